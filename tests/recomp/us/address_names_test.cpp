@@ -196,6 +196,8 @@ const std::vector<shared_slot> shared_slots = {
     {0x802BF540, {{"us::screens::s29::fn::seat_carousel", 29}, {"us::screens::s37::fn::reset_item_look", 37}}},
     {0x802BE1C4, {{"us::screens::s35::fn::place_slot0_emblem_b", 35}, {"us::screens::s37::fn::top_item_image_step", 37}}},
     {0x802BF8D0, {{"us::screens::s35::fn::option_bit7_image_by_bit", 35}, {"us::screens::s37::fn::top_item_script_step", 37}}},
+    {0x802BF384, {{"us::match::s24::fn::set_kick_error_value", 24}, {"us::screens::s37::fn::viewer_title_step", 37}}},
+    {0x802BF078, {{"us::screens::s43::ram::model_frame_count", 43}, {"us::screens::s37::fn::viewer_cursor_colour", 37}}},
     {0x802BFB3C, {{"us::screens::s35::fn::plan_present_step", 35}, {"us::screens::s37::fn::unlock_inputs_after_reset", 37}}},
     {0x802BEB10, {{"us::screens::s43::ram::stat_value_limited", 43}, {"us::screens::s37::fn::slot_number_word", 37}}},
     {0x802C0598, {{"us::screens::s43::ram::frame_box_delay", 43}, {"us::screens::s37::fn::mismatch_notice_step", 37}}},

@@ -14,6 +14,7 @@
 #include "us_common/addresses/frontend.hpp"
 #include "us_common/addresses/frontend_shared.hpp"
 #include "us_common/addresses/gfx2d.hpp"
+#include "us_common/addresses/scene3d.hpp"
 
 namespace {
 
@@ -416,6 +417,180 @@ TEST_F(SetupPageSprites, FormationDrawingPreviewsACustomValuesEntry) {
         raise(c.flag);
         EXPECT_EQ(step(s37::fn::formation_drawing_step), c.want);
         EXPECT_EQ(u8(s37::ram::fs_preview_formation.addr), c.want.size() == 3 ? 12 : 0) << "the entry's tag";
+    }
+}
+
+// The value window's and the viewer's cells, the viewer's cursor, pictures and title, and the
+// frame behind an empty slot. Value v draws as entry 100 + v of group 42 with code 150 + v.
+class SetupViewerSprites : public SetupPageSprites {
+protected:
+    SetupViewerSprites() {
+        log_.add_with_args(us::engine::fn::set_sprite_by_group_entry, "group", 3);
+        log_.add_with_args(us::frontend::fn::start_sprite_motion_script, "move", 3);
+        for (uint32_t v = 0; v < 22; v++) {
+            put_u8(0x802C7DB8 + v, static_cast<uint8_t>(100 + v));
+            put_u8(0x802C7DD0 + v, static_cast<uint8_t>(150 + v));
+        }
+    }
+    Lines look(uint32_t value) { return {s("group", {42, int32_t(100 + value)})}; }
+    Lines palette(uint32_t value) { return {s("palette", {34, int32_t(150 + value)})}; }
+};
+
+TEST_F(SetupViewerSprites, ValueWindowCellsShowTheValueOfTheirPlaceAtTheScroll) {
+    for (uint32_t c = 0; c < 10; c++) {
+        put_u16(0x802C9350 + 4 * c, static_cast<uint16_t>(10 * c));
+        put_u16(0x802C9352 + 4 * c, static_cast<uint16_t>(c + 1));
+    }
+    // Cells are two columns of five rows, the first row one above the window's top: cell c of
+    // scroll n shows list index 2 (n - 1) + c, held to the 22 entries; index k holds 21 - k.
+    struct Case {
+        uint8_t scroll, cell;
+        uint32_t index;
+    } cases[] = {{0, 0, 0}, {0, 3, 1}, {1, 0, 0}, {1, 5, 5}, {4, 7, 13}, {8, 2, 16}, {8, 9, 21}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "scroll " << int(c.scroll) << " cell " << int(c.cell));
+        put_u8(s37::ram::fs_value_scroll.addr, c.scroll);
+        item(c.cell);
+        Lines want{s("at", {10 * c.cell, c.cell + 1})};
+        for (const std::string& l : look(21 - c.index))
+            want.push_back(l);
+        EXPECT_EQ(callback(s37::fn::value_cell_look), want);
+        EXPECT_EQ(callback(s37::fn::value_cell_palette), palette(21 - c.index));
+    }
+}
+
+TEST_F(SetupViewerSprites, ViewerCellsShowTheirEntryAndKeepTheirParentsDrawOrder) {
+    for (uint32_t k = 0; k < 22; k++)
+        put_u8(s37::ram::viewer_list.addr + k, static_cast<uint8_t>(k == 21 ? 40 : 2 * k % 21));
+    for (uint32_t c = 0; c < 7; c++) {
+        put_u16(0x802C93EC + 4 * c, static_cast<uint16_t>(5 * c));
+        put_u16(0x802C93EE + 4 * c, static_cast<uint16_t>(50 + c));
+    }
+    constexpr uint32_t parent_task = 0x80380600, parent = 0x80380800;
+    put_u32(task + 0x08, parent_task);
+    put_u32(parent_task + 0x14, parent);
+    // Cell c of scroll n shows list entry n - 1 + c, both the place and the entry held to 0-21.
+    struct Case {
+        uint8_t scroll, cell;
+        uint32_t value;
+    } cases[] = {{0, 0, 0}, {0, 1, 0}, {3, 2, 8}, {10, 6, 9}, {17, 5, 21}, {17, 6, 21}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "scroll " << int(c.scroll) << " cell " << int(c.cell));
+        put_u8(s37::ram::fs_viewer_scroll.addr, c.scroll);
+        item(c.cell);
+        Lines want{s("at", {5 * c.cell, 50 + c.cell})};
+        for (const std::string& l : look(c.value))
+            want.push_back(l);
+        EXPECT_EQ(callback(s37::fn::viewer_cell_look), want);
+        put_u16(sprite + 0x1C, 0x8005);
+        put_u16(parent + 0x1C, 0xC123);
+        raise(0);
+        EXPECT_EQ(step(s37::fn::viewer_cell_palette_step), Lines{});
+        EXPECT_EQ(u16(sprite + 0x1C), 0x8005) << "nothing without the flag";
+        raise(0x4000);
+        EXPECT_EQ(step(s37::fn::viewer_cell_palette_step), palette(c.value));
+        EXPECT_EQ(u16(sprite + 0x1C), 0xC123) << "the parent's 15 order bits, the sprite's own top bit";
+    }
+}
+
+TEST_F(SetupViewerSprites, ViewerCursorTakesTheEntrysColourInTheListAndTheFrameInTheDetail) {
+    for (uint32_t k = 0; k < 22; k++)
+        put_u8(s37::ram::viewer_list.addr + k, static_cast<uint8_t>(21 - k));
+    put_u8(s37::ram::fs_viewer_scroll.addr, 6);
+    put_u8(s37::ram::fs_viewer_cursor.addr, 2); // entry 21 - 8 = 13
+    put_bytes(0x802C9420 + 3 * 13, std::string{char(200), char(30), char(7)});
+    put_u16(0x802C89D8 + 2 * 2, 77);
+    const Lines colour{s("rgb", {200, 30, 7}), s("at", {182, 77})};
+    EXPECT_EQ(callback(s37::fn::viewer_cursor_colour), colour);
+    struct Case {
+        uint8_t state;
+        uint32_t flag;
+        Lines want;
+    } cases[] = {
+        {1, 0, colour},
+        {1, 0x800, {s("word", {int32_t(0x803ED40C)}), s("move", {int32_t(0x802C89C8), 0}), colour[0], colour[1]}},
+        {3, 0x800, {s("word", {int32_t(0x802AC19C)}), s("move", {int32_t(0x802C89B4), 0})}},
+        {3, 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "state " << int(c.state) << " flag " << c.flag);
+        put_u8(state_byte, c.state);
+        raise(c.flag);
+        EXPECT_EQ(step(s37::fn::viewer_cursor_step), c.want);
+    }
+}
+
+TEST_F(SetupViewerSprites, ViewerDetailShowsTheVariantsPictureUntilTheViewerSwitches) {
+    constexpr uint32_t chain = 0x80381000, lists = 0x80382000, pictures = 0x80383000;
+    put_u32(task + 0x5C, chain);
+    for (uint32_t k = 0; k < 22; k++)
+        put_u8(s37::ram::viewer_list.addr + k, static_cast<uint8_t>(k + 1));
+    put_u8(s37::ram::fs_viewer_scroll.addr, 2);
+    put_u8(s37::ram::fs_viewer_cursor.addr, 3); // entry 6
+    put_u32(s37::ram::viewer_detail_pictures.addr, lists);
+    put_u32(lists + 4 * 6, pictures);
+    put_u32(pictures + 4 * 2, 0x80384444);
+    put_u8(s37::ram::fs_viewer_variant.addr, 2);
+    support::RoutineStub element{us::scene3d::fn::init_element_with_image};
+    log_.add_with_args(us::frontend::fn::free_block_chain, "free", 1);
+    log_.add(us::frontend::fn::end_current_task, "end");
+    raise(0);
+    EXPECT_EQ(step(s37::fn::viewer_detail_step), Lines{});
+    ASSERT_EQ(element.call_count(), 1u);
+    EXPECT_EQ((std::vector<uint32_t>{element.calls()[0].arg(0), element.calls()[0].arg(1), element.calls()[0].arg(2),
+                                     element.calls()[0].arg(3), element.calls()[0].arg(4)}),
+              (std::vector<uint32_t>{chain, 176, 58, 9, 0x80384444}));
+    // On the switch the chain is given back and the task ends, with no update of its sprite.
+    support::RoutineStub update{us::frontend::fn::update_sprite};
+    raise(0x800);
+    log_.take();
+    run(s37::fn::viewer_detail_step, task, sprite);
+    EXPECT_EQ(log_.take(), (Lines{"free(" + std::to_string(int32_t(chain)) + ")", "end"}));
+    EXPECT_EQ(update.call_count(), 0u);
+    EXPECT_EQ(element.call_count(), 1u);
+}
+
+TEST_F(SetupViewerSprites, ViewerTitleEntryPictureChildRowAndEmptySlotFrame) {
+    // The title on the viewer's switch: the list's group entry, else the detail's image.
+    struct Title {
+        uint8_t state;
+        uint32_t flag;
+        Lines want;
+    } titles[] = {{1, 0x800, {s("group", {18, 149})}}, {3, 0x800, {s("id", {127})}}, {1, 0, {}}, {3, 0x1000, {}}};
+    for (const Title& c : titles) {
+        SCOPED_TRACE(testing::Message() << "title state " << int(c.state) << " flag " << c.flag);
+        put_u8(state_byte, c.state);
+        raise(c.flag);
+        EXPECT_EQ(step(s37::fn::viewer_title_step), c.want);
+    }
+    // The selected entry's picture, fading in.
+    for (uint32_t k = 0; k < 22; k++)
+        put_u8(s37::ram::viewer_list.addr + k, static_cast<uint8_t>(21 - k));
+    put_u8(s37::ram::fs_viewer_scroll.addr, 1);
+    put_u8(s37::ram::fs_viewer_cursor.addr, 4); // entry 16
+    put_u8(sprite + 0x11, 100);
+    EXPECT_EQ(step(s37::fn::viewer_entry_image_step), look(16));
+    EXPECT_EQ(u8(sprite + 0x11), 116);
+    put_u8(sprite + 0x11, 240);
+    step(s37::fn::viewer_entry_image_step);
+    EXPECT_EQ(u8(sprite + 0x11), 255);
+    // The row of parameter 6 hangs a child row on itself.
+    log_.add_with_args(us::frontend::fn::create_child_sprite_ordered, "child", 3);
+    item(6);
+    EXPECT_EQ(callback(s37::fn::viewer_row_child), (Lines{s("child", {int32_t(motion), int32_t(0x802C889C)})}));
+    item(5);
+    EXPECT_EQ(callback(s37::fn::viewer_row_child), Lines{});
+    // A slot's frame goes four layers back over an empty slot only.
+    put_slots({3, empty, 5, 7, 8, 9});
+    struct Frame {
+        uint16_t slot;
+        uint8_t layer;
+    } frames[] = {{1, 6}, {0, 10}, {5, 10}};
+    for (const Frame& f : frames) {
+        put_u8(sprite + 0x05, 10);
+        item(f.slot);
+        callback(s37::fn::empty_slot_layer);
+        EXPECT_EQ(u8(sprite + 0x05), f.layer) << "slot " << f.slot;
     }
 }
 

@@ -97,12 +97,16 @@ inline void grow_in(const routine& r, uint32_t object) {
     r.call(frontend::shared::fn::grow_object_scale_xy, object);
 }
 
-// A screen point packed x in the high and y in the low halfword (both signed), set as the
-// motion's start beside the parent sprite (the object of its task's parent task) through the
-// kernel's placement routine.
-inline void move_beside_parent(const routine& r, const sprite_motion& motion, uint32_t packed) {
+// The parent sprite of a motion's sprite: the object of its task's parent task.
+inline sprite_record parent_sprite(const routine& r, const sprite_motion& motion) {
     const fe_task owner = r.view<fe_task>(motion.owner_task());
-    const sprite_record parent = r.view<sprite_record>(r.view<fe_task>(owner.parent()).object());
+    return r.view<sprite_record>(r.view<fe_task>(owner.parent()).object());
+}
+
+// A screen point packed x in the high and y in the low halfword (both signed), set as the
+// motion's start beside the parent sprite through the kernel's placement routine.
+inline void move_beside_parent(const routine& r, const sprite_motion& motion, uint32_t packed) {
+    const sprite_record parent = parent_sprite(r, motion);
     const int32_t x = static_cast<int16_t>(packed >> 16), y = static_cast<int16_t>(packed & 0xFFFF);
     r.call(frontend::s17::fn::set_motion_start, motion.addr(), x + parent.x(), y + parent.y());
 }

@@ -14,6 +14,7 @@
 #include "us_common/addresses/frontend_shared.hpp"
 #include "us_common/addresses/prematch_screens.hpp"
 #include "us_common/addresses/scene3d.hpp"
+#include "us_common/addresses/screens.hpp"
 #include "us_common/routine.hpp"
 #include "us_common/sprite_motion.hpp"
 #include "us_common/sprites.hpp"
@@ -442,6 +443,133 @@ void viewer_arrow_step(uint8_t* rdram, recomp_context* ctx) {
     });
 }
 
+// The value window's cells: two columns of five rows, one row above and one below the three in
+// view, each showing the list value its place stands for once the window has scrolled.
+uint8_t value_cell_value(const fe_sprite& t) {
+    const int32_t i = 2 * (static_cast<int32_t>(ram::fs_value_scroll(t.r.rdram()).get()) - 1) + t.item();
+    return t.r.at(ram::slot_value_list, static_cast<uint32_t>(std::clamp<int32_t>(i, 0, ram::list_values - 1)));
+}
+void value_cell_palette(uint8_t* rdram, recomp_context* ctx) {
+    script_routine(rdram, ctx, fn::value_cell_palette,
+                   [](const fe_sprite& t) { t.r.call(fn::slot_value_palette, t.s.addr(), uint32_t{value_cell_value(t)}); });
+}
+void value_cell_look(uint8_t* rdram, recomp_context* ctx) {
+    script_routine(rdram, ctx, fn::value_cell_look, [](const fe_sprite& t) {
+        t.r.call(fn::place_from_value_window_cells, t.s.addr(), uint32_t{t.item()});
+        t.r.call(fn::slot_value_entry, t.s.addr(), uint32_t{value_cell_value(t)});
+    });
+}
+
+// A slot frame over an empty slot drawn one step further back.
+void empty_slot_layer(uint8_t* rdram, recomp_context* ctx) {
+    script_routine(rdram, ctx, fn::empty_slot_layer, [](const fe_sprite& t) {
+        const uint32_t slot = t.motion().parameter();
+        t.r.require_index(slot, ram::slots, "slot");
+        if (t.r.at(ram::fs_slot_values, slot) == empty_slot) {
+            const mem_ref<uint8_t> layer = t.s.layer();
+            layer = static_cast<uint8_t>(layer - 4);
+        }
+    });
+}
+
+// The viewer list's cells: five rows in view and one above and below, each the list entry its
+// place stands for at the current scroll, held to the list.
+uint8_t viewer_cell_value(const routine& r, uint32_t cell) {
+    const int32_t i = static_cast<int32_t>(ram::fs_viewer_scroll(r.rdram()).get()) - 1 + static_cast<int32_t>(cell);
+    const uint8_t value = r.at(ram::viewer_list, static_cast<uint32_t>(std::clamp<int32_t>(i, 0, ram::list_values - 1)));
+    return std::min<uint8_t>(value, ram::list_values - 1);
+}
+// The cell's palette by its entry; the cell keeps the draw order of the sprite of the task it
+// hangs under, so it stays in front of or behind the list with it.
+void viewer_cell_palette(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::viewer_cell_palette);
+    const auto [sprite, cell] = r.args<sprite_record, uint8_t>();
+    r.call(fn::slot_value_palette, sprite.addr(), uint32_t{viewer_cell_value(r, cell)});
+    const sprite_record above = prematch::parent_sprite(r, r.view<sprite_motion>(sprite.motion_record()));
+    sprite.draw_options() = static_cast<uint16_t>((sprite.draw_options() & 0x8000) | (above.draw_options() & 0x7FFF));
+}
+void viewer_cell_palette_step(uint8_t* rdram, recomp_context* ctx) {
+    sprite_step(rdram, ctx, fn::viewer_cell_palette_step, [](const fe_sprite& t) {
+        if (t.raised(0x4000)) {
+            t.r.call(fn::viewer_cell_palette, t.s.addr(), uint32_t{t.item()});
+        }
+    });
+}
+void viewer_cell_look(uint8_t* rdram, recomp_context* ctx) {
+    script_routine(rdram, ctx, fn::viewer_cell_look, [](const fe_sprite& t) {
+        t.r.call(fn::place_from_viewer_cells, t.s.addr(), uint32_t{t.item()});
+        t.r.call(fn::slot_value_entry, t.s.addr(), uint32_t{viewer_cell_value(t.r, t.item())});
+    });
+}
+void viewer_row_child(uint8_t* rdram, recomp_context* ctx) {
+    script_routine(rdram, ctx, fn::viewer_row_child, [](const fe_sprite& t) {
+        constexpr uint32_t child_graphic = 0x802C889C;
+        if (t.motion().parameter() == 6) {
+            t.r.call(frontend::fn::create_child_sprite_ordered, t.s.addr(), t.motion().addr(), child_graphic);
+        }
+    });
+}
+
+// The viewer's cursor bar: the selected entry's colour at the cursor row; in the detail it
+// becomes the detail's frame.
+void colour_viewer_cursor(const fe_sprite& t) {
+    const uint32_t at = 0x802C9420u + 3u * viewer_selected_entry(t.r);
+    t.rgb(byte_at(t.r, at), byte_at(t.r, at + 1), byte_at(t.r, at + 2));
+    t.place(182, half_at(t.r, 0x802C89D8u + 2u * ram::fs_viewer_cursor(t.r.rdram())));
+}
+void viewer_cursor_colour(uint8_t* rdram, recomp_context* ctx) {
+    script_routine(rdram, ctx, fn::viewer_cursor_colour, [](const fe_sprite& t) { colour_viewer_cursor(t); });
+}
+void viewer_cursor_step(uint8_t* rdram, recomp_context* ctx) {
+    sprite_step(rdram, ctx, fn::viewer_cursor_step, [](const fe_sprite& t) {
+        constexpr uint32_t list_picture = 0x803ED40C, list_script = 0x802C89C8, detail_script = 0x802C89B4;
+        const uint8_t st = state(t.r);
+        if (t.raised(0x800)) {
+            if (st == viewer_list_state) {
+                t.word30(list_picture);
+                t.r.call(frontend::fn::start_sprite_motion_script, t.s.addr(), list_script, 0u);
+            } else if (st == viewer_detail_state) {
+                t.word30(s32::ram::info_cursor_page_picture);
+                t.r.call(frontend::fn::start_sprite_motion_script, t.s.addr(), detail_script, 0u);
+            }
+        }
+        if (st == viewer_list_state) {
+            colour_viewer_cursor(t);
+        }
+    });
+}
+
+// The detail page's picture: the selected entry's picture of the chosen variant, given back
+// with its task when the viewer changes sub-state.
+void viewer_detail_step(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::viewer_detail_step);
+    const auto [task, sprite] = r.args<uint32_t, sprite_record>();
+    const fe_sprite t{r, sprite, task};
+    const uint32_t element = r.view<fe_task>(t.motion().owner_task()).local(14);
+    if (t.raised(0x800)) {
+        r.call(frontend::fn::free_block_chain, element);
+        r.call(frontend::fn::end_current_task);
+        return;
+    }
+    const uint32_t entry_pictures = word_at(r, ram::viewer_detail_pictures(rdram) + 4u * viewer_selected_entry(r));
+    const uint32_t picture = word_at(r, entry_pictures + 4u * ram::fs_viewer_variant(rdram));
+    r.call(scene3d::fn::init_element_with_image, element, 176, 58, 9, picture);
+    t.update();
+}
+void viewer_entry_image_step(uint8_t* rdram, recomp_context* ctx) {
+    sprite_step(rdram, ctx, fn::viewer_entry_image_step, [](const fe_sprite& t) {
+        t.r.call(fn::slot_value_entry, t.s.addr(), uint32_t{viewer_selected_entry(t.r)});
+        fade_in(t);
+    });
+}
+void viewer_title_step(uint8_t* rdram, recomp_context* ctx) {
+    sprite_step(rdram, ctx, fn::viewer_title_step, [](const fe_sprite& t) {
+        if (t.raised(0x800)) {
+            state(t.r) == viewer_list_state ? t.entry(18, 149) : t.by_id(127);
+        }
+    });
+}
+
 } // namespace
 
 routine_table setup_slot_sprite_routines() {
@@ -513,6 +641,18 @@ routine_table setup_slot_sprite_routines() {
         US_TEMPLATE_ROUTINE(viewer_detail_switch_step_b, viewer_switch_step<fn::viewer_detail_switch_step_b, false, false>),
         US_ROUTINE(viewer_list_frame_step),
         US_ROUTINE(viewer_arrow_step),
+        US_ROUTINE(value_cell_palette),
+        US_ROUTINE(value_cell_look),
+        US_ROUTINE(empty_slot_layer),
+        US_ROUTINE(viewer_cell_palette),
+        US_ROUTINE(viewer_cell_palette_step),
+        US_ROUTINE(viewer_cell_look),
+        US_ROUTINE(viewer_row_child),
+        US_ROUTINE(viewer_cursor_colour),
+        US_ROUTINE(viewer_cursor_step),
+        US_ROUTINE(viewer_detail_step),
+        US_ROUTINE(viewer_entry_image_step),
+        US_ROUTINE(viewer_title_step),
     };
     return {section, table};
 }

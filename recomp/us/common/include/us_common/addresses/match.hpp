@@ -2059,7 +2059,6 @@ US_FN(compute_shot_aim, 0x802BE08C);
 US_FN(get_bearing_to_predicted_teammate, 0x802BE6DC);
 US_FN(set_pass_target_towards_goal, 0x802BE808);
 US_FN(set_kick_target_from_angle, 0x802BF24C);
-US_FN(set_kick_error_value, 0x802BF384);
 US_FN(clamp_aim_into_box_window, 0x802BF4E0);
 US_FN(fill_polar_steps_20, 0x802BF698);
 US_FN(get_random_scaled, 0x802BF92C);
@@ -3516,6 +3515,8 @@ US_FN(choose_pass_target_figure, 0x802CC108);
 US_FN(update_stamina_level, 0x802CD29C);
 US_FN(call_offside, 0x802CDAA0);
 US_FN(damp_motion_on_contact, 0x802CE720);
+// Where the formation set-up screen's section keeps its viewer title sprite.
+US_FN(set_kick_error_value, 0x802BF384);
 } // namespace us::match::s24::fn
 
 namespace us::match::fn {
@@ -3529,6 +3530,7 @@ using s24::fn::choose_pass_target_figure;
 using s24::fn::damp_motion_on_contact;
 using s24::fn::get_sideways_position;
 using s24::fn::update_stamina_level;
+using s24::fn::set_kick_error_value;
 } // namespace us::match::fn
 
 // Section 24's ball possession routines where the player register's section places its squad

@@ -1519,6 +1519,20 @@ US_FN(place_from_custom_marks, 0x802C2CEC);
 US_FN(place_from_custom_rows, 0x802C2D34);
 US_FN(place_from_viewer_cells, 0x802C2D7C);
 US_FN(preview_line_bit, 0x802C3470);
+// The value window's and the viewer list's cells, the viewer's cursor, detail picture, title and
+// entry picture, and the slot frame drawn below its neighbours on an empty slot.
+US_FN(value_cell_palette, 0x802BDA74);
+US_FN(value_cell_look, 0x802BDAF8);
+US_FN(empty_slot_layer, 0x802BEA90);
+US_FN(viewer_detail_step, 0x802BEDF0);
+US_FN(viewer_cell_palette, 0x802BEE88);
+US_FN(viewer_cell_palette_step, 0x802BEEC4);
+US_FN(viewer_cell_look, 0x802BEF20);
+US_FN(viewer_row_child, 0x802BEF74);
+US_FN(viewer_cursor_colour, 0x802BF078);
+US_FN(viewer_cursor_step, 0x802BF0D4);
+US_FN(viewer_entry_image_step, 0x802BF1EC);
+US_FN(viewer_title_step, 0x802BF384);
 } // namespace us::screens::s37::fn
 
 namespace us::screens::s37::ram {
@@ -1553,6 +1567,9 @@ constexpr global_array<uint8_t, list_values> viewer_list{0x802C9408};
 constexpr global_array<uint8_t, custom_slots> custom_values{0x802C9468};
 // The word naming the viewer's per-entry variant counts (front-end library data).
 constexpr global<uint32_t> viewer_variant_counts{0x803FA540};
+// The word naming the viewer's per-entry lists of detail pictures, one per variant (front-end
+// library data).
+constexpr global<uint32_t> viewer_detail_pictures{0x803FA578};
 // The zero-filled area: working copies of the side's formation set-up and the cursors.
 constexpr global_array<uint8_t, slots> fs_slot_values{0x802C9470};
 constexpr global_array<uint8_t, slots> fs_saved_slot_values{0x802C9476};
