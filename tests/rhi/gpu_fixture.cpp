@@ -114,6 +114,15 @@ void remove_folders_of_ended_runs(const std::filesystem::path& temp) {
 
 } // namespace
 
+// The layer's check across queue submissions (this machine's layer) reports hazards against
+// presents that are not there: a present against itself, and a sampled read of an upload whose
+// semaphore and barrier do come before the read, when a present falls between the upload's two
+// submissions. A test program that presents many frames from several threads builds with it off;
+// the check within each submission stays on everywhere.
+#ifndef VELMORA_SYNC_VALIDATION_ACROSS_SUBMITS
+#define VELMORA_SYNC_VALIDATION_ACROSS_SUBMITS 1
+#endif
+
 ValidationLog& ValidationLog::instance() {
     static ValidationLog log;
     return log;
@@ -145,8 +154,9 @@ ValidationLog::ValidationLog() {
         << "khronos_validation.report_flags = error,warn,perf\n"
         // Hazards between GPU accesses with no barrier between them: the software driver runs
         // everything in order and would hide them.
-        << "khronos_validation.enables = VK_VALIDATION_FEATURE_ENABLE_SYNCHRONIZATION_VALIDATION_EXT,"
-           "VALIDATION_CHECK_ENABLE_SYNCHRONIZATION_VALIDATION_QUEUE_SUBMIT\n"
+        << "khronos_validation.enables = VK_VALIDATION_FEATURE_ENABLE_SYNCHRONIZATION_VALIDATION_EXT"
+        << (VELMORA_SYNC_VALIDATION_ACROSS_SUBMITS ? ",VALIDATION_CHECK_ENABLE_SYNCHRONIZATION_VALIDATION_QUEUE_SUBMIT" : "")
+        << "\n"
         << "khronos_validation.log_filename = " << path_ << "\n";
     setenv("VK_LAYER_SETTINGS_PATH", (dir / "vk_layer_settings.txt").c_str(), 1);
     print_messages_on_crash(path_);

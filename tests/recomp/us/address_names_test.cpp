@@ -468,6 +468,7 @@ const std::vector<shared_slot> shared_slots = {
     // The stadium set-up's first model loader stands where the boot's opening scene starts.
     {0x803EB000, {{"us::kernel::s15::fn::opening_scene_init", 15}, {"us::match::s16::fn::load_stadium_model_488", 16}}},
     // Sections merged in one round that share overlay slots.
+    {0x802BFB64, {{"us::screens::s47::fn::set_grid_image_c", 47}, {"us::screens::s37::fn::custom_list_update_step", 37}}},
     {0x802B5114, {{"us::screens::s27::ram::decoration_pages", 27}, {"us::screens::s42::fn::scroll_up_step", 42}}},
     {0x802B8AA0, {{"us::screens::s42::ram::scroll_screen_data", 42}, {"us::screens::s28::fn::measure_item_palette_step", 28}}},
     {0x802B9590, {{"us::screens::s42::ram::scroll_frame_count", 42}, {"us::screens::s28::fn::option_text_routine", 28}}},

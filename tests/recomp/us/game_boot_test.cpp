@@ -994,9 +994,7 @@ TEST_F(GameBoot, TheSplashReachesTheWindowInTheColoursOfItsData) {
 // Past the second image's hold to its fade-out: the images the splash stopped drawing go from the
 // renderer while its frames still draw, which must leave nothing behind that a draw reads. (The
 // boot stops there: the scene after the splash needs data the test's image does not have.)
-// Off until a hazard it shows in about 1 run of 30 is understood: a draw sampling an image that a
-// texture upload copied, reported as reading it before the upload's barrier.
-TEST_F(GameBoot, DISABLED_TheSplashRunsToItsFadeOutOnTheWindow) {
+TEST_F(GameBoot, TheSplashRunsToItsFadeOutOnTheWindow) {
     Boot boot;
     boot.watch_until_phase = second_image_fade_out;
     start_on_window(boot);
