@@ -13,9 +13,11 @@
 
 #include "editor_test.hpp"
 #include "screen_test.hpp"
+#include <map>
 #include <memory>
 #include "support/fatal.hpp"
 #include "us_common/addresses/frontend_shared.hpp"
+#include "us_common/addresses/gfx2d.hpp"
 
 namespace {
 
@@ -361,6 +363,129 @@ TEST_F(AbilityScreenRoad, TheClearButtonEmptiesThePicksThroughItsPrompt) {
     for (const std::string& e : events) {
         EXPECT_NE(e.rfind("store@", 0), 0u) << "clearing stores nothing";
     }
+}
+
+} // namespace
+
+namespace {
+
+// The same screen with a small sprite tree run by the front end's own sprite interpreter: ten
+// slot items on the item step and the pick counter on its frame step. The two scripts an item
+// starts (ROM data) are one end command each here, and every start is noted.
+class AbilityScreenTree : public AbilityScreenRoad {
+protected:
+    static constexpr uint32_t on_pick = 0x803F2FAC, on_unpick = 0x803F2F48;
+    static constexpr uint32_t programs = 0x80360000, frames_table = 0x80500000;
+
+    AbilityScreenTree()
+        : as_(rdram, {{us_test::fn::cmd_spawn_child, "phw"}, {us_test::fn::cmd_goto_task_step, "pppw"},
+                      {us_test::fn::cmd_yield, "ppp"}, {us_test::fn::cmd_jump, "pppw"},
+                      {us_test::fn::cmd_end_command_script, ""}, {us_test::fn::cmd_end_motion_script, ""}}) {
+        namespace fn = us_test::fn;
+        run(us::engine::fn::reset_all_sprites);
+        as_.emit(us_test::ram::default_command_script, fn::cmd_end_command_script);
+        as_.emit(us_test::ram::default_motion_script, fn::cmd_end_motion_script);
+        as_.emit(on_pick, fn::cmd_end_command_script);
+        as_.emit(on_unpick, fn::cmd_end_command_script);
+        road_.sprites.does([](uint8_t* mem, recomp_context* c) {
+            c->r2 = recomp::call<uint32_t>(mem, c, fn::create_sprite_task_under,
+                                           recomp::load_u32(mem, us_test::ram::current_task.addr), static_cast<uint32_t>(c->r4));
+        });
+        recomp_func_t* start = nullptr;
+        for (const us::routine_entry& e : us::section_routines(us::front_end_kernel_section)) {
+            if (e.vram == fn::start_sprite_script.addr.vram) {
+                start = e.func;
+            }
+        }
+        starts_.does([this, start](uint8_t* mem, recomp_context* c) {
+            const uint32_t motion = recomp::load_u32(mem, static_cast<uint32_t>(c->r4) + 0x38);
+            scripts[recomp::load_u16(mem, motion + 0x20)].push_back(static_cast<uint32_t>(c->r5));
+            start(mem, c);
+        });
+        // Ten slots of codes 0-9, six picks allowed (the road's stub goes first: a stub gives its
+        // address back to what it replaced when it goes).
+        build_.reset();
+        build_ = std::make_unique<support::RoutineStub>(s30::fn::build_ability_candidates, [this](uint8_t*, recomp_context*) {
+            for (uint32_t s = 0; s < 10; s++)
+                put_u8(s30::ram::ability_slot_codes.addr + s, static_cast<uint8_t>(s));
+            put_u8(s30::ram::ability_slot_count.addr, 10);
+            put_u8(s30::ram::ability_pick_limit.addr, 6);
+        });
+        for (uint32_t k = 0; k < 10; k++)
+            put_u32(s30::ram::count_frames.addr + 4 * k, frames_table + 0x10 * k);
+        const uint32_t item = programs + 0x100, counter = programs + 0x140;
+        as_.emit(item, fn::cmd_goto_task_step, {s30::fn::ability_item_sprite_step.addr.vram});
+        as_.emit(counter, fn::cmd_goto_task_step, {s30::fn::picks_count_frame.addr.vram});
+        uint32_t at = as_.emit(s30::ram::ability_sprite_tree, fn::cmd_jump, {programs});
+        at = programs;
+        for (uint16_t p = 0; p < 10; p++)
+            at = as_.emit(at, fn::cmd_spawn_child, {p, item});
+        at = as_.emit(at, fn::cmd_spawn_child, {0, counter});
+        const uint32_t idle = at;
+        as_.emit(as_.emit(at, fn::cmd_yield), fn::cmd_jump, {idle});
+    }
+
+    // The sprite whose task steps at `step` (the first one found).
+    uint32_t sprite_stepping(const us::routine_id& step) {
+        for (uint32_t i = 0; i < us::ram::sprite_pool.count; i++) {
+            const uint32_t s = us::ram::sprite_pool.address_of(i);
+            const uint32_t m = u32(s + 0x38);
+            if (m < 0x80000000u || m >= 0x80800000u) continue;
+            const uint32_t t = u32(m + 0x04);
+            if (t >= 0x80000000u && t < 0x80800000u && u32(t + 0x0C) == step.addr.vram) return s;
+        }
+        return 0;
+    }
+    // The pick counter's frame: how many picks it shows.
+    int32_t counter_frame() {
+        const uint32_t s = sprite_stepping(s30::fn::picks_count_frame);
+        EXPECT_NE(s, 0u) << "the counter has its sprite";
+        return s == 0 ? -1 : static_cast<int32_t>((u32(s + 0x30) - frames_table) / 0x10);
+    }
+    void pick(uint8_t slot) {
+        put_u8(s30::ram::ability_cursor.addr, slot);
+        press(us_test::pad_a);
+        frames(2);
+    }
+
+    std::map<uint32_t, std::vector<uint32_t>> scripts;
+    us_test::ScriptAssembler as_;
+    support::RoutineStub starts_{us_test::fn::start_sprite_script};
+    // The palettes are the 2D library's data, which the boot loads: their choice is the sprite
+    // tests' business.
+    support::RoutineStub palette_{us::gfx2d::fn::set_sprite_palette};
+};
+
+TEST_F(AbilityScreenTree, EachSlotItemStartsItsScriptOncePerPickAndPerUnpickAndTheCounterFollows) {
+    enter_until(s30::fn::ability_screen_entry, s30::fn::ability_screen_frame);
+    frames(3);
+    EXPECT_TRUE(scripts.empty()) << "nothing picked yet";
+    EXPECT_EQ(counter_frame(), 0);
+    pick(2);
+    pick(5);
+    EXPECT_EQ(scripts[2], (std::vector<uint32_t>{on_pick}));
+    EXPECT_EQ(scripts[5], (std::vector<uint32_t>{on_pick}));
+    press(us_test::pad_b); // takes back the last pick, slot 5
+    frames(2);
+    EXPECT_EQ(scripts[5], (std::vector<uint32_t>{on_pick, on_unpick}));
+    EXPECT_EQ(scripts[2], (std::vector<uint32_t>{on_pick}));
+    for (uint8_t s : {5, 0, 1, 3, 4}) pick(s);
+    ASSERT_EQ(u8(s30::ram::ability_pick_count.addr), 6);
+    EXPECT_EQ(counter_frame(), 6) << "six picks";
+    EXPECT_EQ(scripts[5], (std::vector<uint32_t>{on_pick, on_unpick, on_pick}));
+    // The clear button through its question: every pick is taken back at once.
+    put_u8(s30::ram::ability_cursor.addr, 12);
+    press(us_test::pad_a);
+    press(us_test::pad_left);
+    press(us_test::pad_a);
+    frames(3);
+    EXPECT_EQ(u8(s30::ram::ability_pick_count.addr), 0);
+    for (uint32_t s : {0u, 1u, 2u, 3u, 4u})
+        EXPECT_EQ(scripts[s], (std::vector<uint32_t>{on_pick, on_unpick})) << s;
+    EXPECT_EQ(scripts[5], (std::vector<uint32_t>{on_pick, on_unpick, on_pick, on_unpick}));
+    for (uint32_t s : {6u, 7u, 8u, 9u})
+        EXPECT_TRUE(scripts[s].empty()) << s;
+    EXPECT_EQ(counter_frame(), 0) << "after the clear";
 }
 
 } // namespace
