@@ -382,21 +382,10 @@ protected:
                       {us_test::fn::cmd_yield, "ppp"}, {us_test::fn::cmd_jump, "pppw"},
                       {us_test::fn::cmd_end_command_script, ""}, {us_test::fn::cmd_end_motion_script, ""}}) {
         namespace fn = us_test::fn;
-        run(us::engine::fn::reset_all_sprites);
-        as_.emit(us_test::ram::default_command_script, fn::cmd_end_command_script);
-        as_.emit(us_test::ram::default_motion_script, fn::cmd_end_motion_script);
+        use_real_sprite_tasks(as_, road_);
         as_.emit(on_pick, fn::cmd_end_command_script);
         as_.emit(on_unpick, fn::cmd_end_command_script);
-        road_.sprites.does([](uint8_t* mem, recomp_context* c) {
-            c->r2 = recomp::call<uint32_t>(mem, c, fn::create_sprite_task_under,
-                                           recomp::load_u32(mem, us_test::ram::current_task.addr), static_cast<uint32_t>(c->r4));
-        });
-        recomp_func_t* start = nullptr;
-        for (const us::routine_entry& e : us::section_routines(us::front_end_kernel_section)) {
-            if (e.vram == fn::start_sprite_script.addr.vram) {
-                start = e.func;
-            }
-        }
+        recomp_func_t* start = kernel_build(fn::start_sprite_script);
         starts_.does([this, start](uint8_t* mem, recomp_context* c) {
             const uint32_t motion = recomp::load_u32(mem, static_cast<uint32_t>(c->r4) + 0x38);
             scripts[recomp::load_u16(mem, motion + 0x20)].push_back(static_cast<uint32_t>(c->r5));
@@ -425,17 +414,6 @@ protected:
         as_.emit(as_.emit(at, fn::cmd_yield), fn::cmd_jump, {idle});
     }
 
-    // The sprite whose task steps at `step` (the first one found).
-    uint32_t sprite_stepping(const us::routine_id& step) {
-        for (uint32_t i = 0; i < us::ram::sprite_pool.count; i++) {
-            const uint32_t s = us::ram::sprite_pool.address_of(i);
-            const uint32_t m = u32(s + 0x38);
-            if (m < 0x80000000u || m >= 0x80800000u) continue;
-            const uint32_t t = u32(m + 0x04);
-            if (t >= 0x80000000u && t < 0x80800000u && u32(t + 0x0C) == step.addr.vram) return s;
-        }
-        return 0;
-    }
     // The pick counter's frame: how many picks it shows.
     int32_t counter_frame() {
         const uint32_t s = sprite_stepping(s30::fn::picks_count_frame);

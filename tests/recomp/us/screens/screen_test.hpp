@@ -289,6 +289,46 @@ protected:
         return sounds.ids();
     }
 
+    // The screen's sprites run by the front end's own sprite interpreter: the sprite records as a
+    // boot leaves them (none with a motion record yet), the scripts a new motion record starts with
+    // (one end command each; `as` knows both end commands), and the sprite task the screen asks
+    // the road's stub for made for real under the current task.
+    void use_real_sprite_tasks(ScriptAssembler& as, ScreenRoadStubs& road) {
+        run(us::engine::fn::reset_all_sprites);
+        as.emit(ram::default_command_script, fn::cmd_end_command_script);
+        as.emit(ram::default_motion_script, fn::cmd_end_motion_script);
+        road.sprites.does([](uint8_t* mem, recomp_context* c) {
+            c->r2 = recomp::call<uint32_t>(mem, c, fn::create_sprite_task_under, recomp::load_u32(mem, ram::current_task.addr),
+                                           static_cast<uint32_t>(c->r4));
+        });
+    }
+    // The front-end kernel's own build of a routine, for a stub that notes calls and passes them on.
+    static recomp_func_t* kernel_build(const us::routine_id& id) {
+        for (const us::routine_entry& e : us::section_routines(us::front_end_kernel_section)) {
+            if (e.vram == id.addr.vram) {
+                return e.func;
+            }
+        }
+        return nullptr;
+    }
+    // The sprite whose task steps at `step` and whose motion parameter's low byte is `index` (any
+    // index when negative), or 0.
+    uint32_t sprite_stepping(const us::routine_id& step, int index = -1) {
+        for (uint32_t i = 0; i < us::ram::sprite_pool.count; i++) {
+            const uint32_t s = us::ram::sprite_pool.address_of(i);
+            const uint32_t m = u32(s + 0x38);
+            if (m < 0x80000000u || m >= 0x80800000u) {
+                continue;
+            }
+            const uint32_t t = u32(m + 0x04);
+            if (t >= 0x80000000u && t < 0x80800000u && u32(t + 0x0C) == step.addr.vram &&
+                (index < 0 || u8(m + 0x21) == index)) {
+                return s;
+            }
+        }
+        return 0;
+    }
+
     ScreenEvents ev_;
     int& frame = ev_.frame;
     std::vector<std::string>& events = ev_.list;

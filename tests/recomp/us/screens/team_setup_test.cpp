@@ -268,20 +268,9 @@ protected:
         : as_(rdram, {{fn::cmd_spawn_child, "phw"}, {fn::cmd_call_routine, "pppw"}, {fn::cmd_goto_task_step, "pppw"},
                       {fn::cmd_wait_flag_b, "pppw"}, {fn::cmd_mask_flag_b, "pppw"}, {fn::cmd_yield, "ppp"},
                       {fn::cmd_jump, "pppw"}, {fn::cmd_end_command_script, ""}, {fn::cmd_end_motion_script, ""}}) {
-        // The sprite records as a boot leaves them: reset, none with a motion record yet.
-        run(us::engine::fn::reset_all_sprites);
-        // The sprite task the set-up asks for is made for real, under the screen's task.
-        road_.sprites.does([](uint8_t* mem, recomp_context* c) {
-            c->r2 = recomp::call<uint32_t>(mem, c, fn::create_sprite_task_under, recomp::load_u32(mem, ram::current_task.addr),
-                                           static_cast<uint32_t>(c->r4));
-        });
+        use_real_sprite_tasks(as_, road_);
         // Flag word B is the scripts' signal: the recorder passes every bit on to the kernel.
-        recomp_func_t* set_b = nullptr;
-        for (const us::routine_entry& e : us::section_routines(us::front_end_kernel_section)) {
-            if (e.vram == fn::set_fe_flag_b.addr.vram) {
-                set_b = e.func;
-            }
-        }
+        recomp_func_t* set_b = kernel_build(fn::set_fe_flag_b);
         flags_b_.does([this, set_b](uint8_t* mem, recomp_context* c) {
             flags_b.push_back(static_cast<uint32_t>(c->r4));
             set_b(mem, c);
@@ -289,9 +278,7 @@ protected:
         for (uint32_t k = 0; k < 24; k++) {
             put_u16(s36::ram::row_y_table.addr + 2 * k, static_cast<uint16_t>(40 + 12 * k));
         }
-        // The scripts a new motion record starts with, and the cursor scripts: each ends at once.
-        as_.emit(ram::default_command_script, fn::cmd_end_command_script);
-        as_.emit(ram::default_motion_script, fn::cmd_end_motion_script);
+        // The cursor scripts: each ends at once.
         as_.emit(parked, fn::cmd_end_command_script);
         as_.emit(s36::ram::cursor_idle_script, fn::cmd_end_command_script);
         for (uint32_t k = 0; k < 4; k++) {
@@ -359,16 +346,8 @@ protected:
     // The sprites whose task steps at `update`, by their list position.
     std::vector<uint32_t> sprites_stepping(const us::routine_id& update) {
         std::vector<uint32_t> out(11, 0);
-        for (uint32_t i = 0; i < us::ram::sprite_pool.count; i++) {
-            const uint32_t s = us::ram::sprite_pool.address_of(i);
-            const uint32_t m = u32(s + 0x38);
-            if (m < 0x80000000u || m >= 0x80800000u) {
-                continue;
-            }
-            const uint32_t t = u32(m + 0x04);
-            if (t >= 0x80000000u && t < 0x80800000u && u32(t + 0x0C) == update.addr.vram && u8(m + 0x21) < 11) {
-                out[u8(m + 0x21)] = s;
-            }
+        for (int p = 0; p < 11; p++) {
+            out[p] = sprite_stepping(update, p);
         }
         return out;
     }
