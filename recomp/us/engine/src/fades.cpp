@@ -176,8 +176,8 @@ bool add_fade_object(uint8_t* rdram, uint32_t object) {
     return false;
 }
 
-void add_entry_800a789c(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::add_entry_800a789c);
+void add_to_slot_table(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::add_to_slot_table);
     r.ret(add_fade_object(rdram, r.arg<uint32_t>()) ? 0 : 1);
 }
 
@@ -209,7 +209,7 @@ routine_table fade_routines() {
         US_ROUTINE(update_fade),
         US_ROUTINE(step_fade_level),
         US_ROUTINE(clear_fade_objects),
-        US_ROUTINE(add_entry_800a789c),
+        US_ROUTINE(add_to_slot_table),
         US_ROUTINE(add_object_entry_800a789c),
     };
     return {main_segment, table};

@@ -75,7 +75,7 @@ void reset_screen_state(uint8_t* rdram, recomp_context* ctx) {
     locks[1] = 0;
     // No exit sound and no exit delay.
     r.call(fn::clear_byte_80079e6c);
-    r.call(fn::set_half_8013083c_byte_8013083e, 0u, 0u);
+    r.call(fn::set_exit_parameters, 0u, 0u);
     r.call(kernel::fn::set_byte_8007a14a);
 }
 

@@ -352,7 +352,7 @@ uint32_t scene_for_mode_3(const routine& r) {
     r.call(kernel::fn::set_display_resolution, 1u);
     if (ram::match_in_progress(rdram) == 0) {
         ram::match_in_progress(rdram) = 1;
-        r.call(scene3d::fn::clear_flags_8007dbb0_bit1);
+        r.call(scene3d::fn::clear_match_flag_bit1);
         if (match_mode(rdram) == 5) {
             r.call(fn::count_current_entry);
         }
@@ -399,7 +399,7 @@ void request_scene_after_front_end(uint8_t* rdram, recomp_context* ctx) {
             match::ram::control_layout(rdram) = 4;
             r.call(kernel::fn::request_scene, scene_drill);
             kernel::ram::global_flags(rdram) &= static_cast<uint8_t>(~kernel::ram::flag_match_routine);
-            r.call(scene3d::fn::clear_flags_8007dbb0_bit1);
+            r.call(scene3d::fn::clear_match_flag_bit1);
             scene = scene_drill;
         } else {
             scene = scene_for_mode_3(r);

@@ -96,8 +96,8 @@ void set_transition_in_style(uint8_t* rdram, recomp_context* ctx) {
     ram::entry_style(rdram) = r.arg<uint8_t>();
 }
 
-void set_half_8013083c_byte_8013083e(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::set_half_8013083c_byte_8013083e);
+void set_exit_parameters(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::set_exit_parameters);
     const auto [sounds, delay] = r.args<uint16_t, uint8_t>();
     ram::exit_sound_selector(rdram) = sounds;
     ram::exit_delay_frames(rdram) = delay;
@@ -225,8 +225,8 @@ void finish_screen_entry_effect(uint8_t* rdram, recomp_context* ctx) {
 
 bool duration_bit_set(uint8_t* rdram) { return (kernel::ram::global_flags(rdram) & duration_bit) != 0; }
 
-void set_flag80148100_bit08(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::set_flag80148100_bit08);
+void set_front_end_flag_08(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::set_front_end_flag_08);
     kernel::ram::global_flags(rdram) |= duration_bit;
 }
 
@@ -274,7 +274,7 @@ void double_float_for_mode(uint8_t* rdram, recomp_context* ctx) {
 
 routine_table screen_transition_routines() {
     static constexpr routine_entry table[] = {
-        US_ROUTINE(set_flag80148100_bit08),
+        US_ROUTINE(set_front_end_flag_08),
         US_ROUTINE(clear_flag80148100_bit08),
         US_ROUTINE(test_flag80148100_bit08),
         US_ROUTINE(scale_repeat_for_mode),
@@ -292,7 +292,7 @@ routine_table screen_transition_routines() {
         US_ROUTINE(screen_exit_delay_step),
         US_ROUTINE(screen_exit_load_step),
         US_ROUTINE(screen_exit_dispatch_step),
-        US_ROUTINE(set_half_8013083c_byte_8013083e),
+        US_ROUTINE(set_exit_parameters),
         US_ROUTINE(set_transition_in_style),
         US_ROUTINE(begin_screen_entry),
         US_ROUTINE(finish_screen_entry_effect),

@@ -60,7 +60,7 @@ void open_creation_screen(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::open_creation_screen);
     r.call(engine::fn::reset_side0_setup);
     r.call(engine::fn::reset_front_end_screen, int32_t{0});
-    r.call(engine::fn::set_flag80148100_bit08);
+    r.call(engine::fn::set_front_end_flag_08);
     set_dpad_repeat(r);
     r.call(fn::reset_creation_draft);
     r.call(frontend::fn::create_sprite_task, ram::persistent_sprites);

@@ -148,7 +148,7 @@ void show_preset_on_model(uint8_t* rdram, recomp_context* ctx) {
 void preset_model_step(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::preset_model_step);
     if (flag_set(r, flag_confirmed)) {
-        r.call(engine::fn::add_entry_800a789c, preview::instance);
+        r.call(engine::fn::add_to_slot_table, preview::instance);
     }
     if (flag_set(r, flag_leave_stage)) {
         r.call(engine::fn::reset_screen_object_pools);

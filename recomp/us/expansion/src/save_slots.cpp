@@ -206,7 +206,7 @@ void pick_slot_item(uint8_t* rdram, recomp_context* ctx) {
         ram::slot_cursor(rdram) = slot_used(r, 0) ? 0 : 1;
         return;
     }
-    r.call(engine::fn::set_half_8013083c_byte_8013083e, int16_t{1}, uint8_t{5});
+    r.call(engine::fn::set_exit_parameters, int16_t{1}, uint8_t{5});
     ram::chosen_slot(rdram) = static_cast<uint8_t>(item);
     if (slot_used(r, static_cast<uint8_t>(item))) {
         r.call(frontend::fn::wait_frames_then, fn::load_picked_slot, load_wait);
@@ -248,7 +248,7 @@ void wait_slot_message_a(uint8_t* rdram, recomp_context* ctx) {
 
 void leave_slot_screen(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::leave_slot_screen);
-    r.call(engine::fn::set_half_8013083c_byte_8013083e, int16_t{1}, uint8_t{48});
+    r.call(engine::fn::set_exit_parameters, int16_t{1}, uint8_t{48});
     slot_screen_leave_byte(rdram) = 0;
     r.call(engine::fn::begin_screen_exit, exit_back);
 }

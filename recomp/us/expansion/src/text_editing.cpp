@@ -40,7 +40,7 @@ int16_t advanced(const text_state& t, int8_t direction, int16_t cursor) {
 }
 
 void focus_to_accept(const text_state& t) {
-    t.r.call(kernel_text::set_mode_byte_130832, uint8_t{0});
+    t.r.call(kernel_text::set_menu_focus, uint8_t{0});
     t.grid_cursor() = 0;
     t.set_button(1);
 }
@@ -150,7 +150,7 @@ void move_in_grid(uint8_t* rdram, recomp_context* ctx) {
     const text_state t{r, S};
     const int16_t moved = r.call<int16_t>(kernel_text::move_char_grid_cursor, Direction, t.grid_cursor().get(), t.grid());
     if (moved == no_cell) {
-        r.call(kernel_text::set_mode_byte_130832, uint8_t{0});
+        r.call(kernel_text::set_menu_focus, uint8_t{0});
         return;
     }
     t.grid_cursor() = moved;

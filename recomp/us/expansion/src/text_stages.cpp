@@ -138,7 +138,7 @@ void text_button_accept(uint8_t* rdram, recomp_context* ctx) {
         break;
     case 3:
         r.call(kernel_text::request_sound_310);
-        r.call(kernel_text::set_mode_byte_130832, focus_grid);
+        r.call(kernel_text::set_menu_focus, focus_grid);
         break;
     default:
         break;
@@ -154,7 +154,7 @@ void text_buttons_vertical(uint8_t* rdram, recomp_context* ctx) {
         return;
     }
     t.grid_cursor() = r.call<int16_t>(S.enter_grid, Direction, t.grid_cursor().get(), t.grid());
-    r.call(kernel_text::set_mode_byte_130832, static_cast<uint8_t>(button));
+    r.call(kernel_text::set_menu_focus, static_cast<uint8_t>(button));
 }
 
 template <const routine_id& Id, const text_stage& S, int16_t Step>
@@ -170,7 +170,7 @@ template <const routine_id& Id, const text_stage& S>
 void text_jump_to_accept(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, Id);
     const text_state t{r, S};
-    r.call(kernel_text::set_mode_byte_130832, uint8_t{0});
+    r.call(kernel_text::set_menu_focus, uint8_t{0});
     t.grid_cursor() = 0;
     t.set_button(1);
 }

@@ -25,7 +25,7 @@ uint32_t motion_of(const routine& r, uint32_t sprite) { return r.span<uint32_t>(
 
 void choice_screen_enter(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::choice_screen_enter);
-    r.call(frontend::shared::fn::queue_file_list_3d6430);
+    r.call(frontend::shared::fn::queue_screen_files);
     r.call(frontend::fn::wait_frames_then, fn::choice_screen_setup, 2u);
 }
 

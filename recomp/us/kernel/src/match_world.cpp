@@ -277,7 +277,7 @@ void run_scene_section_7(uint8_t* rdram, recomp_context* ctx) {
         load_rom_section(r, section(8));
         r.call(fn_addr{ram::module_slot});
         r.call(scene3d::fn::reset_scene_objects);
-        r.call(scene3d::fn::reset_table_800bea60);
+        r.call(scene3d::fn::reset_effect_table);
         r.call(engine::fn::reset_all_sprites);
         break;
     case 1:
@@ -470,8 +470,8 @@ void run_scene_match_start_plain(uint8_t* rdram, recomp_context* ctx) {
     r.call(fn::request_next_scene);
 }
 
-void set_byte_800c1381(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::set_byte_800c1381);
+void set_scene_state_byte(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::set_scene_state_byte);
     ram::presentation_step(rdram) = r.arg<uint8_t>();
 }
 
@@ -520,7 +520,7 @@ void run_scene_presentation(uint8_t* rdram, recomp_context* ctx) {
     if (ram::match_mode(rdram) == 2) {
         load_match_groups(r);
         r.call(fn::queue_match_file_lists_once);
-        r.call(scene3d::fn::test_half_80131072_below_170);
+        r.call(scene3d::fn::check_setting_below_170);
         r.call(match::fn::reset_match_for_mode_2);
     } else {
         if (ram::match_scene_mode(rdram) == 0) {
@@ -581,8 +581,8 @@ void set_byte_800c1395(uint8_t* rdram, recomp_context* ctx) {
     ram::match_option_flag(rdram) = r.arg<uint8_t>();
 }
 
-void set_byte_800c1380(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::set_byte_800c1380);
+void mark_match_scene_restart(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::mark_match_scene_restart);
     ram::loader_skip_flag(rdram) = 1;
 }
 
@@ -617,14 +617,14 @@ routine_table match_world_routines() {
         US_ROUTINE(empty_scene_handler_a),
         US_ROUTINE(empty_scene_handler_b),
         US_ROUTINE(run_scene_match_start_plain),
-        US_ROUTINE(set_byte_800c1381),
+        US_ROUTINE(set_scene_state_byte),
         US_ROUTINE(setup_presentation_camera),
         US_ROUTINE(run_scene_presentation_direct),
         US_ROUTINE(run_scene_presentation),
         US_ROUTINE(run_scene_presentation_frame),
         US_ROUTINE(get_big_effects_flag),
         US_ROUTINE(set_byte_800c1395),
-        US_ROUTINE(set_byte_800c1380),
+        US_ROUTINE(mark_match_scene_restart),
         US_ROUTINE(clear_byte_800c1380),
         US_ROUTINE(empty_window_setup_step),
     };

@@ -119,8 +119,8 @@ void queue_file_list_801be470_once(uint8_t* rdram, recomp_context* ctx) {
     r.ret(0);
 }
 
-void queue_file_list_801be478(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::queue_file_list_801be478);
+void queue_alternate_file_list(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::queue_alternate_file_list);
     ram::scene_group_word(rdram) &= ~file_list_once_bit;
     r.call(fn::queue_file_list, ram::front_end_requeue_file_list);
     r.ret(0);
@@ -171,7 +171,7 @@ routine_table rom_file_routines() {
         US_ROUTINE(load_rom_file),
         US_ROUTINE(queue_match_file_lists_once),
         US_ROUTINE(queue_file_list_801be470_once),
-        US_ROUTINE(queue_file_list_801be478),
+        US_ROUTINE(queue_alternate_file_list),
         US_ROUTINE(queue_file_list_801be480),
         US_ROUTINE(queue_file_list_80079cd8),
     };

@@ -114,7 +114,7 @@ void clear_team_flag_400(uint8_t* rdram, recomp_context* ctx) {
     }
 }
 
-void test_half_80131072_below_170(uint8_t* rdram, recomp_context*) {
+void check_setting_below_170(uint8_t* rdram, recomp_context*) {
     frontend::ram::short_model_word(rdram) = ram::setting_value(rdram) < short_setting_limit ? 2 : 0;
 }
 
@@ -352,14 +352,14 @@ void get_kind_table_word_b(uint8_t* rdram, recomp_context* ctx) {
 }
 
 void clear_flags_8007dbb0_bit0(uint8_t* rdram, recomp_context*) { ram::engine_flag_half(rdram) &= static_cast<uint16_t>(~1u); }
-void set_flags_8007dbb0_bit0(uint8_t* rdram, recomp_context*) { ram::engine_flag_half(rdram) |= 1; }
+void store_mode_halfword(uint8_t* rdram, recomp_context*) { ram::engine_flag_half(rdram) |= 1; }
 
 void prepare_match_kick_off_state(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::prepare_match_kick_off_state);
     zero(r, ram::ball_addr, match_ball::size);
     ram::engine_flag_half(rdram) &= static_cast<uint16_t>(~1u);
     ram::instance_control(rdram) &= ~2u;
-    r.call(fn::test_half_80131072_below_170);
+    r.call(fn::check_setting_below_170);
     r.call(fn::resolve_random_team_choices);
     r.call(engine::fn::clear_byte_800c1380);
     r.at(ram::team_records, 0).match_word() |= 0x10;
@@ -422,8 +422,8 @@ void set_ball_out_quadrant_flags(uint8_t* rdram, recomp_context* ctx) {
     }
 }
 
-void clear_flags_8007dbb0_bit1(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::clear_flags_8007dbb0_bit1);
+void clear_match_flag_bit1(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::clear_match_flag_bit1);
     ram::engine_flag_half(rdram) &= static_cast<uint16_t>(~2u);
     r.call(engine::fn::clear_byte_800c1380);
 }
@@ -510,7 +510,7 @@ routine_table match_setup_routines() {
         US_ROUTINE(release_match_figure_models),
         US_ROUTINE(clear_team_records),
         US_ROUTINE(clear_team_flag_400),
-        US_ROUTINE(test_half_80131072_below_170),
+        US_ROUTINE(check_setting_below_170),
         US_ROUTINE(set_control_record_flags_bit24),
         US_ROUTINE(set_team_random_timer),
         US_ROUTINE(init_team_for_match),
@@ -525,13 +525,13 @@ routine_table match_setup_routines() {
         US_ROUTINE(get_kind_table_word_a),
         US_ROUTINE(get_kind_table_word_b),
         US_ROUTINE(clear_flags_8007dbb0_bit0),
-        US_ROUTINE(set_flags_8007dbb0_bit0),
+        US_ROUTINE(store_mode_halfword),
         US_ROUTINE(prepare_match_kick_off_state),
         US_ROUTINE(build_squad_figure_models),
         US_ROUTINE(set_up_squad_figures),
         US_ROUTINE(scratch_matrix_routine),
         US_ROUTINE(set_ball_out_quadrant_flags),
-        US_ROUTINE(clear_flags_8007dbb0_bit1),
+        US_ROUTINE(clear_match_flag_bit1),
         US_ROUTINE(set_mode_byte_from_setting),
         US_ROUTINE(init_drill_record),
         US_ROUTINE(empty_exit_hook),

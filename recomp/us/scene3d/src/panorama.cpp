@@ -34,8 +34,8 @@ constexpr uint32_t mirrored = 0x80;
 
 mem_span<uint32_t> tiles(const routine& r) { return r.span<uint32_t>(ram::panorama_tiles, tile_count); }
 
-void reset_table_800bea60(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::reset_table_800bea60);
+void reset_effect_table(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::reset_effect_table);
     ram::panorama_scroll_x(rdram) = 0;
     ram::panorama_scroll_y(rdram) = reset_scroll_y;
     const mem_span<uint32_t> t = tiles(r);
@@ -76,8 +76,8 @@ void load_panorama_tiles(uint8_t* rdram, recomp_context* ctx) {
     }
 }
 
-void set_flag_800861c0(uint8_t* rdram, recomp_context*) { ram::corner_camera_set(rdram) = 1; }
-void clear_flag_800861c0(uint8_t* rdram, recomp_context*) { ram::corner_camera_set(rdram) = 0; }
+void raise_shared_flag_word(uint8_t* rdram, recomp_context*) { ram::corner_camera_set(rdram) = 1; }
+void clear_shared_flag_word(uint8_t* rdram, recomp_context*) { ram::corner_camera_set(rdram) = 0; }
 
 bool backdrop_scene(uint32_t scene) { return scene >= 3 && scene <= 18 && (scene < 6 || scene > 8); }
 
@@ -236,8 +236,8 @@ void draw_panorama_backdrop(uint8_t* rdram, recomp_context* ctx) {
 
 routine_table panorama_routines() {
     static constexpr routine_entry table[] = {
-        US_ROUTINE(reset_table_800bea60), US_ROUTINE(load_panorama_tiles), US_ROUTINE(draw_panorama_backdrop),
-        US_ROUTINE(set_flag_800861c0),    US_ROUTINE(clear_flag_800861c0),
+        US_ROUTINE(reset_effect_table), US_ROUTINE(load_panorama_tiles), US_ROUTINE(draw_panorama_backdrop),
+        US_ROUTINE(raise_shared_flag_word),    US_ROUTINE(clear_shared_flag_word),
     };
     return {main_segment, table};
 }

@@ -37,7 +37,7 @@ void reset_engine_modules(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::reset_engine_modules);
     ram::engine_heap_top(rdram) = ram::engine_heap_base(rdram).get();
     for (const fn_addr module : {fn::init_anim_cache, fn::reset_anim_states, fn::reset_file_cache_and_slots,
-                                 fn::reset_texture_cache, fn::reset_table_800bea60, fn::reset_grid_state,
+                                 fn::reset_texture_cache, fn::reset_effect_table, fn::reset_grid_state,
                                  fn::reset_model_table, fn::reset_match_start_loader}) {
         r.call(module);
     }

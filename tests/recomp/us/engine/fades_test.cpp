@@ -196,11 +196,11 @@ TEST_F(Fades, StartsAndStopRewriteTheLayerFlagWords) {
 
 TEST_F(Fades, AFullObjectListRefusesAndLeavesTheObjectAlone) {
     for (uint32_t i = 0; i < 48; i++) {
-        ASSERT_EQ(run(fn::add_entry_800a789c, 0x80310000 + 0x100 * i), 0u);
+        ASSERT_EQ(run(fn::add_to_slot_table, 0x80310000 + 0x100 * i), 0u);
     }
     put_u16(object_a + 0x94, 77);
     EXPECT_EQ(run(fn::add_object_entry_800a789c, object_a), 1u);
-    EXPECT_EQ(run(fn::add_entry_800a789c, object_a), 1u);
+    EXPECT_EQ(run(fn::add_to_slot_table, object_a), 1u);
     EXPECT_EQ(u16(object_a + 0x94), 77u);
     run(fn::clear_fade_objects);
     for (uint32_t i = 0; i < 48 * 3; i++) {

@@ -40,7 +40,7 @@ protected:
                  {fn::clear_menu_grid, "fe bytes"},
                  {fn::clear_fade_objects, "fades"},
                  {fn::clear_byte_80079e6c, "exit sound"},
-                 {fn::set_half_8013083c_byte_8013083e, "exit delay"},
+                 {fn::set_exit_parameters, "exit delay"},
                  {fn::set_byte_8007a14a, "byte 8007a14a"},
                  {fn::reset_block_pools, "pool resets"},
                  {fn::clear_fe_flags_b, "fe words"},

@@ -101,7 +101,7 @@ protected:
             {fn::reset_team_match_fields, "team_fields", 0},
             {fn::set_mode_byte_from_setting, "mode_setting", 0},
             {fn::init_drill_record, "drill_record", 0},
-            {fn::clear_flags_8007dbb0_bit1, "bit1", 0},
+            {fn::clear_match_flag_bit1, "bit1", 0},
             {fn::count_current_entry, "count_entry", 0},
         });
     }

@@ -170,7 +170,7 @@ TEST_F(ScreenTransitions, DurationBitDoublesTheExitFadeAndScalesRepeats) {
     put_u8(global_flags, 0x41);
     run(fn::begin_screen_exit, 2u);
     EXPECT_EQ(take().front(), "fade_up(1,40)");
-    run(fn::set_flag80148100_bit08);
+    run(fn::set_front_end_flag_08);
     EXPECT_EQ(u8(global_flags), 0x49);
     EXPECT_EQ(run(fn::test_flag80148100_bit08), 1u);
     run(fn::begin_screen_exit, 2u);
@@ -188,7 +188,7 @@ TEST_F(ScreenTransitions, DurationBitDoublesTheExitFadeAndScalesRepeats) {
         {true, 10, 20, 3},  {false, -3, -3, -3}, {false, 10, 10, 10},
     };
     for (const scale_case& c : cases) {
-        run(c.bit ? fn::set_flag80148100_bit08 : fn::clear_flag80148100_bit08);
+        run(c.bit ? fn::set_front_end_flag_08 : fn::clear_flag80148100_bit08);
         EXPECT_EQ(static_cast<int32_t>(run(fn::scale_duration_for_mode, c.frames)), c.doubled) << c.frames;
         EXPECT_EQ(static_cast<int32_t>(run(fn::scale_repeat_for_mode, c.frames)), c.repeat) << c.frames;
         EXPECT_EQ(run<float>(fn::halve_float_for_mode, 3.0f), c.bit ? 1.5f : 3.0f);
@@ -201,7 +201,7 @@ TEST_F(ScreenTransitions, ExitSoundByTheFirstSetBitAndTheSideMark) {
     put_u8(exit_style, 5);
     for (auto [selector, sound] : {std::pair{0x00, ""}, {0x01, "sound(7)"}, {0x06, "sound(8)"}, {0x0C, "sound(9)"},
                                    {0x08, "sound(10)"}, {0x10, ""}}) {
-        run(fn::set_half_8013083c_byte_8013083e, static_cast<uint32_t>(selector), 0u);
+        run(fn::set_exit_parameters, static_cast<uint32_t>(selector), 0u);
         run(fn::begin_screen_exit, 1u);
         events expected = {"next(" + step(fn::screen_exit_wait_step) + ")"};
         if (*sound != '\0') {
@@ -225,7 +225,7 @@ TEST_F(ScreenTransitions, AfterTheTearDownTheDelayTheListAndTheDispatch) {
     const std::string load = step(fn::screen_exit_load_step);
     const std::string dispatch = step(fn::screen_exit_dispatch_step);
     for (auto [delay, expected] : {std::pair{0u, "next(" + load + ")"}, {6u, "wait(" + load + ",6)"}}) {
-        run(fn::set_half_8013083c_byte_8013083e, 0u, delay);
+        run(fn::set_exit_parameters, 0u, delay);
         run(fn::screen_exit_delay_step, task);
         EXPECT_EQ(take(), events{expected});
     }

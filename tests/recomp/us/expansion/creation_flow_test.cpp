@@ -48,7 +48,7 @@ TEST_F(FlowTest, EntryChainOpensStageZeroOnAFreshDraft) {
     events.add(xfn::queue_mode_files_c, "files c");
     events.add(fn::reset_side0_setup, "side 0");
     events.add(fn::reset_front_end_screen, "screen reset", 1);
-    events.add(fn::set_flag80148100_bit08, "flag 08");
+    events.add(fn::set_front_end_flag_08, "flag 08");
     events.add(fn::set_input_repeat, "repeat", 3);
     events.add(fn::create_sprite_task, "sprites", 1);
     events.add(fn::begin_screen_entry, "entry", 2);

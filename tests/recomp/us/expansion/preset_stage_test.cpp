@@ -25,7 +25,7 @@ protected:
         events.add(fn::apply_level_table_to_channel, "channel", 8);
         events.add(fn::apply_instance_appearance, "appearance", 4);
         events.add(fn::set_fe_sprite_position, "place", 3);
-        events.add(fn::add_entry_800a789c, "engine slot", 1);
+        events.add(fn::add_to_slot_table, "engine slot", 1);
         events.add(fn::reset_screen_object_pools, "reset objects");
     }
     void deal(std::vector<uint8_t> o) { put_bytes(order, std::string(o.begin(), o.end())); }

@@ -44,7 +44,7 @@ protected:
         events.add(fn::request_sound_310, "sound 310");
         events.add(fn::request_sound_311, "sound 311");
         events.add(fn::request_sound, "sound", 1);
-        events.add(fn::set_half_8013083c_byte_8013083e, "params", 2);
+        events.add(fn::set_exit_parameters, "params", 2);
         events.add(fn::begin_screen_exit, "exit", 1);
         events.add(fn::wait_frames_then, "wait", 2);
         events.add(fn::set_next_step, "next", 1);

@@ -60,7 +60,7 @@ protected:
             }
         }
         events.add(fn::request_sound_309, "sound 309");
-        events.add(fn::set_mode_byte_130832, "focus", 1).does([this](uint8_t*, recomp_context* ctx) {
+        events.add(fn::set_menu_focus, "focus", 1).does([this](uint8_t*, recomp_context* ctx) {
             put_u8(0x80130831, static_cast<uint8_t>(ctx->r4));
             events.log.push_back("focus(" + std::to_string(ctx->r4) + ")");
         });

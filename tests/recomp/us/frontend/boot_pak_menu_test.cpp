@@ -81,7 +81,7 @@ TEST_F(PakMenu, BuildReadsEveryPakAndServesTheFirstOfStatusSix) {
         support::RoutineStub& repeat = log.add(fn::set_input_repeat, "repeat");
         log.add(fn::reset_block_pools, "pools");
         support::RoutineStub& screen = log.add(fn::reset_screen_state, "screen");
-        log.add(fn::set_flag80148100_bit08, "fast flag");
+        log.add(fn::set_front_end_flag_08, "fast flag");
         support::RoutineStub& sprites = log.add(fn::create_sprite_task, "sprites");
         status = c.status;
         put_u8(ram::input_repeat_records.address_of(0) + 0x1A, 0xFF);
@@ -205,7 +205,7 @@ TEST_F(PakMenu, ButtonSequencesFromTheStartOfTheWorld) {
     support::RoutineStub side0(fn::reset_side0_setup);
     support::RoutineStub repeat(fn::set_input_repeat);
     support::RoutineStub screen(fn::reset_screen_state);
-    support::RoutineStub fast(fn::set_flag80148100_bit08);
+    support::RoutineStub fast(fn::set_front_end_flag_08);
     support::RoutineStub sprites(fn::create_sprite_task);
     struct Step {
         uint8_t code;

@@ -202,7 +202,7 @@ TEST_F(Intro, WorldStartsBuildsCountsAndEndsOnTheFrameTheCountIsReached) {
     log.add(fn::reset_side0_setup, "side 0");
     log.add(fn::reset_block_pools, "pools");
     support::RoutineStub& screen = log.add(fn::reset_screen_state, "screen");
-    log.add(fn::set_flag80148100_bit08, "fast flag");
+    log.add(fn::set_front_end_flag_08, "fast flag");
     support::RoutineStub& sprites = log.add(fn::create_sprite_task, "sprites");
     put_u8(ram::intro_screen_byte.addr, 0xFF);
     put_u32(ram::intro_frame_counter.addr, 0x1234);

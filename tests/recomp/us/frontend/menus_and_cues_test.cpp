@@ -109,7 +109,7 @@ TEST_F(Menus, MenuLevelsResetTheLevelsBelowAndRaiseFlagBits) {
         uint32_t bits;
     };
     const Case cases[] = {
-        {fn::set_mode_byte_130832, true, {9, 9, 9}, {3, 0, 0}, 0x70000000},
+        {fn::set_menu_focus, true, {9, 9, 9}, {3, 0, 0}, 0x70000000},
         {fn::next_menu_level1, false, {255, 9, 9}, {0, 0, 0}, 0x70000000},
         {fn::prev_menu_level1, false, {0, 9, 9}, {255, 0, 0}, 0x70000000},
         {fn::set_menu_level2, true, {9, 9, 9}, {9, 3, 0}, 0x60000000},

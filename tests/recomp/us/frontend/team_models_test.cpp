@@ -125,7 +125,7 @@ TEST_F(TeamModels, TeamObjectsTakeTheSidesSpecialTeam) {
 
 TEST_F(TeamModels, TeamModelsAreSetUpForTheirSide) {
     support::RoutineStub proportions(fn::set_instance_body_proportions_default);
-    support::RoutineStub height(fn::test_half_80131072_below_170);
+    support::RoutineStub height(fn::check_setting_below_170);
     height.does([this](uint8_t*, recomp_context*) {
         put_u32(ram::short_model_word.addr, static_cast<int16_t>(u16(ram::setting_value.addr)) < 170 ? 2 : 0);
     });

@@ -32,7 +32,7 @@ protected:
 };
 
 TEST_F(ChoiceScreen, EntryAndSetUpInOrder) {
-    record(us::frontend::shared::fn::queue_file_list_3d6430, "queue_screen_files", false);
+    record(us::frontend::shared::fn::queue_screen_files, "queue_screen_files", false);
     record(fn::wait_frames_then, "wait_frames_then");
     run(fn::choice_screen_enter);
     EXPECT_EQ(events, (std::vector<std::string>{"queue_screen_files", "wait_frames_then(2147747820)"}));

@@ -86,7 +86,7 @@ protected:
             {fn::bzero, "bzero", 2},
             {recomp::fn_addr{module_slot}, "slot", 0},
             {fn::reset_scene_objects, "objects", 0},
-            {fn::reset_table_800bea60, "table_bea60", 0},
+            {fn::reset_effect_table, "table_bea60", 0},
             {fn::reset_all_sprites, "sprites", 0},
             {fn::start_section_7_scene, "start7", 0},
             {fn::run_paged_screen, "run7", 0},
@@ -129,7 +129,7 @@ protected:
             {fn::run_clock_cues, "clock_cues", 0},
             {fn::clear_text_slots, "texts", 0},
             {fn::init_screen_rect, "rect", 1},
-            {fn::test_half_80131072_below_170, "half_170", 0},
+            {fn::check_setting_below_170, "half_170", 0},
             {fn::reset_match_for_mode_2, "reset_mode2", 0},
             {fn::reset_match_hud_state, "state_bytes", 0},
             {fn::free_held_scene_objects, "free_held", 0},
@@ -537,7 +537,7 @@ TEST_F(MatchWorld, PresentationCameraSetsTheFixedView) {
 TEST_F(MatchWorld, PresentationFrameReloadsSections50Then51And5AndReturnsToScene4) {
     run(fn::run_scene_presentation_frame);
     EXPECT_EQ(take(), (events{"presentation", "display_state", "phase_b", "phase_a", "cues"}));
-    run(fn::set_byte_800c1381, 1u);
+    run(fn::set_scene_state_byte, 1u);
     run(fn::run_scene_presentation_frame);
     EXPECT_EQ(take(), events{"ovl50"});
     EXPECT_EQ(u8(presentation_step), 2);
@@ -599,11 +599,11 @@ TEST_F(MatchWorld, ShortHandlersInOrder) {
 }
 
 TEST_F(MatchWorld, StateByteAccessors) {
-    run(fn::set_byte_800c1380);
+    run(fn::mark_match_scene_restart);
     EXPECT_EQ(u8(skip_flag), 1);
     run(fn::clear_byte_800c1380);
     EXPECT_EQ(u8(skip_flag), 0);
-    run(fn::set_byte_800c1381, 0x1FEu);
+    run(fn::set_scene_state_byte, 0x1FEu);
     EXPECT_EQ(u8(presentation_step), 0xFE);
     run(fn::set_byte_800c1395, 0x101u);
     EXPECT_EQ(u8(0x800C1395), 1);

@@ -154,7 +154,7 @@ TEST_F(FileLoadLists, OnceListWaitsForItsClear) {
     support::RoutineStub queue(fn::queue_file_list);
     EXPECT_EQ(run(fn::queue_file_list_801be470_once), 0u);
     EXPECT_EQ(run(fn::queue_file_list_801be470_once), 1u);
-    EXPECT_EQ(run(fn::queue_file_list_801be478), 0u);
+    EXPECT_EQ(run(fn::queue_alternate_file_list), 0u);
     EXPECT_EQ(run(fn::queue_file_list_801be470_once), 0u);
     run(fn::queue_file_list_801be480);
     queue.returns(0x80123450);

@@ -58,7 +58,7 @@ TEST_F(ScriptedHandlers, TimedStartWait) {
     calls.add(fn::submit_score_situation_cue, "score_cue");
     calls.add(fn::queue_cue_pause, "cue");
     calls.add(fn::request_team_sound_from_table, "team_sound");
-    calls.add(fn::set_flag_byte_80270820, "signal");
+    calls.add(fn::set_match_logic_flag_byte, "signal");
     calls.add(fn::set_player_action_record, "action_record");
     RoutineStub& sound = calls.add(fn::request_sound_if_nonzero, "sound");
     struct Case {

@@ -335,7 +335,7 @@ TEST_F(MatchSetup, SmallSteps) {
     }
     for (const auto& [half, word] : {std::pair{169, 2u}, std::pair{170, 0u}, std::pair{-5, 2u}}) {
         put_u16(ram::setting_value.addr, static_cast<uint16_t>(half));
-        run(fn::test_half_80131072_below_170);
+        run(fn::check_setting_below_170);
         EXPECT_EQ(u32(ram::short_model_word.addr), word) << half;
     }
     put_u8(team[1] + 0x08, 1);
@@ -384,7 +384,7 @@ TEST_F(MatchSetup, StepsAroundTheMatch) {
 
     // The kick-off state.
     support::CallLog kick_off;
-    kick_off.add(fn::test_half_80131072_below_170, "short");
+    kick_off.add(fn::check_setting_below_170, "short");
     kick_off.add(fn::resolve_random_team_choices, "choices");
     kick_off.add(fn::clear_byte_800c1380, "clear");
     fill_rdram(0x800C428C, 0xFF, 272);

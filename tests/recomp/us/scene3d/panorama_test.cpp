@@ -259,7 +259,7 @@ TEST_F(Panorama, LoadingFillsTheBuffersOnceAndReloadsIntoThem) {
         fill_rdram(static_cast<uint32_t>(c->r5), static_cast<uint8_t>(c->r4), 512);
         c->r2 = c->r5;
     });
-    run(fn::reset_table_800bea60);
+    run(fn::reset_effect_table);
     EXPECT_EQ(u32(ram::panorama_scroll_y.addr), 288u);
     EXPECT_EQ(u32(ram::panorama_tiles), 0u);
     for (const auto& [n, set, image] : {std::tuple{7u, 1u, 777u}, std::tuple{8u, 0u, 778u}}) {
@@ -275,9 +275,9 @@ TEST_F(Panorama, LoadingFillsTheBuffersOnceAndReloadsIntoThem) {
         EXPECT_EQ(bytes(u32(ram::panorama_palette_copy.addr), 512), bytes(u32(ram::panorama_palette.addr), 512));
         EXPECT_EQ(u8(u32(ram::panorama_palette_copy.addr)), static_cast<uint8_t>(image));
     }
-    run(fn::set_flag_800861c0);
+    run(fn::raise_shared_flag_word);
     EXPECT_EQ(u32(ram::corner_camera_set.addr), 1u);
-    run(fn::clear_flag_800861c0);
+    run(fn::clear_shared_flag_word);
     EXPECT_EQ(u32(ram::corner_camera_set.addr), 0u);
 }
 

@@ -27,7 +27,7 @@ TEST_F(SceneReset, ChainsCallTheirModulesInOrder) {
     const std::vector<std::pair<us::routine_id, std::string>> modules = {
         {fn::reset_anim_states, "anim_states"},
         {fn::reset_file_cache_and_slots, "file_cache"}, {fn::reset_texture_cache, "texture_cache"},
-        {fn::reset_table_800bea60, "panorama"},     {fn::reset_grid_state, "grids"},
+        {fn::reset_effect_table, "panorama"},     {fn::reset_grid_state, "grids"},
         {fn::reset_model_table, "models"},          {fn::clear_grid_cells, "cells"},
         {fn::reset_grid_nodes, "nodes"},            {fn::init_draw_records, "draw_records"},
         {fn::reset_object_pools, "pools"},

@@ -90,7 +90,7 @@ protected:
     us_test::ScreenRoadStubs road_;
     RoutineStub patches_{us::frontend::fn::apply_release_patches};
     RoutineStub s60_{us::frontend::fn::s60_init};
-    RoutineStub requeue_{fn::queue_file_list_801be478};
+    RoutineStub requeue_{fn::queue_alternate_file_list};
     RoutineStub palette_ramp_{us::scene3d::fn::apply_palette_ramp_to_instance};
     RoutineStub variant_bits_{s48::fn::player_role_low_bits};
     support::SoundRequestLog sounds_{fn::request_sound};

@@ -365,11 +365,11 @@ TEST_F(FixtureScreen, ConfirmRefusesAPlayedFixtureOrSetsUpTheMatch) {
 
 TEST_F(FixtureScreen, SetUpListsTheRoundAndRefusesABadEntryCount) {
     support::CallLog log;
-    log.add_with_args(fn::make_round_fixtures_130a6e, "pairs", 1);
+    log.add_with_args(fn::build_round_pairings, "pairs", 1);
     log.add_with_args(fn::call_func_801F551C_on_130a6e, "round fixtures", 1);
     log.add(s44::fn::choose_first_fixture, "first fixture");
     log.add_with_args(fn::set_next_step, "next", 1);
-    for (const recomp::fn_addr quiet : {fn::reset_side0_setup, fn::reset_front_end_screen, fn::set_flag80148100_bit08,
+    for (const recomp::fn_addr quiet : {fn::reset_side0_setup, fn::reset_front_end_screen, fn::set_front_end_flag_08,
                                         fn::clear_byte_8013087f_if_equal, fn::set_input_repeat}) {
         log.add(quiet, "");
     }

@@ -84,7 +84,7 @@ protected:
     support::RoutineStub note_{us::frontend::fn::note_formation_screen};
     support::RoutineStub queue_{us::frontend::fn::queue_frame_entry_1be4e8};
     support::RoutineStub lineup_{us::engine::fn::select_edit_team_set};
-    support::RoutineStub hold_{us::engine::fn::add_entry_800a789c};
+    support::RoutineStub hold_{us::engine::fn::add_to_slot_table};
     size_t sounds_seen = 0;
 };
 

@@ -244,7 +244,7 @@ TEST_F(FormationWork, TheRecordIdsComeFromTheSidesBlockAndDamagedIdsReadEmpty) {
 
 TEST_F(FormationWork, TheMainGridAndTheHeldTeamObject) {
     support::RoutineStub grid{us::frontend::fn::load_menu_grid};
-    support::RoutineStub hold{us::engine::fn::add_entry_800a789c};
+    support::RoutineStub hold{us::engine::fn::add_to_slot_table};
     run(s32::fn::load_formation_main_grid);
     ASSERT_EQ(grid.call_count(), 1u);
     EXPECT_EQ(static_cast<uint32_t>(grid.calls()[0].ctx.r4), 0x802AC1C0u);
@@ -269,7 +269,7 @@ protected:
             {sh::setup_screen_layers_1_2, "layers_12"},    {fe::apply_decided_formation, "preset"},
             {en::finish_screen_entry_effect, "finish"},    {en::begin_screen_entry, "begin"},
             {fe::note_formation_screen, "note"},           {fe::queue_frame_entry_1be4e8, "queue"},
-            {fe::wait_frames_then, "wait"},                {en::set_flag80148100_bit08, "durations"},
+            {fe::wait_frames_then, "wait"},                {en::set_front_end_flag_08, "durations"},
             {fe::set_input_repeat, "repeat"},              {en::select_edit_team_set, "lineup"},
             {s32::fn::create_formation_team_object, "team_object"},
             {sh::spawn_sprite_block_chain, "blocks"},      {en::set_clip_window, "clip"},

@@ -108,7 +108,7 @@ protected:
     us_test::ScreenRoadStubs road_;
     RoutineStub patches_{us::frontend::fn::apply_release_patches};
     RoutineStub kernel_files_{fn::queue_frame_entry_1be490};
-    RoutineStub common_files_{us::frontend::shared::fn::queue_file_list_3d6430};
+    RoutineStub common_files_{us::frontend::shared::fn::queue_screen_files};
     std::unique_ptr<RoutineStub> s48_files_;
 };
 

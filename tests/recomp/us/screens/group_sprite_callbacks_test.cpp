@@ -146,7 +146,7 @@ TEST_F(GroupSpriteCallbacks, ModelsFollowTheShownTeamsOnOneObjectEach) {
     log.add_with_args(us::engine::fn::set_object_scale, "scale", 1);
     log.add_with_args(us::engine::fn::clear_object_flag_4000, "show", 1);
     log.add_with_args(us::frontend::shared::fn::raise_level_94, "raise", 1);
-    log.add_with_args(us::engine::fn::add_entry_800a789c, "hold", 1);
+    log.add_with_args(us::engine::fn::add_to_slot_table, "hold", 1);
     log.add_with_args(fn::screen_to_plane_xy, "place", 3);
     log.add_with_args(us::engine::fn::set_object_flag_4000, "flag", 1);
     log.add_with_args(us::engine::fn::attach_object_model, "attach", 2);

@@ -147,7 +147,7 @@ TEST_F(MatchStartChoiceRoutines, ConfirmByMatchModeAndChoice) {
 }
 
 TEST_F(MatchStartChoiceRoutines, TheExitWithTheChoiceAndTheJingle) {
-    log_.add_with_args(fn::set_half_8013083c_byte_8013083e, "exit sound", 2);
+    log_.add_with_args(fn::set_exit_parameters, "exit sound", 2);
     log_.add_with_args(fn::begin_screen_exit, "exit", 1);
     log_.add_with_args(fn::set_next_step, "next", 1);
     for (int8_t c : {0, 1, 2, 3}) {

@@ -47,7 +47,7 @@ protected:
     RoutineStub patches_{us::frontend::fn::apply_release_patches};
     RoutineStub s60_{us::frontend::fn::s60_init};
     RoutineStub kernel_files_{fn::queue_frame_entry_1be490};
-    RoutineStub common_files_{us::frontend::shared::fn::queue_file_list_3d6430};
+    RoutineStub common_files_{us::frontend::shared::fn::queue_screen_files};
     RoutineStub b51_{us::frontend::shared::fn::set_team_bytes_b51};
     RoutineStub b5b_{us::frontend::shared::fn::set_team_bytes_b5b};
     std::unique_ptr<RoutineStub> files_;

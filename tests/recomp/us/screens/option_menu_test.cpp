@@ -194,7 +194,7 @@ TEST_F(OptionMenu, TheSecondEntryServesSide1sPendingChoiceAtOnce) {
     EXPECT_EQ(u8(current_side), 1);
     EXPECT_TRUE(wait.calls().empty());
     put_u8(pending + 1, 0);
-    support::RoutineStub files{us::frontend::shared::fn::queue_file_list_3d6470_with_common};
+    support::RoutineStub files{us::frontend::shared::fn::queue_option_menu_files};
     support::RoutineStub a{fn::queue_frame_entry_1be488}, b{fn::queue_frame_entry_1be490};
     run(s38::fn::option_menu_entry_second, 0u, 0u);
     EXPECT_EQ(exits.size(), 1u);

@@ -40,8 +40,8 @@ protected:
     uint16_t moved() { return u16(s45::ram::pak_menu_cursor_moved.addr); }
 
     us_test::ScreenRoadStubs road_;
-    support::RoutineStub lists_a_{us::frontend::shared::fn::queue_file_list_3d6490};
-    support::RoutineStub lists_b_{us::frontend::shared::fn::queue_file_list_3d6498};
+    support::RoutineStub lists_a_{us::frontend::shared::fn::queue_pak_screen_files_a};
+    support::RoutineStub lists_b_{us::frontend::shared::fn::queue_pak_screen_files_b};
 };
 
 TEST_F(PakMenuScreen, CursorWrapsBothWaysAndRowsLeaveWithTheirCodes) {
@@ -354,9 +354,9 @@ protected:
     int8_t state() { return static_cast<int8_t>(u8(s45::ram::save_screen_state.addr)); }
 
     us_test::ScreenRoadStubs road_;
-    support::RoutineStub lists_a_{us::frontend::shared::fn::queue_file_list_3d6490};
-    support::RoutineStub lists_b_{us::frontend::shared::fn::queue_file_list_3d6498};
-    support::RoutineStub doubled_{fn::set_flag80148100_bit08};
+    support::RoutineStub lists_a_{us::frontend::shared::fn::queue_pak_screen_files_a};
+    support::RoutineStub lists_b_{us::frontend::shared::fn::queue_pak_screen_files_b};
+    support::RoutineStub doubled_{fn::set_front_end_flag_08};
     support::RoutineStub status_{fn::check_save_pak};
     std::unique_ptr<support::RoutineStub> store_;
 };

@@ -110,8 +110,8 @@ protected:
     support::RoutineStub empty_{fn::empty_scene_loader_routine_c};
     support::RoutineStub lists_a_{fn::queue_frame_entry_1be488};
     support::RoutineStub lists_b_{us::frontend::shared::fn::queue_file_list_803f0670};
-    support::RoutineStub doubled_{fn::set_flag80148100_bit08};
-    support::RoutineStub fixtures_{us::frontend::fn::make_round_fixtures_130a6e};
+    support::RoutineStub doubled_{fn::set_front_end_flag_08};
+    support::RoutineStub fixtures_{us::frontend::fn::build_round_pairings};
     support::RoutineStub images_{fn::preload_next_team_images};
     support::RoutineStub status_{us::frontend::shared::fn::get_pak_status_for_menu};
     support::RoutineStub read_{fn::load_save_file_from_pak};

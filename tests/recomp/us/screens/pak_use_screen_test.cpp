@@ -80,7 +80,7 @@ protected:
 
 TEST_F(PakUse, SetUpPutsALoneComputerTeamOnSideOneConfirmed) {
     support::RoutineStub side0(fn::reset_side0_setup), screen_reset(fn::reset_front_end_screen), next(fn::set_next_step);
-    support::RoutineStub fixtures(us::frontend::fn::make_round_fixtures_130a6e);
+    support::RoutineStub fixtures(us::frontend::fn::build_round_pairings);
     struct Case {
         uint8_t cpu_a, cpu_b;
         std::vector<int> flags, teams, confirmed;

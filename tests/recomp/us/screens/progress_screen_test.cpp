@@ -61,7 +61,7 @@ protected:
     support::RoutineStub pairings_{fn::get_round_match_count};
     support::RoutineStub own_team_{fn::get_1240_record_434_byte};
     support::RoutineStub cup_pairs_{fn::call_func_801F551C_on_130a6e};
-    support::RoutineStub league_pairs_{fn::make_round_fixtures_130a6e};
+    support::RoutineStub league_pairs_{fn::build_round_pairings};
     support::RoutineStub clear_{fn::clear_words_800c0294};
     support::RoutineStub meshes_{fn::setup_grid_meshes};
     support::RoutineStub clip_{fn::set_clip_window};
@@ -156,7 +156,7 @@ protected:
 
     int32_t category_value = 1;
     us_test::ScreenRoadStubs road_;
-    support::RoutineStub files_a_{us::frontend::shared::fn::queue_file_list_3d6430};
+    support::RoutineStub files_a_{us::frontend::shared::fn::queue_screen_files};
     support::RoutineStub files_b_{fn::queue_file_list_801be480};
     support::RoutineStub files_c_{us::frontend::shared::fn::queue_file_list_803f0670};
     support::RoutineStub clear_{fn::clear_words_800c0294};
@@ -167,7 +167,7 @@ protected:
     support::RoutineStub own_team_{fn::get_1240_record_434_byte};
     support::RoutineStub count_{fn::count_set_bytes_8017bebe};
     support::RoutineStub cup_pairs_{fn::call_func_801F551C_on_130a6e};
-    support::RoutineStub league_pairs_{fn::make_round_fixtures_130a6e};
+    support::RoutineStub league_pairs_{fn::build_round_pairings};
     support::RoutineStub sound_257_{fn::request_sound_257};
     support::RoutineStub sound_256_{fn::request_sound_256};
     support::RoutineStub side_bytes_{fn::update_mode8_side_bytes};

@@ -37,7 +37,7 @@ protected:
         for (const auto& [id, name] : std::vector<std::pair<const us::routine_id*, const char*>>{
                  {&efn::reset_side0_setup, "side0"},
                  {&efn::clear_byte_8013087f_if_equal, "take 8013087e"},
-                 {&efn::set_flag80148100_bit08, "flag 08"},
+                 {&efn::set_front_end_flag_08, "flag 08"},
                  {&sfn::reset_draw_states_0_4, "draw states"},
                  {&sfn::setup_screen_layer_0, "layer 0"},
                  {&sfn::setup_screen_layers_3_4, "layers 3-4"},

@@ -47,7 +47,7 @@ protected:
 
     std::mt19937 rng_{184};
     std::vector<std::vector<int8_t>> days_;
-    support::RoutineStub league_pairs_{fn::make_round_fixtures_130a6e};
+    support::RoutineStub league_pairs_{fn::build_round_pairings};
     support::RoutineStub cup_pairs_{fn::call_func_801F551C_on_130a6e};
 };
 

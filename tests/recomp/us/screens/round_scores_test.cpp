@@ -50,7 +50,7 @@ protected:
     support::RoutineStub side0_{fn::reset_side0_setup};
     support::RoutineStub screen_{fn::reset_front_end_screen};
     support::RoutineStub fill_{fn::call_func_801F551C_on_130a6e};
-    support::RoutineStub build_{fn::make_round_fixtures_130a6e};
+    support::RoutineStub build_{fn::build_round_pairings};
     support::RoutineStub count_{fn::get_round_match_count};
     support::RoutineStub class_{fn::get_mode_category_class};
     support::RoutineStub next_{fn::set_next_step};

@@ -275,7 +275,7 @@ protected:
     support::RoutineStub lists_a_{fn::queue_frame_entry_1be488};
     support::RoutineStub lists_b_{fn::queue_frame_entry_1be490};
     support::RoutineStub lists_c_{us::frontend::shared::fn::queue_file_list_3d6480};
-    support::RoutineStub doubled_{fn::set_flag80148100_bit08};
+    support::RoutineStub doubled_{fn::set_front_end_flag_08};
     support::RoutineStub store_{fn::store_save_item5};
     support::RoutineStub slots_{fn::clear_text_slots};
 };

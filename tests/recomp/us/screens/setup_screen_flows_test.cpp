@@ -108,7 +108,7 @@ protected:
     support::RoutineStub files_{us::frontend::fn::queue_frame_entry_1be4f0};
     support::RoutineStub standard_files_{fn::queue_standard_file_list};
     support::RoutineStub lineup_{us::engine::fn::select_edit_team_set};
-    support::RoutineStub hold_{us::engine::fn::add_entry_800a789c};
+    support::RoutineStub hold_{us::engine::fn::add_to_slot_table};
 };
 
 // Group P2 puts section 37 into section 35's slot, and group P brings section 35 back.

@@ -47,7 +47,7 @@ TEST_F(ShowcaseScreens, ModelShowcaseStopsTheMusicBuildsModel23AndPlaysItToMusic
     calls.add_with_args(us::frontend::fn::create_sprite_task, "sprites", 1);
     calls.add(us::engine::fn::finish_screen_entry_effect, "finish effect");
     calls.add(us::frontend::shared::fn::reset_draw_states_0_4, "draw states");
-    calls.add(us::engine::fn::set_flag80148100_bit08, "flag 08");
+    calls.add(us::engine::fn::set_front_end_flag_08, "flag 08");
     calls.add(us::scene3d::fn::reset_scene_objects, "objects");
     calls.add(us::scene3d::fn::load_sine_table, "sine");
     calls.add_with_args(us::scene3d::fn::place_model_third_step, "model", 1, root);
@@ -147,7 +147,7 @@ TEST_F(ShowcaseScreens, AlphaStepUp8ReachesFullAt248) {
 TEST_F(ShowcaseScreens, TeamPresentationFlashesFadesBackAndTakesAOrBAtOnce) {
     support::CallLog calls;
     calls.add(us::frontend::shared::fn::queue_file_list_3d6488, "files");
-    calls.add(us::engine::fn::set_flag80148100_bit08, "flag 08");
+    calls.add(us::engine::fn::set_front_end_flag_08, "flag 08");
     calls.add_with_args(us::frontend::fn::wait_frames_then, "wait", 2);
     calls.add(us::frontend::fn::request_sound_2306, "2306");
     calls.add_with_args(us::engine::fn::start_fade_mode3, "fade", 2);

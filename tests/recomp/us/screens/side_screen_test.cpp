@@ -31,7 +31,7 @@ protected:
         support::RoutineStub screen{us::engine::fn::reset_front_end_screen};
         support::RoutineStub repeat{us::frontend::fn::set_input_repeat};
         support::RoutineStub take_byte{us::engine::fn::clear_byte_8013087f_if_equal};
-        support::RoutineStub flag{us::engine::fn::set_flag80148100_bit08};
+        support::RoutineStub flag{us::engine::fn::set_front_end_flag_08};
         support::RoutineStub sprites{us::frontend::fn::create_sprite_task};
         support::RoutineStub draw{us::frontend::shared::fn::reset_draw_states_0_4};
         support::RoutineStub l0{us::frontend::shared::fn::setup_screen_layer_0};
@@ -185,7 +185,7 @@ protected:
     support::RoutineStub patches_{us::frontend::fn::apply_release_patches};
     support::RoutineStub variant_{us::frontend::fn::s60_init};
     support::RoutineStub frame_entry_{us::frontend::fn::queue_frame_entry_1be4e0};
-    support::RoutineStub list_{us::kernel::fn::queue_file_list_801be478};
+    support::RoutineStub list_{us::kernel::fn::queue_alternate_file_list};
     std::unique_ptr<support::RoutineStub> files_;
 };
 

@@ -293,7 +293,7 @@ protected:
                  {&us_test::fn::store_squads_to_save, "squads stored"},
                  {&us::engine::fn::store_save_item11, "numbers stored"},
                  {&us::engine::fn::store_save_item9, "names stored"},
-                 {&us::engine::fn::add_entry_800a789c, "model released"},
+                 {&us::engine::fn::add_to_slot_table, "model released"},
              }) {
             stubs_.push_back(std::make_unique<RoutineStub>(id->addr));
             note_calls(*stubs_.back(), name);

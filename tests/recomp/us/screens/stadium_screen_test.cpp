@@ -54,7 +54,7 @@ protected:
 
 TEST_F(StadiumScreen, SetUpTurnsTheCarouselToTheStoredStadium) {
     support::RoutineStub side0(fn::reset_side0_setup), screen(fn::reset_front_end_screen), sprites(fn::create_sprite_task);
-    support::RoutineStub repeat(fn::set_input_repeat), flag(fn::set_flag80148100_bit08), draw(us::frontend::shared::fn::reset_draw_states_0_4);
+    support::RoutineStub repeat(fn::set_input_repeat), flag(fn::set_front_end_flag_08), draw(us::frontend::shared::fn::reset_draw_states_0_4);
     support::RoutineStub l0(us::frontend::shared::fn::setup_screen_layer_0), l34(us::frontend::shared::fn::setup_screen_layers_3_4);
     support::RoutineStub l12(us::frontend::shared::fn::setup_screen_layers_1_2), finish(fn::finish_screen_entry_effect);
     support::RoutineStub entry(fn::begin_screen_entry);

@@ -140,7 +140,7 @@ TEST_F(StandingsTable, ColumnArraysFollowTheRecordsInEveryModeRuleAndRound) {
 }
 
 TEST_F(StandingsTable, SetUpOpensAtTheUserGroupAndPicksTheFrame) {
-    support::RoutineStub flag(fn::set_flag80148100_bit08);
+    support::RoutineStub flag(fn::set_front_end_flag_08);
     support::RoutineStub sprite(fn::create_sprite_task);
     support::RoutineStub states(sh::fn::reset_draw_states_0_4);
     support::RoutineStub layer0(sh::fn::setup_screen_layer_0);

@@ -159,7 +159,7 @@ protected:
     support::RoutineStub write_{us::engine::fn::write_save_file_to_pak};
     support::RoutineStub recheck_{us::kernel::fn::pak_recheck_id};
     support::RoutineStub buttons_{fn::apply_button_config};
-    support::RoutineStub register_{us::engine::fn::add_entry_800a789c};
+    support::RoutineStub register_{us::engine::fn::add_to_slot_table};
 };
 
 // The save page's question answered: slot 0 stores at once and shows state 8 for 32 frames; the

@@ -575,7 +575,7 @@ protected:
     us_test::ScreenRoadStubs road_;
     support::RoutineStub lists_a_{fn::queue_frame_entry_1be488};
     support::RoutineStub lists_b_{fn::queue_frame_entry_1be4b0};
-    support::RoutineStub doubled_{fn::set_flag80148100_bit08};
+    support::RoutineStub doubled_{fn::set_front_end_flag_08};
     support::RoutineStub blocks_{us::frontend::shared::fn::spawn_sprite_block_chain};
     support::RoutineStub instances_{fn::reset_model_instances};
     support::RoutineStub models_{fn::load_model_file_457};
@@ -585,7 +585,7 @@ protected:
     support::RoutineStub image_{fn::set_sprite_image};
     support::RoutineStub palette_{fn::set_sprite_palette};
     support::RoutineStub show_{fn::show_sprite};
-    support::RoutineStub drop_{fn::add_entry_800a789c};
+    support::RoutineStub drop_{fn::add_to_slot_table};
     std::unique_ptr<support::RoutineStub> objects_, ratings_, teams_;
 };
 

@@ -143,7 +143,7 @@ protected:
     }
 
     us_test::ScreenRoadStubs road_;
-    support::RoutineStub lists_a_{us::frontend::shared::fn::queue_file_list_3d6430};
+    support::RoutineStub lists_a_{us::frontend::shared::fn::queue_screen_files};
     support::RoutineStub lists_b_{fn::queue_file_list_801be480};
     support::RoutineStub lists_c_{us::frontend::shared::fn::queue_file_list_803f0670};
 };

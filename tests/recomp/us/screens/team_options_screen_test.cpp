@@ -99,7 +99,7 @@ protected:
     support::RoutineStub lists_a_{fn::queue_frame_entry_1be4c0}, lists_b_{fn::queue_frame_entry_1be490};
     support::RoutineStub current_{fn::create_team_object_current_side}, other_{fn::create_team_object_other_side};
     support::RoutineStub blocks_{us::frontend::shared::fn::spawn_sprite_block_chain};
-    support::RoutineStub release_{fn::add_entry_800a789c};
+    support::RoutineStub release_{fn::add_to_slot_table};
     support::RoutineStub levels_{fn::set_player_levels};
     support::RoutineStub apply_{fn::reset_side_flag61_bit2};
     support::RoutineStub draw_{fn::get_random_below_u16};

@@ -289,7 +289,7 @@ TEST_F(TeamOptions, TeamObjectsStartTransparentOutToTheirSidesAndAreReleased) {
         EXPECT_EQ(u16(o + 0x94), 0);
         EXPECT_EQ(u32(o + 0x28), 0x6000007Fu);
     }
-    log.add_with_args(fn::add_entry_800a789c, "release", 1);
+    log.add_with_args(fn::add_to_slot_table, "release", 1);
     run(s41::fn::release_team_options_models);
     EXPECT_EQ(log.take(), (std::vector<std::string>{"release(" + std::to_string(int32_t(object0)) + ")",
                                                     "release(" + std::to_string(int32_t(object1)) + ")"}));

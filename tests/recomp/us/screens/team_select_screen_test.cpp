@@ -249,7 +249,7 @@ protected:
     support::RoutineStub& sound_256_ = log_.add(fn::request_sound_256, "256");
     support::RoutineStub& sound_337_ = log_.add(fn::request_sound_337, "337");
     support::RoutineStub& setup_ = log_.add(s41::fn::setup_match_teams, "setup");
-    support::RoutineStub& release_ = log_.add_with_args(fn::add_entry_800a789c, "release", 1);
+    support::RoutineStub& release_ = log_.add_with_args(fn::add_to_slot_table, "release", 1);
     support::RoutineStub& exit_ = log_.add_with_args(fn::begin_screen_exit, "exit", 1);
     uint32_t status = 0;
     support::RoutineStub& status_ = log_.add_with_args(us::frontend::shared::fn::get_pak_status_for_menu, "status", 1, 0,

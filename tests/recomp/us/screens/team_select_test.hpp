@@ -70,7 +70,7 @@ protected:
     support::RoutineStub pak_status_{us::frontend::shared::fn::get_pak_status_for_menu};
     support::RoutineStub setup_teams_{s41::fn::setup_match_teams};
     support::RoutineStub store_{s41::fn::store_team_select_choices};
-    support::RoutineStub release_{fn::add_entry_800a789c};
+    support::RoutineStub release_{fn::add_to_slot_table};
     support::RoutineStub pads_{fn::count_controllers_present};
     uint32_t controllers = 2;
 };

@@ -700,11 +700,11 @@ protected:
 
     us_test::ScreenRoadStubs road_;
     support::RoutineStub category_{fn::get_mode_category};
-    support::RoutineStub lists_{us::frontend::shared::fn::queue_file_list_3d6470_with_common};
+    support::RoutineStub lists_{us::frontend::shared::fn::queue_option_menu_files};
     support::RoutineStub lists_a_{fn::queue_frame_entry_1be488};
     support::RoutineStub lists_b_{fn::queue_frame_entry_1be490};
     support::RoutineStub blocks_{us::frontend::shared::fn::spawn_sprite_block_chain};
-    support::RoutineStub doubled_{fn::set_flag80148100_bit08};
+    support::RoutineStub doubled_{fn::set_front_end_flag_08};
     support::RoutineStub squad_{fn::get_comp_team_squad_entry, [](uint8_t*, recomp_context* c) { c->r2 = static_cast<int32_t>(slots); }};
     support::RoutineStub sound256_{fn::request_sound_256};
     support::RoutineStub sound258_{fn::request_sound_258};

@@ -89,7 +89,7 @@ protected:
     support::RoutineStub cpu_{fn::is_cpu_side};
     support::RoutineStub note_{us::frontend::fn::note_marking_screen};
     support::RoutineStub queue_{us::kernel::fn::queue_file_list};
-    support::RoutineStub hold_{us::engine::fn::add_entry_800a789c};
+    support::RoutineStub hold_{us::engine::fn::add_to_slot_table};
     support::RoutineStub byte5_{us::engine::fn::get_formation_entry_byte5};
 };
 

@@ -107,7 +107,7 @@ TEST_F(TeamTacticsScreen, TwoSlotsWithOneTargetLeaveTheLaterSlotInTheInverse) {
 // exits with code 1.
 TEST_F(TeamTacticsScreen, LeavingAtOnceWritesBackExactlyWhatWasRead) {
     support::CallLog log;
-    log.add_with_args(fn::add_entry_800a789c, "hold", 1);
+    log.add_with_args(fn::add_to_slot_table, "hold", 1);
     log.add_with_args(fn::begin_screen_exit, "exit", 1);
     log.add(fn::request_sound_256, "sound 256");
     const std::vector<uint8_t> before0 = bytes(team0, team_bytes), before1 = bytes(team1, team_bytes);
@@ -253,7 +253,7 @@ TEST_F(TeamTacticsScreen, TheSetUpRunsItsStepsInOrder) {
     support::CallLog log;
     log.add(en::reset_current_side_setup, "reset side");
     log.add_with_args(en::reset_front_end_screen, "screen", 1);
-    log.add(en::set_flag80148100_bit08, "flag 08");
+    log.add(en::set_front_end_flag_08, "flag 08");
     log.add_with_args(us::frontend::fn::set_input_repeat, "repeat", 3);
     log.add(s33::fn::tactics_init_work_state, "work state");
     log.add(s33::fn::tactics_create_team_objects, "team objects");

@@ -75,7 +75,7 @@ void start_career_match(uint8_t* rdram, recomp_context* ctx) {
 
     r.call(gfx2d::fn::decide_parameter_set_flag);
     r.call(frontend::fn::leave_career_mode);
-    r.call(engine::fn::set_half_8013083c_byte_8013083e, exit_sound, exit_frames);
+    r.call(engine::fn::set_exit_parameters, exit_sound, exit_frames);
     r.call(engine::fn::begin_front_end_exit_kind_0);
 }
 

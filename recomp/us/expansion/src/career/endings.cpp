@@ -211,7 +211,7 @@ void ending_b_step_6(uint8_t* rdram, recomp_context* ctx) {
 
 void set_exit_transition(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::set_exit_transition);
-    r.call(engine::fn::set_half_8013083c_byte_8013083e, uint16_t{2}, uint8_t{96});
+    r.call(engine::fn::set_exit_parameters, uint16_t{2}, uint8_t{96});
     frontend::ram::sound_2306_playing(rdram) = 0;
 }
 

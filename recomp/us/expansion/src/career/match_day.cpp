@@ -43,7 +43,7 @@ void start_script(const routine& r, uint32_t script, const routine_id& then) {
     next_step(r, then);
 }
 void set_exit_transition(const routine& r) {
-    r.call(engine::fn::set_half_8013083c_byte_8013083e, exit_transition_kind, exit_transition_frames);
+    r.call(engine::fn::set_exit_parameters, exit_transition_kind, exit_transition_frames);
 }
 
 void enter_match_day(uint8_t* rdram, recomp_context* ctx) {

@@ -282,7 +282,7 @@ void open_panel(const routine& r, const panel& p, const routine_id& wait) {
         r.call(fn::set_script_window_style, uint16_t{1});
     }
     if (&p == &album) {
-        r.call(engine::fn::set_flag80148100_bit08);
+        r.call(engine::fn::set_front_end_flag_08);
     }
     r.call(fn::reset_script_runner);
     next_step(r, wait);

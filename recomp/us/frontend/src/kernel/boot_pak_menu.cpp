@@ -164,7 +164,7 @@ void build_pak_menu(uint8_t* rdram, recomp_context* ctx) {
     r.span<uint8_t>(ram::controller_use_bytes, 1)[0] = 1;
     r.call(s17::fn::reset_block_pools);
     r.call(engine::fn::reset_screen_state, ram::pak_menu_screen_data);
-    r.call(engine::fn::set_flag80148100_bit08);
+    r.call(engine::fn::set_front_end_flag_08);
     r.view<game_state>(game_state_addr).scheduler_running() = 1;
     for (uint32_t i = 0; i < controllers; i++) {
         r.at(ram::pak_status_table, i) = r.call<uint8_t>(fn::read_pak_status, uint8_t(i));

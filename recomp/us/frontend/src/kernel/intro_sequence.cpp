@@ -206,7 +206,7 @@ void build_intro_screen(uint8_t* rdram, recomp_context* ctx) {
     r.call(engine::fn::reset_side0_setup);
     r.call(s17::fn::reset_block_pools);
     r.call(engine::fn::reset_screen_state, ram::intro_screen_data);
-    r.call(engine::fn::set_flag80148100_bit08);
+    r.call(engine::fn::set_front_end_flag_08);
     r.view<game_state>(game_state_addr).scheduler_running() = 1;
     ram::intro_screen_byte(rdram) = 0;
     ram::intro_frame_counter(rdram) = 0;

@@ -134,8 +134,8 @@ void set_level(const routine& r, const global<uint8_t>& level, uint8_t value, fn
     r.call<void>(fn::set_fe_flag_a, changed);
 }
 
-void set_mode_byte_130832(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::set_mode_byte_130832);
+void set_menu_focus(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::set_menu_focus);
     set_level(r, ram::menu_level_1, r.arg<uint8_t>(), fn::set_menu_level2, level1_changed);
 }
 void next_menu_level1(uint8_t* rdram, recomp_context* ctx) {
@@ -226,7 +226,7 @@ routine_table menu_grid_routines() {
         US_ROUTINE(clear_menu_grid),
         US_ROUTINE(load_menu_grid),
         US_ROUTINE(disable_menu_grid_items),
-        US_ROUTINE(set_mode_byte_130832),
+        US_ROUTINE(set_menu_focus),
         US_ROUTINE(next_menu_level1),
         US_ROUTINE(prev_menu_level1),
         US_ROUTINE(set_menu_level2),

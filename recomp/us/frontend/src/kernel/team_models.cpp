@@ -166,7 +166,7 @@ void setup_team_model(uint8_t* rdram, recomp_context* ctx) {
     if (mode == 0) {
         scene3d::ram::setting_value(rdram) = static_cast<int16_t>(ram::settings_half_02(rdram));
     }
-    r.call(scene3d::fn::test_half_80131072_below_170);
+    r.call(scene3d::fn::check_setting_below_170);
     if (ram::short_model_word(rdram) != 0) {
         flags |= 2;
     }

@@ -54,8 +54,8 @@ void pick_order0_replacement(uint8_t* rdram, recomp_context* ctx) {
     r.ret(pick);
 }
 
-void queue_file_list_3d6430(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::queue_file_list_3d6430);
+void queue_screen_files(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::queue_screen_files);
     r.ret(r.call(kernel::fn::queue_file_list, ram::common_file_list));
 }
 
@@ -70,7 +70,7 @@ void queue_lists(uint8_t* rdram, recomp_context* ctx, const routine_id& id, std:
     }
     switch (result) {
     case answer::common_low_byte:
-        r.ret(static_cast<uint8_t>(r.call(fn::queue_file_list_3d6430)));
+        r.ret(static_cast<uint8_t>(r.call(fn::queue_screen_files)));
         break;
     case answer::one:
         r.ret(1);
@@ -84,14 +84,14 @@ void queue_lists(uint8_t* rdram, recomp_context* ctx, const routine_id& id, std:
 void queue_common_file_list(uint8_t* rdram, recomp_context* ctx) {
     queue_lists(rdram, ctx, fn::queue_common_file_list, {}, answer::common_low_byte);
 }
-void queue_file_list_3d6438_with_common(uint8_t* rdram, recomp_context* ctx) {
-    queue_lists(rdram, ctx, fn::queue_file_list_3d6438_with_common, {0x08}, answer::common_low_byte);
+void queue_competition_files_b(uint8_t* rdram, recomp_context* ctx) {
+    queue_lists(rdram, ctx, fn::queue_competition_files_b, {0x08}, answer::common_low_byte);
 }
-void queue_file_list_3d6450_with_common(uint8_t* rdram, recomp_context* ctx) {
-    queue_lists(rdram, ctx, fn::queue_file_list_3d6450_with_common, {0x20}, answer::common_low_byte);
+void queue_standings_files(uint8_t* rdram, recomp_context* ctx) {
+    queue_lists(rdram, ctx, fn::queue_standings_files, {0x20}, answer::common_low_byte);
 }
-void queue_file_list_3d6460_with_common(uint8_t* rdram, recomp_context* ctx) {
-    queue_lists(rdram, ctx, fn::queue_file_list_3d6460_with_common, {0x30}, answer::common_low_byte);
+void queue_ranking_files(uint8_t* rdram, recomp_context* ctx) {
+    queue_lists(rdram, ctx, fn::queue_ranking_files, {0x30}, answer::common_low_byte);
 }
 void queue_file_list_3d6458_with_common(uint8_t* rdram, recomp_context* ctx) {
     queue_lists(rdram, ctx, fn::queue_file_list_3d6458_with_common, {0x28}, answer::common_low_byte);
@@ -99,14 +99,14 @@ void queue_file_list_3d6458_with_common(uint8_t* rdram, recomp_context* ctx) {
 void queue_file_lists_3d6440_3d6460_with_common(uint8_t* rdram, recomp_context* ctx) {
     queue_lists(rdram, ctx, fn::queue_file_lists_3d6440_3d6460_with_common, {0x10, 0x30}, answer::common_low_byte);
 }
-void queue_file_list_3d6470_with_common(uint8_t* rdram, recomp_context* ctx) {
-    queue_lists(rdram, ctx, fn::queue_file_list_3d6470_with_common, {0x40}, answer::common_low_byte);
+void queue_option_menu_files(uint8_t* rdram, recomp_context* ctx) {
+    queue_lists(rdram, ctx, fn::queue_option_menu_files, {0x40}, answer::common_low_byte);
 }
-void queue_file_list_3d6468(uint8_t* rdram, recomp_context* ctx) {
-    queue_lists(rdram, ctx, fn::queue_file_list_3d6468, {0x38}, answer::one);
+void queue_team_draw_files(uint8_t* rdram, recomp_context* ctx) {
+    queue_lists(rdram, ctx, fn::queue_team_draw_files, {0x38}, answer::one);
 }
-void queue_file_list_3d6478(uint8_t* rdram, recomp_context* ctx) {
-    queue_lists(rdram, ctx, fn::queue_file_list_3d6478, {0x48}, answer::one);
+void queue_draw_choice_files(uint8_t* rdram, recomp_context* ctx) {
+    queue_lists(rdram, ctx, fn::queue_draw_choice_files, {0x48}, answer::one);
 }
 void queue_file_list_3d6480(uint8_t* rdram, recomp_context* ctx) {
     queue_lists(rdram, ctx, fn::queue_file_list_3d6480, {0x50}, answer::one);
@@ -117,11 +117,11 @@ void queue_file_list_3d6440_ret0(uint8_t* rdram, recomp_context* ctx) {
 void queue_file_list_3d6448_ret0(uint8_t* rdram, recomp_context* ctx) {
     queue_lists(rdram, ctx, fn::queue_file_list_3d6448_ret0, {0x18}, answer::zero);
 }
-void queue_file_list_3d6490(uint8_t* rdram, recomp_context* ctx) {
-    queue_lists(rdram, ctx, fn::queue_file_list_3d6490, {0x60}, answer::one);
+void queue_pak_screen_files_a(uint8_t* rdram, recomp_context* ctx) {
+    queue_lists(rdram, ctx, fn::queue_pak_screen_files_a, {0x60}, answer::one);
 }
-void queue_file_list_3d6498(uint8_t* rdram, recomp_context* ctx) {
-    queue_lists(rdram, ctx, fn::queue_file_list_3d6498, {0x68}, answer::one);
+void queue_pak_screen_files_b(uint8_t* rdram, recomp_context* ctx) {
+    queue_lists(rdram, ctx, fn::queue_pak_screen_files_b, {0x68}, answer::one);
 }
 void queue_file_list_3d64a0(uint8_t* rdram, recomp_context* ctx) {
     queue_lists(rdram, ctx, fn::queue_file_list_3d64a0, {0x70}, answer::one);
@@ -138,21 +138,21 @@ void return_zero_3bf478(uint8_t* rdram, recomp_context* ctx) { routine(rdram, ct
 routine_table library_callback_routines() {
     static constexpr routine_entry table[] = {
         US_ROUTINE(pick_order0_replacement),
-        US_ROUTINE(queue_file_list_3d6430),
+        US_ROUTINE(queue_screen_files),
         US_ROUTINE(queue_common_file_list),
-        US_ROUTINE(queue_file_list_3d6438_with_common),
-        US_ROUTINE(queue_file_list_3d6450_with_common),
-        US_ROUTINE(queue_file_list_3d6460_with_common),
+        US_ROUTINE(queue_competition_files_b),
+        US_ROUTINE(queue_standings_files),
+        US_ROUTINE(queue_ranking_files),
         US_ROUTINE(queue_file_list_3d6458_with_common),
         US_ROUTINE(queue_file_lists_3d6440_3d6460_with_common),
-        US_ROUTINE(queue_file_list_3d6470_with_common),
-        US_ROUTINE(queue_file_list_3d6468),
-        US_ROUTINE(queue_file_list_3d6478),
+        US_ROUTINE(queue_option_menu_files),
+        US_ROUTINE(queue_team_draw_files),
+        US_ROUTINE(queue_draw_choice_files),
         US_ROUTINE(queue_file_list_3d6480),
         US_ROUTINE(queue_file_list_3d6440_ret0),
         US_ROUTINE(queue_file_list_3d6448_ret0),
-        US_ROUTINE(queue_file_list_3d6490),
-        US_ROUTINE(queue_file_list_3d6498),
+        US_ROUTINE(queue_pak_screen_files_a),
+        US_ROUTINE(queue_pak_screen_files_b),
         US_ROUTINE(queue_file_list_3d64a0),
         US_ROUTINE(queue_file_list_3d6488),
         US_ROUTINE(return_one_3bf470),

@@ -64,8 +64,8 @@ void build_round_fixtures(uint8_t* rdram, recomp_context* ctx) {
     }
 }
 
-void make_round_fixtures_130a6e(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::make_round_fixtures_130a6e);
+void build_round_pairings(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::build_round_pairings);
     r.call(fn::build_round_fixtures, ram::screen_round_pairs, r.arg<int8_t>());
 }
 
@@ -465,7 +465,7 @@ routine_table mode8_league_routines() {
     static constexpr routine_entry table[] = {
         US_ROUTINE(find_1240_record_by_id),
         US_ROUTINE(build_round_fixtures),
-        US_ROUTINE(make_round_fixtures_130a6e),
+        US_ROUTINE(build_round_pairings),
         US_ROUTINE(count_set_bytes_8017bebe),
         US_ROUTINE(clear_decided_flags),
         US_ROUTINE(set_match_status_flags),

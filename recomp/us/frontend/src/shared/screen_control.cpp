@@ -73,7 +73,7 @@ void get_pak_status_for_menu(uint8_t* rdram, recomp_context* ctx) {
 
 void start_match_exit_38(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::start_match_exit_38);
-    r.call(engine::fn::set_half_8013083c_byte_8013083e, uint16_t{1}, uint8_t{38});
+    r.call(engine::fn::set_exit_parameters, uint16_t{1}, uint8_t{38});
     r.call(fn::begin_exit_kind_0);
 }
 void begin_exit_kind_0(uint8_t* rdram, recomp_context* ctx) {

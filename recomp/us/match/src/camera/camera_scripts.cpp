@@ -73,7 +73,7 @@ void set_camera_for_play_phase(uint8_t* rdram, recomp_context* ctx) {
     c.pitch() = elevation(r);
     c.script_state() = 0;
     c.distance() = distance_for_setting(r, ram::camera_distance_table);
-    r.call(scene3d::fn::clear_flag_800861c0);
+    r.call(scene3d::fn::clear_shared_flag_word);
     if (touchline_running(r)) {
         return;
     }
@@ -103,7 +103,7 @@ void set_camera_for_play_phase(uint8_t* rdram, recomp_context* ctx) {
         r.call(fn::set_camera_yaw_offset);
     }
     if (scene_phase(r) == 4) {
-        r.call(scene3d::fn::set_flag_800861c0);
+        r.call(scene3d::fn::raise_shared_flag_word);
         c.script_timer() = 0;
         c.script_state() = 0;
         r.call(fn::set_corner_focus);

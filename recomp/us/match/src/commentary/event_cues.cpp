@@ -129,23 +129,23 @@ void request_keeper_far_out_cue(uint8_t* rdram, recomp_context* ctx) {
     request(r, set_be30);
 }
 
-void request_cue_record_8026be84(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::request_cue_record_8026be84);
+void raise_interception_cue_near(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::raise_interception_cue_near);
     request(r, set_be84);
 }
 
-void request_cue_record_8026bf64(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::request_cue_record_8026bf64);
+void raise_keeper_catch_cue(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::raise_keeper_catch_cue);
     request(r, set_bf64);
 }
 
-void request_cue_record_8026bf6c(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::request_cue_record_8026bf6c);
+void raise_keeper_parry_cue(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::raise_keeper_parry_cue);
     request(r, set_bf6c);
 }
 
-void request_cue_record_8026c1c8(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::request_cue_record_8026c1c8);
+void raise_keeper_catch_cue_b(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::raise_keeper_catch_cue_b);
     request(r, set_c1c8);
 }
 
@@ -175,8 +175,8 @@ routine_table event_cue_routines() {
         US_ROUTINE(return_zero_in_cue_triggers),
         US_ROUTINE(action_setup_hook_a),
         US_ROUTINE(action_setup_hook_b),
-        US_ROUTINE(request_cue_record_8026bf64),
-        US_ROUTINE(request_cue_record_8026bf6c),
+        US_ROUTINE(raise_keeper_catch_cue),
+        US_ROUTINE(raise_keeper_parry_cue),
         US_ROUTINE(request_facing_ball_cue),
         US_ROUTINE(request_team_change_cue),
         US_ROUTINE(request_goal_approach_cue),
@@ -188,11 +188,11 @@ routine_table event_cue_routines() {
         US_ROUTINE(request_cue_record_8026bd88),
         US_ROUTINE(request_keeper_far_out_cue),
         US_ROUTINE(request_last_touch_area_cue),
-        US_ROUTINE(request_cue_record_8026be84),
+        US_ROUTINE(raise_interception_cue_near),
         US_ROUTINE(do_nothing_in_match_logic),
         US_ROUTINE(empty_trigger_b),
         US_ROUTINE(count_side_events),
-        US_ROUTINE(request_cue_record_8026c1c8),
+        US_ROUTINE(raise_keeper_catch_cue_b),
         US_ROUTINE(empty_trigger_c),
         US_ROUTINE(return_no_trigger),
     };

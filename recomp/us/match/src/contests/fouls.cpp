@@ -214,7 +214,7 @@ void record_foul(uint8_t* rdram, recomp_context* ctx) {
     const offender k = offender_of(r, o);
     r.call(engine::fn::inc_player_counter, static_cast<uint32_t>(k.side), k.slot);
     s.match_flags_b() |= 0x8000u;
-    r.call(fn::set_flag_byte_80270820);
+    r.call(fn::set_match_logic_flag_byte);
     r.call(fn::start_foul_decision_watch, o.addr());
     if ((b.foul_flags() & sending_off) == 0) {
         return;

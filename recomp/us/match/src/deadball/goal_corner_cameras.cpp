@@ -216,7 +216,7 @@ void run_corner_kick_camera(uint8_t* rdram, recomp_context* ctx) {
             hold_on_stoppage_point(r, c);
             break;
         }
-        r.call(scene3d::fn::set_flag_800861c0);
+        r.call(scene3d::fn::raise_shared_flag_word);
         r.call(fn::set_corner_focus);
         c.script_timer() = 40;
         c.script_state() = 1;

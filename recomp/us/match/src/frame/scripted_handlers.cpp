@@ -81,7 +81,7 @@ void run_timed_start_wait(uint8_t* rdram, recomp_context* ctx) {
         r.call(fn::request_team_sound_from_table, f.addr());
         s.match_flags_a() |= kick_off_waiting;
     } else if (c == signal_frame) {
-        r.call(fn::set_flag_byte_80270820);
+        r.call(fn::set_match_logic_flag_byte);
     }
     if ((kernel::ram::match_mode(rdram) == quick_start_mode && c == sound_frame) || c == last_frame ||
         ram::start_signal(rdram) == start_signalled) {

@@ -372,7 +372,7 @@ bool uncontrolled_ball(const routine& r, const match_figure& f, uint32_t last) {
                              static_cast<float>(own.reference_z().get())) >= 80.0f) {
         r.call(fn::request_last_touch_area_cue);
     } else {
-        r.call(fn::request_cue_record_8026be84);
+        r.call(fn::raise_interception_cue_near);
     }
     const match_ball b = ball(r);
     run(r, b.pos_y() >= 6.0f ? fn::deflect_ball_off_player : fn::deflect_ball_lifted, f);

@@ -262,7 +262,7 @@ void leave_match(const routine& r) {
                                         : engine::fn::finish_match_to_front_end_c);
     kernel::ram::global_flags(rdram) &= static_cast<uint8_t>(~leaving_flags);
     r.call(scene3d::fn::reset_scene_objects);
-    r.call(scene3d::fn::reset_table_800bea60);
+    r.call(scene3d::fn::reset_effect_table);
     r.call(gfx2d::fn::reset_rumble);
 }
 

@@ -176,7 +176,7 @@ void set_up_match_screen_sprites(uint8_t* rdram, recomp_context* ctx) {
     const uint8_t period = ram::match_period(rdram);
     const bool goal = kernel::ram::match_scene_mode(rdram) == goal_phase;
     if (goal) {
-        r.call(scene3d::fn::set_flag_800861c0);
+        r.call(scene3d::fn::raise_shared_flag_word);
         ram::hud_screen_step(rdram) = goal_card_step;
         clock = ram::goal_clock(rdram);
         goals = count_goals(r, f, r.view<team_record>(f.team()), side_of_figure(r, f));

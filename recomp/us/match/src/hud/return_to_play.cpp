@@ -99,7 +99,7 @@ void answer_team_request(const routine& r, bool after_replay) {
     } else {
         kernel::ram::global_flags(rdram) &= static_cast<uint8_t>(~scene_flags_cleared);
         r.call(scene3d::fn::reset_scene_objects);
-        r.call(scene3d::fn::reset_table_800bea60);
+        r.call(scene3d::fn::reset_effect_table);
         r.call(gfx2d::fn::reset_rumble);
     }
 }

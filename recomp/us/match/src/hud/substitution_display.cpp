@@ -275,7 +275,7 @@ void func_801E59F0_ovl_289BA0(uint8_t* rdram, recomp_context* ctx) {
                 change_slot(t, k, 0) = no_player;
             }
         }
-        r.call(kernel::fn::set_byte_800c1380);
+        r.call(kernel::fn::mark_match_scene_restart);
         r.call(scene3d::fn::release_match_figure_models);
         r.call(kernel::fn::request_scene, next_scene);
         break;

@@ -125,7 +125,7 @@ void rebuild_records(const routine& r) {
     zero(r, scene3d::ram::no_control_record, control_record_bytes);
     r.call(scene3d::fn::set_base_lod_level, lod_level);
     scene3d::ram::instance_control(r.rdram()) &= ~instance_double_frame;
-    r.call(fn::clear_halfword_80270610);
+    r.call(fn::clear_phase_control_halfword);
     r.call(fn::reset_match_ball_state);
     r.call(scene3d::fn::reset_team_figures);
     r.call(fn::init_team_figures_from_players);
@@ -408,7 +408,7 @@ void prepare_team_choices(uint8_t* rdram, recomp_context* ctx) {
     }
     side_team(r, 0).match_word() |= side0_kick_off;
     side_team(r, 1).match_word() &= ~kicks_off_this_period;
-    r.call(scene3d::fn::test_half_80131072_below_170);
+    r.call(scene3d::fn::check_setting_below_170);
     r.call(scene3d::fn::resolve_random_team_choices);
 }
 

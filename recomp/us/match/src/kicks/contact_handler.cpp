@@ -354,8 +354,8 @@ void catch_or_push_aside(const routine& r, const match_figure& f) {
             ram::restart_phase(r.rdram()) != 4) {
             r.call(fn::submit_cue_id_if_allowed, 936u);
         } else {
-            r.call(fn::request_cue_record_8026bf64);
-            r.call(fn::request_cue_record_8026c1c8);
+            r.call(fn::raise_keeper_catch_cue);
+            r.call(fn::raise_keeper_catch_cue_b);
         }
         run(r, fn::take_ball_possession, f);
         run(r, fn::start_holder_watch, f);
@@ -453,7 +453,7 @@ void scaled_parry(const routine& r, const match_figure& f, uint8_t kind) {
     if (kind == 35) {
         run(r, fn::align_keeper_facing_for_animation, f);
     }
-    r.call(fn::request_cue_record_8026bf6c);
+    r.call(fn::raise_keeper_parry_cue);
     run(r, fn::apply_pending_animation, f);
     team_count(r, f);
     if (kind == 35) {
@@ -718,7 +718,7 @@ bool contact_body(const routine& r, const match_figure& f, uint8_t kind, float d
     case 12:
         run(r, fn::tally_team_event_for_trait_holder, f);
         run(r, fn::rumble_by_ball_speed, f);
-        r.call(fn::request_cue_record_8026bf6c);
+        r.call(fn::raise_keeper_parry_cue);
         team_count(r, f);
         run(r, fn::apply_pending_animation, f);
         run(r, fn::clear_ball_along_heading, f);

@@ -378,8 +378,8 @@ void set_speed_limit_by_target_distance(uint8_t* rdram, recomp_context* ctx) {
     f.speed_limit() = d > far ? top : (top - low) * d / far + low;
 }
 
-void set_flag_byte_80270820(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::set_flag_byte_80270820);
+void set_match_logic_flag_byte(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::set_match_logic_flag_byte);
     referee(r).signal_request() = 1;
 }
 
@@ -485,7 +485,7 @@ routine_table referee_routines() {
         US_ROUTINE(release_official_models),
         US_ROUTINE(set_official_action),
         US_ROUTINE(update_referee),
-        US_ROUTINE(set_flag_byte_80270820),
+        US_ROUTINE(set_match_logic_flag_byte),
         US_ROUTINE(set_referee_open_play_target),
         US_ROUTINE(check_referee_free_kick_distance),
         US_ROUTINE(func_8023C268_ovl_4A9360),

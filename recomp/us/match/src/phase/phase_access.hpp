@@ -110,7 +110,7 @@ inline void clear_scene_flags(const routine& r) {
 
 inline void reset_scene(const routine& r) {
     r.call(scene3d::fn::reset_scene_objects);
-    r.call(scene3d::fn::reset_table_800bea60);
+    r.call(scene3d::fn::reset_effect_table);
 }
 
 // Stops the rumble patterns of both sides and the controller rumble.

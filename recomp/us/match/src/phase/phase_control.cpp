@@ -58,8 +58,8 @@ void update_team_stamina_levels(uint8_t* rdram, recomp_context* ctx) {
     }
 }
 
-void clear_halfword_80270610(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::clear_halfword_80270610);
+void clear_phase_control_halfword(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::clear_phase_control_halfword);
     ram::phase_frame_counter(rdram) = 0;
 }
 
@@ -249,7 +249,7 @@ void restart_drill(const routine& r) {
     }
     r.call(fn::init_team_match_state);
     r.call(scene3d::fn::reset_team_figures);
-    r.call(scene3d::fn::set_flags_8007dbb0_bit0);
+    r.call(scene3d::fn::store_mode_halfword);
     r.call(fn::init_team_figures_from_players);
     r.call(kernel::fn::assign_markers_both_teams);
     r.call(kernel::fn::count_players_by_role);
@@ -294,7 +294,7 @@ void closing_action(const routine& r) {
         clear_scene_flags(r);
         ram::match_state_flags(rdram) |= state_penalty_pending;
         if (any_side_aborts(r)) {
-            r.call(scene3d::fn::reset_table_800bea60);
+            r.call(scene3d::fn::reset_effect_table);
             r.call(scene3d::fn::reset_scene_objects);
             r.call(fn::settle_match_outcome);
             r.call(gfx2d::fn::reset_rumble);
@@ -467,7 +467,7 @@ void run_period_end_control(uint8_t* rdram, recomp_context* ctx) {
 
 routine_table phase_control_routines() {
     static constexpr routine_entry table[] = {
-        US_ROUTINE(update_team_stamina_levels), US_ROUTINE(clear_halfword_80270610),
+        US_ROUTINE(update_team_stamina_levels), US_ROUTINE(clear_phase_control_halfword),
         US_ROUTINE(set_period_end_delay),       US_ROUTINE(release_ball_at_period_end),
         US_ROUTINE(check_continue_request),     US_ROUTINE(func_80254DE8_ovl_4A9360),
         US_ROUTINE(run_period_end_control),

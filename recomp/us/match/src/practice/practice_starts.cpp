@@ -354,7 +354,7 @@ void func_8022942C_ovl_4FEC70(uint8_t* rdram, recomp_context* ctx) {
     r.span<uint8_t>(ram::restart_state_addr + 0x76, 1)[0] = r.span<uint8_t>(grid_bytes + static_cast<uint32_t>(grid), 1)[0].get();
 
     r.call(fn::clear_match_setup_flag0);
-    r.call(scene3d::fn::test_half_80131072_below_170);
+    r.call(scene3d::fn::check_setting_below_170);
     r.call(scene3d::fn::resolve_random_team_choices);
     r.call(scene3d::fn::clear_match_figures);
     zero(r, scene3d::ram::no_control_record, control_record_bytes);
@@ -410,7 +410,7 @@ void start_practice_mode_4(uint8_t* rdram, recomp_context* ctx) {
     zero(r, ram::restart_state_addr, restart_state::size);
     setup_flags(r) |= started_4;
     r.call(fn::clear_match_setup_flag0);
-    r.call(scene3d::fn::test_half_80131072_below_170);
+    r.call(scene3d::fn::check_setting_below_170);
     r.call(kernel::fn::set_byte_800c1395, 0);
     practice_options(r);
     const team_record t0 = side_team(r, 0);
@@ -457,7 +457,7 @@ void start_practice_mode_9(uint8_t* rdram, recomp_context* ctx) {
         ram::camera_view_setting(rdram) = 1;
     }
     r.call(fn::clear_match_setup_flag0);
-    r.call(scene3d::fn::test_half_80131072_below_170);
+    r.call(scene3d::fn::check_setting_below_170);
     r.call(fn::reset_player_condition_defaults);
     practice_options(r);
     frontend::ram::official_style(rdram) = 0;

@@ -212,7 +212,7 @@ void leave_for_next_scene(const routine& r) {
     }
     kernel::ram::global_flags(rdram) &= static_cast<uint8_t>(~leaving_flags);
     r.call(scene3d::fn::reset_scene_objects);
-    r.call(scene3d::fn::reset_table_800bea60);
+    r.call(scene3d::fn::reset_effect_table);
     r.call(gfx2d::fn::reset_rumble);
 }
 

@@ -234,7 +234,7 @@ void step_match_scene_transition(uint8_t* rdram, recomp_context* ctx) {
     case 6:
         if (!fading(r)) {
             r.call(scene3d::fn::reset_scene_objects);
-            r.call(scene3d::fn::reset_table_800bea60);
+            r.call(scene3d::fn::reset_effect_table);
             r.call(fn::request_sound_if_nonzero, 1u);
             r.call(engine::fn::finish_match_to_front_end);
         }

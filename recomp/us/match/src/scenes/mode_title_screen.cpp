@@ -53,7 +53,7 @@ uint32_t mode_row_image(uint8_t mode) {
 void start_section_57_scene(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::start_section_57_scene);
     r.call(scene3d::fn::reset_scene_objects);
-    r.call(scene3d::fn::reset_table_800bea60);
+    r.call(scene3d::fn::reset_effect_table);
     r.call(engine::fn::reset_all_sprites);
     for (uint32_t i = 0; i < 8; i++) {
         r.at(gfx2d::ram::default_clip_frame, i) = screen_frame[i];

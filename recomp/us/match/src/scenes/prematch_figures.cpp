@@ -99,7 +99,7 @@ mem_ref<uint8_t> lineup_entry(const routine& r, uint32_t side, uint32_t k) {
 void init_prematch_state(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::init_prematch_state);
     scene3d::ram::engine_flag_half(rdram) &= static_cast<uint16_t>(~1u);
-    r.call(scene3d::fn::test_half_80131072_below_170);
+    r.call(scene3d::fn::check_setting_below_170);
     r.call(scene3d::fn::resolve_random_team_choices);
     r.call(scene3d::fn::clear_three_state_blocks);
     r.call(fn::give_ball_to_player, ::us::ram::match_figures.addr);
@@ -112,7 +112,7 @@ void init_prematch_state(uint8_t* rdram, recomp_context* ctx) {
     r.call(scene3d::fn::zero_fill_bytes, scene3d::ram::no_control_record, 168u);
     r.call(scene3d::fn::set_base_lod_level, 0u);
     scene3d::ram::instance_control(rdram) &= ~2u;
-    r.call(fn::clear_halfword_80270610);
+    r.call(fn::clear_phase_control_halfword);
     r.call(fn::reset_match_ball_state);
     r.call(scene3d::fn::reset_team_figures);
     r.call(fn::init_team_figures_from_players);

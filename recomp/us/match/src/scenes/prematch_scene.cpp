@@ -138,7 +138,7 @@ void start_scene(const routine& r) {
     for (uint32_t i = 0; i < 8; i++) {
         r.at(gfx2d::ram::default_clip_frame, i) = clip[i];
     }
-    r.call(scene3d::fn::set_flag_800861c0);
+    r.call(scene3d::fn::raise_shared_flag_word);
     scene_state_byte(r) = walk_out;
     s3ram::skip_guard_count(rdram) = skip_guard_frames;
     r.call(engine::fn::start_fade_level_down, 1u, 16u);

@@ -354,7 +354,7 @@ void toss_step_finish(uint8_t* rdram, recomp_context* ctx) {
     free_team_panels(r);
     r.call(scene3d::fn::set_base_lod_level, 2u);
     r.call(gfx2d::fn::free_held_scene_objects);
-    r.call(scene3d::fn::clear_flag_800861c0);
+    r.call(scene3d::fn::clear_shared_flag_word);
     kernel::ram::match_scene_mode(rdram) = 1;
     r.call(kernel::fn::set_display_resolution, 1u);
 }

@@ -377,7 +377,7 @@ void title_card(const routine& r) {
 void ending(const routine& r) {
     kernel::ram::global_flags(r.rdram()) &= static_cast<uint8_t>(~0x23u);
     r.call(scene3d::fn::reset_scene_objects);
-    r.call(scene3d::fn::reset_table_800bea60);
+    r.call(scene3d::fn::reset_effect_table);
     r.call(kernel::fn::request_scene, 23u);
 }
 

@@ -205,7 +205,7 @@ void start_section_56_scene(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::start_section_56_scene);
     r.call(engine::fn::reset_team_orders);
     scene3d::ram::engine_flag_half(rdram) &= static_cast<uint16_t>(~skip_model_setup);
-    r.call(scene3d::fn::test_half_80131072_below_170);
+    r.call(scene3d::fn::check_setting_below_170);
     r.call(scene3d::fn::resolve_random_team_choices);
     r.call(scene3d::fn::clear_three_state_blocks);
     r.call(fn::give_ball_to_player, ram::match_figures.address_of(0));
@@ -219,7 +219,7 @@ void start_section_56_scene(uint8_t* rdram, recomp_context* ctx) {
     recomp::fill_rdram(rdram, scene3d::ram::no_control_record, 0, init::control_record_bytes, r.name());
     r.call(scene3d::fn::set_base_lod_level, 0u);
     scene3d::ram::instance_control(rdram) &= ~init::instance_double_frame;
-    r.call(fn::clear_halfword_80270610);
+    r.call(fn::clear_phase_control_halfword);
     r.call(fn::reset_match_ball_state);
     r.call(scene3d::fn::reset_team_figures);
 
@@ -295,7 +295,7 @@ void run_walk_around_scene(uint8_t* rdram, recomp_context* ctx) {
         r.call(scene3d::fn::setup_grid_meshes);
         r.call(engine::fn::reset_all_sprites);
         r.call(gfx2d::fn::reset_palette_slots);
-        r.call(scene3d::fn::set_flag_800861c0);
+        r.call(scene3d::fn::raise_shared_flag_word);
         r.call(sound::fn::request_sound, 16u);
         sub_state = running;
         r.call(engine::fn::start_fade_level_down, 1u, 16u);

@@ -445,7 +445,7 @@ void leave_decided(const routine& r, const shootout_state& s) {
         if ((s.flags() & shootout_state::forced_kind) != 0 || s.kind() == shootout_state::kind_shootout_returning) {
             r.call(fn::load_match_team_files);
         }
-        r.call(kernel::fn::set_byte_800c1381, 1u);
+        r.call(kernel::fn::set_scene_state_byte, 1u);
     } else {
         r.at(::us::ram::element_pool, 0).draw_state() = draw_state_hidden;
         r.at(::us::ram::element_pool, 1).draw_state() = draw_state_hidden;

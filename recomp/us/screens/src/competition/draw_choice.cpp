@@ -40,7 +40,7 @@ void update(const routine& r, uint32_t sprite) { r.call(frontend::fn::update_spr
 
 void draw_choice_entry(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::draw_choice_entry);
-    r.call(frontend::shared::fn::queue_file_list_3d6478);
+    r.call(frontend::shared::fn::queue_draw_choice_files);
     r.call(frontend::fn::wait_frames_then, fn::draw_choice_setup_step, entry_wait);
 }
 
@@ -56,7 +56,7 @@ void draw_choice_setup_step(uint8_t* rdram, recomp_context* ctx) {
     r.call(frontend::shared::fn::setup_screen_layers_3_4);
     r.call(frontend::shared::fn::setup_screen_layers_1_2);
     r.call(engine::fn::finish_screen_entry_effect);
-    r.call(engine::fn::set_flag80148100_bit08);
+    r.call(engine::fn::set_front_end_flag_08);
     r.call(engine::fn::begin_screen_entry, fn::draw_choice_frame_step, entry_effect_frames);
 }
 

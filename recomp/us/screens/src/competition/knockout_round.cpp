@@ -105,7 +105,7 @@ void knockout_wait_step(uint8_t* rdram, recomp_context* ctx) {
 
 void setup_knockout_screen(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::setup_knockout_screen);
-    r.call(engine::fn::set_flag80148100_bit08);
+    r.call(engine::fn::set_front_end_flag_08);
     r.call(fn::prepare_knockout_view_state);
     r.call(fn::build_knockout_bracket);
     r.call(frontend::fn::call_func_801F551C_on_130a6e, int16_t{ram::knockout_round_shown(rdram).get()});

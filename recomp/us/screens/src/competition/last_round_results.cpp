@@ -45,7 +45,7 @@ void fill_round(const routine& r, int16_t round) { r.call(frontend::fn::call_fun
 
 void results_screen_entry(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::results_screen_entry);
-    r.call(frontend::shared::fn::queue_file_list_3d6438_with_common);
+    r.call(frontend::shared::fn::queue_competition_files_b);
     r.call(frontend::fn::wait_frames_then, fn::results_reset_step, entry_wait);
 }
 
@@ -83,7 +83,7 @@ void results_setup_step(uint8_t* rdram, recomp_context* ctx) {
     const int16_t last = static_cast<int16_t>(header(r).round() - 1);
     fill_round(r, last);
     r.call(fn::prepare_results_state);
-    r.call(engine::fn::set_flag80148100_bit08);
+    r.call(engine::fn::set_front_end_flag_08);
     screens::ram::latest_round_index(rdram) = last;
     fill_round(r, last);
     r.call(fn::sort_round_pairings_b);

@@ -52,7 +52,7 @@ void enter_option_menu(uint8_t* rdram, recomp_context* ctx) {
         r.call(engine::fn::begin_screen_exit, uint32_t{pending_choice(r, 1).get()});
         return;
     }
-    r.call(frontend::shared::fn::queue_file_list_3d6470_with_common);
+    r.call(frontend::shared::fn::queue_option_menu_files);
     r.call(frontend::fn::queue_frame_entry_1be488);
     r.call(frontend::fn::queue_frame_entry_1be490);
     ram::option_menu_entry_kind(rdram) = Kind;
@@ -120,7 +120,7 @@ void option_menu_setup_step(uint8_t* rdram, recomp_context* ctx) {
     r.call(frontend::shared::fn::setup_screen_layers_3_4);
     r.call(frontend::shared::fn::setup_screen_layers_1_2);
     r.call(engine::fn::finish_screen_entry_effect);
-    r.call(engine::fn::set_flag80148100_bit08);
+    r.call(engine::fn::set_front_end_flag_08);
     r.call(engine::fn::begin_screen_entry, fn::option_menu_frame_step, entry_effect_frames);
 }
 

@@ -167,7 +167,7 @@ constexpr list_road road_b{fn::ranking_reset_step_b, fn::ranking_load_wait_step_
 template <const routine_id& Id, const list_road& Road>
 void ranking_entry(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, Id);
-    r.call(frontend::shared::fn::queue_file_list_3d6460_with_common);
+    r.call(frontend::shared::fn::queue_ranking_files);
     r.call(frontend::fn::wait_frames_then, Road.reset, entry_wait);
 }
 
@@ -193,7 +193,7 @@ template <const routine_id& Id, const list_road& Road>
 void ranking_plates(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, Id);
     r.call(Road.build);
-    r.call(engine::fn::set_flag80148100_bit08);
+    r.call(engine::fn::set_front_end_flag_08);
     r.call(frontend::shared::fn::reset_squad_plates, plate_kind);
     r.call(frontend::shared::fn::load_decoder_and_init_arena);
     r.call(frontend::shared::fn::begin_plate_loading, 0u);
@@ -216,7 +216,7 @@ void ranking_plates(uint8_t* rdram, recomp_context* ctx) {
 template <const routine_id& Id, const list_road& Road>
 void ranking_setup(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, Id);
-    r.call(engine::fn::set_flag80148100_bit08);
+    r.call(engine::fn::set_front_end_flag_08);
     store<uint16_t>(rdram, game_state_addr + 0x1C, 1);
     first_row(rdram) = 0;
     screens::ram::latest_round_index(rdram) =

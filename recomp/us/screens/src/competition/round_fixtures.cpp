@@ -74,7 +74,7 @@ void fixtures_setup_step(uint8_t* rdram, recomp_context* ctx) {
     ram::fixtures_list_address(rdram) = frontend::ram::screen_round_pairs;
     r.call(scene3d::fn::clear_words_800c0294);
     r.call(scene3d::fn::setup_grid_meshes);
-    r.call(engine::fn::set_flag80148100_bit08);
+    r.call(engine::fn::set_front_end_flag_08);
     round_shown(rdram) = header(r).round().get();
     fill_round(r, round_shown(rdram));
     ram::fixtures_visible_rows(rdram) = visible_rows;

@@ -50,7 +50,7 @@ int8_t list_entry(const routine& r, uint32_t slot) { return r.span<int8_t>(ram::
 void scores_screen_entry(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::scores_screen_entry);
     constexpr uint32_t competition_files = 0x803D6438;
-    r.call(frontend::shared::fn::queue_file_list_3d6430);
+    r.call(frontend::shared::fn::queue_screen_files);
     r.call(frontend::shared::fn::queue_file_list_803f0670);
     r.call(kernel::fn::queue_file_list, competition_files);
     r.call(kernel::fn::queue_file_list_801be480);
@@ -76,7 +76,7 @@ void scores_setup_step(uint8_t* rdram, recomp_context* ctx) {
     r.call(engine::fn::reset_front_end_screen, ram::scores_screen_data);
     r.call(kernel::fn::clear_text_slots);
     set_dpad_repeat(r);
-    r.call(engine::fn::set_flag80148100_bit08);
+    r.call(engine::fn::set_front_end_flag_08);
     r.view<game_state>(game_state_addr).scheduler_running() = 1;
     r.call(engine::fn::clear_byte_8013087f_if_equal);
     r.call(fn::scores_set_layer_effects);
@@ -96,7 +96,7 @@ void scores_setup_step(uint8_t* rdram, recomp_context* ctx) {
             }
         }
     } else {
-        r.call(frontend::fn::make_round_fixtures_130a6e, shown_round(rdram));
+        r.call(frontend::fn::build_round_pairings, shown_round(rdram));
     }
     r.call(frontend::fn::set_next_step, fn::scores_load_wait_step);
 }

@@ -84,7 +84,7 @@ void set_up_menu(const routine& r, bool resuming) {
     r.call(frontend::shared::fn::setup_screen_layers_1_2);
     r.call(engine::fn::finish_screen_entry_effect);
     if (resuming) {
-        r.call(engine::fn::set_flag80148100_bit08);
+        r.call(engine::fn::set_front_end_flag_08);
     }
     r.call(engine::fn::begin_screen_entry, fn::save_menu_frame_step, entry_effect_frames);
 }

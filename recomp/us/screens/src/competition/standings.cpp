@@ -30,7 +30,7 @@ constexpr uint8_t one_side_only = 8;
 
 void standings_screen_entry(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::standings_screen_entry);
-    r.call(frontend::shared::fn::queue_file_list_3d6450_with_common);
+    r.call(frontend::shared::fn::queue_standings_files);
     r.call(frontend::fn::wait_frames_then, fn::standings_reset_step, entry_wait);
 }
 
@@ -74,7 +74,7 @@ void start_at_user_group(const routine& r) {
 
 void standings_setup_step(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::standings_setup_step);
-    r.call(engine::fn::set_flag80148100_bit08);
+    r.call(engine::fn::set_front_end_flag_08);
     r.view<game_state>(game_state_addr).scheduler_running() = 1;
     r.call(fn::reset_standings_view);
     r.call(fn::build_standings_rows);

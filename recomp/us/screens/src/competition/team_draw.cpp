@@ -74,7 +74,7 @@ void draw_two_weighted_teams(uint8_t* rdram, recomp_context* ctx) {
 
 void team_draw_entry(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::team_draw_entry);
-    r.call(frontend::shared::fn::queue_file_list_3d6468);
+    r.call(frontend::shared::fn::queue_team_draw_files);
     r.call(frontend::fn::wait_frames_then, fn::team_draw_setup_step, entry_wait);
 }
 
@@ -88,7 +88,7 @@ void team_draw_setup_step(uint8_t* rdram, recomp_context* ctx) {
     r.call(frontend::shared::fn::reset_draw_states_0_4);
     r.call(frontend::shared::fn::setup_screen_layer_0);
     r.call(engine::fn::finish_screen_entry_effect);
-    r.call(engine::fn::set_flag80148100_bit08);
+    r.call(engine::fn::set_front_end_flag_08);
     r.call(engine::fn::begin_screen_entry, fn::team_draw_frame_step, entry_effect_frames);
 }
 

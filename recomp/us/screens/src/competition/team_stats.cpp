@@ -283,7 +283,7 @@ void leave_team_stats(uint8_t* rdram, recomp_context* ctx) {
 
 void team_stats_entry(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::team_stats_entry);
-    r.call(frontend::shared::fn::queue_file_list_3d6470_with_common);
+    r.call(frontend::shared::fn::queue_option_menu_files);
     r.call(frontend::fn::queue_frame_entry_1be488);
     r.call(frontend::fn::queue_frame_entry_1be490);
     r.call(frontend::fn::wait_frames_then, fn::team_stats_setup_step, entry_wait);
@@ -301,7 +301,7 @@ void team_stats_setup_step(uint8_t* rdram, recomp_context* ctx) {
     r.call(frontend::shared::fn::setup_screen_layer_0);
     r.call(frontend::shared::fn::setup_screen_layers_3_4);
     r.call(engine::fn::finish_screen_entry_effect);
-    r.call(engine::fn::set_flag80148100_bit08);
+    r.call(engine::fn::set_front_end_flag_08);
     r.call(engine::fn::begin_screen_entry, fn::team_stats_frame_step, entry_effect_frames);
 }
 

@@ -153,7 +153,7 @@ void match_start_exit_step(uint8_t* rdram, recomp_context* ctx) {
 
 void match_start_exit_with_choice(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::match_start_exit_with_choice);
-    r.call(engine::fn::set_half_8013083c_byte_8013083e, exit_sound, choice_exit_wait);
+    r.call(engine::fn::set_exit_parameters, exit_sound, choice_exit_wait);
     const int8_t c = choice(r);
     r.call(engine::fn::begin_screen_exit, static_cast<uint8_t>(c >= 0 && c <= second_choice ? c : 0));
 }

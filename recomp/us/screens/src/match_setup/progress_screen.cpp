@@ -30,7 +30,7 @@ constexpr uint8_t one_side_only = 8;
 
 void progress_screen_entry(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::progress_screen_entry);
-    r.call(frontend::shared::fn::queue_file_list_3d6430);
+    r.call(frontend::shared::fn::queue_screen_files);
     r.call(kernel::fn::queue_file_list_801be480);
     r.call(frontend::shared::fn::queue_file_list_803f0670);
     r.call(frontend::fn::wait_frames_then, fn::progress_screen_setup, entry_wait);
@@ -96,7 +96,7 @@ void progress_screen_setup(uint8_t* rdram, recomp_context* ctx) {
     r.call(engine::fn::reset_side0_setup);
     r.call(engine::fn::reset_front_end_screen, ram::progress_screen_data);
     set_dpad_repeat(r);
-    r.call(engine::fn::set_flag80148100_bit08);
+    r.call(engine::fn::set_front_end_flag_08);
     r.view<game_state>(game_state_addr).scheduler_running() = 1;
     ram::arrow_last_start(rdram) = 0xFF;
     r.call(engine::fn::clear_byte_8013087f_if_equal);

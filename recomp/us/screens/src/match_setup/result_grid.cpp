@@ -62,7 +62,7 @@ void build_league_result_grid(uint8_t* rdram, recomp_context* ctx) {
         }
     }
     for (int32_t day = 0; day <= last; day++) {
-        r.call(frontend::fn::make_round_fixtures_130a6e, day);
+        r.call(frontend::fn::build_round_pairings, day);
         for (int32_t m = 0; m < h.team_count() / 2; m++) {
             const int8_t home = pairing(r, 2 * m), away = pairing(r, 2 * m + 1);
             const cell_pair c{home * rows_per_team, away, away * rows_per_team + away_offset, home};

@@ -48,7 +48,7 @@ void model_screen_setup(uint8_t* rdram, recomp_context* ctx) {
     r.call(frontend::fn::create_sprite_task, ram::model_screen_sprites);
     r.call(engine::fn::finish_screen_entry_effect);
     r.call(frontend::shared::fn::reset_draw_states_0_4);
-    r.call(engine::fn::set_flag80148100_bit08);
+    r.call(engine::fn::set_front_end_flag_08);
     ram::model_frame_count(rdram) = 0;
     r.call(frontend::fn::set_next_step, fn::model_screen_place_model);
 }
@@ -124,7 +124,7 @@ constexpr int16_t presentation_load_frames = 5;
 void team_screen_entry(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::team_screen_entry);
     r.call(frontend::shared::fn::queue_file_list_3d6488);
-    r.call(engine::fn::set_flag80148100_bit08);
+    r.call(engine::fn::set_front_end_flag_08);
     r.call(frontend::fn::wait_frames_then, fn::team_screen_flash, presentation_load_frames);
 }
 

@@ -98,7 +98,7 @@ void stadium_screen_setup(uint8_t* rdram, recomp_context* ctx) {
     r.call(engine::fn::reset_side0_setup);
     r.call(engine::fn::reset_front_end_screen, ram::stadium_screen_data);
     set_dpad_repeat(r);
-    r.call(engine::fn::set_flag80148100_bit08);
+    r.call(engine::fn::set_front_end_flag_08);
     r.view<game_state>(game_state_addr).scheduler_running() = 1;
     init_values(r);
     init_box(r);

@@ -74,7 +74,7 @@ void team_options_setup(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::team_options_setup);
     r.call(engine::fn::reset_side0_setup);
     r.call(engine::fn::reset_front_end_screen, ram::team_options_screen_data);
-    r.call(engine::fn::set_flag80148100_bit08);
+    r.call(engine::fn::set_front_end_flag_08);
     r.view<game_state>(game_state_addr).scheduler_running() = 1;
     set_dpad_repeat(r);
     r.call(engine::fn::copy_team_byte_0b_both);
@@ -272,7 +272,7 @@ void create_team_options_models(uint8_t* rdram, recomp_context* ctx) {
 void release_team_options_models(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::release_team_options_models);
     for (uint32_t i = 0; i < sides; i++) {
-        r.call(engine::fn::add_entry_800a789c, r.at(ram::options_models, i).get());
+        r.call(engine::fn::add_to_slot_table, r.at(ram::options_models, i).get());
     }
 }
 

@@ -78,7 +78,7 @@ void team_select_setup(uint8_t* rdram, recomp_context* ctx) {
     r.call(engine::fn::reset_side0_setup);
     r.call(engine::fn::reset_front_end_screen, ram::team_select_screen_data);
     r.call(kernel::fn::clear_byte_8007a14a);
-    r.call(engine::fn::set_flag80148100_bit08);
+    r.call(engine::fn::set_front_end_flag_08);
     r.view<game_state>(game_state_addr).scheduler_running() = 1;
     set_dpad_repeat(r);
     r.call(engine::fn::set_clip_window, uint8_t{0}, int16_t{46}, int16_t{63}, int16_t{137}, int16_t{146});
@@ -266,7 +266,7 @@ void release_models_and_exit(const routine& r, uint8_t code) {
         r.call(fn::store_team_select_choices);
     }
     for (uint32_t s = 0; s < sides; s++) {
-        r.call(engine::fn::add_entry_800a789c, r.at(ram::team_models, s).get());
+        r.call(engine::fn::add_to_slot_table, r.at(ram::team_models, s).get());
     }
     r.call(engine::fn::begin_screen_exit, code);
 }

@@ -61,7 +61,7 @@ void set_up_load_screen(uint8_t* rdram, recomp_context* ctx) {
     r.call(frontend::shared::fn::setup_screen_layers_3_4);
     r.call(frontend::shared::fn::setup_screen_layers_1_2);
     r.call(fn::func_802B7C7C_ovl_484420);
-    r.call(engine::fn::set_flag80148100_bit08);
+    r.call(engine::fn::set_front_end_flag_08);
     r.call(engine::fn::finish_screen_entry_effect);
     r.call(engine::fn::begin_screen_entry, fn::run_load_screen_frame, entry_effect_frames);
 }

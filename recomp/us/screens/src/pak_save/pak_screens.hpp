@@ -90,8 +90,8 @@ uint32_t choice_index(const routine& r, const pak_screen_layout<States>& l) {
 // The entry step of the three screens: the pak screens' file lists, then the set-up 6 frames on.
 inline void enter_pak_screen(const routine& r, const routine_id& setup) {
     constexpr int16_t entry_wait = 6;
-    r.call(frontend::shared::fn::queue_file_list_3d6490);
-    r.call(frontend::shared::fn::queue_file_list_3d6498);
+    r.call(frontend::shared::fn::queue_pak_screen_files_a);
+    r.call(frontend::shared::fn::queue_pak_screen_files_b);
     r.call(frontend::fn::wait_frames_then, setup, entry_wait);
 }
 

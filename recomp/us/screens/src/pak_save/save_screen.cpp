@@ -79,7 +79,7 @@ void set_up_save_screen(uint8_t* rdram, recomp_context* ctx) {
     if (frontend::ram::pak_save_pending(rdram) == 0 && s != power_on_notice && s != check_notice) {
         run_check(r);
     }
-    r.call(engine::fn::set_flag80148100_bit08);
+    r.call(engine::fn::set_front_end_flag_08);
     r.call(engine::fn::finish_screen_entry_effect);
     r.call(engine::fn::begin_screen_entry, fn::run_save_screen_frame, entry_effect_frames);
 }

@@ -53,7 +53,7 @@ float build_of(const routine& r, float h, float w) { return r.call<float>(scene3
 void body_editor_entry(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::body_editor_entry);
     r.call(s48::fn::queue_file_lists_0_1_2_3_8);
-    r.call(kernel::fn::queue_file_list_801be478);
+    r.call(kernel::fn::queue_alternate_file_list);
     r.call(gfx2d::fn::set_element_draw_variant, 3u);
     r.call(frontend::fn::wait_frames_then, fn::body_editor_setup, menu_template::entry_wait);
 }

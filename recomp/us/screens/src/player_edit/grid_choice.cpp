@@ -38,7 +38,7 @@ void grid_choice_load(uint8_t* rdram, recomp_context* ctx) {
     constexpr int16_t load_wait = 16;
     r.call(frontend::fn::queue_frame_entry_1be490);
     r.call(s48::fn::queue_file_lists_0_15);
-    r.call(frontend::shared::fn::queue_file_list_3d6430);
+    r.call(frontend::shared::fn::queue_screen_files);
     r.call(frontend::fn::wait_frames_then, fn::grid_choice_setup, load_wait);
 }
 
@@ -56,7 +56,7 @@ void grid_choice_setup(uint8_t* rdram, recomp_context* ctx) {
     r.call(engine::fn::set_clip_window, 2u, 0, 161, 320, 218);
     r.call(engine::fn::clear_byte_8013087f_if_equal);
     r.call(fn::init_grid_choice_state);
-    r.call(engine::fn::set_flag80148100_bit08);
+    r.call(engine::fn::set_front_end_flag_08);
     const bool first_variant = r.view<game_state>(game_state_addr).flag_word() >> 30 == 0;
     r.call(s48::fn::setup_smooth_scroll, ram::grid_text_scroll.addr, first_variant ? ram::grid_limits : ram::grid_limits_variant,
            row_height);

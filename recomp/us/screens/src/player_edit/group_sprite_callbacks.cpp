@@ -131,7 +131,7 @@ void create_team_model(uint8_t* rdram, recomp_context* ctx) {
     r.call(engine::fn::set_object_scale, object, scale, scale, scale);
     r.call(engine::fn::clear_object_flag_4000, object);
     r.call(frontend::shared::fn::raise_level_94, object);
-    r.call(engine::fn::add_entry_800a789c, object);
+    r.call(engine::fn::add_to_slot_table, object);
     r.call(frontend::fn::set_next_step, fn::team_model_frame);
 }
 

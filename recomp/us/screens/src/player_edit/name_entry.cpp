@@ -43,7 +43,7 @@ constexpr const global<uint8_t>& target_flag = frontend::ram::skip_group_loads;
 
 uint8_t blank(const routine& r) { return frontend::ram::name_blank_byte(r.rdram()); }
 uint8_t input_level(const routine& r) { return frontend::ram::menu_level_1(r.rdram()); }
-void set_input_level(const routine& r, uint8_t level) { r.call(frontend::fn::set_mode_byte_130832, level); }
+void set_input_level(const routine& r, uint8_t level) { r.call(frontend::fn::set_menu_focus, level); }
 uint8_t wide_mask_of(const routine& r, uint32_t name) { return r.call<uint8_t>(frontend::fn::build_wide_char_mask, name); }
 bool single_byte_at(int32_t position, uint8_t mask) { return ((mask >> (7 - position)) & 1) == 0; }
 int8_t step_cursor(const routine& r, int8_t direction, int8_t cursor, uint8_t mask) {
@@ -90,7 +90,7 @@ void name_entry_setup(uint8_t* rdram, recomp_context* ctx) {
     r.call(engine::fn::clear_byte_8013087f_if_equal);
     r.call(fn::init_name_entry_state);
     r.call(frontend::shared::fn::spawn_sprite_block_chain, 16u);
-    r.call(engine::fn::set_flag80148100_bit08);
+    r.call(engine::fn::set_front_end_flag_08);
     r.call(frontend::fn::create_sprite_task, ram::name_sprite_tree);
     r.call(frontend::shared::fn::reset_draw_states_0_4);
     r.call(frontend::shared::fn::setup_screen_layer_0);

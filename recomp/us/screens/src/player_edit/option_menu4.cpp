@@ -40,7 +40,7 @@ void option_menu_entry(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::option_menu_entry);
     r.call(frontend::fn::queue_frame_entry_1be490);
     r.call(s48::fn::queue_file_lists_17_16_15);
-    r.call(frontend::shared::fn::queue_file_list_3d6430);
+    r.call(frontend::shared::fn::queue_screen_files);
     r.call(frontend::fn::wait_frames_then, fn::option_menu_setup, menu_template::entry_wait);
 }
 
@@ -55,7 +55,7 @@ void option_menu_setup(uint8_t* rdram, recomp_context* ctx) {
     r.call(engine::fn::set_clip_window, 0u, 0, 155, 320, 204);
     r.call(engine::fn::clear_byte_8013087f_if_equal);
     r.call(fn::init_option_menu);
-    r.call(engine::fn::set_flag80148100_bit08);
+    r.call(engine::fn::set_front_end_flag_08);
     r.call(s48::fn::setup_smooth_scroll, ram::option_text_scroll.addr, ram::option_row_limits, row_height);
     r.call(frontend::fn::create_sprite_task, screen.sprite_tree);
     r.call(frontend::shared::fn::reset_draw_states_0_4);

@@ -32,7 +32,7 @@ void set_up_register_screen(const routine& r, const register_screen& s, Init ini
     r.call(frontend::fn::set_input_repeat, uint16_t{0x0F00}, s.repeat_delay, s.repeat_interval);
     r.call(engine::fn::clear_byte_8013087f_if_equal);
     init_state();
-    r.call(engine::fn::set_flag80148100_bit08);
+    r.call(engine::fn::set_front_end_flag_08);
     before_sprites();
     r.call(frontend::fn::create_sprite_task, s.sprite_tree);
     r.call(frontend::shared::fn::reset_draw_states_0_4);

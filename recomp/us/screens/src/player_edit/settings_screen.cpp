@@ -73,7 +73,7 @@ void setup_settings_screen(uint8_t* rdram, recomp_context* ctx) {
     r.call(engine::fn::reset_side0_setup);
     r.call(engine::fn::reset_front_end_screen, ram::settings_screen_data);
     r.call(frontend::shared::fn::spawn_sprite_block_chain, sprite_blocks);
-    r.call(engine::fn::set_flag80148100_bit08);
+    r.call(engine::fn::set_front_end_flag_08);
     set_dpad_repeat(r);
     r.call(engine::fn::clear_byte_8013087f_if_equal);
     r.call(fn::init_settings_screen_state);

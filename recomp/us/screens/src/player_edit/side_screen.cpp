@@ -40,7 +40,7 @@ void set_palette(const routine& r, const sprite_record& s, uint16_t code) {
 void side_screen_entry(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::side_screen_entry);
     r.call(s48::fn::queue_file_lists_0_1_3);
-    r.call(kernel::fn::queue_file_list_801be478);
+    r.call(kernel::fn::queue_alternate_file_list);
     r.call(gfx2d::fn::set_element_draw_variant, 3u);
     r.call(frontend::fn::wait_frames_then, fn::side_screen_setup, int16_t{6});
 }

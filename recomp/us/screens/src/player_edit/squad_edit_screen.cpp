@@ -81,7 +81,7 @@ void squad_edit_setup(uint8_t* rdram, recomp_context* ctx) {
     constexpr uint16_t entry_effect_frames = 40;
     r.call(engine::fn::reset_side0_setup);
     r.call(engine::fn::reset_front_end_screen, ram::squad_edit_screen_record);
-    r.call(engine::fn::set_flag80148100_bit08);
+    r.call(engine::fn::set_front_end_flag_08);
     r.call(frontend::shared::fn::spawn_sprite_block_chain, sprite_blocks);
     r.call(engine::fn::clear_byte_8013087f_if_equal);
     r.call(fn::copy_squads_to_work_tables);
@@ -185,7 +185,7 @@ void squad_edit_frame(uint8_t* rdram, recomp_context* ctx) {
 
 void release_models(const routine& r) {
     for (const global<uint32_t>& m : models) {
-        r.call(engine::fn::add_entry_800a789c, m(r.rdram()).get());
+        r.call(engine::fn::add_to_slot_table, m(r.rdram()).get());
     }
 }
 

@@ -126,7 +126,7 @@ void setup_controller_setup(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::setup_controller_setup);
     r.call(engine::fn::reset_current_side_setup);
     r.call(engine::fn::reset_front_end_screen, ram::ctl_screen_data);
-    r.call(engine::fn::set_flag80148100_bit08);
+    r.call(engine::fn::set_front_end_flag_08);
     mark_screen_set_up(r);
     set_dpad_repeat(r);
     r.call(engine::fn::clear_byte_8013087f_if_equal);

@@ -207,7 +207,7 @@ void create_formation_team_object(uint8_t* rdram, recomp_context* ctx) {
 
 void hold_formation_team_object(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::hold_formation_team_object);
-    r.call(engine::fn::add_entry_800a789c, ram::team_object_word(rdram).get());
+    r.call(engine::fn::add_to_slot_table, ram::team_object_word(rdram).get());
 }
 
 // Every slot but the goalkeeper's whose line (in the work copy) is the line cursor's.
@@ -698,7 +698,7 @@ void formation_editor_setup(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::formation_editor_setup);
     r.call(engine::fn::reset_current_side_setup);
     r.call(engine::fn::reset_front_end_screen, ram::formation_screen_data);
-    r.call(engine::fn::set_flag80148100_bit08);
+    r.call(engine::fn::set_front_end_flag_08);
     r.view<game_state>(game_state_addr).scheduler_running() = 1;
     set_dpad_repeat(r);
     r.call(engine::fn::select_edit_team_set, int32_t{frontend::ram::current_side(rdram)});

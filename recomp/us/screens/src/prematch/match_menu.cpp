@@ -61,7 +61,7 @@ void setup_match_menu(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::setup_match_menu);
     r.call(engine::fn::reset_side0_setup);
     r.call(engine::fn::reset_front_end_screen, ram::match_menu_screen_data);
-    r.call(engine::fn::set_flag80148100_bit08);
+    r.call(engine::fn::set_front_end_flag_08);
     set_dpad_repeat(r);
     r.call(engine::fn::clear_byte_8013087f_if_equal);
     shared::ram::screen_layer_flags(rdram) = screen_layer_effects;
@@ -101,7 +101,7 @@ void match_menu_kickoff_step(uint8_t* rdram, recomp_context* ctx) {
 
 void begin_match_exit_32(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::begin_match_exit_32);
-    r.call(engine::fn::set_half_8013083c_byte_8013083e, 1, shutdown_frames);
+    r.call(engine::fn::set_exit_parameters, 1, shutdown_frames);
     r.call(engine::fn::set_transition_out_style, fade);
     r.call(engine::fn::begin_front_end_exit_kind_0);
 }

@@ -127,7 +127,7 @@ void setup_match_start(uint8_t* rdram, recomp_context* ctx) {
     if (match_mode(r) == 3) {
         r.call(kernel::fn::clear_byte_8007a14a);
     }
-    r.call(engine::fn::set_flag80148100_bit08);
+    r.call(engine::fn::set_front_end_flag_08);
     mark_screen_set_up(r);
     set_dpad_repeat(r);
     for (uint32_t s = 0; s < sides; s++) {

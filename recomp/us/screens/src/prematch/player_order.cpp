@@ -129,7 +129,7 @@ void init_order_state(const routine& r) {
 void setup_player_order(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::setup_player_order);
     r.call(engine::fn::reset_front_end_screen, ram::order_screen_data);
-    r.call(engine::fn::set_flag80148100_bit08);
+    r.call(engine::fn::set_front_end_flag_08);
     mark_screen_set_up(r);
     set_dpad_repeat(r);
     init_order_state(r);
@@ -229,7 +229,7 @@ void order_pick(uint8_t* rdram, recomp_context* ctx) {
 
 void finish_order(const routine& r) {
     uint8_t* rdram = r.rdram();
-    r.call(engine::fn::add_entry_800a789c, ram::order_team_object(rdram).get());
+    r.call(engine::fn::add_to_slot_table, ram::order_team_object(rdram).get());
     shared::ram::screen_layer_flags(rdram) = 0;
     const uint8_t s = side(r);
     const mem_span<uint8_t> stored = stored_order(r, s);
@@ -264,7 +264,7 @@ void order_match_start(uint8_t* rdram, recomp_context* ctx) {
 void order_leave_backwards(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::order_leave_backwards);
     if (ram::order_back_allowed(rdram) == 1) {
-        r.call(engine::fn::add_entry_800a789c, ram::order_team_object(rdram).get());
+        r.call(engine::fn::add_to_slot_table, ram::order_team_object(rdram).get());
         r.call(engine::fn::begin_screen_exit, uint8_t{0});
     }
 }

@@ -152,7 +152,7 @@ void setup_prematch_menu(uint8_t* rdram, recomp_context* ctx) {
     r.call(gfx2d::fn::fix_up_team_record, 1);
     r.call(engine::fn::reset_side0_setup);
     r.call(engine::fn::reset_front_end_screen, ram::prematch_screen_data);
-    r.call(engine::fn::set_flag80148100_bit08);
+    r.call(engine::fn::set_front_end_flag_08);
     mark_screen_set_up(r);
     r.call(engine::fn::set_byte_80079e6c);
     set_dpad_repeat(r);
@@ -194,7 +194,7 @@ bool table_gives(const routine& r, uint8_t s, int32_t configuration) {
 
 void register_team_objects(const routine& r) {
     for (uint32_t s = 0; s < sides; s++) {
-        r.call(engine::fn::add_entry_800a789c, r.at(ram::prematch_team_objects, s).get());
+        r.call(engine::fn::add_to_slot_table, r.at(ram::prematch_team_objects, s).get());
     }
 }
 

@@ -34,7 +34,7 @@ void store_formation_setup_to_team(uint8_t* rdram, recomp_context* ctx) {
 
 void register_formation_team_object(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::register_formation_team_object);
-    r.call(engine::fn::add_entry_800a789c, ram::fs_team_object(rdram).get());
+    r.call(engine::fn::add_to_slot_table, ram::fs_team_object(rdram).get());
 }
 
 void load_top_menu_grid(uint8_t* rdram, recomp_context* ctx) {

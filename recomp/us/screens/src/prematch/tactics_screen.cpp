@@ -131,7 +131,7 @@ void setup_tactics_screen(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::setup_tactics_screen);
     r.call(engine::fn::reset_current_side_setup);
     r.call(engine::fn::reset_front_end_screen, ram::tactics_screen_data);
-    r.call(engine::fn::set_flag80148100_bit08);
+    r.call(engine::fn::set_front_end_flag_08);
     mark_screen_set_up(r);
     set_dpad_repeat(r);
     r.call(engine::fn::select_edit_team_set, int32_t{frontend::ram::current_side(rdram)});
@@ -208,7 +208,7 @@ void tactics_on_a(uint8_t* rdram, recomp_context* ctx) {
         r.call(frontend::fn::request_sound_256);
         page(r) = no_page;
         r.call(fn::apply_plan_to_team);
-        r.call(engine::fn::add_entry_800a789c, ram::ts_team_object(rdram).get());
+        r.call(engine::fn::add_to_slot_table, ram::ts_team_object(rdram).get());
         r.call(engine::fn::begin_screen_exit, leave_code);
         break;
     default:

@@ -128,7 +128,7 @@ void setup_team_setup_screen(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::setup_team_setup_screen);
     r.call(engine::fn::reset_current_side_setup);
     r.call(engine::fn::reset_front_end_screen, ram::team_setup_screen_data);
-    r.call(engine::fn::set_flag80148100_bit08);
+    r.call(engine::fn::set_front_end_flag_08);
     mark_screen_set_up(r);
     set_dpad_repeat(r);
     r.call(engine::fn::select_edit_team_set, side(r));
@@ -363,7 +363,7 @@ void confirm_top_panel(const routine& r) {
         level2(r) = 0;
         if (lineup_can_leave(r)) {
             commit_team_setup(r);
-            r.call(engine::fn::add_entry_800a789c, ram::setup_team_object(r.rdram()).get());
+            r.call(engine::fn::add_to_slot_table, ram::setup_team_object(r.rdram()).get());
             r.call(engine::fn::begin_screen_exit, uint8_t{0});
         } else {
             r.call(frontend::fn::create_sprite_task, ram::lineup_notice_graphic);

@@ -73,7 +73,7 @@ void tactics_screen_setup(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::tactics_screen_setup);
     r.call(engine::fn::reset_current_side_setup);
     r.call(engine::fn::reset_front_end_screen, ram::team_screen_data);
-    r.call(engine::fn::set_flag80148100_bit08);
+    r.call(engine::fn::set_front_end_flag_08);
     mark_screen_set_up(r);
     set_dpad_repeat(r);
     r.call(fn::tactics_init_work_state);
@@ -259,7 +259,7 @@ void tactics_write_back(uint8_t* rdram, recomp_context* ctx) {
 void tactics_hold_team_objects(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::tactics_hold_team_objects);
     for (uint32_t k = 0; k < ram::team_objects.count; k++) {
-        r.call(engine::fn::add_entry_800a789c, r.at(ram::team_objects, k).get());
+        r.call(engine::fn::add_to_slot_table, r.at(ram::team_objects, k).get());
     }
 }
 

@@ -89,7 +89,7 @@ void set_up_team_screen(uint8_t* rdram, recomp_context* ctx) {
     screen(r).confirmed() = 0;
     r.call(engine::fn::reset_side0_setup);
     r.call(engine::fn::reset_front_end_screen, ram::team_screen_data);
-    r.call(engine::fn::set_flag80148100_bit08);
+    r.call(engine::fn::set_front_end_flag_08);
     r.view<game_state>(game_state_addr).scheduler_running() = 1;
     set_dpad_repeat(r);
     r.call(engine::fn::set_clip_window, 0, 70, 74, 218, 139);
@@ -251,7 +251,7 @@ void cancel_team_screen(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::cancel_team_screen);
     r.call(fn::leave_team_screen);
     for (uint32_t i = 0; i < 3; i++) {
-        r.call(engine::fn::add_entry_800a789c, screen(r).object(i).get());
+        r.call(engine::fn::add_to_slot_table, screen(r).object(i).get());
     }
     r.call(engine::fn::begin_screen_exit, uint8_t{0});
 }

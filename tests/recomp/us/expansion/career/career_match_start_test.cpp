@@ -32,7 +32,7 @@ protected:
         events.add(xfn::set_match_kind_8012befc, "match kind", 1);
         events.add(xfn::store_career_player, "store player");
         events.add(fn::leave_career_mode, "leave");
-        events.add(fn::set_half_8013083c_byte_8013083e, "exit sound", 2);
+        events.add(fn::set_exit_parameters, "exit sound", 2);
         events.add(fn::begin_front_end_exit_kind_0, "exit to match");
         // The slot search gets side 0, the position's low byte and 22 bytes with no slot taken.
         stubs_.push_back(std::make_unique<support::RoutineStub>(

@@ -57,7 +57,7 @@ protected:
                  {&fn::load_model_file_457, "model 457", 0}, {&fn::set_base_lod_level, "lod", 1},
                  {&fn::set_colour_scale, "colour", 3}, {&xfn::request_mode_sound, "sound", 1},
                  {&xfn::set_script_log_echo, "echo", 1}, {&fn::create_sprite_task, "sprites", 1},
-                 {&xfn::set_script_window_style, "style", 1}, {&fn::set_half_8013083c_byte_8013083e, "transition", 2},
+                 {&xfn::set_script_window_style, "style", 1}, {&fn::set_exit_parameters, "transition", 2},
                  {&xfn::mark_career_save_slot, "mark", 1}, {&fn::leave_career_mode, "leave", 0}}) {
             events.add(*id, name, args);
         }

@@ -269,7 +269,7 @@ TEST_F(MenuActions, PanelChainsDimOpenWaitAndBrighten) {
         events.add(us::frontend::fn::set_next_step, "next", 1);
         events.add(xfn::set_speaker, "speaker", 1);
         events.add(xfn::set_script_window_style, "style", 1);
-        events.add(us::engine::fn::set_flag80148100_bit08, "double");
+        events.add(us::engine::fn::set_front_end_flag_08, "double");
         events.add(us::engine::fn::clear_flag80148100_bit08, "single");
         events.add(xfn::reset_script_runner, "reset");
         for (const uint32_t b : all) {

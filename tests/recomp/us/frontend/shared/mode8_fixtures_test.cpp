@@ -44,7 +44,7 @@ TEST_F(Mode8League, FixturesMeetEachPairOncePerHalfWithTheSecondHalfSwapped) {
             if (dest == us::ram::round_pairs) {
                 run(fn::build_round_fixtures, dest, static_cast<int8_t>(round));
             } else {
-                run(fn::make_round_fixtures_130a6e, static_cast<int8_t>(round));
+                run(fn::build_round_pairings, static_cast<int8_t>(round));
             }
             const std::vector<uint8_t> got = bytes(dest, n);
             const std::vector<uint8_t>& row = rows[round % (n - 1)];

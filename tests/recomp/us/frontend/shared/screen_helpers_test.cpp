@@ -335,7 +335,7 @@ TEST_F(ScreenHelpers, PakStatusPassesZeroToSevenAndFoldsTheRestIntoEight) {
 TEST_F(ScreenHelpers, MatchExitWaitsThirtyEightFramesThenStartsKindZero) {
     for (const us::routine_id& r : {sh::fn::start_match_exit_38, sh::fn::start_match_exit_38_b}) {
         support::CallLog log;
-        support::RoutineStub& wait = log.add(fn::set_half_8013083c_byte_8013083e, "wait");
+        support::RoutineStub& wait = log.add(fn::set_exit_parameters, "wait");
         log.add(fn::begin_front_end_exit_kind_0, "exit 0");
         run(r);
         EXPECT_EQ(log.log(), (std::vector<std::string>{"wait", "exit 0"})) << r.name;

@@ -229,8 +229,8 @@ TEST_F(CameraScripts, PhaseSetUpsPlaceTheCameraAtTheSpot) {
     support::CallLog calls;
     calls.add(fn::init_goal_kick_camera, "goal kick");
     calls.add(fn::set_corner_focus, "corner");
-    calls.add(fn::set_flag_800861c0, "set flag");
-    calls.add(fn::clear_flag_800861c0, "clear flag");
+    calls.add(fn::raise_shared_flag_word, "set flag");
+    calls.add(fn::clear_shared_flag_word, "clear flag");
     calls.add(fn::set_camera_yaw_offset, "offset");
     const us::match_ball b = match.the_ball();
     b.restart_z() = 454;

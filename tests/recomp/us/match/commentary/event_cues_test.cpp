@@ -48,10 +48,10 @@ TEST_F(EventCues, EachEntryPointRequestsByItsCondition) {
         {"cue 1860", [] {}, fn::submit_cue_1860, 0, 0, {"cue(1860)"}},
         {"set BD88", [] {}, fn::request_cue_record_8026bd88, 0, 0, {"set(8026BD88)"}},
         {"set BE30", [] {}, fn::request_keeper_far_out_cue, 0, 0, {"set(8026BE30)"}},
-        {"set BE84", [] {}, fn::request_cue_record_8026be84, 0, 0, {"set(8026BE84)"}},
-        {"set BF64", [] {}, fn::request_cue_record_8026bf64, 0, 0, {"set(8026BF64)"}},
-        {"set BF6C", [] {}, fn::request_cue_record_8026bf6c, 0, 0, {"set(8026BF6C)"}},
-        {"set C1C8", [] {}, fn::request_cue_record_8026c1c8, 0, 0, {"set(8026C1C8)"}},
+        {"set BE84", [] {}, fn::raise_interception_cue_near, 0, 0, {"set(8026BE84)"}},
+        {"set BF64", [] {}, fn::raise_keeper_catch_cue, 0, 0, {"set(8026BF64)"}},
+        {"set BF6C", [] {}, fn::raise_keeper_parry_cue, 0, 0, {"set(8026BF6C)"}},
+        {"set C1C8", [] {}, fn::raise_keeper_catch_cue_b, 0, 0, {"set(8026C1C8)"}},
         {"set C128", [] {}, fn::request_cue_record_8026c128, 0, 0, {"allowed(8026C128)"}},
     };
     for (const Case& c : cases) {

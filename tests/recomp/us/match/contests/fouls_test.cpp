@@ -64,7 +64,7 @@ protected:
     RoutineStub attribute{fn::get_player_attribute};
     RoutineStub active{fn::count_active_team_figures};
     RoutineStub counter{fn::inc_player_counter};
-    RoutineStub logic_flag{fn::set_flag_byte_80270820};
+    RoutineStub logic_flag{fn::set_match_logic_flag_byte};
     RoutineStub watch{fn::start_foul_decision_watch};
 };
 

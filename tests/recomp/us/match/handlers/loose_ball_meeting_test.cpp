@@ -45,7 +45,7 @@ protected:
             {fn::classify_point_against_side_rect, "own_rect", 1},
             {fn::submit_cue_1638_checked, "spill_cue", 0},
             {fn::request_last_touch_area_cue, "far_cue", 0},
-            {fn::request_cue_record_8026be84, "near_cue", 0},
+            {fn::raise_interception_cue_near, "near_cue", 0},
             {fn::deflect_ball_off_player, "bounce", 1},
             {fn::deflect_ball_lifted, "bounce_low", 1},
             {fn::start_focus_speed_limit, "event", 0},

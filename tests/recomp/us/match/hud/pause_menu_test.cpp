@@ -338,7 +338,7 @@ protected:
                      {fn::finish_match_to_front_end, "finish_a", 0},
                      {fn::finish_match_to_front_end_c, "finish_c", 0},
                      {fn::reset_scene_objects, "reset_scene_objects", 0},
-                     {fn::reset_table_800bea60, "reset_table", 0},
+                     {fn::reset_effect_table, "reset_table", 0},
                      {fn::reset_rumble, "reset_rumble", 0}});
         put_u8(pause_page, 3);
         run(fn::open_quit_page);

@@ -27,7 +27,7 @@ protected:
     PlayerCard() {
         log.add_all({{fn::setup_grid_meshes, "grid", 0},
                      {fn::reset_palette_slots, "palettes", 0},
-                     {fn::set_flag_800861c0, "flag", 0},
+                     {fn::raise_shared_flag_word, "flag", 0},
                      {fn::init_team_entry_element, "name", 2},
                      {fn::figure_marker_image, "marker", 0},
                      {fn::figure_palette_bank, "bank", 0},

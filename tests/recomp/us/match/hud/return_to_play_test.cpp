@@ -49,7 +49,7 @@ protected:
                      {fn::create_pending_scene_object, "create pending", 0},
                      {fn::reset_all_sprites, "reset sprites", 0},
                      {fn::reset_scene_objects, "reset objects", 0},
-                     {fn::reset_table_800bea60, "reset table", 0},
+                     {fn::reset_effect_table, "reset table", 0},
                      {fn::request_scene, "scene", 1},
                      {fn::reset_referee_signals, "restore play", 0},
                      {fn::set_exit_mode_byte, "exit mode", 0},

@@ -33,7 +33,7 @@ protected:
                      {fn::clear_flag_byte_80087ac1, "clear flag", 0},
                      {fn::free_scene_object, "free object", 1},
                      {fn::start_fade_level_up, "fade", 0},
-                     {fn::set_byte_800c1380, "restart", 0},
+                     {fn::mark_match_scene_restart, "restart", 0},
                      {fn::release_match_figure_models, "release models", 0},
                      {fn::request_scene, "scene", 1},
                      {fn::init_team_entry_element, "name", 3},

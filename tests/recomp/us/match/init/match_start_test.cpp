@@ -41,7 +41,7 @@ protected:
             {fn::run_cue_reset_routines, "cue_resets", 0},
             {fn::draw_team_random_5400, "draw_5400", 1},
             {fn::set_base_lod_level, "lod", 1},
-            {fn::clear_halfword_80270610, "clear_610", 0},
+            {fn::clear_phase_control_halfword, "clear_610", 0},
             {fn::reset_match_ball_state, "ball_state", 0},
             {fn::reset_team_figures, "reset_figures", 0},
             {fn::init_team_figures_from_players, "figures", 0},
@@ -410,7 +410,7 @@ TEST_F(MatchStartSteps, RestartCamerasImageOffsetAndSmallSteps) {
 TEST_F(MatchStartSteps, KernelStartsForTheAlternativeAndPenaltyPhases) {
     CallLog log;
     log.add_all({
-        {fn::test_half_80131072_below_170, "test_half", 0},
+        {fn::check_setting_below_170, "test_half", 0},
         {fn::resolve_random_team_choices, "resolve_choices", 0},
         {fn::apply_mode_option_overrides, "overrides", 0},
         {fn::clear_three_state_blocks, "clear_blocks", 0},

@@ -30,7 +30,7 @@ protected:
     PracticeStarts() {
         log.add_all({
             {fn::clear_match_setup_flag0, "clear_flag0", 0},
-            {fn::test_half_80131072_below_170, "test_half", 0},
+            {fn::check_setting_below_170, "test_half", 0},
             {fn::set_byte_800c1395, "set_1395", 1},
             {fn::reset_team_orders, "reset_orders", 0},
             {fn::reset_player_condition_defaults, "condition_defaults", 0},

@@ -204,7 +204,7 @@ TEST_F(Referee, SignalRequestsStartGesturesAndTheRunningSignal) {
     place(0, 100, 0);
     ref().ball_distance() = 100.0f;
     frame();
-    run(fn::set_flag_byte_80270820);
+    run(fn::set_match_logic_flag_byte);
     EXPECT_EQ(u8(official(0) + 0x130), 1);
     frame();
     EXPECT_EQ(ref().action_id(), 92);
@@ -216,7 +216,7 @@ TEST_F(Referee, SignalRequestsStartGesturesAndTheRunningSignal) {
     // While running: the running signal, moving until frame 45, standing after 56.
     run(fn::start_referee_run, official(0));
     ref().facing() = 0.0f;
-    run(fn::set_flag_byte_80270820);
+    run(fn::set_match_logic_flag_byte);
     place(0, 300, 0);
     frame();
     ASSERT_EQ(ref().action_id(), 93);

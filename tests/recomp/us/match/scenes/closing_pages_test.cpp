@@ -48,7 +48,7 @@ protected:
             {fn::start_fade_level_down, "down", 2},
             {fn::start_fade_level_up, "up", 2},
             {fn::reset_scene_objects, "reset_objects", 0},
-            {fn::reset_table_800bea60, "reset_effects", 0},
+            {fn::reset_effect_table, "reset_effects", 0},
             {fn::request_sound_if_nonzero, "sound_nz", 1},
             {fn::finish_match_to_front_end, "leave", 0},
             {fn::count_down_scene_figure_slots, "count_down", 0},

@@ -31,7 +31,7 @@ protected:
             {fn::queue_file_list, "files", 1},
             {fn::set_image_descriptor_table, "data", 1},
             {fn::reset_scene_objects, "reset_objects", 0},
-            {fn::reset_table_800bea60, "reset_effects", 0},
+            {fn::reset_effect_table, "reset_effects", 0},
             {fn::reset_all_sprites, "reset_sprites", 0},
         });
     }

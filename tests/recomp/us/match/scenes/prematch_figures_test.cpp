@@ -464,11 +464,11 @@ TEST_F(PrematchFigures, SetUpPreparesTheMatchRecordsInOrder) {
         int args;
     };
     const neighbour neighbours[] = {
-        {fn::test_half_80131072_below_170, "setting", 0}, {fn::resolve_random_team_choices, "teams", 0},
+        {fn::check_setting_below_170, "setting", 0}, {fn::resolve_random_team_choices, "teams", 0},
         {fn::clear_three_state_blocks, "states", 0},      {fn::give_ball_to_player, "ball", 1},
         {fn::clear_match_figures, "figures", 0},          {fn::reset_team_player_bytes, "player_bytes", 0},
         {fn::reset_team_flag_words, "flag_words", 0},     {fn::zero_fill_bytes, "zero", 2},
-        {fn::set_base_lod_level, "lod", 1},               {fn::clear_halfword_80270610, "phase_half", 0},
+        {fn::set_base_lod_level, "lod", 1},               {fn::clear_phase_control_halfword, "phase_half", 0},
         {fn::reset_match_ball_state, "ball_state", 0},    {fn::reset_team_figures, "team_figures", 0},
         {fn::init_team_figures_from_players, "from_players", 0}, {fn::assign_markers_both_teams, "markers", 0},
         {fn::count_players_by_role, "roles", 0},          {fn::compute_team_scale_factors, "scales", 0},

@@ -43,7 +43,7 @@ protected:
             {fn::reset_all_sprites, "reset_sprites", 0},
             {fn::reset_palette_slots, "reset_palettes", 0},
             {fn::set_image_descriptor_table, "images", 1},
-            {fn::set_flag_800861c0, "shared_flag", 0},
+            {fn::raise_shared_flag_word, "shared_flag", 0},
             {fn::start_fade_level_down, "down", 2},
             {fn::start_fade_level_up, "up", 2},
             {fn::create_hook_object_once, "hook", 0},

@@ -52,7 +52,7 @@ protected:
             {fn::request_scene, "scene", 1},
             {fn::free_scene_object, "free", 1},
             {fn::free_held_scene_objects, "free_held", 0},
-            {fn::clear_flag_800861c0, "clear_shared_flags", 0},
+            {fn::clear_shared_flag_word, "clear_shared_flags", 0},
             {fn::set_display_resolution, "bands", 1},
         });
     }

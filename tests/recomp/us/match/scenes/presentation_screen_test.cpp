@@ -49,7 +49,7 @@ protected:
             {fn::request_scene, "request_scene", 1},
             {fn::reset_all_sprites, "reset_sprites", 0},
             {fn::reset_scene_objects, "reset_objects", 0},
-            {fn::reset_table_800bea60, "reset_effects", 0},
+            {fn::reset_effect_table, "reset_effects", 0},
             {fn::request_sound, "sound", 1},
         });
     }

@@ -197,7 +197,7 @@ TEST_F(WalkAround, SceneStartsStepsItsFiguresAndLeaves45FramesAfterTheCameraIsDo
         {fn::setup_grid_meshes, "grids", 0},
         {fn::reset_all_sprites, "sprites", 0},
         {fn::reset_palette_slots, "palettes", 0},
-        {fn::set_flag_800861c0, "shared_flag", 0},
+        {fn::raise_shared_flag_word, "shared_flag", 0},
         {fn::request_sound, "sound", 1},
         {fn::start_fade_level_down, "fade_down", 2},
         {fn::start_fade_mode3, "fade_out", 2},
@@ -260,9 +260,9 @@ TEST_F(WalkAround, SceneStartsStepsItsFiguresAndLeaves45FramesAfterTheCameraIsDo
 TEST_F(WalkAround, SetUpFindsTheRememberedCaptainOrTakesTheLastSlot) {
     support::CallLog log;
     for (const recomp::fn_addr routine :
-         {fn::reset_team_orders, fn::test_half_80131072_below_170, fn::resolve_random_team_choices,
+         {fn::reset_team_orders, fn::check_setting_below_170, fn::resolve_random_team_choices,
           fn::clear_three_state_blocks, fn::give_ball_to_player, fn::clear_match_figures, fn::reset_team_player_bytes,
-          fn::reset_team_flag_words, fn::set_base_lod_level, fn::clear_halfword_80270610, fn::reset_match_ball_state,
+          fn::reset_team_flag_words, fn::set_base_lod_level, fn::clear_phase_control_halfword, fn::reset_match_ball_state,
           fn::reset_team_figures, fn::init_team_figures_from_players, fn::init_team_rating_steps,
           fn::count_team_position_codes, fn::compute_team_scale_factors, fn::clear_control_record_state,
           fn::init_team_match_state, fn::run_match_figure_handlers, fn::create_deferred_scene_objects,

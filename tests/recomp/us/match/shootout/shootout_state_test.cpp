@@ -488,7 +488,7 @@ TEST_F(ShootoutState, TheDecidedStateEndsOnceByKind) {
     }
     EXPECT_EQ(step(), 1u);
     EXPECT_EQ(take(), (strings{"clear_flag_byte_80087ac1", "reset_element_pool", "reset_all_sprites",
-                               "reset_palette_slots", "load_match_team_files", "set_byte_800c1381(1)"}));
+                               "reset_palette_slots", "load_match_team_files", "set_scene_state_byte(1)"}));
 }
 
 TEST_F(ShootoutState, TheDecidingKickKeepsTheBallAndTheGoalkeeper) {

@@ -98,7 +98,7 @@ protected:
               {fn::set_frame_effect_mode, "set_frame_effect_mode", 3},
               {fn::place_model_with_resolution_step, "place_model", 1},
               {fn::set_side_event, "set_side_event", 2},
-              {fn::set_byte_800c1381, "set_byte_800c1381", 1}});
+              {fn::set_scene_state_byte, "set_scene_state_byte", 1}});
         log.add_with_args(fn::get_queued_cue_total, "get_queued_cue_total", 0, queued_cues);
     }
 

@@ -126,7 +126,7 @@ protected:
               {fn::set_sprite_palette, "sprite_palette", 0},
               {fn::queue_file_list, "queue_files", 0},
               {fn::request_scene, "scene", 0},
-              {fn::set_byte_800c1381, "byte_800c1381", 0},
+              {fn::set_scene_state_byte, "byte_800c1381", 0},
               {fn::submit_cue_id, "cue", 0},
               {fn::submit_cue_pair, "cue_pair", 0},
               {fn::submit_random_cue_from_table_b, "cue_b", 0},

@@ -273,7 +273,7 @@ US_FN(get_fade_end_count, 0x8000F8CC);
 US_FN(update_fade, 0x8000F8DC);
 US_FN(step_fade_level, 0x8000FA74);
 US_FN(clear_fade_objects, 0x8000FB54);
-US_FN(add_entry_800a789c, 0x8000FBB4);
+US_FN(add_to_slot_table, 0x8000FBB4);
 US_FN(add_object_entry_800a789c, 0x8000FBEC);
 
 // Mode bytes, competition lookups, player levels and the match set-up.
@@ -691,7 +691,7 @@ namespace us::engine::fn {
 // front-end fast flag and the pak check that keeps controller 0's result.
 namespace us::engine::fn {
 US_FN(reset_screen_state, 0x8000C028);
-US_FN(set_flag80148100_bit08, 0x8000C140);
+US_FN(set_front_end_flag_08, 0x8000C140);
 US_FN(check_save_pak, 0x80018A68);
 } // namespace us::engine::fn
 
@@ -846,7 +846,7 @@ US_FN(front_end_reload_step, 0x8000BC54);
 US_FN(front_end_restart, 0x8000BC98);
 US_FN(reset_front_end_screen, 0x8000BFD0);
 US_FN(clear_byte_80079e6c, 0x8000C2FC);
-US_FN(set_half_8013083c_byte_8013083e, 0x8000C794);
+US_FN(set_exit_parameters, 0x8000C794);
 US_FN(set_front_end_exit_kind, 0x8000DF68);
 } // namespace us::engine::fn
 

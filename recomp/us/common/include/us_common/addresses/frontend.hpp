@@ -267,7 +267,7 @@ US_FN(move_menu_cursor_silent, 0x801B8610);
 US_FN(clear_menu_grid, 0x801B8640);
 US_FN(load_menu_grid, 0x801B86BC);
 US_FN(disable_menu_grid_items, 0x801B8758);
-US_FN(set_mode_byte_130832, 0x801B87B4);
+US_FN(set_menu_focus, 0x801B87B4);
 US_FN(next_menu_level1, 0x801B87E0);
 US_FN(prev_menu_level1, 0x801B8818);
 US_FN(set_menu_level2, 0x801B8850);
@@ -1730,7 +1730,7 @@ constexpr global<uint8_t> league_reward_team{0x80136149};
 // Section 22: the league of match mode 8, its fixtures, round bookkeeping and record identity.
 namespace us::frontend::fn {
 US_FN(build_round_fixtures, 0x803D0F8C);
-US_FN(make_round_fixtures_130a6e, 0x803D0F64);
+US_FN(build_round_pairings, 0x803D0F64);
 US_FN(count_set_bytes_8017bebe, 0x803D1590);
 US_FN(clear_decided_flags, 0x803D15FC);
 US_FN(set_match_status_flags, 0x803D1674);

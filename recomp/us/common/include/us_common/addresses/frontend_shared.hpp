@@ -13,21 +13,21 @@ namespace us::frontend::shared::fn {
 
 // The line-up callback, the file-list queues and the constant routines.
 US_FN(pick_order0_replacement, 0x803BF044);
-US_FN(queue_file_list_3d6430, 0x803BF180);
+US_FN(queue_screen_files, 0x803BF180);
 US_FN(queue_common_file_list, 0x803BF1A4);
-US_FN(queue_file_list_3d6438_with_common, 0x803BF1C4);
-US_FN(queue_file_list_3d6450_with_common, 0x803BF1F4);
-US_FN(queue_file_list_3d6460_with_common, 0x803BF224);
+US_FN(queue_competition_files_b, 0x803BF1C4);
+US_FN(queue_standings_files, 0x803BF1F4);
+US_FN(queue_ranking_files, 0x803BF224);
 US_FN(queue_file_list_3d6458_with_common, 0x803BF254);
 US_FN(queue_file_lists_3d6440_3d6460_with_common, 0x803BF284);
-US_FN(queue_file_list_3d6470_with_common, 0x803BF2C4);
-US_FN(queue_file_list_3d6468, 0x803BF2F4);
-US_FN(queue_file_list_3d6478, 0x803BF324);
+US_FN(queue_option_menu_files, 0x803BF2C4);
+US_FN(queue_team_draw_files, 0x803BF2F4);
+US_FN(queue_draw_choice_files, 0x803BF324);
 US_FN(queue_file_list_3d6480, 0x803BF34C);
 US_FN(queue_file_list_3d6440_ret0, 0x803BF37C);
 US_FN(queue_file_list_3d6448_ret0, 0x803BF3A4);
-US_FN(queue_file_list_3d6490, 0x803BF3CC);
-US_FN(queue_file_list_3d6498, 0x803BF3F4);
+US_FN(queue_pak_screen_files_a, 0x803BF3CC);
+US_FN(queue_pak_screen_files_b, 0x803BF3F4);
 US_FN(queue_file_list_3d64a0, 0x803BF41C);
 US_FN(queue_file_list_3d6488, 0x803BF444);
 US_FN(return_one_3bf470, 0x803BF470);

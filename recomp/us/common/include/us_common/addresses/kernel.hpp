@@ -33,7 +33,7 @@ US_FN(load_queued_file_lists, 0x80009FB0);
 US_FN(load_rom_file, 0x80053150);
 US_FN(queue_match_file_lists_once, 0x80055FD0);
 US_FN(queue_file_list_801be470_once, 0x80057BA0);
-US_FN(queue_file_list_801be478, 0x80057BE8);
+US_FN(queue_alternate_file_list, 0x80057BE8);
 US_FN(queue_file_list_801be480, 0x80057C28);
 US_FN(queue_file_list_80079cd8, 0x80057C4C);
 
@@ -637,13 +637,13 @@ US_FN(run_scene_section_56_frame, 0x80053F18);
 US_FN(empty_scene_handler_a, 0x80053F34);
 US_FN(empty_scene_handler_b, 0x80053F3C);
 US_FN(run_scene_match_start_plain, 0x80053F44);
-US_FN(set_byte_800c1381, 0x80055300);
+US_FN(set_scene_state_byte, 0x80055300);
 US_FN(setup_presentation_camera, 0x80055310);
 US_FN(run_scene_presentation_direct, 0x800553E0);
 US_FN(run_scene_presentation, 0x80055424);
 US_FN(run_scene_presentation_frame, 0x800555A0);
 US_FN(get_big_effects_flag, 0x80055FB0);
-US_FN(set_byte_800c1380, 0x80056094);
+US_FN(mark_match_scene_restart, 0x80056094);
 US_FN(empty_window_setup_step, 0x800560B8);
 } // namespace us::kernel::fn
 namespace us::kernel::ram {

@@ -193,7 +193,7 @@ US_FN(init_element_with_image, 0x8002B960);
 US_FN(init_elements_from_table, 0x8002B9B4);
 
 // Model instances and figure objects the front end's team screens set up.
-US_FN(test_half_80131072_below_170, 0x8002C924);
+US_FN(check_setting_below_170, 0x8002C924);
 US_FN(apply_instance_appearance, 0x800300D0);
 US_FN(setup_model_instance, 0x80030430);
 US_FN(set_instance_body_proportions_default, 0x80031478);
@@ -836,10 +836,10 @@ constexpr global<uint32_t> chained_key{0x800B4330};
 // the screen particles and the match settings' panorama choice and particle density.
 namespace us::scene3d::fn {
 US_FN(load_next_team_images, 0x80031F2C);
-US_FN(reset_table_800bea60, 0x800354C0);
+US_FN(reset_effect_table, 0x800354C0);
 US_FN(load_panorama_tiles, 0x8003550C);
-US_FN(set_flag_800861c0, 0x80035F6C);
-US_FN(clear_flag_800861c0, 0x80035F7C);
+US_FN(raise_shared_flag_word, 0x80035F6C);
+US_FN(clear_shared_flag_word, 0x80035F7C);
 US_FN(step_drift_particles, 0x80037330);
 US_FN(step_fall_particles, 0x8003748C);
 US_FN(clear_effect_enable_words, 0x80037B1C);
@@ -1150,13 +1150,13 @@ US_FN(assign_initial_controls, 0x8002D2D4);
 US_FN(get_kind_table_word_a, 0x8002D4AC);
 US_FN(get_kind_table_word_b, 0x8002D4D4);
 US_FN(clear_flags_8007dbb0_bit0, 0x8002D4FC);
-US_FN(set_flags_8007dbb0_bit0, 0x8002D514);
+US_FN(store_mode_halfword, 0x8002D514);
 US_FN(prepare_match_kick_off_state, 0x8002D52C);
 US_FN(build_squad_figure_models, 0x8002D5C4);
 US_FN(set_up_squad_figures, 0x8002D74C);
 US_FN(scratch_matrix_routine, 0x8002D7AC);
 US_FN(set_ball_out_quadrant_flags, 0x8002D868);
-US_FN(clear_flags_8007dbb0_bit1, 0x8002D8D4);
+US_FN(clear_match_flag_bit1, 0x8002D8D4);
 US_FN(set_mode_byte_from_setting, 0x8002D900);
 US_FN(init_drill_record, 0x8002D960);
 US_FN(empty_exit_hook, 0x8002E01C);
