@@ -104,6 +104,11 @@ routine_table window_sprite_routines();
 routine_table presentation_opcode_routines();
 // Section 63: the text boxes of the career screens.
 routine_table text_box_routines();
+// Section 63: the squads of a stage match, the generated players' names, looks and bonuses,
+// and the match options, goal records, difficulty and image set.
+routine_table stage_squad_routines();
+routine_table stage_player_routines();
+routine_table stage_option_routines();
 // Section 65: the created-player save slots.
 routine_table save_slot_routines();
 

@@ -25,7 +25,7 @@ constexpr uint32_t icon_table = 0x8042C974;
 constexpr uint32_t speaker_count = 36;
 constexpr uint8_t last_speaker = speaker_count - 1;
 constexpr uint32_t blank_name = 0x804E8210;
-constexpr uint32_t default_names = 0x804EAEB4;
+constexpr uint32_t default_names = ram::name_lists;
 // Career record: the user's look (its remainder by 5 picks speaker 0's palette block), each
 // person's variant, and each person's career list entry.
 constexpr uint32_t look_offset = 0x34, variants_offset = 0x9C, list_offset = 0x54;

@@ -1554,3 +1554,87 @@ constexpr global<uint8_t> text_fit_check{0x804F6068};
 constexpr uint32_t text_box_0 = 0x804F6070;
 constexpr uint32_t text_box_1 = 0x804F7080;
 } // namespace us::expansion::ram
+
+// Section 63: the squads of a stage match, the names, looks and attribute bonuses of the
+// generated players, and the match options, goal records, difficulty and image set.
+namespace us::expansion::fn {
+US_FN(build_side0_squad, 0x804B7BC4);
+US_FN(fill_remaining_side0_players, 0x804B7E10);
+US_FN(fill_side0_for_stage16, 0x804B7FE0);
+US_FN(set_side0_player_levels, 0x804B8218);
+US_FN(get_stage_level_bonus, 0x804B8338);
+US_FN(number_side0_players, 0x804B8378);
+US_FN(boost_side0_attributes, 0x804B83B8);
+US_FN(compute_attribute_bonus, 0x804B842C);
+US_FN(attribute_bonus_from_progress, 0x804B8494);
+US_FN(attribute_bonus_from_rating, 0x804B8550);
+US_FN(attribute_bonus_from_option, 0x804B85C8);
+US_FN(add_to_player_attributes, 0x804B85E8);
+US_FN(add_capped_99, 0x804B86C8);
+US_FN(build_side1_squad, 0x804B86E4);
+US_FN(copy_side0_players_to_side1, 0x804B8804);
+US_FN(fill_side1_from_record_team, 0x804B88C0);
+US_FN(fill_side1_from_database, 0x804B89D4);
+US_FN(boost_side1_attributes, 0x804B8B0C);
+US_FN(compute_side1_bonus, 0x804B8B68);
+US_FN(fill_squad_slot, 0x804B8BE0);
+US_FN(func_804B8CF8_ovl_53AAB0, 0x804B8CF8);
+US_FN(copy_player_name, 0x804B9838);
+US_FN(set_name_variant_a, 0x804B98A4);
+US_FN(set_name_variant_b, 0x804B98C8);
+US_FN(set_name_variant_c, 0x804B98EC);
+US_FN(set_name_variant_d, 0x804B9910);
+US_FN(rename_copied_player, 0x804B9934);
+US_FN(set_player_name_by_choice, 0x804B99B8);
+US_FN(set_player_name, 0x804B9A04);
+US_FN(func_804B9A80_ovl_53AAB0, 0x804B9A80);
+US_FN(set_player_name_from_tables, 0x804B9B1C);
+US_FN(copy_player_appearance, 0x804B9BAC);
+US_FN(set_player_appearance, 0x804B9BD0);
+US_FN(set_default_appearance, 0x804B9C44);
+US_FN(set_table_appearance, 0x804B9C68);
+US_FN(func_804B9C94_ovl_53AAB0, 0x804B9C94);
+US_FN(set_up_stage_match_options, 0x804B9F40);
+US_FN(copy_career_options, 0x804BA008);
+US_FN(copy_option_preset, 0x804BA08C);
+US_FN(apply_match_options, 0x804BA104);
+US_FN(set_up_goal_records, 0x804BA1D4);
+US_FN(set_stage_difficulty, 0x804BA2E8);
+US_FN(compute_stage_difficulty, 0x804BA380);
+US_FN(select_image_set_for_stage, 0x804BA554);
+US_FN(func_804BA590_ovl_53AAB0, 0x804BA590);
+} // namespace us::expansion::fn
+
+namespace us::expansion::ram {
+// Name lists by role slot or stage kind: a word per k pointing at a list whose entry c (from
+// the second word on) is the address of a name text.
+constexpr uint32_t name_lists = 0x804EAEB4;
+// Four fixed name texts, 12 bytes apart.
+constexpr uint32_t fixed_names = 0x804EAFD4;
+constexpr uint32_t fixed_name_stride = 12;
+// 8-byte names by the team choice: rows of 20 for stage kind 0, rows of 30 for the others.
+constexpr uint32_t kind0_names = 0x804EB004;
+constexpr uint32_t kind_names = 0x804EBF04;
+// Name codes by player index, 16 bytes per table: kinds 9 and 14, 10 and 16, 11 and 15, 12 and
+// 13, all others.
+constexpr uint32_t name_code_tables = 0x804ED584;
+// Look codes by team choice and player index: rows of 20 for kind 0, then five tables of 24
+// rows of 16 in the kind order of the name codes.
+constexpr uint32_t kind0_look_codes = 0x804ED5D4;
+constexpr uint32_t look_code_tables = 0x804ED7B4;
+constexpr uint32_t look_code_table_bytes = 0x180;
+// 56-byte player templates: role players from 0x804F288C, generic ones by position group.
+constexpr uint32_t player_templates = 0x804F288C;
+constexpr uint32_t generic_player_templates = 0x804F2E3C;
+// Position groups of side 0's substitutes, indexed by the place 11..15.
+constexpr uint32_t substitute_groups = 0x804F5A4D;
+// 4-byte looks: the default, then one per look code.
+constexpr uint32_t default_look = 0x804F5228;
+constexpr uint32_t looks = 0x804F522C;
+// Rows of 16 level bytes by the condition value, and one word per stage of the level of the
+// players on the pitch.
+constexpr uint32_t squad_levels = 0x804F5DE8;
+constexpr uint32_t stage_levels = 0x804F5E38;
+// Six rows of six difficulty bytes, by the band of statistic 0.
+constexpr uint32_t stage_difficulties = 0x804F5F7C;
+} // namespace us::expansion::ram
