@@ -91,7 +91,7 @@ struct ProgressFrame {
         stub_routine(us::frontend::fn::read_menu_input6, no_input);
         stub_routine(us::frontend::fn::find_1240_record_by_id, first_entrant);
         stub_routine(us::frontend::fn::count_set_bytes_8017bebe, two_played);
-        stub_routine(us::frontend::fn::make_round_fixtures_130a6e, fill_pairings);
+        stub_routine(us::frontend::fn::build_round_pairings, fill_pairings);
         stub_routine(us::frontend::shared::fn::set_sprite_image_group10, bench_support::store_image_word);
         stub_routine(us::frontend::shared::fn::scroll_screen_layers_3_4, bench_support::do_nothing);
         stub_routine(us::frontend::shared::fn::update_screen_layers_1_2, bench_support::do_nothing);
