@@ -650,6 +650,8 @@ std::span<const routine_table> routine_tables() {
         expansion::window_sprite_routines(),
         expansion::presentation_opcode_routines(),
         expansion::text_box_routines(),
+        expansion::match_menu_routines(),
+        expansion::stage_match_routines(),
         expansion::creation_commit_routines(),
         expansion::creation_flow_routines(),
         expansion::start_screen_routines(),
