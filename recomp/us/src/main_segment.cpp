@@ -653,6 +653,8 @@ std::span<const routine_table> routine_tables() {
         expansion::stage_squad_routines(),
         expansion::stage_player_routines(),
         expansion::stage_option_routines(),
+        expansion::match_menu_routines(),
+        expansion::stage_match_routines(),
         expansion::creation_commit_routines(),
         expansion::creation_flow_routines(),
         expansion::start_screen_routines(),

@@ -109,6 +109,10 @@ routine_table text_box_routines();
 routine_table stage_squad_routines();
 routine_table stage_player_routines();
 routine_table stage_option_routines();
+// Section 63: the career's match menu screen.
+routine_table match_menu_routines();
+// Section 63: the stage match's teams, match record, conditions and formations.
+routine_table stage_match_routines();
 // Section 65: the created-player save slots.
 routine_table save_slot_routines();
 

@@ -6,6 +6,7 @@
 
 #include "../match_access.hpp"
 #include "us_common/addresses/kernel.hpp"
+#include "us_common/addresses/match_settings.hpp"
 #include "us_common/addresses/scene3d.hpp"
 
 namespace us::match::init {
@@ -60,8 +61,7 @@ constexpr global<uint8_t> captain_player{0x800A0739};
 // The role of each squad member by side, from its formation slot (22 bytes per side).
 constexpr uint32_t role_table = ram::side_player_positions.addr;
 constexpr uint32_t role_table_bytes = 2 * squad_members;
-// The level option of sides under computer control.
-constexpr global<uint8_t> computer_level_option{0x80131075};
+using engine::ram::computer_level_option;
 // Model instances are handed out in activation order from the instance pool.
 constexpr uint32_t model_instance_stride = 256;
 

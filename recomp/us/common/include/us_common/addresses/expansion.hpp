@@ -1131,6 +1131,7 @@ US_FN(backdrop_task, 0x8041C74C);
 US_FN(album_launcher_task, 0x8041E0CC);
 US_FN(settings_launcher_task, 0x8041F0EC);
 US_FN(report_panel_task, 0x8041F64C);
+US_FN(start_page_sprite, 0x804210B8);
 } // namespace us::expansion::fn
 
 namespace us::expansion::ram {
@@ -1402,6 +1403,11 @@ constexpr uint32_t warning_b_scripts = 0x804219C8;
 // Position bytes of the position change: a five-entry list, then the ten-entry list.
 constexpr global_array<uint8_t, 5> change_positions_five{0x8042A91C};
 constexpr global_array<uint8_t, 10> change_positions_ten{0x8042A924};
+// The match climate by month (rows of 12 entries) and by the career player's team: a value and a
+// byte per entry.
+constexpr uint32_t climate_values = 0x804298D8;
+constexpr uint32_t climate_bytes = 0x80429B68;
+constexpr uint32_t climate_row_entries = 12;
 } // namespace us::expansion::ram
 
 // Section 63: the script runner and the text boxes of the career screens.
@@ -1526,6 +1532,53 @@ US_FN(log_view_blocked, 0x804B5F40);
 US_FN(init_info_panel, 0x804B65BC);
 US_FN(info_panel_task, 0x804B65DC);
 US_FN(info_panel_blocked, 0x804B66A4);
+// The match menu screen.
+US_FN(match_menu_visibility_step, 0x804B68A0);
+US_FN(match_menu_side_name_init, 0x804B68E0);
+US_FN(match_menu_element_visibility, 0x804B6914);
+US_FN(match_menu_cursor_step, 0x804B695C);
+US_FN(match_menu_item_step, 0x804B69A8);
+US_FN(match_menu_side_palette_init, 0x804B6A00);
+US_FN(match_menu_item_init, 0x804B6A30);
+US_FN(place_at_match_menu_item, 0x804B6A50);
+US_FN(match_menu_team_object_init, 0x804B6A98);
+US_FN(match_menu_team_object_step, 0x804B6B3C);
+US_FN(match_menu_frame_start, 0x804B6B7C);
+US_FN(match_menu_frame_step, 0x804B6BBC);
+US_FN(enter_match_menu_first, 0x804B6C34);
+US_FN(enter_match_menu_again, 0x804B6C68);
+US_FN(set_up_match_menu_screen, 0x804B6C98);
+US_FN(match_menu_enter_step, 0x804B6DB0);
+US_FN(match_menu_step, 0x804B6DEC);
+US_FN(show_match_menu_item_script, 0x804B6F70);
+US_FN(match_menu_item1_start, 0x804B6FF0);
+US_FN(match_menu_item1_wait_fade, 0x804B705C);
+US_FN(match_menu_item1_run, 0x804B7098);
+US_FN(match_menu_item1_return, 0x804B7100);
+US_FN(match_menu_item2_start, 0x804B7138);
+US_FN(match_menu_item2_wait_fade, 0x804B71AC);
+US_FN(match_menu_item2_run, 0x804B71E8);
+US_FN(match_menu_item2_return, 0x804B7250);
+US_FN(match_menu_item3_start, 0x804B7288);
+US_FN(match_menu_item3_wait_fade, 0x804B72FC);
+US_FN(match_menu_item3_run, 0x804B7338);
+US_FN(match_menu_item3_return, 0x804B73A0);
+US_FN(set_stage_match_clock, 0x804B73D8);
+// The stage match: teams, match record, conditions and formations.
+US_FN(empty_stage_match_routine, 0x804B74E0);
+US_FN(set_up_teams_for_stage, 0x804B74E8);
+US_FN(set_stage_team_ids, 0x804B7578);
+US_FN(apply_stage_match_record, 0x804B7610);
+US_FN(func_804B7640_ovl_53AAB0, 0x804B7640);
+US_FN(get_stage_record_index, 0x804B7788);
+US_FN(set_match_conditions, 0x804B77F8);
+US_FN(condition_opponent_level, 0x804B7924);
+US_FN(condition_setting_code, 0x804B7980);
+US_FN(set_up_stage_formations, 0x804B7A90);
+US_FN(set_side0_formation, 0x804B7AC4);
+US_FN(func_804B7AE8_ovl_53AAB0, 0x804B7AE8);
+US_FN(set_both_team_formation_values, 0x804B9DAC);
+US_FN(set_team_formation_values, 0x804B9E20);
 } // namespace us::expansion::fn
 
 namespace us::expansion::ram {
@@ -1553,6 +1606,33 @@ constexpr uint32_t script_runner_data = 0x804F5FE4;
 constexpr global<uint8_t> text_fit_check{0x804F6068};
 constexpr uint32_t text_box_0 = 0x804F6070;
 constexpr uint32_t text_box_1 = 0x804F7080;
+// The match menu screen: the item under the cursor (0..3), 1 while the menu shows (0 while a
+// panel is open), and 1 when the screen was entered through its first entry.
+constexpr global<int16_t> match_menu_cursor{0x804EF240};
+constexpr global<int16_t> match_menu_visible{0x804EF242};
+constexpr global<uint8_t> match_menu_first_entry{0x804EF244};
+constexpr uint32_t match_menu_screen_data = 0x804F521C;
+constexpr uint32_t match_menu_sprites = 0x804F5C7C;
+// Per item and per side: s16 x, s16 y.
+constexpr global_array<int16_t, 8> match_menu_item_positions{0x804F5B54};
+constexpr global_array<int16_t, 4> match_menu_team_positions{0x804F5BC8};
+// The help scripts of the four items, four bytes apart in section 62's data.
+constexpr uint32_t match_menu_item_scripts = 0x8042E5A0;
+// The stage match records: six of a group per stage kind, and two single ones.
+constexpr uint32_t stage_match_record_bytes = 434;
+constexpr uint32_t stage_records_kinds_9_14 = 0x804EF248;
+constexpr uint32_t stage_records_kinds_10_16 = 0x804EFC74;
+constexpr uint32_t stage_records_kinds_11_15 = 0x804F06A0;
+constexpr uint32_t stage_records_kinds_12_13 = 0x804F10CC;
+constexpr uint32_t stage_records_kind_1 = 0x804F1AF8;
+constexpr uint32_t stage_record_20 = 0x804F2524;
+constexpr uint32_t stage_record_99 = 0x804F26D8;
+// Formation values: formations 1 and 2, then every other formation; six byte pairs each.
+constexpr uint32_t formation_values_1_2 = 0x804F524C;
+constexpr uint32_t formation_values_other = 0x804F5258;
+// By stage: the record index and the conditions word.
+constexpr uint32_t stage_record_indexes = 0x804F5CD0;
+constexpr uint32_t stage_conditions = 0x804F5D1C;
 } // namespace us::expansion::ram
 
 // Section 63: the squads of a stage match, the names, looks and attribute bonuses of the
