@@ -297,6 +297,7 @@ protected:
             [this](uint8_t*, recomp_context*) {
                 in_absence = false;
                 date_ahead = true;
+                absences++;
                 note("absence");
             });
         // After every change pass.
@@ -430,6 +431,10 @@ protected:
                     s.op(68);
                 }
             }
+            if (k == change_bodies - 1) {
+                // The last of them moves the date code ahead.
+                s.op(68);
+            }
             s.op(0).text("C").op(7).op(8);
         }
         put_bytes(bodies, std::string(reinterpret_cast<const char*>(s.bytes().data()), s.bytes().size()));
@@ -466,7 +471,7 @@ protected:
         std::vector<std::string> calls;
         std::string ending;
         int weeks = 0, matches = 0, skills = 0, frames = 0, advances = 0, advances_under_a = 0, passes = 0,
-            career_matches = 0;
+            career_matches = 0, absences = 0;
         int16_t last_date = 0;
     };
 
@@ -576,7 +581,7 @@ protected:
         put_u8(slot, 1);
         // From the opening: under career flag A until the first match day's closing.
         put_u16(entry_kind, 0);
-        leaves = stores = choices_taken = advances = advances_under_a = change_passes = skills_learned = 0;
+        absences = leaves = stores = choices_taken = advances = advances_under_a = change_passes = skills_learned = 0;
         ending.clear();
         last_week = 0;
         date_ahead = in_absence = menu_open = choice_posted = to_match = false;
@@ -647,6 +652,7 @@ protected:
         out.advances = advances;
         out.advances_under_a = advances_under_a;
         out.passes = change_passes;
+        out.absences = absences;
         out.last_date = static_cast<int16_t>(last_week);
         return out;
     }
@@ -665,7 +671,7 @@ protected:
     std::vector<std::string> run_log;
     uint32_t time_seed = 0;
     int frame_count = 0, frame_limit = 40000;
-    int leaves = 0, stores = 0, choices_taken = 0, advances = 0, advances_under_a = 0, change_passes = 0,
+    int absences = 0, leaves = 0, stores = 0, choices_taken = 0, advances = 0, advances_under_a = 0, change_passes = 0,
         skills_learned = 0;
     int exit_code = -1, target_answer = -1, skill_before = 0, learned_before = 0;
     int fatigue_low = -1, meter_high = 1, statistic_high = 2, statistic_7_start = 100;
@@ -690,7 +696,7 @@ TEST_F(SimulatedCareer, SeededCareersKeepTheirRulesAndReachEachEnding) {
         int profile;
         std::string ending;
     };
-    int under_a = 0, career_matches = 0, skills = 0;
+    int matches = 0, under_a = 0, career_matches = 0, skills = 0, absences = 0;
     for (const row& r : std::vector<row>{
              {0x51A7E612, 'a', "a"}, {0x51A7E621, 'b', "b"}, {0x51A7E631, 'c', "c"}, {0x51A7E640, 'd', "d"}}) {
         SCOPED_TRACE(r.ending);
@@ -698,8 +704,9 @@ TEST_F(SimulatedCareer, SeededCareersKeepTheirRulesAndReachEachEnding) {
         ASSERT_EQ(log.ending, r.ending);
         under_a += log.advances_under_a;
         career_matches += log.career_matches;
+        matches += log.matches;
         skills += log.skills;
-        EXPECT_GT(log.matches, 0);
+        absences += log.absences;
         const us::created_player_record c = career();
         const bool good = c.statistic(7) >= 200 && s16(0x8012BA98) > 0;
         if (r.ending == "a" || r.ending == "b") {
@@ -711,11 +718,13 @@ TEST_F(SimulatedCareer, SeededCareersKeepTheirRulesAndReachEachEnding) {
         EXPECT_EQ(c.fatigue() == 0, r.ending == "c");
         EXPECT_EQ(u16(0x8012BB58) != 0, r.ending == "d");
     }
-    // Between them the runs went through opening weeks under flag A, the career's own
-    // matches and skill learning.
+    // Between them the runs went through opening weeks under flag A, match days, the career's
+    // own matches, skill learning and the absence opcode.
+    EXPECT_GT(matches, career_matches);
     EXPECT_GT(under_a, 0);
     EXPECT_GT(career_matches, 0);
     EXPECT_GT(skills, 0);
+    EXPECT_GT(absences, 0);
 }
 
 TEST_F(SimulatedCareer, SameSeedSameCareer) {
