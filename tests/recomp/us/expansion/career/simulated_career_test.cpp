@@ -5,8 +5,10 @@
 // questions and picks the week's actions from a seeded plan; the test is the navigation (exit
 // 1 of the main screen goes to the match day, a hand-over to a match is played from a seeded
 // model and comes back through the after-match entries) and the ending scenes' sprite scripts
-// (it moves the scene cue). The panels of the main screen are not opened; their tasks and
-// blocked tests stand idle.
+// (it moves the scene cue). The main screen runs its screen task and a script runner task
+// without the rest of its set-up: the hub menu's sprites are the player's (it answers the
+// menu's opening with its choice), the panels are never opened and their blocked tests
+// answer 1, and the message log keeps nothing.
 //
 // Checked after every frame: the date code against the calendar (except while an absence
 // opcode has moved it ahead), the tallies, the learned skills and the talk counter; after every
