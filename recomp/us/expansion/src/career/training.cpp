@@ -182,12 +182,18 @@ void apply_training_bonus(uint8_t* rdram, recomp_context* ctx) {
     }
 }
 
+// The last date is read from the calendar: an absence text leaves the date code some weeks
+// ahead until the week ends, which would end the career early or let it run past its last week.
+bool on_last_date(const career_week_view& c) {
+    return 1000 * (c.season() + 1) + 10 * (c.month() + 1) + c.week() + 1 == last_date;
+}
+
 // 0 the career goes on; 1 and 2 the two endings of the last date; 3 worn out; 5 dismissed.
 void weekly_review(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::weekly_review);
     const career_week_view c = career_week(r);
     int8_t outcome = 0;
-    if (c.date_code() == last_date) {
+    if (on_last_date(c)) {
         const uint16_t e = r.call<uint16_t>(fn::evaluate_position_levels);
         c.final_evaluation() = e;
         outcome = e == 0 && c.statistic(7) >= review_statistic_needed && c.matches_played() > 0 ? 1 : 2;

@@ -17,6 +17,7 @@
 
 #include "call_events.hpp"
 #include "expansion/career/career_draws.hpp"
+#include "expansion/career/match_day_neighbours.hpp"
 #include "expansion/career_test.hpp"
 #include "support/routine_stub.hpp"
 
@@ -50,26 +51,17 @@ protected:
     explicit MatchDay(bool game_decides = false) {
         load_career();
         put_u32(xram::hub_record_pointer.addr, xram::hub_record_data);
+        us_test::add_match_day_neighbours(events);
         for (const auto& [id, name, args] : std::vector<std::tuple<const us::routine_id*, const char*, unsigned>>{
-                 {&fn::queue_file_list, "queue", 1}, {&fn::reset_side0_setup, "reset side", 0},
-                 {&fn::reset_front_end_screen, "reset screen", 1}, {&fn::set_input_repeat, "repeat", 3},
-                 {&xfn::init_career_screen, "init screen", 0}, {&fn::reset_model_instances, "reset models", 0},
-                 {&fn::load_model_file_457, "model 457", 0}, {&fn::set_base_lod_level, "lod", 1},
-                 {&fn::set_colour_scale, "colour", 3}, {&xfn::request_mode_sound, "sound", 1},
-                 {&xfn::set_script_log_echo, "echo", 1}, {&fn::create_sprite_task, "sprites", 1},
-                 {&xfn::set_script_window_style, "style", 1}, {&fn::set_exit_parameters, "transition", 2},
-                 {&xfn::mark_career_save_slot, "mark", 1}, {&fn::leave_career_mode, "leave", 0}}) {
+                 {&xfn::set_script_log_echo, "echo", 1}, {&xfn::set_script_window_style, "style", 1},
+                 {&fn::leave_career_mode, "leave", 0}}) {
             events.add(*id, name, args);
         }
         if (!game_decides) {
             events.add(xfn::preset_match_result, "preset");
             events.add(xfn::plan_next_match, "plan");
         }
-        const std::vector<const us::routine_id*> children{&xfn::speaker_icon_task, &xfn::window_sprite_task,
-                                                          &xfn::message_log_view_task, &xfn::start_script_runner};
-        for (size_t i = 0; i < children.size(); i++) {
-            events.add(*children[i], "child " + std::to_string(i));
-        }
+        events.add(xfn::start_script_runner, "child 3");
         // The entry effect hands over to its step at once; the exits end the screen task's steps.
         stub(fn::begin_screen_entry, [this](recomp_context* ctx) {
             log("entry(" + hex_word(static_cast<uint32_t>(ctx->r4)) + "," + std::to_string(ctx->r5) + ")");
@@ -96,9 +88,7 @@ protected:
         });
         // The match evaluation reads the weighted list of the player's position: an empty one.
         put_u16(position, 2);
-        put_u32(xram::weighted_item_lists + 8, 0x80640000);
-        put_u16(0x80640000, 0xFFFF);
-        put_u32(xram::stage_file_lists, 0x80620000);
+        us_test::put_match_day_tables(rdram);
     }
 
     void stub(const us::routine_id& id, std::function<void(recomp_context*)> body) {
@@ -294,25 +284,6 @@ TEST_F(MatchDay, AfterTheMatchRecordRateAndResultScript) {
 class MatchDaySeason : public MatchDay {
 protected:
     MatchDaySeason() : MatchDay(true) {
-        // The listed levels the strength averages, the tables the decided match reads, the gain
-        // list and the tally tables.
-        const int16_t listed[] = {2, 3, 5, -1};
-        for (uint32_t i = 0; i < 4; i++) {
-            put_u16(xram::listed_attributes + 2 * i, static_cast<uint16_t>(listed[i]));
-        }
-        for (uint32_t i = 0; i < 27; i++) {
-            put_u16(0x8042DA98 + 2 * i, static_cast<uint16_t>(10 + 2 * (i % 9)));
-        }
-        for (uint32_t i = 0; i < 5; i++) {
-            put_u16(0x8042DAD0 + 2 * i, static_cast<uint16_t>(3 * i));
-        }
-        for (uint32_t k = 0; k < 13; k++) {
-            put_u16(0x8042DADC + 2 * k, static_cast<uint16_t>(5 * k + 3));
-        }
-        put_bytes(0x8042ACF8, std::string("\x03\x07\xFF", 3));
-        for (uint32_t i = 0; i < 18; i++) {
-            put_u16(0x8042AD28 + 2 * i, static_cast<uint16_t>(i % 4));
-        }
         stub(fn::osGetCount, [this](recomp_context* ctx) { ctx->r2 = time_seed; });
         // The main screen's after-match entry runs for real up to the week's event; skill
         // learning and the flag tally are other screens' work here.

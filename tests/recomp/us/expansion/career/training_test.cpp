@@ -281,6 +281,13 @@ TEST_F(Training, WeeklyReviewOnTheLastDateAndOthers) {
     }
     h(0x30, 7);
     put_u8(0x80427190 + 7, 50);
+    // The date code and the calendar it stands for (season, month, week from 0).
+    const auto date = [this](int code) {
+        h(0x422, code);
+        h(0x1BC, code / 1000 - 1);
+        h(0x1BE, code / 10 % 100 - 1);
+        h(0x1C0, code % 10 - 1);
+    };
     struct row {
         const char* what;
         int position, second;
@@ -309,7 +316,7 @@ TEST_F(Training, WeeklyReviewOnTheLastDateAndOthers) {
         }
         h(0x346, c.statistic);
         h(0x380, c.value);
-        h(0x422, 3124);
+        date(3124);
         EXPECT_EQ(run<int8_t>(xfn::weekly_review), c.outcome);
         EXPECT_EQ(u16(base + 0x478), c.evaluation);
     }
@@ -318,13 +325,23 @@ TEST_F(Training, WeeklyReviewOnTheLastDateAndOthers) {
     };
     for (const other& c : std::vector<other>{{3123, 0, 0, 3}, {1011, 5, 0x0010, 5}, {2043, 0, 0x0010, 3},
                                              {2043, 5, 0xFFEF, 0}, {3124 + 1000, 7, 0, 0}}) {
-        h(0x422, c.date);
+        date(c.date);
         h(0x1CE, c.fatigue);
         h(0x3BC, c.flags);
         h(0x478, 77);
         EXPECT_EQ(run<int8_t>(xfn::weekly_review), c.outcome) << c.date;
         EXPECT_EQ(u16(base + 0x478), 77) << "evaluated on the last date only";
     }
+    // An absence text leaves the date code weeks ahead of the calendar until the week ends: the
+    // last date is the calendar's.
+    h(0x1CE, 7);
+    h(0x3BC, 0);
+    date(3123);
+    h(0x422, 3124);
+    EXPECT_EQ(run<int8_t>(xfn::weekly_review), 0) << "a week before the last";
+    date(3124);
+    h(0x422, 3132);
+    EXPECT_EQ(run<int8_t>(xfn::weekly_review), 2) << "on the last week (the last levels fall short)";
     EXPECT_EQ(run<int16_t>(xfn::get_required_level, 8), 45);
     EXPECT_EQ(run<int16_t>(xfn::get_required_level, 7), 50);
 }

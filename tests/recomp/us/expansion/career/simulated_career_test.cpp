@@ -1,0 +1,741 @@
+// A whole career on the career fixture, from its first week to an ending. The image is
+// synthetic: every text of the week flow, the match day and the endings jumps to one of a few
+// short scripts (a page with a prompt, a three-way question, or a run of career changes drawn
+// from the seed), run by the real script runner. A test player presses A at prompts, answers
+// questions and picks the week's actions from a seeded plan; the test is the navigation (exit
+// 1 of the main screen goes to the match day, a hand-over to a match is played from a seeded
+// model and comes back through the after-match entries) and the ending scenes' sprite scripts
+// (it moves the scene cue). The main screen runs its screen task and a script runner task
+// without the rest of its set-up: the hub menu's sprites are the player's (it answers the
+// menu's opening with its choice), the panels are never opened and their blocked tests
+// answer 1, and the message log keeps nothing.
+//
+// Checked after every frame: the date code against the calendar (except while an absence
+// opcode has moved it ahead), the tallies, the learned skills and the talk counter; after every
+// change pass: no pending change left, every limited field within its limits, every level by
+// its formula; at every calendar advance: one week, none under career flag A; at every week
+// menu: the save entry stored; every menu choice taken once; one hand-over from the career per
+// match and one at the ending; one ending.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "call_events.hpp"
+#include "expansion/career/career_draws.hpp"
+#include "expansion/career/match_day_neighbours.hpp"
+#include "expansion/career_script.hpp"
+#include "expansion/career_test.hpp"
+#include "librecomp/functions.hpp"
+#include "support/routine_stub.hpp"
+#include "us_expansion/hub_menu.hpp"
+
+namespace {
+
+using us_test::CareerScript;
+using us_test::CareerTest;
+using us_test::hex_word;
+namespace fn = us_test::fn;
+namespace xfn = us_test::xfn;
+namespace xram = us_test::xram;
+
+constexpr uint32_t base = us::created_player_record_addr;
+constexpr uint32_t entry_kind = 0x8012BEFA, match_kind = 0x8012BEFC, slot = 0x8012BF70, flag_a = 0x8012BF71;
+constexpr uint32_t match_flag_a = 0x8012BF75, match_flag_b = 0x8012BF76;
+constexpr uint32_t answer = base + 0x426, stage_answer = 0x8012BA94, counter = base + 0x412;
+constexpr uint32_t side0 = 0x801A80CC, side1 = 0x801A92B4, match_value = 0x801A6CC4, match_good = 0x801A6CD8;
+constexpr uint32_t scene_cue = 0x8013085C;
+constexpr uint32_t bodies = 0x80320000, stage_question = 0x8042E25C;
+constexpr uint16_t pad_a = 0x8000, pad_down = 0x0400;
+constexpr uint8_t op_jump = 10;
+
+// Script variables of the synthetic image (ids below the range the career's reset clears).
+enum variable : uint16_t {
+    v_answer = 300,
+    v_stage_answer,
+    v_amount,
+    v_fatigue,
+    v_meter,
+    v_statistic_7,
+    v_attr_9,
+    v_attr_10,
+    v_attr_16,
+    v_statistic_0,
+};
+
+// The level of an attribute value, by the rules: attribute 0 in tens (0 for 0, at most 16),
+// the curve attributes by the test's curve, the others their own value.
+int16_t expected_level(uint32_t i, int16_t v, const std::vector<us_test::CareerTables::curve_step>& curve) {
+    if (i == 0) {
+        return static_cast<int16_t>(v == 0 ? 0 : std::min(v / 10 + 1, 16));
+    }
+    static const std::vector<uint32_t> by_curve{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 15, 16, 18};
+    if (std::find(by_curve.begin(), by_curve.end(), i) == by_curve.end()) {
+        return v;
+    }
+    int32_t rest = v, level = 0;
+    for (const auto& c : curve) {
+        if (c.threshold < rest) {
+            level += (rest - c.threshold) / c.divisor;
+            rest = c.threshold;
+        }
+    }
+    return static_cast<int16_t>(level);
+}
+
+// The requirements of each learnable skill: {level index, minimum}; index -1 asks for the
+// goalkeeper, -2 for the halfword +0x4E6 (at least 2), -3 for statistic 0 (at least 180).
+const std::vector<std::vector<std::pair<int, int>>>& skill_requirements() {
+    static const std::vector<std::vector<std::pair<int, int>>> table{{{16, 65}},
+                                                                     {{13, 70}, {16, 75}},
+                                                                     {{18, 75}},
+                                                                     {{10, 85}, {9, 80}, {11, 75}},
+                                                                     {{10, 80}, {9, 70}, {11, 65}},
+                                                                     {{9, 85}, {11, 75}},
+                                                                     {{10, 70}, {9, 75}, {-2, 2}},
+                                                                     {{10, 75}, {15, 65}},
+                                                                     {{22, 75}, {15, 70}},
+                                                                     {{10, 70}, {15, 70}, {-2, 2}},
+                                                                     {{17, 70}},
+                                                                     {{16, 75}},
+                                                                     {{12, 70}, {17, 70}},
+                                                                     {{18, 65}, {17, 75}},
+                                                                     {{-1, 0}, {20, 75}, {15, 75}},
+                                                                     {{10, 75}, {11, 85}, {-3, 180}},
+                                                                     {{10, 75}, {9, 85}, {-3, 180}},
+                                                                     {{18, 70}, {10, 65}},
+                                                                     {{-1, 0}, {20, 80}, {13, 70}, {17, 75}},
+                                                                     {{9, 85}, {10, 65}, {11, 70}},
+                                                                     {{-1, 0}, {20, 85}, {13, 80}, {17, 75}},
+                                                                     {{18, 75}, {11, 70}},
+                                                                     {{16, 80}}};
+    return table;
+}
+
+class SimulatedCareer : public CareerTest {
+protected:
+    SimulatedCareer() {
+        // Fatigue and the first meter are bounded too, so that both can reach their ends.
+        const us::created_player_record p(rdram, record, "test");
+        tables.limits.push_back({0, 99, p.fatigue().addr()});
+        tables.limits.push_back({0, 120, p.meter_value(0).addr()});
+        load_career();
+        put_u32(us_test::ram::game_state_pointer.addr, us::game_state_addr);
+        put_u32(xram::hub_record_pointer.addr, xram::hub_record_data);
+        put_u32(xram::hub_menu_pointer.addr, xram::hub_menu_data);
+        run(xfn::create_text_boxes);
+        run(xfn::init_script_runner);
+        run(xfn::init_hub_record);
+        for (const us::routine_id* init : {&xfn::init_backdrop, &xfn::init_speaker_slot, &xfn::init_emblem_slot}) {
+            run(*init);
+        }
+        for (uint32_t i = 0; i < 5; i++) {
+            put_u8(xram::break_characters + 8 * i, i == 0 ? ' ' : static_cast<uint8_t>(0xE0 + i));
+        }
+        for (uint8_t d = 0; d < 10; d++) {
+            put_u8(us::gfx2d::ram::half_width_map.addr + d, static_cast<uint8_t>('0' + d));
+        }
+        const std::vector<std::pair<uint16_t, uint32_t>> vars{{v_answer, answer},
+                                                              {v_stage_answer, stage_answer},
+                                                              {v_amount, base + 0x434},
+                                                              {v_fatigue, p.fatigue_pending().addr()},
+                                                              {v_meter, p.meter_pending(0).addr()},
+                                                              {v_statistic_7, p.statistic_pending(7).addr()},
+                                                              {v_attr_9, p.attribute_pending(9).addr()},
+                                                              {v_attr_10, p.attribute_pending(10).addr()},
+                                                              {v_attr_16, p.attribute_pending(16).addr()},
+                                                              {v_statistic_0, p.statistic_pending(0).addr()}};
+        for (const auto& [id, at] : vars) {
+            put_u32(xram::script_variables + 4u * id, at);
+        }
+        us_test::add_match_day_neighbours(neighbours);
+        put_season_tables();
+        install_stand_ins();
+    }
+
+    // The tables the match day, the evaluation, skill learning and the review read.
+    void put_season_tables() {
+        us_test::put_match_day_tables(rdram);
+        // Skills: every group draws the lists of kinds 0 and 3; odds fall with each skill.
+        for (uint32_t i = 0; i < 12; i++) {
+            put_u8(0x8042AD58 + i, i % 3 == 0 ? 0 : 3);
+        }
+        put_bytes(0x80429918, std::string("\x00\x02\x0A\xFF", 4));
+        put_bytes(0x8042991C, std::string("\x0B\x0D\x16\x01\x0C\x11\x15\xFF", 8));
+        put_bytes(0x8042AD64, std::string("\x50\x40\x30\x20\x10\x08", 6));
+        put_u32(0x804264E0, 0);
+        // The position ratings of the position offer: every term weighs 1 against a reference
+        // of 50.
+        for (uint32_t k = 0; k < us::engine::ram::rating_terms; k++) {
+            put_u8(us::engine::ram::rating_items + k, static_cast<uint8_t>(k));
+            put_u8(us::engine::ram::rating_references + k, 50);
+            for (uint32_t position = 0; position <= 10; position++) {
+                put_u8(us::engine::ram::rating_weights + us::engine::ram::rating_terms * position + k, 1);
+            }
+        }
+        // The review's attribute list is empty: no level falls short.
+        put_u8(0x8042AA48, 0xFF);
+    }
+
+    // A routine kept and wrapped: `after` runs once the routine has returned.
+    void wrap(const us::routine_id& id, std::function<void(uint8_t*, recomp_context*)> before,
+              std::function<void(uint8_t*, recomp_context*)> after = {}) {
+        recomp_func_t* real = recomp::find_function(static_cast<int32_t>(id.addr.vram));
+        ASSERT_NE(real, nullptr) << hex_word(id.addr.vram);
+        stubs_.push_back(
+            std::make_unique<support::RoutineStub>(id, [real, before, after](uint8_t* rdram, recomp_context* ctx) {
+                if (before) {
+                    before(rdram, ctx);
+                }
+                real(rdram, ctx);
+                if (after) {
+                    after(rdram, ctx);
+                }
+            }));
+    }
+    void stub(const us::routine_id& id, std::function<void(recomp_context*)> body) {
+        stubs_.push_back(
+            std::make_unique<support::RoutineStub>(id, [body](uint8_t*, recomp_context* ctx) { body(ctx); }));
+    }
+    void note(const std::string& s) { run_log.push_back(s + " at " + std::to_string(career().date_code())); }
+    void idle_current_task() { put_u32(u32(us_test::ram::current_task.addr) + 0x0C, fn::step_idle.addr.vram); }
+
+    void install_stand_ins() {
+        // The panels and their blocked tests: idle, and never blocking the script.
+        for (const us::routine_id* id : {&xfn::log_view_blocked, &xfn::info_panel_blocked}) {
+            stubs_.push_back(std::make_unique<support::RoutineStub>(*id));
+            stubs_.back()->returns(1);
+        }
+        stubs_.push_back(std::make_unique<support::RoutineStub>(fn::test_flag80148100_bit08));
+        for (const us::routine_id* id : {&xfn::log_new_line, &xfn::log_append_char}) {
+            stubs_.push_back(std::make_unique<support::RoutineStub>(*id));
+        }
+        stub(fn::osGetCount, [this](recomp_context* ctx) { ctx->r2 = time_seed; });
+        // The screen effects hand over at once; the exits are the test's navigation.
+        stub(fn::begin_screen_entry, [this](recomp_context* ctx) {
+            put_u32(u32(us_test::ram::current_task.addr) + 0x0C, static_cast<uint32_t>(ctx->r4));
+        });
+        stub(fn::begin_screen_exit, [this](recomp_context* ctx) {
+            exit_code = static_cast<int>(ctx->r4);
+            note("exit(" + std::to_string(exit_code) + ")");
+            idle_current_task();
+        });
+        stub(fn::begin_screen_exit_u16, [this](recomp_context* ctx) {
+            exit_code = static_cast<int>(ctx->r4);
+            note("exit u16(" + std::to_string(exit_code) + ")");
+            idle_current_task();
+        });
+        stub(fn::begin_front_end_exit_kind_0, [this](recomp_context*) {
+            note("to the match");
+            EXPECT_EQ(leaves, 1) << "one hand-over from the career per match";
+            leaves = 0;
+            to_match = true;
+            idle_current_task();
+        });
+        wrap(fn::leave_career_mode, [this](uint8_t*, recomp_context*) { leaves++; });
+        // The menu is the test player's: it answers in the next frame.
+        stub(xfn::open_hub_menu, [this](recomp_context*) {
+            note("menu");
+            EXPECT_EQ(stores, 1) << "the career is stored at every week menu";
+            stores = 0;
+            menu_open = true;
+        });
+        wrap(xfn::store_career_to_save, [this](uint8_t*, recomp_context* ctx) {
+            EXPECT_EQ(static_cast<uint32_t>(ctx->r4) & 0xFF, u8(slot));
+            stores++;
+        });
+        wrap(xfn::get_menu_choice, [this](uint8_t*, recomp_context*) { choices_taken++; });
+        // The ending scenes' sprite scripts are the test's.
+        stub(fn::create_sprite_task, [this](recomp_context* ctx) {
+            const uint32_t script = static_cast<uint32_t>(ctx->r4);
+            note("sprites(" + hex_word(script) + ")");
+            static const std::map<uint32_t, char> scenes{
+                {0x8042A5D8, 'a'}, {0x8042A418, 'b'}, {0x8042A338, 'c'}, {0x8042A2A8, 'd'}};
+            if (scenes.count(script)) {
+                ending += scenes.at(script);
+                scene_step = 0;
+            }
+            ctx->r2 = 0;
+        });
+        wrap(xfn::start_script, [this](uint8_t*, recomp_context* ctx) {
+            last_script = static_cast<uint32_t>(ctx->r4);
+            note("script(" + hex_word(last_script) + ")");
+        });
+        // One week per advance, none under flag A; the absence opcode's own advances move the
+        // date code ahead until the next advance.
+        wrap(
+            xfn::advance_week,
+            [this](uint8_t*, recomp_context*) {
+                const us::created_player_record c = career();
+                before_advance = {c.season(), c.month(), c.week()};
+            },
+            [this](uint8_t*, recomp_context*) {
+                if (in_absence) {
+                    return;
+                }
+                const us::created_player_record c = career();
+                int s = before_advance[0], m = before_advance[1], w = before_advance[2];
+                if (u8(flag_a) == 0) {
+                    if (++w >= 4) {
+                        w = 0;
+                        if (++m >= 12) {
+                            m = 0;
+                        }
+                        s += m == 8 ? 1 : 0;
+                    }
+                }
+                EXPECT_EQ(std::vector<int>({c.season(), c.month(), c.week()}), std::vector<int>({s, m, w}));
+                date_ahead = false;
+                (u8(flag_a) == 0 ? advances : advances_under_a)++;
+            });
+        wrap(
+            xfn::op_absence_weeks, [this](uint8_t*, recomp_context*) { in_absence = true; },
+            [this](uint8_t*, recomp_context*) {
+                in_absence = false;
+                date_ahead = true;
+                absences++;
+                note("absence");
+            });
+        // After every change pass.
+        wrap(xfn::apply_career_changes, {}, [this](uint8_t*, recomp_context*) { check_changes(); });
+        wrap(
+            xfn::grant_skill,
+            [this](uint8_t*, recomp_context* ctx) {
+                const int s = static_cast<int8_t>(ctx->r4);
+                skill_before = s >= 0 && s < 23 ? career().class_flag(static_cast<uint32_t>(s)).get() : 1;
+                learned_before = learned();
+                if (skill_before == 0) {
+                    EXPECT_TRUE(requirements_met(s)) << "skill " << s << " learned without its requirements";
+                }
+            },
+            [this](uint8_t*, recomp_context* ctx) {
+                const int s = static_cast<int8_t>(ctx->r4);
+                if (skill_before == 0 && career().class_flag(static_cast<uint32_t>(s)) == 1) {
+                    EXPECT_LT(learned_before, 6);
+                    note("skill " + std::to_string(s));
+                    skills_learned++;
+                }
+            });
+    }
+
+    int learned() {
+        int n = 0;
+        for (uint32_t s = 0; s < 23; s++) {
+            n += career().class_flag(s) != 0 ? 1 : 0;
+        }
+        return n;
+    }
+    bool requirements_met(int s) {
+        const us::created_player_record c = career();
+        for (const auto& [what, least] : skill_requirements()[static_cast<size_t>(s)]) {
+            const int have = what == -1   ? (u16(base + 0x36) == 0 ? 1 : 0)
+                             : what == -2 ? s16(base + 0x4E6)
+                             : what == -3 ? c.statistic(0).get()
+                                          : c.attribute_level(static_cast<uint32_t>(what)).get();
+            if (have < (what == -1 ? 1 : least)) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    void check_changes() {
+        const us::created_player_record c = career();
+        bool pending = c.condition_pending() != 0 || c.fatigue_pending() != 0 || c.mark_49a_pending() != 0 ||
+                       c.mark_79a_pending() != 0;
+        for (uint32_t i = 0; i < us::created_player_record::attribute_count; i++) {
+            pending = pending || c.attribute_pending(i) != 0;
+        }
+        for (uint32_t i = 0; i < us::created_player_record::statistic_count; i++) {
+            pending = pending || c.statistic_pending(i) != 0;
+        }
+        for (uint32_t i = 0; i < us::created_player_record::extra_count; i++) {
+            pending = pending || c.extra_pending(i) != 0;
+        }
+        for (uint32_t j = 0; j < us::created_player_record::meter_count; j++) {
+            pending = pending || c.meter_pending(j) != 0;
+        }
+        for (uint32_t i = 0; i < us::created_player_record::mark_count; i++) {
+            pending = pending || c.mark_pending(i) != 0;
+        }
+        EXPECT_FALSE(pending) << "a pending change left after the change pass";
+        for (const auto& l : tables.limits) {
+            const int16_t v = s16(l.address);
+            EXPECT_TRUE(v >= l.minimum && v <= l.maximum) << hex_word(l.address) << " = " << v;
+        }
+        for (uint32_t i = 0; i < us::created_player_record::attribute_count; i++) {
+            EXPECT_EQ(c.attribute_level(i), expected_level(i, c.attribute(i), tables.curve)) << "attribute " << i;
+        }
+        change_passes++;
+    }
+
+    void check_frame() {
+        const us::created_player_record c = career();
+        const int date = 1000 * (c.season() + 1) + 10 * (c.month() + 1) + c.week() + 1;
+        if (!date_ahead) {
+            EXPECT_EQ(c.date_code(), date);
+        }
+        if (ending.empty()) {
+            last_week = std::max(last_week, date);
+        }
+        EXPECT_LE(c.class_flag_tally(), 6);
+        EXPECT_LE(c.rare_flag_tally(), 4);
+        EXPECT_LE(learned(), 6);
+        EXPECT_LE(u16(counter), 31);
+        if (choice_posted) {
+            EXPECT_EQ(choices_taken, 1) << "each choice taken once";
+            EXPECT_NE(us::expansion::hub_menu(rdram, xram::hub_menu_data, "test").done(), 1);
+            choice_posted = false;
+            choices_taken = 0;
+        }
+    }
+
+    // The synthetic image of one seed: the bodies, and a jump at every text address.
+    void put_image(std::mt19937& plan) {
+        CareerScript s(bodies);
+        s.here("page").op(0).text("P").op(7).op(8);
+        // A three-way question: both answer halfwords of the main screen take the choice; the
+        // match day reads the choice itself.
+        s.here("question").op(0).text("Q").op(12).u8(3).op(13).u8(1).to("q1").op(13).u8(2).to("q2");
+        s.op(32).var(v_answer).u8(0).op(32).var(v_stage_answer).u8(0).op(8);
+        s.here("q1").op(32).var(v_answer).u8(1).op(32).var(v_stage_answer).u8(1).op(8);
+        s.here("q2").op(32).var(v_answer).u8(2).op(32).var(v_stage_answer).u8(2).op(8);
+        constexpr int change_bodies = 6;
+        for (int k = 0; k < change_bodies; k++) {
+            s.here("change " + std::to_string(k));
+            const int n = 1 + static_cast<int>(plan() % 4);
+            for (int e = 0; e < n; e++) {
+                const uint32_t kind = plan() % 20;
+                auto small = [&plan](int lo, int hi) {
+                    return static_cast<uint8_t>(
+                        static_cast<int8_t>(lo + static_cast<int>(plan() % uint32_t(hi - lo + 1))));
+                };
+                if (kind < 4) {
+                    s.op(32).var(v_fatigue).u8(small(fatigue_low, 3));
+                } else if (kind < 6) {
+                    s.op(32).var(v_meter).u8(small(0, meter_high));
+                } else if (kind < 9) {
+                    s.op(32).var(v_statistic_7).u8(small(-2, statistic_high));
+                } else if (kind < 12) {
+                    const uint16_t v = kind == 9 ? v_attr_9 : kind == 10 ? v_attr_10 : v_attr_16;
+                    s.op(32).var(v).u8(small(-40, 90));
+                } else if (kind < 15) {
+                    s.op(32).var(v_amount).u8(small(-2, 3)).op(static_cast<uint8_t>(130 + plan() % 12));
+                } else if (kind < 16) {
+                    s.op(32).var(v_statistic_0).u8(small(-5, 20));
+                } else if (kind == 16 && plan() % 4 == 0) {
+                    s.op(68);
+                }
+            }
+            if (k == change_bodies - 1) {
+                // The last of them moves the date code ahead.
+                s.op(68);
+            }
+            s.op(0).text("C").op(7).op(8);
+        }
+        put_bytes(bodies, std::string(reinterpret_cast<const char*>(s.bytes().data()), s.bytes().size()));
+        auto body_for = [&](uint32_t at) -> std::string {
+            static const std::vector<uint32_t> questions{0x8042E200, 0x8042E204, 0x8042E25C, 0x8042E5B4};
+            if (std::find(questions.begin(), questions.end(), at) != questions.end()) {
+                return "question";
+            }
+            return plan() % 3 == 0 ? "change " + std::to_string(plan() % change_bodies) : "page";
+        };
+        for (uint32_t at = 0x8042E140; at <= 0x8042E280; at += 4) {
+            put_jump(s, at, body_for(at));
+        }
+        for (uint32_t at = 0x8042E5B0; at <= 0x8042E5C0; at += 4) {
+            put_jump(s, at, body_for(at));
+        }
+        // The text tables of the trainings, activities and week events name bodies directly.
+        for (uint32_t at = xram::training_texts; at < xram::script_labels; at += 4) {
+            put_u32(at, s.targets().at(s.label_id(body_for(at))));
+        }
+        for (const auto& [id, at] : s.targets()) {
+            put_u32(xram::script_labels + 4u * id, at);
+        }
+    }
+    void put_jump(CareerScript& s, uint32_t at, const std::string& body) {
+        const uint16_t id = s.label_id(body);
+        put_u8(at, op_jump);
+        put_u8(at + 1, static_cast<uint8_t>(id >> 8));
+        put_u8(at + 2, static_cast<uint8_t>(id));
+    }
+
+    struct career_log {
+        std::vector<uint8_t> record;
+        std::vector<std::string> calls;
+        std::string ending;
+        int weeks = 0, matches = 0, skills = 0, frames = 0, advances = 0, advances_under_a = 0, passes = 0,
+            career_matches = 0, absences = 0;
+        int16_t last_date = 0;
+    };
+
+    // The test player's pad for the next frame.
+    uint16_t player_pad(std::mt19937& plan) {
+        const us::expansion::hub_record h = hub();
+        if (h.choice_active() == 1) {
+            if (target_answer < 0) {
+                const uint32_t r = plan() % 10;
+                // Mostly the first answer; the stage question mostly leads to the match day (0, 2).
+                target_answer = last_script == stage_question ? (r < 3   ? 1
+                                                                 : r < 8 ? 0
+                                                                         : 2)
+                                                              : (r < 5   ? 0
+                                                                 : r < 8 ? 1
+                                                                         : 2);
+            }
+            return h.choice_highlight() == target_answer ? pad_a : pad_down;
+        }
+        target_answer = -1;
+        return (frame_count % 2) == 0 ? pad_a : 0;
+    }
+
+    uint32_t screen_task_addr() { return main_task; }
+    void start_main() {
+        fresh_tasks();
+        spawn(xfn::start_script_runner);
+        main_task = spawn(xfn::func_80410C84_ovl_519050);
+        screen = 'm';
+    }
+    void start_match_day(const us::routine_id& entry) {
+        fresh_tasks();
+        spawn(entry);
+        screen = 'd';
+    }
+    void fresh_tasks() {
+        put_u32(us_test::ram::fe_task_list_head.addr, root_task);
+        run(fn::init_fe_task_pool, fn::step_idle);
+        run(fn::reset_block_pools);
+        put_u32(us_test::ram::current_task.addr, root_task);
+    }
+
+    // The match as the match code leaves it.
+    void play_match(std::mt19937& plan) {
+        const int g0 = static_cast<int>(plan() % 5), g1 = static_cast<int>(plan() % 5);
+        const bool shootout = g0 == g1 && u16(match_kind) == 0 && plan() % 2 == 0;
+        const int h0 = shootout ? static_cast<int>(plan() % 6) : 0;
+        const int h1 = shootout ? (h0 + 1 + static_cast<int>(plan() % 2)) % 6 : 0;
+        put_u16(side0 + 0x0C, static_cast<uint16_t>(g0));
+        put_u16(side1 + 0x0C, static_cast<uint16_t>(g1));
+        put_u16(side0 + 0x0E, static_cast<uint16_t>(h0));
+        put_u16(side1 + 0x0E, static_cast<uint16_t>(h1));
+        put_u16(match_value, static_cast<uint16_t>(static_cast<int16_t>(plan() % 12) - 1));
+        put_u16(match_good, static_cast<uint16_t>(plan() % 2));
+        put_u8(match_flag_a, plan() % 10 == 0 ? 1 : 0);
+        put_u8(match_flag_b, plan() % 12 == 0 ? 1 : 0);
+        note("match " + std::to_string(g0) + ":" + std::to_string(g1));
+    }
+
+    // The scene of the ending: the cue values the sprite script sets, in order; 0 waits for
+    // the value the steps set themselves.
+    void move_scene() {
+        static const std::map<char, std::vector<std::pair<uint16_t, bool>>> cues{
+            {'a', {{0x100, true}, {0x500, true}}},
+            {'b', {{0x100, true}, {0x200, true}, {0x500, false}, {0x700, true}, {0x900, true}}},
+            {'c', {{0x100, true}, {0x300, false}, {0x900, true}}},
+            {'d', {{0x100, true}, {0x900, true}}}};
+        const auto& list = cues.at(ending.back());
+        if (scene_step >= list.size()) {
+            return;
+        }
+        const auto [value, sets] = list[scene_step];
+        if (sets) {
+            put_u16(scene_cue, value);
+            scene_step++;
+        } else if (u16(scene_cue) == value) {
+            scene_step++;
+        }
+    }
+
+    career_log play(uint32_t seed, int profile) {
+        set_profile(profile);
+        time_seed = seed;
+        run(fn::seed_random_from_time);
+        std::mt19937 plan(seed);
+        run_log.clear();
+        put_image(plan);
+        for (uint32_t at = base; at < 0x8012BF80; at++) {
+            put_u8(at, 0);
+        }
+        const us::created_player_record c = career();
+        put_u16(base + 0x36, 2);
+        for (uint32_t a = 0; a < 25; a++) {
+            c.attribute(a) = static_cast<int16_t>(300 + 10 * a);
+        }
+        for (uint32_t i = 0; i < 11; i++) {
+            c.statistic(i) = static_cast<int16_t>(i == 7 ? statistic_7_start : 60);
+        }
+        c.condition() = 2;
+        // The weekly checks' flag, which also offers the special items of trainings 15 and 16.
+        put_u16(base + 0x1CA, item_flag);
+        c.fatigue() = 60;
+        // The career opens in the first week of month 8 of its first season.
+        c.month() = 8;
+        c.date_code() = 1091;
+        run(xfn::derive_record_values);
+        put_u8(slot, 1);
+        // From the opening: under career flag A until the first match day's closing.
+        put_u16(entry_kind, 0);
+        absences = leaves = stores = choices_taken = advances = advances_under_a = change_passes = skills_learned = 0;
+        ending.clear();
+        last_week = 0;
+        date_ahead = in_absence = menu_open = choice_posted = to_match = false;
+        exit_code = -1;
+        career_log out;
+        start_main();
+        static const std::vector<uint16_t> actions{10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 23, 24, 25, 27, 28, 29,
+                                                   30, 31, 38, 39, 40, 41, 42, 43, 44, 45, 1,  6,  7,  8,  9,  22, 98};
+        int weeks = 0;
+        for (frame_count = 0; frame_count < frame_limit && screen != 'x'; frame_count++) {
+            uint16_t pad = player_pad(plan);
+            if (!ending.empty()) {
+                move_scene();
+            }
+            put_u16(us::game_state_addr + 0xA19C, pad);
+            if (menu_open) {
+                const us::expansion::hub_menu m(rdram, xram::hub_menu_data, "test");
+                m.choice() = actions[plan() % actions.size()];
+                m.done() = 1;
+                menu_open = false;
+                choice_posted = true;
+                choices_taken = 0;
+                weeks++;
+            }
+            frames(1);
+            check_frame();
+            if (::testing::Test::HasFailure()) {
+                break;
+            }
+            if (to_match) {
+                to_match = false;
+                out.matches++;
+                const bool career_match = u16(entry_kind) == 5;
+                out.career_matches += career_match ? 1 : 0;
+                play_match(plan);
+                if (career_match) {
+                    start_main();
+                } else {
+                    start_match_day(xfn::enter_match_day_after_match);
+                }
+            } else if (exit_code >= 0) {
+                const int code = exit_code;
+                exit_code = -1;
+                if (screen == 'm' && code == 1) {
+                    start_match_day(xfn::enter_match_day);
+                } else if (screen == 'd' || code == 4) {
+                    start_main();
+                } else {
+                    screen = 'x';
+                }
+            }
+        }
+        EXPECT_EQ(screen, 'x') << "no ending within " << frame_limit << " frames; the script at "
+                               << hex_word(runner().pointer()) << " runs opcode " << runner().opcode() << ", busy "
+                               << runner().busy() << ", step " << hex_word(u32(screen_task_addr() + 0x0C));
+        EXPECT_EQ(ending.size(), 1u) << ending;
+        EXPECT_EQ(leaves, 1) << "the ending leaves the career once";
+        EXPECT_LE(last_week, 3124) << "the career's last date";
+        out.record.resize(us::created_player_record::size);
+        for (uint32_t i = 0; i < us::created_player_record::size; i++) {
+            out.record[i] = u8(base + i);
+        }
+        out.calls = run_log;
+        out.ending = ending;
+        out.weeks = weeks;
+        out.skills = skills_learned;
+        out.frames = frame_count;
+        out.advances = advances;
+        out.advances_under_a = advances_under_a;
+        out.passes = change_passes;
+        out.absences = absences;
+        out.last_date = static_cast<int16_t>(last_week);
+        return out;
+    }
+
+    // How the seeded change scripts lean: towards tiredness, suspension, a good or an
+    // indifferent season.
+    void set_profile(int p) {
+        fatigue_low = p == 'c' ? -6 : -1;
+        meter_high = p == 'd' ? 6 : 1;
+        statistic_high = p == 'a' ? 12 : 2;
+        statistic_7_start = p == 'a' ? 150 : 100;
+        item_flag = p == 'b' ? 1 : 0;
+    }
+
+    us_test::Events neighbours;
+    std::vector<std::string> run_log;
+    uint32_t time_seed = 0;
+    int frame_count = 0, frame_limit = 40000;
+    int absences = 0, leaves = 0, stores = 0, choices_taken = 0, advances = 0, advances_under_a = 0, change_passes = 0,
+        skills_learned = 0;
+    int exit_code = -1, target_answer = -1, skill_before = 0, learned_before = 0;
+    int fatigue_low = -1, meter_high = 1, statistic_high = 2, statistic_7_start = 100;
+    uint16_t item_flag = 0;
+    int last_week = 0;
+    bool date_ahead = false, in_absence = false, menu_open = false, choice_posted = false, to_match = false;
+    uint32_t last_script = 0, main_task = 0;
+    std::vector<int> before_advance{0, 0, 0};
+    std::string ending;
+    size_t scene_step = 0;
+    char screen = 'm';
+
+private:
+    std::vector<std::unique_ptr<support::RoutineStub>> stubs_;
+};
+
+// Each ending by its cause, read from the record at the end: a and b on the last date (a with
+// statistic 7 at 200 or more and a match played), c on a fatigue of 0, d after a dismissal.
+TEST_F(SimulatedCareer, SeededCareersKeepTheirRulesAndReachEachEnding) {
+    struct row {
+        uint32_t seed;
+        int profile;
+        std::string ending;
+    };
+    int matches = 0, under_a = 0, career_matches = 0, skills = 0, absences = 0;
+    for (const row& r : std::vector<row>{
+             {0x51A7E612, 'a', "a"}, {0x51A7E621, 'b', "b"}, {0x51A7E631, 'c', "c"}, {0x51A7E640, 'd', "d"}}) {
+        SCOPED_TRACE(r.ending);
+        const career_log log = play(r.seed, r.profile);
+        ASSERT_EQ(log.ending, r.ending);
+        under_a += log.advances_under_a;
+        career_matches += log.career_matches;
+        matches += log.matches;
+        skills += log.skills;
+        absences += log.absences;
+        const us::created_player_record c = career();
+        const bool good = c.statistic(7) >= 200 && s16(0x8012BA98) > 0;
+        if (r.ending == "a" || r.ending == "b") {
+            EXPECT_EQ(log.last_date, 3124);
+            EXPECT_EQ(good, r.ending == "a");
+        } else {
+            EXPECT_LT(log.last_date, 3124);
+        }
+        EXPECT_EQ(c.fatigue() == 0, r.ending == "c");
+        EXPECT_EQ(u16(0x8012BB58) != 0, r.ending == "d");
+    }
+    // Between them the runs went through opening weeks under flag A, match days, the career's
+    // own matches, skill learning and the absence opcode.
+    EXPECT_GT(matches, career_matches);
+    EXPECT_GT(under_a, 0);
+    EXPECT_GT(career_matches, 0);
+    EXPECT_GT(skills, 0);
+    EXPECT_GT(absences, 0);
+}
+
+TEST_F(SimulatedCareer, SameSeedSameCareer) {
+    const career_log first = play(0x51A7E621, 'b');
+    const career_log again = play(0x51A7E621, 'b');
+    EXPECT_EQ(again.record, first.record) << "the same seed gives the same career record";
+    EXPECT_EQ(again.calls, first.calls) << "and the same calls";
+    const career_log other = play(0x51A7E623, 'b');
+    EXPECT_NE(other.calls, first.calls);
+}
+
+} // namespace
