@@ -104,6 +104,14 @@ routine_table window_sprite_routines();
 routine_table presentation_opcode_routines();
 // Section 63: the text boxes of the career screens.
 routine_table text_box_routines();
+// Section 63: the message log and its view; the season information panel.
+routine_table message_log_routines();
+routine_table info_panel_routines();
+// Section 62: the attribute panel's sprites; the report panel; the career's sprite callbacks
+// and the match menu's page steps.
+routine_table attribute_panel_routines();
+routine_table report_panel_routines();
+routine_table page_callback_routines();
 // Section 65: the created-player save slots.
 routine_table save_slot_routines();
 
