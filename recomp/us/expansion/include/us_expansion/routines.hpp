@@ -113,6 +113,14 @@ routine_table stage_option_routines();
 routine_table match_menu_routines();
 // Section 63: the stage match's teams, match record, conditions and formations.
 routine_table stage_match_routines();
+// Section 63: the message log and its view; the season information panel.
+routine_table message_log_routines();
+routine_table info_panel_routines();
+// Section 62: the attribute panel's sprites; the report panel; the career's sprite callbacks
+// and the match menu's page steps.
+routine_table attribute_panel_routines();
+routine_table report_panel_routines();
+routine_table page_callback_routines();
 // Section 65: the created-player save slots.
 routine_table save_slot_routines();
 

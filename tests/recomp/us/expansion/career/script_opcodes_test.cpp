@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -51,8 +52,9 @@ protected:
         for (uint8_t d = 0; d < 10; d++) {
             put_u8(us::gfx2d::ram::half_width_map.addr + d, static_cast<uint8_t>('0' + d));
         }
-        log_view_.returns(1);
-        info_panel_.returns(1);
+        // After the load, which installs the sections' own routines over earlier stand-ins.
+        log_view_.emplace(xfn::log_view_blocked).returns(1);
+        info_panel_.emplace(xfn::info_panel_blocked).returns(1);
         events.add(xfn::set_window_kind, "window", 1);
         events.add(fn::request_sound_310, "confirm");
         events.add(fn::request_sound_311, "move");
@@ -105,8 +107,7 @@ protected:
     }
 
     us_test::Events events;
-    support::RoutineStub log_view_{xfn::log_view_blocked};
-    support::RoutineStub info_panel_{xfn::info_panel_blocked};
+    std::optional<support::RoutineStub> log_view_, info_panel_;
     support::RoutineStub fast_text_{fn::test_flag80148100_bit08};
 };
 

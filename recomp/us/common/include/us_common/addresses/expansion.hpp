@@ -1131,7 +1131,6 @@ US_FN(backdrop_task, 0x8041C74C);
 US_FN(album_launcher_task, 0x8041E0CC);
 US_FN(settings_launcher_task, 0x8041F0EC);
 US_FN(report_panel_task, 0x8041F64C);
-US_FN(start_page_sprite, 0x804210B8);
 } // namespace us::expansion::fn
 
 namespace us::expansion::ram {
@@ -1718,3 +1717,166 @@ constexpr uint32_t stage_levels = 0x804F5E38;
 // Six rows of six difficulty bytes, by the band of statistic 0.
 constexpr uint32_t stage_difficulties = 0x804F5F7C;
 } // namespace us::expansion::ram
+
+// Section 63: the message log and its view, and the season information panel.
+namespace us::expansion::fn {
+US_FN(init_message_log, 0x804B5870);
+US_FN(clear_message_log, 0x804B5960);
+US_FN(blank_log_line, 0x804B59FC);
+US_FN(get_log_cursor_offset, 0x804B5A30);
+US_FN(log_put_char, 0x804B5A7C);
+US_FN(advance_log_position, 0x804B5AF0);
+US_FN(advance_log_line, 0x804B5B18);
+US_FN(scroll_log_column, 0x804B5C48);
+US_FN(copy_log_line, 0x804B5C98);
+US_FN(log_backdrop_start_step, 0x804B5D0C);
+US_FN(log_backdrop_step, 0x804B5D44);
+US_FN(log_view_step, 0x804B5DBC);
+US_FN(is_log_view_open, 0x804B5FD8);
+US_FN(empty_804B5FE8, 0x804B5FE8);
+US_FN(empty_804B5FF0, 0x804B5FF0);
+US_FN(info_panel_badge_init, 0x804B6000);
+US_FN(info_panel_badge_step, 0x804B609C);
+US_FN(info_panel_entry_init, 0x804B60E8);
+US_FN(info_panel_entry_step, 0x804B61D0);
+US_FN(info_panel_level_init, 0x804B621C);
+US_FN(info_panel_level_step, 0x804B62C8);
+US_FN(info_panel_flag_init, 0x804B6314);
+US_FN(info_panel_flag_step, 0x804B63AC);
+US_FN(info_panel_fixed_init, 0x804B63F8);
+US_FN(info_panel_place_sprite, 0x804B646C);
+US_FN(info_panel_colour_init, 0x804B64B0);
+US_FN(info_panel_colour_step, 0x804B650C);
+US_FN(info_panel_frame_step, 0x804B6558);
+US_FN(empty_804B65D4, 0x804B65D4);
+US_FN(info_panel_step, 0x804B6610);
+US_FN(is_info_panel_open, 0x804B6730);
+US_FN(scroll_info_panel, 0x804B6740);
+US_FN(set_info_panel_start_scroll, 0x804B67C8);
+US_FN(empty_804B67F0, 0x804B67F0);
+US_FN(return_minus_2_804B67F8, 0x804B67F8);
+US_FN(empty_804B6810, 0x804B6810);
+US_FN(empty_804B6818, 0x804B6818);
+US_FN(clear_request_slots_0_18, 0x804B6820);
+US_FN(empty_804B685C, 0x804B685C);
+US_FN(empty_804B6864, 0x804B6864);
+US_FN(empty_804B686C, 0x804B686C);
+US_FN(empty_804B6874, 0x804B6874);
+US_FN(empty_804B687C, 0x804B687C);
+US_FN(empty_804B6884, 0x804B6884);
+US_FN(empty_804B688C, 0x804B688C);
+US_FN(empty_804B6894, 0x804B6894);
+} // namespace us::expansion::fn
+
+namespace us::expansion::ram {
+constexpr uint32_t message_log_data = 0x804F8090;
+constexpr global<uint32_t> message_log_pointer{0x804FB32C};
+constexpr uint32_t info_panel_data = 0x804FB330;
+constexpr global<uint32_t> info_panel_pointer{0x804FB334};
+// The log view's backdrop: one 12-byte sprite-chain entry.
+constexpr uint32_t log_backdrop_entry = 0x804EF1B0;
+// The season panel's graphic, its start scroll by month (s16), its element tables (8-byte
+// entries {u32 image, s16 x, s16 y}), two fixed images and its sprite positions {s16 x, s16 y}.
+constexpr uint32_t info_panel_graphic = 0x804F59B8;
+constexpr uint32_t info_panel_start_scrolls = 0x804F5A40;
+constexpr uint32_t info_panel_badges = 0x804EF1C0;
+constexpr uint32_t info_panel_entries = 0x804EF1D0;
+constexpr uint32_t info_panel_levels = 0x804EF1F0;
+constexpr uint32_t info_panel_flags = 0x804EF208;
+constexpr uint32_t info_panel_entry_blank_image = 0x804E8810;
+constexpr uint32_t info_panel_fixed_image = 0x804E834C;
+constexpr uint32_t info_panel_positions = 0x804F5B3C;
+} // namespace us::expansion::ram
+
+// Section 62: the attribute panel's sprites.
+namespace us::expansion::fn {
+US_FN(set_level_badge, 0x80418968);
+US_FN(set_role_badge, 0x804189C4);
+US_FN(place_at_origin, 0x80418A14);
+US_FN(set_role_badge_palette, 0x80418A34);
+US_FN(set_level_digit_image, 0x80418B44);
+US_FN(get_attribute_for_row, 0x80418B90);
+US_FN(set_grade_palette, 0x80418BC4);
+US_FN(place_by_index_pair, 0x80418C30);
+US_FN(start_fatigue_script_a, 0x80418D78);
+US_FN(start_fatigue_script_b, 0x80418DA4);
+US_FN(step_condition_sprite, 0x80418E78);
+US_FN(show_condition, 0x80418F00);
+US_FN(read_condition_flags, 0x80418FBC);
+US_FN(keep_condition_flags, 0x8041902C);
+US_FN(refresh_condition_if_changed, 0x8041904C);
+US_FN(step_level_digit, 0x804190B4);
+US_FN(start_level_change_motion, 0x80419188);
+US_FN(wait_level_change_motion, 0x804191E8);
+US_FN(place_by_index_cb, 0x80419224);
+US_FN(set_level_digit_cb, 0x80419244);
+US_FN(set_level_digit, 0x80419264);
+US_FN(set_level_grade_palette, 0x80419358);
+US_FN(attribute_of_row, 0x804193A0);
+US_FN(init_position_badge, 0x804193CC);
+US_FN(place_at_origin_cb, 0x80419438);
+US_FN(step_position_badge, 0x80419458);
+US_FN(step_level_badge, 0x804194C4);
+US_FN(show_level_badge, 0x8041951C);
+US_FN(init_main_level, 0x804195A8);
+US_FN(step_main_level, 0x80419624);
+US_FN(step_main_level_count, 0x80419698);
+US_FN(step_fatigue_icon, 0x8041972C);
+US_FN(show_fatigue, 0x80419794);
+US_FN(set_album_state_image, 0x80419804);
+US_FN(step_album_state_sprite, 0x8041985C);
+US_FN(set_album_state_image_b, 0x804198A8);
+US_FN(step_album_state_sprite_b, 0x804198E0);
+US_FN(step_attribute_panel, 0x8041992C);
+US_FN(idle_step_804199E4, 0x804199E4);
+} // namespace us::expansion::fn
+
+// Section 62: the report panel, and the career's sprite callbacks and page steps.
+namespace us::expansion::fn {
+US_FN(step_dimmed_sprite, 0x8041F130);
+US_FN(set_report_icon_a, 0x8041F168);
+US_FN(set_report_icon_b, 0x8041F1B8);
+US_FN(set_report_item_palette, 0x8041F208);
+US_FN(step_report_item, 0x8041F248);
+US_FN(place_report_item, 0x8041F2B8);
+US_FN(place_report_item_at, 0x8041F2D8);
+US_FN(step_report_fade_in, 0x8041F320);
+US_FN(step_report_menu, 0x8041F370);
+US_FN(func_8041F454_ovl_519050, 0x8041F454);
+US_FN(step_report_fade_out, 0x8041F53C);
+US_FN(step_report_panel, 0x8041F594);
+US_FN(idle_step_8041F680, 0x8041F680);
+US_FN(init_shootout_score_element, 0x8041F690);
+US_FN(set_result_mark_image, 0x8041F718);
+US_FN(create_entry_model, 0x8041F78C);
+US_FN(place_entry_model, 0x8041F7CC);
+US_FN(set_entry_model_callback, 0x8041F820);
+US_FN(empty_8041F864, 0x8041F864);
+US_FN(create_entry_screen_object, 0x8041F86C);
+US_FN(init_title_element_by_parameter, 0x8041F8EC);
+US_FN(step_first_visit_sprite, 0x8041F920);
+US_FN(empty_80420B28, 0x80420B28);
+US_FN(empty_80420B30, 0x80420B30);
+US_FN(is_career_slot, 0x80420B40);
+US_FN(start_player_level_script, 0x80420B58);
+US_FN(set_player_byte5_image, 0x80420BB0);
+US_FN(set_player_byte4_image, 0x80420C20);
+US_FN(set_player_attribute_image, 0x80420C90);
+US_FN(set_own_team_palette, 0x80420CE4);
+US_FN(init_team_member_name, 0x80420D24);
+US_FN(step_until_flag_1, 0x80420D64);
+US_FN(init_player_value_element, 0x80420DBC);
+US_FN(set_player_value_badge, 0x80420E14);
+US_FN(place_by_formation, 0x80420E50);
+US_FN(place_by_formation_at, 0x80420E70);
+US_FN(step_wait_a_frame, 0x80420F2C);
+US_FN(step_wait_confirm, 0x80420F64);
+US_FN(step_set_flag_1, 0x80420FC0);
+US_FN(step_close_page, 0x80420FFC);
+US_FN(step_page_launcher, 0x80421020);
+US_FN(start_page_sprite, 0x804210B8);
+US_FN(idle_step_804210EC, 0x804210EC);
+// Two empty routines of section 63 that the career's data may name.
+US_FN(empty_804B5034, 0x804B5034);
+US_FN(empty_804B503C, 0x804B503C);
+} // namespace us::expansion::fn
