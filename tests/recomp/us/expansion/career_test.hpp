@@ -106,6 +106,15 @@ protected:
     }
     // A task of the root running `step` from the next frame on.
     uint32_t spawn(const us::routine_id& step) { return run(fn::create_child_task, root_task, step); }
+    // A task under `parent` running `step` on `sprite`, whose motion record lies 0x40 behind it
+    // and names the task as its owner.
+    uint32_t sprite_task(uint32_t parent, const us::routine_id& step, uint32_t sprite) {
+        const uint32_t task = run(fn::create_child_task, parent, step);
+        put_u32(task + 0x14, sprite);
+        put_u32(sprite + 0x38, sprite + 0x40);
+        put_u32(sprite + 0x44, task);
+        return task;
+    }
 
     us::created_player_record career() { return us::created_player_record(rdram, record, "test"); }
     us::expansion::hub_record hub() { return us::expansion::hub_record(rdram, xram::hub_record_data, "test"); }

@@ -69,6 +69,10 @@ struct hub_record : record_view<hub_record> {
     mem_ref<uint8_t> byte_58() const { return field<uint8_t, 0x58>(); }
     mem_ref<uint16_t> half_5a() const { return field<uint16_t, 0x5A>(); }
     mem_ref<uint16_t> half_5c() const { return field<uint16_t, 0x5C>(); }
+    // The notice the icons show (low byte 99 = none), as the notice watcher saw it last, and 1 in
+    // the frame after it changed.
+    mem_ref<uint16_t> notice_seen() const { return field<uint16_t, 0x5E>(); }
+    mem_ref<uint16_t> notice_changed() const { return field<uint16_t, 0x60>(); }
     mem_ref<uint16_t> picture() const { return field<uint16_t, 0x62>(); }
     mem_ref<uint16_t> picture_seen() const { return field<uint16_t, 0x64>(); }
 };

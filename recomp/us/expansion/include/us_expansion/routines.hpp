@@ -64,6 +64,11 @@ routine_table menu_list_routines();
 routine_table menu_action_routines();
 // Section 62: the hub menu's sprites, steps and input step.
 routine_table menu_sprite_routines();
+// Section 62: the notice icons and the calendar panel.
+routine_table notice_calendar_routines();
+// Section 62: the album panel: its lists, pages, input, opening and closing, and its sprites.
+routine_table album_routines();
+routine_table album_sprite_routines();
 // Section 63: the script runner.
 routine_table script_runner_routines();
 // Section 63: the script opcode set, the dispatcher, flow, variables, choices and waits.

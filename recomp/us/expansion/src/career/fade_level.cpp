@@ -3,6 +3,7 @@
 // alpha every frame.
 #include "us_expansion/routines.hpp"
 
+#include "fade_shown.hpp"
 #include "us_common/addresses/expansion.hpp"
 #include "us_common/addresses/frontend.hpp"
 #include "us_common/addresses/gfx2d.hpp"
@@ -73,24 +74,14 @@ void set_fade_draw_mode(uint8_t* rdram, recomp_context* ctx) {
     r.call(frontend::fn::set_draw_mode_bits, sprite, motion, 0u, mode, 0u, 0u);
 }
 
-void finish_sprite_step(const routine& r, const sprite_record& sprite) {
-    r.call(frontend::fn::update_sprite, sprite.addr(), sprite.motion_record().get());
-}
-
 void step_fade_mode_sprite(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::step_fade_mode_sprite);
-    const sprite_record sprite = std::get<1>(r.args<uint32_t, sprite_record>());
-    r.call(fn::set_fade_draw_mode, sprite.addr(), sprite.motion_record().get());
-    finish_sprite_step(r, sprite);
+    step_with_fade_draw_mode(routine(rdram, ctx, fn::step_fade_mode_sprite));
 }
 
 // The three steps that fade a sprite up to its own limit.
 template <const routine_id& Id, uint8_t Limit>
 void step_fade_sprite(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, Id);
-    const sprite_record sprite = std::get<1>(r.args<uint32_t, sprite_record>());
-    r.call(fn::set_alpha_from_fade, sprite.addr(), Limit);
-    finish_sprite_step(r, sprite);
+    step_with_fade_alpha(routine(rdram, ctx, Id), Limit);
 }
 
 } // namespace

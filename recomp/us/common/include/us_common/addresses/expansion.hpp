@@ -1110,8 +1110,8 @@ US_FN(clear_level_signs, 0x80418DF0);
 US_FN(cache_level_signs, 0x80418E14);
 US_FN(get_level_sign, 0x80418E5C);
 US_FN(attribute_panel_task, 0x804199AC);
-US_FN(notice_panel_task, 0x80419C6C);
-US_FN(calendar_panel_task, 0x80419FBC);
+US_FN(start_notice_panel, 0x80419C6C);
+US_FN(start_calendar_panel, 0x80419FBC);
 US_FN(set_window_kind, 0x8041A000);
 US_FN(window_sprite_task, 0x8041A320);
 US_FN(menu_sprite_task, 0x8041A400);
@@ -1128,10 +1128,152 @@ US_FN(set_name_speaker, 0x8041BEC4);
 US_FN(name_plate_task, 0x8041C0D0);
 US_FN(init_backdrop, 0x8041C110);
 US_FN(backdrop_task, 0x8041C74C);
-US_FN(album_launcher_task, 0x8041E0CC);
+US_FN(start_album_launcher, 0x8041E0CC);
 US_FN(settings_launcher_task, 0x8041F0EC);
 US_FN(report_panel_task, 0x8041F64C);
 } // namespace us::expansion::fn
+
+// Section 62: the notice icons and the calendar panel of the career main screen.
+namespace us::expansion::fn {
+US_FN(set_notice_icon_a, 0x804199F0);
+US_FN(step_notice_icon_a, 0x80419A48);
+US_FN(step_notice_icon_b, 0x80419A9C);
+US_FN(set_notice_icon_b, 0x80419AF0);
+US_FN(step_notice_icon_c, 0x80419B48);
+US_FN(set_notice_icon_c, 0x80419B9C);
+US_FN(get_notice_value, 0x80419C14);
+US_FN(step_notice_watch, 0x80419C24);
+US_FN(idle_step_80419CA0, 0x80419CA0);
+US_FN(step_fade_mode_a, 0x80419CB0);
+US_FN(set_year_image, 0x80419CE8);
+US_FN(step_year_sprite, 0x80419D30);
+US_FN(set_month_image, 0x80419D84);
+US_FN(step_month_sprite, 0x80419DC0);
+US_FN(step_fade_mode_b, 0x80419E14);
+US_FN(set_week_image, 0x80419E4C);
+US_FN(step_week_sprite, 0x80419E94);
+US_FN(step_fade_mode_c, 0x80419EE8);
+US_FN(step_calendar_panel, 0x80419F20);
+US_FN(idle_step_80419FF0, 0x80419FF0);
+} // namespace us::expansion::fn
+
+namespace us::expansion::ram {
+// Entries of image list 85 by notice value.
+constexpr uint32_t notice_pictures = 0x80428424;
+// 1 only in the frame in which the calendar turns over.
+constexpr global<uint8_t> calendar_turn_over{0x80428460};
+constexpr uint32_t year_turn_script = 0x80428464;
+constexpr uint32_t month_turn_script = 0x8042847C;
+constexpr uint32_t week_turn_script = 0x804284A8;
+constexpr uint32_t notice_sprite_definition = 0x8042B53C;
+// Entries of image list 119 by year and by week.
+constexpr uint32_t year_images = 0x8042B584;
+constexpr uint32_t week_images = 0x8042B5F0;
+constexpr uint32_t calendar_sprite_definition = 0x8042B618;
+constexpr uint32_t calendar_turn_motion = 0x8042B660;
+} // namespace us::expansion::ram
+
+// Section 62: the album panel, its lists and pages, and its sprites.
+namespace us::expansion::fn {
+US_FN(build_album_list_a, 0x8041C790);
+US_FN(get_album_a, 0x8041C820);
+US_FN(build_album_list_b, 0x8041C83C);
+US_FN(get_album_b, 0x8041C8CC);
+US_FN(build_album_list_c, 0x8041C8E8);
+US_FN(get_album_c, 0x8041C95C);
+US_FN(build_album_list_d, 0x8041C978);
+US_FN(get_album_d, 0x8041CA08);
+US_FN(start_stat_bar_script, 0x8041CA24);
+US_FN(step_album_fade_176, 0x8041CA78);
+US_FN(step_album_page0_only, 0x8041CAB0);
+US_FN(set_position_group_palette, 0x8041CB00);
+US_FN(init_position_text, 0x8041CB34);
+US_FN(step_text_until_close, 0x8041CBDC);
+US_FN(init_team_text, 0x8041CC34);
+US_FN(step_text_until_close_b, 0x8041CCDC);
+US_FN(init_second_name_text, 0x8041CD34);
+US_FN(step_text_until_close_c, 0x8041CDBC);
+US_FN(set_grade_image, 0x8041CE14);
+US_FN(step_album_zoom_frame, 0x8041CE58);
+US_FN(func_8041CE90_ovl_519050, 0x8041CE90);
+US_FN(step_album_zoom_panel, 0x8041CF9C);
+US_FN(func_8041CFE0_ovl_519050, 0x8041CFE0);
+US_FN(step_album_fade_by_state, 0x8041D0EC);
+US_FN(step_album_cursor, 0x8041D148);
+US_FN(start_album_cursor_script, 0x8041D1CC);
+US_FN(step_album_slot, 0x8041D228);
+US_FN(func_8041D26C_ovl_519050, 0x8041D26C);
+US_FN(set_album_icon_page1, 0x8041D390);
+US_FN(set_album_icon_page2, 0x8041D410);
+US_FN(set_album_icon_c, 0x8041D490);
+US_FN(set_album_icon_b, 0x8041D510);
+US_FN(place_album_slot, 0x8041D598);
+US_FN(place_album_slot_at, 0x8041D5B8);
+US_FN(step_album_fade_255, 0x8041D600);
+US_FN(step_album_fade_127, 0x8041D638);
+US_FN(set_album_page_palette, 0x8041D694);
+US_FN(step_album_page_palette, 0x8041D6C8);
+US_FN(step_album_page_title, 0x8041D700);
+US_FN(set_album_page_title, 0x8041D744);
+US_FN(step_album_fade_in, 0x8041D778);
+US_FN(step_album_input, 0x8041D7C8);
+US_FN(func_8041D99C_ovl_519050, 0x8041D99C);
+US_FN(pick_by_compare, 0x8041DAD4);
+US_FN(func_8041DAFC_ovl_519050, 0x8041DAFC);
+US_FN(clamp_album_zoom, 0x8041DBC8);
+US_FN(func_8041DC00_ovl_519050, 0x8041DC00);
+US_FN(func_8041DD18_ovl_519050, 0x8041DD18);
+US_FN(get_album_blank_text, 0x8041DEB8);
+US_FN(get_album_text_a, 0x8041DEC8);
+US_FN(get_album_text_b, 0x8041DEE4);
+US_FN(get_album_text_c, 0x8041DF00);
+US_FN(get_album_text_d, 0x8041DF1C);
+US_FN(step_album_fade_out, 0x8041DF38);
+US_FN(step_album_close, 0x8041DFCC);
+US_FN(step_album_launcher, 0x8041DFF0);
+US_FN(idle_step_8041E100, 0x8041E100);
+} // namespace us::expansion::fn
+
+namespace us::expansion::ram {
+// The script shown when nothing is zoomed, then the description scripts of lists A, B, C, D.
+constexpr uint32_t album_blank_text = 0x804271A8;
+constexpr uint32_t album_texts_a = 0x804271AC;
+constexpr uint32_t album_texts_b = 0x8042720C;
+constexpr uint32_t album_texts_c = 0x80427290;
+constexpr uint32_t album_texts_d = 0x80427314;
+constexpr uint32_t album_stat_bar_script = 0x80428BD8;
+constexpr uint32_t album_cursor_script = 0x80428C04;
+constexpr uint32_t album_empty_cursor_script = 0x80428C1C;
+// Bytes by page: palette code (bank 112) and title image (group 95).
+constexpr uint32_t album_page_palettes = 0x80428C28;
+constexpr uint32_t album_page_titles = 0x80428C38;
+// The page (0 the summary, 1..12), the four lists' counts, their slots, the slot cursor and
+// the zoom.
+constexpr global<uint8_t> album_page{0x80428BD0};
+constexpr global<uint8_t> album_count_a{0x80428BD1};
+constexpr global<uint8_t> album_count_b{0x80428BD2};
+constexpr global<uint8_t> album_count_c{0x80428BD3};
+constexpr global<uint8_t> album_count_d{0x80428BD4};
+constexpr uint32_t album_list_a = 0x8042E050;
+constexpr uint32_t album_list_b = 0x8042E056;
+constexpr uint32_t album_list_c = 0x8042E076;
+constexpr uint32_t album_list_d = 0x8042E096;
+constexpr global<uint8_t> album_cursor{0x8042E0A9};
+constexpr global<uint8_t> album_zoom{0x8042E0AA};
+// Kind of each list-B entry (its icon's palette code).
+constexpr uint32_t album_b_kinds = 0x8042CB88;
+// Palette codes (bank 112) by the career player's position group.
+constexpr uint32_t position_group_palettes = 0x8042CC88;
+// Icon images (group 95) of the entries of lists D, A, C and B.
+constexpr uint32_t album_icons_d = 0x8042CF38;
+constexpr uint32_t album_icons_a = 0x8042CF4C;
+constexpr uint32_t album_icons_c = 0x8042CF64;
+constexpr uint32_t album_icons_b = 0x8042CF84;
+// {s16 x, s16 y} of each of the six slots.
+constexpr uint32_t album_slot_positions = 0x8042CFA4;
+constexpr uint32_t album_panel_definition = 0x8042D078;
+constexpr uint32_t album_launcher_definition = 0x8042D258;
+} // namespace us::expansion::ram
 
 namespace us::expansion::ram {
 // Globals of the mode behind the career record.
