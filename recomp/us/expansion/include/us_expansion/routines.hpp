@@ -105,6 +105,11 @@ routine_table match_start_routines();
 routine_table ending_routines();
 // Section 62: the sprites around the text window.
 routine_table window_sprite_routines();
+// Section 62: the further sprite-script callbacks and steps of the career screens.
+routine_table more_callback_routines();
+// Section 62: the settings panel and its sprites.
+routine_table settings_panel_routines();
+routine_table settings_sprite_routines();
 // Section 63: the scripts' presentation and career opcodes.
 routine_table presentation_opcode_routines();
 // Section 63: the text boxes of the career screens.

@@ -1129,7 +1129,7 @@ US_FN(name_plate_task, 0x8041C0D0);
 US_FN(init_backdrop, 0x8041C110);
 US_FN(backdrop_task, 0x8041C74C);
 US_FN(start_album_launcher, 0x8041E0CC);
-US_FN(settings_launcher_task, 0x8041F0EC);
+US_FN(start_settings_launcher, 0x8041F0EC);
 US_FN(report_panel_task, 0x8041F64C);
 } // namespace us::expansion::fn
 
@@ -1549,6 +1549,82 @@ constexpr global_array<uint8_t, 10> change_positions_ten{0x8042A924};
 constexpr uint32_t climate_values = 0x804298D8;
 constexpr uint32_t climate_bytes = 0x80429B68;
 constexpr uint32_t climate_row_entries = 12;
+} // namespace us::expansion::ram
+
+// Section 62: the further sprite-script callbacks and steps of the career screens.
+namespace us::expansion::fn {
+US_FN(set_colour_by_parameter, 0x804184D8);
+US_FN(func_80418524_ovl_519050, 0x80418524);
+US_FN(set_stage_badge_image, 0x804185F0);
+US_FN(place_x_by_parameter, 0x80418668);
+US_FN(set_image_by_parameter_quarter, 0x8041869C);
+US_FN(return_zero_804186F0, 0x804186F0);
+US_FN(quarter_of, 0x804186F8);
+US_FN(step_slide_in_sprite, 0x80418704);
+US_FN(copy_parent_layer_bit, 0x80418760);
+US_FN(place_by_parameter_pair, 0x804187A0);
+US_FN(set_alpha_by_parameter, 0x804187E4);
+US_FN(step_scroll_left_sprite, 0x80418800);
+US_FN(point_palette_96_112, 0x804188AC);
+US_FN(clear_owner_byte_24, 0x804188D0);
+US_FN(step_flag72_sprite, 0x804188E0);
+US_FN(place_by_pair_offset, 0x80418AE8);
+US_FN(init_bar_sprite, 0x80418CBC);
+US_FN(clear_sprite_word30_cb, 0x80418DD0);
+} // namespace us::expansion::fn
+
+// Section 62: the settings panel of the career screens and its sprites.
+namespace us::expansion::fn {
+US_FN(end_unless_settings_mode_2, 0x8041E110);
+US_FN(set_settings_help_icon, 0x8041E148);
+US_FN(step_settings_help_icon, 0x8041E1D4);
+US_FN(set_settings_help_header, 0x8041E218);
+US_FN(step_settings_help_header, 0x8041E290);
+US_FN(set_settings_help_mark, 0x8041E2D4);
+US_FN(step_settings_help_mark, 0x8041E318);
+US_FN(init_settings_help_text, 0x8041E35C);
+US_FN(step_settings_help_text, 0x8041E3C0);
+US_FN(step_settings_value_icon, 0x8041E424);
+US_FN(set_settings_value_image, 0x8041E488);
+US_FN(step_settings_value_image, 0x8041E510);
+US_FN(place_from_table_8042D438, 0x8041E574);
+US_FN(step_settings_value_frame, 0x8041E5B8);
+US_FN(help_item_above_2, 0x8041E610);
+US_FN(set_settings_row, 0x8041E624);
+US_FN(set_button_config_image, 0x8041E6DC);
+US_FN(set_setting1_image, 0x8041E70C);
+US_FN(set_setting2_image, 0x8041E73C);
+US_FN(step_settings_row, 0x8041E76C);
+US_FN(set_settings_label_palette, 0x8041E7B0);
+US_FN(step_settings_label, 0x8041E7F0);
+US_FN(step_settings_cursor, 0x8041E828);
+US_FN(start_settings_cursor_script, 0x8041E870);
+US_FN(set_settings_ok_palette, 0x8041E8D4);
+US_FN(place_from_table_8042D530, 0x8041E914);
+US_FN(step_settings_ok, 0x8041E958);
+US_FN(step_settings_fade_in, 0x8041E990);
+US_FN(step_settings_input, 0x8041E9E0);
+US_FN(apply_settings, 0x8041ED08);
+US_FN(step_settings_fade_out, 0x8041ED94);
+US_FN(step_settings_close, 0x8041EE28);
+US_FN(step_settings_launcher, 0x8041EE4C);
+US_FN(load_settings, 0x8041EEF8);
+US_FN(select_help_item_of_row, 0x8041EF40);
+US_FN(help_item_row0, 0x8041EFB8);
+US_FN(help_item_row1, 0x8041EFCC);
+US_FN(help_item_row2, 0x8041EFE4);
+US_FN(help_item_prev, 0x8041EFFC);
+US_FN(help_item_next, 0x8041F074);
+US_FN(idle_step_8041F120, 0x8041F120);
+} // namespace us::expansion::fn
+
+namespace us::expansion::ram {
+// The settings panel: cursor row (3 = OK), the values of rows 0..2, a byte cleared on opening,
+// and the help item 0..40.
+constexpr global<uint8_t> settings_cursor{0x80428C50};
+constexpr global_array<uint8_t, 3> settings_values{0x80428C54};
+constexpr global<uint8_t> settings_byte_57{0x80428C57};
+constexpr global<uint8_t> settings_help_item{0x80428C58};
 } // namespace us::expansion::ram
 
 // Section 63: the script runner and the text boxes of the career screens.
