@@ -87,7 +87,7 @@ uint8_t table_byte(const routine& r, uint32_t table, uint32_t index) { return r.
 // The root and its task.
 
 void start_attribute_panel(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::attribute_panel_task);
+    const routine r(rdram, ctx, fn::start_attribute_panel);
     r.call(fn::clear_level_signs);
     r.call(frontend::fn::create_sprite_task, panel_definition);
     r.call(frontend::fn::set_next_step, fn::idle_step_804199E4);
@@ -479,7 +479,7 @@ void step_album_state(uint8_t* rdram, recomp_context* ctx) {
 
 routine_table attribute_panel_routines() {
     static constexpr routine_entry table[] = {
-        US_TEMPLATE_ROUTINE(attribute_panel_task, start_attribute_panel),
+        US_TEMPLATE_ROUTINE(start_attribute_panel, start_attribute_panel),
         US_TEMPLATE_ROUTINE(idle_step_804199E4, no_effect<fn::idle_step_804199E4>),
         US_ROUTINE(step_attribute_panel),
         US_ROUTINE(get_attribute_for_row),

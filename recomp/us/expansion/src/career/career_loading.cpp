@@ -134,7 +134,7 @@ constexpr clip_entry later_clips[] = {{6, 64, 88, 256, 152}, {7, 64, 88, 256, 15
 // screen task, so within a frame they run in the reverse order.
 constexpr const routine_id* children[] = {
     &fn::speaker_icon_task, &fn::name_plate_task, &fn::start_album_launcher, &fn::start_settings_launcher,
-    &fn::report_panel_task, &fn::message_log_view_task, &fn::info_panel_task, &fn::attribute_panel_task,
+    &fn::start_report_panel, &fn::log_view_task, &fn::info_panel_task, &fn::start_attribute_panel,
     &fn::backdrop_task, &fn::menu_frame_task, &fn::emblem_task, &fn::window_sprite_task,
     &fn::menu_sprite_task, &fn::start_calendar_panel, &fn::start_notice_panel, &fn::start_script_runner,
 };

@@ -95,7 +95,7 @@ void match_day_pre_entry(uint8_t* rdram, recomp_context* ctx) {
 
 // Each child is linked behind the screen task, so within a frame they run in the reverse order.
 constexpr const routine_id* children[] = {
-    &fn::speaker_icon_task, &fn::window_sprite_task, &fn::message_log_view_task, &fn::start_script_runner};
+    &fn::speaker_icon_task, &fn::window_sprite_task, &fn::log_view_task, &fn::start_script_runner};
 
 void begin_match_day_screen(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::begin_match_day_screen);

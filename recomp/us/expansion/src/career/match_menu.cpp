@@ -36,8 +36,8 @@ constexpr uint32_t screen_switches[] = {0x80143865, 0x80144175, 0x80144A85, 0x80
 // The screen's panel and script tasks, in the order they are spawned; each is linked behind the
 // screen task, so within a frame they run in the reverse order.
 constexpr const routine_id* children[] = {
-    &fn::album_launcher_task, &fn::attribute_panel_task, &fn::message_log_view_task,
-    &fn::start_page_sprite,   &fn::settings_launcher_task, &fn::start_script_runner,
+    &fn::start_album_launcher, &fn::start_attribute_panel, &fn::log_view_task,
+    &fn::start_page_sprite,   &fn::start_settings_launcher, &fn::start_script_runner,
 };
 
 // The match clock in the career record: minutes, tens of seconds, seconds, the clock flag and a

@@ -186,7 +186,7 @@ void copy_log_line(uint8_t* rdram, recomp_context* ctx) {
 }
 
 void log_view_task(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::message_log_view_task);
+    const routine r(rdram, ctx, fn::log_view_task);
     r.call(frontend::fn::spawn_task_with_block, fn::log_backdrop_start_step);
     r.call(frontend::fn::set_next_step, fn::log_view_step);
 }
@@ -279,7 +279,7 @@ routine_table message_log_routines() {
         US_ROUTINE(log_new_line),
         US_ROUTINE(scroll_log_column),
         US_ROUTINE(copy_log_line),
-        US_TEMPLATE_ROUTINE(message_log_view_task, log_view_task),
+        US_TEMPLATE_ROUTINE(log_view_task, log_view_task),
         US_ROUTINE(log_backdrop_start_step),
         US_ROUTINE(log_backdrop_step),
         US_ROUTINE(log_view_step),

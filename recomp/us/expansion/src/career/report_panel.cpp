@@ -46,7 +46,7 @@ constexpr uint8_t dimmed_alpha = 204;
 void next_step(const routine& r, const routine_id& step) { r.call(frontend::fn::set_next_step, step); }
 
 void start_report_panel(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::report_panel_task);
+    const routine r(rdram, ctx, fn::start_report_panel);
     r.call(frontend::fn::create_sprite_task, launcher_graphic);
     next_step(r, fn::idle_step_8041F680);
 }
@@ -180,7 +180,7 @@ void step_dimmed_sprite(uint8_t* rdram, recomp_context* ctx) {
 
 routine_table report_panel_routines() {
     static constexpr routine_entry table[] = {
-        US_TEMPLATE_ROUTINE(report_panel_task, start_report_panel),
+        US_TEMPLATE_ROUTINE(start_report_panel, start_report_panel),
         US_TEMPLATE_ROUTINE(idle_step_8041F680, no_effect<fn::idle_step_8041F680>),
         US_ROUTINE(step_report_panel),
         US_ROUTINE(step_report_fade_in),

@@ -339,7 +339,7 @@ TEST_F(AttributePanel, TheRootHidesFadesAndTakesTheSignsOnceAFrame) {
     EXPECT_EQ(u8(sprite + 0x11), 90) << "its own alpha";
     put_u8(xram::hub_record_data + 0x46, 1);
     EXPECT_EQ(step(xfn::step_attribute_panel), (calls{"hide(0x80703000)", tail[0], tail[1], tail[2]}));
-    const uint32_t t = spawn(xfn::attribute_panel_task);
+    const uint32_t t = spawn(xfn::start_attribute_panel);
     frames(1);
     EXPECT_EQ(events.take(), calls({"clear signs", "sprites(0x8042B464)"}));
     EXPECT_EQ(u32(t + 0x0C), xfn::idle_step_804199E4.addr.vram);

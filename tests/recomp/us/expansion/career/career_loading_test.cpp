@@ -123,7 +123,7 @@ TEST_F(CareerLoading, SetUpCallsInOrderAndSpawnsTheSixteenChildren) {
     }
     const std::vector<const us::routine_id*> children{
         &xfn::speaker_icon_task, &xfn::name_plate_task, &xfn::start_album_launcher, &xfn::start_settings_launcher,
-        &xfn::report_panel_task, &xfn::message_log_view_task, &xfn::info_panel_task, &xfn::attribute_panel_task,
+        &xfn::start_report_panel, &xfn::log_view_task, &xfn::info_panel_task, &xfn::start_attribute_panel,
         &xfn::backdrop_task, &xfn::menu_frame_task, &xfn::emblem_task, &xfn::window_sprite_task,
         &xfn::menu_sprite_task, &xfn::start_calendar_panel, &xfn::start_notice_panel, &xfn::start_script_runner};
     for (size_t i = 0; i < children.size(); i++) {

@@ -35,7 +35,7 @@ inline void add_match_day_neighbours(Events& events) {
         events.add(*id, name, args);
     }
     const std::vector<const us::routine_id*> children{&cfn::speaker_icon_task, &cfn::window_sprite_task,
-                                                      &cfn::message_log_view_task};
+                                                      &cfn::log_view_task};
     for (size_t i = 0; i < children.size(); i++) {
         events.add(*children[i], "child " + std::to_string(i));
     }

@@ -86,9 +86,9 @@ protected:
         // The children in spawn order; the three panel tasks close their panel six frames after
         // they first see its byte.
         const std::vector<std::pair<const us::routine_id*, uint32_t>> children{
-            {&xfn::album_launcher_task, album_byte},   {&xfn::attribute_panel_task, 0},
-            {&xfn::message_log_view_task, 0},          {&xfn::start_page_sprite, page_byte},
-            {&xfn::settings_launcher_task, settings_byte}, {&xfn::start_script_runner, 0}};
+            {&xfn::start_album_launcher, album_byte},   {&xfn::start_attribute_panel, 0},
+            {&xfn::log_view_task, 0},          {&xfn::start_page_sprite, page_byte},
+            {&xfn::start_settings_launcher, settings_byte}, {&xfn::start_script_runner, 0}};
         for (size_t i = 0; i < children.size(); i++) {
             const std::string name = "child " + std::to_string(i);
             const uint32_t watched = children[i].second;

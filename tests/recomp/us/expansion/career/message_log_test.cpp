@@ -252,7 +252,7 @@ TEST_F(MessageLog, TheTaskRunsTheBackdropShownWithTheView) {
     events.add(fn::setup_box_sprite_chain, "backdrop", 3);
     events.add(fn::show_sprite, "show", 1);
     events.add(fn::hide_sprite, "hide", 1);
-    const uint32_t task = spawn(xfn::message_log_view_task);
+    const uint32_t task = spawn(xfn::log_view_task);
     put_u16(held, z);
     // The backdrop task is linked behind the view's task and starts in the same frame.
     frames(1);

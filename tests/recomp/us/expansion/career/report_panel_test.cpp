@@ -191,7 +191,7 @@ TEST_F(ReportPanel, IconsOfTheFiveItems) {
 
 TEST_F(ReportPanel, TheLauncherTaskAndTheDimmedSprite) {
     events.add(fn::create_sprite_task, "sprites", 1);
-    const uint32_t t = spawn(xfn::report_panel_task);
+    const uint32_t t = spawn(xfn::start_report_panel);
     frames(1);
     EXPECT_EQ(events.take(), calls({"sprites(0x8042D814)", "next(" + hex(xfn::idle_step_8041F680.addr.vram) + ")"}));
     (void)t;

@@ -1109,7 +1109,7 @@ US_FN(clamp_values_by_table, 0x80415634);
 US_FN(clear_level_signs, 0x80418DF0);
 US_FN(cache_level_signs, 0x80418E14);
 US_FN(get_level_sign, 0x80418E5C);
-US_FN(attribute_panel_task, 0x804199AC);
+US_FN(start_attribute_panel, 0x804199AC);
 US_FN(start_notice_panel, 0x80419C6C);
 US_FN(start_calendar_panel, 0x80419FBC);
 US_FN(set_window_kind, 0x8041A000);
@@ -1130,7 +1130,7 @@ US_FN(init_backdrop, 0x8041C110);
 US_FN(backdrop_task, 0x8041C74C);
 US_FN(start_album_launcher, 0x8041E0CC);
 US_FN(start_settings_launcher, 0x8041F0EC);
-US_FN(report_panel_task, 0x8041F64C);
+US_FN(start_report_panel, 0x8041F64C);
 } // namespace us::expansion::fn
 
 // Section 62: the notice icons and the calendar panel of the career main screen.
@@ -1744,7 +1744,7 @@ US_FN(empty_text_box_routine_c, 0x804B5810);
 US_FN(create_message_log, 0x804B5820);
 US_FN(log_append_char, 0x804B5A5C);
 US_FN(log_new_line, 0x804B5B40);
-US_FN(message_log_view_task, 0x804B5D88);
+US_FN(log_view_task, 0x804B5D88);
 US_FN(log_view_blocked, 0x804B5F40);
 US_FN(init_info_panel, 0x804B65BC);
 US_FN(info_panel_task, 0x804B65DC);
