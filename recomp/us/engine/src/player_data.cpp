@@ -7,6 +7,7 @@
 #include "us_common/addresses/engine.hpp"
 #include "us_common/addresses/frontend.hpp"
 #include "us_common/addresses/kernel.hpp"
+#include "us_common/player_items.hpp"
 #include "us_common/routine.hpp"
 #include "us_common/teams.hpp"
 #include "us_common/addresses/frontend_shared.hpp"
@@ -14,46 +15,9 @@
 namespace us::engine {
 namespace {
 
-constexpr uint32_t edit_team_first = 109;
 constexpr uint32_t edit_team_last = 113;
 constexpr uint32_t special_team_first = 106;
-constexpr uint32_t team114 = 114;
 constexpr uint32_t summary_codes = 12;
-
-void get_player_data(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::get_player_data);
-    const auto [team, index] = r.args<uint8_t, uint8_t>();
-    if (team < database_teams) {
-        r.require_index(index, squad_members, "player index");
-        r.ret(ram::player_database.address_of(team * squad_members + index));
-    } else if (team < edit_team_first) {
-        r.ret(ram::default_player_data);
-    } else if (team == team114) {
-        r.ret(ram::team114_player_data);
-    } else if (team > team114) {
-        r.ret(ram::player_database.addr);
-    } else {
-        // Set 1 lies in save image 1; 0, 2 and any other value mean the set in image 0.
-        const bool image1 = ram::squad_source_byte(rdram) == 1;
-        const edit_team_record record = r.at(image1 ? ram::edit_teams_image1 : ram::edit_teams_image0, team - edit_team_first);
-        r.require_index(index, squad_members, "player index");
-        r.ret(record.marker(index) == 0xFF ? 0u : record.player_address(index));
-    }
-}
-
-uint32_t squad_entry_address(const routine& r, int32_t team, int32_t member) {
-    r.require_index(static_cast<uint32_t>(team), team_count, "team id");
-    r.require_index(static_cast<uint32_t>(member), squad_members, "squad member");
-    return ram::squad_table.address_of(static_cast<uint32_t>(team)) + 2 * static_cast<uint32_t>(member);
-}
-
-void get_squad_member_data(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::get_squad_member_data);
-    const auto [team, member] = r.args<uint8_t, uint8_t>();
-    const uint32_t entry = squad_entry_address(r, team, member);
-    const mem_span<uint8_t> pair = r.span<uint8_t>(entry, 2);
-    r.ret(r.call<uint32_t>(fn::get_player_data, pair[0].get(), pair[1].get()));
-}
 
 void get_squad_entry_address(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::get_squad_entry_address);
@@ -240,7 +204,7 @@ void get_appearance_code_b(uint8_t* rdram, recomp_context* ctx) {
 
 routine_table player_data_routines() {
     static constexpr routine_entry table[] = {
-        US_ROUTINE(get_squad_member_data),
+        US_ROUTINE(get_squad_member_data), // this one and the next: us_common builds them for every area
         US_ROUTINE(get_player_data),
         US_ROUTINE(get_comp_team_squad_entry),
         US_ROUTINE(get_squad_entry_address),

@@ -9,49 +9,12 @@
 #include "us_common/addresses/engine.hpp"
 #include "us_common/addresses/kernel.hpp"
 #include "us_common/numbers.hpp"
+#include "us_common/player_items.hpp"
 #include "us_common/routine.hpp"
 #include "us_common/teams.hpp"
 
 namespace us::engine {
 namespace {
-
-constexpr uint32_t player_items = 39; // items 0-38; the rest read 0
-
-uint8_t player_item(const player_data& p, uint32_t item) {
-    if (item <= 12) {
-        return p.byte(0x20 + item);
-    }
-    switch (item) {
-    case 13: return p.byte(0x0E) & 0x0F;
-    case 14: case 15: case 16: case 17: case 18: return p.byte(0x2D + (item - 14));
-    case 20: return p.byte(0x0F) & 0x3F;
-    case 21: return p.byte(0x0F) >> 6;
-    case 22: return p.byte(0x32);
-    case 23: return p.byte(0x0E) >> 4;
-    case 24: return p.byte(0x10);
-    case 25: return p.byte(0x11) & 0x0F;
-    case 26: return p.byte(0x11) >> 4;
-    case 27: return p.byte(0x12) >> 3;
-    case 28: return p.byte(0x12) & 0x07;
-    case 29: return p.byte(0x13) >> 4;
-    case 30: return p.byte(0x13) & 0x0F;
-    case 31: return p.byte(0x0B) & 0x3F;
-    case 32: return p.byte(0x33);
-    case 34: case 35: return p.byte(0x34 + (item - 34));
-    case 36: return p.byte(0x14);
-    default: return 0; // 19, 33, 37, 38 and every item past the table
-    }
-}
-
-void get_player_item(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::get_player_item);
-    const auto [record, item] = r.args<uint32_t, uint8_t>();
-    if (item >= player_items) {
-        r.ret(0u);
-        return;
-    }
-    r.ret(player_item(r.view<player_data>(record), item));
-}
 
 uint8_t block_item(const attribute_block& b, uint32_t item) {
     switch (item) {
@@ -294,7 +257,7 @@ void get_position_rating(uint8_t* rdram, recomp_context* ctx) {
 
 routine_table player_record_routines() {
     static constexpr routine_entry table[] = {
-        US_ROUTINE(get_player_item),
+        US_ROUTINE(get_player_item), // us_common builds it for every area
         US_ROUTINE(get_block_attribute),
         US_ROUTINE(set_block_attribute),
         US_ROUTINE(get_player_attribute),

@@ -2,6 +2,7 @@
 #include <string>
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include "addresses.hpp"
 #include "game_test.hpp"
@@ -46,6 +47,42 @@ TEST_F(ByteBlocks, Crc32MatchesTheBitwiseDefinitionOnRandomData) {
         const uint32_t at = 0x80300000 + rng() % 16;
         put_bytes(at, data);
         EXPECT_EQ(run(fn::crc32_bytes, at, static_cast<uint32_t>(data.size())), crc32_msb_first(data));
+    }
+}
+
+// zlib's CRC-32 is the same polynomial with every byte and the result bit-reversed, so it
+// checks the save checksum through the reversal: bzip-order CRC of data = reverse(zlib CRC of
+// the data with each byte reversed).
+uint32_t reverse_bits(uint32_t v, int width) {
+    uint32_t out = 0;
+    for (int k = 0; k < width; k++) {
+        out |= ((v >> k) & 1u) << (width - 1 - k);
+    }
+    return out;
+}
+uint32_t crc32_through_zlib(const std::string& data) {
+    std::string reversed(data);
+    for (char& c : reversed) {
+        c = static_cast<char>(reverse_bits(static_cast<unsigned char>(c), 8));
+    }
+    const uLong crc = crc32(0L, reinterpret_cast<const Bytef*>(reversed.data()), static_cast<uInt>(reversed.size()));
+    return reverse_bits(static_cast<uint32_t>(crc), 32);
+}
+
+TEST_F(ByteBlocks, Crc32MatchesZlibOverWordsAndTheirEdges) {
+    // Blocks starting on and off a word boundary whose ends fall on every byte of a word,
+    // and save-item sized blocks.
+    const std::pair<uint32_t, uint32_t> blocks[] = {{0, 1}, {1, 2}, {2, 3}, {3, 4}, {0, 4}, {0, 5}, {1, 7},
+                                                    {3, 8}, {2, 9}, {0, 64}, {1, 4093}, {2, 5000}, {3, 10720}};
+    std::mt19937 rng(32);
+    for (const auto& [offset, size] : blocks) {
+        std::string data(size, '\0');
+        for (char& c : data) {
+            c = static_cast<char>(rng());
+        }
+        const uint32_t at = 0x80300000 + offset;
+        put_bytes(at, data);
+        EXPECT_EQ(run(fn::crc32_bytes, at, size), crc32_through_zlib(data)) << size << " bytes at +" << offset;
     }
 }
 

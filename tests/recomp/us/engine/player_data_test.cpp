@@ -78,6 +78,16 @@ TEST_F(PlayerData, SquadAndItemAccessors) {
     EXPECT_FATAL(run(fn::get_team_player_item, 2, 0, 0), 1, "get_team_player_item");
 }
 
+TEST_F(PlayerData, SquadMemberDataAsksTheRoutineTheLookupGives) {
+    put_u8(squad(40) + 2 * 7, 12);
+    put_u8(squad(40) + 2 * 7 + 1, 9);
+    support::RoutineStub data(fn::get_player_data, [](uint8_t*, recomp_context* ctx) {
+        ctx->r2 = static_cast<int32_t>(0x80300000 + 0x100 * (ctx->r4 & 0xFF) + (ctx->r5 & 0xFF));
+    });
+    EXPECT_EQ(run(fn::get_squad_member_data, 40, 7), 0x80300000u + 0x100 * 12 + 9);
+    EXPECT_EQ(data.call_count(), 1u);
+}
+
 TEST_F(PlayerData, DispatchChoosesTheEditSetThenANibbleOrAnItem) {
     for (uint32_t c = 0; c < 12; c++) {
         put_u8(ram::nibble_byte_offsets + c, static_cast<uint8_t>(c % 5));

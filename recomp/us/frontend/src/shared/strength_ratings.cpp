@@ -5,10 +5,11 @@
 
 #include "library_shared.hpp"
 
-#include <initializer_list>
+#include <span>
 
 #include "us_common/addresses/engine.hpp"
 #include "us_common/addresses/frontend_shared.hpp"
+#include "us_common/player_items.hpp"
 #include "us_common/routine.hpp"
 #include "us_common/teams.hpp"
 
@@ -28,9 +29,8 @@ struct member {
     uint32_t data;
     uint32_t bits;
 };
-member member_of(const routine& r) {
-    const auto [team, index] = r.args<int8_t, uint8_t>();
-    const uint32_t data = r.call(engine::fn::get_squad_member_data, team, index);
+member member_of(const routine& r, int8_t team, uint8_t index) {
+    const uint32_t data = call_squad_member_data(r, team, index);
     if (data == 0) {
         return {0, 0};
     }
@@ -38,65 +38,99 @@ member member_of(const routine& r) {
     if (is_special_team(origin)) {
         return {0, 0};
     }
-    return {data, r.call<uint8_t>(engine::fn::get_player_item, data, uint32_t{32})};
+    return {data, call_player_item(r, data, 32)};
 }
-int32_t item(const routine& r, uint32_t data, uint32_t n) {
-    return r.call<uint8_t>(engine::fn::get_player_item, data, n);
+member member_of(const routine& r) {
+    const auto [team, index] = r.args<int8_t, uint8_t>();
+    return member_of(r, team, index);
 }
+int32_t item(const routine& r, uint32_t data, uint32_t n) { return call_player_item(r, data, static_cast<uint8_t>(n)); }
 bool back_only(uint32_t bits) { return (bits & 0x04) != 0 && (bits & 0x08) == 0; }
 
+// Ratings A and B run these for every member of every squad: each routine's work is a body that
+// its caller here runs straight while the lookup gives this file's routine (routine::call_own).
+void weigh_member_attrs_a(uint8_t* rdram, recomp_context* ctx);
+void weigh_member_attrs_b(uint8_t* rdram, recomp_context* ctx);
+void get_member_value_a(uint8_t* rdram, recomp_context* ctx);
+void get_member_value_b(uint8_t* rdram, recomp_context* ctx);
+
+int32_t weigh_a(const routine& r, uint32_t data, int8_t w1, int8_t w2) {
+    const player_item_reader item(r, data);
+    int32_t rest = 0;
+    for (uint8_t n = 2; n <= 7; n++) {
+        rest += item(n);
+    }
+    return w1 * (item(0) + item(1)) + w2 * rest;
+}
+int32_t weigh_b(const routine& r, uint32_t data, int8_t w1, int8_t w2) {
+    const player_item_reader item(r, data);
+    return w1 * item(8) + w2 * (item(3) + item(4) + item(5) + item(6));
+}
 void weigh_member_attrs_a(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::weigh_member_attrs_a);
     const auto [data, w1, w2] = r.args<uint32_t, int8_t, int8_t>();
-    int32_t rest = 0;
-    for (uint32_t n = 2; n <= 7; n++) {
-        rest += item(r, data, n);
-    }
-    r.ret(w1 * (item(r, data, 0) + item(r, data, 1)) + w2 * rest);
+    r.ret(weigh_a(r, data, w1, w2));
 }
 void weigh_member_attrs_b(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::weigh_member_attrs_b);
     const auto [data, w1, w2] = r.args<uint32_t, int8_t, int8_t>();
-    r.ret(w1 * item(r, data, 8) + w2 * (item(r, data, 3) + item(r, data, 4) + item(r, data, 5) + item(r, data, 6)));
+    r.ret(weigh_b(r, data, w1, w2));
 }
 
 struct weights {
     uint32_t bit;
     int8_t w1, w2;
 };
-// First match wins; the last row is taken when no bit matches.
-void member_value(uint8_t* rdram, recomp_context* ctx, const routine_id& id, fn_addr weigh, std::initializer_list<weights> rows) {
-    const routine r(rdram, ctx, id);
-    const member m = member_of(r);
+// A member value: the weigher and its weights by position bits (first match wins; the last row
+// is taken when no bit matches), and the value routine itself.
+struct value_rule {
+    const routine_id& weigh;
+    recomp_func_t* weigh_own;
+    int32_t (*weigh_body)(const routine&, uint32_t, int8_t, int8_t);
+    std::span<const weights> rows;
+    const routine_id& value;
+    recomp_func_t* value_own;
+};
+constexpr weights weights_a[] = {{0x08, 6, 4}, {0x04, 3, 1}, {0, 1, 0}};
+constexpr weights weights_b[] = {{0x01, 6, 6}, {0x02, 3, 2}, {0x04, 1, 1}, {0, 1, 0}};
+constexpr value_rule value_a{fn::weigh_member_attrs_a, weigh_member_attrs_a, weigh_a, weights_a,
+                             fn::get_member_value_a, get_member_value_a};
+constexpr value_rule value_b{fn::weigh_member_attrs_b, weigh_member_attrs_b, weigh_b, weights_b,
+                             fn::get_member_value_b, get_member_value_b};
+
+template <const value_rule& Rule>
+int32_t member_value(const routine& r, int8_t team, uint8_t index) {
+    const member m = member_of(r, team, index);
     if (m.data == 0) {
-        r.ret(missing);
-        return;
+        return missing;
     }
-    const weights* chosen = rows.end() - 1;
-    for (const weights& w : rows) {
+    const weights* chosen = &Rule.rows.back();
+    for (const weights& w : Rule.rows) {
         if ((m.bits & w.bit) != 0) {
             chosen = &w;
             break;
         }
     }
-    r.ret(r.call<int32_t>(weigh, m.data, chosen->w1, chosen->w2));
+    return r.call_own<int32_t>(Rule.weigh, Rule.weigh_own, Rule.weigh_body, m.data, chosen->w1, chosen->w2);
 }
-void get_member_value_a(uint8_t* rdram, recomp_context* ctx) {
-    member_value(rdram, ctx, fn::get_member_value_a, fn::weigh_member_attrs_a, {{0x08, 6, 4}, {0x04, 3, 1}, {0, 1, 0}});
+template <const value_rule& Rule>
+void member_value_routine(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, Rule.value);
+    const auto [team, index] = r.args<int8_t, uint8_t>();
+    r.ret(member_value<Rule>(r, team, index));
 }
-void get_member_value_b(uint8_t* rdram, recomp_context* ctx) {
-    member_value(rdram, ctx, fn::get_member_value_b, fn::weigh_member_attrs_b,
-                 {{0x01, 6, 6}, {0x02, 3, 2}, {0x04, 1, 1}, {0, 1, 0}});
-}
+void get_member_value_a(uint8_t* rdram, recomp_context* ctx) { member_value_routine<value_a>(rdram, ctx); }
+void get_member_value_b(uint8_t* rdram, recomp_context* ctx) { member_value_routine<value_b>(rdram, ctx); }
 
 // Missing members count at the truncated average of the others.
-void sum_squad(uint8_t* rdram, recomp_context* ctx, const routine_id& id, fn_addr value) {
+template <const value_rule& Rule>
+void sum_squad(uint8_t* rdram, recomp_context* ctx, const routine_id& id) {
     const routine r(rdram, ctx, id);
     const int8_t team = r.arg<int8_t>();
     int32_t sum = 0;
     int32_t m = 0;
     for (uint32_t i = 0; i < squad_members; i++) {
-        const int32_t v = r.call<int32_t>(value, team, static_cast<uint8_t>(i));
+        const int32_t v = r.call_own<int32_t>(Rule.value, Rule.value_own, member_value<Rule>, team, static_cast<uint8_t>(i));
         if (v == missing) {
             m++;
         } else {
@@ -110,8 +144,8 @@ void sum_squad(uint8_t* rdram, recomp_context* ctx, const routine_id& id, fn_add
     }
     r.ret(sum);
 }
-void sum_squad_value_a(uint8_t* rdram, recomp_context* ctx) { sum_squad(rdram, ctx, fn::sum_squad_value_a, fn::get_member_value_a); }
-void sum_squad_value_b(uint8_t* rdram, recomp_context* ctx) { sum_squad(rdram, ctx, fn::sum_squad_value_b, fn::get_member_value_b); }
+void sum_squad_value_a(uint8_t* rdram, recomp_context* ctx) { sum_squad<value_a>(rdram, ctx, fn::sum_squad_value_a); }
+void sum_squad_value_b(uint8_t* rdram, recomp_context* ctx) { sum_squad<value_b>(rdram, ctx, fn::sum_squad_value_b); }
 
 void team_rating(uint8_t* rdram, recomp_context* ctx, const routine_id& id, fn_addr total, uint32_t base_table) {
     const routine r(rdram, ctx, id);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <optional>
 #include <random>
 
 #include "shared_test.hpp"
@@ -168,6 +169,39 @@ TEST_F(StrengthRatings, TheDescriptionsCases) {
     EXPECT_EQ(run<int32_t>(sh::fn::compute_team_rating_c, team), 0);
     EXPECT_EQ(run<int32_t>(sh::fn::get_member_value_a, team, 9u), -1);
     EXPECT_EQ(run<int32_t>(sh::fn::get_member_weight, team, 9u), 0);
+}
+
+// The member chain runs its own routines' bodies straight; a routine a mod or a test put at one
+// of their addresses is called instead, and what it gives is what the totals use.
+TEST_F(StrengthRatings, TotalsUseTheRoutinesTheLookupGives) {
+    std::mt19937 random(40);
+    for (Member& m : squad) {
+        for (int& v : m.items) {
+            v = static_cast<int>(random() % 100);
+        }
+        m.bits = static_cast<int>(random() % 16);
+    }
+    write();
+    struct Case {
+        recomp::fn_addr replaced;
+        int32_t v0;
+        std::optional<int> a, b; // none: as the rule gives with nothing replaced
+    };
+    const Case cases[] = {
+        // Every item 1, position bits 1 included: A weighs 1 * (1 + 1), B 6 * 1 + 6 * 4.
+        {fn::get_player_item, 1, 22 * 2, 22 * 30},
+        {sh::fn::weigh_member_attrs_a, 7, 22 * 7, std::nullopt},
+        {sh::fn::weigh_member_attrs_b, 3, std::nullopt, 22 * 3},
+        {sh::fn::get_member_value_a, 5, 22 * 5, std::nullopt},
+        {sh::fn::get_member_value_b, -1, std::nullopt, 0},
+    };
+    for (const Case& c : cases) {
+        support::RoutineStub stub(c.replaced);
+        stub.returns(static_cast<uint32_t>(c.v0));
+        EXPECT_EQ(run<int32_t>(sh::fn::sum_squad_value_a, team), c.a.value_or(total(squad, value_a))) << std::hex << c.replaced.vram;
+        EXPECT_EQ(run<int32_t>(sh::fn::sum_squad_value_b, team), c.b.value_or(total(squad, value_b))) << std::hex << c.replaced.vram;
+        EXPECT_GT(stub.call_count(), 0u) << std::hex << c.replaced.vram;
+    }
 }
 
 } // namespace
