@@ -1,12 +1,15 @@
 // 1000 sprite pieces drawn at double size through the dispatcher, in the single-rectangle form
-// (24 bytes a piece) and the three-rectangle form (72 bytes), against writing the same command
-// bytes into emulated memory with the runtime's block copy.
+// (24 bytes a piece) and the three-rectangle form (72 bytes), against storing the same command
+// words with plain accessor stores, the peer of the other display-list benchmarks. The
+// runtime's block copy of the same bytes is timed too, for reference only: it moves the whole
+// list as one byte-swapping vector copy, which no emitter of commands can do.
 #include <cstdio>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
 #include "bench_support/pin.hpp"
+#include "bench_support/plain_stores.hpp"
 #include "bench_support/ratio_reporter.hpp"
 
 #include "librecomp/calling_convention.hpp"
@@ -42,6 +45,10 @@ struct Pieces {
             std::vector<uint8_t>& out = single ? single_bytes : triple_bytes;
             out.resize(end - list_at);
             recomp::copy_from_rdram(rdram, out.data(), list_at, out.size(), "bench");
+            std::vector<uint32_t>& words = single ? single_words : triple_words;
+            for (uint32_t a = list_at; a < end; a += 4) {
+                words.push_back(recomp::load_u32(rdram, a));
+            }
         }
     }
     void draw(uint32_t sprite) {
@@ -62,6 +69,7 @@ struct Pieces {
     uint8_t* rdram;
     recomp_context ctx;
     std::vector<uint8_t> single_bytes, triple_bytes;
+    std::vector<uint32_t> single_words, triple_words;
 };
 
 Pieces& scene() {
@@ -83,6 +91,12 @@ void BM_BlockCopySingle(benchmark::State& state) {
 }
 BENCHMARK(BM_BlockCopySingle)->Repetitions(5)->ReportAggregatesOnly(true);
 
+void BM_PlainStoresSingle(benchmark::State& state) {
+    Pieces& p = scene();
+    bench_support::store_words_each_iteration(state, p.rdram, list_at, p.single_words, head);
+}
+BENCHMARK(BM_PlainStoresSingle)->Repetitions(5)->ReportAggregatesOnly(true);
+
 void BM_HiresTriple(benchmark::State& state) {
     for (auto _ : state) {
         scene().draw(triple_sprite);
@@ -97,6 +111,12 @@ void BM_BlockCopyTriple(benchmark::State& state) {
 }
 BENCHMARK(BM_BlockCopyTriple)->Repetitions(5)->ReportAggregatesOnly(true);
 
+void BM_PlainStoresTriple(benchmark::State& state) {
+    Pieces& p = scene();
+    bench_support::store_words_each_iteration(state, p.rdram, list_at, p.triple_words, head);
+}
+BENCHMARK(BM_PlainStoresTriple)->Repetitions(5)->ReportAggregatesOnly(true);
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -107,8 +127,11 @@ int main(int argc, char** argv) {
     bench_support::RatioReporter reporter(bench_support::RatioReporter::Take::Median,
                                           bench_support::RatioReporter::Clock::Cpu);
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.print_ratio("1000 pieces, single form / block copy", "BM_HiresSingle", "BM_BlockCopySingle", 4.0);
-    reporter.print_ratio("1000 pieces, three-rectangle form / block copy", "BM_HiresTriple", "BM_BlockCopyTriple", 4.0);
+    reporter.print_ratio("1000 pieces, single form / plain stores", "BM_HiresSingle", "BM_PlainStoresSingle", 4.0);
+    reporter.print_ratio("1000 pieces, three-rectangle form / plain stores", "BM_HiresTriple", "BM_PlainStoresTriple",
+                         4.0);
+    reporter.print_ratio("1000 pieces, single form / block copy", "BM_HiresSingle", "BM_BlockCopySingle");
+    reporter.print_ratio("1000 pieces, three-rectangle form / block copy", "BM_HiresTriple", "BM_BlockCopyTriple");
     benchmark::Shutdown();
     return 0;
 }

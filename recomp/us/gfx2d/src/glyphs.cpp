@@ -12,6 +12,7 @@
 #include "us_common/addresses/kernel.hpp"
 #include "us_common/game_state.hpp"
 #include "us_common/gfx2d.hpp"
+#include "us_common/list_append.hpp"
 #include "us_common/routine.hpp"
 #include "us_common/sprites.hpp"
 #include "us_gfx2d/routines.hpp"
@@ -57,7 +58,7 @@ constexpr glyph_type glyph_types[] = {
 
 element_draw_state draw_state(const routine& r) { return r.view<element_draw_state>(ram::element_draw_state_addr); }
 
-int32_t type_of(const routine& r) {
+[[gnu::always_inline]] inline int32_t type_of(const routine& r) {
     const int32_t type = draw_state(r).draw_type();
     if (type < 1 || type >= static_cast<int32_t>(std::size(glyph_types))) {
         r.fatal("draw type %d has no glyphs", type);
@@ -68,7 +69,7 @@ int32_t type_of(const routine& r) {
 // Inlined so that each call's fixed number of commands is stored straight, not copied by a loop
 // of unknown length.
 [[gnu::always_inline]] inline void append(const routine& r, std::initializer_list<command> commands) {
-    recomp::gfx::append(r.rdram(), kernel::ram::dl_head.addr, commands, r.name());
+    append_commands(r.rdram(), kernel::ram::dl_head.addr, commands, r.name());
 }
 
 uint8_t half_width_entry(const routine& r, uint32_t code) {
@@ -125,7 +126,7 @@ R neighbour(const routine& r, const routine_id& id, recomp_func_t* own, Body&& b
     }
 }
 
-void texture_origin_of(const routine& r, uint16_t code) {
+[[gnu::always_inline]] inline void texture_origin_of(const routine& r, uint16_t code) {
     const int32_t type = type_of(r);
     const glyph_type& g = glyph_types[type];
     int32_t s = 0;
@@ -146,15 +147,18 @@ void texture_origin_of(const routine& r, uint16_t code) {
     state.t() = t * 32;
 }
 
+// A corner moved so that a glyph drawn at `scale` stays centred on its unscaled cell of `size`.
+int16_t centred(int16_t at, float scale, int32_t size) {
+    return static_cast<int16_t>(at + static_cast<int32_t>((1.0f - scale) * static_cast<float>(size) * 0.5f));
+}
+
 void centre_scaled_of(const routine& r, int32_t w, int32_t h) {
     const element_draw_state state = draw_state(r);
-    state.glyph_left() = static_cast<int16_t>(
-        state.glyph_left() + static_cast<int32_t>((1.0f - state.scale_x()) * static_cast<float>(w) * 0.5f));
+    state.glyph_left() = centred(state.glyph_left(), state.scale_x(), w);
     // One halfword at a time: the caller has just stored the two separately, and a load of both
     // as one word could not take its value from those two pending stores and would wait for them.
     asm volatile("" ::: "memory");
-    state.glyph_top() = static_cast<int16_t>(
-        state.glyph_top() + static_cast<int32_t>((1.0f - state.scale_y()) * static_cast<float>(h) * 0.5f));
+    state.glyph_top() = centred(state.glyph_top(), state.scale_y(), h);
 }
 
 template <bool Resolved>
@@ -162,16 +166,31 @@ uint32_t rectangle_of(const routine& r, int16_t x, int16_t y) {
     const element_draw_state state = draw_state(r);
     const int32_t type = type_of(r);
     const glyph_type& g = glyph_types[type];
-    state.glyph_left() = x;
-    state.glyph_top() = y;
     const uint16_t placement = state.placement();
-    if (type <= 4 && (placement & keep_corner) == 0) {
+    float sx = state.scale_x();
+    float sy = state.scale_y();
+    int16_t left = x;
+    int16_t top = y;
+    if (type > 4 || (placement & keep_corner) != 0) {
+        state.glyph_left() = left;
+        state.glyph_top() = top;
+    } else if constexpr (Resolved) {
+        // The centring body on the values at hand: the corner is stored once, already moved,
+        // and not read back.
+        left = centred(x, sx, g.cell_w);
+        top = centred(y, sy, g.cell_h);
+        state.glyph_left() = left;
+        state.glyph_top() = top;
+    } else {
+        state.glyph_left() = x;
+        state.glyph_top() = y;
         neighbour<Resolved, void>(r, fn::centre_scaled_glyph, centre_scaled_glyph, centre_scaled_of, g.cell_w, g.cell_h);
+        // A replaced routine may have moved anything it can reach.
+        sx = state.scale_x();
+        sy = state.scale_y();
+        left = state.glyph_left();
+        top = state.glyph_top();
     }
-    const float sx = state.scale_x();
-    const float sy = state.scale_y();
-    int16_t left = state.glyph_left();
-    int16_t top = state.glyph_top();
     auto right = static_cast<int16_t>(static_cast<int32_t>(left + (static_cast<float>(g.cell_w) * sx - 1.0f)));
     auto bottom = static_cast<int16_t>(static_cast<int32_t>(top + (static_cast<float>(g.cell_h) * sy - 1.0f)));
 
@@ -207,7 +226,7 @@ uint32_t rectangle_of(const routine& r, int16_t x, int16_t y) {
     return 1;
 }
 
-void texture_steps_of(const routine& r) {
+[[gnu::always_inline]] inline void texture_steps_of(const routine& r) {
     const element_draw_state state = draw_state(r);
     if (state.copy_mode() == 1) {
         // The copy mode reads four texels per cycle.
@@ -219,7 +238,7 @@ void texture_steps_of(const routine& r) {
     }
 }
 
-uint32_t image_address_of(const routine& r, uint16_t code) {
+[[gnu::always_inline]] inline uint32_t image_address_of(const routine& r, uint16_t code) {
     const int32_t type = type_of(r);
     switch (type) {
     case 1:
@@ -240,24 +259,35 @@ uint32_t image_address_of(const routine& r, uint16_t code) {
     }
 }
 
-void texture_size_of(const routine& r) {
+[[gnu::always_inline]] inline void texture_size_of(const routine& r) {
     const glyph_type& g = glyph_types[type_of(r)];
     const element_draw_state state = draw_state(r);
     state.texture_width() = g.texture_w;
     state.texture_height() = g.texture_h;
 }
 
+// The load-block step for a texture `words` 64-bit words wide: 2048 / words, rounded up. The
+// widths of the glyph sheets divide by a constant (a multiply); any other width by `words`.
+[[gnu::always_inline]] inline uint32_t line_step(uint32_t words) {
+    switch (words) {
+    case 1: return 2048;
+    case 3: return (3 + 2047) / 3;
+    case 5: return (5 + 2047) / 5;
+    default: return (words + 2047) / words;
+    }
+}
+
 // The load-block and tile words of a 4-bit texture of the current size.
 struct texture_block {
     uint32_t line, lrs, dxt, tile_size;
 };
-texture_block block_of(const element_draw_state& state) {
+[[gnu::always_inline]] inline texture_block block_of(const element_draw_state& state) {
     const auto w = static_cast<uint32_t>(state.texture_width().get());
     const auto h = static_cast<uint32_t>(state.texture_height().get());
     texture_block b{};
     b.line = ((w / 2) + 7) / 8;
     b.lrs = std::min<uint32_t>(((w * h + 3) >> 2) - 1, 2047);
-    b.dxt = w >= 16 ? ((w >> 4) + 2047) / (w >> 4) : 2048;
+    b.dxt = w >= 16 ? line_step(w >> 4) : 2048;
     b.tile_size = (((w - 1) * 4) & 0xFFF) << 12 | (((h - 1) * 4) & 0xFFF);
     return b;
 }

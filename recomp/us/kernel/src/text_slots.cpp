@@ -35,11 +35,18 @@ uint32_t corner(int32_t pixels) {
     return v > 0 ? static_cast<uint32_t>(v) & 0xFFF : 0;
 }
 
+// Bytes of emulated memory from `at` to its end; none when `at` lies outside it. A run that
+// moves on by what it used keeps `room >= n` equal to the range check of its next n bytes.
+uint32_t room_from(uint32_t at) {
+    return recomp::rdram_range_ok(at, 0) ? recomp::rdram_rw_end_vaddr - at : 0;
+}
+
 // Writes a slot's characters straight into the list and moves dl_head once at the end: with
 // every slot full this emitter writes a large share of the frame's list.
 class glyph_writer {
 public:
-    explicit glyph_writer(const routine& r) : r_(r), rdram_(r.rdram()), at_(ram::dl_head(rdram_)) {}
+    explicit glyph_writer(const routine& r)
+        : r_(r), rdram_(r.rdram()), at_(ram::dl_head(rdram_)), room_(room_from(at_)) {}
     glyph_writer(const glyph_writer&) = delete;
     glyph_writer& operator=(const glyph_writer&) = delete;
     ~glyph_writer() { ram::dl_head(rdram_) = at_; }
@@ -48,7 +55,7 @@ public:
     // of or above the screen the texture start moves with the clipped edge, so the glyph is
     // cut, not squeezed.
     void glyph(int32_t cx, int32_t y, uint32_t glyph_entry) {
-        if (!recomp::rdram_range_ok(at_, 24)) [[unlikely]] {
+        if (room_ < 24) [[unlikely]] {
             r_.fatal("the display list at 0x%08X lies outside emulated memory\n", at_);
         }
         // {s, t} as one big-endian word: s in the upper half.
@@ -68,6 +75,7 @@ public:
         put(out + 8, 0xE1000000u, (s & 0xFFFF) << 16 | (t & 0xFFFF));
         put(out + 16, 0xF1000000u, 0x10000400u);
         at_ += 24;
+        room_ -= 24;
     }
 
 private:
@@ -79,6 +87,7 @@ private:
     const routine& r_;
     uint8_t* rdram_;
     uint32_t at_;
+    uint32_t room_; // from at_ to the end of emulated memory
 };
 
 void clear_text_slots(uint8_t* rdram, recomp_context* ctx) {
@@ -130,8 +139,9 @@ void draw_text_slots(uint8_t* rdram, recomp_context* ctx) {
         const int32_t y = s.y();
         if (kind == kind_string) {
             uint32_t at = s.string();
-            for (int32_t i = 0;; i++, at++) {
-                if (!recomp::rdram_range_ok(at, 1)) [[unlikely]] {
+            uint32_t room = room_from(at);
+            for (int32_t i = 0;; i++, at++, room--) {
+                if (room == 0) [[unlikely]] {
                     r.fatal("the string of text slot %d runs past emulated memory at 0x%08X\n", n, at);
                 }
                 const uint8_t c = load<uint8_t>(rdram, at);
