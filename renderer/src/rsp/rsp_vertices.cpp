@@ -268,37 +268,9 @@ void RSP::processVertices(uint32_t address, uint32_t first, uint32_t end, uint32
     float4* clip = reinterpret_cast<float4*>(clipBytes);
     float4* screen = reinterpret_cast<float4*>(screenBytes);
     VertexTransformJob job{xs, ys, zs, count, modelViewProj, viewportStack[size_t(viewportStackSize - 1)], clip, screen};
-    // Locals, so the stores below cannot be taken to change them.
-    const uint16_t scaleS = textureScaleS, scaleT = textureScaleT;
     const bool generated = (mode & LightingAndTextureGen) == LightingAndTextureGen;
-    const uint8_t* entries = reinterpret_cast<const uint8_t*>(vertices.data() + first);
-    for (uint32_t i = 0; i < count; i++) {
-        // The entry's four words as emulated memory holds them: x:y, z:flag, s:t, r:g:b:a.
-        uint32_t words[4];
-        std::memcpy(words, entries + 16 * size_t(i), sizeof(words));
-        const float x = int16_t(words[0] >> 16), y = int16_t(words[0]), z = int16_t(words[1] >> 16);
-        positions[3 * i] = xs[i] = x;
-        positions[3 * i + 1] = ys[i] = y;
-        positions[3 * i + 2] = zs[i] = z;
-        // Red first, as the console's bytes come.
-        const uint32_t rgba = __builtin_bswap32(words[3]);
-        std::memcpy(colors + 4 * i, &rgba, 4);
-    }
-    if (generated) {
-        for (uint32_t i = 0; i < count; i++) {
-            texcoords[2 * i] = float(scaleS);
-            texcoords[2 * i + 1] = float(scaleT);
-        }
-    } else {
-        for (uint32_t i = 0; i < count; i++) {
-            uint32_t st;
-            std::memcpy(&st, entries + 16 * size_t(i) + 8, sizeof(st));
-            // Rounding the product to float and then scaling by a power of two gives the same value
-            // as scaling it exactly and rounding once.
-            texcoords[2 * i] = float(int32_t(int16_t(st >> 16)) * int32_t(scaleS)) * 0x1p-21f;
-            texcoords[2 * i + 1] = float(int32_t(int16_t(st)) * int32_t(scaleT)) * 0x1p-21f;
-        }
-    }
+    unpackVertices({reinterpret_cast<const uint8_t*>(vertices.data() + first), count, textureScaleS, textureScaleT,
+                    generated, positions, xs, ys, zs, colors, texcoords});
     for (uint32_t i = 0; i < count; i++) vertexIndices[first + i] = v + i;
     usedVertices &= ~((std::bitset<256>().set() >> (256 - count)) << first);
     append(data.positions, positions, 3 * count);

@@ -1,10 +1,12 @@
 // A busy frame in its steady state allocates nothing: once the workloads of the ring and the
 // matching's records have grown to the frame's size, interpreting the frame (its vertex loads,
-// texture loads and rectangles) and pairing it with the previous one take no memory from the heap.
+// texture loads and rectangles), pairing it with the previous one and finishing it with full
+// synchronisation (texture tracking, render flags, shaders, materials) take no memory from the heap.
 #include "frame_walker.hpp"
 
 #include "support_allocation/allocation_count.hpp"
 #include "tessera/interpolation/frame_map.hpp"
+#include "tessera/raster/raster_shader_cache.hpp"
 #include "tessera/util/hash_set64.hpp"
 
 #include <gtest/gtest.h>
@@ -59,6 +61,37 @@ TEST(SteadyFrame, ABusyFrameInterpretedAndMatchedAllocatesNothing) {
 
     velmora_test::AllocationCount allocations;
     for (const uint32_t end = number + 2 * WorkloadRingSize; number < end; ++number) frame(number);
+    EXPECT_EQ(allocations.count(), 0u);
+}
+
+TEST(SteadyFrame, ABusyFrameFullySyncedAllocatesNothing) {
+    Testing::FrameWalker walker;
+    const uint32_t list =
+        walker.writer.write({.vertexLoads = 300, .twoTrianglesPerLoad = 5, .textureLoads = 200, .rectangleEvery = 3,
+                             .modelViewEvery = 1, .objectSizes = 10});
+    KnownTextureSet textures;
+    walker.state.setTextureService(&textures);
+    RasterShaderCache shaders{1, 1};
+    UserConfiguration user;
+    EmulatorConfiguration emulator;
+    emulator.renderToRAM = false;
+    EnhancementConfiguration enhancement;
+    StateSetup setup;
+    setup.rasterShaderCache = &shaders;
+    setup.userConfig = &user;
+    setup.emulatorConfig = &emulator;
+    setup.enhancementConfig = &enhancement;
+    walker.state.setup(setup);
+    size_t triangles = 0;
+    const auto frame = [&] {
+        walker.walk(list);
+        triangles = walker.state.workload->drawData.faceIndices.size() / 3;
+        walker.state.fullSync();
+    };
+    for (uint32_t i = 0; i < 3 * WorkloadRingSize; ++i) frame();
+    ASSERT_GE(triangles, 3000u) << "the frame is busy";
+    velmora_test::AllocationCount allocations;
+    for (uint32_t i = 0; i < 2 * WorkloadRingSize; ++i) frame();
     EXPECT_EQ(allocations.count(), 0u);
 }
 

@@ -33,4 +33,32 @@ bool hasEightLanes();
 // The form the host runs, chosen when the program is loaded.
 extern const VertexTransformFunction transformVertices;
 
+// The unpacking of loaded 16-byte vertex entries (four words as emulated memory holds them: x:y,
+// z:flag, s:t, r:g:b:a) into the arrays the transform and the draw data take: positions as x, y, z
+// triples and as three coordinate arrays, colours red first, and texture coordinates, which are
+// (s, t) times the texture scale over 2^21, or the scale itself where texture generation makes them.
+struct VertexUnpackJob {
+    const uint8_t* entries;
+    uint32_t count;
+    uint16_t scaleS;
+    uint16_t scaleT;
+    bool generated;
+    float* positions;
+    float* x;
+    float* y;
+    float* z;
+    uint8_t* colors;
+    float* texcoords;
+};
+
+using VertexUnpackFunction = void (*)(const VertexUnpackJob& job);
+
+void unpackVerticesScalar(const VertexUnpackJob& job);
+// Eight entries at a time in 256-bit integer registers, the rest one at a time; the same values
+// to the bit. Only where `hasEightIntegerLanes()`.
+void unpackVerticesEightLanes(const VertexUnpackJob& job);
+bool hasEightIntegerLanes();
+
+extern const VertexUnpackFunction unpackVertices;
+
 } // namespace Tessera
