@@ -64,7 +64,7 @@ uint32_t crc32_byte(uint32_t crc, uint8_t b) { return (crc << 8) ^ crc32_msb_tab
 // An aligned word holds its four bytes with the first one highest, the order the checksum
 // takes them in.
 uint32_t crc32_word(uint32_t crc, uint32_t word) {
-    const auto& t = crc32_msb_tables;
+    const std::array<crc_table, 4>& t = crc32_msb_tables;
     crc ^= word;
     return t[3][crc >> 24] ^ t[2][(crc >> 16) & 0xFF] ^ t[1][(crc >> 8) & 0xFF] ^ t[0][crc & 0xFF];
 }
