@@ -37,6 +37,19 @@ public:
         return *stubs_.back();
     }
     std::vector<std::string> take() { return std::exchange(log, {}); }
+    // The calls since the last take, without the "child ..." spawns: the first `keep` spawns seen
+    // go to `children`, in order.
+    std::vector<std::string> take_without_children(std::vector<std::string>& children, size_t keep) {
+        std::vector<std::string> rest;
+        for (std::string& e : take()) {
+            if (e.rfind("child", 0) != 0) {
+                rest.push_back(std::move(e));
+            } else if (children.size() < keep) {
+                children.push_back(std::move(e));
+            }
+        }
+        return rest;
+    }
     std::vector<std::string> log;
 
 private:

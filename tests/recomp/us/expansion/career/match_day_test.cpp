@@ -113,14 +113,7 @@ protected:
         std::map<int, calls> out;
         for (frame = 0; frame < n; frame++) {
             frames(1);
-            calls screen;
-            for (const std::string& e : events.take()) {
-                if (e.rfind("child", 0) != 0) {
-                    screen.push_back(e);
-                } else if (children_order.size() < 4) {
-                    children_order.push_back(e);
-                }
-            }
+            const calls screen = events.take_without_children(children_order, 4);
             if (!screen.empty()) {
                 out[frame] = screen;
             }

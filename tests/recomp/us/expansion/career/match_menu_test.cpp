@@ -133,14 +133,7 @@ protected:
                 put_u16(fe_status, u16(fe_status) & ~fade_bit);
             }
             frames(1);
-            calls screen;
-            for (const std::string& e : events.take()) {
-                if (e.rfind("child", 0) != 0) {
-                    screen.push_back(e);
-                } else if (children_order.size() < 6) {
-                    children_order.push_back(e);
-                }
-            }
+            const calls screen = events.take_without_children(children_order, 6);
             if (!screen.empty()) {
                 out[frame] = screen;
             }

@@ -32,6 +32,7 @@
 #include "expansion/career/match_day_neighbours.hpp"
 #include "expansion/career_script.hpp"
 #include "expansion/career_test.hpp"
+#include "expansion/career/skill_requirements.hpp"
 #include "librecomp/functions.hpp"
 #include "support/routine_stub.hpp"
 #include "us_expansion/hub_menu.hpp"
@@ -89,34 +90,6 @@ int16_t expected_level(uint32_t i, int16_t v, const std::vector<us_test::CareerT
     return static_cast<int16_t>(level);
 }
 
-// The requirements of each learnable skill: {level index, minimum}; index -1 asks for the
-// goalkeeper, -2 for the halfword +0x4E6 (at least 2), -3 for statistic 0 (at least 180).
-const std::vector<std::vector<std::pair<int, int>>>& skill_requirements() {
-    static const std::vector<std::vector<std::pair<int, int>>> table{{{16, 65}},
-                                                                     {{13, 70}, {16, 75}},
-                                                                     {{18, 75}},
-                                                                     {{10, 85}, {9, 80}, {11, 75}},
-                                                                     {{10, 80}, {9, 70}, {11, 65}},
-                                                                     {{9, 85}, {11, 75}},
-                                                                     {{10, 70}, {9, 75}, {-2, 2}},
-                                                                     {{10, 75}, {15, 65}},
-                                                                     {{22, 75}, {15, 70}},
-                                                                     {{10, 70}, {15, 70}, {-2, 2}},
-                                                                     {{17, 70}},
-                                                                     {{16, 75}},
-                                                                     {{12, 70}, {17, 70}},
-                                                                     {{18, 65}, {17, 75}},
-                                                                     {{-1, 0}, {20, 75}, {15, 75}},
-                                                                     {{10, 75}, {11, 85}, {-3, 180}},
-                                                                     {{10, 75}, {9, 85}, {-3, 180}},
-                                                                     {{18, 70}, {10, 65}},
-                                                                     {{-1, 0}, {20, 80}, {13, 70}, {17, 75}},
-                                                                     {{9, 85}, {10, 65}, {11, 70}},
-                                                                     {{-1, 0}, {20, 85}, {13, 80}, {17, 75}},
-                                                                     {{18, 75}, {11, 70}},
-                                                                     {{16, 80}}};
-    return table;
-}
 
 class SimulatedCareer : public CareerTest {
 protected:
@@ -333,7 +306,7 @@ protected:
     }
     bool requirements_met(int s) {
         const us::created_player_record c = career();
-        for (const auto& [what, least] : skill_requirements()[static_cast<size_t>(s)]) {
+        for (const auto& [what, least] : career_test::skill_requirements[static_cast<size_t>(s)]) {
             const int have = what == -1   ? (u16(base + 0x36) == 0 ? 1 : 0)
                              : what == -2 ? s16(base + 0x4E6)
                              : what == -3 ? c.statistic(0).get()

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "expansion/career_test.hpp"
+#include "expansion/career/skill_requirements.hpp"
 #include "support/routine_stub.hpp"
 #include "us_common/sections.hpp"
 
@@ -27,36 +28,6 @@ constexpr uint32_t level(uint32_t n) { return rec + 0x4AE + 2 * n; }
 constexpr uint32_t pending_mark(uint32_t s) { return rec + 0x5AA + 2 * s; }
 constexpr uint32_t last_mark(uint32_t s) { return rec + 0x5F8 + 2 * s; }
 
-// The requirements as listed for the skills: level index and bound; -1 the goalkeeper, -2 the
-// halfword +0x4E6, -3 statistic 0.
-struct need {
-    int level, at_least;
-};
-const std::vector<std::vector<need>> requirements{
-    {{16, 65}},
-    {{13, 70}, {16, 75}},
-    {{18, 75}},
-    {{10, 85}, {9, 80}, {11, 75}},
-    {{10, 80}, {9, 70}, {11, 65}},
-    {{9, 85}, {11, 75}},
-    {{10, 70}, {9, 75}, {-2, 2}},
-    {{10, 75}, {15, 65}},
-    {{22, 75}, {15, 70}},
-    {{10, 70}, {15, 70}, {-2, 2}},
-    {{17, 70}},
-    {{16, 75}},
-    {{12, 70}, {17, 70}},
-    {{18, 65}, {17, 75}},
-    {{-1, 0}, {20, 75}, {15, 75}},
-    {{10, 75}, {11, 85}, {-3, 180}},
-    {{10, 75}, {9, 85}, {-3, 180}},
-    {{18, 70}, {10, 65}},
-    {{-1, 0}, {20, 80}, {13, 70}, {17, 75}},
-    {{9, 85}, {10, 65}, {11, 70}},
-    {{-1, 0}, {20, 85}, {13, 80}, {17, 75}},
-    {{18, 75}, {11, 70}},
-    {{16, 80}},
-};
 
 class SkillLearning : public CareerTest {
 protected:
@@ -80,14 +51,14 @@ protected:
     }
     // Every requirement of skill s met exactly at its bound.
     void meet(uint32_t s) {
-        for (const need& n : requirements[s]) {
+        for (const career_test::need& n : career_test::skill_requirements[s]) {
             put_need(n, n.at_least);
         }
         if (s != 14 && s != 18 && s != 20) {
             put_u16(position, 3);
         }
     }
-    void put_need(const need& n, int v) {
+    void put_need(const career_test::need& n, int v) {
         if (n.level == -1) {
             put_u16(position, v == 0 ? 0 : 1);
         } else {
@@ -120,7 +91,7 @@ TEST_F(SkillLearning, EveryRequirementAtAndOneBelowItsBound) {
         clear_all();
         meet(s);
         EXPECT_EQ(run(xfn::func_80417878_ovl_519050, s), 0u);
-        for (const need& n : requirements[s]) {
+        for (const career_test::need& n : career_test::skill_requirements[s]) {
             put_need(n, n.level == -1 ? 1 : n.at_least - 1);
             EXPECT_EQ(run(xfn::func_80417878_ovl_519050, s), 1u) << "need " << n.level;
             put_need(n, n.at_least);
