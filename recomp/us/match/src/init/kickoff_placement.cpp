@@ -89,9 +89,9 @@ struct restart_opening {
     const routine_id* target;
 };
 constexpr restart_opening restart_openings[] = {
-    {3, set_piece_action, &fn::set_goal_kick_target},  {4, set_piece_action, &fn::set_corner_kick_target},
-    {5, set_piece_action, &fn::set_free_kick_target},  {6, set_piece_action, &fn::set_free_kick_target},
-    {8, set_piece_action, &fn::set_free_kick_target},
+    {3, set_piece_action, &fn::place_at_corner_flag_point}, {4, set_piece_action, &fn::place_at_corner_run_up},
+    {5, set_piece_action, &fn::place_around_restart_spot},  {6, set_piece_action, &fn::place_around_restart_spot},
+    {8, set_piece_action, &fn::place_around_restart_spot},
 };
 
 void func_802292A0_ovl_4FEC70(uint8_t* rdram, recomp_context* ctx) {
@@ -111,7 +111,7 @@ void func_802292A0_ovl_4FEC70(uint8_t* rdram, recomp_context* ctx) {
     const match_figure taker = r.view<match_figure>(taker_addr);
     if (phase == throw_in) {
         set_action(r, taker, throw_in_action);
-        r.call(fn::set_throw_in_target, taker.addr());
+        r.call(fn::place_at_restart_spot_offset, taker.addr());
         r.call(fn::face_figure_to_spot, taker.addr());
         r.call(fn::func_80272198_ovl_4E23D0, taker.addr());
         r.view<match_model>(taker.model()).flags() |= model_flag_8;

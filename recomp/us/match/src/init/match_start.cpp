@@ -110,9 +110,9 @@ void first_kick_off(const routine& r) {
     flags_b(r) = first_kick_off_b;
     t1.match_word() |= r.call<uint32_t>(scene3d::fn::get_random) & random_team_bit;
     r.call(fn::reset_cue_list_state);
-    r.call(fn::run_cue_reset_routines);
-    r.call(fn::draw_team_random_5400, t0.addr());
-    r.call(fn::draw_team_random_5400, t1.addr());
+    r.call(fn::shuffle_cue_sets_b);
+    r.call(fn::set_random_team_countdown, t0.addr());
+    r.call(fn::set_random_team_countdown, t1.addr());
     if (scene3d::ram::scene_number(r.rdram()) == scene_3) {
         screens::ram::final_period_override(r.rdram()) = 0;
         scene_3_half(r.rdram()) = 0;
@@ -129,8 +129,8 @@ void rebuild_records(const routine& r) {
     r.call(fn::reset_match_ball_state);
     r.call(scene3d::fn::reset_team_figures);
     r.call(fn::init_team_figures_from_players);
-    r.call(fn::init_team_rating_steps);
-    r.call(fn::count_team_position_codes);
+    r.call(kernel::fn::assign_markers_both_teams);
+    r.call(kernel::fn::count_players_by_role);
     r.call(fn::compute_team_scale_factors);
     r.call(fn::clear_control_record_state);
     state(r).stoppage_counter() = 0;
@@ -162,7 +162,7 @@ void place_for_kick_off(const routine& r) {
     r.span<float>(b.addr() + 0x58, 1)[0] = -half_pi_f;
     b.flags_a() = restart_not_taken;
     r.call(fn::place_teams_for_kickoff);
-    r.call(fn::set_kickoff_countdown, uint32_t{kick_off_countdown});
+    r.call(fn::set_period_end_delay, uint32_t{kick_off_countdown});
     ram::clock_half(r.rdram()) = 0;
 }
 
@@ -177,7 +177,7 @@ void set_play_phase(const routine& r) {
         return;
     }
     if (phase == penalty_kick) {
-        r.call(fn::set_kickoff_countdown, 0);
+        r.call(fn::set_period_end_delay, 0);
         state(r).restart_control_slot() = no_restart_slot;
         for (const uint32_t h : stoppage_halves) {
             r.span<uint16_t>(h, 1)[0] &= static_cast<uint16_t>(~goal_stoppage);
@@ -197,7 +197,7 @@ void set_play_phase(const routine& r) {
         state(r).state_bits() &= period_state_mask;
     }
     if (phase != after_goal && phase != end_of_match) {
-        r.call(fn::set_up_period_clock);
+        r.call(fn::init_period_clock);
         for_both_teams(r, fn::set_kickoff_flag_from_period_flag);
         flags_a(r) |= kick_off_start;
     }
@@ -209,11 +209,11 @@ void prepare_scene(const routine& r) {
     r.call(fn::init_team_match_state);
     r.call(fn::create_deferred_scene_objects);
     r.call(fn::copy_controller_bytes_to_control_records);
-    r.call(fn::refresh_controller_records);
+    r.call(gfx2d::fn::create_player_markers);
     if (play_phase(r) != penalty_kick) {
         r.call(fn::recreate_pending_scene_object);
     }
-    r.call(fn::create_match_scene_prop);
+    r.call(fn::init_pooled_effects);
     r.call(fn::compute_lateral_orders);
     r.call(fn::build_player_order_lists);
     for_both_teams(r, fn::shuffle_team_draw_lists);
@@ -231,19 +231,19 @@ void bind_and_cue(const routine& r) {
     for_both_teams(r, fn::build_team_facing_list);
     r.call(fn::run_match_figure_handlers);
     r.call(fn::reset_cue_list_state);
-    r.call(fn::run_cue_start_routines);
+    r.call(fn::shuffle_cue_sets_a);
     r.call(fn::clear_block_8026e37c);
     r.call(fn::add_possession_watcher, start_cues);
     r.call(fn::append_to_cue_list, fn::count_down_name_run.addr.vram);
     if (::us::ram::match_period(r.rdram()) < 2) {
         r.call(fn::append_to_cue_list, fn::watch_mid_period_remark.addr.vram);
     }
-    r.call(fn::queue_opening_cue);
-    r.call(fn::queue_half_time_score_cue);
-    r.call(fn::queue_pending_flag_cue);
+    r.call(fn::start_idle_control_watch);
+    r.call(fn::start_second_half_spell_watch);
+    r.call(fn::start_match_start_remark);
     for_both_teams(r, fn::order_team_players_by_position);
     if (match_mode(r) != practice_mode_4 && match_mode(r) != practice_mode_9) {
-        r.call(fn::set_up_match_officials);
+        r.call(fn::create_officials);
     }
 }
 
@@ -254,7 +254,7 @@ void remember_players(const routine& r) {
         r.at(remembered_players, 2 + s) = lineup_player(r, t, t.designated_slot_4());
     }
     if ((flags_a(r) & substitution_made) != 0) {
-        r.call(fn::set_up_extra_figures);
+        r.call(fn::create_side_figures);
     }
 }
 
@@ -273,7 +273,7 @@ void find_featured_player(const routine& r) {
     }
     r.call(fn::append_to_cue_list, featured_cue);
     r.view<event_tallies>(block).featured_player() = ::us::ram::match_figures.address_of(slot);
-    r.call(fn::create_featured_player_marker);
+    r.call(fn::create_spinning_marker);
 }
 
 void run_match_initialisation(uint8_t* rdram, recomp_context* ctx) {

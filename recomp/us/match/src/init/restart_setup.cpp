@@ -125,7 +125,7 @@ void set_up_restart(uint8_t* rdram, recomp_context* ctx) {
     if (r.call<uint32_t>(fn::check_match_mode_4_5_9) != 0 || play_phase(r) == penalty_kick || match_mode(r) == practice_mode_4) {
         return;
     }
-    r.call(fn::clear_team_cue_records);
+    r.call(fn::clear_side_lists);
     r.call(fn::bring_on_substitutes, t0.addr());
     r.call(fn::bring_on_substitutes, t1.addr());
     if ((ram::match_state_flags(rdram) & substitution_made) != 0) {
@@ -189,7 +189,7 @@ void bring_on_substitutes(uint8_t* rdram, recomp_context* ctx) {
         in.record_step() = out.slot().get();
         in.flags_126() = 0;
         in.direction() = half_pi_f;
-        r.call(fn::note_substitution_pair, t.addr(), uint32_t(coming.name_cue() & player_code_bits),
+        r.call(fn::add_side_list_pair, t.addr(), uint32_t(coming.name_cue() & player_code_bits),
                uint32_t(leaving_player.name_cue() & player_code_bits));
         if (in_player == r.at(remembered_players, 2 + s) && o == t.designated_slot_4()) {
             r.call(fn::set_player_action_record, in.addr(), captain_action_record);

@@ -314,8 +314,8 @@ void update_team_in_possession(uint8_t* rdram, recomp_context* ctx) {
     set_team_block_fronts(d, a, c);
     limit_block_front_by_tactic(a, c);
     limit_block_front_by_tactic(d, c);
-    r.call(fn::update_team_decisions, a.addr(), uint32_t{countdown});
-    r.call(fn::update_team_decisions, d.addr(), uint32_t{countdown});
+    r.call(fn::update_team_tactic, a.addr(), uint32_t{countdown});
+    r.call(fn::update_team_tactic, d.addr(), uint32_t{countdown});
     set_team_zone_values(r, a);
     set_team_zone_values(r, d);
     r.ret(uint32_t{countdown});

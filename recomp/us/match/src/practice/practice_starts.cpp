@@ -123,7 +123,7 @@ void reset_records_for_practice(const routine& r) {
     zero(r, scene3d::ram::no_control_record, control_record_bytes);
     r.call(scene3d::fn::clear_match_figures);
     r.call(scene3d::fn::reset_team_flag_words);
-    r.call(fn::reset_player_condition_defaults);
+    r.call(scene3d::fn::reset_player_match_attributes);
     set_practice_players(r);
     r.call(scene3d::fn::reset_team_figures);
 }
@@ -134,7 +134,7 @@ void finish_drill_spot(const routine& r) {
     const match_ball b = ball(r);
     b.stoppage_z() = b.restart_z().get();
     b.stoppage_x() = b.restart_x().get();
-    r.call(fn::set_stoppage_side_flags, int32_t{b.restart_z()}, int32_t{b.restart_x()});
+    r.call(scene3d::fn::set_ball_out_quadrant_flags, int32_t{b.restart_z()}, int32_t{b.restart_x()});
     b.last_touch() = side1_first_figure;
     r.call(fn::reset_play_state);
     ball_placed(r, 1);
@@ -332,7 +332,7 @@ void func_8022942C_ovl_4FEC70(uint8_t* rdram, recomp_context* ctx) {
     const team_record t0 = side_team(r, 0);
     const team_record t1 = side_team(r, 1);
     if (init::match_mode(r) == init::featured_player_mode) {
-        r.call(fn::clear_featured_player_block);
+        r.call(fn::clear_event_tallies);
         option(r, gfx2d::ram::substitution_allowed) = 1;
         frontend::ram::official_style(rdram) = 0;
         ram::commentary_off(rdram) = 0;
@@ -343,7 +343,7 @@ void func_8022942C_ovl_4FEC70(uint8_t* rdram, recomp_context* ctx) {
         frontend::ram::match_options_byte16(rdram) = 3;
     }
     ram::clock_mark_index(rdram) = 14;
-    r.call(fn::set_kickoff_countdown, 0);
+    r.call(fn::set_period_end_delay, 0);
     ram::clock_blink_frames(rdram) = 0;
     r.at(ram::team_control_any, 0) = 0;
     r.at(ram::team_control_first_only, 0) = 0;
@@ -353,7 +353,7 @@ void func_8022942C_ovl_4FEC70(uint8_t* rdram, recomp_context* ctx) {
     r.require_index(static_cast<uint32_t>(int32_t{grid}), grid_byte_count, "grid choice");
     r.span<uint8_t>(ram::restart_state_addr + 0x76, 1)[0] = r.span<uint8_t>(grid_bytes + static_cast<uint32_t>(grid), 1)[0].get();
 
-    r.call(fn::clear_match_setup_flag0);
+    r.call(scene3d::fn::clear_flags_8007dbb0_bit0);
     r.call(scene3d::fn::check_setting_below_170);
     r.call(scene3d::fn::resolve_random_team_choices);
     r.call(scene3d::fn::clear_match_figures);
@@ -363,7 +363,7 @@ void func_8022942C_ovl_4FEC70(uint8_t* rdram, recomp_context* ctx) {
     state(r).match_flags_b() = state_flags_b_start;
     t1.match_word() |= r.call<uint32_t>(scene3d::fn::get_random) & 0x8000u;
     r.call(fn::reset_cue_list_state);
-    r.call(fn::run_cue_reset_routines);
+    r.call(fn::shuffle_cue_sets_b);
 
     state(r).restart_control_slot() = init::no_restart_slot;
     state(r).state_bits() |= 1;
@@ -377,16 +377,16 @@ void func_8022942C_ovl_4FEC70(uint8_t* rdram, recomp_context* ctx) {
     b.stoppage_x() = b.restart_x().get();
     state(r).stop_z() = b.restart_z().get();
     state(r).stop_x() = b.restart_x().get();
-    r.call(fn::set_stoppage_side_flags, int32_t{b.restart_z()}, int32_t{b.restart_x()});
+    r.call(scene3d::fn::set_ball_out_quadrant_flags, int32_t{b.restart_z()}, int32_t{b.restart_x()});
     r.call(fn::set_restart_spot_for_phase);
     b.stoppage_z() = b.restart_z().get();
     b.stoppage_x() = b.restart_x().get();
 
-    r.call(fn::draw_team_random_5400, t0.addr());
-    r.call(fn::draw_team_random_5400, t1.addr());
+    r.call(fn::set_random_team_countdown, t0.addr());
+    r.call(fn::set_random_team_countdown, t1.addr());
     ball_placed(r, 0);
-    r.call(fn::init_team_record_links, t0.addr(), 0);
-    r.call(fn::init_team_record_links, t1.addr(), 1);
+    r.call(scene3d::fn::init_team_for_match, t0.addr(), 0);
+    r.call(scene3d::fn::init_team_for_match, t1.addr(), 1);
     r.call(fn::reset_team_player_bytes);
     const uint8_t phase = play_phase(r);
     if (phase == 2 || phase == 4) {
@@ -409,7 +409,7 @@ void start_practice_mode_4(uint8_t* rdram, recomp_context* ctx) {
     }
     zero(r, ram::restart_state_addr, restart_state::size);
     setup_flags(r) |= started_4;
-    r.call(fn::clear_match_setup_flag0);
+    r.call(scene3d::fn::clear_flags_8007dbb0_bit0);
     r.call(scene3d::fn::check_setting_below_170);
     r.call(kernel::fn::set_byte_800c1395, 0);
     practice_options(r);
@@ -456,9 +456,9 @@ void start_practice_mode_9(uint8_t* rdram, recomp_context* ctx) {
     if (drill(r) == 2) {
         ram::camera_view_setting(rdram) = 1;
     }
-    r.call(fn::clear_match_setup_flag0);
+    r.call(scene3d::fn::clear_flags_8007dbb0_bit0);
     r.call(scene3d::fn::check_setting_below_170);
-    r.call(fn::reset_player_condition_defaults);
+    r.call(scene3d::fn::reset_player_match_attributes);
     practice_options(r);
     frontend::ram::official_style(rdram) = 0;
     const team_record t0 = side_team(r, 0);

@@ -235,8 +235,8 @@ void start_section_56_scene(uint8_t* rdram, recomp_context* ctx) {
     t0.designated_slot_4() = captain;
 
     r.call(fn::init_team_figures_from_players);
-    r.call(fn::init_team_rating_steps);
-    r.call(fn::count_team_position_codes);
+    r.call(kernel::fn::assign_markers_both_teams);
+    r.call(kernel::fn::count_players_by_role);
     r.call(fn::compute_team_scale_factors);
     r.call(fn::clear_control_record_state);
     ram::stoppage_counter(rdram) = 0;

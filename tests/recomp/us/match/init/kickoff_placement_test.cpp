@@ -128,10 +128,10 @@ protected:
     CallLog log;
     RestartOpening() {
         log.add_with_args(fn::dispatch_action_setup, "action", 2);
-        log.add(fn::set_throw_in_target, "throw_in_target");
-        log.add(fn::set_goal_kick_target, "goal_kick_target");
-        log.add(fn::set_corner_kick_target, "corner_target");
-        log.add(fn::set_free_kick_target, "free_kick_target");
+        log.add(fn::place_at_restart_spot_offset, "throw_in_target");
+        log.add(fn::place_at_corner_flag_point, "goal_kick_target");
+        log.add(fn::place_at_corner_run_up, "corner_target");
+        log.add(fn::place_around_restart_spot, "free_kick_target");
         log.add(fn::func_80272198_ovl_4E23D0, "throw_in_handler");
         log.add(fn::face_figure_to_spot, "face");
     }
@@ -186,6 +186,63 @@ TEST_F(RestartOpening, BallToTheSpotAndTheTakersActionByPhase) {
     team(1).match_word() &= ~0x100u;
     run(fn::func_802292A0_ovl_4FEC70);
     EXPECT_EQ(log.take().size(), 3u) << "one frozen team is no bar";
+}
+
+// The taker's target with the set-piece places live: each dead-ball phase must reach the place
+// its restart asks for.
+class RestartTargets : public InitTest {
+protected:
+    RoutineStub action{fn::dispatch_action_setup};
+    RoutineStub face{fn::face_figure_to_spot};
+    RoutineStub handler{fn::func_80272198_ovl_4E23D0};
+    RoutineStub spot_update{fn::update_restart_spot_from_stop_point};
+    RoutineStub run_up{fn::run_corner_run_up};
+    RoutineStub strong_taker{fn::check_player_byte_21_in_state_6};
+};
+
+TEST_F(RestartTargets, EachDeadBallPhaseSendsTheTakerToItsPlace) {
+    const us::match_figure taker = fig(1, 6);
+    // The at-fault team defends the goal at z -509.
+    team(1).reference_z() = -509;
+    struct target_case {
+        uint8_t phase;
+        int16_t spot_z, spot_x;
+        uint16_t stoppage_end;
+        int16_t stoppage_x;
+        uint32_t taker_flags;
+        int16_t z, x;
+    };
+    const target_case cases[] = {
+        // Throw-in: the spot, 10 outwards, or 10 the other way when the stoppage says so.
+        {2, -120, 33, 0, 33, 0, -120, 43},
+        {2, -120, 33, 0x4, 33, 0, -120, 23},
+        // Goal kick: (+-499, +-80) by the stoppage's end and side.
+        {3, 400, 100, 0x1, 100, 0, 499, 80},
+        {3, -400, -100, 0, -100, 0, -499, -80},
+        // Corner: (+-539, +-361), or (+-471, +-373) for the other foot.
+        {4, 500, 300, 0x1, 300, 0, 539, 361},
+        {4, 500, 300, 0x1, 300, 0x200, 471, 373},
+        {4, -500, -300, 0, 0, 0, -539, -361},
+        // Free kicks: 40 behind the spot, seen from the at-fault goal, a quarter turn aside.
+        {5, -409, 0, 0, 0, 0, -380, 28},
+        {6, -409, 0, 0, 0, 0x200, -380, -28},
+        {8, -409, 0, 0, 0, 0, -380, 28},
+    };
+    for (const target_case& c : cases) {
+        match.phase(c.phase);
+        ball().restart_z() = c.spot_z;
+        ball().restart_x() = c.spot_x;
+        ball().stoppage_end() = c.stoppage_end;
+        ball().stoppage_x() = c.stoppage_x;
+        ball().conceding_team() = team(1).addr();
+        put_u32(state_block, taker.addr());
+        taker.flags_c4() = c.taker_flags;
+        taker.target_z() = 0;
+        taker.target_x() = 0;
+        run(fn::func_802292A0_ovl_4FEC70);
+        EXPECT_EQ(taker.target_z(), c.z) << int(c.phase) << " " << c.spot_z;
+        EXPECT_EQ(taker.target_x(), c.x) << int(c.phase) << " " << c.spot_z;
+    }
 }
 
 class FacingTheSpot : public InitTest {};

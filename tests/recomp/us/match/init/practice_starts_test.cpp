@@ -29,15 +29,15 @@ protected:
     CallLog log;
     PracticeStarts() {
         log.add_all({
-            {fn::clear_match_setup_flag0, "clear_flag0", 0},
+            {fn::clear_flags_8007dbb0_bit0, "clear_flag0", 0},
             {fn::check_setting_below_170, "test_half", 0},
             {fn::set_byte_800c1395, "set_1395", 1},
             {fn::reset_team_orders, "reset_orders", 0},
-            {fn::reset_player_condition_defaults, "condition_defaults", 0},
+            {fn::reset_player_match_attributes, "condition_defaults", 0},
             {fn::clear_match_figures, "clear_figures", 0},
             {fn::reset_team_flag_words, "team_flags", 0},
             {fn::reset_team_figures, "reset_figures", 0},
-            {fn::set_stoppage_side_flags, "side_flags", 2},
+            {fn::set_ball_out_quadrant_flags, "side_flags", 2},
             {fn::reset_play_state, "reset_play", 0},
             {fn::release_model_instance, "release", 1},
             {fn::dispatch_action_setup, "action", 2},
@@ -268,15 +268,15 @@ TEST_F(PracticeStarts, RemovedFiguresReleaseTheirModels) {
 
 TEST_F(PracticeStarts, SpecialModesStartOnceWithTheFeaturedPlayer) {
     log.add_all({
-        {fn::clear_featured_player_block, "clear_featured", 0},
-        {fn::set_kickoff_countdown, "countdown", 1},
+        {fn::clear_event_tallies, "clear_featured", 0},
+        {fn::set_period_end_delay, "countdown", 1},
         {fn::resolve_random_team_choices, "resolve", 0},
         {fn::reset_cue_list_state, "reset_cues", 0},
-        {fn::run_cue_reset_routines, "cue_resets", 0},
+        {fn::shuffle_cue_sets_b, "cue_resets", 0},
         {fn::clear_role_table, "clear_roles", 0},
         {fn::set_restart_spot_for_phase, "restart_spot", 0},
-        {fn::draw_team_random_5400, "draw_5400", 1},
-        {fn::init_team_record_links, "links", 2},
+        {fn::set_random_team_countdown, "draw_5400", 1},
+        {fn::init_team_for_match, "links", 2},
         {fn::reset_team_player_bytes, "condition", 0},
         {fn::get_random, "random", 0},
     });

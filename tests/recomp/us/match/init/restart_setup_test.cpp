@@ -21,7 +21,7 @@ constexpr uint32_t model_pool = 0x801A305C;
 class MatchSubstitutions : public InitTest {
 protected:
     RoutineStub instance{fn::setup_model_instance};
-    RoutineStub pair{fn::note_substitution_pair};
+    RoutineStub pair{fn::add_side_list_pair};
     RoutineStub record{fn::set_player_action_record};
     RoutineStub action{fn::dispatch_action_setup};
     RoutineStub release{fn::release_model_instance};
@@ -210,7 +210,7 @@ protected:
         log.add(fn::clear_figure_control_bits, "clear_bits");
         log.add(fn::place_figures_at_targets, "place");
         log.add(fn::face_figure_to_spot, "face");
-        log.add(fn::clear_team_cue_records, "clear_cues");
+        log.add(fn::clear_side_lists, "clear_cues");
         log.add_with_args(fn::bring_on_substitutes, "bring_on", 1);
         log.add_with_args(fn::set_base_lod_level, "lod", 1);
         log.add(fn::clear_extra_figures, "clear_extra");

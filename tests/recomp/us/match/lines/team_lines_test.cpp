@@ -35,7 +35,7 @@ protected:
                           }};
     RoutineStub seed{fn::seed_random_from_time};
     RoutineStub block{fn::reset_team_block_ec8};
-    RoutineStub decisions{fn::update_team_decisions};
+    RoutineStub decisions{fn::update_team_tactic};
     RoutineStub random{fn::get_random, [this](uint8_t*, recomp_context* ctx) { recomp::write_result(ctx, next_random++); }};
     support::FatalThrowScope fatal_throws;
     int32_t threshold_value = 76;

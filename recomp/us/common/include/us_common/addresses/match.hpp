@@ -4386,37 +4386,15 @@ US_FN(limit_line_behind_ball, 0xC0154820);
 US_FN(reset_team_lines, 0xC0154830);
 // Neighbours these reach whose game address is not known.
 US_FN(clear_role_table, 0xC0154C00);
-US_FN(run_cue_reset_routines, 0xC0154C10);
-US_FN(draw_team_random_5400, 0xC0154C20);
-US_FN(init_team_rating_steps, 0xC0154C30);
-US_FN(count_team_position_codes, 0xC0154C40);
-US_FN(set_up_period_clock, 0xC0154C50);
-US_FN(set_kickoff_countdown, 0xC0154C60);
-US_FN(refresh_controller_records, 0xC0154C70);
-US_FN(create_match_scene_prop, 0xC0154C80);
-US_FN(run_cue_start_routines, 0xC0154C90);
-US_FN(queue_opening_cue, 0xC0154CA0);
-US_FN(queue_half_time_score_cue, 0xC0154CB0);
-US_FN(queue_pending_flag_cue, 0xC0154CC0);
-US_FN(set_up_match_officials, 0xC0154CD0);
-US_FN(set_up_extra_figures, 0xC0154CE0);
 US_FN(start_practice_mode_4, 0xC0154CF0);
 US_FN(start_practice_mode_9, 0xC0154D00);
 US_FN(start_practice_drill_mode_4, 0x8022A008);
 US_FN(start_practice_drill_mode_9, 0x8022A69C);
-US_FN(create_featured_player_marker, 0xC0154D30);
-US_FN(clear_team_cue_records, 0xC0154D50);
-US_FN(note_substitution_pair, 0xC0154D60);
-US_FN(set_throw_in_target, 0xC0154D70);
-US_FN(set_goal_kick_target, 0xC0154D80);
-US_FN(set_corner_kick_target, 0xC0154D90);
-US_FN(set_free_kick_target, 0xC0154DA0);
-US_FN(update_team_decisions, 0xC0154DB0);
 US_FN(func_80272198_ovl_4E23D0, 0x80272198);
 } // namespace us::match::fn
 
-// The practice and special-mode starts (section 55), the practice module's routines they reach
-// (section 10) and their neighbours without a known game address.
+// The practice and special-mode starts (section 55) and the practice module's routines they reach
+// (section 10).
 namespace us::match::fn {
 US_FN(set_up_corner_drill, 0x802299C8);
 US_FN(set_up_free_kick_drill, 0x80229D54);
@@ -4433,11 +4411,6 @@ US_FN(test_wall_dummy_hit, 0x801EE648);
 US_FN(kick_at_target, 0x801EEECC);
 US_FN(func_801EF01C_ovl_2C6860, 0x801EF01C);
 US_FN(step_kick_target_timer, 0x801EF1E0);
-US_FN(clear_featured_player_block, 0xC0154E00);
-US_FN(set_stoppage_side_flags, 0xC0154E10);
-US_FN(init_team_record_links, 0xC0154E20);
-US_FN(reset_player_condition_defaults, 0xC0154E30);
-US_FN(clear_match_setup_flag0, 0xC0154E40);
 } // namespace us::match::fn
 
 namespace us::match::ram {
