@@ -52,4 +52,22 @@ int32_t buffer_print(uint8_t* rdram, recomp_context* ctx, recomp::fn_addr core, 
     return written;
 }
 
+void print_into_buffer(uint8_t* rdram, recomp_context* ctx, recomp::fn_addr core, recomp::fn_addr sink) {
+    const auto buffer = static_cast<uint32_t>(ctx->r4);
+    const auto format = static_cast<uint32_t>(ctx->r5);
+    const auto sp = static_cast<uint32_t>(ctx->r29);
+    if (!recomp::rdram_range_ok(sp + 8, 8)) [[unlikely]] {
+        recomp::terminate_printf(1, recomp::FatalStream::standard_error,
+                                 "print_into_buffer: the stack at 0x%08X is outside emulated memory\n", sp);
+    }
+    if (!recomp::rdram_range_ok(buffer, 1)) [[unlikely]] {
+        recomp::terminate_printf(1, recomp::FatalStream::standard_error,
+                                 "print_into_buffer: the buffer at 0x%08X is outside emulated memory\n", buffer);
+    }
+    recomp::store_u32(rdram, sp + 8, static_cast<uint32_t>(ctx->r6));
+    recomp::store_u32(rdram, sp + 12, static_cast<uint32_t>(ctx->r7));
+    const uint32_t room = recomp::rdram_rw_end_vaddr - buffer;
+    recomp::write_result(ctx, buffer_print(rdram, ctx, core, sink, buffer, room, format, sp + 8));
+}
+
 } // namespace consolelib

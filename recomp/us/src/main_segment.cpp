@@ -49,6 +49,9 @@ routine_table console_library_routines() {
         // the 16-bit table sine and the print into a memory buffer
         {os::fn::sins.addr.vram, &consolelib::sins<os::ram::sine_quarter_table>, os::fn::sins.name},
         {os::fn::buffer_print_sink.addr.vram, &consolelib::buffer_print_sink, os::fn::buffer_print_sink.name},
+        {os::fn::format_text_into_buffer.addr.vram,
+         &consolelib::print_into_buffer<os::fn::format_output.addr.vram, os::fn::buffer_print_sink.addr.vram>,
+         os::fn::format_text_into_buffer.name},
         // the console library's overlap-safe block copy
         {sdk::fn::copy_bytes.addr.vram, &consolelib::copy_bytes, sdk::fn::copy_bytes.name},
         // the audio synthesis library under the sound driver

@@ -92,6 +92,55 @@ TEST_F(BufferPrint, NoRoomWritesNothingAndBadBuffersEndTheProgram) {
     EXPECT_FATAL(consolelib::buffer_print_sink(rdram, &ctx), 1, "buffer_print_sink");
 }
 
+// The print with no size given, checked against the host's print: the variable arguments from
+// a2, a3 and then the caller's stack, a double in the a2/a3 pair, and the count without the zero.
+TEST_F(BufferPrint, PrintIntoBufferTakesItsArgumentsFromRegistersThenTheStack) {
+    const uint32_t text_at = 0x80130000;
+    recomp::copy_to_rdram(rdram, text_at, "ab", 3, "test");
+    const auto sp = static_cast<uint32_t>(ctx.r29);
+    const auto run = [&](const char* format, uint32_t a2, uint32_t a3, uint32_t fifth) {
+        recomp::copy_to_rdram(rdram, format_at, format, std::strlen(format) + 1, "test");
+        recomp::fill_rdram(rdram, buffer, 0xAA, 64, "test");
+        recomp::store_u32(rdram, sp + 16, fifth);
+        ctx.r4 = static_cast<int32_t>(buffer);
+        ctx.r5 = static_cast<int32_t>(format_at);
+        ctx.r6 = static_cast<int32_t>(a2);
+        ctx.r7 = static_cast<int32_t>(a3);
+        consolelib::print_into_buffer<core_at, sink_at>(rdram, &ctx);
+        return static_cast<int32_t>(ctx.r2);
+    };
+    char want[64];
+    int n = std::snprintf(want, sizeof want, "%d/%u/%d", 128, 7u, -5);
+    EXPECT_EQ(run("%d/%u/%d", 128, 7, static_cast<uint32_t>(-5)), n);
+    EXPECT_EQ(text(64).c_str(), std::string(want));
+    EXPECT_EQ(recomp::load_u8(rdram, buffer + n), 0);
+    EXPECT_EQ(recomp::load_u8(rdram, buffer + n + 1), 0xAA);
+    n = std::snprintf(want, sizeof want, "[%4s|%-3x|%c]", "ab", 0xFu, 'Z');
+    EXPECT_EQ(run("[%4s|%-3x|%c]", text_at, 0xF, 'Z'), n);
+    EXPECT_EQ(text(64).c_str(), std::string(want));
+    uint64_t bits = 0;
+    const double half = 2.5;
+    std::memcpy(&bits, &half, sizeof bits);
+    n = std::snprintf(want, sizeof want, "%.2f", half);
+    EXPECT_EQ(run("%.2f", static_cast<uint32_t>(bits >> 32), static_cast<uint32_t>(bits), 0), n);
+    EXPECT_EQ(text(64).c_str(), std::string(want));
+}
+
+TEST_F(BufferPrint, PrintIntoBufferStopsAtTheEndOfEmulatedMemory) {
+    const uint32_t last = recomp::rdram_rw_end_vaddr - 4;
+    recomp::copy_to_rdram(rdram, format_at, "abcdefgh", 9, "test");
+    ctx.r4 = static_cast<int32_t>(last);
+    ctx.r5 = static_cast<int32_t>(format_at);
+    consolelib::print_into_buffer<core_at, sink_at>(rdram, &ctx);
+    // The whole text is counted; only what fits is kept, ended with its zero.
+    EXPECT_EQ(static_cast<int32_t>(ctx.r2), 8);
+    char kept[4];
+    recomp::copy_from_rdram(rdram, kept, last, 4, "test");
+    EXPECT_EQ(std::string(kept, 4), std::string("abc\0", 4));
+    ctx.r4 = static_cast<int32_t>(recomp::rdram_rw_end_vaddr);
+    EXPECT_FATAL((consolelib::print_into_buffer<core_at, sink_at>(rdram, &ctx)), 1, "print_into_buffer");
+}
+
 class TableSine : public support::EmulatedMemoryTest {
 protected:
     static constexpr uint32_t table = 0x8009A9F0;

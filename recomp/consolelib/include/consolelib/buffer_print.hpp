@@ -20,4 +20,16 @@ void buffer_print_sink(uint8_t* rdram, recomp_context* ctx);
 int32_t buffer_print(uint8_t* rdram, recomp_context* ctx, recomp::fn_addr core, recomp::fn_addr sink, uint32_t buffer,
                      uint32_t capacity, uint32_t format, uint32_t args);
 
+// The library's formatted print into a buffer with no size given: a0 = buffer, a1 = format, the
+// variable arguments from a2 on (a2 and a3 go to the caller's argument area, so that they lie in
+// memory before those the caller passed on the stack). The text ends with a zero byte; v0 = its
+// length. It is cut at the end of emulated memory rather than written past it, and a buffer
+// outside emulated memory ends the program naming the routine.
+void print_into_buffer(uint8_t* rdram, recomp_context* ctx, recomp::fn_addr core, recomp::fn_addr sink);
+
+template <uint32_t Core, uint32_t Sink>
+void print_into_buffer(uint8_t* rdram, recomp_context* ctx) {
+    print_into_buffer(rdram, ctx, recomp::fn_addr{Core}, recomp::fn_addr{Sink});
+}
+
 } // namespace consolelib

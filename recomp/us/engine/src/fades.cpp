@@ -104,6 +104,11 @@ void get_fade_end_count(uint8_t* rdram, recomp_context* ctx) {
     r.ret(static_cast<int32_t>(static_cast<int8_t>(fade(r).end_count().get())));
 }
 
+void get_byte_800a781d(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::get_byte_800a781d);
+    r.ret(uint32_t{ram::transition_byte(rdram)});
+}
+
 void step_fade_level(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::step_fade_level);
     const fade_state f = fade(r);
@@ -211,6 +216,7 @@ routine_table fade_routines() {
         US_ROUTINE(clear_fade_objects),
         US_ROUTINE(add_to_slot_table),
         US_ROUTINE(add_object_entry_800a789c),
+        US_ROUTINE(get_byte_800a781d),
     };
     return {main_segment, table};
 }

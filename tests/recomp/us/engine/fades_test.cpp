@@ -208,4 +208,19 @@ TEST_F(Fades, AFullObjectListRefusesAndLeavesTheObjectAlone) {
     }
 }
 
+// What the replay viewer reads of the screen transition: the byte 0x800A781D as it stands, and
+// the end count's low byte (0x800A7899) as a signed byte.
+TEST_F(Fades, TheViewerReadsTheTransitionByteAndTheEndCountsLowByte) {
+    const std::pair<uint8_t, int32_t> bytes[] = {{0, 0}, {1, 1}, {0xFF, 255}};
+    for (const auto& [stored, want] : bytes) {
+        put_u8(0x800A781D, stored);
+        EXPECT_EQ(run<int32_t>(fn::get_byte_800a781d), want);
+    }
+    const std::pair<uint16_t, int32_t> counts[] = {{0x0001, 1}, {0x0101, 1}, {0x0100, 0}, {0x00FF, -1}};
+    for (const auto& [stored, want] : counts) {
+        put_u16(0x800A7898, stored);
+        EXPECT_EQ(run<int32_t>(fn::get_fade_end_count), want) << stored;
+    }
+}
+
 } // namespace

@@ -61,7 +61,7 @@ protected:
         {fn::contain_ball_at_goal_frame, "contain_ball"},
         {fn::refresh_next_figure_motion, "refresh_motion"},
         {fn::update_ball_landing_point, "landing_point"},
-        {fn::step_palette_animation, "palette"},
+        {fn::cycle_marker_palettes, "palette"},
         {fn::update_officials, "officials"},
         {fn::run_scene_figures, "scene_figures"},
     };
@@ -488,7 +488,7 @@ TEST_F(StepRoutines, SixHundredFramesFromKickOff) {
           fn::handle_player_request_flags, fn::update_figure_screen_position, fn::resolve_body_contact,
           fn::dispatch_action_setup, fn::test_team_command_gate, fn::run_team_command, fn::detect_figure_contacts,
           fn::keep_figures_in_bounds, fn::update_receiver_marker, fn::find_ball_contact_entry, fn::find_loose_ball_receiver,
-          fn::contain_ball_at_goal_frame, fn::update_ball_landing_point, fn::step_palette_animation,
+          fn::contain_ball_at_goal_frame, fn::update_ball_landing_point, fn::cycle_marker_palettes,
           fn::update_officials, fn::run_scene_figures, fn::make_rotation_axes_degrees,
           fn::switch_control_to_next_player, fn::find_ball_meeting_step, fn::check_ball_path_contact,
           // Neighbours of the ball's routines that no area serves yet.

@@ -95,6 +95,15 @@ void mark_event_10_with_spot_zone(uint8_t* rdram, recomp_context* ctx) {
     c.camera_variant() = free_kick_zone(z, x);
 }
 
+// A penalty only limits the focus speed and restarts the program; the penalty scene moves the
+// camera itself, so the view and the saved tilt and distance stay as they are.
+void mark_event_10_for_penalty(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::mark_event_10_for_penalty);
+    r.call(fn::start_focus_speed_limit, focus_speed_event, focus_speed_cap);
+    ram::restart_camera_ready(rdram) = 0;
+    cam(r).script_state() = 0;
+}
+
 // The screen set-up's reset keeps the view the player chose.
 void reset_camera_to_scene_spot(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::reset_camera_to_scene_spot);
@@ -118,6 +127,7 @@ routine_table restart_setup_routines() {
         US_ROUTINE(copy_view_pair_to_event_record_b),
         US_ROUTINE(mark_event_10_with_spot_zone),
         US_ROUTINE(mark_event_10_at_ball),
+        US_ROUTINE(mark_event_10_for_penalty),
         US_ROUTINE(copy_view_pair_to_event_record),
         US_ROUTINE(reset_camera_to_scene_spot),
     };

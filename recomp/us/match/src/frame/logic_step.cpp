@@ -2,6 +2,7 @@
 // both sides advance by one step. The side that acts first, and the team that gets the full
 // update in open play, alternate with the frame counter so the work spreads over two frames.
 #include "us_common/addresses/engine.hpp"
+#include "us_common/addresses/gfx2d.hpp"
 #include "us_common/addresses/kernel.hpp"
 #include "us_common/addresses/scene3d.hpp"
 #include "us_match/routines.hpp"
@@ -258,7 +259,7 @@ uint32_t logic_step(const routine& r) {
         r.call(fn::refresh_next_figure_motion);
     }
     r.call(fn::update_ball_landing_point);
-    r.call(fn::step_palette_animation);
+    r.call(gfx2d::fn::cycle_marker_palettes);
     r.call(fn::update_officials);
     r.call(fn::run_scene_figures);
     return 0;

@@ -220,8 +220,8 @@ void choose_kick_challenger(uint8_t* rdram, recomp_context* ctx) {
     }
     ram::intercepted_runner(rdram) = k.addr();
     ram::last_kicker_follower(rdram) = 0;
+    const kick_team opponents = opposing_team(r, kick_team_of(r, k));
     if (k.slot() != 0) {
-        const kick_team opponents = opposing_team(r, kick_team_of(r, k));
         const uint32_t first = find_challenger(r, opponents, k.slot(), false);
         if (first != 0) {
             ram::last_kicker_follower(rdram) = first;
@@ -231,8 +231,9 @@ void choose_kick_challenger(uint8_t* rdram, recomp_context* ctx) {
             ram::last_kicker_follower(rdram) = second;
         }
     }
+    // Failing the marking tables, the opponents' presser follows the kicker.
     if (ram::last_kicker_follower(rdram) == 0) {
-        ram::last_kicker_follower(rdram) = r.call(fn::choose_fallback_challenger, k.addr());
+        ram::last_kicker_follower(rdram) = r.call(fn::choose_presser, opponents.addr());
     }
     r.ret(1);
 }

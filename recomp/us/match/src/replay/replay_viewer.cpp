@@ -174,14 +174,14 @@ void step_replay_read_index(uint8_t* rdram, recomp_context* ctx) {
     if (ram::playback_direction(rdram) == 0) {
         const uint16_t next = c.read_index_forward();
         if (next != read) {
-            r.call(fn::copy_palette_rows);
+            r.call(gfx2d::fn::rotate_marker_palettes_down);
             c.read_index() = next;
         }
         return;
     }
     const bool full = (c.flags() & replay_control::ring_full) != 0;
     if (full ? read != c.oldest_index() : c.oldest_index() < read) {
-        r.call(fn::copy_palette_rows_back);
+        r.call(gfx2d::fn::rotate_marker_palettes_up);
         c.read_index() = static_cast<uint16_t>(read == 0 ? replay_control::ring_frames - 1 : read - 1);
     }
 }
@@ -231,7 +231,7 @@ void enter_replay_viewer(uint8_t* rdram, recomp_context* ctx) {
 
 bool replay_at_end(const routine& r) {
     const replay_control c = control(r);
-    return c.read_index() == c.newest_index() && r.call(fn::get_byte_800a781d) == 0;
+    return c.read_index() == c.newest_index() && r.call(engine::fn::get_byte_800a781d) == 0;
 }
 
 void run_replay_autoplay(uint8_t* rdram, recomp_context* ctx) {
@@ -252,7 +252,7 @@ void run_replay_autoplay(uint8_t* rdram, recomp_context* ctx) {
         ram::frame_hook_request(rdram) = transition_requested;
         r.call(scene3d::fn::create_hook_object_a_once);
     } else {
-        r.call(fn::set_screen_fade_flag);
+        r.call(kernel::fn::disable_idle_timer);
         r.call(engine::fn::start_fade_level_up, 1u, 32u);
     }
 }
@@ -267,7 +267,7 @@ void run_goal_replay_autoplay(uint8_t* rdram, recomp_context* ctx) {
     const replay_control c = control(r);
     ++ram::goal_replay_passes(rdram);
     if (ram::goal_replay_passes(rdram) >= 2) {
-        r.call(fn::set_screen_fade_flag);
+        r.call(kernel::fn::disable_idle_timer);
         c.tail_count() = 9;
         r.call(engine::fn::start_fade_level_up, 1u, 32u);
         set_state(r, state::leave);
@@ -391,7 +391,7 @@ void leave_replay_viewer(uint8_t* rdram, recomp_context* ctx) {
         return;
     }
     if (!after_goal(r) ||
-        (static_cast<int8_t>(r.call(fn::get_fade_counter_low_byte)) == 1 &&
+        (static_cast<int8_t>(r.call(engine::fn::get_fade_end_count)) == 1 &&
          scene3d::ram::overlay_sequence_done(rdram) != 0)) {
         r.call(fn::finish_replay_viewer);
     }
@@ -555,7 +555,7 @@ void check_viewer_exit(uint8_t* rdram, recomp_context* ctx) {
     if (!running(r) || ram::viewer_exit_started(rdram) != 0) {
         return;
     }
-    if ((r.call(fn::get_viewer_buttons) & pause_button::start) == 0 || r.call(fn::get_byte_800a781d) != 0) {
+    if ((r.call(fn::get_viewer_buttons) & pause_button::start) == 0 || r.call(engine::fn::get_byte_800a781d) != 0) {
         return;
     }
     const replay_control c = control(r);
@@ -572,7 +572,7 @@ void check_viewer_exit(uint8_t* rdram, recomp_context* ctx) {
     c.tail_count() = 0;
     if (after_goal(r)) {
         r.call(sound::fn::request_sound, 10u);
-        r.call(fn::release_held_sound);
+        r.call(fn::stop_commentary);
         c.tail_count() = 30;
         r.call(engine::fn::start_fade_level_up, 1u, 16u);
     }

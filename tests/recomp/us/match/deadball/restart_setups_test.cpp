@@ -59,6 +59,7 @@ TEST_F(RestartSetups, EachSetUpStartsItsProgramFromTheCameraAsItIs) {
         us::routine_id routine;
         bool clears_ready, clears_view, focus_limited;
         float follow_z, follow_x; // 7.0 left as it was
+        bool saves_tilt_and_distance = true;
     };
     const us::match_ball b = match.the_ball();
     b.pos_z() = -120.0f;
@@ -76,6 +77,8 @@ TEST_F(RestartSetups, EachSetUpStartsItsProgramFromTheCameraAsItIs) {
         {fn::copy_view_pair_to_event_record_b, true, true, false, 7.0f, 7.0f},
         {fn::mark_event_10_at_ball, true, true, true, -120.0f, 33.0f},
         {fn::mark_event_10_with_spot_zone, true, true, true, 7.0f, 7.0f},
+        // the penalty scene moves the camera itself: only the speed limit and a fresh program
+        {fn::mark_event_10_for_penalty, true, false, true, 7.0f, 7.0f, false},
         {fn::reset_camera_to_scene_spot, true, false, false, -77.0f, 44.0f},
     };
     for (const Row& row : rows) {
@@ -96,8 +99,8 @@ TEST_F(RestartSetups, EachSetUpStartsItsProgramFromTheCameraAsItIs) {
         EXPECT_EQ(u8(ready), row.clears_ready ? 0u : 1u);
         EXPECT_EQ(c.script_state(), 0u);
         EXPECT_EQ(c.restart_camera_view(), row.clears_view ? 0u : 2u);
-        EXPECT_EQ(c.saved_pitch(), 22.0f);
-        EXPECT_EQ(c.saved_distance(), 430.0f);
+        EXPECT_EQ(c.saved_pitch(), row.saves_tilt_and_distance ? 22.0f : 0.0f);
+        EXPECT_EQ(c.saved_distance(), row.saves_tilt_and_distance ? 430.0f : 0.0f);
         EXPECT_EQ(c.follow_z(), row.follow_z);
         EXPECT_EQ(c.follow_x(), row.follow_x);
         EXPECT_EQ(u16(ram::focus_speed_frames.addr), row.focus_limited ? 10u : 0u);

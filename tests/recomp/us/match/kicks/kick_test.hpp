@@ -141,8 +141,11 @@ protected:
                               [this](uint8_t*, recomp_context* ctx) { recomp::write_result(ctx, foot_factor); }};
     support::RoutineStub pressure_stub{fn::get_weighted_nearest_opponent_distance,
                                        [this](uint8_t*, recomp_context* ctx) { recomp::write_result(ctx, pressure); }};
-    support::RoutineStub fallback_stub{fn::choose_fallback_challenger,
-                                       [this](uint8_t*, recomp_context* ctx) { ctx->r2 = recomp::sext64(fallback); }};
+    uint32_t presser_team = 0;
+    support::RoutineStub fallback_stub{fn::choose_presser, [this](uint8_t*, recomp_context* ctx) {
+                                           presser_team = static_cast<uint32_t>(ctx->r4);
+                                           ctx->r2 = recomp::sext64(fallback);
+                                       }};
     support::RoutineStub form{fn::get_player_form_bonus};
     support::RoutineStub passer_slot{fn::enlist_forward_runner};
     support::RoutineStub turn_limit{fn::reset_meeting_deflection};

@@ -249,6 +249,9 @@ TEST_F(PassTest, ChallengerFromTheOpponentsTables) {
         EXPECT_EQ(run(fn::choose_kick_challenger, kicker_addr(), 0u), 1u);
         EXPECT_EQ(u32(challenger), c.challenger);
         EXPECT_EQ(fallback_stub.call_count() - calls_before, c.challenger == fallback_figure ? 1u : 0u);
+        if (c.challenger == fallback_figure) {
+            EXPECT_EQ(presser_team, opp) << "the fallback is the presser of the kicker's opponents";
+        }
         EXPECT_EQ(u32(0x802DBCF8), kicker_addr());
         EXPECT_EQ(u32(ball + off::flags_a), 0x1020u);
         EXPECT_EQ(u32(ball + off::kicker_control), MatchState::control(1));

@@ -42,17 +42,17 @@ protected:
                      {fn::create_pending_scene_object, "create_radar", 0},
                      {fn::free_pending_scene_object, "free_radar", 0},
                      {fn::set_camera_fovy, "fovy", 0},
-                     {fn::copy_palette_rows, "palette_forward", 0},
-                     {fn::copy_palette_rows_back, "palette_back", 0},
+                     {fn::rotate_marker_palettes_down, "palette_forward", 0},
+                     {fn::rotate_marker_palettes_up, "palette_back", 0},
                      {fn::start_goal_replay_cues, "goal_cues", 0},
                      {fn::get_byte_800a781d, "transition_byte", 0},
-                     {fn::set_screen_fade_flag, "fade_flag", 0},
+                     {fn::disable_idle_timer, "fade_flag", 0},
                      {fn::start_fade_level_up, "fade_up", 2},
                      {fn::create_hook_object_a_once, "create_frame_hook_object", 0},
                      {fn::finish_replay_viewer, "finish", 0},
                      {fn::draw_match_hud_panels, "panels", 0},
                      {fn::show_hud_backdrop, "backdrop", 0},
-                     {fn::release_held_sound, "release_held_sound", 0},
+                     {fn::stop_commentary, "stop_commentary", 0},
                      {fn::aim_view_at_ball, "aim", 0},
                      {fn::request_sound, "sound", 1}});
         log.add(fn::set_sprite_palette, "palette");
@@ -214,7 +214,7 @@ TEST_F(Viewer, StartLeavesTheViewer) {
     const exit_case cases[] = {
         {0, 0, 0, -2, 0, {"transition_byte"}},
         {0, 0, -1, -1, 0, {"transition_byte"}},
-        {10, 0, 0, -2, 30, {"transition_byte", "sound(10)", "release_held_sound", "fade_up(1,16)"}},
+        {10, 0, 0, -2, 30, {"transition_byte", "sound(10)", "stop_commentary", "fade_up(1,16)"}},
         {0, 0x8, 0, -3, 0, {"transition_byte", "create_frame_hook_object"}},
     };
     for (const exit_case& c : cases) {

@@ -275,6 +275,8 @@ US_FN(step_fade_level, 0x8000FA74);
 US_FN(clear_fade_objects, 0x8000FB54);
 US_FN(add_to_slot_table, 0x8000FBB4);
 US_FN(add_object_entry_800a789c, 0x8000FBEC);
+// The screen transition byte the replay viewer waits on, whose game address is not known.
+US_FN(get_byte_800a781d, 0xC0143070);
 
 // Mode bytes, competition lookups, player levels and the match set-up.
 US_FN(get_mode_category, 0x80010644);
@@ -594,6 +596,7 @@ constexpr uint32_t nibble_high_flags = 0x8009DB64;
 constexpr uint32_t appearance_rows = 0x8007A03C;
 constexpr uint32_t appearance_tall_entries = 0x8007A09C;
 // Screen fades and the fade-object list.
+constexpr global<uint8_t> transition_byte{0x800A781D};
 constexpr uint32_t fade_record = 0x800A7890;
 constexpr global<uint16_t> layer_b_alpha{0x80168842};
 constexpr global<uint32_t> layer_b_flags{0x80168844};

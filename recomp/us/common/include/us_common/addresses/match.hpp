@@ -239,19 +239,12 @@ US_FN(reset_replay_view_camera, 0x801EA9F0);
 US_FN(prepare_restart_view_after_scene, 0x801EAA68);
 // The stadium and team palette rows the scoreboard set-up has filled at match start.
 US_FN(set_up_match_palettes, 0x801ED050);
-// Described without their game addresses: the restart inset view's camera, the palette
-// animation's rows, the goal replay's commentary, the held sound's release, the team-record
-// routine run for both sides and the screen fade's bytes.
+// Described without their game addresses: the restart inset view's camera, the goal replay's
+// commentary and the team-record routine run for both sides.
 US_FN(set_restart_view_camera, 0xC0143000);
 US_FN(restore_restart_view, 0xC0143010);
-US_FN(copy_palette_rows, 0xC0143020);
-US_FN(copy_palette_rows_back, 0xC0143030);
 US_FN(start_goal_replay_cues, 0xC0143040);
-US_FN(release_held_sound, 0xC0143050);
 US_FN(apply_f2919_to_both_sides, 0xC0143060);
-US_FN(get_byte_800a781d, 0xC0143070);
-US_FN(get_fade_counter_low_byte, 0xC0143080);
-US_FN(set_screen_fade_flag, 0xC0143090);
 } // namespace us::match::fn
 
 namespace us::match::ram {
@@ -755,8 +748,6 @@ US_FN(run_restart_countdown, 0x802C9244);
 // Neighbours in the control-switching overlay (section 23) and the player overlay (section 1).
 US_FN(step_human_control, 0x802AAF4C);
 US_FN(resolve_body_contact, 0x801C61CC);
-// The palette animation's match step; its game address is not known.
-US_FN(step_palette_animation, 0xC0104110);
 } // namespace us::match::fn
 
 // Loose-ball resolution (section 2) and the ball-claim routines it calls.
@@ -2202,8 +2193,6 @@ US_FN(start_holder_watch, 0x802544FC);
 US_FN(watch_holder, 0x80254530);
 US_FN(tally_contest, 0x802546C0);
 US_FN(watch_featured_position, 0x80254740);
-// The fallback challenger's choice; its game address is not known.
-US_FN(choose_fallback_challenger, 0xC0108010);
 } // namespace us::match::fn
 
 namespace us::match::fn {
