@@ -44,14 +44,14 @@ protected:
             {fn::set_animation_past_header, "anim_past", 2},
             {fn::request_mode_dependent_sound, "whistle", 1},
             {fn::switch_restart_view, "view", 0},
-            {fn::clear_hud_restart_items, "hud_clear", 0},
-            {fn::set_hud_flag_after_kick, "hud_flag", 0},
-            {fn::get_angle_to_point_ahead_of_figure, "ahead", 2},
+            {fn::hide_help_banner, "hud_clear", 0},
+            {fn::reset_replay_control_keep_recording, "hud_flag", 0},
+            {fn::get_bearing_to_moved_figure, "ahead", 2},
             {fn::release_throw_in, "release", 4},
-            {fn::find_team_player_by_role, "by_role", 3},
-            {fn::find_team_player_by_role_mask, "by_mask", 3},
+            {fn::find_player_nearest_ball_x, "by_role", 3},
+            {fn::find_nearest_player_with_role, "by_mask", 3},
             {fn::set_player_action_record, "record", 2},
-            {fn::assign_restart_helpers, "helpers", 1},
+            {fn::choose_throw_in_options, "helpers", 1},
         });
     }
     us::control_record chooser() const { return {rdram, match.control(chooser_record), "test"}; }
