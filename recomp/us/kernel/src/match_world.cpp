@@ -160,7 +160,7 @@ void run_scene_match_start(uint8_t* rdram, recomp_context* ctx) {
     r.call(match::fn::run_match_initialisation);
     const bool alternative =
         ((r.at(ram::team_records, 0).match_word() | r.at(ram::team_records, 1).match_word()) & alternative_frame_state) != 0;
-    r.call(alternative ? match::fn::setup_match_frame_state_alt : match::fn::start_match_hud);
+    r.call(alternative ? match::fn::start_substitution_display : match::fn::start_match_hud);
     r.call(match::fn::init_match_camera_from_settings);
     r.call(match::fn::set_camera_for_play_phase);
     match::ram::score_display_idle(rdram) = 1;

@@ -69,7 +69,7 @@ protected:
             {fn::queue_match_file_lists_once, "match_lists", 0},
             {fn::run_match_initialisation, "match_init", 0},
             {fn::start_match_hud, "frame_state", 0},
-            {fn::setup_match_frame_state_alt, "frame_state_alt", 0},
+            {fn::start_substitution_display, "frame_state_alt", 0},
             {fn::init_match_camera_from_settings, "camera_init", 0},
             {fn::set_camera_for_play_phase, "camera_phase", 0},
             {fn::reset_replay_control, "recording", 1},

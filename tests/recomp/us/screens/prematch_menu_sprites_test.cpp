@@ -1,6 +1,6 @@
 // The pre-match menu's sprites: the team objects' fade and turn, the cursors' images and
 // confirmation scripts, the menu-kind flag over every match mode, the slots' badges by emblem
-// kind, the controller marks, and the plates' column B by the setting.
+// kind, the controller marks, and the plates' columns A and B by the setting.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -205,6 +205,29 @@ TEST_F(PrematchMenuSprites, ComputerSidesShowTheComputerMarkAndPlayersTheirPairs
     put_u8(control_mode, 8);
     EXPECT_EQ(script(s34::fn::slot1_controller_mark),
               (std::vector<std::string>{s("id", {20}), s("palette", {34, 45})}));
+}
+
+TEST_F(PrematchMenuSprites, PlateColumnAShowsTheBadgeOfTheSideSetting) {
+    log_.add_with_args(shared::fn::show_packed_slot_badge28, "byte4", 2);
+    log_.add_with_args(shared::fn::show_packed_slot_badge29, "byte5", 2);
+    log_.add_with_args(shared::fn::set_plate_column_view2, "view2", 2);
+    log_.add_with_args(fn::set_motion_offset_from_start, "offset", 3);
+    slot_sides(1, 0);
+    number(13); // plate 13: slot 2 of the side in display slot 1 (side 0)
+    put_u8(s34::ram::prematch_setting_a.addr + 1, 1);
+    struct column_case {
+        uint8_t setting;
+        const char* form;
+        int32_t offset;
+    };
+    const column_case cases[] = {{0, "byte4", 0}, {1, "byte5", 0}, {2, "view2", -24}};
+    for (const column_case& c : cases) {
+        put_u8(s34::ram::prematch_setting_a.addr, c.setting);
+        EXPECT_EQ(script(s34::fn::plate_column_a),
+                  (std::vector<std::string>{s(c.form, {int32_t(motion)}), "offset(" + std::to_string(int32_t(motion)) +
+                                                                                  "," + std::to_string(c.offset) + ",0)"}))
+            << "setting " << int(c.setting);
+    }
 }
 
 TEST_F(PrematchMenuSprites, PlateColumnBChangesOnlyOnTheSettingButtonsFlag) {

@@ -301,7 +301,7 @@ void submit_kind_cue_lists(uint8_t* rdram, recomp_context* ctx) {
             const uint32_t cue = r.call(fn::get_player_name_cue, figure) & 0xFFFFu;
             r.call(fn::submit_cue_id_if_allowed, cue);
         }
-        r.call(fn::submit_cue_id, uint32_t{list_closing_cue});
+        r.call(fn::queue_cue_pause, uint32_t{list_closing_cue});
     }
 }
 

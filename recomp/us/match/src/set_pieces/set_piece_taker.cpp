@@ -245,8 +245,8 @@ void whistle_for_set_piece(const routine& r, const match_figure& t) {
 void start_kick(const routine& r, const match_figure& t, bool human) {
     const match_ball b = ball(r);
     b.flags_b() |= ball_b_kick_started;
-    r.call(fn::clear_hud_restart_items);
-    r.call(fn::set_hud_flag_after_kick);
+    r.call(fn::hide_help_banner);
+    r.call(fn::reset_replay_control_keep_recording);
     flags_b(r) &= ~flags_b_hud_shown;
     flags_a(r) |= flags_a_kick_started;
     const control_record c = control_of(r, t);
@@ -329,7 +329,7 @@ void prepare(const routine& r, const match_figure& t) {
 }
 
 void turn_to_kick(const routine& r, const match_figure& t) {
-    if (r.call(fn::turn_facing_opposite_reference, t.addr()) == 0) {
+    if (r.call(fn::turn_facing_towards_ball_bearing, t.addr()) == 0) {
         return;
     }
     t.kick_power() = 0;

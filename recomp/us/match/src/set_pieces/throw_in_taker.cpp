@@ -43,7 +43,8 @@ constexpr float run_up_top = 1.0f;
 constexpr float last_step_speed = 0.2f;
 constexpr float off_pitch_x = 354.0f;
 constexpr float far_receiver = 80.0f;
-constexpr float receiver_lead = 30.0f;
+// The thrower aims where the receiver will be this many frames on.
+constexpr uint32_t receiver_lead_frames = 30;
 constexpr uint16_t power_limit = 12;
 constexpr int16_t deep_ball = 250;
 
@@ -159,7 +160,7 @@ void change_throw_in_taker(const routine& r, const match_figure& t) {
         team.ball_forward_z() < deep_ball ? std::span<const search>(near_searches) : std::span<const search>(deep_searches);
     uint32_t found = 0;
     for (const search& s : searches) {
-        found = r.call(s.by_mask ? fn::find_team_player_by_role_mask : fn::find_team_player_by_role, team.addr(),
+        found = r.call(s.by_mask ? fn::find_nearest_player_with_role : fn::find_player_nearest_ball_x, team.addr(),
                        s.roles, s.options);
         if (found != 0) {
             break;
@@ -170,7 +171,7 @@ void change_throw_in_taker(const routine& r, const match_figure& t) {
     }
     r.call(fn::set_player_action_record, found, ram::throw_in_taker_record);
     match_state(r).taker() = found;
-    r.call(fn::assign_restart_helpers, team.addr());
+    r.call(fn::choose_throw_in_options, team.addr());
 }
 
 void set_up(const routine& r, const match_figure& t) {
@@ -195,8 +196,8 @@ void set_up(const routine& r, const match_figure& t) {
 
 // The type a controller chose: thrown from the spot, or the long throw's step-back.
 void choose_throw(const routine& r, const match_figure& t, uint16_t record) {
-    r.call(fn::clear_hud_restart_items);
-    r.call(fn::set_hud_flag_after_kick);
+    r.call(fn::hide_help_banner);
+    r.call(fn::reset_replay_control_keep_recording);
     t.button_events() &= throw_requests;
     flags_a(r) |= flags_a_kick_started;
     field(r, t, chooser) = static_cast<int16_t>(record);
@@ -268,7 +269,7 @@ void throw_from_spot(const routine& r, const match_figure& t) {
     if (event != release_event) {
         const recomp::StackFrame local(r.ctx(), 8);
         const match_figure receiver = driven_by(r, control_at(r, uint32_t(field(r, t, chooser).get())));
-        r.call(fn::get_angle_to_point_ahead_of_figure, t.addr(), receiver.addr(), receiver_lead, local.addr());
+        r.call(fn::get_bearing_to_moved_figure, t.addr(), receiver.addr(), receiver_lead_frames, local.addr());
         turn_with_side_rule(r, t, r.span<float>(local.addr(), 1)[0], turn_pi_15);
     } else {
         release(r, t);

@@ -113,10 +113,10 @@ void cue_score_state(const routine& r, const shootout_state& s) {
     const uint16_t first = s.side(0).goals(), second = s.side(1).goals();
     if (ram::control_layout(r.rdram()) < 4 && first < second) {
         cue(r, cue_id::score_behind);
-        r.call(fn::submit_random_cue_from_table_b, 1u);
+        r.call(fn::submit_team_cue_b, 1u);
     } else {
         cue(r, cue_id::score_level_or_ahead);
-        r.call(fn::submit_random_cue_from_table_b, second >= first ? 1u : 0u);
+        r.call(fn::submit_team_cue_b, second >= first ? 1u : 0u);
     }
 }
 
@@ -183,7 +183,7 @@ void cue_kick_outcome(uint8_t* rdram, recomp_context* ctx) {
     }
     const bool crowd_bit = (side_team(r, kicking).match_word() & attacking_crowd_bit) != 0;
     if (scored) {
-        r.call(fn::submit_cue_id, closing);
+        r.call(fn::queue_cue_pause, closing);
         is_pressure_kick(r, s);
         if (!decided) {
             r.call(fn::request_cue_if_allowed, ram::goal_cue_record);
@@ -200,7 +200,7 @@ void cue_kick_outcome(uint8_t* rdram, recomp_context* ctx) {
         } else {
             const bool frame = (ball_flags & (shootout_ball::hit_post | shootout_ball::hit_bar)) != 0;
             const uint32_t miss = frame ? cue_id::frame_hit : r.at(ram::miss_cues_by_ball_side, classify_ball_side(s)).get();
-            r.call(fn::submit_cue_pair, miss, closing);
+            r.call(fn::queue_pause_then_cue, miss, closing);
         }
         if (!decided) {
             if (saved) {

@@ -281,7 +281,7 @@ void plate_column_a(uint8_t* rdram, recomp_context* ctx) {
         if (setting == 0) {
             t.r.call(shared::fn::show_packed_slot_badge28, t.s.addr(), motion);
         } else if (setting == 1) {
-            t.r.call(shared::fn::set_plate_column_byte5, t.s.addr(), motion);
+            t.r.call(shared::fn::show_packed_slot_badge29, t.s.addr(), motion);
         } else if (setting == 2) {
             t.r.call(shared::fn::set_plate_column_view2, t.s.addr(), motion);
         }

@@ -32,7 +32,7 @@ protected:
             {fn::set_model_flag_0x10, "mirror", 1},
             {fn::update_object_model_transform, "model", 1},
             {fn::submit_cue_id_if_allowed, "cue", 1},
-            {fn::submit_cue_id, "closing", 1},
+            {fn::queue_cue_pause, "closing", 1},
             {fn::set_player_action_record, "record", 2},
             {fn::pick_cycled_id_by_distance, "pick", 1},
         });

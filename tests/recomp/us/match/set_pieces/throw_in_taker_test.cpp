@@ -44,14 +44,14 @@ protected:
             {fn::set_animation_past_header, "anim_past", 2},
             {fn::request_mode_dependent_sound, "whistle", 1},
             {fn::switch_restart_view, "view", 0},
-            {fn::clear_hud_restart_items, "hud_clear", 0},
-            {fn::set_hud_flag_after_kick, "hud_flag", 0},
-            {fn::get_angle_to_point_ahead_of_figure, "ahead", 2},
+            {fn::hide_help_banner, "hud_clear", 0},
+            {fn::reset_replay_control_keep_recording, "hud_flag", 0},
+            {fn::get_bearing_to_moved_figure, "ahead", 3},
             {fn::release_throw_in, "release", 4},
-            {fn::find_team_player_by_role, "by_role", 3},
-            {fn::find_team_player_by_role_mask, "by_mask", 3},
+            {fn::find_player_nearest_ball_x, "by_role", 3},
+            {fn::find_nearest_player_with_role, "by_mask", 3},
             {fn::set_player_action_record, "record", 2},
-            {fn::assign_restart_helpers, "helpers", 1},
+            {fn::choose_throw_in_options, "helpers", 1},
         });
     }
     us::control_record chooser() const { return {rdram, match.control(chooser_record), "test"}; }
@@ -142,6 +142,7 @@ TEST_F(ThrowInTaker, WithoutInputTheThrowIsChosenAfterTheWaitAndTheDelay) {
         uint16_t type;
     };
     human = 0;
+    calls.names[receiver.addr()] = "R";
     for (const auto_case& c : {auto_case{0x80 | chooser_record, 0, 0, 79.9f, 149 + 30, 4},
                                {0x80 | chooser_record, 0, 30, 80.0f, 149 + 60, 1},
                                {chooser_record, 1, 12, 10.0f, 149 + 42, 4}}) {
@@ -157,6 +158,11 @@ TEST_F(ThrowInTaker, WithoutInputTheThrowIsChosenAfterTheWaitAndTheDelay) {
         EXPECT_EQ(take(), (std::vector<std::string>{"anim 232"}));
         EXPECT_EQ(static_cast<int16_t>(u16(f.addr() + 0xCE)), int16_t{chooser_record});
         EXPECT_NE(u32(0x801A6D94) & 0x2, 0u);
+        // Until the release the thrower turns to where the receiver will be 30 frames on.
+        calls.lines.clear();
+        frame(thrower_handler, 0);
+        EXPECT_EQ(named("ahead"), (std::vector<std::string>{"ahead T R 30"}));
+        take();
     }
     put_u8(team_automatic + match.side(0).side_index(), 0);
 }

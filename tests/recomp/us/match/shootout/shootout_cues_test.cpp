@@ -35,14 +35,14 @@ protected:
         const us::section_row& cues = us::section(52);
         recomp::load_overlays(cues.rom_start, static_cast<int32_t>(cues.vram), cues.rom_end - cues.rom_start);
         logged(fn::submit_cue_id_if_allowed, "cue", 1);
-        logged(fn::submit_cue_id, "direct", 1);
-        logged(fn::submit_cue_pair, "pair", 2);
+        logged(fn::queue_cue_pause, "direct", 1);
+        logged(fn::queue_pause_then_cue, "pair", 2);
         stubs.emplace_back(fn::request_cue_if_allowed, [this](uint8_t*, recomp_context* ctx) {
             char line[32];
             std::snprintf(line, sizeof line, "record %08X", static_cast<uint32_t>(ctx->r4));
             log.note(line);
         });
-        logged(fn::submit_random_cue_from_table_b, "table", 1);
+        logged(fn::submit_team_cue_b, "table", 1);
         logged(fn::request_mode_dependent_sound, "sound", 2);
         logged(fn::set_rumble, "rumble", 3);
         stubs.emplace_back(fn::get_player_name_cue, [this](uint8_t*, recomp_context* ctx) {

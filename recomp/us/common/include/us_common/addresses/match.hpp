@@ -2229,7 +2229,6 @@ US_FN(start_section_57_scene, 0x8027479C);
 US_FN(create_deferred_scene_objects, 0x802A968C);
 US_FN(reset_2d_layers_and_queue_lists, 0x802B6720);
 US_FN(step_match_scene_transition, 0x802B67C8);
-US_FN(setup_match_frame_state_alt, 0xC0830000);
 US_FN(run_paged_screen, 0x801EDB68);
 US_FN(run_walk_around_scene, 0xC0830030);
 US_FN(run_mode_title_screen, 0xC0830040);
@@ -3211,10 +3210,7 @@ US_FN(pulse_aim_marker, 0x802763F0);
 // The cues' controller rumble, which the kick's and the goalkeeper's sections call, without a
 // game address of its own.
 US_FN(rumble_controller_if_human, 0xC0520000);
-// The match logic's cue and result-view services the shoot-out's cues reach by name.
-US_FN(submit_cue_id, 0xC0490100);
-US_FN(submit_cue_pair, 0xC0490110);
-US_FN(submit_random_cue_from_table_b, 0xC0490120);
+// The match logic's result view that the shoot-out's cues reach by name.
 US_FN(choose_shootout_result_view, 0xC0490130);
 // The controls' helpers that the goalkeeper's section calls, without a game address of their own.
 US_FN(clear_actor_input, 0xC0530000);
@@ -4502,14 +4498,7 @@ US_FN(step_cycled_animation_action, 0xC0500170);
 US_FN(empty_figure_handler_a, 0xC0500180);
 US_FN(empty_figure_handler_b, 0xC0500190);
 US_FN(submit_kind_cue_lists, 0xC05001A0);
-US_FN(turn_facing_opposite_reference, 0xC0500800);
-US_FN(clear_hud_restart_items, 0xC0500810);
-US_FN(set_hud_flag_after_kick, 0xC0500820);
-US_FN(get_angle_to_point_ahead_of_figure, 0xC0500830);
 US_FN(release_throw_in, 0xC0500840);
-US_FN(find_team_player_by_role, 0xC0500850);
-US_FN(find_team_player_by_role_mask, 0xC0500860);
-US_FN(assign_restart_helpers, 0xC0500870);
 } // namespace us::match::fn
 namespace us::match::ram {
 // Set once the whistle of the current set piece was handled.
