@@ -13,6 +13,7 @@
 #include "librecomp/sections.hpp"
 #include "recomp_us/release_a.hpp"
 #include "us_common/addresses/engine.hpp"
+#include "us_common/addresses/gfx2d.hpp"
 #include "us_common/addresses/match.hpp"
 #include "us_common/addresses/scene3d.hpp"
 #include "us_common/match.hpp"
@@ -65,7 +66,7 @@ struct MatchStepSetup {
               fn::update_object_model_transform, fn::resolve_body_contact, fn::dispatch_action_setup,
               fn::count_down_condition_timers, fn::detect_figure_contacts, fn::keep_figures_in_bounds,
               fn::update_receiver_marker, fn::find_ball_contact_entry, fn::find_loose_ball_receiver, fn::contain_ball_at_goal_frame,
-              fn::init_figure_motion_from_ratings, fn::update_ball_landing_point, fn::step_palette_animation,
+              fn::init_figure_motion_from_ratings, fn::update_ball_landing_point, us::gfx2d::fn::cycle_marker_palettes,
               fn::update_officials, fn::run_scene_figures}) {
             const bool live = positioning && (f.vram == fn::update_team_positioning.addr.vram ||
                                               f.vram == fn::order_team_players_by_position.addr.vram);
