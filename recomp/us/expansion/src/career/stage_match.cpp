@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "section_data.hpp"
+#include "stage_career.hpp"
 #include "us_common/addresses/engine.hpp"
 #include "us_common/addresses/expansion.hpp"
 #include "us_common/addresses/frontend.hpp"
@@ -16,6 +17,8 @@
 #include "us_common/created_player.hpp"
 #include "us_common/routine.hpp"
 #include "us_common/teams.hpp"
+#include "us_expansion/career_records.hpp"
+#include "us_expansion/career_week.hpp"
 #include "us_expansion/routines.hpp"
 
 namespace us::expansion {
@@ -23,19 +26,10 @@ namespace {
 
 constexpr uint32_t stage_match_section = 63;
 
-// Fields of the career record read here.
-constexpr uint32_t team_offset = 0x030, setting_value_offset = 0x032, choices_offset = 0x0E4;
-constexpr uint32_t month_offset = 0x1BE, stage_kind_offset = 0x446, stage_offset = 0x448;
-
-int16_t career_s16(const routine& r, uint32_t offset) {
-    return r.span<int16_t>(created_player_record_addr + offset, 1)[0];
-}
-int16_t stage(const routine& r) { return career_s16(r, stage_offset); }
-int16_t stage_kind(const routine& r) { return career_s16(r, stage_kind_offset); }
+int16_t stage(const routine& r) { return stage_career(r).stage(); }
+int16_t stage_kind(const routine& r) { return stage_career(r).stage_kind(); }
 // The career's choice for a stage kind k (0..16); its low byte is what the match uses.
-uint8_t choice_low_byte(const routine& r, int32_t k) {
-    return static_cast<uint8_t>(career_s16(r, static_cast<uint32_t>(choices_offset + 2 * k)) & 0xFF);
-}
+uint8_t choice_low_byte(const routine& r, int32_t k) { return stage_career(r).choice_byte(static_cast<uint32_t>(k)); }
 uint8_t team_of_choice(const routine& r, uint8_t choice) {
     return r.call<uint8_t>(fn::func_80417F28_ovl_519050, uint32_t{choice});
 }
@@ -138,8 +132,8 @@ void set_match_conditions(uint8_t* rdram, recomp_context* ctx) {
     scene3d::ram::match_variant(rdram) = 0;
     engine::ram::match_length_setting(rdram) = 1;
     frontend::ram::official_style(rdram) = static_cast<uint8_t>(nibble(w, 16));
-    const int64_t entry = int64_t{ram::climate_row_entries} * career_s16(r, month_offset) +
-                          static_cast<uint16_t>(career_s16(r, team_offset));
+    const int64_t entry = int64_t{ram::climate_row_entries} * career_record(r).month() +
+                          static_cast<uint16_t>(career_week(r).team());
     scene3d::ram::setting_value(rdram) = climate_entry<int16_t>(r, ram::climate_values, entry);
     match::ram::second_condition(rdram) = climate_entry<int8_t>(r, ram::climate_bytes, entry);
     r.call(gfx2d::fn::decide_parameter_set_flag);
@@ -171,10 +165,10 @@ void condition_setting_code(uint8_t* rdram, recomp_context* ctx) {
     const uint32_t n = nibble(r.arg<uint32_t>(), 12);
     int8_t code = no_setting;
     if (n == 1) {
-        const uint8_t team = team_of_choice(r, static_cast<uint8_t>(career_s16(r, team_offset) & 0xFF));
+        const uint8_t team = team_of_choice(r, static_cast<uint8_t>(career_week(r).team() & 0xFF));
         code = r.span<int8_t>(frontend::ram::team_venues + team, 1)[0];
     } else if (n == 2 || n == 3) {
-        const uint16_t v = static_cast<uint16_t>(career_s16(r, setting_value_offset));
+        const uint16_t v = static_cast<uint16_t>(career_record(r).choice_class());
         code = v < 4 ? setting_codes[n - 2][v] : no_setting;
     }
     r.ret(int32_t{code});
