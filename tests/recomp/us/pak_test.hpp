@@ -16,9 +16,11 @@
 
 namespace us_test {
 
-class PakTest : public GameTest {
+// On any fixture derived from GameTest (`PakTest` is the plain one).
+template <typename Base>
+class PakTestOn : public Base {
 protected:
-    explicit PakTest(int64_t paks = 1) : pak_count_(paks) {
+    explicit PakTestOn(int64_t paks = 1) : pak_count_(paks) {
         reopen();
         vlm::install_pak_hooks();
         query_.does([this](uint8_t* rdram, recomp_context* ctx) {
@@ -31,7 +33,7 @@ protected:
             }
         });
     }
-    ~PakTest() override {
+    ~PakTestOn() override {
         for (recomp::GameHook h : {recomp::GameHook::pak_status, recomp::GameHook::pak_read_block,
                                    recomp::GameHook::pak_write_block, recomp::GameHook::pak_plug_mask,
                                    recomp::GameHook::pak_flush}) {
@@ -76,12 +78,12 @@ protected:
 
     // A note descriptor: game code +4, company +8, extension +0x0A, name +0x0E.
     void put_desc(uint32_t at, uint16_t company, uint32_t game, std::string name, uint8_t extension = 0) {
-        fill_rdram(at, 0, 0x20);
-        put_u32(at + 4, game);
-        put_u16(at + 8, company);
-        put_u8(at + 0x0A, extension);
+        this->fill_rdram(at, 0, 0x20);
+        this->put_u32(at + 4, game);
+        this->put_u16(at + 8, company);
+        this->put_u8(at + 0x0A, extension);
         name.resize(16, '\0');
-        put_bytes(at + 0x0E, name);
+        this->put_bytes(at + 0x0E, name);
     }
 
     static uint32_t handle(uint32_t port) { return us::kernel::ram::pak_handles + us::kernel::ram::pak_handle_size * port; }
@@ -92,6 +94,11 @@ protected:
 private:
     int64_t pak_count_;
     support::RoutineStub query_{us::kernel::fn::query_controller_status};
+};
+
+class PakTest : public PakTestOn<GameTest> {
+protected:
+    using PakTestOn::PakTestOn;
 };
 
 } // namespace us_test
