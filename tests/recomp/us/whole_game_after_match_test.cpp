@@ -177,6 +177,11 @@ TEST_F(AfterAFriendly, TheResultScreenShowsTheScoreAndTheSaveToThePakReadsBack) 
         EXPECT_EQ(e.bytes == 1 ? u8(result_table + e.offset) : result_u16(e.offset), e.value) << e.what;
     }
     EXPECT_EQ(u16(s31::ram::result_goal_count.addr), 3);
+    // One emblem object per display side.
+    const uint32_t emblem0 = u32(s31::ram::result_emblem_objects.addr), emblem1 = u32(s31::ram::result_emblem_objects.addr + 4);
+    EXPECT_NE(emblem0, 0u);
+    EXPECT_NE(emblem1, 0u);
+    EXPECT_NE(emblem0, emblem1);
     // The final score went into the second half's column of the score table.
     EXPECT_EQ(u16(am::score_table + 2), 2);
     EXPECT_EQ(u16(am::score_table + 10 + 2), 1);
