@@ -140,23 +140,22 @@ Address address(const Operand& o) { return Address{number(o.reg), number(o.index
 
 bool fits_i8(int64_t v) { return v >= INT8_MIN && v <= INT8_MAX; }
 
-// One instruction's bytes.
+// A cursor writing one instruction into the code buffer, which has room for the longest.
 struct Insn {
-    uint8_t bytes[16];
-    uint8_t size = 0;
+    uint8_t* p;
 
-    void put(uint8_t b) { bytes[size++] = b; }
+    void put(uint8_t b) { *p++ = b; }
     void put16(uint16_t v) {
-        std::memcpy(bytes + size, &v, 2);
-        size += 2;
+        std::memcpy(p, &v, 2);
+        p += 2;
     }
     void put32(uint32_t v) {
-        std::memcpy(bytes + size, &v, 4);
-        size += 4;
+        std::memcpy(p, &v, 4);
+        p += 4;
     }
     void put64(uint64_t v) {
-        std::memcpy(bytes + size, &v, 8);
-        size += 8;
+        std::memcpy(p, &v, 8);
+        p += 8;
     }
     // An immediate of the operand size, at most 32 bits.
     void put_imm(uint32_t operand_size, int64_t v) {
@@ -191,7 +190,7 @@ struct Insn {
         put(uint8_t(0xC0 | (reg & 7) << 3 | (rm & 7)));
     }
 
-    void mem_form(uint32_t operand_size, uint16_t op, uint8_t reg, const Address& m, bool byte_reg = false) {
+    void mem_form(uint32_t operand_size, uint16_t op, uint8_t reg, Address m, bool byte_reg = false) {
         prefixes(operand_size, reg, m.has_index ? m.index : 0, m.base, byte_reg);
         opcode(op);
         uint8_t base = m.base & 7;
@@ -257,26 +256,27 @@ struct Compiler::Impl {
         code.init(asmjit::Environment::host());
         code.setErrorHandler(&handler);
         code.attach(&a);
-        pending.reserve(4096);
     }
 
     bool failed = false;
     FailureHandler handler;
     asmjit::CodeHolder code;
     x::Assembler a;
-    std::vector<uint8_t> pending; // directly encoded bytes not yet handed to the assembler
+    // Directly encoded bytes not yet handed to the assembler, with room for one more instruction.
+    std::vector<uint8_t> pending = std::vector<uint8_t>(4096);
+    size_t pending_size = 0;
     std::unique_ptr<Code::SlotArena> slots = std::make_unique<Code::SlotArena>();
     std::vector<size_t> patches;                      // every emitted placeholder
     std::unordered_map<size_t, size_t> patch_targets; // placeholder -> label offset
     int saveds = 0;
     bool padded = false;
 
-    size_t offset() const { return a.offset() + pending.size(); }
+    size_t offset() const { return a.offset() + pending_size; }
 
     void flush() {
-        if (!pending.empty()) {
-            a.embed(pending.data(), pending.size());
-            pending.clear();
+        if (pending_size != 0) {
+            a.embed(pending.data(), pending_size);
+            pending_size = 0;
         }
     }
     // The assembler, behind every byte encoded so far.
@@ -285,27 +285,38 @@ struct Compiler::Impl {
         return a;
     }
 
-    void emit(const Insn& i) { pending.insert(pending.end(), i.bytes, i.bytes + i.size); }
+    static constexpr size_t kLongestInstruction = 16;
+    Insn begin() {
+        if (pending.size() - pending_size < kLongestInstruction)
+            pending.resize(pending.size() * 2);
+        return Insn{pending.data() + pending_size};
+    }
+    void emit(const Insn& i) { pending_size = size_t(i.p - pending.data()); }
+    void emit_byte(uint8_t b) {
+        Insn i = begin();
+        i.put(b);
+        emit(i);
+    }
 
     void reg_form(uint32_t size, uint16_t op, uint8_t reg, uint8_t rm, bool byte_reg = false) {
-        Insn i;
+        Insn i = begin();
         i.reg_form(size, op, reg, rm, byte_reg);
         emit(i);
     }
-    void mem_form(uint32_t size, uint16_t op, uint8_t reg, const Address& m, bool byte_reg = false) {
-        Insn i;
+    void mem_form(uint32_t size, uint16_t op, uint8_t reg, Address m, bool byte_reg = false) {
+        Insn i = begin();
         i.mem_form(size, op, reg, m, byte_reg);
         emit(i);
     }
 
     void mov_rr(uint32_t size, uint8_t dst, uint8_t src) { reg_form(size, 0x89, src, dst); }
-    void mov_rm(uint32_t size, uint8_t dst, const Address& m) { mem_form(size, 0x8B, dst, m); }
-    void mov_mr(uint32_t size, const Address& m, uint8_t src) {
+    void mov_rm(uint32_t size, uint8_t dst, Address m) { mem_form(size, 0x8B, dst, m); }
+    void mov_mr(uint32_t size, Address m, uint8_t src) {
         mem_form(size, size == 1 ? 0x88 : 0x89, src, m, size == 1 && needs_rex_for_byte(src));
     }
     // The shortest form: a sign-extended 32-bit immediate, else all 64 bits.
     void mov_ri(uint8_t dst, int64_t v) {
-        Insn i;
+        Insn i = begin();
         if (fits_i32(v)) {
             i.reg_form(8, 0xC7, 0, dst);
             i.put32(uint32_t(v));
@@ -316,8 +327,8 @@ struct Compiler::Impl {
         }
         emit(i);
     }
-    void mov_mi(uint32_t size, const Address& m, int64_t v) {
-        Insn i;
+    void mov_mi(uint32_t size, Address m, int64_t v) {
+        Insn i = begin();
         i.mem_form(size, size == 1 ? 0xC6 : 0xC7, 0, m);
         i.put_imm(size, v);
         emit(i);
@@ -332,23 +343,23 @@ struct Compiler::Impl {
         else
             reg_form(8, from == 1 ? 0x0FBE : 0x0FBF, dst, src, from == 1 && needs_rex_for_byte(src));
     }
-    void movzx_rm(uint8_t dst, const Address& m, uint32_t from) { mem_form(4, from == 1 ? 0x0FB6 : 0x0FB7, dst, m); }
-    void movsx_rm(uint8_t dst, const Address& m, uint32_t from) {
+    void movzx_rm(uint8_t dst, Address m, uint32_t from) { mem_form(4, from == 1 ? 0x0FB6 : 0x0FB7, dst, m); }
+    void movsx_rm(uint8_t dst, Address m, uint32_t from) {
         mem_form(8, from == 4 ? 0x63 : from == 1 ? 0x0FBE : 0x0FBF, dst, m);
     }
 
     void alu_rr(uint32_t size, Alu op, uint8_t dst, uint8_t src) {
         reg_form(size, uint16_t(static_cast<uint8_t>(op) << 3 | 1), src, dst);
     }
-    void alu_rm(uint32_t size, Alu op, uint8_t dst, const Address& m) {
+    void alu_rm(uint32_t size, Alu op, uint8_t dst, Address m) {
         mem_form(size, uint16_t(static_cast<uint8_t>(op) << 3 | 3), dst, m);
     }
-    void alu_mr(uint32_t size, Alu op, const Address& m, uint8_t src) {
+    void alu_mr(uint32_t size, Alu op, Address m, uint8_t src) {
         mem_form(size, uint16_t(static_cast<uint8_t>(op) << 3 | 1), src, m);
     }
     // An 8-bit immediate when it fits, the accumulator's short form, else a 32-bit one.
     void alu_ri(uint32_t size, Alu op, uint8_t dst, int64_t v) {
-        Insn i;
+        Insn i = begin();
         uint8_t ext = static_cast<uint8_t>(op);
         if (fits_i8(v)) {
             i.reg_form(size, 0x83, ext, dst);
@@ -363,8 +374,8 @@ struct Compiler::Impl {
         }
         emit(i);
     }
-    void alu_mi(uint32_t size, Alu op, const Address& m, int64_t v) {
-        Insn i;
+    void alu_mi(uint32_t size, Alu op, Address m, int64_t v) {
+        Insn i = begin();
         bool short_imm = fits_i8(v);
         i.mem_form(size, short_imm ? 0x83 : 0x81, static_cast<uint8_t>(op), m);
         short_imm ? i.put(uint8_t(v)) : i.put32(uint32_t(v));
@@ -382,7 +393,7 @@ struct Compiler::Impl {
     }
 
     void shift_ri(uint32_t size, Shift op, uint8_t dst, int64_t count) {
-        Insn i;
+        Insn i = begin();
         if (count == 1) {
             i.reg_form(size, 0xD1, static_cast<uint8_t>(op), dst);
         } else {
@@ -393,20 +404,21 @@ struct Compiler::Impl {
     }
     void shift_cl(uint32_t size, Shift op, uint8_t dst) { reg_form(size, 0xD3, static_cast<uint8_t>(op), dst); }
 
-    void push(uint8_t r) {
+    // push (0x50) or pop (0x58) of a register.
+    void stack_op(uint8_t op, uint8_t r) {
+        Insn i = begin();
         if (r >= 8)
-            pending.push_back(0x41);
-        pending.push_back(uint8_t(0x50 | (r & 7)));
-    }
-    void pop(uint8_t r) {
-        if (r >= 8)
-            pending.push_back(0x41);
-        pending.push_back(uint8_t(0x58 | (r & 7)));
+            i.put(0x41);
+        i.put(uint8_t(op | (r & 7)));
+        emit(i);
     }
 
     Jump placeholder(std::initializer_list<uint8_t> opcode) {
-        pending.insert(pending.end(), opcode.begin(), opcode.end());
-        pending.insert(pending.end(), 4, 0);
+        Insn i = begin();
+        for (uint8_t b : opcode)
+            i.put(b);
+        i.put32(0);
+        emit(i);
         Jump jump{offset() - 4};
         patches.push_back(jump.patch);
         return jump;
@@ -552,7 +564,7 @@ struct Compiler::Impl {
         if (padded)
             alu_ri(8, Alu::Add, kRspNumber, 8);
         for (int i = saveds - 1; i >= 0; --i)
-            pop(number(Reg(static_cast<uint8_t>(Reg::S0) + i)));
+            stack_op(0x58, number(Reg(static_cast<uint8_t>(Reg::S0) + i)));
     }
 };
 
@@ -570,7 +582,7 @@ void Compiler::enter(std::initializer_list<ArgType> args, int, int saveds) {
         return;
     }
     for (int i = 0; i < saveds; ++i)
-        s.push(number(Reg(static_cast<uint8_t>(Reg::S0) + i)));
+        s.stack_op(0x50, number(Reg(static_cast<uint8_t>(Reg::S0) + i)));
     // The return address and the pushes must leave the stack 16-byte aligned at every call.
     s.saveds = saveds;
     s.padded = saveds % 2 == 0;
@@ -582,7 +594,7 @@ void Compiler::enter(std::initializer_list<ArgType> args, int, int saveds) {
 
 void Compiler::ret() {
     impl_->epilogue();
-    impl_->pending.push_back(0xC3);
+    impl_->emit_byte(0xC3);
 }
 
 Label Compiler::label() { return Label{impl_->offset()}; }
