@@ -3,6 +3,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <unordered_map>
 
@@ -262,36 +263,66 @@ struct Compiler::Impl {
     FailureHandler handler;
     asmjit::CodeHolder code;
     x::Assembler a;
-    // Directly encoded bytes not yet handed to the assembler, with room for one more instruction.
-    std::vector<uint8_t> pending = std::vector<uint8_t>(4096);
-    size_t pending_size = 0;
+    // The code so far. The assembler writes an instruction into its own buffer, and its bytes
+    // move here before the next is encoded directly (none of them refers to a label or an address
+    // of its own, so they stand anywhere unchanged).
+    std::unique_ptr<uint8_t[]> bytes = std::make_unique_for_overwrite<uint8_t[]>(kInitialCapacity);
+    size_t capacity = kInitialCapacity;
+    uint8_t* cursor = bytes.get();                                // where the next byte goes
+    uint8_t* limit = bytes.get() + capacity - kLongestInstruction; // the last room for an instruction
+    bool assembled = false;                                       // the assembler holds bytes
     std::unique_ptr<Code::SlotArena> slots = std::make_unique<Code::SlotArena>();
     std::vector<size_t> patches;                      // every emitted placeholder
     std::unordered_map<size_t, size_t> patch_targets; // placeholder -> label offset
     int saveds = 0;
     bool padded = false;
 
-    size_t offset() const { return a.offset() + pending_size; }
+    static constexpr size_t kInitialCapacity = 64 * 1024;
+    static constexpr size_t kLongestInstruction = 16;
 
-    void flush() {
-        if (pending_size != 0) {
-            a.embed(pending.data(), pending_size);
-            pending_size = 0;
-        }
+    size_t used() const { return size_t(cursor - bytes.get()); }
+
+    // Room for `more` bytes and then one more instruction.
+    [[gnu::noinline]] void reserve(size_t more) {
+        size_t n = used();
+        if (capacity - n >= more + kLongestInstruction)
+            return;
+        size_t grown = std::max(capacity * 2, n + more + kLongestInstruction);
+        std::unique_ptr<uint8_t[]> larger = std::make_unique_for_overwrite<uint8_t[]>(grown);
+        std::memcpy(larger.get(), bytes.get(), n);
+        bytes = std::move(larger);
+        capacity = grown;
+        cursor = bytes.get() + n;
+        limit = bytes.get() + capacity - kLongestInstruction;
     }
-    // The assembler, behind every byte encoded so far.
+    // Moves what the assembler wrote behind the code so far.
+    [[gnu::noinline]] void drain() {
+        size_t n = a.offset();
+        reserve(n);
+        std::memcpy(cursor, a.bufferData(), n);
+        cursor += n;
+        a.setOffset(0);
+        assembled = false;
+    }
+    size_t offset() {
+        if (assembled)
+            drain();
+        return used();
+    }
+    // The assembler, for the forms not encoded here.
     x::Assembler& as() {
-        flush();
+        assembled = true;
         return a;
     }
 
-    static constexpr size_t kLongestInstruction = 16;
     Insn begin() {
-        if (pending.size() - pending_size < kLongestInstruction)
-            pending.resize(pending.size() * 2);
-        return Insn{pending.data() + pending_size};
+        if (assembled)
+            drain();
+        if (cursor > limit)
+            reserve(0);
+        return Insn{cursor};
     }
-    void emit(const Insn& i) { pending_size = size_t(i.p - pending.data()); }
+    void emit(const Insn& i) { cursor = i.p; }
     void emit_byte(uint8_t b) {
         Insn i = begin();
         i.put(b);
@@ -950,14 +981,11 @@ std::unique_ptr<Code> Compiler::generate() {
     Impl& s = *impl_;
     if (s.failed)
         return nullptr;
-    s.flush();
+    s.offset();
     for (size_t patch : s.patches)
         if (!s.patch_targets.count(patch))
             return nullptr;
-    asmjit::CodeHolder& code = s.code;
-    if (code.flatten() != asmjit::kErrorOk || code.resolveUnresolvedLinks() != asmjit::kErrorOk)
-        return nullptr;
-    size_t code_size = code.codeSize();
+    size_t code_size = s.used();
     size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
     size_t size = (code_size + page - 1) / page * page;
     if (size == 0)
@@ -965,16 +993,12 @@ std::unique_ptr<Code> Compiler::generate() {
     void* base = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (base == MAP_FAILED)
         return nullptr;
-    bool ok = code.relocateToBase(reinterpret_cast<uint64_t>(base)) == asmjit::kErrorOk &&
-              code.copyFlattenedData(base, size, asmjit::CopySectionFlags::kPadTargetBuffer) == asmjit::kErrorOk;
-    if (ok) {
-        for (const auto& [patch, target] : s.patch_targets) {
-            int32_t disp = static_cast<int32_t>(int64_t(target) - int64_t(patch + 4));
-            std::memcpy(static_cast<uint8_t*>(base) + patch, &disp, 4);
-        }
-        ok = mprotect(base, size, PROT_READ | PROT_EXEC) == 0;
+    std::memcpy(base, s.bytes.get(), code_size);
+    for (const auto& [patch, target] : s.patch_targets) {
+        int32_t disp = static_cast<int32_t>(int64_t(target) - int64_t(patch + 4));
+        std::memcpy(static_cast<uint8_t*>(base) + patch, &disp, 4);
     }
-    if (!ok) {
+    if (mprotect(base, size, PROT_READ | PROT_EXEC) != 0) {
         munmap(base, size);
         return nullptr;
     }
