@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <unordered_map>
 
 #include <asmjit/x86.h>
 
@@ -272,8 +271,10 @@ struct Compiler::Impl {
     uint8_t* limit = bytes.get() + capacity - kLongestInstruction; // the last room for an instruction
     bool assembled = false;                                       // the assembler holds bytes
     std::unique_ptr<Code::SlotArena> slots = std::make_unique<Code::SlotArena>();
-    std::vector<size_t> patches;                      // every emitted placeholder
-    std::unordered_map<size_t, size_t> patch_targets; // placeholder -> label offset
+    // Every emitted placeholder in code order, and the label offset each is bound to.
+    static constexpr size_t kUnbound = SIZE_MAX;
+    std::vector<size_t> patches;
+    std::vector<size_t> patch_targets;
     int saveds = 0;
     bool padded = false;
 
@@ -452,6 +453,7 @@ struct Compiler::Impl {
         emit(i);
         Jump jump{offset() - 4};
         patches.push_back(jump.patch);
+        patch_targets.push_back(kUnbound);
         return jump;
     }
 
@@ -641,7 +643,15 @@ Jump Compiler::cmp_jump(Cond cond, const Operand& a, const Operand& b) {
     return impl_->placeholder({0x0F, uint8_t(0x80 | static_cast<uint8_t>(int_cond(cond)))});
 }
 
-void Compiler::set_label(Jump jump, Label target) { impl_->patch_targets[jump.patch] = target.offset; }
+void Compiler::set_label(Jump jump, Label target) {
+    Impl& s = *impl_;
+    auto it = std::lower_bound(s.patches.begin(), s.patches.end(), jump.patch);
+    if (it == s.patches.end() || *it != jump.patch) {
+        s.failed = true; // not a jump of this compiler
+        return;
+    }
+    s.patch_targets[size_t(it - s.patches.begin())] = target.offset;
+}
 
 Jump Compiler::call() { return impl_->placeholder({0xE8}); }
 
@@ -982,9 +992,8 @@ std::unique_ptr<Code> Compiler::generate() {
     if (s.failed)
         return nullptr;
     s.offset();
-    for (size_t patch : s.patches)
-        if (!s.patch_targets.count(patch))
-            return nullptr;
+    if (std::find(s.patch_targets.begin(), s.patch_targets.end(), Impl::kUnbound) != s.patch_targets.end())
+        return nullptr;
     size_t code_size = s.used();
     size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
     size_t size = (code_size + page - 1) / page * page;
@@ -994,7 +1003,8 @@ std::unique_ptr<Code> Compiler::generate() {
     if (base == MAP_FAILED)
         return nullptr;
     std::memcpy(base, s.bytes.get(), code_size);
-    for (const auto& [patch, target] : s.patch_targets) {
+    for (size_t i = 0; i < s.patches.size(); ++i) {
+        size_t patch = s.patches[i], target = s.patch_targets[i];
         int32_t disp = static_cast<int32_t>(int64_t(target) - int64_t(patch + 4));
         std::memcpy(static_cast<uint8_t*>(base) + patch, &disp, 4);
     }
