@@ -168,7 +168,7 @@ struct LiveGenerator::State {
             if (n == 0)
                 c.mov(Mov::U32, R(reg), j::imm(0));
             else
-                c.mov(Mov::Word, R(reg), gpr_mem(n));
+                c.load_word(reg, kCtx, context_gpr_offset(n & 31));
             return;
         }
         case K::ImmUnsigned16:
@@ -215,7 +215,7 @@ struct LiveGenerator::State {
         case K::Rt: {
             uint32_t n = int_reg(k, f);
             if (n != 0)
-                c.mov(Mov::Word, gpr_mem(n), R(reg));
+                c.store_word(kCtx, context_gpr_offset(n & 31), reg);
             return;
         }
         case K::Cop1Condition:

@@ -178,6 +178,15 @@ TEST(JitLayer, DirectEncodingsMatchTheAssembler) {
             EXPECT_EQ(layer_bytes([&](Compiler& c) { c.mov(Mov::Word, R(Reg::R3), mem(base, disp)); }),
                       assembler_bytes([&](x::Assembler& a) { a.mov(x::r8, x::ptr(host(base), disp, 8)); }))
                 << "base " << int(base) << " disp " << disp;
+            EXPECT_EQ(layer_bytes([&](Compiler& c) {
+                          c.load_word(Reg::S1, base, disp);
+                          c.store_word(base, disp, Reg::A1);
+                      }),
+                      assembler_bytes([&](x::Assembler& a) {
+                          a.mov(x::rbp, x::ptr(host(base), disp, 8));
+                          a.mov(x::ptr(host(base), disp, 8), x::rsi);
+                      }))
+                << "word slot at base " << int(base) << " disp " << disp;
         }
         for (Reg index : kAllRegs) {
             EXPECT_EQ(layer_bytes([&](Compiler& c) { c.mov(Mov::S16, R(Reg::R0), mem(base, index)); }),

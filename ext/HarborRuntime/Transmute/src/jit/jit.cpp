@@ -700,6 +700,14 @@ void Compiler::mov(Mov kind, const Operand& dst, const Operand& src) {
     }
 }
 
+void Compiler::load_word(Reg dst, Reg base, int32_t disp) {
+    impl_->mov_rm(8, number(dst), Address{number(base), 0, false, disp});
+}
+
+void Compiler::store_word(Reg base, int32_t disp, Reg src) {
+    impl_->mov_mr(8, Address{number(base), 0, false, disp}, number(src));
+}
+
 void Compiler::op2(Op2 op, const Operand& dst, const Operand& a_in, const Operand& b_in) {
     Impl& s = *impl_;
     bool wide = op < Op2::Add32;
