@@ -226,6 +226,9 @@ TEST(JitLayer, DirectEncodingsMatchTheAssembler) {
             EXPECT_EQ(layer_bytes([&](Compiler& c) { c.mov(Mov::Word, R(d), imm(v)); }),
                       assembler_bytes([&](x::Assembler& a) { a.mov(hd, asmjit::Imm(v)); }))
                 << "mov " << v;
+            EXPECT_EQ(layer_bytes([&](Compiler& c) { c.load_constant(d, v); }),
+                      assembler_bytes([&](x::Assembler& a) { a.mov(hd, asmjit::Imm(v)); }))
+                << "constant " << v;
             EXPECT_EQ(layer_bytes([&](Compiler& c) { c.mov(Mov::U16, mem(d, 8), imm(v)); }),
                       assembler_bytes([&](x::Assembler& a) { a.mov(x::ptr(hd, 8, 2), asmjit::Imm(uint16_t(v))); }))
                 << "store 16 " << v;

@@ -708,6 +708,8 @@ void Compiler::store_word(Reg base, int32_t disp, Reg src) {
     impl_->mov_mr(8, Address{number(base), 0, false, disp}, number(src));
 }
 
+void Compiler::load_constant(Reg dst, int64_t value) { impl_->mov_ri(number(dst), value); }
+
 void Compiler::op2(Op2 op, const Operand& dst, const Operand& a_in, const Operand& b_in) {
     Impl& s = *impl_;
     bool wide = op < Op2::Add32;
