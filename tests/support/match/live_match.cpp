@@ -178,6 +178,15 @@ void write_line_official_handlers(uint8_t* rdram) {
     }
 }
 
+// Tuning words of the player section the holder's turn reads: a base rate of 0.1 radians a frame
+// and 0.001 more per rating point.
+void write_holder_tuning(uint8_t* rdram) {
+    put_f64(rdram, mram::ball_turn_rate_scale.addr, 1.0);
+    put_f32(rdram, mram::ball_turn_rate.addr, 0.1f);
+    put_f64(rdram, mram::ball_turn_rating_scale.addr, 0.001);
+    put_f32(rdram, mram::ball_turn_rating_rate.addr, 1.0f);
+}
+
 // A context for the set-up's own calls of game routines.
 recomp_context& setup_context() {
     static thread_local recomp_context ctx;
@@ -199,6 +208,7 @@ LiveMatch::LiveMatch(uint8_t* rdram, MatchState& match) : rdram_(rdram) {
     write_team_logic_data(rdram);
     write_action_handlers(rdram);
     write_line_official_handlers(rdram);
+    write_holder_tuning(rdram);
     // The scene's object and node pools and its view defaults, as the scene reset leaves them.
     recomp::call<uint32_t>(rdram, &setup_context(), us::scene3d::fn::reset_object_pools);
     // The pitch effects (landing marks, trails) under their root, as the match start makes them.
