@@ -16,6 +16,7 @@
 #include "us_common/frontend_records.hpp"
 #include "us_common/game_state.hpp"
 #include "us_common/match.hpp"
+#include "us_common/model_instance.hpp"
 
 namespace support {
 namespace {
@@ -35,13 +36,14 @@ constexpr uint32_t control_marker = 0x80708200;
 constexpr uint32_t flight_marker = 0x80708300;
 constexpr uint32_t goal_net_objects = 0x80708400;
 constexpr uint32_t net_grids = 0x80708600;
-constexpr uint32_t official_models = 0x80709000;
 constexpr uint32_t goal_net_frame = 0x80271C28;
 constexpr uint32_t officials = 0x802706F0;
 constexpr uint32_t image_descriptors = 0x8070A000;
 constexpr uint32_t image_entries = 0x8070C000;
 constexpr uint32_t palette_blocks = 0x8070D000;
 constexpr uint32_t palettes = 0x8070E000;
+constexpr uint32_t animation_script = 0x8070F000;
+constexpr uint32_t instance_roots = 0x80720000;
 constexpr double pi = 3.14159265358979323846;
 
 void put_f32(uint8_t* rdram, uint32_t a, float v) { recomp::store_f32(rdram, a, v); }
@@ -178,13 +180,57 @@ void write_line_official_handlers(uint8_t* rdram) {
     }
 }
 
-// Tuning words of the player section the holder's turn reads: a base rate of 0.1 radians a frame
-// and 0.001 more per rating point.
+// Tuning words of the player section the holder's moves read: the turn's base rate of 0.1
+// radians a frame and 0.001 more per rating point, the back-heel's animation step of one frame
+// and 0.005 more per rating point.
 void write_holder_tuning(uint8_t* rdram) {
+    put_f32(rdram, mram::back_heel_step.addr, 1.0f);
+    put_f32(rdram, mram::back_heel_rating_step.addr, 1.0f);
+    put_f64(rdram, mram::back_heel_rating_scale.addr, 0.005);
     put_f64(rdram, mram::ball_turn_rate_scale.addr, 1.0);
     put_f32(rdram, mram::ball_turn_rate.addr, 0.1f);
     put_f64(rdram, mram::ball_turn_rating_scale.addr, 0.001);
     put_f32(rdram, mram::ball_turn_rating_rate.addr, 1.0f);
+}
+
+// The engine's sine table (sines of 2047ths of a turn, the cosines 2048 entries on), which also
+// marks the 3D engine ready.
+void write_sine_table(uint8_t* rdram) {
+    for (uint32_t i = 0; i < 2048; i++) {
+        const double a = 2.0 * pi * static_cast<double>(i) / 2047.0;
+        put_f32(rdram, us::scene3d::ram::sine_table + 4 * i, static_cast<float>(std::sin(a)));
+        put_f32(rdram, us::scene3d::ram::sine_table + 4 * (2048 + i), static_cast<float>(std::cos(a)));
+    }
+    us::scene3d::ram::sine_table_pointer(rdram) = us::scene3d::ram::sine_table;
+}
+
+// Every animation of the animation table plays one synthetic script: 24 frames at one frame a
+// frame, with marker events 2 and 3 after 8 and 16 frames and the end event (1) after 24.
+void write_animation_scripts(uint8_t* rdram) {
+    constexpr uint32_t one = 0x10000; // 1.0 in the scripts' 16.16 fixed point
+    const uint32_t script[] = {
+        0x00000000, 0,           // animation 0, window at frame 0
+        0x00020008, one,         // play to frame 8
+        0x00050000, 2,           // marker 2
+        0x00020010, one,         // play to frame 16
+        0x00050000, 3,           // marker 3
+        0x00020018, one,         // play to frame 24
+        0x00050000, 1,           // the end
+        0x00060000, 0,           // stop
+    };
+    for (uint32_t i = 0; i < std::size(script); i++) {
+        recomp::store_u32(rdram, animation_script + 4 * i, script[i]);
+    }
+    for (uint32_t id = 0; id < mram::animation_count; id++) {
+        recomp::store_u32(rdram, mram::animation_table.addr + 4 * id, animation_script);
+    }
+}
+
+// The goalkeeping section's level divisors: 8 for every player byte.
+void write_keeper_data(uint8_t* rdram) {
+    for (uint32_t i = 0; i < mram::keeper_level_divisors.count; i++) {
+        recomp::store_u8(rdram, mram::keeper_level_divisors.addr + i, 8);
+    }
 }
 
 // A context for the set-up's own calls of game routines.
@@ -209,6 +255,24 @@ LiveMatch::LiveMatch(uint8_t* rdram, MatchState& match) : rdram_(rdram) {
     write_action_handlers(rdram);
     write_line_official_handlers(rdram);
     write_holder_tuning(rdram);
+    write_keeper_data(rdram);
+    write_sine_table(rdram);
+    write_animation_scripts(rdram);
+    // The figures' and officials' models are built instances of the engine's pool, each with a
+    // root scene object and an animation state of its own, so that the engine's instance pass plays their animations.
+    for (uint32_t k = 0; k < us::match_figure_count + 3; k++) {
+        const uint32_t figure = k < us::match_figure_count ? us::ram::match_figures.address_of(k)
+                                                            : officials + us::match_figure::size * (k - us::match_figure_count);
+        const us::match_figure f(rdram, figure, "live match");
+        const uint32_t instance = us::scene3d::ram::model_instances + us::model_instance::size * k;
+        const us::match_model m(rdram, instance, "live match");
+        m.root_x() = f.pos_x().get();
+        m.root_z() = f.pos_z().get();
+        m.flags() |= us::model_instance::built;
+        recomp::store_u32(rdram, instance, instance_roots + 0x100 * k);
+        recomp::store_u32(rdram, instance + 0xC8, instance_roots + 0x4000 + 0x40 * k); // its animation state
+        f.model() = instance;
+    }
     // The scene's object and node pools and its view defaults, as the scene reset leaves them.
     recomp::call<uint32_t>(rdram, &setup_context(), us::scene3d::fn::reset_object_pools);
     // The pitch effects (landing marks, trails) under their root, as the match start makes them.
@@ -273,10 +337,9 @@ LiveMatch::LiveMatch(uint8_t* rdram, MatchState& match) : rdram_(rdram) {
     b.vel_x() = first_touch_speed * std::sin(first_touch_direction);
     b.vel_z() = first_touch_speed * std::cos(first_touch_direction);
     recomp::call<uint32_t>(rdram, &setup_context(), fn::set_line_teams, MatchState::team(0), MatchState::team(1));
-    // The three officials, each with a model instance of its own, placed by the game for play.
+    // The three officials, placed by the game for play.
     for (uint32_t i = 0; i < 3; i++) {
         const us::match_figure o(rdram, officials + us::match_figure::size * i, "live match");
-        o.model() = official_models + MatchState::model_stride * i;
         if (i == 0) {
             recomp::call<uint32_t>(rdram, &setup_context(), fn::place_referee_for_play, o.addr());
         } else {
@@ -306,6 +369,8 @@ void LiveMatch::write_controller(uint8_t* rdram, uint32_t frame) {
 void LiveMatch::frame(recomp_context* ctx, uint32_t n) {
     write_controller(rdram_, n);
     recomp::call<uint32_t>(rdram_, ctx, us::kernel::fn::run_scene_match_frame);
+    // The frame loop's pass over the model instances, which plays the figures' animations.
+    recomp::call<uint32_t>(rdram_, ctx, us::scene3d::fn::update_model_instances);
 }
 
 } // namespace support
