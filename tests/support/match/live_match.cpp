@@ -161,24 +161,6 @@ void write_action_handlers(uint8_t* rdram) {
     }
 }
 
-// The frame loop's handler table for the line officials' states (the standing, sidestep, stop,
-// pose, turn, raise and flag steps, and the empty step of the last state).
-void write_line_official_handlers(uint8_t* rdram) {
-    const recomp::fn_addr lines[] = {fn::line_official_standing_step,
-                                     fn::line_official_sidestep_step,
-                                     fn::line_official_stop_step,
-                                     fn::official_pose_step_61,
-                                     fn::official_pose_step_50,
-                                     fn::official_wait_animation_end_a,
-                                     fn::line_official_turn_step,
-                                     fn::line_official_raise_step,
-                                     fn::line_official_flag_step,
-                                     fn::line_official_flag_step,
-                                     fn::empty_step_8023beb8};
-    for (uint32_t i = 0; i < std::size(lines); i++) {
-        recomp::store_u32(rdram, 0x8026822C + 4 * i, lines[i].vram);
-    }
-}
 
 // Tuning words of the player section the holder's moves read: the turn's base rate of 0.1
 // radians a frame and 0.001 more per rating point, the back-heel's animation step of one frame
@@ -242,6 +224,23 @@ recomp_context& setup_context() {
 }
 
 } // namespace
+
+void write_line_official_handlers(uint8_t* rdram) {
+    const recomp::fn_addr lines[] = {fn::line_official_standing_step,
+                                     fn::line_official_sidestep_step,
+                                     fn::line_official_stop_step,
+                                     fn::official_pose_step_61,
+                                     fn::official_pose_step_50,
+                                     fn::official_wait_animation_end_a,
+                                     fn::line_official_turn_step,
+                                     fn::line_official_raise_step,
+                                     fn::line_official_flag_step,
+                                     fn::line_official_flag_step,
+                                     fn::empty_step_8023beb8};
+    for (uint32_t i = 0; i < std::size(lines); i++) {
+        recomp::store_u32(rdram, 0x8026822C + 4 * i, lines[i].vram);
+    }
+}
 
 LiveMatch::LiveMatch(uint8_t* rdram, MatchState& match) : rdram_(rdram) {
     // The game's own generator replaces the scripted draws: its state is the seed word.

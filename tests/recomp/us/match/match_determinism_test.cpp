@@ -12,6 +12,7 @@
 
 #include "../match_test.hpp"
 #include "../section_boot.hpp"
+#include "hooks/overlay_tracker.hpp"
 #include "support/live_match.hpp"
 
 namespace {
@@ -50,6 +51,24 @@ std::vector<region> match_regions() {
     out.push_back({"restart state", us::ram::restart_state_addr, us::restart_state::size});
     out.push_back({"random state", us::scene3d::ram::random_state.addr, 4});
     return out;
+}
+
+// The main segment and the match's sections as a boot and the match's loaders leave them, each
+// section brought in through the shell's overlay tracker as a cartridge read brings it, so that
+// the tracker knows what occupies each slot when the match swaps a module in.
+uint8_t* load_sections_through_tracker(uint8_t* rdram) {
+    us::register_sections_a();
+    recomp::init_overlays();
+    const us::section_row& main = us::section(us::main_segment);
+    recomp::load_overlays(main.rom_start, static_cast<int32_t>(main.vram), main.rom_end - main.rom_start);
+    for (const uint32_t n : us_test::match_resident_sections) {
+        const us::section_row& row = us::section(n);
+        vlm::overlay_tracker().on_read(*vlm::current_version(), row.vram, row.rom_start, row.rom_end - row.rom_start);
+        recomp::fill_rdram(rdram, row.bss, 0, row.bss_bytes, "test");
+    }
+    recomp::store_u32(rdram, us::game_state_addr + 0x24, us_test::match_group_bits);
+    support::write_game_angle_data(rdram);
+    return rdram;
 }
 
 class MatchDeterminism : public us_test::SectionBootTest {
@@ -101,7 +120,7 @@ protected:
         fill_rdram(top - 0x10000, value, 0x10000);
     }
 
-    support::MatchState match{(us_test::load_match_sections(rdram), support::write_game_angle_data(rdram), rdram)};
+    support::MatchState match{load_sections_through_tracker(rdram)};
     LiveMatch live{rdram, match};
     const std::vector<region> regions = match_regions();
 };

@@ -14,6 +14,11 @@
 
 namespace support {
 
+// The frame loop's handler table for the line officials' states, naming the game's own steps
+// (standing, sidestep, stop, the two poses, the wait for an animation's end, turn, raise, the
+// flag for two states, and the empty step of the last state).
+void write_line_official_handlers(uint8_t* rdram);
+
 class LiveMatch {
 public:
     static constexpr uint32_t seed = 0x5EED1234;
