@@ -13,6 +13,7 @@
 #include "../../match_test.hpp"
 #include "support/call_log.hpp"
 #include "support/fatal.hpp"
+#include "support/live_match.hpp"
 #include "support/routine_stub.hpp"
 
 namespace officials_test {
@@ -28,7 +29,6 @@ constexpr uint32_t figure_size = 312;
 // Model instances of the five figures, clear of the match state's arena.
 constexpr uint32_t model_arena = 0x80720000;
 constexpr uint32_t model_stride = 0x100;
-constexpr uint32_t line_official_handler_table = 0x8026822C;
 constexpr uint32_t scene_figure_handler_table = 0x80269258;
 constexpr uint32_t match_state_flags = 0x801A6D94;
 constexpr uint32_t match_state_flags_b = 0x801A6D98;
@@ -70,20 +70,7 @@ protected:
         for (const auto& a : actions) {
             put_u32(ram::action_handler_table.addr + 4 * a.code, a.handler.vram);
         }
-        const recomp::fn_addr lines[] = {fn::line_official_standing_step,
-                                         fn::line_official_sidestep_step,
-                                         fn::line_official_stop_step,
-                                         fn::official_pose_step_61,
-                                         fn::official_pose_step_50,
-                                         fn::official_wait_animation_end_a,
-                                         fn::line_official_turn_step,
-                                         fn::line_official_raise_step,
-                                         fn::line_official_flag_step,
-                                         fn::line_official_flag_step,
-                                         fn::empty_step_8023beb8};
-        for (uint32_t i = 0; i < 11; i++) {
-            put_u32(line_official_handler_table + 4 * i, lines[i].vram);
-        }
+        support::write_line_official_handlers(rdram);
         animation.does([this](uint8_t*, recomp_context* c) {
             const uint32_t f = static_cast<uint32_t>(c->r4);
             put_u16(f + 0x118, static_cast<uint16_t>(c->r5));

@@ -1,0 +1,183 @@
+// The match logic with every built routine live is a function of emulated memory alone: two runs
+// from one state agree byte for byte, and a run restored from a snapshot of emulated memory
+// continues exactly as the run the snapshot was taken from.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "../match_test.hpp"
+#include "../section_boot.hpp"
+#include "hooks/overlay_tracker.hpp"
+#include "support/live_match.hpp"
+
+namespace {
+
+namespace ram = us_test::ram;
+using support::LiveMatch;
+using support::MatchState;
+
+constexpr uint32_t frames = 10000;
+constexpr uint32_t checkpoint_every = 100;
+constexpr uint32_t snapshot_frame = 5000;
+// The console's memory and the test arena of the match state, all a snapshot has to hold.
+constexpr uint32_t snapshot_bytes = 0x00800000;
+
+struct region {
+    std::string name;
+    uint32_t start;
+    uint32_t bytes;
+};
+
+// The match memory that must agree between runs: the data and zero-filled areas of the match's
+// sections, the figures, the officials, the ball, the teams, the control records, the restart
+// state and the random generator's word.
+std::vector<region> match_regions() {
+    std::vector<region> out;
+    for (const uint32_t n : {1u, 2u, 4u, 5u, 23u, 24u, 49u, 50u, 51u}) {
+        const us::section_row& row = us::section(n);
+        out.push_back({"section " + std::to_string(n), row.vram, row.rom_end - row.rom_start});
+        out.push_back({"section " + std::to_string(n) + " zero area", row.bss, row.bss_bytes});
+    }
+    out.push_back({"figures", ram::match_figures.addr, us::match_figure_count * us::match_figure::size});
+    out.push_back({"officials", 0x802706F0, 3 * us::match_figure::size});
+    out.push_back({"ball", MatchState::ball, 0x110});
+    out.push_back({"teams", MatchState::team(0), us::sides * us::team_record::size});
+    out.push_back({"control records", MatchState::control(0), us::control_record_count * us::control_record::size});
+    out.push_back({"restart state", us::ram::restart_state_addr, us::restart_state::size});
+    out.push_back({"random state", us::scene3d::ram::random_state.addr, 4});
+    return out;
+}
+
+// The main segment and the match's sections as a boot and the match's loaders leave them, each
+// section brought in through the shell's overlay tracker as a cartridge read brings it, so that
+// the tracker knows what occupies each slot when the match swaps a module in.
+uint8_t* load_sections_through_tracker(uint8_t* rdram) {
+    us::register_sections_a();
+    recomp::init_overlays();
+    const us::section_row& main = us::section(us::main_segment);
+    recomp::load_overlays(main.rom_start, static_cast<int32_t>(main.vram), main.rom_end - main.rom_start);
+    for (const uint32_t n : us_test::match_resident_sections) {
+        const us::section_row& row = us::section(n);
+        vlm::overlay_tracker().on_read(*vlm::current_version(), row.vram, row.rom_start, row.rom_end - row.rom_start);
+        recomp::fill_rdram(rdram, row.bss, 0, row.bss_bytes, "test");
+    }
+    recomp::store_u32(rdram, us::game_state_addr + 0x24, us_test::match_group_bits);
+    support::write_game_angle_data(rdram);
+    return rdram;
+}
+
+class MatchDeterminism : public us_test::SectionBootTest {
+protected:
+    MatchDeterminism() {
+        // The synthetic ROM holds each section as the live state has it in memory, so that the
+        // game's own loaders bring back the same data when the match swaps a module in.
+        for (const uint32_t n : us_test::match_resident_sections) {
+            const us::section_row& row = us::section(n);
+            rom.put(row.rom_start, bytes(row.vram, row.rom_end - row.rom_start));
+        }
+        install_rom();
+        // Open play: the open-play module in the mode modules' slot, as play resumes.
+        run(us_test::fn::load_overlay_5);
+    }
+
+    std::vector<uint8_t> snapshot() const { return {rdram, rdram + snapshot_bytes}; }
+    void restore(const std::vector<uint8_t>& s) {
+        std::memcpy(rdram, s.data(), s.size());
+        support::reset_test_context(ctx);
+    }
+    std::vector<uint8_t> match_memory() const {
+        std::vector<uint8_t> out;
+        for (const region& g : regions) {
+            const std::vector<uint8_t> b = bytes(g.start, g.bytes);
+            out.insert(out.end(), b.begin(), b.end());
+        }
+        return out;
+    }
+    // Empty when the two images agree, else the first differing address and its region.
+    std::string first_difference(const std::vector<uint8_t>& want, const std::vector<uint8_t>& got) const {
+        size_t at = 0;
+        for (const region& g : regions) {
+            for (uint32_t i = 0; i < g.bytes; i++, at++) {
+                if (want[at] != got[at]) {
+                    char text[160];
+                    std::snprintf(text, sizeof text, "0x%08X (%s +0x%X): 0x%02X, then 0x%02X", g.start + i, g.name.c_str(), i,
+                                  want[at], got[at]);
+                    return text;
+                }
+            }
+        }
+        return {};
+    }
+    // Scribbles over the stack below the context's stack pointer, so that a routine reading a
+    // stack word it did not write sees a different value from one run to the next.
+    void scribble_stack(uint8_t value) {
+        const uint32_t top = static_cast<uint32_t>(ctx.r29);
+        fill_rdram(top - 0x10000, value, 0x10000);
+    }
+
+    support::MatchState match{load_sections_through_tracker(rdram)};
+    LiveMatch live{rdram, match};
+    const std::vector<region> regions = match_regions();
+};
+
+TEST_F(MatchDeterminism, TenThousandFramesTwiceAndFromASnapshot) {
+    const std::vector<uint8_t> start = snapshot();
+    const float start_x = match.the_ball().pos_x(), start_z = match.the_ball().pos_z();
+    const uint16_t start_seconds = us::match::ram::play_seconds_left(rdram);
+
+    // The first run: its match memory every 100 frames, and a snapshot at frame 5,000.
+    std::vector<std::vector<uint8_t>> checkpoints;
+    std::vector<uint8_t> middle;
+    uint32_t possession_changes = 0;
+    uint32_t possessor = match.the_ball().possessor();
+    float furthest = 0.0f;
+    scribble_stack(0x00);
+    for (uint32_t n = 0; n < frames; n++) {
+        if (n == snapshot_frame) {
+            middle = snapshot();
+        }
+        ASSERT_NO_FATAL_FAILURE(live.frame(&ctx, n)) << "frame " << n;
+        const us::match_ball b = match.the_ball();
+        if (b.possessor() != 0 && b.possessor() != possessor) {
+            possession_changes++;
+            possessor = b.possessor();
+        }
+        furthest = std::max(furthest, std::hypot(b.pos_x() - start_x, b.pos_z() - start_z));
+        if ((n + 1) % checkpoint_every == 0) {
+            checkpoints.push_back(match_memory());
+        }
+    }
+    // The run played: the loose ball travelled and was won, and the clock ran.
+    EXPECT_GT(furthest, 50.0f);
+    EXPECT_GE(possession_changes, 1u);
+    EXPECT_LT(us::match::ram::play_seconds_left(rdram), start_seconds - 100);
+
+    // The second run from the same state, over a stack that holds other bytes.
+    restore(start);
+    scribble_stack(0xA5);
+    for (uint32_t n = 0; n < frames; n++) {
+        live.frame(&ctx, n);
+        if ((n + 1) % checkpoint_every == 0) {
+            const std::string d = first_difference(checkpoints[n / checkpoint_every], match_memory());
+            ASSERT_EQ(d, "") << "second run, frame " << n + 1;
+        }
+    }
+
+    // A run restored from the snapshot taken at frame 5,000.
+    restore(middle);
+    scribble_stack(0x5A);
+    for (uint32_t n = snapshot_frame; n < frames; n++) {
+        live.frame(&ctx, n);
+        if ((n + 1) % checkpoint_every == 0) {
+            const std::string d = first_difference(checkpoints[n / checkpoint_every], match_memory());
+            ASSERT_EQ(d, "") << "run from the snapshot, frame " << n + 1;
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,50 @@
+#pragma once
+// A match with every built routine live, for runs of many frames: on top of the kick-off of
+// `MatchState` the data the live match routines read (the action handler and behaviour tables
+// naming the game's own routines, the random seed, the play phase and the view), the game's own
+// random generator in place of the scripted draws, and a human player a side driven by scripted
+// controllers. `frame()` runs the match world's frame routine as the kernel's scene runs it.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "librecomp/context.hpp"
+#include "support/match_state.hpp"
+#include "support/routine_stub.hpp"
+
+namespace support {
+
+// The frame loop's handler table for the line officials' states, naming the game's own steps
+// (standing, sidestep, stop, the two poses, the wait for an animation's end, turn, raise, the
+// flag for two states, and the empty step of the last state).
+void write_line_official_handlers(uint8_t* rdram);
+
+class LiveMatch {
+public:
+    static constexpr uint32_t seed = 0x5EED1234;
+    // Long enough that a run of 10,000 frames stays in the first half (a clock second lasts 31
+    // frames).
+    static constexpr uint16_t period_seconds = 400;
+    // The players' figures: each side's centre forward, driven from the controller port of its
+    // side; side 0 kicks off.
+    static constexpr uint32_t human_slot = 9;
+    static constexpr uint32_t kick_off_side = 0;
+
+    // `match` is the kick-off the live state is built on; it must outlive this object.
+    LiveMatch(uint8_t* rdram, MatchState& match);
+    ~LiveMatch();
+    LiveMatch(const LiveMatch&) = delete;
+    LiveMatch& operator=(const LiveMatch&) = delete;
+
+    // The controller input of the given frame: a fixed pattern of stick directions and button
+    // presses, the same for every run.
+    static void write_controller(uint8_t* rdram, uint32_t frame);
+    // One match-world frame with the controller input of `frame`.
+    void frame(recomp_context* ctx, uint32_t frame);
+
+private:
+    uint8_t* rdram_;
+    std::vector<std::unique_ptr<RoutineStub>> stand_ins_;
+};
+
+} // namespace support

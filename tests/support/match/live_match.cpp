@@ -1,0 +1,375 @@
+#include "support/live_match.hpp"
+
+#include <cmath>
+
+#include "librecomp/calling_convention.hpp"
+#include "librecomp/functions.hpp"
+#include "librecomp/memory.hpp"
+#include "librecomp/sections.hpp"
+#include "recomp_us/release_a.hpp"
+#include "us_common/addresses/engine.hpp"
+#include "us_common/addresses/frontend.hpp"
+#include "us_common/addresses/gfx2d.hpp"
+#include "us_common/addresses/kernel.hpp"
+#include "us_common/addresses/match.hpp"
+#include "us_common/addresses/scene3d.hpp"
+#include "us_common/frontend_records.hpp"
+#include "us_common/game_state.hpp"
+#include "us_common/match.hpp"
+#include "us_common/model_instance.hpp"
+
+namespace support {
+namespace {
+
+namespace fn = us::match::fn;
+namespace mram = us::match::ram;
+
+constexpr uint8_t match_scene = 4;
+constexpr uint8_t two_player_layout = 4;
+constexpr uint16_t rolling_state = 3;
+constexpr float first_touch_speed = 3.0f;
+constexpr float first_touch_direction = 0.4f;
+// Scene objects of the live match, past the test arena of `MatchState`.
+constexpr uint32_t shown_ball = 0x80708000;
+constexpr uint32_t ball_marker = 0x80708100;
+constexpr uint32_t control_marker = 0x80708200;
+constexpr uint32_t flight_marker = 0x80708300;
+constexpr uint32_t goal_net_objects = 0x80708400;
+constexpr uint32_t net_grids = 0x80708600;
+constexpr uint32_t goal_net_frame = 0x80271C28;
+constexpr uint32_t officials = 0x802706F0;
+constexpr uint32_t image_descriptors = 0x8070A000;
+constexpr uint32_t image_entries = 0x8070C000;
+constexpr uint32_t palette_blocks = 0x8070D000;
+constexpr uint32_t palettes = 0x8070E000;
+constexpr uint32_t animation_script = 0x8070F000;
+constexpr uint32_t instance_roots = 0x80720000;
+constexpr double pi = 3.14159265358979323846;
+
+void put_f32(uint8_t* rdram, uint32_t a, float v) { recomp::store_f32(rdram, a, v); }
+void put_f64(uint8_t* rdram, uint32_t a, double v) { recomp::store_f64(rdram, a, v); }
+
+// The ball's data of the frame-loop section: the state handlers (at rest, in flight, rolling, on
+// the goal net), restitution and friction by pitch condition, the goal roofs, the dribble's push
+// profile (0.4 n - 0.0055 n^2 units after n steps, in 1/4096) and the elevation scales (degrees).
+void write_ball_data(uint8_t* rdram) {
+    const recomp::fn_addr handlers[6] = {fn::ball_state_idle, fn::ball_state_idle, fn::ball_state_flight,
+                                         fn::ball_state_rolling, fn::ball_state_flight, fn::ball_state_on_goal_net};
+    for (uint32_t i = 0; i < 6; i++) {
+        recomp::store_u32(rdram, 0x802D1740 + 4 * i, handlers[i].vram);
+    }
+    constexpr float restitution[4] = {0.6f, 0.5f, 0.4f, 0.7f};
+    constexpr float friction[4] = {0.9f, 0.8f, 0.7f, 0.95f};
+    for (uint32_t i = 0; i < 4; i++) {
+        put_f32(rdram, 0x802D177C + 4 * i, restitution[i]);
+        put_f32(rdram, 0x802D178C + 4 * i, friction[i]);
+    }
+    put_f32(rdram, 0x802D19D0 + 0x1C, 530.0f);
+    put_f32(rdram, 0x802D19D0 + 0x20, 509.0f);
+    put_f32(rdram, 0x802D19F4 + 0x1C, -509.0f);
+    put_f32(rdram, 0x802D19F4 + 0x20, -530.0f);
+    for (uint32_t n = 0; n <= 36; n++) {
+        const double v = 0.4 * n - 0.0055 * n * n;
+        recomp::store_u16(rdram, 0x8027FA26 + 6 * n, static_cast<uint16_t>(static_cast<int16_t>(std::lround(v * 4096.0))));
+    }
+    put_f64(rdram, 0x802DB460, 0.5);
+    for (const uint32_t a : {0x802DB468u, 0x802DB4A0u, 0x802DB4A8u}) {
+        put_f64(rdram, a, pi / 180.0);
+    }
+    put_f32(rdram, 0x8007CE18, 0.01f);
+    put_f32(rdram, 0x8007CE1C, 0.5f);
+    recomp::store_u32(rdram, 0x8007CE88, 7);
+    put_f32(rdram, 0x802DBD70, 1.0f / 9.0f);
+}
+
+// The native routine release A's table holds at a game address, past any stub in the lookup.
+recomp_func_t* release_routine(uint32_t vram) {
+    for (const recomp::CodeSection& s : us::code_sections()) {
+        for (size_t i = 0; i < s.function_count; i++) {
+            if (s.ram + s.functions[i].offset == vram && s.functions[i].rom_size != 0) {
+                return s.functions[i].native_function;
+            }
+        }
+    }
+    return nullptr;
+}
+
+// The behaviour table of the match-logic section: a zone, support or marking routine for the
+// codes the team logic gives in this state, the formation zone for every other code. The team
+// logic's own tables: each position's flag bit and default behaviour (zone and behind-the-ball
+// codes in turn), one marking phase over ten marking slots, the followers' level masks, the
+// presser's cooldown and the runner count.
+void write_team_logic_data(uint8_t* rdram) {
+    const struct {
+        uint8_t code;
+        recomp::fn_addr routine;
+    } behaviours[] = {{8, fn::take_compressed_zone},           {9, fn::take_formation_zone},
+                      {14, fn::take_support_spot_beside_ball}, {17, fn::hold_behind_ball_line_or_zone},
+                      {26, fn::mark_assigned_opponent},        {47, fn::take_zone_ahead_of_rear_line}};
+    for (uint32_t code = 0; code < mram::behaviour_code_count; code++) {
+        recomp::store_u32(rdram, mram::behaviour_table.addr + 4 * code, fn::take_formation_zone.addr.vram);
+    }
+    for (const auto& b : behaviours) {
+        recomp::store_u32(rdram, mram::behaviour_table.addr + 4 * b.code, b.routine.vram);
+    }
+    for (uint32_t k = 0; k < us::pitch_slots; k++) {
+        recomp::store_u16(rdram, mram::position_flags_by_index.addr + 2 * k, static_cast<uint16_t>(1u << k));
+        recomp::store_u16(rdram, mram::position_default_behaviour.addr + 2 * k, k % 2 == 0 ? 9 : 17);
+    }
+    recomp::store_u8(rdram, mram::marking_phases.addr, 1);
+    for (uint32_t i = 0; i < 10; i++) {
+        recomp::store_u32(rdram, mram::marking_slots.addr + 4 * i, i + 1);
+        recomp::store_u16(rdram, mram::follower_level_masks.addr + 2 * (i % 8), 0xFFFF);
+    }
+    recomp::store_u32(rdram, mram::press_cooldown.addr, 12);
+    recomp::store_u8(rdram, mram::runner_counts.addr, 4);
+}
+
+// The frame loop's action handler table: the game's own handler for each action id this build
+// knows one for (the ids the handlers and the set-up enter for each other, the officials' ones);
+// the ids whose handler only the ROM's table names get the standing figure's handler, which
+// hands the figure on to an action of its own choosing.
+void write_action_handlers(uint8_t* rdram) {
+    for (uint32_t id = 0; id < mram::action_handler_count; id++) {
+        recomp::store_u32(rdram, mram::action_handler_table.addr + 4 * id, fn::step_standing_figure.addr.vram);
+    }
+    const struct {
+        uint16_t id;
+        recomp::fn_addr handler;
+    } handlers[] = {
+        {3, fn::step_standing_figure},          {4, fn::run_move_handler},
+        {5, fn::run_shield_ball_handler},       {6, fn::run_dribble_handler},
+        {8, fn::step_turn_with_ball_action},    {12, fn::step_jumping_ball_action},
+        {13, fn::step_lunge_action},            {14, fn::step_challenge_holder_action},
+        {17, fn::run_turn_with_ball_handler},   {18, fn::run_step_turn_handler},
+        {22, fn::run_sharp_turn_kick_handler},  {67, fn::run_turn_to_attack_handler},
+        {23, fn::run_feint_handler},            {25, fn::start_back_heel_move},
+        {31, fn::step_keeper_stance_action},    {32, fn::step_keeper_jump_action},
+        {38, fn::step_keeper_guard_action},     {47, fn::run_brake_handler},
+        {51, fn::run_side_flick_move},          {72, fn::step_jumping_ball_action},
+        {84, fn::run_shot_handler},             {88, fn::step_held_button_ball_action},
+        {90, fn::referee_standing_step},        {91, fn::referee_running_step},
+        {92, fn::referee_gesture_step},         {93, fn::referee_running_signal_step},
+        {97, fn::referee_decision_step},        {114, fn::step_keeper_turnaround_action},
+        {115, fn::step_keeper_block_action},    {116, fn::step_keeper_dive_action},
+        {119, fn::step_keeper_recover_action},  {126, fn::step_paired_animation_action},
+        {127, fn::step_skill_move},             {130, fn::empty_step_8023cbd8},
+        {132, fn::empty_step_8023d450},
+    };
+    for (const auto& h : handlers) {
+        recomp::store_u32(rdram, mram::action_handler_table.addr + 4 * h.id, h.handler.vram);
+    }
+}
+
+
+// Tuning words of the player section the holder's moves read: the turn's base rate of 0.1
+// radians a frame and 0.001 more per rating point, the back-heel's animation step of one frame
+// and 0.005 more per rating point.
+void write_holder_tuning(uint8_t* rdram) {
+    put_f32(rdram, mram::back_heel_step.addr, 1.0f);
+    put_f32(rdram, mram::back_heel_rating_step.addr, 1.0f);
+    put_f64(rdram, mram::back_heel_rating_scale.addr, 0.005);
+    put_f64(rdram, mram::ball_turn_rate_scale.addr, 1.0);
+    put_f32(rdram, mram::ball_turn_rate.addr, 0.1f);
+    put_f64(rdram, mram::ball_turn_rating_scale.addr, 0.001);
+    put_f32(rdram, mram::ball_turn_rating_rate.addr, 1.0f);
+}
+
+// The engine's sine table (sines of 2047ths of a turn, the cosines 2048 entries on), which also
+// marks the 3D engine ready.
+void write_sine_table(uint8_t* rdram) {
+    for (uint32_t i = 0; i < 2048; i++) {
+        const double a = 2.0 * pi * static_cast<double>(i) / 2047.0;
+        put_f32(rdram, us::scene3d::ram::sine_table + 4 * i, static_cast<float>(std::sin(a)));
+        put_f32(rdram, us::scene3d::ram::sine_table + 4 * (2048 + i), static_cast<float>(std::cos(a)));
+    }
+    us::scene3d::ram::sine_table_pointer(rdram) = us::scene3d::ram::sine_table;
+}
+
+// Every animation of the animation table plays one synthetic script: 24 frames at one frame a
+// frame, with marker events 2 and 3 after 8 and 16 frames and the end event (1) after 24.
+void write_animation_scripts(uint8_t* rdram) {
+    constexpr uint32_t one = 0x10000; // 1.0 in the scripts' 16.16 fixed point
+    const uint32_t script[] = {
+        0x00000000, 0,           // animation 0, window at frame 0
+        0x00020008, one,         // play to frame 8
+        0x00050000, 2,           // marker 2
+        0x00020010, one,         // play to frame 16
+        0x00050000, 3,           // marker 3
+        0x00020018, one,         // play to frame 24
+        0x00050000, 1,           // the end
+        0x00060000, 0,           // stop
+    };
+    for (uint32_t i = 0; i < std::size(script); i++) {
+        recomp::store_u32(rdram, animation_script + 4 * i, script[i]);
+    }
+    for (uint32_t id = 0; id < mram::animation_count; id++) {
+        recomp::store_u32(rdram, mram::animation_table.addr + 4 * id, animation_script);
+    }
+}
+
+// The goalkeeping section's level divisors: 8 for every player byte.
+void write_keeper_data(uint8_t* rdram) {
+    for (uint32_t i = 0; i < mram::keeper_level_divisors.count; i++) {
+        recomp::store_u8(rdram, mram::keeper_level_divisors.addr + i, 8);
+    }
+}
+
+// A context for the set-up's own calls of game routines.
+recomp_context& setup_context() {
+    static thread_local recomp_context ctx;
+    recomp::reset_context(ctx);
+    ctx.r29 = recomp::sext64(0x80FFFF00u);
+    return ctx;
+}
+
+} // namespace
+
+void write_line_official_handlers(uint8_t* rdram) {
+    const recomp::fn_addr lines[] = {fn::line_official_standing_step,
+                                     fn::line_official_sidestep_step,
+                                     fn::line_official_stop_step,
+                                     fn::official_pose_step_61,
+                                     fn::official_pose_step_50,
+                                     fn::official_wait_animation_end_a,
+                                     fn::line_official_turn_step,
+                                     fn::line_official_raise_step,
+                                     fn::line_official_flag_step,
+                                     fn::line_official_flag_step,
+                                     fn::empty_step_8023beb8};
+    for (uint32_t i = 0; i < std::size(lines); i++) {
+        recomp::store_u32(rdram, 0x8026822C + 4 * i, lines[i].vram);
+    }
+}
+
+LiveMatch::LiveMatch(uint8_t* rdram, MatchState& match) : rdram_(rdram) {
+    // The game's own generator replaces the scripted draws: its state is the seed word.
+    for (const recomp::fn_addr f : {us::scene3d::fn::get_random, us::scene3d::fn::get_random_below}) {
+        recomp_func_t* native = release_routine(f.vram);
+        stand_ins_.push_back(std::make_unique<RoutineStub>(f, [native](uint8_t* rd, recomp_context* c) { native(rd, c); }));
+    }
+    us::scene3d::ram::random_state(rdram) = seed;
+    write_ball_data(rdram);
+    write_team_logic_data(rdram);
+    write_action_handlers(rdram);
+    write_line_official_handlers(rdram);
+    write_holder_tuning(rdram);
+    write_keeper_data(rdram);
+    write_sine_table(rdram);
+    write_animation_scripts(rdram);
+    // The figures' and officials' models are built instances of the engine's pool, each with a
+    // root scene object and an animation state of its own, so that the engine's instance pass plays their animations.
+    for (uint32_t k = 0; k < us::match_figure_count + 3; k++) {
+        const uint32_t figure = k < us::match_figure_count ? us::ram::match_figures.address_of(k)
+                                                            : officials + us::match_figure::size * (k - us::match_figure_count);
+        const us::match_figure f(rdram, figure, "live match");
+        const uint32_t instance = us::scene3d::ram::model_instances + us::model_instance::size * k;
+        const us::match_model m(rdram, instance, "live match");
+        m.root_x() = f.pos_x().get();
+        m.root_z() = f.pos_z().get();
+        m.flags() |= us::model_instance::built;
+        recomp::store_u32(rdram, instance, instance_roots + 0x100 * k);
+        recomp::store_u32(rdram, instance + 0xC8, instance_roots + 0x4000 + 0x40 * k); // its animation state
+        f.model() = instance;
+    }
+    // The scene's object and node pools and its view defaults, as the scene reset leaves them.
+    recomp::call<uint32_t>(rdram, &setup_context(), us::scene3d::fn::reset_object_pools);
+    // The pitch effects (landing marks, trails) under their root, as the match start makes them.
+    recomp::call<uint32_t>(rdram, &setup_context(), fn::init_pooled_effects);
+    // The commentary's cue lists and speech queue, empty as at match start. The synthetic image
+    // holds no speech (no cue sets, no phrase lengths), so the commentary setting is off: the
+    // cue requests run and the queue stays closed.
+    recomp::call<uint32_t>(rdram, &setup_context(), fn::reset_cue_list_state);
+    mram::commentary_off(rdram) = 1;
+    // The scene objects the match logic reads: the shown ball and its marker.
+    us::scene3d::ram::ball_object(rdram) = shown_ball;
+    mram::ball_marker(rdram) = ball_marker;
+    us::gfx2d::ram::ball_flight_marker(rdram) = flight_marker;
+    // The two goal nets' scene objects.
+    for (uint32_t i = 0; i < 2; i++) {
+        recomp::store_u32(rdram, goal_net_frame + 0x28 + 4 * i, goal_net_objects + 0x100 * i);
+    }
+    // The nets' vertex grids are empty (a grid's last row and column -1), and the nets rest, as
+    // the match start leaves them.
+    recomp::store_u32(rdram, 0x8026BC40, net_grids);
+    for (uint32_t g = 0; g < 4; g++) {
+        recomp::store_u16(rdram, net_grids + 12 * g + 8, 0xFFFF);
+    }
+    recomp::call<uint32_t>(rdram, &setup_context(), fn::reset_record_80271c38);
+    // The period clock: a half of `period_seconds` clock seconds at the first length setting,
+    // started by the game's own clock set-up.
+    recomp::store_u16(rdram, us::frontend::ram::period_lengths, period_seconds);
+    recomp::call<uint32_t>(rdram, &setup_context(), fn::init_period_clock);
+    // The HUD's images: a descriptor table of blank images, all in image group 0.
+    recomp::store_u32(rdram, us::game_state_addr + 0x8954, image_descriptors);
+    recomp::store_u32(rdram, us::engine::ram::image_group_table, image_entries);
+    // Every palette bank names the same blank palettes.
+    for (uint32_t bank = 0; bank < 256; bank++) {
+        recomp::store_u32(rdram, us::gfx2d::ram::palette_bank_table + 4 * bank, palette_blocks);
+    }
+    for (uint32_t block = 0; block < 16; block++) {
+        recomp::store_u32(rdram, palette_blocks + 4 * block, palettes);
+    }
+    us::ram::game_state_pointer(rdram) = us::game_state_addr;
+    us::scene3d::ram::scene_number(rdram) = match_scene;
+    // Two players, one a side (controller set-up 4): each side's centre forward on the control
+    // record and controller port of its side.
+    mram::control_layout(rdram) = two_player_layout;
+    for (uint32_t side = 0; side < us::sides; side++) {
+        match.human(side, human_slot, side);
+        const us::control_record c(rdram, MatchState::control(side), "live match");
+        c.pad() = us::ram::pad_records + us::pad_record::size * side;
+        recomp::store_u32(rdram, c.addr() + 0x30, control_marker + 0x100 * side);
+        // Every figure's pass record is its side's control record, as after a called pass.
+        for (uint32_t slot = 0; slot < us::figures_per_side; slot++) {
+            match.fig(side, slot).pass_record() = c.addr();
+        }
+    }
+    // Open play just after the kick-off: the taker's first touch rolls the ball loose into the
+    // other half; side 0 attacks and the lines know it.
+    match.phase(0);
+    const us::match_ball b = match.the_ball();
+    b.last_touch() = MatchState::figure(kick_off_side, human_slot);
+    b.state() = rolling_state;
+    b.speed() = first_touch_speed;
+    b.direction() = first_touch_direction;
+    b.vel_x() = first_touch_speed * std::sin(first_touch_direction);
+    b.vel_z() = first_touch_speed * std::cos(first_touch_direction);
+    recomp::call<uint32_t>(rdram, &setup_context(), fn::set_line_teams, MatchState::team(0), MatchState::team(1));
+    // The three officials, placed by the game for play.
+    for (uint32_t i = 0; i < 3; i++) {
+        const us::match_figure o(rdram, officials + us::match_figure::size * i, "live match");
+        if (i == 0) {
+            recomp::call<uint32_t>(rdram, &setup_context(), fn::place_referee_for_play, o.addr());
+        } else {
+            recomp::store_u16(rdram, o.addr() + 0xEC, static_cast<uint16_t>(i - 1));
+            recomp::call<uint32_t>(rdram, &setup_context(), fn::place_line_official, o.addr(), i - 1);
+        }
+    }
+}
+
+LiveMatch::~LiveMatch() = default;
+
+void LiveMatch::write_controller(uint8_t* rdram, uint32_t frame) {
+    for (uint32_t port = 0; port < us::sides; port++) {
+        const us::pad_record p(rdram, us::ram::pad_records + us::pad_record::size * port, "live match");
+        // The stick turns an eighth every second (the second port the other way round); A is
+        // pressed every 97 frames, B every 151, each port at its own offset.
+        const uint32_t f = frame + 41 * port;
+        const double turn = (port == 0 ? 1.0 : -1.0) * 0.785398163397448 * static_cast<double>(f / 60);
+        p.stick_x() = static_cast<int16_t>(std::lround(70.0 * std::cos(turn)));
+        p.stick_y() = static_cast<int16_t>(std::lround(70.0 * std::sin(turn)));
+        const uint16_t pressed = static_cast<uint16_t>((f % 97 == 0 ? 0x8000 : 0) | (f % 151 == 0 ? 0x4000 : 0));
+        p.held() = pressed;
+        p.pressed() = pressed;
+    }
+}
+
+void LiveMatch::frame(recomp_context* ctx, uint32_t n) {
+    write_controller(rdram_, n);
+    recomp::call<uint32_t>(rdram_, ctx, us::kernel::fn::run_scene_match_frame);
+    // The frame loop's pass over the model instances, which plays the figures' animations.
+    recomp::call<uint32_t>(rdram_, ctx, us::scene3d::fn::update_model_instances);
+}
+
+} // namespace support
