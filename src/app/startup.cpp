@@ -25,6 +25,7 @@
 #include "shell/video_driver.hpp"
 #include "shell/window.hpp"
 #include "hooks/hooks.hpp"
+#include "hooks/overlay_tracker.hpp"
 #include "solstice/clock.hpp"
 #include "solstice/graphics.hpp"
 #include "solstice/video.hpp"
@@ -362,6 +363,9 @@ int run_program(const std::vector<std::string>& args) {
         config.events.vi_callback = mode >= 2 ? vi_callback : nullptr;
         config.error.show_error_message = show_error_message;
         config.message_flags = {true, true, true, false, false, false, true};
+        // A start after a lost online game begins with no overlay loaded: what the last run
+        // tracked is gone from the function lookup.
+        overlay_tracker().reset();
         recomp::start(config);
         close_window();
 

@@ -72,6 +72,11 @@ void OverlayTracker::unload_overwritten(const VersionRecord& release, uint32_t r
     }
 }
 
+void OverlayTracker::reset() {
+    tracked_.clear();
+    gating_.store(false, std::memory_order_release);
+}
+
 OverlayTracker& overlay_tracker() {
     static OverlayTracker tracker;
     return tracker;

@@ -22,6 +22,9 @@ public:
     // of that overlay at its own place.
     void unload_overwritten(const VersionRecord& release, uint32_t ram, uint32_t size, uint32_t rom);
 
+    // Forgets every tracked overlay, as a new run starts with nothing loaded past the boot code.
+    void reset();
+
     const std::vector<Tracked>& tracked() const { return tracked_; }
     bool gating_loaded() const { return gating_.load(std::memory_order_acquire); }
 

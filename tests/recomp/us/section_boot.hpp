@@ -10,6 +10,7 @@
 
 #include "cart_test.hpp"
 #include "hooks/hooks.hpp"
+#include "hooks/overlay_tracker.hpp"
 #include "librecomp/functions.hpp"
 #include "librecomp/game_hooks.hpp"
 #include "librecomp/releases.hpp"
@@ -34,6 +35,7 @@ protected:
     }
     ~SectionBootTest() override {
         recomp::set_game_hook(recomp::GameHook::track_overlay_load, previous_tracker_);
+        vlm::overlay_tracker().reset();
         vlm::set_current_version(previous_release_);
         recomp::register_overlays({});
         recomp::init_overlays();

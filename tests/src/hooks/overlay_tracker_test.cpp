@@ -100,6 +100,20 @@ TEST_F(OverlayTracking, GatingFlagFollowsTheGatingOverlay) {
     EXPECT_EQ(tracked_roms(), std::vector<uint32_t>{x_rom});
 }
 
+// A new run's function lookup holds nothing past the boot code: a slot the last run tracked is
+// free again, and a load into it replaces nothing.
+TEST_F(OverlayTracking, ResetForgetsWhatTheLastRunLoaded) {
+    tracker.on_read(release, slot, y_rom, 0x800);
+    ASSERT_TRUE(tracker.gating_loaded());
+    tracker.reset();
+    EXPECT_TRUE(tracker.tracked().empty());
+    EXPECT_FALSE(tracker.gating_loaded());
+    recomp::init_overlays();
+    tracker.on_read(release, slot, x_rom, 0x1000);
+    EXPECT_EQ(at(slot), x_first);
+    EXPECT_EQ(tracked_roms(), std::vector<uint32_t>{x_rom});
+}
+
 TEST_F(OverlayTracking, HookReadsTheDmaArgumentsAndIgnoresWrites) {
     vlm::set_current_version(&release);
     ctx.r6 = recomp::sext64(slot);
