@@ -25,17 +25,12 @@ constexpr uint8_t PositionsChanged = 1, TexcoordsChanged = 2;
 // Packed draw-call entry: position in the group, draw-call index and three flags.
 constexpr uint64_t OrderedFlag = 1ull << 30, TileFlag = 1ull << 31, ExactTextureFlag = 1ull << 32;
 
-struct KeyedCall {
-    uint64_t key;
-    uint64_t value;
-};
-
 // The previous frame's draw calls by key, each key's calls in insertion order: an open-addressed
 // table of chains, rebuilt for every pair of groups without allocating once it has grown. Keys are
 // hashes already, so their low bits place them.
 class CallIndex {
 public:
-    void build(const std::vector<KeyedCall>& calls) {
+    void build(const std::vector<KeyedDrawCall>& calls) {
         calls_ = &calls;
         size_t size = 16;
         while (size < 2 * calls.size()) size *= 2;
@@ -63,7 +58,7 @@ private:
         return h;
     }
 
-    const std::vector<KeyedCall>* calls_ = nullptr;
+    const std::vector<KeyedDrawCall>* calls_ = nullptr;
     std::vector<uint32_t> heads_, tails_, next_;  // heads and links hold index + 1, 0 for none
 };
 
@@ -96,7 +91,7 @@ struct Scratch {
     std::vector<uint8_t> changes;  // per ring slot; 0 = no entry
     std::vector<GroupCandidate> groupCandidates;
     std::vector<bool> currentGroupsUsed, previousGroupsUsed;
-    std::vector<KeyedCall> currentCalls, previousCalls;
+    std::vector<KeyedDrawCall> previousCalls;  // a previous group's keys when its map kept none
     CallIndex previousIndex;
     std::vector<IndexPair> worldPairs, tilePairs, lookAtPairs;
     std::vector<WorldCandidate> worldCandidates;
@@ -116,7 +111,7 @@ void sortUnique(std::vector<IndexPair>& pairs) {
 }
 
 void addDrawCallKeys(uint32_t position, const Workload& w, const Projection& projection,
-                     std::vector<KeyedCall>& calls) {
+                     std::vector<KeyedDrawCall>& calls) {
     for (uint32_t k = 0; k < projection.drawCallCount; ++k) {
         const DrawCall& call = projection.drawCalls[k];
         uint32_t hash = 0;
@@ -279,7 +274,10 @@ public:
     Matcher(FrameMap& map, const FrameMap& previous, std::span<Workload> workloads)
         : map_(map), previous_(previous), workloads_(workloads) {}
 
-    void matchGroups(const std::vector<ProjectionGroup>& current, const std::vector<ProjectionGroup>& previous) {
+    // `currentKeys` and `previousKeys` are indexed like the groups: the current groups' keys are
+    // made into the first, the previous groups' are read from the second where that map made them.
+    void matchGroups(const std::vector<ProjectionGroup>& current, std::vector<GroupCallKeys>& currentKeys,
+                     const std::vector<ProjectionGroup>& previous, const std::vector<GroupCallKeys>& previousKeys) {
         Scratch& s = scratch;
         s.groupCandidates.clear();
         for (uint32_t i = 0; i < current.size(); ++i)
@@ -299,7 +297,10 @@ public:
             const GroupCandidate c = scratch.groupCandidates[k];
             if (s.currentGroupsUsed[c.current] || s.previousGroupsUsed[c.previous]) continue;
             s.currentGroupsUsed[c.current] = s.previousGroupsUsed[c.previous] = true;
-            matchGroupPair(current[c.current], previous[c.previous]);
+            const GroupCallKeys* kept = c.previous < previousKeys.size() && previousKeys[c.previous].made
+                                            ? &previousKeys[c.previous]
+                                            : nullptr;
+            matchGroupPair(current[c.current], currentKeys[c.current], previous[c.previous], kept);
         }
     }
 
@@ -340,7 +341,8 @@ private:
         record.matched = true;
     }
 
-    void matchGroupPair(const ProjectionGroup& current, const ProjectionGroup& previous) {
+    void matchGroupPair(const ProjectionGroup& current, GroupCallKeys& currentKeys, const ProjectionGroup& previous,
+                        const GroupCallKeys* previousKeys) {
         if (current.empty() || previous.empty()) return;
         Scratch& s = scratch;
         const uint32_t w = current[0].workloadIndex, p = previous[0].workloadIndex;
@@ -350,13 +352,12 @@ private:
         if (!state.valid) return;
         const WorkloadInterpolation* previousState = previousStateOf(p);
 
-        s.currentCalls.clear();
-        s.previousCalls.clear();
+        currentKeys.calls.clear();
         bool set = false;
         uint32_t u = 0;
         for (uint32_t i = 0; i < current.size(); ++i) {
             const Projection& q = projection(current[i]);
-            addDrawCallKeys(i, W, q, s.currentCalls);
+            addDrawCallKeys(i, W, q, currentKeys.calls);
             if (!set && i < previous.size()) {
                 u = q.transformsIndex;
                 set = true;
@@ -365,14 +366,19 @@ private:
                 state.viewInterpolations[q.transformsIndex] = state.viewInterpolations[u];
             }
         }
-        for (uint32_t i = 0; i < previous.size(); ++i) addDrawCallKeys(i, P, projection(previous[i]), s.previousCalls);
+        currentKeys.made = true;
+        if (!previousKeys) {
+            s.previousCalls.clear();
+            for (uint32_t i = 0; i < previous.size(); ++i) addDrawCallKeys(i, P, projection(previous[i]), s.previousCalls);
+        }
+        const std::vector<KeyedDrawCall>& previousCalls = previousKeys ? previousKeys->calls : s.previousCalls;
         s.worldPairs.clear();
         s.tilePairs.clear();
         s.lookAtPairs.clear();
         // Every current call meets the previous calls of its key; the pair sets are ordered by index
         // whatever order the calls are met in.
-        s.previousIndex.build(s.previousCalls);
-        for (const KeyedCall& a : s.currentCalls)
+        s.previousIndex.build(previousCalls);
+        for (const KeyedDrawCall& a : currentKeys.calls)
             s.previousIndex.forEach(a.key, [&](uint64_t vb) { pairDrawCalls(W, P, current, previous, a.value, vb); });
         sortUnique(s.worldPairs);
         sortUnique(s.tilePairs);
@@ -577,6 +583,13 @@ void FrameMap::prepare(std::span<Workload> workloads, std::span<const uint32_t> 
     for (uint32_t slot : slots) workloads[slot].presetLightsPlaced = true;
     workloadInterpolations.resize(WorkloadRingSize);
     for (WorkloadInterpolation& state : workloadInterpolations) resetState(state);
+    // Keys of the groups as they were; the groups are new, so none is made yet.
+    const auto unmade = [](std::vector<GroupCallKeys>& keys, size_t groups) {
+        if (keys.size() < groups) keys.resize(groups);
+        for (GroupCallKeys& k : keys) k.made = false;
+    };
+    unmade(perspectiveCallKeys, perspectiveGroups.size());
+    unmade(orthographicCallKeys, orthographicGroups.size());
 }
 
 void FrameMap::matchPrevious(RenderWorker* worker, std::span<Workload> workloads, const FrameMap& previous,
@@ -632,8 +645,9 @@ void FrameMap::matchPrevious(RenderWorker* worker, std::span<Workload> workloads
     }
 
     Matcher matcher(*this, previous, workloads);
-    matcher.matchGroups(perspectiveGroups, previous.perspectiveGroups);
-    matcher.matchGroups(orthographicGroups, previous.orthographicGroups);
+    matcher.matchGroups(perspectiveGroups, perspectiveCallKeys, previous.perspectiveGroups, previous.perspectiveCallKeys);
+    matcher.matchGroups(orthographicGroups, orthographicCallKeys, previous.orthographicGroups,
+                        previous.orthographicCallKeys);
     tilesChanged = matcher.tilesChanged;
     lookAtsChanged = matcher.lookAtsChanged;
 
