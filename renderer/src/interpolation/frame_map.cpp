@@ -86,6 +86,77 @@ void sortByScore(std::vector<Candidate>& candidates) {
               [&](const Candidate& a, const Candidate& b) { return key(a) < key(b); });
 }
 
+struct WorldScore {
+    bool valid = false;
+    float screen = 0.0f, world = 0.0f, axes = 0.0f;
+};
+
+float upperDeterminant(const float4x4& m) { return dot(m[0].xyz(), cross(m[1].xyz(), m[2].xyz())); }
+
+float3 projected(const float4& translation, const float4x4& viewProj) {
+    const float4 p = mul(translation, viewProj);
+    return std::abs(p.w) < 1e-6f ? p.xyz() : p.xyz() / p.w;
+}
+
+// What scoring reads of one world transform alone: made once for each transform a pair of groups
+// scores, however many pairs it is in.
+struct WorldSummary {
+    float determinant = 0.0f;
+    float3 screen;                // the translation as its group's camera projects it
+    float3 origin;                // the translation; for the previous frame, where it was predicted to go
+    std::array<float3, 3> axes;   // the rows of the upper 3x3, normalised
+};
+
+WorldSummary summarise(const float4x4& m, const float4x4& viewProj, bool previous,
+                       const TransformInterpolation* previousRecord) {
+    WorldSummary s;
+    s.determinant = upperDeterminant(m);
+    s.screen = projected(m[3], viewProj);
+    s.origin = previous ? m[3].xyz() + (previousRecord ? previousRecord->translationDelta.xyz() : float3{}) : m[3].xyz();
+    for (int r = 0; r < 3; ++r) s.axes[size_t(r)] = normalize(m[r].xyz());
+    return s;
+}
+
+WorldScore scoreWorldPair(const WorldSummary& cur, const WorldSummary& prev) {
+    WorldScore s;
+    // A mirrored transform is a different object, not the same one turned.
+    if (cur.determinant * prev.determinant < 0.0f) return s;
+    s.valid = true;
+    s.screen = length(cur.screen - prev.screen);
+    s.world = length(cur.origin - prev.origin);
+    for (size_t r = 0; r < 3; ++r) s.axes += 1.0f - dot(cur.axes[r], prev.axes[r]);
+    return s;
+}
+
+// Summaries of one frame's world transforms for one pair of groups, each made the first time it is
+// asked for; a new pair of groups starts a new generation instead of clearing the marks.
+class SummaryCache {
+public:
+    void begin(size_t count) {
+        if (marks_.size() < count) {
+            marks_.resize(count, 0);
+            summaries_.resize(count);
+        }
+        if (++generation_ == 0) {
+            std::fill(marks_.begin(), marks_.end(), 0);
+            generation_ = 1;
+        }
+    }
+    template <typename Make>
+    const WorldSummary& get(uint32_t index, Make&& make) {
+        if (marks_[index] != generation_) {
+            summaries_[index] = make();
+            marks_[index] = generation_;
+        }
+        return summaries_[index];
+    }
+
+private:
+    std::vector<WorldSummary> summaries_;
+    std::vector<uint32_t> marks_;
+    uint32_t generation_ = 0;
+};
+
 // Containers of one matching, kept with their capacity from frame to frame on the workload thread.
 struct Scratch {
     std::vector<uint8_t> changes;  // per ring slot; 0 = no entry
@@ -95,6 +166,7 @@ struct Scratch {
     CallIndex previousIndex;
     std::vector<IndexPair> worldPairs, tilePairs, lookAtPairs;
     std::vector<WorldCandidate> worldCandidates;
+    SummaryCache currentSummaries, previousSummaries;
     std::vector<BufferUploadRequest> requests;
 };
 thread_local Scratch scratch;
@@ -106,7 +178,8 @@ const TransformGroup& groupOf(const Workload& w, const std::vector<int32_t>& gro
 bool ordersByDraw(const TransformGroup& g) { return g.id == AutomaticId || (g.id != NeverId && g.order == 1); }
 
 void sortUnique(std::vector<IndexPair>& pairs) {
-    std::sort(pairs.begin(), pairs.end());
+    // Calls met in order of their transforms leave the pairs in order already.
+    if (!std::is_sorted(pairs.begin(), pairs.end())) std::sort(pairs.begin(), pairs.end());
     pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
 }
 
@@ -205,30 +278,6 @@ uint8_t applyWorldMatch(Workload& current, const Workload& previous, WorkloadInt
     return changes;
 }
 
-struct WorldScore {
-    bool valid = false;
-    float screen = 0.0f, world = 0.0f, axes = 0.0f;
-};
-
-float upperDeterminant(const float4x4& m) { return dot(m[0].xyz(), cross(m[1].xyz(), m[2].xyz())); }
-
-float3 projected(const float4& translation, const float4x4& viewProj) {
-    const float4 p = mul(translation, viewProj);
-    return std::abs(p.w) < 1e-6f ? p.xyz() : p.xyz() / p.w;
-}
-
-WorldScore scoreWorldPair(const float4x4& cur, const float4x4& curViewProj, const float4x4& prev,
-                          const float4x4& prevViewProj, const TransformInterpolation* previousRecord) {
-    WorldScore s;
-    // A mirrored transform is a different object, not the same one turned.
-    if (upperDeterminant(cur) * upperDeterminant(prev) < 0.0f) return s;
-    s.valid = true;
-    s.screen = length(projected(cur[3], curViewProj) - projected(prev[3], prevViewProj));
-    const float3 predicted = prev[3].xyz() + (previousRecord ? previousRecord->translationDelta.xyz() : float3{});
-    s.world = length(cur[3].xyz() - predicted);
-    for (int r = 0; r < 3; ++r) s.axes += 1.0f - dot(normalize(cur[r].xyz()), normalize(prev[r].xyz()));
-    return s;
-}
 
 float finiteOrZero(float v) { return v < std::numeric_limits<float>::max() ? v : 0.0f; }
 
@@ -387,9 +436,16 @@ private:
         const float4x4& cvp = W.drawData.viewProjTransforms[projection(current[0]).transformsIndex];
         const float4x4& pvp = P.drawData.viewProjTransforms[projection(previous[0]).transformsIndex];
         s.worldCandidates.clear();
+        s.currentSummaries.begin(W.drawData.worldTransforms.size());
+        s.previousSummaries.begin(P.drawData.worldTransforms.size());
         for (const auto& [x, y] : s.worldPairs) {
-            const WorldScore score = scoreWorldPair(W.drawData.worldTransforms[x], cvp, P.drawData.worldTransforms[y],
-                                                    pvp, previousState ? &previousState->worldInterpolations[y] : nullptr);
+            const WorldSummary& cx = s.currentSummaries.get(
+                x, [&] { return summarise(W.drawData.worldTransforms[x], cvp, false, nullptr); });
+            const WorldSummary& py = s.previousSummaries.get(y, [&] {
+                return summarise(P.drawData.worldTransforms[y], pvp, true,
+                                 previousState ? &previousState->worldInterpolations[y] : nullptr);
+            });
+            const WorldScore score = scoreWorldPair(cx, py);
             if (score.valid)
                 s.worldCandidates.push_back({x, y, finiteOrZero(score.screen) + finiteOrZero(score.world) +
                                                        finiteOrZero(score.axes)});
