@@ -1,0 +1,123 @@
+// A busy pair in its steady state allocates nothing: once the framebuffer renderer's lists have
+// grown to the pair's size, translating its draws again and recording them take no memory from the
+// heap. The device here runs without the validation layer, whose own bookkeeping allocates for
+// every command recorded; the other drawing tests record the same way with the layer on.
+#include "renderer_fixture.hpp"
+
+#include "support_allocation/allocation_count.hpp"
+#include "tessera/gpu/buffer_uploader.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace {
+
+using namespace tessera_test;
+
+constexpr uint32_t DrawCount = 400, DrawsPerProjection = 25;
+
+class SteadyRecordingTest : public RendererTest {
+protected:
+    void SetUp() override {
+        // The loader reads the layer list as each instance is made; the list is restored at once.
+        strata_test::ValidationLog::instance();
+        const char* layers = std::getenv("VK_INSTANCE_LAYERS");
+        const std::optional<std::string> saved = layers ? std::optional<std::string>(layers) : std::nullopt;
+        setenv("VK_INSTANCE_LAYERS", "", 1);
+        RendererTest::SetUp();
+        if (saved) setenv("VK_INSTANCE_LAYERS", saved->c_str(), 1);
+        else unsetenv("VK_INSTANCE_LAYERS");
+        if (HasFatalFailure()) return;
+        shaders = ubershaderCache(device.get(), *library);
+        uploader = std::make_unique<BufferUploader>(device.get());
+        auto release = releaseObjects;
+        releaseObjects = [this, release] {
+            renderer.reset();
+            uploader.reset();
+            shaders.reset();
+            release();
+        };
+    }
+
+    // Perspective draws with depth and now and then a decal, textured and fill rectangles with
+    // scissors of their own; descriptions vary so pipelines change often.
+    void buildPair() {
+        DrawData& data = workload->drawData;
+        for (uint32_t i = 0; i < 6; i++) {
+            data.triPositions.insert(data.triPositions.end(), {0.0f, 0.0f, 0.0f, 1.0f});
+            data.triTexcoords.insert(data.triTexcoords.end(), {0.0f, 0.0f});
+            data.triColors.insert(data.triColors.end(), {1.0f, 1.0f, 1.0f, 1.0f});
+        }
+        data.faceIndices.assign(3 * DrawCount, 0);
+        data.worldIndices.assign(64, 0);
+        for (uint32_t d = 0; d < DrawCount; d++) {
+            const uint32_t kind = (d / DrawsPerProjection) % 2 == 0 ? Projection::Perspective : Projection::Rectangle;
+            if (d % DrawsPerProjection == 0) pair().appendProjection(kind == Projection::Perspective ? 1 : 0, kind);
+            const int32_t x = int32_t(d % 100), y = int32_t(d % 80);
+            const FixedRect scissor =
+                d % 5 == 0 ? pixels(10, 10, NativeWidth - 10, NativeHeight - 10) : pixels(0, 0, NativeWidth, NativeHeight);
+            uint32_t omL = (d % 7) << 16, omH = 0;
+            if (kind == Projection::Perspective) omL |= d % 40 == 7 ? DecalDepth | DepthCompare : DepthCompare | DepthUpdate;
+            else omH = d % 10 == 0 ? FillMode : OneCycleMode;
+            DrawCall call = drawCall(omL, omH, pixels(x, y, x + 40, y + 30), scissor);
+            call.sequence = d;
+            call.renderParams.ccL = d * 2654435761u;
+            call.renderParams.ccH = d;
+            call.renderParams.flags = NoFlatColor;
+            call.fillColor = 0xFFFF;
+            if (kind == Projection::Perspective) call.faceIndexStart = 3 * d;
+            else call.rectOrigins = {uint16_t(d % 3 == 0 ? 0 : 0x800), uint16_t(d % 3 == 0 ? 0 : 0x800)};
+            pair().addDrawCall(call);
+        }
+        workload->updateDrawRanges();
+        workload->uploadDrawData(worker.get(), *uploader);
+        uploader->waitForStaging();
+        workload->ensureOutputBuffers(worker.get());
+    }
+
+    void record() {
+        RenderCommandList* list = worker->commandList.get();
+        list->begin();
+        renderer->recordFramebuffer(worker.get(), 0);
+        list->end();
+    }
+
+    std::unique_ptr<RasterShaderCache> shaders;
+    std::unique_ptr<BufferUploader> uploader;
+};
+
+TEST_F(SteadyRecordingTest, ABusyPairTranslatedAndRecordedAgainAllocatesNothing) {
+    buildPair();
+    FramebufferRenderer::AddParams params = widenedParams(makeStorage(4 * NativeWidth, 3 * NativeHeight));
+    params.shaderCache = shaders.get();
+    renderer->resetFramebuffers(worker.get(), false, RenderMultisampling{}, 1.0f);
+    renderer->addFramebuffer(params);
+    renderer->endFramebuffers(worker.get(), *workload);
+    renderer->waitForUploaders();
+    // Frames enough for every list to reach the pair's size.
+    for (int frame = 0; frame < 4; frame++) {
+        translate(params);
+        record();
+    }
+    ASSERT_GE(renderer->instructions.size(), size_t(DrawCount)) << "the pair is busy";
+
+    size_t translating = 0, recording = 0;
+    for (int frame = 0; frame < 4; frame++) {
+        {
+            velmora_test::AllocationCount allocations;
+            translate(params);
+            translating += allocations.count();
+        }
+        velmora_test::AllocationCount allocations;
+        record();
+        recording += allocations.count();
+    }
+    EXPECT_EQ(translating, 0u);
+    EXPECT_EQ(recording, 0u);
+}
+
+} // namespace
