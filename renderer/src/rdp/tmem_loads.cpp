@@ -112,7 +112,7 @@ RowPlan planRows(const LoadGeometry& g, const TileDescriptor& tile, uint32_t byt
 }
 
 // Writes one 64-bit word in TMEM's layout and returns the next offset.
-uint32_t writeWord(std::array<uint8_t, TmemBytes>& tmem, uint32_t offset, uint32_t swap, bool rgba32,
+[[gnu::always_inline]] inline uint32_t writeWord(std::array<uint8_t, TmemBytes>& tmem, uint32_t offset, uint32_t swap, bool rgba32,
                    const std::array<uint8_t, 8>& b) {
     // An offset on a word boundary keeps each half's bytes together: the swap moves whole halves.
     if (rgba32) {
@@ -139,7 +139,7 @@ uint32_t writeWord(std::array<uint8_t, TmemBytes>& tmem, uint32_t offset, uint32
     return (offset + 8) & 0xFFF;
 }
 
-std::array<uint8_t, 8> readWord(const SourceBytes& source, int64_t address) {
+[[gnu::always_inline]] inline std::array<uint8_t, 8> readWord(const SourceBytes& source, int64_t address) {
     std::array<uint8_t, 8> b;
     if ((address & 3) == 0) {
         source.wordBytes(address, b.data());
