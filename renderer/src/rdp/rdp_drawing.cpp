@@ -208,6 +208,24 @@ void RDP::drawRect(int32_t ulx, int32_t uly, int32_t lrx, int32_t lry, int16_t s
     }
 }
 
+namespace {
+
+// A coordinate's texel truncated and raised to a whole one, saturated to 32 bits; NaN gives the
+// bounds' empty values. Short of the limits one conversion serves both: the truncation is exact,
+// and a positive coordinate past it is one texel further up.
+struct TexelSpan {
+    int32_t first, last;
+};
+TexelSpan texelSpan(float v) {
+    if (std::fabs(v) < 2147483648.0f) {
+        const int32_t truncated = int32_t(v);
+        return {truncated, truncated + (float(truncated) < v ? 1 : 0)};
+    }
+    return {saturatingCastOr<int32_t>(v, INT32_MAX), saturatingCastOr<int32_t>(std::ceil(v), INT32_MIN)};
+}
+
+} // namespace
+
 void RDP::extendTileBounds(std::span<const float2> coordinates) {
     Workload* workload = state->workload;
     if (!workload) return;
@@ -218,10 +236,11 @@ void RDP::extendTileBounds(std::span<const float2> coordinates) {
     // The texels every coordinate touches, gathered first: minima and maxima in any order are the same.
     int32_t s0 = INT32_MAX, t0 = INT32_MAX, s1 = INT32_MIN, t1 = INT32_MIN;
     for (const float2& c : coordinates) {
-        s0 = std::min(s0, saturatingCastOr<int32_t>(c.x, INT32_MAX));
-        t0 = std::min(t0, saturatingCastOr<int32_t>(c.y, INT32_MAX));
-        s1 = std::max(s1, saturatingCastOr<int32_t>(std::ceil(c.x), INT32_MIN));
-        t1 = std::max(t1, saturatingCastOr<int32_t>(std::ceil(c.y), INT32_MIN));
+        const TexelSpan s = texelSpan(c.x), t = texelSpan(c.y);
+        s0 = std::min(s0, s.first);
+        t0 = std::min(t0, t.first);
+        s1 = std::max(s1, s.last);
+        t1 = std::max(t1, t.last);
     }
     for (size_t i = call.tileStart; i < end; i++) {
         FixedRect& bounds = tiles[i].sampledBounds;
