@@ -4,6 +4,7 @@
 // every command recorded; the other drawing tests record the same way with the layer on.
 #include "renderer_fixture.hpp"
 
+#include "support/busy_pair.hpp"
 #include "support_allocation/allocation_count.hpp"
 #include "tessera/gpu/buffer_uploader.hpp"
 
@@ -43,36 +44,8 @@ protected:
         };
     }
 
-    // Perspective draws with depth and now and then a decal, textured and fill rectangles with
-    // scissors of their own; descriptions vary so pipelines change often.
     void buildPair() {
-        DrawData& data = workload->drawData;
-        for (uint32_t i = 0; i < 6; i++) {
-            data.triPositions.insert(data.triPositions.end(), {0.0f, 0.0f, 0.0f, 1.0f});
-            data.triTexcoords.insert(data.triTexcoords.end(), {0.0f, 0.0f});
-            data.triColors.insert(data.triColors.end(), {1.0f, 1.0f, 1.0f, 1.0f});
-        }
-        data.faceIndices.assign(3 * DrawCount, 0);
-        data.worldIndices.assign(64, 0);
-        for (uint32_t d = 0; d < DrawCount; d++) {
-            const uint32_t kind = (d / DrawsPerProjection) % 2 == 0 ? Projection::Perspective : Projection::Rectangle;
-            if (d % DrawsPerProjection == 0) pair().appendProjection(kind == Projection::Perspective ? 1 : 0, kind);
-            const int32_t x = int32_t(d % 100), y = int32_t(d % 80);
-            const FixedRect scissor =
-                d % 5 == 0 ? pixels(10, 10, NativeWidth - 10, NativeHeight - 10) : pixels(0, 0, NativeWidth, NativeHeight);
-            uint32_t omL = (d % 7) << 16, omH = 0;
-            if (kind == Projection::Perspective) omL |= d % 40 == 7 ? DecalDepth | DepthCompare : DepthCompare | DepthUpdate;
-            else omH = d % 10 == 0 ? FillMode : OneCycleMode;
-            DrawCall call = drawCall(omL, omH, pixels(x, y, x + 40, y + 30), scissor);
-            call.sequence = d;
-            call.renderParams.ccL = d * 2654435761u;
-            call.renderParams.ccH = d;
-            call.renderParams.flags = NoFlatColor;
-            call.fillColor = 0xFFFF;
-            if (kind == Projection::Perspective) call.faceIndexStart = 3 * d;
-            else call.rectOrigins = {uint16_t(d % 3 == 0 ? 0 : 0x800), uint16_t(d % 3 == 0 ? 0 : 0x800)};
-            pair().addDrawCall(call);
-        }
+        support::drawing::addBusyDraws(*workload, DrawCount, DrawsPerProjection, NativeWidth, NativeHeight);
         workload->updateDrawRanges();
         workload->uploadDrawData(worker.get(), *uploader);
         uploader->waitForStaging();
