@@ -216,7 +216,7 @@ namespace {
 struct TexelSpan {
     int32_t first, last;
 };
-TexelSpan texelSpan(float v) {
+[[gnu::always_inline]] inline TexelSpan texelSpan(float v) {
     if (std::fabs(v) < 2147483648.0f) {
         const int32_t truncated = int32_t(v);
         return {truncated, truncated + (float(truncated) < v ? 1 : 0)};
