@@ -64,9 +64,13 @@ struct Frames {
     Frames() : ring(std::make_unique<std::array<Workload, 4>>()) {
         buildFrame((*ring)[0], 0.0f);
         buildFrame((*ring)[1], 0.5f);
-        buildTransformIdMap((*ring)[0]);
-        const uint32_t first[1] = {0};
+        // The previous frame was matched in its turn, as every frame of a steady game is.
+        const uint32_t first[1] = {0}, second[1] = {1};
+        maps[1].prepare(*ring, second);
         maps[0].prepare(*ring, first);
+        bool queued = false, tiles = false, lookAts = false;
+        NoUploads uploads;
+        maps[0].matchPrevious(nullptr, *ring, maps[1], uploads, queued, tiles, lookAts);
     }
     std::unique_ptr<std::array<Workload, 4>> ring;
     std::array<FrameMap, 2> maps;

@@ -25,17 +25,12 @@ constexpr uint8_t PositionsChanged = 1, TexcoordsChanged = 2;
 // Packed draw-call entry: position in the group, draw-call index and three flags.
 constexpr uint64_t OrderedFlag = 1ull << 30, TileFlag = 1ull << 31, ExactTextureFlag = 1ull << 32;
 
-struct KeyedCall {
-    uint64_t key;
-    uint64_t value;
-};
-
 // The previous frame's draw calls by key, each key's calls in insertion order: an open-addressed
 // table of chains, rebuilt for every pair of groups without allocating once it has grown. Keys are
 // hashes already, so their low bits place them.
 class CallIndex {
 public:
-    void build(const std::vector<KeyedCall>& calls) {
+    void build(const std::vector<KeyedDrawCall>& calls) {
         calls_ = &calls;
         size_t size = 16;
         while (size < 2 * calls.size()) size *= 2;
@@ -63,7 +58,7 @@ private:
         return h;
     }
 
-    const std::vector<KeyedCall>* calls_ = nullptr;
+    const std::vector<KeyedDrawCall>* calls_ = nullptr;
     std::vector<uint32_t> heads_, tails_, next_;  // heads and links hold index + 1, 0 for none
 };
 
@@ -91,15 +86,87 @@ void sortByScore(std::vector<Candidate>& candidates) {
               [&](const Candidate& a, const Candidate& b) { return key(a) < key(b); });
 }
 
+struct WorldScore {
+    bool valid = false;
+    float screen = 0.0f, world = 0.0f, axes = 0.0f;
+};
+
+float upperDeterminant(const float4x4& m) { return dot(m[0].xyz(), cross(m[1].xyz(), m[2].xyz())); }
+
+float3 projected(const float4& translation, const float4x4& viewProj) {
+    const float4 p = mul(translation, viewProj);
+    return std::abs(p.w) < 1e-6f ? p.xyz() : p.xyz() / p.w;
+}
+
+// What scoring reads of one world transform alone: made once for each transform a pair of groups
+// scores, however many pairs it is in.
+struct WorldSummary {
+    float determinant = 0.0f;
+    float3 screen;                // the translation as its group's camera projects it
+    float3 origin;                // the translation; for the previous frame, where it was predicted to go
+    std::array<float3, 3> axes;   // the rows of the upper 3x3, normalised
+};
+
+WorldSummary summarise(const float4x4& m, const float4x4& viewProj, bool previous,
+                       const TransformInterpolation* previousRecord) {
+    WorldSummary s;
+    s.determinant = upperDeterminant(m);
+    s.screen = projected(m[3], viewProj);
+    s.origin = previous ? m[3].xyz() + (previousRecord ? previousRecord->translationDelta.xyz() : float3{}) : m[3].xyz();
+    for (int r = 0; r < 3; ++r) s.axes[size_t(r)] = normalize(m[r].xyz());
+    return s;
+}
+
+WorldScore scoreWorldPair(const WorldSummary& cur, const WorldSummary& prev) {
+    WorldScore s;
+    // A mirrored transform is a different object, not the same one turned.
+    if (cur.determinant * prev.determinant < 0.0f) return s;
+    s.valid = true;
+    s.screen = length(cur.screen - prev.screen);
+    s.world = length(cur.origin - prev.origin);
+    for (size_t r = 0; r < 3; ++r) s.axes += 1.0f - dot(cur.axes[r], prev.axes[r]);
+    return s;
+}
+
+// Summaries of one frame's world transforms for one pair of groups, each made the first time it is
+// asked for; a new pair of groups starts a new generation instead of clearing the marks.
+class SummaryCache {
+public:
+    void begin(size_t count) {
+        if (marks_.size() < count) {
+            marks_.resize(count, 0);
+            summaries_.resize(count);
+        }
+        if (++generation_ == 0) {
+            std::fill(marks_.begin(), marks_.end(), 0);
+            generation_ = 1;
+        }
+    }
+    template <typename Make>
+    const WorldSummary& get(uint32_t index, Make&& make) {
+        if (marks_[index] != generation_) {
+            summaries_[index] = make();
+            marks_[index] = generation_;
+        }
+        return summaries_[index];
+    }
+
+private:
+    std::vector<WorldSummary> summaries_;
+    std::vector<uint32_t> marks_;
+    uint32_t generation_ = 0;
+};
+
 // Containers of one matching, kept with their capacity from frame to frame on the workload thread.
 struct Scratch {
     std::vector<uint8_t> changes;  // per ring slot; 0 = no entry
     std::vector<GroupCandidate> groupCandidates;
     std::vector<bool> currentGroupsUsed, previousGroupsUsed;
-    std::vector<KeyedCall> currentCalls, previousCalls;
+    std::vector<KeyedDrawCall> previousCalls;  // a previous group's keys when its map kept none
     CallIndex previousIndex;
     std::vector<IndexPair> worldPairs, tilePairs, lookAtPairs;
     std::vector<WorldCandidate> worldCandidates;
+    SummaryCache currentSummaries, previousSummaries;
     std::vector<BufferUploadRequest> requests;
 };
 thread_local Scratch scratch;
@@ -111,12 +178,13 @@ const TransformGroup& groupOf(const Workload& w, const std::vector<int32_t>& gro
 bool ordersByDraw(const TransformGroup& g) { return g.id == AutomaticId || (g.id != NeverId && g.order == 1); }
 
 void sortUnique(std::vector<IndexPair>& pairs) {
-    std::sort(pairs.begin(), pairs.end());
+    // Calls met in order of their transforms leave the pairs in order already.
+    if (!std::is_sorted(pairs.begin(), pairs.end())) std::sort(pairs.begin(), pairs.end());
     pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
 }
 
 void addDrawCallKeys(uint32_t position, const Workload& w, const Projection& projection,
-                     std::vector<KeyedCall>& calls) {
+                     std::vector<KeyedDrawCall>& calls) {
     for (uint32_t k = 0; k < projection.drawCallCount; ++k) {
         const DrawCall& call = projection.drawCalls[k];
         uint32_t hash = 0;
@@ -210,30 +278,6 @@ uint8_t applyWorldMatch(Workload& current, const Workload& previous, WorkloadInt
     return changes;
 }
 
-struct WorldScore {
-    bool valid = false;
-    float screen = 0.0f, world = 0.0f, axes = 0.0f;
-};
-
-float upperDeterminant(const float4x4& m) { return dot(m[0].xyz(), cross(m[1].xyz(), m[2].xyz())); }
-
-float3 projected(const float4& translation, const float4x4& viewProj) {
-    const float4 p = mul(translation, viewProj);
-    return std::abs(p.w) < 1e-6f ? p.xyz() : p.xyz() / p.w;
-}
-
-WorldScore scoreWorldPair(const float4x4& cur, const float4x4& curViewProj, const float4x4& prev,
-                          const float4x4& prevViewProj, const TransformInterpolation* previousRecord) {
-    WorldScore s;
-    // A mirrored transform is a different object, not the same one turned.
-    if (upperDeterminant(cur) * upperDeterminant(prev) < 0.0f) return s;
-    s.valid = true;
-    s.screen = length(projected(cur[3], curViewProj) - projected(prev[3], prevViewProj));
-    const float3 predicted = prev[3].xyz() + (previousRecord ? previousRecord->translationDelta.xyz() : float3{});
-    s.world = length(cur[3].xyz() - predicted);
-    for (int r = 0; r < 3; ++r) s.axes += 1.0f - dot(normalize(cur[r].xyz()), normalize(prev[r].xyz()));
-    return s;
-}
 
 float finiteOrZero(float v) { return v < std::numeric_limits<float>::max() ? v : 0.0f; }
 
@@ -279,7 +323,10 @@ public:
     Matcher(FrameMap& map, const FrameMap& previous, std::span<Workload> workloads)
         : map_(map), previous_(previous), workloads_(workloads) {}
 
-    void matchGroups(const std::vector<ProjectionGroup>& current, const std::vector<ProjectionGroup>& previous) {
+    // `currentKeys` and `previousKeys` are indexed like the groups: the current groups' keys are
+    // made into the first, the previous groups' are read from the second where that map made them.
+    void matchGroups(const std::vector<ProjectionGroup>& current, std::vector<GroupCallKeys>& currentKeys,
+                     const std::vector<ProjectionGroup>& previous, const std::vector<GroupCallKeys>& previousKeys) {
         Scratch& s = scratch;
         s.groupCandidates.clear();
         for (uint32_t i = 0; i < current.size(); ++i)
@@ -299,7 +346,10 @@ public:
             const GroupCandidate c = scratch.groupCandidates[k];
             if (s.currentGroupsUsed[c.current] || s.previousGroupsUsed[c.previous]) continue;
             s.currentGroupsUsed[c.current] = s.previousGroupsUsed[c.previous] = true;
-            matchGroupPair(current[c.current], previous[c.previous]);
+            const GroupCallKeys* kept = c.previous < previousKeys.size() && previousKeys[c.previous].made
+                                            ? &previousKeys[c.previous]
+                                            : nullptr;
+            matchGroupPair(current[c.current], currentKeys[c.current], previous[c.previous], kept);
         }
     }
 
@@ -340,7 +390,8 @@ private:
         record.matched = true;
     }
 
-    void matchGroupPair(const ProjectionGroup& current, const ProjectionGroup& previous) {
+    void matchGroupPair(const ProjectionGroup& current, GroupCallKeys& currentKeys, const ProjectionGroup& previous,
+                        const GroupCallKeys* previousKeys) {
         if (current.empty() || previous.empty()) return;
         Scratch& s = scratch;
         const uint32_t w = current[0].workloadIndex, p = previous[0].workloadIndex;
@@ -350,13 +401,12 @@ private:
         if (!state.valid) return;
         const WorkloadInterpolation* previousState = previousStateOf(p);
 
-        s.currentCalls.clear();
-        s.previousCalls.clear();
+        currentKeys.calls.clear();
         bool set = false;
         uint32_t u = 0;
         for (uint32_t i = 0; i < current.size(); ++i) {
             const Projection& q = projection(current[i]);
-            addDrawCallKeys(i, W, q, s.currentCalls);
+            addDrawCallKeys(i, W, q, currentKeys.calls);
             if (!set && i < previous.size()) {
                 u = q.transformsIndex;
                 set = true;
@@ -365,14 +415,19 @@ private:
                 state.viewInterpolations[q.transformsIndex] = state.viewInterpolations[u];
             }
         }
-        for (uint32_t i = 0; i < previous.size(); ++i) addDrawCallKeys(i, P, projection(previous[i]), s.previousCalls);
+        currentKeys.made = true;
+        if (!previousKeys) {
+            s.previousCalls.clear();
+            for (uint32_t i = 0; i < previous.size(); ++i) addDrawCallKeys(i, P, projection(previous[i]), s.previousCalls);
+        }
+        const std::vector<KeyedDrawCall>& previousCalls = previousKeys ? previousKeys->calls : s.previousCalls;
         s.worldPairs.clear();
         s.tilePairs.clear();
         s.lookAtPairs.clear();
         // Every current call meets the previous calls of its key; the pair sets are ordered by index
         // whatever order the calls are met in.
-        s.previousIndex.build(s.previousCalls);
-        for (const KeyedCall& a : s.currentCalls)
+        s.previousIndex.build(previousCalls);
+        for (const KeyedDrawCall& a : currentKeys.calls)
             s.previousIndex.forEach(a.key, [&](uint64_t vb) { pairDrawCalls(W, P, current, previous, a.value, vb); });
         sortUnique(s.worldPairs);
         sortUnique(s.tilePairs);
@@ -381,9 +436,16 @@ private:
         const float4x4& cvp = W.drawData.viewProjTransforms[projection(current[0]).transformsIndex];
         const float4x4& pvp = P.drawData.viewProjTransforms[projection(previous[0]).transformsIndex];
         s.worldCandidates.clear();
+        s.currentSummaries.begin(W.drawData.worldTransforms.size());
+        s.previousSummaries.begin(P.drawData.worldTransforms.size());
         for (const auto& [x, y] : s.worldPairs) {
-            const WorldScore score = scoreWorldPair(W.drawData.worldTransforms[x], cvp, P.drawData.worldTransforms[y],
-                                                    pvp, previousState ? &previousState->worldInterpolations[y] : nullptr);
+            const WorldSummary& cx = s.currentSummaries.get(
+                x, [&] { return summarise(W.drawData.worldTransforms[x], cvp, false, nullptr); });
+            const WorldSummary& py = s.previousSummaries.get(y, [&] {
+                return summarise(P.drawData.worldTransforms[y], pvp, true,
+                                 previousState ? &previousState->worldInterpolations[y] : nullptr);
+            });
+            const WorldScore score = scoreWorldPair(cx, py);
             if (score.valid)
                 s.worldCandidates.push_back({x, y, finiteOrZero(score.screen) + finiteOrZero(score.world) +
                                                        finiteOrZero(score.axes)});
@@ -577,6 +639,13 @@ void FrameMap::prepare(std::span<Workload> workloads, std::span<const uint32_t> 
     for (uint32_t slot : slots) workloads[slot].presetLightsPlaced = true;
     workloadInterpolations.resize(WorkloadRingSize);
     for (WorkloadInterpolation& state : workloadInterpolations) resetState(state);
+    // Keys of the groups as they were; the groups are new, so none is made yet.
+    const auto unmade = [](std::vector<GroupCallKeys>& keys, size_t groups) {
+        if (keys.size() < groups) keys.resize(groups);
+        for (GroupCallKeys& k : keys) k.made = false;
+    };
+    unmade(perspectiveCallKeys, perspectiveGroups.size());
+    unmade(orthographicCallKeys, orthographicGroups.size());
 }
 
 void FrameMap::matchPrevious(RenderWorker* worker, std::span<Workload> workloads, const FrameMap& previous,
@@ -632,8 +701,9 @@ void FrameMap::matchPrevious(RenderWorker* worker, std::span<Workload> workloads
     }
 
     Matcher matcher(*this, previous, workloads);
-    matcher.matchGroups(perspectiveGroups, previous.perspectiveGroups);
-    matcher.matchGroups(orthographicGroups, previous.orthographicGroups);
+    matcher.matchGroups(perspectiveGroups, perspectiveCallKeys, previous.perspectiveGroups, previous.perspectiveCallKeys);
+    matcher.matchGroups(orthographicGroups, orthographicCallKeys, previous.orthographicGroups,
+                        previous.orthographicCallKeys);
     tilesChanged = matcher.tilesChanged;
     lookAtsChanged = matcher.lookAtsChanged;
 

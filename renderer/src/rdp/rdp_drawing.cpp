@@ -202,22 +202,46 @@ void RDP::drawRect(int32_t ulx, int32_t uly, int32_t lrx, int32_t lry, int16_t s
         const int32_t left = rect.left(1), top = rect.top(1);
         const float2 a = coordinates(visible.left(1) - left, visible.top(1) - top);
         const float2 b = coordinates(visible.right(1) - left, visible.bottom(1) - top);
-        extendTileBounds(a.x, a.y);
-        extendTileBounds(b.x, b.y);
+        extendTileBounds(std::array{a, b});
     } else {
-        extendTileBounds(first.x, first.y);
-        extendTileBounds(last.x, last.y);
+        extendTileBounds(std::array{first, last});
     }
 }
 
-void RDP::extendTileBounds(float s, float t) {
+namespace {
+
+// A coordinate's texel truncated and raised to a whole one, saturated to 32 bits; NaN gives the
+// bounds' empty values. Short of the limits one conversion serves both: the truncation is exact,
+// and a positive coordinate past it is one texel further up.
+struct TexelSpan {
+    int32_t first, last;
+};
+[[gnu::always_inline]] inline TexelSpan texelSpan(float v) {
+    if (std::fabs(v) < 2147483648.0f) {
+        const int32_t truncated = int32_t(v);
+        return {truncated, truncated + (float(truncated) < v ? 1 : 0)};
+    }
+    return {saturatingCastOr<int32_t>(v, INT32_MAX), saturatingCastOr<int32_t>(std::ceil(v), INT32_MIN)};
+}
+
+} // namespace
+
+void RDP::extendTileBounds(std::span<const float2> coordinates) {
     Workload* workload = state->workload;
     if (!workload) return;
     const DrawCall& call = state->drawCall;
     std::vector<TextureTile>& tiles = workload->drawData.textureTiles;
     const size_t end = std::min<size_t>(tiles.size(), size_t(call.tileStart) + call.tileCount);
-    const int32_t s0 = saturatingCastOr<int32_t>(s, INT32_MAX), t0 = saturatingCastOr<int32_t>(t, INT32_MAX);
-    const int32_t s1 = saturatingCastOr<int32_t>(std::ceil(s), INT32_MIN), t1 = saturatingCastOr<int32_t>(std::ceil(t), INT32_MIN);
+    if (call.tileStart >= end) return;
+    // The texels every coordinate touches, gathered first: minima and maxima in any order are the same.
+    int32_t s0 = INT32_MAX, t0 = INT32_MAX, s1 = INT32_MIN, t1 = INT32_MIN;
+    for (const float2& c : coordinates) {
+        const TexelSpan s = texelSpan(c.x), t = texelSpan(c.y);
+        s0 = std::min(s0, s.first);
+        t0 = std::min(t0, t.first);
+        s1 = std::max(s1, s.last);
+        t1 = std::max(t1, t.last);
+    }
     for (size_t i = call.tileStart; i < end; i++) {
         FixedRect& bounds = tiles[i].sampledBounds;
         bounds.ulx = std::min(bounds.ulx, s0);

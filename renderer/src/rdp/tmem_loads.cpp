@@ -6,6 +6,7 @@
 #include <xxhash.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace Tessera {
 
@@ -73,6 +74,13 @@ public:
     }
     bool valid() const { return data_ != nullptr; }
     uint8_t operator[](int64_t address) const { return data_[(address ^ 3) - base_]; }
+    // The console's four bytes of the word at `address` (a multiple of four), in order.
+    void wordBytes(int64_t address, uint8_t* out) const {
+        uint32_t word;
+        std::memcpy(&word, data_ + (address - base_), 4);
+        word = __builtin_bswap32(word);
+        std::memcpy(out, &word, 4);
+    }
 
 private:
     int64_t base_ = 0;
@@ -104,24 +112,40 @@ RowPlan planRows(const LoadGeometry& g, const TileDescriptor& tile, uint32_t byt
 }
 
 // Writes one 64-bit word in TMEM's layout and returns the next offset.
-uint32_t writeWord(std::array<uint8_t, TmemBytes>& tmem, uint32_t offset, uint32_t swap, bool rgba32,
+[[gnu::always_inline]] inline uint32_t writeWord(std::array<uint8_t, TmemBytes>& tmem, uint32_t offset, uint32_t swap, bool rgba32,
                    const std::array<uint8_t, 8>& b) {
+    // An offset on a word boundary keeps each half's bytes together: the swap moves whole halves.
     if (rgba32) {
         // Red and green stay in the lower half; blue and alpha go to the same place in the upper.
         const uint8_t low[4] = {b[0], b[1], b[4], b[5]};
         const uint8_t high[4] = {b[2], b[3], b[6], b[7]};
+        if ((offset & 3) == 0) {
+            std::memcpy(&tmem[offset ^ swap], low, 4);
+            std::memcpy(&tmem[(offset ^ swap) | 0x800], high, 4);
+            return (offset + 4) & 0x7FF;
+        }
         for (uint32_t k = 0; k < 4; k++) {
             tmem[(offset + k) ^ swap] = low[k];
             tmem[((offset + k) ^ swap) | 0x800] = high[k];
         }
         return (offset + 4) & 0x7FF;
     }
+    if ((offset & 7) == 0) {
+        std::memcpy(&tmem[offset ^ swap], b.data(), 4);
+        std::memcpy(&tmem[(offset + 4) ^ swap], b.data() + 4, 4);
+        return (offset + 8) & 0xFFF;
+    }
     for (uint32_t k = 0; k < 8; k++) tmem[(offset + k) ^ swap] = b[k];
     return (offset + 8) & 0xFFF;
 }
 
-std::array<uint8_t, 8> readWord(const SourceBytes& source, int64_t address) {
+[[gnu::always_inline]] inline std::array<uint8_t, 8> readWord(const SourceBytes& source, int64_t address) {
     std::array<uint8_t, 8> b;
+    if ((address & 3) == 0) {
+        source.wordBytes(address, b.data());
+        source.wordBytes(address + 4, b.data() + 4);
+        return b;
+    }
     for (int64_t k = 0; k < 8; k++) b[size_t(k)] = source[address + k];
     return b;
 }

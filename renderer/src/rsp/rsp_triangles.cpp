@@ -66,8 +66,11 @@ void RSP::drawTriangle(uint32_t i0, uint32_t i1, uint32_t i2, bool drawDataIndic
         for (uint32_t slot : {i0, i1, i2}) usedVertices.set(slot);
 
     DrawData& data = state->workload->drawData;
+    std::array<float2, 3> texcoords;
+    for (size_t k = 0; k < 3; ++k)
+        texcoords[k] = {data.texcoords[2 * size_t(indices[k])], data.texcoords[2 * size_t(indices[k]) + 1]};
+    state->rdp->extendTileBounds(texcoords);
     for (uint32_t index : indices) {
-        state->rdp->extendTileBounds(data.texcoords[2 * size_t(index)], data.texcoords[2 * size_t(index) + 1]);
         data.faceIndices.push_back(index);
         const uint16_t world = data.worldIndices[index];
         call.minModelMatrix = std::min(call.minModelMatrix, world);

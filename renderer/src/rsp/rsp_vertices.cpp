@@ -33,20 +33,33 @@ void append(std::vector<T>& array, const T* values, size_t count) {
     array.insert(array.end(), values, values + count);
 }
 
-// `count` copies of `value` at the end, stored 16 bytes at a time (the library's filling insert
-// takes its general path even at the end, and stores one element at a time).
+// `count` (at most 256) copies of `value` at the end. They are made in a block on the stack, 16
+// bytes at a time, and copied into storage the array has not set: growing the array first would set
+// every element only to overwrite it (and the library's filling insert stores one element at a time).
 template <typename T>
 void appendCopies(std::vector<T>& array, size_t count, T value) {
     static_assert(std::is_trivially_copyable_v<T> && 16 % sizeof(T) == 0);
     constexpr size_t perBlock = 16 / sizeof(T);
-    T block[perBlock];
-    for (T& element : block) element = value;
+    alignas(16) T block[256 + perBlock];
+    T run[perBlock];
+    for (T& element : run) element = value;
+    for (size_t i = 0; i < count; i += perBlock) std::memcpy(block + i, run, sizeof(run));
+    append(array, block, count);
+}
+
+// `count` zeros at the end: growing the array value-initialises its new elements, which is the content.
+template <typename T>
+void appendZeros(std::vector<T>& array, size_t count) {
+    array.resize(array.size() + count);
+}
+
+// Room for `count` elements at the end, which the caller then sets; for arrays of a type the library
+// would copy one element at a time into storage (its zeroing as it grows is a single pass).
+template <typename T>
+T* appendRoom(std::vector<T>& array, size_t count) {
     const size_t start = array.size();
     array.resize(start + count);
-    T* out = array.data() + start;
-    size_t i = 0;
-    for (; i + perBlock <= count; i += perBlock) std::memcpy(out + i, block, sizeof(block));
-    for (; i < count; ++i) out[i] = value;
+    return array.data() + start;
 }
 
 } // namespace
@@ -249,8 +262,8 @@ void RSP::processVertices(uint32_t address, uint32_t first, uint32_t end, uint32
     const uint32_t count = end - first;
     const uint32_t v = uint32_t(data.worldIndices.size());
     if (layoutSize != 24) {
-        appendCopies(data.velocities, 3 * size_t(count), 0.0f);
-        appendCopies(data.texcoordVelocities, 2 * size_t(count), 0.0f);
+        appendZeros(data.velocities, 3 * size_t(count));
+        appendZeros(data.texcoordVelocities, 2 * size_t(count));
     }
     appendCopies(data.viewProjIndices, count, curViewProjIndex);
     appendCopies(data.worldIndices, count, curWorldIndex);
@@ -263,11 +276,6 @@ void RSP::processVertices(uint32_t address, uint32_t first, uint32_t end, uint32
     // eight at a time.
     float positions[3 * 256], texcoords[2 * 256], xs[256], ys[256], zs[256];
     uint8_t colors[4 * 256];
-    // Bytes, which hold float4 values without setting each one first.
-    alignas(float4) unsigned char clipBytes[256 * sizeof(float4)], screenBytes[256 * sizeof(float4)];
-    float4* clip = reinterpret_cast<float4*>(clipBytes);
-    float4* screen = reinterpret_cast<float4*>(screenBytes);
-    VertexTransformJob job{xs, ys, zs, count, modelViewProj, viewportStack[size_t(viewportStackSize - 1)], clip, screen};
     const bool generated = (mode & LightingAndTextureGen) == LightingAndTextureGen;
     unpackVertices({reinterpret_cast<const uint8_t*>(vertices.data() + first), count, textureScaleS, textureScaleT,
                     generated, positions, xs, ys, zs, colors, texcoords});
@@ -289,9 +297,10 @@ void RSP::processVertices(uint32_t address, uint32_t first, uint32_t end, uint32
             zs[i] = final[3 * i + 2];
         }
     }
-    transformVertices(job);
-    append(data.clipPositions, clip, count);
-    append(data.screenPositions, screen, count);
+    // The transform writes its products in place.
+    float4* clip = appendRoom(data.clipPositions, count);
+    float4* screen = appendRoom(data.screenPositions, count);
+    transformVertices({xs, ys, zs, count, modelViewProj, viewportStack[size_t(viewportStackSize - 1)], clip, screen});
 }
 
 void RSP::applyOverride(uint32_t slot, uint32_t address, uint32_t firstVertex, uint32_t count, uint32_t layoutSize) {

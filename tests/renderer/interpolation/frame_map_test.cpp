@@ -107,6 +107,50 @@ TEST_F(FrameMapTest, SameCamerasOnDifferentImagesFormTwoGroupsAndTiesPairInOrder
     EXPECT_EQ(s.viewInterpolations[2].previousIndex, 1u);
 }
 
+// Three cameras, each drawing its own objects, listed in a different order every frame; calls of
+// one shape recur in every camera. The previous frame's draw-call keys, kept from when it was
+// matched, must pair every object with itself exactly as keys made again from that frame do.
+TEST_F(FrameMapTest, KeptDrawCallKeysPairLikeKeysMadeAgain) {
+    constexpr uint32_t Cameras = 3;
+    // role[frame][world transform] = camera * 16 + object
+    std::array<std::vector<uint32_t>, 3> role;
+    for (uint32_t frame = 0; frame < 3; ++frame) {
+        Workload& w = ring.begin(frame);
+        const uint32_t ordered = WorkloadRing::addGroup(w, group(40, 1));
+        role[frame].assign(w.drawData.worldTransforms.size(), UINT32_MAX);
+        for (uint32_t k = 0; k < Cameras; ++k) {
+            const uint32_t camera = (k + frame) % Cameras;
+            WorkloadRing::addProjection(
+                w, WorkloadRing::addView(w, translated(0, 1000.0f * float(camera + 1)), float4x4::identity()));
+            for (uint32_t object = 0; object < camera + 2; ++object) {
+                const float x = 100.0f * float(camera) + 10.0f * float(object) + 0.5f * float(frame);
+                const uint16_t t = uint16_t(WorkloadRing::addWorld(w, translated(x), ordered));
+                role[frame].push_back(camera * 16 + object);
+                WorkloadRing::addDraw(w, t, t).triangleCount = 1 + object % 2;
+            }
+        }
+    }
+    match(0);
+    match(1);
+    ASSERT_EQ(maps[current].perspectiveGroups.size(), Cameras);
+    match(2);
+    // The same frames, the previous one prepared but never matched, so its keys are made again.
+    std::array<FrameMap, 2> fresh;
+    const uint32_t slot1[1] = {1};
+    fresh[0].prepare(ring.span(), slot1);
+    ring.match(fresh[1], fresh[0], 2);
+    const std::array<const WorkloadInterpolation*, 2> results = {&state(2), &fresh[1].workloadInterpolations[2]};
+    for (const WorkloadInterpolation* s : results) {
+        ASSERT_TRUE(s->valid);
+        for (uint32_t t = 0; t < role[2].size(); ++t) {
+            if (role[2][t] == UINT32_MAX) continue;
+            const TransformInterpolation& r = s->worldInterpolations[t];
+            ASSERT_TRUE(r.matched) << t;
+            EXPECT_EQ(role[1][r.previousIndex], role[2][t]) << t;
+        }
+    }
+}
+
 TEST_F(FrameMapTest, ScrollingTileKeepsItsStepAcrossTheMaskWrap) {
     // uls advances by 4 each frame with masks 32: it wraps at 128.
     struct Frame {

@@ -236,6 +236,36 @@ TEST_F(RdpDrawingTest, RawTrianglesWidenTheDrawnAreaUnlessNotANumber) {
     EXPECT_EQ(pair(0).projections[0].kind, uint32_t(Projection::Triangle));
 }
 
+// Every tile of the draw call widens to the texels its coordinates touch: each coordinate truncated
+// for the upper-left corner and raised to a whole texel for the lower-right, saturated to 32 bits,
+// a NaN widening nothing. A tile outside the call keeps its bounds.
+TEST_F(RdpDrawingTest, TileBoundsWidenToTheSampledTexels) {
+    constexpr float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        std::vector<float2> coordinates;
+        FixedRect bounds;
+    };
+    const Case cases[] = {
+        {{{-0.5f, 2.25f}, {3.0f, -7.75f}}, FixedRect::fromCoordinates(0, -7, 3, 3)},
+        {{{-2.5f, 0.1f}, {-1.0f, 7.0f}, {-2.0f, 6.9f}}, FixedRect::fromCoordinates(-2, 0, -1, 7)},
+        {{{1.5f, 1.5f}, {nan, nan}}, FixedRect::fromCoordinates(1, 1, 2, 2)},
+        {{{nan, 4.0f}}, FixedRect::fromCoordinates(INT32_MAX, 4, INT32_MIN, 4)},
+        {{{2147483520.0f, -2147483520.0f}}, FixedRect::fromCoordinates(2147483520, -2147483520, 2147483520, -2147483520)},
+        {{{3e9f, -3e9f}}, FixedRect::fromCoordinates(INT32_MAX, INT32_MIN, INT32_MAX, INT32_MIN)},
+        {{{-2147483648.0f, 2147483648.0f}}, FixedRect::fromCoordinates(INT32_MIN, INT32_MAX, INT32_MIN, INT32_MAX)},
+        {{{inf, -inf}, {0.25f, 0.75f}}, FixedRect::fromCoordinates(0, INT32_MIN, INT32_MAX, 1)},
+        {{{1e-30f, -1e-30f}}, FixedRect::fromCoordinates(0, 0, 1, 0)},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        workload.drawData.textureTiles.assign(3, TextureTile{});
+        state.drawCall.tileStart = 1;
+        state.drawCall.tileCount = 2;
+        rdp().extendTileBounds(cases[i].coordinates);
+        for (uint32_t t = 1; t < 3; ++t) EXPECT_EQ(workload.drawData.textureTiles[t].sampledBounds, cases[i].bounds) << i;
+        EXPECT_EQ(workload.drawData.textureTiles[0].sampledBounds, FixedRect::makeEmpty()) << i;
+    }
+}
+
 } // namespace
 
 namespace {

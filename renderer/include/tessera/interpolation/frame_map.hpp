@@ -61,6 +61,20 @@ inline constexpr size_t PositionDeltas = 1, TexcoordDeltas = 3, Normals = 4, Wor
                         InvTWorldMats = 26;
 }
 
+// One draw call of a projection group as matching keys it: a hash of what must agree for two calls
+// to be the same call, and where the call is with what its transforms ask of the pairing.
+struct KeyedDrawCall {
+    uint64_t key = 0;
+    uint64_t value = 0;
+};
+
+// A projection group's draw-call keys, made when the group is matched; the next frame, for which
+// this map is the previous one, reads them instead of making them again from the same workload.
+struct GroupCallKeys {
+    std::vector<KeyedDrawCall> calls;
+    bool made = false;
+};
+
 // The console's ring of workloads that the workload queue hands over.
 inline constexpr size_t WorkloadRingSize = 4;
 
@@ -84,6 +98,8 @@ public:
 private:
     // Emptied groups of earlier frames, whose storage new groups take.
     std::vector<ProjectionGroup> spareGroups;
+    // Indexed like perspectiveGroups and orthographicGroups; kept with their storage between frames.
+    std::vector<GroupCallKeys> perspectiveCallKeys, orthographicCallKeys;
 };
 
 // The workload queue's two maps: the current frame's and the previous frame's.

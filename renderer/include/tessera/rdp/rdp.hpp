@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace Tessera {
@@ -162,8 +163,8 @@ public:
     // `count` triangles of three vertices each; `levelsField` is the command's level count less one.
     void drawRawTriangles(uint32_t count, const float4* positions, const float2* texcoords, const float4* colors,
                           uint8_t tile, uint8_t levelsField);
-    // Widens the sampled bounds of the draw call's tiles by one texture coordinate (texels).
-    void extendTileBounds(float s, float t);
+    // Widens the sampled bounds of the draw call's tiles by texture coordinates (texels).
+    void extendTileBounds(std::span<const float2> coordinates);
     int32_t applyOrigin(int32_t coordinate, uint16_t origin) const;
     void clearTileTextureHash(uint8_t tile) { setTileTextureHash(tile, 0); }
 
