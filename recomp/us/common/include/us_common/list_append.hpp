@@ -24,8 +24,11 @@ namespace us {
     uint8_t* out = rdram + recomp::host_offset(list);
 #pragma GCC unroll 16
     for (const recomp::gfx::command& c : commands) {
-        std::memcpy(out, &c.w0, 4);
-        std::memcpy(out + 4, &c.w1, 4);
+        uint32_t w0 = c.w0;
+        uint32_t w1 = c.w1;
+        asm("" : "+r"(w0), "+r"(w1));
+        std::memcpy(out, &w0, 4);
+        std::memcpy(out + 4, &w1, 4);
         out += 8;
     }
     recomp::store_u32(rdram, head_word, list + bytes);
