@@ -16,7 +16,6 @@
 #include "us_common/addresses/kernel.hpp"
 #include "us_common/game_state.hpp"
 #include "us_common/gfx2d.hpp"
-#include "us_common/list_append.hpp"
 #include "us_common/routine.hpp"
 #include "us_common/sprites.hpp"
 #include "us_gfx2d/routines.hpp"
@@ -65,7 +64,7 @@ element_draw_state draw_state(const routine& r) { return r.view<element_draw_sta
 // Inlined so that each call's fixed number of commands is stored straight, not copied by a loop
 // of unknown length.
 [[gnu::always_inline]] inline void append(const routine& r, std::initializer_list<command> commands) {
-    append_commands(r.rdram(), kernel::ram::dl_head.addr, commands, r.name());
+    recomp::gfx::append(r.rdram(), kernel::ram::dl_head.addr, commands, r.name());
 }
 
 uint8_t half_width_entry(const routine& r, uint32_t code) {
