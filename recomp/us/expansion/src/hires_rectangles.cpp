@@ -46,21 +46,31 @@ constexpr gfx::command texture_steps(const rectangle& q) {
 
 // One store sequence per piece: the list head is read once and moved past all its commands.
 template <size_t N>
-void emit_rectangles(const routine& r, uint32_t head_word, const rectangle (&rects)[N]) {
-    uint8_t* rdram = r.rdram();
+void emit_rectangles(uint8_t* rdram, const char* who, uint32_t head_word, const rectangle (&rects)[N]) {
     if constexpr (N == 1) {
         gfx::append(rdram, head_word, {texture_rectangle(rects[0]), texture_start(rects[0]), texture_steps(rects[0])},
-                    r.name());
+                    who);
     } else {
         gfx::append(rdram, head_word,
                     {texture_rectangle(rects[0]), texture_start(rects[0]), texture_steps(rects[0]),
                      texture_rectangle(rects[1]), texture_start(rects[1]), texture_steps(rects[1]),
                      texture_rectangle(rects[2]), texture_start(rects[2]), texture_steps(rects[2])},
-                    r.name());
+                    who);
     }
 }
 
 void empty_hires_routine(uint8_t* rdram, recomp_context* ctx) { routine(rdram, ctx, fn::empty_hires_routine); }
+
+// The three-rectangle form, out of line: the single form, drawn for most pieces, then works
+// out only its own words.
+[[gnu::noinline]] void emit_edged_rectangles(uint8_t* rdram, const char* who, uint32_t head_word, uint32_t x0, uint32_t y0, uint32_t x1,
+                                             uint32_t y1, uint32_t s, uint32_t t, uint32_t dsdx, uint32_t dtdy,
+                                             uint32_t width, uint32_t height) {
+    emit_rectangles(rdram, who, head_word,
+                    {{x0, y0, x1 - 1, y1, s, t, half(dsdx), half(dtdy)},
+                     {x1, y0, x1 + one_pixel, y1, s + texel * width - edge_texel_back, t, dsdx, half(dtdy)},
+                     {x0, y1, x1, y1 + one_pixel, s, t + texel * height - edge_texel_back, half(dsdx), dtdy}});
+}
 
 // The far column and row of a magnified piece come from the image's own last texels; drawn
 // with the halved step alone they would sample past the piece.
@@ -74,15 +84,10 @@ void emit_hires_texture_rectangle(uint8_t* rdram, recomp_context* ctx) {
     const uint32_t y0 = 2 * yl;
     const uint32_t y1 = 2 * yh;
     if ((sprite.render_options() >> draw_mode_shift) == single_rectangle_mode) {
-        emit_rectangles(r, head_word, {{x0, y0, x1, y1, s, t, half(dsdx), half(dtdy)}});
+        emit_rectangles(rdram, r.name(), head_word, {{x0, y0, x1, y1, s, t, half(dsdx), half(dtdy)}});
         return;
     }
-    const uint32_t width = piece.width();
-    const uint32_t height = piece.height();
-    emit_rectangles(r, head_word,
-                    {{x0, y0, x1 - 1, y1, s, t, half(dsdx), half(dtdy)},
-                     {x1, y0, x1 + one_pixel, y1, s + texel * width - edge_texel_back, t, dsdx, half(dtdy)},
-                     {x0, y1, x1, y1 + one_pixel, s, t + texel * height - edge_texel_back, half(dsdx), dtdy}});
+    emit_edged_rectangles(rdram, r.name(), head_word, x0, y0, x1, y1, s, t, dsdx, dtdy, piece.width(), piece.height());
 }
 
 namespace setup_bits {

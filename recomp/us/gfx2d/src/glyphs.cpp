@@ -2,7 +2,11 @@
 // loaded into texture memory and one textured rectangle. The element's drawing state remembers
 // the last texture and colour so that a run of glyphs from one sheet loads it only once.
 #include <algorithm>
+#include <bit>
+#include <cmath>
 #include <initializer_list>
+#include <string>
+#include <tuple>
 #include <utility>
 
 #include "librecomp/display_list.hpp"
@@ -12,7 +16,6 @@
 #include "us_common/addresses/kernel.hpp"
 #include "us_common/game_state.hpp"
 #include "us_common/gfx2d.hpp"
-#include "us_common/list_append.hpp"
 #include "us_common/routine.hpp"
 #include "us_common/sprites.hpp"
 #include "us_gfx2d/routines.hpp"
@@ -58,18 +61,10 @@ constexpr glyph_type glyph_types[] = {
 
 element_draw_state draw_state(const routine& r) { return r.view<element_draw_state>(ram::element_draw_state_addr); }
 
-[[gnu::always_inline]] inline int32_t type_of(const routine& r) {
-    const int32_t type = draw_state(r).draw_type();
-    if (type < 1 || type >= static_cast<int32_t>(std::size(glyph_types))) {
-        r.fatal("draw type %d has no glyphs", type);
-    }
-    return type;
-}
-
 // Inlined so that each call's fixed number of commands is stored straight, not copied by a loop
 // of unknown length.
 [[gnu::always_inline]] inline void append(const routine& r, std::initializer_list<command> commands) {
-    append_commands(r.rdram(), kernel::ram::dl_head.addr, commands, r.name());
+    recomp::gfx::append(r.rdram(), kernel::ram::dl_head.addr, commands, r.name());
 }
 
 uint8_t half_width_entry(const routine& r, uint32_t code) {
@@ -118,7 +113,8 @@ namespace {
 // A neighbour of the glyph drawer: its body run straight when the caller has found the lookup
 // giving this file's routines (Resolved), else through the lookup call by call.
 template <bool Resolved, typename R, typename Body, typename... A>
-R neighbour(const routine& r, const routine_id& id, recomp_func_t* own, Body&& body, A... a) {
+[[gnu::always_inline]] inline R neighbour(const routine& r, const routine_id& id, recomp_func_t* own, Body&& body,
+                                          A... a) {
     if constexpr (Resolved) {
         return r.run_own<R>(id, body, a...);
     } else {
@@ -126,8 +122,37 @@ R neighbour(const routine& r, const routine_id& id, recomp_func_t* own, Body&& b
     }
 }
 
-[[gnu::always_inline]] inline void texture_origin_of(const routine& r, uint16_t code) {
-    const int32_t type = type_of(r);
+// The draw type, checked against the glyph geometries; `who` names the routine that reads it.
+[[noreturn, gnu::cold, gnu::noinline]] void no_glyphs(const char* who, int32_t type) {
+    routine_fatal(who, "draw type " + std::to_string(type) + " has no glyphs");
+}
+[[gnu::always_inline]] inline int32_t checked_type(const char* who, int32_t type) {
+    if (type < 1 || type >= static_cast<int32_t>(std::size(glyph_types))) [[unlikely]] {
+        no_glyphs(who, type);
+    }
+    return type;
+}
+[[gnu::always_inline]] inline int32_t type_of(const routine& r) {
+    return checked_type(r.name(), draw_state(r).draw_type());
+}
+
+// Blanks draw nothing: the one-byte font's blank code, and the two-byte font's blank pair in
+// the variants that have one.
+[[gnu::always_inline]] inline bool is_blank(const routine& r, const element_draw_state& state, int32_t type,
+                                            uint16_t code) {
+    uint8_t* rdram = r.rdram();
+    if (type == 2 && code == ram::one_byte_blank(rdram)) {
+        return true;
+    }
+    const uint8_t variant = state.draw_variant();
+    return type == 1 && (variant == 0 || variant == 2 || variant == 3) &&
+           code == r.call<uint16_t>(fn::two_byte_glyph_code, ram::two_byte_blank_lead(rdram).get(),
+                                    ram::two_byte_blank_trail(rdram).get());
+}
+
+// The glyph's texture corner in s10.5 (s, t) for a checked draw type.
+[[gnu::always_inline]] inline std::pair<int32_t, int32_t> texture_origin_for(const routine& r, int32_t type,
+                                                                             uint16_t code) {
     const glyph_type& g = glyph_types[type];
     int32_t s = 0;
     int32_t t = 0;
@@ -142,9 +167,14 @@ R neighbour(const routine& r, const routine_id& id, recomp_func_t* own, Body&& b
         s = g.cell_w * static_cast<int32_t>(code % g.per_row);
         t = g.cell_h * static_cast<int32_t>(code / g.per_row);
     }
+    return {s * 32, t * 32};
+}
+
+[[gnu::always_inline]] inline void texture_origin_of(const routine& r, uint16_t code) {
+    const auto [s, t] = texture_origin_for(r, type_of(r), code);
     const element_draw_state state = draw_state(r);
-    state.s() = s * 32;
-    state.t() = t * 32;
+    state.s() = s;
+    state.t() = t;
 }
 
 // A corner moved so that a glyph drawn at `scale` stays centred on its unscaled cell of `size`.
@@ -161,38 +191,43 @@ void centre_scaled_of(const routine& r, int32_t w, int32_t h) {
     state.glyph_top() = centred(state.glyph_top(), state.scale_y(), h);
 }
 
-template <bool Resolved>
-uint32_t rectangle_of(const routine& r, int16_t x, int16_t y) {
-    const element_draw_state state = draw_state(r);
-    const int32_t type = type_of(r);
-    const glyph_type& g = glyph_types[type];
-    const uint16_t placement = state.placement();
-    float sx = state.scale_x();
-    float sy = state.scale_y();
-    int16_t left = x;
-    int16_t top = y;
-    if (type > 4 || (placement & keep_corner) != 0) {
-        state.glyph_left() = left;
-        state.glyph_top() = top;
-    } else if constexpr (Resolved) {
-        // The centring body on the values at hand: the corner is stored once, already moved,
-        // and not read back.
-        left = centred(x, sx, g.cell_w);
-        top = centred(y, sy, g.cell_h);
-        state.glyph_left() = left;
-        state.glyph_top() = top;
-    } else {
-        state.glyph_left() = x;
-        state.glyph_top() = y;
-        neighbour<Resolved, void>(r, fn::centre_scaled_glyph, centre_scaled_glyph, centre_scaled_of, g.cell_w, g.cell_h);
-        // A replaced routine may have moved anything it can reach.
-        sx = state.scale_x();
-        sy = state.scale_y();
-        left = state.glyph_left();
-        top = state.glyph_top();
-    }
-    auto right = static_cast<int16_t>(static_cast<int32_t>(left + (static_cast<float>(g.cell_w) * sx - 1.0f)));
-    auto bottom = static_cast<int16_t>(static_cast<int32_t>(top + (static_cast<float>(g.cell_h) * sy - 1.0f)));
+// A glyph's rectangle (its corner in pixels, then all four corners in quarter pixels once
+// placed) and its texture corner.
+struct glyph_box {
+    int16_t left, top, right, bottom;
+    int32_t s, t;
+};
+
+[[gnu::always_inline]] inline glyph_box box_of(const element_draw_state& state) {
+    return {state.glyph_left(), state.glyph_top(), state.glyph_right(), state.glyph_bottom(), state.s(), state.t()};
+}
+[[gnu::always_inline]] inline void store_box(const element_draw_state& state, const glyph_box& q) {
+    state.s() = q.s;
+    state.t() = q.t;
+    state.glyph_left() = q.left;
+    state.glyph_top() = q.top;
+    state.glyph_right() = q.right;
+    state.glyph_bottom() = q.bottom;
+}
+
+// A scaled cell's extent less one pixel; the far corner is the near one plus it, truncated.
+float extent(int32_t cell, float scale) { return static_cast<float>(cell) * scale - 1.0f; }
+[[gnu::always_inline]] inline int16_t far_corner(int16_t near, float extent) {
+    return static_cast<int16_t>(static_cast<int32_t>(near + extent));
+}
+// An extent that is a whole number below 2^23 adds to any 16-bit corner exactly in a float.
+bool whole(float extent) { return std::fabs(extent) < 8388608.0f && extent == std::trunc(extent); }
+[[gnu::always_inline]] inline int16_t far_corner_whole(int16_t near, float extent) {
+    return static_cast<int16_t>(near + static_cast<int32_t>(extent));
+}
+
+// Places the glyph whose corner is in `q` and whose far corner is (right, bottom): clipped to
+// the screen or to the placement's clip window, the texture corner moved past what is cut, the
+// corners in quarter pixels. False when nothing of it shows, and `q` is left as it was.
+[[gnu::always_inline]] inline bool place_rectangle(const routine& r, int16_t right, int16_t bottom, uint16_t placement,
+                                                   float sx, float sy, int32_t copy_mode, glyph_box& q) {
+    int16_t left = q.left;
+    int16_t top = q.top;
 
     int16_t frame_left = 0, frame_top = 0, frame_right = screen_right, frame_bottom = screen_bottom;
     if ((placement & clip_to_window) != 0) {
@@ -203,46 +238,73 @@ uint32_t rectangle_of(const routine& r, int16_t x, int16_t y) {
         frame_bottom = static_cast<int16_t>(window.bottom().get());
     }
     if (!(left < frame_right && top < frame_bottom && frame_left < right && frame_top < bottom)) {
-        return 0;
+        return false;
     }
     if (left < frame_left) {
-        state.s() = state.s() + static_cast<int32_t>(static_cast<float>((frame_left - left) * 32) / sx);
+        q.s += static_cast<int32_t>(static_cast<float>((frame_left - left) * 32) / sx);
         left = frame_left;
     }
     right = std::min(right, frame_right);
     if (top < frame_top) {
-        state.t() = state.t() + static_cast<int32_t>(static_cast<float>((frame_top - top) * 32) / sy);
+        q.t += static_cast<int32_t>(static_cast<float>((frame_top - top) * 32) / sy);
         top = frame_top;
     }
     bottom = std::min(bottom, frame_bottom);
-    if (state.copy_mode() != 1) {
+    if (copy_mode != 1) {
         right = static_cast<int16_t>(right + 1);
         bottom = static_cast<int16_t>(bottom + 1);
     }
-    state.glyph_left() = static_cast<int16_t>(left * 4);
-    state.glyph_top() = static_cast<int16_t>(top * 4);
-    state.glyph_right() = static_cast<int16_t>(right * 4);
-    state.glyph_bottom() = static_cast<int16_t>(bottom * 4);
+    q.left = static_cast<int16_t>(left * 4);
+    q.top = static_cast<int16_t>(top * 4);
+    q.right = static_cast<int16_t>(right * 4);
+    q.bottom = static_cast<int16_t>(bottom * 4);
+    return true;
+}
+
+uint32_t rectangle_of(const routine& r, int16_t x, int16_t y) {
+    const element_draw_state state = draw_state(r);
+    const int32_t type = type_of(r);
+    const glyph_type& g = glyph_types[type];
+    const uint16_t placement = state.placement();
+    state.glyph_left() = x;
+    state.glyph_top() = y;
+    if (type <= 4 && (placement & keep_corner) == 0) {
+        r.call_own<void>(fn::centre_scaled_glyph, centre_scaled_glyph, centre_scaled_of, g.cell_w, g.cell_h);
+    }
+    // Read after the centring: a replaced routine may have moved anything it can reach.
+    glyph_box q = box_of(state);
+    const float sx = state.scale_x();
+    const float sy = state.scale_y();
+    if (!place_rectangle(r, far_corner(q.left, extent(g.cell_w, sx)), far_corner(q.top, extent(g.cell_h, sy)),
+                         placement, sx, sy, state.copy_mode(), q)) {
+        return 0;
+    }
+    store_box(state, q);
     return 1;
+}
+
+// The texture steps (dsdx, dtdy) in s5.10.
+[[gnu::always_inline]] inline std::pair<int32_t, int32_t> texture_steps_for(int32_t copy_mode, float sx, float sy) {
+    if (copy_mode == 1) {
+        // The copy mode reads four texels per cycle.
+        return {0x1000, 0x400};
+    }
+    return {static_cast<int32_t>(1024.0f / sx), static_cast<int32_t>(1024.0f / sy)};
 }
 
 [[gnu::always_inline]] inline void texture_steps_of(const routine& r) {
     const element_draw_state state = draw_state(r);
-    if (state.copy_mode() == 1) {
-        // The copy mode reads four texels per cycle.
-        state.dsdx() = 0x1000;
-        state.dtdy() = 0x400;
-    } else {
-        state.dsdx() = static_cast<int32_t>(1024.0f / state.scale_x());
-        state.dtdy() = static_cast<int32_t>(1024.0f / state.scale_y());
-    }
+    const auto [dsdx, dtdy] = texture_steps_for(state.copy_mode(), state.scale_x(), state.scale_y());
+    state.dsdx() = dsdx;
+    state.dtdy() = dtdy;
 }
 
-[[gnu::always_inline]] inline uint32_t image_address_of(const routine& r, uint16_t code) {
-    const int32_t type = type_of(r);
+// The image of a font glyph (draw types 1-4); the digit sheets come from the image table.
+[[gnu::always_inline]] inline uint32_t font_image_address(const routine& r, int32_t type, uint8_t variant,
+                                                          uint16_t code) {
     switch (type) {
     case 1:
-        switch (draw_state(r).draw_variant()) {
+        switch (variant) {
         case 0: return ram::two_byte_font + glyph_bytes * code;
         case 1: return ram::two_byte_font_page;
         case 2: return ram::two_byte_font_page + glyph_bytes * code;
@@ -251,12 +313,18 @@ uint32_t rectangle_of(const routine& r, int16_t x, int16_t y) {
         }
     case 2: return ram::one_byte_font + glyph_bytes * (code >> 1);
     case 3: return ram::two_byte_font;
-    case 4: return ram::one_byte_font + glyph_bytes * (half_width_entry(r, code) >> 1);
-    default: {
-        const glyph_type& g = glyph_types[type];
-        return r.call<uint32_t>(engine::fn::get_image_word8, g.image_group, g.image_index);
+    default: return ram::one_byte_font + glyph_bytes * (half_width_entry(r, code) >> 1);
     }
-    }
+}
+
+[[gnu::always_inline]] inline uint32_t sheet_image_address(const routine& r, int32_t type) {
+    const glyph_type& g = glyph_types[type];
+    return r.call<uint32_t>(engine::fn::get_image_word8, g.image_group, g.image_index);
+}
+
+[[gnu::always_inline]] inline uint32_t image_address_of(const routine& r, uint16_t code) {
+    const int32_t type = type_of(r);
+    return type <= 4 ? font_image_address(r, type, draw_state(r).draw_variant(), code) : sheet_image_address(r, type);
 }
 
 [[gnu::always_inline]] inline void texture_size_of(const routine& r) {
@@ -313,7 +381,7 @@ void set_tint_of(const routine& r, uint8_t index) {
 }
 
 template <bool Resolved>
-void load_tinted_of(const routine& r, uint32_t address, uint8_t colour) {
+[[gnu::always_inline]] inline void load_tinted_of(const routine& r, uint32_t address, uint8_t colour) {
     const element_draw_state state = draw_state(r);
     bool reload = false;
     if (colour != state.last_colour()) {
@@ -336,7 +404,7 @@ void load_tinted_of(const routine& r, uint32_t address, uint8_t colour) {
                {0xF2000000, b.tile_size}});
 }
 
-void load_palette_of(const routine& r, uint32_t address, uint8_t palette) {
+[[gnu::always_inline]] inline void load_palette_of(const routine& r, uint32_t address, uint8_t palette) {
     const element_draw_state state = draw_state(r);
     bool reload = false;
     if (palette != state.last_colour()) {
@@ -370,55 +438,40 @@ void load_palette_of(const routine& r, uint32_t address, uint8_t palette) {
 }
 
 template <bool Resolved>
-void load_texture_of(const routine& r, uint32_t address, uint8_t colour) {
+[[gnu::always_inline]] inline void load_texture_of(const routine& r, uint32_t address, uint8_t colour) {
     if (ram::element_tinted(r.rdram()) == 1) {
-        neighbour<Resolved, void>(r, fn::load_tinted_glyph_texture, load_tinted_glyph_texture, load_tinted_of<Resolved>, address,
-                                  colour);
+        neighbour<Resolved, void>(r, fn::load_tinted_glyph_texture, load_tinted_glyph_texture, load_tinted_of<Resolved>,
+                                  address, colour);
     } else {
-        neighbour<Resolved, void>(r, fn::load_palette_glyph_texture, load_palette_glyph_texture, load_palette_of, address,
-                                  colour);
+        neighbour<Resolved, void>(r, fn::load_palette_glyph_texture, load_palette_glyph_texture, load_palette_of,
+                                  address, colour);
     }
 }
 
-template <bool Resolved>
-void draw_glyph_body(const routine& r, uint16_t code, int16_t x, int16_t y, uint8_t colour) {
-    uint8_t* rdram = r.rdram();
-    const element_draw_state state = draw_state(r);
-    const int32_t type = state.draw_type();
-    if (type == 2 && code == ram::one_byte_blank(rdram)) {
+// The two-byte font's glyphs of a mirrored parent read their texels backwards.
+[[gnu::always_inline]] inline void mirror_font_glyph(const element_draw_state& state, int32_t type, glyph_box& q) {
+    if (type != 1 && type != 3) {
         return;
     }
-    const uint8_t variant = state.draw_variant();
-    if (type == 1 && (variant == 0 || variant == 2 || variant == 3) &&
-        code == r.call<uint16_t>(fn::two_byte_glyph_code, ram::two_byte_blank_lead(rdram).get(),
-                                 ram::two_byte_blank_trail(rdram).get())) {
-        return;
+    const uint16_t flags = state.parent_flags();
+    if ((flags & mirror_s) != 0) {
+        state.s() = q.s = mirrored_origin;
     }
-    neighbour<Resolved, void>(r, fn::glyph_texture_origin, glyph_texture_origin, texture_origin_of, code);
-    if (neighbour<Resolved, uint32_t>(r, fn::glyph_rectangle, glyph_rectangle, rectangle_of<Resolved>, x, y) == 0) {
-        return;
+    if ((flags & mirror_t) != 0) {
+        state.t() = q.t = mirrored_origin;
     }
-    neighbour<Resolved, void>(r, fn::glyph_texture_steps, glyph_texture_steps, texture_steps_of);
-    const uint32_t address = neighbour<Resolved, uint32_t>(r, fn::glyph_image_address, glyph_image_address, image_address_of, code);
-    neighbour<Resolved, void>(r, fn::glyph_texture_size, glyph_texture_size, texture_size_of);
-    neighbour<Resolved, void>(r, fn::load_glyph_texture, load_glyph_texture, load_texture_of<Resolved>, address, colour);
-    if (type == 1 || type == 3) {
-        if ((state.parent_flags() & mirror_s) != 0) {
-            state.s() = mirrored_origin;
-        }
-        if ((state.parent_flags() & mirror_t) != 0) {
-            state.t() = mirrored_origin;
-        }
-    }
-    const auto left = static_cast<uint32_t>(state.glyph_left().get());
-    const auto top = static_cast<uint32_t>(state.glyph_top().get());
-    const auto right = static_cast<uint32_t>(state.glyph_right().get());
-    const auto bottom = static_cast<uint32_t>(state.glyph_bottom().get());
-    const auto s = static_cast<uint32_t>(state.s().get());
-    const auto t = static_cast<uint32_t>(state.t().get());
-    const auto dsdx = static_cast<uint32_t>(state.dsdx().get());
-    const auto dtdy = static_cast<uint32_t>(state.dtdy().get());
-    const uint32_t texture = (s & 0xFFFF) << 16 | (t & 0xFFFF);
+}
+
+// The textured rectangle, doubled on the high-resolution screen.
+[[gnu::always_inline]] inline void append_glyph_rectangle(const routine& r, const glyph_box& q, int32_t dsdx_word,
+                                                          int32_t dtdy_word) {
+    const auto left = static_cast<uint32_t>(q.left);
+    const auto top = static_cast<uint32_t>(q.top);
+    const auto right = static_cast<uint32_t>(q.right);
+    const auto bottom = static_cast<uint32_t>(q.bottom);
+    const auto dsdx = static_cast<uint32_t>(dsdx_word);
+    const auto dtdy = static_cast<uint32_t>(dtdy_word);
+    const uint32_t texture = (static_cast<uint32_t>(q.s) & 0xFFFF) << 16 | (static_cast<uint32_t>(q.t) & 0xFFFF);
     if (game_state::current(r).high_resolution() == 0) {
         append(r, {{0xE4000000 | (right & 0xFFF) << 12 | (bottom & 0xFFF), (left & 0xFFF) << 12 | (top & 0xFFF)},
                    {0xE1000000, texture},
@@ -431,20 +484,135 @@ void draw_glyph_body(const routine& r, uint16_t code, int16_t x, int16_t y, uint
     }
 }
 
+// The glyph drawer with every neighbour called through the lookup.
+void draw_glyph_body(const routine& r, uint16_t code, int16_t x, int16_t y, uint8_t colour) {
+    const element_draw_state state = draw_state(r);
+    const int32_t type = state.draw_type();
+    if (is_blank(r, state, type, code)) {
+        return;
+    }
+    r.call_own<void>(fn::glyph_texture_origin, glyph_texture_origin, texture_origin_of, code);
+    if (r.call_own<uint32_t>(fn::glyph_rectangle, glyph_rectangle, rectangle_of, x, y) == 0) {
+        return;
+    }
+    r.call_own<void>(fn::glyph_texture_steps, glyph_texture_steps, texture_steps_of);
+    const uint32_t address = r.call_own<uint32_t>(fn::glyph_image_address, glyph_image_address, image_address_of, code);
+    r.call_own<void>(fn::glyph_texture_size, glyph_texture_size, texture_size_of);
+    r.call_own<void>(fn::load_glyph_texture, load_glyph_texture, load_texture_of<false>, address, colour);
+    glyph_box q = box_of(state);
+    mirror_font_glyph(state, type, q);
+    append_glyph_rectangle(r, q, state.dsdx(), state.dtdy());
+}
+
+// The glyph drawer once the lookup is known to give this file's routines for every neighbour:
+// their bodies in one pass on values at hand. Each leaves in the drawing state what it leaves
+// as a routine; what a later one reads back comes from the values, except after the image
+// table's lookup, a call like any other, which may have changed anything it reaches.
+// The terms of `type` at the element's scale and copy mode, worked out again when one differs
+// from those of the last glyph.
+[[gnu::always_inline]] inline const glyph_scale_terms& scale_terms(glyph_scale_terms& terms, int32_t type, float sx,
+                                                                   float sy, int32_t copy_mode) {
+    const uint32_t sx_bits = std::bit_cast<uint32_t>(sx);
+    const uint32_t sy_bits = std::bit_cast<uint32_t>(sy);
+    if (type == terms.type && sx_bits == terms.sx_bits && sy_bits == terms.sy_bits && copy_mode == terms.copy_mode)
+        [[likely]] {
+        return terms;
+    }
+    const glyph_type& g = glyph_types[type];
+    terms.type = type;
+    terms.sx_bits = sx_bits;
+    terms.sy_bits = sy_bits;
+    terms.copy_mode = copy_mode;
+    terms.centre_x = centred(0, sx, g.cell_w);
+    terms.centre_y = centred(0, sy, g.cell_h);
+    terms.extent_w = extent(g.cell_w, sx);
+    terms.extent_h = extent(g.cell_h, sy);
+    terms.whole_w = whole(terms.extent_w);
+    terms.whole_h = whole(terms.extent_h);
+    std::tie(terms.dsdx, terms.dtdy) = texture_steps_for(copy_mode, sx, sy);
+    return terms;
+}
+
+void draw_glyph_resolved(const routine& caller, uint16_t code, int16_t x, int16_t y, uint8_t colour,
+                         glyph_scale_terms& terms) {
+    // Handles of its own, made from the values: a copy of the caller's handle would wait for the
+    // stores that have just made it.
+    uint8_t* const rdram = caller.rdram();
+    recomp_context* const ctx = caller.ctx();
+    const routine r(rdram, ctx, fn::draw_glyph);
+    const element_draw_state state = draw_state(r);
+    const int32_t drawn_type = state.draw_type();
+    if (is_blank(r, state, drawn_type, code)) {
+        return;
+    }
+    // glyph_texture_origin; the blank check's call may have changed the type.
+    const int32_t type = checked_type(fn::glyph_texture_origin.name, state.draw_type());
+    glyph_box q{};
+    std::tie(q.s, q.t) = texture_origin_for(r, type, code);
+    state.s() = q.s;
+    state.t() = q.t;
+
+    // glyph_rectangle, with centre_scaled_glyph on the values.
+    const uint16_t placement = state.placement();
+    const float sx = state.scale_x();
+    const float sy = state.scale_y();
+    const int32_t copy_mode = state.copy_mode();
+    const glyph_scale_terms& k = scale_terms(terms, type, sx, sy, copy_mode);
+    q.left = x;
+    q.top = y;
+    if (type <= 4 && (placement & keep_corner) == 0) {
+        q.left = static_cast<int16_t>(x + k.centre_x);
+        q.top = static_cast<int16_t>(y + k.centre_y);
+    }
+    state.glyph_left() = q.left;
+    state.glyph_top() = q.top;
+    const int16_t right = k.whole_w ? far_corner_whole(q.left, k.extent_w) : far_corner(q.left, k.extent_w);
+    const int16_t bottom = k.whole_h ? far_corner_whole(q.top, k.extent_h) : far_corner(q.top, k.extent_h);
+    if (!place_rectangle(r, right, bottom, placement, sx, sy, copy_mode, q)) {
+        return;
+    }
+    store_box(state, q);
+
+    // glyph_texture_steps
+    int32_t dsdx = k.dsdx;
+    int32_t dtdy = k.dtdy;
+    state.dsdx() = dsdx;
+    state.dtdy() = dtdy;
+
+    // glyph_image_address and glyph_texture_size
+    uint32_t address = 0;
+    int32_t size_type = type;
+    if (type <= 4) {
+        address = font_image_address(r, type, state.draw_variant(), code);
+    } else {
+        address = sheet_image_address(r, type);
+        size_type = checked_type(fn::glyph_texture_size.name, state.draw_type());
+        q = box_of(state);
+        dsdx = state.dsdx();
+        dtdy = state.dtdy();
+    }
+    state.texture_width() = glyph_types[size_type].texture_w;
+    state.texture_height() = glyph_types[size_type].texture_h;
+
+    load_texture_of<true>(routine(rdram, ctx, fn::load_glyph_texture), address, colour);
+    mirror_font_glyph(state, drawn_type, q);
+    append_glyph_rectangle(r, q, dsdx, dtdy);
+}
+
 } // namespace
 
-void draw_glyph_of(const routine& r, uint16_t code, int16_t x, int16_t y, uint8_t colour, bool neighbours_own) {
-    if (neighbours_own) {
-        draw_glyph_body<true>(r, code, x, y, colour);
+void glyph_run::draw(const routine& r, uint16_t code, int16_t x, int16_t y, uint8_t colour) {
+    if (neighbours_own_) {
+        draw_glyph_resolved(r, code, x, y, colour, terms_);
     } else {
-        draw_glyph_body<false>(r, code, x, y, colour);
+        draw_glyph_body(r, code, x, y, colour);
     }
 }
 
 void draw_glyph(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::draw_glyph);
     const auto [code, x, y, colour] = r.args<uint16_t, int16_t, int16_t, uint8_t>();
-    draw_glyph_body<false>(r, code, x, y, colour);
+    draw_glyph_body(r, code, x, y, colour);
 }
 
 namespace {
@@ -463,7 +631,7 @@ void centre_scaled_glyph(uint8_t* rdram, recomp_context* ctx) {
 void glyph_rectangle(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::glyph_rectangle);
     const auto [x, y] = r.args<int16_t, int16_t>();
-    r.ret(rectangle_of<false>(r, x, y));
+    r.ret(rectangle_of(r, x, y));
 }
 
 void glyph_texture_steps(uint8_t* rdram, recomp_context* ctx) {

@@ -44,8 +44,9 @@ void draw_text(uint8_t* rdram, recomp_context* ctx) {
     uint32_t text = text_arg;
     int16_t x = x_arg;
     const element_draw_state state = draw_state(r);
-    const auto glyph = [own = glyph_neighbours_own()](const routine& d, uint16_t code, int16_t gx, int16_t gy, uint8_t c) {
-        draw_glyph_of(d, code, gx, gy, c, own);
+    glyph_run run;
+    const auto glyph = [&run](const routine& d, uint16_t code, int16_t gx, int16_t gy, uint8_t c) {
+        run.draw(d, code, gx, gy, c);
     };
     const bool proportional = ram::proportional_text(rdram) == 1;
     const int16_t x0 = x;
@@ -135,8 +136,9 @@ void draw_number(uint8_t* rdram, recomp_context* ctx) {
         r.args<int32_t, int16_t, int16_t, uint8_t, int16_t, uint8_t, uint16_t>();
     int16_t x = x_arg;
     const element_draw_state state = draw_state(r);
-    const auto glyph = [own = glyph_neighbours_own()](const routine& d, uint16_t code, int16_t gx, int16_t gy, uint8_t c) {
-        draw_glyph_of(d, code, gx, gy, c, own);
+    glyph_run run;
+    const auto glyph = [&run](const routine& d, uint16_t code, int16_t gx, int16_t gy, uint8_t c) {
+        run.draw(d, code, gx, gy, c);
     };
     const uint16_t base = (flags & number_flag::hexadecimal) != 0 ? 16 : 10;
     const int32_t type = state.draw_type();

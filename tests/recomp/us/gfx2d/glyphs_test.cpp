@@ -2,7 +2,11 @@
 // and high-resolution modes, and blanks.
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <random>
+#include <string>
 #include <tuple>
+#include <vector>
 
 #include "glyph_test.hpp"
 
@@ -63,6 +67,143 @@ TEST_F(GlyphDrawing, TextReachesAReplacedNeighbourForEveryGlyph) {
     ASSERT_EQ(rectangle.call_count(), 2u);
     EXPECT_EQ((rectangle.calls()[1].args<int16_t, int16_t>()), std::make_tuple(int16_t{106}, int16_t{50}));
     EXPECT_TRUE(emitted().empty());
+}
+
+// A text or number whose glyph neighbours are all this build's own runs their bodies in one pass;
+// with one of them replaced (here by a routine that passes the call on to the same body) every
+// neighbour is called through the lookup, routine by routine. Both leave the same list and the
+// same drawing state, whatever the scale, mode, clip, tint and mirror.
+class GlyphRuns : public GlyphTest {
+protected:
+    static constexpr uint32_t text_at = 0x80300000;
+    static constexpr uint32_t state_bytes = 0x94;
+
+    struct setting {
+        const char* what; // "text" or a number's draw type
+        int32_t type;
+        float sx, sy;
+        uint32_t copy;
+        uint8_t high_resolution;
+        uint16_t placement, parent_flags;
+        uint32_t tinted;
+        int16_t x, y;
+    };
+    struct outcome {
+        commands list;
+        std::vector<uint8_t> state;
+        int16_t result;
+        size_t through_calls;
+    };
+
+    outcome draw_with(const setting& k, bool routine_by_routine) {
+        put_u32(state + 0x8C, static_cast<uint32_t>(k.type));
+        set_scale(k.sx, k.sy);
+        put_u32(state + 0x28, k.copy);
+        put_u8(us::game_state_addr + 0x12, k.high_resolution);
+        put_u16(state + 0x2C, k.placement);
+        put_u16(state + 0x88, k.parent_flags);
+        put_u32(tinted, k.tinted);
+        put_u8(state + 0x01, 0xFF);
+        put_u32(state + 0x04, 0);
+        put_u16(state + 0x2E, 0);
+        for (uint32_t a = state + 0x10; a < state + 0x28; a++) {
+            put_u8(a, 0);
+        }
+        restart_list();
+        recomp_func_t* const own = recomp::get_function(static_cast<int32_t>(fn::glyph_texture_steps.addr.vram));
+        std::optional<support::RoutineStub> through;
+        if (routine_by_routine) {
+            through.emplace(fn::glyph_texture_steps, [own](uint8_t* m, recomp_context* c) { own(m, c); });
+        }
+        outcome out{};
+        if (k.type == 0) {
+            put_bytes(text_at, "AB\xF6\x05" "CD\xFF\x03" "E\xFF\x10" "FG\xFF\x11");
+            out.result = static_cast<int16_t>(run(fn::draw_text, text_at, k.x, k.y, uint8_t{2}, int16_t{-1}));
+        } else {
+            out.result = static_cast<int16_t>(
+                run(fn::draw_number, int32_t{-40719}, k.x, k.y, uint8_t{3}, int16_t{-1}, uint8_t{6}, uint16_t{0x06}));
+        }
+        out.through_calls = through ? through->call_count() : 0;
+        out.list = emitted();
+        for (uint32_t a = state; a < state + state_bytes; a++) {
+            out.state.push_back(u8(a));
+        }
+        return out;
+    }
+
+    void expect_same(const setting& k, const std::string& name) {
+        const outcome routines = draw_with(k, true);
+        const outcome pass = draw_with(k, false);
+        ASSERT_FALSE(routines.list.empty()) << name;
+        EXPECT_GT(routines.through_calls, 0u) << name;
+        EXPECT_EQ(pass.list, routines.list) << name;
+        EXPECT_EQ(pass.state, routines.state) << name;
+        EXPECT_EQ(pass.result, routines.result) << name;
+    }
+
+    GlyphRuns() {
+        put_u8(0x8007C720, 0xF6);
+        put_u8(0x8007C721, 0x21);
+        put_u8(0x8007C728, 0x20);
+        for (uint32_t c = 0; c < 256; c++) {
+            put_u8(ram::half_width_map.addr + c, static_cast<uint8_t>(c * 7));
+        }
+        put_bytes(ram::element_colour_table.addr, std::string_view("\x10\x20\x30\x40\x50\x60\x70\x80\x90\xA0\xB0\xC0", 12));
+        const uint32_t window2 = ram::clip_windows.addr + 2 * 16;
+        put_u16(window2 + 8, 13);
+        put_u16(window2 + 10, 27);
+        put_u16(window2 + 12, 100);
+        put_u16(window2 + 14, 60);
+    }
+};
+
+TEST_F(GlyphRuns, OnePassLeavesWhatTheRoutinesLeave) {
+    const setting cases[] = {
+        {"text", 0, 1.0f, 1.0f, 0, 0, 0, 0, 0, 10, 20},
+        {"text tinted", 0, 1.0f, 1.0f, 0, 0, 0, 0, 1, 10, 20},
+        {"text scaled down", 0, 0.5f, 0.75f, 0, 0, 0, 0, 1, 10, 20},
+        {"text scaled up, uneven", 0, 1.3f, 1.7f, 0, 0, 0, 0, 0, 10, 20},
+        {"text from the corner", 0, 0.7f, 0.7f, 0, 0, 0x0800, 0, 0, 10, 20},
+        {"text in copy mode", 0, 1.0f, 1.0f, 1, 0, 0, 0, 0, 10, 20},
+        {"text on the high-resolution screen", 0, 1.0f, 1.0f, 0, 1, 0, 0, 1, 10, 20},
+        {"text cut by clip window 2", 0, 0.9f, 1.1f, 0, 0, 0x0420, 0, 0, 5, 20},
+        {"text mirrored", 0, 1.0f, 1.0f, 0, 0, 0, 0x60, 0, 10, 20},
+        {"text off the left", 0, 1.0f, 1.0f, 0, 0, 0, 0, 0, -30, 20},
+        {"text across the right edge", 0, 1.0f, 1.0f, 0, 0, 0, 0, 0, 290, 20},
+        {"font number", 3, 1.0f, 1.0f, 0, 0, 0, 0x60, 1, 10, 20},
+        {"half-width number", 4, 0.6f, 1.0f, 0, 0, 0, 0, 0, 10, 20},
+        {"digit sheet number", 5, 1.0f, 1.0f, 0, 0, 0, 0, 0, 10, 20},
+        {"large digit sheet number, scaled", 9, 1.5f, 0.5f, 0, 1, 0, 0, 1, 10, 20},
+        {"wide digit sheet number, clipped", 13, 1.0f, 1.0f, 0, 0, 0x0420, 0, 0, 8, 20},
+    };
+    for (const setting& k : cases) {
+        expect_same(k, k.what);
+    }
+}
+
+TEST_F(GlyphRuns, RandomSettings) {
+    std::mt19937 rng(1212);
+    const int32_t types[] = {0, 3, 4, 5, 8, 9, 13, 15};
+    const uint16_t placements[] = {0, 0x0800, 0x0420, 0x0C20};
+    for (int round = 0; round < 150; round++) {
+        const auto scale = [&] { return static_cast<float>(rng() % 40 + 1) / 16.0f; };
+        const setting k{"random",
+                        types[rng() % std::size(types)],
+                        scale(),
+                        scale(),
+                        static_cast<uint32_t>(rng() % 3 == 0),
+                        static_cast<uint8_t>(rng() & 1),
+                        placements[rng() % std::size(placements)],
+                        static_cast<uint16_t>((rng() & 3) << 5),
+                        static_cast<uint32_t>(rng() & 1),
+                        static_cast<int16_t>(static_cast<int>(rng() % 360) - 30),
+                        static_cast<int16_t>(static_cast<int>(rng() % 260) - 20)};
+        const outcome routines = draw_with(k, true);
+        const outcome pass = draw_with(k, false);
+        ASSERT_EQ(pass.list, routines.list) << round;
+        ASSERT_EQ(pass.state, routines.state) << round;
+        ASSERT_EQ(pass.result, routines.result) << round;
+    }
 }
 
 TEST_F(GlyphDrawing, RectanglesByModeScaleAndClip) {

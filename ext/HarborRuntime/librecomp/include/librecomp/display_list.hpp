@@ -4,6 +4,7 @@
 // moves on by 8. The fields are named once here; builders encode through them and the tests'
 // decoder reads through the same definitions.
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <utility>
 
@@ -195,25 +196,34 @@ constexpr command fill_rectangle(uint32_t x0, uint32_t y0, uint32_t x1, uint32_t
                                                    const char* who);
 
 // Writes commands at the list head held in the word `head_word` and moves the head past them.
-// The list's room is checked first; `who` names the caller when it lies outside memory.
-// Inlined so that the constant words of a call's commands are stored straight into the list.
+// The list's room is checked first; `who` names the caller when it lies outside memory. Once it
+// is, the words go through one host pointer instead of a console address each; they are copied
+// as bytes, so a head that is not 8-aligned (or not even 4-aligned) lands where the console's
+// own stores would. Inlined so that the constant words of a call's commands are stored straight
+// into the list.
 [[gnu::always_inline]] inline void append(uint8_t* rdram, uint32_t head_word, std::initializer_list<command> commands,
                                           const char* who) {
-    if (!rdram_range_ok(head_word, 4)) {
+    if (!rdram_range_ok(head_word, 4)) [[unlikely]] {
         append_outside_memory(head_word, 0, true, who);
     }
     const uint32_t list = load_u32(rdram, head_word);
-    if (!rdram_range_ok(list, uint64_t{8} * commands.size())) {
+    const auto bytes = static_cast<uint32_t>(8 * commands.size());
+    if (!rdram_range_ok(list, bytes)) [[unlikely]] {
         append_outside_memory(head_word, list, false, who);
     }
-    uint32_t at = list;
+    uint8_t* out = rdram + host_offset(list);
 #pragma GCC unroll 16
     for (const command& c : commands) {
-        store_u32(rdram, at, c.w0);
-        store_u32(rdram, at + 4, c.w1);
-        at += 8;
+        uint32_t w0 = c.w0;
+        uint32_t w1 = c.w1;
+        // Each word in a register before its store: a command list a caller has just built is
+        // otherwise copied as wide loads over its narrow stores, which wait for those stores.
+        asm("" : "+r"(w0), "+r"(w1));
+        std::memcpy(out, &w0, 4);
+        std::memcpy(out + 4, &w1, 4);
+        out += 8;
     }
-    store_u32(rdram, head_word, at);
+    store_u32(rdram, head_word, list + bytes);
 }
 
 // The 2D drawers' render state: primitive colour with its LOD fields, and other-mode writes.

@@ -36,6 +36,29 @@ TEST_F(DisplayList, CommandsGoAtTheHeadWhichMovesPastThem) {
     EXPECT_EQ(recomp::load_u32(rdram, list + 4 * 8), 0xDF000000u);
 }
 
+// The words land where the console's word stores at the head would put them, wherever the head
+// stands: 8-aligned or not, and up to the last byte of emulated memory.
+TEST_F(DisplayList, WordsLandAtTheHeadWhereverItStands) {
+    const struct {
+        const char* name;
+        uint32_t at;
+    } cases[] = {{"8-aligned", list}, {"4-aligned only", list + 4}, {"the last 16 bytes", 0x9FFFFFF0}};
+    for (const auto& k : cases) {
+        recomp::store_u32(rdram, head, k.at);
+        gfx::append(rdram, head, {gfx::raw(0x11223344, 0x55667788), gfx::raw(0x99AABBCC, 0xDDEEFF00)}, "test");
+        EXPECT_EQ(recomp::load_u32(rdram, head), k.at + 16) << k.name;
+        EXPECT_EQ(recomp::load_u32(rdram, k.at), 0x11223344u) << k.name;
+        EXPECT_EQ(recomp::load_u32(rdram, k.at + 4), 0x55667788u) << k.name;
+        EXPECT_EQ(recomp::load_u32(rdram, k.at + 8), 0x99AABBCCu) << k.name;
+        EXPECT_EQ(recomp::load_u32(rdram, k.at + 12), 0xDDEEFF00u) << k.name;
+        // Byte by byte as the console reads them: the opcode first.
+        EXPECT_EQ(recomp::load_u8(rdram, k.at), 0x11u) << k.name;
+    }
+    recomp::store_u32(rdram, head, 0x9FFFFFF0);
+    EXPECT_FATAL(gfx::append(rdram, head, {gfx::noop(), gfx::noop(), gfx::noop()}, "draw_hud"), 1,
+                 "draw_hud: the display list at 0x9FFFFFF0");
+}
+
 TEST_F(DisplayList, AListOutsideEmulatedMemoryEndsTheProgramNamingTheCaller) {
     recomp::store_u32(rdram, head, 0x9FFFFFFC);
     EXPECT_FATAL(gfx::append(rdram, head, {gfx::noop()}, "draw_hud"), 1, "draw_hud: the display list at 0x9FFFFFFC");
