@@ -1,4 +1,5 @@
 #include "support/live_match.hpp"
+#include "support/team_logic_tuning.hpp"
 
 #include <cmath>
 
@@ -112,17 +113,7 @@ void write_team_logic_data(uint8_t* rdram) {
     for (const auto& b : behaviours) {
         recomp::store_u32(rdram, mram::behaviour_table.addr + 4 * b.code, b.routine.vram);
     }
-    for (uint32_t k = 0; k < us::pitch_slots; k++) {
-        recomp::store_u16(rdram, mram::position_flags_by_index.addr + 2 * k, static_cast<uint16_t>(1u << k));
-        recomp::store_u16(rdram, mram::position_default_behaviour.addr + 2 * k, k % 2 == 0 ? 9 : 17);
-    }
-    recomp::store_u8(rdram, mram::marking_phases.addr, 1);
-    for (uint32_t i = 0; i < 10; i++) {
-        recomp::store_u32(rdram, mram::marking_slots.addr + 4 * i, i + 1);
-        recomp::store_u16(rdram, mram::follower_level_masks.addr + 2 * (i % 8), 0xFFFF);
-    }
-    recomp::store_u32(rdram, mram::press_cooldown.addr, 12);
-    recomp::store_u8(rdram, mram::runner_counts.addr, 4);
+    write_team_logic_tuning(rdram);
 }
 
 // The frame loop's action handler table: the game's own handler for each action id this build

@@ -19,6 +19,7 @@
 #include "us_common/match.hpp"
 #include "us_common/sections.hpp"
 #include "us_common/teams.hpp"
+#include "support/team_logic_tuning.hpp"
 
 namespace bench_support {
 
@@ -107,19 +108,9 @@ struct MatchStepSetup {
                 recomp::store_u32(rdram, ram::behaviour_table.addr + 4 * code, fn::take_formation_zone.addr.vram);
             }
         }
-        for (uint32_t k = 0; k < us::pitch_slots; k++) {
-            recomp::store_u16(rdram, ram::position_flags_by_index.addr + 2 * k, static_cast<uint16_t>(1u << k));
-            recomp::store_u16(rdram, ram::position_default_behaviour.addr + 2 * k, k % 2 == 0 ? 9 : 17);
-        }
-        recomp::store_u8(rdram, ram::marking_phases.addr, 1);
-        for (uint32_t i = 0; i < 10; i++) {
-            recomp::store_u32(rdram, ram::marking_slots.addr + 4 * i, i + 1);
-            recomp::store_u16(rdram, ram::follower_level_masks.addr + 2 * (i % 8), 0xFFFF);
-        }
-        recomp::store_u32(rdram, ram::press_cooldown.addr, 12);
+        support::write_team_logic_tuning(rdram);
         // The measure of the players to the ball projects the ball's point while the view is drawn.
         recomp::store_u32(rdram, us::scene3d::ram::ball_object.addr, screen_point);
-        recomp::store_u8(rdram, ram::runner_counts.addr, 4);
         for (uint32_t side = 0; side < us::sides; side++) {
             const us::team_record t(rdram, us::ram::team_records.address_of(side), "bench");
             t.forward_line() = -100;
