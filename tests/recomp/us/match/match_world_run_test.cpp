@@ -13,11 +13,68 @@ namespace ram = us_test::ram;
 
 using MatchWorldRun = us_test::LiveMatchWorld;
 
+constexpr uint8_t kick_off_phase = 1;
+constexpr uint16_t kick_off_taker_action = 1, kick_off_partner_action = 2;
+// The kick-off placement keeps the other side 99 from the centre spot or further.
+constexpr float circle_radius = 98.99f;
+// The taker waits until everybody stands in place, or 150 frames.
+constexpr uint32_t taker_patience = 140;
+
+class MatchWorldWithoutActionTable : public us_test::LiveMatchWorld {
+protected:
+    MatchWorldWithoutActionTable() : LiveMatchWorld(false) {}
+};
+
+// The start handler sets up the kick-off in its frame and hands over to the match frame: the
+// side that won the toss kicks off, its nearest player holds the ball on the centre spot with a
+// partner beside him, the other side stands outside the centre circle; no score, the first half.
+// The match frame then runs the match logic with every routine live while the taker waits for
+// the players to stand in place, the ball at his feet.
+TEST_F(MatchWorldRun, TheStartSetsUpTheKickOffAndTheMatchFrameRunsWhileTheTakerWaits) {
+    frame();
+    ASSERT_EQ(u8(scene_byte), scene_match_frame);
+    EXPECT_EQ(u8(ram::loader_skip_flag.addr), 0);
+    EXPECT_EQ(u8(ram::match_scene_mode.addr), kick_off_phase);
+    EXPECT_EQ(u8(us::ram::match_period.addr), 0);
+
+    const us::restart_state state(rdram, us::ram::restart_state_addr, "test");
+    const us::match_ball ball(rdram, us::ram::ball_addr, "test");
+    const uint32_t taker = state.taker();
+    ASSERT_GE(taker, us::ram::match_figures.address_of(0));
+    ASSERT_LT(taker, us::ram::match_figures.address_of(us::figures_per_side));
+    const us::match_figure kicker(rdram, taker, "test");
+    EXPECT_EQ(kicker.action_id(), kick_off_taker_action);
+    uint32_t partners = 0;
+    for (uint32_t side = 0; side < us::sides; side++) {
+        EXPECT_EQ(us::team_record(rdram, us::ram::team_records.address_of(side), "test").goals(), 0u);
+        for (uint32_t slot = 0; slot < us::pitch_slots; slot++) {
+            const us::match_figure f(rdram, us::ram::match_figures.address_of(side * us::figures_per_side + slot), "test");
+            partners += f.action_id() == kick_off_partner_action ? 1 : 0;
+            if (side == 1) {
+                const float d2 = f.pos_x() * f.pos_x() + f.pos_z() * f.pos_z();
+                EXPECT_GE(d2, circle_radius * circle_radius) << "slot " << slot;
+            }
+        }
+    }
+    EXPECT_EQ(partners, 1u);
+
+    for (uint32_t n = 0; n < taker_patience; n++) {
+        const uint16_t counter = us::ram::match_frame_counter(rdram);
+        frame();
+        ASSERT_EQ(u8(scene_byte), scene_match_frame) << "frame " << n;
+        ASSERT_EQ(us::ram::match_frame_counter(rdram), static_cast<uint16_t>(counter + 1)) << "frame " << n;
+        ASSERT_EQ(ball.holder(), taker) << "frame " << n;
+        ASSERT_EQ(ball.pos_x(), 0.0f) << "frame " << n;
+        ASSERT_EQ(ball.pos_z(), 0.0f) << "frame " << n;
+        ASSERT_EQ(u8(ram::match_scene_mode.addr), kick_off_phase) << "frame " << n;
+    }
+}
+
 // An image whose frame-loop section carries no action-handler table: the match start runs the
 // game's own set-up (loaders, team and figure initialisation, kick-off placement) and ends at
 // the first figure handler with the game's fatal message naming the routine, the figure and the
 // handler word it found, without handing over to the match frame.
-TEST_F(MatchWorldRun, WithoutTheActionHandlerTableTheStartEndsNamingTheFigureAndItsHandler) {
+TEST_F(MatchWorldWithoutActionTable, WithoutTheActionHandlerTableTheStartEndsNamingTheFigureAndItsHandler) {
     support::FatalThrowScope fatal;
     EXPECT_FATAL(frame(), 1, "run_match_figure_handlers: figure 0x80133DB0: the handler 0x00000000 of action id 0 is not a loaded routine");
 
