@@ -3,17 +3,18 @@
 // game's own start-up state (game state, engine defaults, frame lists, object pools), the match
 // settings of a friendly, the kernel's match-world handler table, and the least data the match's
 // routines read, in the synthetic cartridge ROM where a section's loader copies it and in memory
-// where the main segment keeps it. Frames then run through the kernel's match-world dispatcher
-// with every match routine live.
+// where the main segment keeps it. Which handler each id of the game's handler tables names is
+// image data; the synthetic image names, for the ids the match reaches here, the routine whose
+// description fits. Frames then run through the kernel's match-world dispatcher with every match
+// routine live.
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 #include "addresses.hpp"
-#include "us_common/addresses/match.hpp"
 #include "section_boot.hpp"
 #include "us_common/addresses/gfx2d.hpp"
 #include "us_common/addresses/kernel.hpp"
+#include "us_common/addresses/match.hpp"
 #include "us_common/match.hpp"
 #include "us_common/routine.hpp"
 #include "us_common/sections.hpp"
@@ -75,13 +76,13 @@ private:
     // The cartridge's action-handler table names a handler per action id; which id names which
     // handler is image data. The synthetic image names, for each id the figures take here, the
     // handler whose description fits what the action set-up and the handlers give that id.
-    struct action_handler {
+    struct table_row {
         uint16_t id;
         us::routine_id handler;
     };
     void put_action_handlers() {
         namespace mfn = us::match::fn;
-        const action_handler rows[] = {
+        const table_row rows[] = {
             {0, mfn::empty_figure_handler_a},
             {1, mfn::step_kickoff_taker_action},
             {2, mfn::step_stand_until_play_resumes},
@@ -129,7 +130,7 @@ private:
     // state), 5 on the roof of a goal net.
     void put_ball_state_handlers() {
         namespace mfn = us::match::fn;
-        const action_handler rows[] = {
+        const table_row rows[] = {
             {0, mfn::ball_state_idle},        {1, mfn::ball_state_idle},
             {2, mfn::ball_state_flight},      {3, mfn::ball_state_rolling},
             {4, mfn::ball_state_flight_to_next}, {5, mfn::ball_state_on_goal_net},
@@ -140,7 +141,7 @@ private:
     // The line officials' per-frame routines by state, as their descriptions number them.
     void put_line_official_routines() {
         namespace mfn = us::match::fn;
-        const action_handler rows[] = {
+        const table_row rows[] = {
             {0, mfn::line_official_standing_step}, {1, mfn::line_official_sidestep_step},
             {2, mfn::line_official_stop_step},     {6, mfn::line_official_turn_step},
             {7, mfn::line_official_raise_step},
@@ -155,7 +156,7 @@ private:
         for (uint32_t code = 0; code < us::match::ram::behaviour_code_count; code++) {
             put_data_u32(us::match::ram::behaviour_table.addr + 4 * code, mfn::take_formation_zone.addr.vram);
         }
-        const action_handler rows[] = {
+        const table_row rows[] = {
             {8, mfn::take_compressed_zone},      {14, mfn::take_support_spot_beside_ball},
             {17, mfn::hold_behind_ball_line_or_zone}, {26, mfn::mark_assigned_opponent},
             {47, mfn::take_zone_ahead_of_rear_line},
@@ -164,8 +165,8 @@ private:
     }
 
     template <size_t N>
-    void put_handler_words(uint32_t table, const action_handler (&rows)[N]) {
-        for (const action_handler& a : rows) {
+    void put_handler_words(uint32_t table, const table_row (&rows)[N]) {
+        for (const table_row& a : rows) {
             put_data_u32(table + 4 * a.id, a.handler.addr.vram);
         }
     }
