@@ -70,6 +70,29 @@ TEST_F(MatchWorldRun, TheStartSetsUpTheKickOffAndTheMatchFrameRunsWhileTheTakerW
     }
 }
 
+// The taker's patience runs out and play starts with the whistle; the
+// presentation-loading byte stays 0, and the next logic steps go on running the figures in the
+// match frame instead of loading the presentation.
+TEST_F(MatchWorldRun, AKickOffTakenKeepsTheMatchRunning) {
+    constexpr uint32_t presentation_loading = 0x801A6DE9;
+    // Play starting sets the kick-off whistle's bit of the second match flags word.
+    constexpr uint32_t match_flags_b = 0x801A6D98, whistle_blown = 0x20000;
+    frame();
+    ASSERT_EQ(u8(scene_byte), scene_match_frame);
+    uint32_t started = 0;
+    for (uint32_t n = 0; n < 2 * taker_patience; n++) {
+        const uint16_t counter = us::ram::match_frame_counter(rdram);
+        frame();
+        ASSERT_EQ(u8(scene_byte), scene_match_frame) << "frame " << n;
+        ASSERT_EQ(u8(presentation_loading), 0) << "frame " << n;
+        ASSERT_EQ(us::ram::match_frame_counter(rdram), static_cast<uint16_t>(counter + 1)) << "frame " << n;
+        if (started == 0 && (u32(match_flags_b) & whistle_blown) != 0) {
+            started = n;
+        }
+    }
+    EXPECT_GT(started, taker_patience);
+}
+
 // An image whose frame-loop section carries no action-handler table: the match start runs the
 // game's own set-up (loaders, team and figure initialisation, kick-off placement) and ends at
 // the first figure handler with the game's fatal message naming the routine, the figure and the
