@@ -179,6 +179,18 @@ private:
         put_u16(control_lists_side0 + 2, 0xFFFF);
         put_u16(control_lists_side1, 4);
         put_u16(control_lists_side1 + 2, 0xFFFF);
+        // The front end's controller setting bytes: controller 0 in use (switching mode 1), the
+        // others not.
+        put_u8(controllers_in_use, 1);
+        // Button configuration 0 (main-segment data) gives A, B and the four C buttons to the six
+        // configurable buttons; the match overlay's table names their logical bits: A passes
+        // (0x4), B shoots (0x1), the C buttons 0x8, 0x2, 0x4000 and 0x8000.
+        for (uint32_t i = 0; i < layout_buttons; i++) {
+            put_u16(us::engine::ram::button_configs + 2 * i, layout_physical[i]);
+        }
+        for (uint32_t i = 0; i < layout_buttons; i += 2) {
+            put_data_u32(layout_logical_bits + 2 * i, uint32_t{layout_logical[i]} << 16 | layout_logical[i + 1]);
+        }
         // Every palette bank's blocks are one blank block of sixteen palettes.
         for (uint32_t n = 0; n < palette_blocks_per_bank; n++) {
             put_u32(bank_blocks + 4 * n, blank_palette);
@@ -200,6 +212,8 @@ private:
         run(fn::clear_rumble_records);
         run(fn::init_gfx_frames);
         run(fn::init_controllers);
+        // The pre-match team screen gives controller 0 button configuration 0.
+        run(fn::apply_button_config, uint32_t{0}, uint32_t{0});
         run(fn::reset_scene_objects);
         run(fn::reset_all_sprites);
         run(fn::reset_element_pool);
@@ -264,6 +278,10 @@ private:
     static constexpr uint32_t line_official_handlers = 0x8026822C;
     static constexpr uint32_t face_byte = 0x14;
     static constexpr uint8_t no_face = 255;
+    static constexpr uint32_t controllers_in_use = 0x80130873;
+    static constexpr uint32_t layout_buttons = 6, layout_logical_bits = 0x801DBB80;
+    static constexpr uint16_t layout_physical[layout_buttons] = {0x8000, 0x4000, 0x0008, 0x0004, 0x0002, 0x0001};
+    static constexpr uint16_t layout_logical[layout_buttons] = {0x0004, 0x0001, 0x0008, 0x0002, 0x4000, 0x8000};
     static constexpr uint32_t control_lists_side0 = 0x8007D980, control_lists_side1 = 0x8007D9DA;
 };
 

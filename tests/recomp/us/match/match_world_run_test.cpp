@@ -93,6 +93,44 @@ TEST_F(MatchWorldRun, AKickOffTakenKeepsTheMatchRunning) {
     EXPECT_GT(started, taker_patience);
 }
 
+// Controller 0, in use by the front end's setting byte and given button configuration 0 by the
+// pre-match team screen, drives the kick-off taker through control record 0: each frame the
+// match step reads its pad record, and A comes in as the configuration's logical pass button,
+// pressed in the frame of the press and held while it is held.
+TEST_F(MatchWorldRun, ControllerZeroDrivesTheTakerThroughControlRecordZero) {
+    constexpr uint32_t pad0 = 0x8013DF34;
+    constexpr uint16_t button_a = 0x8000, logical_pass = 0x4;
+    constexpr uint16_t human_controlled = 0x1;
+    frame();
+    ASSERT_EQ(u8(scene_byte), scene_match_frame);
+    const us::restart_state state(rdram, us::ram::restart_state_addr, "test");
+    const us::match_figure taker(rdram, state.taker(), "test");
+    const us::control_record record(rdram, us::ram::control_records.address_of(0), "test");
+    EXPECT_NE(record.in_use(), 0);
+    EXPECT_EQ(record.pad(), pad0);
+    EXPECT_EQ(record.figure(), taker.addr());
+    EXPECT_EQ(taker.control(), record.addr());
+    EXPECT_NE(taker.control_flags() & human_controlled, 0);
+
+    struct pad_frame {
+        uint16_t held, pressed;
+        uint16_t logical_held, logical_pressed;
+    };
+    const pad_frame frames[] = {
+        {0, 0, 0, 0},
+        {button_a, button_a, logical_pass, logical_pass},
+        {button_a, 0, logical_pass, 0},
+        {0, 0, 0, 0},
+    };
+    for (const pad_frame& p : frames) {
+        put_u16(pad0 + 2, p.held);
+        put_u16(pad0 + 4, p.pressed);
+        frame();
+        EXPECT_EQ(record.held(), p.logical_held) << "held " << std::hex << p.held;
+        EXPECT_EQ(record.pressed(), p.logical_pressed) << "pressed " << std::hex << p.pressed;
+    }
+}
+
 // An image whose frame-loop section carries no action-handler table: the match start runs the
 // game's own set-up (loaders, team and figure initialisation, kick-off placement) and ends at
 // the first figure handler with the game's fatal message naming the routine, the figure and the
