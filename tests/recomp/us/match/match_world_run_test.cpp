@@ -131,6 +131,25 @@ TEST_F(MatchWorldRun, ControllerZeroDrivesTheTakerThroughControlRecordZero) {
     }
 }
 
+// Three thousand frames of the match frame with every routine live: no fatal, every frame one
+// match step of the match logic, the scene still the match frame, the ball on the pitch.
+TEST_F(MatchWorldRun, ThreeThousandFramesRunWithEveryRoutineLive) {
+    constexpr uint32_t frames = 3000;
+    constexpr float half_length = 509.0f, half_width = 351.0f;
+    support::FatalThrowScope fatal;
+    frame();
+    ASSERT_EQ(u8(scene_byte), scene_match_frame);
+    const us::match_ball ball(rdram, us::ram::ball_addr, "test");
+    for (uint32_t n = 0; n < frames; n++) {
+        const uint16_t counter = us::ram::match_frame_counter(rdram);
+        ASSERT_NO_THROW(frame()) << "frame " << n;
+        ASSERT_EQ(u8(scene_byte), scene_match_frame) << "frame " << n;
+        ASSERT_EQ(us::ram::match_frame_counter(rdram), static_cast<uint16_t>(counter + 1)) << "frame " << n;
+        ASSERT_LE(ball.pos_z() * ball.pos_z(), half_length * half_length) << "frame " << n;
+        ASSERT_LE(ball.pos_x() * ball.pos_x(), half_width * half_width) << "frame " << n;
+    }
+}
+
 // An image whose frame-loop section carries no action-handler table: the match start runs the
 // game's own set-up (loaders, team and figure initialisation, kick-off placement) and ends at
 // the first figure handler with the game's fatal message naming the routine, the figure and the
