@@ -16,7 +16,10 @@ namespace {
 namespace fn = us_test::fn;
 using support::RoutineStub;
 
+// The match state's presentation-loading byte: 1 would end the match into the presentation.
 constexpr uint32_t presentation = 0x801A6DE9;
+constexpr uint32_t match_flags = 0x801A6D94;
+constexpr uint32_t kickoff_pending = 0x800;
 constexpr uint32_t variety = 0x801A6D9C;
 constexpr uint32_t camera_ready = 0x8013081C;
 constexpr uint32_t official_addr = 0x80730000;
@@ -67,13 +70,16 @@ protected:
         official().arrival_radius() = 1.0f;
         put_u8(camera_ready, 1);
     }
-    // Sub-state 1 frames until play starts, or -1.
+    // Sub-state 1 frames until play starts (the match flags lose the kick-off bits), or -1.
+    // Play starting never touches the presentation-loading byte.
     int kickoff_frames(int limit) {
         start(1);
+        put_u32(match_flags, u32(match_flags) | kickoff_pending);
         frame(fn::step_kickoff_taker_action);
         for (int i = 1; i <= limit; i++) {
             frame(fn::step_kickoff_taker_action);
-            if (u8(presentation) == 1) {
+            EXPECT_EQ(u8(presentation), 0) << "frame " << i;
+            if ((u32(match_flags) & kickoff_pending) == 0) {
                 return i;
             }
         }

@@ -1,0 +1,288 @@
+#pragma once
+// The match world on a synthetic image, as the front end and the pre-match scene leave it: the
+// game's own start-up state (game state, engine defaults, frame lists, object pools), the match
+// settings of a friendly, the kernel's match-world handler table, and the least data the match's
+// routines read, in the synthetic cartridge ROM where a section's loader copies it and in memory
+// where the main segment keeps it. Which handler each id of the game's handler tables names is
+// image data; the synthetic image names, for the ids the match reaches here, the routine whose
+// description fits. Frames then run through the kernel's match-world dispatcher with every match
+// routine live.
+#include <cstddef>
+#include <cstdint>
+
+#include "addresses.hpp"
+#include "section_boot.hpp"
+#include "us_common/addresses/gfx2d.hpp"
+#include "us_common/addresses/kernel.hpp"
+#include "us_common/addresses/match.hpp"
+#include "us_common/match.hpp"
+#include "us_common/routine.hpp"
+#include "us_common/sections.hpp"
+#include "us_common/teams.hpp"
+
+namespace us_test {
+
+class LiveMatchWorld : public SectionBootTest {
+protected:
+    // Memory past every section that the game leaves alone: the synthetic records the tables point at.
+    static constexpr uint32_t arena = 0x80600000;
+    static constexpr uint32_t scene_byte = us::game_state_addr + 0x34;
+    // The match-world scene numbers the front end and the presentation request.
+    static constexpr uint8_t scene_match_start = 3;
+    static constexpr uint8_t scene_match_frame = 4;
+
+    // `action_table`: the image carries the frame-loop section's action-handler table.
+    explicit LiveMatchWorld(bool action_table = true) {
+        rom.size(rom_bytes);
+        put_handler_table();
+        if (action_table) {
+            put_action_handlers();
+        }
+        put_ball_state_handlers();
+        put_behaviour_routines();
+        put_line_official_routines();
+        put_match_data();
+        install_rom();
+        start_up();
+        enter_match_world();
+    }
+
+    // One frame of the match world, as the kernel's scene handler runs it.
+    void frame() { run(fn::run_match_world_scene); }
+
+    // A word of the game's data: in the ROM when a match section's loader copies it there, in
+    // memory otherwise (the main segment's data and the zero-filled areas).
+    void put_data_u32(uint32_t vram, uint32_t value) {
+        for (uint32_t n : loaded_sections) {
+            const us::section_row& row = us::section(n);
+            if (vram >= row.vram && vram < row.bss) {
+                put_section_u32(n, vram, value);
+                return;
+            }
+        }
+        put_u32(vram, value);
+    }
+
+private:
+    static constexpr uint32_t rom_bytes = 0x01000000;
+    // The sections the match's start handler loads, whose data the ROM carries.
+    static constexpr uint32_t loaded_sections[] = {1, 2, 23, 24, 49, 50, 51, 55};
+
+    void put_handler_table() {
+        put_u32(ram::match_world_handlers.addr + 4 * scene_match_start, fn::run_scene_match_start.addr.vram);
+        put_u32(ram::match_world_handlers.addr + 4 * scene_match_frame, fn::run_scene_match_frame.addr.vram);
+    }
+
+    // The cartridge's action-handler table names a handler per action id; which id names which
+    // handler is image data. The synthetic image names, for each id the figures take here, the
+    // handler whose description fits what the action set-up and the handlers give that id.
+    struct table_row {
+        uint16_t id;
+        us::routine_id handler;
+    };
+    void put_action_handlers() {
+        namespace mfn = us::match::fn;
+        const table_row rows[] = {
+            {0, mfn::empty_figure_handler_a},
+            {1, mfn::step_kickoff_taker_action},
+            {2, mfn::step_stand_until_play_resumes},
+            {3, mfn::step_standing_figure},
+            {4, mfn::run_move_handler},
+            {5, mfn::run_shield_ball_handler},
+            {6, mfn::run_dribble_handler},
+            {8, mfn::step_turn_with_ball_action},
+            {12, mfn::step_jumping_ball_action},
+            {13, mfn::step_lunge_action},
+            {14, mfn::step_challenge_holder_action},
+            {15, mfn::func_80272198_ovl_4E23D0},
+            {16, mfn::func_80272C80_ovl_4E23D0},
+            {17, mfn::run_turn_with_ball_handler},
+            {22, mfn::run_sharp_turn_kick_handler},
+            {23, mfn::run_feint_handler},
+            {25, mfn::start_back_heel_move},
+            {31, mfn::step_keeper_stance_action},
+            {32, mfn::step_keeper_jump_action},
+            {38, mfn::step_keeper_guard_action},
+            {47, mfn::run_brake_handler},
+            {51, mfn::run_side_flick_move},
+            {53, mfn::step_spin_celebration},
+            {72, mfn::step_jumping_ball_action},
+            {84, mfn::run_shot_handler},
+            {88, mfn::step_held_button_ball_action},
+            {90, mfn::referee_standing_step},
+            {91, mfn::referee_running_step},
+            {92, mfn::referee_gesture_step},
+            {93, mfn::referee_running_signal_step},
+            {104, mfn::step_focus_finale},
+            {114, mfn::step_keeper_turnaround_action},
+            {115, mfn::step_keeper_block_action},
+            {116, mfn::step_keeper_dive_action},
+            {119, mfn::step_keeper_recover_action},
+            {126, mfn::step_paired_animation_action},
+            {127, mfn::step_skill_move},
+            {129, mfn::step_line_up_figure},
+        };
+        put_handler_words(us::match::ram::action_handler_table.addr, rows);
+    }
+
+    // The ball-state table names each state's handler (image data too): 1 held or at rest, 2 in
+    // flight, 3 landed and rolling, 4 dropping in the net (a flight that moves on to the next
+    // state), 5 on the roof of a goal net.
+    void put_ball_state_handlers() {
+        namespace mfn = us::match::fn;
+        const table_row rows[] = {
+            {0, mfn::ball_state_idle},        {1, mfn::ball_state_idle},
+            {2, mfn::ball_state_flight},      {3, mfn::ball_state_rolling},
+            {4, mfn::ball_state_flight_to_next}, {5, mfn::ball_state_on_goal_net},
+        };
+        put_handler_words(ball_state_handlers, rows);
+    }
+
+    // The line officials' per-frame routines by state, as their descriptions number them.
+    void put_line_official_routines() {
+        namespace mfn = us::match::fn;
+        const table_row rows[] = {
+            {0, mfn::line_official_standing_step}, {1, mfn::line_official_sidestep_step},
+            {2, mfn::line_official_stop_step},     {6, mfn::line_official_turn_step},
+            {7, mfn::line_official_raise_step},
+        };
+        put_handler_words(line_official_handlers, rows);
+    }
+
+    // The behaviour routine table (image data as well): every code takes the player's formation
+    // zone unless a row below names the routine whose own code tests fit it.
+    void put_behaviour_routines() {
+        namespace mfn = us::match::fn;
+        for (uint32_t code = 0; code < us::match::ram::behaviour_code_count; code++) {
+            put_data_u32(us::match::ram::behaviour_table.addr + 4 * code, mfn::take_formation_zone.addr.vram);
+        }
+        const table_row rows[] = {
+            {8, mfn::take_compressed_zone},      {14, mfn::take_support_spot_beside_ball},
+            {17, mfn::hold_behind_ball_line_or_zone}, {26, mfn::mark_assigned_opponent},
+            {47, mfn::take_zone_ahead_of_rear_line},
+        };
+        put_handler_words(us::match::ram::behaviour_table.addr, rows);
+    }
+
+    template <size_t N>
+    void put_handler_words(uint32_t table, const table_row (&rows)[N]) {
+        for (const table_row& a : rows) {
+            put_data_u32(table + 4 * a.id, a.handler.addr.vram);
+        }
+    }
+
+    void put_match_data() {
+        // The word that names the ball record.
+        put_u32(us::ram::ball_pointer.addr, us::ram::ball_addr);
+        // Controller set-up 0: the first controller plays side 0, the computer's record 4 side 1.
+        put_u16(control_lists_side0, 0);
+        put_u16(control_lists_side0 + 2, 0xFFFF);
+        put_u16(control_lists_side1, 4);
+        put_u16(control_lists_side1 + 2, 0xFFFF);
+        // The front end's controller setting bytes: controller 0 in use (switching mode 1), the
+        // others not.
+        put_u8(controllers_in_use, 1);
+        // Button configuration 0 (main-segment data) gives A, B and the four C buttons to the six
+        // configurable buttons; the match overlay's table names their logical bits: A passes
+        // (0x4), B shoots (0x1), the C buttons 0x8, 0x2, 0x4000 and 0x8000.
+        for (uint32_t i = 0; i < layout_buttons; i++) {
+            put_u16(us::engine::ram::button_configs + 2 * i, layout_physical[i]);
+        }
+        for (uint32_t i = 0; i < layout_buttons; i += 2) {
+            put_data_u32(layout_logical_bits + 2 * i, uint32_t{layout_logical[i]} << 16 | layout_logical[i + 1]);
+        }
+        // Every palette bank's blocks are one blank block of sixteen palettes.
+        for (uint32_t n = 0; n < palette_blocks_per_bank; n++) {
+            put_u32(bank_blocks + 4 * n, blank_palette);
+        }
+        for (uint32_t b = 0; b < palette_banks; b++) {
+            put_u32(us::gfx2d::ram::palette_bank_table + 4 * b, bank_blocks);
+        }
+        // Each marker palette starts from the same blank row.
+        for (uint32_t p = 0; p < us::gfx2d::ram::marker_palette_count; p++) {
+            put_data_u32(us::gfx2d::ram::marker_palette_sources + 4 * p, blank_palette);
+        }
+    }
+
+    // What the game's start leaves before the front end: its state records, engine defaults and
+    // frame lists, then the pools the front end's exit resets.
+    void start_up() {
+        run(fn::init_game_state);
+        run(fn::init_engine_defaults);
+        run(fn::clear_rumble_records);
+        run(fn::init_gfx_frames);
+        run(fn::init_controllers);
+        // The pre-match team screen gives controller 0 button configuration 0.
+        run(fn::apply_button_config, uint32_t{0}, uint32_t{0});
+        run(fn::reset_scene_objects);
+        run(fn::reset_all_sprites);
+        run(fn::reset_element_pool);
+        // The teams as the front end's exit leaves them: no substitution pending, the squads in
+        // order, formation 0 a 4-4-2.
+        run(fn::reset_team_byte_pairs_11c0);
+        run(fn::reset_team_orders);
+        for (uint32_t side = 0; side < us::sides; side++) {
+            const us::team_record t(rdram, us::ram::team_records.address_of(side), "test");
+            put_formation(t);
+            put_squad(t);
+        }
+    }
+
+    // Depth from the team's own goal line and the lateral place of each slot; position class 0
+    // the keeper, 1 defence, 2 midfield, 3 attack (bit 0x80 a forward position).
+    void put_formation(const us::team_record& t) {
+        struct place {
+            int16_t depth, x;
+            uint8_t flags;
+        };
+        static constexpr place places[us::pitch_slots] = {
+            {20, 0, 0},       {200, -180, 1},   {200, -60, 1},    {200, 60, 1},    {200, 180, 1},   {360, -180, 2},
+            {360, -60, 2},    {360, 60, 2},     {360, 180, 2},    {470, -60, 0x83}, {470, 60, 0x83},
+        };
+        for (uint32_t slot = 0; slot < us::pitch_slots; slot++) {
+            const us::position_record p(rdram, t.formation_entry(0, slot), "test");
+            p.depth() = places[slot].depth;
+            p.formation_x() = places[slot].x;
+            p.flags() = places[slot].flags;
+            p.position_index() = static_cast<uint8_t>(slot);
+        }
+    }
+
+    // The squad's players: no face texture of their own.
+    void put_squad(const us::team_record& t) {
+        for (uint32_t i = 0; i < us::squad_members; i++) {
+            t.member(i).byte(face_byte) = no_face;
+        }
+    }
+
+    // A friendly's match scene as the pre-match scene hands it over: the stadium loaded (the skip
+    // flag set), the toss won by side 0, which kicks off the first half, play phase 1 (the
+    // kick-off), the match-start scene requested.
+    void enter_match_world() {
+        // The pre-match scene's groups, and the goal nets the match-start loader's last stage made.
+        run(fn::load_match_overlays_1_2);
+        run(fn::load_overlays_23_24);
+        run(fn::load_overlays_49_50_51);
+        run(fn::create_goal_nets);
+        us::team_record(rdram, us::ram::team_records.address_of(0), "test").match_word() |= kicks_off_this_period;
+        put_u8(scene_byte, scene_match_start);
+        put_u8(ram::loader_skip_flag.addr, 1);
+        put_u8(ram::match_scene_mode.addr, 1);
+    }
+
+    static constexpr uint32_t blank_palette = arena; // 16 palettes of 32 bytes
+    static constexpr uint32_t bank_blocks = arena + 0x200;
+    static constexpr uint32_t palette_banks = 17, palette_blocks_per_bank = 16;
+    static constexpr uint32_t kicks_off_this_period = 0x10;
+    static constexpr uint32_t ball_state_handlers = 0x802D1740;
+    static constexpr uint32_t line_official_handlers = 0x8026822C;
+    static constexpr uint32_t face_byte = 0x14;
+    static constexpr uint8_t no_face = 255;
+    static constexpr uint32_t controllers_in_use = 0x80130873;
+    static constexpr uint32_t layout_buttons = 6, layout_logical_bits = 0x801DBB80;
+    static constexpr uint16_t layout_physical[layout_buttons] = {0x8000, 0x4000, 0x0008, 0x0004, 0x0002, 0x0001};
+    static constexpr uint16_t layout_logical[layout_buttons] = {0x0004, 0x0001, 0x0008, 0x0002, 0x4000, 0x8000};
+    static constexpr uint32_t control_lists_side0 = 0x8007D980, control_lists_side1 = 0x8007D9DA;
+};
+
+} // namespace us_test

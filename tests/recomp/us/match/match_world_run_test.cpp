@@ -1,0 +1,186 @@
+// The match world entered as the pre-match scene leaves it, run through the kernel's
+// match-world dispatcher with the game's own routines live on a synthetic image.
+#include <gtest/gtest.h>
+
+#include "live_match_world.hpp"
+#include "support/fatal.hpp"
+#include "us_common/teams.hpp"
+
+namespace {
+
+namespace fn = us_test::fn;
+namespace ram = us_test::ram;
+
+using MatchWorldRun = us_test::LiveMatchWorld;
+
+constexpr uint8_t kick_off_phase = 1;
+constexpr uint16_t kick_off_taker_action = 1, kick_off_partner_action = 2;
+// The kick-off placement keeps the other side 99 from the centre spot or further.
+constexpr float circle_radius = 98.99f;
+// The taker waits until everybody stands in place, or 150 frames.
+constexpr uint32_t taker_patience = 140;
+
+class MatchWorldWithoutActionTable : public us_test::LiveMatchWorld {
+protected:
+    MatchWorldWithoutActionTable() : LiveMatchWorld(false) {}
+};
+
+// The start handler sets up the kick-off in its frame and hands over to the match frame: the
+// side that won the toss kicks off, its nearest player holds the ball on the centre spot with a
+// partner beside him, the other side stands outside the centre circle; no score, the first half.
+// The match frame then runs the match logic with every routine live while the taker waits for
+// the players to stand in place, the ball at his feet.
+TEST_F(MatchWorldRun, TheStartSetsUpTheKickOffAndTheMatchFrameRunsWhileTheTakerWaits) {
+    frame();
+    ASSERT_EQ(u8(scene_byte), scene_match_frame);
+    EXPECT_EQ(u8(ram::loader_skip_flag.addr), 0);
+    EXPECT_EQ(u8(ram::match_scene_mode.addr), kick_off_phase);
+    EXPECT_EQ(u8(us::ram::match_period.addr), 0);
+
+    const us::restart_state state(rdram, us::ram::restart_state_addr, "test");
+    const us::match_ball ball(rdram, us::ram::ball_addr, "test");
+    const uint32_t taker = state.taker();
+    ASSERT_GE(taker, us::ram::match_figures.address_of(0));
+    ASSERT_LT(taker, us::ram::match_figures.address_of(us::figures_per_side));
+    const us::match_figure kicker(rdram, taker, "test");
+    EXPECT_EQ(kicker.action_id(), kick_off_taker_action);
+    uint32_t partners = 0;
+    for (uint32_t side = 0; side < us::sides; side++) {
+        EXPECT_EQ(us::team_record(rdram, us::ram::team_records.address_of(side), "test").goals(), 0u);
+        for (uint32_t slot = 0; slot < us::pitch_slots; slot++) {
+            const us::match_figure f(rdram, us::ram::match_figures.address_of(side * us::figures_per_side + slot), "test");
+            partners += f.action_id() == kick_off_partner_action ? 1 : 0;
+            if (side == 1) {
+                const float d2 = f.pos_x() * f.pos_x() + f.pos_z() * f.pos_z();
+                EXPECT_GE(d2, circle_radius * circle_radius) << "slot " << slot;
+            }
+        }
+    }
+    EXPECT_EQ(partners, 1u);
+
+    for (uint32_t n = 0; n < taker_patience; n++) {
+        const uint16_t counter = us::ram::match_frame_counter(rdram);
+        frame();
+        ASSERT_EQ(u8(scene_byte), scene_match_frame) << "frame " << n;
+        ASSERT_EQ(us::ram::match_frame_counter(rdram), static_cast<uint16_t>(counter + 1)) << "frame " << n;
+        ASSERT_EQ(ball.holder(), taker) << "frame " << n;
+        ASSERT_EQ(ball.pos_x(), 0.0f) << "frame " << n;
+        ASSERT_EQ(ball.pos_z(), 0.0f) << "frame " << n;
+        ASSERT_EQ(u8(ram::match_scene_mode.addr), kick_off_phase) << "frame " << n;
+    }
+}
+
+// The taker's patience runs out and play starts with the whistle; the
+// presentation-loading byte stays 0, and the next logic steps go on running the figures in the
+// match frame instead of loading the presentation.
+TEST_F(MatchWorldRun, AKickOffTakenKeepsTheMatchRunning) {
+    constexpr uint32_t presentation_loading = 0x801A6DE9;
+    // Play starting sets the kick-off whistle's bit of the second match flags word.
+    constexpr uint32_t match_flags_b = 0x801A6D98, whistle_blown = 0x20000;
+    frame();
+    ASSERT_EQ(u8(scene_byte), scene_match_frame);
+    uint32_t started = 0;
+    for (uint32_t n = 0; n < 2 * taker_patience; n++) {
+        const uint16_t counter = us::ram::match_frame_counter(rdram);
+        frame();
+        ASSERT_EQ(u8(scene_byte), scene_match_frame) << "frame " << n;
+        ASSERT_EQ(u8(presentation_loading), 0) << "frame " << n;
+        ASSERT_EQ(us::ram::match_frame_counter(rdram), static_cast<uint16_t>(counter + 1)) << "frame " << n;
+        if (started == 0 && (u32(match_flags_b) & whistle_blown) != 0) {
+            started = n;
+        }
+    }
+    EXPECT_GT(started, taker_patience);
+}
+
+// Controller 0, in use by the front end's setting byte and given button configuration 0 by the
+// pre-match team screen, drives the kick-off taker through control record 0: each frame the
+// match step reads its pad record, and A comes in as the configuration's logical pass button,
+// pressed in the frame of the press and held while it is held.
+TEST_F(MatchWorldRun, ControllerZeroDrivesTheTakerThroughControlRecordZero) {
+    constexpr uint32_t pad0 = 0x8013DF34;
+    constexpr uint16_t button_a = 0x8000, logical_pass = 0x4;
+    constexpr uint16_t human_controlled = 0x1;
+    frame();
+    ASSERT_EQ(u8(scene_byte), scene_match_frame);
+    const us::restart_state state(rdram, us::ram::restart_state_addr, "test");
+    const us::match_figure taker(rdram, state.taker(), "test");
+    const us::control_record record(rdram, us::ram::control_records.address_of(0), "test");
+    EXPECT_NE(record.in_use(), 0);
+    EXPECT_EQ(record.pad(), pad0);
+    EXPECT_EQ(record.figure(), taker.addr());
+    EXPECT_EQ(taker.control(), record.addr());
+    EXPECT_NE(taker.control_flags() & human_controlled, 0);
+
+    struct pad_frame {
+        uint16_t held, pressed;
+        uint16_t logical_held, logical_pressed;
+    };
+    const pad_frame frames[] = {
+        {0, 0, 0, 0},
+        {button_a, button_a, logical_pass, logical_pass},
+        {button_a, 0, logical_pass, 0},
+        {0, 0, 0, 0},
+    };
+    for (const pad_frame& p : frames) {
+        put_u16(pad0 + 2, p.held);
+        put_u16(pad0 + 4, p.pressed);
+        frame();
+        EXPECT_EQ(record.held(), p.logical_held) << "held " << std::hex << p.held;
+        EXPECT_EQ(record.pressed(), p.logical_pressed) << "pressed " << std::hex << p.pressed;
+    }
+}
+
+// Three thousand frames of the match frame with every routine live: no fatal, every frame one
+// match step of the match logic, the scene still the match frame, the ball on the pitch.
+TEST_F(MatchWorldRun, ThreeThousandFramesRunWithEveryRoutineLive) {
+    constexpr uint32_t frames = 3000;
+    constexpr float half_length = 509.0f, half_width = 351.0f;
+    support::FatalThrowScope fatal;
+    frame();
+    ASSERT_EQ(u8(scene_byte), scene_match_frame);
+    const us::match_ball ball(rdram, us::ram::ball_addr, "test");
+    for (uint32_t n = 0; n < frames; n++) {
+        const uint16_t counter = us::ram::match_frame_counter(rdram);
+        ASSERT_NO_THROW(frame()) << "frame " << n;
+        ASSERT_EQ(u8(scene_byte), scene_match_frame) << "frame " << n;
+        ASSERT_EQ(us::ram::match_frame_counter(rdram), static_cast<uint16_t>(counter + 1)) << "frame " << n;
+        ASSERT_LE(ball.pos_z() * ball.pos_z(), half_length * half_length) << "frame " << n;
+        ASSERT_LE(ball.pos_x() * ball.pos_x(), half_width * half_width) << "frame " << n;
+    }
+}
+
+// An image whose frame-loop section carries no action-handler table: the match start runs the
+// game's own set-up (loaders, team and figure initialisation, kick-off placement) and ends at
+// the first figure handler with the game's fatal message naming the routine, the figure and the
+// handler word it found, without handing over to the match frame.
+TEST_F(MatchWorldWithoutActionTable, WithoutTheActionHandlerTableTheStartEndsNamingTheFigureAndItsHandler) {
+    support::FatalThrowScope fatal;
+    EXPECT_FATAL(frame(), 1, "run_match_figure_handlers: figure 0x80133DB0: the handler 0x00000000 of action id 0 is not a loaded routine");
+
+    // The stadium was loaded before: the start took the skip flag and did not run the loader.
+    EXPECT_EQ(u8(ram::loader_skip_flag.addr), 0);
+    // The match's groups came in through the game's own loaders.
+    for (const recomp::fn_addr r : {fn::run_match_logic_step, fn::run_match_initialisation, fn::update_team_positioning,
+                                    fn::run_restart_countdown}) {
+        EXPECT_TRUE(callable(r)) << std::hex << r.vram;
+    }
+    // The teams' figures were made from the squads: the eleven of each side on the pitch, each
+    // naming its squad member; no score and the first half, the scene still the match start.
+    for (uint32_t side = 0; side < us::sides; side++) {
+        const us::team_record t(rdram, us::ram::team_records.address_of(side), "test");
+        EXPECT_EQ(t.goals(), 0u);
+        for (uint32_t slot = 0; slot < us::figures_per_side; slot++) {
+            const us::match_figure f(rdram, us::ram::match_figures.address_of(side * us::figures_per_side + slot), "test");
+            EXPECT_EQ(f.active() != 0, slot < us::pitch_slots) << "side " << side << " slot " << slot;
+            if (slot < us::pitch_slots) {
+                EXPECT_EQ(f.player(), t.member(t.order(slot)).addr()) << "side " << side << " slot " << slot;
+            }
+        }
+    }
+    EXPECT_EQ(u8(us::ram::match_period.addr), 0);
+    EXPECT_EQ(u8(ram::match_scene_mode.addr), 1);
+    EXPECT_EQ(u8(scene_byte), scene_match_start);
+}
+
+} // namespace
