@@ -47,15 +47,8 @@ TEST(AudioFramePairs, FollowTheReleasesFieldRateWhileOnlineWhateverTheHostsInter
     // 32000 / 50: exactly 640 a frame.
     const Case cases[] = {{&vlm::releases[0], {528, 528, 544, 528}}, {&vlm::releases[1], {640, 640, 640, 640}}};
 
-    Session& host = default_session();
-    host.set_local_address_probe([] { return 0u; });
-    ASSERT_TRUE(host.start(config(NetplayMode::HostDirect), "us"));
     std::unique_ptr<Session> js;
-    Session* join = make_session(js);
-    NetplayConfig j = config(NetplayMode::JoinDirect);
-    j.direct_address = "127.0.0.1:" + std::to_string(host.bound_port());
-    ASSERT_TRUE(join->start(j, "us"));
-    ASSERT_TRUE(drive_until_connected(host, *join));
+    ASSERT_TRUE(connect_default_session(js));
     for (const Case& c : cases) {
         vlm::set_current_version(c.release);
         for (uint32_t host_rate : {60u, 120u, 240u, 1000u}) {
@@ -64,7 +57,7 @@ TEST(AudioFramePairs, FollowTheReleasesFieldRateWhileOnlineWhateverTheHostsInter
             EXPECT_EQ(hook_pairs(777, 4), c.pairs);
         }
     }
-    host.reset();
+    default_session().reset();
     vlm::set_current_version(&vlm::releases[0]);
     solstice::set_vi_rate(240);
     EXPECT_EQ(hook_pairs(777, 2), (std::vector<uint32_t>{777, 777}));
