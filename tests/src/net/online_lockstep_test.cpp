@@ -288,11 +288,10 @@ TEST(OnlineLockstepChildOnly, PlaysOneSide) {
     EXPECT_EQ(status, 0);
 }
 
-// Off for now: after some 200 input frames both programs stop. The main thread waits in its input
-// exchange for the audio steps its frame's time has reached; meanwhile the scheduler's retrace
-// messages fill the main thread's queue, the scheduler blocks sending a graphics task's done
-// message there, and the audio task it holds never completes, so the step never ends. Each side
-// then reports the lost connection and returns to the launcher.
+// Off for now: the synthetic image holds only what the boot and the opening splash read. Both
+// sides play in step past input frame 300 (their hash lines there agree), but before frame 600 the
+// splash hands over to the next scene, whose model 8 the image's empty model table lacks, and both
+// programs end there.
 TEST(OnlineLockstep, DISABLED_TwoProgramsAgreeOnEveryFrameAndBothReportAChangedWord) {
     if (std::getenv("DISPLAY") == nullptr) {
         GTEST_SKIP() << "no display";
