@@ -243,97 +243,106 @@ TEST(CountedSteps, AFullQueueOfTheWaitingGameThreadDoesNotHoldUpTheStepsItWaitsF
     constexpr int scheduler = 0, step_retraces = 1, replies = 2, game = 3;
     constexpr uint32_t retrace = 1, audio_task = 2, frame_task = 0x100; // frame tasks: 0x100 + frame
     constexpr int played = 40;
-    std::vector<uint32_t> done_seen;
-    {
-        const FrameSourceInstalled source(true);
-        auto harness = std::make_unique<OsHarness>();
-        OsHarness& os = *harness;
-        std::atomic<bool> stop{false};
-        std::thread retraces([&] {
-            while (!stop.load()) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(2));
-                solstice::post_os_message(queue_record(scheduler), retrace, false, solstice::MessageKind::vi);
-            }
-        });
-        set_routine(1, [] {
-            solstice::start_counted_steps(rdram(), fields_per_second);
-            for (;;) {
-                recv(step_retraces);
-                solstice::begin_counted_step();
-                step();
-                solstice::end_counted_step();
-                send(scheduler, audio_task, true);
-                recv(replies);
-            }
-        });
-        set_routine(2, [] {
-            std::deque<uint32_t> frames_running;
-            for (;;) {
-                const auto m = take(scheduler);
-                if (m == retrace) {
-                    send(game, retrace);
-                    send(step_retraces, retrace);
-                    // A frame's task finishes a retrace after it came.
-                    if (!frames_running.empty()) {
-                        const uint32_t finished = frames_running.front();
-                        frames_running.pop_front();
-                        send(game, finished, true);
+    // A frame's task finishes a retrace after it came, or at once (then into a one-message queue);
+    // the frame is submitted after some work, so the scheduler meets the full queue both while the
+    // game thread waits and just before its wait begins.
+    struct Case {
+        bool at_once;
+        int32_t game_queue;
+    };
+    for (const Case c : {Case{false, 2}, Case{true, 1}}) {
+        SCOPED_TRACE(c.at_once ? "finished at once" : "finished a retrace later");
+        std::vector<uint32_t> done_seen;
+        {
+            const FrameSourceInstalled source(true);
+            auto harness = std::make_unique<OsHarness>();
+            OsHarness& os = *harness;
+            std::atomic<bool> stop{false};
+            std::thread retraces([&] {
+                while (!stop.load()) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                    solstice::post_os_message(queue_record(scheduler), retrace, false, solstice::MessageKind::vi);
+                }
+            });
+            set_routine(1, [] {
+                solstice::start_counted_steps(rdram(), fields_per_second);
+                for (;;) {
+                    recv(step_retraces);
+                    solstice::begin_counted_step();
+                    step();
+                    solstice::end_counted_step();
+                    send(scheduler, audio_task, true);
+                    recv(replies);
+                }
+            });
+            set_routine(2, [c] {
+                std::deque<uint32_t> frames_running;
+                for (;;) {
+                    const auto m = take(scheduler);
+                    if (m == retrace) {
+                        send(game, retrace);
+                        send(step_retraces, retrace);
+                        if (!frames_running.empty()) {
+                            const uint32_t finished = frames_running.front();
+                            frames_running.pop_front();
+                            send(game, finished, true);
+                        }
+                    } else if (m == audio_task) {
+                        send(replies, 0, true);
+                    } else if (c.at_once) {
+                        send(game, m, true);
+                    } else {
+                        frames_running.push_back(m);
                     }
-                } else if (m == audio_task) {
-                    send(replies, 0, true);
-                } else {
-                    frames_running.push_back(m);
                 }
-            }
-        });
-        set_routine(3, [&os, &done_seen] {
-            for (int f = 0; f < played;) {
-                const auto m = take(game);
-                if (m != retrace) {
-                    done_seen.push_back(m);
-                    continue;
+            });
+            set_routine(3, [&os, &done_seen, c] {
+                for (int f = 0; f < played;) {
+                    const auto m = take(game);
+                    if (m != retrace) {
+                        done_seen.push_back(m);
+                        continue;
+                    }
+                    std::this_thread::sleep_for(std::chrono::milliseconds(c.at_once || f % 2 == 1 ? 3 : 0));
+                    send(scheduler, frame_task + static_cast<uint32_t>(f), true);
+                    g_frames_exchanged++;
+                    solstice::await_counted_steps();
+                    f++;
                 }
-                // Some work first, while retraces come: the scheduler, which takes the processor
-                // at the frame's submission, may find the queue full before the wait begins.
-                std::this_thread::sleep_for(std::chrono::milliseconds(f % 2 == 0 ? 0 : 3));
-                send(scheduler, frame_task + static_cast<uint32_t>(f), true);
-                g_frames_exchanged++;
-                solstice::await_counted_steps();
-                f++;
-            }
-            os.log.add("done");
-            for (;;) { // the last frames' messages still come
-                const auto m = take(game);
-                if (m != retrace) {
-                    done_seen.push_back(m);
+                os.log.add("done");
+                for (;;) { // the last frames' messages still come
+                    const auto m = take(game);
+                    if (m != retrace) {
+                        done_seen.push_back(m);
+                    }
                 }
-            }
-        });
-        boot_idle(os, [] {
-            make_queue(scheduler, 64);
-            make_queue(step_retraces, 64);
-            make_queue(replies, 4);
-            make_queue(game, 2);
-            create(1, 40);
-            start(1);
-            create(2, 13);
-            start(2);
-            create(3, 10);
-            start(3);
-        });
-        EXPECT_TRUE(os.log.wait_for_size(2, std::chrono::seconds(20))) << "the game thread stopped at frame "
-                                                                       << g_frames_exchanged.load();
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        stop = true;
-        retraces.join();
-        harness.reset();
+            });
+            boot_idle(os, [c] {
+                make_queue(scheduler, 64);
+                make_queue(step_retraces, 64);
+                make_queue(replies, 4);
+                make_queue(game, c.game_queue);
+                create(1, 40);
+                start(1);
+                create(2, 13);
+                start(2);
+                create(3, 10);
+                start(3);
+            });
+            EXPECT_TRUE(os.log.wait_for_size(2, std::chrono::seconds(20)))
+                << "the game thread stopped at frame " << g_frames_exchanged.load();
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            stop = true;
+            retraces.join();
+            harness.reset();
+        }
+        ASSERT_GE(done_seen.size(), static_cast<size_t>(played - 1));
+        std::vector<uint32_t> in_order(done_seen.size());
+        for (size_t i = 0; i < in_order.size(); i++) {
+            in_order[i] = frame_task + static_cast<uint32_t>(i);
+        }
+        EXPECT_EQ(done_seen, in_order);
     }
-    ASSERT_GE(done_seen.size(), static_cast<size_t>(played - 1));
-    std::vector<uint32_t> in_order(done_seen.size());
-    for (size_t i = 0; i < in_order.size(); i++) {
-        in_order[i] = frame_task + static_cast<uint32_t>(i);
-    }
-    EXPECT_EQ(done_seen, in_order);
 }
 
 } // namespace
