@@ -344,15 +344,9 @@ TEST_F(LockstepPair, ALostAnnouncementIsSentAgainWhileThePeerWaits) {
 TEST(Lockstep, GameClockFollowsTheProgramsSessionWhileConnected) {
     const solstice::CountSource* source = vlm::net::lockstep_count_source();
     Session& host = default_session();
-    host.set_local_address_probe([] { return 0u; });
     EXPECT_FALSE(source->active());
-    ASSERT_TRUE(host.start(config(NetplayMode::HostDirect), "us"));
     std::unique_ptr<Session> js;
-    Session* join = make_session(js);
-    NetplayConfig j = config(NetplayMode::JoinDirect);
-    j.direct_address = "127.0.0.1:" + std::to_string(host.bound_port());
-    ASSERT_TRUE(join->start(j, "us"));
-    ASSERT_TRUE(drive_until_connected(host, *join));
+    ASSERT_TRUE(connect_default_session(js));
     ASSERT_TRUE(source->active());
     const uint64_t base = host.session_id();
     EXPECT_EQ(source->peek(), base);

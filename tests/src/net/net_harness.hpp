@@ -7,8 +7,10 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <random>
+#include <string>
 #include <thread>
 
 #include <arpa/inet.h>
@@ -55,6 +57,20 @@ inline Session* make_session(std::unique_ptr<Session>& holder, Session::Clock cl
     holder = std::make_unique<Session>(std::move(clock));
     holder->set_local_address_probe([] { return 0u; }); // keep every packet on the test's addresses
     return holder.get();
+}
+
+// Hosts a direct match on the program's own session and connects a joiner (kept in `joiner`) to
+// it; false when they did not connect. The caller resets the program's session.
+inline bool connect_default_session(std::unique_ptr<Session>& joiner) {
+    Session& host = default_session();
+    host.set_local_address_probe([] { return 0u; });
+    if (!host.start(config(NetplayMode::HostDirect), "us")) {
+        return false;
+    }
+    Session* join = make_session(joiner);
+    NetplayConfig j = config(NetplayMode::JoinDirect);
+    j.direct_address = "127.0.0.1:" + std::to_string(host.bound_port());
+    return join->start(j, "us") && drive_until_connected(host, *join);
 }
 
 // A hand-driven peer: a plain socket that delivers packets to a session and lets it read them.

@@ -1,5 +1,6 @@
 #include "solstice/messages.hpp"
 
+#include <algorithm>
 #include <atomic>
 
 #include "librecomp/memory.hpp"
@@ -114,8 +115,35 @@ int32_t send(uint8_t* rdram, uint32_t mq, uint32_t msg, int32_t flag, bool jam) 
     State& s = state();
     require_record(jam ? "osJamMesg" : "osSendMesg", mq, os_mesg_queue::size);
     deliver_host_messages(s, rdram);
-    int32_t result = wait_on_ring(s, rdram, mq + os_mesg_queue::fullqueue, flag, [&] { return ring_full(rdram, mq); });
-    if (result == 0) {
+    // Kept messages go in before this one whenever room opens, so a queue is full for this sender
+    // while one of them is still waiting for it.
+    const auto full = [&] {
+        deliver_kept(s, rdram);
+        return ring_full(rdram, mq);
+    };
+    // A game thread held by the counted-steps wait drains none of its queues until the steps it
+    // waits for have ended, and those may wait on this sender. A blocking send to a full queue then
+    // keeps the message, which goes in, in order, as soon as a receive makes room.
+    // The same holds for a send that was already waiting when the wait began
+    // (keep_blocked_sends).
+    const QueuedMessage message{mq, msg, jam, true};
+    if (flag == os_mesg_block && s.counted_steps.awaiting != 0 && full()) {
+        s.kept_messages.push_back(message);
+        yield_to_higher(s, rdram);
+        return 0;
+    }
+    const uint32_t self = current_thread();
+    const auto registered = [&] {
+        return std::ranges::any_of(s.blocked_sends, [&](const State::BlockedSend& b) { return b.thread == self; });
+    };
+    if (flag == os_mesg_block) {
+        s.blocked_sends.push_back({self, message});
+    }
+    int32_t result = wait_on_ring(s, rdram, mq + os_mesg_queue::fullqueue, flag,
+                                  [&] { return (flag != os_mesg_block || registered()) && full(); });
+    const bool kept = flag == os_mesg_block && !registered();
+    std::erase_if(s.blocked_sends, [&](const State::BlockedSend& b) { return b.thread == self; });
+    if (result == 0 && !kept) {
         put_into_ring(s, rdram, mq, msg, jam);
     }
     yield_to_higher(s, rdram);
@@ -131,6 +159,16 @@ void deliver_host_messages(State& s, uint8_t* rdram) {
     while (s.host_messages.try_dequeue(m)) {
         deliver_queued(s, rdram, m);
     }
+}
+
+void keep_blocked_sends(State& s, uint8_t* rdram) {
+    for (const State::BlockedSend& b : s.blocked_sends) {
+        s.kept_messages.push_back(b.message);
+        if (unlink_thread(s, rdram, b.message.queue + os_mesg_queue::fullqueue, b.thread)) {
+            make_runnable(s, rdram, b.thread);
+        }
+    }
+    s.blocked_sends.clear();
 }
 
 void deliver_one_host_message(State& s, uint8_t* rdram) {

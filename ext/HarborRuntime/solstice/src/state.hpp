@@ -101,6 +101,7 @@ struct CountedSteps {
     uint64_t steps_per_second = 0;
     uint64_t ended = 0;            // steps ended since the start
     std::vector<uint32_t> waiting; // game threads waiting for a step to begin or end
+    uint32_t awaiting = 0;          // the game thread held in await_counted_steps, or 0
 };
 
 struct State {
@@ -122,6 +123,12 @@ struct State {
     // Host messages; the kept ones wait here, touched only by the thread holding the processor.
     HostQueue<QueuedMessage> host_messages{host_queue_capacity};
     std::vector<QueuedMessage> kept_messages;
+    // Game threads waiting in a blocking send for room in a full queue, with what they send.
+    struct BlockedSend {
+        uint32_t thread;
+        QueuedMessage message;
+    };
+    std::vector<BlockedSend> blocked_sends;
 
     // Events lock: event registrations and both VI states.
     std::mutex events_mutex;
@@ -207,6 +214,9 @@ void require_holding_processor();
 
 // Host messages.
 void deliver_host_messages(State& s, uint8_t* rdram);
+// Ends every blocking send that waits for room: each message is kept and goes in, in order, as
+// soon as its queue has room (used when a game thread stops draining its queues).
+void keep_blocked_sends(State& s, uint8_t* rdram);
 void deliver_one_host_message(State& s, uint8_t* rdram);
 // Under the events lock: the message for a registered event (queue 0 is dropped at delivery).
 void post_event(const EventRegistration& event, MessageKind kind);

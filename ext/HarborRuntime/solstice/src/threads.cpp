@@ -328,6 +328,10 @@ void osDestroyThread(uint8_t* rdram, uint32_t t) {
         unlink_thread(s, rdram, queue_of(rdram, t), t);
     }
     std::erase(s.counted_steps.waiting, t);
+    std::erase_if(s.blocked_sends, [t](const State::BlockedSend& b) { return b.thread == t; });
+    if (s.counted_steps.awaiting == t) {
+        s.counted_steps.awaiting = 0;
+    }
     if (UltraThreadContext* ctx = host_context_of(rdram, t); ctx != nullptr) {
         set_host_context(rdram, t, nullptr);
         ctx->destroyed.store(true, std::memory_order_release);

@@ -263,6 +263,7 @@ void start_counted_steps(uint8_t* rdram, uint32_t steps_per_second) {
     State& s = state();
     CountedSteps& c = s.counted_steps;
     c.waiting.clear();
+    c.awaiting = 0;
     c.engaged = src != nullptr && current_thread() != 0 && steps_per_second != 0;
     c.rdram = rdram;
     c.start = src != nullptr ? src->peek() : 0;
@@ -293,7 +294,12 @@ void await_counted_steps() {
         State& s = state();
         // The stepping thread may be waiting for the time this game thread just reached.
         wake_waiting(s, *c);
+        // While it waits, this thread drains none of its queues: blocking sends to them must not
+        // hold up the threads whose steps it waits for (see the OS layer's send).
+        c->awaiting = current_thread();
+        keep_blocked_sends(s, c->rdram);
         wait_for_steps(s, [&] { return c->ended >= steps_reached(*c, *src); });
+        c->awaiting = 0;
     }
 }
 

@@ -132,11 +132,22 @@ private:
     std::thread retraces_, replier_;
 };
 
+// The frame source under the OS layer for a scenario's life, applying or not, from frame 0.
+struct FrameSourceInstalled {
+    explicit FrameSourceInstalled(bool applies) {
+        g_source_applies = applies;
+        g_frames_exchanged = 0;
+        solstice::set_count_source(&frame_source);
+    }
+    ~FrameSourceInstalled() {
+        solstice::set_count_source(nullptr);
+        g_source_applies = false;
+    }
+};
+
 // The busy word as the game thread read it at each frame.
 std::vector<uint32_t> play(bool online, uint32_t seed, int max_reply_ms) {
-    g_source_applies = online;
-    g_frames_exchanged = 0;
-    solstice::set_count_source(&frame_source);
+    const FrameSourceInstalled source(online);
     std::vector<uint32_t> read;
     {
         auto harness = std::make_unique<OsHarness>();
@@ -198,8 +209,6 @@ std::vector<uint32_t> play(bool online, uint32_t seed, int max_reply_ms) {
         host.stop();
         harness.reset();
     }
-    solstice::set_count_source(nullptr);
-    g_source_applies = false;
     return read;
 }
 
@@ -212,6 +221,128 @@ TEST(CountedSteps, StepsRunAfterTheSameFramesWhateverTheHostTiming) {
     // Without the count source the steps run whenever the host lets them: replies three
     // retraces late leave the game reading other values.
     EXPECT_NE(play(false, 2, 12), model);
+}
+
+// The game thread's own queue, as the kernel scheduler fills it: the scheduler (a higher
+// priority) forwards every retrace to the game thread without blocking and to the stepping thread,
+// tells the game thread of each finished frame with a blocking send, and answers the stepping
+// thread's tasks in the order they came. The game thread waits in its input exchange for the steps
+// its frame reached, so retraces pile up in its small queue while it waits; a finished frame's
+// message then finds the queue full ahead of a task the stepping thread waits on, either while the
+// game thread waits or just before. Every frame must still be played, each finished frame reported
+// once and in order.
+// A blocking receive into a word of the queue's own: threads that preempt each other between a
+// receive and the reading of its message do not overwrite each other's.
+uint32_t take(int q) {
+    const uint32_t out = 0x80500040u + 4 * static_cast<uint32_t>(q);
+    solstice::osRecvMesg(rdram(), queue_record(q), out, solstice::os_mesg_block);
+    return recomp::load_u32(rdram(), out);
+}
+
+TEST(CountedSteps, AFullQueueOfTheWaitingGameThreadDoesNotHoldUpTheStepsItWaitsFor) {
+    constexpr int scheduler = 0, step_retraces = 1, replies = 2, game = 3;
+    constexpr uint32_t retrace = 1, audio_task = 2, frame_task = 0x100; // frame tasks: 0x100 + frame
+    constexpr int played = 40;
+    // A frame's task finishes a retrace after it came, or at once (then into a one-message queue);
+    // the frame is submitted after some work, so the scheduler meets the full queue both while the
+    // game thread waits and just before its wait begins.
+    struct Case {
+        bool at_once;
+        int32_t game_queue;
+    };
+    for (const Case c : {Case{false, 2}, Case{true, 1}}) {
+        SCOPED_TRACE(c.at_once ? "finished at once" : "finished a retrace later");
+        std::vector<uint32_t> done_seen;
+        {
+            const FrameSourceInstalled source(true);
+            auto harness = std::make_unique<OsHarness>();
+            OsHarness& os = *harness;
+            std::atomic<bool> stop{false};
+            std::thread retraces([&] {
+                while (!stop.load()) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                    solstice::post_os_message(queue_record(scheduler), retrace, false, solstice::MessageKind::vi);
+                }
+            });
+            set_routine(1, [] {
+                solstice::start_counted_steps(rdram(), fields_per_second);
+                for (;;) {
+                    recv(step_retraces);
+                    solstice::begin_counted_step();
+                    step();
+                    solstice::end_counted_step();
+                    send(scheduler, audio_task, true);
+                    recv(replies);
+                }
+            });
+            set_routine(2, [c] {
+                std::deque<uint32_t> frames_running;
+                for (;;) {
+                    const auto m = take(scheduler);
+                    if (m == retrace) {
+                        send(game, retrace);
+                        send(step_retraces, retrace);
+                        if (!frames_running.empty()) {
+                            const uint32_t finished = frames_running.front();
+                            frames_running.pop_front();
+                            send(game, finished, true);
+                        }
+                    } else if (m == audio_task) {
+                        send(replies, 0, true);
+                    } else if (c.at_once) {
+                        send(game, m, true);
+                    } else {
+                        frames_running.push_back(m);
+                    }
+                }
+            });
+            set_routine(3, [&os, &done_seen, c] {
+                for (int f = 0; f < played;) {
+                    const auto m = take(game);
+                    if (m != retrace) {
+                        done_seen.push_back(m);
+                        continue;
+                    }
+                    std::this_thread::sleep_for(std::chrono::milliseconds(c.at_once || f % 2 == 1 ? 3 : 0));
+                    send(scheduler, frame_task + static_cast<uint32_t>(f), true);
+                    g_frames_exchanged++;
+                    solstice::await_counted_steps();
+                    f++;
+                }
+                os.log.add("done");
+                for (;;) { // the last frames' messages still come
+                    const auto m = take(game);
+                    if (m != retrace) {
+                        done_seen.push_back(m);
+                    }
+                }
+            });
+            boot_idle(os, [c] {
+                make_queue(scheduler, 64);
+                make_queue(step_retraces, 64);
+                make_queue(replies, 4);
+                make_queue(game, c.game_queue);
+                create(1, 40);
+                start(1);
+                create(2, 13);
+                start(2);
+                create(3, 10);
+                start(3);
+            });
+            EXPECT_TRUE(os.log.wait_for_size(2, std::chrono::seconds(20)))
+                << "the game thread stopped at frame " << g_frames_exchanged.load();
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            stop = true;
+            retraces.join();
+            harness.reset();
+        }
+        ASSERT_GE(done_seen.size(), static_cast<size_t>(played - 1));
+        std::vector<uint32_t> in_order(done_seen.size());
+        for (size_t i = 0; i < in_order.size(); i++) {
+            in_order[i] = frame_task + static_cast<uint32_t>(i);
+        }
+        EXPECT_EQ(done_seen, in_order);
+    }
 }
 
 } // namespace

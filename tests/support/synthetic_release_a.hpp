@@ -1,0 +1,204 @@
+#pragma once
+// A synthetic cartridge image of release A that the game's own code boots: laid out as the boot
+// copy expects, with the least data the boot, the pak-manager check and the opening splash read
+// (the video mode, the kernel scenes' handler table, empty file lists and model table, the variant
+// patches' targets, the frames' microcodes and the lists the frames call, the splash's images, the sound system's
+// banks and tables). Zeroed lists and tables
+// are empty ones. Programs that start the whole game on it take it from here, so a fuller image
+// can take its place in one spot.
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <tuple>
+#include <vector>
+
+#include "consolelib/synth_banks.hpp"
+#include "librecomp/display_list.hpp"
+#include "librecomp/memory.hpp"
+#include "support/audio_task_fixture.hpp"
+#include "support/rom_builder.hpp"
+#include "us_common/addresses/gfx2d.hpp"
+#include "us_common/addresses/kernel.hpp"
+#include "us_common/addresses/scene3d.hpp"
+#include "us_common/addresses/sound.hpp"
+#include "us_common/sections.hpp"
+
+namespace synthetic_release_a {
+
+constexpr uint32_t image_size = 0x1000000;
+constexpr uint32_t video_mode_table = 0x8009B2B0;
+constexpr uint32_t video_control = 0x0000311E;
+constexpr uint32_t mode_origin = 0x280;
+constexpr uint32_t model_table = 0x80087CC0;
+constexpr uint32_t scene_handler_table = 0x8009D40C;
+constexpr uint32_t patch_scratch = 0x8071F000;
+constexpr uint32_t file_list_end = 0x40000000;
+
+// Where a main-segment address lies in the cartridge ROM.
+constexpr uint32_t in_main(uint32_t vram) { return recomp::boot_code_rom + (vram - recomp::boot_code_vaddr); }
+
+// Microcode `code`'s segments: synthetic words that tell codes and segments apart.
+constexpr uint32_t microcode_bytes = 0x40;
+constexpr uint32_t microcode_word(uint32_t code, bool text, uint32_t i) {
+    return (text ? 0x1F3D0000u : 0x2E4C0000u) + code * 0x00100000u + i * 0x01010101u;
+}
+
+inline void put_boot_data(support::RomBuilder& rom) {
+    namespace kfn = us::kernel::fn;
+    // Entry 2 of the 80-byte video mode table: the low-resolution NTSC mode.
+    const uint32_t mode[20] = {0x02000000, video_control, 320,        0x03E52239, 0x0000020D, 0x00000C15, 0x0C150C15,
+                               0x006C02EC, 0x00000200,    0,          mode_origin, 0x00000400, 0x002501FF, 0x000E0204,
+                               0x00000002, mode_origin,   0x00000400, 0x002501FF, 0x000E0204, 0x00000002};
+    for (uint32_t i = 0; i < 20; i++) {
+        rom.put_u32(in_main(video_mode_table + 2 * 80) + 4 * i, mode[i]);
+    }
+    // The model table holds no model: its first entry is the end entry (a negative file).
+    rom.put_u32(in_main(model_table + 8), 0xFFFFFFFF);
+    // The kernel scenes' handler table, in the order the handlers' own targets give.
+    const recomp::fn_addr handlers[] = {
+        kfn::run_boot_scene,        kfn::run_pak_manager_scene,    kfn::run_scene_boot_overlay,
+        kfn::run_scene_fe_tasks,    kfn::run_scene_title_sequence, kfn::run_scene_advance,
+        kfn::run_scene_match_world, kfn::run_scene_reenter,        kfn::run_scene_boot_overlay_b,
+        kfn::run_scene_load_overlay_15, kfn::run_scene_overlay_15, kfn::run_scene_reset_elements,
+        kfn::run_scene_wait_step,
+    };
+    for (uint32_t i = 0; i < std::size(handlers); i++) {
+        rom.put_u32(in_main(scene_handler_table + 4 * i), handlers[i].vram);
+    }
+    // The boot scene's file lists: one entry each, of file 0, which loads nothing.
+    const us::section_row& front_end_kernel = us::section(17);
+    for (const uint32_t list_rom :
+         {in_main(0x80079CC0u), in_main(0x80079D30u), front_end_kernel.rom_start + (0x801BE470u - front_end_kernel.vram)}) {
+        rom.put_u32(list_rom, file_list_end);
+        rom.put_u32(list_rom + 4, patch_scratch);
+    }
+    // The variant patches of sections 18 and 59: every target word a scratch word.
+    for (const auto& [section, targets, count] :
+         {std::tuple{18u, 0x801EFDC0u, 173u}, std::tuple{18u, 0x801F0074u, 6u}, std::tuple{59u, 0x803FAA20u, 254u},
+          std::tuple{59u, 0x803FAE18u, 33u}, std::tuple{59u, 0x803FAE9Cu, 3u}}) {
+        const us::section_row& patches = us::section(section);
+        for (uint32_t i = 0; i < count; i++) {
+            rom.put_u32(patches.rom_start + (targets - patches.vram) + 4 * i, patch_scratch);
+        }
+    }
+}
+
+// The frames' graphics microcodes (the frame's own and the 3D passes' other one) and the lists in
+// the main segment's data that the frames call, each an empty list.
+inline void put_frame_data(support::RomBuilder& rom) {
+    namespace kram = us::kernel::ram;
+    const uint32_t microcodes[][2] = {{kram::frame_microcode_text, kram::frame_microcode_data}, {0x8006A5E0, 0x8009CD00}};
+    for (uint32_t code = 0; code < std::size(microcodes); code++) {
+        for (uint32_t i = 0; i < microcode_bytes / 4; i++) {
+            rom.put_u32(in_main(microcodes[code][0]) + 4 * i, microcode_word(code, true, i));
+            rom.put_u32(in_main(microcodes[code][1]) + 4 * i, microcode_word(code, false, i));
+        }
+    }
+    const uint32_t empty_lists[] = {
+        kram::frame_setup_list_low,  kram::frame_setup_list_high,     kram::background_list_low,
+        kram::background_list_high,  us::gfx2d::ram::start_2d_list,   us::scene3d::ram::base_list,
+        us::scene3d::ram::later_base_list, us::scene3d::ram::fog_off_list, 0x8007A420,
+        0x8007A460,                  0x8007A520,                      0x8007A5A0,
+        0x8007A620,                  kram::font_render_list,
+    };
+    for (const uint32_t list : empty_lists) {
+        rom.put_u32(in_main(list), recomp::gfx::end_display_list().w0);
+    }
+    rom.put_u32(in_main(us::gfx2d::ram::render_mode_lists.addr), us::gfx2d::ram::start_2d_list);
+}
+
+// The opening splash's three images (backdrop, first, second), in section 13's data: each 32 x 32
+// texels (zero, palette entry 0) with one rectangle, its last, at its place on the screen; the
+// splash's render list is an empty list.
+inline void put_splash_data(support::RomBuilder& rom) {
+    namespace kram = us::kernel::ram;
+    const us::section_row& splash = us::section(13);
+    const auto in_splash = [&](uint32_t vram) { return splash.rom_start + (vram - splash.vram); };
+    constexpr uint32_t side = 32, y = 100;
+    const struct {
+        const uint32_t (&tables)[3]; // textures, palette, rectangles
+        uint32_t texels;
+        uint32_t x;
+    } images[] = {{kram::splash_backdrop_tables, 0x801B1000, 0},
+                  {kram::splash_image_1_tables, 0x801B1800, 100},
+                  {kram::splash_image_2_tables, 0x801B2000, 200}};
+    for (const auto& image : images) {
+        rom.put_u32(in_splash(image.tables[0]), side << 16 | side);
+        rom.put_u32(in_splash(image.tables[0]) + 8, image.texels);
+        rom.put_u32(in_splash(image.tables[2]), 0x90u << 24 | side << 16 | side << 8);
+        rom.put_u32(in_splash(image.tables[2]) + 4, image.x << 16 | y);
+    }
+    rom.put_u32(in_splash(kram::splash_render_list), recomp::gfx::end_display_list().w0);
+}
+
+// The sound system's data. Its four bank files lie past every section, each one bank whose one
+// instrument has one sound on a short silent wavetable of 16-bit samples; the driver's tables sit
+// where the game keeps them in its main segment: the effect unit's delay and feedback (no echo),
+// the semitone ratios, envelope times, the instrument records (in memory the boot leaves alone)
+// the empty control handler for every id, and the audio microcode's data (its usual constants).
+constexpr uint32_t bank_rom = 0x700000;
+constexpr uint32_t sample_rom = 0x800000;
+constexpr uint32_t silent_samples = 32;
+constexpr uint32_t instrument_record = 0x80718A00;
+constexpr uint32_t audio_microcode_data = 0x8009D110;
+constexpr uint32_t usual_image_used = 0x2C0; // the usual data image's tables end here
+inline std::vector<uint8_t> bank_file() {
+    namespace b = consolelib::synth_bank;
+    constexpr uint32_t bank = 0x08, instrument = 0x18, sound = 0x30, wave = 0x40, size = 0x58;
+    std::vector<uint8_t> f(size);
+    const auto put = [&](uint32_t at, uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; i++) f.at(at + i) = static_cast<uint8_t>(value >> (8 * (bytes - 1 - i)));
+    };
+    put(b::file::bank_count, 1, 2);
+    put(b::file::length_units, size / 8, 2);
+    put(b::file::banks, bank, 4);
+    put(bank + b::bank::instrument_count, 1, 2);
+    put(bank + b::bank::instruments, instrument, 4);
+    put(instrument + b::instrument::sound_count, 1, 2);
+    put(instrument + b::instrument::sounds, sound, 4);
+    put(sound + b::sound::wavetable, wave, 4);
+    put(wave + b::wavetable::samples, 0, 4);
+    put(wave + b::wavetable::length, silent_samples * 2, 4);
+    f[wave + b::wavetable::type] = b::wavetable::raw16;
+    return f;
+}
+
+inline void put_sound_data(support::RomBuilder& rom) {
+    namespace sram = us::sound::ram;
+    const std::vector<uint8_t> file = bank_file();
+    const auto file_size = static_cast<uint32_t>(file.size());
+    for (uint32_t i = 0; i < 4; i++) {
+        const uint32_t at = bank_rom + file_size * i;
+        rom.put(at, file);
+        rom.put_u32(in_main(sram::bank_rom_starts + 4 * i), at);
+        rom.put_u32(in_main(sram::bank_rom_ends + 4 * i), at + file_size);
+        rom.put_u32(in_main(sram::bank_sample_tables + 4 * i), sample_rom);
+    }
+    rom.put(sample_rom, std::vector<uint8_t>(silent_samples * 2));
+    rom.put_u32(in_main(sram::effect_table + 12), 4096);
+    rom.put_u32(in_main(sram::effect_table + 16), 0);
+    for (uint32_t s = 0; s < 74; s++) {
+        rom.put_u32(in_main(sram::pitch_ratios + 4 * s), std::bit_cast<uint32_t>(std::pow(2.0f, static_cast<float>(s) / 12.0f)));
+    }
+    for (uint32_t i = 0; i < 128; i += 2) {
+        rom.put_u32(in_main(sram::envelope_table + 2 * i), 20u << 16 | 20u);
+    }
+    rom.put_u32(in_main(sram::instrument_records), instrument_record);
+    for (uint32_t id = 1; id <= 15; id++) {
+        rom.put_u32(in_main(sram::control_handlers + 4 * id), us::sound::fn::control_nop.addr.vram);
+    }
+    const auto data = rsp_test::DataImage::usual();
+    rom.put(in_main(audio_microcode_data), std::vector<uint8_t>(data.bytes().begin(), data.bytes().begin() + usual_image_used));
+}
+
+inline std::vector<uint8_t> image() {
+    support::RomBuilder rom;
+    rom.size(image_size);
+    put_boot_data(rom);
+    put_frame_data(rom);
+    put_splash_data(rom);
+    put_sound_data(rom);
+    return rom.build();
+}
+
+} // namespace synthetic_release_a
