@@ -455,28 +455,12 @@ protected:
             b.lists.push_back(d);
             b.splash_lists += splash ? 1 : 0;
         };
-        recomp::set_audio_microcode(recomp::aspMain);
-        recomp::set_data_folder(data_.path());
-        // The boot scene probes the paks: their images belong in the run's data folder, not in
-        // whatever folder the test program was started from.
-        vlm::set_pak_folder(data_.path());
-        us::attach_release_a();
-        // The shell's hooks as the program installs them: the overlay tracker that makes each
-        // loaded section callable, and the controller paks the boot scene probes.
-        for (size_t h = 0; h < saved_hooks_.size(); h++) {
-            saved_hooks_[h] = recomp::game_hook(static_cast<recomp::GameHook>(h));
-        }
-        vlm::install_game_hooks();
+        release_.enter(data_.path());
     }
     void TearDown() override {
-        for (size_t h = 0; h < saved_hooks_.size(); h++) {
-            recomp::set_game_hook(static_cast<recomp::GameHook>(h), saved_hooks_[h]);
-        }
+        release_.leave();
         unsetenv("VLM_VI_RATE");
-        vlm::set_pak_folder({});
-        recomp::set_audio_microcode(nullptr);
         support::renderer_script() = support::RendererScript{};
-        recomp::register_overlays({});
     }
 
     // An image laid out as the boot copy expects, with the data the boot path reads.
@@ -530,7 +514,7 @@ protected:
 
     support::TempDir data_;
     std::unique_ptr<support::Log> renderer_;
-    std::array<recomp_func_t*, static_cast<size_t>(recomp::GameHook::count)> saved_hooks_{};
+    ReleaseSetting release_;
 };
 
 TEST_F(GameBoot, RunsFrameSequencesWithAudioTasksAndStartsAgain) {

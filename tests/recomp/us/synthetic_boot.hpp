@@ -4,7 +4,9 @@
 // lists, the variant patches' targets), the frames' pictures (graphics microcodes, the main
 // segment's lists, the opening splash's three images), the sound system's banks and tables, and
 // recorders for the routines the boot reaches that no area of the game serves.
+#include <array>
 #include <bit>
+#include <filesystem>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -15,6 +17,12 @@
 
 #include "addresses.hpp"
 #include "librecomp/display_list.hpp"
+#include "librecomp/game.hpp"
+#include "librecomp/game_hooks.hpp"
+#include "librecomp/rsp_task.hpp"
+#include "recomp_us/release_a.hpp"
+#include "shell/pak_images.hpp"
+#include "hooks/hooks.hpp"
 #include "librecomp/functions.hpp"
 #include "librecomp/memory.hpp"
 #include "librecomp/sections.hpp"
@@ -329,5 +337,35 @@ inline void put_boot_data(support::RomBuilder& rom) {
     put_picture_data(rom);
     put_sound_data(rom);
 }
+
+// The release as the program sets it up before a start: the audio microcode, the data folder and
+// the paks' folder (the boot scene probes the paks: their images belong in the run's folder, not
+// in whatever folder the test program was started from), the release's code, and the shell's
+// hooks (the overlay tracker that makes each loaded section callable, the controller paks).
+// `leave` puts back what `enter` found.
+class ReleaseSetting {
+public:
+    void enter(const std::filesystem::path& data) {
+        recomp::set_audio_microcode(recomp::aspMain);
+        recomp::set_data_folder(data);
+        vlm::set_pak_folder(data);
+        us::attach_release_a();
+        for (size_t h = 0; h < saved_hooks_.size(); h++) {
+            saved_hooks_[h] = recomp::game_hook(static_cast<recomp::GameHook>(h));
+        }
+        vlm::install_game_hooks();
+    }
+    void leave() {
+        for (size_t h = 0; h < saved_hooks_.size(); h++) {
+            recomp::set_game_hook(static_cast<recomp::GameHook>(h), saved_hooks_[h]);
+        }
+        vlm::set_pak_folder({});
+        recomp::set_audio_microcode(nullptr);
+        recomp::register_overlays({});
+    }
+
+private:
+    std::array<recomp_func_t*, static_cast<size_t>(recomp::GameHook::count)> saved_hooks_{};
+};
 
 } // namespace synthetic_boot
