@@ -7,6 +7,7 @@
 
 #include <array>
 #include <atomic>
+#include <bit>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -90,19 +91,76 @@ void put_palette_records(uint8_t* rdram) {
     }
 }
 
+// The ROM offset of an address in a section's image.
+uint32_t in_section(uint32_t section, uint32_t vram) {
+    const us::section_row& s = us::section(section);
+    return s.rom_start + (vram - s.vram);
+}
+
 // A file list of a section's data that loads nothing: one entry, the end, of file 0.
 void put_empty_file_list(support::RomBuilder& rom, uint32_t section, uint32_t vram) {
-    const us::section_row& s = us::section(section);
-    const uint32_t at = s.rom_start + (vram - s.vram);
-    rom.put_u32(at, file_list_end);
-    rom.put_u32(at + 4, patch_scratch);
+    rom.put_u32(in_section(section, vram), file_list_end);
+    rom.put_u32(in_section(section, vram) + 4, patch_scratch);
+}
+
+// The sprite scripts' command table (the front-end kernel's data) with the commands the image's
+// scripts use, numbered from 1.
+constexpr uint32_t front_end_kernel = 17, intro_section = 21;
+const recomp::fn_addr script_commands[] = {fn::cmd_kill_task};
+constexpr uint8_t op_kill_task = 1;
+void put_script_commands(support::RomBuilder& rom) {
+    for (uint32_t i = 0; i < std::size(script_commands); i++) {
+        rom.put_u32(in_section(front_end_kernel, ram::sprite_command_table + 4 * (i + 1)), script_commands[i].vram);
+    }
 }
 
 // The front end's initialised data: the head of its task run list is the pool's first task; the
-// intro's file list (section 21).
+// intro's file list and its sprite's script, which ends the sprite's task at once (the intro's
+// pictures are the 3D intro's; its title pieces are left out).
 void put_front_end_data(support::RomBuilder& rom) {
     rom.put_u32(in_main(ram::fe_task_list_head.addr), us::ram::fe_task_pool.addr);
-    put_empty_file_list(rom, 21, us::frontend::s21::ram::intro_file_list);
+    put_script_commands(rom);
+    put_empty_file_list(rom, intro_section, us::frontend::s21::ram::intro_file_list);
+    rom.put(in_section(intro_section, ram::intro_sprite_script), {op_kill_task, 0, 0, 0});
+}
+
+// The 3D intro's script (the main segment's data): one entry that places model 15 at once, then
+// its end, a frame later, which hands over to the title.
+struct IntroEntry {
+    uint32_t flags;
+    int32_t model;
+    float time, step, start_frame;
+    int32_t near_plane, far_plane;
+};
+constexpr uint32_t intro_entry_bytes = 28;
+constexpr uint32_t intro_place_model = 0x002, intro_end = 0x001;
+const IntroEntry intro_entries[] = {{intro_place_model, 15, 0.0f, 1.0f, 0.0f, 10, 1000}, {intro_end, 0, 1.0f, 0, 0, 0, 0}};
+void put_intro_script(support::RomBuilder& rom) {
+    for (uint32_t i = 0; i < std::size(intro_entries); i++) {
+        const IntroEntry& e = intro_entries[i];
+        const uint32_t at = in_main(ram::intro_script + intro_entry_bytes * i);
+        const uint32_t words[] = {e.flags,
+                                  static_cast<uint32_t>(e.model),
+                                  std::bit_cast<uint32_t>(e.time),
+                                  std::bit_cast<uint32_t>(e.step),
+                                  std::bit_cast<uint32_t>(e.start_frame),
+                                  static_cast<uint32_t>(e.near_plane),
+                                  static_cast<uint32_t>(e.far_plane)};
+        for (uint32_t w = 0; w < std::size(words); w++) {
+            rom.put_u32(at + 4 * w, words[w]);
+        }
+    }
+}
+
+// Every effect of block 1 (the front end's sounds) plays the synthetic effect's script: its
+// records lie outside every section, so they are written on the first frame.
+void put_effect_records(uint8_t* rdram) {
+    put_sound_records(rdram);
+    const uint32_t entry = effect_block + 8 * (effect_id & 0xFF);
+    for (uint32_t id = 0; id < 256; id++) {
+        recomp::store_u32(rdram, effect_block + 8 * id, recomp::load_u32(rdram, entry));
+        recomp::store_u32(rdram, effect_block + 8 * id + 4, recomp::load_u32(rdram, entry + 4));
+    }
 }
 
 // One entry per kernel scene the run went through, with the frame sequence that first ran it.
@@ -122,6 +180,7 @@ struct GameRun {
     uint8_t stop_scene = scene_match_world;
     // The game's state when the run stopped: the opening scene's step and the five scene levels.
     int32_t opening_step = -1;
+    int32_t intro_next_phase = -1; // the kernel scene the front end's intro hands over to
     std::array<uint8_t, 5> levels{};
     recomp_func_t* real_scene_handler = nullptr;
     std::unique_ptr<support::RoutineStub> scene;
@@ -138,30 +197,34 @@ void end_run(GameRun& run) {
     }
 }
 
-// Around the game's own scene handler: notes each kernel scene as it is entered, ends the run
-// once the scene it is to stop at has run a frame, and ends it with the game's fatal message
-// when one stops the frame.
+// Around the game's own scene handler: notes each kernel scene as it is entered, and ends the run
+// when the kernel has entered the scene it is to stop at, before that scene's first frame.
 void watching_scene(uint8_t* rdram, recomp_context* ctx) {
     GameRun& run = *g_run;
     const uint8_t scene = recomp::load_u8(rdram, us::game_state_addr + 0x2E);
     const int frame = run.frame++;
     if (frame == 0) {
         put_palette_records(rdram);
+        put_effect_records(rdram);
     }
     if (run.current_scene != scene) {
         std::lock_guard lock(run.mutex);
         run.entered.push_back({scene, frame});
         run.current_scene = scene;
     }
-    run.real_scene_handler(rdram, ctx);
     if (scene == run.stop_scene || frame >= frame_limit) {
-        std::lock_guard lock(run.mutex);
-        run.opening_step = us::kernel::ram::intro_step(rdram);
-        for (uint32_t level = 0; level < 5; level++) {
-            run.levels[level] = us::game_state(rdram, us::game_state_addr, "test").scene_index(level);
+        {
+            std::lock_guard lock(run.mutex);
+            run.opening_step = us::kernel::ram::intro_step(rdram);
+            run.intro_next_phase = us::gfx2d::ram::intro_next_boot_phase(rdram);
+            for (uint32_t level = 0; level < 5; level++) {
+                run.levels[level] = us::game_state(rdram, us::game_state_addr, "test").scene_index(level);
+            }
         }
         end_run(run);
+        return;
     }
+    run.real_scene_handler(rdram, ctx);
 }
 
 // Around the game's frame: a fatal end of the game's code in it ends the run with its message.
@@ -189,14 +252,13 @@ void boot_entry(uint8_t* rdram, recomp_context* ctx) {
 }
 
 // The scripted controller on port 0: START held for 3 frame sequences out of every 40 in the
-// scenes that wait for it (the splash, the opening scene, the title sequence); nothing pressed
-// elsewhere, so the front end's intro runs to its end by itself.
+// scenes that wait for it (the splash, the opening scene, the front end's intro and its title).
 bool script_input(int controller, uint16_t* buttons, float* x, float* y) {
     if (controller != 0 || g_run == nullptr) {
         return false;
     }
     const int scene = g_run->current_scene;
-    const bool waits = scene == scene_boot_overlay || scene == scene_overlay_15 || scene == scene_title_sequence;
+    const bool waits = scene == scene_boot_overlay || scene == scene_overlay_15 || scene == scene_fe_tasks;
     *buttons = waits && g_run->frame % 40 < 3 ? start_button : 0;
     *x = 0;
     *y = 0;
@@ -240,6 +302,7 @@ protected:
         put_animation(rom);
         put_palette_bank(rom);
         put_front_end_data(rom);
+        put_intro_script(rom);
         return rom;
     }
 
@@ -266,6 +329,14 @@ protected:
     ReleaseSetting release_;
 };
 
+std::vector<uint8_t> scene_order(const GameRun& run) {
+    std::vector<uint8_t> scenes;
+    for (const Entered& e : run.entered) {
+        scenes.push_back(e.scene);
+    }
+    return scenes;
+}
+
 std::string scenes_text(const GameRun& run) {
     std::string text;
     for (const Entered& e : run.entered) {
@@ -285,11 +356,7 @@ TEST_F(WholeGame, BootsThroughTheSplashAndTheOpeningSceneIntoTheFrontEndIntro) {
     ASSERT_EQ(run.fatal, "");
     // The boot work, the pak-manager check (START not held at boot), the reset that loads the
     // splash's overlay, the splash, the loading of overlay 15, its opening scene, the front end.
-    std::vector<uint8_t> scenes;
-    for (const Entered& e : run.entered) {
-        scenes.push_back(e.scene);
-    }
-    EXPECT_EQ(scenes, (std::vector<uint8_t>{scene_boot, scene_pak_manager, scene_reset_elements, scene_boot_overlay,
+    EXPECT_EQ(scene_order(run), (std::vector<uint8_t>{scene_boot, scene_pak_manager, scene_reset_elements, scene_boot_overlay,
                                             scene_load_overlay_15, scene_overlay_15, scene_fe_tasks}));
     // The opening scene ran to its last step through its closing fade; the front end starts with
     // its inner levels reset.
@@ -311,15 +378,19 @@ TEST_F(WholeGame, AnImageWithoutTheOpeningModelEndsInTheGamesFatalMessage) {
     EXPECT_EQ(run.entered.back().scene, scene_load_overlay_15);
 }
 
-TEST_F(WholeGame, DISABLED_BootsThroughTheTitleIntoTheMatchWorld) {
+// START on the intro's title: the intro leaves for kernel scene 5, which moves straight on into
+// the match world, whose first scene number is 0.
+TEST_F(WholeGame, StartOnTheIntroTitleLeadsIntoTheMatchWorld) {
     GameRun run;
     start(run, image().build());
     SCOPED_TRACE("kernel scenes:" + scenes_text(run));
-
     ASSERT_TRUE(run.errors.empty()) << run.errors.front();
-    EXPECT_EQ(run.fatal, "");
-    ASSERT_FALSE(run.entered.empty());
-    EXPECT_EQ(run.entered.back().scene, scene_match_world);
+    ASSERT_EQ(run.fatal, "");
+    EXPECT_EQ(scene_order(run), (std::vector<uint8_t>{scene_boot, scene_pak_manager, scene_reset_elements,
+                                                      scene_boot_overlay, scene_load_overlay_15, scene_overlay_15,
+                                                      scene_fe_tasks, scene_advance, scene_match_world}));
+    EXPECT_EQ(run.intro_next_phase, scene_advance);
+    EXPECT_EQ(run.levels, (std::array<uint8_t, 5>{scene_match_world, 0, 0, 0, 0}));
 }
 
 } // namespace
