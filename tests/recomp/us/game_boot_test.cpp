@@ -1,11 +1,11 @@
 // The translated game as a whole, booted the way the program boots it: a synthetic cartridge
 // image of release A started through the runtime, the game's own entry, threads, scheduler and
 // frame loop, its kernel scenes from the boot work through the pak-manager check to the opening
-// splash of section 13, with recorders standing in for the routines that no area serves yet. The
-// sound system is the game's own on synthetic banks: its audio thread, the scheduler, the task
-// thread and the audio microcode make the samples that the host's audio queue receives. The frames'
-// lists go to a recording renderer, or to the program's renderer and window, where the splash's
-// synthetic images are checked at probe points against the colours their data give.
+// splash of section 13, every routine it reaches the game's own. The sound system runs on
+// synthetic banks: its audio thread, the scheduler, the task thread and the audio microcode make
+// the samples that the host's audio queue receives. The frames' lists go to a recording renderer,
+// or to the program's renderer and window, where the splash's synthetic images are checked at
+// probe points against the colours their data give.
 #include <gtest/gtest.h>
 
 #include <pthread.h>
@@ -127,8 +127,6 @@ constexpr int32_t second_image_hold = 2, second_image_fade_out = 3;
 struct Boot {
     std::mutex mutex;
     std::vector<std::string> errors;
-    std::vector<std::string> stood_in;
-    std::vector<std::unique_ptr<support::RoutineStub>> recorders;
     std::unique_ptr<support::RoutineStub> scene;
     recomp_func_t* real_scene_handler = nullptr;
     std::vector<uint16_t> sequence_counters; // game_state +0x28 as each scene call saw it
@@ -322,9 +320,9 @@ void host_frequency(uint32_t rate) {
     }
 }
 
-// The release's entry as the program registers it, with the recorders put in place first: the
-// boot has just filled the lookup from the image's sections.
-void boot_entry_with_stand_ins(uint8_t* rdram, recomp_context* ctx) {
+// The release's entry as the program registers it, with the test's watches put in place first:
+// the boot has just filled the lookup from the image's sections.
+void boot_entry_watched(uint8_t* rdram, recomp_context* ctx) {
     Boot& b = *g_boot;
     b.rdram = rdram;
     b.create_thread = std::make_unique<support::RoutineStub>(fn::osCreateThread, [](uint8_t* m, recomp_context* c) {
@@ -336,7 +334,6 @@ void boot_entry_with_stand_ins(uint8_t* rdram, recomp_context* ctx) {
         }
         osCreateThread_recomp(m, c);
     });
-    install_stand_ins(b.recorders, b.stood_in);
     b.real_scene_handler = recomp::get_function(static_cast<int32_t>(fn::run_scene_handler.addr.vram));
     b.scene = std::make_unique<support::RoutineStub>(fn::run_scene_handler, counting_scene);
     recomp::get_function(static_cast<int32_t>(fn::game_boot_entry.addr.vram))(rdram, ctx);
@@ -488,11 +485,10 @@ protected:
                                                      remember_error);
         }
         c.audio = {hear_samples, nothing_queued, host_frequency};
-        us_test::start_release_a(data_, rom, boot_entry_with_stand_ins, c, options);
+        us_test::start_release_a(data_, rom, boot_entry_watched, c, options);
         if (boot.on_window) {
             vlm::close_window();
         }
-        boot.recorders.clear();
         boot.create_thread.reset();
         boot.scene.reset();
         g_boot = nullptr;
@@ -525,11 +521,6 @@ TEST_F(GameBoot, RunsFrameSequencesWithAudioTasksAndStartsAgain) {
         Boot boot;
         start(boot);
         ASSERT_TRUE(boot.errors.empty()) << boot.errors.front();
-        std::string stood_in;
-        for (const std::string& name : boot.stood_in) {
-            stood_in += " " + name;
-        }
-        SCOPED_TRACE("recorders stood in for:" + stood_in);
 
         // Idle, main and scheduler threads at their priorities, then the audio thread.
         std::vector<std::pair<int32_t, int32_t>> threads;
@@ -543,7 +534,7 @@ TEST_F(GameBoot, RunsFrameSequencesWithAudioTasksAndStartsAgain) {
         EXPECT_EQ(boot.threads[1].entry, fn::main_thread_main.addr.vram);
 
         // Full frame sequences, counted by the game state, once the screen was unblanked long
-        // enough; the stand-in scene asked to quit on the last one wanted.
+        // enough; the watched scene asked to quit on the last one wanted.
         EXPECT_EQ(boot.exits, 1);
         ASSERT_GE(boot.sequence_counters.size(), static_cast<size_t>(sequences_wanted));
         for (int i = 0; i < sequences_wanted; i++) {

@@ -2,8 +2,7 @@
 // The synthetic image of release A that the whole-game tests boot: the data each step of the boot
 // reads from the cartridge (the video mode, the kernel scenes' handler table, the boot scene's file
 // lists, the variant patches' targets), the frames' pictures (graphics microcodes, the main
-// segment's lists, the opening splash's three images), the sound system's banks and tables, and
-// recorders for the routines the boot reaches that no area of the game serves.
+// segment's lists, the opening splash's three images) and the sound system's banks and tables.
 #include <array>
 #include <bit>
 #include <filesystem>
@@ -231,66 +230,6 @@ inline void put_picture_data(support::RomBuilder& rom) {
     }
 }
 
-// Routines the boot and the frame sequence reach that no area of the game serves yet. At boot a
-// recorder takes the place of each one the lookup does not have; one that has landed runs itself.
-struct StandIn {
-    const char* name;
-    recomp::fn_addr routine;
-};
-inline const StandIn stand_ins[] = {
-    // 2D graphics and rumble.
-    {"clear_rumble_records", fn::clear_rumble_records},
-    {"update_rumble", fn::update_rumble},
-    {"reset_rumble", fn::reset_rumble},
-    {"begin_2d_drawing", fn::begin_2d_drawing},
-    {"draw_layer", fn::draw_layer},
-    {"set_default_clip_window", fn::set_default_clip_window},
-    {"update_scene_lighting", fn::update_scene_lighting},
-    {"step_screen_flash", fn::step_screen_flash},
-    {"draw_confetti", fn::draw_confetti},
-    // The 3D engine.
-    {"init_engine_heap", fn::init_engine_heap},
-    {"reset_object_pools", fn::reset_object_pools},
-    {"tick_display_frame_counter", fn::tick_display_frame_counter},
-    {"animate_grid_meshes", fn::animate_grid_meshes},
-    {"update_particle_density", fn::update_particle_density},
-    {"update_held_models", fn::update_held_models},
-    {"update_model_instances", fn::update_model_instances},
-    {"update_scene_frame", fn::update_scene_frame},
-    {"update_prop_visibility", fn::update_prop_visibility},
-    {"draw_panorama_backdrop", fn::draw_panorama_backdrop},
-    {"check_overlay_hook_alive", fn::check_overlay_hook_alive},
-    {"emit_view_draw", fn::emit_view_draw},
-    {"draw_screen_particles", fn::draw_screen_particles},
-    // The sound driver.
-    {"request_sound", fn::request_sound},
-    {"begin_grid_query", fn::begin_grid_query},
-    {"draw_grid_cells_in_box", fn::draw_grid_cells_in_box},
-    {"init_control_button_defaults", fn::init_control_button_defaults},
-    // Match hooks (not reached at boot).
-    {"run_match_camera", fn::run_match_camera},
-    {"record_replay_frame_each_frame", fn::record_replay_frame_each_frame},
-    {"draw_frame_effect", fn::draw_frame_effect},
-    {"draw_team_images", fn::draw_team_images},
-    // What the engine defaults call of later areas.
-    {"clear_save_buffers", fn::clear_save_buffers},
-    {"clear_bytes_8013086d_and_reset_controls", fn::clear_bytes_8013086d_and_reset_controls},
-    {"copy_team_byte_0b_both", fn::copy_team_byte_0b_both},
-    {"reset_bytes_8013087a", fn::reset_bytes_8013087a},
-    {"fill_table_800caae0", fn::fill_table_800caae0},
-};
-
-// Puts a recorder in place of each stand-in the lookup does not have (the boot has just filled it
-// from the image's sections); their names go to `stood_in`.
-inline void install_stand_ins(std::vector<std::unique_ptr<support::RoutineStub>>& recorders,
-                              std::vector<std::string>& stood_in) {
-    for (const StandIn& s : stand_ins) {
-        if (recomp::find_function(static_cast<int32_t>(s.routine.vram)) == nullptr) {
-            recorders.push_back(std::make_unique<support::RoutineStub>(s.routine));
-            stood_in.push_back(s.name);
-        }
-    }
-}
 
 // The boot's data, laid out as the boot copy expects (it puts ROM 0x1000 at 0x80000400); zeroed
 // lists and tables are empty ones.

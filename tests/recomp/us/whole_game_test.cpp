@@ -186,8 +186,6 @@ struct GameRun {
     std::unique_ptr<support::RoutineStub> scene;
     recomp_func_t* real_frame = nullptr;
     std::unique_ptr<support::RoutineStub> frame_stub;
-    std::vector<std::unique_ptr<support::RoutineStub>> recorders;
-    std::vector<std::string> stood_in;
 };
 GameRun* g_run = nullptr;
 
@@ -243,7 +241,6 @@ void watching_frame(uint8_t* rdram, recomp_context* ctx) {
 
 void boot_entry(uint8_t* rdram, recomp_context* ctx) {
     GameRun& run = *g_run;
-    install_stand_ins(run.recorders, run.stood_in);
     run.real_scene_handler = recomp::get_function(static_cast<int32_t>(fn::run_scene_handler.addr.vram));
     run.scene = std::make_unique<support::RoutineStub>(fn::run_scene_handler, watching_scene);
     run.real_frame = recomp::get_function(static_cast<int32_t>(fn::run_frame.addr.vram));
@@ -319,7 +316,6 @@ protected:
             const support::FatalThrowScope fatal_throws;
             us_test::start_release_a(data_, rom, boot_entry, c);
         }
-        run.recorders.clear();
         run.scene.reset();
         run.frame_stub.reset();
         g_run = nullptr;
