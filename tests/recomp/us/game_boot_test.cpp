@@ -416,9 +416,6 @@ void remember_error(const std::string& text) {
     g_boot->errors.push_back(text);
     recomp::request_exit();
 }
-int g_token;
-void* create_gfx() { return &g_token; }
-solstice::WindowHandle create_window(void*) { return &g_token; }
 void update_gfx(void*) {
     if (g_boot != nullptr && g_boot->quit_when_idle && ++g_boot->idle_updates == 3) {
         recomp::request_exit();
@@ -474,11 +471,7 @@ protected:
 
     void start(Boot& boot, const std::vector<uint8_t>& rom = image(), const std::vector<const char*>& options = {}) {
         g_boot = &boot;
-        recomp::Configuration c;
-        c.renderer.create_render_context = support::recording_renderer_factory();
-        c.rsp.get_rsp_microcode = recomp::get_rsp_microcode;
-        c.gfx = {create_gfx, create_window, update_gfx};
-        c.error.show_error_message = remember_error;
+        recomp::Configuration c = recording_configuration(update_gfx, remember_error);
         if (boot.on_window) {
             // The program's own window and renderer, knowing both microcodes the frames load.
             c = synthetic_game::window_configuration(synthetic_game::renderer<std::size(frame_microcodes)>,

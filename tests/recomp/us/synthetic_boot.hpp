@@ -19,8 +19,10 @@
 #include "librecomp/game.hpp"
 #include "librecomp/game_hooks.hpp"
 #include "librecomp/rsp_task.hpp"
+#include "librecomp/runtime.hpp"
 #include "recomp_us/release_a.hpp"
 #include "shell/pak_images.hpp"
+#include "solstice/callbacks.hpp"
 #include "hooks/hooks.hpp"
 #include "librecomp/functions.hpp"
 #include "librecomp/memory.hpp"
@@ -29,6 +31,7 @@
 #include "sound/sound_test.hpp"
 #include "support/audio_task_fixture.hpp"
 #include "support/gbi_families.hpp"
+#include "support/recording_renderer.hpp"
 #include "support/rom_builder.hpp"
 #include "support/routine_stub.hpp"
 #include "us_common/sections.hpp"
@@ -275,6 +278,23 @@ inline void put_boot_data(support::RomBuilder& rom) {
     }
     put_picture_data(rom);
     put_sound_data(rom);
+}
+
+// The program's graphics callbacks without a window: the handles stand for nothing.
+inline int headless_token;
+inline void* create_gfx() { return &headless_token; }
+inline solstice::WindowHandle create_window(void*) { return &headless_token; }
+
+// The program's configuration on the recording renderer, headless, with the test's frame update
+// and error box; the callers add audio and input.
+inline recomp::Configuration recording_configuration(void (*update_gfx)(void*),
+                                                     void (*show_error)(const std::string&)) {
+    recomp::Configuration c;
+    c.renderer.create_render_context = support::recording_renderer_factory();
+    c.rsp.get_rsp_microcode = recomp::get_rsp_microcode;
+    c.gfx = {create_gfx, create_window, update_gfx};
+    c.error.show_error_message = show_error;
+    return c;
 }
 
 // The release as the program sets it up before a start: the audio microcode, the data folder and

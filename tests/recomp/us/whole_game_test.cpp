@@ -270,9 +270,6 @@ void remember_error(const std::string& text) {
     g_run->errors.push_back(text);
     recomp::request_exit();
 }
-int g_token;
-void* create_gfx() { return &g_token; }
-solstice::WindowHandle create_window(void*) { return &g_token; }
 void update_gfx(void*) {}
 void hear_nothing(int16_t*, std::size_t) {}
 uint32_t nothing_queued() { return 0; }
@@ -305,11 +302,7 @@ protected:
 
     void start(GameRun& run, const std::vector<uint8_t>& rom) {
         g_run = &run;
-        recomp::Configuration c;
-        c.renderer.create_render_context = support::recording_renderer_factory();
-        c.rsp.get_rsp_microcode = recomp::get_rsp_microcode;
-        c.gfx = {create_gfx, create_window, update_gfx};
-        c.error.show_error_message = remember_error;
+        recomp::Configuration c = recording_configuration(update_gfx, remember_error);
         c.audio = {hear_nothing, nothing_queued, host_frequency};
         c.input = {poll_nothing, script_input, no_rumble, one_controller};
         {
