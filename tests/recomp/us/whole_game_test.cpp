@@ -163,6 +163,16 @@ void put_effect_records(uint8_t* rdram) {
     }
 }
 
+// The match world's scene handlers (the main segment's data) as far as the front end needs them:
+// the display reset, then the front end's own scene.
+const recomp::fn_addr match_world_handlers[] = {fn::run_scene_display_reset, fn::run_front_end_scene};
+constexpr uint8_t scene_front_end = 1;
+void put_match_world_handlers(support::RomBuilder& rom) {
+    for (uint32_t i = 0; i < std::size(match_world_handlers); i++) {
+        rom.put_u32(in_main(ram::match_world_handlers.addr + 4 * i), match_world_handlers[i].vram);
+    }
+}
+
 // One entry per kernel scene the run went through, with the frame sequence that first ran it.
 struct Entered {
     uint8_t scene;
@@ -178,6 +188,8 @@ struct GameRun {
     std::atomic<int> current_scene{-1};
     std::atomic<int> exits{0};
     uint8_t stop_scene = scene_match_world;
+    // When set, the run goes on in the stop scene until this holds before a frame.
+    bool (*stop_when)(uint8_t* rdram) = nullptr;
     // The game's state when the run stopped: the opening scene's step and the five scene levels.
     int32_t opening_step = -1;
     int32_t intro_next_phase = -1; // the kernel scene the front end's intro hands over to
@@ -210,7 +222,8 @@ void watching_scene(uint8_t* rdram, recomp_context* ctx) {
         run.entered.push_back({scene, frame});
         run.current_scene = scene;
     }
-    if (scene == run.stop_scene || frame >= frame_limit) {
+    const bool stop = scene == run.stop_scene && (run.stop_when == nullptr || run.stop_when(rdram));
+    if (stop || frame >= frame_limit) {
         {
             std::lock_guard lock(run.mutex);
             run.opening_step = us::kernel::ram::intro_step(rdram);
@@ -297,6 +310,7 @@ protected:
         put_palette_bank(rom);
         put_front_end_data(rom);
         put_intro_script(rom);
+        put_match_world_handlers(rom);
         return rom;
     }
 
@@ -380,6 +394,25 @@ TEST_F(WholeGame, StartOnTheIntroTitleLeadsIntoTheMatchWorld) {
                                                       scene_fe_tasks, scene_advance, scene_match_world}));
     EXPECT_EQ(run.intro_next_phase, scene_advance);
     EXPECT_EQ(run.levels, (std::array<uint8_t, 5>{scene_match_world, 0, 0, 0, 0}));
+}
+
+// In the match world the display reset hands over to the front end's scene, which loads the
+// front-end kernel and starts its task world; the front end's tasks then run frame after frame.
+constexpr uint8_t front_end_running_step = 2;
+constexpr uint16_t front_end_frames = 10;
+TEST_F(WholeGame, TheMatchWorldStartsTheFrontEndsTaskWorld) {
+    GameRun run;
+    run.stop_when = [](uint8_t* rdram) {
+        const us::game_state gs(rdram, us::game_state_addr, "test");
+        return gs.scene_index(3) == scene_front_end && gs.scene_index(4) == front_end_running_step &&
+               gs.match_frame_counter() >= front_end_frames;
+    };
+    start(run, image().build());
+    SCOPED_TRACE("kernel scenes:" + scenes_text(run));
+    ASSERT_TRUE(run.errors.empty()) << run.errors.front();
+    ASSERT_EQ(run.fatal, "");
+    EXPECT_EQ(scene_order(run).back(), scene_match_world);
+    EXPECT_EQ(run.levels, (std::array<uint8_t, 5>{scene_match_world, 0, 0, scene_front_end, front_end_running_step}));
 }
 
 } // namespace
