@@ -1,8 +1,8 @@
 // The whole game on the synthetic image of release A, started the way the program starts it: from
-// the boot through the opening splash, the opening scene, the front end's intro and the title
-// sequence, with a scripted controller on the first port pressing START where the game waits for
-// it, into the match world. Each stage is read from the game's own state: the kernel scene and
-// the inner scene levels of the game state record.
+// the boot through the opening splash, the opening scene and the front end's intro with its
+// title, with a scripted controller on the first port pressing START where the game waits for it,
+// into the match world, where the front end's task world starts. Each stage is read from the
+// game's own state: the kernel scene and the inner scene levels of the game state record.
 #include <gtest/gtest.h>
 
 #include <array>
