@@ -30,6 +30,9 @@ constexpr float object_z = -200.0f;
 constexpr uint32_t render_keep = 0x01FFFFFF;
 constexpr uint32_t render_translucent = 0x04000000;
 constexpr uint8_t flag_frame_pacing = 0x08;
+// The closing fade's level, masked to its top six bits, once it is this far. The fade steps by 15
+// from 0, so the masked level passes 220 (at 225) without ever equalling it: the scene waits for
+// it to be reached, not met exactly.
 constexpr int32_t fade_reached = 220;
 
 // Sounds of the scene.
@@ -170,7 +173,7 @@ void opening_scene_step(uint8_t* rdram, recomp_context* ctx) {
         }
         break;
     case closing_fade:
-        if ((r.call<int32_t>(engine::fn::get_fade_level) & 0xFC) == fade_reached) {
+        if ((r.call<int32_t>(engine::fn::get_fade_level) & 0xFC) >= fade_reached) {
             r.call(scene3d::fn::reset_scene_objects);
             r.call(engine::fn::reset_all_sprites);
             ram::intro_timer(rdram) = 5;

@@ -1,0 +1,418 @@
+// The whole game on the synthetic image of release A, started the way the program starts it: from
+// the boot through the opening splash, the opening scene and the front end's intro with its
+// title, with a scripted controller on the first port pressing START where the game waits for it,
+// into the match world, where the front end's task world starts. Each stage is read from the
+// game's own state: the kernel scene and the inner scene levels of the game state record.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <atomic>
+#include <bit>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "addresses.hpp"
+#include "librecomp/functions.hpp"
+#include "librecomp/memory.hpp"
+#include "librecomp/runtime.hpp"
+#include "release_a_start.hpp"
+#include "support/fatal.hpp"
+#include "support/recording_renderer.hpp"
+#include "support/rom_builder.hpp"
+#include "support/routine_stub.hpp"
+#include "us_common/game_state.hpp"
+#include "us_common/fe_task.hpp"
+#include "us_common/scene_object.hpp"
+#include "us_common/sections.hpp"
+
+#include "synthetic_boot.hpp"
+
+namespace {
+
+using namespace synthetic_boot;
+
+// Kernel scenes (the order of the handler table the image holds).
+constexpr uint8_t scene_boot = 0, scene_pak_manager = 1, scene_boot_overlay = 2, scene_fe_tasks = 3,
+                  scene_title_sequence = 4, scene_advance = 5, scene_match_world = 6, scene_load_overlay_15 = 9,
+                  scene_overlay_15 = 10, scene_reset_elements = 11;
+constexpr uint16_t start_button = 0x1000;
+constexpr int frame_limit = 6000; // frame sequences before the run gives up
+
+uint32_t in_main(uint32_t vram) { return recomp::boot_code_rom + (vram - recomp::boot_code_vaddr); }
+
+// File `id` of the ROM file table: its bytes at ROM `at`, stored plainly.
+void put_rom_file(support::RomBuilder& rom, uint32_t id, uint32_t at, const std::vector<uint8_t>& bytes) {
+    rom.put(at, bytes);
+    rom.put_u32(in_main(ram::rom_file_table + 8 * id), at);
+    rom.put_u32(in_main(ram::rom_file_table + 8 * id + 4), at + static_cast<uint32_t>(bytes.size()));
+    rom.put_u32(in_main(ram::unpacked_extent_table + 8 * id), 0);
+    rom.put_u32(in_main(ram::unpacked_extent_table + 8 * id + 4), static_cast<uint32_t>(bytes.size()));
+}
+
+// The models the opening scene and the intro load: each the same file, a part table that holds
+// only its end record; then the table's end entry.
+constexpr uint32_t model_file = 1, model_file_rom = 0x900000, model_file_bytes = 16;
+constexpr uint32_t models = 32;
+void put_models(support::RomBuilder& rom) {
+    put_rom_file(rom, model_file, model_file_rom, std::vector<uint8_t>(model_file_bytes));
+    for (uint32_t m = 0; m < models; m++) {
+        const uint32_t at = in_main(model_table + us::model_descriptor::size * m);
+        rom.put_u32(at + 0x00, 0);
+        rom.put_u32(at + 0x04, model_file_bytes);
+        rom.put_u32(at + 0x08, model_file);
+        rom.put_u32(at + 0x10, 0);
+    }
+    rom.put_u32(in_main(model_table + us::model_descriptor::size * models + 8), 0xFFFFFFFF);
+}
+
+// Animation 0, which the models play: one key at frame 0 and one pose of a single zero record,
+// decoded in mode 1.
+constexpr uint32_t anim_offset = 0x100, pose_bytes = 5;
+void put_animation(support::RomBuilder& rom) {
+    rom.put(ram::anim_rom_base + anim_offset, std::vector<uint8_t>(2 + pose_bytes));
+    rom.put_u32(in_main(ram::anim_rom_offsets), anim_offset);
+    rom.put(in_main(ram::anim_key_index_sizes), {0, 2});
+    rom.put(in_main(ram::anim_pose_sizes), {0, pose_bytes});
+    rom.put(in_main(ram::anim_last_frames), {0, 0});
+    rom.put(in_main(ram::anim_modes), {1});
+}
+
+// Palette bank 0, which the opening scene's sprite and the front end's draw from: its table of
+// block addresses and one block that every code of the bank names, all colours 0. Both lie outside
+// every section, in memory the boot clears, so they are written on the first frame.
+constexpr uint32_t palette_blocks = 0x80719000, palette_block = 0x80719100;
+void put_palette_bank(support::RomBuilder& rom) { rom.put_u32(in_main(ram::palette_bank_table), palette_blocks); }
+void put_palette_records(uint8_t* rdram) {
+    for (uint32_t i = 0; i < 16; i++) {
+        recomp::store_u32(rdram, palette_blocks + 4 * i, palette_block);
+    }
+}
+
+// The ROM offset of an address in a section's image.
+uint32_t in_section(uint32_t section, uint32_t vram) {
+    const us::section_row& s = us::section(section);
+    return s.rom_start + (vram - s.vram);
+}
+
+// A file list of a section's data that loads nothing: one entry, the end, of file 0.
+void put_empty_file_list(support::RomBuilder& rom, uint32_t section, uint32_t vram) {
+    rom.put_u32(in_section(section, vram), file_list_end);
+    rom.put_u32(in_section(section, vram) + 4, patch_scratch);
+}
+
+// The sprite scripts' command table (the front-end kernel's data) with the commands the image's
+// scripts use, numbered from 1.
+constexpr uint32_t front_end_kernel = 17, intro_section = 21;
+const recomp::fn_addr script_commands[] = {fn::cmd_kill_task};
+constexpr uint8_t op_kill_task = 1;
+void put_script_commands(support::RomBuilder& rom) {
+    for (uint32_t i = 0; i < std::size(script_commands); i++) {
+        rom.put_u32(in_section(front_end_kernel, ram::sprite_command_table + 4 * (i + 1)), script_commands[i].vram);
+    }
+}
+
+// The front end's initialised data: the head of its task run list is the pool's first task; the
+// intro's file list and its sprite's script, which ends the sprite's task at once (the intro's
+// pictures are the 3D intro's; its title pieces are left out).
+void put_front_end_data(support::RomBuilder& rom) {
+    rom.put_u32(in_main(ram::fe_task_list_head.addr), us::ram::fe_task_pool.addr);
+    put_script_commands(rom);
+    put_empty_file_list(rom, intro_section, us::frontend::s21::ram::intro_file_list);
+    rom.put(in_section(intro_section, ram::intro_sprite_script), {op_kill_task, 0, 0, 0});
+}
+
+// The 3D intro's script (the main segment's data): one entry that places model 15 at once, then
+// its end, a frame later, which hands over to the title.
+struct IntroEntry {
+    uint32_t flags;
+    int32_t model;
+    float time, step, start_frame;
+    int32_t near_plane, far_plane;
+};
+constexpr uint32_t intro_entry_bytes = 28;
+constexpr uint32_t intro_place_model = 0x002, intro_end = 0x001;
+const IntroEntry intro_entries[] = {{intro_place_model, 15, 0.0f, 1.0f, 0.0f, 10, 1000}, {intro_end, 0, 1.0f, 0, 0, 0, 0}};
+void put_intro_script(support::RomBuilder& rom) {
+    for (uint32_t i = 0; i < std::size(intro_entries); i++) {
+        const IntroEntry& e = intro_entries[i];
+        const uint32_t at = in_main(ram::intro_script + intro_entry_bytes * i);
+        const uint32_t words[] = {e.flags,
+                                  static_cast<uint32_t>(e.model),
+                                  std::bit_cast<uint32_t>(e.time),
+                                  std::bit_cast<uint32_t>(e.step),
+                                  std::bit_cast<uint32_t>(e.start_frame),
+                                  static_cast<uint32_t>(e.near_plane),
+                                  static_cast<uint32_t>(e.far_plane)};
+        for (uint32_t w = 0; w < std::size(words); w++) {
+            rom.put_u32(at + 4 * w, words[w]);
+        }
+    }
+}
+
+// Every effect of block 1 (the front end's sounds) plays the synthetic effect's script: its
+// records lie outside every section, so they are written on the first frame.
+void put_effect_records(uint8_t* rdram) {
+    put_sound_records(rdram);
+    const uint32_t entry = effect_block + 8 * (effect_id & 0xFF);
+    for (uint32_t id = 0; id < 256; id++) {
+        recomp::store_u32(rdram, effect_block + 8 * id, recomp::load_u32(rdram, entry));
+        recomp::store_u32(rdram, effect_block + 8 * id + 4, recomp::load_u32(rdram, entry + 4));
+    }
+}
+
+// The match world's scene handlers (the main segment's data) as far as the front end needs them:
+// the display reset, then the front end's own scene.
+const recomp::fn_addr match_world_handlers[] = {fn::run_scene_display_reset, fn::run_front_end_scene};
+constexpr uint8_t scene_front_end = 1;
+void put_match_world_handlers(support::RomBuilder& rom) {
+    for (uint32_t i = 0; i < std::size(match_world_handlers); i++) {
+        rom.put_u32(in_main(ram::match_world_handlers.addr + 4 * i), match_world_handlers[i].vram);
+    }
+}
+
+// One entry per kernel scene the run went through, with the frame sequence that first ran it.
+struct Entered {
+    uint8_t scene;
+    int frame;
+};
+
+struct GameRun {
+    std::mutex mutex;
+    std::vector<Entered> entered;
+    std::vector<std::string> errors; // the program's error messages
+    std::string fatal;               // the game's fatal message, when one ended the run
+    std::atomic<int> frame{0};
+    std::atomic<int> current_scene{-1};
+    std::atomic<int> exits{0};
+    uint8_t stop_scene = scene_match_world;
+    // When set, the run goes on in the stop scene until this holds before a frame.
+    bool (*stop_when)(uint8_t* rdram) = nullptr;
+    // The game's state when the run stopped: the opening scene's step and the five scene levels.
+    int32_t opening_step = -1;
+    int32_t intro_next_phase = -1; // the kernel scene the front end's intro hands over to
+    std::array<uint8_t, 5> levels{};
+    recomp_func_t* real_scene_handler = nullptr;
+    std::unique_ptr<support::RoutineStub> scene;
+    recomp_func_t* real_frame = nullptr;
+    std::unique_ptr<support::RoutineStub> frame_stub;
+};
+GameRun* g_run = nullptr;
+
+void end_run(GameRun& run) {
+    if (run.exits++ == 0) {
+        recomp::request_exit();
+    }
+}
+
+// Around the game's own scene handler: notes each kernel scene as it is entered, and ends the run
+// when the kernel has entered the scene it is to stop at, before that scene's first frame.
+void watching_scene(uint8_t* rdram, recomp_context* ctx) {
+    GameRun& run = *g_run;
+    const uint8_t scene = recomp::load_u8(rdram, us::game_state_addr + 0x2E);
+    const int frame = run.frame++;
+    if (frame == 0) {
+        put_palette_records(rdram);
+        put_effect_records(rdram);
+    }
+    if (run.current_scene != scene) {
+        std::lock_guard lock(run.mutex);
+        run.entered.push_back({scene, frame});
+        run.current_scene = scene;
+    }
+    const bool stop = scene == run.stop_scene && (run.stop_when == nullptr || run.stop_when(rdram));
+    if (stop || frame >= frame_limit) {
+        {
+            std::lock_guard lock(run.mutex);
+            run.opening_step = us::kernel::ram::intro_step(rdram);
+            run.intro_next_phase = us::gfx2d::ram::intro_next_boot_phase(rdram);
+            for (uint32_t level = 0; level < 5; level++) {
+                run.levels[level] = us::game_state(rdram, us::game_state_addr, "test").scene_index(level);
+            }
+        }
+        end_run(run);
+        return;
+    }
+    run.real_scene_handler(rdram, ctx);
+}
+
+// Around the game's frame: a fatal end of the game's code in it ends the run with its message.
+void watching_frame(uint8_t* rdram, recomp_context* ctx) {
+    GameRun& run = *g_run;
+    try {
+        run.real_frame(rdram, ctx);
+    } catch (const support::FatalError& e) {
+        {
+            std::lock_guard lock(run.mutex);
+            run.fatal = e.message;
+        }
+        end_run(run);
+    }
+}
+
+void boot_entry(uint8_t* rdram, recomp_context* ctx) {
+    GameRun& run = *g_run;
+    run.real_scene_handler = recomp::get_function(static_cast<int32_t>(fn::run_scene_handler.addr.vram));
+    run.scene = std::make_unique<support::RoutineStub>(fn::run_scene_handler, watching_scene);
+    run.real_frame = recomp::get_function(static_cast<int32_t>(fn::run_frame.addr.vram));
+    run.frame_stub = std::make_unique<support::RoutineStub>(fn::run_frame, watching_frame);
+    recomp::get_function(static_cast<int32_t>(fn::game_boot_entry.addr.vram))(rdram, ctx);
+}
+
+// The scripted controller on port 0: START held for 3 frame sequences out of every 40 in the
+// scenes that wait for it (the splash, the opening scene, the front end's intro and its title).
+bool script_input(int controller, uint16_t* buttons, float* x, float* y) {
+    if (controller != 0 || g_run == nullptr) {
+        return false;
+    }
+    const int scene = g_run->current_scene;
+    const bool waits = scene == scene_boot_overlay || scene == scene_overlay_15 || scene == scene_fe_tasks;
+    *buttons = waits && g_run->frame % 40 < 3 ? start_button : 0;
+    *x = 0;
+    *y = 0;
+    return true;
+}
+void poll_nothing() {}
+void no_rumble(int, bool) {}
+solstice::ConnectedDeviceInfo one_controller(int controller) { return {controller == 0 ? 1u : 0u, 0}; }
+
+void remember_error(const std::string& text) {
+    std::lock_guard lock(g_run->mutex);
+    g_run->errors.push_back(text);
+    recomp::request_exit();
+}
+void update_gfx(void*) {}
+void hear_nothing(int16_t*, std::size_t) {}
+uint32_t nothing_queued() { return 0; }
+void host_frequency(uint32_t) {}
+
+class WholeGame : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("VLM_VI_RATE", "1000", 1);
+        support::renderer_script() = support::RendererScript{};
+        release_.enter(data_.path());
+    }
+    void TearDown() override {
+        release_.leave();
+        unsetenv("VLM_VI_RATE");
+        support::renderer_script() = support::RendererScript{};
+    }
+
+    static support::RomBuilder image() {
+        support::RomBuilder rom;
+        rom.size(0x1000000);
+        put_boot_data(rom);
+        put_models(rom);
+        put_animation(rom);
+        put_palette_bank(rom);
+        put_front_end_data(rom);
+        put_intro_script(rom);
+        put_match_world_handlers(rom);
+        return rom;
+    }
+
+    void start(GameRun& run, const std::vector<uint8_t>& rom) {
+        g_run = &run;
+        recomp::Configuration c = recording_configuration(update_gfx, remember_error);
+        c.audio = {hear_nothing, nothing_queued, host_frequency};
+        c.input = {poll_nothing, script_input, no_rumble, one_controller};
+        {
+            const support::FatalThrowScope fatal_throws;
+            us_test::start_release_a(data_, rom, boot_entry, c);
+        }
+        run.scene.reset();
+        run.frame_stub.reset();
+        g_run = nullptr;
+    }
+
+    support::TempDir data_;
+    ReleaseSetting release_;
+};
+
+std::vector<uint8_t> scene_order(const GameRun& run) {
+    std::vector<uint8_t> scenes;
+    for (const Entered& e : run.entered) {
+        scenes.push_back(e.scene);
+    }
+    return scenes;
+}
+
+std::string scenes_text(const GameRun& run) {
+    std::string text;
+    for (const Entered& e : run.entered) {
+        text += " " + std::to_string(e.scene) + "@" + std::to_string(e.frame);
+    }
+    return text;
+}
+
+// No controller input is needed to get here: the splash and the opening scene end by themselves,
+// START (pressed by the script) only shortens them.
+TEST_F(WholeGame, BootsThroughTheSplashAndTheOpeningSceneIntoTheFrontEndIntro) {
+    GameRun run;
+    run.stop_scene = scene_fe_tasks;
+    start(run, image().build());
+    SCOPED_TRACE("kernel scenes:" + scenes_text(run));
+    ASSERT_TRUE(run.errors.empty()) << run.errors.front();
+    ASSERT_EQ(run.fatal, "");
+    // The boot work, the pak-manager check (START not held at boot), the reset that loads the
+    // splash's overlay, the splash, the loading of overlay 15, its opening scene, the front end.
+    EXPECT_EQ(scene_order(run), (std::vector<uint8_t>{scene_boot, scene_pak_manager, scene_reset_elements, scene_boot_overlay,
+                                            scene_load_overlay_15, scene_overlay_15, scene_fe_tasks}));
+    // The opening scene ran to its last step through its closing fade; the front end starts with
+    // its inner levels reset.
+    EXPECT_EQ(run.opening_step, 7);
+    EXPECT_EQ(run.levels, (std::array<uint8_t, 5>{scene_fe_tasks, 0, 0, 0, 0}));
+}
+
+// The opening scene loads model 8: an image whose model table is empty ends the run there with
+// the game's own message, and the host goes on.
+TEST_F(WholeGame, AnImageWithoutTheOpeningModelEndsInTheGamesFatalMessage) {
+    GameRun run;
+    support::RomBuilder rom;
+    rom.size(0x1000000);
+    put_boot_data(rom);
+    start(run, rom.build());
+    ASSERT_TRUE(run.errors.empty()) << run.errors.front();
+    EXPECT_EQ(run.fatal, "load_model: model 8 lies outside its table of 0\n");
+    ASSERT_FALSE(run.entered.empty());
+    EXPECT_EQ(run.entered.back().scene, scene_load_overlay_15);
+}
+
+// START on the intro's title: the intro leaves for kernel scene 5, which moves straight on into
+// the match world, whose first scene number is 0.
+TEST_F(WholeGame, StartOnTheIntroTitleLeadsIntoTheMatchWorld) {
+    GameRun run;
+    start(run, image().build());
+    SCOPED_TRACE("kernel scenes:" + scenes_text(run));
+    ASSERT_TRUE(run.errors.empty()) << run.errors.front();
+    ASSERT_EQ(run.fatal, "");
+    EXPECT_EQ(scene_order(run), (std::vector<uint8_t>{scene_boot, scene_pak_manager, scene_reset_elements,
+                                                      scene_boot_overlay, scene_load_overlay_15, scene_overlay_15,
+                                                      scene_fe_tasks, scene_advance, scene_match_world}));
+    EXPECT_EQ(run.intro_next_phase, scene_advance);
+    EXPECT_EQ(run.levels, (std::array<uint8_t, 5>{scene_match_world, 0, 0, 0, 0}));
+}
+
+// In the match world the display reset hands over to the front end's scene, which loads the
+// front-end kernel and starts its task world; the front end's tasks then run frame after frame.
+constexpr uint8_t front_end_running_step = 2;
+constexpr uint16_t front_end_frames = 10;
+TEST_F(WholeGame, TheMatchWorldStartsTheFrontEndsTaskWorld) {
+    GameRun run;
+    run.stop_when = [](uint8_t* rdram) {
+        const us::game_state gs(rdram, us::game_state_addr, "test");
+        return gs.scene_index(3) == scene_front_end && gs.scene_index(4) == front_end_running_step &&
+               gs.match_frame_counter() >= front_end_frames;
+    };
+    start(run, image().build());
+    SCOPED_TRACE("kernel scenes:" + scenes_text(run));
+    ASSERT_TRUE(run.errors.empty()) << run.errors.front();
+    ASSERT_EQ(run.fatal, "");
+    EXPECT_EQ(scene_order(run).back(), scene_match_world);
+    EXPECT_EQ(run.levels, (std::array<uint8_t, 5>{scene_match_world, 0, 0, scene_front_end, front_end_running_step}));
+}
+
+} // namespace
