@@ -23,6 +23,8 @@
 #include "us_common/addresses/sound.hpp"
 #include "us_common/sections.hpp"
 
+#include "synthetic_game.hpp" // the microcodes' synthetic words the renderer knows
+
 namespace synthetic_release_a {
 
 constexpr uint32_t image_size = 0x1000000;
@@ -36,12 +38,6 @@ constexpr uint32_t file_list_end = 0x40000000;
 
 // Where a main-segment address lies in the cartridge ROM.
 constexpr uint32_t in_main(uint32_t vram) { return recomp::boot_code_rom + (vram - recomp::boot_code_vaddr); }
-
-// Microcode `code`'s segments: synthetic words that tell codes and segments apart.
-constexpr uint32_t microcode_bytes = 0x40;
-constexpr uint32_t microcode_word(uint32_t code, bool text, uint32_t i) {
-    return (text ? 0x1F3D0000u : 0x2E4C0000u) + code * 0x00100000u + i * 0x01010101u;
-}
 
 inline void put_boot_data(support::RomBuilder& rom) {
     namespace kfn = us::kernel::fn;
@@ -85,13 +81,17 @@ inline void put_boot_data(support::RomBuilder& rom) {
 
 // The frames' graphics microcodes (the frame's own and the 3D passes' other one) and the lists in
 // the main segment's data that the frames call, each an empty list.
+struct Microcode {
+    uint32_t text, data;
+};
+inline constexpr Microcode frame_microcodes[] = {{us::kernel::ram::frame_microcode_text, us::kernel::ram::frame_microcode_data},
+                                                 {0x8006A5E0, 0x8009CD00}};
 inline void put_frame_data(support::RomBuilder& rom) {
     namespace kram = us::kernel::ram;
-    const uint32_t microcodes[][2] = {{kram::frame_microcode_text, kram::frame_microcode_data}, {0x8006A5E0, 0x8009CD00}};
-    for (uint32_t code = 0; code < std::size(microcodes); code++) {
-        for (uint32_t i = 0; i < microcode_bytes / 4; i++) {
-            rom.put_u32(in_main(microcodes[code][0]) + 4 * i, microcode_word(code, true, i));
-            rom.put_u32(in_main(microcodes[code][1]) + 4 * i, microcode_word(code, false, i));
+    for (uint32_t code = 0; code < std::size(frame_microcodes); code++) {
+        for (uint32_t i = 0; i < synthetic_game::microcode_bytes / 4; i++) {
+            rom.put_u32(in_main(frame_microcodes[code].text) + 4 * i, synthetic_game::microcode_word(code, true, i));
+            rom.put_u32(in_main(frame_microcodes[code].data) + 4 * i, synthetic_game::microcode_word(code, false, i));
         }
     }
     const uint32_t empty_lists[] = {
@@ -163,6 +163,25 @@ inline std::vector<uint8_t> bank_file() {
     return f;
 }
 
+// The driver's tables that do not depend on the banks: the effect unit's starting delay and
+// feedback (no echo, so the dry mix is what is heard), the semitone ratios, the instrument records'
+// place, the empty control handler for every id 1-15 (which handler each names comes with the ROM
+// data), and the audio microcode's data (its usual constants).
+inline void put_sound_tables(support::RomBuilder& rom) {
+    namespace sram = us::sound::ram;
+    rom.put_u32(in_main(sram::effect_table + 12), 4096);
+    rom.put_u32(in_main(sram::effect_table + 16), 0);
+    for (uint32_t s = 0; s < 74; s++) {
+        rom.put_u32(in_main(sram::pitch_ratios + 4 * s), std::bit_cast<uint32_t>(std::pow(2.0f, static_cast<float>(s) / 12.0f)));
+    }
+    rom.put_u32(in_main(sram::instrument_records), instrument_record);
+    for (uint32_t id = 1; id <= 15; id++) {
+        rom.put_u32(in_main(sram::control_handlers + 4 * id), us::sound::fn::control_nop.addr.vram);
+    }
+    const auto data = rsp_test::DataImage::usual();
+    rom.put(in_main(audio_microcode_data), std::vector<uint8_t>(data.bytes().begin(), data.bytes().begin() + usual_image_used));
+}
+
 inline void put_sound_data(support::RomBuilder& rom) {
     namespace sram = us::sound::ram;
     const std::vector<uint8_t> file = bank_file();
@@ -175,20 +194,10 @@ inline void put_sound_data(support::RomBuilder& rom) {
         rom.put_u32(in_main(sram::bank_sample_tables + 4 * i), sample_rom);
     }
     rom.put(sample_rom, std::vector<uint8_t>(silent_samples * 2));
-    rom.put_u32(in_main(sram::effect_table + 12), 4096);
-    rom.put_u32(in_main(sram::effect_table + 16), 0);
-    for (uint32_t s = 0; s < 74; s++) {
-        rom.put_u32(in_main(sram::pitch_ratios + 4 * s), std::bit_cast<uint32_t>(std::pow(2.0f, static_cast<float>(s) / 12.0f)));
-    }
+    put_sound_tables(rom);
     for (uint32_t i = 0; i < 128; i += 2) {
         rom.put_u32(in_main(sram::envelope_table + 2 * i), 20u << 16 | 20u);
     }
-    rom.put_u32(in_main(sram::instrument_records), instrument_record);
-    for (uint32_t id = 1; id <= 15; id++) {
-        rom.put_u32(in_main(sram::control_handlers + 4 * id), us::sound::fn::control_nop.addr.vram);
-    }
-    const auto data = rsp_test::DataImage::usual();
-    rom.put(in_main(audio_microcode_data), std::vector<uint8_t>(data.bytes().begin(), data.bytes().begin() + usual_image_used));
 }
 
 inline std::vector<uint8_t> image() {

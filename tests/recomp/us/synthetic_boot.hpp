@@ -37,6 +37,7 @@
 #include "us_common/sections.hpp"
 
 #include "synthetic_game.hpp"
+#include "synthetic_release_a.hpp"
 
 namespace synthetic_boot {
 
@@ -45,13 +46,12 @@ namespace gbi = support::gbi;
 namespace cc = support::gbi::cc;
 namespace ram = us_test::ram;
 
-inline constexpr uint32_t video_mode_table = 0x8009B2B0;
-inline constexpr uint32_t video_control = 0x0000311E;
-inline constexpr uint32_t mode_origin = 0x280;
-inline constexpr uint32_t model_table = 0x80087CC0;
-inline constexpr uint32_t scene_handler_table = 0x8009D40C;
-inline constexpr uint32_t patch_scratch = 0x8071F000;
-inline constexpr uint32_t file_list_end = 0x40000000;
+using synthetic_release_a::file_list_end;
+using synthetic_release_a::in_main;
+using synthetic_release_a::frame_microcodes;
+using synthetic_release_a::mode_origin;
+using synthetic_release_a::model_table;
+using synthetic_release_a::patch_scratch;
 
 // The synthetic sound data: bank 0 holds one instrument on a sine of `sine_period` samples; the
 // driver's tables (semitone ratios, envelope times, instrument record, script handlers, effect
@@ -59,21 +59,18 @@ inline constexpr uint32_t file_list_end = 0x40000000;
 // section in the cartridge ROM.
 inline constexpr double sine_period = 100; // 441 Hz at the unit ratio and 44.1 kHz
 inline constexpr int16_t sine_peak = 12000;
-inline constexpr uint32_t bank_rom = 0x700000;
-inline constexpr uint32_t sample_rom = 0x800000;
+using synthetic_release_a::bank_rom;
+using synthetic_release_a::sample_rom;
 namespace sound_ram = us::sound::ram;
-inline constexpr uint32_t audio_microcode_data = 0x8009D110;
-inline constexpr uint32_t usual_image_used = 0x2C0; // the usual data image's tables end here
 // Records the tables point at: memory past the game's sections that the boot leaves alone.
-inline constexpr uint32_t effect_block = 0x80718000, effect_parts = 0x80718800, effect_script = 0x80718900,
-                   instrument_record = 0x80718A00;
+inline constexpr uint32_t effect_block = 0x80718000, effect_parts = 0x80718800, effect_script = 0x80718900;
+using synthetic_release_a::instrument_record;
 inline constexpr uint32_t effect_id = 300;
 // Volume 127, instrument 0, pan 32; note 5 for 40 ticks, gate 0x7F, velocity 127; the end.
 inline constexpr uint8_t effect_bytes[] = {0xD8, 0x7F, 0xD1, 0x00, 0xDA, 0x20, 0x05, 40, 0x7F, 0xFF, 0xFF};
 inline constexpr int effect_pan = 32;
 
 inline void put_sound_data(support::RomBuilder& rom) {
-    const auto in_main = [](uint32_t vram) { return recomp::boot_code_rom + (vram - recomp::boot_code_vaddr); };
     const std::vector<std::vector<us_test::TestWave>> banks = {
         {us_test::adpcm_wave(us_test::sine(sine_period, 200000, sine_peak))}};
     uint32_t at = bank_rom;
@@ -89,17 +86,11 @@ inline void put_sound_data(support::RomBuilder& rom) {
             rom.put(sample_rom + offsets[w], banks[i][w].data);
         }
     }
-    // The effect unit's starting delay and feedback: no echo, so the dry mix is what is heard.
-    rom.put_u32(in_main(sound_ram::effect_table + 12), 4096);
-    rom.put_u32(in_main(sound_ram::effect_table + 16), 0);
-    for (uint32_t s = 0; s < 74; s++) {
-        rom.put_u32(in_main(sound_ram::pitch_ratios + 4 * s), std::bit_cast<uint32_t>(std::pow(2.0f, static_cast<float>(s) / 12.0f)));
-    }
+    synthetic_release_a::put_sound_tables(rom);
     // Envelope times of 20 steps (100 ms), 40 for the release that record byte 0 names.
     for (uint32_t i = 0; i < 128; i += 2) {
         rom.put_u32(in_main(sound_ram::envelope_table + 2 * i), 20u << 16 | (i + 1 == 125 ? 40u : 20u));
     }
-    rom.put_u32(in_main(sound_ram::instrument_records), instrument_record);
     const std::pair<uint8_t, recomp::fn_addr> commands[] = {{0xD8, fn::seq_cmd_set_volume},
                                                             {0xD1, fn::seq_cmd_set_instrument},
                                                             {0xDA, fn::seq_cmd_set_pan},
@@ -107,14 +98,7 @@ inline void put_sound_data(support::RomBuilder& rom) {
     for (const auto& [byte, handler] : commands) {
         rom.put_u32(in_main(sound_ram::voiced_command_handlers + 4 * (byte - 0xD0)), handler.vram);
     }
-    // Which control handler each id 1-15 names comes with the ROM data: here the empty one for all.
-    for (uint32_t id = 1; id <= 15; id++) {
-        rom.put_u32(in_main(sound_ram::control_handlers + 4 * id), fn::control_nop.addr.vram);
-    }
     rom.put_u32(in_main(sound_ram::effect_tables + 4), effect_block);
-    const auto image = rsp_test::DataImage::usual();
-    rom.put(in_main(audio_microcode_data),
-            std::vector<uint8_t>(image.bytes().begin(), image.bytes().begin() + usual_image_used));
 }
 
 // The records those tables point at, outside every section, written just before the request
@@ -177,36 +161,9 @@ inline const recomp::gfx::command splash_render_commands[] = {
     recomp::gfx::end_display_list(),
 };
 
-// The graphics microcodes the frame lists load (the frame's own and the 3D passes' other one):
-// synthetic bytes the renderer knows by their fingerprints.
-struct Microcode {
-    uint32_t text, data;
-};
-inline constexpr Microcode frame_microcodes[] = {{ram::frame_microcode_text, ram::frame_microcode_data},
-                                          {0x8006A5E0, 0x8009CD00}};
-
-// Lists in the main segment's data that the frames call; the cartridge holds their commands, here
-// each is an empty list. The 2D drawing's first mode list is one of them.
-inline constexpr uint32_t empty_rom_lists[] = {
-    ram::frame_setup_list_low, ram::frame_setup_list_high, ram::background_list_low, ram::background_list_high,
-    ram::start_2d_list,        ram::base_list,             ram::later_base_list,     ram::fog_off_list,
-    0x8007A420,                0x8007A460,                 0x8007A520,               0x8007A5A0,
-    0x8007A620,                ram::font_render_list,
-};
-
+// The frames' microcodes and lists, and the splash's images with their texels and palettes.
 inline void put_picture_data(support::RomBuilder& rom) {
-    const auto in_main = [](uint32_t vram) { return recomp::boot_code_rom + (vram - recomp::boot_code_vaddr); };
-    for (uint32_t code = 0; code < std::size(frame_microcodes); code++) {
-        for (uint32_t i = 0; i < synthetic_game::microcode_bytes / 4; i++) {
-            rom.put_u32(in_main(frame_microcodes[code].text) + 4 * i, synthetic_game::microcode_word(code, true, i));
-            rom.put_u32(in_main(frame_microcodes[code].data) + 4 * i, synthetic_game::microcode_word(code, false, i));
-        }
-    }
-    for (const uint32_t list : empty_rom_lists) {
-        rom.put_u32(in_main(list), recomp::gfx::end_display_list().w0);
-    }
-    rom.put_u32(in_main(ram::render_mode_lists.addr), ram::start_2d_list);
-
+    synthetic_release_a::put_frame_data(rom);
     const us::section_row& splash = us::section(13);
     const auto in_splash = [&](uint32_t vram) { return splash.rom_start + (vram - splash.vram); };
     for (size_t image = 0; image < std::size(splash_images); image++) {
@@ -237,45 +194,7 @@ inline void put_picture_data(support::RomBuilder& rom) {
 // The boot's data, laid out as the boot copy expects (it puts ROM 0x1000 at 0x80000400); zeroed
 // lists and tables are empty ones.
 inline void put_boot_data(support::RomBuilder& rom) {
-    // Entry 2 of the 80-byte video mode table: the low-resolution NTSC mode.
-    const uint32_t mode[20] = {0x02000000, video_control, 320, 0x03E52239, 0x0000020D, 0x00000C15,
-                               0x0C150C15, 0x006C02EC, 0x00000200, 0,          mode_origin, 0x00000400,
-                               0x002501FF, 0x000E0204, 0x00000002, mode_origin, 0x00000400, 0x002501FF,
-                               0x000E0204, 0x00000002};
-    const uint32_t at = recomp::boot_code_rom + (video_mode_table + 2 * 80 - recomp::boot_code_vaddr);
-    for (uint32_t i = 0; i < 20; i++) {
-        rom.put_u32(at + 4 * i, mode[i]);
-    }
-    // The model table holds no model: its first entry is the end entry (a negative file).
-    rom.put_u32(recomp::boot_code_rom + (model_table + 8 - recomp::boot_code_vaddr), 0xFFFFFFFF);
-    // The kernel scenes' handler table, in the order the handlers' own targets give.
-    const recomp::fn_addr handlers[] = {
-        fn::run_boot_scene,        fn::run_pak_manager_scene,    fn::run_scene_boot_overlay,
-        fn::run_scene_fe_tasks,    fn::run_scene_title_sequence, fn::run_scene_advance,
-        fn::run_scene_match_world, fn::run_scene_reenter,        fn::run_scene_boot_overlay_b,
-        fn::run_scene_load_overlay_15, fn::run_scene_overlay_15, fn::run_scene_reset_elements,
-        fn::run_scene_wait_step,
-    };
-    for (uint32_t i = 0; i < std::size(handlers); i++) {
-        rom.put_u32(recomp::boot_code_rom + (scene_handler_table + 4 * i - recomp::boot_code_vaddr), handlers[i].vram);
-    }
-    // The boot scene's file lists: one entry each, of file 0, which loads nothing.
-    const us::section_row& front_end_kernel = us::section(17);
-    for (const uint32_t list_rom : {recomp::boot_code_rom + (0x80079CC0u - recomp::boot_code_vaddr),
-                                    recomp::boot_code_rom + (0x80079D30u - recomp::boot_code_vaddr),
-                                    front_end_kernel.rom_start + (0x801BE470u - front_end_kernel.vram)}) {
-        rom.put_u32(list_rom, file_list_end);
-        rom.put_u32(list_rom + 4, patch_scratch);
-    }
-    // The variant patches of sections 18 and 59: every target word a scratch word of the test's.
-    for (const auto& [section, targets, count] :
-         {std::tuple{18u, 0x801EFDC0u, 173u}, std::tuple{18u, 0x801F0074u, 6u}, std::tuple{59u, 0x803FAA20u, 254u},
-          std::tuple{59u, 0x803FAE18u, 33u}, std::tuple{59u, 0x803FAE9Cu, 3u}}) {
-        const us::section_row& patches = us::section(section);
-        for (uint32_t i = 0; i < count; i++) {
-            rom.put_u32(patches.rom_start + (targets - patches.vram) + 4 * i, patch_scratch);
-        }
-    }
+    synthetic_release_a::put_boot_data(rom);
     put_picture_data(rom);
     put_sound_data(rom);
 }
