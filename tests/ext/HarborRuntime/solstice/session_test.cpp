@@ -50,11 +50,13 @@ void run_session(int round) {
 TEST(Session, TwoSessionsOneAfterAnotherLeaveNoThreadBehind) {
     // Some runtimes (ThreadSanitizer's) start a helper thread of their own with the first thread.
     std::thread([] {}).join();
+    // A thread another test of this program joined may still be on its way out when this one
+    // starts: the count may fall below what it was, but a session must not raise it.
     const size_t before = thread_count();
     run_session(1);
-    EXPECT_EQ(thread_count(), before);
+    EXPECT_LE(thread_count(), before);
     run_session(2);
-    EXPECT_EQ(thread_count(), before);
+    EXPECT_LE(thread_count(), before);
 }
 
 // In a child process: plays the scenario, ends the session and exits 0. A session end that
