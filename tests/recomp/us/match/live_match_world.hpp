@@ -90,6 +90,8 @@ private:
             {4, mfn::run_move_handler},
             {5, mfn::run_shield_ball_handler},
             {6, mfn::run_dribble_handler},
+            // The request handling's kick: the kick action's own per-frame routine.
+            {7, mfn::run_requested_kick_action},
             {8, mfn::step_turn_with_ball_action},
             {12, mfn::step_jumping_ball_action},
             {13, mfn::step_lunge_action},
@@ -191,6 +193,14 @@ private:
         for (uint32_t i = 0; i < layout_buttons; i += 2) {
             put_data_u32(layout_logical_bits + 2 * i, uint32_t{layout_logical[i]} << 16 | layout_logical[i + 1]);
         }
+        // The commentary's cue ids by period and by team: the synthetic image has no speech, so
+        // each names no cue (the queue's own "none").
+        for (uint32_t i = 0; i < period_cue_words; i++) {
+            put_data_u32(period_cues + 4 * i, uint32_t{no_cue} << 16 | no_cue);
+        }
+        for (uint32_t i = 0; i < team_cue_words; i++) {
+            put_data_u32(team_cues + 4 * i, uint32_t{no_cue} << 16 | no_cue);
+        }
         // Every palette bank's blocks are one blank block of sixteen palettes.
         for (uint32_t n = 0; n < palette_blocks_per_bank; n++) {
             put_u32(bank_blocks + 4 * n, blank_palette);
@@ -282,6 +292,9 @@ private:
     static constexpr uint32_t layout_buttons = 6, layout_logical_bits = 0x801DBB80;
     static constexpr uint16_t layout_physical[layout_buttons] = {0x8000, 0x4000, 0x0008, 0x0004, 0x0002, 0x0001};
     static constexpr uint16_t layout_logical[layout_buttons] = {0x0004, 0x0001, 0x0008, 0x0002, 0x4000, 0x8000};
+    static constexpr uint32_t period_cues = 0x80269690, period_cue_words = 3;
+    static constexpr uint32_t team_cues = 0x802692C4, team_cue_words = 53;
+    static constexpr uint16_t no_cue = 4095;
     static constexpr uint32_t control_lists_side0 = 0x8007D980, control_lists_side1 = 0x8007D9DA;
 };
 

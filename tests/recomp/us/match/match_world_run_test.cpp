@@ -93,6 +93,55 @@ TEST_F(MatchWorldRun, AKickOffTakenKeepsTheMatchRunning) {
     EXPECT_GT(started, taker_patience);
 }
 
+// Once play has started from the kick-off, the timed start of the overlay's scripted handlers
+// (named by id 39 of the table here: no routine described gives the taker that action, so the
+// test enters it through the game's action set-up) runs its script live in the match world: the
+// taker faces the way his side plays, at its 30th frame it marks the start as signalled, and at
+// its 90th it hands the taker over to the kick with the pass request (4), the dead-ball bit and
+// the action record of the kick-off, the ball still at his feet on the centre spot in the
+// kick-off phase.
+TEST_F(MatchWorldRun, TheTimedStartHandsTheTakerOverToTheKickWithThePassRequest) {
+    constexpr uint16_t timed_start_action = 39, kick_action = 7;
+    constexpr uint32_t match_flags_a = 0x801A6D94, match_flags_b = 0x801A6D98;
+    constexpr uint32_t whistle_blown = 0x20000, start_signalled = 0x2000;
+    constexpr uint32_t kick_off_record = 0x8027732C;
+    constexpr uint16_t pass_request = 4, dead_ball_kick = 0x10;
+    constexpr uint32_t signal_frame = 30, kick_frame = 90;
+    constexpr float pi = 3.1415927f;
+    support::FatalThrowScope fatal;
+    put_u32(us::match::ram::action_handler_table.addr + 4 * timed_start_action, us::match::fn::run_timed_start_wait.addr.vram);
+    frame();
+    ASSERT_EQ(u8(scene_byte), scene_match_frame);
+    const us::restart_state state(rdram, us::ram::restart_state_addr, "test");
+    const us::match_figure taker(rdram, state.taker(), "test");
+    const us::match_ball ball(rdram, us::ram::ball_addr, "test");
+    for (uint32_t n = 0; n < 2 * taker_patience && (u32(match_flags_b) & whistle_blown) == 0; n++) {
+        ASSERT_NO_THROW(frame()) << "frame " << n;
+    }
+    ASSERT_NE(u32(match_flags_b) & whistle_blown, 0u);
+    run(us::match::fn::dispatch_action_setup, taker.addr(), uint32_t{timed_start_action});
+    ASSERT_EQ(taker.action_id(), timed_start_action);
+
+    // The first frame sets the script up; the count runs from the next.
+    ASSERT_NO_THROW(frame());
+    const bool plays_towards_plus_z = (us::team_record(rdram, taker.team(), "test").match_word() & 0x1) != 0;
+    EXPECT_EQ(taker.facing(), plays_towards_plus_z ? 0.0f : pi);
+    for (uint32_t c = 1; c < kick_frame; c++) {
+        ASSERT_NO_THROW(frame()) << "count " << c;
+        ASSERT_EQ(taker.action_id(), timed_start_action) << "count " << c;
+        EXPECT_EQ((u32(match_flags_a) & start_signalled) != 0, c >= signal_frame) << "count " << c;
+    }
+    ASSERT_NO_THROW(frame());
+    EXPECT_EQ(taker.action_id(), kick_action);
+    EXPECT_EQ(taker.button_events(), pass_request);
+    EXPECT_NE(taker.flags_e8() & dead_ball_kick, 0);
+    EXPECT_EQ(taker.action_record(), kick_off_record);
+    EXPECT_EQ(ball.holder(), taker.addr());
+    EXPECT_EQ(ball.pos_x(), 0.0f);
+    EXPECT_EQ(ball.pos_z(), 0.0f);
+    EXPECT_EQ(u8(ram::match_scene_mode.addr), kick_off_phase);
+}
+
 // Controller 0, in use by the front end's setting byte and given button configuration 0 by the
 // pre-match team screen, drives the kick-off taker through control record 0: each frame the
 // match step reads its pad record, and A comes in as the configuration's logical pass button,
