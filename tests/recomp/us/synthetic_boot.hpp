@@ -133,7 +133,9 @@ struct SplashImage {
 inline constexpr uint32_t splash_y = 100;
 inline constexpr uint32_t splash_side = 32;
 inline constexpr uint32_t block_w = 4, block_h = 8;
-inline const SplashImage splash_images[] = {
+// One copy in each test file (not an inline variable): the images refer to the address header's
+// table constants, which each file has its own of.
+const SplashImage splash_images[] = {
     {ram::splash_backdrop_tables, 0x801B1000, 0},
     {ram::splash_image_1_tables, 0x801B1800, 100},
     {ram::splash_image_2_tables, 0x801B2000, 200},
