@@ -18,6 +18,7 @@
 #include "us_common/game_state.hpp"
 #include "us_common/match.hpp"
 #include "us_common/model_instance.hpp"
+#include "us_common/teams.hpp"
 
 namespace support {
 namespace {
@@ -45,6 +46,9 @@ constexpr uint32_t palette_blocks = 0x8070D000;
 constexpr uint32_t palettes = 0x8070E000;
 constexpr uint32_t animation_script = 0x8070F000;
 constexpr uint32_t instance_roots = 0x80720000;
+// Each figure's buffer for the animation headers its moves build.
+constexpr uint32_t animation_buffers = 0x80728000;
+constexpr uint32_t animation_buffer_bytes = 0x80;
 constexpr double pi = 3.14159265358979323846;
 
 void put_f32(uint8_t* rdram, uint32_t a, float v) { recomp::store_f32(rdram, a, v); }
@@ -106,7 +110,8 @@ void write_team_logic_data(uint8_t* rdram) {
         recomp::fn_addr routine;
     } behaviours[] = {{8, fn::take_compressed_zone},           {9, fn::take_formation_zone},
                       {14, fn::take_support_spot_beside_ball}, {17, fn::hold_behind_ball_line_or_zone},
-                      {26, fn::mark_assigned_opponent},        {47, fn::take_zone_ahead_of_rear_line}};
+                      {25, fn::run_to_ball_meeting_step},      {26, fn::mark_assigned_opponent},
+                      {47, fn::take_zone_ahead_of_rear_line}};
     for (uint32_t code = 0; code < mram::behaviour_code_count; code++) {
         recomp::store_u32(rdram, mram::behaviour_table.addr + 4 * code, fn::take_formation_zone.addr.vram);
     }
@@ -129,6 +134,7 @@ void write_action_handlers(uint8_t* rdram) {
         recomp::fn_addr handler;
     } handlers[] = {
         {3, fn::step_standing_figure},          {4, fn::run_move_handler},
+        {7, fn::run_requested_kick_action},
         {5, fn::run_shield_ball_handler},       {6, fn::run_dribble_handler},
         {8, fn::step_turn_with_ball_action},    {12, fn::step_jumping_ball_action},
         {13, fn::step_lunge_action},            {14, fn::step_challenge_holder_action},
@@ -164,6 +170,27 @@ void write_holder_tuning(uint8_t* rdram) {
     put_f32(rdram, mram::ball_turn_rate.addr, 0.1f);
     put_f64(rdram, mram::ball_turn_rating_scale.addr, 0.001);
     put_f32(rdram, mram::ball_turn_rating_rate.addr, 1.0f);
+}
+
+// The ratings section's speed line: a figure's base speed is 0.004 a speed-rating point over 2.0
+// (2.28 at a rating of 70), its speed with the ball 0.003 a point over 2.0.
+void write_speed_line(uint8_t* rdram) {
+    constexpr double line[3] = {0.004, 0.003, 2.0};
+    for (uint32_t i = 0; i < std::size(line); i++) {
+        put_f64(rdram, mram::speed_line.addr + 8 * i, line[i]);
+    }
+}
+
+// The controller layout: the first two configurable buttons, A and B, give the logical buttons
+// 0x1 and 0x4 that the figures' requests read.
+constexpr struct {
+    uint16_t logical;
+    uint16_t pad_button;
+} button_layout[] = {{0x0001, 0x8000}, {0x0004, 0x4000}};
+void write_button_layout(uint8_t* rdram) {
+    for (uint32_t i = 0; i < std::size(button_layout); i++) {
+        mram::button_layout_bits(rdram, i, "live match") = button_layout[i].logical;
+    }
 }
 
 // The engine's sine table (sines of 2047ths of a turn, the cosines 2048 entries on), which also
@@ -245,11 +272,14 @@ LiveMatch::LiveMatch(uint8_t* rdram, MatchState& match) : rdram_(rdram) {
     write_action_handlers(rdram);
     write_line_official_handlers(rdram);
     write_holder_tuning(rdram);
+    write_speed_line(rdram);
+    write_button_layout(rdram);
     write_keeper_data(rdram);
     write_sine_table(rdram);
     write_animation_scripts(rdram);
     // The figures' and officials' models are built instances of the engine's pool, each with a
-    // root scene object and an animation state of its own, so that the engine's instance pass plays their animations.
+    // root scene object, an animation state and an animation header buffer of its own, so that
+    // the engine's instance pass plays their animations.
     for (uint32_t k = 0; k < us::match_figure_count + 3; k++) {
         const uint32_t figure = k < us::match_figure_count ? us::ram::match_figures.address_of(k)
                                                             : officials + us::match_figure::size * (k - us::match_figure_count);
@@ -262,6 +292,7 @@ LiveMatch::LiveMatch(uint8_t* rdram, MatchState& match) : rdram_(rdram) {
         recomp::store_u32(rdram, instance, instance_roots + 0x100 * k);
         recomp::store_u32(rdram, instance + 0xC8, instance_roots + 0x4000 + 0x40 * k); // its animation state
         f.model() = instance;
+        f.animation_buffer() = animation_buffers + animation_buffer_bytes * k;
     }
     // The scene's object and node pools and its view defaults, as the scene reset leaves them.
     recomp::call<uint32_t>(rdram, &setup_context(), us::scene3d::fn::reset_object_pools);
@@ -304,11 +335,23 @@ LiveMatch::LiveMatch(uint8_t* rdram, MatchState& match) : rdram_(rdram) {
     us::ram::game_state_pointer(rdram) = us::game_state_addr;
     us::scene3d::ram::scene_number(rdram) = match_scene;
     // Two players, one a side (controller set-up 4): each side's centre forward on the control
-    // record and controller port of its side.
+    // record and controller port of its side, bound by the game's own control assignment, which
+    // marks a figure bound without computer assistance as steered by its controller.
     mram::control_layout(rdram) = two_player_layout;
     for (uint32_t side = 0; side < us::sides; side++) {
-        match.human(side, human_slot, side);
+        // The side's control list of this set-up, as the team set-up names it: its one record,
+        // then the end.
+        const uint32_t list = us::scene3d::ram::team_pointer_tables[side] + 10 * two_player_layout;
+        recomp::store_u16(rdram, list, static_cast<uint16_t>(side));
+        recomp::store_u16(rdram, list + 2, 0xFFFF);
+        us::team_record(rdram, MatchState::team(side), "live match").control_list() = list;
         const us::control_record c(rdram, MatchState::control(side), "live match");
+        c.in_use() = 1;
+        for (uint32_t i = 0; i < std::size(button_layout); i++) {
+            c.button_mask(i) = button_layout[i].pad_button;
+        }
+        recomp::call<uint32_t>(rdram, &setup_context(), fn::assign_control_to_player, c.addr(),
+                               MatchState::figure(side, human_slot));
         c.pad() = us::ram::pad_records + us::pad_record::size * side;
         recomp::store_u32(rdram, c.addr() + 0x30, control_marker + 0x100 * side);
         // Every figure's pass record is its side's control record, as after a called pass.

@@ -130,12 +130,15 @@ TEST_F(MatchDeterminism, TenThousandFramesTwiceAndFromASnapshot) {
     const float start_x = match.the_ball().pos_x(), start_z = match.the_ball().pos_z();
     const uint16_t start_seconds = us::match::ram::play_seconds_left(rdram);
 
-    // The first run: its match memory every 100 frames, and a snapshot at frame 5,000.
+    // The first run: its match memory every 100 frames, and a snapshot at frame 5,000. Along
+    // the way: how often the ball changed hands and between the sides, and how far it travelled
+    // within each stretch of 1,000 frames.
     std::vector<std::vector<uint8_t>> checkpoints;
     std::vector<uint8_t> middle;
-    uint32_t possession_changes = 0;
+    uint32_t possession_changes = 0, side_changes = 0, moving_stretches = 0;
     uint32_t possessor = match.the_ball().possessor();
-    float furthest = 0.0f;
+    uint32_t possessing_team = 0;
+    float furthest = 0.0f, stretch_x = start_x, stretch_z = start_z, stretch_furthest = 0.0f;
     scribble_stack(0x00);
     for (uint32_t n = 0; n < frames; n++) {
         if (n == snapshot_frame) {
@@ -146,15 +149,31 @@ TEST_F(MatchDeterminism, TenThousandFramesTwiceAndFromASnapshot) {
         if (b.possessor() != 0 && b.possessor() != possessor) {
             possession_changes++;
             possessor = b.possessor();
+            const uint32_t team = us::match_figure(rdram, possessor, "test").team();
+            if (possessing_team != 0 && team != possessing_team) {
+                side_changes++;
+            }
+            possessing_team = team;
         }
         furthest = std::max(furthest, std::hypot(b.pos_x() - start_x, b.pos_z() - start_z));
+        stretch_furthest = std::max(stretch_furthest, std::hypot(b.pos_x() - stretch_x, b.pos_z() - stretch_z));
+        if ((n + 1) % 1000 == 0) {
+            moving_stretches += stretch_furthest > 50.0f ? 1 : 0;
+            stretch_x = b.pos_x();
+            stretch_z = b.pos_z();
+            stretch_furthest = 0.0f;
+        }
         if ((n + 1) % checkpoint_every == 0) {
             checkpoints.push_back(match_memory());
         }
     }
-    // The run played: the loose ball travelled and was won, and the clock ran.
+    // The run played: the ball travelled, changed hands many times and between the sides, kept
+    // moving through most of the run, and the clock ran. (A figure far from the ball walks, so a
+    // ball left at rest far from everyone can lie still for a stretch.)
     EXPECT_GT(furthest, 50.0f);
-    EXPECT_GE(possession_changes, 1u);
+    EXPECT_GE(possession_changes, 10u);
+    EXPECT_GE(side_changes, 3u);
+    EXPECT_GE(moving_stretches, 6u);
     EXPECT_LT(us::match::ram::play_seconds_left(rdram), start_seconds - 100);
 
     // The second run from the same state, over a stack that holds other bytes.

@@ -15,9 +15,8 @@ namespace {
 constexpr uint32_t input_records = 5;
 constexpr uint32_t pad_record_stride = 10;
 constexpr uint32_t layout_buttons = 6;
-// The overlay's tables: the logical bit of each configurable button, the shortcut masks and the
-// D-pad angles by the four D-pad bits.
-constexpr global_array<uint16_t, layout_buttons> layout_bits{0x801DBB80};
+// The overlay's tables: the shortcut masks and the D-pad angles by the four D-pad bits (the
+// logical bit of each configurable button is `ram::button_layout_bits`).
 constexpr global_array<uint16_t, layout_buttons> shortcut_masks{0x801DBB8C};
 constexpr global_array<float, 16> dpad_angles{0x801DBB98};
 constexpr global<double> dpad_ramp_limit{0x801DC860};
@@ -158,7 +157,7 @@ void read_control_buttons(uint8_t* rdram, recomp_context* ctx) {
     uint16_t held = pad_held & physical_only;
     for (uint32_t i = 0; i < layout_buttons; i++) {
         const uint16_t mask = c.button_mask(i);
-        const uint16_t bit = r.at(layout_bits, i);
+        const uint16_t bit = r.at(ram::button_layout_bits, i);
         pressed |= (pad_pressed & mask) != 0 ? bit : 0;
         held |= (pad_held & mask) != 0 ? bit : 0;
     }

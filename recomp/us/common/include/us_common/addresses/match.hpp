@@ -457,6 +457,8 @@ constexpr uint32_t team_trait_bytes = 0x802D1A9C;
 // controllers to teams (9 signed bytes per controller), the per-team control bytes, the team
 // sound table and the byte that leaves mode 5's featured player unassigned.
 constexpr global<uint8_t> control_layout{0x800A0602};
+// The logical button bit of each of the six configurable controller buttons.
+constexpr global_array<uint16_t, 6> button_layout_bits{0x801DBB80};
 constexpr uint32_t controller_configurations = 9;
 constexpr global_array<int8_t, 4 * controller_configurations> controller_assignment{0x8007DA34};
 constexpr global_array<uint8_t, 4> team_control_any{0x80131087};
