@@ -1,15 +1,19 @@
 #pragma once
 // A synthetic cartridge image of release A that the game's own code boots: laid out as the boot
-// copy expects, with the least data the boot, the pak-manager check and the opening splash read
-// (the video mode, the kernel scenes' handler table, empty file lists and model table, the variant
-// patches' targets, the frames' microcodes and the lists the frames call, the splash's images, the sound system's
-// banks and tables). Zeroed lists and tables
-// are empty ones. Programs that start the whole game on it take it from here, so a fuller image
-// can take its place in one spot.
+// copy expects, with the least data the boot, the pak-manager check, the opening splash, the
+// opening scene, the front end's intro and the match world's start read (the video mode, the
+// kernel scenes' handler table, empty file lists, the variant patches' targets, the frames'
+// microcodes and the lists the frames call, the splash's images, the sound system's banks and
+// tables, the models, an animation, a palette bank, the front end's data, the 3D intro's script,
+// the match world's scene handlers). Zeroed lists and tables are empty ones. Records that lie in
+// memory the boot clears are written by `put_first_frame_records` on the game's first frame.
+// Programs that start the whole game on it take it from here, so a fuller image can take its
+// place in one spot.
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "consolelib/synth_banks.hpp"
@@ -17,10 +21,13 @@
 #include "librecomp/memory.hpp"
 #include "support/audio_task_fixture.hpp"
 #include "support/rom_builder.hpp"
+#include "us_common/addresses/frontend.hpp"
 #include "us_common/addresses/gfx2d.hpp"
 #include "us_common/addresses/kernel.hpp"
 #include "us_common/addresses/scene3d.hpp"
 #include "us_common/addresses/sound.hpp"
+#include "us_common/fe_task.hpp"
+#include "us_common/scene_object.hpp"
 #include "us_common/sections.hpp"
 
 #include "synthetic_game.hpp" // the microcodes' synthetic words the renderer knows
@@ -142,6 +149,12 @@ constexpr uint32_t silent_samples = 32;
 constexpr uint32_t instrument_record = 0x80718A00;
 constexpr uint32_t audio_microcode_data = 0x8009D110;
 constexpr uint32_t usual_image_used = 0x2C0; // the usual data image's tables end here
+// The synthetic effect's records: memory past the game's sections that the boot clears.
+inline constexpr uint32_t effect_block = 0x80718000, effect_parts = 0x80718800, effect_script = 0x80718900;
+inline constexpr uint32_t effect_id = 300;
+// Volume 127, instrument 0, pan 32; note 5 for 40 ticks, gate 0x7F, velocity 127; the end.
+inline constexpr uint8_t effect_bytes[] = {0xD8, 0x7F, 0xD1, 0x00, 0xDA, 0x20, 0x05, 40, 0x7F, 0xFF, 0xFF};
+inline constexpr int effect_pan = 32;
 inline std::vector<uint8_t> bank_file() {
     namespace b = consolelib::synth_bank;
     constexpr uint32_t bank = 0x08, instrument = 0x18, sound = 0x30, wave = 0x40, size = 0x58;
@@ -166,7 +179,8 @@ inline std::vector<uint8_t> bank_file() {
 // The driver's tables that do not depend on the banks: the effect unit's starting delay and
 // feedback (no echo, so the dry mix is what is heard), the semitone ratios, the instrument records'
 // place, the empty control handler for every id 1-15 (which handler each names comes with the ROM
-// data), and the audio microcode's data (its usual constants).
+// data), the audio microcode's data (its usual constants), the handlers of the sequence commands
+// the synthetic effect uses and effect block 1's place.
 inline void put_sound_tables(support::RomBuilder& rom) {
     namespace sram = us::sound::ram;
     rom.put_u32(in_main(sram::effect_table + 12), 4096);
@@ -180,6 +194,44 @@ inline void put_sound_tables(support::RomBuilder& rom) {
     }
     const auto data = rsp_test::DataImage::usual();
     rom.put(in_main(audio_microcode_data), std::vector<uint8_t>(data.bytes().begin(), data.bytes().begin() + usual_image_used));
+    // The sequence commands the synthetic effect's script uses, and effect block 1's place.
+    namespace sfn = us::sound::fn;
+    const std::pair<uint8_t, recomp::fn_addr> commands[] = {{0xD8, sfn::seq_cmd_set_volume},
+                                                            {0xD1, sfn::seq_cmd_set_instrument},
+                                                            {0xDA, sfn::seq_cmd_set_pan},
+                                                            {0xFF, sfn::end_seq_channel}};
+    for (const auto& [byte, handler] : commands) {
+        rom.put_u32(in_main(sram::voiced_command_handlers + 4 * (byte - 0xD0)), handler.vram);
+    }
+    rom.put_u32(in_main(sram::effect_tables + 4), effect_block);
+}
+
+// The records the sound tables point at, outside every section, written after the boot (which
+// clears that memory): effect 300 of block 1 (priority 10, bank 0) with one part playing the
+// script, and instrument 0 (no tuning, attack 0, no decay depth, held, release 0, centred).
+inline void put_sound_records(uint8_t* rdram) {
+    const uint32_t entry = effect_block + 8 * (effect_id & 0xFF);
+    recomp::store_u8(rdram, entry, 10);
+    recomp::store_u8(rdram, entry + 1, 0);
+    recomp::store_u32(rdram, entry + 4, effect_parts);
+    recomp::store_u32(rdram, effect_parts, effect_script);
+    for (uint32_t i = 0; i < std::size(effect_bytes); i++) {
+        recomp::store_u8(rdram, effect_script + i, effect_bytes[i]);
+    }
+    const uint8_t instrument[] = {0, 0, 0, 0, 0, 0, 0x40};
+    for (uint32_t i = 0; i < std::size(instrument); i++) {
+        recomp::store_u8(rdram, instrument_record + i, instrument[i]);
+    }
+}
+
+// Every effect of block 1 (the front end's sounds) plays the synthetic effect's script.
+inline void put_effect_records(uint8_t* rdram) {
+    put_sound_records(rdram);
+    const uint32_t entry = effect_block + 8 * (effect_id & 0xFF);
+    for (uint32_t id = 0; id < 256; id++) {
+        recomp::store_u32(rdram, effect_block + 8 * id, recomp::load_u32(rdram, entry));
+        recomp::store_u32(rdram, effect_block + 8 * id + 4, recomp::load_u32(rdram, entry + 4));
+    }
 }
 
 inline void put_sound_data(support::RomBuilder& rom) {
@@ -200,6 +252,149 @@ inline void put_sound_data(support::RomBuilder& rom) {
     }
 }
 
+// File `id` of the ROM file table: its bytes at ROM `at`, stored plainly.
+inline void put_rom_file(support::RomBuilder& rom, uint32_t id, uint32_t at, const std::vector<uint8_t>& bytes) {
+    namespace kram = us::kernel::ram;
+    rom.put(at, bytes);
+    rom.put_u32(in_main(kram::rom_file_table + 8 * id), at);
+    rom.put_u32(in_main(kram::rom_file_table + 8 * id + 4), at + static_cast<uint32_t>(bytes.size()));
+    rom.put_u32(in_main(kram::unpacked_extent_table + 8 * id), 0);
+    rom.put_u32(in_main(kram::unpacked_extent_table + 8 * id + 4), static_cast<uint32_t>(bytes.size()));
+}
+
+// The models the opening scene and the intro load: each the same file, a part table that holds
+// only its end record; then the table's end entry.
+inline constexpr uint32_t model_file = 1, model_file_rom = 0x900000, model_file_bytes = 16;
+inline constexpr uint32_t models = 32;
+inline void put_models(support::RomBuilder& rom) {
+    put_rom_file(rom, model_file, model_file_rom, std::vector<uint8_t>(model_file_bytes));
+    for (uint32_t m = 0; m < models; m++) {
+        const uint32_t at = in_main(model_table + us::model_descriptor::size * m);
+        rom.put_u32(at + 0x00, 0);
+        rom.put_u32(at + 0x04, model_file_bytes);
+        rom.put_u32(at + 0x08, model_file);
+        rom.put_u32(at + 0x10, 0);
+    }
+    rom.put_u32(in_main(model_table + us::model_descriptor::size * models + 8), 0xFFFFFFFF);
+}
+
+// Animation 0, which the models play: one key at frame 0 and one pose of a single zero record,
+// decoded in mode 1.
+inline constexpr uint32_t anim_offset = 0x100, pose_bytes = 5;
+inline void put_animation(support::RomBuilder& rom) {
+    namespace s3 = us::scene3d::ram;
+    rom.put(s3::anim_rom_base + anim_offset, std::vector<uint8_t>(2 + pose_bytes));
+    rom.put_u32(in_main(s3::anim_rom_offsets), anim_offset);
+    rom.put(in_main(s3::anim_key_index_sizes), {0, 2});
+    rom.put(in_main(s3::anim_pose_sizes), {0, pose_bytes});
+    rom.put(in_main(s3::anim_last_frames), {0, 0});
+    rom.put(in_main(s3::anim_modes), {1});
+}
+
+// Palette bank 0, which the opening scene's sprite and the front end's draw from: its table of
+// block addresses and one block that every code of the bank names, all colours 0. Both lie outside
+// every section, in memory the boot clears, so they are written on the first frame.
+inline constexpr uint32_t palette_blocks = 0x80719000, palette_block = 0x80719100;
+inline void put_palette_bank(support::RomBuilder& rom) {
+    rom.put_u32(in_main(us::gfx2d::ram::palette_bank_table), palette_blocks);
+}
+inline void put_palette_records(uint8_t* rdram) {
+    for (uint32_t i = 0; i < 16; i++) {
+        recomp::store_u32(rdram, palette_blocks + 4 * i, palette_block);
+    }
+}
+
+// The ROM offset of an address in a section's image.
+inline uint32_t in_section(uint32_t section, uint32_t vram) {
+    const us::section_row& s = us::section(section);
+    return s.rom_start + (vram - s.vram);
+}
+
+// A file list of a section's data that loads nothing: one entry, the end, of file 0.
+inline void put_empty_file_list(support::RomBuilder& rom, uint32_t section, uint32_t vram) {
+    rom.put_u32(in_section(section, vram), file_list_end);
+    rom.put_u32(in_section(section, vram) + 4, patch_scratch);
+}
+
+// The sprite scripts' command table (the front-end kernel's data) with the commands the image's
+// scripts use, numbered from 1.
+inline constexpr uint32_t front_end_kernel = 17, intro_section = 21;
+inline const recomp::fn_addr script_commands[] = {us::frontend::fn::cmd_kill_task};
+inline constexpr uint8_t op_kill_task = 1;
+inline void put_script_commands(support::RomBuilder& rom) {
+    for (uint32_t i = 0; i < std::size(script_commands); i++) {
+        rom.put_u32(in_section(front_end_kernel, us::frontend::ram::sprite_command_table + 4 * (i + 1)),
+                    script_commands[i].vram);
+    }
+}
+
+// The front end's initialised data: the head of its task run list is the pool's first task; the
+// intro's file list and its sprite's script, which ends the sprite's task at once (the intro's
+// pictures are the 3D intro's; its title pieces are left out).
+inline void put_front_end_data(support::RomBuilder& rom) {
+    rom.put_u32(in_main(us::frontend::ram::fe_task_list_head.addr), us::ram::fe_task_pool.addr);
+    put_script_commands(rom);
+    put_empty_file_list(rom, intro_section, us::frontend::s21::ram::intro_file_list);
+    rom.put(in_section(intro_section, us::frontend::ram::intro_sprite_script), {op_kill_task, 0, 0, 0});
+}
+
+// The 3D intro's script (the main segment's data): one entry that places model 15 at once, then
+// its end, a frame later, which hands over to the title.
+struct IntroEntry {
+    uint32_t flags;
+    int32_t model;
+    float time, step, start_frame;
+    int32_t near_plane, far_plane;
+};
+inline constexpr uint32_t intro_entry_bytes = 28;
+inline constexpr uint32_t intro_place_model = 0x002, intro_end = 0x001;
+inline const IntroEntry intro_entries[] = {{intro_place_model, 15, 0.0f, 1.0f, 0.0f, 10, 1000},
+                                           {intro_end, 0, 1.0f, 0, 0, 0, 0}};
+inline void put_intro_script(support::RomBuilder& rom) {
+    for (uint32_t i = 0; i < std::size(intro_entries); i++) {
+        const IntroEntry& e = intro_entries[i];
+        const uint32_t at = in_main(us::gfx2d::ram::intro_script + intro_entry_bytes * i);
+        const uint32_t words[] = {e.flags,
+                                  static_cast<uint32_t>(e.model),
+                                  std::bit_cast<uint32_t>(e.time),
+                                  std::bit_cast<uint32_t>(e.step),
+                                  std::bit_cast<uint32_t>(e.start_frame),
+                                  static_cast<uint32_t>(e.near_plane),
+                                  static_cast<uint32_t>(e.far_plane)};
+        for (uint32_t w = 0; w < std::size(words); w++) {
+            rom.put_u32(at + 4 * w, words[w]);
+        }
+    }
+}
+
+// The match world's scene handlers (the main segment's data) as far as the front end needs them:
+// the display reset, then the front end's own scene.
+inline const recomp::fn_addr match_world_handlers[] = {us::kernel::fn::run_scene_display_reset,
+                                                       us::kernel::fn::run_front_end_scene};
+inline constexpr uint8_t scene_front_end = 1;
+inline void put_match_world_handlers(support::RomBuilder& rom) {
+    for (uint32_t i = 0; i < std::size(match_world_handlers); i++) {
+        rom.put_u32(in_main(us::kernel::ram::match_world_handlers.addr + 4 * i), match_world_handlers[i].vram);
+    }
+}
+
+// What the opening scene, the front end's intro and the match world's start read from the ROM.
+inline void put_game_data(support::RomBuilder& rom) {
+    put_models(rom);
+    put_animation(rom);
+    put_palette_bank(rom);
+    put_front_end_data(rom);
+    put_intro_script(rom);
+    put_match_world_handlers(rom);
+}
+
+// The records in memory the boot clears, for the game's first frame to write: the palette bank's
+// blocks and the sound effects of block 1.
+inline void put_first_frame_records(uint8_t* rdram) {
+    put_palette_records(rdram);
+    put_effect_records(rdram);
+}
+
 inline std::vector<uint8_t> image() {
     support::RomBuilder rom;
     rom.size(image_size);
@@ -207,6 +402,7 @@ inline std::vector<uint8_t> image() {
     put_frame_data(rom);
     put_splash_data(rom);
     put_sound_data(rom);
+    put_game_data(rom);
     return rom.build();
 }
 

@@ -62,13 +62,13 @@ inline constexpr int16_t sine_peak = 12000;
 using synthetic_release_a::bank_rom;
 using synthetic_release_a::sample_rom;
 namespace sound_ram = us::sound::ram;
-// Records the tables point at: memory past the game's sections that the boot leaves alone.
-inline constexpr uint32_t effect_block = 0x80718000, effect_parts = 0x80718800, effect_script = 0x80718900;
+using synthetic_release_a::effect_block;
+using synthetic_release_a::effect_bytes;
+using synthetic_release_a::effect_id;
+using synthetic_release_a::effect_pan;
+using synthetic_release_a::effect_parts;
+using synthetic_release_a::effect_script;
 using synthetic_release_a::instrument_record;
-inline constexpr uint32_t effect_id = 300;
-// Volume 127, instrument 0, pan 32; note 5 for 40 ticks, gate 0x7F, velocity 127; the end.
-inline constexpr uint8_t effect_bytes[] = {0xD8, 0x7F, 0xD1, 0x00, 0xDA, 0x20, 0x05, 40, 0x7F, 0xFF, 0xFF};
-inline constexpr int effect_pan = 32;
 
 inline void put_sound_data(support::RomBuilder& rom) {
     const std::vector<std::vector<us_test::TestWave>> banks = {
@@ -91,33 +91,9 @@ inline void put_sound_data(support::RomBuilder& rom) {
     for (uint32_t i = 0; i < 128; i += 2) {
         rom.put_u32(in_main(sound_ram::envelope_table + 2 * i), 20u << 16 | (i + 1 == 125 ? 40u : 20u));
     }
-    const std::pair<uint8_t, recomp::fn_addr> commands[] = {{0xD8, fn::seq_cmd_set_volume},
-                                                            {0xD1, fn::seq_cmd_set_instrument},
-                                                            {0xDA, fn::seq_cmd_set_pan},
-                                                            {0xFF, fn::end_seq_channel}};
-    for (const auto& [byte, handler] : commands) {
-        rom.put_u32(in_main(sound_ram::voiced_command_handlers + 4 * (byte - 0xD0)), handler.vram);
-    }
-    rom.put_u32(in_main(sound_ram::effect_tables + 4), effect_block);
 }
 
-// The records those tables point at, outside every section, written just before the request
-// (the boot clears that memory): effect 300 of block 1 (priority 10, bank 0) with one part playing the script,
-// and instrument 0 (no tuning, attack 0, no decay depth, held, release 0, centred).
-inline void put_sound_records(uint8_t* rdram) {
-    const uint32_t entry = effect_block + 8 * (effect_id & 0xFF);
-    recomp::store_u8(rdram, entry, 10);
-    recomp::store_u8(rdram, entry + 1, 0);
-    recomp::store_u32(rdram, entry + 4, effect_parts);
-    recomp::store_u32(rdram, effect_parts, effect_script);
-    for (uint32_t i = 0; i < std::size(effect_bytes); i++) {
-        recomp::store_u8(rdram, effect_script + i, effect_bytes[i]);
-    }
-    const uint8_t instrument[] = {0, 0, 0, 0, 0, 0, 0x40};
-    for (uint32_t i = 0; i < std::size(instrument); i++) {
-        recomp::store_u8(rdram, instrument_record + i, instrument[i]);
-    }
-}
+using synthetic_release_a::put_sound_records;
 
 // The synthetic pictures. The splash's three images (backdrop, first, second) are 32 x 32 texels
 // of 8-bit palette indices at their places on the 320 x 240 screen, each index filling a block of

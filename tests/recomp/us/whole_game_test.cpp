@@ -41,137 +41,42 @@ constexpr uint8_t scene_boot = 0, scene_pak_manager = 1, scene_boot_overlay = 2,
 constexpr uint16_t start_button = 0x1000;
 constexpr int frame_limit = 6000; // frame sequences before the run gives up
 
-uint32_t in_main(uint32_t vram) { return recomp::boot_code_rom + (vram - recomp::boot_code_vaddr); }
-
-// File `id` of the ROM file table: its bytes at ROM `at`, stored plainly.
-void put_rom_file(support::RomBuilder& rom, uint32_t id, uint32_t at, const std::vector<uint8_t>& bytes) {
-    rom.put(at, bytes);
-    rom.put_u32(in_main(ram::rom_file_table + 8 * id), at);
-    rom.put_u32(in_main(ram::rom_file_table + 8 * id + 4), at + static_cast<uint32_t>(bytes.size()));
-    rom.put_u32(in_main(ram::unpacked_extent_table + 8 * id), 0);
-    rom.put_u32(in_main(ram::unpacked_extent_table + 8 * id + 4), static_cast<uint32_t>(bytes.size()));
-}
-
-// The models the opening scene and the intro load: each the same file, a part table that holds
-// only its end record; then the table's end entry.
-constexpr uint32_t model_file = 1, model_file_rom = 0x900000, model_file_bytes = 16;
-constexpr uint32_t models = 32;
-void put_models(support::RomBuilder& rom) {
-    put_rom_file(rom, model_file, model_file_rom, std::vector<uint8_t>(model_file_bytes));
-    for (uint32_t m = 0; m < models; m++) {
-        const uint32_t at = in_main(model_table + us::model_descriptor::size * m);
-        rom.put_u32(at + 0x00, 0);
-        rom.put_u32(at + 0x04, model_file_bytes);
-        rom.put_u32(at + 0x08, model_file);
-        rom.put_u32(at + 0x10, 0);
-    }
-    rom.put_u32(in_main(model_table + us::model_descriptor::size * models + 8), 0xFFFFFFFF);
-}
-
-// Animation 0, which the models play: one key at frame 0 and one pose of a single zero record,
-// decoded in mode 1.
-constexpr uint32_t anim_offset = 0x100, pose_bytes = 5;
-void put_animation(support::RomBuilder& rom) {
-    rom.put(ram::anim_rom_base + anim_offset, std::vector<uint8_t>(2 + pose_bytes));
-    rom.put_u32(in_main(ram::anim_rom_offsets), anim_offset);
-    rom.put(in_main(ram::anim_key_index_sizes), {0, 2});
-    rom.put(in_main(ram::anim_pose_sizes), {0, pose_bytes});
-    rom.put(in_main(ram::anim_last_frames), {0, 0});
-    rom.put(in_main(ram::anim_modes), {1});
-}
-
-// Palette bank 0, which the opening scene's sprite and the front end's draw from: its table of
-// block addresses and one block that every code of the bank names, all colours 0. Both lie outside
-// every section, in memory the boot clears, so they are written on the first frame.
-constexpr uint32_t palette_blocks = 0x80719000, palette_block = 0x80719100;
-void put_palette_bank(support::RomBuilder& rom) { rom.put_u32(in_main(ram::palette_bank_table), palette_blocks); }
-void put_palette_records(uint8_t* rdram) {
-    for (uint32_t i = 0; i < 16; i++) {
-        recomp::store_u32(rdram, palette_blocks + 4 * i, palette_block);
-    }
-}
-
-// The ROM offset of an address in a section's image.
-uint32_t in_section(uint32_t section, uint32_t vram) {
-    const us::section_row& s = us::section(section);
-    return s.rom_start + (vram - s.vram);
-}
-
-// A file list of a section's data that loads nothing: one entry, the end, of file 0.
-void put_empty_file_list(support::RomBuilder& rom, uint32_t section, uint32_t vram) {
-    rom.put_u32(in_section(section, vram), file_list_end);
-    rom.put_u32(in_section(section, vram) + 4, patch_scratch);
-}
-
-// The sprite scripts' command table (the front-end kernel's data) with the commands the image's
-// scripts use, numbered from 1.
-constexpr uint32_t front_end_kernel = 17, intro_section = 21;
-const recomp::fn_addr script_commands[] = {fn::cmd_kill_task};
-constexpr uint8_t op_kill_task = 1;
-void put_script_commands(support::RomBuilder& rom) {
-    for (uint32_t i = 0; i < std::size(script_commands); i++) {
-        rom.put_u32(in_section(front_end_kernel, ram::sprite_command_table + 4 * (i + 1)), script_commands[i].vram);
-    }
-}
-
-// The front end's initialised data: the head of its task run list is the pool's first task; the
-// intro's file list and its sprite's script, which ends the sprite's task at once (the intro's
-// pictures are the 3D intro's; its title pieces are left out).
-void put_front_end_data(support::RomBuilder& rom) {
-    rom.put_u32(in_main(ram::fe_task_list_head.addr), us::ram::fe_task_pool.addr);
-    put_script_commands(rom);
-    put_empty_file_list(rom, intro_section, us::frontend::s21::ram::intro_file_list);
-    rom.put(in_section(intro_section, ram::intro_sprite_script), {op_kill_task, 0, 0, 0});
-}
-
-// The 3D intro's script (the main segment's data): one entry that places model 15 at once, then
-// its end, a frame later, which hands over to the title.
-struct IntroEntry {
-    uint32_t flags;
-    int32_t model;
-    float time, step, start_frame;
-    int32_t near_plane, far_plane;
-};
-constexpr uint32_t intro_entry_bytes = 28;
-constexpr uint32_t intro_place_model = 0x002, intro_end = 0x001;
-const IntroEntry intro_entries[] = {{intro_place_model, 15, 0.0f, 1.0f, 0.0f, 10, 1000}, {intro_end, 0, 1.0f, 0, 0, 0, 0}};
-void put_intro_script(support::RomBuilder& rom) {
-    for (uint32_t i = 0; i < std::size(intro_entries); i++) {
-        const IntroEntry& e = intro_entries[i];
-        const uint32_t at = in_main(ram::intro_script + intro_entry_bytes * i);
-        const uint32_t words[] = {e.flags,
-                                  static_cast<uint32_t>(e.model),
-                                  std::bit_cast<uint32_t>(e.time),
-                                  std::bit_cast<uint32_t>(e.step),
-                                  std::bit_cast<uint32_t>(e.start_frame),
-                                  static_cast<uint32_t>(e.near_plane),
-                                  static_cast<uint32_t>(e.far_plane)};
-        for (uint32_t w = 0; w < std::size(words); w++) {
-            rom.put_u32(at + 4 * w, words[w]);
-        }
-    }
-}
-
-// Every effect of block 1 (the front end's sounds) plays the synthetic effect's script: its
-// records lie outside every section, so they are written on the first frame.
-void put_effect_records(uint8_t* rdram) {
-    put_sound_records(rdram);
-    const uint32_t entry = effect_block + 8 * (effect_id & 0xFF);
-    for (uint32_t id = 0; id < 256; id++) {
-        recomp::store_u32(rdram, effect_block + 8 * id, recomp::load_u32(rdram, entry));
-        recomp::store_u32(rdram, effect_block + 8 * id + 4, recomp::load_u32(rdram, entry + 4));
-    }
-}
-
-// The match world's scene handlers (the main segment's data) as far as the front end needs them:
-// the display reset, then the front end's own scene.
-const recomp::fn_addr match_world_handlers[] = {fn::run_scene_display_reset, fn::run_front_end_scene};
-constexpr uint8_t scene_front_end = 1;
-void put_match_world_handlers(support::RomBuilder& rom) {
-    for (uint32_t i = 0; i < std::size(match_world_handlers); i++) {
-        rom.put_u32(in_main(ram::match_world_handlers.addr + 4 * i), match_world_handlers[i].vram);
-    }
-}
+// The image's data past the boot's, from the synthetic release: the models, the animation, the
+// palette bank, the front end's data, the 3D intro's script, the match world's scene handlers, and
+// the records the first frame writes.
+using synthetic_release_a::anim_offset;
+using synthetic_release_a::front_end_kernel;
+using synthetic_release_a::in_section;
+using synthetic_release_a::intro_end;
+using synthetic_release_a::intro_entries;
+using synthetic_release_a::intro_entry_bytes;
+using synthetic_release_a::intro_place_model;
+using synthetic_release_a::intro_section;
+using synthetic_release_a::IntroEntry;
+using synthetic_release_a::match_world_handlers;
+using synthetic_release_a::model_file;
+using synthetic_release_a::model_file_bytes;
+using synthetic_release_a::model_file_rom;
+using synthetic_release_a::models;
+using synthetic_release_a::op_kill_task;
+using synthetic_release_a::palette_block;
+using synthetic_release_a::palette_blocks;
+using synthetic_release_a::pose_bytes;
+using synthetic_release_a::put_animation;
+using synthetic_release_a::put_effect_records;
+using synthetic_release_a::put_empty_file_list;
+using synthetic_release_a::put_first_frame_records;
+using synthetic_release_a::put_front_end_data;
+using synthetic_release_a::put_game_data;
+using synthetic_release_a::put_intro_script;
+using synthetic_release_a::put_match_world_handlers;
+using synthetic_release_a::put_models;
+using synthetic_release_a::put_palette_bank;
+using synthetic_release_a::put_palette_records;
+using synthetic_release_a::put_rom_file;
+using synthetic_release_a::put_script_commands;
+using synthetic_release_a::scene_front_end;
+using synthetic_release_a::script_commands;
 
 // One entry per kernel scene the run went through, with the frame sequence that first ran it.
 struct Entered {
@@ -214,8 +119,7 @@ void watching_scene(uint8_t* rdram, recomp_context* ctx) {
     const uint8_t scene = recomp::load_u8(rdram, us::game_state_addr + 0x2E);
     const int frame = run.frame++;
     if (frame == 0) {
-        put_palette_records(rdram);
-        put_effect_records(rdram);
+        put_first_frame_records(rdram);
     }
     if (run.current_scene != scene) {
         std::lock_guard lock(run.mutex);
@@ -305,12 +209,7 @@ protected:
         support::RomBuilder rom;
         rom.size(0x1000000);
         put_boot_data(rom);
-        put_models(rom);
-        put_animation(rom);
-        put_palette_bank(rom);
-        put_front_end_data(rom);
-        put_intro_script(rom);
-        put_match_world_handlers(rom);
+        put_game_data(rom);
         return rom;
     }
 
