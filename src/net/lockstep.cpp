@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "librecomp/memory.hpp"
+#include "solstice/run_state.hpp"
 #include "net/session.hpp"
 
 namespace vlm::net {
@@ -179,8 +180,10 @@ bool Session::wait_for_remote_input(std::unique_lock<std::recursive_mutex>& lock
         if (remote_input_ready(delayed_frame_)) {
             return true;
         }
-        // A session that was reset meanwhile has nothing more to wait for.
-        if (now() > deadline || lost_.load() || state_.load() != NetplayState::Connected || loss_test_fires(now())) {
+        // A session that was reset meanwhile, or a program that is quitting, has nothing more to
+        // wait for.
+        if (now() > deadline || lost_.load() || state_.load() != NetplayState::Connected || loss_test_fires(now()) ||
+            recomp::exit_requested()) {
             return false;
         }
         wake_.wait_for(lock, std::chrono::milliseconds(10));
@@ -240,8 +243,8 @@ void Session::exchange_frame_inputs(InputRecord local) {
         input_frame_.fetch_add(1);
         return;
     }
-    if (mode_ == NetplayMode::Off) {
-        return; // the session was reset meanwhile: nothing was lost
+    if (mode_ == NetplayMode::Off || recomp::exit_requested()) {
+        return; // the session was reset meanwhile, or the program quits: nothing was lost
     }
     std::fprintf(stderr, "[Netplay] Remote input frame %u did not arrive within 5 seconds\n", delayed_frame_);
     status_text_ = "Connection lost. Returning to launcher...";

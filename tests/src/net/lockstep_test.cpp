@@ -8,6 +8,7 @@
 #include "librecomp/releases.hpp"
 #include "net/lockstep_clock.hpp"
 #include "net_harness.hpp"
+#include "solstice/run_state.hpp"
 
 using namespace vlm::net;
 using namespace nettest;
@@ -156,6 +157,27 @@ TEST_F(LockstepPair, MissingRemoteInputEndsTheSessionAfterFiveSeconds) {
     EXPECT_EQ(host_->state(), NetplayState::Idle);
     EXPECT_EQ(host_->status_text(), "Connection lost. Returning to launcher...");
     EXPECT_TRUE(host_->is_connection_lost());
+    EXPECT_EQ(host_->input_frame(), 0u);
+}
+
+// Quitting while the peer's input is awaited (both sides quitting at once, say) ends the wait at
+// once: the program ends rather than counting the game as lost and opening the launcher.
+TEST_F(LockstepPair, QuittingWhileWaitingForTheRemoteInputLosesNothing) {
+    FakeClock clock;
+    connect(1, {}, &clock);
+    std::atomic<bool> done{false};
+    std::thread game([&] {
+        host_->exchange_frame_inputs({}); // needs the joiner's frame 0, which never comes
+        done = true;
+    });
+    ASSERT_TRUE(clock.wait_for_reads(game.get_id(), 8));
+    EXPECT_FALSE(done.load());
+    recomp::raise_exit_flag();
+    clock.advance_ms(5001); // the wait ends by the quit whichever it sees first
+    game.join();
+    recomp::reset_run_state();
+    EXPECT_FALSE(host_->is_connection_lost());
+    EXPECT_EQ(host_->state(), NetplayState::Connected);
     EXPECT_EQ(host_->input_frame(), 0u);
 }
 

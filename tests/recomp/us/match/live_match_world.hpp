@@ -289,7 +289,7 @@ private:
     static constexpr uint32_t face_byte = 0x14;
     static constexpr uint8_t no_face = 255;
     static constexpr uint32_t controllers_in_use = 0x80130873;
-    static constexpr uint32_t layout_buttons = 6, layout_logical_bits = 0x801DBB80;
+    static constexpr uint32_t layout_buttons = 6, layout_logical_bits = us::match::ram::button_layout_bits.addr;
     static constexpr uint16_t layout_physical[layout_buttons] = {0x8000, 0x4000, 0x0008, 0x0004, 0x0002, 0x0001};
     static constexpr uint16_t layout_logical[layout_buttons] = {0x0004, 0x0001, 0x0008, 0x0002, 0x4000, 0x8000};
     static constexpr uint32_t period_cues = 0x80269690, period_cue_words = 3;

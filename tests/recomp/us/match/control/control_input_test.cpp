@@ -20,7 +20,7 @@ using support::MatchState;
 
 constexpr double pi = 3.14159265358979323846;
 constexpr uint32_t pad0 = 0x8013DF34;
-constexpr uint32_t layout_bits = 0x801DBB80;
+constexpr uint32_t layout_bits = us::match::ram::button_layout_bits.addr;
 constexpr uint32_t shortcut_masks = 0x801DBB8C;
 constexpr uint32_t dpad_angles = 0x801DBB98;
 constexpr uint32_t latched_preset = 0x801DCCF0;
