@@ -28,6 +28,7 @@
 #include "us_common/scene_object.hpp"
 #include "us_common/sections.hpp"
 
+#include "front_end_menus.hpp"
 #include "synthetic_boot.hpp"
 
 namespace {
@@ -311,6 +312,7 @@ protected:
         put_front_end_data(rom);
         put_intro_script(rom);
         put_match_world_handlers(rom);
+        front_end_menus::put_front_end_menus(rom);
         return rom;
     }
 
@@ -413,6 +415,42 @@ TEST_F(WholeGame, TheMatchWorldStartsTheFrontEndsTaskWorld) {
     ASSERT_EQ(run.fatal, "");
     EXPECT_EQ(scene_order(run).back(), scene_match_world);
     EXPECT_EQ(run.levels, (std::array<uint8_t, 5>{scene_match_world, 0, 0, scene_front_end, front_end_running_step}));
+}
+
+// The front end's first start after power-on, on a console with expansion memory: whatever the
+// pak check answers, the first start takes the save path (entry code 20), goes through scene
+// groups R and T and enters the save screen, which checks the pak and the expansion memory.
+constexpr uint16_t entry_code_save_path = 20;
+constexpr uint32_t scene_group_t = 0x1000;
+struct FrontEndState {
+    uint16_t entry_code = 0;
+    uint32_t scene_groups = 0;
+};
+FrontEndState g_front_end;
+void note_front_end_state(uint8_t* rdram) {
+    g_front_end.entry_code = recomp::load_u16(rdram, us::engine::ram::fe_entry_code.addr);
+    g_front_end.scene_groups = recomp::load_u32(rdram, us::kernel::ram::scene_group_word.addr);
+}
+// The screen entered last, by the data word its entry call stored.
+bool screen_entered(uint8_t* rdram, uint32_t exit_table) {
+    return recomp::load_u32(rdram, us::engine::ram::current_exit_table.addr) == exit_table;
+}
+constexpr uint32_t save_screen_exits = 0x801E5364;
+
+TEST_F(WholeGame, TheFrontEndsFirstStartTakesTheSavePathIntoTheSaveScreen) {
+    GameRun run;
+    g_front_end = {};
+    run.stop_when = [](uint8_t* rdram) {
+        note_front_end_state(rdram);
+        return screen_entered(rdram, save_screen_exits);
+    };
+    start(run, image().build());
+    SCOPED_TRACE("kernel scenes:" + scenes_text(run));
+    ASSERT_TRUE(run.errors.empty()) << run.errors.front();
+    ASSERT_EQ(run.fatal, "");
+    EXPECT_EQ(run.levels, (std::array<uint8_t, 5>{scene_match_world, 0, 0, scene_front_end, front_end_running_step}));
+    EXPECT_EQ(g_front_end.entry_code, entry_code_save_path);
+    EXPECT_NE(g_front_end.scene_groups & scene_group_t, 0u); // the save screen's group, loaded after group R
 }
 
 } // namespace
