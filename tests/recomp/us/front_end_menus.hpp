@@ -3,9 +3,12 @@
 // and its screens read after its scene has started, as far as the whole-game run goes through them.
 // Lists that load nothing stand for the files the real cartridge loads there.
 #include <cstdint>
+#include <iterator>
 
 #include "support/rom_builder.hpp"
+#include "us_common/addresses/engine.hpp"
 #include "us_common/addresses/frontend.hpp"
+#include "us_common/addresses/gfx2d.hpp"
 #include "us_common/addresses/kernel.hpp"
 #include "us_common/addresses/screens.hpp"
 #include "us_common/sections.hpp"
@@ -72,7 +75,48 @@ inline void put_save_path_file_lists(support::RomBuilder& rom) {
     put_list_loading_nothing(rom, in_section_image(shared_library, 0x803D6498));
 }
 
-inline void put_front_end_menus(support::RomBuilder& rom) {
+// The screen layers' images: descriptor list 16 and image group 0 name memory past every section
+// that the boot clears, so every layer image is entry 0 of group 0, an empty image.
+constexpr uint32_t blank_images = 0x8071E000;
+constexpr uint32_t layer_image_list = 16;
+// Screen layer 0 takes its colours from palette bank 32: the image's palette blocks
+// (`palette_blocks`, the table of block addresses that its other banks use).
+constexpr uint32_t layer0_palette_bank = 32;
+inline void put_screen_layer_images(support::RomBuilder& rom, uint32_t palette_blocks) {
+    rom.put_u32(in_main(us::engine::ram::descriptor_list_table + 4 * layer_image_list), blank_images);
+    rom.put_u32(in_main(us::engine::ram::image_group_table), blank_images);
+    rom.put_u32(in_main(us::gfx2d::ram::palette_bank_table + 4 * layer0_palette_bank), palette_blocks);
+}
+
+// The sprite scripts of the menus: a command number of the menus' own in the front-end kernel's
+// command table, which ends the sprite's task at once.
+constexpr uint8_t op_end_sprite = 0x80;
+inline void put_menu_script_commands(support::RomBuilder& rom) {
+    rom.put_u32(in_section_image(front_end_kernel, us::frontend::ram::sprite_command_table + 4 * op_end_sprite),
+                us::frontend::fn::cmd_kill_task.addr.vram);
+}
+
+// The save screen (section 45): its sprite tree a script that ends at once, and its input
+// handlers by menu input code (A, B, up, down, left, right, none). Which handler a code names is
+// the cartridge's data; these follow the handlers' descriptions: A confirms, the directions move
+// the choice, B and no input do nothing.
+inline void put_save_screen(support::RomBuilder& rom) {
+    namespace s45 = us::screens::s45;
+    rom.put(in_section_image(s45::section, s45::ram::save_sprite_tree), {op_end_sprite, 0, 0, 0});
+    const us::routine_id* handlers[] = {&s45::fn::func_802B7020_ovl_484420, &s45::fn::save_screen_null_handler_1,
+                                        &s45::fn::save_screen_choice_up,    &s45::fn::save_screen_choice_down,
+                                        &s45::fn::save_screen_choice_left,  &s45::fn::save_screen_choice_right,
+                                        &s45::fn::save_screen_null_handler_2};
+    for (uint32_t code = 0; code < std::size(handlers); code++) {
+        rom.put_u32(in_section_image(s45::section, s45::ram::save_screen_handlers.addr + 4 * code),
+                    handlers[code]->addr.vram);
+    }
+}
+
+inline void put_front_end_menus(support::RomBuilder& rom, uint32_t palette_blocks) {
+    put_menu_script_commands(rom);
+    put_save_screen(rom);
+    put_screen_layer_images(rom, palette_blocks);
     put_save_path_file_lists(rom);
     put_entry_file_lists(rom);
     put_entry_table(rom);

@@ -312,7 +312,7 @@ protected:
         put_front_end_data(rom);
         put_intro_script(rom);
         put_match_world_handlers(rom);
-        front_end_menus::put_front_end_menus(rom);
+        front_end_menus::put_front_end_menus(rom, palette_blocks);
         return rom;
     }
 
@@ -451,6 +451,38 @@ TEST_F(WholeGame, TheFrontEndsFirstStartTakesTheSavePathIntoTheSaveScreen) {
     EXPECT_EQ(run.levels, (std::array<uint8_t, 5>{scene_match_world, 0, 0, scene_front_end, front_end_running_step}));
     EXPECT_EQ(g_front_end.entry_code, entry_code_save_path);
     EXPECT_NE(g_front_end.scene_groups & scene_group_t, 0u); // the save screen's group, loaded after group R
+}
+
+// The save screen on its first visit after power-on with expansion memory: it opens on the
+// expansion-memory notice (state 14), marks the last byte of memory (201) and runs its menu,
+// which waits for A.
+constexpr int8_t save_state_expansion_notice = 14;
+constexpr uint8_t expansion_memory_mark = 201;
+struct SaveScreenState {
+    int8_t state = -1;
+    uint8_t marker = 0;
+};
+SaveScreenState g_save_screen;
+TEST_F(WholeGame, TheSaveScreenOpensOnTheExpansionMemoryNoticeAndRunsItsMenu) {
+    GameRun run;
+    g_save_screen = {};
+    run.stop_when = [](uint8_t* rdram) {
+        if (!screen_entered(rdram, save_screen_exits) ||
+            recomp::load_u32(rdram, us::engine::ram::current_screen_entry.addr) !=
+                us::screens::s45::fn::run_save_screen_frame.addr.vram) {
+            return false;
+        }
+        g_save_screen.state = us::screens::s45::ram::save_screen_state(rdram);
+        g_save_screen.marker = us::frontend::ram::last_memory_byte(rdram);
+        return true;
+    };
+    start(run, image().build());
+    SCOPED_TRACE("kernel scenes:" + scenes_text(run));
+    ASSERT_TRUE(run.errors.empty()) << run.errors.front();
+    ASSERT_EQ(run.fatal, "");
+    EXPECT_EQ(run.levels, (std::array<uint8_t, 5>{scene_match_world, 0, 0, scene_front_end, front_end_running_step}));
+    EXPECT_EQ(g_save_screen.state, save_state_expansion_notice);
+    EXPECT_EQ(g_save_screen.marker, expansion_memory_mark);
 }
 
 } // namespace
