@@ -113,7 +113,21 @@ inline void put_save_screen(support::RomBuilder& rom) {
     }
 }
 
+// The save screen's exit table (the front-end kernel's data): exit 0, after a completed check,
+// restarts the front end, whose step fits the table's place (it returns to the first screen).
+constexpr uint32_t save_screen_exits = 0x801E5364;
+inline void put_save_screen_exits(support::RomBuilder& rom) {
+    rom.put_u32(in_section_image(front_end_kernel, save_screen_exits), us::frontend::fn::restart_front_end.addr.vram);
+}
+
+// The title screen's entry list (the front-end kernel's data).
+inline void put_title_screen(support::RomBuilder& rom) {
+    put_list_loading_nothing(rom, in_section_image(front_end_kernel, 0x801BE4F8));
+}
+
 inline void put_front_end_menus(support::RomBuilder& rom, uint32_t palette_blocks) {
+    put_title_screen(rom);
+    put_save_screen_exits(rom);
     put_menu_script_commands(rom);
     put_save_screen(rom);
     put_screen_layer_images(rom, palette_blocks);

@@ -39,7 +39,7 @@ using namespace synthetic_boot;
 constexpr uint8_t scene_boot = 0, scene_pak_manager = 1, scene_boot_overlay = 2, scene_fe_tasks = 3,
                   scene_title_sequence = 4, scene_advance = 5, scene_match_world = 6, scene_load_overlay_15 = 9,
                   scene_overlay_15 = 10, scene_reset_elements = 11;
-constexpr uint16_t start_button = 0x1000;
+constexpr uint16_t start_button = 0x1000, a_button = 0x8000;
 constexpr int frame_limit = 6000; // frame sequences before the run gives up
 
 uint32_t in_main(uint32_t vram) { return recomp::boot_code_rom + (vram - recomp::boot_code_vaddr); }
@@ -270,7 +270,9 @@ bool script_input(int controller, uint16_t* buttons, float* x, float* y) {
     }
     const int scene = g_run->current_scene;
     const bool waits = scene == scene_boot_overlay || scene == scene_overlay_15 || scene == scene_fe_tasks;
-    *buttons = waits && g_run->frame % 40 < 3 ? start_button : 0;
+    const bool presses = g_run->frame % 40 < 3;
+    // In the match world's front end the menus are confirmed with A.
+    *buttons = !presses ? 0 : waits ? start_button : scene == scene_match_world ? a_button : 0;
     *x = 0;
     *y = 0;
     return true;
@@ -425,6 +427,7 @@ constexpr uint32_t scene_group_t = 0x1000;
 struct FrontEndState {
     uint16_t entry_code = 0;
     uint32_t scene_groups = 0;
+    uint32_t flag_word = 0;
 };
 FrontEndState g_front_end;
 void note_front_end_state(uint8_t* rdram) {
@@ -483,6 +486,27 @@ TEST_F(WholeGame, TheSaveScreenOpensOnTheExpansionMemoryNoticeAndRunsItsMenu) {
     EXPECT_EQ(run.levels, (std::array<uint8_t, 5>{scene_match_world, 0, 0, scene_front_end, front_end_running_step}));
     EXPECT_EQ(g_save_screen.state, save_state_expansion_notice);
     EXPECT_EQ(g_save_screen.marker, expansion_memory_mark);
+}
+
+// A on the notice: the pak answered the first start's check without a fault, so the save screen
+// marks the check done and leaves with exit 0, whose step restarts the front end, which enters
+// the title screen (exit table 0x801E5340).
+constexpr uint32_t title_screen_exits = 0x801E5340;
+constexpr uint32_t pak_check_done_bit = 0x20000000;
+TEST_F(WholeGame, ANoticeConfirmedWithALeavesTheSaveScreenForTheTitleScreen) {
+    GameRun run;
+    g_front_end = {};
+    run.stop_when = [](uint8_t* rdram) {
+        note_front_end_state(rdram);
+        g_front_end.flag_word = us::game_state(rdram, us::game_state_addr, "test").flag_word();
+        return screen_entered(rdram, title_screen_exits);
+    };
+    start(run, image().build());
+    SCOPED_TRACE("kernel scenes:" + scenes_text(run));
+    ASSERT_TRUE(run.errors.empty()) << run.errors.front();
+    ASSERT_EQ(run.fatal, "");
+    EXPECT_EQ(run.levels, (std::array<uint8_t, 5>{scene_match_world, 0, 0, scene_front_end, front_end_running_step}));
+    EXPECT_NE(g_front_end.flag_word & pak_check_done_bit, 0u);
 }
 
 } // namespace
