@@ -97,22 +97,30 @@ PakImages::PakImages(int64_t pak_count, std::function<std::string()> name_suffix
 
 void PakImages::set_folder(const std::filesystem::path& folder) {
     std::lock_guard lock(mutex_);
+    if (folder_ != folder) {
+        // The images loaded from the old folder go back there; the new folder's are read on use.
+        put_away_loaded_locked();
+    }
     folder_ = folder;
+}
+
+void PakImages::put_away_loaded_locked() {
+    for (int32_t port = 0; port < pak_ports; port++) {
+        if (slots_[port].loaded) {
+            flush_locked(port, slots_[port]);
+        }
+    }
+    for (Slot& slot : slots_) {
+        slot.loaded = false;
+    }
 }
 
 void PakImages::set_online(bool online) {
     std::lock_guard lock(mutex_);
     if (online_.load() != online) {
         // Nothing the game wrote goes missing with the switch to the other set.
-        for (int32_t port = 0; port < pak_ports; port++) {
-            if (slots_[port].loaded) {
-                flush_locked(port, slots_[port]);
-            }
-        }
+        put_away_loaded_locked();
         online_ = online;
-        for (Slot& slot : slots_) {
-            slot.loaded = false;
-        }
     }
 }
 

@@ -75,6 +75,8 @@ private:
     // False when the image did not reach the disk (or is not to be saved).
     bool save(int32_t port, Slot& slot);
     void flush_locked(int32_t port, Slot& slot);
+    // Writes every loaded image to its own file and forgets it, so the next use loads it afresh.
+    void put_away_loaded_locked();
 
     mutable std::mutex mutex_;
     std::array<Slot, pak_ports> slots_;

@@ -28,6 +28,7 @@
 #include "us_common/scene_object.hpp"
 #include "us_common/sections.hpp"
 
+#include "front_end_menus.hpp"
 #include "synthetic_boot.hpp"
 
 namespace {
@@ -38,7 +39,7 @@ using namespace synthetic_boot;
 constexpr uint8_t scene_boot = 0, scene_pak_manager = 1, scene_boot_overlay = 2, scene_fe_tasks = 3,
                   scene_title_sequence = 4, scene_advance = 5, scene_match_world = 6, scene_load_overlay_15 = 9,
                   scene_overlay_15 = 10, scene_reset_elements = 11;
-constexpr uint16_t start_button = 0x1000;
+constexpr uint16_t start_button = 0x1000, a_button = 0x8000;
 constexpr int frame_limit = 6000; // frame sequences before the run gives up
 
 // The image's data past the boot's, from the synthetic release: the models, the animation, the
@@ -173,7 +174,9 @@ bool script_input(int controller, uint16_t* buttons, float* x, float* y) {
     }
     const int scene = g_run->current_scene;
     const bool waits = scene == scene_boot_overlay || scene == scene_overlay_15 || scene == scene_fe_tasks;
-    *buttons = waits && g_run->frame % 40 < 3 ? start_button : 0;
+    const bool presses = g_run->frame % 40 < 3;
+    // In the match world's front end the menus are confirmed with A.
+    *buttons = !presses ? 0 : waits ? start_button : scene == scene_match_world ? a_button : 0;
     *x = 0;
     *y = 0;
     return true;
@@ -210,6 +213,7 @@ protected:
         rom.size(0x1000000);
         put_boot_data(rom);
         put_game_data(rom);
+        front_end_menus::put_front_end_menus(rom, palette_blocks);
         return rom;
     }
 
@@ -312,6 +316,96 @@ TEST_F(WholeGame, TheMatchWorldStartsTheFrontEndsTaskWorld) {
     ASSERT_EQ(run.fatal, "");
     EXPECT_EQ(scene_order(run).back(), scene_match_world);
     EXPECT_EQ(run.levels, (std::array<uint8_t, 5>{scene_match_world, 0, 0, scene_front_end, front_end_running_step}));
+}
+
+// The front end's first start after power-on, on a console with expansion memory: whatever the
+// pak check answers, the first start takes the save path (entry code 20), goes through scene
+// groups R and T and enters the save screen, which checks the pak and the expansion memory.
+constexpr uint16_t entry_code_save_path = 20;
+constexpr uint32_t scene_group_t = 0x1000;
+struct FrontEndState {
+    uint16_t entry_code = 0;
+    uint32_t scene_groups = 0;
+    uint32_t flag_word = 0;
+};
+FrontEndState g_front_end;
+void note_front_end_state(uint8_t* rdram) {
+    g_front_end.entry_code = recomp::load_u16(rdram, us::engine::ram::fe_entry_code.addr);
+    g_front_end.scene_groups = recomp::load_u32(rdram, us::kernel::ram::scene_group_word.addr);
+}
+// The screen entered last, by the data word its entry call stored.
+bool screen_entered(uint8_t* rdram, uint32_t exit_table) {
+    return recomp::load_u32(rdram, us::engine::ram::current_exit_table.addr) == exit_table;
+}
+constexpr uint32_t save_screen_exits = 0x801E5364;
+
+TEST_F(WholeGame, TheFrontEndsFirstStartTakesTheSavePathIntoTheSaveScreen) {
+    GameRun run;
+    g_front_end = {};
+    run.stop_when = [](uint8_t* rdram) {
+        note_front_end_state(rdram);
+        return screen_entered(rdram, save_screen_exits);
+    };
+    start(run, image().build());
+    SCOPED_TRACE("kernel scenes:" + scenes_text(run));
+    ASSERT_TRUE(run.errors.empty()) << run.errors.front();
+    ASSERT_EQ(run.fatal, "");
+    EXPECT_EQ(run.levels, (std::array<uint8_t, 5>{scene_match_world, 0, 0, scene_front_end, front_end_running_step}));
+    EXPECT_EQ(g_front_end.entry_code, entry_code_save_path);
+    EXPECT_NE(g_front_end.scene_groups & scene_group_t, 0u); // the save screen's group, loaded after group R
+}
+
+// The save screen on its first visit after power-on with expansion memory: it opens on the
+// expansion-memory notice (state 14), marks the last byte of memory (201) and runs its menu,
+// which waits for A.
+constexpr int8_t save_state_expansion_notice = 14;
+constexpr uint8_t expansion_memory_mark = 201;
+struct SaveScreenState {
+    int8_t state = -1;
+    uint8_t marker = 0;
+};
+SaveScreenState g_save_screen;
+TEST_F(WholeGame, TheSaveScreenOpensOnTheExpansionMemoryNoticeAndRunsItsMenu) {
+    GameRun run;
+    g_save_screen = {};
+    run.stop_when = [](uint8_t* rdram) {
+        if (!screen_entered(rdram, save_screen_exits) ||
+            recomp::load_u32(rdram, us::engine::ram::current_screen_entry.addr) !=
+                us::screens::s45::fn::run_save_screen_frame.addr.vram) {
+            return false;
+        }
+        g_save_screen.state = us::screens::s45::ram::save_screen_state(rdram);
+        g_save_screen.marker = us::frontend::ram::last_memory_byte(rdram);
+        return true;
+    };
+    start(run, image().build());
+    SCOPED_TRACE("kernel scenes:" + scenes_text(run));
+    ASSERT_TRUE(run.errors.empty()) << run.errors.front();
+    ASSERT_EQ(run.fatal, "");
+    EXPECT_EQ(run.levels, (std::array<uint8_t, 5>{scene_match_world, 0, 0, scene_front_end, front_end_running_step}));
+    EXPECT_EQ(g_save_screen.state, save_state_expansion_notice);
+    EXPECT_EQ(g_save_screen.marker, expansion_memory_mark);
+}
+
+// A on the notice: the pak answered the first start's check without a fault, so the save screen
+// marks the check done and leaves with exit 0, whose step restarts the front end, which enters
+// the title screen (exit table 0x801E5340).
+constexpr uint32_t title_screen_exits = 0x801E5340;
+constexpr uint32_t pak_check_done_bit = 0x20000000;
+TEST_F(WholeGame, ANoticeConfirmedWithALeavesTheSaveScreenForTheTitleScreen) {
+    GameRun run;
+    g_front_end = {};
+    run.stop_when = [](uint8_t* rdram) {
+        note_front_end_state(rdram);
+        g_front_end.flag_word = us::game_state(rdram, us::game_state_addr, "test").flag_word();
+        return screen_entered(rdram, title_screen_exits);
+    };
+    start(run, image().build());
+    SCOPED_TRACE("kernel scenes:" + scenes_text(run));
+    ASSERT_TRUE(run.errors.empty()) << run.errors.front();
+    ASSERT_EQ(run.fatal, "");
+    EXPECT_EQ(run.levels, (std::array<uint8_t, 5>{scene_match_world, 0, 0, scene_front_end, front_end_running_step}));
+    EXPECT_NE(g_front_end.flag_word & pak_check_done_bit, 0u);
 }
 
 } // namespace

@@ -214,6 +214,25 @@ TEST_F(PakImagesTest, BlocksRoundTripAndReachTheFile) {
     EXPECT_EQ(emulated(buffer + 0x200, 32), emulated(buffer, 32));
 }
 
+// A new folder serves its own images: what was written under the old folder is kept in the old
+// folder's file (even when unflushed), and the new folder's pak is read, or created, there.
+TEST_F(PakImagesTest, AnotherFolderServesItsOwnImagesAndKeepsTheOldOnesWrites) {
+    PakImages paks = make(1);
+    const fs::path first = dir / "first", second = dir / "second";
+    fs::create_directories(first);
+    fs::create_directories(second);
+    paks.set_folder(first);
+    fill_emulated(buffer, 0x40);
+    EXPECT_EQ(paks.write_block(rdram, 0, 1023, buffer), 0u);
+    paks.set_folder(second);
+    EXPECT_EQ(paks.read_block(rdram, 0, 1023, buffer + 0x100), 0u);
+    EXPECT_EQ(emulated(buffer + 0x100, 32), std::vector<uint8_t>(32, 0));
+    EXPECT_EQ(support::read_file(second / "controllerpak_p1.mpk"), as_vector(vlm::formatted_pak_image()));
+    const std::vector<uint8_t> old_file = support::read_file(first / "controllerpak_p1.mpk");
+    ASSERT_EQ(old_file.size(), vlm::pak_image_size);
+    EXPECT_EQ(std::vector<uint8_t>(old_file.end() - 32, old_file.end()), emulated(buffer, 32));
+}
+
 TEST_F(PakImagesTest, BlockPastTheEndReadsZeroAndWritesNothing) {
     PakImages paks = make(1);
     use(paks);

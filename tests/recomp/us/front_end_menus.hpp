@@ -1,0 +1,140 @@
+#pragma once
+// The front end's menus on the synthetic image of release A: the data the front end's entry chain
+// and its screens read after its scene has started, as far as the whole-game run goes through them.
+// Lists that load nothing stand for the files the real cartridge loads there.
+#include <cstdint>
+#include <iterator>
+
+#include "support/rom_builder.hpp"
+#include "us_common/addresses/engine.hpp"
+#include "us_common/addresses/frontend.hpp"
+#include "us_common/addresses/gfx2d.hpp"
+#include "us_common/addresses/kernel.hpp"
+#include "us_common/addresses/screens.hpp"
+#include "us_common/sections.hpp"
+
+#include "synthetic_release_a.hpp"
+
+namespace front_end_menus {
+
+using synthetic_release_a::in_main;
+
+// The ROM offset of an address in a section's image.
+inline uint32_t in_section_image(uint32_t section, uint32_t vram) {
+    const us::section_row& s = us::section(section);
+    return s.rom_start + (vram - s.vram);
+}
+
+// A file-load list that loads nothing, at ROM `at`: one entry, the last, of file 0.
+inline void put_list_loading_nothing(support::RomBuilder& rom, uint32_t at) {
+    rom.put_u32(at, synthetic_release_a::file_list_end);
+    rom.put_u32(at + 4, synthetic_release_a::patch_scratch);
+}
+
+constexpr uint32_t front_end_kernel = 17, shared_library = 22;
+
+// The entry chain's file lists: the kernel's menu list and the game kernel's front-end list.
+inline void put_entry_file_lists(support::RomBuilder& rom) {
+    put_list_loading_nothing(rom, in_section_image(front_end_kernel, us::kernel::ram::frame_sequence_file_list));
+    put_list_loading_nothing(rom, in_main(us::kernel::ram::entry_chain_file_list));
+}
+
+// The entry table of the front-end kernel: code 0, which the boot leaves, starts the front end's
+// first screen.
+inline void put_entry_table(support::RomBuilder& rom) {
+    rom.put_u32(in_section_image(front_end_kernel, us::frontend::ram::fe_entry_table.addr),
+                us::frontend::fn::step_front_end_start.addr.vram);
+}
+
+// `count` target words of a section's variant patch list, each a scratch word.
+inline void put_scratch_targets(support::RomBuilder& rom, uint32_t section, uint32_t targets, uint32_t count) {
+    for (uint32_t i = 0; i < count; i++) {
+        rom.put_u32(in_section_image(section, targets + 4 * i), synthetic_release_a::patch_scratch);
+    }
+}
+
+// The variant patches of scene groups R, U and V (the release patch section) and of group T.
+inline void put_variant_patch_targets(support::RomBuilder& rom) {
+    namespace s58 = us::screens::s58;
+    namespace s60 = us::screens::s60;
+    put_scratch_targets(rom, s58::section, s58::ram::patch_targets_a.addr, s58::ram::patch_list_a_entries);
+    put_scratch_targets(rom, s58::section, s58::ram::patch_targets_b.addr, s58::ram::patch_list_b_entries);
+    put_scratch_targets(rom, s60::section, s60::ram::patch_addresses.addr, s60::ram::patch_count);
+}
+
+// The save path the first start takes: the kernel's list for scene group T and section 48's
+// nineteen lists, which the group-R code queues.
+inline void put_save_path_file_lists(support::RomBuilder& rom) {
+    namespace s48 = us::screens::s48;
+    put_list_loading_nothing(rom, in_section_image(front_end_kernel, 0x801BE490));
+    for (uint32_t n = 0; n < s48::ram::s48_file_list_count; n++) {
+        put_list_loading_nothing(rom, in_section_image(s48::section, s48::ram::s48_file_list + 8 * n));
+    }
+    // The save screen's two lists (the shared library's data).
+    put_list_loading_nothing(rom, in_section_image(shared_library, 0x803D6490));
+    put_list_loading_nothing(rom, in_section_image(shared_library, 0x803D6498));
+}
+
+// The screen layers' images: descriptor list 16 and image group 0 name memory past every section
+// that the boot clears, so every layer image is entry 0 of group 0, an empty image.
+constexpr uint32_t blank_images = 0x8071E000;
+constexpr uint32_t layer_image_list = 16;
+// Screen layer 0 takes its colours from palette bank 32: the image's palette blocks
+// (`palette_blocks`, the table of block addresses that its other banks use).
+constexpr uint32_t layer0_palette_bank = 32;
+inline void put_screen_layer_images(support::RomBuilder& rom, uint32_t palette_blocks) {
+    rom.put_u32(in_main(us::engine::ram::descriptor_list_table + 4 * layer_image_list), blank_images);
+    rom.put_u32(in_main(us::engine::ram::image_group_table), blank_images);
+    rom.put_u32(in_main(us::gfx2d::ram::palette_bank_table + 4 * layer0_palette_bank), palette_blocks);
+}
+
+// The sprite scripts of the menus: a command number of the menus' own in the front-end kernel's
+// command table, which ends the sprite's task at once.
+constexpr uint8_t op_end_sprite = 0x80;
+inline void put_menu_script_commands(support::RomBuilder& rom) {
+    rom.put_u32(in_section_image(front_end_kernel, us::frontend::ram::sprite_command_table + 4 * op_end_sprite),
+                us::frontend::fn::cmd_kill_task.addr.vram);
+}
+
+// The save screen (section 45): its sprite tree a script that ends at once, and its input
+// handlers by menu input code (A, B, up, down, left, right, none). Which handler a code names is
+// the cartridge's data; these follow the handlers' descriptions: A confirms, the directions move
+// the choice, B and no input do nothing.
+inline void put_save_screen(support::RomBuilder& rom) {
+    namespace s45 = us::screens::s45;
+    rom.put(in_section_image(s45::section, s45::ram::save_sprite_tree), {op_end_sprite, 0, 0, 0});
+    const us::routine_id* handlers[] = {&s45::fn::func_802B7020_ovl_484420, &s45::fn::save_screen_null_handler_1,
+                                        &s45::fn::save_screen_choice_up,    &s45::fn::save_screen_choice_down,
+                                        &s45::fn::save_screen_choice_left,  &s45::fn::save_screen_choice_right,
+                                        &s45::fn::save_screen_null_handler_2};
+    for (uint32_t code = 0; code < std::size(handlers); code++) {
+        rom.put_u32(in_section_image(s45::section, s45::ram::save_screen_handlers.addr + 4 * code),
+                    handlers[code]->addr.vram);
+    }
+}
+
+// The save screen's exit table (the front-end kernel's data): exit 0, after a completed check,
+// restarts the front end, whose step fits the table's place (it returns to the first screen).
+constexpr uint32_t save_screen_exits = 0x801E5364;
+inline void put_save_screen_exits(support::RomBuilder& rom) {
+    rom.put_u32(in_section_image(front_end_kernel, save_screen_exits), us::frontend::fn::restart_front_end.addr.vram);
+}
+
+// The title screen's entry list (the front-end kernel's data).
+inline void put_title_screen(support::RomBuilder& rom) {
+    put_list_loading_nothing(rom, in_section_image(front_end_kernel, 0x801BE4F8));
+}
+
+inline void put_front_end_menus(support::RomBuilder& rom, uint32_t palette_blocks) {
+    put_title_screen(rom);
+    put_save_screen_exits(rom);
+    put_menu_script_commands(rom);
+    put_save_screen(rom);
+    put_screen_layer_images(rom, palette_blocks);
+    put_save_path_file_lists(rom);
+    put_entry_file_lists(rom);
+    put_entry_table(rom);
+    put_variant_patch_targets(rom);
+}
+
+} // namespace front_end_menus
