@@ -9,6 +9,7 @@
 #include "net/lockstep_clock.hpp"
 #include "net_harness.hpp"
 #include "solstice/run_state.hpp"
+#include "support/fake_clock.hpp"
 
 using namespace vlm::net;
 using namespace nettest;
@@ -173,8 +174,12 @@ TEST_F(LockstepPair, QuittingWhileWaitingForTheRemoteInputLosesNothing) {
     ASSERT_TRUE(clock.wait_for_reads(game.get_id(), 8));
     EXPECT_FALSE(done.load());
     recomp::raise_exit_flag();
-    clock.advance_ms(5001); // the wait ends by the quit whichever it sees first
+    const bool ended_by_the_quit = support::eventually([&] { return done.load(); }, std::chrono::seconds(5));
+    if (!ended_by_the_quit) {
+        clock.advance_ms(5001); // so that the wait ends and the test can report it
+    }
     game.join();
+    EXPECT_TRUE(ended_by_the_quit);
     recomp::reset_run_state();
     EXPECT_FALSE(host_->is_connection_lost());
     EXPECT_EQ(host_->state(), NetplayState::Connected);
