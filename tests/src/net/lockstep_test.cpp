@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -36,6 +37,7 @@ struct Reading {
 
 class LockstepPair : public ::testing::Test {
 protected:
+    void wait_for_a_frame_that_never_comes(FakeClock& clock, const std::function<void(std::atomic<bool>&)>& end);
     void connect(int delay, UdpRelay::Faults faults = {}, FakeClock* fake = nullptr) {
         Session::Clock clock = fake ? fake->fn() : Session::Clock{};
         host_ = make_session(hs_, clock);
@@ -142,19 +144,25 @@ TEST_F(LockstepPair, FirstDesyncIsReportedAndPlayGoesOn) {
     EXPECT_EQ(join_status_, "Desync detected at frame 250");
 }
 
-TEST_F(LockstepPair, MissingRemoteInputEndsTheSessionAfterFiveSeconds) {
-    FakeClock clock;
+// The host's game thread in the exchange of frame 0, which needs the joiner's frame 0: it never
+// comes. `end` ends the wait; the session is then as the test finds it.
+void LockstepPair::wait_for_a_frame_that_never_comes(FakeClock& clock, const std::function<void(std::atomic<bool>&)>& end) {
     connect(1, {}, &clock);
     std::atomic<bool> done{false};
     std::thread game([&] {
-        host_->exchange_frame_inputs({}); // needs the joiner's frame 0, which never comes
+        host_->exchange_frame_inputs({});
         done = true;
     });
     // Reading the time again and again, the game thread is inside the wait for the joiner's frame.
     ASSERT_TRUE(clock.wait_for_reads(game.get_id(), 8));
     EXPECT_FALSE(done.load());
-    clock.advance_ms(5001);
+    end(done);
     game.join();
+}
+
+TEST_F(LockstepPair, MissingRemoteInputEndsTheSessionAfterFiveSeconds) {
+    FakeClock clock;
+    wait_for_a_frame_that_never_comes(clock, [&](std::atomic<bool>&) { clock.advance_ms(5001); });
     EXPECT_EQ(host_->state(), NetplayState::Idle);
     EXPECT_EQ(host_->status_text(), "Connection lost. Returning to launcher...");
     EXPECT_TRUE(host_->is_connection_lost());
@@ -165,22 +173,16 @@ TEST_F(LockstepPair, MissingRemoteInputEndsTheSessionAfterFiveSeconds) {
 // once: the program ends rather than counting the game as lost and opening the launcher.
 TEST_F(LockstepPair, QuittingWhileWaitingForTheRemoteInputLosesNothing) {
     FakeClock clock;
-    connect(1, {}, &clock);
-    std::atomic<bool> done{false};
-    std::thread game([&] {
-        host_->exchange_frame_inputs({}); // needs the joiner's frame 0, which never comes
-        done = true;
+    bool ended_by_the_quit = false;
+    wait_for_a_frame_that_never_comes(clock, [&](std::atomic<bool>& done) {
+        recomp::raise_exit_flag();
+        ended_by_the_quit = support::eventually([&] { return done.load(); }, std::chrono::seconds(5));
+        if (!ended_by_the_quit) {
+            clock.advance_ms(5001); // so that the wait ends and the test can report it
+        }
     });
-    ASSERT_TRUE(clock.wait_for_reads(game.get_id(), 8));
-    EXPECT_FALSE(done.load());
-    recomp::raise_exit_flag();
-    const bool ended_by_the_quit = support::eventually([&] { return done.load(); }, std::chrono::seconds(5));
-    if (!ended_by_the_quit) {
-        clock.advance_ms(5001); // so that the wait ends and the test can report it
-    }
-    game.join();
-    EXPECT_TRUE(ended_by_the_quit);
     recomp::reset_run_state();
+    EXPECT_TRUE(ended_by_the_quit);
     EXPECT_FALSE(host_->is_connection_lost());
     EXPECT_EQ(host_->state(), NetplayState::Connected);
     EXPECT_EQ(host_->input_frame(), 0u);
