@@ -37,6 +37,9 @@ struct Reading {
 
 class LockstepPair : public ::testing::Test {
 protected:
+    // As at the top of every start of the runtime: a quit an earlier run of this program asked
+    // for would end every wait for the peer's input at once.
+    LockstepPair() { recomp::reset_run_state(); }
     void wait_for_a_frame_that_never_comes(FakeClock& clock, const std::function<void(std::atomic<bool>&)>& end);
     void connect(int delay, UdpRelay::Faults faults = {}, FakeClock* fake = nullptr) {
         Session::Clock clock = fake ? fake->fn() : Session::Clock{};
