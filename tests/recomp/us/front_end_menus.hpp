@@ -19,11 +19,6 @@ namespace front_end_menus {
 
 using synthetic_release_a::in_main;
 
-// The ROM offset of an address in a section's image.
-inline uint32_t in_section_image(uint32_t section, uint32_t vram) {
-    const us::section_row& s = us::section(section);
-    return s.rom_start + (vram - s.vram);
-}
 
 // A file-load list that loads nothing, at ROM `at`: one entry, the last, of file 0.
 inline void put_list_loading_nothing(support::RomBuilder& rom, uint32_t at) {
@@ -35,21 +30,21 @@ constexpr uint32_t front_end_kernel = 17, shared_library = 22;
 
 // The entry chain's file lists: the kernel's menu list and the game kernel's front-end list.
 inline void put_entry_file_lists(support::RomBuilder& rom) {
-    put_list_loading_nothing(rom, in_section_image(front_end_kernel, us::kernel::ram::frame_sequence_file_list));
+    put_list_loading_nothing(rom, synthetic_release_a::in_section(front_end_kernel, us::kernel::ram::frame_sequence_file_list));
     put_list_loading_nothing(rom, in_main(us::kernel::ram::entry_chain_file_list));
 }
 
 // The entry table of the front-end kernel: code 0, which the boot leaves, starts the front end's
 // first screen.
 inline void put_entry_table(support::RomBuilder& rom) {
-    rom.put_u32(in_section_image(front_end_kernel, us::frontend::ram::fe_entry_table.addr),
+    rom.put_u32(synthetic_release_a::in_section(front_end_kernel, us::frontend::ram::fe_entry_table.addr),
                 us::frontend::fn::step_front_end_start.addr.vram);
 }
 
 // `count` target words of a section's variant patch list, each a scratch word.
 inline void put_scratch_targets(support::RomBuilder& rom, uint32_t section, uint32_t targets, uint32_t count) {
     for (uint32_t i = 0; i < count; i++) {
-        rom.put_u32(in_section_image(section, targets + 4 * i), synthetic_release_a::patch_scratch);
+        rom.put_u32(synthetic_release_a::in_section(section, targets + 4 * i), synthetic_release_a::patch_scratch);
     }
 }
 
@@ -66,13 +61,13 @@ inline void put_variant_patch_targets(support::RomBuilder& rom) {
 // nineteen lists, which the group-R code queues.
 inline void put_save_path_file_lists(support::RomBuilder& rom) {
     namespace s48 = us::screens::s48;
-    put_list_loading_nothing(rom, in_section_image(front_end_kernel, 0x801BE490));
+    put_list_loading_nothing(rom, synthetic_release_a::in_section(front_end_kernel, 0x801BE490));
     for (uint32_t n = 0; n < s48::ram::s48_file_list_count; n++) {
-        put_list_loading_nothing(rom, in_section_image(s48::section, s48::ram::s48_file_list + 8 * n));
+        put_list_loading_nothing(rom, synthetic_release_a::in_section(s48::section, s48::ram::s48_file_list + 8 * n));
     }
     // The save screen's two lists (the shared library's data).
-    put_list_loading_nothing(rom, in_section_image(shared_library, 0x803D6490));
-    put_list_loading_nothing(rom, in_section_image(shared_library, 0x803D6498));
+    put_list_loading_nothing(rom, synthetic_release_a::in_section(shared_library, 0x803D6490));
+    put_list_loading_nothing(rom, synthetic_release_a::in_section(shared_library, 0x803D6498));
 }
 
 // The screen layers' images: descriptor list 16 and image group 0 name memory past every section
@@ -92,7 +87,7 @@ inline void put_screen_layer_images(support::RomBuilder& rom, uint32_t palette_b
 // command table, which ends the sprite's task at once.
 constexpr uint8_t op_end_sprite = 0x80;
 inline void put_menu_script_commands(support::RomBuilder& rom) {
-    rom.put_u32(in_section_image(front_end_kernel, us::frontend::ram::sprite_command_table + 4 * op_end_sprite),
+    rom.put_u32(synthetic_release_a::in_section(front_end_kernel, us::frontend::ram::sprite_command_table + 4 * op_end_sprite),
                 us::frontend::fn::cmd_kill_task.addr.vram);
 }
 
@@ -102,13 +97,13 @@ inline void put_menu_script_commands(support::RomBuilder& rom) {
 // the choice, B and no input do nothing.
 inline void put_save_screen(support::RomBuilder& rom) {
     namespace s45 = us::screens::s45;
-    rom.put(in_section_image(s45::section, s45::ram::save_sprite_tree), {op_end_sprite, 0, 0, 0});
+    rom.put(synthetic_release_a::in_section(s45::section, s45::ram::save_sprite_tree), {op_end_sprite, 0, 0, 0});
     const us::routine_id* handlers[] = {&s45::fn::func_802B7020_ovl_484420, &s45::fn::save_screen_null_handler_1,
                                         &s45::fn::save_screen_choice_up,    &s45::fn::save_screen_choice_down,
                                         &s45::fn::save_screen_choice_left,  &s45::fn::save_screen_choice_right,
                                         &s45::fn::save_screen_null_handler_2};
     for (uint32_t code = 0; code < std::size(handlers); code++) {
-        rom.put_u32(in_section_image(s45::section, s45::ram::save_screen_handlers.addr + 4 * code),
+        rom.put_u32(synthetic_release_a::in_section(s45::section, s45::ram::save_screen_handlers.addr + 4 * code),
                     handlers[code]->addr.vram);
     }
 }
@@ -117,12 +112,12 @@ inline void put_save_screen(support::RomBuilder& rom) {
 // restarts the front end, whose step fits the table's place (it returns to the first screen).
 constexpr uint32_t save_screen_exits = 0x801E5364;
 inline void put_save_screen_exits(support::RomBuilder& rom) {
-    rom.put_u32(in_section_image(front_end_kernel, save_screen_exits), us::frontend::fn::restart_front_end.addr.vram);
+    rom.put_u32(synthetic_release_a::in_section(front_end_kernel, save_screen_exits), us::frontend::fn::restart_front_end.addr.vram);
 }
 
 // The title screen's entry list (the front-end kernel's data).
 inline void put_title_screen(support::RomBuilder& rom) {
-    put_list_loading_nothing(rom, in_section_image(front_end_kernel, 0x801BE4F8));
+    put_list_loading_nothing(rom, synthetic_release_a::in_section(front_end_kernel, 0x801BE4F8));
 }
 
 inline void put_front_end_menus(support::RomBuilder& rom, uint32_t palette_blocks) {
