@@ -357,7 +357,7 @@ TEST_F(RendererThreadsTest, EndingWithWorkInFlightLeavesNoThreadBehind) {
             EXPECT_FALSE(anyRendererThread()) << "round " << round;
             if (round == 0) threadsAfterFirst = support::thread_names().size();
         }
-        return std::pair{threadsAfterFirst, support::thread_names().size()};
+        return std::pair{threadsAfterFirst, support::thread_count_settled(threadsAfterFirst)};
     });
     if (run.wait_for(std::chrono::minutes(3)) != std::future_status::ready) {
         // A hung end cannot be joined: leave at once rather than block the test program forever.

@@ -1,10 +1,16 @@
 #pragma once
 // The names of this process's threads as the kernel keeps them (15 characters at most), for tests
 // that check a session or a renderer left none of its threads behind.
+//
+// A joined thread leaves the kernel's list of tasks a moment after the join returns: the join
+// wakes when the kernel clears the thread's id, before the task is reaped. Checks that a thread
+// is gone therefore look again for a bounded time before they report it still there.
 #include <dirent.h>
 
+#include <chrono>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace support {
@@ -23,12 +29,34 @@ inline std::vector<std::string> thread_names() {
     return names;
 }
 
-// Whether any thread's name begins with one of the prefixes.
+inline constexpr std::chrono::seconds thread_exit_grace{5};
+
+// Whether a thread whose name begins with one of the prefixes is still there once ended threads
+// had the grace period to leave.
 inline bool any_thread_named(std::initializer_list<const char*> prefixes) {
-    for (const std::string& name : thread_names())
-        for (const char* prefix : prefixes)
-            if (name.rfind(prefix, 0) == 0) return true;
+    const auto named = [&] {
+        for (const std::string& name : thread_names())
+            for (const char* prefix : prefixes)
+                if (name.rfind(prefix, 0) == 0) return true;
+        return false;
+    };
+    const auto deadline = std::chrono::steady_clock::now() + thread_exit_grace;
+    while (named()) {
+        if (std::chrono::steady_clock::now() >= deadline) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
     return false;
+}
+
+// The number of this process's threads once it is at most `at_most`, or after the grace period.
+inline size_t thread_count_settled(size_t at_most) {
+    const auto deadline = std::chrono::steady_clock::now() + thread_exit_grace;
+    size_t count = thread_names().size();
+    while (count > at_most && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        count = thread_names().size();
+    }
+    return count;
 }
 
 } // namespace support

@@ -11,6 +11,7 @@
 #include "solstice/run_state.hpp"
 #include "solstice/session.hpp"
 #include "solstice/video.hpp"
+#include "support/thread_names.hpp"
 
 namespace ostest {
 namespace {
@@ -226,13 +227,13 @@ TEST(GfxThread, WithoutRendererFactoryNothingStartsAndTheProgramEnds) {
     size_t threads_after = 0;
     std::string fatal_message;
     std::thread([&] {
-        threads_before = thread_count();
+        threads_before = support::thread_names().size();
         try {
             solstice::os_start(rdram(), nullptr);
         } catch (const FatalError& e) {
             fatal_message = e.what();
         }
-        threads_after = thread_count();
+        threads_after = support::thread_count_settled(threads_before);
     }).join();
     EXPECT_NE(fatal_message.find("create_render_context"), std::string::npos) << fatal_message;
     EXPECT_EQ(g_error_boxes,

@@ -1,6 +1,5 @@
 #include "os_fixture.hpp"
 
-#include <dirent.h>
 
 #include <algorithm>
 
@@ -15,19 +14,6 @@
 #include "support/game_thread.hpp"
 
 namespace ostest {
-
-size_t thread_count() {
-    size_t n = 0;
-    if (DIR* d = opendir("/proc/self/task")) {
-        while (dirent* e = readdir(d)) {
-            n += e->d_name[0] != '.';
-        }
-        closedir(d);
-    }
-    return n;
-}
-
-
 
 namespace {
 

@@ -33,7 +33,6 @@ namespace ostest {
 inline uint8_t* rdram() { return support::shared_rdram(); }
 
 // Number of threads of this process right now.
-size_t thread_count();
 
 using support::eventually;
 

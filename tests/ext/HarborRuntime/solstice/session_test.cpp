@@ -7,6 +7,7 @@
 #include "game_ops.hpp"
 #include "os_fixture.hpp"
 #include "support/game_thread.hpp"
+#include "support/thread_names.hpp"
 #include "librecomp/functions.hpp"
 #include "solstice/clock.hpp"
 #include "solstice/graphics.hpp"
@@ -52,11 +53,11 @@ TEST(Session, TwoSessionsOneAfterAnotherLeaveNoThreadBehind) {
     std::thread([] {}).join();
     // A thread another test of this program joined may still be on its way out when this one
     // starts: the count may fall below what it was, but a session must not raise it.
-    const size_t before = thread_count();
+    const size_t before = support::thread_names().size();
     run_session(1);
-    EXPECT_LE(thread_count(), before);
+    EXPECT_LE(support::thread_count_settled(before), before);
     run_session(2);
-    EXPECT_LE(thread_count(), before);
+    EXPECT_LE(support::thread_count_settled(before), before);
 }
 
 // In a child process: plays the scenario, ends the session and exits 0. A session end that
