@@ -71,7 +71,15 @@ bool recompile_function_impl(Generator& generator, const Context& context, uint6
 
     uint32_t current = function.vram;
     int link_branch_index = 0, likely_branch_index = 0;
+    // The scan starts at the function's first relocation (the last one when none is as far on),
+    // where a scan from the section's first would stop; starting there keeps a section of many
+    // functions from being walked once for each.
     uint64_t reloc_index = 0;
+    if (!relocs.empty()) {
+        auto first = std::lower_bound(relocs.begin(), relocs.end(), function.vram,
+                                      [](const Reloc& r, uint32_t vram) { return r.address < vram; });
+        reloc_index = std::min<uint64_t>(uint64_t(first - relocs.begin()), relocs.size() - 1);
+    }
     bool needs_link_branch = false, is_branch_likely = false;
     auto next_label = branch_labels.begin();
     for (uint64_t i = 0; i < instructions.size(); ++i) {

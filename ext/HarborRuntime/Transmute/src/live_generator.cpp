@@ -166,22 +166,22 @@ struct LiveGenerator::State {
         case K::Rt: {
             uint32_t n = int_reg(k, f);
             if (n == 0)
-                c.mov(Mov::U32, R(reg), j::imm(0));
+                c.load_constant(reg, 0);
             else
-                c.mov(Mov::Word, R(reg), gpr_mem(n));
+                c.load_word(reg, kCtx, context_gpr_offset(n & 31));
             return;
         }
         case K::ImmUnsigned16:
-            c.mov(Mov::Word, R(reg), j::imm(uint16_t(f.imm16)));
+            c.load_constant(reg, uint16_t(f.imm16));
             return;
         case K::ImmSigned16:
-            c.mov(Mov::Word, R(reg), j::imm(int64_t(f.imm16)));
+            c.load_constant(reg, int64_t(f.imm16));
             return;
         case K::ShiftAmount:
-            c.mov(Mov::Word, R(reg), j::imm(f.sa));
+            c.load_constant(reg, f.sa);
             return;
         case K::ShiftAmountPlus32:
-            c.mov(Mov::Word, R(reg), j::imm(f.sa + 32));
+            c.load_constant(reg, f.sa + 32);
             return;
         case K::Cop1Condition:
             c.mov(Mov::Word, R(reg), R(kCond));
@@ -193,7 +193,7 @@ struct LiveGenerator::State {
             c.mov(Mov::Word, R(reg), R(kLo));
             return;
         case K::Zero:
-            c.mov(Mov::U32, R(reg), j::imm(0));
+            c.load_constant(reg, 0);
             return;
         default:
             break;
@@ -215,7 +215,7 @@ struct LiveGenerator::State {
         case K::Rt: {
             uint32_t n = int_reg(k, f);
             if (n != 0)
-                c.mov(Mov::Word, gpr_mem(n), R(reg));
+                c.store_word(kCtx, context_gpr_offset(n & 31), reg);
             return;
         }
         case K::Cop1Condition:
