@@ -16,6 +16,19 @@ bool fail(std::ostream& output, const char* format, const std::string& name) {
     return false;
 }
 
+bool relocs_in_order(Generator& generator, const std::vector<Reloc>& relocs, uint16_t section) {
+    std::vector<bool>& known = generator.ordered_reloc_sections;
+    if (section < known.size() && known[section])
+        return true;
+    if (!std::is_sorted(relocs.begin(), relocs.end(),
+                        [](const Reloc& a, const Reloc& b) { return a.address < b.address; }))
+        return false;
+    if (section >= known.size())
+        known.resize(size_t(section) + 1);
+    known[section] = true;
+    return true;
+}
+
 } // namespace
 
 bool recompile_function_impl(Generator& generator, const Context& context, uint64_t function_index,
@@ -39,8 +52,7 @@ bool recompile_function_impl(Generator& generator, const Context& context, uint6
     }
     const std::vector<Reloc>& relocs = context.sections[function.section_index].relocs;
     // The relocation scan below only moves forward; out of order it would pass relocations by.
-    if (!std::is_sorted(relocs.begin(), relocs.end(),
-                        [](const Reloc& a, const Reloc& b) { return a.address < b.address; })) {
+    if (!relocs_in_order(generator, relocs, function.section_index)) {
         return fail(output, "Relocations of the section of function {} are not in ascending address order\n",
                     function.name);
     }
