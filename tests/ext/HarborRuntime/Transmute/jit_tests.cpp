@@ -215,6 +215,20 @@ TEST(JitLayer, DirectEncodingsMatchTheAssembler) {
                       assembler_bytes([&](x::Assembler& a) { a.mov(x::ptr(hd, 4, 1), hs.r8()); }));
             EXPECT_EQ(layer_bytes([&](Compiler& c) { c.op2(Op2::Xor, R(d), R(d), R(s)); }),
                       assembler_bytes([&](x::Assembler& a) { a.xor_(hd, hs); }));
+            // A 32-bit operation in place needs no move first: it clears the upper half itself.
+            EXPECT_EQ(layer_bytes([&](Compiler& c) { c.op2(Op2::Sub32, R(d), R(d), R(s)); }),
+                      assembler_bytes([&](x::Assembler& a) { a.sub(hd.r32(), hs.r32()); }));
+            // Operands read from register slots where they are.
+            EXPECT_EQ(layer_bytes([&](Compiler& c) { c.op2(Op2::Add32, R(d), mem(s, 8), mem(s, 200)); }),
+                      assembler_bytes([&](x::Assembler& a) {
+                          a.mov(hd.r32(), x::ptr(hs, 8, 4));
+                          a.add(hd.r32(), x::ptr(hs, 200, 4));
+                      }));
+            EXPECT_EQ(layer_bytes([&](Compiler& c) { c.op2(Op2::Or, R(d), mem(s, -8), mem(s, 0)); }),
+                      assembler_bytes([&](x::Assembler& a) {
+                          a.mov(hd, x::ptr(hs, -8, 8));
+                          a.or_(hd, x::ptr(hs, 0, 8));
+                      }));
         }
     }
     // Immediates at the edges of the short forms, into the accumulator (which has its own
@@ -240,6 +254,15 @@ TEST(JitLayer, DirectEncodingsMatchTheAssembler) {
             EXPECT_EQ(layer_bytes([&](Compiler& c) { c.flag_sub(false, mem(d, 16), imm(v)); }),
                       assembler_bytes([&](x::Assembler& a) { a.cmp(x::ptr(hd, 16, 4), asmjit::Imm(v)); }))
                 << "cmp " << v;
+            EXPECT_EQ(layer_bytes([&](Compiler& c) { c.flag_sub(true, mem(d, 16), imm(v)); }),
+                      assembler_bytes([&](x::Assembler& a) { a.cmp(x::ptr(hd, 16, 8), asmjit::Imm(v)); }))
+                << "wide cmp " << v;
+            EXPECT_EQ(layer_bytes([&](Compiler& c) { c.op2(Op2::Xor32, R(d), mem(Reg::S1, 40), imm(v)); }),
+                      assembler_bytes([&](x::Assembler& a) {
+                          a.mov(hd.r32(), x::ptr(host(Reg::S1), 40, 4));
+                          a.xor_(hd.r32(), asmjit::Imm(v));
+                      }))
+                << "xor32 from a slot " << v;
         }
         for (int64_t count : {1, 2, 31}) {
             EXPECT_EQ(layer_bytes([&](Compiler& c) { c.op2(Op2::Ashr, R(d), R(d), imm(count)); }),

@@ -740,7 +740,10 @@ void Compiler::op2(Op2 op, const Operand& dst, const Operand& a_in, const Operan
         s.mem_form(size, 0x8D, t, Address{number(x_op.reg), 0, false, int32_t(y_op.imm)});
         return;
     }
-    s.load(t, wide ? Mov::Word : Mov::U32, x_op);
+    // A 32-bit arithmetic result clears the upper half by itself, so a first source already in
+    // place needs no move; a shift keeps it, as a count of zero writes nothing.
+    if (shift || !is(x_op, Operand::Kind::Reg) || number(x_op.reg) != t)
+        s.load(t, wide ? Mov::Word : Mov::U32, x_op);
     Source src;
     if (!s.source(y_op, size, src, t == kTmpNumber ? -1 : kTmpNumber)) {
         s.failed = true;
