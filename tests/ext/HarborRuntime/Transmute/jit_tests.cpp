@@ -290,6 +290,25 @@ TEST(JitLayer, DirectEncodingsMatchTheAssembler) {
               }));
 }
 
+// A compiler takes over the buffer an earlier one on its thread left behind: a long function
+// grows that buffer past its first size, and what a later, short one generates is its own code
+// alone.
+TEST(JitLayer, ACompilerAfterALongerOneGeneratesOnlyItsOwnCode) {
+    constexpr uint64_t kAdds = 40000; // four bytes each, well past the first 64 KiB
+    Built long_one = build([&](Compiler& c) {
+        c.mov(Mov::Word, R(Reg::R0), R(Reg::S0));
+        for (uint64_t i = 0; i < kAdds; i++)
+            c.op2(Op2::Add, R(Reg::R0), R(Reg::R0), imm(1));
+    });
+    ASSERT_TRUE(long_one.fn);
+    EXPECT_EQ(long_one.fn(5, 0), 5 + kAdds);
+    EXPECT_EQ(layer_bytes([](Compiler& c) { c.op2(Op2::Xor, R(Reg::R0), R(Reg::R0), R(Reg::S0)); }),
+              assembler_bytes([](x::Assembler& a) { a.xor_(x::rax, x::rbx); }));
+    Built short_one = build([](Compiler& c) { c.op2(Op2::Sub, R(Reg::R0), R(Reg::S0), R(Reg::S1)); });
+    ASSERT_TRUE(short_one.fn);
+    EXPECT_EQ(short_one.fn(10, 3), 7u);
+}
+
 TEST(JitLayer, AnUnboundJumpOrBadOperandFailsGeneration) {
     Compiler unbound;
     unbound.enter({}, 0, 1);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include <asmjit/x86.h>
 
@@ -251,11 +252,38 @@ void set_call_target(RewritableCall call, void* target) {
     __atomic_store_n(call.slot, reinterpret_cast<uint64_t>(target), __ATOMIC_RELEASE);
 }
 
+namespace {
+
+// The largest code buffer a compiler on this thread left behind, for the next one: a mod's load
+// writes hundreds of kilobytes, and a fresh buffer grows by copies and faults in every page anew.
+struct SpareBuffer {
+    std::unique_ptr<uint8_t[]> bytes;
+    size_t capacity = 0;
+};
+thread_local SpareBuffer spare_buffer;
+
+} // namespace
+
 struct Compiler::Impl {
     Impl() : handler(failed) {
         code.init(asmjit::Environment::host());
         code.setErrorHandler(&handler);
         code.attach(&a);
+        if (spare_buffer.capacity != 0) {
+            bytes = std::move(spare_buffer.bytes);
+            capacity = std::exchange(spare_buffer.capacity, 0);
+        } else {
+            bytes = std::make_unique_for_overwrite<uint8_t[]>(kInitialCapacity);
+            capacity = kInitialCapacity;
+        }
+        cursor = bytes.get();
+        limit = bytes.get() + capacity - kLongestInstruction;
+    }
+    ~Impl() {
+        if (capacity > spare_buffer.capacity) {
+            spare_buffer.bytes = std::move(bytes);
+            spare_buffer.capacity = capacity;
+        }
     }
 
     bool failed = false;
@@ -265,10 +293,10 @@ struct Compiler::Impl {
     // The code so far. The assembler writes an instruction into its own buffer, and its bytes
     // move here before the next is encoded directly (none of them refers to a label or an address
     // of its own, so they stand anywhere unchanged).
-    std::unique_ptr<uint8_t[]> bytes = std::make_unique_for_overwrite<uint8_t[]>(kInitialCapacity);
-    size_t capacity = kInitialCapacity;
-    uint8_t* cursor = bytes.get();                                // where the next byte goes
-    uint8_t* limit = bytes.get() + capacity - kLongestInstruction; // the last room for an instruction
+    std::unique_ptr<uint8_t[]> bytes;
+    size_t capacity = 0;
+    uint8_t* cursor = nullptr; // where the next byte goes
+    uint8_t* limit = nullptr;  // the last room for an instruction
     bool assembled = false;                                       // the assembler holds bytes
     std::unique_ptr<Code::SlotArena> slots = std::make_unique<Code::SlotArena>();
     // Every emitted placeholder in code order, and the label offset each is bound to.
@@ -1012,7 +1040,8 @@ std::unique_ptr<Code> Compiler::generate() {
     size_t size = (code_size + page - 1) / page * page;
     if (size == 0)
         size = page;
-    void* base = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    // Every page is written at once: mapped in one go rather than a fault each.
+    void* base = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
     if (base == MAP_FAILED)
         return nullptr;
     std::memcpy(base, s.bytes.get(), code_size);
