@@ -16,6 +16,19 @@ bool fail(std::ostream& output, const char* format, const std::string& name) {
     return false;
 }
 
+bool relocs_in_order(Generator& generator, const std::vector<Reloc>& relocs, uint16_t section) {
+    std::vector<bool>& known = generator.ordered_reloc_sections;
+    if (section < known.size() && known[section])
+        return true;
+    if (!std::is_sorted(relocs.begin(), relocs.end(),
+                        [](const Reloc& a, const Reloc& b) { return a.address < b.address; }))
+        return false;
+    if (section >= known.size())
+        known.resize(size_t(section) + 1);
+    known[section] = true;
+    return true;
+}
+
 } // namespace
 
 bool recompile_function_impl(Generator& generator, const Context& context, uint64_t function_index,
@@ -39,8 +52,7 @@ bool recompile_function_impl(Generator& generator, const Context& context, uint6
     }
     const std::vector<Reloc>& relocs = context.sections[function.section_index].relocs;
     // The relocation scan below only moves forward; out of order it would pass relocations by.
-    if (!std::is_sorted(relocs.begin(), relocs.end(),
-                        [](const Reloc& a, const Reloc& b) { return a.address < b.address; })) {
+    if (!relocs_in_order(generator, relocs, function.section_index)) {
         return fail(output, "Relocations of the section of function {} are not in ascending address order\n",
                     function.name);
     }
@@ -71,7 +83,15 @@ bool recompile_function_impl(Generator& generator, const Context& context, uint6
 
     uint32_t current = function.vram;
     int link_branch_index = 0, likely_branch_index = 0;
+    // The scan starts at the function's first relocation (the last one when none is as far on),
+    // where a scan from the section's first would stop; starting there keeps a section of many
+    // functions from being walked once for each.
     uint64_t reloc_index = 0;
+    if (!relocs.empty()) {
+        auto first = std::lower_bound(relocs.begin(), relocs.end(), function.vram,
+                                      [](const Reloc& r, uint32_t vram) { return r.address < vram; });
+        reloc_index = std::min<uint64_t>(uint64_t(first - relocs.begin()), relocs.size() - 1);
+    }
     bool needs_link_branch = false, is_branch_likely = false;
     auto next_label = branch_labels.begin();
     for (uint64_t i = 0; i < instructions.size(); ++i) {

@@ -227,20 +227,20 @@ bool process_tables(InstructionState& s, InstrId id, bool& is_branch_likely, boo
     const InstructionFields& f = s.fields;
     bool found = false;
     ok = true;
-    if (auto it = binary_operations.find(id); it != binary_operations.end()) {
-        const BinaryOperation& op = it->second;
+    if (const BinaryOperation* row = find_binary_operation(id)) {
+        const BinaryOperation& op = *row;
         found = true;
         float_checks(s, op.check_fr, op.check_nan, op.output, {op.operands.operands[0], op.operands.operands[1]});
         g.gen_binary_op(op, f);
     }
-    if (auto it = unary_operations.find(id); it != unary_operations.end()) {
-        const UnaryOperation& op = it->second;
+    if (const UnaryOperation* row = find_unary_operation(id)) {
+        const UnaryOperation& op = *row;
         found = true;
         float_checks(s, op.check_fr, op.check_nan, op.output, {op.input});
         g.gen_unary_op(op, f);
     }
-    if (auto it = branch_operations.find(id); it != branch_operations.end()) {
-        const BranchOperation& op = it->second;
+    if (const BranchOperation* row = find_branch_operation(id)) {
+        const BranchOperation& op = *row;
         found = true;
         s.print_indent();
         g.gen_branch_open(op, f);
@@ -253,8 +253,8 @@ bool process_tables(InstructionState& s, InstrId id, bool& is_branch_likely, boo
         g.gen_branch_close();
         is_branch_likely = op.likely;
     }
-    if (auto it = store_operations.find(id); it != store_operations.end()) {
-        const StoreOperation& op = it->second;
+    if (const StoreOperation* row = find_store_operation(id)) {
+        const StoreOperation& op = *row;
         found = true;
         s.print_indent();
         if (op.kind == StoreKind::StoreFloat64)

@@ -158,31 +158,50 @@ struct LiveGenerator::State {
         c.call_indirect(j::imm(static_cast<int64_t>(reinterpret_cast<uint64_t>(function))));
     }
 
-    void load_int(Reg reg, OperandKind k, const InstructionFields& f) {
+    // An integer register or an immediate as an operation can read it where it is: the
+    // register's slot (register zero and the immediates as constants). Empty for other kinds.
+    static std::optional<j::Operand> direct_int(OperandKind k, const InstructionFields& f) {
         using K = OperandKind;
         switch (k) {
         case K::Rd:
         case K::Rs:
         case K::Rt: {
             uint32_t n = int_reg(k, f);
-            if (n == 0)
-                c.mov(Mov::U32, R(reg), j::imm(0));
-            else
-                c.mov(Mov::Word, R(reg), gpr_mem(n));
-            return;
+            return n == 0 ? j::imm(0) : gpr_mem(n);
         }
         case K::ImmUnsigned16:
-            c.mov(Mov::Word, R(reg), j::imm(uint16_t(f.imm16)));
-            return;
+            return j::imm(uint16_t(f.imm16));
         case K::ImmSigned16:
-            c.mov(Mov::Word, R(reg), j::imm(int64_t(f.imm16)));
-            return;
+            return j::imm(int64_t(f.imm16));
         case K::ShiftAmount:
-            c.mov(Mov::Word, R(reg), j::imm(f.sa));
-            return;
+            return j::imm(f.sa);
         case K::ShiftAmountPlus32:
-            c.mov(Mov::Word, R(reg), j::imm(f.sa + 32));
+            return j::imm(f.sa + 32);
+        case K::Zero:
+            return j::imm(0);
+        default:
+            return std::nullopt;
+        }
+    }
+
+    // The operand of kind `k`: read in place when it can be, else loaded into `reg`.
+    j::Operand int_operand(Reg reg, OperandKind k, const InstructionFields& f) {
+        if (std::optional<j::Operand> direct = direct_int(k, f))
+            return *direct;
+        load_int(reg, k, f);
+        return R(reg);
+    }
+
+    void load_int(Reg reg, OperandKind k, const InstructionFields& f) {
+        using K = OperandKind;
+        if (std::optional<j::Operand> direct = direct_int(k, f)) {
+            if (direct->kind == j::Operand::Kind::Mem)
+                c.load_word(reg, kCtx, direct->disp);
+            else
+                c.load_constant(reg, direct->imm);
             return;
+        }
+        switch (k) {
         case K::Cop1Condition:
             c.mov(Mov::Word, R(reg), R(kCond));
             return;
@@ -191,9 +210,6 @@ struct LiveGenerator::State {
             return;
         case K::Lo:
             c.mov(Mov::Word, R(reg), R(kLo));
-            return;
-        case K::Zero:
-            c.mov(Mov::U32, R(reg), j::imm(0));
             return;
         default:
             break;
@@ -215,7 +231,7 @@ struct LiveGenerator::State {
         case K::Rt: {
             uint32_t n = int_reg(k, f);
             if (n != 0)
-                c.mov(Mov::Word, gpr_mem(n), R(reg));
+                c.store_word(kCtx, context_gpr_offset(n & 31), reg);
             return;
         }
         case K::Cop1Condition:
@@ -398,19 +414,23 @@ void LiveGenerator::gen_binary_op(const BinaryOperation& op, const InstructionFi
         return;
     }
 
-    s.load_int(T0, k1, f);
+    // The operands are read where they are; a shift count from a register is masked in T1 first.
+    const j::Operand a = s.int_operand(T0, k1, f);
+    j::Operand b = R(T1);
     if (f.reloc_type != 0) {
         if (!s.load_relocation_low(T1, f))
             return s.fail();
-    } else {
+    } else if (t2 == UnaryKind::Mask5 || t2 == UnaryKind::Mask6 || op.kind == B::ShiftRightArith32) {
         s.load_int(T1, k2, f);
+    } else {
+        b = s.int_operand(T1, k2, f);
     }
     if (t2 == UnaryKind::Mask5)
         c.op2(Op2::And32, R(T1), R(T1), j::imm(31));
     if (t2 == UnaryKind::Mask6)
         c.op2(Op2::And32, R(T1), R(T1), j::imm(63));
     bool is_signed = t1 == UnaryKind::ToS64;
-    auto op2 = [&](Op2 o) { c.op2(o, R(T0), R(T0), R(T1)); };
+    auto op2 = [&](Op2 o) { c.op2(o, R(T0), a, b); };
     auto sign_extend = [&] { c.mov(Mov::S32, R(T0), R(T0)); };
     auto load_address = [&] {
         op2(Op2::Add32);
@@ -474,7 +494,7 @@ void LiveGenerator::gen_binary_op(const BinaryOperation& op, const InstructionFi
     case B::LessEqual:
     case B::Greater:
     case B::GreaterEqual: {
-        c.flag_sub(true, R(T0), R(T1));
+        c.flag_sub(true, a, b);
         Cond cond;
         switch (op.kind) {
         case B::Equal:

@@ -1,5 +1,6 @@
 #include "Transmute/operations.hpp"
 
+#include <array>
 #include <utility>
 
 namespace Transmute {
@@ -225,5 +226,33 @@ const std::unordered_map<InstrId, UnaryOperation> unary_operations = make_table(
 const std::unordered_map<InstrId, BinaryOperation> binary_operations = make_table(kBinary);
 const std::unordered_map<InstrId, BranchOperation> branch_operations = make_table(kBranch);
 const std::unordered_map<InstrId, StoreOperation> store_operations = make_table(kStore);
+
+namespace {
+
+// A table's rows indexed by identifier.
+template <typename Record>
+struct RowIndex {
+    explicit RowIndex(const std::unordered_map<InstrId, Record>& table) {
+        for (const auto& [id, row] : table)
+            rows[static_cast<size_t>(id)] = &row;
+    }
+    const Record* find(InstrId id) const {
+        return static_cast<size_t>(id) < rows.size() ? rows[static_cast<size_t>(id)] : nullptr;
+    }
+    std::array<const Record*, static_cast<size_t>(InstrId::Count)> rows{};
+};
+
+// After the tables, in the same translation unit, so built from them.
+const RowIndex<UnaryOperation> unary_rows(unary_operations);
+const RowIndex<BinaryOperation> binary_rows(binary_operations);
+const RowIndex<BranchOperation> branch_rows(branch_operations);
+const RowIndex<StoreOperation> store_rows(store_operations);
+
+} // namespace
+
+const UnaryOperation* find_unary_operation(InstrId id) { return unary_rows.find(id); }
+const BinaryOperation* find_binary_operation(InstrId id) { return binary_rows.find(id); }
+const BranchOperation* find_branch_operation(InstrId id) { return branch_rows.find(id); }
+const StoreOperation* find_store_operation(InstrId id) { return store_rows.find(id); }
 
 } // namespace Transmute

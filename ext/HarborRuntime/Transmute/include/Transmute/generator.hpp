@@ -74,6 +74,10 @@ public:
     // only a text needs (each instruction's disassembly as a comment, indentation, blank lines).
     bool writes_text = true;
 
+    // The sections an earlier function found with their relocations in ascending address order.
+    // A generator translates the functions of one context, so each section is checked once.
+    std::vector<bool> ordered_reloc_sections;
+
 protected:
     // Generators are owned by their concrete type; nothing deletes one through this interface.
     ~Generator() = default;

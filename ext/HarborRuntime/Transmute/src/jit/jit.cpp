@@ -3,8 +3,9 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
-#include <unordered_map>
+#include <utility>
 
 #include <asmjit/x86.h>
 
@@ -18,12 +19,14 @@ using asmjit::Imm;
 const x::Gp kTmp = x::r11;
 const x::Xmm kFTmp = x::xmm15;
 
-x::Gp gp(Reg r) {
-    static const x::Gp kRegs[] = {x::rax, x::rcx, x::rdx, x::r8,  x::r9,  x::r10, x::rdi,
-                                  x::rsi, x::rbx, x::rbp, x::r12, x::r13, x::r14, x::r15};
-    return kRegs[static_cast<size_t>(r)];
-}
-const x::Gp kArgs[] = {x::rdi, x::rsi, x::rdx, x::rcx, x::r8, x::r9};
+// Hardware numbers of the layer's registers (rax 0, rcx 1, ..., r15 15).
+constexpr uint8_t kRegNumbers[] = {0, 1, 2, 8, 9, 10, 7, 6, 3, 5, 12, 13, 14, 15};
+constexpr uint8_t kTmpNumber = 11;
+constexpr uint8_t kArgNumbers[] = {7, 6, 2, 1, 8, 9};
+constexpr uint8_t kRaxNumber = 0, kRspNumber = 4;
+
+uint8_t number(Reg r) { return kRegNumbers[static_cast<size_t>(r)]; }
+x::Gp gp(Reg r) { return x::gpq(number(r)); }
 constexpr int kMaxSaveds = 6;
 
 x::Xmm xmm(FReg r) { return r == FReg::FR0 ? x::xmm0 : x::xmm1; }
@@ -123,6 +126,105 @@ private:
     bool& failed_;
 };
 
+// The frequent integer forms are encoded here directly, since the assembler's general path costs
+// more than the rest of a translation; floats, multiplies, divides and flag reads go through the
+// assembler. Both write the same encodings.
+
+// A memory operand by hardware register numbers.
+struct Address {
+    uint8_t base = 0;
+    uint8_t index = 0;
+    bool has_index = false;
+    int32_t disp = 0;
+};
+Address address(const Operand& o) { return Address{number(o.reg), number(o.index), o.has_index, o.disp}; }
+
+bool fits_i8(int64_t v) { return v >= INT8_MIN && v <= INT8_MAX; }
+
+// A cursor writing one instruction into the code buffer, which has room for the longest.
+struct Insn {
+    uint8_t* p;
+
+    void put(uint8_t b) { *p++ = b; }
+    void put16(uint16_t v) {
+        std::memcpy(p, &v, 2);
+        p += 2;
+    }
+    void put32(uint32_t v) {
+        std::memcpy(p, &v, 4);
+        p += 4;
+    }
+    void put64(uint64_t v) {
+        std::memcpy(p, &v, 8);
+        p += 8;
+    }
+    // An immediate of the operand size, at most 32 bits.
+    void put_imm(uint32_t operand_size, int64_t v) {
+        if (operand_size == 1)
+            put(uint8_t(v));
+        else if (operand_size == 2)
+            put16(uint16_t(v));
+        else
+            put32(uint32_t(v));
+    }
+
+    // The operand-size prefix and REX: `reg` in ModRM.reg, `index` in SIB.index, `rm` in
+    // ModRM.rm (or SIB.base); `byte_reg` when a byte register among spl, bpl, sil and dil needs
+    // a REX to be named at all.
+    void prefixes(uint32_t operand_size, uint8_t reg, uint8_t index, uint8_t rm, bool byte_reg) {
+        if (operand_size == 2)
+            put(0x66);
+        uint8_t rex = uint8_t((operand_size == 8 ? 8 : 0) | (reg >> 3) << 2 | (index >> 3) << 1 | (rm >> 3));
+        if (rex != 0 || byte_reg)
+            put(uint8_t(0x40 | rex));
+    }
+    // A one-byte opcode, or a two-byte one written 0x0Fxx.
+    void opcode(uint16_t op) {
+        if (op > 0xFF)
+            put(uint8_t(op >> 8));
+        put(uint8_t(op));
+    }
+
+    void reg_form(uint32_t operand_size, uint16_t op, uint8_t reg, uint8_t rm, bool byte_reg = false) {
+        prefixes(operand_size, reg, 0, rm, byte_reg);
+        opcode(op);
+        put(uint8_t(0xC0 | (reg & 7) << 3 | (rm & 7)));
+    }
+
+    void mem_form(uint32_t operand_size, uint16_t op, uint8_t reg, Address m, bool byte_reg = false) {
+        prefixes(operand_size, reg, m.has_index ? m.index : 0, m.base, byte_reg);
+        opcode(op);
+        uint8_t base = m.base & 7;
+        uint8_t mod = m.disp == 0 && base != 5 ? 0 : fits_i8(m.disp) ? 1 : 2;
+        if (m.has_index || base == 4) {
+            put(uint8_t(mod << 6 | (reg & 7) << 3 | 4));
+            put(uint8_t(((m.has_index ? m.index : 4) & 7) << 3 | base));
+        } else {
+            put(uint8_t(mod << 6 | (reg & 7) << 3 | base));
+        }
+        if (mod == 1)
+            put(uint8_t(m.disp));
+        else if (mod == 2)
+            put32(uint32_t(m.disp));
+    }
+};
+
+// A byte register that only exists with a REX prefix.
+bool needs_rex_for_byte(uint8_t r) { return r >= 4 && r <= 7; }
+
+// Group-1 arithmetic by its ModRM extension.
+enum class Alu : uint8_t { Add = 0, Or = 1, And = 4, Sub = 5, Xor = 6, Cmp = 7 };
+// Group-2 shifts by their ModRM extension.
+enum class Shift : uint8_t { Rol = 0, Shl = 4, Shr = 5, Sar = 7 };
+
+// A second source operand: a register, memory or an immediate.
+struct Source {
+    enum class Kind : uint8_t { Reg, Mem, Imm } kind = Kind::Reg;
+    uint8_t reg = 0;
+    Address mem;
+    int64_t imm = 0;
+};
+
 } // namespace
 
 struct Code::SlotArena {
@@ -150,87 +252,281 @@ void set_call_target(RewritableCall call, void* target) {
     __atomic_store_n(call.slot, reinterpret_cast<uint64_t>(target), __ATOMIC_RELEASE);
 }
 
+namespace {
+
+// The largest code buffer a compiler on this thread left behind, for the next one: a mod's load
+// writes hundreds of kilobytes, and a fresh buffer grows by copies and faults in every page anew.
+struct SpareBuffer {
+    std::unique_ptr<uint8_t[]> bytes;
+    size_t capacity = 0;
+};
+thread_local SpareBuffer spare_buffer;
+
+} // namespace
+
 struct Compiler::Impl {
     Impl() : handler(failed) {
         code.init(asmjit::Environment::host());
         code.setErrorHandler(&handler);
         code.attach(&a);
+        if (spare_buffer.capacity != 0) {
+            bytes = std::move(spare_buffer.bytes);
+            capacity = std::exchange(spare_buffer.capacity, 0);
+        } else {
+            bytes = std::make_unique_for_overwrite<uint8_t[]>(kInitialCapacity);
+            capacity = kInitialCapacity;
+        }
+        cursor = bytes.get();
+        limit = bytes.get() + capacity - kLongestInstruction;
+    }
+    ~Impl() {
+        if (capacity > spare_buffer.capacity) {
+            spare_buffer.bytes = std::move(bytes);
+            spare_buffer.capacity = capacity;
+        }
     }
 
     bool failed = false;
     FailureHandler handler;
     asmjit::CodeHolder code;
     x::Assembler a;
+    // The code so far. The assembler writes an instruction into its own buffer, and its bytes
+    // move here before the next is encoded directly (none of them refers to a label or an address
+    // of its own, so they stand anywhere unchanged).
+    std::unique_ptr<uint8_t[]> bytes;
+    size_t capacity = 0;
+    uint8_t* cursor = nullptr; // where the next byte goes
+    uint8_t* limit = nullptr;  // the last room for an instruction
+    bool assembled = false;                                       // the assembler holds bytes
     std::unique_ptr<Code::SlotArena> slots = std::make_unique<Code::SlotArena>();
-    std::vector<size_t> patches;                      // every emitted placeholder
-    std::unordered_map<size_t, size_t> patch_targets; // placeholder -> label offset
+    // Every emitted placeholder in code order, and the label offset each is bound to.
+    static constexpr size_t kUnbound = SIZE_MAX;
+    std::vector<size_t> patches;
+    std::vector<size_t> patch_targets;
     int saveds = 0;
     bool padded = false;
 
+    static constexpr size_t kInitialCapacity = 64 * 1024;
+    static constexpr size_t kLongestInstruction = 16;
+
+    size_t used() const { return size_t(cursor - bytes.get()); }
+
+    // Room for `more` bytes and then one more instruction.
+    [[gnu::noinline]] void reserve(size_t more) {
+        size_t n = used();
+        if (capacity - n >= more + kLongestInstruction)
+            return;
+        size_t grown = std::max(capacity * 2, n + more + kLongestInstruction);
+        std::unique_ptr<uint8_t[]> larger = std::make_unique_for_overwrite<uint8_t[]>(grown);
+        std::memcpy(larger.get(), bytes.get(), n);
+        bytes = std::move(larger);
+        capacity = grown;
+        cursor = bytes.get() + n;
+        limit = bytes.get() + capacity - kLongestInstruction;
+    }
+    // Moves what the assembler wrote behind the code so far.
+    [[gnu::noinline]] void drain() {
+        size_t n = a.offset();
+        reserve(n);
+        std::memcpy(cursor, a.bufferData(), n);
+        cursor += n;
+        a.setOffset(0);
+        assembled = false;
+    }
+    size_t offset() {
+        if (assembled)
+            drain();
+        return used();
+    }
+    // The assembler, for the forms not encoded here.
+    x::Assembler& as() {
+        assembled = true;
+        return a;
+    }
+
+    Insn begin() {
+        if (assembled)
+            drain();
+        if (cursor > limit)
+            reserve(0);
+        return Insn{cursor};
+    }
+    void emit(const Insn& i) { cursor = i.p; }
+    void emit_byte(uint8_t b) {
+        Insn i = begin();
+        i.put(b);
+        emit(i);
+    }
+
+    void reg_form(uint32_t size, uint16_t op, uint8_t reg, uint8_t rm, bool byte_reg = false) {
+        Insn i = begin();
+        i.reg_form(size, op, reg, rm, byte_reg);
+        emit(i);
+    }
+    void mem_form(uint32_t size, uint16_t op, uint8_t reg, Address m, bool byte_reg = false) {
+        Insn i = begin();
+        i.mem_form(size, op, reg, m, byte_reg);
+        emit(i);
+    }
+
+    void mov_rr(uint32_t size, uint8_t dst, uint8_t src) { reg_form(size, 0x89, src, dst); }
+    void mov_rm(uint32_t size, uint8_t dst, Address m) { mem_form(size, 0x8B, dst, m); }
+    void mov_mr(uint32_t size, Address m, uint8_t src) {
+        mem_form(size, size == 1 ? 0x88 : 0x89, src, m, size == 1 && needs_rex_for_byte(src));
+    }
+    // The shortest form: a sign-extended 32-bit immediate, else all 64 bits.
+    void mov_ri(uint8_t dst, int64_t v) {
+        Insn i = begin();
+        if (fits_i32(v)) {
+            i.reg_form(8, 0xC7, 0, dst);
+            i.put32(uint32_t(v));
+        } else {
+            i.prefixes(8, 0, 0, dst, false);
+            i.put(uint8_t(0xB8 | (dst & 7)));
+            i.put64(uint64_t(v));
+        }
+        emit(i);
+    }
+    void mov_mi(uint32_t size, Address m, int64_t v) {
+        Insn i = begin();
+        i.mem_form(size, size == 1 ? 0xC6 : 0xC7, 0, m);
+        i.put_imm(size, v);
+        emit(i);
+    }
+    // Widening moves from a register (`from` bytes) into a 32-bit (zero) or 64-bit (sign) one.
+    void movzx_rr(uint8_t dst, uint8_t src, uint32_t from) {
+        reg_form(4, from == 1 ? 0x0FB6 : 0x0FB7, dst, src, from == 1 && needs_rex_for_byte(src));
+    }
+    void movsx_rr(uint8_t dst, uint8_t src, uint32_t from) {
+        if (from == 4)
+            reg_form(8, 0x63, dst, src);
+        else
+            reg_form(8, from == 1 ? 0x0FBE : 0x0FBF, dst, src, from == 1 && needs_rex_for_byte(src));
+    }
+    void movzx_rm(uint8_t dst, Address m, uint32_t from) { mem_form(4, from == 1 ? 0x0FB6 : 0x0FB7, dst, m); }
+    void movsx_rm(uint8_t dst, Address m, uint32_t from) {
+        mem_form(8, from == 4 ? 0x63 : from == 1 ? 0x0FBE : 0x0FBF, dst, m);
+    }
+
+    void alu_rr(uint32_t size, Alu op, uint8_t dst, uint8_t src) {
+        reg_form(size, uint16_t(static_cast<uint8_t>(op) << 3 | 1), src, dst);
+    }
+    void alu_rm(uint32_t size, Alu op, uint8_t dst, Address m) {
+        mem_form(size, uint16_t(static_cast<uint8_t>(op) << 3 | 3), dst, m);
+    }
+    void alu_mr(uint32_t size, Alu op, Address m, uint8_t src) {
+        mem_form(size, uint16_t(static_cast<uint8_t>(op) << 3 | 1), src, m);
+    }
+    // An 8-bit immediate when it fits, the accumulator's short form, else a 32-bit one.
+    void alu_ri(uint32_t size, Alu op, uint8_t dst, int64_t v) {
+        Insn i = begin();
+        uint8_t ext = static_cast<uint8_t>(op);
+        if (fits_i8(v)) {
+            i.reg_form(size, 0x83, ext, dst);
+            i.put(uint8_t(v));
+        } else if (dst == kRaxNumber) {
+            i.prefixes(size, 0, 0, 0, false);
+            i.put(uint8_t(ext << 3 | 5));
+            i.put32(uint32_t(v));
+        } else {
+            i.reg_form(size, 0x81, ext, dst);
+            i.put32(uint32_t(v));
+        }
+        emit(i);
+    }
+    void alu_mi(uint32_t size, Alu op, Address m, int64_t v) {
+        Insn i = begin();
+        bool short_imm = fits_i8(v);
+        i.mem_form(size, short_imm ? 0x83 : 0x81, static_cast<uint8_t>(op), m);
+        short_imm ? i.put(uint8_t(v)) : i.put32(uint32_t(v));
+        emit(i);
+    }
+    void alu(uint32_t size, Alu op, uint8_t dst, const Source& src) {
+        switch (src.kind) {
+        case Source::Kind::Reg:
+            return alu_rr(size, op, dst, src.reg);
+        case Source::Kind::Mem:
+            return alu_rm(size, op, dst, src.mem);
+        default:
+            return alu_ri(size, op, dst, src.imm);
+        }
+    }
+
+    void shift_ri(uint32_t size, Shift op, uint8_t dst, int64_t count) {
+        Insn i = begin();
+        if (count == 1) {
+            i.reg_form(size, 0xD1, static_cast<uint8_t>(op), dst);
+        } else {
+            i.reg_form(size, 0xC1, static_cast<uint8_t>(op), dst);
+            i.put(uint8_t(count));
+        }
+        emit(i);
+    }
+    void shift_cl(uint32_t size, Shift op, uint8_t dst) { reg_form(size, 0xD3, static_cast<uint8_t>(op), dst); }
+
+    // push (0x50) or pop (0x58) of a register.
+    void stack_op(uint8_t op, uint8_t r) {
+        Insn i = begin();
+        if (r >= 8)
+            i.put(0x41);
+        i.put(uint8_t(op | (r & 7)));
+        emit(i);
+    }
+
     Jump placeholder(std::initializer_list<uint8_t> opcode) {
-        uint8_t bytes[6] = {};
-        size_t n = 0;
+        Insn i = begin();
         for (uint8_t b : opcode)
-            bytes[n++] = b;
-        a.embed(bytes, n + 4);
-        Jump jump{a.offset() - 4};
+            i.put(b);
+        i.put32(0);
+        emit(i);
+        Jump jump{offset() - 4};
         patches.push_back(jump.patch);
+        patch_targets.push_back(kUnbound);
         return jump;
     }
 
     // r := the value of `src` at `size` bytes, extended as `kind`.
-    void load(const x::Gp& r, Mov kind, const Operand& src) {
+    void load(uint8_t r, Mov kind, const Operand& src) {
         switch (src.kind) {
-        case Operand::Kind::Imm: {
-            int64_t v = extend(kind, src.imm);
-            a.mov(r, Imm(v));
+        case Operand::Kind::Imm:
+            mov_ri(r, extend(kind, src.imm));
             return;
-        }
         case Operand::Kind::Reg: {
-            x::Gp s = gp(src.reg);
+            uint8_t s = number(src.reg);
             switch (kind) {
             case Mov::Word:
-                if (s.id() != r.id())
-                    a.mov(r, s);
+                if (s != r)
+                    mov_rr(8, r, s);
                 return;
             case Mov::U32:
-                a.mov(r.r32(), s.r32());
+                mov_rr(4, r, s);
                 return;
             case Mov::S32:
-                a.movsxd(r, s.r32());
-                return;
-            case Mov::U16:
-                a.movzx(r.r32(), s.r16());
-                return;
             case Mov::S16:
-                a.movsx(r, s.r16());
-                return;
-            case Mov::U8:
-                a.movzx(r.r32(), s.r8());
+            case Mov::S8:
+                movsx_rr(r, s, mov_size(kind));
                 return;
             default:
-                a.movsx(r, s.r8());
+                movzx_rr(r, s, mov_size(kind));
                 return;
             }
         }
         case Operand::Kind::Mem: {
-            x::Mem m = memory(src, mov_size(kind));
+            Address m = address(src);
             switch (kind) {
             case Mov::Word:
-                a.mov(r, m);
+                mov_rm(8, r, m);
                 return;
             case Mov::U32:
-                a.mov(r.r32(), m);
+                mov_rm(4, r, m);
                 return;
             case Mov::S32:
-                a.movsxd(r, m);
-                return;
-            case Mov::U16:
-            case Mov::U8:
-                a.movzx(r.r32(), m);
+            case Mov::S16:
+            case Mov::S8:
+                movsx_rm(r, m, mov_size(kind));
                 return;
             default:
-                a.movsx(r, m);
+                movzx_rm(r, m, mov_size(kind));
                 return;
             }
         }
@@ -241,44 +537,43 @@ struct Compiler::Impl {
     }
 
     // The low `size` bytes of r into `dst` (a register gets them zero-extended to the word).
-    void store(const Operand& dst, const x::Gp& r, uint32_t size) {
+    void store(const Operand& dst, uint8_t r, uint32_t size) {
         if (is(dst, Operand::Kind::Mem)) {
-            a.mov(memory(dst, size), sized(r, size));
+            mov_mr(size, address(dst), r);
         } else if (is(dst, Operand::Kind::Reg)) {
-            x::Gp d = gp(dst.reg);
-            if (size == 8)
-                a.mov(d, r);
-            else if (size == 4)
-                a.mov(d.r32(), r.r32());
+            uint8_t d = number(dst.reg);
+            if (size >= 4)
+                mov_rr(size, d, r);
             else
-                a.movzx(d.r32(), sized(r, size));
+                movzx_rr(d, r, size);
         } else {
             failed = true;
         }
     }
 
-    // An operand as a second source: a register, memory or an immediate that fits 32 bits.
-    bool source(const Operand& o, uint32_t size, x::Gp& r, x::Mem& m, Imm& i, int& which, const x::Gp& spare) {
+    // An operand as a second source: a register, memory or an immediate that fits 32 bits; a
+    // wider immediate goes through `spare` when there is one (it is negative when not).
+    bool source(const Operand& o, uint32_t size, Source& out, int spare) {
         switch (o.kind) {
         case Operand::Kind::Reg:
-            r = sized(gp(o.reg), size);
-            which = 0;
+            out.kind = Source::Kind::Reg;
+            out.reg = number(o.reg);
             return true;
         case Operand::Kind::Mem:
-            m = memory(o, size);
-            which = 1;
+            out.kind = Source::Kind::Mem;
+            out.mem = address(o);
             return true;
         case Operand::Kind::Imm:
             if (size == 8 && !fits_i32(o.imm)) {
-                if (!spare.isValid())
+                if (spare < 0)
                     return false;
-                a.mov(spare, Imm(o.imm));
-                r = spare;
-                which = 0;
+                mov_ri(uint8_t(spare), o.imm);
+                out.kind = Source::Kind::Reg;
+                out.reg = uint8_t(spare);
                 return true;
             }
-            i = Imm(size == 8 ? o.imm : int64_t(int32_t(o.imm)));
-            which = 2;
+            out.kind = Source::Kind::Imm;
+            out.imm = size == 8 ? o.imm : int64_t(int32_t(o.imm));
             return true;
         default:
             return false;
@@ -288,9 +583,9 @@ struct Compiler::Impl {
     void float_load(const x::Xmm& r, FWidth w, const Operand& src) {
         if (is(src, Operand::Kind::FReg)) {
             if (xmm(src.freg).id() != r.id())
-                a.movaps(r, xmm(src.freg));
+                as().movaps(r, xmm(src.freg));
         } else if (is(src, Operand::Kind::Mem)) {
-            w == FWidth::F64 ? a.movsd(r, memory(src, 8)) : a.movss(r, memory(src, 4));
+            w == FWidth::F64 ? as().movsd(r, memory(src, 8)) : as().movss(r, memory(src, 4));
         } else {
             failed = true;
         }
@@ -299,26 +594,26 @@ struct Compiler::Impl {
     void float_store(const Operand& dst, FWidth w, const x::Xmm& r) {
         if (is(dst, Operand::Kind::FReg)) {
             if (xmm(dst.freg).id() != r.id())
-                a.movaps(xmm(dst.freg), r);
+                as().movaps(xmm(dst.freg), r);
         } else if (is(dst, Operand::Kind::Mem)) {
-            w == FWidth::F64 ? a.movsd(memory(dst, 8), r) : a.movss(memory(dst, 4), r);
+            w == FWidth::F64 ? as().movsd(memory(dst, 8), r) : as().movss(memory(dst, 4), r);
         } else {
             failed = true;
         }
     }
 
-    // A jump or call to a register, a memory word or a constant address.
-    void transfer(x::Inst::Id id, const Operand& target) {
+    // A jump (ModRM extension 4) or call (2) to a register, a memory word or a constant address.
+    void transfer(uint8_t ext, const Operand& target) {
         switch (target.kind) {
         case Operand::Kind::Reg:
-            a.emit(id, gp(target.reg));
+            reg_form(4, 0xFF, ext, number(target.reg));
             return;
         case Operand::Kind::Mem:
-            a.emit(id, memory(target, 8));
+            mem_form(4, 0xFF, ext, address(target));
             return;
         case Operand::Kind::Imm:
-            a.mov(kTmp, Imm(target.imm));
-            a.emit(id, kTmp);
+            mov_ri(kTmpNumber, target.imm);
+            reg_form(4, 0xFF, ext, kTmpNumber);
             return;
         default:
             failed = true;
@@ -328,11 +623,13 @@ struct Compiler::Impl {
 
     void epilogue() {
         if (padded)
-            a.add(x::rsp, 8);
+            alu_ri(8, Alu::Add, kRspNumber, 8);
         for (int i = saveds - 1; i >= 0; --i)
-            a.pop(gp(Reg(static_cast<uint8_t>(Reg::S0) + i)));
+            stack_op(0x58, number(Reg(static_cast<uint8_t>(Reg::S0) + i)));
     }
 };
+
+constexpr uint8_t kJmpExt = 4, kCallExt = 2;
 
 Compiler::Compiler() : impl_(std::make_unique<Impl>()) {}
 Compiler::~Compiler() = default;
@@ -346,26 +643,26 @@ void Compiler::enter(std::initializer_list<ArgType> args, int, int saveds) {
         return;
     }
     for (int i = 0; i < saveds; ++i)
-        s.a.push(gp(Reg(static_cast<uint8_t>(Reg::S0) + i)));
+        s.stack_op(0x50, number(Reg(static_cast<uint8_t>(Reg::S0) + i)));
     // The return address and the pushes must leave the stack 16-byte aligned at every call.
     s.saveds = saveds;
     s.padded = saveds % 2 == 0;
     if (s.padded)
-        s.a.sub(x::rsp, 8);
+        s.alu_ri(8, Alu::Sub, kRspNumber, 8);
     for (size_t i = 0; i < args.size(); ++i)
-        s.a.mov(gp(Reg(static_cast<uint8_t>(Reg::S0) + i)), kArgs[i]);
+        s.mov_rr(8, number(Reg(static_cast<uint8_t>(Reg::S0) + i)), kArgNumbers[i]);
 }
 
 void Compiler::ret() {
     impl_->epilogue();
-    impl_->a.ret();
+    impl_->emit_byte(0xC3);
 }
 
-Label Compiler::label() { return Label{impl_->a.offset()}; }
+Label Compiler::label() { return Label{impl_->offset()}; }
 
 Jump Compiler::jump() { return impl_->placeholder({0xE9}); }
 
-void Compiler::jump_indirect(const Operand& target) { impl_->transfer(x::Inst::kIdJmp, target); }
+void Compiler::jump_indirect(const Operand& target) { impl_->transfer(kJmpExt, target); }
 
 Jump Compiler::cmp_jump(Cond cond, const Operand& a, const Operand& b) {
     if (is_float_cond(cond))
@@ -374,58 +671,75 @@ Jump Compiler::cmp_jump(Cond cond, const Operand& a, const Operand& b) {
     return impl_->placeholder({0x0F, uint8_t(0x80 | static_cast<uint8_t>(int_cond(cond)))});
 }
 
-void Compiler::set_label(Jump jump, Label target) { impl_->patch_targets[jump.patch] = target.offset; }
+void Compiler::set_label(Jump jump, Label target) {
+    Impl& s = *impl_;
+    auto it = std::lower_bound(s.patches.begin(), s.patches.end(), jump.patch);
+    if (it == s.patches.end() || *it != jump.patch) {
+        s.failed = true; // not a jump of this compiler
+        return;
+    }
+    s.patch_targets[size_t(it - s.patches.begin())] = target.offset;
+}
 
 Jump Compiler::call() { return impl_->placeholder({0xE8}); }
 
 RewritableCall Compiler::call_rewritable(void* provisional) {
     Impl& s = *impl_;
     uint64_t* slot = s.slots->allocate(reinterpret_cast<uint64_t>(provisional));
-    s.a.mov(kTmp, Imm(reinterpret_cast<uint64_t>(slot)));
-    s.a.call(x::qword_ptr(kTmp));
+    s.mov_ri(kTmpNumber, static_cast<int64_t>(reinterpret_cast<uint64_t>(slot)));
+    s.mem_form(4, 0xFF, kCallExt, Address{kTmpNumber});
     return RewritableCall{slot};
 }
 
-void Compiler::call_indirect(const Operand& target) { impl_->transfer(x::Inst::kIdCall, target); }
+void Compiler::call_indirect(const Operand& target) { impl_->transfer(kCallExt, target); }
 
 void Compiler::tail_call_indirect(const Operand& target) {
     Impl& s = *impl_;
     if (is(target, Operand::Kind::Reg)) {
-        s.a.mov(kTmp, gp(target.reg));
+        s.mov_rr(8, kTmpNumber, number(target.reg));
     } else if (is(target, Operand::Kind::Imm)) {
-        s.a.mov(kTmp, Imm(target.imm));
+        s.mov_ri(kTmpNumber, target.imm);
     } else if (is(target, Operand::Kind::Mem)) {
-        s.a.mov(kTmp, memory(target, 8));
+        s.mov_rm(8, kTmpNumber, address(target));
     } else {
         s.failed = true;
         return;
     }
     s.epilogue();
-    s.a.jmp(kTmp);
+    s.reg_form(4, 0xFF, kJmpExt, kTmpNumber);
 }
 
 void Compiler::mov(Mov kind, const Operand& dst, const Operand& src) {
     Impl& s = *impl_;
     if (is(dst, Operand::Kind::Reg))
-        return s.load(gp(dst.reg), kind, src);
+        return s.load(number(dst.reg), kind, src);
     if (!is(dst, Operand::Kind::Mem)) {
         s.failed = true;
         return;
     }
     uint32_t size = mov_size(kind);
     if (is(src, Operand::Kind::Reg)) {
-        s.a.mov(memory(dst, size), sized(gp(src.reg), size));
+        s.mov_mr(size, address(dst), number(src.reg));
     } else if (is(src, Operand::Kind::Imm) && (size < 8 || fits_i32(src.imm))) {
-        s.a.mov(memory(dst, size), Imm(size == 8 ? src.imm : int64_t(int32_t(extend(kind, src.imm)))));
+        s.mov_mi(size, address(dst), size == 8 ? src.imm : int64_t(int32_t(extend(kind, src.imm))));
     } else {
-        s.load(kTmp, kind, src);
-        s.a.mov(memory(dst, size), sized(kTmp, size));
+        s.load(kTmpNumber, kind, src);
+        s.mov_mr(size, address(dst), kTmpNumber);
     }
 }
 
+void Compiler::load_word(Reg dst, Reg base, int32_t disp) {
+    impl_->mov_rm(8, number(dst), Address{number(base), 0, false, disp});
+}
+
+void Compiler::store_word(Reg base, int32_t disp, Reg src) {
+    impl_->mov_mr(8, Address{number(base), 0, false, disp}, number(src));
+}
+
+void Compiler::load_constant(Reg dst, int64_t value) { impl_->mov_ri(number(dst), value); }
+
 void Compiler::op2(Op2 op, const Operand& dst, const Operand& a_in, const Operand& b_in) {
     Impl& s = *impl_;
-    auto& a = s.a;
     bool wide = op < Op2::Add32;
     Op2 base = wide ? op : Op2(static_cast<uint8_t>(op) - static_cast<uint8_t>(Op2::Add32));
     uint32_t size = wide ? 8 : 4;
@@ -441,119 +755,90 @@ void Compiler::op2(Op2 op, const Operand& dst, const Operand& a_in, const Operan
         return;
     }
     // Work in the destination register unless it is also the second source (or the shift count).
-    x::Gp t = is(dst, Operand::Kind::Reg) ? gp(dst.reg) : kTmp;
+    uint8_t t = is(dst, Operand::Kind::Reg) ? number(dst.reg) : kTmpNumber;
     if (is(dst, Operand::Kind::Reg) && is(y_op, Operand::Kind::Reg) && y_op.reg == dst.reg &&
         !(is(x_op, Operand::Kind::Reg) && x_op.reg == dst.reg)) {
         if (commutative)
             std::swap(x_op, y_op);
         else
-            t = kTmp;
+            t = kTmpNumber;
     }
     if (base == Op2::Add && is(dst, Operand::Kind::Reg) && is(x_op, Operand::Kind::Reg) && x_op.reg != dst.reg &&
         is(y_op, Operand::Kind::Imm) && fits_i32(y_op.imm)) {
-        x::Mem sum = x::ptr(gp(x_op.reg), int32_t(y_op.imm));
-        wide ? a.lea(t, sum) : a.lea(t.r32(), sum);
+        s.mem_form(size, 0x8D, t, Address{number(x_op.reg), 0, false, int32_t(y_op.imm)});
         return;
     }
-    s.load(t, wide ? Mov::Word : Mov::U32, x_op);
-    x::Gp r;
-    x::Mem m;
-    Imm i;
-    int which = 0;
-    if (!s.source(y_op, size, r, m, i, which, t.id() == kTmp.id() ? x::Gp() : kTmp)) {
+    // A 32-bit arithmetic result clears the upper half by itself, so a first source already in
+    // place needs no move; a shift keeps it, as a count of zero writes nothing.
+    if (shift || !is(x_op, Operand::Kind::Reg) || number(x_op.reg) != t)
+        s.load(t, wide ? Mov::Word : Mov::U32, x_op);
+    Source src;
+    if (!s.source(y_op, size, src, t == kTmpNumber ? -1 : kTmpNumber)) {
         s.failed = true;
         return;
     }
-    x::Gp d = sized(t, size);
-    auto apply = [&](auto&& emit) {
-        if (which == 0)
-            emit(d, sized(r, size));
-        else if (which == 1)
-            emit(d, m);
-        else
-            emit(d, i);
-    };
     switch (base) {
     case Op2::Add:
-        apply([&](const auto& l, const auto& rr) { a.add(l, rr); });
+        s.alu(size, Alu::Add, t, src);
         break;
     case Op2::Sub:
-        apply([&](const auto& l, const auto& rr) { a.sub(l, rr); });
+        s.alu(size, Alu::Sub, t, src);
         break;
     case Op2::And:
-        apply([&](const auto& l, const auto& rr) { a.and_(l, rr); });
+        s.alu(size, Alu::And, t, src);
         break;
     case Op2::Or:
-        apply([&](const auto& l, const auto& rr) { a.or_(l, rr); });
+        s.alu(size, Alu::Or, t, src);
         break;
     case Op2::Xor:
-        apply([&](const auto& l, const auto& rr) { a.xor_(l, rr); });
+        s.alu(size, Alu::Xor, t, src);
         break;
     default: {
         // x86 masks shift counts by the operand width, which serves the plain and masked forms.
-        auto emit = [&](auto&& count) {
-            switch (base) {
-            case Op2::Shl:
-            case Op2::MShl:
-                a.shl(d, count);
-                break;
-            case Op2::Lshr:
-            case Op2::MLshr:
-                a.shr(d, count);
-                break;
-            case Op2::Ashr:
-            case Op2::MAshr:
-                a.sar(d, count);
-                break;
-            default:
-                a.rol(d, count);
-                break;
-            }
-        };
-        if (which == 2)
-            emit(Imm(i.valueAs<int64_t>() & (wide ? 63 : 31)));
+        Shift kind = base == Op2::Shl || base == Op2::MShl     ? Shift::Shl
+                     : base == Op2::Lshr || base == Op2::MLshr ? Shift::Shr
+                     : base == Op2::Ashr || base == Op2::MAshr ? Shift::Sar
+                                                               : Shift::Rol;
+        if (src.kind == Source::Kind::Imm)
+            s.shift_ri(size, kind, t, src.imm & (wide ? 63 : 31));
         else
-            emit(x::cl);
+            s.shift_cl(size, kind, t);
         break;
     }
     }
-    if (!same_reg(dst, t))
+    if (!(is(dst, Operand::Kind::Reg) && number(dst.reg) == t))
         s.store(dst, t, size);
 }
 
 void Compiler::flag_sub(bool wide, const Operand& a_in, const Operand& b_in) {
     Impl& s = *impl_;
     uint32_t size = wide ? 8 : 4;
-    x::Gp l;
-    x::Mem lm;
+    uint8_t l = kTmpNumber;
+    Address lm;
     bool left_mem = false;
     if (is(a_in, Operand::Kind::Reg)) {
-        l = sized(gp(a_in.reg), size);
+        l = number(a_in.reg);
     } else if (is(a_in, Operand::Kind::Mem) && !is(b_in, Operand::Kind::Mem)) {
-        lm = memory(a_in, size);
+        lm = address(a_in);
         left_mem = true;
     } else {
-        s.load(kTmp, wide ? Mov::Word : Mov::U32, a_in);
-        l = sized(kTmp, size);
+        s.load(kTmpNumber, wide ? Mov::Word : Mov::U32, a_in);
     }
-    x::Gp r;
-    x::Mem m;
-    Imm i;
-    int which = 0;
-    bool spare = left_mem || l.id() != kTmp.id();
-    if (!s.source(b_in, size, r, m, i, which, spare ? kTmp : x::Gp())) {
+    Source src;
+    bool spare = left_mem || l != kTmpNumber;
+    if (!s.source(b_in, size, src, spare ? kTmpNumber : -1)) {
         s.failed = true;
         return;
     }
     if (left_mem) {
-        which == 0 ? s.a.cmp(lm, sized(r, size)) : s.a.cmp(lm, i);
+        src.kind == Source::Kind::Reg ? s.alu_mr(size, Alu::Cmp, lm, src.reg) : s.alu_mi(size, Alu::Cmp, lm, src.imm);
     } else {
-        which == 0 ? s.a.cmp(l, sized(r, size)) : which == 1 ? s.a.cmp(l, m) : s.a.cmp(l, i);
+        s.alu(size, Alu::Cmp, l, src);
     }
 }
 
 void Compiler::op0(Op0 op) {
-    auto& a = impl_->a;
+    auto& a = impl_->as();
     switch (op) {
     case Op0::LMul:
         a.imul(x::rcx);
@@ -598,13 +883,13 @@ void Compiler::fmov(FWidth w, const Operand& dst, const Operand& src) {
 
 void Compiler::fop1(FOp1 op, FWidth w, const Operand& dst, const Operand& src) {
     Impl& s = *impl_;
-    auto& a = s.a;
     bool dbl = w == FWidth::F64;
     // Sign-bit arithmetic on the bits, so NaN payloads pass through untouched.
     if (is(src, Operand::Kind::FReg))
-        dbl ? a.movq(kTmp, xmm(src.freg)) : a.movd(kTmp.r32(), xmm(src.freg));
+        dbl ? s.as().movq(kTmp, xmm(src.freg)) : s.as().movd(kTmp.r32(), xmm(src.freg));
     else
-        s.load(kTmp, dbl ? Mov::Word : Mov::U32, src);
+        s.load(kTmpNumber, dbl ? Mov::Word : Mov::U32, src);
+    auto& a = s.as();
     if (dbl)
         op == FOp1::Neg ? a.btc(kTmp, 63) : a.btr(kTmp, 63);
     else
@@ -619,13 +904,13 @@ void Compiler::fop1(FOp1 op, FWidth w, const Operand& dst, const Operand& src) {
 
 void Compiler::fop2(FOp2 op, FWidth w, const Operand& dst, const Operand& a_in, const Operand& b_in) {
     Impl& s = *impl_;
-    auto& a = s.a;
     bool dbl = w == FWidth::F64;
     x::Xmm t = kFTmp;
     if (is(dst, Operand::Kind::FReg) && !(is(b_in, Operand::Kind::FReg) && b_in.freg == dst.freg &&
                                           !(is(a_in, Operand::Kind::FReg) && a_in.freg == dst.freg)))
         t = xmm(dst.freg);
     s.float_load(t, w, a_in);
+    auto& a = s.as();
     auto emit = [&](auto&& rhs) {
         switch (op) {
         case FOp2::Add:
@@ -653,7 +938,6 @@ void Compiler::fop2(FOp2 op, FWidth w, const Operand& dst, const Operand& a_in, 
 
 void Compiler::fconv(Conv conv, const Operand& dst, const Operand& src) {
     Impl& s = *impl_;
-    auto& a = s.a;
     bool to_int = conv >= Conv::I32FromF32;
     if (to_int) {
         bool from_dbl = conv == Conv::I32FromF64 || conv == Conv::IWFromF64;
@@ -661,15 +945,15 @@ void Compiler::fconv(Conv conv, const Operand& dst, const Operand& src) {
         x::Gp t = is(dst, Operand::Kind::Reg) ? gp(dst.reg) : kTmp;
         x::Gp d = wide ? t : t.r32();
         if (is(src, Operand::Kind::FReg)) {
-            from_dbl ? a.cvttsd2si(d, xmm(src.freg)) : a.cvttss2si(d, xmm(src.freg));
+            from_dbl ? s.as().cvttsd2si(d, xmm(src.freg)) : s.as().cvttss2si(d, xmm(src.freg));
         } else if (is(src, Operand::Kind::Mem)) {
-            from_dbl ? a.cvttsd2si(d, memory(src, 8)) : a.cvttss2si(d, memory(src, 4));
+            from_dbl ? s.as().cvttsd2si(d, memory(src, 8)) : s.as().cvttss2si(d, memory(src, 4));
         } else {
             s.failed = true;
             return;
         }
         if (!same_reg(dst, t))
-            s.store(dst, t, wide ? 8 : 4);
+            s.store(dst, uint8_t(t.id()), wide ? 8 : 4);
         return;
     }
     bool to_dbl = conv == Conv::F64FromF32 || conv == Conv::F64FromI32 || conv == Conv::F64FromIW;
@@ -677,23 +961,23 @@ void Compiler::fconv(Conv conv, const Operand& dst, const Operand& src) {
     if (conv == Conv::F64FromF32 || conv == Conv::F32FromF64) {
         bool from_dbl = conv == Conv::F32FromF64;
         if (is(src, Operand::Kind::FReg))
-            from_dbl ? a.cvtsd2ss(t, xmm(src.freg)) : a.cvtss2sd(t, xmm(src.freg));
+            from_dbl ? s.as().cvtsd2ss(t, xmm(src.freg)) : s.as().cvtss2sd(t, xmm(src.freg));
         else if (is(src, Operand::Kind::Mem))
-            from_dbl ? a.cvtsd2ss(t, memory(src, 8)) : a.cvtss2sd(t, memory(src, 4));
+            from_dbl ? s.as().cvtsd2ss(t, memory(src, 8)) : s.as().cvtss2sd(t, memory(src, 4));
         else
             return void(s.failed = true);
     } else {
         bool wide = conv == Conv::F32FromIW || conv == Conv::F64FromIW;
         uint32_t size = wide ? 8 : 4;
         if (is(src, Operand::Kind::Mem)) {
-            to_dbl ? a.cvtsi2sd(t, memory(src, size)) : a.cvtsi2ss(t, memory(src, size));
+            to_dbl ? s.as().cvtsi2sd(t, memory(src, size)) : s.as().cvtsi2ss(t, memory(src, size));
         } else {
             x::Gp r = kTmp;
             if (is(src, Operand::Kind::Reg))
                 r = gp(src.reg);
             else
-                s.load(kTmp, Mov::Word, src);
-            to_dbl ? a.cvtsi2sd(t, sized(r, size)) : a.cvtsi2ss(t, sized(r, size));
+                s.load(kTmpNumber, Mov::Word, src);
+            to_dbl ? s.as().cvtsi2sd(t, sized(r, size)) : s.as().cvtsi2ss(t, sized(r, size));
         }
     }
     s.float_store(dst, to_dbl ? FWidth::F64 : FWidth::F32, t);
@@ -708,9 +992,9 @@ void Compiler::fcmp(FWidth w, const Operand& a_in, const Operand& b_in) {
     else
         s.float_load(l, w, a_in);
     if (is(b_in, Operand::Kind::FReg))
-        dbl ? s.a.ucomisd(l, xmm(b_in.freg)) : s.a.ucomiss(l, xmm(b_in.freg));
+        dbl ? s.as().ucomisd(l, xmm(b_in.freg)) : s.as().ucomiss(l, xmm(b_in.freg));
     else if (is(b_in, Operand::Kind::Mem))
-        dbl ? s.a.ucomisd(l, memory(b_in, 8)) : s.a.ucomiss(l, memory(b_in, 4));
+        dbl ? s.as().ucomisd(l, memory(b_in, 8)) : s.as().ucomiss(l, memory(b_in, 4));
     else
         s.failed = true;
 }
@@ -722,55 +1006,51 @@ void Compiler::select(Cond cond, Reg dst, const Operand& src) {
         return;
     }
     if (is(src, Operand::Kind::Reg)) {
-        s.a.cmov(int_cond(cond), gp(dst), gp(src.reg));
+        s.as().cmov(int_cond(cond), gp(dst), gp(src.reg));
     } else if (is(src, Operand::Kind::Mem)) {
-        s.a.cmov(int_cond(cond), gp(dst), memory(src, 8));
+        s.as().cmov(int_cond(cond), gp(dst), memory(src, 8));
     } else {
-        s.a.mov(kTmp, Imm(src.imm)); // mov leaves the flags alone
-        s.a.cmov(int_cond(cond), gp(dst), kTmp);
+        s.mov_ri(kTmpNumber, src.imm); // mov leaves the flags alone
+        s.as().cmov(int_cond(cond), gp(dst), kTmp);
     }
 }
 
 void Compiler::set_flag(Cond cond, Reg dst) {
     Impl& s = *impl_;
     x::Gp d = gp(dst);
-    s.a.set(int_cond(cond), d.r8());
+    auto& a = s.as();
+    a.set(int_cond(cond), d.r8());
     if (is_float_cond(cond)) {
         // An unordered compare sets the parity flag along with the others.
-        s.a.setnp(kTmp.r8());
-        s.a.and_(d.r8(), kTmp.r8());
+        a.setnp(kTmp.r8());
+        a.and_(d.r8(), kTmp.r8());
     }
-    s.a.movzx(d.r32(), d.r8());
+    a.movzx(d.r32(), d.r8());
 }
 
 std::unique_ptr<Code> Compiler::generate() {
     Impl& s = *impl_;
     if (s.failed)
         return nullptr;
-    for (size_t patch : s.patches)
-        if (!s.patch_targets.count(patch))
-            return nullptr;
-    asmjit::CodeHolder& code = s.code;
-    if (code.flatten() != asmjit::kErrorOk || code.resolveUnresolvedLinks() != asmjit::kErrorOk)
+    s.offset();
+    if (std::find(s.patch_targets.begin(), s.patch_targets.end(), Impl::kUnbound) != s.patch_targets.end())
         return nullptr;
-    size_t code_size = code.codeSize();
+    size_t code_size = s.used();
     size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
     size_t size = (code_size + page - 1) / page * page;
     if (size == 0)
         size = page;
-    void* base = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    // Every page is written at once: mapped in one go rather than a fault each.
+    void* base = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
     if (base == MAP_FAILED)
         return nullptr;
-    bool ok = code.relocateToBase(reinterpret_cast<uint64_t>(base)) == asmjit::kErrorOk &&
-              code.copyFlattenedData(base, size, asmjit::CopySectionFlags::kPadTargetBuffer) == asmjit::kErrorOk;
-    if (ok) {
-        for (const auto& [patch, target] : s.patch_targets) {
-            int32_t disp = static_cast<int32_t>(int64_t(target) - int64_t(patch + 4));
-            std::memcpy(static_cast<uint8_t*>(base) + patch, &disp, 4);
-        }
-        ok = mprotect(base, size, PROT_READ | PROT_EXEC) == 0;
+    std::memcpy(base, s.bytes.get(), code_size);
+    for (size_t i = 0; i < s.patches.size(); ++i) {
+        size_t patch = s.patches[i], target = s.patch_targets[i];
+        int32_t disp = static_cast<int32_t>(int64_t(target) - int64_t(patch + 4));
+        std::memcpy(static_cast<uint8_t*>(base) + patch, &disp, 4);
     }
-    if (!ok) {
+    if (mprotect(base, size, PROT_READ | PROT_EXEC) != 0) {
         munmap(base, size);
         return nullptr;
     }

@@ -183,6 +183,11 @@ public:
     void tail_call_indirect(const Operand& target);
 
     void mov(Mov kind, const Operand& dst, const Operand& src);
+    // mov(Mov::Word) between a register and the word at base + disp, for the register slots a
+    // translation reads and writes at nearly every instruction.
+    void load_word(Reg dst, Reg base, int32_t disp);
+    void store_word(Reg base, int32_t disp, Reg src);
+    void load_constant(Reg dst, int64_t value); // mov(Mov::Word) of an immediate
     void op2(Op2 op, const Operand& dst, const Operand& a, const Operand& b);
     void flag_sub(bool wide, const Operand& a, const Operand& b);
     void op0(Op0 op);

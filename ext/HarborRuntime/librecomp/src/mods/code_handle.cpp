@@ -55,7 +55,7 @@ std::string missing_reference_text(uint16_t section, uint32_t offset) {
     return text.str();
 }
 
-// Makes every page of [address, address + size) writable (or executable again).
+// Sets the protection of every page of [address, address + size).
 bool protect_range(void* address, size_t size, int protection) {
     const uintptr_t page = static_cast<uintptr_t>(getpagesize());
     const uintptr_t start = reinterpret_cast<uintptr_t>(address) & ~(page - 1);
@@ -63,8 +63,10 @@ bool protect_range(void* address, size_t size, int protection) {
     return mprotect(reinterpret_cast<void*>(start), end - start, protection) == 0;
 }
 
+// The pages stay executable while they are written: other threads run other code that shares
+// them (the main loop's own functions sit beside the game's routines).
 void write_code(void* address, const void* bytes, size_t size) {
-    protect_range(address, size, PROT_READ | PROT_WRITE);
+    protect_range(address, size, PROT_READ | PROT_WRITE | PROT_EXEC);
     std::memcpy(address, bytes, size);
     protect_range(address, size, PROT_READ | PROT_EXEC);
     __builtin___clear_cache(static_cast<char*>(address), static_cast<char*>(address) + size);

@@ -144,12 +144,8 @@ CodeLoadFailure ModContext::place_mod_sections(uint8_t* rdram, const std::unorde
             return CodeLoadFailure::SymbolParseFailed;
         }
         addresses[i] = static_cast<uint32_t>(cursor);
-        for (uint32_t b = 0; b < section.size; ++b) {
-            store_u8(rdram, addresses[i] + b, code[section.rom_addr + b]);
-        }
-        for (uint32_t b = 0; b < section.bss_size; ++b) {
-            store_u8(rdram, addresses[i] + section.size + b, 0);
-        }
+        copy_to_rdram(rdram, addresses[i], code.data() + section.rom_addr, section.size, "mod loader");
+        fill_rdram(rdram, addresses[i] + section.size, 0, section.bss_size, "mod loader");
         cursor = ((cursor + span + 15) & ~uint64_t{15}) + section_gap;
     }
     // The cursor may end past the end of memory by the last gap; what the mods use must not.

@@ -4,9 +4,11 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -219,6 +221,42 @@ TEST(NativeCodePatch, AFunctionNearAPageEndIsPatchedAndRestored) {
     restore_native_code(function, saved);
     EXPECT_EQ(std::memcmp(start, saved.data(), saved.size()), 0);
     munmap(code, 2 * page);
+}
+
+// Other threads keep running whatever else lies on the page of a patched function (the main
+// loop's own code sits beside the game's routines): the page never stops being executable while
+// the jump is written or taken away again.
+TEST(NativeCodePatch, CodeBesideAPatchedFunctionKeepsRunningOnAnotherThread) {
+    const size_t page = static_cast<size_t>(getpagesize());
+    auto* code = static_cast<uint8_t*>(mmap(nullptr, page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+    ASSERT_NE(code, MAP_FAILED);
+    std::memset(code, 0xC3, page); // every byte a return
+    ASSERT_EQ(mprotect(code, page, PROT_READ | PROT_EXEC), 0);
+    auto* patched = reinterpret_cast<recomp_func_t*>(code);
+    auto* neighbour = reinterpret_cast<recomp_func_t*>(code + page / 2);
+    std::array<uint8_t, saved_code_size> saved;
+    std::memcpy(saved.data(), code, saved.size());
+
+    std::atomic<bool> stop{false};
+    std::atomic<uint64_t> calls{0};
+    std::thread runner([&] {
+        while (!stop.load(std::memory_order_relaxed)) {
+            neighbour(nullptr, nullptr);
+            calls.fetch_add(1, std::memory_order_relaxed);
+        }
+    });
+    while (calls.load() == 0) {
+        std::this_thread::yield();
+    }
+    for (int i = 0; i < 2000; i++) {
+        patch_native_function(patched, set_v0_to_7);
+        restore_native_code(patched, saved);
+    }
+    stop = true;
+    runner.join();
+    patch_native_function(patched, set_v0_to_7);
+    EXPECT_EQ(v0_of(patched), 7u);
+    munmap(code, page);
 }
 
 } // namespace
