@@ -12,6 +12,8 @@
 
 #include "addresses.hpp"
 #include "section_boot.hpp"
+#include "support/live_match.hpp"
+#include "us_common/addresses/scene3d.hpp"
 #include "us_common/addresses/gfx2d.hpp"
 #include "us_common/addresses/kernel.hpp"
 #include "us_common/addresses/match.hpp"
@@ -47,8 +49,13 @@ protected:
         enter_match_world();
     }
 
-    // One frame of the match world, as the kernel's scene handler runs it.
-    void frame() { run(fn::run_match_world_scene); }
+    // One frame of the match world as the kernel's frame sequence runs it: the scene handler, then
+    // the engine's pass over the model instances, which plays the figures' animations (their
+    // events start and end the kicks).
+    void frame() {
+        run(fn::run_match_world_scene);
+        run(us::scene3d::fn::update_model_instances);
+    }
 
     // A word of the game's data: in the ROM when a match section's loader copies it there, in
     // memory otherwise (the main segment's data and the zero-filled areas).
@@ -278,6 +285,9 @@ private:
         put_u8(scene_byte, scene_match_start);
         put_u8(ram::loader_skip_flag.addr, 1);
         put_u8(ram::match_scene_mode.addr, 1);
+        // The match-start loader that loaded the stadium made the engine ready and built the
+        // figures' models.
+        support::write_figure_animation_data(rdram);
     }
 
     static constexpr uint32_t blank_palette = arena; // 16 palettes of 32 bytes
