@@ -261,6 +261,7 @@ void write_line_official_handlers(uint8_t* rdram) {
 }
 
 void write_figure_animation_data(uint8_t* rdram) {
+    write_keeper_data(rdram);
     write_sine_table(rdram);
     write_animation_scripts(rdram);
     for (uint32_t k = 0; k < figure_model_count; k++) {
@@ -286,7 +287,6 @@ LiveMatch::LiveMatch(uint8_t* rdram, MatchState& match) : rdram_(rdram) {
     write_holder_tuning(rdram);
     write_speed_line(rdram);
     write_button_layout(rdram);
-    write_keeper_data(rdram);
     write_figure_animation_data(rdram);
     // Each figure and official plays on the instance of its own number, with an animation header
     // buffer of its own, so that the engine's instance pass plays their animations.
