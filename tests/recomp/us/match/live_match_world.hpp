@@ -13,6 +13,7 @@
 #include "addresses.hpp"
 #include "section_boot.hpp"
 #include "support/live_match.hpp"
+#include "support/match_state.hpp"
 #include "us_common/addresses/scene3d.hpp"
 #include "us_common/addresses/gfx2d.hpp"
 #include "us_common/addresses/frontend.hpp"
@@ -307,6 +308,9 @@ private:
         // The match-start loader that loaded the stadium made the engine ready and built the
         // figures' models.
         support::write_figure_animation_data(rdram);
+        // The match logic's arc-tangent table and its quadrant constants, which turn the figures
+        // towards their targets.
+        support::write_game_angle_data(rdram);
     }
 
     static constexpr uint32_t blank_palette = arena; // 16 palettes of 32 bytes
