@@ -260,6 +260,19 @@ void write_line_official_handlers(uint8_t* rdram) {
     }
 }
 
+void write_figure_animation_data(uint8_t* rdram) {
+    write_keeper_data(rdram);
+    write_sine_table(rdram);
+    write_animation_scripts(rdram);
+    for (uint32_t k = 0; k < figure_model_count; k++) {
+        const uint32_t instance = us::scene3d::ram::model_instances + us::model_instance::size * k;
+        const us::match_model m(rdram, instance, "live match");
+        m.flags() |= us::model_instance::built;
+        recomp::store_u32(rdram, instance, instance_roots + 0x100 * k);
+        recomp::store_u32(rdram, instance + 0xC8, instance_roots + 0x4000 + 0x40 * k); // its animation state
+    }
+}
+
 LiveMatch::LiveMatch(uint8_t* rdram, MatchState& match) : rdram_(rdram) {
     // The game's own generator replaces the scripted draws: its state is the seed word.
     for (const recomp::fn_addr f : {us::scene3d::fn::get_random, us::scene3d::fn::get_random_below}) {
@@ -274,13 +287,10 @@ LiveMatch::LiveMatch(uint8_t* rdram, MatchState& match) : rdram_(rdram) {
     write_holder_tuning(rdram);
     write_speed_line(rdram);
     write_button_layout(rdram);
-    write_keeper_data(rdram);
-    write_sine_table(rdram);
-    write_animation_scripts(rdram);
-    // The figures' and officials' models are built instances of the engine's pool, each with a
-    // root scene object, an animation state and an animation header buffer of its own, so that
-    // the engine's instance pass plays their animations.
-    for (uint32_t k = 0; k < us::match_figure_count + 3; k++) {
+    write_figure_animation_data(rdram);
+    // Each figure and official plays on the instance of its own number, with an animation header
+    // buffer of its own, so that the engine's instance pass plays their animations.
+    for (uint32_t k = 0; k < figure_model_count; k++) {
         const uint32_t figure = k < us::match_figure_count ? us::ram::match_figures.address_of(k)
                                                             : officials + us::match_figure::size * (k - us::match_figure_count);
         const us::match_figure f(rdram, figure, "live match");
@@ -288,9 +298,6 @@ LiveMatch::LiveMatch(uint8_t* rdram, MatchState& match) : rdram_(rdram) {
         const us::match_model m(rdram, instance, "live match");
         m.root_x() = f.pos_x().get();
         m.root_z() = f.pos_z().get();
-        m.flags() |= us::model_instance::built;
-        recomp::store_u32(rdram, instance, instance_roots + 0x100 * k);
-        recomp::store_u32(rdram, instance + 0xC8, instance_roots + 0x4000 + 0x40 * k); // its animation state
         f.model() = instance;
         f.animation_buffer() = animation_buffers + animation_buffer_bytes * k;
     }

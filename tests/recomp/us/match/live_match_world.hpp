@@ -5,16 +5,20 @@
 // routines read, in the synthetic cartridge ROM where a section's loader copies it and in memory
 // where the main segment keeps it. Which handler each id of the game's handler tables names is
 // image data; the synthetic image names, for the ids the match reaches here, the routine whose
-// description fits. Frames then run through the kernel's match-world dispatcher with every match
-// routine live.
+// description fits. Frames then run as the kernel's frame sequence runs them: the match-world
+// dispatcher, then the engine's pass over the model instances, with every match routine live.
 #include <cstddef>
 #include <cstdint>
 
 #include "addresses.hpp"
 #include "section_boot.hpp"
+#include "support/live_match.hpp"
+#include "support/match_state.hpp"
+#include "us_common/addresses/frontend.hpp"
 #include "us_common/addresses/gfx2d.hpp"
 #include "us_common/addresses/kernel.hpp"
 #include "us_common/addresses/match.hpp"
+#include "us_common/addresses/scene3d.hpp"
 #include "us_common/match.hpp"
 #include "us_common/routine.hpp"
 #include "us_common/sections.hpp"
@@ -47,8 +51,13 @@ protected:
         enter_match_world();
     }
 
-    // One frame of the match world, as the kernel's scene handler runs it.
-    void frame() { run(fn::run_match_world_scene); }
+    // One frame of the match world as the kernel's frame sequence runs it: the scene handler, then
+    // the engine's pass over the model instances, which plays the figures' animations (their
+    // events start and end the kicks).
+    void frame() {
+        run(fn::run_match_world_scene);
+        run(us::scene3d::fn::update_model_instances);
+    }
 
     // A word of the game's data: in the ROM when a match section's loader copies it there, in
     // memory otherwise (the main segment's data and the zero-filled areas).
@@ -75,16 +84,23 @@ private:
 
     // The cartridge's action-handler table names a handler per action id; which id names which
     // handler is image data. The synthetic image names, for each id the figures take here, the
-    // handler whose description fits what the action set-up and the handlers give that id.
+    // handler whose description fits what the action set-up and the handlers give that id, and
+    // for every other id the standing figure's handler, which hands the figure on to an action of
+    // its own choosing. The kick-off placement gives the taker id 1: the image names the timed
+    // start for it, the scripted wait that signals the start and hands the taker over to the
+    // kick-off pass (the waiting kick-off taker's handler, which never hands the taker on by
+    // itself, has no id here).
     struct table_row {
         uint16_t id;
         us::routine_id handler;
     };
     void put_action_handlers() {
         namespace mfn = us::match::fn;
+        for (uint32_t id = 0; id < us::match::ram::action_handler_count; id++) {
+            put_data_u32(us::match::ram::action_handler_table.addr + 4 * id, mfn::step_standing_figure.addr.vram);
+        }
         const table_row rows[] = {
-            {0, mfn::empty_figure_handler_a},
-            {1, mfn::step_kickoff_taker_action},
+            {1, mfn::run_timed_start_wait},
             {2, mfn::step_stand_until_play_resumes},
             {3, mfn::step_standing_figure},
             {4, mfn::run_move_handler},
@@ -93,6 +109,8 @@ private:
             // The request handling's kick: the kick action's own per-frame routine.
             {7, mfn::run_requested_kick_action},
             {8, mfn::step_turn_with_ball_action},
+            // The reception the loose-ball resolution starts: the ball-settling handler.
+            {10, mfn::run_ball_settle_handler},
             {12, mfn::step_jumping_ball_action},
             {13, mfn::step_lunge_action},
             {14, mfn::step_challenge_holder_action},
@@ -184,6 +202,15 @@ private:
         // The front end's controller setting bytes: controller 0 in use (switching mode 1), the
         // others not.
         put_u8(controllers_in_use, 1);
+        // The friendly's rules as the front end's option screen sets them: fouls off, so that
+        // neither a challenge nor a second touch of the kick-off taker is whistled.
+        put_u8(us::match::ram::fouls_off.addr, 1);
+        // The first period-length setting: the live match's half, long enough that the runs here
+        // stay in the first half.
+        put_u16(us::frontend::ram::period_lengths, support::LiveMatch::period_seconds);
+        // The synthetic image holds no speech, so the commentary setting is off, as in the live
+        // match: the cue requests run and the speech queue stays closed.
+        put_u8(us::match::ram::commentary_off.addr, 1);
         // Button configuration 0 (main-segment data) gives A, B and the four C buttons to the six
         // configurable buttons; the match overlay's table names their logical bits: A passes
         // (0x4), B shoots (0x1), the C buttons 0x8, 0x2, 0x4000 and 0x8000.
@@ -278,6 +305,12 @@ private:
         put_u8(scene_byte, scene_match_start);
         put_u8(ram::loader_skip_flag.addr, 1);
         put_u8(ram::match_scene_mode.addr, 1);
+        // The match-start loader that loaded the stadium made the engine ready and built the
+        // figures' models.
+        support::write_figure_animation_data(rdram);
+        // The match logic's arc-tangent table and its quadrant constants, which turn the figures
+        // towards their targets.
+        support::write_game_angle_data(rdram);
     }
 
     static constexpr uint32_t blank_palette = arena; // 16 palettes of 32 bytes

@@ -1,9 +1,12 @@
 // The match world entered as the pre-match scene leaves it, run through the kernel's
 // match-world dispatcher with the game's own routines live on a synthetic image.
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "live_match_world.hpp"
 #include "support/fatal.hpp"
+#include "support/live_match.hpp"
 #include "us_common/teams.hpp"
 
 namespace {
@@ -13,12 +16,18 @@ namespace ram = us_test::ram;
 
 using MatchWorldRun = us_test::LiveMatchWorld;
 
-constexpr uint8_t kick_off_phase = 1;
+constexpr uint8_t kick_off_phase = 1, open_play = 0;
 constexpr uint16_t kick_off_taker_action = 1, kick_off_partner_action = 2;
 // The kick-off placement keeps the other side 99 from the centre spot or further.
 constexpr float circle_radius = 98.99f;
-// The taker waits until everybody stands in place, or 150 frames.
-constexpr uint32_t taker_patience = 140;
+// The timed start: the start is signalled at its 30th count and the taker handed over to the
+// kick at its 90th, with the pass request (4), the dead-ball bit and the kick-off's action record.
+constexpr uint32_t signal_count = 30, kick_count = 90;
+constexpr uint16_t kick_action = 7, pass_request = 4, dead_ball_kick = 0x10;
+constexpr uint32_t kick_off_record = 0x8027732C;
+constexpr uint32_t match_flags_a = 0x801A6D94, start_signalled = 0x2000;
+constexpr uint32_t presentation_loading = 0x801A6DE9;
+constexpr float pi = 3.1415927f;
 
 class MatchWorldWithoutActionTable : public us_test::LiveMatchWorld {
 protected:
@@ -28,9 +37,12 @@ protected:
 // The start handler sets up the kick-off in its frame and hands over to the match frame: the
 // side that won the toss kicks off, its nearest player holds the ball on the centre spot with a
 // partner beside him, the other side stands outside the centre circle; no score, the first half.
-// The match frame then runs the match logic with every routine live while the taker waits for
-// the players to stand in place, the ball at his feet.
-TEST_F(MatchWorldRun, TheStartSetsUpTheKickOffAndTheMatchFrameRunsWhileTheTakerWaits) {
+// The taker's action (the image names the timed start for it) set itself up in the start's pass
+// over the figure handlers: he faces the way his side plays. The match frame then runs the match
+// logic with every routine live while the taker counts out the timed start, the ball at his feet
+// on the centre spot in the kick-off phase, the start signalled from the 30th count on.
+TEST_F(MatchWorldRun, TheStartSetsUpTheKickOffAndTheTakerCountsOutTheTimedStart) {
+    support::FatalThrowScope fatal;
     frame();
     ASSERT_EQ(u8(scene_byte), scene_match_frame);
     EXPECT_EQ(u8(ram::loader_skip_flag.addr), 0);
@@ -44,6 +56,8 @@ TEST_F(MatchWorldRun, TheStartSetsUpTheKickOffAndTheMatchFrameRunsWhileTheTakerW
     ASSERT_LT(taker, us::ram::match_figures.address_of(us::figures_per_side));
     const us::match_figure kicker(rdram, taker, "test");
     EXPECT_EQ(kicker.action_id(), kick_off_taker_action);
+    const bool plays_towards_plus_z = (us::team_record(rdram, kicker.team(), "test").match_word() & 0x1) != 0;
+    EXPECT_EQ(kicker.facing(), plays_towards_plus_z ? 0.0f : pi);
     uint32_t partners = 0;
     for (uint32_t side = 0; side < us::sides; side++) {
         EXPECT_EQ(us::team_record(rdram, us::ram::team_records.address_of(side), "test").goals(), 0u);
@@ -58,88 +72,62 @@ TEST_F(MatchWorldRun, TheStartSetsUpTheKickOffAndTheMatchFrameRunsWhileTheTakerW
     }
     EXPECT_EQ(partners, 1u);
 
-    for (uint32_t n = 0; n < taker_patience; n++) {
+    for (uint32_t c = 1; c < kick_count; c++) {
         const uint16_t counter = us::ram::match_frame_counter(rdram);
-        frame();
-        ASSERT_EQ(u8(scene_byte), scene_match_frame) << "frame " << n;
-        ASSERT_EQ(us::ram::match_frame_counter(rdram), static_cast<uint16_t>(counter + 1)) << "frame " << n;
-        ASSERT_EQ(ball.holder(), taker) << "frame " << n;
-        ASSERT_EQ(ball.pos_x(), 0.0f) << "frame " << n;
-        ASSERT_EQ(ball.pos_z(), 0.0f) << "frame " << n;
-        ASSERT_EQ(u8(ram::match_scene_mode.addr), kick_off_phase) << "frame " << n;
+        ASSERT_NO_THROW(frame()) << "count " << c;
+        ASSERT_EQ(u8(scene_byte), scene_match_frame) << "count " << c;
+        ASSERT_EQ(us::ram::match_frame_counter(rdram), static_cast<uint16_t>(counter + 1)) << "count " << c;
+        ASSERT_EQ(kicker.action_id(), kick_off_taker_action) << "count " << c;
+        ASSERT_EQ(ball.holder(), taker) << "count " << c;
+        ASSERT_EQ(ball.pos_x(), 0.0f) << "count " << c;
+        ASSERT_EQ(ball.pos_z(), 0.0f) << "count " << c;
+        ASSERT_EQ(u8(ram::match_scene_mode.addr), kick_off_phase) << "count " << c;
+        EXPECT_EQ((u32(match_flags_a) & start_signalled) != 0, c >= signal_count) << "count " << c;
     }
 }
 
-// The taker's patience runs out and play starts with the whistle; the
-// presentation-loading byte stays 0, and the next logic steps go on running the figures in the
-// match frame instead of loading the presentation.
-TEST_F(MatchWorldRun, AKickOffTakenKeepsTheMatchRunning) {
-    constexpr uint32_t presentation_loading = 0x801A6DE9;
-    // Play starting sets the kick-off whistle's bit of the second match flags word.
-    constexpr uint32_t match_flags_b = 0x801A6D98, whistle_blown = 0x20000;
-    frame();
-    ASSERT_EQ(u8(scene_byte), scene_match_frame);
-    uint32_t started = 0;
-    for (uint32_t n = 0; n < 2 * taker_patience; n++) {
-        const uint16_t counter = us::ram::match_frame_counter(rdram);
-        frame();
-        ASSERT_EQ(u8(scene_byte), scene_match_frame) << "frame " << n;
-        ASSERT_EQ(u8(presentation_loading), 0) << "frame " << n;
-        ASSERT_EQ(us::ram::match_frame_counter(rdram), static_cast<uint16_t>(counter + 1)) << "frame " << n;
-        if (started == 0 && (u32(match_flags_b) & whistle_blown) != 0) {
-            started = n;
-        }
-    }
-    EXPECT_GT(started, taker_patience);
-}
-
-// Once play has started from the kick-off, the timed start of the overlay's scripted handlers
-// (named by id 39 of the table here: no routine described gives the taker that action, so the
-// test enters it through the game's action set-up) runs its script live in the match world: the
-// taker faces the way his side plays, at its 30th frame it marks the start as signalled, and at
-// its 90th it hands the taker over to the kick with the pass request (4), the dead-ball bit and
-// the action record of the kick-off, the ball still at his feet on the centre spot in the
-// kick-off phase.
-TEST_F(MatchWorldRun, TheTimedStartHandsTheTakerOverToTheKickWithThePassRequest) {
-    constexpr uint16_t timed_start_action = 39, kick_action = 7;
-    constexpr uint32_t match_flags_a = 0x801A6D94, match_flags_b = 0x801A6D98;
-    constexpr uint32_t whistle_blown = 0x20000, start_signalled = 0x2000;
-    constexpr uint32_t kick_off_record = 0x8027732C;
-    constexpr uint16_t pass_request = 4, dead_ball_kick = 0x10;
-    constexpr uint32_t signal_frame = 30, kick_frame = 90;
-    constexpr float pi = 3.1415927f;
+// At the timed start's 90th count the taker is handed over to the kick with the pass request,
+// the dead-ball bit and the action record of the kick-off. The kick's animation, played by the
+// engine's instance pass, reaches its contact event: the ball leaves the centre spot and the
+// taker's feet, the restart counts as taken and open play resumes, while the presentation
+// loading stays idle and the match frame goes on stepping the match logic.
+TEST_F(MatchWorldRun, TheTimedStartHandsTheTakerOverToTheKickOffPassAndOpenPlayResumes) {
+    // Within the kick's 24-frame animation the contact comes after 8.
+    constexpr uint32_t kick_frames = 24;
     support::FatalThrowScope fatal;
-    put_u32(us::match::ram::action_handler_table.addr + 4 * timed_start_action, us::match::fn::run_timed_start_wait.addr.vram);
     frame();
     ASSERT_EQ(u8(scene_byte), scene_match_frame);
     const us::restart_state state(rdram, us::ram::restart_state_addr, "test");
     const us::match_figure taker(rdram, state.taker(), "test");
     const us::match_ball ball(rdram, us::ram::ball_addr, "test");
-    for (uint32_t n = 0; n < 2 * taker_patience && (u32(match_flags_b) & whistle_blown) == 0; n++) {
-        ASSERT_NO_THROW(frame()) << "frame " << n;
-    }
-    ASSERT_NE(u32(match_flags_b) & whistle_blown, 0u);
-    run(us::match::fn::dispatch_action_setup, taker.addr(), uint32_t{timed_start_action});
-    ASSERT_EQ(taker.action_id(), timed_start_action);
-
-    // The first frame sets the script up; the count runs from the next.
-    ASSERT_NO_THROW(frame());
-    const bool plays_towards_plus_z = (us::team_record(rdram, taker.team(), "test").match_word() & 0x1) != 0;
-    EXPECT_EQ(taker.facing(), plays_towards_plus_z ? 0.0f : pi);
-    for (uint32_t c = 1; c < kick_frame; c++) {
+    for (uint32_t c = 1; c < kick_count; c++) {
         ASSERT_NO_THROW(frame()) << "count " << c;
-        ASSERT_EQ(taker.action_id(), timed_start_action) << "count " << c;
-        EXPECT_EQ((u32(match_flags_a) & start_signalled) != 0, c >= signal_frame) << "count " << c;
     }
+    ASSERT_EQ(taker.action_id(), kick_off_taker_action);
     ASSERT_NO_THROW(frame());
     EXPECT_EQ(taker.action_id(), kick_action);
     EXPECT_EQ(taker.button_events(), pass_request);
     EXPECT_NE(taker.flags_e8() & dead_ball_kick, 0);
     EXPECT_EQ(taker.action_record(), kick_off_record);
     EXPECT_EQ(ball.holder(), taker.addr());
-    EXPECT_EQ(ball.pos_x(), 0.0f);
-    EXPECT_EQ(ball.pos_z(), 0.0f);
     EXPECT_EQ(u8(ram::match_scene_mode.addr), kick_off_phase);
+
+    uint32_t resumed = 0;
+    for (uint32_t n = 1; n <= kick_frames && resumed == 0; n++) {
+        const uint16_t counter = us::ram::match_frame_counter(rdram);
+        ASSERT_NO_THROW(frame()) << "frame " << n;
+        ASSERT_EQ(u8(scene_byte), scene_match_frame) << "frame " << n;
+        ASSERT_EQ(u8(presentation_loading), 0) << "frame " << n;
+        ASSERT_EQ(us::ram::match_frame_counter(rdram), static_cast<uint16_t>(counter + 1)) << "frame " << n;
+        if (u8(ram::match_scene_mode.addr) == open_play) {
+            resumed = n;
+        }
+    }
+    ASSERT_NE(resumed, 0u) << "the kick-off was not taken within the kick's animation";
+    EXPECT_EQ(ball.holder(), 0u);
+    EXPECT_EQ(ball.last_touch(), taker.addr());
+    ASSERT_NO_THROW(frame());
+    EXPECT_GT(ball.pos_x() * ball.pos_x() + ball.pos_z() * ball.pos_z(), 0.0f);
 }
 
 // Controller 0, in use by the front end's setting byte and given button configuration 0 by the
@@ -180,23 +168,70 @@ TEST_F(MatchWorldRun, ControllerZeroDrivesTheTakerThroughControlRecordZero) {
     }
 }
 
-// Three thousand frames of the match frame with every routine live: no fatal, every frame one
-// match step of the match logic, the scene still the match frame, the ball on the pitch.
+// Three thousand frames of the match frame with every routine live and the live match's
+// scripted controller on port 0: no fatal, every frame one match step of the match logic, the
+// scene still the match frame, the ball on the pitch. The kick-off is taken and open play runs
+// from then on; the players run (most outfield players of both sides end up far from where the
+// kick-off placed them), the ball is played off the centre spot and the match stays in the first
+// half, as the 400-second half of the live match's data keeps it.
 TEST_F(MatchWorldRun, ThreeThousandFramesRunWithEveryRoutineLive) {
     constexpr uint32_t frames = 3000;
     constexpr float half_length = 509.0f, half_width = 351.0f;
+    // Moved: more than 50 units from the kick-off place at some frame.
+    constexpr float moved = 50.0f;
+    // The kick-off pass carries the ball more than 10 units off the centre spot.
+    constexpr float off_spot = 10.0f;
     support::FatalThrowScope fatal;
     frame();
     ASSERT_EQ(u8(scene_byte), scene_match_frame);
     const us::match_ball ball(rdram, us::ram::ball_addr, "test");
+    struct place {
+        float x, z;
+    };
+    place start[us::sides][us::pitch_slots];
+    bool has_moved[us::sides][us::pitch_slots] = {};
+    for (uint32_t side = 0; side < us::sides; side++) {
+        for (uint32_t slot = 0; slot < us::pitch_slots; slot++) {
+            const us::match_figure f(rdram, us::ram::match_figures.address_of(side * us::figures_per_side + slot), "test");
+            start[side][slot] = {f.pos_x(), f.pos_z()};
+        }
+    }
+    uint32_t kicked_off = 0;
+    float farthest_ball = 0.0f;
     for (uint32_t n = 0; n < frames; n++) {
+        support::LiveMatch::write_controller(rdram, n);
         const uint16_t counter = us::ram::match_frame_counter(rdram);
         ASSERT_NO_THROW(frame()) << "frame " << n;
         ASSERT_EQ(u8(scene_byte), scene_match_frame) << "frame " << n;
         ASSERT_EQ(us::ram::match_frame_counter(rdram), static_cast<uint16_t>(counter + 1)) << "frame " << n;
         ASSERT_LE(ball.pos_z() * ball.pos_z(), half_length * half_length) << "frame " << n;
         ASSERT_LE(ball.pos_x() * ball.pos_x(), half_width * half_width) << "frame " << n;
+        if (kicked_off == 0 && u8(ram::match_scene_mode.addr) == open_play) {
+            kicked_off = n;
+        }
+        if (kicked_off != 0) {
+            ASSERT_EQ(u8(ram::match_scene_mode.addr), open_play) << "frame " << n;
+        }
+        farthest_ball = std::max(farthest_ball, ball.pos_x() * ball.pos_x() + ball.pos_z() * ball.pos_z());
+        for (uint32_t side = 0; side < us::sides; side++) {
+            for (uint32_t slot = 0; slot < us::pitch_slots; slot++) {
+                const us::match_figure f(rdram, us::ram::match_figures.address_of(side * us::figures_per_side + slot), "test");
+                const float dx = f.pos_x() - start[side][slot].x, dz = f.pos_z() - start[side][slot].z;
+                has_moved[side][slot] = has_moved[side][slot] || dx * dx + dz * dz > moved * moved;
+            }
+        }
     }
+    EXPECT_GT(kicked_off, kick_count - 1);
+    EXPECT_LT(kicked_off, kick_count + 30);
+    EXPECT_GT(farthest_ball, off_spot * off_spot);
+    for (uint32_t side = 0; side < us::sides; side++) {
+        uint32_t runners = 0;
+        for (uint32_t slot = 1; slot < us::pitch_slots; slot++) {
+            runners += has_moved[side][slot] ? 1 : 0;
+        }
+        EXPECT_GE(runners, 6u) << "side " << side;
+    }
+    EXPECT_EQ(u8(us::ram::match_period.addr), 0);
 }
 
 // An image whose frame-loop section carries no action-handler table: the match start runs the

@@ -19,6 +19,17 @@ namespace support {
 // flag for two states, and the empty step of the last state).
 void write_line_official_handlers(uint8_t* rdram);
 
+// The figures' models: the 28 match figures and the three officials.
+inline constexpr uint32_t figure_model_count = us::match_figure_count + 3;
+
+// What the engine needs to play the match figures' animations and the kicks they make: its sine
+// table (whose pointer marks the engine ready), one synthetic script of 24 frames for every
+// animation of the animation table (marker events 2 and 3 after 8 and 16 frames, the end after
+// 24), the first `figure_model_count` model instances of the engine's pool built, each with a
+// root scene object and an animation state of its own, and the goalkeeping section's level
+// divisors that a kick's release reads (8 for every player byte).
+void write_figure_animation_data(uint8_t* rdram);
+
 class LiveMatch {
 public:
     static constexpr uint32_t seed = 0x5EED1234;
