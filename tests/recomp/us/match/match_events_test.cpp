@@ -29,9 +29,9 @@ constexpr uint16_t kick_button = 0x4000;      // B: the logical button 0x4 the c
 constexpr float kick_distance = 220.0f;
 
 // The players at the controllers, who watch the match as users do: in possession, a player runs
-// at the goal its side attacks and kicks within 220 of its line, every eighth frame; side 0's
-// player also runs at a ball nobody holds. The stick turns by the view's 135 degrees between
-// the stick's directions and the pitch's.
+// at the goal its side attacks and presses the kick button within 220 of its line, every eighth
+// frame; otherwise side 0's player runs at the ball and side 1's leaves the stick alone. The
+// stick turns by the view's 135 degrees between the stick's directions and the pitch's.
 void attack_the_goals(uint8_t* rdram, uint32_t frame) {
     const us::match_ball b(rdram, MatchState::ball, "players");
     for (uint32_t port = 0; port < us::sides; port++) {

@@ -42,7 +42,8 @@ public:
     LiveMatch& operator=(const LiveMatch&) = delete;
 
     // The controller input of the given frame: a fixed pattern of stick directions and button
-    // presses, the same for every run.
+    // presses, except that a player near a line turns back towards the centre spot; the same for
+    // every run from the same state.
     static void write_controller(uint8_t* rdram, uint32_t frame);
     // One match-world frame with the controller input of `frame`.
     void frame(recomp_context* ctx, uint32_t frame);
