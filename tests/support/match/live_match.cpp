@@ -49,7 +49,12 @@ constexpr uint32_t instance_roots = 0x80720000;
 // Each figure's buffer for the animation headers its moves build.
 constexpr uint32_t animation_buffers = 0x80728000;
 constexpr uint32_t animation_buffer_bytes = 0x80;
+constexpr uint32_t engine_heap = 0x80356000;
+constexpr uint32_t engine_heap_bytes = 0xAA000;
 constexpr double pi = 3.14159265358979323846;
+// The part of the pitch the scripted players keep to: 60 inside the touch lines and goal lines.
+constexpr float inner_x = 291.0f;
+constexpr float inner_z = 449.0f;
 
 void put_f32(uint8_t* rdram, uint32_t a, float v) { recomp::store_f32(rdram, a, v); }
 void put_f64(uint8_t* rdram, uint32_t a, double v) { recomp::store_f64(rdram, a, v); }
@@ -135,6 +140,8 @@ void write_action_handlers(uint8_t* rdram) {
     } handlers[] = {
         {3, fn::step_standing_figure},          {4, fn::run_move_handler},
         {7, fn::run_requested_kick_action},
+        // The trap of a received ball (animation 270): the ball settles ahead of the figure.
+        {10, fn::run_ball_settle_handler},
         {5, fn::run_shield_ball_handler},       {6, fn::run_dribble_handler},
         {8, fn::step_turn_with_ball_action},    {12, fn::step_jumping_ball_action},
         {13, fn::step_lunge_action},            {14, fn::step_challenge_holder_action},
@@ -142,7 +149,8 @@ void write_action_handlers(uint8_t* rdram) {
         {22, fn::run_sharp_turn_kick_handler},  {67, fn::run_turn_to_attack_handler},
         {23, fn::run_feint_handler},            {25, fn::start_back_heel_move},
         {31, fn::step_keeper_stance_action},    {32, fn::step_keeper_jump_action},
-        {38, fn::step_keeper_guard_action},     {47, fn::run_brake_handler},
+        {38, fn::step_keeper_guard_action},     {46, fn::run_brake_handler},
+        {47, fn::run_brake_handler},
         {51, fn::run_side_flick_move},          {72, fn::step_jumping_ball_action},
         {84, fn::run_shot_handler},             {88, fn::step_held_button_ball_action},
         {90, fn::referee_standing_step},        {91, fn::referee_running_step},
@@ -226,6 +234,16 @@ void write_animation_scripts(uint8_t* rdram) {
     }
 }
 
+// The figures' script at a period's end: behaviour code 9 (the formation zone) until they arrive
+// (operation 1), then the end (operation 0).
+void write_period_break_record(uint8_t* rdram) {
+    constexpr uint8_t formation_zone = 9;
+    const uint8_t record[] = {0, formation_zone, 1, formation_zone, 0, 0};
+    for (uint32_t i = 0; i < std::size(record); i++) {
+        recomp::store_u8(rdram, LiveMatch::period_break_record + i, record[i]);
+    }
+}
+
 // The goalkeeping section's level divisors: 8 for every player byte.
 void write_keeper_data(uint8_t* rdram) {
     for (uint32_t i = 0; i < mram::keeper_level_divisors.count; i++) {
@@ -273,12 +291,15 @@ void write_figure_animation_data(uint8_t* rdram) {
     }
 }
 
-LiveMatch::LiveMatch(uint8_t* rdram, MatchState& match) : rdram_(rdram) {
+LiveMatch::LiveMatch(uint8_t* rdram, MatchState& match, uint16_t period) : rdram_(rdram) {
     // The game's own generator replaces the scripted draws: its state is the seed word.
     for (const recomp::fn_addr f : {us::scene3d::fn::get_random, us::scene3d::fn::get_random_below}) {
         recomp_func_t* native = release_routine(f.vram);
         stand_ins_.push_back(std::make_unique<RoutineStub>(f, [native](uint8_t* rd, recomp_context* c) { native(rd, c); }));
     }
+    // The goal's replacement of the teams' entries in the commentary's cue list: no routine of
+    // the image is known for it, and with the commentary off no entry is spoken.
+    stand_ins_.push_back(std::make_unique<RoutineStub>(fn::set_team_cue_entry, [](uint8_t*, recomp_context*) {}));
     us::scene3d::ram::random_state(rdram) = seed;
     write_ball_data(rdram);
     write_team_logic_data(rdram);
@@ -288,6 +309,7 @@ LiveMatch::LiveMatch(uint8_t* rdram, MatchState& match) : rdram_(rdram) {
     write_speed_line(rdram);
     write_button_layout(rdram);
     write_figure_animation_data(rdram);
+    write_period_break_record(rdram);
     // Each figure and official plays on the instance of its own number, with an animation header
     // buffer of its own, so that the engine's instance pass plays their animations.
     for (uint32_t k = 0; k < figure_model_count; k++) {
@@ -301,6 +323,8 @@ LiveMatch::LiveMatch(uint8_t* rdram, MatchState& match) : rdram_(rdram) {
         f.model() = instance;
         f.animation_buffer() = animation_buffers + animation_buffer_bytes * k;
     }
+    // The engine's heap as the boot sets it up: from 0x80356000 to the end of base memory.
+    recomp::call<uint32_t>(rdram, &setup_context(), us::scene3d::fn::init_engine_heap, engine_heap, engine_heap_bytes);
     // The scene's object and node pools and its view defaults, as the scene reset leaves them.
     recomp::call<uint32_t>(rdram, &setup_context(), us::scene3d::fn::reset_object_pools);
     // The pitch effects (landing marks, trails) under their root, as the match start makes them.
@@ -325,9 +349,9 @@ LiveMatch::LiveMatch(uint8_t* rdram, MatchState& match) : rdram_(rdram) {
         recomp::store_u16(rdram, net_grids + 12 * g + 8, 0xFFFF);
     }
     recomp::call<uint32_t>(rdram, &setup_context(), fn::reset_record_80271c38);
-    // The period clock: a half of `period_seconds` clock seconds at the first length setting,
-    // started by the game's own clock set-up.
-    recomp::store_u16(rdram, us::frontend::ram::period_lengths, period_seconds);
+    // The period clock: a half of `period` clock seconds at the first length setting, started by
+    // the game's own clock set-up.
+    recomp::store_u16(rdram, us::frontend::ram::period_lengths, period);
     recomp::call<uint32_t>(rdram, &setup_context(), fn::init_period_clock);
     // The HUD's images: a descriptor table of blank images, all in image group 0.
     recomp::store_u32(rdram, us::game_state_addr + 0x8954, image_descriptors);
@@ -370,6 +394,9 @@ LiveMatch::LiveMatch(uint8_t* rdram, MatchState& match) : rdram_(rdram) {
     // other half; side 0 attacks and the lines know it.
     match.phase(0);
     const us::match_ball b = match.the_ball();
+    // The kick-off placement names the side that did not kick off as the one not taking the
+    // restart.
+    b.conceding_team() = MatchState::team(1 - kick_off_side);
     b.last_touch() = MatchState::figure(kick_off_side, human_slot);
     b.state() = rolling_state;
     b.speed() = first_touch_speed;
@@ -397,7 +424,16 @@ void LiveMatch::write_controller(uint8_t* rdram, uint32_t frame) {
         // The stick turns an eighth every second (the second port the other way round); A is
         // pressed every 97 frames, B every 151, each port at its own offset.
         const uint32_t f = frame + 41 * port;
-        const double turn = (port == 0 ? 1.0 : -1.0) * 0.785398163397448 * static_cast<double>(f / 60);
+        double turn = (port == 0 ? 1.0 : -1.0) * 0.785398163397448 * static_cast<double>(f / 60);
+        // Near a line the player turns back towards the centre spot, under the match's view
+        // (135 degrees between the stick's directions and the pitch's).
+        const us::control_record c(rdram, MatchState::control(port), "live match");
+        if (c.figure() != 0) {
+            const us::match_figure g(rdram, c.figure(), "live match");
+            if (std::fabs(g.pos_x()) > inner_x || std::fabs(g.pos_z()) > inner_z) {
+                turn = std::atan2(-g.pos_x().get(), -g.pos_z().get()) - 0.75 * pi;
+            }
+        }
         p.stick_x() = static_cast<int16_t>(std::lround(70.0 * std::cos(turn)));
         p.stick_y() = static_cast<int16_t>(std::lround(70.0 * std::sin(turn)));
         const uint16_t pressed = static_cast<uint16_t>((f % 97 == 0 ? 0x8000 : 0) | (f % 151 == 0 ? 0x4000 : 0));
@@ -407,7 +443,7 @@ void LiveMatch::write_controller(uint8_t* rdram, uint32_t frame) {
 }
 
 void LiveMatch::frame(recomp_context* ctx, uint32_t n) {
-    write_controller(rdram_, n);
+    controller_(rdram_, n);
     recomp::call<uint32_t>(rdram_, ctx, us::kernel::fn::run_scene_match_frame);
     // The frame loop's pass over the model instances, which plays the figures' animations.
     recomp::call<uint32_t>(rdram_, ctx, us::scene3d::fn::update_model_instances);

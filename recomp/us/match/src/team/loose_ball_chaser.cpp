@@ -180,8 +180,10 @@ void choose_chaser_in_open_play(uint8_t* rdram, recomp_context* ctx) {
         r.ret(b.last_touch().get());
         return;
     }
-    if ((match::ram::play_state(rdram) & front_check_flag) != 0 && touch_timer(r) <= 59) {
-        const uint32_t f = ram::marked_runner(rdram);
+    // The receiver a pass marked, while a controlled player's touch is recent; a ball a player
+    // lost without passing marks none, and the rules below choose.
+    if (const uint32_t f = ram::marked_runner(rdram);
+        f != 0 && (match::ram::play_state(rdram) & front_check_flag) != 0 && touch_timer(r) <= 59) {
         give(r, f, chase_code);
         r.ret(f);
         return;

@@ -73,6 +73,13 @@ TEST_F(LooseBallChaser, OpenPlayRulesInOrder) {
              t.ball().steps_since_kick() = 59;
              t.put_u32(ram::marked_runner.addr, MatchState::figure(0, 4));
          }, 4, 25},
+        // A controlled player's recent touch without a pass: no runner is marked, the next rule
+        // chooses.
+        {"no marked runner", [](LooseBallChaser& t) {
+             t.put_u16(ram::play_state.addr, 4);
+             t.ball().steps_since_kick() = 59;
+             t.put_u32(ram::marked_runner.addr, 0);
+         }, 8, 25},
         {"designated receiver", [](LooseBallChaser& t) { t.team(0).designated_receiver() = MatchState::figure(0, 5); }, 5, 44},
         {"third player of the own touch", [](LooseBallChaser& t) { t.ball().named_figure(0) = MatchState::figure(0, 7); }, 7, 7},
         {"interceptor after an own touch", [](LooseBallChaser&) {}, 8, 25},

@@ -5,6 +5,7 @@
 // random generator in place of the scripted draws, and a human player a side driven by scripted
 // controllers. `frame()` runs the match world's frame routine as the kernel's scene runs it.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -33,28 +34,38 @@ void write_figure_animation_data(uint8_t* rdram);
 class LiveMatch {
 public:
     static constexpr uint32_t seed = 0x5EED1234;
-    // Long enough that a run of 10,000 frames stays in the first half (a clock second lasts 31
-    // frames).
+    // The period length of the first length setting, in clock seconds of 31 frames: long enough
+    // that a run of 10,000 frames stays in the first half.
     static constexpr uint16_t period_seconds = 400;
     // The players' figures: each side's centre forward, driven from the controller port of its
     // side; side 0 kicks off.
     static constexpr uint32_t human_slot = 9;
     static constexpr uint32_t kick_off_side = 0;
+    // The action record the figures walk off with at a period's end (the set-piece section's
+    // script data): to the formation zone, then the end of the record.
+    static constexpr uint32_t period_break_record = 0x8070F100;
 
-    // `match` is the kick-off the live state is built on; it must outlive this object.
-    LiveMatch(uint8_t* rdram, MatchState& match);
+    // `match` is the kick-off the live state is built on; it must outlive this object. `period`
+    // is the length of the first length setting's periods in clock seconds.
+    LiveMatch(uint8_t* rdram, MatchState& match, uint16_t period = period_seconds);
     ~LiveMatch();
     LiveMatch(const LiveMatch&) = delete;
     LiveMatch& operator=(const LiveMatch&) = delete;
 
     // The controller input of the given frame: a fixed pattern of stick directions and button
-    // presses, the same for every run.
+    // presses, except that a player near a line turns back towards the centre spot; the same for
+    // every run from the same state.
     static void write_controller(uint8_t* rdram, uint32_t frame);
     // One match-world frame with the controller input of `frame`.
     void frame(recomp_context* ctx, uint32_t frame);
 
+    // The controller input of each frame in place of the fixed pattern.
+    using controller_script = std::function<void(uint8_t* rdram, uint32_t frame)>;
+    void set_controller(controller_script script) { controller_ = std::move(script); }
+
 private:
     uint8_t* rdram_;
+    controller_script controller_ = write_controller;
     std::vector<std::unique_ptr<RoutineStub>> stand_ins_;
 };
 
