@@ -1,4 +1,5 @@
 #include "tessera/interpolation/frame_map.hpp"
+#include "tessera/interpolation/scored_pairs.hpp"
 
 #include "tessera/workload/workload.hpp"
 
@@ -12,9 +13,25 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <tuple>
+#include <bit>
 
 namespace Tessera {
+
+uint32_t scoreOrder(float score) {
+    if (std::isnan(score)) return UINT32_MAX;
+    // Both zeros are one score. Negative scores order backwards in their bits, positive ones forwards
+    // above them; infinity's key stays below the one kept for scores that are not numbers.
+    const uint32_t bits = score == 0.0f ? 0u : std::bit_cast<uint32_t>(score);
+    return (bits & 0x80000000u) ? ~bits : bits | 0x80000000u;
+}
+
+void sortByScore(std::vector<ScoredPair>& pairs) {
+    for (ScoredPair& p : pairs) p.order = scoreOrder(p.score);
+    std::sort(pairs.begin(), pairs.end(), [](const ScoredPair& a, const ScoredPair& b) {
+        const uint64_t ka = uint64_t(a.order) << 32 | a.current, kb = uint64_t(b.order) << 32 | b.current;
+        return ka != kb ? ka < kb : a.previous < b.previous;
+    });
+}
 
 namespace {
 
@@ -62,29 +79,10 @@ private:
     std::vector<uint32_t> heads_, tails_, next_;  // heads and links hold index + 1, 0 for none
 };
 
-struct GroupCandidate {
-    uint32_t current, previous;
-    float score;
-};
-
-struct WorldCandidate {
-    uint32_t current, previous;
-    float score;
-};
+using GroupCandidate = ScoredPair;
+using WorldCandidate = ScoredPair;
 
 using IndexPair = std::pair<uint32_t, uint32_t>;
-
-// Candidates by score, equal scores in the order they were listed (by current index, then previous
-// index, which is how both lists are built). Sorting on that whole key needs no buffer, where a
-// stable sort would allocate one for every group. A score that is not a number sorts last.
-template <typename Candidate>
-void sortByScore(std::vector<Candidate>& candidates) {
-    const auto key = [](const Candidate& c) {
-        return std::tuple(std::isnan(c.score), std::isnan(c.score) ? 0.0f : c.score, c.current, c.previous);
-    };
-    std::sort(candidates.begin(), candidates.end(),
-              [&](const Candidate& a, const Candidate& b) { return key(a) < key(b); });
-}
 
 struct WorldScore {
     bool valid = false;
