@@ -47,18 +47,25 @@ float randomScore(std::mt19937& random) {
 
 TEST(ScoredPairsTest, SortingMatchesTheOrderOfScoresAndIndices) {
     std::mt19937 random(17);
-    for (int round = 0; round < 400; ++round) {
+    std::vector<ScoredPair> spare;
+    for (int round = 0; round < 600; ++round) {
         SCOPED_TRACE(round);
-        // Distinct pairs, as the lists hold, in a shuffled order.
-        const uint32_t currents = 1 + random() % 40, previouses = 1 + random() % 40;
+        // Distinct pairs, as the lists hold: listed by their indices as the lists are built, with
+        // one pair out of place, or shuffled. Scores in a narrow range share their upper key bytes.
+        const uint32_t currents = 1 + random() % 60, previouses = 1 + random() % 60;
+        const bool narrow = random() % 4 == 0;
         std::vector<ScoredPair> pairs;
         for (uint32_t c = 0; c < currents; ++c)
             for (uint32_t p = 0; p < previouses; ++p)
-                if (random() % 3 != 0) pairs.push_back({c * 1000003u % 0xFFFFFFFFu, p, randomScore(random)});
-        std::shuffle(pairs.begin(), pairs.end(), random);
+                if (random() % 3 != 0)
+                    pairs.push_back({c * 1000003u, p * 7919u,
+                                     narrow ? 1.0f + float(random() % 64) / 128.0f : randomScore(random)});
+        const uint32_t listing = uint32_t(round % 3);
+        if (listing == 1 && pairs.size() > 1) std::swap(pairs[random() % pairs.size()], pairs[random() % pairs.size()]);
+        if (listing == 2) std::shuffle(pairs.begin(), pairs.end(), random);
         std::vector<ScoredPair> expected = pairs;
         std::sort(expected.begin(), expected.end(), before);
-        sortByScore(pairs);
+        sortByScore(pairs, spare);
         ASSERT_EQ(pairs.size(), expected.size());
         for (size_t i = 0; i < pairs.size(); ++i) {
             ASSERT_EQ(pairs[i].current, expected[i].current) << i;

@@ -19,7 +19,8 @@ uint32_t scoreOrder(float score);
 
 // By score, equal scores by current index and then previous index (the order the lists are built
 // in). The pairs of a list are distinct, so that key orders them completely and the result does
-// not depend on the sorting algorithm; it needs no buffer, where a stable sort would allocate one.
-void sortByScore(std::vector<ScoredPair>& pairs);
+// not depend on the sorting algorithm. `spare` is room the sort may use, kept by the caller so that
+// a steady frame allocates nothing.
+void sortByScore(std::vector<ScoredPair>& pairs, std::vector<ScoredPair>& spare);
 
 } // namespace Tessera
