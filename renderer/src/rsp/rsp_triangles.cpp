@@ -77,11 +77,10 @@ void RSP::drawTriangle(uint32_t i0, uint32_t i1, uint32_t i2, bool drawDataIndic
         texcoords[k] = {data.texcoords[2 * size_t(indices[k])], data.texcoords[2 * size_t(indices[k]) + 1]};
     state->rdp->extendTileBounds(texcoords);
     data.faceIndices.insert(data.faceIndices.end(), indices.begin(), indices.end());
-    for (uint32_t index : indices) {
-        const uint16_t world = data.worldIndices[index];
-        call.minModelMatrix = std::min(call.minModelMatrix, world);
-        call.maxModelMatrix = std::max(call.maxModelMatrix, world);
-    }
+    const uint16_t w0 = data.worldIndices[indices[0]], w1 = data.worldIndices[indices[1]],
+                   w2 = data.worldIndices[indices[2]];
+    call.minModelMatrix = std::min({call.minModelMatrix, w0, w1, w2});
+    call.maxModelMatrix = std::max({call.maxModelMatrix, w0, w1, w2});
     call.triangleCount++;
 
     if (mode & cullBothMask) {
