@@ -1,4 +1,5 @@
 #include "tessera/interpolation/frame_map.hpp"
+#include "tessera/interpolation/scored_pairs.hpp"
 
 #include "tessera/workload/workload.hpp"
 
@@ -12,9 +13,54 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <tuple>
+#include <bit>
 
 namespace Tessera {
+
+uint32_t scoreOrder(float score) {
+    if (std::isnan(score)) return UINT32_MAX;
+    // Both zeros are one score. Negative scores order backwards in their bits, positive ones forwards
+    // above them; infinity's key stays below the one kept for scores that are not numbers.
+    const uint32_t bits = score == 0.0f ? 0u : std::bit_cast<uint32_t>(score);
+    return (bits & 0x80000000u) ? ~bits : bits | 0x80000000u;
+}
+
+void sortByScore(std::vector<ScoredPair>& pairs, std::vector<ScoredPair>& spare) {
+    for (ScoredPair& p : pairs) p.order = scoreOrder(p.score);
+    const auto byIndices = [](const ScoredPair& a, const ScoredPair& b) {
+        return a.current != b.current ? a.current < b.current : a.previous < b.previous;
+    };
+    const size_t n = pairs.size();
+    if (n < 64 || !std::is_sorted(pairs.begin(), pairs.end(), byIndices)) {
+        std::sort(pairs.begin(), pairs.end(), [](const ScoredPair& a, const ScoredPair& b) {
+            const uint64_t ka = uint64_t(a.order) << 32 | a.current, kb = uint64_t(b.order) << 32 | b.current;
+            return ka != kb ? ka < kb : a.previous < b.previous;
+        });
+        return;
+    }
+    // Listed by their indices already, as the lists are built: a stable sort on the score key alone
+    // gives the whole order. A byte of the key a pass, lowest first; a pass whose byte every key
+    // shares moves nothing. Counting sorts branch on nothing the scores decide.
+    uint32_t counts[4][256] = {};
+    for (const ScoredPair& p : pairs)
+        for (uint32_t d = 0; d < 4; ++d) ++counts[d][(p.order >> (8 * d)) & 0xFF];
+    spare.resize(n);
+    ScoredPair* from = pairs.data();
+    ScoredPair* to = spare.data();
+    for (uint32_t d = 0; d < 4; ++d) {
+        const uint32_t shift = 8 * d;
+        if (counts[d][(from[0].order >> shift) & 0xFF] == n) continue;
+        uint32_t next[256];
+        uint32_t total = 0;
+        for (uint32_t b = 0; b < 256; ++b) {
+            next[b] = total;
+            total += counts[d][b];
+        }
+        for (size_t i = 0; i < n; ++i) to[next[(from[i].order >> shift) & 0xFF]++] = from[i];
+        std::swap(from, to);
+    }
+    if (from != pairs.data()) std::copy(from, from + n, pairs.data());
+}
 
 namespace {
 
@@ -62,29 +108,10 @@ private:
     std::vector<uint32_t> heads_, tails_, next_;  // heads and links hold index + 1, 0 for none
 };
 
-struct GroupCandidate {
-    uint32_t current, previous;
-    float score;
-};
-
-struct WorldCandidate {
-    uint32_t current, previous;
-    float score;
-};
+using GroupCandidate = ScoredPair;
+using WorldCandidate = ScoredPair;
 
 using IndexPair = std::pair<uint32_t, uint32_t>;
-
-// Candidates by score, equal scores in the order they were listed (by current index, then previous
-// index, which is how both lists are built). Sorting on that whole key needs no buffer, where a
-// stable sort would allocate one for every group. A score that is not a number sorts last.
-template <typename Candidate>
-void sortByScore(std::vector<Candidate>& candidates) {
-    const auto key = [](const Candidate& c) {
-        return std::tuple(std::isnan(c.score), std::isnan(c.score) ? 0.0f : c.score, c.current, c.previous);
-    };
-    std::sort(candidates.begin(), candidates.end(),
-              [&](const Candidate& a, const Candidate& b) { return key(a) < key(b); });
-}
 
 struct WorldScore {
     bool valid = false;
@@ -166,6 +193,7 @@ struct Scratch {
     CallIndex previousIndex;
     std::vector<IndexPair> worldPairs, tilePairs, lookAtPairs;
     std::vector<WorldCandidate> worldCandidates;
+    std::vector<ScoredPair> sortSpare;
     SummaryCache currentSummaries, previousSummaries;
     std::vector<BufferUploadRequest> requests;
 };
@@ -339,7 +367,7 @@ public:
                                     matrixDistance(da.projTransforms[a.transformsIndex], db.projTransforms[b.transformsIndex]);
                 s.groupCandidates.push_back({i, j, score});
             }
-        sortByScore(s.groupCandidates);
+        sortByScore(s.groupCandidates, s.sortSpare);
         s.currentGroupsUsed.assign(current.size(), false);
         s.previousGroupsUsed.assign(previous.size(), false);
         for (size_t k = 0; k < s.groupCandidates.size(); ++k) {
@@ -450,7 +478,7 @@ private:
                 s.worldCandidates.push_back({x, y, finiteOrZero(score.screen) + finiteOrZero(score.world) +
                                                        finiteOrZero(score.axes)});
         }
-        sortByScore(s.worldCandidates);
+        sortByScore(s.worldCandidates, s.sortSpare);
         uint8_t changes = 0;
         for (const WorldCandidate& c : s.worldCandidates) {
             if (state.worldInterpolations[c.current].matched || state.previousWorldUsed[c.previous]) continue;

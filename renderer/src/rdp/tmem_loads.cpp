@@ -73,6 +73,8 @@ public:
         data_ = state.rdramPointer(uint64_t(base_), uint64_t(alignedEnd - base_));
     }
     bool valid() const { return data_ != nullptr; }
+    // The host bytes from `address`, a multiple of four.
+    const uint8_t* at(int64_t address) const { return data_ + (address - base_); }
     uint8_t operator[](int64_t address) const { return data_[(address ^ 3) - base_]; }
     // The console's four bytes of the word at `address` (a multiple of four), in order.
     void wordBytes(int64_t address, uint8_t* out) const {
@@ -170,6 +172,61 @@ void copyRows(State& state, std::array<uint8_t, TmemBytes>& tmem, const LoadGeom
         rowOffset = uint32_t((rowOffset + g.tmemStride) & byteMask);
         address += g.stride;
         swap ^= 4;
+    }
+}
+
+// A block load from a word-aligned source: the words between two line changes share one swap and
+// land one after another until TMEM wraps, so they go across as runs. Each source word is two of the
+// console's 32-bit words, kept in host order in `source`; `offset` is a multiple of the step.
+void copyBlockRuns(std::array<uint8_t, TmemBytes>& tmem, const uint8_t* source, int64_t units, uint32_t offset,
+                   uint32_t dxt, uint32_t lineBytes, bool rgba32) {
+    const uint32_t size = rgba32 ? 2048 : 4096;
+    const uint32_t step = rgba32 ? 4 : 8;
+    uint32_t swap = 0;
+    uint32_t counter = 0;
+    int64_t word = 0;
+    while (word < units) {
+        // dxt steps a line counter; the word that takes it past a whole line ends the run.
+        int64_t run = units - word;
+        if (dxt != 0) run = std::min<int64_t>(run, (2048 - counter + dxt - 1) / dxt);
+        run = std::min<int64_t>(run, (size - offset) / step);
+        const uint8_t* from = source + 8 * word;
+        if (rgba32) {
+            for (int64_t k = 0; k < run; k++) {
+                uint32_t first, second;
+                std::memcpy(&first, from + 8 * k, 4);
+                std::memcpy(&second, from + 8 * k + 4, 4);
+                // Red and green (each word's upper half) stay in the lower half of TMEM; blue and
+                // alpha go to the same place in the upper.
+                const uint32_t low = __builtin_bswap16(uint16_t(first >> 16)) |
+                                     uint32_t(__builtin_bswap16(uint16_t(second >> 16))) << 16;
+                const uint32_t high =
+                    __builtin_bswap16(uint16_t(first)) | uint32_t(__builtin_bswap16(uint16_t(second))) << 16;
+                const uint32_t at = (offset + step * uint32_t(k)) ^ swap;
+                std::memcpy(&tmem[at], &low, 4);
+                std::memcpy(&tmem[at | 0x800], &high, 4);
+            }
+        } else {
+            // The console's eight bytes in order are the byte-reversed pair with its halves
+            // exchanged; a swapped row exchanges them back.
+            const uint32_t rotation = swap ? 0 : 32;
+            uint8_t* to = tmem.data() + offset;
+            for (int64_t k = 0; k < run; k++) {
+                uint64_t pair;
+                std::memcpy(&pair, from + 8 * k, 8);
+                pair = __builtin_bswap64(pair);
+                pair = rotation ? (pair << 32) | (pair >> 32) : pair;
+                std::memcpy(to + 8 * k, &pair, 8);
+            }
+        }
+        word += run;
+        offset = (offset + step * uint32_t(run)) & (size - 1);
+        counter += uint32_t(run) * dxt;
+        while (counter >= 2048) {
+            counter -= 2048;
+            swap ^= 4;
+            offset = (offset + lineBytes) & (size - 1);
+        }
     }
 }
 
@@ -297,6 +354,10 @@ void RDP::executeLoadBlock(const TileDescriptor& tile, const TextureImage& image
     const uint32_t byteMask = rgba32 ? 0x7FF : 0xFFF;
     const uint32_t dxt = tile.lrt;
     uint32_t offset = uint32_t(8 * tile.tmem) & byteMask;
+    if ((g.start & 3) == 0) {
+        copyBlockRuns(tmem, source.at(g.start), g.units, offset, dxt, 8 * uint32_t(tile.line), rgba32);
+        return;
+    }
     uint32_t swap = 0;
     uint32_t counter = 0;
     for (int64_t word = 0; word < g.units; word++) {

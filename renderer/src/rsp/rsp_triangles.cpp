@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace Tessera {
 
@@ -60,22 +61,26 @@ void RSP::drawTriangle(uint32_t i0, uint32_t i1, uint32_t i2, bool drawDataIndic
         }
     }
     // An index from before the RSP's reset or from an earlier workload names no vertex of this one.
-    for (uint32_t index : indices)
-        if (!drawDataIndexValid(index)) return;
-    if (!drawDataIndices)
-        for (uint32_t slot : {i0, i1, i2}) usedVertices.set(slot);
-
+    if (!state->workload) return;
     DrawData& data = state->workload->drawData;
+    const size_t vertices = data.screenPositions.size();
+    if (indices[0] >= vertices || indices[1] >= vertices || indices[2] >= vertices) return;
+    // The slots were checked against the table above.
+    if (!drawDataIndices) {
+        usedVertices[i0] = true;
+        usedVertices[i1] = true;
+        usedVertices[i2] = true;
+    }
+
     std::array<float2, 3> texcoords;
     for (size_t k = 0; k < 3; ++k)
         texcoords[k] = {data.texcoords[2 * size_t(indices[k])], data.texcoords[2 * size_t(indices[k]) + 1]};
     state->rdp->extendTileBounds(texcoords);
-    for (uint32_t index : indices) {
-        data.faceIndices.push_back(index);
-        const uint16_t world = data.worldIndices[index];
-        call.minModelMatrix = std::min(call.minModelMatrix, world);
-        call.maxModelMatrix = std::max(call.maxModelMatrix, world);
-    }
+    data.faceIndices.insert(data.faceIndices.end(), indices.begin(), indices.end());
+    const uint16_t w0 = data.worldIndices[indices[0]], w1 = data.worldIndices[indices[1]],
+                   w2 = data.worldIndices[indices[2]];
+    call.minModelMatrix = std::min({call.minModelMatrix, w0, w1, w2});
+    call.maxModelMatrix = std::max({call.maxModelMatrix, w0, w1, w2});
     call.triangleCount++;
 
     if (mode & cullBothMask) {
@@ -99,7 +104,20 @@ void RSP::drawTriangle(uint32_t i0, uint32_t i1, uint32_t i2, bool drawDataIndic
         drawn.lrx = std::max(drawn.lrx, saturatingCastOr<int32_t>(4.0 * std::ceil(p.x), INT32_MIN));
         drawn.lry = std::max(drawn.lry, saturatingCastOr<int32_t>(4.0 * std::ceil(p.y), INT32_MIN));
     }
+    const FixedRect visible = FixedRect::intersection(FixedRect::intersection(drawn, scissor), guardRect());
+    if (visible.isNull()) return;
+    pair.drawRect.merge(visible);
+    if (otherModeStack.current().L & DepthUpdateBit) pair.depthRect.merge(visible);
+}
+
+const FixedRect& RSP::guardRect() {
+    // Worked out again only when the viewport or the clip ratios it comes from differ in any bit.
     const RSPViewport& viewport = viewportStack[size_t(viewportStackSize - 1)];
+    GuardInputs inputs{};
+    inputs.translate = {viewport.translate.x, viewport.translate.y};
+    inputs.scale = {viewport.scale.x, viewport.scale.y};
+    inputs.ratios = clipRatios;
+    if (guardValid && std::memcmp(&inputs, &guardInputs, sizeof(inputs)) == 0) return guard;
     auto edge = [](float translate, int16_t ratio, float scale) {
         return saturatingCast<int32_t>(std::round(double((translate - float(ratio) * scale) * 4.0f)));
     };
@@ -107,12 +125,10 @@ void RSP::drawTriangle(uint32_t i0, uint32_t i1, uint32_t i2, bool drawDataIndic
     const int32_t y0 = edge(viewport.translate.y, clipRatios[1], viewport.scale.y);
     const int32_t x1 = edge(viewport.translate.x, clipRatios[2], viewport.scale.x);
     const int32_t y1 = edge(viewport.translate.y, clipRatios[3], viewport.scale.y);
-    const FixedRect guard =
-        FixedRect::fromCoordinates(std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1));
-    const FixedRect visible = FixedRect::intersection(FixedRect::intersection(drawn, scissor), guard);
-    if (visible.isNull()) return;
-    pair.drawRect.merge(visible);
-    if (otherModeStack.current().L & DepthUpdateBit) pair.depthRect.merge(visible);
+    guard = FixedRect::fromCoordinates(std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1));
+    guardInputs = inputs;
+    guardValid = true;
+    return guard;
 }
 
 void RSP::modifyVertex(uint16_t slot, uint16_t where, uint32_t value) {

@@ -163,6 +163,34 @@ TEST_F(TmemLoadTest, CopyPassesMatchWritingEveryRow) {
     }
 }
 
+TEST_F(TmemLoadTest, BlockLoadsMatchWritingEveryWord) {
+    // Block loads copy the words between two line changes together: line counters that step just
+    // under, at and over a whole line, loads that wrap TMEM inside a line, 32-bit RGBA, and sources
+    // on and off a word boundary all land as the word-by-word model puts them.
+    std::mt19937 random(91);
+    auto pick = [&](uint32_t low, uint32_t high) { return uint32_t(std::uniform_int_distribution<uint32_t>(low, high)(random)); };
+    const uint32_t counters[] = {0, 1, 2047, 2048, 2049, 4095, 0x800 / 3, 0x800 / 7 + 1};
+    for (int round = 0; round < 2000; round++) {
+        TileDescriptor tile;
+        tile.fmt = uint8_t(pick(0, 1) ? 0 : pick(1, 4));
+        tile.siz = uint8_t(pick(0, 3));
+        tile.tmem = uint16_t(pick(0, 1) ? pick(0, 511) : pick(480, 511));
+        tile.line = uint16_t(pick(0, 3) == 0 ? 0 : pick(1, 80));
+        tile.uls = uint16_t(pick(0, 64));
+        tile.ult = uint16_t(pick(0, 4));
+        tile.lrs = uint16_t(pick(tile.uls, pick(0, 1) ? tile.uls + 64 : 2047));
+        tile.lrt = uint16_t(pick(0, 1) ? counters[pick(0, 7)] : pick(0, 0xFFF));
+        // Addresses on every byte boundary: a 4-bit image's odd texel columns and odd addresses
+        // start off a word.
+        const TextureImage image{pick(0, 0x40000) & ~(pick(0, 3) == 0 ? 0u : 7u), uint8_t(pick(0, 4)),
+                                 tile.siz, uint16_t(pick(1, 640))};
+        SCOPED_TRACE("round " + std::to_string(round));
+        Tmem expected{};
+        modelBlockLoad(expected, ram, tile, image);
+        ASSERT_EQ(copied(tile, image, LoadOperation::Type::Block), expected);
+    }
+}
+
 TEST_F(TmemLoadTest, TallLoadDropsRowsThatLaterRowsOverwrite) {
     // 16-bit texels, 40 words a row of 48: TMEM holds 11 rows before it wraps, so of 14 rows the
     // first three are dropped and the fourth starts with its halves exchanged.

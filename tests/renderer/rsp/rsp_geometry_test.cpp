@@ -365,6 +365,31 @@ TEST_F(RspGeometryTest, TrianglesCullAndWidenTheDrawnArea) {
     }
 }
 
+TEST_F(RspGeometryTest, GuardBandFollowsTheViewportAndClipRatioBetweenTriangles) {
+    // One workload, one triangle at a time: the band is the viewport's translation plus or minus
+    // its scale times the clip ratio, whatever the triangles before it met.
+    rsp().setTexture(0, 0, 1, 0x8000, 0x8000);
+    state.rdp->setScissor(0, 0, 0, 480 * 4, 480 * 4);
+    loadMatrices(identity(), identity());
+    const auto drawUnder = [&](int16_t scale, int16_t ratio) {
+        setViewport(scale, scale, 240, 180);
+        rsp().setClipRatio(ratio);
+        // Screen = (240 + scale x, 180 - scale y).
+        putVertex(0x1000, {-1, 2, 0, 0, 0, {}});
+        putVertex(0x1010, {3, -2, 0, 0, 0, {}});
+        putVertex(0x1020, {-1, -2, 0, 0, 0, {}});
+        rsp().loadVertices(0x1000, 3, 4);
+        pair().drawRect = FixedRect::makeEmpty();
+        rsp().drawTriangleSlots(4, 6, 5);
+        return pair().drawRect;
+    };
+    EXPECT_EQ(drawUnder(80, 1), FixedRect::fromCoordinates(160 * 4, 100 * 4, 320 * 4, 260 * 4));
+    EXPECT_EQ(drawUnder(80, 2), FixedRect::fromCoordinates(160 * 4, 20 * 4, 400 * 4, 340 * 4));
+    // Drawn (200, 100)-(360, 260) against the band (200, 140)-(280, 220).
+    EXPECT_EQ(drawUnder(40, 1), FixedRect::fromCoordinates(200 * 4, 140 * 4, 280 * 4, 220 * 4));
+    EXPECT_EQ(drawUnder(80, 1), FixedRect::fromCoordinates(160 * 4, 100 * 4, 320 * 4, 260 * 4));
+}
+
 TEST_F(RspGeometryTest, VerticesAtZeroWStayInsideTheGuardBand) {
     // w = -z: a vertex at z = 0 maps to infinity, or to NaN at the origin.
     const Matrix projection = {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, -1, -1}, {0, 0, 0, 0}}};

@@ -217,6 +217,18 @@ private:
     uint32_t translate(uint32_t address) const;
     uint32_t translateMasked(uint32_t address, uint32_t mask) const;
     void otherModeChanged();
+    // The screen area, in quarter pixels, that the viewport and clip ratios let triangles reach.
+    const FixedRect& guardRect();
+
+    // What the guard rectangle was last worked out from, compared bit for bit.
+    struct GuardInputs {
+        std::array<float, 2> translate;
+        std::array<float, 2> scale;
+        std::array<int16_t, 4> ratios;
+    };
+    GuardInputs guardInputs{};
+    FixedRect guard{};
+    bool guardValid = false;
 };
 
 } // namespace Tessera
