@@ -30,6 +30,7 @@
 #include "us_common/scene_object.hpp"
 #include "us_common/sections.hpp"
 
+#include "synthetic_demo_data.hpp"
 #include "synthetic_game.hpp" // the microcodes' synthetic words the renderer knows
 
 namespace synthetic_release_a {
@@ -403,6 +404,7 @@ inline std::vector<uint8_t> image() {
     put_splash_data(rom);
     put_sound_data(rom);
     put_game_data(rom);
+    demo::put_demo_data(rom, palette_blocks, palette_block);
     return rom.build();
 }
 

@@ -1,0 +1,226 @@
+// The title's demo on the synthetic image of release A, started the way the program starts it and
+// left alone: no controller input. The front end's intro waits on its title until its own
+// countdown hands over to kernel scene 4, the title sequence, whose attract phases set up a demo
+// match between two of the sixteen fixed pairs and play it in the match world. Each stage is read
+// from the game's own state: the kernel scene, the attract phase, the match-world scene number
+// and the demo-match flag.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "addresses.hpp"
+#include "librecomp/functions.hpp"
+#include "librecomp/memory.hpp"
+#include "librecomp/runtime.hpp"
+#include "release_a_start.hpp"
+#include "support/fatal.hpp"
+#include "support/recording_renderer.hpp"
+#include "support/rom_builder.hpp"
+#include "support/routine_stub.hpp"
+#include "us_common/addresses/engine.hpp"
+#include "us_common/game_state.hpp"
+#include "us_common/teams.hpp"
+
+#include "synthetic_boot.hpp"
+
+namespace {
+
+using namespace synthetic_boot;
+
+constexpr uint8_t scene_fe_tasks = 3, scene_title_sequence = 4;
+constexpr uint8_t phase_reset = 0, phase_start_demo = 1, phase_demo_intro = 2;
+constexpr uint8_t match_world_match_start = 3;
+constexpr uint32_t demo_match_flag = 0x800A0A00;
+constexpr int frame_limit = 4000; // frame sequences before the run gives up
+
+// The game's state as one frame sequence left it, before the next ran.
+struct Seen {
+    int frame;
+    uint8_t kernel_scene, phase, scene_number, demo_flag;
+    uint8_t team_ids[2];
+    uint32_t demo_index;
+    int32_t attract_counter;
+};
+
+struct DemoRun {
+    std::mutex mutex;
+    std::vector<Seen> seen; // one entry each time one of the watched values changed
+    Seen last{};            // the state when the run stopped
+    std::string fatal;
+    std::vector<std::string> errors;
+    std::atomic<int> frame{0};
+    std::atomic<int> exits{0};
+    bool (*stop_when)(const Seen&) = nullptr;
+    recomp_func_t* real_scene_handler = nullptr;
+    std::unique_ptr<support::RoutineStub> scene;
+    recomp_func_t* real_frame = nullptr;
+    std::unique_ptr<support::RoutineStub> frame_stub;
+};
+DemoRun* g_run = nullptr;
+
+void end_run(DemoRun& run) {
+    if (run.exits++ == 0) {
+        recomp::request_exit();
+    }
+}
+
+Seen read_state(uint8_t* rdram, int frame) {
+    const us::game_state gs(rdram, us::game_state_addr, "test");
+    Seen s{frame, gs.scene_index(0), gs.scene_index(1), gs.scene_index(3), recomp::load_u8(rdram, demo_match_flag), {},
+           us::engine::ram::demo_index(rdram), us::engine::ram::attract_counter(rdram)};
+    for (uint32_t side = 0; side < 2; side++) {
+        s.team_ids[side] = us::team_record(rdram, us::ram::team_records.address_of(side), "test").team_id();
+    }
+    return s;
+}
+
+void watching_scene(uint8_t* rdram, recomp_context* ctx) {
+    DemoRun& run = *g_run;
+    const int frame = run.frame++;
+    if (frame == 0) {
+        synthetic_release_a::put_first_frame_records(rdram);
+    }
+    const Seen now = read_state(rdram, frame);
+    {
+        std::lock_guard lock(run.mutex);
+        if (run.seen.empty() || run.seen.back().kernel_scene != now.kernel_scene || run.seen.back().phase != now.phase ||
+            run.seen.back().scene_number != now.scene_number || run.seen.back().demo_flag != now.demo_flag) {
+            run.seen.push_back(now);
+        }
+    }
+    if ((run.stop_when != nullptr && run.stop_when(now)) || frame >= frame_limit) {
+        {
+            std::lock_guard lock(run.mutex);
+            run.last = now;
+        }
+        end_run(run);
+        return;
+    }
+    run.real_scene_handler(rdram, ctx);
+}
+
+void watching_frame(uint8_t* rdram, recomp_context* ctx) {
+    DemoRun& run = *g_run;
+    try {
+        run.real_frame(rdram, ctx);
+    } catch (const support::FatalError& e) {
+        {
+            std::lock_guard lock(run.mutex);
+            run.fatal = e.message;
+        }
+        end_run(run);
+    }
+}
+
+void boot_entry(uint8_t* rdram, recomp_context* ctx) {
+    DemoRun& run = *g_run;
+    run.real_scene_handler = recomp::get_function(static_cast<int32_t>(fn::run_scene_handler.addr.vram));
+    run.scene = std::make_unique<support::RoutineStub>(fn::run_scene_handler, watching_scene);
+    run.real_frame = recomp::get_function(static_cast<int32_t>(fn::run_frame.addr.vram));
+    run.frame_stub = std::make_unique<support::RoutineStub>(fn::run_frame, watching_frame);
+    recomp::get_function(static_cast<int32_t>(fn::game_boot_entry.addr.vram))(rdram, ctx);
+}
+
+// Nobody touches the controller.
+bool no_input(int, uint16_t* buttons, float* x, float* y) {
+    *buttons = 0;
+    *x = 0;
+    *y = 0;
+    return true;
+}
+void poll_nothing() {}
+void no_rumble(int, bool) {}
+solstice::ConnectedDeviceInfo one_controller(int controller) { return {controller == 0 ? 1u : 0u, 0}; }
+void remember_error(const std::string& text) {
+    std::lock_guard lock(g_run->mutex);
+    g_run->errors.push_back(text);
+    recomp::request_exit();
+}
+void update_gfx(void*) {}
+void hear_nothing(int16_t*, std::size_t) {}
+uint32_t nothing_queued() { return 0; }
+void host_frequency(uint32_t) {}
+
+class TitleDemo : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("VLM_VI_RATE", "1000", 1);
+        support::renderer_script() = support::RendererScript{};
+        release_.enter(data_.path());
+    }
+    void TearDown() override {
+        release_.leave();
+        unsetenv("VLM_VI_RATE");
+        support::renderer_script() = support::RendererScript{};
+    }
+
+    void start(DemoRun& run, const std::vector<uint8_t>& rom) {
+        g_run = &run;
+        recomp::Configuration c = recording_configuration(update_gfx, remember_error);
+        c.audio = {hear_nothing, nothing_queued, host_frequency};
+        c.input = {poll_nothing, no_input, no_rumble, one_controller};
+        {
+            const support::FatalThrowScope fatal_throws;
+            us_test::start_release_a(data_, rom, boot_entry, c);
+        }
+        run.scene.reset();
+        run.frame_stub.reset();
+        g_run = nullptr;
+    }
+
+    support::TempDir data_;
+    ReleaseSetting release_;
+};
+
+std::string seen_text(const DemoRun& run) {
+    std::string text;
+    for (const Seen& s : run.seen) {
+        text += " [" + std::to_string(s.frame) + ": k" + std::to_string(s.kernel_scene) + " p" + std::to_string(s.phase) +
+                " s" + std::to_string(s.scene_number) + " d" + std::to_string(s.demo_flag) + "]";
+    }
+    return text;
+}
+
+// Left alone, the front end's intro hands over to the title sequence, whose attract phases reset
+// (one frame), set the demo up on the fifth frame of the next phase (the teams of demo 0's pair,
+// the demo-match flag, the match world's match start requested) and go on to the demo's intro,
+// which plays the match world.
+TEST_F(TitleDemo, LeftAloneTheTitleSequenceSetsUpTheFirstDemoMatch) {
+    DemoRun run;
+    run.stop_when = [](const Seen& s) { return s.kernel_scene == scene_title_sequence && s.phase == phase_demo_intro; };
+    start(run, synthetic_release_a::image());
+    SCOPED_TRACE("states:" + seen_text(run));
+    ASSERT_TRUE(run.errors.empty()) << run.errors.front();
+    ASSERT_EQ(run.fatal, "");
+    ASSERT_GE(run.seen.size(), 4u);
+    const Seen& intro = run.seen[run.seen.size() - 4];
+    const Seen& reset = run.seen[run.seen.size() - 3];
+    const Seen& set_up = run.seen[run.seen.size() - 2];
+    const Seen& demo = run.seen.back();
+    // The intro's title, then the title sequence entered with its phase reset.
+    EXPECT_EQ(intro.kernel_scene, scene_fe_tasks);
+    EXPECT_EQ(reset.kernel_scene, scene_title_sequence);
+    EXPECT_EQ(reset.phase, phase_reset);
+    EXPECT_EQ(reset.demo_flag, 0);
+    EXPECT_EQ(set_up.kernel_scene, scene_title_sequence);
+    EXPECT_EQ(set_up.phase, phase_start_demo);
+    EXPECT_EQ(set_up.frame, reset.frame + 1) << "the reset takes one frame";
+    EXPECT_EQ(demo.frame, set_up.frame + 5) << "the demo is set up on the fifth frame of its phase";
+    // The demo: the first pair's teams, the demo-match flag, the match start requested, the
+    // phase's counter back at 0.
+    EXPECT_EQ(run.last.kernel_scene, scene_title_sequence);
+    EXPECT_EQ(run.last.phase, phase_demo_intro);
+    EXPECT_EQ(run.last.scene_number, match_world_match_start);
+    EXPECT_EQ(run.last.demo_flag, 1);
+    EXPECT_EQ(run.last.attract_counter, 0);
+    EXPECT_EQ(run.last.demo_index, 0u);
+    EXPECT_EQ(run.last.team_ids[0], synthetic_release_a::demo::demo_teams[0][0]);
+    EXPECT_EQ(run.last.team_ids[1], synthetic_release_a::demo::demo_teams[0][1]);
+}
+
+} // namespace

@@ -1,0 +1,353 @@
+#pragma once
+// The title demo's data in the synthetic image of release A: what the title sequence's attract
+// phases and the demo match they set up read from the cartridge, from the demo's set-up through
+// the match-start loader (the "no venue" stadium, its images, the panorama, the players' skeleton
+// and kits) into the match's initialisation. The synthetic image's builder includes it and calls
+// `put_demo_data` once. Which routine a table entry names is image data; the
+// synthetic image names, for each id the demo reaches, the routine whose description fits.
+#include <cstdint>
+#include <iterator>
+#include <vector>
+
+#include "librecomp/display_list.hpp"
+
+#include "support/rom_builder.hpp"
+#include "us_common/addresses/engine.hpp"
+#include "us_common/addresses/gfx2d.hpp"
+#include "us_common/addresses/kernel.hpp"
+#include "us_common/addresses/match.hpp"
+#include "us_common/addresses/scene3d.hpp"
+#include "us_common/match.hpp"
+#include "us_common/model_instance.hpp"
+#include "us_common/sections.hpp"
+
+namespace synthetic_release_a {
+// The image's own placement helpers (synthetic_release_a.hpp defines them).
+constexpr uint32_t in_main(uint32_t vram);
+inline uint32_t in_section(uint32_t section, uint32_t vram);
+inline void put_rom_file(support::RomBuilder& rom, uint32_t id, uint32_t at, const std::vector<uint8_t>& bytes);
+} // namespace synthetic_release_a
+
+namespace synthetic_release_a::demo {
+
+// The sections the match world's start loads, whose initialised data the ROM carries.
+inline constexpr uint32_t match_sections[] = {1, 2, 23, 24, 49, 50, 51, 55};
+
+// A word of the game's initialised data, where its loader copies it from: a match section's image
+// or the main segment's.
+inline void put_data_u32(support::RomBuilder& rom, uint32_t vram, uint32_t value) {
+    for (const uint32_t n : match_sections) {
+        const us::section_row& s = us::section(n);
+        if (vram >= s.vram && vram < s.bss) {
+            rom.put_u32(in_section(n, vram), value);
+            return;
+        }
+    }
+    rom.put_u32(in_main(vram), value);
+}
+
+struct table_row {
+    uint16_t id;
+    us::routine_id routine;
+};
+template <size_t N>
+void put_table(support::RomBuilder& rom, uint32_t table, const table_row (&rows)[N]) {
+    for (const table_row& row : rows) {
+        put_data_u32(rom, table + 4 * row.id, row.routine.addr.vram);
+    }
+}
+
+// The attract phases' handler table, in the order the title sequence walks them.
+inline void put_attract_phases(support::RomBuilder& rom) {
+    namespace efn = us::engine::fn;
+    const table_row phases[] = {{0, efn::attract_state_reset},      {1, efn::attract_state_start_demo},
+                                {2, efn::attract_state_demo_intro}, {3, efn::attract_state_demo_play},
+                                {4, efn::attract_state_demo_fade_out}, {5, efn::attract_state_finish}};
+    static_assert(std::size(phases) == us::engine::ram::attract_phases.count);
+    put_table(rom, us::engine::ram::attract_phases.addr, phases);
+}
+
+// The sixteen demos' team pairs (side 0, side 1), in the low bytes of each entry's two words; each
+// demo's set-up byte (the match's venue) is the "no venue" of the match-start loader, whose
+// stadium is the fixed set of five pieces.
+inline constexpr uint8_t demo_teams[16][2] = {{1, 2}, {3, 4}, {5, 6}, {7, 8}, {9, 10}, {11, 12}, {13, 14}, {15, 16},
+                                              {17, 18}, {19, 20}, {21, 22}, {23, 24}, {25, 26}, {27, 28}, {29, 30}, {31, 32}};
+inline constexpr uint8_t demo_venue = 255;
+inline void put_demo_pairs(support::RomBuilder& rom) {
+    for (uint32_t d = 0; d < std::size(demo_teams); d++) {
+        rom.put_u32(in_main(us::engine::ram::demo_team_pairs + 8 * d), demo_teams[d][0]);
+        rom.put_u32(in_main(us::engine::ram::demo_team_pairs + 8 * d + 4), demo_teams[d][1]);
+        rom.put_u32(in_main(us::engine::ram::demo_setup_bytes + 4 * d), demo_venue);
+    }
+}
+
+// The three player curves' periods (days): the set-up's level computation divides by them.
+inline constexpr uint8_t player_curve_periods[] = {61, 47, 41};
+inline void put_level_data(support::RomBuilder& rom) {
+    rom.put(in_main(us::engine::ram::player_curve_periods),
+            {player_curve_periods[0], player_curve_periods[1], player_curve_periods[2]});
+}
+
+// The match world's scene handlers the demo match runs: the match start, then the match frame.
+inline constexpr uint8_t scene_match_start = 3, scene_match_frame = 4;
+inline void put_match_world_scenes(support::RomBuilder& rom) {
+    namespace kfn = us::kernel::fn;
+    const table_row scenes[] = {{scene_match_start, kfn::run_scene_match_start},
+                                {scene_match_frame, kfn::run_scene_match_frame}};
+    put_table(rom, us::kernel::ram::match_world_handlers.addr, scenes);
+}
+
+// The match's handler tables: the figures' actions, the ball's states, the line officials' steps
+// and the players' behaviours (every code the player's formation zone unless a row names another).
+inline constexpr uint32_t ball_state_table = 0x802D1740, line_official_table = 0x8026822C;
+namespace mfn = us::match::fn;
+inline const table_row action_rows[] = {
+    {0, mfn::empty_figure_handler_a},
+    {1, mfn::step_kickoff_taker_action},
+    {2, mfn::step_stand_until_play_resumes},
+    {3, mfn::step_standing_figure},
+    {4, mfn::run_move_handler},
+    {5, mfn::run_shield_ball_handler},
+    {6, mfn::run_dribble_handler},
+    {7, mfn::run_requested_kick_action},
+    {8, mfn::step_turn_with_ball_action},
+    {12, mfn::step_jumping_ball_action},
+    {13, mfn::step_lunge_action},
+    {14, mfn::step_challenge_holder_action},
+    {15, mfn::func_80272198_ovl_4E23D0},
+    {16, mfn::func_80272C80_ovl_4E23D0},
+    {17, mfn::run_turn_with_ball_handler},
+    {22, mfn::run_sharp_turn_kick_handler},
+    {23, mfn::run_feint_handler},
+    {25, mfn::start_back_heel_move},
+    {31, mfn::step_keeper_stance_action},
+    {32, mfn::step_keeper_jump_action},
+    {38, mfn::step_keeper_guard_action},
+    {47, mfn::run_brake_handler},
+    {51, mfn::run_side_flick_move},
+    {53, mfn::step_spin_celebration},
+    {72, mfn::step_jumping_ball_action},
+    {84, mfn::run_shot_handler},
+    {88, mfn::step_held_button_ball_action},
+    {90, mfn::referee_standing_step},
+    {91, mfn::referee_running_step},
+    {92, mfn::referee_gesture_step},
+    {93, mfn::referee_running_signal_step},
+    {104, mfn::step_focus_finale},
+    {114, mfn::step_keeper_turnaround_action},
+    {115, mfn::step_keeper_block_action},
+    {116, mfn::step_keeper_dive_action},
+    {119, mfn::step_keeper_recover_action},
+    {126, mfn::step_paired_animation_action},
+    {127, mfn::step_skill_move},
+    {129, mfn::step_line_up_figure},
+};
+inline const table_row ball_state_rows[] = {
+    {0, mfn::ball_state_idle},    {1, mfn::ball_state_idle},           {2, mfn::ball_state_flight},
+    {3, mfn::ball_state_rolling}, {4, mfn::ball_state_flight_to_next}, {5, mfn::ball_state_on_goal_net},
+};
+inline const table_row line_official_rows[] = {
+    {0, mfn::line_official_standing_step}, {1, mfn::line_official_sidestep_step}, {2, mfn::line_official_stop_step},
+    {6, mfn::line_official_turn_step},     {7, mfn::line_official_raise_step},
+};
+inline const table_row behaviour_rows[] = {
+    {8, mfn::take_compressed_zone},           {14, mfn::take_support_spot_beside_ball},
+    {17, mfn::hold_behind_ball_line_or_zone}, {26, mfn::mark_assigned_opponent},
+    {47, mfn::take_zone_ahead_of_rear_line},
+};
+inline void put_match_tables(support::RomBuilder& rom) {
+    put_table(rom, us::match::ram::action_handler_table.addr, action_rows);
+    put_table(rom, ball_state_table, ball_state_rows);
+    put_table(rom, line_official_table, line_official_rows);
+    for (uint32_t code = 0; code < us::match::ram::behaviour_code_count; code++) {
+        put_data_u32(rom, us::match::ram::behaviour_table.addr + 4 * code, mfn::take_formation_zone.addr.vram);
+    }
+    put_table(rom, us::match::ram::behaviour_table.addr, behaviour_rows);
+}
+
+// The match's other data: the word naming the ball record; the commentary's cue ids by period and
+// by team, each no cue (the image has no speech); every palette bank and marker palette drawing
+// from the image's one palette bank block.
+inline void put_match_data(support::RomBuilder& rom, uint32_t palette_blocks, uint32_t palette_block) {
+    put_data_u32(rom, us::ram::ball_pointer.addr, us::ram::ball_addr);
+    constexpr uint32_t no_cues = uint32_t{4095} << 16 | 4095;
+    constexpr uint32_t period_cues = 0x80269690, period_cue_words = 3, team_cues = 0x802692C4, team_cue_words = 53;
+    for (uint32_t i = 0; i < period_cue_words; i++) {
+        put_data_u32(rom, period_cues + 4 * i, no_cues);
+    }
+    for (uint32_t i = 0; i < team_cue_words; i++) {
+        put_data_u32(rom, team_cues + 4 * i, no_cues);
+    }
+    constexpr uint32_t palette_banks = 17;
+    for (uint32_t b = 0; b < palette_banks; b++) {
+        put_data_u32(rom, us::gfx2d::ram::palette_bank_table + 4 * b, palette_blocks);
+    }
+    for (uint32_t p = 0; p < us::gfx2d::ram::marker_palette_count; p++) {
+        put_data_u32(rom, us::gfx2d::ram::marker_palette_sources + 4 * p, palette_block);
+    }
+}
+
+// The panorama choice: every variant's lists for the wet and snowy conditions are the table of
+// panorama numbers itself, all panorama 0.
+inline void put_panorama_choice(support::RomBuilder& rom) {
+    namespace s3 = us::scene3d::ram;
+    constexpr uint32_t conditions = 4, entry_bytes = 8;
+    for (const uint32_t table : s3::panorama_variant_tables) {
+        for (uint32_t k = 0; k < conditions; k++) {
+            put_data_u32(rom, table + entry_bytes * k, s3::panorama_number_bytes);
+        }
+    }
+}
+
+// The stadium's fixed images: none, the list's end mark first.
+inline void put_stadium_images(support::RomBuilder& rom) {
+    rom.put(in_main(us::scene3d::ram::stadium_fixed_image_ids), {0xFF, 0xFF});
+}
+
+// The model files of the "no venue" stadium's pieces: each holds, at the offset where the piece's
+// builder looks for its table of display lists, that table; the corner piece's four corner lists
+// are empty lists. The first piece's table holds one list, which names the two images of the
+// scoreboard's texture slots 0 and 6 (the scene's colours are read from them) and ends; the other
+// tables hold none.
+struct stadium_file {
+    uint32_t id, table_offset;
+    std::vector<uint32_t> empty_lists;
+};
+inline const stadium_file stadium_files[] = {
+    {489, 0x900, {}}, {494, 0x1990, {}}, {503, 0x3940, {0x2850, 0x2978, 0x2AA0, 0x2BC8}}, {506, 0x4390, {}}, {497, 0x100, {}},
+};
+inline constexpr uint32_t stadium_files_rom = 0xA00000, stadium_file_spacing = 0x8000;
+inline constexpr uint32_t dl_entry_bytes = 20, end_of_table = 0xFFFFFFFF;
+inline constexpr uint32_t slot_list_offset = 0x10;
+
+// The images: the "no venue" scoreboard's slot images (1446 + slot) stand for the shared images
+// 1462 + slot, which the slots receive; the glyph image 1590 and the scoreboard's sixteen digit
+// images from 1830, each of sixteen 32-byte cells. Each is zeros at the start of the first image
+// archive.
+inline constexpr uint16_t no_venue_images = 1446, shared_images = 1462, glyph_image = 1590;
+inline constexpr uint16_t digit_images = 1830, digit_image_count = 16;
+inline constexpr uint8_t scoreboard_slots[] = {0, 6};
+inline constexpr uint16_t image_bytes = 0x200, shared_remap = 0x100;
+inline constexpr uint32_t first_archive_file = 566, archive_rom = 0xA80000;
+
+inline void put_word(std::vector<uint8_t>& f, uint32_t at, uint32_t w) {
+    for (uint32_t i = 0; i < 4; i++) {
+        f.at(at + i) = static_cast<uint8_t>(w >> (24 - 8 * i));
+    }
+}
+
+inline void put_stadium_files(support::RomBuilder& rom) {
+    uint32_t at = stadium_files_rom;
+    bool first = true;
+    for (const stadium_file& s : stadium_files) {
+        const uint32_t lists = first ? 1 : 0;
+        std::vector<uint8_t> file(s.table_offset + dl_entry_bytes * (lists + 1));
+        if (first) {
+            put_word(file, s.table_offset, slot_list_offset);
+            uint32_t c = slot_list_offset;
+            for (const uint8_t slot : scoreboard_slots) {
+                put_word(file, c, uint32_t{recomp::gfx::opcodes::set_texture_image} << 24);
+                put_word(file, c + 4, 0xC0000000u | (no_venue_images + slot));
+                c += 8;
+            }
+            put_word(file, c, recomp::gfx::end_display_list().w0);
+        }
+        put_word(file, s.table_offset + dl_entry_bytes * lists, end_of_table);
+        for (const uint32_t list : s.empty_lists) {
+            put_word(file, list, recomp::gfx::end_display_list().w0);
+            put_word(file, list + 4, recomp::gfx::end_display_list().w1);
+        }
+        put_rom_file(rom, s.id, at, file);
+        at += stadium_file_spacing;
+        first = false;
+    }
+}
+
+inline void put_image(support::RomBuilder& rom, uint16_t id, uint16_t remap) {
+    namespace s3 = us::scene3d::ram;
+    rom.put(in_main(s3::image_sizes + 2 * id), {static_cast<uint8_t>(image_bytes >> 8), static_cast<uint8_t>(image_bytes)});
+    rom.put(in_main(s3::image_remaps + 2 * id), {static_cast<uint8_t>(remap >> 8), static_cast<uint8_t>(remap)});
+}
+
+inline void put_images(support::RomBuilder& rom) {
+    for (const uint8_t slot : scoreboard_slots) {
+        put_image(rom, static_cast<uint16_t>(no_venue_images + slot), static_cast<uint16_t>(shared_remap | slot));
+        put_image(rom, static_cast<uint16_t>(shared_images + slot), 0);
+    }
+    put_image(rom, glyph_image, 0);
+    for (uint16_t d = 0; d < digit_image_count; d++) {
+        put_image(rom, static_cast<uint16_t>(digit_images + d), 0);
+    }
+    put_rom_file(rom, first_archive_file, archive_rom, std::vector<uint8_t>(image_bytes));
+}
+
+// Zeros in memory the boot clears and the game leaves alone, for tables of the image that hold
+// nothing but zeros.
+inline constexpr uint32_t zero_block = 0x8071A000;
+
+// The players' skeleton: its nineteen nodes set up in order, each at no offset from its parent (a
+// zero triple), node 0 the root and every other node its child, with no further links at any
+// detail level.
+inline constexpr uint32_t skeleton_nodes = us::model_instance::node_count;
+inline void put_skeleton(support::RomBuilder& rom) {
+    namespace s3 = us::scene3d::ram;
+    constexpr uint32_t no_node = 0xFFFFFFFF;
+    for (uint32_t j = 0; j < skeleton_nodes; j++) {
+        rom.put_u32(in_main(s3::node_order + 4 * j), j);
+        rom.put_u32(in_main(s3::node_offsets + 4 * j), zero_block);
+        for (uint32_t level = 0; level < s3::lod_levels; level++) {
+            const uint32_t at = s3::lod_links + 12 * (skeleton_nodes * level + j);
+            rom.put_u32(in_main(at), j == 0 ? no_node : 0);
+            rom.put_u32(in_main(at + 4), no_node);
+            rom.put_u32(in_main(at + 8), no_node);
+        }
+    }
+}
+
+// The kits' image tables (main, side and palette images by kit owner, the goalkeepers' side
+// images): every team's kit image 0; the lists of blocks the players' textures are cut into, of
+// the kit pieces' rectangles and of their palette runs: each empty (its end entry first).
+inline void put_kit_images(support::RomBuilder& rom) {
+    namespace s3 = us::scene3d::ram;
+    constexpr uint32_t kit_tables = 9;
+    for (uint32_t t = 0; t < kit_tables; t++) {
+        rom.put_u32(in_main(s3::kit_image_tables + 4 * t), zero_block);
+    }
+    rom.put_u32(in_main(s3::goalkeeper_side_image_table.addr), zero_block);
+    for (const uint32_t blocks :
+         {s3::first_texture_blocks, s3::second_texture_blocks, s3::second_tail_blocks, s3::second_tail_blocks_pasted}) {
+        rom.put(in_main(blocks), {0xFF});
+    }
+    for (const uint32_t list : {s3::kit_piece_lists[0], s3::kit_piece_lists[1], s3::kit_piece_lists[2], s3::kit_side_piece_list,
+                                s3::kit_palette_piece_lists[0], s3::kit_palette_piece_lists[1], s3::kit_palette_piece_lists[2]}) {
+        rom.put(in_main(list), {0xFF, 0xFF});
+    }
+}
+
+// The stadium displays' weighted pick lists: each empty (its end entry first).
+inline void put_pick_lists(support::RomBuilder& rom) {
+    namespace s3 = us::scene3d::ram;
+    for (const uint32_t list : {s3::pick_table_plain, s3::pick_table_side_0, s3::pick_table_side_1, s3::pick_table_condition_0,
+                                s3::pick_table_condition_2, s3::pick_table_condition_other, s3::pick_table_patched,
+                                s3::patched_list_attack_0, s3::patched_list_plain, s3::patched_list_attack_1}) {
+        put_data_u32(rom, list + 4, end_of_table);
+    }
+}
+
+inline void put_demo_data(support::RomBuilder& rom, uint32_t palette_blocks, uint32_t palette_block) {
+    put_stadium_files(rom);
+    put_images(rom);
+    put_pick_lists(rom);
+    put_skeleton(rom);
+    put_kit_images(rom);
+    put_panorama_choice(rom);
+    put_stadium_images(rom);
+    put_attract_phases(rom);
+    put_demo_pairs(rom);
+    put_level_data(rom);
+    put_match_world_scenes(rom);
+    put_match_tables(rom);
+    put_match_data(rom, palette_blocks, palette_block);
+}
+
+} // namespace synthetic_release_a::demo
