@@ -57,11 +57,11 @@ constexpr bool is_label_address(const char* text, uint32_t vram) {
 
 // `US_FN(clamp_int, 0x800099D0);` in an area's `fn` namespace; the address is written as the
 // label gives it.
-#define US_FN(routine_name, vram)                                                                          \
-    static_assert(::us::detail::is_label_address(#vram, vram), "write " #routine_name "'s address as 0x and " \
-                                                               "eight upper-case hex digits");          \
-    inline constexpr ::us::routine_id routine_name {                                                       \
-        ::recomp::fn_addr{vram}, #routine_name, #routine_name " (" #vram ")"                               \
+#define US_FN(routine_name, vram)                                                                       \
+    static_assert(::us::detail::is_label_address(#vram, vram),                                          \
+                  "write the address of " #routine_name " as 0x and eight upper-case hex digits");     \
+    inline constexpr ::us::routine_id routine_name {                                                    \
+        ::recomp::fn_addr{vram}, #routine_name, #routine_name " (" #vram ")"                            \
     }
 
 namespace detail {
