@@ -76,8 +76,8 @@ TEST_F(Toolkit, TheHandleReadsTypedArgumentsAndNamesItsRoutine) {
     EXPECT_EQ(run<float>(probe::divide_and_name, record, 4, 0.5f), -2.5f);
     // Division by zero reaches the console's break at the routine's own address.
     EXPECT_FATAL(run(probe::divide_and_name, record, 0, 1.0f), 1, "0x80021100");
-    EXPECT_FATAL(run(probe::divide_and_name, record, 99, 1.0f), 1, "divide_and_name: divisor 99 refused");
-    EXPECT_FATAL(run(probe::divide_and_name, 0x10, 1, 1.0f), 1, "divide_and_name: game address 0x00000010");
+    EXPECT_FATAL(run(probe::divide_and_name, record, 99, 1.0f), 1, "divide_and_name (0x80021100): divisor 99 refused");
+    EXPECT_FATAL(run(probe::divide_and_name, 0x10, 1, 1.0f), 1, "divide_and_name (0x80021100): game address 0x00000010");
 }
 
 TEST_F(Toolkit, ReferencesCombineAndWrapAtTheirWidth) {

@@ -279,7 +279,7 @@ TEST_F(WholeGame, AnImageWithoutTheOpeningModelEndsInTheGamesFatalMessage) {
     put_boot_data(rom);
     start(run, rom.build());
     ASSERT_TRUE(run.errors.empty()) << run.errors.front();
-    EXPECT_EQ(run.fatal, "load_model: model 8 lies outside its table of 0\n");
+    EXPECT_EQ(run.fatal, "load_model (0x8003E194): model 8 lies outside its table of 0\n");
     ASSERT_FALSE(run.entered.empty());
     EXPECT_EQ(run.entered.back().scene, scene_load_overlay_15);
 }

@@ -20,6 +20,9 @@ constexpr uint32_t display_list = 0x80120000;
 class DisplayHooks : public support::EmulatedMemoryTest, public ::testing::WithParamInterface<size_t> {
 protected:
     DisplayHooks() : release(vlm::releases[GetParam()]) {
+        // A game start earlier in the process leaves its picture and detail choices behind.
+        vlm::shell_settings().aspect_value.store(1.0f);
+        vlm::set_full_detail(false);
         vlm::set_current_version(&release);
         recomp::store_f32(rdram, release.projection_value_1, 2.0f);
         recomp::store_f32(rdram, release.projection_value_2, -3.5f);

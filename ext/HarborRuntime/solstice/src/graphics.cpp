@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <mutex>
 
 #include "librecomp/error.hpp"
@@ -127,7 +128,15 @@ void sp_task_thread_body(State& s, uint8_t* rdram) {
             return;
         }
         auto run = callbacks().rsp.run_rsp_task;
-        if (run == nullptr || !run(rdram, dmem, task)) {
+        bool ran = false;
+        // A task's microcode runs game data: what it throws ends the program as on a game thread.
+        try {
+            ran = run != nullptr && run(rdram, dmem, task);
+        } catch (const std::exception& e) {
+            end_on_exception(s, e);
+            return;
+        }
+        if (!ran) {
             std::fprintf(stderr, "Failed to execute task type: %u\n", task->type);
             recomp::fatal_exit("solstice/src/graphics.cpp", __LINE__, "task_thread_func", 1);
         }

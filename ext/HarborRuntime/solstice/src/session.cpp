@@ -41,6 +41,12 @@ void require_record(const char* operation, uint32_t address, uint64_t size) {
 
 void name_thread(const std::string& name) { pthread_setname_np(pthread_self(), name.substr(0, 15).c_str()); }
 
+void end_on_exception(const State& s, const std::exception& e) {
+    if (!s.ending.load(std::memory_order_acquire)) {
+        recomp::terminate_printf(1, recomp::FatalStream::standard_error, "%s", e.what());
+    }
+}
+
 } // namespace detail
 
 using namespace detail;

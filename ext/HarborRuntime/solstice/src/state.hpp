@@ -3,6 +3,7 @@
 // Session and gone with it.
 #include <atomic>
 #include <cstdint>
+#include <exception>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -187,6 +188,11 @@ void require_record(const char* operation, uint32_t address, uint64_t size);
 
 // Names the calling host thread (Linux keeps 15 characters).
 void name_thread(const std::string& name);
+
+// What a host thread running game work does with an exception that reaches its body: while the
+// session goes on, the program ends with the exception's text through the fatal handler, as any
+// fatal error does; once the session is ending, the thread just stops.
+void end_on_exception(const State& s, const std::exception& e);
 
 // Units' entry points for the session's start and end.
 void start_event_threads(State& s, uint8_t* rdram, WindowHandle window);

@@ -82,10 +82,6 @@ void wake_next(State& s, uint8_t* rdram) {
 
 std::string default_thread_name(int32_t id) { return "Game Thread " + std::to_string(id); }
 
-[[noreturn]] void end_on_exception(const std::exception& e) {
-    recomp::terminate_printf(1, recomp::FatalStream::standard_error, "%s", e.what());
-}
-
 void game_thread_body(State& s, uint8_t* rdram, uint32_t t, uint32_t entry, uint32_t arg,
                       UltraThreadContext* ctx) {
     t_current_thread = t;
@@ -103,9 +99,7 @@ void game_thread_body(State& s, uint8_t* rdram, uint32_t t, uint32_t entry, uint
         // Destroyed by another thread, or the session ends: someone else holds the processor.
         holds_processor = !ctx->destroyed.load() && !s.ending.load();
     } catch (const std::exception& e) {
-        if (!s.ending.load()) {
-            end_on_exception(e);
-        }
+        end_on_exception(s, e);
         holds_processor = false;
     }
     if (holds_processor) {
@@ -115,7 +109,7 @@ void game_thread_body(State& s, uint8_t* rdram, uint32_t t, uint32_t entry, uint
             wake_next(s, rdram);
         } catch (const thread_terminated&) {
         } catch (const std::exception& e) {
-            end_on_exception(e);
+            end_on_exception(s, e);
         }
     }
     s.cleanup_queue.enqueue(ctx);

@@ -20,7 +20,7 @@ void fill_block(const routine& r, uint8_t value) {
     const auto [addr, count] = r.args<uint32_t, int32_t>();
     const uint32_t n = block_length(count);
     if (n > 0) {
-        recomp::fill_rdram(r.rdram(), addr, value, n, r.name());
+        recomp::fill_rdram(r.rdram(), addr, value, n, r.who());
     }
 }
 

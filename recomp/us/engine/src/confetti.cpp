@@ -114,7 +114,7 @@ void draw_confetti(uint8_t* rdram, recomp_context* ctx) {
     ram::confetti_buffer(rdram) = 1 - which;
     const uint32_t setup =
         game_state::current(r).high_resolution() != 0 ? ram::confetti_setup_list_high : ram::confetti_setup_list;
-    gfx::append(rdram, kernel::ram::dl_head.addr, {gfx::call_display_list(setup)}, r.name());
+    gfx::append(rdram, kernel::ram::dl_head.addr, {gfx::call_display_list(setup)}, r.who());
     bool any = false;
     for (uint32_t i = 0; i < piece_count; i++) {
         const confetti_piece p = piece(r, i);
@@ -130,7 +130,7 @@ void draw_confetti(uint8_t* rdram, recomp_context* ctx) {
         gfx::append(rdram, kernel::ram::dl_head.addr,
                     {gfx::raw(set_env_color, 0xFFFFFF00u | alpha), gfx::raw(load_model_view, matrix),
                      gfx::call_display_list(ram::confetti_piece_list)},
-                    r.name());
+                    r.who());
         move_piece(p);
     }
     if (!any) {

@@ -77,7 +77,7 @@ uint32_t place_chunk(const routine& r, const arena_header& arena, uint32_t start
     if (next != 0) {
         r.view<arena_block_header>(next).prev() = header_addr;
     }
-    recomp::fill_rdram(r.rdram(), start, 0, n - arena_block_header::size, r.name());
+    recomp::fill_rdram(r.rdram(), start, 0, n - arena_block_header::size, r.who());
     return start;
 }
 
@@ -131,7 +131,7 @@ uint32_t inflate_file(const routine& r, uint32_t file, uint32_t destination, uin
     while (!out_of_room && result != Z_STREAM_END && static_cast<int64_t>(zs.total_in) < stream_bytes) {
         const auto c = static_cast<uint32_t>(std::min<int64_t>(stream_bytes - zs.total_in, ram::stream_chunk_bytes));
         r.call(kernel::fn::dma_rom_to_ram, read, buffer, c);
-        recomp::copy_from_rdram(rdram, host.in, buffer, c, r.name());
+        recomp::copy_from_rdram(rdram, host.in, buffer, c, r.who());
         read += c;
         zs.next_in = host.in;
         zs.avail_in = c;
@@ -147,7 +147,7 @@ uint32_t inflate_file(const routine& r, uint32_t file, uint32_t destination, uin
                     out_of_room = true;
                     break;
                 }
-                recomp::copy_to_rdram(rdram, out, host.out, produced, r.name());
+                recomp::copy_to_rdram(rdram, out, host.out, produced, r.who());
                 out += produced;
             }
             // With its input used up and room to spare, zlib says it made no progress: the
@@ -197,7 +197,7 @@ void init_zeroed_arena(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::init_zeroed_arena);
     const auto [header_addr, base, size] = r.args<uint32_t, uint32_t, uint32_t>();
     if (size != 0) {
-        recomp::fill_rdram(rdram, base, 0, size, r.name());
+        recomp::fill_rdram(rdram, base, 0, size, r.who());
     }
     const auto arena = r.view<arena_header>(header_addr);
     arena.base() = base;
@@ -294,7 +294,7 @@ void arena_free(uint8_t* rdram, recomp_context* ctx) {
         if (next != 0) {
             r.view<arena_block_header>(next).prev() = prev;
         }
-        recomp::fill_rdram(rdram, address, 0, block.chunk_size(), r.name());
+        recomp::fill_rdram(rdram, address, 0, block.chunk_size(), r.who());
         r.ret(address);
         return;
     }

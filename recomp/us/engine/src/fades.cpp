@@ -146,7 +146,7 @@ void update_fade(uint8_t* rdram, recomp_context* ctx) {
         const uint32_t colour = kind == kind_white ? 0xFFFFFF00u | level : level;
         const uint32_t overlay = high_resolution(r) ? ram::fade_overlay_list_high : ram::fade_overlay_list;
         gfx::append(rdram, kernel::ram::dl_head.addr, {gfx::set_prim_color(colour), gfx::call_display_list(overlay)},
-                    r.name());
+                    r.who());
     } else if (kind == kind_objects) {
         const uint16_t alpha = static_cast<uint16_t>(255 - f.level());
         r.view<gfx2d_global>(ram::gfx2d_global_addr).scale(3) = static_cast<int16_t>(alpha);

@@ -86,7 +86,7 @@ void apply_screen_mode(uint8_t* rdram, recomp_context* ctx) {
     gs.depth_buffer() = mode.depth_buffer;
     if (gs.expansion_present() == 1) {
         for (uint32_t buffer : expansion_buffers) {
-            recomp::fill_rdram(rdram, buffer, 0, expansion_buffer_bytes, r.name());
+            recomp::fill_rdram(rdram, buffer, 0, expansion_buffer_bytes, r.who());
         }
     }
     r.call(fn::select_viewports);

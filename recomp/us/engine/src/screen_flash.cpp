@@ -29,7 +29,7 @@ void draw_screen_flash(uint8_t* rdram, recomp_context* ctx) {
         game_state::current(r).high_resolution() != 0 ? ram::screen_flash_list_high : ram::screen_flash_list;
     gfx::append(rdram, kernel::ram::dl_head.addr,
                 {gfx::raw(set_env_color, level << 24 | level << 16 | level << 8 | level), gfx::call_display_list(list)},
-                r.name());
+                r.who());
 }
 
 void reset_screen_flash(uint8_t* rdram, recomp_context* ctx) {

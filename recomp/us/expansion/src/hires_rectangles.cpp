@@ -27,7 +27,7 @@ constexpr uint32_t edge_texel_back = 40;
 constexpr uint32_t texel = 32;
 
 void emit(const routine& r, uint32_t head_word, uint32_t w0, uint32_t w1) {
-    gfx::append(r.rdram(), head_word, {gfx::command{w0, w1}}, r.name());
+    gfx::append(r.rdram(), head_word, {gfx::command{w0, w1}}, r.who());
 }
 
 uint32_t half(uint32_t v) { return static_cast<uint32_t>(static_cast<int32_t>(v) >> 1); }
@@ -84,10 +84,10 @@ void emit_hires_texture_rectangle(uint8_t* rdram, recomp_context* ctx) {
     const uint32_t y0 = 2 * yl;
     const uint32_t y1 = 2 * yh;
     if ((sprite.render_options() >> draw_mode_shift) == single_rectangle_mode) {
-        emit_rectangles(rdram, r.name(), head_word, {{x0, y0, x1, y1, s, t, half(dsdx), half(dtdy)}});
+        emit_rectangles(rdram, r.who(), head_word, {{x0, y0, x1, y1, s, t, half(dsdx), half(dtdy)}});
         return;
     }
-    emit_edged_rectangles(rdram, r.name(), head_word, x0, y0, x1, y1, s, t, dsdx, dtdy, piece.width(), piece.height());
+    emit_edged_rectangles(rdram, r.who(), head_word, x0, y0, x1, y1, s, t, dsdx, dtdy, piece.width(), piece.height());
 }
 
 namespace setup_bits {

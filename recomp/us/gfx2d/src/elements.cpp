@@ -135,14 +135,14 @@ void apply_element_render_mode(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::apply_element_render_mode);
     const auto [e] = r.args<element>();
     const element_draw_state state = draw_state(r);
-    gfx::append(rdram, kernel::ram::dl_head.addr, {gfx::pipe_sync()}, r.name());
+    gfx::append(rdram, kernel::ram::dl_head.addr, {gfx::pipe_sync()}, r.who());
     if (ram::element_tinted(rdram) != 0) {
         const uint32_t colour = uint32_t{state.colour(0)} << 24 | uint32_t{state.colour(1)} << 16 |
                                 uint32_t{state.colour(2)} << 8 | full;
         gfx::append(rdram, kernel::ram::dl_head.addr,
                     {gfx::call_display_list(ram::tinted_element_list), gfx::set_prim_color(colour, 0, 0),
                      gfx::set_other_mode_l(0, 2, 1)},
-                    r.name());
+                    r.who());
         r.ret(uint32_t{0});
         return;
     }

@@ -16,7 +16,7 @@ constexpr uint32_t page_bytes = 6144, glyph_bytes = 96, grid = 8;
 constexpr uint16_t next_page = 0x0001, previous_page = 0x0002;
 
 void append(const routine& r, std::initializer_list<command> commands) {
-    recomp::gfx::append(r.rdram(), kernel::ram::dl_head.addr, commands, r.name());
+    recomp::gfx::append(r.rdram(), kernel::ram::dl_head.addr, commands, r.who());
 }
 
 void call_font_page_list(uint8_t* rdram, recomp_context* ctx) {

@@ -64,7 +64,7 @@ element_draw_state draw_state(const routine& r) { return r.view<element_draw_sta
 // Inlined so that each call's fixed number of commands is stored straight, not copied by a loop
 // of unknown length.
 [[gnu::always_inline]] inline void append(const routine& r, std::initializer_list<command> commands) {
-    recomp::gfx::append(r.rdram(), kernel::ram::dl_head.addr, commands, r.name());
+    recomp::gfx::append(r.rdram(), kernel::ram::dl_head.addr, commands, r.who());
 }
 
 uint8_t half_width_entry(const routine& r, uint32_t code) {
@@ -133,7 +133,7 @@ template <bool Resolved, typename R, typename Body, typename... A>
     return type;
 }
 [[gnu::always_inline]] inline int32_t type_of(const routine& r) {
-    return checked_type(r.name(), draw_state(r).draw_type());
+    return checked_type(r.who(), draw_state(r).draw_type());
 }
 
 // Blanks draw nothing: the one-byte font's blank code, and the two-byte font's blank pair in
@@ -546,7 +546,7 @@ void draw_glyph_resolved(const routine& caller, uint16_t code, int16_t x, int16_
         return;
     }
     // glyph_texture_origin; the blank check's call may have changed the type.
-    const int32_t type = checked_type(fn::glyph_texture_origin.name, state.draw_type());
+    const int32_t type = checked_type(fn::glyph_texture_origin.label, state.draw_type());
     glyph_box q{};
     std::tie(q.s, q.t) = texture_origin_for(r, type, code);
     state.s() = q.s;
@@ -586,7 +586,7 @@ void draw_glyph_resolved(const routine& caller, uint16_t code, int16_t x, int16_
         address = font_image_address(r, type, state.draw_variant(), code);
     } else {
         address = sheet_image_address(r, type);
-        size_type = checked_type(fn::glyph_texture_size.name, state.draw_type());
+        size_type = checked_type(fn::glyph_texture_size.label, state.draw_type());
         q = box_of(state);
         dsdx = state.dsdx();
         dtdy = state.dtdy();

@@ -263,7 +263,7 @@ void create_pointer_overlay(uint8_t* rdram, recomp_context* ctx) {
 }
 
 void append(const routine& r, uint32_t w0, uint32_t w1) {
-    recomp::gfx::append(r.rdram(), ram::pointer_list_head.addr, {{w0, w1}}, r.name());
+    recomp::gfx::append(r.rdram(), ram::pointer_list_head.addr, {{w0, w1}}, r.who());
 }
 
 void pointer_overlay_hook(uint8_t* rdram, recomp_context* ctx) {

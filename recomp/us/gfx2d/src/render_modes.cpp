@@ -32,7 +32,7 @@ void set_2d_render_mode(uint8_t* rdram, recomp_context* ctx) {
         state.texel_offset() = mode::half_texel::get(word) ? gfx2d_draw_state::half_texel_offset : 0;
         state.mode_index() = static_cast<uint16_t>(index);
         gfx::append(rdram, kernel::ram::dl_head.addr,
-                    {gfx::call_display_list(r.at(ram::render_mode_lists, mode::list_entry::get(word)))}, r.name());
+                    {gfx::call_display_list(r.at(ram::render_mode_lists, mode::list_entry::get(word)))}, r.who());
     }
     if (index == 0) {
         r.ret(uint32_t{1});
@@ -43,7 +43,7 @@ void set_2d_render_mode(uint8_t* rdram, recomp_context* ctx) {
     gfx::append(rdram, kernel::ram::dl_head.addr,
                 {gfx::set_prim_color(colour, 0, lod_fraction),
                  gfx::set_other_mode_l(alpha_compare_shift, alpha_compare_bits, compare)},
-                r.name());
+                r.who());
     r.ret(uint32_t{0});
 }
 
@@ -61,7 +61,7 @@ void begin_2d_drawing(uint8_t* rdram, recomp_context* ctx) {
     state.mode_index() = gfx2d_draw_state::unknown;
     state.palette_stale() = gfx2d_draw_state::unknown;
     state.texel_offset() = 0;
-    gfx::append(rdram, kernel::ram::dl_head.addr, {gfx::call_display_list(ram::start_2d_list)}, r.name());
+    gfx::append(rdram, kernel::ram::dl_head.addr, {gfx::call_display_list(ram::start_2d_list)}, r.who());
     r.call(fn::apply_global_2d_mode);
 }
 

@@ -109,7 +109,7 @@ std::pair<bool, bool> apply_mode(const routine& r, const sprite_record& s) {
             colour = colour << 8 | (static_cast<uint32_t>((channels[c] * int32_t{global.scale(c)}) >> 8) & 0xFF);
         }
         gfx::append(r.rdram(), kernel::ram::dl_head.addr, {gfx::set_prim_color(colour, 0, s.prim_colour_low())},
-                    r.name());
+                    r.who());
     }
     return {false, mode::scaled::get(word)};
 }
@@ -236,12 +236,12 @@ void draw_sprite(uint8_t* rdram, recomp_context* ctx) {
                                                     static_cast<uint32_t>(q.lry) & 0xFFF, 0),
                              gfx::rdp_half_1(static_cast<uint32_t>(tex_s) << 16 | (static_cast<uint32_t>(tex_t) & 0xFFFF)),
                              gfx::rdp_half_2(static_cast<uint32_t>(dsdx) << 16 | (static_cast<uint32_t>(dtdy) & 0xFFFF))},
-                            r.name());
+                            r.who());
             } else {
                 r.call(expansion::fn::emit_hires_texture_rectangle, kernel::ram::dl_head.addr, q.ulx, q.lrx, q.uly, q.lry, tex_s,
                        tex_t, dsdx, dtdy, at, s.addr());
             }
-            gfx::append(rdram, kernel::ram::dl_head.addr, {gfx::pipe_sync()}, r.name());
+            gfx::append(rdram, kernel::ram::dl_head.addr, {gfx::pipe_sync()}, r.who());
         }
         if ((code & sprite_rect::last) != 0) {
             return;

@@ -41,7 +41,7 @@ constexpr uint32_t tlut_bits = 2;
 enum class texels : uint32_t { bits4 = 0, bits8 = 1, bits16 = 2 };
 
 void emit(const routine& r, std::initializer_list<gfx::command> commands) {
-    gfx::append(r.rdram(), kernel::ram::dl_head.addr, commands, r.name());
+    gfx::append(r.rdram(), kernel::ram::dl_head.addr, commands, r.who());
 }
 
 // What one load needs of the sprite and its image entry.

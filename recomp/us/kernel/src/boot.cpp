@@ -36,7 +36,7 @@ constexpr int16_t message_pre_nmi = 4;
 
 void game_boot_entry(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::game_boot_entry);
-    recomp::fill_rdram(rdram, ram::zeroed_data, 0, ram::zeroed_data_bytes, r.name());
+    recomp::fill_rdram(rdram, ram::zeroed_data, 0, ram::zeroed_data_bytes, r.who());
     ctx->r29 = static_cast<int32_t>(ram::boot_stack_top);
     r.call(fn::boot_main);
 }

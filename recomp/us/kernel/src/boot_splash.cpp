@@ -231,7 +231,7 @@ void draw_splash_image(uint8_t* rdram, recomp_context* ctx) {
                 {gfx::call_display_list(ram::splash_render_list), gfx::set_prim_color(0xFFFFFF00u | alpha),
                  gfx::raw(0xFD100000, palette), gfx::raw(0xE8000000, 0), gfx::raw(0xF5000100, 0x07000000),
                  gfx::raw(0xE6000000, 0), gfx::raw(0xF0000000, 0x073FC000), gfx::raw(0xE7000000, 0)},
-                r.name());
+                r.who());
     constexpr uint32_t record_bytes = 12;
     uint32_t texture = textures;
     for (uint32_t rect = rects;; rect += record_bytes) {
@@ -254,7 +254,7 @@ void draw_splash_image(uint8_t* rdram, recomp_context* ctx) {
                          gfx::raw(0xF3000000, load_block_w1(w, h)), gfx::raw(0xE7000000, 0),
                          gfx::raw(0xF5480000 | ((w + 7) / 8 & 0x1FF) << 9, 0x00064190),
                          gfx::raw(0xF2000000, (((w - 1) * 4) & 0xFFF) << 12 | (((h - 1) * 4) & 0xFFF))},
-                        r.name());
+                        r.who());
         }
         const uint32_t width = load<uint8_t>(rdram, rect + 1);
         const uint32_t height = load<uint8_t>(rdram, rect + 2);
@@ -266,7 +266,7 @@ void draw_splash_image(uint8_t* rdram, recomp_context* ctx) {
                     {gfx::raw(0xE4000000 | ((x + width) & 0x3FF) << 14 | ((y + height) & 0x3FF) << 2,
                               (x & 0x3FF) << 14 | (y & 0x3FF) << 2),
                      gfx::raw(0xE1000000, s << 16 | t), gfx::raw(0xF1000000, 0x04000400)},
-                    r.name());
+                    r.who());
         if ((flags & 0x80) != 0) {
             break;
         }

@@ -49,7 +49,7 @@ constexpr microcode microcode_b{0x8006A5E0, 0x8009CD00};
 constexpr gfx::command set_cycle(uint32_t mode) { return raw(0xE3000A01u, mode); }
 
 void emit(const routine& r, std::initializer_list<gfx::command> commands) {
-    gfx::append(r.rdram(), ram::dl_head.addr, commands, r.name());
+    gfx::append(r.rdram(), ram::dl_head.addr, commands, r.who());
 }
 
 void emit_microcode(const routine& r, const microcode& m) {

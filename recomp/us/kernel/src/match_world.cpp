@@ -537,7 +537,7 @@ void run_scene_presentation(uint8_t* rdram, recomp_context* ctx) {
     r.call(fn::setup_presentation_camera);
     clear_group_bits(r, group_section_55);
     r.call(fn::request_next_scene);
-    if (shootout_state::at(rdram, r.name()).kind() == shootout_state::kind_single_kick) {
+    if (shootout_state::at(rdram, r.who()).kind() == shootout_state::kind_single_kick) {
         r.call(match::fn::request_team_sound_from_table);
     }
 }
@@ -564,7 +564,7 @@ void run_scene_presentation_frame(uint8_t* rdram, recomp_context* ctx) {
         r.call(fn::request_scene, scene_after_presentation);
         r.call(scene3d::fn::assign_initial_controls);
         r.call(scene3d::fn::set_base_lod_level, 2u);
-        if ((shootout_state::at(rdram, r.name()).deciding_flags() & shootout_state::deciding_goal) != 0) {
+        if ((shootout_state::at(rdram, r.who()).deciding_flags() & shootout_state::deciding_goal) != 0) {
             match::ram::match_state_flags_b(rdram) |= after_presentation_b;
         }
         break;

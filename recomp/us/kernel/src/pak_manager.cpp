@@ -156,7 +156,7 @@ void blit_block(const routine& r, uint32_t n) {
          gfx::raw(0xF2000000 | field(4 * s) << 12 | field(4 * t), field(4 * (s + n - 1)) << 12 | field(4 * (t + n - 1))),
          gfx::raw(0xE4000000 | corner(x1) << 12 | corner(y1), corner(x0) << 12 | corner(y0)),
          gfx::raw(0xE1000000, s_start << 16), gfx::raw(0xF1000000, 0x10000400)},
-        r.name());
+        r.who());
 }
 
 void blit_block_32(uint8_t* rdram, recomp_context* ctx) { blit_block(routine(rdram, ctx, fn::blit_block_32), 32); }
@@ -449,7 +449,7 @@ private:
               int32_t y1, uint32_t palette) const {
         r_.call(routine, head_, sheet(sheet_number), s, t, x0, y0, x1, y1, palette);
     }
-    void call_list(uint32_t list) const { gfx::append(rd_, head_, {gfx::call_display_list(list)}, r_.name()); }
+    void call_list(uint32_t list) const { gfx::append(rd_, head_, {gfx::call_display_list(list)}, r_.who()); }
 
     void draw() {
         const int32_t cursor = ram::manager_cursor(rd_);
@@ -459,7 +459,7 @@ private:
         gfx::append(rd_, head_,
                     {gfx::raw(0xFD100000, block_), gfx::raw(0xE8000000, 0), gfx::raw(0xF5000100, 0x07000000),
                      gfx::raw(0xE6000000, 0), gfx::raw(0xF0000000, 0x073FC000), gfx::raw(0xE7000000, 0)},
-                    r_.name());
+                    r_.who());
         blit(fn::blit_block_32, 2, 96, 96, 0, 0, 319, 239, 5);
         blit(fn::blit_block_32, 1, 0, 96, 22, 14, 53, 45, 7);
         blit(fn::blit_image_rect, 3, 64, 0, 102, 21, 157, 44, 2);
@@ -522,7 +522,7 @@ private:
         const int32_t bottom = top + 63;
         const int32_t choice = ram::manager_choice(rd_);
         call_list(ram::manager_render_list_fade);
-        gfx::append(rd_, head_, {gfx::set_prim_color(0xFFFFFFE0)}, r_.name());
+        gfx::append(rd_, head_, {gfx::set_prim_color(0xFFFFFFE0)}, r_.who());
         blit(fn::blit_block_16, 2, 64, 64, 64, top, 255, bottom, 1);
         call_list(ram::manager_render_list_b);
         blit(fn::blit_image_rect, 3, 0, 0, 136, top + 8, 183, top + 23, 6);
@@ -539,7 +539,7 @@ private:
         }
         const int32_t alpha = ram::manager_fade_alpha(rd_);
         call_list(ram::manager_render_list_fade);
-        gfx::append(rd_, head_, {gfx::set_prim_color(0xFFFFFF00u | (alpha & 0xFF))}, r_.name());
+        gfx::append(rd_, head_, {gfx::set_prim_color(0xFFFFFF00u | (alpha & 0xFF))}, r_.who());
         blit(fn::blit_block_16, 1, 48, 112, 0, 0, 319, 239, 0);
         if (fade == fade_opening) {
             const int32_t next = alpha - 32;

@@ -116,7 +116,7 @@ void draw_performance_meter(uint8_t* rdram, recomp_context* ctx) {
     gfx::append(rdram, head,
                 {gfx::pipe_sync(), gfx::raw(0xE3000A01u, 0x00300000u), gfx::raw(0xD9FF0000u, 0),
                  gfx::raw(0xE200001Cu, 0x0F0A4000u)},
-                r.name());
+                r.who());
     const int32_t scale = ram::meter_scale_count(rdram);
     const double divisor = static_cast<double>(scale) * ram::meter_divisor_factor(rdram);
     static constexpr uint32_t colours[interval_count] = {0x03C103C1, 0x001F001F, 0x78017801};
@@ -125,32 +125,32 @@ void draw_performance_meter(uint8_t* rdram, recomp_context* ctx) {
         r.call(fn::draw_meter_bar, head, colours[i], value, static_cast<int32_t>(4 * i));
     }
     r.call(fn::draw_meter_ticks, head, static_cast<float>(r.div(240, scale)));
-    gfx::append(rdram, head, {gfx::pipe_sync()}, r.name());
+    gfx::append(rdram, head, {gfx::pipe_sync()}, r.who());
 }
 
 void draw_meter_bar(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::draw_meter_bar);
     const auto [head, colour, value, row] = r.args<uint32_t, uint32_t, float, int32_t>();
-    gfx::append(rdram, head, {gfx::pipe_sync()}, r.name());
+    gfx::append(rdram, head, {gfx::pipe_sync()}, r.who());
     const auto y = static_cast<uint32_t>(row);
     if (r.view<game_state>(game_state_addr).high_resolution() != 0) {
         const uint32_t right = trunc_u32(80.0f + 240.0f * value);
         gfx::append(rdram, head, {gfx::set_fill_color(colour), gfx::fill_rectangle(80, 420 + 2 * y, right, 426 + 2 * y)},
-                    r.name());
+                    r.who());
     } else if (value < 1.0f) {
         const uint32_t right = trunc_u32(40.0f + 240.0f * value);
         gfx::append(rdram, head, {gfx::set_fill_color(colour), gfx::fill_rectangle(40, 210 + y, right, 213 + y)},
-                    r.name());
+                    r.who());
     } else {
         gfx::append(rdram, head, {gfx::set_fill_color(over_colour), gfx::fill_rectangle(40, 210 + y, 280, 213 + y)},
-                    r.name());
+                    r.who());
     }
 }
 
 void draw_meter_ticks(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::draw_meter_ticks);
     const auto [head, spacing] = r.args<uint32_t, float>();
-    gfx::append(rdram, head, {gfx::pipe_sync(), gfx::set_fill_color(tick_colour)}, r.name());
+    gfx::append(rdram, head, {gfx::pipe_sync(), gfx::set_fill_color(tick_colour)}, r.who());
     const bool high = r.view<game_state>(game_state_addr).high_resolution() != 0;
     const int32_t scale = ram::meter_scale_count(rdram);
     const int32_t last = high ? 2 * scale : scale;
@@ -159,7 +159,7 @@ void draw_meter_ticks(uint8_t* rdram, recomp_context* ctx) {
     const uint32_t bottom = high ? 440 : 220;
     for (int32_t k = 0; k <= last; k++) {
         const uint32_t x = trunc_u32(left + static_cast<float>(k) * spacing);
-        gfx::append(rdram, head, {gfx::fill_rectangle(x, top, x, bottom)}, r.name());
+        gfx::append(rdram, head, {gfx::fill_rectangle(x, top, x, bottom)}, r.who());
     }
 }
 

@@ -129,7 +129,7 @@ void draw_text_slots(uint8_t* rdram, recomp_context* ctx) {
                  gfx::raw(0xF0000000u, 0x0703C000u), gfx::pipe_sync(), gfx::raw(0xFD500000u, ram::font_image),
                  gfx::raw(0xF5500000u, 0x07040100u), gfx::load_sync(), gfx::raw(0xF3000000u, 0x073FF100u),
                  gfx::pipe_sync(), gfx::raw(0xF5401000u, 0x00040100u), gfx::raw(0xF2000000u, 0x001FC07Cu)},
-                r.name());
+                r.who());
 
     glyph_writer out(r);
     for (int32_t n = 0; n < static_cast<int32_t>(text_slot::count); n++) {

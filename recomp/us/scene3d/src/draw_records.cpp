@@ -260,33 +260,33 @@ void draw_records_of_kind(uint8_t* rdram, recomp_context* ctx) {
     const uint32_t head = kernel::ram::dl_head.addr;
     const auto call = [](uint32_t list) { return gfx::raw(0xDE000000, list); };
     const auto fog_colour = [&](const uint32_t (&words)[3]) { return gfx::raw(0xF8000000, colour_of(rdram, words)); };
-    gfx::append(rdram, head, {gfx::raw(0xFB000000, colour_of(rdram, ram::colour_scale))}, r.name());
+    gfx::append(rdram, head, {gfx::raw(0xFB000000, colour_of(rdram, ram::colour_scale))}, r.who());
     switch (kind) {
     case 0:
     case 1:
         gfx::append(rdram, head, {call(0x8007A420), gfx::raw(0xDB080000, 0x1900E800), fog_colour(ram::kind_fog_colours[kind])},
-                    r.name());
+                    r.who());
         break;
     case 2:
         gfx::append(rdram, head,
                     {fog_colour(ram::kind_fog_colours[2]), call(0x8007A460), gfx::raw(0xDB080000, 0x1900E800),
                      gfx::raw(0xFA000000, 0x96969664)},
-                    r.name());
+                    r.who());
         break;
     case 3:
-        gfx::append(rdram, head, {call(0x8007A520)}, r.name());
+        gfx::append(rdram, head, {call(0x8007A520)}, r.who());
         break;
     case 13:
-        gfx::append(rdram, head, {call(0x8007A620)}, r.name());
+        gfx::append(rdram, head, {call(0x8007A620)}, r.who());
         break;
     default: {
         const bool last = kind == 12;
         if (fog) {
             gfx::append(rdram, head,
                         {fog_colour(ram::fog_colour), call(last ? 0x8007A4E0 : 0x8007A4A0), gfx::raw(0xDB080000, 0x64009D00)},
-                        r.name());
+                        r.who());
         } else {
-            gfx::append(rdram, head, {call(last ? 0x8007A5E0 : 0x8007A5A0)}, r.name());
+            gfx::append(rdram, head, {call(last ? 0x8007A5E0 : 0x8007A5A0)}, r.who());
         }
         break;
     }
@@ -300,9 +300,9 @@ void draw_records_of_kind(uint8_t* rdram, recomp_context* ctx) {
         if (routine_index != 0) {
             r.call(r.span<fn_addr>(ram::pre_draw_routines + 4 * routine_index, 1)[0].get(), d.addr());
         }
-        gfx::append(rdram, head, {call(d.display_list())}, r.name());
+        gfx::append(rdram, head, {call(d.display_list())}, r.who());
     });
-    gfx::append(rdram, head, {gfx::raw(0xE3000A01, 0)}, r.name());
+    gfx::append(rdram, head, {gfx::raw(0xE3000A01, 0)}, r.who());
 }
 
 } // namespace

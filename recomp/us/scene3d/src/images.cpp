@@ -248,7 +248,7 @@ void get_stadium_image(uint8_t* rdram, recomp_context* ctx) {
 }
 
 void emit_segment(const routine& r, uint32_t segment) {
-    gfx::append(r.rdram(), kernel::ram::dl_head.addr, {gfx::set_segment(segment, r.arg<uint32_t>())}, r.name());
+    gfx::append(r.rdram(), kernel::ram::dl_head.addr, {gfx::set_segment(segment, r.arg<uint32_t>())}, r.who());
 }
 
 void emit_segment5(uint8_t* rdram, recomp_context* ctx) { emit_segment(routine(rdram, ctx, fn::emit_segment5), 5); }

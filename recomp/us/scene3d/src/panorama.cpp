@@ -82,7 +82,7 @@ void clear_shared_flag_word(uint8_t* rdram, recomp_context*) { ram::corner_camer
 bool backdrop_scene(uint32_t scene) { return scene >= 3 && scene <= 18 && (scene < 6 || scene > 8); }
 
 void append(const routine& r, std::initializer_list<gfx::command> commands) {
-    gfx::append(r.rdram(), kernel::ram::dl_head.addr, commands, r.name());
+    gfx::append(r.rdram(), kernel::ram::dl_head.addr, commands, r.who());
 }
 
 uint32_t rect_word(uint32_t x, uint32_t y, bool high) {

@@ -30,7 +30,7 @@ constexpr uint32_t fogged_billboard = 0x10000000;
 constexpr gfx::command cmd(uint32_t w0, uint32_t w1) { return {w0, w1}; }
 
 void append(const routine& r, std::initializer_list<gfx::command> commands) {
-    gfx::append(r.rdram(), kernel::ram::dl_head.addr, commands, r.name());
+    gfx::append(r.rdram(), kernel::ram::dl_head.addr, commands, r.who());
 }
 
 uint32_t buffer_of(const routine& r) { return ram::frame_buffer_index(r.rdram()) & 1; }

@@ -36,7 +36,7 @@ constexpr uint32_t segment5_again = 0x800;
 constexpr uint16_t model_node = 0x2;
 
 void append(const routine& r, std::initializer_list<gfx::command> commands) {
-    gfx::append(r.rdram(), kernel::ram::dl_head.addr, commands, r.name());
+    gfx::append(r.rdram(), kernel::ram::dl_head.addr, commands, r.who());
 }
 
 uint32_t last_key_of(uint32_t pass) {

@@ -291,7 +291,7 @@ void draw_object_tree(uint8_t* rdram, recomp_context* ctx) {
         ram::root_abandoned(rdram) = 0;
     }
     if (first_flags & hook_only) {
-        call_hook(r, scene_node(rdram, o.addr(), r.name()));
+        call_hook(r, scene_node(rdram, o.addr(), r.who()));
         if (first_flags & second_pass_key) {
             ram::pass_128_word(rdram) |= 1u;
         }
@@ -331,7 +331,7 @@ void draw_object_tree(uint8_t* rdram, recomp_context* ctx) {
                 r.call(fn::apply_instance_pose, m.addr());
             }
         }
-        call_hook(r, scene_node(rdram, o.addr(), r.name()));
+        call_hook(r, scene_node(rdram, o.addr(), r.who()));
         const uint32_t flags = o.flags();
         if (flags & visible) {
             r.call(fn::object_world_matrix, o.addr(), ram::current_parent_matrix(rdram) + matrix_bytes);

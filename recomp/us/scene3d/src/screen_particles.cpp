@@ -123,7 +123,7 @@ void step_fall_particles(uint8_t* rdram, recomp_context* ctx) {
 }
 
 void append(const routine& r, std::initializer_list<gfx::command> commands) {
-    gfx::append(r.rdram(), kernel::ram::dl_head.addr, commands, r.name());
+    gfx::append(r.rdram(), kernel::ram::dl_head.addr, commands, r.who());
 }
 
 void draw_squares(const routine& r, const screen& sc, uint32_t from, uint32_t to, int32_t size, uint32_t tile) {

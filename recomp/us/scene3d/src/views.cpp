@@ -53,7 +53,7 @@ void set_view_colour(uint8_t* rdram, recomp_context* ctx) {
 }
 
 void append(const routine& r, std::initializer_list<gfx::command> commands) {
-    gfx::append(r.rdram(), kernel::ram::dl_head.addr, commands, r.name());
+    gfx::append(r.rdram(), kernel::ram::dl_head.addr, commands, r.who());
 }
 
 // Quarter pixels of a rectangle word, as the scissor takes them.

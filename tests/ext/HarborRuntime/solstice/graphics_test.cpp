@@ -1,5 +1,7 @@
 // The Gfx Thread and SP Task Thread against a recording renderer.
+#include <atomic>
 #include <cstdlib>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -146,6 +148,60 @@ TEST(SpTaskThreadDeathTest, TaskTheRunnerRefusesEndsTheProgram) {
         },
         ::testing::ExitedWithCode(1), "Failed to execute task type: 2\n.*task_thread_func");
 }
+
+// An audio task that fails inside its microcode ends the program as a game thread's failure
+// does: its text through the fatal handler and status 1, whether the failure is thrown or is a
+// fatal end of its own. The game thread is the reference.
+struct FailureCase {
+    const char* name;
+    bool on_task_thread;
+    void (*fail)();
+};
+
+const FailureCase failure_cases[] = {
+    {"AudioTaskThrows", true, [] { throw std::runtime_error("aspMain: synthetic audio task failed\n"); }},
+    {"AudioTaskEndsFatally", true,
+     [] { recomp::terminate_printf(1, recomp::FatalStream::standard_error, "aspMain: synthetic audio task failed\n"); }},
+    {"GameThreadThrows", false, [] { throw std::runtime_error("aspMain: synthetic audio task failed\n"); }},
+};
+
+std::atomic<void (*)()> g_task_failure{nullptr};
+
+class FailureDeathTest : public ::testing::TestWithParam<FailureCase> {};
+
+TEST_P(FailureDeathTest, EndsTheProgramWithItsMessageAndStatusOne) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const FailureCase& c = GetParam();
+    EXPECT_EXIT(
+        {
+            g_task_failure.store(c.fail);
+            solstice::set_callbacks({nullptr,
+                                     [](uint8_t*, recomp::RspDataMemory&, const solstice::OSTask*) {
+                                         g_task_failure.load()();
+                                         return true;
+                                     }},
+                                    {recording_renderer_factory(), nullptr}, {}, {}, {}, {}, {}, {});
+            FakeClock clock;
+            OsHarness os(true, &clock);
+            if (c.on_task_thread) {
+                boot_idle(os, [] {
+                    write_task(2, 0);
+                    solstice::osSpTaskStartGo(rdram(), task_record);
+                });
+            } else {
+                set_routine(1, c.fail);
+                boot_idle(os, [] {
+                    create(1, 5);
+                    start(1);
+                });
+            }
+            std::this_thread::sleep_for(std::chrono::seconds(5));
+        },
+        ::testing::ExitedWithCode(1), "aspMain: synthetic audio task failed\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(TaskAndGameThreads, FailureDeathTest, ::testing::ValuesIn(failure_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(GfxThread, RejectedConfigurationLeavesTheCurrentOneAndScreenUpdatesPublishRates) {
     install_callbacks();

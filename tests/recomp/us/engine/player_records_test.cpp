@@ -334,7 +334,7 @@ TEST_F(Ratings, ZeroWeightsBreakAndPositionsPastTheTableEndTheProgram) {
         put_u8(ram::rating_weights + 23 * 3 + k, 0);
     }
     EXPECT_FATAL(run(fn::compute_weighted_rating, record_addr, 3), 1, "Encountered break at original vram 0x80011430");
-    EXPECT_FATAL(run(fn::compute_weighted_rating, record_addr, 11), 1, "compute_weighted_rating: position 11");
+    EXPECT_FATAL(run(fn::compute_weighted_rating, record_addr, 11), 1, "compute_weighted_rating (0x80011430): position 11");
     EXPECT_FATAL(run(fn::compute_weighted_rating, record_addr, -1), 1, "compute_weighted_rating");
     EXPECT_FATAL(run(fn::get_position_rating, record_addr, 200), 1, "compute_weighted_rating");
 }

@@ -314,7 +314,7 @@ TEST_F(WorkBlocks, ChainsOfElementsComeWholeOrNotAtAll) {
     // A freed chain that links back into itself is caught rather than walked for ever.
     put_u32(free_before[1], free_before[2]);
     put_u32(free_before[2], free_before[1]);
-    EXPECT_FATAL(run(fn::free_block_chain, free_before[1]), 1, "free_block_chain: the block chain does not end");
+    EXPECT_FATAL(run(fn::free_block_chain, free_before[1]), 1, "free_block_chain (0x801B7600): the block chain does not end");
 }
 
 } // namespace

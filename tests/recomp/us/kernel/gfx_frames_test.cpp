@@ -154,7 +154,7 @@ TEST_F(GfxFrames, SubmittingClosesTheListFillsTheTaskAndTellsTheScheduler) {
 
     // A list whose closing commands would pass the frame's 65536 bytes ends the program.
     EXPECT_FATAL(run(fn::submit_gfx_task, start, frame_0 + 0x10000, task_0, 0x60), 1,
-                 "submit_gfx_task: the display list of the frame at 0x800D2C00");
+                 "submit_gfx_task (0x8000180C): the display list of the frame at 0x800D2C00");
     EXPECT_EQ(send.call_count(), 2u);
     // The last 16 bytes still fit.
     run(fn::submit_gfx_task, start, frame_0 + 0x10008 - 16, task_0, 0x60);

@@ -281,7 +281,7 @@ TEST_F(Scheduler, MoreAudioTasksThanTheJamBufferHoldsStayQueuedInOrder) {
     EXPECT_EQ(take_log(), (std::vector<std::string>{"start audio9", "retrace"}));
 
     // take_queued_task itself refuses a full buffer rather than writing past it.
-    EXPECT_FATAL(run(fn::take_queued_task, sched, audio_task(0)), 1, "take_queued_task: the jam buffer has no room");
+    EXPECT_FATAL(run(fn::take_queued_task, sched, audio_task(0)), 1, "take_queued_task (0x8001DC08): the jam buffer has no room");
 }
 
 TEST_F(Scheduler, ProcessorChoiceTable) {
@@ -372,7 +372,7 @@ TEST_F(Scheduler, ClientsJoinAtTheHeadLeaveFromAnywhereAndALoopEndsTheProgram) {
     put_u32(client_record, second);
     put_u32(second, client_record);
     EXPECT_FATAL(run(fn::remove_scheduler_client, sched, 0x80330030), 1,
-                 "remove_scheduler_client: the scheduler's client list");
+                 "remove_scheduler_client (0x8001D114): the scheduler's client list");
 }
 
 } // namespace

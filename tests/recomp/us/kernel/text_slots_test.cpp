@@ -145,9 +145,9 @@ TEST_F(TextSlots, LeftOrAboveTheScreenTheGlyphIsCutAndItsTextureShifted) {
 }
 
 TEST_F(TextSlots, ASlotNumberOutsideTheTableEndsTheProgramNamingTheRoutine) {
-    EXPECT_FATAL(run(fn::set_text_slot, 48, string_at, 0, 0), 1, "set_text_slot: text slot 48");
-    EXPECT_FATAL(run(fn::set_text_slot_hex, -1, 0, 0, 0), 1, "set_text_slot_hex: text slot -1");
-    EXPECT_FATAL(run(fn::clear_text_slot, 0x10030), 1, "clear_text_slot: text slot 48");
+    EXPECT_FATAL(run(fn::set_text_slot, 48, string_at, 0, 0), 1, "set_text_slot (0x800039F4): text slot 48");
+    EXPECT_FATAL(run(fn::set_text_slot_hex, -1, 0, 0, 0), 1, "set_text_slot_hex (0x80003A24): text slot -1");
+    EXPECT_FATAL(run(fn::clear_text_slot, 0x10030), 1, "clear_text_slot (0x800039D8): text slot 48");
 }
 
 } // namespace

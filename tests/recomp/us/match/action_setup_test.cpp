@@ -227,7 +227,7 @@ TEST_F(ActionSetup, CodesThatReadTheControlRecordNeedOne) {
     for (const uint16_t code : {23, 25, 49, 82, 84, 89, 127, 133, 9, 12, 44, 72, 75, 79, 88}) {
         f.flags_c8() = 0;
         char expected[96];
-        std::snprintf(expected, sizeof expected, "dispatch_action_setup: figure 0x%08X has no control record for code %u",
+        std::snprintf(expected, sizeof expected, "dispatch_action_setup (0x802497E8): figure 0x%08X has no control record for code %u",
                       f.addr(), code);
         EXPECT_FATAL(set_up(code), 1, expected);
     }

@@ -54,7 +54,7 @@ TEST_F(FigureHandlers, PlainLoopVisitsTheFirst27FiguresAndMarksEveryOneIdle) {
 
 TEST_F(FigureHandlers, HandlerWordsThatNameNoRoutineEndNamingFigureAndAction) {
     // The table of a fresh overlay holds zeros: no routine at 0.
-    EXPECT_FATAL(run(fn::run_match_figure_handlers), 1, "run_match_figure_handlers: figure 0x80133DB0: the handler 0x00000000 of action id 3");
+    EXPECT_FATAL(run(fn::run_match_figure_handlers), 1, "run_match_figure_handlers (0x801E84BC): figure 0x80133DB0: the handler 0x00000000 of action id 3");
     support::RoutineStub a(recomp::fn_addr{handler_a});
     handler_for(3, handler_a);
     put_u16(match.fig(0, 5).action_id().addr(), 201);

@@ -458,7 +458,7 @@ TEST_F(StepRoutines, ControlMarkerFollowsTheFigureAndShowsPossession) {
         EXPECT_EQ(first, marker + 0x2C);
     }
     f.control() = 0;
-    EXPECT_FATAL(run(fn::update_control_marker, f.addr()), 1, "update_control_marker: figure 0x801348A8 has no control record");
+    EXPECT_FATAL(run(fn::update_control_marker, f.addr()), 1, "update_control_marker (0x801E7E98): figure 0x801348A8 has no control record");
 }
 
 } // namespace

@@ -240,7 +240,7 @@ TEST_F(MatchWorldRun, ThreeThousandFramesRunWithEveryRoutineLive) {
 // handler word it found, without handing over to the match frame.
 TEST_F(MatchWorldWithoutActionTable, WithoutTheActionHandlerTableTheStartEndsNamingTheFigureAndItsHandler) {
     support::FatalThrowScope fatal;
-    EXPECT_FATAL(frame(), 1, "run_match_figure_handlers: figure 0x80133DB0: the handler 0x00000000 of action id 0 is not a loaded routine");
+    EXPECT_FATAL(frame(), 1, "run_match_figure_handlers (0x801E84BC): figure 0x80133DB0: the handler 0x00000000 of action id 0 is not a loaded routine");
 
     // The stadium was loaded before: the start took the skip flag and did not run the loader.
     EXPECT_EQ(u8(ram::loader_skip_flag.addr), 0);

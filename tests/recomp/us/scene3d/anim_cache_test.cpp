@@ -147,10 +147,10 @@ TEST_F(Anim, BadAnimationDataStopsTheGame) {
     init_cache();
     constexpr uint32_t out = 0x80300000;
     EXPECT_FATAL(run(fn::find_anim_keys, 20, 0, out, out, out, out, out), 1,
-                 "find_anim_keys: animation 20's key-frame index holds 0 bytes");
-    EXPECT_FATAL(run(fn::get_anim_key_pose, 21, 0), 1, "get_anim_key_pose: animation 21 has mode byte 0");
+                 "find_anim_keys (0x80028804): animation 20's key-frame index holds 0 bytes");
+    EXPECT_FATAL(run(fn::get_anim_key_pose, 21, 0), 1, "get_anim_key_pose (0x80028714): animation 21 has mode byte 0");
     EXPECT_FATAL(run(fn::get_anim_key_pose, 22, 0), 1,
-                 "decode_anim_pose: animation 22's pose decodes past its 0x2D0-byte buffer at record 30");
+                 "decode_anim_pose (0x80027F24): animation 22's pose decodes past its 0x2D0-byte buffer at record 30");
 }
 
 TEST_F(Anim, SizesAndTableAccessors) {

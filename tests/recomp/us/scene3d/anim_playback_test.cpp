@@ -234,7 +234,7 @@ TEST_F(Playback, PoolAndHelpers) {
     for (uint32_t i = 0; i < 78; i++) {
         ASSERT_EQ(run(fn::alloc_anim_state), ram::anim_states + 56 * i);
     }
-    EXPECT_FATAL(run(fn::alloc_anim_state), 1, "alloc_anim_state: all 78 playback records are taken");
+    EXPECT_FATAL(run(fn::alloc_anim_state), 1, "alloc_anim_state (0x8002A37C): all 78 playback records are taken");
 
     constexpr uint32_t out = 0x80300000;
     const double k[12] = {180, 360, 360, 360, 1, 2, 3, 4, 1000, 0, 0, 1e9};

@@ -97,11 +97,11 @@ TEST_F(Texels, TheBottomLeftTexelsAreTheLastMemoryRow) {
 
 TEST_F(Texels, CopiesLeavingTheirImageStopTheGame) {
     EXPECT_FATAL(run(fn::copy_texel_rectangle, source_at, 64, 64, dest_at, 64, 64, 60, 0, 0, 0, 8, 8), 1,
-                 "copy_texel_rectangle: the 8x8 rectangle at (60, 0) leaves the source image of 64x64");
+                 "copy_texel_rectangle (0x80033880): the 8x8 rectangle at (60, 0) leaves the source image of 64x64");
     EXPECT_FATAL(run(fn::copy_texel_rectangle, source_at, 64, 64, dest_at, 32, 32, 0, 0, 0, 30, 16, 4), 1,
-                 "copy_texel_rectangle: the 16x4 rectangle at (0, 30) leaves the destination image of 32x32");
+                 "copy_texel_rectangle (0x80033880): the 16x4 rectangle at (0, 30) leaves the destination image of 32x32");
     EXPECT_FATAL(run(fn::copy_palette_run, source_at, 0, 10, dest_at, 1, 0, 8), 1,
-                 "copy_palette_run: a run of 8 entries from column 10 leaves its palette row");
+                 "copy_palette_run (0x8003395C): a run of 8 entries from column 10 leaves its palette row");
     // Nothing to copy is never outside.
     run(fn::copy_texel_rectangle, source_at, 64, 64, dest_at, 64, 64, 200, 0, 0, 0, 1, 8);
 }
@@ -147,9 +147,9 @@ TEST_F(Texels, ListedRectanglesAndRunsCopyToTheSamePlace) {
 TEST_F(Texels, ListsWithoutTheirEndEntryStopTheGame) {
     // Zeroed memory is an endless list of empty rectangles and runs.
     EXPECT_FATAL(run(fn::copy_listed_rectangles, source_at, 64, 64, dest_at, 64, 64, list_at), 1,
-                 "copy_listed_rectangles: the list at 0x80320000 has no end entry");
+                 "copy_listed_rectangles (0x800339AC): the list at 0x80320000 has no end entry");
     EXPECT_FATAL(run(fn::copy_listed_palette_runs, dest_at, source_at, list_at), 1,
-                 "copy_listed_palette_runs: the list at 0x80320000 has no end entry");
+                 "copy_listed_palette_runs (0x80033C18): the list at 0x80320000 has no end entry");
 }
 
 TEST_F(Texels, OverlayKeepsTheDestinationWhereTheSourceIsZero) {
@@ -208,7 +208,7 @@ TEST_F(Texels, BlocksAreCutWithOddRowsSwapped) {
         at = end;
     }
     EXPECT_FATAL(run(fn::extract_texture_block, dest_at, 0, 60, 8, 66), 1,
-                 "extract_texture_block: the block (0, 60)-(8, 66) leaves the 64x64 body image");
+                 "extract_texture_block (0x80033E4C): the block (0, 60)-(8, 66) leaves the 64x64 body image");
 }
 
 TEST_F(Texels, CacheKeepsOneEntryPerKeyAndRefusesWhenFull) {

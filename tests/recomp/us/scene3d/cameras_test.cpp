@@ -60,7 +60,7 @@ TEST_F(SceneCameras, LookAtStoresANormalisedBasisAndUpdatesTheSlices) {
         ASSERT_NEAR(double(up2.x) * r.x + double(up2.y) * r.y + double(up2.z) * r.z, 0, 1e-6);
     }
     EXPECT_FATAL(run(fn::set_camera_lookat, 2, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f), 1,
-                 "set_camera_lookat: camera 2 does not exist");
+                 "set_camera_lookat (0x80024A10): camera 2 does not exist");
     // A zero back vector keeps the unguarded division: no trap, NaNs stored.
     run(fn::set_camera_lookat, 0, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f);
     EXPECT_TRUE(std::isnan(camera_vec(ram::cameras.back, 0).x));

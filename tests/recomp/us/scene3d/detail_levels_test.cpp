@@ -132,7 +132,7 @@ TEST_F(Levels, TheHostHookChoosesTheLevelFirst) {
 
 TEST_F(Levels, BadVariantsAndLevelsStopTheGame) {
     put_u16(instance + 0xB8, 7);
-    EXPECT_FATAL(run(fn::set_instance_detail_level, instance, 1), 1, "set_instance_detail_level: model variant 7 has no display-list table set");
+    EXPECT_FATAL(run(fn::set_instance_detail_level, instance, 1), 1, "set_instance_detail_level (0x8002E504): model variant 7 has no display-list table set");
     put_u16(instance + 0xB8, 0xFFFF);
     EXPECT_FATAL(run(fn::set_instance_detail_level, instance, 1), 1, "model variant 65535");
     put_u16(instance + 0xB8, 0);

@@ -82,7 +82,7 @@ TEST_F(Records, RegistrationFindsTheFirstRecordOfAListAndKind) {
     for (uint32_t i = 2; i < 400; i++) {
         ASSERT_EQ(run(fn::register_draw_record, 0x80500000 + 8 * i, 0, 1), record(i));
     }
-    EXPECT_FATAL(run(fn::register_draw_record, 0x80600000, 0, 1), 1, "register_draw_record: all 400 draw records are registered");
+    EXPECT_FATAL(run(fn::register_draw_record, 0x80600000, 0, 1), 1, "register_draw_record (0x80026480): all 400 draw records are registered");
     EXPECT_EQ(u32(ram::draw_record_end.addr), records + 28 * 400) << "nothing past the pool";
 }
 
@@ -143,8 +143,8 @@ TEST_F(Records, RecordsAreFiledOncePerPassByKind) {
     EXPECT_EQ(u32(ram::kind_first_records + 16), 0u);
     // A kind past the 14 lists ends the game.
     const uint32_t bad = sphere_record(0x80405018, 14, 0, 0, 100, 5);
-    EXPECT_FATAL(run(fn::queue_draw_record, bad), 1, "queue_draw_record: draw-record kind 14 is above 13");
-    EXPECT_FATAL(run(fn::draw_records_of_kind, 20), 1, "draw_records_of_kind: draw-record kind 20 is above 13");
+    EXPECT_FATAL(run(fn::queue_draw_record, bad), 1, "queue_draw_record (0x80026510): draw-record kind 14 is above 13");
+    EXPECT_FATAL(run(fn::draw_records_of_kind, 20), 1, "draw_records_of_kind (0x80026638): draw-record kind 20 is above 13");
 }
 
 TEST_F(Records, InitialisationBindsTheKindKeys) {

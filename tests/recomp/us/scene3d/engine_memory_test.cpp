@@ -49,9 +49,9 @@ TEST_F(EngineMemory, AllocationsPastTheHeapsEndStopTheGameNamingTheSize) {
         uint32_t size;
         const char* message;
     };
-    for (const Case& c : {Case{0x9, "advance_bump_top: 0x9 bytes at 0x803FFFF8 pass the engine heap's end 0x80400000"},
-                          Case{0x1000, "advance_bump_top: 0x1000 bytes"},
-                          Case{0xFFFFFFFF, "advance_bump_top: 0xFFFFFFFF bytes"}}) {
+    for (const Case& c : {Case{0x9, "advance_bump_top (0x80027C54): 0x9 bytes at 0x803FFFF8 pass the engine heap's end 0x80400000"},
+                          Case{0x1000, "advance_bump_top (0x80027C54): 0x1000 bytes"},
+                          Case{0xFFFFFFFF, "advance_bump_top (0x80027C54): 0xFFFFFFFF bytes"}}) {
         boot_heap(0x803FFFF8);
         EXPECT_FATAL(run(fn::alloc_bump_memory, c.size), 1, c.message);
         EXPECT_EQ(u32(ram::engine_heap_top.addr), 0x803FFFF8u) << "nothing past the end is handed out";
@@ -80,9 +80,9 @@ TEST_F(EngineMemory, ObjectBlocksAreTakenFromTheLastDownAndReturnedOnTop) {
 TEST_F(EngineMemory, BadBlockStacksStopTheGame) {
     run(fn::init_object_block_pool);
     // A block returned twice too often would overwrite the stack's own top word.
-    EXPECT_FATAL(run(fn::return_object_block, 0x800A7B30), 1, "return_object_block: block 0x800A7B30 returned to a full");
+    EXPECT_FATAL(run(fn::return_object_block, 0x800A7B30), 1, "return_object_block (0x8001E04C): block 0x800A7B30 returned to a full");
     put_u32(ram::object_block_top.addr, 0x80000010);
-    EXPECT_FATAL(run(fn::take_object_block), 1, "take_object_block: the free-block stack's top 0x80000010");
+    EXPECT_FATAL(run(fn::take_object_block), 1, "take_object_block (0x8001E01C): the free-block stack's top 0x80000010");
 }
 
 TEST_F(EngineMemory, FrameBlocksAreFoundByTheirTask) {

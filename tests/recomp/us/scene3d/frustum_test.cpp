@@ -145,7 +145,7 @@ TEST_F(SceneFrustum, SlicesAreHandedToTheGridTruncated) {
         EXPECT_EQ((std::array<int32_t, 6>{a, b, c, d, e, f}),
                   (std::array<int32_t, 6>{int32_t(s[0]), int32_t(s[1]), int32_t(s[2]), int32_t(s[3]), int32_t(s[4]), int32_t(s[5])}));
     }
-    EXPECT_FATAL(run(fn::process_frustum_slices, 2), 1, "process_frustum_slices: camera 2 does not exist");
+    EXPECT_FATAL(run(fn::process_frustum_slices, 2), 1, "process_frustum_slices (0x80024E0C): camera 2 does not exist");
 }
 
 TEST_F(SceneFrustum, ATinyFarDistanceStillEndsAfterFiveSlices) {

@@ -309,11 +309,11 @@ TEST_F(ShadowCreation, TheShadowHookAndVerticesArePrepared) {
 TEST_F(ShadowCreation, EmptyPoolsStopTheGameNamingIt) {
     create.returns(0).does({});
     EXPECT_FATAL(run(fn::create_player_shadow, owner), 1,
-                 "create_player_shadow: no free scene object for the shadow of 0x80148104");
+                 "create_player_shadow (0x80037214): no free scene object for the shadow of 0x80148104");
     create.does([](uint8_t*, recomp_context* c) { c->r2 = static_cast<int32_t>(shadow); });
     block.does([](uint8_t*, recomp_context* c) { c->r2 = 0; });
     EXPECT_FATAL(run(fn::create_player_shadow, owner), 1,
-                 "create_player_shadow: no free object block for the shadow of 0x80148104");
+                 "create_player_shadow (0x80037214): no free object block for the shadow of 0x80148104");
 }
 
 } // namespace

@@ -153,7 +153,7 @@ TEST_F(HeldModels, InstantiationRefusesWhatItCannotBuild) {
     EXPECT_EQ(create.call_count(), 0u);
     loaded_descriptor();
     room = 1;
-    EXPECT_FATAL(run(fn::instantiate_model, 0), 1, "instantiate_model: the object pool has no room for model 0");
+    EXPECT_FATAL(run(fn::instantiate_model, 0), 1, "instantiate_model (0x8003E2E4): the object pool has no room for model 0");
     EXPECT_FATAL(run(fn::instantiate_model, 1), 1, "instantiate_model");
 }
 
@@ -367,7 +367,7 @@ TEST_F(HeldModels, ChildAndFrameQueries) {
         EXPECT_EQ(run(fn::get_nth_child_object, object(0), n), object(n + 1));
     }
     EXPECT_EQ(run(fn::get_nth_child_object, object(0), 3), 0u) << "one past the last";
-    EXPECT_FATAL(run(fn::get_nth_child_object, object(0), 5), 1, "get_nth_child_object: 0x80340000 has no child 5");
+    EXPECT_FATAL(run(fn::get_nth_child_object, object(0), 5), 1, "get_nth_child_object (0x8003E2C4): 0x80340000 has no child 5");
     EXPECT_EQ(run(fn::get_model_frame, object(0)), blocks);
     EXPECT_EQ(ctx.f0.fl, 4.25f);
 }

@@ -59,7 +59,7 @@ TEST_F(FileCache, MissesHandOutEntriesInOrderUntilAllAreUsed) {
 
 TEST_F(FileCache, AWildNextEntryStopsTheGame) {
     put_u32(ram::file_cache_next.addr, 0);
-    EXPECT_FATAL(find(1), 1, "find_file_cache_entry: the next free entry 0x00000000 lies outside the cache");
+    EXPECT_FATAL(find(1), 1, "find_file_cache_entry (0x800330C8): the next free entry 0x00000000 lies outside the cache");
 }
 
 // Images loaded from archives of a synthetic ROM through the game's own file loader.
@@ -150,8 +150,8 @@ TEST_F(Images, AFullCacheLoadsIntoFreshBlocksWithoutCaching) {
 }
 
 TEST_F(Images, IdsAboveTheTablesStopTheGame) {
-    EXPECT_FATAL(run(fn::get_image, 2232), 1, "load_image: image id 2232 is above 2231");
-    EXPECT_FATAL(run(fn::load_image_to, 0xFFFFFFFF, 0x80300000), 1, "load_image_to: image id 4294967295");
+    EXPECT_FATAL(run(fn::get_image, 2232), 1, "load_image (0x8003317C): image id 2232 is above 2231");
+    EXPECT_FATAL(run(fn::load_image_to, 0xFFFFFFFF, 0x80300000), 1, "load_image_to (0x800332A0): image id 4294967295");
 }
 
 // Ids resolved for display lists of prepared entries: the reserved ids patch the entry's mode
@@ -224,7 +224,7 @@ TEST_F(ImageIds, OtherIdsLoadTheirImageOrTheSharedOneTheyRemapTo) {
         EXPECT_EQ(run(fn::resolve_image_reference, c.id), 0x80300000 + 16 * c.loaded) << c.id;
     }
     put_u32(ram::current_prepare_entry.addr, entry);
-    EXPECT_FATAL(run(fn::resolve_image_reference, 2300), 1, "resolve_image_reference: image id 2300 is above 2231");
+    EXPECT_FATAL(run(fn::resolve_image_reference, 2300), 1, "resolve_image_reference (0x80033348): image id 2300 is above 2231");
 }
 
 class TeamImages : public us_test::GameTest {};
@@ -300,7 +300,7 @@ TEST_F(TeamImages, StadiumImagesFillTheTableInOrder) {
     }
 
     put_u16(ram::stadium_fixed_image_ids + 44, 950); // no end mark within 22 ids
-    EXPECT_FATAL(run(fn::load_stadium_images), 1, "load_stadium_images: the fixed image list runs past 22 ids");
+    EXPECT_FATAL(run(fn::load_stadium_images), 1, "load_stadium_images (0x80031E44): the fixed image list runs past 22 ids");
 }
 
 TEST_F(TeamImages, SegmentCommandsBindPerObjectTextures) {

@@ -193,7 +193,7 @@ TEST_F(InstanceUpdate, ScriptsWaitForTheirWindowAndThePause) {
     put_command(script, 9, 0, 0); // a loop onto itself never stops
     run(fn::start_instance_script, record(0), script);
     EXPECT_FATAL(run(fn::run_model_instance_frame, record(0)), 1,
-                 "run_model_instance_frame: the script of instance 0x801A305C runs 4096 commands without stopping");
+                 "run_model_instance_frame (0x8002FA70): the script of instance 0x801A305C runs 4096 commands without stopping");
 }
 
 TEST_F(InstanceUpdate, OffScreenInstancesFollowTheirFigureAndKeepTheirLevel) {

@@ -318,7 +318,7 @@ TEST_F(MatchSetup, SquadFigureModelsTakeFlagsByPlace) {
     }
     put_u16(ram::model_instance_counter.addr, 34);
     EXPECT_EQ(run(fn::alloc_model_instance), us::scene3d::ram::model_instances + 256 * 34);
-    EXPECT_FATAL(run(fn::alloc_model_instance), 1, "alloc_model_instance: all 35 model instance records are taken");
+    EXPECT_FATAL(run(fn::alloc_model_instance), 1, "alloc_model_instance (0x8002D234): all 35 model instance records are taken");
 }
 
 TEST_F(MatchSetup, SmallSteps) {

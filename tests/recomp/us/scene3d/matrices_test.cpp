@@ -310,10 +310,10 @@ TEST_F(SceneMatrices, EulerBuildersReadTheTableByWrappedIndex) {
 TEST_F(SceneMatrices, EulerBuildersWithoutTheTableEndNamingTheRoutine) {
     only_live({fn::euler_matrix_scaled, fn::euler_matrix_scaled_div_parent});
     EXPECT_FATAL(run(fn::euler_matrix_scaled, OUT, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f), 1,
-                 "euler_matrix_scaled: the sine table is not loaded");
+                 "euler_matrix_scaled (0x8001FF54): the sine table is not loaded");
     EXPECT_FATAL(run(fn::euler_matrix_scaled_div_parent, OUT, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f, 1.0f,
                      1.0f, 1.0f),
-                 1, "euler_matrix_scaled_div_parent: the sine table is not loaded");
+                 1, "euler_matrix_scaled_div_parent (0x80020234): the sine table is not loaded");
 }
 
 TEST_F(SceneMatrices, EulerFromTheSixteenBitSineAndCosine) {

@@ -131,9 +131,9 @@ TEST_F(Relocation, BadListsStopTheGame) {
     constexpr uint32_t near_end = 0xA0000000 - 16;
     write_list(rdram, near_end, {gfx::noop(), gfx::noop()});
     EXPECT_FATAL(run(fn::relocate_display_list, near_end, 0u, 0u, 0u), 1,
-                 "relocate_display_list: the list at 0x9FFFFFF0 leaves game memory without an end command");
+                 "relocate_display_list (0x80033510): the list at 0x9FFFFFF0 leaves game memory without an end command");
     write_list(rdram, list, {gfx::set_texture_image(0, 2, 32, 0xC00008B8), gfx::end_display_list()});
-    EXPECT_FATAL(run(fn::relocate_display_list, list, 0u, 0u, 0u), 1, "relocate_display_list: image id 2232");
+    EXPECT_FATAL(run(fn::relocate_display_list, list, 0u, 0u, 0u), 1, "relocate_display_list (0x80033510): image id 2232");
     put_u16(ram::image_remaps + 2 * 30, 0x110);
     write_list(rdram, list, {gfx::set_texture_image(0, 2, 32, 0xC000001E), gfx::end_display_list()});
     EXPECT_FATAL(run(fn::relocate_display_list, list, 0u, 4u, 0u), 1, "relocate_display_list");

@@ -276,11 +276,11 @@ TEST_F(SceneObjectMatrices, BadInputEndsNamingTheRoutine) {
     put_u32(ram::current_parent_matrix.addr, ram::root_matrix);
     place(obj, {});
     put_u32(obj + 0x18, 0);
-    EXPECT_FATAL(run(fn::object_world_matrix, obj, WORLD), 1, "object_world_matrix: scene object 0x");
+    EXPECT_FATAL(run(fn::object_world_matrix, obj, WORLD), 1, "object_world_matrix (0x80022024): scene object 0x");
     put_u32(ram::sine_table_pointer.addr, 0);
     put_u32(obj + 0x18, FIXED[0]);
     place(obj, {.flags = angles});
-    EXPECT_FATAL(run(fn::object_world_matrix, obj, WORLD), 1, "euler_matrix_scaled: the sine table is not loaded");
+    EXPECT_FATAL(run(fn::object_world_matrix, obj, WORLD), 1, "euler_matrix_scaled (0x8001FF54): the sine table is not loaded");
 }
 
 TEST_F(SceneObjectMatrices, IndexAndWord) {

@@ -427,17 +427,17 @@ TEST_F(SceneObjects, BrokenLinksStopTheGameNamingTheRoutine) {
     const uint32_t a = create(), b = create();
     run(fn::attach_child_object, a, b);
     put_u32(b + 0x48, a); // a cycle: b's child is its own parent
-    EXPECT_FATAL(run(fn::free_scene_object, a), 1, "free_scene_object: frees nest deeper than the pools hold");
+    EXPECT_FATAL(run(fn::free_scene_object, a), 1, "free_scene_object (0x8002A6C8): frees nest deeper than the pools hold");
 
     support::rezero_rdram();
     run(fn::rebuild_object_free_stack);
     const uint32_t s = create(), t = create(), q = create();
     put_u32(s + 0x4C, t);
     put_u32(t + 0x4C, s);
-    EXPECT_FATAL(run(fn::append_sibling_object, s, q), 1, "append_sibling_object: the sibling chain from");
+    EXPECT_FATAL(run(fn::append_sibling_object, s, q), 1, "append_sibling_object (0x8002AC30): the sibling chain from");
 
     put_u32(ram::object_free_top.addr, 0x80000000);
-    EXPECT_FATAL(create(), 1, "pop_free_object: the free stack's top 0x80000000");
+    EXPECT_FATAL(create(), 1, "pop_free_object (0x8002A494): the free stack's top 0x80000000");
 }
 
 TEST_F(SceneObjects, DriftingObjectsMoveAlongZAndStopAtTheEdges) {

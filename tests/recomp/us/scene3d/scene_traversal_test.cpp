@@ -132,7 +132,7 @@ TEST_F(Traversal, RootsComeUnsortedFirstThenByTensOfTheirDepthKey) {
     put_u32(ram::scene_change_flags.addr, 0x1);
     put_f32(object(4) + 8, 17.0f);
     put_f32(ram::near_clip.addr, -100.0f);
-    EXPECT_FATAL(run(fn::build_draw_root_list), 1, "distribute_by_digit: the depth key -17 of 0x80148");
+    EXPECT_FATAL(run(fn::build_draw_root_list), 1, "distribute_by_digit (0x80025B88): the depth key -17 of 0x80148");
 }
 
 TEST_F(Traversal, TwoCamerasGiveTheNearerDepthCappedPastTheFarClip) {
@@ -364,13 +364,13 @@ TEST_F(Traversal, CyclesEndTheWalk) {
     put_u32(object(1) + 0x44, object(2));
     run(fn::draw_object_tree, object(1));
     EXPECT_EQ(u32(ram::frame_abandoned.addr), 1u);
-    EXPECT_FATAL(run(fn::clear_reached_flags, object(1)), 1, "clear_reached_flags: flag clears nest deeper");
+    EXPECT_FATAL(run(fn::clear_reached_flags, object(1)), 1, "clear_reached_flags (0x80025110): flag clears nest deeper");
     // A model's walk takes matrices untested: its end is checked before the half is passed.
     run(fn::reset_frame_matrices);
     put_u32(node(1) + 0x28, in_use | 0x00100000);
     put_u32(node(1) + 0x4C, node(1));
     EXPECT_FATAL(run(fn::draw_model_subtree, node(1)), 1,
-                 "draw_model_subtree: the model of 0x80152A9C needs more than the 25 matrices its root reserved");
+                 "draw_model_subtree (0x80025710): the model of 0x80152A9C needs more than the 25 matrices its root reserved");
     EXPECT_EQ(u32(ram::next_frame_matrix.addr), half_1 + 0x5100);
     // A model of 26 objects needs one matrix more than its root reserved.
     run(fn::reset_frame_matrices);
@@ -386,7 +386,7 @@ TEST_F(Traversal, CyclesEndTheWalk) {
         link_child(parent, node(i));
         parent = node(i);
     }
-    EXPECT_FATAL(walk_root(root), 1, "draw_model_subtree: the model of 0x801536FC needs more than the 25 matrices");
+    EXPECT_FATAL(walk_root(root), 1, "draw_model_subtree (0x80025710): the model of 0x801536FC needs more than the 25 matrices");
     EXPECT_EQ(u32(ram::next_frame_matrix.addr), half_1 + 25 * 64);
 }
 

@@ -264,7 +264,7 @@ TEST_F(ScreenParticles, DensityCountAndSwitches) {
     // A count past the 50 records is broken game state.
     put_u32(ram::particle_kind.addr, 1);
     put_u32(ram::particle_count.addr, 51);
-    EXPECT_FATAL(run(fn::draw_screen_particles), 1, "step_drift_particles: particle count 51 passes the 50 records");
+    EXPECT_FATAL(run(fn::draw_screen_particles), 1, "step_drift_particles (0x80037330): particle count 51 passes the 50 records");
 }
 
 } // namespace

@@ -180,7 +180,7 @@ TEST_F(Grid, NodesRunOutWithAMessage) {
     support::RoutineStub record(fn::register_draw_record);
     put_u32(ram::grid_node_cursor.addr, 0x8012D680 + 8 * 1499);
     EXPECT_EQ(run(fn::new_grid_node, 0x80401000, base, 4), 0x8012D680u + 8 * 1499);
-    EXPECT_FATAL(run(fn::new_grid_node, 0x80401000, base, 4), 1, "new_grid_node: no grid node is left for list 0x80401000");
+    EXPECT_FATAL(run(fn::new_grid_node, 0x80401000, base, 4), 1, "new_grid_node (0x80026B58): no grid node is left for list 0x80401000");
     EXPECT_EQ(u32(0x80130560), 0u) << "nothing past the nodes";
 }
 

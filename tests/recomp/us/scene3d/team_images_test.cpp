@@ -224,7 +224,7 @@ TEST_F(Cloth, KeyCodesBlendVerticesAndAnglesBetweenKeyFrames) {
 
 TEST_F(Cloth, AKeyCodeWithoutKeyFrameStopsTheGame) {
     EXPECT_FATAL(run(fn::blend_compound_object_pose, object, 0x0040), 1,
-                 "blend_compound_object_pose: key code 0x0040 names no key frame");
+                 "blend_compound_object_pose (0x80039724): key code 0x0040 names no key frame");
 }
 
 TEST_F(Cloth, CompoundAndGridObjectsCarryTheirTeamsImagesAndMeshes) {

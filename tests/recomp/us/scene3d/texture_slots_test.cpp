@@ -113,7 +113,7 @@ TEST_F(Glyphs, AnEmptySlotLoadsTheImageAndWritesNothing) {
 
 TEST_F(Glyphs, CellsOutsideTheImageOrSlotTableStopTheGame) {
     put_u16(ram::image_sizes + 2 * 1832, 32 * 11); // cell 11 is past the image
-    EXPECT_FATAL(run(fn::put_glyph_1830_6_0, 0x2B), 1, "copy_image_cells: cells 11..11 lie outside image 1832");
+    EXPECT_FATAL(run(fn::put_glyph_1830_6_0, 0x2B), 1, "copy_image_cells (0x8003B980): cells 11..11 lie outside image 1832");
     EXPECT_EQ(slot_cell(6, 0), std::vector<uint8_t>(32));
     EXPECT_FATAL(run(fn::copy_image_cells, 1830, 0, 0, 16, 0, 1), 1, "copy_image_cells");
 }

@@ -116,7 +116,7 @@ TEST_F(WeightedPicks, BrokenDrawsAndListsStop) {
         put_u32(inner_at + 0x2000 + 8 * i + 4, 1);
     }
     put_u32(outer_at, inner_at + 0x2000);
-    EXPECT_FATAL(run(fn::pick_weighted_value, outer_at, 3, 1), 1, "pick_weighted_value: the list at 0x80313000");
+    EXPECT_FATAL(run(fn::pick_weighted_value, outer_at, 3, 1), 1, "pick_weighted_value (0x8003AEB0): the list at 0x80313000");
 }
 
 // Every picker over the side inputs: pick_weighted_value stands in and reports its table and

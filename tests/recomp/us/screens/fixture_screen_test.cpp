@@ -397,7 +397,7 @@ TEST_F(FixtureScreen, SetUpListsTheRoundAndRefusesABadEntryCount) {
     EXPECT_EQ(u8(s44::ram::fixture_count_class.addr), 0);
     put_u8(ram::match_mode.addr, 8);
     put_u8(header + 0x0A, 5);
-    EXPECT_FATAL(run(s44::fn::setup_fixture_screen), 1, "setup_fixture_screen: the competition holds 5 entries");
+    EXPECT_FATAL(run(s44::fn::setup_fixture_screen), 1, "setup_fixture_screen (0x802A6780): the competition holds 5 entries");
 }
 
 } // namespace

@@ -95,7 +95,7 @@ protected:
                 return *s;
             }
         }
-        static const us::routine_id unknown{recomp::fn_addr{0}, "unknown step"};
+        static const us::routine_id unknown{recomp::fn_addr{0}, "unknown step", "unknown step (0x00000000)"};
         return unknown;
     }
     std::vector<std::string> taken() { return us_test::take_lines(log_); }

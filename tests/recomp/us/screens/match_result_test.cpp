@@ -285,7 +285,7 @@ TEST_F(MatchResult, AFinalPeriodPastTheScoreRowEndsNamingTheRoutine) {
     MatchIn m;
     m.override_column = 5;
     write(m);
-    EXPECT_FATAL(run(s31::fn::prepare_match_result), 1, "prepare_match_result: final period 5");
+    EXPECT_FATAL(run(s31::fn::prepare_match_result), 1, "prepare_match_result (0x80283AE0): final period 5");
     // With a shoot-out the column is the shoot-out's and the override is not used.
     m.team[0].shootout = 1;
     check(m, "shoot-out");

@@ -252,7 +252,7 @@ TEST_F(OverlayHelpers, SquadViewOfASpecialTeam) {
         EXPECT_EQ(u8(s45::ram::squad_view_bytes + i), i + 1);
     }
     put_u8(s45::ram::special_view_index.addr, 8);
-    EXPECT_FATAL(run(s45::fn::build_squad_view_tables), 1, "build_squad_view_tables: special team index 8 names team 114");
+    EXPECT_FATAL(run(s45::fn::build_squad_view_tables), 1, "build_squad_view_tables (0x802B7F54): special team index 8 names team 114");
 }
 
 TEST_F(OverlayHelpers, PlacementImagesAddressesAndDraws) {

@@ -338,7 +338,7 @@ TEST_F(PlayerOrder, AListGridThatReachesNoFreeSlotEndsTheMove) {
     // A grid whose item 1 leads down only to itself: once slot 1 is picked no move finds a slot.
     put_u8(s36::ram::order_list_grid + 5 * 1 + 2, 1);
     support::FatalThrowScope fatal;
-    EXPECT_FATAL(pads(pad_a), 1, "order_pick: the list grid leads from slot 1 to no free slot in 11 steps");
+    EXPECT_FATAL(pads(pad_a), 1, "order_pick (0x802CB3D8): the list grid leads from slot 1 to no free slot in 11 steps");
 }
 
 } // namespace

@@ -132,14 +132,14 @@ TEST_F(PlayerStat, BadEntryIndexOrSquadSlotEndsWithAMessageNamingTheEntry) {
     };
     put_u8(match_mode, 8);
     put_u16(entry_index, 20);
-    EXPECT_NE(message(s43::fn::player_stat_entry_a).find("player_stat_entry_a: entry 20"), std::string::npos);
+    EXPECT_NE(message(s43::fn::player_stat_entry_a).find("player_stat_entry_a (0x802BB848): entry 20"), std::string::npos);
     put_u16(entry_index, 0xFFFF);
-    EXPECT_NE(message(s43::fn::player_stat_entry_b).find("player_stat_entry_b: entry -1"), std::string::npos);
+    EXPECT_NE(message(s43::fn::player_stat_entry_b).find("player_stat_entry_b (0x802BBBB0): entry -1"), std::string::npos);
     put_u16(entry_index, 0);
     entry(table_b, 0, 1, 22, 1);
-    EXPECT_NE(message(s43::fn::player_stat_entry_b).find("player_stat_entry_b: squad slot 22"), std::string::npos);
+    EXPECT_NE(message(s43::fn::player_stat_entry_b).find("player_stat_entry_b (0x802BBBB0): squad slot 22"), std::string::npos);
     entry(table_b, 0, 1, -1, 1);
-    EXPECT_NE(message(s43::fn::player_stat_entry_b).find("player_stat_entry_b: squad slot -1"), std::string::npos);
+    EXPECT_NE(message(s43::fn::player_stat_entry_b).find("player_stat_entry_b (0x802BBBB0): squad slot -1"), std::string::npos);
 }
 
 TEST_F(PlayerStat, ListScrollsOnlyWithThreeRowsOrMoreAndStopsWithTheLastTwoShown) {

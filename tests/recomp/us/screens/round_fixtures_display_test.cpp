@@ -289,7 +289,7 @@ TEST_F(FixturesDisplay, RowHeightsServeParameters0To6And8To14Only) {
     for (uint16_t k : {7, 15, 300}) {
         sprite(0, k);
         EXPECT_FATAL(run(s38::fn::place_at_row_height, sprites, motions), 1,
-                     "place_at_row_height: sprite parameter " + std::to_string(k) + " names no row height");
+                     "place_at_row_height (0x802A4AF4): sprite parameter " + std::to_string(k) + " names no row height");
     }
 }
 

@@ -237,7 +237,7 @@ TEST_F(SettingsLocks, AListedCellOutsideTheGridEndsBeforeAnythingIsCleared) {
         put_u8(s27::ram::listed_cell_items.addr + index, item);
         put_u16(locks_at, 0xFFFF);
         fill_rdram(grid, 7, 18);
-        EXPECT_FATAL(run(s27::fn::clear_locked_listed_cells), 1, "clear_locked_listed_cells: listed cell");
+        EXPECT_FATAL(run(s27::fn::clear_locked_listed_cells), 1, "clear_locked_listed_cells (0x802A8144): listed cell");
         EXPECT_EQ(bytes(grid, 18), std::vector<uint8_t>(18, 7));
         put_u8(s27::ram::listed_cell_pages.addr + index, listed[index][0]);
         put_u8(s27::ram::listed_cell_items.addr + index, listed[index][1]);
@@ -423,10 +423,10 @@ TEST_F(SettingsSprites, TwoChoiceParametersNameTheirCellAndSide) {
     }
     support::FatalThrowScope fatal;
     put_u16(motion + 0x20, 20);
-    EXPECT_FATAL(run(s27::fn::start_pair_fade_sprite, task, sprite), 1, "start_pair_fade_sprite: two-choice parameter 20");
+    EXPECT_FATAL(run(s27::fn::start_pair_fade_sprite, task, sprite), 1, "start_pair_fade_sprite (0x802A5628): two-choice parameter 20");
     for (const int16_t x : {int16_t{-1}, int16_t{640}}) {
         put_u16(sprite + 0x20, static_cast<uint16_t>(x));
-        EXPECT_FATAL(run(s27::fn::init_scrolled_sprite, task, sprite), 1, "init_scrolled_sprite: a sprite at x");
+        EXPECT_FATAL(run(s27::fn::init_scrolled_sprite, task, sprite), 1, "init_scrolled_sprite (0x802A4144): a sprite at x");
     }
     put_u16(sprite + 0x20, 639);
     run(s27::fn::init_fade_value_sprite, task, sprite);

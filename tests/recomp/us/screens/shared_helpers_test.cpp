@@ -276,7 +276,7 @@ TEST_F(SharedHelpers, BellRandomStaysInItsRangeForTheGrainsCallersUse) {
 TEST_F(SharedHelpers, BellRandomWithAGrainOfZeroEndsNamingIt) {
     support::FatalThrowScope fatal;
     support::RoutineStub draw(fn::get_random_below_u16);
-    EXPECT_FATAL(run(s48::fn::random_in_range_bell, 0, 50, 0), 1, "random_in_range_bell: a grain of 0");
+    EXPECT_FATAL(run(s48::fn::random_in_range_bell, 0, 50, 0), 1, "random_in_range_bell (0x802D4BBC): a grain of 0");
     EXPECT_EQ(draw.call_count(), 0u);
 }
 

@@ -104,7 +104,7 @@ TEST_F(TeamControl, BadEntryCountsAndRecordBytesEndNamingTheRoutine) {
     for (uint8_t n : {0, 2, 5, 10, 0xFC}) {
         SCOPED_TRACE(int(n));
         put_u8(header + 0x0A, n);
-        EXPECT_FATAL(run(s44::fn::setup_team_control_screen), 1, "setup_team_control_screen: the competition holds");
+        EXPECT_FATAL(run(s44::fn::setup_team_control_screen), 1, "setup_team_control_screen (0x802A84A8): the competition holds");
     }
     PUT_COMPETITION(4);
     for (uint8_t team : {100, 0xFF}) {

@@ -188,7 +188,7 @@ TEST_F(AudioManager, ResidentBankTablesThatOverrunTheirAreaEndTheBoot) {
     put_u32(0x8008A200, 0x100000);
     put_u32(0x8008A2DC, 0x100000 + 0x40000);
     install_rom();
-    EXPECT_FATAL(run(fn::init_sound_system), 1, "init_sound_system: bank 0 runs from ROM 0x00100000");
+    EXPECT_FATAL(run(fn::init_sound_system), 1, "init_sound_system (0x8004B910): bank 0 runs from ROM 0x00100000");
 }
 
 } // namespace

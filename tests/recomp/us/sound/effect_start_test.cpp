@@ -206,10 +206,10 @@ TEST_F(EffectStart, PartsRunningPastChannel17EndTheProgram) {
     put_u32(scripts, 0x80320000);
     put_u32(scripts + 4, 0x80320000);
     entry(300, (3 << 5) | 31, 0x01 | (0xF << 4), scripts);
-    EXPECT_FATAL(request(300), 1, "start_channels: 4 parts from channel 15");
+    EXPECT_FATAL(request(300), 1, "start_channels (0x8004E114): 4 parts from channel 15");
     put_u32(0x80097938 + 8 * 3, 0);
     put_u8(0x80097938 + 8 * 3 + 1, 0x30);
-    EXPECT_FATAL(request(2307), 1, "handle_ambient_request: the ambient entry of id 2307 names channel 18");
+    EXPECT_FATAL(request(2307), 1, "handle_ambient_request (0x8004D588): the ambient entry of id 2307 names channel 18");
 }
 
 class StreamedBank : public SoundTest {};

@@ -347,11 +347,11 @@ TEST_F(EventReader, BadScriptsAndBanksEndTheProgram) {
     support::FatalThrowScope fatal;
     use_channel(7);
     put_script({0xD5, 1, 0xE1});
-    EXPECT_FATAL(run(fn::read_seq_event), 1, "read_seq_event: channel 7 ran 4096 script commands without a note");
+    EXPECT_FATAL(run(fn::read_seq_event), 1, "read_seq_event (0x8004FE64): channel 7 ran 4096 script commands without a note");
     use_channel(8);
     put_u8(channel(8) + bank, 3);
     EXPECT_FATAL(run(fn::load_instrument_record, 0x80320000u), 1,
-                 "load_instrument_record: bank 3 of channel 8 has no control file");
+                 "load_instrument_record (0x800510A8): bank 3 of channel 8 has no control file");
     put_u32(voiced_table + 4 * (0xD9 - 0xD0), 0);
     put_script({0xD9});
     EXPECT_FATAL(run(fn::read_seq_event), 1, "Failed to find function at 0x00000000");

@@ -151,7 +151,7 @@ TEST_F(SampleDma, ARequestLongerThanABufferEndsNamingTheRoutine) {
     support::FatalThrowScope fatal;
     ask(rom_base, 2048);
     ask(rom_base + 0x1000 + 1, 2047);
-    EXPECT_FATAL(run(fn::sample_dma, rom_base + 1, 2048u, pool), 1, "sample_dma: a request of 2048 bytes");
+    EXPECT_FATAL(run(fn::sample_dma, rom_base + 1, 2048u, pool), 1, "sample_dma (0x8004B604): a request of 2048 bytes");
 }
 
 } // namespace

@@ -190,7 +190,7 @@ TEST_F(SpeechQueue, PhraseLengthsComeFromTheTablePlusOne) {
     }
     support::FatalThrowScope fatal;
     put_u8(scene_mode, 0);
-    EXPECT_FATAL(run(fn::get_speech_length, 700u), 1, "get_speech_length: phrase 700 has no length");
+    EXPECT_FATAL(run(fn::get_speech_length, 700u), 1, "get_speech_length (0x8004F474): phrase 700 has no length");
 }
 
 } // namespace

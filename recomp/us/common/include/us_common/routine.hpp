@@ -3,8 +3,8 @@
 // context, the routine's address and its name, and does what every routine does with them:
 // reads typed arguments, calls neighbours through the function lookup, makes record views and
 // spans that name the routine when their memory is not there, divides with the console's break
-// at the routine's address, ends the program with a message prefixed by the routine's name,
-// and writes the result.
+// at the routine's address, ends the program with a message prefixed by the routine's name and
+// address, and writes the result.
 //
 //   static void clamp_int(uint8_t* rdram, recomp_context* ctx) {
 //       const routine r(rdram, ctx, fn::clamp_int);
@@ -27,17 +27,42 @@ namespace us {
 
 using recomp::fn_addr;
 
-// A routine's address with its name, as the address headers give them (US_FN). Calls take
-// it as its address.
+// A routine's address with its name, as the address headers give them (US_FN), and the two
+// together as every message about the routine begins: "clamp_int (0x800099D0)". Calls take it
+// as its address.
 struct routine_id {
+    constexpr routine_id(fn_addr a, const char* n, const char* l) : addr(a), name(n), label(l) {}
     fn_addr addr;
     const char* name;
+    const char* label;
     constexpr operator fn_addr() const { return addr; }
 };
 
-// `US_FN(clamp_int, 0x800099D0);` in an area's `fn` namespace.
-#define US_FN(routine_name, vram) \
-    inline constexpr ::us::routine_id routine_name{::recomp::fn_addr{vram}, #routine_name}
+namespace detail {
+// Whether `text` is the address as "0x" and eight upper-case hex digits, the form a label
+// gives it.
+constexpr bool is_label_address(const char* text, uint32_t vram) {
+    if (text[0] != '0' || text[1] != 'x') {
+        return false;
+    }
+    for (int i = 0; i < 8; i++) {
+        const uint32_t digit = (vram >> (28 - 4 * i)) & 0xF;
+        if (text[2 + i] != "0123456789ABCDEF"[digit]) {
+            return false;
+        }
+    }
+    return text[10] == '\0';
+}
+} // namespace detail
+
+// `US_FN(clamp_int, 0x800099D0);` in an area's `fn` namespace; the address is written as the
+// label gives it.
+#define US_FN(routine_name, vram)                                                                       \
+    static_assert(::us::detail::is_label_address(#vram, vram),                                          \
+                  "write the address of " #routine_name " as 0x and eight upper-case hex digits");     \
+    inline constexpr ::us::routine_id routine_name {                                                    \
+        ::recomp::fn_addr{vram}, #routine_name, #routine_name " (" #vram ")"                            \
+    }
 
 namespace detail {
 template <typename T>
@@ -49,7 +74,8 @@ using wire_type = std::conditional_t<record_type<T>, uint32_t, T>;
 } // namespace detail
 
 std::string format_message(const char* fmt, va_list args);
-[[noreturn]] void routine_fatal(const char* name, const std::string& message);
+// Ends the program with "<who>: <message>", who being a routine's label.
+[[noreturn]] void routine_fatal(const char* who, const std::string& message);
 
 class routine {
 public:
@@ -60,6 +86,8 @@ public:
     uint8_t* rdram() const { return rdram_; }
     recomp_context* ctx() const { return ctx_; }
     const char* name() const { return id_.name; }
+    // The routine's name and address, as its messages and its checks' messages begin.
+    const char* who() const { return id_.label; }
     fn_addr addr() const { return id_.addr; }
 
     // The arguments as declared, placed by the calling convention; a record-view type reads
@@ -114,23 +142,23 @@ public:
 
     template <typename View>
     View view(uint32_t addr) const {
-        return View(rdram_, addr, id_.name);
+        return View(rdram_, addr, id_.label);
     }
     template <typename T>
     mem_span<T> span(uint32_t addr, uint32_t count) const {
-        return mem_span<T>(rdram_, addr, count, id_.name);
+        return mem_span<T>(rdram_, addr, count, id_.label);
     }
     template <typename Record, uint32_t Count>
     Record at(const record_pool<Record, Count>& pool, uint32_t i) const {
-        return pool(rdram_, i, id_.name);
+        return pool(rdram_, i, id_.label);
     }
     template <typename T, uint32_t Count>
     mem_ref<T> at(const global_array<T, Count>& table, uint32_t i) const {
-        return table(rdram_, i, id_.name);
+        return table(rdram_, i, id_.label);
     }
-    void require(uint32_t addr, uint64_t len) const { require_range(addr, len, id_.name); }
+    void require(uint32_t addr, uint64_t len) const { require_range(addr, len, id_.label); }
     void require_index(uint32_t index, uint32_t count, const char* what) const {
-        ::us::require_index(index, count, what, id_.name);
+        ::us::require_index(index, count, what, id_.label);
     }
 
     int32_t div(int32_t a, int32_t b) const { return recomp::div_s32(a, b, id_.addr.vram); }
@@ -138,13 +166,13 @@ public:
     uint32_t div(uint32_t a, uint32_t b) const { return recomp::div_u32(a, b, id_.addr.vram); }
     uint32_t rem(uint32_t a, uint32_t b) const { return recomp::rem_u32(a, b, id_.addr.vram); }
 
-    // "<name>: <message>"; the message carries its own line feed.
+    // "<name> (<address>): <message>"; the message carries its own line feed.
     [[noreturn]] void fatal(const char* fmt, ...) const __attribute__((format(printf, 2, 3))) {
         va_list args;
         va_start(args, fmt);
         const std::string message = format_message(fmt, args);
         va_end(args);
-        routine_fatal(id_.name, message);
+        routine_fatal(id_.label, message);
     }
 
 private:
@@ -155,7 +183,7 @@ private:
     template <typename T, typename W>
     T convert_one(W w) const {
         if constexpr (detail::record_type<T>) {
-            return T(rdram_, w, id_.name);
+            return T(rdram_, w, id_.label);
         } else {
             return w;
         }

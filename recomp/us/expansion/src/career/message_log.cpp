@@ -89,7 +89,7 @@ void blank_log_line(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::blank_log_line);
     const auto [text, n] = r.args<uint32_t, uint16_t>();
     recomp::fill_rdram(rdram, text + message_log::line_bytes * uint32_t{n}, pad_code, message_log::line_bytes,
-                       r.name());
+                       r.who());
 }
 
 uint32_t column_arg(const routine& r) {

@@ -13,7 +13,7 @@ constexpr uint8_t ok_row = 3;
 constexpr uint8_t choices = 3;
 
 inline mem_ref<uint8_t> value(const routine& r, uint32_t row) {
-    return ram::settings_values(r.rdram(), row, r.name());
+    return ram::settings_values(r.rdram(), row, r.who());
 }
 
 inline uint8_t help_item(const routine& r) { return ram::settings_help_item(r.rdram()); }

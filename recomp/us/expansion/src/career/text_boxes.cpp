@@ -82,7 +82,7 @@ void reset_text_box(uint8_t* rdram, recomp_context* ctx) {
 void blank_text_box_text(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::blank_text_box_text);
     const text_box box = box_arg(r);
-    recomp::fill_rdram(rdram, box.text_addr(), gfx2d::ram::one_byte_blank(rdram), text_box::text_bytes, r.name());
+    recomp::fill_rdram(rdram, box.text_addr(), gfx2d::ram::one_byte_blank(rdram), text_box::text_bytes, r.who());
     box.text(0) = text_escape;
     box.text(1) = text_end;
 }

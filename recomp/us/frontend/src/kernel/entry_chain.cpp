@@ -69,7 +69,7 @@ void step_entry_file_lists(uint8_t* rdram, recomp_context* ctx) {
 void dispatch_fe_entry_code(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::dispatch_fe_entry_code);
     r.call(engine::fn::front_end_restart);
-    const uint32_t step = ram::fe_entry_table(rdram, engine::ram::fe_entry_code(rdram), r.name());
+    const uint32_t step = ram::fe_entry_table(rdram, engine::ram::fe_entry_code(rdram), r.who());
     engine::ram::current_screen_entry(rdram) = fn_addr{step};
     r.call(fn::set_next_step, step);
 }

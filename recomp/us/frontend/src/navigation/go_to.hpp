@@ -32,6 +32,25 @@ constexpr step_name name_of(uint32_t address, uint32_t rom) {
     return n;
 }
 
+// "func_803AC038_ovl_32F090 (0x803AC038)": that name with the address, as messages give it.
+using step_label = std::array<char, 38>;
+constexpr step_label label_of(uint32_t address, uint32_t rom) {
+    const step_name name = name_of(address, rom);
+    step_label l{};
+    for (size_t i = 0; i + 1 < name.size(); i++) {
+        l[i] = name[i];
+    }
+    constexpr char tail[] = " (0x";
+    for (size_t i = 0; i < 4; i++) {
+        l[24 + i] = tail[i];
+    }
+    for (size_t i = 0; i < 8; i++) {
+        l[28 + i] = name[5 + i];
+    }
+    l[36] = ')';
+    return l;
+}
+
 // The routines of a table of rows: a load thunk and an enter thunk per row, where the row has
 // them, each under its own address and name.
 template <const auto& Rows, uint32_t Rom>
@@ -44,14 +63,23 @@ class go_to_steps {
         }
         return out;
     }();
+    static constexpr auto labels = [] {
+        std::array<std::pair<step_label, step_label>, count> out{};
+        for (size_t i = 0; i < count; i++) {
+            out[i] = {label_of(Rows[i].load, Rom), label_of(Rows[i].enter, Rom)};
+        }
+        return out;
+    }();
 
     template <size_t I>
     static void load(uint8_t* rdram, recomp_context* ctx) {
-        run_load_step(routine(rdram, ctx, {fn_addr{Rows[I].load}, names[I].first.data()}), Rows[I]);
+        const routine r(rdram, ctx, {fn_addr{Rows[I].load}, names[I].first.data(), labels[I].first.data()});
+        run_load_step(r, Rows[I]);
     }
     template <size_t I>
     static void enter(uint8_t* rdram, recomp_context* ctx) {
-        run_enter_step(routine(rdram, ctx, {fn_addr{Rows[I].enter}, names[I].second.data()}), Rows[I]);
+        const routine r(rdram, ctx, {fn_addr{Rows[I].enter}, names[I].second.data(), labels[I].second.data()});
+        run_enter_step(r, Rows[I]);
     }
     template <size_t... I>
     static std::vector<routine_entry> build(std::index_sequence<I...>) {

@@ -75,7 +75,7 @@ void begin_plate_loading(uint8_t* rdram, recomp_context* ctx) {
             q.piece(j) = plate_request::no_piece;
         }
     }
-    recomp::fill_rdram(rdram, ram::plate_pair_tables, 0xFF, ram::plate_pair_table_bytes, r.name());
+    recomp::fill_rdram(rdram, ram::plate_pair_tables, 0xFF, ram::plate_pair_table_bytes, r.who());
     ram::plate_records_in_use(rdram) = 0;
     ram::plate_status(rdram) = nothing_requested;
     // The game keeps the index of an interrupted round, so the next round would start past its
@@ -98,7 +98,7 @@ void request_plate_image(uint8_t* rdram, recomp_context* ctx) {
     }
     if (k == in_use && in_use >= static_cast<int32_t>(ram::plate_request_count)) {
         // The game would write a fifth record over the state behind the table.
-        std::fprintf(stderr, "%s: no request record left for name bank %u; the plate keeps its image\n", r.name(), bank);
+        std::fprintf(stderr, "%s: no request record left for name bank %u; the plate keeps its image\n", r.who(), bank);
         r.ret(plate_bytes);
         return;
     }
@@ -130,7 +130,7 @@ void plate_loader_start_step(uint8_t* rdram, recomp_context* ctx) {
 void load_record(const routine& r, const plate_request& q, uint32_t scratch) {
     const uint8_t bank = q.bank();
     if (bank >= ram::name_banks) {
-        std::fprintf(stderr, "%s: name bank %u is not one of the %u; its plates are not loaded\n", r.name(), bank,
+        std::fprintf(stderr, "%s: name bank %u is not one of the %u; its plates are not loaded\n", r.who(), bank,
                      ram::name_banks);
         return;
     }
@@ -146,8 +146,8 @@ void load_record(const routine& r, const plate_request& q, uint32_t scratch) {
         if (uint64_t{from} + plate_bytes > end) {
             continue;
         }
-        recomp::copy_from_rdram(r.rdram(), piece.data(), from, plate_bytes, r.name());
-        recomp::copy_to_rdram(r.rdram(), q.destination(j), piece.data(), plate_bytes, r.name());
+        recomp::copy_from_rdram(r.rdram(), piece.data(), from, plate_bytes, r.who());
+        recomp::copy_to_rdram(r.rdram(), q.destination(j), piece.data(), plate_bytes, r.who());
     }
 }
 

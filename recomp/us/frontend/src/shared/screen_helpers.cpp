@@ -125,7 +125,7 @@ void indicator_state_if_8_or_low(uint8_t* rdram, recomp_context* ctx) {
 
 void clear_team_backup(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::clear_team_backup);
-    recomp::fill_rdram(rdram, ram::team_backup, 0, ram::team_backup_bytes, r.name());
+    recomp::fill_rdram(rdram, ram::team_backup, 0, ram::team_backup_bytes, r.who());
 }
 
 constexpr uint32_t palette_cycle_block = 16;

@@ -24,7 +24,7 @@ constexpr uint8_t replay_screen = 3;
 // The player who released the ball last, read when the kick type is 32.
 constexpr uint16_t released_kick = 32;
 
-inline match_camera cam(const routine& r) { return match_camera::at(r.rdram(), r.name()); }
+inline match_camera cam(const routine& r) { return match_camera::at(r.rdram(), r.who()); }
 
 inline bool end_view(const routine& r) { return ram::camera_view_setting(r.rdram()) != 0; }
 

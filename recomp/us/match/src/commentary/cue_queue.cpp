@@ -314,7 +314,7 @@ void reset_cue_queue(uint8_t* rdram, recomp_context* ctx) {
 
 void reset_cue_list_state(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::reset_cue_list_state);
-    recomp::fill_rdram(rdram, block_addr + 4, 0, state_bytes, r.name());
+    recomp::fill_rdram(rdram, block_addr + 4, 0, state_bytes, r.who());
     block(r).hold_timer() = 0;
     clear_queue(r);
 }

@@ -137,7 +137,7 @@ void is_cue_gate_closed(uint8_t* rdram, recomp_context* ctx) {
 
 void clear_block_8026e37c(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::clear_block_8026e37c);
-    recomp::fill_rdram(rdram, cue_state::addr_in_ram, 0, cue_state::size, r.name());
+    recomp::fill_rdram(rdram, cue_state::addr_in_ram, 0, cue_state::size, r.who());
 }
 
 void shuffle_cue_set(uint8_t* rdram, recomp_context* ctx) {

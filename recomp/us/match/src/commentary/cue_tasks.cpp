@@ -140,7 +140,7 @@ void clear_cue_tasks(uint8_t* rdram, recomp_context* ctx) {
     r.call(fn::release_current_list_node);
     block(r).first_task() = 0;
     block(r).last_task() = 0;
-    recomp::fill_rdram(rdram, task_pool, 0, task_count * task_node_size, r.name());
+    recomp::fill_rdram(rdram, task_pool, 0, task_count * task_node_size, r.who());
 }
 
 } // namespace

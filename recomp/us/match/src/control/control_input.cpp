@@ -265,7 +265,7 @@ void update_control_record_input(uint8_t* rdram, recomp_context* ctx) {
     const float screen = wrap_turn(r.call<float>(engine::fn::atan2_by_table, fy, fx) + pi_f);
     c.camera_direction() = screen;
     c.screen_direction() = screen;
-    const match_camera cam = match_camera::at(rdram, r.name());
+    const match_camera cam = match_camera::at(rdram, r.who());
     const float turn = r.call<float>(engine::fn::atan2_by_table, cam.eye_x() - cam.view_target_x(),
                                      cam.eye_z() - cam.view_target_z()) - half_pi_f;
     c.camera_direction() = wrap_turn(c.camera_direction() + turn);
@@ -372,7 +372,7 @@ struct point3 {
 void project_input_direction(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::project_input_direction);
     const auto [a, fz, fx] = r.args<float, float, float>();
-    const match_camera cam = match_camera::at(rdram, r.name());
+    const match_camera cam = match_camera::at(rdram, r.who());
     const float ex = cam.eye_x(), ey = cam.eye_y(), ez = cam.eye_z();
     const float tx = cam.view_target_x(), ty = cam.view_target_y(), tz = cam.view_target_z();
     const float nx = ex - tx, ny = ey - ty, nz = ez - tz;

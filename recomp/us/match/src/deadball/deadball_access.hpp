@@ -53,7 +53,7 @@ constexpr global<double> free_kick_view_turn{0x801F8E18};
 constexpr uint8_t practice_mode = 9;
 constexpr uint8_t drill_mode = 4;
 
-inline match_camera cam(const routine& r) { return match_camera::at(r.rdram(), r.name()); }
+inline match_camera cam(const routine& r) { return match_camera::at(r.rdram(), r.who()); }
 inline uint8_t match_mode(const routine& r) { return kernel::ram::match_mode(r.rdram()); }
 inline bool second_style(const routine& r) { return ram::camera_view_setting(r.rdram()) != 0; }
 inline float heading_offset(const routine& r) { return ram::camera_yaw_offset(r.rdram()); }

@@ -93,7 +93,7 @@ bool ball_runs_along(const routine& r, const bearing& b, uint32_t limit) {
 
 void clear_event_tallies(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::clear_event_tallies);
-    recomp::fill_rdram(rdram, ram::event_tallies_addr, 0, event_tallies::size, r.name());
+    recomp::fill_rdram(rdram, ram::event_tallies_addr, 0, event_tallies::size, r.who());
 }
 
 void bump_event_tally(uint8_t* rdram, recomp_context* ctx) {
@@ -992,7 +992,7 @@ void tally_possession_take(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::tally_possession_take);
     const auto [a, b] = r.args<uint32_t, uint32_t>();
     const uint32_t fp = featured(r);
-    const uint8_t flags = shootout_state::at(rdram, r.name()).deciding_flags();
+    const uint8_t flags = shootout_state::at(rdram, r.who()).deciding_flags();
     if ((flags & 0x1) != 0) {
         if (a == fp) {
             tally(r, 55);

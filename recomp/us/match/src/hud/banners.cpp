@@ -84,7 +84,7 @@ void func_801E183C_ovl_289BA0(uint8_t* rdram, recomp_context* ctx) {
     case 7:
         if (match_mode(r) == practice_match_mode) {
             b = {553, 556, 545};
-        } else if (match_camera::at(rdram, r.name()).camera_variant() < second_free_kick_banner_from) {
+        } else if (match_camera::at(rdram, r.who()).camera_variant() < second_free_kick_banner_from) {
             b = {348, 548, 546};
         } else {
             b = {351, 549, 546};
@@ -140,7 +140,7 @@ void show_help_banner_for_action(uint8_t* rdram, recomp_context* ctx) {
     const team_record t = r.view<team_record>(at_fault.opponent_team());
     const match_figure f =
         require_match_figure(r, t.first_figure() + match_figure::size * uint32_t{t.byte(help_figure_offset)});
-    if (f.action_id() == help_action && match_camera::at(rdram, r.name()).script_timer() == 0 &&
+    if (f.action_id() == help_action && match_camera::at(rdram, r.who()).script_timer() == 0 &&
         (f.control_flags() & help_wanted) != 0) {
         r.call(fn::show_help_banner);
     }

@@ -149,7 +149,7 @@ void start_match_hud(uint8_t* rdram, recomp_context* ctx) {
     clip_default_frame_to_full_screen(r);
     ram::phase_camera_choice(rdram) = 0;
     ram::sliding_panel_state(rdram) = 0;
-    match_camera::at(rdram, r.name()).scene_work_d2() = 0;
+    match_camera::at(rdram, r.who()).scene_work_d2() = 0;
     for (uint32_t i = 0; i < ram::panel_screen_objects.count; i++) {
         r.at(ram::panel_screen_objects, i) = 0;
     }
@@ -172,7 +172,7 @@ void reset_match_hud_state(uint8_t* rdram, recomp_context* ctx) {
     ram::hud_mode(rdram) = hud_modes::play;
     ram::phase_camera_choice(rdram) = 0;
     ram::sliding_panel_state(rdram) = 0;
-    match_camera::at(rdram, r.name()).scene_work_d2() = 0;
+    match_camera::at(rdram, r.who()).scene_work_d2() = 0;
 }
 
 void uses_alt_hud_images(uint8_t* rdram, recomp_context* ctx) {

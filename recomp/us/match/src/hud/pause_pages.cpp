@@ -96,7 +96,7 @@ void replay_page_step(uint8_t* rdram, recomp_context* ctx) {
         if (scene3d::ram::overlay_sequence_done(rdram) != 0) {
             ram::hud_mode(rdram) = 3;
             r.call(fn::set_up_replay_view);
-            match_camera::at(rdram, r.name()).camera_mode() = 0;
+            match_camera::at(rdram, r.who()).camera_mode() = 0;
             if (phase(r) == goal_phase) {
                 scene3d::ram::scene_change_flags(rdram) &= ~inset_view_shown;
             }
@@ -270,7 +270,7 @@ void quit_page_step(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::quit_page_step);
     r.call(fn::pulse_menu_highlight);
     show_tinted(r, sprite_no::question, highlight(r));
-    const replay::replay_control wait = replay::replay_control::at(rdram, r.name());
+    const replay::replay_control wait = replay::replay_control::at(rdram, r.who());
     switch (ram::pause_step(rdram)) {
     case 0: {
         const auto cursor = static_cast<uint8_t>(r.call(fn::step_menu_value, uint32_t{ram::quit_cursor(rdram)}, 1u,

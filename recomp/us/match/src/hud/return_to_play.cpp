@@ -127,7 +127,7 @@ void start_after_replay_view(uint8_t* rdram, recomp_context* ctx) {
 void start_return_to_match_view(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::start_return_to_match_view);
     r.call(scene3d::fn::set_base_lod_level, 0u);
-    const match_camera c = match_camera::at(rdram, r.name());
+    const match_camera c = match_camera::at(rdram, r.who());
     c.saved_distance() = c.distance().get();
     c.saved_pitch() = c.pitch().get();
     c.look_height() = 12.0f;

@@ -66,7 +66,7 @@ restart_state state(const routine& r) { return match_state(r); }
 mem_ref<uint32_t> flags_a(const routine& r) { return ram::match_state_flags(r.rdram()); }
 mem_ref<uint32_t> flags_b(const routine& r) { return ram::match_state_flags_b(r.rdram()); }
 
-void zero(const routine& r, uint32_t addr, uint32_t bytes) { recomp::fill_rdram(r.rdram(), addr, 0, bytes, r.name()); }
+void zero(const routine& r, uint32_t addr, uint32_t bytes) { recomp::fill_rdram(r.rdram(), addr, 0, bytes, r.who()); }
 
 void for_both_teams(const routine& r, const routine_id& id) {
     r.call(id, side_team(r, 0).addr());

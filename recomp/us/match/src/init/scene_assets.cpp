@@ -31,7 +31,7 @@ void apply_scene_snapshot(const routine& r, uint32_t file) {
     const scene_snapshot s = r.view<scene_snapshot>(file);
     const float eye[3] = {s.camera(0) / 32.0f, s.camera(1) / 32.0f, s.camera(2) / 32.0f};
     const float target[3] = {s.camera(3) / 32.0f, s.camera(4) / 32.0f, s.camera(5) / 32.0f};
-    const match_camera c = match_camera::at(r.rdram(), r.name());
+    const match_camera c = match_camera::at(r.rdram(), r.who());
     c.eye_x() = eye[0];
     c.eye_y() = eye[1];
     c.eye_z() = eye[2];

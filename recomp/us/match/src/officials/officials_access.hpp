@@ -128,7 +128,7 @@ inline bearing bearing_between(const routine& r, float z1, float x1, float z2, f
 template <typename Pool>
 inline void zero_records(const routine& r, const Pool& pool) {
     r.require(pool.addr, pool.bytes);
-    recomp::fill_rdram(r.rdram(), pool.addr, 0, pool.bytes, r.name());
+    recomp::fill_rdram(r.rdram(), pool.addr, 0, pool.bytes, r.who());
 }
 
 // A figure word of the match state that the decision code must have set.

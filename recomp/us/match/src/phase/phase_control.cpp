@@ -194,7 +194,7 @@ void close_period(const routine& r) {
     }
 }
 
-void clear_ball_record(const routine& r) { recomp::fill_rdram(r.rdram(), ram::ball_addr, 0, match_ball::size, r.name()); }
+void clear_ball_record(const routine& r) { recomp::fill_rdram(r.rdram(), ram::ball_addr, 0, match_ball::size, r.who()); }
 
 void restart_drill(const routine& r) {
     uint8_t* rdram = r.rdram();

@@ -258,7 +258,7 @@ bool player_step_done_for(const routine& r, const shootout_state& s, uint8_t sid
 
 void run_penalty_scene(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::run_penalty_scene);
-    const shootout_state s = shootout_state::at(rdram, r.name());
+    const shootout_state s = shootout_state::at(rdram, r.who());
     const uint32_t record = s.addr();
     r.call(fn::pulse_panel_highlight, record);
     if ((s.flags() & shootout_state::leaving) != 0) {

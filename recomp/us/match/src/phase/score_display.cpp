@@ -517,7 +517,7 @@ void step_final_result(uint8_t* rdram, recomp_context* ctx) {
         (p == phases::level_period_end || p == phases::match_end)) {
         const uint8_t camera_state = goals_of(r, 0) == goals_of(r, 1) ? 2 : 10;
         if (r.call(fn::get_queued_cue_total) == 0 && r.call(::us::sound::fn::get_sound_busy_flags) == 0 &&
-            match_camera::at(rdram, r.name()).script_state() == camera_state) {
+            match_camera::at(rdram, r.who()).script_state() == camera_state) {
             r.call(fn::show_final_result);
             score_display_countdown(rdram) = result_countdown;
             go_to(r, 17);

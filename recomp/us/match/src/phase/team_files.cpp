@@ -47,7 +47,7 @@ void load_match_team_files(uint8_t* rdram, recomp_context* ctx) {
     if (kernel::ram::match_mode(rdram) == featured_player_mode) {
         // Each buffer is cleared once, to its own end.
         for (uint32_t side = 0; side < sides; side++) {
-            recomp::fill_rdram(rdram, team_file_buffer(side), 0, ram::team_file_bytes, r.name());
+            recomp::fill_rdram(rdram, team_file_buffer(side), 0, ram::team_file_bytes, r.who());
         }
         return;
     }

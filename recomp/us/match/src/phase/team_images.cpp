@@ -43,11 +43,11 @@ void store_team_resource_pair_entries(uint8_t* rdram, recomp_context* ctx) {
     const int16_t places[image_count][2] = {{x0, y0}, {x1, y1}};
     for (uint32_t i = 0; i < image_count; i++) {
         const auto team = static_cast<uint32_t>(int32_t{teams[i]});
-        first_resources(rdram, i, r.name()) = r.call(scene3d::fn::get_team_first_image, team);
-        second_resources(rdram, i, r.name()) = r.call(scene3d::fn::get_team_second_image, team);
-        image_positions(rdram, 2 * i, r.name()) = places[i][0];
-        image_positions(rdram, 2 * i + 1, r.name()) = places[i][1];
-        image_enabled(rdram, i, r.name()) = 1;
+        first_resources(rdram, i, r.who()) = r.call(scene3d::fn::get_team_first_image, team);
+        second_resources(rdram, i, r.who()) = r.call(scene3d::fn::get_team_second_image, team);
+        image_positions(rdram, 2 * i, r.who()) = places[i][0];
+        image_positions(rdram, 2 * i + 1, r.who()) = places[i][1];
+        image_enabled(rdram, i, r.who()) = 1;
     }
     image_height(rdram) = height;
     image_width(rdram) = width;
@@ -58,7 +58,7 @@ void store_team_resource_pair_entries(uint8_t* rdram, recomp_context* ctx) {
 void store_byte_in_index_table(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::store_byte_in_index_table);
     const auto [image, value] = r.args<int16_t, uint8_t>();
-    image_enabled(rdram, static_cast<uint32_t>(int32_t{image}), r.name()) = value;
+    image_enabled(rdram, static_cast<uint32_t>(int32_t{image}), r.who()) = value;
 }
 
 void store_halfword_pair_by_index(uint8_t* rdram, recomp_context* ctx) {
@@ -68,8 +68,8 @@ void store_halfword_pair_by_index(uint8_t* rdram, recomp_context* ctx) {
     if (i >= image_count) [[unlikely]] {
         r.fatal("image %d is not one of the two team images\n", int32_t{image});
     }
-    image_positions(rdram, 2 * i, r.name()) = static_cast<int16_t>(x);
-    image_positions(rdram, 2 * i + 1, r.name()) = static_cast<int16_t>(y);
+    image_positions(rdram, 2 * i, r.who()) = static_cast<int16_t>(x);
+    image_positions(rdram, 2 * i + 1, r.who()) = static_cast<int16_t>(y);
 }
 
 void clear_flag_byte_80087ac1(uint8_t* rdram, recomp_context* ctx) {
@@ -81,11 +81,11 @@ void draw_team_image(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::draw_team_image);
     const auto [list_word, image] = r.args<uint32_t, int16_t>();
     const auto i = static_cast<uint32_t>(int32_t{image});
-    int32_t x = image_positions(rdram, 2 * i, r.name()).get();
-    int32_t y = image_positions(rdram, 2 * i + 1, r.name()).get();
+    int32_t x = image_positions(rdram, 2 * i, r.who()).get();
+    int32_t y = image_positions(rdram, 2 * i + 1, r.who()).get();
     const int32_t w = image_width(rdram);
     const int32_t h = image_height(rdram);
-    if (image_enabled(rdram, i, r.name()) == 0 || x >= last_x || y >= last_y) {
+    if (image_enabled(rdram, i, r.who()) == 0 || x >= last_x || y >= last_y) {
         return;
     }
     // A size of 0 or less gives no rectangle (and no texel step to divide by).
@@ -119,22 +119,22 @@ void draw_team_image(uint8_t* rdram, recomp_context* ctx) {
     const auto dsdx = static_cast<uint32_t>(static_cast<int32_t>(step * sx));
     const auto dtdy = static_cast<uint32_t>(static_cast<int32_t>(-step * sy));
     gfx::append(rdram, list_word,
-                {gfx::move_word(6, 11 * 4, second_resources(rdram, i, r.name()) ^ 0x80000000u),
-                 gfx::move_word(6, 5 * 4, first_resources(rdram, i, r.name()) + 0x80000000u),
+                {gfx::move_word(6, 11 * 4, second_resources(rdram, i, r.who()) ^ 0x80000000u),
+                 gfx::move_word(6, 5 * 4, first_resources(rdram, i, r.who()) + 0x80000000u),
                  gfx::call_display_list(image_load_list), gfx::texture_rectangle(c(x), c(y), c(right), c(bottom), 0),
                  gfx::rdp_half_1(s << 16 | (t & 0xFFFF)), gfx::rdp_half_2(dsdx << 16 | (dtdy & 0xFFFF))},
-                r.name());
+                r.who());
 }
 
 void draw_team_images(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::draw_team_images);
     const uint32_t list_word = kernel::ram::dl_head.addr;
     r.call(kernel::fn::emit_frame_setup_call);
-    gfx::append(rdram, list_word, {gfx::call_display_list(images_setup_list)}, r.name());
+    gfx::append(rdram, list_word, {gfx::call_display_list(images_setup_list)}, r.who());
     for (uint32_t i = 0; i < image_count; i++) {
         r.call(fn::draw_team_image, list_word, i);
     }
-    gfx::append(rdram, list_word, {gfx::pipe_sync()}, r.name());
+    gfx::append(rdram, list_word, {gfx::pipe_sync()}, r.who());
 }
 
 } // namespace

@@ -57,7 +57,7 @@ constexpr uint32_t featured_index_offset = 0x51;
 mem_ref<uint16_t> setup_flags(const routine& r) { return scene3d::ram::engine_flag_half(r.rdram()); }
 uint8_t drill(const routine& r) { return ram::practice_drill(r.rdram()); }
 restart_state state(const routine& r) { return match_state(r); }
-void zero(const routine& r, uint32_t addr, uint32_t bytes) { recomp::fill_rdram(r.rdram(), addr, 0, bytes, r.name()); }
+void zero(const routine& r, uint32_t addr, uint32_t bytes) { recomp::fill_rdram(r.rdram(), addr, 0, bytes, r.who()); }
 mem_ref<uint8_t> option(const routine& r, uint32_t addr) { return r.span<uint8_t>(addr, 1)[0]; }
 // The ball-placement mark of the drills (the offside rule stays off while it is set).
 void ball_placed(const routine& r, uint16_t v) { ram::offside_rule_off(r.rdram()) = v; }

@@ -84,7 +84,7 @@ float random_fraction(const routine& r) {
 }
 
 void append(const routine& r, std::initializer_list<gfx::command> commands) {
-    gfx::append(r.rdram(), kernel::ram::dl_head.addr, commands, r.name());
+    gfx::append(r.rdram(), kernel::ram::dl_head.addr, commands, r.who());
 }
 
 void fill_halfwords(uint8_t* rdram, recomp_context* ctx) {
@@ -262,7 +262,7 @@ void measure_camera_turn(uint8_t* rdram, recomp_context* ctx) {
 void update_effect_camera(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::update_effect_camera);
     const auto [s_out, h_out, a_out, b_out] = r.args<uint32_t, uint32_t, uint32_t, uint32_t>();
-    const match_camera cam = match_camera::at(rdram, r.name());
+    const match_camera cam = match_camera::at(rdram, r.who());
     const float live[6] = {cam.eye_x(),         cam.eye_y(),         cam.eye_z(),
                            cam.view_target_x(), cam.view_target_y(), cam.view_target_z()};
     for (uint32_t i = 0; i < 6; i++) {
@@ -336,7 +336,7 @@ void draw_particle(const routine& r, uint32_t list_word, uint32_t particle, uint
     gfx::append(r.rdram(), list_word,
                 {gfx::set_prim_color(rgb << 8 | 0xFF), gfx::texture_rectangle(c(x0), c(y0), c(x0 + size), c(y0 + size), 0),
                  gfx::rdp_half_1(uint32_t{(phase / 2u) & 15u} << 24), gfx::rdp_half_2(step << 16 | step)},
-                r.name());
+                r.who());
 }
 
 void draw_effect_particle(uint8_t* rdram, recomp_context* ctx) {

@@ -334,7 +334,7 @@ void update_goal_nets(uint8_t* rdram, recomp_context* ctx) {
 void get_goal_net_contact_flag(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::get_goal_net_contact_flag);
     if (in_penalty_scene(r)) {
-        const uint16_t flags = shootout_state::at(rdram, r.name()).ball().flags();
+        const uint16_t flags = shootout_state::at(rdram, r.who()).ball().flags();
         r.ret((flags & shootout_ball::touches_net) != 0 ? 1 : 0);
         return;
     }

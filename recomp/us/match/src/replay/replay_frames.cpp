@@ -45,7 +45,7 @@ constexpr uint16_t playback_sound = 536;
 constexpr uint8_t phase_16 = 16;
 constexpr float degrees_to_turn_256ths = 0.7111111f;
 
-replay_control control(const routine& r) { return replay_control::at(r.rdram(), r.name()); }
+replay_control control(const routine& r) { return replay_control::at(r.rdram(), r.who()); }
 
 recording_frame frame_record(const routine& r, uint32_t index, uint32_t spare) {
     const replay_control c = control(r);
@@ -87,7 +87,7 @@ void record_replay_frame(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::record_replay_frame);
     const auto [index, spare] = r.args<uint16_t, uint16_t>();
     const recording_frame f = frame_record(r, index, spare);
-    const match_camera cam = match_camera::at(rdram, r.name());
+    const match_camera cam = match_camera::at(rdram, r.who());
     f.camera_pitch() = static_cast<uint16_t>(trunc_u32(cam.pitch() * 128.0f));
     f.camera_yaw() = static_cast<uint16_t>(trunc_u32(cam.yaw() * 128.0f));
     f.camera_distance_height() =
@@ -222,7 +222,7 @@ void apply_replay_frame(uint8_t* rdram, recomp_context* ctx) {
     const auto [index, spare] = r.args<uint16_t, uint16_t>();
     const recording_frame f = frame_record(r, index, spare);
     const replay_control c = control(r);
-    const match_camera cam = match_camera::at(rdram, r.name());
+    const match_camera cam = match_camera::at(rdram, r.who());
     const float pitch = static_cast<float>(f.camera_pitch().get()) / 128.0f;
     c.restored_distance() = pitch;
     cam.pitch() = c.distance_offset() + pitch;
@@ -270,7 +270,7 @@ void apply_replay_frame_at_read_index(uint8_t* rdram, recomp_context* ctx) {
 
 void apply_replay_frame_for_view(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::apply_replay_frame_for_view);
-    const match_camera cam = match_camera::at(rdram, r.name());
+    const match_camera cam = match_camera::at(rdram, r.who());
     const auto ball = r.view<match_ball>(::us::ram::ball_addr);
     cam.follow_z() = ball.pos_z().get();
     if (ball.pos_z() != 0.0f) {

@@ -42,7 +42,7 @@ constexpr float inset_elevation = 0.2617994f;
 // The screen's 2D layer rectangle words while the viewer runs.
 constexpr int32_t layer_words[8] = {0, 0, 4, 4, 1276, 956, 1272, 952};
 
-replay_control control(const routine& r) { return replay_control::at(r.rdram(), r.name()); }
+replay_control control(const routine& r) { return replay_control::at(r.rdram(), r.who()); }
 bool restart_view(const routine& r) { return (ram::match_state_flags_b(r.rdram()) & b_restart_view) != 0; }
 uint8_t phase(const routine& r) { return kernel::ram::match_scene_mode(r.rdram()); }
 
@@ -105,7 +105,7 @@ void set_up_replay_view(uint8_t* rdram, recomp_context* ctx) {
         r.at(ram::viewer_team_bytes, side) = replay::team_bits(side_team(r, side));
     }
     const uint8_t p = phase(r);
-    const match_camera cam = match_camera::at(rdram, r.name());
+    const match_camera cam = match_camera::at(rdram, r.who());
     const replay_control c = control(r);
     if (p != open_play && p != goal_phase) {
         ram::saved_camera_distance(rdram) = cam.distance().get();
@@ -193,7 +193,7 @@ void aim_view_at_ball(uint8_t* rdram, recomp_context* ctx) {
     r.at(ram::inset_eye, 0) = ex;
     r.at(ram::inset_eye, 1) = ey;
     r.at(ram::inset_eye, 2) = ez;
-    const float look_y = match_camera::at(rdram, r.name()).look_height();
+    const float look_y = match_camera::at(rdram, r.who()).look_height();
     r.call(scene3d::fn::set_camera_lookat, 1u, ex, ey, ez, ex - bx, ey - look_y, ez - bz, 0.0f, 1.0f, 0.0f);
 }
 
@@ -252,7 +252,7 @@ void restore_view_after_replay(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::restore_view_after_replay);
     r.call(fn::set_camera_for_play_phase);
     apply_frame(r, 0, 1);
-    const match_camera cam = match_camera::at(rdram, r.name());
+    const match_camera cam = match_camera::at(rdram, r.who());
     cam.distance() = ram::saved_camera_distance(rdram).get();
     cam.pitch() = ram::saved_camera_pitch(rdram).get();
     cam.base_yaw() = ram::saved_camera_base_yaw(rdram).get();
@@ -269,7 +269,7 @@ void prepare_restart_view_after_scene(uint8_t* rdram, recomp_context* ctx) {
     r.call(engine::fn::set_image_descriptor_table, ram::match_image_descriptors);
     const replay_control c = control(r);
     c.read_index() = c.oldest_index().get();
-    const match_camera cam = match_camera::at(rdram, r.name());
+    const match_camera cam = match_camera::at(rdram, r.who());
     const auto ball = r.view<match_ball>(::us::ram::ball_addr);
     cam.look_height() = 5.0f;
     const auto z = static_cast<float>(ball.restart_z().get());

@@ -71,7 +71,7 @@ constexpr uint16_t lower = 0x8;
 constexpr uint16_t zoom_out = 0x10;
 constexpr uint16_t zoom_in = pause_button::z | pause_button::l;
 
-replay_control control(const routine& r) { return replay_control::at(r.rdram(), r.name()); }
+replay_control control(const routine& r) { return replay_control::at(r.rdram(), r.who()); }
 bool after_goal(const routine& r) { return kernel::ram::match_scene_mode(r.rdram()) == goal_phase; }
 bool automatic(const routine& r) { return (ram::match_state_flags(r.rdram()) & a_automatic_replay) != 0; }
 bool running(const routine& r) { return load<uint8_t>(r.rdram(), game_state_addr + 0x2E) == match_running_state; }
@@ -162,7 +162,7 @@ void orbit_replay_camera(uint8_t* rdram, recomp_context* ctx) {
     if (c.angle_offset() != c.angle_target()) {
         c.angle_offset() = wrap_degrees(c.angle_offset() + (ram::orbit_sense(rdram) == 0 ? 2.0f : -2.0f));
     }
-    const match_camera cam = match_camera::at(rdram, r.name());
+    const match_camera cam = match_camera::at(rdram, r.who());
     cam.pitch() = clamp(cam.pitch(), 3.0f, 40.0f);
     cam.distance() = clamp(cam.distance(), 150.0f, 600.0f);
 }
@@ -414,7 +414,7 @@ void step_slow_playback(uint8_t* rdram, recomp_context* ctx) {
 void set_replay_camera_preset(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::set_replay_camera_preset);
     const replay_control c = control(r);
-    const match_camera cam = match_camera::at(rdram, r.name());
+    const match_camera cam = match_camera::at(rdram, r.who());
     c.distance_offset() = 5.0f - cam.pitch();
     cam.pitch() = 5.0f;
     const float height = 250.0f - cam.distance();

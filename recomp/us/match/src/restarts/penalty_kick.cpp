@@ -86,7 +86,7 @@ void start_penalty_kick(uint8_t* rdram, recomp_context* ctx) {
         taker_team = r.at(::us::ram::team_records, static_cast<uint32_t>(side));
         defending = r.view<team_record>(r.span<uint32_t>(taker_team.addr() + team_opponent, 1)[0]);
         mb.conceding_team() = defending.addr();
-        taker = listed_figure(r, taker_team, shootout_state::at(rdram, r.name()).deciding_kicker().get());
+        taker = listed_figure(r, taker_team, shootout_state::at(rdram, r.who()).deciding_kicker().get());
         ram::shoot_out_kicker(rdram) = taker.addr();
     } else {
         defending = r.view<team_record>(mb.conceding_team());
@@ -100,7 +100,7 @@ void start_penalty_kick(uint8_t* rdram, recomp_context* ctx) {
     }
     r.call(fn::set_line_teams, taker_team.addr(), defending.addr());
 
-    const uint8_t flags = shootout_state::at(rdram, r.name()).deciding_flags();
+    const uint8_t flags = shootout_state::at(rdram, r.who()).deciding_flags();
     const float aim_point_z = mb.restart_z();
     const float aim_point_x = mb.restart_x();
     if ((flags & outcome_keeper_released) == 0) {
@@ -132,7 +132,7 @@ void start_penalty_kick(uint8_t* rdram, recomp_context* ctx) {
         ram::frame_pause(rdram) = pause_frames;
     }
 
-    const shootout_state deciding = shootout_state::at(rdram, r.name());
+    const shootout_state deciding = shootout_state::at(rdram, r.who());
     const mem_span<float> v =
         r.span<float>(deciding.addr() + shootout_state::deciding_values_offset, penalty_value_count);
     b.x() = v[0].get();

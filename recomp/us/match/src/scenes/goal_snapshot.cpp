@@ -49,7 +49,7 @@ void goal_scene_bonus_event(uint8_t* rdram, recomp_context* ctx) {
                                eye_height,
                                static_cast<int16_t>(far_half ? eye_distance : -eye_distance),
                                0,
-                               fixed(match_camera::at(rdram, r.name()).view_target_y(), 32.0f),
+                               fixed(match_camera::at(rdram, r.who()).view_target_y(), 32.0f),
                                static_cast<int16_t>(far_half ? target_distance : -target_distance)};
     for (uint32_t i = 0; i < 6; i++) {
         s.camera(i) = camera[i];

@@ -233,7 +233,7 @@ void step_prematch_figures(uint8_t* rdram, recomp_context* ctx) {
     }
     r.call(fn::update_officials_in_prematch);
     // The camera's fixed framing of the walk.
-    const match_camera cam = match_camera::at(rdram, r.name());
+    const match_camera cam = match_camera::at(rdram, r.who());
     cam.follow_z() = 0.0f;
     cam.focus_z() = 0.0f;
     cam.follow_x() = 150.0f;

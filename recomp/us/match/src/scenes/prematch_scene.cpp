@@ -275,7 +275,7 @@ void set_camera_from_path_key(uint8_t* rdram, recomp_context* ctx) {
         r.ret(1u);
         return;
     }
-    const match_camera cam = match_camera::at(rdram, r.name());
+    const match_camera cam = match_camera::at(rdram, r.who());
     // The entry's second and third values are the eye's third and second words.
     cam.eye_x() = path_scale * e[0];
     cam.eye_z() = path_scale * e[2];

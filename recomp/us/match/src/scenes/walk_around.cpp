@@ -215,8 +215,8 @@ void start_section_56_scene(uint8_t* rdram, recomp_context* ctx) {
 
     ram::match_state_flags(rdram) = start_flags_a;
     ram::match_state_flags_b(rdram) = start_flags_b;
-    recomp::fill_rdram(rdram, ram::pass_samples, 0, init::ball_work_bytes, r.name());
-    recomp::fill_rdram(rdram, scene3d::ram::no_control_record, 0, init::control_record_bytes, r.name());
+    recomp::fill_rdram(rdram, ram::pass_samples, 0, init::ball_work_bytes, r.who());
+    recomp::fill_rdram(rdram, scene3d::ram::no_control_record, 0, init::control_record_bytes, r.who());
     r.call(scene3d::fn::set_base_lod_level, 0u);
     scene3d::ram::instance_control(rdram) &= ~init::instance_double_frame;
     r.call(fn::clear_phase_control_halfword);

@@ -203,8 +203,8 @@ void setup_shootout_keeper(uint8_t* rdram, recomp_context* ctx) {
     r.call(fn::clear_aim_mover, g.keeper_mover().addr());
 
     uint8_t controller = side_controller(r, s, side);
-    if (kernel::ram::match_mode(rdram) != single_kick_mode && ram::team_control_any(rdram, side, r.name()) == 1 &&
-        ram::team_control_first_only(rdram, side, r.name()) == 1) {
+    if (kernel::ram::match_mode(rdram) != single_kick_mode && ram::team_control_any(rdram, side, r.who()) == 1 &&
+        ram::team_control_first_only(rdram, side, r.who()) == 1) {
         controller = side;
     }
     if (controller == computer) {
@@ -225,7 +225,7 @@ void setup_shootout_keeper(uint8_t* rdram, recomp_context* ctx) {
     m.status() = 0;
     m.flags() = (m.flags() & ~uint32_t{model_mirrored | model_keeper_holds}) | model_animates;
     const uint32_t k = r.rem(console_draw(r), uint32_t{ram::keeper_idle_scripts.count});
-    start_script(r, m, ram::keeper_idle_scripts(rdram, k, r.name()));
+    start_script(r, m, ram::keeper_idle_scripts(rdram, k, r.who()));
     g.flags() |= A::keeper_idle;
 }
 

@@ -113,11 +113,11 @@ void pak_find_or_create_step(uint8_t* rdram, recomp_context* ctx) {
         const stack_frame frame(r, ram::pak_search_work_bytes);
         const uint32_t kept = frame.local(0);
         std::vector<uint8_t> bytes(ram::pak_search_work_bytes);
-        recomp::copy_from_rdram(rdram, bytes.data(), ram::pak_search_work, bytes.size(), r.name());
-        recomp::copy_to_rdram(rdram, kept, bytes.data(), bytes.size(), r.name());
+        recomp::copy_from_rdram(rdram, bytes.data(), ram::pak_search_work, bytes.size(), r.who());
+        recomp::copy_to_rdram(rdram, kept, bytes.data(), bytes.size(), r.who());
         r.call(engine::fn::load_save_file_from_pak, static_cast<uint8_t>(pak_side(r)));
-        recomp::copy_from_rdram(rdram, bytes.data(), kept, bytes.size(), r.name());
-        recomp::copy_to_rdram(rdram, ram::pak_search_work, bytes.data(), bytes.size(), r.name());
+        recomp::copy_from_rdram(rdram, bytes.data(), kept, bytes.size(), r.who());
+        recomp::copy_to_rdram(rdram, ram::pak_search_work, bytes.data(), bytes.size(), r.who());
     }
     r.call(frontend::fn::wait_frames_then, fn::pak_load_data_step, step_wait);
 }

@@ -105,8 +105,8 @@ inline void mark_used(const routine& r, uint8_t team) { r.call(fn::mark_used_squ
 // A byte-for-byte copy within emulated memory through the runtime's bounded block helpers.
 inline void copy_block(const routine& r, uint32_t to, uint32_t from, uint32_t len) {
     std::vector<uint8_t> buffer(len);
-    recomp::copy_from_rdram(r.rdram(), buffer.data(), from, len, r.name());
-    recomp::copy_to_rdram(r.rdram(), to, buffer.data(), len, r.name());
+    recomp::copy_from_rdram(r.rdram(), buffer.data(), from, len, r.who());
+    recomp::copy_to_rdram(r.rdram(), to, buffer.data(), len, r.who());
 }
 
 } // namespace us::screens::s46

@@ -231,7 +231,7 @@ TEST_F(StageMatch, ClimateByMonthAndTeamReadsOnPastTheRowAsTheGameDoes) {
     for (const auto& [m, team] : {std::pair<int16_t, uint16_t>{11, 0xFFFF}, std::pair<int16_t, uint16_t>{-30000, 0}}) {
         put_u16(month, static_cast<uint16_t>(m));
         put_u16(career_team, team);
-        EXPECT_FATAL(run(xfn::set_match_conditions), 1, "set_match_conditions: climate entry");
+        EXPECT_FATAL(run(xfn::set_match_conditions), 1, "set_match_conditions (0x804B77F8): climate entry");
     }
 }
 

@@ -201,7 +201,7 @@ TEST_F(Standings, AWhatIfKeyAddsTheMatchAndTheThirdPlacedAreRanked) {
 
 TEST_F(Standings, BadGroupsEndWithTheRoutinesName) {
     groups(0, 45, 1);
-    EXPECT_FATAL(run(fn::rebuild_result_entries, int8_t{0}), 1, "rebuild_result_entries: a group of 45 teams");
+    EXPECT_FATAL(run(fn::rebuild_result_entries, int8_t{0}), 1, "rebuild_result_entries (0x801FC95C): a group of 45 teams");
     // Twelve groups of ten name teams past the 100 records.
     groups(2, 10, 12);
     EXPECT_FATAL(run(fn::rebuild_result_entries, int8_t{0}), 1, "build_result_key");
@@ -309,7 +309,7 @@ TEST_F(PlayerLists, EarlyInACompetitionTheLastParticipantsEntriesTenToOneShareRa
 TEST_F(PlayerLists, TheListBMessageNeedsARoutineInItsWord) {
     match_mode(6);
     put_u8(header(0x0A), 2);
-    EXPECT_FATAL(run(fn::update_top_player_list_b), 1, "build_top_player_list_b: no routine is set in the word 0x8006C6D4");
+    EXPECT_FATAL(run(fn::update_top_player_list_b), 1, "build_top_player_list_b (0x801FD754): no routine is set in the word 0x8006C6D4");
 }
 
 } // namespace

@@ -282,7 +282,7 @@ TEST_F(SeriesAndExits, TimedChainsAndExitsToAMatch) {
 TEST_F(SeriesAndExits, SeriesStepsPointTheirExitsAtTheRoundOrTheSearches) {
     put_u8(0x8017BEE8, 0x85);
     put_u8(ram::mode_header_byte.addr, 3);
-    EXPECT_EQ(run_logged(us::routine_id{recomp::fn_addr{0x803AE62C}, "series"}, 0, 0x2A),
+    EXPECT_EQ(run_logged(us::routine_id{recomp::fn_addr{0x803AE62C}, "series", "series (0x803AE62C)"}, 0, 0x2A),
               (names{"in", "out", "ranking", "record team", "enter"}));
     EXPECT_EQ(u32(0x803D358C), 0x803AE89Cu);
     EXPECT_EQ(u32(0x803D3588), 0x803AE89Cu);
@@ -292,14 +292,14 @@ TEST_F(SeriesAndExits, SeriesStepsPointTheirExitsAtTheRoundOrTheSearches) {
     EXPECT_EQ(calls[3], (std::vector<uint32_t>{0x802BAADC, 0x803D3588}));
 
     put_u8(ram::mode_header_byte.addr, 3);
-    EXPECT_EQ(run_logged(us::routine_id{recomp::fn_addr{0x803AE62C}, "series"}, 1),
+    EXPECT_EQ(run_logged(us::routine_id{recomp::fn_addr{0x803AE62C}, "series", "series (0x803AE62C)"}, 1),
               (names{"in", "out", "ranking", "enter"}));
     EXPECT_EQ(u32(0x803D3588), 0x803AEA68u);
     EXPECT_EQ(u8(ram::mode_header_byte.addr), 3);
 
     for (const auto& [test, step, kind] : {std::tuple{0u, 0x803AE89Cu, 10}, std::tuple{2u, 0x803AEA68u, 3}}) {
         put_u8(ram::mode_header_byte.addr, 3);
-        EXPECT_EQ(run_logged(us::routine_id{recomp::fn_addr{0x803ADF40}, "round"}, test, 0x2B),
+        EXPECT_EQ(run_logged(us::routine_id{recomp::fn_addr{0x803ADF40}, "round", "round (0x803ADF40)"}, test, 0x2B),
                   (names{"set-up", "in", "out", "record team", "41f4", "team test", "enter"}));
         EXPECT_EQ(u32(0x803D3574), step);
         EXPECT_EQ(u32(0x803D3570), step);

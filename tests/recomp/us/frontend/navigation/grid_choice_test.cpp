@@ -76,7 +76,7 @@ TEST_F(GridChoice, RoutingAfterTheRound) {
 TEST_F(GridChoice, AChoiceOutsideTheGridEnds) {
     for (int8_t choice : {int8_t{16}, int8_t{-1}}) {
         put_u8(ram::grid_choice.addr, static_cast<uint8_t>(choice));
-        EXPECT_FATAL(run(fn::finish_grid_choice, root_task, 0u), 1, "finish_grid_choice: grid choice");
+        EXPECT_FATAL(run(fn::finish_grid_choice, root_task, 0u), 1, "finish_grid_choice (0x803B3594): grid choice");
     }
 }
 

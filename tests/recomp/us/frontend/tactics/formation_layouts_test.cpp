@@ -209,17 +209,17 @@ TEST_F(FormationLayouts, BadTablesEndTheProgramBeforeWritingPastTheLayouts) {
     support::RoutineStub clock(fn::sum_setting_halfwords);
     // A formation index past the 17 layouts, from a kind record or the default table.
     put_kind(0, 17, 0, 0, 0, 0, 0, 0);
-    EXPECT_FATAL(run(fn::apply_formation_kind, int8_t{0}, uint8_t{0}), 1, "apply_formation_kind: formation index 17");
+    EXPECT_FATAL(run(fn::apply_formation_kind, int8_t{0}, uint8_t{0}), 1, "apply_formation_kind (0x803B60E8): formation index 17");
     put_u8(team(0) + 0x11DC, 1);
-    EXPECT_FATAL(run(fn::shift_formation_kind, int8_t{0}, uint8_t{1}, int8_t{1}), 1, "shift_formation_kind: formation index 17");
+    EXPECT_FATAL(run(fn::shift_formation_kind, int8_t{0}, uint8_t{1}, int8_t{1}), 1, "shift_formation_kind (0x803B7A94): formation index 17");
     put_default_layout(200);
-    EXPECT_FATAL(run(fn::apply_formation_kind, int8_t{0}, uint8_t{2}), 1, "apply_formation_kind: formation index 200");
+    EXPECT_FATAL(run(fn::apply_formation_kind, int8_t{0}, uint8_t{2}), 1, "apply_formation_kind (0x803B60E8): formation index 200");
     EXPECT_EQ(u8(team(0) + 0x01), 0) << "nothing written past the kind";
     // Eleven outfield players: 4-6-1 would write a twelfth entry.
     put_formation_number(3, 461);
     put_kind(1, 3, 0, 0, 0, 0, 0, 0);
     EXPECT_FATAL(run(fn::build_formation_layout, int8_t{0}, uint8_t{1}, scratch), 1,
-                 "build_formation_layout: formation 3 puts 1 players in line 3 after 10 others");
+                 "build_formation_layout (0x803B3C20): formation 3 puts 1 players in line 3 after 10 others");
     put_formation_number(3, -100);
     EXPECT_FATAL(run(fn::build_formation_layout, int8_t{0}, uint8_t{1}, scratch), 1, "puts -1 players in line 1");
 }

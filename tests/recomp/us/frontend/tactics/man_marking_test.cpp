@@ -166,7 +166,7 @@ TEST_F(ManMarking, WeightedBytesScaleWithCondition) {
     }
     // A line past the four weight tables.
     put_u8(entry(layout_of(0, 0), 9) + 4, 4);
-    EXPECT_FATAL(run(fn::rate_marking_attackers, int8_t{0}), 1, "rate_marking_attackers: line 4 has no weight table");
+    EXPECT_FATAL(run(fn::rate_marking_attackers, int8_t{0}), 1, "rate_marking_attackers (0x803B89FC): line 4 has no weight table");
 }
 
 TEST_F(ManMarking, SortKeepsEqualRatingsInOrderThenSpreadsThem) {

@@ -561,7 +561,7 @@ TEST_F(BallFlight, BadStatesAndConditionsEndNamingTheRoutine) {
     free_ball_at(0.0f, 0.0f);
     put_u32(ball + off::flags_b, 0x8000000);
     put_u16(ball + off::state, 6);
-    EXPECT_FATAL(run(fn::update_ball_path_table), 1, "update_ball_path_table: ball state 6");
+    EXPECT_FATAL(run(fn::update_ball_path_table), 1, "update_ball_path_table (0x802B9F78): ball state 6");
     put_u16(ball + off::state, 4);
     put_u32(state_table + 16, 0x802D0000);
     put_u32(ball + off::flags_b, 0x8000000);
@@ -570,7 +570,7 @@ TEST_F(BallFlight, BadStatesAndConditionsEndNamingTheRoutine) {
     set_f(ball, off::y, 1.0f);
     set_f(ball, off::vy, -2.0f);
     put_u8(pitch_condition, 4);
-    EXPECT_FATAL(run(fn::handle_ball_ground_contact, ball), 1, "handle_ball_ground_contact: pitch condition 4");
+    EXPECT_FATAL(run(fn::handle_ball_ground_contact, ball), 1, "handle_ball_ground_contact (0x802BA668): pitch condition 4");
     put_u8(pitch_condition, 0xFF);
     EXPECT_FATAL(run(fn::handle_ball_ground_contact, ball), 1, "pitch condition -1");
 }

@@ -186,7 +186,7 @@ TEST_F(BallPrediction, MeetingSearchComparesTheFigureOneFrameAhead) {
     EXPECT_EQ(static_cast<int32_t>(run(fn::find_ball_meeting_step_standing, figure, 10.5f, uint16_t{59}, pair)), 0);
     // A last step past the table is bad data.
     EXPECT_FATAL(run(fn::find_ball_meeting_step, figure, 3.0f, uint16_t{60}, pair), 1,
-                 "find_ball_meeting_step: last step 60");
+                 "find_ball_meeting_step (0x802BBFA0): last step 60");
 }
 
 TEST_F(BallPrediction, DribblePushRestartsAsItDecays) {

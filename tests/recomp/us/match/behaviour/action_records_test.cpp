@@ -218,7 +218,7 @@ TEST_F(ActionRecords, ARecordThatNeverStopsOrLiesOutsideMemoryEndsTheProgram) {
         put_u8(script + 2 * i + 1, 0);
     }
     f().action_record() = script;
-    EXPECT_FATAL(advance(), 1, "run_next_behaviour_step: the action record at 0x80703");
+    EXPECT_FATAL(advance(), 1, "run_next_behaviour_step (0x801B8524): the action record at 0x80703");
     // The next call starts counting afresh.
     lay_out({{1, 7}, {14, 0}, {3, 0}});
     advance();

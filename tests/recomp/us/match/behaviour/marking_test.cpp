@@ -179,12 +179,12 @@ TEST_F(MarkingAndPressing, CloseDownEndsOnACycleThroughTheTable) {
     position(0, 4).position_index() = 1;
     put_u16(ram::position_default_behaviour.addr + 2, 101);
     enter(101, fn::close_down_from_position);
-    EXPECT_FATAL(run(fn::close_down_from_position, me().addr()), 1, "close_down_from_position: behaviour code 101");
+    EXPECT_FATAL(run(fn::close_down_from_position, me().addr()), 1, "close_down_from_position (0x801BCAE0): behaviour code 101");
     // An entry that names no routine, and a code past the table.
     enter(101, recomp::fn_addr{0x80001234});
     EXPECT_FATAL(run(fn::close_down_from_position, me().addr()), 1, "close_down_from_position");
     put_u16(ram::position_default_behaviour.addr + 2, 400);
-    EXPECT_FATAL(run(fn::close_down_from_position, me().addr()), 1, "close_down_from_position: behaviour code 400");
+    EXPECT_FATAL(run(fn::close_down_from_position, me().addr()), 1, "close_down_from_position (0x801BCAE0): behaviour code 400");
     // After a fatal end the routine runs again normally.
     put_u16(ram::position_default_behaviour.addr + 2, 101);
     enter(101, fn::do_nothing_behaviour);

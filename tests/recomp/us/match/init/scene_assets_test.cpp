@@ -174,7 +174,7 @@ TEST_F(SceneAssets, ASnapshotFileIsLoadedByIndexIntoItsAreaAndMustFitIt) {
     file_size(612, 816);
     run(fn::load_scene_file_by_index, 5u);
     file_size(612, 817);
-    EXPECT_FATAL(run(fn::load_scene_file_by_index, 5u), 1, "load_scene_file_by_index: ROM file 612 loads 817 bytes");
+    EXPECT_FATAL(run(fn::load_scene_file_by_index, 5u), 1, "load_scene_file_by_index (0x8022B4F8): ROM file 612 loads 817 bytes");
     EXPECT_EQ(load.call_count(), 2u);
 }
 

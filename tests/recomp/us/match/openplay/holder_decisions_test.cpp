@@ -361,7 +361,7 @@ TEST_F(HolderDecisions, AnOrderedEntryNamingNoFigureEndsTheProgram) {
     fig(1, 4).ball_distance() = 50.0f;
     put_u16(match.side(1).distance_list(), 0xFFFF);
     EXPECT_FATAL(run(fn::find_challenging_opponent, f().addr(), angle_gap_word, 0x801FB3E0u), 1,
-                 "find_challenging_opponent: list entry 0xFFFF");
+                 "find_challenging_opponent (0x801F4E60): list entry 0xFFFF");
 }
 
 } // namespace

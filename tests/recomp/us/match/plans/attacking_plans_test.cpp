@@ -494,10 +494,10 @@ TEST_F(AttackingPlans, AMissingGoalkeeperOrFirstOpponentEndsTheProgram) {
     set_holder(0, 30.0f, 300.0f);
     match.side(0).opponent_figures() = 0u;
     EXPECT_FATAL(run(fn::try_shot_plan_on_keeper, holder(0).addr()), 1,
-                 "try_shot_plan_on_keeper: the opposing goalkeeper");
+                 "try_shot_plan_on_keeper (0x8024FAC8): the opposing goalkeeper");
     match.side(0).opponent_figures() = fig(1, 0).addr();
     logged(fn::get_first_ranked_opponent, "first");
     logged(fn::find_last_player_behind_line, "last");
     match.side(0).ball_forward_z() = 100;
-    EXPECT_FATAL(run(fn::plan_midfield_play, holder(0).addr()), 1, "plan_midfield_play: the first-ranked opponent");
+    EXPECT_FATAL(run(fn::plan_midfield_play, holder(0).addr()), 1, "plan_midfield_play (0x8024E824): the first-ranked opponent");
 }

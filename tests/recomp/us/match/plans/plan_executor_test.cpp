@@ -325,7 +325,7 @@ TEST_F(PlanExecutor, TheWaitsOfCodes45And63) {
 TEST_F(PlanExecutor, AMissingPartnerOrControlRecordEndsTheProgram) {
     support::FatalThrowScope fatal;
     plan(0).plan_partner() = 0u;
-    EXPECT_FATAL(exec(5), 1, "func_80250888_ovl_4A9360: the plan partner word");
+    EXPECT_FATAL(exec(5), 1, "func_80250888_ovl_4A9360 (0x80250888): the plan partner word");
     f().control() = 0u;
     EXPECT_FATAL(exec(13), 1, "func_80250888_ovl_4A9360");
 }

@@ -245,7 +245,7 @@ TEST_F(ClosingPages, ACaptionPastItsBufferOrWithoutAnEndStops) {
     too_long.insert(too_long.end(), {0xFF, 0x11, 8});
     caption(caption_tables[0], 45, too_long);
     put_u8(state_byte, 3);
-    EXPECT_FATAL(frame(false, false), 1, "step_match_scene_transition: the caption at 0x80400000 does not fit");
+    EXPECT_FATAL(frame(false, false), 1, "step_match_scene_transition (0x802B67C8): the caption at 0x80400000 does not fit");
     std::vector<uint8_t> breaks(48, 1);
     breaks.push_back(8);
     caption(caption_tables[0], 45, breaks);

@@ -361,12 +361,12 @@ TEST_F(PresentationTest, AScriptWithoutItsEndBitOrMoreCaptionsThanSpritesEndsThe
     for (uint32_t k = 0; k < 25; k++) {
         entry(script_6, k, static_cast<uint16_t>(60 + k), 0);
     }
-    EXPECT_FATAL(run(fn::build_page_sprites), 1, "build_page_sprites: the layout script at 0x801F9170 has no page end");
+    EXPECT_FATAL(run(fn::build_page_sprites), 1, "build_page_sprites (0x801EE510): the layout script at 0x801F9170 has no page end");
     EXPECT_EQ(u16(sprite_count), 4 + 25) << "the mode-6 script holds 25 entries";
     put_u16(layout_cursor, 0);
     put_u16(sprite_count, 271);
     entry(script_6, 0, 0x8000 | 0x4000 | 60, 0);
-    EXPECT_FATAL(run(fn::build_page_sprites), 1, "next_page_sprite: page caption 273 needs more than the 273 sprites");
+    EXPECT_FATAL(run(fn::build_page_sprites), 1, "next_page_sprite (0x801EDBE0): page caption 273 needs more than the 273 sprites");
 }
 
 TEST_F(PresentationTest, CaptionsScrollAcrossOrUpAndSprite56ComesToRestAt48) {

@@ -9,7 +9,7 @@
 namespace shootout_test {
 namespace {
 
-constexpr us::routine_id helper_caller{recomp::fn_addr{0x80710000}, "helper test"};
+constexpr us::routine_id helper_caller{recomp::fn_addr{0x80710000}, "helper test", "helper test (0x80710000)"};
 constexpr uint32_t random_state = 0x8009A9D0;
 
 // The generator's step: x = ((4x + 2)(4x + 3) mod 2^32) >> 2.

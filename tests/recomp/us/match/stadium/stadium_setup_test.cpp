@@ -243,7 +243,7 @@ TEST_F(StadiumLoad, AFileLargerThanItsBlockOrABlockPastTheHeapEndsTheProgram) {
     put_u32(rom_table + 8 * 497 + 4, 0x80001100);
     put_u32(extents + 8 * 497, 0x1000);
     put_u32(extents + 8 * 497 + 4, 0x1000 + 328);
-    EXPECT_FATAL(run(fn::load_stadium_model_497), 1, "load_stadium_model_497: ROM file 497");
+    EXPECT_FATAL(run(fn::load_stadium_model_497), 1, "load_stadium_model_497 (0x803EB384): ROM file 497");
     // A plain file is copied by its ROM length: 321 bytes for the same block.
     put_u32(rom_table + 8 * 497, 0x00001000);
     put_u32(rom_table + 8 * 497 + 4, 0x00001000 + 321);

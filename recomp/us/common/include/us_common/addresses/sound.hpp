@@ -338,7 +338,8 @@ constexpr uint32_t pitch_ratio_entries = 74;
 // It keeps its own name, told apart from the engine's in messages and the routine table.
 namespace us::sdk::fn {
 constexpr uint32_t copy_bytes_address = 0x8005C280;
-inline constexpr ::us::routine_id copy_bytes{::recomp::fn_addr{copy_bytes_address}, "copy_bytes (console library)"};
+inline constexpr ::us::routine_id copy_bytes{::recomp::fn_addr{copy_bytes_address}, "copy_bytes (console library)",
+                                             "copy_bytes (console library, 0x8005C280)"};
 } // namespace us::sdk::fn
 
 // Script commands: parameters, flow, pitch movers, script control and sound triggers.
