@@ -55,7 +55,9 @@ namespace {
 constexpr uint32_t desync_frame = 1900; // the joiner changes a hashed word once its poll reaches this
 constexpr uint32_t stop_frame = 1930;   // both sides quit once both are past this input frame
 constexpr uint32_t hash_line_interval = 300;
-constexpr auto child_time_limit = std::chrono::seconds(58);
+// Each side draws every frame on the software driver: about 20 s on an idle machine, but past a
+// minute when other test programs load every core. The limit only ends a hang.
+constexpr auto child_time_limit = std::chrono::seconds(240);
 constexpr auto failed_peer_grace = std::chrono::seconds(8);
 
 // One frame sequence as a side saw it once the game's scene handler had run.
