@@ -12,6 +12,7 @@
 #include "librecomp/display_list.hpp"
 
 #include "support/rom_builder.hpp"
+#include "synthetic_match_tables.hpp"
 #include "us_common/addresses/engine.hpp"
 #include "us_common/addresses/gfx2d.hpp"
 #include "us_common/addresses/kernel.hpp"
@@ -46,10 +47,7 @@ inline void put_data_u32(support::RomBuilder& rom, uint32_t vram, uint32_t value
     rom.put_u32(in_main(vram), value);
 }
 
-struct table_row {
-    uint16_t id;
-    us::routine_id routine;
-};
+using match_tables::table_row;
 template <size_t N>
 void put_table(support::RomBuilder& rom, uint32_t table, const table_row (&rows)[N]) {
     for (const table_row& row : rows) {
@@ -97,70 +95,22 @@ inline void put_match_world_scenes(support::RomBuilder& rom) {
     put_table(rom, us::kernel::ram::match_world_handlers.addr, scenes);
 }
 
-// The match's handler tables: the figures' actions, the ball's states, the line officials' steps
-// and the players' behaviours (every code the player's formation zone unless a row names another).
-inline constexpr uint32_t ball_state_table = 0x802D1740, line_official_table = 0x8026822C;
-namespace mfn = us::match::fn;
-inline const table_row action_rows[] = {
-    {0, mfn::empty_figure_handler_a},
-    {1, mfn::step_kickoff_taker_action},
-    {2, mfn::step_stand_until_play_resumes},
-    {3, mfn::step_standing_figure},
-    {4, mfn::run_move_handler},
-    {5, mfn::run_shield_ball_handler},
-    {6, mfn::run_dribble_handler},
-    {7, mfn::run_requested_kick_action},
-    {8, mfn::step_turn_with_ball_action},
-    {12, mfn::step_jumping_ball_action},
-    {13, mfn::step_lunge_action},
-    {14, mfn::step_challenge_holder_action},
-    {15, mfn::func_80272198_ovl_4E23D0},
-    {16, mfn::func_80272C80_ovl_4E23D0},
-    {17, mfn::run_turn_with_ball_handler},
-    {22, mfn::run_sharp_turn_kick_handler},
-    {23, mfn::run_feint_handler},
-    {25, mfn::start_back_heel_move},
-    {31, mfn::step_keeper_stance_action},
-    {32, mfn::step_keeper_jump_action},
-    {38, mfn::step_keeper_guard_action},
-    {47, mfn::run_brake_handler},
-    {51, mfn::run_side_flick_move},
-    {53, mfn::step_spin_celebration},
-    {72, mfn::step_jumping_ball_action},
-    {84, mfn::run_shot_handler},
-    {88, mfn::step_held_button_ball_action},
-    {90, mfn::referee_standing_step},
-    {91, mfn::referee_running_step},
-    {92, mfn::referee_gesture_step},
-    {93, mfn::referee_running_signal_step},
-    {104, mfn::step_focus_finale},
-    {114, mfn::step_keeper_turnaround_action},
-    {115, mfn::step_keeper_block_action},
-    {116, mfn::step_keeper_dive_action},
-    {119, mfn::step_keeper_recover_action},
-    {126, mfn::step_paired_animation_action},
-    {127, mfn::step_skill_move},
-    {129, mfn::step_line_up_figure},
-};
-inline const table_row ball_state_rows[] = {
-    {0, mfn::ball_state_idle},    {1, mfn::ball_state_idle},           {2, mfn::ball_state_flight},
-    {3, mfn::ball_state_rolling}, {4, mfn::ball_state_flight_to_next}, {5, mfn::ball_state_on_goal_net},
-};
-inline const table_row line_official_rows[] = {
-    {0, mfn::line_official_standing_step}, {1, mfn::line_official_sidestep_step}, {2, mfn::line_official_stop_step},
-    {6, mfn::line_official_turn_step},     {7, mfn::line_official_raise_step},
-};
-inline const table_row behaviour_rows[] = {
-    {8, mfn::take_compressed_zone},           {14, mfn::take_support_spot_beside_ball},
-    {17, mfn::hold_behind_ball_line_or_zone}, {26, mfn::mark_assigned_opponent},
-    {47, mfn::take_zone_ahead_of_rear_line},
-};
+// The match's handler tables, as the match world's tests have them.
+using match_tables::action_rows;
+using match_tables::ball_state_rows;
+using match_tables::ball_state_table;
+using match_tables::behaviour_rows;
+using match_tables::line_official_rows;
+using match_tables::line_official_table;
 inline void put_match_tables(support::RomBuilder& rom) {
+    for (uint32_t id = 0; id < us::match::ram::action_handler_count; id++) {
+        put_data_u32(rom, us::match::ram::action_handler_table.addr + 4 * id, match_tables::default_action.addr.vram);
+    }
     put_table(rom, us::match::ram::action_handler_table.addr, action_rows);
     put_table(rom, ball_state_table, ball_state_rows);
     put_table(rom, line_official_table, line_official_rows);
     for (uint32_t code = 0; code < us::match::ram::behaviour_code_count; code++) {
-        put_data_u32(rom, us::match::ram::behaviour_table.addr + 4 * code, mfn::take_formation_zone.addr.vram);
+        put_data_u32(rom, us::match::ram::behaviour_table.addr + 4 * code, match_tables::default_behaviour.addr.vram);
     }
     put_table(rom, us::match::ram::behaviour_table.addr, behaviour_rows);
 }

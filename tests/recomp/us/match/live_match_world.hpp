@@ -14,6 +14,7 @@
 #include "section_boot.hpp"
 #include "support/live_match.hpp"
 #include "support/match_state.hpp"
+#include "synthetic_match_tables.hpp"
 #include "us_common/addresses/frontend.hpp"
 #include "us_common/addresses/gfx2d.hpp"
 #include "us_common/addresses/kernel.hpp"
@@ -82,112 +83,33 @@ private:
         put_u32(ram::match_world_handlers.addr + 4 * scene_match_frame, fn::run_scene_match_frame.addr.vram);
     }
 
-    // The cartridge's action-handler table names a handler per action id; which id names which
-    // handler is image data. The synthetic image names, for each id the figures take here, the
-    // handler whose description fits what the action set-up and the handlers give that id, and
-    // for every other id the standing figure's handler, which hands the figure on to an action of
-    // its own choosing. The kick-off placement gives the taker id 1: the image names the timed
-    // start for it, the scripted wait that signals the start and hands the taker over to the
-    // kick-off pass (the waiting kick-off taker's handler, which never hands the taker on by
-    // itself, has no id here).
-    struct table_row {
-        uint16_t id;
-        us::routine_id handler;
-    };
+    // The image's handler tables (action ids, ball states, line officials, behaviour codes).
+    using table_row = synthetic_release_a::match_tables::table_row;
     void put_action_handlers() {
-        namespace mfn = us::match::fn;
+        namespace tables = synthetic_release_a::match_tables;
         for (uint32_t id = 0; id < us::match::ram::action_handler_count; id++) {
-            put_data_u32(us::match::ram::action_handler_table.addr + 4 * id, mfn::step_standing_figure.addr.vram);
+            put_data_u32(us::match::ram::action_handler_table.addr + 4 * id, tables::default_action.addr.vram);
         }
-        const table_row rows[] = {
-            {1, mfn::run_timed_start_wait},
-            {2, mfn::step_stand_until_play_resumes},
-            {3, mfn::step_standing_figure},
-            {4, mfn::run_move_handler},
-            {5, mfn::run_shield_ball_handler},
-            {6, mfn::run_dribble_handler},
-            // The request handling's kick: the kick action's own per-frame routine.
-            {7, mfn::run_requested_kick_action},
-            {8, mfn::step_turn_with_ball_action},
-            // The reception the loose-ball resolution starts: the ball-settling handler.
-            {10, mfn::run_ball_settle_handler},
-            {12, mfn::step_jumping_ball_action},
-            {13, mfn::step_lunge_action},
-            {14, mfn::step_challenge_holder_action},
-            {15, mfn::func_80272198_ovl_4E23D0},
-            {16, mfn::func_80272C80_ovl_4E23D0},
-            {17, mfn::run_turn_with_ball_handler},
-            {22, mfn::run_sharp_turn_kick_handler},
-            {23, mfn::run_feint_handler},
-            {25, mfn::start_back_heel_move},
-            {31, mfn::step_keeper_stance_action},
-            {32, mfn::step_keeper_jump_action},
-            {38, mfn::step_keeper_guard_action},
-            {47, mfn::run_brake_handler},
-            {51, mfn::run_side_flick_move},
-            {53, mfn::step_spin_celebration},
-            {72, mfn::step_jumping_ball_action},
-            {84, mfn::run_shot_handler},
-            {88, mfn::step_held_button_ball_action},
-            {90, mfn::referee_standing_step},
-            {91, mfn::referee_running_step},
-            {92, mfn::referee_gesture_step},
-            {93, mfn::referee_running_signal_step},
-            {104, mfn::step_focus_finale},
-            {114, mfn::step_keeper_turnaround_action},
-            {115, mfn::step_keeper_block_action},
-            {116, mfn::step_keeper_dive_action},
-            {119, mfn::step_keeper_recover_action},
-            {126, mfn::step_paired_animation_action},
-            {127, mfn::step_skill_move},
-            {129, mfn::step_line_up_figure},
-        };
-        put_handler_words(us::match::ram::action_handler_table.addr, rows);
+        put_handler_words(us::match::ram::action_handler_table.addr, tables::action_rows);
     }
-
-    // The ball-state table names each state's handler (image data too): 1 held or at rest, 2 in
-    // flight, 3 landed and rolling, 4 dropping in the net (a flight that moves on to the next
-    // state), 5 on the roof of a goal net.
     void put_ball_state_handlers() {
-        namespace mfn = us::match::fn;
-        const table_row rows[] = {
-            {0, mfn::ball_state_idle},        {1, mfn::ball_state_idle},
-            {2, mfn::ball_state_flight},      {3, mfn::ball_state_rolling},
-            {4, mfn::ball_state_flight_to_next}, {5, mfn::ball_state_on_goal_net},
-        };
-        put_handler_words(ball_state_handlers, rows);
+        put_handler_words(ball_state_handlers, synthetic_release_a::match_tables::ball_state_rows);
     }
-
-    // The line officials' per-frame routines by state, as their descriptions number them.
     void put_line_official_routines() {
-        namespace mfn = us::match::fn;
-        const table_row rows[] = {
-            {0, mfn::line_official_standing_step}, {1, mfn::line_official_sidestep_step},
-            {2, mfn::line_official_stop_step},     {6, mfn::line_official_turn_step},
-            {7, mfn::line_official_raise_step},
-        };
-        put_handler_words(line_official_handlers, rows);
+        put_handler_words(line_official_handlers, synthetic_release_a::match_tables::line_official_rows);
     }
-
-    // The behaviour routine table (image data as well): every code takes the player's formation
-    // zone unless a row below names the routine whose own code tests fit it.
     void put_behaviour_routines() {
-        namespace mfn = us::match::fn;
+        namespace tables = synthetic_release_a::match_tables;
         for (uint32_t code = 0; code < us::match::ram::behaviour_code_count; code++) {
-            put_data_u32(us::match::ram::behaviour_table.addr + 4 * code, mfn::take_formation_zone.addr.vram);
+            put_data_u32(us::match::ram::behaviour_table.addr + 4 * code, tables::default_behaviour.addr.vram);
         }
-        const table_row rows[] = {
-            {8, mfn::take_compressed_zone},      {14, mfn::take_support_spot_beside_ball},
-            {17, mfn::hold_behind_ball_line_or_zone}, {26, mfn::mark_assigned_opponent},
-            {47, mfn::take_zone_ahead_of_rear_line},
-        };
-        put_handler_words(us::match::ram::behaviour_table.addr, rows);
+        put_handler_words(us::match::ram::behaviour_table.addr, tables::behaviour_rows);
     }
 
     template <size_t N>
     void put_handler_words(uint32_t table, const table_row (&rows)[N]) {
         for (const table_row& a : rows) {
-            put_data_u32(table + 4 * a.id, a.handler.addr.vram);
+            put_data_u32(table + 4 * a.id, a.routine.addr.vram);
         }
     }
 
@@ -317,8 +239,8 @@ private:
     static constexpr uint32_t bank_blocks = arena + 0x200;
     static constexpr uint32_t palette_banks = 17, palette_blocks_per_bank = 16;
     static constexpr uint32_t kicks_off_this_period = 0x10;
-    static constexpr uint32_t ball_state_handlers = 0x802D1740;
-    static constexpr uint32_t line_official_handlers = 0x8026822C;
+    static constexpr uint32_t ball_state_handlers = synthetic_release_a::match_tables::ball_state_table;
+    static constexpr uint32_t line_official_handlers = synthetic_release_a::match_tables::line_official_table;
     static constexpr uint32_t face_byte = 0x14;
     static constexpr uint8_t no_face = 255;
     static constexpr uint32_t controllers_in_use = 0x80130873;
