@@ -63,7 +63,7 @@ void empty_hires_routine(uint8_t* rdram, recomp_context* ctx) { routine(rdram, c
 
 // A piece's arguments: the list head word, its corners on the 320x240 grid, its texture corner
 // and steps, the piece and its sprite.
-auto piece_args(const routine& r) {
+[[gnu::always_inline]] inline auto piece_args(const routine& r) {
     return r.args<uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, sprite_rect,
                   sprite_record>();
 }

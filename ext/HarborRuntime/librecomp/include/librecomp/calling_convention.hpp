@@ -293,7 +293,7 @@ template <typename... Args, size_t... I>
 // A routine's arguments as the types it declares, read where the caller put them. Read them all
 // first: any call overwrites the registers.
 template <typename... Ts>
-std::tuple<Ts...> read_args(const uint8_t* rdram, const recomp_context* ctx) {
+[[gnu::always_inline]] inline std::tuple<Ts...> read_args(const uint8_t* rdram, const recomp_context* ctx) {
     return abi::read<Ts...>(rdram, ctx, std::index_sequence_for<Ts...>{});
 }
 
