@@ -48,25 +48,37 @@ constexpr gfx::command texture_steps(const rectangle& q) {
 template <size_t N>
 void emit_rectangles(uint8_t* rdram, const char* who, uint32_t head_word, const rectangle (&rects)[N]) {
     if constexpr (N == 1) {
-        gfx::append(rdram, head_word, {texture_rectangle(rects[0]), texture_start(rects[0]), texture_steps(rects[0])},
-                    who);
+        gfx::append_fixed(rdram, head_word,
+                          {texture_rectangle(rects[0]), texture_start(rects[0]), texture_steps(rects[0])}, who);
     } else {
-        gfx::append(rdram, head_word,
-                    {texture_rectangle(rects[0]), texture_start(rects[0]), texture_steps(rects[0]),
-                     texture_rectangle(rects[1]), texture_start(rects[1]), texture_steps(rects[1]),
-                     texture_rectangle(rects[2]), texture_start(rects[2]), texture_steps(rects[2])},
-                    who);
+        gfx::append_fixed(rdram, head_word,
+                          {texture_rectangle(rects[0]), texture_start(rects[0]), texture_steps(rects[0]),
+                           texture_rectangle(rects[1]), texture_start(rects[1]), texture_steps(rects[1]),
+                           texture_rectangle(rects[2]), texture_start(rects[2]), texture_steps(rects[2])},
+                          who);
     }
 }
 
 void empty_hires_routine(uint8_t* rdram, recomp_context* ctx) { routine(rdram, ctx, fn::empty_hires_routine); }
 
-// The three-rectangle form, out of line: the single form, drawn for most pieces, then works
-// out only its own words.
-[[gnu::noinline]] void emit_edged_rectangles(uint8_t* rdram, const char* who, uint32_t head_word, uint32_t x0, uint32_t y0, uint32_t x1,
-                                             uint32_t y1, uint32_t s, uint32_t t, uint32_t dsdx, uint32_t dtdy,
-                                             uint32_t width, uint32_t height) {
-    emit_rectangles(rdram, who, head_word,
+// A piece's arguments: the list head word, its corners on the 320x240 grid, its texture corner
+// and steps, the piece and its sprite.
+[[gnu::always_inline]] inline auto piece_args(const routine& r) {
+    return r.args<uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, sprite_rect,
+                  sprite_record>();
+}
+
+// The three-rectangle form, out of line with its own read of the arguments: the single form,
+// drawn for most pieces, then keeps only its own words at hand.
+[[gnu::noinline]] void emit_edged_rectangles(const routine& r) {
+    const auto [head_word, xl, xh, yl, yh, s, t, dsdx, dtdy, piece, sprite] = piece_args(r);
+    const uint32_t x0 = 2 * xl;
+    const uint32_t x1 = 2 * xh;
+    const uint32_t y0 = 2 * yl;
+    const uint32_t y1 = 2 * yh;
+    const uint32_t width = piece.width();
+    const uint32_t height = piece.height();
+    emit_rectangles(r.rdram(), r.who(), head_word,
                     {{x0, y0, x1 - 1, y1, s, t, half(dsdx), half(dtdy)},
                      {x1, y0, x1 + one_pixel, y1, s + texel * width - edge_texel_back, t, dsdx, half(dtdy)},
                      {x0, y1, x1, y1 + one_pixel, s, t + texel * height - edge_texel_back, half(dsdx), dtdy}});
@@ -76,18 +88,12 @@ void empty_hires_routine(uint8_t* rdram, recomp_context* ctx) { routine(rdram, c
 // with the halved step alone they would sample past the piece.
 void emit_hires_texture_rectangle(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::emit_hires_texture_rectangle);
-    const auto [head_word, xl, xh, yl, yh, s, t, dsdx, dtdy, piece, sprite] =
-        r.args<uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, sprite_rect,
-               sprite_record>();
-    const uint32_t x0 = 2 * xl;
-    const uint32_t x1 = 2 * xh;
-    const uint32_t y0 = 2 * yl;
-    const uint32_t y1 = 2 * yh;
-    if ((sprite.render_options() >> draw_mode_shift) == single_rectangle_mode) {
-        emit_rectangles(rdram, r.who(), head_word, {{x0, y0, x1, y1, s, t, half(dsdx), half(dtdy)}});
+    const auto [head_word, xl, xh, yl, yh, s, t, dsdx, dtdy, piece, sprite] = piece_args(r);
+    if ((sprite.render_options() >> draw_mode_shift) != single_rectangle_mode) {
+        emit_edged_rectangles(r);
         return;
     }
-    emit_edged_rectangles(rdram, r.who(), head_word, x0, y0, x1, y1, s, t, dsdx, dtdy, piece.width(), piece.height());
+    emit_rectangles(rdram, r.who(), head_word, {{2 * xl, 2 * yl, 2 * xh, 2 * yh, s, t, half(dsdx), half(dtdy)}});
 }
 
 namespace setup_bits {

@@ -118,22 +118,36 @@ void set_element_draw_type(uint8_t* rdram, recomp_context* ctx) {
     draw_state(r).draw_type() = std::get<0>(r.args<int32_t>());
 }
 
-void set_proportional_flag(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::set_proportional_flag);
+// What the element drawer's neighbours do with their arguments once read: the drawer runs them
+// straight while the lookup gives these routines (routine::call_own).
+void set_proportional_flag_of(const routine& r) {
     if ((draw_state(r).placement() & element::proportional) != 0) {
-        ram::proportional_text(rdram) = 1;
+        ram::proportional_text(r.rdram()) = 1;
     }
 }
 
-void element_style_tinted(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::element_style_tinted);
-    const auto [e] = r.args<element>();
-    r.ret(uint32_t{style_of(e.style()).tinted});
+void set_proportional_flag(uint8_t* rdram, recomp_context* ctx) {
+    set_proportional_flag_of(routine(rdram, ctx, fn::set_proportional_flag));
 }
 
-void apply_element_render_mode(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::apply_element_render_mode);
-    const auto [e] = r.args<element>();
+// A neighbour on one element as a routine: the element in a0, the body's word in v0.
+template <uint32_t (*Body)(const routine&, uint32_t)>
+void element_routine(uint8_t* rdram, recomp_context* ctx, const routine_id& id) {
+    const routine r(rdram, ctx, id);
+    r.ret(Body(r, r.arg<uint32_t>()));
+}
+
+uint32_t element_style_tinted_of(const routine& r, uint32_t address) {
+    return uint32_t{style_of(r.view<element>(address).style()).tinted};
+}
+
+void element_style_tinted(uint8_t* rdram, recomp_context* ctx) {
+    element_routine<element_style_tinted_of>(rdram, ctx, fn::element_style_tinted);
+}
+
+uint32_t apply_element_render_mode_of(const routine& r, uint32_t address) {
+    uint8_t* const rdram = r.rdram();
+    const element e = r.view<element>(address);
     const element_draw_state state = draw_state(r);
     gfx::append(rdram, kernel::ram::dl_head.addr, {gfx::pipe_sync()}, r.who());
     if (ram::element_tinted(rdram) != 0) {
@@ -143,8 +157,7 @@ void apply_element_render_mode(uint8_t* rdram, recomp_context* ctx) {
                     {gfx::call_display_list(ram::tinted_element_list), gfx::set_prim_color(colour, 0, 0),
                      gfx::set_other_mode_l(0, 2, 1)},
                     r.who());
-        r.ret(uint32_t{0});
-        return;
+        return 0;
     }
     const gfx2d_element_colour colour = element_colour(r);
     const uint32_t word = colour.mode_word();
@@ -160,12 +173,16 @@ void apply_element_render_mode(uint8_t* rdram, recomp_context* ctx) {
         const auto low = [&](uint32_t c) { return static_cast<uint8_t>(colour.channel(c).get()); };
         copy = r.call<uint32_t>(fn::set_2d_render_mode, word, uint8_t{0}, low(0), low(1), low(2), low(3));
     }
-    r.ret(static_cast<uint32_t>(static_cast<uint16_t>(copy)));
+    return static_cast<uint16_t>(copy);
 }
 
-void compute_element_scale(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::compute_element_scale);
-    const auto [e] = r.args<element>();
+void apply_element_render_mode(uint8_t* rdram, recomp_context* ctx) {
+    element_routine<apply_element_render_mode_of>(rdram, ctx, fn::apply_element_render_mode);
+}
+
+uint32_t compute_element_scale_of(const routine& r, uint32_t address) {
+    uint8_t* const rdram = r.rdram();
+    const element e = r.view<element>(address);
     const element_draw_state state = draw_state(r);
     float sx = 1.0f;
     float sy = 1.0f;
@@ -181,12 +198,16 @@ void compute_element_scale(uint8_t* rdram, recomp_context* ctx) {
     }
     state.scale_x() = sx;
     state.scale_y() = sy;
-    r.ret(uint32_t{sx > least_scale && sy > least_scale});
+    return uint32_t{sx > least_scale && sy > least_scale};
+}
+
+void compute_element_scale(uint8_t* rdram, recomp_context* ctx) {
+    element_routine<compute_element_scale_of>(rdram, ctx, fn::compute_element_scale);
 }
 
 // The position adjustments: (element, coordinate) -> coordinate, kept as s16.
-int16_t origin_adjust(const routine& r, uint16_t flag, bool vertical) {
-    const auto [e, coordinate] = r.args<element, int16_t>();
+int16_t origin_adjust(const routine& r, uint32_t address, int16_t coordinate, uint16_t flag, bool vertical) {
+    const element e = r.view<element>(address);
     const uint16_t placement = e.placement();
     if ((placement & flag) == 0) {
         return coordinate;
@@ -195,8 +216,8 @@ int16_t origin_adjust(const routine& r, uint16_t flag, bool vertical) {
     return static_cast<int16_t>(coordinate - (vertical ? window.origin_y() : window.origin_x()));
 }
 
-int16_t parent_adjust(const routine& r, uint16_t flag, bool vertical) {
-    const auto [e, coordinate] = r.args<element, int16_t>();
+int16_t parent_adjust(const routine& r, uint32_t address, int16_t coordinate, uint16_t flag, bool vertical) {
+    const element e = r.view<element>(address);
     if (e.parent() == 0 || (e.parent_flags() & flag) == 0) {
         return coordinate;
     }
@@ -204,24 +225,38 @@ int16_t parent_adjust(const routine& r, uint16_t flag, bool vertical) {
     return static_cast<int16_t>(coordinate + (vertical ? p.y() : p.x()));
 }
 
+int16_t origin_adjust_x_of(const routine& r, uint32_t address, int16_t x) {
+    return origin_adjust(r, address, x, element::relative_x, false);
+}
+int16_t origin_adjust_y_of(const routine& r, uint32_t address, int16_t y) {
+    return origin_adjust(r, address, y, element::relative_y, true);
+}
+int16_t parent_adjust_x_of(const routine& r, uint32_t address, int16_t x) {
+    return parent_adjust(r, address, x, element::parent_x, false);
+}
+int16_t parent_adjust_y_of(const routine& r, uint32_t address, int16_t y) {
+    return parent_adjust(r, address, y, element::parent_y, true);
+}
+
+// The adjustments as routines: (element, coordinate) in a0 and a1.
+template <int16_t (*Body)(const routine&, uint32_t, int16_t)>
+void adjust_routine(uint8_t* rdram, recomp_context* ctx, const routine_id& id) {
+    const routine r(rdram, ctx, id);
+    const auto [address, coordinate] = r.args<uint32_t, int16_t>();
+    r.ret(Body(r, address, coordinate));
+}
+
 void origin_adjust_x(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::origin_adjust_x);
-    r.ret(origin_adjust(r, element::relative_x, false));
+    adjust_routine<origin_adjust_x_of>(rdram, ctx, fn::origin_adjust_x);
 }
-
 void origin_adjust_y(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::origin_adjust_y);
-    r.ret(origin_adjust(r, element::relative_y, true));
+    adjust_routine<origin_adjust_y_of>(rdram, ctx, fn::origin_adjust_y);
 }
-
 void parent_adjust_x(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::parent_adjust_x);
-    r.ret(parent_adjust(r, element::parent_x, false));
+    adjust_routine<parent_adjust_x_of>(rdram, ctx, fn::parent_adjust_x);
 }
-
 void parent_adjust_y(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::parent_adjust_y);
-    r.ret(parent_adjust(r, element::parent_y, true));
+    adjust_routine<parent_adjust_y_of>(rdram, ctx, fn::parent_adjust_y);
 }
 
 void draw_element(uint8_t* rdram, recomp_context* ctx) {
@@ -241,24 +276,26 @@ void draw_element(uint8_t* rdram, recomp_context* ctx) {
     state.last_texture() = 0;
     ram::proportional_text(rdram) = 0;
     state.placement() = e.placement();
-    r.call(fn::set_proportional_flag);
+    r.call_own<void>(fn::set_proportional_flag, set_proportional_flag, set_proportional_flag_of);
     ram::element_tinted(rdram) = 0;
     for (uint32_t c = 0; c < 3; c++) {
         state.colour(c) = full;
     }
-    ram::element_tinted(rdram) = r.call<uint32_t>(fn::element_style_tinted, address);
+    ram::element_tinted(rdram) =
+        r.call_own<uint32_t>(fn::element_style_tinted, element_style_tinted, element_style_tinted_of, address);
     state.glyph_count() = 0;
-    state.copy_mode() = static_cast<int32_t>(r.call<uint32_t>(fn::apply_element_render_mode, address));
+    state.copy_mode() = static_cast<int32_t>(
+        r.call_own<uint32_t>(fn::apply_element_render_mode, apply_element_render_mode, apply_element_render_mode_of, address));
     state.letter_spacing() = e.letter_spacing();
     state.line_spacing() = e.line_spacing();
-    if (r.call<uint32_t>(fn::compute_element_scale, address) == 0) {
+    if (r.call_own<uint32_t>(fn::compute_element_scale, compute_element_scale, compute_element_scale_of, address) == 0) {
         return;
     }
 
-    int16_t x = r.call<int16_t>(fn::origin_adjust_x, address, e.x().get());
-    int16_t y = r.call<int16_t>(fn::origin_adjust_y, address, e.y().get());
-    x = r.call<int16_t>(fn::parent_adjust_x, address, x);
-    y = r.call<int16_t>(fn::parent_adjust_y, address, y);
+    int16_t x = r.call_own<int16_t>(fn::origin_adjust_x, origin_adjust_x, origin_adjust_x_of, address, e.x().get());
+    int16_t y = r.call_own<int16_t>(fn::origin_adjust_y, origin_adjust_y, origin_adjust_y_of, address, e.y().get());
+    x = r.call_own<int16_t>(fn::parent_adjust_x, parent_adjust_x, parent_adjust_x_of, address, x);
+    y = r.call_own<int16_t>(fn::parent_adjust_y, parent_adjust_y, parent_adjust_y_of, address, y);
 
     const uint8_t style = e.style();
     if (style == 0) {

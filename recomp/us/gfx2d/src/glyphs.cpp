@@ -2,9 +2,9 @@
 // loaded into texture memory and one textured rectangle. The element's drawing state remembers
 // the last texture and colour so that a run of glyphs from one sheet loads it only once.
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
-#include <initializer_list>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -61,10 +61,11 @@ constexpr glyph_type glyph_types[] = {
 
 element_draw_state draw_state(const routine& r) { return r.view<element_draw_state>(ram::element_draw_state_addr); }
 
-// Inlined so that each call's fixed number of commands is stored straight, not copied by a loop
-// of unknown length.
-[[gnu::always_inline]] inline void append(const routine& r, std::initializer_list<command> commands) {
-    recomp::gfx::append(r.rdram(), kernel::ram::dl_head.addr, commands, r.who());
+// Inlined so that each call's fixed number of commands is stored straight, each word from where
+// it was worked out.
+template <size_t N>
+[[gnu::always_inline]] inline void append(const routine& r, const command (&commands)[N]) {
+    recomp::gfx::append_fixed(r.rdram(), kernel::ram::dl_head.addr, commands, r.who());
 }
 
 uint8_t half_width_entry(const routine& r, uint32_t code) {
@@ -336,7 +337,7 @@ uint32_t rectangle_of(const routine& r, int16_t x, int16_t y) {
 
 // The load-block step for a texture `words` 64-bit words wide: 2048 / words, rounded up. The
 // widths of the glyph sheets divide by a constant (a multiply); any other width by `words`.
-[[gnu::always_inline]] inline uint32_t line_step(uint32_t words) {
+[[gnu::always_inline]] constexpr uint32_t line_step(uint32_t words) {
     switch (words) {
     case 1: return 2048;
     case 3: return (3 + 2047) / 3;
@@ -349,9 +350,7 @@ uint32_t rectangle_of(const routine& r, int16_t x, int16_t y) {
 struct texture_block {
     uint32_t line, lrs, dxt, tile_size;
 };
-[[gnu::always_inline]] inline texture_block block_of(const element_draw_state& state) {
-    const auto w = static_cast<uint32_t>(state.texture_width().get());
-    const auto h = static_cast<uint32_t>(state.texture_height().get());
+constexpr texture_block block_for(uint32_t w, uint32_t h) {
     texture_block b{};
     b.line = ((w / 2) + 7) / 8;
     b.lrs = std::min<uint32_t>(((w * h + 3) >> 2) - 1, 2047);
@@ -359,6 +358,19 @@ struct texture_block {
     b.tile_size = (((w - 1) * 4) & 0xFFF) << 12 | (((h - 1) * 4) & 0xFFF);
     return b;
 }
+[[gnu::always_inline]] inline texture_block block_of(const element_draw_state& state) {
+    return block_for(static_cast<uint32_t>(state.texture_width().get()),
+                     static_cast<uint32_t>(state.texture_height().get()));
+}
+// The words of each draw type's texture size, for a drawer that has just set that size.
+constexpr auto glyph_blocks = [] {
+    std::array<texture_block, std::size(glyph_types)> blocks{};
+    for (size_t type = 0; type < blocks.size(); type++) {
+        blocks[type] = block_for(static_cast<uint32_t>(glyph_types[type].texture_w),
+                                 static_cast<uint32_t>(glyph_types[type].texture_h));
+    }
+    return blocks;
+}();
 
 void set_tint_of(const routine& r, uint8_t index) {
     const element_draw_state state = draw_state(r);
@@ -380,8 +392,10 @@ void set_tint_of(const routine& r, uint8_t index) {
     append(r, {{0xFA000000, uint32_t{colours[0]} << 24 | uint32_t{colours[1]} << 16 | uint32_t{colours[2]} << 8 | alpha}});
 }
 
+// `known`, when given, holds the words of the texture size in the drawing state.
 template <bool Resolved>
-[[gnu::always_inline]] inline void load_tinted_of(const routine& r, uint32_t address, uint8_t colour) {
+[[gnu::always_inline]] inline void load_tinted_of(const routine& r, uint32_t address, uint8_t colour,
+                                                  const texture_block* known) {
     const element_draw_state state = draw_state(r);
     bool reload = false;
     if (colour != state.last_colour()) {
@@ -393,7 +407,7 @@ template <bool Resolved>
         return;
     }
     state.last_texture() = address;
-    const texture_block b = block_of(state);
+    const texture_block b = known != nullptr ? *known : block_of(state);
     append(r, {{0xE3001001, 0x00000000},
                {0xFD900000, address},
                {0xF5900000, 0x07064190},
@@ -404,7 +418,8 @@ template <bool Resolved>
                {0xF2000000, b.tile_size}});
 }
 
-[[gnu::always_inline]] inline void load_palette_of(const routine& r, uint32_t address, uint8_t palette) {
+[[gnu::always_inline]] inline void load_palette_of(const routine& r, uint32_t address, uint8_t palette,
+                                                   const texture_block* known) {
     const element_draw_state state = draw_state(r);
     bool reload = false;
     if (palette != state.last_colour()) {
@@ -427,7 +442,7 @@ template <bool Resolved>
         return;
     }
     state.last_texture() = address;
-    const texture_block b = block_of(state);
+    const texture_block b = known != nullptr ? *known : block_of(state);
     append(r, {{0xFD500000, address},
                {0xF5500000, 0x070681A0},
                {0xE6000000, 0},
@@ -438,13 +453,17 @@ template <bool Resolved>
 }
 
 template <bool Resolved>
-[[gnu::always_inline]] inline void load_texture_of(const routine& r, uint32_t address, uint8_t colour) {
+[[gnu::always_inline]] inline void load_texture_of(const routine& r, uint32_t address, uint8_t colour,
+                                                   const texture_block* known = nullptr) {
     if (ram::element_tinted(r.rdram()) == 1) {
-        neighbour<Resolved, void>(r, fn::load_tinted_glyph_texture, load_tinted_glyph_texture, load_tinted_of<Resolved>,
-                                  address, colour);
+        neighbour<Resolved, void>(
+            r, fn::load_tinted_glyph_texture, load_tinted_glyph_texture,
+            [known](const routine& c, uint32_t a, uint8_t k) { load_tinted_of<Resolved>(c, a, k, known); }, address,
+            colour);
     } else {
-        neighbour<Resolved, void>(r, fn::load_palette_glyph_texture, load_palette_glyph_texture, load_palette_of,
-                                  address, colour);
+        neighbour<Resolved, void>(
+            r, fn::load_palette_glyph_texture, load_palette_glyph_texture,
+            [known](const routine& c, uint32_t a, uint8_t k) { load_palette_of(c, a, k, known); }, address, colour);
     }
 }
 
@@ -498,7 +517,9 @@ void draw_glyph_body(const routine& r, uint16_t code, int16_t x, int16_t y, uint
     r.call_own<void>(fn::glyph_texture_steps, glyph_texture_steps, texture_steps_of);
     const uint32_t address = r.call_own<uint32_t>(fn::glyph_image_address, glyph_image_address, image_address_of, code);
     r.call_own<void>(fn::glyph_texture_size, glyph_texture_size, texture_size_of);
-    r.call_own<void>(fn::load_glyph_texture, load_glyph_texture, load_texture_of<false>, address, colour);
+    r.call_own<void>(
+        fn::load_glyph_texture, load_glyph_texture,
+        [](const routine& c, uint32_t a, uint8_t k) { load_texture_of<false>(c, a, k); }, address, colour);
     glyph_box q = box_of(state);
     mirror_font_glyph(state, type, q);
     append_glyph_rectangle(r, q, state.dsdx(), state.dtdy());
@@ -533,12 +554,8 @@ void draw_glyph_body(const routine& r, uint16_t code, int16_t x, int16_t y, uint
     return terms;
 }
 
-void draw_glyph_resolved(const routine& caller, uint16_t code, int16_t x, int16_t y, uint8_t colour,
+void draw_glyph_resolved(uint8_t* rdram, recomp_context* ctx, uint16_t code, int16_t x, int16_t y, uint8_t colour,
                          glyph_scale_terms& terms) {
-    // Handles of its own, made from the values: a copy of the caller's handle would wait for the
-    // stores that have just made it.
-    uint8_t* const rdram = caller.rdram();
-    recomp_context* const ctx = caller.ctx();
     const routine r(rdram, ctx, fn::draw_glyph);
     const element_draw_state state = draw_state(r);
     const int32_t drawn_type = state.draw_type();
@@ -594,18 +611,18 @@ void draw_glyph_resolved(const routine& caller, uint16_t code, int16_t x, int16_
     state.texture_width() = glyph_types[size_type].texture_w;
     state.texture_height() = glyph_types[size_type].texture_h;
 
-    load_texture_of<true>(routine(rdram, ctx, fn::load_glyph_texture), address, colour);
+    load_texture_of<true>(routine(rdram, ctx, fn::load_glyph_texture), address, colour, &glyph_blocks[size_type]);
     mirror_font_glyph(state, drawn_type, q);
     append_glyph_rectangle(r, q, dsdx, dtdy);
 }
 
 } // namespace
 
-void glyph_run::draw(const routine& r, uint16_t code, int16_t x, int16_t y, uint8_t colour) {
+void glyph_run::draw(uint8_t* rdram, recomp_context* ctx, uint16_t code, int16_t x, int16_t y, uint8_t colour) {
     if (neighbours_own_) {
-        draw_glyph_resolved(r, code, x, y, colour, terms_);
+        draw_glyph_resolved(rdram, ctx, code, x, y, colour, terms_);
     } else {
-        draw_glyph_body(r, code, x, y, colour);
+        draw_glyph_body(routine(rdram, ctx, fn::draw_glyph), code, x, y, colour);
     }
 }
 
@@ -656,7 +673,7 @@ void load_glyph_texture(uint8_t* rdram, recomp_context* ctx) {
 void load_tinted_glyph_texture(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::load_tinted_glyph_texture);
     const auto [address, colour] = r.args<uint32_t, uint8_t>();
-    load_tinted_of<false>(r, address, colour);
+    load_tinted_of<false>(r, address, colour, nullptr);
 }
 
 void set_glyph_tint(uint8_t* rdram, recomp_context* ctx) {
@@ -667,7 +684,7 @@ void set_glyph_tint(uint8_t* rdram, recomp_context* ctx) {
 void load_palette_glyph_texture(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::load_palette_glyph_texture);
     const auto [address, palette] = r.args<uint32_t, uint8_t>();
-    load_palette_of(r, address, palette);
+    load_palette_of(r, address, palette, nullptr);
 }
 
 } // namespace

@@ -32,8 +32,9 @@ struct glyph_scale_terms {
 class glyph_run {
 public:
     glyph_run() : neighbours_own_(glyph_neighbours_own()) {}
-    // What the glyph drawer does with its arguments once read.
-    void draw(const routine& r, uint16_t code, int16_t x, int16_t y, uint8_t colour);
+    // What the glyph drawer does with its arguments once read; it makes its own handle, so the
+    // caller's stays in registers.
+    void draw(uint8_t* rdram, recomp_context* ctx, uint16_t code, int16_t x, int16_t y, uint8_t colour);
 
 private:
     bool neighbours_own_;

@@ -8,17 +8,6 @@
 
 namespace us::gfx2d {
 
-uint32_t classify_text_byte_of(const routine&, uint32_t byte) {
-    const uint32_t b = byte & 0xFF;
-    if (b == 0xFF) {
-        return text_class::escape;
-    }
-    if (b == 0xF5) {
-        return text_class::skipped;
-    }
-    return b >= 0xF6 ? text_class::two_byte_lead : text_class::one_byte;
-}
-
 void classify_text_byte(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::classify_text_byte);
     r.ret(classify_text_byte_of(r, r.arg<uint32_t>()));

@@ -27,6 +27,26 @@ constexpr uint16_t hexadecimal = 0x10;
 
 element_draw_state draw_state(const routine& r) { return r.view<element_draw_state>(ram::element_draw_state_addr); }
 
+// A routine the renderers call for every byte or glyph: whether the lookup gives this build's
+// own, found once for a text or number as the glyph drawer's neighbours are (glyph_run), and
+// then its body run straight or the routine called through the lookup.
+class per_glyph_call {
+public:
+    per_glyph_call(const routine_id& id, recomp_func_t* own)
+        : id_(id), own_(recomp::find_function(static_cast<int32_t>(id.addr.vram)) == own) {}
+    template <typename R, typename Body, typename... Args>
+    [[gnu::always_inline]] R call(const routine& r, Body&& body, Args... a) const {
+        if (own_) [[likely]] {
+            return r.run_own<R>(id_, body, a...);
+        }
+        return r.call<R>(id_.addr, a...);
+    }
+
+private:
+    routine_id id_;
+    bool own_;
+};
+
 bool limit_reached(const element_draw_state& state, int16_t limit) {
     return limit >= 0 && static_cast<int16_t>(state.glyph_count().get()) >= limit;
 }
@@ -46,8 +66,10 @@ void draw_text(uint8_t* rdram, recomp_context* ctx) {
     const element_draw_state state = draw_state(r);
     glyph_run run;
     const auto glyph = [&run](const routine& d, uint16_t code, int16_t gx, int16_t gy, uint8_t c) {
-        run.draw(d, code, gx, gy, c);
+        run.draw(d.rdram(), d.ctx(), code, gx, gy, c);
     };
+    const per_glyph_call classify(fn::classify_text_byte, classify_text_byte);
+    const per_glyph_call draw(fn::draw_glyph, draw_glyph);
     const bool proportional = ram::proportional_text(rdram) == 1;
     const int16_t x0 = x;
     const int16_t y0 = y;
@@ -60,17 +82,17 @@ void draw_text(uint8_t* rdram, recomp_context* ctx) {
     };
     while (!limit_reached(state, limit)) {
         const uint8_t b = next_byte();
-        const uint32_t kind = r.call_own<uint32_t>(fn::classify_text_byte, classify_text_byte, classify_text_byte_of, b);
+        const uint32_t kind = classify.call<uint32_t>(r, classify_text_byte_of, b);
         state.draw_type() = static_cast<int32_t>(kind);
         if (kind == text_class::two_byte_lead) {
             const uint8_t trail = next_byte();
             const uint16_t code = r.call<uint16_t>(fn::two_byte_glyph_code, b, trail);
             if (proportional) {
-                r.call_own<void>(fn::draw_glyph, draw_glyph, glyph, code, x, y, colour);
+                draw.call<void>(r, glyph, code, x, y, colour);
                 x = static_cast<int16_t>(x + scaled(full_width + state.letter_spacing(), state.scale_x()));
             } else {
                 x = column_x();
-                r.call_own<void>(fn::draw_glyph, draw_glyph, glyph, code, x, y, colour);
+                draw.call<void>(r, glyph, code, x, y, colour);
             }
             drawn = static_cast<int16_t>(drawn + 2);
             count_glyphs(state, 2);
@@ -82,7 +104,7 @@ void draw_text(uint8_t* rdram, recomp_context* ctx) {
             } else {
                 x = column_x();
             }
-            r.call_own<void>(fn::draw_glyph, draw_glyph, glyph, uint16_t{b}, x, y, colour);
+            draw.call<void>(r, glyph, uint16_t{b}, x, y, colour);
             drawn = static_cast<int16_t>(drawn + 1);
             count_glyphs(state, 1);
             column += 1;
@@ -138,7 +160,7 @@ void draw_number(uint8_t* rdram, recomp_context* ctx) {
     const element_draw_state state = draw_state(r);
     glyph_run run;
     const auto glyph = [&run](const routine& d, uint16_t code, int16_t gx, int16_t gy, uint8_t c) {
-        run.draw(d, code, gx, gy, c);
+        run.draw(d.rdram(), d.ctx(), code, gx, gy, c);
     };
     const uint16_t base = (flags & number_flag::hexadecimal) != 0 ? 16 : 10;
     const int32_t type = state.draw_type();
@@ -149,7 +171,9 @@ void draw_number(uint8_t* rdram, recomp_context* ctx) {
     // negatives longer than the digit count still give digits below the base.
     uint32_t magnitude = value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
     const bool all_fit = base == 16 && digits >= 8;
-    const uint32_t bound = all_fit ? 0 : r.call_own<uint32_t>(fn::int_power, int_power, int_power_of, base, int16_t{digits});
+    const per_glyph_call power(fn::int_power, int_power);
+    const per_glyph_call draw(fn::draw_glyph, draw_glyph);
+    const uint32_t bound = all_fit ? 0 : power.call<uint32_t>(r, int_power_of, base, int16_t{digits});
     if (bound != 0 && magnitude >= bound) {
         magnitude = (flags & number_flag::wrap) != 0 ? magnitude % bound : bound - 1;
     }
@@ -163,7 +187,7 @@ void draw_number(uint8_t* rdram, recomp_context* ctx) {
     if ((flags & number_flag::sign) != 0) {
         const bool small_sheet = type == 3 || type == 4;
         const uint16_t sign = static_cast<uint16_t>((value >= 0 ? 10 : 11) + (small_sheet ? 6 : 0));
-        r.call_own<void>(fn::draw_glyph, draw_glyph, glyph, sign, x, y, colour);
+        draw.call<void>(r, glyph, sign, x, y, colour);
         step(advance);
     }
     uint32_t rest = magnitude;
@@ -171,7 +195,7 @@ void draw_number(uint8_t* rdram, recomp_context* ctx) {
         if (limit_reached(state, limit)) {
             break;
         }
-        const uint32_t divisor = r.call_own<uint32_t>(fn::int_power, int_power, int_power_of, base, static_cast<int16_t>(k - 1));
+        const uint32_t divisor = power.call<uint32_t>(r, int_power_of, base, static_cast<int16_t>(k - 1));
         const uint32_t d = r.div(rest, divisor);
         rest = r.rem(rest, divisor);
         const bool leading_zero = d == 0 && k > 1 && magnitude < divisor;
@@ -180,7 +204,7 @@ void draw_number(uint8_t* rdram, recomp_context* ctx) {
         } else if (leading_zero && (flags & number_flag::full_blanks) != 0) {
             step(advance);
         } else {
-            r.call_own<void>(fn::draw_glyph, draw_glyph, glyph, static_cast<uint16_t>(d), x, y, colour);
+            draw.call<void>(r, glyph, static_cast<uint16_t>(d), x, y, colour);
             step(advance);
         }
     }

@@ -181,6 +181,17 @@ TEST_F(GlyphRuns, OnePassLeavesWhatTheRoutinesLeave) {
     }
 }
 
+// Every draw type's sheet, tinted and through its palette: the one pass loads each texture size
+// with the words the routines work out from the size they leave in the drawing state.
+TEST_F(GlyphRuns, EveryDrawTypeLoadsItsSheetAsTheRoutinesDo) {
+    for (int32_t type = 3; type <= 15; type++) {
+        for (const uint32_t tinted : {0u, 1u}) {
+            const setting k{"number", type, 1.0f, 1.0f, 0, 0, 0, 0, tinted, 10, 20};
+            expect_same(k, "draw type " + std::to_string(type) + (tinted != 0 ? ", tinted" : ""));
+        }
+    }
+}
+
 TEST_F(GlyphRuns, RandomSettings) {
     std::mt19937 rng(1212);
     const int32_t types[] = {0, 3, 4, 5, 8, 9, 13, 15};

@@ -155,8 +155,34 @@ T from_bits(uint64_t b) {
     }
 }
 
-template <typename T>
-void put(uint8_t* rdram, recomp_context* ctx, const place& p, uint32_t sp, T v) {
+// A call's stack words, at sp + 16 on: through one host pointer to the first when all of them
+// lie in memory, as they do for every real frame, which reaches the very same bytes without an
+// address worked out per word; else each through its console address, out of line.
+template <typename Byte>
+struct stack_by_address {
+    Byte* rdram;
+    uint32_t sp;
+    uint32_t load(uint32_t offset) const { return load_u32(rdram, sp + offset); }
+    void store(uint32_t offset, uint32_t v) const { store_u32(rdram, sp + offset, v); }
+};
+template <typename Byte>
+struct stack_by_pointer {
+    Byte* first; // the host bytes of sp + 16
+    uint32_t load(uint32_t offset) const {
+        uint32_t v;
+        std::memcpy(&v, first + (offset - 16), 4);
+        return v;
+    }
+    void store(uint32_t offset, uint32_t v) const { std::memcpy(first + (offset - 16), &v, 4); }
+};
+// Whether the stack words of a call whose arguments fill `slots` slots all lie in memory.
+template <uint32_t slots>
+constexpr bool stack_words_in_memory(uint32_t sp) {
+    return slots <= 4 || rdram_range_ok(sp + 16, 4 * (slots - 4));
+}
+
+template <typename T, typename Stack>
+[[gnu::always_inline]] inline void put(recomp_context* ctx, const place& p, const Stack& stack, T v) {
     constexpr kind k = kind_of<T>();
     const uint64_t b = bits64(v);
     if (p.at == where::float_reg) {
@@ -176,15 +202,15 @@ void put(uint8_t* rdram, recomp_context* ctx, const place& p, uint32_t sp, T v) 
             ctx->r[p.reg + 1] = sext64(static_cast<uint32_t>(b));
         }
     } else {
-        store_u32(rdram, sp + p.offset, first);
+        stack.store(p.offset, first);
         if (pair) {
-            store_u32(rdram, sp + p.offset + 4, static_cast<uint32_t>(b));
+            stack.store(p.offset + 4u, static_cast<uint32_t>(b));
         }
     }
 }
 
-template <typename T>
-T get(const uint8_t* rdram, const recomp_context* ctx, const place& p) {
+template <typename T, typename Stack>
+[[gnu::always_inline]] inline T get(const recomp_context* ctx, const place& p, const Stack& stack) {
     constexpr kind k = kind_of<T>();
     const bool pair = k == kind::dword || k == kind::dual;
     if (p.at == where::float_reg) {
@@ -197,24 +223,69 @@ T get(const uint8_t* rdram, const recomp_context* ctx, const place& p) {
             b = (b << 32) | static_cast<uint32_t>(ctx->r[p.reg + 1]);
         }
     } else {
-        const uint32_t at = static_cast<uint32_t>(ctx->r29) + p.offset;
-        b = pair ? load_u64(rdram, at) : load_u32(rdram, at);
+        b = stack.load(p.offset);
+        if (pair) {
+            b = (b << 32) | stack.load(p.offset + 4u);
+        }
     }
     return from_bits<T>(b);
 }
 
-template <typename... Ts, size_t... I>
-std::tuple<Ts...> read([[maybe_unused]] const uint8_t* rdram, [[maybe_unused]] const recomp_context* ctx,
-                        std::index_sequence<I...>) {
+template <typename... Ts, typename Stack, size_t... I>
+[[gnu::always_inline]] inline std::tuple<Ts...> read_from([[maybe_unused]] const recomp_context* ctx,
+                                                         [[maybe_unused]] const Stack& stack, std::index_sequence<I...>) {
     [[maybe_unused]] constexpr layout l = layout_of<Ts...>();
-    return std::tuple<Ts...>{get<Ts>(rdram, ctx, l.places[I])...};
+    return std::tuple<Ts...>{get<Ts>(ctx, l.places[I], stack)...};
+}
+
+template <typename... Ts, size_t... I>
+[[gnu::noinline, gnu::cold]] std::tuple<Ts...> read_by_address(const uint8_t* rdram, const recomp_context* ctx,
+                                                               std::index_sequence<I...> seq) {
+    return read_from<Ts...>(ctx, stack_by_address<const uint8_t>{rdram, static_cast<uint32_t>(ctx->r29)}, seq);
+}
+
+template <typename... Ts, size_t... I>
+[[gnu::always_inline]] inline std::tuple<Ts...> read([[maybe_unused]] const uint8_t* rdram,
+                                                     [[maybe_unused]] const recomp_context* ctx,
+                                                     std::index_sequence<I...> seq) {
+    constexpr uint32_t slots = layout_of<Ts...>().slots;
+    if constexpr (slots <= 4) {
+        return read_from<Ts...>(ctx, stack_by_pointer<const uint8_t>{nullptr}, seq);
+    } else {
+        const auto sp = static_cast<uint32_t>(ctx->r29);
+        if (!stack_words_in_memory<slots>(sp)) [[unlikely]] {
+            return read_by_address<Ts...>(rdram, ctx, seq);
+        }
+        return read_from<Ts...>(ctx, stack_by_pointer<const uint8_t>{rdram + host_offset(sp + 16)}, seq);
+    }
+}
+
+template <typename Stack, typename... Args, size_t... I>
+[[gnu::always_inline]] inline void write_to([[maybe_unused]] recomp_context* ctx, [[maybe_unused]] const Stack& stack,
+                                            std::index_sequence<I...>, Args... args) {
+    [[maybe_unused]] constexpr layout l = layout_of<Args...>();
+    (put(ctx, l.places[I], stack, args), ...);
 }
 
 template <typename... Args, size_t... I>
-void write([[maybe_unused]] uint8_t* rdram, [[maybe_unused]] recomp_context* ctx, [[maybe_unused]] uint32_t sp,
-           std::index_sequence<I...>, Args... args) {
-    [[maybe_unused]] constexpr layout l = layout_of<Args...>();
-    (put(rdram, ctx, l.places[I], sp, args), ...);
+[[gnu::noinline, gnu::cold]] void write_by_address(uint8_t* rdram, recomp_context* ctx, uint32_t sp,
+                                                   std::index_sequence<I...> seq, Args... args) {
+    write_to(ctx, stack_by_address<uint8_t>{rdram, sp}, seq, args...);
+}
+
+template <typename... Args, size_t... I>
+[[gnu::always_inline]] inline void write([[maybe_unused]] uint8_t* rdram, [[maybe_unused]] recomp_context* ctx,
+                                         [[maybe_unused]] uint32_t sp, std::index_sequence<I...> seq, Args... args) {
+    constexpr uint32_t slots = layout_of<Args...>().slots;
+    if constexpr (slots <= 4) {
+        write_to(ctx, stack_by_pointer<uint8_t>{nullptr}, seq, args...);
+    } else {
+        if (!stack_words_in_memory<slots>(sp)) [[unlikely]] {
+            write_by_address(rdram, ctx, sp, seq, args...);
+            return;
+        }
+        write_to(ctx, stack_by_pointer<uint8_t>{rdram + host_offset(sp + 16)}, seq, args...);
+    }
 }
 
 } // namespace abi
@@ -222,7 +293,7 @@ void write([[maybe_unused]] uint8_t* rdram, [[maybe_unused]] recomp_context* ctx
 // A routine's arguments as the types it declares, read where the caller put them. Read them all
 // first: any call overwrites the registers.
 template <typename... Ts>
-std::tuple<Ts...> read_args(const uint8_t* rdram, const recomp_context* ctx) {
+[[gnu::always_inline]] inline std::tuple<Ts...> read_args(const uint8_t* rdram, const recomp_context* ctx) {
     return abi::read<Ts...>(rdram, ctx, std::index_sequence_for<Ts...>{});
 }
 

@@ -3,6 +3,7 @@
 // words w0 and w1, appended at the list head the game keeps in a pointer word, which then
 // moves on by 8. The fields are named once here; builders encode through them and the tests'
 // decoder reads through the same definitions.
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
@@ -195,6 +196,22 @@ constexpr command fill_rectangle(uint32_t x0, uint32_t y0, uint32_t x1, uint32_t
 [[noreturn, gnu::cold]] void append_outside_memory(uint32_t head_word, uint32_t list_start, bool head_outside,
                                                    const char* who);
 
+namespace detail {
+// The host bytes of `bytes` of list at the head held in `head_word`, with the list's start:
+// both checked, the program ended naming `who` when either lies outside memory.
+[[gnu::always_inline]] inline uint8_t* list_room(uint8_t* rdram, uint32_t head_word, uint32_t bytes, const char* who,
+                                                 uint32_t& list) {
+    if (!rdram_range_ok(head_word, 4)) [[unlikely]] {
+        append_outside_memory(head_word, 0, true, who);
+    }
+    list = load_u32(rdram, head_word);
+    if (!rdram_range_ok(list, bytes)) [[unlikely]] {
+        append_outside_memory(head_word, list, false, who);
+    }
+    return rdram + host_offset(list);
+}
+} // namespace detail
+
 // Writes commands at the list head held in the word `head_word` and moves the head past them.
 // The list's room is checked first; `who` names the caller when it lies outside memory. Once it
 // is, the words go through one host pointer instead of a console address each; they are copied
@@ -203,15 +220,9 @@ constexpr command fill_rectangle(uint32_t x0, uint32_t y0, uint32_t x1, uint32_t
 // into the list.
 [[gnu::always_inline]] inline void append(uint8_t* rdram, uint32_t head_word, std::initializer_list<command> commands,
                                           const char* who) {
-    if (!rdram_range_ok(head_word, 4)) [[unlikely]] {
-        append_outside_memory(head_word, 0, true, who);
-    }
-    const uint32_t list = load_u32(rdram, head_word);
     const auto bytes = static_cast<uint32_t>(8 * commands.size());
-    if (!rdram_range_ok(list, bytes)) [[unlikely]] {
-        append_outside_memory(head_word, list, false, who);
-    }
-    uint8_t* out = rdram + host_offset(list);
+    uint32_t list = 0;
+    uint8_t* out = detail::list_room(rdram, head_word, bytes, who, list);
 #pragma GCC unroll 16
     for (const command& c : commands) {
         uint32_t w0 = c.w0;
@@ -222,6 +233,23 @@ constexpr command fill_rectangle(uint32_t x0, uint32_t y0, uint32_t x1, uint32_t
         std::memcpy(out, &w0, 4);
         std::memcpy(out + 4, &w1, 4);
         out += 8;
+    }
+    store_u32(rdram, head_word, list + bytes);
+}
+
+// The same for a count of commands fixed where it is called: the commands come as an array
+// the compiler sees whole, so every word is stored straight from where it was worked out, a
+// constant one as an immediate, with no copy of the list between.
+template <size_t N>
+[[gnu::always_inline]] inline void append_fixed(uint8_t* rdram, uint32_t head_word, const command (&commands)[N],
+                                                const char* who) {
+    constexpr auto bytes = static_cast<uint32_t>(8 * N);
+    uint32_t list = 0;
+    uint8_t* out = detail::list_room(rdram, head_word, bytes, who, list);
+#pragma GCC unroll 16
+    for (size_t i = 0; i < N; i++) {
+        std::memcpy(out + 8 * i, &commands[i].w0, 4);
+        std::memcpy(out + 8 * i + 4, &commands[i].w1, 4);
     }
     store_u32(rdram, head_word, list + bytes);
 }

@@ -34,8 +34,11 @@ constexpr uint32_t host_offset(uint32_t a) { return a - rdram_base_vaddr; }
 
 // True when [vaddr, vaddr + len) lies inside the readable and writable part of emulated memory.
 constexpr bool rdram_range_ok(uint32_t vaddr, uint64_t len) {
-    // Compared as room left, so a length near 2^64 cannot wrap the end back into the window.
-    return vaddr >= rdram_base_vaddr && vaddr <= rdram_rw_end_vaddr && len <= uint64_t{rdram_rw_end_vaddr - vaddr};
+    // The offset into the window wraps for an address below it, so one unsigned comparison
+    // refuses both sides; compared as room left, a length near 2^64 cannot wrap the end back
+    // into the window. With a constant length this is one subtraction and one comparison.
+    const uint32_t offset = vaddr - rdram_base_vaddr;
+    return len <= rdram_rw_size && offset <= rdram_rw_size - len;
 }
 
 // What code outside the runtime (the renderer) reads emulated memory through: the readable and

@@ -93,7 +93,7 @@ public:
     // The arguments as declared, placed by the calling convention; a record-view type reads
     // the pointer and checks the record is in memory.
     template <typename... Ts>
-    std::tuple<Ts...> args() const {
+    [[gnu::always_inline]] std::tuple<Ts...> args() const {
         return convert<Ts...>(recomp::read_args<detail::wire_type<Ts>...>(rdram_, ctx_),
                               std::index_sequence_for<Ts...>{});
     }

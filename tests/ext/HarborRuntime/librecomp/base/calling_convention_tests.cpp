@@ -1,6 +1,8 @@
 #include <bit>
 #include <cstdint>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -119,6 +121,36 @@ TEST_F(CallingConvention, ARoutineReadsItsArgumentsWhereTheCallerPutThem) {
     });
     EXPECT_EQ(recomp::call<float>(rdram, &ctx, callee, 0x1FF, 0x18000, 0.5f, 4u, -100, 0.125f),
               static_cast<float>(0xFF - 0x8000 - 100) + 2.0f + 0.125f);
+}
+
+// Stack words are written and read through one host pointer when they all lie in memory, and
+// through an address each otherwise: both reach the same words, up to the last word of memory.
+TEST_F(CallingConvention, StackWordsLandAtTheirConsoleAddressesUpToTheEndOfMemory) {
+    using recomp::abi::read;
+    using recomp::abi::read_by_address;
+    using recomp::abi::write;
+    const auto seq = std::index_sequence_for<int32_t, int32_t, int32_t, int32_t, uint32_t, double, recomp::dword>{};
+    // Slots 0-3 in registers, then the word at sp + 16, a pair at sp + 24 and one at sp + 32.
+    for (const uint32_t sp : {0x80300000u, 0x9FFFFFD8u}) {
+        SCOPED_TRACE(testing::Message() << std::hex << "sp " << sp);
+        write(rdram, &ctx, sp, seq, 1, 2, 3, 4, 0xCAFEF00Du, -0.375, recomp::dword{0x0102030405060708ull});
+        EXPECT_EQ(recomp::load_u32(rdram, sp + 16), 0xCAFEF00Du);
+        EXPECT_EQ(recomp::load_u64(rdram, sp + 24), std::bit_cast<uint64_t>(-0.375)) << "high word first";
+        EXPECT_EQ(recomp::load_u32(rdram, sp + 32), 0x01020304u);
+        EXPECT_EQ(recomp::load_u32(rdram, sp + 36), 0x05060708u);
+        ctx.r29 = recomp::sext64(sp);
+        const auto pointer_read = read<int32_t, int32_t, int32_t, int32_t, uint32_t, double, recomp::dword>(rdram, &ctx, seq);
+        const auto address_read =
+            read_by_address<int32_t, int32_t, int32_t, int32_t, uint32_t, double, recomp::dword>(rdram, &ctx, seq);
+        EXPECT_EQ(std::get<3>(pointer_read), 4);
+        EXPECT_EQ(std::get<4>(pointer_read), 0xCAFEF00Du);
+        EXPECT_EQ(std::get<5>(pointer_read), -0.375);
+        EXPECT_EQ(std::get<6>(pointer_read).value, 0x0102030405060708ull);
+        EXPECT_EQ(std::get<4>(address_read), 0xCAFEF00Du);
+        EXPECT_EQ(std::get<5>(address_read), -0.375);
+        EXPECT_EQ(std::get<6>(address_read).value, 0x0102030405060708ull);
+    }
+    ctx.r29 = recomp::sext64(support::test_stack_top);
 }
 
 } // namespace

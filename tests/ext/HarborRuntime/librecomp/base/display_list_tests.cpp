@@ -36,6 +36,15 @@ TEST_F(DisplayList, CommandsGoAtTheHeadWhichMovesPastThem) {
     EXPECT_EQ(recomp::load_u32(rdram, list + 4 * 8), 0xDF000000u);
 }
 
+// The two forms of append: a list of any length, and a count fixed at the call.
+void append_two(uint8_t* rdram, uint32_t head_word, bool fixed, const char* who) {
+    if (fixed) {
+        gfx::append_fixed(rdram, head_word, {gfx::raw(0x11223344, 0x55667788), gfx::raw(0x99AABBCC, 0xDDEEFF00)}, who);
+    } else {
+        gfx::append(rdram, head_word, {gfx::raw(0x11223344, 0x55667788), gfx::raw(0x99AABBCC, 0xDDEEFF00)}, who);
+    }
+}
+
 // The words land where the console's word stores at the head would put them, wherever the head
 // stands: 8-aligned or not, and up to the last byte of emulated memory.
 TEST_F(DisplayList, WordsLandAtTheHeadWhereverItStands) {
@@ -43,16 +52,25 @@ TEST_F(DisplayList, WordsLandAtTheHeadWhereverItStands) {
         const char* name;
         uint32_t at;
     } cases[] = {{"8-aligned", list}, {"4-aligned only", list + 4}, {"the last 16 bytes", 0x9FFFFFF0}};
-    for (const auto& k : cases) {
-        recomp::store_u32(rdram, head, k.at);
-        gfx::append(rdram, head, {gfx::raw(0x11223344, 0x55667788), gfx::raw(0x99AABBCC, 0xDDEEFF00)}, "test");
-        EXPECT_EQ(recomp::load_u32(rdram, head), k.at + 16) << k.name;
-        EXPECT_EQ(recomp::load_u32(rdram, k.at), 0x11223344u) << k.name;
-        EXPECT_EQ(recomp::load_u32(rdram, k.at + 4), 0x55667788u) << k.name;
-        EXPECT_EQ(recomp::load_u32(rdram, k.at + 8), 0x99AABBCCu) << k.name;
-        EXPECT_EQ(recomp::load_u32(rdram, k.at + 12), 0xDDEEFF00u) << k.name;
-        // Byte by byte as the console reads them: the opcode first.
-        EXPECT_EQ(recomp::load_u8(rdram, k.at), 0x11u) << k.name;
+    for (const bool fixed : {false, true}) {
+        for (const auto& k : cases) {
+            SCOPED_TRACE(testing::Message() << k.name << (fixed ? ", fixed count" : ", any count"));
+            recomp::fill_rdram(rdram, k.at, 0, 16, "test");
+            recomp::store_u32(rdram, head, k.at);
+            append_two(rdram, head, fixed, "test");
+            EXPECT_EQ(recomp::load_u32(rdram, head), k.at + 16);
+            // Byte by byte as the console reads them: the opcode first.
+            const uint8_t bytes[] = {0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88,
+                                     0x99, 0xAA, 0xBB, 0xCC, 0xDD, 0xEE, 0xFF, 0x00};
+            for (uint32_t i = 0; i < 16; i++) {
+                EXPECT_EQ(recomp::load_u8(rdram, k.at + i), bytes[i]) << "byte " << i;
+            }
+        }
+        recomp::store_u32(rdram, head, 0x9FFFFFF8);
+        EXPECT_FATAL(append_two(rdram, head, fixed, "draw_hud"), 1, "draw_hud: the display list at 0x9FFFFFF8");
+        EXPECT_EQ(recomp::load_u32(rdram, head), 0x9FFFFFF8u) << "nothing written, the head kept";
+        EXPECT_FATAL(append_two(rdram, 0xA0000000, fixed, "draw_hud"), 1,
+                     "draw_hud: the display-list head at 0xA0000000");
     }
     recomp::store_u32(rdram, head, 0x9FFFFFF0);
     EXPECT_FATAL(gfx::append(rdram, head, {gfx::noop(), gfx::noop(), gfx::noop()}, "draw_hud"), 1,

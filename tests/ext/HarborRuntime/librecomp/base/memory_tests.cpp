@@ -142,4 +142,34 @@ TEST_F(BlockCopyTest, RangesOutsideEmulatedMemoryAreRefused) {
     recomp::copy_to_rdram(rdram, 0x9FFFFFF0, buf, 16, "last bytes");
 }
 
+
+// The readable and writable window is [0x80000000, 0xA0000000): a range is in it when it starts
+// there and ends at the window's end or before, whatever the length.
+TEST(RangeCheck, RangesInsideTheWindowAndNoOthers) {
+    struct Case {
+        uint32_t vaddr;
+        uint64_t len;
+        bool ok;
+    };
+    const Case cases[] = {
+        {0x80000000, 0, true},
+        {0x80000000, 0x20000000, true},   // the whole window
+        {0x80000000, 0x20000001, false},  // one byte longer
+        {0x9FFFFFFC, 4, true},            // the last word
+        {0x9FFFFFFD, 4, false},           // one byte past the end
+        {0xA0000000, 0, true},            // empty, at the end
+        {0xA0000000, 1, false},
+        {0xA0000001, 0, false},           // past the end, even empty
+        {0x7FFFFFFF, 1, false},           // below the window
+        {0x7FFFFFFC, 8, false},           // from below into it
+        {0x00000000, 4, false},
+        {0xFFFFFFF0, 0x20, false},        // wraps in 32 bits
+        {0x80000000, 0xFFFFFFFF80000010ull, false}, // wraps in 64 bits
+        {0x80000010, 0xFFFFFFFFFFFFFFF0ull, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(recomp::rdram_range_ok(c.vaddr, c.len), c.ok) << std::hex << c.vaddr << " + " << c.len;
+    }
+}
+
 } // namespace
