@@ -12,6 +12,7 @@
 #include "us_common/addresses/frontend.hpp"
 #include "us_common/addresses/frontend_shared.hpp"
 #include "us_common/addresses/gfx2d.hpp"
+#include "us_common/addresses/screens.hpp"
 #include "us_common/addresses/sound.hpp"
 
 #include "synthetic_release_a.hpp"
@@ -101,6 +102,51 @@ inline void put_title_exits(support::RomBuilder& rom) {
                 load_team_selection);
 }
 
+// The team selection (section 41's data, scene group S). The rating table each side's pak squads
+// are rated into, as the documents give them.
+inline constexpr uint32_t team_selection_section = 41;
+inline constexpr uint32_t side_rating_tables[] = {0x802B1499, 0x802B15E0};
+// Its sprite graphic a script that ends at once; its handlers by menu code: the confirm on code
+// 0 (A), the back on code 1 (B), every other code an empty handler (which code runs which handler
+// is the cartridge's data: the synthetic image's choice).
+inline void put_team_selection(support::RomBuilder& rom) {
+    namespace s41 = us::screens::s41;
+    using synthetic_release_a::in_section;
+    rom.put(in_section(team_selection_section, s41::ram::team_select_sprite_graphic), {synthetic_release_a::op_kill_task, 0, 0, 0});
+    for (uint32_t code = 0; code < s41::ram::team_select_handlers.count; code++) {
+        const us::routine_id& handler = code == 0   ? s41::fn::func_802A57A0_ovl_456470
+                                        : code == 1 ? s41::fn::team_select_back
+                                                    : s41::fn::do_nothing_802a6b68;
+        rom.put_u32(in_section(team_selection_section, s41::ram::team_select_handlers.addr + 4 * code), handler.addr.vram);
+    }
+    for (uint32_t side = 0; side < std::size(side_rating_tables); side++) {
+        rom.put_u32(in_section(team_selection_section, s41::ram::side_rating_tables.addr + 4 * side), side_rating_tables[side]);
+    }
+}
+
+// The team the sides choose: both stay on their first category's first item, which names the
+// team list's first entry (the shared library's data). The synthetic image's choice: team 61.
+inline constexpr uint8_t chosen_team = 61;
+// The team's five strategy sets (the front-end helper overlay's data): each names six entries of
+// value 0 in memory the boot clears (the synthetic image's choice).
+inline constexpr uint32_t helper_overlay_section = 26, strategy_sets = 5, zero_strategy_set = 0x8071D000;
+inline void put_chosen_team(support::RomBuilder& rom) {
+    using synthetic_release_a::in_section;
+    rom.put(in_section(library_section, us::frontend::shared::ram::team_id_list), {chosen_team});
+    for (uint32_t k = 0; k < strategy_sets; k++) {
+        rom.put_u32(in_section(helper_overlay_section, us::frontend::ram::strategy_set_table + 20 * chosen_team + 4 * k),
+                    zero_strategy_set);
+    }
+}
+
+// The team selection's route table (the shared library's data): exit 1, both sides confirmed,
+// goes to the helper overlay's load step of scene group P whose enter step enters the match
+// start screen (the synthetic image's choice of the friendly's way).
+inline constexpr uint32_t team_selection_routes = 0x803F0C48, to_match_exit = 1, load_match_start = 0x8029C2A4;
+inline void put_team_selection_routes(support::RomBuilder& rom) {
+    rom.put_u32(synthetic_release_a::in_section(library_section, team_selection_routes + 4 * to_match_exit), load_match_start);
+}
+
 inline void put_title_data(support::RomBuilder& rom) {
     put_player_curve_periods(rom);
     put_title_sound(rom);
@@ -108,6 +154,9 @@ inline void put_title_data(support::RomBuilder& rom) {
     put_title_input_handlers(rom);
     put_title_menu(rom);
     put_title_exits(rom);
+    put_team_selection(rom);
+    put_chosen_team(rom);
+    put_team_selection_routes(rom);
 }
 
 // The records in memory the boot clears, for the game's first frame to write.

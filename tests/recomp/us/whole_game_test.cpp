@@ -29,6 +29,7 @@
 #include "us_common/match_setup.hpp"
 #include "us_common/fe_task.hpp"
 #include "us_common/scene_object.hpp"
+#include "us_common/teams.hpp"
 #include "us_common/sections.hpp"
 
 #include "front_end_menus.hpp"
@@ -466,7 +467,8 @@ TEST_F(WholeGame, TheTitleScreenSetsUpReleasesItsInputAndRunsItsMenu) {
 // A on the friendly's item: the title chooses match mode 0 (a plain mode: the new session's
 // mode half is cleared), leaves with the item's exit code, and its exit table's step loads scene
 // group S and enters the team selection with the navigation's route table for it.
-constexpr uint32_t scene_group_s = 0x800, team_selection_routes = 0x803F0C48;
+constexpr uint32_t scene_group_s = 0x800;
+using synthetic_title_data::team_selection_routes;
 struct Handover {
     uint32_t groups = 0;
 };
@@ -492,6 +494,52 @@ TEST_F(WholeGame, AOnTheFriendlysItemLeavesTheTitleForTheTeamSelection) {
     EXPECT_EQ(g_title.plain_mode, 0);
     EXPECT_EQ(g_title.cursor, friendly_item);
     EXPECT_NE(g_handover.groups & scene_group_s, 0u);
+}
+
+// The team selection with A from the one controller, which serves both sides: side 0 confirms,
+// then side 1; with both confirmed the screen sets up both team records for the match (each side
+// on the team its first item names) and leaves with exit 1, whose route loads scene group P and
+// enters the match start screen with the route table of the helper overlay's go-to step.
+constexpr uint32_t scene_group_p = 0x200, match_start_routes = 0x802A368C;
+struct ChosenTeams {
+    uint8_t team[2] = {0xFF, 0xFF};
+    uint8_t confirmed[2] = {0, 0};
+    uint32_t groups = 0;
+};
+ChosenTeams g_teams;
+TEST_F(WholeGame, BothSidesConfirmTheirTeamsAndTheTeamSelectionLeavesForTheMatchStart) {
+    GameRun run;
+    g_title = {};
+    g_teams = {};
+    run.stop_when = [](uint8_t* rdram) {
+        // Until group P's overlays take the section's place.
+        if (screen_entered(rdram, team_selection_routes) &&
+            (recomp::load_u32(rdram, us::kernel::ram::scene_group_word.addr) & scene_group_p) == 0) {
+            for (uint32_t side = 0; side < 2; side++) {
+                g_teams.confirmed[side] |= recomp::load_u8(rdram, us::screens::s41::ram::side_confirmed.addr + side);
+            }
+        }
+        if (!screen_entered(rdram, match_start_routes)) {
+            return false;
+        }
+        note_title_state(rdram);
+        for (uint32_t side = 0; side < 2; side++) {
+            g_teams.team[side] = recomp::load_u8(rdram, us::ram::team_records.address_of(side));
+        }
+        g_teams.groups = recomp::load_u32(rdram, us::kernel::ram::scene_group_word.addr);
+        return true;
+    };
+    start(run, image().build());
+    SCOPED_TRACE("kernel scenes:" + scenes_text(run));
+    ASSERT_TRUE(run.errors.empty()) << run.errors.front();
+    ASSERT_EQ(run.fatal, "");
+    EXPECT_EQ(run.levels, (std::array<uint8_t, 5>{scene_match_world, 0, 0, scene_front_end, front_end_running_step}));
+    EXPECT_EQ(g_teams.confirmed[0], 1);
+    EXPECT_EQ(g_teams.confirmed[1], 1);
+    EXPECT_EQ(g_teams.team[0], synthetic_title_data::chosen_team);
+    EXPECT_EQ(g_teams.team[1], synthetic_title_data::chosen_team);
+    EXPECT_EQ(g_title.mode, friendly_mode);
+    EXPECT_NE(g_teams.groups & scene_group_p, 0u);
 }
 
 } // namespace
