@@ -1,8 +1,10 @@
 #pragma once
 // The title screen and its menu on the synthetic image of release A: the least data the title's
-// steps read after the front end has entered it (the player curves' periods that the new
-// session's team set-up reads, ...). Values the cartridge holds and nothing else fixes are the
-// synthetic image's choice, named so where they are written.
+// steps read after the front end has entered it, and of the team selection the friendly goes on
+// to: the player curves' periods of the new session's team set-up, the title's sound, scripts,
+// menu and exits, the team selection's tables, the chosen team's strategy sets, the routes on to
+// the pre-match menu and the squad plates' name banks. Values the cartridge holds and nothing
+// else fixes are the synthetic image's choice, named so where they are written.
 #include <cstdint>
 #include <iterator>
 
@@ -140,12 +142,25 @@ inline void put_chosen_team(support::RomBuilder& rom) {
 }
 
 // The team selection's route table (the shared library's data): exit 1, both sides confirmed,
-// goes to the helper overlay's load step of scene group P whose enter step enters the match
-// start screen (the synthetic image's choice of the friendly's way).
-inline constexpr uint32_t team_selection_routes = 0x803F0C48, to_match_exit = 1, load_match_start = 0x8029C2A4;
+// goes to the helper overlay's load step of scene group P whose enter step enters the pre-match
+// menu with its route table (the synthetic image's choice of the friendly's way).
+inline constexpr uint32_t load_prematch_menu = 0x8029C174, prematch_routes = 0x802A3664;
+inline constexpr uint32_t team_selection_routes = 0x803F0C48, to_match_exit = 1;
 inline void put_team_selection_routes(support::RomBuilder& rom) {
-    rom.put_u32(synthetic_release_a::in_section(library_section, team_selection_routes + 4 * to_match_exit), load_match_start);
+    rom.put_u32(synthetic_release_a::in_section(library_section, team_selection_routes + 4 * to_match_exit), load_prematch_menu);
 }
+
+// The squad plates' name banks (the shared library's data): every bank names one file list that
+// loads file 0, which holds nothing, so no plate piece is copied (the synthetic image's choice).
+// The list lies in memory the boot clears, so it is written on the first frame.
+inline constexpr uint32_t name_file_list = 0x80718F10;
+inline void put_name_banks(support::RomBuilder& rom) {
+    namespace sram = us::frontend::shared::ram;
+    for (uint32_t bank = 0; bank < sram::name_banks; bank++) {
+        rom.put_u32(synthetic_release_a::in_section(library_section, sram::bank_file_lists.addr + 4 * bank), name_file_list);
+    }
+}
+inline void put_name_file_list(uint8_t* rdram) { recomp::store_u32(rdram, name_file_list, synthetic_release_a::file_list_end); }
 
 inline void put_title_data(support::RomBuilder& rom) {
     put_player_curve_periods(rom);
@@ -157,9 +172,13 @@ inline void put_title_data(support::RomBuilder& rom) {
     put_team_selection(rom);
     put_chosen_team(rom);
     put_team_selection_routes(rom);
+    put_name_banks(rom);
 }
 
 // The records in memory the boot clears, for the game's first frame to write.
-inline void put_first_frame_records(uint8_t* rdram) { put_title_sound_script(rdram); }
+inline void put_first_frame_records(uint8_t* rdram) {
+    put_title_sound_script(rdram);
+    put_name_file_list(rdram);
+}
 
 } // namespace synthetic_title_data

@@ -499,15 +499,15 @@ TEST_F(WholeGame, AOnTheFriendlysItemLeavesTheTitleForTheTeamSelection) {
 // The team selection with A from the one controller, which serves both sides: side 0 confirms,
 // then side 1; with both confirmed the screen sets up both team records for the match (each side
 // on the team its first item names) and leaves with exit 1, whose route loads scene group P and
-// enters the match start screen with the route table of the helper overlay's go-to step.
-constexpr uint32_t scene_group_p = 0x200, match_start_routes = 0x802A368C;
+// enters the pre-match menu with the route table of the helper overlay's go-to step.
+constexpr uint32_t scene_group_p = 0x200, prematch_routes = synthetic_title_data::prematch_routes;
 struct ChosenTeams {
     uint8_t team[2] = {0xFF, 0xFF};
     uint8_t confirmed[2] = {0, 0};
     uint32_t groups = 0;
 };
 ChosenTeams g_teams;
-TEST_F(WholeGame, BothSidesConfirmTheirTeamsAndTheTeamSelectionLeavesForTheMatchStart) {
+TEST_F(WholeGame, BothSidesConfirmTheirTeamsAndTheTeamSelectionLeavesForThePreMatchMenu) {
     GameRun run;
     g_title = {};
     g_teams = {};
@@ -519,7 +519,7 @@ TEST_F(WholeGame, BothSidesConfirmTheirTeamsAndTheTeamSelectionLeavesForTheMatch
                 g_teams.confirmed[side] |= recomp::load_u8(rdram, us::screens::s41::ram::side_confirmed.addr + side);
             }
         }
-        if (!screen_entered(rdram, match_start_routes)) {
+        if (!screen_entered(rdram, prematch_routes)) {
             return false;
         }
         note_title_state(rdram);
