@@ -464,27 +464,43 @@ TEST_F(WholeGame, TheTitleScreenSetsUpReleasesItsInputAndRunsItsMenu) {
     EXPECT_EQ(g_title.plain_mode, 1); // the new session's, until a menu item is chosen
 }
 
+constexpr uint32_t scene_group_s = 0x800, scene_group_p = 0x200;
+using synthetic_title_data::team_selection_routes;
+using synthetic_title_data::prematch_routes;
+// The front end's state once a screen is entered: the title's bytes, the scene groups loaded and
+// both sides' team ids; the team selection's confirmations as long as its section is loaded.
+struct Progress {
+    uint32_t groups = 0;
+    uint8_t team[2] = {0xFF, 0xFF};
+    uint8_t confirmed[2] = {0, 0};
+};
+Progress g_progress;
+bool noted_on_entering(uint8_t* rdram, uint32_t routes) {
+    const uint32_t groups = recomp::load_u32(rdram, us::kernel::ram::scene_group_word.addr);
+    // Until group P's overlays take the section's place.
+    if (screen_entered(rdram, team_selection_routes) && (groups & scene_group_p) == 0) {
+        for (uint32_t side = 0; side < 2; side++) {
+            g_progress.confirmed[side] |= recomp::load_u8(rdram, us::screens::s41::ram::side_confirmed.addr + side);
+        }
+    }
+    if (!screen_entered(rdram, routes)) {
+        return false;
+    }
+    note_title_state(rdram);
+    for (uint32_t side = 0; side < 2; side++) {
+        g_progress.team[side] = recomp::load_u8(rdram, us::ram::team_records.address_of(side));
+    }
+    g_progress.groups = groups;
+    return true;
+}
 // A on the friendly's item: the title chooses match mode 0 (a plain mode: the new session's
 // mode half is cleared), leaves with the item's exit code, and its exit table's step loads scene
 // group S and enters the team selection with the navigation's route table for it.
-constexpr uint32_t scene_group_s = 0x800;
-using synthetic_title_data::team_selection_routes;
-struct Handover {
-    uint32_t groups = 0;
-};
-Handover g_handover;
 TEST_F(WholeGame, AOnTheFriendlysItemLeavesTheTitleForTheTeamSelection) {
     GameRun run;
     g_title = {};
-    g_handover = {};
-    run.stop_when = [](uint8_t* rdram) {
-        if (!screen_entered(rdram, team_selection_routes)) {
-            return false;
-        }
-        note_title_state(rdram);
-        g_handover.groups = recomp::load_u32(rdram, us::kernel::ram::scene_group_word.addr);
-        return true;
-    };
+    g_progress = {};
+    run.stop_when = [](uint8_t* rdram) { return noted_on_entering(rdram, team_selection_routes); };
     start(run, image().build());
     SCOPED_TRACE("kernel scenes:" + scenes_text(run));
     ASSERT_TRUE(run.errors.empty()) << run.errors.front();
@@ -493,53 +509,29 @@ TEST_F(WholeGame, AOnTheFriendlysItemLeavesTheTitleForTheTeamSelection) {
     EXPECT_EQ(g_title.mode, friendly_mode);
     EXPECT_EQ(g_title.plain_mode, 0);
     EXPECT_EQ(g_title.cursor, friendly_item);
-    EXPECT_NE(g_handover.groups & scene_group_s, 0u);
+    EXPECT_NE(g_progress.groups & scene_group_s, 0u);
 }
 
 // The team selection with A from the one controller, which serves both sides: side 0 confirms,
 // then side 1; with both confirmed the screen sets up both team records for the match (each side
 // on the team its first item names) and leaves with exit 1, whose route loads scene group P and
 // enters the pre-match menu with the route table of the helper overlay's go-to step.
-constexpr uint32_t scene_group_p = 0x200, prematch_routes = synthetic_title_data::prematch_routes;
-struct ChosenTeams {
-    uint8_t team[2] = {0xFF, 0xFF};
-    uint8_t confirmed[2] = {0, 0};
-    uint32_t groups = 0;
-};
-ChosenTeams g_teams;
 TEST_F(WholeGame, BothSidesConfirmTheirTeamsAndTheTeamSelectionLeavesForThePreMatchMenu) {
     GameRun run;
     g_title = {};
-    g_teams = {};
-    run.stop_when = [](uint8_t* rdram) {
-        // Until group P's overlays take the section's place.
-        if (screen_entered(rdram, team_selection_routes) &&
-            (recomp::load_u32(rdram, us::kernel::ram::scene_group_word.addr) & scene_group_p) == 0) {
-            for (uint32_t side = 0; side < 2; side++) {
-                g_teams.confirmed[side] |= recomp::load_u8(rdram, us::screens::s41::ram::side_confirmed.addr + side);
-            }
-        }
-        if (!screen_entered(rdram, prematch_routes)) {
-            return false;
-        }
-        note_title_state(rdram);
-        for (uint32_t side = 0; side < 2; side++) {
-            g_teams.team[side] = recomp::load_u8(rdram, us::ram::team_records.address_of(side));
-        }
-        g_teams.groups = recomp::load_u32(rdram, us::kernel::ram::scene_group_word.addr);
-        return true;
-    };
+    g_progress = {};
+    run.stop_when = [](uint8_t* rdram) { return noted_on_entering(rdram, prematch_routes); };
     start(run, image().build());
     SCOPED_TRACE("kernel scenes:" + scenes_text(run));
     ASSERT_TRUE(run.errors.empty()) << run.errors.front();
     ASSERT_EQ(run.fatal, "");
     EXPECT_EQ(run.levels, (std::array<uint8_t, 5>{scene_match_world, 0, 0, scene_front_end, front_end_running_step}));
-    EXPECT_EQ(g_teams.confirmed[0], 1);
-    EXPECT_EQ(g_teams.confirmed[1], 1);
-    EXPECT_EQ(g_teams.team[0], synthetic_title_data::chosen_team);
-    EXPECT_EQ(g_teams.team[1], synthetic_title_data::chosen_team);
+    EXPECT_EQ(g_progress.confirmed[0], 1);
+    EXPECT_EQ(g_progress.confirmed[1], 1);
+    EXPECT_EQ(g_progress.team[0], synthetic_title_data::chosen_team);
+    EXPECT_EQ(g_progress.team[1], synthetic_title_data::chosen_team);
     EXPECT_EQ(g_title.mode, friendly_mode);
-    EXPECT_NE(g_teams.groups & scene_group_p, 0u);
+    EXPECT_NE(g_progress.groups & scene_group_p, 0u);
 }
 
 } // namespace
