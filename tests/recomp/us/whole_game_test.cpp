@@ -534,4 +534,18 @@ TEST_F(WholeGame, BothSidesConfirmTheirTeamsAndTheTeamSelectionLeavesForThePreMa
     EXPECT_NE(g_progress.groups & scene_group_p, 0u);
 }
 
+// The title's new session divides by the player curves' periods: an image without them ends the
+// run in curve_value's divide trap with the game's own message, and the host goes on.
+TEST_F(WholeGame, AnImageWithoutThePlayerCurvePeriodsEndsAtTheTitleInTheGamesFatalMessage) {
+    GameRun run;
+    run.stop_when = [](uint8_t*) { return false; };
+    support::RomBuilder rom = image();
+    for (uint32_t k = 0; k < std::size(synthetic_title_data::player_curve_periods); k++) {
+        rom.put(in_main(us::engine::ram::player_curve_periods + k), {0});
+    }
+    start(run, rom.build());
+    ASSERT_TRUE(run.errors.empty()) << run.errors.front();
+    EXPECT_EQ(run.fatal, "Encountered break at original vram 0x8001211C\n");
+    EXPECT_EQ(run.current_scene, scene_match_world);
+}
 } // namespace
