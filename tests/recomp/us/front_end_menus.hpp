@@ -14,6 +14,7 @@
 #include "us_common/sections.hpp"
 
 #include "synthetic_release_a.hpp"
+#include "synthetic_title_data.hpp"
 
 namespace front_end_menus {
 
@@ -26,7 +27,8 @@ inline void put_list_loading_nothing(support::RomBuilder& rom, uint32_t at) {
     rom.put_u32(at + 4, synthetic_release_a::patch_scratch);
 }
 
-constexpr uint32_t front_end_kernel = 17, shared_library = 22;
+constexpr uint32_t front_end_kernel = 17;
+using synthetic_title_data::library_section;
 
 // The entry chain's file lists: the kernel's menu list and the game kernel's front-end list.
 inline void put_entry_file_lists(support::RomBuilder& rom) {
@@ -66,8 +68,8 @@ inline void put_save_path_file_lists(support::RomBuilder& rom) {
         put_list_loading_nothing(rom, synthetic_release_a::in_section(s48::section, s48::ram::s48_file_list + 8 * n));
     }
     // The save screen's two lists (the shared library's data).
-    put_list_loading_nothing(rom, synthetic_release_a::in_section(shared_library, 0x803D6490));
-    put_list_loading_nothing(rom, synthetic_release_a::in_section(shared_library, 0x803D6498));
+    put_list_loading_nothing(rom, synthetic_release_a::in_section(library_section, 0x803D6490));
+    put_list_loading_nothing(rom, synthetic_release_a::in_section(library_section, 0x803D6498));
 }
 
 // The screen layers' images: descriptor list 16 and image group 0 name memory past every section
@@ -77,10 +79,15 @@ constexpr uint32_t layer_image_list = 16;
 // Screen layer 0 takes its colours from palette bank 32: the image's palette blocks
 // (`palette_blocks`, the table of block addresses that its other banks use).
 constexpr uint32_t layer0_palette_bank = 32;
+// The reserve of hidden sprites every screen makes at its entry takes its images from descriptor
+// list 9 and its colours from palette bank 9: blank images and the image's palette blocks too.
+constexpr uint32_t reserve_list = 9, reserve_palette_bank = 9;
 inline void put_screen_layer_images(support::RomBuilder& rom, uint32_t palette_blocks) {
     rom.put_u32(in_main(us::engine::ram::descriptor_list_table + 4 * layer_image_list), blank_images);
+    rom.put_u32(in_main(us::engine::ram::descriptor_list_table + 4 * reserve_list), blank_images);
     rom.put_u32(in_main(us::engine::ram::image_group_table), blank_images);
     rom.put_u32(in_main(us::gfx2d::ram::palette_bank_table + 4 * layer0_palette_bank), palette_blocks);
+    rom.put_u32(in_main(us::gfx2d::ram::palette_bank_table + 4 * reserve_palette_bank), palette_blocks);
 }
 
 // The sprite scripts of the menus: a command number of the menus' own in the front-end kernel's

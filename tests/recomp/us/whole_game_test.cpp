@@ -23,12 +23,17 @@
 #include "support/recording_renderer.hpp"
 #include "support/rom_builder.hpp"
 #include "support/routine_stub.hpp"
+#include "us_common/addresses/frontend_shared.hpp"
+#include "us_common/addresses/screens.hpp"
 #include "us_common/game_state.hpp"
+#include "us_common/match_setup.hpp"
 #include "us_common/fe_task.hpp"
 #include "us_common/scene_object.hpp"
+#include "us_common/teams.hpp"
 #include "us_common/sections.hpp"
 
 #include "front_end_menus.hpp"
+#include "synthetic_title_data.hpp"
 #include "synthetic_boot.hpp"
 
 namespace {
@@ -121,6 +126,7 @@ void watching_scene(uint8_t* rdram, recomp_context* ctx) {
     const int frame = run.frame++;
     if (frame == 0) {
         put_first_frame_records(rdram);
+        synthetic_title_data::put_first_frame_records(rdram);
     }
     if (run.current_scene != scene) {
         std::lock_guard lock(run.mutex);
@@ -214,6 +220,7 @@ protected:
         put_boot_data(rom);
         put_game_data(rom);
         front_end_menus::put_front_end_menus(rom, palette_blocks);
+        synthetic_title_data::put_title_data(rom);
         return rom;
     }
 
@@ -337,7 +344,7 @@ void note_front_end_state(uint8_t* rdram) {
 bool screen_entered(uint8_t* rdram, uint32_t exit_table) {
     return recomp::load_u32(rdram, us::engine::ram::current_exit_table.addr) == exit_table;
 }
-constexpr uint32_t save_screen_exits = 0x801E5364;
+using front_end_menus::save_screen_exits;
 
 TEST_F(WholeGame, TheFrontEndsFirstStartTakesTheSavePathIntoTheSaveScreen) {
     GameRun run;
@@ -390,7 +397,7 @@ TEST_F(WholeGame, TheSaveScreenOpensOnTheExpansionMemoryNoticeAndRunsItsMenu) {
 // A on the notice: the pak answered the first start's check without a fault, so the save screen
 // marks the check done and leaves with exit 0, whose step restarts the front end, which enters
 // the title screen (exit table 0x801E5340).
-constexpr uint32_t title_screen_exits = 0x801E5340;
+using synthetic_title_data::title_screen_exits;
 constexpr uint32_t pak_check_done_bit = 0x20000000;
 TEST_F(WholeGame, ANoticeConfirmedWithALeavesTheSaveScreenForTheTitleScreen) {
     GameRun run;
@@ -408,4 +415,137 @@ TEST_F(WholeGame, ANoticeConfirmedWithALeavesTheSaveScreenForTheTitleScreen) {
     EXPECT_NE(g_front_end.flag_word & pak_check_done_bit, 0u);
 }
 
+// The title screen's set-up: a new session's team set-up (the player levels from the curves),
+// the screen reset, the reserve of sprites and the title's looping sound; the first arrival's
+// graphic releases both input locks, and after the entry effect the menu runs frame after frame
+// (piece 0's timer counts its frames) with the cursor on the item of the match mode, the
+// friendly's item 0.
+namespace fs = us::frontend::shared;
+struct TitleState {
+    uint8_t locks[2] = {1, 1};
+    uint8_t cursor = 0xFF, sound_flag = 0, returning = 0xFF, mode = 0xFF;
+    uint16_t plain_mode = 0xFFFF;
+    uint16_t menu_frames = 0;
+};
+TitleState g_title;
+void note_title_state(uint8_t* rdram) {
+    g_title.locks[0] = recomp::load_u8(rdram, us::frontend::ram::input_lock_bytes);
+    g_title.locks[1] = recomp::load_u8(rdram, us::frontend::ram::input_lock_bytes + 1);
+    g_title.cursor = recomp::load_u8(rdram, fs::ram::title_cursor.addr);
+    g_title.sound_flag = recomp::load_u8(rdram, us::frontend::ram::sound_2306_playing.addr);
+    g_title.returning = recomp::load_u8(rdram, fs::ram::title_returning.addr);
+    g_title.mode = recomp::load_u8(rdram, us::kernel::ram::match_mode.addr);
+    g_title.plain_mode = recomp::load_u16(rdram, us::ram::plain_mode_half.addr);
+    g_title.menu_frames = recomp::load_u16(rdram, fs::ram::title_piece_counters.addr);
+}
+constexpr uint8_t friendly_mode = 0, friendly_item = 0;
+
+TEST_F(WholeGame, TheTitleScreenSetsUpReleasesItsInputAndRunsItsMenu) {
+    GameRun run;
+    g_title = {};
+    run.stop_when = [](uint8_t* rdram) {
+        if (!screen_entered(rdram, title_screen_exits)) {
+            return false;
+        }
+        note_title_state(rdram);
+        return g_title.menu_frames > 0;
+    };
+    start(run, image().build());
+    SCOPED_TRACE("kernel scenes:" + scenes_text(run));
+    ASSERT_TRUE(run.errors.empty()) << run.errors.front();
+    ASSERT_EQ(run.fatal, "");
+    EXPECT_EQ(run.levels, (std::array<uint8_t, 5>{scene_match_world, 0, 0, scene_front_end, front_end_running_step}));
+    EXPECT_EQ(g_title.returning, 0);  // a first arrival
+    EXPECT_EQ(g_title.sound_flag, 1); // which requests the looping sound
+    EXPECT_EQ(g_title.locks[0], 0);
+    EXPECT_EQ(g_title.locks[1], 0);
+    EXPECT_EQ(g_title.mode, friendly_mode);
+    EXPECT_EQ(g_title.cursor, friendly_item);
+    EXPECT_EQ(g_title.plain_mode, 1); // the new session's, until a menu item is chosen
+}
+
+constexpr uint32_t scene_group_s = 0x800, scene_group_p = 0x200;
+using synthetic_title_data::team_selection_routes;
+using synthetic_title_data::prematch_routes;
+// The front end's state once a screen is entered: the title's bytes, the scene groups loaded and
+// both sides' team ids; the team selection's confirmations as long as its section is loaded.
+struct Progress {
+    uint32_t groups = 0;
+    uint8_t team[2] = {0xFF, 0xFF};
+    uint8_t confirmed[2] = {0, 0};
+};
+Progress g_progress;
+bool noted_on_entering(uint8_t* rdram, uint32_t routes) {
+    const uint32_t groups = recomp::load_u32(rdram, us::kernel::ram::scene_group_word.addr);
+    // Until group P's overlays take the section's place.
+    if (screen_entered(rdram, team_selection_routes) && (groups & scene_group_p) == 0) {
+        for (uint32_t side = 0; side < 2; side++) {
+            g_progress.confirmed[side] |= recomp::load_u8(rdram, us::screens::s41::ram::side_confirmed.addr + side);
+        }
+    }
+    if (!screen_entered(rdram, routes)) {
+        return false;
+    }
+    note_title_state(rdram);
+    for (uint32_t side = 0; side < 2; side++) {
+        g_progress.team[side] = recomp::load_u8(rdram, us::ram::team_records.address_of(side));
+    }
+    g_progress.groups = groups;
+    return true;
+}
+// A on the friendly's item: the title chooses match mode 0 (a plain mode: the new session's
+// mode half is cleared), leaves with the item's exit code, and its exit table's step loads scene
+// group S and enters the team selection with the navigation's route table for it.
+TEST_F(WholeGame, AOnTheFriendlysItemLeavesTheTitleForTheTeamSelection) {
+    GameRun run;
+    g_title = {};
+    g_progress = {};
+    run.stop_when = [](uint8_t* rdram) { return noted_on_entering(rdram, team_selection_routes); };
+    start(run, image().build());
+    SCOPED_TRACE("kernel scenes:" + scenes_text(run));
+    ASSERT_TRUE(run.errors.empty()) << run.errors.front();
+    ASSERT_EQ(run.fatal, "");
+    EXPECT_EQ(run.levels, (std::array<uint8_t, 5>{scene_match_world, 0, 0, scene_front_end, front_end_running_step}));
+    EXPECT_EQ(g_title.mode, friendly_mode);
+    EXPECT_EQ(g_title.plain_mode, 0);
+    EXPECT_EQ(g_title.cursor, friendly_item);
+    EXPECT_NE(g_progress.groups & scene_group_s, 0u);
+}
+
+// The team selection with A from the one controller, which serves both sides: side 0 confirms,
+// then side 1; with both confirmed the screen sets up both team records for the match (each side
+// on the team its first item names) and leaves with exit 1, whose route loads scene group P and
+// enters the pre-match menu with the route table of the helper overlay's go-to step.
+TEST_F(WholeGame, BothSidesConfirmTheirTeamsAndTheTeamSelectionLeavesForThePreMatchMenu) {
+    GameRun run;
+    g_title = {};
+    g_progress = {};
+    run.stop_when = [](uint8_t* rdram) { return noted_on_entering(rdram, prematch_routes); };
+    start(run, image().build());
+    SCOPED_TRACE("kernel scenes:" + scenes_text(run));
+    ASSERT_TRUE(run.errors.empty()) << run.errors.front();
+    ASSERT_EQ(run.fatal, "");
+    EXPECT_EQ(run.levels, (std::array<uint8_t, 5>{scene_match_world, 0, 0, scene_front_end, front_end_running_step}));
+    EXPECT_EQ(g_progress.confirmed[0], 1);
+    EXPECT_EQ(g_progress.confirmed[1], 1);
+    EXPECT_EQ(g_progress.team[0], synthetic_title_data::chosen_team);
+    EXPECT_EQ(g_progress.team[1], synthetic_title_data::chosen_team);
+    EXPECT_EQ(g_title.mode, friendly_mode);
+    EXPECT_NE(g_progress.groups & scene_group_p, 0u);
+}
+
+// The title's new session divides by the player curves' periods: an image without them ends the
+// run in curve_value's divide trap with the game's own message, and the host goes on.
+TEST_F(WholeGame, AnImageWithoutThePlayerCurvePeriodsEndsAtTheTitleInTheGamesFatalMessage) {
+    GameRun run;
+    run.stop_when = [](uint8_t*) { return false; };
+    support::RomBuilder rom = image();
+    for (uint32_t k = 0; k < std::size(synthetic_title_data::player_curve_periods); k++) {
+        rom.put(in_main(us::engine::ram::player_curve_periods + k), {0});
+    }
+    start(run, rom.build());
+    ASSERT_TRUE(run.errors.empty()) << run.errors.front();
+    EXPECT_EQ(run.fatal, "Encountered break at original vram 0x8001211C\n");
+    EXPECT_EQ(run.current_scene, scene_match_world);
+}
 } // namespace

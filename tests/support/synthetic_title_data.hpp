@@ -1,0 +1,184 @@
+#pragma once
+// The title screen and its menu on the synthetic image of release A: the least data the title's
+// steps read after the front end has entered it, and of the team selection the friendly goes on
+// to: the player curves' periods of the new session's team set-up, the title's sound, scripts,
+// menu and exits, the team selection's tables, the chosen team's strategy sets, the routes on to
+// the pre-match menu and the squad plates' name banks. Values the cartridge holds and nothing
+// else fixes are the synthetic image's choice, named so where they are written.
+#include <cstdint>
+#include <iterator>
+
+#include "librecomp/memory.hpp"
+#include "support/rom_builder.hpp"
+#include "us_common/addresses/engine.hpp"
+#include "us_common/addresses/frontend.hpp"
+#include "us_common/addresses/frontend_shared.hpp"
+#include "us_common/addresses/gfx2d.hpp"
+#include "us_common/addresses/screens.hpp"
+#include "us_common/addresses/sound.hpp"
+
+#include "synthetic_release_a.hpp"
+
+namespace synthetic_title_data {
+
+using synthetic_release_a::in_main;
+inline constexpr uint32_t library_section = 22; // the front end's shared library
+
+// The periods of the three player curves (the main segment's data), which the player levels
+// divide by. The synthetic image's choice: the team curves' fixed periods, 73, 53 and 37 days.
+inline constexpr uint8_t player_curve_periods[] = {73, 53, 37};
+inline void put_player_curve_periods(support::RomBuilder& rom) {
+    for (uint32_t k = 0; k < std::size(player_curve_periods); k++) {
+        rom.put(in_main(us::engine::ram::player_curve_periods + k), {player_curve_periods[k]});
+    }
+}
+
+// The title's looping sound, ambient id 2306 (entry 2 of the ambient table, the main segment's
+// data): priority 10 on a channel the driver allocates, past the voiced ones. Its script is only
+// the end command, whose handler the unvoiced channels' command table names; the script lies in
+// memory the boot clears, so it is written on the first frame.
+inline constexpr uint32_t title_sound = 2306, first_ambient = 2304;
+inline constexpr uint8_t title_sound_priority = 10, end_command = 0xFF, first_command = 0xD0;
+inline constexpr uint32_t title_sound_script = 0x80718F00;
+inline void put_title_sound(support::RomBuilder& rom) {
+    namespace sram = us::sound::ram;
+    const uint32_t entry = in_main(sram::ambient_table + 8 * (title_sound - first_ambient));
+    rom.put(entry, {title_sound_priority, 0});
+    rom.put_u32(entry + 4, title_sound_script);
+    rom.put_u32(in_main(sram::unvoiced_command_handlers + 4 * (end_command - first_command)),
+                us::sound::fn::end_seq_channel.addr.vram);
+}
+inline void put_title_sound_script(uint8_t* rdram) { recomp::store_u8(rdram, title_sound_script, end_command); }
+
+// The sprite scripts of the title (the shared library's data): the first arrival's graphic
+// releases both input locks with a command number of the title's own in the front-end kernel's
+// command table (value, then two pad bytes), then ends its task.
+inline constexpr uint8_t op_set_input_locks = 0x90;
+inline void put_title_scripts(support::RomBuilder& rom) {
+    using synthetic_release_a::in_section;
+    rom.put_u32(in_section(synthetic_release_a::front_end_kernel,
+                           us::frontend::ram::sprite_command_table + 4 * op_set_input_locks),
+                us::frontend::fn::cmd_set_signals.addr.vram);
+    rom.put(in_section(library_section, us::frontend::shared::ram::title_graphic_first),
+            {op_set_input_locks, 0, 0, 0, synthetic_release_a::op_kill_task, 0, 0, 0});
+}
+
+// The title menu (the shared library's data). Its input handlers by menu input code (A, B, up,
+// down, left, right, none), as the documents give them.
+inline void put_title_input_handlers(support::RomBuilder& rom) {
+    namespace sfn = us::frontend::shared::fn;
+    const us::routine_id* handlers[] = {&sfn::title_menu_accept,       &sfn::title_menu_back,
+                                        &sfn::title_menu_up,           &sfn::title_menu_down,
+                                        &sfn::title_menu_ignore_left,  &sfn::title_menu_ignore_right,
+                                        &sfn::title_menu_ignore_none};
+    for (uint32_t code = 0; code < std::size(handlers); code++) {
+        rom.put_u32(synthetic_release_a::in_section(library_section,
+                                                    us::frontend::shared::ram::title_input_handlers.addr + 4 * code),
+                    handlers[code]->addr.vram);
+    }
+}
+
+// The item code of each menu item, which the mode-to-item table turns into the exit code. The
+// synthetic image's choice: each item's code is the match mode the item chooses, so the exit code
+// is the item itself.
+inline constexpr uint8_t item_modes[us::frontend::shared::ram::title_items] = {0, 6, 7, 13, 2, 3, 4, 1};
+// The menu grid: the eight items enabled in one column, up and down moving to the neighbour (the
+// ends stay), left and right staying (the synthetic image's choice).
+inline void put_title_menu(support::RomBuilder& rom) {
+    namespace sram = us::frontend::shared::ram;
+    using synthetic_release_a::in_section;
+    for (uint8_t item = 0; item < sram::title_items; item++) {
+        rom.put(in_section(library_section, sram::title_item_codes.addr + item), {item_modes[item]});
+        const auto up = static_cast<uint8_t>(item == 0 ? 0 : item - 1);
+        const auto down = static_cast<uint8_t>(item + 1 == sram::title_items ? item : item + 1);
+        rom.put(in_section(library_section, sram::title_menu_grid + 5 * item), {1, up, down, item, item});
+    }
+}
+
+// The title screen's exit table (the front-end kernel's data): exit 0, the friendly match's item,
+// goes to the navigation's load step of scene group S whose enter step enters the team selection.
+inline constexpr uint32_t title_screen_exits = 0x801E5340;
+inline constexpr uint32_t friendly_exit = 0, load_team_selection = 0x803AC038;
+inline void put_title_exits(support::RomBuilder& rom) {
+    rom.put_u32(synthetic_release_a::in_section(synthetic_release_a::front_end_kernel, title_screen_exits + 4 * friendly_exit),
+                load_team_selection);
+}
+
+// The team selection (section 41's data, scene group S). The rating table each side's pak squads
+// are rated into, as the documents give them.
+inline constexpr uint32_t team_selection_section = 41;
+inline constexpr uint32_t side_rating_tables[] = {0x802B1499, 0x802B15E0};
+// Its sprite graphic a script that ends at once; its handlers by menu code: the confirm on code
+// 0 (A), the back on code 1 (B), every other code an empty handler (which code runs which handler
+// is the cartridge's data: the synthetic image's choice).
+inline void put_team_selection(support::RomBuilder& rom) {
+    namespace s41 = us::screens::s41;
+    using synthetic_release_a::in_section;
+    rom.put(in_section(team_selection_section, s41::ram::team_select_sprite_graphic), {synthetic_release_a::op_kill_task, 0, 0, 0});
+    for (uint32_t code = 0; code < s41::ram::team_select_handlers.count; code++) {
+        const us::routine_id& handler = code == 0   ? s41::fn::func_802A57A0_ovl_456470
+                                        : code == 1 ? s41::fn::team_select_back
+                                                    : s41::fn::do_nothing_802a6b68;
+        rom.put_u32(in_section(team_selection_section, s41::ram::team_select_handlers.addr + 4 * code), handler.addr.vram);
+    }
+    for (uint32_t side = 0; side < std::size(side_rating_tables); side++) {
+        rom.put_u32(in_section(team_selection_section, s41::ram::side_rating_tables.addr + 4 * side), side_rating_tables[side]);
+    }
+}
+
+// The team the sides choose: both stay on their first category's first item, which names the
+// team list's first entry (the shared library's data). The synthetic image's choice: team 61.
+inline constexpr uint8_t chosen_team = 61;
+// The team's five strategy sets (the front-end helper overlay's data): each names six entries of
+// value 0 in memory the boot clears (the synthetic image's choice).
+inline constexpr uint32_t helper_overlay_section = 26, strategy_sets = 5, zero_strategy_set = 0x8071D000;
+inline void put_chosen_team(support::RomBuilder& rom) {
+    using synthetic_release_a::in_section;
+    rom.put(in_section(library_section, us::frontend::shared::ram::team_id_list), {chosen_team});
+    for (uint32_t k = 0; k < strategy_sets; k++) {
+        rom.put_u32(in_section(helper_overlay_section, us::frontend::ram::strategy_set_table + 20 * chosen_team + 4 * k),
+                    zero_strategy_set);
+    }
+}
+
+// The team selection's route table (the shared library's data): exit 1, both sides confirmed,
+// goes to the helper overlay's load step of scene group P whose enter step enters the pre-match
+// menu with its route table (the synthetic image's choice of the friendly's way).
+inline constexpr uint32_t load_prematch_menu = 0x8029C174, prematch_routes = 0x802A3664;
+inline constexpr uint32_t team_selection_routes = 0x803F0C48, to_match_exit = 1;
+inline void put_team_selection_routes(support::RomBuilder& rom) {
+    rom.put_u32(synthetic_release_a::in_section(library_section, team_selection_routes + 4 * to_match_exit), load_prematch_menu);
+}
+
+// The squad plates' name banks (the shared library's data): every bank names one file list that
+// loads file 0, which holds nothing, so no plate piece is copied (the synthetic image's choice).
+// The list lies in memory the boot clears, so it is written on the first frame.
+inline constexpr uint32_t name_file_list = 0x80718F10;
+inline void put_name_banks(support::RomBuilder& rom) {
+    namespace sram = us::frontend::shared::ram;
+    for (uint32_t bank = 0; bank < sram::name_banks; bank++) {
+        rom.put_u32(synthetic_release_a::in_section(library_section, sram::bank_file_lists.addr + 4 * bank), name_file_list);
+    }
+}
+inline void put_name_file_list(uint8_t* rdram) { recomp::store_u32(rdram, name_file_list, synthetic_release_a::file_list_end); }
+
+inline void put_title_data(support::RomBuilder& rom) {
+    put_player_curve_periods(rom);
+    put_title_sound(rom);
+    put_title_scripts(rom);
+    put_title_input_handlers(rom);
+    put_title_menu(rom);
+    put_title_exits(rom);
+    put_team_selection(rom);
+    put_chosen_team(rom);
+    put_team_selection_routes(rom);
+    put_name_banks(rom);
+}
+
+// The records in memory the boot clears, for the game's first frame to write.
+inline void put_first_frame_records(uint8_t* rdram) {
+    put_title_sound_script(rdram);
+    put_name_file_list(rdram);
+}
+
+} // namespace synthetic_title_data
