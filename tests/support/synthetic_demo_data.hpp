@@ -79,8 +79,9 @@ inline void put_demo_pairs(support::RomBuilder& rom) {
     }
 }
 
-// The three player curves' periods (days): the set-up's level computation divides by them.
-inline constexpr uint8_t player_curve_periods[] = {61, 47, 41};
+// The periods of the three player curves (the main segment's data), which the player levels
+// divide by. The synthetic image's choice: the team curves' fixed periods, 73, 53 and 37 days.
+inline constexpr uint8_t player_curve_periods[] = {73, 53, 37};
 inline void put_level_data(support::RomBuilder& rom) {
     rom.put(in_main(us::engine::ram::player_curve_periods),
             {player_curve_periods[0], player_curve_periods[1], player_curve_periods[2]});

@@ -24,15 +24,6 @@ namespace synthetic_title_data {
 using synthetic_release_a::in_main;
 inline constexpr uint32_t library_section = 22; // the front end's shared library
 
-// The periods of the three player curves (the main segment's data), which the player levels
-// divide by. The synthetic image's choice: the team curves' fixed periods, 73, 53 and 37 days.
-inline constexpr uint8_t player_curve_periods[] = {73, 53, 37};
-inline void put_player_curve_periods(support::RomBuilder& rom) {
-    for (uint32_t k = 0; k < std::size(player_curve_periods); k++) {
-        rom.put(in_main(us::engine::ram::player_curve_periods + k), {player_curve_periods[k]});
-    }
-}
-
 // The title's looping sound, ambient id 2306 (entry 2 of the ambient table, the main segment's
 // data): priority 10 on a channel the driver allocates, past the voiced ones. Its script is only
 // the end command, whose handler the unvoiced channels' command table names; the script lies in
@@ -163,7 +154,8 @@ inline void put_name_banks(support::RomBuilder& rom) {
 inline void put_name_file_list(uint8_t* rdram) { recomp::store_u32(rdram, name_file_list, synthetic_release_a::file_list_end); }
 
 inline void put_title_data(support::RomBuilder& rom) {
-    put_player_curve_periods(rom);
+    // The player curves' periods, as the demo's set-up reads them too.
+    synthetic_release_a::demo::put_level_data(rom);
     put_title_sound(rom);
     put_title_scripts(rom);
     put_title_input_handlers(rom);

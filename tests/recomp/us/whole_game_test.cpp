@@ -540,7 +540,7 @@ TEST_F(WholeGame, AnImageWithoutThePlayerCurvePeriodsEndsAtTheTitleInTheGamesFat
     GameRun run;
     run.stop_when = [](uint8_t*) { return false; };
     support::RomBuilder rom = image();
-    for (uint32_t k = 0; k < std::size(synthetic_title_data::player_curve_periods); k++) {
+    for (uint32_t k = 0; k < std::size(synthetic_release_a::demo::player_curve_periods); k++) {
         rom.put(in_main(us::engine::ram::player_curve_periods + k), {0});
     }
     start(run, rom.build());
