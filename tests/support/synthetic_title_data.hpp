@@ -55,7 +55,7 @@ inline void put_title_scripts(support::RomBuilder& rom) {
 }
 
 // The title menu (the shared library's data). Its input handlers by menu input code (A, B, up,
-// down, left, right, none), as the documents give them.
+// down, left, right, none), as the title menu names them.
 inline void put_title_input_handlers(support::RomBuilder& rom) {
     namespace sfn = us::frontend::shared::fn;
     const us::routine_id* handlers[] = {&sfn::title_menu_accept,       &sfn::title_menu_back,
@@ -96,7 +96,7 @@ inline void put_title_exits(support::RomBuilder& rom) {
 }
 
 // The team selection (section 41's data, scene group S). The rating table each side's pak squads
-// are rated into, as the documents give them.
+// are rated into, at their known addresses.
 inline constexpr uint32_t team_selection_section = 41;
 inline constexpr uint32_t side_rating_tables[] = {0x802B1499, 0x802B15E0};
 // Its sprite graphic a script that ends at once; its handlers by menu code: the confirm on code
