@@ -466,7 +466,10 @@ private:
         s.worldCandidates.clear();
         s.currentSummaries.begin(W.drawData.worldTransforms.size());
         s.previousSummaries.begin(P.drawData.worldTransforms.size());
-        for (const auto& [x, y] : s.worldPairs) {
+        for (const auto& pair : s.worldPairs) {
+            // Named copies: a lambda may not capture a structured binding on every compiler.
+            const auto x = pair.first;
+            const auto y = pair.second;
             const WorldSummary& cx = s.currentSummaries.get(
                 x, [&] { return summarise(W.drawData.worldTransforms[x], cvp, false, nullptr); });
             const WorldSummary& py = s.previousSummaries.get(y, [&] {
