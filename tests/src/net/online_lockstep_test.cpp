@@ -50,8 +50,8 @@ namespace fs = std::filesystem;
 namespace {
 
 // Neither side presses START: the front end's intro, entered near input frame 930, waits on its
-// title until its own countdown hands over to the title sequence near frame 2,090, whose data the
-// image lacks. Both sides stop before that.
+// title until its own countdown hands over to the title sequence near frame 2,090, whose first
+// demo match does not yet get past its set-up on this image. Both sides stop before that.
 constexpr uint32_t desync_frame = 1900; // the joiner changes a hashed word once its poll reaches this
 constexpr uint32_t stop_frame = 1930;   // both sides quit once both are past this input frame
 constexpr uint32_t hash_line_interval = 300;
