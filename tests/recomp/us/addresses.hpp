@@ -25,8 +25,6 @@ using namespace us::scene3d::fn;
 using namespace us::sound::fn;
 // the match overlays
 using namespace us::match::fn;
-// The 2D graphics also have a `place_sprite`; the front end's keeps the plain name here.
-using us::frontend::fn::place_sprite;
 // Routines at overlay slots that two sections share, each in its section's namespace.
 using namespace us::engine::s25::fn;
 using namespace us::frontend::s17::fn;
@@ -41,8 +39,6 @@ using namespace us::match::s23::fn;
 using namespace us::match::s2::fn;
 using namespace us::match::s50::fn;
 using namespace us::match::s16::fn;
-// The front end's tactics also have an `assign_man_markers`; the match logic's is named in full.
-using us::frontend::fn::assign_man_markers;
 } // namespace us_test::fn
 
 namespace us_test::ram {

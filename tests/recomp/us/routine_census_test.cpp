@@ -2,7 +2,8 @@
 // release A's section table, in a section that can be loaded beside the caller's, or listed in
 // the census of routines not built yet (recomp/us/unreached_routines.md). The census must shrink
 // with the code: a listed routine that has become registered, or that nothing names any more,
-// fails as well, and so does a row out of address order.
+// fails as well, and so does a row out of address order. Each routine name stands for one game
+// address, but for the listed copies of one routine in several overlays.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -406,6 +407,59 @@ TEST_F(RoutineCensus, EveryNamedRoutineIsRegisteredWhereItsCallerRunsOrListed) {
             ADD_FAILURE() << "remove census line " << row.line << " (" << hex(row.address) << " " << row.name
                           << "): no translated code names it any more";
         }
+    }
+}
+
+// Names that stand for a routine at several addresses: the same routine copied into overlays of
+// its own, one copy per section, which the game's screens give one name.
+struct copied_routine {
+    const char* name;
+    std::set<uint32_t> addresses;
+    const char* why;
+};
+constexpr const char* section_28_menu =
+    "section 28's menu repeats section 27's, routine for routine, over its own cursor and tables";
+const std::vector<copied_routine> copied_routines = {
+    {"clear_screen_layer_flags", {0x802ACF80, 0x802B7C6C},
+     "sections 41 and 45 each carry the reset of the screen layer flags"},
+    {"menu_pointer_fade_routine", {0x802A82F0, 0x802B56D0}, section_28_menu},
+    {"menu_item_palette_step", {0x802A8368, 0x802B5748}, section_28_menu},
+    {"place_item_row_routine", {0x802A83DC, 0x802B57BC}, section_28_menu},
+    {"place_cursor_row_routine", {0x802A842C, 0x802B580C}, section_28_menu},
+    {"menu_cursor_step", {0x802A847C, 0x802B585C}, section_28_menu},
+    {"menu_blink_step", {0x802A8510, 0x802B58F0}, section_28_menu},
+    {"tactics_wait_entry", {0x802B1D88, 0x802C06CC},
+     "the tactics screens of sections 33 and 35 each wait for their entry effect, then go on to "
+     "their own frame step"},
+};
+
+// One name per game address: a name stands for one routine, at one address, unless it is one
+// of the copies above (namesakes of one address, one per section sharing a slot, are one routine).
+TEST_F(RoutineCensus, EachNameStandsForOneAddressButTheListedCopies) {
+    std::map<std::string, std::set<uint32_t>> addresses;
+    for (const auto& [name, c] : *constants_) addresses[name].insert(c.address);
+    std::map<std::string, const copied_routine*> copies;
+    for (const copied_routine& c : copied_routines) {
+        EXPECT_TRUE(copies.emplace(c.name, &c).second) << c.name << " is listed twice";
+    }
+    auto list = [](const std::set<uint32_t>& at) {
+        std::string out;
+        for (uint32_t a : at) out += (out.empty() ? "" : ", ") + hex(a);
+        return out;
+    };
+    for (const auto& [name, at] : addresses) {
+        const auto copy = copies.find(name);
+        if (copy == copies.end()) {
+            EXPECT_EQ(at.size(), 1u) << "`" << name << "` names routines at " << list(at)
+                                     << ": give each address its own name";
+        } else {
+            EXPECT_EQ(at, copy->second->addresses) << "`" << name << "` is listed as a copy at "
+                                                   << list(copy->second->addresses) << " (" << copy->second->why
+                                                   << ") but names " << list(at);
+        }
+    }
+    for (const copied_routine& c : copied_routines) {
+        EXPECT_TRUE(addresses.contains(c.name)) << "`" << c.name << "` is listed as a copy but names no routine";
     }
 }
 

@@ -297,9 +297,6 @@ LiveMatch::LiveMatch(uint8_t* rdram, MatchState& match, uint16_t period) : rdram
         recomp_func_t* native = release_routine(f.vram);
         stand_ins_.push_back(std::make_unique<RoutineStub>(f, [native](uint8_t* rd, recomp_context* c) { native(rd, c); }));
     }
-    // The goal's replacement of the teams' entries in the commentary's cue list: no routine of
-    // the image is known for it, and with the commentary off no entry is spoken.
-    stand_ins_.push_back(std::make_unique<RoutineStub>(fn::set_team_cue_entry, [](uint8_t*, recomp_context*) {}));
     us::scene3d::ram::random_state(rdram) = seed;
     write_ball_data(rdram);
     write_team_logic_data(rdram);

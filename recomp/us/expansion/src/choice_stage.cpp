@@ -104,7 +104,7 @@ routine_table choice_stage_routines() {
         US_ROUTINE(restore_choice),
         US_ROUTINE(store_choice),
         US_TEMPLATE_ROUTINE(choice_stage_frame, stage_frame_step<fn::choice_stage_frame, ram::choice_handlers>),
-        US_TEMPLATE_ROUTINE(choice_confirm, confirm_stage<fn::choice_confirm, fn::store_choice>),
+        US_TEMPLATE_ROUTINE(confirm_stage_choice, confirm_stage<fn::confirm_stage_choice, fn::store_choice>),
         US_TEMPLATE_ROUTINE(choice_back, back_from_stage<fn::choice_back>),
         US_ROUTINE(choice_set_0),
         US_ROUTINE(choice_set_1),

@@ -122,8 +122,8 @@ void place_list_cursor(uint8_t* rdram, recomp_context* ctx) {
 
 // The cursor and the scroll mark run every frame without testing the leave flag: the flow's
 // stage switch ends their tasks with the others.
-void list_cursor_step(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::list_cursor_step);
+void list_stage_cursor_step(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::list_stage_cursor_step);
     const stage_sprite s = step_sprite(r);
     r.call(fn::place_list_cursor, s.sprite.addr(), s.motion.addr());
     s.end_frame();
@@ -194,7 +194,7 @@ routine_table list_stage_routines() {
         US_TEMPLATE_ROUTINE(init_list_caption, init_stage_caption<fn::init_list_caption, ram::list_caption>),
         US_TEMPLATE_ROUTINE(list_caption_step, caption_step<fn::list_caption_step>),
         US_ROUTINE(list_chosen_item),
-        US_ROUTINE(list_cursor_step),
+        US_ROUTINE(list_stage_cursor_step),
         US_ROUTINE(place_list_cursor),
         US_ROUTINE(list_row_step),
         US_ROUTINE(show_list_row_item),

@@ -73,7 +73,7 @@ TEST_F(ChoiceTest, ConfirmStoresAndBackLeavesTheDraft) {
     events.take();
     EXPECT_EQ(s16(field), -1);
     enter(2);
-    run(xfn::choice_confirm, task, sprite);
+    run(xfn::confirm_stage_choice, task, sprite);
     EXPECT_EQ(events.take(), (strings{"sprites(0x80581E0C)", "enter(0x8057E870)", "sound 310", "next stage"}));
     EXPECT_EQ(s16(field), 2);
     run(xfn::choice_no_action, task, sprite);

@@ -128,7 +128,7 @@ TEST_F(ListTest, RowsScrollAndShowTheirItems) {
     EXPECT_EQ(step(xfn::list_row_step, 0x600), (strings{"scroll(0x80150000,0x80581834,0)", update}));
     EXPECT_EQ(step(xfn::list_row_step, 0x400), (strings{update}));
     EXPECT_EQ(step(xfn::list_row_step, 0x101), (strings{"free(0x80151000)", "end"}));
-    EXPECT_EQ(step(xfn::list_cursor_step, 0x1),
+    EXPECT_EQ(step(xfn::list_stage_cursor_step, 0x1),
               (strings{"place(0x80150000,40,102)", "place(0x80150000,72,100)", update}));
     EXPECT_EQ(step(xfn::list_image_step, 0x400),
               (strings{"element(0x80160000,146,26,5,0x80598006)", "layer(0x80160000,4)", update}));

@@ -163,7 +163,7 @@ TEST_F(SpriteMotion, ChildrenFollowTheirParent) {
         m.flags() = c.flags;
         m.x_word() = (5 << 16) | 0x0100;
         m.y_word() = 5 << 16;
-        EXPECT_EQ(run(fn::place_sprite, child_, m.addr()), 1u);
+        EXPECT_EQ(run(fn::place_sprite_by_motion, child_, m.addr()), 1u);
         EXPECT_EQ(s.x().get(), c.x) << std::hex << c.flags;
         EXPECT_EQ(s.y().get(), c.y) << std::hex << c.flags;
         EXPECT_EQ(s.x_fraction().get(), c.fraction_x) << std::hex << c.flags;
@@ -181,7 +181,7 @@ TEST_F(SpriteMotion, ChildrenFollowTheirParent) {
     s.alpha() = 10;
     m.colour_step(0) = 10;
     m.colour_step(3) = 0xFF;
-    run(fn::place_sprite, child_, m.addr());
+    run(fn::place_sprite_by_motion, child_, m.addr());
     EXPECT_EQ(s.sort_key().get(), 0xFFF6);
     EXPECT_EQ(s.scale_x().get(), 1.5f);
     EXPECT_EQ(s.scale_y().get(), 0.0f);
@@ -190,7 +190,7 @@ TEST_F(SpriteMotion, ChildrenFollowTheirParent) {
     s.draw_state() = 1;
     s.render_options() = 0;
     m.flags() = 0x4000 | 0x8000 | 0x10000;
-    run(fn::place_sprite, child_, m.addr());
+    run(fn::place_sprite_by_motion, child_, m.addr());
     EXPECT_EQ(s.draw_state().get(), 0);
     EXPECT_EQ(s.scale_x().get(), 2.5f);
     EXPECT_EQ(s.scale_y().get(), 0.5f);
@@ -210,7 +210,7 @@ TEST_F(SpriteMotion, ChildrenFollowTheirParent) {
     // A parent whose task holds no sprite ends the program naming the routine.
     task(parent_task_).object() = none;
     m.flags() = 0x10;
-    EXPECT_FATAL(run(fn::place_sprite, child_, m.addr()), 1, "place_sprite");
+    EXPECT_FATAL(run(fn::place_sprite_by_motion, child_, m.addr()), 1, "place_sprite_by_motion");
 }
 
 TEST_F(SpriteMotion, SkippedSpritesFinishAtOnce) {
@@ -227,7 +227,7 @@ TEST_F(SpriteMotion, SkippedSpritesFinishAtOnce) {
     run(fn::step_sprite_motion, child_, m.addr());
     EXPECT_EQ(m.motion_wait().get(), 0);
     EXPECT_EQ(motion_script_.call_count(), 1u);
-    EXPECT_EQ(run(fn::place_sprite, child_, m.addr()), 0u);
+    EXPECT_EQ(run(fn::place_sprite_by_motion, child_, m.addr()), 0u);
     EXPECT_EQ(run(fn::sprite_skip_active, m.addr()), 1u);
     m.flags() = 0x808;
     EXPECT_EQ(run(fn::sprite_not_skipped, m.addr()), 1u);

@@ -191,7 +191,7 @@ TEST_F(AttributeSprites, CursorLabelsAndDimmingMarksBySlotAndRole) {
     for (const Spot& sp : spots) {
         put_u8(row, static_cast<uint8_t>(sp.row));
         const size_t pulses = pulse.call_count();
-        run(s28::fn::row_cursor_step, task, sprite);
+        run(s28::fn::attribute_row_cursor_step, task, sprite);
         EXPECT_EQ(u8(sprite + 4), sp.x < 0 ? 0 : 1) << int(sp.row);
         EXPECT_EQ(pulse.call_count(), pulses + (sp.x < 0 ? 0 : 1));
         if (sp.x >= 0) {

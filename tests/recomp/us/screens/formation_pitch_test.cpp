@@ -296,7 +296,7 @@ TEST_F(FormationPitch, LineSpritesReadTheirTablesAtTheMirrorsOffset) {
 }
 
 TEST_F(FormationPitch, MovedLineInTheSlotItemIsTheFixedLineOfTheCursorSlot) {
-    log_.add_with_args(sh::get_formation_slot_line, "fixed_line", 2, 3);
+    log_.add_with_args(sh::fixed_formation_line, "fixed_line", 2, 3);
     put_u32(0x802AC4F0 + 12, 0x80700003);
     put_u16(0x802ADC4C + 4, 333);
     put_u8(shown, 8);

@@ -405,7 +405,7 @@ protected:
     support::RoutineStub fx = by_entry(us::frontend::shared::fn::get_formation_entry_x, [](int16_t k) { return int32_t(k); });
     support::RoutineStub fy = by_entry(us::frontend::shared::fn::get_formation_entry_y, [](int16_t k) { return -2 * int32_t(k); });
     support::RoutineStub f4 = by_entry(us::frontend::shared::fn::get_formation_entry_byte4, [](int16_t k) { return k % 2 ? 0x85 : 0x05; });
-    support::RoutineStub f5 = by_entry(us::frontend::shared::fn::get_formation_entry_byte5, [](int16_t k) { return k % 7; });
+    support::RoutineStub f5 = by_entry(us::frontend::shared::fn::get_formation_default_option_byte, [](int16_t k) { return k % 7; });
     support::RoutineStub tx = by_slot(us::frontend::shared::fn::get_team_slot_x, [](int8_t i) { return 100 + i; });
     support::RoutineStub ty = by_slot(us::frontend::shared::fn::get_team_slot_y, [](int8_t i) { return -100 - i; });
     support::RoutineStub t4 = by_slot(us::frontend::shared::fn::get_team_slot_byte4, [](int8_t i) { return i % 2 ? 0x00 : 0x80; });

@@ -454,14 +454,14 @@ TEST_F(GridChoiceScreenSprites, SidesOfTheHighlightedCellFollowItsHalfBits) {
         {&s47::fn::set_side_image, false, 1, {}, 0x802C0E58},
         {&s47::fn::colour_by_side, false, 1, {s("rgb", {30, 40, 250})}},
         {&s47::fn::colour_side_sprite, false, 0, {s("rgb", {200, 10, 20})}, 0x802C0E64},
-        {&s47::fn::set_team_emblem_image, false, 1, {s("id", {19})}, 0x802C0E58},
+        {&s47::fn::set_grid_team_emblem_image, false, 1, {s("id", {19})}, 0x802C0E58},
         {&s47::fn::place_side_label, false, 0, {s("id", {36}), s("pos", {279, 141})}},
         {&s47::fn::place_side_label, false, 1, {s("id", {37}), s("pos", {27, 141})}},
         {&s47::fn::colour_side_label, false, 0, {s("palette", {9, 85}), s("id", {36}), s("pos", {279, 141})}},
         {&s47::fn::colour_side_label, false, 1, {s("palette", {9, 84}), s("id", {37}), s("pos", {27, 141})}},
         {&s47::fn::place_side_label_step, true, 1, {s("id", {37}), s("pos", {27, 141})}},
-        {&s47::fn::place_team_badge, false, 0, {s("id", {48}), s("pos", {167, 142})}},
-        {&s47::fn::place_team_badge, false, 1, {s("id", {49}), s("pos", {145, 142})}},
+        {&s47::fn::place_side_team_badge, false, 0, {s("id", {48}), s("pos", {167, 142})}},
+        {&s47::fn::place_side_team_badge, false, 1, {s("id", {49}), s("pos", {145, 142})}},
         {&s47::fn::place_team_badge_step, true, 0, {s("id", {48}), s("pos", {167, 142})}},
         {&s47::fn::place_team_model_anchor, false, 0, {s("pos", {113, 141})}},
         {&s47::fn::place_team_model_anchor, false, 1, {s("pos", {186, 141})}},
@@ -471,7 +471,7 @@ TEST_F(GridChoiceScreenSprites, SidesOfTheHighlightedCellFollowItsHalfBits) {
     check({
         {&s47::fn::set_side_image, false, 0, {}, 0x802C0E58},
         {&s47::fn::place_side_label, false, 1, {s("id", {38}), s("pos", {279, 141})}},
-        {&s47::fn::place_team_badge, false, 0, {s("id", {47}), s("pos", {145, 142})}},
+        {&s47::fn::place_side_team_badge, false, 0, {s("id", {47}), s("pos", {145, 142})}},
     });
 }
 

@@ -50,7 +50,7 @@ TEST_F(MatchStartChoices, EitherControllerMovesTheChoiceUnlessOneControllerServe
         SCOPED_TRACE(int(shared_flag));
         put_u8(shared_pad, shared_flag);
         put_u8(choice, 3);
-        enter_until(s41::fn::enter_match_start_screen, s41::fn::match_start_frame);
+        enter_until(s41::fn::enter_match_start_screen, s41::fn::match_start_choice_frame);
         EXPECT_EQ(current(), 0) << "every set-up starts on choice 0";
         EXPECT_EQ(u8(0x80130B47), 3);
         EXPECT_EQ(u8(0x80130B49), 1);
@@ -223,7 +223,7 @@ TEST_F(MatchStartChoiceRoutines, SpriteRoutinesByTagChoiceAndMode) {
                 EXPECT_EQ(run<int32_t>(s41::fn::init_choice_item, sprite), 0);
                 EXPECT_EQ(log_.take(), item);
                 const std::string colour = tag == c ? "palette(" + sp + ",32,165)" : "mode palette(" + sp + ")";
-                EXPECT_EQ(run<int32_t>(s41::fn::init_choice_label, sprite), 0);
+                EXPECT_EQ(run<int32_t>(s41::fn::init_start_choice_label, sprite), 0);
                 EXPECT_EQ(log_.take(), (std::vector<std::string>{colour, "at(" + sp + "," + std::to_string(200 + tag) + "," +
                                                                           std::to_string(50 + tag) + ")"}));
                 const std::vector<std::string> marker = {
@@ -240,7 +240,7 @@ TEST_F(MatchStartChoiceRoutines, SpriteRoutinesByTagChoiceAndMode) {
                         expected.insert(expected.end(), marker.begin(), marker.end());
                     }
                     expected.push_back("update(" + sp + "," + mo + ")");
-                    run(s41::fn::choice_marker_step, 0u, sprite);
+                    run(s41::fn::start_choice_marker_step, 0u, sprite);
                     EXPECT_EQ(log_.take(), expected);
                     expected = {"test(3)"};
                     if (moved) {
@@ -255,7 +255,7 @@ TEST_F(MatchStartChoiceRoutines, SpriteRoutinesByTagChoiceAndMode) {
                     }
                     expected.push_back("fade(" + sp + ")");
                     expected.push_back("update still(" + sp + "," + mo + ")");
-                    run(s41::fn::choice_label_step, 0u, sprite);
+                    run(s41::fn::start_choice_label_step, 0u, sprite);
                     EXPECT_EQ(log_.take(), expected);
                 }
             }

@@ -333,7 +333,7 @@ TEST_F(SaveMenuDisplay, CursorsAndMessageImage) {
         for (uint16_t choice : {0, 1}) {
             put_u8(s40::ram::save_menu_message.addr, message);
             put_u16(ram::choice_selection.addr, choice);
-            step(s40::fn::choice_cursor_step, s);
+            step(s40::fn::save_menu_choice_cursor_step, s);
             EXPECT_EQ(u16(s + 0x20), choice ? 52 : 0);
             EXPECT_EQ(u8(s + 4), message == 3 ? 1 : 0);
         }

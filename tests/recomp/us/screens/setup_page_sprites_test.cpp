@@ -86,17 +86,17 @@ TEST_F(SetupPageSprites, TopItemsShowTheOptionsItemUnavailableOnlyWhileDisabledI
         EXPECT_EQ(callback(s37::fn::top_item_box_script), (Lines{s("script", {c.box})}));
         // The step redoes the script only in a frame where the choice moved.
         put_u8(s37::ram::top_choice_changed.addr, 0);
-        EXPECT_EQ(step(s37::fn::top_item_script_step), Lines{});
+        EXPECT_EQ(step(s37::fn::setup_top_item_script_step), Lines{});
         put_u8(s37::ram::top_choice_changed.addr, 1);
-        EXPECT_EQ(step(s37::fn::top_item_script_step), (Lines{s("script", {c.label})}));
+        EXPECT_EQ(step(s37::fn::setup_top_item_script_step), (Lines{s("script", {c.label})}));
     }
     // The labels: the chosen item's palette or the side's, at x 397 and the item's height.
     put_u8(0x802C7788 + 1, 44);
     put_u8(0x802C7788 + 2, 66);
     item(1);
-    EXPECT_EQ(callback(s37::fn::top_item_palette_place), (Lines{s("palette", {32, 165}), s("at", {397, 44})}));
+    EXPECT_EQ(callback(s37::fn::setup_top_item_palette_place), (Lines{s("palette", {32, 165}), s("at", {397, 44})}));
     item(2);
-    EXPECT_EQ(callback(s37::fn::top_item_palette_place), (Lines{s("side"), s("at", {397, 66})}));
+    EXPECT_EQ(callback(s37::fn::setup_top_item_palette_place), (Lines{s("side"), s("at", {397, 66})}));
 }
 
 TEST_F(SetupPageSprites, TopItemImagesBySlotModeAndPage) {

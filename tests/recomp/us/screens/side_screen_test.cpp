@@ -159,7 +159,7 @@ TEST_F(SideScreen, LabelAndModelFollowTheChoice) {
         SCOPED_TRACE(int(f.choice));
         put_u8(choice, f.choice);
         put_u32(model + 0x74, f.flags_before);
-        run(s30::fn::update_side_model, 0u, sprite);
+        run(s30::fn::refresh_side_model_pose, 0u, sprite);
         EXPECT_EQ(u32(model + 0x74), f.flags_after);
         EXPECT_EQ(u8(0x802D03D4), f.choice);
         EXPECT_EQ(calls, f.calls);

@@ -108,15 +108,15 @@ TEST_F(SquadEditSprites, MenuByState) {
     put_u8(state, 0);
     for (const uint8_t no : {0, 1}) {
         put_u8(confirm_no, no);
-        EXPECT_EQ(look(s46::fn::menu_cursor_step, 0), (Look{120, -1, -1, -1, no ? 170 : 125, 50, 140}));
+        EXPECT_EQ(look(s46::fn::edit_prompt_cursor_step, 0), (Look{120, -1, -1, -1, no ? 170 : 125, 50, 140}));
         EXPECT_EQ(u8(sprite + 0x0E), 0);
         EXPECT_EQ(u8(sprite + 0x0F), 245);
         EXPECT_EQ(u8(sprite + 0x10), 148);
     }
     put_u8(state, 4);
-    EXPECT_EQ(look(s46::fn::menu_cursor_step, 0), (Look{10, -1, -1, -1, 14, 54, 140}));
+    EXPECT_EQ(look(s46::fn::edit_prompt_cursor_step, 0), (Look{10, -1, -1, -1, 14, 54, 140}));
     put_u8(state, 7);
-    EXPECT_EQ(look(s46::fn::menu_cursor_step, 0), Look{0});
+    EXPECT_EQ(look(s46::fn::edit_prompt_cursor_step, 0), Look{0});
 }
 
 TEST_F(SquadEditSprites, ListFramesAndCursorBars) {

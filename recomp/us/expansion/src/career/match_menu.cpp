@@ -282,8 +282,8 @@ void shift_left(const routine& r, const stage_sprite& s) {
     r.call(frontend::fn::set_motion_offset_from_start, s.motion.addr(), picked_offset_x, 0);
 }
 
-void match_menu_cursor_step(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::match_menu_cursor_step);
+void stage_match_menu_cursor_step(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::stage_match_menu_cursor_step);
     const stage_sprite s = step_sprite(r);
     r.call(fn::place_at_match_menu_item, s.sprite.addr(), int32_t{ram::match_menu_cursor(rdram)});
     shift_left(r, s);
@@ -379,7 +379,7 @@ routine_table match_menu_routines() {
         US_ROUTINE(match_menu_visibility_step),
         US_ROUTINE(match_menu_side_name_init),
         US_ROUTINE(match_menu_element_visibility),
-        US_ROUTINE(match_menu_cursor_step),
+        US_ROUTINE(stage_match_menu_cursor_step),
         US_ROUTINE(match_menu_item_step),
         US_ROUTINE(match_menu_side_palette_init),
         US_ROUTINE(match_menu_item_init),

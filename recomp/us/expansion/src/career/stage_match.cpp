@@ -94,7 +94,7 @@ constexpr uint32_t set_up_both_sides = 1;
 void apply_stage_match_record(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::apply_stage_match_record);
     r.call(frontend::fn::restore_match_state, r.call(fn::func_804B7640_ovl_53AAB0), set_up_both_sides);
-    r.call(fn::set_match_conditions);
+    r.call(fn::set_stage_match_conditions);
 }
 
 // The opponent level byte of a team record.
@@ -120,8 +120,8 @@ T climate_entry(const routine& r, uint32_t table, int64_t index) {
     return r.span<T>(static_cast<uint32_t>(at), 1)[0];
 }
 
-void set_match_conditions(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::set_match_conditions);
+void set_stage_match_conditions(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::set_stage_match_conditions);
     const int16_t s = stage(r);
     const uint32_t w = r.span<uint32_t>(ram::stage_conditions + 4u * static_cast<uint32_t>(int32_t{s}), 1)[0];
     engine::ram::computer_level_option(rdram) = static_cast<uint8_t>(nibble(w, 4) - 1);
@@ -268,7 +268,7 @@ routine_table stage_match_routines() {
         US_ROUTINE(apply_stage_match_record),
         US_ROUTINE(func_804B7640_ovl_53AAB0),
         US_ROUTINE(get_stage_record_index),
-        US_ROUTINE(set_match_conditions),
+        US_ROUTINE(set_stage_match_conditions),
         US_ROUTINE(condition_opponent_level),
         US_ROUTINE(condition_setting_code),
         US_ROUTINE(set_up_stage_formations),

@@ -50,7 +50,7 @@ void clear_fractions(const sprite_motion& m) {
 }
 
 // One frame of a sprite: its motion (when asked), its command script, its placement; the
-// result is place_sprite's.
+// result is place_sprite_by_motion's.
 uint32_t update(const routine& r, bool with_motion) {
     const sprite_record s = r.arg<sprite_record>();
     const uint32_t m = s.motion_record();
@@ -58,7 +58,7 @@ uint32_t update(const routine& r, bool with_motion) {
         r.call(fn::step_sprite_motion, s.addr(), m);
     }
     r.call(fn::run_command_script, s.addr(), m);
-    return r.call(fn::place_sprite, s.addr(), m);
+    return r.call(fn::place_sprite_by_motion, s.addr(), m);
 }
 
 void update_sprite_frame(uint8_t* rdram, recomp_context* ctx) {
@@ -154,8 +154,8 @@ void snap_motion_to_target(uint8_t* rdram, recomp_context* ctx) {
 }
 
 // The parent is read only where a flag asks for it: sprites without one never follow it.
-void place_sprite(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::place_sprite);
+void place_sprite_by_motion(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::place_sprite_by_motion);
     const auto [s, m] = r.args<sprite_record, sprite_motion>();
     if (has(m, pinned_to_parent)) {
         const sprite_record p = parent_sprite(r, m);
@@ -431,7 +431,7 @@ routine_table sprite_motion_routines() {
         US_ROUTINE(check_arrival_x),
         US_ROUTINE(check_arrival_y),
         US_ROUTINE(snap_motion_to_target),
-        US_ROUTINE(place_sprite),
+        US_ROUTINE(place_sprite_by_motion),
         US_ROUTINE(apply_sprite_scaling),
         US_ROUTINE(apply_sprite_colouring),
         US_ROUTINE(sprite_not_skipped),

@@ -80,8 +80,8 @@ void get_formation_entry_y(uint8_t* rdram, recomp_context* ctx) { entry_field(rd
 void get_formation_entry_byte4(uint8_t* rdram, recomp_context* ctx) {
     entry_field(rdram, ctx, fn::get_formation_entry_byte4, field::byte4);
 }
-void get_formation_entry_byte5(uint8_t* rdram, recomp_context* ctx) {
-    entry_field(rdram, ctx, fn::get_formation_entry_byte5, field::byte5);
+void get_formation_default_option_byte(uint8_t* rdram, recomp_context* ctx) {
+    entry_field(rdram, ctx, fn::get_formation_default_option_byte, field::byte5);
 }
 
 void team_field(uint8_t* rdram, recomp_context* ctx, const routine_id& id, field f) {
@@ -107,8 +107,8 @@ void get_current_team_info_byte3(uint8_t* rdram, recomp_context* ctx) { team_inf
 void get_current_team_info_byte4(uint8_t* rdram, recomp_context* ctx) { team_info(rdram, ctx, fn::get_current_team_info_byte4, 4); }
 void get_current_team_formation(uint8_t* rdram, recomp_context* ctx) { team_info(rdram, ctx, fn::get_current_team_formation, 5); }
 
-void get_formation_slot_line(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::get_formation_slot_line);
+void fixed_formation_line(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::fixed_formation_line);
     const auto [formation, slot] = r.args<int8_t, int8_t>();
     r.ret(standard_slot(r, formation, slot).role_byte() & line_bits);
 }
@@ -134,7 +134,7 @@ struct line_layout {
 };
 line_layout layout_of(const routine& r, uint32_t layout, int8_t slot, int8_t formation) {
     const pitch_layout_record l = r.view<pitch_layout_record>(layout);
-    const uint32_t line = r.call<uint8_t>(fn::get_formation_slot_line, formation, slot);
+    const uint32_t line = r.call<uint8_t>(fn::fixed_formation_line, formation, slot);
     const int16_t d = l.scale_d(line);
     return {float(l.origin_x(line).get()), float(l.origin_y(line).get()), float(l.scale_c(line).get()), float(d),
             static_cast<int16_t>(d / 2), l.mirror() != 0};
@@ -224,10 +224,10 @@ routine_table formation_table_routines() {
         US_ROUTINE(get_formation_entry_byte4),
         US_ROUTINE(get_formation_entry_x),
         US_ROUTINE(get_formation_entry_y),
-        US_ROUTINE(get_formation_entry_byte5),
+        US_ROUTINE(get_formation_default_option_byte),
         US_ROUTINE(place_sprite_on_pitch_view),
         US_ROUTINE(project_slot_perspective),
-        US_ROUTINE(get_formation_slot_line),
+        US_ROUTINE(fixed_formation_line),
         US_ROUTINE(count_formation_line_slots),
         US_ROUTINE(place_sprite_on_pitch_plan),
         US_ROUTINE(place_sprite_at_formation_slot),

@@ -84,7 +84,7 @@ void symbol_image(uint8_t* rdram, recomp_context* ctx, const routine_id& id, uin
 void set_symbol_image_45(uint8_t* rdram, recomp_context* ctx) { symbol_image(rdram, ctx, fn::set_symbol_image_45, 45); }
 void set_symbol_image_60(uint8_t* rdram, recomp_context* ctx) { symbol_image(rdram, ctx, fn::set_symbol_image_60, 60); }
 void set_symbol_image_32(uint8_t* rdram, recomp_context* ctx) { symbol_image(rdram, ctx, fn::set_symbol_image_32, 32); }
-void set_digit_image(uint8_t* rdram, recomp_context* ctx) { symbol_image(rdram, ctx, fn::set_digit_image, digit_entries); }
+void set_digit_image_entry(uint8_t* rdram, recomp_context* ctx) { symbol_image(rdram, ctx, fn::set_digit_image_entry, digit_entries); }
 
 // Teams.
 
@@ -160,8 +160,8 @@ uint32_t special_record(uint32_t side, uint8_t team) {
                                  static_cast<int32_t>(ram::special_team_record_bytes) * (team - first_special_team));
 }
 
-void set_team_presentation_bytes(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::set_team_presentation_bytes);
+void set_side_presentation_bytes(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::set_side_presentation_bytes);
     const auto [side, team] = r.args<uint8_t, uint8_t>();
     const mem_ref<uint8_t> placement = r.span<uint8_t>(frontend::ram::presentation_bytes + side, 1)[0];
     const mem_span<uint8_t> pair = r.span<uint8_t>(frontend::ram::presentation_bytes + 2 + 2u * side, 2);
@@ -378,11 +378,11 @@ routine_table team_sprite_routines() {
         US_ROUTINE(get_squad_member_index),
         US_ROUTINE(get_team_emblem_index),
         US_ROUTINE(set_sprite_image_group10),
-        US_ROUTINE(set_team_presentation_bytes),
+        US_ROUTINE(set_side_presentation_bytes),
         US_ROUTINE(set_symbol_image_45),
         US_ROUTINE(set_symbol_image_60),
         US_ROUTINE(set_symbol_image_32),
-        US_ROUTINE(set_digit_image),
+        US_ROUTINE(set_digit_image_entry),
         US_ROUTINE(set_user_team_colours),
         US_ROUTINE(set_user_team_marker),
         US_ROUTINE(set_calendar_digit_sprite),

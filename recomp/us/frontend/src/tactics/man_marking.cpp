@@ -200,8 +200,8 @@ void marking_rows_equal(uint8_t* rdram, recomp_context* ctx) {
 
 // The best defenders take the best attackers in turn while the attacker is dangerous and the
 // defender, with the bonus a more dangerous attacker gives, worthy of him.
-void assign_man_markers(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::assign_man_markers);
+void propose_man_markers(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::propose_man_markers);
     const auto side = r.arg<int8_t>();
     const rated_players defenders = rated(r, ram::marking_defenders, side);
     const rated_players attackers = rated(r, ram::marking_attackers, 1 - side);
@@ -293,7 +293,7 @@ void update_cpu_marking(uint8_t* rdram, recomp_context* ctx) {
     };
     rate(static_cast<int8_t>(1 - side), fn::rate_marking_attackers);
     rate(side, fn::rate_marking_defenders);
-    r.call(fn::assign_man_markers, side);
+    r.call(fn::propose_man_markers, side);
 }
 
 } // namespace
@@ -304,7 +304,7 @@ routine_table man_marking_routines() {
         US_ROUTINE(rate_marking_attackers),
         US_ROUTINE(rate_marking_defenders),
         US_ROUTINE(marking_rows_equal),
-        US_ROUTINE(assign_man_markers),
+        US_ROUTINE(propose_man_markers),
         US_ROUTINE(sum_squad_skill_bytes),
         US_ROUTINE(apply_man_marking),
         US_ROUTINE(player_bitset_score),

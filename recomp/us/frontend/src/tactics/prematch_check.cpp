@@ -59,7 +59,7 @@ void check_marking_default(uint8_t* rdram, recomp_context* ctx) {
     }
     if ((team.changed_flags() & marking_change) != 0) {
         r.call(fn::rate_marking_attackers, static_cast<int8_t>(1 - side));
-        r.call(fn::assign_man_markers, side);
+        r.call(fn::propose_man_markers, side);
         r.call(fn::apply_man_marking, side);
         return;
     }

@@ -104,8 +104,8 @@ void place_ball_in_touch_arc(uint8_t* rdram, recomp_context* ctx) {
     b.dip() = static_cast<int16_t>(trunc_w(static_cast<float>(touch_spin) - static_cast<float>(touch_spin_per_frame) * e));
 }
 
-void keep_ball_at_feet(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::keep_ball_at_feet);
+void place_ball_in_dribble_stride(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::place_ball_in_dribble_stride);
     const auto [f, turn] = r.args<match_figure, float>();
     const uint16_t anim = animation_id(r, f);
     const uint32_t current_motion = motion::model_of(r, f).base_animation();
@@ -181,7 +181,7 @@ void estimate_profile_steps(uint8_t* rdram, recomp_context* ctx) {
 routine_table ball_meeting_routines() {
     static constexpr routine_entry table[] = {
         US_ROUTINE(place_ball_in_touch_arc),
-        US_ROUTINE(keep_ball_at_feet),
+        US_ROUTINE(place_ball_in_dribble_stride),
         US_ROUTINE(find_ball_meeting_step),
         US_ROUTINE(find_ball_meeting_step_standing),
         US_ROUTINE(estimate_profile_steps),

@@ -245,8 +245,8 @@ void detect_button_combo(uint8_t* rdram, recomp_context* ctx) {
     }
 }
 
-void is_possession_unchanged(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::is_possession_unchanged);
+void is_press_possession_unchanged(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::is_press_possession_unchanged);
     const control_record c = r.arg<control_record>();
     const bool began_holding = (c.flags() & double_began_holding) != 0;
     const bool holds = ball(r).possessor() == c.figure();
@@ -264,7 +264,7 @@ void detect_double_press(uint8_t* rdram, recomp_context* ctx) {
         c.flags() &= ~double_suppressed;
     }
     const bool z_or_l_pressed = (c.pressed() & z_or_l) != 0;
-    auto unchanged = [&] { return r.call(fn::is_possession_unchanged, c.addr()) != 0; };
+    auto unchanged = [&] { return r.call(fn::is_press_possession_unchanged, c.addr()) != 0; };
     if ((c.flags() & double_stage_1) != 0) {
         if (count_down(timer) < 0 || !unchanged()) {
             c.flags() &= ~(double_stage_1 | double_stage_2);
@@ -486,7 +486,7 @@ routine_table gesture_routines() {
         US_ROUTINE(detect_flick_switch),
         US_ROUTINE(detect_button_combo),
         US_ROUTINE(suppress_double_press),
-        US_ROUTINE(is_possession_unchanged),
+        US_ROUTINE(is_press_possession_unchanged),
         US_ROUTINE(detect_double_press),
         US_ROUTINE(detect_repeat_press),
         US_ROUTINE(start_charge_detector),

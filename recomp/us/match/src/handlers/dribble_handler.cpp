@@ -216,7 +216,7 @@ bool run_with_ball(const routine& r, const match_figure& f, const control_record
         return false;
     }
     move_along(r, f, f.target_angle());
-    r.call(fn::keep_ball_at_feet, f.addr(), turn);
+    r.call(fn::place_ball_in_dribble_stride, f.addr(), turn);
     r.call(fn::turn_angle_towards, f.target_angle().get(), twentieth_pi, f.facing().addr());
     return false;
 }

@@ -112,7 +112,7 @@ inline void set_image(const routine& r, uint32_t n, uint32_t image) {
 inline void set_palette(const routine& r, uint32_t n, uint8_t bank, uint8_t code) {
     r.call(gfx2d::fn::point_sprite_palette_fixed, hud_sprite(r, n).addr(), uint32_t{bank}, uint32_t{code});
 }
-inline void show_at_origin(const routine& r, uint32_t n) { r.call(fn::show_sprite_at_origin, hud_sprite(r, n).addr()); }
+inline void show_at_origin(const routine& r, uint32_t n) { r.call(fn::show_hud_sprite, hud_sprite(r, n).addr()); }
 inline void show_tinted(const routine& r, uint32_t n, rgb c) {
     r.call(fn::show_sprite_tinted, hud_sprite(r, n).addr(), uint32_t{c.red}, uint32_t{c.green}, uint32_t{c.blue});
 }

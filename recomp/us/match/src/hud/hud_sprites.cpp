@@ -23,8 +23,8 @@ void make_visible(const sprite_record& s) {
     s.render_options() &= shown_keeps;
 }
 
-void show_sprite_at_origin(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::show_sprite_at_origin);
+void show_hud_sprite(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::show_hud_sprite);
     const auto s = r.arg<sprite_record>();
     make_visible(s);
     s.x() = 0;
@@ -33,7 +33,7 @@ void show_sprite_at_origin(uint8_t* rdram, recomp_context* ctx) {
 }
 
 void tint(const routine& r, const sprite_record& s, uint8_t red, uint8_t green, uint8_t blue) {
-    r.call(fn::show_sprite_at_origin, s.addr());
+    r.call(fn::show_hud_sprite, s.addr());
     s.alpha() = opaque;
     s.red() = red;
     s.green() = green;
@@ -100,7 +100,7 @@ void reset_player_panel_sprites(uint8_t* rdram, recomp_context* ctx) {
 
 routine_table hud_sprite_routines() {
     static constexpr routine_entry table[] = {
-        US_ROUTINE(show_sprite_at_origin),
+        US_ROUTINE(show_hud_sprite),
         US_ROUTINE(show_sprite_tinted),
         US_ROUTINE(show_sprite_white),
         US_ROUTINE(show_sprite_black),

@@ -56,7 +56,7 @@ void show_team_emblem_sprites(uint8_t* rdram, recomp_context* ctx) {
     const uint8_t code = direction_of(side_team(r, side != 0 ? 1 : 0)) != 0 ? emblem_palette_right : emblem_palette_left;
     r.call(engine::fn::set_sprite_by_id, base.addr(), uint32_t{image::emblem_base} + side);
     r.call(gfx2d::fn::point_sprite_palette_fixed, base.addr(), uint32_t{hud_bank}, uint32_t{code});
-    r.call(fn::show_sprite_at_origin, base.addr());
+    r.call(fn::show_hud_sprite, base.addr());
     base.alpha() = emblem_alpha;
     base.render_options() |= translucent_flag;
     for (const auto& [part, id] : {std::pair{crest, image::emblem_crest}, std::pair{frame, image::emblem_frame}}) {

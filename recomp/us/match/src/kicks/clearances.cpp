@@ -164,8 +164,8 @@ void deflect_ball_towards_box_figure(uint8_t* rdram, recomp_context* ctx) {
     }
 }
 
-void deflect_ball_off_figure(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::deflect_ball_off_figure);
+void punch_ball_clear(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::punch_ball_clear);
     const auto [f, flag] = r.args<match_figure, int32_t>();
     const ball_record b = match_ball_record(r);
     const float own_goal = attacks_plus_z(team_of(r, f)) ? pi_f : 0.0f;
@@ -248,7 +248,7 @@ void pick_box_figure_near_ball(uint8_t* rdram, recomp_context* ctx) {
 
 routine_table clearance_routines() {
     static constexpr routine_entry table[] = {
-        US_ROUTINE(deflect_ball_off_figure),
+        US_ROUTINE(punch_ball_clear),
         US_ROUTINE(clear_ball_away_from_goal),
         US_ROUTINE(deflect_ball_by_rebound),
         US_ROUTINE(clear_ball_with_speed_factor),

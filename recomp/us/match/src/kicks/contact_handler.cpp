@@ -728,7 +728,7 @@ bool contact_body(const routine& r, const match_figure& f, uint8_t kind, float d
     case 14:
         keeper_save(r, f);
         run(r, fn::apply_pending_animation, f);
-        r.call(fn::deflect_ball_off_figure, f.addr(), kind == 13 ? 0u : 1u);
+        r.call(fn::punch_ball_clear, f.addr(), kind == 13 ? 0u : 1u);
         parry_end(r, f);
         break;
     case 15:

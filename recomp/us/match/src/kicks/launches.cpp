@@ -109,7 +109,7 @@ void launch_ball_scaled_speed(uint8_t* rdram, recomp_context* ctx) {
     const float factor = (p.flags_e8() & dribble_power_bit) != 0 ? scaled_power_dribble : scaled_power;
     launch_speed_elevation(r, static_cast<float>(power) * factor + scaled_base, direction, elevation);
     b.dip() = touch_lofted;
-    r.call(s24::fn::set_kick_error_value, p.addr());
+    r.call(s24::fn::set_pass_kick_error, p.addr());
     r.call(fn::enlist_forward_runner, p.addr());
     pass_epilogue(r, p, 0, cue_pass);
 }

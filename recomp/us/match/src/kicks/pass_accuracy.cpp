@@ -87,8 +87,8 @@ int32_t pass_rating_of(const routine& r, const match_figure& p, bool with_foot) 
     return n < 2 ? 1 : n;
 }
 
-void set_kick_error_value(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, s24::fn::set_kick_error_value);
+void set_pass_kick_error(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, s24::fn::set_pass_kick_error);
     const match_figure p = r.arg<match_figure>();
     const ball_record b = match_ball_record(r);
     if ((b.flags_a() & kick_a::no_kick_error) != 0) {
@@ -243,7 +243,7 @@ void choose_kick_challenger(uint8_t* rdram, recomp_context* ctx) {
 routine_table pass_accuracy_routines() {
     static constexpr routine_entry table[] = {
         US_ROUTINE(set_kick_target_from_angle),
-        US_SECTION_ROUTINE(s24, set_kick_error_value),
+        US_SECTION_ROUTINE(s24, set_pass_kick_error),
         US_ROUTINE(set_pass_target_with_spread),
         US_ROUTINE(launch_ball_with_rating_spread),
         US_ROUTINE(choose_kick_challenger),

@@ -297,7 +297,7 @@ void launch_through_pass(uint8_t* rdram, recomp_context* ctx) {
     team.designated_receiver() = partner.addr();
     plan.receiver() = 0;
     plan.partner() = 0;
-    r.call(s24::fn::set_kick_error_value, k.addr());
+    r.call(s24::fn::set_pass_kick_error, k.addr());
     b.kick_flags() |= through_kick_flags;
     team.pass_point_z() = plan.target_z().get();
     team.pass_point_x() = plan.target_x().get();

@@ -55,7 +55,7 @@ sprite_record sprite(const routine& r, uint32_t n) { return r.at(::us::ram::spri
 uint8_t drill(const routine& r) { return ram::practice_drill(r.rdram()); }
 
 void set_image(const routine& r, const sprite_record& s, uint32_t image) { r.call(engine::fn::set_sprite_by_id, s.addr(), image); }
-void show(const routine& r, const sprite_record& s) { r.call(fn::show_sprite_at_origin, s.addr()); }
+void show(const routine& r, const sprite_record& s) { r.call(fn::show_hud_sprite, s.addr()); }
 void show_white(const routine& r, const sprite_record& s) { r.call(fn::show_sprite_white, s.addr()); }
 void place(const sprite_record& s, int16_t x, int16_t y) {
     s.x() = x;

@@ -107,7 +107,7 @@ int32_t jump_meeting(const routine& r, const match_figure& f, int32_t request) {
 // The jump meeting step, or the nearest path step while the figure is already within reach.
 void meet_by_jump(const routine& r, const match_figure& f, int32_t request) {
     if ((static_cast<uint16_t>(jump_meeting(r, f, request)) & in_reach) != 0) {
-        f.request_mark() = static_cast<uint16_t>(r.call<int32_t>(s51::fn::find_nearest_ball_path_step, f.addr()));
+        f.request_mark() = static_cast<uint16_t>(r.call<int32_t>(s51::fn::find_reception_path_step, f.addr()));
     }
 }
 

@@ -116,8 +116,8 @@ void find_ball_interception_step(uint8_t* rdram, recomp_context* ctx) {
     r.ret(-1);
 }
 
-void find_nearest_ball_path_step(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, s51::fn::find_nearest_ball_path_step);
+void find_reception_path_step(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, s51::fn::find_reception_path_step);
     const match_figure f = r.arg<match_figure>();
     const int32_t e = estimate_steps(r, f);
     const int32_t start = e >= 2 ? e - 1 : 0;
@@ -327,7 +327,7 @@ routine_table interception_routines() {
     static constexpr routine_entry table[] = {
         US_ROUTINE(get_run_distance_in_steps),
         US_ROUTINE(find_ball_interception_step),
-        US_SECTION_ROUTINE(s51, find_nearest_ball_path_step),
+        US_SECTION_ROUTINE(s51, find_reception_path_step),
         US_ROUTINE(find_ball_descent_step),
         US_ROUTINE(find_jump_meeting_step),
         US_ROUTINE(reserve_jump_meeting_slot),

@@ -200,7 +200,7 @@ void aim_view_at_ball(uint8_t* rdram, recomp_context* ctx) {
 void leave_for_next_scene(const routine& r) {
     uint8_t* rdram = r.rdram();
     r.call(scene3d::fn::refresh_instance_params);
-    r.call(fn::apply_f2919_to_both_sides);
+    r.call(gfx2d::fn::run_computer_substitutions);
     ram::hud_mode(rdram) = 0;
     if (engine::ram::shift_random_flag(rdram) != 0) {
         r.call(engine::fn::finish_match_to_front_end);

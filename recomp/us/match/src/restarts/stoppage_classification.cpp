@@ -183,7 +183,7 @@ void classification::goal() {
     r_.span<uint32_t>(b_.addr() + 0xAC, 1)[0] = conceding.addr();
     const team_record scoring = named_team(r_, conceding.opponent_team(), "scoring");
     for (uint32_t side = 0; side < sides; side++) {
-        r_.call(fn::set_team_cue_entry, uint32_t{30}, uint32_t{20}, uint32_t{10}, uint32_t{15}, side);
+        r_.call(fn::start_delayed_team_rumble, uint32_t{30}, uint32_t{20}, uint32_t{10}, uint32_t{15}, side);
     }
     if (scoring.goals() == goal_cap) {
         scoring.match_word() |= 0x4000;

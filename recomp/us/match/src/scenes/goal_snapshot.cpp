@@ -19,8 +19,8 @@ constexpr int16_t target_distance = 14400;
 
 int16_t fixed(float v, float scale) { return static_cast<int16_t>(trunc_w(v * scale)); }
 
-void write_figure_snapshot(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, s9::fn::write_figure_snapshot);
+void write_goal_scene_pose(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, s9::fn::write_goal_scene_pose);
     const auto [pose, f] = r.args<snapshot_pose, match_figure>();
     if (f.active() == 0) {
         pose.in_use() = 0;
@@ -59,10 +59,10 @@ void goal_scene_bonus_event(uint8_t* rdram, recomp_context* ctx) {
     s.ball(2) = fixed(ball.pos_z(), 32.0f);
     uint32_t p = 0;
     for (uint32_t i = 0; i < scene_snapshot::official_poses; i++) {
-        r.call(s9::fn::write_figure_snapshot, s.pose(p++).addr(), r.at(officials::extra_figures, i).addr());
+        r.call(s9::fn::write_goal_scene_pose, s.pose(p++).addr(), r.at(officials::extra_figures, i).addr());
     }
     for (uint32_t i = 0; i < match_figure_count; i++) {
-        r.call(s9::fn::write_figure_snapshot, s.pose(p++).addr(), r.at(::us::ram::match_figures, i).addr());
+        r.call(s9::fn::write_goal_scene_pose, s.pose(p++).addr(), r.at(::us::ram::match_figures, i).addr());
     }
     while (p < scene_snapshot::official_poses + scene_snapshot::figure_poses) {
         s.pose(p++).in_use() = 0;
@@ -74,7 +74,7 @@ void goal_scene_bonus_event(uint8_t* rdram, recomp_context* ctx) {
 
 routine_table goal_snapshot_routines() {
     static constexpr routine_entry table[] = {
-        US_SECTION_ROUTINE(s9, write_figure_snapshot),
+        US_SECTION_ROUTINE(s9, write_goal_scene_pose),
         US_ROUTINE(goal_scene_bonus_event),
     };
     return {goal_scene_section, table};

@@ -752,7 +752,7 @@ void set_round_name(uint8_t* rdram, recomp_context* ctx) {
     r.ret(0);
 }
 
-void digit(const routine& r, uint32_t sprite, uint32_t d) { r.call(frontend::shared::fn::set_digit_image, sprite, d); }
+void digit(const routine& r, uint32_t sprite, uint32_t d) { r.call(frontend::shared::fn::set_digit_image_entry, sprite, d); }
 
 // The units of a calendar byte, 4 pixels left when it has one digit.
 template <const routine_id& Id, uint32_t Byte, uint32_t XTable>

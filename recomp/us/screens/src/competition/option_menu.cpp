@@ -251,7 +251,7 @@ void store_option_menu_choice(uint8_t* rdram, recomp_context* ctx) {
 
 routine_table option_menu_routines() {
     static constexpr routine_entry table[] = {
-        US_TEMPLATE_ROUTINE(option_menu_entry, enter_option_menu<fn::option_menu_entry, 0>),
+        US_TEMPLATE_ROUTINE(competition_option_menu_entry, enter_option_menu<fn::competition_option_menu_entry, 0>),
         US_TEMPLATE_ROUTINE(option_menu_entry_second, enter_option_menu<fn::option_menu_entry_second, 1>),
         US_ROUTINE(option_menu_start_step),
         US_ROUTINE(option_menu_setup_step),

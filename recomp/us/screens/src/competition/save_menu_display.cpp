@@ -450,8 +450,8 @@ void list_cursor_step(uint8_t* rdram, recomp_context* ctx) {
 
 uint8_t message(const routine& r) { return ram::save_menu_message(r.rdram()); }
 
-void choice_cursor_step(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::choice_cursor_step);
+void save_menu_choice_cursor_step(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::save_menu_choice_cursor_step);
     const auto [task, sprite] = r.args<uint32_t, uint32_t>();
     (void)task;
     r.call(frontend::fn::set_fe_sprite_position, sprite, choice_made(r) ? 52 : 0, 0);
@@ -581,7 +581,7 @@ routine_table save_menu_display_routines() {
         US_TEMPLATE_ROUTINE(save_item_disabled_step, visibility_step<fn::save_item_disabled_step, shown_for::disabled>),
         US_ROUTINE(move_list_cursor),
         US_ROUTINE(list_cursor_step),
-        US_ROUTINE(choice_cursor_step),
+        US_ROUTINE(save_menu_choice_cursor_step),
         US_ROUTINE(message_image_step),
         US_ROUTINE(block_kinds_entry),
         US_ROUTINE(block_kinds_step),

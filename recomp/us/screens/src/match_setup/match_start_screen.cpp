@@ -73,7 +73,7 @@ void match_start_setup(uint8_t* rdram, recomp_context* ctx) {
     r.call(shared::fn::setup_screen_layers_1_2);
     r.call(fn::match_start_jingle);
     r.call(engine::fn::finish_screen_entry_effect);
-    r.call(engine::fn::begin_screen_entry, fn::match_start_frame, entry_effect_frames);
+    r.call(engine::fn::begin_screen_entry, fn::match_start_choice_frame, entry_effect_frames);
 }
 
 void init_match_start_state(uint8_t* rdram, recomp_context* ctx) {
@@ -91,8 +91,8 @@ void match_start_jingle(uint8_t* rdram, recomp_context* ctx) {
     }
 }
 
-void match_start_frame(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::match_start_frame);
+void match_start_choice_frame(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::match_start_choice_frame);
     const auto [task, object] = r.args<uint32_t, uint32_t>();
     r.call(shared::fn::scroll_screen_layers_3_4);
     r.call(shared::fn::update_screen_layers_1_2);
@@ -195,8 +195,8 @@ void place_choice_marker(uint8_t* rdram, recomp_context* ctx) {
 
 void update(const routine& r, const sprite_record& s) { r.call(frontend::fn::update_sprite, s.addr(), s.motion_record().get()); }
 
-void choice_marker_step(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::choice_marker_step);
+void start_choice_marker_step(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::start_choice_marker_step);
     const sprite_record s = std::get<1>(r.args<uint32_t, sprite_record>());
     if (cursor_moved(r)) {
         place_marker(r, s.addr());
@@ -243,8 +243,8 @@ void colour_label(const routine& r, const sprite_record& s) {
     }
 }
 
-void init_choice_label(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::init_choice_label);
+void init_start_choice_label(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::init_start_choice_label);
     const sprite_record s = r.arg<sprite_record>();
     colour_label(r, s);
     const xy at = table_xy(r, ram::match_start_label_xy, s43::tag_of(r, s));
@@ -252,8 +252,8 @@ void init_choice_label(uint8_t* rdram, recomp_context* ctx) {
     r.ret(0);
 }
 
-void choice_label_step(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::choice_label_step);
+void start_choice_label_step(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::start_choice_label_step);
     const sprite_record s = std::get<1>(r.args<uint32_t, sprite_record>());
     if (cursor_moved(r)) {
         colour_label(r, s);
@@ -273,7 +273,7 @@ routine_table match_start_screen_routines() {
         US_ROUTINE(match_start_setup),
         US_ROUTINE(init_match_start_state),
         US_ROUTINE(match_start_jingle),
-        US_ROUTINE(match_start_frame),
+        US_ROUTINE(match_start_choice_frame),
         US_ROUTINE(match_start_confirm),
         US_ROUTINE(match_start_confirm_mode2),
         US_ROUTINE(match_start_confirm_mode3),
@@ -288,11 +288,11 @@ routine_table match_start_screen_routines() {
         US_TEMPLATE_ROUTINE(do_nothing_802acf50, no_effect<fn::do_nothing_802acf50>),
         US_ROUTINE(clear_screen_layer_flags),
         US_ROUTINE(place_choice_marker),
-        US_ROUTINE(choice_marker_step),
+        US_ROUTINE(start_choice_marker_step),
         US_ROUTINE(init_choice_item),
         US_ROUTINE(choice_item_step),
-        US_ROUTINE(init_choice_label),
-        US_ROUTINE(choice_label_step),
+        US_ROUTINE(init_start_choice_label),
+        US_ROUTINE(start_choice_label_step),
     };
     return {section, table};
 }

@@ -189,7 +189,7 @@ void pak_option_dialog_frame(uint8_t* rdram, recomp_context* ctx) {
         r.call(frontend::fn::wait_frames_then, fn::team_select_frame, back_wait);
         break;
     case pak_dialog::choice_fix:
-        r.call(frontend::fn::wait_frames_then, fn::pak_service_exit_step, back_wait);
+        r.call(frontend::fn::wait_frames_then, fn::team_select_pak_exit_step, back_wait);
         break;
     case pak_dialog::choice_give_up:
         go_on_without_pak(r, s);
@@ -199,8 +199,8 @@ void pak_option_dialog_frame(uint8_t* rdram, recomp_context* ctx) {
     }
 }
 
-void pak_service_exit_step(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::pak_service_exit_step);
+void team_select_pak_exit_step(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::team_select_pak_exit_step);
     const int32_t result = r.call<int32_t>(kernel::fn::pak_recheck_id, static_cast<uint8_t>(pak_side(r)));
     shared::ram::notice_byte(rdram) = result == 0 ? service_done : service_failed;
     ram::team_select_leaving(rdram) = 1;
@@ -221,7 +221,7 @@ routine_table team_select_pak_routines() {
         US_ROUTINE(pak_error_wait_step),
         US_ROUTINE(pak_option_dialog_step),
         US_ROUTINE(pak_option_dialog_frame),
-        US_ROUTINE(pak_service_exit_step),
+        US_ROUTINE(team_select_pak_exit_step),
     };
     return {section, table};
 }

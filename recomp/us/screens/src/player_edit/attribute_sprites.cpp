@@ -167,8 +167,8 @@ void label_place_routine(uint8_t* rdram, recomp_context* ctx) {
 }
 
 // The cursor over the selected slot; on a button it is hidden.
-void row_cursor_step(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::row_cursor_step);
+void attribute_row_cursor_step(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::attribute_row_cursor_step);
     const auto [task, s] = r.args<uint32_t, sprite_record>();
     const int8_t row = row_of(r);
     if (row > 10) {
@@ -230,8 +230,8 @@ routine_table attribute_sprite_routines() {
         US_TEMPLATE_ROUTINE(
             row_mark_14_routine,
             mark_by_cursor<fn::row_mark_14_routine, s48::fn::mark_sprite_palette_14, ram::attribute_row>),
-        US_TEMPLATE_ROUTINE(row_cursor_start, pulse_cursor_start<fn::row_cursor_start, fn::row_cursor_step>),
-        US_ROUTINE(row_cursor_step),
+        US_TEMPLATE_ROUTINE(row_cursor_start, pulse_cursor_start<fn::row_cursor_start, fn::attribute_row_cursor_step>),
+        US_ROUTINE(attribute_row_cursor_step),
         US_TEMPLATE_ROUTINE(fade_frame_routine, fade_frame<fn::fade_frame_routine, 8, 0x802B9FA0>),
         US_TEMPLATE_ROUTINE(row_item_palette_step,
                             menu_template::cursor_item_palette_step<fn::row_item_palette_step, ram::attribute_row>),

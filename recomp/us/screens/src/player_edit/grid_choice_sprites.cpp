@@ -226,8 +226,8 @@ void colour_side_sprite(uint8_t* rdram, recomp_context* ctx) {
     r.ret(0);
 }
 
-void set_team_emblem_image(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::set_team_emblem_image);
+void set_grid_team_emblem_image(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::set_grid_team_emblem_image);
     constexpr uint32_t emblem_images = 0x14, emblem_sprite = 19;
     const sprite_record s = r.arg<sprite_record>();
     r.call(fn::set_grid_image_index, highlighted_record_byte(r, emblem_images + motion_index(r, s)));
@@ -256,8 +256,8 @@ void colour_side_label(uint8_t* rdram, recomp_context* ctx) {
     r.ret(0);
 }
 
-void place_team_badge(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::place_team_badge);
+void place_side_team_badge(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::place_side_team_badge);
     constexpr uint32_t badges = 22, first_badge = 39;
     const sprite_record s = r.arg<sprite_record>();
     r.call(engine::fn::set_sprite_by_id, s.addr(), first_badge + highlighted_record_byte(r, badges + motion_index(r, s)));
@@ -330,12 +330,12 @@ routine_table grid_choice_sprite_routines() {
         US_ROUTINE(set_side_image),
         US_ROUTINE(colour_by_side),
         US_ROUTINE(colour_side_sprite),
-        US_ROUTINE(set_team_emblem_image),
+        US_ROUTINE(set_grid_team_emblem_image),
         US_ROUTINE(place_side_label),
         US_ROUTINE(colour_side_label),
         US_TEMPLATE_ROUTINE(place_side_label_step, hook_on_sprite<fn::place_side_label_step, fn::place_side_label>),
-        US_ROUTINE(place_team_badge),
-        US_TEMPLATE_ROUTINE(place_team_badge_step, hook_on_sprite<fn::place_team_badge_step, fn::place_team_badge>),
+        US_ROUTINE(place_side_team_badge),
+        US_TEMPLATE_ROUTINE(place_team_badge_step, hook_on_sprite<fn::place_team_badge_step, fn::place_side_team_badge>),
         US_ROUTINE(place_team_model_anchor),
         US_TEMPLATE_ROUTINE(set_grid_image_a, set_grid_image<fn::set_grid_image_a, 0x802C156C, 0x802C144C>),
         US_TEMPLATE_ROUTINE(set_grid_image_b, set_grid_image<fn::set_grid_image_b, 0x802C2274, 0x802C2154>),

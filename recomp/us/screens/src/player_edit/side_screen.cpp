@@ -207,8 +207,8 @@ void apply_side_model_pose(uint8_t* rdram, recomp_context* ctx) {
     }
 }
 
-void update_side_model(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::update_side_model);
+void refresh_side_model_pose(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::refresh_side_model_pose);
     set_model_shape(r);
     const uint8_t choice = ram::side_choice(rdram);
     if (choice != ram::side_model_choice_shown(rdram)) {
@@ -248,7 +248,7 @@ routine_table side_screen_routines() {
         US_TEMPLATE_ROUTINE(side_fixed_frame_e, set_image_word_routine<fn::side_fixed_frame_e, 0x802D0150>),
         US_ROUTINE(init_side_model),
         US_ROUTINE(apply_side_model_pose),
-        US_ROUTINE(update_side_model),
+        US_ROUTINE(refresh_side_model_pose),
     };
     return {section, table};
 }

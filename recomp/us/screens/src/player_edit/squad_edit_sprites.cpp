@@ -106,8 +106,8 @@ void menu_label(uint8_t* rdram, recomp_context* ctx) {
     });
 }
 
-void menu_cursor_step(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::menu_cursor_step);
+void edit_prompt_cursor_step(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::edit_prompt_cursor_step);
     const callback c = callback_args(r);
     const uint8_t st = state_now(r);
     if (st == prompt) {
@@ -581,7 +581,7 @@ routine_table squad_edit_sprite_routines() {
         US_TEMPLATE_ROUTINE(func_802B7204_ovl_493A80, menu_label<fn::func_802B7204_ovl_493A80, 4, 127>),
         US_TEMPLATE_ROUTINE(menu_item5_label_step, menu_label<fn::menu_item5_label_step, 5, 124>),
         US_TEMPLATE_ROUTINE(menu_item6_label_step, menu_label<fn::menu_item6_label_step, 6, 125>),
-        US_ROUTINE(menu_cursor_step),
+        US_ROUTINE(edit_prompt_cursor_step),
         US_TEMPLATE_ROUTINE(func_802B7EE8_ovl_493A80, caption_step<fn::func_802B7EE8_ovl_493A80, false>),
         US_TEMPLATE_ROUTINE(func_802B8058_ovl_493A80, caption_step<fn::func_802B8058_ovl_493A80, true>),
         US_TEMPLATE_ROUTINE(list_a_number_step, list_number<fn::list_a_number_step, false>),

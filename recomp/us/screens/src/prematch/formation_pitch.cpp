@@ -237,7 +237,7 @@ constexpr int32_t no_work_line = -1;
 int32_t work_line(const routine& r) {
     const uint8_t item = screen_item(r);
     if (item == 2) {
-        return r.call<int32_t>(shared::fn::get_formation_slot_line, int8_t(ram::shown_formation(r.rdram()).get()),
+        return r.call<int32_t>(shared::fn::fixed_formation_line, int8_t(ram::shown_formation(r.rdram()).get()),
                                int8_t(ram::slot_cursor(r.rdram()).get()));
     }
     if (item == 3) {
@@ -485,8 +485,8 @@ routine_table formation_pitch_routines() {
         US_ROUTINE(row_pointer_step),
         US_ROUTINE(stick_indicator_step),
         US_ROUTINE(set_pitch_picture),
-        US_TEMPLATE_ROUTINE(start_side_script_a, start_side_script<fn::start_side_script_a, shared::ram::side_scripts_c>),
-        US_TEMPLATE_ROUTINE(start_side_script_b, start_side_script<fn::start_side_script_b, shared::ram::side_scripts_a>),
+        US_TEMPLATE_ROUTINE(start_current_side_script_a, start_side_script<fn::start_current_side_script_a, shared::ram::side_scripts_c>),
+        US_TEMPLATE_ROUTINE(start_current_side_script_b, start_side_script<fn::start_current_side_script_b, shared::ram::side_scripts_a>),
         US_ROUTINE(set_current_side_rgb),
         US_ROUTINE(show_current_side_plates),
         US_TEMPLATE_ROUTINE(func_802A54FC_ovl_3EB550, set_line_3_picture<fn::func_802A54FC_ovl_3EB550, line_3_a>),

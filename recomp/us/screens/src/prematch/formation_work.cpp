@@ -318,7 +318,7 @@ void reset_formation_options(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::reset_formation_options);
     for (uint32_t k = 0; k < entries; k++) {
         work_entry(r, k / slots, k % slots).role_code() =
-            static_cast<int8_t>(r.call<uint8_t>(frontend::shared::fn::get_formation_entry_byte5, int16_t(k)));
+            static_cast<int8_t>(r.call<uint8_t>(frontend::shared::fn::get_formation_default_option_byte, int16_t(k)));
     }
     const uint32_t f = reference_formation(r);
     for (uint32_t i = 0; i < slots; i++) {

@@ -90,8 +90,8 @@ void top_item_script_callback(uint8_t* rdram, recomp_context* ctx) {
     });
 }
 
-void top_item_script_step(uint8_t* rdram, recomp_context* ctx) {
-    sprite_step(rdram, ctx, fn::top_item_script_step, [](const fe_sprite& t) {
+void setup_top_item_script_step(uint8_t* rdram, recomp_context* ctx) {
+    sprite_step(rdram, ctx, fn::setup_top_item_script_step, [](const fe_sprite& t) {
         if (top_choice_moved(t.r)) {
             top_label_script(t);
         }
@@ -105,15 +105,15 @@ void top_item_box_script(uint8_t* rdram, recomp_context* ctx) {
     });
 }
 
-void top_item_palette_place(uint8_t* rdram, recomp_context* ctx) {
-    script_routine(rdram, ctx, fn::top_item_palette_place, [](const fe_sprite& t) {
+void setup_top_item_palette_place(uint8_t* rdram, recomp_context* ctx) {
+    script_routine(rdram, ctx, fn::setup_top_item_palette_place, [](const fe_sprite& t) {
         s32::set_menu_plate_palette(t.r, t.s.addr(), t.motion());
         t.place(397, byte_at(t.r, 0x802C7788u + t.item()));
     });
 }
 
-void top_item_palette_step(uint8_t* rdram, recomp_context* ctx) {
-    sprite_step(rdram, ctx, fn::top_item_palette_step, [](const fe_sprite& t) {
+void setup_top_item_palette_step(uint8_t* rdram, recomp_context* ctx) {
+    sprite_step(rdram, ctx, fn::setup_top_item_palette_step, [](const fe_sprite& t) {
         if (top_choice_moved(t.r)) {
             s32::set_menu_plate_palette(t.r, t.s.addr(), t.motion());
         }
@@ -152,8 +152,8 @@ void side_word_script(uint8_t* rdram, recomp_context* ctx) {
     script_routine(rdram, ctx, Id, [](const fe_sprite& t) { t.script(word_at(t.r, side_scripts + 4 * side(t.r))); });
 }
 
-void note_current_side(uint8_t* rdram, recomp_context* ctx) {
-    script_routine(rdram, ctx, fn::note_current_side, [](const fe_sprite& t) {
+void note_given_side(uint8_t* rdram, recomp_context* ctx) {
+    script_routine(rdram, ctx, fn::note_given_side, [](const fe_sprite& t) {
         frontend::shared::ram::presentation_selector(t.r.rdram()) = static_cast<uint8_t>(side(t.r));
     });
 }
@@ -353,10 +353,10 @@ routine_table setup_page_sprite_routines() {
         US_ROUTINE(top_item_image_callback),
         US_ROUTINE(top_item_image_step),
         US_ROUTINE(top_item_script_callback),
-        US_ROUTINE(top_item_script_step),
+        US_ROUTINE(setup_top_item_script_step),
         US_ROUTINE(top_item_box_script),
-        US_ROUTINE(top_item_palette_place),
-        US_ROUTINE(top_item_palette_step),
+        US_ROUTINE(setup_top_item_palette_place),
+        US_ROUTINE(setup_top_item_palette_step),
         US_TEMPLATE_ROUTINE(side_colour_a, side_colour<fn::side_colour_a, rgb{250, 50, 70}, rgb{0, 150, 255}>),
         US_TEMPLATE_ROUTINE(side_colour_b, side_colour<fn::side_colour_b, rgb{208, 16, 3}, rgb{0, 40, 224}>),
         US_TEMPLATE_ROUTINE(side_colour_c, side_colour<fn::side_colour_c, rgb{255, 0, 0}, rgb{0, 255, 255}>),
@@ -368,7 +368,7 @@ routine_table setup_page_sprite_routines() {
         US_ROUTINE(side_banner_script),
         US_TEMPLATE_ROUTINE(side_word_script_a, side_word_script<fn::side_word_script_a>),
         US_TEMPLATE_ROUTINE(side_word_script_b, side_word_script<fn::side_word_script_b>),
-        US_ROUTINE(note_current_side),
+        US_ROUTINE(note_given_side),
         US_ROUTINE(place_setup_team_object),
         US_ROUTINE(setup_team_object_step),
         US_TEMPLATE_ROUTINE(slot_mode_word_a, slot_mode_word<fn::slot_mode_word_a, 0x802C6B0C, false>),

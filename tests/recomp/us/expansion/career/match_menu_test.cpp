@@ -380,7 +380,7 @@ TEST_F(CareerMatchMenuSprites, MenuPartsShowOnlyWhileTheMenuIsVisible) {
 
 TEST_F(CareerMatchMenuSprites, CursorAndItemsSitAtTheirPlacesAndThePickedOneEightPixelsLeft) {
     put_u16(0x804EF240, 2);
-    run(xfn::match_menu_cursor_step, task, sprite);
+    run(xfn::stage_match_menu_cursor_step, task, sprite);
     EXPECT_EQ(events.take(), calls({"position(0x80310000,102,90)", "offset(0x80310100,-8,0)",
                                     "update(0x80310000,0x80310100)"}));
     struct row {

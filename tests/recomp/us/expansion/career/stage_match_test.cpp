@@ -134,7 +134,7 @@ TEST_F(StageMatch, StageRecordByStageAndKind) {
     // The record then sets up the match, before the conditions.
     set_stage(4, 10);
     events.add(us::frontend::fn::restore_match_state, "match from record", 2);
-    events.add(xfn::set_match_conditions, "conditions");
+    events.add(xfn::set_stage_match_conditions, "conditions");
     run(xfn::apply_stage_match_record);
     EXPECT_EQ(events.take(), calls({"match from record(0x804EFE26,1)", "conditions"}));
 }
@@ -186,7 +186,7 @@ TEST_F(StageMatch, ConditionsWordGivesTheMatchSettingBytes) {
         }
         put_u8(side0 + 0xE40, 9);
         const size_t decided = decide.call_count();
-        run(xfn::set_match_conditions);
+        run(xfn::set_stage_match_conditions);
         EXPECT_EQ(decide.call_count(), decided + 1);
         EXPECT_EQ(static_cast<int8_t>(u8(level_option)), c.level_option);
         EXPECT_EQ(static_cast<int8_t>(u8(side1 + 0xE40)), c.opponent_level);
@@ -221,7 +221,7 @@ TEST_F(StageMatch, ClimateByMonthAndTeamReadsOnPastTheRowAsTheGameDoes) {
         set_stage(3, 1);
         put_u16(month, static_cast<uint16_t>(c.month));
         put_u16(career_team, c.team);
-        run(xfn::set_match_conditions);
+        run(xfn::set_stage_match_conditions);
         EXPECT_EQ(u16(climate_value), 1000 + 7 * c.entry);
         EXPECT_EQ(u8(climate_byte), c.entry ^ 0x55);
         EXPECT_EQ(value_seen, u16(climate_value)) << "the flag is decided from the bytes just written";
@@ -231,7 +231,7 @@ TEST_F(StageMatch, ClimateByMonthAndTeamReadsOnPastTheRowAsTheGameDoes) {
     for (const auto& [m, team] : {std::pair<int16_t, uint16_t>{11, 0xFFFF}, std::pair<int16_t, uint16_t>{-30000, 0}}) {
         put_u16(month, static_cast<uint16_t>(m));
         put_u16(career_team, team);
-        EXPECT_FATAL(run(xfn::set_match_conditions), 1, "set_match_conditions (0x804B77F8): climate entry");
+        EXPECT_FATAL(run(xfn::set_stage_match_conditions), 1, "set_stage_match_conditions (0x804B77F8): climate entry");
     }
 }
 

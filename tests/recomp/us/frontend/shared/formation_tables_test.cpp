@@ -129,8 +129,8 @@ TEST_F(FormationTables, AccessorsNegateYAndLinesCountElevenPerFormation) {
     EXPECT_EQ(run<int32_t>(sh::fn::get_formation_entry_x, 40u), 123);
     EXPECT_EQ(run<int32_t>(sh::fn::get_formation_entry_y, 40u), -30);
     EXPECT_EQ(run(sh::fn::get_formation_entry_byte4, 40u), 0xC6u);
-    EXPECT_EQ(run(sh::fn::get_formation_entry_byte5, 40u), 0xF1u);
-    EXPECT_EQ(run(sh::fn::get_formation_slot_line, 3u, 7u), 2u) << "formation 3 slot 7 is entry 40";
+    EXPECT_EQ(run(sh::fn::get_formation_default_option_byte, 40u), 0xF1u);
+    EXPECT_EQ(run(sh::fn::fixed_formation_line, 3u, 7u), 2u) << "formation 3 slot 7 is entry 40";
     // Team 12's row, slot 4.
     const uint32_t row = team_rows + 66 * 12 + 6 * 4;
     put_u16(row, static_cast<uint16_t>(-45));
@@ -168,8 +168,8 @@ TEST_F(FormationTables, AccessorsNegateYAndLinesCountElevenPerFormation) {
     // Entries and slots past their tables.
     EXPECT_FATAL(run(sh::fn::get_formation_entry_x, 187u), 1, "get_formation_entry_x");
     EXPECT_FATAL(run(sh::fn::get_formation_entry_y, 0xFFFFu), 1, "get_formation_entry_y");
-    EXPECT_FATAL(run(sh::fn::get_formation_slot_line, 17u, 0u), 1, "get_formation_slot_line");
-    EXPECT_FATAL(run(sh::fn::get_formation_slot_line, 0u, 11u), 1, "get_formation_slot_line");
+    EXPECT_FATAL(run(sh::fn::fixed_formation_line, 17u, 0u), 1, "fixed_formation_line");
+    EXPECT_FATAL(run(sh::fn::fixed_formation_line, 0u, 11u), 1, "fixed_formation_line");
     EXPECT_FATAL(run(sh::fn::get_team_slot_x, 109u, 0u), 1, "get_team_slot_x");
     EXPECT_FATAL(run(sh::fn::get_team_slot_byte5, 3u, 0xFFu), 1, "get_team_slot_byte5");
 }

@@ -188,7 +188,7 @@ TEST_F(TeamSprites, EmblemsFromTablesOrFromTheSpecialRecords) {
     }
     // Presentation bytes: database teams from the emblem index, special teams from +0, +2, +1.
     for (uint32_t side : {0u, 1u}) {
-        run(sh::fn::set_team_presentation_bytes, side, 4u);
+        run(sh::fn::set_side_presentation_bytes, side, 4u);
         EXPECT_EQ(u8(0x80130B51 + side), 0);
         EXPECT_EQ(u8(0x80130B53 + 2 * side), 10);
         EXPECT_EQ(u8(0x80130B54 + 2 * side), 105 - 4 + 1);
@@ -196,7 +196,7 @@ TEST_F(TeamSprites, EmblemsFromTablesOrFromTheSpecialRecords) {
         put_u8(rec, 0x11);
         put_u8(rec + 1, 0x22);
         put_u8(rec + 2, 0x33);
-        run(sh::fn::set_team_presentation_bytes, side, 108u);
+        run(sh::fn::set_side_presentation_bytes, side, 108u);
         EXPECT_EQ(u8(0x80130B51 + side), 0x11);
         EXPECT_EQ(u8(0x80130B53 + 2 * side), 0x33);
         EXPECT_EQ(u8(0x80130B54 + 2 * side), 0x22);

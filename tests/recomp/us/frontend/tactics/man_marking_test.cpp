@@ -244,13 +244,13 @@ TEST_F(ManMarking, MarkersGoToDangerousAttackersWhileWorthy) {
         put_list(defenders(1), c.defenders);
         put_u8(team(1) + 0x11D4, 0);
         fill_rdram(team(1) + 0xE13, 0, 11);
-        run(fn::assign_man_markers, int8_t{1});
+        run(fn::propose_man_markers, int8_t{1});
         EXPECT_EQ(bytes(ram::proposed_marking_rows + 11, 11), std::vector<uint8_t>(c.row.begin(), c.row.end()));
         EXPECT_EQ(u8(team(1) + 0x11D4), c.row == std::string(11, '\0') ? 0 : 0x08);
         // The same row in force is no change.
         put_bytes(team(1) + 0xE13, c.row);
         put_u8(team(1) + 0x11D4, 0);
-        run(fn::assign_man_markers, int8_t{1});
+        run(fn::propose_man_markers, int8_t{1});
         EXPECT_EQ(u8(team(1) + 0x11D4), 0);
     }
 
@@ -286,7 +286,7 @@ TEST_F(ManMarking, BreaksRecomputeOnlyAfterTwoMoreOpposingGoals) {
     log.add(fn::rate_marking_attackers, "attackers");
     log.add(fn::rate_marking_defenders, "defenders");
     log.add(fn::copy_squad_bytes_b, "out");
-    log.add(fn::assign_man_markers, "assign");
+    log.add(fn::propose_man_markers, "assign");
     const std::vector<std::string> recompute = {"in", "attackers", "out", "in", "defenders", "out", "assign"};
     struct Case {
         uint32_t running, setting, breaks, too_soon;
@@ -363,7 +363,7 @@ TEST_F(ManMarking, TwoRunsFromTheSameStateAgree) {
         put_u8(team(1) + 0x11D4, 0);
         run(fn::rate_marking_attackers, int8_t{0});
         run(fn::rate_marking_defenders, int8_t{1});
-        run(fn::assign_man_markers, int8_t{1});
+        run(fn::propose_man_markers, int8_t{1});
         auto state = bytes(ram::marking_attackers, 0x803F6CD6 - ram::marking_attackers);
         const auto record = bytes(team(1), us::team_record::size);
         state.insert(state.end(), record.begin(), record.end());

@@ -88,7 +88,7 @@ TEST_F(PrematchCheck, MarkingComparesTheSlotBitsOrTakesThePendingDecision) {
 
     support::CallLog log;
     const support::RoutineStub& attackers = log.add(fn::rate_marking_attackers, "rate attackers");
-    log.add(fn::assign_man_markers, "assign");
+    log.add(fn::propose_man_markers, "assign");
     const support::RoutineStub& apply = log.add(fn::apply_man_marking, "apply");
     put_u8(team(0) + 0x11D6, 0);
     put_u8(team(0) + 0x11D4, 0x08);

@@ -209,7 +209,7 @@ TEST_F(BallPrediction, DribblePushRestartsAsItDecays) {
         SCOPED_TRACE(testing::Message() << s.n_before << " turn " << s.turn);
         put_u16(0x802DBD9E, s.n_before);
         put_u16(ball + off::curve, 9);
-        run(us::match::fn::keep_ball_at_feet, figure, s.turn);
+        run(us::match::fn::place_ball_in_dribble_stride, figure, s.turn);
         EXPECT_EQ(u16(0x802DBD9E), s.n_after);
         EXPECT_EQ(get_f(ball, off::z), 20.0f + s.distance * console_cos(0.5f));
         EXPECT_EQ(get_f(ball, off::x), 10.0f + s.distance * console_sin(0.5f));
@@ -220,7 +220,7 @@ TEST_F(BallPrediction, DribblePushRestartsAsItDecays) {
     // A carried ball goes ahead of the holder instead.
     support::RoutineStub ahead{fn::place_ball_ahead_of_holder};
     put_f32(ball + 0x3C, 2.0f);
-    run(us::match::fn::keep_ball_at_feet, figure, 0.0f);
+    run(us::match::fn::place_ball_in_dribble_stride, figure, 0.0f);
     ASSERT_EQ(ahead.call_count(), 1u);
     EXPECT_EQ(ahead.calls()[0].arg(0), figure);
     EXPECT_EQ(std::get<1>(ahead.calls()[0].args<uint32_t, float>()), 0.5f);
@@ -251,7 +251,7 @@ TEST_F(BallPrediction, ScriptedTouchArcsWithMirroring) {
                 put_u32(model + 0x80, t.motion);
                 put_u32(model + 0x74, mirrored ? 0x10u : 0u);
                 put_f32(model + 0x84, frame);
-                run(us::match::fn::keep_ball_at_feet, figure, 0.0f);
+                run(us::match::fn::place_ball_in_dribble_stride, figure, 0.0f);
                 const float time = std::max(frame, 0.0f);
                 const float e = time - 2.0f < 0.0f ? time + 20.0f : time - 2.0f;
                 const float f = rec[1] + 0.5f * e + 0.1f * e * e * 0.5f;

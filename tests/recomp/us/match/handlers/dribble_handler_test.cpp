@@ -53,7 +53,7 @@ protected:
     RoutineStub stick{fn::update_running_speed_by_stick};
     RoutineStub speed{fn::update_running_speed};
     RoutineStub move{fn::apply_horizontal_velocity};
-    RoutineStub stride{us::match::fn::keep_ball_at_feet};
+    RoutineStub stride{us::match::fn::place_ball_in_dribble_stride};
     RoutineStub feet{us::match::s1::fn::keep_ball_at_feet};
     RoutineStub launch{fn::launch_ball_low_type_14};
     RoutineStub sharp{fn::try_start_sharp_turn_with_ball};

@@ -38,7 +38,7 @@ TEST_F(HudSprites, EachRoutineLeavesItsFields) {
     };
     constexpr uint32_t n = 37, reference = 38;
     const Case cases[] = {
-        {"at origin", [&] { run(fn::show_sprite_at_origin, sprite_addr(n)); }, 0x01BFFFFF, 1, 2, 3, 255, 0, 0},
+        {"at origin", [&] { run(fn::show_hud_sprite, sprite_addr(n)); }, 0x01BFFFFF, 1, 2, 3, 255, 0, 0},
         {"tinted", [&] { run(fn::show_sprite_tinted, sprite_addr(n), 10, 20, 30); }, 0x27BFFFFF, 10, 20, 30, 255, 0, 0},
         {"white", [&] { run(fn::show_sprite_white, sprite_addr(n)); }, 0x27BFFFFF, 255, 255, 255, 255, 0, 0},
         {"black", [&] { run(fn::show_sprite_black, sprite_addr(n)); }, 0x27BFFFFF, 0, 0, 0, 255, 0, 0},

@@ -159,7 +159,7 @@ TEST_F(ClearanceTest, DeflectionOffAFigure) {
         put_u16(0x801A6D9C, c.frame_random);
         put_u16(ball + 0xB6, 0);
         draws(c.draws);
-        run(fn::deflect_ball_off_figure, kicker_addr(), c.flag);
+        run(fn::punch_ball_clear, kicker_addr(), c.flag);
         EXPECT_TRUE(script.empty());
         EXPECT_NEAR(get_f(ball, off::dir), c.heading, 1e-5f);
         EXPECT_NEAR(get_f(ball, off::elevation), c.elevation, 1e-5f);

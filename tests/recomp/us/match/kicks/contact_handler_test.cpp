@@ -106,7 +106,7 @@ protected:
             {fn::apply_pending_animation, "pending", 1},
             {fn::apply_pending_animation_b, "pending_b", 1},
             {fn::clear_ball_along_heading, "parry_wide", 1},
-            {fn::deflect_ball_off_figure, "punch", 2},
+            {fn::punch_ball_clear, "punch", 2},
             {fn::deflect_ball_by_rebound, "parry_path", 1},
             {fn::clear_ball_forward_fixed, "tip_over", 1},
             {fn::submit_cue_id_if_allowed, "cue", 1},

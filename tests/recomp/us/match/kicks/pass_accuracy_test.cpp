@@ -66,7 +66,7 @@ TEST_F(PassTest, KickErrorFromRatingFlagsAndTable) {
         put_u32(MatchState::team(1) + 0xEA8, c.opponent_side);
         bounds.clear();
         draws(c.draws);
-        run(fn::set_kick_error_value, kicker_addr());
+        run(fn::set_pass_kick_error, kicker_addr());
         EXPECT_EQ(bounds, c.bounds);
         EXPECT_EQ(static_cast<int16_t>(u16(kick_error)), c.error);
         EXPECT_EQ((u32(ball + off::flags_b) & 0x2000) != 0, c.miskick);
@@ -75,7 +75,7 @@ TEST_F(PassTest, KickErrorFromRatingFlagsAndTable) {
     put_u8(MatchState::team(1) + 0xE47, 6);
     support::FatalThrowScope fatal;
     draws({0});
-    EXPECT_FATAL(run(fn::set_kick_error_value, kicker_addr()), 1, "set_kick_error_value");
+    EXPECT_FATAL(run(fn::set_pass_kick_error, kicker_addr()), 1, "set_pass_kick_error");
 }
 
 TEST_F(PassTest, KickTargetBonusAndRecord) {

@@ -170,7 +170,7 @@ TEST_F(PassToReceiverTest, ThroughPassSpeedScatterAndPathStep) {
     support::RoutineStub fit{fn::fit_ball_speed_curve, [](uint8_t* mem, recomp_context*) { recomp::store_f32(mem, ball + 0xEC, 1.2f); }};
     support::RoutineStub predict{fn::predict_ball_landing};
     support::RoutineStub scatter{fn::scatter_aim_point};
-    support::RoutineStub error{fn::set_kick_error_value};
+    support::RoutineStub error{fn::set_pass_kick_error};
     uint32_t steps = 30;
     support::RoutineStub estimate{fn::estimate_steps_to_point, [&steps](uint8_t*, recomp_context* ctx) { ctx->r2 = steps; }};
     const uint32_t partner = MatchState::figure(side, 6);

@@ -156,7 +156,7 @@ TEST_F(KickScenario, ThroughPassReachesThePartnersTarget) {
     support::RoutineStub run_distance{fn::get_run_distance_in_steps, [](uint8_t*, recomp_context* ctx) {
                                           recomp::write_result(ctx, 2.0f * static_cast<float>(static_cast<int32_t>(ctx->r5)));
                                       }};
-    support::RoutineStub error{fn::set_kick_error_value};
+    support::RoutineStub error{fn::set_pass_kick_error};
     support::RoutineStub featured_through{fn::start_marked_kick_watch_b};
     support::RoutineStub featured_pass{fn::start_interception_watch_b};
     const uint32_t partner = MatchState::figure(side, 6);

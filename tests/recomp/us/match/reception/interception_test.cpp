@@ -228,7 +228,7 @@ TEST_F(Interception, NearestPathStepIsTheEarliestNearestFromTheEstimate) {
                 }
             }
         }
-        EXPECT_EQ(run<int32_t>(s51::find_nearest_ball_path_step, f.addr()), expected);
+        EXPECT_EQ(run<int32_t>(s51::find_reception_path_step, f.addr()), expected);
     }
     // Equal distances: the earliest step wins; a start at 60 or beyond gives 0.
     ball().speed() = 0.0f;
@@ -236,9 +236,9 @@ TEST_F(Interception, NearestPathStepIsTheEarliestNearestFromTheEstimate) {
         step(i, i < 30 ? 5.0f : -5.0f, 1.4f, 100.0f);
     runner(f, 0.0f, 100.0f, 1.0f, 2.0f, 0.04f, 20.0f);
     f.ball_distance() = 9.0f;
-    EXPECT_EQ(run<int32_t>(s51::find_nearest_ball_path_step, f.addr()), 3);
+    EXPECT_EQ(run<int32_t>(s51::find_reception_path_step, f.addr()), 3);
     f.ball_distance() = 200.0f;
-    EXPECT_EQ(run<int32_t>(s51::find_nearest_ball_path_step, f.addr()), 0);
+    EXPECT_EQ(run<int32_t>(s51::find_reception_path_step, f.addr()), 0);
 }
 
 TEST_F(Interception, DescentStepIsTheFirstStepLowerThanTheOneBefore) {

@@ -317,6 +317,34 @@ TEST_F(ViewSetUp, FinishingReturnsToThePausedMatchAtTheNewestFrame) {
     EXPECT_EQ(log.take().back(), "restore_view");
 }
 
+// Leaving the viewer after a goal asks the computer for its substitutions before the next scene
+// is chosen: a request marks its team (bit 0x40 of +0xEA4), and a marked team sends the match to
+// the substitution hand-over instead of the next scene.
+TEST_F(ViewSetUp, AfterAGoalTheComputerSubstitutesBeforeTheNextSceneIsChosen) {
+    constexpr uint32_t team1_flags = 0x801A92B4 + 0xEA4;
+    log.add_all({{fn::refresh_instance_params, "refresh", 0},
+                 {fn::finish_match_to_front_end, "to_front_end", 0},
+                 {fn::finish_match_to_front_end_b, "to_substitutions", 0},
+                 {fn::request_scene, "request_scene", 1},
+                 {fn::reset_scene_objects, "reset_scene_objects", 0},
+                 {fn::reset_effect_table, "reset_effect_table", 0},
+                 {fn::reset_rumble, "reset_rumble", 0}});
+    for (const bool requested : {false, true}) {
+        bool asked = false;
+        support::RoutineStub substitutions{us::gfx2d::fn::run_computer_substitutions, [&](uint8_t*, recomp_context*) {
+                                               asked = true;
+                                               if (requested) put_u32(team1_flags, u32(team1_flags) | 0x40);
+                                           }};
+        put_u32(team1_flags, 0);
+        put_u8(phase, 10);
+        run(fn::finish_replay_viewer);
+        EXPECT_TRUE(asked) << requested;
+        EXPECT_EQ(log.take(), (strings{"lod(2)", "refresh", requested ? "to_substitutions" : "request_scene(3)",
+                                       "reset_scene_objects", "reset_effect_table", "reset_rumble"}))
+            << requested;
+    }
+}
+
 TEST_F(ViewSetUp, TheInsetRectangleDoublesInHighResolution) {
     log.add(fn::aim_view_at_ball, "aim");
     put_u32(0x801A6D98, 0x200);

@@ -131,7 +131,7 @@ protected:
         {fn::copy_view_pair_to_event_record, "throw-in view"},
         {fn::set_camera_for_spot, "corner camera"},
         {fn::start_goal_kick_camera, "goal-kick module"},
-        {fn::set_team_cue_entry, "team cue"},
+        {fn::start_delayed_team_rumble, "team rumble"},
         {fn::tally_stoppage_other_side, "goal cue"},
         {fn::tally_stoppage_on_pass_target, "assist cue"},
         {fn::pick_goal_cues, "goal scene"},

@@ -60,7 +60,7 @@ protected:
         events.add(fn::start_goal_kick_camera, "goal-kick module");
         events.add(fn::mark_event_10_for_penalty, "penalty event");
         events.add(fn::tally_foul_won, "taker cue");
-        events.add(fn::set_team_cue_entry, "team cue", 5);
+        events.add(fn::start_delayed_team_rumble, "team rumble", 5);
         events.add(fn::tally_stoppage_by_featured, "own-goal cue");
         events.add(fn::tally_stoppage_other_side, "goal cue");
         events.add(fn::tally_stoppage_on_pass_target, "assist cue");
@@ -350,7 +350,7 @@ TEST_F(StoppageClassification, GoalsAreCreditedCountedMeasuredAndRecorded) {
         put_u32(MatchState::member(1, 0), 0x40000001);
         const Log log = classify();
         const bool stat = !c.own_goal && c.kick_type != 16;
-        Log expected = {"sound(269,332)", "goal modules", "team cue(30,20,10,15,0)", "team cue(30,20,10,15,1)",
+        Log expected = {"sound(269,332)", "goal modules", "team rumble(30,20,10,15,0)", "team rumble(30,20,10,15,1)",
                         c.own_goal ? "own-goal cue" : "goal cue"};
         if (stat) {
             expected.push_back("goal stat(0)");

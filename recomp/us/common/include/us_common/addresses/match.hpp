@@ -239,12 +239,11 @@ US_FN(reset_replay_view_camera, 0x801EA9F0);
 US_FN(prepare_restart_view_after_scene, 0x801EAA68);
 // The stadium and team palette rows the scoreboard set-up has filled at match start.
 US_FN(set_up_match_palettes, 0x801ED050);
-// Described without their game addresses: the restart inset view's camera, the goal replay's
-// commentary and the team-record routine run for both sides.
+// Described without their game addresses: the restart inset view's camera and the goal replay's
+// commentary.
 US_FN(set_restart_view_camera, 0xC0143000);
 US_FN(restore_restart_view, 0xC0143010);
 US_FN(start_goal_replay_cues, 0xC0143040);
-US_FN(apply_f2919_to_both_sides, 0xC0143060);
 } // namespace us::match::fn
 
 namespace us::match::ram {
@@ -530,7 +529,7 @@ US_FN(save_ball_position, 0x802BB7E4);
 US_FN(guard_ball_position_jump, 0x802BB818);
 US_FN(step_match_ball_frame, 0x802BB924);
 US_FN(place_ball_in_touch_arc, 0x802BBBA4);
-US_FN(keep_ball_at_feet, 0x802BBD58);
+US_FN(place_ball_in_dribble_stride, 0x802BBD58);
 US_FN(find_ball_meeting_step, 0x802BBFA0);
 US_FN(find_ball_meeting_step_standing, 0x802BC084);
 US_FN(estimate_profile_steps, 0x802BC0D8);
@@ -1865,7 +1864,7 @@ US_FN(find_next_ranked_active_player, 0x802AC8BC);
 } // namespace us::match::fn
 namespace us::match::control::fn {
 using namespace ::us::match::fn;
-US_FN(is_possession_unchanged, 0x801D7744);
+US_FN(is_press_possession_unchanged, 0x801D7744);
 } // namespace us::match::control::fn
 
 // The per-figure control step (section 1) and the neighbours it reaches: the ball-action
@@ -2116,7 +2115,7 @@ US_FN(get_juggle_target, 0x802C455C);
 US_FN(juggle_ball_touch, 0x802C4770);
 US_FN(juggle_ball_by_record, 0x802C4994);
 // Deflections and clearances.
-US_FN(deflect_ball_off_figure, 0x802C3C1C);
+US_FN(punch_ball_clear, 0x802C3C1C);
 US_FN(clear_ball_away_from_goal, 0x802C3E38);
 US_FN(deflect_ball_by_rebound, 0x802C3F9C);
 US_FN(clear_ball_with_speed_factor, 0x802C4030);
@@ -2262,8 +2261,7 @@ US_FN(submit_scorer_cue, 0x801F36C0);
 US_FN(submit_team_goal_cue, 0x801F3768);
 US_FN(submit_goal_shout, 0x801F3A4C);
 US_FN(judge_practice_shot, 0x801EE480);
-// Neighbours of the classification whose game addresses are not known.
-US_FN(set_team_cue_entry, 0xC01110B0);
+// A neighbour of the classification whose game address is not known.
 US_FN(mark_event_10_for_penalty, 0xC0111110);
 } // namespace us::match::fn
 // Team positioning: frame marks and default behaviours, player selection and team draws, the
@@ -2918,7 +2916,7 @@ US_FN(draw_team_flag_markers, 0x801DEB28);
 US_FN(show_team_flag_marker, 0x801DEBB4);
 US_FN(reset_pause_sprites, 0x801DFCD4);
 US_FN(set_team_flags_by_button_combo, 0x801DFD2C);
-US_FN(show_sprite_at_origin, 0x801E0424);
+US_FN(show_hud_sprite, 0x801E0424);
 US_FN(show_sprite_tinted, 0x801E0468);
 US_FN(show_sprite_white, 0x801E04E0);
 US_FN(show_sprite_black, 0x801E0534);
@@ -3447,7 +3445,7 @@ US_FN(choose_loose_ball_challenger, 0x801B68DC);
 US_FN(place_at_fixed_point_by_foot, 0x801B7F94);
 US_FN(push_target_x_to_wing, 0x801BB54C);
 US_FN(get_team_focus_position, 0x801BBE44);
-// The first touch's ball placement; the ball meeting code of section 24 has a namesake.
+// The first touch's ball placement.
 US_FN(keep_ball_at_feet, 0x801C86A0);
 } // namespace us::match::s1::fn
 
@@ -3503,7 +3501,7 @@ US_FN(update_stamina_level, 0x802CD29C);
 US_FN(call_offside, 0x802CDAA0);
 US_FN(damp_motion_on_contact, 0x802CE720);
 // Where the formation set-up screen's section keeps its viewer title sprite.
-US_FN(set_kick_error_value, 0x802BF384);
+US_FN(set_pass_kick_error, 0x802BF384);
 } // namespace us::match::s24::fn
 
 namespace us::match::fn {
@@ -3517,7 +3515,7 @@ using s24::fn::choose_pass_target_figure;
 using s24::fn::damp_motion_on_contact;
 using s24::fn::get_sideways_position;
 using s24::fn::update_stamina_level;
-using s24::fn::set_kick_error_value;
+using s24::fn::set_pass_kick_error;
 } // namespace us::match::fn
 
 // Section 24's ball possession routines where the player register's section places its squad
@@ -3972,8 +3970,8 @@ US_FN(run_wing_camera_by_opponents, 0x801F5B64);
 } // namespace us::match::s6::fn
 namespace us::match::s9::fn {
 US_FN(goal_scene_bonus_event, 0x801F3D10);
-// The goal scene's own pose writer, not the 3D engine's routine of that name.
-US_FN(write_figure_snapshot, 0x801F3BD0);
+// The goal scene's own pose writer.
+US_FN(write_goal_scene_pose, 0x801F3BD0);
 US_FN(place_team_point_near_scorer, 0x801ED9F0);
 US_FN(assign_period_break_records, 0x801EF29C);
 // A scene target callback where the pre-match scene keeps its captains' toss animations.
@@ -4030,10 +4028,10 @@ US_FN(step_sideways_jump_action, 0xC0150070);
 US_FN(step_animation_279_action, 0xC0150080);
 US_FN(empty_action_step, 0xC0150090);
 } // namespace us::match::fn
-// The ball-reception section's own path step nearest a figure; the motion library has a routine
-// of the same name that looks for the first local minimum of the path.
+// The ball-reception section's own path step nearest a figure (the motion library's
+// `find_nearest_ball_path_step` looks for the first local minimum of the path instead).
 namespace us::match::s51::fn {
-US_FN(find_nearest_ball_path_step, 0xC0150000);
+US_FN(find_reception_path_step, 0xC0150000);
 } // namespace us::match::s51::fn
 
 // The reception techniques and their approach (section 51). The technique attempt, the time to
