@@ -45,8 +45,8 @@ void fade_level_up(uint8_t* rdram, recomp_context* ctx) {
     r.ret(done ? 1 : 0);
 }
 
-void read_fade_level(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::read_fade_level);
+void get_career_fade_level(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::get_career_fade_level);
     r.ret(ram::fade_level(rdram).get());
 }
 
@@ -88,7 +88,7 @@ void step_fade_sprite(uint8_t* rdram, recomp_context* ctx) {
 
 routine_table fade_level_routines() {
     static constexpr routine_entry table[] = {
-        US_ROUTINE(read_fade_level),
+        US_ROUTINE(get_career_fade_level),
         US_ROUTINE(set_fade_level_full),
         US_ROUTINE(set_fade_level),
         US_ROUTINE(fade_level_down),

@@ -20,7 +20,7 @@ inline void show_with_fade_alpha(const routine& r, const sprite_record& sprite, 
     }
     r.call(engine::fn::show_sprite, sprite.addr());
     if (!alpha_fixed) {
-        sprite.alpha() = static_cast<uint8_t>(r.call<uint32_t>(fn::read_fade_level));
+        sprite.alpha() = static_cast<uint8_t>(r.call<uint32_t>(fn::get_career_fade_level));
     }
 }
 

@@ -40,7 +40,7 @@ speaker_record name_slot(const routine& r) { return r.view<speaker_record>(ram::
 int16_t career_half(const routine& r, uint32_t offset) {
     return r.span<int16_t>(created_player_record_addr + offset, 1)[0];
 }
-uint8_t fade_alpha(const routine& r) { return static_cast<uint8_t>(r.call<uint32_t>(fn::read_fade_level)); }
+uint8_t fade_alpha(const routine& r) { return static_cast<uint8_t>(r.call<uint32_t>(fn::get_career_fade_level)); }
 
 void init_speaker_slot(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::init_speaker_slot);

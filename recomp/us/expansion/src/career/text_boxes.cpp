@@ -96,7 +96,7 @@ void reset_text_box_by_id(uint8_t* rdram, recomp_context* ctx) {
 void set_text_box_alpha_from_fade(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::set_text_box_alpha_from_fade);
     for (const uint32_t at : {ram::text_box_0, ram::text_box_1}) {
-        const uint8_t level = static_cast<uint8_t>(r.call<int32_t>(fn::read_fade_level));
+        const uint8_t level = static_cast<uint8_t>(r.call<int32_t>(fn::get_career_fade_level));
         const gfx2d_element e = element_of(r, r.view<text_box>(at));
         r.view<sprite_record>(e.parent()).alpha() = level;
     }

@@ -130,7 +130,7 @@ void step_window_visibility(uint8_t* rdram, recomp_context* ctx) {
     }
     r.call(engine::fn::show_sprite, s.sprite.addr());
     if (h.text_window_alpha_fixed() == 0) {
-        s.sprite.alpha() = static_cast<uint8_t>(r.call(fn::read_fade_level));
+        s.sprite.alpha() = static_cast<uint8_t>(r.call(fn::get_career_fade_level));
     }
 }
 

@@ -293,7 +293,7 @@ protected:
     support::RoutineStub update_stub{fn::update_sprite};
     support::RoutineStub blocks_stub{fn::free_task_blocks};
     support::RoutineStub script_stub{xfn::start_script};
-    support::RoutineStub level_stub{xfn::read_fade_level, [](uint8_t*, recomp_context* ctx) { ctx->r2 = 0x50; }};
+    support::RoutineStub level_stub{xfn::get_career_fade_level, [](uint8_t*, recomp_context* ctx) { ctx->r2 = 0x50; }};
 };
 
 TEST_F(AlbumPanel, OpensClosesInBothModesAndTheTextsEndFirst) {

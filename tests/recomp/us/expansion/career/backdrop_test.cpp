@@ -55,7 +55,7 @@ protected:
         events.add(xfn::set_fade_draw_mode, "fade mode", 0);
         events.add(fn::hide_sprite, "hide", 1);
         events.add(fn::show_sprite, "show", 1);
-        events.add(xfn::read_fade_level, "fade", 0, 0x40);
+        events.add(xfn::get_career_fade_level, "fade", 0, 0x40);
         events.add(fn::set_fe_sprite_position, "place", 3);
         events.add(fn::set_sprite_by_group_entry, "image", 3);
         events.add(fn::point_sprite_palette, "palette", 3);

@@ -60,7 +60,7 @@ TEST_F(FadeLevel, RampsStepBy40Or80AndCompleteOnTheCallAfterTheEnd) {
     }
     run(xfn::set_fade_level, 7);
     run(xfn::set_fade_level_full);
-    EXPECT_EQ(run<int32_t>(xfn::read_fade_level), 255);
+    EXPECT_EQ(run<int32_t>(xfn::get_career_fade_level), 255);
 }
 
 TEST_F(FadeLevel, BusyFromTheFirstDimmingFrameToTheEndOfTheBrightening) {

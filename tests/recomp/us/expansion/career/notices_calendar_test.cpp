@@ -36,7 +36,7 @@ protected:
         events.add(fn::update_sprite, "update", 1);
         events.add(xfn::set_fade_draw_mode, "fade mode", 1);
         events.add(xfn::set_alpha_from_fade, "alpha", 2);
-        events.add(xfn::read_fade_level, "fade", 0, 0x70);
+        events.add(xfn::get_career_fade_level, "fade", 0, 0x70);
         events.add(fn::show_sprite, "show", 1);
         events.add(fn::hide_sprite, "hide", 1);
         events.add(fn::set_sprite_by_group_entry, "image", 3);

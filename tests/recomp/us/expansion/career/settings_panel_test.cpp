@@ -40,7 +40,7 @@ protected:
                       {&fn::create_child_sprite_ordered, "child", 3}, {&fn::create_sprite_task, "sprite task", 1},
                       {&fn::show_sprite, "show", 1}, {&fn::hide_sprite, "hide", 1}});
         events.add(xfn::get_pad_a19c, "pad").does([this](uint8_t*, recomp_context* ctx) { ctx->r2 = pad; });
-        events.add(xfn::read_fade_level, "fade", 0, 77);
+        events.add(xfn::get_career_fade_level, "fade", 0, 77);
     }
     void set_panel(uint8_t row, std::array<uint8_t, 3> v, uint8_t item) {
         put_u8(cursor, row);

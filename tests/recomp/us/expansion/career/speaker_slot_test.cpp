@@ -37,7 +37,7 @@ protected:
         events.add(fn::init_element_with_image, "plate", 5);
         events.add(fn::hide_sprite, "hide", 1);
         events.add(fn::show_sprite, "show", 1);
-        events.add(xfn::read_fade_level, "fade", 0, 0x60);
+        events.add(xfn::get_career_fade_level, "fade", 0, 0x60);
         put_u32(sprite + 0x38, motion);
         put_u32(motion + 0x04, task);
         put_u32(task + 0x5C, element);

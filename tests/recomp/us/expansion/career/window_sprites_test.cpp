@@ -38,7 +38,7 @@ protected:
                  {&xfn::set_fade_draw_mode, "fade mode", 2}, {&fn::create_sprite_task, "sprite task", 1}}) {
             events.add(*id, name, args);
         }
-        events.add(xfn::read_fade_level, "fade", 0, 77);
+        events.add(xfn::get_career_fade_level, "fade", 0, 77);
         for (uint32_t n = 0; n < 5; n++) {
             put_u16(0x8042B6BC + 4 * n, static_cast<uint16_t>(10 * n));
             put_u16(0x8042B6BC + 4 * n + 2, static_cast<uint16_t>(100 + n));

@@ -1076,7 +1076,7 @@ US_FN(get_pad_a19c, 0x80413F1C);
 US_FN(get_pad_a198, 0x80413F34);
 US_FN(set_hub_byte_46, 0x80413F4C);
 US_FN(set_hub_byte_58, 0x80413F5C);
-US_FN(read_fade_level, 0x80413F6C);
+US_FN(get_career_fade_level, 0x80413F6C);
 US_FN(set_fade_level_full, 0x80413F7C);
 US_FN(set_fade_level, 0x80413F98);
 US_FN(fade_level_down, 0x80413FA8);
