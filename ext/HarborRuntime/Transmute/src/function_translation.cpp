@@ -108,9 +108,14 @@ bool recompile_function_impl(Generator& generator, const Context& context, uint6
             while (reloc_index + 1 < relocs.size() && relocs[reloc_index].address < current)
                 ++reloc_index;
         }
-        if (!process_instruction(generator, context, function, function_index, jump_tables, jump_table_loads, i,
-                                 instructions, output, false, in_link_delay_slot, link_branch_index, reloc_index,
-                                 needs_link_branch, is_branch_likely, tag_reference_relocations, static_functions)) {
+        if (!in_link_delay_slot &&
+            detail::translate_by_template(generator, context, function, jump_table_loads, reloc_index,
+                                          instructions[i])) {
+            needs_link_branch = false;
+        } else if (!process_instruction(generator, context, function, function_index, jump_tables, jump_table_loads,
+                                        i, instructions, output, false, in_link_delay_slot, link_branch_index,
+                                        reloc_index, needs_link_branch, is_branch_likely, tag_reference_relocations,
+                                        static_functions)) {
             return fail(output, "Error in recompiling {}, clearing output file\n", function.name);
         }
         if (had_likely) {

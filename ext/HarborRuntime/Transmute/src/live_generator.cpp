@@ -11,6 +11,7 @@
 #include <fmt/format.h>
 
 #include "jit/jit.hpp"
+#include "live_templates.hpp"
 
 namespace Transmute {
 namespace {
@@ -1123,6 +1124,10 @@ void LiveGenerator::gen_trigger_event(uint64_t event_index) {
 }
 
 void LiveGenerator::gen_comment(const std::string&) {}
+
+bool LiveGenerator::gen_instruction(const Instruction& instruction) {
+    return use_templates && live_templates::emit(state_->c, instruction);
+}
 
 GeneratedCode LiveGenerator::finish() {
     State& s = *state_;

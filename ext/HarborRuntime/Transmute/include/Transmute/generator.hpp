@@ -70,6 +70,10 @@ class Generator {
 public:
     TRANSMUTE_GENERATOR_OPERATIONS(virtual, = 0)
 
+    // Translates an instruction with no relocation in one step when the generator has a form of
+    // its own for its class; false leaves it to the operations above.
+    virtual bool gen_instruction(const Instruction&) { return false; }
+
     // False for a generator of native code: the translation then writes none of the text that
     // only a text needs (each instruction's disassembly as a comment, indentation, blank lines).
     bool writes_text = true;
