@@ -8,22 +8,16 @@
 #include <asmjit/x86.h>
 
 #include "Transmute/live_generator.hpp"
+#include "host_code.hpp"
 #include "jit/jit.hpp"
 #include "live_templates.hpp"
+#include "live_test_context.hpp"
 #include "pseudo_forms_scope.hpp"
 
 namespace Transmute {
 namespace {
 
-// The runtime's register context as generated code sees it.
-struct TestContext {
-    uint64_t r[32];
-    uint64_t f[32];
-    uint64_t hi, lo;
-    uint32_t* f_odd;
-    uint32_t status_reg;
-    uint8_t mips3_float_mode;
-};
+using testing_support::TestContext;
 
 constexpr uint32_t kAt = 0x80001000;
 constexpr size_t kMemory = 0x20000; // emulated memory from 0x80000000
@@ -190,24 +184,10 @@ TEST(LiveTemplates, OtherInstructionsAreLeftToTheOperations) {
 namespace x = asmjit::x86;
 
 std::vector<uint8_t> template_bytes(uint32_t word) {
-    jit::Compiler c;
-    EXPECT_TRUE(live_templates::emit(c, Instruction(word, kAt)));
-    std::unique_ptr<jit::Code> code = c.generate();
-    if (!code)
-        return {};
-    const uint8_t* p = static_cast<const uint8_t*>(code->base());
-    return {p, p + code->code_size()};
+    return testing_support::layer_bytes(
+        [&](jit::Compiler& c) { EXPECT_TRUE(live_templates::emit(c, Instruction(word, kAt))); });
 }
-
-std::vector<uint8_t> assembler_bytes(const std::function<void(x::Assembler&)>& body) {
-    asmjit::CodeHolder holder;
-    holder.init(asmjit::Environment::host());
-    x::Assembler a(&holder);
-    body(a);
-    holder.flatten();
-    const asmjit::CodeBuffer& buffer = holder.textSection()->buffer();
-    return {buffer.data(), buffer.data() + buffer.size()};
-}
+using testing_support::assembler_bytes;
 
 x::Mem slot(uint32_t n) { return x::qword_ptr(x::rbp, context_gpr_offset(n)); }
 x::Mem at_address(uint32_t size) { return x::ptr(x::rbx, x::rax, 0, 0, size); }
