@@ -34,7 +34,7 @@ bool translate_by_template(Generator& generator, const Context& context, const F
         if (reloc_index < relocs.size() && relocs[reloc_index].address == instruction.vram())
             return false;
     }
-    return generator.gen_instruction(instruction);
+    return generator.gen_instructions(std::span(&instruction, 1)) == 1;
 }
 
 } // namespace detail

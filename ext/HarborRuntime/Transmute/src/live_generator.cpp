@@ -1125,8 +1125,8 @@ void LiveGenerator::gen_trigger_event(uint64_t event_index) {
 
 void LiveGenerator::gen_comment(const std::string&) {}
 
-bool LiveGenerator::gen_instruction(const Instruction& instruction) {
-    return use_templates && live_templates::emit(state_->c, instruction);
+size_t LiveGenerator::gen_instructions(std::span<const Instruction> run) {
+    return use_templates ? live_templates::emit(state_->c, run) : 0;
 }
 
 GeneratedCode LiveGenerator::finish() {

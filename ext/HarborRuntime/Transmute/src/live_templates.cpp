@@ -169,17 +169,15 @@ void put32(uint8_t* p, uint32_t v) { std::memcpy(p, &v, 4); }
     }
 }
 
-} // namespace
-
-bool emit(jit::Compiler& c, const Instruction& in) {
+// One instruction's code at `p`; the end of it, or null when its class has no template.
+[[gnu::always_inline]] inline uint8_t* emit_one(uint8_t* p, const Instruction& in) {
     const Template& t = kTemplates[static_cast<uint8_t>(in.id())];
     if (t.size == 0)
-        return false;
+        return nullptr;
     uint32_t dest = t.dest == Dest::Rd ? in.rd() : in.rt();
     // A result for register zero is dropped, and with it the whole operation, loads included.
     if (t.dest != Dest::None && dest == 0)
-        return true;
-    uint8_t* p = c.room(kLongest);
+        return p;
     p = read_source(p, 0, t.first, in);
     p = read_source(p, 1, t.second, in);
     std::memcpy(p, t.core, sizeof t.core);
@@ -210,8 +208,25 @@ bool emit(jit::Compiler& c, const Instruction& in) {
         put32(p + 3, uint32_t(context_gpr_offset(dest)));
         p += 7;
     }
+    return p;
+}
+
+} // namespace
+
+size_t emit(jit::Compiler& c, std::span<const Instruction> run) {
+    if (run.empty())
+        return 0;
+    uint8_t* p = c.room(run.size() * kLongest);
+    size_t done = 0;
+    for (const Instruction& in : run) {
+        uint8_t* end = emit_one(p, in);
+        if (!end)
+            break;
+        p = end;
+        ++done;
+    }
     c.commit(p);
-    return true;
+    return done;
 }
 
 } // namespace Transmute::live_templates

@@ -4,14 +4,16 @@
 // bytes with holes for the register slots' offsets and the immediate, patched in place. The
 // translation's operations build the same results for every other instruction.
 
+#include <span>
+
 #include "Transmute/instruction.hpp"
 #include "jit/jit.hpp"
 
 namespace Transmute::live_templates {
 
-// Writes the instruction's code into `c` and returns true when its class has a template; false
-// leaves nothing written. The code reads the memory base from S0 and the context from S1 and
-// uses R0 and R1 as scratch, as the operations do.
-bool emit(jit::Compiler& c, const Instruction& instruction);
+// Writes the code of the run's leading instructions whose classes have a template into `c` and
+// returns how many. The code reads the memory base from S0 and the context from S1 and uses R0
+// and R1 as scratch, as the operations do.
+size_t emit(jit::Compiler& c, std::span<const Instruction> run);
 
 } // namespace Transmute::live_templates

@@ -120,7 +120,8 @@ TEST(LiveTemplates, EachClassComputesWhatTheOperationsCompute) {
                 rd = 1; // the word of nop
             uint32_t word = k.r_form ? r_type(k.code, rs, rt, rd, sa) : i_type(k.code, rs, rt, imm);
             SCOPED_TRACE(::testing::Message() << "word 0x" << std::hex << word);
-            ASSERT_TRUE(LiveGenerator(1, LiveInputs{}).gen_instruction(Instruction(word, kAt)));
+            const Instruction in(word, kAt);
+            ASSERT_EQ(LiveGenerator(1, LiveInputs{}).gen_instructions(std::span(&in, 1)), 1u);
 
             const GeneratedCode templated = translate_alone(word, true);
             const GeneratedCode operations = translate_alone(word, false);
@@ -165,14 +166,19 @@ TEST(LiveTemplates, OtherInstructionsAreLeftToTheOperations) {
     };
     for (uint32_t word : others) {
         jit::Compiler c;
-        EXPECT_FALSE(live_templates::emit(c, Instruction(word, kAt))) << std::hex << word;
+        const Instruction in(word, kAt);
+        EXPECT_EQ(live_templates::emit(c, std::span(&in, 1)), 0u) << std::hex << word;
         std::unique_ptr<jit::Code> code = c.generate();
         ASSERT_TRUE(code);
         EXPECT_EQ(code->code_size(), 0u);
     }
+    // A run stops at its first instruction without a template.
+    const Instruction run[] = {Instruction(i_type(0x23, 4, 0, 8), kAt),        // lw zero, 8(a0)
+                               Instruction(r_type(0x21, 4, 5, 0, 0), kAt + 4), // addu zero, a0, a1
+                               Instruction(others[0], kAt + 8),
+                               Instruction(r_type(0x21, 4, 5, 6, 0), kAt + 12)};
     jit::Compiler c;
-    EXPECT_TRUE(live_templates::emit(c, Instruction(i_type(0x23, 4, 0, 8), kAt))); // lw zero, 8(a0)
-    EXPECT_TRUE(live_templates::emit(c, Instruction(r_type(0x21, 4, 5, 0, 0), kAt))); // addu zero, a0, a1
+    EXPECT_EQ(live_templates::emit(c, run), 2u);
     std::unique_ptr<jit::Code> code = c.generate();
     ASSERT_TRUE(code);
     EXPECT_EQ(code->code_size(), 0u);
@@ -185,7 +191,10 @@ namespace x = asmjit::x86;
 
 std::vector<uint8_t> template_bytes(uint32_t word) {
     return testing_support::layer_bytes(
-        [&](jit::Compiler& c) { EXPECT_TRUE(live_templates::emit(c, Instruction(word, kAt))); });
+        [&](jit::Compiler& c) {
+            const Instruction in(word, kAt);
+            EXPECT_EQ(live_templates::emit(c, std::span(&in, 1)), 1u);
+        });
 }
 using testing_support::assembler_bytes;
 

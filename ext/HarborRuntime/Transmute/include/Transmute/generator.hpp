@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -70,9 +71,10 @@ class Generator {
 public:
     TRANSMUTE_GENERATOR_OPERATIONS(virtual, = 0)
 
-    // Translates an instruction with no relocation in one step when the generator has a form of
-    // its own for its class; false leaves it to the operations above.
-    virtual bool gen_instruction(const Instruction&) { return false; }
+    // Translates the leading instructions of a run (none relocated, none at a label, none a
+    // delay slot that needs one) in one step each, as far as the generator has a form of its own
+    // for their classes; returns how many. The rest are left to the operations above.
+    virtual size_t gen_instructions(std::span<const Instruction>) { return 0; }
 
     // False for a generator of native code: the translation then writes none of the text that
     // only a text needs (each instruction's disassembly as a comment, indentation, blank lines).

@@ -87,7 +87,7 @@ public:
     GeneratedCode finish();
 
     TRANSMUTE_GENERATOR_OPERATIONS(, override)
-    bool gen_instruction(const Instruction& instruction) override;
+    size_t gen_instructions(std::span<const Instruction> run) override;
 
     // The common integer instructions come from byte templates; off, every instruction goes
     // through the operations (the two must compute the same).
