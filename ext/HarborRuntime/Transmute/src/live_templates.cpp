@@ -28,7 +28,8 @@ struct Template {
     Dest dest = Dest::None;
     Hole hole = Hole::None;
     uint8_t hole_at = 0;
-    uint8_t size = 0; // 0: no template
+    uint8_t size = 0;
+    bool known = false; // the class has a template (nop's is empty)
     uint8_t core[22] = {};
 };
 
@@ -43,7 +44,7 @@ constexpr size_t kLongest = 2 * 7 + sizeof(Template::core) + 7;
 
 constexpr Template make(Source first, Source second, Dest dest, Hole hole, uint8_t hole_at,
                         std::initializer_list<uint8_t> core) {
-    Template t{first, second, dest, hole, hole_at, static_cast<uint8_t>(core.size()), {}};
+    Template t{first, second, dest, hole, hole_at, static_cast<uint8_t>(core.size()), true, {}};
     size_t i = 0;
     for (uint8_t b : core)
         t.core[i++] = b;
@@ -101,6 +102,7 @@ constexpr std::array<Template, 256> make_templates() {
     at(I::Sltu) = rrr({0x48, 0x39, 0xC8, FLAG(0x92)}); // setb
     at(I::Slti) = rri(Hole::ImmSigned, 2, {0x48, 0x3D, 0, 0, 0, 0, FLAG(0x9C)});
     at(I::Sltiu) = rri(Hole::ImmSigned, 2, {0x48, 0x3D, 0, 0, 0, 0, FLAG(0x92)});
+    at(I::Nop) = make(Source::None, Source::None, Dest::None, Hole::None, 0, {});
     at(I::Lui) = make(Source::None, Source::None, Dest::Rt, Hole::Upper, 3, {0x48, 0xC7, 0xC0, 0, 0, 0, 0});
 
     at(I::Sll) = shift_sa(Hole::Shift, 2, {0xC1, 0xE0, 0, SEXT});            // shl eax, sa
@@ -156,46 +158,48 @@ void put32(uint8_t* p, uint32_t v) { std::memcpy(p, &v, 4); }
     return p + 7;
 }
 
-[[gnu::always_inline]] inline uint8_t* read_source(uint8_t* p, uint8_t r, Source source, const Instruction& in) {
+[[gnu::always_inline]] inline uint8_t* read_source(uint8_t* p, uint8_t r, Source source, uint32_t w) {
     switch (source) {
     case Source::Rs:
-        return read_register(p, r, in.rs(), false);
+        return read_register(p, r, (w >> 21) & 31, false);
     case Source::Rt:
-        return read_register(p, r, in.rt(), false);
+        return read_register(p, r, (w >> 16) & 31, false);
     case Source::RsSlot:
-        return read_register(p, r, in.rs(), true);
+        return read_register(p, r, (w >> 21) & 31, true);
     default:
         return p;
     }
 }
 
-// One instruction's code at `p`; the end of it, or null when its class has no template.
+// One instruction's code at `p`; the end of it, or null when its class has no template. The
+// fields are read straight from the word: rs at bit 21, rt at 16, rd at 11, sa at 6.
 [[gnu::always_inline]] inline uint8_t* emit_one(uint8_t* p, const Instruction& in) {
     const Template& t = kTemplates[static_cast<uint8_t>(in.id())];
-    if (t.size == 0)
+    if (!t.known)
         return nullptr;
-    uint32_t dest = t.dest == Dest::Rd ? in.rd() : in.rt();
+    const uint32_t w = in.word();
+    const uint32_t dest = (w >> (t.dest == Dest::Rd ? 11 : 16)) & 31;
     // A result for register zero is dropped, and with it the whole operation, loads included.
     if (t.dest != Dest::None && dest == 0)
         return p;
-    p = read_source(p, 0, t.first, in);
-    p = read_source(p, 1, t.second, in);
+    p = read_source(p, 0, t.first, w);
+    p = read_source(p, 1, t.second, w);
     std::memcpy(p, t.core, sizeof t.core);
     switch (t.hole) {
     case Hole::ImmSigned:
-        put32(p + t.hole_at, uint32_t(int32_t(in.imm16())));
+        put32(p + t.hole_at, uint32_t(int32_t(w << 16) >> 16));
         break;
     case Hole::ImmUnsigned:
-        put32(p + t.hole_at, uint16_t(in.imm16()));
+        put32(p + t.hole_at, w & 0xFFFF);
         break;
     case Hole::Upper:
-        put32(p + t.hole_at, uint32_t(uint16_t(in.imm16())) << 16);
+        put32(p + t.hole_at, w << 16);
         break;
     case Hole::Shift:
-        p[t.hole_at] = uint8_t(in.sa());
+        p[t.hole_at] = uint8_t((w >> 6) & 31);
         break;
     case Hole::ShiftPlus32:
-        p[t.hole_at] = uint8_t(in.sa() + 32);
+        p[t.hole_at] = uint8_t(((w >> 6) & 31) + 32);
         break;
     case Hole::None:
         break;
