@@ -11,8 +11,8 @@ namespace {
 
 // An instruction's operands go through two scratch registers: its first source in rax, its
 // second in rcx; the result comes back in rax. Register slots are addressed from rbp (the
-// context) with a 32-bit displacement, so every template has one length whatever the register;
-// emulated memory is at rbx plus the sign-extended address.
+// context) with the shortest displacement; emulated memory is at rbx plus the sign-extended
+// address.
 enum class Source : uint8_t {
     None,
     Rs,
@@ -144,6 +144,20 @@ constexpr std::array<Template, 256> kTemplates = make_templates();
 
 void put32(uint8_t* p, uint32_t v) { std::memcpy(p, &v, 4); }
 
+// The ModRM byte and displacement of [rbp + slot] after `p`, with `reg` in ModRM.reg: the
+// slots of registers 0 to 15 lie within a signed byte of the context, the rest need 32 bits.
+[[gnu::always_inline]] inline uint8_t* slot_operand(uint8_t* p, uint8_t reg, uint32_t n) {
+    const uint32_t offset = uint32_t(context_gpr_offset(n));
+    if (offset < 128) {
+        p[0] = uint8_t(0x45 | reg << 3);
+        p[1] = uint8_t(offset);
+        return p + 2;
+    }
+    p[0] = uint8_t(0x85 | reg << 3);
+    put32(p + 1, offset);
+    return p + 5;
+}
+
 // mov r64, [rbp + slot] (r is 0 for rax, 1 for rcx), or xor r32, r32 for register zero.
 [[gnu::always_inline]] inline uint8_t* read_register(uint8_t* p, uint8_t r, uint32_t n, bool slot) {
     if (n == 0 && !slot) {
@@ -153,9 +167,7 @@ void put32(uint8_t* p, uint32_t v) { std::memcpy(p, &v, 4); }
     }
     p[0] = 0x48;
     p[1] = 0x8B;
-    p[2] = uint8_t(0x85 | r << 3);
-    put32(p + 3, uint32_t(context_gpr_offset(n)));
-    return p + 7;
+    return slot_operand(p + 2, r, n);
 }
 
 [[gnu::always_inline]] inline uint8_t* read_source(uint8_t* p, uint8_t r, Source source, uint32_t w) {
@@ -207,10 +219,8 @@ void put32(uint8_t* p, uint32_t v) { std::memcpy(p, &v, 4); }
     p += t.size;
     if (t.dest != Dest::None) {
         p[0] = 0x48;
-        p[1] = 0x89;
-        p[2] = 0x85; // mov [rbp + slot], rax
-        put32(p + 3, uint32_t(context_gpr_offset(dest)));
-        p += 7;
+        p[1] = 0x89; // mov [rbp + slot], rax
+        p = slot_operand(p + 2, 0, dest);
     }
     return p;
 }

@@ -185,8 +185,8 @@ TEST(LiveTemplates, OtherInstructionsAreLeftToTheOperations) {
 }
 
 // The template bytes are the bytes the assembler writes for the same host instructions. The
-// registers chosen have slots past 127 bytes and the immediates need 32 bits, so the assembler's
-// shortest forms are the templates' fixed ones.
+// immediates need 32 bits, so the assembler's shortest forms are the templates' fixed ones; the
+// registers have slots both within a byte of the context and past it.
 namespace x = asmjit::x86;
 
 std::vector<uint8_t> template_bytes(uint32_t word) {
@@ -328,6 +328,16 @@ TEST(LiveTemplates, TemplateBytesAreTheAssemblersBytes) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(template_bytes(c.word), assembler_bytes(c.expected)) << "word 0x" << std::hex << c.word;
+    // Slots of registers 15 and 16 meet at the edge of a byte's reach.
+    for (uint32_t low : {1u, 15u}) {
+        EXPECT_EQ(template_bytes(r_type(0x25, low, 16, low, 0)), assembler_bytes([&](x::Assembler& a) {
+                      a.mov(x::rax, slot(low));
+                      a.mov(x::rcx, slot(16));
+                      a.or_(x::rax, x::rcx);
+                      a.mov(slot(low), x::rax);
+                  }))
+            << "or with register " << low;
+    }
 }
 
 } // namespace
