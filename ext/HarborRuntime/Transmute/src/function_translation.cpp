@@ -118,7 +118,7 @@ bool recompile_function_impl(Generator& generator, const Context& context, uint6
                 end = std::min<uint64_t>(end, (uint64_t(*next_label) - function.vram) / 4);
             if (!relocs.empty() && relocs[reloc_index].address >= current)
                 end = std::min<uint64_t>(end, (uint64_t(relocs[reloc_index].address) - function.vram) / 4);
-            size_t done = end > i ? generator.gen_instructions(std::span(instructions).subspan(i, end - i)) : 0;
+            size_t done = end > i ? generator.gen_instructions(instructions, i, end) : 0;
             if (done != 0) {
                 i += done - 1;
                 current += 4 * static_cast<uint32_t>(done);

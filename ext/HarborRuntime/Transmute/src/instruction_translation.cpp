@@ -23,7 +23,8 @@ bool is_control_transfer(const Instruction& instruction) {
 
 bool translate_by_template(Generator& generator, const Context& context, const Function& function,
                            const std::unordered_set<uint32_t>& jump_table_loads, uint64_t reloc_index,
-                           const Instruction& instruction) {
+                           const std::vector<Instruction>& instructions, uint64_t index) {
+    const Instruction& instruction = instructions[index];
     if (!function.text_insertions.empty())
         return false;
     // A jump-table load and a relocated instruction take their own translation.
@@ -34,7 +35,7 @@ bool translate_by_template(Generator& generator, const Context& context, const F
         if (reloc_index < relocs.size() && relocs[reloc_index].address == instruction.vram())
             return false;
     }
-    return generator.gen_instructions(std::span(&instruction, 1)) == 1;
+    return generator.gen_instructions(instructions, index, index + 1) == 1;
 }
 
 } // namespace detail
@@ -290,8 +291,8 @@ bool process_instruction(Generator& generator, const Context& context, const Fun
                          bool& is_branch_likely, bool tag_reference_relocations, StaticFunctions static_functions) {
     needs_link_branch = false;
     is_branch_likely = false;
-    if (detail::translate_by_template(generator, context, function, jump_table_loads, reloc_index,
-                                      instructions[instruction_index])) {
+    if (detail::translate_by_template(generator, context, function, jump_table_loads, reloc_index, instructions,
+                                      instruction_index)) {
         if (in_link_delay_slot)
             generator.gen_label(fmt::format("after_{}", link_branch_index));
         return true;

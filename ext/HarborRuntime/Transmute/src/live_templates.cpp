@@ -243,4 +243,59 @@ size_t emit(jit::Compiler& c, std::span<const Instruction> run) {
     return done;
 }
 
+namespace {
+
+// The transfers with a template; a branch's condition is the one that skips its taken side after
+// cmp rax, rcx (its jcc's second opcode byte).
+struct TransferRow {
+    InstrId id;
+    Transfer kind;
+    uint8_t skip;
+};
+constexpr TransferRow kTransfers[] = {
+    {InstrId::Beq, Transfer::Branch, 0x85},  // jne
+    {InstrId::Bne, Transfer::Branch, 0x84},  // je
+    {InstrId::Blez, Transfer::Branch, 0x8F}, // jg
+    {InstrId::Bgtz, Transfer::Branch, 0x8E}, // jle
+    {InstrId::Bltz, Transfer::Branch, 0x8D}, // jge
+    {InstrId::Bgez, Transfer::Branch, 0x8C}, // jl
+    {InstrId::J, Transfer::Jump, 0},
+    {InstrId::B, Transfer::Jump, 0},
+    {InstrId::Jr, Transfer::Return, 0}, // jr ra only
+};
+
+} // namespace
+
+Transfer emit_transfer(jit::Compiler& c, const Instruction& in, const Instruction& slot) {
+    const TransferRow* row = nullptr;
+    for (const TransferRow& r : kTransfers)
+        if (r.id == in.id())
+            row = &r;
+    if (!row || (row->kind == Transfer::Return && in.rs() != 31))
+        return Transfer::None;
+    const Transfer kind = row->kind;
+    const uint8_t skip = row->skip;
+    uint8_t* start = c.room(2 * kLongest);
+    uint8_t* p = start;
+    uint8_t* displacement = nullptr;
+    if (kind == Transfer::Branch) {
+        const uint32_t w = in.word();
+        p = read_register(p, 0, (w >> 21) & 31, false);
+        // The single-register branches compare with zero; their rt field selects the branch.
+        const bool two = in.id() == InstrId::Beq || in.id() == InstrId::Bne;
+        p = read_register(p, 1, two ? (w >> 16) & 31 : 0, false);
+        const uint8_t test[] = {0x48, 0x39, 0xC8, 0x0F, skip}; // cmp rax, rcx; jcc rel32
+        std::memcpy(p, test, sizeof test);
+        displacement = p + sizeof test;
+        p = displacement + 4;
+    }
+    uint8_t* end = emit_one(p, slot);
+    if (!end)
+        return Transfer::None; // nothing committed
+    if (displacement)
+        put32(displacement, uint32_t(end - (displacement + 4)) + 5);
+    c.commit(end);
+    return kind;
+}
+
 } // namespace Transmute::live_templates

@@ -67,6 +67,6 @@ bool is_control_transfer(const Instruction& instruction);
 // about the instruction asks for the operations' translation. True when it was used.
 bool translate_by_template(Generator& generator, const Context& context, const Function& function,
                            const std::unordered_set<uint32_t>& jump_table_loads, uint64_t reloc_index,
-                           const Instruction& instruction);
+                           const std::vector<Instruction>& instructions, uint64_t index);
 
 } // namespace Transmute::detail

@@ -54,13 +54,12 @@ constexpr Class kClasses[] = {
     {"ld", false, 0x37, true},     {"sd", false, 0x3F, true},
 };
 
-// The word alone in a function (then jr ra, nop), translated with or without the templates.
-GeneratedCode translate_alone(uint32_t word, bool templates) {
-    const uint32_t words[] = {word, 0x03E00008u, 0};
+// The words as a function, translated with or without the templates.
+GeneratedCode translate(const std::vector<uint32_t>& words, bool templates) {
     Context one;
     Section section;
     section.ram_addr = kAt;
-    section.size = sizeof words;
+    section.size = 4 * uint32_t(words.size());
     one.sections.push_back(section);
     Function alone;
     alone.vram = kAt;
@@ -70,8 +69,8 @@ GeneratedCode translate_alone(uint32_t word, bool templates) {
     one.functions.push_back(alone);
     one.section_functions.push_back({0});
     one.functions_by_vram[kAt].push_back(0);
-    one.binary.resize(sizeof words);
-    std::memcpy(one.binary.data(), alone.words.data(), sizeof words);
+    one.binary.resize(section.size);
+    std::memcpy(one.binary.data(), alone.words.data(), section.size);
     LiveGenerator g(1, LiveInputs{});
     g.use_templates = templates;
     std::ostringstream discard;
@@ -79,6 +78,8 @@ GeneratedCode translate_alone(uint32_t word, bool templates) {
         return {};
     return g.finish();
 }
+
+constexpr uint32_t kReturn = 0x03E00008u; // jr ra
 
 // Registers, their sign-extension broken as often as kept; memory a random pattern.
 struct Machine {
@@ -91,7 +92,21 @@ struct Machine {
     }
 };
 
-// Every templated class, from random words (register zero among the registers, immediates and
+// The words run from `start` with and without the templates end in the same registers and memory.
+void expect_the_same_run(const std::vector<uint32_t>& words, const Machine& start) {
+    const GeneratedCode templated = translate(words, true);
+    const GeneratedCode operations = translate(words, false);
+    ASSERT_TRUE(templated.good);
+    ASSERT_TRUE(operations.good);
+    Machine ours = start, theirs = start;
+    ours.run(templated);
+    theirs.run(operations);
+    for (int r = 0; r < 32; ++r)
+        EXPECT_EQ(ours.ctx.r[r], theirs.ctx.r[r]) << "register " << r;
+    EXPECT_TRUE(ours.memory == theirs.memory) << "memory";
+}
+
+// Every templated class, alone in a function (then jr ra, nop), from random words (register zero among the registers, immediates and
 // shift amounts at their edges) and random registers and memory, computes bit for bit what the
 // table operations compute.
 TEST(LiveTemplates, EachClassComputesWhatTheOperationsCompute) {
@@ -120,13 +135,9 @@ TEST(LiveTemplates, EachClassComputesWhatTheOperationsCompute) {
                 rd = 1; // the word of nop
             uint32_t word = k.r_form ? r_type(k.code, rs, rt, rd, sa) : i_type(k.code, rs, rt, imm);
             SCOPED_TRACE(::testing::Message() << "word 0x" << std::hex << word);
-            const Instruction in(word, kAt);
-            ASSERT_EQ(LiveGenerator(1, LiveInputs{}).gen_instructions(std::span(&in, 1)), 1u);
+            const Instruction in[] = {Instruction(word, kAt)};
+            ASSERT_EQ(LiveGenerator(1, LiveInputs{}).gen_instructions(in, 0, 1), 1u);
 
-            const GeneratedCode templated = translate_alone(word, true);
-            const GeneratedCode operations = translate_alone(word, false);
-            ASSERT_TRUE(templated.good);
-            ASSERT_TRUE(operations.good);
             Machine start;
             for (uint64_t& r : start.ctx.r) {
                 r = rng();
@@ -141,12 +152,57 @@ TEST(LiveTemplates, EachClassComputesWhatTheOperationsCompute) {
                 uint32_t base = 0x80008000u + uint32_t(rng() % 0x10000);
                 start.ctx.r[rs] = (rng() % 2 ? start.ctx.r[rs] & ~0xFFFFFFFFull : 0) | base;
             }
-            Machine ours = start, theirs = start;
-            ours.run(templated);
-            theirs.run(operations);
-            for (int r = 0; r < 32; ++r)
-                EXPECT_EQ(ours.ctx.r[r], theirs.ctx.r[r]) << "register " << r;
-            EXPECT_TRUE(ours.memory == theirs.memory) << "memory";
+            expect_the_same_run({word, kReturn, 0}, start);
+        }
+    }
+}
+
+// Each jump and branch with a template, in a function that marks which way it went: random
+// registers (some pairs equal, some zero, some negative), a random templated delay slot, and the
+// code after the branch and at its target each writing a register of their own.
+TEST(LiveTemplates, JumpsAndBranchesGoWhereTheOperationsGo) {
+    PseudoFormsScope base_forms(false);
+    std::mt19937_64 rng(7);
+    const struct {
+        const char* name;
+        uint32_t op, rt_field; // rt_field: fixed for the regimm branches (bltz 0, bgez 1)
+        bool two;              // compares rs with rt
+    } branches[] = {{"beq", 0x04, 0, true},  {"bne", 0x05, 0, true},  {"blez", 0x06, 0, false},
+                    {"bgtz", 0x07, 0, false}, {"bltz", 0x01, 0, false}, {"bgez", 0x01, 1, false},
+                    {"j", 0x02, 0, false},    {"b", 0x04, 0, false}};
+    const uint32_t delay_slots[] = {r_type(0x26, 8, 9, 10, 0), i_type(0x09, 8, 8, 0x7FFF), r_type(0x02, 0, 9, 9, 3),
+                                    i_type(0x2B, 29, 8, 0), 0};
+    for (const auto& b : branches) {
+        SCOPED_TRACE(b.name);
+        for (int round = 0; round < 40; ++round) {
+            uint32_t rs = rng() % 3 == 0 ? 0 : 8 + uint32_t(rng() % 4), rt = rng() % 3 == 0 ? 0 : 8 + uint32_t(rng() % 4);
+            // Forward to index 4, or back to index 0 (where the code first counts a pass in t7).
+            const bool back = round % 2 == 1;
+            uint32_t word;
+            if (b.op == 0x02)
+                word = b.op << 26 | ((back ? kAt : kAt + 16) & 0x0FFFFFFF) >> 2;
+            else
+                word = i_type(b.op, b.op == 0x04 && !b.two ? 0 : rs, b.two ? rt : b.rt_field,
+                              uint16_t(back ? -5 : 2));
+            const uint32_t slot = delay_slots[rng() % std::size(delay_slots)];
+            // 0: t7 += 1; 1: the branch; 2: its delay slot; 3: v1 := 1 (not taken); 4: v0 := 1; jr ra; nop.
+            // Going back, the branch runs again until t7 reaches 2 (then it falls through).
+            std::vector<uint32_t> words = {i_type(0x09, 15, 15, 1), word, slot, i_type(0x09, 0, 3, 1),
+                                           i_type(0x09, 0, 2, 1), kReturn, 0};
+            if (back)
+                words = {i_type(0x09, 15, 15, 1), i_type(0x0A, 15, 14, 2), i_type(0x04, 14, 0, 3), 0, word, slot,
+                         i_type(0x09, 0, 3, 1), kReturn, 0};
+            SCOPED_TRACE(::testing::Message() << "word 0x" << std::hex << word << " slot 0x" << slot);
+            Machine start;
+            for (uint64_t& r : start.ctx.r) {
+                const uint64_t kinds[] = {0, uint64_t(-1), uint64_t(int64_t(int32_t(rng()))), rng()};
+                r = kinds[rng() % 4];
+            }
+            if (rng() % 3 == 0)
+                start.ctx.r[rt] = start.ctx.r[rs];
+            start.ctx.r[15] = 0;
+            start.ctx.r[29] = 0x80010000u; // the store in a delay slot writes to memory
+            expect_the_same_run(words, start);
         }
     }
 }
@@ -328,6 +384,31 @@ TEST(LiveTemplates, TemplateBytesAreTheAssemblersBytes) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(template_bytes(c.word), assembler_bytes(c.expected)) << "word 0x" << std::hex << c.word;
+    // A branch: its test, the jump over the taken side, the delay slot's copy; then the jump to
+    // the target that the generator adds (bound here to the code's end).
+    const uint32_t beq = i_type(0x04, s, t, 5), delay = r_type(0x21, s, t, d, 0);
+    std::vector<uint8_t> ours = testing_support::layer_bytes([&](jit::Compiler& c) {
+        EXPECT_EQ(live_templates::emit_transfer(c, Instruction(beq, kAt), Instruction(delay, kAt + 4)),
+                  live_templates::Transfer::Branch);
+        const jit::Jump to_target = c.jump();
+        c.set_label(to_target, c.label());
+    });
+    EXPECT_EQ(ours, assembler_bytes([](x::Assembler& a) {
+                  asmjit::Label skip = a.newLabel(), target = a.newLabel();
+                  a.mov(x::rax, slot(s));
+                  a.mov(x::rcx, slot(t));
+                  a.cmp(x::rax, x::rcx);
+                  a.long_().jne(skip);
+                  a.mov(x::rax, slot(s));
+                  a.mov(x::rcx, slot(t));
+                  a.add(x::eax, x::ecx);
+                  a.movsxd(x::rax, x::eax);
+                  a.mov(slot(d), x::rax);
+                  a.long_().jmp(target);
+                  a.bind(skip);
+                  a.bind(target);
+              }))
+        << "beq";
     // Slots of registers 15 and 16 meet at the edge of a byte's reach.
     for (uint32_t low : {1u, 15u}) {
         EXPECT_EQ(template_bytes(r_type(0x25, low, 16, low, 0)), assembler_bytes([&](x::Assembler& a) {
