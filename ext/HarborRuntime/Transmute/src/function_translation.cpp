@@ -93,6 +93,9 @@ bool recompile_function_impl(Generator& generator, const Context& context, uint6
         reloc_index = std::min<uint64_t>(uint64_t(first - relocs.begin()), relocs.size() - 1);
     }
     bool needs_link_branch = false, is_branch_likely = false;
+    // Runs of instructions go to the generator's one-step forms where nothing in the function
+    // asks for the operations' translation of each.
+    const bool batches = function.text_insertions.empty() && jump_table_loads.empty();
     auto next_label = branch_labels.begin();
     for (uint64_t i = 0; i < instructions.size(); ++i) {
         bool in_link_delay_slot = needs_link_branch;
@@ -107,6 +110,20 @@ bool recompile_function_impl(Generator& generator, const Context& context, uint6
         if (!relocs.empty()) {
             while (reloc_index + 1 < relocs.size() && relocs[reloc_index].address < current)
                 ++reloc_index;
+        }
+        if (!in_link_delay_slot && !had_likely && batches) {
+            // The run ends before the next label and the next relocation.
+            uint64_t end = instructions.size();
+            if (next_label != branch_labels.end())
+                end = std::min<uint64_t>(end, (uint64_t(*next_label) - function.vram) / 4);
+            if (!relocs.empty() && relocs[reloc_index].address >= current)
+                end = std::min<uint64_t>(end, (uint64_t(relocs[reloc_index].address) - function.vram) / 4);
+            size_t done = end > i ? generator.gen_instructions(instructions, i, end) : 0;
+            if (done != 0) {
+                i += done - 1;
+                current += 4 * static_cast<uint32_t>(done);
+                continue;
+            }
         }
         if (!process_instruction(generator, context, function, function_index, jump_tables, jump_table_loads, i,
                                  instructions, output, false, in_link_delay_slot, link_branch_index, reloc_index,

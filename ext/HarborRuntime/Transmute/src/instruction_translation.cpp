@@ -21,6 +21,23 @@ bool is_control_transfer(const Instruction& instruction) {
     }
 }
 
+bool translate_by_template(Generator& generator, const Context& context, const Function& function,
+                           const std::unordered_set<uint32_t>& jump_table_loads, uint64_t reloc_index,
+                           const std::vector<Instruction>& instructions, uint64_t index) {
+    const Instruction& instruction = instructions[index];
+    if (!function.text_insertions.empty())
+        return false;
+    // A jump-table load and a relocated instruction take their own translation.
+    if (!jump_table_loads.empty() && jump_table_loads.count(instruction.vram()))
+        return false;
+    if (function.section_index < context.sections.size()) {
+        const std::vector<Reloc>& relocs = context.sections[function.section_index].relocs;
+        if (reloc_index < relocs.size() && relocs[reloc_index].address == instruction.vram())
+            return false;
+    }
+    return generator.gen_instructions(instructions, index, index + 1) == 1;
+}
+
 } // namespace detail
 
 namespace {
@@ -274,6 +291,12 @@ bool process_instruction(Generator& generator, const Context& context, const Fun
                          bool& is_branch_likely, bool tag_reference_relocations, StaticFunctions static_functions) {
     needs_link_branch = false;
     is_branch_likely = false;
+    if (detail::translate_by_template(generator, context, function, jump_table_loads, reloc_index, instructions,
+                                      instruction_index)) {
+        if (in_link_delay_slot)
+            generator.gen_label(fmt::format("after_{}", link_branch_index));
+        return true;
+    }
     InstructionState s{generator,
                        context,
                        function,

@@ -8,9 +8,9 @@
 #include <limits>
 #include <optional>
 
-#include <fmt/format.h>
 
 #include "jit/jit.hpp"
+#include "live_templates.hpp"
 
 namespace Transmute {
 namespace {
@@ -119,12 +119,15 @@ struct LiveGenerator::State {
     bool failed = false;
 
     std::string function_name;
-    std::unordered_map<std::string, j::Label> labels;
-    std::unordered_map<std::string, std::vector<j::Jump>> pending_gotos;
+    // Labels by key: a code address for the translation's L_XXXXXXXX names (the branch targets),
+    // a number above the 32-bit range for any other name.
+    std::unordered_map<uint64_t, j::Label> labels;
+    std::unordered_map<uint64_t, std::vector<j::Jump>> pending_gotos;
+    std::unordered_map<std::string, uint64_t> named_keys;
     std::vector<std::optional<j::Label>> entries;
     std::vector<std::pair<uint64_t, j::Jump>> local_calls;
     struct PendingTable {
-        std::vector<std::string> names;
+        std::vector<uint64_t> keys;
         uint64_t* array;
     };
     std::vector<PendingTable> tables;
@@ -146,6 +149,41 @@ struct LiveGenerator::State {
     bool in_function = false;
 
     void fail() { failed = true; }
+
+    uint64_t label_key(const std::string& name) {
+        // Exactly the form the translation prints an address in: upper-case digits, eight of them.
+        if (name.size() == 10 && name[0] == 'L' && name[1] == '_') {
+            uint32_t vram = 0;
+            bool address = true;
+            for (size_t i = 2; i < 10 && address; ++i) {
+                char d = name[i];
+                address = (d >= '0' && d <= '9') || (d >= 'A' && d <= 'F');
+                vram = vram << 4 | uint32_t(d <= '9' ? d - '0' : d - 'A' + 10);
+            }
+            if (address)
+                return vram;
+        }
+        return named_keys.try_emplace(name, (uint64_t{1} << 32) + named_keys.size()).first->second;
+    }
+
+    void go_to(uint64_t key) {
+        j::Jump jump = c.jump();
+        if (auto it = labels.find(key); it != labels.end())
+            c.set_label(jump, it->second);
+        else
+            pending_gotos[key].push_back(jump);
+    }
+
+    void place_label(uint64_t key) {
+        j::Label label = c.label();
+        if (!labels.emplace(key, label).second)
+            return fail();
+        if (auto it = pending_gotos.find(key); it != pending_gotos.end()) {
+            for (j::Jump jump : it->second)
+                c.set_label(jump, label);
+            pending_gotos.erase(it);
+        }
+    }
 
     // The memory base the translated functions take.
     void pass_base_and_context() {
@@ -784,8 +822,8 @@ void LiveGenerator::gen_function_end() {
         s.fail();
     for (State::PendingTable& table : s.tables) {
         State::FinishedTable done{{}, table.array};
-        for (const std::string& name : table.names) {
-            auto it = s.labels.find(name);
+        for (uint64_t key : table.keys) {
+            auto it = s.labels.find(key);
             if (it == s.labels.end()) {
                 s.fail();
                 break;
@@ -797,6 +835,7 @@ void LiveGenerator::gen_function_end() {
     s.tables.clear();
     s.labels.clear();
     s.pending_gotos.clear();
+    s.named_keys.clear();
     s.open_branch.reset();
     s.in_function = false;
 }
@@ -847,24 +886,12 @@ void LiveGenerator::gen_call_named_function(const std::string&) { state_->fail()
 
 void LiveGenerator::gen_goto(const std::string& label_name) {
     State& s = *state_;
-    j::Jump jump = s.c.jump();
-    if (auto it = s.labels.find(label_name); it != s.labels.end())
-        s.c.set_label(jump, it->second);
-    else
-        s.pending_gotos[label_name].push_back(jump);
+    s.go_to(s.label_key(label_name));
 }
 
 void LiveGenerator::gen_label(const std::string& label_name) {
     State& s = *state_;
-    if (s.labels.count(label_name))
-        return s.fail();
-    j::Label label = s.c.label();
-    s.labels.emplace(label_name, label);
-    if (auto it = s.pending_gotos.find(label_name); it != s.pending_gotos.end()) {
-        for (j::Jump jump : it->second)
-            s.c.set_label(jump, label);
-        s.pending_gotos.erase(it);
-    }
+    s.place_label(s.label_key(label_name));
 }
 
 void LiveGenerator::gen_jump_table_addend(const JumpTable&, int) {}
@@ -923,7 +950,7 @@ void LiveGenerator::gen_switch_open(const Context& context, const JumpTable& tab
         return s.fail();
     State::PendingTable pending;
     for (uint32_t entry : table.entries)
-        pending.names.push_back(fmt::format("L_{:08X}", entry));
+        pending.keys.push_back(entry);
     s.arrays.push_back(std::make_unique<uint64_t[]>(table.entries.size()));
     pending.array = s.arrays.back().get();
     s.tables.push_back(pending);
@@ -1123,6 +1150,36 @@ void LiveGenerator::gen_trigger_event(uint64_t event_index) {
 }
 
 void LiveGenerator::gen_comment(const std::string&) {}
+
+size_t LiveGenerator::gen_instructions(std::span<const Instruction> function, size_t first, size_t end) {
+    State& s = *state_;
+    if (!use_templates || function.empty())
+        return 0;
+    const uint32_t function_vram = function.front().vram();
+    const uint64_t function_end = uint64_t(function_vram) + 4 * uint64_t(function.size());
+    size_t i = first;
+    while (i < end) {
+        i += live_templates::emit(s.c, function.subspan(i, end - i));
+        // A jump or branch, with its delay slot in the run; a target outside the function, a jump
+        // to itself and a return with a hook take the operations' translation.
+        if (i + 1 >= end)
+            break;
+        const Instruction& transfer = function[i];
+        const uint32_t target = transfer.target();
+        if (transfer.id() == InstrId::Jr ? !s.inputs.return_hooks.empty()
+                                         : target < function_vram || target >= function_end || target == transfer.vram())
+            break;
+        const live_templates::Transfer kind = live_templates::emit_transfer(s.c, transfer, function[i + 1]);
+        if (kind == live_templates::Transfer::None)
+            break;
+        if (kind == live_templates::Transfer::Return)
+            s.c.ret();
+        else
+            s.go_to(target);
+        ++i;
+    }
+    return i - first;
+}
 
 GeneratedCode LiveGenerator::finish() {
     State& s = *state_;

@@ -63,4 +63,10 @@ bool process_jump(InstructionState& s);
 bool process_branch_taken_side(InstructionState& s, const BranchOperation& op, uint32_t target);
 bool is_control_transfer(const Instruction& instruction);
 
+// The generator's one-step form of an instruction (Generator::gen_instructions), where nothing
+// about the instruction asks for the operations' translation. True when it was used.
+bool translate_by_template(Generator& generator, const Context& context, const Function& function,
+                           const std::unordered_set<uint32_t>& jump_table_loads, uint64_t reloc_index,
+                           const std::vector<Instruction>& instructions, uint64_t index);
+
 } // namespace Transmute::detail

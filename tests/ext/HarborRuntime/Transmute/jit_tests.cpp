@@ -7,6 +7,7 @@
 
 #include <asmjit/x86.h>
 
+#include "host_code.hpp"
 #include "jit/jit.hpp"
 
 namespace Transmute::jit {
@@ -150,25 +151,8 @@ constexpr Reg kAllRegs[] = {Reg::R0, Reg::R1, Reg::R2, Reg::R3, Reg::R4, Reg::R5
                             Reg::A1, Reg::S0, Reg::S1, Reg::S2, Reg::S3, Reg::S4, Reg::S5};
 x::Gp host(Reg r) { return kHost[static_cast<size_t>(r)]; }
 
-std::vector<uint8_t> layer_bytes(const std::function<void(Compiler&)>& body) {
-    Compiler c;
-    body(c);
-    std::unique_ptr<Code> code = c.generate();
-    if (!code)
-        return {};
-    const uint8_t* p = static_cast<const uint8_t*>(code->base());
-    return {p, p + code->code_size()};
-}
-
-std::vector<uint8_t> assembler_bytes(const std::function<void(x::Assembler&)>& body) {
-    asmjit::CodeHolder holder;
-    holder.init(asmjit::Environment::host());
-    x::Assembler a(&holder);
-    body(a);
-    holder.flatten();
-    const asmjit::CodeBuffer& buffer = holder.textSection()->buffer();
-    return {buffer.data(), buffer.data() + buffer.size()};
-}
+using testing_support::assembler_bytes;
+using testing_support::layer_bytes;
 
 TEST(JitLayer, DirectEncodingsMatchTheAssembler) {
     const int32_t disps[] = {0, 1, -128, 127, 128, -129, 0x7FFFFFF0};

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,16 @@ struct JumpTable {
 class Generator {
 public:
     TRANSMUTE_GENERATOR_OPERATIONS(virtual, = 0)
+
+    // Translates the leading instructions of the run [first, end) of a function's instructions
+    // (none relocated, none after the first at a label, none a delay slot that needs a label of
+    // its own) in one step each, as far as the generator has a form of its own for their
+    // classes; returns how many. A jump or branch is taken with the copy of its delay slot that
+    // runs before it takes effect, and only with its delay slot inside the run; the delay slot
+    // itself then comes next. The rest are left to the operations above.
+    virtual size_t gen_instructions(std::span<const Instruction> /*function*/, size_t /*first*/, size_t /*end*/) {
+        return 0;
+    }
 
     // False for a generator of native code: the translation then writes none of the text that
     // only a text needs (each instruction's disassembly as a comment, indentation, blank lines).

@@ -87,6 +87,11 @@ public:
     GeneratedCode finish();
 
     TRANSMUTE_GENERATOR_OPERATIONS(, override)
+    size_t gen_instructions(std::span<const Instruction> function, size_t first, size_t end) override;
+
+    // The common integer instructions come from byte templates; off, every instruction goes
+    // through the operations (the two must compute the same).
+    bool use_templates = true;
 
     struct State;
 

@@ -999,6 +999,17 @@ void Compiler::fcmp(FWidth w, const Operand& a_in, const Operand& b_in) {
         s.failed = true;
 }
 
+uint8_t* Compiler::room(size_t size) {
+    Impl& s = *impl_;
+    if (s.assembled)
+        s.drain();
+    if (s.capacity - s.used() < size)
+        s.reserve(size);
+    return s.cursor;
+}
+
+void Compiler::commit(uint8_t* end) { impl_->cursor = end; }
+
 void Compiler::select(Cond cond, Reg dst, const Operand& src) {
     Impl& s = *impl_;
     if (is_float_cond(cond)) {

@@ -198,6 +198,12 @@ public:
     void fconv(Conv conv, const Operand& dst, const Operand& src);
     void fcmp(FWidth w, const Operand& a, const Operand& b);
 
+    // Room for `size` bytes of code encoded elsewhere (the live generator's instruction
+    // templates), written from the returned pointer; `commit` takes the bytes up to `end`. The
+    // bytes may refer to no label and to no address of their own.
+    uint8_t* room(size_t size);
+    void commit(uint8_t* end);
+
     void select(Cond cond, Reg dst, const Operand& src); // dst := src when cond holds
     void set_flag(Cond cond, Reg dst);                   // dst := 1 when cond holds, else 0
 

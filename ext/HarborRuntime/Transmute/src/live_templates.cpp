@@ -1,0 +1,301 @@
+#include "live_templates.hpp"
+
+#include <array>
+#include <cstring>
+#include <initializer_list>
+
+#include "Transmute/live_generator.hpp"
+
+namespace Transmute::live_templates {
+namespace {
+
+// An instruction's operands go through two scratch registers: its first source in rax, its
+// second in rcx; the result comes back in rax. Register slots are addressed from rbp (the
+// context) with the shortest displacement; emulated memory is at rbx plus the sign-extended
+// address.
+enum class Source : uint8_t {
+    None,
+    Rs,
+    Rt,
+    RsSlot, // the slot even for register zero, as the store operation reads its base
+};
+enum class Dest : uint8_t { None, Rd, Rt };
+// What fills the core's 32-bit or 8-bit hole.
+enum class Hole : uint8_t { None, ImmSigned, ImmUnsigned, Upper, Shift, ShiftPlus32 };
+
+struct Template {
+    Source first = Source::None, second = Source::None;
+    Dest dest = Dest::None;
+    Hole hole = Hole::None;
+    uint8_t hole_at = 0;
+    uint8_t size = 0;
+    bool known = false; // the class has a template (nop's is empty)
+    uint8_t core[22] = {};
+};
+
+constexpr size_t kLongest = 2 * 7 + sizeof(Template::core) + 7;
+
+// movsxd rax, eax: a 32-bit result as the console keeps it in a 64-bit register.
+#define SEXT 0x48, 0x63, 0xC0
+// add eax, imm32; movsxd rax, eax: the address an access forms from its base and offset.
+#define ADDRESS 0x05, 0, 0, 0, 0, SEXT
+// setcc al; movzx eax, al
+#define FLAG(cc) 0x0F, cc, 0xC0, 0x0F, 0xB6, 0xC0
+
+constexpr Template make(Source first, Source second, Dest dest, Hole hole, uint8_t hole_at,
+                        std::initializer_list<uint8_t> core) {
+    Template t{first, second, dest, hole, hole_at, static_cast<uint8_t>(core.size()), true, {}};
+    size_t i = 0;
+    for (uint8_t b : core)
+        t.core[i++] = b;
+    return t;
+}
+
+constexpr Template rrr(std::initializer_list<uint8_t> core) {
+    return make(Source::Rs, Source::Rt, Dest::Rd, Hole::None, 0, core);
+}
+constexpr Template rri(Hole hole, uint8_t at, std::initializer_list<uint8_t> core) {
+    return make(Source::Rs, Source::None, Dest::Rt, hole, at, core);
+}
+constexpr Template shift_sa(Hole hole, uint8_t at, std::initializer_list<uint8_t> core) {
+    return make(Source::Rt, Source::None, Dest::Rd, hole, at, core);
+}
+// The value in rax, the count in rcx.
+constexpr Template shift_v(std::initializer_list<uint8_t> core) {
+    return make(Source::Rt, Source::Rs, Dest::Rd, Hole::None, 0, core);
+}
+constexpr Template load(std::initializer_list<uint8_t> core) {
+    return make(Source::Rs, Source::None, Dest::Rt, Hole::ImmSigned, 1, core);
+}
+// The base in rax, the value in rcx; add rax, imm32; movsxd rax, eax first.
+constexpr Template store(std::initializer_list<uint8_t> core) {
+    return make(Source::RsSlot, Source::Rt, Dest::None, Hole::ImmSigned, 2, core);
+}
+
+// Each class computes what the translation's operation for its table row computes: the 32-bit
+// forms sign-extend their result, shifts by register use the count's low five (six) bits, sra
+// shifts the whole register, halfwords and bytes sit at the big-endian position in their word.
+constexpr std::array<Template, 256> make_templates() {
+    using I = InstrId;
+    std::array<Template, 256> t{};
+    auto at = [&](I id) -> Template& { return t[static_cast<size_t>(id)]; };
+    const Template add32 = rrr({0x01, 0xC8, SEXT});                       // add eax, ecx
+    const Template sub32 = rrr({0x29, 0xC8, SEXT});                       // sub eax, ecx
+    const Template add64 = rrr({0x48, 0x01, 0xC8});                       // add rax, rcx
+    const Template sub64 = rrr({0x48, 0x29, 0xC8});                       // sub rax, rcx
+    const Template addi32 = rri(Hole::ImmSigned, 1, {0x05, 0, 0, 0, 0, SEXT}); // add eax, imm32
+    const Template addi64 = rri(Hole::ImmSigned, 2, {0x48, 0x05, 0, 0, 0, 0}); // add rax, imm32
+    at(I::Addu) = at(I::Add) = add32;
+    at(I::Subu) = at(I::Sub) = at(I::Negu) = sub32;
+    at(I::Daddu) = at(I::Dadd) = add64;
+    at(I::Dsubu) = at(I::Dsub) = sub64;
+    at(I::Addiu) = at(I::Addi) = addi32;
+    at(I::Daddiu) = at(I::Daddi) = addi64;
+    at(I::And) = rrr({0x48, 0x21, 0xC8});
+    at(I::Or) = rrr({0x48, 0x09, 0xC8});
+    at(I::Xor) = rrr({0x48, 0x31, 0xC8});
+    at(I::Nor) = rrr({0x48, 0x09, 0xC8, 0x48, 0xF7, 0xD0}); // or rax, rcx; not rax
+    at(I::Andi) = rri(Hole::ImmUnsigned, 2, {0x48, 0x25, 0, 0, 0, 0});
+    at(I::Ori) = rri(Hole::ImmUnsigned, 2, {0x48, 0x0D, 0, 0, 0, 0});
+    at(I::Xori) = rri(Hole::ImmUnsigned, 2, {0x48, 0x35, 0, 0, 0, 0});
+    at(I::Slt) = rrr({0x48, 0x39, 0xC8, FLAG(0x9C)});  // cmp rax, rcx; setl
+    at(I::Sltu) = rrr({0x48, 0x39, 0xC8, FLAG(0x92)}); // setb
+    at(I::Slti) = rri(Hole::ImmSigned, 2, {0x48, 0x3D, 0, 0, 0, 0, FLAG(0x9C)});
+    at(I::Sltiu) = rri(Hole::ImmSigned, 2, {0x48, 0x3D, 0, 0, 0, 0, FLAG(0x92)});
+    at(I::Nop) = make(Source::None, Source::None, Dest::None, Hole::None, 0, {});
+    at(I::Lui) = make(Source::None, Source::None, Dest::Rt, Hole::Upper, 3, {0x48, 0xC7, 0xC0, 0, 0, 0, 0});
+
+    at(I::Sll) = shift_sa(Hole::Shift, 2, {0xC1, 0xE0, 0, SEXT});            // shl eax, sa
+    at(I::Srl) = shift_sa(Hole::Shift, 2, {0xC1, 0xE8, 0, SEXT});            // shr eax, sa
+    at(I::Sra) = shift_sa(Hole::Shift, 3, {0x48, 0xC1, 0xF8, 0, SEXT});      // sar rax, sa
+    at(I::Dsll) = shift_sa(Hole::Shift, 3, {0x48, 0xC1, 0xE0, 0});
+    at(I::Dsrl) = shift_sa(Hole::Shift, 3, {0x48, 0xC1, 0xE8, 0});
+    at(I::Dsra) = shift_sa(Hole::Shift, 3, {0x48, 0xC1, 0xF8, 0});
+    at(I::Dsll32) = shift_sa(Hole::ShiftPlus32, 3, {0x48, 0xC1, 0xE0, 0});
+    at(I::Dsrl32) = shift_sa(Hole::ShiftPlus32, 3, {0x48, 0xC1, 0xE8, 0});
+    at(I::Dsra32) = shift_sa(Hole::ShiftPlus32, 3, {0x48, 0xC1, 0xF8, 0});
+    at(I::Sllv) = shift_v({0xD3, 0xE0, SEXT});                               // shl eax, cl
+    at(I::Srlv) = shift_v({0xD3, 0xE8, SEXT});                               // shr eax, cl
+    at(I::Srav) = shift_v({0x83, 0xE1, 0x1F, 0x48, 0xD3, 0xF8, SEXT});       // and ecx, 31; sar rax, cl
+    at(I::Dsllv) = shift_v({0x48, 0xD3, 0xE0});
+    at(I::Dsrlv) = shift_v({0x48, 0xD3, 0xE8});
+    at(I::Dsrav) = shift_v({0x48, 0xD3, 0xF8});
+
+    at(I::Lw) = load({ADDRESS, 0x48, 0x63, 0x04, 0x03});                     // movsxd rax, [rbx+rax]
+    at(I::Lwu) = load({ADDRESS, 0x8B, 0x04, 0x03});                          // mov eax, [rbx+rax]
+    at(I::Lh) = load({ADDRESS, 0x48, 0x83, 0xF0, 0x02, 0x48, 0x0F, 0xBF, 0x04, 0x03}); // xor rax, 2; movsx
+    at(I::Lhu) = load({ADDRESS, 0x48, 0x83, 0xF0, 0x02, 0x0F, 0xB7, 0x04, 0x03});
+    at(I::Lb) = load({ADDRESS, 0x48, 0x83, 0xF0, 0x03, 0x48, 0x0F, 0xBE, 0x04, 0x03});
+    at(I::Lbu) = load({ADDRESS, 0x48, 0x83, 0xF0, 0x03, 0x0F, 0xB6, 0x04, 0x03});
+    at(I::Ld) = load({ADDRESS, 0x48, 0x8B, 0x04, 0x03, 0x48, 0xC1, 0xC0, 0x20}); // the halves swapped
+
+    at(I::Sw) = store({0x48, 0x05, 0, 0, 0, 0, SEXT, 0x89, 0x0C, 0x03});    // mov [rbx+rax], ecx
+    at(I::Sh) = store({0x48, 0x05, 0, 0, 0, 0, SEXT, 0x48, 0x83, 0xF0, 0x02, 0x66, 0x89, 0x0C, 0x03});
+    at(I::Sb) = store({0x48, 0x05, 0, 0, 0, 0, SEXT, 0x48, 0x83, 0xF0, 0x03, 0x88, 0x0C, 0x03});
+    at(I::Sd) = store({0x48, 0x05, 0, 0, 0, 0, SEXT, 0x48, 0xC1, 0xC1, 0x20, 0x48, 0x89, 0x0C, 0x03});
+    return t;
+}
+
+#undef SEXT
+#undef ADDRESS
+#undef FLAG
+
+constexpr std::array<Template, 256> kTemplates = make_templates();
+
+void put32(uint8_t* p, uint32_t v) { std::memcpy(p, &v, 4); }
+
+// The ModRM byte and displacement of [rbp + slot] after `p`, with `reg` in ModRM.reg: the
+// slots of registers 0 to 15 lie within a signed byte of the context, the rest need 32 bits.
+[[gnu::always_inline]] inline uint8_t* slot_operand(uint8_t* p, uint8_t reg, uint32_t n) {
+    const uint32_t offset = uint32_t(context_gpr_offset(n));
+    if (offset < 128) {
+        p[0] = uint8_t(0x45 | reg << 3);
+        p[1] = uint8_t(offset);
+        return p + 2;
+    }
+    p[0] = uint8_t(0x85 | reg << 3);
+    put32(p + 1, offset);
+    return p + 5;
+}
+
+// mov r64, [rbp + slot] (r is 0 for rax, 1 for rcx), or xor r32, r32 for register zero.
+[[gnu::always_inline]] inline uint8_t* read_register(uint8_t* p, uint8_t r, uint32_t n, bool slot) {
+    if (n == 0 && !slot) {
+        p[0] = 0x31;
+        p[1] = uint8_t(0xC0 | r << 3 | r);
+        return p + 2;
+    }
+    p[0] = 0x48;
+    p[1] = 0x8B;
+    return slot_operand(p + 2, r, n);
+}
+
+[[gnu::always_inline]] inline uint8_t* read_source(uint8_t* p, uint8_t r, Source source, uint32_t w) {
+    switch (source) {
+    case Source::Rs:
+        return read_register(p, r, (w >> 21) & 31, false);
+    case Source::Rt:
+        return read_register(p, r, (w >> 16) & 31, false);
+    case Source::RsSlot:
+        return read_register(p, r, (w >> 21) & 31, true);
+    default:
+        return p;
+    }
+}
+
+// One instruction's code at `p`; the end of it, or null when its class has no template. The
+// fields are read straight from the word: rs at bit 21, rt at 16, rd at 11, sa at 6.
+[[gnu::always_inline]] inline uint8_t* emit_one(uint8_t* p, const Instruction& in) {
+    const Template& t = kTemplates[static_cast<uint8_t>(in.id())];
+    if (!t.known)
+        return nullptr;
+    const uint32_t w = in.word();
+    const uint32_t dest = (w >> (t.dest == Dest::Rd ? 11 : 16)) & 31;
+    // A result for register zero is dropped, and with it the whole operation, loads included.
+    if (t.dest != Dest::None && dest == 0)
+        return p;
+    p = read_source(p, 0, t.first, w);
+    p = read_source(p, 1, t.second, w);
+    std::memcpy(p, t.core, sizeof t.core);
+    switch (t.hole) {
+    case Hole::ImmSigned:
+        put32(p + t.hole_at, uint32_t(int32_t(w << 16) >> 16));
+        break;
+    case Hole::ImmUnsigned:
+        put32(p + t.hole_at, w & 0xFFFF);
+        break;
+    case Hole::Upper:
+        put32(p + t.hole_at, w << 16);
+        break;
+    case Hole::Shift:
+        p[t.hole_at] = uint8_t((w >> 6) & 31);
+        break;
+    case Hole::ShiftPlus32:
+        p[t.hole_at] = uint8_t(((w >> 6) & 31) + 32);
+        break;
+    case Hole::None:
+        break;
+    }
+    p += t.size;
+    if (t.dest != Dest::None) {
+        p[0] = 0x48;
+        p[1] = 0x89; // mov [rbp + slot], rax
+        p = slot_operand(p + 2, 0, dest);
+    }
+    return p;
+}
+
+} // namespace
+
+size_t emit(jit::Compiler& c, std::span<const Instruction> run) {
+    if (run.empty())
+        return 0;
+    uint8_t* p = c.room(run.size() * kLongest);
+    size_t done = 0;
+    for (const Instruction& in : run) {
+        uint8_t* end = emit_one(p, in);
+        if (!end)
+            break;
+        p = end;
+        ++done;
+    }
+    c.commit(p);
+    return done;
+}
+
+namespace {
+
+// The transfers with a template; a branch's condition is the one that skips its taken side after
+// cmp rax, rcx (its jcc's second opcode byte).
+struct TransferRow {
+    InstrId id;
+    Transfer kind;
+    uint8_t skip;
+};
+constexpr TransferRow kTransfers[] = {
+    {InstrId::Beq, Transfer::Branch, 0x85},  // jne
+    {InstrId::Bne, Transfer::Branch, 0x84},  // je
+    {InstrId::Blez, Transfer::Branch, 0x8F}, // jg
+    {InstrId::Bgtz, Transfer::Branch, 0x8E}, // jle
+    {InstrId::Bltz, Transfer::Branch, 0x8D}, // jge
+    {InstrId::Bgez, Transfer::Branch, 0x8C}, // jl
+    {InstrId::J, Transfer::Jump, 0},
+    {InstrId::B, Transfer::Jump, 0},
+    {InstrId::Jr, Transfer::Return, 0}, // jr ra only
+};
+
+} // namespace
+
+Transfer emit_transfer(jit::Compiler& c, const Instruction& in, const Instruction& slot) {
+    const TransferRow* row = nullptr;
+    for (const TransferRow& r : kTransfers)
+        if (r.id == in.id())
+            row = &r;
+    if (!row || (row->kind == Transfer::Return && in.rs() != 31))
+        return Transfer::None;
+    const Transfer kind = row->kind;
+    const uint8_t skip = row->skip;
+    uint8_t* start = c.room(2 * kLongest);
+    uint8_t* p = start;
+    uint8_t* displacement = nullptr;
+    if (kind == Transfer::Branch) {
+        const uint32_t w = in.word();
+        p = read_register(p, 0, (w >> 21) & 31, false);
+        // The single-register branches compare with zero; their rt field selects the branch.
+        const bool two = in.id() == InstrId::Beq || in.id() == InstrId::Bne;
+        p = read_register(p, 1, two ? (w >> 16) & 31 : 0, false);
+        const uint8_t test[] = {0x48, 0x39, 0xC8, 0x0F, skip}; // cmp rax, rcx; jcc rel32
+        std::memcpy(p, test, sizeof test);
+        displacement = p + sizeof test;
+        p = displacement + 4;
+    }
+    uint8_t* end = emit_one(p, slot);
+    if (!end)
+        return Transfer::None; // nothing committed
+    if (displacement)
+        put32(displacement, uint32_t(end - (displacement + 4)) + 5);
+    c.commit(end);
+    return kind;
+}
+
+} // namespace Transmute::live_templates
