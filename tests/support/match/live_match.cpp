@@ -1,5 +1,6 @@
 #include "support/live_match.hpp"
 #include "support/team_logic_tuning.hpp"
+#include "synthetic_match_tables.hpp"
 
 #include <cmath>
 
@@ -234,16 +235,6 @@ void write_animation_scripts(uint8_t* rdram) {
     }
 }
 
-// The figures' script at a period's end: behaviour code 9 (the formation zone) until they arrive
-// (operation 1), then the end (operation 0).
-void write_period_break_record(uint8_t* rdram) {
-    constexpr uint8_t formation_zone = 9;
-    const uint8_t record[] = {0, formation_zone, 1, formation_zone, 0, 0};
-    for (uint32_t i = 0; i < std::size(record); i++) {
-        recomp::store_u8(rdram, LiveMatch::period_break_record + i, record[i]);
-    }
-}
-
 // The goalkeeping section's level divisors: 8 for every player byte.
 void write_keeper_data(uint8_t* rdram) {
     for (uint32_t i = 0; i < mram::keeper_level_divisors.count; i++) {
@@ -262,19 +253,17 @@ recomp_context& setup_context() {
 } // namespace
 
 void write_line_official_handlers(uint8_t* rdram) {
-    const recomp::fn_addr lines[] = {fn::line_official_standing_step,
-                                     fn::line_official_sidestep_step,
-                                     fn::line_official_stop_step,
-                                     fn::official_pose_step_61,
-                                     fn::official_pose_step_50,
-                                     fn::official_wait_animation_end_a,
-                                     fn::line_official_turn_step,
-                                     fn::line_official_raise_step,
-                                     fn::line_official_flag_step,
-                                     fn::line_official_flag_step,
-                                     fn::empty_step_8023beb8};
-    for (uint32_t i = 0; i < std::size(lines); i++) {
-        recomp::store_u32(rdram, 0x8026822C + 4 * i, lines[i].vram);
+    namespace tables = synthetic_release_a::match_tables;
+    for (const tables::table_row& row : tables::line_official_rows) {
+        recomp::store_u32(rdram, tables::line_official_table + 4 * row.id, row.routine.addr.vram);
+    }
+}
+
+void write_period_break_record(uint8_t* rdram) {
+    constexpr uint8_t formation_zone = 9;
+    const uint8_t record[] = {0, formation_zone, 1, formation_zone, 0, 0};
+    for (uint32_t i = 0; i < std::size(record); i++) {
+        recomp::store_u8(rdram, LiveMatch::period_break_record + i, record[i]);
     }
 }
 
@@ -291,6 +280,20 @@ void write_figure_animation_data(uint8_t* rdram) {
     }
 }
 
+std::unique_ptr<RoutineStub> stand_in_throw_in_release() {
+    constexpr float base_speed = 2.0f, speed_per_power = 0.1f;
+    constexpr uint32_t dead_ball_bit = 0x80; // ball flags A: the restart is not yet taken
+    return std::make_unique<RoutineStub>(fn::release_throw_in, [](uint8_t* rdram, recomp_context* ctx) {
+        const uint32_t thrower = static_cast<uint32_t>(ctx->r4);
+        const uint32_t power = static_cast<uint32_t>(ctx->r6) & 0xFFFF;
+        const us::match_figure t(rdram, thrower, "throw-in release");
+        recomp::call<uint32_t>(rdram, ctx, fn::launch_ball_random_elevation, thrower, t.facing().get(),
+                               base_speed + speed_per_power * static_cast<float>(power));
+        // The throw takes the restart: the ball is no longer dead.
+        us::match_ball(rdram, us::ram::ball_addr, "throw-in release").flags_a() &= ~dead_ball_bit;
+    });
+}
+
 LiveMatch::LiveMatch(uint8_t* rdram, MatchState& match, uint16_t period) : rdram_(rdram) {
     // The game's own generator replaces the scripted draws: its state is the seed word.
     for (const recomp::fn_addr f : {us::scene3d::fn::get_random, us::scene3d::fn::get_random_below}) {
@@ -300,6 +303,7 @@ LiveMatch::LiveMatch(uint8_t* rdram, MatchState& match, uint16_t period) : rdram
     // The goal's replacement of the teams' entries in the commentary's cue list: no routine of
     // the image is known for it, and with the commentary off no entry is spoken.
     stand_ins_.push_back(std::make_unique<RoutineStub>(fn::set_team_cue_entry, [](uint8_t*, recomp_context*) {}));
+    stand_ins_.push_back(stand_in_throw_in_release());
     us::scene3d::ram::random_state(rdram) = seed;
     write_ball_data(rdram);
     write_team_logic_data(rdram);
