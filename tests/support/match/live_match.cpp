@@ -111,13 +111,15 @@ recomp_func_t* release_routine(uint32_t vram) {
 // codes in turn), one marking phase over ten marking slots, the followers' level masks, the
 // presser's cooldown and the runner count.
 void write_team_logic_data(uint8_t* rdram) {
+    namespace tables = synthetic_release_a::match_tables;
     const struct {
         uint8_t code;
         recomp::fn_addr routine;
     } behaviours[] = {{8, fn::take_compressed_zone},           {9, fn::take_formation_zone},
                       {14, fn::take_support_spot_beside_ball}, {17, fn::hold_behind_ball_line_or_zone},
                       {25, fn::run_to_ball_meeting_step},      {26, fn::mark_assigned_opponent},
-                      {47, fn::take_zone_ahead_of_rear_line}};
+                      {47, fn::take_zone_ahead_of_rear_line},
+                      {tables::restart_spot_behaviour, fn::place_at_restart_spot}};
     for (uint32_t code = 0; code < mram::behaviour_code_count; code++) {
         recomp::store_u32(rdram, mram::behaviour_table.addr + 4 * code, fn::take_formation_zone.addr.vram);
     }
@@ -141,6 +143,8 @@ void write_action_handlers(uint8_t* rdram) {
     } handlers[] = {
         {3, fn::step_standing_figure},          {4, fn::run_move_handler},
         {7, fn::run_requested_kick_action},
+        // The throw-in's ball placement and thrower.
+        {15, fn::func_80272198_ovl_4E23D0},     {28, fn::step_ball_placement_action},
         // The trap of a received ball (animation 270): the ball settles ahead of the figure.
         {10, fn::run_ball_settle_handler},
         {5, fn::run_shield_ball_handler},       {6, fn::run_dribble_handler},
@@ -314,6 +318,11 @@ LiveMatch::LiveMatch(uint8_t* rdram, MatchState& match, uint16_t period) : rdram
     write_button_layout(rdram);
     write_figure_animation_data(rdram);
     write_period_break_record(rdram);
+    // The throw-in taker's action record of the set-piece section.
+    for (uint32_t i = 0; i < std::size(synthetic_release_a::match_tables::throw_in_record_steps); i++) {
+        recomp::store_u8(rdram, synthetic_release_a::match_tables::throw_in_record + i,
+                         synthetic_release_a::match_tables::throw_in_record_steps[i]);
+    }
     // Each figure and official plays on the instance of its own number, with an animation header
     // buffer of its own, so that the engine's instance pass plays their animations.
     for (uint32_t k = 0; k < figure_model_count; k++) {

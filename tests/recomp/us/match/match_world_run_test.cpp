@@ -337,5 +337,44 @@ TEST_F(MatchWorldWithoutActionTable, WithoutTheActionHandlerTableTheStartEndsNam
     EXPECT_EQ(u8(scene_byte), scene_match_start);
 }
 
-} // namespace
+// A half of 20 clock seconds in the match world.
+class MatchWorldShortHalf : public us_test::LiveMatchWorld {
+protected:
+    static constexpr uint16_t half_seconds = 20;
+    MatchWorldShortHalf() { put_u16(us::frontend::ram::period_lengths, half_seconds); }
+};
 
+// The playing time runs out in open play: the phase control ends the first half (play phase
+// 11, kept in the restart byte), the figures walk off with the scene module's break record, and
+// once the wait of the period's end is over the match hands over to the front end's half-time
+// screens (the front-end scene, entry code 12), still in the first period.
+TEST_F(MatchWorldShortHalf, TheFirstHalfEndsAndTheMatchHandsOverToTheHalfTimeScreens) {
+    constexpr uint32_t frames = 3000;
+    constexpr uint8_t half_time = 11, front_end_scene = 6;
+    constexpr uint16_t half_time_screens = 12;
+    support::FatalThrowScope fatal;
+    uint32_t n = 0, ended = 0;
+    for (; n < frames && u8(scene_byte) != front_end_scene; n++) {
+        support::LiveMatch::write_controller(rdram, n);
+        ASSERT_NO_THROW(frame()) << "frame " << n;
+        if (ended == 0 && u8(ram::match_scene_mode.addr) == half_time) {
+            ended = n;
+            EXPECT_EQ(us::ram::restart_phase(rdram), half_time);
+            EXPECT_EQ(us::match::ram::play_seconds_left(rdram), 0);
+            EXPECT_EQ(u8(us::ram::match_period.addr), 0);
+        }
+    }
+    ASSERT_NE(ended, 0u) << "the half never ended";
+    // A clock second lasts 31 frames.
+    EXPECT_GE(ended, 31u * half_seconds);
+    ASSERT_EQ(u8(scene_byte), front_end_scene) << "no hand-over to the front end";
+    EXPECT_GT(n, ended);
+    EXPECT_EQ(us::engine::ram::fe_entry_code(rdram), half_time_screens);
+    EXPECT_EQ(u8(ram::match_scene_mode.addr), half_time);
+    EXPECT_EQ(u8(us::ram::match_period.addr), 0);
+    for (uint32_t side = 0; side < us::sides; side++) {
+        EXPECT_EQ(us::team_record(rdram, us::ram::team_records.address_of(side), "test").goals(), 0u);
+    }
+}
+
+} // namespace
