@@ -46,6 +46,9 @@ inline const table_row action_rows[] = {
     {22, mfn::run_sharp_turn_kick_handler},
     {23, mfn::run_feint_handler},
     {25, mfn::start_back_heel_move},
+    // The ball placement the restart records start (the placement kind and the action after it
+    // in the record's steps).
+    {28, mfn::step_ball_placement_action},
     {31, mfn::step_keeper_stance_action},
     {32, mfn::step_keeper_jump_action},
     {38, mfn::step_keeper_guard_action},
@@ -72,14 +75,28 @@ inline const table_row ball_state_rows[] = {
     {0, mfn::ball_state_idle},    {1, mfn::ball_state_idle},           {2, mfn::ball_state_flight},
     {3, mfn::ball_state_rolling}, {4, mfn::ball_state_flight_to_next}, {5, mfn::ball_state_on_goal_net},
 };
+// The line officials' steps: standing, sidestep, stop, the two poses, the wait for an
+// animation's end, turn, raise, the flag for two states, and the empty step of the last state.
 inline const table_row line_official_rows[] = {
-    {0, mfn::line_official_standing_step}, {1, mfn::line_official_sidestep_step}, {2, mfn::line_official_stop_step},
-    {6, mfn::line_official_turn_step},     {7, mfn::line_official_raise_step},
+    {0, mfn::line_official_standing_step},   {1, mfn::line_official_sidestep_step}, {2, mfn::line_official_stop_step},
+    {3, mfn::official_pose_step_61},         {4, mfn::official_pose_step_50},       {5, mfn::official_wait_animation_end_a},
+    {6, mfn::line_official_turn_step},       {7, mfn::line_official_raise_step},    {8, mfn::line_official_flag_step},
+    {9, mfn::line_official_flag_step},       {10, mfn::empty_step_8023beb8},
 };
+// The behaviour code of the restart taker's walk to the restart spot: the image's code for it is
+// not known; the synthetic image gives it code 141, which the behaviour handler runs at 1.5 to
+// within 2 of the target and no other table row uses.
+inline constexpr uint8_t restart_spot_behaviour = 141;
 inline const table_row behaviour_rows[] = {
     {8, mfn::take_compressed_zone},           {14, mfn::take_support_spot_beside_ball},
     {17, mfn::hold_behind_ball_line_or_zone}, {26, mfn::mark_assigned_opponent},
-    {47, mfn::take_zone_ahead_of_rear_line},
+    {47, mfn::take_zone_ahead_of_rear_line},  {restart_spot_behaviour, mfn::place_at_restart_spot},
 };
+
+// The throw-in taker's action record of the match scene (set-piece section data): the walk to
+// the restart spot (operation 1), on arrival the ball placement of kind 0 (operation 4, whose
+// following step is the action after it: 0, the thrower's action), then the end (operation 0).
+inline constexpr uint32_t throw_in_record = 0x80276DA0;
+inline constexpr uint8_t throw_in_record_steps[8] = {1, restart_spot_behaviour, 4, 0, 0, 0, 0, 0};
 
 } // namespace synthetic_release_a::match_tables

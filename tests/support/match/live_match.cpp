@@ -1,5 +1,6 @@
 #include "support/live_match.hpp"
 #include "support/team_logic_tuning.hpp"
+#include "synthetic_match_tables.hpp"
 
 #include <cmath>
 
@@ -110,13 +111,15 @@ recomp_func_t* release_routine(uint32_t vram) {
 // codes in turn), one marking phase over ten marking slots, the followers' level masks, the
 // presser's cooldown and the runner count.
 void write_team_logic_data(uint8_t* rdram) {
+    namespace tables = synthetic_release_a::match_tables;
     const struct {
         uint8_t code;
         recomp::fn_addr routine;
     } behaviours[] = {{8, fn::take_compressed_zone},           {9, fn::take_formation_zone},
                       {14, fn::take_support_spot_beside_ball}, {17, fn::hold_behind_ball_line_or_zone},
                       {25, fn::run_to_ball_meeting_step},      {26, fn::mark_assigned_opponent},
-                      {47, fn::take_zone_ahead_of_rear_line}};
+                      {47, fn::take_zone_ahead_of_rear_line},
+                      {tables::restart_spot_behaviour, fn::place_at_restart_spot}};
     for (uint32_t code = 0; code < mram::behaviour_code_count; code++) {
         recomp::store_u32(rdram, mram::behaviour_table.addr + 4 * code, fn::take_formation_zone.addr.vram);
     }
@@ -140,6 +143,8 @@ void write_action_handlers(uint8_t* rdram) {
     } handlers[] = {
         {3, fn::step_standing_figure},          {4, fn::run_move_handler},
         {7, fn::run_requested_kick_action},
+        // The throw-in's ball placement and thrower.
+        {15, fn::func_80272198_ovl_4E23D0},     {28, fn::step_ball_placement_action},
         // The trap of a received ball (animation 270): the ball settles ahead of the figure.
         {10, fn::run_ball_settle_handler},
         {5, fn::run_shield_ball_handler},       {6, fn::run_dribble_handler},
@@ -234,16 +239,6 @@ void write_animation_scripts(uint8_t* rdram) {
     }
 }
 
-// The figures' script at a period's end: behaviour code 9 (the formation zone) until they arrive
-// (operation 1), then the end (operation 0).
-void write_period_break_record(uint8_t* rdram) {
-    constexpr uint8_t formation_zone = 9;
-    const uint8_t record[] = {0, formation_zone, 1, formation_zone, 0, 0};
-    for (uint32_t i = 0; i < std::size(record); i++) {
-        recomp::store_u8(rdram, LiveMatch::period_break_record + i, record[i]);
-    }
-}
-
 // The goalkeeping section's level divisors: 8 for every player byte.
 void write_keeper_data(uint8_t* rdram) {
     for (uint32_t i = 0; i < mram::keeper_level_divisors.count; i++) {
@@ -262,19 +257,17 @@ recomp_context& setup_context() {
 } // namespace
 
 void write_line_official_handlers(uint8_t* rdram) {
-    const recomp::fn_addr lines[] = {fn::line_official_standing_step,
-                                     fn::line_official_sidestep_step,
-                                     fn::line_official_stop_step,
-                                     fn::official_pose_step_61,
-                                     fn::official_pose_step_50,
-                                     fn::official_wait_animation_end_a,
-                                     fn::line_official_turn_step,
-                                     fn::line_official_raise_step,
-                                     fn::line_official_flag_step,
-                                     fn::line_official_flag_step,
-                                     fn::empty_step_8023beb8};
-    for (uint32_t i = 0; i < std::size(lines); i++) {
-        recomp::store_u32(rdram, 0x8026822C + 4 * i, lines[i].vram);
+    namespace tables = synthetic_release_a::match_tables;
+    for (const tables::table_row& row : tables::line_official_rows) {
+        recomp::store_u32(rdram, tables::line_official_table + 4 * row.id, row.routine.addr.vram);
+    }
+}
+
+void write_period_break_record(uint8_t* rdram) {
+    constexpr uint8_t formation_zone = 9;
+    const uint8_t record[] = {0, formation_zone, 1, formation_zone, 0, 0};
+    for (uint32_t i = 0; i < std::size(record); i++) {
+        recomp::store_u8(rdram, LiveMatch::period_break_record + i, record[i]);
     }
 }
 
@@ -291,12 +284,27 @@ void write_figure_animation_data(uint8_t* rdram) {
     }
 }
 
+std::unique_ptr<RoutineStub> stand_in_throw_in_release() {
+    constexpr float base_speed = 2.0f, speed_per_power = 0.1f;
+    constexpr uint32_t dead_ball_bit = 0x80; // ball flags A: the restart is not yet taken
+    return std::make_unique<RoutineStub>(fn::release_throw_in, [](uint8_t* rdram, recomp_context* ctx) {
+        const uint32_t thrower = static_cast<uint32_t>(ctx->r4);
+        const uint32_t power = static_cast<uint32_t>(ctx->r6) & 0xFFFF;
+        const us::match_figure t(rdram, thrower, "throw-in release");
+        recomp::call<uint32_t>(rdram, ctx, fn::launch_ball_random_elevation, thrower, t.facing().get(),
+                               base_speed + speed_per_power * static_cast<float>(power));
+        // The throw takes the restart: the ball is no longer dead.
+        us::match_ball(rdram, us::ram::ball_addr, "throw-in release").flags_a() &= ~dead_ball_bit;
+    });
+}
+
 LiveMatch::LiveMatch(uint8_t* rdram, MatchState& match, uint16_t period) : rdram_(rdram) {
     // The game's own generator replaces the scripted draws: its state is the seed word.
     for (const recomp::fn_addr f : {us::scene3d::fn::get_random, us::scene3d::fn::get_random_below}) {
         recomp_func_t* native = release_routine(f.vram);
         stand_ins_.push_back(std::make_unique<RoutineStub>(f, [native](uint8_t* rd, recomp_context* c) { native(rd, c); }));
     }
+    stand_ins_.push_back(stand_in_throw_in_release());
     us::scene3d::ram::random_state(rdram) = seed;
     write_ball_data(rdram);
     write_team_logic_data(rdram);
@@ -307,6 +315,11 @@ LiveMatch::LiveMatch(uint8_t* rdram, MatchState& match, uint16_t period) : rdram
     write_button_layout(rdram);
     write_figure_animation_data(rdram);
     write_period_break_record(rdram);
+    // The throw-in taker's action record of the set-piece section.
+    for (uint32_t i = 0; i < std::size(synthetic_release_a::match_tables::throw_in_record_steps); i++) {
+        recomp::store_u8(rdram, synthetic_release_a::match_tables::throw_in_record + i,
+                         synthetic_release_a::match_tables::throw_in_record_steps[i]);
+    }
     // Each figure and official plays on the instance of its own number, with an animation header
     // buffer of its own, so that the engine's instance pass plays their animations.
     for (uint32_t k = 0; k < figure_model_count; k++) {

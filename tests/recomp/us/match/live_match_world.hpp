@@ -9,6 +9,8 @@
 // dispatcher, then the engine's pass over the model instances, with every match routine live.
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
+#include <memory>
 
 #include "addresses.hpp"
 #include "section_boot.hpp"
@@ -75,6 +77,8 @@ protected:
 
 private:
     static constexpr uint32_t rom_bytes = 0x01000000;
+    // The scene module of goals and period ends, which the match loads at a period's end.
+    static constexpr uint32_t scene_module_section = 9;
     // The sections the match's start handler loads, whose data the ROM carries.
     static constexpr uint32_t loaded_sections[] = {1, 2, 23, 24, 49, 50, 51, 55};
 
@@ -116,10 +120,11 @@ private:
     void put_match_data() {
         // The word that names the ball record.
         put_u32(us::ram::ball_pointer.addr, us::ram::ball_addr);
-        // Controller set-up 0: the first controller plays side 0, the computer's record 4 side 1.
+        // Controller set-up 0: the first controller plays side 0, the computer's record 4 side 1,
+        // its entry marked automatic (0x80), so that the computer chooses its side's throws.
         put_u16(control_lists_side0, 0);
         put_u16(control_lists_side0 + 2, 0xFFFF);
-        put_u16(control_lists_side1, 4);
+        put_u16(control_lists_side1, 0x84);
         put_u16(control_lists_side1 + 2, 0xFFFF);
         // The front end's controller setting bytes: controller 0 in use (switching mode 1), the
         // others not.
@@ -149,6 +154,20 @@ private:
         }
         for (uint32_t i = 0; i < team_cue_words; i++) {
             put_data_u32(team_cues + 4 * i, uint32_t{no_cue} << 16 | no_cue);
+        }
+        // The figures' script at a period's end, which the scene module's break records name for
+        // every period.
+        support::write_period_break_record(rdram);
+        for (uint32_t period = 0; period < us::match::ram::period_break_records.count; period++) {
+            put_section_u32(scene_module_section, us::match::ram::period_break_records.addr + 4 * period,
+                            support::LiveMatch::period_break_record);
+        }
+        // The throw-in taker's action record.
+        namespace tables = synthetic_release_a::match_tables;
+        for (uint32_t i = 0; i < std::size(tables::throw_in_record_steps); i += 4) {
+            const uint8_t* b = tables::throw_in_record_steps + i;
+            put_data_u32(tables::throw_in_record + i,
+                         uint32_t{b[0]} << 24 | uint32_t{b[1]} << 16 | uint32_t{b[2]} << 8 | b[3]);
         }
         // Every palette bank's blocks are one blank block of sixteen palettes.
         for (uint32_t n = 0; n < palette_blocks_per_bank; n++) {
@@ -234,6 +253,8 @@ private:
         // towards their targets.
         support::write_game_angle_data(rdram);
     }
+
+    std::unique_ptr<support::RoutineStub> throw_in_release_ = support::stand_in_throw_in_release();
 
     static constexpr uint32_t blank_palette = arena; // 16 palettes of 32 bytes
     static constexpr uint32_t bank_blocks = arena + 0x200;

@@ -123,8 +123,9 @@ TEST_F(MatchDeterminism, TenThousandFramesTwiceAndFromASnapshot) {
         }
     }
     // The run played: the ball travelled and changed hands, went out of play over a touch line
-    // (the throw-in that follows is set up by the match's restart scene, which this run does not
-    // enter, so the rest of the run is the dead-ball phase), and the period clock ran.
+    // (the taker of the throw-in that follows walks towards the restart spot under his action
+    // record but does not reach it in this state, so the rest of the run is the dead-ball
+    // phase), and the period clock ran.
     EXPECT_GT(furthest, 50.0f);
     EXPECT_GE(possession_changes, 1u);
     EXPECT_GE(moving_stretches, 1u);

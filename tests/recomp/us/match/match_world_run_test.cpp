@@ -1,12 +1,14 @@
 // The match world entered as the pre-match scene leaves it, run through the kernel's
 // match-world dispatcher with the game's own routines live on a synthetic image.
 #include <algorithm>
+#include <cmath>
 
 #include <gtest/gtest.h>
 
 #include "live_match_world.hpp"
 #include "support/fatal.hpp"
 #include "support/live_match.hpp"
+#include "us_common/addresses/engine.hpp"
 #include "us_common/teams.hpp"
 
 namespace {
@@ -28,6 +30,7 @@ constexpr uint32_t kick_off_record = 0x8027732C;
 constexpr uint32_t match_flags_a = 0x801A6D94, start_signalled = 0x2000;
 constexpr uint32_t presentation_loading = 0x801A6DE9;
 constexpr float pi = 3.1415927f;
+constexpr uint16_t rolling_state = 3;
 
 class MatchWorldWithoutActionTable : public us_test::LiveMatchWorld {
 protected:
@@ -234,6 +237,73 @@ TEST_F(MatchWorldRun, ThreeThousandFramesRunWithEveryRoutineLive) {
     EXPECT_EQ(u8(us::ram::match_period.addr), 0);
 }
 
+// A ball played over the touch line in open play (here rolled from where the kick-off left it
+// towards the line at x = -351, 4 units a frame, every frame until play stops) is a throw-in
+// against the side that touched it last, and the other side takes it on the pitch, as the game
+// does: the taker's action record walks him to the restart spot, where he puts the ball down
+// (action 28) and becomes the thrower (action 15) on the line; the computer's side chooses its
+// throw, the thrower releases the ball into play, the restart counts as taken and open play
+// resumes (play phase 0, the restart byte cleared) with the playing time running again.
+TEST_F(MatchWorldRun, BallOverTheTouchLineIsThrownInAndOpenPlayResumes) {
+    constexpr uint32_t roll_from = 300, frames = 3000;
+    constexpr uint8_t throw_in = 2;
+    constexpr uint16_t placement_action = 28, thrower_action = 15;
+    constexpr float touch_line = 351.0f, roll_speed = 4.0f;
+    support::FatalThrowScope fatal;
+    const us::match_ball ball(rdram, us::ram::ball_addr, "test");
+    const us::restart_state state(rdram, us::ram::restart_state_addr, "test");
+    uint32_t n = 0;
+    for (; n < frames && u8(ram::match_scene_mode.addr) != throw_in; n++) {
+        support::LiveMatch::write_controller(rdram, n);
+        if (n >= roll_from) {
+            ball.holder() = 0;
+            ball.possessor() = 0;
+            ball.state() = rolling_state;
+            ball.speed() = roll_speed;
+            ball.direction() = -pi / 2.0f;
+            ball.vel_x() = -roll_speed;
+            ball.vel_z() = 0.0f;
+        }
+        ASSERT_NO_THROW(frame()) << "frame " << n;
+    }
+    ASSERT_EQ(u8(ram::match_scene_mode.addr), throw_in) << "the ball never went out";
+    EXPECT_EQ(us::ram::restart_phase(rdram), throw_in);
+    EXPECT_EQ(ball.stoppage_flags() & 0xC, 0x4) << "over the touch line at -x";
+    const uint32_t at_fault = us::match_figure(rdram, ball.last_touch(), "test").team();
+    EXPECT_EQ(ball.conceding_team(), at_fault);
+    const uint32_t taker = state.taker();
+    ASSERT_NE(taker, 0u);
+    const us::match_figure thrower(rdram, taker, "test");
+    EXPECT_EQ(thrower.team(), us::team_record(rdram, at_fault, "test").opponent_team());
+    const uint16_t play_left = us::match::ram::play_seconds_left(rdram);
+
+    bool placed = false, thrown_from_line = false;
+    for (; n < frames && u8(ram::match_scene_mode.addr) != open_play; n++) {
+        support::LiveMatch::write_controller(rdram, n);
+        ASSERT_NO_THROW(frame()) << "frame " << n;
+        ASSERT_EQ(u8(scene_byte), scene_match_frame) << "frame " << n;
+        placed = placed || thrower.action_id() == placement_action;
+        if (thrower.action_id() == thrower_action) {
+            ASSERT_TRUE(placed) << "frame " << n << ": the thrower took the ball before putting it down";
+            thrown_from_line = std::fabs(std::fabs(thrower.pos_x()) - touch_line) < 5.0f;
+        }
+    }
+    ASSERT_EQ(u8(ram::match_scene_mode.addr), open_play) << "the throw was never taken";
+    EXPECT_TRUE(thrown_from_line);
+    EXPECT_EQ(us::ram::restart_phase(rdram), 0);
+    EXPECT_EQ(ball.stoppage_flags(), 0);
+    EXPECT_EQ(ball.flags_a() & 0x80, 0u) << "the restart counts as taken";
+    EXPECT_EQ(ball.last_touch(), taker);
+    EXPECT_EQ(us::match::ram::play_seconds_left(rdram), play_left) << "the playing time stood still while the ball was out";
+    for (uint32_t k = 0; k < 100; k++, n++) {
+        support::LiveMatch::write_controller(rdram, n);
+        ASSERT_NO_THROW(frame()) << "frame " << n;
+    }
+    EXPECT_EQ(u8(ram::match_scene_mode.addr), open_play);
+    EXPECT_LT(us::match::ram::play_seconds_left(rdram), play_left) << "the playing time runs again";
+    EXPECT_LE(std::fabs(ball.pos_x()), touch_line);
+}
+
 // An image whose frame-loop section carries no action-handler table: the match start runs the
 // game's own set-up (loaders, team and figure initialisation, kick-off placement) and ends at
 // the first figure handler with the game's fatal message naming the routine, the figure and the
@@ -265,6 +335,46 @@ TEST_F(MatchWorldWithoutActionTable, WithoutTheActionHandlerTableTheStartEndsNam
     EXPECT_EQ(u8(us::ram::match_period.addr), 0);
     EXPECT_EQ(u8(ram::match_scene_mode.addr), 1);
     EXPECT_EQ(u8(scene_byte), scene_match_start);
+}
+
+// A half of 20 clock seconds in the match world.
+class MatchWorldShortHalf : public us_test::LiveMatchWorld {
+protected:
+    static constexpr uint16_t half_seconds = 20;
+    MatchWorldShortHalf() { put_u16(us::frontend::ram::period_lengths, half_seconds); }
+};
+
+// The playing time runs out in open play: the phase control ends the first half (play phase
+// 11, kept in the restart byte), the figures walk off with the scene module's break record, and
+// once the wait of the period's end is over the match hands over to the front end's half-time
+// screens (the front-end scene, entry code 12), still in the first period.
+TEST_F(MatchWorldShortHalf, TheFirstHalfEndsAndTheMatchHandsOverToTheHalfTimeScreens) {
+    constexpr uint32_t frames = 3000;
+    constexpr uint8_t half_time = 11, front_end_scene = 6;
+    constexpr uint16_t half_time_screens = 12;
+    support::FatalThrowScope fatal;
+    uint32_t n = 0, ended = 0;
+    for (; n < frames && u8(scene_byte) != front_end_scene; n++) {
+        support::LiveMatch::write_controller(rdram, n);
+        ASSERT_NO_THROW(frame()) << "frame " << n;
+        if (ended == 0 && u8(ram::match_scene_mode.addr) == half_time) {
+            ended = n;
+            EXPECT_EQ(us::ram::restart_phase(rdram), half_time);
+            EXPECT_EQ(us::match::ram::play_seconds_left(rdram), 0);
+            EXPECT_EQ(u8(us::ram::match_period.addr), 0);
+        }
+    }
+    ASSERT_NE(ended, 0u) << "the half never ended";
+    // A clock second lasts 31 frames.
+    EXPECT_GE(ended, 31u * half_seconds);
+    ASSERT_EQ(u8(scene_byte), front_end_scene) << "no hand-over to the front end";
+    EXPECT_GT(n, ended);
+    EXPECT_EQ(us::engine::ram::fe_entry_code(rdram), half_time_screens);
+    EXPECT_EQ(u8(ram::match_scene_mode.addr), half_time);
+    EXPECT_EQ(u8(us::ram::match_period.addr), 0);
+    for (uint32_t side = 0; side < us::sides; side++) {
+        EXPECT_EQ(us::team_record(rdram, us::ram::team_records.address_of(side), "test").goals(), 0u);
+    }
 }
 
 } // namespace
