@@ -48,7 +48,8 @@ constexpr gfx::command texture_steps(const rectangle& q) {
 
 // The three rectangles of a piece in one store sequence: the list head is read once and moved
 // past all their commands.
-void emit_three_rectangles(uint8_t* rdram, const char* who, uint32_t head_word, const rectangle (&rects)[3]) {
+[[gnu::always_inline]] inline void emit_three_rectangles(uint8_t* rdram, const char* who, uint32_t head_word,
+                                                       const rectangle (&rects)[3]) {
     gfx::append_fixed(rdram, head_word,
                       {texture_rectangle(rects[0]), texture_start(rects[0]), texture_steps(rects[0]),
                        texture_rectangle(rects[1]), texture_start(rects[1]), texture_steps(rects[1]),
