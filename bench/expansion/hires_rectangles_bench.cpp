@@ -2,12 +2,14 @@
 // (24 bytes a piece) and the three-rectangle form (72 bytes), against storing the same command
 // words with plain accessor stores, the peer of the other display-list benchmarks. The
 // runtime's block copy of the same bytes is timed too, for reference only: it moves the whole
-// list as one byte-swapping vector copy, which no emitter of commands can do.
+// list as one byte-swapping vector copy, which no emitter of commands can do. The ratios come
+// from benchmarks that time each form and its peer in alternate batches.
 #include <cstdio>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
+#include "bench_support/interleaved.hpp"
 #include "bench_support/pin.hpp"
 #include "bench_support/plain_stores.hpp"
 #include "bench_support/ratio_reporter.hpp"
@@ -117,6 +119,36 @@ void BM_PlainStoresTriple(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainStoresTriple)->Repetitions(5)->ReportAggregatesOnly(true);
 
+void interleave_with_plain_stores(benchmark::State& state, uint32_t sprite, const std::vector<uint32_t>& words) {
+    Pieces& p = scene();
+    bench_support::interleaved(
+        state, [&] { p.draw(sprite); }, [&] { bench_support::store_words(p.rdram, list_at, words, head); });
+}
+void interleave_with_block_copy(benchmark::State& state, uint32_t sprite, const std::vector<uint8_t>& bytes) {
+    Pieces& p = scene();
+    bench_support::interleaved(state, [&] { p.draw(sprite); }, [&] { p.copy(bytes); });
+}
+
+void BM_HiresSingleAgainstPlainStores(benchmark::State& state) {
+    interleave_with_plain_stores(state, single_sprite, scene().single_words);
+}
+BENCHMARK(BM_HiresSingleAgainstPlainStores)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_HiresTripleAgainstPlainStores(benchmark::State& state) {
+    interleave_with_plain_stores(state, triple_sprite, scene().triple_words);
+}
+BENCHMARK(BM_HiresTripleAgainstPlainStores)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_HiresSingleAgainstBlockCopy(benchmark::State& state) {
+    interleave_with_block_copy(state, single_sprite, scene().single_bytes);
+}
+BENCHMARK(BM_HiresSingleAgainstBlockCopy)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_HiresTripleAgainstBlockCopy(benchmark::State& state) {
+    interleave_with_block_copy(state, triple_sprite, scene().triple_bytes);
+}
+BENCHMARK(BM_HiresTripleAgainstBlockCopy)->Repetitions(5)->ReportAggregatesOnly(true);
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -127,11 +159,11 @@ int main(int argc, char** argv) {
     bench_support::RatioReporter reporter(bench_support::RatioReporter::Take::Median,
                                           bench_support::RatioReporter::Clock::Cpu);
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.print_ratio("1000 pieces, single form / plain stores", "BM_HiresSingle", "BM_PlainStoresSingle", 4.0);
-    reporter.print_ratio("1000 pieces, three-rectangle form / plain stores", "BM_HiresTriple", "BM_PlainStoresTriple",
-                         4.0);
-    reporter.print_ratio("1000 pieces, single form / block copy", "BM_HiresSingle", "BM_BlockCopySingle");
-    reporter.print_ratio("1000 pieces, three-rectangle form / block copy", "BM_HiresTriple", "BM_BlockCopyTriple");
+    reporter.print_interleaved_ratio("1000 pieces, single form / plain stores", "BM_HiresSingleAgainstPlainStores", 4.0);
+    reporter.print_interleaved_ratio("1000 pieces, three-rectangle form / plain stores",
+                                     "BM_HiresTripleAgainstPlainStores", 4.0);
+    reporter.print_interleaved_ratio("1000 pieces, single form / block copy", "BM_HiresSingleAgainstBlockCopy");
+    reporter.print_interleaved_ratio("1000 pieces, three-rectangle form / block copy", "BM_HiresTripleAgainstBlockCopy");
     benchmark::Shutdown();
     return 0;
 }

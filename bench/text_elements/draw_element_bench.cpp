@@ -1,11 +1,13 @@
 // A screenful of text and numbers: 80 elements, half 24-character texts and half 6-digit
 // numbers, drawn with `draw_element`, against storing the very same command words into the
-// list with plain accessor stores.
+// list with plain accessor stores; the ratio comes from a benchmark timing the two in alternate
+// batches.
 #include <cstdio>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
+#include "bench_support/interleaved.hpp"
 #include "bench_support/plain_stores.hpp"
 #include "bench_support/pin.hpp"
 #include "bench_support/ratio_reporter.hpp"
@@ -102,6 +104,14 @@ void BM_PlainStoresSameWords(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainStoresSameWords)->Repetitions(5)->ReportAggregatesOnly(true);
 
+void BM_DrawElementsAgainstPlainStores(benchmark::State& state) {
+    Screen& s = screen();
+    bench_support::interleaved(
+        state, [&] { s.draw(); },
+        [&] { bench_support::store_words(s.rdram, list_at, s.words, us::kernel::ram::dl_head.addr); });
+}
+BENCHMARK(BM_DrawElementsAgainstPlainStores)->Repetitions(5)->ReportAggregatesOnly(true);
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -112,8 +122,8 @@ int main(int argc, char** argv) {
     bench_support::RatioReporter reporter(bench_support::RatioReporter::Take::Median,
                                           bench_support::RatioReporter::Clock::Cpu);
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.print_ratio("draw_element (80 texts and numbers) / plain stores", "BM_DrawElements",
-                         "BM_PlainStoresSameWords", 4.0);
+    reporter.print_interleaved_ratio("draw_element (80 texts and numbers) / plain stores",
+                                     "BM_DrawElementsAgainstPlainStores", 4.0);
     benchmark::Shutdown();
     return 0;
 }

@@ -1,13 +1,16 @@
 // The heaviest per-frame emitter of the kernel: every text slot holding a 40-character string,
 // drawn through the dispatcher, against storing the very same commands with the plain memory
-// accessors. Prints the ratio after the runs.
+// accessors. Prints the ratio after the runs, from a benchmark timing the two in alternate
+// batches.
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
+#include "bench_support/interleaved.hpp"
 #include "bench_support/pin.hpp"
+#include "bench_support/plain_stores.hpp"
 #include "bench_support/ratio_reporter.hpp"
 
 #include "librecomp/rdram.hpp"
@@ -73,17 +76,16 @@ BENCHMARK(BM_DrawTextSlots)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_StoreSameCommands(benchmark::State& state) {
     Setup& s = setup();
-    for (auto _ : state) {
-        uint32_t at = list_at;
-        for (const uint32_t w : s.words) {
-            recomp::store_u32(s.rdram, at, w);
-            at += 4;
-        }
-        recomp::store_u32(s.rdram, ram::dl_head.addr, at);
-        benchmark::ClobberMemory();
-    }
+    bench_support::store_words_each_iteration(state, s.rdram, list_at, s.words, ram::dl_head.addr);
 }
 BENCHMARK(BM_StoreSameCommands)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_DrawTextSlotsAgainstStores(benchmark::State& state) {
+    Setup& s = setup();
+    bench_support::interleaved(
+        state, [&] { s.draw(); }, [&] { bench_support::store_words(s.rdram, list_at, s.words, ram::dl_head.addr); });
+}
+BENCHMARK(BM_DrawTextSlotsAgainstStores)->Repetitions(5)->ReportAggregatesOnly(true);
 
 } // namespace
 
@@ -95,7 +97,8 @@ int main(int argc, char** argv) {
     bench_support::RatioReporter reporter(bench_support::RatioReporter::Take::Median,
                                           bench_support::RatioReporter::Clock::Cpu);
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.print_ratio("draw_text_slots / storing the same commands", "BM_DrawTextSlots", "BM_StoreSameCommands", 2.0);
+    reporter.print_interleaved_ratio("draw_text_slots / storing the same commands", "BM_DrawTextSlotsAgainstStores",
+                                     2.0);
     benchmark::Shutdown();
     return 0;
 }

@@ -1,5 +1,6 @@
 // Decoding speed of the MIPS decoder over 1 MiB of assembled code, against a loop that only
-// extracts each word's opcode field (the floor any decoder pays to touch every word).
+// extracts each word's opcode field (the floor any decoder pays to touch every word). The ratios
+// come from benchmarks that time the decoder and the floor in alternate batches.
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
@@ -10,6 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include "Transmute/instruction.hpp"
+#include "bench_support/interleaved.hpp"
 #include "bench_support/pin.hpp"
 #include "bench_support/ratio_reporter.hpp"
 #include "byte_io/bit_field.hpp"
@@ -44,55 +46,82 @@ const std::vector<uint32_t>& stored_code() {
 // the code is taken as functions of 1024 words, each decoded into a list that stays in the cache,
 // as the recompiler's does while it translates the function. The words come in the loader's
 // order, so the byte swap it needs is counted.
+constexpr size_t kFunctionWords = 1024;
+
+void decode_all(std::vector<Transmute::Instruction>& function) {
+    const std::vector<uint32_t>& words = stored_code();
+    uint32_t vram = 0x80000000;
+    for (size_t at = 0; at < words.size(); at += kFunctionWords) {
+        const size_t n = std::min(kFunctionWords, words.size() - at);
+        Transmute::decode_block(std::span(words).subspan(at, n), vram, function.data(), Transmute::WordOrder::BigEndian);
+        benchmark::DoNotOptimize(function.data());
+        benchmark::ClobberMemory();
+        vram += 4 * static_cast<uint32_t>(n);
+    }
+}
+
+// One word at a time, as a caller that decodes single instructions does.
+void decode_word_by_word() {
+    uint32_t vram = 0x80000000;
+    uint64_t sum = 0;
+    for (uint32_t w : code()) {
+        Transmute::Instruction ins(w, vram);
+        sum += static_cast<uint32_t>(ins.id()) + ins.target();
+        vram += 4;
+    }
+    benchmark::DoNotOptimize(sum);
+}
+
+void opcode_field_floor() {
+    uint64_t sum = 0;
+    for (uint32_t w : code())
+        sum += vlm::BitField<26, 6>::get(w);
+    benchmark::DoNotOptimize(sum);
+}
+
+std::vector<Transmute::Instruction> function_list() {
+    return std::vector<Transmute::Instruction>(kFunctionWords, Transmute::Instruction(0, 0));
+}
+
 void BM_Decode(benchmark::State& state) {
     Transmute::init_instruction_decoder();
-    const std::vector<uint32_t>& words = stored_code();
-    constexpr size_t kFunctionWords = 1024;
-    std::vector<Transmute::Instruction> function(kFunctionWords, Transmute::Instruction(0, 0));
+    std::vector<Transmute::Instruction> function = function_list();
     for (auto _ : state) {
-        uint32_t vram = 0x80000000;
-        for (size_t at = 0; at < words.size(); at += kFunctionWords) {
-            const size_t n = std::min(kFunctionWords, words.size() - at);
-            Transmute::decode_block(std::span(words).subspan(at, n), vram, function.data(),
-                                    Transmute::WordOrder::BigEndian);
-            benchmark::DoNotOptimize(function.data());
-            benchmark::ClobberMemory();
-            vram += 4 * static_cast<uint32_t>(n);
-        }
+        decode_all(function);
     }
-    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(words.size()));
+    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(code().size()));
 }
 BENCHMARK(BM_Decode)->Repetitions(5)->ReportAggregatesOnly(true);
 
-// One word at a time, as a caller that decodes single instructions does.
 void BM_DecodeWordByWord(benchmark::State& state) {
     Transmute::init_instruction_decoder();
-    const std::vector<uint32_t>& words = code();
     for (auto _ : state) {
-        uint32_t vram = 0x80000000;
-        uint64_t sum = 0;
-        for (uint32_t w : words) {
-            Transmute::Instruction ins(w, vram);
-            sum += static_cast<uint32_t>(ins.id()) + ins.target();
-            vram += 4;
-        }
-        benchmark::DoNotOptimize(sum);
+        decode_word_by_word();
     }
-    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(words.size()));
+    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(code().size()));
 }
 BENCHMARK(BM_DecodeWordByWord)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_OpcodeFieldFloor(benchmark::State& state) {
-    const std::vector<uint32_t>& words = code();
     for (auto _ : state) {
-        uint64_t sum = 0;
-        for (uint32_t w : words)
-            sum += vlm::BitField<26, 6>::get(w);
-        benchmark::DoNotOptimize(sum);
+        opcode_field_floor();
     }
-    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(words.size()));
+    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(code().size()));
 }
 BENCHMARK(BM_OpcodeFieldFloor)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_DecodeAgainstOpcodeFieldFloor(benchmark::State& state) {
+    Transmute::init_instruction_decoder();
+    std::vector<Transmute::Instruction> function = function_list();
+    bench_support::interleaved(state, [&] { decode_all(function); }, opcode_field_floor);
+}
+BENCHMARK(BM_DecodeAgainstOpcodeFieldFloor)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_DecodeWordByWordAgainstOpcodeFieldFloor(benchmark::State& state) {
+    Transmute::init_instruction_decoder();
+    bench_support::interleaved(state, decode_word_by_word, opcode_field_floor);
+}
+BENCHMARK(BM_DecodeWordByWordAgainstOpcodeFieldFloor)->Repetitions(5)->ReportAggregatesOnly(true);
 
 } // namespace
 
@@ -115,9 +144,9 @@ int main(int argc, char** argv) {
         std::printf("decoder: %.1f M instructions/s, opcode-field floor %.1f M/s\n", words / *decode / 1e6,
                     words / *floor / 1e6);
     }
-    reporter.print_ratio("decoder / opcode-field floor", "BM_Decode", "BM_OpcodeFieldFloor", 5.0);
-    reporter.print_ratio("decoder one word at a time / opcode-field floor", "BM_DecodeWordByWord",
-                         "BM_OpcodeFieldFloor");
+    reporter.print_interleaved_ratio("decoder / opcode-field floor", "BM_DecodeAgainstOpcodeFieldFloor", 5.0);
+    reporter.print_interleaved_ratio("decoder one word at a time / opcode-field floor",
+                                     "BM_DecodeWordByWordAgainstOpcodeFieldFloor");
     std::printf("decoder kernel: %s\n", Transmute::detail::vector_block_kernel_available() ? "vector" : "scalar");
     benchmark::Shutdown();
     return 0;

@@ -37,6 +37,7 @@ public:
                 // Seconds, so benchmarks reported in different units still compare.
                 const double t = clock_ == Clock::Cpu ? r.GetAdjustedCPUTime() : r.GetAdjustedRealTime();
                 seconds_[r.run_name.function_name] = t / benchmark::GetTimeUnitMultiplier(r.time_unit);
+                counters_[r.run_name.function_name] = r.counters;
             }
         }
         ConsoleReporter::ReportRuns(runs);
@@ -59,12 +60,35 @@ public:
         if (!a || !b || *b <= 0) {
             return;
         }
-        const double ratio = *a / *b;
-        std::printf("ratio %-44s %6.2fx", what, ratio);
-        if (aim) {
-            std::printf(" (aim %gx or better: %s)", *aim, ratio <= *aim ? "met" : "missed");
-        }
+        print_ratio_start(what, *a / *b, aim);
         std::printf("\n");
+    }
+
+    // A counter of a benchmark's run by their names; nothing when either is missing.
+    std::optional<double> counter(const std::string& name, const std::string& counter) const {
+        auto it = counters_.find(name);
+        if (it == counters_.end()) {
+            return std::nullopt;
+        }
+        auto c = it->second.find(counter);
+        if (c == it->second.end()) {
+            return std::nullopt;
+        }
+        return c->second.value;
+    }
+
+    // The ratio of a benchmark timed against its peer in alternate batches (bench_support::
+    // interleaved), as print_ratio prints it, followed by each side's time per call; nothing
+    // when it did not run.
+    void print_interleaved_ratio(const char* what, const char* benchmark, std::optional<double> aim = {}) const {
+        auto ratio = counter(benchmark, "ratio");
+        auto ours = counter(benchmark, "ours_ns");
+        auto peer = counter(benchmark, "peer_ns");
+        if (!ratio || !ours || !peer) {
+            return;
+        }
+        print_ratio_start(what, *ratio, aim);
+        std::printf(" [interleaved: %.2f us against %.2f us]\n", *ours / 1e3, *peer / 1e3);
     }
 
     // "<what> <ours - peer> ms", for costs that add to the peer's rather than scale with it.
@@ -78,9 +102,17 @@ public:
     }
 
 private:
+    static void print_ratio_start(const char* what, double ratio, std::optional<double> aim) {
+        std::printf("ratio %-44s %6.2fx", what, ratio);
+        if (aim) {
+            std::printf(" (aim %gx or better: %s)", *aim, ratio <= *aim ? "met" : "missed");
+        }
+    }
+
     Take take_;
     Clock clock_;
     std::map<std::string, double> seconds_;
+    std::map<std::string, benchmark::UserCounters> counters_;
 };
 
 } // namespace bench_support

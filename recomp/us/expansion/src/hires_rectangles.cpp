@@ -3,6 +3,8 @@
 // render set-up has a twin, and a strip of quads shows frame buffer 3 on a flat plane.
 #include "us_expansion/routines.hpp"
 
+#include <tuple>
+
 #include "librecomp/display_list.hpp"
 #include "us_common/addresses/expansion.hpp"
 #include "us_common/addresses/kernel.hpp"
@@ -44,56 +46,99 @@ constexpr gfx::command texture_steps(const rectangle& q) {
     return {0xF1000000u, (q.dsdx & 0xFFFF) << 16 | (q.dtdy & 0xFFFF)};
 }
 
-// One store sequence per piece: the list head is read once and moved past all its commands.
-template <size_t N>
-void emit_rectangles(uint8_t* rdram, const char* who, uint32_t head_word, const rectangle (&rects)[N]) {
-    if constexpr (N == 1) {
-        gfx::append_fixed(rdram, head_word,
-                          {texture_rectangle(rects[0]), texture_start(rects[0]), texture_steps(rects[0])}, who);
-    } else {
-        gfx::append_fixed(rdram, head_word,
-                          {texture_rectangle(rects[0]), texture_start(rects[0]), texture_steps(rects[0]),
-                           texture_rectangle(rects[1]), texture_start(rects[1]), texture_steps(rects[1]),
-                           texture_rectangle(rects[2]), texture_start(rects[2]), texture_steps(rects[2])},
-                          who);
-    }
+// The three rectangles of a piece in one store sequence: the list head is read once and moved
+// past all their commands.
+[[gnu::always_inline]] inline void emit_three_rectangles(uint8_t* rdram, const char* who, uint32_t head_word,
+                                                       const rectangle (&rects)[3]) {
+    gfx::append_fixed(rdram, head_word,
+                      {texture_rectangle(rects[0]), texture_start(rects[0]), texture_steps(rects[0]),
+                       texture_rectangle(rects[1]), texture_start(rects[1]), texture_steps(rects[1]),
+                       texture_rectangle(rects[2]), texture_start(rects[2]), texture_steps(rects[2])},
+                      who);
 }
 
 void empty_hires_routine(uint8_t* rdram, recomp_context* ctx) { routine(rdram, ctx, fn::empty_hires_routine); }
 
 // A piece's arguments: the list head word, its corners on the 320x240 grid, its texture corner
-// and steps, the piece and its sprite.
-[[gnu::always_inline]] inline auto piece_args(const routine& r) {
-    return r.args<uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, sprite_rect,
-                  sprite_record>();
+// and steps, the piece and its sprite; as words alone, for the single form's own checks.
+template <typename... Ts>
+struct argument_list {
+    [[gnu::always_inline]] static std::tuple<Ts...> read(const routine& r) { return r.args<Ts...>(); }
+    [[gnu::always_inline]] static bool in_memory(const routine& r) { return r.args_in_memory<Ts...>(); }
+};
+using piece_arguments = argument_list<uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t,
+                                      uint32_t, sprite_rect, sprite_record>;
+using wire_arguments = argument_list<uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t,
+                                      uint32_t, uint32_t, uint32_t>;
+
+// A form of the routine run with its stack words known to lie in memory, as in every real frame,
+// or out of line when they do not: its own read of them then has no fallback to come back from,
+// which would keep its values in the host's saved registers and a frame across the fallback.
+using form = void(uint8_t* rdram, recomp_context* ctx);
+template <form Body>
+[[gnu::noinline, gnu::cold]] void run_outside_stack(uint8_t* rdram, recomp_context* ctx) {
+    Body(rdram, ctx);
+}
+template <form Body>
+[[gnu::always_inline]] inline void run_piece_form(uint8_t* rdram, recomp_context* ctx) {
+    if (!piece_arguments::in_memory(routine(rdram, ctx, fn::emit_hires_texture_rectangle))) [[unlikely]] {
+        run_outside_stack<Body>(rdram, ctx);
+        return;
+    }
+    Body(rdram, ctx);
 }
 
-// The three-rectangle form, out of line with its own read of the arguments: the single form,
-// drawn for most pieces, then keeps only its own words at hand.
-[[gnu::noinline]] void emit_edged_rectangles(const routine& r) {
-    const auto [head_word, xl, xh, yl, yh, s, t, dsdx, dtdy, piece, sprite] = piece_args(r);
+[[gnu::always_inline]] inline void emit_edged_piece(uint8_t* rdram, recomp_context* ctx) {
+    const routine r(rdram, ctx, fn::emit_hires_texture_rectangle);
+    const auto [head_word, xl, xh, yl, yh, s, t, dsdx, dtdy, piece, sprite] = piece_arguments::read(r);
     const uint32_t x0 = 2 * xl;
     const uint32_t x1 = 2 * xh;
     const uint32_t y0 = 2 * yl;
     const uint32_t y1 = 2 * yh;
     const uint32_t width = piece.width();
     const uint32_t height = piece.height();
-    emit_rectangles(r.rdram(), r.who(), head_word,
-                    {{x0, y0, x1 - 1, y1, s, t, half(dsdx), half(dtdy)},
-                     {x1, y0, x1 + one_pixel, y1, s + texel * width - edge_texel_back, t, dsdx, half(dtdy)},
-                     {x0, y1, x1, y1 + one_pixel, s, t + texel * height - edge_texel_back, half(dsdx), dtdy}});
+    emit_three_rectangles(r.rdram(), r.who(), head_word,
+                          {{x0, y0, x1 - 1, y1, s, t, half(dsdx), half(dtdy)},
+                           {x1, y0, x1 + one_pixel, y1, s + texel * width - edge_texel_back, t, dsdx, half(dtdy)},
+                           {x0, y1, x1, y1 + one_pixel, s, t + texel * height - edge_texel_back, half(dsdx), dtdy}});
+}
+
+// The three-rectangle form, out of line with its own read of the arguments: the single form,
+// drawn for most pieces, then keeps only its own words at hand, and its handle stays in
+// registers (one passed by reference would be built in the host stack for every piece).
+[[gnu::noinline]] void emit_edged_rectangles(uint8_t* rdram, recomp_context* ctx) {
+    run_piece_form<emit_edged_piece>(rdram, ctx);
+}
+
+// Each word held in a register from here on: the single form's words, worked out before the
+// piece and sprite are checked, are then what stays live across the checks, not the nine
+// arguments they come from (which would take the host's saved registers, pushed and popped for
+// every piece).
+[[gnu::always_inline]] inline void held_in_register(uint32_t& word) { asm("" : "+r"(word)); }
+template <typename... Words>
+[[gnu::always_inline]] inline void held_in_registers(Words&... words) {
+    (held_in_register(words), ...);
 }
 
 // The far column and row of a magnified piece come from the image's own last texels; drawn
-// with the halved step alone they would sample past the piece.
-void emit_hires_texture_rectangle(uint8_t* rdram, recomp_context* ctx) {
+// with the halved step alone they would sample past the piece. The piece and the sprite come
+// as their addresses and are checked as records after the single form's words are worked out.
+[[gnu::always_inline]] inline void emit_piece(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::emit_hires_texture_rectangle);
-    const auto [head_word, xl, xh, yl, yh, s, t, dsdx, dtdy, piece, sprite] = piece_args(r);
-    if ((sprite.render_options() >> draw_mode_shift) != single_rectangle_mode) {
-        emit_edged_rectangles(r);
+    const auto [head_word, xl, xh, yl, yh, s, t, dsdx, dtdy, piece_at, sprite_at] = wire_arguments::read(r);
+    const rectangle q{2 * xl, 2 * yl, 2 * xh, 2 * yh, s, t, half(dsdx), half(dtdy)};
+    gfx::command words[] = {texture_rectangle(q), texture_start(q), texture_steps(q)};
+    held_in_registers(words[0].w0, words[0].w1, words[1].w1, words[2].w1);
+    r.view<sprite_rect>(piece_at);
+    if ((r.view<sprite_record>(sprite_at).render_options() >> draw_mode_shift) != single_rectangle_mode) {
+        emit_edged_rectangles(rdram, ctx);
         return;
     }
-    emit_rectangles(rdram, r.who(), head_word, {{2 * xl, 2 * yl, 2 * xh, 2 * yh, s, t, half(dsdx), half(dtdy)}});
+    gfx::append_fixed(rdram, head_word, words, r.who());
+}
+
+void emit_hires_texture_rectangle(uint8_t* rdram, recomp_context* ctx) {
+    run_piece_form<emit_piece>(rdram, ctx);
 }
 
 namespace setup_bits {

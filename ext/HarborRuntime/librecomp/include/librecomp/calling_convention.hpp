@@ -297,6 +297,15 @@ template <typename... Ts>
     return abi::read<Ts...>(rdram, ctx, std::index_sequence_for<Ts...>{});
 }
 
+// Whether the stack words of arguments of the types Ts all lie in memory, as they do in every
+// real frame: read_args then reads them through one host pointer. A routine can branch on it
+// once to a copy of itself out of line, so that its own read has no fallback to come back from
+// (one that does keeps the routine's values in saved registers across the fallback's call).
+template <typename... Ts>
+[[gnu::always_inline]] inline bool stack_args_in_memory(const recomp_context* ctx) {
+    return abi::stack_words_in_memory<abi::layout_of<Ts...>().slots>(static_cast<uint32_t>(ctx->r29));
+}
+
 // A result as the callee leaves it: integers in v0 (narrow types keep its low bits), 64-bit
 // integers in v0:v1 (the result type is chosen by the caller, so a 64-bit one is deliberate),
 // floats and doubles in f0.

@@ -97,6 +97,11 @@ public:
         return convert<Ts...>(recomp::read_args<detail::wire_type<Ts>...>(rdram_, ctx_),
                               std::index_sequence_for<Ts...>{});
     }
+    // Whether args<Ts...>() finds its stack words in memory (recomp::stack_args_in_memory).
+    template <typename... Ts>
+    [[gnu::always_inline]] bool args_in_memory() const {
+        return recomp::stack_args_in_memory<detail::wire_type<Ts>...>(ctx_);
+    }
     // The first argument alone.
     template <typename T>
     T arg() const {

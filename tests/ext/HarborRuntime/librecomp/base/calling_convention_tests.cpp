@@ -153,4 +153,25 @@ TEST_F(CallingConvention, StackWordsLandAtTheirConsoleAddressesUpToTheEndOfMemor
     ctx.r29 = recomp::sext64(support::test_stack_top);
 }
 
+// Whether a routine's stack words all lie in memory: from the first word of memory to its last,
+// and always for arguments that fit the four registers.
+TEST_F(CallingConvention, StackArgumentsInMemoryEndAtTheLastWordOfMemory) {
+    struct sp_case {
+        uint32_t sp;
+        bool seven_words_in; // int, int, int, int, then a word, a pair and a pair up to sp + 40
+    };
+    const sp_case cases[] = {
+        {0x80300000u, true},  {0x9FFFFFD8u, true},  {0x9FFFFFDCu, false},
+        {0xA0000000u, false}, {0x7FFFFFF0u, true},  {0x7FFFFFECu, false},
+    };
+    for (const sp_case& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << "sp " << c.sp);
+        ctx.r29 = recomp::sext64(c.sp);
+        EXPECT_EQ((recomp::stack_args_in_memory<int32_t, int32_t, int32_t, int32_t, uint32_t, double, recomp::dword>(&ctx)),
+                  c.seven_words_in);
+        EXPECT_TRUE((recomp::stack_args_in_memory<int32_t, float, uint32_t, int32_t>(&ctx)));
+    }
+    ctx.r29 = recomp::sext64(support::test_stack_top);
+}
+
 } // namespace
