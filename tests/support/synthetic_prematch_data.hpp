@@ -4,10 +4,13 @@
 // front end's exit into the match. Values the cartridge holds and nothing else fixes are the
 // synthetic image's choice, named so where they are written.
 #include <cstdint>
+#include <utility>
 
 #include "support/rom_builder.hpp"
 #include "us_common/addresses/expansion.hpp"
 #include "us_common/addresses/gfx2d.hpp"
+#include "us_common/addresses/kernel.hpp"
+#include "us_common/addresses/scene3d.hpp"
 #include "us_common/addresses/prematch_screens.hpp"
 
 #include "synthetic_release_a.hpp"
@@ -92,12 +95,33 @@ inline void put_screen_file_lists(support::RomBuilder& rom) {
                                              us::screens::s35::ram::match_start_file_list);
 }
 
+// The match world's scenes the front end's exit leads to (the main segment's handler table, in
+// the order the scenes' own requests give): the friendly's pre-match scene 15, which loads the
+// match and the pre-match overlay, and scene 16, which runs that overlay's scene script.
+inline constexpr uint8_t scene_prematch = 15, scene_prematch_script = 16;
+inline void put_match_world_scenes(support::RomBuilder& rom) {
+    namespace kfn = us::kernel::fn;
+    const std::pair<uint8_t, us::routine_id> scenes[] = {{scene_prematch, kfn::run_scene_prematch},
+                                                         {scene_prematch_script, kfn::run_module_slot_entry}};
+    for (const auto& [scene, handler] : scenes) {
+        rom.put_u32(synthetic_release_a::in_main(us::kernel::ram::match_world_handlers.addr + 4 * scene), handler.addr.vram);
+    }
+}
+
+// The match-start loader's data (the main segment's data): the stadium's list of fixed images
+// holds only its end mark (the synthetic stadium has none).
+inline void put_match_loader_data(support::RomBuilder& rom) {
+    rom.put(synthetic_release_a::in_main(us::scene3d::ram::stadium_fixed_image_ids), {0xFF, 0xFF});
+}
+
 inline void put_prematch_data(support::RomBuilder& rom) {
     put_screen_file_lists(rom);
     put_prematch_menu(rom);
     put_match_start(rom);
     put_pak_notice(rom);
     put_prematch_routes(rom);
+    put_match_world_scenes(rom);
+    put_match_loader_data(rom);
 }
 
 } // namespace synthetic_prematch_data

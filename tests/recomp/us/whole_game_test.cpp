@@ -33,6 +33,7 @@
 #include "us_common/addresses/frontend_shared.hpp"
 #include "us_common/addresses/gfx2d.hpp"
 #include "us_common/addresses/prematch_screens.hpp"
+#include "us_common/addresses/scene3d.hpp"
 #include "us_common/addresses/screens.hpp"
 #include "us_common/game_state.hpp"
 #include "us_common/match_setup.hpp"
@@ -664,7 +665,7 @@ TEST_F(WholeGame, ThePreMatchMenuBuildsBothSidesPlatesAndLeavesForTheMatchStart)
 // match start shows. Its A finds no ready pak on controller 0, so the kernel's notice waits for
 // A; then the match starts: the front end shuts down and requests the match world's pre-match
 // scene (15) of a friendly, with the match marked in progress.
-constexpr uint8_t scene_prematch = 15;
+using synthetic_prematch_data::scene_prematch;
 TEST_F(WholeGame, TheMatchStartComesForSide1AndLeavesTheFrontEndForTheMatch) {
     GameRun run;
     g_title = {};
@@ -704,5 +705,36 @@ TEST_F(WholeGame, AnImageWithoutTheMarkerPalettesEndsAtTheMatchStartInTheGamesFa
     ASSERT_TRUE(run.errors.empty()) << run.errors.front();
     EXPECT_EQ(run.fatal, "load_marker_palettes (0x800448AC): game address 0x00000000 + 0x20 lies outside emulated memory\n");
     EXPECT_EQ(run.current_scene, scene_match_world);
+}
+// The pre-match scene runs the match-start loader frame after frame: its start, the load (the
+// stadium set-up section, the match groups), the shared models, the meshes and the team props with
+// the stadium images, up to the stadium's pieces, which begin with the friendly's piece 19.
+constexpr int32_t loader_stage_steps = 5;
+constexpr uint16_t friendly_first_piece = 19;
+struct MatchLoader {
+    int32_t state = -1;
+    uint16_t first_piece = 0;
+};
+MatchLoader g_loader;
+TEST_F(WholeGame, ThePreMatchSceneRunsTheMatchLoaderUpToTheStadiumPieces) {
+    GameRun run;
+    g_title = {};
+    g_progress = {};
+    g_prematch = {};
+    g_loader = {};
+    run.stop_when = [](uint8_t* rdram) {
+        prematch_watch(rdram);
+        namespace s3 = us::scene3d::ram;
+        g_loader.state = s3::match_start_state(rdram);
+        g_loader.first_piece = recomp::load_u16(rdram, s3::stage_step_list.addr);
+        return g_prematch.levels[3] == scene_prematch && g_loader.state == loader_stage_steps;
+    };
+    start(run, image().build());
+    SCOPED_TRACE("kernel scenes:" + scenes_text(run));
+    ASSERT_TRUE(run.errors.empty()) << run.errors.front();
+    ASSERT_EQ(run.fatal, "");
+    EXPECT_EQ(g_prematch.levels, (std::array<uint8_t, 5>{scene_match_world, 0, 0, scene_prematch, 0}));
+    EXPECT_EQ(g_loader.state, loader_stage_steps);
+    EXPECT_EQ(g_loader.first_piece, friendly_first_piece);
 }
 } // namespace
