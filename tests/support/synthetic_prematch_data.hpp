@@ -13,6 +13,7 @@
 #include "us_common/addresses/scene3d.hpp"
 #include "us_common/addresses/prematch_screens.hpp"
 
+#include "synthetic_demo_data.hpp"
 #include "synthetic_release_a.hpp"
 #include "synthetic_title_data.hpp"
 
@@ -110,8 +111,31 @@ inline void put_match_world_scenes(support::RomBuilder& rom) {
 
 // The match-start loader's data (the main segment's data): the stadium's list of fixed images
 // holds only its end mark (the synthetic stadium has none).
+// The stadium displays' weighted pick tables each end at once (the synthetic stadium's displays
+// have no variants to pick), their end entry's second word -1.
 inline void put_match_loader_data(support::RomBuilder& rom) {
-    rom.put(synthetic_release_a::in_main(us::scene3d::ram::stadium_fixed_image_ids), {0xFF, 0xFF});
+    namespace s3 = us::scene3d::ram;
+    rom.put(synthetic_release_a::in_main(s3::stadium_fixed_image_ids), {0xFF, 0xFF});
+    for (const uint32_t table : {s3::pick_table_plain, s3::pick_table_side_0, s3::pick_table_side_1, s3::pick_table_condition_0,
+                                 s3::pick_table_condition_2, s3::pick_table_condition_other, s3::pick_table_patched}) {
+        rom.put_u32(synthetic_release_a::in_main(table + 4), 0xFFFFFFFF);
+    }
+}
+
+// The friendly's stadium (venue 0, fair weather): the model files of its pieces 19 (the corner
+// objects), 132, 4, 115 (the team objects) and 10, laid out as the demo's stadium files are: the
+// part table at each builder's offset, the corner objects' own lists empty, and the first file's
+// list naming the images of the scoreboard's texture slots, which the loader's last step reads
+// the scene's colours from; with the demo's images. They lie past the demo's files in the ROM.
+inline const synthetic_release_a::demo::stadium_file friendly_stadium_files[] = {
+    {505, 0x5260, {0x2850, 0x2978, 0x2AA0, 0x2BC8}}, {489, 0x900, {}}, {494, 0x1990, {}}, {498, 0x208, {}},
+    // The team objects' file, longer than the files' spacing, comes last.
+    {515, 0x130A8, {}},
+};
+inline constexpr uint32_t friendly_stadium_rom = 0xB00000;
+inline void put_friendly_stadium(support::RomBuilder& rom) {
+    synthetic_release_a::demo::put_stadium_files(rom, friendly_stadium_files, friendly_stadium_rom);
+    synthetic_release_a::demo::put_images(rom);
 }
 
 inline void put_prematch_data(support::RomBuilder& rom) {
@@ -122,6 +146,7 @@ inline void put_prematch_data(support::RomBuilder& rom) {
     put_prematch_routes(rom);
     put_match_world_scenes(rom);
     put_match_loader_data(rom);
+    put_friendly_stadium(rom);
 }
 
 } // namespace synthetic_prematch_data

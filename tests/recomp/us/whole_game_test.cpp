@@ -708,15 +708,17 @@ TEST_F(WholeGame, AnImageWithoutTheMarkerPalettesEndsAtTheMatchStartInTheGamesFa
 }
 // The pre-match scene runs the match-start loader frame after frame: its start, the load (the
 // stadium set-up section, the match groups), the shared models, the meshes and the team props with
-// the stadium images, up to the stadium's pieces, which begin with the friendly's piece 19.
+// the stadium images, then the stadium's pieces one a frame: the friendly's corner objects (19),
+// venue 0's stand, its fixed models and its team objects (132, 4, 115) and the fair weather's
+// piece (10). The run stops when every piece is built, before the loader finishes the scene.
 constexpr int32_t loader_stage_steps = 5;
-constexpr uint16_t friendly_first_piece = 19;
+constexpr uint16_t friendly_pieces[] = {19, 132, 4, 115, 10, 0};
 struct MatchLoader {
-    int32_t state = -1;
-    uint16_t first_piece = 0;
+    int32_t state = -1, piece_index = -1;
+    uint16_t pieces[std::size(friendly_pieces)] = {};
 };
 MatchLoader g_loader;
-TEST_F(WholeGame, ThePreMatchSceneRunsTheMatchLoaderUpToTheStadiumPieces) {
+TEST_F(WholeGame, ThePreMatchSceneRunsTheMatchLoaderThroughTheStadiumsPieces) {
     GameRun run;
     g_title = {};
     g_progress = {};
@@ -726,8 +728,13 @@ TEST_F(WholeGame, ThePreMatchSceneRunsTheMatchLoaderUpToTheStadiumPieces) {
         prematch_watch(rdram);
         namespace s3 = us::scene3d::ram;
         g_loader.state = s3::match_start_state(rdram);
-        g_loader.first_piece = recomp::load_u16(rdram, s3::stage_step_list.addr);
-        return g_prematch.levels[3] == scene_prematch && g_loader.state == loader_stage_steps;
+        g_loader.piece_index = s3::stage_step_index(rdram);
+        for (uint32_t k = 0; k < std::size(g_loader.pieces); k++) {
+            g_loader.pieces[k] = recomp::load_u16(rdram, s3::stage_step_list.addr + 2 * k);
+        }
+        const auto index = static_cast<uint32_t>(g_loader.piece_index);
+        const bool last_built = index < std::size(g_loader.pieces) && g_loader.pieces[index] == 0;
+        return g_prematch.levels[3] == scene_prematch && g_loader.state == loader_stage_steps && last_built;
     };
     start(run, image().build());
     SCOPED_TRACE("kernel scenes:" + scenes_text(run));
@@ -735,6 +742,7 @@ TEST_F(WholeGame, ThePreMatchSceneRunsTheMatchLoaderUpToTheStadiumPieces) {
     ASSERT_EQ(run.fatal, "");
     EXPECT_EQ(g_prematch.levels, (std::array<uint8_t, 5>{scene_match_world, 0, 0, scene_prematch, 0}));
     EXPECT_EQ(g_loader.state, loader_stage_steps);
-    EXPECT_EQ(g_loader.first_piece, friendly_first_piece);
+    EXPECT_EQ(g_loader.piece_index, static_cast<int32_t>(std::size(friendly_pieces) - 1));
+    EXPECT_TRUE(std::equal(std::begin(friendly_pieces), std::end(friendly_pieces), g_loader.pieces));
 }
 } // namespace
