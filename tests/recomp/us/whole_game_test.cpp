@@ -710,15 +710,16 @@ TEST_F(WholeGame, AnImageWithoutTheMarkerPalettesEndsAtTheMatchStartInTheGamesFa
 // stadium set-up section, the match groups), the shared models, the meshes and the team props with
 // the stadium images, then the stadium's pieces one a frame: the friendly's corner objects (19),
 // venue 0's stand, its fixed models and its team objects (132, 4, 115) and the fair weather's
-// piece (10). The run stops when every piece is built, before the loader finishes the scene.
-constexpr int32_t loader_stage_steps = 5;
+// piece (10), and the scene's finish (the scoreboard's colours, the goal nets). The run stops when
+// the loader has reached its finished state, before the frame in which it reports the match ready.
+constexpr int32_t loader_finished = 7;
 constexpr uint16_t friendly_pieces[] = {19, 132, 4, 115, 10, 0};
 struct MatchLoader {
     int32_t state = -1, piece_index = -1;
     uint16_t pieces[std::size(friendly_pieces)] = {};
 };
 MatchLoader g_loader;
-TEST_F(WholeGame, ThePreMatchSceneRunsTheMatchLoaderThroughTheStadiumsPieces) {
+TEST_F(WholeGame, ThePreMatchSceneRunsTheMatchLoaderThroughTheStadiumsPiecesToItsEnd) {
     GameRun run;
     g_title = {};
     g_progress = {};
@@ -732,16 +733,14 @@ TEST_F(WholeGame, ThePreMatchSceneRunsTheMatchLoaderThroughTheStadiumsPieces) {
         for (uint32_t k = 0; k < std::size(g_loader.pieces); k++) {
             g_loader.pieces[k] = recomp::load_u16(rdram, s3::stage_step_list.addr + 2 * k);
         }
-        const auto index = static_cast<uint32_t>(g_loader.piece_index);
-        const bool last_built = index < std::size(g_loader.pieces) && g_loader.pieces[index] == 0;
-        return g_prematch.levels[3] == scene_prematch && g_loader.state == loader_stage_steps && last_built;
+        return g_prematch.levels[3] == scene_prematch && g_loader.state == loader_finished;
     };
     start(run, image().build());
     SCOPED_TRACE("kernel scenes:" + scenes_text(run));
     ASSERT_TRUE(run.errors.empty()) << run.errors.front();
     ASSERT_EQ(run.fatal, "");
     EXPECT_EQ(g_prematch.levels, (std::array<uint8_t, 5>{scene_match_world, 0, 0, scene_prematch, 0}));
-    EXPECT_EQ(g_loader.state, loader_stage_steps);
+    EXPECT_EQ(g_loader.state, loader_finished);
     EXPECT_EQ(g_loader.piece_index, static_cast<int32_t>(std::size(friendly_pieces) - 1));
     EXPECT_TRUE(std::equal(std::begin(friendly_pieces), std::end(friendly_pieces), g_loader.pieces));
 }
