@@ -585,6 +585,12 @@ struct PreMatch {
     std::array<uint8_t, 5> levels{};
 };
 PreMatch g_prematch;
+// The watchers' records, fresh for a run.
+void clear_prematch_records() {
+    g_title = {};
+    g_progress = {};
+    g_prematch = {};
+}
 bool prematch_watch(uint8_t* rdram) {
     if (g_prematch.steps.empty() && !noted_on_entering(rdram, prematch_routes)) {
         return false;
@@ -636,9 +642,7 @@ bool stepped_through(const std::vector<uint32_t>& steps, std::initializer_list<r
 // and enters the match start.
 TEST_F(WholeGame, ThePreMatchMenuBuildsBothSidesPlatesAndLeavesForTheMatchStart) {
     GameRun run;
-    g_title = {};
-    g_progress = {};
-    g_prematch = {};
+    clear_prematch_records();
     run.stop_when = [](uint8_t* rdram) {
         prematch_watch(rdram);
         return !g_prematch.steps.empty() && screen_entered(rdram, match_start_routes);
@@ -668,9 +672,7 @@ TEST_F(WholeGame, ThePreMatchMenuBuildsBothSidesPlatesAndLeavesForTheMatchStart)
 using synthetic_prematch_data::scene_prematch;
 TEST_F(WholeGame, TheMatchStartComesForSide1AndLeavesTheFrontEndForTheMatch) {
     GameRun run;
-    g_title = {};
-    g_progress = {};
-    g_prematch = {};
+    clear_prematch_records();
     run.stop_when = [](uint8_t* rdram) {
         prematch_watch(rdram);
         return g_prematch.levels[3] == scene_prematch;
@@ -721,9 +723,7 @@ struct MatchLoader {
 MatchLoader g_loader;
 TEST_F(WholeGame, ThePreMatchSceneRunsTheMatchLoaderThroughTheStadiumsPiecesToItsEnd) {
     GameRun run;
-    g_title = {};
-    g_progress = {};
-    g_prematch = {};
+    clear_prematch_records();
     g_loader = {};
     run.stop_when = [](uint8_t* rdram) {
         prematch_watch(rdram);
