@@ -7,6 +7,7 @@
 // synthetic image names, for each id the demo reaches, the routine whose description fits.
 #include <cstdint>
 #include <iterator>
+#include <span>
 #include <vector>
 
 #include "librecomp/display_list.hpp"
@@ -187,10 +188,11 @@ inline void put_word(std::vector<uint8_t>& f, uint32_t at, uint32_t w) {
     }
 }
 
-inline void put_stadium_files(support::RomBuilder& rom) {
-    uint32_t at = stadium_files_rom;
+// A stadium's files from ROM `first_rom` on, one every `stadium_file_spacing` bytes.
+inline void put_stadium_files(support::RomBuilder& rom, std::span<const stadium_file> files, uint32_t first_rom) {
+    uint32_t at = first_rom;
     bool first = true;
-    for (const stadium_file& s : stadium_files) {
+    for (const stadium_file& s : files) {
         const uint32_t lists = first ? 1 : 0;
         std::vector<uint8_t> file(s.table_offset + dl_entry_bytes * (lists + 1));
         if (first) {
@@ -213,6 +215,7 @@ inline void put_stadium_files(support::RomBuilder& rom) {
         first = false;
     }
 }
+inline void put_stadium_files(support::RomBuilder& rom) { put_stadium_files(rom, stadium_files, stadium_files_rom); }
 
 inline void put_image(support::RomBuilder& rom, uint16_t id, uint16_t remap) {
     namespace s3 = us::scene3d::ram;

@@ -1,14 +1,21 @@
 // The whole game on the synthetic image of release A, started the way the program starts it: from
 // the boot through the opening splash, the opening scene and the front end's intro with its
 // title, with a scripted controller on the first port pressing START where the game waits for it,
-// into the match world, where the front end's task world starts. Each stage is read from the
-// game's own state: the kernel scene and the inner scene levels of the game state record.
+// into the match world, where the front end's task world starts; there two scripted controllers
+// (the friendly's two players) confirm the menus with A, through the title, the team selection,
+// the pre-match menu and the match start, until the front end leaves for the match. Each stage is
+// read from the game's own state: the kernel scene, the inner scene levels of the game state
+// record, the screen's step and the bytes the screens carry on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <bit>
+#include <cstdio>
 #include <cstdint>
+#include <initializer_list>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -24,9 +31,13 @@
 #include "support/rom_builder.hpp"
 #include "support/routine_stub.hpp"
 #include "us_common/addresses/frontend_shared.hpp"
+#include "us_common/addresses/gfx2d.hpp"
+#include "us_common/addresses/prematch_screens.hpp"
+#include "us_common/addresses/scene3d.hpp"
 #include "us_common/addresses/screens.hpp"
 #include "us_common/game_state.hpp"
 #include "us_common/match_setup.hpp"
+#include "us_common/plates.hpp"
 #include "us_common/fe_task.hpp"
 #include "us_common/scene_object.hpp"
 #include "us_common/teams.hpp"
@@ -34,6 +45,7 @@
 
 #include "front_end_menus.hpp"
 #include "synthetic_title_data.hpp"
+#include "synthetic_prematch_data.hpp"
 #include "synthetic_boot.hpp"
 
 namespace {
@@ -172,16 +184,18 @@ void boot_entry(uint8_t* rdram, recomp_context* ctx) {
     recomp::get_function(static_cast<int32_t>(fn::game_boot_entry.addr.vram))(rdram, ctx);
 }
 
-// The scripted controller on port 0: START held for 3 frame sequences out of every 40 in the
-// scenes that wait for it (the splash, the opening scene, the front end's intro and its title).
+// The scripted controllers: on port 0 START held for 3 frame sequences out of every 40 in the
+// scenes that wait for it (the splash, the opening scene, the front end's intro and its title);
+// in the match world's front end A on ports 0 and 1 at the same frames (the pre-match menu reads
+// side 1 from the second controller).
 bool script_input(int controller, uint16_t* buttons, float* x, float* y) {
-    if (controller != 0 || g_run == nullptr) {
+    if (controller > 1 || g_run == nullptr) {
         return false;
     }
     const int scene = g_run->current_scene;
-    const bool waits = scene == scene_boot_overlay || scene == scene_overlay_15 || scene == scene_fe_tasks;
+    const bool waits = controller == 0 && (scene == scene_boot_overlay || scene == scene_overlay_15 || scene == scene_fe_tasks);
     const bool presses = g_run->frame % 40 < 3;
-    // In the match world's front end the menus are confirmed with A.
+    // In the match world's front end the menus are confirmed with A, on both controllers.
     *buttons = !presses ? 0 : waits ? start_button : scene == scene_match_world ? a_button : 0;
     *x = 0;
     *y = 0;
@@ -189,7 +203,7 @@ bool script_input(int controller, uint16_t* buttons, float* x, float* y) {
 }
 void poll_nothing() {}
 void no_rumble(int, bool) {}
-solstice::ConnectedDeviceInfo one_controller(int controller) { return {controller == 0 ? 1u : 0u, 0}; }
+solstice::ConnectedDeviceInfo two_controllers(int controller) { return {controller <= 1 ? 1u : 0u, 0}; }
 
 void remember_error(const std::string& text) {
     std::lock_guard lock(g_run->mutex);
@@ -221,6 +235,7 @@ protected:
         put_game_data(rom);
         front_end_menus::put_front_end_menus(rom, palette_blocks);
         synthetic_title_data::put_title_data(rom);
+        synthetic_prematch_data::put_prematch_data(rom);
         return rom;
     }
 
@@ -228,7 +243,7 @@ protected:
         g_run = &run;
         recomp::Configuration c = recording_configuration(update_gfx, remember_error);
         c.audio = {hear_nothing, nothing_queued, host_frequency};
-        c.input = {poll_nothing, script_input, no_rumble, one_controller};
+        c.input = {poll_nothing, script_input, no_rumble, two_controllers};
         {
             const support::FatalThrowScope fatal_throws;
             us_test::start_release_a(data_, rom, boot_entry, c);
@@ -547,5 +562,186 @@ TEST_F(WholeGame, AnImageWithoutThePlayerCurvePeriodsEndsAtTheTitleInTheGamesFat
     ASSERT_TRUE(run.errors.empty()) << run.errors.front();
     EXPECT_EQ(run.fatal, "Encountered break at original vram 0x8001211C\n");
     EXPECT_EQ(run.current_scene, scene_match_world);
+}
+} // namespace
+namespace {
+
+// From the pre-match menu on: the steps the front end's current screen task went through (each
+// change once), the squad plates both sides' builds left, the choice bytes the menu carries to the
+// next screen and the match world's state once the front end has left.
+namespace s34 = us::screens::s34;
+namespace s35 = us::screens::s35;
+namespace sram = us::frontend::shared::ram;
+using synthetic_prematch_data::match_start_routes;
+constexpr uint32_t squad_slots = 22;
+constexpr uint8_t plates_all_loaded = 2;
+struct PreMatch {
+    std::vector<uint32_t> steps;
+    uint8_t plate_status = 0xFF;
+    int8_t plate_records = -1;
+    uint32_t side_buffers[2] = {0, 0}; // the first squad plate slot of each side
+    uint8_t choices[6] = {};           // the side choice bytes 0x8013087A-0x8013087F
+    uint8_t variant = 0xFF, in_match = 0xFF;
+    std::array<uint8_t, 5> levels{};
+};
+PreMatch g_prematch;
+// The watchers' records, fresh for a run.
+void clear_prematch_records() {
+    g_title = {};
+    g_progress = {};
+    g_prematch = {};
+}
+bool prematch_watch(uint8_t* rdram) {
+    if (g_prematch.steps.empty() && !noted_on_entering(rdram, prematch_routes)) {
+        return false;
+    }
+    const uint32_t step = recomp::load_u32(rdram, us::engine::ram::current_screen_entry.addr);
+    if (g_prematch.steps.empty() || g_prematch.steps.back() != step) {
+        g_prematch.steps.push_back(step);
+    }
+    g_prematch.plate_status = recomp::load_u8(rdram, sram::plate_status.addr);
+    g_prematch.plate_records = static_cast<int8_t>(recomp::load_u8(rdram, sram::plate_records_in_use.addr));
+    for (uint32_t side = 0; side < 2; side++) {
+        g_prematch.side_buffers[side] = recomp::load_u32(rdram, sram::plate_slots + us::plate_entry::size * squad_slots * side + 8);
+    }
+    for (uint32_t k = 0; k < std::size(g_prematch.choices); k++) {
+        g_prematch.choices[k] = recomp::load_u8(rdram, us::ram::side_choice_bytes + k);
+    }
+    g_prematch.variant = recomp::load_u8(rdram, s34::ram::prematch_menu_variant.addr);
+    g_prematch.in_match = recomp::load_u8(rdram, us::ram::match_in_progress.addr);
+    const us::game_state gs(rdram, us::game_state_addr, "test");
+    for (uint32_t level = 0; level < 5; level++) {
+        g_prematch.levels[level] = gs.scene_index(level);
+    }
+    return false;
+}
+std::string steps_text(const std::vector<uint32_t>& steps) {
+    std::string text = "steps:";
+    for (const uint32_t step : steps) {
+        char word[12];
+        std::snprintf(word, sizeof word, " %08X", step);
+        text += word;
+    }
+    return text;
+}
+// Whether the steps went through `order`, in that order (with others between).
+bool stepped_through(const std::vector<uint32_t>& steps, std::initializer_list<recomp::fn_addr> order) {
+    auto at = steps.begin();
+    for (const recomp::fn_addr& step : order) {
+        at = std::find(at, steps.end(), step.vram);
+        if (at == steps.end()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The pre-match menu builds side 0's squad plates, side 1's once the loader is idle, and runs;
+// A from both controllers confirms both sides on their first item: the menu carries the choices
+// on (each side ready on item 0, item + 1 = 1) and leaves with exit 1, whose route loads group P
+// and enters the match start.
+TEST_F(WholeGame, ThePreMatchMenuBuildsBothSidesPlatesAndLeavesForTheMatchStart) {
+    GameRun run;
+    clear_prematch_records();
+    run.stop_when = [](uint8_t* rdram) {
+        prematch_watch(rdram);
+        return !g_prematch.steps.empty() && screen_entered(rdram, match_start_routes);
+    };
+    start(run, image().build());
+    SCOPED_TRACE("kernel scenes:" + scenes_text(run));
+    ASSERT_TRUE(run.errors.empty()) << run.errors.front();
+    ASSERT_EQ(run.fatal, "");
+    EXPECT_TRUE(stepped_through(g_prematch.steps, {s34::fn::build_side1_plates_when_ready.addr, s34::fn::wait_side1_plates.addr,
+                                                   s34::fn::prematch_menu_check_pending.addr, s34::fn::prematch_menu_frame.addr}))
+        << steps_text(g_prematch.steps);
+    EXPECT_EQ(g_prematch.plate_status, plates_all_loaded);
+    EXPECT_EQ(g_prematch.plate_records, 0);
+    EXPECT_EQ(g_prematch.side_buffers[0], sram::squad_plate_buffers_side0);
+    EXPECT_EQ(g_prematch.side_buffers[1], sram::plate_scratch);
+    EXPECT_EQ(g_prematch.variant, 0);
+    const uint8_t both_on_first_item[6] = {1, 1, 0, 0, 1, 1};
+    EXPECT_TRUE(std::equal(std::begin(both_on_first_item), std::end(both_on_first_item), g_prematch.choices));
+    EXPECT_EQ(run.levels, (std::array<uint8_t, 5>{scene_match_world, 0, 0, scene_front_end, front_end_running_step}));
+}
+
+// The match start first comes for side 0 and leaves at once with exit 0, back into the pre-match
+// menu's second entry, which forwards side 1's pending code; for side 1 with side 0 on item 0 the
+// match start shows. Its A finds no ready pak on controller 0, so the kernel's notice waits for
+// A; then the match starts: the front end shuts down and requests the match world's pre-match
+// scene (15) of a friendly, with the match marked in progress.
+using synthetic_prematch_data::scene_prematch;
+TEST_F(WholeGame, TheMatchStartComesForSide1AndLeavesTheFrontEndForTheMatch) {
+    GameRun run;
+    clear_prematch_records();
+    run.stop_when = [](uint8_t* rdram) {
+        prematch_watch(rdram);
+        return g_prematch.levels[3] == scene_prematch;
+    };
+    start(run, image().build());
+    SCOPED_TRACE("kernel scenes:" + scenes_text(run));
+    ASSERT_TRUE(run.errors.empty()) << run.errors.front();
+    ASSERT_EQ(run.fatal, "");
+    EXPECT_TRUE(stepped_through(g_prematch.steps,
+                                {s34::fn::prematch_menu_frame.addr, s34::fn::prematch_menu_check_pending.addr,
+                                 s35::fn::setup_match_start.addr, s35::fn::match_start_frame.addr,
+                                 s35::fn::match_start_wait_pak_notice.addr, s35::fn::match_start_kickoff.addr}))
+        << steps_text(g_prematch.steps);
+    EXPECT_EQ(g_prematch.variant, 1);
+    EXPECT_EQ(g_prematch.in_match, 1);
+    EXPECT_EQ(g_prematch.levels, (std::array<uint8_t, 5>{scene_match_world, 0, 0, scene_prematch, 0}));
+    EXPECT_EQ(g_progress.team[0], synthetic_title_data::chosen_team);
+    EXPECT_EQ(g_progress.team[1], synthetic_title_data::chosen_team);
+}
+
+// The match start's set-up copies six marker palettes from the rows the main segment's data
+// names: an image without them ends the run there with the game's own message, and the host goes
+// on.
+TEST_F(WholeGame, AnImageWithoutTheMarkerPalettesEndsAtTheMatchStartInTheGamesFatalMessage) {
+    GameRun run;
+    run.stop_when = [](uint8_t*) { return false; };
+    support::RomBuilder rom = image();
+    for (uint32_t p = 0; p < us::gfx2d::ram::marker_palette_count; p++) {
+        rom.put_u32(in_main(us::gfx2d::ram::marker_palette_sources + 4 * p), 0);
+    }
+    start(run, rom.build());
+    ASSERT_TRUE(run.errors.empty()) << run.errors.front();
+    EXPECT_EQ(run.fatal, "load_marker_palettes (0x800448AC): game address 0x00000000 + 0x20 lies outside emulated memory\n");
+    EXPECT_EQ(run.current_scene, scene_match_world);
+}
+// The pre-match scene runs the match-start loader frame after frame: its start, the load (the
+// stadium set-up section, the match groups), the shared models, the meshes and the team props with
+// the stadium images, then the stadium's pieces one a frame: the friendly's corner objects (19),
+// venue 0's stand, its fixed models and its team objects (132, 4, 115) and the fair weather's
+// piece (10), and the scene's finish (the scoreboard's colours, the goal nets). The run stops when
+// the loader has reached its finished state, before the frame in which it reports the match ready.
+constexpr int32_t loader_finished = 7;
+constexpr uint16_t friendly_pieces[] = {19, 132, 4, 115, 10, 0};
+struct MatchLoader {
+    int32_t state = -1, piece_index = -1;
+    uint16_t pieces[std::size(friendly_pieces)] = {};
+};
+MatchLoader g_loader;
+TEST_F(WholeGame, ThePreMatchSceneRunsTheMatchLoaderThroughTheStadiumsPiecesToItsEnd) {
+    GameRun run;
+    clear_prematch_records();
+    g_loader = {};
+    run.stop_when = [](uint8_t* rdram) {
+        prematch_watch(rdram);
+        namespace s3 = us::scene3d::ram;
+        g_loader.state = s3::match_start_state(rdram);
+        g_loader.piece_index = s3::stage_step_index(rdram);
+        for (uint32_t k = 0; k < std::size(g_loader.pieces); k++) {
+            g_loader.pieces[k] = recomp::load_u16(rdram, s3::stage_step_list.addr + 2 * k);
+        }
+        return g_prematch.levels[3] == scene_prematch && g_loader.state == loader_finished;
+    };
+    start(run, image().build());
+    SCOPED_TRACE("kernel scenes:" + scenes_text(run));
+    ASSERT_TRUE(run.errors.empty()) << run.errors.front();
+    ASSERT_EQ(run.fatal, "");
+    EXPECT_EQ(g_prematch.levels, (std::array<uint8_t, 5>{scene_match_world, 0, 0, scene_prematch, 0}));
+    EXPECT_EQ(g_loader.state, loader_finished);
+    EXPECT_EQ(g_loader.piece_index, static_cast<int32_t>(std::size(friendly_pieces) - 1));
+    EXPECT_TRUE(std::equal(std::begin(friendly_pieces), std::end(friendly_pieces), g_loader.pieces));
 }
 } // namespace
