@@ -404,7 +404,7 @@ inline std::vector<uint8_t> image() {
     put_splash_data(rom);
     put_sound_data(rom);
     put_game_data(rom);
-    demo::put_demo_data(rom, palette_blocks, palette_block);
+    demo::put_demo_data(rom, palette_blocks, palette_block, effect_block);
     return rom.build();
 }
 

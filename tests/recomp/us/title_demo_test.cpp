@@ -223,4 +223,11 @@ TEST_F(TitleDemo, LeftAloneTheTitleSequenceSetsUpTheFirstDemoMatch) {
     EXPECT_EQ(run.last.team_ids[1], synthetic_release_a::demo::demo_teams[0][1]);
 }
 
+TEST_F(TitleDemo, Probe) {
+    DemoRun run;
+    run.stop_when = [](const Seen&) { return false; };
+    start(run, synthetic_release_a::image());
+    printf("states: %s\nfatal: %s\nframe %d\n", seen_text(run).c_str(), run.fatal.c_str(), run.frame.load());
+}
+
 } // namespace
