@@ -11,6 +11,7 @@
 
 #include "librecomp/display_list.hpp"
 
+#include "support/match_scripts.hpp"
 #include "support/rom_builder.hpp"
 #include "synthetic_match_tables.hpp"
 #include "us_common/addresses/engine.hpp"
@@ -335,7 +336,57 @@ inline void put_match_sound_blocks(support::RomBuilder& rom, uint32_t effect_blo
     }
 }
 
+// The match's animations: every entry of the animation table (the frame loop section's data)
+// names the one synthetic script, whose marker events let the kicks make contact and end; the
+// script lies in memory past every section, written after the boot (`put_demo_records`).
+inline constexpr uint32_t animation_script = 0x8070F000;
+inline void put_animation_table(support::RomBuilder& rom) {
+    for (uint32_t id = 0; id < us::match::ram::animation_count; id++) {
+        put_data_u32(rom, us::match::ram::animation_table.addr + 4 * id, animation_script);
+    }
+}
+
+// The scene module's break records (section 9's data) name, for every period, the one record the
+// figures walk off with at a period's end, which lies beside the animation script.
+inline constexpr uint32_t scene_module_section = 9, period_break_record = 0x8070F100;
+inline void put_period_break_records(support::RomBuilder& rom) {
+    namespace mram = us::match::ram;
+    for (uint32_t period = 0; period < mram::period_break_records.count; period++) {
+        rom.put_u32(in_section(scene_module_section, mram::period_break_records.addr + 4 * period), period_break_record);
+    }
+}
+
+inline void put_demo_records(uint8_t* rdram) {
+    support::write_match_animation_script(rdram, animation_script);
+    support::write_period_break_record(rdram, period_break_record);
+}
+
+// The goalkeeping section's level divisors, which a kick's release divides by: the image's
+// choice, 8 for every player byte.
+inline constexpr uint8_t keeper_level_divisor = 8;
+inline void put_keeper_divisors(support::RomBuilder& rom) {
+    namespace mram = us::match::ram;
+    rom.put(in_section(us::match_control_section, mram::keeper_level_divisors.addr),
+            std::vector<uint8_t>(mram::keeper_level_divisors.count, keeper_level_divisor));
+}
+
+// The engine's animations the figures play: every one of them is animation 0 of the image (its
+// offset in the animation data, its sizes, last frame and mode).
+inline void put_engine_animations(support::RomBuilder& rom, uint32_t anim_offset, uint8_t pose_bytes) {
+    namespace s3 = us::scene3d::ram;
+    for (uint32_t a = 1; a < s3::anim_count; a++) {
+        rom.put_u32(in_main(s3::anim_rom_offsets + 4 * a), anim_offset);
+        rom.put(in_main(s3::anim_key_index_sizes + 2 * a), {0, 2});
+        rom.put(in_main(s3::anim_pose_sizes + 2 * a), {0, pose_bytes});
+        rom.put(in_main(s3::anim_last_frames + 2 * a), {0, 0});
+        rom.put(in_main(s3::anim_modes + a), {1});
+    }
+}
+
 inline void put_demo_data(support::RomBuilder& rom, uint32_t palette_blocks, uint32_t palette_block, uint32_t effect_block) {
+    put_animation_table(rom);
+    put_period_break_records(rom);
+    put_keeper_divisors(rom);
     put_match_sound_blocks(rom, effect_block);
     put_match_file_lists(rom);
     put_demo_control_set_up(rom);

@@ -1,4 +1,5 @@
 #include "support/live_match.hpp"
+#include "support/match_scripts.hpp"
 #include "support/team_logic_tuning.hpp"
 
 #include <cmath>
@@ -215,34 +216,12 @@ void write_sine_table(uint8_t* rdram) {
 // Every animation of the animation table plays one synthetic script: 24 frames at one frame a
 // frame, with marker events 2 and 3 after 8 and 16 frames and the end event (1) after 24.
 void write_animation_scripts(uint8_t* rdram) {
-    constexpr uint32_t one = 0x10000; // 1.0 in the scripts' 16.16 fixed point
-    const uint32_t script[] = {
-        0x00000000, 0,           // animation 0, window at frame 0
-        0x00020008, one,         // play to frame 8
-        0x00050000, 2,           // marker 2
-        0x00020010, one,         // play to frame 16
-        0x00050000, 3,           // marker 3
-        0x00020018, one,         // play to frame 24
-        0x00050000, 1,           // the end
-        0x00060000, 0,           // stop
-    };
-    for (uint32_t i = 0; i < std::size(script); i++) {
-        recomp::store_u32(rdram, animation_script + 4 * i, script[i]);
-    }
+    write_match_animation_script(rdram, animation_script);
     for (uint32_t id = 0; id < mram::animation_count; id++) {
         recomp::store_u32(rdram, mram::animation_table.addr + 4 * id, animation_script);
     }
 }
 
-// The figures' script at a period's end: behaviour code 9 (the formation zone) until they arrive
-// (operation 1), then the end (operation 0).
-void write_period_break_record(uint8_t* rdram) {
-    constexpr uint8_t formation_zone = 9;
-    const uint8_t record[] = {0, formation_zone, 1, formation_zone, 0, 0};
-    for (uint32_t i = 0; i < std::size(record); i++) {
-        recomp::store_u8(rdram, LiveMatch::period_break_record + i, record[i]);
-    }
-}
 
 // The goalkeeping section's level divisors: 8 for every player byte.
 void write_keeper_data(uint8_t* rdram) {
@@ -309,7 +288,7 @@ LiveMatch::LiveMatch(uint8_t* rdram, MatchState& match, uint16_t period) : rdram
     write_speed_line(rdram);
     write_button_layout(rdram);
     write_figure_animation_data(rdram);
-    write_period_break_record(rdram);
+    write_period_break_record(rdram, period_break_record);
     // Each figure and official plays on the instance of its own number, with an animation header
     // buffer of its own, so that the engine's instance pass plays their animations.
     for (uint32_t k = 0; k < figure_model_count; k++) {
