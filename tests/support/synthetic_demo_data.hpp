@@ -12,6 +12,7 @@
 
 #include "librecomp/display_list.hpp"
 
+#include "support/match_scripts.hpp"
 #include "support/rom_builder.hpp"
 #include "synthetic_match_tables.hpp"
 #include "us_common/addresses/engine.hpp"
@@ -19,6 +20,7 @@
 #include "us_common/addresses/kernel.hpp"
 #include "us_common/addresses/match.hpp"
 #include "us_common/addresses/scene3d.hpp"
+#include "us_common/addresses/sound.hpp"
 #include "us_common/match.hpp"
 #include "us_common/model_instance.hpp"
 #include "us_common/sections.hpp"
@@ -28,6 +30,7 @@ namespace synthetic_release_a {
 constexpr uint32_t in_main(uint32_t vram);
 inline uint32_t in_section(uint32_t section, uint32_t vram);
 inline void put_rom_file(support::RomBuilder& rom, uint32_t id, uint32_t at, const std::vector<uint8_t>& bytes);
+inline void put_empty_file_list(support::RomBuilder& rom, uint32_t section, uint32_t vram);
 } // namespace synthetic_release_a
 
 namespace synthetic_release_a::demo {
@@ -288,7 +291,109 @@ inline void put_pick_lists(support::RomBuilder& rom) {
     }
 }
 
-inline void put_demo_data(support::RomBuilder& rom, uint32_t palette_blocks, uint32_t palette_block) {
+// The demo's control set-up (8, as the demo's settings choose it): the computer plays both
+// sides. Each side's controller list binds the one control record whose figure that side's
+// player panel shows (record 0 for side 0, 4 for side 1 in this set-up), with the computer's
+// assistance kept (bit 0x80), and ends; its row of the player markers' colour bytes gives those
+// two records the first two marker colours and the other three no marker (255).
+inline constexpr uint32_t demo_control_setup = 8, control_list_bytes = 10, marked_records = 5;
+inline constexpr uint8_t computer_assisted = 0x80, panel_records[2] = {0, 4};
+inline void put_demo_control_set_up(support::RomBuilder& rom) {
+    for (uint32_t side = 0; side < 2; side++) {
+        const uint32_t list = us::scene3d::ram::team_pointer_tables[side] + control_list_bytes * demo_control_setup;
+        rom.put(in_main(list), {0, static_cast<uint8_t>(computer_assisted | panel_records[side]), 0xFF, 0xFF});
+    }
+    rom.put(in_main(us::gfx2d::ram::marker_colour_bytes + marked_records * demo_control_setup), {0, 0xFF, 0xFF, 0xFF, 1});
+}
+
+// The players' face textures: the six face groups' files, named in the match initialisation's
+// data, are one file of blank faces, 768 bytes each, as many as the group with the most (the 23
+// of group 4, whose last is face 110).
+inline constexpr uint32_t face_file = 456, face_file_rom = 0xA90000, face_bytes = 768, faces_in_file = 23;
+inline void put_face_files(support::RomBuilder& rom) {
+    for (uint32_t g = 0; g < us::match::ram::face_group_files.count; g++) {
+        rom.put(in_section(us::match_initialisation_section, us::match::ram::face_group_files.addr + 2 * g),
+                {static_cast<uint8_t>(face_file >> 8), static_cast<uint8_t>(face_file)});
+    }
+    put_rom_file(rom, face_file, face_file_rom, std::vector<uint8_t>(face_bytes * faces_in_file));
+}
+
+// The match's file lists, which the match world's start queues: each loads nothing.
+inline void put_match_file_lists(support::RomBuilder& rom) {
+    namespace kram = us::kernel::ram;
+    for (const uint32_t list : {kram::match_file_list_a, kram::match_file_list_b, kram::match_file_list_default,
+                                kram::match_file_list_mode2, kram::match_file_list_mode2_flagged, kram::match_file_list_mode3}) {
+        put_empty_file_list(rom, us::main_segment, list);
+    }
+}
+
+// The match's sounds: the effects of blocks 0 and 2 to 8 (the match's effects and the
+// commentary's phrases) are those of the image's one effect block, which the front end's block 1
+// names.
+inline constexpr uint32_t sound_blocks = 9, front_end_sound_block = 1;
+inline void put_match_sound_blocks(support::RomBuilder& rom, uint32_t effect_block) {
+    for (uint32_t b = 0; b < sound_blocks; b++) {
+        if (b != front_end_sound_block) {
+            rom.put_u32(in_main(us::sound::ram::effect_tables + 4 * b), effect_block);
+        }
+    }
+}
+
+// The match's animations: every entry of the animation table (the frame loop section's data)
+// names the one synthetic script, whose marker events let the kicks make contact and end; the
+// script lies in memory past every section, written after the boot (`put_demo_records`).
+inline constexpr uint32_t animation_script = 0x8070F000;
+inline void put_animation_table(support::RomBuilder& rom) {
+    for (uint32_t id = 0; id < us::match::ram::animation_count; id++) {
+        put_data_u32(rom, us::match::ram::animation_table.addr + 4 * id, animation_script);
+    }
+}
+
+// The scene module's break records (section 9's data) name, for every period, the one record the
+// figures walk off with at a period's end, which lies beside the animation script.
+inline constexpr uint32_t scene_module_section = 9, period_break_record = 0x8070F100;
+inline void put_period_break_records(support::RomBuilder& rom) {
+    namespace mram = us::match::ram;
+    for (uint32_t period = 0; period < mram::period_break_records.count; period++) {
+        rom.put_u32(in_section(scene_module_section, mram::period_break_records.addr + 4 * period), period_break_record);
+    }
+}
+
+inline void put_demo_records(uint8_t* rdram) {
+    support::write_match_animation_script(rdram, animation_script);
+    support::write_period_break_record(rdram, period_break_record);
+}
+
+// The goalkeeping section's level divisors, which a kick's release divides by: the image's
+// choice, 8 for every player byte.
+inline constexpr uint8_t keeper_level_divisor = 8;
+inline void put_keeper_divisors(support::RomBuilder& rom) {
+    namespace mram = us::match::ram;
+    rom.put(in_section(us::match_control_section, mram::keeper_level_divisors.addr),
+            std::vector<uint8_t>(mram::keeper_level_divisors.count, keeper_level_divisor));
+}
+
+// The engine's animations the figures play: every one of them is animation 0 of the image (its
+// offset in the animation data, its sizes, last frame and mode).
+inline void put_engine_animations(support::RomBuilder& rom, uint32_t anim_offset, uint8_t pose_bytes) {
+    namespace s3 = us::scene3d::ram;
+    for (uint32_t a = 1; a < s3::anim_count; a++) {
+        rom.put_u32(in_main(s3::anim_rom_offsets + 4 * a), anim_offset);
+        rom.put(in_main(s3::anim_key_index_sizes + 2 * a), {0, 2});
+        rom.put(in_main(s3::anim_pose_sizes + 2 * a), {0, pose_bytes});
+        rom.put(in_main(s3::anim_last_frames + 2 * a), {0, 0});
+        rom.put(in_main(s3::anim_modes + a), {1});
+    }
+}
+
+inline void put_demo_data(support::RomBuilder& rom, uint32_t palette_blocks, uint32_t palette_block, uint32_t effect_block) {
+    put_animation_table(rom);
+    put_period_break_records(rom);
+    put_keeper_divisors(rom);
+    put_match_sound_blocks(rom, effect_block);
+    put_match_file_lists(rom);
+    put_demo_control_set_up(rom);
+    put_face_files(rom);
     put_stadium_files(rom);
     put_images(rom);
     put_pick_lists(rom);

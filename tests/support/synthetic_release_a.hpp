@@ -390,10 +390,11 @@ inline void put_game_data(support::RomBuilder& rom) {
 }
 
 // The records in memory the boot clears, for the game's first frame to write: the palette bank's
-// blocks and the sound effects of block 1.
+// blocks, the sound effects of block 1 and the match animations' script.
 inline void put_first_frame_records(uint8_t* rdram) {
     put_palette_records(rdram);
     put_effect_records(rdram);
+    demo::put_demo_records(rdram);
 }
 
 inline std::vector<uint8_t> image() {
@@ -404,7 +405,8 @@ inline std::vector<uint8_t> image() {
     put_splash_data(rom);
     put_sound_data(rom);
     put_game_data(rom);
-    demo::put_demo_data(rom, palette_blocks, palette_block);
+    demo::put_demo_data(rom, palette_blocks, palette_block, effect_block);
+    demo::put_engine_animations(rom, anim_offset, pose_bytes);
     return rom.build();
 }
 

@@ -6,7 +6,9 @@
 // and the demo-match flag.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -23,9 +25,13 @@
 #include "support/rom_builder.hpp"
 #include "support/routine_stub.hpp"
 #include "us_common/addresses/engine.hpp"
+#include "us_common/addresses/kernel.hpp"
+#include "us_common/addresses/match.hpp"
 #include "us_common/game_state.hpp"
+#include "us_common/match.hpp"
 #include "us_common/teams.hpp"
 
+#include "boot_run.hpp"
 #include "synthetic_boot.hpp"
 
 namespace {
@@ -33,7 +39,7 @@ namespace {
 using namespace synthetic_boot;
 
 constexpr uint8_t scene_fe_tasks = 3, scene_title_sequence = 4;
-constexpr uint8_t phase_reset = 0, phase_start_demo = 1, phase_demo_intro = 2;
+constexpr uint8_t phase_reset = 0, phase_start_demo = 1, phase_demo_intro = 2, phase_demo_play = 3;
 constexpr uint8_t match_world_match_start = 3;
 constexpr uint32_t demo_match_flag = 0x800A0A00;
 constexpr int frame_limit = 4000; // frame sequences before the run gives up
@@ -45,34 +51,36 @@ struct Seen {
     uint8_t team_ids[2];
     uint32_t demo_index;
     int32_t attract_counter;
+    uint8_t play_phase;    // the match's play phase
+    uint16_t clock;        // the period clock's seconds
+    float ball_x, ball_z;  // the ball on the pitch
 };
 
-struct DemoRun {
-    std::mutex mutex;
+struct DemoRun : boot_run::Run {
     std::vector<Seen> seen; // one entry each time one of the watched values changed
+    std::vector<Seen> play; // every frame of the demo's play phase
     Seen last{};            // the state when the run stopped
-    std::string fatal;
     std::vector<std::string> errors;
-    std::atomic<int> frame{0};
-    std::atomic<int> exits{0};
-    bool (*stop_when)(const Seen&) = nullptr;
-    recomp_func_t* real_scene_handler = nullptr;
-    std::unique_ptr<support::RoutineStub> scene;
-    recomp_func_t* real_frame = nullptr;
-    std::unique_ptr<support::RoutineStub> frame_stub;
+    bool (*stop_when)(const std::vector<Seen>& seen, const Seen& now) = nullptr;
 };
 DemoRun* g_run = nullptr;
-
-void end_run(DemoRun& run) {
-    if (run.exits++ == 0) {
-        recomp::request_exit();
-    }
-}
+using boot_run::end_run;
 
 Seen read_state(uint8_t* rdram, int frame) {
     const us::game_state gs(rdram, us::game_state_addr, "test");
-    Seen s{frame, gs.scene_index(0), gs.scene_index(1), gs.scene_index(3), recomp::load_u8(rdram, demo_match_flag), {},
-           us::engine::ram::demo_index(rdram), us::engine::ram::attract_counter(rdram)};
+    const us::match_ball ball(rdram, us::ram::ball_addr, "test");
+    Seen s{frame,
+           gs.scene_index(0),
+           gs.scene_index(1),
+           gs.scene_index(3),
+           recomp::load_u8(rdram, demo_match_flag),
+           {},
+           us::engine::ram::demo_index(rdram),
+           us::engine::ram::attract_counter(rdram),
+           us::kernel::ram::match_scene_mode(rdram),
+           us::match::ram::clock_seconds_elapsed(rdram),
+           ball.pos_x(),
+           ball.pos_z()};
     for (uint32_t side = 0; side < 2; side++) {
         s.team_ids[side] = us::team_record(rdram, us::ram::team_records.address_of(side), "test").team_id();
     }
@@ -86,45 +94,28 @@ void watching_scene(uint8_t* rdram, recomp_context* ctx) {
         synthetic_release_a::put_first_frame_records(rdram);
     }
     const Seen now = read_state(rdram, frame);
+    bool stop = frame >= frame_limit;
     {
         std::lock_guard lock(run.mutex);
         if (run.seen.empty() || run.seen.back().kernel_scene != now.kernel_scene || run.seen.back().phase != now.phase ||
             run.seen.back().scene_number != now.scene_number || run.seen.back().demo_flag != now.demo_flag) {
             run.seen.push_back(now);
         }
-    }
-    if ((run.stop_when != nullptr && run.stop_when(now)) || frame >= frame_limit) {
-        {
-            std::lock_guard lock(run.mutex);
+        if (now.kernel_scene == scene_title_sequence && now.phase == phase_demo_play) {
+            run.play.push_back(now);
+        }
+        stop = stop || (run.stop_when != nullptr && run.stop_when(run.seen, now));
+        if (stop) {
             run.last = now;
         }
+    }
+    if (stop) {
         end_run(run);
         return;
     }
     run.real_scene_handler(rdram, ctx);
 }
-
-void watching_frame(uint8_t* rdram, recomp_context* ctx) {
-    DemoRun& run = *g_run;
-    try {
-        run.real_frame(rdram, ctx);
-    } catch (const support::FatalError& e) {
-        {
-            std::lock_guard lock(run.mutex);
-            run.fatal = e.message;
-        }
-        end_run(run);
-    }
-}
-
-void boot_entry(uint8_t* rdram, recomp_context* ctx) {
-    DemoRun& run = *g_run;
-    run.real_scene_handler = recomp::get_function(static_cast<int32_t>(fn::run_scene_handler.addr.vram));
-    run.scene = std::make_unique<support::RoutineStub>(fn::run_scene_handler, watching_scene);
-    run.real_frame = recomp::get_function(static_cast<int32_t>(fn::run_frame.addr.vram));
-    run.frame_stub = std::make_unique<support::RoutineStub>(fn::run_frame, watching_frame);
-    recomp::get_function(static_cast<int32_t>(fn::game_boot_entry.addr.vram))(rdram, ctx);
-}
+constexpr recomp_func_t* boot_entry = boot_run::boot_entry<&g_run, watching_scene>;
 
 // Nobody touches the controller.
 bool no_input(int, uint16_t* buttons, float* x, float* y) {
@@ -192,7 +183,9 @@ std::string seen_text(const DemoRun& run) {
 // which plays the match world.
 TEST_F(TitleDemo, LeftAloneTheTitleSequenceSetsUpTheFirstDemoMatch) {
     DemoRun run;
-    run.stop_when = [](const Seen& s) { return s.kernel_scene == scene_title_sequence && s.phase == phase_demo_intro; };
+    run.stop_when = [](const std::vector<Seen>&, const Seen& s) {
+        return s.kernel_scene == scene_title_sequence && s.phase == phase_demo_intro;
+    };
     start(run, synthetic_release_a::image());
     SCOPED_TRACE("states:" + seen_text(run));
     ASSERT_TRUE(run.errors.empty()) << run.errors.front();
@@ -221,6 +214,82 @@ TEST_F(TitleDemo, LeftAloneTheTitleSequenceSetsUpTheFirstDemoMatch) {
     EXPECT_EQ(run.last.demo_index, 0u);
     EXPECT_EQ(run.last.team_ids[0], synthetic_release_a::demo::demo_teams[0][0]);
     EXPECT_EQ(run.last.team_ids[1], synthetic_release_a::demo::demo_teams[0][1]);
+}
+
+// The text of the play phase's changes, with the clock and the ball at each.
+std::string play_text(const DemoRun& run) {
+    std::string text;
+    for (size_t i = 0; i < run.play.size(); i++) {
+        const Seen& p = run.play[i];
+        if (i == 0 || p.play_phase != run.play[i - 1].play_phase || i + 1 == run.play.size()) {
+            text += " [" + std::to_string(p.frame) + ": phase " + std::to_string(p.play_phase) + " clock " +
+                    std::to_string(p.clock) + " ball " + std::to_string(p.ball_x) + "," + std::to_string(p.ball_z) + "]";
+        }
+    }
+    return text;
+}
+
+// The demo match itself: the match world's start (scene 3) hands over to the match frame (scene
+// 4), which the demo's intro plays for 48 frames before its play phase; the teams are demo 0's
+// and the demo-match flag stays set. The match kicks off: the play phase goes from the kick-off
+// to open play and the ball leaves the centre spot. The run ends when the match world leaves the
+// match frame: the match's end requests the match world's front end (scene 6).
+constexpr uint8_t match_world_match_frame = 4, match_world_front_end = 6, kick_off_phase = 1, open_play_phase = 0;
+constexpr int intro_frames = 48;
+TEST_F(TitleDemo, LeftAloneTheFirstDemoMatchKicksOffAndPlays) {
+    DemoRun run;
+    run.stop_when = [](const std::vector<Seen>&, const Seen& s) {
+        return s.kernel_scene == scene_title_sequence && s.demo_flag == 1 && s.scene_number != match_world_match_start &&
+               s.scene_number != match_world_match_frame;
+    };
+    start(run, synthetic_release_a::image());
+    SCOPED_TRACE("states:" + seen_text(run) + "\nplay:" + play_text(run));
+    ASSERT_TRUE(run.errors.empty()) << run.errors.front();
+    ASSERT_EQ(run.fatal, "");
+    ASSERT_GE(run.seen.size(), 4u);
+    const Seen* s = &run.seen[run.seen.size() - 4];
+    const Seen& match_start = s[0];
+    const Seen& match_frame = s[1];
+    const Seen& play = s[2];
+    EXPECT_EQ(match_start.phase, phase_demo_intro);
+    EXPECT_EQ(match_start.scene_number, match_world_match_start);
+    EXPECT_EQ(match_frame.phase, phase_demo_intro);
+    EXPECT_EQ(match_frame.scene_number, match_world_match_frame);
+    EXPECT_EQ(play.phase, phase_demo_play);
+    EXPECT_EQ(play.frame, match_start.frame + intro_frames);
+    EXPECT_EQ(run.last.scene_number, match_world_front_end);
+    ASSERT_FALSE(run.play.empty());
+    EXPECT_EQ(run.play.front().play_phase, kick_off_phase);
+    bool kicked_off = false;
+    float farthest = 0;
+    for (const Seen& p : run.play) {
+        if (p.scene_number != match_world_match_frame) {
+            continue; // the match's end, which gives the front end its team ids back
+        }
+        SCOPED_TRACE("frame " + std::to_string(p.frame));
+        ASSERT_EQ(p.demo_flag, 1);
+        ASSERT_EQ(p.team_ids[0], synthetic_release_a::demo::demo_teams[0][0]);
+        ASSERT_EQ(p.team_ids[1], synthetic_release_a::demo::demo_teams[0][1]);
+        kicked_off = kicked_off || p.play_phase == open_play_phase;
+        farthest = std::max(farthest, std::hypot(p.ball_x, p.ball_z));
+    }
+    EXPECT_TRUE(kicked_off);
+    EXPECT_GT(farthest, 10.0f) << "the ball leaves the centre spot";
+}
+
+// The match's start copies the players' faces from their group files: an image without them ends
+// the demo's match start there with the game's own message, and the host goes on.
+TEST_F(TitleDemo, AnImageWithoutTheFaceFilesEndsTheDemosMatchStartInTheGamesFatalMessage) {
+    DemoRun run;
+    std::vector<uint8_t> rom = synthetic_release_a::image();
+    const uint32_t names = synthetic_release_a::in_section(us::match_initialisation_section, us::match::ram::face_group_files.addr);
+    std::fill_n(rom.begin() + names, 2 * us::match::ram::face_group_files.count, uint8_t{0});
+    start(run, rom);
+    ASSERT_TRUE(run.errors.empty()) << run.errors.front();
+    EXPECT_EQ(run.fatal, "load_figure_textures_once (0x8022B8AC): face entry 0 lies past the 0 bytes of ROM file 0\n");
+    ASSERT_FALSE(run.seen.empty());
+    EXPECT_EQ(run.seen.back().kernel_scene, scene_title_sequence);
+    EXPECT_EQ(run.seen.back().scene_number, match_world_match_start);
 }
 
 } // namespace

@@ -43,6 +43,7 @@
 #include "us_common/teams.hpp"
 #include "us_common/sections.hpp"
 
+#include "boot_run.hpp"
 #include "front_end_menus.hpp"
 #include "synthetic_title_data.hpp"
 #include "synthetic_prematch_data.hpp"
@@ -102,14 +103,10 @@ struct Entered {
     int frame;
 };
 
-struct GameRun {
-    std::mutex mutex;
+struct GameRun : boot_run::Run {
     std::vector<Entered> entered;
     std::vector<std::string> errors; // the program's error messages
-    std::string fatal;               // the game's fatal message, when one ended the run
-    std::atomic<int> frame{0};
     std::atomic<int> current_scene{-1};
-    std::atomic<int> exits{0};
     uint8_t stop_scene = scene_match_world;
     // When set, the run goes on in the stop scene until this holds before a frame.
     bool (*stop_when)(uint8_t* rdram) = nullptr;
@@ -117,18 +114,9 @@ struct GameRun {
     int32_t opening_step = -1;
     int32_t intro_next_phase = -1; // the kernel scene the front end's intro hands over to
     std::array<uint8_t, 5> levels{};
-    recomp_func_t* real_scene_handler = nullptr;
-    std::unique_ptr<support::RoutineStub> scene;
-    recomp_func_t* real_frame = nullptr;
-    std::unique_ptr<support::RoutineStub> frame_stub;
 };
 GameRun* g_run = nullptr;
-
-void end_run(GameRun& run) {
-    if (run.exits++ == 0) {
-        recomp::request_exit();
-    }
-}
+using boot_run::end_run;
 
 // Around the game's own scene handler: notes each kernel scene as it is entered, and ends the run
 // when the kernel has entered the scene it is to stop at, before that scene's first frame.
@@ -161,28 +149,7 @@ void watching_scene(uint8_t* rdram, recomp_context* ctx) {
     run.real_scene_handler(rdram, ctx);
 }
 
-// Around the game's frame: a fatal end of the game's code in it ends the run with its message.
-void watching_frame(uint8_t* rdram, recomp_context* ctx) {
-    GameRun& run = *g_run;
-    try {
-        run.real_frame(rdram, ctx);
-    } catch (const support::FatalError& e) {
-        {
-            std::lock_guard lock(run.mutex);
-            run.fatal = e.message;
-        }
-        end_run(run);
-    }
-}
-
-void boot_entry(uint8_t* rdram, recomp_context* ctx) {
-    GameRun& run = *g_run;
-    run.real_scene_handler = recomp::get_function(static_cast<int32_t>(fn::run_scene_handler.addr.vram));
-    run.scene = std::make_unique<support::RoutineStub>(fn::run_scene_handler, watching_scene);
-    run.real_frame = recomp::get_function(static_cast<int32_t>(fn::run_frame.addr.vram));
-    run.frame_stub = std::make_unique<support::RoutineStub>(fn::run_frame, watching_frame);
-    recomp::get_function(static_cast<int32_t>(fn::game_boot_entry.addr.vram))(rdram, ctx);
-}
+constexpr recomp_func_t* boot_entry = boot_run::boot_entry<&g_run, watching_scene>;
 
 // The scripted controllers: on port 0 START held for 3 frame sequences out of every 40 in the
 // scenes that wait for it (the splash, the opening scene, the front end's intro and its title);

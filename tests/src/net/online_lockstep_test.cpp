@@ -2,10 +2,10 @@
 // synthetic image of release A and start the game through the program's start path, one hosting
 // (--host-direct PORT) and one joining it (--join-direct 127.0.0.1:PORT) over loopback, with a
 // scripted controller each. They run in lockstep through the boot, the opening splash, the opening
-// scene and the front end's intro, past 1,900 input frames; each side writes the
-// game words that make the state hash after every frame sequence, and its standard error holds
-// the session's own hash lines and reports. After input frame 1,900 one side changes a word the
-// hash covers, and both sessions report the desynchronisation.
+// scene, the front end's intro and the title sequence with its first demo match, past 2,400 input
+// frames; each side writes the game words that make the state hash after every frame sequence,
+// and its standard error holds the session's own hash lines and reports. After input frame 2,400
+// one side changes a word the hash covers, and both sessions report the desynchronisation.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -50,10 +50,16 @@ namespace fs = std::filesystem;
 namespace {
 
 // Neither side presses START: the front end's intro, entered near input frame 930, waits on its
-// title until its own countdown hands over to the title sequence near frame 2,090, whose first
-// demo match does not yet get past its set-up on this image. Both sides stop before that.
-constexpr uint32_t desync_frame = 1900; // the joiner changes a hashed word once its poll reaches this
-constexpr uint32_t stop_frame = 1930;   // both sides quit once both are past this input frame
+// title until its own countdown hands over to the title sequence near frame 2,090, which sets up
+// the first demo match and plays it in the match world: its kick-off near frame 2,220, open play,
+// the period's end near frame 2,280 and the match's end near frame 2,450, whose hand-over to the
+// match world's front end this image does not hold. Both sides stop before that. The demo's
+// random settings are drawn from a seed the console clock gives, which in lockstep counts by the
+// input frame on both sides.
+constexpr uint32_t desync_frame = 2400; // the joiner changes a hashed word once its poll reaches this
+constexpr uint32_t stop_frame = 2430;   // both sides quit once both are past this input frame
+constexpr uint32_t title_sequence_scene = 4;
+constexpr size_t demo_frames = 300; // the demo's set-up, its match's start, intro, kick-off and play
 constexpr uint32_t hash_line_interval = 300;
 // Each side draws every frame on the software driver: about 20 s on an idle machine, but past a
 // minute when other test programs load every core. The limit only ends a hang.
@@ -325,7 +331,7 @@ TEST(OnlineLockstep, TwoProgramsAgreeOnEveryFrameAndBothReportAChangedWord) {
     const std::map<uint32_t, FrameRecord> host = read_records(dir / "host" / "frames.txt");
     const std::map<uint32_t, FrameRecord> join = read_records(dir / "join" / "frames.txt");
     ASSERT_FALSE(host.empty());
-    size_t compared = 0;
+    size_t compared = 0, demo = 0;
     uint32_t last_frame = 0;
     for (const auto& [sequence, h] : host) {
         const auto j = join.find(sequence);
@@ -338,9 +344,11 @@ TEST(OnlineLockstep, TwoProgramsAgreeOnEveryFrameAndBothReportAChangedWord) {
         ASSERT_EQ(j->second.word1, h.word1);
         ASSERT_EQ(j->second.word2, h.word2);
         compared++;
+        demo += h.scene == title_sequence_scene ? 1 : 0;
         last_frame = h.input_frame;
     }
     EXPECT_GE(last_frame + 1, desync_frame) << compared << " sequences compared";
+    EXPECT_GE(demo, demo_frames) << "frame sequences of the title sequence compared";
 
     // The sessions' own hash lines agree on every frame both printed, up to the change.
     const std::map<uint32_t, uint32_t> host_lines = hash_lines(host_out);

@@ -1,4 +1,5 @@
 #include "support/live_match.hpp"
+#include "support/match_scripts.hpp"
 #include "support/team_logic_tuning.hpp"
 #include "synthetic_match_tables.hpp"
 
@@ -220,20 +221,7 @@ void write_sine_table(uint8_t* rdram) {
 // Every animation of the animation table plays one synthetic script: 24 frames at one frame a
 // frame, with marker events 2 and 3 after 8 and 16 frames and the end event (1) after 24.
 void write_animation_scripts(uint8_t* rdram) {
-    constexpr uint32_t one = 0x10000; // 1.0 in the scripts' 16.16 fixed point
-    const uint32_t script[] = {
-        0x00000000, 0,           // animation 0, window at frame 0
-        0x00020008, one,         // play to frame 8
-        0x00050000, 2,           // marker 2
-        0x00020010, one,         // play to frame 16
-        0x00050000, 3,           // marker 3
-        0x00020018, one,         // play to frame 24
-        0x00050000, 1,           // the end
-        0x00060000, 0,           // stop
-    };
-    for (uint32_t i = 0; i < std::size(script); i++) {
-        recomp::store_u32(rdram, animation_script + 4 * i, script[i]);
-    }
+    write_match_animation_script(rdram, animation_script);
     for (uint32_t id = 0; id < mram::animation_count; id++) {
         recomp::store_u32(rdram, mram::animation_table.addr + 4 * id, animation_script);
     }
@@ -264,11 +252,7 @@ void write_line_official_handlers(uint8_t* rdram) {
 }
 
 void write_period_break_record(uint8_t* rdram) {
-    constexpr uint8_t formation_zone = 9;
-    const uint8_t record[] = {0, formation_zone, 1, formation_zone, 0, 0};
-    for (uint32_t i = 0; i < std::size(record); i++) {
-        recomp::store_u8(rdram, LiveMatch::period_break_record + i, record[i]);
-    }
+    write_period_break_record(rdram, LiveMatch::period_break_record);
 }
 
 void write_figure_animation_data(uint8_t* rdram) {

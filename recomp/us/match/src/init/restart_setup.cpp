@@ -59,13 +59,22 @@ mem_ref<uint8_t> out_slot_byte(const team_record& t, uint32_t k) { return t.chan
 substitution entry(const team_record& t, uint32_t k) {
     return {static_cast<int8_t>(t.change_pair_byte(2 * k).get()), t.change_pair_byte(2 * k + 1)};
 }
+// A used entry whose leaving figure is read alone: only its out-slot is checked. After power-on
+// the entries are the zeros the boot left (only the front end's hand-over marks them unused), and
+// the first kick-off reads them as the goalkeeper's slot.
+substitution checked_out_slot(const routine& r, const team_record& t, uint32_t k) {
+    const substitution e = entry(t, k);
+    if (e.used() && e.out >= int8_t(pitch_slots)) {
+        r.fatal("substitution %u of team 0x%08X takes slot %d off; the pitch has slots 0-10\n", k, t.addr(), e.out);
+    }
+    return e;
+}
 // A used entry's slots, checked: the leaving figure is on the pitch, the incoming one on the bench.
 substitution checked_entry(const routine& r, const team_record& t, uint32_t k) {
-    const substitution e = entry(t, k);
-    if (e.used() && (e.out >= int8_t(pitch_slots) || e.in < first_bench_slot || e.in >= squad_members)) {
-        r.fatal("substitution %u of team 0x%08X takes slot %d off for slot %u; the pitch has slots 0-10 and the bench "
-                "11-21\n",
-                k, t.addr(), e.out, e.in);
+    const substitution e = checked_out_slot(r, t, k);
+    if (e.used() && (e.in < first_bench_slot || e.in >= squad_members)) {
+        r.fatal("substitution %u of team 0x%08X takes slot %d off for slot %u; the bench has slots 11-21\n", k, t.addr(),
+                e.out, e.in);
     }
     return e;
 }
@@ -246,7 +255,7 @@ void flag_substitutes_on_pitch(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::flag_substitutes_on_pitch);
     const team_record t = r.arg<team_record>();
     for (uint32_t k = 0; k < substitution_entries; k++) {
-        const substitution e = checked_entry(r, t, k);
+        const substitution e = checked_out_slot(r, t, k);
         if (!e.used()) {
             continue;
         }

@@ -172,21 +172,46 @@ TEST_F(MatchSubstitutions, TheReturningCaptainTakesTheArmbandsPlace) {
     EXPECT_EQ(int8_t(t.change_pair_byte(4)), 5);
 }
 
+// Bringing a player on reads the in-slot and the line-up byte there; marking the substitutes on
+// the pitch reads the out-slot alone, so an in-slot off the bench is an entry it handles: the
+// figure in the out-slot is marked as any other.
 TEST_F(MatchSubstitutions, BadEntriesEndTheProgram) {
     struct bad {
         int8_t out;
         uint8_t in;
         uint8_t lineup;
+        bool bad_out_slot;
     };
-    for (const bad b : {bad{11, 12, 12}, bad{3, 10, 10}, bad{3, 22, 12}, bad{3, 12, 22}}) {
+    player(1, 3).match_flags() = 0x10;
+    match.period(1);
+    for (const bad b : {bad{11, 12, 12, true}, bad{3, 10, 10, false}, bad{3, 22, 12, false}, bad{3, 12, 22, false}}) {
+        SCOPED_TRACE(std::to_string(b.out) + " for " + std::to_string(b.in));
         entry(1, 1, b.out, b.in);
         team(1).order(12) = b.lineup;
         team(1).order(10) = b.lineup;
         EXPECT_FATAL(bring_on(1), 1, "bring_on_substitutes");
-        if (b.lineup != 22) {
+        if (b.bad_out_slot) {
             EXPECT_FATAL(run(fn::flag_substitutes_on_pitch, team(1).addr()), 1, "flag_substitutes_on_pitch");
+        } else {
+            fig(1, 3).flags_c0() = 0;
+            run(fn::flag_substitutes_on_pitch, team(1).addr());
+            EXPECT_EQ(fig(1, 3).flags_c0(), 0x4000000u);
         }
     }
+}
+
+// After power-on nothing has marked the entries unused: the zeros name the goalkeeper's slot,
+// which the kick-off's marking reads as replaced.
+TEST_F(MatchSubstitutions, ZeroedEntriesMarkTheGoalkeeperSlotAtAKickOff) {
+    for (uint32_t k = 0; k < 3; k++) {
+        entry(0, k, 0, 0);
+    }
+    team(0).byte(0xE52) = 1;
+    player(0, 0).match_flags() = 0x10;
+    match.period(1);
+    run(fn::flag_substitutes_on_pitch, team(0).addr());
+    EXPECT_EQ(team(0).byte(0xE52), 0);
+    EXPECT_EQ(fig(0, 0).flags_c0(), 0x4000000u);
 }
 
 TEST_F(MatchSubstitutions, SubstitutesAlreadyOnThePitchAreFlagged) {

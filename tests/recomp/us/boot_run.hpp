@@ -1,0 +1,65 @@
+#pragma once
+// A run of the game from its boot entry on the synthetic image, watched from outside: the
+// kernel's scene handler and the frame sequence are wrapped before the boot starts. The test's
+// scene watcher runs around the scene handler (it sees the game's state before each frame and
+// ends the run when it has seen enough); a fatal end of the game's code in a frame ends the run
+// with the game's own message.
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "addresses.hpp"
+#include "librecomp/functions.hpp"
+#include "librecomp/runtime.hpp"
+#include "support/fatal.hpp"
+#include "support/routine_stub.hpp"
+
+namespace boot_run {
+
+struct Run {
+    std::mutex mutex;
+    std::string fatal; // the game's fatal message, when one ended the run
+    std::atomic<int> frame{0};
+    std::atomic<int> exits{0};
+    recomp_func_t* real_scene_handler = nullptr;
+    std::unique_ptr<support::RoutineStub> scene;
+    recomp_func_t* real_frame = nullptr;
+    std::unique_ptr<support::RoutineStub> frame_stub;
+};
+
+// Asks the program to leave once, however many watchers decide to stop.
+inline void end_run(Run& run) {
+    if (run.exits++ == 0) {
+        recomp::request_exit();
+    }
+}
+
+inline void watch_frame(Run& run, uint8_t* rdram, recomp_context* ctx) {
+    try {
+        run.real_frame(rdram, ctx);
+    } catch (const support::FatalError& e) {
+        {
+            std::lock_guard lock(run.mutex);
+            run.fatal = e.message;
+        }
+        end_run(run);
+    }
+}
+
+// The program's boot entry for the run `*RunPointer` points at (set before the start), with
+// `WatchScene` around the kernel's scene handler; the watcher calls `real_scene_handler` to let
+// the frame's scene run.
+template <auto* RunPointer, recomp_func_t* WatchScene>
+void boot_entry(uint8_t* rdram, recomp_context* ctx) {
+    namespace fn = us_test::fn;
+    Run& run = **RunPointer;
+    run.real_scene_handler = recomp::get_function(static_cast<int32_t>(fn::run_scene_handler.addr.vram));
+    run.scene = std::make_unique<support::RoutineStub>(fn::run_scene_handler, WatchScene);
+    run.real_frame = recomp::get_function(static_cast<int32_t>(fn::run_frame.addr.vram));
+    run.frame_stub = std::make_unique<support::RoutineStub>(
+        fn::run_frame, [&run](uint8_t* frame_rdram, recomp_context* frame_ctx) { watch_frame(run, frame_rdram, frame_ctx); });
+    recomp::get_function(static_cast<int32_t>(fn::game_boot_entry.addr.vram))(rdram, ctx);
+}
+
+} // namespace boot_run
