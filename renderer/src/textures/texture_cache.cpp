@@ -106,12 +106,10 @@ void TextureCache::uploadThreadLoop() {
         }
         runBatch(uploads, matches, loaded);
         {
-            // Enough spare buffers for a busy frame's new tiles; the rest are freed.
-            constexpr size_t spareLimit = 1024;
+            // Handed out again in the batch's order, last slot first onto the list.
             std::lock_guard lock(uploadQueueMutex);
-            for (TextureUpload& upload : uploads)
-                if (upload.bytes.capacity() != 0 && spareUploadBytes.size() < spareLimit)
-                    spareUploadBytes.push_back(std::move(upload.bytes));
+            for (auto it = uploads.rbegin(); it != uploads.rend(); ++it)
+                if (it->bytes != nullptr) freeStagingSlots.push_back(it->bytes);
         }
         uploads.clear();
         matches.clear();
@@ -155,7 +153,7 @@ void TextureCache::runBatch(std::vector<TextureUpload>& uploads, std::vector<Res
         texture->height = upload.height;
         texture->tlut = upload.tlut;
         texture->loadTile = upload.loadTile;
-        texture->bytes.assign(upload.bytes.begin(), upload.bytes.end());
+        texture->bytes.assign(upload.bytes, upload.bytes + upload.size);
         texture->decodeTMEM = upload.decodeTMEM;
         // The whole of TMEM, zeros past the bytes loaded: the raster programs read any position below
         // 4096 without asking the image's size.
@@ -208,9 +206,11 @@ void TextureCache::runBatch(std::vector<TextureUpload>& uploads, std::vector<Res
     }
     for (size_t i = 0; i < count; ++i) {
         const TextureUpload& upload = uploads[i];
-        const std::vector<uint8_t>& bytes = textures[i] ? textures[i]->bytes : upload.bytes;
-        findReplacement(upload.hash, upload.width, upload.height, upload.tlut, upload.loadTile, bytes,
-                        upload.decodeTMEM, matches, 0);
+        // An upload whose texture could not be made is matched on a copy of its staged bytes.
+        std::vector<uint8_t> unfiledBytes;
+        if (!textures[i]) unfiledBytes.assign(upload.bytes, upload.bytes + upload.size);
+        findReplacement(upload.hash, upload.width, upload.height, upload.tlut, upload.loadTile,
+                        textures[i] ? textures[i]->bytes : unfiledBytes, upload.decodeTMEM, matches, 0);
     }
     std::vector<ReplacementBinding> bindings;
     if (!matches.empty()) resolveMatches(matches, copyList, toSample, bindings);
@@ -259,6 +259,24 @@ void TextureCache::runBatch(std::vector<TextureUpload>& uploads, std::vector<Res
     textureMap.replacementMap.evictResidents(textureMap.evictedTextures);
 }
 
+uint8_t* TextureCache::takeStagingSlot() {
+    {
+        std::lock_guard lock(uploadQueueMutex);
+        if (!freeStagingSlots.empty()) {
+            uint8_t* slot = freeStagingSlots.back();
+            freeStagingSlots.pop_back();
+            return slot;
+        }
+    }
+    constexpr size_t slotsPerBlock = 64;
+    std::unique_ptr<uint8_t[]> block(new uint8_t[slotsPerBlock * tmemBytes]);
+    uint8_t* first = block.get();
+    std::lock_guard lock(uploadQueueMutex);
+    stagingBlocks.push_back(std::move(block));
+    for (size_t i = slotsPerBlock - 1; i >= 1; --i) freeStagingSlots.push_back(first + i * tmemBytes);
+    return first;
+}
+
 void TextureCache::queueTextureUpload(uint64_t hash, uint64_t creationFrame, const uint8_t* bytes, int32_t size,
                                       uint32_t width, uint32_t height, uint32_t tlut, const LoadTile& loadTile,
                                       bool decodeTMEM) {
@@ -270,19 +288,21 @@ void TextureCache::queueTextureUpload(uint64_t hash, uint64_t creationFrame, con
     upload.tlut = tlut;
     upload.loadTile = loadTile;
     upload.decodeTMEM = decodeTMEM;
+    if (bytes != nullptr && size > 0) {
+        // Never more than an upload buffer holds; copied while the upload thread may take the queue.
+        upload.bytes = takeStagingSlot();
+        upload.size = std::min<uint32_t>(uint32_t(size), tmemBytes);
+        std::memcpy(upload.bytes, bytes, upload.size);
+    }
+    bool wake = false;
     {
         std::lock_guard lock(uploadQueueMutex);
-        // Never more than an upload buffer holds.
-        if (bytes != nullptr && size > 0) {
-            if (!spareUploadBytes.empty()) {
-                upload.bytes = std::move(spareUploadBytes.back());
-                spareUploadBytes.pop_back();
-            }
-            upload.bytes.assign(bytes, bytes + std::min<uint32_t>(uint32_t(size), tmemBytes));
-        }
-        uploadQueue.push_back(std::move(upload));
+        // The upload thread sleeps only on an empty queue: once the queue holds uploads, the thread
+        // has been woken already and takes the rest with them.
+        wake = uploadQueue.empty();
+        uploadQueue.push_back(upload);
     }
-    uploadQueueChanged.notify_all();
+    if (wake) uploadQueueChanged.notify_all();
 }
 
 void TextureCache::waitForUploadQueue() {

@@ -11,19 +11,21 @@ namespace Tessera {
 
 namespace {
 
-// Gathers the byte string and hashes it in one shot, which for the usual few kilobytes is much
-// faster than streaming; only a string longer than the buffer falls back to the streaming state.
+// Gathers the byte string and hashes it in one shot, which for the usual few kilobytes of short
+// pieces is much faster than streaming. A long piece is hashed where it lies, through the streaming
+// state (the same hash): copying it first would read it from memory and then hash it, one after the
+// other, where hashing in place overlaps the two. So does a string longer than the buffer.
 class HashSink {
 public:
     void append(const uint8_t* bytes, size_t count) {
-        if (count > sizeof(buffer_) - used_) {
+        if (count >= inPlaceBytes || count > sizeof(buffer_) - used_) {
             if (!streaming_) {
                 XXH3_64bits_reset(&state_);
                 streaming_ = true;
             }
             XXH3_64bits_update(&state_, buffer_, used_);
             used_ = 0;
-            if (count >= sizeof(buffer_)) {
+            if (count >= inPlaceBytes) {
                 XXH3_64bits_update(&state_, bytes, count);
                 return;
             }
@@ -53,6 +55,7 @@ public:
     }
 
 private:
+    static constexpr size_t inPlaceBytes = 1024;
     size_t used_ = 0;
     bool streaming_ = false;
     uint8_t buffer_[16384];

@@ -5,7 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <future>
+#include <string>
+
+#include <unistd.h>
 
 namespace {
 
@@ -87,6 +92,76 @@ TEST_F(TextureCacheTest, UploadsQueuedDuringABatchFormTheNextAndSlotsAreReused) 
     EXPECT_EQ(cache->uploadSlotCount(), 2u);
     uint32_t slot = 0;
     for (uint64_t hash : {1, 2, 3, 4}) EXPECT_TRUE(cache->useTexture(hash, 1, slot)) << hash;
+}
+
+// Threads of this process with the given name, read from the kernel's list.
+size_t threadsNamed(const std::string& name) {
+    size_t count = 0;
+    for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(entry.path() / "comm");
+        std::string line;
+        if (std::getline(comm, line) && line == name) ++count;
+    }
+    return count;
+}
+
+TEST_F(TextureCacheTest, ManyUploadsFromOneThreadArriveOnceInOrderWithTheirBytes) {
+    makeCache();
+    size_t delivered = 0;  // written on the upload thread, read after the queue is empty
+    cache->setBatchObserver([&](size_t uploads) { delivered += uploads; });
+    // More uploads than a staging block holds, queued twice while the upload thread takes them in
+    // batches of its own: the second round reuses the first round's staging.
+    constexpr uint64_t perRound = 300;
+    auto image = [&](uint64_t hash) {
+        std::array<uint8_t, 4096> bytes = tmem;
+        for (size_t i = 0; i < bytes.size(); i += 64) {
+            bytes[i] = uint8_t(hash >> 8);
+            bytes[i + 1] = uint8_t(hash);
+        }
+        return bytes;
+    };
+    for (uint64_t round = 0; round < 2; ++round) {
+        for (uint64_t hash = round * perRound + 1; hash <= (round + 1) * perRound; ++hash) {
+            const std::array<uint8_t, 4096> bytes = image(hash);
+            cache->queueTextureUpload(hash, 0, bytes.data(), 4096, 8, 8, 0, rgba16Tile(), false);
+        }
+        cache->waitForUploadQueue();
+    }
+    EXPECT_EQ(delivered, 2 * perRound);
+    EXPECT_EQ(cache->withTextureMap([](TextureMap& map) { return map.getSlotCount(); }), 2 * perRound);
+    for (uint64_t hash = 1; hash <= 2 * perRound; ++hash) {
+        uint32_t slot = 0;
+        ASSERT_TRUE(cache->useTexture(hash, 1, slot)) << hash;
+        // A fresh map numbers its slots in filing order.
+        EXPECT_EQ(slot, hash - 1);
+        const Texture* texture = cache->getTexture(slot);
+        ASSERT_NE(texture, nullptr);
+        const std::array<uint8_t, 4096> expected = image(hash);
+        ASSERT_TRUE(std::equal(texture->bytes.begin(), texture->bytes.end(), expected.begin(), expected.end())) << hash;
+    }
+}
+
+TEST_F(TextureCacheTest, DestroyingTheCacheWithUploadsQueuedLeavesNoThreadBehind) {
+    makeCache();
+    ASSERT_GE(threadsNamed("Tessera Stream"), 1u);
+    // The first batch names the upload thread and holds it until the rest are queued behind it.
+    std::promise<pid_t> started;
+    std::promise<void> queued;
+    std::shared_future<void> release = queued.get_future().share();
+    bool first = true;  // upload thread only
+    cache->setBatchObserver([&, release](size_t) {
+        if (first) started.set_value(gettid());
+        first = false;
+        release.wait();
+    });
+    cache->queueTextureUpload(1, 0, tmem.data(), 4096, 8, 8, 0, rgba16Tile(), true);
+    const pid_t uploadThread = started.get_future().get();
+    for (uint64_t hash = 2; hash <= 200; ++hash)
+        cache->queueTextureUpload(hash, 0, tmem.data(), 4096, 8, 8, 0, rgba16Tile(), true);
+    queued.set_value();
+    cache.reset();
+    EXPECT_FALSE(std::filesystem::exists("/proc/self/task/" + std::to_string(uploadThread)));
+    EXPECT_EQ(threadsNamed("Tessera Stream"), 0u);
 }
 
 TEST_F(TextureCacheTest, ATextureThatCannotBeCreatedIsNotFiled) {

@@ -17,7 +17,10 @@ struct TextureUpload {
     uint32_t width = 0, height = 0;
     uint32_t tlut = 0;           // 0, 0x8000 (RGBA 5-5-5-1 entries) or 0xC000 (intensity-alpha)
     LoadTile loadTile;
-    std::vector<uint8_t> bytes;  // a copy of TMEM: 4096 bytes, or none
+    // A copy of TMEM in one of the cache's staging slots (up to 4096 bytes), or none; the slot
+    // is the upload's until its batch is filed.
+    uint8_t* bytes = nullptr;
+    uint32_t size = 0;
     bool decodeTMEM = false;
 };
 

@@ -135,9 +135,15 @@ private:
 
     const ShaderLibrary* shaderLibrary;
     std::vector<TextureUpload> uploadQueue;
-    // Byte buffers of filed uploads, handed to new ones: a tile queued on the workload thread then
-    // copies into memory it has used before, and the texture's own copy is made on the upload thread.
-    std::vector<std::vector<uint8_t>> spareUploadBytes;
+    // A free TMEM-sized staging slot for a queued upload's bytes, made in blocks as the queue first
+    // needs them; the caller does not hold the queue lock.
+    uint8_t* takeStagingSlot();
+    // Staging for queued TMEM images: slots of 4096 bytes in blocks the cache keeps for its life,
+    // so a tile queued on the workload thread copies into neighbouring memory it has used before,
+    // and the texture's own copy is made on the upload thread. Free slots under the queue lock,
+    // the next one to hand out last.
+    std::vector<std::unique_ptr<uint8_t[]>> stagingBlocks;
+    std::vector<uint8_t*> freeStagingSlots;
     size_t uploadsInFlight = 0;  // taken by the batch under way, not yet filed
     bool batchRunning = false;
     std::vector<ResolvedReplacement> pendingMatches;
