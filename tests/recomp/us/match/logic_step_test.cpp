@@ -386,6 +386,9 @@ TEST_F(StepRoutines, PossessorReaction) {
     }
 }
 
+// The check runs once per request: the control step's bit 0x4 of the team word is cleared and,
+// with the first figure inside its side's rectangle and the gate open, the command runs. The
+// other bits of the word, the kick-off of the period (0x10) among them, are left alone.
 TEST_F(StepRoutines, TeamCommandDueInsideTheSideRectangle) {
     RoutineStub gate(fn::test_team_command_gate);
     RoutineStub command(fn::run_team_command);
@@ -400,13 +403,16 @@ TEST_F(StepRoutines, TeamCommandDueInsideTheSideRectangle) {
         uint32_t gate;
         bool gated, ran;
     } const cases[] = {
-        {"inside side 0's rectangle, gate open", 0x10, 50.0f, 0.0f, 0, 0, true, true},
-        {"inside, gate closed", 0x10, 50.0f, 0.0f, 0, 1, true, false},
-        {"outside side 0's rectangle", 0x10, -50.0f, 0.0f, 0, 0, false, false},
-        {"inside side 1's rectangle", 0x11, -50.0f, 10.0f, 0, 0, true, true},
-        {"outside side 1's rectangle", 0x11, 50.0f, 10.0f, 0, 0, false, false},
-        {"first figure excluded", 0x10, 50.0f, 0.0f, 0x2, 0, false, false},
+        {"inside side 0's rectangle, gate open", 0x4, 50.0f, 0.0f, 0, 0, true, true},
+        {"inside, gate closed", 0x4, 50.0f, 0.0f, 0, 1, true, false},
+        {"outside side 0's rectangle", 0x4, -50.0f, 0.0f, 0, 0, false, false},
+        {"inside side 1's rectangle", 0x5, -50.0f, 10.0f, 0, 0, true, true},
+        {"outside side 1's rectangle", 0x5, 50.0f, 10.0f, 0, 0, false, false},
+        {"first figure excluded", 0x4, 50.0f, 0.0f, 0x2, 0, false, false},
         {"no check due", 0x00, 50.0f, 0.0f, 0, 0, false, false},
+        // Bit 0x10 is the side's kick-off of the period: no check, and the bit stays.
+        {"kicks off this period, no check due", 0x10, 50.0f, 0.0f, 0, 0, false, false},
+        {"check due for the side that kicks off", 0x14, 50.0f, 0.0f, 0, 0, true, true},
     };
     const us::team_record t = match.side(0);
     const us::match_figure f = match.fig(0, 0);
@@ -417,7 +423,7 @@ TEST_F(StepRoutines, TeamCommandDueInsideTheSideRectangle) {
         f.control_flags() = c.e6;
         match.place(0, 0, c.x, c.z);
         run(fn::check_team_command_due, t.addr());
-        EXPECT_EQ(t.match_word(), (c.side_word & ~0x10u) | 0x100) << c.name;
+        EXPECT_EQ(t.match_word(), (c.side_word & ~0x4u) | 0x100) << c.name;
         EXPECT_EQ(gate.call_count() - gated, c.gated ? 1u : 0u) << c.name;
         EXPECT_EQ(command.call_count() - ran, c.ran ? 1u : 0u) << c.name;
         if (c.ran) {

@@ -9,6 +9,7 @@
 #include "support/fatal.hpp"
 #include "support/live_match.hpp"
 #include "us_common/addresses/engine.hpp"
+#include "us_common/match_setup.hpp"
 #include "us_common/teams.hpp"
 
 namespace {
@@ -342,6 +343,27 @@ class MatchWorldShortHalf : public us_test::LiveMatchWorld {
 protected:
     static constexpr uint16_t half_seconds = 20;
     MatchWorldShortHalf() { put_u16(us::frontend::ram::period_lengths, half_seconds); }
+
+    // The front end's half-time screens end with the front end's exit, which requests the
+    // match-start scene again (`request_scene_after_front_end`). Stand-in for the front end's run
+    // up to that exit, which this fixture cannot run: the stadium stays loaded (the loader's skip
+    // flag set), the frame sequence has loaded the file lists the match queued, leaving none, the
+    // front end's settings record holds the match's settings, from which the exit derives the
+    // match's copy again, and the figures' models are built again (the period's close reset the
+    // scene), as the match world's entry has them.
+    void return_from_half_time_screens() {
+        support::write_figure_animation_data(rdram);
+        for (uint32_t i = 0; i < us::engine::ram::settings_block_bytes; i++) {
+            put_u8(us::ram::settings_block + i, u8(us::ram::match_setup_copy_addr + i));
+        }
+        const us::game_state gs(rdram, us::game_state_addr, "test");
+        gs.queued_file_lists() = 0;
+        for (uint32_t s = 0; s < us::game_state::file_list_slots; s++) {
+            gs.queued_file_list(s) = 0;
+        }
+        put_u8(ram::loader_skip_flag.addr, 1);
+        run(fn::request_scene_after_front_end);
+    }
 };
 
 // The playing time runs out in open play: the phase control ends the first half (play phase
@@ -375,6 +397,59 @@ TEST_F(MatchWorldShortHalf, TheFirstHalfEndsAndTheMatchHandsOverToTheHalfTimeScr
     for (uint32_t side = 0; side < us::sides; side++) {
         EXPECT_EQ(us::team_record(rdram, us::ram::team_records.address_of(side), "test").goals(), 0u);
     }
+}
+
+// Back from the half-time screens the match-start scene starts the second half: the period
+// number goes to 1, the side that did not kick off the first half (side 1) kicks off, the other
+// keeps its "kicks off this period" bit clear, and the kick-off is taken into open play (phase
+// 0) with the playing time of the new half running.
+TEST_F(MatchWorldShortHalf, TheSecondHalfStartsWithTheOtherSidesKickOff) {
+    constexpr uint32_t frames = 3000, open_frames = 100;
+    constexpr uint8_t front_end_scene = 6, second_half = 1;
+    constexpr uint32_t kicks_off_this_period = 0x10, kicks_off_now = 0x2;
+    support::FatalThrowScope fatal;
+    uint32_t n = 0;
+    for (; n < frames && u8(scene_byte) != front_end_scene; n++) {
+        support::LiveMatch::write_controller(rdram, n);
+        ASSERT_NO_THROW(frame()) << "frame " << n;
+    }
+    ASSERT_EQ(u8(scene_byte), front_end_scene) << "the first half never ended";
+    ASSERT_NO_THROW(return_from_half_time_screens());
+    ASSERT_EQ(u8(scene_byte), scene_match_start);
+
+    const us::team_record t0(rdram, us::ram::team_records.address_of(0), "test");
+    const us::team_record t1(rdram, us::ram::team_records.address_of(1), "test");
+    support::LiveMatch::write_controller(rdram, n++);
+    ASSERT_NO_THROW(frame());
+    ASSERT_EQ(u8(scene_byte), scene_match_frame);
+    EXPECT_EQ(u8(us::ram::match_period.addr), second_half);
+    EXPECT_EQ(u8(ram::match_scene_mode.addr), kick_off_phase);
+    EXPECT_EQ(t0.match_word() & (kicks_off_this_period | kicks_off_now), 0u);
+    EXPECT_EQ(t1.match_word() & (kicks_off_this_period | kicks_off_now), kicks_off_this_period | kicks_off_now);
+    const us::restart_state state(rdram, us::ram::restart_state_addr, "test");
+    const uint32_t taker = state.taker();
+    ASSERT_NE(taker, 0u);
+    EXPECT_EQ(us::match_figure(rdram, taker, "test").team(), t1.addr());
+    const uint16_t half_left = us::match::ram::play_seconds_left(rdram);
+    EXPECT_GT(half_left, 0);
+
+    uint32_t kicked_off = 0;
+    for (uint32_t k = 0; k < frames && kicked_off == 0; k++, n++) {
+        support::LiveMatch::write_controller(rdram, n);
+        ASSERT_NO_THROW(frame()) << "frame " << k;
+        ASSERT_EQ(u8(scene_byte), scene_match_frame) << "frame " << k;
+        kicked_off = u8(ram::match_scene_mode.addr) == open_play ? k : 0;
+    }
+    ASSERT_NE(kicked_off, 0u) << "the second half's kick-off was never taken";
+    EXPECT_GT(kicked_off, kick_count - 2);
+    EXPECT_EQ(us::match_ball(rdram, us::ram::ball_addr, "test").last_touch(), taker);
+    for (uint32_t k = 0; k < open_frames; k++, n++) {
+        support::LiveMatch::write_controller(rdram, n);
+        ASSERT_NO_THROW(frame()) << "frame " << k;
+    }
+    EXPECT_EQ(u8(ram::match_scene_mode.addr), open_play);
+    EXPECT_LT(us::match::ram::play_seconds_left(rdram), half_left) << "the second half's clock runs";
+    EXPECT_EQ(u8(us::ram::match_period.addr), second_half);
 }
 
 } // namespace

@@ -21,7 +21,8 @@ constexpr uint32_t replay_playback = 0x100;
 constexpr uint32_t ball_forces_full_update = 0x40;
 constexpr uint16_t frame_ball_state_bits = 0x2000 | 0x0200;
 constexpr uint32_t team_flag_cleared_each_frame = 0x80000;
-constexpr uint32_t team_command_due = 0x10;
+// Set by the control step when a button asks for a team command (team word +0xEA8).
+constexpr uint32_t team_command_due = 0x4;
 constexpr uint32_t reaction_bits = 0xC0;
 constexpr uint32_t reaction_due = 0x40;
 constexpr uint32_t reaction_started = 0x80;
