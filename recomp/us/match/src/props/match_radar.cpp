@@ -63,13 +63,17 @@ void radar_append(const routine& r, std::initializer_list<gfx::command> commands
     radar_append(r, std::span<const gfx::command>(commands));
 }
 
+// The console's 32-bit multiply: the low word of the product, wrapping as its registers do (a
+// position that is not a number converts to the largest integer, and its marker lands off the map).
+uint32_t times(int32_t a, int32_t b) { return static_cast<uint32_t>(a) * static_cast<uint32_t>(b); }
+
 void append_marker(const routine& r, int32_t x, int32_t y, uint32_t s, uint32_t t) {
     const bool high = game_state::current(r).high_resolution() != 0;
     const int32_t scale = high ? 2 : 1;
-    const int32_t size = 8 * scale;
-    const auto c = [](int32_t v) { return static_cast<uint32_t>(v * 4); };
-    const int32_t x0 = x * scale;
-    const int32_t y0 = y * scale;
+    const uint32_t size = 8 * static_cast<uint32_t>(scale);
+    const auto c = [](uint32_t v) { return v * 4; };
+    const uint32_t x0 = times(x, scale);
+    const uint32_t y0 = times(y, scale);
     radar_append(r, {gfx::texture_rectangle(c(x0), c(y0), c(x0 + size), c(y0 + size), 0),
                      gfx::rdp_half_1((s & 0xFFFF) << 16 | (t & 0xFFFF)),
                      gfx::rdp_half_2(high ? 0x02000200 : 0x04000400)});
@@ -78,7 +82,7 @@ void append_marker(const routine& r, int32_t x, int32_t y, uint32_t s, uint32_t 
 void map_radar_point_flat(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::map_radar_point_flat);
     const auto [pz, px, s, t] = r.args<float, float, uint32_t, uint32_t>();
-    const int32_t x = 156 - r.div(trunc_w(pz) * 77, 1018);
+    const int32_t x = 156 - r.div(static_cast<int32_t>(times(trunc_w(pz), 77)), 1018);
     const int32_t y = r.div(trunc_w(px), 13) + 195;
     append_marker(r, x, y, s, t);
 }
@@ -93,7 +97,8 @@ void map_radar_point_perspective(uint8_t* rdram, recomp_context* ctx) {
     constexpr float depth_scale = std::bit_cast<float>(0x42F8E6B2u);
     const float w = ((509.0f - pz) * narrowing + 56.0f) * px * width_scale;
     const float d = tilt * pz + eye_distance;
-    append_marker(r, trunc_w(156.0f - w), 188 - trunc_w(pz * depth_scale / d), s, t);
+    append_marker(r, trunc_w(156.0f - w), static_cast<int32_t>(188u - static_cast<uint32_t>(trunc_w(pz * depth_scale / d))), s,
+                  t);
 }
 
 bool shown_as_controlled(const match_figure& f, bool replay) {

@@ -4,6 +4,7 @@
 
 #include <bit>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "props_test.hpp"
@@ -105,6 +106,23 @@ TEST_F(MatchRadar, FlatAndPerspectiveMapsPlacePointsAsTheirFormulasDo) {
     put_u32(write_pointer, lists);
     run(fn::map_radar_point_flat, 509.0f, 0.0f, 0u, 0u);
     EXPECT_EQ(markers(lists, drawn_end())[0].x, 118u);
+}
+
+// A position that is not a number converts to the largest integer (the processor's result for an
+// invalid conversion) and the products wrap in 32 bits as the console's multiply does: the marker
+// lands off the map and nothing traps.
+TEST_F(MatchRadar, APointThatIsNotANumberWrapsAsTheConsolesArithmeticDoes) {
+    put_u8(us::game_state_addr + 0x12, 0);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    put_u32(write_pointer, lists);
+    run(fn::map_radar_point_flat, nan, nan, 0x300u, 0x100u);
+    constexpr uint32_t largest = 0x7FFFFFFF;
+    const int32_t fx = 156 - static_cast<int32_t>(largest * 77u) / 1018;
+    const int32_t fy = static_cast<int32_t>(largest) / 13 + 195;
+    const std::vector<marker> drawn = markers(lists, drawn_end());
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_EQ(drawn[0].x, (static_cast<uint32_t>(fx) * 4 & 0xFFF) / 4);
+    EXPECT_EQ(drawn[0].y, (static_cast<uint32_t>(fy) * 4 & 0xFFF) / 4);
 }
 
 TEST_F(MatchRadar, AFrameDrawsOutlinesControllersTeamDotsAndTheBallInLayers) {
