@@ -97,6 +97,7 @@ inline const table_row behaviour_rows[] = {
 // the restart spot (operation 1), on arrival the ball placement of kind 0 (operation 4, whose
 // following step is the action after it: 0, the thrower's action), then the end (operation 0).
 inline constexpr uint32_t throw_in_record = 0x80276DA0;
-inline constexpr uint8_t throw_in_record_steps[8] = {1, restart_spot_behaviour, 4, 0, 0, 0, 0, 0};
+// Its two words as the game reads them: the steps' bytes {1, behaviour, 4, 0} and {0, 0, 0, 0}.
+inline constexpr uint32_t throw_in_record_words[2] = {uint32_t{1} << 24 | uint32_t{restart_spot_behaviour} << 16 | 4 << 8, 0};
 
 } // namespace synthetic_release_a::match_tables

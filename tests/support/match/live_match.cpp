@@ -300,9 +300,9 @@ LiveMatch::LiveMatch(uint8_t* rdram, MatchState& match, uint16_t period) : rdram
     write_figure_animation_data(rdram);
     write_period_break_record(rdram);
     // The throw-in taker's action record of the set-piece section.
-    for (uint32_t i = 0; i < std::size(synthetic_release_a::match_tables::throw_in_record_steps); i++) {
-        recomp::store_u8(rdram, synthetic_release_a::match_tables::throw_in_record + i,
-                         synthetic_release_a::match_tables::throw_in_record_steps[i]);
+    namespace tables = synthetic_release_a::match_tables;
+    for (uint32_t i = 0; i < std::size(tables::throw_in_record_words); i++) {
+        recomp::store_u32(rdram, tables::throw_in_record + 4 * i, tables::throw_in_record_words[i]);
     }
     // Each figure and official plays on the instance of its own number, with an animation header
     // buffer of its own, so that the engine's instance pass plays their animations.

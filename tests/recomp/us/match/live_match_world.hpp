@@ -164,10 +164,8 @@ private:
         }
         // The throw-in taker's action record.
         namespace tables = synthetic_release_a::match_tables;
-        for (uint32_t i = 0; i < std::size(tables::throw_in_record_steps); i += 4) {
-            const uint8_t* b = tables::throw_in_record_steps + i;
-            put_data_u32(tables::throw_in_record + i,
-                         uint32_t{b[0]} << 24 | uint32_t{b[1]} << 16 | uint32_t{b[2]} << 8 | b[3]);
+        for (uint32_t i = 0; i < std::size(tables::throw_in_record_words); i++) {
+            put_data_u32(tables::throw_in_record + 4 * i, tables::throw_in_record_words[i]);
         }
         // Every palette bank's blocks are one blank block of sixteen palettes.
         for (uint32_t n = 0; n < palette_blocks_per_bank; n++) {
