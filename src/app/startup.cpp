@@ -334,10 +334,13 @@ int run_program(const std::vector<std::string>& args) {
         runtime_args.push_back(release->mod_game_id);
 
         const uint32_t mode = static_cast<uint32_t>(online.mode);
+        // Written before the pass starts any thread: adding a variable to the process
+        // environment moves its table, and a thread reading the environment meanwhile (the audio
+        // device's thread reads its settings there as it starts) would read freed memory.
+        recomp::env::write_player_shadows(settings.player_shadows);
         audio_output().open_device(mode >= 2);
         recomp::set_graphics_config(graphics_config(display));
         set_full_detail(mode >= 2 || settings.full_detail);
-        recomp::env::write_player_shadows(settings.player_shadows);
         set_pak_online(mode >= 2);
         shell_settings().launch_mode = mode;
         if (mode != 0) {
