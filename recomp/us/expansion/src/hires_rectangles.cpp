@@ -47,14 +47,18 @@ constexpr gfx::command texture_steps(const rectangle& q) {
 }
 
 // The three rectangles of a piece in one store sequence: the list head is read once and moved
-// past all their commands.
-[[gnu::always_inline]] inline void emit_three_rectangles(uint8_t* rdram, const char* who, uint32_t head_word,
-                                                       const rectangle (&rects)[3]) {
-    gfx::append_fixed(rdram, head_word,
-                      {texture_rectangle(rects[0]), texture_start(rects[0]), texture_steps(rects[0]),
-                       texture_rectangle(rects[1]), texture_start(rects[1]), texture_steps(rects[1]),
-                       texture_rectangle(rects[2]), texture_start(rects[2]), texture_steps(rects[2])},
-                      who);
+// past all their commands. The corners' commands are stored first and the texture commands
+// after them, so each argument is done with early.
+[[gnu::always_inline]] inline void store_three_rectangles(const gfx::command_slots<9>& out, const rectangle (&rects)[3]) {
+#pragma GCC unroll 3
+    for (size_t i = 0; i < 3; i++) {
+        out.put(3 * i, texture_rectangle(rects[i]));
+    }
+#pragma GCC unroll 3
+    for (size_t i = 0; i < 3; i++) {
+        out.put(3 * i + 1, texture_start(rects[i]));
+        out.put(3 * i + 2, texture_steps(rects[i]));
+    }
 }
 
 void empty_hires_routine(uint8_t* rdram, recomp_context* ctx) { routine(rdram, ctx, fn::empty_hires_routine); }
@@ -91,16 +95,18 @@ template <form Body>
 [[gnu::always_inline]] inline void emit_edged_piece(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::emit_hires_texture_rectangle);
     const auto [head_word, xl, xh, yl, yh, s, t, dsdx, dtdy, piece, sprite] = piece_arguments::read(r);
-    const uint32_t x0 = 2 * xl;
-    const uint32_t x1 = 2 * xh;
-    const uint32_t y0 = 2 * yl;
-    const uint32_t y1 = 2 * yh;
-    const uint32_t width = piece.width();
-    const uint32_t height = piece.height();
-    emit_three_rectangles(r.rdram(), r.who(), head_word,
-                          {{x0, y0, x1 - 1, y1, s, t, half(dsdx), half(dtdy)},
-                           {x1, y0, x1 + one_pixel, y1, s + texel * width - edge_texel_back, t, dsdx, half(dtdy)},
-                           {x0, y1, x1, y1 + one_pixel, s, t + texel * height - edge_texel_back, half(dsdx), dtdy}});
+    gfx::append_built<9>(r.rdram(), head_word, r.who(), [&](const gfx::command_slots<9>& out) {
+        const uint32_t x0 = 2 * xl;
+        const uint32_t x1 = 2 * xh;
+        const uint32_t y0 = 2 * yl;
+        const uint32_t y1 = 2 * yh;
+        const uint32_t width = piece.width();
+        const uint32_t height = piece.height();
+        store_three_rectangles(
+            out, {{x0, y0, x1 - 1, y1, s, t, half(dsdx), half(dtdy)},
+                  {x1, y0, x1 + one_pixel, y1, s + texel * width - edge_texel_back, t, dsdx, half(dtdy)},
+                  {x0, y1, x1, y1 + one_pixel, s, t + texel * height - edge_texel_back, half(dsdx), dtdy}});
+    });
 }
 
 // The three-rectangle form, out of line with its own read of the arguments: the single form,

@@ -76,6 +76,51 @@ TEST_F(HiresTest, PieceOutsideMemoryEndsNamingTheRoutine) {
                  "emit_hires_texture_rectangle");
 }
 
+// Both forms store their commands through one host pointer once the list's room is checked: a
+// list that ends on the last byte of emulated memory takes every word, one a command further on
+// ends with the display list's message, nothing written and the head kept.
+TEST_F(HiresTest, ListAtTheEndOfMemoryTakesEveryWordAndOnePastItEnds) {
+    constexpr uint32_t memory_end = recomp::rdram_rw_end_vaddr;
+    const struct {
+        const char* what;
+        uint32_t render_word;
+        std::vector<words> expected;
+    } forms[] = {
+        {"single form", 19u << 25, {{0xE40A0078, 0x00050028}, {0xE1000000, 0x00400000}, {0xF1000000, 0x02000200}}},
+        {"three-rectangle form", 0,
+         {{0xE409F078, 0x00050028}, {0xE1000000, 0x00400000}, {0xF1000000, 0x02000200},
+          {0xE40A4078, 0x000A0028}, {0xE1000000, 0x02180000}, {0xF1000000, 0x04000200},
+          {0xE40A007C, 0x00050078}, {0xE1000000, 0x004000D8}, {0xF1000000, 0x02000400}}},
+    };
+    put_u8(piece_at + 1, 16);
+    put_u8(piece_at + 2, 8);
+    for (const auto& f : forms) {
+        SCOPED_TRACE(f.what);
+        put_u32(sprite_at + 8, f.render_word);
+        const auto bytes = static_cast<uint32_t>(8 * f.expected.size());
+        const uint32_t last_list = memory_end - bytes;
+        put_u32(head_word, last_list);
+        run(xfn::emit_hires_texture_rectangle, head_word, 40, 80, 20, 60, 64, 0, 1024, 1024, piece_at, sprite_at);
+        EXPECT_EQ(u32(head_word), memory_end);
+        std::vector<words> stored;
+        for (uint32_t a = last_list; a < memory_end; a += 8) {
+            stored.push_back({u32(a), u32(a + 4)});
+        }
+        EXPECT_EQ(stored, f.expected);
+
+        support::FatalThrowScope fatal;
+        for (const uint32_t list : {last_list + 8, 0x10u}) {
+            SCOPED_TRACE(list);
+            put_u32(head_word, list);
+            EXPECT_FATAL(run(xfn::emit_hires_texture_rectangle, head_word, 40, 80, 20, 60, 64, 0, 1024, 1024, piece_at,
+                             sprite_at),
+                         1, "emit_hires_texture_rectangle (0x80796008): the display list at");
+            EXPECT_EQ(u32(head_word), list);
+        }
+        EXPECT_EQ(u32(memory_end - 8), f.expected.back().w0) << "the last command kept";
+    }
+}
+
 // The render-mode words from the bit list, written independently of the routine. The words are
 // bit sets: the opaque base already holds alpha-coverage select (0x2000), which 0x1 adds again.
 uint32_t first_cycle(uint32_t f) {

@@ -237,6 +237,17 @@ namespace detail {
     store_u32(rdram, head_word, list + bytes);
 }
 
+namespace detail {
+template <size_t N>
+[[gnu::always_inline]] inline void store_commands(uint8_t* out, const command (&commands)[N]) {
+#pragma GCC unroll 16
+    for (size_t i = 0; i < N; i++) {
+        std::memcpy(out + 8 * i, &commands[i].w0, 4);
+        std::memcpy(out + 8 * i + 4, &commands[i].w1, 4);
+    }
+}
+} // namespace detail
+
 // The same for a count of commands fixed where it is called: the commands come as an array
 // the compiler sees whole, so every word is stored straight from where it was worked out, a
 // constant one as an immediate, with no copy of the list between.
@@ -246,11 +257,36 @@ template <size_t N>
     constexpr auto bytes = static_cast<uint32_t>(8 * N);
     uint32_t list = 0;
     uint8_t* out = detail::list_room(rdram, head_word, bytes, who, list);
-#pragma GCC unroll 16
-    for (size_t i = 0; i < N; i++) {
-        std::memcpy(out + 8 * i, &commands[i].w0, 4);
-        std::memcpy(out + 8 * i + 4, &commands[i].w1, 4);
+    detail::store_commands(out, commands);
+    store_u32(rdram, head_word, list + bytes);
+}
+
+// Where append_built's caller stores its commands: command `i` of the call's N at `out + 8 i`,
+// stored as it is given.
+template <size_t N>
+class command_slots {
+public:
+    explicit command_slots(uint8_t* out) : out_(out) {}
+    [[gnu::always_inline]] void put(size_t i, const command& c) const {
+        std::memcpy(out_ + 8 * i, &c.w0, 4);
+        std::memcpy(out_ + 8 * i + 4, &c.w1, 4);
     }
+
+private:
+    uint8_t* out_;
+};
+
+// The same with N commands that `build(slots)` stores, each into its slot, once the list's room
+// is checked: each command is worked out next to its store, in the order `build` gives them, so
+// a caller of many commands keeps few values live at once (all worked out before the stores,
+// they would be held in the host's saved registers and its stack). `build` stores every one of
+// the N slots and does not touch the list head.
+template <size_t N, typename Build>
+[[gnu::always_inline]] inline void append_built(uint8_t* rdram, uint32_t head_word, const char* who, Build&& build) {
+    constexpr auto bytes = static_cast<uint32_t>(8 * N);
+    uint32_t list = 0;
+    uint8_t* out = detail::list_room(rdram, head_word, bytes, who, list);
+    build(command_slots<N>(out));
     store_u32(rdram, head_word, list + bytes);
 }
 

@@ -36,12 +36,23 @@ TEST_F(DisplayList, CommandsGoAtTheHeadWhichMovesPastThem) {
     EXPECT_EQ(recomp::load_u32(rdram, list + 4 * 8), 0xDF000000u);
 }
 
-// The two forms of append: a list of any length, and a count fixed at the call.
-void append_two(uint8_t* rdram, uint32_t head_word, bool fixed, const char* who) {
-    if (fixed) {
-        gfx::append_fixed(rdram, head_word, {gfx::raw(0x11223344, 0x55667788), gfx::raw(0x99AABBCC, 0xDDEEFF00)}, who);
-    } else {
+// The forms of append: a list of any length, a count fixed at the call, and a fixed count
+// stored one slot at a time (given out of order here: each lands in its own slot).
+enum class form { any_count, fixed_count, built };
+void append_two(uint8_t* rdram, uint32_t head_word, form f, const char* who) {
+    switch (f) {
+    case form::any_count:
         gfx::append(rdram, head_word, {gfx::raw(0x11223344, 0x55667788), gfx::raw(0x99AABBCC, 0xDDEEFF00)}, who);
+        break;
+    case form::fixed_count:
+        gfx::append_fixed(rdram, head_word, {gfx::raw(0x11223344, 0x55667788), gfx::raw(0x99AABBCC, 0xDDEEFF00)}, who);
+        break;
+    case form::built:
+        gfx::append_built<2>(rdram, head_word, who, [](const gfx::command_slots<2>& out) {
+            out.put(1, gfx::raw(0x99AABBCC, 0xDDEEFF00));
+            out.put(0, gfx::raw(0x11223344, 0x55667788));
+        });
+        break;
     }
 }
 
@@ -52,12 +63,16 @@ TEST_F(DisplayList, WordsLandAtTheHeadWhereverItStands) {
         const char* name;
         uint32_t at;
     } cases[] = {{"8-aligned", list}, {"4-aligned only", list + 4}, {"the last 16 bytes", 0x9FFFFFF0}};
-    for (const bool fixed : {false, true}) {
+    const struct {
+        form f;
+        const char* name;
+    } forms[] = {{form::any_count, "any count"}, {form::fixed_count, "fixed count"}, {form::built, "built in slots"}};
+    for (const auto& [kind, form_name] : forms) {
         for (const auto& k : cases) {
-            SCOPED_TRACE(testing::Message() << k.name << (fixed ? ", fixed count" : ", any count"));
+            SCOPED_TRACE(testing::Message() << k.name << ", " << form_name);
             recomp::fill_rdram(rdram, k.at, 0, 16, "test");
             recomp::store_u32(rdram, head, k.at);
-            append_two(rdram, head, fixed, "test");
+            append_two(rdram, head, kind, "test");
             EXPECT_EQ(recomp::load_u32(rdram, head), k.at + 16);
             // Byte by byte as the console reads them: the opcode first.
             const uint8_t bytes[] = {0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88,
@@ -67,9 +82,9 @@ TEST_F(DisplayList, WordsLandAtTheHeadWhereverItStands) {
             }
         }
         recomp::store_u32(rdram, head, 0x9FFFFFF8);
-        EXPECT_FATAL(append_two(rdram, head, fixed, "draw_hud"), 1, "draw_hud: the display list at 0x9FFFFFF8");
+        EXPECT_FATAL(append_two(rdram, head, kind, "draw_hud"), 1, "draw_hud: the display list at 0x9FFFFFF8");
         EXPECT_EQ(recomp::load_u32(rdram, head), 0x9FFFFFF8u) << "nothing written, the head kept";
-        EXPECT_FATAL(append_two(rdram, 0xA0000000, fixed, "draw_hud"), 1,
+        EXPECT_FATAL(append_two(rdram, 0xA0000000, kind, "draw_hud"), 1,
                      "draw_hud: the display-list head at 0xA0000000");
     }
     recomp::store_u32(rdram, head, 0x9FFFFFF0);
