@@ -8,6 +8,8 @@
 #include <random>
 #include <vector>
 
+#include "bench_support/interleaved.hpp"
+#include "bench_support/pin.hpp"
 #include "bench_support/ratio_reporter.hpp"
 #include "tessera/state/state.hpp"
 
@@ -56,37 +58,38 @@ struct Scene {
     std::array<float4, 32> positions{};
 };
 
-void BM_LoadVertices(benchmark::State& state) {
-    Scene scene;
-    uint32_t interrupts = 0;
-    State renderer(scene.ram.data(), scene.ram.size(), &interrupts, noInterruptCheck);
-    GBI gbi;
-    gbi.constants = {{uint32_t(GBIConstant::MatrixProjection), ProjectionFlag},
-                     {uint32_t(GBIConstant::MatrixLoad), LoadFlag}};
-    renderer.rsp->setGBI(gbi);
-    Workload workload;
-    workload.reset();
-    renderer.setWorkload(&workload);
-    renderer.rsp->loadMatrix(ProjectionAddress, ProjectionFlag | LoadFlag);
-    renderer.rsp->loadMatrix(ModelViewAddress, LoadFlag);
-    renderer.rsp->setViewport(ViewportAddress);
-    for (auto _ : state) {
-        // One frame: a new workload, as the workload queue begins it, then its loads.
+// The RSP, its matrices and viewport loaded, making one frame's loads at a time.
+struct LoadFrame {
+    LoadFrame() : renderer(scene.ram.data(), scene.ram.size(), &interrupts, noInterruptCheck) {
+        GBI gbi;
+        gbi.constants = {{uint32_t(GBIConstant::MatrixProjection), ProjectionFlag},
+                         {uint32_t(GBIConstant::MatrixLoad), LoadFlag}};
+        renderer.rsp->setGBI(gbi);
+        workload.reset();
+        renderer.setWorkload(&workload);
+        renderer.rsp->loadMatrix(ProjectionAddress, ProjectionFlag | LoadFlag);
+        renderer.rsp->loadMatrix(ModelViewAddress, LoadFlag);
+        renderer.rsp->setViewport(ViewportAddress);
+    }
+
+    // One frame: a new workload, as the workload queue begins it, then its loads.
+    void run() {
         workload.reset();
         renderer.rsp->projectionChanged = 1;
         renderer.rsp->modelViewChanged = 1;
         for (uint32_t load = 0; load < LoadsPerFrame; load++) renderer.rsp->loadVertices(VertexAddress, 32, 0);
         benchmark::DoNotOptimize(workload.drawData.screenPositions.data());
     }
-}
 
-void BM_TransformLoop(benchmark::State& state) {
     Scene scene;
-    const float4x4 modelViewProj{{{0.96f, 0, 0.612f, 0.6f}, {0, 1.6f, 0, 0}, {0.72f, 0, -0.816f, -0.8f},
-                                  {12, -32, 897.8f, 900}}};
-    const RSPViewport viewport{{160, 120, 0.499f}, {160, 120, 0.499f}};
-    std::vector<float4> clip(32 * LoadsPerFrame), screen(32 * LoadsPerFrame);
-    for (auto _ : state) {
+    uint32_t interrupts = 0;
+    State renderer;
+    Workload workload;
+};
+
+// The floor: the same products of the same vertices into arrays of a frame's size.
+struct TransformFrame {
+    void run() {
         for (uint32_t i = 0; i < 32 * LoadsPerFrame; i++) {
             const float4& p = scene.positions[i % 32];
             const float4 c = mul(float4{p.x, p.y, p.z, 1.0f}, modelViewProj);
@@ -97,21 +100,53 @@ void BM_TransformLoop(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(clip.data());
         benchmark::DoNotOptimize(screen.data());
+    }
+
+    Scene scene;
+    const float4x4 modelViewProj{{{0.96f, 0, 0.612f, 0.6f}, {0, 1.6f, 0, 0}, {0.72f, 0, -0.816f, -0.8f},
+                                  {12, -32, 897.8f, 900}}};
+    const RSPViewport viewport{{160, 120, 0.499f}, {160, 120, 0.499f}};
+    std::vector<float4> clip = std::vector<float4>(32 * LoadsPerFrame), screen = std::vector<float4>(32 * LoadsPerFrame);
+};
+
+void BM_LoadVertices(benchmark::State& state) {
+    LoadFrame frame;
+    for (auto _ : state) frame.run();
+}
+
+void BM_TransformLoop(benchmark::State& state) {
+    TransformFrame frame;
+    for (auto _ : state) {
+        frame.run();
         benchmark::ClobberMemory();
     }
+}
+
+void BM_LoadVerticesAgainstTransformLoop(benchmark::State& state) {
+    LoadFrame load;
+    TransformFrame transform;
+    bench_support::interleaved(state, [&] { load.run(); }, [&] { transform.run(); });
 }
 
 } // namespace
 
 BENCHMARK(BM_LoadVertices)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_TransformLoop)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_LoadVerticesAgainstTransformLoop)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    bench_support::RatioReporter reporter(bench_support::RatioReporter::Take::Median);
+    bench_support::pin_to_current_core();
+    // Medians of CPU time: the machine these run on is shared, and a run that waits for a core is
+    // not slower code. The ratio that counts is the interleaved one, where both sides meet the
+    // same load.
+    bench_support::RatioReporter reporter(bench_support::RatioReporter::Take::Median,
+                                          bench_support::RatioReporter::Clock::Cpu);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.print_ratio("RSP::loadVertices, a frame of 300 loads of 32 / plain transform loop (median)", "BM_LoadVertices",
-                         "BM_TransformLoop", 2.0);
+                         "BM_TransformLoop");
+    reporter.print_interleaved_ratio("RSP::loadVertices, a frame of 300 loads of 32 / plain transform loop",
+                                     "BM_LoadVerticesAgainstTransformLoop", 2.0);
     benchmark::Shutdown();
     return 0;
 }

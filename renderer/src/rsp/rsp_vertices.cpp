@@ -28,38 +28,27 @@ float3 rowTimes(const float3& v, const float3x3& m) {
     return {r.x, r.y, r.z};
 }
 
-template <typename T>
-void append(std::vector<T>& array, const T* values, size_t count) {
-    array.insert(array.end(), values, values + count);
-}
-
-// `count` (at most 256) copies of `value` at the end. They are made in a block on the stack, 16
-// bytes at a time, and copied into storage the array has not set: growing the array first would set
-// every element only to overwrite it (and the library's filling insert stores one element at a time).
-template <typename T>
-void appendCopies(std::vector<T>& array, size_t count, T value) {
-    static_assert(std::is_trivially_copyable_v<T> && 16 % sizeof(T) == 0);
-    constexpr size_t perBlock = 16 / sizeof(T);
-    alignas(16) T block[256 + perBlock];
-    T run[perBlock];
-    for (T& element : run) element = value;
-    for (size_t i = 0; i < count; i += perBlock) std::memcpy(block + i, run, sizeof(run));
-    append(array, block, count);
-}
-
-// `count` zeros at the end: growing the array value-initialises its new elements, which is the content.
-template <typename T>
-void appendZeros(std::vector<T>& array, size_t count) {
-    array.resize(array.size() + count);
-}
-
-// Room for `count` elements at the end, which the caller then sets; for arrays of a type the library
-// would copy one element at a time into storage (its zeroing as it grows is a single pass).
+// Room for `count` elements at the end, zero until the caller sets them (the growth value-initialises
+// them, in one pass over memory the caller's stores then find in the cache).
 template <typename T>
 T* appendRoom(std::vector<T>& array, size_t count) {
     const size_t start = array.size();
     array.resize(start + count);
     return array.data() + start;
+}
+
+// `count` copies of `value` at the end, stored 16 bytes at a time (the library's filling insert
+// stores one element at a time).
+template <typename T>
+void appendCopies(std::vector<T>& array, size_t count, T value) {
+    static_assert(std::is_trivially_copyable_v<T> && 16 % sizeof(T) == 0);
+    constexpr size_t perBlock = 16 / sizeof(T);
+    T run[perBlock];
+    for (T& element : run) element = value;
+    T* const out = appendRoom(array, count);
+    size_t i = 0;
+    for (; i + perBlock <= count; i += perBlock) std::memcpy(out + i, run, sizeof(run));
+    for (; i < count; i++) out[i] = value;
 }
 
 } // namespace
@@ -262,8 +251,9 @@ void RSP::processVertices(uint32_t address, uint32_t first, uint32_t end, uint32
     const uint32_t count = end - first;
     const uint32_t v = uint32_t(data.worldIndices.size());
     if (layoutSize != 24) {
-        appendZeros(data.velocities, 3 * size_t(count));
-        appendZeros(data.texcoordVelocities, 2 * size_t(count));
+        // Zero deltas: the growth is the content.
+        appendRoom(data.velocities, 3 * size_t(count));
+        appendRoom(data.texcoordVelocities, 2 * size_t(count));
     }
     appendCopies(data.viewProjIndices, count, curViewProjIndex);
     appendCopies(data.worldIndices, count, curWorldIndex);
@@ -271,19 +261,16 @@ void RSP::processVertices(uint32_t address, uint32_t first, uint32_t end, uint32
     appendCopies(data.lightIndices, count, curLightIndex);
     appendCopies(data.lightCounts, count, curLightCount);
     appendCopies(data.lookAtIndices, count, curLookAtIndex);
-    // Made here and appended whole: growing the arrays first would set every element only to
-    // overwrite it. The positions also go to the transform as three arrays, which it may take
-    // eight at a time.
-    float positions[3 * 256], texcoords[2 * 256], xs[256], ys[256], zs[256];
-    uint8_t colors[4 * 256];
+    // The unpacking writes straight into the draw data; the positions also go to the transform as
+    // three arrays, which it may take eight at a time.
+    float xs[256], ys[256], zs[256];
     const bool generated = (mode & LightingAndTextureGen) == LightingAndTextureGen;
     unpackVertices({reinterpret_cast<const uint8_t*>(vertices.data() + first), count, textureScaleS, textureScaleT,
-                    generated, positions, xs, ys, zs, colors, texcoords});
-    for (uint32_t i = 0; i < count; i++) vertexIndices[first + i] = v + i;
+                    generated, appendRoom(data.positions, 3 * size_t(count)), xs, ys, zs,
+                    appendRoom(data.colorsNormals, 4 * size_t(count)), appendRoom(data.texcoords, 2 * size_t(count))});
+    uint32_t* const indices = vertexIndices.data() + first;
+    for (uint32_t i = 0; i < count; i++) indices[i] = v + i;
     usedVertices &= ~((std::bitset<256>().set() >> (256 - count)) << first);
-    append(data.positions, positions, 3 * count);
-    append(data.texcoords, texcoords, 2 * count);
-    append(data.colorsNormals, colors, 4 * count);
 
     for (uint32_t k = 0; k < 2; k++) {
         if (overrideEnabled[k]) applyOverride(k, address, v, count, layoutSize);

@@ -1,3 +1,4 @@
+#include "tessera/rsp/vertex_transform.hpp"
 #include "tessera/state/state.hpp"
 
 #include <gtest/gtest.h>
@@ -235,6 +236,60 @@ TEST_F(RspGeometryTest, EveryVertexOfALoadCarriesItsIndices) {
             EXPECT_EQ(data().texcoords[2 * v], (c.mode & TextureGen) ? 32768.0f : 0.5f);
             EXPECT_EQ(data().texcoords[2 * v + 1], (c.mode & TextureGen) ? 32768.0f : 1.0f);
         }
+    }
+}
+
+// A load's positions, texture coordinates, colours and clip and screen positions are, to the bit,
+// what the one-vertex-at-a-time unpacking and transform make of its entries, at the load's place in
+// the draw data, with lighting, fog and texture generation on and off; random entries, matrices with
+// large, small and negative elements, viewports and load sizes (whole groups of eight and not).
+TEST_F(RspGeometryTest, LoadsMatchTheScalarFormsToTheBit) {
+    std::mt19937 random(4242);
+    std::uniform_int_distribution<uint32_t> byte(0, 255), count(1, 64), slot(0, 192), kind(0, 2);
+    std::uniform_int_distribution<int> viewport(1, 320);
+    std::uniform_real_distribution<double> unit(-1.0, 1.0);
+    // 16.16 elements: near the largest, below one, and a few steps of the smallest.
+    auto element = [&] {
+        const uint32_t k = kind(random);
+        return k == 0 ? unit(random) * 32767.0 : k == 1 ? unit(random) : unit(random) * 8.0 / 65536.0;
+    };
+    const uint32_t modes[] = {0, Lighting, Fog, TextureGen, Lighting | TextureGen, Lighting | Fog | TextureGen};
+    for (int round = 0; round < 120; round++) {
+        SCOPED_TRACE(round);
+        Matrix modelView, projection;
+        for (int r = 0; r < 4; r++)
+            for (int c = 0; c < 4; c++) {
+                modelView[r][c] = element();
+                projection[r][c] = element();
+            }
+        loadMatrices(modelView, projection);
+        setViewport(int16_t(viewport(random)), int16_t(viewport(random)), int16_t(viewport(random)),
+                    int16_t(viewport(random)));
+        const uint32_t mode = modes[round % 6];
+        rsp().clearGeometryMode(Lighting | Fog | TextureGen);
+        rsp().setGeometryMode(mode);
+        rsp().setTexture(0, 0, 1, uint16_t(byte(random) << 8 | byte(random)), uint16_t(byte(random) << 8 | byte(random)));
+        const uint32_t n = count(random), firstSlot = slot(random);
+        for (uint32_t i = 0; i < 16 * n; i++) ram[0x1000 + i] = uint8_t(byte(random));
+        const size_t v = data().clipPositions.size();
+        rsp().loadVertices(0x1000, n, firstSlot);
+        ASSERT_EQ(data().clipPositions.size(), v + n);
+
+        // The scalar forms over the entries as loaded.
+        std::vector<float> positions(3 * n), x(n), y(n), z(n), texcoords(2 * n);
+        std::vector<uint8_t> colors(4 * n);
+        const bool generated = (mode & (Lighting | TextureGen)) == (Lighting | TextureGen);
+        unpackVerticesScalar({rsp().vertices[firstSlot].data(), n, rsp().textureScaleS, rsp().textureScaleT, generated,
+                              positions.data(), x.data(), y.data(), z.data(), colors.data(), texcoords.data()});
+        std::vector<float4> clip(n), screen(n);
+        transformVerticesScalar({x.data(), y.data(), z.data(), n, rsp().modelViewProj,
+                                 rsp().viewportStack[size_t(rsp().viewportStackSize - 1)], clip.data(), screen.data()});
+        EXPECT_EQ(std::memcmp(data().positions.data() + 3 * v, positions.data(), positions.size() * sizeof(float)), 0);
+        EXPECT_EQ(std::memcmp(data().texcoords.data() + 2 * v, texcoords.data(), texcoords.size() * sizeof(float)), 0);
+        EXPECT_EQ(std::memcmp(data().colorsNormals.data() + 4 * v, colors.data(), colors.size()), 0);
+        EXPECT_EQ(std::memcmp(data().clipPositions.data() + v, clip.data(), n * sizeof(float4)), 0);
+        EXPECT_EQ(std::memcmp(data().screenPositions.data() + v, screen.data(), n * sizeof(float4)), 0);
+        for (uint32_t i = 0; i < n; i++) EXPECT_EQ(rsp().vertexIndices[firstSlot + i], v + i);
     }
 }
 
