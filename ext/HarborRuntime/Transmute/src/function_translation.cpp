@@ -102,9 +102,9 @@ bool recompile_function_impl(Generator& generator, const Context& context, uint6
         bool had_likely = is_branch_likely;
         is_branch_likely = false;
         if (had_likely)
-            generator.gen_goto(fmt::format("skip_{}", likely_branch_index));
+            generator.gen_goto_id(LabelId{LabelId::Kind::SkipLikely, uint32_t(likely_branch_index)});
         if (next_label != branch_labels.end() && *next_label <= current) {
-            generator.gen_label(detail::label_name(*next_label));
+            generator.gen_label_id(LabelId{LabelId::Kind::Address, *next_label});
             ++next_label;
         }
         if (!relocs.empty()) {
@@ -132,7 +132,7 @@ bool recompile_function_impl(Generator& generator, const Context& context, uint6
         }
         if (had_likely) {
             output << "    ";
-            generator.gen_label(fmt::format("skip_{}", likely_branch_index));
+            generator.gen_label_id(LabelId{LabelId::Kind::SkipLikely, uint32_t(likely_branch_index)});
             ++likely_branch_index;
         }
         if (in_link_delay_slot)
