@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 #include <utility>
 
 #include <asmjit/x86.h>
@@ -243,10 +244,78 @@ struct Code::SlotArena {
     }
 };
 
+namespace {
+
+// The mappings of code that is gone, for the next generation: a mod's load and unload would
+// otherwise map, fault in and unmap its code each time. A region comes back with no access at
+// all, so a call into code that is gone faults as it would after an unmap, and it is writable
+// again only while it is filled, never while it is executable.
+class RegionPool {
+public:
+    struct Region {
+        void* base = nullptr;
+        size_t size = 0;
+        size_t written = 0; // bytes the last code left behind
+    };
+
+    // The smallest pooled region of at least `size` bytes that wastes at most as much again, the
+    // last returned of those; none when there is no such region.
+    Region take(size_t size) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        size_t best = regions_.size();
+        for (size_t i = 0; i < regions_.size(); ++i) {
+            const size_t have = regions_[i].size;
+            if (have >= size && have - size <= size && (best == regions_.size() || have <= regions_[best].size))
+                best = i;
+        }
+        if (best == regions_.size())
+            return Region{};
+        Region r = regions_[best];
+        regions_.erase(regions_.begin() + std::ptrdiff_t(best));
+        pooled_bytes_ -= r.size;
+        return r;
+    }
+
+    void give(Region r) {
+        if (mprotect(r.base, r.size, PROT_NONE) != 0) {
+            munmap(r.base, r.size);
+            return;
+        }
+        if (r.size > kMaxBytes) {
+            munmap(r.base, r.size);
+            return;
+        }
+        std::lock_guard<std::mutex> lock(mutex_);
+        // The longest pooled make room: the next load most likely wants what was just freed.
+        while (regions_.size() >= kMaxRegions || pooled_bytes_ + r.size > kMaxBytes) {
+            munmap(regions_.front().base, regions_.front().size);
+            pooled_bytes_ -= regions_.front().size;
+            regions_.erase(regions_.begin());
+        }
+        regions_.push_back(r);
+        pooled_bytes_ += r.size;
+    }
+
+private:
+    static constexpr size_t kMaxRegions = 8;
+    static constexpr size_t kMaxBytes = size_t{64} << 20;
+    std::mutex mutex_;
+    std::vector<Region> regions_;
+    size_t pooled_bytes_ = 0;
+};
+
+// Never destroyed: code may be freed by destructors that run after this file's.
+RegionPool& region_pool() {
+    static RegionPool* const pool = new RegionPool;
+    return *pool;
+}
+
+} // namespace
+
 Code::Code(void* base, size_t size, size_t code_size, std::unique_ptr<SlotArena> slots)
     : base_(base), size_(size), code_size_(code_size), slots_(std::move(slots)) {}
 
-Code::~Code() { munmap(base_, size_); }
+Code::~Code() { region_pool().give({base_, size_, code_size_}); }
 
 void set_call_target(RewritableCall call, void* target) {
     __atomic_store_n(call.slot, reinterpret_cast<uint64_t>(target), __ATOMIC_RELEASE);
@@ -1051,11 +1120,24 @@ std::unique_ptr<Code> Compiler::generate() {
     size_t size = (code_size + page - 1) / page * page;
     if (size == 0)
         size = page;
-    // Every page is written at once: mapped in one go rather than a fault each.
-    void* base = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
-    if (base == MAP_FAILED)
-        return nullptr;
+    RegionPool::Region region = region_pool().take(size);
+    void* base = region.base;
+    if (base != nullptr) {
+        if (mprotect(base, region.size, PROT_READ | PROT_WRITE) != 0) {
+            munmap(base, region.size);
+            return nullptr;
+        }
+        size = region.size;
+    } else {
+        // Every page is written at once: mapped in one go rather than a fault each.
+        base = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+        if (base == MAP_FAILED)
+            return nullptr;
+    }
     std::memcpy(base, s.bytes.get(), code_size);
+    // Nothing of the region's earlier code outlives it.
+    if (region.written > code_size)
+        std::memset(static_cast<uint8_t*>(base) + code_size, 0, region.written - code_size);
     for (size_t i = 0; i < s.patches.size(); ++i) {
         size_t patch = s.patches[i], target = s.patch_targets[i];
         int32_t disp = static_cast<int32_t>(int64_t(target) - int64_t(patch + 4));
