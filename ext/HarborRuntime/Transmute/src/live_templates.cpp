@@ -174,7 +174,7 @@ constexpr uint8_t* read_register(uint8_t* p, uint8_t r, uint32_t n, bool slot) {
 }
 
 // The bytes of one register's read or write, for every register, encoded once.
-struct Piece {
+struct alignas(16) Piece {
     uint8_t bytes[kPieceBytes] = {};
     uint8_t size = 0;
 };
@@ -207,8 +207,7 @@ constexpr Pieces kReadRax = make_reads(0, false), kReadRcx = make_reads(1, false
 // A template as emission uses it: each part of the code is found by table, so an instruction's
 // code is the same few copies whatever its class.
 enum PieceTable : uint8_t { kNoPiece, kRax, kRcx, kRaxSlot, kStoreRax, kPieceTables };
-constexpr Pieces kNoPieces{};
-constexpr const Pieces* kPieceTable[kPieceTables] = {&kNoPieces, &kReadRax, &kReadRcx, &kReadRaxSlot, &kWriteRax};
+constexpr std::array<Pieces, kPieceTables> kPieceTable = {Pieces{}, kReadRax, kReadRcx, kReadRaxSlot, kWriteRax};
 
 struct alignas(64) Plan {
     bool known = false;
@@ -296,14 +295,14 @@ constexpr std::array<Plan, 256> kPlans = make_plans();
     // A result for register zero is dropped, and with it the whole operation, loads included.
     if (t.has_dest && dest == 0)
         return p;
-    p = put_piece(p, (*kPieceTable[t.first])[(w >> t.first_shift) & 31]);
-    p = put_piece(p, (*kPieceTable[t.second])[(w >> t.second_shift) & 31]);
+    p = put_piece(p, kPieceTable[t.first][(w >> t.first_shift) & 31]);
+    p = put_piece(p, kPieceTable[t.second][(w >> t.second_shift) & 31]);
     std::memcpy(p, t.core, sizeof t.core);
     const uint32_t shifted = w << t.left;
     const uint32_t value = (t.sign ? uint32_t(int32_t(shifted) >> t.right) : shifted >> t.right) + t.add;
     put32(p + t.hole_at, (value & t.mask) | t.fill);
     p += t.size;
-    return put_piece(p, (*kPieceTable[t.dest])[dest]);
+    return put_piece(p, kPieceTable[t.dest][dest]);
 }
 
 } // namespace
