@@ -1,6 +1,5 @@
 #include <algorithm>
 #include <cstdio>
-#include <set>
 
 #include <fmt/format.h>
 
@@ -57,14 +56,17 @@ bool recompile_function_impl(Generator& generator, const Context& context, uint6
                     function.name);
     }
 
-    std::vector<Instruction> instructions(function.words.size(), Instruction(0, 0));
+    // A thread translates one function at a time; its lists keep their room for the next.
+    thread_local std::vector<Instruction> instructions;
+    thread_local std::vector<uint32_t> branch_labels;
+    instructions.assign(function.words.size(), Instruction(0, 0));
     decode_block(function.words, function.vram, instructions.data(), WordOrder::BigEndian);
-    std::set<uint32_t> branch_labels;
+    branch_labels.clear();
     uint64_t function_end = uint64_t(function.vram) + 4 * uint64_t(function.words.size());
     // Only targets inside the function get a label; a branch leaving it is handled where it is made.
     auto add_label = [&](uint32_t target) {
         if (target >= function.vram && target < function_end)
-            branch_labels.insert(target);
+            branch_labels.push_back(target);
     };
     for (const Instruction& in : instructions)
         if (in.is_branch() || in.id() == InstrId::J)
@@ -80,6 +82,10 @@ bool recompile_function_impl(Generator& generator, const Context& context, uint6
         for (uint32_t entry : table.entries)
             add_label(entry);
     }
+
+    // In address order, each once.
+    std::sort(branch_labels.begin(), branch_labels.end());
+    branch_labels.erase(std::unique(branch_labels.begin(), branch_labels.end()), branch_labels.end());
 
     uint32_t current = function.vram;
     int link_branch_index = 0, likely_branch_index = 0;
