@@ -3,6 +3,7 @@
 #include <array>
 #include <cstring>
 #include <initializer_list>
+#include <utility>
 
 #include "Transmute/live_generator.hpp"
 
@@ -285,24 +286,37 @@ constexpr std::array<Plan, 256> kPlans = make_plans();
 
 // One instruction's code at `p`, writing at most kLongest bytes from it; the end of the code, or
 // null when its class has no template. The fields are read straight from the word: rs at bit
-// 21, rt at 16, rd at 11, sa at 6.
-[[gnu::always_inline]] inline uint8_t* emit_one(uint8_t* p, const Instruction& in) {
-    const Plan& t = kPlans[static_cast<uint8_t>(in.id())];
-    if (!t.known)
+// 21, rt at 16, rd at 11, sa at 6. Each class has its own copy, with its plan folded in.
+template <size_t Class>
+uint8_t* emit_class(uint8_t* p, uint32_t w) {
+    constexpr Plan t = kPlans[Class];
+    if constexpr (!t.known) {
         return nullptr;
-    const uint32_t w = in.word();
-    const uint32_t dest = (w >> t.dest_shift) & 31;
-    // A result for register zero is dropped, and with it the whole operation, loads included.
-    if (t.has_dest && dest == 0)
-        return p;
-    p = put_piece(p, kPieceTable[t.first][(w >> t.first_shift) & 31]);
-    p = put_piece(p, kPieceTable[t.second][(w >> t.second_shift) & 31]);
-    std::memcpy(p, t.core, sizeof t.core);
-    const uint32_t shifted = w << t.left;
-    const uint32_t value = (t.sign ? uint32_t(int32_t(shifted) >> t.right) : shifted >> t.right) + t.add;
-    put32(p + t.hole_at, (value & t.mask) | t.fill);
-    p += t.size;
-    return put_piece(p, kPieceTable[t.dest][dest]);
+    } else {
+        const uint32_t dest = (w >> t.dest_shift) & 31;
+        // A result for register zero is dropped, and with it the whole operation, loads included.
+        if (t.has_dest && dest == 0)
+            return p;
+        p = put_piece(p, kPieceTable[t.first][(w >> t.first_shift) & 31]);
+        p = put_piece(p, kPieceTable[t.second][(w >> t.second_shift) & 31]);
+        std::memcpy(p, t.core, sizeof t.core);
+        const uint32_t shifted = w << t.left;
+        const uint32_t value = (t.sign ? uint32_t(int32_t(shifted) >> t.right) : shifted >> t.right) + t.add;
+        put32(p + t.hole_at, (value & t.mask) | t.fill);
+        p += t.size;
+        return put_piece(p, kPieceTable[t.dest][dest]);
+    }
+}
+
+using Emitter = uint8_t* (*)(uint8_t*, uint32_t);
+template <size_t... Classes>
+constexpr std::array<Emitter, sizeof...(Classes)> make_emitters(std::index_sequence<Classes...>) {
+    return {&emit_class<Classes>...};
+}
+constexpr std::array<Emitter, 256> kEmitters = make_emitters(std::make_index_sequence<256>{});
+
+inline uint8_t* emit_one(uint8_t* p, const Instruction& in) {
+    return kEmitters[static_cast<uint8_t>(in.id())](p, in.word());
 }
 
 } // namespace
