@@ -59,7 +59,8 @@ bool recompile_function_impl(Generator& generator, const Context& context, uint6
     // A thread translates one function at a time; its lists keep their room for the next.
     thread_local std::vector<Instruction> instructions;
     thread_local std::vector<uint32_t> branch_labels;
-    instructions.assign(function.words.size(), Instruction(0, 0));
+    // Every entry is decoded over, so only entries the list lacks are made.
+    instructions.resize(function.words.size(), Instruction(0, 0));
     decode_block(function.words, function.vram, instructions.data(), WordOrder::BigEndian);
     branch_labels.clear();
     uint64_t function_end = uint64_t(function.vram) + 4 * uint64_t(function.words.size());
