@@ -85,7 +85,7 @@ void print_link_branch(InstructionState& s) {
     if (!s.needs_link_branch)
         return;
     s.print_indent();
-    s.generator.gen_goto(fmt::format("after_{}", s.link_branch_index));
+    s.generator.gen_goto_id(LabelId{LabelId::Kind::AfterCall, uint32_t(s.link_branch_index)});
 }
 
 void emit_return(InstructionState& s) {
@@ -219,11 +219,11 @@ bool emit_branch(InstructionState& s, uint32_t target) {
         return false;
     s.print_indent();
     s.print_indent();
-    s.generator.gen_goto(label_name(target));
+    s.generator.gen_goto_id(LabelId{LabelId::Kind::Address, target});
     if (s.needs_link_branch) {
         s.print_indent();
         s.print_indent();
-        s.generator.gen_goto(fmt::format("after_{}", s.link_branch_index));
+        s.generator.gen_goto_id(LabelId{LabelId::Kind::AfterCall, uint32_t(s.link_branch_index)});
     }
     return true;
 }
@@ -257,7 +257,7 @@ bool process_unconditional(InstructionState& s) {
         if (!translate_delay_slot(s, false))
             return dropped_statement(s);
         s.print_indent();
-        s.generator.gen_goto(label_name(target));
+        s.generator.gen_goto_id(LabelId{LabelId::Kind::Address, target});
         print_link_branch(s);
         return true;
     }

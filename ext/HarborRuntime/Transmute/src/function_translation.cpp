@@ -1,6 +1,5 @@
 #include <algorithm>
 #include <cstdio>
-#include <set>
 
 #include <fmt/format.h>
 
@@ -57,14 +56,18 @@ bool recompile_function_impl(Generator& generator, const Context& context, uint6
                     function.name);
     }
 
-    std::vector<Instruction> instructions(function.words.size(), Instruction(0, 0));
+    // A thread translates one function at a time; its lists keep their room for the next.
+    thread_local std::vector<Instruction> instructions;
+    thread_local std::vector<uint32_t> branch_labels;
+    // Every entry is decoded over, so only entries the list lacks are made.
+    instructions.resize(function.words.size(), Instruction(0, 0));
     decode_block(function.words, function.vram, instructions.data(), WordOrder::BigEndian);
-    std::set<uint32_t> branch_labels;
+    branch_labels.clear();
     uint64_t function_end = uint64_t(function.vram) + 4 * uint64_t(function.words.size());
     // Only targets inside the function get a label; a branch leaving it is handled where it is made.
     auto add_label = [&](uint32_t target) {
         if (target >= function.vram && target < function_end)
-            branch_labels.insert(target);
+            branch_labels.push_back(target);
     };
     for (const Instruction& in : instructions)
         if (in.is_branch() || in.id() == InstrId::J)
@@ -80,6 +83,10 @@ bool recompile_function_impl(Generator& generator, const Context& context, uint6
         for (uint32_t entry : table.entries)
             add_label(entry);
     }
+
+    // In address order, each once.
+    std::sort(branch_labels.begin(), branch_labels.end());
+    branch_labels.erase(std::unique(branch_labels.begin(), branch_labels.end()), branch_labels.end());
 
     uint32_t current = function.vram;
     int link_branch_index = 0, likely_branch_index = 0;
@@ -102,9 +109,9 @@ bool recompile_function_impl(Generator& generator, const Context& context, uint6
         bool had_likely = is_branch_likely;
         is_branch_likely = false;
         if (had_likely)
-            generator.gen_goto(fmt::format("skip_{}", likely_branch_index));
+            generator.gen_goto_id(LabelId{LabelId::Kind::SkipLikely, uint32_t(likely_branch_index)});
         if (next_label != branch_labels.end() && *next_label <= current) {
-            generator.gen_label(detail::label_name(*next_label));
+            generator.gen_label_id(LabelId{LabelId::Kind::Address, *next_label});
             ++next_label;
         }
         if (!relocs.empty()) {
@@ -132,7 +139,7 @@ bool recompile_function_impl(Generator& generator, const Context& context, uint6
         }
         if (had_likely) {
             output << "    ";
-            generator.gen_label(fmt::format("skip_{}", likely_branch_index));
+            generator.gen_label_id(LabelId{LabelId::Kind::SkipLikely, uint32_t(likely_branch_index)});
             ++likely_branch_index;
         }
         if (in_link_delay_slot)

@@ -5,9 +5,21 @@
 #include "translation.hpp"
 
 namespace Transmute {
+
+std::string label_text(LabelId id) {
+    switch (id.kind) {
+    case LabelId::Kind::AfterCall:
+        return fmt::format("after_{}", id.value);
+    case LabelId::Kind::SkipLikely:
+        return fmt::format("skip_{}", id.value);
+    default:
+        return fmt::format("L_{:08X}", id.value);
+    }
+}
+
 namespace detail {
 
-std::string label_name(uint32_t vram) { return fmt::format("L_{:08X}", vram); }
+std::string label_name(uint32_t vram) { return label_text(LabelId{LabelId::Kind::Address, vram}); }
 
 bool is_control_transfer(const Instruction& instruction) {
     switch (instruction.id()) {
@@ -294,7 +306,7 @@ bool process_instruction(Generator& generator, const Context& context, const Fun
     if (detail::translate_by_template(generator, context, function, jump_table_loads, reloc_index, instructions,
                                       instruction_index)) {
         if (in_link_delay_slot)
-            generator.gen_label(fmt::format("after_{}", link_branch_index));
+            generator.gen_label_id(LabelId{LabelId::Kind::AfterCall, uint32_t(link_branch_index)});
         return true;
     }
     InstructionState s{generator,
@@ -355,7 +367,7 @@ bool process_instruction(Generator& generator, const Context& context, const Fun
 
     if (in_link_delay_slot) {
         s.print_indent();
-        generator.gen_label(fmt::format("after_{}", link_branch_index));
+        generator.gen_label_id(LabelId{LabelId::Kind::AfterCall, uint32_t(link_branch_index)});
     }
     return true;
 }

@@ -1,5 +1,6 @@
 #include "Transmute/live_generator.hpp"
 
+#include <algorithm>
 #include <cfenv>
 #include <cmath>
 #include <cstdio>
@@ -121,8 +122,10 @@ struct LiveGenerator::State {
     std::string function_name;
     // Labels by key: a code address for the translation's L_XXXXXXXX names (the branch targets),
     // a number above the 32-bit range for any other name.
-    std::unordered_map<uint64_t, j::Label> labels;
-    std::unordered_map<uint64_t, std::vector<j::Jump>> pending_gotos;
+    // The function's labels and its jumps to them, matched up at its end; both keep their room
+    // from one function to the next.
+    std::vector<std::pair<uint64_t, j::Label>> labels;
+    std::vector<std::pair<uint64_t, j::Jump>> gotos;
     std::unordered_map<std::string, uint64_t> named_keys;
     std::vector<std::optional<j::Label>> entries;
     std::vector<std::pair<uint64_t, j::Jump>> local_calls;
@@ -150,6 +153,18 @@ struct LiveGenerator::State {
 
     void fail() { failed = true; }
 
+    // An address is its own key; the other kinds sit above the names' keys.
+    static uint64_t label_key(LabelId id) {
+        switch (id.kind) {
+        case LabelId::Kind::AfterCall:
+            return (uint64_t{2} << 32) | id.value;
+        case LabelId::Kind::SkipLikely:
+            return (uint64_t{3} << 32) | id.value;
+        default:
+            return id.value;
+        }
+    }
+
     uint64_t label_key(const std::string& name) {
         // Exactly the form the translation prints an address in: upper-case digits, eight of them.
         if (name.size() == 10 && name[0] == 'L' && name[1] == '_') {
@@ -167,22 +182,35 @@ struct LiveGenerator::State {
     }
 
     void go_to(uint64_t key) {
-        j::Jump jump = c.jump();
-        if (auto it = labels.find(key); it != labels.end())
-            c.set_label(jump, it->second);
-        else
-            pending_gotos[key].push_back(jump);
+        gotos.emplace_back(key, c.jump());
     }
 
-    void place_label(uint64_t key) {
-        j::Label label = c.label();
-        if (!labels.emplace(key, label).second)
-            return fail();
-        if (auto it = pending_gotos.find(key); it != pending_gotos.end()) {
-            for (j::Jump jump : it->second)
-                c.set_label(jump, label);
-            pending_gotos.erase(it);
+    void place_label(uint64_t key) { labels.emplace_back(key, c.label()); }
+
+    // The label of `key` once the function's labels are sorted; null when it has none.
+    const j::Label* find_label(uint64_t key) const {
+        auto it = std::lower_bound(labels.begin(), labels.end(), key,
+                                   [](const std::pair<uint64_t, j::Label>& l, uint64_t k) { return l.first < k; });
+        return it != labels.end() && it->first == key ? &it->second : nullptr;
+    }
+
+    // Binds every jump of the function to its label; false when one has none or a label was
+    // placed twice.
+    bool bind_gotos() {
+        std::sort(labels.begin(), labels.end(),
+                  [](const std::pair<uint64_t, j::Label>& a, const std::pair<uint64_t, j::Label>& b) {
+                      return a.first < b.first;
+                  });
+        for (size_t i = 1; i < labels.size(); ++i)
+            if (labels[i].first == labels[i - 1].first)
+                return false;
+        for (const std::pair<uint64_t, j::Jump>& go : gotos) {
+            const j::Label* label = find_label(go.first);
+            if (!label)
+                return false;
+            c.set_label(go.second, *label);
         }
+        return true;
     }
 
     // The memory base the translated functions take.
@@ -818,23 +846,23 @@ void LiveGenerator::gen_function_end() {
     // text's closing brace does, instead of running into the next function's code.
     if (s.in_function)
         s.c.ret();
-    if (!s.pending_gotos.empty() || s.open_branch)
+    if (!s.bind_gotos() || s.open_branch)
         s.fail();
     for (State::PendingTable& table : s.tables) {
         State::FinishedTable done{{}, table.array};
         for (uint64_t key : table.keys) {
-            auto it = s.labels.find(key);
-            if (it == s.labels.end()) {
+            const j::Label* label = s.find_label(key);
+            if (!label) {
                 s.fail();
                 break;
             }
-            done.labels.push_back(it->second);
+            done.labels.push_back(*label);
         }
         s.finished_tables.push_back(std::move(done));
     }
     s.tables.clear();
     s.labels.clear();
-    s.pending_gotos.clear();
+    s.gotos.clear();
     s.named_keys.clear();
     s.open_branch.reset();
     s.in_function = false;
@@ -892,6 +920,16 @@ void LiveGenerator::gen_goto(const std::string& label_name) {
 void LiveGenerator::gen_label(const std::string& label_name) {
     State& s = *state_;
     s.place_label(s.label_key(label_name));
+}
+
+void LiveGenerator::gen_goto_id(LabelId id) {
+    State& s = *state_;
+    s.go_to(State::label_key(id));
+}
+
+void LiveGenerator::gen_label_id(LabelId id) {
+    State& s = *state_;
+    s.place_label(State::label_key(id));
 }
 
 void LiveGenerator::gen_jump_table_addend(const JumpTable&, int) {}

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstring>
 #include <initializer_list>
+#include <utility>
 
 #include "Transmute/live_generator.hpp"
 
@@ -23,17 +24,19 @@ enum class Dest : uint8_t { None, Rd, Rt };
 // What fills the core's 32-bit or 8-bit hole.
 enum class Hole : uint8_t { None, ImmSigned, ImmUnsigned, Upper, Shift, ShiftPlus32 };
 
-struct Template {
+struct alignas(32) Template {
     Source first = Source::None, second = Source::None;
     Dest dest = Dest::None;
     Hole hole = Hole::None;
     uint8_t hole_at = 0;
     uint8_t size = 0;
     bool known = false; // the class has a template (nop's is empty)
-    uint8_t core[22] = {};
+    uint8_t core[24] = {}; // the longest is 22 bytes; the rest pads a whole-word copy
 };
 
-constexpr size_t kLongest = 2 * 7 + sizeof(Template::core) + 7;
+// An operand's read or a result's write: at most 7 bytes, copied as one word.
+constexpr size_t kPieceBytes = 8;
+constexpr size_t kLongest = 2 * kPieceBytes + sizeof(Template::core) + kPieceBytes;
 
 // movsxd rax, eax: a 32-bit result as the console keeps it in a 64-bit register.
 #define SEXT 0x48, 0x63, 0xC0
@@ -146,7 +149,7 @@ void put32(uint8_t* p, uint32_t v) { std::memcpy(p, &v, 4); }
 
 // The ModRM byte and displacement of [rbp + slot] after `p`, with `reg` in ModRM.reg: the
 // slots of registers 0 to 15 lie within a signed byte of the context, the rest need 32 bits.
-[[gnu::always_inline]] inline uint8_t* slot_operand(uint8_t* p, uint8_t reg, uint32_t n) {
+constexpr uint8_t* slot_operand(uint8_t* p, uint8_t reg, uint32_t n) {
     const uint32_t offset = uint32_t(context_gpr_offset(n));
     if (offset < 128) {
         p[0] = uint8_t(0x45 | reg << 3);
@@ -154,12 +157,13 @@ void put32(uint8_t* p, uint32_t v) { std::memcpy(p, &v, 4); }
         return p + 2;
     }
     p[0] = uint8_t(0x85 | reg << 3);
-    put32(p + 1, offset);
+    for (int i = 0; i < 4; i++)
+        p[1 + i] = uint8_t(offset >> (8 * i));
     return p + 5;
 }
 
 // mov r64, [rbp + slot] (r is 0 for rax, 1 for rcx), or xor r32, r32 for register zero.
-[[gnu::always_inline]] inline uint8_t* read_register(uint8_t* p, uint8_t r, uint32_t n, bool slot) {
+constexpr uint8_t* read_register(uint8_t* p, uint8_t r, uint32_t n, bool slot) {
     if (n == 0 && !slot) {
         p[0] = 0x31;
         p[1] = uint8_t(0xC0 | r << 3 | r);
@@ -170,59 +174,149 @@ void put32(uint8_t* p, uint32_t v) { std::memcpy(p, &v, 4); }
     return slot_operand(p + 2, r, n);
 }
 
-[[gnu::always_inline]] inline uint8_t* read_source(uint8_t* p, uint8_t r, Source source, uint32_t w) {
-    switch (source) {
+// The bytes of one register's read or write, for every register, encoded once.
+struct alignas(16) Piece {
+    uint8_t bytes[kPieceBytes] = {};
+    uint8_t size = 0;
+};
+using Pieces = std::array<Piece, 32>;
+
+constexpr Pieces make_reads(uint8_t r, bool slot) {
+    Pieces pieces{};
+    for (uint32_t n = 0; n < 32; n++)
+        pieces[n].size = uint8_t(read_register(pieces[n].bytes, r, n, slot) - pieces[n].bytes);
+    return pieces;
+}
+// mov [rbp + slot], rax
+constexpr Pieces make_writes() {
+    Pieces pieces{};
+    for (uint32_t n = 0; n < 32; n++) {
+        pieces[n].bytes[0] = 0x48;
+        pieces[n].bytes[1] = 0x89;
+        pieces[n].size = uint8_t(slot_operand(pieces[n].bytes + 2, 0, n) - pieces[n].bytes);
+    }
+    return pieces;
+}
+constexpr Pieces kReadRax = make_reads(0, false), kReadRcx = make_reads(1, false),
+                 kReadRaxSlot = make_reads(0, true), kWriteRax = make_writes();
+
+[[gnu::always_inline]] inline uint8_t* put_piece(uint8_t* p, const Piece& piece) {
+    std::memcpy(p, piece.bytes, kPieceBytes);
+    return p + piece.size;
+}
+
+// A template as emission uses it: each part of the code is found by table, so an instruction's
+// code is the same few copies whatever its class.
+enum PieceTable : uint8_t { kNoPiece, kRax, kRcx, kRaxSlot, kStoreRax, kPieceTables };
+constexpr std::array<Pieces, kPieceTables> kPieceTable = {Pieces{}, kReadRax, kReadRcx, kReadRaxSlot, kWriteRax};
+
+struct alignas(64) Plan {
+    bool known = false;
+    bool has_dest = false;
+    uint8_t first = kNoPiece, first_shift = 0;
+    uint8_t second = kNoPiece, second_shift = 0;
+    uint8_t dest = kNoPiece, dest_shift = 0;
+    uint8_t size = 0;
+    // The hole's four bytes at hole_at: the word shifted left then right (arithmetically when
+    // signed), plus `add`, kept where `mask` has bits; the rest of the four are the core's.
+    uint8_t hole_at = 0, left = 0, right = 0, add = 0;
+    bool sign = false;
+    uint32_t mask = 0, fill = 0;
+    uint8_t core[sizeof(Template::core)] = {};
+};
+
+constexpr uint8_t field_shift(Source s) { return s == Source::Rt ? 16 : 21; }
+constexpr uint8_t piece_table(Source s, uint8_t reg) {
+    switch (s) {
     case Source::Rs:
-        return read_register(p, r, (w >> 21) & 31, false);
     case Source::Rt:
-        return read_register(p, r, (w >> 16) & 31, false);
+        return reg == 0 ? kRax : kRcx;
     case Source::RsSlot:
-        return read_register(p, r, (w >> 21) & 31, true);
+        return kRaxSlot;
     default:
-        return p;
+        return kNoPiece;
     }
 }
 
-// One instruction's code at `p`; the end of it, or null when its class has no template. The
-// fields are read straight from the word: rs at bit 21, rt at 16, rd at 11, sa at 6.
-[[gnu::always_inline]] inline uint8_t* emit_one(uint8_t* p, const Instruction& in) {
-    const Template& t = kTemplates[static_cast<uint8_t>(in.id())];
-    if (!t.known)
-        return nullptr;
-    const uint32_t w = in.word();
-    const uint32_t dest = (w >> (t.dest == Dest::Rd ? 11 : 16)) & 31;
-    // A result for register zero is dropped, and with it the whole operation, loads included.
-    if (t.dest != Dest::None && dest == 0)
-        return p;
-    p = read_source(p, 0, t.first, w);
-    p = read_source(p, 1, t.second, w);
-    std::memcpy(p, t.core, sizeof t.core);
+constexpr Plan make_plan(const Template& t) {
+    Plan p{};
+    p.known = t.known;
+    p.has_dest = t.dest != Dest::None;
+    p.first = piece_table(t.first, 0);
+    p.first_shift = field_shift(t.first);
+    p.second = piece_table(t.second, 1);
+    p.second_shift = field_shift(t.second);
+    p.dest = p.has_dest ? kStoreRax : kNoPiece;
+    p.dest_shift = t.dest == Dest::Rd ? 11 : 16;
+    p.size = t.size;
+    for (size_t i = 0; i < sizeof t.core; i++)
+        p.core[i] = t.core[i];
+    p.hole_at = t.hole == Hole::None ? 0 : t.hole_at;
     switch (t.hole) {
     case Hole::ImmSigned:
-        put32(p + t.hole_at, uint32_t(int32_t(w << 16) >> 16));
+        p.left = 16, p.right = 16, p.sign = true, p.mask = 0xFFFFFFFF;
         break;
     case Hole::ImmUnsigned:
-        put32(p + t.hole_at, w & 0xFFFF);
+        p.left = 16, p.right = 16, p.mask = 0xFFFFFFFF;
         break;
     case Hole::Upper:
-        put32(p + t.hole_at, w << 16);
+        p.left = 16, p.right = 0, p.mask = 0xFFFFFFFF;
         break;
     case Hole::Shift:
-        p[t.hole_at] = uint8_t((w >> 6) & 31);
-        break;
     case Hole::ShiftPlus32:
-        p[t.hole_at] = uint8_t(((w >> 6) & 31) + 32);
+        p.left = 21, p.right = 27, p.mask = 0xFF;
+        p.add = t.hole == Hole::ShiftPlus32 ? 32 : 0;
         break;
     case Hole::None:
         break;
     }
-    p += t.size;
-    if (t.dest != Dest::None) {
-        p[0] = 0x48;
-        p[1] = 0x89; // mov [rbp + slot], rax
-        p = slot_operand(p + 2, 0, dest);
-    }
+    for (int i = 0; i < 4; i++)
+        if (!(p.mask >> (8 * i) & 0xFF))
+            p.fill |= uint32_t(p.core[p.hole_at + i]) << (8 * i);
     return p;
+}
+
+constexpr std::array<Plan, 256> make_plans() {
+    std::array<Plan, 256> plans{};
+    for (size_t i = 0; i < plans.size(); i++)
+        plans[i] = make_plan(kTemplates[i]);
+    return plans;
+}
+constexpr std::array<Plan, 256> kPlans = make_plans();
+
+// One instruction's code at `p`, writing at most kLongest bytes from it; the end of the code, or
+// null when its class has no template. The fields are read straight from the word: rs at bit
+// 21, rt at 16, rd at 11, sa at 6. Each class has its own copy, with its plan folded in.
+template <size_t Class>
+uint8_t* emit_class(uint8_t* p, uint32_t w) {
+    constexpr Plan t = kPlans[Class];
+    if constexpr (!t.known) {
+        return nullptr;
+    } else {
+        const uint32_t dest = (w >> t.dest_shift) & 31;
+        // A result for register zero is dropped, and with it the whole operation, loads included.
+        if (t.has_dest && dest == 0)
+            return p;
+        p = put_piece(p, kPieceTable[t.first][(w >> t.first_shift) & 31]);
+        p = put_piece(p, kPieceTable[t.second][(w >> t.second_shift) & 31]);
+        std::memcpy(p, t.core, sizeof t.core);
+        const uint32_t shifted = w << t.left;
+        const uint32_t value = (t.sign ? uint32_t(int32_t(shifted) >> t.right) : shifted >> t.right) + t.add;
+        put32(p + t.hole_at, (value & t.mask) | t.fill);
+        p += t.size;
+        return put_piece(p, kPieceTable[t.dest][dest]);
+    }
+}
+
+using Emitter = uint8_t* (*)(uint8_t*, uint32_t);
+template <size_t... Classes>
+constexpr std::array<Emitter, sizeof...(Classes)> make_emitters(std::index_sequence<Classes...>) {
+    return {&emit_class<Classes>...};
+}
+constexpr std::array<Emitter, 256> kEmitters = make_emitters(std::make_index_sequence<256>{});
+
+inline uint8_t* emit_one(uint8_t* p, const Instruction& in) {
+    return kEmitters[static_cast<uint8_t>(in.id())](p, in.word());
 }
 
 } // namespace
@@ -280,10 +374,10 @@ Transfer emit_transfer(jit::Compiler& c, const Instruction& in, const Instructio
     uint8_t* displacement = nullptr;
     if (kind == Transfer::Branch) {
         const uint32_t w = in.word();
-        p = read_register(p, 0, (w >> 21) & 31, false);
+        p = put_piece(p, kReadRax[(w >> 21) & 31]);
         // The single-register branches compare with zero; their rt field selects the branch.
         const bool two = in.id() == InstrId::Beq || in.id() == InstrId::Bne;
-        p = read_register(p, 1, two ? (w >> 16) & 31 : 0, false);
+        p = put_piece(p, kReadRcx[two ? (w >> 16) & 31 : 0]);
         const uint8_t test[] = {0x48, 0x39, 0xC8, 0x0F, skip}; // cmp rax, rcx; jcc rel32
         std::memcpy(p, test, sizeof test);
         displacement = p + sizeof test;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -291,6 +292,39 @@ TEST(JitLayer, ACompilerAfterALongerOneGeneratesOnlyItsOwnCode) {
     Built short_one = build([](Compiler& c) { c.op2(Op2::Sub, R(Reg::R0), R(Reg::S0), R(Reg::S1)); });
     ASSERT_TRUE(short_one.fn);
     EXPECT_EQ(short_one.fn(10, 3), 7u);
+}
+
+// Code generated where earlier, longer code was freed runs as its own, and nothing of the
+// earlier code is left after it: small code, copied out of the compiler's buffer, and large code,
+// sealed in the buffer it was written in.
+TEST(JitLayer, CodeInTheMappingOfFreedCodeLeavesNoneOfItBehind) {
+    auto adds = [](uint64_t n) {
+        return build([n](Compiler& c) {
+            c.mov(Mov::Word, R(Reg::R0), R(Reg::S0));
+            for (uint64_t i = 0; i < n; i++)
+                c.op2(Op2::Add, R(Reg::R0), R(Reg::R0), imm(1));
+        });
+    };
+    struct Case {
+        uint64_t longer, shorter; // four bytes each
+    };
+    for (const Case& k : {Case{2000, 1500}, Case{40000, 30000}}) {
+        Built longer = adds(k.longer);
+        ASSERT_TRUE(longer.fn);
+        EXPECT_EQ(longer.fn(1, 0), 1 + k.longer);
+        const uint8_t* base = static_cast<const uint8_t*>(longer.code->base());
+        const size_t longer_size = longer.code->code_size();
+        longer.code.reset();
+
+        Built shorter = adds(k.shorter);
+        ASSERT_TRUE(shorter.fn);
+        ASSERT_EQ(shorter.code->base(), base) << "the freed mapping serves the next code of " << k.shorter;
+        EXPECT_EQ(shorter.fn(1, 0), 1 + k.shorter);
+        const size_t shorter_size = shorter.code->code_size();
+        ASSERT_LT(shorter_size, longer_size);
+        EXPECT_EQ(std::count(base + shorter_size, base + longer_size, uint8_t{0}),
+                  std::ptrdiff_t(longer_size - shorter_size));
+    }
 }
 
 TEST(JitLayer, AnUnboundJumpOrBadOperandFailsGeneration) {

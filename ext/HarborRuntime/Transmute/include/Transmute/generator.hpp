@@ -61,6 +61,16 @@ struct JumpTable {
     std::vector<uint32_t> entries;      // case targets, in case order
 };
 
+// A function's label by what it marks: the instruction at an address, the end of a call's delay
+// slot (numbered by call within the function), the skip past a likely branch's delay slot.
+struct LabelId {
+    enum class Kind : uint8_t { Address, AfterCall, SkipLikely };
+    Kind kind = Kind::Address;
+    uint32_t value = 0;
+};
+// The label's name in a text: L_ and eight upper-case hex digits, after_N, skip_N.
+std::string label_text(LabelId id);
+
 // Everything the translation produces goes through these operations, so one translation serves
 // native code and C text alike. Callers keep this order: one function_start ... function_end per
 // function; labels are function-local and may be used before they are defined; branch_open and
@@ -80,6 +90,11 @@ public:
     virtual size_t gen_instructions(std::span<const Instruction> /*function*/, size_t /*first*/, size_t /*end*/) {
         return 0;
     }
+
+    // gen_goto and gen_label of the label's name; a generator that keeps labels by what they mark
+    // takes them without the text.
+    virtual void gen_goto_id(LabelId id) { gen_goto(label_text(id)); }
+    virtual void gen_label_id(LabelId id) { gen_label(label_text(id)); }
 
     // False for a generator of native code: the translation then writes none of the text that
     // only a text needs (each instruction's disassembly as a comment, indentation, blank lines).

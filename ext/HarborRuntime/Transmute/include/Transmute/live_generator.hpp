@@ -88,6 +88,8 @@ public:
 
     TRANSMUTE_GENERATOR_OPERATIONS(, override)
     size_t gen_instructions(std::span<const Instruction> function, size_t first, size_t end) override;
+    void gen_goto_id(LabelId id) override;
+    void gen_label_id(LabelId id) override;
 
     // The common integer instructions come from byte templates; off, every instruction goes
     // through the operations (the two must compute the same).

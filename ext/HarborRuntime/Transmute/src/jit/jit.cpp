@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
+#include <new>
 #include <utility>
 
 #include <asmjit/x86.h>
@@ -243,10 +245,95 @@ struct Code::SlotArena {
     }
 };
 
+namespace {
+
+// The mappings of code that is gone, for the next generation: a mod's load and unload would
+// otherwise map, fault in and unmap its code each time. A region comes back with no access at
+// all, so a call into code that is gone faults as it would after an unmap, and it is writable
+// again only while it is filled, never while it is executable.
+class RegionPool {
+public:
+    struct Region {
+        void* base = nullptr;
+        size_t size = 0;
+        size_t written = 0; // bytes the last code left behind
+    };
+
+    // The smallest pooled region of at least `size` bytes that wastes at most as much again, the
+    // last returned of those; none when there is no such region.
+    Region take(size_t size) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        size_t best = regions_.size();
+        for (size_t i = 0; i < regions_.size(); ++i) {
+            const size_t have = regions_[i].size;
+            if (have >= size && have - size <= size && (best == regions_.size() || have <= regions_[best].size))
+                best = i;
+        }
+        if (best == regions_.size())
+            return Region{};
+        return remove(best);
+    }
+
+    // The largest pooled region, the last returned of those, when it has more than `size`
+    // bytes; none otherwise.
+    Region take_larger(size_t size) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        size_t best = regions_.size();
+        for (size_t i = 0; i < regions_.size(); ++i)
+            if (regions_[i].size > size && (best == regions_.size() || regions_[i].size >= regions_[best].size))
+                best = i;
+        if (best == regions_.size())
+            return Region{};
+        return remove(best);
+    }
+
+    void give(Region r) {
+        if (mprotect(r.base, r.size, PROT_NONE) != 0) {
+            munmap(r.base, r.size);
+            return;
+        }
+        if (r.size > kMaxBytes) {
+            munmap(r.base, r.size);
+            return;
+        }
+        std::lock_guard<std::mutex> lock(mutex_);
+        // The longest pooled make room: the next load most likely wants what was just freed.
+        while (regions_.size() >= kMaxRegions || pooled_bytes_ + r.size > kMaxBytes) {
+            munmap(regions_.front().base, regions_.front().size);
+            pooled_bytes_ -= regions_.front().size;
+            regions_.erase(regions_.begin());
+        }
+        regions_.push_back(r);
+        pooled_bytes_ += r.size;
+    }
+
+private:
+    Region remove(size_t i) {
+        Region r = regions_[i];
+        regions_.erase(regions_.begin() + std::ptrdiff_t(i));
+        pooled_bytes_ -= r.size;
+        return r;
+    }
+
+    static constexpr size_t kMaxRegions = 8;
+    static constexpr size_t kMaxBytes = size_t{64} << 20;
+    std::mutex mutex_;
+    std::vector<Region> regions_;
+    size_t pooled_bytes_ = 0;
+};
+
+// Never destroyed: code may be freed by destructors that run after this file's.
+RegionPool& region_pool() {
+    static RegionPool* const pool = new RegionPool;
+    return *pool;
+}
+
+} // namespace
+
 Code::Code(void* base, size_t size, size_t code_size, std::unique_ptr<SlotArena> slots)
     : base_(base), size_(size), code_size_(code_size), slots_(std::move(slots)) {}
 
-Code::~Code() { munmap(base_, size_); }
+Code::~Code() { region_pool().give({base_, size_, code_size_}); }
 
 void set_call_target(RewritableCall call, void* target) {
     __atomic_store_n(call.slot, reinterpret_cast<uint64_t>(target), __ATOMIC_RELEASE);
@@ -254,13 +341,51 @@ void set_call_target(RewritableCall call, void* target) {
 
 namespace {
 
-// The largest code buffer a compiler on this thread left behind, for the next one: a mod's load
-// writes hundreds of kilobytes, and a fresh buffer grows by copies and faults in every page anew.
-struct SpareBuffer {
-    std::unique_ptr<uint8_t[]> bytes;
+// A compiler's code buffer: a mapping, readable and writable only, that a large generation
+// seals as its code in place of a copy. `written` is how far code was ever written in it.
+struct Buffer {
+    uint8_t* base = nullptr;
     size_t capacity = 0;
+    size_t written = 0;
+};
+
+// The largest buffer a compiler on this thread left behind, for the next one: a mod's load
+// writes hundreds of kilobytes, and a fresh buffer grows and faults in every page anew.
+struct SpareBuffer {
+    Buffer buffer;
+    ~SpareBuffer() {
+        if (buffer.base != nullptr)
+            munmap(buffer.base, buffer.capacity);
+    }
 };
 thread_local SpareBuffer spare_buffer;
+
+// The larger of the spare buffer and the mapping of code that is gone (a mod's next load
+// writes about as much as its last), else a new mapping.
+Buffer acquire_buffer(size_t initial) {
+    RegionPool::Region r = region_pool().take_larger(spare_buffer.buffer.capacity);
+    if (r.base != nullptr) {
+        if (mprotect(r.base, r.size, PROT_READ | PROT_WRITE) == 0)
+            return Buffer{static_cast<uint8_t*>(r.base), r.size, r.written};
+        munmap(r.base, r.size);
+    }
+    if (spare_buffer.buffer.base != nullptr)
+        return std::exchange(spare_buffer.buffer, Buffer{});
+    void* base = mmap(nullptr, initial, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (base == MAP_FAILED)
+        throw std::bad_alloc();
+    return Buffer{static_cast<uint8_t*>(base), initial, 0};
+}
+
+// A buffer no compiler uses any more: the thread's spare when it is the larger, else pooled.
+void release_buffer(Buffer b) {
+    if (b.base == nullptr)
+        return;
+    if (b.capacity > spare_buffer.buffer.capacity)
+        std::swap(b, spare_buffer.buffer);
+    if (b.base != nullptr)
+        region_pool().give({b.base, b.capacity, b.written});
+}
 
 } // namespace
 
@@ -269,20 +394,16 @@ struct Compiler::Impl {
         code.init(asmjit::Environment::host());
         code.setErrorHandler(&handler);
         code.attach(&a);
-        if (spare_buffer.capacity != 0) {
-            bytes = std::move(spare_buffer.bytes);
-            capacity = std::exchange(spare_buffer.capacity, 0);
-        } else {
-            bytes = std::make_unique_for_overwrite<uint8_t[]>(kInitialCapacity);
-            capacity = kInitialCapacity;
-        }
-        cursor = bytes.get();
-        limit = bytes.get() + capacity - kLongestInstruction;
+        buffer = acquire_buffer(kInitialCapacity);
+        bytes = buffer.base;
+        capacity = buffer.capacity;
+        cursor = bytes;
+        limit = bytes + capacity - kLongestInstruction;
     }
     ~Impl() {
-        if (capacity > spare_buffer.capacity) {
-            spare_buffer.bytes = std::move(bytes);
-            spare_buffer.capacity = capacity;
+        if (bytes != nullptr) {
+            buffer.written = std::max(buffer.written, used());
+            release_buffer(buffer);
         }
     }
 
@@ -293,7 +414,8 @@ struct Compiler::Impl {
     // The code so far. The assembler writes an instruction into its own buffer, and its bytes
     // move here before the next is encoded directly (none of them refers to a label or an address
     // of its own, so they stand anywhere unchanged).
-    std::unique_ptr<uint8_t[]> bytes;
+    Buffer buffer;
+    uint8_t* bytes = nullptr; // the buffer's base, null once generated into
     size_t capacity = 0;
     uint8_t* cursor = nullptr; // where the next byte goes
     uint8_t* limit = nullptr;  // the last room for an instruction
@@ -309,20 +431,25 @@ struct Compiler::Impl {
     static constexpr size_t kInitialCapacity = 64 * 1024;
     static constexpr size_t kLongestInstruction = 16;
 
-    size_t used() const { return size_t(cursor - bytes.get()); }
+    size_t used() const { return size_t(cursor - bytes); }
 
     // Room for `more` bytes and then one more instruction.
     [[gnu::noinline]] void reserve(size_t more) {
         size_t n = used();
         if (capacity - n >= more + kLongestInstruction)
             return;
-        size_t grown = std::max(capacity * 2, n + more + kLongestInstruction);
-        std::unique_ptr<uint8_t[]> larger = std::make_unique_for_overwrite<uint8_t[]>(grown);
-        std::memcpy(larger.get(), bytes.get(), n);
-        bytes = std::move(larger);
+        const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+        size_t grown = (std::max(capacity * 2, n + more + kLongestInstruction) + page - 1) / page * page;
+        // The pages move to the larger mapping as they are, without a copy.
+        void* larger = mremap(bytes, capacity, grown, MREMAP_MAYMOVE);
+        if (larger == MAP_FAILED)
+            throw std::bad_alloc();
+        bytes = static_cast<uint8_t*>(larger);
         capacity = grown;
-        cursor = bytes.get() + n;
-        limit = bytes.get() + capacity - kLongestInstruction;
+        buffer.base = bytes;
+        buffer.capacity = capacity;
+        cursor = bytes + n;
+        limit = bytes + capacity - kLongestInstruction;
     }
     // Moves what the assembler wrote behind the code so far.
     [[gnu::noinline]] void drain() {
@@ -1047,20 +1174,53 @@ std::unique_ptr<Code> Compiler::generate() {
     if (std::find(s.patch_targets.begin(), s.patch_targets.end(), Impl::kUnbound) != s.patch_targets.end())
         return nullptr;
     size_t code_size = s.used();
+    auto patch_at = [&](uint8_t* base) {
+        for (size_t i = 0; i < s.patches.size(); ++i) {
+            size_t patch = s.patches[i], target = s.patch_targets[i];
+            int32_t disp = static_cast<int32_t>(int64_t(target) - int64_t(patch + 4));
+            std::memcpy(base + patch, &disp, 4);
+        }
+    };
+    // Large code is sealed where it was written; small code moves to a mapping of its size and
+    // leaves the buffer to the next compiler.
+    if (code_size >= Impl::kInitialCapacity) {
+        uint8_t* base = s.bytes;
+        patch_at(base);
+        // Nothing of the buffer's earlier code outlives it.
+        if (s.buffer.written > code_size)
+            std::memset(base + code_size, 0, s.buffer.written - code_size);
+        if (mprotect(base, s.capacity, PROT_READ | PROT_EXEC) != 0)
+            return nullptr;
+        __builtin___clear_cache(reinterpret_cast<char*>(base), reinterpret_cast<char*>(base) + code_size);
+        const size_t size = s.capacity;
+        s.buffer = Buffer{};
+        s.bytes = s.cursor = s.limit = nullptr;
+        s.capacity = 0;
+        return std::unique_ptr<Code>(new Code(base, size, code_size, std::move(s.slots)));
+    }
     size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
     size_t size = (code_size + page - 1) / page * page;
     if (size == 0)
         size = page;
-    // Every page is written at once: mapped in one go rather than a fault each.
-    void* base = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
-    if (base == MAP_FAILED)
-        return nullptr;
-    std::memcpy(base, s.bytes.get(), code_size);
-    for (size_t i = 0; i < s.patches.size(); ++i) {
-        size_t patch = s.patches[i], target = s.patch_targets[i];
-        int32_t disp = static_cast<int32_t>(int64_t(target) - int64_t(patch + 4));
-        std::memcpy(static_cast<uint8_t*>(base) + patch, &disp, 4);
+    RegionPool::Region region = region_pool().take(size);
+    void* base = region.base;
+    if (base != nullptr) {
+        if (mprotect(base, region.size, PROT_READ | PROT_WRITE) != 0) {
+            munmap(base, region.size);
+            return nullptr;
+        }
+        size = region.size;
+    } else {
+        // Every page is written at once: mapped in one go rather than a fault each.
+        base = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+        if (base == MAP_FAILED)
+            return nullptr;
     }
+    std::memcpy(base, s.bytes, code_size);
+    // Nothing of the region's earlier code outlives it.
+    if (region.written > code_size)
+        std::memset(static_cast<uint8_t*>(base) + code_size, 0, region.written - code_size);
+    patch_at(static_cast<uint8_t*>(base));
     if (mprotect(base, size, PROT_READ | PROT_EXEC) != 0) {
         munmap(base, size);
         return nullptr;

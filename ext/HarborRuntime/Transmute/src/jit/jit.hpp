@@ -132,7 +132,8 @@ struct RewritableCall {
     uint64_t* slot = nullptr;
 };
 
-// Generated code: one read+execute mapping and the data words of its rewritable calls.
+// Generated code: one read+execute mapping and the data words of its rewritable calls. Once
+// freed, the mapping keeps no access until it serves later code.
 class Code {
 public:
     ~Code();
@@ -207,8 +208,9 @@ public:
     void select(Cond cond, Reg dst, const Operand& src); // dst := src when cond holds
     void set_flag(Cond cond, Reg dst);                   // dst := 1 when cond holds, else 0
 
-    // Lays the code out at a fresh mapping and seals it; null on failure. The compiler's
-    // rewritable calls move into the result.
+    // Seals the code, large code in the mapping it was written in and small code in a mapping of
+    // its own size; null on failure. The compiler's rewritable calls move into the result, and it
+    // takes no more code after.
     std::unique_ptr<Code> generate();
 
 private:

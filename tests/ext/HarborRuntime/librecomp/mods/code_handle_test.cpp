@@ -5,9 +5,11 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <string>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -168,18 +170,44 @@ TEST(NativeLibraries, OpenBesideTheModAndGatherTheirExports) {
     EXPECT_NE(mod.native_exports_by_name.at("extra_one"), nullptr);
 }
 
-TEST(LiveCodeHandle, TranslatesTheFixtureModAndResolvesItsReferences) {
+// The fixture mod's symbol file and code, read into a context.
+bool read_fixture_mod(Transmute::Context& context) {
     auto read = [](const char* name) {
         std::ifstream in(std::filesystem::path(CODE_MOD_DIR) / name, std::ios::binary);
         return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
     };
     const std::vector<uint8_t> symbols = read("mod_syms.bin"), binary = read("mod_binary.bin");
-    Transmute::Context context;
     testing::internal::CaptureStdout();
-    ASSERT_EQ(Transmute::read_mod_symbol_file(symbols.data(), symbols.size(), binary.data(), binary.size(),
-                                              {{0x1000, 10}}, context),
-              Transmute::SymbolFileResult::Ok);
+    const Transmute::SymbolFileResult result = Transmute::read_mod_symbol_file(
+        symbols.data(), symbols.size(), binary.data(), binary.size(), {{0x1000, 10}}, context);
     testing::internal::GetCapturedStdout();
+    return result == Transmute::SymbolFileResult::Ok;
+}
+
+// The access the process's mapping holding `address` allows ("r-x", "---"), empty when none
+// holds it; and how many mappings there are.
+struct Mappings {
+    std::string access;
+    size_t count = 0;
+};
+Mappings mappings(const void* address) {
+    Mappings m;
+    std::ifstream maps("/proc/self/maps");
+    const uintptr_t at = reinterpret_cast<uintptr_t>(address);
+    std::string line;
+    while (std::getline(maps, line)) {
+        ++m.count;
+        uintptr_t start = 0, end = 0;
+        char access[5] = {};
+        if (std::sscanf(line.c_str(), "%lx-%lx %4s", &start, &end, access) == 3 && at >= start && at < end)
+            m.access.assign(access, 3);
+    }
+    return m;
+}
+
+TEST(LiveCodeHandle, TranslatesTheFixtureModAndResolvesItsReferences) {
+    Transmute::Context context;
+    ASSERT_TRUE(read_fixture_mod(context));
 
     LiveRecompilerCodeHandle handle(context, runtime_services(3), {}, {}, {}, false);
     ASSERT_TRUE(handle.good());
@@ -195,6 +223,37 @@ TEST(LiveCodeHandle, TranslatesTheFixtureModAndResolvesItsReferences) {
     Transmute::Context empty;
     LiveRecompilerCodeHandle nothing(empty, runtime_services(0), {}, {}, {}, false);
     EXPECT_TRUE(nothing.good());
+}
+
+// An unloaded mod's code cannot be called any more, and the next load of the mod takes the
+// mapping it held instead of a new one.
+TEST(LiveCodeHandle, AnUnloadedModsCodeIsGoneAndTheNextLoadReusesItsMapping) {
+    Transmute::Context context;
+    ASSERT_TRUE(read_fixture_mod(context));
+    auto load_and_run = [&](void*& entry) {
+        LiveRecompilerCodeHandle handle(context, runtime_services(3), {}, {}, {}, false);
+        ASSERT_TRUE(handle.good());
+        recomp_func_t* f = handle.get_function_handle(0);
+        entry = reinterpret_cast<void*>(f);
+        EXPECT_EQ(mappings(entry).access, "r-x");
+        recomp_context ctx{};
+        f(support::shared_rdram(), &ctx);
+        EXPECT_EQ(ctx.r2, 42u);
+    };
+    void* first = nullptr;
+    load_and_run(first);
+    EXPECT_EQ(mappings(first).access, "---") << "the unloaded code is neither readable nor executable";
+
+    void* second = nullptr;
+    load_and_run(second);
+    EXPECT_EQ(second, first);
+    const size_t before = mappings(first).count;
+    for (int i = 0; i < 20; i++) {
+        void* again = nullptr;
+        load_and_run(again);
+        EXPECT_EQ(again, first);
+    }
+    EXPECT_EQ(mappings(first).count, before) << "loads and unloads leave no mapping behind";
 }
 
 TEST(NativeCodePatch, AFunctionNearAPageEndIsPatchedAndRestored) {
