@@ -100,4 +100,10 @@ inline constexpr uint32_t throw_in_record = 0x80276DA0;
 // Its two words as the game reads them: the steps' bytes {1, behaviour, 4, 0} and {0, 0, 0, 0}.
 inline constexpr uint32_t throw_in_record_words[2] = {uint32_t{1} << 24 | uint32_t{restart_spot_behaviour} << 16 | 4 << 8, 0};
 
+// The flag byte of the throw-in's ball placement (kind 0) in the placement flag table
+// (set-piece section data): the image gives it 0x4, so that once the thrower has the ball the
+// restart countdown's end leaves it with him (bit 0x8 of ball flags B) and he throws it in.
+inline constexpr uint32_t placement_flags = us::match::ram::ball_placement_flags.addr;
+inline constexpr uint8_t throw_in_placement_kind = 0, throw_in_placement_flags = 0x4;
+
 } // namespace synthetic_release_a::match_tables

@@ -20,6 +20,7 @@
 #include "us_common/game_state.hpp"
 #include "us_common/match.hpp"
 #include "us_common/model_instance.hpp"
+#include "us_common/scene_object.hpp"
 #include "us_common/teams.hpp"
 
 namespace support {
@@ -297,6 +298,13 @@ LiveMatch::LiveMatch(uint8_t* rdram, MatchState& match, uint16_t period) : rdram
     write_holder_tuning(rdram);
     write_speed_line(rdram);
     write_button_layout(rdram);
+    // The model table holds no model (the image's choice: the figures play on the instances built
+    // above): its first entry is the end entry, a negative file, which the heap set-up's reset of
+    // the table stops at.
+    us::model_descriptor(rdram, us::scene3d::ram::model_table, "live match").rom_file() = -1;
+    // The engine's heap as the boot sets it up, from 0x80356000 to the end of base memory, before
+    // the match start builds the figures' models (the heap's set-up resets the model instances).
+    recomp::call<uint32_t>(rdram, &setup_context(), us::scene3d::fn::init_engine_heap, engine_heap, engine_heap_bytes);
     write_figure_animation_data(rdram);
     write_period_break_record(rdram);
     // The throw-in taker's action record of the set-piece section.
@@ -304,6 +312,7 @@ LiveMatch::LiveMatch(uint8_t* rdram, MatchState& match, uint16_t period) : rdram
     for (uint32_t i = 0; i < std::size(tables::throw_in_record_words); i++) {
         recomp::store_u32(rdram, tables::throw_in_record + 4 * i, tables::throw_in_record_words[i]);
     }
+    recomp::store_u8(rdram, tables::placement_flags + tables::throw_in_placement_kind, tables::throw_in_placement_flags);
     // Each figure and official plays on the instance of its own number, with an animation header
     // buffer of its own, so that the engine's instance pass plays their animations.
     for (uint32_t k = 0; k < figure_model_count; k++) {
@@ -317,8 +326,6 @@ LiveMatch::LiveMatch(uint8_t* rdram, MatchState& match, uint16_t period) : rdram
         f.model() = instance;
         f.animation_buffer() = animation_buffers + animation_buffer_bytes * k;
     }
-    // The engine's heap as the boot sets it up: from 0x80356000 to the end of base memory.
-    recomp::call<uint32_t>(rdram, &setup_context(), us::scene3d::fn::init_engine_heap, engine_heap, engine_heap_bytes);
     // The scene's object and node pools and its view defaults, as the scene reset leaves them.
     recomp::call<uint32_t>(rdram, &setup_context(), us::scene3d::fn::reset_object_pools);
     // The pitch effects (landing marks, trails) under their root, as the match start makes them.
@@ -328,6 +335,9 @@ LiveMatch::LiveMatch(uint8_t* rdram, MatchState& match, uint16_t period) : rdram
     // cue requests run and the queue stays closed.
     recomp::call<uint32_t>(rdram, &setup_context(), fn::reset_cue_list_state);
     mram::commentary_off(rdram) = 1;
+    // The friendly's rules as the front end's option screen sets them: fouls off, so that neither
+    // a challenge nor a second touch of a restart's taker is whistled.
+    mram::fouls_off(rdram) = 1;
     // The scene objects the match logic reads: the shown ball and its marker.
     us::scene3d::ram::ball_object(rdram) = shown_ball;
     mram::ball_marker(rdram) = ball_marker;

@@ -1,6 +1,7 @@
 #pragma once
 // The live match of `support::LiveMatch` over release A's sections as a boot and the match's
 // loaders leave them: the fixture of the tests that run the match logic for thousands of frames.
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -29,6 +30,65 @@ inline uint8_t* load_sections_through_tracker(uint8_t* rdram) {
     recomp::store_u32(rdram, us::game_state_addr + 0x24, match_group_bits);
     support::write_game_angle_data(rdram);
     return rdram;
+}
+
+// The players at the controllers of a match that goes out over the touch lines: each runs at
+// the ball, and within 20 of a carrier of the other side presses A (the challenge) every
+// sixteenth frame; in possession, a player runs for the touch line nearer to him and, within 60
+// of it, presses the kick button (B) every eighth frame; while the thrower of his side's throw-in
+// stands ready, he presses it every eighth frame to throw. The stick turns by the view's 135 degrees
+// between the stick's directions and the pitch's.
+inline void play_to_the_touch_lines(uint8_t* rdram, uint32_t frame) {
+    constexpr float touch_line = 351.0f, kick_distance = 60.0f, beyond = 80.0f;
+    constexpr uint16_t kick_button = 0x4000, challenge_button = 0x8000, throw_in_action = 15;
+    constexpr float challenge_distance = 20.0f;
+    const us::match_ball b(rdram, support::MatchState::ball, "players");
+    for (uint32_t port = 0; port < us::sides; port++) {
+        const us::pad_record p(rdram, us::ram::pad_records + us::pad_record::size * port, "players");
+        const us::control_record c(rdram, support::MatchState::control(port), "players");
+        p.held() = 0;
+        p.pressed() = 0;
+        p.stick_x() = 0;
+        p.stick_y() = 0;
+        // The player whose side takes a throw-in throws it when the thrower stands ready: the kick
+        // button chooses the throw.
+        const uint32_t taker = us::restart_state(rdram, us::ram::restart_state_addr, "players").taker();
+        if (taker != 0 && us::match_figure(rdram, taker, "players").action_id() == throw_in_action &&
+            us::match_figure(rdram, taker, "players").team() == support::MatchState::team(port)) {
+            if (frame % 8 == 0) {
+                p.held() = kick_button;
+                p.pressed() = kick_button;
+            }
+            continue;
+        }
+        if (c.figure() == 0) {
+            continue;
+        }
+        // The figure the stick steers: the carrier when this controller steers him, else the
+        // control record's own figure.
+        const bool carries =
+            b.possessor() != 0 && us::match_figure(rdram, b.possessor(), "players").control() == c.addr();
+        const us::match_figure f(rdram, carries ? b.possessor().get() : c.figure().get(), "players");
+        const float line = f.pos_x() < 0.0f ? -touch_line : touch_line;
+        const float dx = carries ? line + (line < 0.0f ? -beyond : beyond) - f.pos_x() : b.pos_x() - f.pos_x();
+        const float dz = carries ? 0.0f : b.pos_z() - f.pos_z();
+        if (std::hypot(dx, dz) < 1.0f) {
+            continue;
+        }
+        const double stick = std::atan2(dx, dz) - 0.75 * M_PI;
+        p.stick_x() = static_cast<int16_t>(std::lround(70.0 * std::cos(stick)));
+        p.stick_y() = static_cast<int16_t>(std::lround(70.0 * std::sin(stick)));
+        if (carries && std::fabs(line - f.pos_x()) < kick_distance && frame % 8 == 0) {
+            p.held() = kick_button;
+            p.pressed() = kick_button;
+        }
+        // Close to a carrier of the other side, A (the challenge) every sixteenth frame.
+        if (!carries && b.possessor() != 0 && std::hypot(dx, dz) < challenge_distance && frame % 16 == 0 &&
+            us::match_figure(rdram, b.possessor(), "players").team() != support::MatchState::team(port)) {
+            p.held() = challenge_button;
+            p.pressed() = challenge_button;
+        }
+    }
 }
 
 class LiveMatchTest : public SectionBootTest {

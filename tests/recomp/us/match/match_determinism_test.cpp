@@ -84,6 +84,7 @@ protected:
 };
 
 TEST_F(MatchDeterminism, TenThousandFramesTwiceAndFromASnapshot) {
+    live.set_controller(us_test::play_to_the_touch_lines);
     const match_snapshot start = snapshot();
     const float start_x = match.the_ball().pos_x(), start_z = match.the_ball().pos_z();
     const uint16_t start_seconds = us::match::ram::clock_seconds_left(rdram);
@@ -93,7 +94,7 @@ TEST_F(MatchDeterminism, TenThousandFramesTwiceAndFromASnapshot) {
     // travelled within each stretch of 1,000 frames.
     std::vector<std::vector<uint8_t>> checkpoints;
     match_snapshot middle;
-    uint32_t possession_changes = 0, moving_stretches = 0, stoppages = 0;
+    uint32_t possession_changes = 0, moving_stretches = 0, stoppages = 0, restarts_taken = 0;
     bool stopped = false;
     uint32_t possessor = match.the_ball().possessor();
     float furthest = 0.0f, stretch_x = start_x, stretch_z = start_z, stretch_furthest = 0.0f;
@@ -109,6 +110,7 @@ TEST_F(MatchDeterminism, TenThousandFramesTwiceAndFromASnapshot) {
             possessor = b.possessor();
         }
         stoppages += !stopped && b.stoppage_flags() != 0 ? 1 : 0;
+        restarts_taken += stopped && b.stoppage_flags() == 0 ? 1 : 0;
         stopped = b.stoppage_flags() != 0;
         furthest = std::max(furthest, std::hypot(b.pos_x() - start_x, b.pos_z() - start_z));
         stretch_furthest = std::max(stretch_furthest, std::hypot(b.pos_x() - stretch_x, b.pos_z() - stretch_z));
@@ -122,14 +124,13 @@ TEST_F(MatchDeterminism, TenThousandFramesTwiceAndFromASnapshot) {
             checkpoints.push_back(match_memory());
         }
     }
-    // The run played: the ball travelled and changed hands, went out of play over a touch line
-    // (the taker of the throw-in that follows walks towards the restart spot under his action
-    // record but does not reach it in this state, so the rest of the run is the dead-ball
-    // phase), and the period clock ran.
+    // The run played: the ball travelled and changed hands, went out of play over a touch line,
+    // the throw-in was taken and play resumed, and the period clock ran.
     EXPECT_GT(furthest, 50.0f);
     EXPECT_GE(possession_changes, 1u);
     EXPECT_GE(moving_stretches, 1u);
     EXPECT_GE(stoppages, 1u);
+    EXPECT_GE(restarts_taken, 1u);
     EXPECT_LT(us::match::ram::clock_seconds_left(rdram), start_seconds - 100);
 
     // The second run from the same state, over a stack that holds other bytes.

@@ -1,6 +1,6 @@
 // The events of a match that the match logic with every built routine live brings about on its
 // own, each read from the game's own state: the ball over a touch line stops play for a throw-in
-// to the other side, and the period clock running out ends the half.
+// to the other side, which is taken from the line, and the period clock running out ends the half.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -25,39 +25,6 @@ constexpr int16_t touch_line = 351;
 constexpr uint16_t throw_in_countdown = 60;
 constexpr uint32_t dead_ball = 0x80;          // ball flags A: the restart is not yet taken
 constexpr uint32_t period_end_flags = 0x2020; // match state flags of a period's end
-constexpr uint16_t kick_button = 0x4000;      // B: the logical button 0x4 the carrier kicks with
-constexpr float kick_distance = 220.0f;
-
-// The players at the controllers, who watch the match as users do: in possession, a player runs
-// at the goal its side attacks and presses the kick button within 220 of its line, every eighth
-// frame; otherwise side 0's player runs at the ball and side 1's leaves the stick alone. The
-// stick turns by the view's 135 degrees between the stick's directions and the pitch's.
-void attack_the_goals(uint8_t* rdram, uint32_t frame) {
-    const us::match_ball b(rdram, MatchState::ball, "players");
-    for (uint32_t port = 0; port < us::sides; port++) {
-        const us::pad_record p(rdram, us::ram::pad_records + us::pad_record::size * port, "players");
-        const us::control_record c(rdram, MatchState::control(port), "players");
-        p.held() = 0;
-        p.pressed() = 0;
-        p.stick_x() = 0;
-        p.stick_y() = 0;
-        const bool carries = c.figure() != 0 && b.possessor() == c.figure();
-        if (c.figure() == 0 || (port == 1 && !carries)) {
-            continue;
-        }
-        const us::match_figure f(rdram, c.figure(), "players");
-        const float goal = port == 0 ? 520.0f : -520.0f;
-        const float dx = carries ? -f.pos_x() : b.pos_x() - f.pos_x();
-        const float dz = carries ? goal - f.pos_z() : b.pos_z() - f.pos_z();
-        const double stick = std::atan2(dx, dz) - 0.75 * M_PI;
-        p.stick_x() = static_cast<int16_t>(std::lround(70.0 * std::cos(stick)));
-        p.stick_y() = static_cast<int16_t>(std::lround(70.0 * std::sin(stick)));
-        if (carries && std::fabs(goal - f.pos_z()) < kick_distance && frame % 8 == 0) {
-            p.held() = kick_button;
-            p.pressed() = kick_button;
-        }
-    }
-}
 
 uint8_t play_phase(uint8_t* rdram) { return us::kernel::ram::match_scene_mode(rdram); }
 
@@ -84,7 +51,7 @@ protected:
 // line where the ball crossed it; the ball is dead until the throw, the restart countdown runs
 // from 60 and the playing time stands still while the period clock goes on.
 TEST_F(MatchEvents, BallOverTheTouchLineStopsPlayForAThrowIn) {
-    live.set_controller(attack_the_goals);
+    live.set_controller(us_test::play_to_the_touch_lines);
     const us::match_ball b = match.the_ball();
     const uint32_t out = run_until(0, [&] { return b.stoppage_flags() != 0; });
     ASSERT_LT(out, frames) << "the ball never left play";
@@ -115,6 +82,42 @@ TEST_F(MatchEvents, BallOverTheTouchLineStopsPlayForAThrowIn) {
     EXPECT_LT(mram::clock_seconds_left(rdram), clock_left);
     EXPECT_EQ(b.restart_countdown(), 0) << "the countdown of 60 runs out within 100 frames";
     EXPECT_EQ(us::ram::restart_phase(rdram), throw_in);
+}
+
+// The throw-in is taken on the pitch as the game takes it: the taker's action record walks him to
+// the restart spot, where he puts the ball down (action 28) and becomes the thrower (action 15)
+// on the line; his side's player chooses the throw with the kick button, the thrower releases the
+// ball into play, the restart counts as taken and open play resumes (play phase 0, the restart
+// byte cleared), the thrower the last to touch the ball as the restart counts as taken.
+TEST_F(MatchEvents, TheThrowInIsTakenFromTheLineAndOpenPlayResumes) {
+    constexpr uint16_t placement_action = 28, thrower_action = 15;
+    live.set_controller(us_test::play_to_the_touch_lines);
+    const us::match_ball b = match.the_ball();
+    const uint32_t out = run_until(0, [&] { return b.stoppage_flags() != 0; });
+    ASSERT_LT(out, frames) << "the ball never left play";
+    ASSERT_EQ(play_phase(rdram), throw_in);
+    const uint32_t taker = us::restart_state(rdram, us::ram::restart_state_addr, "test").taker();
+    ASSERT_NE(taker, 0u);
+    const us::match_figure thrower(rdram, taker, "test");
+    bool placed = false, thrown_from_line = false;
+    uint32_t thrown_by = 0;
+    const uint32_t resumed = run_until(out + 1, [&] {
+        if (thrown_by == 0 && (b.flags_a() & dead_ball) == 0) {
+            thrown_by = b.last_touch();
+        }
+        placed = placed || thrower.action_id() == placement_action;
+        if (thrower.action_id() == thrower_action) {
+            thrown_from_line = placed && std::fabs(std::fabs(thrower.pos_x()) - touch_line) < 5.0f;
+        }
+        return play_phase(rdram) == open_play;
+    });
+    ASSERT_LT(resumed, frames) << "the throw was never taken";
+    EXPECT_TRUE(placed);
+    EXPECT_TRUE(thrown_from_line);
+    EXPECT_EQ(us::ram::restart_phase(rdram), 0);
+    EXPECT_EQ(b.stoppage_flags(), 0);
+    EXPECT_EQ(b.flags_a() & dead_ball, 0u) << "the restart counts as taken";
+    EXPECT_EQ(thrown_by, taker) << "the thrower is the last to touch the ball when the restart is taken";
 }
 
 // A half of 20 clock seconds, the length setting's shortest here: 620 frames of playing time.
