@@ -40,8 +40,8 @@ namespace synthetic_release_a::demo {
 // The sections the match world's start loads, whose initialised data the ROM carries.
 inline constexpr uint32_t match_sections[] = {1, 2, 23, 24, 49, 50, 51, 55};
 
-// A word of the game's initialised data, where its loader copies it from: a match section's image
-// or the main segment's.
+// Where the game's initialised data at `vram` lies in the ROM, where its loader copies it from: a
+// match section's image or the main segment's.
 inline uint32_t data_rom(uint32_t vram) {
     for (const uint32_t n : match_sections) {
         const us::section_row& s = us::section(n);
@@ -51,7 +51,10 @@ inline uint32_t data_rom(uint32_t vram) {
     }
     return in_main(vram);
 }
-inline void put_data_u32(support::RomBuilder& rom, uint32_t vram, uint32_t value) { rom.put_u32(data_rom(vram), value); }
+// A word of that data.
+inline void put_data_u32(support::RomBuilder& rom, uint32_t vram, uint32_t value) {
+    rom.put_u32(data_rom(vram), value);
+}
 
 using match_tables::table_row;
 template <size_t N>

@@ -56,7 +56,6 @@ struct Seen {
     float ball_x, ball_z;  // the ball on the pitch
     uint16_t clock_left;   // the period clock's seconds left
     uint8_t period;
-    uint8_t done;          // the title sequence's done flag
 };
 
 struct DemoRun : boot_run::Run {
@@ -85,8 +84,7 @@ Seen read_state(uint8_t* rdram, int frame) {
            ball.pos_x(),
            ball.pos_z(),
            us::match::ram::clock_seconds_left(rdram),
-           us::ram::match_period(rdram),
-           gs.scene_flag(0)};
+           us::ram::match_period(rdram)};
     for (uint32_t side = 0; side < 2; side++) {
         s.team_ids[side] = us::team_record(rdram, us::ram::team_records.address_of(side), "test").team_id();
     }
@@ -241,9 +239,9 @@ std::string play_text(const DemoRun& run) {
 // to open play and the ball leaves the centre spot. The period clock runs from the period length
 // of the demo's length setting and the demo plays until its frame counter exceeds 900, in the
 // first half; then it fades out, the demo is cleared, the demo index moves on, and the title
-// sequence's last phase ends the kernel scene.
+// sequence's last phase ends the kernel scene, which hands over to scene 2 (the boot overlay).
 constexpr uint8_t match_world_match_frame = 4, kick_off_phase = 1, open_play_phase = 0;
-constexpr uint8_t phase_demo_fade_out = 4, phase_finish = 5;
+constexpr uint8_t phase_demo_fade_out = 4, phase_finish = 5, scene_boot_overlay = 2;
 constexpr int intro_frames = 48, play_frames = 901, finish_frames = 4;
 TEST_F(TitleDemo, LeftAloneTheFirstDemoMatchKicksOffPlaysItsFullLengthAndEnds) {
     DemoRun run;
@@ -278,7 +276,8 @@ TEST_F(TitleDemo, LeftAloneTheFirstDemoMatchKicksOffPlaysItsFullLengthAndEnds) {
     EXPECT_EQ(run.play.size(), size_t{play_frames});
 
     // The play: demo 0's teams in the first half, the kick-off, the ball away from the centre
-    // spot and on the pitch, the period clock counting down from the setting's period length.
+    // spot and always at a point that is a number, the period clock counting down from the
+    // setting's period length.
     ASSERT_FALSE(run.play.empty());
     EXPECT_EQ(run.play.front().play_phase, kick_off_phase);
     bool kicked_off = false;
@@ -317,7 +316,7 @@ TEST_F(TitleDemo, LeftAloneTheFirstDemoMatchKicksOffPlaysItsFullLengthAndEnds) {
     EXPECT_EQ(finish->demo_flag, 0);
     EXPECT_EQ(finish->demo_index, 1u);
     EXPECT_EQ(run.last.frame, finish->frame + finish_frames);
-    EXPECT_EQ(run.last.kernel_scene, 2);
+    EXPECT_EQ(run.last.kernel_scene, scene_boot_overlay);
 }
 
 // The match's start copies the players' faces from their group files: an image without them ends
@@ -342,7 +341,8 @@ TEST_F(TitleDemo, AnImageWithoutTheCueSetsEndsTheDemosPlayInTheGamesFatalMessage
     DemoRun run;
     std::vector<uint8_t> rom = synthetic_release_a::image();
     namespace demo = synthetic_release_a::demo;
-    std::fill(rom.begin() + demo::data_rom(demo::cue_sets), rom.begin() + demo::data_rom(demo::cue_sets_end), uint8_t{0});
+    std::fill(rom.begin() + demo::data_rom(demo::cue_sets), rom.begin() + demo::data_rom(demo::cue_sets_end),
+              uint8_t{0});
     start(run, rom);
     ASSERT_TRUE(run.errors.empty()) << run.errors.front();
     EXPECT_EQ(run.fatal, "get_speech_length (0x8004F474): phrase 0 has no length: the table starts at phrase 768\n");

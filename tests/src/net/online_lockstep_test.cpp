@@ -104,8 +104,11 @@ void recording_scene(uint8_t* rdram, recomp_context* ctx) {
         recomp::store_u32(rdram, release.state_hash_word_1, recomp::load_u32(rdram, release.state_hash_word_1) ^ 0x00C0FFEE);
     }
     s.real_scene(rdram, ctx);
-    const FrameRecord r{recomp::load_u16(rdram, us::game_state_addr + 0x28), recomp::load_u8(rdram, us::game_state_addr + 0x2E),
-                        recomp::load_u8(rdram, us::game_state_addr + 0x30), frame, recomp::load_u32(rdram, release.state_hash_word_1),
+    const FrameRecord r{recomp::load_u16(rdram, us::game_state_addr + 0x28),
+                        recomp::load_u8(rdram, us::game_state_addr + 0x2E),
+                        recomp::load_u8(rdram, us::game_state_addr + 0x30),
+                        frame,
+                        recomp::load_u32(rdram, release.state_hash_word_1),
                         recomp::load_u32(rdram, release.state_hash_word_2)};
     std::lock_guard lock(s.mutex);
     s.records.push_back(r);
@@ -303,8 +306,8 @@ TEST(OnlineLockstepChildOnly, PlaysOneSide) {
 
     std::ofstream out(dir / "frames.txt");
     for (const FrameRecord& r : side.records) {
-        out << r.sequence << ' ' << r.scene << ' ' << r.phase << ' ' << r.input_frame << ' ' << std::hex << r.word1 << ' ' << r.word2
-            << std::dec << '\n';
+        out << r.sequence << ' ' << r.scene << ' ' << r.phase << ' ' << r.input_frame << ' ' << std::hex << r.word1 << ' '
+            << r.word2 << std::dec << '\n';
     }
     EXPECT_EQ(status, 0);
 }
