@@ -5,6 +5,7 @@
 // and kits) into the match's initialisation. The synthetic image's builder includes it and calls
 // `put_demo_data` once. Which routine a table entry names is image data; the
 // synthetic image names, for each id the demo reaches, the routine whose description fits.
+#include <bit>
 #include <cstdint>
 #include <iterator>
 #include <span>
@@ -16,6 +17,7 @@
 #include "support/rom_builder.hpp"
 #include "synthetic_match_tables.hpp"
 #include "us_common/addresses/engine.hpp"
+#include "us_common/addresses/frontend.hpp"
 #include "us_common/addresses/gfx2d.hpp"
 #include "us_common/addresses/kernel.hpp"
 #include "us_common/addresses/match.hpp"
@@ -38,17 +40,20 @@ namespace synthetic_release_a::demo {
 // The sections the match world's start loads, whose initialised data the ROM carries.
 inline constexpr uint32_t match_sections[] = {1, 2, 23, 24, 49, 50, 51, 55};
 
-// A word of the game's initialised data, where its loader copies it from: a match section's image
-// or the main segment's.
-inline void put_data_u32(support::RomBuilder& rom, uint32_t vram, uint32_t value) {
+// Where the game's initialised data at `vram` lies in the ROM, where its loader copies it from: a
+// match section's image or the main segment's.
+inline uint32_t data_rom(uint32_t vram) {
     for (const uint32_t n : match_sections) {
         const us::section_row& s = us::section(n);
         if (vram >= s.vram && vram < s.bss) {
-            rom.put_u32(in_section(n, vram), value);
-            return;
+            return in_section(n, vram);
         }
     }
-    rom.put_u32(in_main(vram), value);
+    return in_main(vram);
+}
+// A word of that data.
+inline void put_data_u32(support::RomBuilder& rom, uint32_t vram, uint32_t value) {
+    rom.put_u32(data_rom(vram), value);
 }
 
 using match_tables::table_row;
@@ -121,8 +126,9 @@ inline void put_match_tables(support::RomBuilder& rom) {
 }
 
 // The match's other data: the word naming the ball record; the commentary's cue ids by period and
-// by team, each no cue (the image has no speech); every palette bank and marker palette drawing
-// from the image's one palette bank block.
+// by team and its cue sets, each no cue (the image has no speech); every palette bank and marker
+// palette drawing from the image's one palette bank block.
+inline constexpr uint32_t cue_sets = 0x8026BC50, cue_sets_end = 0x8026C248;
 inline void put_match_data(support::RomBuilder& rom, uint32_t palette_blocks, uint32_t palette_block) {
     put_data_u32(rom, us::ram::ball_pointer.addr, us::ram::ball_addr);
     constexpr uint32_t no_cues = uint32_t{4095} << 16 | 4095;
@@ -132,6 +138,12 @@ inline void put_match_data(support::RomBuilder& rom, uint32_t palette_blocks, ui
     }
     for (uint32_t i = 0; i < team_cue_words; i++) {
         put_data_u32(rom, team_cues + 4 * i, no_cues);
+    }
+    // The cue sets the triggers take their lines from, each on a word boundary from 0x8026BC50 to
+    // the last at 0x8026C240: every word the set's counter (0) and its entry 0 no cue, so that each
+    // set's entry 1, the next word's counter, ends it.
+    for (uint32_t at = cue_sets; at < cue_sets_end; at += 4) {
+        put_data_u32(rom, at, no_cues & 0xFFFF);
     }
     constexpr uint32_t palette_banks = 17;
     for (uint32_t b = 0; b < palette_banks; b++) {
@@ -386,6 +398,34 @@ inline void put_engine_animations(support::RomBuilder& rom, uint32_t anim_offset
     }
 }
 
+// The period lengths in clock seconds (the main segment's data), one halfword per match-length
+// setting for the two halves and, four entries on, one per setting for the later periods. The
+// image's choice: halves of 60 clock seconds for setting 0 and 60 more for each setting after,
+// later periods of half that. The demo's setting 1 gives halves of 120 clock seconds (3,720
+// frames), longer than a demo plays.
+inline constexpr uint16_t half_lengths[] = {60, 120, 180, 240}, later_period_lengths[] = {30, 60, 90, 120};
+inline void put_period_lengths(support::RomBuilder& rom) {
+    const auto put_u16 = [&](uint32_t vram, uint16_t v) {
+        rom.put(in_main(vram), {static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v)});
+    };
+    for (uint32_t setting = 0; setting < std::size(half_lengths); setting++) {
+        put_u16(us::frontend::ram::period_lengths + 2 * setting, half_lengths[setting]);
+        put_u16(us::gfx2d::ram::late_period_lengths + 2 * setting, later_period_lengths[setting]);
+    }
+}
+
+// The line-and-plane test's smallest plane coefficient (a double of the match camera's data), below
+// which a line that runs along neither x nor y meets no plane: the image's choice, 0.00001, the
+// limit the test's other cases use. The barrier panels the dead ball bounces off are its table's
+// eleven zero records, planes without a normal, which the test then never meets.
+inline constexpr uint32_t smallest_plane_coefficient = 0x8026DF90;
+inline constexpr double smallest_coefficient = 0.00001;
+inline void put_plane_test_limit(support::RomBuilder& rom) {
+    const auto bits = std::bit_cast<uint64_t>(smallest_coefficient);
+    put_data_u32(rom, smallest_plane_coefficient, static_cast<uint32_t>(bits >> 32));
+    put_data_u32(rom, smallest_plane_coefficient + 4, static_cast<uint32_t>(bits));
+}
+
 inline void put_demo_data(support::RomBuilder& rom, uint32_t palette_blocks, uint32_t palette_block, uint32_t effect_block) {
     put_animation_table(rom);
     put_period_break_records(rom);
@@ -407,6 +447,8 @@ inline void put_demo_data(support::RomBuilder& rom, uint32_t palette_blocks, uin
     put_match_world_scenes(rom);
     put_match_tables(rom);
     put_match_data(rom, palette_blocks, palette_block);
+    put_period_lengths(rom);
+    put_plane_test_limit(rom);
 }
 
 } // namespace synthetic_release_a::demo

@@ -54,6 +54,8 @@ struct Seen {
     uint8_t play_phase;    // the match's play phase
     uint16_t clock;        // the period clock's seconds
     float ball_x, ball_z;  // the ball on the pitch
+    uint16_t clock_left;   // the period clock's seconds left
+    uint8_t period;
 };
 
 struct DemoRun : boot_run::Run {
@@ -80,7 +82,9 @@ Seen read_state(uint8_t* rdram, int frame) {
            us::kernel::ram::match_scene_mode(rdram),
            us::match::ram::clock_seconds_elapsed(rdram),
            ball.pos_x(),
-           ball.pos_z()};
+           ball.pos_z(),
+           us::match::ram::clock_seconds_left(rdram),
+           us::ram::match_period(rdram)};
     for (uint32_t side = 0; side < 2; side++) {
         s.team_ids[side] = us::team_record(rdram, us::ram::team_records.address_of(side), "test").team_id();
     }
@@ -232,49 +236,87 @@ std::string play_text(const DemoRun& run) {
 // The demo match itself: the match world's start (scene 3) hands over to the match frame (scene
 // 4), which the demo's intro plays for 48 frames before its play phase; the teams are demo 0's
 // and the demo-match flag stays set. The match kicks off: the play phase goes from the kick-off
-// to open play and the ball leaves the centre spot. The run ends when the match world leaves the
-// match frame: the match's end requests the match world's front end (scene 6).
-constexpr uint8_t match_world_match_frame = 4, match_world_front_end = 6, kick_off_phase = 1, open_play_phase = 0;
-constexpr int intro_frames = 48;
-TEST_F(TitleDemo, LeftAloneTheFirstDemoMatchKicksOffAndPlays) {
+// to open play and the ball leaves the centre spot. The period clock runs from the period length
+// of the demo's length setting and the demo plays until its frame counter exceeds 900, in the
+// first half; then it fades out, the demo is cleared, the demo index moves on, and the title
+// sequence's last phase ends the kernel scene, which hands over to scene 2 (the boot overlay).
+constexpr uint8_t match_world_match_frame = 4, kick_off_phase = 1, open_play_phase = 0;
+constexpr uint8_t phase_demo_fade_out = 4, phase_finish = 5, scene_boot_overlay = 2;
+constexpr int intro_frames = 48, play_frames = 901, finish_frames = 4;
+TEST_F(TitleDemo, LeftAloneTheFirstDemoMatchKicksOffPlaysItsFullLengthAndEnds) {
     DemoRun run;
-    run.stop_when = [](const std::vector<Seen>&, const Seen& s) {
-        return s.kernel_scene == scene_title_sequence && s.demo_flag == 1 && s.scene_number != match_world_match_start &&
-               s.scene_number != match_world_match_frame;
+    run.stop_when = [](const std::vector<Seen>& seen, const Seen& s) {
+        return s.kernel_scene != scene_title_sequence &&
+               std::any_of(seen.begin(), seen.end(), [](const Seen& e) { return e.demo_flag == 1; });
     };
     start(run, synthetic_release_a::image());
     SCOPED_TRACE("states:" + seen_text(run) + "\nplay:" + play_text(run));
     ASSERT_TRUE(run.errors.empty()) << run.errors.front();
     ASSERT_EQ(run.fatal, "");
-    ASSERT_GE(run.seen.size(), 4u);
-    const Seen* s = &run.seen[run.seen.size() - 4];
-    const Seen& match_start = s[0];
-    const Seen& match_frame = s[1];
-    const Seen& play = s[2];
-    EXPECT_EQ(match_start.phase, phase_demo_intro);
-    EXPECT_EQ(match_start.scene_number, match_world_match_start);
-    EXPECT_EQ(match_frame.phase, phase_demo_intro);
-    EXPECT_EQ(match_frame.scene_number, match_world_match_frame);
-    EXPECT_EQ(play.phase, phase_demo_play);
-    EXPECT_EQ(play.frame, match_start.frame + intro_frames);
-    EXPECT_EQ(run.last.scene_number, match_world_front_end);
+    const auto at = [&](uint8_t phase, uint8_t scene_number) {
+        return std::find_if(run.seen.begin(), run.seen.end(), [&](const Seen& e) {
+            return e.kernel_scene == scene_title_sequence && e.phase == phase && e.scene_number == scene_number;
+        });
+    };
+    const auto match_start = at(phase_demo_intro, match_world_match_start);
+    const auto match_frame = at(phase_demo_intro, match_world_match_frame);
+    const auto play = at(phase_demo_play, match_world_match_frame);
+    const auto fade = at(phase_demo_fade_out, match_world_match_frame);
+    const auto finish = std::find_if(run.seen.begin(), run.seen.end(), [](const Seen& e) {
+        return e.kernel_scene == scene_title_sequence && e.phase == phase_finish;
+    });
+    ASSERT_NE(match_start, run.seen.end());
+    ASSERT_NE(match_frame, run.seen.end());
+    ASSERT_NE(play, run.seen.end());
+    ASSERT_NE(fade, run.seen.end());
+    ASSERT_NE(finish, run.seen.end());
+    EXPECT_LT(match_start->frame, match_frame->frame);
+    EXPECT_EQ(play->frame, match_start->frame + intro_frames);
+    EXPECT_EQ(fade->frame, play->frame + play_frames) << "the demo ends when its counter exceeds 900";
+    EXPECT_EQ(run.play.size(), size_t{play_frames});
+
+    // The play: demo 0's teams in the first half, the kick-off, the ball away from the centre
+    // spot and always at a point that is a number, the period clock counting down from the
+    // setting's period length.
     ASSERT_FALSE(run.play.empty());
     EXPECT_EQ(run.play.front().play_phase, kick_off_phase);
     bool kicked_off = false;
     float farthest = 0;
     for (const Seen& p : run.play) {
-        if (p.scene_number != match_world_match_frame) {
-            continue; // the match's end, which gives the front end its team ids back
-        }
         SCOPED_TRACE("frame " + std::to_string(p.frame));
+        ASSERT_EQ(p.scene_number, match_world_match_frame);
         ASSERT_EQ(p.demo_flag, 1);
         ASSERT_EQ(p.team_ids[0], synthetic_release_a::demo::demo_teams[0][0]);
         ASSERT_EQ(p.team_ids[1], synthetic_release_a::demo::demo_teams[0][1]);
+        ASSERT_EQ(p.period, 0);
+        ASSERT_TRUE(std::isfinite(p.ball_x) && std::isfinite(p.ball_z));
+        ASSERT_EQ(p.clock_left + p.clock, synthetic_release_a::demo::half_lengths[1]);
         kicked_off = kicked_off || p.play_phase == open_play_phase;
         farthest = std::max(farthest, std::hypot(p.ball_x, p.ball_z));
     }
     EXPECT_TRUE(kicked_off);
     EXPECT_GT(farthest, 10.0f) << "the ball leaves the centre spot";
+    // A clock second lasts 31 frames: between two changes of the clock lie 31 frames, and the
+    // 901 frames of play hold 29 whole seconds.
+    std::vector<int> ticks;
+    for (size_t i = 1; i < run.play.size(); i++) {
+        if (run.play[i].clock != run.play[i - 1].clock) {
+            EXPECT_EQ(run.play[i].clock, run.play[i - 1].clock + 1);
+            ticks.push_back(run.play[i].frame);
+        }
+    }
+    ASSERT_GE(ticks.size(), 28u);
+    for (size_t i = 1; i < ticks.size(); i++) {
+        EXPECT_EQ(ticks[i] - ticks[i - 1], 31) << "the clock's tick at frame " << ticks[i];
+    }
+    EXPECT_EQ(run.play.back().clock - run.play.front().clock, play_frames / 31);
+
+    // The end: the fade, the finish's four frames with the demo cleared and the next demo's index,
+    // then the kernel's next scene.
+    EXPECT_EQ(finish->demo_flag, 0);
+    EXPECT_EQ(finish->demo_index, 1u);
+    EXPECT_EQ(run.last.frame, finish->frame + finish_frames);
+    EXPECT_EQ(run.last.kernel_scene, scene_boot_overlay);
 }
 
 // The match's start copies the players' faces from their group files: an image without them ends
@@ -290,6 +332,24 @@ TEST_F(TitleDemo, AnImageWithoutTheFaceFilesEndsTheDemosMatchStartInTheGamesFata
     ASSERT_FALSE(run.seen.empty());
     EXPECT_EQ(run.seen.back().kernel_scene, scene_title_sequence);
     EXPECT_EQ(run.seen.back().scene_number, match_world_match_start);
+}
+
+// The demo's play reads the commentary's cue sets whenever a trigger asks for a line: an image
+// whose cue sets are zeros hands the commentary phrase 0, which ends the demo's play with the
+// game's own message, and the host goes on.
+TEST_F(TitleDemo, AnImageWithoutTheCueSetsEndsTheDemosPlayInTheGamesFatalMessage) {
+    DemoRun run;
+    std::vector<uint8_t> rom = synthetic_release_a::image();
+    namespace demo = synthetic_release_a::demo;
+    std::fill(rom.begin() + demo::data_rom(demo::cue_sets), rom.begin() + demo::data_rom(demo::cue_sets_end),
+              uint8_t{0});
+    start(run, rom);
+    ASSERT_TRUE(run.errors.empty()) << run.errors.front();
+    EXPECT_EQ(run.fatal, "get_speech_length (0x8004F474): phrase 0 has no length: the table starts at phrase 768\n");
+    ASSERT_FALSE(run.seen.empty());
+    EXPECT_EQ(run.seen.back().kernel_scene, scene_title_sequence);
+    EXPECT_EQ(run.seen.back().phase, phase_demo_play);
+    EXPECT_EQ(run.seen.back().scene_number, match_world_match_frame);
 }
 
 } // namespace

@@ -2,9 +2,9 @@
 // synthetic image of release A and start the game through the program's start path, one hosting
 // (--host-direct PORT) and one joining it (--join-direct 127.0.0.1:PORT) over loopback, with a
 // scripted controller each. They run in lockstep through the boot, the opening splash, the opening
-// scene, the front end's intro and the title sequence with its first demo match, past 2,400 input
+// scene, the front end's intro and the title sequence with its first demo match, past 3,000 input
 // frames; each side writes the game words that make the state hash after every frame sequence,
-// and its standard error holds the session's own hash lines and reports. After input frame 2,400
+// and its standard error holds the session's own hash lines and reports. After input frame 3,000
 // one side changes a word the hash covers, and both sessions report the desynchronisation.
 #include <gtest/gtest.h>
 
@@ -51,15 +51,15 @@ namespace {
 
 // Neither side presses START: the front end's intro, entered near input frame 930, waits on its
 // title until its own countdown hands over to the title sequence near frame 2,090, which sets up
-// the first demo match and plays it in the match world: its kick-off near frame 2,220, open play,
-// the period's end near frame 2,280 and the match's end near frame 2,450, whose hand-over to the
-// match world's front end this image does not hold. Both sides stop before that. The demo's
-// random settings are drawn from a seed the console clock gives, which in lockstep counts by the
-// input frame on both sides.
-constexpr uint32_t desync_frame = 2400; // the joiner changes a hashed word once its poll reaches this
-constexpr uint32_t stop_frame = 2430;   // both sides quit once both are past this input frame
-constexpr uint32_t title_sequence_scene = 4;
-constexpr size_t demo_frames = 300; // the demo's set-up, its match's start, intro, kick-off and play
+// the first demo match and plays it in the match world: its play phase from near frame 2,140, the
+// kick-off near frame 2,220, then open play with the period clock running until the demo's 901
+// frames of play end near frame 3,040 and the title sequence fades out. Both sides stop in the
+// demo's last frames. The demo's random settings are drawn from a seed the console clock gives,
+// which in lockstep counts by the input frame on both sides.
+constexpr uint32_t desync_frame = 3000; // the joiner changes a hashed word once its poll reaches this
+constexpr uint32_t stop_frame = 3030;   // both sides quit once both are past this input frame
+constexpr uint32_t title_sequence_scene = 4, demo_play_phase = 3;
+constexpr size_t demo_play_frames = 800; // of the demo's play phase, before the change
 constexpr uint32_t hash_line_interval = 300;
 // Each side draws every frame on the software driver: about 20 s on an idle machine, but past a
 // minute when other test programs load every core. The limit only ends a hang.
@@ -70,6 +70,7 @@ constexpr auto failed_peer_grace = std::chrono::seconds(8);
 struct FrameRecord {
     uint32_t sequence;
     uint32_t scene;
+    uint32_t phase; // the scene's phase: for the title sequence, its attract phase
     uint32_t input_frame;
     uint32_t word1, word2;
 };
@@ -103,8 +104,11 @@ void recording_scene(uint8_t* rdram, recomp_context* ctx) {
         recomp::store_u32(rdram, release.state_hash_word_1, recomp::load_u32(rdram, release.state_hash_word_1) ^ 0x00C0FFEE);
     }
     s.real_scene(rdram, ctx);
-    const FrameRecord r{recomp::load_u16(rdram, us::game_state_addr + 0x28), recomp::load_u8(rdram, us::game_state_addr + 0x2E),
-                        frame, recomp::load_u32(rdram, release.state_hash_word_1),
+    const FrameRecord r{recomp::load_u16(rdram, us::game_state_addr + 0x28),
+                        recomp::load_u8(rdram, us::game_state_addr + 0x2E),
+                        recomp::load_u8(rdram, us::game_state_addr + 0x30),
+                        frame,
+                        recomp::load_u32(rdram, release.state_hash_word_1),
                         recomp::load_u32(rdram, release.state_hash_word_2)};
     std::lock_guard lock(s.mutex);
     s.records.push_back(r);
@@ -208,7 +212,7 @@ std::map<uint32_t, FrameRecord> read_records(const fs::path& p) {
     std::map<uint32_t, FrameRecord> records;
     std::ifstream in(p);
     FrameRecord r{};
-    while (in >> r.sequence >> r.scene >> r.input_frame >> std::hex >> r.word1 >> r.word2 >> std::dec) {
+    while (in >> r.sequence >> r.scene >> r.phase >> r.input_frame >> std::hex >> r.word1 >> r.word2 >> std::dec) {
         records.emplace(r.sequence, r);
     }
     return records;
@@ -302,8 +306,8 @@ TEST(OnlineLockstepChildOnly, PlaysOneSide) {
 
     std::ofstream out(dir / "frames.txt");
     for (const FrameRecord& r : side.records) {
-        out << r.sequence << ' ' << r.scene << ' ' << r.input_frame << ' ' << std::hex << r.word1 << ' ' << r.word2
-            << std::dec << '\n';
+        out << r.sequence << ' ' << r.scene << ' ' << r.phase << ' ' << r.input_frame << ' ' << std::hex << r.word1 << ' '
+            << r.word2 << std::dec << '\n';
     }
     EXPECT_EQ(status, 0);
 }
@@ -341,14 +345,15 @@ TEST(OnlineLockstep, TwoProgramsAgreeOnEveryFrameAndBothReportAChangedWord) {
         SCOPED_TRACE("frame sequence " + std::to_string(sequence));
         ASSERT_EQ(j->second.input_frame, h.input_frame);
         ASSERT_EQ(j->second.scene, h.scene);
+        ASSERT_EQ(j->second.phase, h.phase);
         ASSERT_EQ(j->second.word1, h.word1);
         ASSERT_EQ(j->second.word2, h.word2);
         compared++;
-        demo += h.scene == title_sequence_scene ? 1 : 0;
+        demo += h.scene == title_sequence_scene && h.phase == demo_play_phase ? 1 : 0;
         last_frame = h.input_frame;
     }
     EXPECT_GE(last_frame + 1, desync_frame) << compared << " sequences compared";
-    EXPECT_GE(demo, demo_frames) << "frame sequences of the title sequence compared";
+    EXPECT_GE(demo, demo_play_frames) << "frame sequences of the demo's play compared";
 
     // The sessions' own hash lines agree on every frame both printed, up to the change.
     const std::map<uint32_t, uint32_t> host_lines = hash_lines(host_out);
