@@ -7,6 +7,7 @@
 // image data; the synthetic image names, for the ids the match reaches here, the routine whose
 // description fits. Frames then run as the kernel's frame sequence runs them: the match-world
 // dispatcher, then the engine's pass over the model instances, with every match routine live.
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -74,6 +75,8 @@ protected:
         }
         put_u32(vram, value);
     }
+
+    void put_data_f32(uint32_t vram, float value) { put_data_u32(vram, std::bit_cast<uint32_t>(value)); }
 
 private:
     static constexpr uint32_t rom_bytes = 0x01000000;
@@ -167,6 +170,24 @@ private:
         for (uint32_t i = 0; i < std::size(tables::throw_in_record_words); i++) {
             put_data_u32(tables::throw_in_record + 4 * i, tables::throw_in_record_words[i]);
         }
+        // The two goal records of the ball's section, from the pitch's measures: the posts at
+        // x = -37.5 and 37.5 on the goal line (z = 509, -509 for the goal at negative z), the bar
+        // 26 high on it, the goal-line plane, and the net roof from the goal line to 21 behind it.
+        for (uint32_t i = 0; i < goal_record_words; i++) {
+            put_data_f32(goal_record_plus_z + 4 * i, goal_record_plus[i]);
+            const bool mirrored = i != 1 && i != 3 && i != 5;
+            put_data_f32(goal_record_minus_z + 4 * i, mirrored ? -goal_record_plus[i] : goal_record_plus[i]);
+        }
+        put_data_f32(goal_record_minus_z + 0x1C, -goal_record_plus[8]);
+        put_data_f32(goal_record_minus_z + 0x20, -goal_record_plus[7]);
+        // The ball's bounce by pitch condition: the share of the vertical speed kept and of the
+        // horizontal speed kept at each bounce (the image's choice).
+        for (uint32_t c = 0; c < pitch_conditions; c++) {
+            put_data_f32(bounce_restitution + 4 * c, restitution[c]);
+            put_data_f32(bounce_friction + 4 * c, friction[c]);
+        }
+        // The word that names the goal nets' table of vertex grids.
+        put_data_u32(net_grid_table, net_grids);
         // Every palette bank's blocks are one blank block of sixteen palettes.
         for (uint32_t n = 0; n < palette_blocks_per_bank; n++) {
             put_u32(bank_blocks + 4 * n, blank_palette);
@@ -240,6 +261,11 @@ private:
         run(fn::load_overlays_23_24);
         run(fn::load_overlays_49_50_51);
         run(fn::create_goal_nets);
+        // The goal nets' four vertex grids: the image's grids are empty (last row and last column
+        // 0xFF), so a ball in the net bulges no vertex.
+        for (uint32_t g = 0; g < net_grid_count; g++) {
+            put_u16(net_grids + net_grid_bytes * g + 8, 0xFFFF);
+        }
         us::team_record(rdram, us::ram::team_records.address_of(0), "test").match_word() |= kicks_off_this_period;
         put_u8(scene_byte, scene_match_start);
         put_u8(ram::loader_skip_flag.addr, 1);
@@ -257,6 +283,14 @@ private:
     static constexpr uint32_t blank_palette = arena; // 16 palettes of 32 bytes
     static constexpr uint32_t bank_blocks = arena + 0x200;
     static constexpr uint32_t palette_banks = 17, palette_blocks_per_bank = 16;
+    static constexpr uint32_t net_grid_table = 0x8026BC40, net_grids = arena + 0x300;
+    static constexpr uint32_t net_grid_count = 4, net_grid_bytes = 12;
+    static constexpr uint32_t bounce_restitution = 0x802D177C, bounce_friction = 0x802D178C, pitch_conditions = 4;
+    static constexpr float restitution[pitch_conditions] = {0.6f, 0.5f, 0.4f, 0.7f};
+    static constexpr float friction[pitch_conditions] = {0.9f, 0.8f, 0.7f, 0.95f};
+    static constexpr uint32_t goal_record_plus_z = 0x802D19D0, goal_record_minus_z = 0x802D19F4, goal_record_words = 9;
+    static constexpr float goal_record_plus[goal_record_words] = {509.0f, -37.5f, 509.0f, 37.5f, 509.0f,
+                                                                  26.0f,  509.0f, 530.0f, 509.0f};
     static constexpr uint32_t kicks_off_this_period = 0x10;
     static constexpr uint32_t ball_state_handlers = synthetic_release_a::match_tables::ball_state_table;
     static constexpr uint32_t line_official_handlers = synthetic_release_a::match_tables::line_official_table;
