@@ -77,6 +77,11 @@ protected:
     }
 
     void put_data_f32(uint32_t vram, float value) { put_data_u32(vram, std::bit_cast<uint32_t>(value)); }
+    void put_data_f64(uint32_t vram, double value) {
+        const uint64_t bits = std::bit_cast<uint64_t>(value);
+        put_data_u32(vram, static_cast<uint32_t>(bits >> 32));
+        put_data_u32(vram + 4, static_cast<uint32_t>(bits));
+    }
 
 private:
     static constexpr uint32_t rom_bytes = 0x01000000;
@@ -129,6 +134,12 @@ private:
         put_u16(control_lists_side0 + 2, 0xFFFF);
         put_u16(control_lists_side1, 0x84);
         put_u16(control_lists_side1 + 2, 0xFFFF);
+        // The marker colours of controller set-up 0 (main-segment data): record 0's marker the first
+        // colour, the computer's record 4 the same, and the records of the controllers not in use
+        // (1 to 3) no marker (255), so that only records that steer a figure carry one.
+        for (uint32_t i = 1; i < unused_records_end; i++) {
+            put_u8(us::gfx2d::ram::marker_colour_bytes + i, no_marker_colour);
+        }
         // The front end's controller setting bytes: controller 0 in use (switching mode 1), the
         // others not.
         put_u8(controllers_in_use, 1);
@@ -186,6 +197,18 @@ private:
             put_data_f32(bounce_restitution + 4 * c, restitution[c]);
             put_data_f32(bounce_friction + 4 * c, friction[c]);
         }
+        // The barrier panels around the pitch a dead ball bounces off (planes a x + b y + c z + d = 0
+        // and their extents): the image's boards stand 20 outside the lines, three behind each goal
+        // line, three along the touch line at +x and two along the one at -x, open in the middle.
+        for (uint32_t m = 0; m < std::size(barrier_panels); m++) {
+            const barrier_panel& b = barrier_panels[m];
+            const uint32_t at = barrier_table + barrier_bytes * m;
+            put_data_u32(at, uint32_t{static_cast<uint16_t>(b.a)} << 16 | static_cast<uint16_t>(b.b));
+            put_data_u32(at + 4, uint32_t{static_cast<uint16_t>(b.c)} << 16 | static_cast<uint16_t>(b.d));
+            put_data_u32(at + 8, uint32_t{static_cast<uint16_t>(b.lower)} << 16 | static_cast<uint16_t>(b.upper));
+        }
+        // The line and plane intersection's smallest z coefficient of a plane it solves for z.
+        put_data_f64(plane_z_epsilon, 0.0001);
         // The word that names the goal nets' table of vertex grids.
         put_data_u32(net_grid_table, net_grids);
         // Every palette bank's blocks are one blank block of sixteen palettes.
@@ -285,6 +308,16 @@ private:
     static constexpr uint32_t palette_banks = 17, palette_blocks_per_bank = 16;
     static constexpr uint32_t net_grid_table = 0x8026BC40, net_grids = arena + 0x300;
     static constexpr uint32_t net_grid_count = 4, net_grid_bytes = 12;
+    struct barrier_panel {
+        int16_t a, b, c, d, lower, upper;
+    };
+    static constexpr uint32_t barrier_table = 0x802D1A18, barrier_bytes = 12, plane_z_epsilon = 0x8026DF90;
+    static constexpr barrier_panel barrier_panels[] = {
+        {0, 0, 1, -529, -371, -124}, {0, 0, 1, -529, -124, 124}, {0, 0, 1, -529, 124, 371},
+        {0, 0, 1, 529, -371, -124},  {0, 0, 1, 529, -124, 124},  {0, 0, 1, 529, 124, 371},
+        {1, 0, 0, -371, -529, -176}, {1, 0, 0, -371, -176, 176}, {1, 0, 0, -371, 176, 529},
+        {1, 0, 0, 371, -529, -60},   {1, 0, 0, 371, 60, 529},
+    };
     static constexpr uint32_t bounce_restitution = 0x802D177C, bounce_friction = 0x802D178C, pitch_conditions = 4;
     static constexpr float restitution[pitch_conditions] = {0.6f, 0.5f, 0.4f, 0.7f};
     static constexpr float friction[pitch_conditions] = {0.9f, 0.8f, 0.7f, 0.95f};
@@ -297,6 +330,8 @@ private:
     static constexpr uint32_t face_byte = 0x14;
     static constexpr uint8_t no_face = 255;
     static constexpr uint32_t controllers_in_use = 0x80130873;
+    static constexpr uint32_t unused_records_end = 4;
+    static constexpr uint8_t no_marker_colour = 255;
     static constexpr uint32_t layout_buttons = 6, layout_logical_bits = us::match::ram::button_layout_bits.addr;
     static constexpr uint16_t layout_physical[layout_buttons] = {0x8000, 0x4000, 0x0008, 0x0004, 0x0002, 0x0001};
     static constexpr uint16_t layout_logical[layout_buttons] = {0x0004, 0x0001, 0x0008, 0x0002, 0x4000, 0x8000};

@@ -31,9 +31,10 @@ constexpr uint16_t rolling_state = 3;
 // crosses the line between the posts under the bar: the stoppage is a goal, side 0's score goes
 // to 1, the play phase and the restart kind become the goal (10), the team conceding the restart
 // is side 1, the goal waits with no countdown, and the match frame goes on in the goal phase with
-// the score kept.
+// the score kept: the ball stays a number behind the goal line (in the net, off the image's goal
+// records, bounce tables and barrier panels) while the goal is recorded for its replay.
 TEST_F(MatchWorldGoal, AShotStruckIntoTheNetIsAGoalForTheShootingSide) {
-    constexpr uint32_t shoot_at = 300, frames = 3000, goal_frames = 200;
+    constexpr uint32_t shoot_at = 300, frames = 3000, goal_frames = 400;
     constexpr float shot_from = 470.0f, shooter_at = 380.0f, aim_x = 28.0f, goal_line = 509.0f, shot_speed = 9.0f;
     support::FatalThrowScope fatal;
     const us::match_ball ball(rdram, us::ram::ball_addr, "test");
@@ -84,6 +85,8 @@ TEST_F(MatchWorldGoal, AShotStruckIntoTheNetIsAGoalForTheShootingSide) {
         ASSERT_NO_THROW(frame()) << "frame " << n;
         ASSERT_EQ(u8(scene_byte), scene_match_frame) << "frame " << n;
         ASSERT_EQ(u8(ram::match_scene_mode.addr), goal_phase) << "frame " << n;
+        ASSERT_TRUE(std::isfinite(ball.pos_z().get()) && std::isfinite(ball.pos_x().get())) << "frame " << n;
+        ASSERT_GT(std::fabs(ball.pos_z()), goal_line) << "frame " << n;
     }
     EXPECT_EQ(t0.goals(), 1u);
     EXPECT_EQ(t1.goals(), 0u);
