@@ -39,8 +39,9 @@ protected:
     static constexpr uint8_t scene_match_start = 3;
     static constexpr uint8_t scene_match_frame = 4;
 
-    // `action_table`: the image carries the frame-loop section's action-handler table.
-    explicit LiveMatchWorld(bool action_table = true) {
+    // `action_table`: the image carries the frame-loop section's action-handler table;
+    // `net_grid_table`: it names the goal nets' table of vertex grids.
+    explicit LiveMatchWorld(bool action_table = true, bool net_grid_table = true) : net_grid_table_(net_grid_table) {
         rom.size(rom_bytes);
         put_handler_table();
         if (action_table) {
@@ -210,7 +211,9 @@ private:
         // The line and plane intersection's smallest z coefficient of a plane it solves for z.
         put_data_f64(plane_z_epsilon, 0.0001);
         // The word that names the goal nets' table of vertex grids.
-        put_data_u32(net_grid_table, net_grids);
+        if (net_grid_table_) {
+            put_data_u32(net_grid_table, net_grids);
+        }
         // Every palette bank's blocks are one blank block of sixteen palettes.
         for (uint32_t n = 0; n < palette_blocks_per_bank; n++) {
             put_u32(bank_blocks + 4 * n, blank_palette);
@@ -301,6 +304,7 @@ private:
         support::write_game_angle_data(rdram);
     }
 
+    const bool net_grid_table_;
     std::unique_ptr<support::RoutineStub> throw_in_release_ = support::stand_in_throw_in_release();
 
     static constexpr uint32_t blank_palette = arena; // 16 palettes of 32 bytes
