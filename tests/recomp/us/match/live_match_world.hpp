@@ -7,6 +7,7 @@
 // image data; the synthetic image names, for the ids the match reaches here, the routine whose
 // description fits. Frames then run as the kernel's frame sequence runs them: the match-world
 // dispatcher, then the engine's pass over the model instances, with every match routine live.
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -38,8 +39,9 @@ protected:
     static constexpr uint8_t scene_match_start = 3;
     static constexpr uint8_t scene_match_frame = 4;
 
-    // `action_table`: the image carries the frame-loop section's action-handler table.
-    explicit LiveMatchWorld(bool action_table = true) {
+    // `action_table`: the image carries the frame-loop section's action-handler table;
+    // `net_grid_table`: it names the goal nets' table of vertex grids.
+    explicit LiveMatchWorld(bool action_table = true, bool net_grid_table = true) : net_grid_table_(net_grid_table) {
         rom.size(rom_bytes);
         put_handler_table();
         if (action_table) {
@@ -73,6 +75,13 @@ protected:
             }
         }
         put_u32(vram, value);
+    }
+
+    void put_data_f32(uint32_t vram, float value) { put_data_u32(vram, std::bit_cast<uint32_t>(value)); }
+    void put_data_f64(uint32_t vram, double value) {
+        const uint64_t bits = std::bit_cast<uint64_t>(value);
+        put_data_u32(vram, static_cast<uint32_t>(bits >> 32));
+        put_data_u32(vram + 4, static_cast<uint32_t>(bits));
     }
 
 private:
@@ -126,6 +135,12 @@ private:
         put_u16(control_lists_side0 + 2, 0xFFFF);
         put_u16(control_lists_side1, 0x84);
         put_u16(control_lists_side1 + 2, 0xFFFF);
+        // The marker colours of controller set-up 0 (main-segment data): record 0's marker the first
+        // colour, the computer's record 4 the same, and the records of the controllers not in use
+        // (1 to 3) no marker (255), so that only records that steer a figure carry one.
+        for (uint32_t i = 1; i < unused_records_end; i++) {
+            put_u8(us::gfx2d::ram::marker_colour_bytes + i, no_marker_colour);
+        }
         // The front end's controller setting bytes: controller 0 in use (switching mode 1), the
         // others not.
         put_u8(controllers_in_use, 1);
@@ -166,6 +181,38 @@ private:
         namespace tables = synthetic_release_a::match_tables;
         for (uint32_t i = 0; i < std::size(tables::throw_in_record_words); i++) {
             put_data_u32(tables::throw_in_record + 4 * i, tables::throw_in_record_words[i]);
+        }
+        // The two goal records of the ball's section, from the pitch's measures: the posts at
+        // x = -37.5 and 37.5 on the goal line (z = 509, -509 for the goal at negative z), the bar
+        // 26 high on it, the goal-line plane, and the net roof from the goal line to 21 behind it.
+        for (uint32_t i = 0; i < goal_record_words; i++) {
+            put_data_f32(goal_record_plus_z + 4 * i, goal_record_plus[i]);
+            const bool mirrored = i != 1 && i != 3 && i != 5;
+            put_data_f32(goal_record_minus_z + 4 * i, mirrored ? -goal_record_plus[i] : goal_record_plus[i]);
+        }
+        put_data_f32(goal_record_minus_z + 0x1C, -goal_record_plus[8]);
+        put_data_f32(goal_record_minus_z + 0x20, -goal_record_plus[7]);
+        // The ball's bounce by pitch condition: the share of the vertical speed kept and of the
+        // horizontal speed kept at each bounce (the image's choice).
+        for (uint32_t c = 0; c < pitch_conditions; c++) {
+            put_data_f32(bounce_restitution + 4 * c, restitution[c]);
+            put_data_f32(bounce_friction + 4 * c, friction[c]);
+        }
+        // The barrier panels around the pitch a dead ball bounces off (planes a x + b y + c z + d = 0
+        // and their extents): the image's boards stand 20 outside the lines, three behind each goal
+        // line, three along the touch line at +x and two along the one at -x, open in the middle.
+        for (uint32_t m = 0; m < std::size(barrier_panels); m++) {
+            const barrier_panel& b = barrier_panels[m];
+            const uint32_t at = barrier_table + barrier_bytes * m;
+            put_data_u32(at, uint32_t{static_cast<uint16_t>(b.a)} << 16 | static_cast<uint16_t>(b.b));
+            put_data_u32(at + 4, uint32_t{static_cast<uint16_t>(b.c)} << 16 | static_cast<uint16_t>(b.d));
+            put_data_u32(at + 8, uint32_t{static_cast<uint16_t>(b.lower)} << 16 | static_cast<uint16_t>(b.upper));
+        }
+        // The line and plane intersection's smallest z coefficient of a plane it solves for z.
+        put_data_f64(plane_z_epsilon, 0.0001);
+        // The word that names the goal nets' table of vertex grids.
+        if (net_grid_table_) {
+            put_data_u32(net_grid_table, net_grids);
         }
         // Every palette bank's blocks are one blank block of sixteen palettes.
         for (uint32_t n = 0; n < palette_blocks_per_bank; n++) {
@@ -240,6 +287,11 @@ private:
         run(fn::load_overlays_23_24);
         run(fn::load_overlays_49_50_51);
         run(fn::create_goal_nets);
+        // The goal nets' four vertex grids: the image's grids are empty (last row and last column
+        // 0xFF), so a ball in the net bulges no vertex.
+        for (uint32_t g = 0; g < net_grid_count; g++) {
+            put_u16(net_grids + net_grid_bytes * g + 8, 0xFFFF);
+        }
         us::team_record(rdram, us::ram::team_records.address_of(0), "test").match_word() |= kicks_off_this_period;
         put_u8(scene_byte, scene_match_start);
         put_u8(ram::loader_skip_flag.addr, 1);
@@ -252,17 +304,38 @@ private:
         support::write_game_angle_data(rdram);
     }
 
+    const bool net_grid_table_;
     std::unique_ptr<support::RoutineStub> throw_in_release_ = support::stand_in_throw_in_release();
 
     static constexpr uint32_t blank_palette = arena; // 16 palettes of 32 bytes
     static constexpr uint32_t bank_blocks = arena + 0x200;
     static constexpr uint32_t palette_banks = 17, palette_blocks_per_bank = 16;
+    static constexpr uint32_t net_grid_table = 0x8026BC40, net_grids = arena + 0x300;
+    static constexpr uint32_t net_grid_count = 4, net_grid_bytes = 12;
+    struct barrier_panel {
+        int16_t a, b, c, d, lower, upper;
+    };
+    static constexpr uint32_t barrier_table = 0x802D1A18, barrier_bytes = 12, plane_z_epsilon = 0x8026DF90;
+    static constexpr barrier_panel barrier_panels[] = {
+        {0, 0, 1, -529, -371, -124}, {0, 0, 1, -529, -124, 124}, {0, 0, 1, -529, 124, 371},
+        {0, 0, 1, 529, -371, -124},  {0, 0, 1, 529, -124, 124},  {0, 0, 1, 529, 124, 371},
+        {1, 0, 0, -371, -529, -176}, {1, 0, 0, -371, -176, 176}, {1, 0, 0, -371, 176, 529},
+        {1, 0, 0, 371, -529, -60},   {1, 0, 0, 371, 60, 529},
+    };
+    static constexpr uint32_t bounce_restitution = 0x802D177C, bounce_friction = 0x802D178C, pitch_conditions = 4;
+    static constexpr float restitution[pitch_conditions] = {0.6f, 0.5f, 0.4f, 0.7f};
+    static constexpr float friction[pitch_conditions] = {0.9f, 0.8f, 0.7f, 0.95f};
+    static constexpr uint32_t goal_record_plus_z = 0x802D19D0, goal_record_minus_z = 0x802D19F4, goal_record_words = 9;
+    static constexpr float goal_record_plus[goal_record_words] = {509.0f, -37.5f, 509.0f, 37.5f, 509.0f,
+                                                                  26.0f,  509.0f, 530.0f, 509.0f};
     static constexpr uint32_t kicks_off_this_period = 0x10;
     static constexpr uint32_t ball_state_handlers = synthetic_release_a::match_tables::ball_state_table;
     static constexpr uint32_t line_official_handlers = synthetic_release_a::match_tables::line_official_table;
     static constexpr uint32_t face_byte = 0x14;
     static constexpr uint8_t no_face = 255;
     static constexpr uint32_t controllers_in_use = 0x80130873;
+    static constexpr uint32_t unused_records_end = 4;
+    static constexpr uint8_t no_marker_colour = 255;
     static constexpr uint32_t layout_buttons = 6, layout_logical_bits = us::match::ram::button_layout_bits.addr;
     static constexpr uint16_t layout_physical[layout_buttons] = {0x8000, 0x4000, 0x0008, 0x0004, 0x0002, 0x0001};
     static constexpr uint16_t layout_logical[layout_buttons] = {0x0004, 0x0001, 0x0008, 0x0002, 0x4000, 0x8000};
