@@ -335,21 +335,23 @@ TEST_F(TitleDemo, AnImageWithoutTheFaceFilesEndsTheDemosMatchStartInTheGamesFata
 }
 
 // The demo's play reads the commentary's cue sets whenever a trigger asks for a line: an image
-// whose cue sets are zeros hands the commentary phrase 0, which ends the demo's play with the
-// game's own message, and the host goes on.
-TEST_F(TitleDemo, AnImageWithoutTheCueSetsEndsTheDemosPlayInTheGamesFatalMessage) {
+// whose cue sets are zeros hands the commentary phrase 0, whose length is the halfword below the
+// phrase table (phrase n's at 0x80089FC0 + 2n), and the demo plays on to its end.
+TEST_F(TitleDemo, AnImageWithoutTheCueSetsHandsOutPhraseZeroAndTheDemoPlaysToItsEnd) {
     DemoRun run;
+    run.stop_when = [](const std::vector<Seen>& seen, const Seen& s) {
+        return s.kernel_scene != scene_title_sequence &&
+               std::any_of(seen.begin(), seen.end(), [](const Seen& e) { return e.demo_flag == 1; });
+    };
     std::vector<uint8_t> rom = synthetic_release_a::image();
     namespace demo = synthetic_release_a::demo;
     std::fill(rom.begin() + demo::data_rom(demo::cue_sets), rom.begin() + demo::data_rom(demo::cue_sets_end),
               uint8_t{0});
     start(run, rom);
     ASSERT_TRUE(run.errors.empty()) << run.errors.front();
-    EXPECT_EQ(run.fatal, "get_speech_length (0x8004F474): phrase 0 has no length: the table starts at phrase 768\n");
-    ASSERT_FALSE(run.seen.empty());
-    EXPECT_EQ(run.seen.back().kernel_scene, scene_title_sequence);
-    EXPECT_EQ(run.seen.back().phase, phase_demo_play);
-    EXPECT_EQ(run.seen.back().scene_number, match_world_match_frame);
+    EXPECT_EQ(run.fatal, "");
+    EXPECT_EQ(run.play.size(), size_t{play_frames});
+    EXPECT_NE(run.last.kernel_scene, scene_title_sequence);
 }
 
 } // namespace

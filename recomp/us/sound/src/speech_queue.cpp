@@ -165,10 +165,8 @@ void get_speech_length(uint8_t* rdram, recomp_context* ctx) {
         r.ret(1);
         return;
     }
-    if (id < phrase_first) {
-        r.fatal("phrase %u has no length: the table starts at phrase %u\n", id, phrase_first);
-    }
-    const uint16_t length = r.span<uint16_t>(ram::phrase_lengths + 2 * (id - phrase_first), 1)[0];
+    // An id below the first phrase reads the halfwords before the table, as the console does.
+    const uint16_t length = r.span<uint16_t>(ram::phrase_lengths + 2 * id - 2 * phrase_first, 1)[0];
     r.ret(static_cast<uint16_t>(length + 1));
 }
 

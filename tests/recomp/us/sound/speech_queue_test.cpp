@@ -180,17 +180,17 @@ TEST_F(SpeechQueue, CancellingEmptiesTheQueueStopsTheCommentaryAndLowersTheMusic
 TEST_F(SpeechQueue, PhraseLengthsComeFromTheTablePlusOne) {
     put_u16(lengths + 2 * (1000 - 768), 90);
     put_u16(lengths + 2 * (768 - 768), 0xFFFF);
+    // Below the first phrase the halfwords before the table are read: id n at 0x80089FC0 + 2n.
+    put_u16(0x80089FC0 + 2 * 700, 41);
+    put_u16(0x80089FC0, 6);
     const struct {
         uint8_t scene;
         uint32_t id, length;
-    } cases[] = {{0, 1000, 91}, {10, 1000, 1}, {0, 0x900, 1}, {0, 0xA05, 1}, {0, 768, 0}};
+    } cases[] = {{0, 1000, 91}, {10, 1000, 1}, {0, 0x900, 1}, {0, 0xA05, 1}, {0, 768, 0}, {0, 700, 42}, {0, 0, 7}, {10, 0, 1}};
     for (const auto& c : cases) {
         put_u8(scene_mode, c.scene);
         EXPECT_EQ(run(fn::get_speech_length, c.id), c.length) << c.id << " in scene " << unsigned{c.scene};
     }
-    support::FatalThrowScope fatal;
-    put_u8(scene_mode, 0);
-    EXPECT_FATAL(run(fn::get_speech_length, 700u), 1, "get_speech_length (0x8004F474): phrase 700 has no length");
 }
 
 } // namespace
