@@ -70,6 +70,9 @@ inline const table_row action_rows[] = {
     {126, mfn::step_paired_animation_action},
     {127, mfn::step_skill_move},
     {129, mfn::step_line_up_figure},
+    // The officials' state of the pre-match scene (parked, then standing at the coin toss), in
+    // which their scene animations play on: the officials' empty step.
+    {132, mfn::empty_step_8023beb8},
 };
 inline const table_row ball_state_rows[] = {
     {0, mfn::ball_state_idle},    {1, mfn::ball_state_idle},           {2, mfn::ball_state_flight},

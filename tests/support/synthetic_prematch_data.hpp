@@ -3,7 +3,10 @@
 // data their steps read after the team selection has entered the pre-match menu, as far as the
 // front end's exit into the match. Values the cartridge holds and nothing else fixes are the
 // synthetic image's choice, named so where they are written.
+#include <bit>
 #include <cstdint>
+#include <iterator>
+#include <vector>
 #include <utility>
 
 #include "support/rom_builder.hpp"
@@ -138,6 +141,96 @@ inline void put_friendly_stadium(support::RomBuilder& rom) {
     synthetic_release_a::demo::put_images(rom);
 }
 
+// What the friendly's match reads past its loader, as the title demo's match reads it (the demo's
+// builders): the players' skeleton, kits and faces, the figures' animations and their script, the
+// match's handler tables, sounds, file lists and other data, the panorama choice, the stadium
+// displays' patched pick lists and the match world's scenes 3 and 4, which the pre-match scene
+// script hands over to.
+inline void put_match_play_data(support::RomBuilder& rom) {
+    namespace demo = synthetic_release_a::demo;
+    demo::put_skeleton(rom);
+    demo::put_kit_images(rom);
+    demo::put_face_files(rom);
+    demo::put_engine_animations(rom, synthetic_release_a::anim_offset, synthetic_release_a::pose_bytes);
+    demo::put_animation_table(rom);
+    demo::put_period_break_records(rom);
+    demo::put_keeper_divisors(rom);
+    demo::put_match_tables(rom);
+    demo::put_match_data(rom, synthetic_release_a::palette_blocks, synthetic_release_a::palette_block);
+    demo::put_match_sound_blocks(rom, synthetic_release_a::effect_block);
+    demo::put_match_file_lists(rom);
+    demo::put_panorama_choice(rom);
+    demo::put_pick_lists(rom);
+    demo::put_match_world_scenes(rom);
+}
+
+// The pre-match scene script's own data: the title sprites draw from palette bank 17, which the
+// image points at its one palette bank block table; the toss's camera paths (ROM files 10 and 9,
+// which the toss loads by the frame counter's parity) each hold the keys the toss steps through,
+// 0 to 74, and their end entry. The image's choice: every key the same view, the eye 30 units
+// behind and 10 above the centre spot looking at it (entries are in tenths of game units).
+inline constexpr uint32_t title_palette_bank = 17;
+inline constexpr uint32_t toss_path_files[] = {9, 10}, toss_path_rom = 0xB40000, toss_path_spacing = 0x1000;
+inline constexpr uint32_t toss_path_keys = 75, path_entry_bytes = 24;
+inline constexpr float toss_view[6] = {0.0f, 1.0f, -3.0f, 0.0f, 0.0f, 0.0f}, path_end = 1001.0f;
+inline void put_prematch_script_data(support::RomBuilder& rom) {
+    rom.put_u32(synthetic_release_a::in_main(us::gfx2d::ram::palette_bank_table + 4 * title_palette_bank),
+                synthetic_release_a::palette_blocks);
+    std::vector<uint8_t> path(path_entry_bytes * (toss_path_keys + 1));
+    for (uint32_t key = 0; key <= toss_path_keys; key++) {
+        for (uint32_t v = 0; v < 6; v++) {
+            const float value = key == toss_path_keys && v == 0 ? path_end : toss_view[v];
+            synthetic_release_a::demo::put_word(path, path_entry_bytes * key + 4 * v, std::bit_cast<uint32_t>(value));
+        }
+    }
+    for (uint32_t k = 0; k < std::size(toss_path_files); k++) {
+        synthetic_release_a::put_rom_file(rom, toss_path_files[k], toss_path_rom + toss_path_spacing * k, path);
+    }
+}
+
+// The friendly's control set-up (0, as the front end leaves it: below 4 side 0 plays against the
+// computer): side 0's controller list binds control record 0 (controller 0's), human-controlled
+// without the computer's assistance; side 1's binds the record its player panel shows in this
+// set-up (4), with the computer's assistance kept (bit 0x80); each ends. Their row of the player
+// markers' colour bytes gives those two records the first two marker colours and the other three
+// no marker (255).
+inline constexpr uint32_t friendly_control_setup = 0;
+inline constexpr uint8_t friendly_records[2] = {0, 0x80 | 4};
+inline void put_friendly_control_set_up(support::RomBuilder& rom) {
+    namespace demo = synthetic_release_a::demo;
+    for (uint32_t side = 0; side < 2; side++) {
+        const uint32_t list = us::scene3d::ram::team_pointer_tables[side] + demo::control_list_bytes * friendly_control_setup;
+        rom.put(synthetic_release_a::in_main(list), {0, friendly_records[side], 0xFF, 0xFF});
+    }
+    rom.put(synthetic_release_a::in_main(us::gfx2d::ram::marker_colour_bytes + demo::marked_records * friendly_control_setup),
+            {0, 0xFF, 0xFF, 0xFF, 1});
+}
+
+// The score display's step table (the match logic section's data), which a friendly's stoppages
+// run (the demo's match mode shows none). The image's choice, by where the steps hand over: a
+// stoppage waits, slides its banner in, holds it, slides it out and decides (0-4); a restart that
+// follows an event waits and restarts the banner (5), which goes on at step 6: slide in, hold and
+// slide out back to play (6-8); step 9 ends the sequence; the end of a period or of the match
+// shows the result (10), then stays busy (11); a decision that goes on, and the steps nothing names
+// (12-15), set the display idle; the scene's tear-down (16); the result's music and hold (17, 18);
+// the score situation's refresh (19).
+inline constexpr uint32_t score_display_steps = 0x8026D5A0;
+inline void put_score_display_steps(support::RomBuilder& rom) {
+    namespace mfn = us::match::fn;
+    const us::routine_id* steps[] = {
+        &mfn::step_wait_then_banner,  &mfn::step_banner_slide_in,     &mfn::step_wait,
+        &mfn::step_banner_slide_out,  &mfn::step_decide_after_event,  &mfn::step_wait_then_restart_banner,
+        &mfn::step_banner_slide_in,   &mfn::step_wait,                &mfn::step_banner_slide_out_to_play,
+        &mfn::step_end_sequence,      &mfn::step_final_result,        &mfn::step_mark_busy_at_end,
+        &mfn::step_set_idle,          &mfn::step_set_idle,            &mfn::step_set_idle,
+        &mfn::step_set_idle,          &mfn::step_tear_down,           &mfn::step_result_music,
+        &mfn::step_result_hold,       &mfn::step_refresh_then_step_4,
+    };
+    for (uint32_t k = 0; k < std::size(steps); k++) {
+        synthetic_release_a::demo::put_data_u32(rom, score_display_steps + 4 * k, steps[k]->addr.vram);
+    }
+}
+
 inline void put_prematch_data(support::RomBuilder& rom) {
     put_screen_file_lists(rom);
     put_prematch_menu(rom);
@@ -147,6 +240,10 @@ inline void put_prematch_data(support::RomBuilder& rom) {
     put_match_world_scenes(rom);
     put_match_loader_data(rom);
     put_friendly_stadium(rom);
+    put_prematch_script_data(rom);
+    put_friendly_control_set_up(rom);
+    put_score_display_steps(rom);
+    put_match_play_data(rom);
 }
 
 } // namespace synthetic_prematch_data

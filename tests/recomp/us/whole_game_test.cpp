@@ -12,6 +12,7 @@
 #include <array>
 #include <atomic>
 #include <bit>
+#include <cmath>
 #include <cstdio>
 #include <cstdint>
 #include <initializer_list>
@@ -36,6 +37,7 @@
 #include "us_common/addresses/scene3d.hpp"
 #include "us_common/addresses/screens.hpp"
 #include "us_common/game_state.hpp"
+#include "us_common/match.hpp"
 #include "us_common/match_setup.hpp"
 #include "us_common/plates.hpp"
 #include "us_common/fe_task.hpp"
@@ -58,6 +60,8 @@ constexpr uint8_t scene_boot = 0, scene_pak_manager = 1, scene_boot_overlay = 2,
                   scene_title_sequence = 4, scene_advance = 5, scene_match_world = 6, scene_load_overlay_15 = 9,
                   scene_overlay_15 = 10, scene_reset_elements = 11;
 constexpr uint16_t start_button = 0x1000, a_button = 0x8000;
+// The match world's scenes of a match: its start and its frame.
+constexpr uint8_t scene_match_start = 3, scene_match_frame = 4;
 constexpr int frame_limit = 6000; // frame sequences before the run gives up
 
 // The image's data past the boot's, from the synthetic release: the models, the animation, the
@@ -107,6 +111,7 @@ struct GameRun : boot_run::Run {
     std::vector<Entered> entered;
     std::vector<std::string> errors; // the program's error messages
     std::atomic<int> current_scene{-1};
+    std::atomic<int> match_world_scene{-1}; // the match world's scene number (level 3)
     uint8_t stop_scene = scene_match_world;
     // When set, the run goes on in the stop scene until this holds before a frame.
     bool (*stop_when)(uint8_t* rdram) = nullptr;
@@ -128,6 +133,7 @@ void watching_scene(uint8_t* rdram, recomp_context* ctx) {
         put_first_frame_records(rdram);
         synthetic_title_data::put_first_frame_records(rdram);
     }
+    run.match_world_scene = us::game_state(rdram, us::game_state_addr, "test").scene_index(3);
     if (run.current_scene != scene) {
         std::lock_guard lock(run.mutex);
         run.entered.push_back({scene, frame});
@@ -162,8 +168,11 @@ bool script_input(int controller, uint16_t* buttons, float* x, float* y) {
     const int scene = g_run->current_scene;
     const bool waits = controller == 0 && (scene == scene_boot_overlay || scene == scene_overlay_15 || scene == scene_fe_tasks);
     const bool presses = g_run->frame % 40 < 3;
-    // In the match world's front end the menus are confirmed with A, on both controllers.
-    *buttons = !presses ? 0 : waits ? start_button : scene == scene_match_world ? a_button : 0;
+    // In the match world's front end the menus are confirmed with A, on both controllers, and so
+    // is the pre-match scene's coin toss; from the match start on nobody touches the controllers.
+    const bool menus = scene == scene_match_world && g_run->match_world_scene != scene_match_start &&
+                       g_run->match_world_scene != scene_match_frame;
+    *buttons = !presses ? 0 : waits ? start_button : menus ? a_button : 0;
     *x = 0;
     *y = 0;
     return true;
@@ -710,5 +719,137 @@ TEST_F(WholeGame, ThePreMatchSceneRunsTheMatchLoaderThroughTheStadiumsPiecesToIt
     EXPECT_EQ(g_loader.state, loader_finished);
     EXPECT_EQ(g_loader.piece_index, static_cast<int32_t>(std::size(friendly_pieces) - 1));
     EXPECT_TRUE(std::equal(std::begin(friendly_pieces), std::end(friendly_pieces), g_loader.pieces));
+}
+
+// The match the front end chose: the pre-match scene's set-up (the figures of both sides built on
+// the players' skeleton), scene 16's pre-match script (the walk-out, the titles, the coin toss,
+// confirmed with A), which hands over to the match world's match start (3) for one frame and the
+// match frame (4); there the friendly kicks off (phase 1) and goes into open play (phase 0) with
+// the ball off the centre spot, both sides' eleven figures on the pitch for the team chosen in
+// the front end, in the first period, until play first stops for a restart (phases 2 to 8),
+// where the run ends. Each frame the match world's scene, the play phase, the period, the clock
+// and the ball are read.
+struct MatchSeen {
+    int frame;
+    uint8_t scene, play_phase, period;
+    uint16_t clock;
+    float ball_x, ball_z;
+    uint8_t team_ids[2];
+    uint8_t active_figures;
+};
+std::vector<MatchSeen> g_match;
+constexpr uint8_t kick_off_phase = 1, open_play_phase = 0;
+constexpr uint8_t first_restart_phase = 2, last_restart_phase = 8;
+MatchSeen read_match(uint8_t* rdram, int frame) {
+    const us::game_state gs(rdram, us::game_state_addr, "test");
+    const us::match_ball ball(rdram, us::ram::ball_addr, "test");
+    MatchSeen m{frame,
+                gs.scene_index(3),
+                us::kernel::ram::match_scene_mode(rdram),
+                recomp::load_u8(rdram, us::ram::match_period.addr),
+                us::match::ram::clock_seconds_elapsed(rdram),
+                ball.pos_x(),
+                ball.pos_z(),
+                {},
+                0};
+    for (uint32_t side = 0; side < 2; side++) {
+        const us::team_record t(rdram, us::ram::team_records.address_of(side), "test");
+        m.team_ids[side] = t.team_id();
+    }
+    for (uint32_t k = 0; k < us::match_figure_count; k++) {
+        const us::match_figure f(rdram, us::ram::match_figures.address_of(k), "test");
+        m.active_figures = static_cast<uint8_t>(m.active_figures + (f.active() != 0 ? 1 : 0));
+    }
+    return m;
+}
+using synthetic_prematch_data::scene_prematch_script;
+bool match_watch(uint8_t* rdram) {
+    prematch_watch(rdram);
+    if (g_prematch.steps.empty() || g_prematch.levels[3] < scene_match_start) {
+        return false;
+    }
+    const MatchSeen now = read_match(rdram, g_run->frame);
+    if (now.scene != scene_prematch && now.scene != scene_prematch_script && now.scene != scene_match_start &&
+        now.scene != scene_match_frame) {
+        return true;
+    }
+    const bool played = std::any_of(g_match.begin(), g_match.end(), [](const MatchSeen& m) {
+        return m.scene == scene_match_frame && m.play_phase == open_play_phase;
+    });
+    g_match.push_back(now);
+    // The run ends at the first stoppage of open play.
+    return played && now.play_phase != open_play_phase;
+}
+std::string match_text() {
+    std::string text;
+    for (size_t i = 0; i < g_match.size(); i++) {
+        const MatchSeen& m = g_match[i];
+        if (i == 0 || m.scene != g_match[i - 1].scene || m.play_phase != g_match[i - 1].play_phase ||
+            m.period != g_match[i - 1].period || i + 1 == g_match.size()) {
+            text += " [" + std::to_string(m.frame) + ": s" + std::to_string(m.scene) + " phase " + std::to_string(m.play_phase) +
+                    " period " + std::to_string(m.period) + " clock " + std::to_string(m.clock) + " ball " +
+                    std::to_string(m.ball_x) + "," + std::to_string(m.ball_z) + "]";
+        }
+    }
+    return text;
+}
+TEST_F(WholeGame, TheFriendlyChosenInTheFrontEndKicksOffAndPlays) {
+    GameRun run;
+    clear_prematch_records();
+    g_match.clear();
+    run.stop_when = match_watch;
+    start(run, image().build());
+    SCOPED_TRACE("kernel scenes:" + scenes_text(run));
+    SCOPED_TRACE("match:" + match_text());
+    ASSERT_TRUE(run.errors.empty()) << run.errors.front();
+    ASSERT_EQ(run.fatal, "");
+    // The scenes in order: the pre-match scene, its script, the match start (one frame), the
+    // match frame.
+    std::vector<uint8_t> scenes;
+    for (const MatchSeen& m : g_match) {
+        if (scenes.empty() || scenes.back() != m.scene) {
+            scenes.push_back(m.scene);
+        }
+    }
+    EXPECT_EQ(scenes, (std::vector<uint8_t>{scene_prematch, scene_prematch_script, scene_match_start, scene_match_frame}));
+    const auto first_play = std::find_if(g_match.begin(), g_match.end(), [](const MatchSeen& m) { return m.scene == scene_match_frame; });
+    ASSERT_NE(first_play, g_match.end());
+    EXPECT_EQ(first_play->play_phase, kick_off_phase);
+    int open_play_frames = 0;
+    float farthest = 0;
+    for (auto m = first_play; m != g_match.end(); ++m) {
+        SCOPED_TRACE("frame " + std::to_string(m->frame));
+        ASSERT_EQ(m->team_ids[0], synthetic_title_data::chosen_team);
+        ASSERT_EQ(m->team_ids[1], synthetic_title_data::chosen_team);
+        ASSERT_EQ(m->active_figures, 2 * us::pitch_slots);
+        ASSERT_EQ(m->period, 0);
+        open_play_frames += m->play_phase == open_play_phase ? 1 : 0;
+        farthest = std::max(farthest, std::hypot(m->ball_x, m->ball_z));
+    }
+    EXPECT_GT(open_play_frames, 0);
+    EXPECT_GT(farthest, 10.0f) << "the ball leaves the centre spot";
+    // Open play ends in a restart.
+    EXPECT_GE(g_match.back().play_phase, first_restart_phase);
+    EXPECT_LE(g_match.back().play_phase, last_restart_phase);
+}
+
+// The pre-match scene's set-up builds every player's figure on the players' skeleton: an image
+// without the skeleton's node offsets ends the run there with the game's own message, and the
+// host goes on.
+TEST_F(WholeGame, AnImageWithoutThePlayerFigureSkeletonEndsThePreMatchSceneInTheGamesFatalMessage) {
+    GameRun run;
+    clear_prematch_records();
+    g_match.clear();
+    run.stop_when = match_watch;
+    support::RomBuilder rom = image();
+    for (uint32_t j = 0; j < synthetic_release_a::demo::skeleton_nodes; j++) {
+        rom.put_u32(in_main(us::scene3d::ram::node_offsets + 4 * j), 0);
+    }
+    start(run, rom.build());
+    ASSERT_TRUE(run.errors.empty()) << run.errors.front();
+    EXPECT_EQ(run.fatal, "setup_model_instance (0x80030430): game address 0x00000000 + 0xC lies outside emulated memory\n");
+    EXPECT_EQ(run.current_scene, scene_match_world);
+    ASSERT_FALSE(g_match.empty());
+    EXPECT_EQ(g_match.back().scene, scene_prematch);
 }
 } // namespace
