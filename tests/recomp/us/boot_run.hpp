@@ -2,8 +2,8 @@
 // A run of the game from its boot entry on the synthetic image, watched from outside: the
 // kernel's scene handler and the frame sequence are wrapped before the boot starts. The test's
 // scene watcher runs around the scene handler (it sees the game's state before each frame and
-// ends the run when it has seen enough); a fatal end of the game's code in a frame ends the run
-// with the game's own message.
+// ends the run when it has seen enough, and sees nothing after); a fatal end of the game's code
+// in a frame ends the run with the game's own message.
 #include <atomic>
 #include <memory>
 #include <mutex>
@@ -55,10 +55,18 @@ void boot_entry(uint8_t* rdram, recomp_context* ctx) {
     namespace fn = us_test::fn;
     Run& run = **RunPointer;
     run.real_scene_handler = recomp::get_function(static_cast<int32_t>(fn::run_scene_handler.addr.vram));
-    run.scene = std::make_unique<support::RoutineStub>(fn::run_scene_handler, WatchScene);
+    // Once the run has ended, the frames the game still runs before it stops pass the watcher by:
+    // what it saw last stays what it saw when it ended the run.
+    run.scene = std::make_unique<support::RoutineStub>(fn::run_scene_handler,
+                                                       [&run](uint8_t* scene_rdram, recomp_context* scene_ctx) {
+                                                           if (run.exits.load() == 0) {
+                                                               WatchScene(scene_rdram, scene_ctx);
+                                                           }
+                                                       });
     run.real_frame = recomp::get_function(static_cast<int32_t>(fn::run_frame.addr.vram));
     run.frame_stub = std::make_unique<support::RoutineStub>(
-        fn::run_frame, [&run](uint8_t* frame_rdram, recomp_context* frame_ctx) { watch_frame(run, frame_rdram, frame_ctx); });
+        fn::run_frame,
+        [&run](uint8_t* frame_rdram, recomp_context* frame_ctx) { watch_frame(run, frame_rdram, frame_ctx); });
     recomp::get_function(static_cast<int32_t>(fn::game_boot_entry.addr.vram))(rdram, ctx);
 }
 
