@@ -141,6 +141,16 @@ inline void put_friendly_stadium(support::RomBuilder& rom) {
     synthetic_release_a::demo::put_images(rom);
 }
 
+// The stretch of each period in which the computer may substitute, as two fractions of the
+// period's length (signed bytes a/b and c/d, one entry per period, the main segment's data). The
+// image's choice: from a quarter to three quarters of every period.
+inline void put_substitution_windows(support::RomBuilder& rom) {
+    constexpr uint32_t periods = 4, quarter_to_three_quarters = 0x01040304;
+    for (uint32_t p = 0; p < periods; p++) {
+        synthetic_release_a::demo::put_data_u32(rom, us::gfx2d::ram::substitution_windows + 4 * p, quarter_to_three_quarters);
+    }
+}
+
 // What the friendly's match reads past its loader, as the title demo's match reads it (the demo's
 // builders): the players' skeleton, kits and faces, the figures' animations and their script, the
 // match's handler tables, sounds, file lists and other data, the panorama choice, the stadium
@@ -162,6 +172,9 @@ inline void put_match_play_data(support::RomBuilder& rom) {
     demo::put_panorama_choice(rom);
     demo::put_pick_lists(rom);
     demo::put_match_world_scenes(rom);
+    demo::put_period_lengths(rom);
+    demo::put_plane_test_limit(rom);
+    put_substitution_windows(rom);
 }
 
 // The pre-match scene script's own data: the title sprites draw from palette bank 17, which the
