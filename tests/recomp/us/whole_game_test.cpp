@@ -835,7 +835,8 @@ TEST_F(WholeGame, TheFriendlyChosenInTheFrontEndKicksOffAndPlays) {
 
 // The pre-match scene's set-up builds every player's figure on the players' skeleton: an image
 // without the skeleton's node offsets ends the run there with the game's own message, and the
-// host goes on.
+// host goes on. Which of the skeleton's readers meets the gap first, the figure's set-up or the
+// engine's pass over the model instances, depends on the frame the loader's transfers end in.
 TEST_F(WholeGame, AnImageWithoutThePlayerFigureSkeletonEndsThePreMatchSceneInTheGamesFatalMessage) {
     GameRun run;
     clear_prematch_records();
@@ -847,7 +848,10 @@ TEST_F(WholeGame, AnImageWithoutThePlayerFigureSkeletonEndsThePreMatchSceneInThe
     }
     start(run, rom.build());
     ASSERT_TRUE(run.errors.empty()) << run.errors.front();
-    EXPECT_EQ(run.fatal, "setup_model_instance (0x80030430): game address 0x00000000 + 0xC lies outside emulated memory\n");
+    const std::string set_up = "setup_model_instance (0x80030430): game address 0x00000000 + 0xC lies outside emulated memory\n",
+                      engine_pass =
+                          "update_model_instances (0x80031814): game address 0x00000000 + 0x38 lies outside emulated memory\n";
+    EXPECT_TRUE(run.fatal == set_up || run.fatal == engine_pass) << run.fatal;
     EXPECT_EQ(run.current_scene, scene_match_world);
     ASSERT_FALSE(g_match.empty());
     EXPECT_EQ(g_match.back().scene, scene_prematch);
