@@ -365,7 +365,7 @@ int run_program(const std::vector<std::string>& args) {
         config.gfx = {create_gfx, create_window, update_gfx};
         config.events.vi_callback = mode >= 2 ? vi_callback : nullptr;
         config.error.show_error_message = show_error_message;
-        config.message_flags = {true, true, true, false, false, false, true};
+        config.message_flags = kept_message_kinds;
         // A start after a lost online game begins with no overlay loaded: what the last run
         // tracked is gone from the function lookup.
         overlay_tracker().reset();

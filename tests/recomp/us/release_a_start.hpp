@@ -2,7 +2,8 @@
 // Starts the runtime on a synthetic image of release A as the program does: the image stored as
 // the release (its hash in place of the real one), the release's section registration, the
 // retrace rate the VLM_VI_RATE switch asks for (the console's rate without it), then recomp::start
-// with the caller's callbacks and any further options (a game mode). Returns once the program has
+// with the caller's callbacks, the program's kept message kinds and any further options (a game
+// mode). Returns once the program has
 // quit, with the release's registration released and the rate put back as they were.
 #include <vector>
 
@@ -39,6 +40,7 @@ inline void start_release_a(const support::TempDir& data, const std::vector<uint
     release.section_registration();
     std::vector<const char*> args = {"velmora", "--game", release.mod_game_id};
     args.insert(args.end(), options.begin(), options.end());
+    config.message_flags = vlm::kept_message_kinds;
     config.argc = static_cast<int32_t>(args.size());
     config.argv = args.data();
     recomp::start(config);

@@ -56,6 +56,10 @@ constexpr const char* release_not_in_build = "This release is recognised but can
 constexpr const char* internal_name = "VELMORA.00";
 constexpr const char* display_name = "Velmora";
 constexpr int64_t entrypoint_address = static_cast<int64_t>(0xFFFFFFFF80000400ull);
+// The kinds of host message the game's runs keep when their queue is full, in the runtime's
+// order (timer, SP, SI, AI, VI, PI, DP): a finished task or transfer is never lost; a retrace,
+// audio or cartridge-bus interrupt finding its queue full is dropped.
+constexpr std::array<bool, 7> kept_message_kinds = {true, true, true, false, false, false, true};
 
 recomp::GameEntry game_entry(const VersionRecord& record);
 // Registers all three releases with the runtime.
