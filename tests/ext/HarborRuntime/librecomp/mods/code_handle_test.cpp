@@ -185,7 +185,7 @@ bool read_fixture_mod(Transmute::Context& context) {
 }
 
 // The access the process's mapping holding `address` allows ("r-x", "---"), empty when none
-// holds it; and how many mappings there are.
+// holds it; and how many of the process's mappings are not writable.
 struct Mappings {
     std::string access;
     size_t count = 0;
@@ -196,11 +196,13 @@ Mappings mappings(const void* address) {
     const uintptr_t at = reinterpret_cast<uintptr_t>(address);
     std::string line;
     while (std::getline(maps, line)) {
-        ++m.count;
         uintptr_t start = 0, end = 0;
         char access[5] = {};
-        if (std::sscanf(line.c_str(), "%lx-%lx %4s", &start, &end, access) == 3 && at >= start && at < end)
-            m.access.assign(access, 3);
+        if (std::sscanf(line.c_str(), "%lx-%lx %4s", &start, &end, access) != 3) continue;
+        // Only mappings generated code can lie in, never writable while it does: the heap's own
+        // growth (a sanitizer's allocator maps as it goes) is not the code's.
+        if (access[1] != 'w') ++m.count;
+        if (at >= start && at < end) m.access.assign(access, 3);
     }
     return m;
 }
