@@ -357,6 +357,9 @@ void PresentQueue::present(Present& record, bool& swapChainValid) {
             target->resolutionScale = {1.0f, 1.0f, 0.0f, 0.0f};
             target->downsampleMultiplier = 1;
             ramUploadPool_.releaseAll();
+            // The copy is compared with nothing earlier: the storage keeps one version, not one more
+            // for every frame shown from memory.
+            ramFramebuffer_.storage.reset();
             worker->commandList->begin();
             target->clearColorTarget(worker);
             FramebufferChange* change =
