@@ -94,14 +94,18 @@ template <form Body>
 
 [[gnu::always_inline]] inline void emit_edged_piece(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::emit_hires_texture_rectangle);
-    const auto [head_word, xl, xh, yl, yh, s, t, dsdx, dtdy, piece, sprite] = piece_arguments::read(r);
-    gfx::append_built<9>(r.rdram(), head_word, r.who(), [&](const gfx::command_slots<9>& out) {
-        const uint32_t x0 = 2 * xl;
-        const uint32_t x1 = 2 * xh;
-        const uint32_t y0 = 2 * yl;
-        const uint32_t y1 = 2 * yh;
-        const uint32_t width = piece.width();
-        const uint32_t height = piece.height();
+    // The words by position (head word, corners, texture corner and steps, piece, sprite): a
+    // structured binding may not be named inside the builder on every compiler.
+    const auto args = piece_arguments::read(r);
+    gfx::append_built<9>(r.rdram(), std::get<0>(args), r.who(), [&args](const gfx::command_slots<9>& out) {
+        const uint32_t x0 = 2 * std::get<1>(args);
+        const uint32_t x1 = 2 * std::get<2>(args);
+        const uint32_t y0 = 2 * std::get<3>(args);
+        const uint32_t y1 = 2 * std::get<4>(args);
+        const uint32_t s = std::get<5>(args), t = std::get<6>(args);
+        const uint32_t dsdx = std::get<7>(args), dtdy = std::get<8>(args);
+        const uint32_t width = std::get<9>(args).width();
+        const uint32_t height = std::get<9>(args).height();
         store_three_rectangles(
             out, {{x0, y0, x1 - 1, y1, s, t, half(dsdx), half(dtdy)},
                   {x1, y0, x1 + one_pixel, y1, s + texel * width - edge_texel_back, t, dsdx, half(dtdy)},
