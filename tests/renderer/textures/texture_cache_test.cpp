@@ -1,14 +1,17 @@
 #include "texture_cache_fixture.hpp"
 
+#include "support/thread_names.hpp"
 #include "tessera/tools/decode_tile.hpp"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <future>
 #include <string>
+#include <thread>
 
 #include <unistd.h>
 
@@ -143,6 +146,10 @@ TEST_F(TextureCacheTest, ManyUploadsFromOneThreadArriveOnceInOrderWithTheirBytes
 
 TEST_F(TextureCacheTest, DestroyingTheCacheWithUploadsQueuedLeavesNoThreadBehind) {
     makeCache();
+    // The upload thread names itself once it runs.
+    const auto named_by = std::chrono::steady_clock::now() + support::thread_exit_grace;
+    while (threadsNamed("Tessera Stream") == 0 && std::chrono::steady_clock::now() < named_by)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
     ASSERT_GE(threadsNamed("Tessera Stream"), 1u);
     // The first batch names the upload thread and holds it until the rest are queued behind it.
     std::promise<pid_t> started;
@@ -160,8 +167,13 @@ TEST_F(TextureCacheTest, DestroyingTheCacheWithUploadsQueuedLeavesNoThreadBehind
         cache->queueTextureUpload(hash, 0, tmem.data(), 4096, 8, 8, 0, rgba16Tile(), true);
     queued.set_value();
     cache.reset();
-    EXPECT_FALSE(std::filesystem::exists("/proc/self/task/" + std::to_string(uploadThread)));
-    EXPECT_EQ(threadsNamed("Tessera Stream"), 0u);
+    // A joined thread leaves the kernel's list a moment after the join returns.
+    const auto gone_by = std::chrono::steady_clock::now() + support::thread_exit_grace;
+    const std::string task = "/proc/self/task/" + std::to_string(uploadThread);
+    while (std::filesystem::exists(task) && std::chrono::steady_clock::now() < gone_by)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    EXPECT_FALSE(std::filesystem::exists(task));
+    EXPECT_FALSE(support::any_thread_named({"Tessera Stream"}));
 }
 
 TEST_F(TextureCacheTest, ATextureThatCannotBeCreatedIsNotFiled) {
