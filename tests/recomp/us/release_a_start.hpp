@@ -3,8 +3,8 @@
 // the release (its hash in place of the real one), the release's section registration, the
 // retrace rate the VLM_VI_RATE switch asks for (the console's rate without it), then recomp::start
 // with the caller's callbacks, the program's kept message kinds and any further options (a game
-// mode). Returns once the program has
-// quit, with the release's registration released and the rate put back as they were.
+// mode). Returns once the program has quit, with the release's registration released and the
+// rate put back as they were.
 #include <vector>
 
 #include <gtest/gtest.h>
