@@ -17,6 +17,7 @@
 
 #include "gfx/tessera_context.hpp"
 #include "librecomp/game.hpp"
+#include "librecomp/releases.hpp"
 #include "librecomp/memory.hpp"
 #include "librecomp/rsp_task.hpp"
 #include "librecomp/runtime.hpp"
@@ -78,7 +79,7 @@ inline recomp::Configuration window_configuration(RendererFactory create_rendere
     c.renderer.create_render_context = create_renderer;
     c.gfx = {vlm::create_gfx, vlm::create_window, vlm::update_gfx};
     c.error.show_error_message = errors;
-    c.message_flags = {true, true, true, false, false, false, true};
+    c.message_flags = vlm::kept_message_kinds;
     return c;
 }
 
