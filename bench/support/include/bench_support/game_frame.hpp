@@ -73,9 +73,9 @@ private:
     uint8_t* rdram_;
 };
 
-// The render set-up lists and viewports a frame's list calls come with the cartridge ROM: where a
-// synthetic image leaves one out, memory there is zeros, which the renderer would run as no-ops
-// to its command limit. Each such list reached from `list` (its calls followed, segments as the
+// The lists and viewports a frame's list calls (the render set-up lists, the models' parts) come
+// with the cartridge ROM: where a synthetic image leaves one out, memory there is zeros, which the
+// renderer would run as no-ops to its command limit. Each such list reached from `list` (its calls followed, segments as the
 // list sets them) stands in as an empty list, each such viewport as a full-screen one.
 class RomListStandIns {
 public:
