@@ -45,6 +45,7 @@ using run_script::scene_match_world;
 constexpr uint8_t kick_off_phase = 1, open_play_phase = 0;
 constexpr int frame_limit = 6000; // frame sequences before the run gives up on reaching open play
 constexpr uint32_t physical(uint32_t a) { return a & 0x1FFFFFFF; }
+constexpr uint64_t memory_bytes = 0x800000; // the console's memory with its expansion
 // The synthetic friendly's first period ends some 3500 frames after its kick-off, and the image
 // holds no scene for what follows: the match logic and the whole frame, five repetitions each,
 // stay inside it.
@@ -158,7 +159,7 @@ int time_frames(uint8_t* rdram, recomp_context* ctx) {
     const us::gfx_frame frame(rdram, us::kernel::ram::current_gfx_frame(rdram), "bench");
     const uint32_t list = frame.list();
     stand_in_ambient_scripts(rdram);
-    auto renderer = std::make_unique<bench_support::ListInterpreter>(rdram, 0x800000);
+    auto renderer = std::make_unique<bench_support::ListInterpreter>(rdram, memory_bytes);
     // The image's microcodes are synthetic words, told by their fingerprints as the program's
     // renderer is in the whole-game runs on the window.
     for (uint32_t code = 0; code < std::size(synthetic_release_a::frame_microcodes); code++) {
