@@ -389,6 +389,73 @@ void release_buffer(Buffer b) {
 
 } // namespace
 
+namespace {
+
+// A function's entry or exit for one count of arguments and saved registers, encoded once: every
+// function of a mod starts and ends with the same few pushes, pops and moves.
+struct Block {
+    uint8_t bytes[48] = {};
+    uint8_t size = 0;
+};
+
+// The pushes of the saved registers, the padding that keeps the stack 16-byte aligned at every
+// call (the return address and the pushes count), and the arguments' moves into S0, S1, ...
+Block entry_block(size_t args, int saveds) {
+    Block b;
+    Insn i{b.bytes};
+    for (int r = 0; r < saveds; ++r) {
+        const uint8_t n = number(Reg(static_cast<uint8_t>(Reg::S0) + r));
+        if (n >= 8)
+            i.put(0x41);
+        i.put(uint8_t(0x50 | (n & 7)));
+    }
+    if (saveds % 2 == 0) {
+        i.reg_form(8, 0x83, static_cast<uint8_t>(Alu::Sub), kRspNumber);
+        i.put(8);
+    }
+    for (size_t a = 0; a < args; ++a)
+        i.reg_form(8, 0x89, kArgNumbers[a], number(Reg(static_cast<uint8_t>(Reg::S0) + a)));
+    b.size = uint8_t(i.p - b.bytes);
+    return b;
+}
+
+// The entry undone, then the return.
+Block exit_block(int saveds) {
+    Block b;
+    Insn i{b.bytes};
+    if (saveds % 2 == 0) {
+        i.reg_form(8, 0x83, static_cast<uint8_t>(Alu::Add), kRspNumber);
+        i.put(8);
+    }
+    for (int r = saveds - 1; r >= 0; --r) {
+        const uint8_t n = number(Reg(static_cast<uint8_t>(Reg::S0) + r));
+        if (n >= 8)
+            i.put(0x41);
+        i.put(uint8_t(0x58 | (n & 7)));
+    }
+    i.put(0xC3);
+    b.size = uint8_t(i.p - b.bytes);
+    return b;
+}
+
+struct Blocks {
+    Block entries[kMaxSaveds + 1][kMaxSaveds + 1]; // by argument count, then saved registers
+    Block exits[kMaxSaveds + 1];
+    Blocks() {
+        for (int saveds = 0; saveds <= kMaxSaveds; ++saveds) {
+            for (int args = 0; args <= saveds; ++args)
+                entries[args][saveds] = entry_block(size_t(args), saveds);
+            exits[saveds] = exit_block(saveds);
+        }
+    }
+};
+const Blocks& blocks() {
+    static const Blocks made;
+    return made;
+}
+
+} // namespace
+
 struct Compiler::Impl {
     Impl() : handler(failed) {
         code.init(asmjit::Environment::host());
@@ -748,12 +815,17 @@ struct Compiler::Impl {
         }
     }
 
-    void epilogue() {
-        if (padded)
-            alu_ri(8, Alu::Add, kRspNumber, 8);
-        for (int i = saveds - 1; i >= 0; --i)
-            stack_op(0x58, number(Reg(static_cast<uint8_t>(Reg::S0) + i)));
+    // The bytes of a block encoded once; the exit's without its return before a tail call.
+    void put_block(const Block& block, size_t size) {
+        if (assembled)
+            drain();
+        if (capacity - used() < sizeof block.bytes + kLongestInstruction)
+            reserve(sizeof block.bytes);
+        std::memcpy(cursor, block.bytes, sizeof block.bytes);
+        cursor += size;
     }
+    void put_block(const Block& block) { put_block(block, block.size); }
+    void epilogue() { put_block(blocks().exits[saveds], blocks().exits[saveds].size - 1u); }
 };
 
 constexpr uint8_t kJmpExt = 4, kCallExt = 2;
@@ -769,21 +841,12 @@ void Compiler::enter(std::initializer_list<ArgType> args, int, int saveds) {
         s.failed = true;
         return;
     }
-    for (int i = 0; i < saveds; ++i)
-        s.stack_op(0x50, number(Reg(static_cast<uint8_t>(Reg::S0) + i)));
-    // The return address and the pushes must leave the stack 16-byte aligned at every call.
     s.saveds = saveds;
     s.padded = saveds % 2 == 0;
-    if (s.padded)
-        s.alu_ri(8, Alu::Sub, kRspNumber, 8);
-    for (size_t i = 0; i < args.size(); ++i)
-        s.mov_rr(8, number(Reg(static_cast<uint8_t>(Reg::S0) + i)), kArgNumbers[i]);
+    s.put_block(blocks().entries[args.size()][saveds]);
 }
 
-void Compiler::ret() {
-    impl_->epilogue();
-    impl_->emit_byte(0xC3);
-}
+void Compiler::ret() { impl_->put_block(blocks().exits[impl_->saveds]); }
 
 Label Compiler::label() { return Label{impl_->offset()}; }
 
