@@ -371,7 +371,8 @@ Buffer acquire_buffer(size_t initial) {
     }
     if (spare_buffer.buffer.base != nullptr)
         return std::exchange(spare_buffer.buffer, Buffer{});
-    void* base = mmap(nullptr, initial, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    // Mapped with its pages in one go: a mod's code fills all of them, a fault each otherwise.
+    void* base = mmap(nullptr, initial, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
     if (base == MAP_FAILED)
         throw std::bad_alloc();
     return Buffer{static_cast<uint8_t*>(base), initial, 0};
@@ -673,7 +674,7 @@ struct Compiler::Impl {
             i.put(b);
         i.put32(0);
         emit(i);
-        Jump jump{offset() - 4};
+        Jump jump{offset() - 4, patches.size()};
         patches.push_back(jump.patch);
         patch_targets.push_back(kUnbound);
         return jump;
@@ -863,12 +864,11 @@ Jump Compiler::cmp_jump(Cond cond, const Operand& a, const Operand& b) {
 
 void Compiler::set_label(Jump jump, Label target) {
     Impl& s = *impl_;
-    auto it = std::lower_bound(s.patches.begin(), s.patches.end(), jump.patch);
-    if (it == s.patches.end() || *it != jump.patch) {
+    if (jump.index >= s.patches.size() || s.patches[jump.index] != jump.patch) {
         s.failed = true; // not a jump of this compiler
         return;
     }
-    s.patch_targets[size_t(it - s.patches.begin())] = target.offset;
+    s.patch_targets[jump.index] = target.offset;
 }
 
 Jump Compiler::call() { return impl_->placeholder({0xE8}); }
