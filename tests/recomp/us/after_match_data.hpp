@@ -108,7 +108,7 @@ protected:
                       s45::fn::save_screen_null_handler_2});
         // The result screen's display program and the save screen's sprite tree each end their
         // own task (the image's choice: the screens' drawing is not what these runs check).
-        const std::vector<uint8_t> ends_itself = {kill_task_opcode, 0, 0, 0};
+        const std::vector<uint8_t> ends_itself = {assembler(this->rdram).opcode(us_test::fn::cmd_kill_task), 0, 0, 0};
         this->put_section_bytes(s31::section, s31::ram::result_display_script, ends_itself);
         this->put_section_bytes(s45::section, s45::ram::save_sprite_tree, ends_itself);
         this->install_rom();
@@ -253,9 +253,13 @@ protected:
 
 private:
     static constexpr recomp::fn_addr after_save_address{0x80370800};
-    // The sprite interpreter's task end in the tests' numbering: the assembler of
-    // `FrontEndStubs` numbers its commands from 1 in the order it lists them, the task end third.
-    static constexpr uint8_t kill_task_opcode = 3;
+    // The sprite scripts' commands these runs write, in the tests' numbering, which the
+    // assembler puts in the sprite interpreter's command table.
+    static ScriptAssembler assembler(uint8_t* rdram) {
+        return ScriptAssembler(rdram, {{us_test::fn::cmd_end_command_script, ""},
+                                       {us_test::fn::cmd_end_motion_script, ""},
+                                       {us_test::fn::cmd_kill_task, "ppp"}});
+    }
 
     void put_handlers(uint32_t section, uint32_t table, std::initializer_list<us::routine_id> handlers) {
         uint32_t at = table;
@@ -268,9 +272,7 @@ private:
     // The neighbours that stand aside once the front end's routines are in the lookup (made
     // after them, so that they replace them).
     struct FrontEndStubs {
-        explicit FrontEndStubs(AfterMatchScreens& t) : as(t.rdram, {{us_test::fn::cmd_end_command_script, ""},
-                                                                     {us_test::fn::cmd_end_motion_script, ""},
-                                                                     {us_test::fn::cmd_kill_task, "ppp"}}) {
+        explicit FrontEndStubs(AfterMatchScreens& t) : as(assembler(t.rdram)) {
             as.emit(us_test::ram::default_command_script, us_test::fn::cmd_end_command_script);
             as.emit(us_test::ram::default_motion_script, us_test::fn::cmd_end_motion_script);
             t.ev_.entry_effect(entry);
