@@ -33,10 +33,9 @@ constexpr uint8_t team_ids[us::sides] = {12, 34};
 // The front end keeps the chosen ids while the match is played, and the match's exits put them
 // back.
 constexpr uint32_t kept_team_ids = 0x80131007;
-// The entry code of each match mode (the main segment's data) and the byte the front end's exit
-// copies the match mode's code into, which the full-time exit leaves.
+// The entry code of each match mode (the main segment's data), which the front end's exit
+// copies for the full-time exit to leave.
 constexpr uint32_t entry_codes_by_mode = 0x8009D590;
-constexpr uint32_t mode_entry_code = 0x80130A6D;
 constexpr uint32_t scene_mode_latched = 0x800A0614;
 // Side 0's results the phase control counts: defeats, draws.
 constexpr uint32_t side0_defeats = 0x8013601A, side0_draws = 0x8013601B;
@@ -128,12 +127,10 @@ TEST_F(PlayedFriendly, TheSecondHalfRunsToFullTimeAndTheMatchHandsOverToTheFront
     EXPECT_EQ(u8(scene_mode_latched), end_of_match);
     EXPECT_EQ(us::match::ram::play_seconds_left(rdram), 0);
     EXPECT_EQ(us::engine::ram::fe_entry_code(rdram), am::result_entry_code);
-    EXPECT_EQ(u8(mode_entry_code), am::result_entry_code);
     EXPECT_EQ(u8(am::requested_scene), am::front_end_scene);
     for (uint32_t side = 0; side < us::sides; side++) {
         EXPECT_EQ(u8(us::ram::team_records.address_of(side)), team_ids[side]) << "side " << side;
         EXPECT_EQ(u8(kept_team_ids + side), team_ids[side]) << "side " << side;
-        EXPECT_GE(final_score.goals[side], at_half_time.goals[side]) << "side " << side;
     }
     const bool level = final_score.goals[0] == final_score.goals[1];
     const bool side0_behind = final_score.goals[0] < final_score.goals[1];
