@@ -85,11 +85,12 @@ constexpr uint32_t save_image_bytes = 0x7900;
 constexpr uint32_t script_variables = 0x80320100;
 constexpr uint32_t requested_scene = us::game_state_addr + 0x2E + 2 * 3;
 // Save screen states.
-constexpr int storing = 1, stored = 2, no_note = 4, no_free_note = 8, check_notice = 15;
+constexpr int storing = 1, stored = 2, no_note = 4, no_free_note = 8, power_on_notice = 14, check_notice = 15;
 
 // On `Base`, a fixture derived from `SectionBootTest` whose memory holds a match's end. Its
-// constructor puts the result and save screens' data in the synthetic ROM; `start_front_end`
-// makes the front end's world at the hand-over, after which frames run the front end's tasks.
+// constructor puts the front-end overlays' and screens' data in the synthetic ROM;
+// `to_result_screen` makes the front end's world at the hand-over, after which frames run the
+// front end's tasks.
 template <typename Base>
 class AfterMatchScreens : public PakTestOn<Base> {
 protected:
@@ -111,6 +112,9 @@ protected:
         const std::vector<uint8_t> ends_itself = {assembler(this->rdram).opcode(us_test::fn::cmd_kill_task), 0, 0, 0};
         this->put_section_bytes(s31::section, s31::ram::result_display_script, ends_itself);
         this->put_section_bytes(s45::section, s45::ram::save_sprite_tree, ends_itself);
+        for (const overlay_word& w : overlay_words) {
+            this->put_section_u32(w.section, w.vram, w.value);
+        }
         this->install_rom();
     }
 
@@ -126,13 +130,12 @@ protected:
 
     // Stand-in for the front end's scene start up to its entry dispatch (loading the front-end
     // kernel and library overlays, starting the task world, the entry chain's file lists), which
-    // these fixtures do not run: the two sections' routines in the lookup, the task pool with
-    // its root task, the menu pad, the kernel overlay's entry table word for the result screen,
-    // the result screen's successor table continuing with the front end's restart, the script
-    // variable record the front end's start names, the sprite records as the world's reset
-    // leaves them, and the scripts a new motion record starts with. The save screen's exit
-    // continues with a step of the test's own, which notes "after the save".
-    void start_front_end() {
+    // a fixture without the front end's scene does not run: the two sections' routines in the
+    // lookup, the task pool with its root task, the menu pad, the overlays' words the way back
+    // reads, the script variable record the front end's start names and the sprite records as
+    // the world's reset leaves them; then the entry dispatch in a new screen task, and the frames
+    // up to the result screen's frame step.
+    void to_result_screen() {
         us::install_routines(us::section_routines(us::front_end_kernel_section));
         us::install_routines(us::section_routines(22));
         this->put_u32(us_test::ram::fe_task_list_head.addr, root_task);
@@ -140,28 +143,30 @@ protected:
         this->run(us_test::fn::reset_block_pools);
         this->put_u32(us_test::ram::current_task.addr, root_task);
         this->put_u32(us::ram::setup_repeat_record.addr, menu_pad);
-        this->put_u32(us_test::ram::fe_entry_table.addr + 4 * result_entry_code, result_go_to);
-        this->put_u32(result_successors + 4, us_test::fn::restart_front_end.addr.vram);
+        for (const overlay_word& w : overlay_words) {
+            this->put_u32(w.vram, w.value);
+        }
         this->put_u32(us_test::ram::current_task_word.addr, script_variables);
-        this->put_u32(save_successors, after_save_address.vram);
         this->run(us_test::fn::reset_all_sprites);
-        stubs_ = std::make_unique<FrontEndStubs>(*this);
-    }
-
-    // From the match's hand-over to the result screen's frame step: the front end's entry
-    // dispatch in the screen task.
-    void to_result_screen() {
-        start_front_end();
+        stand_aside();
         fe_frame = 0;
         screen_task = this->template run<uint32_t>(us_test::fn::create_child_task, root_task, us_test::fn::step_idle);
         this->put_u32(us_test::ram::current_task.addr, screen_task);
-        this->put_u32(us::game_state_addr + 0x10, 2u << 30);
+        this->put_u32(us::game_state_addr + 0x10, data_variant);
         this->put_u32(us_test::ram::scene_group_word.addr, 0);
         this->run(us_test::fn::dispatch_fe_entry_code);
+        run_to_result_screen();
+    }
+    // The frames of the entered result screen up to its frame step.
+    void run_to_result_screen() {
         const uint32_t frame_step = us::screens::s31::fn::match_result_frame_step.addr.vram;
         frames_until([this, frame_step] { return step_of(screen_task) == frame_step; }, 200);
         ASSERT_EQ(step_of(screen_task), frame_step) << "the result screen's frame step runs";
     }
+    // The neighbours that stand aside once the front end's routines are in the lookup (made
+    // after them, so that they replace them), and the scripts a new motion record starts with.
+    void stand_aside() { stubs_ = std::make_unique<FrontEndStubs>(*this); }
+
     // A opens the goal list, A again leaves; with changes waiting for the pak the front end's
     // restart takes the save path to the save screen's frame step.
     void result_screen_to_save_screen() {
@@ -228,18 +233,22 @@ protected:
     uint32_t step_of(uint32_t task) const { return this->u32(task + 0x0C); }
     int8_t save_state() const { return static_cast<int8_t>(this->u8(us::screens::s45::ram::save_screen_state.addr)); }
     void note(const std::string& what) { events.push_back(what + "@" + std::to_string(fe_frame)); }
-    // Runs frames of the front end's tasks; the pad halfword is pressed in the last one. Flag
-    // words A start every frame clear, as the front end's root step leaves them.
+    // Runs frames of the front end; the pad halfword is pressed in the last one.
     void frames(int n, uint16_t pad = 0) {
         for (int i = 0; i < n; i++) {
             fe_frame++;
-            this->put_u16(menu_pad, i == n - 1 ? pad : 0);
-            this->put_u32(us_test::ram::fe_flags_a.addr, 0);
-            this->put_u32(us_test::ram::fe_flags_a.addr + 4, 0);
-            this->run(us_test::fn::run_fe_tasks);
+            front_end_frame(i == n - 1 ? pad : 0);
         }
     }
     void press(uint16_t pad) { frames(1, pad); }
+    // One frame of the front end's task world with `pad` in the menu pad. Flag words A start
+    // every frame clear, as the front end's root step leaves them.
+    virtual void front_end_frame(uint16_t pad) {
+        this->put_u16(menu_pad, pad);
+        this->put_u32(us_test::ram::fe_flags_a.addr, 0);
+        this->put_u32(us_test::ram::fe_flags_a.addr + 4, 0);
+        this->run(us_test::fn::run_fe_tasks);
+    }
     void frames_until(const std::function<bool()>& reached, int limit) {
         for (int i = 0; i < limit && !reached(); i++) {
             frames(1);
@@ -251,8 +260,24 @@ protected:
     std::vector<std::string>& events = ev_.list;
     uint32_t screen_task = 0;
 
+    // The data variant the boot found (the image's choice), whose variant patches write nothing.
+    static constexpr uint32_t data_variant = 2u << 30;
+
 private:
     static constexpr recomp::fn_addr after_save_address{0x80370800};
+    // Words of the front-end overlays' data that the way back reads, in the ROM where their loads
+    // copy them from (the image's choice): the kernel overlay's entry-table word that sends the
+    // result screen's code to its go-to, the result screen's successor table that continues with
+    // the front end's restart, and the save screen's, which continues with a step of the test's
+    // own that notes "after the save".
+    struct overlay_word {
+        uint32_t section, vram, value;
+    };
+    static constexpr overlay_word overlay_words[] = {
+        {us::front_end_kernel_section, us_test::ram::fe_entry_table.addr + 4 * result_entry_code, result_go_to},
+        {22, result_successors + 4, us_test::fn::restart_front_end.addr.vram},
+        {us::front_end_kernel_section, save_successors, after_save_address.vram},
+    };
     // The sprite scripts' commands these runs write, in the tests' numbering, which the
     // assembler puts in the sprite interpreter's command table.
     static ScriptAssembler assembler(uint8_t* rdram) {
@@ -269,8 +294,6 @@ private:
         }
     }
 
-    // The neighbours that stand aside once the front end's routines are in the lookup (made
-    // after them, so that they replace them).
     struct FrontEndStubs {
         explicit FrontEndStubs(AfterMatchScreens& t) : as(assembler(t.rdram)) {
             as.emit(us_test::ram::default_command_script, us_test::fn::cmd_end_command_script);

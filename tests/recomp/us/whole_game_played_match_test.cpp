@@ -1,7 +1,8 @@
 // A friendly played to full time in the match world with every match routine live on the
 // synthetic image, then the way back from it with the game's own routines: the match's own
-// full-time path hands over to the front end, whose entry dispatch goes to the result screen,
-// which shows the score the play produced; its exit goes back to the front end, which saves to
+// full-time path hands over to the match world's front-end scene, which loads the front end and
+// starts its task world; the entry chain's dispatch goes to the result screen, which shows the
+// score the play produced; the first controller's A leaves it for the front end, which saves to
 // the controller pak, and the note is read back.
 #include <gtest/gtest.h>
 
@@ -28,6 +29,8 @@ namespace am = us_test::after_match;
 constexpr uint8_t end_of_match = 13, half_time = 11;
 constexpr uint8_t second_half = 1;
 constexpr uint32_t frame_limit = 4000;
+// The task the front end's entry chain runs in: the first the task world's start makes.
+constexpr uint32_t entry_chain_task = 0x801E9694;
 // The teams the front end chose.
 constexpr uint8_t team_ids[us::sides] = {12, 34};
 // The front end keeps the chosen ids while the match is played, and the match's exits put them
@@ -62,6 +65,36 @@ protected:
         us::frontend::ram::match_options_byte16(rdram) = level_ends_the_match;
         put_u8(entry_codes_by_mode + am::friendly_mode, static_cast<uint8_t>(am::result_entry_code));
         run(fn::set_entry_code_from_mode);
+        // The match world's handler of the front-end scene and the front end's task list (the
+        // main segment's data), the data variant the boot found, and the menus' pad, which the
+        // front end's side set-up pointed at the first controller's repeat record.
+        put_u32(ram::match_world_handlers.addr + 4 * am::front_end_scene, fn::run_front_end_scene.addr.vram);
+        us::ram::setup_repeat_record(rdram) = menu_pad;
+        put_u32(ram::fe_task_list_head.addr, root_task);
+        put_u32(us::game_state_addr + 0x10, u32(us::game_state_addr + 0x10) | data_variant);
+    }
+
+    // A frame of the match world's front-end scene with `pad` pressed on the first controller,
+    // whose buttons the front end's root task turns into the menus' input. The frame sequence
+    // has loaded the file lists queued before (stand-in for its file loading, which these
+    // frames do not run).
+    void front_end_frame(uint16_t pad) override {
+        queued_file_lists_loaded();
+        const us::pad_record p(rdram, us::ram::pad_records, "test");
+        p.held() = pad;
+        p.pressed() = pad;
+        run(fn::run_match_world_scene);
+    }
+
+    // From the hand-over, the front end's own scene: it loads the front-end kernel, starts the
+    // task world, whose entry chain loads the library overlays and the first scene group and
+    // dispatches the entry code in the screen task; the result screen's go-to enters the screen.
+    void front_end_scene_to_result_screen() {
+        screen_task = entry_chain_task;
+        frames_until([this] { return step_of(screen_task) == am::result_go_to; }, 100);
+        ASSERT_EQ(step_of(screen_task), am::result_go_to) << "the entry dispatch went to the result screen's go-to";
+        stand_aside();
+        run_to_result_screen();
     }
 
     Score score() const {
@@ -141,13 +174,15 @@ TEST_F(PlayedFriendly, TheSecondHalfRunsToFullTimeAndTheMatchHandsOverToTheFront
     }
 }
 
-// From the played match's hand-over: the result screen shows the teams and the score the play
-// produced by its rules (the drawing side from team 1's side bit at the end of a match, the
-// goals per team and per half from the match's score bytes and the score at half time, the
-// winner, the length of the goal list), puts the final score into the second half's column of
-// the score table and makes one emblem per display side; A twice leaves it for the front end,
-// which takes the save path to the save screen; on a pak without the game's note it creates the
-// note and stores the changed items, and the note reads back.
+// From the played match's hand-over, in the match world's front-end scene: the front end's entry
+// chain dispatches the entry code the match left to the result screen's go-to, and the result
+// screen shows the teams and the score the play produced by its rules (the drawing side from
+// team 1's side bit at the end of a match, the goals per team and per half from the match's
+// score bytes and the score at half time, the winner, the length of the goal list), puts the
+// final score into the second half's column of the score table and makes one emblem per display
+// side; A twice on the first controller leaves it for the front end, which takes the save path
+// to the save screen; on a pak without the game's note it creates the note and stores the
+// changed items, and the note reads back.
 TEST_F(PlayedFriendly, TheResultScreenShowsThePlayedScoreAndTheSaveToThePakReadsBack) {
     support::FatalThrowScope fatal;
     Score at_half_time{};
@@ -157,8 +192,7 @@ TEST_F(PlayedFriendly, TheResultScreenShowsThePlayedScoreAndTheSaveToThePakReads
     const bool team1_side_bit =
         (us::team_record(rdram, us::ram::team_records.address_of(1), "test").match_word() & 0x1) != 0;
 
-    queued_file_lists_loaded();
-    ASSERT_NO_FATAL_FAILURE(to_result_screen());
+    ASSERT_NO_FATAL_FAILURE(front_end_scene_to_result_screen());
     EXPECT_EQ(u32(ram::current_exit_table.addr), am::result_successors);
     const uint16_t g0 = final_score.goals[0], g1 = final_score.goals[1];
     const uint16_t h0 = at_half_time.goals[0], h1 = at_half_time.goals[1];
@@ -183,7 +217,10 @@ TEST_F(PlayedFriendly, TheResultScreenShowsThePlayedScoreAndTheSaveToThePakReads
     EXPECT_EQ(u16(am::score_table + 2 * am::score_columns + 2), g1);
 
     ASSERT_NO_FATAL_FAILURE(result_screen_to_save_screen());
-    EXPECT_EQ(confirm_until(am::stored), (std::vector<int>{am::check_notice, am::no_note, am::storing}));
+    // The console of the match world has its expansion memory, and it was powered on (no mark
+    // in the memory's last byte): the power-on notice, the question to create the game's note
+    // on the pak, then the note created and the changed items stored.
+    EXPECT_EQ(confirm_until(am::stored), (std::vector<int>{am::power_on_notice, am::no_note, am::storing}));
     ASSERT_EQ(save_state(), am::stored);
     expect_pak_holds(leave_save_screen());
 }
