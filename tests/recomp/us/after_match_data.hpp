@@ -88,9 +88,10 @@ constexpr uint32_t requested_scene = us::game_state_addr + 0x2E + 2 * 3;
 constexpr int storing = 1, stored = 2, no_note = 4, no_free_note = 8, power_on_notice = 14, check_notice = 15;
 
 // On `Base`, a fixture derived from `SectionBootTest` whose memory holds a match's end. Its
-// constructor puts the front-end overlays' and screens' data in the synthetic ROM;
-// `to_result_screen` makes the front end's world at the hand-over, after which frames run the
-// front end's tasks.
+// constructor puts the front-end overlays' and screens' data in the synthetic ROM. A fixture
+// without the front end's scene reaches the result screen through `to_result_screen`; one that
+// runs the front end's own scene makes `front_end_frame` its frame, and calls `stand_aside` once
+// the library overlay is in and `run_to_result_screen` once the screen is entered.
 template <typename Base>
 class AfterMatchScreens : public PakTestOn<Base> {
 protected:
