@@ -208,6 +208,8 @@ struct Scratch {
     SummaryCache currentSummaries, previousSummaries;
     std::vector<BufferUploadRequest> requests;
     std::vector<WorldMatch> worldMatches;
+    std::vector<const float4x4*> decomposedMatrices;
+    std::vector<DecomposedTransform*> decompositions;
 };
 thread_local Scratch scratch;
 
@@ -235,8 +237,15 @@ bool lookAtSlot(const Workload& w, const DrawCall& call, uint32_t& slot) {
 }
 
 void addDrawCallKeys(const Workload& w, const Projection& projection, std::vector<KeyedDrawCall>& calls) {
+    constexpr uint32_t Ahead = 4;
     for (uint32_t k = 0; k < projection.drawCallCount; ++k) {
         const DrawCall& call = projection.drawCalls[k];
+        if (k + Ahead < projection.drawCallCount) {
+            const char* ahead = reinterpret_cast<const char*>(&projection.drawCalls[k + Ahead]);
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(ahead + offsetof(DrawCall, otherMode));
+            __builtin_prefetch(ahead + offsetof(DrawCall, geometryMode));
+        }
         uint32_t hash = 0;
         bool ordered = false, tile = false, exact = false;
         for (uint32_t t = call.minModelMatrix; t <= call.maxModelMatrix; ++t) {
@@ -307,7 +316,10 @@ void blendWorldPair(const WorldMatch& m) {
     record.updateTranslation(prevMatrix, curMatrix, g.posMode);
     record.updateRotation(prevMatrix, curMatrix, g.rotMode, g.scaMode, g.skewMode);
     record.updatePerspective(g.perspMode);
-    record.storeCurrentDecomposition(curMatrix, g.decompose != 0);
+    if (DecomposedTransform* slot = record.takeCurrentSlot(g.decompose != 0)) {
+        scratch.decomposedMatrices.push_back(&curMatrix);
+        scratch.decompositions.push_back(slot);
+    }
 }
 
 // The vertex and texture-coordinate deltas of a pair's vertices; returns the change flags.
@@ -347,12 +359,16 @@ uint8_t worldVertexDeltas(Workload& current, const Workload& previous, uint32_t 
     return changes;
 }
 
-// Every pair's blend record first, then every pair's vertices: the records' arithmetic is a chain of
-// square roots and divisions for each pair, and pairs taken one after another overlap their chains
-// instead of waiting behind each other's vertex copies. Pairs touch disjoint records and vertices,
-// so the order changes no result.
+// Every pair's blend record first, the current matrices' decompositions four at a time after them,
+// then every pair's vertices: the records' arithmetic is a chain of square roots and divisions for
+// each pair, and pairs taken one after another overlap their chains instead of waiting behind each
+// other's vertex copies. Pairs touch disjoint records and vertices, so the order changes no result.
 void finishWorldMatches(std::vector<WorldMatch>& matches) {
+    Scratch& s = scratch;
+    s.decomposedMatrices.clear();
+    s.decompositions.clear();
     for (const WorldMatch& m : matches) blendWorldPair(m);
+    decomposeTransforms(s.decomposedMatrices.data(), s.decompositions.data(), s.decompositions.size());
     for (const WorldMatch& m : matches)
         *m.changes |= worldVertexDeltas(*m.current, *m.previous, m.currentIndex, m.previousIndex);
     matches.clear();

@@ -108,10 +108,14 @@ void TransformInterpolation::updatePerspective(uint8_t perspectiveMode) {
 }
 
 void TransformInterpolation::storeCurrentDecomposition(const float4x4& current, bool decomposeFlag) {
-    const uint8_t slot = currentSlot ^ 1;
-    decompositions[slot] = decomposeFlag ? DecomposedTransform(current) : DecomposedTransform();
-    currentSlot = slot;
+    if (DecomposedTransform* slot = takeCurrentSlot(decomposeFlag)) *slot = DecomposedTransform(current);
+}
+
+DecomposedTransform* TransformInterpolation::takeCurrentSlot(bool decomposeFlag) {
+    currentSlot ^= 1;
     decompose = decomposeFlag;
+    decompositions[currentSlot] = DecomposedTransform();
+    return decomposeFlag ? &decompositions[currentSlot] : nullptr;
 }
 
 float4x4 interpolateTransform(const TransformInterpolation& r, const float4x4& previous, const float4x4& current,
