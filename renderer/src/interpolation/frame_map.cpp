@@ -208,6 +208,7 @@ struct Scratch {
     SummaryCache currentSummaries, previousSummaries;
     std::vector<BufferUploadRequest> requests;
     std::vector<WorldMatch> worldMatches;
+    std::vector<std::array<uint32_t, 7>> keyWords;  // see addDrawCallKeys
     std::vector<const float4x4*> decomposedMatrices;
     std::vector<DecomposedTransform*> decompositions;
 };
@@ -238,6 +239,11 @@ bool lookAtSlot(const Workload& w, const DrawCall& call, uint32_t& slot) {
 
 void addDrawCallKeys(const Workload& w, const Projection& projection, std::vector<KeyedDrawCall>& calls) {
     constexpr uint32_t Ahead = 4;
+    // The words each key hashes, all gathered before any is hashed: the hash reads a call's words
+    // across the stores that wrote them, which stalls when it follows those stores closely.
+    std::vector<std::array<uint32_t, 7>>& words = scratch.keyWords;
+    words.resize(projection.drawCallCount);
+    const size_t first = calls.size();
     for (uint32_t k = 0; k < projection.drawCallCount; ++k) {
         const DrawCall& call = projection.drawCalls[k];
         if (k + Ahead < projection.drawCallCount) {
@@ -255,10 +261,9 @@ void addDrawCallKeys(const Workload& w, const Projection& projection, std::vecto
             tile |= g.tileMode != 0;
             exact |= g.tileMode == 2;
         }
-        const uint32_t words[7] = {call.combine.L, call.combine.H,    call.otherMode.L, call.otherMode.H,
-                                   call.geometryMode, call.triangleCount, hash};
+        words[k] = {call.combine.L, call.combine.H, call.otherMode.L, call.otherMode.H,
+                    call.geometryMode,  call.triangleCount, hash};
         KeyedDrawCall keyed;
-        keyed.key = XXH3_64bits(words, sizeof(words));
         if (ordered) keyed.flags |= OrderedFlag;
         if (tile) keyed.flags |= TileFlag;
         if (exact) keyed.flags |= ExactTextureFlag;
@@ -270,6 +275,8 @@ void addDrawCallKeys(const Workload& w, const Projection& projection, std::vecto
         if (lookAtSlot(w, call, slot)) keyed.lookAtSlot = slot;
         calls.push_back(keyed);
     }
+    for (uint32_t k = 0; k < projection.drawCallCount; ++k)
+        calls[first + k].key = XXH3_64bits(words[k].data(), sizeof(words[k]));
 }
 
 uint32_t vertexCount(const Workload& w) { return uint32_t(w.drawData.worldIndices.size()); }
