@@ -71,9 +71,15 @@ constexpr uint8_t PositionsChanged = 1, TexcoordsChanged = 2;
 // What a keyed draw call's transforms ask of the pairing.
 constexpr uint32_t OrderedFlag = 1, TileFlag = 2, ExactTextureFlag = 4;
 
+// Whether pairing a call with any other can give a pair: its transforms pair by draw, it has tiles
+// to blend, or it names a look-at record. Pairing asks each of these of both calls.
+bool canPair(const KeyedDrawCall& c) {
+    return (c.flags & OrderedFlag) || ((c.flags & TileFlag) && c.tileCount != 0) || c.lookAtSlot != UINT32_MAX;
+}
+
 // The previous frame's draw calls by key, each key's calls in insertion order: an open-addressed
 // table of chains, rebuilt for every pair of groups without allocating once it has grown. Keys are
-// hashes already, so their low bits place them.
+// hashes already, so their low bits place them. Calls that can pair with none are left out.
 class CallIndex {
 public:
     void build(const std::vector<KeyedDrawCall>& calls) {
@@ -84,6 +90,7 @@ public:
         tails_.resize(size);
         next_.assign(calls.size(), 0);
         for (uint32_t j = 0; j < calls.size(); ++j) {
+            if (!canPair(calls[j])) continue;
             const size_t h = find(calls[j].key);
             if (heads_[h] == 0) heads_[h] = j + 1;
             else next_[tails_[h]] = j + 1;
@@ -262,7 +269,7 @@ void addDrawCallKeys(const Workload& w, const Projection& projection, std::vecto
             exact |= g.tileMode == 2;
         }
         words[k] = {call.combine.L, call.combine.H, call.otherMode.L, call.otherMode.H,
-                    call.geometryMode,  call.triangleCount, hash};
+                    call.geometryMode, call.triangleCount, hash};
         KeyedDrawCall keyed;
         if (ordered) keyed.flags |= OrderedFlag;
         if (tile) keyed.flags |= TileFlag;
@@ -529,8 +536,10 @@ private:
         // Every current call meets the previous calls of its key; the pair sets are ordered by index
         // whatever order the calls are met in.
         s.previousIndex.build(previousCalls);
-        for (const KeyedDrawCall& a : currentKeys.calls)
+        for (const KeyedDrawCall& a : currentKeys.calls) {
+            if (!canPair(a)) continue;
             s.previousIndex.forEach(a.key, [&](const KeyedDrawCall& b) { pairDrawCalls(W, P, a, b); });
+        }
         sortUnique(s.worldPairs);
         sortUnique(s.tilePairs);
         sortUnique(s.lookAtPairs);
