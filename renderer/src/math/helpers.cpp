@@ -243,9 +243,13 @@ void decomposeLanes(const float4x4* const (&m)[4], DecomposedTransform (&out)[4]
     }
     const Lanes epsilon = Lanes(mathEpsilon), zero = Lanes(0.0f), one = Lanes(1.0f);
     Lanes invalid = less(abs(e[3][3]), epsilon);
+    // Dividing by a corner of exactly 1 gives every float back (a signalling not-a-number quietened),
+    // as multiplying by 1 does, at a fraction of the cost.
+    const bool unitCorners = _mm_movemask_ps(_mm_cmpeq_ps(e[3][3].v, one.v)) == 0xF;
     Lanes l[4][4];
     for (int row = 0; row < 4; ++row)
-        for (int column = 0; column < 4; ++column) l[row][column] = e[row][column] / e[3][3];
+        for (int column = 0; column < 4; ++column)
+            l[row][column] = unitCorners ? e[row][column] * one : e[row][column] / e[3][3];
 
     // The determinant of the local matrix with its last column (0, 0, 0, 1), by 2x2 minors.
     Lanes p[4][4];
