@@ -144,4 +144,95 @@ TEST_F(MatchWorldGoalWithoutNetGrids, TheBallInTheNetEndsNamingTheBulgeRoutine) 
         << message;
 }
 
+// Frames of the goal sequence with the kernel's screen steps, until the match world's scene byte
+// leaves the match frame (from frame `n`, which it advances) or `limit` is reached. Records the
+// frame the goal sequence is confirmed in and the side states then.
+struct goal_sequence_run {
+    uint32_t confirmed_at = 0;
+    uint32_t side0_state = 0, side1_state = 0;
+    uint16_t goal_count = 0;
+    bool replay_seen = false;
+};
+
+class MatchWorldAfterGoal : public MatchWorldGoal {
+protected:
+    static constexpr uint32_t team_proceeds = 0x200;
+    static constexpr uint8_t replay_page = 1;
+
+    goal_sequence_run run_goal_sequence(uint32_t& n, uint32_t limit) {
+        goal_sequence_run g;
+        const us::team_record t0(rdram, us::ram::team_records.address_of(0), "test");
+        const us::team_record t1(rdram, us::ram::team_records.address_of(1), "test");
+        for (; n < limit && u8(scene_byte) == scene_match_frame; n++) {
+            support::LiveMatch::write_controller(rdram, n);
+            frame();
+            screen_steps();
+            if (g.confirmed_at == 0 && us::match::ram::end_confirm_state(rdram) != 0) {
+                g.confirmed_at = n;
+                g.side0_state = t0.flags_ea4();
+                g.side1_state = t1.flags_ea4();
+                g.goal_count = us::match::ram::goal_counter(rdram);
+            }
+            g.replay_seen = g.replay_seen ||
+                            (us::scene3d::ram::pause_flag(rdram) != 0 && us::match::ram::pause_page(rdram) == replay_page);
+        }
+        return g;
+    }
+};
+
+// After the goal the match waits with no countdown until the side due to go on may: the first
+// controller's side (controller set-up 0), side 0, the side in possession, whose team logic counts
+// the frames after the goal (both sides count into one counter while a restart is set up) and
+// lets it go on at the count of 450 (a friendly). The controller script presses no START, so
+// that count confirms the sequence; the goal's tear-down opens the replay viewer on its replay
+// page, and the viewer, once the goal's replay and the screen transition are over, leaves for the
+// match-start scene (3), which sets up the conceding side's kick-off. The score stays 1-0.
+TEST_F(MatchWorldAfterGoal, TheSideInPossessionGoesOnAfterItsCountAndTheReplayLeavesForTheMatchStart) {
+    constexpr uint32_t limit = 2000;
+    constexpr uint16_t friendly_count = 450;
+    uint32_t n = 0;
+    ASSERT_NO_FATAL_FAILURE(strike_shot(n));
+    support::FatalThrowScope fatal;
+    goal_sequence_run g;
+    ASSERT_NO_THROW(g = run_goal_sequence(n, limit)) << "frame " << n;
+    const us::team_record t0(rdram, us::ram::team_records.address_of(0), "test");
+    const us::team_record t1(rdram, us::ram::team_records.address_of(1), "test");
+    EXPECT_NE(t0.possession(), 0);
+    ASSERT_NE(g.confirmed_at, 0u) << "the goal sequence was never confirmed";
+    EXPECT_NE(g.side0_state & team_proceeds, 0u);
+    EXPECT_GE(g.goal_count, friendly_count);
+    EXPECT_TRUE(g.replay_seen) << "no replay after the goal";
+    ASSERT_EQ(u8(scene_byte), scene_match_start) << "frame " << n;
+    EXPECT_EQ(u8(ram::match_scene_mode.addr), goal_phase);
+    EXPECT_EQ(t0.goals(), 1u);
+    EXPECT_EQ(t1.goals(), 0u);
+}
+
+// The match world's image holds no model files of the stadium: the match-start scene after the
+// goal reloads the stadium (the pre-match scene's load is no longer skipped), and the loader's
+// first mesh ends with the game's fatal message naming the display-list relocation and the list
+// it could not end.
+TEST_F(MatchWorldAfterGoal, AnImageWithoutStadiumFilesEndsTheMatchStartNamingTheRelocation) {
+    constexpr uint32_t limit = 2000, start_frames = 100;
+    uint32_t n = 0;
+    ASSERT_NO_FATAL_FAILURE(strike_shot(n));
+    support::FatalThrowScope fatal;
+    ASSERT_NO_THROW(run_goal_sequence(n, limit)) << "frame " << n;
+    ASSERT_EQ(u8(scene_byte), scene_match_start);
+    std::string message;
+    for (uint32_t k = 0; k < start_frames && message.empty(); k++, n++) {
+        support::LiveMatch::write_controller(rdram, n);
+        try {
+            frame();
+            screen_steps();
+        } catch (const support::FatalError& e) {
+            EXPECT_EQ(e.status, 1);
+            message = e.message;
+        }
+    }
+    ASSERT_FALSE(message.empty()) << "the match start read no stadium file";
+    EXPECT_NE(message.find("relocate_display_list (0x80033510): the list at 0x"), std::string::npos) << message;
+    EXPECT_NE(message.find("leaves game memory without an end command"), std::string::npos) << message;
+}
+
 } // namespace
