@@ -219,6 +219,11 @@ private:
             put_data_u32(at + 4, uint32_t{static_cast<uint16_t>(b.c)} << 16 | static_cast<uint16_t>(b.d));
             put_data_u32(at + 8, uint32_t{static_cast<uint16_t>(b.lower)} << 16 | static_cast<uint16_t>(b.upper));
         }
+        // The players' speed line (full speed and speed with the ball = rating x slope + base):
+        // the image's choice gives every player the common top speed, 2.28, whatever his rating.
+        put_data_f64(us::match::ram::speed_line.addr + 8 * 0, 0.0);
+        put_data_f64(us::match::ram::speed_line.addr + 8 * 1, 0.0);
+        put_data_f64(us::match::ram::speed_line.addr + 8 * 2, 2.28);
         // The line and plane intersection's smallest z coefficient of a plane it solves for z.
         put_data_f64(plane_z_epsilon, 0.0001);
         // The word that names the goal nets' table of vertex grids.

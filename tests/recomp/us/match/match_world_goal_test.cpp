@@ -23,12 +23,9 @@ constexpr uint16_t rolling_state = 3;
 
 // The match world with a shot struck by side 0's centre forward from 39 in front of the goal
 // his side attacks, along the ground at 9 a frame towards a point of the goal line 28 off the
-// middle, inside the post at 37.5, after the controller script on port 0 has run 300 frames.
-// The controller cannot steer him there: after the kick-off the play phase keeps the kick-off's
-// restart until somebody meets the ball, and until then the control step steers every figure
-// with the computer's assistance. So the shot is placed as the kick's release leaves it: the
-// ball rolling in the shot's direction, the figure its kicker and last toucher, the ball's
-// position saved as the frame saves it.
+// middle, inside the post at 37.5, after the controller script on port 0 has run 300 frames. The
+// shot is placed as the kick's release leaves it: the ball rolling in the shot's direction, the
+// figure its kicker and last toucher, the ball's position saved as the frame saves it.
 class MatchWorldGoal : public us_test::LiveMatchWorld {
 protected:
     static constexpr uint32_t shoot_at = 300;
@@ -233,6 +230,73 @@ TEST_F(MatchWorldAfterGoal, AnImageWithoutStadiumFilesEndsTheMatchStartNamingThe
     ASSERT_FALSE(message.empty()) << "the match start read no stadium file";
     EXPECT_NE(message.find("relocate_display_list (0x80033510): the list at 0x"), std::string::npos) << message;
     EXPECT_NE(message.find("leaves game memory without an end command"), std::string::npos) << message;
+}
+
+// Controller 0 plays side 0 in the match world: each frame it steers the figure its control record
+// names towards the ball, and once that figure has the ball towards the middle of the goal its
+// side attacks, and there, within 120 of the goal line, presses B (shoot) every eighth frame. The
+// stick is read under the match's view, 135 degrees between the stick's directions and the
+// pitch's.
+void steer_to_goal(uint8_t* rdram, uint32_t frame) {
+    constexpr double deflection = 70.0, view_turn = 0.75 * 3.14159265358979323846;
+    constexpr float goal_line = 509.0f, shooting_range = 120.0f;
+    constexpr uint16_t button_b = 0x4000;
+    constexpr uint32_t shoot_every = 8;
+    const us::pad_record p(rdram, us::ram::pad_records, "test");
+    const us::control_record c(rdram, support::MatchState::control(0), "test");
+    const us::match_ball ball(rdram, us::ram::ball_addr, "test");
+    const us::team_record t0(rdram, us::ram::team_records.address_of(0), "test");
+    uint16_t buttons = 0;
+    if (c.figure() != 0) {
+        const us::match_figure g(rdram, c.figure(), "test");
+        const float goal_z = (t0.match_word() & 0x1) != 0 ? goal_line : -goal_line;
+        const bool holding = ball.possessor() == g.addr();
+        const float to_z = holding ? goal_z : ball.pos_z().get();
+        const float to_x = holding ? 0.0f : ball.pos_x().get();
+        const double turn = std::atan2(to_x - g.pos_x(), to_z - g.pos_z()) - view_turn;
+        p.stick_x() = static_cast<int16_t>(std::lround(deflection * std::cos(turn)));
+        p.stick_y() = static_cast<int16_t>(std::lround(deflection * std::sin(turn)));
+        if (holding && std::fabs(goal_z - g.pos_z()) < shooting_range && frame % shoot_every == 0) {
+            buttons = button_b;
+        }
+    } else {
+        p.stick_x() = 0;
+        p.stick_y() = 0;
+    }
+    p.held() = buttons;
+    p.pressed() = buttons;
+}
+
+// From the kick-off, with every match routine live and no placed ball: the kick-off pass is met
+// by the team-mate the team logic sends after the loose ball (the kick-off's restart then ends and
+// play is open), controller 0 takes that figure over, runs it with the ball to the goal its side
+// attacks and shoots, and the shot is a goal for side 0: score 1-0, the goal phase, the goal bit,
+// side 1 conceding, the goal's last touch by the controlled figure.
+TEST_F(MatchWorldGoal, AGoalScoredByControllerInput) {
+    constexpr uint32_t frames = 3000;
+    support::FatalThrowScope fatal;
+    const us::match_ball ball(rdram, us::ram::ball_addr, "test");
+    const us::team_record t0(rdram, us::ram::team_records.address_of(0), "test");
+    const us::team_record t1(rdram, us::ram::team_records.address_of(1), "test");
+    const us::control_record c(rdram, support::MatchState::control(0), "test");
+    bool play_opened = false;
+    uint32_t n = 0;
+    for (; n < frames && u8(ram::match_scene_mode.addr) != goal_phase; n++) {
+        steer_to_goal(rdram, n);
+        ASSERT_NO_THROW(frame()) << "frame " << n;
+        play_opened = play_opened || (u8(ram::match_scene_mode.addr) == open_play && us::ram::restart_phase(rdram) == 0 &&
+                                      ball.possessor() != 0);
+    }
+    EXPECT_TRUE(play_opened) << "nobody met the kick-off pass";
+    ASSERT_EQ(u8(ram::match_scene_mode.addr), goal_phase) << "no goal in " << frames << " frames";
+    EXPECT_EQ(us::ram::restart_phase(rdram), goal_phase);
+    EXPECT_NE(ball.stoppage_flags() & goal_stoppage, 0);
+    EXPECT_EQ(t0.goals(), 1u);
+    EXPECT_EQ(t1.goals(), 0u);
+    EXPECT_EQ(ball.conceding_team(), t1.addr());
+    ASSERT_NE(c.figure(), 0u);
+    EXPECT_EQ(ball.last_touch(), c.figure());
+    EXPECT_EQ(us::match_figure(rdram, c.figure(), "test").team(), t0.addr());
 }
 
 } // namespace
