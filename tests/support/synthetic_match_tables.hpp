@@ -98,6 +98,8 @@ inline const table_row behaviour_rows[] = {
     {8, mfn::take_compressed_zone},           {14, mfn::take_support_spot_beside_ball},
     {17, mfn::hold_behind_ball_line_or_zone}, {26, mfn::mark_assigned_opponent},
     {47, mfn::take_zone_ahead_of_rear_line},  {restart_spot_behaviour, mfn::place_at_restart_spot},
+    // The chaser of a loose ball meets it: code 25 is the run to the ball's meeting step.
+    {25, mfn::run_to_ball_meeting_step},
 };
 
 // The throw-in taker's action record of the match scene (set-piece section data): the walk to

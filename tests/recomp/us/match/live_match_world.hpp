@@ -32,8 +32,9 @@ namespace us_test {
 
 class LiveMatchWorld : public SectionBootTest {
 protected:
-    // Memory past every section that the game leaves alone: the synthetic records the tables point at.
-    static constexpr uint32_t arena = 0x80600000;
+    // Memory past every section that the game leaves alone (the game's start clears the
+    // high-resolution frame buffers below it): the synthetic records the tables point at.
+    static constexpr uint32_t arena = 0x807A0000;
     static constexpr uint32_t scene_byte = us::game_state_addr + 0x34;
     // The match-world scene numbers the front end and the presentation request.
     static constexpr uint8_t scene_match_start = 3;
@@ -62,6 +63,16 @@ protected:
     void frame() {
         run(fn::run_match_world_scene);
         run(us::scene3d::fn::update_model_instances);
+    }
+
+    // The steps of the kernel's frame sequence that the screen's sequences wait for, after the
+    // frame: the watchdog of the screen-transition object (the match world draws no scene, so no
+    // object hook runs and the watchdog ends a transition in its second frame) and the screen
+    // fade, which writes its rectangle into the frame's display list.
+    void screen_steps() {
+        put_u32(us::kernel::ram::dl_head.addr, frame_list);
+        run(us::scene3d::fn::check_overlay_hook_alive);
+        run(us::engine::fn::update_fade);
     }
 
     // A word of the game's data: in the ROM when a match section's loader copies it there, in
@@ -208,6 +219,11 @@ private:
             put_data_u32(at + 4, uint32_t{static_cast<uint16_t>(b.c)} << 16 | static_cast<uint16_t>(b.d));
             put_data_u32(at + 8, uint32_t{static_cast<uint16_t>(b.lower)} << 16 | static_cast<uint16_t>(b.upper));
         }
+        // The players' speed line (full speed and speed with the ball = rating x slope + base):
+        // the image's choice gives every player the common top speed, 2.28, whatever his rating.
+        put_data_f64(us::match::ram::speed_line.addr + 8 * 0, 0.0);
+        put_data_f64(us::match::ram::speed_line.addr + 8 * 1, 0.0);
+        put_data_f64(us::match::ram::speed_line.addr + 8 * 2, 2.28);
         // The line and plane intersection's smallest z coefficient of a plane it solves for z.
         put_data_f64(plane_z_epsilon, 0.0001);
         // The word that names the goal nets' table of vertex grids.
@@ -220,6 +236,12 @@ private:
         }
         for (uint32_t b = 0; b < palette_banks; b++) {
             put_u32(us::gfx2d::ram::palette_bank_table + 4 * b, bank_blocks);
+        }
+        // The sprite files' image groups: every group names the same blank images (a 4-bit image of
+        // no size with palette 0), so that a sprite of any image id the match's descriptor tables
+        // give has an image record (the image's choice).
+        for (uint32_t g = 0; g < image_groups; g++) {
+            put_u32(us::engine::ram::image_group_table + 4 * g, blank_images);
         }
         // Each marker palette starts from the same blank row.
         for (uint32_t p = 0; p < us::gfx2d::ram::marker_palette_count; p++) {
@@ -306,10 +328,15 @@ private:
 
     const bool net_grid_table_;
     std::unique_ptr<support::RoutineStub> throw_in_release_ = support::stand_in_throw_in_release();
+    // A stand-in for the start of a goal replay's commentary cues, which no routine of the image is
+    // known for: the image holds no speech and the commentary setting is off, so it starts none.
+    support::RoutineStub goal_replay_cues_{us::match::fn::start_goal_replay_cues, [](uint8_t*, recomp_context*) {}};
 
     static constexpr uint32_t blank_palette = arena; // 16 palettes of 32 bytes
     static constexpr uint32_t bank_blocks = arena + 0x200;
     static constexpr uint32_t palette_banks = 17, palette_blocks_per_bank = 16;
+    static constexpr uint32_t blank_images = arena + 0x400, image_groups = 16;
+    static constexpr uint32_t frame_list = arena + 0x1000;
     static constexpr uint32_t net_grid_table = 0x8026BC40, net_grids = arena + 0x300;
     static constexpr uint32_t net_grid_count = 4, net_grid_bytes = 12;
     struct barrier_panel {

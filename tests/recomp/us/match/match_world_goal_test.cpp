@@ -23,12 +23,9 @@ constexpr uint16_t rolling_state = 3;
 
 // The match world with a shot struck by side 0's centre forward from 39 in front of the goal
 // his side attacks, along the ground at 9 a frame towards a point of the goal line 28 off the
-// middle, inside the post at 37.5, after the controller script on port 0 has run 300 frames.
-// The controller cannot steer him there: after the kick-off the play phase keeps the kick-off's
-// restart until somebody meets the ball, and until then the control step steers every figure
-// with the computer's assistance. So the shot is placed as the kick's release leaves it: the
-// ball rolling in the shot's direction, the figure its kicker and last toucher, the ball's
-// position saved as the frame saves it.
+// middle, inside the post at 37.5, after the controller script on port 0 has run 300 frames. The
+// shot is placed as the kick's release leaves it: the ball rolling in the shot's direction, the
+// figure its kicker and last toucher, the ball's position saved as the frame saves it.
 class MatchWorldGoal : public us_test::LiveMatchWorld {
 protected:
     static constexpr uint32_t shoot_at = 300;
@@ -142,6 +139,164 @@ TEST_F(MatchWorldGoalWithoutNetGrids, TheBallInTheNetEndsNamingTheBulgeRoutine) 
     EXPECT_NE(message.find("bulge_goal_net (0x80248AF0): game address 0x00000000 + 0xC lies outside emulated memory"),
               std::string::npos)
         << message;
+}
+
+// Frames of the goal sequence with the kernel's screen steps, until the match world's scene byte
+// leaves the match frame (from frame `n`, which it advances) or `limit` is reached. Records the
+// frame the goal sequence is confirmed in and the side states then.
+struct goal_sequence_run {
+    uint32_t confirmed_at = 0;
+    uint32_t side0_state = 0, side1_state = 0;
+    uint16_t goal_count = 0;
+    bool replay_seen = false;
+};
+
+class MatchWorldAfterGoal : public MatchWorldGoal {
+protected:
+    static constexpr uint32_t team_proceeds = 0x200;
+    static constexpr uint8_t replay_page = 1;
+
+    goal_sequence_run run_goal_sequence(uint32_t& n, uint32_t limit) {
+        goal_sequence_run g;
+        const us::team_record t0(rdram, us::ram::team_records.address_of(0), "test");
+        const us::team_record t1(rdram, us::ram::team_records.address_of(1), "test");
+        for (; n < limit && u8(scene_byte) == scene_match_frame; n++) {
+            support::LiveMatch::write_controller(rdram, n);
+            frame();
+            screen_steps();
+            if (g.confirmed_at == 0 && us::match::ram::end_confirm_state(rdram) != 0) {
+                g.confirmed_at = n;
+                g.side0_state = t0.flags_ea4();
+                g.side1_state = t1.flags_ea4();
+                g.goal_count = us::match::ram::goal_counter(rdram);
+            }
+            g.replay_seen = g.replay_seen ||
+                            (us::scene3d::ram::pause_flag(rdram) != 0 && us::match::ram::pause_page(rdram) == replay_page);
+        }
+        return g;
+    }
+};
+
+// After the goal the match waits with no countdown until the side due to go on may: the first
+// controller's side (controller set-up 0), side 0, the side in possession, whose team logic counts
+// the frames after the goal (both sides count into one counter while a restart is set up) and
+// lets it go on at the count of 450 (a friendly). The controller script presses no START, so
+// that count confirms the sequence; the goal's tear-down opens the replay viewer on its replay
+// page, and the viewer, once the goal's replay and the screen transition are over, leaves for the
+// match-start scene (3), which sets up the conceding side's kick-off. The score stays 1-0.
+TEST_F(MatchWorldAfterGoal, TheSideInPossessionGoesOnAfterItsCountAndTheReplayLeavesForTheMatchStart) {
+    constexpr uint32_t limit = 2000;
+    constexpr uint16_t friendly_count = 450;
+    uint32_t n = 0;
+    ASSERT_NO_FATAL_FAILURE(strike_shot(n));
+    support::FatalThrowScope fatal;
+    goal_sequence_run g;
+    ASSERT_NO_THROW(g = run_goal_sequence(n, limit)) << "frame " << n;
+    const us::team_record t0(rdram, us::ram::team_records.address_of(0), "test");
+    const us::team_record t1(rdram, us::ram::team_records.address_of(1), "test");
+    EXPECT_NE(t0.possession(), 0);
+    ASSERT_NE(g.confirmed_at, 0u) << "the goal sequence was never confirmed";
+    EXPECT_NE(g.side0_state & team_proceeds, 0u);
+    EXPECT_GE(g.goal_count, friendly_count);
+    EXPECT_TRUE(g.replay_seen) << "no replay after the goal";
+    ASSERT_EQ(u8(scene_byte), scene_match_start) << "frame " << n;
+    EXPECT_EQ(u8(ram::match_scene_mode.addr), goal_phase);
+    EXPECT_EQ(t0.goals(), 1u);
+    EXPECT_EQ(t1.goals(), 0u);
+}
+
+// The match world's image holds no model files of the stadium: the match-start scene after the
+// goal reloads the stadium (the pre-match scene's load is no longer skipped), and the loader's
+// first mesh ends with the game's fatal message naming the display-list relocation and the list
+// it could not end.
+TEST_F(MatchWorldAfterGoal, AnImageWithoutStadiumFilesEndsTheMatchStartNamingTheRelocation) {
+    constexpr uint32_t limit = 2000, start_frames = 100;
+    uint32_t n = 0;
+    ASSERT_NO_FATAL_FAILURE(strike_shot(n));
+    support::FatalThrowScope fatal;
+    ASSERT_NO_THROW(run_goal_sequence(n, limit)) << "frame " << n;
+    ASSERT_EQ(u8(scene_byte), scene_match_start);
+    std::string message;
+    for (uint32_t k = 0; k < start_frames && message.empty(); k++, n++) {
+        support::LiveMatch::write_controller(rdram, n);
+        try {
+            frame();
+            screen_steps();
+        } catch (const support::FatalError& e) {
+            EXPECT_EQ(e.status, 1);
+            message = e.message;
+        }
+    }
+    ASSERT_FALSE(message.empty()) << "the match start read no stadium file";
+    EXPECT_NE(message.find("relocate_display_list (0x80033510): the list at 0x"), std::string::npos) << message;
+    EXPECT_NE(message.find("leaves game memory without an end command"), std::string::npos) << message;
+}
+
+// Controller 0 plays side 0 in the match world: each frame it steers the figure its control record
+// names towards the ball, and once that figure has the ball towards the middle of the goal its
+// side attacks, and there, within 120 of the goal line, presses B (shoot) every eighth frame. The
+// stick is read under the match's view, 135 degrees between the stick's directions and the
+// pitch's.
+void steer_to_goal(uint8_t* rdram, uint32_t frame) {
+    constexpr double deflection = 70.0, view_turn = 0.75 * 3.14159265358979323846;
+    constexpr float goal_line = 509.0f, shooting_range = 120.0f;
+    constexpr uint16_t button_b = 0x4000;
+    constexpr uint32_t shoot_every = 8;
+    const us::pad_record p(rdram, us::ram::pad_records, "test");
+    const us::control_record c(rdram, support::MatchState::control(0), "test");
+    const us::match_ball ball(rdram, us::ram::ball_addr, "test");
+    const us::team_record t0(rdram, us::ram::team_records.address_of(0), "test");
+    uint16_t buttons = 0;
+    if (c.figure() != 0) {
+        const us::match_figure g(rdram, c.figure(), "test");
+        const float goal_z = (t0.match_word() & 0x1) != 0 ? goal_line : -goal_line;
+        const bool holding = ball.possessor() == g.addr();
+        const float to_z = holding ? goal_z : ball.pos_z().get();
+        const float to_x = holding ? 0.0f : ball.pos_x().get();
+        const double turn = std::atan2(to_x - g.pos_x(), to_z - g.pos_z()) - view_turn;
+        p.stick_x() = static_cast<int16_t>(std::lround(deflection * std::cos(turn)));
+        p.stick_y() = static_cast<int16_t>(std::lround(deflection * std::sin(turn)));
+        if (holding && std::fabs(goal_z - g.pos_z()) < shooting_range && frame % shoot_every == 0) {
+            buttons = button_b;
+        }
+    } else {
+        p.stick_x() = 0;
+        p.stick_y() = 0;
+    }
+    p.held() = buttons;
+    p.pressed() = buttons;
+}
+
+// From the kick-off, with every match routine live and no placed ball: the kick-off pass is met
+// by the team-mate the team logic sends after the loose ball (the kick-off's restart then ends and
+// play is open), controller 0 takes that figure over, runs it with the ball to the goal its side
+// attacks and shoots, and the shot is a goal for side 0: score 1-0, the goal phase, the goal bit,
+// side 1 conceding, the goal's last touch by the controlled figure.
+TEST_F(MatchWorldGoal, AGoalScoredByControllerInput) {
+    constexpr uint32_t frames = 3000;
+    support::FatalThrowScope fatal;
+    const us::match_ball ball(rdram, us::ram::ball_addr, "test");
+    const us::team_record t0(rdram, us::ram::team_records.address_of(0), "test");
+    const us::team_record t1(rdram, us::ram::team_records.address_of(1), "test");
+    const us::control_record c(rdram, support::MatchState::control(0), "test");
+    bool play_opened = false;
+    uint32_t n = 0;
+    for (; n < frames && u8(ram::match_scene_mode.addr) != goal_phase; n++) {
+        steer_to_goal(rdram, n);
+        ASSERT_NO_THROW(frame()) << "frame " << n;
+        play_opened = play_opened || (u8(ram::match_scene_mode.addr) == open_play && us::ram::restart_phase(rdram) == 0 &&
+                                      ball.possessor() != 0);
+    }
+    EXPECT_TRUE(play_opened) << "nobody met the kick-off pass";
+    ASSERT_EQ(u8(ram::match_scene_mode.addr), goal_phase) << "no goal in " << frames << " frames";
+    EXPECT_EQ(us::ram::restart_phase(rdram), goal_phase);
+    EXPECT_NE(ball.stoppage_flags() & goal_stoppage, 0);
+    EXPECT_EQ(t0.goals(), 1u);
+    EXPECT_EQ(t1.goals(), 0u);
+    EXPECT_EQ(ball.conceding_team(), t1.addr());
+    ASSERT_NE(c.figure(), 0u);
+    EXPECT_EQ(ball.last_touch(), c.figure());
+    EXPECT_EQ(us::match_figure(rdram, c.figure(), "test").team(), t0.addr());
 }
 
 } // namespace
