@@ -265,7 +265,7 @@ inline void put_friendly_control_set_up(support::RomBuilder& rom) {
 // shows the result (10), then stays busy (11); a decision that goes on, and the steps nothing names
 // (12-15), set the display idle; the scene's tear-down (16); the result's music and hold (17, 18);
 // the score situation's refresh (19).
-inline constexpr uint32_t score_display_steps = 0x8026D5A0;
+inline constexpr uint32_t score_display_steps = 0x8026D5A0, score_display_step_count = 20;
 inline void put_score_display_steps(support::RomBuilder& rom) {
     namespace mfn = us::match::fn;
     const us::routine_id* steps[] = {
@@ -277,6 +277,7 @@ inline void put_score_display_steps(support::RomBuilder& rom) {
         &mfn::step_set_idle,          &mfn::step_tear_down,           &mfn::step_result_music,
         &mfn::step_result_hold,       &mfn::step_refresh_then_step_4,
     };
+    static_assert(std::size(steps) == score_display_step_count);
     for (uint32_t k = 0; k < std::size(steps); k++) {
         synthetic_release_a::demo::put_data_u32(rom, score_display_steps + 4 * k, steps[k]->addr.vram);
     }

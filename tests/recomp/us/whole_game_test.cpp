@@ -944,4 +944,26 @@ TEST_F(WholeGame, TheFriendlysFirstFreeKickTakerWalksToTheSpotAndIsGivenTheBall)
         }
     }
 }
+// The first stoppage runs the score display's steps, whose routines the game reads from its step
+// table and calls: an image without the table has the game call address 0, which the runtime ends
+// with its own message (the game makes no check of its own there) at that stoppage, and the host
+// goes on.
+TEST_F(WholeGame, AnImageWithoutTheScoreDisplaysStepsEndsAtTheFirstStoppageInTheRuntimesMessage) {
+    GameRun run;
+    clear_prematch_records();
+    g_match.clear();
+    run.stop_when = match_watch;
+    support::RomBuilder rom = image();
+    for (uint32_t k = 0; k < synthetic_prematch_data::score_display_step_count; k++) {
+        synthetic_release_a::demo::put_data_u32(rom, synthetic_prematch_data::score_display_steps + 4 * k, 0);
+    }
+    start(run, rom.build());
+    SCOPED_TRACE("match:" + match_text());
+    ASSERT_TRUE(run.errors.empty()) << run.errors.front();
+    EXPECT_EQ(run.fatal, "Failed to find function at 0x00000000\n");
+    EXPECT_EQ(run.current_scene, scene_match_world);
+    ASSERT_FALSE(g_match.empty());
+    EXPECT_EQ(g_match.back().scene, scene_match_frame);
+    EXPECT_TRUE(std::any_of(g_match.begin(), g_match.end(), [](const MatchSeen& m) { return m.play_phase == open_play_phase; }));
+}
 } // namespace
