@@ -2,8 +2,9 @@
 // (24 bytes a piece) and the three-rectangle form (72 bytes), against storing the same command
 // words with plain accessor stores, the peer of the other display-list benchmarks. The
 // runtime's block copy of the same bytes is timed too, for reference only: it moves the whole
-// list as one byte-swapping vector copy, which no emitter of commands can do. The ratios come
-// from benchmarks that time each form and its peer in alternate batches.
+// list as one byte-swapping vector copy, which no emitter of commands can do. The same calls to
+// the section's empty routine show what the call alone costs against the single form's copy.
+// The ratios come from benchmarks that time each form and its peer in alternate batches.
 #include <cstdio>
 #include <vector>
 
@@ -53,13 +54,15 @@ struct Pieces {
             }
         }
     }
-    void draw(uint32_t sprite) {
+    void draw(uint32_t sprite) { draw_with(us::expansion::fn::emit_hires_texture_rectangle, sprite); }
+    // The same calls to the section's empty routine: what the call path alone costs.
+    void call_empty() { draw_with(us::expansion::fn::empty_hires_routine, single_sprite); }
+    void draw_with(recomp::fn_addr routine, uint32_t sprite) {
         recomp::store_u32(rdram, head, list_at);
         for (uint32_t i = 0; i < pieces; i++) {
             const int32_t x = static_cast<int32_t>(4 * (i % 300));
             const int32_t y = static_cast<int32_t>(4 * (i % 220));
-            recomp::call(rdram, &ctx, us::expansion::fn::emit_hires_texture_rectangle, head, x, x + 128, y, y + 64, 0, 0,
-                         1024, 1024, piece_at, sprite);
+            recomp::call(rdram, &ctx, routine, head, x, x + 128, y, y + 64, 0, 0, 1024, 1024, piece_at, sprite);
         }
     }
     void copy(const std::vector<uint8_t>& bytes) {
@@ -149,6 +152,12 @@ void BM_HiresTripleAgainstBlockCopy(benchmark::State& state) {
 }
 BENCHMARK(BM_HiresTripleAgainstBlockCopy)->Repetitions(5)->ReportAggregatesOnly(true);
 
+void BM_EmptyRoutineAgainstBlockCopy(benchmark::State& state) {
+    Pieces& p = scene();
+    bench_support::interleaved(state, [&] { p.call_empty(); }, [&] { p.copy(p.single_bytes); });
+}
+BENCHMARK(BM_EmptyRoutineAgainstBlockCopy)->Repetitions(5)->ReportAggregatesOnly(true);
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -164,6 +173,8 @@ int main(int argc, char** argv) {
                                      "BM_HiresTripleAgainstPlainStores", 4.0);
     reporter.print_interleaved_ratio("1000 pieces, single form / block copy", "BM_HiresSingleAgainstBlockCopy");
     reporter.print_interleaved_ratio("1000 pieces, three-rectangle form / block copy", "BM_HiresTripleAgainstBlockCopy");
+    reporter.print_interleaved_ratio("1000 calls of the empty routine / single form's block copy",
+                                     "BM_EmptyRoutineAgainstBlockCopy");
     benchmark::Shutdown();
     return 0;
 }

@@ -79,23 +79,9 @@ struct SyntheticMatch {
     // with the cartridge ROM: with none here, each is an empty list and a full-screen viewport.
     void stand_in_rom_lists() {
         scene.frame();
-        const uint32_t end = recomp::load_u32(scene.rdram, us::kernel::ram::dl_head.addr);
-        for (uint32_t at = Scene::list_buffer; at < end; at += 8) {
-            const uint32_t w0 = recomp::load_u32(scene.rdram, at), target = recomp::load_u32(scene.rdram, at + 4);
-            if (physical(target) >= main_segment_end || recomp::load_u32(scene.rdram, target | 0x80000000) != 0) {
-                continue;
-            }
-            if (w0 == 0xDE000000) {
-                recomp::store_u32(scene.rdram, target | 0x80000000, 0xDF000000);
-            } else if (w0 == 0xDC080008) {
-                const uint32_t viewport[4] = {640u << 16 | 480, 511u << 16, 640u << 16 | 480, 511u << 16};
-                for (uint32_t i = 0; i < 4; i++) {
-                    recomp::store_u32(scene.rdram, (target | 0x80000000) + 4 * i, viewport[i]);
-                }
-            }
-        }
+        bench_support::close_frame_list(scene.rdram, recomp::load_u32(scene.rdram, us::kernel::ram::dl_head.addr));
+        bench_support::RomListStandIns(scene.rdram).fill(Scene::list_buffer);
     }
-    static constexpr uint32_t main_segment_end = 0x000A0600;
 
     bench_support::GameFrameStages stages() {
         return {
@@ -105,10 +91,7 @@ struct SyntheticMatch {
             },
             [this] {
                 scene.frame();
-                // The kernel closes the frame's list after the scene; here the list ends with it.
-                const uint32_t end = recomp::load_u32(scene.rdram, us::kernel::ram::dl_head.addr);
-                recomp::store_u32(scene.rdram, end, 0xDF000000);
-                recomp::store_u32(scene.rdram, end + 4, 0);
+                bench_support::close_frame_list(scene.rdram, recomp::load_u32(scene.rdram, us::kernel::ram::dl_head.addr));
                 return physical(Scene::list_buffer);
             },
             [this] {

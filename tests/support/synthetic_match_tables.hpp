@@ -90,6 +90,10 @@ inline const table_row line_official_rows[] = {
 // not known; the synthetic image gives it code 141, which the behaviour handler runs at 1.5 to
 // within 2 of the target and no other table row uses.
 inline constexpr uint8_t restart_spot_behaviour = 141;
+// The behaviour code the team logic gives the special receiver of a restart (the thrower of a
+// throw-in, after his throw). The image's choice of routine for it is the walk onto the pitch,
+// the behaviour routine that ends the special receiver's role once he is on the pitch.
+inline constexpr uint8_t special_receiver_behaviour = 52;
 inline const table_row behaviour_rows[] = {
     {8, mfn::take_compressed_zone},           {14, mfn::take_support_spot_beside_ball},
     {17, mfn::hold_behind_ball_line_or_zone}, {26, mfn::mark_assigned_opponent},

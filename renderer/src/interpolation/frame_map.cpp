@@ -68,12 +68,18 @@ constexpr uint32_t NeverId = 0, AutomaticId = 0xFFFFFFFFu;
 constexpr uint32_t LightingAndTexgen = 0x00060000;
 constexpr uint8_t PositionsChanged = 1, TexcoordsChanged = 2;
 
-// Packed draw-call entry: position in the group, draw-call index and three flags.
-constexpr uint64_t OrderedFlag = 1ull << 30, TileFlag = 1ull << 31, ExactTextureFlag = 1ull << 32;
+// What a keyed draw call's transforms ask of the pairing.
+constexpr uint32_t OrderedFlag = 1, TileFlag = 2, ExactTextureFlag = 4;
+
+// Whether pairing a call with any other can give a pair: its transforms pair by draw, it has tiles
+// to blend, or it names a look-at record. Pairing asks each of these of both calls.
+bool canPair(const KeyedDrawCall& c) {
+    return (c.flags & OrderedFlag) || ((c.flags & TileFlag) && c.tileCount != 0) || c.lookAtSlot != UINT32_MAX;
+}
 
 // The previous frame's draw calls by key, each key's calls in insertion order: an open-addressed
 // table of chains, rebuilt for every pair of groups without allocating once it has grown. Keys are
-// hashes already, so their low bits place them.
+// hashes already, so their low bits place them. Calls that can pair with none are left out.
 class CallIndex {
 public:
     void build(const std::vector<KeyedDrawCall>& calls) {
@@ -84,16 +90,17 @@ public:
         tails_.resize(size);
         next_.assign(calls.size(), 0);
         for (uint32_t j = 0; j < calls.size(); ++j) {
+            if (!canPair(calls[j])) continue;
             const size_t h = find(calls[j].key);
             if (heads_[h] == 0) heads_[h] = j + 1;
             else next_[tails_[h]] = j + 1;
             tails_[h] = j;
         }
     }
-    // Calls f(value) for every call with this key.
+    // Calls f(call) for every call with this key.
     template <typename F>
     void forEach(uint64_t key, F&& f) const {
-        for (uint32_t j = heads_[find(key)]; j != 0; j = next_[j - 1]) f((*calls_)[j - 1].value);
+        for (uint32_t j = heads_[find(key)]; j != 0; j = next_[j - 1]) f((*calls_)[j - 1]);
     }
 
 private:
@@ -184,6 +191,17 @@ private:
     uint32_t generation_ = 0;
 };
 
+// A pair of world transforms taken by the matching; what the pair computes waits until every pair
+// is taken (see finishWorldMatches).
+struct WorldMatch {
+    Workload* current = nullptr;
+    const Workload* previous = nullptr;
+    WorkloadInterpolation* state = nullptr;
+    const WorkloadInterpolation* previousState = nullptr;
+    uint8_t* changes = nullptr;  // the current workload's change flags
+    uint32_t currentIndex = 0, previousIndex = 0;
+};
+
 // Containers of one matching, kept with their capacity from frame to frame on the workload thread.
 struct Scratch {
     std::vector<uint8_t> changes;  // per ring slot; 0 = no entry
@@ -196,6 +214,10 @@ struct Scratch {
     std::vector<ScoredPair> sortSpare;
     SummaryCache currentSummaries, previousSummaries;
     std::vector<BufferUploadRequest> requests;
+    std::vector<WorldMatch> worldMatches;
+    std::vector<std::array<uint32_t, 7>> keyWords;  // see addDrawCallKeys
+    std::vector<const float4x4*> decomposedMatrices;
+    std::vector<DecomposedTransform*> decompositions;
 };
 thread_local Scratch scratch;
 
@@ -211,10 +233,32 @@ void sortUnique(std::vector<IndexPair>& pairs) {
     pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
 }
 
-void addDrawCallKeys(uint32_t position, const Workload& w, const Projection& projection,
-                     std::vector<KeyedDrawCall>& calls) {
+// The look-at record a draw call's texture generation reads, if its first corner names one.
+bool lookAtSlot(const Workload& w, const DrawCall& call, uint32_t& slot) {
+    if ((call.geometryMode & LightingAndTexgen) != LightingAndTexgen) return false;
+    const DrawData& d = w.drawData;
+    if (call.faceIndexStart >= d.faceIndices.size()) return false;
+    const uint32_t vertex = d.faceIndices[call.faceIndexStart];
+    if (vertex >= d.lookAtIndices.size()) return false;
+    slot = d.lookAtIndices[vertex] >> 2;
+    return slot < d.rspLookAts.size();
+}
+
+void addDrawCallKeys(const Workload& w, const Projection& projection, std::vector<KeyedDrawCall>& calls) {
+    constexpr uint32_t Ahead = 4;
+    // The words each key hashes, all gathered before any is hashed: the hash reads a call's words
+    // across the stores that wrote them, which stalls when it follows those stores closely.
+    std::vector<std::array<uint32_t, 7>>& words = scratch.keyWords;
+    words.resize(projection.drawCallCount);
+    const size_t first = calls.size();
     for (uint32_t k = 0; k < projection.drawCallCount; ++k) {
         const DrawCall& call = projection.drawCalls[k];
+        if (k + Ahead < projection.drawCallCount) {
+            const char* ahead = reinterpret_cast<const char*>(&projection.drawCalls[k + Ahead]);
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(ahead + offsetof(DrawCall, otherMode));
+            __builtin_prefetch(ahead + offsetof(DrawCall, geometryMode));
+        }
         uint32_t hash = 0;
         bool ordered = false, tile = false, exact = false;
         for (uint32_t t = call.minModelMatrix; t <= call.maxModelMatrix; ++t) {
@@ -224,15 +268,22 @@ void addDrawCallKeys(uint32_t position, const Workload& w, const Projection& pro
             tile |= g.tileMode != 0;
             exact |= g.tileMode == 2;
         }
-        const uint32_t words[7] = {call.combine.L, call.combine.H,    call.otherMode.L, call.otherMode.H,
-                                   call.geometryMode, call.triangleCount, hash};
-        const uint64_t key = XXH3_64bits(words, sizeof(words));
-        uint64_t value = (position & 0x3FFu) | (uint64_t(k & 0xFFFFFu) << 10);
-        if (ordered) value |= OrderedFlag;
-        if (tile) value |= TileFlag;
-        if (exact) value |= ExactTextureFlag;
-        calls.push_back({key, value});
+        words[k] = {call.combine.L, call.combine.H, call.otherMode.L, call.otherMode.H,
+                    call.geometryMode, call.triangleCount, hash};
+        KeyedDrawCall keyed;
+        if (ordered) keyed.flags |= OrderedFlag;
+        if (tile) keyed.flags |= TileFlag;
+        if (exact) keyed.flags |= ExactTextureFlag;
+        keyed.minModelMatrix = call.minModelMatrix;
+        keyed.maxModelMatrix = call.maxModelMatrix;
+        keyed.tileStart = call.tileStart;
+        keyed.tileCount = call.tileCount;
+        uint32_t slot = 0;
+        if (lookAtSlot(w, call, slot)) keyed.lookAtSlot = slot;
+        calls.push_back(keyed);
     }
+    for (uint32_t k = 0; k < projection.drawCallCount; ++k)
+        calls[first + k].key = XXH3_64bits(words[k].data(), sizeof(words[k]));
 }
 
 uint32_t vertexCount(const Workload& w) { return uint32_t(w.drawData.worldIndices.size()); }
@@ -256,22 +307,38 @@ void subtractRuns(float* out, const float* a, const float* b, size_t count) {
     for (; i < count; ++i) out[i] = a[i] - b[i];
 }
 
-// Pairs world transform c of `current` with world transform p of `previous`; returns the change flags.
-uint8_t applyWorldMatch(Workload& current, const Workload& previous, WorkloadInterpolation& state,
-                        const WorkloadInterpolation* previousState, uint32_t c, uint32_t p) {
+// Pairs world transform c of `current` with world transform p of `previous`. Both are marked taken
+// at once; the record's blend and the vertex deltas are made by finishWorldMatches.
+void pairWorld(Workload& current, const Workload& previous, WorkloadInterpolation& state,
+               const WorkloadInterpolation* previousState, uint8_t& changes, uint32_t c, uint32_t p) {
     TransformInterpolation& record = state.worldInterpolations[c];
-    if (previousState) record.carryFrom(previousState->worldInterpolations[p]);
-    const TransformGroup& g = groupOf(current, current.drawData.worldGroups, c);
-    const float4x4& prevMatrix = previous.drawData.worldTransforms[p];
-    const float4x4& curMatrix = current.drawData.worldTransforms[c];
-    record.updateTranslation(prevMatrix, curMatrix, g.posMode);
-    record.updateRotation(prevMatrix, curMatrix, g.rotMode, g.scaMode, g.skewMode);
-    record.updatePerspective(g.perspMode);
-    record.storeCurrentDecomposition(curMatrix, g.decompose != 0);
     record.previousIndex = p;
     record.matched = true;
     state.previousWorldUsed[p] = true;
+    scratch.worldMatches.push_back({&current, &previous, &state, previousState, &changes, c, p});
+}
 
+// The blend record of a pair: what the previous frame's record learned, updated by the movement.
+void blendWorldPair(const WorldMatch& m) {
+    const uint32_t c = m.currentIndex, p = m.previousIndex;
+    TransformInterpolation& record = m.state->worldInterpolations[c];
+    // The pairing itself was recorded when the pair was taken; carrying over keeps it.
+    if (m.previousState) record.carryFrom(m.previousState->worldInterpolations[p]);
+    const TransformGroup& g = groupOf(*m.current, m.current->drawData.worldGroups, c);
+    const float4x4& prevMatrix = m.previous->drawData.worldTransforms[p];
+    const float4x4& curMatrix = m.current->drawData.worldTransforms[c];
+    record.updateTranslation(prevMatrix, curMatrix, g.posMode);
+    record.updateRotation(prevMatrix, curMatrix, g.rotMode, g.scaMode, g.skewMode);
+    record.updatePerspective(g.perspMode);
+    if (DecomposedTransform* slot = record.takeCurrentSlot(g.decompose != 0)) {
+        scratch.decomposedMatrices.push_back(&curMatrix);
+        scratch.decompositions.push_back(slot);
+    }
+}
+
+// The vertex and texture-coordinate deltas of a pair's vertices; returns the change flags.
+uint8_t worldVertexDeltas(Workload& current, const Workload& previous, uint32_t c, uint32_t p) {
+    const TransformGroup& g = groupOf(current, current.drawData.worldGroups, c);
     const auto [cs, ce] = vertexRange(current, c);
     const auto [ps, pe] = vertexRange(previous, p);
     const uint32_t n = ce - cs;
@@ -306,6 +373,20 @@ uint8_t applyWorldMatch(Workload& current, const Workload& previous, WorkloadInt
     return changes;
 }
 
+// Every pair's blend record first, the current matrices' decompositions four at a time after them,
+// then every pair's vertices: the records' arithmetic is a chain of square roots and divisions for
+// each pair, and pairs taken one after another overlap their chains instead of waiting behind each
+// other's vertex copies. Pairs touch disjoint records and vertices, so the order changes no result.
+void finishWorldMatches(std::vector<WorldMatch>& matches) {
+    Scratch& s = scratch;
+    s.decomposedMatrices.clear();
+    s.decompositions.clear();
+    for (const WorldMatch& m : matches) blendWorldPair(m);
+    decomposeTransforms(s.decomposedMatrices.data(), s.decompositions.data(), s.decompositions.size());
+    for (const WorldMatch& m : matches)
+        *m.changes |= worldVertexDeltas(*m.current, *m.previous, m.currentIndex, m.previousIndex);
+    matches.clear();
+}
 
 float finiteOrZero(float v) { return v < std::numeric_limits<float>::max() ? v : 0.0f; }
 
@@ -434,7 +515,7 @@ private:
         uint32_t u = 0;
         for (uint32_t i = 0; i < current.size(); ++i) {
             const Projection& q = projection(current[i]);
-            addDrawCallKeys(i, W, q, currentKeys.calls);
+            addDrawCallKeys(W, q, currentKeys.calls);
             if (!set && i < previous.size()) {
                 u = q.transformsIndex;
                 set = true;
@@ -446,7 +527,7 @@ private:
         currentKeys.made = true;
         if (!previousKeys) {
             s.previousCalls.clear();
-            for (uint32_t i = 0; i < previous.size(); ++i) addDrawCallKeys(i, P, projection(previous[i]), s.previousCalls);
+            for (const ProjectionReference& r : previous) addDrawCallKeys(P, projection(r), s.previousCalls);
         }
         const std::vector<KeyedDrawCall>& previousCalls = previousKeys ? previousKeys->calls : s.previousCalls;
         s.worldPairs.clear();
@@ -455,8 +536,10 @@ private:
         // Every current call meets the previous calls of its key; the pair sets are ordered by index
         // whatever order the calls are met in.
         s.previousIndex.build(previousCalls);
-        for (const KeyedDrawCall& a : currentKeys.calls)
-            s.previousIndex.forEach(a.key, [&](uint64_t vb) { pairDrawCalls(W, P, current, previous, a.value, vb); });
+        for (const KeyedDrawCall& a : currentKeys.calls) {
+            if (!canPair(a)) continue;
+            s.previousIndex.forEach(a.key, [&](const KeyedDrawCall& b) { pairDrawCalls(W, P, a, b); });
+        }
         sortUnique(s.worldPairs);
         sortUnique(s.tilePairs);
         sortUnique(s.lookAtPairs);
@@ -482,12 +565,10 @@ private:
                                                        finiteOrZero(score.axes)});
         }
         sortByScore(s.worldCandidates, s.sortSpare);
-        uint8_t changes = 0;
         for (const WorldCandidate& c : s.worldCandidates) {
             if (state.worldInterpolations[c.current].matched || state.previousWorldUsed[c.previous]) continue;
-            changes |= applyWorldMatch(W, P, state, previousState, c.current, c.previous);
+            pairWorld(W, P, state, previousState, s.changes[w], c.current, c.previous);
         }
-        if (changes) s.changes[w] |= changes;
 
         for (const auto& [x, y] : s.tilePairs) {
             if (state.tileInterpolations[x].valid || state.previousTilesUsed[y]) continue;
@@ -513,26 +594,12 @@ private:
         }
     }
 
-    // The look-at record a draw call's texture generation reads, if its first corner names one.
-    static bool lookAtSlot(const Workload& w, const DrawCall& call, uint32_t& slot) {
-        if ((call.geometryMode & LightingAndTexgen) != LightingAndTexgen) return false;
-        const DrawData& d = w.drawData;
-        if (call.faceIndexStart >= d.faceIndices.size()) return false;
-        const uint32_t vertex = d.faceIndices[call.faceIndexStart];
-        if (vertex >= d.lookAtIndices.size()) return false;
-        slot = d.lookAtIndices[vertex] >> 2;
-        return slot < d.rspLookAts.size();
-    }
-
-    void pairDrawCalls(const Workload& W, const Workload& P, const ProjectionGroup& current,
-                       const ProjectionGroup& previous, uint64_t va, uint64_t vb) {
+    void pairDrawCalls(const Workload& W, const Workload& P, const KeyedDrawCall& a, const KeyedDrawCall& b) {
         Scratch& s = scratch;
-        const DrawCall& a = projection(current[va & 0x3FF]).drawCalls[(va >> 10) & 0xFFFFF];
-        const DrawCall& b = projection(previous[vb & 0x3FF]).drawCalls[(vb >> 10) & 0xFFFFF];
-        const auto span = [](const DrawCall& c) {
+        const auto span = [](const KeyedDrawCall& c) {
             return c.minModelMatrix <= c.maxModelMatrix ? uint32_t(c.maxModelMatrix - c.minModelMatrix) + 1 : 0u;
         };
-        if ((va & OrderedFlag) && (vb & OrderedFlag) && span(a) == span(b)) {
+        if ((a.flags & OrderedFlag) && (b.flags & OrderedFlag) && span(a) == span(b)) {
             for (uint32_t k = 0; k < span(a); ++k) {
                 const uint32_t x = a.minModelMatrix + k, y = b.minModelMatrix + k;
                 const TransformGroup& gx = groupOf(W, W.drawData.worldGroups, x);
@@ -540,17 +607,15 @@ private:
                 if (gx.id == gy.id && ordersByDraw(gx)) s.worldPairs.push_back({x, y});
             }
         }
-        if ((va & TileFlag) && (vb & TileFlag) && a.tileCount == b.tileCount && a.tileCount != 0) {
-            const bool exact = (va & ExactTextureFlag) && (vb & ExactTextureFlag);
+        if ((a.flags & TileFlag) && (b.flags & TileFlag) && a.tileCount == b.tileCount && a.tileCount != 0) {
+            const bool exact = (a.flags & ExactTextureFlag) && (b.flags & ExactTextureFlag);
             for (uint32_t k = 0; k < a.tileCount; ++k) {
                 const uint32_t x = a.tileStart + k, y = b.tileStart + k;
                 if (exact && W.drawData.textureTiles[x].hash != P.drawData.textureTiles[y].hash) continue;
                 s.tilePairs.push_back({x, y});
             }
         }
-        uint32_t currentSlot = 0, previousSlot = 0;
-        if (lookAtSlot(W, a, currentSlot) && lookAtSlot(P, b, previousSlot))
-            s.lookAtPairs.push_back({currentSlot, previousSlot});
+        if (a.lookAtSlot != UINT32_MAX && b.lookAtSlot != UINT32_MAX) s.lookAtPairs.push_back({a.lookAtSlot, b.lookAtSlot});
     }
 
     FrameMap& map_;
@@ -686,6 +751,7 @@ void FrameMap::matchPrevious(RenderWorker* worker, std::span<Workload> workloads
     matched = true;
     Scratch& s = scratch;
     s.changes.assign(workloads.size(), 0);
+    s.worldMatches.clear();
 
     const size_t count = std::min(workloadIndices.size(), previous.workloadIndices.size());
     for (size_t i = 0; i < count; ++i) {
@@ -708,12 +774,11 @@ void FrameMap::matchPrevious(RenderWorker* worker, std::span<Workload> workloads
                 : nullptr;
 
         // Merge join: equal identifiers pair in the order they were inserted.
-        uint8_t changes = 0;
         auto a = W.transformIdMap.cbegin();
         auto b = P.transformIdMap.cbegin();
         while (a != W.transformIdMap.cend() && b != P.transformIdMap.cend()) {
             if (a->first == b->first) {
-                changes |= applyWorldMatch(W, P, state, previousState, a->second, b->second);
+                pairWorld(W, P, state, previousState, s.changes[w], a->second, b->second);
                 ++a;
                 ++b;
             } else if (a->first < b->first) {
@@ -722,7 +787,6 @@ void FrameMap::matchPrevious(RenderWorker* worker, std::span<Workload> workloads
                 ++b;
             }
         }
-        if (changes) s.changes[w] |= changes;
         for (uint32_t t : W.noGroupTransforms) {
             TransformInterpolation& record = state.worldInterpolations[t];
             record.reset();
@@ -735,6 +799,7 @@ void FrameMap::matchPrevious(RenderWorker* worker, std::span<Workload> workloads
     matcher.matchGroups(perspectiveGroups, perspectiveCallKeys, previous.perspectiveGroups, previous.perspectiveCallKeys);
     matcher.matchGroups(orthographicGroups, orthographicCallKeys, previous.orthographicGroups,
                         previous.orthographicCallKeys);
+    finishWorldMatches(s.worldMatches);
     tilesChanged = matcher.tilesChanged;
     lookAtsChanged = matcher.lookAtsChanged;
 

@@ -1,5 +1,7 @@
 #include "tessera/interpolation/transform_interpolation.hpp"
 
+#include <xmmintrin.h>
+
 #include <cmath>
 
 namespace Tessera {
@@ -78,7 +80,12 @@ float4 TransformInterpolation::updateTranslation(const float4x4& previous, const
     const float3 old = translationDelta.xyz();
     const float len = length(d.xyz());
     const float oldLen = std::max(length(old), 1e-6f);
-    const float cosine = dot(d.xyz() / std::max(len, 1e-6f), old / oldLen);
+    // dot(d / len, old / oldLen): the divisions and products four lanes at a time (the fourth
+    // unused), the sum in the scalar order.
+    alignas(16) float products[4];
+    _mm_store_ps(products, _mm_mul_ps(_mm_div_ps(_mm_load_ps(&d.x), _mm_set1_ps(std::max(len, 1e-6f))),
+                                      _mm_div_ps(_mm_load_ps(&translationDelta.x), _mm_set1_ps(oldLen))));
+    const float cosine = products[0] + products[1] + products[2];
     // The step measured along the previous direction: a sudden jump or turn is a cut, not motion.
     const float projected = len / std::max(cosine, 1e-6f);
     interpolateTranslation = projected < 5.0f || projected / oldLen < 10.0f;
@@ -108,10 +115,14 @@ void TransformInterpolation::updatePerspective(uint8_t perspectiveMode) {
 }
 
 void TransformInterpolation::storeCurrentDecomposition(const float4x4& current, bool decomposeFlag) {
-    const uint8_t slot = currentSlot ^ 1;
-    decompositions[slot] = decomposeFlag ? DecomposedTransform(current) : DecomposedTransform();
-    currentSlot = slot;
+    if (DecomposedTransform* slot = takeCurrentSlot(decomposeFlag)) *slot = DecomposedTransform(current);
+}
+
+DecomposedTransform* TransformInterpolation::takeCurrentSlot(bool decomposeFlag) {
+    currentSlot ^= 1;
     decompose = decomposeFlag;
+    decompositions[currentSlot] = DecomposedTransform();
+    return decomposeFlag ? &decompositions[currentSlot] : nullptr;
 }
 
 float4x4 interpolateTransform(const TransformInterpolation& r, const float4x4& previous, const float4x4& current,

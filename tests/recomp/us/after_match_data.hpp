@@ -1,13 +1,34 @@
 #pragma once
-// The least data the way back from a friendly reads: the two team records and the score table
-// as the match leaves them at the final whistle, and the ROM words that route the front end's
-// entry to the result screen and the result screen's exit back to the front end.
+// The way back from a friendly: the least data it reads (the two team records and the score
+// table as the match leaves them at the final whistle, the ROM words that route the front end's
+// entry to the result screen and the result screen's exit back to the front end, the result and
+// save screens' tables), and `AfterMatchScreens`, which runs it with the game's own routines on
+// any fixture that holds a match's end: the front end's entry dispatch to the result screen, its
+// exit back to the front end, the save path to the controller pak's save screen.
+#include <algorithm>
 #include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <vector>
 
+#include "frontend/script_assembler.hpp"
+#include "frontend/shared/shared_test.hpp"
 #include "librecomp/rdram.hpp"
+#include "pak_test.hpp"
+#include "recomp_us/main_segment.hpp"
+#include "screens/screen_test.hpp"
+#include "support/routine_stub.hpp"
+#include "addresses.hpp"
 #include "us_common/addresses/frontend.hpp"
+#include "us_common/addresses/frontend_shared.hpp"
 #include "us_common/addresses/kernel.hpp"
+#include "us_common/addresses/scene3d.hpp"
+#include "us_common/addresses/screens.hpp"
 #include "us_common/match.hpp"
+#include "us_common/save_image.hpp"
+#include "us_common/sections.hpp"
 #include "us_common/teams.hpp"
 
 namespace us_test::after_match {
@@ -46,5 +67,261 @@ inline void write_friendly_end(uint8_t* rdram, const FriendlyEnd& m) {
         }
     }
 }
+
+// The entry code the match's exits leave for the result screen: the front end's entry table
+// sends it to the result screen's go-to.
+constexpr uint16_t result_entry_code = 12;
+constexpr uint16_t save_entry_code = 20;
+constexpr uint8_t front_end_scene = 6;
+constexpr uint32_t result_table = us::screens::s31::ram::match_result_tables.addr;
+// The go-to of the front-end library that loads scene group P and enters the result screen
+// with the successor table 0x803F10B8.
+constexpr uint32_t result_go_to = 0x803B12E8;
+constexpr uint32_t result_successors = 0x803F10B8;
+constexpr uint32_t save_successors = 0x801E5364;
+// The save image the note holds.
+constexpr uint32_t save_image = us::ram::save_images.addr;
+constexpr uint32_t save_image_bytes = 0x7900;
+constexpr uint32_t script_variables = 0x80320100;
+constexpr uint32_t requested_scene = us::game_state_addr + 0x2E + 2 * 3;
+// Save screen states.
+constexpr int storing = 1, stored = 2, no_note = 4, no_free_note = 8, power_on_notice = 14, check_notice = 15;
+
+// On `Base`, a fixture derived from `SectionBootTest` whose memory holds a match's end. Its
+// constructor puts the front-end overlays' and screens' data in the synthetic ROM. A fixture
+// without the front end's scene reaches the result screen through `to_result_screen`; one that
+// runs the front end's own scene makes `front_end_frame` its frame, and calls `stand_aside` once
+// the library overlay is in and `run_to_result_screen` once the screen is entered.
+template <typename Base>
+class AfterMatchScreens : public PakTestOn<Base> {
+protected:
+    static constexpr uint32_t root_task = us::ram::fe_task_pool.addr;
+    static constexpr uint32_t menu_pad = 0x80148094;
+
+    AfterMatchScreens() {
+        namespace s31 = us::screens::s31;
+        namespace s45 = us::screens::s45;
+        put_handlers(s31::section, s31::ram::result_handlers.addr,
+                     {s31::fn::result_press_a, s31::fn::result_press_b, s31::fn::result_press_up, s31::fn::result_press_down,
+                      s31::fn::result_press_left, s31::fn::result_press_right, s31::fn::result_no_press});
+        put_handlers(s45::section, s45::ram::save_screen_handlers.addr,
+                     {s45::fn::func_802B7020_ovl_484420, s45::fn::save_screen_null_handler_1, s45::fn::save_screen_choice_up,
+                      s45::fn::save_screen_choice_down, s45::fn::save_screen_choice_left, s45::fn::save_screen_choice_right,
+                      s45::fn::save_screen_null_handler_2});
+        // The result screen's display program and the save screen's sprite tree each end their
+        // own task (the image's choice: the screens' drawing is not what these runs check).
+        const std::vector<uint8_t> ends_itself = {assembler(this->rdram).opcode(us_test::fn::cmd_kill_task), 0, 0, 0};
+        this->put_section_bytes(s31::section, s31::ram::result_display_script, ends_itself);
+        this->put_section_bytes(s45::section, s45::ram::save_sprite_tree, ends_itself);
+        for (const overlay_word& w : overlay_words) {
+            this->put_section_u32(w.section, w.vram, w.value);
+        }
+        this->install_rom();
+    }
+
+    // The end of the ROM's screen sections (scene groups P to T), where a ROM that carries only
+    // the screens' data is padded to.
+    static uint32_t screens_rom_end() {
+        uint32_t end = 0;
+        for (uint32_t n = 27; n <= 60; n++) {
+            end = std::max(end, us::section(n).rom_end);
+        }
+        return end;
+    }
+
+    // Stand-in for the front end's scene start up to its entry dispatch (loading the front-end
+    // kernel and library overlays, starting the task world, the entry chain's file lists), which
+    // a fixture without the front end's scene does not run: the two sections' routines in the
+    // lookup, the task pool with its root task, the menu pad, the overlays' words the way back
+    // reads, the script variable record the front end's start names and the sprite records as
+    // the world's reset leaves them; then the entry dispatch in a new screen task, and the frames
+    // up to the result screen's frame step.
+    void to_result_screen() {
+        us::install_routines(us::section_routines(us::front_end_kernel_section));
+        us::install_routines(us::section_routines(22));
+        this->put_u32(us_test::ram::fe_task_list_head.addr, root_task);
+        this->run(us_test::fn::init_fe_task_pool, us_test::fn::step_idle);
+        this->run(us_test::fn::reset_block_pools);
+        this->put_u32(us_test::ram::current_task.addr, root_task);
+        this->put_u32(us::ram::setup_repeat_record.addr, menu_pad);
+        for (const overlay_word& w : overlay_words) {
+            this->put_u32(w.vram, w.value);
+        }
+        this->put_u32(us_test::ram::current_task_word.addr, script_variables);
+        this->run(us_test::fn::reset_all_sprites);
+        stand_aside();
+        fe_frame = 0;
+        screen_task = this->template run<uint32_t>(us_test::fn::create_child_task, root_task, us_test::fn::step_idle);
+        this->put_u32(us_test::ram::current_task.addr, screen_task);
+        this->put_u32(us::game_state_addr + 0x10, data_variant);
+        this->put_u32(us_test::ram::scene_group_word.addr, 0);
+        this->run(us_test::fn::dispatch_fe_entry_code);
+        run_to_result_screen();
+    }
+    // The frames of the entered result screen up to its frame step.
+    void run_to_result_screen() {
+        const uint32_t frame_step = us::screens::s31::fn::match_result_frame_step.addr.vram;
+        frames_until([this, frame_step] { return step_of(screen_task) == frame_step; }, 200);
+        ASSERT_EQ(step_of(screen_task), frame_step) << "the result screen's frame step runs";
+    }
+    // The neighbours that stand aside once the front end's routines are in the lookup (made
+    // after them, so that they replace them), and the scripts a new motion record starts with.
+    void stand_aside() { stubs_ = std::make_unique<FrontEndStubs>(*this); }
+
+    // A opens the goal list, A again leaves; with changes waiting for the pak the front end's
+    // restart takes the save path to the save screen's frame step.
+    void result_screen_to_save_screen() {
+        this->put_u8(us_test::ram::pak_save_pending.addr, 1);
+        press(pad_a);
+        EXPECT_EQ(this->u8(us::screens::s31::ram::result_page.addr), 1);
+        press(pad_a);
+        frames_until([this] { return this->u32(us_test::ram::current_exit_table.addr) == save_successors; }, 400);
+        EXPECT_EQ(this->u16(us::engine::ram::fe_entry_code.addr), save_entry_code);
+        ASSERT_EQ(this->u32(us_test::ram::current_exit_table.addr), save_successors) << "the save screen entered";
+        const uint32_t frame_step = us::screens::s45::fn::run_save_screen_frame.addr.vram;
+        frames_until([this, frame_step] { return step_of(screen_task) == frame_step; }, 200);
+        ASSERT_EQ(step_of(screen_task), frame_step);
+    }
+    // The save screen's states seen before each A, until `last` or a dozen presses.
+    std::vector<int> confirm_until(int8_t last) {
+        std::vector<int> states;
+        for (int i = 0; i < 12 && save_state() != last; i++) {
+            states.push_back(save_state());
+            press(pad_a);
+            frames(100);
+        }
+        return states;
+    }
+    // From the stored state: A leaves the save screen; nothing is left to save and its exit has
+    // run once. Returns the save image as the save wrote it.
+    std::vector<uint8_t> leave_save_screen() {
+        const std::vector<uint8_t> saved = this->bytes(save_image, save_image_bytes);
+        press(pad_a);
+        EXPECT_EQ(this->u8(us_test::ram::pak_save_pending.addr), 0) << "nothing left to save";
+        frames(2);
+        EXPECT_EQ(std::count(events.begin(), events.end(), "after the save@" + std::to_string(fe_frame - 1)), 1);
+        return saved;
+    }
+    // Read back through the game's own pak routines, from the image file as a new start of the
+    // program finds it.
+    void expect_pak_holds(const std::vector<uint8_t>& saved) {
+        this->reopen();
+        this->fill_rdram(save_image, 0x55, save_image_bytes);
+        EXPECT_EQ(this->template run<int32_t>(us_test::fn::check_save_pak, 0u), 0) << "the game's note is on the pak";
+        ASSERT_EQ(this->template run<int16_t>(us_test::fn::load_save_file_from_pak, 0u), 0);
+        EXPECT_TRUE(this->bytes(save_image, save_image_bytes) == saved) << "the note holds what the save wrote";
+    }
+
+    // A field of the result table: a byte or a halfword at its offset, and its value.
+    struct Shown {
+        const char* what;
+        uint32_t offset;
+        uint32_t bytes;
+        uint32_t value;
+    };
+    // The result table holds `shown`, and the screen made one emblem object per display side.
+    void expect_result_shows(std::initializer_list<Shown> shown) const {
+        for (const Shown& e : shown) {
+            EXPECT_EQ(e.bytes == 1 ? this->u8(result_table + e.offset) : this->u16(result_table + e.offset), e.value) << e.what;
+        }
+        const uint32_t emblems = us::screens::s31::ram::result_emblem_objects.addr;
+        const uint32_t emblem0 = this->u32(emblems), emblem1 = this->u32(emblems + 4);
+        EXPECT_NE(emblem0, 0u);
+        EXPECT_NE(emblem1, 0u);
+        EXPECT_NE(emblem0, emblem1);
+    }
+
+    uint32_t step_of(uint32_t task) const { return this->u32(task + 0x0C); }
+    int8_t save_state() const { return static_cast<int8_t>(this->u8(us::screens::s45::ram::save_screen_state.addr)); }
+    void note(const std::string& what) { events.push_back(what + "@" + std::to_string(fe_frame)); }
+    // Runs frames of the front end; the pad halfword is pressed in the last one.
+    void frames(int n, uint16_t pad = 0) {
+        for (int i = 0; i < n; i++) {
+            fe_frame++;
+            front_end_frame(i == n - 1 ? pad : 0);
+        }
+    }
+    void press(uint16_t pad) { frames(1, pad); }
+    // One frame of the front end's task world with `pad` in the menu pad. Flag words A start
+    // every frame clear, as the front end's root step leaves them.
+    virtual void front_end_frame(uint16_t pad) {
+        this->put_u16(menu_pad, pad);
+        this->put_u32(us_test::ram::fe_flags_a.addr, 0);
+        this->put_u32(us_test::ram::fe_flags_a.addr + 4, 0);
+        this->run(us_test::fn::run_fe_tasks);
+    }
+    void frames_until(const std::function<bool()>& reached, int limit) {
+        for (int i = 0; i < limit && !reached(); i++) {
+            frames(1);
+        }
+    }
+
+    ScreenEvents ev_;
+    int& fe_frame = ev_.frame;
+    std::vector<std::string>& events = ev_.list;
+    uint32_t screen_task = 0;
+
+    // The data variant the boot found (the image's choice), whose variant patches write nothing.
+    static constexpr uint32_t data_variant = 2u << 30;
+
+private:
+    static constexpr recomp::fn_addr after_save_address{0x80370800};
+    // Words of the front-end overlays' data that the way back reads, in the ROM where their loads
+    // copy them from (the image's choice): the kernel overlay's entry-table word that sends the
+    // result screen's code to its go-to, the result screen's successor table that continues with
+    // the front end's restart, and the save screen's, which continues with a step of the test's
+    // own that notes "after the save".
+    struct overlay_word {
+        uint32_t section, vram, value;
+    };
+    static constexpr overlay_word overlay_words[] = {
+        {us::front_end_kernel_section, us_test::ram::fe_entry_table.addr + 4 * result_entry_code, result_go_to},
+        {22, result_successors + 4, us_test::fn::restart_front_end.addr.vram},
+        {us::front_end_kernel_section, save_successors, after_save_address.vram},
+    };
+    // The sprite scripts' commands these runs write, in the tests' numbering, which the
+    // assembler puts in the sprite interpreter's command table.
+    static ScriptAssembler assembler(uint8_t* rdram) {
+        return ScriptAssembler(rdram, {{us_test::fn::cmd_end_command_script, ""},
+                                       {us_test::fn::cmd_end_motion_script, ""},
+                                       {us_test::fn::cmd_kill_task, "ppp"}});
+    }
+
+    void put_handlers(uint32_t section, uint32_t table, std::initializer_list<us::routine_id> handlers) {
+        uint32_t at = table;
+        for (const us::routine_id& h : handlers) {
+            this->put_section_u32(section, at, h.addr.vram);
+            at += 4;
+        }
+    }
+
+    struct FrontEndStubs {
+        explicit FrontEndStubs(AfterMatchScreens& t) : as(assembler(t.rdram)) {
+            as.emit(us_test::ram::default_command_script, us_test::fn::cmd_end_command_script);
+            as.emit(us_test::ram::default_motion_script, us_test::fn::cmd_end_motion_script);
+            t.ev_.entry_effect(entry);
+            // A screen's exit fade runs in the frame code, which these runs do not run: the exit
+            // goes straight to the kernel's successor entry, whose step the task then runs.
+            exit.does([&t](uint8_t* mem, recomp_context* c) {
+                const uint32_t code = static_cast<uint8_t>(c->r4);
+                t.note("exit " + std::to_string(code));
+                recomp::call<void>(mem, c, us_test::fn::call_task_table_entry, code);
+            });
+            after_save.does([&t](uint8_t*, recomp_context*) { t.note("after the save"); });
+        }
+        ScriptAssembler as;
+        support::RoutineStub entry{us_test::fn::begin_screen_entry};
+        support::RoutineStub exit{us_test::fn::begin_screen_exit};
+        // The background layers draw the menu's image files, which the synthetic image does
+        // not carry: they stand aside.
+        support::RoutineStub layer0{us::frontend::shared::fn::setup_screen_layer_0};
+        support::RoutineStub layers12{us::frontend::shared::fn::setup_screen_layers_1_2};
+        support::RoutineStub update12{us::frontend::shared::fn::update_screen_layers_1_2};
+        support::RoutineStub draw_states{us::frontend::shared::fn::reset_draw_states_0_4};
+        support::RoutineStub scroll34{us::frontend::shared::fn::scroll_screen_layers_3_4};
+        support::RoutineStub after_save{after_save_address};
+    };
+    std::unique_ptr<FrontEndStubs> stubs_;
+};
 
 } // namespace us_test::after_match

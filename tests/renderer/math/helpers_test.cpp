@@ -5,7 +5,9 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <limits>
 #include <random>
+#include <vector>
 
 namespace {
 
@@ -156,6 +158,75 @@ TEST(MathDecomposition, FailuresLeaveTheRecordZero) {
         EXPECT_FALSE(d.negative);
         for (const float4& v : {d.rotation, d.scale, d.skew, d.translation, d.perspective})
             EXPECT_EQ(v, float4());
+    }
+}
+
+float4x4 scaled(float4x4 m, float s) {
+    for (float4& row : m.m) row = row * s;
+    return m;
+}
+
+void expectSameBits(const DecomposedTransform& a, const DecomposedTransform& b, size_t index) {
+    const float4 fa[5] = {a.rotation, a.scale, a.skew, a.translation, a.perspective};
+    const float4 fb[5] = {b.rotation, b.scale, b.skew, b.translation, b.perspective};
+    for (int f = 0; f < 5; ++f)
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(std::bit_cast<uint32_t>(fa[f][i]), std::bit_cast<uint32_t>(fb[f][i]))
+                << "matrix " << index << " field " << f << " lane " << i;
+    EXPECT_EQ(a.negative, b.negative) << index;
+    EXPECT_EQ(a.valid, b.valid) << index;
+}
+
+// Decomposing many matrices at once gives every matrix's one-at-a-time decomposition to the bit,
+// whatever lane a matrix lands in and whichever way its decomposition goes: mirrored, projective,
+// scaled corner, failing, half turns (trace not positive, about each axis) and not-a-number.
+TEST(MathDecomposition, ManyAtOnceMatchOneAtATimeToTheBit) {
+    std::mt19937 rng(77);
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    std::vector<float4x4> matrices;
+    for (int n = 0; n < 400; ++n) {
+        float4x4 m = toFloat(randomReference(rng, n % 3 == 1, n % 5 == 2).matrix());
+        switch (n % 11) {
+        case 3: m = scaled(m, 0.37f); break;    // corner other than 1
+        case 4: m[3].w = 1e-9f; break;          // corner too small
+        case 5: m[2] = m[0] * 2.0f; break;      // singular
+        case 6: m[n % 3] = -m[n % 3]; break;
+        case 7: m[1][n % 4] = nan; break;
+        case 8: m[0][n % 3] = inf; break;
+        default: break;
+        }
+        matrices.push_back(m);
+    }
+    // Half turns about x, y and z, mirrored ones and the identity.
+    for (int axis = 0; axis < 3; ++axis) {
+        float4x4 m = float4x4::identity();
+        for (int other = 0; other < 3; ++other)
+            if (other != axis) m[other][other] = -1.0f;
+        matrices.push_back(m);
+        m[1][2] = 0.01f;
+        matrices.push_back(m);
+        matrices.push_back(scaled(m, -1.0f));
+    }
+    matrices.push_back(float4x4::identity());
+    float4x4 negativeZero = float4x4::identity();
+    negativeZero[0].y = negativeZero[3].x = -0.0f;
+    matrices.push_back(negativeZero);
+    // Every count from one to nine, then all at once, so each matrix meets every lane.
+    for (size_t count : {size_t(1), size_t(2), size_t(3), size_t(4), size_t(5), size_t(6), size_t(7), size_t(8),
+                         size_t(9), matrices.size()}) {
+        for (size_t first = 0; first + count <= matrices.size(); first += count) {
+            std::vector<const float4x4*> in;
+            std::vector<DecomposedTransform> results(count);
+            std::vector<DecomposedTransform*> out;
+            for (size_t i = 0; i < count; ++i) {
+                in.push_back(&matrices[first + i]);
+                results[i].rotation = float4(9.0f);  // must be overwritten
+                out.push_back(&results[i]);
+            }
+            decomposeTransforms(in.data(), out.data(), count);
+            for (size_t i = 0; i < count; ++i)
+                expectSameBits(results[i], DecomposedTransform(matrices[first + i]), first + i);
+        }
     }
 }
 

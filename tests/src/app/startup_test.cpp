@@ -66,8 +66,7 @@ public:
         }
         return done();
     }
-    // Once the launcher's loop runs, it takes a marker event off the queue; events pushed before
-    // that may be dropped while SDL starts.
+    // Once the launcher's loop runs, it takes a marker event off the queue.
     bool launcher_takes_events() const {
         SDL_Event marker{};
         marker.type = SDL_USEREVENT;
@@ -84,6 +83,17 @@ public:
     }
 
 private:
+    // SDL's event queue, held by the test from before the program starts until after it ended.
+    // The test pushes events from its own thread while the program starts and quits SDL's video
+    // and audio; when the last part using events quits, SDL frees the queue and its lock, and a
+    // push racing that freed memory under both (a heap corrupted now and then under load).
+    struct EventQueueHold {
+        EventQueueHold() { SDL_InitSubSystem(SDL_INIT_EVENTS); }
+        ~EventQueueHold() { SDL_QuitSubSystem(SDL_INIT_EVENTS); }
+        EventQueueHold(const EventQueueHold&) = delete;
+        EventQueueHold& operator=(const EventQueueHold&) = delete;
+    };
+    EventQueueHold events_;
     int status_ = -1;
     std::atomic<bool> ended_{false};
     std::thread thread_;
@@ -475,15 +485,15 @@ TEST(ProgramRestart, ALostOnlineGameReturnsToTheLauncherWhichStartsTheGameAgain)
     }));
     SDL_Event quit{};
     quit.type = SDL_QUIT;
-    // Pushed until the program ends: once its audio and window are gone, SDL takes no more events.
+    // Pushed until the program ends.
     EXPECT_TRUE(program.wait_until([&] {
         if (program.ended()) return true;
         SDL_PushEvent(&quit);
         return false;
     }));
     EXPECT_EQ(program.finish(), 0);
-    // Quit events pushed while the program ended stay queued when another part of this process
-    // still holds SDL's events: they are the test's, not the program's.
+    // Quit events pushed while the program ended stay queued, as the test still holds SDL's
+    // events: they are the test's, not the program's.
     SDL_FlushEvent(SDL_QUIT);
 
     // Nothing of the run is left for a later one in this process.

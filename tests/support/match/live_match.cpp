@@ -121,7 +121,8 @@ void write_team_logic_data(uint8_t* rdram) {
                       {14, fn::take_support_spot_beside_ball}, {17, fn::hold_behind_ball_line_or_zone},
                       {25, fn::run_to_ball_meeting_step},      {26, fn::mark_assigned_opponent},
                       {47, fn::take_zone_ahead_of_rear_line},
-                      {tables::restart_spot_behaviour, fn::place_at_restart_spot}};
+                      {tables::restart_spot_behaviour, fn::place_at_restart_spot},
+                      {tables::special_receiver_behaviour, fn::walk_onto_pitch}};
     for (uint32_t code = 0; code < mram::behaviour_code_count; code++) {
         recomp::store_u32(rdram, mram::behaviour_table.addr + 4 * code, fn::take_formation_zone.addr.vram);
     }
@@ -271,15 +272,28 @@ void write_figure_animation_data(uint8_t* rdram) {
 
 std::unique_ptr<RoutineStub> stand_in_throw_in_release() {
     constexpr float base_speed = 2.0f, speed_per_power = 0.1f;
-    constexpr uint32_t dead_ball_bit = 0x80; // ball flags A: the restart is not yet taken
+    // Ball flags A: the restart is not yet taken (0x80), the ball is in a thrower's hands (0x100).
+    constexpr uint32_t dead_ball_bits = 0x80 | 0x100;
+    // The thrower's flags: he holds the ball in his hands (control flags), and his model keeps
+    // the ball at its hands (flags E8).
+    constexpr uint16_t holds_ball = 0x800, thrower_mark = 0x2;
     return std::make_unique<RoutineStub>(fn::release_throw_in, [](uint8_t* rdram, recomp_context* ctx) {
         const uint32_t thrower = static_cast<uint32_t>(ctx->r4);
         const uint32_t power = static_cast<uint32_t>(ctx->r6) & 0xFFFF;
         const us::match_figure t(rdram, thrower, "throw-in release");
+        // The thrower's handler calls the release on every frame while his animation's last mark
+        // is the release mark; the ball leaves his hands once.
+        if ((t.control_flags() & holds_ball) == 0) {
+            return;
+        }
         recomp::call<uint32_t>(rdram, ctx, fn::launch_ball_random_elevation, thrower, t.facing().get(),
                                base_speed + speed_per_power * static_cast<float>(power));
-        // The throw takes the restart: the ball is no longer dead.
-        us::match_ball(rdram, us::ram::ball_addr, "throw-in release").flags_a() &= ~dead_ball_bit;
+        // The throw takes the restart and the ball leaves the thrower's hands: the kick-off's
+        // launch clears the ball's two bits, and the thrower's put-down of a handed-over throw
+        // clears the in-hands bit with his hold and his mark.
+        us::match_ball(rdram, us::ram::ball_addr, "throw-in release").flags_a() &= ~dead_ball_bits;
+        t.control_flags() &= static_cast<uint16_t>(~holds_ball);
+        t.flags_e8() &= static_cast<uint16_t>(~thrower_mark);
     });
 }
 

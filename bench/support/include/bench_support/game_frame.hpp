@@ -15,6 +15,8 @@
 
 #include "bench_support/frame_share.hpp"
 #include "bench_support/ratio_reporter.hpp"
+#include "librecomp/display_list.hpp"
+#include "librecomp/rdram.hpp"
 #include "tessera/gbi/interpreter.hpp"
 #include "tessera/state/state.hpp"
 
@@ -53,6 +55,11 @@ public:
         state_.flush();
     }
     size_t triangles() const { return workload_.drawData.faceIndices.size() / 3; }
+    // A second-generation microcode the list loads, told by the fingerprints of its code and data.
+    void know_microcode(uint32_t bytes, uint64_t text_hash, uint64_t data_hash) {
+        interpreter_.manager.addMicrocode(
+            {{"known microcode", Tessera::GBIUcode::F3DEX2, false, false, false}, {bytes, text_hash}, {bytes, data_hash}, true});
+    }
 
 private:
     static void no_interrupt_check() {}
@@ -66,13 +73,90 @@ private:
     uint8_t* rdram_;
 };
 
+// The lists and viewports a frame's list calls (the render set-up lists, the models' parts) come
+// with the cartridge ROM: where a synthetic image leaves one out, memory there is zeros, which the
+// renderer would run as no-ops to its command limit. Each such list reached from `list` (its calls followed, segments as the
+// list sets them) stands in as an empty list, each such viewport as a full-screen one.
+class RomListStandIns {
+public:
+    explicit RomListStandIns(uint8_t* rdram) : rdram_(rdram) {}
+
+    void fill(uint32_t list) { walk(list, 0); }
+
+private:
+    static constexpr uint32_t max_commands = 0x10000, max_depth = 18;
+    static constexpr uint32_t viewport_movemem = 0xDC080008;
+
+    uint32_t address(uint32_t segmented) const {
+        return 0x80000000 | ((segments_[(segmented >> 24) & 0xF] + (segmented & 0xFFFFFF)) & 0x7FFFFF);
+    }
+
+    void walk(uint32_t at, uint32_t depth) {
+        namespace op = recomp::gfx::opcodes;
+        if (depth > max_depth || !walked_.insert(at).second) {
+            return;
+        }
+        for (uint32_t n = 0; n < max_commands; n++, at += 8) {
+            const uint32_t w0 = recomp::load_u32(rdram_, at), w1 = recomp::load_u32(rdram_, at + 4);
+            const uint8_t code = static_cast<uint8_t>(w0 >> 24);
+            if (code == op::end_display_list) {
+                return;
+            }
+            if (code == op::move_word && ((w0 >> 16) & 0xFF) == recomp::gfx::move_word_segment) {
+                segments_[(w0 & 0xFFFF) / 4 & 0xF] = w1 & 0x7FFFFF;
+            } else if (code == op::call_display_list) {
+                const uint32_t target = address(w1);
+                if (recomp::load_u32(rdram_, target) == 0) {
+                    recomp::store_u32(rdram_, target, uint32_t{op::end_display_list} << 24);
+                    recomp::store_u32(rdram_, target + 4, 0);
+                } else {
+                    walk(target, depth + 1);
+                }
+                if ((w0 & 0x00FF0000) != 0) {
+                    return; // a branch: the list goes on there
+                }
+            } else if (w0 == viewport_movemem) {
+                const uint32_t target = address(w1);
+                if (recomp::load_u32(rdram_, target) == 0) {
+                    const uint32_t viewport[4] = {640u << 16 | 480, 511u << 16, 640u << 16 | 480, 511u << 16};
+                    for (uint32_t i = 0; i < 4; i++) {
+                        recomp::store_u32(rdram_, target + 4 * i, viewport[i]);
+                    }
+                }
+            }
+        }
+    }
+
+    uint8_t* rdram_;
+    uint32_t segments_[16] = {};
+    std::unordered_set<uint32_t> walked_;
+};
+
+// Ends a frame's list at `end`. The kernel puts a full sync in front when it hands the list to the
+// scheduler; the interpreter would hand its workload on at that sync, before the frame's triangles
+// could be counted, so the list here ends without it.
+inline void close_frame_list(uint8_t* rdram, uint32_t end) {
+    const recomp::gfx::command c = recomp::gfx::end_display_list();
+    recomp::store_u32(rdram, end, c.w0);
+    recomp::store_u32(rdram, end + 4, c.w1);
+}
+
 // What the owner of the match provides. `build_scene_list` returns the physical address of the
-// frame's list; `check` says what is wrong with the frame just run, or nothing.
+// frame's list; `check` says what is wrong with the frame just run, or nothing. Where the game
+// runs its match step inside the frame's list build, `frame_list` builds the list that way for the
+// whole frame (`build_scene_list` then leaves the step out); without it the whole frame runs the
+// step, then the scene's list. The names say what each stage's work is. Where the match can go on
+// for only so many frames, `frames_per_run` fixes the frames each repetition times (otherwise the
+// benchmark library chooses).
 struct GameFrameStages {
     std::function<void()> match_step;
     std::function<uint32_t()> build_scene_list;
     std::function<void()> audio_task;
     std::function<std::string()> check;
+    std::function<uint32_t()> frame_list = {};
+    const char* match_step_what = "match logic step, 22 figures";
+    const char* audio_task_what = "16-voice audio frame and its task";
+    int64_t frames_per_run = 0;
 };
 
 // Registers one benchmark per stage and one for the whole frame, runs them, and prints each
@@ -94,26 +178,34 @@ inline int run_game_frame_main(int argc, char** argv, const char* label, GameFra
         std::function<void()> run;
     };
     const std::vector<Stage> parts = {
-        {"BM_MatchLogicStep", "match logic step, 22 figures", stages.match_step},
+        {"BM_MatchLogicStep", stages.match_step_what, stages.match_step},
         {"BM_SceneListBuild", "3D scene display-list build", [&] { list = stages.build_scene_list(); }},
         {"BM_RendererCpu", "renderer CPU walk of that list", [&] { renderer.run(list); }},
-        {"BM_AudioTask", "16-voice audio frame and its task", stages.audio_task},
+        {"BM_AudioTask", stages.audio_task_what, stages.audio_task},
         {"BM_WholeFrame", "whole frame",
          [&] {
-             stages.match_step();
-             list = stages.build_scene_list();
+             if (stages.frame_list) {
+                 list = stages.frame_list();
+             } else {
+                 stages.match_step();
+                 list = stages.build_scene_list();
+             }
              renderer.run(list);
              stages.audio_task();
          }},
     };
     for (const Stage& s : parts) {
-        benchmark::RegisterBenchmark(s.name, [&s, &once](benchmark::State& state) {
+        benchmark::internal::Benchmark* b = benchmark::RegisterBenchmark(s.name, [&s, &once](benchmark::State& state) {
             timed_frames(state, [&] {
                 s.run();
                 benchmark::ClobberMemory();
             });
             once(state);
-        })->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+        });
+        b->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+        if (stages.frames_per_run > 0) {
+            b->Iterations(stages.frames_per_run);
+        }
     }
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter(RatioReporter::Take::Median);

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 
 #include <fmt/format.h>
 
@@ -26,6 +27,41 @@ bool relocs_in_order(Generator& generator, const std::vector<Reloc>& relocs, uin
         known.resize(size_t(section) + 1);
     known[section] = true;
     return true;
+}
+
+// The function of the context that the jal at `vram` calls, found as the call's translation
+// finds it (through the section its relocation names, when it has one); none when that
+// translation would take another way (a reference, an event, a reserved section, a static or
+// ambiguous target), or when the delay slot is relocated or a branch target. `reloc_index` is
+// the first relocation at or after `vram`, or the last one.
+std::optional<uint64_t> local_callee(const Context& context, const Function& function,
+                                     const std::vector<Reloc>& relocs, uint64_t reloc_index, uint32_t vram,
+                                     uint32_t target, bool delay_slot_labelled) {
+    if (delay_slot_labelled)
+        return std::nullopt;
+    uint16_t section = function.section_index;
+    uint64_t next = reloc_index;
+    if (!relocs.empty() && relocs[reloc_index].address == vram) {
+        const Reloc& r = relocs[reloc_index];
+        if (r.is_reference)
+            return std::nullopt;
+        section = r.target_section;
+        const bool honoured = section != section_index_absolute && section < context.sections.size() &&
+                              context.sections[section].relocatable;
+        if (honoured) {
+            if (auto it = context.section_index_remap.find(section); it != context.section_index_remap.end())
+                section = it->second;
+        }
+        if (section >= section_index_first_reserved)
+            return std::nullopt;
+        ++next;
+    }
+    if (next < relocs.size() && relocs[next].address <= vram + 4 && relocs[next].address >= vram)
+        return std::nullopt;
+    uint64_t index = 0;
+    if (context.find_function_by_vram_section(section, target, index) != FunctionSearchResult::Found)
+        return std::nullopt;
+    return index;
 }
 
 } // namespace
@@ -130,6 +166,18 @@ bool recompile_function_impl(Generator& generator, const Context& context, uint6
                 i += done - 1;
                 current += 4 * static_cast<uint32_t>(done);
                 continue;
+            }
+            // A call within the code, with its delay slot, in one step; the delay slot is then done.
+            if (instructions[i].id() == InstrId::Jal && i + 1 < instructions.size()) {
+                const bool labelled = next_label != branch_labels.end() && *next_label == current + 4;
+                const std::optional<uint64_t> callee = local_callee(context, function, relocs, reloc_index, current,
+                                                                    instructions[i].target(), labelled);
+                if (callee && generator.gen_local_call(instructions, i, *callee)) {
+                    ++i;
+                    current += 8;
+                    ++link_branch_index;
+                    continue;
+                }
             }
         }
         if (!process_instruction(generator, context, function, function_index, jump_tables, jump_table_loads, i,

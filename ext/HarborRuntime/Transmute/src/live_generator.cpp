@@ -831,11 +831,10 @@ void LiveGenerator::gen_function_start(const std::string& function_name, uint64_
     s.in_function = true;
     s.entries[function_index] = c.label();
     c.enter({j::ArgType::Word, j::ArgType::Word}, 6, kSaveds);
-    c.op2(Op2::Add, R(kBase), R(kBase), j::imm(0x80000000));
-    // hi, lo and the float condition start at zero in every function, as the C text's locals do:
-    // left as the caller had them, a read before the first write would see the host's registers.
-    for (const Reg local : {kHi, kLo, kCond})
-        c.mov(Mov::Word, R(local), j::imm(int64_t{0}));
+    // The memory base moves up by 0x80000000; hi, lo and the float condition start at zero in
+    // every function, as the C text's locals do: left as the caller had them, a read before the
+    // first write would see the host's registers.
+    live_templates::emit_function_start(c);
     if (auto it = s.inputs.entry_hooks.find(function_index); it != s.inputs.entry_hooks.end())
         s.run_hook(it->second);
 }
@@ -908,6 +907,16 @@ void LiveGenerator::gen_call_context_function(const Context&, uint64_t function_
         return s.fail();
     s.pass_base_and_context();
     s.local_calls.emplace_back(function_index, s.c.call());
+}
+
+bool LiveGenerator::gen_local_call(std::span<const Instruction> function, size_t index, uint64_t callee) {
+    State& s = *state_;
+    if (!use_templates || index + 1 >= function.size() || callee >= s.entries.size())
+        return false;
+    if (!live_templates::emit_call_setup(s.c, function[index + 1]))
+        return false;
+    s.local_calls.emplace_back(callee, s.c.call());
+    return true;
 }
 
 void LiveGenerator::gen_call_named_function(const std::string&) { state_->fail(); }

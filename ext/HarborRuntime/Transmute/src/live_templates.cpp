@@ -392,4 +392,30 @@ Transfer emit_transfer(jit::Compiler& c, const Instruction& in, const Instructio
     return kind;
 }
 
+namespace {
+
+// mov eax, 0x80000000; add rbx, rax; xor r13d, r13d; xor r14d, r14d; xor r12d, r12d. The flags
+// and rax are free at a function's start.
+constexpr uint8_t kFunctionStart[] = {0xB8, 0, 0, 0, 0x80, 0x48, 0x01, 0xC3, 0x45, 0x31,
+                                      0xED, 0x45, 0x31, 0xF6, 0x45, 0x31, 0xE4};
+// lea rdi, [rbx - 0x80000000]; mov rsi, rbp
+constexpr uint8_t kCallArguments[] = {0x48, 0x8D, 0xBB, 0, 0, 0, 0x80, 0x48, 0x89, 0xEE};
+
+} // namespace
+
+void emit_function_start(jit::Compiler& c) {
+    uint8_t* p = c.room(sizeof kFunctionStart);
+    std::memcpy(p, kFunctionStart, sizeof kFunctionStart);
+    c.commit(p + sizeof kFunctionStart);
+}
+
+bool emit_call_setup(jit::Compiler& c, const Instruction& delay_slot) {
+    uint8_t* p = emit_one(c.room(kLongest + sizeof kCallArguments), delay_slot);
+    if (!p)
+        return false;
+    std::memcpy(p, kCallArguments, sizeof kCallArguments);
+    c.commit(p + sizeof kCallArguments);
+    return true;
+}
+
 } // namespace Transmute::live_templates

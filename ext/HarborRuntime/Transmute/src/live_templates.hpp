@@ -27,4 +27,13 @@ enum class Transfer : uint8_t {
 // delay slot that runs before the transfer, when the delay slot has a template.
 Transfer emit_transfer(jit::Compiler& c, const Instruction& transfer, const Instruction& delay_slot);
 
+// The start of every translated function after its entry: the memory base moved up by
+// 0x80000000, so a sign-extended address adds to it, and hi, lo and the float condition at zero.
+void emit_function_start(jit::Compiler& c);
+
+// For a call to a function of the same code: the copy of the delay slot that runs before it, then
+// the memory base and the context as the callee's arguments; the caller adds the call itself.
+// False, with nothing written, when the delay slot has no template.
+bool emit_call_setup(jit::Compiler& c, const Instruction& delay_slot);
+
 } // namespace Transmute::live_templates

@@ -135,6 +135,10 @@ private:
             std::printf("Failed to read relocs (count: %d)\n", static_cast<int>(num_relocs));
             return false;
         }
+        // The file holds every entry counted, so the lists can take them all at once.
+        ctx_.functions.reserve(ctx_.functions.size() + num_funcs);
+        word_counts_.reserve(word_counts_.size() + num_funcs);
+        ctx_.functions_by_vram.reserve(ctx_.functions_by_vram.size() + num_funcs);
         for (uint32_t j = 0; j < num_funcs; ++j) {
             uint32_t offset = reader_.u32_le();
             uint32_t size = reader_.u32_le();

@@ -62,10 +62,16 @@ inline constexpr size_t PositionDeltas = 1, TexcoordDeltas = 3, Normals = 4, Wor
 }
 
 // One draw call of a projection group as matching keys it: a hash of what must agree for two calls
-// to be the same call, and where the call is with what its transforms ask of the pairing.
+// to be the same call, what its transforms ask of the pairing, and the few fields of the call that
+// pairing reads, so that pairing never goes back to the draw calls themselves.
 struct KeyedDrawCall {
     uint64_t key = 0;
-    uint64_t value = 0;
+    uint32_t flags = 0;
+    uint16_t minModelMatrix = 0xFFFF;
+    uint16_t maxModelMatrix = 0;
+    uint32_t tileStart = 0;
+    uint32_t tileCount = 0;
+    uint32_t lookAtSlot = UINT32_MAX;  // the look-at record its texture generation reads; all ones for none
 };
 
 // A projection group's draw-call keys, made when the group is matched; the next frame, for which

@@ -37,6 +37,9 @@ struct TransformInterpolation {
                         uint8_t skewMode);
     void updatePerspective(uint8_t perspectiveMode);
     void storeCurrentDecomposition(const float4x4& current, bool decomposeFlag);
+    // storeCurrentDecomposition without the decomposing: the slot the current matrix's
+    // decomposition belongs in, left for the caller to fill, or null when none is kept.
+    DecomposedTransform* takeCurrentSlot(bool decomposeFlag);
 };
 
 // The blended matrix at `weight` (0 the previous frame, 1 the current one).

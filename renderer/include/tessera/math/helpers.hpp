@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 
 namespace Tessera {
@@ -96,6 +97,10 @@ float4x4 lerpTransform(const float4x4& from, const float4x4& to, float t, bool t
 
 bool decomposeMatrix(const float4x4& m, quaternion& rotation, float4& scale, float4& skew, float4& translation,
                      float4& perspective, bool& negative);
+// What DecomposedTransform(*matrices[i]) makes, into *out[i], for `count` matrices: four at a
+// time, one a SIMD lane, each lane through the same operations in the same order, so the results
+// are the same to the bit.
+void decomposeTransforms(const float4x4* const* matrices, DecomposedTransform* const* out, size_t count);
 float4x4 recomposeMatrix(const quaternion& rotation, const float4& scale, const float4& skew,
                          const float4& translation, const float4& perspective);
 DecomposedTransform interpolateDecomposed(const DecomposedTransform& from, const DecomposedTransform& to, float t,

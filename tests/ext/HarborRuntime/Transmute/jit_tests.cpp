@@ -273,6 +273,20 @@ TEST(JitLayer, DirectEncodingsMatchTheAssembler) {
                       a.pop(r);
                   a.jmp(x::r11);
               }));
+    // An odd count of saved registers keeps the stack aligned without padding; two arguments.
+    EXPECT_EQ(layer_bytes([](Compiler& c) {
+                  c.enter({ArgType::Word, ArgType::Word}, 0, 5);
+                  c.ret();
+              }),
+              assembler_bytes([](x::Assembler& a) {
+                  for (const x::Gp& r : {x::rbx, x::rbp, x::r12, x::r13, x::r14})
+                      a.push(r);
+                  a.mov(x::rbx, x::rdi);
+                  a.mov(x::rbp, x::rsi);
+                  for (const x::Gp& r : {x::r14, x::r13, x::r12, x::rbp, x::rbx})
+                      a.pop(r);
+                  a.ret();
+              }));
 }
 
 // A compiler takes over the buffer an earlier one on its thread left behind: a long function

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <random>
 #include <sstream>
+#include <string>
 #include <vector>
 
 #include <asmjit/x86.h>
@@ -54,28 +55,44 @@ constexpr Class kClasses[] = {
     {"ld", false, 0x37, true},     {"sd", false, 0x3F, true},
 };
 
-// The words as a function, translated with or without the templates.
-GeneratedCode translate(const std::vector<uint32_t>& words, bool templates) {
+// The functions, one after another from kAt in one section, translated with or without the
+// templates; the first is the one run. A relocated section has each jal relocated to the
+// section's function it names.
+GeneratedCode translate(const std::vector<std::vector<uint32_t>>& functions, bool templates, bool relocated = false) {
     Context one;
     Section section;
     section.ram_addr = kAt;
+    section.relocatable = relocated;
+    std::vector<uint32_t> words;
+    for (size_t i = 0; i < functions.size(); ++i) {
+        Function f;
+        f.vram = kAt + 4 * uint32_t(words.size());
+        f.name = "f" + std::to_string(i);
+        for (uint32_t w : functions[i]) {
+            if (relocated && w >> 26 == 3) {
+                const uint32_t target = (kAt & 0xF0000000u) | (w & 0x03FFFFFFu) << 2;
+                section.relocs.push_back(Reloc{f.vram + 4 * uint32_t(f.words.size()), target - kAt, 0, 0, 4, false});
+            }
+            f.words.push_back(__builtin_bswap32(w));
+        }
+        one.functions_by_vram[f.vram].push_back(i);
+        one.section_functions.push_back({});
+        words.insert(words.end(), f.words.begin(), f.words.end());
+        one.functions.push_back(std::move(f));
+    }
     section.size = 4 * uint32_t(words.size());
     one.sections.push_back(section);
-    Function alone;
-    alone.vram = kAt;
-    alone.name = "alone";
-    for (uint32_t w : words)
-        alone.words.push_back(__builtin_bswap32(w));
-    one.functions.push_back(alone);
-    one.section_functions.push_back({0});
-    one.functions_by_vram[kAt].push_back(0);
+    one.section_functions.assign(1, {});
+    for (size_t i = 0; i < functions.size(); ++i)
+        one.section_functions[0].push_back(i);
     one.binary.resize(section.size);
-    std::memcpy(one.binary.data(), alone.words.data(), section.size);
-    LiveGenerator g(1, LiveInputs{});
+    std::memcpy(one.binary.data(), words.data(), section.size);
+    LiveGenerator g(functions.size(), LiveInputs{});
     g.use_templates = templates;
     std::ostringstream discard;
-    if (!recompile_function_live(g, one, 0, discard, {}, true))
-        return {};
+    for (size_t i = 0; i < functions.size(); ++i)
+        if (!recompile_function_live(g, one, i, discard, {}, true))
+            return {};
     return g.finish();
 }
 
@@ -92,10 +109,12 @@ struct Machine {
     }
 };
 
-// The words run from `start` with and without the templates end in the same registers and memory.
-void expect_the_same_run(const std::vector<uint32_t>& words, const Machine& start) {
-    const GeneratedCode templated = translate(words, true);
-    const GeneratedCode operations = translate(words, false);
+// The functions run from `start` with and without the templates end in the same registers and
+// memory.
+void expect_the_same_run(const std::vector<std::vector<uint32_t>>& functions, const Machine& start,
+                         bool relocated = false) {
+    const GeneratedCode templated = translate(functions, true, relocated);
+    const GeneratedCode operations = translate(functions, false, relocated);
     ASSERT_TRUE(templated.good);
     ASSERT_TRUE(operations.good);
     Machine ours = start, theirs = start;
@@ -152,7 +171,7 @@ TEST(LiveTemplates, EachClassComputesWhatTheOperationsCompute) {
                 uint32_t base = 0x80008000u + uint32_t(rng() % 0x10000);
                 start.ctx.r[rs] = (rng() % 2 ? start.ctx.r[rs] & ~0xFFFFFFFFull : 0) | base;
             }
-            expect_the_same_run({word, kReturn, 0}, start);
+            expect_the_same_run({{word, kReturn, 0}}, start);
         }
     }
 }
@@ -202,7 +221,46 @@ TEST(LiveTemplates, JumpsAndBranchesGoWhereTheOperationsGo) {
                 start.ctx.r[rt] = start.ctx.r[rs];
             start.ctx.r[15] = 0;
             start.ctx.r[29] = 0x80010000u; // the store in a delay slot writes to memory
-            expect_the_same_run(words, start);
+            expect_the_same_run({words}, start);
+        }
+    }
+}
+
+// A call to another function of the code, with a random templated delay slot (some writing the
+// registers the callee reads, some into memory), plain and relocated, and with the delay slot a
+// branch target (then it also runs after the call when the branch is taken): the callee's result
+// and the code after the call see what the operations' translation gives them.
+TEST(LiveTemplates, CallsWithinTheCodeComputeWhatTheOperationsCompute) {
+    PseudoFormsScope base_forms(false);
+    std::mt19937_64 rng(20261221);
+    const uint32_t callee_at = kAt + 4 * 8;
+    const uint32_t jal = 3u << 26 | (callee_at & 0x0FFFFFFF) >> 2;
+    const uint32_t delay_slots[] = {r_type(0x26, 8, 9, 4, 0),    i_type(0x09, 4, 4, 0x7FFF), r_type(0x00, 0, 5, 5, 3),
+                                    i_type(0x2B, 29, 4, 8),      i_type(0x23, 29, 5, 16),    r_type(0x21, 0, 0, 0, 0),
+                                    r_type(0x2A, 4, 5, 6, 0)};
+    // Callee: v0 := a0 ^ a1; a1 := a1 - a0; sw v0, 0(sp); jr ra; nop.
+    const std::vector<uint32_t> callee = {r_type(0x26, 4, 5, 2, 0), r_type(0x23, 5, 4, 5, 0), i_type(0x2B, 29, 2, 0),
+                                          kReturn, 0};
+    for (const bool relocated : {false, true}) {
+        for (const bool labelled : {false, true}) {
+            for (int round = 0; round < 24; ++round) {
+                const uint32_t slot = delay_slots[rng() % std::size(delay_slots)];
+                SCOPED_TRACE(::testing::Message() << "slot 0x" << std::hex << slot << (relocated ? " relocated" : "")
+                                                  << (labelled ? " labelled" : ""));
+                // 0: beq t0, t1 to the delay slot (or to the jal); 1: nop; 2: jal; 3: the delay slot;
+                // 4: v1 := v0 + 1; 5: jr ra; 6: nop; 7: nop; then the callee.
+                std::vector<uint32_t> caller = {i_type(0x04, 8, 9, uint16_t(labelled ? 2 : 1)), 0, jal, slot,
+                                                i_type(0x09, 2, 3, 1), kReturn, 0, 0};
+                Machine start;
+                for (uint64_t& r : start.ctx.r)
+                    r = uint64_t(int64_t(int32_t(rng())));
+                if (rng() % 2)
+                    start.ctx.r[9] = start.ctx.r[8];
+                start.ctx.r[29] = 0x80010000u;
+                for (uint8_t& b : start.memory)
+                    b = uint8_t(rng());
+                expect_the_same_run({caller, callee}, start, relocated);
+            }
         }
     }
 }
@@ -409,6 +467,28 @@ TEST(LiveTemplates, TemplateBytesAreTheAssemblersBytes) {
                   a.bind(target);
               }))
         << "beq";
+    // A function's start after its entry, and a call's delay slot and arguments.
+    EXPECT_EQ(testing_support::layer_bytes([](jit::Compiler& c) { live_templates::emit_function_start(c); }),
+              assembler_bytes([](x::Assembler& a) {
+                  a.mov(x::eax, 0x80000000u);
+                  a.add(x::rbx, x::rax);
+                  a.xor_(x::r13d, x::r13d);
+                  a.xor_(x::r14d, x::r14d);
+                  a.xor_(x::r12d, x::r12d);
+              }));
+    EXPECT_EQ(testing_support::layer_bytes([&](jit::Compiler& c) {
+                  EXPECT_TRUE(live_templates::emit_call_setup(c, Instruction(delay, kAt + 4)));
+              }),
+              assembler_bytes([](x::Assembler& a) {
+                  a.mov(x::rax, slot(s));
+                  a.mov(x::rcx, slot(t));
+                  a.add(x::eax, x::ecx);
+                  a.movsxd(x::rax, x::eax);
+                  a.mov(slot(d), x::rax);
+                  a.lea(x::rdi, x::ptr(x::rbx, INT32_MIN));
+                  a.mov(x::rsi, x::rbp);
+              }));
+    EXPECT_FALSE(live_templates::emit_call_setup(*std::make_unique<jit::Compiler>(), Instruction(0x0085001A, kAt)));
     // Slots of registers 15 and 16 meet at the edge of a byte's reach.
     for (uint32_t low : {1u, 15u}) {
         EXPECT_EQ(template_bytes(r_type(0x25, low, 16, low, 0)), assembler_bytes([&](x::Assembler& a) {

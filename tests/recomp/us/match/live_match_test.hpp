@@ -10,6 +10,7 @@
 #include "../section_boot.hpp"
 #include "hooks/overlay_tracker.hpp"
 #include "support/live_match.hpp"
+#include "us_common/addresses/kernel.hpp"
 #include "us_common/addresses/match.hpp"
 
 namespace us_test {
@@ -36,7 +37,8 @@ inline uint8_t* load_sections_through_tracker(uint8_t* rdram) {
 // the ball, and within 20 of a carrier of the other side presses A (the challenge) every
 // sixteenth frame; in possession, a player runs for the touch line nearer to him and, within 60
 // of it, presses the kick button (B) every eighth frame; while the thrower of his side's throw-in
-// stands ready, he presses it every eighth frame to throw. The stick turns by the view's 135 degrees
+// stands ready, he presses it every eighth frame to throw; while play stands for the other side's
+// restart, he waits with the stick at rest. The stick turns by the view's 135 degrees
 // between the stick's directions and the pitch's.
 inline void play_to_the_touch_lines(uint8_t* rdram, uint32_t frame) {
     constexpr float touch_line = 351.0f, kick_distance = 60.0f, beyond = 80.0f;
@@ -53,12 +55,16 @@ inline void play_to_the_touch_lines(uint8_t* rdram, uint32_t frame) {
         // The player whose side takes a throw-in throws it when the thrower stands ready: the kick
         // button chooses the throw.
         const uint32_t taker = us::restart_state(rdram, us::ram::restart_state_addr, "players").taker();
-        if (taker != 0 && us::match_figure(rdram, taker, "players").action_id() == throw_in_action &&
-            us::match_figure(rdram, taker, "players").team() == support::MatchState::team(port)) {
+        const bool own_restart = taker != 0 && us::match_figure(rdram, taker, "players").team() == support::MatchState::team(port);
+        if (own_restart && us::match_figure(rdram, taker, "players").action_id() == throw_in_action) {
             if (frame % 8 == 0) {
                 p.held() = kick_button;
                 p.pressed() = kick_button;
             }
+            continue;
+        }
+        // While play stands for the other side's restart, he waits where he is.
+        if (taker != 0 && !own_restart && us::kernel::ram::match_scene_mode(rdram) != 0) {
             continue;
         }
         if (c.figure() == 0) {

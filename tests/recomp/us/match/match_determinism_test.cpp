@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "live_match_test.hpp"
+#include "us_common/addresses/kernel.hpp"
 
 namespace {
 
@@ -21,6 +22,9 @@ using support::MatchState;
 constexpr uint32_t frames = 10000;
 constexpr uint32_t checkpoint_every = 100;
 constexpr uint32_t snapshot_frame = 5000;
+// A stretch of 1,000 frames has play when the ball is in open play for a fifth of it.
+constexpr uint32_t min_open_frames = 200;
+constexpr uint32_t several = 5;
 
 struct region {
     std::string name;
@@ -97,6 +101,11 @@ TEST_F(MatchDeterminism, TenThousandFramesTwiceAndFromASnapshot) {
     uint32_t possession_changes = 0, moving_stretches = 0, stoppages = 0, restarts_taken = 0;
     bool stopped = false;
     uint32_t possessor = match.the_ball().possessor();
+    // By the game's own restart byte and play phase: the restarts set up and taken, the frames of
+    // open play in each stretch, and how often the last touch passed to the other side.
+    uint32_t restarts_set_up = 0, restart_bytes_cleared = 0, playing_stretches = 0, open_frames = 0, side_changes = 0;
+    uint8_t restart = us::ram::restart_phase(rdram);
+    uint32_t touching_team = us::match_figure(rdram, match.the_ball().last_touch(), "test").team();
     float furthest = 0.0f, stretch_x = start_x, stretch_z = start_z, stretch_furthest = 0.0f;
     scribble_stack(0x00);
     for (uint32_t n = 0; n < frames; n++) {
@@ -112,10 +121,22 @@ TEST_F(MatchDeterminism, TenThousandFramesTwiceAndFromASnapshot) {
         stoppages += !stopped && b.stoppage_flags() != 0 ? 1 : 0;
         restarts_taken += stopped && b.stoppage_flags() == 0 ? 1 : 0;
         stopped = b.stoppage_flags() != 0;
+        const uint8_t now = us::ram::restart_phase(rdram);
+        restarts_set_up += restart == 0 && now != 0 ? 1 : 0;
+        restart_bytes_cleared += restart != 0 && now == 0 ? 1 : 0;
+        restart = now;
+        open_frames += us::kernel::ram::match_scene_mode(rdram) == 0 ? 1 : 0;
+        if (b.last_touch() != 0) {
+            const uint32_t team = us::match_figure(rdram, b.last_touch(), "test").team();
+            side_changes += team != touching_team ? 1 : 0;
+            touching_team = team;
+        }
         furthest = std::max(furthest, std::hypot(b.pos_x() - start_x, b.pos_z() - start_z));
         stretch_furthest = std::max(stretch_furthest, std::hypot(b.pos_x() - stretch_x, b.pos_z() - stretch_z));
         if ((n + 1) % 1000 == 0) {
             moving_stretches += stretch_furthest > 50.0f ? 1 : 0;
+            playing_stretches += open_frames >= min_open_frames ? 1 : 0;
+            open_frames = 0;
             stretch_x = b.pos_x();
             stretch_z = b.pos_z();
             stretch_furthest = 0.0f;
@@ -132,6 +153,14 @@ TEST_F(MatchDeterminism, TenThousandFramesTwiceAndFromASnapshot) {
     EXPECT_GE(stoppages, 1u);
     EXPECT_GE(restarts_taken, 1u);
     EXPECT_LT(us::match::ram::clock_seconds_left(rdram), start_seconds - 100);
+    // Play went on throughout: several stoppages, each restart taken and play resumed, the ball
+    // in open play for a fifth of the frames or more in most stretches of 1,000 frames, and the
+    // ball passing from one side to the other again and again.
+    EXPECT_GE(stoppages, several);
+    EXPECT_GE(restarts_set_up, several);
+    EXPECT_GE(restart_bytes_cleared + 1, restarts_set_up) << "a restart was never taken";
+    EXPECT_GT(playing_stretches, frames / 1000 / 2);
+    EXPECT_GE(side_changes, several);
 
     // The second run from the same state, over a stack that holds other bytes.
     restore(start);

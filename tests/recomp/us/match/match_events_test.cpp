@@ -88,9 +88,12 @@ TEST_F(MatchEvents, BallOverTheTouchLineStopsPlayForAThrowIn) {
 // the restart spot, where he puts the ball down (action 28) and becomes the thrower (action 15)
 // on the line; his side's player chooses the throw with the kick button, the thrower releases the
 // ball into play, the restart counts as taken and open play resumes (play phase 0, the restart
-// byte cleared), the thrower the last to touch the ball as the restart counts as taken.
+// byte cleared), the thrower the last to touch the ball as the restart counts as taken, and the
+// ball out of his hands.
 TEST_F(MatchEvents, TheThrowInIsTakenFromTheLineAndOpenPlayResumes) {
     constexpr uint16_t placement_action = 28, thrower_action = 15;
+    constexpr uint16_t holds_ball = 0x800; // the thrower's control flags: the ball in his hands
+    constexpr uint32_t in_hands = 0x100;   // ball flags A: the ball in a thrower's hands
     live.set_controller(us_test::play_to_the_touch_lines);
     const us::match_ball b = match.the_ball();
     const uint32_t out = run_until(0, [&] { return b.stoppage_flags() != 0; });
@@ -118,6 +121,34 @@ TEST_F(MatchEvents, TheThrowInIsTakenFromTheLineAndOpenPlayResumes) {
     EXPECT_EQ(b.stoppage_flags(), 0);
     EXPECT_EQ(b.flags_a() & dead_ball, 0u) << "the restart counts as taken";
     EXPECT_EQ(thrown_by, taker) << "the thrower is the last to touch the ball when the restart is taken";
+
+    // The ball has left the thrower's hands: his hold and the ball's in-hands bit are gone and
+    // the ball flies on into the pitch.
+    EXPECT_EQ(thrower.control_flags() & holds_ball, 0);
+    EXPECT_EQ(b.flags_a() & in_hands, 0u);
+    const float line_x = thrower.pos_x();
+    run_until(resumed + 1, [&] { return std::fabs(b.pos_x() - line_x) > 10.0f || play_phase(rdram) != open_play; });
+    EXPECT_GT(std::fabs(b.pos_x() - line_x), 10.0f) << "the thrown ball stays at the thrower";
+}
+
+// After his throw the thrower is the restart's special receiver; the team logic walks him onto
+// the pitch, and once he stands inside 340 of the centre line his special role ends, in open
+// play.
+TEST_F(MatchEvents, TheThrowerWalksOntoThePitchAndHisSpecialRoleEnds) {
+    live.set_controller(us_test::play_to_the_touch_lines);
+    const us::match_ball b = match.the_ball();
+    ASSERT_LT(run_until(0, [&] { return b.stoppage_flags() != 0; }), frames) << "the ball never left play";
+    const us::restart_state s(rdram, us::ram::restart_state_addr, "test");
+    const uint32_t taker = s.taker();
+    ASSERT_NE(taker, 0u);
+    const us::match_figure thrower(rdram, taker, "test");
+    const uint32_t resumed = run_until(0, [&] { return play_phase(rdram) == open_play; });
+    ASSERT_LT(resumed, frames) << "the throw was never taken";
+    EXPECT_EQ(s.special_receiver(), taker);
+    const uint32_t ended = run_until(resumed + 1, [&] { return s.special_receiver() == 0 || play_phase(rdram) != open_play; });
+    ASSERT_LT(ended, frames);
+    EXPECT_EQ(play_phase(rdram), open_play);
+    EXPECT_LE(std::fabs(thrower.pos_x()), 340.0f);
 }
 
 // A half of 20 clock seconds, the length setting's shortest here: 620 frames of playing time.

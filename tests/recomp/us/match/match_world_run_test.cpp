@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "live_match_world.hpp"
+#include "match_world_short_half.hpp"
 #include "support/fatal.hpp"
 #include "support/live_match.hpp"
 #include "us_common/addresses/engine.hpp"
@@ -18,6 +19,7 @@ namespace fn = us_test::fn;
 namespace ram = us_test::ram;
 
 using MatchWorldRun = us_test::LiveMatchWorld;
+using us_test::MatchWorldShortHalf;
 
 constexpr uint8_t kick_off_phase = 1, open_play = 0;
 constexpr uint16_t kick_off_taker_action = 1, kick_off_partner_action = 2;
@@ -337,34 +339,6 @@ TEST_F(MatchWorldWithoutActionTable, WithoutTheActionHandlerTableTheStartEndsNam
     EXPECT_EQ(u8(ram::match_scene_mode.addr), 1);
     EXPECT_EQ(u8(scene_byte), scene_match_start);
 }
-
-// A half of 20 clock seconds in the match world.
-class MatchWorldShortHalf : public us_test::LiveMatchWorld {
-protected:
-    static constexpr uint16_t half_seconds = 20;
-    MatchWorldShortHalf() { put_u16(us::frontend::ram::period_lengths, half_seconds); }
-
-    // The front end's half-time screens end with the front end's exit, which requests the
-    // match-start scene again (`request_scene_after_front_end`). Stand-in for the front end's run
-    // up to that exit, which this fixture cannot run: the stadium stays loaded (the loader's skip
-    // flag set), the frame sequence has loaded the file lists the match queued, leaving none, the
-    // front end's settings record holds the match's settings, from which the exit derives the
-    // match's copy again, and the figures' models are built again (the period's close reset the
-    // scene), as the match world's entry has them.
-    void return_from_half_time_screens() {
-        support::write_figure_animation_data(rdram);
-        for (uint32_t i = 0; i < us::engine::ram::settings_block_bytes; i++) {
-            put_u8(us::ram::settings_block + i, u8(us::ram::match_setup_copy_addr + i));
-        }
-        const us::game_state gs(rdram, us::game_state_addr, "test");
-        gs.queued_file_lists() = 0;
-        for (uint32_t s = 0; s < us::game_state::file_list_slots; s++) {
-            gs.queued_file_list(s) = 0;
-        }
-        put_u8(ram::loader_skip_flag.addr, 1);
-        run(fn::request_scene_after_front_end);
-    }
-};
 
 // The playing time runs out in open play: the phase control ends the first half (play phase
 // 11, kept in the restart byte), the figures walk off with the scene module's break record, and

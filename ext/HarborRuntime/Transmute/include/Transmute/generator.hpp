@@ -91,6 +91,14 @@ public:
         return 0;
     }
 
+    // The jal at `index` calling the context's function `callee`, in one step: the copy of its
+    // delay slot that runs before the call, then the call; execution goes on after the delay
+    // slot. The caller sees to it that the delay slot is neither relocated nor a branch target,
+    // so that this copy is the only one that can run. False leaves both to the operations above.
+    virtual bool gen_local_call(std::span<const Instruction> /*function*/, size_t /*index*/, uint64_t /*callee*/) {
+        return false;
+    }
+
     // gen_goto and gen_label of the label's name; a generator that keeps labels by what they mark
     // takes them without the text.
     virtual void gen_goto_id(LabelId id) { gen_goto(label_text(id)); }

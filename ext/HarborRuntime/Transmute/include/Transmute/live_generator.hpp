@@ -88,6 +88,7 @@ public:
 
     TRANSMUTE_GENERATOR_OPERATIONS(, override)
     size_t gen_instructions(std::span<const Instruction> function, size_t first, size_t end) override;
+    bool gen_local_call(std::span<const Instruction> function, size_t index, uint64_t callee) override;
     void gen_goto_id(LabelId id) override;
     void gen_label_id(LabelId id) override;
 

@@ -371,7 +371,8 @@ Buffer acquire_buffer(size_t initial) {
     }
     if (spare_buffer.buffer.base != nullptr)
         return std::exchange(spare_buffer.buffer, Buffer{});
-    void* base = mmap(nullptr, initial, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    // Mapped with its pages in one go: a mod's code fills all of them, a fault each otherwise.
+    void* base = mmap(nullptr, initial, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
     if (base == MAP_FAILED)
         throw std::bad_alloc();
     return Buffer{static_cast<uint8_t*>(base), initial, 0};
@@ -385,6 +386,73 @@ void release_buffer(Buffer b) {
         std::swap(b, spare_buffer.buffer);
     if (b.base != nullptr)
         region_pool().give({b.base, b.capacity, b.written});
+}
+
+} // namespace
+
+namespace {
+
+// A function's entry or exit for one count of arguments and saved registers, encoded once: every
+// function of a mod starts and ends with the same few pushes, pops and moves.
+struct Block {
+    uint8_t bytes[48] = {};
+    uint8_t size = 0;
+};
+
+// The pushes of the saved registers, the padding that keeps the stack 16-byte aligned at every
+// call (the return address and the pushes count), and the arguments' moves into S0, S1, ...
+Block entry_block(size_t args, int saveds) {
+    Block b;
+    Insn i{b.bytes};
+    for (int r = 0; r < saveds; ++r) {
+        const uint8_t n = number(Reg(static_cast<uint8_t>(Reg::S0) + r));
+        if (n >= 8)
+            i.put(0x41);
+        i.put(uint8_t(0x50 | (n & 7)));
+    }
+    if (saveds % 2 == 0) {
+        i.reg_form(8, 0x83, static_cast<uint8_t>(Alu::Sub), kRspNumber);
+        i.put(8);
+    }
+    for (size_t a = 0; a < args; ++a)
+        i.reg_form(8, 0x89, kArgNumbers[a], number(Reg(static_cast<uint8_t>(Reg::S0) + a)));
+    b.size = uint8_t(i.p - b.bytes);
+    return b;
+}
+
+// The entry undone, then the return.
+Block exit_block(int saveds) {
+    Block b;
+    Insn i{b.bytes};
+    if (saveds % 2 == 0) {
+        i.reg_form(8, 0x83, static_cast<uint8_t>(Alu::Add), kRspNumber);
+        i.put(8);
+    }
+    for (int r = saveds - 1; r >= 0; --r) {
+        const uint8_t n = number(Reg(static_cast<uint8_t>(Reg::S0) + r));
+        if (n >= 8)
+            i.put(0x41);
+        i.put(uint8_t(0x58 | (n & 7)));
+    }
+    i.put(0xC3);
+    b.size = uint8_t(i.p - b.bytes);
+    return b;
+}
+
+struct Blocks {
+    Block entries[kMaxSaveds + 1][kMaxSaveds + 1]; // by argument count, then saved registers
+    Block exits[kMaxSaveds + 1];
+    Blocks() {
+        for (int saveds = 0; saveds <= kMaxSaveds; ++saveds) {
+            for (int args = 0; args <= saveds; ++args)
+                entries[args][saveds] = entry_block(size_t(args), saveds);
+            exits[saveds] = exit_block(saveds);
+        }
+    }
+};
+const Blocks& blocks() {
+    static const Blocks made;
+    return made;
 }
 
 } // namespace
@@ -606,7 +674,7 @@ struct Compiler::Impl {
             i.put(b);
         i.put32(0);
         emit(i);
-        Jump jump{offset() - 4};
+        Jump jump{offset() - 4, patches.size()};
         patches.push_back(jump.patch);
         patch_targets.push_back(kUnbound);
         return jump;
@@ -748,12 +816,17 @@ struct Compiler::Impl {
         }
     }
 
-    void epilogue() {
-        if (padded)
-            alu_ri(8, Alu::Add, kRspNumber, 8);
-        for (int i = saveds - 1; i >= 0; --i)
-            stack_op(0x58, number(Reg(static_cast<uint8_t>(Reg::S0) + i)));
+    // The bytes of a block encoded once; the exit's without its return before a tail call.
+    void put_block(const Block& block, size_t size) {
+        if (assembled)
+            drain();
+        if (capacity - used() < sizeof block.bytes + kLongestInstruction)
+            reserve(sizeof block.bytes);
+        std::memcpy(cursor, block.bytes, sizeof block.bytes);
+        cursor += size;
     }
+    void put_block(const Block& block) { put_block(block, block.size); }
+    void epilogue() { put_block(blocks().exits[saveds], blocks().exits[saveds].size - 1u); }
 };
 
 constexpr uint8_t kJmpExt = 4, kCallExt = 2;
@@ -769,21 +842,12 @@ void Compiler::enter(std::initializer_list<ArgType> args, int, int saveds) {
         s.failed = true;
         return;
     }
-    for (int i = 0; i < saveds; ++i)
-        s.stack_op(0x50, number(Reg(static_cast<uint8_t>(Reg::S0) + i)));
-    // The return address and the pushes must leave the stack 16-byte aligned at every call.
     s.saveds = saveds;
     s.padded = saveds % 2 == 0;
-    if (s.padded)
-        s.alu_ri(8, Alu::Sub, kRspNumber, 8);
-    for (size_t i = 0; i < args.size(); ++i)
-        s.mov_rr(8, number(Reg(static_cast<uint8_t>(Reg::S0) + i)), kArgNumbers[i]);
+    s.put_block(blocks().entries[args.size()][saveds]);
 }
 
-void Compiler::ret() {
-    impl_->epilogue();
-    impl_->emit_byte(0xC3);
-}
+void Compiler::ret() { impl_->put_block(blocks().exits[impl_->saveds]); }
 
 Label Compiler::label() { return Label{impl_->offset()}; }
 
@@ -800,12 +864,11 @@ Jump Compiler::cmp_jump(Cond cond, const Operand& a, const Operand& b) {
 
 void Compiler::set_label(Jump jump, Label target) {
     Impl& s = *impl_;
-    auto it = std::lower_bound(s.patches.begin(), s.patches.end(), jump.patch);
-    if (it == s.patches.end() || *it != jump.patch) {
+    if (jump.index >= s.patches.size() || s.patches[jump.index] != jump.patch) {
         s.failed = true; // not a jump of this compiler
         return;
     }
-    s.patch_targets[size_t(it - s.patches.begin())] = target.offset;
+    s.patch_targets[jump.index] = target.offset;
 }
 
 Jump Compiler::call() { return impl_->placeholder({0xE8}); }

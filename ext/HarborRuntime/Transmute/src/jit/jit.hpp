@@ -126,6 +126,7 @@ struct Label {
 // A jump or call emitted before its target label is known.
 struct Jump {
     size_t patch = 0; // offset of the 32-bit displacement
+    size_t index = 0; // which of the compiler's jumps it is
 };
 // A call whose target is a data word, rewritten after generation.
 struct RewritableCall {

@@ -1,10 +1,14 @@
 #include "librecomp/mods/manifest.hpp"
 
+#include "librecomp/mods/crc32.hpp"
+
 #include <sys/stat.h>
 #include <zip.h>
+#include <zlib.h>
 
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <system_error>
 
 namespace recomp::mods {
@@ -32,6 +36,62 @@ constexpr size_t default_file_size_cap = 64 * MiB;
 // archive library would take empty input for an empty archive; a mod file of no bytes is a
 // damaged archive, not a mod without files.
 constexpr uint64_t min_archive_size = 22;
+
+// Reads `size` bytes of the open entry into `out`; false when it has fewer.
+bool read_all(zip_file_t* entry, uint8_t* out, size_t size) {
+    size_t got = 0;
+    while (got < size) {
+        const zip_int64_t n = zip_fread(entry, out + got, size - got);
+        if (n <= 0) {
+            return false;
+        }
+        got += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// A deflated, unencrypted file read as its packed bytes and inflated here, its CRC checked
+// against the directory's: the archive library's own reading passes the bytes through its layers
+// and checks the CRC a byte table at a time. (A stored file's bytes the library checks itself.)
+// Empty for any other file (the library reads it), and `bad` set for a file whose bytes are not
+// what the directory says.
+std::optional<std::vector<uint8_t>> read_deflated(zip_t* archive, zip_int64_t index, const zip_stat_t& st, bool& bad) {
+    bad = false;
+    constexpr zip_uint64_t needed = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC |
+                                    ZIP_STAT_ENCRYPTION_METHOD;
+    // Deflate's stored blocks add 5 bytes to every 65535; packed data much longer than the file,
+    // which no deflater writes, is left to the library rather than held in memory here.
+    if ((st.valid & needed) != needed || st.size == 0 || st.encryption_method != ZIP_EM_NONE ||
+        st.comp_method != ZIP_CM_DEFLATE || st.comp_size > st.size + st.size / 8 + 1024) {
+        return std::nullopt;
+    }
+    zip_file_t* entry = zip_fopen_index(archive, static_cast<zip_uint64_t>(index), ZIP_FL_COMPRESSED);
+    if (entry == nullptr) {
+        return std::nullopt;
+    }
+    std::vector<uint8_t> packed(static_cast<size_t>(st.comp_size));
+    uint8_t extra;
+    bool ok = read_all(entry, packed.data(), packed.size()) && zip_fread(entry, &extra, 1) == 0;
+    ok = zip_fclose(entry) == 0 && ok;
+    std::vector<uint8_t> data(static_cast<size_t>(st.size));
+    if (ok) {
+        z_stream z{};
+        ok = inflateInit2(&z, -MAX_WBITS) == Z_OK;
+        if (ok) {
+            z.next_in = packed.data();
+            z.avail_in = static_cast<uInt>(packed.size());
+            z.next_out = data.data();
+            z.avail_out = static_cast<uInt>(data.size());
+            ok = inflate(&z, Z_FINISH) == Z_STREAM_END && z.total_out == data.size();
+            inflateEnd(&z);
+        }
+    }
+    bad = !ok || archive_crc32(0, data.data(), data.size()) != st.crc;
+    if (bad) {
+        return std::nullopt;
+    }
+    return data;
+}
 
 } // namespace
 
@@ -110,22 +170,22 @@ std::vector<uint8_t> ZipModFileHandle::read_file(const std::string& filepath, bo
         (st.valid & ZIP_STAT_SIZE) == 0 || st.size > max_mod_file_size(filepath)) {
         return {};
     }
+    bool bad = false;
+    if (std::optional<std::vector<uint8_t>> data = read_deflated(archive_, index, st, bad)) {
+        exists = true;
+        return std::move(*data);
+    }
+    if (bad) {
+        return {};
+    }
     zip_file_t* entry = zip_fopen_index(archive_, static_cast<zip_uint64_t>(index), 0);
     if (entry == nullptr) {
         return {}; // encrypted, or stored with a method we cannot decode
     }
     std::vector<uint8_t> data(static_cast<size_t>(st.size));
-    size_t got = 0;
-    while (got < data.size()) {
-        zip_int64_t n = zip_fread(entry, data.data() + got, data.size() - got);
-        if (n <= 0) {
-            break;
-        }
-        got += static_cast<size_t>(n);
-    }
     // Reading to the end is what makes the library check the entry's CRC.
     uint8_t extra;
-    bool ok = got == data.size() && zip_fread(entry, &extra, 1) == 0;
+    bool ok = read_all(entry, data.data(), data.size()) && zip_fread(entry, &extra, 1) == 0;
     ok = zip_fclose(entry) == 0 && ok;
     if (!ok) {
         return {};

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "librecomp/mods/manifest.hpp"
 #include "temp_dir.hpp"
 
@@ -94,6 +96,28 @@ TEST_F(ZipArchives, EncryptedAndDamagedEntriesDoNotRead) {
     exists = true;
     EXPECT_TRUE(open(stored)->read_file("mod.json", exists).empty());
     EXPECT_FALSE(exists);
+}
+
+// Large files of random bytes, stored and deflated, read back byte for byte; one byte changed in
+// the archive's bytes of either (its packed stream, for the deflated one) and it does not read.
+TEST_F(ZipArchives, LargeEntriesReadBackAndDamagedOnesDoNot) {
+    std::mt19937 rng(20261221);
+    std::string data(70001, '\0');
+    for (char& c : data)
+        c = char(rng() % 16); // compressible, so the deflated stream is its own
+    for (const char* method : {"-0", "-6"}) {
+        const std::filesystem::path zip = make_zip(std::string("large") + method + ".nrm", method, {{"big.bin", data}});
+        bool exists = false;
+        EXPECT_EQ(bytes_to_string(open(zip)->read_file("big.bin", exists)), data) << method;
+        EXPECT_TRUE(exists);
+
+        std::string bytes = read_text(zip);
+        bytes[bytes.size() / 2] ^= 0x01; // inside the entry's data, far from either header
+        write_file(zip, bytes);
+        exists = true;
+        EXPECT_TRUE(open(zip)->read_file("big.bin", exists).empty()) << method;
+        EXPECT_FALSE(exists) << method;
+    }
 }
 
 TEST_F(ZipArchives, BrokenArchivesAreRefused) {

@@ -1,0 +1,287 @@
+// One whole game frame of the friendly the synthetic image of release A reaches through the
+// program's start path: the boot, the title, the front end with scripted controllers, the
+// pre-match scene and the kick-off. At the first frame of open play the game's main thread, before
+// it builds that frame's list, times the game's own frames where they are: the match world's scene
+// handler (the match logic), the frame's list build around it, the renderer's interpreter walking
+// the list the game left in the graphics frame, and one audio frame of the game's synthesizer run
+// as its audio task. The OS layer hands its one processor to one game thread at a time, so while
+// the main thread runs these frames no other game thread touches the game's memory; the
+// controllers are not read during them (their reads would hand the processor on), and nobody
+// presses anything in a match. What a cartridge holds and the synthetic image leaves out stands in
+// where these frames meet it: the image's microcodes are told to the interpreter by their
+// fingerprints, the render set-up lists it lacks are empty lists, and the crowd's ambient sounds
+// it lacks play an empty script. Its model files are empty, so the figures bring no geometry to
+// the frame's list; the synthetic match's program in the folder above times that work.
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench_support/game_frame.hpp"
+#include "boot_run.hpp"
+#include "librecomp/calling_convention.hpp"
+#include "librecomp/rdram.hpp"
+#include "librecomp/rsp_task.hpp"
+#include "release_a_start.hpp"
+#include "support/fatal.hpp"
+#include "support/rom_builder.hpp"
+#include "support/routine_stub.hpp"
+#include "synthetic_friendly_run.hpp"
+#include "us_common/addresses/kernel.hpp"
+#include "us_common/addresses/os.hpp"
+#include "us_common/addresses/sound.hpp"
+#include "us_common/game_state.hpp"
+#include "us_common/gfx_frame.hpp"
+#include "us_common/match.hpp"
+#include "us_common/teams.hpp"
+
+namespace {
+
+namespace run_script = synthetic_friendly_run;
+using run_script::scene_match_frame;
+using run_script::scene_match_world;
+constexpr uint8_t kick_off_phase = 1, open_play_phase = 0;
+constexpr int frame_limit = 6000; // frame sequences before the run gives up on reaching open play
+constexpr uint32_t physical(uint32_t a) { return a & 0x1FFFFFFF; }
+constexpr uint64_t memory_bytes = 0x800000; // the console's memory with its expansion
+// The synthetic friendly's first period ends some 3500 frames after its kick-off, and the image
+// holds no scene for what follows: the match logic and the whole frame, five repetitions each,
+// stay inside it.
+constexpr int64_t frames_per_run = 250;
+
+struct BootedRun : boot_run::Run {
+    int argc = 0;
+    char** argv = nullptr;
+    std::vector<std::string> errors; // the program's error messages
+    std::atomic<int> kernel_scene{-1};
+    std::atomic<int> match_world_scene{-1};
+    bool kicked_off = false, open_play = false;
+    // While the frames are timed the scene handler runs unwatched, and not at all in the frame's
+    // list build while `logic_off` is set.
+    bool timing = false, logic_off = false;
+    int status = -1; // the timing's result once it has run
+    recomp_func_t* real_build = nullptr;
+    std::unique_ptr<support::RoutineStub> build_stub;
+};
+BootedRun* g_run = nullptr;
+
+uint8_t kernel_scene_of(uint8_t* rdram) { return recomp::load_u8(rdram, us::game_state_addr + 0x2E); }
+uint8_t match_world_scene_of(uint8_t* rdram) { return us::game_state(rdram, us::game_state_addr, "bench").scene_index(3); }
+
+// Around the game's scene handler: follows the scenes for the controller script and notes the
+// friendly's open play once it has kicked off.
+void watching_scene(uint8_t* rdram, recomp_context* ctx) {
+    BootedRun& run = *g_run;
+    if (run.timing) {
+        if (!run.logic_off) {
+            run.real_scene_handler(rdram, ctx);
+        }
+        return;
+    }
+    const int frame = run.frame++;
+    if (frame == 0) {
+        run_script::put_first_frame_records(rdram);
+    }
+    run.kernel_scene = kernel_scene_of(rdram);
+    run.match_world_scene = match_world_scene_of(rdram);
+    if (run.kernel_scene == scene_match_world && run.match_world_scene == scene_match_frame) {
+        const uint8_t phase = us::kernel::ram::match_scene_mode(rdram);
+        run.kicked_off = run.kicked_off || phase == kick_off_phase;
+        run.open_play = run.kicked_off && phase == open_play_phase;
+    }
+    if (frame >= frame_limit) {
+        boot_run::end_run(run);
+        return;
+    }
+    run.real_scene_handler(rdram, ctx);
+}
+
+// One audio frame as the audio thread makes it: the synthesizer's command list for the frame's
+// sample pairs into the current list buffer, sent as the audio task of the frame's info record,
+// which here runs at once with the audio microcode.
+class AudioFrame {
+public:
+    bool run(uint8_t* rdram, recomp_context* ctx) {
+        namespace sr = us::sound::ram;
+        frames_++;
+        const uint32_t info = recomp::load_u32(rdram, sr::audio_infos + 4 * (sr::audio_frame_count(rdram) % info_count));
+        const uint32_t buffer = physical(recomp::load_u32(rdram, info + sample_buffer_offset));
+        const int32_t pairs = static_cast<int16_t>(recomp::load_u16(rdram, info + pairs_offset));
+        const uint32_t list = recomp::load_u32(rdram, sr::command_lists + 4 * (sr::command_list_index(rdram) & 1));
+        recomp::call<void>(rdram, ctx, us::sound::fn::clear_sample_dma);
+        uint32_t end = 0, commands = 0;
+        {
+            const recomp::StackFrame frame(ctx, 8);
+            recomp::store_u32(rdram, frame.addr(0), 0);
+            end = recomp::call<uint32_t>(rdram, ctx, us::os::fn::synth_audio_frame, list, frame.addr(0), buffer, pairs);
+            commands = recomp::load_u32(rdram, frame.addr(0));
+        }
+        if (commands == 0) {
+            return true; // the audio thread sends no task for an empty list
+        }
+        const uint32_t task = info + task_offset;
+        recomp::store_u32(rdram, task + task_data_offset, list);
+        recomp::store_u32(rdram, task + task_data_size_offset, (end - list) & ~7u);
+        tasks_++;
+        return recomp::run_rsp_task(rdram, dmem_, recomp::RspTask::read(rdram, task));
+    }
+    uint64_t tasks() const { return tasks_; }
+    uint64_t frames() const { return frames_; }
+
+private:
+    // The audio thread's info records: the sample buffer, the frame's pairs, then the OS task.
+    static constexpr uint32_t info_count = 3, sample_buffer_offset = 0x00, pairs_offset = 0x04, task_offset = 0x18;
+    static constexpr uint32_t task_data_offset = 0x30, task_data_size_offset = 0x34;
+    recomp::RspDataMemory dmem_{};
+    uint64_t tasks_ = 0, frames_ = 0;
+};
+
+// The image's ambient table holds only the title's looping sound; the match's crowd asks for
+// others of the ambient sounds, whose scripts come with the cartridge ROM. Each one missing plays
+// the title's script, which is only the end command.
+constexpr uint32_t ambient_sounds = 14;
+void stand_in_ambient_scripts(uint8_t* rdram) {
+    for (uint32_t k = 0; k < ambient_sounds; k++) {
+        const uint32_t script = us::sound::ram::ambient_table + 8 * k + 4;
+        if (recomp::load_u32(rdram, script) == 0) {
+            recomp::store_u32(rdram, script, synthetic_title_data::title_sound_script);
+        }
+    }
+}
+
+// Times the game's frames at the state the booted game is in, and returns the timing's status.
+int time_frames(uint8_t* rdram, recomp_context* ctx) {
+    BootedRun& run = *g_run;
+    const support::RoutineStub no_read_start{us::os::fn::osContStartReadData};
+    const support::RoutineStub no_read{us::kernel::fn::read_controllers};
+    const us::gfx_frame frame(rdram, us::kernel::ram::current_gfx_frame(rdram), "bench");
+    const uint32_t list = frame.list();
+    stand_in_ambient_scripts(rdram);
+    auto renderer = std::make_unique<bench_support::ListInterpreter>(rdram, memory_bytes);
+    // The image's microcodes are synthetic words, told by their fingerprints as the program's
+    // renderer is in the whole-game runs on the window.
+    for (uint32_t code = 0; code < std::size(synthetic_release_a::frame_microcodes); code++) {
+        renderer->know_microcode(synthetic_game::microcode_bytes, synthetic_game::microcode_hash(code, true),
+                                 synthetic_game::microcode_hash(code, false));
+    }
+    auto audio = std::make_unique<AudioFrame>();
+    bool audio_ok = true;
+    // The frame's list from its start, as the frame loop sets it up, and its end.
+    const auto build = [&] {
+        us::kernel::ram::dl_head(rdram) = list;
+        run.real_build(rdram, ctx);
+        bench_support::close_frame_list(rdram, us::kernel::ram::dl_head(rdram));
+        return physical(list);
+    };
+    build();
+    bench_support::RomListStandIns(rdram).fill(list);
+    bench_support::GameFrameStages stages{
+        [&] { run.real_scene_handler(rdram, ctx); },
+        [&] {
+            run.logic_off = true;
+            const uint32_t built = build();
+            run.logic_off = false;
+            return built;
+        },
+        [&] { audio_ok = audio->run(rdram, ctx) && audio_ok; },
+        [&]() -> std::string {
+            if (kernel_scene_of(rdram) != scene_match_world || match_world_scene_of(rdram) != scene_match_frame) {
+                return "the game left the match frame";
+            }
+            uint32_t active = 0;
+            for (uint32_t k = 0; k < us::match_figure_count; k++) {
+                active += us::match_figure(rdram, us::ram::match_figures.address_of(k), "bench").active() != 0 ? 1 : 0;
+            }
+            if (active != 2 * us::pitch_slots) {
+                return "the match has " + std::to_string(active) + " figures on the pitch";
+            }
+            if (us::kernel::ram::dl_head(rdram) <= list) {
+                return "the frame drew nothing";
+            }
+            if (!audio_ok || (audio->frames() > 0 && audio->tasks() == 0)) {
+                return audio_ok ? "the synthesizer made no audio task" : "an audio task did not end normally";
+            }
+            return {};
+        },
+        build,
+        "match logic (the scene handler)",
+        "the game's audio frame and task",
+        frames_per_run,
+    };
+    return bench_support::run_game_frame_main(run.argc, run.argv, "booted friendly frame", stages, *renderer);
+}
+
+// In place of the frame's list build: at the first frame of open play, the timing runs first and
+// then ends the run; every frame still builds its list.
+void frame_build(uint8_t* rdram, recomp_context* ctx) {
+    BootedRun& run = *g_run;
+    if (run.open_play && run.status < 0 && run.exits.load() == 0) {
+        run.timing = true;
+        run.status = time_frames(rdram, ctx);
+        run.timing = false;
+        boot_run::end_run(run);
+    }
+    run.real_build(rdram, ctx);
+}
+
+void booted_entry(uint8_t* rdram, recomp_context* ctx) {
+    BootedRun& run = *g_run;
+    run.real_build = recomp::get_function(static_cast<int32_t>(us::kernel::fn::build_frame_display_list.addr.vram));
+    run.build_stub = std::make_unique<support::RoutineStub>(us::kernel::fn::build_frame_display_list, frame_build);
+    boot_run::boot_entry<&g_run, watching_scene>(rdram, ctx);
+}
+
+bool script_input(int controller, uint16_t* buttons, float* x, float* y) {
+    if (controller > 1 || g_run == nullptr) {
+        return false;
+    }
+    *buttons = run_script::scripted_buttons(controller, g_run->kernel_scene, g_run->match_world_scene, g_run->frame);
+    *x = 0;
+    *y = 0;
+    return true;
+}
+void remember_error(const std::string& text) {
+    std::lock_guard lock(g_run->mutex);
+    g_run->errors.push_back(text);
+    recomp::request_exit();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // The retrace rate the whole-game runs use, so the boot and the front end pass in seconds.
+    setenv("VLM_VI_RATE", "1000", 1);
+    const support::TempDir data;
+    synthetic_boot::ReleaseSetting release;
+    release.enter(data.path());
+    BootedRun run;
+    run.argc = argc;
+    run.argv = argv;
+    g_run = &run;
+    const recomp::Configuration c = run_script::quiet_configuration(script_input, remember_error);
+    {
+        const support::FatalThrowScope fatal_throws;
+        us_test::start_release_a(data, run_script::image().build(), booted_entry, c);
+    }
+    run.build_stub.reset();
+    run.scene.reset();
+    run.frame_stub.reset();
+    g_run = nullptr;
+    release.leave();
+    if (!run.errors.empty()) {
+        std::fprintf(stderr, "booted friendly frame: %s\n", run.errors.front().c_str());
+        return 1;
+    }
+    if (!run.fatal.empty()) {
+        std::fprintf(stderr, "booted friendly frame: the game ended in %s", run.fatal.c_str());
+        return 1;
+    }
+    if (run.status < 0) {
+        std::fprintf(stderr, "booted friendly frame: the run did not reach the friendly's open play in %d frames\n",
+                     frame_limit);
+        return 1;
+    }
+    return run.status;
+}

@@ -1,0 +1,48 @@
+#pragma once
+// The match world with short periods, and the way back into it from the front end's half-time
+// screens.
+#include <cstdint>
+
+#include "live_match_world.hpp"
+#include "us_common/addresses/engine.hpp"
+#include "us_common/addresses/frontend.hpp"
+#include "us_common/game_state.hpp"
+#include "us_common/match_setup.hpp"
+
+namespace us_test {
+
+// A half of 20 clock seconds in the match world.
+class MatchWorldShortHalf : public LiveMatchWorld {
+protected:
+    static constexpr uint16_t half_seconds = 20;
+    MatchWorldShortHalf() { put_u16(us::frontend::ram::period_lengths, half_seconds); }
+
+    // The front end's half-time screens end with the front end's exit, which requests the
+    // match-start scene again (`request_scene_after_front_end`). Stand-in for the front end's run
+    // up to that exit, which this fixture cannot run: the stadium stays loaded (the loader's skip
+    // flag set), the frame sequence has loaded the file lists the match queued, the front end's
+    // settings record holds the match's settings, from which the exit derives the match's copy
+    // again, and the figures' models are built again (the period's close reset the scene), as
+    // the match world's entry has them.
+    void return_from_half_time_screens() {
+        support::write_figure_animation_data(rdram);
+        for (uint32_t i = 0; i < us::engine::ram::settings_block_bytes; i++) {
+            put_u8(us::ram::settings_block + i, u8(us::ram::match_setup_copy_addr + i));
+        }
+        queued_file_lists_loaded();
+        put_u8(ram::loader_skip_flag.addr, 1);
+        run(fn::request_scene_after_front_end);
+    }
+
+    // The kernel's frame sequence, which these frames do not run, has loaded the file lists the
+    // match queued, leaving none.
+    void queued_file_lists_loaded() {
+        const us::game_state gs(rdram, us::game_state_addr, "test");
+        gs.queued_file_lists() = 0;
+        for (uint32_t s = 0; s < us::game_state::file_list_slots; s++) {
+            gs.queued_file_list(s) = 0;
+        }
+    }
+};
+
+} // namespace us_test

@@ -1,0 +1,83 @@
+#pragma once
+// What a run of the whole game needs to go from the boot into a friendly on the synthetic image of
+// release A: the image (the boot's data, the game's, the front end's menus, the title's and the
+// pre-match screens'), the records its first frame writes, the scripted controllers that press
+// START where the opening scenes wait for it and confirm the front end's menus with A, and the
+// host's side of a run nobody watches or hears.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "librecomp/runtime.hpp"
+#include "solstice/callbacks.hpp"
+
+#include "support/rom_builder.hpp"
+
+#include "front_end_menus.hpp"
+#include "synthetic_boot.hpp"
+#include "synthetic_prematch_data.hpp"
+#include "synthetic_title_data.hpp"
+
+namespace synthetic_friendly_run {
+
+// Kernel scenes (the order of the handler table the image holds) the script tells apart.
+inline constexpr uint8_t scene_boot_overlay = 2, scene_fe_tasks = 3, scene_match_world = 6, scene_overlay_15 = 10;
+// The match world's scenes of a match: its start and its frame.
+inline constexpr uint8_t scene_match_start = 3, scene_match_frame = 4;
+inline constexpr uint16_t start_button = 0x1000, a_button = 0x8000;
+
+inline support::RomBuilder image() {
+    support::RomBuilder rom;
+    rom.size(0x1000000);
+    synthetic_boot::put_boot_data(rom);
+    synthetic_release_a::put_game_data(rom);
+    front_end_menus::put_front_end_menus(rom, synthetic_release_a::palette_blocks);
+    synthetic_title_data::put_title_data(rom);
+    synthetic_prematch_data::put_prematch_data(rom);
+    return rom;
+}
+
+// The records the boot clears and the first frame finds written.
+inline void put_first_frame_records(uint8_t* rdram) {
+    synthetic_release_a::put_first_frame_records(rdram);
+    synthetic_title_data::put_first_frame_records(rdram);
+}
+
+// The buttons held on `controller` in frame sequence `frame`: on port 0 START for 3 frame
+// sequences out of every 40 in the scenes that wait for it (the splash, the opening scene, the
+// front end's intro and its title); in the match world's front end A on ports 0 and 1 at the same
+// frames (the pre-match menu reads side 1 from the second controller), which also confirms the
+// pre-match scene's coin toss; from the match start on nobody touches the controllers.
+inline uint16_t scripted_buttons(int controller, int kernel_scene, int match_world_scene, int frame) {
+    const bool waits = controller == 0 && (kernel_scene == scene_boot_overlay || kernel_scene == scene_overlay_15 ||
+                                           kernel_scene == scene_fe_tasks);
+    const bool menus = kernel_scene == scene_match_world && match_world_scene != scene_match_start &&
+                       match_world_scene != scene_match_frame;
+    if (controller > 1 || frame % 40 >= 3) {
+        return 0;
+    }
+    return waits ? start_button : menus ? a_button : 0;
+}
+
+namespace quiet_host {
+inline void poll_nothing() {}
+inline void no_rumble(int, bool) {}
+inline solstice::ConnectedDeviceInfo two_controllers(int controller) { return {controller <= 1 ? 1u : 0u, 0}; }
+inline void update_gfx(void*) {}
+inline void hear_nothing(int16_t*, std::size_t) {}
+inline uint32_t nothing_queued() { return 0; }
+inline void host_frequency(uint32_t) {}
+} // namespace quiet_host
+
+// The start's configuration for such a run: the recording renderer, no window updates, no sound
+// out, two controllers that do not rumble, whose buttons `input` gives; the program's error
+// messages go to `show_error`.
+inline recomp::Configuration quiet_configuration(bool (*input)(int controller, uint16_t* buttons, float* x, float* y),
+                                                 void (*show_error)(const std::string&)) {
+    recomp::Configuration c = synthetic_boot::recording_configuration(quiet_host::update_gfx, show_error);
+    c.audio = {quiet_host::hear_nothing, quiet_host::nothing_queued, quiet_host::host_frequency};
+    c.input = {quiet_host::poll_nothing, input, quiet_host::no_rumble, quiet_host::two_controllers};
+    return c;
+}
+
+} // namespace synthetic_friendly_run
