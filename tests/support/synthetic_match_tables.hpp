@@ -115,4 +115,18 @@ inline constexpr uint32_t throw_in_record_words[2] = {uint32_t{1} << 24 | uint32
 inline constexpr uint32_t placement_flags = us::match::ram::ball_placement_flags.addr;
 inline constexpr uint8_t throw_in_placement_kind = 0, throw_in_placement_flags = 0x4;
 
+// The free-kick taker's action record of the match scene (set-piece section data, the record
+// the restart set-up gives the taker of a free kick of phase 5 in the match scene): the walk to the
+// restart spot (operation 1), on arrival the ball placement of kind 1 (operation 4, whose
+// following step is the action after it: 1, the kick), then the end (operation 0).
+inline constexpr uint32_t free_kick_record = 0x80276DD0;
+inline constexpr uint8_t free_kick_placement_kind = 1, after_placement_kick = 1;
+// Its two words as the game reads them: the steps' bytes {1, behaviour, 4, 1} and {0, 1, 0, 0}.
+inline constexpr uint32_t free_kick_record_words[2] = {
+    uint32_t{1} << 24 | uint32_t{restart_spot_behaviour} << 16 | 4 << 8 | free_kick_placement_kind,
+    uint32_t{after_placement_kick} << 16};
+// The flag byte of the free kick's ball placement (kind 1): the image gives it 0x1, so that the
+// placement hands the taker the ball he then kicks.
+inline constexpr uint8_t free_kick_placement_flags = 0x1;
+
 } // namespace synthetic_release_a::match_tables

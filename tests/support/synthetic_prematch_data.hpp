@@ -4,12 +4,15 @@
 // front end's exit into the match. Values the cartridge holds and nothing else fixes are the
 // synthetic image's choice, named so where they are written.
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <iterator>
+#include <numbers>
 #include <vector>
 #include <utility>
 
 #include "support/rom_builder.hpp"
+#include "us_common/addresses/engine.hpp"
 #include "us_common/addresses/expansion.hpp"
 #include "us_common/addresses/gfx2d.hpp"
 #include "us_common/addresses/kernel.hpp"
@@ -151,6 +154,39 @@ inline void put_substitution_windows(support::RomBuilder& rom) {
     }
 }
 
+// The engine's angle lookup (the match data's table of 513 angles, the main segment's four
+// quadrant doubles), which every bearing in the match is taken by: the table atan(i / 512) and the
+// constants pi/2, pi, pi and 2 pi, with which the lookup gives the angle of a vector in [0, 2 pi].
+inline void put_angle_lookup(support::RomBuilder& rom) {
+    namespace eram = us::engine::ram;
+    for (uint32_t i = 0; i < eram::angle_table.count; i++) {
+        const float angle = static_cast<float>(std::atan(i / 512.0));
+        synthetic_release_a::demo::put_data_u32(rom, eram::angle_table.addr + 4 * i, std::bit_cast<uint32_t>(angle));
+    }
+    const std::pair<uint32_t, double> constants[] = {{eram::quadrant_k0.addr, std::numbers::pi / 2},
+                                                     {eram::quadrant_k1.addr, std::numbers::pi},
+                                                     {eram::quadrant_k2.addr, std::numbers::pi},
+                                                     {eram::quadrant_k3.addr, 2 * std::numbers::pi}};
+    for (const auto& [at, value] : constants) {
+        const auto bits = std::bit_cast<uint64_t>(value);
+        synthetic_release_a::demo::put_data_u32(rom, at, static_cast<uint32_t>(bits >> 32));
+        synthetic_release_a::demo::put_data_u32(rom, at + 4, static_cast<uint32_t>(bits));
+    }
+}
+
+// The engine's sine table (ROM file 458), which every rotation the figures' models are turned by
+// reads: entry i the sine of i * 360 / 2048 degrees, entry 2048 + i its cosine.
+inline constexpr uint32_t sine_table_file = 458, sine_table_rom = 0xB48000, sine_steps = 2048;
+inline void put_sine_table(support::RomBuilder& rom) {
+    std::vector<uint8_t> table(4 * 2 * sine_steps);
+    for (uint32_t i = 0; i < sine_steps; i++) {
+        const double a = i * 2 * std::numbers::pi / sine_steps;
+        synthetic_release_a::demo::put_word(table, 4 * i, std::bit_cast<uint32_t>(static_cast<float>(std::sin(a))));
+        synthetic_release_a::demo::put_word(table, 4 * (sine_steps + i), std::bit_cast<uint32_t>(static_cast<float>(std::cos(a))));
+    }
+    synthetic_release_a::put_rom_file(rom, sine_table_file, sine_table_rom, table);
+}
+
 // What the friendly's match reads past its loader, as the title demo's match reads it (the demo's
 // builders): the players' skeleton, kits and faces, the figures' animations and their script, the
 // match's handler tables, sounds, file lists and other data, the panorama choice, the stadium
@@ -175,6 +211,8 @@ inline void put_match_play_data(support::RomBuilder& rom) {
     demo::put_period_lengths(rom);
     demo::put_plane_test_limit(rom);
     put_substitution_windows(rom);
+    put_angle_lookup(rom);
+    put_sine_table(rom);
 }
 
 // The pre-match scene script's own data: the title sprites draw from palette bank 17, which the
@@ -227,7 +265,7 @@ inline void put_friendly_control_set_up(support::RomBuilder& rom) {
 // shows the result (10), then stays busy (11); a decision that goes on, and the steps nothing names
 // (12-15), set the display idle; the scene's tear-down (16); the result's music and hold (17, 18);
 // the score situation's refresh (19).
-inline constexpr uint32_t score_display_steps = 0x8026D5A0;
+inline constexpr uint32_t score_display_steps = 0x8026D5A0, score_display_step_count = 20;
 inline void put_score_display_steps(support::RomBuilder& rom) {
     namespace mfn = us::match::fn;
     const us::routine_id* steps[] = {
@@ -239,9 +277,21 @@ inline void put_score_display_steps(support::RomBuilder& rom) {
         &mfn::step_set_idle,          &mfn::step_tear_down,           &mfn::step_result_music,
         &mfn::step_result_hold,       &mfn::step_refresh_then_step_4,
     };
+    static_assert(std::size(steps) == score_display_step_count);
     for (uint32_t k = 0; k < std::size(steps); k++) {
         synthetic_release_a::demo::put_data_u32(rom, score_display_steps + 4 * k, steps[k]->addr.vram);
     }
+}
+
+// The friendly's first free kick (phase 5, in the match scene): the taker's action record and the
+// flag byte of its ball placement, as the synthetic match tables give them.
+inline void put_free_kick_data(support::RomBuilder& rom) {
+    namespace tables = synthetic_release_a::match_tables;
+    for (uint32_t i = 0; i < std::size(tables::free_kick_record_words); i++) {
+        synthetic_release_a::demo::put_data_u32(rom, tables::free_kick_record + 4 * i, tables::free_kick_record_words[i]);
+    }
+    rom.put(synthetic_release_a::demo::data_rom(tables::placement_flags + tables::free_kick_placement_kind),
+            {tables::free_kick_placement_flags});
 }
 
 inline void put_prematch_data(support::RomBuilder& rom) {
@@ -257,6 +307,7 @@ inline void put_prematch_data(support::RomBuilder& rom) {
     put_friendly_control_set_up(rom);
     put_score_display_steps(rom);
     put_match_play_data(rom);
+    put_free_kick_data(rom);
 }
 
 } // namespace synthetic_prematch_data

@@ -856,4 +856,114 @@ TEST_F(WholeGame, AnImageWithoutThePlayerFigureSkeletonEndsThePreMatchSceneInThe
     ASSERT_FALSE(g_match.empty());
     EXPECT_EQ(g_match.back().scene, scene_prematch);
 }
+// The friendly's first stoppage is a free kick (phase 5): the restart set-up names a taker of the
+// team that takes it and, in the match scene with no foul mark of its own (foul flag 0x10), gives
+// him the free kick's action record; he walks to the restart spot, where the ball placement hands
+// him the ball. Each frame of the stoppage the play phase, the restart kind, the taker, his record
+// and position, the ball and its possessor are read.
+struct FreeKickSeen {
+    int frame;
+    uint8_t play_phase, restart_kind;
+    uint32_t taker, record, possessor;
+    uint16_t taker_action;
+    float taker_z, taker_x, ball_z, ball_x;
+    int16_t spot_z, spot_x;
+    int16_t taker_team_possession;
+};
+std::vector<FreeKickSeen> g_free_kick;
+constexpr uint8_t free_kick_phase = 5;
+constexpr uint16_t ball_placement_action = 28;
+constexpr int free_kick_frames = 400; // frames the run watches the stoppage for
+bool free_kick_watch(uint8_t* rdram) {
+    // Up to the first stoppage of open play as the kick-off's test watches it; a stoppage of
+    // another kind ends the run there (the test reports it).
+    if (g_free_kick.empty()) {
+        if (!match_watch(rdram)) {
+            return false;
+        }
+        if (g_match.back().play_phase != free_kick_phase) {
+            return true;
+        }
+    }
+    const us::restart_state rs(rdram, us::ram::restart_state_addr, "test");
+    const us::match_ball ball(rdram, us::ram::ball_addr, "test");
+    FreeKickSeen s{g_run->frame, us::kernel::ram::match_scene_mode(rdram), us::ram::restart_phase(rdram), rs.taker(), 0,
+                   ball.possessor(), 0, 0, 0, ball.pos_z(), ball.pos_x(), ball.restart_z(), ball.restart_x(), 0};
+    if (s.taker != 0) {
+        const us::match_figure f(rdram, s.taker, "test");
+        s.record = f.action_record();
+        s.taker_action = f.action_id();
+        s.taker_z = f.pos_z();
+        s.taker_x = f.pos_x();
+        s.taker_team_possession = us::team_record(rdram, f.team(), "test").possession();
+    }
+    g_free_kick.push_back(s);
+    return g_free_kick.size() >= free_kick_frames;
+}
+TEST_F(WholeGame, TheFriendlysFirstFreeKickTakerWalksToTheSpotAndIsGivenTheBall) {
+    GameRun run;
+    clear_prematch_records();
+    g_match.clear();
+    g_free_kick.clear();
+    run.stop_when = free_kick_watch;
+    start(run, image().build());
+    SCOPED_TRACE("match:" + match_text());
+    ASSERT_TRUE(run.errors.empty()) << run.errors.front();
+    ASSERT_EQ(run.fatal, "");
+    ASSERT_EQ(g_free_kick.size(), static_cast<size_t>(free_kick_frames));
+    const FreeKickSeen& first = g_free_kick.front();
+    EXPECT_EQ(first.play_phase, free_kick_phase);
+    EXPECT_EQ(first.restart_kind, free_kick_phase);
+    ASSERT_NE(first.taker, 0u);
+    EXPECT_EQ(first.record, synthetic_release_a::match_tables::free_kick_record);
+    EXPECT_EQ(first.taker_team_possession, 1) << "the taker is of the team that takes the free kick";
+    // The walk: the taker comes nearer the restart spot frame after frame until the placement
+    // starts, and the placement starts within 2 of the spot.
+    const auto placing = std::find_if(g_free_kick.begin(), g_free_kick.end(),
+                                      [](const FreeKickSeen& f) { return f.taker_action == ball_placement_action; });
+    ASSERT_NE(placing, g_free_kick.end()) << "the taker never reaches the spot";
+    const auto to_spot = [](const FreeKickSeen& f) { return std::hypot(f.taker_z - f.spot_z, f.taker_x - f.spot_x); };
+    for (auto f = g_free_kick.begin(); f + 1 < placing; ++f) {
+        SCOPED_TRACE("frame " + std::to_string(f->frame));
+        ASSERT_EQ(f->taker, first.taker);
+        ASSERT_LE(to_spot(f[1]), to_spot(*f));
+    }
+    EXPECT_LT(to_spot(*placing), 2.0f);
+    EXPECT_GT(to_spot(first), 20.0f) << "the taker starts away from the spot";
+    // The placement hands him the ball at its start; once it has played, the ball lies with him
+    // at the spot, finite, while play waits.
+    const auto placed = std::find_if(placing, g_free_kick.end(),
+                                     [](const FreeKickSeen& f) { return f.taker_action != ball_placement_action; });
+    ASSERT_NE(placed, g_free_kick.end()) << "the placement never ends";
+    for (auto f = placing; f != g_free_kick.end(); ++f) {
+        SCOPED_TRACE("frame " + std::to_string(f->frame));
+        ASSERT_EQ(f->possessor, first.taker);
+        ASSERT_TRUE(std::isfinite(f->ball_z) && std::isfinite(f->ball_x));
+        if (f >= placed) {
+            ASSERT_LT(std::hypot(f->ball_z - f->spot_z, f->ball_x - f->spot_x), 2.0f);
+        }
+    }
+}
+// The first stoppage runs the score display's steps, whose routines the game reads from its step
+// table and calls: an image without the table has the game call address 0, which the runtime ends
+// with its own message (the game makes no check of its own there) at that stoppage, and the host
+// goes on.
+TEST_F(WholeGame, AnImageWithoutTheScoreDisplaysStepsEndsAtTheFirstStoppageInTheRuntimesMessage) {
+    GameRun run;
+    clear_prematch_records();
+    g_match.clear();
+    run.stop_when = match_watch;
+    support::RomBuilder rom = image();
+    for (uint32_t k = 0; k < synthetic_prematch_data::score_display_step_count; k++) {
+        synthetic_release_a::demo::put_data_u32(rom, synthetic_prematch_data::score_display_steps + 4 * k, 0);
+    }
+    start(run, rom.build());
+    SCOPED_TRACE("match:" + match_text());
+    ASSERT_TRUE(run.errors.empty()) << run.errors.front();
+    EXPECT_EQ(run.fatal, "Failed to find function at 0x00000000\n");
+    EXPECT_EQ(run.current_scene, scene_match_world);
+    ASSERT_FALSE(g_match.empty());
+    EXPECT_EQ(g_match.back().scene, scene_match_frame);
+    EXPECT_TRUE(std::any_of(g_match.begin(), g_match.end(), [](const MatchSeen& m) { return m.play_phase == open_play_phase; }));
+}
 } // namespace
