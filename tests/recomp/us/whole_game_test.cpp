@@ -50,18 +50,22 @@
 #include "synthetic_title_data.hpp"
 #include "synthetic_prematch_data.hpp"
 #include "synthetic_boot.hpp"
+#include "synthetic_friendly_run.hpp"
 
 namespace {
 
 using namespace synthetic_boot;
 
-// Kernel scenes (the order of the handler table the image holds).
-constexpr uint8_t scene_boot = 0, scene_pak_manager = 1, scene_boot_overlay = 2, scene_fe_tasks = 3,
-                  scene_title_sequence = 4, scene_advance = 5, scene_match_world = 6, scene_load_overlay_15 = 9,
-                  scene_overlay_15 = 10, scene_reset_elements = 11;
-constexpr uint16_t start_button = 0x1000, a_button = 0x8000;
-// The match world's scenes of a match: its start and its frame.
-constexpr uint8_t scene_match_start = 3, scene_match_frame = 4;
+// Kernel scenes (the order of the handler table the image holds), and the match world's scenes of
+// a match: its start and its frame.
+using synthetic_friendly_run::scene_boot_overlay;
+using synthetic_friendly_run::scene_fe_tasks;
+using synthetic_friendly_run::scene_match_frame;
+using synthetic_friendly_run::scene_match_start;
+using synthetic_friendly_run::scene_match_world;
+using synthetic_friendly_run::scene_overlay_15;
+constexpr uint8_t scene_boot = 0, scene_pak_manager = 1, scene_title_sequence = 4, scene_advance = 5,
+                  scene_load_overlay_15 = 9, scene_reset_elements = 11;
 constexpr int frame_limit = 6000; // frame sequences before the run gives up
 
 // The image's data past the boot's, from the synthetic release: the models, the animation, the
@@ -83,14 +87,11 @@ using synthetic_release_a::model_file_rom;
 using synthetic_release_a::models;
 using synthetic_release_a::op_kill_task;
 using synthetic_release_a::palette_block;
-using synthetic_release_a::palette_blocks;
 using synthetic_release_a::pose_bytes;
 using synthetic_release_a::put_animation;
 using synthetic_release_a::put_effect_records;
 using synthetic_release_a::put_empty_file_list;
-using synthetic_release_a::put_first_frame_records;
 using synthetic_release_a::put_front_end_data;
-using synthetic_release_a::put_game_data;
 using synthetic_release_a::put_intro_script;
 using synthetic_release_a::put_match_world_handlers;
 using synthetic_release_a::put_models;
@@ -130,8 +131,7 @@ void watching_scene(uint8_t* rdram, recomp_context* ctx) {
     const uint8_t scene = recomp::load_u8(rdram, us::game_state_addr + 0x2E);
     const int frame = run.frame++;
     if (frame == 0) {
-        put_first_frame_records(rdram);
-        synthetic_title_data::put_first_frame_records(rdram);
+        synthetic_friendly_run::put_first_frame_records(rdram);
     }
     run.match_world_scene = us::game_state(rdram, us::game_state_addr, "test").scene_index(3);
     if (run.current_scene != scene) {
@@ -157,39 +157,23 @@ void watching_scene(uint8_t* rdram, recomp_context* ctx) {
 
 constexpr recomp_func_t* boot_entry = boot_run::boot_entry<&g_run, watching_scene>;
 
-// The scripted controllers: on port 0 START held for 3 frame sequences out of every 40 in the
-// scenes that wait for it (the splash, the opening scene, the front end's intro and its title);
-// in the match world's front end A on ports 0 and 1 at the same frames (the pre-match menu reads
-// side 1 from the second controller).
+// The scripted controllers of the friendly's run, by the scene the run is in.
 bool script_input(int controller, uint16_t* buttons, float* x, float* y) {
     if (controller > 1 || g_run == nullptr) {
         return false;
     }
-    const int scene = g_run->current_scene;
-    const bool waits = controller == 0 && (scene == scene_boot_overlay || scene == scene_overlay_15 || scene == scene_fe_tasks);
-    const bool presses = g_run->frame % 40 < 3;
-    // In the match world's front end the menus are confirmed with A, on both controllers, and so
-    // is the pre-match scene's coin toss; from the match start on nobody touches the controllers.
-    const bool menus = scene == scene_match_world && g_run->match_world_scene != scene_match_start &&
-                       g_run->match_world_scene != scene_match_frame;
-    *buttons = !presses ? 0 : waits ? start_button : menus ? a_button : 0;
+    *buttons = synthetic_friendly_run::scripted_buttons(controller, g_run->current_scene, g_run->match_world_scene,
+                                                        g_run->frame);
     *x = 0;
     *y = 0;
     return true;
 }
-void poll_nothing() {}
-void no_rumble(int, bool) {}
-solstice::ConnectedDeviceInfo two_controllers(int controller) { return {controller <= 1 ? 1u : 0u, 0}; }
 
 void remember_error(const std::string& text) {
     std::lock_guard lock(g_run->mutex);
     g_run->errors.push_back(text);
     recomp::request_exit();
 }
-void update_gfx(void*) {}
-void hear_nothing(int16_t*, std::size_t) {}
-uint32_t nothing_queued() { return 0; }
-void host_frequency(uint32_t) {}
 
 class WholeGame : public ::testing::Test {
 protected:
@@ -204,22 +188,11 @@ protected:
         support::renderer_script() = support::RendererScript{};
     }
 
-    static support::RomBuilder image() {
-        support::RomBuilder rom;
-        rom.size(0x1000000);
-        put_boot_data(rom);
-        put_game_data(rom);
-        front_end_menus::put_front_end_menus(rom, palette_blocks);
-        synthetic_title_data::put_title_data(rom);
-        synthetic_prematch_data::put_prematch_data(rom);
-        return rom;
-    }
+    static support::RomBuilder image() { return synthetic_friendly_run::image(); }
 
     void start(GameRun& run, const std::vector<uint8_t>& rom) {
         g_run = &run;
-        recomp::Configuration c = recording_configuration(update_gfx, remember_error);
-        c.audio = {hear_nothing, nothing_queued, host_frequency};
-        c.input = {poll_nothing, script_input, no_rumble, two_controllers};
+        const recomp::Configuration c = synthetic_friendly_run::quiet_configuration(script_input, remember_error);
         {
             const support::FatalThrowScope fatal_throws;
             us_test::start_release_a(data_, rom, boot_entry, c);
@@ -726,8 +699,8 @@ TEST_F(WholeGame, ThePreMatchSceneRunsTheMatchLoaderThroughTheStadiumsPiecesToIt
 // confirmed with A), which hands over to the match world's match start (3) for one frame and the
 // match frame (4); there the friendly kicks off (phase 1) and goes into open play (phase 0) with
 // the ball off the centre spot, both sides' eleven figures on the pitch for the team chosen in
-// the front end, in the first period, until play first stops for a restart (phases 2 to 8),
-// where the run ends. Each frame the match world's scene, the play phase, the period, the clock
+// the front end, in the first period, until play first stops: for a restart (phases 2 to 8) or
+// at the end of the half (phase 11), where the run ends. Each frame the match world's scene, the play phase, the period, the clock
 // and the ball are read.
 struct MatchSeen {
     int frame;
@@ -739,7 +712,7 @@ struct MatchSeen {
 };
 std::vector<MatchSeen> g_match;
 constexpr uint8_t kick_off_phase = 1, open_play_phase = 0;
-constexpr uint8_t first_restart_phase = 2, last_restart_phase = 8;
+constexpr uint8_t half_time_phase = 11;
 MatchSeen read_match(uint8_t* rdram, int frame) {
     const us::game_state gs(rdram, us::game_state_addr, "test");
     const us::match_ball ball(rdram, us::ram::ball_addr, "test");
@@ -828,9 +801,23 @@ TEST_F(WholeGame, TheFriendlyChosenInTheFrontEndKicksOffAndPlays) {
     }
     EXPECT_GT(open_play_frames, 0);
     EXPECT_GT(farthest, 10.0f) << "the ball leaves the centre spot";
-    // Open play ends in a restart.
-    EXPECT_GE(g_match.back().play_phase, first_restart_phase);
-    EXPECT_LE(g_match.back().play_phase, last_restart_phase);
+    // The team-mate given the loose ball's chase meets the kick-off pass, and open play goes on
+    // without a stoppage to the end of the first half, the friendly's length setting (1) on the
+    // clock.
+    EXPECT_EQ(g_match.back().play_phase, half_time_phase);
+    EXPECT_EQ(g_match.back().clock, synthetic_release_a::demo::half_lengths[1]);
+    EXPECT_GT(open_play_frames, 3000);
+}
+
+// The friendly's image with behaviour code 25, the chase of a loose ball, naming the default
+// behaviour as the other codes the image leaves out: nobody goes to the kick-off pass, and play
+// first stops about 40 frames into open play for a foul's free kick (phase 5), whose restart the
+// next tests follow.
+support::RomBuilder image_without_the_chase() {
+    support::RomBuilder rom = synthetic_friendly_run::image();
+    synthetic_release_a::demo::put_data_u32(rom, us::match::ram::behaviour_table.addr + 4 * 25,
+                                            synthetic_release_a::match_tables::default_behaviour.addr.vram);
+    return rom;
 }
 
 // The pre-match scene's set-up builds every player's figure on the players' skeleton: an image
@@ -856,7 +843,7 @@ TEST_F(WholeGame, AnImageWithoutThePlayerFigureSkeletonEndsThePreMatchSceneInThe
     ASSERT_FALSE(g_match.empty());
     EXPECT_EQ(g_match.back().scene, scene_prematch);
 }
-// The friendly's first stoppage is a free kick (phase 5): the restart set-up names a taker of the
+// Without the chase, the friendly's first stoppage is a free kick (phase 5): the restart set-up names a taker of the
 // team that takes it and, in the match scene with no foul mark of its own (foul flag 0x10), gives
 // him the free kick's action record; he walks to the restart spot, where the ball placement hands
 // him the ball. Each frame of the stoppage the play phase, the restart kind, the taker, his record
@@ -906,7 +893,7 @@ TEST_F(WholeGame, TheFriendlysFirstFreeKickTakerWalksToTheSpotAndIsGivenTheBall)
     g_match.clear();
     g_free_kick.clear();
     run.stop_when = free_kick_watch;
-    start(run, image().build());
+    start(run, image_without_the_chase().build());
     SCOPED_TRACE("match:" + match_text());
     ASSERT_TRUE(run.errors.empty()) << run.errors.front();
     ASSERT_EQ(run.fatal, "");
@@ -944,16 +931,16 @@ TEST_F(WholeGame, TheFriendlysFirstFreeKickTakerWalksToTheSpotAndIsGivenTheBall)
         }
     }
 }
-// The first stoppage runs the score display's steps, whose routines the game reads from its step
-// table and calls: an image without the table has the game call address 0, which the runtime ends
-// with its own message (the game makes no check of its own there) at that stoppage, and the host
-// goes on.
+// The first stoppage (without the chase, the free kick) runs the score display's steps, whose
+// routines the game reads from its step table and calls: an image without the table has the game
+// call address 0, which the runtime ends with its own message (the game makes no check of its own
+// there) at that stoppage, and the host goes on.
 TEST_F(WholeGame, AnImageWithoutTheScoreDisplaysStepsEndsAtTheFirstStoppageInTheRuntimesMessage) {
     GameRun run;
     clear_prematch_records();
     g_match.clear();
     run.stop_when = match_watch;
-    support::RomBuilder rom = image();
+    support::RomBuilder rom = image_without_the_chase();
     for (uint32_t k = 0; k < synthetic_prematch_data::score_display_step_count; k++) {
         synthetic_release_a::demo::put_data_u32(rom, synthetic_prematch_data::score_display_steps + 4 * k, 0);
     }
