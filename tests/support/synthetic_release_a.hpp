@@ -397,6 +397,35 @@ inline void put_first_frame_records(uint8_t* rdram) {
     demo::put_demo_records(rdram);
 }
 
+// The cloth objects' file (459), which the match-start loader's mesh stage loads: 7184 bytes
+// whose keyframed mesh list (+6336) and rest mesh list (+6864) are empty lists, all keyframes'
+// vertices zeros (the image's choice).
+inline constexpr uint32_t cloth_file = 459, cloth_file_rom = 0xAA0000, cloth_file_bytes = 7184;
+inline constexpr uint32_t cloth_lists[] = {6336, 6864};
+inline void put_cloth_file(support::RomBuilder& rom) {
+    std::vector<uint8_t> file(cloth_file_bytes);
+    for (const uint32_t list : cloth_lists) {
+        demo::put_word(file, list, recomp::gfx::end_display_list().w0);
+        demo::put_word(file, list + 4, recomp::gfx::end_display_list().w1);
+    }
+    put_rom_file(rom, cloth_file, cloth_file_rom, file);
+}
+
+// The heads' graphics files (the first two per head beyond head 0's four, ROM files from 463 on),
+// which a figure's model set-up loads for its head: each one empty display list, its size in the
+// main segment's table of graphics file sizes (the image's choice).
+inline constexpr uint32_t first_graphics_rom_file = 463, head_graphics_files = 2 * us::scene3d::ram::head_count + 2;
+inline constexpr uint32_t head_files_rom = 0xAB0000, head_file_bytes = 8;
+inline void put_head_files(support::RomBuilder& rom) {
+    std::vector<uint8_t> file(head_file_bytes);
+    demo::put_word(file, 0, recomp::gfx::end_display_list().w0);
+    demo::put_word(file, 4, recomp::gfx::end_display_list().w1);
+    for (uint32_t n = 0; n < head_graphics_files; n++) {
+        put_rom_file(rom, first_graphics_rom_file + n, head_files_rom + 0x10 * n, file);
+        rom.put_u32(in_main(us::gfx2d::ram::display_list_file_sizes + 4 * n), head_file_bytes);
+    }
+}
+
 inline std::vector<uint8_t> image() {
     support::RomBuilder rom;
     rom.size(image_size);

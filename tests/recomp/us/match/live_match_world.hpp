@@ -12,8 +12,10 @@
 #include <cstdint>
 #include <iterator>
 #include <memory>
+#include <vector>
 
 #include "addresses.hpp"
+#include "librecomp/memory.hpp"
 #include "section_boot.hpp"
 #include "support/live_match.hpp"
 #include "support/match_state.hpp"
@@ -75,6 +77,9 @@ protected:
         run(us::engine::fn::update_fade);
     }
 
+    // The kernel frame's last step: the file lists that the frame's scene queued are loaded.
+    void load_queued_files() { run(us::kernel::fn::load_queued_file_lists); }
+
     // A word of the game's data: in the ROM when a match section's loader copies it there, in
     // memory otherwise (the main segment's data and the zero-filled areas).
     void put_data_u32(uint32_t vram, uint32_t value) {
@@ -93,6 +98,22 @@ protected:
         const uint64_t bits = std::bit_cast<uint64_t>(value);
         put_data_u32(vram, static_cast<uint32_t>(bits >> 32));
         put_data_u32(vram + 4, static_cast<uint32_t>(bits));
+    }
+
+    // Puts the ROM as it now stands in the runtime's store, and writes its main-segment data into
+    // memory as the boot's load of the main segment leaves it there: for a match world whose ROM
+    // also carries tables that the synthetic image's builders place in the main segment's image.
+    // Only the bytes the image sets are written (the rest of the image is zeros, as the zeroed
+    // memory is), so that the state the start-up wrote stays.
+    void install_rom_with_main_segment() {
+        install_rom();
+        const std::vector<uint8_t> image = rom.build();
+        for (uint32_t i = 0; i < recomp::boot_code_size; i++) {
+            const uint8_t b = image[recomp::boot_code_rom + i];
+            if (b != 0) {
+                put_u8(recomp::boot_code_vaddr + i, b);
+            }
+        }
     }
 
 private:

@@ -8,6 +8,7 @@
 #include "live_match_world.hpp"
 #include "support/fatal.hpp"
 #include "support/live_match.hpp"
+#include "synthetic_release_a.hpp"
 #include "us_common/addresses/match.hpp"
 #include "us_common/teams.hpp"
 
@@ -230,6 +231,92 @@ TEST_F(MatchWorldAfterGoal, AnImageWithoutStadiumFilesEndsTheMatchStartNamingThe
     ASSERT_FALSE(message.empty()) << "the match start read no stadium file";
     EXPECT_NE(message.find("relocate_display_list (0x80033510): the list at 0x"), std::string::npos) << message;
     EXPECT_NE(message.find("leaves game memory without an end command"), std::string::npos) << message;
+}
+
+// The match world whose image also holds the stadium the match-start scene reloads after a goal,
+// from the synthetic image's stadium builders: the stadium's model files and pieces, their images,
+// the panorama choice, the displays' pick lists, the players' skeleton and kits.
+class MatchWorldAfterGoalWithStadium : public MatchWorldAfterGoal {
+protected:
+    MatchWorldAfterGoalWithStadium() {
+        namespace demo = synthetic_release_a::demo;
+        demo::put_stadium_files(rom);
+        demo::put_images(rom);
+        demo::put_pick_lists(rom);
+        demo::put_skeleton(rom);
+        demo::put_kit_images(rom);
+        demo::put_panorama_choice(rom);
+        demo::put_stadium_images(rom);
+        synthetic_release_a::put_cloth_file(rom);
+        synthetic_release_a::put_animation(rom);
+        synthetic_release_a::put_head_files(rom);
+        // The file lists the match start queues: each loads nothing.
+        demo::put_match_file_lists(rom);
+        synthetic_release_a::put_empty_file_list(rom, us::main_segment, us::engine::ram::standard_file_list);
+        demo::put_engine_animations(rom, synthetic_release_a::anim_offset, synthetic_release_a::pose_bytes);
+        install_rom_with_main_segment();
+        // The friendly's venue is the match-start loader's "no venue", whose stadium the image's
+        // builders hold (the image's choice).
+        put_u8(us::scene3d::ram::match_venue.addr, demo::demo_venue);
+    }
+};
+
+// After the goal the skip flag is clear, so the match-start scene reloads the stadium from the
+// image, then starts the match as a kick-off: the match frame opens in the kick-off phase (1)
+// with the kick-off as the restart in force, the ball record zeroed onto the centre spot, and the
+// side whose kick-off bit (match word 0x2) is set the one that conceded, side 1; that side's
+// kick-off pass then opens play (phase 0), the kick-off's restart ends once a player meets the
+// pass, and the score stays 1-0.
+TEST_F(MatchWorldAfterGoalWithStadium, TheConcedingSideKicksOffAndPlayResumes) {
+    constexpr uint32_t limit = 2000, start_frames = 200, kick_off_frames = 600;
+    constexpr uint8_t kick_off = 1;
+    constexpr uint32_t kicks_off = 0x2;
+    uint32_t n = 0;
+    ASSERT_NO_FATAL_FAILURE(strike_shot(n));
+    support::FatalThrowScope fatal;
+    ASSERT_NO_THROW(run_goal_sequence(n, limit)) << "frame " << n;
+    ASSERT_EQ(u8(scene_byte), scene_match_start);
+    ASSERT_EQ(u8(us::kernel::ram::loader_skip_flag.addr), 0) << "the stadium was not to be reloaded";
+    const us::match_ball ball(rdram, us::ram::ball_addr, "test");
+    const us::team_record t0(rdram, us::ram::team_records.address_of(0), "test");
+    const us::team_record t1(rdram, us::ram::team_records.address_of(1), "test");
+    const auto kernel_frame = [&] {
+        support::LiveMatch::write_controller(rdram, n);
+        frame();
+        screen_steps();
+        load_queued_files();
+    };
+
+    for (uint32_t k = 0; k < start_frames && u8(scene_byte) == scene_match_start; k++, n++) {
+        ASSERT_NO_THROW(kernel_frame()) << "frame " << n;
+    }
+    ASSERT_EQ(u8(scene_byte), scene_match_frame) << "the match start never ended";
+    EXPECT_EQ(u8(ram::match_scene_mode.addr), kick_off);
+    EXPECT_EQ(us::ram::restart_phase(rdram), kick_off);
+    EXPECT_EQ(t1.match_word() & kicks_off, kicks_off);
+    EXPECT_EQ(t0.match_word() & kicks_off, 0u);
+    EXPECT_EQ(ball.pos_x(), 0.0f);
+    EXPECT_EQ(ball.pos_z(), 0.0f);
+    EXPECT_EQ(ball.speed(), 0.0f);
+    EXPECT_EQ(t0.goals(), 1u);
+    EXPECT_EQ(t1.goals(), 0u);
+
+    for (uint32_t k = 0; k < kick_off_frames && u8(ram::match_scene_mode.addr) == kick_off; k++, n++) {
+        ASSERT_NO_THROW(kernel_frame()) << "frame " << n;
+        ASSERT_EQ(u8(scene_byte), scene_match_frame) << "frame " << n;
+    }
+    ASSERT_EQ(u8(ram::match_scene_mode.addr), open_play) << "the kick-off was never taken";
+    ASSERT_NE(ball.last_touch(), 0u);
+    EXPECT_EQ(us::match_figure(rdram, ball.last_touch(), "test").team(), t1.addr()) << "side 0 took the kick-off";
+    // The kick-off's restart stays in force until a player meets the pass.
+    for (uint32_t k = 0; k < kick_off_frames && us::ram::restart_phase(rdram) == kick_off; k++, n++) {
+        ASSERT_NO_THROW(kernel_frame()) << "frame " << n;
+        ASSERT_EQ(u8(ram::match_scene_mode.addr), open_play) << "frame " << n;
+    }
+    EXPECT_EQ(us::ram::restart_phase(rdram), open_play) << "nobody met the kick-off pass";
+    EXPECT_NE(ball.possessor(), 0u);
+    EXPECT_EQ(t0.goals(), 1u);
+    EXPECT_EQ(t1.goals(), 0u);
 }
 
 // Controller 0 plays side 0 in the match world: each frame it steers the figure its control record
