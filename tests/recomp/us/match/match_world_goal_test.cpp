@@ -9,7 +9,10 @@
 #include "support/fatal.hpp"
 #include "support/live_match.hpp"
 #include "synthetic_release_a.hpp"
+#include "us_common/addresses/engine.hpp"
+#include "us_common/addresses/kernel.hpp"
 #include "us_common/addresses/match.hpp"
+#include "us_common/addresses/scene3d.hpp"
 #include "us_common/teams.hpp"
 
 namespace {
@@ -234,8 +237,9 @@ TEST_F(MatchWorldAfterGoal, AnImageWithoutStadiumFilesEndsTheMatchStartNamingThe
 }
 
 // The match world whose image also holds the stadium the match-start scene reloads after a goal,
-// from the synthetic image's stadium builders: the stadium's model files and pieces, their images,
-// the panorama choice, the displays' pick lists, the players' skeleton and kits.
+// from the synthetic image's builders: the stadium's pieces and their images, the cloth objects'
+// file, the panorama choice, the displays' pick lists, the players' skeleton, kits, heads and
+// animations, and the file lists the match start queues.
 class MatchWorldAfterGoalWithStadium : public MatchWorldAfterGoal {
 protected:
     MatchWorldAfterGoalWithStadium() {
@@ -250,7 +254,7 @@ protected:
         synthetic_release_a::put_cloth_file(rom);
         synthetic_release_a::put_animation(rom);
         synthetic_release_a::put_head_files(rom);
-        // The file lists the match start queues: each loads nothing.
+        // The file lists the match start queues, which the kernel's frame loads: each loads nothing.
         demo::put_match_file_lists(rom);
         synthetic_release_a::put_empty_file_list(rom, us::main_segment, us::engine::ram::standard_file_list);
         demo::put_engine_animations(rom, synthetic_release_a::anim_offset, synthetic_release_a::pose_bytes);
@@ -277,6 +281,9 @@ TEST_F(MatchWorldAfterGoalWithStadium, TheConcedingSideKicksOffAndPlayResumes) {
     ASSERT_NO_THROW(run_goal_sequence(n, limit)) << "frame " << n;
     ASSERT_EQ(u8(scene_byte), scene_match_start);
     ASSERT_EQ(u8(us::kernel::ram::loader_skip_flag.addr), 0) << "the stadium was not to be reloaded";
+    // The first entry skipped the load, so the cloth objects' file, which the loader's mesh stage
+    // loads, is not yet loaded.
+    ASSERT_EQ(us::scene3d::ram::cloth_file_block(rdram), 0u);
     const us::match_ball ball(rdram, us::ram::ball_addr, "test");
     const us::team_record t0(rdram, us::ram::team_records.address_of(0), "test");
     const us::team_record t1(rdram, us::ram::team_records.address_of(1), "test");
@@ -291,6 +298,7 @@ TEST_F(MatchWorldAfterGoalWithStadium, TheConcedingSideKicksOffAndPlayResumes) {
         ASSERT_NO_THROW(kernel_frame()) << "frame " << n;
     }
     ASSERT_EQ(u8(scene_byte), scene_match_frame) << "the match start never ended";
+    EXPECT_NE(us::scene3d::ram::cloth_file_block(rdram), 0u) << "the stadium was not reloaded";
     EXPECT_EQ(u8(ram::match_scene_mode.addr), kick_off);
     EXPECT_EQ(us::ram::restart_phase(rdram), kick_off);
     EXPECT_EQ(t1.match_word() & kicks_off, kicks_off);
