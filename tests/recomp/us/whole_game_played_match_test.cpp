@@ -39,7 +39,6 @@ constexpr uint32_t kept_team_ids = 0x80131007;
 // The entry code of each match mode (the main segment's data), which the front end's exit
 // copies for the full-time exit to leave.
 constexpr uint32_t entry_codes_by_mode = 0x8009D590;
-constexpr uint32_t scene_mode_latched = 0x800A0614;
 // Side 0's results the phase control counts: defeats, draws.
 constexpr uint32_t side0_defeats = 0x8013601A, side0_draws = 0x8013601B;
 // A level score with this draw rule ends the match at full time.
@@ -157,7 +156,7 @@ TEST_F(PlayedFriendly, TheSecondHalfRunsToFullTimeAndTheMatchHandsOverToTheFront
 
     EXPECT_EQ(u8(us::ram::match_period.addr), second_half);
     EXPECT_EQ(u8(ram::match_scene_mode.addr), end_of_match);
-    EXPECT_EQ(u8(scene_mode_latched), end_of_match);
+    EXPECT_EQ(u8(us::ram::restart_phase.addr), end_of_match) << "the play phase latched";
     EXPECT_EQ(us::match::ram::play_seconds_left(rdram), 0);
     EXPECT_EQ(us::engine::ram::fe_entry_code(rdram), am::result_entry_code);
     EXPECT_EQ(u8(am::requested_scene), am::front_end_scene);
