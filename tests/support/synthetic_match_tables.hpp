@@ -129,4 +129,22 @@ inline constexpr uint32_t free_kick_record_words[2] = {
 // placement hands the taker the ball he then kicks.
 inline constexpr uint8_t free_kick_placement_flags = 0x1;
 
+// The free-kick record the set-piece code gives a taker it sends on (set-piece section data, the
+// record the restart time limit installs on a free-kick taker who has not taken the kick): the
+// walk to the restart spot (operation 1), on arrival the set-piece taker's action (operation 2 with
+// the action id), then the end (operation 0).
+inline constexpr uint32_t free_kick_send_record = 0x80276DE8;
+inline constexpr uint8_t set_piece_taker_action = 16;
+// Its two words as the game reads them: the steps' bytes {1, behaviour, 2, 16} and {0, 0, 0, 0}.
+inline constexpr uint32_t free_kick_send_record_words[2] = {
+    uint32_t{1} << 24 | uint32_t{restart_spot_behaviour} << 16 | 2 << 8 | set_piece_taker_action, 0};
+
+// The logical button of each configurable controller button (match logic section data, in the
+// order of the control record's button masks: the default masks put A fourth). The image names
+// logical button 0x1 for A, which the set-piece taker's action reads as the kick, and leaves the
+// other buttons without one.
+inline constexpr uint32_t button_layout = us::match::ram::button_layout_bits.addr;
+inline constexpr uint32_t a_button_layout_index = 3;
+inline constexpr uint16_t a_button_logical = 0x1;
+
 } // namespace synthetic_release_a::match_tables

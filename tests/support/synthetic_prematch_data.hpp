@@ -283,13 +283,29 @@ inline void put_score_display_steps(support::RomBuilder& rom) {
     }
 }
 
-// The friendly's first free kick (phase 5, in the match scene): the taker's action record and the
-// flag byte of its ball placement, as the synthetic match tables give them.
+// The friendly's first free kick (phase 5, in the match scene): the taker's action records (the
+// one the restart set-up gives him and the one that sends him on to take the kick) and the flag
+// byte of its ball placement, as the synthetic match tables give them, and the logical button A
+// gives the taker's kick.
+inline constexpr uint32_t kick_ambient_sound = 2316;
 inline void put_free_kick_data(support::RomBuilder& rom) {
     namespace tables = synthetic_release_a::match_tables;
     for (uint32_t i = 0; i < std::size(tables::free_kick_record_words); i++) {
         synthetic_release_a::demo::put_data_u32(rom, tables::free_kick_record + 4 * i, tables::free_kick_record_words[i]);
     }
+    for (uint32_t i = 0; i < std::size(tables::free_kick_send_record_words); i++) {
+        synthetic_release_a::demo::put_data_u32(rom, tables::free_kick_send_record + 4 * i,
+                                                tables::free_kick_send_record_words[i]);
+    }
+    rom.put(synthetic_release_a::demo::data_rom(tables::button_layout + 2 * tables::a_button_layout_index),
+            {static_cast<uint8_t>(tables::a_button_logical >> 8), static_cast<uint8_t>(tables::a_button_logical)});
+    // The crowd's ambient sound the kick requests (id 2316, entry 12 of the ambient table): the
+    // image gives it the title sound's priority, a channel the driver allocates and the title
+    // sound's script (the end command only), so that it starts and ends at once.
+    namespace title = synthetic_title_data;
+    const uint32_t kick_ambient = synthetic_release_a::in_main(us::sound::ram::ambient_table + 8 * (kick_ambient_sound - title::first_ambient));
+    rom.put(kick_ambient, {title::title_sound_priority, 0});
+    rom.put_u32(kick_ambient + 4, title::title_sound_script);
     rom.put(synthetic_release_a::demo::data_rom(tables::placement_flags + tables::free_kick_placement_kind),
             {tables::free_kick_placement_flags});
 }

@@ -122,6 +122,8 @@ struct GameRun : boot_run::Run {
     std::array<uint8_t, 5> levels{};
 };
 GameRun* g_run = nullptr;
+// Set while the free kick's taker waits for his side's press (the free-kick test's controller).
+std::atomic<bool> g_taker_waits_for_the_press{false};
 using boot_run::end_run;
 
 // Around the game's own scene handler: notes each kernel scene as it is entered, and ends the run
@@ -164,6 +166,9 @@ bool script_input(int controller, uint16_t* buttons, float* x, float* y) {
     }
     *buttons = synthetic_friendly_run::scripted_buttons(controller, g_run->current_scene, g_run->match_world_scene,
                                                         g_run->frame);
+    if (controller == 0 && g_taker_waits_for_the_press && g_run->frame % 40 < 3) {
+        *buttons = synthetic_friendly_run::a_button;
+    }
     *x = 0;
     *y = 0;
     return true;
@@ -856,26 +861,18 @@ struct FreeKickSeen {
     float taker_z, taker_x, ball_z, ball_x;
     int16_t spot_z, spot_x;
     int16_t taker_team_possession;
+    float ball_speed;
 };
 std::vector<FreeKickSeen> g_free_kick;
 constexpr uint8_t free_kick_phase = 5;
 constexpr uint16_t ball_placement_action = 28;
 constexpr int free_kick_frames = 400; // frames the run watches the stoppage for
-bool free_kick_watch(uint8_t* rdram) {
-    // Up to the first stoppage of open play as the kick-off's test watches it; a stoppage of
-    // another kind ends the run there (the test reports it).
-    if (g_free_kick.empty()) {
-        if (!match_watch(rdram)) {
-            return false;
-        }
-        if (g_match.back().play_phase != free_kick_phase) {
-            return true;
-        }
-    }
+FreeKickSeen read_free_kick(uint8_t* rdram) {
     const us::restart_state rs(rdram, us::ram::restart_state_addr, "test");
     const us::match_ball ball(rdram, us::ram::ball_addr, "test");
     FreeKickSeen s{g_run->frame, us::kernel::ram::match_scene_mode(rdram), us::ram::restart_phase(rdram), rs.taker(), 0,
-                   ball.possessor(), 0, 0, 0, ball.pos_z(), ball.pos_x(), ball.restart_z(), ball.restart_x(), 0};
+                   ball.possessor(), 0, 0, 0, ball.pos_z(), ball.pos_x(), ball.restart_z(), ball.restart_x(), 0,
+                   ball.speed()};
     if (s.taker != 0) {
         const us::match_figure f(rdram, s.taker, "test");
         s.record = f.action_record();
@@ -884,7 +881,26 @@ bool free_kick_watch(uint8_t* rdram) {
         s.taker_x = f.pos_x();
         s.taker_team_possession = us::team_record(rdram, f.team(), "test").possession();
     }
-    g_free_kick.push_back(s);
+    return s;
+}
+// Up to the first stoppage of open play as the kick-off's test watches it: whether the free kick
+// has begun; a stoppage of another kind ends the run there (the test reports it).
+enum class FreeKickWait { open_play, other_stoppage, begun };
+FreeKickWait wait_for_the_free_kick(uint8_t* rdram) {
+    if (!g_free_kick.empty()) {
+        return FreeKickWait::begun;
+    }
+    if (!match_watch(rdram)) {
+        return FreeKickWait::open_play;
+    }
+    return g_match.back().play_phase == free_kick_phase ? FreeKickWait::begun : FreeKickWait::other_stoppage;
+}
+bool free_kick_watch(uint8_t* rdram) {
+    const FreeKickWait w = wait_for_the_free_kick(rdram);
+    if (w != FreeKickWait::begun) {
+        return w == FreeKickWait::other_stoppage;
+    }
+    g_free_kick.push_back(read_free_kick(rdram));
     return g_free_kick.size() >= free_kick_frames;
 }
 TEST_F(WholeGame, TheFriendlysFirstFreeKickTakerWalksToTheSpotAndIsGivenTheBall) {
@@ -930,6 +946,77 @@ TEST_F(WholeGame, TheFriendlysFirstFreeKickTakerWalksToTheSpotAndIsGivenTheBall)
             ASSERT_LT(std::hypot(f->ball_z - f->spot_z, f->ball_x - f->spot_x), 2.0f);
         }
     }
+}
+// The taker who stands at the spot with the ball does not kick by himself: the restart time limit
+// (900 counted frames of the watcher his set-up adds) sends him on with the free-kick record, which
+// gives him the set-piece taker's action, where the human taker's press takes the kick. The first
+// controller (the taker's side) presses A, three frame sequences out of every 40, while he runs
+// that action, as a player would once the taker stands ready. The run follows play for a while
+// after the kick.
+constexpr int free_kick_wait_limit = 2000;  // frames of the stoppage the run waits for the kick
+constexpr int frames_after_the_kick = 500;
+bool free_kick_taken_watch(uint8_t* rdram) {
+    const FreeKickWait w = wait_for_the_free_kick(rdram);
+    if (w != FreeKickWait::begun) {
+        return w == FreeKickWait::other_stoppage;
+    }
+    const FreeKickSeen s = read_free_kick(rdram);
+    g_free_kick.push_back(s);
+    g_taker_waits_for_the_press = s.taker != 0 && s.taker_action == synthetic_release_a::match_tables::set_piece_taker_action;
+    const auto resumed = std::find_if(g_free_kick.begin(), g_free_kick.end(),
+                                      [](const FreeKickSeen& f) { return f.play_phase == open_play_phase; });
+    if (resumed == g_free_kick.end()) {
+        return g_free_kick.size() >= static_cast<size_t>(free_kick_wait_limit);
+    }
+    return g_free_kick.end() - resumed >= frames_after_the_kick;
+}
+TEST_F(WholeGame, TheFriendlysFirstFreeKickIsTakenOnThePressOfTheTakersSideAndPlayGoesOn) {
+    GameRun run;
+    clear_prematch_records();
+    g_match.clear();
+    g_free_kick.clear();
+    g_taker_waits_for_the_press = false;
+    run.stop_when = free_kick_taken_watch;
+    start(run, image_without_the_chase().build());
+    g_taker_waits_for_the_press = false;
+    SCOPED_TRACE("match:" + match_text());
+    ASSERT_TRUE(run.errors.empty()) << run.errors.front();
+    ASSERT_EQ(run.fatal, "");
+    ASSERT_FALSE(g_free_kick.empty());
+    const FreeKickSeen& first = g_free_kick.front();
+    ASSERT_EQ(first.play_phase, free_kick_phase);
+    ASSERT_NE(first.taker, 0u);
+    const auto taking = std::find_if(g_free_kick.begin(), g_free_kick.end(), [&first](const FreeKickSeen& f) {
+        return f.taker == first.taker && f.taker_action == synthetic_release_a::match_tables::set_piece_taker_action;
+    });
+    ASSERT_NE(taking, g_free_kick.end()) << "the taker is never sent on to take the kick";
+    EXPECT_GT(taking - g_free_kick.begin(), 900) << "the time limit sends him on after 900 counted frames";
+    for (auto f = g_free_kick.begin(); f != taking; ++f) {
+        SCOPED_TRACE("frame " + std::to_string(f->frame));
+        ASSERT_EQ(f->play_phase, free_kick_phase);
+    }
+    // The kick: play is open again with the restart kind cleared, and the ball leaves the spot
+    // with speed.
+    const auto resumed = std::find_if(taking, g_free_kick.end(),
+                                      [](const FreeKickSeen& f) { return f.play_phase == open_play_phase; });
+    ASSERT_NE(resumed, g_free_kick.end()) << "the free kick is never taken";
+    EXPECT_EQ(resumed->restart_kind, 0);
+    ASSERT_GE(g_free_kick.end() - resumed, frames_after_the_kick);
+    const auto from_spot = [&first](const FreeKickSeen& f) { return std::hypot(f.ball_z - first.spot_z, f.ball_x - first.spot_x); };
+    EXPECT_LT(from_spot(resumed[-1]), 2.0f) << "the ball lies at the spot until the kick";
+    const auto moving = std::find_if(resumed, g_free_kick.end(), [](const FreeKickSeen& f) { return f.ball_speed > 1.0f; });
+    ASSERT_NE(moving, g_free_kick.end()) << "the ball is never kicked";
+    EXPECT_LT(moving - resumed, 30) << "the ball is kicked as play resumes";
+    float farthest = 0;
+    int open_play_frames = 0;
+    for (auto f = resumed; f != g_free_kick.end(); ++f) {
+        SCOPED_TRACE("frame " + std::to_string(f->frame));
+        ASSERT_TRUE(std::isfinite(f->ball_z) && std::isfinite(f->ball_x));
+        farthest = std::max(farthest, from_spot(*f));
+        open_play_frames += f->play_phase == open_play_phase ? 1 : 0;
+    }
+    EXPECT_GT(farthest, 10.0f) << "the ball leaves the spot";
+    EXPECT_GE(open_play_frames, 300) << "play goes on after the kick";
 }
 // The first stoppage (without the chase, the free kick) runs the score display's steps, whose
 // routines the game reads from its step table and calls: an image without the table has the game
