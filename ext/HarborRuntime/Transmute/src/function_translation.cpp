@@ -45,13 +45,8 @@ std::optional<uint64_t> local_callee(const Context& context, const Function& fun
         const Reloc& r = relocs[reloc_index];
         if (r.is_reference)
             return std::nullopt;
-        section = r.target_section;
-        const bool honoured = section != section_index_absolute && section < context.sections.size() &&
-                              context.sections[section].relocatable;
-        if (honoured) {
-            if (auto it = context.section_index_remap.find(section); it != context.section_index_remap.end())
-                section = it->second;
-        }
+        section = detail::reloc_honoured(context, r) ? detail::remapped_section(context, r.target_section)
+                                                     : r.target_section;
         if (section >= section_index_first_reserved)
             return std::nullopt;
         ++next;

@@ -50,6 +50,16 @@ bool translate_by_template(Generator& generator, const Context& context, const F
     return generator.gen_instructions(instructions, index, index + 1) == 1;
 }
 
+bool reloc_honoured(const Context& context, const Reloc& r) {
+    return r.is_reference || (r.target_section != section_index_absolute && r.target_section < context.sections.size() &&
+                              context.sections[r.target_section].relocatable);
+}
+
+uint16_t remapped_section(const Context& context, uint16_t section) {
+    const auto it = context.section_index_remap.find(section);
+    return it != context.section_index_remap.end() ? static_cast<uint16_t>(it->second) : section;
+}
+
 } // namespace detail
 
 namespace {
@@ -128,10 +138,7 @@ void compute_relocation(InstructionState& s) {
     s.has_reloc = true;
     s.reloc_raw_symbol_index = r.symbol_index;
 
-    bool honoured =
-        r.is_reference || (r.target_section != section_index_absolute && r.target_section < s.context.sections.size() &&
-                           s.context.sections[r.target_section].relocatable);
-    if (!honoured) {
+    if (!detail::reloc_honoured(s.context, r)) {
         f.reloc_section_index = r.target_section;
         return;
     }
@@ -148,10 +155,7 @@ void compute_relocation(InstructionState& s) {
             s.has_symbol = false;
         }
     }
-    uint16_t target = r.target_section;
-    if (auto it = s.context.section_index_remap.find(target); it != s.context.section_index_remap.end())
-        target = it->second;
-    f.reloc_section_index = target;
+    f.reloc_section_index = detail::remapped_section(s.context, r.target_section);
     f.reloc_is_reference = s.has_symbol && s.tag_reference_relocations;
 }
 

@@ -58,6 +58,12 @@ struct InstructionState {
 
 std::string label_name(uint32_t vram);
 
+// Whether the translation follows a relocation to the section it names (a reference, or a target
+// in one of the context's relocatable sections); and that section as the translation names it,
+// through the context's remapping.
+bool reloc_honoured(const Context& context, const Reloc& r);
+uint16_t remapped_section(const Context& context, uint16_t section);
+
 // The control-flow half: j, b, jal, jr, jalr and the taken side of conditional branches.
 bool process_jump(InstructionState& s);
 bool process_branch_taken_side(InstructionState& s, const BranchOperation& op, uint32_t target);
