@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "support/rom_builder.hpp"
+#include "synthetic_engine_tables.hpp"
 #include "us_common/addresses/engine.hpp"
 #include "us_common/addresses/expansion.hpp"
 #include "us_common/addresses/gfx2d.hpp"
@@ -159,16 +160,15 @@ inline void put_substitution_windows(support::RomBuilder& rom) {
 // constants pi/2, pi, pi and 2 pi, with which the lookup gives the angle of a vector in [0, 2 pi].
 inline void put_angle_lookup(support::RomBuilder& rom) {
     namespace eram = us::engine::ram;
-    for (uint32_t i = 0; i < eram::angle_table.count; i++) {
-        const float angle = static_cast<float>(std::atan(i / 512.0));
-        synthetic_release_a::demo::put_data_u32(rom, eram::angle_table.addr + 4 * i, std::bit_cast<uint32_t>(angle));
+    namespace tables = synthetic_engine_tables;
+    for (uint32_t i = 0; i < tables::angle_entries; i++) {
+        synthetic_release_a::demo::put_data_u32(rom, eram::angle_table.addr + 4 * i, std::bit_cast<uint32_t>(tables::angle_entry(i)));
     }
-    const std::pair<uint32_t, double> constants[] = {{eram::quadrant_k0.addr, std::numbers::pi / 2},
-                                                     {eram::quadrant_k1.addr, std::numbers::pi},
-                                                     {eram::quadrant_k2.addr, std::numbers::pi},
-                                                     {eram::quadrant_k3.addr, 2 * std::numbers::pi}};
-    for (const auto& [at, value] : constants) {
-        const auto bits = std::bit_cast<uint64_t>(value);
+    const uint32_t quadrants[] = {eram::quadrant_k0.addr, eram::quadrant_k1.addr, eram::quadrant_k2.addr,
+                                  eram::quadrant_k3.addr};
+    for (uint32_t k = 0; k < 4; k++) {
+        const uint32_t at = quadrants[k];
+        const auto bits = std::bit_cast<uint64_t>(tables::quadrant_constants[k]);
         synthetic_release_a::demo::put_data_u32(rom, at, static_cast<uint32_t>(bits >> 32));
         synthetic_release_a::demo::put_data_u32(rom, at + 4, static_cast<uint32_t>(bits));
     }
@@ -176,13 +176,11 @@ inline void put_angle_lookup(support::RomBuilder& rom) {
 
 // The engine's sine table (ROM file 458), which every rotation the figures' models are turned by
 // reads: entry i the sine of i * 360 / 2048 degrees, entry 2048 + i its cosine.
-inline constexpr uint32_t sine_table_file = 458, sine_table_rom = 0xB48000, sine_steps = 2048;
+inline constexpr uint32_t sine_table_file = 458, sine_table_rom = 0xB48000;
 inline void put_sine_table(support::RomBuilder& rom) {
-    std::vector<uint8_t> table(4 * 2 * sine_steps);
-    for (uint32_t i = 0; i < sine_steps; i++) {
-        const double a = i * 2 * std::numbers::pi / sine_steps;
-        synthetic_release_a::demo::put_word(table, 4 * i, std::bit_cast<uint32_t>(static_cast<float>(std::sin(a))));
-        synthetic_release_a::demo::put_word(table, 4 * (sine_steps + i), std::bit_cast<uint32_t>(static_cast<float>(std::cos(a))));
+    std::vector<uint8_t> table(4 * synthetic_engine_tables::sine_entries);
+    for (uint32_t i = 0; i < synthetic_engine_tables::sine_entries; i++) {
+        synthetic_release_a::demo::put_word(table, 4 * i, std::bit_cast<uint32_t>(synthetic_engine_tables::sine_entry(i)));
     }
     synthetic_release_a::put_rom_file(rom, sine_table_file, sine_table_rom, table);
 }

@@ -1,6 +1,7 @@
 #include "support/live_match.hpp"
 #include "support/match_scripts.hpp"
 #include "support/team_logic_tuning.hpp"
+#include "synthetic_engine_tables.hpp"
 #include "synthetic_match_tables.hpp"
 
 #include <cmath>
@@ -209,13 +210,10 @@ void write_button_layout(uint8_t* rdram) {
     }
 }
 
-// The engine's sine table (sines of 2047ths of a turn, the cosines 2048 entries on), which also
-// marks the 3D engine ready.
+// The engine's sine table, which also marks the 3D engine ready.
 void write_sine_table(uint8_t* rdram) {
-    for (uint32_t i = 0; i < 2048; i++) {
-        const double a = 2.0 * pi * static_cast<double>(i) / 2047.0;
-        put_f32(rdram, us::scene3d::ram::sine_table + 4 * i, static_cast<float>(std::sin(a)));
-        put_f32(rdram, us::scene3d::ram::sine_table + 4 * (2048 + i), static_cast<float>(std::cos(a)));
+    for (uint32_t i = 0; i < synthetic_engine_tables::sine_entries; i++) {
+        put_f32(rdram, us::scene3d::ram::sine_table + 4 * i, synthetic_engine_tables::sine_entry(i));
     }
     us::scene3d::ram::sine_table_pointer(rdram) = us::scene3d::ram::sine_table;
 }

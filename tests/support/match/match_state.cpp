@@ -8,6 +8,7 @@
 #include "us_common/addresses/kernel.hpp"
 #include "us_common/addresses/match.hpp"
 #include "us_common/addresses/scene3d.hpp"
+#include "synthetic_engine_tables.hpp"
 
 namespace support {
 namespace {
@@ -34,13 +35,15 @@ constexpr float formation[us::pitch_slots][2] = {
 } // namespace
 
 void write_game_angle_data(uint8_t* rdram) {
-    for (uint32_t i = 0; i <= 512; i++) {
-        recomp::store_f32(rdram, us::engine::ram::angle_table.addr + 4 * i, static_cast<float>(std::atan(i / 512.0)));
+    namespace tables = synthetic_engine_tables;
+    for (uint32_t i = 0; i < tables::angle_entries; i++) {
+        recomp::store_f32(rdram, us::engine::ram::angle_table.addr + 4 * i, tables::angle_entry(i));
     }
-    recomp::store_f64(rdram, us::engine::ram::quadrant_k0.addr, pi / 2);
-    recomp::store_f64(rdram, us::engine::ram::quadrant_k1.addr, pi);
-    recomp::store_f64(rdram, us::engine::ram::quadrant_k2.addr, pi);
-    recomp::store_f64(rdram, us::engine::ram::quadrant_k3.addr, 2 * pi);
+    const uint32_t quadrants[] = {us::engine::ram::quadrant_k0.addr, us::engine::ram::quadrant_k1.addr,
+                                  us::engine::ram::quadrant_k2.addr, us::engine::ram::quadrant_k3.addr};
+    for (uint32_t k = 0; k < 4; k++) {
+        recomp::store_f64(rdram, quadrants[k], tables::quadrant_constants[k]);
+    }
 }
 
 MatchState::MatchState(uint8_t* rdram) : rdram_(rdram) {
