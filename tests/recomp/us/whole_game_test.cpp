@@ -51,10 +51,12 @@
 #include "synthetic_prematch_data.hpp"
 #include "synthetic_boot.hpp"
 #include "synthetic_friendly_run.hpp"
+#include "whole_game_run.hpp"
 
 namespace {
 
 using namespace synthetic_boot;
+using namespace whole_game_run;
 
 // Kernel scenes (the order of the handler table the image holds), and the match world's scenes of
 // a match: its start and its frame.
@@ -66,7 +68,6 @@ using synthetic_friendly_run::scene_match_world;
 using synthetic_friendly_run::scene_overlay_15;
 constexpr uint8_t scene_boot = 0, scene_pak_manager = 1, scene_title_sequence = 4, scene_advance = 5,
                   scene_load_overlay_15 = 9, scene_reset_elements = 11;
-constexpr int frame_limit = 6000; // frame sequences before the run gives up
 
 // The image's data past the boot's, from the synthetic release: the models, the animation, the
 // palette bank, the front end's data, the 3D intro's script, the match world's scene handlers, and
@@ -102,130 +103,7 @@ using synthetic_release_a::put_script_commands;
 using synthetic_release_a::scene_front_end;
 using synthetic_release_a::script_commands;
 
-// One entry per kernel scene the run went through, with the frame sequence that first ran it.
-struct Entered {
-    uint8_t scene;
-    int frame;
-};
-
-struct GameRun : boot_run::Run {
-    std::vector<Entered> entered;
-    std::vector<std::string> errors; // the program's error messages
-    std::atomic<int> current_scene{-1};
-    std::atomic<int> match_world_scene{-1}; // the match world's scene number (level 3)
-    uint8_t stop_scene = scene_match_world;
-    // When set, the run goes on in the stop scene until this holds before a frame.
-    bool (*stop_when)(uint8_t* rdram) = nullptr;
-    // The game's state when the run stopped: the opening scene's step and the five scene levels.
-    int32_t opening_step = -1;
-    int32_t intro_next_phase = -1; // the kernel scene the front end's intro hands over to
-    std::array<uint8_t, 5> levels{};
-};
-GameRun* g_run = nullptr;
-// Set while the free kick's taker waits for his side's press (the free-kick test's controller).
-std::atomic<bool> g_taker_waits_for_the_press{false};
-using boot_run::end_run;
-
-// Around the game's own scene handler: notes each kernel scene as it is entered, and ends the run
-// when the kernel has entered the scene it is to stop at, before that scene's first frame.
-void watching_scene(uint8_t* rdram, recomp_context* ctx) {
-    GameRun& run = *g_run;
-    const uint8_t scene = recomp::load_u8(rdram, us::game_state_addr + 0x2E);
-    const int frame = run.frame++;
-    if (frame == 0) {
-        synthetic_friendly_run::put_first_frame_records(rdram);
-    }
-    run.match_world_scene = us::game_state(rdram, us::game_state_addr, "test").scene_index(3);
-    if (run.current_scene != scene) {
-        std::lock_guard lock(run.mutex);
-        run.entered.push_back({scene, frame});
-        run.current_scene = scene;
-    }
-    const bool stop = scene == run.stop_scene && (run.stop_when == nullptr || run.stop_when(rdram));
-    if (stop || frame >= frame_limit) {
-        {
-            std::lock_guard lock(run.mutex);
-            run.opening_step = us::kernel::ram::intro_step(rdram);
-            run.intro_next_phase = us::gfx2d::ram::intro_next_boot_phase(rdram);
-            for (uint32_t level = 0; level < 5; level++) {
-                run.levels[level] = us::game_state(rdram, us::game_state_addr, "test").scene_index(level);
-            }
-        }
-        end_run(run);
-        return;
-    }
-    run.real_scene_handler(rdram, ctx);
-}
-
-constexpr recomp_func_t* boot_entry = boot_run::boot_entry<&g_run, watching_scene>;
-
-// The scripted controllers of the friendly's run, by the scene the run is in.
-bool script_input(int controller, uint16_t* buttons, float* x, float* y) {
-    if (controller > 1 || g_run == nullptr) {
-        return false;
-    }
-    *buttons = synthetic_friendly_run::scripted_buttons(controller, g_run->current_scene, g_run->match_world_scene,
-                                                        g_run->frame);
-    if (controller == 0 && g_taker_waits_for_the_press && g_run->frame % 40 < 3) {
-        *buttons = synthetic_friendly_run::a_button;
-    }
-    *x = 0;
-    *y = 0;
-    return true;
-}
-
-void remember_error(const std::string& text) {
-    std::lock_guard lock(g_run->mutex);
-    g_run->errors.push_back(text);
-    recomp::request_exit();
-}
-
-class WholeGame : public ::testing::Test {
-protected:
-    void SetUp() override {
-        setenv("VLM_VI_RATE", "1000", 1);
-        support::renderer_script() = support::RendererScript{};
-        release_.enter(data_.path());
-    }
-    void TearDown() override {
-        release_.leave();
-        unsetenv("VLM_VI_RATE");
-        support::renderer_script() = support::RendererScript{};
-    }
-
-    static support::RomBuilder image() { return synthetic_friendly_run::image(); }
-
-    void start(GameRun& run, const std::vector<uint8_t>& rom) {
-        g_run = &run;
-        const recomp::Configuration c = synthetic_friendly_run::quiet_configuration(script_input, remember_error);
-        {
-            const support::FatalThrowScope fatal_throws;
-            us_test::start_release_a(data_, rom, boot_entry, c);
-        }
-        run.scene.reset();
-        run.frame_stub.reset();
-        g_run = nullptr;
-    }
-
-    support::TempDir data_;
-    ReleaseSetting release_;
-};
-
-std::vector<uint8_t> scene_order(const GameRun& run) {
-    std::vector<uint8_t> scenes;
-    for (const Entered& e : run.entered) {
-        scenes.push_back(e.scene);
-    }
-    return scenes;
-}
-
-std::string scenes_text(const GameRun& run) {
-    std::string text;
-    for (const Entered& e : run.entered) {
-        text += " " + std::to_string(e.scene) + "@" + std::to_string(e.frame);
-    }
-    return text;
-}
+class WholeGame : public WholeGameRun {};
 
 // No controller input is needed to get here: the splash and the opening scene end by themselves,
 // START (pressed by the script) only shortens them.
@@ -707,39 +585,6 @@ TEST_F(WholeGame, ThePreMatchSceneRunsTheMatchLoaderThroughTheStadiumsPiecesToIt
 // the front end, in the first period, until play first stops: for a restart (phases 2 to 8) or
 // at the end of the half (phase 11), where the run ends. Each frame the match world's scene, the play phase, the period, the clock
 // and the ball are read.
-struct MatchSeen {
-    int frame;
-    uint8_t scene, play_phase, period;
-    uint16_t clock;
-    float ball_x, ball_z;
-    uint8_t team_ids[2];
-    uint8_t active_figures;
-};
-std::vector<MatchSeen> g_match;
-constexpr uint8_t kick_off_phase = 1, open_play_phase = 0;
-constexpr uint8_t half_time_phase = 11;
-MatchSeen read_match(uint8_t* rdram, int frame) {
-    const us::game_state gs(rdram, us::game_state_addr, "test");
-    const us::match_ball ball(rdram, us::ram::ball_addr, "test");
-    MatchSeen m{frame,
-                gs.scene_index(3),
-                us::kernel::ram::match_scene_mode(rdram),
-                recomp::load_u8(rdram, us::ram::match_period.addr),
-                us::match::ram::clock_seconds_elapsed(rdram),
-                ball.pos_x(),
-                ball.pos_z(),
-                {},
-                0};
-    for (uint32_t side = 0; side < 2; side++) {
-        const us::team_record t(rdram, us::ram::team_records.address_of(side), "test");
-        m.team_ids[side] = t.team_id();
-    }
-    for (uint32_t k = 0; k < us::match_figure_count; k++) {
-        const us::match_figure f(rdram, us::ram::match_figures.address_of(k), "test");
-        m.active_figures = static_cast<uint8_t>(m.active_figures + (f.active() != 0 ? 1 : 0));
-    }
-    return m;
-}
 using synthetic_prematch_data::scene_prematch_script;
 bool match_watch(uint8_t* rdram) {
     prematch_watch(rdram);
@@ -757,19 +602,6 @@ bool match_watch(uint8_t* rdram) {
     g_match.push_back(now);
     // The run ends at the first stoppage of open play.
     return played && now.play_phase != open_play_phase;
-}
-std::string match_text() {
-    std::string text;
-    for (size_t i = 0; i < g_match.size(); i++) {
-        const MatchSeen& m = g_match[i];
-        if (i == 0 || m.scene != g_match[i - 1].scene || m.play_phase != g_match[i - 1].play_phase ||
-            m.period != g_match[i - 1].period || i + 1 == g_match.size()) {
-            text += " [" + std::to_string(m.frame) + ": s" + std::to_string(m.scene) + " phase " + std::to_string(m.play_phase) +
-                    " period " + std::to_string(m.period) + " clock " + std::to_string(m.clock) + " ball " +
-                    std::to_string(m.ball_x) + "," + std::to_string(m.ball_z) + "]";
-        }
-    }
-    return text;
 }
 TEST_F(WholeGame, TheFriendlyChosenInTheFrontEndKicksOffAndPlays) {
     GameRun run;
@@ -953,6 +785,13 @@ TEST_F(WholeGame, TheFriendlysFirstFreeKickTakerWalksToTheSpotAndIsGivenTheBall)
 // controller (the taker's side) presses A, three frame sequences out of every 40, while he runs
 // that action, as a player would once the taker stands ready. The run follows play for a while
 // after the kick.
+// Set while the free kick's taker waits for his side's press.
+std::atomic<bool> g_taker_waits_for_the_press{false};
+void press_a_for_the_taker(int controller, uint16_t& buttons, float&, float&) {
+    if (controller == 0 && g_taker_waits_for_the_press && g_run->frame % 40 < 3) {
+        buttons = synthetic_friendly_run::a_button;
+    }
+}
 constexpr int free_kick_wait_limit = 2000;  // frames of the stoppage the run waits for the kick
 constexpr int frames_after_the_kick = 500;
 bool free_kick_taken_watch(uint8_t* rdram) {
@@ -977,6 +816,7 @@ TEST_F(WholeGame, TheFriendlysFirstFreeKickIsTakenOnThePressOfTheTakersSideAndPl
     g_free_kick.clear();
     g_taker_waits_for_the_press = false;
     run.stop_when = free_kick_taken_watch;
+    run.extra_input = press_a_for_the_taker;
     start(run, image_without_the_chase().build());
     g_taker_waits_for_the_press = false;
     SCOPED_TRACE("match:" + match_text());

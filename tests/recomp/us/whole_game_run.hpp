@@ -1,0 +1,215 @@
+#pragma once
+// A run of the whole game on the synthetic image of release A, started the way the program starts
+// it, watched around the kernel's scene handler: the kernel scenes it went through, the match
+// world's scene, the controllers' script (the friendly's, with a hook a test adds its own presses
+// through), the program's error messages, and the match as seen frame by frame once the front end
+// has left for it.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <atomic>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "librecomp/memory.hpp"
+#include "librecomp/runtime.hpp"
+#include "support/fatal.hpp"
+#include "support/recording_renderer.hpp"
+#include "support/rom_builder.hpp"
+#include "us_common/addresses/gfx2d.hpp"
+#include "us_common/addresses/kernel.hpp"
+#include "us_common/game_state.hpp"
+#include "us_common/match.hpp"
+#include "us_common/teams.hpp"
+
+#include "boot_run.hpp"
+#include "release_a_start.hpp"
+#include "synthetic_boot.hpp"
+#include "synthetic_friendly_run.hpp"
+
+namespace whole_game_run {
+
+using synthetic_friendly_run::scene_match_world;
+inline constexpr int default_frame_limit = 6000; // frame sequences before a run gives up
+
+// One entry per kernel scene the run went through, with the frame sequence that first ran it.
+struct Entered {
+    uint8_t scene;
+    int frame;
+};
+
+struct GameRun : boot_run::Run {
+    std::vector<Entered> entered;
+    std::vector<std::string> errors; // the program's error messages
+    std::atomic<int> current_scene{-1};
+    std::atomic<int> match_world_scene{-1}; // the match world's scene number (level 3)
+    uint8_t stop_scene = scene_match_world;
+    int frame_limit = default_frame_limit;
+    // When set, what the test's own controller script adds to the friendly's script in a frame
+    // sequence (it sees the scripted buttons and may change them and the stick).
+    void (*extra_input)(int controller, uint16_t& buttons, float& x, float& y) = nullptr;
+    // When set, the run goes on in the stop scene until this holds before a frame.
+    bool (*stop_when)(uint8_t* rdram) = nullptr;
+    // The game's state when the run stopped: the opening scene's step and the five scene levels.
+    int32_t opening_step = -1;
+    int32_t intro_next_phase = -1; // the kernel scene the front end's intro hands over to
+    std::array<uint8_t, 5> levels{};
+};
+inline GameRun* g_run = nullptr;
+using boot_run::end_run;
+
+// Around the game's own scene handler: notes each kernel scene as it is entered, and ends the run
+// when the kernel has entered the scene it is to stop at, before that scene's first frame.
+inline void watching_scene(uint8_t* rdram, recomp_context* ctx) {
+    GameRun& run = *g_run;
+    const uint8_t scene = recomp::load_u8(rdram, us::game_state_addr + 0x2E);
+    const int frame = run.frame++;
+    if (frame == 0) {
+        synthetic_friendly_run::put_first_frame_records(rdram);
+    }
+    run.match_world_scene = us::game_state(rdram, us::game_state_addr, "test").scene_index(3);
+    if (run.current_scene != scene) {
+        std::lock_guard lock(run.mutex);
+        run.entered.push_back({scene, frame});
+        run.current_scene = scene;
+    }
+    const bool stop = scene == run.stop_scene && (run.stop_when == nullptr || run.stop_when(rdram));
+    if (stop || frame >= run.frame_limit) {
+        {
+            std::lock_guard lock(run.mutex);
+            run.opening_step = us::kernel::ram::intro_step(rdram);
+            run.intro_next_phase = us::gfx2d::ram::intro_next_boot_phase(rdram);
+            for (uint32_t level = 0; level < 5; level++) {
+                run.levels[level] = us::game_state(rdram, us::game_state_addr, "test").scene_index(level);
+            }
+        }
+        end_run(run);
+        return;
+    }
+    run.real_scene_handler(rdram, ctx);
+}
+
+inline constexpr recomp_func_t* boot_entry = boot_run::boot_entry<&g_run, watching_scene>;
+
+// The scripted controllers of the friendly's run, by the scene the run is in.
+inline bool script_input(int controller, uint16_t* buttons, float* x, float* y) {
+    if (controller > 1 || g_run == nullptr) {
+        return false;
+    }
+    *buttons = synthetic_friendly_run::scripted_buttons(controller, g_run->current_scene, g_run->match_world_scene,
+                                                        g_run->frame);
+    *x = 0;
+    *y = 0;
+    if (g_run->extra_input != nullptr) {
+        g_run->extra_input(controller, *buttons, *x, *y);
+    }
+    return true;
+}
+
+inline void remember_error(const std::string& text) {
+    std::lock_guard lock(g_run->mutex);
+    g_run->errors.push_back(text);
+    recomp::request_exit();
+}
+
+class WholeGameRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("VLM_VI_RATE", "1000", 1);
+        support::renderer_script() = support::RendererScript{};
+        release_.enter(data_.path());
+    }
+    void TearDown() override {
+        release_.leave();
+        unsetenv("VLM_VI_RATE");
+        support::renderer_script() = support::RendererScript{};
+    }
+
+    static support::RomBuilder image() { return synthetic_friendly_run::image(); }
+
+    void start(GameRun& run, const std::vector<uint8_t>& rom) {
+        g_run = &run;
+        const recomp::Configuration c = synthetic_friendly_run::quiet_configuration(script_input, remember_error);
+        {
+            const support::FatalThrowScope fatal_throws;
+            us_test::start_release_a(data_, rom, boot_entry, c);
+        }
+        run.scene.reset();
+        run.frame_stub.reset();
+        g_run = nullptr;
+    }
+
+    support::TempDir data_;
+    synthetic_boot::ReleaseSetting release_;
+};
+
+inline std::vector<uint8_t> scene_order(const GameRun& run) {
+    std::vector<uint8_t> scenes;
+    for (const Entered& e : run.entered) {
+        scenes.push_back(e.scene);
+    }
+    return scenes;
+}
+
+inline std::string scenes_text(const GameRun& run) {
+    std::string text;
+    for (const Entered& e : run.entered) {
+        text += " " + std::to_string(e.scene) + "@" + std::to_string(e.frame);
+    }
+    return text;
+}
+
+// The match as a run sees it before a frame: the match world's scene, the play phase, the period,
+// the clock, the ball, both sides' team ids and the figures on the pitch.
+struct MatchSeen {
+    int frame;
+    uint8_t scene, play_phase, period;
+    uint16_t clock;
+    float ball_x, ball_z;
+    uint8_t team_ids[2];
+    uint8_t active_figures;
+};
+inline std::vector<MatchSeen> g_match;
+inline constexpr uint8_t kick_off_phase = 1, open_play_phase = 0;
+inline constexpr uint8_t half_time_phase = 11;
+inline MatchSeen read_match(uint8_t* rdram, int frame) {
+    const us::game_state gs(rdram, us::game_state_addr, "test");
+    const us::match_ball ball(rdram, us::ram::ball_addr, "test");
+    MatchSeen m{frame,
+                gs.scene_index(3),
+                us::kernel::ram::match_scene_mode(rdram),
+                recomp::load_u8(rdram, us::ram::match_period.addr),
+                us::match::ram::clock_seconds_elapsed(rdram),
+                ball.pos_x(),
+                ball.pos_z(),
+                {},
+                0};
+    for (uint32_t side = 0; side < 2; side++) {
+        const us::team_record t(rdram, us::ram::team_records.address_of(side), "test");
+        m.team_ids[side] = t.team_id();
+    }
+    for (uint32_t k = 0; k < us::match_figure_count; k++) {
+        const us::match_figure f(rdram, us::ram::match_figures.address_of(k), "test");
+        m.active_figures = static_cast<uint8_t>(m.active_figures + (f.active() != 0 ? 1 : 0));
+    }
+    return m;
+}
+inline std::string match_text() {
+    std::string text;
+    for (size_t i = 0; i < g_match.size(); i++) {
+        const MatchSeen& m = g_match[i];
+        if (i == 0 || m.scene != g_match[i - 1].scene || m.play_phase != g_match[i - 1].play_phase ||
+            m.period != g_match[i - 1].period || i + 1 == g_match.size()) {
+            text += " [" + std::to_string(m.frame) + ": s" + std::to_string(m.scene) + " phase " + std::to_string(m.play_phase) +
+                    " period " + std::to_string(m.period) + " clock " + std::to_string(m.clock) + " ball " +
+                    std::to_string(m.ball_x) + "," + std::to_string(m.ball_z) + "]";
+        }
+    }
+    return text;
+}
+
+} // namespace whole_game_run
