@@ -285,18 +285,21 @@ void note_title_state(uint8_t* rdram) {
     g_title.plain_mode = recomp::load_u16(rdram, us::ram::plain_mode_half.addr);
     g_title.menu_frames = recomp::load_u16(rdram, fs::ram::title_piece_counters.addr);
 }
+// Once the title screen is entered, notes its state before each frame; true once its menu has
+// run `frames` frames.
+bool title_menu_ran(uint8_t* rdram, uint16_t frames) {
+    if (!screen_entered(rdram, title_screen_exits)) {
+        return false;
+    }
+    note_title_state(rdram);
+    return g_title.menu_frames >= frames;
+}
 constexpr uint8_t friendly_mode = 0, friendly_item = 0;
 
 TEST_F(WholeGame, TheTitleScreenSetsUpReleasesItsInputAndRunsItsMenu) {
     GameRun run;
     g_title = {};
-    run.stop_when = [](uint8_t* rdram) {
-        if (!screen_entered(rdram, title_screen_exits)) {
-            return false;
-        }
-        note_title_state(rdram);
-        return g_title.menu_frames > 0;
-    };
+    run.stop_when = [](uint8_t* rdram) { return title_menu_ran(rdram, 1); };
     start(run, image().build());
     SCOPED_TRACE("kernel scenes:" + scenes_text(run));
     ASSERT_TRUE(run.errors.empty()) << run.errors.front();
@@ -879,5 +882,26 @@ TEST_F(WholeGame, AnImageWithoutTheScoreDisplaysStepsEndsAtTheFirstStoppageInThe
     ASSERT_FALSE(g_match.empty());
     EXPECT_EQ(g_match.back().scene, scene_match_frame);
     EXPECT_TRUE(std::any_of(g_match.begin(), g_match.end(), [](const MatchSeen& m) { return m.play_phase == open_play_phase; }));
+}
+// The title screen's first arrival asks for its looping sound (ambient 2306), whose script the
+// sound driver's sequence player reads on the game's audio thread: an image whose entry for the
+// sound names no script (game address 0) has the player read there, which ends the run with the
+// game's own message from that thread while the title's menu runs, and the host goes on.
+constexpr uint16_t title_menu_frames_limit = 600; // the run would stop there
+TEST_F(WholeGame, AnImageWithoutTheTitleSoundsScriptEndsAtTheTitleInTheGamesFatalMessageFromTheAudioThread) {
+    GameRun run;
+    g_title = {};
+    run.stop_when = [](uint8_t* rdram) { return title_menu_ran(rdram, title_menu_frames_limit); };
+    support::RomBuilder rom = image();
+    rom.put_u32(synthetic_release_a::in_main(us::sound::ram::ambient_table + 4 +
+                                             8 * (synthetic_title_data::title_sound - synthetic_title_data::first_ambient)),
+                0);
+    start(run, rom.build());
+    SCOPED_TRACE("kernel scenes:" + scenes_text(run));
+    ASSERT_TRUE(run.errors.empty()) << run.errors.front();
+    EXPECT_EQ(run.fatal, "read_seq_event (0x8004FE64): game address 0x00000000 + 0x1 lies outside emulated memory\n");
+    EXPECT_EQ(run.current_scene, scene_match_world);
+    EXPECT_EQ(g_title.returning, 0) << "the title screen is set up for its first entry";
+    EXPECT_LT(g_title.menu_frames, title_menu_frames_limit);
 }
 } // namespace
