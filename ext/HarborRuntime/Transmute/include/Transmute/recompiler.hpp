@@ -38,6 +38,24 @@ struct RegState {
 bool analyze_function(const Context& context, const Function& function, const std::vector<Instruction>& instructions,
                       std::vector<JumpTable>& jump_tables);
 
+// analyze_function's pass and table reading, run whatever the instructions are.
+bool find_jump_tables(const Context& context, const Function& function, const std::vector<Instruction>& instructions,
+                      std::vector<JumpTable>& jump_tables);
+
+// Whether the pass can find a table or fail at this instruction: only a jr through a register
+// other than ra can end in a table, and only a stack access at a negative or unaligned offset can
+// fail. A function with none of them has no tables to find, and most functions are such. Free of
+// branches, as a walk over every word wants it.
+inline bool analysis_needed(const Instruction& instruction) {
+    const InstrId id = instruction.id();
+    const uint32_t word = instruction.word();
+    constexpr uint32_t rs_bits = 31u << 21;
+    // The offset is negative or unaligned when its sign bit or either low bit is set.
+    const bool odd_stack_offset = ((word & rs_bits) == 29u << 21) & ((word & 0x8003u) != 0);
+    const bool table_jump = (id == InstrId::Jr) & ((word & rs_bits) != rs_bits);
+    return table_jump | (((id == InstrId::Lw) | (id == InstrId::Sw)) & odd_stack_offset);
+}
+
 // One step of the pass; false only for a stack access the analysis cannot follow.
 bool analyze_instruction(const Instruction& instruction, std::vector<JumpTable>& jump_tables,
                          std::span<RegState, 32> reg_states, std::vector<RegState>& stack_states, bool has_got);
