@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <map>
+#include <random>
+#include <stdexcept>
+#include <vector>
+
 #include "Transmute/context.hpp"
 
 namespace Transmute {
@@ -57,6 +62,60 @@ TEST(RecompilerContext, ImportsAppendAndTheNameMapKeepsTheLast) {
     EXPECT_TRUE(ctx.add_callback(3, 7));
     EXPECT_EQ(ctx.callbacks[0].function_index, 7u);
     EXPECT_EQ(ctx.callbacks[0].dependency_event_index, 3u);
+}
+
+// The address table against an ordered map filled the same way: addresses close together, far
+// apart and on the same table slot, some with several functions, looked up present and absent,
+// through growth, a copy and a clear.
+TEST(RecompilerContext, FunctionsByAddressAgreeWithAnOrderedMap) {
+    FunctionsByVram table;
+    std::map<uint32_t, std::vector<uint64_t>> peer;
+    std::mt19937 random(7);
+    uint64_t next = 0;
+    auto add = [&](uint32_t vram) {
+        table[vram].push_back(next);
+        peer[vram].push_back(next);
+        ++next;
+    };
+    for (uint32_t i = 0; i < 3000; ++i) {
+        add(0x80000000u + 4 * i);
+        add(0x80000000u + (i << 20));
+        if (i % 7 == 0)
+            add(0x80000000u + 4 * (i / 7));
+        if (i % 5 == 0)
+            add(static_cast<uint32_t>(random()) & ~3u);
+    }
+    add(0);
+    add(0xFFFFFFFCu);
+
+    auto agrees = [&](const FunctionsByVram& t) {
+        EXPECT_EQ(t.size(), peer.size());
+        for (const auto& [vram, indices] : peer) {
+            ASSERT_EQ(t.count(vram), 1u) << std::hex << vram;
+            EXPECT_EQ(t.at(vram), indices) << std::hex << vram;
+            EXPECT_EQ(t.find(vram)->first, vram);
+        }
+        for (int k = 0; k < 2000; ++k) {
+            const uint32_t vram = static_cast<uint32_t>(random());
+            EXPECT_EQ(t.count(vram), peer.count(vram)) << std::hex << vram;
+        }
+        size_t seen = 0;
+        for (const auto& [vram, indices] : t) {
+            EXPECT_EQ(indices, peer.at(vram));
+            ++seen;
+        }
+        EXPECT_EQ(seen, peer.size());
+    };
+    agrees(table);
+    const FunctionsByVram copy = table;
+    agrees(copy);
+    EXPECT_THROW(static_cast<void>(table.at(0x80000002u)), std::out_of_range);
+
+    table.clear();
+    EXPECT_TRUE(table.empty());
+    EXPECT_EQ(table.count(0x80000000u), 0u);
+    table[0x80000000u].push_back(5);
+    EXPECT_EQ(table.at(0x80000000u), std::vector<uint64_t>{5});
 }
 
 } // namespace
