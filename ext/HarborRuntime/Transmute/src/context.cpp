@@ -5,6 +5,28 @@
 
 namespace Transmute {
 
+uint32_t* WordArena::take(size_t count) {
+    if (sealed_ || size_ - used_ < count)
+        return nullptr;
+    uint32_t* p = words_.get() + used_;
+    used_ += count;
+    return p;
+}
+
+uint32_t* WordsAllocator::allocate(size_t count) {
+    if (arena_)
+        if (uint32_t* p = arena_->take(count))
+            return p;
+    return std::allocator<uint32_t>().allocate(count);
+}
+
+void WordsAllocator::deallocate(uint32_t* p, size_t count) noexcept {
+    // The arena's room goes back with the arena.
+    if (arena_ && arena_->holds(p))
+        return;
+    std::allocator<uint32_t>().deallocate(p, count);
+}
+
 void FunctionIndices::push_back(uint64_t index) {
     if (size_ == 0) {
         first_ = index;

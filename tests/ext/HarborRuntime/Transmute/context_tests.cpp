@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <random>
 #include <stdexcept>
 #include <vector>
@@ -116,6 +117,41 @@ TEST(RecompilerContext, FunctionsByAddressAgreeWithAnOrderedMap) {
     EXPECT_EQ(table.count(0x80000000u), 0u);
     table[0x80000000u].push_back(5);
     EXPECT_EQ(table.at(0x80000000u), std::vector<uint64_t>{5});
+}
+
+// Word lists sized from one arena lie back to back in it; once it is sealed a list grows on the
+// heap with its words kept; a copy has words of its own, and a moved list keeps the arena alive
+// after everything else that named it is gone.
+TEST(RecompilerContext, FunctionWordsShareTheirFilesArena) {
+    FunctionWords moved;
+    const uint32_t* first_block = nullptr;
+    {
+        auto arena = std::make_shared<WordArena>(6);
+        FunctionWords a(2, WordsAllocator(arena));
+        FunctionWords b(4, WordsAllocator(arena));
+        EXPECT_EQ(a.data() + 2, b.data());
+        EXPECT_TRUE(arena->holds(a.data()) && arena->holds(b.data()));
+        a[0] = 0x11;
+        a[1] = 0x22;
+        b = {1, 2, 3, 4};
+        FunctionWords none_left(1, WordsAllocator(arena));
+        EXPECT_FALSE(arena->holds(none_left.data()));
+
+        arena->seal();
+        a.push_back(0x33);
+        EXPECT_FALSE(arena->holds(a.data()));
+        EXPECT_EQ(a, (FunctionWords{0x11, 0x22, 0x33}));
+
+        FunctionWords copy = b;
+        EXPECT_FALSE(arena->holds(copy.data()));
+        copy[0] = 9;
+        EXPECT_EQ(b[0], 1u);
+
+        first_block = b.data();
+        moved = std::move(b);
+    }
+    EXPECT_EQ(moved.data(), first_block);
+    EXPECT_EQ(moved, (FunctionWords{1, 2, 3, 4}));
 }
 
 } // namespace

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -49,10 +51,58 @@ struct Section {
     std::optional<uint32_t> got_ram_addr;
 };
 
+// Room for the words of every function of one symbol file, handed out in turn as each
+// function's list is sized. Once sealed it hands out nothing: a list grown later, and anything
+// that does not fit, goes to the heap.
+class WordArena {
+public:
+    explicit WordArena(size_t words) : words_(new uint32_t[words]), size_(words) {}
+    // Null when sealed or out of room.
+    uint32_t* take(size_t count);
+    bool holds(const uint32_t* p) const { return p >= words_.get() && p < words_.get() + size_; }
+    void seal() { sealed_ = true; }
+
+private:
+    std::unique_ptr<uint32_t[]> words_;
+    size_t size_;
+    size_t used_ = 0;
+    bool sealed_ = false;
+};
+
+// A function's words come from its file's arena, when it has one, or the heap. The arena lives
+// as long as any list that took room from it; a copy of a list takes its own from the heap.
+class WordsAllocator {
+public:
+    using value_type = uint32_t;
+    using propagate_on_container_copy_assignment = std::false_type;
+    using propagate_on_container_move_assignment = std::true_type;
+    using propagate_on_container_swap = std::true_type;
+    using is_always_equal = std::false_type;
+    // Word lists only.
+    template <typename U>
+    struct rebind {
+        static_assert(std::is_same_v<U, uint32_t>);
+        using other = WordsAllocator;
+    };
+
+    WordsAllocator() noexcept = default;
+    explicit WordsAllocator(std::shared_ptr<WordArena> arena) noexcept : arena_(std::move(arena)) {}
+
+    uint32_t* allocate(size_t count);
+    void deallocate(uint32_t* p, size_t count) noexcept;
+    WordsAllocator select_on_container_copy_construction() const { return {}; }
+    friend bool operator==(const WordsAllocator& a, const WordsAllocator& b) noexcept { return a.arena_ == b.arena_; }
+
+private:
+    std::shared_ptr<WordArena> arena_;
+};
+
+using FunctionWords = std::vector<uint32_t, WordsAllocator>;
+
 struct Function {
     uint32_t vram = 0;
     uint32_t rom = 0;
-    std::vector<uint32_t> words; // big-endian, as in the code binary
+    FunctionWords words; // big-endian, as in the code binary
     std::string name;
     uint16_t section_index = 0;
     bool body_omitted = false;
