@@ -55,20 +55,6 @@ std::optional<uint32_t> binary_word(const Context& context, int64_t offset) {
     return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
 }
 
-// Only a jr through a register other than ra can find a table, and only a stack access at a
-// negative or unaligned offset can fail: a function with neither has no tables to find, and most
-// functions are such.
-bool needs_pass(const std::vector<Instruction>& instructions) {
-    for (const Instruction& instruction : instructions) {
-        InstrId id = instruction.id();
-        if ((id == InstrId::Jr && instruction.rs() != kRa) ||
-            ((id == InstrId::Lw || id == InstrId::Sw) && instruction.rs() == kSp &&
-             (instruction.imm16() < 0 || instruction.imm16() % 4 != 0)))
-            return true;
-    }
-    return false;
-}
-
 } // namespace
 
 bool analyze_instruction(const Instruction& instruction, std::vector<JumpTable>& jump_tables,
@@ -188,8 +174,13 @@ bool analyze_instruction(const Instruction& instruction, std::vector<JumpTable>&
 
 bool analyze_function(const Context& context, const Function& function, const std::vector<Instruction>& instructions,
                       std::vector<JumpTable>& jump_tables) {
-    if (jump_tables.empty() && !needs_pass(instructions))
+    if (jump_tables.empty() && std::none_of(instructions.begin(), instructions.end(), analysis_needed))
         return true;
+    return find_jump_tables(context, function, instructions, jump_tables);
+}
+
+bool find_jump_tables(const Context& context, const Function& function, const std::vector<Instruction>& instructions,
+                      std::vector<JumpTable>& jump_tables) {
     const Section* section =
         function.section_index < context.sections.size() ? &context.sections[function.section_index] : nullptr;
     std::optional<uint32_t> got_ram_addr = section ? section->got_ram_addr : std::nullopt;

@@ -93,26 +93,36 @@ bool recompile_function_impl(Generator& generator, const Context& context, uint6
     // Every entry is decoded over, so only entries the list lacks are made.
     instructions.resize(function.words.size(), Instruction(0, 0));
     decode_block(function.words, function.vram, instructions.data(), WordOrder::BigEndian);
-    branch_labels.clear();
     uint64_t function_end = uint64_t(function.vram) + 4 * uint64_t(function.words.size());
-    // Only targets inside the function get a label; a branch leaving it is handled where it is made.
-    auto add_label = [&](uint32_t target) {
-        if (target >= function.vram && target < function_end)
-            branch_labels.push_back(target);
-    };
-    for (const Instruction& in : instructions)
-        if (in.is_branch() || in.id() == InstrId::J)
-            add_label(in.target());
+    // One walk over the decoded words: every branch or j target inside the function becomes a
+    // label (a branch leaving it is handled where it is made), and whether the analysis has
+    // anything to find is noted without a branch on what each word holds.
+    // The list has room for a label per word, so the walk calls nothing and keeps its note in a
+    // register.
+    branch_labels.resize(instructions.size());
+    uint32_t* const labels = branch_labels.data();
+    size_t label_count = 0;
+    bool analysis = false;
+    for (const Instruction& in : instructions) {
+        if (__builtin_expect(in.is_branch() | (in.id() == InstrId::J), 0)) {
+            const uint32_t target = in.target();
+            if (target >= function.vram && target < function_end)
+                labels[label_count++] = target;
+        }
+        analysis |= analysis_needed(in);
+    }
+    branch_labels.resize(label_count);
 
     std::vector<JumpTable> jump_tables;
-    if (!analyze_function(context, function, instructions, jump_tables))
+    if (analysis && !find_jump_tables(context, function, instructions, jump_tables))
         return fail(output, "Failed to analyze {}\n", function.name);
 
     std::unordered_set<uint32_t> jump_table_loads;
     for (const JumpTable& table : jump_tables) {
         jump_table_loads.insert(table.lw_vram);
         for (uint32_t entry : table.entries)
-            add_label(entry);
+            if (entry >= function.vram && entry < function_end)
+                branch_labels.push_back(entry);
     }
 
     // In address order, each once.

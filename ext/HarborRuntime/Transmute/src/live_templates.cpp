@@ -295,16 +295,26 @@ uint8_t* emit_class(uint8_t* p, uint32_t w) {
     } else {
         const uint32_t dest = (w >> t.dest_shift) & 31;
         // A result for register zero is dropped, and with it the whole operation, loads included.
-        if (t.has_dest && dest == 0)
-            return p;
-        p = put_piece(p, kPieceTable[t.first][(w >> t.first_shift) & 31]);
-        p = put_piece(p, kPieceTable[t.second][(w >> t.second_shift) & 31]);
-        std::memcpy(p, t.core, sizeof t.core);
-        const uint32_t shifted = w << t.left;
-        const uint32_t value = (t.sign ? uint32_t(int32_t(shifted) >> t.right) : shifted >> t.right) + t.add;
-        put32(p + t.hole_at, (value & t.mask) | t.fill);
-        p += t.size;
-        return put_piece(p, kPieceTable[t.dest][dest]);
+        if constexpr (t.has_dest)
+            if (dest == 0)
+                return p;
+        // Only the parts the class has are copied.
+        if constexpr (t.first != kNoPiece)
+            p = put_piece(p, kPieceTable[t.first][(w >> t.first_shift) & 31]);
+        if constexpr (t.second != kNoPiece)
+            p = put_piece(p, kPieceTable[t.second][(w >> t.second_shift) & 31]);
+        if constexpr (t.size != 0) {
+            std::memcpy(p, t.core, sizeof t.core);
+            if constexpr (t.mask != 0) {
+                const uint32_t shifted = w << t.left;
+                const uint32_t value = (t.sign ? uint32_t(int32_t(shifted) >> t.right) : shifted >> t.right) + t.add;
+                put32(p + t.hole_at, (value & t.mask) | t.fill);
+            }
+            p += t.size;
+        }
+        if constexpr (t.has_dest)
+            p = put_piece(p, kPieceTable[t.dest][dest]);
+        return p;
     }
 }
 

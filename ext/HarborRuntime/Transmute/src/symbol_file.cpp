@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "byte_io/byte_reader.hpp"
@@ -505,12 +506,18 @@ SymbolFileResult read_mod_symbol_file(const uint8_t* symbols, size_t symbols_siz
         out = Context{};
         return SymbolFileResult::Corrupt;
     }
+    // Every function's words in one block.
+    size_t total = 0;
+    for (uint32_t count : word_counts)
+        total += count;
+    const std::shared_ptr<WordArena> arena = std::make_shared<WordArena>(total);
     for (size_t i = 0; i < out.functions.size(); ++i) {
         Function& f = out.functions[i];
-        f.words.resize(word_counts[i]);
+        f.words = FunctionWords(word_counts[i], WordsAllocator(arena));
         if (!f.words.empty())
             std::memcpy(f.words.data(), binary + f.rom, f.words.size() * 4);
     }
+    arena->seal();
     return SymbolFileResult::Ok;
 }
 

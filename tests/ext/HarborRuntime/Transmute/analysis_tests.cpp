@@ -116,6 +116,27 @@ TEST_F(JumpTableAnalysis, RefusesWhatItCannotFollow) {
 }
 
 // Table words come from the mod's code binary: a table stops where the binary does.
+// The instructions the pass can learn from or fail at, as the assembler encodes them: a jr
+// through any register but ra, and a word access to the stack at a negative or unaligned offset.
+TEST(JumpTableAnalysisNeed, OnlyTableJumpsAndOddStackWordsNeedThePass) {
+    const struct {
+        uint32_t word;
+        bool needed;
+    } cases[] = {
+        {0x01000008, true},  // jr t0
+        {0x03e00008, false}, // jr ra
+        {0x8fa8fffc, true},  // lw t0,-4(sp)
+        {0xafa80006, true},  // sw t0,6(sp)
+        {0xafa90002, true},  // sw t1,2(sp)
+        {0x8fa80004, false}, // lw t0,4(sp)
+        {0xafa90000, false}, // sw t1,0(sp)
+        {0x8c88fffc, false}, // lw t0,-4(a0)
+        {0x87a8fffc, false}, // lh t0,-4(sp)
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(analysis_needed(Instruction(c.word, 0x80000000)), c.needed) << std::hex << c.word;
+}
+
 TEST_F(JumpTableAnalysis, TablesStopAtTheEndOfTheBinary) {
     const Function& f = function("jt_table_at_end");
     Analysis whole = analyze("jt_table_at_end");

@@ -1,10 +1,15 @@
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace Transmute {
@@ -46,10 +51,58 @@ struct Section {
     std::optional<uint32_t> got_ram_addr;
 };
 
+// Room for the words of every function of one symbol file, handed out in turn as each
+// function's list is sized. Once sealed it hands out nothing: a list grown later, and anything
+// that does not fit, goes to the heap.
+class WordArena {
+public:
+    explicit WordArena(size_t words) : words_(new uint32_t[words]), size_(words) {}
+    // Null when sealed or out of room.
+    uint32_t* take(size_t count);
+    bool holds(const uint32_t* p) const { return p >= words_.get() && p < words_.get() + size_; }
+    void seal() { sealed_ = true; }
+
+private:
+    std::unique_ptr<uint32_t[]> words_;
+    size_t size_;
+    size_t used_ = 0;
+    bool sealed_ = false;
+};
+
+// A function's words come from its file's arena, when it has one, or the heap. The arena lives
+// as long as any list that took room from it; a copy of a list takes its own from the heap.
+class WordsAllocator {
+public:
+    using value_type = uint32_t;
+    using propagate_on_container_copy_assignment = std::false_type;
+    using propagate_on_container_move_assignment = std::true_type;
+    using propagate_on_container_swap = std::true_type;
+    using is_always_equal = std::false_type;
+    // Word lists only.
+    template <typename U>
+    struct rebind {
+        static_assert(std::is_same_v<U, uint32_t>);
+        using other = WordsAllocator;
+    };
+
+    WordsAllocator() noexcept = default;
+    explicit WordsAllocator(std::shared_ptr<WordArena> arena) noexcept : arena_(std::move(arena)) {}
+
+    uint32_t* allocate(size_t count);
+    void deallocate(uint32_t* p, size_t count) noexcept;
+    WordsAllocator select_on_container_copy_construction() const { return {}; }
+    friend bool operator==(const WordsAllocator& a, const WordsAllocator& b) noexcept { return a.arena_ == b.arena_; }
+
+private:
+    std::shared_ptr<WordArena> arena_;
+};
+
+using FunctionWords = std::vector<uint32_t, WordsAllocator>;
+
 struct Function {
     uint32_t vram = 0;
     uint32_t rom = 0;
-    std::vector<uint32_t> words; // big-endian, as in the code binary
+    FunctionWords words; // big-endian, as in the code binary
     std::string name;
     uint16_t section_index = 0;
     bool body_omitted = false;
@@ -106,6 +159,64 @@ struct FunctionHook {
     uint32_t flags;
 };
 
+// The functions at one address in the order they were added: nearly always one, which is kept
+// in place; the list moves to the heap only when a second comes.
+class FunctionIndices {
+public:
+    using value_type = uint64_t;
+    using const_iterator = const uint64_t*;
+    using iterator = const_iterator;
+
+    void push_back(uint64_t index);
+    const uint64_t* begin() const { return size_ > 1 ? more_.data() : &first_; }
+    const uint64_t* end() const { return begin() + size_; }
+    size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+
+    friend bool operator==(const FunctionIndices& a, const FunctionIndices& b) {
+        return std::equal(a.begin(), a.end(), b.begin(), b.end());
+    }
+    friend bool operator==(const FunctionIndices& a, const std::vector<uint64_t>& b) {
+        return std::equal(a.begin(), a.end(), b.begin(), b.end());
+    }
+
+private:
+    uint64_t first_ = 0;
+    size_t size_ = 0;
+    std::vector<uint64_t> more_; // every index, once there are two or more
+};
+
+// Functions by address: the addresses and their lists in one array, found through one
+// open-addressed table, so an address costs no allocation of its own. A reference from
+// operator[] lasts until the next address is added.
+class FunctionsByVram {
+public:
+    using value_type = std::pair<uint32_t, FunctionIndices>;
+    using const_iterator = const value_type*;
+    using iterator = const_iterator;
+
+    FunctionIndices& operator[](uint32_t vram);
+    // Throws std::out_of_range for an address that has no functions.
+    const FunctionIndices& at(uint32_t vram) const;
+    const_iterator find(uint32_t vram) const;
+    size_t count(uint32_t vram) const { return find(vram) != end() ? 1 : 0; }
+    const_iterator begin() const { return entries_.data(); }
+    const_iterator end() const { return entries_.data() + entries_.size(); }
+    size_t size() const { return entries_.size(); }
+    bool empty() const { return entries_.empty(); }
+    void reserve(size_t count);
+    void clear();
+
+private:
+    static constexpr uint32_t kEmpty = UINT32_MAX;
+    // The slot that holds `vram`, or the empty slot where it would go; the table is never full.
+    size_t slot_of(uint32_t vram) const;
+    void grow_table(size_t count);
+
+    std::vector<value_type> entries_;
+    std::vector<uint32_t> slots_; // an index into entries_, or kEmpty; a power of two long
+};
+
 // One body of MIPS code and a mod's link declarations. Indices are positions in the vectors;
 // entries are only appended, so an index stays valid once handed out.
 struct Context {
@@ -115,7 +226,7 @@ struct Context {
     std::vector<Section> sections;
     std::vector<Function> functions;
     std::vector<std::vector<uint64_t>> section_functions;
-    std::unordered_map<uint32_t, std::vector<uint64_t>> functions_by_vram;
+    FunctionsByVram functions_by_vram;
     std::unordered_map<uint16_t, uint16_t> section_index_remap;
     std::vector<uint8_t> binary;
     bool skip_r26_addend_check = true;

@@ -38,6 +38,38 @@ struct RegState {
 bool analyze_function(const Context& context, const Function& function, const std::vector<Instruction>& instructions,
                       std::vector<JumpTable>& jump_tables);
 
+// analyze_function's pass and table reading, run whatever the instructions are.
+bool find_jump_tables(const Context& context, const Function& function, const std::vector<Instruction>& instructions,
+                      std::vector<JumpTable>& jump_tables);
+
+namespace detail {
+// By identifier, the rs values that make analysis_needed true, one bit each: the low half for a
+// word whose low offset bits are clear, the high half for a negative or unaligned offset.
+struct AnalysisMasks {
+    uint64_t by_id[256];
+};
+constexpr AnalysisMasks make_analysis_masks() {
+    AnalysisMasks m{};
+    // jr through any register but ra, whatever its other bits.
+    m.by_id[static_cast<uint8_t>(InstrId::Jr)] = 0x7FFFFFFF7FFFFFFFull;
+    // A word access through sp, at a negative or unaligned offset only.
+    m.by_id[static_cast<uint8_t>(InstrId::Lw)] = m.by_id[static_cast<uint8_t>(InstrId::Sw)] = 1ull << (32 + 29);
+    return m;
+}
+inline constexpr AnalysisMasks kAnalysisMasks = make_analysis_masks();
+} // namespace detail
+
+// Whether the pass can find a table or fail at this instruction: only a jr through a register
+// other than ra can end in a table, and only a stack access at a negative or unaligned offset can
+// fail. A function with none of them has no tables to find, and most functions are such. Free of
+// branches, as a walk over every word wants it: one bit of the identifier's mask, picked by rs
+// and by whether the offset's sign bit or either low bit is set.
+inline bool analysis_needed(const Instruction& instruction) {
+    const uint32_t word = instruction.word();
+    const uint32_t bit = ((word >> 21) & 31) | uint32_t((word & 0x8003u) != 0) << 5;
+    return (detail::kAnalysisMasks.by_id[static_cast<uint8_t>(instruction.id())] >> bit) & 1;
+}
+
 // One step of the pass; false only for a stack access the analysis cannot follow.
 bool analyze_instruction(const Instruction& instruction, std::vector<JumpTable>& jump_tables,
                          std::span<RegState, 32> reg_states, std::vector<RegState>& stack_states, bool has_got);

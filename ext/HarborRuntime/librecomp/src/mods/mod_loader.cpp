@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <sstream>
+#include <utility>
 
 #include <Transmute/context.hpp>
 #include <Transmute/live_generator.hpp>
@@ -94,7 +95,7 @@ CodeLoadFailure ModContext::place_mod_sections(uint8_t* rdram, const std::unorde
     bool has_symbols = false;
     bool has_code = false;
     const std::vector<uint8_t> symbols = mod.manifest.file_handle->read_file("mod_syms.bin", has_symbols);
-    const std::vector<uint8_t> code = mod.manifest.file_handle->read_file("mod_binary.bin", has_code);
+    std::vector<uint8_t> code = mod.manifest.file_handle->read_file("mod_binary.bin", has_code);
     if (has_symbols && !has_code) {
         return CodeLoadFailure::SymbolsWithoutCodeFile;
     }
@@ -187,7 +188,7 @@ CodeLoadFailure ModContext::place_mod_sections(uint8_t* rdram, const std::unorde
                               (hook.flags & Transmute::FunctionHook::at_return) != 0};
         hook_slots.try_emplace(key, hook_slots.size());
     }
-    context.binary = code;
+    context.binary = std::move(code);
     return CodeLoadFailure::Good;
 }
 
