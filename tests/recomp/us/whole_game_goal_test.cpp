@@ -26,6 +26,7 @@
 #include "us_common/teams.hpp"
 
 #include "match/steer_to_goal.hpp"
+#include "synthetic_demo_data.hpp"
 #include "synthetic_friendly_run.hpp"
 #include "whole_game_run.hpp"
 
@@ -38,8 +39,9 @@ using synthetic_friendly_run::scene_match_start;
 constexpr uint8_t goal_phase = 10;
 constexpr uint16_t goal_stoppage = 0x20;
 constexpr uint32_t kicks_off = 0x2; // a team's match word while it is the side to kick off
-constexpr uint32_t team_proceeds = 0x200;
 constexpr uint8_t replay_page = 1;
+// The match-start loader's state while it builds a stadium piece, and its finished state.
+constexpr int32_t loader_piece_state = 5, loader_finished = 7;
 // The figures of side 0 come first, 14 of them, then side 1's.
 constexpr uint32_t first_of_side_1 = us::ram::match_figures.address_of(us::match_figure_count / 2);
 constexpr int run_frame_limit = 20000;
@@ -53,11 +55,13 @@ struct GoalSeen {
     uint16_t stoppage_flags;
     uint32_t conceding, possessor, last_touch, controlled;
     float ball_x, ball_z, ball_speed;
-    uint32_t proceeds[2];       // each team's word +0xEA4, bit 0x200: the side goes on after the goal
+    bool confirmed;             // the goal sequence confirmed, to go on
     bool replay;                // the match paused on the replay page
     uint8_t skip_load;          // the match-start loader's skip flag
     uint32_t cloth_block;       // the cloth objects' file as the stadium's mesh stage loaded it
-    uint16_t shot;              // the buttons the first controller's steering gives in this frame
+    int32_t loader_state;       // the match-start loader's state
+    int32_t piece_index;        // the stadium piece the loader is at
+    uint16_t buttons_given;     // the buttons the first controller's steering gives in this frame
 };
 std::vector<GoalSeen> g_seen;
 
@@ -78,16 +82,17 @@ GoalSeen read_goal(uint8_t* rdram, int frame) {
                ball.pos_x(),
                ball.pos_z(),
                ball.speed(),
-               {},
+               us::match::ram::end_confirm_state(rdram) != 0,
                us::scene3d::ram::pause_flag(rdram) != 0 && us::match::ram::pause_page(rdram) == replay_page,
                us::kernel::ram::loader_skip_flag(rdram),
                us::scene3d::ram::cloth_file_block(rdram),
+               us::scene3d::ram::match_start_state(rdram),
+               us::scene3d::ram::stage_step_index(rdram),
                0};
     for (uint32_t side = 0; side < 2; side++) {
         const us::team_record t(rdram, us::ram::team_records.address_of(side), "test");
         s.goals[side] = t.goals();
         s.match_words[side] = t.match_word();
-        s.proceeds[side] = t.flags_ea4() & team_proceeds;
     }
     return s;
 }
@@ -141,6 +146,25 @@ bool call_the_toss(uint8_t* rdram) {
     return calling;
 }
 
+// After the goal the match waits until the side due to go on may, or a player presses START. The
+// side in possession goes on when the frames counted after the goal become exactly 450, but both
+// sides count into that one counter, and in this run it passes 450 on the other side's count. So
+// once the count is past 450 without the sequence confirmed, controller 0 presses START (3 frame
+// sequences out of every 40), as a player does who waits for play to go on; it stops pressing
+// once the goal sequence is confirmed, so the replay plays out by itself.
+constexpr uint16_t friendly_goal_count = 450;
+bool goes_on_with_start(uint8_t* rdram, const GoalSeen& now) {
+    return now.scene == scene_match_frame && now.play_phase == goal_phase &&
+           us::match::ram::end_confirm_state(rdram) == 0 && us::match::ram::goal_counter(rdram) > friendly_goal_count &&
+           g_run->frame % 40 < 3;
+}
+
+// A test-side stand-in for the start of a goal replay's commentary cues (start_goal_replay_cues),
+// which the replay viewer calls after a goal and which is not built: the documents do not say
+// which cues it starts. It starts none (the image holds no speech). Put in place once the program
+// has registered the game's routines, taken away when the run is over.
+std::unique_ptr<support::RoutineStub> g_goal_replay_cues;
+
 // The match, once the front end has left for it: each frame before the goal, controller 0 steers
 // its figure to the goal and shoots; from the goal on its controller is left alone. `stop` says,
 // from what has been seen, whether the run has seen enough.
@@ -148,6 +172,10 @@ bool (*g_stop)(const std::vector<GoalSeen>&) = nullptr;
 bool goal_watch(uint8_t* rdram) {
     if (recomp::load_u8(rdram, us::ram::match_in_progress.addr) == 0) {
         return false;
+    }
+    if (g_goal_replay_cues == nullptr) {
+        g_goal_replay_cues = std::make_unique<support::RoutineStub>(us::match::fn::start_goal_replay_cues,
+                                                                    [](uint8_t*, recomp_context*) {});
     }
     if (call_the_toss(rdram)) {
         return false;
@@ -164,9 +192,10 @@ bool goal_watch(uint8_t* rdram) {
         g_stick_y = r.stick_y;
     } else {
         clear_steering();
+        g_buttons = goes_on_with_start(rdram, now) ? synthetic_friendly_run::start_button : 0;
     }
     g_seen.push_back(now);
-    g_seen.back().shot = g_buttons;
+    g_seen.back().buttons_given = g_buttons;
     return g_stop(g_seen);
 }
 
@@ -206,15 +235,39 @@ protected:
         run.stop_when = goal_watch;
         run.extra_input = steer_input;
         start(run, rom);
+        g_goal_replay_cues.reset();
     }
 
-    // A stand-in for the start of a goal replay's commentary cues, which no routine of the image
-    // is known for: the image holds no speech, so it starts none.
-    support::RoutineStub goal_replay_cues_{us::match::fn::start_goal_replay_cues, [](uint8_t*, recomp_context*) {}};
 };
 
 // The first frame of the goal phase.
 bool stop_at_goal(const std::vector<GoalSeen>& seen) { return seen.back().play_phase == goal_phase; }
+
+// Where the run's frames stand: before the goal, after it, after the match-start scene's restart
+// and once play is open again (the kick-off's restart ended by a player meeting its pass).
+enum class Stage { before_goal, after_goal, restarted, playing_again };
+Stage stage_of(const std::vector<GoalSeen>& seen, size_t& since) {
+    Stage stage = Stage::before_goal;
+    since = 0;
+    for (size_t i = 0; i < seen.size(); i++) {
+        const GoalSeen& s = seen[i];
+        const Stage next = stage == Stage::before_goal && s.play_phase == goal_phase               ? Stage::after_goal
+                           : stage == Stage::after_goal && s.scene == scene_match_start            ? Stage::restarted
+                           : stage == Stage::restarted && s.scene == scene_match_frame && s.play_phase == open_play_phase &&
+                                   s.restart_kind == open_play_phase                              ? Stage::playing_again
+                                                                                                   : stage;
+        if (next != stage) {
+            stage = next;
+            since = i;
+        }
+    }
+    return stage;
+}
+constexpr size_t frames_of_play_again = 300;
+bool stop_in_play_again(const std::vector<GoalSeen>& seen) {
+    size_t since = 0;
+    return stage_of(seen, since) == Stage::playing_again && seen.size() - since >= frames_of_play_again;
+}
 
 // Side 0 wins the toss and kicks off; controller 0 takes the team-mate who meets the kick-off
 // pass to the goal side 0 attacks and shoots (B); the shot is a goal for side 0: the score 1-0,
@@ -241,8 +294,93 @@ TEST_F(WholeGameGoal, ControllerInputScoresAGoalForSide0) {
     ASSERT_NE(goal.controlled, 0u);
     EXPECT_EQ(goal.last_touch, goal.controlled);
     EXPECT_LT(goal.controlled, first_of_side_1) << "the controlled figure is one of side 0's";
-    EXPECT_TRUE(std::any_of(g_seen.begin(), g_seen.end(), [](const GoalSeen& s) { return (s.shot & steer_to_goal::button_b) != 0; }))
+    EXPECT_TRUE(std::any_of(g_seen.begin(), g_seen.end(), [](const GoalSeen& s) { return (s.buttons_given & steer_to_goal::button_b) != 0; }))
         << "the goal came without a shot";
+}
+
+// After the goal the sequence is confirmed (controller 0's START once the count is past 450), the
+// goal's replay plays, and its exit asks for the match-start scene (3), which reloads
+// the stadium (the skip flag clear; the cloth objects' file loaded) and starts the match as the
+// conceding side's kick-off: the match frame opens in the kick-off phase with the kick-off as the
+// restart in force, the ball at rest on the centre spot and the kick-off bit on side 1 only;
+// side 1's kick-off pass then opens play, and play goes on, the score 1-0 throughout.
+TEST_F(WholeGameGoal, TheConcedingSideKicksOffAfterTheGoalAndPlayGoesOn) {
+    GameRun run;
+    run_match(run, stop_in_play_again, image().build());
+    SCOPED_TRACE("match:" + seen_text());
+    ASSERT_TRUE(run.errors.empty()) << run.errors.front();
+    ASSERT_EQ(run.fatal, "");
+    size_t since = 0;
+    ASSERT_EQ(stage_of(g_seen, since), Stage::playing_again);
+    const auto goal = std::find_if(g_seen.begin(), g_seen.end(), [](const GoalSeen& s) { return s.play_phase == goal_phase; });
+    const auto restart = std::find_if(goal, g_seen.end(), [](const GoalSeen& s) { return s.scene == scene_match_start; });
+    ASSERT_NE(restart, g_seen.end());
+    const auto confirmed = std::find_if(goal, restart, [](const GoalSeen& s) { return s.confirmed; });
+    ASSERT_NE(confirmed, restart) << "the goal sequence was never confirmed";
+    EXPECT_TRUE(std::any_of(confirmed, restart, [](const GoalSeen& s) { return s.replay; })) << "no replay after the goal";
+    for (auto s = goal; s != restart; ++s) {
+        SCOPED_TRACE("frame " + std::to_string(s->frame));
+        ASSERT_EQ(s->scene, scene_match_frame);
+        ASSERT_EQ(s->play_phase, goal_phase);
+    }
+    EXPECT_EQ(restart->skip_load, 0) << "the stadium was not to be reloaded";
+    EXPECT_EQ(restart->cloth_block, 0u) << "the match's tear-down left the cloth objects' file";
+    const auto kick_off = std::find_if(restart, g_seen.end(), [](const GoalSeen& s) { return s.scene == scene_match_frame; });
+    ASSERT_NE(kick_off, g_seen.end());
+    // The reload: the loader's stadium pieces one a frame (the friendly's five and the list's
+    // end), to its finished state, and the cloth objects' file loaded again.
+    std::vector<int32_t> pieces;
+    for (auto s = restart; s != kick_off; ++s) {
+        if (s->loader_state == loader_piece_state && (pieces.empty() || pieces.back() != s->piece_index)) {
+            pieces.push_back(s->piece_index);
+        }
+    }
+    EXPECT_EQ(pieces, (std::vector<int32_t>{0, 1, 2, 3, 4, 5}));
+    EXPECT_EQ(kick_off[-1].loader_state, loader_finished);
+    EXPECT_NE(kick_off->cloth_block, 0u) << "the stadium was not reloaded";
+    EXPECT_EQ(kick_off->play_phase, kick_off_phase);
+    EXPECT_EQ(kick_off->restart_kind, kick_off_phase);
+    EXPECT_EQ(kick_off->match_words[1] & kicks_off, kicks_off);
+    EXPECT_EQ(kick_off->match_words[0] & kicks_off, 0u);
+    EXPECT_EQ(kick_off->ball_x, 0.0f);
+    EXPECT_EQ(kick_off->ball_z, 0.0f);
+    EXPECT_EQ(kick_off->ball_speed, 0.0f);
+    const auto opened = std::find_if(kick_off, g_seen.end(), [](const GoalSeen& s) { return s.play_phase == open_play_phase; });
+    ASSERT_NE(opened, g_seen.end());
+    ASSERT_NE(opened->last_touch, 0u);
+    EXPECT_GE(opened->last_touch, first_of_side_1) << "side 0 took the kick-off";
+    for (auto s = goal; s != g_seen.end(); ++s) {
+        SCOPED_TRACE("frame " + std::to_string(s->frame));
+        ASSERT_EQ(s->goals[0], 1);
+        ASSERT_EQ(s->goals[1], 0);
+        if (s >= opened) {
+            ASSERT_EQ(s->scene, scene_match_frame);
+            ASSERT_TRUE(std::isfinite(s->ball_x) && std::isfinite(s->ball_z));
+        }
+    }
+}
+
+// The transition emblem that covers the change into the goal's replay runs its motion by the
+// handler the match logic's table names: an image whose table names no routine ends the run there,
+// after the goal and before the replay, with the game's own message naming the emblem's step, and
+// the host goes on.
+TEST_F(WholeGameGoal, AnImageWithoutTheEmblemMotionsEndsBeforeTheReplayInTheGamesFatalMessage) {
+    GameRun run;
+    support::RomBuilder rom = image();
+    for (uint32_t k = 0; k < us::match::ram::emblem_handlers.count; k++) {
+        synthetic_release_a::demo::put_data_u32(rom, us::match::ram::emblem_handlers.addr + 4 * k, 0);
+    }
+    run_match(run, stop_in_play_again, rom.build());
+    SCOPED_TRACE("match:" + seen_text());
+    ASSERT_TRUE(run.errors.empty()) << run.errors.front();
+    const std::string names = "step_transition_emblem (0x801EB800): the handler 0x00000000 of motion variant ";
+    EXPECT_EQ(run.fatal.substr(0, names.size()), names) << run.fatal;
+    EXPECT_NE(run.fatal.find(" is not a loaded routine\n"), std::string::npos) << run.fatal;
+    ASSERT_FALSE(g_seen.empty());
+    EXPECT_EQ(g_seen.back().scene, scene_match_frame);
+    EXPECT_EQ(g_seen.back().play_phase, goal_phase);
+    EXPECT_EQ(g_seen.back().goals[0], 1);
+    EXPECT_EQ(run.current_scene, synthetic_friendly_run::scene_match_world);
 }
 
 } // namespace
