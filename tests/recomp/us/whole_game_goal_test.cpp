@@ -2,9 +2,9 @@
 // way the program starts it: once the match has kicked off, the first controller plays side 0
 // through the runtime's input callback, as a player gives the stick and the buttons, takes the
 // figure it controls to the ball, to the goal, and shoots. After the goal the game's own
-// after-goal sequence runs: the side in possession goes on after its count, the goal's replay,
-// the match-start scene, which reloads the stadium, and the conceding side's kick-off. Each stage
-// is read from the game's own state.
+// after-goal sequence runs: the wait until play may go on (confirmed by the first controller's
+// START), the goal's replay, the match-start scene, which reloads the stadium, and the conceding
+// side's kick-off. Each stage is read from the game's own state.
 #include <gtest/gtest.h>
 
 #include <algorithm>
