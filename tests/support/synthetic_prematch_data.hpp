@@ -17,6 +17,7 @@
 #include "us_common/addresses/expansion.hpp"
 #include "us_common/addresses/gfx2d.hpp"
 #include "us_common/addresses/kernel.hpp"
+#include "us_common/addresses/match.hpp"
 #include "us_common/addresses/scene3d.hpp"
 #include "us_common/addresses/prematch_screens.hpp"
 
@@ -308,6 +309,56 @@ inline void put_free_kick_data(support::RomBuilder& rom) {
             {tables::free_kick_placement_flags});
 }
 
+// What a friendly reads once side 0 has won the toss and scored: the computer's choice of ends
+// in the pre-match scene, and the stadium the match-start scene reloads after the goal.
+//
+// The computer chooser's toggles of the ends (the pre-match scene's data, four halfwords by the
+// two low bits of the match frame counter): the image's choice, two to five toggles.
+inline constexpr uint32_t prematch_scene_section = 3;
+inline constexpr uint8_t computer_ends_toggles[4] = {2, 3, 4, 5};
+inline void put_computer_ends_toggles(support::RomBuilder& rom) {
+    static_assert(std::size(computer_ends_toggles) == us::match::ram::computer_ends_toggles.count);
+    for (uint32_t k = 0; k < std::size(computer_ends_toggles); k++) {
+        rom.put(in_section(prematch_scene_section, us::match::ram::computer_ends_toggles.addr + 2 * k),
+                {0, computer_ends_toggles[k]});
+    }
+}
+
+// The action handler of a stumble (action 46, which a body contact gives a running figure; the
+// handler table is the match logic's data): the image's choice, the slow-down handler, so that a
+// ball holder who stumbles slows down with the ball ahead of him and then stands with it, where
+// the image's default, the standing step, would leave the ball behind the holder it stays with.
+inline constexpr uint32_t stumble_action = 46;
+inline void put_stumble_handler(support::RomBuilder& rom) {
+    synthetic_release_a::demo::put_data_u32(rom, us::match::ram::action_handler_table.addr + 4 * stumble_action,
+                                            us::match::fn::run_brake_handler.addr.vram);
+}
+
+// The transition emblem that covers the changes into and out of the goal's replay (the match
+// logic's data, which the action handler table's 201 words written above run over): its five
+// motion handlers by variant, and the bounds of the two random sub-choices, the image's choice 1
+// and 1 (each motion's first case).
+inline void put_transition_emblem(support::RomBuilder& rom) {
+    namespace mfn = us::match::fn;
+    namespace mram = us::match::ram;
+    const us::routine_id* handlers[] = {&mfn::emblem_motion_tilt_and_fall, &mfn::emblem_motion_swing,
+                                        &mfn::emblem_motion_spin_away, &mfn::emblem_motion_spin_and_slide,
+                                        &mfn::emblem_motion_tip_and_fly};
+    static_assert(std::size(handlers) == mram::emblem_handlers.count);
+    for (uint32_t k = 0; k < std::size(handlers); k++) {
+        synthetic_release_a::demo::put_data_u32(rom, mram::emblem_handlers.addr + 4 * k, handlers[k]->addr.vram);
+    }
+    for (uint32_t k = 0; k < mram::emblem_choice_bounds.count; k++) {
+        synthetic_release_a::demo::put_data_u32(rom, mram::emblem_choice_bounds.addr + 4 * k, 1);
+    }
+}
+
+inline void put_goal_run_data(support::RomBuilder& rom) {
+    put_computer_ends_toggles(rom);
+    put_stumble_handler(rom);
+    put_transition_emblem(rom);
+}
+
 inline void put_prematch_data(support::RomBuilder& rom) {
     put_screen_file_lists(rom);
     put_prematch_menu(rom);
@@ -322,6 +373,7 @@ inline void put_prematch_data(support::RomBuilder& rom) {
     put_score_display_steps(rom);
     put_match_play_data(rom);
     put_free_kick_data(rom);
+    put_goal_run_data(rom);
 }
 
 } // namespace synthetic_prematch_data

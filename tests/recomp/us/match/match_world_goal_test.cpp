@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "live_match_world.hpp"
+#include "steer_to_goal.hpp"
 #include "support/fatal.hpp"
 #include "support/live_match.hpp"
 #include "synthetic_release_a.hpp"
@@ -327,41 +328,6 @@ TEST_F(MatchWorldAfterGoalWithStadium, TheConcedingSideKicksOffAndPlayResumes) {
     EXPECT_EQ(t1.goals(), 0u);
 }
 
-// Controller 0 plays side 0 in the match world: each frame it steers the figure its control record
-// names towards the ball, and once that figure has the ball towards the middle of the goal its
-// side attacks, and there, within 120 of the goal line, presses B (shoot) every eighth frame. The
-// stick is read under the match's view, 135 degrees between the stick's directions and the
-// pitch's.
-void steer_to_goal(uint8_t* rdram, uint32_t frame) {
-    constexpr double deflection = 70.0, view_turn = 0.75 * 3.14159265358979323846;
-    constexpr float goal_line = 509.0f, shooting_range = 120.0f;
-    constexpr uint16_t button_b = 0x4000;
-    constexpr uint32_t shoot_every = 8;
-    const us::pad_record p(rdram, us::ram::pad_records, "test");
-    const us::control_record c(rdram, support::MatchState::control(0), "test");
-    const us::match_ball ball(rdram, us::ram::ball_addr, "test");
-    const us::team_record t0(rdram, us::ram::team_records.address_of(0), "test");
-    uint16_t buttons = 0;
-    if (c.figure() != 0) {
-        const us::match_figure g(rdram, c.figure(), "test");
-        const float goal_z = (t0.match_word() & 0x1) != 0 ? goal_line : -goal_line;
-        const bool holding = ball.possessor() == g.addr();
-        const float to_z = holding ? goal_z : ball.pos_z().get();
-        const float to_x = holding ? 0.0f : ball.pos_x().get();
-        const double turn = std::atan2(to_x - g.pos_x(), to_z - g.pos_z()) - view_turn;
-        p.stick_x() = static_cast<int16_t>(std::lround(deflection * std::cos(turn)));
-        p.stick_y() = static_cast<int16_t>(std::lround(deflection * std::sin(turn)));
-        if (holding && std::fabs(goal_z - g.pos_z()) < shooting_range && frame % shoot_every == 0) {
-            buttons = button_b;
-        }
-    } else {
-        p.stick_x() = 0;
-        p.stick_y() = 0;
-    }
-    p.held() = buttons;
-    p.pressed() = buttons;
-}
-
 // From the kick-off, with every match routine live and no placed ball: the kick-off pass is met
 // by the team-mate the team logic sends after the loose ball (the kick-off's restart then ends and
 // play is open), controller 0 takes that figure over, runs it with the ball to the goal its side
@@ -377,7 +343,7 @@ TEST_F(MatchWorldGoal, AGoalScoredByControllerInput) {
     bool play_opened = false;
     uint32_t n = 0;
     for (; n < frames && u8(ram::match_scene_mode.addr) != goal_phase; n++) {
-        steer_to_goal(rdram, n);
+        steer_to_goal::write_reading(rdram, n);
         ASSERT_NO_THROW(frame()) << "frame " << n;
         play_opened = play_opened || (u8(ram::match_scene_mode.addr) == open_play && us::ram::restart_phase(rdram) == 0 &&
                                       ball.possessor() != 0);

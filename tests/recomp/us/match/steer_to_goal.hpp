@@ -1,0 +1,61 @@
+#pragma once
+// Controller 0 playing side 0: each frame it steers the figure its control record names towards
+// the ball, and once that figure has the ball at its feet (its possession, within 10) towards the
+// middle of the goal its side attacks, and there, within 120 of the goal line, presses B (shoot)
+// every eighth frame. The stick is read
+// under the match's view, 135 degrees between the stick's directions and the pitch's.
+#include <cmath>
+#include <cstdint>
+
+#include "us_common/match.hpp"
+#include "us_common/teams.hpp"
+
+namespace steer_to_goal {
+
+inline constexpr double deflection = 70.0;
+inline constexpr uint16_t button_b = 0x4000;
+
+// The controller's reading for a frame: the buttons held and the stick, as the game's controller
+// record holds them.
+struct Reading {
+    uint16_t buttons = 0;
+    int16_t stick_x = 0, stick_y = 0;
+};
+
+inline Reading reading(uint8_t* rdram, uint32_t frame) {
+    constexpr double view_turn = 0.75 * 3.14159265358979323846;
+    constexpr float goal_line = 509.0f, shooting_range = 120.0f, at_feet = 10.0f;
+    constexpr uint32_t shoot_every = 8;
+    const us::control_record c(rdram, us::ram::control_records.address_of(0), "test");
+    Reading r;
+    if (c.figure() == 0) {
+        return r;
+    }
+    const us::match_ball ball(rdram, us::ram::ball_addr, "test");
+    const us::team_record t0(rdram, us::ram::team_records.address_of(0), "test");
+    const us::match_figure g(rdram, c.figure(), "test");
+    const float goal_z = (t0.match_word() & 0x1) != 0 ? goal_line : -goal_line;
+    const bool holding = ball.possessor() == g.addr();
+    const bool at_his_feet = holding && std::hypot(ball.pos_x() - g.pos_x(), ball.pos_z() - g.pos_z()) < at_feet;
+    const float to_z = at_his_feet ? goal_z : ball.pos_z().get();
+    const float to_x = at_his_feet ? 0.0f : ball.pos_x().get();
+    const double turn = std::atan2(to_x - g.pos_x(), to_z - g.pos_z()) - view_turn;
+    r.stick_x = static_cast<int16_t>(std::lround(deflection * std::cos(turn)));
+    r.stick_y = static_cast<int16_t>(std::lround(deflection * std::sin(turn)));
+    if (holding && std::fabs(goal_z - g.pos_z()) < shooting_range && frame % shoot_every == 0) {
+        r.buttons = button_b;
+    }
+    return r;
+}
+
+// The reading written into controller 0's record, as the frame's controller read leaves it.
+inline void write_reading(uint8_t* rdram, uint32_t frame) {
+    const Reading r = reading(rdram, frame);
+    const us::pad_record p(rdram, us::ram::pad_records, "test");
+    p.stick_x() = r.stick_x;
+    p.stick_y() = r.stick_y;
+    p.held() = r.buttons;
+    p.pressed() = r.buttons;
+}
+
+} // namespace steer_to_goal
