@@ -67,15 +67,23 @@ constexpr size_t demo_play_frames = 800; // of the demo's play phase, before the
 
 // The friendly run: each side's controller presses as the friendly's script presses on the port
 // the session gives it (the host's controller is the game's port 0, the joiner's port 1), START
-// where the opening scenes wait and A in the front end's menus, into the friendly chosen there.
-// Both sides count the frames of its match frame from the kick-off; after 3,000 the joiner
+// where the opening scenes wait and A in the front end's menus, into the friendly chosen there:
+// the match world's front end from near input frame 440, the pre-match scene and its script, the
+// match start and the match frame's kick-off near frame 2,060, open play from near frame 2,170.
+// Both sides count the frames of the match frame from the kick-off; after 3,000 the joiner
 // changes a hashed word.
 constexpr uint32_t friendly_match_frames = 3000;
-constexpr uint32_t friendly_give_up_frame = 12000; // input frames a side runs before it gives up
+constexpr uint32_t friendly_give_up_frame = 8000;  // input frames a side runs before it gives up
 constexpr uint32_t no_frame = UINT32_MAX;
 
 constexpr uint32_t frames_after_the_change = 30; // both sides quit once both are this far past it
 constexpr uint32_t hash_line_interval = 300;
+// Each side draws every frame on the software driver. The demo run takes about 20 s on an idle
+// machine and 75 s with other programs loading every core; the friendly's, about 5,100 input
+// frames to the demo's 3,030, about 45 s idle and 100 s loaded. The limits only end a hang,
+// within the 300 s a test of a test program has.
+constexpr auto demo_time_limit = std::chrono::seconds(240);
+constexpr auto friendly_time_limit = std::chrono::seconds(280);
 constexpr auto failed_peer_grace = std::chrono::seconds(8);
 
 // One frame sequence as a side saw it once the game's scene handler had run.
@@ -100,8 +108,8 @@ struct Side {
     bool injected = false;
     bool first_frame_seen = false;
     void (*put_first_frame_records)(uint8_t* rdram) = synthetic_release_a::put_first_frame_records;
-    // The friendly's script: the script's controller this side's own plays, the input file the
-    // program reads it from, what it holds now, the frame sequences run and the match frames
+    // The friendly's script: which of the script's controllers this side's own controller plays,
+    // the input file the program reads it from, what it holds now, the frame sequences run and the match frames
     // since the kick-off.
     bool scripted = false;
     int controller = 0;
@@ -123,14 +131,17 @@ void hold(Side& s, uint16_t buttons) {
     if (buttons == s.held) {
         return;
     }
-    s.held = buttons;
     const fs::path next = s.input_file.string() + ".next";
     {
         std::ofstream out(next);
         out << ((buttons & synthetic_friendly_run::start_button) != 0 ? "START " : "")
             << ((buttons & synthetic_friendly_run::a_button) != 0 ? "A" : "") << "\n";
     }
-    fs::rename(next, s.input_file);
+    std::error_code failed; // a move that failed is tried again on the next frame
+    fs::rename(next, s.input_file, failed);
+    if (!failed) {
+        s.held = buttons;
+    }
 }
 
 void recording_scene(uint8_t* rdram, recomp_context* ctx) {
@@ -467,14 +478,12 @@ TEST(OnlineLockstepChildOnly, PlaysOneSide) {
     EXPECT_EQ(status, 0);
 }
 
-// Each side draws every frame on the software driver: about 20 s on an idle machine, but past a
-// minute when other test programs load every core. The limit only ends a hang.
 TEST(OnlineLockstep, TwoProgramsAgreeOnEveryFrameAndBothReportAChangedWord) {
     if (std::getenv("DISPLAY") == nullptr) {
         GTEST_SKIP() << "no display";
     }
     PairRun run;
-    ASSERT_NO_FATAL_FAILURE(run_pair(run, "demo", "STICK 0.5 -0.25", "CU", std::chrono::seconds(240)));
+    ASSERT_NO_FATAL_FAILURE(run_pair(run, "demo", "STICK 0.5 -0.25", "CU", demo_time_limit));
     ASSERT_FALSE(run.host.empty());
     const std::vector<FrameRecord> agreed = agreed_frames(run, desync_frame);
     ASSERT_FALSE(agreed.empty());
@@ -492,7 +501,7 @@ TEST(OnlineLockstep, TwoProgramsChooseTheFriendlyInTheMenusAndAgreeOnItsMatch) {
         GTEST_SKIP() << "no display";
     }
     PairRun run;
-    ASSERT_NO_FATAL_FAILURE(run_pair(run, "friendly", "", "", std::chrono::seconds(280)));
+    ASSERT_NO_FATAL_FAILURE(run_pair(run, "friendly", "", "", friendly_time_limit));
     // Both sides counted the match's frames from the kick-off to the same input frame.
     ASSERT_NE(run.join_change, no_frame) << "the match did not run 3,000 frames\n" << run.join_out;
     EXPECT_EQ(run.host_change, run.join_change);
