@@ -24,6 +24,8 @@ namespace synthetic_friendly_run {
 inline constexpr uint8_t scene_boot_overlay = 2, scene_fe_tasks = 3, scene_match_world = 6, scene_overlay_15 = 10;
 // The match world's scenes of a match: its start and its frame.
 inline constexpr uint8_t scene_match_start = 3, scene_match_frame = 4;
+// The match frame's play phase (the kernel's match scene mode) of a kick-off.
+inline constexpr uint8_t play_phase_kick_off = 1;
 inline constexpr uint16_t start_button = 0x1000, a_button = 0x8000;
 
 inline support::RomBuilder image() {

@@ -1,11 +1,12 @@
-// Online play between two real programs: two child processes of this test program each store the
+// Online play between two real programs: two child processes of this test program each store a
 // synthetic image of release A and start the game through the program's start path, one hosting
 // (--host-direct PORT) and one joining it (--join-direct 127.0.0.1:PORT) over loopback, with a
-// scripted controller each. They run in lockstep through the boot, the opening splash, the opening
-// scene, the front end's intro and the title sequence with its first demo match, past 3,000 input
-// frames; each side writes the game words that make the state hash after every frame sequence,
-// and its standard error holds the session's own hash lines and reports. After input frame 3,000
-// one side changes a word the hash covers, and both sessions report the desynchronisation.
+// scripted controller each. They run in lockstep, each side writing the game words that make the
+// state hash after every frame sequence, while its standard error holds the session's own hash
+// lines and reports. Once far enough, one side changes a word the hash covers, and both sessions
+// report the desynchronisation. Two runs: the boot, the opening scenes and the title sequence with
+// its first demo match, past 3,000 input frames; and a friendly chosen in the front end's menus by
+// both sides' controllers, for 3,000 frames of its match from the kick-off.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -39,6 +40,7 @@
 #include "net/session.hpp"
 #include "support/rom_builder.hpp"
 #include "support/routine_stub.hpp"
+#include "synthetic_friendly_run.hpp"
 #include "synthetic_release_a.hpp"
 #include "us_common/addresses/kernel.hpp"
 #include "us_common/game_state.hpp"
@@ -49,21 +51,39 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Neither side presses START: the front end's intro, entered near input frame 930, waits on its
-// title until its own countdown hands over to the title sequence near frame 2,090, which sets up
-// the first demo match and plays it in the match world: its play phase from near frame 2,140, the
-// kick-off near frame 2,220, then open play with the period clock running until the demo's 901
-// frames of play end near frame 3,040 and the title sequence fades out. Both sides stop in the
-// demo's last frames. The demo's random settings are drawn from a seed the console clock gives,
-// which in lockstep counts by the input frame on both sides.
+using synthetic_friendly_run::scene_match_frame;
+using synthetic_friendly_run::scene_match_world;
+
+// The demo run. Neither side presses START: the front end's intro, entered near input frame 930,
+// waits on its title until its own countdown hands over to the title sequence near frame 2,090,
+// which sets up the first demo match and plays it in the match world: its play phase from near
+// frame 2,140, the kick-off near frame 2,220, then open play with the period clock running until
+// the demo's 901 frames of play end near frame 3,040 and the title sequence fades out. Both sides
+// stop in the demo's last frames. The demo's random settings are drawn from a seed the console
+// clock gives, which in lockstep counts by the input frame on both sides.
 constexpr uint32_t desync_frame = 3000; // the joiner changes a hashed word once its poll reaches this
-constexpr uint32_t stop_frame = 3030;   // both sides quit once both are past this input frame
 constexpr uint32_t title_sequence_scene = 4, demo_play_phase = 3;
 constexpr size_t demo_play_frames = 800; // of the demo's play phase, before the change
+
+// The friendly run: each side's controller presses as the friendly's script presses on the port
+// the session gives it (the host's controller is the game's port 0, the joiner's port 1), START
+// where the opening scenes wait and A in the front end's menus, into the friendly chosen there:
+// the match world's front end from near input frame 440, the pre-match scene and its script, the
+// match start and the match frame's kick-off near frame 2,060, open play from near frame 2,170.
+// Both sides count the frames of the match frame from the kick-off; after 3,000 the joiner
+// changes a hashed word.
+constexpr uint32_t friendly_match_frames = 3000;
+constexpr uint32_t friendly_give_up_frame = 8000;  // input frames a side runs before it gives up
+constexpr uint32_t no_frame = UINT32_MAX;
+
+constexpr uint32_t frames_after_the_change = 30; // both sides quit once both are this far past it
 constexpr uint32_t hash_line_interval = 300;
-// Each side draws every frame on the software driver: about 20 s on an idle machine, but past a
-// minute when other test programs load every core. The limit only ends a hang.
-constexpr auto child_time_limit = std::chrono::seconds(240);
+// Each side draws every frame on the software driver. The demo run takes about 20 s on an idle
+// machine and 75 s with other programs loading every core; the friendly's, about 5,100 input
+// frames to the demo's 3,030, about 45 s idle and 100 s loaded. The limits only end a hang,
+// within the 300 s a test of a test program has.
+constexpr auto demo_time_limit = std::chrono::seconds(240);
+constexpr auto friendly_time_limit = std::chrono::seconds(280);
 constexpr auto failed_peer_grace = std::chrono::seconds(8);
 
 // One frame sequence as a side saw it once the game's scene handler had run.
@@ -73,8 +93,11 @@ struct FrameRecord {
     uint32_t phase; // the scene's phase: for the title sequence, its attract phase
     uint32_t input_frame;
     uint32_t word1, word2;
+    uint32_t match_world_scene; // the match world's scene (level 3)
+    uint32_t play_phase;        // the match frame's play phase
 };
 
+bool in_match_frame(const FrameRecord& r) { return r.scene == scene_match_world && r.match_world_scene == scene_match_frame; }
 
 // ---- the child: one side of the match ---------------------------------------------------
 
@@ -84,10 +107,42 @@ struct Side {
     bool inject = false;
     bool injected = false;
     bool first_frame_seen = false;
+    void (*put_first_frame_records)(uint8_t* rdram) = synthetic_release_a::put_first_frame_records;
+    // The friendly's script: which of the script's controllers this side's own controller plays,
+    // the input file the program reads it from, what it holds now, the frame sequences run and the match frames
+    // since the kick-off.
+    bool scripted = false;
+    int controller = 0;
+    fs::path input_file;
+    uint16_t held = 0;
+    int sequences = 0;
+    uint32_t match_frames = 0;
+    std::atomic<uint32_t> change_frame{no_frame}; // the input frame the joiner changes a word at
+    std::atomic<uint32_t> stop_frame{no_frame};   // the side quits once past it
     std::mutex mutex;
     std::vector<FrameRecord> records;
 };
 Side* g_side = nullptr;
+
+// The friendly's script presses through the program's input file, which the program reads at
+// every controller poll: written whole beside it and moved into place, so a poll reads either
+// the old buttons or the new.
+void hold(Side& s, uint16_t buttons) {
+    if (buttons == s.held) {
+        return;
+    }
+    const fs::path next = s.input_file.string() + ".next";
+    {
+        std::ofstream out(next);
+        out << ((buttons & synthetic_friendly_run::start_button) != 0 ? "START " : "")
+            << ((buttons & synthetic_friendly_run::a_button) != 0 ? "A" : "") << "\n";
+    }
+    std::error_code failed; // a move that failed is tried again on the next frame
+    fs::rename(next, s.input_file, failed);
+    if (!failed) {
+        s.held = buttons;
+    }
+}
 
 void recording_scene(uint8_t* rdram, recomp_context* ctx) {
     Side& s = *g_side;
@@ -96,20 +151,35 @@ void recording_scene(uint8_t* rdram, recomp_context* ctx) {
     // The image's records in memory the boot clears, before the game's first frame reads them.
     if (!s.first_frame_seen) {
         s.first_frame_seen = true;
-        synthetic_release_a::put_first_frame_records(rdram);
+        s.put_first_frame_records(rdram);
     }
     // On the game thread, between two input polls: the next poll's hash sees the change.
-    if (s.inject && !s.injected && frame >= desync_frame) {
+    if (s.inject && !s.injected && frame >= s.change_frame.load()) {
         s.injected = true;
         recomp::store_u32(rdram, release.state_hash_word_1, recomp::load_u32(rdram, release.state_hash_word_1) ^ 0x00C0FFEE);
     }
     s.real_scene(rdram, ctx);
-    const FrameRecord r{recomp::load_u16(rdram, us::game_state_addr + 0x28),
-                        recomp::load_u8(rdram, us::game_state_addr + 0x2E),
-                        recomp::load_u8(rdram, us::game_state_addr + 0x30),
+    const us::game_state gs(rdram, us::game_state_addr, "online side");
+    const FrameRecord r{gs.frame_counter(),
+                        gs.scene_index(0),
+                        gs.scene_index(1),
                         frame,
                         recomp::load_u32(rdram, release.state_hash_word_1),
-                        recomp::load_u32(rdram, release.state_hash_word_2)};
+                        recomp::load_u32(rdram, release.state_hash_word_2),
+                        gs.scene_index(3),
+                        us::kernel::ram::match_scene_mode(rdram)};
+    if (s.scripted) {
+        if (in_match_frame(r) && (s.match_frames > 0 || r.play_phase == synthetic_friendly_run::play_phase_kick_off)) {
+            s.match_frames++;
+        }
+        if (s.match_frames == friendly_match_frames && s.change_frame == no_frame) {
+            s.change_frame = frame + 1;
+            s.stop_frame = frame + 1 + frames_after_the_change;
+        }
+        s.sequences++;
+        hold(s, synthetic_friendly_run::scripted_buttons(s.controller, static_cast<int>(r.scene),
+                                                         static_cast<int>(r.match_world_scene), s.sequences));
+    }
     std::lock_guard lock(s.mutex);
     s.records.push_back(r);
 }
@@ -136,7 +206,8 @@ struct Child {
     int status = -1;
 };
 
-Child spawn_side(const fs::path& dir, const std::string& role, uint16_t port, const std::string& input) {
+Child spawn_side(const fs::path& dir, const std::string& run, const std::string& role, uint16_t port,
+                 const std::string& input) {
     fs::create_directories(dir);
     std::ofstream(dir / "input.txt") << input << "\n";
     Child c;
@@ -152,7 +223,7 @@ Child spawn_side(const fs::path& dir, const std::string& role, uint16_t port, co
     for (const std::string& e :
          {"VLM_DATA_DIR=" + dir.string(), "HOME=" + dir.string(), std::string("SDL_AUDIODRIVER=dummy"),
           std::string("VLM_NET_DEBUG=1"), "VLM_INPUT_FILE=" + (dir / "input.txt").string(), "VLM_LOCKSTEP_ROLE=" + role,
-          "VLM_LOCKSTEP_PORT=" + std::to_string(port), std::string("VLM_VI_RATE=1000")}) {
+          "VLM_LOCKSTEP_RUN=" + run, "VLM_LOCKSTEP_PORT=" + std::to_string(port), std::string("VLM_VI_RATE=1000")}) {
         env.push_back(e);
     }
     const std::string self = fs::read_symlink("/proc/self/exe").string();
@@ -176,8 +247,8 @@ Child spawn_side(const fs::path& dir, const std::string& role, uint16_t port, co
 // Waits for both children until the time limit, or until a little after one of them failed (its
 // peer would wait out the lost connection); any still running then is killed. False when one had
 // to be killed.
-bool wait_for(std::vector<Child>& children) {
-    auto deadline = std::chrono::steady_clock::now() + child_time_limit;
+bool wait_for(std::vector<Child>& children, std::chrono::seconds time_limit) {
+    auto deadline = std::chrono::steady_clock::now() + time_limit;
     size_t running = children.size();
     while (running > 0 && std::chrono::steady_clock::now() < deadline) {
         for (Child& c : children) {
@@ -212,7 +283,8 @@ std::map<uint32_t, FrameRecord> read_records(const fs::path& p) {
     std::map<uint32_t, FrameRecord> records;
     std::ifstream in(p);
     FrameRecord r{};
-    while (in >> r.sequence >> r.scene >> r.phase >> r.input_frame >> std::hex >> r.word1 >> r.word2 >> std::dec) {
+    while (in >> r.sequence >> r.scene >> r.phase >> r.input_frame >> std::hex >> r.word1 >> r.word2 >> std::dec >>
+           r.match_world_scene >> r.play_phase) {
         records.emplace(r.sequence, r);
     }
     return records;
@@ -252,9 +324,91 @@ uint16_t free_udp_port() {
     return port;
 }
 
+// Both sides of one run, once they ended: their outputs, their frame records and the input frame
+// each names for the change.
+struct PairRun {
+    support::TempDir dir;
+    std::string host_out, join_out;
+    std::map<uint32_t, FrameRecord> host, join;
+    uint32_t host_change = no_frame, join_change = no_frame;
+};
+
+uint32_t read_change_frame(const fs::path& p) {
+    uint32_t frame = no_frame;
+    std::ifstream(p) >> frame;
+    return frame;
+}
+
+void run_pair(PairRun& run, const std::string& kind, const std::string& host_input, const std::string& join_input,
+              std::chrono::seconds time_limit) {
+    const uint16_t port = free_udp_port();
+    ASSERT_NE(port, 0);
+    std::vector<Child> sides = {spawn_side(run.dir / "host", kind, "host", port, host_input),
+                                spawn_side(run.dir / "join", kind, "join", port, join_input)};
+    ASSERT_GT(sides[0].pid, 0);
+    ASSERT_GT(sides[1].pid, 0);
+    const bool ended = wait_for(sides, time_limit);
+    run.host_out = read_text(sides[0].log);
+    run.join_out = read_text(sides[1].log);
+    ASSERT_TRUE(ended) << "a side did not end in time\nhost:\n" << run.host_out << "\njoin:\n" << run.join_out;
+    EXPECT_EQ(sides[0].status, 0) << run.host_out;
+    EXPECT_EQ(sides[1].status, 0) << run.join_out;
+    run.host = read_records(run.dir / "host" / "frames.txt");
+    run.join = read_records(run.dir / "join" / "frames.txt");
+    run.host_change = read_change_frame(run.dir / "host" / "change.txt");
+    run.join_change = read_change_frame(run.dir / "join" / "change.txt");
+}
+
+// Every frame sequence both sides ran before the change saw the same input frame, the same scenes
+// and the same hashed words; returns the host's records of them, in order.
+std::vector<FrameRecord> agreed_frames(const PairRun& run, uint32_t change_frame) {
+    std::vector<FrameRecord> agreed;
+    for (const auto& [sequence, h] : run.host) {
+        const auto j = run.join.find(sequence);
+        if (j == run.join.end() || h.input_frame >= change_frame) {
+            continue;
+        }
+        SCOPED_TRACE("frame sequence " + std::to_string(sequence));
+        EXPECT_EQ(j->second.input_frame, h.input_frame);
+        EXPECT_EQ(j->second.scene, h.scene);
+        EXPECT_EQ(j->second.phase, h.phase);
+        EXPECT_EQ(j->second.match_world_scene, h.match_world_scene);
+        EXPECT_EQ(j->second.play_phase, h.play_phase);
+        EXPECT_EQ(j->second.word1, h.word1);
+        EXPECT_EQ(j->second.word2, h.word2);
+        if (::testing::Test::HasFailure()) {
+            return {};
+        }
+        agreed.push_back(h);
+    }
+    return agreed;
+}
+
+// The sessions' own hash lines agree on every frame both printed, up to the change; the change is
+// reported once on each side, at the same frame, past the change and within the input delay's
+// reach, each naming the other's hash as the remote one.
+void expect_hash_lines_and_one_report(const PairRun& run, uint32_t change_frame) {
+    const std::map<uint32_t, uint32_t> host_lines = hash_lines(run.host_out);
+    const std::map<uint32_t, uint32_t> join_lines = hash_lines(run.join_out);
+    for (uint32_t f = 0; f < change_frame; f += hash_line_interval) {
+        ASSERT_TRUE(host_lines.contains(f) && join_lines.contains(f)) << "frame " << f;
+        EXPECT_EQ(host_lines.at(f), join_lines.at(f)) << "frame " << f;
+    }
+    const std::vector<DesyncReport> host_reports = desync_reports(run.host_out);
+    const std::vector<DesyncReport> join_reports = desync_reports(run.join_out);
+    ASSERT_EQ(host_reports.size(), 1u) << run.host_out;
+    ASSERT_EQ(join_reports.size(), 1u) << run.join_out;
+    EXPECT_EQ(host_reports[0].frame, join_reports[0].frame);
+    EXPECT_GE(host_reports[0].frame, change_frame);
+    EXPECT_LT(host_reports[0].frame, change_frame + 10);
+    EXPECT_EQ(host_reports[0].local, join_reports[0].remote);
+    EXPECT_EQ(host_reports[0].remote, join_reports[0].local);
+    EXPECT_NE(host_reports[0].local, host_reports[0].remote);
+}
+
 } // namespace
 
-// One side, in a child process of the test below: the program's start path on the stored
+// One side, in a child process of the tests below: the program's start path on the stored
 // synthetic image, online as the parent says, quitting once past the last input frame.
 TEST(OnlineLockstepChildOnly, PlaysOneSide) {
     const std::string role = env_or("VLM_LOCKSTEP_ROLE", "");
@@ -263,11 +417,22 @@ TEST(OnlineLockstepChildOnly, PlaysOneSide) {
     }
     const fs::path dir = env_or("VLM_DATA_DIR", "");
     const std::string port = env_or("VLM_LOCKSTEP_PORT", "");
+    const bool friendly = env_or("VLM_LOCKSTEP_RUN", "") == "friendly";
     Side side;
     side.inject = role == "join";
+    if (friendly) {
+        side.put_first_frame_records = synthetic_friendly_run::put_first_frame_records;
+        side.scripted = true;
+        side.controller = role == "host" ? 0 : 1;
+        side.input_file = dir / "input.txt";
+        side.stop_frame = friendly_give_up_frame;
+    } else {
+        side.change_frame = desync_frame;
+        side.stop_frame = desync_frame + frames_after_the_change;
+    }
     g_side = &side;
 
-    const std::vector<uint8_t> image = synthetic_release_a::image();
+    const std::vector<uint8_t> image = friendly ? synthetic_friendly_run::image().build() : synthetic_release_a::image();
     recomp::GameEntry entry = vlm::game_entry(vlm::releases[0]);
     entry.rom_hash = recomp::rom_image_hash(image, recomp::RomByteOrder::big_endian);
     entry.entrypoint = side_entry;
@@ -282,7 +447,7 @@ TEST(OnlineLockstepChildOnly, PlaysOneSide) {
         const fs::path peers = dir.parent_path() / (role == "host" ? "join" : "host") / "past_stop";
         bool asked = false;
         while (!ended) {
-            if (!fs::exists(mine) && vlm::net::default_session().input_frame() > stop_frame) {
+            if (!fs::exists(mine) && vlm::net::default_session().input_frame() > side.stop_frame.load()) {
                 std::ofstream{mine};
             }
             if (!asked && fs::exists(mine) && fs::exists(peers)) {
@@ -307,8 +472,9 @@ TEST(OnlineLockstepChildOnly, PlaysOneSide) {
     std::ofstream out(dir / "frames.txt");
     for (const FrameRecord& r : side.records) {
         out << r.sequence << ' ' << r.scene << ' ' << r.phase << ' ' << r.input_frame << ' ' << std::hex << r.word1 << ' '
-            << r.word2 << std::dec << '\n';
+            << r.word2 << std::dec << ' ' << r.match_world_scene << ' ' << r.play_phase << '\n';
     }
+    std::ofstream(dir / "change.txt") << side.change_frame.load() << '\n';
     EXPECT_EQ(status, 0);
 }
 
@@ -316,63 +482,44 @@ TEST(OnlineLockstep, TwoProgramsAgreeOnEveryFrameAndBothReportAChangedWord) {
     if (std::getenv("DISPLAY") == nullptr) {
         GTEST_SKIP() << "no display";
     }
-    support::TempDir dir;
-    const uint16_t port = free_udp_port();
-    ASSERT_NE(port, 0);
-    std::vector<Child> sides = {spawn_side(dir / "host", "host", port, "STICK 0.5 -0.25"),
-                                spawn_side(dir / "join", "join", port, "CU")};
-    ASSERT_GT(sides[0].pid, 0);
-    ASSERT_GT(sides[1].pid, 0);
-    const bool ended = wait_for(sides);
-    const std::string host_out = read_text(sides[0].log);
-    const std::string join_out = read_text(sides[1].log);
-    ASSERT_TRUE(ended) << "a side did not end in time\nhost:\n" << host_out << "\njoin:\n" << join_out;
-    EXPECT_EQ(sides[0].status, 0) << host_out;
-    EXPECT_EQ(sides[1].status, 0) << join_out;
+    PairRun run;
+    ASSERT_NO_FATAL_FAILURE(run_pair(run, "demo", "STICK 0.5 -0.25", "CU", demo_time_limit));
+    ASSERT_FALSE(run.host.empty());
+    const std::vector<FrameRecord> agreed = agreed_frames(run, desync_frame);
+    ASSERT_FALSE(agreed.empty());
+    const auto demo = std::count_if(agreed.begin(), agreed.end(), [](const FrameRecord& r) {
+        return r.scene == title_sequence_scene && r.phase == demo_play_phase;
+    });
+    EXPECT_GE(agreed.back().input_frame + 1, desync_frame) << agreed.size() << " sequences compared";
+    EXPECT_GE(static_cast<size_t>(demo), demo_play_frames) << "frame sequences of the demo's play compared";
+    expect_hash_lines_and_one_report(run, desync_frame);
+}
 
-    // Every frame sequence both sides ran saw the same input frame and the same hashed words, up
-    // to the joiner's change.
-    const std::map<uint32_t, FrameRecord> host = read_records(dir / "host" / "frames.txt");
-    const std::map<uint32_t, FrameRecord> join = read_records(dir / "join" / "frames.txt");
-    ASSERT_FALSE(host.empty());
-    size_t compared = 0, demo = 0;
-    uint32_t last_frame = 0;
-    for (const auto& [sequence, h] : host) {
-        const auto j = join.find(sequence);
-        if (j == join.end() || h.input_frame >= desync_frame) {
-            continue;
-        }
-        SCOPED_TRACE("frame sequence " + std::to_string(sequence));
-        ASSERT_EQ(j->second.input_frame, h.input_frame);
-        ASSERT_EQ(j->second.scene, h.scene);
-        ASSERT_EQ(j->second.phase, h.phase);
-        ASSERT_EQ(j->second.word1, h.word1);
-        ASSERT_EQ(j->second.word2, h.word2);
-        compared++;
-        demo += h.scene == title_sequence_scene && h.phase == demo_play_phase ? 1 : 0;
-        last_frame = h.input_frame;
+// The friendly chosen in the menus by both sides' controllers, and 3,000 frames of its match.
+TEST(OnlineLockstep, TwoProgramsChooseTheFriendlyInTheMenusAndAgreeOnItsMatch) {
+    if (std::getenv("DISPLAY") == nullptr) {
+        GTEST_SKIP() << "no display";
     }
-    EXPECT_GE(last_frame + 1, desync_frame) << compared << " sequences compared";
-    EXPECT_GE(demo, demo_play_frames) << "frame sequences of the demo's play compared";
+    PairRun run;
+    ASSERT_NO_FATAL_FAILURE(run_pair(run, "friendly", "", "", friendly_time_limit));
+    // Both sides counted the match's frames from the kick-off to the same input frame.
+    ASSERT_NE(run.join_change, no_frame) << "the match did not run 3,000 frames\n" << run.join_out;
+    EXPECT_EQ(run.host_change, run.join_change);
+    const std::vector<FrameRecord> agreed = agreed_frames(run, run.join_change);
+    ASSERT_FALSE(agreed.empty());
+    EXPECT_EQ(agreed.back().input_frame + 1, run.join_change);
 
-    // The sessions' own hash lines agree on every frame both printed, up to the change.
-    const std::map<uint32_t, uint32_t> host_lines = hash_lines(host_out);
-    const std::map<uint32_t, uint32_t> join_lines = hash_lines(join_out);
-    for (uint32_t f = 0; f < desync_frame; f += hash_line_interval) {
-        ASSERT_TRUE(host_lines.contains(f) && join_lines.contains(f)) << "frame " << f;
-        EXPECT_EQ(host_lines.at(f), join_lines.at(f)) << "frame " << f;
-    }
-
-    // The change is reported once on each side, at the same frame, past the change and within the
-    // input delay's reach, each naming the other's hash as the remote one.
-    const std::vector<DesyncReport> host_reports = desync_reports(host_out);
-    const std::vector<DesyncReport> join_reports = desync_reports(join_out);
-    ASSERT_EQ(host_reports.size(), 1u) << host_out;
-    ASSERT_EQ(join_reports.size(), 1u) << join_out;
-    EXPECT_EQ(host_reports[0].frame, join_reports[0].frame);
-    EXPECT_GE(host_reports[0].frame, desync_frame);
-    EXPECT_LT(host_reports[0].frame, desync_frame + 10);
-    EXPECT_EQ(host_reports[0].local, join_reports[0].remote);
-    EXPECT_EQ(host_reports[0].remote, join_reports[0].local);
-    EXPECT_NE(host_reports[0].local, host_reports[0].remote);
+    // The front end's menus led into the match, not the title sequence's demo: the match world's
+    // front end ran, the title sequence never did; then the match frame, from its kick-off.
+    using synthetic_release_a::scene_front_end;
+    const auto front_end = std::find_if(agreed.begin(), agreed.end(), [](const FrameRecord& r) {
+        return r.scene == scene_match_world && r.match_world_scene == scene_front_end;
+    });
+    EXPECT_NE(front_end, agreed.end());
+    EXPECT_TRUE(std::none_of(agreed.begin(), agreed.end(), [](const FrameRecord& r) { return r.scene == title_sequence_scene; }));
+    const auto kick_off = std::find_if(front_end, agreed.end(), in_match_frame);
+    ASSERT_NE(kick_off, agreed.end());
+    EXPECT_EQ(kick_off->play_phase, synthetic_friendly_run::play_phase_kick_off);
+    EXPECT_GE(static_cast<uint32_t>(std::count_if(kick_off, agreed.end(), in_match_frame)), friendly_match_frames);
+    expect_hash_lines_and_one_report(run, run.join_change);
 }
