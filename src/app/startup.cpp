@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 
@@ -28,6 +29,7 @@
 #include "hooks/overlay_tracker.hpp"
 #include "solstice/clock.hpp"
 #include "solstice/graphics.hpp"
+#include "solstice/run_state.hpp"
 #include "solstice/video.hpp"
 
 namespace vlm {
@@ -67,6 +69,20 @@ std::string no_stored_rom_message(const std::string& off_by) {
 // What the shell tells the lockstep exchange, and reads back, each input poll.
 net::InputRecord to_record(const PackedInput& p) { return {p.buttons, p.x, p.y}; }
 
+// Set when the online connection is found lost before anything else asked the run to end: only
+// then does the program go back to the launcher. A quit asked for first (the window closed, the
+// end of an online game both sides leave) stays a quit when the peer's leaving is judged a loss
+// during the run's tear-down, five seconds after its goodbye.
+std::atomic<bool> g_run_ended_by_loss{false};
+
+bool connection_lost_first() {
+    const bool lost = net::is_connection_lost();
+    if (lost && !recomp::exit_requested()) {
+        g_run_ended_by_loss = true;
+    }
+    return lost;
+}
+
 const OnlineInputLink& lockstep_link() {
     static const OnlineInputLink link{
         [](const PackedInput& local) {
@@ -83,7 +99,7 @@ const OnlineInputLink& lockstep_link() {
             ConsoleInput in{buttons, x, y};
             return pack_input(in);
         },
-        [] { return net::is_connection_lost(); },
+        connection_lost_first,
         [] { net::pace_video_interrupt(); },
     };
     return link;
@@ -369,11 +385,12 @@ int run_program(const std::vector<std::string>& args) {
         // A start after a lost online game begins with no overlay loaded: what the last run
         // tracked is gone from the function lookup.
         overlay_tracker().reset();
+        g_run_ended_by_loss = false;
         recomp::start(config);
         close_window();
 
         audio_output().close_device();
-        const bool lost = net::is_connection_lost();
+        const bool lost = g_run_ended_by_loss.exchange(false);
         net::reset_session();
         solstice::set_count_source(nullptr);
         set_online_input_link({});
