@@ -112,8 +112,11 @@ using match_tables::ball_state_table;
 using match_tables::behaviour_rows;
 using match_tables::line_official_rows;
 using match_tables::line_official_table;
+// The action set-up keeps a figure's action id in 2..150: the table's words end there, and the
+// overlay's data after them holds other tables (the transition emblem's motions from 0x801ED660).
+inline constexpr uint32_t highest_action_id = 150;
 inline void put_match_tables(support::RomBuilder& rom) {
-    for (uint32_t id = 0; id < us::match::ram::action_handler_count; id++) {
+    for (uint32_t id = 0; id <= highest_action_id; id++) {
         put_data_u32(rom, us::match::ram::action_handler_table.addr + 4 * id, match_tables::default_action.addr.vram);
     }
     put_table(rom, us::match::ram::action_handler_table.addr, action_rows);

@@ -335,7 +335,7 @@ inline void put_stumble_handler(support::RomBuilder& rom) {
 }
 
 // The transition emblem that covers the changes into and out of the goal's replay (the match
-// logic's data, which the action handler table's 201 words written above run over): its five
+// logic's data, just past the action handler table's words): its five
 // motion handlers by variant, and the bounds of the two random sub-choices, the image's choice 1
 // and 1 (each motion's first case).
 inline void put_transition_emblem(support::RomBuilder& rom) {
