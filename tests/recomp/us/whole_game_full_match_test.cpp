@@ -144,6 +144,9 @@ void note_front_end(uint8_t* rdram) {
         const int state = us::screens::s45::ram::save_screen_state(rdram);
         if (g_full.save_states.empty() || g_full.save_states.back() != state) {
             g_full.save_states.push_back(state);
+            if (state == am::stored) {
+                g_full.saved_image = bytes_at(rdram, am::save_image, am::save_image_bytes);
+            }
         }
     }
 }
@@ -166,6 +169,25 @@ bool full_match_watch(uint8_t* rdram) {
     return g_stop_after_match != nullptr && g_stop_after_match(rdram);
 }
 
+// Once the front end has returned to its title after the save: the game's note read back from
+// the pak through the game's own routines (the check of the pak, the load of the note) into a
+// save image filled with other bytes.
+bool back_at_the_title_after_the_save(uint8_t* rdram) {
+    return !g_full.saved_image.empty() &&
+           recomp::load_u32(rdram, us::engine::ram::current_exit_table.addr) == synthetic_title_data::title_screen_exits;
+}
+void read_the_note_back(uint8_t* rdram, recomp_context* ctx) {
+    if (!back_at_the_title_after_the_save(rdram)) {
+        return;
+    }
+    for (uint32_t i = 0; i < am::save_image_bytes; i++) {
+        recomp::store_u8(rdram, am::save_image + i, 0x55);
+    }
+    g_full.pak_check = recomp::call<int32_t>(rdram, ctx, us::engine::fn::check_save_pak, 0u);
+    g_full.pak_load = recomp::call<int16_t>(rdram, ctx, us::engine::fn::load_save_file_from_pak, 0u);
+    g_full.read_back = bytes_at(rdram, am::save_image, am::save_image_bytes);
+}
+
 class WholeFriendly : public WholeGameRun {
 protected:
     void run_friendly(GameRun& run, const std::vector<uint8_t>& rom, bool (*stop)(uint8_t*)) {
@@ -174,6 +196,7 @@ protected:
         g_stop_after_match = stop;
         run.frame_limit = friendly_frame_limit;
         run.stop_when = full_match_watch;
+        run.at_stop = read_the_note_back;
         start(run, rom);
         g_stop_after_match = nullptr;
     }
@@ -202,6 +225,24 @@ am::ResultReader snapshot_reader(const ResultSeen& r) {
     };
 }
 
+// The k-th end of a period: the match handed over in `period` and `phase` with the clock at the
+// friendly's half length, and the result screen it led to came by `entry_code` and shows the score
+// of the hand-over (with the score at the first hand-over as the first half's), the drawing side
+// picked by the side bit of team `drawing_team`, the final score in the column of `period`.
+void expect_period_end(size_t k, uint8_t period, uint8_t phase, uint16_t entry_code, uint32_t drawing_team) {
+    SCOPED_TRACE("end of period " + std::to_string(period));
+    const HandOver& h = g_full.hand_overs[k];
+    EXPECT_EQ(h.period, period);
+    EXPECT_EQ(h.phase, phase);
+    EXPECT_EQ(h.clock, synthetic_release_a::demo::half_lengths[1]);
+    const ResultSeen& result = g_full.results[k];
+    EXPECT_EQ(result.entry_code, entry_code);
+    EXPECT_EQ(result.period, period);
+    EXPECT_EQ(result.phase, phase);
+    am::expect_played_result(h.goals, g_full.hand_overs[0].goals, (result.side_words[drawing_team] & plays_from_minus_z) != 0,
+                             period, snapshot_reader(result));
+}
+
 // The first half's clock runs out (phase 11, the break of period 0): after the break's wait and
 // fade its exit hands over to the front end (the match world's scene 6) with entry code 12; the
 // front end's half-time result screen shows the score of the first half by its rules (team 0's
@@ -224,18 +265,8 @@ TEST_F(WholeFriendly, TheHalfTimeBreakGoesThroughTheFrontEndIntoTheSecondHalf) {
     ASSERT_EQ(run.fatal, "");
 
     ASSERT_EQ(g_full.hand_overs.size(), 1u);
-    const HandOver& half_time = g_full.hand_overs[0];
-    EXPECT_EQ(half_time.period, first_half);
-    EXPECT_EQ(half_time.phase, half_time_phase);
-    EXPECT_EQ(half_time.clock, synthetic_release_a::demo::half_lengths[1]);
-
     ASSERT_EQ(g_full.results.size(), 1u);
-    const ResultSeen& result = g_full.results[0];
-    EXPECT_EQ(result.entry_code, spd::half_time_entry_code);
-    EXPECT_EQ(result.period, first_half);
-    EXPECT_EQ(result.phase, half_time_phase);
-    am::expect_played_result(half_time.goals, half_time.goals, (result.side_words[0] & plays_from_minus_z) != 0, first_half,
-                             snapshot_reader(result));
+    expect_period_end(0, first_half, half_time_phase, spd::half_time_entry_code, 0);
 
     // The match frames went on after the front end: the second half's kick-off and open play.
     ASSERT_EQ(g_full.kick_offs.size(), 2u);
@@ -260,6 +291,40 @@ TEST_F(WholeFriendly, TheHalfTimeBreakGoesThroughTheFrontEndIntoTheSecondHalf) {
     ASSERT_FALSE(g_match.empty());
     EXPECT_EQ(g_match.back().period, second_half);
     EXPECT_EQ(g_match.back().clock, synthetic_release_a::demo::half_lengths[1]);
+}
+
+// Full time: the match's full-time exit (phase 13 of the second half, after the level-score end's
+// wait and fade) hands over to the front end with the friendly's entry code, and the result screen
+// shows the played score by its rules (at the end of a match team 1's side bit picks the drawing
+// side; the final score goes into the second half's column of the score table, beside the score
+// at half time). A twice leaves it; the front end's restart finds changes waiting for the pak and
+// takes the save path to the save screen. The pak check was done at the first start and changes
+// are pending, so the screen opens on its store prompt (state 0); A with the first choice finds
+// the pak answering without a fault, as at the first start, and stores the changed items at once
+// (storing, then stored); A leaves it and the front end returns to its title. The note reads back through the game's pak routines as the save wrote it, the settings
+// item holding the level-score rule.
+constexpr uint32_t settings_item_offset = 0x2D40, level_rule_byte = 16;
+constexpr int store_prompt = 0;
+TEST_F(WholeFriendly, FullTimeShowsThePlayedScoreAndTheSaveToThePakReadsBack) {
+    GameRun run;
+    run_friendly(run, image().build(), back_at_the_title_after_the_save);
+    SCOPED_TRACE("kernel scenes:" + scenes_text(run));
+    SCOPED_TRACE("match:" + match_text() + " hand-overs:" + hand_overs_text());
+    ASSERT_TRUE(run.errors.empty()) << run.errors.front();
+    ASSERT_EQ(run.fatal, "");
+
+    ASSERT_EQ(g_full.hand_overs.size(), 2u);
+    ASSERT_EQ(g_full.results.size(), 2u);
+    expect_period_end(1, second_half, end_of_match_phase, spd::full_time_entry_code, 1);
+
+    EXPECT_EQ(g_full.save_states, (std::vector<int>{store_prompt, am::storing, am::stored}));
+    ASSERT_FALSE(g_full.saved_image.empty());
+    EXPECT_EQ(g_full.pak_check, 0) << "the game's note is on the pak";
+    EXPECT_EQ(g_full.pak_load, 0);
+    EXPECT_TRUE(g_full.read_back == g_full.saved_image) << "the note holds what the save wrote";
+    ASSERT_EQ(g_full.read_back.size(), am::save_image_bytes);
+    EXPECT_EQ(g_full.read_back[settings_item_offset + level_rule_byte], level_ends_the_match);
+    EXPECT_EQ(run.levels[3], spd::scene_front_end_return) << "the front end's title in the match world's front-end scene";
 }
 
 // The front end's entry dispatch takes the step for the half time's entry code from the
