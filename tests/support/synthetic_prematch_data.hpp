@@ -20,6 +20,7 @@
 #include "us_common/addresses/scene3d.hpp"
 #include "us_common/addresses/prematch_screens.hpp"
 #include "us_common/addresses/frontend.hpp"
+#include "us_common/addresses/frontend_shared.hpp"
 #include "us_common/addresses/screens.hpp"
 
 #include "synthetic_demo_data.hpp"
@@ -317,7 +318,7 @@ inline void put_free_kick_data(support::RomBuilder& rom) {
 // code 12 through the library's go-to 0x803B1370, whose successor table continues with the front
 // end's exit (kind 0), which asks for the match start again; the full time's code through the
 // go-to 0x803B12E8, whose successor table restarts the front end, which takes the save path when
-// changes wait for the pak. The result screen's display program ends its own task and its handlers
+// changes wait for the pak, and then returns to its title. The result screen's display program ends its own task and its handlers
 // are by the seven-code menu input, A opening the goal page and leaving from it.
 inline constexpr uint8_t scene_front_end_return = 6;
 inline constexpr uint16_t half_time_entry_code = 12, full_time_entry_code = 13;
@@ -356,6 +357,10 @@ inline void put_full_time_data(support::RomBuilder& rom) {
     rom.put_u32(in_section(synthetic_release_a::front_end_kernel, entry_table + 4 * full_time_entry_code), full_time_result_go_to);
     rom.put_u32(in_section(synthetic_title_data::library_section, full_time_result_successors + 4),
                 us::frontend::fn::restart_front_end.addr.vram);
+    // The title's graphic of a return to it (the shared library's data), where the restart leaves
+    // the front end after the save, ends its task at once.
+    rom.put(in_section(synthetic_title_data::library_section, us::frontend::shared::ram::title_graphic_return),
+            {synthetic_release_a::op_kill_task, 0, 0, 0});
 }
 
 inline void put_prematch_data(support::RomBuilder& rom) {

@@ -20,6 +20,7 @@
 #include "librecomp/memory.hpp"
 #include "us_common/addresses/engine.hpp"
 #include "us_common/addresses/frontend.hpp"
+#include "us_common/addresses/frontend_shared.hpp"
 #include "us_common/addresses/kernel.hpp"
 #include "us_common/addresses/screens.hpp"
 #include "us_common/game_state.hpp"
@@ -94,6 +95,7 @@ struct FullMatch {
     // The save image the save wrote and what the game's pak routines read back into it.
     std::vector<uint8_t> saved_image, read_back;
     int32_t pak_check = -1, pak_load = -1;
+    uint8_t title_returning = 0xFF, pending_after_the_save = 0xFF;
 };
 FullMatch g_full;
 
@@ -169,12 +171,14 @@ bool full_match_watch(uint8_t* rdram) {
     return g_stop_after_match != nullptr && g_stop_after_match(rdram);
 }
 
-// Once the front end has returned to its title after the save: the game's note read back from
+// Once the front end has returned to its title after the save and runs its menu: the game's note read back from
 // the pak through the game's own routines (the check of the pak, the load of the note) into a
 // save image filled with other bytes.
 bool back_at_the_title_after_the_save(uint8_t* rdram) {
+    namespace fs = us::frontend::shared;
     return !g_full.saved_image.empty() &&
-           recomp::load_u32(rdram, us::engine::ram::current_exit_table.addr) == synthetic_title_data::title_screen_exits;
+           recomp::load_u32(rdram, us::engine::ram::current_exit_table.addr) == synthetic_title_data::title_screen_exits &&
+           recomp::load_u32(rdram, us::engine::ram::current_screen_entry.addr) == fs::fn::run_title_menu.addr.vram;
 }
 void read_the_note_back(uint8_t* rdram, recomp_context* ctx) {
     if (!back_at_the_title_after_the_save(rdram)) {
@@ -186,6 +190,8 @@ void read_the_note_back(uint8_t* rdram, recomp_context* ctx) {
     g_full.pak_check = recomp::call<int32_t>(rdram, ctx, us::engine::fn::check_save_pak, 0u);
     g_full.pak_load = recomp::call<int16_t>(rdram, ctx, us::engine::fn::load_save_file_from_pak, 0u);
     g_full.read_back = bytes_at(rdram, am::save_image, am::save_image_bytes);
+    g_full.title_returning = recomp::load_u8(rdram, us::frontend::shared::ram::title_returning.addr);
+    g_full.pending_after_the_save = recomp::load_u8(rdram, us::frontend::ram::pak_save_pending.addr);
 }
 
 class WholeFriendly : public WholeGameRun {
@@ -301,7 +307,8 @@ TEST_F(WholeFriendly, TheHalfTimeBreakGoesThroughTheFrontEndIntoTheSecondHalf) {
 // takes the save path to the save screen. The pak check was done at the first start and changes
 // are pending, so the screen opens on its store prompt (state 0); A with the first choice finds
 // the pak answering without a fault, as at the first start, and stores the changed items at once
-// (storing, then stored); A leaves it and the front end returns to its title. The note reads back through the game's pak routines as the save wrote it, the settings
+// (storing, then stored); A leaves it and the front end returns to its title, a return (the title's
+// returning byte set), whose menu runs. The note reads back through the game's pak routines as the save wrote it, the settings
 // item holding the level-score rule.
 constexpr uint32_t settings_item_offset = 0x2D40, level_rule_byte = 16;
 constexpr int store_prompt = 0;
@@ -325,6 +332,8 @@ TEST_F(WholeFriendly, FullTimeShowsThePlayedScoreAndTheSaveToThePakReadsBack) {
     ASSERT_EQ(g_full.read_back.size(), am::save_image_bytes);
     EXPECT_EQ(g_full.read_back[settings_item_offset + level_rule_byte], level_ends_the_match);
     EXPECT_EQ(run.levels[3], spd::scene_front_end_return) << "the front end's title in the match world's front-end scene";
+    EXPECT_EQ(g_full.title_returning, 1);
+    EXPECT_EQ(g_full.pending_after_the_save, 0) << "nothing left to save";
 }
 
 // The front end's entry dispatch takes the step for the half time's entry code from the
