@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -356,6 +357,30 @@ TEST_F(WholeFriendly, AnImageWithoutTheHalfTimeEntryEndsTheBreakInTheRuntimesMes
     EXPECT_EQ(g_full.hand_overs[0].phase, half_time_phase);
     EXPECT_TRUE(g_full.results.empty());
     EXPECT_EQ(g_full.kick_offs.size(), 1u) << "no second half";
+}
+
+// The level end of the match places the referee at the centre spot in state 130, whose per-frame
+// routine the officials' update takes from the figures' action table and checks: an image whose
+// table names no routine for it ends the match's end (phase 13 of the second half) with the game's
+// own message naming the referee and the state, and the host goes on.
+constexpr uint16_t referee_at_centre_state = 130;
+constexpr uint32_t referee = 0x802706F0;
+TEST_F(WholeFriendly, AnImageWithoutTheRefereesPeriodEndStateEndsTheMatchsEndInTheGamesFatalMessage) {
+    GameRun run;
+    support::RomBuilder rom = image();
+    synthetic_release_a::demo::put_data_u32(rom, us::match::ram::action_handler_table.addr + 4 * referee_at_centre_state, 0);
+    run_friendly(run, rom.build(), nullptr);
+    SCOPED_TRACE("match:" + match_text() + " hand-overs:" + hand_overs_text());
+    ASSERT_TRUE(run.errors.empty()) << run.errors.front();
+    char expected[160];
+    std::snprintf(expected, sizeof expected,
+                  "update_referee (0x%08X): figure 0x%08X: the handler 0x00000000 of action id %u is not a loaded routine\n",
+                  us::match::fn::update_referee.addr.vram, referee, referee_at_centre_state);
+    EXPECT_EQ(run.fatal, expected);
+    EXPECT_EQ(run.match_world_scene, scene_match_frame);
+    ASSERT_FALSE(g_match.empty());
+    EXPECT_EQ(g_match.back().play_phase, end_of_match_phase);
+    EXPECT_EQ(g_match.back().period, second_half);
 }
 
 } // namespace
