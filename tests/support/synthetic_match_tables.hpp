@@ -73,6 +73,9 @@ inline const table_row action_rows[] = {
     // The officials' state of the pre-match scene (parked, then standing at the coin toss), in
     // which their scene animations play on: the officials' empty step.
     {132, mfn::empty_step_8023beb8},
+    // The referee's state at the centre spot in the scenes of a period's end (130), in which his
+    // animation plays on: the empty step of the officials' scene routines.
+    {130, mfn::empty_step_8023d450},
 };
 inline const table_row ball_state_rows[] = {
     {0, mfn::ball_state_idle},    {1, mfn::ball_state_idle},           {2, mfn::ball_state_flight},

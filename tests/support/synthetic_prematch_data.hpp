@@ -20,6 +20,9 @@
 #include "us_common/addresses/match.hpp"
 #include "us_common/addresses/scene3d.hpp"
 #include "us_common/addresses/prematch_screens.hpp"
+#include "us_common/addresses/frontend.hpp"
+#include "us_common/addresses/frontend_shared.hpp"
+#include "us_common/addresses/screens.hpp"
 
 #include "synthetic_demo_data.hpp"
 #include "synthetic_release_a.hpp"
@@ -359,6 +362,58 @@ inline void put_goal_run_data(support::RomBuilder& rom) {
     put_transition_emblem(rom);
 }
 
+// The friendly's half time and full time. Both hand over to the match world's front-end scene
+// (scene 6, the front end's own scene here too), the half-time exit with entry code 12, the
+// full-time exit with the code of the friendly's mode (the main segment's table: the image's
+// choice, 13). The front-end kernel's entry table sends both to the result screen (section 31):
+// code 12 through the library's go-to 0x803B1370, whose successor table continues with the front
+// end's exit (kind 0), which asks for the match start again; the full time's code through the
+// go-to 0x803B12E8, whose successor table restarts the front end, which takes the save path when
+// changes wait for the pak, and then returns to its title. The result screen's display program ends its own task and its handlers
+// are by the seven-code menu input, A opening the goal page and leaving from it.
+inline constexpr uint8_t scene_front_end_return = 6;
+inline constexpr uint16_t half_time_entry_code = 12, full_time_entry_code = 13;
+inline constexpr uint32_t half_time_result_go_to = 0x803B1370, half_time_result_successors = 0x803F10C0;
+inline constexpr uint32_t full_time_result_go_to = 0x803B12E8, full_time_result_successors = 0x803F10B8;
+inline constexpr uint32_t entry_codes_by_mode = 0x8009D590, friendly_mode = 0;
+inline constexpr uint32_t result_screen_section = 31;
+// The result screen's handlers by the menu input code (A, B, up, down, left, right, none).
+inline const us::routine_id* const result_handlers[] = {
+    &us::screens::s31::fn::result_press_a,    &us::screens::s31::fn::result_press_b,
+    &us::screens::s31::fn::result_press_up,   &us::screens::s31::fn::result_press_down,
+    &us::screens::s31::fn::result_press_left, &us::screens::s31::fn::result_press_right,
+    &us::screens::s31::fn::result_no_press};
+// The result screen's own file list (the shared library's data), loading nothing.
+inline constexpr uint32_t result_file_list = 0x803F0678;
+inline void put_result_screen(support::RomBuilder& rom) {
+    namespace s31 = us::screens::s31;
+    rom.put(in_section(result_screen_section, s31::ram::result_display_script), {op_end_sprite, 0, 0, 0});
+    for (uint32_t code = 0; code < std::size(result_handlers); code++) {
+        rom.put_u32(in_section(result_screen_section, s31::ram::result_handlers.addr + 4 * code), result_handlers[code]->addr.vram);
+    }
+    synthetic_release_a::put_empty_file_list(rom, synthetic_title_data::library_section, result_file_list);
+}
+inline void put_half_time_data(support::RomBuilder& rom) {
+    rom.put_u32(synthetic_release_a::in_main(us::kernel::ram::match_world_handlers.addr + 4 * scene_front_end_return),
+                us::kernel::fn::run_front_end_scene.addr.vram);
+    const uint32_t entry_table = us::frontend::ram::fe_entry_table.addr;
+    rom.put_u32(in_section(synthetic_release_a::front_end_kernel, entry_table + 4 * half_time_entry_code), half_time_result_go_to);
+    rom.put_u32(in_section(synthetic_title_data::library_section, half_time_result_successors + 4),
+                us::engine::fn::begin_front_end_exit_kind_0.addr.vram);
+    put_result_screen(rom);
+}
+inline void put_full_time_data(support::RomBuilder& rom) {
+    rom.put(synthetic_release_a::in_main(entry_codes_by_mode + friendly_mode), {static_cast<uint8_t>(full_time_entry_code)});
+    const uint32_t entry_table = us::frontend::ram::fe_entry_table.addr;
+    rom.put_u32(in_section(synthetic_release_a::front_end_kernel, entry_table + 4 * full_time_entry_code), full_time_result_go_to);
+    rom.put_u32(in_section(synthetic_title_data::library_section, full_time_result_successors + 4),
+                us::frontend::fn::restart_front_end.addr.vram);
+    // The title's graphic of a return to it (the shared library's data), where the restart leaves
+    // the front end after the save, ends its task at once.
+    rom.put(in_section(synthetic_title_data::library_section, us::frontend::shared::ram::title_graphic_return),
+            {synthetic_release_a::op_kill_task, 0, 0, 0});
+}
+
 inline void put_prematch_data(support::RomBuilder& rom) {
     put_screen_file_lists(rom);
     put_prematch_menu(rom);
@@ -374,6 +429,8 @@ inline void put_prematch_data(support::RomBuilder& rom) {
     put_match_play_data(rom);
     put_free_kick_data(rom);
     put_goal_run_data(rom);
+    put_half_time_data(rom);
+    put_full_time_data(rom);
 }
 
 } // namespace synthetic_prematch_data

@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <gtest/gtest.h>
 #include <initializer_list>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +22,7 @@
 #include "recomp_us/main_segment.hpp"
 #include "screens/screen_test.hpp"
 #include "support/routine_stub.hpp"
+#include "synthetic_prematch_data.hpp"
 #include "addresses.hpp"
 #include "us_common/addresses/frontend.hpp"
 #include "us_common/addresses/frontend_shared.hpp"
@@ -87,6 +90,55 @@ constexpr uint32_t requested_scene = us::game_state_addr + 0x2E + 2 * 3;
 // Save screen states.
 constexpr int storing = 1, stored = 2, no_note = 4, no_free_note = 8, power_on_notice = 14, check_notice = 15;
 
+// A field of the result table: a byte or a halfword at its offset, and its value.
+struct Shown {
+    const char* what;
+    uint32_t offset;
+    uint32_t bytes;
+    uint32_t value;
+};
+// A reader of the result screen's memory: the byte, halfword or word at an address.
+using ResultReader = std::function<uint32_t(uint32_t addr, uint32_t bytes)>;
+// The result table holds `shown`, and the screen made one emblem object per display side.
+inline void expect_result_table(std::initializer_list<Shown> shown, const ResultReader& read) {
+    for (const Shown& e : shown) {
+        EXPECT_EQ(read(result_table + e.offset, e.bytes), e.value) << e.what;
+    }
+    const uint32_t emblems = us::screens::s31::ram::result_emblem_objects.addr;
+    const uint32_t emblem0 = read(emblems, 4), emblem1 = read(emblems + 4, 4);
+    EXPECT_NE(emblem0, 0u);
+    EXPECT_NE(emblem1, 0u);
+    EXPECT_NE(emblem0, emblem1);
+}
+// What the result screen shows of a match played without a shoot-out or a forfeit, by its rules:
+// the teams on the display sides by the side bit the screen reads (`drawing_bit`: team 0's, or
+// team 1's at the end of a match), the goals per team, per half (the score at half time and the
+// rest), the winner; and the length of the goal list and the final score in the score table's
+// column of the period the match was in (`period`).
+inline void expect_played_result(const uint16_t (&goals)[2], const uint16_t (&half_time)[2], bool drawing_bit,
+                                 uint32_t period, const ResultReader& read) {
+    const uint16_t g0 = goals[0], g1 = goals[1], h0 = half_time[0], h1 = half_time[1];
+    expect_result_table(
+        {
+            {"team on display side 0", 0x03, 1, drawing_bit ? 0u : 1u},
+            {"team on display side 1", 0x04, 1, drawing_bit ? 1u : 0u},
+            {"goals of team 0", 0x24, 2, g0},
+            {"goals of team 1", 0x26, 2, g1},
+            {"first half, team 0", 0x28, 2, h0},
+            {"first half, team 1", 0x2A, 2, h1},
+            {"second half, team 0", 0x2C, 2, static_cast<uint16_t>(g0 - h0)},
+            {"second half, team 1", 0x2E, 2, static_cast<uint16_t>(g1 - h1)},
+            {"team 0 not the winner", 0x3C, 1, g0 > g1 ? 0u : 1u},
+            {"team 1 not the winner", 0x3D, 1, g1 > g0 ? 0u : 1u},
+            {"no shoot-out", 0x01, 1, 0},
+            {"no forfeit", 0x05, 1, 0xFF},
+        },
+        read);
+    EXPECT_EQ(read(us::screens::s31::ram::result_goal_count.addr, 2), static_cast<uint32_t>(g0 + g1));
+    EXPECT_EQ(read(score_table + 2 * period, 2), g0);
+    EXPECT_EQ(read(score_table + 2 * score_columns + 2 * period, 2), g1);
+}
+
 // On `Base`, a fixture derived from `SectionBootTest` whose memory holds a match's end. Its
 // constructor puts the front-end overlays' and screens' data in the synthetic ROM. A fixture
 // without the front end's scene reaches the result screen through `to_result_screen`; one that
@@ -101,9 +153,10 @@ protected:
     AfterMatchScreens() {
         namespace s31 = us::screens::s31;
         namespace s45 = us::screens::s45;
-        put_handlers(s31::section, s31::ram::result_handlers.addr,
-                     {s31::fn::result_press_a, s31::fn::result_press_b, s31::fn::result_press_up, s31::fn::result_press_down,
-                      s31::fn::result_press_left, s31::fn::result_press_right, s31::fn::result_no_press});
+        for (uint32_t code = 0; code < std::size(synthetic_prematch_data::result_handlers); code++) {
+            this->put_section_u32(s31::section, s31::ram::result_handlers.addr + 4 * code,
+                                  synthetic_prematch_data::result_handlers[code]->addr.vram);
+        }
         put_handlers(s45::section, s45::ram::save_screen_handlers.addr,
                      {s45::fn::func_802B7020_ovl_484420, s45::fn::save_screen_null_handler_1, s45::fn::save_screen_choice_up,
                       s45::fn::save_screen_choice_down, s45::fn::save_screen_choice_left, s45::fn::save_screen_choice_right,
@@ -212,23 +265,13 @@ protected:
         EXPECT_TRUE(this->bytes(save_image, save_image_bytes) == saved) << "the note holds what the save wrote";
     }
 
-    // A field of the result table: a byte or a halfword at its offset, and its value.
-    struct Shown {
-        const char* what;
-        uint32_t offset;
-        uint32_t bytes;
-        uint32_t value;
-    };
     // The result table holds `shown`, and the screen made one emblem object per display side.
-    void expect_result_shows(std::initializer_list<Shown> shown) const {
-        for (const Shown& e : shown) {
-            EXPECT_EQ(e.bytes == 1 ? this->u8(result_table + e.offset) : this->u16(result_table + e.offset), e.value) << e.what;
-        }
-        const uint32_t emblems = us::screens::s31::ram::result_emblem_objects.addr;
-        const uint32_t emblem0 = this->u32(emblems), emblem1 = this->u32(emblems + 4);
-        EXPECT_NE(emblem0, 0u);
-        EXPECT_NE(emblem1, 0u);
-        EXPECT_NE(emblem0, emblem1);
+    void expect_result_shows(std::initializer_list<Shown> shown) const { expect_result_table(shown, memory_reader()); }
+    // The fixture's memory as the result checks read it.
+    ResultReader memory_reader() const {
+        return [this](uint32_t addr, uint32_t bytes) {
+            return bytes == 1 ? this->u8(addr) : bytes == 2 ? this->u16(addr) : this->u32(addr);
+        };
     }
 
     uint32_t step_of(uint32_t task) const { return this->u32(task + 0x0C); }

@@ -193,27 +193,9 @@ TEST_F(PlayedFriendly, TheResultScreenShowsThePlayedScoreAndTheSaveToThePakReads
 
     ASSERT_NO_FATAL_FAILURE(front_end_scene_to_result_screen());
     EXPECT_EQ(u32(ram::current_exit_table.addr), am::result_successors);
-    const uint16_t g0 = final_score.goals[0], g1 = final_score.goals[1];
-    const uint16_t h0 = at_half_time.goals[0], h1 = at_half_time.goals[1];
-    // The drawing side at the end of a match is taken from team 1's side bit.
-    expect_result_shows({
-        {"team on display side 0", 0x03, 1, team1_side_bit ? 0u : 1u},
-        {"team on display side 1", 0x04, 1, team1_side_bit ? 1u : 0u},
-        {"goals of team 0", 0x24, 2, g0},
-        {"goals of team 1", 0x26, 2, g1},
-        {"first half, team 0", 0x28, 2, h0},
-        {"first half, team 1", 0x2A, 2, h1},
-        {"second half, team 0", 0x2C, 2, static_cast<uint16_t>(g0 - h0)},
-        {"second half, team 1", 0x2E, 2, static_cast<uint16_t>(g1 - h1)},
-        {"team 0 not the winner", 0x3C, 1, g0 > g1 ? 0u : 1u},
-        {"team 1 not the winner", 0x3D, 1, g1 > g0 ? 0u : 1u},
-        {"no shoot-out", 0x01, 1, 0},
-        {"no forfeit", 0x05, 1, 0xFF},
-    });
-    EXPECT_EQ(u16(s31::ram::result_goal_count.addr), g0 + g1);
-    // The final score went into the second half's column of the score table.
-    EXPECT_EQ(u16(am::score_table + 2), g0);
-    EXPECT_EQ(u16(am::score_table + 2 * am::score_columns + 2), g1);
+    // The drawing side at the end of a match is taken from team 1's side bit; the final score
+    // went into the second half's column of the score table.
+    am::expect_played_result(final_score.goals, at_half_time.goals, team1_side_bit, second_half, memory_reader());
 
     ASSERT_NO_FATAL_FAILURE(result_screen_to_save_screen());
     // The console of the match world has its expansion memory, and it was powered on (no mark

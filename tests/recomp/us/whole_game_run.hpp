@@ -54,6 +54,9 @@ struct GameRun : boot_run::Run {
     void (*extra_input)(int controller, uint16_t& buttons, float& x, float& y) = nullptr;
     // When set, the run goes on in the stop scene until this holds before a frame.
     bool (*stop_when)(uint8_t* rdram) = nullptr;
+    // When set, run in the game's thread once the run stops, before it ends (a test may call the
+    // game's routines there).
+    void (*at_stop)(uint8_t* rdram, recomp_context* ctx) = nullptr;
     // The game's state when the run stopped: the opening scene's step and the five scene levels.
     int32_t opening_step = -1;
     int32_t intro_next_phase = -1; // the kernel scene the front end's intro hands over to
@@ -86,6 +89,9 @@ inline void watching_scene(uint8_t* rdram, recomp_context* ctx) {
             for (uint32_t level = 0; level < 5; level++) {
                 run.levels[level] = us::game_state(rdram, us::game_state_addr, "test").scene_index(level);
             }
+        }
+        if (run.at_stop != nullptr) {
+            run.at_stop(rdram, ctx);
         }
         end_run(run);
         return;

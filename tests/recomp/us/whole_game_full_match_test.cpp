@@ -1,0 +1,386 @@
+// The friendly chosen in the front end, played through, in one run of the whole game on the
+// synthetic image of release A started the way the program starts it: after the first half the
+// match's own half-time exit hands over to the front end, whose half-time result screen shows the
+// score and leaves through the front end's exit back into the match; the other side kicks off the
+// second half, which runs to full time. The full-time exit hands over to the front end again: the
+// result screen shows the played score, the front end's restart saves to the controller pak, the
+// save is read back through the game's pak routines and the front end returns to its title. Each
+// stage is read from the game's own state: the match world's scene, the play phase, the period,
+// the score bytes, the front end's entry code and screens, the save screen's state and the pak.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "after_match_data.hpp"
+#include "front_end_menus.hpp"
+#include "librecomp/functions.hpp"
+#include "librecomp/memory.hpp"
+#include "us_common/addresses/engine.hpp"
+#include "us_common/addresses/frontend.hpp"
+#include "us_common/addresses/frontend_shared.hpp"
+#include "us_common/addresses/kernel.hpp"
+#include "us_common/addresses/screens.hpp"
+#include "us_common/game_state.hpp"
+#include "us_common/match.hpp"
+#include "us_common/teams.hpp"
+
+#include "synthetic_prematch_data.hpp"
+#include "synthetic_title_data.hpp"
+#include "whole_game_run.hpp"
+
+namespace {
+
+using namespace whole_game_run;
+namespace am = us_test::after_match;
+namespace spd = synthetic_prematch_data;
+using synthetic_friendly_run::scene_match_frame;
+using synthetic_friendly_run::scene_match_start;
+
+constexpr uint8_t end_of_match_phase = 13;
+constexpr uint8_t first_half = 0, second_half = 1;
+// A side's flags (team record +0xEA8): bit 0 the half it plays from, bit 1 it kicks off now.
+constexpr uint32_t plays_from_minus_z = 0x1, kicks_off = 0x2;
+constexpr int friendly_frame_limit = 12000;
+
+// Test-side stand-in for the player's visit to the settings screen, which this run does not go
+// through: the level-score rule of the settings block (byte +0x10) and of the match set-up copy
+// the front end's exit derives from it set to 2, a level score at full time ending the match
+// (the settings' default 0 goes on to extra time), and the settings marked changed (item 3) with
+// the save pending, as the settings screens leave them for the pak.
+constexpr uint32_t settings_level_rule = 0x80136150;
+constexpr uint8_t level_ends_the_match = 2;
+constexpr uint32_t settings_item = 3;
+void set_the_level_score_rule(uint8_t* rdram) {
+    recomp::store_u8(rdram, settings_level_rule, level_ends_the_match);
+    recomp::store_u8(rdram, us::frontend::ram::match_options_byte16.addr, level_ends_the_match);
+    us::ram::changed_save_items(rdram) |= 1u << settings_item;
+    recomp::store_u8(rdram, us::frontend::ram::pak_save_pending.addr, 1);
+}
+
+// A hand-over of the match to the front end, as the last frame of the match before it saw it.
+struct HandOver {
+    int frame;
+    uint8_t period, phase;
+    uint16_t clock;
+    uint16_t goals[2];
+};
+// A kick-off: the period and both sides' flags in its first frame.
+struct KickOff {
+    uint8_t period;
+    uint32_t side_flags[2];
+};
+// A visit of the result screen, in its first frame step: the entry code it came by, the period
+// and the play phase of the match, and the memory its checks read (the result table and what
+// follows it, the score table).
+constexpr uint32_t result_area = am::result_table, result_area_bytes = 0x84;
+constexpr uint32_t score_area_bytes = 4 * am::score_columns;
+struct ResultSeen {
+    uint16_t entry_code;
+    uint8_t period, phase;
+    uint32_t side_words[2];
+    std::vector<uint8_t> area, scores;
+};
+struct FullMatch {
+    bool settings_set = false;
+    std::vector<HandOver> hand_overs;
+    std::vector<KickOff> kick_offs;
+    std::vector<ResultSeen> results;
+    std::vector<int> save_states; // each change of the save screen's state
+    HandOver last_play{};
+    int last_scene = -1;
+    bool saved = false;
+    // The save image the save wrote and what the game's pak routines read back into it.
+    std::vector<uint8_t> saved_image, read_back;
+    int32_t pak_check = -1, pak_load = -1;
+    uint8_t title_returning = 0xFF, pending_after_the_save = 0xFF;
+};
+FullMatch g_full;
+
+uint16_t goals_of(uint8_t* rdram, uint32_t side) {
+    return us::team_record(rdram, us::ram::team_records.address_of(side), "test").goals();
+}
+uint32_t side_word(uint8_t* rdram, uint32_t side) {
+    return us::team_record(rdram, us::ram::team_records.address_of(side), "test").match_word();
+}
+std::vector<uint8_t> bytes_at(uint8_t* rdram, uint32_t addr, uint32_t n) {
+    std::vector<uint8_t> out(n);
+    for (uint32_t i = 0; i < n; i++) {
+        out[i] = recomp::load_u8(rdram, addr + i);
+    }
+    return out;
+}
+
+void note_match(uint8_t* rdram, uint8_t scene) {
+    const MatchSeen m = read_match(rdram, g_run->frame);
+    if (scene == scene_match_frame) {
+        g_match.push_back(m);
+        if (m.play_phase == kick_off_phase &&
+            (g_full.kick_offs.empty() || g_full.kick_offs.back().period != m.period)) {
+            g_full.kick_offs.push_back({m.period, {side_word(rdram, 0), side_word(rdram, 1)}});
+        }
+        g_full.last_play = {m.frame, m.period, m.play_phase, m.clock, {goals_of(rdram, 0), goals_of(rdram, 1)}};
+    }
+    if (scene == spd::scene_front_end_return && g_full.last_scene == scene_match_frame) {
+        g_full.hand_overs.push_back(g_full.last_play);
+    }
+    g_full.last_scene = scene;
+}
+
+void note_front_end(uint8_t* rdram) {
+    namespace s31 = us::screens::s31;
+    namespace s45 = us::screens::s45;
+    const uint32_t step = recomp::load_u32(rdram, us::engine::ram::current_screen_entry.addr);
+    const uint32_t exits = recomp::load_u32(rdram, us::engine::ram::current_exit_table.addr);
+    if (step == s31::fn::match_result_frame_step.addr.vram && g_full.results.size() < g_full.hand_overs.size()) {
+        g_full.results.push_back({recomp::load_u16(rdram, us::engine::ram::fe_entry_code.addr),
+                                  recomp::load_u8(rdram, us::ram::match_period.addr),
+                                  us::kernel::ram::match_scene_mode(rdram),
+                                  {side_word(rdram, 0), side_word(rdram, 1)},
+                                  bytes_at(rdram, result_area, result_area_bytes),
+                                  bytes_at(rdram, am::score_table, score_area_bytes)});
+    }
+    if (exits == front_end_menus::save_screen_exits && step == s45::fn::run_save_screen_frame.addr.vram) {
+        const int state = us::screens::s45::ram::save_screen_state(rdram);
+        if (g_full.save_states.empty() || g_full.save_states.back() != state) {
+            g_full.save_states.push_back(state);
+            if (state == am::stored) {
+                g_full.saved_image = bytes_at(rdram, am::save_image, am::save_image_bytes);
+            }
+        }
+    }
+}
+
+// Watches the friendly from the pre-match scene on; the run ends before the frame in which
+// `stop_after_match` holds.
+bool (*g_stop_after_match)(uint8_t* rdram) = nullptr;
+bool full_match_watch(uint8_t* rdram) {
+    const us::game_state gs(rdram, us::game_state_addr, "test");
+    const uint8_t scene = gs.scene_index(3);
+    if (!g_full.settings_set && scene == spd::scene_prematch) {
+        set_the_level_score_rule(rdram);
+        g_full.settings_set = true;
+    }
+    if (!g_full.settings_set) {
+        return false;
+    }
+    note_match(rdram, scene);
+    note_front_end(rdram);
+    return g_stop_after_match != nullptr && g_stop_after_match(rdram);
+}
+
+// Once the front end has returned to its title after the save and runs its menu: the game's note read back from
+// the pak through the game's own routines (the check of the pak, the load of the note) into a
+// save image filled with other bytes.
+bool back_at_the_title_after_the_save(uint8_t* rdram) {
+    namespace fs = us::frontend::shared;
+    return !g_full.saved_image.empty() &&
+           recomp::load_u32(rdram, us::engine::ram::current_exit_table.addr) == synthetic_title_data::title_screen_exits &&
+           recomp::load_u32(rdram, us::engine::ram::current_screen_entry.addr) == fs::fn::run_title_menu.addr.vram;
+}
+void read_the_note_back(uint8_t* rdram, recomp_context* ctx) {
+    if (!back_at_the_title_after_the_save(rdram)) {
+        return;
+    }
+    for (uint32_t i = 0; i < am::save_image_bytes; i++) {
+        recomp::store_u8(rdram, am::save_image + i, 0x55);
+    }
+    g_full.pak_check = recomp::call<int32_t>(rdram, ctx, us::engine::fn::check_save_pak, 0u);
+    g_full.pak_load = recomp::call<int16_t>(rdram, ctx, us::engine::fn::load_save_file_from_pak, 0u);
+    g_full.read_back = bytes_at(rdram, am::save_image, am::save_image_bytes);
+    g_full.title_returning = recomp::load_u8(rdram, us::frontend::shared::ram::title_returning.addr);
+    g_full.pending_after_the_save = recomp::load_u8(rdram, us::frontend::ram::pak_save_pending.addr);
+}
+
+class WholeFriendly : public WholeGameRun {
+protected:
+    void run_friendly(GameRun& run, const std::vector<uint8_t>& rom, bool (*stop)(uint8_t*)) {
+        g_full = {};
+        g_match.clear();
+        g_stop_after_match = stop;
+        run.frame_limit = friendly_frame_limit;
+        run.stop_when = full_match_watch;
+        run.at_stop = read_the_note_back;
+        start(run, rom);
+        g_stop_after_match = nullptr;
+    }
+};
+
+std::string hand_overs_text() {
+    std::string text;
+    for (const HandOver& h : g_full.hand_overs) {
+        text += " [" + std::to_string(h.frame) + ": period " + std::to_string(h.period) + " phase " + std::to_string(h.phase) +
+                " clock " + std::to_string(h.clock) + " score " + std::to_string(h.goals[0]) + "-" + std::to_string(h.goals[1]) + "]";
+    }
+    return text;
+}
+
+am::ResultReader snapshot_reader(const ResultSeen& r) {
+    return [&r](uint32_t addr, uint32_t bytes) {
+        const bool in_scores = addr >= am::score_table && addr < am::score_table + score_area_bytes;
+        const std::vector<uint8_t>& area = in_scores ? r.scores : r.area;
+        const uint32_t at = addr - (in_scores ? am::score_table : result_area);
+        EXPECT_LE(at + bytes, area.size()) << "the check reads past what the run kept";
+        uint32_t v = 0;
+        for (uint32_t i = 0; i < bytes && at + i < area.size(); i++) {
+            v = (v << 8) | area[at + i];
+        }
+        return v;
+    };
+}
+
+// The k-th end of a period: the match handed over in `period` and `phase` with the clock at the
+// friendly's half length, and the result screen it led to came by `entry_code` and shows the score
+// of the hand-over (with the score at the first hand-over as the first half's), the drawing side
+// picked by the side bit of team `drawing_team`, the final score in the column of `period`.
+void expect_period_end(size_t k, uint8_t period, uint8_t phase, uint16_t entry_code, uint32_t drawing_team) {
+    SCOPED_TRACE("end of period " + std::to_string(period));
+    const HandOver& h = g_full.hand_overs[k];
+    EXPECT_EQ(h.period, period);
+    EXPECT_EQ(h.phase, phase);
+    EXPECT_EQ(h.clock, synthetic_release_a::demo::half_lengths[1]);
+    const ResultSeen& result = g_full.results[k];
+    EXPECT_EQ(result.entry_code, entry_code);
+    EXPECT_EQ(result.period, period);
+    EXPECT_EQ(result.phase, phase);
+    am::expect_played_result(h.goals, g_full.hand_overs[0].goals, (result.side_words[drawing_team] & plays_from_minus_z) != 0,
+                             period, snapshot_reader(result));
+}
+
+// The first half's clock runs out (phase 11, the break of period 0): after the break's wait and
+// fade its exit hands over to the front end (the match world's scene 6) with entry code 12; the
+// front end's half-time result screen shows the score of the first half by its rules (team 0's
+// side bit, already swapped for the second half, picks the drawing side; the period is 0, so the
+// second half's goals read 0) and writes it into the first column of the score table; A opens its
+// goal page and leaves it, and the front end's exit requests the match start (scene 3) again,
+// which starts the second half (period 1): the sides have changed ends and the side that did not
+// kick off the first half kicks off. Play runs to the second half's end on the clock, the
+// friendly's length setting (1), where the level-score rule ends the match (phase 13).
+bool at_full_time(uint8_t* rdram) {
+    return us::kernel::ram::match_scene_mode(rdram) == end_of_match_phase &&
+           recomp::load_u8(rdram, us::ram::match_period.addr) == second_half;
+}
+TEST_F(WholeFriendly, TheHalfTimeBreakGoesThroughTheFrontEndIntoTheSecondHalf) {
+    GameRun run;
+    run_friendly(run, image().build(), at_full_time);
+    SCOPED_TRACE("kernel scenes:" + scenes_text(run));
+    SCOPED_TRACE("match:" + match_text() + " hand-overs:" + hand_overs_text());
+    ASSERT_TRUE(run.errors.empty()) << run.errors.front();
+    ASSERT_EQ(run.fatal, "");
+
+    ASSERT_EQ(g_full.hand_overs.size(), 1u);
+    ASSERT_EQ(g_full.results.size(), 1u);
+    expect_period_end(0, first_half, half_time_phase, spd::half_time_entry_code, 0);
+
+    // The match frames went on after the front end: the second half's kick-off and open play.
+    ASSERT_EQ(g_full.kick_offs.size(), 2u);
+    const KickOff& first = g_full.kick_offs[0];
+    const KickOff& second = g_full.kick_offs[1];
+    EXPECT_EQ(first.period, first_half);
+    EXPECT_EQ(second.period, second_half);
+    for (uint32_t side = 0; side < 2; side++) {
+        SCOPED_TRACE("side " + std::to_string(side));
+        EXPECT_NE(first.side_flags[side] & plays_from_minus_z, second.side_flags[side] & plays_from_minus_z) << "ends changed";
+        EXPECT_NE(first.side_flags[side] & kicks_off, second.side_flags[side] & kicks_off);
+    }
+    EXPECT_NE(first.side_flags[0] & kicks_off, first.side_flags[1] & kicks_off) << "one side kicks off";
+    int second_half_open_play = 0;
+    for (const MatchSeen& m : g_match) {
+        if (m.period == second_half) {
+            ASSERT_EQ(m.active_figures, 2 * us::pitch_slots) << "frame " << m.frame;
+            second_half_open_play += m.play_phase == open_play_phase ? 1 : 0;
+        }
+    }
+    EXPECT_GT(second_half_open_play, 3000);
+    ASSERT_FALSE(g_match.empty());
+    EXPECT_EQ(g_match.back().period, second_half);
+    EXPECT_EQ(g_match.back().clock, synthetic_release_a::demo::half_lengths[1]);
+}
+
+// Full time: the match's full-time exit (phase 13 of the second half, after the level-score end's
+// wait and fade) hands over to the front end with the friendly's entry code, and the result screen
+// shows the played score by its rules (at the end of a match team 1's side bit picks the drawing
+// side; the final score goes into the second half's column of the score table, beside the score
+// at half time). A twice leaves it; the front end's restart finds changes waiting for the pak and
+// takes the save path to the save screen. The pak check was done at the first start and changes
+// are pending, so the screen opens on its store prompt (state 0); A with the first choice finds
+// the pak answering without a fault, as at the first start, and stores the changed items at once
+// (storing, then stored); A leaves it and the front end returns to its title, a return (the title's
+// returning byte set), whose menu runs. The note reads back through the game's pak routines as the save wrote it, the settings
+// item holding the level-score rule.
+constexpr uint32_t settings_item_offset = 0x2D40, level_rule_byte = 16;
+constexpr int store_prompt = 0;
+TEST_F(WholeFriendly, FullTimeShowsThePlayedScoreAndTheSaveToThePakReadsBack) {
+    GameRun run;
+    run_friendly(run, image().build(), back_at_the_title_after_the_save);
+    SCOPED_TRACE("kernel scenes:" + scenes_text(run));
+    SCOPED_TRACE("match:" + match_text() + " hand-overs:" + hand_overs_text());
+    ASSERT_TRUE(run.errors.empty()) << run.errors.front();
+    ASSERT_EQ(run.fatal, "");
+
+    ASSERT_EQ(g_full.hand_overs.size(), 2u);
+    ASSERT_EQ(g_full.results.size(), 2u);
+    expect_period_end(1, second_half, end_of_match_phase, spd::full_time_entry_code, 1);
+
+    EXPECT_EQ(g_full.save_states, (std::vector<int>{store_prompt, am::storing, am::stored}));
+    ASSERT_FALSE(g_full.saved_image.empty());
+    EXPECT_EQ(g_full.pak_check, 0) << "the game's note is on the pak";
+    EXPECT_EQ(g_full.pak_load, 0);
+    EXPECT_TRUE(g_full.read_back == g_full.saved_image) << "the note holds what the save wrote";
+    ASSERT_EQ(g_full.read_back.size(), am::save_image_bytes);
+    EXPECT_EQ(g_full.read_back[settings_item_offset + level_rule_byte], level_ends_the_match);
+    EXPECT_EQ(run.levels[3], spd::scene_front_end_return) << "the front end's title in the match world's front-end scene";
+    EXPECT_EQ(g_full.title_returning, 1);
+    EXPECT_EQ(g_full.pending_after_the_save, 0) << "nothing left to save";
+}
+
+// The front end's entry dispatch takes the step for the half time's entry code from the
+// front-end kernel's entry table and runs it: an image whose table has no step for code 12 has
+// the game run address 0 at the half time, which the runtime ends with its own message (the
+// dispatch makes no check of its own), and the host goes on.
+TEST_F(WholeFriendly, AnImageWithoutTheHalfTimeEntryEndsTheBreakInTheRuntimesMessage) {
+    GameRun run;
+    support::RomBuilder rom = image();
+    rom.put_u32(synthetic_release_a::in_section(synthetic_release_a::front_end_kernel,
+                                                us::frontend::ram::fe_entry_table.addr + 4 * spd::half_time_entry_code),
+                0);
+    run_friendly(run, rom.build(), nullptr);
+    SCOPED_TRACE("match:" + match_text() + " hand-overs:" + hand_overs_text());
+    ASSERT_TRUE(run.errors.empty()) << run.errors.front();
+    EXPECT_EQ(run.fatal, "Failed to find function at 0x00000000\n");
+    EXPECT_EQ(run.current_scene, synthetic_friendly_run::scene_match_world);
+    EXPECT_EQ(run.match_world_scene, spd::scene_front_end_return);
+    ASSERT_EQ(g_full.hand_overs.size(), 1u);
+    EXPECT_EQ(g_full.hand_overs[0].phase, half_time_phase);
+    EXPECT_TRUE(g_full.results.empty());
+    EXPECT_EQ(g_full.kick_offs.size(), 1u) << "no second half";
+}
+
+// The level end of the match places the referee at the centre spot in state 130, whose per-frame
+// routine the officials' update takes from the figures' action table and checks: an image whose
+// table names no routine for it ends the match's end (phase 13 of the second half) with the game's
+// own message naming the referee and the state, and the host goes on.
+constexpr uint16_t referee_at_centre_state = 130;
+constexpr uint32_t referee = 0x802706F0;
+TEST_F(WholeFriendly, AnImageWithoutTheRefereesPeriodEndStateEndsTheMatchsEndInTheGamesFatalMessage) {
+    GameRun run;
+    support::RomBuilder rom = image();
+    synthetic_release_a::demo::put_data_u32(rom, us::match::ram::action_handler_table.addr + 4 * referee_at_centre_state, 0);
+    run_friendly(run, rom.build(), nullptr);
+    SCOPED_TRACE("match:" + match_text() + " hand-overs:" + hand_overs_text());
+    ASSERT_TRUE(run.errors.empty()) << run.errors.front();
+    char expected[160];
+    std::snprintf(expected, sizeof expected,
+                  "update_referee (0x%08X): figure 0x%08X: the handler 0x00000000 of action id %u is not a loaded routine\n",
+                  us::match::fn::update_referee.addr.vram, referee, referee_at_centre_state);
+    EXPECT_EQ(run.fatal, expected);
+    EXPECT_EQ(run.match_world_scene, scene_match_frame);
+    ASSERT_FALSE(g_match.empty());
+    EXPECT_EQ(g_match.back().play_phase, end_of_match_phase);
+    EXPECT_EQ(g_match.back().period, second_half);
+}
+
+} // namespace
