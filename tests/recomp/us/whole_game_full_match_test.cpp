@@ -30,6 +30,7 @@
 
 #include "synthetic_prematch_data.hpp"
 #include "synthetic_title_data.hpp"
+#include "whole_game_goal_run.hpp"
 #include "whole_game_run.hpp"
 
 namespace {
@@ -37,6 +38,7 @@ namespace {
 using namespace whole_game_run;
 namespace am = us_test::after_match;
 namespace spd = synthetic_prematch_data;
+namespace goal_run = whole_game_goal_run;
 using synthetic_friendly_run::scene_match_frame;
 using synthetic_friendly_run::scene_match_start;
 
@@ -45,6 +47,8 @@ constexpr uint8_t first_half = 0, second_half = 1;
 // A side's flags (team record +0xEA8): bit 0 the half it plays from, bit 1 it kicks off now.
 constexpr uint32_t plays_from_minus_z = 0x1, kicks_off = 0x2;
 constexpr int friendly_frame_limit = 12000;
+// A run with a goal also goes through the goal's wait, its replay and the stadium's reload.
+constexpr int goal_run_frame_limit = 24000;
 
 // Test-side stand-in for the player's visit to the settings screen, which this run does not go
 // through: the level-score rule of the settings block (byte +0x10) and of the match set-up copy
@@ -154,12 +158,29 @@ void note_front_end(uint8_t* rdram) {
     }
 }
 
+// In a run where controller 0 plays side 0 to a goal: the match as seen from its first match
+// frame on, each frame controller 0's steering is set.
+bool g_steer_side_0 = false;
+std::vector<goal_run::GoalSeen> g_goal_seen;
+void steer_side_0(uint8_t* rdram) {
+    if (!g_steer_side_0 || !goal_run::before_the_frame(rdram)) {
+        return;
+    }
+    goal_run::GoalSeen now = goal_run::read_goal(rdram, g_run->frame);
+    if (g_goal_seen.empty() && now.scene != scene_match_frame) {
+        return;
+    }
+    goal_run::steer(rdram, now);
+    g_goal_seen.push_back(now);
+}
+
 // Watches the friendly from the pre-match scene on; the run ends before the frame in which
 // `stop_after_match` holds.
 bool (*g_stop_after_match)(uint8_t* rdram) = nullptr;
 bool full_match_watch(uint8_t* rdram) {
     const us::game_state gs(rdram, us::game_state_addr, "test");
     const uint8_t scene = gs.scene_index(3);
+    steer_side_0(rdram);
     if (!g_full.settings_set && scene == spd::scene_prematch) {
         set_the_level_score_rule(rdram);
         g_full.settings_set = true;
@@ -197,15 +218,32 @@ void read_the_note_back(uint8_t* rdram, recomp_context* ctx) {
 
 class WholeFriendly : public WholeGameRun {
 protected:
-    void run_friendly(GameRun& run, const std::vector<uint8_t>& rom, bool (*stop)(uint8_t*)) {
+    void TearDown() override {
+        g_steer_side_0 = false;
+        g_goal_seen.clear();
+        goal_run::end_of_run();
+        WholeGameRun::TearDown();
+    }
+    void run_friendly(GameRun& run, const std::vector<uint8_t>& rom, bool (*stop)(uint8_t*),
+                      int frame_limit = friendly_frame_limit) {
         g_full = {};
         g_match.clear();
         g_stop_after_match = stop;
-        run.frame_limit = friendly_frame_limit;
+        run.frame_limit = frame_limit;
         run.stop_when = full_match_watch;
         run.at_stop = read_the_note_back;
         start(run, rom);
         g_stop_after_match = nullptr;
+    }
+    // The same run with controller 0 playing side 0 until it has scored.
+    void run_friendly_with_a_goal(GameRun& run, const std::vector<uint8_t>& rom, bool (*stop)(uint8_t*)) {
+        g_steer_side_0 = true;
+        g_goal_seen.clear();
+        goal_run::end_of_run();
+        run.extra_input = goal_run::steer_input;
+        run_friendly(run, rom, stop, goal_run_frame_limit);
+        goal_run::end_of_run();
+        g_steer_side_0 = false;
     }
 };
 
@@ -313,6 +351,19 @@ TEST_F(WholeFriendly, TheHalfTimeBreakGoesThroughTheFrontEndIntoTheSecondHalf) {
 // item holding the level-score rule.
 constexpr uint32_t settings_item_offset = 0x2D40, level_rule_byte = 16;
 constexpr int store_prompt = 0;
+void expect_the_save_reads_back(const GameRun& run) {
+    SCOPED_TRACE("the save");
+    EXPECT_EQ(g_full.save_states, (std::vector<int>{store_prompt, am::storing, am::stored}));
+    ASSERT_FALSE(g_full.saved_image.empty());
+    EXPECT_EQ(g_full.pak_check, 0) << "the game's note is on the pak";
+    EXPECT_EQ(g_full.pak_load, 0);
+    EXPECT_TRUE(g_full.read_back == g_full.saved_image) << "the note holds what the save wrote";
+    ASSERT_EQ(g_full.read_back.size(), am::save_image_bytes);
+    EXPECT_EQ(g_full.read_back[settings_item_offset + level_rule_byte], level_ends_the_match);
+    EXPECT_EQ(run.levels[3], spd::scene_front_end_return) << "the front end's title in the match world's front-end scene";
+    EXPECT_EQ(g_full.title_returning, 1);
+    EXPECT_EQ(g_full.pending_after_the_save, 0) << "nothing left to save";
+}
 TEST_F(WholeFriendly, FullTimeShowsThePlayedScoreAndTheSaveToThePakReadsBack) {
     GameRun run;
     run_friendly(run, image().build(), back_at_the_title_after_the_save);
@@ -324,17 +375,77 @@ TEST_F(WholeFriendly, FullTimeShowsThePlayedScoreAndTheSaveToThePakReadsBack) {
     ASSERT_EQ(g_full.hand_overs.size(), 2u);
     ASSERT_EQ(g_full.results.size(), 2u);
     expect_period_end(1, second_half, end_of_match_phase, spd::full_time_entry_code, 1);
+    expect_the_save_reads_back(run);
+}
 
-    EXPECT_EQ(g_full.save_states, (std::vector<int>{store_prompt, am::storing, am::stored}));
-    ASSERT_FALSE(g_full.saved_image.empty());
-    EXPECT_EQ(g_full.pak_check, 0) << "the game's note is on the pak";
-    EXPECT_EQ(g_full.pak_load, 0);
-    EXPECT_TRUE(g_full.read_back == g_full.saved_image) << "the note holds what the save wrote";
-    ASSERT_EQ(g_full.read_back.size(), am::save_image_bytes);
-    EXPECT_EQ(g_full.read_back[settings_item_offset + level_rule_byte], level_ends_the_match);
-    EXPECT_EQ(run.levels[3], spd::scene_front_end_return) << "the front end's title in the match world's front-end scene";
-    EXPECT_EQ(g_full.title_returning, 1);
-    EXPECT_EQ(g_full.pending_after_the_save, 0) << "nothing left to save";
+// The whole friendly with a goal, in one run: controller 0 calls and wins the toss, side 0 kicks
+// off, and controller 0 plays side 0 to a goal in the first half (1-0, side 1 conceding); after
+// the goal's wait and replay the match-start scene restarts the first half with side 1's
+// kick-off. From the goal on controller 0 leaves its side to the game, so the played score stays
+// the one goal it made. The first half ends on the clock and its result screen shows 1-0 with the
+// goal in the first half's column; the second half is kicked off by side 1, the side that did not
+// kick off the first half, with the ends changed (period 1), and runs to full time
+// (phase 13), and the result screen shows the played score by its rules: 1-0, the goal in the
+// first half, none in the second, team 0 the winner. The save to the pak then reads back.
+uint16_t total(const uint16_t (&goals)[2]) { return static_cast<uint16_t>(goals[0] + goals[1]); }
+TEST_F(WholeFriendly, AFirstHalfGoalIsOnBothResultScreensAndTheSaveReadsBack) {
+    GameRun run;
+    run_friendly_with_a_goal(run, image().build(), back_at_the_title_after_the_save);
+    SCOPED_TRACE("kernel scenes:" + scenes_text(run));
+    SCOPED_TRACE("match:" + match_text() + " hand-overs:" + hand_overs_text());
+    ASSERT_TRUE(run.errors.empty()) << run.errors.front();
+    ASSERT_EQ(run.fatal, "");
+
+    // The goal, in the first half, and the conceding side's kick-off in the match frame after it.
+    ASSERT_FALSE(g_goal_seen.empty());
+    EXPECT_EQ(g_goal_seen.front().match_words[0] & kicks_off, kicks_off) << "side 0 won the toss and kicks off";
+    const auto goal = std::find_if(g_goal_seen.begin(), g_goal_seen.end(),
+                                   [](const goal_run::GoalSeen& s) { return s.play_phase == goal_run::goal_phase; });
+    ASSERT_NE(goal, g_goal_seen.end()) << "no goal";
+    EXPECT_EQ(goal->goals[0], 1);
+    EXPECT_EQ(goal->goals[1], 0);
+    EXPECT_EQ(goal->conceding, us::ram::team_records.address_of(1));
+    const auto restart = std::find_if(goal, g_goal_seen.end(), [](const goal_run::GoalSeen& s) { return s.scene == scene_match_start; });
+    ASSERT_NE(restart, g_goal_seen.end()) << "no restart after the goal";
+    const auto kick_off = std::find_if(restart, g_goal_seen.end(), [](const goal_run::GoalSeen& s) { return s.scene == scene_match_frame; });
+    ASSERT_NE(kick_off, g_goal_seen.end());
+    EXPECT_EQ(kick_off->play_phase, kick_off_phase);
+    EXPECT_EQ(kick_off->match_words[1] & kicks_off, kicks_off) << "the conceding side kicks off";
+    EXPECT_EQ(kick_off->match_words[0] & kicks_off, 0u);
+    const auto goal_frame = std::find_if(g_match.begin(), g_match.end(), [&goal](const MatchSeen& m) { return m.frame == goal->frame; });
+    ASSERT_NE(goal_frame, g_match.end());
+    EXPECT_EQ(goal_frame->period, first_half);
+
+    // Half time at 1-0, through the front end into the second half.
+    ASSERT_EQ(g_full.hand_overs.size(), 2u);
+    ASSERT_EQ(g_full.results.size(), 2u);
+    EXPECT_EQ(total(g_full.hand_overs[0].goals), 1) << "one goal in the first half";
+    EXPECT_EQ(g_full.hand_overs[0].goals[0], 1);
+    expect_period_end(0, first_half, half_time_phase, spd::half_time_entry_code, 0);
+    ASSERT_EQ(g_full.kick_offs.size(), 2u);
+    const KickOff& second = g_full.kick_offs[1];
+    EXPECT_EQ(second.period, second_half);
+    EXPECT_EQ(second.side_flags[1] & kicks_off, kicks_off) << "side 0 kicked off the first half";
+    EXPECT_EQ(second.side_flags[0] & kicks_off, 0u);
+    for (uint32_t side = 0; side < 2; side++) {
+        EXPECT_NE(g_full.kick_offs[0].side_flags[side] & plays_from_minus_z, second.side_flags[side] & plays_from_minus_z)
+            << "side " << side << " changed ends";
+    }
+    int match_frames = 0;
+    int second_half_open_play = 0;
+    for (const MatchSeen& m : g_match) {
+        match_frames += 1;
+        second_half_open_play += m.period == second_half && m.play_phase == open_play_phase ? 1 : 0;
+    }
+    EXPECT_GE(match_frames, 3000);
+    EXPECT_GT(second_half_open_play, 0);
+
+    // Full time: the played score 1-0, team 0 the winner, and the save.
+    const uint16_t played[2] = {1, 0};
+    EXPECT_EQ(g_full.hand_overs[1].goals[0], played[0]);
+    EXPECT_EQ(g_full.hand_overs[1].goals[1], played[1]);
+    expect_period_end(1, second_half, end_of_match_phase, spd::full_time_entry_code, 1);
+    expect_the_save_reads_back(run);
 }
 
 // The front end's entry dispatch takes the step for the half time's entry code from the

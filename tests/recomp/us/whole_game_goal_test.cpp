@@ -8,194 +8,53 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "librecomp/memory.hpp"
-#include "support/routine_stub.hpp"
-#include "us_common/addresses/kernel.hpp"
+#include "support/rom_builder.hpp"
 #include "us_common/addresses/match.hpp"
-#include "us_common/addresses/scene3d.hpp"
-#include "us_common/game_state.hpp"
 #include "us_common/match.hpp"
-#include "us_common/match_setup.hpp"
 #include "us_common/teams.hpp"
 
 #include "match/steer_to_goal.hpp"
 #include "synthetic_demo_data.hpp"
 #include "synthetic_friendly_run.hpp"
+#include "whole_game_goal_run.hpp"
 #include "whole_game_run.hpp"
 
 namespace {
 
 using namespace whole_game_run;
+using namespace whole_game_goal_run;
 using synthetic_friendly_run::scene_match_frame;
 using synthetic_friendly_run::scene_match_start;
 
-constexpr uint8_t goal_phase = 10;
 constexpr uint16_t goal_stoppage = 0x20;
 constexpr uint32_t kicks_off = 0x2; // a team's match word while it is the side to kick off
-constexpr uint8_t replay_page = 1;
 // The match-start loader's state while it builds a stadium piece, and its finished state.
 constexpr int32_t loader_piece_state = 5, loader_finished = 7;
 // The figures of side 0 come first, 14 of them, then side 1's.
 constexpr uint32_t first_of_side_1 = us::ram::match_figures.address_of(us::match_figure_count / 2);
 constexpr int run_frame_limit = 20000;
 
-// The match as the goal's tests see it before a frame.
-struct GoalSeen {
-    int frame;
-    uint8_t scene, play_phase, restart_kind;
-    uint16_t goals[2];
-    uint32_t match_words[2];
-    uint16_t stoppage_flags;
-    uint32_t conceding, possessor, last_touch, controlled;
-    float ball_x, ball_z, ball_speed;
-    bool confirmed;             // the goal sequence confirmed, to go on
-    bool replay;                // the match paused on the replay page
-    uint8_t skip_load;          // the match-start loader's skip flag
-    uint32_t cloth_block;       // the cloth objects' file as the stadium's mesh stage loaded it
-    int32_t loader_state;       // the match-start loader's state
-    int32_t piece_index;        // the stadium piece the loader is at
-    uint16_t buttons_given;     // the buttons the first controller's steering gives in this frame
-};
 std::vector<GoalSeen> g_seen;
-
-GoalSeen read_goal(uint8_t* rdram, int frame) {
-    const us::match_ball ball(rdram, us::ram::ball_addr, "test");
-    const us::control_record c(rdram, us::ram::control_records.address_of(0), "test");
-    GoalSeen s{frame,
-               us::game_state(rdram, us::game_state_addr, "test").scene_index(3),
-               us::kernel::ram::match_scene_mode(rdram),
-               us::ram::restart_phase(rdram),
-               {},
-               {},
-               ball.stoppage_flags(),
-               ball.conceding_team(),
-               ball.possessor(),
-               ball.last_touch(),
-               c.figure(),
-               ball.pos_x(),
-               ball.pos_z(),
-               ball.speed(),
-               us::match::ram::end_confirm_state(rdram) != 0,
-               us::scene3d::ram::pause_flag(rdram) != 0 && us::match::ram::pause_page(rdram) == replay_page,
-               us::kernel::ram::loader_skip_flag(rdram),
-               us::scene3d::ram::cloth_file_block(rdram),
-               us::scene3d::ram::match_start_state(rdram),
-               us::scene3d::ram::stage_step_index(rdram),
-               0};
-    for (uint32_t side = 0; side < 2; side++) {
-        const us::team_record t(rdram, us::ram::team_records.address_of(side), "test");
-        s.goals[side] = t.goals();
-        s.match_words[side] = t.match_word();
-    }
-    return s;
-}
-
-// What the first controller gives the runtime's input callback in the next frame sequence, set
-// by the watcher from the game's state before each frame.
-std::atomic<uint16_t> g_buttons{0};
-std::atomic<int16_t> g_stick_x{0}, g_stick_y{0};
-void clear_steering() {
-    g_buttons = 0;
-    g_stick_x = 0;
-    g_stick_y = 0;
-}
-// The stick as a player holds it for the reading the game's controller record is to get: the
-// runtime's stick shaping keeps the direction, and a full push reads about 82 on an axis.
-constexpr float full_push = 82.0f;
-std::atomic<bool> g_toss_call{false};
-void steer_input(int controller, uint16_t& buttons, float& x, float& y) {
-    if (controller != 0) {
-        if (g_toss_call) {
-            buttons = 0;
-        }
-        return;
-    }
-    buttons = g_toss_call ? g_buttons.load() : static_cast<uint16_t>(buttons | g_buttons.load());
-    x = static_cast<float>(g_stick_x.load()) / full_push;
-    y = static_cast<float>(g_stick_y.load()) / full_push;
-}
-
-bool goal_scored(const GoalSeen& s) { return s.goals[0] + s.goals[1] > 0; }
-
-// The toss of the pre-match scene: side 0 calls on the first controller (the friendly's control
-// set-up is below 4), the stick moving the cursor between the two calls and A confirming. The
-// result is 1 when the match frame counter is even, and that counter stands still through the
-// pre-match scene, so the player calls what the counter gives, wins the toss and, as its winner,
-// takes the kick-off. While side 0 calls, only this steering reaches the controllers.
-constexpr uint8_t toss_call_step = 8;
-bool call_the_toss(uint8_t* rdram) {
-    namespace mram = us::match::ram;
-    const us::game_state gs(rdram, us::game_state_addr, "test");
-    const bool calling = gs.scene_index(3) == synthetic_prematch_data::scene_prematch_script &&
-                         mram::prematch_step(rdram) == toss_call_step && mram::chooser_is_computer(rdram) == 0 &&
-                         mram::chooser_side(rdram) == 0;
-    g_toss_call = calling;
-    if (calling) {
-        const uint8_t call = (gs.match_frame_counter() & 1) == 0 ? 1 : 0;
-        const bool on_the_call = mram::toss_cursor(rdram) == call;
-        g_stick_y = on_the_call ? 0 : static_cast<int16_t>(steer_to_goal::deflection);
-        g_buttons = on_the_call && g_run->frame % 2 == 0 ? synthetic_friendly_run::a_button : 0;
-    }
-    return calling;
-}
-
-// After the goal the match waits until the side due to go on may, or a player presses START. The
-// side in possession goes on when the frames counted after the goal become exactly 450, but both
-// sides count into that one counter, and in this run it passes 450 on the other side's count. So
-// once the count is past 450 without the sequence confirmed, controller 0 presses START (3 frame
-// sequences out of every 40), as a player does who waits for play to go on; it stops pressing
-// once the goal sequence is confirmed, so the replay plays out by itself.
-constexpr uint16_t friendly_goal_count = 450;
-bool goes_on_with_start(uint8_t* rdram, const GoalSeen& now) {
-    return now.scene == scene_match_frame && now.play_phase == goal_phase &&
-           us::match::ram::end_confirm_state(rdram) == 0 && us::match::ram::goal_counter(rdram) > friendly_goal_count &&
-           g_run->frame % 40 < 3;
-}
-
-// A test-side stand-in for the start of a goal replay's commentary cues (start_goal_replay_cues),
-// which the replay viewer calls after a goal and which is not built: the documents do not say
-// which cues it starts. It starts none (the image holds no speech). Put in place once the program
-// has registered the game's routines, taken away when the run is over.
-std::unique_ptr<support::RoutineStub> g_goal_replay_cues;
 
 // The match, once the front end has left for it: each frame before the goal, controller 0 steers
 // its figure to the goal and shoots; from the goal on its controller is left alone. `stop` says,
 // from what has been seen, whether the run has seen enough.
 bool (*g_stop)(const std::vector<GoalSeen>&) = nullptr;
 bool goal_watch(uint8_t* rdram) {
-    if (recomp::load_u8(rdram, us::ram::match_in_progress.addr) == 0) {
+    if (!before_the_frame(rdram)) {
         return false;
     }
-    if (g_goal_replay_cues == nullptr) {
-        g_goal_replay_cues = std::make_unique<support::RoutineStub>(us::match::fn::start_goal_replay_cues,
-                                                                    [](uint8_t*, recomp_context*) {});
-    }
-    if (call_the_toss(rdram)) {
-        return false;
-    }
-    const GoalSeen now = read_goal(rdram, g_run->frame);
+    GoalSeen now = read_goal(rdram, g_run->frame);
     if (g_seen.empty() && now.scene != scene_match_frame) {
         return false;
     }
-    const bool playing = now.scene == scene_match_frame && (now.play_phase == kick_off_phase || now.play_phase == open_play_phase);
-    if (playing && !goal_scored(now)) {
-        const steer_to_goal::Reading r = steer_to_goal::reading(rdram, static_cast<uint32_t>(now.frame));
-        g_buttons = r.buttons;
-        g_stick_x = r.stick_x;
-        g_stick_y = r.stick_y;
-    } else {
-        clear_steering();
-        g_buttons = goes_on_with_start(rdram, now) ? synthetic_friendly_run::start_button : 0;
-    }
+    steer(rdram, now);
     g_seen.push_back(now);
-    g_seen.back().buttons_given = g_buttons;
     return g_stop(g_seen);
 }
 
@@ -219,13 +78,11 @@ protected:
     void SetUp() override {
         WholeGameRun::SetUp();
         g_seen.clear();
-        clear_steering();
-        g_toss_call = false;
+        end_of_run();
     }
     void TearDown() override {
         g_stop = nullptr;
-        clear_steering();
-        g_toss_call = false;
+        end_of_run();
         WholeGameRun::TearDown();
     }
 
@@ -235,7 +92,7 @@ protected:
         run.stop_when = goal_watch;
         run.extra_input = steer_input;
         start(run, rom);
-        g_goal_replay_cues.reset();
+        end_of_run();
     }
 
 };
