@@ -422,11 +422,10 @@ void update_gfx(void*) {
     }
 }
 
-class GameBoot : public ::testing::Test {
+class GameBoot : public synthetic_boot::FastStart {
 protected:
     void SetUp() override {
-        setenv("VLM_VI_RATE", "1000", 1);
-        support::renderer_script() = support::RendererScript{};
+        FastStart::SetUp();
         support::renderer_script().on_dl = [](const solstice::OSTask* task) {
             Boot& b = *g_boot;
             Boot::Delivered d{task->data_ptr, recomp::load_u32(b.rdram, task->data_ptr), 0, {}};
@@ -449,12 +448,6 @@ protected:
             b.lists.push_back(d);
             b.splash_lists += splash ? 1 : 0;
         };
-        release_.enter(data_.path());
-    }
-    void TearDown() override {
-        release_.leave();
-        unsetenv("VLM_VI_RATE");
-        support::renderer_script() = support::RendererScript{};
     }
 
     // An image laid out as the boot copy expects, with the data the boot path reads.
@@ -501,9 +494,7 @@ protected:
         setenv("HOME", home.c_str(), 1);
     }
 
-    support::TempDir data_;
     std::unique_ptr<support::Log> renderer_;
-    ReleaseSetting release_;
 };
 
 TEST_F(GameBoot, RunsFrameSequencesWithAudioTasksAndStartsAgain) {

@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "addresses.hpp"
 #include "librecomp/display_list.hpp"
 #include "librecomp/game.hpp"
@@ -222,6 +224,25 @@ public:
 
 private:
     std::array<recomp_func_t*, static_cast<size_t>(recomp::GameHook::count)> saved_hooks_{};
+};
+
+// A test that starts the program on a synthetic image: at a fast retrace rate, with a fresh
+// script for the recording renderer, the release set up over the test's own data folder.
+class FastStart : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("VLM_VI_RATE", "1000", 1);
+        support::renderer_script() = support::RendererScript{};
+        release_.enter(data_.path());
+    }
+    void TearDown() override {
+        release_.leave();
+        unsetenv("VLM_VI_RATE");
+        support::renderer_script() = support::RendererScript{};
+    }
+
+    support::TempDir data_;
+    ReleaseSetting release_;
 };
 
 } // namespace synthetic_boot

@@ -141,19 +141,8 @@ void hear_nothing(int16_t*, std::size_t) {}
 uint32_t nothing_queued() { return 0; }
 void host_frequency(uint32_t) {}
 
-class TitleDemo : public ::testing::Test {
+class TitleDemo : public synthetic_boot::FastStart {
 protected:
-    void SetUp() override {
-        setenv("VLM_VI_RATE", "1000", 1);
-        support::renderer_script() = support::RendererScript{};
-        release_.enter(data_.path());
-    }
-    void TearDown() override {
-        release_.leave();
-        unsetenv("VLM_VI_RATE");
-        support::renderer_script() = support::RendererScript{};
-    }
-
     void start(DemoRun& run, const std::vector<uint8_t>& rom) {
         g_run = &run;
         recomp::Configuration c = recording_configuration(update_gfx, remember_error);
@@ -168,8 +157,6 @@ protected:
         g_run = nullptr;
     }
 
-    support::TempDir data_;
-    ReleaseSetting release_;
 };
 
 std::string seen_text(const DemoRun& run) {

@@ -122,19 +122,8 @@ inline void remember_error(const std::string& text) {
     recomp::request_exit();
 }
 
-class WholeGameRun : public ::testing::Test {
+class WholeGameRun : public synthetic_boot::FastStart {
 protected:
-    void SetUp() override {
-        setenv("VLM_VI_RATE", "1000", 1);
-        support::renderer_script() = support::RendererScript{};
-        release_.enter(data_.path());
-    }
-    void TearDown() override {
-        release_.leave();
-        unsetenv("VLM_VI_RATE");
-        support::renderer_script() = support::RendererScript{};
-    }
-
     static support::RomBuilder image() { return synthetic_friendly_run::image(); }
 
     void start(GameRun& run, const std::vector<uint8_t>& rom) {
@@ -149,8 +138,6 @@ protected:
         g_run = nullptr;
     }
 
-    support::TempDir data_;
-    synthetic_boot::ReleaseSetting release_;
 };
 
 inline std::vector<uint8_t> scene_order(const GameRun& run) {

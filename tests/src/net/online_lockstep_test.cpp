@@ -6,7 +6,9 @@
 // lines and reports. Once far enough, one side changes a word the hash covers, and both sessions
 // report the desynchronisation. Two runs: the boot, the opening scenes and the title sequence with
 // its first demo match, past 3,000 input frames; and a friendly chosen in the front end's menus by
-// both sides' controllers, for 3,000 frames of its match from the kick-off.
+// both sides' controllers, for 3,000 frames of its match from the kick-off. A third run has the
+// test host a joining child in its own process, to show how the joiner ends when it quits while
+// waiting for the host's input and the host leaves right after.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -21,6 +23,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -37,6 +40,7 @@
 #include "librecomp/releases.hpp"
 #include "librecomp/runtime.hpp"
 #include "net/endpoint.hpp"
+#include "net_harness.hpp"
 #include "net/session.hpp"
 #include "support/rom_builder.hpp"
 #include "support/routine_stub.hpp"
@@ -77,6 +81,10 @@ constexpr uint32_t friendly_give_up_frame = 8000;  // input frames a side runs b
 constexpr uint32_t no_frame = UINT32_MAX;
 
 constexpr uint32_t frames_after_the_change = 30; // both sides quit once both are this far past it
+// The quit run: the test hosts in its own process and stops sending once the joiner is past its
+// stop frame, so that the joiner's game waits in the exchange when its quit is asked.
+constexpr uint32_t quit_stop_frame = 60;
+constexpr uint32_t quit_host_frames = 100;
 constexpr uint32_t hash_line_interval = 300;
 // Each side draws every frame on the software driver. The demo run takes about 20 s on an idle
 // machine and 75 s with other programs loading every core; the friendly's, about 5,100 input
@@ -426,6 +434,8 @@ TEST(OnlineLockstepChildOnly, PlaysOneSide) {
         side.controller = role == "host" ? 0 : 1;
         side.input_file = dir / "input.txt";
         side.stop_frame = friendly_give_up_frame;
+    } else if (env_or("VLM_LOCKSTEP_RUN", "") == "quit") {
+        side.stop_frame = quit_stop_frame;
     } else {
         side.change_frame = desync_frame;
         side.stop_frame = desync_frame + frames_after_the_change;
@@ -453,6 +463,7 @@ TEST(OnlineLockstepChildOnly, PlaysOneSide) {
             if (!asked && fs::exists(mine) && fs::exists(peers)) {
                 asked = true;
                 recomp::request_exit();
+                std::ofstream{dir / "quit_asked"};
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
@@ -522,4 +533,80 @@ TEST(OnlineLockstep, TwoProgramsChooseTheFriendlyInTheMenusAndAgreeOnItsMatch) {
     EXPECT_EQ(kick_off->play_phase, synthetic_friendly_run::play_phase_kick_off);
     EXPECT_GE(static_cast<uint32_t>(std::count_if(kick_off, agreed.end(), in_match_frame)), friendly_match_frames);
     expect_hash_lines_and_one_report(run, run.join_change);
+}
+
+// A quit asked while the game waits in the exchange for the host's next input stays a quit when
+// the host leaves right after: the joiner's tear-down outlasts the five seconds after which the
+// peer's silence and goodbye count as a lost connection (its video interrupt waits that long for
+// the host's count), yet the program ends with status 0 instead of going back to the launcher
+// (where it would wait for the user). The test hosts in its own process; its session hashes no
+// game memory, so each side reports a desynchronisation at the start, which ends nothing.
+TEST(OnlineLockstep, AQuitAskedBeforeThePeerLeavesEndsTheProgram) {
+    if (std::getenv("DISPLAY") == nullptr) {
+        GTEST_SKIP() << "no display";
+    }
+    support::TempDir dir;
+    std::unique_ptr<vlm::net::Session> hs;
+    vlm::net::Session* host = nettest::make_session(hs);
+    ASSERT_TRUE(host->start(nettest::config(vlm::net::NetplayMode::HostDirect), "us"));
+    fs::create_directories(dir / "host");
+    std::vector<Child> side = {spawn_side(dir / "join", "quit", "join", host->bound_port(), "")};
+    ASSERT_GT(side[0].pid, 0);
+    // Waits until `done` holds, the joiner has ended (left to reap below) or the limit passed.
+    const auto wait_until = [&](const std::function<bool()>& done, std::chrono::seconds limit) {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        const auto joiner_ended = [&] {
+            siginfo_t info{};
+            return waitid(P_PID, static_cast<id_t>(side[0].pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+                   info.si_pid != 0;
+        };
+        while (!done() && !joiner_ended() && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return done();
+    };
+    const bool connected = wait_until([&] { return host->poll_connection() == vlm::net::NetplayState::Connected; },
+                                      std::chrono::seconds(60));
+    host->start_network_worker();
+    // The host counts video interrupts along with the joiner's from its first announcement, and
+    // sends its inputs of each frame until its last one.
+    std::atomic<bool> pacing{true};
+    std::thread vi([&] {
+        while (pacing && host->peer_vi_count() == 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        while (pacing) {
+            host->pace_video_interrupt();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    std::thread inputs([&] {
+        while (pacing && host->peer_vi_count() == 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        while (pacing && host->input_frame() < quit_host_frames && !host->is_connection_lost()) {
+            host->exchange_frame_inputs({});
+        }
+    });
+    const bool past_stop =
+        connected && wait_until([&] { return fs::exists(dir / "join" / "past_stop"); }, std::chrono::seconds(120));
+    const bool host_done =
+        past_stop && wait_until([&] { return host->input_frame() >= quit_host_frames; }, std::chrono::seconds(30));
+    pacing = false;
+    inputs.join();
+    vi.join();
+    // The host sends nothing more; once the joiner waits for it, the joiner quits, then the host
+    // leaves.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    std::ofstream{dir / "host" / "past_stop"};
+    const bool quit_asked =
+        host_done && wait_until([&] { return fs::exists(dir / "join" / "quit_asked"); }, std::chrono::seconds(10));
+    host->reset();
+    const bool ended = wait_for(side, std::chrono::seconds(15));
+    const std::string out = read_text(side[0].log);
+    ASSERT_TRUE(connected && past_stop && host_done && quit_asked)
+        << connected << past_stop << host_done << quit_asked << "\n"
+        << out;
+    ASSERT_TRUE(ended) << "the program did not end after the quit (back in the launcher?)\n" << out;
+    EXPECT_EQ(side[0].status, 0) << out;
 }
