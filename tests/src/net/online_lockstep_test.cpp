@@ -14,11 +14,13 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -341,6 +343,29 @@ struct PairRun {
     uint32_t host_change = no_frame, join_change = no_frame;
 };
 
+// Each program these tests start takes some 6 GB under the sanitizers, whose suite runs every
+// test at once: the tests that start programs, in whichever test processes run them, start them
+// one test at a time (the system's lock on a file in the temporary folder, let go when the test's
+// process lets go of the file).
+class OneRunOfProgramsAtATime {
+public:
+    OneRunOfProgramsAtATime()
+        : fd_(open((fs::temp_directory_path() / "velmora-online-lockstep.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
+        while (fd_ >= 0 && flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+        }
+    }
+    ~OneRunOfProgramsAtATime() {
+        if (fd_ >= 0) {
+            close(fd_);
+        }
+    }
+    OneRunOfProgramsAtATime(const OneRunOfProgramsAtATime&) = delete;
+    OneRunOfProgramsAtATime& operator=(const OneRunOfProgramsAtATime&) = delete;
+
+private:
+    int fd_;
+};
+
 uint32_t read_change_frame(const fs::path& p) {
     uint32_t frame = no_frame;
     std::ifstream(p) >> frame;
@@ -349,6 +374,7 @@ uint32_t read_change_frame(const fs::path& p) {
 
 void run_pair(PairRun& run, const std::string& kind, const std::string& host_input, const std::string& join_input,
               std::chrono::seconds time_limit) {
+    const OneRunOfProgramsAtATime one_at_a_time;
     const uint16_t port = free_udp_port();
     ASSERT_NE(port, 0);
     std::vector<Child> sides = {spawn_side(run.dir / "host", kind, "host", port, host_input),
@@ -545,6 +571,7 @@ TEST(OnlineLockstep, AQuitAskedBeforeThePeerLeavesEndsTheProgram) {
     if (std::getenv("DISPLAY") == nullptr) {
         GTEST_SKIP() << "no display";
     }
+    const OneRunOfProgramsAtATime one_at_a_time;
     support::TempDir dir;
     std::unique_ptr<vlm::net::Session> hs;
     vlm::net::Session* host = nettest::make_session(hs);
