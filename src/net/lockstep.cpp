@@ -287,7 +287,9 @@ void Session::pace_video_interrupt() {
     // An announcement is one datagram and may be lost: while waiting, ours goes out again every
     // tenth of a second, and a peer that has counted further than we heard answers with its count.
     for (int waits = 1; n > peer_vi_count_ + limit && state_.load() == NetplayState::Connected && !lost_.load(); waits++) {
-        if (loss_test_fires(now())) {
+        // A program that is quitting waits no longer, as the input exchange does not: its end is
+        // not a lost connection.
+        if (loss_test_fires(now()) || recomp::exit_requested()) {
             return;
         }
         if (now() >= deadline) {

@@ -341,6 +341,34 @@ TEST_F(LockstepPair, VideoInterruptsStayWithinDelayPlusTwoOfThePeer) {
     EXPECT_EQ(host_->state(), NetplayState::Connected);
 }
 
+// The same for a video interrupt held back for the peer's count: a quit ends the wait at once and
+// the connection is not counted as lost, so the program ends instead of opening the launcher
+// (before, the quit waited out the five seconds).
+TEST_F(LockstepPair, QuittingWhileAVideoInterruptWaitsForThePeerLosesNothing) {
+    FakeClock clock;
+    connect(1, {}, &clock);
+    for (int i = 0; i < 3; i++) {
+        host_->pace_video_interrupt();
+    }
+    std::atomic<bool> done{false};
+    std::thread vi([&] {
+        host_->pace_video_interrupt(); // 4 waits for the peer's first interrupt
+        done = true;
+    });
+    ASSERT_TRUE(clock.wait_for_reads(vi.get_id(), 8));
+    EXPECT_FALSE(done.load());
+    recomp::raise_exit_flag();
+    const bool ended_by_the_quit = support::eventually([&] { return done.load(); }, std::chrono::seconds(5));
+    if (!ended_by_the_quit) {
+        clock.advance_ms(5001); // so that the wait ends and the test can report it
+    }
+    vi.join();
+    recomp::reset_run_state();
+    EXPECT_TRUE(ended_by_the_quit);
+    EXPECT_FALSE(host_->is_connection_lost());
+    EXPECT_EQ(host_->state(), NetplayState::Connected);
+}
+
 // An announcement is a single datagram: when the peer's is lost, the side waiting for it is not
 // held until the connection counts as lost. It announces again while it waits, naming the count
 // it heard, and the peer, having counted further, answers with its count.

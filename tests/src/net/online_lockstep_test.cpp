@@ -562,10 +562,10 @@ TEST(OnlineLockstep, TwoProgramsChooseTheFriendlyInTheMenusAndAgreeOnItsMatch) {
 }
 
 // A quit asked while the game waits in the exchange for the host's next input stays a quit when
-// the host leaves right after: the joiner's tear-down outlasts the five seconds after which the
-// peer's silence and goodbye count as a lost connection (its video interrupt waits that long for
-// the host's count), yet the program ends with status 0 instead of going back to the launcher
-// (where it would wait for the user). The test hosts in its own process; its session hashes no
+// the host leaves right after: the program ends with status 0 instead of going back to the
+// launcher (where it would wait for the user), whether or not its tear-down outlasts the five
+// seconds after which the peer's silence and goodbye count as a lost connection (it did while the
+// video interrupt still waited for the host's count through a quit). The test hosts in its own process; its session hashes no
 // game memory, so each side reports a desynchronisation at the start, which ends nothing.
 TEST(OnlineLockstep, AQuitAskedBeforeThePeerLeavesEndsTheProgram) {
     if (std::getenv("DISPLAY") == nullptr) {
