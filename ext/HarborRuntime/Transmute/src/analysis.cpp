@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include <emmintrin.h>
+
 #include <fmt/format.h>
 
 #include "Transmute/recompiler.hpp"
@@ -172,9 +174,44 @@ bool analyze_instruction(const Instruction& instruction, std::vector<JumpTable>&
     return true;
 }
 
+namespace {
+
+// A word as the code binary stores it, read on this little-endian host, holds the word's bytes
+// swapped: each test on the word is the same test with its constants swapped.
+constexpr uint32_t stored(uint32_t word) { return __builtin_bswap32(word); }
+
+} // namespace
+
+bool analysis_needed_in(std::span<const uint32_t> big_endian_words) {
+    const uint32_t* p = big_endian_words.data();
+    const size_t n = big_endian_words.size();
+    const __m128i jump_mask = _mm_set1_epi32(int32_t(stored(0xFC00003Fu)));
+    const __m128i jump = _mm_set1_epi32(int32_t(stored(0x00000008u)));
+    const __m128i rs_mask = _mm_set1_epi32(int32_t(stored(0x03E00000u)));
+    const __m128i word_mask = _mm_set1_epi32(int32_t(stored(0xDFE00000u)));
+    const __m128i stack_word = _mm_set1_epi32(int32_t(stored(0x8FA00000u)));
+    const __m128i offset_mask = _mm_set1_epi32(int32_t(stored(0x8003u)));
+    const __m128i zero = _mm_setzero_si128();
+    __m128i any = zero;
+    size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        const __m128i table_jump = _mm_andnot_si128(_mm_cmpeq_epi32(_mm_and_si128(w, rs_mask), rs_mask),
+                                                    _mm_cmpeq_epi32(_mm_and_si128(w, jump_mask), jump));
+        const __m128i odd_stack_word = _mm_andnot_si128(_mm_cmpeq_epi32(_mm_and_si128(w, offset_mask), zero),
+                                                        _mm_cmpeq_epi32(_mm_and_si128(w, word_mask), stack_word));
+        any = _mm_or_si128(any, _mm_or_si128(table_jump, odd_stack_word));
+    }
+    bool needed = _mm_movemask_epi8(any) != 0;
+    for (; i < n; ++i)
+        needed |= analysis_needed(stored(p[i]));
+    return needed;
+}
+
 bool analyze_function(const Context& context, const Function& function, const std::vector<Instruction>& instructions,
                       std::vector<JumpTable>& jump_tables) {
-    if (jump_tables.empty() && std::none_of(instructions.begin(), instructions.end(), analysis_needed))
+    if (jump_tables.empty() && std::none_of(instructions.begin(), instructions.end(),
+                                                 [](const Instruction& in) { return analysis_needed(in); }))
         return true;
     return find_jump_tables(context, function, instructions, jump_tables);
 }

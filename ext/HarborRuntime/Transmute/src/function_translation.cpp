@@ -95,23 +95,21 @@ bool recompile_function_impl(Generator& generator, const Context& context, uint6
     decode_block(function.words, function.vram, instructions.data(), WordOrder::BigEndian);
     uint64_t function_end = uint64_t(function.vram) + 4 * uint64_t(function.words.size());
     // One walk over the decoded words: every branch or j target inside the function becomes a
-    // label (a branch leaving it is handled where it is made), and whether the analysis has
-    // anything to find is noted without a branch on what each word holds.
-    // The list has room for a label per word, so the walk calls nothing and keeps its note in a
-    // register.
+    // label (a branch leaving it is handled where it is made). The list has room for a label per
+    // word, so the walk calls nothing.
     branch_labels.resize(instructions.size());
     uint32_t* const labels = branch_labels.data();
     size_t label_count = 0;
-    bool analysis = false;
     for (const Instruction& in : instructions) {
         if (__builtin_expect(in.is_branch() | (in.id() == InstrId::J), 0)) {
             const uint32_t target = in.target();
             if (target >= function.vram && target < function_end)
                 labels[label_count++] = target;
         }
-        analysis |= analysis_needed(in);
     }
     branch_labels.resize(label_count);
+    // Whether the analysis has anything to find, from the stored words a few at a time.
+    const bool analysis = analysis_needed_in(function.words);
 
     std::vector<JumpTable> jump_tables;
     if (analysis && !find_jump_tables(context, function, instructions, jump_tables))

@@ -1,3 +1,6 @@
+#include <random>
+#include <vector>
+
 #include "recording_generator.hpp"
 
 namespace Transmute {
@@ -135,6 +138,48 @@ TEST(JumpTableAnalysisNeed, OnlyTableJumpsAndOddStackWordsNeedThePass) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(analysis_needed(Instruction(c.word, 0x80000000)), c.needed) << std::hex << c.word;
+    // The scan over a function's stored words finds each of them wherever it stands among words
+    // that need nothing (addiu sp, sp, -32), in the four-word steps and in the words after them.
+    for (const auto& c : cases) {
+        for (size_t length = 1; length <= 9; ++length) {
+            for (size_t at = 0; at < length; ++at) {
+                std::vector<uint32_t> stored(length, __builtin_bswap32(0x27bdffe0u));
+                stored[at] = __builtin_bswap32(c.word);
+                EXPECT_EQ(analysis_needed_in(stored), c.needed) << std::hex << c.word << " at " << at << " of " << length;
+            }
+        }
+    }
+    EXPECT_FALSE(analysis_needed_in({}));
+}
+
+// The scan agrees with the rule over blocks of words of every kind.
+TEST(JumpTableAnalysisNeed, TheScanOfStoredWordsAgreesWithEachWordsRule) {
+    std::mt19937 random(7);
+    size_t needed = 0;
+    for (int round = 0; round < 20000; ++round) {
+        std::vector<uint32_t> stored(1 + random() % 11);
+        bool any = false;
+        for (uint32_t& slot : stored) {
+            // Random words, and words close to the two kinds: jr, lw and sw with random fields,
+            // and (rarely) any of them through sp or ra.
+            uint32_t word = random();
+            const uint32_t kind = random() % 16;
+            if (kind < 5)
+                word = (word & 0x03FFFFC0u) | 0x08u;
+            else if (kind < 10)
+                word = (word & 0x03FFFFFFu) | ((kind & 1) ? 0x8C000000u : 0xAC000000u);
+            if (kind % 2 == 0 && kind < 14)
+                word = (word & ~0x03E00000u) | ((kind & 4) ? 29u << 21 : 31u << 21);
+            if (kind < 12 && random() % 4 != 0)
+                word &= ~0x8003u; // most stack accesses are aligned and above sp
+            slot = __builtin_bswap32(word);
+            any |= analysis_needed(word);
+        }
+        ASSERT_EQ(analysis_needed_in(stored), any) << "round " << round;
+        needed += any;
+    }
+    EXPECT_GT(needed, 1000u); // both answers are reached often
+    EXPECT_LT(needed, 19000u);
 }
 
 TEST_F(JumpTableAnalysis, TablesStopAtTheEndOfTheBinary) {

@@ -42,33 +42,19 @@ bool analyze_function(const Context& context, const Function& function, const st
 bool find_jump_tables(const Context& context, const Function& function, const std::vector<Instruction>& instructions,
                       std::vector<JumpTable>& jump_tables);
 
-namespace detail {
-// By identifier, the rs values that make analysis_needed true, one bit each: the low half for a
-// word whose low offset bits are clear, the high half for a negative or unaligned offset.
-struct AnalysisMasks {
-    uint64_t by_id[256];
-};
-constexpr AnalysisMasks make_analysis_masks() {
-    AnalysisMasks m{};
-    // jr through any register but ra, whatever its other bits.
-    m.by_id[static_cast<uint8_t>(InstrId::Jr)] = 0x7FFFFFFF7FFFFFFFull;
-    // A word access through sp, at a negative or unaligned offset only.
-    m.by_id[static_cast<uint8_t>(InstrId::Lw)] = m.by_id[static_cast<uint8_t>(InstrId::Sw)] = 1ull << (32 + 29);
-    return m;
+// Whether the pass can find a table or fail at this word (host order): only a jr through a
+// register other than ra can end in a table, and only a word access (lw, sw) to the stack at a
+// negative or unaligned offset can fail. A function with none of them has no tables to find, and
+// most functions are such. Free of branches.
+constexpr bool analysis_needed(uint32_t word) {
+    const bool table_jump = (word & 0xFC00003Fu) == 0x00000008u && (word & 0x03E00000u) != 0x03E00000u;
+    const bool odd_stack_word = (word & 0xDFE00000u) == 0x8FA00000u && (word & 0x8003u) != 0;
+    return table_jump | odd_stack_word;
 }
-inline constexpr AnalysisMasks kAnalysisMasks = make_analysis_masks();
-} // namespace detail
-
-// Whether the pass can find a table or fail at this instruction: only a jr through a register
-// other than ra can end in a table, and only a stack access at a negative or unaligned offset can
-// fail. A function with none of them has no tables to find, and most functions are such. Free of
-// branches, as a walk over every word wants it: one bit of the identifier's mask, picked by rs
-// and by whether the offset's sign bit or either low bit is set.
-inline bool analysis_needed(const Instruction& instruction) {
-    const uint32_t word = instruction.word();
-    const uint32_t bit = ((word >> 21) & 31) | uint32_t((word & 0x8003u) != 0) << 5;
-    return (detail::kAnalysisMasks.by_id[static_cast<uint8_t>(instruction.id())] >> bit) & 1;
-}
+inline bool analysis_needed(const Instruction& instruction) { return analysis_needed(instruction.word()); }
+// Whether any of the words, big-endian as the code binary stores them, needs the pass: four
+// words at a time.
+bool analysis_needed_in(std::span<const uint32_t> big_endian_words);
 
 // One step of the pass; false only for a stack access the analysis cannot follow.
 bool analyze_instruction(const Instruction& instruction, std::vector<JumpTable>& jump_tables,
