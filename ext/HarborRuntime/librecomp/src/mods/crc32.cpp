@@ -90,11 +90,8 @@ WIDE_CRC_TARGET void fold_message_wide(uint32_t state, const uint8_t* p, size_t 
     __m128i x = _mm_xor_si128(load(last + 48), load(onto_last));
     x = _mm_xor_si128(x, _mm_xor_si128(load(onto_last + 16), load(onto_last + 32)));
     const __m128i by_one = _mm_set_epi64x(0x0CCAA009E, 0x1751997D0);
-    for (; size >= 16; p += 16, size -= 16) {
-        const __m128i low = _mm_clmulepi64_si128(x, by_one, 0x00);
-        const __m128i high = _mm_clmulepi64_si128(x, by_one, 0x11);
-        x = _mm_xor_si128(_mm_xor_si128(low, high), _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
-    }
+    for (; size >= 16; p += 16, size -= 16)
+        x = fold(x, by_one, load(p));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out), x);
 }
 
