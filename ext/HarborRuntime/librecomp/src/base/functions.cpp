@@ -1,8 +1,7 @@
 #include "librecomp/functions.hpp"
 
-#include <unordered_map>
-
 #include "librecomp/error.hpp"
+#include "librecomp/function_table.hpp"
 
 namespace recomp {
 namespace detail {
@@ -15,21 +14,15 @@ using detail::flat_entries;
 using detail::flat_functions;
 using detail::flat_index;
 
-std::unordered_map<uint32_t, recomp_func_t*>& function_map() {
-    static std::unordered_map<uint32_t, recomp_func_t*> map = [] {
-        std::unordered_map<uint32_t, recomp_func_t*> m;
-        m.max_load_factor(1.0f);
-        return m;
-    }();
-    return map;
+detail::FunctionTable& function_table() {
+    static detail::FunctionTable table;
+    return table;
 }
 
 } // namespace
 
 recomp_func_t* detail::find_unmirrored_function(uint32_t vram) {
-    const auto& map = function_map();
-    auto it = map.find(vram);
-    return it == map.end() ? nullptr : it->second;
+    return function_table().find(vram);
 }
 
 void detail::missing_function(uint32_t vram) {
@@ -42,7 +35,7 @@ void add_function(int32_t vram, recomp_func_t* func) {
         remove_function(vram);
         return;
     }
-    function_map()[addr] = func;
+    function_table().set(addr, func);
     const uint32_t i = flat_index(addr);
     if (i < flat_entries) {
         flat_functions[i] = func;
@@ -51,7 +44,7 @@ void add_function(int32_t vram, recomp_func_t* func) {
 
 void remove_function(int32_t vram) {
     const uint32_t addr = static_cast<uint32_t>(vram);
-    function_map().erase(addr);
+    function_table().erase(addr);
     const uint32_t i = flat_index(addr);
     if (i < flat_entries) {
         flat_functions[i] = nullptr;
@@ -59,15 +52,15 @@ void remove_function(int32_t vram) {
 }
 
 void clear_functions() {
-    auto& map = function_map();
+    detail::FunctionTable& table = function_table();
     // Clearing entry by entry touches only the pages of the flat table that hold functions.
-    for (const auto& [addr, func] : map) {
+    table.for_each([](uint32_t addr, recomp_func_t*) {
         const uint32_t i = flat_index(addr);
         if (i < flat_entries) {
             flat_functions[i] = nullptr;
         }
-    }
-    map.clear();
+    });
+    table.clear();
 }
 
 } // namespace recomp

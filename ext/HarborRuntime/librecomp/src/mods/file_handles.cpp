@@ -2,12 +2,16 @@
 
 #include "librecomp/mods/crc32.hpp"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <zip.h>
 #include <zlib.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <system_error>
 
@@ -36,6 +40,26 @@ constexpr size_t default_file_size_cap = 64 * MiB;
 // archive library would take empty input for an empty archive; a mod file of no bytes is a
 // damaged archive, not a mod without files.
 constexpr uint64_t min_archive_size = 22;
+
+// Archives up to this size are held in memory while open; larger ones (a mod with a big ROM
+// patch) are read from their file as entries are asked for.
+constexpr uint64_t max_held_archive_size = 8 * MiB;
+
+// Reads `size` bytes from the start of the file; false when it has fewer or a read fails.
+bool read_whole(int fd, uint8_t* out, size_t size) {
+    size_t got = 0;
+    while (got < size) {
+        const ssize_t n = ::pread(fd, out + got, size - got, static_cast<off_t>(got));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return false;
+        }
+        got += static_cast<size_t>(n);
+    }
+    return true;
+}
 
 // Reads `size` bytes of the open entry into `out`; false when it has fewer.
 bool read_all(zip_file_t* entry, uint8_t* out, size_t size) {
@@ -69,17 +93,18 @@ std::optional<std::vector<uint8_t>> read_deflated(zip_t* archive, zip_int64_t in
     if (entry == nullptr) {
         return std::nullopt;
     }
-    std::vector<uint8_t> packed(static_cast<size_t>(st.comp_size));
+    const size_t packed_size = static_cast<size_t>(st.comp_size);
+    const std::unique_ptr<uint8_t[]> packed(new uint8_t[packed_size]); // read over whole, so not cleared
     uint8_t extra;
-    bool ok = read_all(entry, packed.data(), packed.size()) && zip_fread(entry, &extra, 1) == 0;
+    bool ok = read_all(entry, packed.get(), packed_size) && zip_fread(entry, &extra, 1) == 0;
     ok = zip_fclose(entry) == 0 && ok;
     std::vector<uint8_t> data(static_cast<size_t>(st.size));
     if (ok) {
         z_stream z{};
         ok = inflateInit2(&z, -MAX_WBITS) == Z_OK;
         if (ok) {
-            z.next_in = packed.data();
-            z.avail_in = static_cast<uInt>(packed.size());
+            z.next_in = packed.get();
+            z.avail_in = static_cast<uInt>(packed_size);
             z.next_out = data.data();
             z.avail_out = static_cast<uInt>(data.size());
             ok = inflate(&z, Z_FINISH) == Z_STREAM_END && z.total_out == data.size();
@@ -105,15 +130,39 @@ size_t max_mod_file_size(const std::string& filepath) {
 }
 
 ZipModFileHandle::ZipModFileHandle(const std::filesystem::path& path, ModOpenError& error) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
         error = ModOpenError::FileReadError;
         return;
     }
     struct stat st {};
-    if (::fstat(::fileno(file), &st) != 0 || static_cast<uint64_t>(st.st_size) < min_archive_size) {
-        std::fclose(file);
+    if (::fstat(fd, &st) != 0 || static_cast<uint64_t>(st.st_size) < min_archive_size) {
+        ::close(fd);
         error = ModOpenError::InvalidZipFile;
+        return;
+    }
+    const uint64_t size = static_cast<uint64_t>(st.st_size);
+    if (size <= max_held_archive_size) {
+        // Read whole, so the archive library seeks and reads in memory rather than through the
+        // file. A file that ends early reads as the damaged archive it then is.
+        held_.reset(new uint8_t[size]);
+        const bool whole = read_whole(fd, held_.get(), static_cast<size_t>(size));
+        ::close(fd);
+        if (!whole) {
+            held_.reset();
+            error = ModOpenError::InvalidZipFile;
+            return;
+        }
+        open_buffer(held_.get(), static_cast<size_t>(size), error);
+        if (archive_ == nullptr) {
+            held_.reset();
+        }
+        return;
+    }
+    std::FILE* file = ::fdopen(fd, "rb");
+    if (file == nullptr) {
+        ::close(fd);
+        error = ModOpenError::FileReadError;
         return;
     }
     zip_error_t zerr;
@@ -139,6 +188,10 @@ ZipModFileHandle::ZipModFileHandle(const void* data, size_t size, ModOpenError& 
         error = ModOpenError::InvalidZipFile;
         return;
     }
+    open_buffer(data, size, error);
+}
+
+void ZipModFileHandle::open_buffer(const void* data, size_t size, ModOpenError& error) {
     zip_error_t zerr;
     zip_error_init(&zerr);
     zip_source_t* source = zip_source_buffer_create(data, size, 0, &zerr);

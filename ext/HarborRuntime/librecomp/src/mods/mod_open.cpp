@@ -41,23 +41,30 @@ ModOpenError ModContext::open_mod_from_path(const std::filesystem::path& path, s
                                             const std::vector<ModContentTypeId>& content_type_ids,
                                             bool needs_manifest) {
     error_param.clear();
-    ModManifest manifest;
-    manifest.mod_root_path = path;
     std::error_code ec;
-    if (!std::filesystem::exists(std::filesystem::status(path, ec)) || ec) {
+    const std::filesystem::file_status st = std::filesystem::status(path, ec);
+    if (ec || !std::filesystem::exists(st)) {
         return ModOpenError::ModDoesNotExist;
     }
-    const std::filesystem::file_status st = std::filesystem::status(path, ec);
-    if (ec) {
-        return ModOpenError::FileReadError;
+    if (!std::filesystem::is_regular_file(st) && !std::filesystem::is_directory(st)) {
+        return ModOpenError::NotAFileOrFolder;
     }
+    return open_mod_file_or_folder(path, std::filesystem::is_directory(st), error_param, content_type_ids,
+                                   needs_manifest);
+}
+
+ModOpenError ModContext::open_mod_file_or_folder(const std::filesystem::path& path, bool is_folder,
+                                                 std::string& error_param,
+                                                 const std::vector<ModContentTypeId>& content_type_ids,
+                                                 bool needs_manifest) {
+    error_param.clear();
+    ModManifest manifest;
+    manifest.mod_root_path = path;
     ModOpenError error = ModOpenError::Good;
-    if (std::filesystem::is_regular_file(st)) {
-        manifest.file_handle = std::make_unique<ZipModFileHandle>(path, error);
-    } else if (std::filesystem::is_directory(st)) {
+    if (is_folder) {
         manifest.file_handle = std::make_unique<LooseModFileHandle>(path, error);
     } else {
-        return ModOpenError::NotAFileOrFolder;
+        manifest.file_handle = std::make_unique<ZipModFileHandle>(path, error);
     }
     if (error != ModOpenError::Good) {
         return error;

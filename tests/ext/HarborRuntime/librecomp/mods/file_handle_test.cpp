@@ -2,6 +2,8 @@
 
 #include <random>
 
+#include <zlib.h>
+
 #include "librecomp/mods/manifest.hpp"
 #include "temp_dir.hpp"
 
@@ -118,6 +120,53 @@ TEST_F(ZipArchives, LargeEntriesReadBackAndDamagedOnesDoNot) {
         EXPECT_TRUE(open(zip)->read_file("big.bin", exists).empty()) << method;
         EXPECT_FALSE(exists) << method;
     }
+}
+
+// The CRC the archive records for a deflated entry, in its local header and its directory
+// entry, no longer that of its bytes: the entry inflates whole but does not read.
+TEST_F(ZipArchives, ADeflatedEntryWhoseRecordedCrcDisagreesDoesNotRead) {
+    const std::string data(5000, 'q');
+    const std::filesystem::path zip = make_zip("crc_deflated.nrm", "-6", {{"data.bin", data}, {"mod.json", manifest_text}});
+    const uint32_t crc = static_cast<uint32_t>(::crc32(0, reinterpret_cast<const Bytef*>(data.data()), data.size()));
+    const std::string recorded{char(crc), char(crc >> 8), char(crc >> 16), char(crc >> 24)};
+    std::string bytes = read_text(zip);
+    size_t changed = 0;
+    for (size_t at = bytes.find(recorded); at != std::string::npos; at = bytes.find(recorded, at + 4)) {
+        bytes[at] ^= 0x01;
+        changed++;
+    }
+    ASSERT_EQ(changed, 2u) << "the local header and the directory entry";
+    write_file(zip, bytes);
+    auto handle = open(zip);
+    bool exists = true;
+    EXPECT_TRUE(handle->read_file("data.bin", exists).empty());
+    EXPECT_FALSE(exists);
+    EXPECT_EQ(bytes_to_string(handle->read_file("mod.json", exists)), manifest_text) << "the other entry still reads";
+    EXPECT_TRUE(exists);
+}
+
+// An archive of many megabytes (a mod with a large ROM patch) reads like a small one, and a
+// damaged entry of it does not.
+TEST_F(ZipArchives, ManyMegabyteArchivesReadBackAndDamagedEntriesDoNot) {
+    std::mt19937 rng(7);
+    std::string data(12 << 20, '\0');
+    for (char& c : data)
+        c = char(rng());
+    const std::filesystem::path zip = make_zip("huge.nrm", "-0", {{"mod.json", manifest_text}, {"patch.bps", data}});
+    bool exists = false;
+    {
+        auto handle = open(zip);
+        EXPECT_EQ(bytes_to_string(handle->read_file("mod.json", exists)), manifest_text);
+        EXPECT_TRUE(exists);
+        EXPECT_TRUE(bytes_to_string(handle->read_file("patch.bps", exists)) == data);
+        EXPECT_TRUE(exists);
+    }
+    std::string bytes = read_text(zip);
+    bytes[bytes.size() / 2] ^= 0x01;
+    write_file(zip, bytes);
+    exists = true;
+    EXPECT_TRUE(open(zip)->read_file("patch.bps", exists).empty());
+    EXPECT_FALSE(exists);
 }
 
 TEST_F(ZipArchives, BrokenArchivesAreRefused) {

@@ -75,7 +75,10 @@ public:
     uint64_t file_size(const std::string& filepath) const override;
 
 private:
-    zip* archive_ = nullptr; // owns the archive file's stream once opened
+    void open_buffer(const void* data, size_t size, ModOpenError& error);
+
+    std::unique_ptr<uint8_t[]> held_; // the archive's bytes, when read whole
+    zip* archive_ = nullptr;          // owns the archive file's stream once opened
 };
 
 class LooseModFileHandle final : public ModFileHandle {

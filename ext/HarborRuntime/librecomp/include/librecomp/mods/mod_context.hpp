@@ -211,6 +211,9 @@ public:
     // Opening.
     ModOpenError open_mod_from_path(const std::filesystem::path& path, std::string& error_param,
                                     const std::vector<ModContentTypeId>& content_type_ids, bool needs_manifest);
+    // A path already known to be a regular file (an archive) or a folder.
+    ModOpenError open_mod_file_or_folder(const std::filesystem::path& path, bool is_folder, std::string& error_param,
+                                         const std::vector<ModContentTypeId>& content_type_ids, bool needs_manifest);
     // The bytes are not copied and must outlive the context.
     ModOpenError open_mod_from_memory(const void* data, size_t size, std::string& error_param,
                                       const std::vector<ModContentTypeId>& content_type_ids, bool needs_manifest);
