@@ -13,6 +13,9 @@ constexpr uint32_t cart_rom_phys_base = 0x10000000u;
 
 // Takes over the image (big-endian bytes, ROM offset 0 at physical 0x10000000).
 void set_rom(std::vector<uint8_t> image);
+// The same, handing back the image it replaces: its bytes stay where they were, so a view of
+// them taken before stays good while the returned image lives.
+std::vector<uint8_t> replace_rom(std::vector<uint8_t> image);
 std::span<const uint8_t> get_rom();
 bool rom_is_loaded();
 

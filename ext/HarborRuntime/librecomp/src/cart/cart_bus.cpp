@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdio>
 #include <stdexcept>
+#include <utility>
 
 #include "librecomp/error.hpp"
 #include "librecomp/game.hpp"
@@ -35,6 +36,7 @@ void require_sram(int line) {
 } // namespace
 
 void set_rom(std::vector<uint8_t> image) { g_rom = std::move(image); }
+std::vector<uint8_t> replace_rom(std::vector<uint8_t> image) { return std::exchange(g_rom, std::move(image)); }
 std::span<const uint8_t> get_rom() { return g_rom; }
 bool rom_is_loaded() { return !g_rom.empty(); }
 

@@ -198,16 +198,19 @@ std::vector<ModLoadFailure> ModContext::load_mods(const recomp::GameEntry& game,
     next_event_index = static_cast<uint32_t>(recomp::base_event_count());
     code_mods.clear();
 
-    // The bytes hooked game functions are translated from; kept until the load returns, also
-    // when a ROM patch replaces the stored image.
-    std::vector<uint8_t> rom_bytes;
+    // The bytes hooked game functions are translated from: the stored image as the load found
+    // it, or its decompressed code. A ROM patch below replaces the stored image; the image it
+    // replaces is kept until the load returns, so the view stays good without a copy.
+    std::vector<uint8_t> decompressed;
+    std::vector<uint8_t> replaced_rom;
+    std::span<const uint8_t> rom_bytes;
     if (game.has_compressed_code) {
         if (game.decompress_rom != nullptr) {
-            rom_bytes = game.decompress_rom(recomp::get_rom());
+            decompressed = game.decompress_rom(recomp::get_rom());
+            rom_bytes = decompressed;
         }
     } else {
-        const std::span<const uint8_t> rom = recomp::get_rom();
-        rom_bytes.assign(rom.begin(), rom.end());
+        rom_bytes = recomp::get_rom();
     }
     const bool hooks_allowed = !rom_bytes.empty();
     const std::unordered_map<recomp_func_t*, PatchFunctionTags> base_patched = recomp::get_patched_functions();
@@ -278,7 +281,7 @@ std::vector<ModLoadFailure> ModContext::load_mods(const recomp::GameEntry& game,
         if (apply_bps_patch(rom.data(), rom.size(), patch.data(), patch.size(), patched) != 0) {
             return {{rom_patch_mod->manifest.mod_id, LoadFailure::InvalidRomPatch, {}}};
         }
-        recomp::set_rom(std::move(patched));
+        replaced_rom = recomp::replace_rom(std::move(patched));
     }
 
     for (size_t i : active) {
