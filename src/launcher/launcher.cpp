@@ -85,6 +85,10 @@ bool Launcher::pass() {
     if (!running_) {
         return false;
     }
+    // Again after the events: a click's new label and the positions it moves the row to are
+    // drawn in this frame, not the next one, which may be a whole redraw interval away; a second
+    // click then meets the buttons it sees.
+    rebuild_items();
     draw();
     SDL_RenderPresent(renderer_);
     return true;

@@ -35,7 +35,8 @@ public:
     bool open_window(int width = 1280, int height = 720);
     void close_window();
 
-    // One pass of the loop: online progress, scale, items, events, drawing. False once the loop ends.
+    // One pass of the loop: online progress, scale, items, events, the items again, drawing. False once
+    // the loop ends.
     bool pass();
     // Waits for events up to the next frame's deadline and handles them; false when none came.
     bool wait_for_events();

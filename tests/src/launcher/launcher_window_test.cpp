@@ -238,6 +238,41 @@ TEST_F(LauncherWindow, MouseSelectsAndClicksEnabledItemsOnly) {
     EXPECT_TRUE(l.status_is_error());
 }
 
+// A click on a setting with the pointer already resting on it (no motion first) shows the new
+// label in the frame the loop draws next; the loop's following frame may be a whole redraw interval
+// away. Each click lands on the button as that frame drew it.
+TEST_F(LauncherWindow, AClickedSettingShowsItsNewLabelInTheNextFrame) {
+    store(0);
+    Launcher& l = open();
+    ASSERT_TRUE(l.pass());
+    struct Case {
+        size_t item;
+        const char* before;
+        const char* after;
+    } cases[] = {
+        {4, "Fullscreen: Off", "Fullscreen: On"},
+        {5, "Widescreen: On", "Widescreen: Off"},
+        {6, "Detail: Full", "Detail: Original"},
+        {7, "Player shadows: On", "Player shadows: Off"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(l.items()[c.item].label, c.before);
+        const auto& r = l.items()[c.item].rect;
+        SDL_Event click{};
+        click.button.button = SDL_BUTTON_LEFT;
+        click.button.x = static_cast<int>(r.x + r.w / 2);
+        click.button.y = static_cast<int>(r.y + r.h / 2);
+        for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+            click.type = type;
+            click.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+            SDL_PushEvent(&click);
+        }
+        ASSERT_TRUE(l.pass());
+        // The items the pass drew its buttons from.
+        EXPECT_EQ(l.items()[c.item].label, c.after);
+    }
+}
+
 TEST_F(LauncherWindow, JoinScreenFiltersTypedText) {
     store(0);
     Launcher& l = open();
