@@ -2,7 +2,9 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <atomic>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 
@@ -35,16 +37,39 @@
 namespace vlm {
 namespace {
 
-// An empty argument does not begin with "-", so it is a value (an empty room code, say), not a
-// ROM path.
-bool takes_value(const std::vector<std::string>& args, size_t i) {
-    return i + 1 < args.size() && !args[i + 1].starts_with('-');
-}
-
 // A whole decimal number, as a value the user typed; "abc" or "4x" is not one.
 bool is_decimal(const std::string& text) {
     const size_t start = !text.empty() && (text[0] == '+' || text[0] == '-') ? 1 : 0;
     return text.size() > start && text.find_first_not_of("0123456789", start) == std::string::npos;
+}
+
+// An empty argument does not begin with "-", so it is a value (an empty room code, say), not a
+// ROM path. A negative number after --delay is its value too: read as an option, it would be named
+// unknown and the delay missing, where the user gave one the session can use.
+bool takes_value(const std::vector<std::string>& args, size_t i) {
+    if (i + 1 >= args.size()) {
+        return false;
+    }
+    const std::string& next = args[i + 1];
+    return !next.starts_with('-') || (args[i] == "--delay" && is_decimal(next));
+}
+
+// The input delay the session will use for the text after --delay, and why it is not the number
+// given; empty when it is.
+std::string input_delay_note(const std::string& given, int64_t read) {
+    const int32_t used = net::session_input_delay(read);
+    std::string why;
+    if (!is_decimal(given)) {
+        why = "\"" + given + "\" is not a number and reads as " + std::to_string(read);
+    }
+    if (used != read) {
+        why += (why.empty() ? "" : "; ") + std::string("the delay lies in ") + std::to_string(net::min_input_delay) +
+               "-" + std::to_string(net::max_input_delay);
+    }
+    if (why.empty()) {
+        return {};
+    }
+    return "--delay " + given + ": the session uses an input delay of " + std::to_string(used) + " (" + why + ")";
 }
 
 // Options whose value cannot be left out: without one there is nothing to join, connect to, or set.
@@ -57,7 +82,11 @@ bool runtime_option(const std::string& a) { return a == "--game" || a == "--game
 
 // The sentence for a start without the launcher that finds no stored ROM, for the option that
 // switched the launcher off.
-std::string no_stored_rom_message(const std::string& off_by) {
+std::string no_stored_rom_message(const std::string& off_by, bool path_refused) {
+    // The usual advice (pass the ROM path) is what the user just did.
+    if (path_refused) {
+        return "The ROM path given was refused, and no valid stored ROM can stand in for it.";
+    }
     if (off_by == "--no-launcher") {
         return "No valid ROM stored; run without --no-launcher (or pass the ROM path) first.";
     }
@@ -149,7 +178,16 @@ StartOptions parse_command_line(const std::vector<std::string>& args) {
         } else if (a == "--host" || a == "--join") {
             o.online.mode = a == "--host" ? net::NetplayMode::HostTraversal : net::NetplayMode::Join;
             o.launcher = false;
-            if (value) o.online.room_words = args[++i];
+            if (value) {
+                o.online.room_words = args[++i];
+                // The session drops a host's room code: the word (often a ROM path put after the
+                // option) would be lost without a word.
+                if (a == "--host") {
+                    std::fprintf(stderr,
+                                 "[Netplay] Ignoring %s: --host takes no pass phrase; the ROM path goes before it\n",
+                                 args[i].c_str());
+                }
+            }
         } else if (a == "--host-direct") {
             o.online.mode = net::NetplayMode::HostDirect;
             o.launcher = false;
@@ -179,11 +217,14 @@ StartOptions parse_command_line(const std::vector<std::string>& args) {
             }
         } else if (a == "--delay") {
             if (value) {
-                o.online.input_delay = static_cast<int32_t>(recomp::env::parse_int(args[++i]));
-                if (!is_decimal(args[i])) {
-                    o.unparsed.push_back(a + " " + args[i] + " (read as " + std::to_string(o.online.input_delay) + ")");
-                }
+                const int64_t read = recomp::env::parse_int(args[++i]);
+                o.online.input_delay = static_cast<int32_t>(std::clamp<int64_t>(read, INT32_MIN, INT32_MAX));
+                o.delay_note = input_delay_note(args[i], read);
             }
+        } else if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--version") {
+            o.version = true;
         } else if (!a.empty() && a[0] == '-') {
             o.forwarded.push_back(a);
             if (!runtime_option(a)) {
@@ -201,20 +242,53 @@ StartOptions parse_command_line(const std::vector<std::string>& args) {
     return o;
 }
 
+std::string version_line() { return std::string("Velmora ") + VELMORA_VERSION + "\n"; }
+
+std::string usage_text(const std::filesystem::path& data) {
+    return version_line() + R"(usage: velmora [ROM] [OPTIONS]
+
+  ROM                      a cartridge ROM image (.z64, .n64 or .v64) of USA (Rev 1), Europe
+                           (English, German) or Europe (French, Italian): checked, stored in the
+                           data folder and chosen. It goes before an online option, since the
+                           word after one is that option's value.
+  --no-launcher            start the stored release at once, without the launcher
+  --local-p2               with --no-launcher: a second player on this machine (numeric keypad,
+                           second controller)
+  --host                   host an online match; the traversal server gives its pass phrase
+  --join PHRASE            join the online match of that pass phrase (or HOST[:PORT] directly,
+                           port 9099 when none is given)
+  --host-direct [PORT]     host an online match on this UDP port (default 9000)
+  --join-direct HOST[:PORT]
+                           join a match hosted with --host-direct (default port 9000)
+  --broker HOST[:PORT]     the traversal server for pass phrases (default port 6262; none is
+                           built in)
+  --delay N                input delay of an online match in frames, 1-12 (default 3)
+  -h, --help               this text
+  --version                the version
+
+Environment:
+  VLM_DATA_DIR             the data folder
+  VLM_TRAVERSAL_SERVER     HOST[:PORT] of the traversal server, as --broker gives it
+  VLM_FULLSCREEN           1 fullscreen, anything else windowed (default: the launcher's
+                           Fullscreen)
+  VLM_ASPECT               original 4:3, anything else wide (default: the launcher's Widescreen)
+  VLM_RES                  original, 2x (twice original), anything else automatic (default auto)
+  VLM_MSAA                 multisampling: 0 none, 2, 8, anything else 4 (default 4)
+  VLM_VI_RATE              video interrupts per second, 10-1000 (default 60; 50 for the European
+                           releases)
+  VLM_MAX_FPS              most frames per second while the game's menus run (default: no cap)
+
+Data folder: )" + data.string() +
+           "\n  (the launcher's settings, the stored ROMs, saves, controller paks and mods)\n";
+}
+
 std::string unused_options_line(const StartOptions& o) {
     auto join = [](const std::vector<std::string>& items) {
         std::string text;
         for (const std::string& item : items) text += (text.empty() ? "" : ", ") + item;
         return text;
     };
-    std::string line;
-    if (!o.unused.empty()) {
-        line = "Options not used: " + join(o.unused);
-    }
-    if (!o.unparsed.empty()) {
-        line += (line.empty() ? "V" : "; v") + std::string("alues that are not numbers: ") + join(o.unparsed);
-    }
-    return line;
+    return o.unused.empty() ? std::string() : "Options not used: " + join(o.unused);
 }
 
 RomPathCheck check_rom_paths(const std::vector<std::string>& paths) {
@@ -282,6 +356,12 @@ struct ProgramRegistrations {
 
 int run_program(const std::vector<std::string>& args) {
     const std::filesystem::path data = resolve_data_folder();
+    StartOptions options = parse_command_line(args);
+    // Answered before anything is made or opened: no data folder, window or registration.
+    if (options.help || options.version) {
+        std::fputs((options.help ? usage_text(data) : version_line()).c_str(), stdout);
+        return 0;
+    }
     if (const std::string problem = make_data_folder(data); !problem.empty()) {
         recomp::show_error(problem);
     }
@@ -290,9 +370,11 @@ int run_program(const std::vector<std::string>& args) {
     set_pak_folder(data);
     const ProgramRegistrations registrations;
 
-    StartOptions options = parse_command_line(args);
     if (const std::string unused = unused_options_line(options); !unused.empty()) {
         std::fprintf(stderr, "%s\n", unused.c_str());
+    }
+    if (!options.delay_note.empty()) {
+        std::fprintf(stderr, "%s\n", options.delay_note.c_str());
     }
     const RomPathCheck rom_check = check_rom_paths(options.rom_paths);
     const VersionRecord* from_command_line = rom_check.release;
@@ -322,7 +404,8 @@ int run_program(const std::vector<std::string>& args) {
         } else {
             release = stored_release_for(settings);
             if (release == nullptr) {
-                std::fprintf(stderr, "%s\n", no_stored_rom_message(options.launcher_off_by).c_str());
+                const bool refused = !options.rom_paths.empty() && from_command_line == nullptr;
+                std::fprintf(stderr, "%s\n", no_stored_rom_message(options.launcher_off_by, refused).c_str());
                 return 1;
             }
         }

@@ -29,18 +29,27 @@ struct StartOptions {
     std::vector<std::string> rom_paths;
     // The option that switched the launcher off, for the message when no stored ROM can be used.
     std::string launcher_off_by;
-    // Options neither the shell nor the runtime uses, and values that are not numbers: not errors,
-    // but reported so that a typo is seen.
+    // Options neither the shell nor the runtime uses: not errors, but reported so that a typo is
+    // seen.
     std::vector<std::string> unused;
-    std::vector<std::string> unparsed;
+    // The input delay the session will use when it is not the number --delay gave, and why.
+    std::string delay_note;
+    bool help = false;    // --help or -h: the usage text instead of a start
+    bool version = false; // --version: the version instead of a start
 };
 
 // The shell's own options; everything else beginning with "-" is passed on to the runtime, and
 // any other argument is a ROM path.
 StartOptions parse_command_line(const std::vector<std::string>& args);
 
-// One line naming the unused options and unparsed values; empty when there are none.
+// One line naming the unused options; empty when there are none.
 std::string unused_options_line(const StartOptions& options);
+
+// "Velmora VERSION" and a line break.
+std::string version_line();
+// The version, the options and their values, the environment switches a user sets, and the data
+// folder `data`.
+std::string usage_text(const std::filesystem::path& data);
 
 struct RomPathCheck {
     const VersionRecord* release = nullptr; // null when the last path was rejected

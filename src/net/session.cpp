@@ -153,7 +153,7 @@ bool Session::start(const NetplayConfig& config, const std::string& rom_short_id
     broker_address_ = config.broker_address;
     direct_address_ = config.direct_address;
     port_ = config.port;
-    input_delay_ = config.input_delay < 2 ? 1 : std::min<int32_t>(config.input_delay, 12);
+    input_delay_ = session_input_delay(config.input_delay);
     rom_short_id_ = rom_short_id;
     // The state hash reads the two game words the running release keeps at its own addresses.
     for (const VersionRecord& release : releases) {

@@ -3,6 +3,7 @@
 // (traversal server by pass phrase, LAN broadcast, direct address), the handshake and the
 // background receiver. The program uses one session (default_session() and the free functions
 // below); tests build several.
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <condition_variable>
@@ -53,6 +54,13 @@ struct NetplayConfig {
     uint16_t port = default_host_port;
     int32_t input_delay = 3;
 };
+
+// The input delay, in frames, a session uses for the one it is given.
+constexpr int32_t min_input_delay = 1;
+constexpr int32_t max_input_delay = 12;
+constexpr int32_t session_input_delay(int64_t given) {
+    return static_cast<int32_t>(std::clamp<int64_t>(given, min_input_delay, max_input_delay));
+}
 
 constexpr size_t lockstep_ring_size = 512;
 

@@ -38,15 +38,32 @@ bool set(const char* name) {
     return value != nullptr && *value != 0;
 }
 
+// The displays the environment names ("DISPLAY=:1 or WAYLAND_DISPLAY=wayland-0"); empty when
+// neither variable is set.
+std::string named_displays() {
+    std::string text;
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+        if (set(name)) {
+            text += (text.empty() ? "" : " or ") + std::string(name) + "=" + std::getenv(name);
+        }
+    }
+    return text;
+}
+
+std::string display_advice(const std::string& displays) {
+    // A variable that is set but names no running server needs another answer than one unset.
+    return displays.empty() ? "Set DISPLAY or WAYLAND_DISPLAY"
+                            : "No display could be opened at " + displays + ": start its server or name a running one";
+}
+
 } // namespace
 
-std::string invisible_driver_message(const char* driver, const char* requested) {
+std::string invisible_driver_message(const char* driver, const char* requested, const std::string& displays) {
     if (driver == nullptr || !draws_nowhere(driver) || named(driver, requested)) {
         return {};
     }
-    return std::string("no display to show the window on (only SDL's \"") + driver +
-           "\" video driver is available). Set DISPLAY or WAYLAND_DISPLAY, or SDL_VIDEODRIVER=" + driver +
-           " to run without a visible window.";
+    return std::string("no display to show the window on (only SDL's \"") + driver + "\" video driver is available). " +
+           display_advice(displays) + ", or set SDL_VIDEODRIVER=" + driver + " to run without a visible window.";
 }
 
 bool display_named() { return set("DISPLAY") || set("WAYLAND_DISPLAY") || set("SDL_VIDEODRIVER"); }
@@ -63,10 +80,11 @@ bool init_visible_video(const char* who) {
     }
     if (SDL_InitSubSystem(subsystems) != 0) {
         std::fprintf(stderr, "%s: SDL init failed: %s\n", who, SDL_GetError());
-        std::fprintf(stderr, "%s: no display to show the window on. Set DISPLAY or WAYLAND_DISPLAY.\n", who);
+        std::fprintf(stderr, "%s: no display to show the window on. %s.\n", who, display_advice(named_displays()).c_str());
         return false;
     }
-    const std::string message = invisible_driver_message(SDL_GetCurrentVideoDriver(), std::getenv("SDL_VIDEODRIVER"));
+    const std::string message =
+        invisible_driver_message(SDL_GetCurrentVideoDriver(), std::getenv("SDL_VIDEODRIVER"), named_displays());
     if (!message.empty()) {
         std::fprintf(stderr, "%s: %s\n", who, message.c_str());
         SDL_QuitSubSystem(subsystems);

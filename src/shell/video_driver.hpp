@@ -18,7 +18,8 @@ bool init_visible_video(const char* who);
 void quit_visible_video();
 
 // The sentence for a driver that draws nowhere; empty when `driver` shows windows or the
-// user named it in SDL_VIDEODRIVER.
-std::string invisible_driver_message(const char* driver, const char* requested);
+// user named it in SDL_VIDEODRIVER. `displays`: the displays DISPLAY and WAYLAND_DISPLAY name
+// ("DISPLAY=:1"), none of which could be opened; empty when neither is set.
+std::string invisible_driver_message(const char* driver, const char* requested, const std::string& displays = {});
 
 } // namespace vlm

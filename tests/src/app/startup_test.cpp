@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -231,12 +232,10 @@ TEST(Program, WithoutLauncherAndNoStoredRomItEndsWithStatusOne) {
 // Unknown options and values that are not numbers are passed on as before, but named in one line;
 // the message for a missing ROM names the option that switched the launcher off.
 TEST(Program, TyposAndThePathTakenAreNamed) {
-    StartOptions o = parse({"--frobnicate", "--delay", "abc", "--help", "--game-mode", "--join-direct", "h:1"});
+    StartOptions o = parse({"--frobnicate", "--delay", "abc", "--verbose", "--game-mode", "--join-direct", "h:1"});
     EXPECT_EQ(o.online.input_delay, 0) << "the value is still read as the decimal parse gives it";
-    EXPECT_EQ(vlm::unused_options_line(o),
-              "Options not used: --frobnicate, --help; values that are not numbers: --delay abc (read as 0)");
+    EXPECT_EQ(vlm::unused_options_line(o), "Options not used: --frobnicate, --verbose");
     EXPECT_EQ(vlm::unused_options_line(parse({"--delay", "+4", "--game", "x"})), "");
-    EXPECT_EQ(vlm::unused_options_line(parse({"--delay", "4x"})), "Values that are not numbers: --delay 4x (read as 4)");
 
     support::TempDir dir;
     std::string out;
@@ -256,16 +255,27 @@ TEST(Program, ARomPathAfterAnOnlineOptionIsPointedBeforeIt) {
     support::TempDir dir;
     const std::string rom = (dir / "x.z64").string();
     support::write_file(dir / "x.z64", support::RomBuilder().build());
+    const std::string random = (dir / "random.z64").string();
+    support::write_file(dir / "random.z64", {'r', 'a', 'n', 'd', 0x93, 0x11, 0x07, 0xfe});
+    const std::string not_a_rom = "ROM rejected: That file is not a cartridge ROM. (" + random + ")\n";
+    const std::string none_stands_in = "The ROM path given was refused, and no valid stored ROM can stand in for it.\n";
     struct Case {
         std::string args;
         std::vector<std::string> lines;
+        std::vector<std::string> absent = {"ROM rejected"}; // the path was not read as a ROM
     } cases[] = {
-        {"--host " + rom, {"No valid ROM stored; pass the ROM path before --host, or choose a ROM in the launcher first.\n"}},
+        {"--host " + rom,
+         {"[Netplay] Ignoring " + rom + ": --host takes no pass phrase; the ROM path goes before it\n",
+          "No valid ROM stored; pass the ROM path before --host, or choose a ROM in the launcher first.\n"}},
         {"--join " + rom, {"No valid ROM stored; pass the ROM path before --join, or choose a ROM in the launcher first.\n"}},
         {"--host-direct " + rom,
          {"[Netplay] Ignoring host port " + rom + ": it is not a number in 1-65535 (a ROM path goes before --host-direct)\n",
           "No valid ROM stored; pass the ROM path before --host-direct, or choose a ROM in the launcher first.\n"}},
         {"--host-direct 70000", {"[Netplay] Ignoring host port 70000: it must lie in 1-65535\n"}},
+        // The path went where it belongs and was refused: no advice to pass it.
+        {random + " --host", {not_a_rom, none_stands_in}, {"pass the ROM path", "Ignoring"}},
+        {random + " --join-direct 127.0.0.1", {not_a_rom, none_stands_in}, {"pass the ROM path"}},
+        {"--no-launcher " + random, {not_a_rom, none_stands_in}, {"pass the ROM path"}},
     };
     for (const Case& c : cases) {
         std::string out;
@@ -273,34 +283,96 @@ TEST(Program, ARomPathAfterAnOnlineOptionIsPointedBeforeIt) {
         for (const std::string& line : c.lines) {
             EXPECT_NE(out.find(line), std::string::npos) << c.args << "\n" << out;
         }
-        EXPECT_EQ(out.find("ROM rejected"), std::string::npos) << "the path was not read as a ROM: " << out;
+        for (const std::string& text : c.absent) {
+            EXPECT_EQ(out.find(text), std::string::npos) << c.args << "\n" << out;
+        }
     }
 }
 
 // An option whose value is missing (at the end, or followed by another option) is named with the
-// unused ones, not dropped without a word.
+// unused ones, not dropped without a word. A delay the session cannot use as given (it takes 1 to
+// 12 frames) is reported as the delay it will use, and why.
 TEST(Program, OptionsMissingTheirValueAreNamed) {
+    const std::string range = "the delay lies in 1-12";
     struct Case {
         std::vector<std::string> args;
-        const char* line;
+        std::string line;
+        std::string delay_note;
+        int32_t session_delay;
     } cases[] = {
-        {{"--broker"}, "Options not used: --broker (no value)"},
-        {{"--delay"}, "Options not used: --delay (no value)"},
-        {{"--delay", "--host"}, "Options not used: --delay (no value)"},
+        {{"--broker"}, "Options not used: --broker (no value)", "", 3},
+        {{"--delay"}, "Options not used: --delay (no value)", "", 3},
+        {{"--delay", "--host"}, "Options not used: --delay (no value)", "", 3},
         {{"--join", "--frobnicate", "--join-direct"},
-         "Options not used: --join (no value), --frobnicate, --join-direct (no value)"},
-        {{"--host", "--host-direct"}, ""}, // both values may be left out
-        {{"--delay", "4", "--broker", "127.0.0.1"}, ""},
+         "Options not used: --join (no value), --frobnicate, --join-direct (no value)", "", 3},
+        {{"--host", "--host-direct"}, "", "", 3}, // both values may be left out
+        {{"--delay", "4", "--broker", "127.0.0.1"}, "", "", 4},
+        {{"--delay", "1"}, "", "", 1},
+        {{"--delay", "12"}, "", "", 12},
+        {{"--delay", "-1"}, "", "--delay -1: the session uses an input delay of 1 (" + range + ")", 1},
+        {{"--delay", "0"}, "", "--delay 0: the session uses an input delay of 1 (" + range + ")", 1},
+        {{"--delay", "13"}, "", "--delay 13: the session uses an input delay of 12 (" + range + ")", 12},
+        {{"--delay", "4294967297"}, "", "--delay 4294967297: the session uses an input delay of 12 (" + range + ")", 12},
+        {{"--delay", "abc"},
+         "",
+         "--delay abc: the session uses an input delay of 1 (\"abc\" is not a number and reads as 0; " + range + ")",
+         1},
+        {{"--delay", "4x"}, "", "--delay 4x: the session uses an input delay of 4 (\"4x\" is not a number and reads as 4)", 4},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(vlm::unused_options_line(parse(c.args)), c.line) << c.args[0];
+        const StartOptions o = parse(c.args);
+        EXPECT_EQ(vlm::unused_options_line(o), c.line) << c.args[0];
+        EXPECT_EQ(o.delay_note, c.delay_note) << c.args[0];
+        // What the session makes of the value the command line gave it.
+        vlm::net::Session session;
+        vlm::net::NetplayConfig local = o.online;
+        local.mode = NetplayMode::LocalTwoPlayer;
+        ASSERT_TRUE(session.start(local, "us"));
+        EXPECT_EQ(session.input_delay(), c.session_delay) << c.args[0] << " " << (c.args.size() > 1 ? c.args[1] : "");
     }
-    EXPECT_EQ(parse({"--delay"}).online.input_delay, 3) << "the default stays";
 
     support::TempDir dir;
     std::string out;
-    EXPECT_EQ(run_velmora("VLM_DATA_DIR=" + dir.path().string() + " " + velmora + " --no-launcher --broker", out), 1);
+    EXPECT_EQ(
+        run_velmora("VLM_DATA_DIR=" + dir.path().string() + " " + velmora + " --no-launcher --broker --delay -1", out), 1);
     EXPECT_NE(out.find("Options not used: --broker (no value)\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("\n--delay -1: the session uses an input delay of 1 (" + range + ")\n"), std::string::npos) << out;
+}
+
+// Help and version are answered without a display, a data folder or a window; the version is the
+// project's.
+TEST(Program, HelpAndVersionAreAnsweredWithoutStarting) {
+    std::ifstream project(std::string(VELMORA_SOURCE_DIR) + "/CMakeLists.txt");
+    std::stringstream text;
+    text << project.rdbuf();
+    const std::string declared = text.str();
+    const size_t at = declared.find("project(Velmora VERSION ");
+    ASSERT_NE(at, std::string::npos);
+    const size_t from = at + std::strlen("project(Velmora VERSION ");
+    const std::string version_line = "Velmora " + declared.substr(from, declared.find(' ', from) - from) + "\n";
+    support::TempDir dir;
+    const fs::path data = dir / "data";
+    struct Case {
+        const char* args;
+        bool usage;
+    } cases[] = {{"--help", true}, {"-h", true}, {"--version", false}, {"game.z64 --host --frobnicate -h", true}};
+    for (const Case& c : cases) {
+        std::string out;
+        EXPECT_EQ(run_velmora("VLM_DATA_DIR=" + data.string() + " timeout 60 " + velmora + " " + c.args, out), 0) << out;
+        if (c.usage) {
+            EXPECT_EQ(out.rfind(version_line + "usage: velmora [ROM] [OPTIONS]\n", 0), 0u) << c.args << "\n" << out;
+            EXPECT_NE(out.find("\nData folder: " + data.string() + "\n"), std::string::npos) << out;
+            for (const char* option : {"--no-launcher", "--local-p2", "--host ", "--join PHRASE", "--host-direct [PORT]",
+                                       "--join-direct HOST[:PORT]", "--broker HOST[:PORT]", "--delay N", "VLM_DATA_DIR",
+                                       "VLM_TRAVERSAL_SERVER", "VLM_RES", "VLM_MSAA", "VLM_ASPECT", "VLM_FULLSCREEN",
+                                       "VLM_VI_RATE", "VLM_MAX_FPS"}) {
+                EXPECT_NE(out.find(std::string("\n  ") + option), std::string::npos) << option;
+            }
+        } else {
+            EXPECT_EQ(out, version_line);
+        }
+        EXPECT_FALSE(fs::exists(data)) << c.args;
+    }
 }
 
 // A file that cannot be read keeps the launcher's short status line; standard error says why.
@@ -333,19 +405,39 @@ TEST(Program, AnUnreadableRomFileIsRefusedWithItsReason) {
 
 // With no display SDL would fall back to its off-screen driver and show the launcher to nobody.
 // That is decided before SDL starts, so the program's own message is the first line, with no
-// warning of SDL's drivers before it (an unusable XDG_RUNTIME_DIR gives one).
+// warning of SDL's drivers before it (an unusable XDG_RUNTIME_DIR gives one). A display that is
+// named but has no server is named back, not reported as unset.
 TEST(Program, WithoutADisplayTheLauncherEndsAtOnce) {
     support::TempDir dir;
-    for (const std::string& env : {std::string("-u WAYLAND_DISPLAY -u SDL_VIDEODRIVER"),
-                                   std::string("WAYLAND_DISPLAY= SDL_VIDEODRIVER= XDG_RUNTIME_DIR=") + dir.path().string() +
-                                       "/none"}) {
+    int free_display = 4000;
+    while (fs::exists("/tmp/.X11-unix/X" + std::to_string(free_display))) free_display++;
+    const std::string x = ":" + std::to_string(free_display);
+    const std::string unset =
+        "Launcher: no display to show the window on: neither DISPLAY nor WAYLAND_DISPLAY is set. Set one, or name a "
+        "video driver in SDL_VIDEODRIVER.\n";
+    struct Case {
+        std::string env;
+        std::string said;
+        bool whole; // the whole output, or a part of it
+    } cases[] = {
+        {"-u WAYLAND_DISPLAY -u SDL_VIDEODRIVER", unset, true},
+        {"WAYLAND_DISPLAY= SDL_VIDEODRIVER= XDG_RUNTIME_DIR=" + dir.path().string() + "/none", unset, true},
+        {"-u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=" + x,
+         "No display could be opened at DISPLAY=" + x + ": start its server or name a running one", false},
+        {"-u SDL_VIDEODRIVER DISPLAY=" + x + " WAYLAND_DISPLAY=none-0 XDG_RUNTIME_DIR=" + dir.path().string(),
+         "No display could be opened at DISPLAY=" + x + " or WAYLAND_DISPLAY=none-0: start its server or name a running one",
+         false},
+    };
+    for (const Case& c : cases) {
         std::string out;
-        const int status = run_velmora(env + " VLM_DATA_DIR=" + dir.path().string() + " timeout 60 " + velmora, out);
+        const int status = run_velmora(c.env + " VLM_DATA_DIR=" + dir.path().string() + " timeout 60 " + velmora, out);
         EXPECT_EQ(status, 1) << out;
-        EXPECT_EQ(out,
-                  "Launcher: no display to show the window on: neither DISPLAY nor WAYLAND_DISPLAY is set. Set one, or "
-                  "name a video driver in SDL_VIDEODRIVER.\n")
-            << env;
+        if (c.whole) {
+            EXPECT_EQ(out, c.said) << c.env;
+        } else {
+            EXPECT_NE(out.find(c.said), std::string::npos) << c.env << "\n" << out;
+            EXPECT_EQ(out.find("Set DISPLAY"), std::string::npos) << c.env << "\n" << out;
+        }
     }
     EXPECT_EQ(vlm::invisible_driver_message("x11", nullptr), "");
     EXPECT_EQ(vlm::invisible_driver_message("offscreen", "x11,offscreen"), "") << "asked for by name";
