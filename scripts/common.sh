@@ -6,8 +6,13 @@ build_dir="${VELMORA_BUILD_DIR:-$root/build}"
 # Compiler jobs for a build: CMAKE_BUILD_PARALLEL_LEVEL when it is set; otherwise one per core,
 # but no more than the available memory holds at about 1 GB per job (a compiler of the larger
 # sources takes some 700 MB). VELMORA_MEMINFO names another meminfo file, for the script tests.
+# A setting that is not a positive number is refused rather than handed to the build tool.
 velmora_build_jobs() {
   if [ -n "${CMAKE_BUILD_PARALLEL_LEVEL:-}" ]; then
+    if ! [[ "$CMAKE_BUILD_PARALLEL_LEVEL" =~ ^0*[1-9][0-9]*$ ]]; then
+      echo "CMAKE_BUILD_PARALLEL_LEVEL is \"$CMAKE_BUILD_PARALLEL_LEVEL\": it must be a positive number of build jobs (or unset, for one per core)" >&2
+      return 1
+    fi
     echo "$CMAKE_BUILD_PARALLEL_LEVEL"
     return
   fi
@@ -23,9 +28,11 @@ velmora_build_jobs() {
 }
 
 velmora_build() {
+  local jobs
+  jobs=$(velmora_build_jobs) || exit 1
   "$here/setup"
   cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
-  cmake --build "$build_dir" --parallel "$(velmora_build_jobs)"
+  cmake --build "$build_dir" --parallel "$jobs"
 }
 
 # Starts a virtual X server when no display is present, so window tests have one.

@@ -38,7 +38,8 @@ protected:
         write_stub(dir_ / "bin/ctest", "echo \"ctest in $PWD\" >>\"$STUB_LOG\"\n");
     }
 
-    // Runs scripts/<name> with the stubs first on the path; returns its exit status.
+    // Runs scripts/<name> with the stubs first on the path; returns its exit status. What it prints
+    // is in output().
     int run_script(const std::string& name, const std::string& args, const std::string& env = "") {
         const std::string cmd = env + " PATH=" + (dir_ / "bin").string() + ":$PATH STUB_LOG=" + log().string() +
                                 " DISPLAY=:stub VELMORA_BUILD_DIR=" + (dir_ / "build").string() +
@@ -46,12 +47,14 @@ protected:
                                 " VELMORA_BENCH_BUILD_DIR=" + (dir_ / "build-bench").string() +
                                 " VELMORA_FUZZ_BUILD_DIR=" + (dir_ / "build-fuzz").string() +
                                 " VELMORA_ASAN_BUILD_DIR=" + (dir_ / "build-asan").string() + " bash " +
-                                VELMORA_SOURCE_DIR + "/scripts/" + name + " " + args + " >/dev/null 2>&1";
+                                VELMORA_SOURCE_DIR + "/scripts/" + name + " " + args + " >" + (dir_ / "output.log").string() +
+                                " 2>&1";
         const int status = std::system(cmd.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
     fs::path log() const { return dir_ / "calls.log"; }
+    std::string output() const { return read_text(dir_ / "output.log"); }
 
     support::TempDir dir_;
 };
@@ -110,6 +113,7 @@ TEST_F(BuildScripts, BuildJobsFollowTheSettingOrTheMemory) {
         int jobs;
     } cases[] = {
         {"CMAKE_BUILD_PARALLEL_LEVEL=3 VELMORA_MEMINFO=" + (dir_ / "meminfo_low").string(), 3},
+        {"CMAKE_BUILD_PARALLEL_LEVEL=08", 8},
         {"VELMORA_MEMINFO=" + (dir_ / "meminfo").string(), std::min(cores, 3)},
         {"VELMORA_MEMINFO=" + (dir_ / "meminfo_low").string(), 1},
         {"VELMORA_MEMINFO=" + (dir_ / "meminfo_big").string(), cores},
@@ -122,6 +126,22 @@ TEST_F(BuildScripts, BuildJobsFollowTheSettingOrTheMemory) {
         const size_t at = text.find(build);
         ASSERT_NE(at, std::string::npos) << text;
         EXPECT_EQ(std::stoi(text.substr(at + build.size())), c.jobs) << c.env;
+    }
+}
+
+// A setting that is not a positive number never reaches the build tool: the scripts refuse it
+// before they configure anything.
+TEST_F(BuildScripts, BuildJobsSettingThatIsNoPositiveNumberIsRefused) {
+    for (const char* level : {"abc", "0", "00", "-2", "1.5", "4x", " 4"}) {
+        for (const char* script : {"run", "fuzz --list"}) {
+            fs::remove(log());
+            EXPECT_EQ(run_script(script, "", std::string("CMAKE_BUILD_PARALLEL_LEVEL='") + level + "'"), 1)
+                << script << " " << level;
+            EXPECT_FALSE(fs::exists(log())) << script << " " << level << ": " << read_text(log());
+            EXPECT_EQ(output(), std::string("CMAKE_BUILD_PARALLEL_LEVEL is \"") + level +
+                                    "\": it must be a positive number of build jobs (or unset, for one per core)\n")
+                << script;
+        }
     }
 }
 
