@@ -11,29 +11,12 @@
 
 #include "net/pass_phrase.hpp"
 #include "net_harness.hpp"
-#include "support/private_network.hpp"
 #include "traversal_server.hpp"
 
 using namespace vlm::net;
 using namespace nettest;
 
 namespace {
-
-// Runs fn in a child inside its own network namespace: 0 success, 77 no namespace, else failure.
-template <typename Fn>
-int run_isolated(Fn fn) {
-    std::fflush(nullptr);
-    pid_t pid = fork();
-    if (pid == 0) {
-        if (!support::enter_private_network()) {
-            _exit(77);
-        }
-        _exit(fn() ? 0 : 1);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 2;
-}
 
 bool lan_pair_connects(const std::string& joiner_entry, bool expect_connected) {
     vlm::tools::TraversalServer server;

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <deque>
 #include <functional>
 #include <map>
@@ -14,8 +15,11 @@
 #include <thread>
 
 #include <arpa/inet.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "net/session.hpp"
+#include "support/private_network.hpp"
 
 namespace nettest {
 
@@ -102,6 +106,22 @@ struct ScriptedPeer {
         deliver(ack);
     }
 };
+
+// Runs fn in a child inside its own network namespace: 0 success, 77 no namespace, else failure.
+template <typename Fn>
+int run_isolated(Fn fn) {
+    std::fflush(nullptr);
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (!support::enter_private_network()) {
+            _exit(77);
+        }
+        _exit(fn() ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 2;
+}
 
 // Time that moves only when the test says, and that counts who reads it: a thread that keeps
 // reading it is inside a wait that checks the time.
