@@ -180,8 +180,8 @@ StartOptions parse_command_line(const std::vector<std::string>& args) {
             o.launcher = false;
             if (value) {
                 o.online.room_words = args[++i];
-                // The session drops a host's room code: the word (often a ROM path put after the
-                // option) would be lost without a word.
+                // The session drops a host's room code, so the word taken here (often a ROM path
+                // put after the option) would otherwise be ignored silently.
                 if (a == "--host") {
                     std::fprintf(stderr,
                                  "[Netplay] Ignoring %s: --host takes no pass phrase; the ROM path goes before it\n",
