@@ -6,11 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -31,12 +31,266 @@ struct constant {
 constexpr uint32_t memory_first = 0x80000400;
 constexpr uint32_t memory_end = 0x80800000;
 
+// A source file as the compiler's tokens: comments, literals' contents and preprocessor lines
+// dropped, each token with its line, so a declaration reads the same however it is laid out.
+struct token {
+    std::string text;
+    int line;
+};
+
+std::vector<token> tokenize(const std::string& src) {
+    std::vector<token> out;
+    const size_t n = src.size();
+    int line = 1;
+    bool line_start = true;
+    const auto ident_char = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+    for (size_t i = 0; i < n;) {
+        const char c = src[i];
+        if (c == '\n') {
+            line++;
+            line_start = true;
+            i++;
+            continue;
+        }
+        if (std::isspace(static_cast<unsigned char>(c))) {
+            i++;
+            continue;
+        }
+        if (c == '#' && line_start) {
+            // A directive runs to the end of the line, joined with the next by a backslash.
+            while (i < n && src[i] != '\n') {
+                if (src[i] == '\\' && i + 1 < n && src[i + 1] == '\n') {
+                    line++;
+                    i++;
+                }
+                i++;
+            }
+            continue;
+        }
+        line_start = false;
+        if (c == '/' && i + 1 < n && src[i + 1] == '/') {
+            while (i < n && src[i] != '\n') {
+                i++;
+            }
+            continue;
+        }
+        if (c == '/' && i + 1 < n && src[i + 1] == '*') {
+            i += 2;
+            while (i + 1 < n && !(src[i] == '*' && src[i + 1] == '/')) {
+                line += src[i] == '\n';
+                i++;
+            }
+            i += 2;
+            continue;
+        }
+        if (c == 'R' && i + 1 < n && src[i + 1] == '"') {
+            const size_t open = src.find('(', i + 2);
+            const std::string close = ")" + src.substr(i + 2, open - (i + 2)) + "\"";
+            const size_t stop = src.find(close, open);
+            const size_t last = stop == std::string::npos ? n : stop + close.size();
+            line += static_cast<int>(std::count(src.begin() + static_cast<long>(i), src.begin() + static_cast<long>(last), '\n'));
+            out.push_back({"\"\"", line});
+            i = last;
+            continue;
+        }
+        if (c == '"' || c == '\'') {
+            size_t j = i + 1;
+            while (j < n && src[j] != c && src[j] != '\n') {
+                j += src[j] == '\\' ? 2 : 1;
+            }
+            out.push_back({std::string(2, c), line});
+            i = j + 1;
+            continue;
+        }
+        if (ident_char(c)) {
+            // Numbers take their digit separators and suffixes along.
+            size_t j = i;
+            while (j < n && (ident_char(src[j]) || (std::isdigit(static_cast<unsigned char>(c)) && (src[j] == '\'' || src[j] == '.')))) {
+                j++;
+            }
+            out.push_back({src.substr(i, j - i), line});
+            i = j;
+            continue;
+        }
+        if (c == ':' && i + 1 < n && src[i + 1] == ':') {
+            out.push_back({"::", line});
+            i += 2;
+            continue;
+        }
+        out.push_back({std::string(1, c), line});
+        i++;
+    }
+    return out;
+}
+
+bool is_hex_literal(const std::string& t) {
+    return t.size() > 2 && t[0] == '0' && (t[1] == 'x' || t[1] == 'X') &&
+           std::isxdigit(static_cast<unsigned char>(t[2]));
+}
+
+uint32_t literal_value(const std::string& t) {
+    return static_cast<uint32_t>(std::stoul(t, nullptr, 16));
+}
+
+struct found_constant {
+    uint32_t address;
+    bool routine;
+    std::string name; // namespace-qualified
+    int line;
+};
+
+// Every routine (US_FN) and every constant declaration whose initializer is one hex literal, or a
+// record whose first field is one, with the namespaces it stands in. Arrays, whose
+// elements name addresses other constants own, are not declarations of those addresses.
+std::vector<found_constant> read_declarations(const std::string& src) {
+    const std::vector<token> t = tokenize(src);
+    std::vector<found_constant> out;
+    // One entry per open brace: the namespace it opened, or empty.
+    std::vector<std::string> braces;
+    const auto qualified = [&](const std::string& name) {
+        std::string q;
+        for (const std::string& b : braces) {
+            if (!b.empty()) {
+                q += b + "::";
+            }
+        }
+        return q + name;
+    };
+    const auto is_open = [](const std::string& s) { return s == "(" || s == "{" || s == "["; };
+    const auto is_close = [](const std::string& s) { return s == ")" || s == "}" || s == "]"; };
+    // The index past the bracket that closes the one at `i`.
+    const auto past_group = [&](size_t i) {
+        int depth = 0;
+        for (; i < t.size(); i++) {
+            depth += is_open(t[i].text) ? 1 : is_close(t[i].text) ? -1 : 0;
+            if (depth == 0) {
+                return i + 1;
+            }
+        }
+        return t.size();
+    };
+    std::string pending_namespace;
+    bool namespace_open = false;
+    for (size_t i = 0; i < t.size(); i++) {
+        const std::string& s = t[i].text;
+        if (s == "namespace" && (i == 0 || t[i - 1].text != "using")) {
+            pending_namespace.clear();
+            size_t j = i + 1;
+            while (j < t.size() && (t[j].text == "::" || t[j].text == "inline" ||
+                                    std::isalpha(static_cast<unsigned char>(t[j].text[0])) || t[j].text[0] == '_')) {
+                if (t[j].text != "inline") {
+                    pending_namespace += t[j].text;
+                }
+                j++;
+            }
+            if (j < t.size() && t[j].text == "{") {
+                namespace_open = true;
+                if (pending_namespace.empty()) {
+                    pending_namespace = "(anonymous)";
+                }
+            }
+            continue;
+        }
+        if (s == "{") {
+            braces.push_back(namespace_open ? pending_namespace : std::string());
+            namespace_open = false;
+            continue;
+        }
+        if (s == "}") {
+            if (!braces.empty()) {
+                braces.pop_back();
+            }
+            continue;
+        }
+        if (s == "US_FN" && i + 5 < t.size() && t[i + 1].text == "(" && t[i + 3].text == "," &&
+            is_hex_literal(t[i + 4].text) && t[i + 5].text == ")") {
+            out.push_back({literal_value(t[i + 4].text), true, qualified(t[i + 2].text), t[i + 2].line});
+            continue;
+        }
+        if (s != "constexpr" || (i > 0 && t[i - 1].text == "if")) {
+            continue;
+        }
+        // The declaration's type runs to the first name followed by an initializer or a bracket.
+        size_t j = i + 1;
+        int angles = 0;
+        while (j + 1 < t.size()) {
+            const std::string& next = t[j + 1].text;
+            angles += t[j].text == "<" ? 1 : t[j].text == ">" ? -1 : 0;
+            if (angles == 0 && (std::isalpha(static_cast<unsigned char>(t[j].text[0])) || t[j].text[0] == '_') &&
+                (next == "=" || next == "{" || next == "[" || next == "(" || next == ";")) {
+                break;
+            }
+            if (t[j].text == ";" || t[j].text == "{" || t[j].text == "=") {
+                break;
+            }
+            j++;
+        }
+        // A container type's elements are addresses other constants own, as an array's are.
+        bool container = false;
+        for (size_t k = i + 1; k < j; k++) {
+            container = container || t[k].text == "array" || t[k].text == "initializer_list" || t[k].text == "span";
+        }
+        // Each declarator: a name, an optional array bound, an initializer; then `,` or `;`.
+        while (j + 1 < t.size()) {
+            const token& name = t[j];
+            size_t k = j + 1;
+            bool array = false;
+            while (k < t.size() && t[k].text == "[") {
+                array = true;
+                k = past_group(k);
+            }
+            if (k >= t.size()) {
+                break;
+            }
+            if (t[k].text == "(") {
+                // A function: its parameters, qualifiers and body are no declaration of ours.
+                k = past_group(k);
+                while (k < t.size() && t[k].text != "{" && t[k].text != ";") {
+                    k++;
+                }
+                if (k < t.size() && t[k].text == "{") {
+                    k = past_group(k) - 1;
+                }
+                i = k;
+                break;
+            }
+            std::vector<std::string> literals; // at most one
+            size_t end = k;
+            if (t[k].text == "=" || t[k].text == "{") {
+                size_t first = t[k].text == "=" ? k + 1 : k;
+                // The initializer runs to the top-level `,` or `;`.
+                end = first;
+                while (end < t.size() && t[end].text != "," && t[end].text != ";") {
+                    end = is_open(t[end].text) ? past_group(end) : end + 1;
+                }
+                if (first < t.size() && t[first].text == "{" && past_group(first) == end) {
+                    // A record names the address its first field holds; later fields are the
+                    // record's own (a length, a range's end, a second block).
+                    if (first + 2 < end && is_hex_literal(t[first + 1].text) &&
+                        (t[first + 2].text == "," || t[first + 2].text == "}")) {
+                        literals.push_back(t[first + 1].text);
+                    }
+                } else if (end == first + 1 && is_hex_literal(t[first].text)) {
+                    literals.push_back(t[first].text);
+                }
+            }
+            if (!array && !container) {
+                for (const std::string& l : literals) {
+                    out.push_back({literal_value(l), false, qualified(name.text), name.line});
+                }
+            }
+            if (end >= t.size() || t[end].text == ";") {
+                i = end;
+                break;
+            }
+            j = end + 1;
+        }
+    }
+    return out;
+}
+
 // Every constant of the given source trees by address.
 std::map<uint32_t, std::vector<constant>> read_constants(const fs::path& root, const std::vector<std::string>& trees) {
-    static const std::regex routine(R"(US_FN\(\s*([A-Za-z_][A-Za-z_0-9]*)\s*,\s*(0x[0-9A-Fa-f]+)\s*\))");
-    static const std::regex data(
-        R"(constexpr\s+[A-Za-z_:0-9]+(?:<[^;{}=]*?>)?\s+([A-Za-z_][A-Za-z_0-9]*)\s*(?:\{\s*|=\s*)(0x[0-9A-Fa-f]{8})[uU]?\s*[};])");
-    static const std::regex opens(R"(^\s*(?:inline\s+)?namespace\s+([A-Za-z_0-9:]*)\s*\{)");
     std::map<uint32_t, std::vector<constant>> found;
     for (const std::string& tree : trees) {
         for (const fs::directory_entry& e : fs::recursive_directory_iterator(root / tree)) {
@@ -45,54 +299,12 @@ std::map<uint32_t, std::vector<constant>> read_constants(const fs::path& root, c
                 continue;
             }
             std::ifstream in(e.path());
-            std::string line;
-            // Open namespaces with the brace depth they opened at.
-            std::vector<std::pair<std::string, int>> spaces;
-            int depth = 0;
-            for (int number = 1; std::getline(in, line); number++) {
-                const std::string code = line.substr(0, line.find("//"));
-                std::smatch m;
-                std::string opened;
-                bool opening = false;
-                if (std::regex_search(code, m, opens)) {
-                    opened = m[1].str().empty() ? "(anonymous)" : m[1].str();
-                    opening = true;
-                }
-                const bool candidate =
-                    code.find("0x") != std::string::npos &&
-                    (code.find("US_FN(") != std::string::npos || code.find("constexpr") != std::string::npos);
-                if (candidate) {
-                    std::string qualified;
-                    for (const auto& [space, at] : spaces) {
-                        qualified += space + "::";
-                    }
-                    const std::string where = fs::relative(e.path(), root).string() + ":" + std::to_string(number);
-                    for (auto it = std::sregex_iterator(code.begin(), code.end(), routine);
-                         it != std::sregex_iterator(); ++it) {
-                        found[static_cast<uint32_t>(std::stoul((*it)[2].str(), nullptr, 16))].push_back(
-                            {qualified + (*it)[1].str(), where});
-                    }
-                    for (auto it = std::sregex_iterator(code.begin(), code.end(), data); it != std::sregex_iterator();
-                         ++it) {
-                        const auto value = static_cast<uint32_t>(std::stoul((*it)[2].str(), nullptr, 16));
-                        if (value >= memory_first && value < memory_end) {
-                            found[value].push_back({qualified + (*it)[1].str(), where});
-                        }
-                    }
-                }
-                for (const char c : code) {
-                    if (c == '{') {
-                        depth++;
-                        if (opening) {
-                            spaces.emplace_back(opened, depth);
-                            opening = false;
-                        }
-                    } else if (c == '}') {
-                        if (!spaces.empty() && spaces.back().second == depth) {
-                            spaces.pop_back();
-                        }
-                        depth--;
-                    }
+            std::stringstream text;
+            text << in.rdbuf();
+            const std::string file = fs::relative(e.path(), root).string();
+            for (const found_constant& c : read_declarations(text.str())) {
+                if (c.routine || (c.address >= memory_first && c.address < memory_end)) {
+                    found[c.address].push_back({c.name, file + ":" + std::to_string(c.line)});
                 }
             }
         }
@@ -204,6 +416,20 @@ const std::vector<shared_slot> shared_slots = {
     {0x802BD68C, {{"us::screens::s43::ram::option_a_images", 43}, {"us::screens::s37::fn::page_fade_step", 37}}},
     {0x802BCD70, {{"us::screens::s35::fn::func_802BCD70_ovl_404940", 35}, {"us::screens::s37::fn::load_slot_value_to_script", 37}}},
     {0x802C04E8, {{"us::screens::s29::fn::set_image_word_routine_802c04e8", 29}, {"us::screens::s35::fn::yes_no_marker_step", 35}}},
+    // The tactics module's pass tables lie where the intro world's steps are.
+    {0x801F3098, {{"us::frontend::s21::fn::end_intro_after_456", 21}, {"us::match::s4::tables::keeper_repeat", 4}}},
+    {0x801F30C4, {{"us::frontend::s21::fn::intro_empty_step", 21}, {"us::match::s4::tables::midfield_first", 4}}},
+    {0x801F30F4, {{"us::frontend::s21::fn::start_intro", 21}, {"us::match::s4::tables::midfield_centre", 4}}},
+    // The league table screen's sprite groups and row arrows lie where the load screen, the
+    // tactics screen, the pre-match menu and the body editor have theirs.
+    {0x802B7DD0, {{"us::screens::s42::ram::group_b_scrolling", 42}, {"us::screens::s45::fn::set_sprite_image_from_table_a", 45}}},
+    {0x802B7F18, {{"us::screens::s42::ram::group_c_fixed_two_rows", 42}, {"us::screens::s33::ram::opponent_row_cursor", 33}}},
+    {0x802B7F30, {{"us::screens::s42::ram::group_c_scrolling", 42}, {"us::screens::s34::fn::not_match_in_progress", 34}}},
+    {0x802B7F58, {{"us::screens::s42::ram::group_c_scrolling_two_rows", 42}, {"us::screens::s34::fn::place_slot0_object", 34}}},
+    {0x802B8D30, {{"us::screens::s42::ram::row_arrow_middle", 42}, {"us::screens::s34::fn::ready_script", 34}}},
+    {0x802B8D64, {{"us::screens::s42::ram::row_arrow_top", 42}, {"us::screens::s28::fn::body_editor_raise", 28}}},
+    // The tactics screen's controller frame images lie where the load menu screen starts.
+    {0x802C7918, {{"us::screens::s40::fn::setup_load_menu_screen", 40}, {"us::screens::s35::(anonymous)::controller_frame_images", 35}}},
     // Overlay slots of the front end's screens that several scene groups load.
     {0x802A7EE4, {{"us::screens::s27::fn::is_settings_cell_dimmed", 27}, {"us::screens::s44::fn::step_control_mark_first", 44}}},
     {0x802A8840, {{"us::screens::s27::fn::path_menu_ignore_input_802a8840", 27}, {"us::screens::s44::fn::team_control_no_input", 44}}},
@@ -533,6 +759,48 @@ TEST(AddressNames, TheReaderFindsTheConstantsOfEveryKind) {
     EXPECT_TRUE(named(0x80127CC0, "ram::squad_table"));
     EXPECT_TRUE(named(0x8007A1C8, "scene3d::ram::viewports"));
     EXPECT_GT(found.size(), 5000u);
+
+    // Each way a declaration can be written, read from a source as the reader reads a file.
+    struct form {
+        const char* what;
+        const char* source;
+        std::vector<std::pair<uint32_t, std::string>> expected;
+    };
+    const std::vector<form> forms = {
+        {"one constant", "namespace us::ram { constexpr uint32_t a = 0x80100000; }", {{0x80100000, "us::ram::a"}}},
+        {"several declarators", "namespace us { constexpr uint32_t a = 0x80100000, b = 0x80100008,\n c{0x80100010}; }",
+         {{0x80100000, "us::a"}, {0x80100008, "us::b"}, {0x80100010, "us::c"}}},
+        {"a record with more fields", "namespace us::fn { constexpr option_table keeper_first{0x801F3090, 2}; }",
+         {{0x801F3090, "us::fn::keeper_first"}}},
+        {"a record of two addresses", "constexpr microcode microcode_a{0x80069250, 0x8009C8E0};",
+         {{0x80069250, "microcode_a"}}},
+        {"split over lines", "namespace us {\nconstexpr uint32_t\n    split_name =\n        0x80200000u;\n}",
+         {{0x80200000, "us::split_name"}}},
+        {"a routine", "namespace us::match::fn { US_FN(get_int_abs,\n 0x802CAC20); }",
+         {{0x802CAC20, "us::match::fn::get_int_abs"}}},
+        {"nested and anonymous namespaces", "namespace us { namespace s21 { namespace {\nconstexpr uint32_t x = 0x801F3098;\n} } }",
+         {{0x801F3098, "us::s21::(anonymous)::x"}}},
+        {"a static member", "namespace us { struct view { static constexpr uint32_t base = 0x80130B51; }; }",
+         {{0x80130B51, "us::base"}}},
+        // What names no address: arrays and containers of addresses, expressions, functions,
+        // comments and strings.
+        {"arrays, expressions, functions, comments, strings",
+         "constexpr uint32_t table[2] = {0x80100000, 0x80100004};\n"
+         "constexpr std::array<uint32_t, 2> list{0x80100000, 0x80100004};\n"
+         "constexpr uint32_t sum = 0x80100000 + 4;\n"
+         "constexpr uint32_t f(uint32_t x) { constexpr uint32_t y = 0x80100000; return x + y; }\n"
+         "// constexpr uint32_t c = 0x80100000;\n/* constexpr uint32_t d = 0x80100000; */\n"
+         "const char* s = \"constexpr uint32_t e = 0x80100000;\";\n"
+         "constexpr uint32_t after = 0x80100010;",
+         {{0x80100010, "after"}}},
+    };
+    for (const form& f : forms) {
+        std::vector<std::pair<uint32_t, std::string>> read;
+        for (const found_constant& c : read_declarations(f.source)) {
+            read.emplace_back(c.address, c.name);
+        }
+        EXPECT_EQ(read, f.expected) << f.what;
+    }
 }
 
 TEST(AddressNames, EveryGameAddressHasOneConstant) {

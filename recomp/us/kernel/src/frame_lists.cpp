@@ -43,8 +43,8 @@ struct microcode {
     uint32_t text;
     uint32_t data;
 };
-constexpr microcode microcode_a{0x80069250, 0x8009C8E0};
-constexpr microcode microcode_b{0x8006A5E0, 0x8009CD00};
+constexpr microcode microcode_a{ram::frame_microcode_text, ram::frame_microcode_data};
+constexpr microcode microcode_b{ram::pass_microcode_text, ram::pass_microcode_data};
 
 constexpr gfx::command set_cycle(uint32_t mode) { return raw(0xE3000A01u, mode); }
 

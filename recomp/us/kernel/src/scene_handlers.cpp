@@ -259,7 +259,7 @@ void run_scene_overlay_15(uint8_t* rdram, recomp_context* ctx) {
     } else if (frames >= overlay_15_frames_to_start) {
         r.call(fn::set_scene, scene_fe_tasks);
         r.call(gfx2d::fn::start_intro_cutscene);
-        r.call(frontend::fn::init_fe_task_pool, frontend::fn::start_intro.addr.vram);
+        r.call(frontend::fn::init_fe_task_pool, frontend::s21::fn::start_intro.addr.vram);
         r.call(engine::fn::reset_front_end_world);
     }
     ram::overlay_15_frames(rdram) = static_cast<uint8_t>(frames + 1);

@@ -173,9 +173,9 @@ TEST_F(Intro, EndStepsEndTheirTreeFromTheirFrameOnAnUnsignedCount) {
     const Case cases[] = {
         {fn::end_intro_after_176, 175, 0, false},       {fn::end_intro_after_176, 176, 0, true},
         {fn::end_intro_after_176, 0x80000000, 0, true}, {fn::end_intro_after_240, 239, 1, false},
-        {fn::end_intro_after_240, 240, 0, true},        {fn::end_intro_after_456, 455, 0, false},
-        {fn::end_intro_after_456, 0xFFFFFFFF, 0, true}, {fn::end_intro_on_kernel_word, 1000, 0, false},
-        {fn::end_intro_on_kernel_word, 0, 0x100, true}, {fn::intro_empty_step, 1000, 1, false},
+        {fn::end_intro_after_240, 240, 0, true},        {us::frontend::s21::fn::end_intro_after_456, 455, 0, false},
+        {us::frontend::s21::fn::end_intro_after_456, 0xFFFFFFFF, 0, true}, {fn::end_intro_on_kernel_word, 1000, 0, false},
+        {fn::end_intro_on_kernel_word, 0, 0x100, true}, {us::frontend::s21::fn::intro_empty_step, 1000, 1, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.step.name << " " << c.counter);

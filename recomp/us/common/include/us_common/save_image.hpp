@@ -92,6 +92,12 @@ static_assert(detail::save_items_fit(), "save items overlap, leave the header or
 namespace ram {
 constexpr record_pool<save_slot_image, 2> save_images{0x80168CD0};
 static_assert(save_images.address_of(1) == 0x801705D0);
+// Image 1's copy of the competition record: the controller pak's file step may use these bytes
+// as work space, so the screens that run it keep them aside around it.
+constexpr uint32_t kept_competition_record = 0x80173770;
+constexpr uint32_t kept_competition_record_bytes = 10720;
+static_assert(kept_competition_record == save_images.address_of(1) + save_item(5).offset);
+static_assert(kept_competition_record_bytes == save_item(5).size);
 // Bit k: item k of image 0 changed since the note was last written.
 constexpr global<uint32_t> changed_save_items{0x8013106C};
 // The name store: 32 team ids (0xFF free) and 32 x 22 eight-byte texts.

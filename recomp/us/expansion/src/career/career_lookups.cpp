@@ -16,7 +16,7 @@ constexpr uint32_t lookup_section = 62;
 // Profile item n's value: the low byte of the career record's halfword +0xE4 + 2n.
 constexpr uint32_t item_values = 0x8012B7FD;
 // Word tables of 36 entries: item n's list, whose entry c is the word at list + 4 + 4c.
-constexpr uint32_t set_a_lists = 0x804EAF44, set_b_lists = 0x804EAEB4;
+constexpr uint32_t set_a_lists = 0x804EAF44, set_b_lists = ram::name_lists;
 constexpr uint8_t item_count = 36;
 constexpr uint32_t assembly_buffer = 0x8042E0F0;
 constexpr uint32_t separator_text = 0x804E892C;

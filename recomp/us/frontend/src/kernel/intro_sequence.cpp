@@ -179,10 +179,10 @@ void end_intro_after_240(uint8_t* rdram, recomp_context* ctx) {
     end_intro_after(routine(rdram, ctx, fn::end_intro_after_240), 240);
 }
 void end_intro_after_456(uint8_t* rdram, recomp_context* ctx) {
-    end_intro_after(routine(rdram, ctx, fn::end_intro_after_456), 456);
+    end_intro_after(routine(rdram, ctx, s21::fn::end_intro_after_456), 456);
 }
 
-void intro_empty_step(uint8_t* rdram, recomp_context* ctx) { routine(rdram, ctx, fn::intro_empty_step); }
+void intro_empty_step(uint8_t* rdram, recomp_context* ctx) { routine(rdram, ctx, s21::fn::intro_empty_step); }
 
 void end_intro_on_kernel_word(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::end_intro_on_kernel_word);
@@ -192,7 +192,7 @@ void end_intro_on_kernel_word(uint8_t* rdram, recomp_context* ctx) {
 }
 
 void start_intro(uint8_t* rdram, recomp_context* ctx) {
-    const routine r(rdram, ctx, fn::start_intro);
+    const routine r(rdram, ctx, s21::fn::start_intro);
     r.call(kernel::fn::select_double_buffering);
     r.call(kernel::fn::load_overlay_25);
     r.call(engine::fn::init_zeroed_arena, game_state_addr + game_state::decoder_arena_header_offset,
@@ -220,7 +220,7 @@ void count_intro_frames(uint8_t* rdram, recomp_context* ctx) {
 }
 
 void restart_intro(uint8_t* rdram, recomp_context* ctx) {
-    routine(rdram, ctx, fn::restart_intro).call(fn::init_fe_task_pool, fn::start_intro);
+    routine(rdram, ctx, fn::restart_intro).call(fn::init_fe_task_pool, s21::fn::start_intro);
 }
 
 void queue_intro_files(uint8_t* rdram, recomp_context* ctx) {
@@ -241,10 +241,10 @@ routine_table intro_routines() {
         US_ROUTINE(advance_reveal_windows),
         US_ROUTINE(end_intro_after_176),
         US_ROUTINE(end_intro_after_240),
-        US_ROUTINE(end_intro_after_456),
-        US_ROUTINE(intro_empty_step),
+        US_SECTION_ROUTINE(s21, end_intro_after_456),
+        US_SECTION_ROUTINE(s21, intro_empty_step),
         US_ROUTINE(end_intro_on_kernel_word),
-        US_ROUTINE(start_intro),
+        US_SECTION_ROUTINE(s21, start_intro),
         US_ROUTINE(build_intro_screen),
         US_ROUTINE(count_intro_frames),
         US_ROUTINE(set_stage_minus_one),

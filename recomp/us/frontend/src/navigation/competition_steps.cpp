@@ -3,6 +3,7 @@
 // set-ups of match modes 6, 7 and 13 before section 19 takes over.
 #include "us_common/addresses/engine.hpp"
 #include "us_common/addresses/frontend.hpp"
+#include "us_common/addresses/frontend_shared.hpp"
 #include "us_common/addresses/kernel.hpp"
 #include "us_common/addresses/scene3d.hpp"
 #include "us_common/competition.hpp"
@@ -320,7 +321,8 @@ void restart_front_end_after_return(uint8_t* rdram, recomp_context* ctx) {
 // Undoes the changes to both team records since section 19 saved them.
 void restore_team_records(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::restore_team_records);
-    constexpr uint32_t copy = 0x803F7150, record_size = 4584;
+    constexpr uint32_t copy = shared::ram::team_backup, record_size = 4584;
+    static_assert(2 * record_size <= shared::ram::team_backup_bytes);
     const uint32_t targets[2] = {::us::ram::team_records.address_of(0), ::us::ram::team_records.address_of(1)};
     for (uint32_t side = 0; side < 2; side++) {
         const mem_span<uint8_t> from = r.span<uint8_t>(copy + record_size * side, record_size);

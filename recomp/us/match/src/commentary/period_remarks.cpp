@@ -29,7 +29,6 @@ constexpr auto start_grid_choice = frontend::ram::grid_choice;
 
 // Cue sets.
 constexpr uint32_t start_remark_scene_3 = 0x8026BD80;
-constexpr uint32_t start_remark = 0x8026C07C;
 constexpr uint32_t mid_period_remark = 0x8026C1D8;
 constexpr uint32_t last_touch_team_remark = 0x8026C198;
 
@@ -119,7 +118,7 @@ void watch_match_start_remark(uint8_t* rdram, recomp_context* ctx) {
         return;
     }
     r.call(fn::release_current_list_node);
-    request(r, kernel::ram::match_scene_mode(rdram) == 3 ? start_remark_scene_3 : start_remark);
+    request(r, kernel::ram::match_scene_mode(rdram) == 3 ? start_remark_scene_3 : ram::two_teams_remark);
     end(r, n);
 }
 

@@ -24,7 +24,7 @@ constexpr uint32_t spot_moved = 0x8026BFA0, spot_other = 0x8026BFAC, spot_receiv
 constexpr uint32_t corner_reply = 0x8026C010, corner_first = 0x8026C01C;
 constexpr uint32_t free_kick_path_b = 0x8026C030, free_kick_central = 0x8026C038;
 constexpr uint32_t corner_ball_flag_remark = 0x8026C074;
-constexpr uint32_t corner_teams_apart = 0x8026C07C, corner_team = 0x8026C084, corner_team_extra = 0x8026C08C;
+constexpr uint32_t corner_team = 0x8026C084, corner_team_extra = 0x8026C08C;
 constexpr uint32_t free_kick_team = 0x8026C094;
 constexpr uint32_t throw_in_window = 0x8026C0A0;
 constexpr uint32_t penalty_team = 0x8026C118;
@@ -120,7 +120,7 @@ void watch_goal_kick_cues(uint8_t* rdram, recomp_context* ctx) {
 // otherwise the conceding team's.
 void close_corner_cues(const routine& r, const team_record& t, int32_t team_ids_apart) {
     if (team_ids_apart > 1) {
-        request_if_allowed(r, corner_teams_apart);
+        request_if_allowed(r, ram::two_teams_remark);
         return;
     }
     store_side(r, t);

@@ -22,7 +22,6 @@ constexpr uint32_t shot_close_flagged = 0x8026BEEC, shot_close_hard = 0x8026BEE4
 constexpr uint32_t low_kick_near_goal = 0x8026C1A8;
 constexpr uint32_t over_the_bar = 0x8026BF54;
 constexpr uint32_t result_again = 0x8026C0C8;
-constexpr uint32_t wide_of_post_a = 0x8026C0D0, wide_of_post_b = 0x8026C0D8;
 constexpr uint16_t between_posts_cue = 1552;
 
 constexpr uint16_t kick_type_low = 11;
@@ -113,8 +112,8 @@ void start_shot_result_watch(uint8_t* rdram, recomp_context* ctx) {
 
 void sentence_wide_of_post(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::sentence_wide_of_post);
-    request_if_allowed(r, wide_of_post_a);
-    request_if_allowed(r, wide_of_post_b);
+    request_if_allowed(r, ram::wide_of_post_a);
+    request_if_allowed(r, ram::wide_of_post_b);
 }
 
 // The first shot-result remark of a restart's side is only counted; later ones are told.

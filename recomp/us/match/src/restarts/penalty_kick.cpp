@@ -58,7 +58,6 @@ constexpr float bar_cue_height = 22.0f;
 constexpr float post_x = 37.5f;
 constexpr uint32_t cue_caught = 0x8026C0A8;
 constexpr uint32_t cue_caught_shoot_out = 0x8026C0B0;
-constexpr uint32_t cue_wide_shoot_out = 0x8026C0D8;
 constexpr uint32_t cue_wide_same_side = 0x8026C050;
 constexpr uint32_t cue_wide_other_side = 0x8026C058;
 constexpr uint32_t cue_over = 0x8026C048;
@@ -200,7 +199,7 @@ void start_penalty_kick(uint8_t* rdram, recomp_context* ctx) {
     } else if ((flags & outcome_wide) != 0) {
         uint32_t cue = cue_over;
         if (shoot) {
-            cue = cue_wide_shoot_out;
+            cue = ram::wide_of_post_b;
         } else if (b.x() > post_x || b.x() < -post_x) {
             cue = b.x() * b.z() > 0.0f ? cue_wide_same_side : cue_wide_other_side;
         }

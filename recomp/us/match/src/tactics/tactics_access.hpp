@@ -108,11 +108,14 @@ struct option_table {
     uint32_t addr;
     uint32_t entries;
 };
-static_assert(ram::option_tables < ram::option_tables_end);
 
-// The pass plans' tables, by the stage that reads them (the match logic's plan choice reads the
-// goalkeeper's, the ordered pass's and the fallback's).
-namespace tables {
+} // namespace us::match::tactics
+
+// The pass plans' tables in the tactics module's data, by the stage that reads them (the match
+// logic's plan choice reads the goalkeeper's, the ordered pass's and the fallback's). Some lie
+// where the intro world's code is while that section holds the slot.
+namespace us::match::s4::tables {
+using tactics::option_table;
 constexpr option_table keeper_throw{0x801F3080, 4};
 constexpr option_table keeper_first{0x801F3090, 2};
 constexpr option_table keeper_repeat{0x801F3098, 2};
@@ -144,7 +147,10 @@ constexpr option_table fallback_long{0x801F313C, 1};
 constexpr option_table direct{0x801F3140, 2};
 constexpr option_table wide_direct{0x801F3148, 1};
 constexpr option_table ordered_pass{0x801F314C, 1};
-} // namespace tables
+} // namespace us::match::s4::tables
+
+namespace us::match::tactics {
+namespace tables = s4::tables;
 
 // A pass chosen from an option table; the target, or 0.
 inline uint32_t pass_from(const routine& r, const match_figure& f, const option_table& t, uint16_t code, uint32_t options) {

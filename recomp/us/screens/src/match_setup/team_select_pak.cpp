@@ -20,6 +20,7 @@
 #include "us_common/addresses/screens.hpp"
 #include "us_common/match_setup.hpp"
 #include "us_common/routine.hpp"
+#include "us_common/save_image.hpp"
 
 namespace us::screens::s41 {
 namespace {
@@ -110,14 +111,14 @@ void toggle_side_pak_data(uint8_t* rdram, recomp_context* ctx) {
 void pak_find_or_create_step(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::pak_find_or_create_step);
     {
-        const stack_frame frame(r, ram::pak_search_work_bytes);
+        const stack_frame frame(r, us::ram::kept_competition_record_bytes);
         const uint32_t kept = frame.local(0);
-        std::vector<uint8_t> bytes(ram::pak_search_work_bytes);
-        recomp::copy_from_rdram(rdram, bytes.data(), ram::pak_search_work, bytes.size(), r.who());
+        std::vector<uint8_t> bytes(us::ram::kept_competition_record_bytes);
+        recomp::copy_from_rdram(rdram, bytes.data(), us::ram::kept_competition_record, bytes.size(), r.who());
         recomp::copy_to_rdram(rdram, kept, bytes.data(), bytes.size(), r.who());
         r.call(engine::fn::load_save_file_from_pak, static_cast<uint8_t>(pak_side(r)));
         recomp::copy_from_rdram(rdram, bytes.data(), kept, bytes.size(), r.who());
-        recomp::copy_to_rdram(rdram, ram::pak_search_work, bytes.data(), bytes.size(), r.who());
+        recomp::copy_to_rdram(rdram, us::ram::kept_competition_record, bytes.data(), bytes.size(), r.who());
     }
     r.call(frontend::fn::wait_frames_then, fn::pak_load_data_step, step_wait);
 }

@@ -371,7 +371,7 @@ void light_button_frame(uint8_t* rdram, recomp_context* ctx) {
 // The typed password's and the character grid's texts.
 void setup_password_texts(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::setup_password_texts);
-    constexpr uint32_t element_bytes = 40, grid_text = 0x803D3890;
+    constexpr uint32_t element_bytes = 40, grid_text = frontend::ram::data_code_glyphs;
     constexpr uint8_t layer = 9;
     const uint32_t elements = game_state_addr + game_state::elements_offset;
     r.call(scene3d::fn::init_element_with_image_ext, elements, int32_t{33}, int32_t{131}, uint32_t{layer}, grid_text,

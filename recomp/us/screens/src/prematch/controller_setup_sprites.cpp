@@ -62,9 +62,9 @@ uint32_t marker_script_of(const routine& r, uint8_t k) {
     if (r.at(ram::ctl_ready, k) == 1) {
         return ram::marker_ready_script;
     }
-    return r.at(ram::ctl_cursor_item, k) != 0 ? ram::marker_cursor_script : ram::marker_idle_script;
+    return r.at(ram::ctl_cursor_item, k) != 0 ? frontend::shared::ram::item_cursor_script : frontend::shared::ram::item_chosen_script;
 }
-uint32_t column_base(uint8_t k) { return ram::column_scripts + ram::column_script_bytes * k; }
+uint32_t column_base(uint8_t k) { return frontend::shared::ram::side_banner_scripts + frontend::shared::ram::side_banner_script_bytes * k; }
 uint32_t column_state_script_of(const routine& r, uint8_t k) {
     if (r.at(ram::ctl_ready, k) == 1) {
         return column_base(k) + 0x1C;

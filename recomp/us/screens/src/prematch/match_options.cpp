@@ -251,11 +251,11 @@ void options_value_colour(uint8_t* rdram, recomp_context* ctx) {
 routine_table match_options_routines() {
     static constexpr routine_entry table[] = {
         US_TEMPLATE_ROUTINE(options_row_sprite_a,
-                            options_row_sprite<fn::options_row_sprite_a, ram::option_row_script_a_row,
-                                               ram::option_row_script_a_confirm>),
+                            options_row_sprite<fn::options_row_sprite_a, frontend::shared::ram::item_cursor_script,
+                                               frontend::shared::ram::item_chosen_script>),
         US_TEMPLATE_ROUTINE(options_row_sprite_b,
-                            options_row_sprite<fn::options_row_sprite_b, ram::option_row_script_b_row,
-                                               ram::option_row_script_b_confirm>),
+                            options_row_sprite<fn::options_row_sprite_b, frontend::shared::ram::side_banner_off_scripts,
+                                               frontend::shared::ram::side_banner_scripts>),
         US_ROUTINE(func_802BAD90_ovl_3FFB30),
         US_ROUTINE(options_value_word30),
         US_ROUTINE(options_value_palette),

@@ -138,9 +138,11 @@ void side_palette(uint8_t* rdram, recomp_context* ctx) {
     script_routine(rdram, ctx, Id, [](const fe_sprite& t) { side_1(t.r) ? t.palette(Bank1, Code1) : t.palette(Bank0, Code0); });
 }
 
-constexpr uint32_t banner_script_1 = 0x803F3788, banner_script_0 = 0x803F3764, banner_off_script_1 = 0x803F379C,
-                   banner_off_script_0 = 0x803F3778;
-constexpr uint32_t side_scripts = 0x803EEEA8, side_cursor_scripts = 0x803EEEB0;
+namespace shared_ram = frontend::shared::ram;
+constexpr uint32_t banner_script_0 = shared_ram::side_banner_scripts,
+                   banner_script_1 = banner_script_0 + shared_ram::side_banner_script_bytes,
+                   banner_off_script_0 = shared_ram::side_banner_off_scripts,
+                   banner_off_script_1 = banner_off_script_0 + shared_ram::side_banner_script_bytes;
 
 void side_banner_script(uint8_t* rdram, recomp_context* ctx) {
     script_routine(rdram, ctx, fn::side_banner_script,
@@ -149,7 +151,7 @@ void side_banner_script(uint8_t* rdram, recomp_context* ctx) {
 
 template <const routine_id& Id>
 void side_word_script(uint8_t* rdram, recomp_context* ctx) {
-    script_routine(rdram, ctx, Id, [](const fe_sprite& t) { t.script(word_at(t.r, side_scripts + 4 * side(t.r))); });
+    script_routine(rdram, ctx, Id, [](const fe_sprite& t) { t.script(word_at(t.r, shared_ram::side_scripts_a + 4 * side(t.r))); });
 }
 
 void note_given_side(uint8_t* rdram, recomp_context* ctx) {
@@ -373,12 +375,12 @@ routine_table setup_page_sprite_routines() {
         US_ROUTINE(setup_team_object_step),
         US_TEMPLATE_ROUTINE(slot_mode_word_a, slot_mode_word<fn::slot_mode_word_a, 0x802C6B0C, false>),
         US_TEMPLATE_ROUTINE(slot_mode_word_b, slot_mode_word<fn::slot_mode_word_b, 0x802C6FA8, true>),
-        US_TEMPLATE_ROUTINE(slots_banner_step_a, page_banner<fn::slots_banner_step_a, 0x400, 2, 0x803F37F4, 0x803F3808, true>),
-        US_TEMPLATE_ROUTINE(slots_banner_step_b, page_banner<fn::slots_banner_step_b, 0x400, 2, 0x803F37F4, 0x803F3808, false>),
+        US_TEMPLATE_ROUTINE(slots_banner_step_a, page_banner<fn::slots_banner_step_a, 0x400, 2, shared_ram::item_chosen_script, shared_ram::item_cursor_script, true>),
+        US_TEMPLATE_ROUTINE(slots_banner_step_b, page_banner<fn::slots_banner_step_b, 0x400, 2, shared_ram::item_chosen_script, shared_ram::item_cursor_script, false>),
         US_TEMPLATE_ROUTINE(slots_side_banner_step_a, side_page_banner<fn::slots_side_banner_step_a, 0x400, 2, true>),
         US_TEMPLATE_ROUTINE(slots_side_banner_step_b, side_page_banner<fn::slots_side_banner_step_b, 0x400, 2, false>),
         US_TEMPLATE_ROUTINE(custom_side_banner_step, side_page_banner<fn::custom_side_banner_step, 0x80000, 5, false>),
-        US_TEMPLATE_ROUTINE(custom_banner_step, page_banner<fn::custom_banner_step, 0x80000, 5, 0x803F37F4, 0x803F3808, false>),
+        US_TEMPLATE_ROUTINE(custom_banner_step, page_banner<fn::custom_banner_step, 0x80000, 5, shared_ram::item_chosen_script, shared_ram::item_cursor_script, false>),
         US_TEMPLATE_ROUTINE(custom_question_banner_step,
                             page_banner<fn::custom_question_banner_step, 0x80000, 6, 0x802C8F4C, 0x802C8F60, false>),
         US_ROUTINE(slot_panel_step),

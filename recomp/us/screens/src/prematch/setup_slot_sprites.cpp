@@ -143,7 +143,7 @@ void swap_mode_cursor_image(uint8_t* rdram, recomp_context* ctx) {
 // changed.
 void slot_cursor_frame_step(uint8_t* rdram, recomp_context* ctx) {
     sprite_step(rdram, ctx, fn::slot_cursor_frame_step, [](const fe_sprite& t) {
-        constexpr uint32_t cursors = 0x802C9484, last_state_seen = 0x802C6F40;
+        constexpr uint32_t cursors = ram::fs_slot_cursor.addr, last_state_seen = 0x802C6F40;
         const uint16_t which = t.motion().parameter();
         t.r.require_index(which, 2, "slot cursor");
         const uint8_t slot = byte_at(t.r, cursors + which), st = state(t.r);

@@ -1020,10 +1020,7 @@ US_FN(init_reveal_windows, 0x801F2CF0);
 US_FN(advance_reveal_windows, 0x801F2DE4);
 US_FN(end_intro_after_176, 0x801F3040);
 US_FN(end_intro_after_240, 0x801F306C);
-US_FN(end_intro_after_456, 0x801F3098);
-US_FN(intro_empty_step, 0x801F30C4);
 US_FN(end_intro_on_kernel_word, 0x801F30CC);
-US_FN(start_intro, 0x801F30F4);
 US_FN(build_intro_screen, 0x801F3154);
 US_FN(count_intro_frames, 0x801F31C8);
 US_FN(set_stage_minus_one, 0x801F31E4);
@@ -1802,6 +1799,9 @@ US_FN(set_number_palette, 0x801BBE44);
 // own constant there, in its own namespace.
 namespace us::frontend::s21::fn {
 US_FN(place_left_of_screen, 0x801F2AF0);
+US_FN(end_intro_after_456, 0x801F3098);
+US_FN(intro_empty_step, 0x801F30C4);
+US_FN(start_intro, 0x801F30F4);
 US_FN(intro_yield, 0x801F31F8);
 } // namespace us::frontend::s21::fn
 

@@ -1043,6 +1043,13 @@ constexpr uint32_t side_scripts_a = 0x803EEEA8;
 constexpr uint32_t side_scripts_b = 0x803EEEB0;
 constexpr uint32_t side_scripts_c = 0x803EEEB8;
 constexpr uint32_t side_scripts_d = 0x803EEEC0;
+// The library's highlight scripts that several screens start: an item's chosen and cursor
+// looks, and by side (one block of 0x24 bytes each) a banner's lit and unlit looks.
+constexpr uint32_t item_chosen_script = 0x803F37F4;
+constexpr uint32_t item_cursor_script = 0x803F3808;
+constexpr uint32_t side_banner_scripts = 0x803F3764;
+constexpr uint32_t side_banner_off_scripts = 0x803F3778;
+constexpr uint32_t side_banner_script_bytes = 0x24;
 constexpr uint32_t param_script_a = 0x803F3C10;
 constexpr uint32_t param_script_b = 0x803F3C90;
 constexpr uint32_t param_child_graphic = 0x803F5584;

@@ -312,6 +312,9 @@ constexpr uint32_t main_queue_buffer = 0x800A7250;
 // The frame microcode's text and data that both graphics tasks carry.
 constexpr uint32_t frame_microcode_text = 0x80069250;
 constexpr uint32_t frame_microcode_data = 0x8009C8E0;
+// The other microcode the frame's display lists switch to between passes.
+constexpr uint32_t pass_microcode_text = 0x8006A5E0;
+constexpr uint32_t pass_microcode_data = 0x8009CD00;
 constexpr global<uint16_t> reset_started{0x8006C5EC};
 constexpr global<uint32_t> splash_active{0x80168848};
 constexpr global<uint32_t> scheduler_command_queue{0x800A0634};

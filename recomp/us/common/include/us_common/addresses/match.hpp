@@ -3271,6 +3271,11 @@ constexpr global_array<uint16_t, 3> miss_cues_by_ball_side{0x80275EE4};
 constexpr uint32_t closing_kick_cue_record = 0x8026BFEC;
 constexpr uint32_t keeper_save_cue_record = 0x8026BFF4;
 constexpr uint32_t goal_cue_record = 0x8026C060;
+// Cue sets that more than one watcher requests: the remark on the two teams (the match start's,
+// and the corner cues' close when the teams lie apart), and the two halves of the sentence for a
+// shot wide of a post (the second also a shoot-out kick wide).
+constexpr uint32_t two_teams_remark = 0x8026C07C;
+constexpr uint32_t wide_of_post_a = 0x8026C0D0, wide_of_post_b = 0x8026C0D8;
 constexpr global<uint8_t> outcome_cues_skipped{0x8025CC9A};
 constexpr global<uint8_t> miss_crowd_sound_choice{0x8013DF0A};
 constexpr uint32_t pause_side_descriptor = 0x8027B0F8;
@@ -3893,10 +3898,8 @@ constexpr global<uint16_t> allowed_challenges{0x802DBDE0};
 
 namespace us::match::ram {
 // The tactics module's data, which comes with the module from the cartridge ROM: the option
-// tables of {role mask, option word}, the two area rectangles (team side bit set, clear), the
+// tables of {role mask, option word} (`s4::tables`), the two area rectangles (team side bit set, clear), the
 // bearing windows, the percent tables by strategy, the roll thresholds and the dribble bounds.
-constexpr uint32_t option_tables = 0x801F3090;
-constexpr uint32_t option_tables_end = 0x801F314C;
 constexpr uint32_t team_area_plus_z = 0x801F3150;
 constexpr uint32_t team_area_minus_z = 0x801F3160;
 constexpr global_array<double, 4> candidate_bearing_windows{0x801F3170};

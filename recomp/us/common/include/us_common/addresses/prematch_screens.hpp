@@ -518,10 +518,8 @@ constexpr uint32_t options_sprite_root = 0x802BC408;
 constexpr global_array<uint32_t, 7> options_input_handlers{0x802BCD18};
 constexpr global_array<int16_t, value_sprites> option_value_x{0x802BCB38};
 constexpr global_array<int16_t, value_sprites> option_value_y{0x802BCB48};
-// The front-end library's scripts of the options rows and values.
-constexpr uint32_t option_row_script_a_row = 0x803F3808, option_row_script_a_confirm = 0x803F37F4,
-                   option_row_script_b_row = 0x803F3778, option_row_script_b_confirm = 0x803F3764,
-                   option_value_script_chosen = 0x803F3668, option_value_script_other = 0x803F3698;
+// The front-end library's scripts of the options values.
+constexpr uint32_t option_value_script_chosen = 0x803F3668, option_value_script_other = 0x803F3698;
 } // namespace us::screens::s34::ram
 
 // Section 35: the match start, match menu and tactics screens.
@@ -1164,9 +1162,7 @@ constexpr global_array<uint8_t, 3> help_option_values{0x802D616C};
 constexpr global_array<uint8_t, 5> help_side_option_values{0x802D6170};
 constexpr uint32_t layout_change_script = 0x802D6178, option_change_script = 0x802D61FC,
                    side_option_change_script = 0x802D6280;
-constexpr uint32_t column_scripts = 0x803F3764, column_script_bytes = 0x24;
-constexpr uint32_t marker_idle_script = 0x803F37F4, marker_cursor_script = 0x803F3808,
-                   marker_ready_script = 0x803F3810;
+constexpr uint32_t marker_ready_script = 0x803F3810;
 // The help pictures' image words by page (front-end kernel data).
 constexpr global<uint32_t> help_page_images{0x801EFA20};
 constexpr uint32_t order_list_grid = 0x802D4150;

@@ -2358,8 +2358,6 @@ constexpr global_array<uint8_t, sides> pak_busy{0x802B1198};
 constexpr global<uint8_t> pak_busy_side{0x802B119A};
 constexpr global_array<uint8_t, sides> model_reload{0x802B119B};
 constexpr global_array<uint32_t, sides> team_models{0x802B1728};
-// The work area the file search may use, kept aside around it.
-constexpr uint32_t pak_search_work = 0x80173770, pak_search_work_bytes = 10720;
 // The rating tables: each team's two default squad totals, and three bytes a team (rating A,
 // rating B, their mean rounded up) from the default squads and from each side's pak squads.
 constexpr uint32_t rated_teams = 109;
