@@ -14,6 +14,7 @@
 
 #include "prematch_sprite_test.hpp"
 #include "support/fatal.hpp"
+#include "us_common/addresses/screens.hpp"
 
 namespace {
 
@@ -164,6 +165,100 @@ TEST_F(MatchStartDisplays, TheRoundMarkerAndDigitsByCategoryAndRound) {
     support::FatalThrowScope fatal;
     number(4);
     EXPECT_FATAL(run(s35::fn::show_round_digit, sprite, motion), 1, "show_round_digit");
+}
+
+// The round number and the leg images count the half by the league size (header +0x16); the
+// byte before it is side 1's team of the coming match and changes nothing.
+TEST_F(MatchStartDisplays, RoundNumberAndLegImagesCountTheHalfByTheLeagueSize) {
+    log_.add_with_args(fn::set_sprite_image, "image", 3);
+    constexpr uint32_t header = 0x8017BEA0;
+    put_u8(header + 0x18, 1); // every pairing twice: two halves
+    struct half_case {
+        uint8_t size, round;
+        int32_t value; // the round's number within its half
+        bool second;
+    };
+    const half_case cases[] = {{0, 0, 1, false},  {0, 14, 15, false}, {0, 15, 1, true},   {0, 29, 15, true},
+                               {1, 14, 15, false}, {1, 15, 16, false}, {1, 30, 31, false}, {1, 31, 1, true},
+                               {1, 40, 10, true},  {1, 61, 31, true}};
+    for (const uint8_t side1_team : {0, 1, 23}) {
+        put_u8(header + 0x15, side1_team);
+        for (const half_case& c : cases) {
+            SCOPED_TRACE(std::to_string(c.size ? 32 : 16) + " teams, round " + std::to_string(c.round) +
+                         ", side 1's team " + std::to_string(side1_team));
+            put_u8(header + 0x16, c.size);
+            category = c.size; // the league categories 0 and 1 of mode 6
+            put_u8(round_byte, c.round);
+            EXPECT_EQ(script(s35::fn::show_round_number),
+                      std::vector<std::string>{num(c.value <= 9 ? 188 : 183, 166, c.value <= 9 ? 1 : 2, c.value)});
+            EXPECT_EQ(script(s35::fn::set_leg_image_a), std::vector<std::string>{s("image", {51, c.second ? 82 : 81})});
+            EXPECT_EQ(script(s35::fn::set_leg_image_b), std::vector<std::string>{s("image", {51, c.second ? 93 : 92})});
+        }
+    }
+}
+
+// The slots show the presentation bytes the team selection stores (a flag byte, the emblem
+// kind, and six runs of pairs a side): the badges runs 2 to 5, the emblems runs 1 and 0, placed
+// by the kind of the side the slot shows.
+TEST_F(MatchStartDisplays, SlotBadgesAndEmblemsShowTheStoredPresentationBytes) {
+    namespace s41 = us::screens::s41;
+    us::install_routines(us::section_routines(41));
+    log_.add_with_args(fn::set_sprite_image, "image", 3);
+    log_.add_with_args(fn::set_sprite_palette, "palette", 3);
+    log_.add_with_args(fn::set_sprite_word30, "word", 2);
+    log_.add_with_args(fn::set_fe_sprite_position, "at", 3);
+    constexpr uint32_t slot_places[2] = {0x802C743C, 0x802C7450};
+    for (uint32_t slot = 0; slot < 2; slot++) {
+        for (uint32_t p = 0; p < 5; p++) {
+            put_u16(slot_places[slot] + 4 * p, static_cast<uint16_t>(100 * (slot + 1) + p));
+            put_u16(slot_places[slot] + 4 * p + 2, static_cast<uint16_t>(50 * (slot + 1) + p));
+        }
+    }
+    // The team selection's pairs: run k of side s at 0x802B113C + 4k + 2s.
+    auto pair_of = [](uint32_t run, uint32_t side) {
+        return std::pair<int32_t, int32_t>(int32_t(20 * run + 8 * side + 1), int32_t(20 * run + 8 * side + 2));
+    };
+    for (uint32_t run = 0; run < 6; run++) {
+        for (uint32_t side = 0; side < 2; side++) {
+            put_u8(0x802B113C + 4 * run + 2 * side, static_cast<uint8_t>(pair_of(run, side).first));
+            put_u8(0x802B113C + 4 * run + 2 * side + 1, static_cast<uint8_t>(pair_of(run, side).second));
+        }
+    }
+    struct slot_case {
+        uint32_t slot, side;
+        uint8_t kind;
+    };
+    for (const slot_case& c : {slot_case{0, 1, 0}, slot_case{0, 1, 2}, slot_case{1, 0, 0}, slot_case{1, 0, 2},
+                               slot_case{0, 0, 1}, slot_case{1, 1, 1}}) {
+        SCOPED_TRACE("slot " + std::to_string(c.slot) + " showing side " + std::to_string(c.side) + ", kind " +
+                     std::to_string(c.kind));
+        put_u8(0x802B113A + c.side, c.kind);
+        put_u8(0x802B113A + (1 - c.side), static_cast<uint8_t>(c.kind + 5));
+        run(s41::fn::store_presentation_bytes_a);
+        run(s41::fn::store_presentation_bytes_b);
+        put_u8(s35::ram::ms_slot_side.addr + c.slot, static_cast<uint8_t>(c.side));
+        put_u8(s35::ram::ms_slot_side.addr + (1 - c.slot), static_cast<uint8_t>(1 - c.side));
+        number(static_cast<int16_t>(c.slot));
+        auto image = [&](uint32_t run) { return s("image", {pair_of(run, c.side).first, pair_of(run, c.side).second}); };
+        auto palette = [&](uint32_t run) {
+            return s("palette", {pair_of(run, c.side).first, pair_of(run, c.side).second});
+        };
+        EXPECT_EQ(script(s35::fn::set_slot_badge_a),
+                  (std::vector<std::string>{image(2), palette(3), s("word", {int32_t(c.slot ? 0x802C3E70u : 0x802C3E64u)})}));
+        EXPECT_EQ(script(s35::fn::set_slot_badge_b),
+                  (std::vector<std::string>{image(4), palette(5), s("word", {int32_t(c.slot ? 0x802C3E88u : 0x802C3E7Cu)})}));
+        auto at = [&](uint32_t pair) {
+            return s("at", {int32_t(100 * (c.slot + 1) + pair), int32_t(50 * (c.slot + 1) + pair)});
+        };
+        const bool kind = c.kind != 0;
+        const auto plain_b = int32_t(c.slot ? 0x801C0B94u : 0x801C0B88u);
+        put_u8(sprite + 5, 0);
+        EXPECT_EQ(script(c.slot ? s35::fn::place_slot1_emblem_a : s35::fn::place_slot0_emblem_a),
+                  (std::vector<std::string>{image(1), s("word", {kind ? int32_t(0x801C14F4u) : 0}), at(kind ? c.kind + 2u : 0)}));
+        EXPECT_EQ(u8(sprite + 5), 10);
+        EXPECT_EQ(script(c.slot ? s35::fn::place_slot1_emblem_b : s35::fn::place_slot0_emblem_b),
+                  (std::vector<std::string>{image(0), s("word", {kind ? int32_t(0x801C14E8u) : plain_b}), at(kind ? c.kind : 0)}));
+    }
 }
 
 // The turning rule written out on its own: wrap, remember the target and its change, hold

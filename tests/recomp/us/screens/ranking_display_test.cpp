@@ -273,7 +273,7 @@ TEST_F(RankingDisplay, HeaderCaptionPlaces) {
 
 TEST_F(RankingDisplay, RoundSuffixIsTheOrdinalOfTheNextRound) {
     put_u8(ram::match_mode.addr, 6);
-    put_u8(header + 0x15, 1); // the large field: 31 rounds a leg
+    put_u8(header + 0x16, 1); // 32 teams: 31 rounds a half
     struct Case {
         int16_t latest;
         uint32_t entry; // 92 "st", 93 "nd", 94 "rd", 95 "th"
@@ -286,10 +286,34 @@ TEST_F(RankingDisplay, RoundSuffixIsTheOrdinalOfTheNextRound) {
         EXPECT_EQ(u32(sprite + 0x14), captions + 12 * c.entry);
         EXPECT_EQ(static_cast<int32_t>(position_.calls().back().arg(1)), 63);
     }
-    put_u8(header + 0x15, 0);
-    put_u16(latest_round, 25); // second leg of a 15-round league: round 11
-    run(s38::fn::ranking_round_suffix, sprite, motion);
-    EXPECT_EQ(u32(sprite + 0x14), captions + 12 * 95);
+}
+
+// The league size (header +0x16) decides the half for the suffix and the leg caption alike; the
+// byte before it is side 1's team of the coming match and changes nothing.
+TEST_F(RankingDisplay, SuffixAndLegCaptionCountTheHalfByTheLeagueSize) {
+    put_u8(ram::match_mode.addr, 6);
+    struct Case {
+        uint8_t size;
+        int16_t latest;
+        uint32_t suffix, leg; // caption entries: the ordinal of the round in its half, the half
+    };
+    const Case cases[] = {
+        {0, 0, 92, 92},  {0, 14, 95, 92}, {0, 15, 92, 93}, {0, 16, 93, 93}, {0, 25, 95, 93}, {0, 29, 95, 93},
+        {1, 14, 95, 92}, {1, 15, 95, 92}, {1, 30, 92, 92}, {1, 31, 92, 93}, {1, 32, 93, 93}, {1, 61, 92, 93},
+    };
+    for (const uint8_t side1_team : {0, 1, 23}) {
+        put_u8(header + 0x15, side1_team);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::to_string(c.size ? 32 : 16) + " teams, latest round " + std::to_string(c.latest) +
+                         ", side 1's team " + std::to_string(side1_team));
+            put_u8(header + 0x16, c.size);
+            put_u16(latest_round, static_cast<uint16_t>(c.latest));
+            run(s38::fn::ranking_round_suffix, sprite, motion);
+            EXPECT_EQ(u32(sprite + 0x14), captions + 12 * c.suffix);
+            run(s38::fn::ranking_leg_caption, sprite, motion);
+            EXPECT_EQ(u32(sprite + 0x14), captions + 12 * c.leg);
+        }
+    }
 }
 
 TEST_F(RankingDisplay, KnockoutCaptionByCategoryAndRound) {

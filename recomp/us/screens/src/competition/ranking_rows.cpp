@@ -265,7 +265,7 @@ void ranking_round_suffix(uint8_t* rdram, recomp_context* ctx) {
     int32_t d = latest_round(r);
     if (mode(r) == two_side_mode) {
         d = mode8_matches(r) - 1;
-    } else if (r.span<uint8_t>(header(r).addr() + 0x15, 1)[0] != 0) { // the large-field flag the suffix reads
+    } else if (header(r).league_size() != 0) {
         if (d > 30) {
             d -= 31;
         }

@@ -17,6 +17,7 @@
 #include "us_common/addresses/kernel.hpp"
 #include "us_common/addresses/prematch_screens.hpp"
 #include "us_common/addresses/scene3d.hpp"
+#include "us_common/competition.hpp"
 #include "us_common/fe_task.hpp"
 #include "us_common/frontend_records.hpp"
 #include "us_common/match_setup.hpp"
@@ -218,16 +219,17 @@ void show_round_digit(uint8_t* rdram, recomp_context* ctx) {
 }
 
 bool second_round_set(const routine& r) { return frontend::ram::double_round(r.rdram()) == 1; }
-uint8_t long_league(const routine& r) { return ram::round_long_form(r.rdram()); }
+// The league's size byte: a 32-team league (1) plays 31 rounds a half, a 16-team one (0) 15.
+uint8_t league_size(const routine& r) { return r.at(::us::ram::competition_headers, 0).league_size(); }
 
 void show_round_number(uint8_t* rdram, recomp_context* ctx) {
     script_routine(rdram, ctx, fn::show_round_number, [](const fe_sprite& t) {
         const uint8_t r = round_byte(t.r);
         int32_t n = r;
-        const uint8_t long_form = long_league(t.r);
-        if (long_form == 0 && second_round_set(t.r) && r >= 15 && r <= 29) {
+        const uint8_t size = league_size(t.r);
+        if (size == 0 && second_round_set(t.r) && r >= 15 && r <= 29) {
             n = r - 15;
-        } else if (long_form == 1 && second_round_set(t.r) && r >= 31 && r <= 61) {
+        } else if (size == 1 && second_round_set(t.r) && r >= 31 && r <= 61) {
             n = r - 31;
         }
         const int32_t value = n + 1;
@@ -240,7 +242,7 @@ void set_leg_image(uint8_t* rdram, recomp_context* ctx) {
     script_routine(rdram, ctx, Id, [](const fe_sprite& t) {
         const int32_t c = category(t.r);
         if ((c == 0 || c == 1) && frontend::ram::double_round(t.r.rdram()) != 0) {
-            const int32_t limit = long_league(t.r) != 0 ? 31 : 15;
+            const int32_t limit = league_size(t.r) != 0 ? 31 : 15;
             t.image(51, round_byte(t.r) < limit ? FirstLeg : SecondLeg);
         }
     });
@@ -250,22 +252,31 @@ void set_leg_image(uint8_t* rdram, recomp_context* ctx) {
 uint32_t slot_of(const fe_sprite& t) { return t.item() == 0 ? 0 : 1; }
 uint32_t side_of_slot(const routine& r, uint32_t slot) { return r.at(ram::ms_slot_side, slot); }
 
-struct badge_bytes {
-    uint32_t group, index, bank, palette, word0, word1;
+// The team's presentation bytes that the team data writes (the team selection's copies): pair
+// run k of side s, {group or bank, index or code}, at 0x80130B53 + 4k + 2s; the emblem kind of
+// side s just before them, at 0x80130B51 + s.
+enum presentation_run : uint32_t { first_image, second_image, badge_image_a, badge_palette_a, badge_image_b, badge_palette_b };
+uint32_t presentation_pair(presentation_run run, uint32_t side) {
+    return shared::ram::team_image_groups + 4 * run + 2 * side;
+}
+uint8_t emblem_kind(const routine& r, uint32_t side) { return byte_at(r, frontend::ram::presentation_bytes + side); }
+
+struct badge_runs {
+    presentation_run image, palette;
+    uint32_t word0, word1;
 };
-template <const routine_id& Id, const badge_bytes& B>
+template <const routine_id& Id, const badge_runs& B>
 void set_slot_badge(uint8_t* rdram, recomp_context* ctx) {
     script_routine(rdram, ctx, Id, [](const fe_sprite& t) {
-        const uint32_t slot = slot_of(t), s2 = 2 * side_of_slot(t.r, slot);
-        t.image(byte_at(t.r, B.group + s2), byte_at(t.r, B.index + s2));
-        t.palette(byte_at(t.r, B.bank + s2), byte_at(t.r, B.palette + s2));
+        const uint32_t slot = slot_of(t), s = side_of_slot(t.r, slot);
+        const uint32_t image = presentation_pair(B.image, s), palette = presentation_pair(B.palette, s);
+        t.image(byte_at(t.r, image), byte_at(t.r, image + 1));
+        t.palette(byte_at(t.r, palette), byte_at(t.r, palette + 1));
         t.word30(slot == 1 ? B.word1 : B.word0);
     });
 }
-constexpr badge_bytes badge_a{
-    0x80130A5B, 0x80130B5C, 0x80130A5F, 0x80130B60, ram::slot0_badge_a_word, ram::slot1_badge_a_word};
-constexpr badge_bytes badge_b{
-    0x80130A63, 0x80130B64, 0x80130A67, 0x80130B68, ram::slot0_badge_b_word, ram::slot1_badge_b_word};
+constexpr badge_runs badge_a{badge_image_a, badge_palette_a, ram::slot0_badge_a_word, ram::slot1_badge_a_word};
+constexpr badge_runs badge_b{badge_image_b, badge_palette_b, ram::slot0_badge_b_word, ram::slot1_badge_b_word};
 
 void set_slot_frame(uint8_t* rdram, recomp_context* ctx) {
     script_routine(rdram, ctx, fn::set_slot_frame, [](const fe_sprite& t) {
@@ -295,13 +306,13 @@ template <const routine_id& Id, uint32_t Slot, bool A>
 void place_emblem_of_slot(uint8_t* rdram, recomp_context* ctx) {
     script_routine(rdram, ctx, Id, [](const fe_sprite& t) {
         constexpr uint8_t emblem_layer = 10;
-        const uint32_t s2 = 2 * side_of_slot(t.r, Slot);
+        const uint32_t s = side_of_slot(t.r, Slot);
         t.s.layer() = emblem_layer;
         const uint32_t plain = A ? 0 : Slot == 0 ? s34::ram::slot0_plain_badge_word : s34::ram::slot1_plain_badge_word;
-        place_emblem(t, byte_at(t.r, ram::team_look_bytes + s2 / 2),
-                     {(A ? 0x80130A57u : 0x80130A53u) + s2, (A ? 0x80130B58u : 0x80130B54u) + s2,
-                      A ? shared::ram::team_image_word_second : shared::ram::team_image_word_first, plain,
-                      Slot == 0 ? ram::slot0_emblem_places : ram::slot1_emblem_places, A ? 2u : 0u});
+        const uint32_t image = presentation_pair(A ? second_image : first_image, s);
+        place_emblem(t, emblem_kind(t.r, s),
+                     {image, image + 1, A ? shared::ram::team_image_word_second : shared::ram::team_image_word_first,
+                      plain, Slot == 0 ? ram::slot0_emblem_places : ram::slot1_emblem_places, A ? 2u : 0u});
     });
 }
 

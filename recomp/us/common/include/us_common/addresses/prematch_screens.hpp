@@ -754,9 +754,6 @@ constexpr global_array<float, figures> figure_last_target{0x802C50E4};
 constexpr global_array<float, figures> figure_last_change{0x802C50F8};
 constexpr uint32_t slot0_badge_a_word = 0x802C3E64, slot1_badge_a_word = 0x802C3E70, slot0_badge_b_word = 0x802C3E7C,
                    slot1_badge_b_word = 0x802C3E88, slot0_mark_word = 0x802C3E4C, slot1_mark_word = 0x802C3E58;
-constexpr uint32_t team_look_bytes = 0x80130A51;
-// 1 when the league's rounds run 31 a leg rather than 15 (competition data).
-constexpr global<uint8_t> round_long_form{0x8017BEB5};
 constexpr global_array<uint8_t, figures * configurations> figure_models{0x803F258C};
 // The match menu: its screen data, sprite root, input handlers, the cursor's and the items'
 // heights, the words its sprites show and the badge index halfword (overlay data); the chosen
