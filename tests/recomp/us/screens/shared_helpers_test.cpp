@@ -280,6 +280,41 @@ TEST_F(SharedHelpers, BellRandomWithAGrainOfZeroEndsNamingIt) {
     EXPECT_EQ(draw.call_count(), 0u);
 }
 
+// A grain above 128 whose chunk comes to 256 (0 as a byte) would take nothing off the span's
+// byte for ever; other chunks of the same grains draw as usual, and an empty span never loops.
+TEST_F(SharedHelpers, BellRandomWithAChunkOf256EndsNamingIt) {
+    support::FatalThrowScope fatal;
+    uint32_t first = 0;
+    std::vector<uint32_t> asked;
+    support::RoutineStub draw(fn::get_random_below_u16, [&](uint8_t*, recomp_context* c) {
+        asked.push_back(static_cast<uint16_t>(c->r4));
+        c->r2 = asked.size() == 1 ? first : 0;
+    });
+    struct chunk_case {
+        uint8_t low, high, grain;
+        uint32_t first_draw;
+        bool ends;
+    };
+    const chunk_case cases[] = {
+        {0, 200, 129, 127, true}, {0, 200, 255, 1, true},    {10, 11, 255, 1, true}, {0, 200, 129, 126, false},
+        {0, 200, 255, 0, false},  {0, 200, 255, 2, false},   {40, 40, 129, 127, false},
+    };
+    for (const chunk_case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.low) + ".." + std::to_string(c.high) + " grain " + std::to_string(c.grain) +
+                     " first draw " + std::to_string(c.first_draw));
+        first = c.first_draw;
+        asked.clear();
+        if (c.ends) {
+            EXPECT_FATAL(run(s48::fn::random_in_range_bell, c.low, c.high, c.grain), 1,
+                         "random_in_range_bell (0x802D4BBC): a chunk of 256");
+            EXPECT_EQ(asked, std::vector<uint32_t>{c.grain});
+        } else {
+            const uint32_t v = run(s48::fn::random_in_range_bell, c.low, c.high, c.grain);
+            EXPECT_TRUE(v >= c.low && v <= c.high) << v;
+        }
+    }
+}
+
 TEST_F(SharedHelpers, CodeIconsAndPaletteMarks) {
     const uint32_t icons[16] = {0, 0, 2, 0, 6, 0, 4, 0, 7, 1, 3, 0, 8, 0, 5, 0};
     for (uint32_t code = 0; code < 256; code++) {

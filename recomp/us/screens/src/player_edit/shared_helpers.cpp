@@ -294,6 +294,11 @@ void random_in_range_bell(uint8_t* rdram, recomp_context* ctx) {
     uint32_t sum = low;
     const uint32_t chunk = grain + draw(grain);
     const auto c = static_cast<uint8_t>(chunk);
+    // A grain above 128 can draw a chunk of 256: as a byte it is 0 and takes nothing off the
+    // span's byte, so the game's loop would never end.
+    if (c == 0 && static_cast<uint8_t>(span) != 0) {
+        r.fatal("a chunk of %u never ends the draw (grain %u)\n", chunk, uint32_t{grain});
+    }
     while (c < static_cast<uint8_t>(span)) {
         sum += draw(c + 1u);
         span -= chunk;
