@@ -18,6 +18,9 @@ constexpr uint32_t runner_section = 63;
 constexpr uint16_t script_random_range = 100;
 constexpr int32_t line_height = 14;
 constexpr int16_t scroll_step = 2;
+// The game runs instant opcodes until one yields, so a script that never yields would hold the
+// front end for ever; the budget lies far above what any script of the game runs in a frame.
+constexpr uint32_t instant_opcodes_per_frame = 1u << 16;
 
 script_runner runner(const routine& r) { return current_script_runner(r); }
 
@@ -161,7 +164,13 @@ void run_script_frame(uint8_t* rdram, recomp_context* ctx) {
             s.opcode() = script_runner::no_opcode;
         } else if (s.scrolling() == 0) {
             s.yield() = 0;
+            const uint32_t frame_start = s.pointer();
+            uint32_t opcodes = 0;
             do {
+                if (++opcodes > instant_opcodes_per_frame) {
+                    r.fatal("the script from 0x%08X ran %u opcodes in one frame without yielding (now at 0x%08X)\n",
+                            frame_start, instant_opcodes_per_frame, s.pointer().get());
+                }
                 run_one_opcode(r, s);
             } while (s.yield() == 0);
         }

@@ -186,6 +186,17 @@ TEST_F(ScriptMachine, ALabelEntryOutsideMemoryEndsNamingTheJump) {
     EXPECT_FATAL(frames(1), 1, "op_jump");
 }
 
+// A loop of instant opcodes never yields: the frame ends the program naming the runner and where
+// the script was, not the front end's hang; the same loop with a one-frame wait runs on.
+TEST_F(ScriptMachine, AScriptThatNeverYieldsEndsTheProgram) {
+    start(CareerScript(script).here("loop").op(34).var(1).u8(1).op(4).u8(1).op(10).to("loop"));
+    frames(40);
+    EXPECT_TRUE(running());
+    EXPECT_GE(var(1), 19);
+    start(CareerScript(script).here("loop").op(34).var(1).u8(1).op(10).to("loop"));
+    EXPECT_FATAL(frames(1), 1, "run_script_frame (0x804B26FC): the script from 0x80320000 ran 65536 opcodes");
+}
+
 // One instruction run by the dispatcher: where the pointer is afterwards.
 class OneInstruction : public ScriptMachine {
 protected:
