@@ -40,8 +40,10 @@ constexpr uint8_t variant_limits[16] = {0, 2, 1, 3, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2
 
 // Record c: teams 10 + c and 50 + c; even cells show side 0 in the left half, odd ones in the
 // right; emblem indexes 60 + c and 80 + c, badges c and c + 1.
-uint8_t left_team(uint32_t c) { return static_cast<uint8_t>(c % 2 == 0 ? 10 + c : 50 + c); }
-uint8_t right_team(uint32_t c) { return static_cast<uint8_t>(c % 2 == 0 ? 50 + c : 10 + c); }
+// The cell's team ids are the record's +0x14 and +0x15, the ones the match is set up with (its
+// bytes 0 and 1 hold something else); the models show them in the order of the halves.
+uint8_t left_team(uint32_t c) { return static_cast<uint8_t>(c % 2 == 0 ? 60 + c : 80 + c); }
+uint8_t right_team(uint32_t c) { return static_cast<uint8_t>(c % 2 == 0 ? 80 + c : 60 + c); }
 
 // Up and down go to the other row at the same place; left and right step round the row of four.
 int8_t reference_column(int8_t col, int direction) {
@@ -283,6 +285,9 @@ TEST_F(GridChoiceScreen, ConfirmStoresTheCellSetsBothTeamsUpInOrderAndSaves) {
     EXPECT_EQ(log.take(), (std::vector<std::string>{"apply_grid_record(9)", "bytes 0 1 9 1 5 0", "prepare_grid_match_teams",
                                                     "decide_flag", "b51(69,89)", "b58(69,89)", "store_save_record40(1)",
                                                     "restart 1"}));
+    // The models showed the teams the match was set up with (cell 9's halves swap them).
+    EXPECT_EQ(u8(shown0), u8(team1));
+    EXPECT_EQ(u8(shown1), u8(team0));
     EXPECT_EQ(u8(choice), 9);
     EXPECT_EQ(u8(choice_flag), 1);
     EXPECT_EQ(u8(restart_flag), 1);

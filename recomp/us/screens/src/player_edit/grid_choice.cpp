@@ -18,6 +18,7 @@
 #include "us_common/frontend_records.hpp"
 #include "us_common/game_state.hpp"
 #include "us_common/match_setup.hpp"
+#include "us_common/plates.hpp"
 #include "us_common/routine.hpp"
 #include "us_common/teams.hpp"
 
@@ -169,13 +170,13 @@ void move_grid_choice_cursor(uint8_t* rdram, recomp_context* ctx) {
 }
 
 // The team ids of the highlighted cell in the order its screen halves show them, for the two
-// team models.
+// team models: the record's team ids, the ones the confirm sets the match up with.
 void refresh_grid_teams(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::refresh_grid_teams);
-    const uint32_t record = r.call(frontend::shared::fn::get_preset_match_record, static_cast<int8_t>(current_cell(rdram)));
-    const mem_span<uint8_t> teams = r.span<uint8_t>(record, 2);
+    const auto record = r.view<preset_match_record>(
+        r.call(frontend::shared::fn::get_preset_match_record, static_cast<int8_t>(current_cell(rdram))));
     for (uint32_t k = 0; k < 2; k++) {
-        r.at(s48::ram::shown_team_ids, k) = teams[r.call<uint8_t>(fn::grid_record_side_bit, k) & 1].get();
+        r.at(s48::ram::shown_team_ids, k) = record.team(r.call<uint8_t>(fn::grid_record_side_bit, k) & 1).get();
     }
 }
 
