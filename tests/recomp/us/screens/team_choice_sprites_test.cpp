@@ -109,8 +109,19 @@ TEST_F(TeamChoiceSprites, TheModelIsRebuiltOnlyWhenTheTeamOrTheKitChanges) {
         int flags;
     };
     const Frame frames[] = {
-        {40, 0, 0, true, true, 0}, {40, 0, 0, false, true, 0}, {41, 0, 0, true, true, 0}, {41, 1, 0, true, true, 1},
-        {41, 1, 0, false, true, 1}, {42, 1, 1, false, false, 0}, {42, 1, 0, true, true, 1},
+        {40, 0, 0, true, true, 0},
+        {40, 0, 0, false, true, 0},
+        {41, 0, 0, true, true, 0},
+        {41, 1, 0, true, true, 1},
+        {41, 1, 0, false, true, 1},
+        {42, 1, 1, false, false, 0},
+        {42, 1, 0, true, true, 1},
+        // Bit 1 of the choice adds kit flag 2: the model is built with it once, not again every frame.
+        {42, 3, 0, true, true, 3},
+        {42, 3, 0, false, true, 3},
+        {42, 2, 0, true, true, 2},
+        {42, 2, 0, false, true, 2},
+        {43, 2, 0, true, true, 2},
     };
     for (size_t i = 0; i < std::size(frames); i++) {
         const Frame& f = frames[i];

@@ -251,8 +251,12 @@ void team_screen_model_step(uint8_t* rdram, recomp_context* ctx) {
         if (s.switch_active() == 1) {
             return;
         }
-        if (team != owner_byte(t, owner_team) || kit != owner_byte(t, owner_kit)) {
-            set_up_model(t, team, static_cast<uint8_t>(kit | ((choice & 2) != 0 ? 2 : 0)));
+        // The flags the model is built with are compared, not the kit bit alone: with bit 1 of
+        // the choice set the stored flags never equal the kit, and the model would be built again
+        // every frame.
+        const auto flags = static_cast<uint8_t>(kit | ((choice & 2) != 0 ? 2 : 0));
+        if (team != owner_byte(t, owner_team) || flags != owner_byte(t, owner_kit)) {
+            set_up_model(t, team, flags);
         }
         t.update();
     });
