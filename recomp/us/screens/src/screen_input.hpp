@@ -9,6 +9,7 @@
 #include "us_common/addresses/frontend_shared.hpp"
 #include "us_common/addresses/gfx2d.hpp"
 #include "us_common/addresses/scene3d.hpp"
+#include "us_common/fe_task.hpp"
 #include "us_common/frontend_records.hpp"
 #include "us_common/match_setup.hpp"
 #include "us_common/routine.hpp"
@@ -57,6 +58,14 @@ inline void dispatch_menu_input(const routine& r, uint32_t task, uint32_t object
                                              : frontend::fn::read_menu_input15;
     const uint8_t code = r.call<uint8_t>(reader, buttons);
     r.call(fn_addr{r.at(handlers, code).get()}, task, object);
+}
+
+// A frame that reads both pads goes on to the second only while the task is still at its frame
+// step: a handler of the first pad that began the screen's exit moved it on, and the other pad's
+// A would begin the exit a second time (the models passed to the fade table twice, the exit's
+// set-up and sound twice).
+inline bool still_at_step(const routine& r, uint32_t task, const routine_id& frame_step) {
+    return r.view<fe_task>(task).step().get() == frame_step.addr;
 }
 
 // The last steps of a set-up that shows 3D models: the model file loaded at the base detail and

@@ -5,6 +5,7 @@
 // and the cancel that leaves every team byte and kept choice as it was (exit 0).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -222,6 +223,24 @@ TEST_F(TeamOptionsScreen, ConfirmWritesBothSidesAndLeavesWithCodeOne) {
         }
         put_u8(row0_settings, 0);
         put_u8(row0_settings + 1, 3);
+    }
+}
+
+// A on both pads in one frame confirms once: the second pad is not read once the first pad's A
+// has begun the exit. A and B together confirm as well (pad 0 first).
+TEST_F(TeamOptionsScreen, APressedOnBothPadsInOneFrameLeavesOnce) {
+    for (const uint16_t second : {us_test::pad_a, us_test::pad_b}) {
+        SCOPED_TRACE(second == us_test::pad_a ? "A and A" : "A and B");
+        enter_screen(0);
+        draws_ = {11, 0xFFF6};
+        const std::vector<uint32_t> sounds = press_both(us_test::pad_a, second);
+        const std::string f = "@" + std::to_string(frame);
+        EXPECT_EQ(events, (std::vector<std::string>{"draw 29" + f, "levels 0,5,11" + f, "draw 29" + f,
+                                                    "levels 1,2,-10" + f, "release " + std::to_string(object0) + f,
+                                                    "release " + std::to_string(object1) + f, "exit 1" + f,
+                                                    "successor 1" + f}));
+        EXPECT_EQ(std::count(sounds.begin(), sounds.end(), 256u), 1) << "one confirm sound";
+        EXPECT_EQ(int(int8_t(u8(0x8013085E))), 0) << "the selected side is back at 0";
     }
 }
 

@@ -110,7 +110,7 @@ void team_options_frame(uint8_t* rdram, recomp_context* ctx) {
     for (int pass = 0; pass < 2; pass++) {
         const uint32_t s = side_of_byte(r);
         dispatch_menu_input(r, task, object, ram::team_options_handlers, pad_buttons(r, side_pad_index(r, s)).get());
-        if (one_pad(r)) {
+        if (one_pad(r) || (pass == 0 && !still_at_step(r, task, fn::team_options_frame))) {
             return;
         }
         current = static_cast<int8_t>(1 - side_of_byte(r));
