@@ -385,6 +385,50 @@ TEST_F(AlbumPanel, OpensClosesInBothModesAndTheTextsEndFirst) {
     }
 }
 
+// The close raises flag A and nothing of the album clears it: only the front end's root step
+// does, every frame while the reload byte is 1, as in play. There the album opened a second time
+// in one visit keeps its texts; with a root task that runs nothing they would end at once.
+TEST_F(AlbumPanel, ReopenedInOneVisitItKeepsItsTextsWhileTheRootStepClearsFlagA) {
+    for (const bool root_clears : {true, false}) {
+        SCOPED_TRACE(root_clears ? "the front end's root step" : "an idle root task");
+        put_u8(0x80130830, root_clears ? 1 : 0);
+        put_u32(root_task + 0x0C, root_clears ? fn::front_end_reload_step.addr.vram : fn::step_idle.addr.vram);
+        put_u32(us_test::ram::fe_flags_a.addr, 0);
+        set_flags(lists[0], {0, 1});
+        const uint32_t launcher = sprite_task(root_task, xfn::step_album_launcher, launcher_sprite);
+        frames(1);
+        for (int visit = 0; visit < 2; visit++) {
+            SCOPED_TRACE(testing::Message() << "opening " << visit + 1);
+            downs = ups = 0;
+            hub().album_open() = 1;
+            frames(1);
+            const uint32_t panel = sprite_task(launcher, xfn::step_album_fade_in, panel_sprite);
+            std::vector<uint32_t> texts;
+            for (const us::routine_id* step :
+                 {&xfn::step_text_until_close, &xfn::step_text_until_close_b, &xfn::step_text_until_close_c}) {
+                texts.push_back(sprite_task(panel, *step, text_sprites[texts.size()]));
+            }
+            frames(3);
+            ASSERT_EQ(u32(panel + 0x0C), xfn::step_album_input.addr.vram);
+            for (const uint32_t t : texts) {
+                EXPECT_EQ(live(t), root_clears || visit == 0) << "the texts live while the panel takes input";
+            }
+            pad = 0x4000;
+            frames(1);
+            pad = 0;
+            for (int f = 0; f < 8 && hub().album_open() != 0; f++) {
+                frames(1);
+            }
+            ASSERT_EQ(hub().album_open(), 0);
+            for (const uint32_t t : texts) {
+                EXPECT_FALSE(live(t));
+            }
+            frames(1);
+        }
+        run(fn::kill_task, launcher);
+    }
+}
+
 TEST_F(AlbumPanel, LauncherTaskCreatesItsSprite) {
     events.add(fn::create_sprite_task, "sprite task", 1);
     const uint32_t task = spawn(xfn::start_album_launcher);
