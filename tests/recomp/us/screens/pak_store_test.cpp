@@ -226,6 +226,31 @@ TEST_F(PakStore, TheCreationPathSkipsTheReadAndShowsStoringForSixtyFrames) {
 }
 
 // Settings and an edit team changed and stored, memory scribbled, the load screen's steps run.
+// Entries 12 and 13 keep their check words in the image's words for items 12 and 13
+// (0x80168D08 and 0x80168D0C): through a store and a load from the pak, the slot's damage word
+// and the squads' check word before them stay as they were, and both entries check good.
+TEST_F(PakStore, EntriesTwelveAndThirteenRoundTripLeavingTheSlotsWords) {
+    note_on_pak(false);
+    const uint32_t damage = u32(image0 + 0x08), squads_check = u32(image0 + 0x0C);
+    ASSERT_EQ(squads_check, run(fn::checksum_save_item1, 0)) << "the squads check good on the new note";
+    put_u32(image0 + 0x0C + 4 * 11, 0x12345678);
+    put_u32(image0 + 0x0C + 4 * 12, 0x9ABCDEF0);
+    put_u32(marks_word, (1u << 12) | (1u << 13));
+    store();
+    ASSERT_EQ(u32(marks_word), 0u);
+    note_now();
+    EXPECT_EQ(u8(entries), 1);
+    EXPECT_EQ(u8(entries + 3), 1);
+    EXPECT_EQ(u32(image0 + 0x0C + 4 * 11), 0u) << "entry 0's check word";
+    EXPECT_EQ(u32(image0 + 0x0C + 4 * 12), 0u) << "entry 1's check word";
+    EXPECT_EQ(u32(image0 + 0x08), damage);
+    EXPECT_EQ(u32(image0 + 0x0C), squads_check);
+    EXPECT_EQ(run(fn::checksum_save_item1, 0), squads_check) << "the squads still check good";
+    for (uint32_t entry = 0; entry < 2; entry++) {
+        EXPECT_EQ(run(fn::check_save_item_12_13, entry), 0u) << "entry " << entry;
+    }
+}
+
 TEST_F(PakStore, RoundTripThroughTheLoadScreen) {
     note_on_pak(false);
     // The competition overlay that item 5's load hands its formations to is not loaded here.
