@@ -11,8 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "team_select_test.hpp"
+#include "pak_test.hpp"
+#include "recomp_us/main_segment.hpp"
 #include "support/call_log.hpp"
+#include "team_select_test.hpp"
 
 namespace {
 
@@ -275,6 +277,81 @@ TEST_F(TeamSelectPak, RequestAndPakDataHandlers) {
         EXPECT_EQ(u16(0x802B1112 + 2 * c.side), c.event_bit);
         EXPECT_EQ(u8(0x802B115A + c.side), c.event_bit != 0 ? 1 : 0);
         EXPECT_EQ(u8(mirrors + c.side), c.handler == &toggle ? c.data_after : 0x77) << "the mirror follows after a toggle";
+    }
+}
+
+// The same confirm on a real pak image: the menu's pak status, the note search and read, the
+// slot's items and the side's ratings and entries are the game's own. A pak holding the game's
+// note goes through the chain to ready; one without it (status 1) shows the message and reads
+// nothing.
+class TeamSelectPakImage : public us_test::PakTestOn<us_test::TeamSelectHarness> {
+protected:
+    TeamSelectPakImage() {
+        // The harness stands in for the menu's pak status; here the game's reads the pak.
+        for (const us::routine_entry& e : us::section_routines(22)) {
+            if (e.vram == us::frontend::shared::fn::get_pak_status_for_menu.addr.vram) {
+                recomp::add_function(static_cast<int32_t>(e.vram), e.func);
+            }
+        }
+        put_desc(0x8007A0B0, 0x3441, 0x4E534F45, "TEAM NOTE");
+        put_u8(settings, 4);
+    }
+    // The frames from the confirm until the screen's frame step runs again (at most `limit`).
+    int confirm_until_frame_step(int limit) {
+        int n = 0;
+        do {
+            press(n == 0 ? A : 0);
+            n++;
+        } while (n < limit && u32(screen_task + 0x0C) != s41::fn::team_select_frame.addr.vram);
+        return n;
+    }
+    uint32_t side0_entry(uint32_t e) const { return 0x80130B6B + 84 * 2 + 7 * e; }
+};
+
+TEST_F(TeamSelectPakImage, TheChainReadsTheNoteOnlyFromAPakThatHoldsIt) {
+    constexpr uint32_t image0 = 0x80168CD0, image_bytes = 0x7900, channel_status = 0x800C3A04;
+    constexpr uint32_t rating_table = 0x80360000;
+    for (const bool with_note : {true, false}) {
+        SCOPED_TRACE(with_note ? "a pak with the game's note" : "a pak without it");
+        std::vector<uint8_t> note;
+        if (with_note) {
+            ASSERT_EQ(run<int32_t>(fn::check_save_pak, 0), 1) << "no note yet";
+            run(fn::reset_save_slot_defaults, 0);
+            ASSERT_EQ(run<int16_t>(fn::create_save_file_on_pak, 0), 0);
+            note = bytes(image0, image_bytes);
+        }
+        enter_screen();
+        // The set-up's rating tables are the harness's to build: side 0's names a clear one.
+        put_u32(s41::ram::side_rating_tables.addr, rating_table);
+        fill_rdram(rating_table, 0, 0x400);
+        const std::vector<uint8_t> kept_work = bytes(work, work_bytes);
+        put_u8(pak_requests, 0);
+        press(UP);
+        ASSERT_EQ(u8(pak_requests), 1);
+        fill_rdram(image0, 0x55, image_bytes);
+        const int frames = confirm_until_frame_step(200);
+        EXPECT_EQ(bytes(work, work_bytes), kept_work);
+        if (with_note) {
+            EXPECT_EQ(frames, 1 + 32 + 32 + 16);
+            EXPECT_EQ(u8(channel_status), 0) << "the note found";
+            EXPECT_EQ(bytes(image0, image_bytes), note) << "and read into image 0";
+            EXPECT_EQ(u8(0x8013100D), 0) << "side 0's squads come from slot 0";
+            for (uint32_t b = 0; b < 3; b++) {
+                EXPECT_EQ(bytes(side0_entry(6 + b), 7), bytes(0x80130DFF + 26 * b, 7)) << "entry " << 6 + b;
+            }
+            EXPECT_EQ(u8(pak_ready), 1);
+            EXPECT_EQ(u8(pak_data), 1);
+            EXPECT_EQ(u8(pak_requests), 0);
+        } else {
+            EXPECT_EQ(frames, 200) << "the message waits";
+            EXPECT_EQ(u8(status_code), 1);
+            EXPECT_EQ(bytes(image0, image_bytes), std::vector<uint8_t>(image_bytes, 0x55)) << "nothing read";
+            EXPECT_EQ(u8(pak_ready), 0);
+            EXPECT_EQ(u8(pak_data), 0);
+        }
+        // A fresh pak for the next case.
+        std::filesystem::remove(image_file());
+        reopen();
     }
 }
 
