@@ -5,15 +5,17 @@
 // questions and picks the week's actions from a seeded plan; the test is the navigation (exit
 // 1 of the main screen goes to the match day, a hand-over to a match is played from a seeded
 // model and comes back through the after-match entries) and the ending scenes' sprite scripts
-// (it moves the scene cue). The main screen runs its screen task and a script runner task
-// without the rest of its set-up: the hub menu's sprites are the player's (it answers the
-// menu's opening with its choice), the panels are never opened and their blocked tests
-// answer 1, and the message log keeps nothing.
+// (it moves the scene cue). The main screen runs its screen task, the message log view, the
+// info panel and the script runner task without the rest of its set-up: the hub menu's sprites
+// are the player's (it answers the menu's opening with its choice). Now and then the player
+// holds R or Z, and the panel opens where its blocked test lets it; the message log keeps the
+// echoed texts.
 //
 // Checked after every frame: the date code against the calendar (except while an absence
 // opcode has moved it ahead), the tallies, the learned skills and the talk counter; after every
 // change pass: no pending change left, every limited field within its limits, every level by
-// its formula; at every calendar advance: one week, none under career flag A; at every week
+// its formula; in a frame that ends with a panel shown: no opcode run; at every calendar
+// advance: one week, none under career flag A; at every week
 // menu: the save entry stored; every menu choice taken once; one hand-over from the career per
 // match and one at the ending; one ending.
 #include <gtest/gtest.h>
@@ -53,7 +55,7 @@ constexpr uint32_t answer = base + 0x426, stage_answer = 0x8012BA94, counter = b
 constexpr uint32_t side0 = 0x801A80CC, side1 = 0x801A92B4, match_value = 0x801A6CC4, match_good = 0x801A6CD8;
 constexpr uint32_t scene_cue = 0x8013085C;
 constexpr uint32_t bodies = 0x80320000, stage_question = 0x8042E25C;
-constexpr uint16_t pad_a = 0x8000, pad_down = 0x0400;
+constexpr uint16_t pad_a = 0x8000, pad_down = 0x0400, pad_r = 0x0010, pad_z = 0x2000;
 constexpr uint8_t op_jump = 10;
 
 // Script variables of the synthetic image (ids below the range the career's reset clears).
@@ -105,7 +107,8 @@ protected:
         run(xfn::create_text_boxes);
         run(xfn::init_script_runner);
         run(xfn::init_hub_record);
-        for (const us::routine_id* init : {&xfn::init_backdrop, &xfn::init_speaker_slot, &xfn::init_emblem_slot}) {
+        for (const us::routine_id* init : {&xfn::create_message_log, &xfn::init_info_panel, &xfn::init_backdrop,
+                                           &xfn::init_speaker_slot, &xfn::init_emblem_slot}) {
             run(*init);
         }
         for (uint32_t i = 0; i < 5; i++) {
@@ -127,7 +130,12 @@ protected:
         for (const auto& [id, at] : vars) {
             put_u32(xram::script_variables + 4u * id, at);
         }
+        // The match day's neighbours are recorded, but for the message log view: the career's
+        // own runs in the main screen and the match day.
+        recomp_func_t* log_view = recomp::find_function(static_cast<int32_t>(xfn::log_view_task.addr.vram));
         us_test::add_match_day_neighbours(neighbours);
+        stubs_.push_back(std::make_unique<support::RoutineStub>(
+            xfn::log_view_task, [log_view](uint8_t* rdram, recomp_context* ctx) { log_view(rdram, ctx); }));
         put_season_tables();
         install_stand_ins();
     }
@@ -180,14 +188,10 @@ protected:
     void idle_current_task() { put_u32(u32(us_test::ram::current_task.addr) + 0x0C, fn::step_idle.addr.vram); }
 
     void install_stand_ins() {
-        // The panels and their blocked tests: idle, and never blocking the script.
-        for (const us::routine_id* id : {&xfn::log_view_blocked, &xfn::info_panel_blocked}) {
-            stubs_.push_back(std::make_unique<support::RoutineStub>(*id));
-            stubs_.back()->returns(1);
-        }
         stubs_.push_back(std::make_unique<support::RoutineStub>(fn::test_flag80148100_bit08));
-        for (const us::routine_id* id : {&xfn::log_new_line, &xfn::log_append_char}) {
-            stubs_.push_back(std::make_unique<support::RoutineStub>(*id));
+        // The opcodes the runner runs, counted a frame at a time.
+        for (const us::routine_id* id : {&xfn::func_804B2958_ovl_53AAB0, &xfn::continue_script_opcode}) {
+            wrap(*id, [this](uint8_t*, recomp_context*) { opcodes_this_frame++; });
         }
         stub(fn::osGetCount, [this](recomp_context* ctx) { ctx->r2 = time_seed; });
         // The screen effects hand over at once; the exits are the test's navigation.
@@ -446,7 +450,7 @@ protected:
         std::vector<std::string> calls;
         std::string ending;
         int weeks = 0, matches = 0, skills = 0, frames = 0, advances = 0, advances_under_a = 0, passes = 0,
-            career_matches = 0, absences = 0;
+            career_matches = 0, absences = 0, info_frames = 0, log_frames = 0;
         int16_t last_date = 0;
     };
 
@@ -470,9 +474,37 @@ protected:
         return (frame_count % 2) == 0 ? pad_a : 0;
     }
 
+    // Now and then, away from a question, the player holds R (the info panel) or Z (the message
+    // log view) for a while; otherwise what it presses is what it holds.
+    uint16_t panel_pad(std::mt19937& plan, uint16_t pressed) {
+        if (panel_frames == 0 && hub().choice_active() != 1 && plan() % 200 == 0) {
+            panel_frames = 10 + static_cast<int>(plan() % 30);
+            panel_button = plan() % 2 == 0 ? pad_r : pad_z;
+        }
+        if (panel_frames > 0) {
+            panel_frames--;
+            return panel_button;
+        }
+        return pressed;
+    }
+    // The runner runs no opcode in a frame that ends with a panel shown.
+    void check_panels() {
+        if (screen != 'm') {
+            return;
+        }
+        const bool info = run<int32_t>(xfn::is_info_panel_open) != 0, log = run<int32_t>(xfn::is_log_view_open) != 0;
+        if (info || log) {
+            EXPECT_EQ(opcodes_this_frame, 0) << (info ? "the info panel" : "the log view") << " shows";
+            (info ? info_frames : log_frames)++;
+        }
+    }
+
     uint32_t screen_task_addr() { return main_task; }
     void start_main() {
         fresh_tasks();
+        // The message log view and the info panel, then the runner, in the set-up's order.
+        spawn(xfn::log_view_task);
+        spawn(xfn::info_panel_task);
         spawn(xfn::start_script_runner);
         main_task = spawn(xfn::func_80410C84_ovl_519050);
         screen = 'm';
@@ -557,6 +589,7 @@ protected:
         // From the opening: under career flag A until the first match day's closing.
         put_u16(entry_kind, 0);
         absences = leaves = stores = choices_taken = advances = advances_under_a = change_passes = skills_learned = 0;
+        panel_frames = info_frames = log_frames = 0;
         ending.clear();
         last_week = 0;
         date_ahead = in_absence = menu_open = choice_posted = to_match = false;
@@ -572,6 +605,7 @@ protected:
                 move_scene();
             }
             put_u16(us::game_state_addr + 0xA19C, pad);
+            put_u16(us::game_state_addr + 0xA198, panel_pad(plan, pad));
             if (menu_open) {
                 const us::expansion::hub_menu m(rdram, xram::hub_menu_data, "test");
                 m.choice() = actions[plan() % actions.size()];
@@ -581,8 +615,10 @@ protected:
                 choices_taken = 0;
                 weeks++;
             }
+            opcodes_this_frame = 0;
             frames(1);
             check_frame();
+            check_panels();
             if (::testing::Test::HasFailure()) {
                 break;
             }
@@ -628,6 +664,8 @@ protected:
         out.advances_under_a = advances_under_a;
         out.passes = change_passes;
         out.absences = absences;
+        out.info_frames = info_frames;
+        out.log_frames = log_frames;
         out.last_date = static_cast<int16_t>(last_week);
         return out;
     }
@@ -649,6 +687,8 @@ protected:
     int absences = 0, leaves = 0, stores = 0, choices_taken = 0, advances = 0, advances_under_a = 0, change_passes = 0,
         skills_learned = 0;
     int exit_code = -1, target_answer = -1, skill_before = 0, learned_before = 0;
+    int opcodes_this_frame = 0, panel_frames = 0, info_frames = 0, log_frames = 0;
+    uint16_t panel_button = 0;
     int fatigue_low = -1, meter_high = 1, statistic_high = 2, statistic_7_start = 100;
     uint16_t item_flag = 0;
     int last_week = 0;
@@ -671,7 +711,7 @@ TEST_F(SimulatedCareer, SeededCareersKeepTheirRulesAndReachEachEnding) {
         int profile;
         std::string ending;
     };
-    int matches = 0, under_a = 0, career_matches = 0, skills = 0, absences = 0;
+    int matches = 0, under_a = 0, career_matches = 0, skills = 0, absences = 0, info_frames = 0, log_frames = 0;
     for (const row& r : std::vector<row>{
              {0x51A7E612, 'a', "a"}, {0x51A7E621, 'b', "b"}, {0x51A7E631, 'c', "c"}, {0x51A7E640, 'd', "d"}}) {
         SCOPED_TRACE(r.ending);
@@ -682,6 +722,8 @@ TEST_F(SimulatedCareer, SeededCareersKeepTheirRulesAndReachEachEnding) {
         matches += log.matches;
         skills += log.skills;
         absences += log.absences;
+        info_frames += log.info_frames;
+        log_frames += log.log_frames;
         const us::created_player_record c = career();
         const bool good = c.statistic(7) >= 200 && s16(0x8012BA98) > 0;
         if (r.ending == "a" || r.ending == "b") {
@@ -700,6 +742,9 @@ TEST_F(SimulatedCareer, SeededCareersKeepTheirRulesAndReachEachEnding) {
     EXPECT_GT(career_matches, 0);
     EXPECT_GT(skills, 0);
     EXPECT_GT(absences, 0);
+    // and frames with the info panel or the message log view shown, the runner paused in each.
+    EXPECT_GT(info_frames, 0);
+    EXPECT_GT(log_frames, 0);
 }
 
 TEST_F(SimulatedCareer, SameSeedSameCareer) {
