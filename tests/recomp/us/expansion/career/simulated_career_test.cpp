@@ -3,8 +3,10 @@
 // short scripts (a page with a prompt, a three-way question, or a run of career changes drawn
 // from the seed), run by the real script runner. A test player presses A at prompts, answers
 // questions and picks the week's actions from a seeded plan; the test is the navigation (exit
-// 1 of the main screen goes to the match day, a hand-over to a match is played from a seeded
-// model and comes back through the after-match entries) and the ending scenes' sprite scripts
+// 1 of the main screen goes to the match menu screen, whose steps, team set-up and children
+// run, its screen resets recorded with the match day's neighbours, and whose first item, exit
+// 0, goes to the match day; a hand-over to a match is played from a seeded model and comes
+// back through the after-match entries) and the ending scenes' sprite scripts
 // (it moves the scene cue). The main screen runs its screen task, the message log view, the
 // info panel and the script runner task without the rest of its set-up: the hub menu's sprites
 // are the player's (it answers the menu's opening with its choice). Now and then the player
@@ -15,9 +17,9 @@
 // opcode has moved it ahead), the tallies, the learned skills and the talk counter; after every
 // change pass: no pending change left, every limited field within its limits, every level by
 // its formula; in a frame that ends with a panel shown: no opcode run; at every calendar
-// advance: one week, none under career flag A; at every week
-// menu: the save entry stored; every menu choice taken once; one hand-over from the career per
-// match and one at the ending; one ending.
+// advance: one week, none under career flag A; at every week menu: the save entry stored; every
+// menu choice taken once; one hand-over from the career per match and one at the ending; one
+// ending.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -37,6 +39,7 @@
 #include "expansion/career/skill_requirements.hpp"
 #include "librecomp/functions.hpp"
 #include "support/routine_stub.hpp"
+#include "us_common/match.hpp"
 #include "us_expansion/hub_menu.hpp"
 
 namespace {
@@ -102,6 +105,9 @@ protected:
         tables.limits.push_back({0, 120, p.meter_value(0).addr()});
         load_career();
         put_u32(us_test::ram::game_state_pointer.addr, us::game_state_addr);
+        // The match's ball record, as the boot names it: the match menu screen's team set-up
+        // writes into it.
+        put_u32(us::ram::ball_pointer.addr, us::ram::ball_addr);
         put_u32(xram::hub_record_pointer.addr, xram::hub_record_data);
         put_u32(xram::hub_menu_pointer.addr, xram::hub_menu_data);
         run(xfn::create_text_boxes);
@@ -162,6 +168,15 @@ protected:
         }
         // The review's attribute list is empty: no level falls short.
         put_u8(0x8042AA48, 0xFF);
+        // The stage's name lists, one list of one name for every kind the stage names players by.
+        constexpr uint32_t names = 0x80338000, name = names + 0x800;
+        for (uint32_t k = 1; k < 32; k++) {
+            put_u32(xram::name_lists + 4 * k, names);
+        }
+        for (uint32_t choice = 0; choice < 256; choice++) {
+            put_u32(names + 4 + 4 * choice, name);
+        }
+        put_bytes(name, std::string("NAME\xFF\x11", 6));
     }
 
     // A routine kept and wrapped: `after` runs once the routine has returned.
@@ -430,6 +445,10 @@ protected:
         for (uint32_t at = 0x8042E5B0; at <= 0x8042E5C0; at += 4) {
             put_jump(s, at, body_for(at));
         }
+        // The match menu screen's item texts.
+        for (uint32_t at = xram::match_menu_item_scripts; at < 0x8042E5B0; at += 4) {
+            put_jump(s, at, "page");
+        }
         // The text tables of the trainings, activities and week events name bodies directly.
         for (uint32_t at = xram::training_texts; at < xram::script_labels; at += 4) {
             put_u32(at, s.targets().at(s.label_id(body_for(at))));
@@ -450,7 +469,7 @@ protected:
         std::vector<std::string> calls;
         std::string ending;
         int weeks = 0, matches = 0, skills = 0, frames = 0, advances = 0, advances_under_a = 0, passes = 0,
-            career_matches = 0, absences = 0, info_frames = 0, log_frames = 0;
+            career_matches = 0, absences = 0, info_frames = 0, log_frames = 0, match_menus = 0;
         int16_t last_date = 0;
     };
 
@@ -508,6 +527,11 @@ protected:
         spawn(xfn::start_script_runner);
         main_task = spawn(xfn::func_80410C84_ovl_519050);
         screen = 'm';
+    }
+    void start_match_menu() {
+        fresh_tasks();
+        main_task = spawn(xfn::enter_match_menu_first);
+        screen = 'n';
     }
     void start_match_day(const us::routine_id& entry) {
         fresh_tasks();
@@ -589,7 +613,7 @@ protected:
         // From the opening: under career flag A until the first match day's closing.
         put_u16(entry_kind, 0);
         absences = leaves = stores = choices_taken = advances = advances_under_a = change_passes = skills_learned = 0;
-        panel_frames = info_frames = log_frames = 0;
+        panel_frames = info_frames = log_frames = match_menus = 0;
         ending.clear();
         last_week = 0;
         date_ahead = in_absence = menu_open = choice_posted = to_match = false;
@@ -637,6 +661,9 @@ protected:
                 const int code = exit_code;
                 exit_code = -1;
                 if (screen == 'm' && code == 1) {
+                    start_match_menu();
+                    match_menus++;
+                } else if (screen == 'n' && code == 0) {
                     start_match_day(xfn::enter_match_day);
                 } else if (screen == 'd' || code == 4) {
                     start_main();
@@ -666,6 +693,7 @@ protected:
         out.absences = absences;
         out.info_frames = info_frames;
         out.log_frames = log_frames;
+        out.match_menus = match_menus;
         out.last_date = static_cast<int16_t>(last_week);
         return out;
     }
@@ -687,7 +715,7 @@ protected:
     int absences = 0, leaves = 0, stores = 0, choices_taken = 0, advances = 0, advances_under_a = 0, change_passes = 0,
         skills_learned = 0;
     int exit_code = -1, target_answer = -1, skill_before = 0, learned_before = 0;
-    int opcodes_this_frame = 0, panel_frames = 0, info_frames = 0, log_frames = 0;
+    int opcodes_this_frame = 0, panel_frames = 0, info_frames = 0, log_frames = 0, match_menus = 0;
     uint16_t panel_button = 0;
     int fatigue_low = -1, meter_high = 1, statistic_high = 2, statistic_7_start = 100;
     uint16_t item_flag = 0;
@@ -711,7 +739,8 @@ TEST_F(SimulatedCareer, SeededCareersKeepTheirRulesAndReachEachEnding) {
         int profile;
         std::string ending;
     };
-    int matches = 0, under_a = 0, career_matches = 0, skills = 0, absences = 0, info_frames = 0, log_frames = 0;
+    int matches = 0, under_a = 0, career_matches = 0, skills = 0, absences = 0, info_frames = 0, log_frames = 0,
+        match_menus = 0, match_days = 0;
     for (const row& r : std::vector<row>{
              {0x51A7E612, 'a', "a"}, {0x51A7E621, 'b', "b"}, {0x51A7E631, 'c', "c"}, {0x51A7E640, 'd', "d"}}) {
         SCOPED_TRACE(r.ending);
@@ -724,6 +753,8 @@ TEST_F(SimulatedCareer, SeededCareersKeepTheirRulesAndReachEachEnding) {
         absences += log.absences;
         info_frames += log.info_frames;
         log_frames += log.log_frames;
+        match_menus += log.match_menus;
+        match_days += log.matches - log.career_matches;
         const us::created_player_record c = career();
         const bool good = c.statistic(7) >= 200 && s16(0x8012BA98) > 0;
         if (r.ending == "a" || r.ending == "b") {
@@ -745,6 +776,9 @@ TEST_F(SimulatedCareer, SeededCareersKeepTheirRulesAndReachEachEnding) {
     // and frames with the info panel or the message log view shown, the runner paused in each.
     EXPECT_GT(info_frames, 0);
     EXPECT_GT(log_frames, 0);
+    // Every match day was reached through the match menu screen.
+    EXPECT_GT(match_menus, 0);
+    EXPECT_EQ(match_menus, match_days);
 }
 
 TEST_F(SimulatedCareer, SameSeedSameCareer) {
