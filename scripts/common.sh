@@ -95,7 +95,7 @@ velmora_tsan_tests() {
   done
 }
 
-# Every test program of $build_dir with all its tests in one process, twice in a row:
+# Every test program of $build_dir with all its tests in one process, in shuffled order, twice:
 # state one test leaves behind (a registration, a callback, a window) meets the others, as a
 # second start of the program in one process meets the first one's. The programs run side by
 # side, each with its log in $build_dir/one-process/; a failing program's log is printed.
@@ -104,7 +104,7 @@ velmora_one_process_tests() {
   rm -rf "$logs" && mkdir -p "$logs"
   while IFS= read -r program; do
     name=$(basename "$program")
-    "$program" --gtest_repeat=2 --gtest_brief=1 "$@" >"$logs/$name.log" 2>&1 &
+    "$program" --gtest_shuffle --gtest_repeat=2 --gtest_brief=1 "$@" >"$logs/$name.log" 2>&1 &
     pids+=($!)
     names+=("$name")
   done < <(find "$build_dir/tests" -type f -name '*_tests' -perm -u+x 2>/dev/null | sort)
@@ -113,7 +113,7 @@ velmora_one_process_tests() {
       echo "one process: ${names[$i]} passed"
     else
       echo "one process: ${names[$i]} FAILED ($logs/${names[$i]}.log)" >&2
-      grep -E '^\[  FAILED  \]|Failure$|Assertion|Sanitizer|Segmentation' "$logs/${names[$i]}.log" | head -n 40 >&2 || true
+      grep -E 'Randomizing tests|^\[  FAILED  \]|Failure$|Assertion|Sanitizer|Segmentation' "$logs/${names[$i]}.log" | head -n 40 >&2 || true
       failed=1
     fi
   done
