@@ -95,16 +95,19 @@ velmora_tsan_tests() {
   done
 }
 
-# Every test program of $build_dir with all its tests in one process, twice in a row:
+# Every test program of $build_dir with all its tests in one process, in shuffled order, twice:
 # state one test leaves behind (a registration, a callback, a window) meets the others, as a
 # second start of the program in one process meets the first one's. The programs run side by
 # side, each with its log in $build_dir/one-process/; a failing program's log is printed.
 velmora_one_process_tests() {
   local logs="$build_dir/one-process" program name pids=() names=() failed=0 i
+  # The brief output does not name the order's seed: it is chosen here, so a failing order can be
+  # run again (--gtest_shuffle --gtest_random_seed=SEED --gtest_repeat=2).
+  local seed=$((RANDOM % 99999 + 1))
   rm -rf "$logs" && mkdir -p "$logs"
   while IFS= read -r program; do
     name=$(basename "$program")
-    "$program" --gtest_repeat=2 --gtest_brief=1 "$@" >"$logs/$name.log" 2>&1 &
+    "$program" --gtest_shuffle --gtest_random_seed="$seed" --gtest_repeat=2 --gtest_brief=1 "$@" >"$logs/$name.log" 2>&1 &
     pids+=($!)
     names+=("$name")
   done < <(find "$build_dir/tests" -type f -name '*_tests' -perm -u+x 2>/dev/null | sort)
@@ -112,7 +115,7 @@ velmora_one_process_tests() {
     if wait "${pids[$i]}"; then
       echo "one process: ${names[$i]} passed"
     else
-      echo "one process: ${names[$i]} FAILED ($logs/${names[$i]}.log)" >&2
+      echo "one process: ${names[$i]} FAILED in shuffled order, seed $seed ($logs/${names[$i]}.log)" >&2
       grep -E '^\[  FAILED  \]|Failure$|Assertion|Sanitizer|Segmentation' "$logs/${names[$i]}.log" | head -n 40 >&2 || true
       failed=1
     fi

@@ -74,12 +74,12 @@ TEST(NetSession, JoinEntriesBecomeDirectOrFail) {
     EXPECT_EQ(s.status_text(), "Enter a region-tagged pass phrase, four soccer words, or a valid IP/hostname.");
 
     NetplayConfig direct = config(NetplayMode::JoinDirect);
-    direct.direct_address = "10.0.0.5";
+    direct.direct_address = "127.0.0.5";
     EXPECT_TRUE(s.start(direct, "us"));
     EXPECT_EQ(s.peer_address().port, 9000);
-    direct.direct_address = "10.0.0.5:99999";
+    direct.direct_address = "127.0.0.5:99999";
     EXPECT_FALSE(s.start(direct, "us"));
-    EXPECT_EQ(s.status_text(), "Invalid direct host address: 10.0.0.5:99999");
+    EXPECT_EQ(s.status_text(), "Invalid direct host address: 127.0.0.5:99999");
 }
 
 TEST(NetSession, HostWithoutTraversalServerSaysSo) {

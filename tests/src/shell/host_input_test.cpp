@@ -129,6 +129,11 @@ TEST(HostInput, ControllerButtonsAndSticks) {
     EXPECT_FLOAT_EQ(p1.y, 1.0f);
     EXPECT_FLOAT_EQ(read(1, keys, gc).y, 2.0f) << "the keypad adds to the stick";
     SDL_GameControllerClose(gc);
+    pad.unplug();
+    // Every press above also raised an event that this test, reading the pad's state, never
+    // takes: left queued, they reached the next window that polls events (a launcher test's
+    // took them for a player's presses and moved its selection).
+    SDL_FlushEvents(SDL_JOYAXISMOTION, SDL_FINGERDOWN - 1);
 }
 
 TEST(HostInput, InputFileAddsButtonsAndItsLastNonZeroStick) {
