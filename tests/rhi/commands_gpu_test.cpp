@@ -4,7 +4,12 @@
 #include "strata/vulkan_rules.hpp"
 #include "strata_test_shaders.hpp"
 
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <string>
 #include <thread>
 
 using namespace strata;
@@ -499,6 +504,56 @@ TEST_F(GpuTest, ConcurrentSubmissionsOnSharedQueueAreSerialised) {
     std::thread b(submitLoop, std::ref(streams[1]));
     a.join();
     b.join();
+}
+
+// Fence waits and acquires are sliced under the queue's lock only beside the validation layer. A
+// device made without the layer waits outside the lock: the wait ends while another thread holds
+// it (that thread lets go after a long while in any case, so a wait that takes the lock fails
+// rather than hangs).
+TEST_F(GpuTest, WaitsTakeTheQueuesLockOnlyBesideTheValidationLayer) {
+    for (const VulkanQueue& q : vulkanDevice->queueFamilies[vulkanDevice->graphicsFamilyIndex].queues)
+        EXPECT_TRUE(q.waitsUnderLock);
+    const char* layers = std::getenv("VK_INSTANCE_LAYERS");
+    const std::string saved = layers != nullptr ? layers : "";
+    unsetenv("VK_INSTANCE_LAYERS");
+    auto plainInterface = CreateVulkanInterface(nullptr);
+    auto plainDevice = plainInterface ? plainInterface->createDevice("") : nullptr;
+    if (layers != nullptr) setenv("VK_INSTANCE_LAYERS", saved.c_str(), 1);
+    ASSERT_TRUE(plainDevice);
+    auto* plain = static_cast<VulkanDevice*>(plainDevice.get());
+    for (const VulkanQueue& q : plain->queueFamilies[plain->graphicsFamilyIndex].queues)
+        EXPECT_FALSE(q.waitsUnderLock);
+
+    auto plainQueue = plainDevice->createCommandQueue(RenderCommandListType::DIRECT);
+    auto plainList = plainQueue->createCommandList(RenderCommandListType::DIRECT);
+    auto plainFence = plainDevice->createCommandFence();
+    plainList->begin();
+    plainList->end();
+    const RenderCommandList* lists[] = {plainList.get()};
+    plainQueue->executeCommandLists(lists, 1, nullptr, 0, nullptr, 0, plainFence.get());
+    std::mutex& queueLock = *static_cast<VulkanCommandQueue*>(plainQueue.get())->queue->mutex;
+    std::mutex doneMutex;
+    std::condition_variable doneChanged;
+    bool held = false, waited = false, waitedWhileHeld = false;
+    std::thread holder([&] {
+        std::lock_guard lock(queueLock);
+        std::unique_lock done(doneMutex);
+        held = true;
+        doneChanged.notify_all();
+        waitedWhileHeld = doneChanged.wait_for(done, std::chrono::seconds(30), [&] { return waited; });
+    });
+    {
+        std::unique_lock done(doneMutex);
+        doneChanged.wait(done, [&] { return held; });
+    }
+    plainQueue->waitForCommandFence(plainFence.get());
+    {
+        std::lock_guard done(doneMutex);
+        waited = true;
+    }
+    doneChanged.notify_all();
+    holder.join();
+    EXPECT_TRUE(waitedWhileHeld);
 }
 
 // Raster draws into four samples of colour with a four-sample depth image, depth tested and written,
