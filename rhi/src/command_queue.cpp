@@ -101,14 +101,8 @@ void VulkanCommandQueue::waitForCommandFence(RenderCommandFence* fence) {
         std::fprintf(stderr, "Fence wait skipped: its submission failed.\n");
         return;
     }
-    // The wait that finds the fence signalled is made under the queue's lock, never beside another
-    // thread's submission to the queue: the validation layer retires the fence's batches when that
-    // wait returns, and doing so while a submission is recorded it can lose a semaphore wait (a
-    // present then seems to race its image's layout change). So the fence is waited for in short
-    // slices under the lock, letting other threads submit between them.
-    const VkResult res = queue->waitInSlices([&] {
-        return vkWaitForFences(device->vk, 1, &vulkanFence->vk, VK_TRUE, VulkanQueue::waitSliceNanoseconds);
-    });
+    const VkResult res = queue->waitFor(
+        [&](uint64_t timeout) { return vkWaitForFences(device->vk, 1, &vulkanFence->vk, VK_TRUE, timeout); });
     if (!succeeded(res, "vkWaitForFences")) {
         return;
     }

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <set>
 
 namespace strata {
@@ -60,6 +61,21 @@ std::unique_ptr<T> keepIfValid(std::unique_ptr<T> object) {
         return nullptr;
     }
     return object;
+}
+
+// The layers of an instance, however enabled (by the program or by the loader's environment), are
+// the ones a physical device lists.
+bool validationLayerActive(VkPhysicalDevice physicalDevice) {
+    uint32_t count = 0;
+    vkEnumerateDeviceLayerProperties(physicalDevice, &count, nullptr);
+    std::vector<VkLayerProperties> layers(count);
+    vkEnumerateDeviceLayerProperties(physicalDevice, &count, layers.data());
+    for (uint32_t i = 0; i < count; ++i) {
+        if (std::strcmp(layers[i].layerName, "VK_LAYER_KHRONOS_validation") == 0) {
+            return true;
+        }
+    }
+    return false;
 }
 
 } // namespace
@@ -333,9 +349,11 @@ VulkanDevice::VulkanDevice(VulkanInterface* renderInterface, const std::string& 
     }
     vk = created;
 
+    const bool validated = validationLayerActive(physicalDevice);
     for (uint32_t family = 0; family < familyCount; ++family) {
         for (uint32_t queue = 0; queue < queueFamilies[family].queues.size(); ++queue) {
             vkGetDeviceQueue(vk, family, queue, &queueFamilies[family].queues[queue].vk);
+            queueFamilies[family].queues[queue].waitsUnderLock = validated;
         }
     }
 

@@ -223,14 +223,10 @@ bool VulkanSwapChain::acquireTexture(RenderCommandSemaphore* signalSemaphore, ui
         return false;
     }
     VkSemaphore semaphore = static_cast<VulkanCommandSemaphore*>(signalSemaphore)->vk;
-    // Under the queue's lock, like fence waits: the validation layer makes the acquire's semaphore
-    // signal out of the batch the image was presented in, and doing so beside another thread's
-    // submission or fence wait it can lose the acquire, so that the image's next present seems to
-    // follow its last present with nothing between. In slices, so that the queue is not held while
-    // no image is free.
-    const VkResult res = commandQueue->queue->waitInSlices([&] {
-        return vkAcquireNextImageKHR(commandQueue->device->vk, vk, VulkanQueue::waitSliceNanoseconds, semaphore,
-                                     VK_NULL_HANDLE, textureIndex);
+    // No image may be free yet; beside the validation layer this waits in slices under the queue's
+    // lock (see VulkanQueue::waitFor).
+    const VkResult res = commandQueue->queue->waitFor([&](uint64_t timeout) {
+        return vkAcquireNextImageKHR(commandQueue->device->vk, vk, timeout, semaphore, VK_NULL_HANDLE, textureIndex);
     });
     if (res != VK_SUCCESS && res != VK_SUBOPTIMAL_KHR) {
         return false;

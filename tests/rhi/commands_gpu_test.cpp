@@ -4,7 +4,12 @@
 #include "strata/vulkan_rules.hpp"
 #include "strata_test_shaders.hpp"
 
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <string>
 #include <thread>
 
 using namespace strata;
@@ -18,6 +23,43 @@ using strata_test::targetDesc;
 
 uint32_t packColor(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
     return uint32_t(r) | uint32_t(g) << 8 | uint32_t(b) << 16 | uint32_t(a) << 24;
+}
+
+// A framebuffer over one colour target and, when given, a depth target.
+std::unique_ptr<RenderFramebuffer> framebufferOf(RenderDevice& device, const RenderTexture* color,
+                                                 const RenderTexture* depth = nullptr) {
+    const RenderTexture* colors[] = {color};
+    RenderFramebufferDesc desc;
+    desc.colorAttachments = colors;
+    desc.colorAttachmentsCount = 1;
+    desc.depthAttachment = depth;
+    return device.createFramebuffer(desc);
+}
+
+// A pipeline drawing the triangle scene's positions into four samples of RGBA8 with `pixel`.
+struct FourSamplePipeline {
+    FourSamplePipeline(const strata_test::TriangleScene& scene, const RenderPipelineLayout* layout,
+                       const RenderShader* pixel) {
+        desc.pipelineLayout = layout;
+        desc.vertexShader = scene.vertexShader.get();
+        desc.pixelShader = pixel;
+        desc.depthClipEnabled = true;
+        desc.multisampling.sampleCount = 4;
+        desc.renderTargetFormat[0] = RenderFormat::R8G8B8A8_UNORM;
+        desc.renderTargetCount = 1;
+        desc.inputSlots = &scene.slot;
+        desc.inputSlotsCount = 1;
+        desc.inputElements = &position;
+        desc.inputElementsCount = 1;
+    }
+    RenderInputElement position{"POSITION", 0, 0, RenderFormat::R32G32_FLOAT, 0, 0};
+    RenderGraphicsPipelineDesc desc;
+};
+
+RenderTextureDesc fourSampleTarget(uint32_t flags) {
+    RenderTextureDesc desc = targetDesc(flags);
+    desc.multisampling.sampleCount = 4;
+    return desc;
 }
 
 // Reads an RGBA8 target back through a compute pass that packs its texels into a buffer.
@@ -464,6 +506,56 @@ TEST_F(GpuTest, ConcurrentSubmissionsOnSharedQueueAreSerialised) {
     b.join();
 }
 
+// Fence waits and acquires are sliced under the queue's lock only beside the validation layer. A
+// device made without the layer waits outside the lock: the wait ends while another thread holds
+// it (that thread lets go after a long while in any case, so a wait that takes the lock fails
+// rather than hangs).
+TEST_F(GpuTest, WaitsTakeTheQueuesLockOnlyBesideTheValidationLayer) {
+    for (const VulkanQueue& q : vulkanDevice->queueFamilies[vulkanDevice->graphicsFamilyIndex].queues)
+        EXPECT_TRUE(q.waitsUnderLock);
+    const char* layers = std::getenv("VK_INSTANCE_LAYERS");
+    const std::string saved = layers != nullptr ? layers : "";
+    unsetenv("VK_INSTANCE_LAYERS");
+    auto plainInterface = CreateVulkanInterface(nullptr);
+    auto plainDevice = plainInterface ? plainInterface->createDevice("") : nullptr;
+    if (layers != nullptr) setenv("VK_INSTANCE_LAYERS", saved.c_str(), 1);
+    ASSERT_TRUE(plainDevice);
+    auto* plain = static_cast<VulkanDevice*>(plainDevice.get());
+    for (const VulkanQueue& q : plain->queueFamilies[plain->graphicsFamilyIndex].queues)
+        EXPECT_FALSE(q.waitsUnderLock);
+
+    auto plainQueue = plainDevice->createCommandQueue(RenderCommandListType::DIRECT);
+    auto plainList = plainQueue->createCommandList(RenderCommandListType::DIRECT);
+    auto plainFence = plainDevice->createCommandFence();
+    plainList->begin();
+    plainList->end();
+    const RenderCommandList* lists[] = {plainList.get()};
+    plainQueue->executeCommandLists(lists, 1, nullptr, 0, nullptr, 0, plainFence.get());
+    std::mutex& queueLock = *static_cast<VulkanCommandQueue*>(plainQueue.get())->queue->mutex;
+    std::mutex doneMutex;
+    std::condition_variable doneChanged;
+    bool held = false, waited = false, waitedWhileHeld = false;
+    std::thread holder([&] {
+        std::lock_guard lock(queueLock);
+        std::unique_lock done(doneMutex);
+        held = true;
+        doneChanged.notify_all();
+        waitedWhileHeld = doneChanged.wait_for(done, std::chrono::seconds(30), [&] { return waited; });
+    });
+    {
+        std::unique_lock done(doneMutex);
+        doneChanged.wait(done, [&] { return held; });
+    }
+    plainQueue->waitForCommandFence(plainFence.get());
+    {
+        std::lock_guard done(doneMutex);
+        waited = true;
+    }
+    doneChanged.notify_all();
+    holder.join();
+    EXPECT_TRUE(waitedWhileHeld);
+}
+
 // Raster draws into four samples of colour with a four-sample depth image, depth tested and written,
 // then a hardware resolve of the colour, as a renderer frame with multisampling does; twice, so the
 // second frame starts from the layouts the first left. The resolved image holds the nearer
@@ -472,38 +564,18 @@ TEST_F(GpuTest, MultisampledDepthDrawsAndAHardwareResolveAfterThem) {
     Readback readback(*device);
     strata_test::TriangleScene scene(*device);
     ASSERT_TRUE(scene.valid());
-    RenderTextureDesc colorDesc = targetDesc(RenderTextureFlag::RENDER_TARGET);
-    colorDesc.multisampling.sampleCount = 4;
-    RenderTextureDesc depthDesc = targetDesc(RenderTextureFlag::DEPTH_TARGET);
+    RenderTextureDesc depthDesc = fourSampleTarget(RenderTextureFlag::DEPTH_TARGET);
     depthDesc.format = RenderFormat::D32_FLOAT;
-    depthDesc.multisampling.sampleCount = 4;
-    auto color = device->createTexture(colorDesc);
+    auto color = device->createTexture(fourSampleTarget(RenderTextureFlag::RENDER_TARGET));
     auto depth = device->createTexture(depthDesc);
     auto resolved = device->createTexture(targetDesc(RenderTextureFlag::UNORDERED_ACCESS));
-    const RenderTexture* colors[] = {color.get()};
-    RenderFramebufferDesc fbDesc;
-    fbDesc.colorAttachments = colors;
-    fbDesc.colorAttachmentsCount = 1;
-    fbDesc.depthAttachment = depth.get();
-    auto framebuffer = device->createFramebuffer(fbDesc);
-    RenderInputElement position{"POSITION", 0, 0, RenderFormat::R32G32_FLOAT, 0, 0};
-    RenderGraphicsPipelineDesc pipelineDesc;
-    pipelineDesc.pipelineLayout = scene.layout.get();
-    pipelineDesc.vertexShader = scene.vertexShader.get();
-    pipelineDesc.pixelShader = scene.pixelShader.get();
-    pipelineDesc.depthClipEnabled = true;
-    pipelineDesc.depthEnabled = true;
-    pipelineDesc.depthWriteEnabled = true;
-    pipelineDesc.depthFunction = RenderComparisonFunction::LESS;
-    pipelineDesc.depthTargetFormat = RenderFormat::D32_FLOAT;
-    pipelineDesc.multisampling.sampleCount = 4;
-    pipelineDesc.renderTargetFormat[0] = RenderFormat::R8G8B8A8_UNORM;
-    pipelineDesc.renderTargetCount = 1;
-    pipelineDesc.inputSlots = &scene.slot;
-    pipelineDesc.inputSlotsCount = 1;
-    pipelineDesc.inputElements = &position;
-    pipelineDesc.inputElementsCount = 1;
-    auto pipeline = device->createGraphicsPipeline(pipelineDesc);
+    auto framebuffer = framebufferOf(*device, color.get(), depth.get());
+    FourSamplePipeline pipelineDesc(scene, scene.layout.get(), scene.pixelShader.get());
+    pipelineDesc.desc.depthEnabled = true;
+    pipelineDesc.desc.depthWriteEnabled = true;
+    pipelineDesc.desc.depthFunction = RenderComparisonFunction::LESS;
+    pipelineDesc.desc.depthTargetFormat = RenderFormat::D32_FLOAT;
+    auto pipeline = device->createGraphicsPipeline(pipelineDesc.desc);
     ASSERT_TRUE(color && depth && resolved && framebuffer && pipeline);
 
     // The scene's triangle covers the upper-left half; the push constant's alpha is unused, its
@@ -545,5 +617,74 @@ TEST_F(GpuTest, MultisampledDepthDrawsAndAHardwareResolveAfterThem) {
                 const uint32_t want = x + y < Size - 1 ? packColor(0, 255, 0, 255) : packColor(0, 0, 0, 255);
                 ASSERT_EQ(texels[y * Size + x], want) << "frame " << frame << " pixel " << x << "," << y;
             }
+    }
+}
+
+// A hardware resolve of four samples after a draw whose pixel program reads 33 or 40 sampled images
+// (the raster programs read 66): the software rasteriser crashes on its queue thread at the resolve
+// after 40, within every limit it reports and with the validation layer silent, but not after 33
+// nor without the resolve. Renderers resolve in a shader on that driver.
+TEST_F(GpuTest, AHardwareResolveAfterADrawThatSampledManyImages) {
+    strata_test::TriangleScene scene(*device);
+    ASSERT_TRUE(scene.valid());
+    const struct Case {
+        uint32_t images;
+        const void* code;
+        uint64_t size;
+    } cases[] = {{33, strata_test::sampled_33_frag, strata_test::sampled_33_fragSize},
+                 {40, strata_test::sampled_40_frag, strata_test::sampled_40_fragSize}};
+    const bool software = device->getDescription().driverId == SoftwareRasterizerDriverId;
+    auto sampled = device->createTexture(targetDesc(RenderTextureFlag::RENDER_TARGET));
+    auto color = device->createTexture(fourSampleTarget(RenderTextureFlag::RENDER_TARGET));
+    auto resolved = device->createTexture(targetDesc(RenderTextureFlag::RENDER_TARGET));
+    auto framebuffer = framebufferOf(*device, color.get());
+    auto sampledFramebuffer = framebufferOf(*device, sampled.get());
+    ASSERT_TRUE(sampled && color && resolved && framebuffer && sampledFramebuffer);
+    // The sampled image is cleared once, so that the draws read defined texels.
+    list->begin();
+    const RenderTextureBarrier toClear{sampled.get(), RenderTextureLayout::COLOR_WRITE};
+    list->barriers(RenderBarrierStage::GRAPHICS, nullptr, 0, &toClear, 1);
+    list->setFramebuffer(sampledFramebuffer.get());
+    list->clearColor(0, {0.0f, 0.0f, 0.0f, 1.0f});
+    list->end();
+    submitAndWait(list.get());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.images);
+        if (software && c.images > 33) {
+            continue;
+        }
+        auto pixel = device->createShader(c.code, c.size, "main", RenderShaderFormat::SPIRV);
+        const RenderDescriptorRange range{RenderDescriptorRangeType::TEXTURE, c.images, 0, nullptr};
+        const RenderDescriptorSetDesc setDesc{&range, 1, false, 0};
+        auto layout = device->createPipelineLayout({nullptr, 0, &setDesc, 1});
+        auto set = device->createDescriptorSet(setDesc);
+        for (uint32_t i = 0; i < c.images; ++i) set->setTexture(i, sampled.get(), RenderTextureLayout::SHADER_READ);
+        auto pipeline = device->createGraphicsPipeline(FourSamplePipeline(scene, layout.get(), pixel.get()).desc);
+        ASSERT_TRUE(pixel && layout && set && pipeline);
+        list->begin();
+        const RenderTextureBarrier toDraw[] = {{sampled.get(), RenderTextureLayout::SHADER_READ},
+                                               {color.get(), RenderTextureLayout::COLOR_WRITE}};
+        list->barriers(RenderBarrierStage::GRAPHICS, nullptr, 0, toDraw, 2);
+        list->setFramebuffer(framebuffer.get());
+        list->clearColor(0, {0.0f, 0.0f, 0.0f, 1.0f});
+        const RenderViewport viewport{0, 0, float(Size), float(Size), 0, 1};
+        const RenderRect scissor{0, 0, int32_t(Size), int32_t(Size)};
+        list->setViewports(&viewport, 1);
+        list->setScissors(&scissor, 1);
+        list->setPipeline(pipeline.get());
+        list->setGraphicsPipelineLayout(layout.get());
+        list->setGraphicsDescriptorSet(set.get(), 0);
+        RenderVertexBufferView vertexView{scene.vertices.get(), 0};
+        list->setVertexBuffers(0, &vertexView, 1, &scene.slot);
+        list->drawInstanced(3, 1, 0, 0);
+        const RenderTextureBarrier toResolve[] = {{color.get(), RenderTextureLayout::RESOLVE_SOURCE},
+                                                  {resolved.get(), RenderTextureLayout::RESOLVE_DEST}};
+        list->barriers(RenderBarrierStage::COPY, nullptr, 0, toResolve, 2);
+        list->resolveTexture(resolved.get(), color.get());
+        list->end();
+        submitAndWait(list.get());
+    }
+    if (software) {
+        GTEST_SKIP() << "the software rasteriser crashes on a hardware resolve after a draw that sampled 40 images";
     }
 }

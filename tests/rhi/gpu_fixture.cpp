@@ -114,11 +114,14 @@ void remove_folders_of_ended_runs(const std::filesystem::path& temp) {
 
 } // namespace
 
-// The layer's check across queue submissions (this machine's layer) reports hazards against
-// presents that are not there: a present against itself, and a sampled read of an upload whose
-// semaphore and barrier do come before the read, when a present falls between the upload's two
-// submissions. A test program that presents many frames from several threads builds with it off;
-// the check within each submission stays on everywhere.
+// With the layer's check across queue submissions on, the boot on the window (this machine's layer)
+// now and then reports the present of swap-chain image 0 as a write after that image's previous
+// present with nothing between (the tags in the message are the previous present's), although
+// every present is ordered after the image's last one through the acquire's semaphore, the
+// submission that waits on it and the image's own present semaphore; a present loop cut down to
+// that sequence, with another thread submitting beside it, never shows it. Until one of the two
+// sides is shown at fault, a test program that presents many frames from several threads builds
+// with the check off; the check within each submission stays on everywhere.
 #ifndef VELMORA_SYNC_VALIDATION_ACROSS_SUBMITS
 #define VELMORA_SYNC_VALIDATION_ACROSS_SUBMITS 1
 #endif

@@ -2,7 +2,10 @@
 // follow a resize and switch present modes; a screenshot of the window checks the colour.
 #include "window_fixture.hpp"
 
+#include <atomic>
+#include <memory>
 #include <thread>
+#include <vector>
 
 using namespace strata;
 
@@ -109,4 +112,64 @@ TEST_F(SwapChainTest, VsyncSwitchesPresentModes) {
     } else {
         EXPECT_FALSE(swapChain->needsResize());
     }
+}
+
+// A present loop as the renderer's: acquire, a submission that waits on the acquire and signals
+// the image's own present semaphore, the submission's fence, then the present; meanwhile another
+// thread submits to the same queue and waits on its own fences. Every present is ordered after the
+// image's last present through the acquire, which the check across submissions follows.
+TEST_F(SwapChainTest, PresentsFromOneThreadWhileAnotherSubmits) {
+    ASSERT_TRUE(swapChain->resize());
+    std::vector<std::unique_ptr<RenderCommandSemaphore>> presentReady;
+    std::vector<std::unique_ptr<RenderFramebuffer>> framebuffers;
+    for (uint32_t i = 0; i < swapChain->getTextureCount(); ++i) {
+        presentReady.push_back(device->createCommandSemaphore());
+        const RenderTexture* colours[] = {swapChain->getTexture(i)};
+        RenderFramebufferDesc fbDesc;
+        fbDesc.colorAttachments = colours;
+        fbDesc.colorAttachmentsCount = 1;
+        framebuffers.push_back(device->createFramebuffer(fbDesc));
+    }
+    std::atomic<bool> presenting{true};
+    std::thread other([&] {
+        auto otherQueue = device->createCommandQueue(RenderCommandListType::COPY);
+        auto otherList = otherQueue->createCommandList(RenderCommandListType::COPY);
+        auto otherFence = device->createCommandFence();
+        while (presenting.load()) {
+            otherList->begin();
+            otherList->end();
+            const RenderCommandList* lists[] = {otherList.get()};
+            otherQueue->executeCommandLists(lists, 1, nullptr, 0, nullptr, 0, otherFence.get());
+            otherQueue->waitForCommandFence(otherFence.get());
+        }
+    });
+    for (int frame = 0; frame < 600; ++frame) {
+        uint32_t index = 0;
+        if (!swapChain->acquireTexture(acquired.get(), &index)) {
+            ADD_FAILURE() << "acquire failed at frame " << frame;
+            break;
+        }
+        RenderTexture* texture = swapChain->getTexture(index);
+        list->begin();
+        const RenderTextureBarrier toColour{texture, RenderTextureLayout::COLOR_WRITE};
+        list->barriers(RenderBarrierStage::GRAPHICS, nullptr, 0, &toColour, 1);
+        list->setFramebuffer(framebuffers[index].get());
+        list->clearColor(0, {float(frame % 2), 0.0f, 0.0f, 1.0f});
+        const RenderTextureBarrier toPresent{texture, RenderTextureLayout::PRESENT};
+        list->barriers(RenderBarrierStage::NONE, nullptr, 0, &toPresent, 1);
+        list->end();
+        const RenderCommandList* lists[] = {list.get()};
+        RenderCommandSemaphore* waits[] = {acquired.get()};
+        RenderCommandSemaphore* signals[] = {presentReady[index].get()};
+        queue->executeCommandLists(lists, 1, waits, 1, signals, 1, fence.get());
+        queue->waitForCommandFence(fence.get());
+        if (!swapChain->present(index, signals, 1)) {
+            ADD_FAILURE() << "present failed at frame " << frame;
+            break;
+        }
+    }
+    presenting = false;
+    other.join();
+    // The presents' waits on their semaphores must be over before the semaphores go.
+    vkDeviceWaitIdle(static_cast<VulkanDevice*>(device.get())->vk);
 }

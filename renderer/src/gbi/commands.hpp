@@ -45,6 +45,9 @@ void texRectCommandList(State* state, const GBIInstruction** command);
 void texRectFlipCommandList(State* state, const GBIInstruction** command);
 void rdpTriangle(State* state, const GBIInstruction** command);
 
+// Ends the list after a vertex load the workload had no room for (`loaded` false), with a message.
+void endListUnlessLoaded(State* state, const GBIInstruction** command, bool loaded);
+
 // Whether the primitive-depth command pulls the player shadows to the front, for a value of the
 // setting (null: unset).
 bool playerShadowsFromSetting(const char* value);

@@ -136,7 +136,9 @@ void transformGroup(State* state, const GBIInstruction** command, bool edit) {
 void verticesWithPrevious(State* state, const GBIInstruction** command) {
     const uint32_t w1 = w1Of(command);
     const GBIInstruction* data = takeData(state, command, 1);
-    if (data) state->rsp->loadVerticesWithPrevious(data->w1, field(w1, 8, 8), field(w1, 0, 8));
+    if (!data) return;
+    endListUnlessLoaded(state, command,
+                        state->rsp->loadVerticesWithPrevious(data->w1, field(w1, 8, 8), field(w1, 0, 8)));
 }
 
 void floatMatrix(State* state, const GBIInstruction** command) {

@@ -111,33 +111,41 @@ void special1(State* state, const GBIInstruction** command) {
     if (field((*command)->w0, 0, 8) == 1 && current && current->special1Merge) rspOf(state).computeModelViewProj();
 }
 
+void endListUnlessLoaded(State* state, const GBIInstruction** command, bool loaded) {
+    if (loaded) return;
+    std::fprintf(stderr, "Display list at 0x%08X loaded more than the %llu vertices a frame may hold and was ended.\n",
+                 state->displayListAddress, (unsigned long long)Workload::VertexLimit);
+    *command = nullptr;
+}
+
 void loadVerticesF3D(State* state, const GBIInstruction** command) {
     const GBIInstruction& c = **command;
-    rspOf(state).loadVertices(c.w1, field(c.w0, 20, 4) + 1, field(c.w0, 16, 4));
+    endListUnlessLoaded(state, command, rspOf(state).loadVertices(c.w1, field(c.w0, 20, 4) + 1, field(c.w0, 16, 4)));
 }
 
 void loadVerticesF3DPD(State* state, const GBIInstruction** command) {
     const GBIInstruction& c = **command;
-    rspOf(state).loadVerticesColorIndexed(c.w1, field(c.w0, 20, 4) + 1, field(c.w0, 16, 4));
+    endListUnlessLoaded(state, command,
+                        rspOf(state).loadVerticesColorIndexed(c.w1, field(c.w0, 20, 4) + 1, field(c.w0, 16, 4)));
 }
 
 void colorBaseF3DPD(State* state, const GBIInstruction** command) { rspOf(state).setColorTable((*command)->w1); }
 
 void loadVerticesByFive(State* state, const GBIInstruction** command) {
     const GBIInstruction& c = **command;
-    rspOf(state).loadVertices(c.w1, field(c.w0, 9, 7), field(c.w0, 16, 8) / 5);
+    endListUnlessLoaded(state, command, rspOf(state).loadVertices(c.w1, field(c.w0, 9, 7), field(c.w0, 16, 8) / 5));
 }
 
 void loadVerticesF3DEX(State* state, const GBIInstruction** command) {
     const GBIInstruction& c = **command;
-    rspOf(state).loadVertices(c.w1, field(c.w0, 10, 6), field(c.w0, 17, 7));
+    endListUnlessLoaded(state, command, rspOf(state).loadVertices(c.w1, field(c.w0, 10, 6), field(c.w0, 17, 7)));
 }
 
 void loadVerticesF3DEX2(State* state, const GBIInstruction** command) {
     const GBIInstruction& c = **command;
     const uint32_t count = field(c.w0, 12, 8);
     // The command names the slot after the last; a count past it wraps and the load is refused.
-    rspOf(state).loadVertices(c.w1, count, field(c.w0, 1, 7) - count);
+    endListUnlessLoaded(state, command, rspOf(state).loadVertices(c.w1, count, field(c.w0, 1, 7) - count));
 }
 
 void modifyVertex(State* state, const GBIInstruction** command) {

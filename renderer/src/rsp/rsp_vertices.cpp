@@ -66,18 +66,25 @@ const uint8_t* RSP::vertexSource(uint32_t physical, uint32_t count, uint32_t fir
     return state->rdramPointer(physical, uint64_t(count) * layoutSize);
 }
 
-void RSP::loadVertices(uint32_t address, uint32_t count, uint32_t firstSlot) {
-    const uint32_t physical = fromSegmentedMasked(address);
-    const uint8_t* source = vertexSource(physical, count, firstSlot, 16);
-    if (!source) return;
-    std::memcpy(vertices[firstSlot].data(), source, size_t(count) * 16);
-    processVertices(physical, firstSlot, firstSlot + count, 16);
+bool RSP::workloadHasRoomFor(uint32_t count) const {
+    return !state->workload || state->workload->drawData.worldIndices.size() + count <= Workload::VertexLimit;
 }
 
-void RSP::loadVerticesColorIndexed(uint32_t address, uint32_t count, uint32_t firstSlot) {
+bool RSP::loadVertices(uint32_t address, uint32_t count, uint32_t firstSlot) {
+    if (!workloadHasRoomFor(count)) return false;
+    const uint32_t physical = fromSegmentedMasked(address);
+    const uint8_t* source = vertexSource(physical, count, firstSlot, 16);
+    if (!source) return true;
+    std::memcpy(vertices[firstSlot].data(), source, size_t(count) * 16);
+    processVertices(physical, firstSlot, firstSlot + count, 16);
+    return true;
+}
+
+bool RSP::loadVerticesColorIndexed(uint32_t address, uint32_t count, uint32_t firstSlot) {
+    if (!workloadHasRoomFor(count)) return false;
     const uint32_t physical = fromSegmentedMaskedWord(address);
     const uint8_t* source = vertexSource(physical, count, firstSlot, 12);
-    if (!source) return;
+    if (!source) return true;
     for (uint32_t i = 0; i < count; i++) {
         const uint8_t* in = source + 12 * i;
         uint8_t* entry = vertices[firstSlot + i].data();
@@ -89,12 +96,14 @@ void RSP::loadVerticesColorIndexed(uint32_t address, uint32_t count, uint32_t fi
         for (uint32_t n = 0; n < 4; n++) entry[(12 + n) ^ 3] = color ? byteAt(color, n) : 0;
     }
     processVertices(physical, firstSlot, firstSlot + count, 12);
+    return true;
 }
 
-void RSP::loadVerticesWithPrevious(uint32_t address, uint32_t count, uint32_t firstSlot) {
+bool RSP::loadVerticesWithPrevious(uint32_t address, uint32_t count, uint32_t firstSlot) {
+    if (!workloadHasRoomFor(count)) return false;
     const uint32_t physical = fromSegmentedMasked(address);
     const uint8_t* source = vertexSource(physical, count, firstSlot, 24);
-    if (!source) return;
+    if (!source) return true;
     DrawData& data = state->workload->drawData;
     for (uint32_t i = 0; i < count; i++) {
         const uint8_t* in = source + 24 * i;
@@ -104,6 +113,7 @@ void RSP::loadVerticesWithPrevious(uint32_t address, uint32_t count, uint32_t fi
         data.texcoordVelocities.insert(data.texcoordVelocities.end(), {0.0f, 0.0f});
     }
     processVertices(physical, firstSlot, firstSlot + count, 24);
+    return true;
 }
 
 void RSP::setColorTable(uint32_t address) { colorTableAddress = fromSegmentedMasked(address); }

@@ -70,8 +70,8 @@ strata::RenderFramebuffer* makeFramebuffer(std::unique_ptr<strata::RenderFramebu
 
 uint32_t clampedRound(float value) { return uint32_t(std::clamp<long>(std::lroundf(value), 1, 16384)); }
 
-// The user's choice, except on the software rasteriser, whose hardware resolve after raster draws
-// into multisampled targets crashes it.
+// The user's choice, except on the software rasteriser, which crashes on a hardware resolve after
+// a draw that reads as many sampled images as the raster programs do.
 bool resolvesInHardware(RenderWorker* worker, const ShaderLibrary* shaderLibrary) {
     return shaderLibrary->usesHardwareResolve &&
            worker->device->getDescription().driverId != strata::SoftwareRasterizerDriverId;

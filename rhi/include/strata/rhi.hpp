@@ -32,9 +32,10 @@ struct RenderDeviceDescription {
     uint32_t driverId = 0;
 };
 
-// Mesa's software rasteriser (VK_DRIVER_ID_MESA_LLVMPIPE). It segfaults on its queue thread when a
-// hardware resolve follows the raster programs' draws into four samples with a multisampled depth
-// image, with the validation layer silent, so renderers resolve in a shader there.
+// Mesa's software rasteriser (VK_DRIVER_ID_MESA_LLVMPIPE). It segfaults on its queue thread at a
+// hardware resolve that follows, in the same command list, a draw whose pixel program reads 40
+// sampled images (33 do not; the raster programs read 66), within the limits it reports and with
+// the validation layer silent, so renderers resolve in a shader there.
 inline constexpr uint32_t SoftwareRasterizerDriverId = 13;
 
 struct RenderDeviceCapabilities {

@@ -332,20 +332,27 @@ struct VulkanQueue {
         return lock;
     }
 
-    // Calls `wait`, a wait of one short slice, under `mutex` until it reports something other than
-    // a timeout, letting waiting submissions and presents have the lock between slices (this thread
-    // would otherwise take it back before they wake).
-    template <typename Wait> VkResult waitInSlices(Wait&& wait) {
+    // Calls `wait(timeout)` until it reports something other than a timeout. Beside the validation
+    // layer the wait is made under `mutex`, in slices that let waiting submissions and presents
+    // have the lock between them (this thread would otherwise take it back before they wake): the
+    // layer retires a fence's batches when the wait that finds it signalled returns, and makes an
+    // acquire's semaphore signal out of the batch its image was last presented in, and doing either
+    // beside another thread's submission or present it can lose a semaphore's signal, so that a
+    // present seems to race its image's layout change or its previous present. Without the layer
+    // the driver needs no such care: one wait with no time limit, outside the lock.
+    template <typename Wait> VkResult waitFor(Wait&& wait) {
+        if (!waitsUnderLock) return wait(UINT64_MAX);
         VkResult res = VK_TIMEOUT;
         while (res == VK_TIMEOUT || res == VK_NOT_READY) {
             while (submitters->load() != 0) std::this_thread::yield();
             std::lock_guard lock(*mutex);
-            res = wait();
+            res = wait(waitSliceNanoseconds);
         }
         return res;
     }
 
-    // A slice of such a wait.
+    // Set by the device when the validation layer is active.
+    bool waitsUnderLock = false;
     static constexpr uint64_t waitSliceNanoseconds = 1000000;
 };
 

@@ -12,6 +12,7 @@
 #include <map>
 #include <random>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace {
@@ -250,6 +251,42 @@ TEST_F(CommandTest, ListControlAndTheExtendedSet) {
     EXPECT_EQ(tc, std::vector<float>(6, 0.0f));
     EXPECT_EQ(workload.drawData.triPositions[3], 1.0f);
     EXPECT_EQ(workload.drawData.triColors, std::vector<float>(12, 0.0f));
+}
+
+TEST_F(CommandTest, VertexLoadLoopsEndAtTheWorkloadsVertexLimit) {
+    // A vertex load and a branch back to it, under the default command budget: the list ends when
+    // the next load would take the workload past its vertex limit, with one message.
+    use(GBIUcode::F3DEX2);
+    const std::string message = "Display list at 0x00000100 loaded more than the " +
+                                std::to_string(Workload::VertexLimit) + " vertices a frame may hold and was ended.\n";
+    ASSERT_EQ(interpreter.commandBudget, Interpreter::DefaultCommandBudget);
+    for (const uint32_t perLoad : {32u, 30u}) {
+        SCOPED_TRACE(perLoad);
+        workload.reset();
+        state.rsp->reset();
+        put(ListAddress, {instruction(f3dex2::vertex(perLoad, 0, VertexAddress)),
+                          instruction(f3dex2::branch_display_list(ListAddress))});
+        testing::internal::CaptureStderr();
+        interpreter.runDisplayList(ListAddress, reinterpret_cast<const GBIInstruction*>(&ram[ListAddress]));
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), message);
+        const uint64_t held = Workload::VertexLimit / perLoad * perLoad;
+        EXPECT_EQ(workload.drawData.worldIndices.size(), held);
+        EXPECT_EQ(workload.drawData.positions.size(), 3 * held);
+        EXPECT_EQ(workload.drawData.screenPositions.size(), held);
+    }
+    // The full workload still draws with the vertices it holds; a list whose load does not fit ends
+    // at that load, and the next workload loads again.
+    const size_t held = workload.drawData.worldIndices.size();
+    testing::internal::CaptureStderr();
+    run({instruction(f3dex2::triangle(0, 1, 2)), instruction(f3dex2::vertex(30, 0, VertexAddress)),
+         instruction(f3dex2::triangle(0, 1, 2))});
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), message);
+    EXPECT_EQ(workload.drawData.worldIndices.size(), held);
+    EXPECT_EQ(workload.drawData.faceIndices.size(), 3u);
+    workload.reset();
+    run({instruction(f3dex2::vertex(3, 0, VertexAddress)), instruction(f3dex2::triangle(0, 1, 2))});
+    EXPECT_EQ(workload.drawData.worldIndices.size(), 3u);
+    EXPECT_EQ(workload.drawData.faceIndices.size(), 3u);
 }
 
 TEST_F(CommandTest, PlayerShadowsComeForwardUnlessSwitchedOff) {

@@ -623,12 +623,12 @@ TEST_F(RasterDrawTest, MultisampledPixelSlotsDrawLikeTheGenericPipeline) {
 }
 
 // The software rasteriser segfaults on its queue thread at the first hardware resolve after these
-// draws, with the validation layer silent; the same resolve after plain draws into four samples
-// with multisampled depth (the render interface's own test) works. Elsewhere the hardware resolve
-// must serve.
+// draws, with the validation layer silent: the raster programs read 66 sampled images, and the
+// render interface's own test shows the driver failing a resolve after any draw that reads 40.
+// Elsewhere the hardware resolve must serve.
 TEST_F(RasterDrawTest, MultisampledDrawsResolvedByTheHardware) {
     if (softwareRasterizer())
-        GTEST_SKIP() << "the software rasteriser crashes on a hardware resolve after multisampled raster draws";
+        GTEST_SKIP() << "the software rasteriser crashes on a hardware resolve after a draw that reads 40 images";
     hardwareResolve = true;
     drawMultisampledPixelSlots();
 }

@@ -40,8 +40,8 @@ public:
     uint32_t lastTextAddress = 0;
     uint32_t lastDataAddress = 0;
     // Commands one task may run. A busy frame runs a few thousand; a list that branches to itself
-    // (from a mod or a damaged image) would otherwise hang the renderer and, looping over vertex
-    // loads, grow the frame's vertex data without end.
+    // (from a mod or a damaged image) would otherwise hang the renderer. Vertex loads have a
+    // bound of their own per workload (`Workload::VertexLimit`), far below what this budget allows.
     static constexpr uint64_t DefaultCommandBudget = uint64_t(1) << 18;
     uint64_t commandBudget = DefaultCommandBudget;
 

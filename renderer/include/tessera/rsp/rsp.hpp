@@ -77,10 +77,12 @@ public:
 
     // Vertex loads into slots [first, first + count) of the vertex table, appended to the draw data
     // untransformed: 16-byte vertices, 12-byte vertices coloured from the colour table, and 24-byte
-    // vertices carrying their previous position. A load past slot 255 is dropped whole.
-    void loadVertices(uint32_t address, uint32_t count, uint32_t firstSlot);
-    void loadVerticesColorIndexed(uint32_t address, uint32_t count, uint32_t firstSlot);
-    void loadVerticesWithPrevious(uint32_t address, uint32_t count, uint32_t firstSlot);
+    // vertices carrying their previous position. A load past slot 255 is dropped whole. A load the
+    // workload has no room for (`Workload::VertexLimit`) is dropped too and returns false: the list
+    // that made it should end.
+    bool loadVertices(uint32_t address, uint32_t count, uint32_t firstSlot);
+    bool loadVerticesColorIndexed(uint32_t address, uint32_t count, uint32_t firstSlot);
+    bool loadVerticesWithPrevious(uint32_t address, uint32_t count, uint32_t firstSlot);
     void setColorTable(uint32_t address);
     // Slot 0 replaces loaded positions, slot 1 velocities, from arrays of three words per vertex.
     void setVertexOverride(bool enabled, uint32_t slot, uint32_t dataAddress, uint32_t baseAddress);
@@ -203,6 +205,7 @@ public:
 private:
     // The bytes of a load that fits the vertex table and mapped memory, or null.
     const uint8_t* vertexSource(uint32_t physical, uint32_t count, uint32_t firstSlot, uint32_t layoutSize) const;
+    bool workloadHasRoomFor(uint32_t count) const;
     void appendGroupIfChanged(GroupStack& groups);
     void editTransformGroups(uint32_t address, bool projection, uint8_t decompose,
                              const std::array<uint8_t, 12>& settings);

@@ -152,6 +152,10 @@ public:
     static constexpr size_t UploadListSize = 23;
     // Flag bit the output buffers carry without a name in the render interface's flag set.
     static constexpr uint32_t OutputBufferExtraFlag = 0x200;
+    // Vertices one workload may hold. A busy frame loads about ten thousand. A list that loops over
+    // vertex loads (from a mod or a damaged image) would load millions inside its command budget,
+    // and every workload of the ring keeps the capacity it grew to.
+    static constexpr uint64_t VertexLimit = uint64_t(1) << 18;
 
     Workload() = default;
     Workload(const Workload&) = delete;
