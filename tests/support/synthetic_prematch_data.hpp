@@ -268,20 +268,22 @@ inline void put_friendly_control_set_up(support::RomBuilder& rom) {
 // (12-15), set the display idle; the scene's tear-down (16); the result's music and hold (17, 18);
 // the score situation's refresh (19).
 inline constexpr uint32_t score_display_steps = 0x8026D5A0, score_display_step_count = 20;
+inline constexpr const us::routine_id* score_display_steps_in_order[] = {
+    &us::match::fn::step_wait_then_banner,  &us::match::fn::step_banner_slide_in,
+    &us::match::fn::step_wait,              &us::match::fn::step_banner_slide_out,
+    &us::match::fn::step_decide_after_event, &us::match::fn::step_wait_then_restart_banner,
+    &us::match::fn::step_banner_slide_in,   &us::match::fn::step_wait,
+    &us::match::fn::step_banner_slide_out_to_play, &us::match::fn::step_end_sequence,
+    &us::match::fn::step_final_result,      &us::match::fn::step_mark_busy_at_end,
+    &us::match::fn::step_set_idle,          &us::match::fn::step_set_idle,
+    &us::match::fn::step_set_idle,          &us::match::fn::step_set_idle,
+    &us::match::fn::step_tear_down,         &us::match::fn::step_result_music,
+    &us::match::fn::step_result_hold,       &us::match::fn::step_refresh_then_step_4,
+};
+static_assert(std::size(score_display_steps_in_order) == score_display_step_count);
 inline void put_score_display_steps(support::RomBuilder& rom) {
-    namespace mfn = us::match::fn;
-    const us::routine_id* steps[] = {
-        &mfn::step_wait_then_banner,  &mfn::step_banner_slide_in,     &mfn::step_wait,
-        &mfn::step_banner_slide_out,  &mfn::step_decide_after_event,  &mfn::step_wait_then_restart_banner,
-        &mfn::step_banner_slide_in,   &mfn::step_wait,                &mfn::step_banner_slide_out_to_play,
-        &mfn::step_end_sequence,      &mfn::step_final_result,        &mfn::step_mark_busy_at_end,
-        &mfn::step_set_idle,          &mfn::step_set_idle,            &mfn::step_set_idle,
-        &mfn::step_set_idle,          &mfn::step_tear_down,           &mfn::step_result_music,
-        &mfn::step_result_hold,       &mfn::step_refresh_then_step_4,
-    };
-    static_assert(std::size(steps) == score_display_step_count);
-    for (uint32_t k = 0; k < std::size(steps); k++) {
-        synthetic_release_a::demo::put_data_u32(rom, score_display_steps + 4 * k, steps[k]->addr.vram);
+    for (uint32_t k = 0; k < score_display_step_count; k++) {
+        synthetic_release_a::demo::put_data_u32(rom, score_display_steps + 4 * k, score_display_steps_in_order[k]->addr.vram);
     }
 }
 

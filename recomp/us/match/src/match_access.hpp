@@ -40,6 +40,10 @@ inline match_ball ball(const routine& r) { return r.view<match_ball>(ram::ball_a
 // The play phase (the match scene mode): 0 in open play.
 inline uint8_t play_phase(const routine& r) { return kernel::ram::match_scene_mode(r.rdram()); }
 
+// The rumble of a shot, for the kicks and the shoot-out alike: the main segment's integer word,
+// of which the game passes the low halfword.
+inline int32_t shot_rumble(const routine& r) { return static_cast<int16_t>(ram::shot_rumble_strength(r.rdram())); }
+
 // The figure a list entry names; a slot past the team's block (the empty 0xFFFF among them)
 // names none, which game data must not ask for.
 inline match_figure listed_figure(const routine& r, const team_record& t, uint32_t slot) {

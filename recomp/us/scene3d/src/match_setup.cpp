@@ -17,6 +17,7 @@
 #include "us_common/match_camera.hpp"
 #include "us_common/model_instance.hpp"
 #include "us_common/routine.hpp"
+#include "us_common/shootout.hpp"
 #include "us_common/teams.hpp"
 #include "us_common/addresses/gfx2d.hpp"
 
@@ -307,7 +308,7 @@ void assign_initial_controls(uint8_t* rdram, recomp_context* ctx) {
     r.call(fn::set_control_record_flags_bit24);
     uint32_t t = ram::ball_team(rdram);
     if (match::ram::match_state_flags_b(rdram) & 0x20) {
-        const auto side = static_cast<uint32_t>(static_cast<int32_t>(ram::restart_side(rdram)));
+        const uint32_t side = shootout_state::at(rdram, r.who()).deciding_side();
         t = r.at(ram::team_records, side).opponent_team();
         ram::ball_team(rdram) = t;
     }

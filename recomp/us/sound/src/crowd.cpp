@@ -9,6 +9,7 @@
 
 #include "us_common/addresses/kernel.hpp"
 #include "us_common/addresses/match.hpp"
+#include "us_common/shootout.hpp"
 #include "us_common/addresses/sound.hpp"
 #include "us_common/match.hpp"
 #include "us_common/routine.hpp"
@@ -150,7 +151,7 @@ void set_chant(const routine& r, uint32_t side) {
 
 void set_chant_from_match_side(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::set_chant_from_match_side);
-    set_chant(r, ram::match_logic_side(rdram));
+    set_chant(r, shootout_state::at(rdram, r.who()).winner());
 }
 
 void set_chant_from_home_flag(uint8_t* rdram, recomp_context* ctx) {

@@ -9,6 +9,7 @@
 #include "steer_to_goal.hpp"
 #include "support/fatal.hpp"
 #include "support/live_match.hpp"
+#include "synthetic_prematch_data.hpp"
 #include "synthetic_release_a.hpp"
 #include "us_common/addresses/engine.hpp"
 #include "us_common/addresses/kernel.hpp"
@@ -144,6 +145,109 @@ TEST_F(MatchWorldGoalWithoutNetGrids, TheBallInTheNetEndsNamingTheBulgeRoutine) 
     EXPECT_NE(message.find("bulge_goal_net (0x80248AF0): game address 0x00000000 + 0xC lies outside emulated memory"),
               std::string::npos)
         << message;
+}
+
+// The match world whose image carries the score display's step table (the synthetic image's
+// steps) and names a goal's event kind 2 in the kind table by play phase.
+class MatchWorldGoalWithScoreDisplay : public MatchWorldGoal {
+protected:
+    static constexpr uint32_t kind_table = 0x8025CC88, goal_kind = 2;
+    MatchWorldGoalWithScoreDisplay() {
+        for (uint32_t k = 0; k < synthetic_prematch_data::score_display_step_count; k++) {
+            const us::routine_id& step = *synthetic_prematch_data::score_display_steps_in_order[k];
+            put_data_u32(synthetic_prematch_data::score_display_steps + 4 * k, step.addr.vram);
+            put_u32(synthetic_prematch_data::score_display_steps + 4 * k, step.addr.vram);
+        }
+        // Phases 8 to 11 share a word; phase 10 is its third byte.
+        put_data_u32(kind_table + 8, goal_kind << 8);
+        put_u32(kind_table + 8, goal_kind << 8);
+        install_rom();
+    }
+};
+
+// The goal's stoppage shows its banner from the match frame: on the goal the HUD's play frame
+// starts the sequence of the goal's kind (HUD mode 1, step 0, the timer at 24, the banners' bit
+// of the match state cleared), and each later frame runs the step the table names: 24 frames of
+// waiting, the banner shown at x 240 with alpha 0, its slide to 160 in 8 frames with alpha 31 a
+// frame and then 255, 40 frames held, the slide out by 10 a frame with alpha 21 less until x is
+// 48 or less, where it is hidden, and the decision, which hands the screen back.
+TEST_F(MatchWorldGoalWithScoreDisplay, TheGoalsBannerSlidesInAndOutStepByStepFromTheMatchFrame) {
+    constexpr uint32_t hud_mode = 0x80130807, display_idle = 0x8013081B, display_step = 0x8013081D;
+    constexpr uint32_t display_kind = 0x8013081E, display_timer = 0x801307B0, banners_bit = 0x2000;
+    constexpr uint32_t banner = 0x8013EF5C + 60 * 107;
+    support::FatalThrowScope fatal;
+    uint32_t n = 0;
+    ASSERT_NO_FATAL_FAILURE(strike_shot(n));
+    for (; n < shoot_at + 20 && u8(hud_mode) == 0; n++) {
+        support::LiveMatch::write_controller(rdram, n);
+        ASSERT_NO_THROW(frame()) << "frame " << n;
+    }
+    ASSERT_EQ(u8(hud_mode), 1u) << "the goal started no score display";
+    EXPECT_EQ(u8(ram::match_scene_mode.addr), goal_phase);
+    EXPECT_EQ(u8(display_kind), goal_kind);
+    EXPECT_EQ(u8(display_idle), 0u);
+    EXPECT_EQ(u8(display_step), 0u);
+    EXPECT_EQ(u16(display_timer), 24u);
+    EXPECT_EQ(u32(us::match::ram::match_state_flags.addr) & banners_bit, 0u);
+    const auto x = [&] { return static_cast<int16_t>(u16(banner + 0x20)); };
+    const auto alpha = [&] { return u8(banner + 0x11); };
+    const auto shown = [&] { return u8(banner + 0x04) != 0; };
+    const auto next = [&] {
+        support::LiveMatch::write_controller(rdram, n);
+        frame();
+        n++;
+        ASSERT_EQ(u8(hud_mode), 1u) << "frame " << n;
+    };
+    for (uint32_t k = 1; k < 24; k++) {
+        ASSERT_NO_FATAL_FAILURE(next());
+        ASSERT_EQ(u8(display_step), 0u) << k;
+        ASSERT_EQ(u16(display_timer), 24u - k);
+        ASSERT_FALSE(shown());
+    }
+    ASSERT_NO_FATAL_FAILURE(next());
+    ASSERT_EQ(u8(display_step), 1u);
+    ASSERT_TRUE(shown());
+    EXPECT_EQ(x(), 240);
+    EXPECT_EQ(alpha(), 0u);
+    for (int i = 1; i <= 8; i++) {
+        ASSERT_NO_FATAL_FAILURE(next());
+        EXPECT_EQ(x(), 240 - 10 * i);
+        EXPECT_EQ(alpha(), 31u * i);
+        ASSERT_EQ(u8(display_step), 1u);
+    }
+    ASSERT_NO_FATAL_FAILURE(next());
+    EXPECT_EQ(x(), 160);
+    EXPECT_EQ(alpha(), 255u);
+    ASSERT_EQ(u8(display_step), 2u);
+    EXPECT_EQ(u16(display_timer), 40u);
+    for (uint32_t k = 1; k < 40; k++) {
+        ASSERT_NO_FATAL_FAILURE(next());
+        ASSERT_EQ(u8(display_step), 2u) << k;
+    }
+    ASSERT_NO_FATAL_FAILURE(next());
+    ASSERT_EQ(u8(display_step), 3u);
+    int16_t expected_x = 160;
+    uint8_t expected_alpha = 255;
+    while (expected_x > 48) {
+        ASSERT_NO_FATAL_FAILURE(next());
+        expected_x = static_cast<int16_t>(expected_x - 10);
+        expected_alpha = static_cast<uint8_t>(expected_alpha - 21);
+        EXPECT_EQ(x(), expected_x);
+        EXPECT_EQ(alpha(), expected_alpha);
+        ASSERT_EQ(u8(display_step), 3u);
+        ASSERT_TRUE(shown());
+    }
+    ASSERT_NO_FATAL_FAILURE(next());
+    EXPECT_FALSE(shown());
+    ASSERT_EQ(u8(display_step), 4u);
+    // The decision: with no decision shown (bit 0x1 of the decision flags clear) the screen goes
+    // back to play and the display is idle.
+    ASSERT_EQ(us::match_ball(rdram, us::ram::ball_addr, "test").foul_flags() & 0x1, 0);
+    support::LiveMatch::write_controller(rdram, n);
+    ASSERT_NO_THROW(frame());
+    EXPECT_EQ(u8(hud_mode), 0u);
+    EXPECT_EQ(u8(display_idle), 1u);
+    EXPECT_EQ(u8(ram::match_scene_mode.addr), goal_phase);
 }
 
 // Frames of the goal sequence with the kernel's screen steps, until the match world's scene byte

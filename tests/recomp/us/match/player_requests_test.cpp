@@ -381,9 +381,15 @@ TEST_F(PlayerRequests, HandOverAndThePairedOpponent) {
     // The second table wants a man-marker; then the nearest available player.
     put_u8(other.addr() + 0xE14 + 4, 0);
     put_u8(other.addr() + 0xE1F + 5, 8);
+    match.fig(side, 8).pos_z() = 120.5f;
+    match.fig(side, 8).pos_x() = -33.25f;
     run(fn::pick_paired_opponent, f.addr(), receiver);
     EXPECT_EQ(c.receiver_marker(), 0u);
-    EXPECT_EQ(nearest.calls().back().arg(0), other.addr());
+    // The opponent nearest the receiver's position.
+    const auto [team, z, x] = nearest.calls().back().args<uint32_t, float, float>();
+    EXPECT_EQ(team, other.addr());
+    EXPECT_EQ(z, 120.5f);
+    EXPECT_EQ(x, -33.25f);
     put_u8(MatchState::position(1, 5) + 4, 0x40);
     run(fn::pick_paired_opponent, f.addr(), receiver);
     EXPECT_EQ(c.receiver_marker(), MatchState::figure(1, 5));
@@ -399,6 +405,38 @@ TEST_F(PlayerRequests, HandOverAndThePairedOpponent) {
     EXPECT_EQ(c.dropped_figure(), 0u);
     EXPECT_EQ(f.flags_c0() & 0x100000, 0u);
     EXPECT_EQ(log.take(), (std::vector<std::string>{"charge", "aim", "roll"}));
+}
+
+// Step 6 of the default response tests the kick and the hand-over buttons one after the other:
+// with both the kick style is copied and the hand-over then made.
+TEST_F(PlayerRequests, DefaultResponseTestsTheKickAndTheHandOverEach) {
+    const us::control_record c = rec();
+    const uint32_t receiver = MatchState::figure(side, 8);
+    controlled = 0;
+    put_u32(match.side(side).addr() + 0xF28, receiver);
+    interception = 7;
+    c.gestures() = 0x8;
+    struct Case {
+        uint32_t buttons;
+        std::vector<std::string> calls;
+        uint16_t events;
+        uint32_t c0; // bits 0x2000000 (kick style) and 0x100000 (hand-over) of +0xC0
+    } const cases[] = {
+        {0x8000, {"aim", "roll"}, 0x8000, 0x2000000},
+        {0x4000, {"charge", "zone_pair", "aim", "roll"}, 0x4000, 0x100000},
+        {0xC000, {"charge", "zone_pair", "aim", "roll"}, 0x4000, 0x2000000 | 0x100000},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << k.buttons);
+        f.flags_c0() = 0;
+        f.button_events() = 0;
+        run(fn::respond_by_default, f.addr(), k.buttons);
+        EXPECT_EQ(log.take(), k.calls);
+        EXPECT_EQ(f.button_events(), k.events);
+        EXPECT_EQ(f.flags_c0() & (0x2000000 | 0x100000), k.c0);
+        EXPECT_EQ(c.called_receiver(), k.c0 & 0x100000 ? receiver : 0u);
+        c.called_receiver() = 0;
+    }
 }
 
 TEST_F(PlayerRequests, DefaultResponseNeedsAnInterceptionStep) {

@@ -10,6 +10,7 @@
 #include "support/fatal.hpp"
 #include "support/routine_stub.hpp"
 #include "us_common/match_camera.hpp"
+#include "us_common/shootout.hpp"
 #include "us_common/teams.hpp"
 
 namespace {
@@ -219,7 +220,7 @@ TEST_F(MatchSetup, FirstControlsGoToThePlayersNearestTheBall) {
         const bool restart = rng() % 2 == 0;
         const uint32_t t_side = rng() % 2;
         put_u32(ram::match_state_flags_b.addr, restart ? 0x20 : 0);
-        put_u8(ram::restart_side.addr, static_cast<uint8_t>(1 - t_side));
+        us::shootout_state::at(rdram, "test").deciding_side() = static_cast<uint8_t>(1 - t_side);
         put_u32(ram::ball_team.addr, restart ? 0 : team[t_side]);
         std::vector<uint32_t> orders[2];
         std::vector<bool> tagged(14);

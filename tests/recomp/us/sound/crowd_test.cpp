@@ -16,7 +16,7 @@ constexpr uint32_t crowd_level = 0x800A09B8, closeness = 0x800A080A, crowd_state
 constexpr uint32_t crowd_counter = 0x800A06F6, flag_state = 0x800A0761, play_goals = 0x800A08D4;
 constexpr uint32_t latch = 0x8008B21D, control_flags = 0x800A09B4, chant = 0x800A06B8;
 constexpr uint32_t camera_x = 0x800CAA0C, camera_z = 0x800CAA14;
-constexpr uint32_t state_flags = 0x801A6D94, swell_flags = 0x801A6D98, logic_side = 0x80271C60;
+constexpr uint32_t state_flags = 0x801A6D94, swell_flags = 0x801A6D98, shootout_winner = 0x80271C60;
 constexpr uint32_t current_request = 0x800A09BC;
 constexpr uint32_t ball = 0x800C428C, holder = ball + 0x80, possessor = ball + 0x84, last_touch = ball + 0x88;
 constexpr uint32_t kick_type = ball + 0xB0, ball_flags = ball + 0x64;
@@ -220,7 +220,7 @@ TEST_F(Crowd, ChantsBySideGroupAndScore) {
         EXPECT_EQ(run(fn::choose_leading_team_chant), k.id);
     }
 
-    put_u8(logic_side, 1);
+    put_u8(shootout_winner, 1);
     EXPECT_EQ(run(fn::set_chant_from_match_side), 2312u);
     EXPECT_EQ(u32(chant), 2312u);
     put_u32(team0 + 0xEA8, 0);

@@ -119,9 +119,9 @@ struct shootout_actor : record_view<shootout_actor> {
     static constexpr uint16_t button_down = 0x0400;
     static constexpr uint16_t button_left = 0x0200;
     static constexpr uint16_t button_right = 0x0100;
-    // Display bits (+0x58).
+    // Display bits (+0x58). The marker bit is set while the player has the marker turned off.
     static constexpr uint16_t sprites_shown = 0x8000;
-    static constexpr uint16_t marker_shown = 0x4000;
+    static constexpr uint16_t marker_hidden = 0x4000;
     // Goalkeeper flags (+0x58): a sideways step, an early dive before the kick, the dive after
     // it (the menu is held off while it is set) and what the dive decision made of the shot (late
     // or out of reach, within reach, in the catch box), the set-up's idle script playing, a flight

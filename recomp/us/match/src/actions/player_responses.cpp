@@ -328,10 +328,12 @@ void respond_by_default(uint8_t* rdram, recomp_context* ctx) {
         return;
     }
     f.button_events() = static_cast<uint16_t>(f.button_events() & mask);
+    // Two tests, not a choice: with both buttons the hand-over follows the kick style.
     if ((b & button_kick) != 0) {
         f.button_events() = button_kick;
         copy_kick_style(r, f);
-    } else if ((b & button_hand_over) != 0) {
+    }
+    if ((b & button_hand_over) != 0) {
         hand_over(r, f, false);
     }
     if ((control_of(r, f).held() & held_0x10) != 0) {
@@ -383,7 +385,7 @@ void pick_paired_opponent(uint8_t* rdram, recomp_context* ctx) {
         paired = find_by_table(r, opponents, 0xE1F, x.slot(), true);
     }
     if (paired == 0) {
-        paired = r.call(fn::find_nearest_available_player, opponents.addr());
+        paired = r.call(fn::find_nearest_available_player, opponents.addr(), x.pos_z().get(), x.pos_x().get());
     }
     s.receiver_marker() = paired;
 }

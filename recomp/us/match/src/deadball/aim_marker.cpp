@@ -89,12 +89,14 @@ void zero_rotation(const scene_object& o) {
     o.word_68_float() = 0.0f;
 }
 
-uint32_t new_object(const routine& r) {
-    const uint32_t o = r.call(scene3d::fn::create_scene_object);
-    if (o == 0) {
-        r.fatal("the scene object pool is full\n");
+// A full scene pool gives 0: that part of the marker is left out and its word stays 0, as the
+// practice and shoot-out markers do; the kick still gets its direction.
+uint32_t new_object(const routine& r) { return r.call(scene3d::fn::create_scene_object); }
+
+void free_held(const routine& r, uint32_t object) {
+    if (object != 0) {
+        r.call(scene3d::fn::free_scene_object, object);
     }
-    return o;
 }
 
 void free_three_held_scene_objects(uint8_t* rdram, recomp_context* ctx) {
@@ -102,9 +104,9 @@ void free_three_held_scene_objects(uint8_t* rdram, recomp_context* ctx) {
     if (ram::aim_elevation_object(rdram) == 0) {
         return;
     }
-    r.call(scene3d::fn::free_scene_object, ram::aim_elevation_object(rdram).get());
-    r.call(scene3d::fn::free_scene_object, ram::aim_marker_base(rdram).get());
-    r.call(scene3d::fn::free_scene_object, pitch_map_aim_line(rdram).get());
+    free_held(r, ram::aim_elevation_object(rdram));
+    free_held(r, ram::aim_marker_base(rdram));
+    free_held(r, pitch_map_aim_line(rdram));
     ram::aim_elevation_object(rdram) = 0;
     ram::aim_marker_base(rdram) = 0;
     pitch_map_aim_line(rdram) = 0;
@@ -165,6 +167,9 @@ void create_aim_marker_base(uint8_t* rdram, recomp_context* ctx) {
     const match_figure kicker = r.arg<match_figure>();
     const uint32_t object = new_object(r);
     ram::aim_marker_base(rdram) = object;
+    if (object == 0) {
+        return;
+    }
     r.call(scene3d::fn::attach_child_object, object, ram::aim_elevation_object(rdram).get());
     const scene_object o = r.view<scene_object>(object);
     o.display_list() = marker_lists;
@@ -194,6 +199,10 @@ void create_aim_marker_base(uint8_t* rdram, recomp_context* ctx) {
 void create_pitch_map_aim_line(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::create_pitch_map_aim_line);
     const uint32_t object = new_object(r);
+    pitch_map_aim_line(rdram) = object;
+    if (object == 0) {
+        return;
+    }
     const scene_object o = r.view<scene_object>(object);
     o.display_list() = aim_line_list;
     o.hook() = fn::update_pitch_map_aim_line.addr.vram;
@@ -203,7 +212,6 @@ void create_pitch_map_aim_line(uint8_t* rdram, recomp_context* ctx) {
     o.scale_x() = 0.042f;
     o.scale_y() = 0.05f;
     o.scale_z() = 1.0f;
-    pitch_map_aim_line(rdram) = object;
 }
 
 void func_801F77C8_ovl_2AD1E0(uint8_t* rdram, recomp_context* ctx) {
@@ -215,17 +223,21 @@ void func_801F77C8_ovl_2AD1E0(uint8_t* rdram, recomp_context* ctx) {
     const match_ball b = ball(r);
     b.flags_b() |= marker_shown;
     ram::aim_elevation(rdram) = 0.34906584f;
+    // The base hangs the elevation object from itself and the marker is freed by the elevation
+    // object's word: without it neither of the others is made (the next call tries again).
     const uint32_t elevation = new_object(r);
-    const scene_object e = r.view<scene_object>(elevation);
-    e.display_list() = elevation_list;
-    e.hook() = fn::update_aim_elevation_object.addr.vram;
-    e.flags() |= 0x04082052u;
-    e.word_60_float() = 20.0f;
-    e.word_64_float() = 180.0f;
-    e.word_68_float() = 0.0f;
-    ram::aim_elevation_object(rdram) = elevation;
-    r.call(fn::create_aim_marker_base, kicker.addr());
-    r.call(fn::create_pitch_map_aim_line);
+    if (elevation != 0) {
+        const scene_object e = r.view<scene_object>(elevation);
+        e.display_list() = elevation_list;
+        e.hook() = fn::update_aim_elevation_object.addr.vram;
+        e.flags() |= 0x04082052u;
+        e.word_60_float() = 20.0f;
+        e.word_64_float() = 180.0f;
+        e.word_68_float() = 0.0f;
+        ram::aim_elevation_object(rdram) = elevation;
+        r.call(fn::create_aim_marker_base, kicker.addr());
+        r.call(fn::create_pitch_map_aim_line);
+    }
     const uint32_t table = on_side_0(kicker) ? team_colours_0 : team_colours_1;
     const mem_span<uint16_t> colours = r.span<uint16_t>(table, 32);
     const mem_span<uint16_t> palette = r.span<uint16_t>(aim_marker_palette, palette_entries);
@@ -263,8 +275,10 @@ void func_801F77C8_ovl_2AD1E0(uint8_t* rdram, recomp_context* ctx) {
         }
     }
     direction = r.call<float>(fn::wrap_angle_0_2pi, direction.get());
-    r.view<scene_object>(ram::aim_marker_base(rdram)).word_64_float() =
-        static_cast<float>(initial_yaw_offset(rdram) + initial_yaw_factor(rdram) * double(direction.get()));
+    if (ram::aim_marker_base(rdram) != 0) {
+        r.view<scene_object>(ram::aim_marker_base(rdram)).word_64_float() =
+            static_cast<float>(initial_yaw_offset(rdram) + initial_yaw_factor(rdram) * double(direction.get()));
+    }
 }
 
 void draw_aim_marker_base(uint8_t* rdram, recomp_context* ctx) {

@@ -239,6 +239,8 @@ void watch_featured_kick_d(uint8_t* rdram, recomp_context* ctx) {
 void watch_kick_at_goal(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::watch_kick_at_goal);
     const task_node n = r.arg<task_node>();
+    // The game adds the pass-target watcher on every frame this node waits, one more node each
+    // frame until the list is full; it is added once, when the kick is resolved.
     if (resolve(r, n, 24, 25, 23) == 0) {
         return;
     }

@@ -40,7 +40,6 @@ void note_attempt(const routine& r, const match_figure& f) {
     r.call(fn::record_team_attempt, uint32_t{team_of(r, f).side_index()});
 }
 uint32_t receiver_of(const match_figure& f) { return f.action_params(3); }
-int32_t shot_rumble(const routine& r) { return static_cast<int16_t>(ram::shot_rumble_strength(r.rdram())); }
 
 void set_kick_type_by_phase(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::set_kick_type_by_phase);

@@ -145,7 +145,7 @@ void plan_strike_flight(uint8_t* rdram, recomp_context* ctx) {
     ball(r).kick_flags() |= kick_shot;
     r.call(fn::record_team_attempt, uint32_t{team_of(r, f).side_index()});
     ram::kick_meeting_frames(rdram) = meeting_frames_after_kick;
-    r.call(fn::rumble_by_figure_counter_wide, f.addr(), int32_t{static_cast<int16_t>(ram::shot_rumble_strength(rdram))});
+    r.call(fn::rumble_by_figure_counter_wide, f.addr(), shot_rumble(r));
 }
 
 // The variants: a low lofted kick with the game's light gravity, then the animation's action.

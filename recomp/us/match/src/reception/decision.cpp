@@ -271,7 +271,9 @@ void decide_ground_reception(uint8_t* rdram, recomp_context* ctx) {
             f.behaviour() = behaviour_intercepting;
             g.approach_angle() = f.target_angle().get();
             r.call(fn::set_clearance_direction, f.addr(), s);
-            const float a = wrapped_difference(r, g.approach_angle(), aim_of(r, f));
+            // Unlike the general case below, the plain difference: past pi it names the other way
+            // round, and the game chooses the technique by it so.
+            const float a = aim_of(r, f) - g.approach_angle();
             r.call(fn::choose_near_goal_reception_type, f.addr(), a, std::fabs(a));
             f.flags_c4() |= reception_c4::committed;
             r.ret(s16(r.call<int32_t>(fn::update_interception_reception_approach, f.addr(), uint32_t{g.type()})));

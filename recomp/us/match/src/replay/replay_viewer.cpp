@@ -513,7 +513,7 @@ bool start_on(const routine& r, uint32_t controller) {
     return (r.at(::us::ram::controller_inputs, controller).pressed() & pause_button::start) != 0;
 }
 
-// Who steers the pause screen after an automatic replay someone interrupted.
+// Who steers the pause screen after an automatic replay.
 uint8_t interrupting_side(const routine& r, uint8_t side) {
     const uint8_t layout = ram::control_layout(r.rdram());
     if (layout < 4) {
@@ -533,18 +533,19 @@ void check_viewer_buttons(uint8_t* rdram, recomp_context* ctx) {
         return;
     }
     const auto buttons = static_cast<uint16_t>(r.call(fn::get_viewer_buttons));
-    if ((buttons & ~pause_button::start) == 0) {
-        return;
+    if ((buttons & ~pause_button::start) != 0) {
+        r.call(fn::show_camera_icon);
+        r.call(fn::show_replay_menu);
+        if (after_goal(r)) {
+            r.call(fn::show_hud_backdrop);
+            r.call(fn::draw_match_hud_panels);
+            r.call(fn::create_pending_scene_object);
+            ram::viewer_hides_panels(rdram) = 0;
+            kernel::ram::global_flags(rdram) |= playing_bit;
+        }
     }
-    r.call(fn::show_camera_icon);
-    r.call(fn::show_replay_menu);
-    if (after_goal(r)) {
-        r.call(fn::show_hud_backdrop);
-        r.call(fn::draw_match_hud_panels);
-        r.call(fn::create_pending_scene_object);
-        ram::viewer_hides_panels(rdram) = 0;
-        kernel::ram::global_flags(rdram) |= playing_bit;
-    }
+    // Chosen on every frame of an automatic replay, so a START alone, which leaves the replay
+    // rather than interrupting it, also hands the pause screen to whoever pressed it.
     if (automatic(r)) {
         ram::pause_side(rdram) = interrupting_side(r, ram::pause_side(rdram));
     }

@@ -80,12 +80,13 @@ void start_penalty_kick(uint8_t* rdram, recomp_context* ctx) {
     team_record defending = taker_team;
     match_figure taker = r.at(::us::ram::match_figures, 0);
     if (shoot) {
-        const int8_t side = scene3d::ram::restart_side(rdram);
-        r.require_index(static_cast<uint32_t>(side), 2, "shoot-out side");
-        taker_team = r.at(::us::ram::team_records, static_cast<uint32_t>(side));
+        const shootout_state s = shootout_state::at(rdram, r.who());
+        const uint32_t side = s.deciding_side();
+        r.require_index(side, 2, "shoot-out side");
+        taker_team = r.at(::us::ram::team_records, side);
         defending = r.view<team_record>(r.span<uint32_t>(taker_team.addr() + team_opponent, 1)[0]);
         mb.conceding_team() = defending.addr();
-        taker = listed_figure(r, taker_team, shootout_state::at(rdram, r.who()).deciding_kicker().get());
+        taker = listed_figure(r, taker_team, s.deciding_kicker().get());
         ram::shoot_out_kicker(rdram) = taker.addr();
     } else {
         defending = r.view<team_record>(mb.conceding_team());

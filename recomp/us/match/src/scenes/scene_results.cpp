@@ -105,7 +105,8 @@ void get_conceding_reaction(uint8_t* rdram, recomp_context* ctx) {
 void find_team_figure_by_scene_role(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::find_team_figure_by_scene_role);
     const auto [t, role] = r.args<team_record, uint8_t>();
-    for (uint32_t i = 0; i < figures_per_side; i++) {
+    // Only the eleven on the pitch: a bench figure keeps the role of an earlier scene.
+    for (uint32_t i = 0; i < pitch_slots; i++) {
         const match_figure f = team_figure(r, t, i);
         if (f.active() != 0 && f.celebration() == role) {
             r.ret(f.addr());

@@ -48,8 +48,7 @@ inline uint8_t side_controller(const routine& r, const shootout_state& s, uint32
 
 // Rumbles the controller, when a human holds it, for the kick's rumble duration in mode m.
 inline void rumble(const routine& r, uint8_t controller, uint32_t mode) {
-    const int16_t duration = static_cast<int16_t>(ram::shot_rumble_strength(r.rdram()));
-    r.call(fn::rumble_controller_if_human, uint32_t{controller}, int32_t{duration}, mode);
+    r.call(fn::rumble_controller_if_human, uint32_t{controller}, shot_rumble(r), mode);
 }
 
 inline match_model figure_model(const routine& r, uint32_t figure) { return shootout_model(r, figure); }

@@ -364,7 +364,7 @@ void run_computer_kicker(uint8_t* rdram, recomp_context* ctx) {
     }
     const int8_t level = s.skill_level();
     if ((k.flags() & shootout_actor::running_up) != 0) {
-        if (level >= hides_marker_from && (k.flags() & shootout_actor::marker_shown) == 0) {
+        if (level >= hides_marker_from && (k.flags() & shootout_actor::marker_hidden) == 0) {
             k.toggles() |= hide_marker;
         }
         return;

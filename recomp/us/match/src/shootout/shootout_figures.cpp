@@ -175,8 +175,8 @@ void place_shootout_figures(uint8_t* rdram, recomp_context* ctx) {
             set_marker_flag(r, keeper.marker_object(), false);
         } else {
             set_marker_flag(r, kicker.marker_object(),
-                              (kicker.flags() & shootout_actor::marker_shown) == 0 || (shot & shootout_ball::moving) != 0);
-            set_marker_flag(r, keeper.marker_object(), (keeper.flags() & shootout_actor::marker_shown) == 0);
+                              (kicker.flags() & shootout_actor::marker_hidden) == 0 || (shot & shootout_ball::moving) != 0);
+            set_marker_flag(r, keeper.marker_object(), (keeper.flags() & shootout_actor::marker_hidden) == 0);
         }
     }
     show_scene_sprites(r, s, mode);

@@ -587,9 +587,9 @@ void control_shootout_keeper(uint8_t* rdram, recomp_context* ctx) {
         r.call(fn::set_halfword_f8, s.addr(), uint32_t{set ? 180u : 6u});
     }
     if ((g.flags() & A::keeper_diving) != 0) {
-        g.flags() |= A::marker_shown;
+        g.flags() |= A::marker_hidden;
     } else if ((g.toggles() & marker_toggle) != 0) {
-        g.flags() ^= A::marker_shown;
+        g.flags() ^= A::marker_hidden;
     }
 }
 

@@ -310,7 +310,7 @@ void handle_kicker_buttons(const routine& r, const shootout_state& s, const shoo
         }
     }
     if ((s.ball().flags() & shootout_ball::moving) == 0 && (buttons & marker_buttons) != 0) {
-        k.flags() ^= shootout_actor::marker_shown;
+        k.flags() ^= shootout_actor::marker_hidden;
     }
 }
 

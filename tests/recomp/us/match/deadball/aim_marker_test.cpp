@@ -3,6 +3,7 @@
 // edge point against an independent intersection, the power lights, and the hidden aim line.
 #include <cmath>
 #include <random>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -46,8 +47,10 @@ protected:
         }
     }
     uint32_t created = 0;
+    uint32_t pool_full_at = ~0u; // the creation that finds the pool full
     RoutineStub create{fn::create_scene_object, [this](uint8_t*, recomp_context* ctx) {
-                           ctx->r2 = static_cast<int32_t>(objects + object_bytes * created++);
+                           const uint32_t n = created++;
+                           ctx->r2 = n == pool_full_at ? 0 : static_cast<int32_t>(objects + object_bytes * n);
                        }};
     RoutineStub attach{fn::attach_child_object};
     support::FatalThrowScope fatal_throws;
@@ -239,6 +242,48 @@ TEST_F(AimMarker, FreedOnceAndOnlyWhileItExists) {
     EXPECT_EQ(free_object.calls()[1].arg(0), objects + object_bytes);
     EXPECT_EQ(free_object.calls()[2].arg(0), objects + 2 * object_bytes);
     EXPECT_EQ(u32(elevation_word) | u32(base_word) | u32(line_word), 0u);
+}
+
+TEST_F(AimMarker, AFullPoolLeavesOutThePartsItCannotMake) {
+    struct Case {
+        const char* what;
+        uint32_t full_at;
+        uint32_t elevation, base, line;
+    };
+    const Case cases[] = {
+        {"no elevation object: nothing hangs from it", 0, 0, 0, 0},
+        {"no base object", 1, objects, 0, objects + 2 * object_bytes},
+        {"no aim line", 2, objects, objects + object_bytes, 0},
+    };
+    RoutineStub free_object{fn::free_scene_object};
+    match.phase(3);
+    match.the_ball().pos_z() = 300.0f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        created = 0;
+        pool_full_at = c.full_at;
+        put_f32(aim_direction, 1.0f);
+        const size_t attached = attach.call_count(), freed = free_object.call_count();
+        run(fn::func_801F77C8_ovl_2AD1E0, kicker());
+        EXPECT_EQ(u32(elevation_word), c.elevation);
+        EXPECT_EQ(u32(base_word), c.base);
+        EXPECT_EQ(u32(line_word), c.line);
+        EXPECT_EQ(attach.call_count() - attached, c.base != 0 ? 1u : 0u);
+        EXPECT_FLOAT_EQ(f32(aim_direction), 3.1415927f) << "the kick is aimed all the same";
+        run(fn::free_three_held_scene_objects);
+        std::vector<uint32_t> frees;
+        for (size_t i = freed; i < free_object.call_count(); i++) {
+            frees.push_back(free_object.calls()[i].arg(0));
+        }
+        std::vector<uint32_t> held;
+        for (const uint32_t o : {c.elevation, c.base, c.line}) {
+            if (c.elevation != 0 && o != 0) {
+                held.push_back(o);
+            }
+        }
+        EXPECT_EQ(frees, held);
+        EXPECT_EQ(u32(elevation_word) | u32(base_word) | u32(line_word), 0u);
+    }
 }
 
 } // namespace

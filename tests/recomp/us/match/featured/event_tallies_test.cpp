@@ -128,6 +128,46 @@ TEST_F(FeaturedTallies, StagedKickWatcherKeepsItsNode) {
     }
 }
 
+TEST_F(FeaturedTallies, AKickAtGoalAddsThePassTargetWatchOnceResolved) {
+    support::RoutineStub append{fn::append_to_cue_list};
+    struct Case {
+        const char* what;
+        uint8_t phase;
+        uint32_t player, last;
+        uint32_t frames;
+        int tally; // -1: none
+        size_t appends;
+    } const cases[] = {
+        {"waiting for a touch adds nothing, however long", 0, 0, mate, 30, -1, 0},
+        {"an opponent's touch after a team-mate's", 0, opponent, mate, 1, 24, 1},
+        {"a team-mate's touch", 0, mate, mate, 1, 23, 1},
+        {"a stoppage after a team-mate's touch", 2, 0, mate, 1, 25, 1},
+        {"the featured player touched it last", 0, opponent, fp, 1, 24, 0},
+        {"an opponent touched it last", 0, opponent, opponent, 1, 24, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        reset_counts();
+        const size_t appended = append.call_count();
+        put_u8(scene_mode, c.phase);
+        put_u32(node + 0x18, fp);
+        put_u32(MatchState::ball + 0x88, c.last);
+        opposing = c.player;
+        for (uint32_t k = 0; k < c.frames; k++) {
+            run(fn::watch_kick_at_goal, node);
+        }
+        if (c.tally < 0) {
+            EXPECT_TRUE(counted().empty());
+        } else {
+            EXPECT_EQ(counted(), (std::vector<std::pair<uint32_t, uint32_t>>{{c.tally, 1}}));
+        }
+        ASSERT_EQ(append.call_count() - appended, c.appends);
+        if (c.appends != 0) {
+            EXPECT_EQ(append.calls().back().arg(0), fn::watch_pass_target.addr.vram);
+        }
+    }
+}
+
 TEST_F(FeaturedTallies, FlaggedWatchIsNeverStartedTwice) {
     run(fn::start_featured_possession_watch, fp);
     EXPECT_EQ(add.call_count(), 1u);

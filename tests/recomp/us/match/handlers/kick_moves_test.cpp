@@ -1,9 +1,11 @@
 // The ball moves a first touch starts, frame by frame: the back-heel (the holder's 408 running
 // into 409, 409 alone) with its kick clamped to the kick frame, and the skill move; with the
-// rating helpers (the value between two bounds by the kick rating, the kick error).
+// rating helpers (the value between two bounds by the kick rating, the kick error); the stepped
+// kicks, among them the sharp turn of animation 237 frame by frame.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "../handler_frames.hpp"
 #include "support/routine_stub.hpp"
@@ -294,6 +296,54 @@ TEST_F(SteppedKicks, SharpTurnRestOfAnimationByRating) {
     lost.returns(1);
     frame(fn::run_sharp_turn_kick_handler);
     EXPECT_EQ(take(), Log{"action 3"});
+}
+
+// The whole turn of animation 237 by a player of kick rating 42: steps of 2.25 up to the kick
+// at frame 9, then (39 - 9) / (11 - 0.03809524 r) a frame up to the end at 39, summed in single
+// precision as the model's frame holds them; the 40-degree facing turn outside frames 13 to 30,
+// the run on from frame 30, and the hand-over to the dribble on the frame that reaches 39.
+TEST_F(SteppedKicks, SharpTurnOfAnimation237FrameByFrame) {
+    RoutineStub turn{fn::turn_angle_in_direction};
+    constexpr float pre_kick_step = 2.25f, kick_frame = 9.0f, run_on_frame = 30.0f, end_frame = 39.0f;
+    rating = 42;
+    std::vector<float> expected;
+    float frame_now = 0.0f;
+    while (frame_now < kick_frame) {
+        frame_now = frame_now + pre_kick_step;
+        expected.push_back(frame_now);
+    }
+    const float rated_step = (end_frame - kick_frame) / (11.0f - 0.03809524f * static_cast<float>(rating));
+    while (frame_now < end_frame) {
+        frame_now = frame_now + rated_step;
+        expected.push_back(frame_now);
+    }
+    model().base_animation() = 237;
+    model().current_frame() = 0.0f;
+    f.action_step() = 0;
+    f.action_half(0) = 1; // the committed side
+    f.control_flags() = 0;
+    for (size_t i = 0; i < expected.size(); i++) {
+        const float e = expected[i];
+        SCOPED_TRACE(testing::Message() << "frame " << i << " at " << e);
+        const size_t kicks = launch.call_count(), turns = turn.call_count(), runs = clamped.call_count();
+        ASSERT_EQ(resume.call_count(), 0u);
+        frame(fn::run_sharp_turn_kick_handler);
+        EXPECT_EQ(model().current_frame(), e);
+        EXPECT_EQ(launch.call_count() - kicks, e == kick_frame ? 1u : 0u);
+        const bool turning = e < 13.0f || e > 30.0f;
+        ASSERT_EQ(turn.call_count() - turns, turning ? 1u : 0u);
+        if (turning) {
+            const auto [target, step, facing, side] = turn.calls().back().args<float, float, uint32_t, uint32_t>();
+            EXPECT_EQ(step, 0.6981317f);
+            EXPECT_EQ(side, 1u);
+        }
+        EXPECT_EQ(clamped.call_count() - runs, e >= run_on_frame ? 1u : 0u);
+        if (launch.call_count() > kicks) {
+            f.control_flags() |= 0x8000; // the launch releases the ball
+        }
+    }
+    EXPECT_EQ(resume.call_count(), 1u) << "the last frame hands over to the dribble";
+    EXPECT_EQ(launch.call_count(), 1u);
 }
 
 TEST_F(SteppedKicks, SharpTurnFacingSchedules) {

@@ -224,6 +224,10 @@ protected:
         EXPECT_EQ(match.side(0).keeper_command(), 8);
     }
 
+    // The chip of the jump runs, met by the jump's take-off and caught in the air, up to the
+    // ready stance.
+    void jump_take_off_and_catch();
+
     us::match_figure k;
     std::map<uint16_t, recomp::fn_addr> handlers;
     Log log;
@@ -240,8 +244,16 @@ protected:
         return kept;
     }
 
+    // Runs that set `live_setup` go through the built set-up dispatcher, only logged.
+    bool live_setup = false;
+    recomp_func_t* const setup_routine = recomp::find_function(static_cast<int32_t>(fn::dispatch_action_setup.addr.vram));
     RoutineStub dispatch{fn::dispatch_action_setup, [this](uint8_t* mem, recomp_context* ctx) {
                              const us::match_figure g(mem, static_cast<uint32_t>(ctx->r4), "test");
+                             if (live_setup) {
+                                 note("action " + std::to_string(static_cast<uint32_t>(ctx->r5)));
+                                 setup_routine(mem, ctx);
+                                 return;
+                             }
                              // A change of action starts it from cleared state words and
                              // masked flags, as the set-up does.
                              if (g.action_id() != static_cast<uint16_t>(ctx->r5)) {
@@ -395,6 +407,23 @@ TEST_F(KeeperSave, HighBallNearTheKeeperStartsTheJump) {
 // catch) meets the ball: the catch sound and the keeper's move sound, the ball his, control
 // handed on; the clip's end then readies him (33).
 TEST_F(KeeperSave, JumpTakesOffAndCatches) {
+    jump_take_off_and_catch();
+    EXPECT_EQ(without_list_records(), (Log{"action 32", "anim 700", "sound 522", "sound 567", "control switch", "action 33"}));
+}
+
+// The same save with the built set-up dispatcher in place of the recorder: the jump's set-up
+// (code 32) starts no animation of its own, so the phase's header is played as before; the ready
+// stance (code 33) of the keeper holding the ball starts animation 142 and has the ball holder's
+// plan chosen for him, which clears a bit of his control record: here the computer's record 4.
+TEST_F(KeeperSave, JumpTakesOffAndCatchesThroughTheBuiltSetUp) {
+    live_setup = true;
+    k.control() = MatchState::control(4);
+    jump_take_off_and_catch();
+    EXPECT_EQ(without_list_records(),
+              (Log{"action 32", "anim 700", "sound 522", "sound 567", "control switch", "action 33", "anim 142"}));
+}
+
+void KeeperSave::jump_take_off_and_catch() {
     chip_at_the_keeper();
     const float v = std::sqrt(3.0f * 0.625f); // the lowest jump rating's rise, 3 above his reach
     int frames = 0, took_off = -1;
@@ -416,7 +445,6 @@ TEST_F(KeeperSave, JumpTakesOffAndCatches) {
         frames++;
     }
     EXPECT_EQ(k.action_id(), 33);
-    EXPECT_EQ(without_list_records(), (Log{"action 32", "anim 700", "sound 522", "sound 567", "control switch", "action 33"}));
     for (const std::string& line : log) {
         if (line.rfind("list ", 0) == 0) {
             EXPECT_EQ(line, "list 0x80725000") << "only the jump phase's records";

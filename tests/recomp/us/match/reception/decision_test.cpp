@@ -5,7 +5,9 @@
 // set-piece decider and the stored request.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../../match_test.hpp"
@@ -224,6 +226,41 @@ TEST_F(Decision, GroundBallsChooseTheirTypeByTheContactHeight) {
         EXPECT_EQ(f.behaviour(), 103);
     }
     EXPECT_EQ(f.request_mark(), 6);
+}
+
+TEST_F(Decision, ANearGoalFirstTouchTurnsByThePlainAimDifference) {
+    RoutineStub search{fn::find_ball_interception_step, [](uint8_t*, recomp_context* ctx) { recomp::write_result(ctx, 10); }};
+    float approach = 0.0f, aim = 0.0f;
+    RoutineStub bearing{fn::update_player_target_bearing, [&](uint8_t*, recomp_context*) {
+                            f.target_distance() = 20.0f;
+                            f.target_angle() = approach;
+                        }};
+    RoutineStub aim_stub{fn::compute_aim_from_stick, [&](uint8_t*, recomp_context* ctx) { recomp::write_result(ctx, aim); }};
+    RoutineStub line{fn::get_distance_to_end_line_segment, [](uint8_t*, recomp_context* ctx) { recomp::write_result(ctx, 100.0f); }};
+    RoutineStub clearance{fn::set_clearance_direction};
+    RoutineStub near_goal{fn::choose_near_goal_reception_type};
+    RoutineStub approach_stub{fn::update_interception_reception_approach};
+    match.side(1).designated_figure() = 0;
+    b.kick_flags() = 0;
+    step(10, 0.0f, 1.0f, 100.0f);
+    // The aim minus the approach angle as it stands, in single precision, and its size; past
+    // pi either way it is not brought back into the half turn.
+    for (const auto& [from, to] : {std::pair{0.5f, 1.0f}, {0.5f, 5.5f}, {6.0f, 0.25f}, {3.0f, 0.1f}}) {
+        SCOPED_TRACE(testing::Message() << from << " to " << to);
+        approach = from;
+        aim = to;
+        f.flags_c4() = 0;
+        const size_t before = near_goal.call_count();
+        run<uint32_t>(fn::decide_ground_reception, f.addr());
+        ASSERT_EQ(near_goal.call_count(), before + 1);
+        const auto [figure, a, d] = near_goal.calls().back().args<uint32_t, float, float>();
+        EXPECT_EQ(figure, f.addr());
+        const float expected = to - from;
+        EXPECT_EQ(a, expected);
+        EXPECT_EQ(d, std::fabs(expected));
+        EXPECT_EQ(f.behaviour(), 103);
+        EXPECT_EQ(f.flags_c4() & committed, committed);
+    }
 }
 
 TEST_F(Decision, TheRequestFigureMeetsAGroundBallByHeight) {

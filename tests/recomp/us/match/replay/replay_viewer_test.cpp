@@ -1,6 +1,6 @@
 // The replay viewer: a goal played twice, the D-pad's stick, slow stepping, the read index's
 // bounds, the camera's orbit and zoom limits, the exits on START and the side that takes over
-// an interrupted automatic replay; and its set-up and exit.
+// after an automatic replay; and its set-up and exit.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -244,26 +244,34 @@ TEST_F(Viewer, StartLeavesTheViewer) {
     EXPECT_EQ(u8(state), 3);
 }
 
-TEST_F(Viewer, AnInterruptedAutomaticReplayGivesThePauseScreenToThePresser) {
+TEST_F(Viewer, AnAutomaticReplayGivesThePauseScreenToThePresser) {
     struct side_case {
         uint8_t layout;
         uint16_t starts; // bit n: controller n pressed START
+        bool interrupts; // a further button beside START: the menu comes up
         uint8_t side_before, expected;
     };
-    for (const side_case& c : {side_case{2, 0b0010, 1, 0}, side_case{4, 0b0010, 0, 1}, side_case{4, 0b0011, 1, 1},
-                               side_case{6, 0b1000, 0, 1}, side_case{7, 0b1000, 1, 0}, side_case{6, 0b1100, 1, 0},
-                               side_case{8, 0b0100, 1, 1}}) {
-        SCOPED_TRACE(testing::Message() << "layout " << int(c.layout) << " starts " << c.starts);
+    for (const side_case& c : {side_case{2, 0b0010, true, 1, 0}, side_case{4, 0b0010, true, 0, 1},
+                               side_case{4, 0b0011, true, 1, 1}, side_case{6, 0b1000, true, 0, 1},
+                               side_case{7, 0b1000, true, 1, 0}, side_case{6, 0b1100, true, 1, 0},
+                               side_case{8, 0b0100, true, 1, 1},
+                               // START alone does not interrupt, but the side is chosen all the same.
+                               side_case{4, 0b0010, false, 0, 1}, side_case{2, 0b0010, false, 1, 0},
+                               side_case{6, 0b1000, false, 0, 1}, side_case{5, 0b0101, false, 1, 0},
+                               side_case{4, 0b0000, false, 1, 1}}) {
+        SCOPED_TRACE(testing::Message() << "layout " << int(c.layout) << " starts " << c.starts << " interrupts "
+                                        << c.interrupts);
         put_u8(0x800A0602, c.layout);
         put_u32(flags_a, 0x8);
         put_u8(pause_side, c.side_before);
+        put_u8(state, 1);
         for (uint32_t n = 0; n < 4; n++) {
-            // A further button, so the press interrupts.
-            put_u16(pads + 10 * n + 4, static_cast<uint16_t>(((c.starts >> n) & 1) != 0 ? 0x1000 | 0x8000 : 0));
+            const bool start = ((c.starts >> n) & 1) != 0;
+            put_u16(pads + 10 * n + 4, static_cast<uint16_t>(start ? 0x1000 | (c.interrupts ? 0x8000 : 0) : 0));
         }
         run(fn::check_viewer_buttons);
         EXPECT_EQ(u8(pause_side), c.expected);
-        EXPECT_EQ(u8(state), 3) << "the menu is shown";
+        EXPECT_EQ(u8(state), c.interrupts ? 3 : 1) << "the menu comes up only on an interruption";
     }
 }
 

@@ -150,6 +150,11 @@ TEST_F(SceneResults, FigureBySceneRole) {
     match.active(1, 3, false);
     EXPECT_EQ(run(fn::find_team_figure_by_scene_role, MatchState::team(1), 9u), MatchState::figure(1, 7));
     EXPECT_EQ(run(fn::find_team_figure_by_scene_role, MatchState::team(1), 4u), 0u);
+    // A substitute on the bench still holds the role an earlier scene gave it: only the eleven
+    // on the pitch are looked at.
+    match.active(1, 11, true);
+    put_u8(MatchState::figure(1, 11) + 0x132, 4);
+    EXPECT_EQ(run(fn::find_team_figure_by_scene_role, MatchState::team(1), 4u), 0u);
 }
 
 class Teammates : public SceneResults {

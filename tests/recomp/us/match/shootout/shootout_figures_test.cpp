@@ -167,7 +167,7 @@ TEST_F(ShootoutFigures, KickerGoalkeeperMarkersAndBallFollowTheirStates) {
     keeper.marker_x() = 6.0f;
     keeper.marker_y() = 7.0f;
     put_u32(kicker_marker + 0x28, 0x4000);
-    kicker.flags() = us::shootout_actor::marker_shown;
+    kicker.flags() = us::shootout_actor::marker_hidden;
     keeper.flags() = 0;
     run(fn::place_shootout_figures, state_addr, 0u);
     EXPECT_EQ(f32(kicker_marker), 4.0f);

@@ -1182,7 +1182,6 @@ constexpr uint32_t kind_table_b = 0x8007DBD4;
 constexpr uint32_t control_count_table = 0x8007DA88;
 constexpr uint32_t team_pointer_tables[2] = {0x8007D980, 0x8007D9DA};
 constexpr global<uint32_t> ball_team{0x800C4334};
-constexpr global<int8_t> restart_side{0x80271EFC};
 constexpr uint32_t ball_out_quadrant = 0x800C434C;
 constexpr uint32_t overlay_55_rom = 0x4FEC70;
 constexpr uint32_t overlay_55_rom_end = 0x503C30;

@@ -430,5 +430,4 @@ constexpr uint16_t fallback_chant = 2314;
 // Match data read by the crowd logic.
 constexpr global<float> crowd_camera_x{0x800CAA0C};
 constexpr global<float> crowd_camera_z{0x800CAA14};
-constexpr global<uint8_t> match_logic_side{0x80271C60};
 } // namespace us::sound::ram
