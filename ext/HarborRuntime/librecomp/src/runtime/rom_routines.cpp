@@ -60,7 +60,9 @@ std::unique_ptr<mods::ModCodeHandle> translate(const CodeSection& section, std::
     Transmute::Function function;
     function.vram = vram;
     function.rom = vram - section.ram;
-    function.name = "rom_routine_" + std::to_string(vram);
+    char name[32];
+    std::snprintf(name, sizeof name, "rom_routine_%08X", vram);
+    function.name = name;
     function.section_index = 0;
     function.words.resize((end - vram) / 4);
     std::memcpy(function.words.data(), bytes.data() + function.rom, function.words.size() * 4);
