@@ -465,6 +465,8 @@ int run_program(const std::vector<std::string>& args) {
         config.events.vi_callback = mode >= 2 ? vi_callback : nullptr;
         config.error.show_error_message = show_error_message;
         config.message_flags = kept_message_kinds;
+        // A user's ROM holds the code of every routine the native code does not stand for.
+        config.translate_missing_routines = true;
         // A start after a lost online game begins with no overlay loaded: what the last run
         // tracked is gone from the function lookup.
         overlay_tracker().reset();

@@ -1,8 +1,10 @@
 #include "support/mod_archive.hpp"
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <stdexcept>
 
 #include "support/rom_builder.hpp"
@@ -32,15 +34,28 @@ void write_text(const std::filesystem::path& path, const std::string& text) {
     }
 }
 
-} // namespace
-
-std::vector<uint8_t> assemble_mips(const std::string& source) {
+// The .text bytes of `source`, linked at `vram` when one is given.
+std::vector<uint8_t> assemble(const std::string& source, std::optional<uint32_t> vram) {
     const TempDir work;
     write_text(work / "code.s", source);
     run("mips-linux-gnu-as -mips3 -EB -mno-pdr " + quoted(work / "code.s") + " -o " + quoted(work / "code.o"));
-    run("mips-linux-gnu-objcopy -O binary -j .text " + quoted(work / "code.o") + " " + quoted(work / "code.bin"));
+    std::filesystem::path object = work / "code.o";
+    if (vram) {
+        char address[16];
+        std::snprintf(address, sizeof address, "0x%08X", *vram);
+        object = work / "code.elf";
+        run(std::string("mips-linux-gnu-ld -EB -Ttext=") + address + " -e " + address + " " + quoted(work / "code.o") +
+            " -o " + quoted(object));
+    }
+    run("mips-linux-gnu-objcopy -O binary -j .text " + quoted(object) + " " + quoted(work / "code.bin"));
     return read_file(work / "code.bin");
 }
+
+} // namespace
+
+std::vector<uint8_t> assemble_mips(const std::string& source) { return assemble(source, std::nullopt); }
+
+std::vector<uint8_t> assemble_mips_at(const std::string& source, uint32_t vram) { return assemble(source, vram); }
 
 void write_code_mod(const std::filesystem::path& folder, const std::string& source, const std::string& description) {
     const TempDir work;

@@ -461,7 +461,7 @@ TEST_F(WholeFriendly, AnImageWithoutTheHalfTimeEntryEndsTheBreakInTheRuntimesMes
     run_friendly(run, rom.build(), nullptr);
     SCOPED_TRACE("match:" + match_text() + " hand-overs:" + hand_overs_text());
     ASSERT_TRUE(run.errors.empty()) << run.errors.front();
-    EXPECT_EQ(run.fatal, "Failed to find function at 0x00000000\n");
+    EXPECT_EQ(run.fatal, "Failed to find function at 0x00000000 (called from run_fe_tasks 0x801B5F70)\n");
     EXPECT_EQ(run.current_scene, synthetic_friendly_run::scene_match_world);
     EXPECT_EQ(run.match_world_scene, spd::scene_front_end_return);
     ASSERT_EQ(g_full.hand_overs.size(), 1u);

@@ -877,7 +877,7 @@ TEST_F(WholeGame, AnImageWithoutTheScoreDisplaysStepsEndsAtTheFirstStoppageInThe
     start(run, rom.build());
     SCOPED_TRACE("match:" + match_text());
     ASSERT_TRUE(run.errors.empty()) << run.errors.front();
-    EXPECT_EQ(run.fatal, "Failed to find function at 0x00000000\n");
+    EXPECT_EQ(run.fatal, "Failed to find function at 0x00000000 (called from run_score_display_step 0x8023937C)\n");
     EXPECT_EQ(run.current_scene, scene_match_world);
     ASSERT_FALSE(g_match.empty());
     EXPECT_EQ(g_match.back().scene, scene_match_frame);

@@ -281,4 +281,47 @@ bool find_jump_tables(const Context& context, const Function& function, const st
     return true;
 }
 
+uint32_t find_routine_end(std::span<const uint8_t> code, uint32_t code_vram, uint32_t vram, uint32_t limit) {
+    auto word_at = [&](uint32_t at) -> std::optional<uint32_t> {
+        const uint64_t offset = uint64_t(at) - code_vram;
+        if (at < code_vram || offset + 4 > code.size())
+            return std::nullopt;
+        const uint8_t* p = code.data() + offset;
+        return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+    };
+    auto inside = [&](uint32_t target) { return target >= vram && target < limit; };
+    RegState regs[32] = {};
+    std::vector<RegState> stack;
+    std::vector<JumpTable> tables;
+    bool tables_followed = true;
+    uint32_t furthest = vram; // the furthest target inside the range seen so far
+    for (uint32_t pc = vram; uint64_t(pc) + 8 <= limit; pc += 4) {
+        const std::optional<uint32_t> word = word_at(pc);
+        if (!word)
+            break;
+        const Instruction in(*word, pc);
+        const bool jump = in.id() == InstrId::J || in.id() == InstrId::B;
+        if ((in.is_branch() || jump) && inside(in.target()))
+            furthest = std::max(furthest, in.target());
+        if (tables_followed) {
+            const size_t known = tables.size();
+            tables_followed = analyze_instruction(in, tables, regs, stack, false);
+            // A table's cases, read as the translation reads them: while they lie in the range.
+            for (size_t t = known; t < tables.size(); ++t) {
+                for (uint32_t at = tables[t].vram;; at += 4) {
+                    const std::optional<uint32_t> target = word_at(at);
+                    if (!target || !inside(*target))
+                        break;
+                    furthest = std::max(furthest, *target);
+                }
+            }
+        }
+        const bool no_fall_through = jump || in.id() == InstrId::Jr;
+        const bool backward_or_out = !jump || !inside(in.target()) || in.target() <= pc;
+        if (no_fall_through && backward_or_out && furthest < pc + 8)
+            return pc + 8;
+    }
+    return limit;
+}
+
 } // namespace Transmute

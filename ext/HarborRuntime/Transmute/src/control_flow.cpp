@@ -261,7 +261,8 @@ bool process_unconditional(InstructionState& s) {
         print_link_branch(s);
         return true;
     }
-    if (s.context.functions_by_vram.count(target))
+    // Code whose neighbours are found at run time leaves by a tail call to whatever is there.
+    if (s.context.functions_by_vram.count(target) || s.context.lookup_every_call)
         return emit_tail_call(s, target, "[Info] ", false);
     fmt::print(stderr, "Unhandled branch in {} at 0x{:08X} to 0x{:08X}\n", s.function.name, s.vram(), target);
     return false;

@@ -1,4 +1,6 @@
 #include <random>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "recording_generator.hpp"
@@ -277,6 +279,37 @@ TEST(FunctionSearch, ResolvesCallTargetsBySection) {
     ctx.lookup_every_call = true;
     uint64_t index = 99;
     EXPECT_EQ(ctx.find_function_by_vram_section(1, 0x80100000, index), R::Ambiguous);
+}
+
+} // namespace
+} // namespace Transmute
+
+namespace Transmute {
+namespace {
+
+// Where a routine of unknown size ends, from the fixture's functions: the assembler's sizes are
+// the answer, with nothing but the code section's end to stop the search. Left out are those
+// that end in no jump at all (a conditional or likely branch last, a single refused word, words
+// written by hand) and the table reached through a GOT, which game code has none of.
+class RoutineEnd : public testing_support::TranslationFixture {};
+
+TEST_F(RoutineEnd, EveryFixtureFunctionThatEndsInAJumpEndsWhereTheAssemblerSaysItDoes) {
+    const std::set<std::string> open_ended = {"likely_last",  "tail_beq",   "branch_outside", "hand_written",
+                                              "refuse_mfc0",  "refuse_cfc1", "refuse_sync",   "refuse_invalid",
+                                              "jt_got"};
+    size_t checked = 0;
+    ::testing::internal::CaptureStderr();
+    for (const Function& f : ctx.functions) {
+        if (f.words.empty() || open_ended.count(f.name) != 0)
+            continue;
+        checked++;
+        const Section& s = ctx.sections[f.section_index];
+        const std::span<const uint8_t> code(ctx.binary.data() + s.rom_addr, s.size);
+        const uint32_t end = f.vram + 4 * static_cast<uint32_t>(f.words.size());
+        EXPECT_EQ(find_routine_end(code, s.ram_addr, f.vram, s.ram_addr + s.size), end) << f.name;
+    }
+    (void)::testing::internal::GetCapturedStderr();
+    EXPECT_GT(checked, 20u) << "the fixture's functions were read";
 }
 
 } // namespace

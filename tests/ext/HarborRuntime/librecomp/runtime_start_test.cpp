@@ -30,6 +30,7 @@
 #include "solstice/renderer.hpp"
 #include "solstice/threads.hpp"
 #include "support/fake_renderer.hpp"
+#include "support/fatal.hpp"
 #include "support/mod_archive.hpp"
 #include "support/rom_builder.hpp"
 
@@ -77,6 +78,10 @@ struct Observed {
     std::atomic<int> updates{0};
     std::atomic<uint32_t> audio_ucode{0};
     std::atomic<bool> window_from_gfx{false};
+    // Run by the game thread after the moddable routines, when set.
+    std::function<void(uint8_t*, recomp_context*)> scenario;
+    // What `note` was called with, "a1:a0" per call.
+    std::vector<std::string> notes;
     std::mutex errors_mutex;
     std::vector<std::string> errors;
     std::vector<std::string> error_texts() {
@@ -153,6 +158,9 @@ void game_thread_main(uint8_t* rdram, recomp_context* ctx) {
     g_seen->rom_base = recomp::load_u32(rdram, recomp::rom_base_vaddr);
     g_seen->memory_size = recomp::load_u32(rdram, recomp::memory_size_vaddr);
     call_moddable_routines(rdram, ctx);
+    if (g_seen->scenario) {
+        g_seen->scenario(rdram, ctx);
+    }
     start_audio_task(rdram);
     // The task thread runs on its own; quitting first could end it before the task was taken.
     for (int i = 0; i < 5000 && g_seen->audio_ucode.load() == 0; i++) {
@@ -176,15 +184,158 @@ void entry_point(uint8_t* rdram, recomp_context*) {
     solstice::osStartThread(rdram, thread_record);
 }
 
+// Game code that only the cartridge holds (no native routine stands for it) from 0x80000900
+// (ROM 0x1500) on, linked where it runs. Natives it calls: `clobber` returns three times its
+// argument and writes every temporary register; `note` records its arguments; `fence` is a
+// registered routine that ends the code before it.
+constexpr uint32_t rom_code_vram = 0x80000900;
+constexpr uint32_t fence_vram = 0x80000910;
+constexpr uint32_t clobber_vram = 0x80000E00;
+constexpr uint32_t note_vram = 0x80000E80;
+// Two overlays of one routine each that share the slot at 0x80010000, past the boot's ROM range.
+constexpr uint32_t slot_vram = 0x80010000;
+constexpr uint32_t slot_size = 0x100;
+constexpr uint32_t overlay_roms[] = {0x102000, 0x102100};
+constexpr uint32_t rom_size = 0x103000;
+
+const char* const rom_code_mips = R"(
+        .set noreorder
+        .set noat
+        .set clobber, 0x80000E00
+        .set note, 0x80000E80
+        .text
+leaf:   addiu $v0, $a0, 5
+        jr $ra
+        nop
+        syscall                     # data after the return, before the next entry
+        .org 0x20
+bad:    syscall
+        jr $ra
+        nop
+        .org 0x40
+keeps:  addiu $sp, $sp, -24
+        sw $ra, 20($sp)
+        sw $s0, 16($sp)
+        move $s0, $a0
+        jal clobber
+        nop
+        addu $v0, $v0, $s0
+        lw $s0, 16($sp)
+        lw $ra, 20($sp)
+        jr $ra
+        addiu $sp, $sp, 24
+        .org 0x100
+call_a: addiu $sp, $sp, -24
+        sw $ra, 20($sp)
+        jal call_b
+        addiu $a0, $a0, 1
+        lw $ra, 20($sp)
+        addiu $v0, $v0, 100
+        jr $ra
+        addiu $sp, $sp, 24
+call_b: sll $v0, $a0, 1
+        jr $ra
+        nop
+        .org 0x200
+switch: sltiu $at, $a0, 3
+        beqz $at, other
+        sll $t0, $a0, 2
+        lui $at, %hi(cases)
+        addu $at, $at, $t0
+        lw $t0, %lo(cases)($at)
+        jr $t0
+        nop
+other:  jr $ra
+        li $v0, -1
+case0:  jr $ra
+        li $v0, 10
+case1:  jr $ra
+        li $v0, 20
+case2:  jr $ra
+        li $v0, 30
+        .org 0x300
+cases:  .word case0, case1, case2
+        .org 0x380
+hooked: addiu $sp, $sp, -24
+        sw $ra, 20($sp)
+        sw $a0, 16($sp)
+        addiu $a0, $a0, 1
+        jal note
+        li $a1, 2
+        lw $a0, 16($sp)
+        jal twice
+        nop
+        lw $a0, 16($sp)
+        lw $ra, 20($sp)
+        jr $ra
+        addiu $sp, $sp, 24
+        .org 0x3C0
+twice:  addiu $sp, $sp, -24
+        sw $ra, 20($sp)
+        sll $a0, $a0, 1
+        jal note
+        li $a1, 4
+        lw $ra, 20($sp)
+        jr $ra
+        addiu $sp, $sp, 24
+)";
+// Where the routines above start.
+constexpr uint32_t leaf_vram = rom_code_vram;
+constexpr uint32_t bad_vram = rom_code_vram + 0x20;
+constexpr uint32_t keeps_vram = rom_code_vram + 0x40;
+constexpr uint32_t call_a_vram = rom_code_vram + 0x100;
+constexpr uint32_t call_b_vram = rom_code_vram + 0x120;
+constexpr uint32_t switch_vram = rom_code_vram + 0x200;
+constexpr uint32_t hooked_vram = rom_code_vram + 0x380;
+constexpr uint32_t twice_vram = rom_code_vram + 0x3C0;
+
+void fence(uint8_t*, recomp_context*) {}
+void clobber(uint8_t*, recomp_context* ctx) {
+    const uint64_t value = static_cast<uint32_t>(ctx->r4) * 3;
+    for (gpr* r : {&ctx->r1, &ctx->r3, &ctx->r4, &ctx->r5, &ctx->r6, &ctx->r7, &ctx->r8, &ctx->r9, &ctx->r10,
+                   &ctx->r11, &ctx->r12, &ctx->r13, &ctx->r14, &ctx->r15, &ctx->r24, &ctx->r25}) {
+        *r = 0xDEADBEEF;
+    }
+    ctx->r2 = value;
+}
+void note(uint8_t*, recomp_context* ctx) {
+    g_seen->notes.push_back(std::to_string(static_cast<uint32_t>(ctx->r5)) + ":" +
+                            std::to_string(static_cast<uint32_t>(ctx->r4)));
+}
+
+// The native code of `hooked` and `twice`, as translated ahead of time: the same calls.
+void twice(uint8_t* rdram, recomp_context* ctx) {
+    ctx->r4 = static_cast<uint32_t>(ctx->r4) * 2;
+    ctx->r5 = 4;
+    recomp::get_function(static_cast<int32_t>(note_vram))(rdram, ctx);
+}
+void hooked(uint8_t* rdram, recomp_context* ctx) {
+    const gpr a0 = ctx->r4;
+    ctx->r4 = a0 + 1;
+    ctx->r5 = 2;
+    recomp::get_function(static_cast<int32_t>(note_vram))(rdram, ctx);
+    ctx->r4 = a0;
+    recomp::get_function(static_cast<int32_t>(twice_vram))(rdram, ctx);
+    ctx->r4 = a0;
+}
+
 const recomp::FunctionEntry boot_functions[] = {
     {entry_point, 0x000, 0x100},
     {game_thread_main, thread_vram - entry_vram, 0x100},
     {late_thread_main, late_thread_vram - entry_vram, 0x100},
     {tally, tally_vram - entry_vram, tally_mips_bytes},
     {score, score_vram - entry_vram, 0},
+    {fence, fence_vram - entry_vram, 0},
+    {clobber, clobber_vram - entry_vram, 0},
+    {note, note_vram - entry_vram, 0},
+    // Registered with their MIPS code, so that mods can hook them.
+    {hooked, hooked_vram - entry_vram, twice_vram - hooked_vram},
+    {twice, twice_vram - entry_vram, 0x20},
 };
 const recomp::CodeSection boot_section[] = {
     {0x1000, entry_vram, 0x1000, boot_functions, std::size(boot_functions), nullptr, 0, 0},
+    {overlay_roms[0], slot_vram, slot_size, nullptr, 0, nullptr, 0, 1},
+    {overlay_roms[1], slot_vram, slot_size, nullptr, 0, nullptr, 0, 2},
 };
 
 int g_gfx_token;
@@ -234,10 +385,18 @@ protected:
             code.resize(tally_mips_bytes);
             return code;
         }();
+        static const std::vector<uint8_t> rom_code = support::assemble_mips_at(rom_code_mips, rom_code_vram);
+        // Each overlay's one routine adds its number to the argument.
+        static const std::vector<uint8_t> overlay_code[] = {
+            support::assemble_mips(".set noreorder\n.text\naddiu $v0, $a0, 1\njr $ra\nnop\n"),
+            support::assemble_mips(".set noreorder\n.text\naddiu $v0, $a0, 2\njr $ra\nnop\n")};
         rom_ = support::RomBuilder()
                    .put_u32(0x1400, boot_code_word)
                    .put(0x1000 + (tally_vram - entry_vram), tally_code)
-                   .size(0x3000)
+                   .put(0x1000 + (rom_code_vram - entry_vram), rom_code)
+                   .put(overlay_roms[0], overlay_code[0])
+                   .put(overlay_roms[1], overlay_code[1])
+                   .size(rom_size)
                    .build();
         recomp::GameEntry game;
         game.rom_hash = recomp::rom_image_hash(rom_, recomp::RomByteOrder::big_endian);
@@ -248,7 +407,7 @@ protected:
         game.entrypoint_address = static_cast<int64_t>(static_cast<int32_t>(entry_vram));
         game.entrypoint = entry_point;
         recomp::register_game(game);
-        recomp::register_overlays({{boot_section, 1, 1}, {nullptr, 0}});
+        recomp::register_overlays({{boot_section, std::size(boot_section), std::size(boot_section)}, {nullptr, 0}});
         g_seen = &seen_;
     }
     void TearDown() override { g_seen = nullptr; }
@@ -334,6 +493,114 @@ TEST_F(RuntimeStart, MemoryThatCannotBeReservedIsReportedAndNothingStarts) {
         std::exit(nothing_ran ? 0 : 3);
     };
     EXPECT_EXIT(start_without_address_space(), ::testing::ExitedWithCode(0), "Failed to allocate memory!");
+}
+
+// A call the lookup misses where only the cartridge holds the game's code, as the game thread
+// makes it: v0 as a signed number, with what changed of the registers a callee must keep, or the
+// message that ended the program.
+std::string call_from_game_thread(uint8_t* rdram, recomp_context* ctx, uint32_t vram, uint32_t a0) {
+    const recomp::CallSite from{"game_thread_main", thread_vram};
+    recomp_context before = *ctx;
+    for (uint32_t i = 16; i <= 23; i++) {
+        before.r[i] = 0x1000 + i;
+    }
+    // Sign-extended, as a word loaded back from the stack is.
+    before.r31 = static_cast<gpr>(int64_t{static_cast<int32_t>(0x80001234u)});
+    before.r4 = a0;
+    *ctx = before;
+    try {
+        recomp::get_function(static_cast<int32_t>(vram), &from)(rdram, ctx);
+    } catch (const support::FatalError& e) {
+        return e.message;
+    }
+    std::string result = std::to_string(static_cast<int32_t>(ctx->r2));
+    for (uint32_t i : {16u, 17u, 18u, 19u, 20u, 21u, 22u, 23u, 29u, 31u}) {
+        if (ctx->r[i] != before.r[i]) {
+            result += " r" + std::to_string(i) + " changed";
+        }
+    }
+    return result;
+}
+
+TEST_F(RuntimeStart, AMissInsideALoadedSectionTranslatesTheRoutineFromTheRom) {
+    ASSERT_TRUE(store_rom());
+    const support::FatalThrowScope fatal;
+    const auto slot_load = [](uint32_t rom) {
+        return [rom] {
+            recomp::unload_overlays(static_cast<int32_t>(slot_vram), slot_size);
+            if (rom != 0) {
+                recomp::load_overlays(rom, static_cast<int32_t>(slot_vram), slot_size);
+            }
+        };
+    };
+    const auto missing = [](uint32_t vram) {
+        char text[96];
+        std::snprintf(text, sizeof text, "Failed to find function at 0x%08X (called from game_thread_main 0x%08X)\n",
+                      vram, thread_vram);
+        return std::string(text);
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> before;
+        uint32_t vram, a0;
+        std::string result;
+    };
+    const Case cases[] = {
+        {"leaf routine before a word it must not read", {}, leaf_vram, 10, "15"},
+        {"call of a native routine that writes every temporary", {}, keeps_vram, 4, "16"},
+        {"call of a routine that is itself translated", {}, call_a_vram, 4, "110"},
+        {"switch through the section's table, case 0", {}, switch_vram, 0, "10"},
+        {"switch, case 2", {}, switch_vram, 2, "30"},
+        {"switch, past its cases", {}, switch_vram, 5, "-1"},
+        {"first overlay of a slot", slot_load(overlay_roms[0]), slot_vram, 7, "8"},
+        {"second overlay of the slot", slot_load(overlay_roms[1]), slot_vram, 7, "9"},
+        {"first overlay again, already translated", slot_load(overlay_roms[0]), slot_vram, 7, "8"},
+        {"unloaded slot", slot_load(0), slot_vram, 7, missing(slot_vram)},
+        {"project address", {}, 0xC0001000, 7, missing(0xC0001000)},
+        {"code the translator refuses", {}, bad_vram, 7, missing(bad_vram)},
+    };
+    std::vector<std::string> results;
+    seen_.scenario = [&](uint8_t* rdram, recomp_context* ctx) {
+        for (const Case& c : cases) {
+            if (c.before) {
+                c.before();
+            }
+            results.push_back(call_from_game_thread(rdram, ctx, c.vram, c.a0));
+        }
+    };
+    recomp::Configuration conf = config({"velmora", "--game", "synthetic"});
+    conf.translate_missing_routines = true;
+    testing::internal::CaptureStderr();
+    testing::internal::CaptureStdout();
+    recomp::start(conf);
+    (void)testing::internal::GetCapturedStdout();
+    const std::string err = testing::internal::GetCapturedStderr();
+    ASSERT_EQ(results.size(), std::size(cases)) << err;
+    for (size_t i = 0; i < std::size(cases); i++) {
+        EXPECT_EQ(results[i], cases[i].result) << cases[i].name;
+    }
+    // Once per routine of each section; the refused one is not among them.
+    const std::pair<uint32_t, size_t> messages[] = {{leaf_vram, 1},   {keeps_vram, 1}, {call_a_vram, 1},
+                                                    {call_b_vram, 1}, {switch_vram, 1}, {slot_vram, 2},
+                                                    {bad_vram, 0}};
+    for (const auto& [vram, count] : messages) {
+        char line[80];
+        std::snprintf(line, sizeof line, "Translated the game routine at 0x%08X from the ROM\n", vram);
+        size_t found = 0;
+        for (size_t at = err.find(line); at != std::string::npos; at = err.find(line, at + 1)) {
+            found++;
+        }
+        EXPECT_EQ(found, count) << line << err;
+    }
+}
+
+TEST_F(RuntimeStart, AMissEndsTheProgramWhenTheTranslationIsOff) {
+    ASSERT_TRUE(store_rom());
+    const support::FatalThrowScope fatal;
+    std::string result;
+    seen_.scenario = [&](uint8_t* rdram, recomp_context* ctx) { result = call_from_game_thread(rdram, ctx, leaf_vram, 1); };
+    recomp::start(config({"velmora", "--game", "synthetic"}));
+    EXPECT_EQ(result, "Failed to find function at 0x80000900 (called from game_thread_main 0x80000500)\n");
 }
 
 struct OptionCase {
@@ -914,6 +1181,35 @@ TEST_F(RuntimeModArchives, ModsTakeEffectPerStartAndTheirPatchesGoWithTheRun) {
         EXPECT_EQ(entry_bytes(tally), tally_entry);
         EXPECT_EQ(entry_bytes(score), score_entry);
     }
+}
+
+// A game routine that calls a native routine and another hooked one, hooked at its entry and
+// return: its copy translated with the hooks runs its calls through the lookup, so every call
+// arrives, in order, with its arguments ("tag:argument").
+TEST_F(RuntimeModArchives, AHookedRoutineThatCallsOthersRunsEveryCall) {
+    ASSERT_TRUE(store_rom());
+    const auto noting = [](const std::string& name, int tag) {
+        return mips_function(name, "        addiu $sp, $sp, -24\n        sw $ra, 20($sp)\n        jal note\n"
+                                   "        li $a1, " + std::to_string(tag) + "\n        lw $ra, 20($sp)\n"
+                                   "        jr $ra\n        addiu $sp, $sp, 24\n");
+    };
+    add_archive("hooker",
+                functions_files(work_, noting("f", 1) + noting("h", 3) + noting("g", 5),
+                                R"("dependencies": ["*"], "references": {"note": [)" + game_section + ", " +
+                                    std::to_string(note_vram - entry_vram) + R"(]}, "hooks": [["f", )" +
+                                    game_routine(hooked_vram) + R"(, 0], ["g", )" + game_routine(hooked_vram) +
+                                    R"(, 1], ["h", )" + game_routine(twice_vram) + ", 0]]"));
+    seen_.scenario = [](uint8_t* rdram, recomp_context* ctx) {
+        ctx->r4 = 7;
+        recomp::get_function(static_cast<int32_t>(hooked_vram))(rdram, ctx);
+    };
+    recomp::Configuration conf = config({"velmora", "--game", "synthetic"});
+    conf.gfx.update_gfx = update_gfx_quit_on_error;
+    testing::internal::CaptureStdout();
+    recomp::start(conf);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(seen_.error_texts().empty()) << seen_.error_texts().front();
+    EXPECT_EQ(seen_.notes, (std::vector<std::string>{"1:7", "2:8", "3:7", "4:14", "5:7"}));
 }
 
 } // namespace

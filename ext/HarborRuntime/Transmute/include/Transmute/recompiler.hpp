@@ -60,6 +60,12 @@ bool analysis_needed_in(std::span<const uint32_t> big_endian_words);
 bool analyze_instruction(const Instruction& instruction, std::vector<JumpTable>& jump_tables,
                          std::span<RegState, 32> reg_states, std::vector<RegState>& stack_states, bool has_got);
 
+// Where a routine of unknown size that starts at `vram` ends: after the delay slot of the first
+// jump that cannot fall through (jr, j, b) when no branch, jump or jump-table case seen so far
+// lies past it, and a j or b does not go forward; at `limit` when no such jump comes first.
+// `code` holds the words (big-endian) from `code_vram` up to at least `limit`, and its tables.
+uint32_t find_routine_end(std::span<const uint8_t> code, uint32_t code_vram, uint32_t vram, uint32_t limit);
+
 // Per section, the addresses of calls that resolved to a static (unnamed) function.
 using StaticFunctions = std::span<std::vector<uint32_t>>;
 

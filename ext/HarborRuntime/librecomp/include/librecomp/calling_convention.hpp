@@ -364,21 +364,28 @@ private:
     uint32_t base_;
 };
 
-// Calls the routine at a game address with the context as it stands.
-inline void call_ctx(uint8_t* rdram, recomp_context* ctx, fn_addr f) {
-    get_function(static_cast<int32_t>(f.vram))(rdram, ctx);
+// Calls the routine at a game address with the context as it stands; `from`, when given, names
+// the caller in the message of a miss.
+inline void call_ctx(uint8_t* rdram, recomp_context* ctx, fn_addr f, const CallSite* from = nullptr) {
+    get_function(static_cast<int32_t>(f.vram), from)(rdram, ctx);
 }
 
 // Calls a routine through the function lookup with typed arguments placed as the console places
-// them, in a frame of its own below sp for the stack words; returns the typed result.
+// them, in a frame of its own below sp for the stack words; returns the typed result. `from`
+// (may be null) names the caller in the message of a miss.
 template <typename R = uint32_t, typename... Args>
-R call(uint8_t* rdram, recomp_context* ctx, fn_addr f, Args... args) {
+R call_from(uint8_t* rdram, recomp_context* ctx, const CallSite* from, fn_addr f, Args... args) {
     {
         StackFrame frame(ctx, abi::argument_area<Args...>());
         abi::write(rdram, ctx, frame.addr(), std::index_sequence_for<Args...>{}, args...);
-        call_ctx(rdram, ctx, f);
+        call_ctx(rdram, ctx, f, from);
     }
     return read_result<R>(ctx);
+}
+
+template <typename R = uint32_t, typename... Args>
+R call(uint8_t* rdram, recomp_context* ctx, fn_addr f, Args... args) {
+    return call_from<R>(rdram, ctx, nullptr, f, args...);
 }
 
 } // namespace recomp

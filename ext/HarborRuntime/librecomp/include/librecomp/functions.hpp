@@ -24,7 +24,17 @@ inline uint32_t flat_index(uint32_t vram) {
 }
 
 recomp_func_t* find_unmirrored_function(uint32_t vram);
-[[noreturn, gnu::cold]] void missing_function(uint32_t vram);
+} // namespace detail
+
+// The routine that makes a call, named in the message of a miss.
+struct CallSite {
+    const char* name;
+    uint32_t vram;
+};
+
+namespace detail {
+// A miss: the function the installed source finds for vram, or the end of the program.
+[[gnu::cold]] recomp_func_t* missing_function(uint32_t vram, const CallSite* from);
 } // namespace detail
 
 // The native function at vram, or null.
@@ -36,15 +46,21 @@ inline recomp_func_t* find_function(int32_t vram) {
     return detail::find_unmirrored_function(static_cast<uint32_t>(vram));
 }
 
-// The native function at vram; a miss prints "Failed to find function at 0x%08X" and ends
-// the program with status 1.
-inline recomp_func_t* get_function(int32_t vram) {
+// The native function at vram. A miss asks the installed source of missing functions; when it
+// has none either, the program ends with status 1 and "Failed to find function at 0x%08X",
+// followed by " (called from <name> 0x%08X)" when the caller is given.
+inline recomp_func_t* get_function(int32_t vram, const CallSite* from = nullptr) {
     recomp_func_t* f = find_function(vram);
     if (f == nullptr) [[unlikely]] {
-        detail::missing_function(static_cast<uint32_t>(vram));
+        f = detail::missing_function(static_cast<uint32_t>(vram), from);
     }
     return f;
 }
+
+// Finds a function for an address the lookup misses (and registers it), or returns null. One
+// source at a time; null removes it.
+using MissingFunctionSource = recomp_func_t* (*)(uint32_t vram);
+void set_missing_function_source(MissingFunctionSource source);
 
 // Inserts or replaces one entry.
 void add_function(int32_t vram, recomp_func_t* func);

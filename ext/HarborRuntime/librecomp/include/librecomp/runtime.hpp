@@ -40,6 +40,11 @@ struct Configuration {
 
     // Keep-when-full per host message kind: timer, SP, SI, AI, VI, PI, DP.
     std::array<bool, 7> message_flags{};
+
+    // Whether a call that the function lookup misses inside a loaded section translates the
+    // routine there from the stored ROM and goes on, instead of ending the program. Off unless
+    // asked for: tests keep every miss visible.
+    bool translate_missing_routines = false;
 };
 
 // Returns once the game was quit and everything is torn down.

@@ -74,7 +74,9 @@ void register_overlays(const OverlayRegistration& registration);
 void init_overlays();
 
 // Reads each table binding's address from the ROM image (big-endian words) for the boot that
-// follows. A word that does not lie inside its routine's section binds nothing.
+// follows. A word that does not lie inside its routine's section binds nothing, and neither does
+// one naming an address where another routine of the section is registered (a message on
+// standard error names both).
 void resolve_table_bindings(std::span<const uint8_t> rom);
 
 // The registered section rows, in registration order.
@@ -87,6 +89,21 @@ void load_overlays(uint32_t rom, int32_t ram, uint32_t size);
 // Removes every loaded section overlapping [ram, ram + size); ends the program when one lies
 // only partly inside.
 void unload_overlays(int32_t ram, uint32_t size);
+
+// Code of a loaded section where no routine is registered: the section, and the address of the
+// next registered routine after the one asked for, or the section's end.
+struct UnregisteredCode {
+    const CodeSection* section;
+    uint32_t end;
+};
+// For a word-aligned address inside the section loaded last over it, when that section lies at
+// its own ram (so memory holds the ROM's bytes unchanged); none otherwise.
+std::optional<UnregisteredCode> unregistered_code_at(uint32_t vram);
+// Registers a routine translated from the ROM's bytes at vram of `section`: now, and whenever the
+// section is loaded again, until forget_translated_routines.
+void add_translated_routine(const CodeSection& section, uint32_t vram, recomp_func_t* function);
+// Takes every translated routine out of the lookup, before its code goes away.
+void forget_translated_routines();
 
 // Address a section (by its index) is loaded at, its own ram when not loaded; 0 for an
 // unknown index.
@@ -103,6 +120,7 @@ void register_patches(const char* image, size_t image_size, const CodeSection* s
 
 // Section queries for the mod loader; rows count in the table sorted by ROM offset.
 uint32_t section_ram(size_t row);
+uint32_t section_size(size_t row);
 struct RelocationList {
     const RelocEntry* entries;
     size_t count;
@@ -116,6 +134,7 @@ const std::unordered_map<uint32_t, size_t>& sections_by_rom();
 
 // Patch queries.
 uint32_t patch_section_ram(size_t row);
+uint32_t patch_section_size(size_t row);
 int64_t patch_section_rom(size_t row);
 std::optional<FunctionEntry> patch_function_entry(size_t row, size_t i);
 std::optional<FunctionEntry> find_patch_function(size_t row, uint32_t offset);

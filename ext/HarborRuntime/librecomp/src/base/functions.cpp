@@ -1,5 +1,7 @@
 #include "librecomp/functions.hpp"
 
+#include <atomic>
+
 #include "librecomp/error.hpp"
 #include "librecomp/function_table.hpp"
 
@@ -19,15 +21,28 @@ detail::FunctionTable& function_table() {
     return table;
 }
 
+std::atomic<MissingFunctionSource> g_missing_source{nullptr};
+
 } // namespace
 
 recomp_func_t* detail::find_unmirrored_function(uint32_t vram) {
     return function_table().find(vram);
 }
 
-void detail::missing_function(uint32_t vram) {
+recomp_func_t* detail::missing_function(uint32_t vram, const CallSite* from) {
+    if (MissingFunctionSource source = g_missing_source.load()) {
+        if (recomp_func_t* f = source(vram)) {
+            return f;
+        }
+    }
+    if (from != nullptr) {
+        terminate_printf(1, FatalStream::standard_error, "Failed to find function at 0x%08X (called from %s 0x%08X)\n",
+                         vram, from->name, from->vram);
+    }
     terminate_printf(1, FatalStream::standard_error, "Failed to find function at 0x%08X\n", vram);
 }
+
+void set_missing_function_source(MissingFunctionSource source) { g_missing_source.store(source); }
 
 void add_function(int32_t vram, recomp_func_t* func) {
     const uint32_t addr = static_cast<uint32_t>(vram);

@@ -30,6 +30,9 @@ struct SectionState {
     std::vector<uint32_t> loaded_section_addresses;
     std::unordered_map<uint32_t, size_t> by_rom;
     std::vector<std::vector<BoundRoutine>> bound; // per section index
+    // Routines translated from the ROM's bytes on a miss, per section index: registered while
+    // their section is loaded, again whenever it is loaded anew.
+    std::vector<std::vector<BoundRoutine>> translated;
 
     const char* patch_image = nullptr;
     size_t patch_image_size = 0;
@@ -100,12 +103,38 @@ void for_each_function_of(const CodeSection& section, uint32_t loaded_addr, Visi
     for (size_t f = 0; f < section.function_count; f++) {
         visit(loaded_addr + section.functions[f].offset, section.functions[f].native_function);
     }
-    const auto& bound = state().bound;
-    if (section.index < bound.size()) {
-        for (const BoundRoutine& b : bound[section.index]) {
-            visit(loaded_addr + b.offset, b.function);
+    for (const auto* extra : {&state().bound, &state().translated}) {
+        if (section.index < extra->size()) {
+            for (const BoundRoutine& b : (*extra)[section.index]) {
+                visit(loaded_addr + b.offset, b.function);
+            }
         }
     }
+}
+
+// The section's address of the routine `function` registers, for messages; its own native
+// entry when it has one there, else none.
+std::optional<uint32_t> own_address(const CodeSection& section, recomp_func_t* function) {
+    for (size_t i = 0; i < section.function_count; i++) {
+        if (section.functions[i].native_function == function) {
+            return section.ram + section.functions[i].offset;
+        }
+    }
+    return std::nullopt;
+}
+
+// What another routine of the section registers at the offset, besides `function`: one of the
+// section's own, or one bound before.
+std::optional<recomp_func_t*> other_routine_at(const CodeSection& section, uint32_t offset, recomp_func_t* function) {
+    if (std::optional<FunctionEntry> own = function_at_offset(&section, offset); own && own->native_function != function) {
+        return own->native_function;
+    }
+    for (const BoundRoutine& b : state().bound[section.index]) {
+        if (b.offset == offset && b.function != function) {
+            return b.function;
+        }
+    }
+    return std::nullopt;
 }
 
 void set_loaded_address(const CodeSection& section, uint32_t addr) {
@@ -129,6 +158,7 @@ void init_overlays() {
     s.by_rom.clear();
     s.loaded_section_addresses.assign(table.total_section_count, 0);
     s.bound.assign(table.total_section_count, {});
+    s.translated.assign(table.total_section_count, {});
 
     s.sorted.clear();
     for (size_t i = 0; i < table.section_count; i++) {
@@ -211,7 +241,68 @@ void resolve_table_bindings(std::span<const uint8_t> rom) {
             std::fprintf(stderr, "Table 0x%08X names no routine of section %u for id %u\n", b.table, b.section, b.id);
             continue;
         }
-        s.bound[b.section].push_back({*address - row->ram, b.function});
+        const uint32_t routine_offset = *address - row->ram;
+        // A binding by a guessed id must not take another routine's place: the section's own
+        // routine there is what the game's code calls.
+        if (const std::optional<recomp_func_t*> other = other_routine_at(*row, routine_offset, b.function)) {
+            const std::optional<uint32_t> bound_at = own_address(*row, b.function);
+            const std::optional<uint32_t> other_at = own_address(*row, *other);
+            std::fprintf(stderr,
+                         "Table 0x%08X names 0x%08X for id %u, where section %u registers the routine at 0x%08X: "
+                         "the binding of the routine at 0x%08X is refused\n",
+                         b.table, *address, b.id, b.section, other_at.value_or(*address), bound_at.value_or(0));
+            continue;
+        }
+        s.bound[b.section].push_back({routine_offset, b.function});
+    }
+}
+
+std::optional<UnregisteredCode> unregistered_code_at(uint32_t vram) {
+    const auto& s = state();
+    if ((vram & 3) != 0) {
+        return std::nullopt;
+    }
+    // The latest load of a range is what memory holds there.
+    for (auto it = s.loaded.rbegin(); it != s.loaded.rend(); ++it) {
+        const CodeSection& section = *it->section;
+        if (vram - it->loaded_addr >= section.size) {
+            continue;
+        }
+        // Elsewhere the code's own addresses would need its relocations applied.
+        if (it->loaded_addr != section.ram) {
+            return std::nullopt;
+        }
+        const uint32_t offset = vram - section.ram;
+        uint32_t end = section.size;
+        for_each_function_of(section, 0, [&](uint32_t at, recomp_func_t*) {
+            if (at > offset && at < end) {
+                end = at;
+            }
+        });
+        return UnregisteredCode{&section, section.ram + end};
+    }
+    return std::nullopt;
+}
+
+void add_translated_routine(const CodeSection& section, uint32_t vram, recomp_func_t* function) {
+    auto& translated = state().translated;
+    if (section.index < translated.size()) {
+        translated[section.index].push_back({vram - section.ram, function});
+    }
+    add_function(static_cast<int32_t>(vram), function);
+}
+
+void forget_translated_routines() {
+    auto& s = state();
+    for (const LoadedSection& loaded : s.loaded) {
+        if (loaded.section->index < s.translated.size()) {
+            for (const BoundRoutine& t : s.translated[loaded.section->index]) {
+                remove_function(static_cast<int32_t>(loaded.loaded_addr + t.offset));
+            }
+        }
+    }
+    for (auto& list : s.translated) {
+        list.clear();
     }
 }
 
@@ -245,6 +336,11 @@ void copy_patch_image(uint8_t* rdram, int32_t vram) {
 uint32_t section_ram(size_t row) {
     const CodeSection* section = sorted_row(row);
     return section != nullptr ? section->ram : 0;
+}
+
+uint32_t section_size(size_t row) {
+    const CodeSection* section = sorted_row(row);
+    return section != nullptr ? section->size : 0;
 }
 
 std::optional<RelocationList> section_relocations(size_t row) { return relocations_of(sorted_row(row)); }
@@ -282,6 +378,11 @@ const std::unordered_map<uint32_t, size_t>& sections_by_rom() { return state().b
 uint32_t patch_section_ram(size_t row) {
     const CodeSection* section = patch_row(row);
     return section != nullptr ? section->ram : 0;
+}
+
+uint32_t patch_section_size(size_t row) {
+    const CodeSection* section = patch_row(row);
+    return section != nullptr ? section->size : 0;
 }
 
 int64_t patch_section_rom(size_t row) {

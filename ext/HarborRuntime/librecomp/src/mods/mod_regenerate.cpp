@@ -19,6 +19,7 @@ namespace {
 struct RegenerationSection {
     uint32_t rom;
     uint32_t ram;
+    uint32_t size;
     uint16_t index;
     size_t first_function;
     size_t first_relocation;
@@ -38,6 +39,7 @@ struct RegenerationInput {
 // Where a walk finds its sections: the game's table or the base patches'.
 struct SectionSource {
     uint32_t (*ram)(size_t row);
+    uint32_t (*size)(size_t row);
     std::optional<RelocationList> (*relocations)(size_t row);
     std::optional<FunctionEntry> (*find)(size_t row, uint32_t offset);
     bool relocatable;
@@ -71,7 +73,8 @@ std::optional<ModLoadFailure> collect(const std::vector<HookedFunction>& hooked,
             }
             const std::optional<RelocationList> list = source.relocations(it->second);
             relocations = list ? std::span<const RelocEntry>(list->entries, list->count) : std::span<const RelocEntry>();
-            out.sections.push_back({h.section_rom, source.ram(it->second), it->second, out.functions.size(),
+            out.sections.push_back({h.section_rom, source.ram(it->second), source.size(it->second), it->second,
+                                    out.functions.size(),
                                     out.relocations.size(), source.relocatable && !relocations.empty()});
             section = &out.sections.back();
             function_vram.reset();
@@ -127,12 +130,16 @@ std::unique_ptr<ModCodeHandle> build_regenerated_code(const RegenerationInput& i
                                                       std::optional<ModLoadFailure>& failure) {
     Transmute::Context context;
     context.binary.assign(code.begin(), code.end());
+    // A hooked routine calls whatever the lookup holds when it runs: native routines, other
+    // hooked ones, and routines that are only translated when first called.
+    context.lookup_every_call = true;
     std::vector<size_t> section_indices;
     for (size_t s = 0; s < input.sections.size(); ++s) {
         const RegenerationSection& in = input.sections[s];
         Transmute::Section section;
         section.rom_addr = in.rom;
         section.ram_addr = in.ram;
+        section.size = in.size;
         section.relocatable = in.relocatable;
         section.name = "patch_section_" + std::to_string(s);
         const size_t function_end = s + 1 < input.sections.size() ? input.sections[s + 1].first_function
@@ -195,8 +202,9 @@ void sort_hooked_functions(std::vector<HookedFunction>& hooked) { sort_hooked(ho
 std::vector<ModLoadFailure> ModContext::regenerate_hooked_functions(
     std::vector<HookedFunction> hooked, const std::unordered_map<uint32_t, uint16_t>& section_map,
     const std::unordered_map<recomp_func_t*, PatchFunctionTags>& base_patched, std::span<const uint8_t> rom_bytes) {
-    static const SectionSource game_source{section_ram, section_relocations, find_section_function, true};
-    static const SectionSource patch_source{patch_section_ram, patch_section_relocations, find_patch_function, false};
+    static const SectionSource game_source{section_ram, section_size, section_relocations, find_section_function, true};
+    static const SectionSource patch_source{patch_section_ram, patch_section_size, patch_section_relocations,
+                                            find_patch_function, false};
 
     sort_hooked(hooked);
     RegenerationInput game;

@@ -10,6 +10,7 @@
 #include "librecomp/rdram.hpp"
 #include "librecomp/rsp.hpp"
 #include "librecomp/save.hpp"
+#include "rom_routines.hpp"
 #include "runtime_internal.hpp"
 #include "solstice/clock.hpp"
 #include "solstice/messages.hpp"
@@ -82,6 +83,7 @@ void start(const Configuration& config) {
     copy_project_version(config);
     const runtime::ValidGames valid_games = check_games();
     const InstalledCallbacks installed(config);
+    const runtime::TranslatedRomRoutines rom_routines(config.translate_missing_routines);
 
     solstice::gfx_callbacks_t::gfx_data_t gfx_data = config.gfx.create_gfx ? config.gfx.create_gfx() : nullptr;
     solstice::WindowHandle window = config.window;

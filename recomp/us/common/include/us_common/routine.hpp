@@ -110,7 +110,8 @@ public:
 
     template <typename R = uint32_t, typename... Args>
     R call(fn_addr f, Args... a) const {
-        return recomp::call<R>(rdram_, ctx_, f, a...);
+        const recomp::CallSite from = call_site();
+        return recomp::call_from<R>(rdram_, ctx_, &from, f, a...);
     }
 
     // A call through the function lookup that, when the lookup gives `own` (the caller's own
@@ -121,7 +122,8 @@ public:
     // the caller gets its result as it would read it from v0.
     template <typename R = uint32_t, typename Body, typename... Args>
     R call_own(const routine_id& id, recomp_func_t* own, Body&& body, Args... a) const {
-        if (recomp::get_function(static_cast<int32_t>(id.addr.vram)) != own) [[unlikely]] {
+        const recomp::CallSite from = call_site();
+        if (recomp::get_function(static_cast<int32_t>(id.addr.vram), &from) != own) [[unlikely]] {
             return call<R>(id.addr, a...);
         }
         return run_own<R>(id, body, a...);
@@ -181,6 +183,8 @@ public:
     }
 
 private:
+    recomp::CallSite call_site() const { return {id_.name, id_.addr.vram}; }
+
     template <typename... Ts, typename Wire, size_t... I>
     std::tuple<Ts...> convert(const Wire& wire, std::index_sequence<I...>) const {
         return std::tuple<Ts...>{convert_one<Ts>(std::get<I>(wire))...};

@@ -19,7 +19,8 @@ using recomp::CodeSection;
 using recomp::FunctionEntry;
 
 const FunctionEntry main_functions[] = {{fn<1>, 0x0, 0x40}, {fn<2>, 0x40, 0xC0}};
-const FunctionEntry slot_a_functions[] = {{fn<11>, 0x0, 0x20}, {fn<12>, 0x20, 0x60}};
+// The last stands outside the section's code, as a routine at a project address does.
+const FunctionEntry slot_a_functions[] = {{fn<11>, 0x0, 0x20}, {fn<12>, 0x20, 0x60}, {fn<44>, 0x3FE00000, 0}};
 const FunctionEntry next_to_a_functions[] = {{fn<21>, 0x0, 0x40}};
 const FunctionEntry slot_b_functions[] = {{fn<31>, 0x10, 0xF0}};
 const recomp::RelocEntry slot_b_relocs[] = {{0x14, 0x20, 1, 4}};
@@ -29,7 +30,7 @@ const CodeSection table[] = {
     {0x3000, 0x80200000, 0x100, slot_b_functions, 1, slot_b_relocs, 1, 3},
     {0x1000, 0x80000400, 0x100, main_functions, 2, nullptr, 0, 0},
     {0x2080, 0x80200080, 0x40, next_to_a_functions, 1, nullptr, 0, 2},
-    {0x2000, 0x80200000, 0x80, slot_a_functions, 2, nullptr, 0, 1},
+    {0x2000, 0x80200000, 0x80, slot_a_functions, 3, nullptr, 0, 1},
 };
 
 class SectionTableTest : public support::EmulatedMemoryTest {
@@ -250,11 +251,13 @@ namespace {
 
 // Two routines that the game reaches only through a handler table in the main segment's data
 // (ROM 0x1000 + 0x80 at 0x80000480): ids 1 and 2. Id 1's word names slot A's second routine
-// place, id 2's a place outside slot B, and id 3 lies past the image.
+// place, id 2's a place outside slot B, and id 3 lies past the image; id 4's word names slot
+// A's second routine, which the binding must not replace.
 const recomp::TableBinding bindings[] = {
     {1, 0, 0x80000480, 1, fn<41>},
     {3, 0, 0x80000480, 2, fn<42>},
     {1, 0, 0x80000480, 0x10000, fn<43>},
+    {1, 0, 0x80000480, 4, fn<44>},
 };
 
 class TableBindingTest : public SectionTableTest {
@@ -265,6 +268,7 @@ protected:
         std::vector<uint8_t> rom(0x3100);
         put_word(rom, 0x1080 + 4 * 1, 0x80200040);
         put_word(rom, 0x1080 + 4 * 2, 0x80300000);
+        put_word(rom, 0x1080 + 4 * 4, 0x80200020);
         testing::internal::CaptureStderr();
         recomp::resolve_table_bindings(rom);
         warnings = testing::internal::GetCapturedStderr();
@@ -296,6 +300,17 @@ TEST_F(TableBindingTest, WordsOutsideTheSectionOrPastTheImageBindNothing) {
     EXPECT_NE(warnings.find("Table 0x80000480 names no routine of section 3 for id 2"), std::string::npos) << warnings;
     EXPECT_NE(warnings.find("Table 0x80000480 names no routine of section 1 for id 65536"), std::string::npos)
         << warnings;
+}
+
+TEST_F(TableBindingTest, AWordNamingAnotherRoutineOfTheSectionIsRefused) {
+    EXPECT_NE(warnings.find("Table 0x80000480 names 0x80200020 for id 4, where section 1 registers the routine at "
+                            "0x80200020: the binding of the routine at 0xC0000000 is refused\n"),
+              std::string::npos)
+        << warnings;
+    recomp::load_overlays(0x2000, static_cast<int32_t>(0x80200000), 0x80);
+    EXPECT_EQ(run(0x80200020), 12);
+    EXPECT_EQ(run(0xC0000000), 44);
+    EXPECT_EQ(run(0x80200040), 41) << "a word naming no other routine still binds";
 }
 
 } // namespace

@@ -337,8 +337,10 @@ TEST_F(KickingDrill, TargetsAreMadeOnceAndShowWhichIsLit) {
 }
 
 TEST(KickingDrillActionTable, ActionOneHundredTwentyFiveIsTheKickersHandler) {
+    // A word naming a place of the section where none of its routines stands: one naming another
+    // routine's entry would not bind.
     us_test::expect_bound_to_rom_tables(
-        {{us::match_frame_loop_section, us::match::ram::action_handler_table.addr, 125, 0x801EF400,
+        {{us::match_frame_loop_section, us::match::ram::action_handler_table.addr, 125, 0x801F0080,
           us::match::fn::func_801EF01C_ovl_2C6860}},
         {us::match_practice_section});
 }
