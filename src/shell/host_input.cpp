@@ -1,6 +1,11 @@
 #include "shell/host_input.hpp"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -121,6 +126,48 @@ constexpr FileToken file_tokens[] = {
     {"CL", button::c_left},   {"CR", button::c_right},
 };
 
+std::string over_the_limit(uint64_t size) {
+    return "has " + std::to_string(size) + " bytes, over the limit of " + std::to_string(max_input_file_size) +
+           " bytes";
+}
+
+// The whole file when it is a regular one within the cap; else why not, in `refusal`. The cap
+// also holds for a file that grows while it is read.
+std::optional<std::string> read_input_file(const std::string& path, std::string& refusal) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        return std::nullopt;
+    }
+    std::string text;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        refusal = "is not a regular file";
+    } else if (static_cast<uint64_t>(st.st_size) > max_input_file_size) {
+        refusal = over_the_limit(static_cast<uint64_t>(st.st_size));
+    } else {
+        char chunk[4096];
+        for (;;) {
+            const ssize_t n = ::read(fd, chunk, sizeof chunk);
+            if (n < 0 && errno == EINTR) {
+                continue;
+            }
+            if (n <= 0) {
+                break;
+            }
+            text.append(chunk, static_cast<size_t>(n));
+            if (text.size() > max_input_file_size) {
+                refusal = over_the_limit(text.size());
+                break;
+            }
+        }
+    }
+    ::close(fd);
+    if (!refusal.empty()) {
+        return std::nullopt;
+    }
+    return text;
+}
+
 } // namespace
 
 PackedInput pack_input(const ConsoleInput& in) {
@@ -138,10 +185,16 @@ ControllerSlots& controller_slots() {
     return slots;
 }
 
-void apply_input_file(const std::string& path, ConsoleInput& live) {
-    FILE* f = std::fopen(path.c_str(), "r");
+std::string apply_input_file(const std::string& path, ConsoleInput& live) {
+    std::string refusal;
+    std::optional<std::string> text = read_input_file(path, refusal);
+    if (!text) {
+        return refusal;
+    }
+    // scanf's rules decide the tokens: at most 31 characters each, and "nan" or "inf" read as numbers.
+    FILE* f = text->empty() ? nullptr : ::fmemopen(text->data(), text->size(), "r");
     if (f == nullptr) {
-        return;
+        return {};
     }
     uint16_t buttons = 0;
     float sx = 0.0f;
@@ -172,10 +225,19 @@ void apply_input_file(const std::string& path, ConsoleInput& live) {
         live.x = sx;
         live.y = sy;
     }
+    return {};
+}
+
+void InputFile::apply(ConsoleInput& live) {
+    std::string refusal = apply_input_file(path_, live);
+    if (!refusal.empty() && refusal != reported_) {
+        std::fprintf(stderr, "[input] The input file %s %s; it adds no input.\n", path_.c_str(), refusal.c_str());
+    }
+    reported_ = std::move(refusal);
 }
 
 ConsoleInput read_local_input(int player, KeyboardView keyboard, SDL_GameController* first,
-                              SDL_GameController* second, const std::optional<std::string>& input_file) {
+                              SDL_GameController* second, InputFile* input_file) {
     ConsoleInput in;
     if (player == 0) {
         in.buttons = keys_to_buttons(keyboard, player0_keys, std::size(player0_keys));
@@ -191,8 +253,8 @@ ConsoleInput read_local_input(int player, KeyboardView keyboard, SDL_GameControl
                 std::tie(in.x, in.y) = *stick;
             }
         }
-        if (input_file) {
-            apply_input_file(*input_file, in);
+        if (input_file != nullptr) {
+            input_file->apply(in);
         }
         return in;
     }
@@ -213,12 +275,16 @@ ConsoleInput read_local_input(int player, KeyboardView keyboard, SDL_GameControl
 }
 
 ConsoleInput read_local_input(int player) {
-    static const std::optional<std::string> input_file = recomp::env::input_file();
+    static std::optional<InputFile> input_file = [] {
+        std::optional<std::string> path = recomp::env::input_file();
+        return path ? std::optional<InputFile>(std::in_place, std::move(*path)) : std::nullopt;
+    }();
     int count = 0;
     const uint8_t* keys = SDL_GetKeyboardState(&count);
     ControllerSlots& slots = controller_slots();
     std::lock_guard lock(slots.mutex());
-    return read_local_input(player, {keys, count}, slots.slot(0), slots.slot(1), input_file);
+    return read_local_input(player, {keys, count}, slots.slot(0), slots.slot(1),
+                            input_file ? &*input_file : nullptr);
 }
 
 void poll_input() {

@@ -71,14 +71,35 @@ struct KeyboardView {
     bool down(SDL_Scancode s) const { return keys != nullptr && s < count && keys[s] != 0; }
 };
 
+// A scripted input file holds a few tokens per line; one larger than this is no such script.
+constexpr size_t max_input_file_size = 64 * 1024;
+
+// Buttons and sticks of an input file (whitespace-separated tokens), OR-ed into live input. It is
+// opened without blocking and read only when it is a regular file of at most
+// max_input_file_size bytes: a FIFO without a writer, a device or a huge file on the game thread
+// would hang or stall play. Returns why a file that is there was not read ("is not a regular
+// file", "has N bytes, over the limit of M bytes"); empty when it was read or cannot be opened
+// (such a file adds nothing).
+std::string apply_input_file(const std::string& path, ConsoleInput& live);
+
+// The input file of VLM_INPUT_FILE, read at every input read. Why it was not read goes to standard
+// error once, not at every poll, and again only when the reason changes. Reads take turns, as the
+// game's threads read input one at a time.
+class InputFile {
+public:
+    explicit InputFile(std::string path) : path_(std::move(path)) {}
+    void apply(ConsoleInput& live);
+
+private:
+    std::string path_;
+    std::string reported_;
+};
+
 // One player's live input from explicit sources (the input file applies to player 0 only).
 ConsoleInput read_local_input(int player, KeyboardView keyboard, SDL_GameController* first,
-                              SDL_GameController* second, const std::optional<std::string>& input_file);
+                              SDL_GameController* second, InputFile* input_file);
 // The same from SDL's keyboard state, the controller slots and VLM_INPUT_FILE.
 ConsoleInput read_local_input(int player);
-
-// Buttons and sticks of an input file (whitespace-separated tokens), OR-ed into live input.
-void apply_input_file(const std::string& path, ConsoleInput& live);
 
 // The input callback set.
 void poll_input();

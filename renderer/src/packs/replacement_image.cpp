@@ -248,20 +248,22 @@ bool uploadDDS(Texture& texture, strata::RenderCommandList* commandList, const u
     if (width > limit || height > limit || (dds.type == DDSType::OneDimensional && height != 1)) return false;
     if (dds.mipCount > fullMipChain(uint32_t(width), uint32_t(height))) return false;
 
-    // Every offset is checked against the file before anything is made.
+    // Every offset is checked against the file before anything is made. A level's rows are as
+    // wide and as many as the texture's level that its copy fills: past level 0 a width that is no
+    // multiple of the block width gives the texture's level a block more than the file's.
     std::vector<DDSMip> mips(dds.mipCount);
     uint64_t total = 0, sourceTotal = 0;
     const uint64_t data = size - dds.headerSize;
     for (uint32_t m = 0; m < dds.mipCount; ++m) {
         DDSMip& mip = mips[m];
-        const uint64_t blocksWide = divideUp(std::max<uint64_t>(1, dds.width >> m), dds.blockWidth);
-        mip.rowBytes = (blocksWide * dds.bitsPerBlock + 7) / 8;
+        mip.rowBytes = (divideUp(std::max<uint64_t>(1, width >> m), dds.blockWidth) * dds.bitsPerBlock + 7) / 8;
         mip.rowPitch = alignUp(mip.rowBytes, rowAlignment);
         mip.rows = divideUp(std::max<uint64_t>(1, height >> m), dds.blockHeight);
         mip.offset = alignUp(total, mipAlignment);
         total = mip.offset + mip.rows * mip.rowPitch;
         mip.sourceOffset = sourceTotal;
         if (sourceTotal > data || mip.rows * mip.rowBytes > data - sourceTotal) return false;
+        const uint64_t blocksWide = divideUp(std::max<uint64_t>(1, dds.width >> m), dds.blockWidth);
         const uint64_t blocksHigh = divideUp(std::max<uint64_t>(1, dds.height >> m), dds.blockHeight);
         const uint64_t slices = dds.type == DDSType::Volume ? std::max<uint64_t>(1, dds.depth >> m) : 1;
         const uint64_t sliceBytes = blocksWide * blocksHigh * dds.bitsPerBlock / 8;

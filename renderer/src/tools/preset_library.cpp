@@ -78,7 +78,7 @@ bool writePresetFile(const std::filesystem::path& path, const nlohmann::json& ro
     }
     vlm::FileWriteResult written = vlm::write_file_atomic(path, vlm::dump_json(root) + "\n");
     if (!written.ok) {
-        std::fprintf(stderr, "Unable to save file to %s.\n", path.string().c_str());
+        std::fprintf(stderr, "Unable to save file to %s: %s.\n", path.string().c_str(), written.error.c_str());
         return false;
     }
     return true;

@@ -400,6 +400,12 @@ void pack_image_seeds(const fs::path& scratch) {
     bc1.pixelFlags = 0x4;
     bc1.fourCC = code("DXT1");
     seed("replacement_images", "bc1_levels", tessera_test::ddsFile(bc1, pseudo_random((25 * 15 + 13 * 8 + 7 * 4) * 8, 5)));
+    // A width no multiple of 4: the texture's second level is a block wider than the file's.
+    tessera_test::DDSFields odd = bc1;
+    odd.width = 257;
+    odd.height = 4;
+    odd.mipCount = 2;
+    seed("replacement_images", "bc1_odd_width", tessera_test::ddsFile(odd, pseudo_random((65 + 33) * 8, 13)));
     tessera_test::DDSFields rgba;
     rgba.dx10 = true;
     rgba.dxgi = 28;

@@ -240,6 +240,56 @@ TEST_F(ReplacementImageTest, BC1LevelsArePlacedAndReachTheDevice) {
     uploadBuffer->unmap();
 }
 
+// A width or height that is no multiple of 4 is rounded up for the texture, so past level 0 the
+// texture's level can be a block wider or taller than the file's: each level's copy reads the
+// texture level's blocks from where the file's level starts, and a file too short for them is
+// refused.
+TEST_F(ReplacementImageTest, BlockRowsFollowTheTexturesLevels) {
+    const auto dxt1 = [](uint32_t width, uint32_t height, size_t bytes) {
+        DDSFields f;
+        f.width = width;
+        f.height = height;
+        f.mipCount = 2;
+        f.pixelFlags = 0x4;
+        f.fourCC = code("DXT1");
+        return ddsFile(f, randomBytes(bytes, width + height));
+    };
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> file;
+        bool accepted;
+        uint32_t secondLevelWidth;
+    };
+    const Case cases[] = {
+        // 65 blocks, then 32 in the file against the texture's 33 (260 / 2 = 130 wide).
+        {"257 wide with the file's own levels", dxt1(257, 4, 65 * 8 + 32 * 8), false, 0},
+        {"257 wide with a block to spare", dxt1(257, 4, 65 * 8 + 33 * 8), true, 130},
+        {"257 high with the file's own levels", dxt1(4, 257, 65 * 8 + 32 * 8), false, 0},
+        {"260 wide", dxt1(260, 4, 65 * 8 + 33 * 8), true, 130},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(c.file.size(), 128u + 65 * 8 + (c.accepted ? 33 : 32) * 8);
+        RecordingCommandList recording;
+        auto recorded = decodeReplacement(device.get(), &recording, c.file.data(), c.file.size(), uploadBuffer);
+        ASSERT_EQ(recorded != nullptr, c.accepted);
+        if (!c.accepted) continue;
+        expectCopiesInside(recording, recorded->memorySize);
+        recorded.reset();
+        uploadBuffer.reset();
+
+        texture = decodeAndSubmit(c.file);
+        ASSERT_TRUE(texture);
+        const std::vector<uint8_t> blocks(c.file.begin() + 128, c.file.end());
+        EXPECT_EQ(readLevel(texture->texture.get(), 0, texture->width, 4, 4, 8),
+                  std::vector<uint8_t>(blocks.begin(), blocks.begin() + 65 * 8));
+        EXPECT_EQ(readLevel(texture->texture.get(), 1, c.secondLevelWidth, 2, 4, 8),
+                  std::vector<uint8_t>(blocks.begin() + 65 * 8, blocks.end()));
+        texture.reset();
+        uploadBuffer.reset();
+    }
+}
+
 TEST_F(ReplacementImageTest, PNGPixelsReachTheDevice) {
     struct Case {
         const char* file;

@@ -6,7 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include "support/file_size_limit.hpp"
+
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <optional>
 #include <random>
 
 namespace {
@@ -131,14 +137,38 @@ TEST_F(PresetFileTest, FailedSavesKeepTheOldFile) {
     ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(read(path), "old contents\n");
 
-    // A folder where the file should be: nothing can be written, and the one error line says so.
+    // Writers that fail: the one error line names the file and what the system said.
     library.presetMap.erase("bad");
+    for (const char* name : {"a", "b", "c", "d"}) library.presetMap[name] = PresetScene();
     fs::create_directories(folder / "occupied.json" / "inside");
-    ::testing::internal::CaptureStderr();
-    EXPECT_FALSE(library.save(folder / "occupied.json"));
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
-              "Unable to save file to " + (folder / "occupied.json").string() + ".\n");
+    struct Case {
+        const char* name;
+        fs::path path;
+        size_t fileSizeLimit;  // 0: none
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"a folder where the file should be", folder / "occupied.json", 0,
+         "cannot replace " + (folder / "occupied.json").string() + ": " + std::strerror(EISDIR)},
+        // What a full disk does to the scratch file, for root as for anyone; the captured line still fits.
+        {"a full disk", path, 1024, std::strerror(EFBIG)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ::testing::internal::CaptureStderr();
+        {
+            std::optional<support::FileSizeLimit> full;
+            if (c.fileSizeLimit != 0) full.emplace(c.fileSizeLimit);
+            EXPECT_FALSE(library.save(c.path));
+        }
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        const std::string start = "Unable to save file to " + c.path.string() + ": ";
+        EXPECT_EQ(err.substr(0, start.size()), start) << err;
+        EXPECT_NE(err.find(c.reason + ".\n"), std::string::npos) << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    }
     EXPECT_TRUE(fs::is_directory(folder / "occupied.json" / "inside"));
+    EXPECT_EQ(read(path), "old contents\n");
 }
 
 } // namespace

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <atomic>
 #include <fstream>
+#include <future>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -32,7 +36,7 @@ private:
 
 ConsoleInput read(int player, const Keys& keys, SDL_GameController* first = nullptr,
                   SDL_GameController* second = nullptr) {
-    return vlm::read_local_input(player, keys.view(), first, second, std::nullopt);
+    return vlm::read_local_input(player, keys.view(), first, second, nullptr);
 }
 
 TEST(HostInput, KeyboardMapsToConsoleButtonsAndStick) {
@@ -162,6 +166,61 @@ TEST(HostInput, InputFileAddsButtonsAndItsLastNonZeroStick) {
     ConsoleInput live{bt::a, 0, 0};
     vlm::apply_input_file((dir / "missing.txt").string(), live);
     EXPECT_EQ(live.buttons, bt::a);
+}
+
+// What is no script (a FIFO that no one writes, a device without end, a file over the cap) is
+// refused at once with its reason, and the game hears of it once however often it reads input.
+TEST(HostInput, InputFilesThatAreNoScriptAreRefusedAtOnce) {
+    support::TempDir dir;
+    const std::filesystem::path fifo = dir / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const auto script = [&](const char* name, std::string text) {
+        std::ofstream(dir / name) << text;
+        return (dir / name).string();
+    };
+    const size_t cap = vlm::max_input_file_size;
+    const auto over = [cap](size_t size) {
+        return "has " + std::to_string(size) + " bytes, over the limit of " + std::to_string(cap) + " bytes";
+    };
+    std::string megabyte;
+    while (megabyte.size() < (size_t{1} << 20)) {
+        megabyte += "A STICK 0.5 0.5\n";
+    }
+    megabyte.resize(size_t{1} << 20);
+    const struct {
+        std::string path, refusal;
+        uint16_t buttons;
+    } cases[] = {
+        {fifo.string(), "is not a regular file", 0},
+        {"/dev/zero", "is not a regular file", 0},
+        {script("megabyte.txt", megabyte), over(megabyte.size()), 0},
+        {script("past_cap.txt", "B" + std::string(cap, ' ')), over(cap + 1), 0},
+        {script("at_cap.txt", "B" + std::string(cap - 1, ' ')), "", bt::b},
+        {(dir / "missing.txt").string(), "", 0},
+    };
+    for (const auto& c : cases) {
+        // Run aside, so a read that blocks fails the test instead of stalling the program.
+        auto done = std::make_shared<std::promise<std::pair<std::string, uint16_t>>>();
+        std::future<std::pair<std::string, uint16_t>> result = done->get_future();
+        std::thread([path = c.path, done] {
+            ConsoleInput live{bt::c_up, 0, 0};
+            std::string refusal = vlm::apply_input_file(path, live);
+            done->set_value({std::move(refusal), live.buttons});
+        }).detach();
+        ASSERT_EQ(result.wait_for(std::chrono::seconds(30)), std::future_status::ready) << c.path;
+        const auto [refusal, buttons] = result.get();
+        EXPECT_EQ(refusal, c.refusal) << c.path;
+        EXPECT_EQ(buttons, c.buttons | bt::c_up) << c.path;
+    }
+
+    vlm::InputFile file(fifo.string());
+    ::testing::internal::CaptureStderr();
+    for (int poll = 0; poll < 3; poll++) {
+        ConsoleInput live;
+        file.apply(live);
+    }
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "[input] The input file " + fifo.string() + " is not a regular file; it adds no input.\n");
 }
 
 TEST(HostInput, OnlineSticksPackToSignedBytes) {

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "error_capture.hpp"
+#include "support/error_capture.hpp"
 #include "librecomp/memory.hpp"
 #include "support/emulated_memory.hpp"
 #include "support/file_size_limit.hpp"
@@ -162,7 +162,7 @@ TEST_F(PakImagesTest, FormattedPakThatCannotBeWrittenIsNotReportedAsCreated) {
     ASSERT_TRUE(support::write_file(dir / "not_a_folder", {1}));
     PakImages paks = make(1);
     paks.set_folder(dir / "not_a_folder");
-    shelltest::ErrorCapture errors;
+    support::ErrorCapture errors;
     testing::internal::CaptureStderr();
     EXPECT_EQ(paks.status(0), 0u);
     const std::string log = testing::internal::GetCapturedStderr();
@@ -249,7 +249,7 @@ TEST_F(PakImagesTest, FailedWriteKeepsResultButIsReportedOnce) {
     use(paks);
     EXPECT_EQ(paks.status(0), 0u);
     auto full_disk = std::make_unique<support::FileSizeLimit>(1024); // the image cannot be written
-    shelltest::ErrorCapture errors;
+    support::ErrorCapture errors;
     fill_emulated(buffer, 9);
     testing::internal::CaptureStderr();
     EXPECT_EQ(paks.write_block(rdram, 0, 5, buffer), 0u);

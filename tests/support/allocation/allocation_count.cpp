@@ -7,10 +7,12 @@ namespace {
 
 thread_local bool counting = false;
 thread_local size_t allocations = 0;
+thread_local size_t largest_request = 0;
 
 void* counted_malloc(size_t size) {
     if (counting) {
         ++allocations;
+        largest_request = size > largest_request ? size : largest_request;
     }
     return std::malloc(size ? size : 1);
 }
@@ -21,12 +23,15 @@ namespace velmora_test {
 
 AllocationCount::AllocationCount() {
     allocations = 0;
+    largest_request = 0;
     counting = true;
 }
 
 AllocationCount::~AllocationCount() { counting = false; }
 
 size_t AllocationCount::count() const { return allocations; }
+
+size_t AllocationCount::largest() const { return largest_request; }
 
 } // namespace velmora_test
 

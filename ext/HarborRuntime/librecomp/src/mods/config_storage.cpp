@@ -119,12 +119,12 @@ json Config::get_storage_json(const json& document) const {
     return storage == document.end() ? json() : *storage;
 }
 
-bool Config::save_config_json(const json& document) {
-    bool ok = recomp::mods::write_json_file(get_config_folder() / file_name_, document);
+vlm::FileWriteResult Config::save_config_json(const json& document) {
+    vlm::FileWriteResult written = recomp::mods::write_json_file(get_config_folder() / file_name_, document);
     if (on_save_) {
         on_save_();
     }
-    return ok;
+    return written;
 }
 
 bool Config::save_config() {
@@ -134,7 +134,7 @@ bool Config::save_config() {
         }
         modified_options_.clear();
     }
-    return save_config_json(get_json_config());
+    return save_config_json(get_json_config()).ok;
 }
 
 bool Config::load_config(const ConfigValidator& validator) {

@@ -8,9 +8,9 @@
 #include <zip.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <fstream>
 #include <memory>
 #include <optional>
 #include <system_error>
@@ -61,6 +61,18 @@ bool read_whole(int fd, uint8_t* out, size_t size) {
     return true;
 }
 
+// Deflate's densest code spends two bits on a match of 258 bytes: packed bytes that would have to
+// yield more than this many bytes each are not the file the directory declares.
+constexpr uint64_t max_deflate_ratio = 1032;
+
+// What the library reads of an entry grows by at most this much before its bytes have come.
+constexpr size_t library_read_step = 1 * MiB;
+
+std::string over_the_limit(const std::string& filepath, uint64_t size) {
+    return filepath + " has " + std::to_string(size) + " bytes, over the limit of " +
+           std::to_string(max_mod_file_size(filepath)) + " bytes";
+}
+
 // Reads `size` bytes of the open entry into `out`; false when it has fewer.
 bool read_all(zip_file_t* entry, uint8_t* out, size_t size) {
     size_t got = 0;
@@ -72,6 +84,29 @@ bool read_all(zip_file_t* entry, uint8_t* out, size_t size) {
         got += static_cast<size_t>(n);
     }
     return true;
+}
+
+// The whole entry as the library reads it, `size` bytes and no more. The buffer grows as the bytes
+// come, not at once to the size the directory declares: a few packed bytes may claim megabytes.
+std::optional<std::vector<uint8_t>> read_through_library(zip_file_t* entry, uint64_t size) {
+    std::vector<uint8_t> data;
+    size_t got = 0;
+    while (got < size) {
+        if (got == data.size()) {
+            data.resize(static_cast<size_t>(std::min<uint64_t>(size, got + std::max(got, library_read_step))));
+        }
+        const zip_int64_t n = zip_fread(entry, data.data() + got, data.size() - got);
+        if (n <= 0) {
+            return std::nullopt;
+        }
+        got += static_cast<size_t>(n);
+    }
+    // Reading to the end is what makes the library check the entry's CRC.
+    uint8_t extra;
+    if (zip_fread(entry, &extra, 1) != 0) {
+        return std::nullopt;
+    }
+    return data;
 }
 
 // A deflated, unencrypted file read as its packed bytes and inflated here, its CRC checked
@@ -87,6 +122,11 @@ std::optional<std::vector<uint8_t>> read_deflated(zip_t* archive, zip_int64_t in
     // which no deflater writes, is left to the library rather than held in memory here.
     if ((st.valid & needed) != needed || st.size == 0 || st.encryption_method != ZIP_EM_NONE ||
         st.comp_method != ZIP_CM_DEFLATE || st.comp_size > st.size + st.size / 8 + 1024) {
+        return std::nullopt;
+    }
+    // Checked before the file's bytes are allocated.
+    if (st.size / max_deflate_ratio > st.comp_size) {
+        bad = true;
         return std::nullopt;
     }
     zip_file_t* entry = zip_fopen_index(archive, static_cast<zip_uint64_t>(index), ZIP_FL_COMPRESSED);
@@ -142,6 +182,7 @@ ZipModFileHandle::ZipModFileHandle(const std::filesystem::path& path, ModOpenErr
         return;
     }
     const uint64_t size = static_cast<uint64_t>(st.st_size);
+    archive_size_ = size;
     if (size <= max_held_archive_size) {
         // Read whole, so the archive library seeks and reads in memory rather than through the
         // file. A file that ends early reads as the damaged archive it then is.
@@ -188,6 +229,7 @@ ZipModFileHandle::ZipModFileHandle(const void* data, size_t size, ModOpenError& 
         error = ModOpenError::InvalidZipFile;
         return;
     }
+    archive_size_ = size;
     open_buffer(data, size, error);
 }
 
@@ -211,40 +253,50 @@ ZipModFileHandle::~ZipModFileHandle() {
     }
 }
 
-std::vector<uint8_t> ZipModFileHandle::read_file(const std::string& filepath, bool& exists) const {
+std::vector<uint8_t> ZipModFileHandle::read_file(const std::string& filepath, bool& exists,
+                                                 std::string& refusal) const {
     exists = false;
+    refusal.clear();
     if (archive_ == nullptr) {
         return {};
     }
     // Exact, case-sensitive match on the whole stored name: "MyMod/mod.json" is not "mod.json".
     zip_int64_t index = zip_name_locate(archive_, filepath.c_str(), 0);
+    if (index < 0) {
+        return {};
+    }
+    // From here on the file is there, so a failure says why rather than call it missing.
+    refusal = filepath;
     zip_stat_t st;
-    if (index < 0 || zip_stat_index(archive_, static_cast<zip_uint64_t>(index), 0, &st) != 0 ||
-        (st.valid & ZIP_STAT_SIZE) == 0 || st.size > max_mod_file_size(filepath)) {
+    if (zip_stat_index(archive_, static_cast<zip_uint64_t>(index), 0, &st) != 0 || (st.valid & ZIP_STAT_SIZE) == 0) {
+        return {};
+    }
+    if (st.size > max_mod_file_size(filepath)) {
+        refusal = over_the_limit(filepath, st.size);
+        return {};
+    }
+    // Packed bytes the archive cannot hold are a damaged directory entry.
+    if ((st.valid & ZIP_STAT_COMP_SIZE) != 0 && st.comp_size > archive_size_) {
         return {};
     }
     bool bad = false;
-    if (std::optional<std::vector<uint8_t>> data = read_deflated(archive_, index, st, bad)) {
-        exists = true;
-        return std::move(*data);
+    std::optional<std::vector<uint8_t>> data = read_deflated(archive_, index, st, bad);
+    if (!data && !bad) {
+        zip_file_t* entry = zip_fopen_index(archive_, static_cast<zip_uint64_t>(index), 0);
+        if (entry == nullptr) {
+            return {}; // encrypted, or stored with a method we cannot decode
+        }
+        data = read_through_library(entry, st.size);
+        if (zip_fclose(entry) != 0) {
+            data.reset();
+        }
     }
-    if (bad) {
-        return {};
-    }
-    zip_file_t* entry = zip_fopen_index(archive_, static_cast<zip_uint64_t>(index), 0);
-    if (entry == nullptr) {
-        return {}; // encrypted, or stored with a method we cannot decode
-    }
-    std::vector<uint8_t> data(static_cast<size_t>(st.size));
-    // Reading to the end is what makes the library check the entry's CRC.
-    uint8_t extra;
-    bool ok = read_all(entry, data.data(), data.size()) && zip_fread(entry, &extra, 1) == 0;
-    ok = zip_fclose(entry) == 0 && ok;
-    if (!ok) {
+    if (!data) {
         return {};
     }
     exists = true;
-    return data;
+    refusal.clear();
+    return std::move(*data);
 }
 
 bool ZipModFileHandle::file_exists(const std::string& filepath) const {
@@ -276,38 +328,50 @@ LooseModFileHandle::LooseModFileHandle(const std::filesystem::path& path, ModOpe
     }
 }
 
-std::vector<uint8_t> LooseModFileHandle::read_file(const std::string& filepath, bool& exists) const {
+std::vector<uint8_t> LooseModFileHandle::read_file(const std::string& filepath, bool& exists,
+                                                   std::string& refusal) const {
     exists = false;
-    if (!file_exists(filepath)) {
+    refusal.clear();
+    // Opened without blocking: a FIFO in a file's place must not hang the scan.
+    const int fd = ::open((root_path_ / filepath).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        if (errno != ENOENT && errno != ENOTDIR) {
+            refusal = filepath;
+        }
         return {};
     }
-    std::ifstream in(root_path_ / filepath, std::ios::binary);
-    if (!in) {
-        return {};
+    struct stat st {};
+    std::vector<uint8_t> data;
+    if (::fstat(fd, &st) != 0) {
+        refusal = filepath;
+    } else if (S_ISDIR(st.st_mode)) {
+        // a folder is no file of the mod
+    } else if (!S_ISREG(st.st_mode)) {
+        refusal = filepath + " is not a regular file";
+    } else if (static_cast<uint64_t>(st.st_size) > max_mod_file_size(filepath)) {
+        refusal = over_the_limit(filepath, static_cast<uint64_t>(st.st_size));
+    } else {
+        data.resize(static_cast<size_t>(st.st_size));
+        exists = read_whole(fd, data.data(), data.size());
+        if (!exists) {
+            refusal = filepath;
+            data.clear();
+        }
     }
-    in.seekg(0, std::ios::end);
-    std::streamoff size = in.tellg();
-    if (size < 0 || static_cast<uint64_t>(size) > max_mod_file_size(filepath)) {
-        return {};
-    }
-    in.seekg(0, std::ios::beg);
-    std::vector<uint8_t> data(static_cast<size_t>(size));
-    if (!data.empty() && !in.read(reinterpret_cast<char*>(data.data()), size)) {
-        return {};
-    }
-    exists = true;
+    ::close(fd);
     return data;
 }
 
 bool LooseModFileHandle::file_exists(const std::string& filepath) const {
     std::error_code ec;
-    return std::filesystem::is_regular_file(root_path_ / filepath, ec);
+    const std::filesystem::file_status st = std::filesystem::status(root_path_ / filepath, ec);
+    return !ec && std::filesystem::exists(st) && !std::filesystem::is_directory(st);
 }
 
 uint64_t LooseModFileHandle::file_size(const std::string& filepath) const {
     std::error_code ec;
     const uintmax_t size = std::filesystem::file_size(root_path_ / filepath, ec);
-    return ec || !file_exists(filepath) ? 0 : size;
+    return ec ? 0 : size;
 }
 
 } // namespace recomp::mods

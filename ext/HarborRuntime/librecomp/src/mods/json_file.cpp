@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <string>
 
-#include "atomic_files/atomic_file.hpp"
 #include "librecomp/json_writer.hpp"
 
 namespace recomp::mods {
@@ -59,16 +58,16 @@ std::optional<json> parse_leading_json(const std::string& text) {
 
 // The current file becomes the backup only when it still parses: a file that was broken (and
 // answered from the backup when it was read) must not push out the last good version.
-bool keep_backup_of(const std::filesystem::path& path) {
+vlm::FileWriteResult keep_backup_of(const std::filesystem::path& path) {
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) {
-        return true;
+        return {true, {}};
     }
     std::optional<std::string> current = read_whole_file(path);
     if (!current || !parse_leading_json(*current)) {
-        return true;
+        return {true, {}};
     }
-    return vlm::write_file_atomic(with_suffix(path, ".bak"), *current, nullptr, ".temp").ok;
+    return vlm::write_file_atomic(with_suffix(path, ".bak"), *current, nullptr, ".temp");
 }
 
 } // namespace
@@ -83,19 +82,23 @@ std::optional<json> read_json_file_or_backup(const std::filesystem::path& path) 
     return document ? document : read_json_file(with_suffix(path, ".bak"));
 }
 
-bool write_json_file(const std::filesystem::path& path, const json& document) {
+vlm::FileWriteResult write_json_file(const std::filesystem::path& path, const json& document) {
     // The new version is complete on disk before the backup is touched: a scratch file that
     // cannot be written leaves the file and its backup as they were, and so does a failed backup.
     std::filesystem::path temp;
-    if (!vlm::write_scratch_file(path, recomp::dump_json(document), ".temp", temp).ok) {
-        return false;
+    vlm::FileWriteResult result = vlm::write_scratch_file(path, recomp::dump_json(document), ".temp", temp);
+    if (!result.ok) {
+        return result;
     }
-    if (keep_backup_of(path) && vlm::move_file_into_place(temp, path).ok) {
-        return true;
+    result = keep_backup_of(path);
+    if (result.ok) {
+        result = vlm::move_file_into_place(temp, path);
     }
-    std::error_code ec;
-    std::filesystem::remove(temp, ec);
-    return false;
+    if (!result.ok) {
+        std::error_code ec;
+        std::filesystem::remove(temp, ec);
+    }
+    return result;
 }
 
 } // namespace recomp::mods

@@ -3,6 +3,7 @@
 #include <pthread.h>
 
 #include "json_file.hpp"
+#include "librecomp/error.hpp"
 #include "librecomp/mods/mod_context.hpp"
 
 namespace recomp::mods {
@@ -50,8 +51,9 @@ bool read_mod_list(const std::filesystem::path& path, std::string& latest_game_m
     return true;
 }
 
-bool write_mod_list(const std::filesystem::path& path, const std::string& latest_game_mode,
-                    const std::set<std::string>& enabled_mods, const std::vector<std::string>& mod_order) {
+vlm::FileWriteResult write_mod_list(const std::filesystem::path& path, const std::string& latest_game_mode,
+                                    const std::set<std::string>& enabled_mods,
+                                    const std::vector<std::string>& mod_order) {
     const json document = {
         {"enabled_mods", enabled_mods},
         {"latest_game_mode", latest_game_mode},
@@ -61,6 +63,16 @@ bool write_mod_list(const std::filesystem::path& path, const std::string& latest
 }
 
 void ModContext::queue_save(ModConfigQueueItem item) { config_save_queue.enqueue(std::move(item)); }
+
+void ModContext::report_save(const std::filesystem::path& file, const vlm::FileWriteResult& written) {
+    if (!written.ok) {
+        // The user's change would otherwise be gone without a word (a full disk, a folder taken).
+        recomp::show_error("Mod settings could not be saved to " + file.string() + " (" + written.error +
+                           "); the file keeps its earlier contents.");
+    } else if (on_file_saved) {
+        on_file_saved(file);
+    }
+}
 
 void ModContext::save_pending(std::set<std::string>& pending_mods, bool& save_list) {
     if (!pending_mods.empty()) {
@@ -75,10 +87,7 @@ void ModContext::save_pending(std::set<std::string>& pending_mods, bool& save_li
             }
         }
         for (auto& [config, document] : configs) {
-            config.save_config_json(document);
-            if (on_file_saved) {
-                on_file_saved(config.get_config_folder() / config.get_file_name());
-            }
+            report_save(config.get_config_folder() / config.get_file_name(), config.save_config_json(document));
         }
         pending_mods.clear();
     }
@@ -94,10 +103,7 @@ void ModContext::save_pending(std::set<std::string>& pending_mods, bool& save_li
             }
             mode = latest_game_mode;
         }
-        write_mod_list(mods_json_path, mode, enabled, order);
-        if (on_file_saved) {
-            on_file_saved(mods_json_path);
-        }
+        report_save(mods_json_path, write_mod_list(mods_json_path, mode, enabled, order));
         save_list = false;
     }
 }

@@ -94,8 +94,17 @@ CodeLoadFailure ModContext::place_mod_sections(uint8_t* rdram, const std::unorde
     used_bytes = 0;
     bool has_symbols = false;
     bool has_code = false;
-    const std::vector<uint8_t> symbols = mod.manifest.file_handle->read_file("mod_syms.bin", has_symbols);
-    std::vector<uint8_t> code = mod.manifest.file_handle->read_file("mod_binary.bin", has_code);
+    std::string symbols_refusal;
+    std::string code_refusal;
+    const std::vector<uint8_t> symbols =
+        mod.manifest.file_handle->read_file("mod_syms.bin", has_symbols, symbols_refusal);
+    std::vector<uint8_t> code = mod.manifest.file_handle->read_file("mod_binary.bin", has_code, code_refusal);
+    // A code file that is there but was refused is not a missing one; no code of the failures
+    // names it, so it counts as a symbol file that does not parse, with the reason as the detail.
+    if (!symbols_refusal.empty() || !code_refusal.empty()) {
+        detail = !symbols_refusal.empty() ? symbols_refusal : code_refusal;
+        return CodeLoadFailure::SymbolParseFailed;
+    }
     if (has_symbols && !has_code) {
         return CodeLoadFailure::SymbolsWithoutCodeFile;
     }
@@ -272,9 +281,12 @@ std::vector<ModLoadFailure> ModContext::load_mods(const recomp::GameEntry& game,
     }
     if (rom_patch_mod != nullptr) {
         bool exists = false;
-        const std::vector<uint8_t> patch = rom_patch_mod->manifest.file_handle->read_file("patch.bps", exists);
+        std::string refusal;
+        const std::vector<uint8_t> patch =
+            rom_patch_mod->manifest.file_handle->read_file("patch.bps", exists, refusal);
         if (!exists) {
-            return {{rom_patch_mod->manifest.mod_id, LoadFailure::InvalidRomPatch, "Internal error"}};
+            return {{rom_patch_mod->manifest.mod_id, LoadFailure::InvalidRomPatch,
+                     refusal.empty() ? "Internal error" : refusal}};
         }
         const std::span<const uint8_t> rom = recomp::get_rom();
         std::vector<uint8_t> patched;

@@ -88,19 +88,16 @@ ModOpenError ModContext::open_mod(ModManifest& manifest, std::string& error_para
                                   const std::vector<ModContentTypeId>& content_type_ids, bool needs_manifest) {
     recomp::config::Config config;
     bool has_manifest = false;
-    const std::vector<uint8_t> manifest_data = manifest.file_handle->read_file("mod.json", has_manifest);
+    std::string refusal;
+    const std::vector<uint8_t> manifest_data = manifest.file_handle->read_file("mod.json", has_manifest, refusal);
     if (has_manifest) {
         ModOpenError error = parse_manifest(manifest, manifest_data, error_param, config);
         if (error != ModOpenError::Good) {
             return error;
         }
-    } else if (manifest.file_handle->file_exists("mod.json")) {
+    } else if (!refusal.empty()) {
         // There but refused: say why rather than call it missing.
-        const uint64_t size = manifest.file_handle->file_size("mod.json");
-        const size_t cap = max_mod_file_size("mod.json");
-        error_param = size > cap ? "mod.json has " + std::to_string(size) + " bytes, over the limit of " +
-                                       std::to_string(cap) + " bytes"
-                                 : "mod.json";
+        error_param = std::move(refusal);
         return ModOpenError::FileReadError;
     } else if (needs_manifest) {
         return ModOpenError::MissingManifest;

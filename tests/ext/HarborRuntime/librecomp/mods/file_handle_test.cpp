@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <random>
 
 #include <zlib.h>
 
 #include "librecomp/mods/manifest.hpp"
+#include "support_allocation/allocation_count.hpp"
 #include "temp_dir.hpp"
 
 namespace {
@@ -208,6 +211,111 @@ TEST_F(ZipArchives, EntriesPastTheirSizeCapAreRefused) {
     EXPECT_EQ(handle->read_file("code.bin", exists).size(), cap + 1); // code files may be larger
     EXPECT_TRUE(exists);
     EXPECT_GT(max_mod_file_size("patch.bps"), size_t{64} << 20); // room for a whole 64 MiB image
+}
+
+// Records `size` as an archive's one entry's size, in its local header and its directory entry.
+void declare_size(const std::filesystem::path& zip, uint32_t size) {
+    std::string bytes = read_text(zip);
+    const size_t local = bytes.find("PK\x03\x04");
+    const size_t central = bytes.find("PK\x01\x02");
+    ASSERT_EQ(local, 0u);
+    ASSERT_NE(central, std::string::npos);
+    for (const size_t at : {local + 22, central + 24}) {
+        for (int i = 0; i < 4; ++i) {
+            bytes[at + i] = static_cast<char>(size >> (8 * i));
+        }
+    }
+    write_file(zip, bytes);
+}
+
+// A file that is there but refused says why; what a directory entry declares is checked before
+// the file's bytes are allocated, here and when its packed bytes cannot hold them.
+TEST_F(ZipArchives, EntriesThatAreThereButRefusedSayWhy) {
+    const size_t cap = max_mod_file_size("mod_binary.bin");
+    ASSERT_EQ(cap, max_mod_file_size("mod_syms.bin"));
+    const std::string over = " has " + std::to_string(cap + 1) + " bytes, over the limit of " + std::to_string(cap) + " bytes";
+    const std::string code(4000, 'c');
+    struct Case {
+        const char* name;
+        std::filesystem::path zip;
+        std::string file, refusal;
+    };
+    const std::filesystem::path declared_over = make_zip("declared_over.nrm", "-0", {{"mod_binary.bin", code}});
+    declare_size(declared_over, static_cast<uint32_t>(cap + 1));
+    const std::filesystem::path symbols_over = make_zip("symbols_over.nrm", "-9", {{"mod_syms.bin", code}});
+    declare_size(symbols_over, static_cast<uint32_t>(cap + 1));
+    const std::filesystem::path sixty_deflated = make_zip("sixty_deflated.nrm", "-9", {{"mod_binary.bin", code}});
+    declare_size(sixty_deflated, 60u << 20);
+    const std::filesystem::path sixty_stored = make_zip("sixty_stored.nrm", "-0", {{"mod_binary.bin", code}});
+    declare_size(sixty_stored, 60u << 20);
+    const Case cases[] = {
+        {"a symbol file over the cap", make_zip("real_over.nrm", "-1", {{"mod_syms.bin", std::string(cap + 1, '\0')}}),
+         "mod_syms.bin", "mod_syms.bin" + over},
+        {"a symbol file declared over the cap", symbols_over, "mod_syms.bin", "mod_syms.bin" + over},
+        {"a binary declared over the cap", declared_over, "mod_binary.bin", "mod_binary.bin" + over},
+        {"a binary declared as 60 MiB, deflated", sixty_deflated, "mod_binary.bin", "mod_binary.bin"},
+        {"a binary declared as 60 MiB, stored", sixty_stored, "mod_binary.bin", "mod_binary.bin"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto handle = open(c.zip);
+        bool exists = true;
+        std::string refusal;
+        std::vector<uint8_t> data;
+        {
+            velmora_test::AllocationCount allocations;
+            data = handle->read_file(c.file, exists, refusal);
+            EXPECT_LT(allocations.largest(), size_t{2} << 20) << std::filesystem::file_size(c.zip) << "-byte archive";
+        }
+        EXPECT_TRUE(data.empty());
+        EXPECT_FALSE(exists);
+        EXPECT_EQ(refusal, c.refusal);
+        EXPECT_TRUE(handle->file_exists(c.file));
+        handle->read_file("missing.bin", exists, refusal);
+        EXPECT_EQ(refusal, "") << "a missing file is only missing";
+    }
+}
+
+TEST(LooseMod, FilesThatAreThereButRefusedSayWhy) {
+    mods_test::TempDir dir;
+    const size_t cap = max_mod_file_size("mod_syms.bin");
+    write_file(dir / "mod/mod.json", manifest_text);
+    std::filesystem::resize_file(dir / "mod/mod.json", 0);
+    std::filesystem::create_directories(dir / "mod/folder");
+    write_file(dir / "mod/mod_syms.bin", "");
+    std::filesystem::resize_file(dir / "mod/mod_syms.bin", cap + 1); // sparse: no disk is filled
+    ASSERT_EQ(::mkfifo((dir / "mod/mod_binary.bin").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", dir / "mod/patch.bps");
+    struct Case {
+        const char* file;
+        std::string refusal;
+        bool listed;
+    };
+    const Case cases[] = {
+        {"mod_syms.bin",
+         "mod_syms.bin has " + std::to_string(cap + 1) + " bytes, over the limit of " + std::to_string(cap) + " bytes",
+         true},
+        {"mod_binary.bin", "mod_binary.bin is not a regular file", true}, // a FIFO no one writes
+        {"patch.bps", "patch.bps is not a regular file", true},           // a device without end
+        {"folder", "", false},
+        {"missing.bin", "", false},
+    };
+    ModOpenError err = ModOpenError::Good;
+    LooseModFileHandle handle(dir / "mod", err);
+    ASSERT_EQ(err, ModOpenError::Good);
+    for (const Case& c : cases) {
+        bool exists = true;
+        std::string refusal = "stale";
+        EXPECT_TRUE(handle.read_file(c.file, exists, refusal).empty()) << c.file;
+        EXPECT_FALSE(exists) << c.file;
+        EXPECT_EQ(refusal, c.refusal) << c.file;
+        EXPECT_EQ(handle.file_exists(c.file), c.listed) << c.file;
+    }
+    bool exists = false;
+    std::string refusal = "stale";
+    EXPECT_TRUE(handle.read_file("mod.json", exists, refusal).empty());
+    EXPECT_TRUE(exists) << "an empty file is read";
+    EXPECT_EQ(refusal, "");
 }
 
 TEST(LooseMod, FolderHandleReadsRegularFilesOnly) {

@@ -1,8 +1,11 @@
 // Loading a game's mods: which mods are active, the ROM patch, dependencies and versions, the
 // placement of code mods' sections with their relocations, events and hook slots, every failure
 // the load reports, and the undoing of a load.
+#include <sys/stat.h>
+
 #include <array>
 #include <cstring>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -324,6 +327,41 @@ TEST_F(ModLoad, FailuresNameTheModAndTheCause) {
         EXPECT_EQ(failures[0].detail, c.detail);
         EXPECT_FALSE(context->mods_loaded());
         EXPECT_EQ(std::vector<uint8_t>(recomp::get_rom().begin(), recomp::get_rom().end()), rom);
+        context->close_mods();
+    }
+}
+
+// Code files that are there but refused fail the load with the reason, not as missing files.
+TEST_F(ModLoad, RefusedCodeFilesAreNotCalledMissing) {
+    const auto [symbols, binary] = code_files({{{0x80100000, filled(8, 0)}}});
+    const size_t cap = max_mod_file_size("mod_binary.bin");
+    const std::filesystem::path folder = mods() / "bad";
+    struct Case {
+        const char* name;
+        std::function<void()> spoil;
+        std::string detail;
+    };
+    const Case cases[] = {
+        {"a binary over the cap", [&] { std::filesystem::resize_file(folder / "mod_binary.bin", cap + 1); },
+         "Failed to parse mod symbol file:mod_binary.bin has " + std::to_string(cap + 1) +
+             " bytes, over the limit of " + std::to_string(cap) + " bytes"},
+        {"a symbol file that is a FIFO",
+         [&] {
+             std::filesystem::remove(folder / "mod_syms.bin");
+             ASSERT_EQ(::mkfifo((folder / "mod_syms.bin").c_str(), 0600), 0);
+         },
+         "Failed to parse mod symbol file:mod_syms.bin is not a regular file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(mods());
+        mod("bad", {{"mod_syms.bin", symbols}, {"mod_binary.bin", binary}});
+        c.spoil();
+        const std::vector<ModLoadFailure> failures = load();
+        ASSERT_EQ(failures.size(), 1u) << describe(failures);
+        EXPECT_EQ(failures[0].code, LoadFailure::CodeLoadFailed);
+        EXPECT_EQ(failures[0].detail, c.detail);
+        EXPECT_FALSE(context->mods_loaded());
         context->close_mods();
     }
 }

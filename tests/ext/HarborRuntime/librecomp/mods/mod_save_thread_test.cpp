@@ -1,12 +1,18 @@
 // "mods.json" and the configuration-save thread: what is written, when, and in which order.
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <condition_variable>
+#include <cstring>
+#include <functional>
 #include <mutex>
+#include <optional>
 
 #include <gtest/gtest.h>
 
 #include "mod_fixture.hpp"
+#include "support/error_capture.hpp"
+#include "support/file_size_limit.hpp"
 
 namespace {
 
@@ -164,6 +170,62 @@ TEST_F(ModSave, ADamagedListIsReadFromItsBackupWhichStaysGood) {
     EXPECT_EQ(mode, "");
 }
 
+// A write that fails (a full disk, a file where the folder should be) is reported with the file
+// and the reason and is not reported saved; the files keep what they held.
+TEST_F(ModSave, FailedWritesAreReportedAndNotCalledSaved) {
+    struct Case {
+        const char* name;
+        std::function<void(ModContext&)> change;
+        std::filesystem::path file;
+        std::string reason;
+        bool full_disk;
+    };
+    const Case cases[] = {
+        {"the list on a full disk", [](ModContext& c) { c.set_mod_order("", "second_mod", 0); }, mods_json(),
+         std::strerror(EFBIG), true},
+        {"a configuration on a full disk",
+         [](ModContext& c) { c.set_mod_config_value("second_mod", "label", std::string("kept?")); },
+         config_file("second_mod"), std::strerror(EFBIG), true},
+        {"a configuration whose folder is a file",
+         [this](ModContext& c) {
+             std::filesystem::remove_all(dir / "mod_config");
+             write_file(dir / "mod_config", "not a folder");
+             c.set_mod_config_value("second_mod", "label", std::string("kept?"));
+         },
+         config_file("second_mod"), std::strerror(ENOTDIR), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(dir / "mod_config");
+        std::filesystem::create_directories(dir / "mod_config");
+        write_file(mods_json(), two_mods_list);
+        write_file(config_file("second_mod"), "{}");
+        WriteLog failed_log;
+        auto context = make_context(std::chrono::hours(1), failed_log.observer());
+        open_all(*context, mods());
+        support::ErrorCapture errors;
+        c.change(*context);
+        {
+            // Only the save thread writes while the limit holds; the pending change is written as
+            // the context ends.
+            std::optional<support::FileSizeLimit> full;
+            if (c.full_disk) full.emplace(8);
+            context.reset();
+        }
+        EXPECT_TRUE(failed_log.files().empty());
+        const std::vector<std::string> messages = errors.messages();
+        ASSERT_EQ(messages.size(), 1u);
+        const std::string start = "Mod settings could not be saved to " + c.file.string() + " (";
+        EXPECT_EQ(messages[0].substr(0, start.size()), start) << messages[0];
+        EXPECT_NE(messages[0].find(c.reason + "); the file keeps its earlier contents."), std::string::npos)
+            << messages[0];
+        if (c.full_disk) {
+            EXPECT_EQ(read_text(mods_json()), two_mods_list);
+            EXPECT_EQ(read_text(config_file("second_mod")), "{}");
+        }
+    }
+}
+
 TEST_F(ModSave, AListThatCannotBeReadChangesNothing) {
     std::set<std::string> enabled{"x"};
     std::vector<std::string> order{"y"};
@@ -178,7 +240,7 @@ TEST_F(ModSave, AListThatCannotBeReadChangesNothing) {
     ASSERT_EQ(mkfifo((dir / "pipe.json").c_str(), 0600), 0);
     EXPECT_FALSE(read_mod_list(dir / "taken.json", mode, enabled, order));
     EXPECT_FALSE(read_mod_list(dir / "pipe.json", mode, enabled, order));
-    EXPECT_FALSE(write_mod_list(dir / "taken.json", mode, enabled, order));
+    EXPECT_FALSE(write_mod_list(dir / "taken.json", mode, enabled, order).ok);
 }
 
 } // namespace

@@ -204,18 +204,28 @@ TEST_F(ModScan, OpeningAPathThatIsNoModAnswersWithoutOpeningIt) {
     EXPECT_EQ(context->get_mod_count(), 0u);
 }
 
-TEST_F(ModScan, AManifestOverItsSizeCapIsNotCalledMissing) {
+TEST_F(ModScan, AManifestThatIsThereButRefusedIsNotCalledMissing) {
     const size_t cap = recomp::mods::max_mod_file_size("mod.json");
     const std::string big = manifest("big") + std::string(cap, ' ');
+    const std::string over =
+        "mod.json has " + std::to_string(big.size()) + " bytes, over the limit of " + std::to_string(cap) + " bytes";
     zip_mod(mods() / "big.nrm", {{"mod.json", big}});
     folder_mod(mods() / "big_folder", {{"mod.json", big}});
+    std::filesystem::create_directories(mods() / "fifo_folder");
+    ASSERT_EQ(::mkfifo((mods() / "fifo_folder" / "mod.json").c_str(), 0600), 0);
+    std::filesystem::create_directories(mods() / "device_folder");
+    std::filesystem::create_symlink("/dev/zero", mods() / "device_folder" / "mod.json");
+    const std::pair<const char*, std::string> cases[] = {
+        {"big.nrm", over},
+        {"big_folder", over},
+        {"fifo_folder", "mod.json is not a regular file"},
+        {"device_folder", "mod.json is not a regular file"},
+    };
     auto context = make_context();
-    for (const char* entry : {"big.nrm", "big_folder"}) {
+    for (const auto& [entry, param_text] : cases) {
         std::string param;
         EXPECT_EQ(context->open_mod_from_path(mods() / entry, param, {}, true), ModOpenError::FileReadError) << entry;
-        EXPECT_EQ(param, "mod.json has " + std::to_string(big.size()) + " bytes, over the limit of " +
-                             std::to_string(cap) + " bytes")
-            << entry;
+        EXPECT_EQ(param, param_text) << entry;
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// Counts what the calling thread allocates with operator new while a count is alive. A program
+// Counts what the calling thread allocates with operator new while a count is alive, and notes
+// the largest request. A program
 // that links this library gets replacement operators new and delete that count on such a thread
 // only and otherwise behave as the standard ones.
 #include <cstddef>
@@ -15,6 +16,8 @@ public:
 
     // Allocations since the count began.
     size_t count() const;
+    // The most bytes one of them asked for.
+    size_t largest() const;
 };
 
 } // namespace velmora_test

@@ -14,6 +14,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "atomic_files/atomic_file.hpp"
+
 namespace recomp::config {
 
 enum class ConfigOptionType : int32_t {
@@ -194,7 +196,7 @@ public:
     nlohmann::json get_json_config() const;
     nlohmann::json get_storage_json(const nlohmann::json& document) const;
     ConfigValueVariant parse_option_value(const nlohmann::json& member, const ConfigOption& option) const;
-    bool save_config_json(const nlohmann::json& document);
+    vlm::FileWriteResult save_config_json(const nlohmann::json& document);
     bool save_config();
     // Reads the file, else its backup; a document the validator refuses changes nothing.
     bool load_config(const ConfigValidator& validator = {});

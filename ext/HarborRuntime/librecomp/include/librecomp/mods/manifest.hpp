@@ -50,8 +50,16 @@ class ModFileHandle {
 public:
     virtual ~ModFileHandle() = default;
     // The whole file at `filepath` ("/"-separated, relative to the mod's root). A missing file,
-    // one that cannot be read, or one larger than its kind may be, gives `exists` false.
-    virtual std::vector<uint8_t> read_file(const std::string& filepath, bool& exists) const = 0;
+    // one that cannot be read, or one larger than its kind may be, gives `exists` false. For a
+    // file that is there but gives no bytes, `refusal` says why: "<file> has N bytes, over the
+    // limit of M bytes", "<file> is not a regular file", or just the file's name when it cannot
+    // be read (damaged, encrypted); it is empty for a missing file.
+    virtual std::vector<uint8_t> read_file(const std::string& filepath, bool& exists, std::string& refusal) const = 0;
+    std::vector<uint8_t> read_file(const std::string& filepath, bool& exists) const {
+        std::string refusal;
+        return read_file(filepath, exists, refusal);
+    }
+    // Whether the mod has anything under that name other than a folder.
     virtual bool file_exists(const std::string& filepath) const = 0;
     // The stored (uncompressed) size of a file that exists; 0 for a missing one.
     virtual uint64_t file_size(const std::string& filepath) const = 0;
@@ -70,7 +78,8 @@ public:
     ZipModFileHandle(const ZipModFileHandle&) = delete;
     ZipModFileHandle& operator=(const ZipModFileHandle&) = delete;
 
-    std::vector<uint8_t> read_file(const std::string& filepath, bool& exists) const override;
+    using ModFileHandle::read_file;
+    std::vector<uint8_t> read_file(const std::string& filepath, bool& exists, std::string& refusal) const override;
     bool file_exists(const std::string& filepath) const override;
     uint64_t file_size(const std::string& filepath) const override;
 
@@ -78,14 +87,16 @@ private:
     void open_buffer(const void* data, size_t size, ModOpenError& error);
 
     std::unique_ptr<uint8_t[]> held_; // the archive's bytes, when read whole
-    zip* archive_ = nullptr;          // owns the archive file's stream once opened
+    uint64_t archive_size_ = 0;
+    zip* archive_ = nullptr; // owns the archive file's stream once opened
 };
 
 class LooseModFileHandle final : public ModFileHandle {
 public:
     LooseModFileHandle(const std::filesystem::path& path, ModOpenError& error);
 
-    std::vector<uint8_t> read_file(const std::string& filepath, bool& exists) const override;
+    using ModFileHandle::read_file;
+    std::vector<uint8_t> read_file(const std::string& filepath, bool& exists, std::string& refusal) const override;
     bool file_exists(const std::string& filepath) const override;
     uint64_t file_size(const std::string& filepath) const override;
 

@@ -175,10 +175,12 @@ using ModConfigQueueItem =
 // Reading falls back to "<path>.bak"; false when neither parses, with the outputs unchanged.
 bool read_mod_list(const std::filesystem::path& path, std::string& latest_game_mode,
                    std::set<std::string>& enabled_mods, std::vector<std::string>& mod_order);
-bool write_mod_list(const std::filesystem::path& path, const std::string& latest_game_mode,
-                    const std::set<std::string>& enabled_mods, const std::vector<std::string>& mod_order);
+vlm::FileWriteResult write_mod_list(const std::filesystem::path& path, const std::string& latest_game_mode,
+                                    const std::set<std::string>& enabled_mods,
+                                    const std::vector<std::string>& mod_order);
 
-// Called on the save thread after each file it wrote (or tried to write).
+// Called on the save thread after each file it wrote. A write that failed is reported through
+// recomp::show_error with the file and the reason instead.
 using SavedFileObserver = std::function<void(const std::filesystem::path& file)>;
 
 class ModContext {
@@ -316,6 +318,7 @@ private:
     void queue_save(ModConfigQueueItem item);
     void run_config_save_thread();
     void save_pending(std::set<std::string>& pending_mods, bool& save_list);
+    void report_save(const std::filesystem::path& file, const vlm::FileWriteResult& written);
 
     std::vector<ContentTypeInfo> content_types;
     std::unordered_map<std::string, ContainerTypeInfo> container_types;

@@ -6,7 +6,7 @@
 
 #include "librecomp/error.hpp"
 
-namespace shelltest {
+namespace support {
 
 class ErrorCapture {
 public:
@@ -39,4 +39,4 @@ private:
     }
 };
 
-} // namespace shelltest
+} // namespace support
