@@ -4079,7 +4079,6 @@ US_FN(check_lunge_switch, 0xC0152280);
 US_FN(end_lunge, 0xC0152290);
 US_FN(append_lunge_list_records, 0xC01522A0);
 US_FN(kick_out_of_lunge, 0xC01522B0);
-US_FN(launch_kick_along_heading, 0xC01522C0);
 } // namespace us::match::fn
 namespace us::match::ram {
 // Counted up at each take-off of a jump to meet the ball (the commentary reads it).
