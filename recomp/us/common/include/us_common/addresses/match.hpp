@@ -3210,8 +3210,6 @@ US_FN(pulse_aim_marker, 0x802763F0);
 // The cues' controller rumble, which the kick's and the goalkeeper's sections call, without a
 // game address of its own.
 US_FN(rumble_controller_if_human, 0xC0520000);
-// The match logic's result view that the shoot-out's cues reach by name.
-US_FN(choose_shootout_result_view, 0xC0490130);
 // The controls' helpers that the goalkeeper's section calls, without a game address of their own.
 US_FN(clear_actor_input, 0xC0530000);
 US_FN(move_aim_by_input, 0xC0530010);
