@@ -239,11 +239,9 @@ US_FN(reset_replay_view_camera, 0x801EA9F0);
 US_FN(prepare_restart_view_after_scene, 0x801EAA68);
 // The stadium and team palette rows the scoreboard set-up has filled at match start.
 US_FN(set_up_match_palettes, 0x801ED050);
-// Described without their game addresses: the restart inset view's camera and the goal replay's
-// commentary.
+// Described without their game addresses: the restart inset view's camera.
 US_FN(set_restart_view_camera, 0xC0143000);
 US_FN(restore_restart_view, 0xC0143010);
-US_FN(start_goal_replay_cues, 0xC0143040);
 } // namespace us::match::fn
 
 namespace us::match::ram {
