@@ -289,7 +289,7 @@ protected:
                      {fn::restore_view_after_replay, "restore_view", 0},
                      {fn::free_screen_objects, "free_screen_objects", 0},
                      {fn::set_camera_fovy, "fovy", 0},
-                     {fn::set_restart_view_camera, "restart_view_camera", 0},
+                     {fn::create_line_marker, "line_marker", 0},
                      {fn::set_viewport, "viewport", 4},
                      {fn::show_hud_backdrop, "backdrop", 0},
                      {fn::draw_match_hud_panels, "panels", 0}});

@@ -154,8 +154,6 @@ US_FN(reset_replay_control, 0x801EB70C);
 US_FN(reset_replay_control_keep_recording, 0x801EB744);
 US_FN(get_value_4095, 0x80254900);
 US_FN(replay_recording_frame, 0x8025C280);
-// Described without their game addresses.
-US_FN(get_focus_object_z, 0xC0142100);
 } // namespace us::match::fn
 
 // The pause toggle (section 2).
@@ -239,9 +237,6 @@ US_FN(reset_replay_view_camera, 0x801EA9F0);
 US_FN(prepare_restart_view_after_scene, 0x801EAA68);
 // The stadium and team palette rows the scoreboard set-up has filled at match start.
 US_FN(set_up_match_palettes, 0x801ED050);
-// Described without their game addresses: the restart inset view's camera.
-US_FN(set_restart_view_camera, 0xC0143000);
-US_FN(restore_restart_view, 0xC0143010);
 } // namespace us::match::fn
 
 namespace us::match::ram {
