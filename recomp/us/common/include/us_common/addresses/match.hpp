@@ -2863,7 +2863,6 @@ US_FN(find_free_teammate_in_ranked_list, 0xC0140120);
 US_FN(switch_for_loose_ball, 0xC0140130);
 US_FN(check_nearest_to_ball_path, 0xC0140140);
 US_FN(restore_control_after_switch, 0xC0140150);
-US_FN(assign_initial_human_control, 0xC0140160);
 } // namespace us::match::fn
 
 namespace us::match::ram {
@@ -4329,6 +4328,7 @@ US_FN(place_teams_for_kickoff, 0x802275BC);
 US_FN(reset_team_player_bytes, 0x802279C8);
 US_FN(reset_match_ball_state, 0x80227A60);
 US_FN(clear_control_record_state, 0x80227AC0);
+US_FN(assign_initial_human_control, 0x80227BA8);
 US_FN(func_80227FE0_ovl_4FEC70, 0x80227FE0);
 US_FN(set_up_restart, 0x80229048);
 US_FN(func_802292A0_ovl_4FEC70, 0x802292A0);
@@ -4429,8 +4429,6 @@ US_FN(set_period_end_delay, 0x8025577C);
 US_FN(release_ball_at_period_end, 0x8025578C);
 US_FN(run_period_end_control, 0x80255810);
 US_FN(func_80255C78_ovl_4A9360, 0x80255C78);
-// The team ordering of the match start that the drill restart runs again.
-US_FN(order_teams_for_phase, 0x80227BA8);
 } // namespace us::match::fn
 
 namespace us::match::ram {
