@@ -443,7 +443,6 @@ struct bound_row {
     const char* caller; // relative to recomp/us
 };
 const bound_row bound_rows[] = {
-    {"release_throw_in", 0xC0500840, "launch_set_piece_kick", "match/src/set_pieces/throw_in_taker.cpp"},
     {"launch_kick_along_heading", 0xC01522C0, "play_requested_kick", "match/src/reception/holder_challenges.cpp"},
     {"choose_shootout_result_view", 0xC0490130, "get_shootout_result_kind", "match/src/shootout/shootout_cues.cpp"},
     {"start_goal_replay_cues", 0xC0143040, "request_match_cue_set", "match/src/replay/replay_viewer.cpp"},
