@@ -1,6 +1,7 @@
 #include "recomp_us/main_segment.hpp"
 
 #include <algorithm>
+#include <iterator>
 
 #include "consolelib/buffer_print.hpp"
 #include "consolelib/format.hpp"
@@ -11,6 +12,7 @@
 #include "consolelib/table_sine.hpp"
 #include "consolelib/synth.hpp"
 #include "consolelib/trig.hpp"
+#include "recomp_us/unknown_routines.hpp"
 #include "us_common/addresses/os.hpp"
 #include "us_common/addresses/sound.hpp"
 #include "us_engine/routines.hpp"
@@ -94,7 +96,7 @@ routine_table console_library_routines() {
 } // namespace
 
 std::span<const routine_table> routine_tables() {
-    static const routine_table tables[] = {
+    static const routine_table built[] = {
         // kernel
         kernel::sequence_step_routines(),
         kernel::cart_rom_routines(),
@@ -962,6 +964,14 @@ std::span<const routine_table> routine_tables() {
         frontend::competition_match_preparation_routines(),
         frontend::competition_library_match_routines(),
     };
+    // The routines no description makes buildable stand beside the built ones, so that a call to
+    // one reaches its stand-in rather than a lookup miss.
+    static const std::vector<routine_table> tables = [] {
+        std::vector<routine_table> all(std::begin(built), std::end(built));
+        const std::span<const routine_table> unknown = unknown_routine_tables();
+        all.insert(all.end(), unknown.begin(), unknown.end());
+        return all;
+    }();
     return tables;
 }
 

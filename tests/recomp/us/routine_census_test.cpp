@@ -23,6 +23,7 @@
 #include "recomp_us/main_segment.hpp"
 #include "support/rom_builder.hpp"
 #include "recomp_us/release_a.hpp"
+#include "recomp_us/unknown_routines.hpp"
 #include "us_common/sections.hpp"
 
 namespace {
@@ -291,6 +292,16 @@ protected:
 std::multimap<std::string, constant>* RoutineCensus::constants_ = nullptr;
 std::vector<source_file>* RoutineCensus::files_ = nullptr;
 
+// The addresses of the stand-ins for routines no description makes buildable: registered, and
+// listed in the census all the same.
+std::set<uint32_t> unknown_addresses() {
+    std::set<uint32_t> out;
+    for (const us::routine_table& t : us::unknown_routine_tables()) {
+        for (const us::routine_entry& e : t.routines) out.insert(e.vram);
+    }
+    return out;
+}
+
 // Two sections can be loaded at once unless their code shares memory.
 bool can_be_resident_together(uint32_t a, uint32_t b) {
     const us::section_row& x = us::section(a);
@@ -363,7 +374,7 @@ TEST_F(RoutineCensus, EveryNamedRoutineIsRegisteredWhereItsCallerRunsOrListed) {
         EXPECT_TRUE(declared) << "census line " << row.line << ": no routine constant `" << row.name << "` stands at "
                               << hex(row.address);
         EXPECT_FALSE(row.reason.empty()) << "census line " << row.line << ": say why " << row.name << " is not built yet";
-        if (registered.contains(row.address)) {
+        if (registered.contains(row.address) && !unknown_addresses().contains(row.address)) {
             ADD_FAILURE() << "remove census line " << row.line << " (" << hex(row.address) << " " << row.name
                           << "): it is registered now, in section " << *registered[row.address].begin();
         }
@@ -407,6 +418,68 @@ TEST_F(RoutineCensus, EveryNamedRoutineIsRegisteredWhereItsCallerRunsOrListed) {
             ADD_FAILURE() << "remove census line " << row.line << " (" << hex(row.address) << " " << row.name
                           << "): no translated code names it any more";
         }
+    }
+}
+
+// A stand-in for an unknown routine stays in the census: it names what is missing to build it.
+TEST_F(RoutineCensus, EveryStandInForAnUnknownRoutineStaysListed) {
+    std::map<uint32_t, std::string> listed;
+    for (const census_row& row : read_census()) listed.emplace(row.address, row.name);
+    for (const us::routine_table& t : us::unknown_routine_tables()) {
+        for (const us::routine_entry& e : t.routines) {
+            const auto row = listed.find(e.vram);
+            ASSERT_NE(row, listed.end()) << e.name << " at " << hex(e.vram) << " stands in for an unknown routine but has no census row";
+            EXPECT_EQ(row->second, e.name);
+        }
+    }
+}
+
+// Census rows that turned out to be routines described under another name: the caller now names
+// the describing routine, which is registered, and the row and its old name are gone.
+struct bound_row {
+    const char* old_name;
+    uint32_t old_address;
+    const char* routine;
+    const char* caller; // relative to recomp/us
+};
+const bound_row bound_rows[] = {
+    {"launch_kick_along_heading", 0xC01522C0, "play_requested_kick", "match/src/reception/holder_challenges.cpp"},
+    {"choose_shootout_result_view", 0xC0490130, "get_shootout_result_kind", "match/src/shootout/shootout_cues.cpp"},
+    {"start_goal_replay_cues", 0xC0143040, "request_match_cue_set", "match/src/replay/replay_viewer.cpp"},
+    {"get_focus_object_z", 0xC0142100, "get_line_marker_z", "match/src/replay/replay_frames.cpp"},
+    {"set_restart_view_camera", 0xC0143000, "create_line_marker", "match/src/replay/replay_view.cpp"},
+    {"restore_restart_view", 0xC0143010, "free_line_marker", "match/src/replay/replay_view.cpp"},
+    {"order_teams_for_phase", 0x80227BA8, "assign_initial_human_control", "match/src/phase/phase_control.cpp"},
+    {"set_plate_column_view2", 0xC0179010, "show_packed_slot_value_badge_b", "screens/src/prematch/prematch_menu_sprites.cpp"},
+    {"set_plate_column_b0", 0xC0179020, "show_packed_slot_attr1_badge", "screens/src/prematch/prematch_menu_sprites.cpp"},
+};
+
+TEST_F(RoutineCensus, BoundRowsAreGoneAndTheirCallersReachTheDescribingRoutine) {
+    std::set<uint32_t> registered;
+    for (const recomp::CodeSection& s : us::code_sections()) {
+        for (size_t i = 0; i < s.function_count; i++) registered.insert(s.ram + s.functions[i].offset);
+    }
+    const std::vector<census_row> rows = read_census();
+    for (const bound_row& b : bound_rows) {
+        SCOPED_TRACE(b.old_name);
+        for (const census_row& row : rows) {
+            EXPECT_NE(row.name, b.old_name) << "census line " << row.line;
+            EXPECT_NE(row.address, b.old_address) << "census line " << row.line;
+        }
+        EXPECT_FALSE(constants_->contains(b.old_name)) << "the old name still stands for a routine";
+        const auto file = std::find_if(files_->begin(), files_->end(), [&](const source_file& f) { return f.path == b.caller; });
+        ASSERT_NE(file, files_->end()) << b.caller;
+        bool reached = false;
+        for (const use& u : file->uses) {
+            uint32_t address = 0;
+            std::string problem;
+            if (u.name == b.routine && resolve(*file, u, address, problem)) {
+                EXPECT_TRUE(registered.contains(address)) << b.routine << " at " << hex(address) << " is not registered";
+                reached = true;
+            }
+            EXPECT_NE(u.name, b.old_name) << b.caller << ":" << u.line;
+        }
+        EXPECT_TRUE(reached) << b.caller << " does not call " << b.routine;
     }
 }
 

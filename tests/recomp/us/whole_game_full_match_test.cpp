@@ -392,6 +392,11 @@ TEST_F(WholeFriendly, AFirstHalfGoalIsOnBothResultScreensAndTheSaveReadsBack) {
     EXPECT_EQ(goal->conceding, us::ram::team_records.address_of(1));
     const auto restart = std::find_if(goal, g_goal_seen.end(), [](const goal_run::GoalSeen& s) { return s.scene == scene_match_start; });
     ASSERT_NE(restart, g_goal_seen.end()) << "no restart after the goal";
+    // The goal's replay, which starts the match overlay's commentary cue set, plays to its end by
+    // itself (no button given from its start on), and its exit asks for the match-start scene.
+    const auto replay = std::find_if(goal, restart, [](const goal_run::GoalSeen& s) { return s.replay; });
+    ASSERT_NE(replay, restart) << "no replay after the goal";
+    EXPECT_TRUE(std::all_of(replay, restart, [](const goal_run::GoalSeen& s) { return s.buttons_given == 0; }));
     const auto kick_off = std::find_if(restart, g_goal_seen.end(), [](const goal_run::GoalSeen& s) { return s.scene == scene_match_frame; });
     ASSERT_NE(kick_off, g_goal_seen.end());
     EXPECT_EQ(kick_off->play_phase, kick_off_phase);

@@ -141,22 +141,11 @@ inline bool goes_on_with_start(uint8_t* rdram, const GoalSeen& now) {
            whole_game_run::g_run->frame % 40 < 3;
 }
 
-// A test-side stand-in for the start of a goal replay's commentary cues (start_goal_replay_cues),
-// which the replay viewer calls after a goal and which is not built: the documents do not say
-// which cues it starts. It starts none (the image holds no speech). Put in place once the program
-// has registered the game's routines (`before_the_frame`), taken away when the run is over
-// (`end_of_run`).
-inline std::unique_ptr<support::RoutineStub> g_goal_replay_cues;
-
 // Before a frame: whether the match is in progress with its toss called, so that `steer` is to
 // set controller 0's steering; while side 0 calls the toss it sets the call.
 inline bool before_the_frame(uint8_t* rdram) {
     if (recomp::load_u8(rdram, us::ram::match_in_progress.addr) == 0) {
         return false;
-    }
-    if (g_goal_replay_cues == nullptr) {
-        g_goal_replay_cues = std::make_unique<support::RoutineStub>(us::match::fn::start_goal_replay_cues,
-                                                                    [](uint8_t*, recomp_context*) {});
     }
     return !call_the_toss(rdram);
 }
@@ -181,11 +170,10 @@ inline void steer(uint8_t* rdram, GoalSeen& now) {
     now.buttons_given = g_buttons;
 }
 
-// Before and after a run: no steering, no toss being called, the stand-in taken away.
+// Before and after a run: no steering, no toss being called.
 inline void end_of_run() {
     clear_steering();
     g_toss_call = false;
-    g_goal_replay_cues.reset();
 }
 
 } // namespace whole_game_goal_run

@@ -349,9 +349,6 @@ private:
 
     const bool net_grid_table_;
     std::unique_ptr<support::RoutineStub> throw_in_release_ = support::stand_in_throw_in_release();
-    // A stand-in for the start of a goal replay's commentary cues, which no routine of the image is
-    // known for: the image holds no speech and the commentary setting is off, so it starts none.
-    support::RoutineStub goal_replay_cues_{us::match::fn::start_goal_replay_cues, [](uint8_t*, recomp_context*) {}};
 
     static constexpr uint32_t blank_palette = arena; // 16 palettes of 32 bytes
     static constexpr uint32_t bank_blocks = arena + 0x200;

@@ -210,7 +210,7 @@ TEST_F(PrematchMenuSprites, ComputerSidesShowTheComputerMarkAndPlayersTheirPairs
 TEST_F(PrematchMenuSprites, PlateColumnAShowsTheBadgeOfTheSideSetting) {
     log_.add_with_args(shared::fn::show_packed_slot_badge28, "byte4", 2);
     log_.add_with_args(shared::fn::show_packed_slot_badge29, "byte5", 2);
-    log_.add_with_args(shared::fn::set_plate_column_view2, "view2", 2);
+    log_.add_with_args(shared::fn::show_packed_slot_value_badge_b, "value_b", 2);
     log_.add_with_args(fn::set_motion_offset_from_start, "offset", 3);
     slot_sides(1, 0);
     number(13); // plate 13: slot 2 of the side in display slot 1 (side 0)
@@ -220,7 +220,7 @@ TEST_F(PrematchMenuSprites, PlateColumnAShowsTheBadgeOfTheSideSetting) {
         const char* form;
         int32_t offset;
     };
-    const column_case cases[] = {{0, "byte4", 0}, {1, "byte5", 0}, {2, "view2", -24}};
+    const column_case cases[] = {{0, "byte4", 0}, {1, "byte5", 0}, {2, "value_b", -24}};
     for (const column_case& c : cases) {
         put_u8(s34::ram::prematch_setting_a.addr, c.setting);
         EXPECT_EQ(script(s34::fn::plate_column_a),
@@ -233,7 +233,7 @@ TEST_F(PrematchMenuSprites, PlateColumnAShowsTheBadgeOfTheSideSetting) {
 TEST_F(PrematchMenuSprites, PlateColumnBChangesOnlyOnTheSettingButtonsFlag) {
     log_.add_with_args(fn::set_script_register, "register", 1);
     log_.add_with_args(fn::start_sprite_script, "script", 2);
-    log_.add_with_args(shared::fn::set_plate_column_b0, "b0", 2);
+    log_.add_with_args(shared::fn::show_packed_slot_attr1_badge, "attr1", 2);
     log_.add_with_args(shared::fn::set_plate_column_b1, "b1", 3);
     log_.add_with_args(shared::fn::set_plate_column_b2, "b2", 3);
     log_.add_with_args(fn::set_motion_offset_from_start, "offset", 3);
@@ -256,7 +256,7 @@ TEST_F(PrematchMenuSprites, PlateColumnBChangesOnlyOnTheSettingButtonsFlag) {
               (std::vector<std::string>{"register(259)", s("b2", {1, 3}), offset_22, s("run")}));
     put_u8(s34::ram::prematch_setting_b.addr + 1, 0);
     EXPECT_EQ(step(s34::fn::plate_column_b_step),
-              (std::vector<std::string>{"register(259)", s("script", {int32_t(0x803F2BD4)}), s("b0", {int32_t(motion)}),
+              (std::vector<std::string>{"register(259)", s("script", {int32_t(0x803F2BD4)}), s("attr1", {int32_t(motion)}),
                                         offset_0, s("run")}));
     // Only side 0's flag word counts, whichever side the plate shows.
     raise(0, 0);

@@ -253,7 +253,7 @@ void restart_drill(const routine& r) {
     r.call(fn::init_team_figures_from_players);
     r.call(kernel::fn::assign_markers_both_teams);
     r.call(kernel::fn::count_players_by_role);
-    r.call(fn::order_teams_for_phase, uint32_t{kernel::ram::match_scene_mode(rdram)});
+    r.call(fn::assign_initial_human_control, uint32_t{kernel::ram::match_scene_mode(rdram)});
     if (mode == modes::drills && drill == 0) {
         clear_ball_record(r);
         kernel::ram::match_scene_mode(rdram) = phases::kick_off;

@@ -541,7 +541,7 @@ void kick_from_lunge(const routine& r, const match_figure& f) {
     move(r, f);
     const uint32_t event = model_event(r, f);
     if (event == touch_event && (f.control_flags() & e6_no_records) == 0) {
-        r.call(fn::launch_kick_along_heading, f.addr(), f.heading().get(), 0u);
+        r.call(fn::play_requested_kick, f.addr(), f.heading().get(), 0);
     }
     if (event == animation_end) {
         r.call(fn::end_lunge, f.addr(), int32_t{r.view<lunge_fields>(f.addr()).variant()});

@@ -255,7 +255,7 @@ void apply_replay_frame(uint8_t* rdram, recomp_context* ctx) {
     r.call(fn::replay_recording_frame, f.addr());
     r.call(fn::restore_goal_net_state, f.scene_extras());
     if ((ram::match_state_flags_b(rdram) & b_restart_look_at) != 0 && spare == 0) {
-        cam.focus_z() = static_cast<float>(static_cast<int32_t>(r.call(fn::get_focus_object_z)));
+        cam.focus_z() = static_cast<float>(static_cast<int32_t>(r.call(fn::get_line_marker_z)));
         cam.focus_x() = r.view<match_figure>(ram::concerned_figure(rdram)).body_size().get();
     } else {
         cam.focus_x() = static_cast<float>(f.focus_x().get()) / 32.0f;

@@ -125,7 +125,7 @@ void set_up_replay_view(uint8_t* rdram, recomp_context* ctx) {
     r.call(fn::set_replay_height_offset);
     c.distance_offset() = 0.0f;
     if (restart_view(r)) {
-        r.call(fn::set_restart_view_camera);
+        r.call(fn::create_line_marker);
         scene3d::ram::scene_change_flags(rdram) |= inset_view_shown;
         const rect v = inset_rect(r);
         r.call(scene3d::fn::set_viewport, 1u, v.x0, v.y0, v.x1, v.y1);
@@ -238,7 +238,7 @@ void finish_replay_viewer(uint8_t* rdram, recomp_context* ctx) {
     ram::hud_mode(rdram) = 0;
     kernel::ram::global_flags(rdram) &= static_cast<uint8_t>(~playing_bit);
     if (restart_view(r)) {
-        r.call(fn::restore_restart_view);
+        r.call(fn::free_line_marker);
         scene3d::ram::scene_change_flags(rdram) &= ~inset_view_shown;
     }
     if (phase(r) != open_play) {

@@ -218,7 +218,7 @@ void enter_replay_viewer(uint8_t* rdram, recomp_context* ctx) {
         set_state(r, state::goal_autoplay);
         clear_playback_bytes(rdram);
         if (engine::ram::shift_random_flag(rdram) == 0) {
-            r.call(fn::start_goal_replay_cues);
+            r.call(fn::request_match_cue_set);
         }
         ram::pause_side(rdram) = scorer_side(r);
     } else if (automatic(r)) {

@@ -226,7 +226,7 @@ void cue_kick_outcome(uint8_t* rdram, recomp_context* ctx) {
 
 void call_shootout_result_view(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::call_shootout_result_view);
-    r.ret(r.call(fn::choose_shootout_result_view, r.arg<shootout_state>().addr()));
+    r.ret(r.call(fn::get_shootout_result_kind, r.arg<shootout_state>().addr()));
 }
 
 void rumble_controller_if_human(uint8_t* rdram, recomp_context* ctx) {

@@ -349,7 +349,7 @@ TEST_F(PhaseControl, APenaltyPhaseClosesOnlyWhenASideAborts) {
 TEST_F(PhaseControl, DrillRestarts) {
     stub_outcome();
     const Log common_tail = {"init_teams",   "reset_figures",  "mode_half",        "init_figures", "setup_a",
-                             "setup_b",      "order_teams(1)"};
+                             "setup_b",      "control(1)"};
     struct drill_case {
         uint8_t mode, drill;
         uint16_t practice;
@@ -367,7 +367,7 @@ TEST_F(PhaseControl, DrillRestarts) {
     Log kick_off_tail = common_tail;
     kick_off_tail.push_back("place_kick_off");
     Log order_1 = common_tail;
-    Log order_14 = {"init_teams", "reset_figures", "mode_half", "init_figures", "setup_a", "setup_b", "order_teams(14)"};
+    Log order_14 = {"init_teams", "reset_figures", "mode_half", "init_figures", "setup_a", "setup_b", "control(14)"};
     const drill_case cases[] = {
         {4, 0, 0, 0, build({"overlay_55", "overlay_5", "reset_ball"}, kick_off_tail, finish4)},
         {4, 1, 0, 0, build({"overlay_55", "overlay_6", "reset_ball", "drill_1"}, build(order_14, set_piece, {}), finish4)},

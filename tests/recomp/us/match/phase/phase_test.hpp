@@ -76,7 +76,7 @@ protected:
             {fn::set_up_free_kick_spot_by_angle, "drill_0", 0},
             {fn::init_team_match_state, "init_teams", 0},
             {fn::init_team_figures_from_players, "init_figures", 0},
-            {fn::order_teams_for_phase, "order_teams", 1},
+            {fn::assign_initial_human_control, "control", 1},
             {fn::place_teams_for_kickoff, "place_kick_off", 0},
             {fn::set_up_restart, "place_set_piece", 0},
             {fn::func_802292A0_ovl_4FEC70, "set_piece_b", 0},

@@ -44,7 +44,7 @@ protected:
                      {fn::set_camera_fovy, "fovy", 0},
                      {fn::rotate_marker_palettes_down, "palette_forward", 0},
                      {fn::rotate_marker_palettes_up, "palette_back", 0},
-                     {fn::start_goal_replay_cues, "goal_cues", 0},
+                     {fn::request_match_cue_set, "match_cue_set", 0},
                      {fn::get_byte_800a781d, "transition_byte", 0},
                      {fn::disable_idle_timer, "fade_flag", 0},
                      {fn::start_fade_level_up, "fade_up", 2},
@@ -99,7 +99,7 @@ TEST_F(Viewer, AGoalIsPlayedTwiceWithTwentyFramesBetween) {
     EXPECT_EQ(std::count(reads.begin(), reads.end(), 0), 2) << "the first frame and the rewind";
     EXPECT_EQ(reads[9], 9);
     const strings calls = log.take();
-    EXPECT_EQ(only(calls, "goal_cues").size(), 1u);
+    EXPECT_EQ(only(calls, "match_cue_set").size(), 1u);
     EXPECT_EQ(only(calls, "palette_forward").size(), 18u);
     EXPECT_EQ(only(calls, "sound"), strings{"sound(10)"});
     EXPECT_EQ(only(calls, "fade_up"), strings{"fade_up(1,32)"});
@@ -289,7 +289,7 @@ protected:
                      {fn::restore_view_after_replay, "restore_view", 0},
                      {fn::free_screen_objects, "free_screen_objects", 0},
                      {fn::set_camera_fovy, "fovy", 0},
-                     {fn::set_restart_view_camera, "restart_view_camera", 0},
+                     {fn::create_line_marker, "line_marker", 0},
                      {fn::set_viewport, "viewport", 4},
                      {fn::show_hud_backdrop, "backdrop", 0},
                      {fn::draw_match_hud_panels, "panels", 0}});

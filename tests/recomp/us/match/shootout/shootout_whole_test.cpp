@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "../../match_test.hpp"
+#include "recomp_us/main_segment.hpp"
 #include "support/call_log.hpp"
 #include "support/fatal.hpp"
 #include "us_common/shootout.hpp"
@@ -130,7 +131,6 @@ protected:
               {fn::queue_cue_pause, "cue", 0},
               {fn::queue_pause_then_cue, "cue_pair", 0},
               {fn::submit_team_cue_b, "cue_b", 0},
-              {fn::choose_shootout_result_view, "result_view", 0},
               {fn::request_cue_if_allowed, "cue_if_allowed", 0},
               {fn::submit_cue_id_if_allowed, "cue_id_if_allowed", 0},
               {fn::append_to_cue_list, "cue_list", 0},
@@ -144,6 +144,20 @@ protected:
         log.add_with_args(fn::show_panel_sprite, "panel_sprite", 0, scratch_sprite);
     }
     void stub(std::initializer_list<support::CallLog::Logged> routines) { log.add_all(routines); }
+
+    // The decided shoot-out's lookup of its result kind runs as the game has it; the spy only
+    // keeps each result.
+    static recomp_func_t* native_result_kind() {
+        for (const us::routine_entry& e : us::section_routines(us::match_actions_section)) {
+            if (e.vram == fn::get_shootout_result_kind.addr.vram) return e.func;
+        }
+        return nullptr;
+    }
+    std::vector<uint32_t> result_kinds;
+    support::RoutineStub result_kind_spy{fn::get_shootout_result_kind, [this](uint8_t* rd, recomp_context* c) {
+        native_result_kind()(rd, c);
+        result_kinds.push_back(static_cast<uint32_t>(c->r2));
+    }};
     shootout_state state() const { return shootout_state::at(rdram, "test"); }
 
     // One frame of the fake: scripts count their frames; a kick script's status word steps.
@@ -242,8 +256,14 @@ TEST_F(WholeShootout, ComputerAgainstComputerIsDecidedByTheRules) {
         SCOPED_TRACE(seed);
         left = false;
         playing.clear();
+        result_kinds.clear();
         const shootout_run a = play(seed);
         check_rules(a, state());
+        // Decided with the computer on both sides, the kind is 1 when side 1 won, else 0: looked
+        // up once by the kick's end and once by the caption it shows.
+        EXPECT_EQ(state().kind(), shootout_state::kind_shootout);
+        const uint32_t kind = a.winner != 0 ? 1u : 0u;
+        EXPECT_EQ(result_kinds, (std::vector<uint32_t>{kind, kind}));
     }
 }
 

@@ -692,9 +692,8 @@ US_FN(start_packed_slot_state_script, 0x803CDE14);
 US_FN(show_slot_position_icon, 0x803CDED0);
 US_FN(show_packed_slot_position_icon, 0x803CDF18);
 US_FN(show_packed_slot_position_icon_37, 0x803CDF60);
-// The squad plates' other column forms: the game's descriptions leave them without an address.
-US_FN(set_plate_column_view2, 0xC0179010);
-US_FN(set_plate_column_b0, 0xC0179020);
+// The squad plates' side-and-slot column forms: the game's descriptions leave them without an
+// address.
 US_FN(set_plate_column_b1, 0xC0179030);
 US_FN(set_plate_column_b2, 0xC0179040);
 // Player condition markers and team badges.

@@ -154,8 +154,6 @@ US_FN(reset_replay_control, 0x801EB70C);
 US_FN(reset_replay_control_keep_recording, 0x801EB744);
 US_FN(get_value_4095, 0x80254900);
 US_FN(replay_recording_frame, 0x8025C280);
-// Described without their game addresses.
-US_FN(get_focus_object_z, 0xC0142100);
 } // namespace us::match::fn
 
 // The pause toggle (section 2).
@@ -239,11 +237,6 @@ US_FN(reset_replay_view_camera, 0x801EA9F0);
 US_FN(prepare_restart_view_after_scene, 0x801EAA68);
 // The stadium and team palette rows the scoreboard set-up has filled at match start.
 US_FN(set_up_match_palettes, 0x801ED050);
-// Described without their game addresses: the restart inset view's camera and the goal replay's
-// commentary.
-US_FN(set_restart_view_camera, 0xC0143000);
-US_FN(restore_restart_view, 0xC0143010);
-US_FN(start_goal_replay_cues, 0xC0143040);
 } // namespace us::match::fn
 
 namespace us::match::ram {
@@ -2870,7 +2863,6 @@ US_FN(find_free_teammate_in_ranked_list, 0xC0140120);
 US_FN(switch_for_loose_ball, 0xC0140130);
 US_FN(check_nearest_to_ball_path, 0xC0140140);
 US_FN(restore_control_after_switch, 0xC0140150);
-US_FN(assign_initial_human_control, 0xC0140160);
 } // namespace us::match::fn
 
 namespace us::match::ram {
@@ -3210,8 +3202,6 @@ US_FN(pulse_aim_marker, 0x802763F0);
 // The cues' controller rumble, which the kick's and the goalkeeper's sections call, without a
 // game address of its own.
 US_FN(rumble_controller_if_human, 0xC0520000);
-// The match logic's result view that the shoot-out's cues reach by name.
-US_FN(choose_shootout_result_view, 0xC0490130);
 // The controls' helpers that the goalkeeper's section calls, without a game address of their own.
 US_FN(clear_actor_input, 0xC0530000);
 US_FN(move_aim_by_input, 0xC0530010);
@@ -4079,7 +4069,6 @@ US_FN(check_lunge_switch, 0xC0152280);
 US_FN(end_lunge, 0xC0152290);
 US_FN(append_lunge_list_records, 0xC01522A0);
 US_FN(kick_out_of_lunge, 0xC01522B0);
-US_FN(launch_kick_along_heading, 0xC01522C0);
 } // namespace us::match::fn
 namespace us::match::ram {
 // Counted up at each take-off of a jump to meet the ball (the commentary reads it).
@@ -4339,6 +4328,7 @@ US_FN(place_teams_for_kickoff, 0x802275BC);
 US_FN(reset_team_player_bytes, 0x802279C8);
 US_FN(reset_match_ball_state, 0x80227A60);
 US_FN(clear_control_record_state, 0x80227AC0);
+US_FN(assign_initial_human_control, 0x80227BA8);
 US_FN(func_80227FE0_ovl_4FEC70, 0x80227FE0);
 US_FN(set_up_restart, 0x80229048);
 US_FN(func_802292A0_ovl_4FEC70, 0x802292A0);
@@ -4439,8 +4429,6 @@ US_FN(set_period_end_delay, 0x8025577C);
 US_FN(release_ball_at_period_end, 0x8025578C);
 US_FN(run_period_end_control, 0x80255810);
 US_FN(func_80255C78_ovl_4A9360, 0x80255C78);
-// The team ordering of the match start that the drill restart runs again.
-US_FN(order_teams_for_phase, 0x80227BA8);
 } // namespace us::match::fn
 
 namespace us::match::ram {
