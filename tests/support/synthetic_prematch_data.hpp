@@ -314,6 +314,30 @@ inline void put_free_kick_data(support::RomBuilder& rom) {
             {tables::free_kick_placement_flags});
 }
 
+// The corner's spot lists (set-piece section data): the image's choice. Every team's corner
+// variant byte is 0, so only list 0 of each table is read: the attackers' list (the same with the
+// far-kick flag) and the defenders' stand in the tails of their own pointer tables, which no
+// variant reaches. An attacker's spot is {depth from the goal line, x, bit 0x80: x mirrored}; a
+// defender's adds the index of the attacker he marks in the other team's set-piece order (one
+// past the order's length: he marks a zone).
+inline constexpr uint32_t corner_spot_list_row = 30;
+inline constexpr uint8_t corner_attack_spots[] = {12, 10, 0x00, 14, 10, 0x80, 20, 0, 0x00, 30, 20, 0x00, 8, 25, 0x80};
+inline constexpr uint8_t corner_defence_spots[] = {6,  5,  0x00, 0, 6,  5, 0x80, 1, 12, 12, 0x00, 2, 12, 12, 0x80, 3,
+                                                   20, 0,  0x00, 4, 3, 30, 0x00, 12, 3, 30, 0x80, 12};
+inline void put_corner_data(support::RomBuilder& rom) {
+    namespace mram = us::match::ram;
+    namespace demo = synthetic_release_a::demo;
+    const uint32_t attack = mram::corner_attack_lists.addr + 4 * corner_spot_list_row;
+    const uint32_t defence = mram::corner_defence_lists.addr + 4 * corner_spot_list_row;
+    static_assert(sizeof(corner_attack_spots) <= 4 * (mram::corner_variant_count - corner_spot_list_row));
+    static_assert(sizeof(corner_defence_spots) <= 4 * (mram::corner_variant_count - corner_spot_list_row));
+    rom.put(demo::data_rom(attack), {std::begin(corner_attack_spots), std::end(corner_attack_spots)});
+    rom.put(demo::data_rom(defence), {std::begin(corner_defence_spots), std::end(corner_defence_spots)});
+    demo::put_data_u32(rom, mram::corner_attack_lists.addr, attack);
+    demo::put_data_u32(rom, mram::corner_attack_lists_flagged.addr, attack);
+    demo::put_data_u32(rom, mram::corner_defence_lists.addr, defence);
+}
+
 // What a friendly reads once side 0 has won the toss and scored: the computer's choice of ends
 // in the pre-match scene, and the stadium the match-start scene reloads after the goal.
 //
@@ -430,6 +454,7 @@ inline void put_prematch_data(support::RomBuilder& rom) {
     put_score_display_steps(rom);
     put_match_play_data(rom);
     put_free_kick_data(rom);
+    put_corner_data(rom);
     put_goal_run_data(rom);
     put_half_time_data(rom);
     put_full_time_data(rom);

@@ -50,21 +50,6 @@ constexpr int friendly_frame_limit = 12000;
 // A run with a goal also goes through the goal's wait, its replay and the stadium's reload.
 constexpr int goal_run_frame_limit = 24000;
 
-// Test-side stand-in for the player's visit to the settings screen, which this run does not go
-// through: the level-score rule of the settings block (byte +0x10) and of the match set-up copy
-// the front end's exit derives from it set to 2, a level score at full time ending the match
-// (the settings' default 0 goes on to extra time), and the settings marked changed (item 3) with
-// the save pending, as the settings screens leave them for the pak.
-constexpr uint32_t settings_level_rule = 0x80136150;
-constexpr uint8_t level_ends_the_match = 2;
-constexpr uint32_t settings_item = 3;
-void set_the_level_score_rule(uint8_t* rdram) {
-    recomp::store_u8(rdram, settings_level_rule, level_ends_the_match);
-    recomp::store_u8(rdram, us::frontend::ram::match_options_byte16.addr, level_ends_the_match);
-    us::ram::changed_save_items(rdram) |= 1u << settings_item;
-    recomp::store_u8(rdram, us::frontend::ram::pak_save_pending.addr, 1);
-}
-
 // A hand-over of the match to the front end, as the last frame of the match before it saw it.
 struct HandOver {
     int frame;

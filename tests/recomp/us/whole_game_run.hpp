@@ -20,10 +20,12 @@
 #include "support/fatal.hpp"
 #include "support/recording_renderer.hpp"
 #include "support/rom_builder.hpp"
+#include "us_common/addresses/frontend.hpp"
 #include "us_common/addresses/gfx2d.hpp"
 #include "us_common/addresses/kernel.hpp"
 #include "us_common/game_state.hpp"
 #include "us_common/match.hpp"
+#include "us_common/save_image.hpp"
 #include "us_common/teams.hpp"
 
 #include "boot_run.hpp"
@@ -203,6 +205,21 @@ inline std::string match_text() {
         }
     }
     return text;
+}
+
+// Test-side stand-in for the player's visit to the settings screen, which this run does not go
+// through: the level-score rule of the settings block (byte +0x10) and of the match set-up copy
+// the front end's exit derives from it set to 2, a level score at full time ending the match
+// (the settings' default 0 goes on to extra time), and the settings marked changed (item 3) with
+// the save pending, as the settings screens leave them for the pak.
+inline constexpr uint32_t settings_level_rule = 0x80136150;
+inline constexpr uint8_t level_ends_the_match = 2;
+inline constexpr uint32_t settings_item = 3;
+inline void set_the_level_score_rule(uint8_t* rdram) {
+    recomp::store_u8(rdram, settings_level_rule, level_ends_the_match);
+    recomp::store_u8(rdram, us::frontend::ram::match_options_byte16.addr, level_ends_the_match);
+    us::ram::changed_save_items(rdram) |= 1u << settings_item;
+    recomp::store_u8(rdram, us::frontend::ram::pak_save_pending.addr, 1);
 }
 
 } // namespace whole_game_run

@@ -193,22 +193,24 @@ bool try_keeper_high_ball_step(const routine& r, const match_figure& k, int32_t 
         return false;
     }
     const float goal_z = static_cast<float>(t.reference_z());
-    const uint32_t toucher_bits = r.view<match_figure>(b.last_touch()).random_bits();
+    // The goal-line step record stays 0 until a path has left by the goal, and the last toucher
+    // is 0 before anyone touched the ball: each is read only where the tests before it pass.
+    const auto toucher_bits = [&] { return r.view<match_figure>(b.last_touch()).random_bits(); };
+    const auto goal_step_x = [&] { return r.view<ball_path_step>(ram::keeper_plan_goal_record(rdram)).x(); };
     bool commit = false;
     if (k.target_distance() < 10.0f) {
         const ball_path_step p = path_at(r, sp);
         if (std::fabs(p.z() - goal_z) < 20.0f) {
             if (moved) {
-                const ball_path_step goal = r.view<ball_path_step>(ram::keeper_plan_goal_record(rdram));
-                if (p.height() > 36.0f && std::fabs(goal.x()) < 32.5f && std::fabs(k.pos_x()) < 32.5f &&
-                    (toucher_bits & 1) != 0 && b.steps_since_kick() >= 11 && sp < 29) {
+                if (p.height() > 36.0f && std::fabs(goal_step_x()) < 32.5f && std::fabs(k.pos_x()) < 32.5f &&
+                    (toucher_bits() & 1) != 0 && b.steps_since_kick() >= 11 && sp < 29) {
                     t.keeper_command() = 9;
                     k.behaviour() = behaviour_prepared;
                     return true;
                 }
             } else {
                 const bool others = std::fabs(ram::release_z(rdram) - goal_z) < 250.0f &&
-                                    ball_flight::ball_ram::bounce_counter(rdram) == 0 && (toucher_bits & 3) == 0;
+                                    ball_flight::ball_ram::bounce_counter(rdram) == 0 && (toucher_bits() & 3) == 0;
                 const bool reach =
                     static_cast<double>(jump_reach(r)) + ram::keeper_line_save_reach(rdram) > static_cast<double>(sp);
                 if (others && reach) {

@@ -814,6 +814,42 @@ TEST_F(HighBall, OverTheBarTippedWhenTheAreaLimitMovedTheTarget) {
     }
 }
 
+TEST_F(HighBall, BeforeAnyGoalBoundPathTheTipOverReadsNoRecordItsTestsStopAt) {
+    // No path has left by the goal yet, so the goal-line step record is still 0; the area limit
+    // moved the target and the ball passes under the height of a tip over (or the goal step lies
+    // wide of the mouth, before the toucher's variation is read with nobody having touched the
+    // ball): the tests stop before the record (or the toucher) and the keeper prepares the
+    // generic jump at the goal step.
+    area.does([](uint8_t*, recomp_context* ctx) { recomp::write_result(ctx, 1u); });
+    f.random_bits() = 100;
+    ball().path_exit_flags() = 0;
+    ball().steps_since_kick() = 11;
+    struct Case {
+        const char* name;
+        float height;
+        uint32_t goal_record, last_touch;
+    } cases[] = {
+        {"under the bar, no goal record", 30.0f, 0, MatchState::figure(1, 9)},
+        {"wide goal step, nobody touched", 40.0f, path_table + 12 * 20, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (uint32_t i = 8; i < 60; i++)
+            step(i, 40.0f, 0.0f, -470.0f);
+        step(10, 0.0f, c.height, -500.0f);
+        put_u32(0x802B9E30, c.goal_record);
+        ball().path_step() = 10;
+        ball().last_touch() = c.last_touch;
+        team().keeper_command() = 0;
+        put_u32(MatchState::team(0) + 0xD74, 0);
+        EXPECT_EQ(plan(), 1u);
+        EXPECT_EQ(team().keeper_command(), 0);
+        EXPECT_EQ(team().keeper_pending_command(), 2);
+        EXPECT_EQ(f.behaviour(), 42);
+        EXPECT_EQ(u32(MatchState::team(0) + 0xD74), f.addr()) << "slot at the goal step";
+    }
+}
+
 TEST_F(HighBall, CatchOrJumpAtTheRaisedReach) {
     // Further off: a jump within five frames of a committed one, else pending 3.
     f.pos_x() = 30.0f;

@@ -1,0 +1,260 @@
+// One match of the soak: the whole game on the synthetic image of release A, started the way the
+// program starts it, through the front end into a friendly played to its end, with the game's
+// random word and a random player's controllers drawn from one seed. After each match frame the
+// run checks what must always hold; a fatal end or a broken invariant fails the test, and the
+// last line the test prints says how the match ended, for `scripts/soak` to gather.
+//
+// It plays only when VELMORA_SOAK_SEED names a match (a decimal number); VELMORA_SOAK_FRAMES
+// caps the frame sequences of the run. Without a seed the test is skipped, so an ordinary run of
+// the suite does not play it.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "librecomp/memory.hpp"
+#include "us_common/addresses/kernel.hpp"
+#include "us_common/addresses/match.hpp"
+#include "us_common/addresses/scene3d.hpp"
+#include "us_common/game_state.hpp"
+#include "us_common/match.hpp"
+#include "us_common/teams.hpp"
+
+#include "synthetic_prematch_data.hpp"
+#include "whole_game_run.hpp"
+
+namespace {
+
+using namespace whole_game_run;
+using synthetic_friendly_run::scene_match_frame;
+
+constexpr uint8_t goal_phase = 10, end_of_match_phase = 13, last_play_phase = 17;
+// Every figure and the ball stay inside the stadium: well beyond the touch lines (351) and the
+// goal lines, where nothing in play or walking off at a break goes.
+constexpr float stadium_half_extent = 1000.0f;
+constexpr int default_soak_frames = 30000;
+constexpr int input_span = 12; // frame sequences a drawn input is held at least
+
+// The match's set-up, drawn from its seed.
+enum class MatchSetUp : uint32_t { one_player, two_players, computer_only, one_player_extra_time, count };
+const char* set_up_name(MatchSetUp s) {
+    static const char* const names[] = {"one-player", "two-players", "computer-only", "one-player-extra-time"};
+    return names[static_cast<uint32_t>(s)];
+}
+
+// A stateless draw: the same seed, controller and span always give the same input, so a match
+// replays alone from its seed whatever ran before it.
+uint64_t mix(uint64_t x) {
+    x += 0x9E3779B97F4A7C15ull;
+    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+    x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+    return x ^ (x >> 31);
+}
+uint64_t draw(uint64_t seed, uint64_t controller, uint64_t span) { return mix(mix(seed * 4 + controller) ^ span); }
+
+struct Soak {
+    uint64_t seed = 0;
+    MatchSetUp set_up = MatchSetUp::one_player;
+    bool seeded = false, settings_set = false;
+    int match_frames = 0;
+    int last_period = -1, last_clock = -1, last_phase = -1;
+    uint32_t goal_phases = 0;
+    uint16_t goals[2] = {0, 0};
+    std::string broken; // the first broken invariant, with its frame
+    int broken_frame = -1;
+    bool finished = false;
+};
+Soak g_soak;
+
+bool plays(int controller) {
+    switch (g_soak.set_up) {
+    case MatchSetUp::computer_only:
+        return false;
+    case MatchSetUp::two_players:
+        return controller <= 1;
+    default:
+        return controller == 0;
+    }
+}
+
+// A random player: stick and buttons held for random spans (a span goes on with the last draw
+// half the time), the stick at rest a quarter of the time, start (the pause menu) pressed rarely.
+void random_player(int controller, uint16_t& buttons, float& x, float& y) {
+    if (!plays(controller) || g_run == nullptr || g_run->match_world_scene != scene_match_frame) {
+        return;
+    }
+    uint64_t span = static_cast<uint64_t>(g_run->frame.load() / input_span);
+    while (span > 0 && (draw(g_soak.seed, controller, span) & 1) != 0) {
+        span--;
+    }
+    const uint64_t d = draw(g_soak.seed, controller, span);
+    constexpr uint16_t a = 0x8000, b = 0x4000, z = 0x2000, start = 0x1000, r = 0x0010, c_buttons = 0x000F;
+    uint16_t held = 0;
+    held |= (d >> 1) % 3 == 0 ? a : 0;
+    held |= (d >> 3) % 3 == 0 ? b : 0;
+    held |= (d >> 5) % 6 == 0 ? z : 0;
+    held |= (d >> 8) % 8 == 0 ? r : 0;
+    held |= (d >> 11) % 8 == 0 ? static_cast<uint16_t>((d >> 14) & c_buttons) : 0;
+    held |= (d >> 18) % 97 == 0 ? start : 0;
+    buttons = held;
+    if ((d >> 25) % 4 == 0) {
+        x = y = 0.0f;
+        return;
+    }
+    const double angle = static_cast<double>((d >> 28) % 3600) * (M_PI / 1800.0);
+    const double push = 0.4 + 0.6 * static_cast<double>((d >> 40) % 100) / 99.0;
+    x = static_cast<float>(push * std::cos(angle));
+    y = static_cast<float>(push * std::sin(angle));
+}
+
+bool finite_inside(float x, float z) {
+    return std::isfinite(x) && std::isfinite(z) && std::fabs(x) <= stadium_half_extent &&
+           std::fabs(z) <= stadium_half_extent;
+}
+
+void broke(const std::string& what) {
+    if (g_soak.broken.empty()) {
+        g_soak.broken = what;
+        g_soak.broken_frame = g_run->frame;
+    }
+}
+
+// What must hold after every match frame, read before the next one.
+void check_invariants(uint8_t* rdram) {
+    const us::match_ball ball(rdram, us::ram::ball_addr, "soak");
+    if (!finite_inside(ball.pos_x(), ball.pos_z()) || !std::isfinite(ball.pos_y())) {
+        broke("ball at " + std::to_string(ball.pos_x()) + "," + std::to_string(ball.pos_y()) + "," +
+              std::to_string(ball.pos_z()));
+    }
+    for (uint32_t k = 0; k < us::match_figure_count; k++) {
+        const us::match_figure f(rdram, us::ram::match_figures.address_of(k), "soak");
+        if (f.active() != 0 && !finite_inside(f.pos_x(), f.pos_z())) {
+            broke("figure " + std::to_string(k) + " at " + std::to_string(f.pos_x()) + "," + std::to_string(f.pos_z()));
+        }
+    }
+    const int phase = us::kernel::ram::match_scene_mode(rdram);
+    if (phase > last_play_phase) {
+        broke("play phase " + std::to_string(phase));
+    }
+    const int period = recomp::load_u8(rdram, us::ram::match_period.addr);
+    const int clock = us::match::ram::clock_seconds_elapsed(rdram);
+    if (period == g_soak.last_period && clock < g_soak.last_clock) {
+        broke("clock " + std::to_string(g_soak.last_clock) + " -> " + std::to_string(clock) + " in period " +
+              std::to_string(period));
+    }
+    if (phase == goal_phase && g_soak.last_phase != goal_phase) {
+        g_soak.goal_phases++;
+    }
+    // The score: never down, and once play has resumed (kick-off or open play) equal to the goals
+    // the match went through its goal phase for.
+    uint32_t total = 0;
+    for (uint32_t side = 0; side < 2; side++) {
+        const uint16_t g = us::team_record(rdram, us::ram::team_records.address_of(side), "soak").goals();
+        if (g < g_soak.goals[side]) {
+            broke("side " + std::to_string(side) + " goals " + std::to_string(g_soak.goals[side]) + " -> " +
+                  std::to_string(g));
+        }
+        g_soak.goals[side] = g;
+        total += g;
+    }
+    if ((phase == 0 || phase == 1) && total != g_soak.goal_phases) {
+        broke("score " + std::to_string(total) + " after " + std::to_string(g_soak.goal_phases) + " goals");
+    }
+    g_soak.last_period = period;
+    g_soak.last_clock = clock;
+    g_soak.last_phase = phase;
+}
+
+bool soak_watch(uint8_t* rdram) {
+    if (!g_soak.seeded) {
+        // The game's random word, once, from the match's seed.
+        us::scene3d::ram::random_state(rdram) = static_cast<uint32_t>(mix(g_soak.seed) | 1);
+        g_soak.seeded = true;
+    }
+    const uint8_t scene = us::game_state(rdram, us::game_state_addr, "soak").scene_index(3);
+    if (!g_soak.settings_set && scene == synthetic_prematch_data::scene_prematch) {
+        if (g_soak.set_up != MatchSetUp::one_player_extra_time) {
+            set_the_level_score_rule(rdram);
+        }
+        g_soak.settings_set = true;
+    }
+    if (scene != scene_match_frame) {
+        return false;
+    }
+    g_soak.match_frames++;
+    check_invariants(rdram);
+    if (us::kernel::ram::match_scene_mode(rdram) == end_of_match_phase) {
+        g_soak.finished = true;
+    }
+    return g_soak.finished || !g_soak.broken.empty();
+}
+
+std::optional<uint64_t> number_from_env(const char* name) {
+    const char* text = std::getenv(name);
+    if (text == nullptr) {
+        return std::nullopt;
+    }
+    char* end = nullptr;
+    const unsigned long long v = std::strtoull(text, &end, 10);
+    if (*text == '\0' || *end != '\0' || text[0] == '-') {
+        ADD_FAILURE() << name << "=" << text << " names no match: a decimal number is wanted";
+        return std::nullopt;
+    }
+    return v;
+}
+
+class WholeGameSoak : public WholeGameRun {};
+
+TEST_F(WholeGameSoak, RandomFriendlyPlaysToItsEndWithEveryInvariantHeld) {
+    if (std::getenv("VELMORA_SOAK_SEED") == nullptr) {
+        GTEST_SKIP() << "no VELMORA_SOAK_SEED";
+    }
+    const std::optional<uint64_t> seed = number_from_env("VELMORA_SOAK_SEED");
+    ASSERT_TRUE(seed.has_value());
+    const std::optional<uint64_t> frames = number_from_env("VELMORA_SOAK_FRAMES");
+    if (std::getenv("VELMORA_SOAK_FRAMES") != nullptr) {
+        ASSERT_TRUE(frames.has_value() && *frames > 0 && *frames <= 1000000) << "frames out of range";
+    }
+    g_soak = {};
+    g_soak.seed = *seed;
+    g_soak.set_up = static_cast<MatchSetUp>(mix(*seed ^ 0x5E7) % static_cast<uint32_t>(MatchSetUp::count));
+    g_match.clear();
+    GameRun run;
+    run.frame_limit = frames.has_value() ? static_cast<int>(*frames) : default_soak_frames;
+    run.extra_input = random_player;
+    run.stop_when = soak_watch;
+    const auto t0 = std::chrono::steady_clock::now();
+    start(run, image().build());
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+
+    std::string end = "full-time";
+    std::string message;
+    if (!run.fatal.empty()) {
+        end = "fatal";
+        message = run.fatal;
+    } else if (!run.errors.empty()) {
+        end = "fatal";
+        message = run.errors.front();
+    } else if (!g_soak.broken.empty()) {
+        end = "invariant";
+        message = g_soak.broken + " (frame " + std::to_string(g_soak.broken_frame) + ")";
+    } else if (!g_soak.finished) {
+        end = "frame-limit";
+        message = "no end of match within " + std::to_string(run.frame_limit) + " frame sequences";
+    }
+    std::printf("soak-result seed=%llu set-up=%s end=%s frames=%d match-frames=%d score=%u-%u period=%d phase=%d "
+                "clock=%d seconds=%.2f%s%s\n",
+                static_cast<unsigned long long>(*seed), set_up_name(g_soak.set_up), end.c_str(), run.frame.load(),
+                g_soak.match_frames, g_soak.goals[0], g_soak.goals[1], g_soak.last_period, g_soak.last_phase,
+                g_soak.last_clock, seconds, message.empty() ? "" : " message=",
+                message.c_str());
+    std::fflush(stdout);
+    EXPECT_EQ(end, "full-time") << message << "\nkernel scenes:" << scenes_text(run);
+}
+
+} // namespace
