@@ -4,6 +4,9 @@
 // runtime's block copy of the same bytes is timed too, for reference only: it moves the whole
 // list as one byte-swapping vector copy, which no emitter of commands can do. The same calls to
 // the section's empty routine show what the call alone costs against the single form's copy.
+// Every call of a translated routine pays the dispatcher and the context's fixed shape before it
+// stores a word, so the floor a form is held to is the empty routine's calls followed by plain
+// stores of the form's commands.
 // The ratios come from benchmarks that time each form and its peer in alternate batches.
 #include <cstdio>
 #include <vector>
@@ -132,6 +135,26 @@ void interleave_with_block_copy(benchmark::State& state, uint32_t sprite, const 
     bench_support::interleaved(state, [&] { p.draw(sprite); }, [&] { p.copy(bytes); });
 }
 
+void interleave_with_call_and_stores(benchmark::State& state, uint32_t sprite, const std::vector<uint32_t>& words) {
+    Pieces& p = scene();
+    bench_support::interleaved(
+        state, [&] { p.draw(sprite); },
+        [&] {
+            p.call_empty();
+            bench_support::store_words(p.rdram, list_at, words, head);
+        });
+}
+
+void BM_HiresSingleAgainstCallAndStores(benchmark::State& state) {
+    interleave_with_call_and_stores(state, single_sprite, scene().single_words);
+}
+BENCHMARK(BM_HiresSingleAgainstCallAndStores)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_HiresTripleAgainstCallAndStores(benchmark::State& state) {
+    interleave_with_call_and_stores(state, triple_sprite, scene().triple_words);
+}
+BENCHMARK(BM_HiresTripleAgainstCallAndStores)->Repetitions(5)->ReportAggregatesOnly(true);
+
 void BM_HiresSingleAgainstPlainStores(benchmark::State& state) {
     interleave_with_plain_stores(state, single_sprite, scene().single_words);
 }
@@ -168,6 +191,10 @@ int main(int argc, char** argv) {
     bench_support::RatioReporter reporter(bench_support::RatioReporter::Take::Median,
                                           bench_support::RatioReporter::Clock::Cpu);
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.print_interleaved_ratio("1000 pieces, single form / empty call + plain stores",
+                                     "BM_HiresSingleAgainstCallAndStores", 2.0);
+    reporter.print_interleaved_ratio("1000 pieces, three-rectangle form / empty call + stores",
+                                     "BM_HiresTripleAgainstCallAndStores", 2.0);
     reporter.print_interleaved_ratio("1000 pieces, single form / plain stores", "BM_HiresSingleAgainstPlainStores", 4.0);
     reporter.print_interleaved_ratio("1000 pieces, three-rectangle form / plain stores",
                                      "BM_HiresTripleAgainstPlainStores", 4.0);

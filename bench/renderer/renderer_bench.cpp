@@ -8,10 +8,12 @@
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <thread>
 #include <vector>
 
+#include "bench_support/interleaved.hpp"
 #include "bench_support/ratio_reporter.hpp"
 #include "strata/vulkan.hpp"
 #include "tessera/gpu/buffer_uploader.hpp"
@@ -93,6 +95,26 @@ void BM_CopyModuleWords(benchmark::State& state) {
         benchmark::DoNotOptimize(output.data());
         benchmark::ClobberMemory();
     }
+}
+
+// The two above in alternate batches: timed one after the other, the copy and the specializer
+// meet different loads on a shared machine, and the memory-bound copy swings the most.
+void BM_SpecializeAgainstCopy(benchmark::State& state) {
+    const Tessera::SpirvModule& module = rasterSizedModule();
+    const std::vector<Tessera::SpirvSpecConstant> constants = {{0, {0x2468ACE1u}}, {1, {0x13579BDFu}}};
+    std::vector<uint32_t> output, copy(module.wordCount);
+    bool specialized = true;
+    bench_support::interleaved(
+        state,
+        [&] {
+            specialized &= Tessera::SpirvSpecializer::run(module, constants.data(), uint32_t(constants.size()), output, true);
+            benchmark::DoNotOptimize(output.data());
+        },
+        [&] {
+            std::memcpy(copy.data(), module.words, module.wordCount * 4);
+            benchmark::DoNotOptimize(copy.data());
+        });
+    if (!specialized) state.SkipWithError("specialization failed");
 }
 
 // 16 arrays of 512 KiB: the uploader's staging pass against copying the same bytes once.
@@ -239,75 +261,142 @@ Tessera::LoadTile trackedTile() {
     return tile;
 }
 
+// A texture cache whose upload thread waits at the start of its batch until the round's tiles
+// are queued: what is measured is the tracker's own work, not the GPU decoding beside it.
+struct TrackerRounds {
+    explicit TrackerRounds(UploadFixture& f)
+        : library(false, true), copyWorker(f.device.get(), "Texture Copy", strata::RenderCommandListType::COPY) {
+        library.setupCommonShaders(f.renderInterface.get(), f.device.get());
+        cache.emplace(f.worker.get(), &copyWorker, &library);
+        cache->setBatchObserver([this](size_t) {
+            std::unique_lock lock(gateMutex);
+            gateChanged.wait(lock, [&] { return open; });
+        });
+    }
+    ~TrackerRounds() { cache.reset(); }
+
+    void track() {
+        Tessera::TextureTracker tracker;
+        for (size_t i = 0; i < trackedTiles; ++i) {
+            view.tmem = trackedTMEMs().data() + i * Tessera::tmemSize;
+            benchmark::DoNotOptimize(tracker.useTile(view, tile, *cache, frame, 32, 32, 0));
+        }
+    }
+
+    // Drains and drops the round's textures.
+    void drain() {
+        {
+            std::lock_guard lock(gateMutex);
+            open = true;
+        }
+        gateChanged.notify_all();
+        cache->waitForUploadQueue();
+        {
+            std::lock_guard lock(gateMutex);
+            open = false;
+        }
+        std::vector<uint64_t> evicted;
+        frame += 1000;
+        cache->evictTextures(frame, evicted);
+        cache->incrementLock();
+        cache->decrementLock();
+    }
+
+    Tessera::ShaderLibrary library;
+    Tessera::RenderWorker copyWorker;
+    std::optional<Tessera::TextureCache> cache;
+    std::mutex gateMutex;
+    std::condition_variable gateChanged;
+    bool open = false;
+    const Tessera::LoadTile tile = trackedTile();
+    Tessera::TextureTrackerView view;
+    uint64_t frame = 0;
+};
+
+void hashAndCopyTMEMs(std::vector<uint8_t>& queued) {
+    for (size_t i = 0; i < trackedTiles; ++i) {
+        const uint8_t* image = trackedTMEMs().data() + i * Tessera::tmemSize;
+        benchmark::DoNotOptimize(XXH3_64bits(image, 2048 + 12));
+        std::memcpy(queued.data() + i * Tessera::tmemSize, image, Tessera::tmemSize);
+    }
+    benchmark::ClobberMemory();
+}
+
 void BM_TrackNewTiles(benchmark::State& state) {
     UploadFixture f;
     if (!f.worker) {
         state.SkipWithError("no Vulkan device");
         return;
     }
-    Tessera::ShaderLibrary library(false, true);
-    library.setupCommonShaders(f.renderInterface.get(), f.device.get());
-    Tessera::RenderWorker copyWorker(f.device.get(), "Texture Copy", strata::RenderCommandListType::COPY);
-    {
-        Tessera::TextureCache cache(f.worker.get(), &copyWorker, &library);
-        // The upload thread waits at the start of its batch until the tiles are queued: what is
-        // measured is the tracker's own work, not the GPU decoding beside it.
-        std::mutex gateMutex;
-        std::condition_variable gateChanged;
-        bool open = false;
-        cache.setBatchObserver([&](size_t) {
-            std::unique_lock lock(gateMutex);
-            gateChanged.wait(lock, [&] { return open; });
-        });
-        const Tessera::LoadTile tile = trackedTile();
-        Tessera::TextureTrackerView view;
-        uint64_t frame = 0;
-        for (auto _ : state) {
-            Tessera::TextureTracker tracker;
-            for (size_t i = 0; i < trackedTiles; ++i) {
-                view.tmem = trackedTMEMs().data() + i * Tessera::tmemSize;
-                benchmark::DoNotOptimize(tracker.useTile(view, tile, cache, frame, 32, 32, 0));
-            }
-            // Drain and drop the batch's textures outside the measured time.
-            state.PauseTiming();
-            {
-                std::lock_guard lock(gateMutex);
-                open = true;
-            }
-            gateChanged.notify_all();
-            cache.waitForUploadQueue();
-            {
-                std::lock_guard lock(gateMutex);
-                open = false;
-            }
-            std::vector<uint64_t> evicted;
-            frame += 1000;
-            cache.evictTextures(frame, evicted);
-            cache.incrementLock();
-            cache.decrementLock();
-            evictCaches();
-            state.ResumeTiming();
-        }
+    TrackerRounds rounds(f);
+    for (auto _ : state) {
+        rounds.track();
+        state.PauseTiming();
+        rounds.drain();
+        evictCaches();
+        state.ResumeTiming();
     }
 }
 
 void BM_HashAndCopyTMEMs(benchmark::State& state) {
     std::vector<uint8_t> queued(trackedTiles * Tessera::tmemSize);
     for (auto _ : state) {
-        for (size_t i = 0; i < trackedTiles; ++i) {
-            const uint8_t* image = trackedTMEMs().data() + i * Tessera::tmemSize;
-            benchmark::DoNotOptimize(XXH3_64bits(image, 2048 + 12));
-            std::memcpy(queued.data() + i * Tessera::tmemSize, image, Tessera::tmemSize);
-        }
-        benchmark::ClobberMemory();
+        hashAndCopyTMEMs(queued);
         state.PauseTiming();
         evictCaches();
         state.ResumeTiming();
     }
 }
 
+// The two above, a round of each every iteration on this thread's CPU clock, each from cold
+// caches, the order swapped every iteration: the load of a shared machine falls on both alike.
+void BM_TrackNewTilesAgainstHashAndCopy(benchmark::State& state) {
+    UploadFixture f;
+    if (!f.worker) {
+        state.SkipWithError("no Vulkan device");
+        return;
+    }
+    TrackerRounds rounds(f);
+    std::vector<uint8_t> queued(trackedTiles * Tessera::tmemSize);
+    int64_t oursNs = 0, peerNs = 0;
+    bool oursFirst = true;
+    auto timedOurs = [&] {
+        evictCaches();
+        const int64_t start = bench_support::thread_cpu_ns();
+        rounds.track();
+        oursNs += bench_support::thread_cpu_ns() - start;
+        rounds.drain();
+    };
+    auto timedPeer = [&] {
+        evictCaches();
+        const int64_t start = bench_support::thread_cpu_ns();
+        hashAndCopyTMEMs(queued);
+        peerNs += bench_support::thread_cpu_ns() - start;
+    };
+    for (auto _ : state) {
+        if (oursFirst) {
+            timedOurs();
+            timedPeer();
+        } else {
+            timedPeer();
+            timedOurs();
+        }
+        oursFirst = !oursFirst;
+    }
+    if (peerNs <= 0) return;
+    const double rounds_ = double(state.iterations());
+    state.counters["ours_ns"] = double(oursNs) / rounds_;
+    state.counters["peer_ns"] = double(peerNs) / rounds_;
+    state.counters["ratio"] = double(oursNs) / double(peerNs);
+}
+
 BENCHMARK(BM_TrackNewTiles)->Unit(benchmark::kMicrosecond)->Iterations(20)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_HashAndCopyTMEMs)->Unit(benchmark::kMicrosecond)->Iterations(20)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_TrackNewTilesAgainstHashAndCopy)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(20)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 BENCHMARK(BM_QueueUploadsAndStage)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_CopyIntoMappedStaging)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_CopySameBytes)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
@@ -316,6 +405,7 @@ BENCHMARK(BM_XXH3SameBytes)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_HashTMEMPaletteCI8)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_Specialize)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_CopyModuleWords)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_SpecializeAgainstCopy)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 } // namespace
 
@@ -329,6 +419,8 @@ int main(int argc, char** argv) {
                          "BM_HashTMEMPaletteCI8", "BM_XXH3SameBytes");
     reporter.print_ratio("SpirvSpecializer::run raster-sized module / memcpy of its words (median)", "BM_Specialize",
                          "BM_CopyModuleWords", 40.0);
+    reporter.print_interleaved_ratio("SpirvSpecializer::run / memcpy of its words, interleaved (median)",
+                                     "BM_SpecializeAgainstCopy", 40.0);
     reporter.print_ratio("queueUploads + waitForStaging, 16 requests of 8 MiB together / memcpy (median)",
                          "BM_QueueUploadsAndStage", "BM_CopySameBytes", 1.3);
     reporter.print_ratio("queueUploads + waitForStaging / memcpy into mapped staging memory (median)",
@@ -338,6 +430,8 @@ int main(int argc, char** argv) {
 
     reporter.print_ratio("TextureTracker::useTile, 1000 new tiles / XXH3 + 4 KiB memcpy each (median)",
                          "BM_TrackNewTiles", "BM_HashAndCopyTMEMs", 2.0);
+    reporter.print_interleaved_ratio("TextureTracker::useTile / XXH3 + 4 KiB memcpy, interleaved (median)",
+                                     "BM_TrackNewTilesAgainstHashAndCopy", 2.0);
     benchmark::Shutdown();
     return 0;
 }

@@ -355,16 +355,27 @@ bool SpirvSpecializer::patchConstants(const SpirvSpecConstant* constants, uint32
 
 void SpirvSpecializer::compact(bool optimize) {
     std::vector<uint32_t>& words = *words_;
+    // Kept instructions that still fill their whole place in the module move together, one copy
+    // for each run of them, instead of one copy per instruction.
     size_t out = 5;
+    uint32_t runStart = 5, runEnd = 5;
+    auto flush = [&] {
+        if (out != runStart) std::memmove(&words[out], &words[runStart], size_t(runEnd - runStart) * sizeof(uint32_t));
+        out += runEnd - runStart;
+    };
     const uint32_t n = uint32_t(module_->instructions.size());
     for (uint32_t i = 0; i < n; ++i) {
         if (!present(i)) continue;
         const uint32_t op = opcode(i);
         if (optimize && (op == spv::OpSource || op == spv::OpName || op == spv::OpMemberName)) continue;
-        const uint32_t count = wordCount(i);
-        std::memmove(&words[out], &words[firstWord(i)], count * sizeof(uint32_t));
-        out += count;
+        const uint32_t first = firstWord(i);
+        if (first != runEnd) {
+            flush();
+            runStart = first;
+        }
+        runEnd = first + wordCount(i);
     }
+    flush();
     words.resize(out);
 }
 

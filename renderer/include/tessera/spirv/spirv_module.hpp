@@ -4,6 +4,7 @@
 // Only the subset of opcodes the renderer's own programs use is accepted.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -56,6 +57,12 @@ inline const SpirvOpcodeFacts& spirvOpcodeFacts(uint32_t opcode) {
 template <typename F>
 void spirvForEachIdOperand(const uint32_t* instruction, uint32_t count, const SpirvOperandLayout& layout, F&& f) {
     if (layout.count == 0) return;
+    if (layout.skippedPosition == spirvNone && layout.step == 1) {
+        // Most opcodes: every word from the first operand on, which needs no position count.
+        const uint32_t end = std::min(count, layout.first + layout.count);
+        for (uint32_t o = layout.first; o < end; ++o) f(o);
+        return;
+    }
     uint32_t visited = 0;
     for (uint32_t o = layout.first, position = 0; o < count && visited < layout.count; ++position) {
         if (position == layout.skippedPosition) {
