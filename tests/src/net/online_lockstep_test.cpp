@@ -120,12 +120,16 @@ struct MatchDigest {
     std::vector<uint64_t> regions;
 };
 
-MatchDigest digest_match_memory(const uint8_t* rdram, uint32_t input_frame) {
+// The display lists built in one of two halves are taken in the order this side built them.
+MatchDigest digest_match_memory(uint8_t* rdram, uint32_t input_frame) {
     MatchDigest d{input_frame, {}};
+    const us::game_state gs(rdram, us::game_state_addr, "online side");
+    const auto building_half = static_cast<uint32_t>(gs.frame_buffer_half().get());
     std::vector<uint8_t> bytes;
     for (const match_memory::region& g : match_memory::regions()) {
         bytes.resize(g.bytes);
         recomp::copy_from_rdram(rdram, bytes.data(), g.start, g.bytes, "online side");
+        match_memory::order_by_building(g.start, bytes, building_half);
         d.regions.push_back(XXH3_64bits(bytes.data(), bytes.size()));
     }
     return d;
