@@ -717,10 +717,19 @@ TEST(OnlineLockstep, AQuitAskedBeforeThePeerLeavesEndsTheProgram) {
                                       std::chrono::seconds(60));
     host->start_network_worker();
     // The host counts video interrupts along with the joiner's from its first announcement, and
-    // sends its inputs of each frame until its last one.
+    // sends its inputs of each frame until its last one. Until that announcement it probes the
+    // joiner every tenth of a second, as a host program's own announcements would reach it: the
+    // joiner's start after the handshake can outlast the five seconds of silence that count as a
+    // lost connection, which sent it back to its launcher before its first frame.
     std::atomic<bool> pacing{true};
     std::thread vi([&] {
-        while (pacing && host->peer_vi_count() == 0) {
+        for (auto next_probe = std::chrono::steady_clock::now(); pacing && host->peer_vi_count() == 0;) {
+            if (std::chrono::steady_clock::now() >= next_probe) {
+                vlm::net::GamePacket probe;
+                probe.type = static_cast<uint8_t>(vlm::net::GamePacketType::Probe);
+                host->send_game_packet(probe);
+                next_probe += std::chrono::milliseconds(100);
+            }
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         while (pacing) {
