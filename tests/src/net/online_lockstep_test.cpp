@@ -2,14 +2,16 @@
 // synthetic image of release A and start the game through the program's start path, one hosting
 // (--host-direct PORT) and one joining it (--join-direct 127.0.0.1:PORT) over loopback, with a
 // scripted controller each. They run in lockstep, each side writing the game words that make the
-// state hash after every frame sequence, while its standard error holds the session's own hash
-// lines and reports. Once far enough, one side changes a word the hash covers, and both sessions
-// report the desynchronisation. Two runs: the boot, the opening scenes and the title sequence with
+// state hash after every frame sequence and, every 100 input frames of its match, a digest of each
+// region of the match memory, while its standard error holds the session's own hash lines and
+// reports. Once far enough, one side changes a word the hash covers and the match's random word,
+// and both sessions report the desynchronisation, as does the comparison of the digests. Two runs: the boot, the opening scenes and the title sequence with
 // its first demo match, past 3,000 input frames; and a friendly chosen in the front end's menus by
 // both sides' controllers, for 3,000 frames of its match from the kick-off. A third run has the
 // test host a joining child in its own process, to show how the joiner ends when it quits while
 // waiting for the host's input and the host leaves right after.
 #include <gtest/gtest.h>
+#include <xxhash.h>
 
 #include <fcntl.h>
 #include <signal.h>
@@ -30,6 +32,7 @@
 #include <memory>
 #include <mutex>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -47,6 +50,7 @@
 #include "support/rom_builder.hpp"
 #include "support/routine_stub.hpp"
 #include "synthetic_friendly_run.hpp"
+#include "match_memory.hpp"
 #include "synthetic_release_a.hpp"
 #include "us_common/addresses/kernel.hpp"
 #include "us_common/game_state.hpp"
@@ -76,8 +80,8 @@ constexpr size_t demo_play_frames = 800; // of the demo's play phase, before the
 // where the opening scenes wait and A in the front end's menus, into the friendly chosen there:
 // the match world's front end from near input frame 440, the pre-match scene and its script, the
 // match start and the match frame's kick-off near frame 2,060, open play from near frame 2,170.
-// Both sides count the frames of the match frame from the kick-off; after 3,000 the joiner
-// changes a hashed word.
+// Both sides count the frames of the match frame from the kick-off; after 3,000, at the next
+// input frame that the sides digest the match memory at, the joiner changes a hashed word.
 constexpr uint32_t friendly_match_frames = 3000;
 constexpr uint32_t friendly_give_up_frame = 8000;  // input frames a side runs before it gives up
 constexpr uint32_t no_frame = UINT32_MAX;
@@ -88,6 +92,7 @@ constexpr uint32_t frames_after_the_change = 30; // both sides quit once both ar
 constexpr uint32_t quit_stop_frame = 60;
 constexpr uint32_t quit_host_frames = 100;
 constexpr uint32_t hash_line_interval = 300;
+constexpr uint32_t digest_interval = 100; // input frames between two digests of the match memory
 // Each side draws every frame on the software driver. The demo run takes about 20 s on an idle
 // machine and 75 s with other programs loading every core; the friendly's, about 5,100 input
 // frames to the demo's 3,030, about 45 s idle and 100 s loaded. The limits only end a hang,
@@ -108,6 +113,27 @@ struct FrameRecord {
 };
 
 bool in_match_frame(const FrameRecord& r) { return r.scene == scene_match_world && r.match_world_scene == scene_match_frame; }
+
+// The match memory's regions as a side saw them at an input frame of its match: one digest each.
+struct MatchDigest {
+    uint32_t input_frame;
+    std::vector<uint64_t> regions;
+};
+
+// The display lists built in one of two halves are taken in the order this side built them.
+MatchDigest digest_match_memory(uint8_t* rdram, uint32_t input_frame) {
+    MatchDigest d{input_frame, {}};
+    const us::game_state gs(rdram, us::game_state_addr, "online side");
+    const auto building_half = static_cast<uint32_t>(gs.frame_buffer_half().get());
+    std::vector<uint8_t> bytes;
+    for (const match_memory::region& g : match_memory::regions()) {
+        bytes.resize(g.bytes);
+        recomp::copy_from_rdram(rdram, bytes.data(), g.start, g.bytes, "online side");
+        match_memory::order_by_building(g.start, bytes, building_half);
+        d.regions.push_back(XXH3_64bits(bytes.data(), bytes.size()));
+    }
+    return d;
+}
 
 // ---- the child: one side of the match ---------------------------------------------------
 
@@ -131,6 +157,7 @@ struct Side {
     std::atomic<uint32_t> stop_frame{no_frame};   // the side quits once past it
     std::mutex mutex;
     std::vector<FrameRecord> records;
+    std::vector<MatchDigest> digests;
 };
 Side* g_side = nullptr;
 
@@ -163,10 +190,13 @@ void recording_scene(uint8_t* rdram, recomp_context* ctx) {
         s.first_frame_seen = true;
         s.put_first_frame_records(rdram);
     }
-    // On the game thread, between two input polls: the next poll's hash sees the change.
+    // On the game thread, between two input polls: the next poll's hash sees the change, and this
+    // frame's digest of the match memory the changed random word.
     if (s.inject && !s.injected && frame >= s.change_frame.load()) {
         s.injected = true;
         recomp::store_u32(rdram, release.state_hash_word_1, recomp::load_u32(rdram, release.state_hash_word_1) ^ 0x00C0FFEE);
+        const uint32_t random = us::scene3d::ram::random_state.addr;
+        recomp::store_u32(rdram, random, recomp::load_u32(rdram, random) ^ 0x5EED0001);
     }
     s.real_scene(rdram, ctx);
     const us::game_state gs(rdram, us::game_state_addr, "online side");
@@ -183,14 +213,20 @@ void recording_scene(uint8_t* rdram, recomp_context* ctx) {
             s.match_frames++;
         }
         if (s.match_frames == friendly_match_frames && s.change_frame == no_frame) {
-            s.change_frame = frame + 1;
-            s.stop_frame = frame + 1 + frames_after_the_change;
+            // At the next digest's frame, so that the digests show the change where it is made.
+            s.change_frame = (frame / digest_interval + 1) * digest_interval;
+            s.stop_frame = s.change_frame + frames_after_the_change;
         }
         s.sequences++;
         hold(s, synthetic_friendly_run::scripted_buttons(s.controller, static_cast<int>(r.scene),
                                                          static_cast<int>(r.match_world_scene), s.sequences));
     }
+    const bool in_match = s.scripted ? in_match_frame(r) && s.match_frames > 0
+                                     : r.scene == title_sequence_scene && r.phase == demo_play_phase;
     std::lock_guard lock(s.mutex);
+    if (in_match && frame % digest_interval == 0 && (s.digests.empty() || s.digests.back().input_frame != frame)) {
+        s.digests.push_back(digest_match_memory(rdram, frame));
+    }
     s.records.push_back(r);
 }
 
@@ -336,10 +372,13 @@ uint16_t free_udp_port() {
 
 // Both sides of one run, once they ended: their outputs, their frame records and the input frame
 // each names for the change.
+using MatchDigests = std::map<uint32_t, std::vector<uint64_t>>; // input frame to its regions' digests
+
 struct PairRun {
     support::TempDir dir;
     std::string host_out, join_out;
     std::map<uint32_t, FrameRecord> host, join;
+    MatchDigests host_digests, join_digests;
     uint32_t host_change = no_frame, join_change = no_frame;
 };
 
@@ -366,6 +405,21 @@ private:
     int fd_;
 };
 
+MatchDigests read_digests(const fs::path& p) {
+    MatchDigests digests;
+    std::ifstream in(p);
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream fields(line);
+        uint32_t frame = 0;
+        fields >> frame >> std::hex;
+        std::vector<uint64_t>& regions = digests[frame];
+        for (uint64_t region = 0; fields >> region;) {
+            regions.push_back(region);
+        }
+    }
+    return digests;
+}
+
 uint32_t read_change_frame(const fs::path& p) {
     uint32_t frame = no_frame;
     std::ifstream(p) >> frame;
@@ -389,6 +443,8 @@ void run_pair(PairRun& run, const std::string& kind, const std::string& host_inp
     EXPECT_EQ(sides[1].status, 0) << run.join_out;
     run.host = read_records(run.dir / "host" / "frames.txt");
     run.join = read_records(run.dir / "join" / "frames.txt");
+    run.host_digests = read_digests(run.dir / "host" / "digests.txt");
+    run.join_digests = read_digests(run.dir / "join" / "digests.txt");
     run.host_change = read_change_frame(run.dir / "host" / "change.txt");
     run.join_change = read_change_frame(run.dir / "join" / "change.txt");
 }
@@ -416,6 +472,61 @@ std::vector<FrameRecord> agreed_frames(const PairRun& run, uint32_t change_frame
         agreed.push_back(h);
     }
     return agreed;
+}
+
+// The two sides' digests of the match memory, frame by frame up to `last`: how many frames agreed
+// (and how many distinct states of the match memory they held) until the first frame at which the
+// sides differ, and the regions that differ there. A frame that only one side digested fails.
+struct DigestComparison {
+    uint32_t agreed = 0;
+    size_t distinct = 0;
+    uint32_t first_difference = no_frame;
+    std::string regions;
+};
+
+DigestComparison compare_digests(const PairRun& run, uint32_t last) {
+    DigestComparison c;
+    std::set<uint32_t> frames;
+    for (const MatchDigests* side : {&run.host_digests, &run.join_digests}) {
+        for (const auto& entry : *side) {
+            if (entry.first <= last) {
+                frames.insert(entry.first);
+            }
+        }
+    }
+    const std::vector<match_memory::region> names = match_memory::regions();
+    std::set<std::vector<uint64_t>> states;
+    for (const uint32_t frame : frames) {
+        const auto h = run.host_digests.find(frame);
+        const auto j = run.join_digests.find(frame);
+        if (h == run.host_digests.end() || j == run.join_digests.end()) {
+            ADD_FAILURE() << "only the " << (h == run.host_digests.end() ? "joiner" : "host") << " digested frame " << frame;
+            break;
+        }
+        if (h->second != j->second) {
+            c.first_difference = frame;
+            for (size_t i = 0; i < names.size() && i < h->second.size() && i < j->second.size(); i++) {
+                if (h->second[i] != j->second[i]) {
+                    c.regions += (c.regions.empty() ? "" : ", ") + names[i].name;
+                }
+            }
+            break;
+        }
+        c.agreed++;
+        states.insert(h->second);
+    }
+    c.distinct = states.size();
+    return c;
+}
+
+// The match memory agreed at every digest of at least `frames` frames of the match before the
+// change, and first differs at the frame of the change, in the random word the joiner changed.
+void expect_digests_agree_until_the_change(const PairRun& run, uint32_t frames, uint32_t change_frame) {
+    const DigestComparison digests = compare_digests(run, change_frame);
+    EXPECT_GE(digests.agreed, frames / digest_interval) << "frames of the match digested before the change";
+    EXPECT_GT(digests.distinct, digests.agreed / 2) << "the match memory hardly changed while the match ran";
+    EXPECT_EQ(digests.first_difference, change_frame) << "first difference in: " << digests.regions;
+    EXPECT_NE(digests.regions.find("random state"), std::string::npos) << digests.regions;
 }
 
 // The sessions' own hash lines agree on every frame both printed, up to the change; the change is
@@ -511,6 +622,14 @@ TEST(OnlineLockstepChildOnly, PlaysOneSide) {
         out << r.sequence << ' ' << r.scene << ' ' << r.phase << ' ' << r.input_frame << ' ' << std::hex << r.word1 << ' '
             << r.word2 << std::dec << ' ' << r.match_world_scene << ' ' << r.play_phase << '\n';
     }
+    std::ofstream digests(dir / "digests.txt");
+    for (const MatchDigest& d : side.digests) {
+        digests << d.input_frame << std::hex;
+        for (const uint64_t region : d.regions) {
+            digests << ' ' << region;
+        }
+        digests << std::dec << '\n';
+    }
     std::ofstream(dir / "change.txt") << side.change_frame.load() << '\n';
     EXPECT_EQ(status, 0);
 }
@@ -530,6 +649,7 @@ TEST(OnlineLockstep, TwoProgramsAgreeOnEveryFrameAndBothReportAChangedWord) {
     EXPECT_GE(agreed.back().input_frame + 1, desync_frame) << agreed.size() << " sequences compared";
     EXPECT_GE(static_cast<size_t>(demo), demo_play_frames) << "frame sequences of the demo's play compared";
     expect_hash_lines_and_one_report(run, desync_frame);
+    expect_digests_agree_until_the_change(run, demo_play_frames, desync_frame);
 }
 
 // The friendly chosen in the menus by both sides' controllers, and 3,000 frames of its match.
@@ -559,6 +679,7 @@ TEST(OnlineLockstep, TwoProgramsChooseTheFriendlyInTheMenusAndAgreeOnItsMatch) {
     EXPECT_EQ(kick_off->play_phase, synthetic_friendly_run::play_phase_kick_off);
     EXPECT_GE(static_cast<uint32_t>(std::count_if(kick_off, agreed.end(), in_match_frame)), friendly_match_frames);
     expect_hash_lines_and_one_report(run, run.join_change);
+    expect_digests_agree_until_the_change(run, friendly_match_frames, run.join_change);
 }
 
 // A quit asked while the game waits in the exchange for the host's next input stays a quit when
@@ -596,10 +717,19 @@ TEST(OnlineLockstep, AQuitAskedBeforeThePeerLeavesEndsTheProgram) {
                                       std::chrono::seconds(60));
     host->start_network_worker();
     // The host counts video interrupts along with the joiner's from its first announcement, and
-    // sends its inputs of each frame until its last one.
+    // sends its inputs of each frame until its last one. Until that announcement it probes the
+    // joiner every tenth of a second, as a host program's own announcements would reach it: the
+    // joiner's start after the handshake can outlast the five seconds of silence that count as a
+    // lost connection, which sent it back to its launcher before its first frame.
     std::atomic<bool> pacing{true};
     std::thread vi([&] {
-        while (pacing && host->peer_vi_count() == 0) {
+        for (auto next_probe = std::chrono::steady_clock::now(); pacing && host->peer_vi_count() == 0;) {
+            if (std::chrono::steady_clock::now() >= next_probe) {
+                vlm::net::GamePacket probe;
+                probe.type = static_cast<uint8_t>(vlm::net::GamePacketType::Probe);
+                host->send_game_packet(probe);
+                next_probe += std::chrono::milliseconds(100);
+            }
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         while (pacing) {

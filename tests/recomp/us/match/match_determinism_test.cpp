@@ -11,13 +11,10 @@
 #include <vector>
 
 #include "live_match_test.hpp"
+#include "match_memory.hpp"
 #include "us_common/addresses/kernel.hpp"
 
 namespace {
-
-namespace ram = us_test::ram;
-using support::LiveMatch;
-using support::MatchState;
 
 constexpr uint32_t frames = 10000;
 constexpr uint32_t checkpoint_every = 100;
@@ -26,37 +23,11 @@ constexpr uint32_t snapshot_frame = 5000;
 constexpr uint32_t min_open_frames = 200;
 constexpr uint32_t several = 5;
 
-struct region {
-    std::string name;
-    uint32_t start;
-    uint32_t bytes;
-};
-
-// The match memory that must agree between runs: the data and zero-filled areas of the match's
-// sections, the figures, the officials, the ball, the teams, the control records, the restart
-// state and the random generator's word.
-std::vector<region> match_regions() {
-    std::vector<region> out;
-    for (const uint32_t n : {1u, 2u, 4u, 5u, 23u, 24u, 49u, 50u, 51u}) {
-        const us::section_row& row = us::section(n);
-        out.push_back({"section " + std::to_string(n), row.vram, row.rom_end - row.rom_start});
-        out.push_back({"section " + std::to_string(n) + " zero area", row.bss, row.bss_bytes});
-    }
-    out.push_back({"figures", ram::match_figures.addr, us::match_figure_count * us::match_figure::size});
-    out.push_back({"officials", 0x802706F0, 3 * us::match_figure::size});
-    out.push_back({"ball", MatchState::ball, 0x110});
-    out.push_back({"teams", MatchState::team(0), us::sides * us::team_record::size});
-    out.push_back({"control records", MatchState::control(0), us::control_record_count * us::control_record::size});
-    out.push_back({"restart state", us::ram::restart_state_addr, us::restart_state::size});
-    out.push_back({"random state", us::scene3d::ram::random_state.addr, 4});
-    return out;
-}
-
 class MatchDeterminism : public us_test::LiveMatchTest {
 protected:
     std::vector<uint8_t> match_memory() const {
         std::vector<uint8_t> out;
-        for (const region& g : regions) {
+        for (const match_memory::region& g : regions) {
             const std::vector<uint8_t> b = bytes(g.start, g.bytes);
             out.insert(out.end(), b.begin(), b.end());
         }
@@ -65,7 +36,7 @@ protected:
     // Empty when the two images agree, else the first differing address and its region.
     std::string first_difference(const std::vector<uint8_t>& want, const std::vector<uint8_t>& got) const {
         size_t at = 0;
-        for (const region& g : regions) {
+        for (const match_memory::region& g : regions) {
             for (uint32_t i = 0; i < g.bytes; i++, at++) {
                 if (want[at] != got[at]) {
                     char text[160];
@@ -84,7 +55,7 @@ protected:
         fill_rdram(top - 0x10000, value, 0x10000);
     }
 
-    const std::vector<region> regions = match_regions();
+    const std::vector<match_memory::region> regions = match_memory::regions();
 };
 
 TEST_F(MatchDeterminism, TenThousandFramesTwiceAndFromASnapshot) {

@@ -8,6 +8,7 @@
 
 #include "props_access.hpp"
 #include "us_common/addresses/gfx2d.hpp"
+#include "us_common/addresses/match.hpp"
 #include "us_common/match.hpp"
 #include "us_common/match_camera.hpp"
 #include "us_common/numbers.hpp"
@@ -18,9 +19,9 @@ namespace {
 using namespace props;
 
 constexpr global<uint32_t> radar_object{0x802B72E0};
-constexpr uint32_t radar_lists = 0x802B8AE8;
-constexpr uint32_t radar_half_bytes = 2400;
-constexpr global<uint32_t> radar_write_pointer{0x802B8AE0};
+using ram::radar_half_bytes;
+using ram::radar_lists;
+using ram::radar_write_pointer;
 constexpr uint32_t radar_static_list = 0x802B7220;
 // Palette A (outlines, the controllers' first layer, the ball), the team palettes by side.
 constexpr uint32_t radar_palette = 0x802B6D28;

@@ -6,6 +6,7 @@
 #include "us_match/routines.hpp"
 
 #include "props_access.hpp"
+#include "us_common/addresses/match.hpp"
 #include "us_common/numbers.hpp"
 
 namespace us::match {
@@ -14,9 +15,9 @@ namespace {
 using namespace props;
 
 struct pooled_effect : record_view<pooled_effect> {
-    static constexpr uint32_t size = 336;
-    static constexpr uint32_t list_offset = 0x20;
-    static constexpr uint32_t list_bytes = 152;
+    static constexpr uint32_t size = ram::pooled_effect_bytes;
+    static constexpr uint32_t list_offset = ram::pooled_effect_list_offset;
+    static constexpr uint32_t list_bytes = ram::pooled_effect_list_bytes;
     using record_view::record_view;
 
     static constexpr uint8_t free_kind = 0;
@@ -37,8 +38,8 @@ struct pooled_effect : record_view<pooled_effect> {
 };
 static_assert(pooled_effect::list_offset + 2 * pooled_effect::list_bytes == pooled_effect::size);
 
-constexpr uint32_t effect_count = 16;
-constexpr record_pool<pooled_effect, effect_count> pooled_effects{0x8026E3F8};
+constexpr uint32_t effect_count = ram::pooled_effect_count;
+constexpr record_pool<pooled_effect, effect_count> pooled_effects{ram::pooled_effect_pool};
 // Slots below this keep their node for the match and are recorded.
 constexpr uint32_t kept_slots = 5;
 constexpr uint32_t trail_slot_area = trail_slot_count * trail_slot_bytes;

@@ -69,6 +69,20 @@ constexpr uint32_t penalty_area_minus_z = 0x802D1B70;
 // distance measure takes, and the figure that stands in for the ball while ball flag 0x1 is set.
 constexpr global<uint32_t> ball_marker{0x802B9EB4};
 
+// The match radar's display lists in section 23's zero area: two halves, the one the game state's
+// frame-buffer half names rebuilt each frame, and the write pointer into the one being built.
+constexpr uint32_t radar_lists = 0x802B8AE8;
+constexpr uint32_t radar_half_bytes = 2400;
+constexpr global<uint32_t> radar_write_pointer{0x802B8AE0};
+
+// The pooled pitch effects in section 49's zero area: sixteen records, each holding its node's two
+// display lists, the one the frame-buffer half names rebuilt each frame.
+constexpr uint32_t pooled_effect_pool = 0x8026E3F8;
+constexpr uint32_t pooled_effect_count = 16;
+constexpr uint32_t pooled_effect_bytes = 336;
+constexpr uint32_t pooled_effect_list_offset = 0x20;
+constexpr uint32_t pooled_effect_list_bytes = 152;
+
 } // namespace us::match::ram
 
 // The match overlays' per-frame hooks the kernel's frame sequence calls.
