@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <cstdio>
 #include <deque>
 #include <functional>
@@ -76,6 +77,55 @@ inline bool connect_default_session(std::unique_ptr<Session>& joiner) {
     j.direct_address = "127.0.0.1:" + std::to_string(host.bound_port());
     return join->start(j, "us") && drive_until_connected(host, *join);
 }
+
+// The game side of a host in the test's own process, once its joiner is connected: it counts
+// video interrupts along with the joiner's from the joiner's first announcement, and sends its
+// inputs of each frame until `last_frame` (or the connection is lost). Until that announcement it
+// probes the joiner every tenth of a second, as a host program's own announcements would reach it:
+// the joiner's start after the handshake can outlast the five seconds of silence that count as a
+// lost connection, which sent it back to its launcher before its first frame.
+class PacedHost {
+public:
+    explicit PacedHost(Session& host, uint32_t last_frame = UINT32_MAX)
+        : vi_([this, &host] {
+              for (auto next_probe = std::chrono::steady_clock::now(); pacing_ && host.peer_vi_count() == 0;) {
+                  if (std::chrono::steady_clock::now() >= next_probe) {
+                      GamePacket probe;
+                      probe.type = static_cast<uint8_t>(GamePacketType::Probe);
+                      host.send_game_packet(probe);
+                      next_probe += std::chrono::milliseconds(100);
+                  }
+                  std::this_thread::sleep_for(std::chrono::milliseconds(1));
+              }
+              while (pacing_) {
+                  host.pace_video_interrupt();
+                  std::this_thread::sleep_for(std::chrono::milliseconds(1));
+              }
+          }),
+          inputs_([this, &host, last_frame] {
+              while (pacing_ && host.peer_vi_count() == 0) {
+                  std::this_thread::sleep_for(std::chrono::milliseconds(1));
+              }
+              while (pacing_ && host.input_frame() < last_frame && !host.is_connection_lost()) {
+                  host.exchange_frame_inputs({});
+              }
+          }) {}
+    ~PacedHost() { stop(); }
+    PacedHost(const PacedHost&) = delete;
+    PacedHost& operator=(const PacedHost&) = delete;
+
+    // The host sends nothing more.
+    void stop() {
+        pacing_ = false;
+        if (inputs_.joinable()) inputs_.join();
+        if (vi_.joinable()) vi_.join();
+    }
+
+private:
+    std::atomic<bool> pacing_{true};
+    std::thread vi_;
+    std::thread inputs_;
+};
 
 // A hand-driven peer: a plain socket that delivers packets to a session and lets it read them.
 struct ScriptedPeer {

@@ -716,42 +716,12 @@ TEST(OnlineLockstep, AQuitAskedBeforeThePeerLeavesEndsTheProgram) {
     const bool connected = wait_until([&] { return host->poll_connection() == vlm::net::NetplayState::Connected; },
                                       std::chrono::seconds(60));
     host->start_network_worker();
-    // The host counts video interrupts along with the joiner's from its first announcement, and
-    // sends its inputs of each frame until its last one. Until that announcement it probes the
-    // joiner every tenth of a second, as a host program's own announcements would reach it: the
-    // joiner's start after the handshake can outlast the five seconds of silence that count as a
-    // lost connection, which sent it back to its launcher before its first frame.
-    std::atomic<bool> pacing{true};
-    std::thread vi([&] {
-        for (auto next_probe = std::chrono::steady_clock::now(); pacing && host->peer_vi_count() == 0;) {
-            if (std::chrono::steady_clock::now() >= next_probe) {
-                vlm::net::GamePacket probe;
-                probe.type = static_cast<uint8_t>(vlm::net::GamePacketType::Probe);
-                host->send_game_packet(probe);
-                next_probe += std::chrono::milliseconds(100);
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        while (pacing) {
-            host->pace_video_interrupt();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-    });
-    std::thread inputs([&] {
-        while (pacing && host->peer_vi_count() == 0) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        while (pacing && host->input_frame() < quit_host_frames && !host->is_connection_lost()) {
-            host->exchange_frame_inputs({});
-        }
-    });
+    nettest::PacedHost paced(*host, quit_host_frames);
     const bool past_stop =
         connected && wait_until([&] { return fs::exists(dir / "join" / "past_stop"); }, std::chrono::seconds(120));
     const bool host_done =
         past_stop && wait_until([&] { return host->input_frame() >= quit_host_frames; }, std::chrono::seconds(30));
-    pacing = false;
-    inputs.join();
-    vi.join();
+    paced.stop();
     // The host sends nothing more; once the joiner waits for it, the joiner quits, then the host
     // leaves.
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
