@@ -398,6 +398,10 @@ bool Session::reset() {
     peer_known_ = peer_lan_known_ = false;
     last_packet_time_ = bye_time_ = 0;
     pending_checks_.clear();
+    // The memory base is that of the run the session played, whose emulated memory is freed once
+    // the run ends: a later run's hash reads nothing until its own first cartridge read records
+    // its memory.
+    memory_base_ = nullptr;
     return was_lost;
 }
 

@@ -239,7 +239,8 @@ TEST(Lockstep, InputPacketsCarryUpToTwelveEntriesNewestFirst) {
     EXPECT_EQ(buttons, 0x100 + 10); // the 14th poll reads frame 13 - 3
 }
 
-// The hashed words are the running release's, found by the short id the session starts with.
+// The hashed words are the running release's, found by the short id the session starts with, in
+// the memory of the session's own run.
 TEST(Lockstep, StateHashReadsTheRunningReleasesWords) {
     Memories mem;
     for (const vlm::VersionRecord& release : vlm::releases) {
@@ -253,6 +254,11 @@ TEST(Lockstep, StateHashReadsTheRunningReleasesWords) {
         h = (h ^ 0x12345678u) * 16777619u;
         h = (h ^ 0x9ABCDEF0u) * 16777619u;
         EXPECT_EQ(s.state_hash(), h);
+        // A reset ends the run's session: a session started again reads no memory of that run
+        // (freed once it ended) before its own run records its memory.
+        s.reset();
+        ASSERT_TRUE(s.start(config(NetplayMode::LocalTwoPlayer), release.short_id));
+        EXPECT_EQ(s.state_hash(), 0u);
         recomp::store_u32(mem.host, release.state_hash_word_1, 0);
         recomp::store_u32(mem.host, release.state_hash_word_2, 0);
     }
