@@ -8,9 +8,13 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <memory>
+#include <mutex>
+#include <set>
 #include <sstream>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <thread>
 
 #include <SDL.h>
@@ -26,6 +30,13 @@
 #include "shell/window.hpp"
 #include "support/rom_builder.hpp"
 #include "../launcher/synthetic_releases.hpp"
+#include "hooks/overlay_tracker.hpp"
+#include "librecomp/functions.hpp"
+#include "librecomp/game.hpp"
+#include "support/routine_stub.hpp"
+#include "synthetic_release_a.hpp"
+#include "us_common/addresses/kernel.hpp"
+#include "us_common/sections.hpp"
 
 namespace fs = std::filesystem;
 using vlm::StartOptions;
@@ -50,6 +61,7 @@ class ProgramThread {
 public:
     explicit ProgramThread(std::vector<std::string> args)
         : thread_([this, args = std::move(args)] {
+              id_ = gettid();
               status_ = vlm::run_program(args);
               // The program normally runs on the main thread; SDL keeps per-thread data (its error
               // text) for a thread it did not start until told.
@@ -77,6 +89,11 @@ public:
                wait_until([] { return SDL_HasEvent(SDL_USEREVENT) == SDL_FALSE; });
     }
     bool ended() const { return ended_; }
+    // The host thread the program runs on.
+    pid_t id() const {
+        while (id_ == 0) std::this_thread::yield();
+        return id_;
+    }
     // The exit status, once the program has ended.
     int finish() {
         thread_.join();
@@ -96,6 +113,7 @@ private:
     };
     EventQueueHold events_;
     int status_ = -1;
+    std::atomic<pid_t> id_{0};
     std::atomic<bool> ended_{false};
     std::thread thread_;
 };
@@ -510,17 +528,173 @@ TEST(ProgramDeathTest, LocalGameStartSetsUpTheRendererAndEndsWhenClosed) {
 }
 
 namespace {
-std::atomic<int> g_boxes_shown{0};
+
+// The sections the function lookup finds routines of: the main segment and the loaded overlays.
+std::set<uint32_t> sections_in_lookup() {
+    std::set<uint32_t> in;
+    for (const recomp::CodeSection& s : recomp::registered_sections()) {
+        for (size_t f = 0; f < s.function_count; f++) {
+            if (recomp::find_function(static_cast<int32_t>(s.ram + s.functions[f].offset)) == s.functions[f].native_function) {
+                in.insert(s.index);
+                break;
+            }
+        }
+    }
+    return in;
 }
 
-// The program as a player meets it after a lost match: a game joined online starts, the peer goes
-// away, the program notices the lost connection, ends the game and returns to the launcher, which
-// starts the game again, this time offline, until the window is closed. All in one process, as
-// the program runs: the second start must find nothing the first one left (the runtime refuses a
-// second OS-layer session, and a window or video hold left behind would show), and the program's
-// end releases all it registered. (The synthetic image is too short for the release's code: each
-// boot stops with a message in the box, while the window's loop goes on.)
-TEST(ProgramRestart, ALostOnlineGameReturnsToTheLauncherWhichStartsTheGameAgain) {
+// What a start of the game finds registered on its first frame: the runtime's section tables and
+// releases, the routines in the function lookup, the overlays the shell tracks and where each
+// section lies, and the process's host threads (each game thread, the OS layer's threads, the
+// renderer's, the audio device's).
+struct StartSnapshot {
+    size_t sections = 0;
+    size_t games = 0;
+    std::set<uint32_t> callable;
+    std::vector<std::pair<const void*, uint32_t>> overlays;
+    std::vector<uint32_t> section_addresses;
+    std::set<pid_t> threads;
+};
+
+std::set<pid_t> host_threads() {
+    std::set<pid_t> ids;
+    for (const auto& task : fs::directory_iterator("/proc/self/task")) {
+        ids.insert(static_cast<pid_t>(std::stol(task.path().filename().string())));
+    }
+    return ids;
+}
+
+std::string thread_names(const std::set<pid_t>& ids) {
+    std::string names;
+    for (const pid_t id : ids) {
+        std::ifstream comm("/proc/self/task/" + std::to_string(id) + "/comm");
+        std::string name;
+        std::getline(comm, name);
+        names += (names.empty() ? "" : ", ") + std::to_string(id) + " " + name;
+    }
+    return names;
+}
+
+// Watches each start of release A through its scene handler: the image's records in memory the
+// boot clears go in before the game's first frame, which takes the start's snapshot.
+struct StartWatch {
+    std::unique_ptr<support::RoutineStub> scene;
+    recomp_func_t* real_scene = nullptr;
+    std::atomic<int> frames{0}; // of the current start
+    std::mutex mutex;
+    std::vector<StartSnapshot> starts;
+    std::set<uint32_t> callable_later; // sections in the lookup on a later frame of the current start
+    std::vector<std::string> boxes;
+
+    size_t start_count() {
+        std::lock_guard lock(mutex);
+        return starts.size();
+    }
+    StartSnapshot start(size_t i) {
+        std::lock_guard lock(mutex);
+        return starts.at(i);
+    }
+};
+StartWatch* g_watch = nullptr;
+
+void watched_scene(uint8_t* rdram, recomp_context* ctx) {
+    StartWatch& w = *g_watch;
+    if (w.frames == 0) {
+        synthetic_release_a::put_first_frame_records(rdram);
+        StartSnapshot s;
+        s.sections = recomp::registered_sections().size();
+        s.games = recomp::registered_games().size();
+        s.callable = sections_in_lookup();
+        for (const vlm::OverlayTracker::Tracked& t : vlm::overlay_tracker().tracked()) {
+            s.overlays.emplace_back(t.overlay, t.ram);
+        }
+        for (uint32_t i = 0; i < us::section_count; i++) {
+            s.section_addresses.push_back(recomp::loaded_section_address(i));
+        }
+        s.threads = host_threads();
+        std::lock_guard lock(w.mutex);
+        w.starts.push_back(std::move(s));
+    }
+    w.real_scene(rdram, ctx);
+    if (++w.frames % 10 == 0) {
+        std::set<uint32_t> callable = sections_in_lookup();
+        std::lock_guard lock(w.mutex);
+        w.callable_later = std::move(callable);
+    }
+}
+
+// The release's own entry, once the boot has filled the lookup; each start watches its own scene
+// handler.
+void watched_entry(uint8_t* rdram, recomp_context* ctx) {
+    StartWatch& w = *g_watch;
+    w.scene.reset();
+    w.frames = 0;
+    w.real_scene = recomp::get_function(static_cast<int32_t>(us::kernel::fn::run_scene_handler.addr.vram));
+    w.scene = std::make_unique<support::RoutineStub>(us::kernel::fn::run_scene_handler, watched_scene);
+    vlm::releases[0].entry(rdram, ctx);
+}
+
+// The match the program joins, hosted by the test on loopback: the session is polled until the
+// joiner is connected, then its game side is paced. `leave` ends it as a host whose program went
+// away without a word.
+class TestHost {
+public:
+    TestHost() : session_(nettest::make_session(holder_)) {
+        started_ = session_->start(nettest::config(NetplayMode::HostDirect), "us");
+        driver_ = std::thread([this] {
+            while (driven_ && session_->poll_connection() != vlm::net::NetplayState::Connected) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            if (driven_) {
+                session_->start_network_worker();
+                paced_ = std::make_unique<nettest::PacedHost>(*session_);
+            }
+        });
+    }
+    ~TestHost() { leave(); }
+    TestHost(const TestHost&) = delete;
+    TestHost& operator=(const TestHost&) = delete;
+
+    bool started() const { return started_; }
+    std::string address() const { return "127.0.0.1:" + std::to_string(session_->bound_port()); }
+    void leave() {
+        if (!driver_.joinable()) return;
+        driven_ = false;
+        driver_.join();
+        paced_.reset();
+        session_->reset();
+        holder_.reset();
+    }
+
+private:
+    std::unique_ptr<vlm::net::Session> holder_;
+    vlm::net::Session* session_;
+    bool started_ = false;
+    std::atomic<bool> driven_{true};
+    std::unique_ptr<nettest::PacedHost> paced_;
+    std::thread driver_;
+};
+
+void push_key(SDL_Keycode key, SDL_Scancode code) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = key;
+    e.key.keysym.scancode = code;
+    e.key.state = SDL_PRESSED;
+    SDL_PushEvent(&e);
+}
+
+} // namespace
+
+// The program as a player meets it after lost matches: a game joined online from the command line
+// starts, the host goes away, the program notices the lost connection, ends the game and returns
+// to the launcher; there the player joins again (Online, Join, the host's address), that game is
+// lost as well, and the launcher's Play starts the game a third time, offline, until the window
+// is closed. All in one process, as the program runs, each time on the boot of release A's own
+// code: each start's first frame must find the runtime's tables as the first start found them and
+// no host thread of the start before (game threads, the OS layer's, the renderer's, the audio
+// device's), and the program's end releases all it registered.
+TEST(ProgramRestart, TwoLostOnlineGamesLeaveNothingForTheNextStart) {
     if (std::getenv("DISPLAY") == nullptr) {
         GTEST_SKIP() << "no display";
     }
@@ -530,63 +704,115 @@ TEST(ProgramRestart, ALostOnlineGameReturnsToTheLauncherWhichStartsTheGameAgain)
     const std::string home = std::getenv("HOME") != nullptr ? std::getenv("HOME") : "";
     setenv("HOME", dir.path().c_str(), 1);
     recomp::set_data_folder(dir.path());
-    const std::vector<uint8_t> image = synthetic_release_image(0);
-    register_synthetic_release(0, image);
+    const std::vector<uint8_t> image = synthetic_release_a::image();
+    recomp::GameEntry entry = vlm::game_entry(vlm::releases[0]);
+    entry.rom_hash = recomp::rom_image_hash(image, recomp::RomByteOrder::big_endian);
+    entry.entrypoint = watched_entry;
+    recomp::register_game(entry);
     ASSERT_TRUE(support::write_file(dir / "usa.z64", image));
-    g_boxes_shown = 0;
-    const vlm::MessageBoxPresenter previous = vlm::set_message_box_presenter([](Uint32, const char*, const char*, SDL_Window*) {
-        g_boxes_shown++;
+    StartWatch watch;
+    g_watch = &watch;
+    const vlm::MessageBoxPresenter previous = vlm::set_message_box_presenter([](Uint32, const char*, const char* text, SDL_Window*) {
+        std::lock_guard lock(g_watch->mutex);
+        g_watch->boxes.emplace_back(text);
         return 0;
     });
-
-    // The test hosts the match the program joins.
-    std::unique_ptr<vlm::net::Session> hs;
-    vlm::net::Session* host = nettest::make_session(hs);
-    ASSERT_TRUE(host->start(nettest::config(NetplayMode::HostDirect), "us"));
-    std::atomic<bool> host_driven{true};
-    std::thread host_driver([&] {
-        while (host_driven && host->poll_connection() != vlm::net::NetplayState::Connected) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    constexpr int frames_per_start = 30;
+    // Waits until start `n` (from 1) has run its frames.
+    const auto ran = [&](const ProgramThread& program, size_t n) {
+        return program.wait_until([&] { return watch.start_count() == n && watch.frames >= frames_per_start; });
+    };
+    // The threads that lived before the program, and the program's own, are not a start's.
+    std::set<pid_t> outside = host_threads();
+    std::set<pid_t> earlier; // the host threads of the starts before, while they ran
+    const auto expect_nothing_left = [&](size_t n) {
+        SCOPED_TRACE("start " + std::to_string(n));
+        const StartSnapshot first = watch.start(0), now = watch.start(n - 1);
+        EXPECT_EQ(now.sections, us::section_count);
+        EXPECT_EQ(now.games, first.games);
+        EXPECT_EQ(now.callable, first.callable);
+        EXPECT_EQ(now.overlays, first.overlays);
+        EXPECT_EQ(now.section_addresses, first.section_addresses);
+        std::set<pid_t> left;
+        for (const pid_t id : earlier) {
+            if (now.threads.contains(id) && !outside.contains(id)) left.insert(id);
         }
-        host->start_network_worker();
-    });
+        EXPECT_TRUE(left.empty()) << "threads of the start before: " << thread_names(left);
+    };
 
-    ProgramThread program(
-        {"velmora", (dir / "usa.z64").string(), "--join-direct", "127.0.0.1:" + std::to_string(host->bound_port())});
-    // The online game runs: its boot showed the box. Then the peer leaves.
-    EXPECT_TRUE(program.wait_until([] { return g_boxes_shown.load() == 1; }));
-    host_driven = false;
-    host_driver.join();
-    host->reset();
-    // Back in the launcher once the game's window is gone and the launcher's loop takes events.
-    EXPECT_TRUE(program.launcher_takes_events());
-    EXPECT_FALSE(program.ended()) << "the program ended instead of returning to the launcher";
-    // Enter on the first item starts the game again, offline now. Pressed again now and then until
-    // the game runs: a key that arrives while the launcher is still starting can be dropped, and
-    // the game's window ignores the key.
-    SDL_Event enter{};
-    enter.type = SDL_KEYDOWN;
-    enter.key.keysym.sym = SDLK_RETURN;
-    enter.key.keysym.scancode = SDL_SCANCODE_RETURN;
-    enter.key.state = SDL_PRESSED;
-    int polls = 0;
-    EXPECT_TRUE(program.wait_until([&] {
-        if (g_boxes_shown.load() == 2 && vlm::main_window() != nullptr) return true;
-        if (g_boxes_shown.load() == 1 && vlm::main_window() == nullptr && polls++ % 100 == 0) SDL_PushEvent(&enter);
-        return false;
-    }));
-    SDL_Event quit{};
-    quit.type = SDL_QUIT;
-    // Pushed until the program ends.
-    EXPECT_TRUE(program.wait_until([&] {
-        if (program.ended()) return true;
-        SDL_PushEvent(&quit);
-        return false;
-    }));
+    auto host = std::make_unique<TestHost>();
+    ASSERT_TRUE(host->started());
+    ProgramThread program({"velmora", (dir / "usa.z64").string(), "--join-direct", host->address()});
+    outside.insert(program.id());
+    // Closes the window as the user would, also when a check below gave up early, before the
+    // watch and the box presenter go.
+    struct Ending {
+        ProgramThread& program;
+        StartWatch& watch;
+        vlm::MessageBoxPresenter previous;
+        bool done = false;
+        void end() {
+            if (done) return;
+            done = true;
+            SDL_Event quit{};
+            quit.type = SDL_QUIT;
+            // Pushed until the program ends.
+            EXPECT_TRUE(program.wait_until([&] {
+                if (program.ended()) return true;
+                SDL_PushEvent(&quit);
+                return false;
+            }));
+            // Quit events pushed while the program ended stay queued, as the test still holds SDL's
+            // events: they are the test's, not the program's.
+            SDL_FlushEvent(SDL_QUIT);
+            vlm::set_message_box_presenter(previous);
+            watch.scene.reset();
+            g_watch = nullptr;
+        }
+        ~Ending() { end(); }
+    } ended{program, watch, previous};
+    ASSERT_TRUE(ran(program, 1)) << watch.start_count() << " starts, " << watch.frames << " frames";
+    for (size_t lost = 1; lost <= 2; lost++) {
+        {
+            // Overlays came into the lookup after the first frame: the next start must not find them.
+            std::lock_guard lock(watch.mutex);
+            EXPECT_GT(watch.callable_later.size(), watch.starts.back().callable.size()) << "lost game " << lost;
+        }
+        earlier.merge(host_threads());
+        host->leave();
+        // Back in the launcher once the game's window is gone and the launcher's loop takes events.
+        ASSERT_TRUE(program.launcher_takes_events()) << "lost game " << lost;
+        ASSERT_FALSE(program.ended()) << "the program ended instead of returning to the launcher";
+        if (lost == 1) {
+            // Online, Join, the host's address and Enter: the launcher connects and starts the game.
+            host = std::make_unique<TestHost>();
+            ASSERT_TRUE(host->started());
+            const auto handled = [&] { return program.wait_until([] { return SDL_HasEvents(SDL_KEYDOWN, SDL_TEXTINPUT) == SDL_FALSE; }); };
+            for (int i = 0; i < 2; i++) {
+                push_key(SDLK_DOWN, SDL_SCANCODE_DOWN);
+                push_key(SDLK_RETURN, SDL_SCANCODE_RETURN);
+                ASSERT_TRUE(handled());
+            }
+            SDL_Event text{};
+            text.type = SDL_TEXTINPUT;
+            std::snprintf(text.text.text, sizeof(text.text.text), "%s", host->address().c_str());
+            SDL_PushEvent(&text);
+            ASSERT_TRUE(handled());
+            push_key(SDLK_RETURN, SDL_SCANCODE_RETURN);
+        } else {
+            // Play starts the game offline.
+            push_key(SDLK_RETURN, SDL_SCANCODE_RETURN);
+        }
+        ASSERT_TRUE(ran(program, lost + 1)) << watch.start_count() << " starts, " << watch.frames << " frames";
+        expect_nothing_left(lost + 1);
+    }
+    ended.end();
     EXPECT_EQ(program.finish(), 0);
-    // Quit events pushed while the program ended stay queued, as the test still holds SDL's
-    // events: they are the test's, not the program's.
-    SDL_FlushEvent(SDL_QUIT);
+    {
+        std::string boxes;
+        for (const std::string& b : watch.boxes) boxes += b + "\n";
+        EXPECT_TRUE(watch.boxes.empty()) << boxes;
+    }
 
     // Nothing of the run is left for a later one in this process.
     EXPECT_TRUE(recomp::registered_games().empty());
@@ -599,7 +825,6 @@ TEST(ProgramRestart, ALostOnlineGameReturnsToTheLauncherWhichStartsTheGameAgain)
     // Nor its hold on SDL's audio, which kept the event queue alive: a quit event left in it ended
     // the next game at once.
     EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
-    vlm::set_message_box_presenter(previous);
     setenv("HOME", home.c_str(), 1);
     unsetenv("VLM_DATA_DIR");
 }
