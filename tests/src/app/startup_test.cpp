@@ -534,7 +534,8 @@ std::set<uint32_t> sections_in_lookup() {
     std::set<uint32_t> in;
     for (const recomp::CodeSection& s : recomp::registered_sections()) {
         for (size_t f = 0; f < s.function_count; f++) {
-            if (recomp::find_function(static_cast<int32_t>(s.ram + s.functions[f].offset)) == s.functions[f].native_function) {
+            const recomp::FunctionEntry& routine = s.functions[f];
+            if (recomp::find_function(static_cast<int32_t>(s.ram + routine.offset)) == routine.native_function) {
                 in.insert(s.index);
                 break;
             }
@@ -712,11 +713,12 @@ TEST(ProgramRestart, TwoLostOnlineGamesLeaveNothingForTheNextStart) {
     ASSERT_TRUE(support::write_file(dir / "usa.z64", image));
     StartWatch watch;
     g_watch = &watch;
-    const vlm::MessageBoxPresenter previous = vlm::set_message_box_presenter([](Uint32, const char*, const char* text, SDL_Window*) {
-        std::lock_guard lock(g_watch->mutex);
-        g_watch->boxes.emplace_back(text);
-        return 0;
-    });
+    const vlm::MessageBoxPresenter previous =
+        vlm::set_message_box_presenter([](Uint32, const char*, const char* text, SDL_Window*) {
+            std::lock_guard lock(g_watch->mutex);
+            g_watch->boxes.emplace_back(text);
+            return 0;
+        });
     constexpr int frames_per_start = 30;
     // Waits until start `n` (from 1) has run its frames.
     const auto ran = [&](const ProgramThread& program, size_t n) {
@@ -787,7 +789,10 @@ TEST(ProgramRestart, TwoLostOnlineGamesLeaveNothingForTheNextStart) {
             // Online, Join, the host's address and Enter: the launcher connects and starts the game.
             host = std::make_unique<TestHost>();
             ASSERT_TRUE(host->started());
-            const auto handled = [&] { return program.wait_until([] { return SDL_HasEvents(SDL_KEYDOWN, SDL_TEXTINPUT) == SDL_FALSE; }); };
+            // Each step waits until the launcher has taken its events.
+            const auto handled = [&] {
+                return program.wait_until([] { return SDL_HasEvents(SDL_KEYDOWN, SDL_TEXTINPUT) == SDL_FALSE; });
+            };
             for (int i = 0; i < 2; i++) {
                 push_key(SDLK_DOWN, SDL_SCANCODE_DOWN);
                 push_key(SDLK_RETURN, SDL_SCANCODE_RETURN);
