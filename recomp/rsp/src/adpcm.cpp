@@ -24,7 +24,8 @@ Vec repeat_four(const RspDataMemory& m, uint32_t addr) {
 } // namespace
 
 void run_adpcm(AudioTask& t, Start start) {
-    VectorUnit& vu = t.vu;
+    LocalUnit local(t);
+    VectorUnit& vu = local.unit;
     const uint32_t in = param_u16(t.dmem, dm::input);
     const uint32_t out = param_u16(t.dmem, dm::output);
     const uint32_t count = param_u16(t.dmem, dm::count);

@@ -5,7 +5,8 @@
 namespace recomp::rsp {
 
 void run_mixer(AudioTask& t) {
-    VectorUnit& vu = t.vu;
+    LocalUnit local(t);
+    VectorUnit& vu = local.unit;
     const Vec weight = select(vmem::load(t.dmem, dm::constants), 8 + 6);
     uint32_t count = param_u16(t.dmem, dm::count);
     if (count == 0) {

@@ -80,7 +80,8 @@ struct Positions {
 } // namespace
 
 void run_resample(AudioTask& t, Start start) {
-    VectorUnit& vu = t.vu;
+    LocalUnit local(t);
+    VectorUnit& vu = local.unit;
     const uint32_t in = param_u16(t.dmem, dm::input);
     uint32_t out = param_u16(t.dmem, dm::output);
     int32_t left = param_s16(t.dmem, dm::count);
