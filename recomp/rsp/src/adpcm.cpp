@@ -24,8 +24,7 @@ Vec repeat_four(const RspDataMemory& m, uint32_t addr) {
 } // namespace
 
 void run_adpcm(AudioTask& t, Start start) {
-    LocalUnit local(t);
-    VectorUnit& vu = local.unit;
+    VectorUnit& vu = t.vu;
     const uint32_t in = param_u16(t.dmem, dm::input);
     const uint32_t out = param_u16(t.dmem, dm::output);
     const uint32_t count = param_u16(t.dmem, dm::count);

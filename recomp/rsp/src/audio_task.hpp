@@ -129,23 +129,6 @@ private:
     uint32_t r_[32] = {};
 };
 
-// The task's vector unit copied into a command's frame while the command runs, and copied back
-// when it ends. The data-memory stores are byte stores that may alias anything the task holds, so
-// a unit left in the task would go through memory after each of them; a local copy whose address
-// never leaves the command keeps the accumulator in registers.
-class LocalUnit {
-public:
-    explicit LocalUnit(AudioTask& t) : unit(t.vu), home_(t.vu) {}
-    ~LocalUnit() { home_ = unit; }
-    LocalUnit(const LocalUnit&) = delete;
-    LocalUnit& operator=(const LocalUnit&) = delete;
-
-    VectorUnit unit;
-
-private:
-    VectorUnit& home_;
-};
-
 void run_clearbuff(AudioTask& t);
 void run_loadbuff(AudioTask& t);
 void run_savebuff(AudioTask& t);

@@ -85,8 +85,7 @@ struct Buffers {
 } // namespace
 
 void run_envmixer(AudioTask& t, Start start) {
-    LocalUnit local(t);
-    VectorUnit& vu = local.unit;
+    VectorUnit& vu = t.vu;
     const uint32_t state = t.resolve(t.w1());
     const Vec weight = select(vmem::load(t.dmem, dm::constants), 8 + 6);
     const Vec start_weights = vmem::load(t.dmem, dm::lane_weights);

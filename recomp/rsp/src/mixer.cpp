@@ -5,8 +5,7 @@
 namespace recomp::rsp {
 
 void run_mixer(AudioTask& t) {
-    LocalUnit local(t);
-    VectorUnit& vu = local.unit;
+    VectorUnit& vu = t.vu;
     const Vec weight = select(vmem::load(t.dmem, dm::constants), 8 + 6);
     uint32_t count = param_u16(t.dmem, dm::count);
     if (count == 0) {

@@ -13,8 +13,7 @@ constexpr int16_t sum_scale = 4;
 } // namespace
 
 void run_polef(AudioTask& t, Start start) {
-    LocalUnit local(t);
-    VectorUnit& vu = local.unit;
+    VectorUnit& vu = t.vu;
     const int16_t gain = static_cast<int16_t>(t.w0());
     Vec constants = vmem::load(t.dmem, dm::constants);
     constants.e[5] = gain;

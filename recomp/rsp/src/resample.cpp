@@ -1,6 +1,7 @@
 // Resampling: steps through the input at a 16.16 pitch and forms each output sample from four
 // input samples weighted by the filter entry that the position's fraction selects.
 #include "audio_task.hpp"
+#include "recomp_rsp/resample_filter.hpp"
 
 namespace recomp::rsp {
 
@@ -80,8 +81,7 @@ struct Positions {
 } // namespace
 
 void run_resample(AudioTask& t, Start start) {
-    LocalUnit local(t);
-    VectorUnit& vu = local.unit;
+    VectorUnit& vu = t.vu;
     const uint32_t in = param_u16(t.dmem, dm::input);
     uint32_t out = param_u16(t.dmem, dm::output);
     int32_t left = param_s16(t.dmem, dm::count);
@@ -123,13 +123,17 @@ void run_resample(AudioTask& t, Start start) {
     Positions pos = read_positions(vu, k, first_offset, pitch);
     store_addresses(t.dmem, vu, k, pos, input_base);
 
+    // With the usual masks the passes skip the unit's accumulator; the last pass is then run on
+    // the unit as well, which leaves the accumulator as the microcode leaves it.
+    const bool usual_masks = usual_merge_masks(k.merge_mask);
+    FilterRows rows;
     do {
         const Vec sample_at = vmem::load(t.dmem, sample_addresses);
         const Vec filter_at = vmem::load(t.dmem, filter_addresses);
-        Vec x[4], taps[4];
         for (unsigned r = 0; r < 4; r++) {
-            x[r] = gather_pair(t.dmem, static_cast<uint16_t>(sample_at.e[r]), static_cast<uint16_t>(sample_at.e[r + 4]));
-            taps[r] = gather_pair(t.dmem, static_cast<uint16_t>(filter_at.e[r]), static_cast<uint16_t>(filter_at.e[r + 4]));
+            rows.x[r] = gather_pair(t.dmem, static_cast<uint16_t>(sample_at.e[r]), static_cast<uint16_t>(sample_at.e[r + 4]));
+            rows.taps[r] =
+                gather_pair(t.dmem, static_cast<uint16_t>(filter_at.e[r]), static_cast<uint16_t>(filter_at.e[r + 4]));
         }
 
         // The next pass continues from lane 7 of this one.
@@ -138,20 +142,13 @@ void run_resample(AudioTask& t, Start start) {
         pos = read_positions(vu, k, k.lane_offset, pitch);
         store_addresses(t.dmem, vu, k, pos, input_base);
 
-        Vec filtered[4];
-        for (unsigned r = 0; r < 4; r++) {
-            const Vec products = vu.vmulf(x[r], taps[r]);
-            const Vec pairs = vu.vadd(products, select(products, 3));
-            filtered[r] = vu.vadd(pairs, select(pairs, 6));
-        }
-        Vec merged = vu.vmudn(k.merge_mask[0], select(filtered[0], 4));
-        for (unsigned r = 1; r < 4; r++) {
-            merged = vu.vmadn(k.merge_mask[r], select(filtered[r], 4));
-        }
-        vmem::store_quad(t.dmem, out, merged);
+        vmem::store_quad(t.dmem, out, usual_masks ? filter_direct(rows) : filter_on_unit(vu, rows, k.merge_mask));
         out += 16;
         left -= 16;
     } while (left > 0);
+    if (usual_masks) {
+        filter_on_unit(vu, rows, k.merge_mask);
+    }
 
     // The record now describes the pass that would follow: its first sample's window and fraction,
     // and the aligned input group around that window so the next command can rebuild it.

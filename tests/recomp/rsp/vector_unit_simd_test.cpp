@@ -2,6 +2,7 @@
 // with lanes pushed to the values where saturation, rounding and carries happen, must give the
 // same result, the same three accumulator slices and the same borrows.
 #include "recomp_rsp/vector_unit.hpp"
+#include "recomp_rsp/resample_filter.hpp"
 
 #include <gtest/gtest.h>
 
@@ -143,6 +144,81 @@ TEST(VectorUnitForms, WholeVectorMemoryAccessMatchesLaneAccess) {
         Vec back{};
         recomp::rsp::vmem::load_lanes(memory, back, addr, 8);
         expect_same(back, v, "store");
+    }
+}
+
+// A quad access at a multiple of 16 moves the whole register; elsewhere only the bytes up to the
+// next multiple of 16, which the byte-by-byte form is the reference for.
+TEST(VectorUnitForms, QuadAccessMatchesByteAccess) {
+    namespace vmem = recomp::rsp::vmem;
+    Lanes random(17);
+    for (uint32_t addr : {0x5C0u, 0x5D0u, 0xFF0u, 0x5C4u, 0x5CAu, 0x5CFu}) {
+        SCOPED_TRACE(addr);
+        recomp::RspDataMemory quad, bytes;
+        for (uint32_t a = 0; a < recomp::rsp_dmem_size; a++) {
+            quad.store_u8(a, static_cast<uint8_t>(a * 7 + 1));
+            bytes.store_u8(a, static_cast<uint8_t>(a * 7 + 1));
+        }
+        const unsigned count = 16 - (addr & 15);
+        const Vec v = random.vec();
+        vmem::store_quad(quad, addr, v);
+        vmem::store_bytes(bytes, v, addr, 0, count);
+        EXPECT_EQ(std::memcmp(quad.bytes, bytes.bytes, recomp::rsp_dmem_size), 0);
+        Vec from_quad = random.vec();
+        Vec from_bytes = from_quad;
+        vmem::load_quad(quad, from_quad, addr);
+        vmem::load_bytes(quad, from_bytes, addr, 0, count);
+        expect_same(from_quad, from_bytes, "load");
+    }
+}
+
+// The resampler's filter step without the accumulator, against the step on the unit, over random
+// samples and taps (with the values where products and sums saturate) and the usual masks.
+TEST(VectorUnitForms, DirectResampleFilterMatchesTheUnit) {
+    using recomp::rsp::FilterRows;
+    Vec masks[4];
+    for (unsigned r = 0; r < 4; r++) {
+        for (unsigned i = 0; i < 8; i++) {
+            masks[r].e[i] = (i & 3) == r ? 1 : 0;
+        }
+    }
+    ASSERT_TRUE(recomp::rsp::usual_merge_masks(masks));
+    Lanes random(230);
+    for (int round = 0; round < 20000; round++) {
+        FilterRows rows;
+        for (unsigned r = 0; r < 4; r++) {
+            rows.x[r] = random.vec();
+            rows.taps[r] = random.vec();
+        }
+        Fast unit;
+        for (unsigned i = 0; i < 8; i++) {
+            unit.set_accumulator(i, random.accumulator());
+        }
+        // The pass's subtractions leave the carries clear before its filter step.
+        unit.vsub(random.vec(), random.vec());
+        const Vec on_unit = recomp::rsp::filter_on_unit(unit, rows, masks);
+        const Vec direct = recomp::rsp::filter_direct(rows);
+        for (unsigned i = 0; i < 8; i++) {
+            ASSERT_EQ(direct.e[i], on_unit.e[i]) << "lane " << i << " round " << round;
+        }
+    }
+}
+
+TEST(VectorUnitForms, OnlyTheUsualMergeMasksTakeTheDirectFilter) {
+    Vec usual[4];
+    for (unsigned r = 0; r < 4; r++) {
+        for (unsigned i = 0; i < 8; i++) {
+            usual[r].e[i] = (i & 3) == r ? 1 : 0;
+        }
+    }
+    const struct {
+        unsigned row, lane;
+        int16_t value;
+    } changes[] = {{0, 0, 2}, {1, 0, 1}, {3, 7, 0}, {2, 6, -1}};
+    for (const auto& c : changes) {
+        Vec masks[4] = {usual[0], usual[1], usual[2], usual[3]};
+        masks[c.row].e[c.lane] = c.value;
+        EXPECT_FALSE(recomp::rsp::usual_merge_masks(masks)) << "row " << c.row << " lane " << c.lane;
     }
 }
 
