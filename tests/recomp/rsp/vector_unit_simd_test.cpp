@@ -2,6 +2,7 @@
 // with lanes pushed to the values where saturation, rounding and carries happen, must give the
 // same result, the same three accumulator slices and the same borrows.
 #include "recomp_rsp/vector_unit.hpp"
+#include "recomp_rsp/direct_lanes.hpp"
 #include "recomp_rsp/resample_filter.hpp"
 
 #include <gtest/gtest.h>
@@ -170,6 +171,34 @@ TEST(VectorUnitForms, QuadAccessMatchesByteAccess) {
         vmem::load_bytes(quad, from_bytes, addr, 0, count);
         expect_same(from_quad, from_bytes, "load");
     }
+}
+
+// The chains the envelope mixer computes without the unit, against the unit: a gain (VMULF) and
+// a mix (VMULF then VMACF), from random accumulators, over every weight the direct mix takes.
+TEST(VectorUnitForms, DirectProductsAndMixesMatchTheUnit) {
+    namespace direct = recomp::rsp::direct;
+    Lanes random(2302);
+    for (int round = 0; round < 20000; round++) {
+        Fast unit;
+        for (unsigned i = 0; i < 8; i++) {
+            unit.set_accumulator(i, random.accumulator());
+        }
+        const Vec a = random.vec(), b = random.vec();
+        const Vec product = direct::rounded_product(a, b);
+        expect_same(product, unit.vmulf(a, b), "product");
+
+        int16_t w = random.lane();
+        if (!direct::weight_fits(w)) {
+            w = 0x7FFF;
+        }
+        const Vec weight = recomp::rsp::splat(w), o = random.vec(), x = random.vec(), g = random.vec();
+        unit.vmulf(o, weight);
+        expect_same(direct::weighted_sum(o, weight, x, g), unit.vmacf(x, g), "mix");
+        if (HasFailure()) {
+            FAIL() << "round " << round;
+        }
+    }
+    EXPECT_FALSE(direct::weight_fits(-0x8000));
 }
 
 // The resampler's filter step without the accumulator, against the step on the unit, over random

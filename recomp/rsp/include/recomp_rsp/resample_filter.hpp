@@ -3,6 +3,7 @@
 // of outputs r and r + 4 and the four taps that weigh them. Each output is the saturated sum of
 // its pair sums of rounded Q15 products, and the four merge masks move output r and r + 4 of each
 // row into their lanes.
+#include "recomp_rsp/direct_lanes.hpp"
 #include "recomp_rsp/vector_unit.hpp"
 
 namespace recomp::rsp {
@@ -47,13 +48,7 @@ inline bool usual_merge_masks(const Vec (&merge_mask)[4]) {
 #if defined(__SSE2__)
     __m128i f[4];
     for (unsigned r = 0; r < 4; r++) {
-        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows.x[r].e));
-        const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows.taps[r].e));
-        const __m128i low = _mm_mullo_epi16(x, t), high = _mm_mulhi_epi16(x, t);
-        const __m128i round = _mm_set1_epi32(0x4000);
-        const __m128i p0 = _mm_srai_epi32(_mm_add_epi32(_mm_unpacklo_epi16(low, high), round), 15);
-        const __m128i p1 = _mm_srai_epi32(_mm_add_epi32(_mm_unpackhi_epi16(low, high), round), 15);
-        const __m128i products = _mm_packs_epi32(p0, p1);
+        const __m128i products = direct::rounded_product(direct::in(rows.x[r]), direct::in(rows.taps[r]));
         const __m128i pairs =
             _mm_adds_epi16(products, _mm_shufflehi_epi16(_mm_shufflelo_epi16(products, 0xF5), 0xF5));
         f[r] = _mm_adds_epi16(pairs, _mm_shufflehi_epi16(_mm_shufflelo_epi16(pairs, 0xAA), 0xAA));
@@ -70,11 +65,8 @@ inline bool usual_merge_masks(const Vec (&merge_mask)[4]) {
         const Vec& x = rows.x[i & 3];
         const Vec& t = rows.taps[i & 3];
         const unsigned first = i & 4;
-        int16_t p[4];
-        for (unsigned j = 0; j < 4; j++) {
-            p[j] = clamp16((x.e[first + j] * t.e[first + j] + 0x4000) >> 15);
-        }
-        merged.e[i] = clamp16(clamp16(p[0] + p[1]) + clamp16(p[2] + p[3]));
+        const Vec p = direct::rounded_product(x, t);
+        merged.e[i] = clamp16(clamp16(p.e[first] + p.e[first + 1]) + clamp16(p.e[first + 2] + p.e[first + 3]));
     }
     return merged;
 #endif
