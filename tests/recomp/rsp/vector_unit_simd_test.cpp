@@ -3,6 +3,7 @@
 // same result, the same three accumulator slices and the same borrows.
 #include "recomp_rsp/vector_unit.hpp"
 #include "recomp_rsp/direct_lanes.hpp"
+#include "recomp_rsp/predictor.hpp"
 #include "recomp_rsp/resample_filter.hpp"
 
 #include <gtest/gtest.h>
@@ -199,6 +200,39 @@ TEST(VectorUnitForms, DirectProductsAndMixesMatchTheUnit) {
         }
     }
     EXPECT_FALSE(direct::weight_fits(-0x8000));
+}
+
+// The ADPCM residuals and the predictor without the unit, against them on the unit: random data
+// words, codebook rows, history and scales, and the usual and random constants.
+TEST(VectorUnitForms, DirectPredictorAndResidualsMatchTheUnit) {
+    namespace rsp = recomp::rsp;
+    Lanes random(2303);
+    const Vec masks = {{int16_t(0xF000), 0x0F00, 0x00F0, 0x000F, int16_t(0xF000), 0x0F00, 0x00F0, 0x000F}};
+    const Vec multipliers = {{1, 0x10, 0x100, 0x1000, 1, 0x10, 0x100, 0x1000}};
+    for (int round = 0; round < 20000; round++) {
+        const bool usual = random.coin();
+        const Vec m = usual ? masks : random.vec(), k = usual ? multipliers : random.vec();
+        const Vec words = random.vec();
+        const unsigned scale = static_cast<unsigned>(random.lane() & 15);
+        Fast unit;
+        for (unsigned i = 0; i < 8; i++) {
+            unit.set_accumulator(i, random.accumulator());
+        }
+        const Vec residuals = rsp::adpcm_residuals_direct(words, m, k, scale);
+        expect_same(residuals, rsp::adpcm_residuals(unit, words, m, k, scale), "residuals");
+
+        const Vec c1 = random.vec(), c2 = random.vec(), row = random.vec();
+        const rsp::Predictor predictor(c1, c2, usual ? c2 : row);
+        const int16_t p2 = random.lane(), p1 = random.lane();
+        const Vec direct = usual ? rsp::splat(0x800) : random.vec();
+        const Vec sum_scale = usual ? rsp::splat(0x20) : random.vec();
+        const Vec x = usual ? residuals : random.vec();
+        expect_same(predictor.run_direct(p2, p1, x, direct, sum_scale), predictor.run(unit, p2, p1, x, direct, sum_scale),
+                    "samples");
+        if (HasFailure()) {
+            FAIL() << "round " << round;
+        }
+    }
 }
 
 // The resampler's filter step without the accumulator, against the step on the unit, over random

@@ -56,9 +56,7 @@ inline bool usual_merge_masks(const Vec (&merge_mask)[4]) {
     // Lanes 0 and 4 of each row: output r and r + 4.
     const __m128i low = _mm_unpacklo_epi32(_mm_unpacklo_epi16(f[0], f[1]), _mm_unpacklo_epi16(f[2], f[3]));
     const __m128i high = _mm_unpacklo_epi32(_mm_unpackhi_epi16(f[0], f[1]), _mm_unpackhi_epi16(f[2], f[3]));
-    Vec merged;
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(merged.e), _mm_unpacklo_epi64(low, high));
-    return merged;
+    return direct::out(_mm_unpacklo_epi64(low, high));
 #else
     Vec merged;
     for (unsigned i = 0; i < 8; i++) {
