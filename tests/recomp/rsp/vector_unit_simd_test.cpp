@@ -4,7 +4,7 @@
 #include "recomp_rsp/vector_unit.hpp"
 #include "recomp_rsp/direct_lanes.hpp"
 #include "recomp_rsp/predictor.hpp"
-#include "recomp_rsp/resample_filter.hpp"
+#include "recomp_rsp/resample_pass.hpp"
 
 #include <gtest/gtest.h>
 
@@ -264,6 +264,53 @@ TEST(VectorUnitForms, DirectResampleFilterMatchesTheUnit) {
         for (unsigned i = 0; i < 8; i++) {
             ASSERT_EQ(direct.e[i], on_unit.e[i]) << "lane " << i << " round " << round;
         }
+    }
+}
+
+// A pass's next positions and gather addresses without the unit, against them on the unit, with
+// the usual lane constants: random lane-7 positions (with integers near the clamp limits),
+// pitches, lane offsets and input bases.
+TEST(VectorUnitForms, DirectResamplePositionsMatchTheUnit) {
+    namespace rsp = recomp::rsp;
+    Lanes random(2304);
+    rsp::LaneConstants k;
+    k.weight = rsp::splat(1);
+    k.z = rsp::splat(0);
+    k.e = rsp::splat(2);
+    k.t = rsp::splat(8);
+    ASSERT_TRUE(rsp::usual_lane_constants(k));
+    for (int round = 0; round < 20000; round++) {
+        k.offset = random.coin() ? Vec{{2, 4, 6, 8, 10, 12, 14, 16}} : random.vec();
+        rsp::PassPositions previous{random.vec(), random.vec()};
+        const uint16_t pitch = static_cast<uint16_t>(random.lane());
+        const uint32_t input_base = static_cast<uint16_t>(random.lane());
+        Fast unit;
+        for (unsigned i = 0; i < 8; i++) {
+            unit.set_accumulator(i, random.accumulator());
+        }
+        const rsp::PassPositions on_unit = rsp::next_positions(unit, k, previous, rsp::splat(static_cast<int16_t>(pitch)));
+        const rsp::PassPositions direct = rsp::next_positions_direct(k.offset, previous, pitch);
+        expect_same(direct.integer, on_unit.integer, "integer");
+        expect_same(direct.fraction, on_unit.fraction, "fraction");
+        const rsp::PassAddresses unit_addresses = rsp::pass_addresses(unit, k, on_unit, input_base);
+        const rsp::PassAddresses direct_addresses = rsp::pass_addresses_direct(direct, input_base);
+        expect_same(direct_addresses.samples, unit_addresses.samples, "sample addresses");
+        expect_same(direct_addresses.filters, unit_addresses.filters, "filter addresses");
+        if (HasFailure()) {
+            FAIL() << "round " << round;
+        }
+    }
+    const struct {
+        unsigned lane;
+        int16_t weight, z, e, t;
+    } changes[] = {{0, 2, 0, 2, 8}, {7, 1, 1, 2, 8}, {3, 1, 0, 4, 8}, {5, 1, 0, 2, 16}};
+    for (const auto& c : changes) {
+        rsp::LaneConstants changed = k;
+        changed.weight.e[c.lane] = c.weight;
+        changed.z.e[c.lane] = c.z;
+        changed.e.e[c.lane] = c.e;
+        changed.t.e[c.lane] = c.t;
+        EXPECT_FALSE(rsp::usual_lane_constants(changed)) << "lane " << c.lane;
     }
 }
 
