@@ -41,14 +41,12 @@ struct Channel {
         vmem::store(m, at + 16, fraction);
     }
 
-    // Volume times rate, the fraction read through the saturating low-slice rule.
-    void step(VectorUnit& vu) {
-        const Vec zero{};
-        vu.vmudl(fraction, rate_fraction);
-        vu.vmadm(whole, rate_fraction);
-        vu.vmadn(fraction, rate_whole);
-        whole = vu.vmadh(whole, rate_whole);
-        fraction = vu.vmadn(zero, zero);
+    // Volume times rate, the fraction read through the saturating low-slice rule. Formed without
+    // the unit: in every block a product that overwrites the accumulator follows.
+    void step() {
+        const direct::Volume next = direct::volume_times_rate({whole, fraction}, rate_whole, rate_fraction);
+        whole = next.whole;
+        fraction = next.fraction;
     }
 
     // First block of a ramp: lane i starts at weight_i times the start volume plus the share
@@ -129,9 +127,9 @@ void run_envmixer(AudioTask& t, Start start) {
     }
 
     // The blocks' gains and mixes come straight from their operands where the weight allows it:
-    // each mix's accumulator is overwritten by the next product before anything reads it, so
-    // only the last block's last mix runs on the unit as well, to leave the accumulator as the
-    // microcode does.
+    // each mix's accumulator is overwritten by the next product before anything reads it (the
+    // volume steps and limits too), so only the last block's last mix runs on the unit as well,
+    // to leave the accumulator as the microcode does.
     const bool direct_mix = direct::weight_fits(weight.e[0]);
     const auto gain = [&](const Vec& volume, const Vec& amount) {
         return direct_mix ? direct::rounded_product(volume, amount) : vu.vmulf(volume, amount);
@@ -140,11 +138,11 @@ void run_envmixer(AudioTask& t, Start start) {
         return direct_mix ? direct::weighted_sum(out, weight, x, g) : mix(vu, out, weight, x, g);
     };
     Vec last_out{}, last_in{}, last_gain{};
-    left.step(vu);
+    left.step();
     for (;;) {
         const Vec x = vmem::load(t.dmem, b.in);
         left.limit(vu);
-        right.step(vu);
+        right.step();
         Vec dry_left = vmem::load(t.dmem, b.dry_left), wet_left = vmem::load(t.dmem, b.wet_left);
         const Vec left_dry_gain = gain(left.whole, dry), left_wet_gain = gain(left.whole, wet);
         left.store(t.dmem, record_left);
@@ -156,7 +154,7 @@ void run_envmixer(AudioTask& t, Start start) {
         vmem::store(t.dmem, b.dry_left, dry_left);
 
         right.limit(vu);
-        left.step(vu);
+        left.step();
         vmem::store(t.dmem, b.wet_left, wet_left);
 
         const Vec right_dry_gain = gain(right.whole, dry), right_wet_gain = gain(right.whole, wet);

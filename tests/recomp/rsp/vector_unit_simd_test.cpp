@@ -71,6 +71,14 @@ private:
     std::mt19937 rng_;
 };
 
+Fast unit_with_random_accumulators(Lanes& random) {
+    Fast unit;
+    for (unsigned i = 0; i < 8; i++) {
+        unit.set_accumulator(i, random.accumulator());
+    }
+    return unit;
+}
+
 void expect_same(const Vec& a, const Vec& b, const char* what) {
     for (unsigned i = 0; i < 8; i++) {
         EXPECT_EQ(a.e[i], b.e[i]) << what << " lane " << i;
@@ -180,10 +188,7 @@ TEST(VectorUnitForms, DirectProductsAndMixesMatchTheUnit) {
     namespace direct = recomp::rsp::direct;
     Lanes random(2302);
     for (int round = 0; round < 20000; round++) {
-        Fast unit;
-        for (unsigned i = 0; i < 8; i++) {
-            unit.set_accumulator(i, random.accumulator());
-        }
+        Fast unit = unit_with_random_accumulators(random);
         const Vec a = random.vec(), b = random.vec();
         const Vec product = direct::rounded_product(a, b);
         expect_same(product, unit.vmulf(a, b), "product");
@@ -202,6 +207,25 @@ TEST(VectorUnitForms, DirectProductsAndMixesMatchTheUnit) {
     EXPECT_FALSE(direct::weight_fits(-0x8000));
 }
 
+// The envelope's volume step without the unit, against the chain on the unit: random volumes and
+// rates, with the lanes where products reach the accumulator's limits and the fraction clamps.
+TEST(VectorUnitForms, DirectVolumeStepMatchesTheUnit) {
+    namespace direct = recomp::rsp::direct;
+    Lanes random(2305);
+    for (int round = 0; round < 20000; round++) {
+        Fast unit = unit_with_random_accumulators(random);
+        const direct::Volume v{random.vec(), random.vec()};
+        const Vec rate_whole = random.vec(), rate_fraction = random.vec();
+        const direct::Volume on_unit = direct::volume_times_rate(unit, v, rate_whole, rate_fraction);
+        const direct::Volume without = direct::volume_times_rate(v, rate_whole, rate_fraction);
+        expect_same(without.whole, on_unit.whole, "whole");
+        expect_same(without.fraction, on_unit.fraction, "fraction");
+        if (HasFailure()) {
+            FAIL() << "round " << round;
+        }
+    }
+}
+
 // The ADPCM residuals and the predictor without the unit, against them on the unit: random data
 // words, codebook rows, history and scales, and the usual and random constants.
 TEST(VectorUnitForms, DirectPredictorAndResidualsMatchTheUnit) {
@@ -214,10 +238,7 @@ TEST(VectorUnitForms, DirectPredictorAndResidualsMatchTheUnit) {
         const Vec m = usual ? masks : random.vec(), k = usual ? multipliers : random.vec();
         const Vec words = random.vec();
         const unsigned scale = static_cast<unsigned>(random.lane() & 15);
-        Fast unit;
-        for (unsigned i = 0; i < 8; i++) {
-            unit.set_accumulator(i, random.accumulator());
-        }
+        Fast unit = unit_with_random_accumulators(random);
         const Vec residuals = rsp::adpcm_residuals_direct(words, m, k, scale);
         expect_same(residuals, rsp::adpcm_residuals(unit, words, m, k, scale), "residuals");
 
@@ -253,10 +274,7 @@ TEST(VectorUnitForms, DirectResampleFilterMatchesTheUnit) {
             rows.x[r] = random.vec();
             rows.taps[r] = random.vec();
         }
-        Fast unit;
-        for (unsigned i = 0; i < 8; i++) {
-            unit.set_accumulator(i, random.accumulator());
-        }
+        Fast unit = unit_with_random_accumulators(random);
         // The pass's subtractions leave the carries clear before its filter step.
         unit.vsub(random.vec(), random.vec());
         const Vec on_unit = recomp::rsp::filter_on_unit(unit, rows, masks);
@@ -284,10 +302,7 @@ TEST(VectorUnitForms, DirectResamplePositionsMatchTheUnit) {
         rsp::PassPositions previous{random.vec(), random.vec()};
         const uint16_t pitch = static_cast<uint16_t>(random.lane());
         const uint32_t input_base = static_cast<uint16_t>(random.lane());
-        Fast unit;
-        for (unsigned i = 0; i < 8; i++) {
-            unit.set_accumulator(i, random.accumulator());
-        }
+        Fast unit = unit_with_random_accumulators(random);
         const rsp::PassPositions on_unit = rsp::next_positions(unit, k, previous, rsp::splat(static_cast<int16_t>(pitch)));
         const rsp::PassPositions direct = rsp::next_positions_direct(k.offset, previous, pitch);
         expect_same(direct.integer, on_unit.integer, "integer");
