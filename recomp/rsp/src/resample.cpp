@@ -29,6 +29,10 @@ void store_addresses(RspDataMemory& m, const PassAddresses& a) {
 }
 
 // Four consecutive halfwords at each of two addresses, in lanes 0-3 and 4-7.
+// Sample runs start in either half of a word at random, so for them the half is chosen by a mask
+// rather than a branch; filter entries keep the branch, which their alignment makes predictable.
+enum class Halves { branch, mask };
+template <Halves H>
 [[gnu::always_inline]] inline Vec gather_pair(const RspDataMemory& m, uint32_t first, uint32_t second) {
 #if defined(__SSE2__)
     // Even addresses whose words lie inside data memory: one load each, the halves of every word
@@ -38,7 +42,11 @@ void store_addresses(RspDataMemory& m, const PassAddresses& a) {
         auto four = [&m](uint32_t at) {
             const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(m.bytes + (at & ~3u)));
             const __m128i lanes = vmem::swap_word_halves(w);
-            return (at & 2) ? _mm_srli_si128(lanes, 2) : lanes;
+            if constexpr (H == Halves::branch) {
+                return (at & 2) ? _mm_srli_si128(lanes, 2) : lanes;
+            }
+            const __m128i second_half = _mm_set1_epi32(-static_cast<int32_t>((at >> 1) & 1));
+            return _mm_or_si128(_mm_and_si128(second_half, _mm_srli_si128(lanes, 2)), _mm_andnot_si128(second_half, lanes));
         };
         Vec v;
         _mm_storeu_si128(reinterpret_cast<__m128i*>(v.e), _mm_unpacklo_epi64(four(a), four(b)));
@@ -110,9 +118,9 @@ void run_resample(AudioTask& t, Start start) {
         const Vec sample_at = vmem::load(t.dmem, sample_addresses);
         const Vec filter_at = vmem::load(t.dmem, filter_addresses);
         for (unsigned r = 0; r < 4; r++) {
-            rows.x[r] = gather_pair(t.dmem, static_cast<uint16_t>(sample_at.e[r]), static_cast<uint16_t>(sample_at.e[r + 4]));
+            rows.x[r] = gather_pair<Halves::mask>(t.dmem, static_cast<uint16_t>(sample_at.e[r]), static_cast<uint16_t>(sample_at.e[r + 4]));
             rows.taps[r] =
-                gather_pair(t.dmem, static_cast<uint16_t>(filter_at.e[r]), static_cast<uint16_t>(filter_at.e[r + 4]));
+                gather_pair<Halves::branch>(t.dmem, static_cast<uint16_t>(filter_at.e[r]), static_cast<uint16_t>(filter_at.e[r + 4]));
         }
 
         if (direct_positions) {
