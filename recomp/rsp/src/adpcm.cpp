@@ -50,14 +50,22 @@ void run_adpcm(AudioTask& t, Start start) {
     const Vec masks = repeat_four(t.dmem, dm::nibble_masks);
     const Vec multipliers = repeat_four(t.dmem, dm::nibble_multipliers);
 
+    // The half-frames are decoded without the unit: each one's chain starts from a fresh product,
+    // so only the last one's leaves anything in the accumulator, and that one runs on the unit
+    // again once the frames are done.
+    struct {
+        Vec c1{}, c2{};
+        int16_t p2 = 0, p1 = 0;
+        Vec residuals{};
+    } last;
     uint32_t frames = 0;
     for (int32_t left = static_cast<int32_t>(count); left > 0; left -= frame_output_bytes, frames++) {
         const uint32_t frame = in + frame_bytes * frames;
         const uint8_t header = t.dmem.load_u8(frame);
         const unsigned scale = header >> 4;
         const uint32_t book = dm::codebook + 32 * (header & 15);
-        const Vec c2 = vmem::load(t.dmem, book + 16);
-        const Predictor predictor(vmem::load(t.dmem, book), c2, c2);
+        const Vec c1 = vmem::load(t.dmem, book), c2 = vmem::load(t.dmem, book + 16);
+        const Predictor predictor(c1, c2, c2);
         const uint32_t dest = out + frame_output_bytes * (frames + 1);
 
         for (unsigned half = 0; half < 2; half++) {
@@ -73,17 +81,15 @@ void run_adpcm(AudioTask& t, Start start) {
                 words.e[i] = i < 4 ? first : second;
             }
 #endif
-            // The product of a mask result and a multiplier always fits 32 bits, so the low slice
-            // is the residual without saturation.
-            Vec residuals = vu.vmudn(vu.vand(words, masks), multipliers);
-            if (scale < 12) {
-                residuals = vu.vmudm(residuals, splat(static_cast<int16_t>(0x8000u >> (11 - scale))));
-            }
-            const Vec samples = predictor.run(vu, p2, p1, residuals, residual_weight, sum_scale);
+            last = {c1, c2, p2, p1, adpcm_residuals_direct(words, masks, multipliers, scale)};
+            const Vec samples = predictor.run_direct(p2, p1, last.residuals, residual_weight, sum_scale);
             vmem::store(t.dmem, dest + 16 * half, samples);
             p2 = samples.e[6];
             p1 = samples.e[7];
         }
+    }
+    if (frames > 0) {
+        Predictor(last.c1, last.c2, last.c2).run(vu, last.p2, last.p1, last.residuals, residual_weight, sum_scale);
     }
     t.dma_write(out + frame_output_bytes * frames, state, state_bytes - 1, entry::adpcm_state_saved);
 }

@@ -1,6 +1,7 @@
 // Envelope mixer: one voice into dry and wet, left and right, with exponential volume ramps that
 // continue across commands through an 80-byte record.
 #include "audio_task.hpp"
+#include "recomp_rsp/direct_lanes.hpp"
 #include "sample_ops.hpp"
 
 namespace recomp::rsp {
@@ -40,14 +41,12 @@ struct Channel {
         vmem::store(m, at + 16, fraction);
     }
 
-    // Volume times rate, the fraction read through the saturating low-slice rule.
-    void step(VectorUnit& vu) {
-        const Vec zero{};
-        vu.vmudl(fraction, rate_fraction);
-        vu.vmadm(whole, rate_fraction);
-        vu.vmadn(fraction, rate_whole);
-        whole = vu.vmadh(whole, rate_whole);
-        fraction = vu.vmadn(zero, zero);
+    // Volume times rate, the fraction read through the saturating low-slice rule. Formed without
+    // the unit: in every block a product that overwrites the accumulator follows.
+    void step() {
+        const direct::Volume next = direct::volume_times_rate({whole, fraction}, rate_whole, rate_fraction);
+        whole = next.whole;
+        fraction = next.fraction;
     }
 
     // First block of a ramp: lane i starts at weight_i times the start volume plus the share
@@ -127,33 +126,51 @@ void run_envmixer(AudioTask& t, Start start) {
         count -= 16;
     }
 
-    left.step(vu);
+    // The blocks' gains and mixes come straight from their operands where the weight allows it:
+    // each mix's accumulator is overwritten by the next product before anything reads it (the
+    // volume steps and limits too), so only the last block's last mix runs on the unit as well,
+    // to leave the accumulator as the microcode does.
+    const bool direct_mix = direct::weight_fits(weight.e[0]);
+    const auto gain = [&](const Vec& volume, const Vec& amount) {
+        return direct_mix ? direct::rounded_product(volume, amount) : vu.vmulf(volume, amount);
+    };
+    const auto mixed = [&](const Vec& out, const Vec& x, const Vec& g) {
+        return direct_mix ? direct::weighted_sum(out, weight, x, g) : mix(vu, out, weight, x, g);
+    };
+    Vec last_out{}, last_in{}, last_gain{};
+    left.step();
     for (;;) {
         const Vec x = vmem::load(t.dmem, b.in);
         left.limit(vu);
-        right.step(vu);
+        right.step();
         Vec dry_left = vmem::load(t.dmem, b.dry_left), wet_left = vmem::load(t.dmem, b.wet_left);
-        const Vec left_dry_gain = vu.vmulf(left.whole, dry), left_wet_gain = vu.vmulf(left.whole, wet);
+        const Vec left_dry_gain = gain(left.whole, dry), left_wet_gain = gain(left.whole, wet);
         left.store(t.dmem, record_left);
 
-        dry_left = mix(vu, dry_left, weight, x, left_dry_gain);
-        Vec dry_right = vmem::load(t.dmem, b.dry_right);
-        wet_left = mix(vu, wet_left, weight, x, left_wet_gain);
-        Vec wet_right = vmem::load(t.dmem, b.wet_right);
+        dry_left = mixed(dry_left, x, left_dry_gain);
+        const Vec dry_right = vmem::load(t.dmem, b.dry_right);
+        wet_left = mixed(wet_left, x, left_wet_gain);
+        const Vec wet_right = vmem::load(t.dmem, b.wet_right);
         vmem::store(t.dmem, b.dry_left, dry_left);
 
         right.limit(vu);
-        left.step(vu);
+        left.step();
         vmem::store(t.dmem, b.wet_left, wet_left);
 
-        const Vec right_dry_gain = vu.vmulf(right.whole, dry), right_wet_gain = vu.vmulf(right.whole, wet);
-        vmem::store(t.dmem, b.dry_right, mix(vu, dry_right, weight, x, right_dry_gain));
-        vmem::store(t.dmem, b.wet_right, mix(vu, wet_right, weight, x, right_wet_gain));
+        const Vec right_dry_gain = gain(right.whole, dry), right_wet_gain = gain(right.whole, wet);
+        vmem::store(t.dmem, b.dry_right, mixed(dry_right, x, right_dry_gain));
+        vmem::store(t.dmem, b.wet_right, mixed(wet_right, x, right_wet_gain));
+        last_out = wet_right;
+        last_in = x;
+        last_gain = right_wet_gain;
         b.advance();
         if (count <= 16) {
             break;
         }
         count -= 16;
+    }
+    if (direct_mix) {
+        mix(vu, last_out, weight, last_in, last_gain);
     }
 
     right.store(t.dmem, record_right);

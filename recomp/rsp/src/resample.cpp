@@ -1,6 +1,7 @@
 // Resampling: steps through the input at a 16.16 pitch and forms each output sample from four
 // input samples weighted by the filter entry that the position's fraction selects.
 #include "audio_task.hpp"
+#include "recomp_rsp/resample_pass.hpp"
 
 namespace recomp::rsp {
 
@@ -17,41 +18,21 @@ constexpr uint32_t kept_state_address = 0xFD0;
 constexpr uint32_t sample_addresses = 0xFB0;
 constexpr uint32_t filter_addresses = 0xFC0;
 
-constexpr int16_t filter_index_scale = 0x40;
-constexpr int16_t filter_table = 0xC0;
-
-struct Constants {
-    Vec lane_weight; // a_i
-    Vec lane_offset; // g_i, in pitch steps
-    Vec z, e, t;     // lanes 0, 2 and 4 of the scalar vector, repeated
+struct Constants : LaneConstants {
     Vec merge_mask[4];
 };
 
-// Positions of the eight lanes of a pass, read from the accumulator.
-struct Positions {
-    Vec integer, fraction;
-};
-
-// Inlined: a Vec returned from a call travels through general registers and stalls the loads after it.
-[[gnu::always_inline]] inline Positions read_positions(VectorUnit& vu, const Constants& k, const Vec& pitch_term,
-                                                      const Vec& pitch) {
-    Positions p;
-    p.integer = vu.vmadm(pitch_term, pitch);
-    p.fraction = vu.vmadn(k.lane_weight, k.z);
-    return p;
-}
-
-// Sample and filter addresses of the positions, written where the next pass gathers from.
-[[gnu::always_inline]] inline void store_addresses(RspDataMemory& m, VectorUnit& vu, const Constants& k,
-                                                   const Positions& p, uint32_t input_base) {
-    vu.vmudn(k.lane_weight, splat(static_cast<int16_t>(input_base)));
-    vmem::store(m, sample_addresses, vu.vmadn(p.integer, k.e));
-    const Vec index = vu.vmudl(p.fraction, splat(filter_index_scale));
-    vu.vmudn(k.lane_weight, splat(filter_table));
-    vmem::store(m, filter_addresses, vu.vmadn(index, k.t));
+// Writes the addresses where the next pass gathers from.
+void store_addresses(RspDataMemory& m, const PassAddresses& a) {
+    vmem::store(m, sample_addresses, a.samples);
+    vmem::store(m, filter_addresses, a.filters);
 }
 
 // Four consecutive halfwords at each of two addresses, in lanes 0-3 and 4-7.
+// Sample runs start in either half of a word at random, so for them the half is chosen by a mask
+// rather than a branch; filter entries keep the branch, which their alignment makes predictable.
+enum class Halves { branch, mask };
+template <Halves H>
 [[gnu::always_inline]] inline Vec gather_pair(const RspDataMemory& m, uint32_t first, uint32_t second) {
 #if defined(__SSE2__)
     // Even addresses whose words lie inside data memory: one load each, the halves of every word
@@ -61,7 +42,11 @@ struct Positions {
         auto four = [&m](uint32_t at) {
             const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(m.bytes + (at & ~3u)));
             const __m128i lanes = vmem::swap_word_halves(w);
-            return (at & 2) ? _mm_srli_si128(lanes, 2) : lanes;
+            if constexpr (H == Halves::branch) {
+                return (at & 2) ? _mm_srli_si128(lanes, 2) : lanes;
+            }
+            const __m128i second_half = _mm_set1_epi32(-static_cast<int32_t>((at >> 1) & 1));
+            return _mm_or_si128(_mm_and_si128(second_half, _mm_srli_si128(lanes, 2)), _mm_andnot_si128(second_half, lanes));
         };
         Vec v;
         _mm_storeu_si128(reinterpret_cast<__m128i*>(v.e), _mm_unpacklo_epi64(four(a), four(b)));
@@ -106,8 +91,8 @@ void run_resample(AudioTask& t, Start start) {
     const uint32_t input_base = (input - 8) & 0xFFFF;
 
     Constants k;
-    k.lane_weight = vmem::load(t.dmem, dm::lane_weights);
-    k.lane_offset = vmem::load(t.dmem, dm::resample_lane_offsets);
+    k.weight = vmem::load(t.dmem, dm::lane_weights);
+    k.offset = vmem::load(t.dmem, dm::resample_lane_offsets);
     const Vec scalars = vmem::load(t.dmem, dm::resample_scalars);
     k.z = select(scalars, 8 + 0);
     k.e = select(scalars, 8 + 2);
@@ -117,40 +102,42 @@ void run_resample(AudioTask& t, Start start) {
     }
 
     // The first pass starts from the record's fraction; lane offsets count from the pass before.
-    const Vec first_offset = vu.vsub(vu.vsub(k.lane_offset, k.lane_weight), k.lane_weight);
-    vu.vmudm(k.lane_weight, splat(param_s16(t.dmem, record_fraction)));
-    Positions pos = read_positions(vu, k, first_offset, pitch);
-    store_addresses(t.dmem, vu, k, pos, input_base);
+    const Vec first_offset = vu.vsub(vu.vsub(k.offset, k.weight), k.weight);
+    vu.vmudm(k.weight, splat(param_s16(t.dmem, record_fraction)));
+    PassPositions pos = read_positions(vu, k, first_offset, pitch);
+    store_addresses(t.dmem, pass_addresses(vu, k, pos, input_base));
 
+    // With the usual masks the filter steps skip the unit's accumulator, and with the usual lane
+    // constants the position steps too; each pass's last step is the filter's merge, whose first
+    // product overwrites the whole accumulator, so the last filter step runs on the unit as well
+    // to leave the accumulator as the microcode leaves it.
+    const bool usual_masks = usual_merge_masks(k.merge_mask);
+    const bool direct_positions = usual_masks && usual_lane_constants(k);
+    FilterRows rows;
     do {
         const Vec sample_at = vmem::load(t.dmem, sample_addresses);
         const Vec filter_at = vmem::load(t.dmem, filter_addresses);
-        Vec x[4], taps[4];
         for (unsigned r = 0; r < 4; r++) {
-            x[r] = gather_pair(t.dmem, static_cast<uint16_t>(sample_at.e[r]), static_cast<uint16_t>(sample_at.e[r + 4]));
-            taps[r] = gather_pair(t.dmem, static_cast<uint16_t>(filter_at.e[r]), static_cast<uint16_t>(filter_at.e[r + 4]));
+            rows.x[r] = gather_pair<Halves::mask>(t.dmem, static_cast<uint16_t>(sample_at.e[r]), static_cast<uint16_t>(sample_at.e[r + 4]));
+            rows.taps[r] =
+                gather_pair<Halves::branch>(t.dmem, static_cast<uint16_t>(filter_at.e[r]), static_cast<uint16_t>(filter_at.e[r + 4]));
         }
 
-        // The next pass continues from lane 7 of this one.
-        vu.vmudm(k.lane_weight, splat(pos.fraction.e[7]));
-        vu.vmadh(k.lane_weight, splat(pos.integer.e[7]));
-        pos = read_positions(vu, k, k.lane_offset, pitch);
-        store_addresses(t.dmem, vu, k, pos, input_base);
+        if (direct_positions) {
+            pos = next_positions_direct(k.offset, pos, static_cast<uint16_t>(t.w0()));
+            store_addresses(t.dmem, pass_addresses_direct(pos, input_base));
+        } else {
+            pos = next_positions(vu, k, pos, pitch);
+            store_addresses(t.dmem, pass_addresses(vu, k, pos, input_base));
+        }
 
-        Vec filtered[4];
-        for (unsigned r = 0; r < 4; r++) {
-            const Vec products = vu.vmulf(x[r], taps[r]);
-            const Vec pairs = vu.vadd(products, select(products, 3));
-            filtered[r] = vu.vadd(pairs, select(pairs, 6));
-        }
-        Vec merged = vu.vmudn(k.merge_mask[0], select(filtered[0], 4));
-        for (unsigned r = 1; r < 4; r++) {
-            merged = vu.vmadn(k.merge_mask[r], select(filtered[r], 4));
-        }
-        vmem::store_quad(t.dmem, out, merged);
+        vmem::store_quad(t.dmem, out, usual_masks ? filter_direct(rows) : filter_on_unit(vu, rows, k.merge_mask));
         out += 16;
         left -= 16;
     } while (left > 0);
+    if (usual_masks) {
+        filter_on_unit(vu, rows, k.merge_mask);
+    }
 
     // The record now describes the pass that would follow: its first sample's window and fraction,
     // and the aligned input group around that window so the next command can rebuild it.

@@ -184,7 +184,9 @@ void FramebufferRenderer::addFramebuffer(const AddParams& p) {
         for (uint32_t d = 0; d < Q.drawCallCount && translated < p.maxDrawCalls; d++) {
             const DrawCall& D = Q.drawCalls[d];
             renderIndices.push_back({D.sequence, D.faceIndexStart, D.tileStart, D.tileCount, D.highlightColor});
-            Instruction I;
+            // Filled where it lies: an earlier instruction is only reached by index below.
+            const uint32_t index = uint32_t(instructions.size());
+            Instruction& I = instructions.emplace_back();
             if ((D.otherMode.H & CycleTypeMask) == FillCycle) {
                 I.type = Clear;
                 if (D.highlightColor != 0 || colorTarget) {
@@ -200,7 +202,7 @@ void FramebufferRenderer::addFramebuffer(const AddParams& p) {
             } else if (D.vertexTestZ == TestZBegin) {
                 I.type = VertexTestZ;
                 I.testZConstants = {s, D.vertexTestZIndex, D.faceIndexStart + 3, testZOffset, 0};
-                testZ = uint32_t(instructions.size());
+                testZ = index;
             } else if (D.vertexTestZ == TestZEnd) {
                 I.type = NoOperation;
                 testZ = NoTestZ;
@@ -271,8 +273,7 @@ void FramebufferRenderer::addFramebuffer(const AddParams& p) {
                 }
                 I.scissor = clampToTarget(scissor, p.targetWidth, p.targetHeight);
             }
-            list.push_back(uint32_t(instructions.size()));
-            instructions.push_back(I);
+            list.push_back(index);
             translated++;
         }
     }

@@ -1,5 +1,7 @@
 #include "tessera/drawing/scaled_rect.hpp"
 
+#include "tessera/math/rounding.hpp"
+
 #include <algorithm>
 #include <cmath>
 
@@ -29,17 +31,17 @@ strata::RenderRect scaledRectangle(const FixedRect& rect, float2 resolutionScale
     if (rect.isNull()) return {};
     // Rectangles snap to whole anchors.
     const auto anchor = [&](uint16_t origin) {
-        return anchored(origin) ? float(std::lroundf(anchorOf(origin, nativeWidth, originWeight)))
+        return anchored(origin) ? float(roundToLong(anchorOf(origin, nativeWidth, originWeight)))
                                 : anchorOf(origin, nativeWidth, originWeight);
     };
     strata::RenderRect out;
     out.left = int32_t(std::floor(widened(rect.left(1), anchor(leftOrigin), aspect, resolutionScale.x)));
     out.right = int32_t(std::ceil(widened(rect.right(1), anchor(rightOrigin), aspect, resolutionScale.x)));
-    out.top = int32_t(std::lroundf(float(rect.top(1)) * resolutionScale.y));
-    out.bottom = int32_t(std::lroundf(float(rect.bottom(1)) * resolutionScale.y));
+    out.top = int32_t(roundToLong(float(rect.top(1)) * resolutionScale.y));
+    out.bottom = int32_t(roundToLong(float(rect.bottom(1)) * resolutionScale.y));
     // Anchored edges land on the grid of whole console pixels; below half a target pixel per
     // console pixel that grid is every target pixel.
-    const int32_t grid = std::max<int32_t>(int32_t(std::lroundf(resolutionScale.y)), 1);
+    const int32_t grid = std::max<int32_t>(int32_t(roundToLong(resolutionScale.y)), 1);
     if (anchored(leftOrigin)) out.left -= out.left % grid + misalignment;
     if (anchored(rightOrigin)) out.right -= out.right % grid + misalignment;
     return out;
@@ -50,19 +52,19 @@ strata::RenderViewport scaledViewport(const FixedRect& rect, float2 resolutionSc
                                       float misalignment) {
     const auto edge = [&](int32_t coordinate, uint16_t origin) {
         const float anchor = anchored(origin) ? anchorOf(origin, nativeWidth, originWeight) : float(nativeWidth) * 0.5f;
-        float x = std::round(widened(coordinate, anchor, aspect, resolutionScale.x));
-        if (anchored(origin)) x -= std::fmod(x, resolutionScale.y) + misalignment;
+        float x = roundFloat(widened(coordinate, anchor, aspect, resolutionScale.x));
+        if (anchored(origin)) x -= remainderOf(x, resolutionScale.y) + misalignment;
         return x;
     };
     const float x0 = edge(rect.left(1), leftOrigin), x1 = edge(rect.right(1), rightOrigin);
-    const float y0 = std::round(float(rect.top(1)) * resolutionScale.y);
-    const float y1 = std::round(float(rect.bottom(1)) * resolutionScale.y);
+    const float y0 = roundFloat(float(rect.top(1)) * resolutionScale.y);
+    const float y1 = roundFloat(float(rect.bottom(1)) * resolutionScale.y);
     return {x0, y0, x1 - x0, y1 - y0, 0.0f, 1.0f};
 }
 
 FixedRect viewportClipRect(const RSPViewport& viewport, const std::array<int16_t, 4>& clipRatios) {
     const auto corner = [&](float translate, int16_t ratio, float scale) {
-        return int32_t(std::lroundf((translate - float(ratio) * scale) * 4.0f));
+        return int32_t(roundToLong((translate - float(ratio) * scale) * 4.0f));
     };
     const int32_t x0 = corner(viewport.translate.x, clipRatios[0], viewport.scale.x);
     const int32_t y0 = corner(viewport.translate.y, clipRatios[1], viewport.scale.y);

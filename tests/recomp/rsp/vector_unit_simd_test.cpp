@@ -2,6 +2,9 @@
 // with lanes pushed to the values where saturation, rounding and carries happen, must give the
 // same result, the same three accumulator slices and the same borrows.
 #include "recomp_rsp/vector_unit.hpp"
+#include "recomp_rsp/direct_lanes.hpp"
+#include "recomp_rsp/predictor.hpp"
+#include "recomp_rsp/resample_pass.hpp"
 
 #include <gtest/gtest.h>
 
@@ -67,6 +70,14 @@ public:
 private:
     std::mt19937 rng_;
 };
+
+Fast unit_with_random_accumulators(Lanes& random) {
+    Fast unit;
+    for (unsigned i = 0; i < 8; i++) {
+        unit.set_accumulator(i, random.accumulator());
+    }
+    return unit;
+}
 
 void expect_same(const Vec& a, const Vec& b, const char* what) {
     for (unsigned i = 0; i < 8; i++) {
@@ -143,6 +154,196 @@ TEST(VectorUnitForms, WholeVectorMemoryAccessMatchesLaneAccess) {
         Vec back{};
         recomp::rsp::vmem::load_lanes(memory, back, addr, 8);
         expect_same(back, v, "store");
+    }
+}
+
+// A quad access at a multiple of 16 moves the whole register; elsewhere only the bytes up to the
+// next multiple of 16, which the byte-by-byte form is the reference for.
+TEST(VectorUnitForms, QuadAccessMatchesByteAccess) {
+    namespace vmem = recomp::rsp::vmem;
+    Lanes random(17);
+    for (uint32_t addr : {0x5C0u, 0x5D0u, 0xFF0u, 0x5C4u, 0x5CAu, 0x5CFu}) {
+        SCOPED_TRACE(addr);
+        recomp::RspDataMemory quad, bytes;
+        for (uint32_t a = 0; a < recomp::rsp_dmem_size; a++) {
+            quad.store_u8(a, static_cast<uint8_t>(a * 7 + 1));
+            bytes.store_u8(a, static_cast<uint8_t>(a * 7 + 1));
+        }
+        const unsigned count = 16 - (addr & 15);
+        const Vec v = random.vec();
+        vmem::store_quad(quad, addr, v);
+        vmem::store_bytes(bytes, v, addr, 0, count);
+        EXPECT_EQ(std::memcmp(quad.bytes, bytes.bytes, recomp::rsp_dmem_size), 0);
+        Vec from_quad = random.vec();
+        Vec from_bytes = from_quad;
+        vmem::load_quad(quad, from_quad, addr);
+        vmem::load_bytes(quad, from_bytes, addr, 0, count);
+        expect_same(from_quad, from_bytes, "load");
+    }
+}
+
+// The chains the envelope mixer computes without the unit, against the unit: a gain (VMULF) and
+// a mix (VMULF then VMACF), from random accumulators, over every weight the direct mix takes.
+TEST(VectorUnitForms, DirectProductsAndMixesMatchTheUnit) {
+    namespace direct = recomp::rsp::direct;
+    Lanes random(2302);
+    for (int round = 0; round < 20000; round++) {
+        Fast unit = unit_with_random_accumulators(random);
+        const Vec a = random.vec(), b = random.vec();
+        const Vec product = direct::rounded_product(a, b);
+        expect_same(product, unit.vmulf(a, b), "product");
+
+        int16_t w = random.lane();
+        if (!direct::weight_fits(w)) {
+            w = 0x7FFF;
+        }
+        const Vec weight = recomp::rsp::splat(w), o = random.vec(), x = random.vec(), g = random.vec();
+        unit.vmulf(o, weight);
+        expect_same(direct::weighted_sum(o, weight, x, g), unit.vmacf(x, g), "mix");
+        if (HasFailure()) {
+            FAIL() << "round " << round;
+        }
+    }
+    EXPECT_FALSE(direct::weight_fits(-0x8000));
+}
+
+// The envelope's volume step without the unit, against the chain on the unit: random volumes and
+// rates, with the lanes where products reach the accumulator's limits and the fraction clamps.
+TEST(VectorUnitForms, DirectVolumeStepMatchesTheUnit) {
+    namespace direct = recomp::rsp::direct;
+    Lanes random(2305);
+    for (int round = 0; round < 20000; round++) {
+        Fast unit = unit_with_random_accumulators(random);
+        const direct::Volume v{random.vec(), random.vec()};
+        const Vec rate_whole = random.vec(), rate_fraction = random.vec();
+        const direct::Volume on_unit = direct::volume_times_rate(unit, v, rate_whole, rate_fraction);
+        const direct::Volume without = direct::volume_times_rate(v, rate_whole, rate_fraction);
+        expect_same(without.whole, on_unit.whole, "whole");
+        expect_same(without.fraction, on_unit.fraction, "fraction");
+        if (HasFailure()) {
+            FAIL() << "round " << round;
+        }
+    }
+}
+
+// The ADPCM residuals and the predictor without the unit, against them on the unit: random data
+// words, codebook rows, history and scales, and the usual and random constants.
+TEST(VectorUnitForms, DirectPredictorAndResidualsMatchTheUnit) {
+    namespace rsp = recomp::rsp;
+    Lanes random(2303);
+    const Vec masks = {{int16_t(0xF000), 0x0F00, 0x00F0, 0x000F, int16_t(0xF000), 0x0F00, 0x00F0, 0x000F}};
+    const Vec multipliers = {{1, 0x10, 0x100, 0x1000, 1, 0x10, 0x100, 0x1000}};
+    for (int round = 0; round < 20000; round++) {
+        const bool usual = random.coin();
+        const Vec m = usual ? masks : random.vec(), k = usual ? multipliers : random.vec();
+        const Vec words = random.vec();
+        const unsigned scale = static_cast<unsigned>(random.lane() & 15);
+        Fast unit = unit_with_random_accumulators(random);
+        const Vec residuals = rsp::adpcm_residuals_direct(words, m, k, scale);
+        expect_same(residuals, rsp::adpcm_residuals(unit, words, m, k, scale), "residuals");
+
+        const Vec c1 = random.vec(), c2 = random.vec(), row = random.vec();
+        const rsp::Predictor predictor(c1, c2, usual ? c2 : row);
+        const int16_t p2 = random.lane(), p1 = random.lane();
+        const Vec direct = usual ? rsp::splat(0x800) : random.vec();
+        const Vec sum_scale = usual ? rsp::splat(0x20) : random.vec();
+        const Vec x = usual ? residuals : random.vec();
+        expect_same(predictor.run_direct(p2, p1, x, direct, sum_scale), predictor.run(unit, p2, p1, x, direct, sum_scale),
+                    "samples");
+        if (HasFailure()) {
+            FAIL() << "round " << round;
+        }
+    }
+}
+
+// The resampler's filter step without the accumulator, against the step on the unit, over random
+// samples and taps (with the values where products and sums saturate) and the usual masks.
+TEST(VectorUnitForms, DirectResampleFilterMatchesTheUnit) {
+    using recomp::rsp::FilterRows;
+    Vec masks[4];
+    for (unsigned r = 0; r < 4; r++) {
+        for (unsigned i = 0; i < 8; i++) {
+            masks[r].e[i] = (i & 3) == r ? 1 : 0;
+        }
+    }
+    ASSERT_TRUE(recomp::rsp::usual_merge_masks(masks));
+    Lanes random(230);
+    for (int round = 0; round < 20000; round++) {
+        FilterRows rows;
+        for (unsigned r = 0; r < 4; r++) {
+            rows.x[r] = random.vec();
+            rows.taps[r] = random.vec();
+        }
+        Fast unit = unit_with_random_accumulators(random);
+        // The pass's subtractions leave the carries clear before its filter step.
+        unit.vsub(random.vec(), random.vec());
+        const Vec on_unit = recomp::rsp::filter_on_unit(unit, rows, masks);
+        const Vec direct = recomp::rsp::filter_direct(rows);
+        for (unsigned i = 0; i < 8; i++) {
+            ASSERT_EQ(direct.e[i], on_unit.e[i]) << "lane " << i << " round " << round;
+        }
+    }
+}
+
+// A pass's next positions and gather addresses without the unit, against them on the unit, with
+// the usual lane constants: random lane-7 positions (with integers near the clamp limits),
+// pitches, lane offsets and input bases.
+TEST(VectorUnitForms, DirectResamplePositionsMatchTheUnit) {
+    namespace rsp = recomp::rsp;
+    Lanes random(2304);
+    rsp::LaneConstants k;
+    k.weight = rsp::splat(1);
+    k.z = rsp::splat(0);
+    k.e = rsp::splat(2);
+    k.t = rsp::splat(8);
+    ASSERT_TRUE(rsp::usual_lane_constants(k));
+    for (int round = 0; round < 20000; round++) {
+        k.offset = random.coin() ? Vec{{2, 4, 6, 8, 10, 12, 14, 16}} : random.vec();
+        rsp::PassPositions previous{random.vec(), random.vec()};
+        const uint16_t pitch = static_cast<uint16_t>(random.lane());
+        const uint32_t input_base = static_cast<uint16_t>(random.lane());
+        Fast unit = unit_with_random_accumulators(random);
+        const rsp::PassPositions on_unit = rsp::next_positions(unit, k, previous, rsp::splat(static_cast<int16_t>(pitch)));
+        const rsp::PassPositions direct = rsp::next_positions_direct(k.offset, previous, pitch);
+        expect_same(direct.integer, on_unit.integer, "integer");
+        expect_same(direct.fraction, on_unit.fraction, "fraction");
+        const rsp::PassAddresses unit_addresses = rsp::pass_addresses(unit, k, on_unit, input_base);
+        const rsp::PassAddresses direct_addresses = rsp::pass_addresses_direct(direct, input_base);
+        expect_same(direct_addresses.samples, unit_addresses.samples, "sample addresses");
+        expect_same(direct_addresses.filters, unit_addresses.filters, "filter addresses");
+        if (HasFailure()) {
+            FAIL() << "round " << round;
+        }
+    }
+    const struct {
+        unsigned lane;
+        int16_t weight, z, e, t;
+    } changes[] = {{0, 2, 0, 2, 8}, {7, 1, 1, 2, 8}, {3, 1, 0, 4, 8}, {5, 1, 0, 2, 16}};
+    for (const auto& c : changes) {
+        rsp::LaneConstants changed = k;
+        changed.weight.e[c.lane] = c.weight;
+        changed.z.e[c.lane] = c.z;
+        changed.e.e[c.lane] = c.e;
+        changed.t.e[c.lane] = c.t;
+        EXPECT_FALSE(rsp::usual_lane_constants(changed)) << "lane " << c.lane;
+    }
+}
+
+TEST(VectorUnitForms, OnlyTheUsualMergeMasksTakeTheDirectFilter) {
+    Vec usual[4];
+    for (unsigned r = 0; r < 4; r++) {
+        for (unsigned i = 0; i < 8; i++) {
+            usual[r].e[i] = (i & 3) == r ? 1 : 0;
+        }
+    }
+    const struct {
+        unsigned row, lane;
+        int16_t value;
+    } changes[] = {{0, 0, 2}, {1, 0, 1}, {3, 7, 0}, {2, 6, -1}};
+    for (const auto& c : changes) {
+        Vec masks[4] = {usual[0], usual[1], usual[2], usual[3]};
+        masks[c.row].e[c.lane] = c.value;
+        EXPECT_FALSE(recomp::rsp::usual_merge_masks(masks)) << "row " << c.row << " lane " << c.lane;
     }
 }
 

@@ -551,8 +551,21 @@ inline void store(RspDataMemory& m, uint32_t addr, const Vec& v) {
 }
 
 // A lone quad access: only the bytes from addr up to the next multiple of 16, in the first lanes.
-inline void load_quad(const RspDataMemory& m, Vec& v, uint32_t addr) { load_bytes(m, v, addr, 0, 16 - (addr & 15)); }
-inline void store_quad(RspDataMemory& m, uint32_t addr, const Vec& v) { store_bytes(m, v, addr, 0, 16 - (addr & 15)); }
+// At a multiple of 16 that is the whole register.
+inline void load_quad(const RspDataMemory& m, Vec& v, uint32_t addr) {
+    if ((addr & 15) == 0) {
+        v = load(m, addr);
+        return;
+    }
+    load_bytes(m, v, addr, 0, 16 - (addr & 15));
+}
+inline void store_quad(RspDataMemory& m, uint32_t addr, const Vec& v) {
+    if ((addr & 15) == 0) {
+        store(m, addr, v);
+        return;
+    }
+    store_bytes(m, v, addr, 0, 16 - (addr & 15));
+}
 
 // A lone rest access: the bytes from the multiple of 16 below addr up to addr, in the last lanes.
 inline void load_rest(const RspDataMemory& m, Vec& v, uint32_t addr) { load_bytes(m, v, addr & ~15u, 16 - (addr & 15), addr & 15); }
