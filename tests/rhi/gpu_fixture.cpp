@@ -114,17 +114,16 @@ void remove_folders_of_ended_runs(const std::filesystem::path& temp) {
 
 } // namespace
 
-// With the layer's check across queue submissions on, the boot on the window (this machine's layer)
-// now and then reports the present of swap-chain image 0 as a write after that image's previous
-// present with nothing between (the tags in the message are the previous present's), although
-// every present is ordered after the image's last one through the acquire's semaphore, the
-// submission that waits on it and the image's own present semaphore; a present loop cut down to
-// that sequence, with another thread submitting beside it, never shows it. Until one of the two
-// sides is shown at fault, a test program that presents many frames from several threads builds
-// with the check off; the check within each submission stays on everywhere.
-#ifndef VELMORA_SYNC_VALIDATION_ACROSS_SUBMITS
-#define VELMORA_SYNC_VALIDATION_ACROSS_SUBMITS 1
-#endif
+// The one report the layer's check across queue submissions makes in error: a present "after" the
+// image's earlier present with nothing between, when a submission before the present waited on a
+// semaphore signalled before that earlier present. The layer keeps a copy of the queue's accesses
+// with each signalled semaphore; the fence waits that retire the earlier present do not reach that
+// copy, and the wait brings the present back without the acquire that came after it
+// (SwapChainTest.PresentAfterAWaitOnASemaphoreSignalledBeforeTheImagesEarlierPresent is that
+// sequence). The filter also hides a submission's write to an acquired image when it does not wait
+// on the acquire's semaphore; presenting or drawing into an image not acquired is still reported by
+// the core checks, and every other hazard keeps its own message id.
+constexpr const char* false_present_report = "SYNC-HAZARD-WRITE-AFTER-PRESENT";
 
 ValidationLog& ValidationLog::instance() {
     static ValidationLog log;
@@ -157,9 +156,9 @@ ValidationLog::ValidationLog() {
         << "khronos_validation.report_flags = error,warn,perf\n"
         // Hazards between GPU accesses with no barrier between them: the software driver runs
         // everything in order and would hide them.
-        << "khronos_validation.enables = VK_VALIDATION_FEATURE_ENABLE_SYNCHRONIZATION_VALIDATION_EXT"
-        << (VELMORA_SYNC_VALIDATION_ACROSS_SUBMITS ? ",VALIDATION_CHECK_ENABLE_SYNCHRONIZATION_VALIDATION_QUEUE_SUBMIT" : "")
-        << "\n"
+        << "khronos_validation.enables = VK_VALIDATION_FEATURE_ENABLE_SYNCHRONIZATION_VALIDATION_EXT,"
+        << "VALIDATION_CHECK_ENABLE_SYNCHRONIZATION_VALIDATION_QUEUE_SUBMIT\n"
+        << "khronos_validation.message_id_filter = " << false_present_report << "\n"
         << "khronos_validation.log_filename = " << path_ << "\n";
     setenv("VK_LAYER_SETTINGS_PATH", (dir / "vk_layer_settings.txt").c_str(), 1);
     print_messages_on_crash(path_);
