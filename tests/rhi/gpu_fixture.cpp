@@ -1,6 +1,5 @@
 #include "gpu_fixture.hpp"
 
-#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -11,7 +10,6 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace strata_test {
@@ -33,9 +31,8 @@ std::string softwareDriver() {
     return {};
 }
 
-// Where the log is and where the running test's messages start, for the crash handler below.
+// Where the log is, for the crash handler below; it holds the running test's messages only.
 char g_log_path[4096];
-std::atomic<off_t> g_log_mark{0};
 constexpr int crash_signals[] = {SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL};
 struct sigaction g_previous[std::size(crash_signals)];
 
@@ -55,11 +52,6 @@ void write_all(int fd, const char* data, ssize_t size) {
 void print_messages_and_die(int signal) {
     const int fd = open(g_log_path, O_RDONLY | O_CLOEXEC);
     if (fd >= 0) {
-        struct stat st {};
-        const off_t mark = g_log_mark.load();
-        if (fstat(fd, &st) == 0 && st.st_size > mark) {
-            lseek(fd, mark, SEEK_SET);
-        }
         static const char head[] = "\nvalidation messages before the crash:\n";
         write_all(STDERR_FILENO, head, sizeof head - 1);
         char buffer[4096];
@@ -172,11 +164,12 @@ ValidationLog::~ValidationLog() {
     }
 }
 
+// The layer starts its log again for each instance, so the log's length says nothing about which
+// text is new: the text before the mark goes instead. An instance that was already writing goes on
+// at its old place, behind zero bytes that are dropped when reading.
 void ValidationLog::mark() {
     std::error_code ec;
-    auto size = std::filesystem::file_size(path_, ec);
-    offset_ = ec ? 0 : size;
-    g_log_mark = static_cast<off_t>(offset_);
+    std::filesystem::resize_file(path_, 0, ec);
 }
 
 std::string ValidationLog::sinceMark() const {
@@ -184,8 +177,8 @@ std::string ValidationLog::sinceMark() const {
     std::stringstream text;
     text << in.rdbuf();
     std::string all = text.str();
-    // The layer reopens its log for each instance, so a shorter file holds only new messages.
-    return all.size() >= offset_ ? all.substr(offset_) : all;
+    std::erase(all, '\0');
+    return all;
 }
 
 void GpuTest::SetUp() {
