@@ -1,6 +1,5 @@
 #include "gpu_fixture.hpp"
 
-#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -11,7 +10,6 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace strata_test {
@@ -33,9 +31,8 @@ std::string softwareDriver() {
     return {};
 }
 
-// Where the log is and where the running test's messages start, for the crash handler below.
+// Where the log is, for the crash handler below; it holds the running test's messages only.
 char g_log_path[4096];
-std::atomic<off_t> g_log_mark{0};
 constexpr int crash_signals[] = {SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL};
 struct sigaction g_previous[std::size(crash_signals)];
 
@@ -55,11 +52,6 @@ void write_all(int fd, const char* data, ssize_t size) {
 void print_messages_and_die(int signal) {
     const int fd = open(g_log_path, O_RDONLY | O_CLOEXEC);
     if (fd >= 0) {
-        struct stat st {};
-        const off_t mark = g_log_mark.load();
-        if (fstat(fd, &st) == 0 && st.st_size > mark) {
-            lseek(fd, mark, SEEK_SET);
-        }
         static const char head[] = "\nvalidation messages before the crash:\n";
         write_all(STDERR_FILENO, head, sizeof head - 1);
         char buffer[4096];
@@ -114,17 +106,16 @@ void remove_folders_of_ended_runs(const std::filesystem::path& temp) {
 
 } // namespace
 
-// With the layer's check across queue submissions on, the boot on the window (this machine's layer)
-// now and then reports the present of swap-chain image 0 as a write after that image's previous
-// present with nothing between (the tags in the message are the previous present's), although
-// every present is ordered after the image's last one through the acquire's semaphore, the
-// submission that waits on it and the image's own present semaphore; a present loop cut down to
-// that sequence, with another thread submitting beside it, never shows it. Until one of the two
-// sides is shown at fault, a test program that presents many frames from several threads builds
-// with the check off; the check within each submission stays on everywhere.
-#ifndef VELMORA_SYNC_VALIDATION_ACROSS_SUBMITS
-#define VELMORA_SYNC_VALIDATION_ACROSS_SUBMITS 1
-#endif
+// The one report the layer's check across queue submissions makes in error: a present "after" the
+// image's earlier present with nothing between, when a submission before the present waited on a
+// semaphore signalled before that earlier present. The layer keeps a copy of the queue's accesses
+// with each signalled semaphore; the fence waits that retire the earlier present do not reach that
+// copy, and the wait brings the present back without the acquire that came after it
+// (SwapChainTest.PresentAfterAWaitOnASemaphoreSignalledBeforeTheImagesEarlierPresent is that
+// sequence). The filter also hides a submission's write to an acquired image when it does not wait
+// on the acquire's semaphore; presenting or drawing into an image not acquired is still reported by
+// the core checks, and every other hazard keeps its own message id.
+constexpr const char* false_present_report = "SYNC-HAZARD-WRITE-AFTER-PRESENT";
 
 ValidationLog& ValidationLog::instance() {
     static ValidationLog log;
@@ -157,9 +148,9 @@ ValidationLog::ValidationLog() {
         << "khronos_validation.report_flags = error,warn,perf\n"
         // Hazards between GPU accesses with no barrier between them: the software driver runs
         // everything in order and would hide them.
-        << "khronos_validation.enables = VK_VALIDATION_FEATURE_ENABLE_SYNCHRONIZATION_VALIDATION_EXT"
-        << (VELMORA_SYNC_VALIDATION_ACROSS_SUBMITS ? ",VALIDATION_CHECK_ENABLE_SYNCHRONIZATION_VALIDATION_QUEUE_SUBMIT" : "")
-        << "\n"
+        << "khronos_validation.enables = VK_VALIDATION_FEATURE_ENABLE_SYNCHRONIZATION_VALIDATION_EXT,"
+        << "VALIDATION_CHECK_ENABLE_SYNCHRONIZATION_VALIDATION_QUEUE_SUBMIT\n"
+        << "khronos_validation.message_id_filter = " << false_present_report << "\n"
         << "khronos_validation.log_filename = " << path_ << "\n";
     setenv("VK_LAYER_SETTINGS_PATH", (dir / "vk_layer_settings.txt").c_str(), 1);
     print_messages_on_crash(path_);
@@ -173,11 +164,12 @@ ValidationLog::~ValidationLog() {
     }
 }
 
+// The layer starts its log again for each instance, so the log's length says nothing about which
+// text is new: the text before the mark goes instead. An instance that was already writing goes on
+// at its old place, behind zero bytes that are dropped when reading.
 void ValidationLog::mark() {
     std::error_code ec;
-    auto size = std::filesystem::file_size(path_, ec);
-    offset_ = ec ? 0 : size;
-    g_log_mark = static_cast<off_t>(offset_);
+    std::filesystem::resize_file(path_, 0, ec);
 }
 
 std::string ValidationLog::sinceMark() const {
@@ -185,8 +177,8 @@ std::string ValidationLog::sinceMark() const {
     std::stringstream text;
     text << in.rdbuf();
     std::string all = text.str();
-    // The layer reopens its log for each instance, so a shorter file holds only new messages.
-    return all.size() >= offset_ ? all.substr(offset_) : all;
+    std::erase(all, '\0');
+    return all;
 }
 
 void GpuTest::SetUp() {

@@ -28,7 +28,6 @@ private:
     std::string dir_;
     pid_t owner_ = 0;
     std::string path_;
-    size_t offset_ = 0;
 };
 
 class GpuTest : public ::testing::Test {

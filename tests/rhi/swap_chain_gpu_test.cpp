@@ -3,6 +3,7 @@
 #include "window_fixture.hpp"
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -46,6 +47,52 @@ protected:
         return presented;
     }
 
+    // Per image: the semaphore its submission signals for its present, and a framebuffer on it.
+    struct ImageTargets {
+        std::vector<std::unique_ptr<RenderCommandSemaphore>> presentReady;
+        std::vector<std::unique_ptr<RenderFramebuffer>> framebuffers;
+    };
+
+    ImageTargets imageTargets() {
+        ImageTargets targets;
+        for (uint32_t i = 0; i < swapChain->getTextureCount(); ++i) {
+            targets.presentReady.push_back(device->createCommandSemaphore());
+            const RenderTexture* colours[] = {swapChain->getTexture(i)};
+            RenderFramebufferDesc fbDesc;
+            fbDesc.colorAttachments = colours;
+            fbDesc.colorAttachmentsCount = 1;
+            targets.framebuffers.push_back(device->createFramebuffer(fbDesc));
+        }
+        return targets;
+    }
+
+    // A frame as the renderer's present loop makes it: acquire, a submission that clears the image,
+    // waits on the acquire and signals the image's own present semaphore, the submission's fence,
+    // then `beforePresent` and the present. Returns whether the acquire and the present succeeded.
+    bool presentFrame(ImageTargets& targets, float red, const std::function<void()>& beforePresent = {}) {
+        uint32_t index = 0;
+        if (!swapChain->acquireTexture(acquired.get(), &index)) {
+            return false;
+        }
+        RenderTexture* texture = swapChain->getTexture(index);
+        list->begin();
+        const RenderTextureBarrier toColour{texture, RenderTextureLayout::COLOR_WRITE};
+        list->barriers(RenderBarrierStage::GRAPHICS, nullptr, 0, &toColour, 1);
+        list->setFramebuffer(targets.framebuffers[index].get());
+        list->clearColor(0, {red, 0.0f, 0.0f, 1.0f});
+        const RenderTextureBarrier toPresent{texture, RenderTextureLayout::PRESENT};
+        list->barriers(RenderBarrierStage::NONE, nullptr, 0, &toPresent, 1);
+        list->end();
+        const RenderCommandList* lists[] = {list.get()};
+        RenderCommandSemaphore* waits[] = {acquired.get()};
+        RenderCommandSemaphore* signals[] = {targets.presentReady[index].get()};
+        queue->executeCommandLists(lists, 1, waits, 1, signals, 1, fence.get());
+        queue->waitForCommandFence(fence.get());
+        if (beforePresent) {
+            beforePresent();
+        }
+        return swapChain->present(index, signals, 1);
+    }
 };
 
 } // namespace
@@ -120,16 +167,7 @@ TEST_F(SwapChainTest, VsyncSwitchesPresentModes) {
 // image's last present through the acquire, which the check across submissions follows.
 TEST_F(SwapChainTest, PresentsFromOneThreadWhileAnotherSubmits) {
     ASSERT_TRUE(swapChain->resize());
-    std::vector<std::unique_ptr<RenderCommandSemaphore>> presentReady;
-    std::vector<std::unique_ptr<RenderFramebuffer>> framebuffers;
-    for (uint32_t i = 0; i < swapChain->getTextureCount(); ++i) {
-        presentReady.push_back(device->createCommandSemaphore());
-        const RenderTexture* colours[] = {swapChain->getTexture(i)};
-        RenderFramebufferDesc fbDesc;
-        fbDesc.colorAttachments = colours;
-        fbDesc.colorAttachmentsCount = 1;
-        framebuffers.push_back(device->createFramebuffer(fbDesc));
-    }
+    ImageTargets targets = imageTargets();
     std::atomic<bool> presenting{true};
     std::thread other([&] {
         auto otherQueue = device->createCommandQueue(RenderCommandListType::COPY);
@@ -144,32 +182,47 @@ TEST_F(SwapChainTest, PresentsFromOneThreadWhileAnotherSubmits) {
         }
     });
     for (int frame = 0; frame < 600; ++frame) {
-        uint32_t index = 0;
-        if (!swapChain->acquireTexture(acquired.get(), &index)) {
-            ADD_FAILURE() << "acquire failed at frame " << frame;
-            break;
-        }
-        RenderTexture* texture = swapChain->getTexture(index);
-        list->begin();
-        const RenderTextureBarrier toColour{texture, RenderTextureLayout::COLOR_WRITE};
-        list->barriers(RenderBarrierStage::GRAPHICS, nullptr, 0, &toColour, 1);
-        list->setFramebuffer(framebuffers[index].get());
-        list->clearColor(0, {float(frame % 2), 0.0f, 0.0f, 1.0f});
-        const RenderTextureBarrier toPresent{texture, RenderTextureLayout::PRESENT};
-        list->barriers(RenderBarrierStage::NONE, nullptr, 0, &toPresent, 1);
-        list->end();
-        const RenderCommandList* lists[] = {list.get()};
-        RenderCommandSemaphore* waits[] = {acquired.get()};
-        RenderCommandSemaphore* signals[] = {presentReady[index].get()};
-        queue->executeCommandLists(lists, 1, waits, 1, signals, 1, fence.get());
-        queue->waitForCommandFence(fence.get());
-        if (!swapChain->present(index, signals, 1)) {
-            ADD_FAILURE() << "present failed at frame " << frame;
+        if (!presentFrame(targets, float(frame % 2))) {
+            ADD_FAILURE() << "acquire or present failed at frame " << frame;
             break;
         }
     }
     presenting = false;
     other.join();
+    // The presents' waits on their semaphores must be over before the semaphores go.
+    vkDeviceWaitIdle(static_cast<VulkanDevice*>(device.get())->vk);
+}
+
+// The present loop on one thread, with a semaphore signalled by an empty submission after the first
+// round of presents and waited on by another two rounds later, between an image's submission and
+// its present. Every present follows the image's acquire, so nothing here is out of order; the
+// layer's check across submissions reports that present as a write after the image's first
+// present (the message the validation fixture filters out, with its reason).
+TEST_F(SwapChainTest, PresentAfterAWaitOnASemaphoreSignalledBeforeTheImagesEarlierPresent) {
+    ASSERT_TRUE(swapChain->resize());
+    const uint32_t count = swapChain->getTextureCount();
+    ImageTargets targets = imageTargets();
+    auto otherList = queue->createCommandList(RenderCommandListType::DIRECT);
+    auto otherFence = device->createCommandFence();
+    auto early = device->createCommandSemaphore();
+    auto submitEmpty = [&](RenderCommandSemaphore* wait, RenderCommandSemaphore* signal) {
+        otherList->begin();
+        otherList->end();
+        const RenderCommandList* lists[] = {otherList.get()};
+        queue->executeCommandLists(lists, 1, &wait, wait ? 1 : 0, &signal, signal ? 1 : 0, otherFence.get());
+        queue->waitForCommandFence(otherFence.get());
+    };
+    for (uint32_t frame = 0; frame < 3 * count; ++frame) {
+        if (frame == count) {
+            submitEmpty(nullptr, early.get());
+        }
+        const auto waitOnEarly = [&] {
+            if (frame == 2 * count) {
+                submitEmpty(early.get(), nullptr);
+            }
+        };
+        ASSERT_TRUE(presentFrame(targets, float(frame % 2), waitOnEarly)) << "frame " << frame;
+    }
     // The presents' waits on their semaphores must be over before the semaphores go.
     vkDeviceWaitIdle(static_cast<VulkanDevice*>(device.get())->vk);
 }
