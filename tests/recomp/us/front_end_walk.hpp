@@ -1,14 +1,19 @@
 #pragma once
-// The player's walk through the settings screen on the friendly's way on the synthetic image of
-// release A, read from the screen's own state: the cursor up to the level-score rule (page 0,
-// item 6), the rule moved from its default, "extra time", to "a level score ends the match", and
-// A, which stores the settings and goes on to the team selection. Each press is one of the
-// script's press windows; what is pressed in it is chosen before its first frame and held through
-// it. Elsewhere the script's own buttons stand.
+// The player's walk through the front end on the friendly's way on the synthetic image of release
+// A, read from the screens' own state. On the settings screen: the cursor up to the level-score
+// rule (page 0, item 6), the rule moved from its default, "extra time", to "a level score ends the
+// match", and A, which stores the settings and goes on to the team selection. On the pre-match
+// menu's first visit: side 0's plate settings a and then b each cycled through all their values
+// (L and R) and back to 0, before the script's A confirms. Each press is one of the script's press
+// windows; what is pressed in it is chosen before its first frame and held through it. Elsewhere
+// the script's own buttons stand.
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "librecomp/memory.hpp"
 #include "us_common/addresses/engine.hpp"
+#include "us_common/addresses/prematch_screens.hpp"
 #include "us_common/addresses/screens.hpp"
 
 #include "front_end_menus.hpp"
@@ -17,7 +22,7 @@
 
 namespace front_end_walk {
 
-inline constexpr uint16_t a_button = 0x8000, d_up = 0x0800, d_left = 0x0200, l_button = 0x0020;
+inline constexpr uint16_t a_button = 0x8000, d_up = 0x0800, d_left = 0x0200, l_button = 0x0020, r_button = 0x0010;
 // The level-score rule's cell holds its value in the grid's own order: the setting 2, a level
 // score ends the match, is the grid's value 3, one step left of the default 0.
 inline constexpr uint8_t level_ends_the_match_in_grid = 3;
@@ -27,6 +32,35 @@ struct Press {
     uint16_t buttons;
 };
 inline Press g_press{};
+// Each value side 0's plate settings a and b took on the pre-match menu, in order, and whether the
+// walk is through with them.
+inline constexpr size_t setting_values = 3;
+struct PlateSettings {
+    std::vector<uint8_t> a, b;
+    bool done = false;
+};
+inline PlateSettings g_plates;
+
+inline void note_value(std::vector<uint8_t>& seen, uint8_t value) {
+    if (seen.empty() || seen.back() != value) {
+        seen.push_back(value);
+    }
+}
+// On the pre-match menu's frame step: a cycled until it has been through its values and back to
+// the first, then b.
+inline Press plate_press(uint8_t* rdram) {
+    namespace s34 = us::screens::s34;
+    note_value(g_plates.a, recomp::load_u8(rdram, s34::ram::prematch_setting_a.addr));
+    note_value(g_plates.b, recomp::load_u8(rdram, s34::ram::prematch_setting_b.addr));
+    if (g_plates.a.size() <= setting_values) {
+        return {true, l_button};
+    }
+    if (g_plates.b.size() <= setting_values) {
+        return {true, r_button};
+    }
+    g_plates.done = true;
+    return {false, 0};
+}
 
 // The walk's press for the screen that runs, before a frame: on the settings screen the walk's
 // (nothing while it is not yet taking input), elsewhere the script's.
@@ -34,6 +68,10 @@ inline Press press_for(uint8_t* rdram) {
     namespace s27 = us::screens::s27;
     const uint32_t step = recomp::load_u32(rdram, us::engine::ram::current_screen_entry.addr);
     const uint32_t exits = recomp::load_u32(rdram, us::engine::ram::current_exit_table.addr);
+    if (exits == synthetic_title_data::prematch_routes && step == us::screens::s34::fn::prematch_menu_frame.addr.vram &&
+        !g_plates.done) {
+        return plate_press(rdram);
+    }
     if (exits != synthetic_title_data::settings_screen_exits) {
         return {false, 0};
     }
@@ -68,6 +106,9 @@ inline uint16_t buttons(int controller, int frame, uint16_t scripted) {
     return controller == 0 ? g_press.buttons : 0;
 }
 
-inline void end_of_run() { g_press = {}; }
+inline void end_of_run() {
+    g_press = {};
+    g_plates = {};
+}
 
 } // namespace front_end_walk
