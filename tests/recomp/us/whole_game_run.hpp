@@ -60,8 +60,9 @@ struct GameRun : boot_run::Run {
     // When set, run in the game's thread once the run stops, before it ends (a test may call the
     // game's routines there).
     void (*at_stop)(uint8_t* rdram, recomp_context* ctx) = nullptr;
-    // When set, the player sets the level-score rule on the settings screen on the friendly's way
-    // (front_end_walk); else the script confirms the screen as it stands.
+    // When set, the player walks the friendly's way (front_end_walk): the level-score rule set on
+    // the settings screen, side 0's plate settings cycled on the pre-match menu; else the script
+    // confirms those screens as they stand.
     bool walk_front_end = false;
     // The game's state when the run stopped: the opening scene's step and the five scene levels.
     int32_t opening_step = -1;
