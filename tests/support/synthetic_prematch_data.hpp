@@ -37,16 +37,21 @@ using synthetic_title_data::helper_overlay_section;
 inline constexpr uint8_t op_end_sprite = 0x80;
 
 // The pre-match menu (section 34's data): both sprite roots end at once; its handlers by the
-// fifteen-code menu input: A (code 0) confirms, every other code does nothing (which code runs
-// which handler is the cartridge's data: the synthetic image's choice).
+// fifteen-code menu input: A (code 0) confirms, L (code 6) and R (code 8) cycle the side's two
+// plate settings (a and b), every other code does nothing (which code runs which handler is the
+// cartridge's data: the synthetic image's choice).
 inline constexpr uint32_t prematch_menu_section = 34;
+inline constexpr uint32_t setting_a_code = 6, setting_b_code = 8;
 inline void put_prematch_menu(support::RomBuilder& rom) {
     namespace s34 = us::screens::s34;
     for (const uint32_t root : {s34::ram::prematch_sprite_root, s34::ram::prematch_sprite_root_v1}) {
         rom.put(in_section(prematch_menu_section, root), {op_end_sprite, 0, 0, 0});
     }
     for (uint32_t code = 0; code < s34::ram::prematch_input_handlers.count; code++) {
-        const us::routine_id& handler = code == 0 ? s34::fn::prematch_menu_on_a : s34::fn::prematch_menu_no_input;
+        const us::routine_id& handler = code == 0                ? s34::fn::prematch_menu_on_a
+                                        : code == setting_a_code ? s34::fn::cycle_side_setting_a
+                                        : code == setting_b_code ? s34::fn::cycle_side_setting_b
+                                                                 : s34::fn::prematch_menu_no_input;
         rom.put_u32(in_section(prematch_menu_section, s34::ram::prematch_input_handlers.addr + 4 * code), handler.addr.vram);
     }
 }

@@ -87,12 +87,21 @@ inline void put_title_menu(support::RomBuilder& rom) {
 }
 
 // The title screen's exit table (the front-end kernel's data): exit 0, the friendly match's item,
-// goes to the navigation's load step of scene group S whose enter step enters the team selection.
+// goes to the navigation's load step of scene group R whose enter step enters the settings screen
+// with the library's table 0x803D34B8; that table's confirm (exit 1) goes on to the navigation's
+// load step of scene group S whose enter step enters the team selection, its back (exit 0)
+// restarts the front end, which returns to the title (the synthetic image's choice of the
+// friendly's way: the settings first, then the teams).
 inline constexpr uint32_t title_screen_exits = 0x801E5340;
-inline constexpr uint32_t friendly_exit = 0, load_team_selection = 0x803AC038;
+inline constexpr uint32_t friendly_exit = 0, load_settings_screen = 0x803AC9A0;
+inline constexpr uint32_t settings_screen_exits = 0x803D34B8, load_team_selection = 0x803AC038;
+inline constexpr uint32_t settings_confirm_exit = 1, settings_back_exit = 0;
 inline void put_title_exits(support::RomBuilder& rom) {
-    rom.put_u32(synthetic_release_a::in_section(synthetic_release_a::front_end_kernel, title_screen_exits + 4 * friendly_exit),
-                load_team_selection);
+    using synthetic_release_a::in_section;
+    rom.put_u32(in_section(synthetic_release_a::front_end_kernel, title_screen_exits + 4 * friendly_exit), load_settings_screen);
+    rom.put_u32(in_section(library_section, settings_screen_exits + 4 * settings_confirm_exit), load_team_selection);
+    rom.put_u32(in_section(library_section, settings_screen_exits + 4 * settings_back_exit),
+                us::frontend::fn::restart_front_end.addr.vram);
 }
 
 // The team selection (section 41's data, scene group S). The rating table each side's pak squads

@@ -2,6 +2,7 @@
 // The front end's menus on the synthetic image of release A: the data the front end's entry chain
 // and its screens read after its scene has started, as far as the whole-game run goes through them.
 // Lists that load nothing stand for the files the real cartridge loads there.
+#include <bit>
 #include <cstdint>
 #include <iterator>
 
@@ -122,6 +123,51 @@ inline void put_save_screen_exits(support::RomBuilder& rom) {
     rom.put_u32(synthetic_release_a::in_section(front_end_kernel, save_screen_exits), us::frontend::fn::restart_front_end.addr.vram);
 }
 
+// The scale of the menu repeat delays on the screens whose set-up sets the duration bit, as the
+// settings screen's does (a double of the main segment's data): the image's choice, one half, so
+// that the D-pad's first repeat comes 9 frames into a press.
+inline constexpr double repeat_scale = 0.5;
+inline void put_repeat_scale(support::RomBuilder& rom) {
+    const auto bits = std::bit_cast<uint64_t>(repeat_scale);
+    rom.put_u32(in_main(us::engine::ram::repeat_scale.addr), static_cast<uint32_t>(bits >> 32));
+    rom.put_u32(in_main(us::engine::ram::repeat_scale.addr) + 4, static_cast<uint32_t>(bits));
+}
+
+// The settings screen (section 27's data): its sprite graphic a script that ends at once; its
+// handlers by the fifteen-code menu input (A, B, up, down, left, right, L, Z, R, the four C
+// buttons, START, none): A confirms, B goes back, up and down move the cursor over the items, left
+// and right change the value under it, L and R turn to page 0 and page 1, the other codes do
+// nothing; the exit items 8 (page 0) and 5 (page 1). Which code runs which handler and how many
+// values a cell has is the cartridge's data: the synthetic image's choice, every cell two values
+// but the level-score rule's (page 0, item 6), which has its four, and the cells of no setting
+// (item 8 of each page, page 0's exit item) one.
+inline constexpr uint32_t settings_section = 27;
+inline constexpr uint8_t settings_exit_items[2] = {8, 5};
+inline constexpr uint32_t level_rule_cell = 6, level_rule_values = 4;
+inline void put_settings_screen(support::RomBuilder& rom) {
+    namespace s27 = us::screens::s27;
+    using synthetic_release_a::in_section;
+    rom.put(in_section(settings_section, s27::ram::settings_sprite_graphic), {op_end_sprite, 0, 0, 0});
+    const us::routine_id* handlers[s27::ram::settings_handlers.count] = {
+        &s27::fn::settings_confirm,       &s27::fn::settings_back,         &s27::fn::settings_previous_item,
+        &s27::fn::settings_next_item,     &s27::fn::settings_value_left,   &s27::fn::settings_value_right,
+        &s27::fn::settings_show_page_0,   &s27::fn::do_nothing_802a6ba0,   &s27::fn::settings_show_page_1,
+        &s27::fn::do_nothing_802a6ba0,    &s27::fn::do_nothing_802a6ba0,   &s27::fn::do_nothing_802a6ba0,
+        &s27::fn::do_nothing_802a6ba0,    &s27::fn::do_nothing_802a6ba0,   &s27::fn::do_nothing_802a6ba8};
+    for (uint32_t code = 0; code < std::size(handlers); code++) {
+        rom.put_u32(in_section(settings_section, s27::ram::settings_handlers.addr + 4 * code), handlers[code]->addr.vram);
+    }
+    constexpr uint32_t page_cells = 9, no_setting_item = 8;
+    for (uint32_t page = 0; page < std::size(settings_exit_items); page++) {
+        rom.put(in_section(settings_section, s27::ram::settings_exit_items.addr + page), {settings_exit_items[page]});
+        for (uint32_t item = 0; item < page_cells; item++) {
+            const uint8_t values = item == no_setting_item ? 1 : page == 0 && item == level_rule_cell ? level_rule_values : 2;
+            rom.put(in_section(settings_section, s27::ram::settings_option_counts.addr + page_cells * page + item), {values});
+        }
+    }
+    put_repeat_scale(rom);
+}
+
 // The title screen's entry list (the front-end kernel's data).
 inline void put_title_screen(support::RomBuilder& rom) {
     put_list_loading_nothing(rom, synthetic_release_a::in_section(front_end_kernel, 0x801BE4F8));
@@ -132,6 +178,7 @@ inline void put_front_end_menus(support::RomBuilder& rom, uint32_t palette_block
     put_save_screen_exits(rom);
     put_menu_script_commands(rom);
     put_save_screen(rom);
+    put_settings_screen(rom);
     put_screen_layer_images(rom, palette_blocks);
     put_save_path_file_lists(rom);
     put_entry_file_lists(rom);

@@ -45,6 +45,11 @@ inline void put_first_frame_records(uint8_t* rdram) {
     synthetic_title_data::put_first_frame_records(rdram);
 }
 
+// The script presses in windows of 3 frame sequences out of every 40.
+inline constexpr int press_period = 40, press_frames = 3;
+inline bool in_press_window(int frame) { return frame % press_period < press_frames; }
+inline bool press_window_starts(int frame) { return frame % press_period == 0; }
+
 // The buttons held on `controller` in frame sequence `frame`: on port 0 START for 3 frame
 // sequences out of every 40 in the scenes that wait for it (the splash, the opening scene, the
 // front end's intro and its title); in the match world's front end A on ports 0 and 1 at the same
@@ -55,7 +60,7 @@ inline uint16_t scripted_buttons(int controller, int kernel_scene, int match_wor
                                            kernel_scene == scene_fe_tasks);
     const bool menus = kernel_scene == scene_match_world && match_world_scene != scene_match_start &&
                        match_world_scene != scene_match_frame;
-    if (controller > 1 || frame % 40 >= 3) {
+    if (controller > 1 || !in_press_window(frame)) {
         return 0;
     }
     return waits ? start_button : menus ? a_button : 0;

@@ -167,7 +167,7 @@ bool full_match_watch(uint8_t* rdram) {
     const uint8_t scene = gs.scene_index(3);
     steer_side_0(rdram);
     if (!g_full.settings_set && scene == spd::scene_prematch) {
-        set_the_level_score_rule(rdram);
+        leave_the_save_pending(rdram);
         g_full.settings_set = true;
     }
     if (!g_full.settings_set) {
@@ -216,6 +216,7 @@ protected:
         g_stop_after_match = stop;
         run.frame_limit = frame_limit;
         run.stop_when = full_match_watch;
+        run.walk_front_end = true;
         run.at_stop = read_the_note_back;
         start(run, rom);
         g_stop_after_match = nullptr;

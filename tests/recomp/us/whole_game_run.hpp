@@ -29,6 +29,7 @@
 #include "us_common/teams.hpp"
 
 #include "boot_run.hpp"
+#include "front_end_walk.hpp"
 #include "release_a_start.hpp"
 #include "synthetic_boot.hpp"
 #include "synthetic_friendly_run.hpp"
@@ -59,6 +60,10 @@ struct GameRun : boot_run::Run {
     // When set, run in the game's thread once the run stops, before it ends (a test may call the
     // game's routines there).
     void (*at_stop)(uint8_t* rdram, recomp_context* ctx) = nullptr;
+    // When set, the player walks the friendly's way (front_end_walk): the level-score rule set on
+    // the settings screen, side 0's plate settings cycled on the pre-match menu; else the script
+    // confirms those screens as they stand.
+    bool walk_front_end = false;
     // The game's state when the run stopped: the opening scene's step and the five scene levels.
     int32_t opening_step = -1;
     int32_t intro_next_phase = -1; // the kernel scene the front end's intro hands over to
@@ -75,6 +80,9 @@ inline void watching_scene(uint8_t* rdram, recomp_context* ctx) {
     const int frame = run.frame++;
     if (frame == 0) {
         synthetic_friendly_run::put_first_frame_records(rdram);
+    }
+    if (run.walk_front_end) {
+        front_end_walk::before_frame(rdram, run.frame);
     }
     run.match_world_scene = us::game_state(rdram, us::game_state_addr, "test").scene_index(3);
     if (run.current_scene != scene) {
@@ -108,8 +116,11 @@ inline bool script_input(int controller, uint16_t* buttons, float* x, float* y) 
     if (controller > 1 || g_run == nullptr) {
         return false;
     }
-    *buttons = synthetic_friendly_run::scripted_buttons(controller, g_run->current_scene, g_run->match_world_scene,
-                                                        g_run->frame);
+    const int frame = g_run->frame;
+    *buttons = synthetic_friendly_run::scripted_buttons(controller, g_run->current_scene, g_run->match_world_scene, frame);
+    if (g_run->walk_front_end) {
+        *buttons = front_end_walk::buttons(controller, frame, *buttons);
+    }
     *x = 0;
     *y = 0;
     if (g_run->extra_input != nullptr) {
@@ -130,6 +141,7 @@ protected:
 
     void start(GameRun& run, const std::vector<uint8_t>& rom) {
         g_run = &run;
+        front_end_walk::end_of_run();
         const recomp::Configuration c = synthetic_friendly_run::quiet_configuration(script_input, remember_error);
         {
             const support::FatalThrowScope fatal_throws;
@@ -137,6 +149,7 @@ protected:
         }
         run.scene.reset();
         run.frame_stub.reset();
+        front_end_walk::end_of_run();
         g_run = nullptr;
     }
 
@@ -207,19 +220,16 @@ inline std::string match_text() {
     return text;
 }
 
-// Test-side stand-in for the player's visit to the settings screen, which this run does not go
-// through: the level-score rule of the settings block (byte +0x10) and of the match set-up copy
-// the front end's exit derives from it set to 2, a level score at full time ending the match
-// (the settings' default 0 goes on to extra time), and the settings marked changed (item 3) with
-// the save pending, as the settings screens leave them for the pak.
-inline constexpr uint32_t settings_level_rule = 0x80136150;
+// The level-score rule of the settings block (byte +0x10) the player's walk through the settings
+// screen leaves: 2, a level score at full time ends the match (the settings' default 0 goes on to
+// extra time).
 inline constexpr uint8_t level_ends_the_match = 2;
-inline constexpr uint32_t settings_item = 3;
-inline void set_the_level_score_rule(uint8_t* rdram) {
-    recomp::store_u8(rdram, settings_level_rule, level_ends_the_match);
-    recomp::store_u8(rdram, us::frontend::ram::match_options_byte16.addr, level_ends_the_match);
-    us::ram::changed_save_items(rdram) |= 1u << settings_item;
-    recomp::store_u8(rdram, us::frontend::ram::pak_save_pending.addr, 1);
-}
+
+// Test-side stand-in for the one thing the friendly's way through the screens does not set: the
+// pak save pending. The settings screen's exit stores the settings into the save area and marks
+// their item changed, but leaves the pending byte, which only other screens set (a changed match
+// option, a stored edit), to them; the run sets it as those would, so that the restart after the
+// match takes the save path.
+inline void leave_the_save_pending(uint8_t* rdram) { recomp::store_u8(rdram, us::frontend::ram::pak_save_pending.addr, 1); }
 
 } // namespace whole_game_run

@@ -60,7 +60,7 @@ uint64_t draw(uint64_t seed, uint64_t controller, uint64_t span) { return mix(mi
 struct Soak {
     uint64_t seed = 0;
     MatchSetUp set_up = MatchSetUp::one_player;
-    bool seeded = false, settings_set = false;
+    bool seeded = false;
     int match_frames = 0;
     int last_period = -1, last_clock = -1, last_phase = -1;
     uint32_t goal_phases = 0;
@@ -177,12 +177,6 @@ bool soak_watch(uint8_t* rdram) {
         g_soak.seeded = true;
     }
     const uint8_t scene = us::game_state(rdram, us::game_state_addr, "soak").scene_index(3);
-    if (!g_soak.settings_set && scene == synthetic_prematch_data::scene_prematch) {
-        if (g_soak.set_up != MatchSetUp::one_player_extra_time) {
-            set_the_level_score_rule(rdram);
-        }
-        g_soak.settings_set = true;
-    }
     if (scene != scene_match_frame) {
         return false;
     }
@@ -228,6 +222,9 @@ TEST_F(WholeGameSoak, RandomFriendlyPlaysToItsEndWithEveryInvariantHeld) {
     run.frame_limit = frames.has_value() ? static_cast<int>(*frames) : default_soak_frames;
     run.extra_input = random_player;
     run.stop_when = soak_watch;
+    // Every set-up but the extra-time one has the player end a level match at full time on the
+    // settings screen first.
+    run.walk_front_end = g_soak.set_up != MatchSetUp::one_player_extra_time;
     const auto t0 = std::chrono::steady_clock::now();
     start(run, image().build());
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();

@@ -344,8 +344,9 @@ bool noted_on_entering(uint8_t* rdram, uint32_t routes) {
     return true;
 }
 // A on the friendly's item: the title chooses match mode 0 (a plain mode: the new session's
-// mode half is cleared), leaves with the item's exit code, and its exit table's step loads scene
-// group S and enters the team selection with the navigation's route table for it.
+// mode half is cleared), leaves with the item's exit code, and its exit table's step goes by the
+// settings screen, whose confirm (A again) loads scene group S and enters the team selection with
+// the navigation's route table for it.
 TEST_F(WholeGame, AOnTheFriendlysItemLeavesTheTitleForTheTeamSelection) {
     GameRun run;
     g_title = {};
