@@ -314,6 +314,27 @@ inline void put_free_kick_data(support::RomBuilder& rom) {
             {tables::free_kick_placement_flags});
 }
 
+// The other restarts of the match scene, as the synthetic match tables give them (the image's
+// choice, as for the free kick): the throw-in taker's action record (the walk to the restart spot,
+// then the ball placement of kind 0 that makes him the thrower) and that placement's flag byte,
+// and the corner's and the goal kick's taker records (the walk, then the set-piece taker's action).
+inline void put_restart_taker_data(support::RomBuilder& rom) {
+    namespace tables = synthetic_release_a::match_tables;
+    const struct {
+        uint32_t at;
+        const uint32_t (&words)[2];
+    } records[] = {{tables::throw_in_record, tables::throw_in_record_words},
+                   {tables::corner_record, tables::corner_record_words},
+                   {tables::goal_kick_record, tables::goal_kick_record_words}};
+    for (const auto& record : records) {
+        for (uint32_t i = 0; i < std::size(record.words); i++) {
+            synthetic_release_a::demo::put_data_u32(rom, record.at + 4 * i, record.words[i]);
+        }
+    }
+    rom.put(synthetic_release_a::demo::data_rom(tables::placement_flags + tables::throw_in_placement_kind),
+            {tables::throw_in_placement_flags});
+}
+
 // The corner's spot lists (set-piece section data): the image's choice. Every team's corner
 // variant byte is 0, so only list 0 of each table is read: the attackers' list (the same with the
 // far-kick flag) and the defenders' stand in the tails of their own pointer tables, which no
@@ -454,6 +475,7 @@ inline void put_prematch_data(support::RomBuilder& rom) {
     put_score_display_steps(rom);
     put_match_play_data(rom);
     put_free_kick_data(rom);
+    put_restart_taker_data(rom);
     put_corner_data(rom);
     put_goal_run_data(rom);
     put_half_time_data(rom);
