@@ -364,6 +364,14 @@ inline void put_corner_data(support::RomBuilder& rom) {
     demo::put_data_u32(rom, mram::corner_attack_lists.addr, attack);
     demo::put_data_u32(rom, mram::corner_attack_lists_flagged.addr, attack);
     demo::put_data_u32(rom, mram::corner_defence_lists.addr, defence);
+    // The free kicks' spot lists, one pointer for each spot sector and set-piece variant: the
+    // image's choice, every one of them the corner's list, so that whatever the restart spot the
+    // attackers and the markers of a free kick have their places.
+    for (uint32_t row = 0; row < mram::free_kick_defence_lists.count; row++) {
+        demo::put_data_u32(rom, mram::free_kick_attack_lists.addr + 4 * row, attack);
+        demo::put_data_u32(rom, mram::free_kick_attack_lists_flagged.addr + 4 * row, attack);
+        demo::put_data_u32(rom, mram::free_kick_defence_lists.addr + 4 * row, defence);
+    }
 }
 
 // What a friendly reads once side 0 has won the toss and scored: the computer's choice of ends
