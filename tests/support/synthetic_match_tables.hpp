@@ -142,6 +142,15 @@ inline constexpr uint8_t set_piece_taker_action = 16;
 inline constexpr uint32_t free_kick_send_record_words[2] = {
     uint32_t{1} << 24 | uint32_t{restart_spot_behaviour} << 16 | 2 << 8 | set_piece_taker_action, 0};
 
+// The corner's and the goal kick's taker records (set-piece section data, the records the restart
+// set-up gives the taker of phases 4 and 3, and the restart time limit gives a taker who has not
+// taken the kick): the image's choice, the walk to the restart spot (operation 1), on arrival the
+// set-piece taker's action (operation 2 with the action id), then the end (operation 0), as the
+// free-kick record it sends on.
+inline constexpr uint32_t corner_record = 0x80276DC0, goal_kick_record = 0x80276DC8;
+inline constexpr const uint32_t (&corner_record_words)[2] = free_kick_send_record_words;
+inline constexpr const uint32_t (&goal_kick_record_words)[2] = free_kick_send_record_words;
+
 // The logical button of each configurable controller button (match logic section data, in the
 // order of the control record's button masks: the default masks put A fourth). The image names
 // logical button 0x1 for A, which the set-piece taker's action reads as the kick, and leaves the

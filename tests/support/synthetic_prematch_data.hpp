@@ -297,6 +297,15 @@ inline void put_score_display_steps(support::RomBuilder& rom) {
 // byte of its ball placement, as the synthetic match tables give them, and the logical button A
 // gives the taker's kick.
 inline constexpr uint32_t kick_ambient_sound = 2316;
+// An ambient sound of the crowd: the image gives it the title sound's priority, a channel the
+// driver allocates and the title sound's script (the end command only), so that it starts and
+// ends at once.
+inline void put_silent_ambient(support::RomBuilder& rom, uint32_t id) {
+    namespace title = synthetic_title_data;
+    const uint32_t entry = synthetic_release_a::in_main(us::sound::ram::ambient_table + 8 * (id - title::first_ambient));
+    rom.put(entry, {title::title_sound_priority, 0});
+    rom.put_u32(entry + 4, title::title_sound_script);
+}
 inline void put_free_kick_data(support::RomBuilder& rom) {
     namespace tables = synthetic_release_a::match_tables;
     for (uint32_t i = 0; i < std::size(tables::free_kick_record_words); i++) {
@@ -308,15 +317,34 @@ inline void put_free_kick_data(support::RomBuilder& rom) {
     }
     rom.put(synthetic_release_a::demo::data_rom(tables::button_layout + 2 * tables::a_button_layout_index),
             {static_cast<uint8_t>(tables::a_button_logical >> 8), static_cast<uint8_t>(tables::a_button_logical)});
-    // The crowd's ambient sound the kick requests (id 2316, entry 12 of the ambient table): the
-    // image gives it the title sound's priority, a channel the driver allocates and the title
-    // sound's script (the end command only), so that it starts and ends at once.
-    namespace title = synthetic_title_data;
-    const uint32_t kick_ambient = synthetic_release_a::in_main(us::sound::ram::ambient_table + 8 * (kick_ambient_sound - title::first_ambient));
-    rom.put(kick_ambient, {title::title_sound_priority, 0});
-    rom.put_u32(kick_ambient + 4, title::title_sound_script);
+    // The crowd's ambient sound the kick requests (id 2316, entry 12 of the ambient table).
+    put_silent_ambient(rom, kick_ambient_sound);
     rom.put(synthetic_release_a::demo::data_rom(tables::placement_flags + tables::free_kick_placement_kind),
             {tables::free_kick_placement_flags});
+}
+
+// The other restarts of the match scene, as the synthetic match tables give them (the image's
+// choice, as for the free kick): the throw-in taker's action record (the walk to the restart spot,
+// then the ball placement of kind 0 that makes him the thrower) and that placement's flag byte,
+// and the corner's and the goal kick's taker records (the walk, then the set-piece taker's action),
+// and the crowd's sound the taker of a goal kick or corner requests before the whistle (2315).
+inline constexpr uint32_t set_piece_crowd_sound = 2315;
+inline void put_restart_taker_data(support::RomBuilder& rom) {
+    put_silent_ambient(rom, set_piece_crowd_sound);
+    namespace tables = synthetic_release_a::match_tables;
+    const struct {
+        uint32_t at;
+        const uint32_t (&words)[2];
+    } records[] = {{tables::throw_in_record, tables::throw_in_record_words},
+                   {tables::corner_record, tables::corner_record_words},
+                   {tables::goal_kick_record, tables::goal_kick_record_words}};
+    for (const auto& record : records) {
+        for (uint32_t i = 0; i < std::size(record.words); i++) {
+            synthetic_release_a::demo::put_data_u32(rom, record.at + 4 * i, record.words[i]);
+        }
+    }
+    rom.put(synthetic_release_a::demo::data_rom(tables::placement_flags + tables::throw_in_placement_kind),
+            {tables::throw_in_placement_flags});
 }
 
 // The corner's spot lists (set-piece section data): the image's choice. Every team's corner
@@ -341,6 +369,14 @@ inline void put_corner_data(support::RomBuilder& rom) {
     demo::put_data_u32(rom, mram::corner_attack_lists.addr, attack);
     demo::put_data_u32(rom, mram::corner_attack_lists_flagged.addr, attack);
     demo::put_data_u32(rom, mram::corner_defence_lists.addr, defence);
+    // The free kicks' spot lists, one pointer for each spot sector and set-piece variant: the
+    // image's choice, every one of them the corner's list, so that whatever the restart spot the
+    // attackers and the markers of a free kick have their places.
+    for (uint32_t row = 0; row < mram::free_kick_defence_lists.count; row++) {
+        demo::put_data_u32(rom, mram::free_kick_attack_lists.addr + 4 * row, attack);
+        demo::put_data_u32(rom, mram::free_kick_attack_lists_flagged.addr + 4 * row, attack);
+        demo::put_data_u32(rom, mram::free_kick_defence_lists.addr + 4 * row, defence);
+    }
 }
 
 // What a friendly reads once side 0 has won the toss and scored: the computer's choice of ends
@@ -459,6 +495,7 @@ inline void put_prematch_data(support::RomBuilder& rom) {
     put_score_display_steps(rom);
     put_match_play_data(rom);
     put_free_kick_data(rom);
+    put_restart_taker_data(rom);
     put_corner_data(rom);
     put_goal_run_data(rom);
     put_half_time_data(rom);

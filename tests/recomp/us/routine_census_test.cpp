@@ -452,6 +452,7 @@ const bound_row bound_rows[] = {
     {"order_teams_for_phase", 0x80227BA8, "assign_initial_human_control", "match/src/phase/phase_control.cpp"},
     {"set_plate_column_view2", 0xC0179010, "show_packed_slot_value_badge_b", "screens/src/prematch/prematch_menu_sprites.cpp"},
     {"set_plate_column_b0", 0xC0179020, "show_packed_slot_attr1_badge", "screens/src/prematch/prematch_menu_sprites.cpp"},
+    {"release_throw_in", 0xC0500840, "launch_set_piece_kick", "match/src/set_pieces/throw_in_taker.cpp"},
 };
 
 TEST_F(RoutineCensus, BoundRowsAreGoneAndTheirCallersReachTheDescribingRoutine) {

@@ -268,40 +268,12 @@ void write_figure_animation_data(uint8_t* rdram) {
     }
 }
 
-std::unique_ptr<RoutineStub> stand_in_throw_in_release() {
-    constexpr float base_speed = 2.0f, speed_per_power = 0.1f;
-    // Ball flags A: the restart is not yet taken (0x80), the ball is in a thrower's hands (0x100).
-    constexpr uint32_t dead_ball_bits = 0x80 | 0x100;
-    // The thrower's flags: he holds the ball in his hands (control flags), and his model keeps
-    // the ball at its hands (flags E8).
-    constexpr uint16_t holds_ball = 0x800, thrower_mark = 0x2;
-    return std::make_unique<RoutineStub>(fn::release_throw_in, [](uint8_t* rdram, recomp_context* ctx) {
-        const uint32_t thrower = static_cast<uint32_t>(ctx->r4);
-        const uint32_t power = static_cast<uint32_t>(ctx->r6) & 0xFFFF;
-        const us::match_figure t(rdram, thrower, "throw-in release");
-        // The thrower's handler calls the release on every frame while his animation's last mark
-        // is the release mark; the ball leaves his hands once.
-        if ((t.control_flags() & holds_ball) == 0) {
-            return;
-        }
-        recomp::call<uint32_t>(rdram, ctx, fn::launch_ball_random_elevation, thrower, t.facing().get(),
-                               base_speed + speed_per_power * static_cast<float>(power));
-        // The throw takes the restart and the ball leaves the thrower's hands: the kick-off's
-        // launch clears the ball's two bits, and the thrower's put-down of a handed-over throw
-        // clears the in-hands bit with his hold and his mark.
-        us::match_ball(rdram, us::ram::ball_addr, "throw-in release").flags_a() &= ~dead_ball_bits;
-        t.control_flags() &= static_cast<uint16_t>(~holds_ball);
-        t.flags_e8() &= static_cast<uint16_t>(~thrower_mark);
-    });
-}
-
 LiveMatch::LiveMatch(uint8_t* rdram, MatchState& match, uint16_t period) : rdram_(rdram) {
     // The game's own generator replaces the scripted draws: its state is the seed word.
     for (const recomp::fn_addr f : {us::scene3d::fn::get_random, us::scene3d::fn::get_random_below}) {
         recomp_func_t* native = release_routine(f.vram);
         stand_ins_.push_back(std::make_unique<RoutineStub>(f, [native](uint8_t* rd, recomp_context* c) { native(rd, c); }));
     }
-    stand_ins_.push_back(stand_in_throw_in_release());
     us::scene3d::ram::random_state(rdram) = seed;
     write_ball_data(rdram);
     write_team_logic_data(rdram);

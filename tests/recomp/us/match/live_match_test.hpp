@@ -37,12 +37,14 @@ inline uint8_t* load_sections_through_tracker(uint8_t* rdram) {
 // the ball, and within 20 of a carrier of the other side presses A (the challenge) every
 // sixteenth frame; in possession, a player runs for the touch line nearer to him and, within 60
 // of it, presses the kick button (B) every eighth frame; while the thrower of his side's throw-in
-// stands ready, he presses it every eighth frame to throw; while play stands for the other side's
+// stands ready, he presses A every eighth frame to throw (the throw planned into the pitch: the
+// synthetic figures hold the ball at their feet, as the game's figures hold it off screen, from
+// where the drive of the kick button has no time to fall); while play stands for the other side's
 // restart, he waits with the stick at rest. The stick turns by the view's 135 degrees
 // between the stick's directions and the pitch's.
 inline void play_to_the_touch_lines(uint8_t* rdram, uint32_t frame) {
     constexpr float touch_line = 351.0f, kick_distance = 60.0f, beyond = 80.0f;
-    constexpr uint16_t kick_button = 0x4000, challenge_button = 0x8000, throw_in_action = 15;
+    constexpr uint16_t kick_button = 0x4000, challenge_button = 0x8000, planned_throw_button = 0x8000, throw_in_action = 15;
     constexpr float challenge_distance = 20.0f;
     const us::match_ball b(rdram, support::MatchState::ball, "players");
     for (uint32_t port = 0; port < us::sides; port++) {
@@ -52,14 +54,14 @@ inline void play_to_the_touch_lines(uint8_t* rdram, uint32_t frame) {
         p.pressed() = 0;
         p.stick_x() = 0;
         p.stick_y() = 0;
-        // The player whose side takes a throw-in throws it when the thrower stands ready: the kick
-        // button chooses the throw.
+        // The player whose side takes a throw-in throws it when the thrower stands ready: A
+        // chooses the planned throw.
         const uint32_t taker = us::restart_state(rdram, us::ram::restart_state_addr, "players").taker();
         const bool own_restart = taker != 0 && us::match_figure(rdram, taker, "players").team() == support::MatchState::team(port);
         if (own_restart && us::match_figure(rdram, taker, "players").action_id() == throw_in_action) {
             if (frame % 8 == 0) {
-                p.held() = kick_button;
-                p.pressed() = kick_button;
+                p.held() = planned_throw_button;
+                p.pressed() = planned_throw_button;
             }
             continue;
         }

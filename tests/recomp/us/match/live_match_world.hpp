@@ -348,7 +348,6 @@ private:
     }
 
     const bool net_grid_table_;
-    std::unique_ptr<support::RoutineStub> throw_in_release_ = support::stand_in_throw_in_release();
 
     static constexpr uint32_t blank_palette = arena; // 16 palettes of 32 bytes
     static constexpr uint32_t bank_blocks = arena + 0x200;

@@ -89,7 +89,8 @@ TEST_F(MatchEvents, BallOverTheTouchLineStopsPlayForAThrowIn) {
 // on the line; his side's player chooses the throw with the kick button, the thrower releases the
 // ball into play, the restart counts as taken and open play resumes (play phase 0, the restart
 // byte cleared), the thrower the last to touch the ball as the restart counts as taken, and the
-// ball out of his hands.
+// ball out of his hands: the set-piece kick released it with its kick type and flags, the
+// thrower facing the ball's direction, and it flies on into the pitch.
 TEST_F(MatchEvents, TheThrowInIsTakenFromTheLineAndOpenPlayResumes) {
     constexpr uint16_t placement_action = 28, thrower_action = 15;
     constexpr uint16_t holds_ball = 0x800; // the thrower's control flags: the ball in his hands
@@ -104,9 +105,17 @@ TEST_F(MatchEvents, TheThrowInIsTakenFromTheLineAndOpenPlayResumes) {
     const us::match_figure thrower(rdram, taker, "test");
     bool placed = false, thrown_from_line = false;
     uint32_t thrown_by = 0;
+    // The ball as the release leaves it: the set-piece kick's type (19), flags (16) and the
+    // thrower's facing along the ball's direction.
+    uint16_t release_kick_type = 0, release_kick_flags = 0;
+    float release_direction = 0.0f, release_facing = 1.0f;
     const uint32_t resumed = run_until(out + 1, [&] {
         if (thrown_by == 0 && (b.flags_a() & dead_ball) == 0) {
             thrown_by = b.last_touch();
+            release_kick_type = b.kick_type();
+            release_kick_flags = b.kick_flags();
+            release_direction = b.direction();
+            release_facing = thrower.facing();
         }
         placed = placed || thrower.action_id() == placement_action;
         if (thrower.action_id() == thrower_action) {
@@ -121,6 +130,9 @@ TEST_F(MatchEvents, TheThrowInIsTakenFromTheLineAndOpenPlayResumes) {
     EXPECT_EQ(b.stoppage_flags(), 0);
     EXPECT_EQ(b.flags_a() & dead_ball, 0u) << "the restart counts as taken";
     EXPECT_EQ(thrown_by, taker) << "the thrower is the last to touch the ball when the restart is taken";
+    EXPECT_EQ(release_kick_type, 19) << "the throw is released by the set-piece kick";
+    EXPECT_EQ(release_kick_flags, 16);
+    EXPECT_FLOAT_EQ(release_facing, release_direction) << "the thrower faces the throw's direction";
 
     // The ball has left the thrower's hands: his hold and the ball's in-hands bit are gone and
     // the ball flies on into the pitch.

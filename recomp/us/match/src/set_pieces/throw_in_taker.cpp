@@ -90,7 +90,7 @@ mem_span<uint16_t> controller_list(const routine& r, const team_record& t) {
 }
 
 void release(const routine& r, const match_figure& t) {
-    r.call(fn::release_throw_in, t.addr(), uint32_t(field(r, t, chooser).get()), uint32_t{t.kick_power()},
+    r.call(fn::launch_set_piece_kick, t.addr(), uint32_t(field(r, t, chooser).get()), uint32_t{t.kick_power()},
            uint32_t{t.button_events()});
     t.facing() = ball(r).direction();
 }

@@ -47,7 +47,7 @@ protected:
             {fn::hide_help_banner, "hud_clear", 0},
             {fn::reset_replay_control_keep_recording, "hud_flag", 0},
             {fn::get_bearing_to_moved_figure, "ahead", 3},
-            {fn::release_throw_in, "release", 4},
+            {fn::launch_set_piece_kick, "release", 4},
             {fn::find_player_nearest_ball_x, "by_role", 3},
             {fn::find_nearest_player_with_role, "by_mask", 3},
             {fn::set_player_action_record, "record", 2},

@@ -31,17 +31,6 @@ inline constexpr uint32_t figure_model_count = us::match_figure_count + 3;
 // divisors that a kick's release reads (8 for every player byte).
 void write_figure_animation_data(uint8_t* rdram);
 
-// The thrower's release of a throw-in: no routine of the image is known for it (its callers
-// rely only on the ball leaving the thrower's hands on a planned flight in the throw's
-// direction). The stand-in, for as long as it lives, launches the ball with the game's own
-// launch at a random elevation along the thrower's facing, at a speed of 2 and 0.1 more per
-// frame of power counted, marks the restart taken (the dead-ball bit of the ball's flags
-// cleared), as the code that takes a restart does, and takes the ball out of the thrower's hands
-// (the ball's in-hands bit, the thrower's hold and his mark cleared, as his put-down of a
-// handed-over throw clears them). It releases only a ball still in the thrower's hands: his
-// handler calls it on every frame while the release mark is his animation's last mark.
-std::unique_ptr<RoutineStub> stand_in_throw_in_release();
-
 // The figures' script at a period's end, at `LiveMatch::period_break_record`: behaviour code 9
 // (the formation zone) until they arrive (operation 1), then the end (operation 0).
 void write_period_break_record(uint8_t* rdram);

@@ -4503,7 +4503,6 @@ US_FN(step_cycled_animation_action, 0xC0500170);
 US_FN(empty_figure_handler_a, 0xC0500180);
 US_FN(empty_figure_handler_b, 0xC0500190);
 US_FN(submit_kind_cue_lists, 0xC05001A0);
-US_FN(release_throw_in, 0xC0500840);
 } // namespace us::match::fn
 namespace us::match::ram {
 // Set once the whistle of the current set piece was handled.
