@@ -38,6 +38,7 @@
 #include "expansion/career_test.hpp"
 #include "expansion/career/skill_requirements.hpp"
 #include "librecomp/functions.hpp"
+#include "librecomp/os_adapters.hpp"
 #include "support/routine_stub.hpp"
 #include "us_common/match.hpp"
 #include "us_expansion/hub_menu.hpp"
@@ -110,13 +111,20 @@ protected:
         put_u32(us::ram::ball_pointer.addr, us::ram::ball_addr);
         put_u32(xram::hub_record_pointer.addr, xram::hub_record_data);
         put_u32(xram::hub_menu_pointer.addr, xram::hub_menu_data);
-        run(xfn::create_text_boxes);
-        run(xfn::init_script_runner);
-        run(xfn::init_hub_record);
-        for (const us::routine_id* init : {&xfn::create_message_log, &xfn::init_info_panel, &xfn::init_backdrop,
-                                           &xfn::init_speaker_slot, &xfn::init_emblem_slot}) {
-            run(*init);
+        // The controllers as the boot opens them, through the runtime's own adapters: the
+        // screen set-up's rumble probe queries them on the serial queue.
+        for (const auto& [id, adapter] : std::vector<std::pair<const us::routine_id*, recomp_func_t*>>{
+                 {&us_test::fn::osCreateMesgQueue, osCreateMesgQueue_recomp},
+                 {&us_test::fn::osSetEventMesg, osSetEventMesg_recomp},
+                 {&us_test::fn::osContInit, osContInit_recomp},
+                 {&us_test::fn::osContStartQuery, osContStartQuery_recomp},
+                 {&us_test::fn::osContGetQuery, osContGetQuery_recomp},
+                 {&us_test::fn::osMotorInit, osMotorInit_recomp}}) {
+            stubs_.push_back(std::make_unique<support::RoutineStub>(*id, adapter));
         }
+        run(us_test::fn::init_controllers);
+        // The 3D engine's heap, as the game state's set-up gives it: the screen resets draw on it.
+        run(fn::init_engine_heap, us::scene3d::ram::bump_heap_base, us::scene3d::ram::bump_heap_bytes);
         for (uint32_t i = 0; i < 5; i++) {
             put_u8(xram::break_characters + 8 * i, i == 0 ? ' ' : static_cast<uint8_t>(0xE0 + i));
         }
@@ -136,12 +144,9 @@ protected:
         for (const auto& [id, at] : vars) {
             put_u32(xram::script_variables + 4u * id, at);
         }
-        // The match day's neighbours are recorded, but for the message log view: the career's
-        // own runs in the main screen and the match day.
-        recomp_func_t* log_view = recomp::find_function(static_cast<int32_t>(xfn::log_view_task.addr.vram));
-        us_test::add_match_day_neighbours(neighbours);
-        stubs_.push_back(std::make_unique<support::RoutineStub>(
-            xfn::log_view_task, [log_view](uint8_t* rdram, recomp_context* ctx) { log_view(rdram, ctx); }));
+        // The screens' file loading, models, sound, transition and save mark are recorded; their
+        // resets, set-ups and children run.
+        us_test::add_match_day_loading(neighbours);
         put_season_tables();
         install_stand_ins();
     }
@@ -519,13 +524,10 @@ protected:
     }
 
     uint32_t screen_task_addr() { return main_task; }
+    // The main screen from its set-up, as the last loading step hands over to it.
     void start_main() {
         fresh_tasks();
-        // The message log view and the info panel, then the runner, in the set-up's order.
-        spawn(xfn::log_view_task);
-        spawn(xfn::info_panel_task);
-        spawn(xfn::start_script_runner);
-        main_task = spawn(xfn::func_80410C84_ovl_519050);
+        main_task = spawn(xfn::setup_career_screen);
         screen = 'm';
     }
     void start_match_menu() {
@@ -543,6 +545,9 @@ protected:
         run(fn::init_fe_task_pool, fn::step_idle);
         run(fn::reset_block_pools);
         put_u32(us_test::ram::current_task.addr, root_task);
+        // The script-variable record, as the front end's start names it: the first task handed
+        // out, the screen's.
+        run(fn::set_script_variable_record, root_task + us::fe_task::size);
     }
 
     // The match as the match code leaves it.
