@@ -59,8 +59,13 @@ constexpr uint32_t answer = base + 0x426, stage_answer = 0x8012BA94, counter = b
 constexpr uint32_t side0 = 0x801A80CC, side1 = 0x801A92B4, match_value = 0x801A6CC4, match_good = 0x801A6CD8;
 constexpr uint32_t scene_cue = 0x8013085C;
 constexpr uint32_t bodies = 0x80320000, stage_question = 0x8042E25C;
+// The menus' one layout record (only the menu's sprites read it).
+constexpr uint32_t menu_layout = 0x80339000;
 constexpr uint16_t pad_a = 0x8000, pad_down = 0x0400, pad_r = 0x0010, pad_z = 0x2000;
 constexpr uint8_t op_jump = 10;
+// The menu's terminator item, and the hub menu's list on show.
+constexpr uint16_t menu_end = 99;
+constexpr uint32_t shown_list = 3;
 
 // Script variables of the synthetic image (ids below the range the career's reset clears).
 enum variable : uint16_t {
@@ -236,13 +241,15 @@ protected:
             idle_current_task();
         });
         wrap(fn::leave_career_mode, [this](uint8_t*, recomp_context*) { leaves++; });
-        // The menu is the test player's: it answers in the next frame.
-        stub(xfn::open_hub_menu, [this](recomp_context*) {
-            note("menu");
-            EXPECT_EQ(stores, 1) << "the career is stored at every week menu";
-            stores = 0;
-            menu_open = true;
-        });
+        // The menu opens on its top list; the player answers in the next frame.
+        wrap(
+            xfn::open_hub_menu,
+            [this](uint8_t*, recomp_context*) {
+                note("menu");
+                EXPECT_EQ(stores, 1) << "the career is stored at every week menu";
+                stores = 0;
+            },
+            [this](uint8_t*, recomp_context*) { menu_open = true; });
         wrap(xfn::store_career_to_save, [this](uint8_t*, recomp_context* ctx) {
             EXPECT_EQ(static_cast<uint32_t>(ctx->r4) & 0xFF, u8(slot));
             stores++;
@@ -461,6 +468,25 @@ protected:
         for (const auto& [id, at] : s.targets()) {
             put_u32(xram::script_labels + 4u * id, at);
         }
+        put_top_lists();
+    }
+    // The image's top lists: the plain one offers seven of the trainings, the one of the 0x290
+    // flags the other four and the rests, both then item 22, which the menu turns into item 8
+    // or 9 on the dates of its rule; the one of the 0x2A0 flags the activities and the rest
+    // (it runs on over the sub-lists, which only the menu's input step loads). Every row shows
+    // its own action; every list ends on layout 0.
+    void put_top_lists() {
+        auto put_list = [&](uint32_t at, std::vector<uint16_t> actions) {
+            actions.push_back(menu_end);
+            for (uint32_t row = 0; row < actions.size(); row++) {
+                put_u16(at + 4 * row, actions[row]);
+                put_u16(at + 4 * row + 2, actions[row] == menu_end ? 0 : actions[row]);
+            }
+        };
+        put_list(xram::top_list_plain, {10, 12, 14, 15, 16, 18, 20, 22});
+        put_list(xram::top_list_290, {11, 13, 17, 19, 1, 6, 7, 9, 22});
+        put_list(xram::top_list_2a0, {23, 24, 25, 27, 28, 29, 30, 31, 38, 39, 40, 41, 42, 43, 44, 45, 8, 98});
+        put_u32(xram::menu_layouts, menu_layout);
     }
     void put_jump(CareerScript& s, uint32_t at, const std::string& body) {
         const uint16_t id = s.label_id(body);
@@ -625,8 +651,6 @@ protected:
         exit_code = -1;
         career_log out;
         start_main();
-        static const std::vector<uint16_t> actions{10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 23, 24, 25, 27, 28, 29,
-                                                   30, 31, 38, 39, 40, 41, 42, 43, 44, 45, 1,  6,  7,  8,  9,  22, 98};
         int weeks = 0;
         for (frame_count = 0; frame_count < frame_limit && screen != 'x'; frame_count++) {
             uint16_t pad = player_pad(plan);
@@ -636,8 +660,18 @@ protected:
             put_u16(us::game_state_addr + 0xA19C, pad);
             put_u16(us::game_state_addr + 0xA198, panel_pad(plan, pad));
             if (menu_open) {
+                // A row of the list on show, chosen as the menu's input step hands it over.
                 const us::expansion::hub_menu m(rdram, xram::hub_menu_data, "test");
-                m.choice() = actions[plan() % actions.size()];
+                uint32_t rows = 0;
+                while (rows < us::expansion::menu::entries && m.item(shown_list, rows) != menu_end) {
+                    rows++;
+                }
+                EXPECT_GT(rows, 0u) << "the menu opens on an empty list";
+                if (rows == 0) {
+                    break;
+                }
+                const uint16_t action = m.action(shown_list, plan() % rows);
+                m.choice() = action;
                 m.done() = 1;
                 menu_open = false;
                 choice_posted = true;
