@@ -1,17 +1,20 @@
 // A whole career on the career fixture, from its first week to an ending. The image is
 // synthetic: every text of the week flow, the match day and the endings jumps to one of a few
 // short scripts (a page with a prompt, a three-way question, or a run of career changes drawn
-// from the seed), run by the real script runner. A test player presses A at prompts, answers
-// questions and picks the week's actions from a seeded plan; the test is the navigation (exit
-// 1 of the main screen goes to the match menu screen, whose steps, team set-up and children
-// run, its screen resets recorded with the match day's neighbours, and whose first item, exit
-// 0, goes to the match day; a hand-over to a match is played from a seeded model and comes
-// back through the after-match entries) and the ending scenes' sprite scripts
-// (it moves the scene cue). The main screen runs its screen task, the message log view, the
-// info panel and the script runner task without the rest of its set-up: the hub menu's sprites
-// are the player's (it answers the menu's opening with its choice). Now and then the player
-// holds R or Z, and the panel opens where its blocked test lets it; the message log keeps the
-// echoed texts.
+// from the seed), run by the real script runner, and the week menu's three top lists hold the
+// week's actions. A test player presses A at prompts, answers questions and picks a row of the
+// menu's list on show from a seeded plan; the test is the navigation (exit 1 of the main screen
+// goes to the match menu screen, whose steps, resets, team set-up and children run, and whose
+// first item, exit 0, goes to the match day; a hand-over to a match is played from a seeded
+// model and comes back through the after-match entries) and the ending scenes' sprite scripts
+// (it moves the scene cue). The main screen starts from its set-up, which resets the screen,
+// probes the controllers' rumble paks through the runtime's own controller adapters (none
+// answers) and spawns its sixteen children. The image has no sprite scripts or pictures, so
+// every sprite task is recorded and not made: the menu's input step is the player's (it hands
+// the chosen row over as that step does), and the panels drawn by sprites (album, settings,
+// report, attributes) are not offered. File loading, models, sound, the screen transitions and
+// the save mark are recorded. Now and then the player holds R or Z, and the panel opens where
+// its blocked test lets it; the message log keeps the echoed texts.
 //
 // Checked after every frame: the date code against the calendar (except while an absence
 // opcode has moved it ahead), the tallies, the learned skills and the talk counter; after every
