@@ -244,6 +244,7 @@ protected:
             idle_current_task();
         });
         wrap(fn::leave_career_mode, [this](uint8_t*, recomp_context*) { leaves++; });
+        wrap(xfn::setup_career_screen, {}, [this](uint8_t*, recomp_context*) { check_screen_children(); });
         // The menu opens on its top list; the player answers in the next frame.
         wrap(
             xfn::open_hub_menu,
@@ -329,6 +330,22 @@ protected:
                     skills_learned++;
                 }
             });
+    }
+
+    // The main screen's set-up spawns its sixteen children, each linked directly behind the
+    // screen task: in the run list they follow it in the reverse order of their creation.
+    void check_screen_children() {
+        static const uint32_t created[] = {0x8041BE34, 0x8041C0D0, 0x8041E0CC, 0x8041F0EC, 0x8041F64C, 0x804B5D88,
+                                           0x804B65DC, 0x804199AC, 0x8041C74C, 0x8041B63C, 0x8041B9B8, 0x8041A320,
+                                           0x8041A400, 0x80419FBC, 0x80419C6C, 0x804B2480};
+        us::fe_task t(rdram, main_task, "test");
+        for (size_t i = std::size(created); i-- > 0;) {
+            ASSERT_NE(t.next(), 0u) << "child " << i << " missing";
+            t = us::fe_task(rdram, t.next(), "test");
+            EXPECT_EQ(t.parent(), main_task) << "child " << i;
+            EXPECT_EQ(t.step().get().vram, created[i]) << "child " << i;
+        }
+        screen_setups++;
     }
 
     int learned() {
@@ -757,6 +774,7 @@ protected:
     int absences = 0, leaves = 0, stores = 0, choices_taken = 0, advances = 0, advances_under_a = 0, change_passes = 0,
         skills_learned = 0;
     int exit_code = -1, target_answer = -1, skill_before = 0, learned_before = 0;
+    int screen_setups = 0;
     int opcodes_this_frame = 0, panel_frames = 0, info_frames = 0, log_frames = 0, match_menus = 0;
     uint16_t panel_button = 0;
     int fatigue_low = -1, meter_high = 1, statistic_high = 2, statistic_7_start = 100;
@@ -818,6 +836,8 @@ TEST_F(SimulatedCareer, SeededCareersKeepTheirRulesAndReachEachEnding) {
     // and frames with the info panel or the message log view shown, the runner paused in each.
     EXPECT_GT(info_frames, 0);
     EXPECT_GT(log_frames, 0);
+    // Every visit of the main screen started from its set-up, its children checked.
+    EXPECT_GT(screen_setups, 0);
     // Every match day was reached through the match menu screen.
     EXPECT_GT(match_menus, 0);
     EXPECT_EQ(match_menus, match_days);
