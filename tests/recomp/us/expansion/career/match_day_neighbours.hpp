@@ -1,8 +1,9 @@
 #pragma once
-// The match-day screen's neighbours as recorders: its file loading, screen and model set-up,
-// sprite tasks, transition and save mark ("queue(...)", "reset side", ... as the match-day
-// tests log them), and its graphics child tasks, which log "child 0" .. "child 2" and do
-// nothing else. Installed after the career sections are loaded.
+// The match-day screen's neighbours as recorders: its file loading, screen resets, model
+// set-up, sprite tasks, transition and save mark ("queue(...)", "reset side", ... as the
+// match-day tests log them), and its graphics child tasks, which log "child 0" .. "child 2" and
+// do nothing else. Installed after the career sections are loaded. A whole career runs the
+// resets and the children and records only the rest (`add_match_day_loading`).
 #include <string>
 #include <tuple>
 #include <vector>
@@ -14,26 +15,37 @@
 
 namespace us_test {
 
-inline void add_match_day_neighbours(Events& events) {
-    namespace ffn = us_test::fn;
-    namespace efn = us_test::fn;
-    namespace cfn = us::expansion::fn;
-    for (const auto& [id, name, args] : std::vector<std::tuple<const us::routine_id*, const char*, unsigned>>{
-             {&ffn::queue_file_list, "queue", 1},
-             {&ffn::reset_side0_setup, "reset side", 0},
-             {&ffn::reset_front_end_screen, "reset screen", 1},
-             {&ffn::set_input_repeat, "repeat", 3},
-             {&cfn::init_career_screen, "init screen", 0},
-             {&ffn::reset_model_instances, "reset models", 0},
-             {&ffn::load_model_file_457, "model 457", 0},
-             {&efn::set_base_lod_level, "lod", 1},
-             {&ffn::set_colour_scale, "colour", 3},
-             {&cfn::request_mode_sound, "sound", 1},
-             {&ffn::create_sprite_task, "sprites", 1},
-             {&efn::set_exit_parameters, "transition", 2},
-             {&cfn::mark_career_save_slot, "mark", 1}}) {
+using neighbour_list = std::vector<std::tuple<const us::routine_id*, const char*, unsigned>>;
+
+inline void add_neighbours(Events& events, const neighbour_list& list) {
+    for (const auto& [id, name, args] : list) {
         events.add(*id, name, args);
     }
+}
+
+// File loading, models, sprite tasks, sound, transition and the save mark.
+inline void add_match_day_loading(Events& events) {
+    namespace ffn = us_test::fn;
+    namespace cfn = us::expansion::fn;
+    add_neighbours(events, {{&ffn::queue_file_list, "queue", 1},
+                            {&ffn::reset_model_instances, "reset models", 0},
+                            {&ffn::load_model_file_457, "model 457", 0},
+                            {&ffn::set_base_lod_level, "lod", 1},
+                            {&ffn::set_colour_scale, "colour", 3},
+                            {&cfn::request_mode_sound, "sound", 1},
+                            {&ffn::create_sprite_task, "sprites", 1},
+                            {&ffn::set_exit_parameters, "transition", 2},
+                            {&cfn::mark_career_save_slot, "mark", 1}});
+}
+
+inline void add_match_day_neighbours(Events& events) {
+    namespace ffn = us_test::fn;
+    namespace cfn = us::expansion::fn;
+    add_match_day_loading(events);
+    add_neighbours(events, {{&ffn::reset_side0_setup, "reset side", 0},
+                            {&ffn::reset_front_end_screen, "reset screen", 1},
+                            {&ffn::set_input_repeat, "repeat", 3},
+                            {&cfn::init_career_screen, "init screen", 0}});
     const std::vector<const us::routine_id*> children{&cfn::speaker_icon_task, &cfn::window_sprite_task,
                                                       &cfn::log_view_task};
     for (size_t i = 0; i < children.size(); i++) {

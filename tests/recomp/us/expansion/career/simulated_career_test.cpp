@@ -1,17 +1,20 @@
 // A whole career on the career fixture, from its first week to an ending. The image is
 // synthetic: every text of the week flow, the match day and the endings jumps to one of a few
 // short scripts (a page with a prompt, a three-way question, or a run of career changes drawn
-// from the seed), run by the real script runner. A test player presses A at prompts, answers
-// questions and picks the week's actions from a seeded plan; the test is the navigation (exit
-// 1 of the main screen goes to the match menu screen, whose steps, team set-up and children
-// run, its screen resets recorded with the match day's neighbours, and whose first item, exit
-// 0, goes to the match day; a hand-over to a match is played from a seeded model and comes
-// back through the after-match entries) and the ending scenes' sprite scripts
-// (it moves the scene cue). The main screen runs its screen task, the message log view, the
-// info panel and the script runner task without the rest of its set-up: the hub menu's sprites
-// are the player's (it answers the menu's opening with its choice). Now and then the player
-// holds R or Z, and the panel opens where its blocked test lets it; the message log keeps the
-// echoed texts.
+// from the seed), run by the real script runner, and the week menu's three top lists hold the
+// week's actions. A test player presses A at prompts, answers questions and picks a row of the
+// menu's list on show from a seeded plan; the test is the navigation (exit 1 of the main screen
+// goes to the match menu screen, whose steps, resets, team set-up and children run, and whose
+// first item, exit 0, goes to the match day; a hand-over to a match is played from a seeded
+// model and comes back through the after-match entries) and the ending scenes' sprite scripts
+// (it moves the scene cue). The main screen starts from its set-up, which resets the screen,
+// probes the controllers' rumble paks through the runtime's own controller adapters (none
+// answers) and spawns its sixteen children. The image has no sprite scripts or pictures, so
+// every sprite task is recorded and not made: the menu's input step is the player's (it hands
+// the chosen row over as that step does), and the panels drawn by sprites (album, settings,
+// report, attributes) are not offered. File loading, models, sound, the screen transitions and
+// the save mark are recorded. Now and then the player holds R or Z, and the panel opens where
+// its blocked test lets it; the message log keeps the echoed texts.
 //
 // Checked after every frame: the date code against the calendar (except while an absence
 // opcode has moved it ahead), the tallies, the learned skills and the talk counter; after every
@@ -38,6 +41,7 @@
 #include "expansion/career_test.hpp"
 #include "expansion/career/skill_requirements.hpp"
 #include "librecomp/functions.hpp"
+#include "librecomp/os_adapters.hpp"
 #include "support/routine_stub.hpp"
 #include "us_common/match.hpp"
 #include "us_expansion/hub_menu.hpp"
@@ -58,8 +62,13 @@ constexpr uint32_t answer = base + 0x426, stage_answer = 0x8012BA94, counter = b
 constexpr uint32_t side0 = 0x801A80CC, side1 = 0x801A92B4, match_value = 0x801A6CC4, match_good = 0x801A6CD8;
 constexpr uint32_t scene_cue = 0x8013085C;
 constexpr uint32_t bodies = 0x80320000, stage_question = 0x8042E25C;
+// The menus' one layout record (only the menu's sprites read it).
+constexpr uint32_t menu_layout = 0x80339000;
 constexpr uint16_t pad_a = 0x8000, pad_down = 0x0400, pad_r = 0x0010, pad_z = 0x2000;
 constexpr uint8_t op_jump = 10;
+// The menu's terminator item, and the hub menu's list on show.
+constexpr uint16_t menu_end = 99;
+constexpr uint32_t shown_list = 3;
 
 // Script variables of the synthetic image (ids below the range the career's reset clears).
 enum variable : uint16_t {
@@ -110,13 +119,20 @@ protected:
         put_u32(us::ram::ball_pointer.addr, us::ram::ball_addr);
         put_u32(xram::hub_record_pointer.addr, xram::hub_record_data);
         put_u32(xram::hub_menu_pointer.addr, xram::hub_menu_data);
-        run(xfn::create_text_boxes);
-        run(xfn::init_script_runner);
-        run(xfn::init_hub_record);
-        for (const us::routine_id* init : {&xfn::create_message_log, &xfn::init_info_panel, &xfn::init_backdrop,
-                                           &xfn::init_speaker_slot, &xfn::init_emblem_slot}) {
-            run(*init);
+        // The controllers as the boot opens them, through the runtime's own adapters: the
+        // screen set-up's rumble probe queries them on the serial queue.
+        for (const auto& [id, adapter] : std::vector<std::pair<const us::routine_id*, recomp_func_t*>>{
+                 {&us_test::fn::osCreateMesgQueue, osCreateMesgQueue_recomp},
+                 {&us_test::fn::osSetEventMesg, osSetEventMesg_recomp},
+                 {&us_test::fn::osContInit, osContInit_recomp},
+                 {&us_test::fn::osContStartQuery, osContStartQuery_recomp},
+                 {&us_test::fn::osContGetQuery, osContGetQuery_recomp},
+                 {&us_test::fn::osMotorInit, osMotorInit_recomp}}) {
+            stubs_.push_back(std::make_unique<support::RoutineStub>(*id, adapter));
         }
+        run(us_test::fn::init_controllers);
+        // The 3D engine's heap, as the game state's set-up gives it: the screen resets draw on it.
+        run(fn::init_engine_heap, us::scene3d::ram::bump_heap_base, us::scene3d::ram::bump_heap_bytes);
         for (uint32_t i = 0; i < 5; i++) {
             put_u8(xram::break_characters + 8 * i, i == 0 ? ' ' : static_cast<uint8_t>(0xE0 + i));
         }
@@ -136,12 +152,9 @@ protected:
         for (const auto& [id, at] : vars) {
             put_u32(xram::script_variables + 4u * id, at);
         }
-        // The match day's neighbours are recorded, but for the message log view: the career's
-        // own runs in the main screen and the match day.
-        recomp_func_t* log_view = recomp::find_function(static_cast<int32_t>(xfn::log_view_task.addr.vram));
-        us_test::add_match_day_neighbours(neighbours);
-        stubs_.push_back(std::make_unique<support::RoutineStub>(
-            xfn::log_view_task, [log_view](uint8_t* rdram, recomp_context* ctx) { log_view(rdram, ctx); }));
+        // The screens' file loading, models, sound, transition and save mark are recorded; their
+        // resets, set-ups and children run.
+        us_test::add_match_day_loading(neighbours);
         put_season_tables();
         install_stand_ins();
     }
@@ -231,13 +244,16 @@ protected:
             idle_current_task();
         });
         wrap(fn::leave_career_mode, [this](uint8_t*, recomp_context*) { leaves++; });
-        // The menu is the test player's: it answers in the next frame.
-        stub(xfn::open_hub_menu, [this](recomp_context*) {
-            note("menu");
-            EXPECT_EQ(stores, 1) << "the career is stored at every week menu";
-            stores = 0;
-            menu_open = true;
-        });
+        wrap(xfn::setup_career_screen, {}, [this](uint8_t*, recomp_context*) { check_screen_children(); });
+        // The menu opens on its top list; the player answers in the next frame.
+        wrap(
+            xfn::open_hub_menu,
+            [this](uint8_t*, recomp_context*) {
+                note("menu");
+                EXPECT_EQ(stores, 1) << "the career is stored at every week menu";
+                stores = 0;
+            },
+            [this](uint8_t*, recomp_context*) { menu_open = true; });
         wrap(xfn::store_career_to_save, [this](uint8_t*, recomp_context* ctx) {
             EXPECT_EQ(static_cast<uint32_t>(ctx->r4) & 0xFF, u8(slot));
             stores++;
@@ -314,6 +330,22 @@ protected:
                     skills_learned++;
                 }
             });
+    }
+
+    // The main screen's set-up spawns its sixteen children, each linked directly behind the
+    // screen task: in the run list they follow it in the reverse order of their creation.
+    void check_screen_children() {
+        static const uint32_t created[] = {0x8041BE34, 0x8041C0D0, 0x8041E0CC, 0x8041F0EC, 0x8041F64C, 0x804B5D88,
+                                           0x804B65DC, 0x804199AC, 0x8041C74C, 0x8041B63C, 0x8041B9B8, 0x8041A320,
+                                           0x8041A400, 0x80419FBC, 0x80419C6C, 0x804B2480};
+        us::fe_task t(rdram, main_task, "test");
+        for (size_t i = std::size(created); i-- > 0;) {
+            ASSERT_NE(t.next(), 0u) << "child " << i << " missing";
+            t = us::fe_task(rdram, t.next(), "test");
+            EXPECT_EQ(t.parent(), main_task) << "child " << i;
+            EXPECT_EQ(t.step().get().vram, created[i]) << "child " << i;
+        }
+        screen_setups++;
     }
 
     int learned() {
@@ -456,6 +488,25 @@ protected:
         for (const auto& [id, at] : s.targets()) {
             put_u32(xram::script_labels + 4u * id, at);
         }
+        put_top_lists();
+    }
+    // The image's top lists: the plain one offers seven of the trainings, the one of the 0x290
+    // flags the other four and the rests, both then item 22, which the menu turns into item 8
+    // or 9 on the dates of its rule; the one of the 0x2A0 flags the activities and the rest
+    // (it runs on over the sub-lists, which only the menu's input step loads). Every row shows
+    // its own action; every list ends on layout 0.
+    void put_top_lists() {
+        auto put_list = [&](uint32_t at, std::vector<uint16_t> actions) {
+            actions.push_back(menu_end);
+            for (uint32_t row = 0; row < actions.size(); row++) {
+                put_u16(at + 4 * row, actions[row]);
+                put_u16(at + 4 * row + 2, actions[row] == menu_end ? 0 : actions[row]);
+            }
+        };
+        put_list(xram::top_list_plain, {10, 12, 14, 15, 16, 18, 20, 22});
+        put_list(xram::top_list_290, {11, 13, 17, 19, 1, 6, 7, 9, 22});
+        put_list(xram::top_list_2a0, {23, 24, 25, 27, 28, 29, 30, 31, 38, 39, 40, 41, 42, 43, 44, 45, 8, 98});
+        put_u32(xram::menu_layouts, menu_layout);
     }
     void put_jump(CareerScript& s, uint32_t at, const std::string& body) {
         const uint16_t id = s.label_id(body);
@@ -519,13 +570,10 @@ protected:
     }
 
     uint32_t screen_task_addr() { return main_task; }
+    // The main screen from its set-up, as the last loading step hands over to it.
     void start_main() {
         fresh_tasks();
-        // The message log view and the info panel, then the runner, in the set-up's order.
-        spawn(xfn::log_view_task);
-        spawn(xfn::info_panel_task);
-        spawn(xfn::start_script_runner);
-        main_task = spawn(xfn::func_80410C84_ovl_519050);
+        main_task = spawn(xfn::setup_career_screen);
         screen = 'm';
     }
     void start_match_menu() {
@@ -543,6 +591,9 @@ protected:
         run(fn::init_fe_task_pool, fn::step_idle);
         run(fn::reset_block_pools);
         put_u32(us_test::ram::current_task.addr, root_task);
+        // The script-variable record, as the front end's start names it: the first task handed
+        // out, the screen's.
+        run(fn::set_script_variable_record, root_task + us::fe_task::size);
     }
 
     // The match as the match code leaves it.
@@ -620,8 +671,6 @@ protected:
         exit_code = -1;
         career_log out;
         start_main();
-        static const std::vector<uint16_t> actions{10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 23, 24, 25, 27, 28, 29,
-                                                   30, 31, 38, 39, 40, 41, 42, 43, 44, 45, 1,  6,  7,  8,  9,  22, 98};
         int weeks = 0;
         for (frame_count = 0; frame_count < frame_limit && screen != 'x'; frame_count++) {
             uint16_t pad = player_pad(plan);
@@ -631,8 +680,18 @@ protected:
             put_u16(us::game_state_addr + 0xA19C, pad);
             put_u16(us::game_state_addr + 0xA198, panel_pad(plan, pad));
             if (menu_open) {
+                // A row of the list on show, chosen as the menu's input step hands it over.
                 const us::expansion::hub_menu m(rdram, xram::hub_menu_data, "test");
-                m.choice() = actions[plan() % actions.size()];
+                uint32_t rows = 0;
+                while (rows < us::expansion::menu::entries && m.item(shown_list, rows) != menu_end) {
+                    rows++;
+                }
+                EXPECT_GT(rows, 0u) << "the menu opens on an empty list";
+                if (rows == 0) {
+                    break;
+                }
+                const uint16_t action = m.action(shown_list, plan() % rows);
+                m.choice() = action;
                 m.done() = 1;
                 menu_open = false;
                 choice_posted = true;
@@ -715,6 +774,7 @@ protected:
     int absences = 0, leaves = 0, stores = 0, choices_taken = 0, advances = 0, advances_under_a = 0, change_passes = 0,
         skills_learned = 0;
     int exit_code = -1, target_answer = -1, skill_before = 0, learned_before = 0;
+    int screen_setups = 0;
     int opcodes_this_frame = 0, panel_frames = 0, info_frames = 0, log_frames = 0, match_menus = 0;
     uint16_t panel_button = 0;
     int fatigue_low = -1, meter_high = 1, statistic_high = 2, statistic_7_start = 100;
@@ -776,6 +836,8 @@ TEST_F(SimulatedCareer, SeededCareersKeepTheirRulesAndReachEachEnding) {
     // and frames with the info panel or the message log view shown, the runner paused in each.
     EXPECT_GT(info_frames, 0);
     EXPECT_GT(log_frames, 0);
+    // Every visit of the main screen started from its set-up, its children checked.
+    EXPECT_GT(screen_setups, 0);
     // Every match day was reached through the match menu screen.
     EXPECT_GT(match_menus, 0);
     EXPECT_EQ(match_menus, match_days);
