@@ -151,6 +151,7 @@ void SpirvModule::clear() {
     decorations.clear();
     phis.clear();
     edges.clear();
+    links.clear();
     switchConstant = spirvNone;
     alignedCopy_.clear();
 }
@@ -195,6 +196,7 @@ bool SpirvModule::parse() {
     instructions.reserve(bound);
     heads.reserve(bound);
     edges.reserve(bound);
+    links.reserve(bound);
     results.assign(bound, spirvNone);
 
     size_t w = 5;
@@ -273,6 +275,8 @@ bool SpirvModule::buildGraph() {
                 switchConstant = words[w + 2];
         }
 
+        instructions[index].links = uint32_t(links.size());
+        links.push_back(0);
         bool operandsValid = true;
         spirvForEachIdOperand(words + w, count, spirvOperandLayout(opcode), [&](uint32_t o) {
             const uint32_t id = words[w + o];
@@ -285,9 +289,11 @@ bool SpirvModule::buildGraph() {
                 operandsValid = false;
             } else {
                 addEdge(results[id], index);
+                links.push_back(results[id]);
             }
         });
         if (!operandsValid) return false;
+        const uint32_t operandCount = uint32_t(links.size()) - instructions[index].links - 1;
 
         if (opcode == spv::OpPhi) {
             for (uint32_t o = 4; o < count; o += 2) {
@@ -309,9 +315,12 @@ bool SpirvModule::buildGraph() {
                 labelsValid = false;
             } else {
                 addEdge(index, results[label]);
+                links.push_back(results[label]);
             }
         });
         if (!labelsValid) return false;
+        const uint32_t labelCount = uint32_t(links.size()) - instructions[index].links - 1 - operandCount;
+        links[instructions[index].links] = operandCount | labelCount << 16;
         hasSwitch |= opcode == spv::OpSwitch;
 
         if (opcode == spv::OpDecorate && words[w + 2] == spv::DecorationSpecId) {

@@ -92,6 +92,7 @@ public:
     struct Instruction {
         uint32_t wordIndex = 0;
         uint32_t dependents = spirvNone;  // head of the list of edges that start here
+        uint32_t links = 0;               // where its entry in `links` starts
     };
 
     struct SpecConstantEntry {
@@ -127,6 +128,10 @@ public:
     std::vector<uint32_t> decorations;
     std::vector<uint32_t> phis;
     std::vector<Edge> edges;
+    // Per instruction, read without its words: a word holding the number of its id operands and,
+    // above bit 16, of its labels, then the instructions those operands name and those the labels
+    // name, in the order they appear in the instruction.
+    std::vector<uint32_t> links;
     uint32_t switchConstant = spirvNone;
 
     uint32_t idBound() const { return uint32_t(results.size()); }
