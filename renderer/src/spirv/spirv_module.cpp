@@ -152,6 +152,8 @@ void SpirvModule::clear() {
     phis.clear();
     edges.clear();
     links.clear();
+    linkStarts.clear();
+    firstWords.clear();
     switchConstant = spirvNone;
     alignedCopy_.clear();
 }
@@ -195,6 +197,7 @@ bool SpirvModule::parse() {
     }
     instructions.reserve(bound);
     heads.reserve(bound);
+    firstWords.reserve(bound);
     edges.reserve(bound);
     links.reserve(bound);
     results.assign(bound, spirvNone);
@@ -229,6 +232,7 @@ bool SpirvModule::parse() {
         if (opcode == spv::OpDecorate || opcode == spv::OpMemberDecorate) decorations.push_back(index);
         else if (opcode == spv::OpPhi) phis.push_back(index);
         instructions.push_back({uint32_t(w), spirvNone});
+        firstWords.push_back(uint32_t(w));
         heads.push_back(words[w]);
         w += count;
     }
@@ -275,7 +279,7 @@ bool SpirvModule::buildGraph() {
                 switchConstant = words[w + 2];
         }
 
-        instructions[index].links = uint32_t(links.size());
+        linkStarts.push_back(uint32_t(links.size()));
         links.push_back(0);
         bool operandsValid = true;
         spirvForEachIdOperand(words + w, count, spirvOperandLayout(opcode), [&](uint32_t o) {
@@ -293,7 +297,7 @@ bool SpirvModule::buildGraph() {
             }
         });
         if (!operandsValid) return false;
-        const uint32_t operandCount = uint32_t(links.size()) - instructions[index].links - 1;
+        const uint32_t operandCount = uint32_t(links.size()) - linkStarts[index] - 1;
 
         if (opcode == spv::OpPhi) {
             for (uint32_t o = 4; o < count; o += 2) {
@@ -319,8 +323,8 @@ bool SpirvModule::buildGraph() {
             }
         });
         if (!labelsValid) return false;
-        const uint32_t labelCount = uint32_t(links.size()) - instructions[index].links - 1 - operandCount;
-        links[instructions[index].links] = operandCount | labelCount << 16;
+        const uint32_t labelCount = uint32_t(links.size()) - linkStarts[index] - 1 - operandCount;
+        links[linkStarts[index]] = operandCount | labelCount << 16;
         hasSwitch |= opcode == spv::OpSwitch;
 
         if (opcode == spv::OpDecorate && words[w + 2] == spv::DecorationSpecId) {

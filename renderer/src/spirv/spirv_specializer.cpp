@@ -56,7 +56,7 @@ void SpirvSpecializer::setHead(uint32_t instruction, uint32_t head) {
 
 inline void SpirvSpecializer::collectOperands(uint32_t instruction, std::vector<uint32_t>& instructions) const {
     if (!rewritten_[instruction]) {
-        const uint32_t* links = module_->links.data() + module_->instructions[instruction].links;
+        const uint32_t* links = module_->links.data() + module_->linkStarts[instruction];
         // Pushed one by one: most lists hold a word or two, too few for a block copy to pay.
         for (uint32_t k = 1, end = 1 + (links[0] & 0xFFFFu); k < end; ++k) instructions.push_back(links[k]);
         return;
@@ -70,7 +70,7 @@ inline void SpirvSpecializer::collectOperands(uint32_t instruction, std::vector<
 
 inline void SpirvSpecializer::collectLabels(uint32_t instruction, std::vector<uint32_t>& instructions) const {
     if (!rewritten_[instruction]) {
-        const uint32_t* links = module_->links.data() + module_->instructions[instruction].links;
+        const uint32_t* links = module_->links.data() + module_->linkStarts[instruction];
         for (uint32_t k = 1 + (links[0] & 0xFFFFu), end = k + (links[0] >> 16); k < end; ++k)
             instructions.push_back(links[k]);
         return;
@@ -105,7 +105,7 @@ void SpirvSpecializer::removeBlock(uint32_t labelId) {
             const uint32_t head = heads[i];
             if (head == deletedWord) continue;
             if (!rewritten_[i]) {
-                const uint32_t* links = module_->links.data() + module_->instructions[i].links;
+                const uint32_t* links = module_->links.data() + module_->linkStarts[i];
                 const uint32_t operands = links[0] & 0xFFFFu, labels = links[0] >> 16;
                 for (uint32_t k = 0; k < labels; ++k) labelWorklist_.push_back(links[1 + operands + k]);
                 for (uint32_t k = 0; k < operands; ++k) releaseList_.push_back(links[1 + k]);

@@ -92,7 +92,6 @@ public:
     struct Instruction {
         uint32_t wordIndex = 0;
         uint32_t dependents = spirvNone;  // head of the list of edges that start here
-        uint32_t links = 0;               // where its entry in `links` starts
     };
 
     struct SpecConstantEntry {
@@ -132,6 +131,9 @@ public:
     // above bit 16, of its labels, then the instructions those operands name and those the labels
     // name, in the order they appear in the instruction.
     std::vector<uint32_t> links;
+    std::vector<uint32_t> linkStarts;  // per instruction: where its entry in `links` starts
+    // Per instruction, Instruction::wordIndex again, densely: a specialization reads it at random.
+    std::vector<uint32_t> firstWords;
     uint32_t switchConstant = spirvNone;
 
     uint32_t idBound() const { return uint32_t(results.size()); }

@@ -44,7 +44,7 @@ private:
     void compact(bool optimize);
 
     bool present(uint32_t instruction) const { return heads_[instruction] != 0xFFFFFFFFu; }
-    uint32_t firstWord(uint32_t instruction) const { return module_->instructions[instruction].wordIndex; }
+    uint32_t firstWord(uint32_t instruction) const { return module_->firstWords[instruction]; }
     uint32_t wordCount(uint32_t instruction) const { return heads_[instruction] >> 16; }
     uint32_t opcode(uint32_t instruction) const { return heads_[instruction] & 0xFFFFu; }
     void setHead(uint32_t instruction, uint32_t head);
