@@ -151,6 +151,9 @@ void SpirvModule::clear() {
     decorations.clear();
     phis.clear();
     edges.clear();
+    links.clear();
+    linkStarts.clear();
+    firstWords.clear();
     switchConstant = spirvNone;
     alignedCopy_.clear();
 }
@@ -194,7 +197,9 @@ bool SpirvModule::parse() {
     }
     instructions.reserve(bound);
     heads.reserve(bound);
+    firstWords.reserve(bound);
     edges.reserve(bound);
+    links.reserve(bound);
     results.assign(bound, spirvNone);
 
     size_t w = 5;
@@ -227,6 +232,7 @@ bool SpirvModule::parse() {
         if (opcode == spv::OpDecorate || opcode == spv::OpMemberDecorate) decorations.push_back(index);
         else if (opcode == spv::OpPhi) phis.push_back(index);
         instructions.push_back({uint32_t(w), spirvNone});
+        firstWords.push_back(uint32_t(w));
         heads.push_back(words[w]);
         w += count;
     }
@@ -273,6 +279,8 @@ bool SpirvModule::buildGraph() {
                 switchConstant = words[w + 2];
         }
 
+        linkStarts.push_back(uint32_t(links.size()));
+        links.push_back(0);
         bool operandsValid = true;
         spirvForEachIdOperand(words + w, count, spirvOperandLayout(opcode), [&](uint32_t o) {
             const uint32_t id = words[w + o];
@@ -285,9 +293,11 @@ bool SpirvModule::buildGraph() {
                 operandsValid = false;
             } else {
                 addEdge(results[id], index);
+                links.push_back(results[id]);
             }
         });
         if (!operandsValid) return false;
+        const uint32_t operandCount = uint32_t(links.size()) - linkStarts[index] - 1;
 
         if (opcode == spv::OpPhi) {
             for (uint32_t o = 4; o < count; o += 2) {
@@ -309,9 +319,12 @@ bool SpirvModule::buildGraph() {
                 labelsValid = false;
             } else {
                 addEdge(index, results[label]);
+                links.push_back(results[label]);
             }
         });
         if (!labelsValid) return false;
+        const uint32_t labelCount = uint32_t(links.size()) - linkStarts[index] - 1 - operandCount;
+        links[linkStarts[index]] = operandCount | labelCount << 16;
         hasSwitch |= opcode == spv::OpSwitch;
 
         if (opcode == spv::OpDecorate && words[w + 2] == spv::DecorationSpecId) {

@@ -51,20 +51,35 @@ void SpirvSpecializer::deleteInstruction(uint32_t instruction) {
 void SpirvSpecializer::setHead(uint32_t instruction, uint32_t head) {
     (*words_)[firstWord(instruction)] = head;
     heads_[instruction] = head;
+    rewritten_[instruction] = 1;
 }
 
-inline void SpirvSpecializer::collectOperands(uint32_t instruction, std::vector<uint32_t>& ids) const {
+inline void SpirvSpecializer::collectOperands(uint32_t instruction, std::vector<uint32_t>& instructions) const {
+    if (!rewritten_[instruction]) {
+        const uint32_t* links = module_->links.data() + module_->linkStarts[instruction];
+        // Pushed one by one: most lists hold a word or two, too few for a block copy to pay.
+        for (uint32_t k = 1, end = 1 + (links[0] & 0xFFFFu); k < end; ++k) instructions.push_back(links[k]);
+        return;
+    }
     const SpirvOperandLayout& layout = facts(opcode(instruction)).operands;
     if (layout.count == 0) return;
     const uint32_t* w = words_->data() + firstWord(instruction);
-    spirvForEachIdOperand(w, wordCount(instruction), layout, [&](uint32_t o) { ids.push_back(w[o]); });
+    spirvForEachIdOperand(w, wordCount(instruction), layout,
+                          [&](uint32_t o) { instructions.push_back(module_->results[w[o]]); });
 }
 
-inline void SpirvSpecializer::collectLabels(uint32_t instruction, std::vector<uint32_t>& labels) const {
+inline void SpirvSpecializer::collectLabels(uint32_t instruction, std::vector<uint32_t>& instructions) const {
+    if (!rewritten_[instruction]) {
+        const uint32_t* links = module_->links.data() + module_->linkStarts[instruction];
+        for (uint32_t k = 1 + (links[0] & 0xFFFFu), end = k + (links[0] >> 16); k < end; ++k)
+            instructions.push_back(links[k]);
+        return;
+    }
     const SpirvLabelLayout& layout = facts(opcode(instruction)).labels;
     if (layout.count == 0) return;
     const uint32_t* w = words_->data() + firstWord(instruction);
-    spirvForEachLabel(wordCount(instruction), layout, [&](uint32_t o) { labels.push_back(w[o]); });
+    spirvForEachLabel(wordCount(instruction), layout,
+                      [&](uint32_t o) { instructions.push_back(module_->results[w[o]]); });
 }
 
 uint32_t SpirvSpecializer::blockTerminatorFrom(uint32_t instruction) const {
@@ -76,36 +91,45 @@ uint32_t SpirvSpecializer::blockTerminatorFrom(uint32_t instruction) const {
 
 void SpirvSpecializer::removeBlock(uint32_t labelId) {
     const uint32_t n = uint32_t(module_->instructions.size());
-    labelWorklist_.assign(1, labelId);
+    uint32_t* const heads = heads_.data();
+    uint32_t* const predecessors = predecessorCounts_.data();
+    labelWorklist_.assign(1, module_->results[labelId]);
     releaseList_.clear();
     while (!labelWorklist_.empty()) {
-        const uint32_t id = labelWorklist_.back();
+        const uint32_t label = labelWorklist_.back();
         labelWorklist_.pop_back();
-        const uint32_t label = module_->results[id];
-        if (label == spirvNone || !present(label) || predecessorCounts_[label] == 0) continue;
-        if (--predecessorCounts_[label] != 0) continue;
+        if (label == spirvNone || heads[label] == deletedWord || predecessors[label] == 0) continue;
+        if (--predecessors[label] != 0) continue;
         // The block lost its last incoming branch: it goes, and so do the blocks only it reached.
         for (uint32_t i = label; i < n; ++i) {
-            if (!present(i)) continue;
-            const uint32_t op = opcode(i);
-            collectLabels(i, labelWorklist_);
-            collectOperands(i, releaseList_);
-            deleteInstruction(i);
-            if (isBlockTerminator(op)) break;
+            const uint32_t head = heads[i];
+            if (head == deletedWord) continue;
+            if (!rewritten_[i]) {
+                const uint32_t* links = module_->links.data() + module_->linkStarts[i];
+                const uint32_t operands = links[0] & 0xFFFFu, labels = links[0] >> 16;
+                for (uint32_t k = 0; k < labels; ++k) labelWorklist_.push_back(links[1 + operands + k]);
+                for (uint32_t k = 0; k < operands; ++k) releaseList_.push_back(links[1 + k]);
+            } else {
+                collectLabels(i, labelWorklist_);
+                collectOperands(i, releaseList_);
+            }
+            heads[i] = deletedWord;
+            if (isBlockTerminator(head & 0xFFFFu)) break;
         }
     }
     releaseUses(releaseList_);
 }
 
-void SpirvSpecializer::releaseUses(std::vector<uint32_t>& ids) {
-    while (!ids.empty()) {
-        const uint32_t id = ids.back();
-        ids.pop_back();
-        const uint32_t instruction = module_->results[id];
-        if (instruction == spirvNone || !present(instruction) || userCounts_[instruction] == 0) continue;
-        if (--userCounts_[instruction] != 0) continue;
-        collectOperands(instruction, ids);
-        deleteInstruction(instruction);
+void SpirvSpecializer::releaseUses(std::vector<uint32_t>& instructions) {
+    uint32_t* const heads = heads_.data();
+    uint32_t* const users = userCounts_.data();
+    while (!instructions.empty()) {
+        const uint32_t instruction = instructions.back();
+        instructions.pop_back();
+        if (instruction == spirvNone || heads[instruction] == deletedWord || users[instruction] == 0) continue;
+        if (--users[instruction] != 0) continue;
+        collectOperands(instruction, instructions);
+        heads[instruction] = deletedWord;
     }
 }
 
@@ -145,7 +169,7 @@ bool SpirvSpecializer::repairPhi(uint32_t phi) {
             words[first + 4 + 2 * kept] = parent;
             ++kept;
         } else {
-            phiReleaseList_.push_back(value);
+            phiReleaseList_.push_back(module_->results[value]);
         }
     }
     const uint32_t newCount = 3 + 2 * kept;
@@ -277,7 +301,7 @@ void SpirvSpecializer::foldBranchConditional(uint32_t instruction) {
     words[branchAt + 1] = takenLabel;
     deleteWords(branchAt + 2, end);
     if (branch != instruction) heads_[instruction] = deletedWord;
-    releaseList_.assign(1, condition);
+    releaseList_.assign(1, module_->results[condition]);
     releaseUses(releaseList_);
 }
 
@@ -307,7 +331,7 @@ void SpirvSpecializer::foldSwitch(uint32_t instruction) {
     words[first + 2] = taken;
     deleteWords(first + 3, first + count);
     ++userCounts_[module_->results[module_->switchConstant]];
-    releaseList_.assign(1, selector);
+    releaseList_.assign(1, module_->results[selector]);
     releaseUses(releaseList_);
 }
 
@@ -388,6 +412,7 @@ bool SpirvSpecializer::execute(const SpirvModule& module, const SpirvSpecConstan
     userCounts_.assign(module.userCounts.begin(), module.userCounts.end());
     resolution_.assign(module.idBound(), Value{});
     heads_.assign(module.heads.begin(), module.heads.end());
+    rewritten_.assign(module.instructions.size(), 0);
 
     if (!patchConstants(constants, constantCount)) return false;
 

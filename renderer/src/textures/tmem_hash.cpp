@@ -138,7 +138,16 @@ uint64_t hashTMEM(const uint8_t* tmem, const LoadTile& loadTile, uint32_t width,
     if (version < 2 || lineBytes <= rowBytes) {
         // A height of 0 makes the span wrap around; the region bounds what is read.
         const uint64_t span = uint32_t(lineBytes * (height - 1) + rowBytes);
-        for (int half = 0; half < halves; ++half) reader.range(start, half * 2048, span, false);
+        // A span that neither wraps nor needs its palette entries marked is copied whole, so that
+        // with the trailer it is hashed in one shot: for the few kilobytes of TMEM that beats
+        // streaming it in place.
+        const bool whole = halves == 1 && !reader.trackPalette && start + span <= regionSize;
+        uint8_t* copied = whole ? sink.reserve(size_t(span)) : nullptr;
+        if (copied) {
+            std::memcpy(copied, tmem + start, size_t(span));
+        } else {
+            for (int half = 0; half < halves; ++half) reader.range(start, half * 2048, span, false);
+        }
     } else {
         // The common tile: whole 16-byte groups per row, no wrap and no palette to track, so the
         // rows are gathered directly.

@@ -127,6 +127,13 @@ public:
     std::vector<uint32_t> decorations;
     std::vector<uint32_t> phis;
     std::vector<Edge> edges;
+    // Per instruction, read without its words: a word holding the number of its id operands and,
+    // above bit 16, of its labels, then the instructions those operands name and those the labels
+    // name, in the order they appear in the instruction.
+    std::vector<uint32_t> links;
+    std::vector<uint32_t> linkStarts;  // per instruction: where its entry in `links` starts
+    // Per instruction, Instruction::wordIndex again, densely: a specialization reads it at random.
+    std::vector<uint32_t> firstWords;
     uint32_t switchConstant = spirvNone;
 
     uint32_t idBound() const { return uint32_t(results.size()); }
