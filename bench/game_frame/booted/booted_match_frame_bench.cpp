@@ -10,8 +10,10 @@
 // presses anything in a match. What a cartridge holds and the synthetic image leaves out stands in
 // where these frames meet it: the image's microcodes are told to the interpreter by their
 // fingerprints, the render set-up lists it lacks are empty lists, and the crowd's ambient sounds
-// it lacks play an empty script. Its model files are empty, so the figures bring no geometry to
-// the frame's list; the synthetic match's program in the folder above times that work.
+// it lacks play an empty script. Its model files hold empty lists and its detail levels' tables
+// no body lists, so each model list the frame draws (the stadium's pieces, the cloth objects, the
+// heads, every body node of the 22 figures) draws one small stand-in mesh instead: the renderer
+// walks the frame's list with the models where the game puts them, each with a box's geometry.
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -31,10 +33,13 @@
 #include "synthetic_friendly_run.hpp"
 #include "us_common/addresses/kernel.hpp"
 #include "us_common/addresses/os.hpp"
+#include "us_common/addresses/scene3d.hpp"
 #include "us_common/addresses/sound.hpp"
 #include "us_common/game_state.hpp"
 #include "us_common/gfx_frame.hpp"
 #include "us_common/match.hpp"
+#include "us_common/model_instance.hpp"
+#include "us_common/sections.hpp"
 #include "us_common/teams.hpp"
 
 namespace {
@@ -151,6 +156,54 @@ void stand_in_ambient_scripts(uint8_t* rdram) {
     }
 }
 
+// The image's model files (the stadium's pieces, the heads, the cloth objects) hold empty lists
+// where a cartridge's hold the models' geometry: each empty list the frame's list reaches outside
+// the main segment, in the memory the models are loaded into, branches to one small mesh, so the
+// renderer has a model's geometry to transform, clip and file wherever the game draws one. The
+// mesh lies at the top of the expansion memory, which the match leaves zero.
+constexpr uint32_t stand_in_mesh = 0x807FF000, stand_in_vertices = 0x807FF100, stand_in_bytes = 0x200;
+constexpr uint32_t head_node = 2; // the skeleton's node whose lists are the heads' own
+bool stand_in_models(uint8_t* rdram, uint32_t list) {
+    for (uint32_t at = stand_in_mesh; at < stand_in_mesh + stand_in_bytes; at += 4) {
+        if (recomp::load_u32(rdram, at) != 0) {
+            std::fprintf(stderr, "booted friendly frame: the memory for the stand-in mesh is in use\n");
+            return false;
+        }
+    }
+    bench_support::put_stand_in_mesh(rdram, stand_in_mesh, stand_in_vertices);
+    bench_support::RomListStandIns stand_ins(rdram);
+    uint32_t models = 0;
+    stand_ins.on_empty_list = [&](uint32_t empty) {
+        if (!us::section(us::main_segment).holds(empty)) {
+            bench_support::branch_to(rdram, empty, stand_in_mesh);
+            models++;
+        }
+    };
+    stand_ins.fill(list);
+    // The players' model file holds each body node's list at every detail level, named by the
+    // variants' tables as offsets into the body block; the image's tables are zeros (no list), so
+    // each body node but the head (whose lists are the head files') draws the stand-in mesh at
+    // every level the figures' distances choose.
+    namespace s3 = us::scene3d::ram;
+    const uint32_t body = s3::body_block(rdram);
+    uint32_t nodes = 0;
+    for (const uint32_t set : s3::lod_table_sets) {
+        for (uint32_t level = 0; level < s3::lod_levels; level++) {
+            for (uint32_t j = 0; j < us::model_instance::node_count; j++) {
+                const uint32_t entry = set + 4 * (us::model_instance::node_count * level + j);
+                if (j != head_node && recomp::load_u32(rdram, entry) == 0) {
+                    recomp::store_u32(rdram, entry, stand_in_mesh - body);
+                    nodes++;
+                }
+            }
+        }
+    }
+    std::printf("booted friendly frame: %u lists called, %u of them empty, %u empty model lists and %u body node lists of the "
+                "figures' detail levels drawing the stand-in mesh\n",
+                stand_ins.calls(), stand_ins.empty_lists(), models, nodes);
+    return true;
+}
+
 // Times the game's frames at the state the booted game is in, and returns the timing's status.
 int time_frames(uint8_t* rdram, recomp_context* ctx) {
     BootedRun& run = *g_run;
@@ -176,7 +229,9 @@ int time_frames(uint8_t* rdram, recomp_context* ctx) {
         return physical(list);
     };
     build();
-    bench_support::RomListStandIns(rdram).fill(list);
+    if (!stand_in_models(rdram, list)) {
+        return 1;
+    }
     bench_support::GameFrameStages stages{
         [&] { run.real_scene_handler(rdram, ctx); },
         [&] {
