@@ -14,6 +14,7 @@
 // no body lists, so each model list the frame draws (the stadium's pieces, the cloth objects, the
 // heads, every body node of the 22 figures) draws one small stand-in mesh instead: the renderer
 // walks the frame's list with the models where the game puts them, each with a box's geometry.
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -29,6 +30,7 @@
 #include "release_a_start.hpp"
 #include "support/fatal.hpp"
 #include "support/rom_builder.hpp"
+#include "sound_test.hpp"
 #include "support/routine_stub.hpp"
 #include "synthetic_friendly_run.hpp"
 #include "us_common/addresses/kernel.hpp"
@@ -126,6 +128,8 @@ public:
         if (commands == 0) {
             return true; // the audio thread sends no task for an empty list
         }
+        last_buffer_ = buffer;
+        last_pairs_ = pairs;
         const uint32_t task = info + task_offset;
         recomp::store_u32(rdram, task + task_data_offset, list);
         recomp::store_u32(rdram, task + task_data_size_offset, (end - list) & ~7u);
@@ -133,6 +137,14 @@ public:
         return recomp::run_rsp_task(rdram, dmem_, recomp::RspTask::read(rdram, task));
     }
     uint64_t tasks() const { return tasks_; }
+    // The level of the last task's samples on `channel` (0 left, 1 right).
+    double level(const uint8_t* rdram, int channel) const {
+        std::vector<int16_t> samples(2 * static_cast<size_t>(std::max(last_pairs_, 0)));
+        for (size_t i = 0; i < samples.size(); i++) {
+            samples[i] = static_cast<int16_t>(recomp::load_u16(rdram, 0x80000000u | (last_buffer_ + 2 * static_cast<uint32_t>(i))));
+        }
+        return samples.empty() ? 0.0 : us_test::rms(samples, channel, 0, samples.size() / 2);
+    }
     uint64_t frames() const { return frames_; }
 
 private:
@@ -141,6 +153,8 @@ private:
     static constexpr uint32_t task_data_offset = 0x30, task_data_size_offset = 0x34;
     recomp::RspDataMemory dmem_{};
     uint64_t tasks_ = 0, frames_ = 0;
+    uint32_t last_buffer_ = 0;
+    int32_t last_pairs_ = 0;
 };
 
 // The image's ambient table holds only the title's looping sound; the match's crowd asks for
@@ -204,6 +218,8 @@ bool stand_in_models(uint8_t* rdram, uint32_t list) {
     return true;
 }
 
+constexpr uint32_t sequence_channels = 16, channel_on_offset = 0x0E; // a channel's sounding byte
+
 // Times the game's frames at the state the booted game is in, and returns the timing's status.
 int time_frames(uint8_t* rdram, recomp_context* ctx) {
     BootedRun& run = *g_run;
@@ -265,7 +281,14 @@ int time_frames(uint8_t* rdram, recomp_context* ctx) {
         "the game's audio frame and task",
         frames_per_run,
     };
-    return bench_support::run_game_frame_main(run.argc, run.argv, "booted friendly frame", stages, *renderer);
+    const int status = bench_support::run_game_frame_main(run.argc, run.argv, "booted friendly frame", stages, *renderer);
+    uint32_t voices = 0;
+    for (uint32_t c = 0; c < sequence_channels; c++) {
+        voices += recomp::load_u8(rdram, us_test::channel(c) + channel_on_offset) != 0 ? 1 : 0;
+    }
+    std::printf("booted friendly frame: %u of %u sequence channels sounding, last audio frame's level %.1f left, %.1f right\n",
+                voices, sequence_channels, audio->level(rdram, 0), audio->level(rdram, 1));
+    return status;
 }
 
 // In place of the frame's list build: at the first frame of open play, the timing runs first and
