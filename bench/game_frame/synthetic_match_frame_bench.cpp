@@ -22,28 +22,8 @@ constexpr uint32_t mesh_vertices = 0x80450100;
 constexpr uint32_t physical(uint32_t a) { return a & 0x1FFFFFFF; }
 
 void put_mesh(uint8_t* rdram) {
-    for (uint32_t v = 0; v < 8; v++) {
-        const int16_t x = static_cast<int16_t>((v & 1) != 0 ? 20 : -20), y = static_cast<int16_t>((v & 2) != 0 ? 40 : 0),
-                      z = static_cast<int16_t>((v & 4) != 0 ? 20 : -20);
-        const uint32_t at = mesh_vertices + 16 * v;
-        recomp::store_u32(rdram, at, static_cast<uint32_t>(static_cast<uint16_t>(x)) << 16 | static_cast<uint16_t>(y));
-        recomp::store_u32(rdram, at + 4, static_cast<uint32_t>(static_cast<uint16_t>(z)) << 16);
-        recomp::store_u32(rdram, at + 8, 0);
-        recomp::store_u32(rdram, at + 12, 0x808080FF);
-    }
-    const uint32_t words[] = {
-        0x01008010, physical(mesh_vertices), // eight vertices into slots 0-7
-        0x06000204, 0x00040206,              // two triangles
-        0x06080A0C, 0x000C0A0E,              // two more
-        0xDF000000, 0,                       // the end
-    };
-    for (uint32_t i = 0; i < std::size(words); i++) {
-        recomp::store_u32(rdram, mesh_list + 4 * i, words[i]);
-    }
-    const auto branch = [&](uint32_t slot) {
-        recomp::store_u32(rdram, slot, 0xDE010000);
-        recomp::store_u32(rdram, slot + 4, physical(mesh_list));
-    };
+    bench_support::put_stand_in_mesh(rdram, mesh_list, mesh_vertices);
+    const auto branch = [&](uint32_t slot) { bench_support::branch_to(rdram, slot, mesh_list); };
     using Scene = bench_support::SceneFrameSetup;
 
     for (uint32_t j = 1; j < 19; j++) {

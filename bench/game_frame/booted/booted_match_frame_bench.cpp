@@ -10,8 +10,11 @@
 // presses anything in a match. What a cartridge holds and the synthetic image leaves out stands in
 // where these frames meet it: the image's microcodes are told to the interpreter by their
 // fingerprints, the render set-up lists it lacks are empty lists, and the crowd's ambient sounds
-// it lacks play an empty script. Its model files are empty, so the figures bring no geometry to
-// the frame's list; the synthetic match's program in the folder above times that work.
+// it lacks play an empty script. Its model files hold empty lists and its detail levels' tables
+// no body lists, so each model list the frame draws (the stadium's pieces, the cloth objects, the
+// heads, every body node of the 22 figures) draws one small stand-in mesh instead: the renderer
+// walks the frame's list with the models where the game puts them, each with a box's geometry.
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -27,14 +30,18 @@
 #include "release_a_start.hpp"
 #include "support/fatal.hpp"
 #include "support/rom_builder.hpp"
+#include "sound_test.hpp"
 #include "support/routine_stub.hpp"
 #include "synthetic_friendly_run.hpp"
 #include "us_common/addresses/kernel.hpp"
 #include "us_common/addresses/os.hpp"
+#include "us_common/addresses/scene3d.hpp"
 #include "us_common/addresses/sound.hpp"
 #include "us_common/game_state.hpp"
 #include "us_common/gfx_frame.hpp"
 #include "us_common/match.hpp"
+#include "us_common/model_instance.hpp"
+#include "us_common/sections.hpp"
 #include "us_common/teams.hpp"
 
 namespace {
@@ -121,6 +128,8 @@ public:
         if (commands == 0) {
             return true; // the audio thread sends no task for an empty list
         }
+        last_buffer_ = buffer;
+        last_pairs_ = pairs;
         const uint32_t task = info + task_offset;
         recomp::store_u32(rdram, task + task_data_offset, list);
         recomp::store_u32(rdram, task + task_data_size_offset, (end - list) & ~7u);
@@ -128,6 +137,14 @@ public:
         return recomp::run_rsp_task(rdram, dmem_, recomp::RspTask::read(rdram, task));
     }
     uint64_t tasks() const { return tasks_; }
+    // The level of the last task's samples on `channel` (0 left, 1 right).
+    double level(const uint8_t* rdram, int channel) const {
+        std::vector<int16_t> samples(2 * static_cast<size_t>(std::max(last_pairs_, 0)));
+        for (size_t i = 0; i < samples.size(); i++) {
+            samples[i] = static_cast<int16_t>(recomp::load_u16(rdram, 0x80000000u | (last_buffer_ + 2 * static_cast<uint32_t>(i))));
+        }
+        return samples.empty() ? 0.0 : us_test::rms(samples, channel, 0, samples.size() / 2);
+    }
     uint64_t frames() const { return frames_; }
 
 private:
@@ -136,6 +153,8 @@ private:
     static constexpr uint32_t task_data_offset = 0x30, task_data_size_offset = 0x34;
     recomp::RspDataMemory dmem_{};
     uint64_t tasks_ = 0, frames_ = 0;
+    uint32_t last_buffer_ = 0;
+    int32_t last_pairs_ = 0;
 };
 
 // The image's ambient table holds only the title's looping sound; the match's crowd asks for
@@ -150,6 +169,56 @@ void stand_in_ambient_scripts(uint8_t* rdram) {
         }
     }
 }
+
+// The image's model files (the stadium's pieces, the heads, the cloth objects) hold empty lists
+// where a cartridge's hold the models' geometry: each empty list the frame's list reaches outside
+// the main segment, in the memory the models are loaded into, branches to one small mesh, so the
+// renderer has a model's geometry to transform, clip and file wherever the game draws one. The
+// mesh lies at the top of the expansion memory, which the match leaves zero.
+constexpr uint32_t stand_in_mesh = 0x807FF000, stand_in_vertices = 0x807FF100, stand_in_bytes = 0x200;
+constexpr uint32_t head_node = 2; // the skeleton's node whose lists are the heads' own
+bool stand_in_models(uint8_t* rdram, uint32_t list) {
+    for (uint32_t at = stand_in_mesh; at < stand_in_mesh + stand_in_bytes; at += 4) {
+        if (recomp::load_u32(rdram, at) != 0) {
+            std::fprintf(stderr, "booted friendly frame: the memory for the stand-in mesh is in use\n");
+            return false;
+        }
+    }
+    bench_support::put_stand_in_mesh(rdram, stand_in_mesh, stand_in_vertices);
+    bench_support::RomListStandIns stand_ins(rdram);
+    uint32_t models = 0;
+    stand_ins.on_empty_list = [&](uint32_t empty) {
+        if (!us::section(us::main_segment).holds(empty)) {
+            bench_support::branch_to(rdram, empty, stand_in_mesh);
+            models++;
+        }
+    };
+    stand_ins.fill(list);
+    // The players' model file holds each body node's list at every detail level, named by the
+    // variants' tables as offsets into the body block; the image's tables are zeros (no list), so
+    // each body node but the head (whose lists are the head files') draws the stand-in mesh at
+    // every level the figures' distances choose.
+    namespace s3 = us::scene3d::ram;
+    const uint32_t body = s3::body_block(rdram);
+    uint32_t nodes = 0;
+    for (const uint32_t set : s3::lod_table_sets) {
+        for (uint32_t level = 0; level < s3::lod_levels; level++) {
+            for (uint32_t j = 0; j < us::model_instance::node_count; j++) {
+                const uint32_t entry = set + 4 * (us::model_instance::node_count * level + j);
+                if (j != head_node && recomp::load_u32(rdram, entry) == 0) {
+                    recomp::store_u32(rdram, entry, stand_in_mesh - body);
+                    nodes++;
+                }
+            }
+        }
+    }
+    std::printf("booted friendly frame: %u lists called, %u of them empty, %u empty model lists and %u body node lists of the "
+                "figures' detail levels drawing the stand-in mesh\n",
+                stand_ins.calls(), stand_ins.empty_lists(), models, nodes);
+    return true;
+}
+
+constexpr uint32_t sequence_channels = 16, channel_on_offset = 0x0E; // a channel's sounding byte
 
 // Times the game's frames at the state the booted game is in, and returns the timing's status.
 int time_frames(uint8_t* rdram, recomp_context* ctx) {
@@ -176,7 +245,9 @@ int time_frames(uint8_t* rdram, recomp_context* ctx) {
         return physical(list);
     };
     build();
-    bench_support::RomListStandIns(rdram).fill(list);
+    if (!stand_in_models(rdram, list)) {
+        return 1;
+    }
     bench_support::GameFrameStages stages{
         [&] { run.real_scene_handler(rdram, ctx); },
         [&] {
@@ -210,7 +281,14 @@ int time_frames(uint8_t* rdram, recomp_context* ctx) {
         "the game's audio frame and task",
         frames_per_run,
     };
-    return bench_support::run_game_frame_main(run.argc, run.argv, "booted friendly frame", stages, *renderer);
+    const int status = bench_support::run_game_frame_main(run.argc, run.argv, "booted friendly frame", stages, *renderer);
+    uint32_t voices = 0;
+    for (uint32_t c = 0; c < sequence_channels; c++) {
+        voices += recomp::load_u8(rdram, us_test::channel(c) + channel_on_offset) != 0 ? 1 : 0;
+    }
+    std::printf("booted friendly frame: %u of %u sequence channels sounding, last audio frame's level %.1f left, %.1f right\n",
+                voices, sequence_channels, audio->level(rdram, 0), audio->level(rdram, 1));
+    return status;
 }
 
 // In place of the frame's list build: at the first frame of open play, the timing runs first and

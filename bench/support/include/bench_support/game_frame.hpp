@@ -82,6 +82,11 @@ public:
     explicit RomListStandIns(uint8_t* rdram) : rdram_(rdram) {}
 
     void fill(uint32_t list) { walk(list, 0); }
+    // Where set, called for each list reached that already is an empty list (its first command
+    // the end), with its address, before any zero list is stood in.
+    std::function<void(uint32_t list)> on_empty_list;
+    uint32_t calls() const { return calls_; }
+    uint32_t empty_lists() const { return empty_; }
 
 private:
     static constexpr uint32_t max_commands = 0x10000, max_depth = 18;
@@ -106,9 +111,17 @@ private:
                 segments_[(w0 & 0xFFFF) / 4 & 0xF] = w1 & 0x7FFFFF;
             } else if (code == op::call_display_list) {
                 const uint32_t target = address(w1);
+                calls_++;
                 if (recomp::load_u32(rdram_, target) == 0) {
                     recomp::store_u32(rdram_, target, uint32_t{op::end_display_list} << 24);
                     recomp::store_u32(rdram_, target + 4, 0);
+                } else if (static_cast<uint8_t>(recomp::load_u32(rdram_, target) >> 24) == op::end_display_list) {
+                    if (walked_.insert(target).second) {
+                        empty_++;
+                        if (on_empty_list) {
+                            on_empty_list(target);
+                        }
+                    }
                 } else {
                     walk(target, depth + 1);
                 }
@@ -130,7 +143,37 @@ private:
     uint8_t* rdram_;
     uint32_t segments_[16] = {};
     std::unordered_set<uint32_t> walked_;
+    uint32_t calls_ = 0, empty_ = 0;
 };
+
+// A small mesh a model's list can draw where the image gives it no geometry: eight vertices of a
+// 40 x 40 x 40 box and four triangles, its list at `list` and its vertices at `vertices`.
+inline void put_stand_in_mesh(uint8_t* rdram, uint32_t list, uint32_t vertices) {
+    for (uint32_t v = 0; v < 8; v++) {
+        const int16_t x = static_cast<int16_t>((v & 1) != 0 ? 20 : -20), y = static_cast<int16_t>((v & 2) != 0 ? 40 : 0),
+                      z = static_cast<int16_t>((v & 4) != 0 ? 20 : -20);
+        const uint32_t at = vertices + 16 * v;
+        recomp::store_u32(rdram, at, static_cast<uint32_t>(static_cast<uint16_t>(x)) << 16 | static_cast<uint16_t>(y));
+        recomp::store_u32(rdram, at + 4, static_cast<uint32_t>(static_cast<uint16_t>(z)) << 16);
+        recomp::store_u32(rdram, at + 8, 0);
+        recomp::store_u32(rdram, at + 12, 0x808080FF);
+    }
+    const uint32_t words[] = {
+        0x01008010, vertices & 0x1FFFFFFF, // eight vertices into slots 0-7
+        0x06000204, 0x00040206,            // two triangles
+        0x06080A0C, 0x000C0A0E,            // two more
+        0xDF000000, 0,                     // the end
+    };
+    for (uint32_t i = 0; i < std::size(words); i++) {
+        recomp::store_u32(rdram, list + 4 * i, words[i]);
+    }
+}
+
+// Makes the list at `slot` a branch to the list at `to`.
+inline void branch_to(uint8_t* rdram, uint32_t slot, uint32_t to) {
+    recomp::store_u32(rdram, slot, 0xDE010000);
+    recomp::store_u32(rdram, slot + 4, to & 0x1FFFFFFF);
+}
 
 // Ends a frame's list at `end`. The kernel puts a full sync in front when it hands the list to the
 // scheduler; the interpreter would hand its workload on at that sync, before the frame's triangles
