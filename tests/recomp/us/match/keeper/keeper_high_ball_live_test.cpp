@@ -18,6 +18,8 @@ namespace ram = us_test::ram;
 constexpr uint8_t open_play = 0;
 constexpr float goal_line = 509.0f, bar_height = 26.0f;
 constexpr float the_games_gravity = 1.0f / 9.0f;
+// The ball's flag of a lofted kick, which a lob's kick sets.
+constexpr uint32_t lofted_kick = 0x1;
 
 class KeeperHighBallLive : public us_test::LiveMatchWorld {
 protected:
@@ -26,9 +28,9 @@ protected:
 
 // Side 0's centre forward lobs the ball from 89 in front of the goal his side attacks, straight
 // at it, rising over the bar as it reaches the goal line (5 a frame at an elevation of 0.6435,
-// the ball's rest gravity): the goal-line step record is still empty and the keeper plans for
-// the high ball every frame. The match goes on without a fatal end and without a goal, the ball
-// above the bar when it passes the goal line.
+// the ball's rest gravity, the kick marked lofted), with the goal-line step record still empty.
+// The match goes on without a fatal end and without a goal, the ball above the bar when it
+// passes the goal line.
 TEST_F(KeeperHighBallLive, ALobOverTheBarBeforeAnyGoalBoundShotEndsNothing) {
     constexpr uint32_t frames = lob_at + 200;
     constexpr float lob_from = 420.0f, speed = 5.0f, elevation = 0.6435f;
@@ -55,6 +57,7 @@ TEST_F(KeeperHighBallLive, ALobOverTheBarBeforeAnyGoalBoundShotEndsNothing) {
     const float direction = toward > 0.0f ? 0.0f : static_cast<float>(M_PI);
     shooter.facing() = direction;
     run(us::match::fn::launch_ball_from_player, shooter.addr(), speed, direction, elevation, the_games_gravity);
+    ball.flags_a() |= lofted_kick;
     ball.kicker() = shooter.addr();
     ball.last_touch() = shooter.addr();
     run(us::match::fn::save_ball_position);
