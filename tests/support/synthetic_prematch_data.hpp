@@ -114,12 +114,17 @@ inline void put_screen_file_lists(support::RomBuilder& rom) {
 
 // The match world's scenes the front end's exit leads to (the main segment's handler table, in
 // the order the scenes' own requests give): the friendly's pre-match scene 15, which loads the
-// match and the pre-match overlay, and scene 16, which runs that overlay's scene script.
+// match and the pre-match overlay, and scene 16, which runs that overlay's scene script; and the
+// penalty scene a level end of extra time goes on to: scene 13, which loads the penalty scene's
+// sections, and scene 14, its frames.
 inline constexpr uint8_t scene_prematch = 15, scene_prematch_script = 16;
+inline constexpr uint8_t scene_penalty_start = 13, scene_penalty_frame = 14;
 inline void put_match_world_scenes(support::RomBuilder& rom) {
     namespace kfn = us::kernel::fn;
     const std::pair<uint8_t, us::routine_id> scenes[] = {{scene_prematch, kfn::run_scene_prematch},
-                                                         {scene_prematch_script, kfn::run_module_slot_entry}};
+                                                         {scene_prematch_script, kfn::run_module_slot_entry},
+                                                         {scene_penalty_start, kfn::run_scene_presentation},
+                                                         {scene_penalty_frame, kfn::run_scene_presentation_frame}};
     for (const auto& [scene, handler] : scenes) {
         rom.put_u32(synthetic_release_a::in_main(us::kernel::ram::match_world_handlers.addr + 4 * scene), handler.addr.vram);
     }
@@ -440,6 +445,10 @@ inline void put_goal_run_data(support::RomBuilder& rom) {
 // are by the seven-code menu input, A opening the goal page and leaving from it.
 inline constexpr uint8_t scene_front_end_return = 6;
 inline constexpr uint16_t half_time_entry_code = 12, full_time_entry_code = 13;
+// The end of extra time with the score level hands over with entry code 16. The image's choice:
+// the table sends it the half time's way, through the result screen to the front end's exit of
+// kind 0, whose match start takes the level last period to the penalty scene.
+inline constexpr uint16_t extra_time_level_entry_code = 16;
 inline constexpr uint32_t half_time_result_go_to = 0x803B1370, half_time_result_successors = 0x803F10C0;
 inline constexpr uint32_t full_time_result_go_to = 0x803B12E8, full_time_result_successors = 0x803F10B8;
 inline constexpr uint32_t entry_codes_by_mode = 0x8009D590, friendly_mode = 0;
@@ -465,6 +474,8 @@ inline void put_half_time_data(support::RomBuilder& rom) {
                 us::kernel::fn::run_front_end_scene.addr.vram);
     const uint32_t entry_table = us::frontend::ram::fe_entry_table.addr;
     rom.put_u32(in_section(synthetic_release_a::front_end_kernel, entry_table + 4 * half_time_entry_code), half_time_result_go_to);
+    rom.put_u32(in_section(synthetic_release_a::front_end_kernel, entry_table + 4 * extra_time_level_entry_code),
+                half_time_result_go_to);
     rom.put_u32(in_section(synthetic_title_data::library_section, half_time_result_successors + 4),
                 us::engine::fn::begin_front_end_exit_kind_0.addr.vram);
     put_result_screen(rom);

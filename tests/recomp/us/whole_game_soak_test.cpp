@@ -9,6 +9,7 @@
 // the suite does not play it.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -33,7 +34,8 @@ namespace {
 using namespace whole_game_run;
 using synthetic_friendly_run::scene_match_frame;
 
-constexpr uint8_t goal_phase = 10, end_of_match_phase = 13, last_play_phase = 17;
+// A match ends in phase 13, or in phase 16 once a shoot-out has decided it.
+constexpr uint8_t goal_phase = 10, end_of_match_phase = 13, end_of_shoot_out_phase = 16, last_play_phase = 17;
 // Every figure and the ball stay inside the stadium: well beyond the touch lines (351) and the
 // goal lines, where nothing in play or walking off at a break goes.
 constexpr float stadium_half_extent = 1000.0f;
@@ -182,7 +184,8 @@ bool soak_watch(uint8_t* rdram) {
     }
     g_soak.match_frames++;
     check_invariants(rdram);
-    if (us::kernel::ram::match_scene_mode(rdram) == end_of_match_phase) {
+    const uint8_t phase = us::kernel::ram::match_scene_mode(rdram);
+    if (phase == end_of_match_phase || phase == end_of_shoot_out_phase) {
         g_soak.finished = true;
     }
     return g_soak.finished || !g_soak.broken.empty();
@@ -194,8 +197,10 @@ std::optional<uint64_t> number_from_env(const char* name) {
         return std::nullopt;
     }
     char* end = nullptr;
+    errno = 0;
     const unsigned long long v = std::strtoull(text, &end, 10);
-    if (*text == '\0' || *end != '\0' || text[0] == '-') {
+    // A number past the seed's range names no match (the conversion would give its largest).
+    if (*text == '\0' || *end != '\0' || text[0] == '-' || errno == ERANGE) {
         ADD_FAILURE() << name << "=" << text << " names no match: a decimal number is wanted";
         return std::nullopt;
     }

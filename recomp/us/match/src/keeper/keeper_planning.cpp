@@ -502,21 +502,23 @@ uint32_t choose_keeper_save_far(const routine& r, const match_figure& k, int32_t
     const team_record t = team_of(r, k);
     const uint32_t level = level_b(r);
     r.require_index(level, ram::keeper_level_count, "keeper level B");
-    const int32_t v = r.view<match_figure>(b.last_touch()).random_bits();
+    // The last toucher's variation, read only where a test before it asks for it (nobody may
+    // have touched the ball yet).
+    const auto v = [&] { return int32_t{r.view<match_figure>(b.last_touch()).random_bits()}; };
     const bool away = is_ball_moving_away_from_goal(r, k) || std::fabs(console_cos(r, b.direction())) < 0.08715574f;
     const uint16_t steps = b.steps_since_kick();
     const bool shot = (b.kick_flags() & 0x4) != 0;
     if (ram::restart_phase(rdram) == 6 || play_phase(r) == 5) {
         const int32_t m = (b.flags_b() & 0x10000000) != 0
-                              ? r.rem(v, ram::keeper_restart_divisor_fast(rdram)) + ram::keeper_restart_base(rdram)
-                              : r.rem(v, ram::keeper_restart_divisor(rdram));
+                              ? r.rem(v(), ram::keeper_restart_divisor_fast(rdram)) + ram::keeper_restart_base(rdram)
+                              : r.rem(v(), ram::keeper_restart_divisor(rdram));
         if ((b.flags_b() & 0x800000) != 0 && m > int32_t{steps} && shot) {
             return stand(k);
         }
     }
     float y = path_at(r, c).height();
     if ((b.flags_a() & kicker_shapes_reaction) != 0) {
-        const int32_t u = r.rem(v, int32_t{r.at(ram::keeper_stand_divisors, row_of_skill(r, k) + level)});
+        const int32_t u = r.rem(v(), int32_t{r.at(ram::keeper_stand_divisors, row_of_skill(r, k) + level)});
         const int32_t x =
             trunc_w(static_cast<float>(trunc_w(release_distance * ram::keeper_stand_release_weight(rdram)) +
                                        ram::keeper_stand_base(rdram)) +
@@ -529,7 +531,7 @@ uint32_t choose_keeper_save_far(const routine& r, const match_figure& k, int32_t
     if (steps < 5 && y < 10.0f && p.distance < 15.0f) {
         const float rating =
             r.call<float>(fn::compute_player_rating_biased, k.addr(), uint32_t{player_of(r, k).byte(0x2B)}, 0x400u);
-        int32_t x2 = trunc_w(rating + static_cast<float>(5 * static_cast<int32_t>(level) - v % 130));
+        int32_t x2 = trunc_w(rating + static_cast<float>(5 * static_cast<int32_t>(level) - v() % 130));
         if ((b.flags_a() & kicker_shapes_reaction) == 0) {
             x2 += 10;
         } else if (row_of_skill(r, k) != 0) {

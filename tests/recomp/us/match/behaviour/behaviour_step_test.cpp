@@ -217,6 +217,19 @@ TEST_F(StepOrder, DueFramesDecideAndOtherFramesOnlyKeepTheCircle) {
               (std::vector<std::string>{"spot", "turn", "zone"}));
 }
 
+// A player sent to a set-piece spot (a penalty's, at every kick of a shoot-out) has behaviour
+// 151, whose routine is the table's last word.
+TEST_F(StepOrder, TheSetPieceSpotCodeDecidesThroughTheTablesLastWord) {
+    constexpr uint8_t set_piece_spot_code = 151;
+    f().behaviour() = set_piece_spot_code;
+    enter(set_piece_spot_code, fn::do_nothing_behaviour);
+    put_u16(ram::behaviour_step_table.addr + 2 * set_piece_spot_code, 0x0000);
+    step();
+    EXPECT_EQ(decide.call_count(), 1u);
+    EXPECT_EQ(ram::behaviour_table.addr + 4 * (set_piece_spot_code + 1), ram::ball_placement_anim_table.addr)
+        << "the table ends where the ball placement's animations start";
+}
+
 TEST_F(StepOrder, SpeedCapsAndTheArrivalTest) {
     const struct {
         float speed;

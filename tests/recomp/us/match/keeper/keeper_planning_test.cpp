@@ -533,6 +533,23 @@ TEST_F(FarChoice, TheKickersDataMakeTheKeeperStand) {
     EXPECT_FATAL(plan(), 1, "Encountered break at original vram 0x802B5F6C");
 }
 
+TEST_F(FarChoice, BeforeAnyoneTouchedTheBallTheChoiceReadsNoKicker) {
+    // Nobody has touched the ball (the last toucher 0): outside a restart's shot, without the
+    // kicker's-data flag and with a flight of 5 steps, no test asks for the kicker's variation,
+    // and the keeper goes to the crossing two steps early as with a kicker.
+    support::FatalThrowScope fatal;
+    flat_path(0.0f, -470.0f, 3.0f, 0.0f, 5.0f);
+    ball().kick_type() = 7;
+    ball().flags_a() = 0;
+    ball().steps_since_kick() = 5;
+    ball().last_touch() = 0;
+    EXPECT_EQ(plan(), 1u);
+    EXPECT_EQ(f.behaviour(), 29);
+    EXPECT_EQ(team().keeper_pending_command(), 4);
+    EXPECT_EQ(f.target_x(), 12);
+    EXPECT_EQ(f.target_z(), -470);
+}
+
 TEST_F(FarChoice, EarlyCommandsOfAFarSave) {
     // The keeper 69 from his goal line, so that step 10 leaves the command of steps 4 to 6 as it
     // is; the path 10 in front of him, dx across per step. Step 4: a close low ball early in its

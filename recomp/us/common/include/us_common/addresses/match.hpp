@@ -1585,8 +1585,10 @@ US_FN(is_beyond_side_limits, 0x801F8DA0);
 } // namespace us::match::fn
 
 namespace us::match::ram {
-// The behaviour routine table of the match logic's data: one routine address per behaviour code.
-constexpr uint32_t behaviour_code_count = 151;
+// The behaviour routine table of the match logic's data: one routine address per behaviour code,
+// codes 0 to 151 (151 the set-piece spot players are sent to); the ball placement's animation
+// table follows it.
+constexpr uint32_t behaviour_code_count = 152;
 constexpr global_array<uint32_t, behaviour_code_count> behaviour_table{0x80276910};
 // The default behaviour code of each position index.
 constexpr global_array<uint16_t, 256> position_default_behaviour{0x801DBC60};
