@@ -170,7 +170,9 @@ void set_up_match_screen_sprites(uint8_t* rdram, recomp_context* ctx) {
     r.call(fn::free_screen_objects);
     r.call(engine::fn::reset_all_sprites);
     r.call(gfx2d::fn::reset_palette_slots);
-    match_figure f = require_match_figure(r, ram::scene_focus_figure(rdram));
+    // The card's figure is named by the focus word unless the event banner names another; it is
+    // read only where a step uses it, so a banner about a concerned figure needs no focus figure.
+    uint32_t card_figure = ram::scene_focus_figure(rdram);
     uint32_t clock = 0;
     goal_counts goals{{0, 0, 0, 0}, 0};
     const uint8_t period = ram::match_period(rdram);
@@ -179,7 +181,8 @@ void set_up_match_screen_sprites(uint8_t* rdram, recomp_context* ctx) {
         r.call(scene3d::fn::raise_shared_flag_word);
         ram::hud_screen_step(rdram) = goal_card_step;
         clock = ram::goal_clock(rdram);
-        goals = count_goals(r, f, r.view<team_record>(f.team()), side_of_figure(r, f));
+        const match_figure scorer = require_match_figure(r, card_figure);
+        goals = count_goals(r, scorer, r.view<team_record>(scorer.team()), side_of_figure(r, scorer));
     }
     const uint8_t hud = ram::hud_mode(rdram);
     const uint8_t mode = match_mode(r);
@@ -187,7 +190,7 @@ void set_up_match_screen_sprites(uint8_t* rdram, recomp_context* ctx) {
     if (hud == 2 && ram::own_goal_flag(rdram) == 0) {
         shown = block::goal;
     } else if (hud == 4) {
-        f = require_match_figure(r, ram::concerned_figure(rdram));
+        card_figure = ram::concerned_figure(rdram);
         clock = ram::event_banner_second(rdram);
         const bool flagged = (r.view<match_ball>(::us::ram::ball_addr).foul_flags() & ball_event_flag) != 0;
         if (season_mode(mode) && flagged) {
@@ -195,9 +198,10 @@ void set_up_match_screen_sprites(uint8_t* rdram, recomp_context* ctx) {
         }
         at_with_palette(r, 25, 568, slide, 54, flagged ? 7 : 8);
     } else if (ram::own_goal_flag(rdram) != 0) {
-        f = require_match_figure(r, ram::scene_focus_figure(rdram));
+        card_figure = ram::scene_focus_figure(rdram);
         clock = ram::goal_clock(rdram);
     }
+    const match_figure f = require_match_figure(r, card_figure);
     const team_record t = r.view<team_record>(f.team());
     const uint32_t side = side_of_figure(r, f);
     if (shown == block::goal) {

@@ -98,6 +98,20 @@ TEST_F(PlayerCard, AnOwnGoalShowsNoCountsAndTheTimeShowsMinutesModuloTen) {
     EXPECT_FLOAT_EQ(f32(emblem_object + 0x0C), 0.012f);
 }
 
+// An event banner outside the goal phase shows the concerned figure: the focus word, which only
+// the goal phase and an own goal read, may still be empty.
+TEST_F(PlayerCard, AnEventBannerShowsTheConcernedFigureWithNoFocusFigure) {
+    constexpr uint32_t concerned = 0x801A6D7C;
+    put_u8(phase, 6);
+    put_u8(hud_mode, 4);
+    put_u32(focus, 0);
+    put_u32(concerned, support::MatchState::figure(1, 2));
+    run(fn::set_up_match_screen_sprites);
+    EXPECT_EQ(image(25), 568);
+    EXPECT_EQ(image(20), 487); // the card of a side-1 figure
+    EXPECT_EQ(image(15), 283);
+}
+
 TEST_F(PlayerCard, TheSeasonFigureTakesUpToThreeDigitsAndStopsAt999) {
     struct season_case {
         uint32_t value;
