@@ -22,7 +22,8 @@
 
 namespace front_end_walk {
 
-inline constexpr uint16_t a_button = 0x8000, d_up = 0x0800, d_left = 0x0200, l_button = 0x0020, r_button = 0x0010;
+using synthetic_friendly_run::a_button;
+inline constexpr uint16_t d_up = 0x0800, d_left = 0x0200, l_button = 0x0020, r_button = 0x0010;
 // The level-score rule's cell holds its value in the grid's own order: the setting 2, a level
 // score ends the match, is the grid's value 3, one step left of the default 0.
 inline constexpr uint8_t level_ends_the_match_in_grid = 3;
