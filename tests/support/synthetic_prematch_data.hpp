@@ -36,23 +36,206 @@ using synthetic_title_data::helper_overlay_section;
 // table names it for the menus' scripts).
 inline constexpr uint8_t op_end_sprite = 0x80;
 
-// The pre-match menu (section 34's data): both sprite roots end at once; its handlers by the
-// fifteen-code menu input: A (code 0) confirms, L (code 6) and R (code 8) cycle the side's two
-// plate settings (a and b), every other code does nothing (which code runs which handler is the
-// cartridge's data: the synthetic image's choice).
+// The command numbers of the pre-match screens' sprite scripts in the front-end kernel's command
+// table (the synthetic image's choice), each followed by its operand bytes as the command reads
+// them; and the default scripts a new sprite starts with (the kernel's data), which end at once.
+inline constexpr uint8_t op_loop_start = 0xA0, op_loop_test = 0xA1, op_loop_next = 0xA2, op_spawn_child = 0xA3;
+inline constexpr uint8_t op_call_routine = 0xA4, op_wait_flag_a = 0xA5, op_yield = 0xA6, op_jump = 0xA7;
+inline constexpr uint8_t op_goto_task_step = 0xA8, op_end_command_script = 0xA9, op_end_motion_script = 0xAA;
+inline constexpr uint8_t op_switch_update_step = 0xAB;
+inline constexpr uint16_t own_parameter = 255;
+inline constexpr uint8_t idle_update_step = 2;
+inline void put_prematch_script_commands(support::RomBuilder& rom) {
+    namespace ffn = us::frontend::fn;
+    const std::pair<uint8_t, us::routine_id> commands[] = {
+        {op_loop_start, ffn::cmd_loop_start},       {op_loop_test, ffn::cmd_loop_test},
+        {op_loop_next, ffn::cmd_loop_next},         {op_spawn_child, ffn::cmd_spawn_child},
+        {op_call_routine, ffn::cmd_call_routine},   {op_wait_flag_a, ffn::cmd_wait_flag_a},
+        {op_yield, ffn::cmd_yield},                 {op_jump, ffn::cmd_jump},
+        {op_goto_task_step, ffn::cmd_goto_task_step}, {op_end_command_script, ffn::cmd_end_command_script},
+        {op_end_motion_script, ffn::cmd_end_motion_script}, {op_switch_update_step, ffn::cmd_switch_update_step}};
+    for (const auto& [op, handler] : commands) {
+        rom.put_u32(in_section(synthetic_release_a::front_end_kernel, us::frontend::ram::sprite_command_table + 4 * op),
+                    handler.addr.vram);
+    }
+    rom.put(in_section(synthetic_release_a::front_end_kernel, us::frontend::ram::default_command_script),
+            {op_end_command_script});
+    rom.put(in_section(synthetic_release_a::front_end_kernel, us::frontend::ram::default_motion_script),
+            {op_end_motion_script});
+}
+
+// A sprite script in the making: commands appended at an address, their operands big-endian.
+class SpriteScript {
+public:
+    explicit SpriteScript(uint32_t at) : start_(at) {}
+    uint32_t start() const { return start_; }
+    uint32_t here() const { return start_ + static_cast<uint32_t>(bytes_.size()); }
+    const std::vector<uint8_t>& bytes() const { return bytes_; }
+    // A command with a halfword operand after one pad byte (the loop commands).
+    SpriteScript& half(uint8_t op, uint16_t value) { return put({op, 0, hi(value), lo(value)}); }
+    // A command with a word operand after three pad bytes (routine, mask or target).
+    SpriteScript& word(uint8_t op, uint32_t value) { return put({op, 0, 0, 0}).put_word(value); }
+    SpriteScript& spawn_child(uint16_t param, uint32_t program) { return half(op_spawn_child, param).put_word(program); }
+    SpriteScript& pad3(uint8_t op) { return put({op, 0, 0, 0}); }
+    SpriteScript& one(uint8_t op, std::initializer_list<uint8_t> operands = {}) {
+        bytes_.push_back(op);
+        bytes_.insert(bytes_.end(), operands);
+        return *this;
+    }
+
+private:
+    static uint8_t hi(uint16_t v) { return static_cast<uint8_t>(v >> 8); }
+    static uint8_t lo(uint16_t v) { return static_cast<uint8_t>(v); }
+    SpriteScript& put(std::initializer_list<uint8_t> b) {
+        bytes_.insert(bytes_.end(), b);
+        return *this;
+    }
+    SpriteScript& put_word(uint32_t v) {
+        return put({static_cast<uint8_t>(v >> 24), static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 8),
+                    static_cast<uint8_t>(v)});
+    }
+    uint32_t start_;
+    std::vector<uint8_t> bytes_;
+};
+
+// A menu grid of `items` enabled items in one column (up and down move to the neighbour) or one
+// line (left and right do), the ends staying, in a section's data.
+inline void put_menu_line(support::RomBuilder& rom, uint32_t section, uint32_t grid, uint32_t items, bool column) {
+    for (uint8_t item = 0; item < items; item++) {
+        const uint8_t before = item == 0 ? item : static_cast<uint8_t>(item - 1);
+        const uint8_t after = item + 1u == items ? item : static_cast<uint8_t>(item + 1);
+        rom.put(in_section(section, grid + 5 * item),
+                column ? std::vector<uint8_t>{1, before, after, item, item} : std::vector<uint8_t>{1, item, item, before, after});
+    }
+}
+
+// A screen of the seven-code menu input whose sprite root ends at once: the root, and its
+// handlers by input code (A, B, up, down, left, right, none) in the section's data.
+inline constexpr size_t menu_input6_codes = 7;
+inline void put_seven_code_screen(support::RomBuilder& rom, uint32_t section, uint32_t sprite_root, uint32_t handler_table,
+                                  const us::routine_id* const (&handlers)[menu_input6_codes]) {
+    rom.put(in_section(section, sprite_root), {op_end_sprite, 0, 0, 0});
+    for (uint32_t code = 0; code < menu_input6_codes; code++) {
+        rom.put_u32(in_section(section, handler_table + 4 * code), handlers[code]->addr.vram);
+    }
+}
+
+// The pre-match menu (section 34's data). Both sprite roots make the squad plates: one sprite per
+// plate, numbered 0-21 by its parameter, which makes its column B element (the same number) and
+// then dresses column A, again on every frame whose flag word A of side 0 carries a setting-a
+// change (bits 0x0C); the column B element runs the column's own step. The scripts lie in a part
+// of the data that the screen's tables leave unused (the synthetic image's choice, as are the
+// rest of the menu's sprites, which it leaves out).
+// Its handlers by the fifteen-code menu input: A (code 0) confirms, the four D-pad directions
+// (codes 2-5) move the side's cursor up, down, left and right, L (code 6) and R (code 8) cycle the
+// side's two plate settings (a and b), every other code does nothing (which code runs which
+// handler is the cartridge's data: the synthetic image's choice). The default menu's grid (the
+// friendly's) holds two items in a column: item 0 goes on to the match, item 1 to the match
+// options.
 inline constexpr uint32_t prematch_menu_section = 34;
 inline constexpr uint32_t setting_a_code = 6, setting_b_code = 8;
+inline constexpr uint32_t plates = 22, setting_a_change = 0x0C;
+inline constexpr uint32_t plate_program = 0x802BC880, plate_column_b_program = 0x802BC8B0;
+inline constexpr uint8_t play_item = 0, options_item = 1;
+inline constexpr uint32_t friendly_menu_items = 2;
+inline void put_prematch_plates(support::RomBuilder& rom) {
+    namespace s34 = us::screens::s34;
+    SpriteScript root(s34::ram::prematch_sprite_root);
+    root.half(op_loop_start, 0)
+        .half(op_loop_test, plates)
+        .spawn_child(own_parameter, plate_program)
+        .half(op_loop_next, 1)
+        .one(op_switch_update_step, {idle_update_step});
+    SpriteScript plate(plate_program);
+    plate.spawn_child(own_parameter, plate_column_b_program);
+    const uint32_t dress = plate.here();
+    plate.word(op_call_routine, s34::fn::plate_index_to_script_register.addr.vram)
+        .word(op_call_routine, s34::fn::plate_column_a.addr.vram)
+        .pad3(op_yield)
+        .word(op_wait_flag_a, setting_a_change)
+        .word(op_jump, dress);
+    SpriteScript column_b(plate_column_b_program);
+    column_b.word(op_goto_task_step, s34::fn::plate_column_b_step.addr.vram);
+    static_assert(plate_column_b_program >= plate_program + 44, "the plate's program ends before column B's");
+    for (const SpriteScript* script : {&root, &plate, &column_b}) {
+        rom.put(in_section(prematch_menu_section, script->start()), script->bytes());
+    }
+    // The second entry's root makes the same plates.
+    SpriteScript root_v1(s34::ram::prematch_sprite_root_v1);
+    root_v1.word(op_jump, root.start());
+    rom.put(in_section(prematch_menu_section, root_v1.start()), root_v1.bytes());
+}
 inline void put_prematch_menu(support::RomBuilder& rom) {
     namespace s34 = us::screens::s34;
-    for (const uint32_t root : {s34::ram::prematch_sprite_root, s34::ram::prematch_sprite_root_v1}) {
-        rom.put(in_section(prematch_menu_section, root), {op_end_sprite, 0, 0, 0});
-    }
+    put_prematch_plates(rom);
     for (uint32_t code = 0; code < s34::ram::prematch_input_handlers.count; code++) {
-        const us::routine_id& handler = code == 0                ? s34::fn::prematch_menu_on_a
+        static const us::routine_id* const by_code[] = {&s34::fn::prematch_menu_on_a,   &s34::fn::prematch_menu_no_input,
+                                                        &s34::fn::prematch_menu_move_0, &s34::fn::prematch_menu_move_1,
+                                                        &s34::fn::prematch_menu_move_2, &s34::fn::prematch_menu_move_3};
+        const us::routine_id& handler = code < std::size(by_code)  ? *by_code[code]
                                         : code == setting_a_code ? s34::fn::cycle_side_setting_a
                                         : code == setting_b_code ? s34::fn::cycle_side_setting_b
                                                                  : s34::fn::prematch_menu_no_input;
         rom.put_u32(in_section(prematch_menu_section, s34::ram::prematch_input_handlers.addr + 4 * code), handler.addr.vram);
+    }
+    put_menu_line(rom, prematch_menu_section, s34::ram::prematch_grid_b, friendly_menu_items, true);
+}
+
+// What the plates' elements are dressed with (the front-end library's and the main segment's
+// data, the synthetic image's choice): the badges' image entries (descriptor list 18) and image
+// groups 23 to 25 are the blank images; each badge kind's image table names one image of its
+// own, its descriptor entry's number (badge 28: 28, badge 29: 29, the value badges: 25, the
+// attribute badges: 24), whatever the player's value; the badges' palettes come from palette
+// bank 34, the image's palette blocks. The script the first form of column B starts ends at once.
+inline constexpr uint32_t badge_list = 18, first_badge_group = 23, last_badge_group = 25, badge_palette_bank = 34;
+inline constexpr uint16_t badge28_image = 28, badge29_image = 29, value_badge_image = 25, attr1_badge_image = 24;
+inline constexpr uint32_t badge28_values = 4, badge29_values = 12, value_badge_values = 41, attr1_badge_values = 13;
+inline void put_plate_badges(support::RomBuilder& rom, uint32_t blank_images) {
+    namespace sram = us::frontend::shared::ram;
+    using synthetic_release_a::in_main;
+    const uint32_t library = synthetic_title_data::library_section;
+    rom.put_u32(in_main(us::engine::ram::descriptor_list_table + 4 * badge_list), blank_images);
+    for (uint32_t g = first_badge_group; g <= last_badge_group; g++) {
+        rom.put_u32(in_main(us::engine::ram::image_group_table + 4 * g), blank_images);
+    }
+    rom.put_u32(in_main(us::gfx2d::ram::palette_bank_table + 4 * badge_palette_bank), synthetic_release_a::palette_blocks);
+    const struct {
+        uint32_t table, values;
+        uint16_t image;
+    } tables[] = {{sram::badge28_images, badge28_values, badge28_image},
+                  {sram::badge29_images, badge29_values, badge29_image},
+                  {sram::value_badge_images, value_badge_values, value_badge_image}};
+    for (const auto& t : tables) {
+        for (uint32_t v = 0; v < t.values; v++) {
+            rom.put(in_section(library, t.table + 2 * v), {static_cast<uint8_t>(t.image >> 8), static_cast<uint8_t>(t.image)});
+        }
+    }
+    for (uint32_t v = 0; v < attr1_badge_values; v++) {
+        rom.put(in_section(library, sram::attr1_badge_images + v), {static_cast<uint8_t>(attr1_badge_image)});
+    }
+    rom.put(in_section(library, us::screens::s34::ram::plate_column_b0_script), {op_end_command_script});
+}
+
+// The match options screen (section 34's data too): its sprite root ends at once; its handlers by
+// the seven-code menu input: A, B, up and down move the row, left and right the row's value, no
+// input does nothing. Its grids (the synthetic image's choice): the confirm row 0 and the three
+// option rows 1-3 in one column, up and down moving to the neighbour (the ends stay); the values
+// of each row in one line, left and right moving to the neighbour (the ends stay).
+inline constexpr uint32_t option_row_count = 4;
+inline constexpr uint32_t option_values[] = {2, 3, 3};
+inline void put_match_options(support::RomBuilder& rom) {
+    namespace s34 = us::screens::s34;
+    static const us::routine_id* const handlers[] = {&s34::fn::match_options_on_a,        &s34::fn::match_options_on_b,
+                                                     &s34::fn::match_options_cursor_dir0, &s34::fn::match_options_cursor_dir1,
+                                                     &s34::fn::match_options_value_dir2,  &s34::fn::match_options_value_dir3,
+                                                     &s34::fn::match_options_no_input};
+    static_assert(std::size(handlers) == s34::ram::options_input_handlers.count);
+    put_seven_code_screen(rom, prematch_menu_section, s34::ram::options_sprite_root, s34::ram::options_input_handlers.addr,
+                          handlers);
+    put_menu_line(rom, prematch_menu_section, s34::ram::option_row_grid, option_row_count, true);
+    const uint32_t value_grids[] = {s34::ram::option_value_grid_1, s34::ram::option_value_grid_2, s34::ram::option_value_grid_3};
+    for (uint32_t row = 0; row < std::size(value_grids); row++) {
+        put_menu_line(rom, prematch_menu_section, value_grids[row], option_values[row], false);
     }
 }
 
@@ -61,15 +244,13 @@ inline void put_prematch_menu(support::RomBuilder& rom) {
 inline constexpr uint32_t match_start_section = 35;
 inline void put_match_start(support::RomBuilder& rom) {
     namespace s35 = us::screens::s35;
-    rom.put(in_section(match_start_section, s35::ram::match_start_sprite_root), {op_end_sprite, 0, 0, 0});
-    const us::routine_id* handlers[] = {&s35::fn::match_start_on_confirm, &s35::fn::match_start_on_cancel,
-                                        &s35::fn::match_start_no_input_1, &s35::fn::match_start_no_input_2,
-                                        &s35::fn::match_start_no_input_3, &s35::fn::match_start_no_input_4,
-                                        &s35::fn::match_start_no_input_5};
-    for (uint32_t code = 0; code < s35::ram::match_start_input_handlers.count; code++) {
-        rom.put_u32(in_section(match_start_section, s35::ram::match_start_input_handlers.addr + 4 * code),
-                    handlers[code]->addr.vram);
-    }
+    static const us::routine_id* const handlers[] = {&s35::fn::match_start_on_confirm, &s35::fn::match_start_on_cancel,
+                                                     &s35::fn::match_start_no_input_1, &s35::fn::match_start_no_input_2,
+                                                     &s35::fn::match_start_no_input_3, &s35::fn::match_start_no_input_4,
+                                                     &s35::fn::match_start_no_input_5};
+    static_assert(std::size(handlers) == s35::ram::match_start_input_handlers.count);
+    put_seven_code_screen(rom, match_start_section, s35::ram::match_start_sprite_root,
+                          s35::ram::match_start_input_handlers.addr, handlers);
     // The six marker palettes its set-up loads (the main segment's data) all start from the
     // image's palette block, of colours 0.
     for (uint32_t p = 0; p < us::gfx2d::ram::marker_palette_count; p++) {
@@ -95,15 +276,23 @@ using synthetic_title_data::prematch_routes;
 inline constexpr uint32_t match_start_routes = 0x802A368C;
 inline constexpr uint32_t load_match_start = 0x8029C2A4, reload_prematch_menu = 0x8029C214;
 inline constexpr uint32_t to_match_start_exit = 1, back_exit = 0;
+// The pre-match menu's exit 2 (side 0 on item 1) enters the match options screen at once (its
+// overlay is the menu's own) with the route table 0x802A3694, whose exit 0, the only one the screen
+// takes, goes back into the pre-match menu's second entry.
+inline constexpr uint32_t options_routes = 0x802A3694, enter_match_options = 0x8029C494;
+inline constexpr uint32_t to_match_options_exit = 2, options_done_exit = 0;
 inline void put_prematch_routes(support::RomBuilder& rom) {
     rom.put_u32(in_section(helper_overlay_section, prematch_routes + 4 * to_match_start_exit), load_match_start);
     rom.put_u32(in_section(helper_overlay_section, match_start_routes + 4 * back_exit), reload_prematch_menu);
+    rom.put_u32(in_section(helper_overlay_section, prematch_routes + 4 * to_match_options_exit), enter_match_options);
+    rom.put_u32(in_section(helper_overlay_section, options_routes + 4 * options_done_exit), reload_prematch_menu);
 }
 
-// The file lists the two screens queue before their set-up, each loading nothing: the front-end
-// kernel's lists 0x801BE488 (both screens), 0x801BE4D8 and 0x801BE490 (the pre-match menu) and
-// 0x801BE520 (the match start), and the match start's list of the shared library.
-inline constexpr uint32_t kernel_lists[] = {0x801BE488, 0x801BE490, 0x801BE4D8, 0x801BE520};
+// The file lists the three screens queue before their set-up, each loading nothing: the front-end
+// kernel's lists 0x801BE488 (the pre-match menu and the match start), 0x801BE4D8 and 0x801BE490
+// (the pre-match menu), 0x801BE510 (the match options) and 0x801BE520 (the match start), and the
+// match start's list of the shared library.
+inline constexpr uint32_t kernel_lists[] = {0x801BE488, 0x801BE490, 0x801BE4D8, 0x801BE510, 0x801BE520};
 inline void put_screen_file_lists(support::RomBuilder& rom) {
     for (const uint32_t list : kernel_lists) {
         synthetic_release_a::put_empty_file_list(rom, synthetic_release_a::front_end_kernel, list);
@@ -494,7 +683,9 @@ inline void put_full_time_data(support::RomBuilder& rom) {
 
 inline void put_prematch_data(support::RomBuilder& rom) {
     put_screen_file_lists(rom);
+    put_prematch_script_commands(rom);
     put_prematch_menu(rom);
+    put_match_options(rom);
     put_match_start(rom);
     put_pak_notice(rom);
     put_prematch_routes(rom);

@@ -4,55 +4,143 @@
 // rule (page 0, item 6), the rule moved from its default, "extra time", to "a level score ends the
 // match", and A, which stores the settings and goes on to the team selection. On the pre-match
 // menu's first visit: side 0's plate settings a and then b each cycled through all their values
-// (L and R) and back to 0, before the script's A confirms. Each press is one of the script's press
-// windows; what is pressed in it is chosen before its first frame and held through it. Elsewhere
-// the script's own buttons stand.
+// (L and R) and back to 0, the squad plates seen at each value; then both sides' cursors down to
+// the match options item and A from both. On the match options screen: the row cursor down to the
+// third option, its value moved one step along its grid, and A twice (back to the confirm row,
+// then confirm). On the menu's second visit: both cursors up to the play item, before the
+// script's A confirms. Each press is one of the script's press windows; what is pressed in it is
+// chosen before its first frame and held through it. Elsewhere the script's own buttons stand.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "librecomp/memory.hpp"
 #include "us_common/addresses/engine.hpp"
+#include "us_common/addresses/frontend.hpp"
 #include "us_common/addresses/prematch_screens.hpp"
 #include "us_common/addresses/screens.hpp"
+#include "us_common/fe_task.hpp"
+#include "us_common/sprite_motion.hpp"
+#include "us_common/sprites.hpp"
 
 #include "front_end_menus.hpp"
 #include "synthetic_friendly_run.hpp"
+#include "synthetic_prematch_data.hpp"
 #include "synthetic_title_data.hpp"
 
 namespace front_end_walk {
 
 using synthetic_friendly_run::a_button;
-inline constexpr uint16_t d_up = 0x0800, d_left = 0x0200, l_button = 0x0020, r_button = 0x0010;
+inline constexpr uint16_t d_up = 0x0800, d_down = 0x0400, d_left = 0x0200, d_right = 0x0100;
+inline constexpr uint16_t l_button = 0x0020, r_button = 0x0010;
 // The level-score rule's cell holds its value in the grid's own order: the setting 2, a level
 // score ends the match, is the grid's value 3, one step left of the default 0.
 inline constexpr uint8_t level_ends_the_match_in_grid = 3;
 
 struct Press {
     bool walks; // the walk presses in this press window (else the script does)
-    uint16_t buttons;
+    uint16_t port0 = 0, port1 = 0;
 };
 inline Press g_press{};
-// Each value side 0's plate settings a and b took on the pre-match menu, in order, and whether the
-// walk is through with them.
+
+// One plate element as the game left it: its image entry, its draw state, its x offset from its
+// start and its command script.
+struct PlateElement {
+    bool found = false;
+    uint32_t image = 0;
+    uint8_t draw_state = 0;
+    int32_t offset = 0;
+    uint32_t command_script = 0;
+};
+// The squad plates once side 0's settings took on a value: both sides' settings, the side each
+// display slot shows, and each plate's column A and column B elements, by the plate's number.
+inline constexpr size_t plate_count = synthetic_prematch_data::plates;
+struct PlatesSeen {
+    uint8_t setting_a[2], setting_b[2], slot_side[2];
+    std::array<PlateElement, plate_count> column_a{}, column_b{};
+};
+// Each value side 0's plate settings a and b took on the pre-match menu, in order, the plates seen
+// at each, and whether the walk is through with them.
 inline constexpr size_t setting_values = 3;
 struct PlateSettings {
     std::vector<uint8_t> a, b;
+    std::vector<PlatesSeen> seen;
     bool done = false;
 };
 inline PlateSettings g_plates;
 
-inline void note_value(std::vector<uint8_t>& seen, uint8_t value) {
+// The match options screen: whether the walk came to it, the third option's value and the pak
+// save-pending byte at the screen's entry, and whether the menu's second visit has its cursors on
+// the play item.
+struct OptionsWalk {
+    bool visited = false;
+    int8_t value_at_entry = -1;
+    uint8_t pending_at_entry = 0xFF;
+    bool back_on_play_item = false;
+};
+inline OptionsWalk g_options;
+inline constexpr uint8_t walked_option_row = 3;
+// The walked option's value once the walk has moved it one step along its grid: to the right, or
+// to the left from the last value.
+inline constexpr int8_t walked_option_last =
+    static_cast<int8_t>(synthetic_prematch_data::option_values[walked_option_row - 1] - 1);
+inline constexpr int8_t option_after_the_walk(int8_t at_entry) {
+    return at_entry == walked_option_last ? static_cast<int8_t>(at_entry - 1) : static_cast<int8_t>(at_entry + 1);
+}
+
+inline PlateElement element_of(uint8_t* rdram, uint32_t sprite) {
+    const us::sprite_record s(rdram, sprite, "test");
+    const us::sprite_motion m(rdram, s.motion_record(), "test");
+    return {true, s.image(), s.draw_state(), m.x() - m.start_x(), m.command_script()};
+}
+// The plates' elements among the front end's tasks, in run order from the root: a column B element
+// runs the column's step, a plate (column A) runs the plate's program.
+inline PlatesSeen plates_seen(uint8_t* rdram) {
+    namespace s34 = us::screens::s34;
+    namespace spd = synthetic_prematch_data;
+    PlatesSeen seen{};
+    for (uint32_t side = 0; side < 2; side++) {
+        seen.setting_a[side] = recomp::load_u8(rdram, s34::ram::prematch_setting_a.addr + side);
+        seen.setting_b[side] = recomp::load_u8(rdram, s34::ram::prematch_setting_b.addr + side);
+        seen.slot_side[side] = recomp::load_u8(rdram, s34::ram::prematch_slot_side.addr + side);
+    }
+    const uint32_t root = us::ram::fe_task_pool.addr;
+    uint32_t at = recomp::load_u32(rdram, root);
+    for (uint32_t n = 0; at != 0 && at != root && n < us::ram::fe_task_pool.count; n++) {
+        const us::fe_task t(rdram, at, "test");
+        const uint32_t sprite = t.object();
+        const bool column_b = t.step().get().vram == s34::fn::plate_column_b_step.addr.vram;
+        if (sprite != 0 && (column_b || t.step().get().vram == us::frontend::fn::step_sprite_task.addr.vram)) {
+            const us::sprite_motion m(rdram, us::sprite_record(rdram, sprite, "test").motion_record(), "test");
+            const uint32_t program = m.program_script();
+            const bool plate = program >= spd::plate_program && program < spd::plate_column_b_program;
+            const uint16_t number = m.parameter();
+            if ((column_b || plate) && number < plate_count) {
+                (column_b ? seen.column_b : seen.column_a)[number] = element_of(rdram, sprite);
+            }
+        }
+        at = t.next();
+    }
+    return seen;
+}
+
+inline void note_value(std::vector<uint8_t>& seen, uint8_t value, bool& changed) {
     if (seen.empty() || seen.back() != value) {
         seen.push_back(value);
+        changed = true;
     }
 }
 // On the pre-match menu's frame step: a cycled until it has been through its values and back to
-// the first, then b.
+// the first, then b; the plates are seen whenever a setting has a new value.
 inline Press plate_press(uint8_t* rdram) {
     namespace s34 = us::screens::s34;
-    note_value(g_plates.a, recomp::load_u8(rdram, s34::ram::prematch_setting_a.addr));
-    note_value(g_plates.b, recomp::load_u8(rdram, s34::ram::prematch_setting_b.addr));
+    bool changed = false;
+    note_value(g_plates.a, recomp::load_u8(rdram, s34::ram::prematch_setting_a.addr), changed);
+    note_value(g_plates.b, recomp::load_u8(rdram, s34::ram::prematch_setting_b.addr), changed);
+    if (changed) {
+        g_plates.seen.push_back(plates_seen(rdram));
+    }
     if (g_plates.a.size() <= setting_values) {
         return {true, l_button};
     }
@@ -60,24 +148,78 @@ inline Press plate_press(uint8_t* rdram) {
         return {true, r_button};
     }
     g_plates.done = true;
-    return {false, 0};
+    return {false};
 }
 
-// The walk's press for the screen that runs, before a frame: on the settings screen the walk's
-// (nothing while it is not yet taking input), elsewhere the script's.
+// The D-pad press that moves a side's cursor toward `item` in the friendly's one-column menu.
+inline uint16_t toward(uint8_t* rdram, uint32_t side, uint8_t item) {
+    const int8_t at = recomp::load_s8(rdram, us::screens::s34::ram::prematch_choice.addr + side);
+    return at > item ? d_up : at < item ? d_down : 0;
+}
+// On the menu's frame step once the plates are through: both cursors to the options item and A
+// from both; on the second visit, both to the play item, then the script's A.
+inline Press menu_press(uint8_t* rdram) {
+    namespace spd = synthetic_prematch_data;
+    const uint8_t item = g_options.visited ? spd::play_item : spd::options_item;
+    const Press moves{true, toward(rdram, 0, item), toward(rdram, 1, item)};
+    if (moves.port0 != 0 || moves.port1 != 0) {
+        return moves;
+    }
+    if (g_options.visited) {
+        g_options.back_on_play_item = true;
+        return {false};
+    }
+    return {true, a_button, a_button};
+}
+
+// On the match options screen's frame step: the row cursor to the walked row, its value one step
+// along its grid (right, or left from the last value), then A until the screen leaves.
+inline Press options_press(uint8_t* rdram) {
+    namespace s34 = us::screens::s34;
+    const uint32_t k = walked_option_row - 1;
+    if (!g_options.visited) {
+        g_options.visited = true;
+        g_options.value_at_entry = recomp::load_s8(rdram, s34::ram::match_option_values_start.addr + k);
+        g_options.pending_at_entry = recomp::load_u8(rdram, us::frontend::ram::pak_save_pending.addr);
+    }
+    if (recomp::load_s8(rdram, s34::ram::match_option_values.addr + k) != g_options.value_at_entry) {
+        return {true, a_button};
+    }
+    const uint8_t row = recomp::load_u8(rdram, us::frontend::ram::menu_level_1.addr);
+    if (row != walked_option_row) {
+        return {true, row < walked_option_row ? d_down : d_up};
+    }
+    return {true, option_after_the_walk(g_options.value_at_entry) < g_options.value_at_entry ? d_left : d_right};
+}
+
+// The walk's press for the screen that runs, before a frame: on the settings screen, the pre-match
+// menu and the match options the walk's (nothing while the screen is not yet taking input, or
+// has not yet given the walk what it looks for), elsewhere the script's.
 inline Press press_for(uint8_t* rdram) {
     namespace s27 = us::screens::s27;
+    namespace s34 = us::screens::s34;
     const uint32_t step = recomp::load_u32(rdram, us::engine::ram::current_screen_entry.addr);
     const uint32_t exits = recomp::load_u32(rdram, us::engine::ram::current_exit_table.addr);
-    if (exits == synthetic_title_data::prematch_routes && step == us::screens::s34::fn::prematch_menu_frame.addr.vram &&
-        !g_plates.done) {
-        return plate_press(rdram);
+    if (exits == synthetic_title_data::prematch_routes && !g_options.back_on_play_item) {
+        if (step != s34::fn::prematch_menu_frame.addr.vram) {
+            return {true};
+        }
+        if (!g_plates.done) {
+            const Press p = plate_press(rdram);
+            if (p.walks) {
+                return p;
+            }
+        }
+        return menu_press(rdram);
+    }
+    if (exits == synthetic_prematch_data::options_routes) {
+        return step == s34::fn::match_options_frame.addr.vram ? options_press(rdram) : Press{true};
     }
     if (exits != synthetic_title_data::settings_screen_exits) {
-        return {false, 0};
+        return {false};
     }
     if (step != s27::fn::step_settings_screen.addr.vram) {
-        return {true, 0};
+        return {true};
     }
     if (recomp::load_s8(rdram, s27::ram::settings_page.addr) != 0) {
         return {true, l_button};
@@ -99,17 +241,18 @@ inline void before_frame(uint8_t* rdram, int frame) {
 }
 
 // The buttons of `controller` in frame sequence `frame`: in a press window the walk presses in,
-// its press on port 0 and nothing on port 1, else the script's.
+// its press on ports 0 and 1, else the script's.
 inline uint16_t buttons(int controller, int frame, uint16_t scripted) {
     if (!g_press.walks || !synthetic_friendly_run::in_press_window(frame)) {
         return scripted;
     }
-    return controller == 0 ? g_press.buttons : 0;
+    return controller == 0 ? g_press.port0 : controller == 1 ? g_press.port1 : 0;
 }
 
 inline void end_of_run() {
     g_press = {};
     g_plates = {};
+    g_options = {};
 }
 
 } // namespace front_end_walk

@@ -36,6 +36,7 @@ inline support::RomBuilder image() {
     front_end_menus::put_front_end_menus(rom, synthetic_release_a::palette_blocks);
     synthetic_title_data::put_title_data(rom);
     synthetic_prematch_data::put_prematch_data(rom);
+    synthetic_prematch_data::put_plate_badges(rom, front_end_menus::blank_images);
     return rom;
 }
 

@@ -86,6 +86,7 @@ struct FullMatch {
     std::vector<uint8_t> saved_image, read_back;
     int32_t pak_check = -1, pak_load = -1;
     uint8_t title_returning = 0xFF, pending_after_the_save = 0xFF;
+    int8_t option_at_entry = -1; // the walked match option at the options screen's entry
 };
 FullMatch g_full;
 
@@ -167,7 +168,6 @@ bool full_match_watch(uint8_t* rdram) {
     const uint8_t scene = gs.scene_index(3);
     steer_side_0(rdram);
     if (!g_full.settings_set && scene == spd::scene_prematch) {
-        leave_the_save_pending(rdram);
         g_full.settings_set = true;
     }
     if (!g_full.settings_set) {
@@ -199,6 +199,7 @@ void read_the_note_back(uint8_t* rdram, recomp_context* ctx) {
     g_full.read_back = bytes_at(rdram, am::save_image, am::save_image_bytes);
     g_full.title_returning = recomp::load_u8(rdram, us::frontend::shared::ram::title_returning.addr);
     g_full.pending_after_the_save = recomp::load_u8(rdram, us::frontend::ram::pak_save_pending.addr);
+    g_full.option_at_entry = front_end_walk::g_options.value_at_entry;
 }
 
 class WholeFriendly : public WholeGameRun {
@@ -330,12 +331,14 @@ TEST_F(WholeFriendly, TheHalfTimeBreakGoesThroughTheFrontEndIntoTheSecondHalf) {
 // side; the final score goes into the second half's column of the score table, beside the score
 // at half time). A twice leaves it; the front end's restart finds changes waiting for the pak and
 // takes the save path to the save screen. The pak check was done at the first start and changes
-// are pending, so the screen opens on its store prompt (state 0); A with the first choice finds
+// are pending (the match options changed on the way to the match), so the screen opens on its
+// store prompt (state 0); A with the first choice finds
 // the pak answering without a fault, as at the first start, and stores the changed items at once
 // (storing, then stored); A leaves it and the front end returns to its title, a return (the title's
 // returning byte set), whose menu runs. The note reads back through the game's pak routines as the save wrote it, the settings
-// item holding the level-score rule.
-constexpr uint32_t settings_item_offset = 0x2D40, level_rule_byte = 16;
+// item holding the level-score rule and the match option the walk changed (the settings block's
+// byte +0x12).
+constexpr uint32_t settings_item_offset = 0x2D40, level_rule_byte = 16, walked_option_byte = 0x12;
 constexpr int store_prompt = 0;
 void expect_the_save_reads_back(const GameRun& run) {
     SCOPED_TRACE("the save");
@@ -346,6 +349,9 @@ void expect_the_save_reads_back(const GameRun& run) {
     EXPECT_TRUE(g_full.read_back == g_full.saved_image) << "the note holds what the save wrote";
     ASSERT_EQ(g_full.read_back.size(), am::save_image_bytes);
     EXPECT_EQ(g_full.read_back[settings_item_offset + level_rule_byte], level_ends_the_match);
+    ASSERT_GE(g_full.option_at_entry, 0) << "the match options screen ran";
+    EXPECT_EQ(static_cast<int8_t>(g_full.read_back[settings_item_offset + walked_option_byte]),
+              front_end_walk::option_after_the_walk(g_full.option_at_entry));
     EXPECT_EQ(run.levels[3], spd::scene_front_end_return) << "the front end's title in the match world's front-end scene";
     EXPECT_EQ(g_full.title_returning, 1);
     EXPECT_EQ(g_full.pending_after_the_save, 0) << "nothing left to save";

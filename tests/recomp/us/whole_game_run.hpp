@@ -225,11 +225,4 @@ inline std::string match_text() {
 // extra time).
 inline constexpr uint8_t level_ends_the_match = 2;
 
-// Test-side stand-in for the one thing the friendly's way through the screens does not set: the
-// pak save pending. The settings screen's exit stores the settings into the save area and marks
-// their item changed, but leaves the pending byte, which only other screens set (a changed match
-// option, a stored edit), to them; the run sets it as those would, so that the restart after the
-// match takes the save path.
-inline void leave_the_save_pending(uint8_t* rdram) { recomp::store_u8(rdram, us::frontend::ram::pak_save_pending.addr, 1); }
-
 } // namespace whole_game_run
