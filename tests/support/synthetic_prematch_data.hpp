@@ -5,9 +5,12 @@
 // synthetic image's choice, named so where they are written.
 #include <bit>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <iterator>
 #include <numbers>
+#include <stdexcept>
 #include <vector>
 #include <utility>
 
@@ -76,8 +79,10 @@ public:
     // A command with a word operand after three pad bytes (routine, mask or target).
     SpriteScript& word(uint8_t op, uint32_t value) { return put({op, 0, 0, 0}).put_word(value); }
     SpriteScript& spawn_child(uint16_t param, uint32_t program) { return half(op_spawn_child, param).put_word(program); }
+    // A command of no operands but three pad bytes.
     SpriteScript& pad3(uint8_t op) { return put({op, 0, 0, 0}); }
-    SpriteScript& one(uint8_t op, std::initializer_list<uint8_t> operands = {}) {
+    // A command followed by byte operands.
+    SpriteScript& with_bytes(uint8_t op, std::initializer_list<uint8_t> operands) {
         bytes_.push_back(op);
         bytes_.insert(bytes_.end(), operands);
         return *this;
@@ -145,7 +150,7 @@ inline void put_prematch_plates(support::RomBuilder& rom) {
         .half(op_loop_test, plates)
         .spawn_child(own_parameter, plate_program)
         .half(op_loop_next, 1)
-        .one(op_switch_update_step, {idle_update_step});
+        .with_bytes(op_switch_update_step, {idle_update_step});
     SpriteScript plate(plate_program);
     plate.spawn_child(own_parameter, plate_column_b_program);
     const uint32_t dress = plate.here();
@@ -156,7 +161,9 @@ inline void put_prematch_plates(support::RomBuilder& rom) {
         .word(op_jump, dress);
     SpriteScript column_b(plate_column_b_program);
     column_b.word(op_goto_task_step, s34::fn::plate_column_b_step.addr.vram);
-    static_assert(plate_column_b_program >= plate_program + 44, "the plate's program ends before column B's");
+    if (plate.here() > plate_column_b_program) {
+        throw std::logic_error("the plate's program runs into column B's");
+    }
     for (const SpriteScript* script : {&root, &plate, &column_b}) {
         rom.put(in_section(prematch_menu_section, script->start()), script->bytes());
     }
@@ -217,8 +224,8 @@ inline void put_plate_badges(support::RomBuilder& rom, uint32_t blank_images) {
 }
 
 // The match options screen (section 34's data too): its sprite root ends at once; its handlers by
-// the seven-code menu input: A, B, up and down move the row, left and right the row's value, no
-// input does nothing. Its grids (the synthetic image's choice): the confirm row 0 and the three
+// the seven-code menu input: A confirms (or goes back to the confirm row), B goes back to the
+// confirm row, up and down move the row, left and right the row's value, no input does nothing. Its grids (the synthetic image's choice): the confirm row 0 and the three
 // option rows 1-3 in one column, up and down moving to the neighbour (the ends stay); the values
 // of each row in one line, left and right moving to the neighbour (the ends stay).
 inline constexpr uint32_t option_row_count = 4;
