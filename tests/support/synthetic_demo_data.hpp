@@ -343,8 +343,7 @@ inline void put_match_file_lists(support::RomBuilder& rom) {
 }
 
 // The match's sounds: the effects of blocks 0 and 2 to 8 (the match's effects and the
-// commentary's phrases) are those of the image's one effect block, which the front end's block 1
-// names.
+// commentary's phrases) are those of the image's match effect block.
 inline constexpr uint32_t sound_blocks = 9, front_end_sound_block = 1;
 inline void put_match_sound_blocks(support::RomBuilder& rom, uint32_t effect_block) {
     for (uint32_t b = 0; b < sound_blocks; b++) {

@@ -215,7 +215,7 @@ inline void put_match_play_data(support::RomBuilder& rom) {
     demo::put_keeper_divisors(rom);
     demo::put_match_tables(rom);
     demo::put_match_data(rom, synthetic_release_a::palette_blocks, synthetic_release_a::palette_block);
-    demo::put_match_sound_blocks(rom, synthetic_release_a::effect_block);
+    demo::put_match_sound_blocks(rom, synthetic_release_a::match_effect_block);
     demo::put_match_file_lists(rom);
     demo::put_panorama_choice(rom);
     demo::put_pick_lists(rom);
