@@ -10,10 +10,15 @@
 // presses anything in a match. What a cartridge holds and the synthetic image leaves out stands in
 // where these frames meet it: the image's microcodes are told to the interpreter by their
 // fingerprints, the render set-up lists it lacks are empty lists, and the crowd's ambient sounds
-// it lacks play an empty script. Its model files hold empty lists and its detail levels' tables
+// it lacks play an empty script; the sound heard is the image's own, the crowd's held note and the
+// match's effects. Its model files hold empty lists and its detail levels' tables
 // no body lists, so each model list the frame draws (the stadium's pieces, the cloth objects, the
 // heads, every body node of the 22 figures) draws one small stand-in mesh instead: the renderer
 // walks the frame's list with the models where the game puts them, each with a box's geometry.
+// The frame measured must be that scene: every timed stage is followed by a check that the match
+// still runs with its 22 figures, that the frame's list draws triangles and at least one whole
+// figure's body, that the match HUD's panels, score and clock were drawn and the list holds the
+// 2D layers' textured rectangles, and that voices sound.
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
@@ -34,6 +39,7 @@
 #include "support/routine_stub.hpp"
 #include "synthetic_friendly_run.hpp"
 #include "us_common/addresses/kernel.hpp"
+#include "us_common/addresses/match.hpp"
 #include "us_common/addresses/os.hpp"
 #include "us_common/addresses/scene3d.hpp"
 #include "us_common/addresses/sound.hpp"
@@ -42,6 +48,7 @@
 #include "us_common/match.hpp"
 #include "us_common/model_instance.hpp"
 #include "us_common/sections.hpp"
+#include "us_common/seq_channel.hpp"
 #include "us_common/teams.hpp"
 
 namespace {
@@ -218,7 +225,75 @@ bool stand_in_models(uint8_t* rdram, uint32_t list) {
     return true;
 }
 
-constexpr uint32_t sequence_channels = 16, channel_on_offset = 0x0E; // a channel's sounding byte
+constexpr uint32_t sequence_channels = 16; // the channels that own a voice
+
+uint32_t voices_sounding(uint8_t* rdram) {
+    uint32_t voices = 0;
+    for (uint32_t c = 0; c < sequence_channels; c++) {
+        voices += us::seq_channel(rdram, us::ram::seq_channels.address_of(c), "bench").voice_on() != 0 ? 1 : 0;
+    }
+    return voices;
+}
+
+// The textured rectangles among the commands of the frame's own list from `list` to `end`: the
+// 2D layers' sprites and the HUD's glyphs are drawn so.
+uint32_t texture_rectangles(uint8_t* rdram, uint32_t list, uint32_t end) {
+    uint32_t rectangles = 0;
+    for (uint32_t at = list; at < end; at += 8) {
+        rectangles += static_cast<uint8_t>(recomp::load_u32(rdram, at) >> 24) == recomp::gfx::opcodes::texture_rectangle ? 1 : 0;
+    }
+    return rectangles;
+}
+
+// One frame of the match with what it draws watched: the match HUD's panels, its score and its
+// clock are each drawn by their routine, which runs the game's own and counts its calls; then the
+// frame's list is walked for its textured rectangles and the model lists it draws.
+struct WatchedFrame {
+    uint32_t panels = 0, score = 0, clock = 0, rectangles = 0, models = 0;
+
+    template <typename Frame>
+    WatchedFrame(uint8_t* rdram, uint32_t list, Frame&& frame) {
+        namespace mfn = us::match::fn;
+        const auto counted = [](recomp::fn_addr routine, uint32_t& calls) {
+            recomp_func_t* real = recomp::get_function(static_cast<int32_t>(routine.vram));
+            return std::make_unique<support::RoutineStub>(routine, [real, &calls](uint8_t* r, recomp_context* c) {
+                calls++;
+                real(r, c);
+            });
+        };
+        {
+            const auto panels_stub = counted(mfn::draw_match_hud_panels, panels);
+            const auto score_stub = counted(mfn::draw_score_panel, score);
+            const auto clock_stub = counted(mfn::draw_clock_panel, clock);
+            frame();
+        }
+        rectangles = texture_rectangles(rdram, list, us::kernel::ram::dl_head(rdram));
+        bench_support::RomListStandIns walk(rdram);
+        // A model list drawn is a call of the stand-in mesh itself (a body node's list) or of a
+        // model's list that branches to it.
+        walk.on_call = [&](uint32_t target, bool branch) {
+            const bool to_mesh = recomp::load_u32(rdram, target) == 0xDE010000 &&
+                                 (recomp::load_u32(rdram, target + 4) & 0x1FFFFFFF) == physical(stand_in_mesh);
+            models += !branch && (target == stand_in_mesh || to_mesh) ? 1 : 0;
+        };
+        walk.fill(list);
+    }
+    std::string fault() const {
+        if (panels == 0 || score == 0 || clock == 0) {
+            return "the match HUD was not drawn (panels " + std::to_string(panels) + ", score " + std::to_string(score) +
+                   ", clock " + std::to_string(clock) + " calls)";
+        }
+        if (rectangles == 0) {
+            return "the frame's list holds no textured rectangle of the 2D layers or the HUD";
+        }
+        // Whatever the camera shows of the pitch, a figure in view draws the lists of its whole
+        // body but the head.
+        if (models < us::model_instance::node_count - 1) {
+            return "the frame draws " + std::to_string(models) + " model lists, not one figure's body";
+        }
+        return {};
+    }
+};
 
 // Times the game's frames at the state the booted game is in, and returns the timing's status.
 int time_frames(uint8_t* rdram, recomp_context* ctx) {
@@ -244,18 +319,25 @@ int time_frames(uint8_t* rdram, recomp_context* ctx) {
         bench_support::close_frame_list(rdram, us::kernel::ram::dl_head(rdram));
         return physical(list);
     };
+    // The list's build without the scene handler, and one frame's logic and list as the frame
+    // loop runs them: the scene handler, then the rest of the list's build.
+    const auto list_only = [&] {
+        run.logic_off = true;
+        const uint32_t built = build();
+        run.logic_off = false;
+        return built;
+    };
+    const auto logic_and_list = [&] {
+        run.real_scene_handler(rdram, ctx);
+        list_only();
+    };
     build();
     if (!stand_in_models(rdram, list)) {
         return 1;
     }
     bench_support::GameFrameStages stages{
         [&] { run.real_scene_handler(rdram, ctx); },
-        [&] {
-            run.logic_off = true;
-            const uint32_t built = build();
-            run.logic_off = false;
-            return built;
-        },
+        list_only,
         [&] { audio_ok = audio->run(rdram, ctx) && audio_ok; },
         [&]() -> std::string {
             if (kernel_scene_of(rdram) != scene_match_world || match_world_scene_of(rdram) != scene_match_frame) {
@@ -274,7 +356,22 @@ int time_frames(uint8_t* rdram, recomp_context* ctx) {
             if (!audio_ok || (audio->frames() > 0 && audio->tasks() == 0)) {
                 return audio_ok ? "the synthesizer made no audio task" : "an audio task did not end normally";
             }
-            return {};
+            // One more frame with what it draws watched, then its sound: the crowd's held note
+            // sounds through every frame but the few of a note's restart, so some voice must sound
+            // with a level above silence within a few frames.
+            if (const std::string fault = WatchedFrame(rdram, list, logic_and_list).fault(); !fault.empty()) {
+                return fault;
+            }
+            for (int frame = 0;; frame++) {
+                audio_ok = audio->run(rdram, ctx) && audio_ok;
+                if (voices_sounding(rdram) > 0 && audio->level(rdram, 0) > 0 && audio->level(rdram, 1) > 0) {
+                    break;
+                }
+                if (frame == 8) {
+                    return "no voice sounds: the match is silent";
+                }
+            }
+            return audio_ok ? std::string{} : "an audio task did not end normally";
         },
         build,
         "match logic (the scene handler)",
@@ -282,12 +379,13 @@ int time_frames(uint8_t* rdram, recomp_context* ctx) {
         frames_per_run,
     };
     const int status = bench_support::run_game_frame_main(run.argc, run.argv, "booted friendly frame", stages, *renderer);
-    uint32_t voices = 0;
-    for (uint32_t c = 0; c < sequence_channels; c++) {
-        voices += recomp::load_u8(rdram, us_test::channel(c) + channel_on_offset) != 0 ? 1 : 0;
-    }
+    const WatchedFrame seen(rdram, list, logic_and_list);
+    audio->run(rdram, ctx);
+    std::printf("booted friendly frame: the HUD's panels, score and clock drawn (%u, %u, %u calls), %u textured rectangles in "
+                "the frame's list, %u model lists drawn\n",
+                seen.panels, seen.score, seen.clock, seen.rectangles, seen.models);
     std::printf("booted friendly frame: %u of %u sequence channels sounding, last audio frame's level %.1f left, %.1f right\n",
-                voices, sequence_channels, audio->level(rdram, 0), audio->level(rdram, 1));
+                voices_sounding(rdram), sequence_channels, audio->level(rdram, 0), audio->level(rdram, 1));
     return status;
 }
 

@@ -85,6 +85,9 @@ public:
     // Where set, called for each list reached that already is an empty list (its first command
     // the end), with its address, before any zero list is stood in.
     std::function<void(uint32_t list)> on_empty_list;
+    // Where set, called for every call or branch the walk meets, with the address it goes to and
+    // whether it is a branch.
+    std::function<void(uint32_t list, bool branch)> on_call;
     uint32_t calls() const { return calls_; }
     uint32_t empty_lists() const { return empty_; }
 
@@ -112,6 +115,9 @@ private:
             } else if (code == op::call_display_list) {
                 const uint32_t target = address(w1);
                 calls_++;
+                if (on_call) {
+                    on_call(target, (w0 & 0x00FF0000) != 0);
+                }
                 if (recomp::load_u32(rdram_, target) == 0) {
                     recomp::store_u32(rdram_, target, uint32_t{op::end_display_list} << 24);
                     recomp::store_u32(rdram_, target + 4, 0);
@@ -259,6 +265,10 @@ inline int run_game_frame_main(int argc, char** argv, const char* label, GameFra
         return 1;
     }
     renderer.run(list);
+    if (renderer.triangles() == 0) {
+        std::fprintf(stderr, "%s: the renderer's walk of the frame's list drew no triangle\n", label);
+        return 1;
+    }
     std::printf("%s: %zu triangles in the frame's list\n", label, renderer.triangles());
     for (const Stage& s : parts) {
         if (const auto seconds = reporter.seconds(s.name)) {
@@ -270,6 +280,10 @@ inline int run_game_frame_main(int argc, char** argv, const char* label, GameFra
                 std::printf(" (aim %.0f%% or less: %s)", 100 * aim, us / frame_budget_us <= aim ? "met" : "missed");
             }
             std::printf("\n");
+            if (whole) {
+                // The same whole frame as a rate, to set beside a soak job's match frame sequences a second.
+                std::printf("%s: %.0f match frames a second on one core, sound included\n", label, 1e6 / us);
+            }
         }
     }
     return 0;
