@@ -33,6 +33,7 @@
 #include "librecomp/rdram.hpp"
 #include "librecomp/rsp_task.hpp"
 #include "release_a_start.hpp"
+#include "solstice/video.hpp"
 #include "support/fatal.hpp"
 #include "support/rom_builder.hpp"
 #include "sound_test.hpp"
@@ -60,6 +61,7 @@ constexpr uint8_t kick_off_phase = 1, open_play_phase = 0;
 constexpr int frame_limit = 6000; // frame sequences before the run gives up on reaching open play
 constexpr uint32_t physical(uint32_t a) { return a & 0x1FFFFFFF; }
 constexpr uint64_t memory_bytes = 0x800000; // the console's memory with its expansion
+constexpr uint32_t console_retrace_rate = 60; // retraces a second of release A's video mode
 // The synthetic friendly's first period ends some 3500 frames after its kick-off, and the image
 // holds no scene for what follows: the match logic and the whole frame, five repetitions each,
 // stay inside it.
@@ -295,11 +297,27 @@ struct WatchedFrame {
     }
 };
 
+// The retrace rate set while it lives, the one before restored after.
+class RetraceRate {
+public:
+    explicit RetraceRate(uint32_t rate) : before_(solstice::get_vi_rate()) { solstice::set_vi_rate(rate); }
+    ~RetraceRate() { solstice::set_vi_rate(before_); }
+    RetraceRate(const RetraceRate&) = delete;
+    RetraceRate& operator=(const RetraceRate&) = delete;
+
+private:
+    uint32_t before_;
+};
+
 // Times the game's frames at the state the booted game is in, and returns the timing's status.
 int time_frames(uint8_t* rdram, recomp_context* ctx) {
     BootedRun& run = *g_run;
     const support::RoutineStub no_read_start{us::os::fn::osContStartReadData};
     const support::RoutineStub no_read{us::kernel::fn::read_controllers};
+    // The boot runs at the whole-game runs' fast retrace rate; the frames timed see the console's
+    // own, so the scheduler's retrace work takes the processor from them as often as in a match
+    // on the console, not sixteen times as often.
+    const RetraceRate console_rate(console_retrace_rate);
     const us::gfx_frame frame(rdram, us::kernel::ram::current_gfx_frame(rdram), "bench");
     const uint32_t list = frame.list();
     stand_in_ambient_scripts(rdram);
