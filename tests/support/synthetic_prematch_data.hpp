@@ -207,6 +207,7 @@ inline void put_sine_table(support::RomBuilder& rom) {
 inline void put_match_play_data(support::RomBuilder& rom) {
     namespace demo = synthetic_release_a::demo;
     demo::put_skeleton(rom);
+    demo::put_body_models(rom);
     demo::put_kit_images(rom);
     demo::put_face_files(rom);
     demo::put_engine_animations(rom, synthetic_release_a::anim_offset, synthetic_release_a::pose_bytes);

@@ -11,10 +11,10 @@
 // where these frames meet it: the image's microcodes are told to the interpreter by their
 // fingerprints, the render set-up lists it lacks are empty lists, and the crowd's ambient sounds
 // it lacks play an empty script; the sound heard is the image's own, the crowd's held note and the
-// match's effects. Its model files hold empty lists and its detail levels' tables
-// no body lists, so each model list the frame draws (the stadium's pieces, the cloth objects, the
-// heads, every body node of the 22 figures) draws one small stand-in mesh instead: the renderer
-// walks the frame's list with the models where the game puts them, each with a box's geometry.
+// match's effects. The image's body block gives every body node of the 22 figures a small box
+// mesh; its other model files (the stadium's pieces, the cloth objects, the heads) hold empty
+// lists, and each of those the frame draws draws the same mesh as a stand-in: the renderer walks
+// the frame's list with the models where the game puts them, each with a box's geometry.
 // The frame measured must be that scene: every timed stage is followed by a check that the match
 // still runs with its 22 figures, that the frame's list draws triangles and at least one whole
 // figure's body, that the match HUD's panels, score and clock were drawn and the list holds the
@@ -179,13 +179,12 @@ void stand_in_ambient_scripts(uint8_t* rdram) {
     }
 }
 
-// The image's model files (the stadium's pieces, the heads, the cloth objects) hold empty lists
-// where a cartridge's hold the models' geometry: each empty list the frame's list reaches outside
-// the main segment, in the memory the models are loaded into, branches to one small mesh, so the
-// renderer has a model's geometry to transform, clip and file wherever the game draws one. The
-// mesh lies at the top of the expansion memory, which the match leaves zero.
+// The image's model files but the body block (the stadium's pieces, the heads, the cloth objects)
+// hold empty lists where a cartridge's hold the models' geometry: each empty list the frame's list
+// reaches outside the main segment, in the memory the models are loaded into, branches to a copy
+// of the box mesh the body block holds, so the renderer has a model's geometry to transform, clip
+// and file wherever the game draws one. The mesh lies at the top of the expansion memory, which the match leaves zero.
 constexpr uint32_t stand_in_mesh = 0x807FF000, stand_in_vertices = 0x807FF100, stand_in_bytes = 0x200;
-constexpr uint32_t head_node = 2; // the skeleton's node whose lists are the heads' own
 bool stand_in_models(uint8_t* rdram, uint32_t list) {
     for (uint32_t at = stand_in_mesh; at < stand_in_mesh + stand_in_bytes; at += 4) {
         if (recomp::load_u32(rdram, at) != 0) {
@@ -203,27 +202,8 @@ bool stand_in_models(uint8_t* rdram, uint32_t list) {
         }
     };
     stand_ins.fill(list);
-    // The players' model file holds each body node's list at every detail level, named by the
-    // variants' tables as offsets into the body block; the image's tables are zeros (no list), so
-    // each body node but the head (whose lists are the head files') draws the stand-in mesh at
-    // every level the figures' distances choose.
-    namespace s3 = us::scene3d::ram;
-    const uint32_t body = s3::body_block(rdram);
-    uint32_t nodes = 0;
-    for (const uint32_t set : s3::lod_table_sets) {
-        for (uint32_t level = 0; level < s3::lod_levels; level++) {
-            for (uint32_t j = 0; j < us::model_instance::node_count; j++) {
-                const uint32_t entry = set + 4 * (us::model_instance::node_count * level + j);
-                if (j != head_node && recomp::load_u32(rdram, entry) == 0) {
-                    recomp::store_u32(rdram, entry, stand_in_mesh - body);
-                    nodes++;
-                }
-            }
-        }
-    }
-    std::printf("booted friendly frame: %u lists called, %u of them empty, %u empty model lists and %u body node lists of the "
-                "figures' detail levels drawing the stand-in mesh\n",
-                stand_ins.calls(), stand_ins.empty_lists(), models, nodes);
+    std::printf("booted friendly frame: %u lists called, %u of them empty, %u empty model lists drawing the stand-in mesh\n",
+                stand_ins.calls(), stand_ins.empty_lists(), models);
     return true;
 }
 
@@ -251,7 +231,7 @@ uint32_t texture_rectangles(uint8_t* rdram, uint32_t list, uint32_t end) {
 // clock are each drawn by their routine, which runs the game's own and counts its calls; then the
 // frame's list is walked for its textured rectangles and the model lists it draws.
 struct WatchedFrame {
-    uint32_t panels = 0, score = 0, clock = 0, rectangles = 0, models = 0;
+    uint32_t panels = 0, score = 0, clock = 0, rectangles = 0, models = 0, bodies = 0;
 
     template <typename Frame>
     WatchedFrame(uint8_t* rdram, uint32_t list, Frame&& frame) {
@@ -271,12 +251,14 @@ struct WatchedFrame {
         }
         rectangles = texture_rectangles(rdram, list, us::kernel::ram::dl_head(rdram));
         bench_support::RomListStandIns walk(rdram);
-        // A model list drawn is a call of the stand-in mesh itself (a body node's list) or of a
-        // model's list that branches to it.
+        // A model list drawn is a call of the body's list (a figure's body node) or of a model's
+        // list that branches to the stand-in mesh.
+        const uint32_t body_list = us::scene3d::ram::body_block(rdram) + synthetic_release_a::demo::body_list;
         walk.on_call = [&](uint32_t target, bool branch) {
             const bool to_mesh = recomp::load_u32(rdram, target) == 0xDE010000 &&
                                  (recomp::load_u32(rdram, target + 4) & 0x1FFFFFFF) == physical(stand_in_mesh);
-            models += !branch && (target == stand_in_mesh || to_mesh) ? 1 : 0;
+            bodies += !branch && target == body_list ? 1 : 0;
+            models += !branch && (target == body_list || to_mesh) ? 1 : 0;
         };
         walk.fill(list);
     }
@@ -290,8 +272,8 @@ struct WatchedFrame {
         }
         // Whatever the camera shows of the pitch, a figure in view draws the lists of its whole
         // body but the head.
-        if (models < us::model_instance::node_count - 1) {
-            return "the frame draws " + std::to_string(models) + " model lists, not one figure's body";
+        if (bodies < us::model_instance::node_count - 1) {
+            return "the frame draws " + std::to_string(bodies) + " of the figures' body lists, not one figure's body";
         }
         return {};
     }
@@ -400,8 +382,8 @@ int time_frames(uint8_t* rdram, recomp_context* ctx) {
     const WatchedFrame seen(rdram, list, logic_and_list);
     audio->run(rdram, ctx);
     std::printf("booted friendly frame: the HUD's panels, score and clock drawn (%u, %u, %u calls), %u textured rectangles in "
-                "the frame's list, %u model lists drawn\n",
-                seen.panels, seen.score, seen.clock, seen.rectangles, seen.models);
+                "the frame's list, %u model lists drawn, %u of them the figures' body lists\n",
+                seen.panels, seen.score, seen.clock, seen.rectangles, seen.models, seen.bodies);
     std::printf("booted friendly frame: %u of %u sequence channels sounding, last audio frame's level %.1f left, %.1f right\n",
                 voices_sounding(rdram), sequence_channels, audio->level(rdram, 0), audio->level(rdram, 1));
     return status;

@@ -23,6 +23,7 @@
 #include "us_common/addresses/frontend.hpp"
 #include "us_common/addresses/gfx2d.hpp"
 #include "us_common/addresses/kernel.hpp"
+#include "us_common/addresses/scene3d.hpp"
 #include "us_common/game_state.hpp"
 #include "us_common/match.hpp"
 #include "us_common/save_image.hpp"
@@ -173,8 +174,9 @@ inline std::string scenes_text(const GameRun& run) {
 }
 
 // The match as a run sees it before a frame: the match world's scene, the play phase, the period,
-// the clock, the ball, both sides' team ids, the figures on the pitch, and the sound on the crowd's
-// channel (1) with whether its voice sounds.
+// the clock, the ball, both sides' team ids, the figures on the pitch, the sound on the crowd's
+// channel (1) with whether its voice sounds, and the players' body block with the vertex address
+// its list loads from.
 struct MatchSeen {
     int frame;
     uint8_t scene, play_phase, period;
@@ -184,6 +186,7 @@ struct MatchSeen {
     uint8_t active_figures;
     uint16_t crowd_sound = 0;
     bool crowd_voice = false;
+    uint32_t body_block = 0, body_vertices = 0;
 };
 inline constexpr uint32_t crowd_channel = 1;
 inline std::vector<MatchSeen> g_match;
@@ -212,6 +215,10 @@ inline MatchSeen read_match(uint8_t* rdram, int frame) {
     const us::seq_channel crowd(rdram, us::ram::seq_channels.address_of(crowd_channel), "test");
     m.crowd_sound = static_cast<uint16_t>(crowd.sound_id() & 0x7FFF);
     m.crowd_voice = crowd.voice_on() != 0;
+    m.body_block = us::scene3d::ram::body_block(rdram);
+    if (m.body_block != 0) {
+        m.body_vertices = recomp::load_u32(rdram, m.body_block + synthetic_release_a::demo::body_list + 4);
+    }
     return m;
 }
 inline std::string match_text() {

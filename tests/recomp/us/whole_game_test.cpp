@@ -629,6 +629,10 @@ TEST_F(WholeGame, TheFriendlyChosenInTheFrontEndKicksOffAndPlays) {
     const auto first_play = std::find_if(g_match.begin(), g_match.end(), [](const MatchSeen& m) { return m.scene == scene_match_frame; });
     ASSERT_NE(first_play, g_match.end());
     EXPECT_EQ(first_play->play_phase, kick_off_phase);
+    // The match's set-up loaded the players' body block and relocated its list: the list's vertex
+    // load, an offset in the file, now names the vertices where the block lies.
+    ASSERT_NE(first_play->body_block, 0u);
+    EXPECT_EQ(first_play->body_vertices, first_play->body_block + synthetic_release_a::demo::body_vertices);
     int open_play_frames = 0;
     float farthest = 0;
     for (auto m = first_play; m != g_match.end(); ++m) {
