@@ -13,6 +13,7 @@
 
 #include "librecomp/display_list.hpp"
 
+#include "support/box_mesh.hpp"
 #include "support/match_scripts.hpp"
 #include "support/rom_builder.hpp"
 #include "synthetic_match_tables.hpp"
@@ -276,6 +277,35 @@ inline void put_skeleton(support::RomBuilder& rom) {
     }
 }
 
+// The players' body block (ROM file 457, which the detail levels load and relocate): one model,
+// the box mesh, whose list lies at `body_list` with its vertices after it, named by the block's
+// relocation list. Every detail level of every variant draws it at every node but the head
+// (whose lists are the heads' own), so each figure drawn draws eighteen boxes (the image's
+// choice: a cartridge's block holds a list of its own per node and level).
+inline constexpr uint32_t body_file_rom = 0xA40000, body_list = 0x100, body_vertices = 0x200, head_node = 2;
+inline void put_body_models(support::RomBuilder& rom) {
+    namespace s3 = us::scene3d::ram;
+    const support::BoxMesh mesh = support::box_mesh(body_vertices);
+    std::vector<uint8_t> file(body_vertices + 4 * mesh.vertices.size());
+    for (uint32_t i = 0; i < mesh.list.size(); i++) {
+        put_word(file, body_list + 4 * i, mesh.list[i]);
+    }
+    for (uint32_t i = 0; i < mesh.vertices.size(); i++) {
+        put_word(file, body_vertices + 4 * i, mesh.vertices[i]);
+    }
+    put_rom_file(rom, s3::body_file, body_file_rom, file);
+    rom.put_u32(in_main(s3::body_relocations), body_list);
+    for (const uint32_t set : s3::lod_table_sets) {
+        for (uint32_t level = 0; level < s3::lod_levels; level++) {
+            for (uint32_t j = 0; j < skeleton_nodes; j++) {
+                if (j != head_node) {
+                    rom.put_u32(in_main(set + 4 * (skeleton_nodes * level + j)), body_list);
+                }
+            }
+        }
+    }
+}
+
 // The kits' image tables (main, side and palette images by kit owner, the goalkeepers' side
 // images): every team's kit image 0; the lists of blocks the players' textures are cut into, of
 // the kit pieces' rectangles and of their palette runs: each empty (its end entry first).
@@ -343,8 +373,7 @@ inline void put_match_file_lists(support::RomBuilder& rom) {
 }
 
 // The match's sounds: the effects of blocks 0 and 2 to 8 (the match's effects and the
-// commentary's phrases) are those of the image's one effect block, which the front end's block 1
-// names.
+// commentary's phrases) are those of the image's match effect block.
 inline constexpr uint32_t sound_blocks = 9, front_end_sound_block = 1;
 inline void put_match_sound_blocks(support::RomBuilder& rom, uint32_t effect_block) {
     for (uint32_t b = 0; b < sound_blocks; b++) {
@@ -441,6 +470,7 @@ inline void put_demo_data(support::RomBuilder& rom, uint32_t palette_blocks, uin
     put_images(rom);
     put_pick_lists(rom);
     put_skeleton(rom);
+    put_body_models(rom);
     put_kit_images(rom);
     put_panorama_choice(rom);
     put_stadium_images(rom);

@@ -403,6 +403,7 @@ inline void put_sine_table(support::RomBuilder& rom) {
 inline void put_match_play_data(support::RomBuilder& rom) {
     namespace demo = synthetic_release_a::demo;
     demo::put_skeleton(rom);
+    demo::put_body_models(rom);
     demo::put_kit_images(rom);
     demo::put_face_files(rom);
     demo::put_engine_animations(rom, synthetic_release_a::anim_offset, synthetic_release_a::pose_bytes);
@@ -411,7 +412,7 @@ inline void put_match_play_data(support::RomBuilder& rom) {
     demo::put_keeper_divisors(rom);
     demo::put_match_tables(rom);
     demo::put_match_data(rom, synthetic_release_a::palette_blocks, synthetic_release_a::palette_block);
-    demo::put_match_sound_blocks(rom, synthetic_release_a::effect_block);
+    demo::put_match_sound_blocks(rom, synthetic_release_a::match_effect_block);
     demo::put_match_file_lists(rom);
     demo::put_panorama_choice(rom);
     demo::put_pick_lists(rom);

@@ -153,9 +153,24 @@ constexpr uint32_t usual_image_used = 0x2C0; // the usual data image's tables en
 // The synthetic effect's records: memory past the game's sections that the boot clears.
 inline constexpr uint32_t effect_block = 0x80718000, effect_parts = 0x80718800, effect_script = 0x80718900;
 inline constexpr uint32_t effect_id = 300;
+// The match's effect blocks (ids from 512: the match's effects and the commentary's phrases): the
+// sound driver takes such an entry's word as the script itself, not as a table of part scripts as
+// for block 1, so these blocks have their own records, each naming the synthetic effect's script.
+inline constexpr uint32_t match_effect_block = 0x8071C000;
 // Volume 127, instrument 0, pan 32; note 5 for 40 ticks, gate 0x7F, velocity 127; the end.
 inline constexpr uint8_t effect_bytes[] = {0xD8, 0x7F, 0xD1, 0x00, 0xDA, 0x20, 0x05, 40, 0x7F, 0xFF, 0xFF};
 inline constexpr int effect_pan = 32;
+// The crowd's ambience (effect 262 of block 1, on channel 1, the crowd's channel): the synthetic
+// effect's note on the same instrument over and over, in a loop that never ends (loop A with a
+// count of 0, no volume or pitch step), so the crowd sounds for as long as the match runs. The
+// loop's two commands are the image's bytes 0xF8 and 0xF9.
+inline constexpr uint32_t crowd_id = 262, crowd_parts = 0x80718B00, crowd_script = 0x80718B10;
+inline constexpr uint8_t crowd_channel = 1, loop_a_start = 0xF8, loop_a_end = 0xF9;
+inline constexpr uint8_t crowd_bytes[] = {
+    0xD8, 0x7F, 0xD1, 0x00, 0xDA, 0x40, // volume 127, instrument 0, pan 64 (centred)
+    loop_a_start, 0x05, 40, 0x7F, 0xFF, // the loop: note 5 for 40 ticks, gate 0x7F, velocity 127
+    loop_a_end,   0x00, 0x00, 0x00,     // back to the loop's start, for ever
+};
 inline std::vector<uint8_t> bank_file() {
     namespace b = consolelib::synth_bank;
     constexpr uint32_t bank = 0x08, instrument = 0x18, sound = 0x30, wave = 0x40, size = 0x58;
@@ -200,6 +215,8 @@ inline void put_sound_tables(support::RomBuilder& rom) {
     const std::pair<uint8_t, recomp::fn_addr> commands[] = {{0xD8, sfn::seq_cmd_set_volume},
                                                             {0xD1, sfn::seq_cmd_set_instrument},
                                                             {0xDA, sfn::seq_cmd_set_pan},
+                                                            {loop_a_start, sfn::seq_cmd_loop_a_start},
+                                                            {loop_a_end, sfn::seq_cmd_loop_a_end},
                                                             {0xFF, sfn::end_seq_channel}};
     for (const auto& [byte, handler] : commands) {
         rom.put_u32(in_main(sram::voiced_command_handlers + 4 * (byte - 0xD0)), handler.vram);
@@ -225,13 +242,23 @@ inline void put_sound_records(uint8_t* rdram) {
     }
 }
 
-// Every effect of block 1 (the front end's sounds) plays the synthetic effect's script.
+// Every effect of block 1 (the front end's sounds) but the crowd's ambience plays the synthetic
+// effect's script, and so does every effect of the match's blocks.
 inline void put_effect_records(uint8_t* rdram) {
     put_sound_records(rdram);
     const uint32_t entry = effect_block + 8 * (effect_id & 0xFF);
     for (uint32_t id = 0; id < 256; id++) {
         recomp::store_u32(rdram, effect_block + 8 * id, recomp::load_u32(rdram, entry));
         recomp::store_u32(rdram, effect_block + 8 * id + 4, recomp::load_u32(rdram, entry + 4));
+        recomp::store_u32(rdram, match_effect_block + 8 * id, recomp::load_u32(rdram, entry));
+        recomp::store_u32(rdram, match_effect_block + 8 * id + 4, effect_script);
+    }
+    const uint32_t crowd = effect_block + 8 * (crowd_id & 0xFF);
+    recomp::store_u8(rdram, crowd + 1, static_cast<uint8_t>(crowd_channel << 4));
+    recomp::store_u32(rdram, crowd + 4, crowd_parts);
+    recomp::store_u32(rdram, crowd_parts, crowd_script);
+    for (uint32_t i = 0; i < std::size(crowd_bytes); i++) {
+        recomp::store_u8(rdram, crowd_script + i, crowd_bytes[i]);
     }
 }
 
@@ -390,7 +417,7 @@ inline void put_game_data(support::RomBuilder& rom) {
 }
 
 // The records in memory the boot clears, for the game's first frame to write: the palette bank's
-// blocks, the sound effects of block 1 and the match animations' script.
+// blocks, the sound effects of block 1 and of the match's blocks and the match animations' script.
 inline void put_first_frame_records(uint8_t* rdram) {
     put_palette_records(rdram);
     put_effect_records(rdram);
@@ -434,7 +461,7 @@ inline std::vector<uint8_t> image() {
     put_splash_data(rom);
     put_sound_data(rom);
     put_game_data(rom);
-    demo::put_demo_data(rom, palette_blocks, palette_block, effect_block);
+    demo::put_demo_data(rom, palette_blocks, palette_block, match_effect_block);
     demo::put_engine_animations(rom, anim_offset, pose_bytes);
     return rom.build();
 }

@@ -10,10 +10,15 @@
 // presses anything in a match. What a cartridge holds and the synthetic image leaves out stands in
 // where these frames meet it: the image's microcodes are told to the interpreter by their
 // fingerprints, the render set-up lists it lacks are empty lists, and the crowd's ambient sounds
-// it lacks play an empty script. Its model files hold empty lists and its detail levels' tables
-// no body lists, so each model list the frame draws (the stadium's pieces, the cloth objects, the
-// heads, every body node of the 22 figures) draws one small stand-in mesh instead: the renderer
-// walks the frame's list with the models where the game puts them, each with a box's geometry.
+// it lacks play an empty script; the sound heard is the image's own, the crowd's held note and the
+// match's effects. The image's body block gives every body node of the 22 figures a small box
+// mesh; its other model files (the stadium's pieces, the cloth objects, the heads) hold empty
+// lists, and each of those the frame draws draws the same mesh as a stand-in: the renderer walks
+// the frame's list with the models where the game puts them, each with a box's geometry.
+// The frame measured must be that scene: every timed stage is followed by a check that the match
+// still runs with its 22 figures, that the frame's list draws triangles and at least one whole
+// figure's body, that the match HUD's panels, score and clock were drawn and the list holds the
+// 2D layers' textured rectangles, and that voices sound.
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
@@ -28,12 +33,14 @@
 #include "librecomp/rdram.hpp"
 #include "librecomp/rsp_task.hpp"
 #include "release_a_start.hpp"
+#include "solstice/video.hpp"
 #include "support/fatal.hpp"
 #include "support/rom_builder.hpp"
 #include "sound_test.hpp"
 #include "support/routine_stub.hpp"
 #include "synthetic_friendly_run.hpp"
 #include "us_common/addresses/kernel.hpp"
+#include "us_common/addresses/match.hpp"
 #include "us_common/addresses/os.hpp"
 #include "us_common/addresses/scene3d.hpp"
 #include "us_common/addresses/sound.hpp"
@@ -42,6 +49,7 @@
 #include "us_common/match.hpp"
 #include "us_common/model_instance.hpp"
 #include "us_common/sections.hpp"
+#include "us_common/seq_channel.hpp"
 #include "us_common/teams.hpp"
 
 namespace {
@@ -53,6 +61,7 @@ constexpr uint8_t kick_off_phase = 1, open_play_phase = 0;
 constexpr int frame_limit = 6000; // frame sequences before the run gives up on reaching open play
 constexpr uint32_t physical(uint32_t a) { return a & 0x1FFFFFFF; }
 constexpr uint64_t memory_bytes = 0x800000; // the console's memory with its expansion
+constexpr uint32_t console_retrace_rate = 60; // retraces a second of release A's video mode
 // The synthetic friendly's first period ends some 3500 frames after its kick-off, and the image
 // holds no scene for what follows: the match logic and the whole frame, five repetitions each,
 // stay inside it.
@@ -170,13 +179,12 @@ void stand_in_ambient_scripts(uint8_t* rdram) {
     }
 }
 
-// The image's model files (the stadium's pieces, the heads, the cloth objects) hold empty lists
-// where a cartridge's hold the models' geometry: each empty list the frame's list reaches outside
-// the main segment, in the memory the models are loaded into, branches to one small mesh, so the
-// renderer has a model's geometry to transform, clip and file wherever the game draws one. The
-// mesh lies at the top of the expansion memory, which the match leaves zero.
+// The image's model files but the body block (the stadium's pieces, the heads, the cloth objects)
+// hold empty lists where a cartridge's hold the models' geometry: each empty list the frame's list
+// reaches outside the main segment, in the memory the models are loaded into, branches to a copy
+// of the box mesh the body block holds, so the renderer has a model's geometry to transform, clip
+// and file wherever the game draws one. The mesh lies at the top of the expansion memory, which the match leaves zero.
 constexpr uint32_t stand_in_mesh = 0x807FF000, stand_in_vertices = 0x807FF100, stand_in_bytes = 0x200;
-constexpr uint32_t head_node = 2; // the skeleton's node whose lists are the heads' own
 bool stand_in_models(uint8_t* rdram, uint32_t list) {
     for (uint32_t at = stand_in_mesh; at < stand_in_mesh + stand_in_bytes; at += 4) {
         if (recomp::load_u32(rdram, at) != 0) {
@@ -194,37 +202,104 @@ bool stand_in_models(uint8_t* rdram, uint32_t list) {
         }
     };
     stand_ins.fill(list);
-    // The players' model file holds each body node's list at every detail level, named by the
-    // variants' tables as offsets into the body block; the image's tables are zeros (no list), so
-    // each body node but the head (whose lists are the head files') draws the stand-in mesh at
-    // every level the figures' distances choose.
-    namespace s3 = us::scene3d::ram;
-    const uint32_t body = s3::body_block(rdram);
-    uint32_t nodes = 0;
-    for (const uint32_t set : s3::lod_table_sets) {
-        for (uint32_t level = 0; level < s3::lod_levels; level++) {
-            for (uint32_t j = 0; j < us::model_instance::node_count; j++) {
-                const uint32_t entry = set + 4 * (us::model_instance::node_count * level + j);
-                if (j != head_node && recomp::load_u32(rdram, entry) == 0) {
-                    recomp::store_u32(rdram, entry, stand_in_mesh - body);
-                    nodes++;
-                }
-            }
-        }
-    }
-    std::printf("booted friendly frame: %u lists called, %u of them empty, %u empty model lists and %u body node lists of the "
-                "figures' detail levels drawing the stand-in mesh\n",
-                stand_ins.calls(), stand_ins.empty_lists(), models, nodes);
+    std::printf("booted friendly frame: %u lists called, %u of them empty, %u empty model lists drawing the stand-in mesh\n",
+                stand_ins.calls(), stand_ins.empty_lists(), models);
     return true;
 }
 
-constexpr uint32_t sequence_channels = 16, channel_on_offset = 0x0E; // a channel's sounding byte
+constexpr uint32_t sequence_channels = 16; // the channels that own a voice
+
+uint32_t voices_sounding(uint8_t* rdram) {
+    uint32_t voices = 0;
+    for (uint32_t c = 0; c < sequence_channels; c++) {
+        voices += us::seq_channel(rdram, us::ram::seq_channels.address_of(c), "bench").voice_on() != 0 ? 1 : 0;
+    }
+    return voices;
+}
+
+// The textured rectangles among the commands of the frame's own list from `list` to `end`: the
+// 2D layers' sprites and the HUD's glyphs are drawn so.
+uint32_t texture_rectangles(uint8_t* rdram, uint32_t list, uint32_t end) {
+    uint32_t rectangles = 0;
+    for (uint32_t at = list; at < end; at += 8) {
+        rectangles += static_cast<uint8_t>(recomp::load_u32(rdram, at) >> 24) == recomp::gfx::opcodes::texture_rectangle ? 1 : 0;
+    }
+    return rectangles;
+}
+
+// One frame of the match with what it draws watched: the match HUD's panels, its score and its
+// clock are each drawn by their routine, which runs the game's own and counts its calls; then the
+// frame's list is walked for its textured rectangles and the model lists it draws.
+struct WatchedFrame {
+    uint32_t panels = 0, score = 0, clock = 0, rectangles = 0, models = 0, bodies = 0;
+
+    template <typename Frame>
+    WatchedFrame(uint8_t* rdram, uint32_t list, Frame&& frame) {
+        namespace mfn = us::match::fn;
+        const auto counted = [](recomp::fn_addr routine, uint32_t& calls) {
+            recomp_func_t* real = recomp::get_function(static_cast<int32_t>(routine.vram));
+            return std::make_unique<support::RoutineStub>(routine, [real, &calls](uint8_t* r, recomp_context* c) {
+                calls++;
+                real(r, c);
+            });
+        };
+        {
+            const auto panels_stub = counted(mfn::draw_match_hud_panels, panels);
+            const auto score_stub = counted(mfn::draw_score_panel, score);
+            const auto clock_stub = counted(mfn::draw_clock_panel, clock);
+            frame();
+        }
+        rectangles = texture_rectangles(rdram, list, us::kernel::ram::dl_head(rdram));
+        bench_support::RomListStandIns walk(rdram);
+        // A model list drawn is a call of the body's list (a figure's body node) or of a model's
+        // list that branches to the stand-in mesh.
+        const uint32_t body_list = us::scene3d::ram::body_block(rdram) + synthetic_release_a::demo::body_list;
+        walk.on_call = [&](uint32_t target, bool branch) {
+            const bool to_mesh = recomp::load_u32(rdram, target) == 0xDE010000 &&
+                                 (recomp::load_u32(rdram, target + 4) & 0x1FFFFFFF) == physical(stand_in_mesh);
+            bodies += !branch && target == body_list ? 1 : 0;
+            models += !branch && (target == body_list || to_mesh) ? 1 : 0;
+        };
+        walk.fill(list);
+    }
+    std::string fault() const {
+        if (panels == 0 || score == 0 || clock == 0) {
+            return "the match HUD was not drawn (panels " + std::to_string(panels) + ", score " + std::to_string(score) +
+                   ", clock " + std::to_string(clock) + " calls)";
+        }
+        if (rectangles == 0) {
+            return "the frame's list holds no textured rectangle of the 2D layers or the HUD";
+        }
+        // Whatever the camera shows of the pitch, a figure in view draws the lists of its whole
+        // body but the head.
+        if (bodies < us::model_instance::node_count - 1) {
+            return "the frame draws " + std::to_string(bodies) + " of the figures' body lists, not one figure's body";
+        }
+        return {};
+    }
+};
+
+// The retrace rate set while it lives, the one before restored after.
+class RetraceRate {
+public:
+    explicit RetraceRate(uint32_t rate) : before_(solstice::get_vi_rate()) { solstice::set_vi_rate(rate); }
+    ~RetraceRate() { solstice::set_vi_rate(before_); }
+    RetraceRate(const RetraceRate&) = delete;
+    RetraceRate& operator=(const RetraceRate&) = delete;
+
+private:
+    uint32_t before_;
+};
 
 // Times the game's frames at the state the booted game is in, and returns the timing's status.
 int time_frames(uint8_t* rdram, recomp_context* ctx) {
     BootedRun& run = *g_run;
     const support::RoutineStub no_read_start{us::os::fn::osContStartReadData};
     const support::RoutineStub no_read{us::kernel::fn::read_controllers};
+    // The boot runs at the whole-game runs' fast retrace rate; the frames timed see the console's
+    // own, so the scheduler's retrace work takes the processor from them as often as in a match
+    // on the console, not sixteen times as often.
+    const RetraceRate console_rate(console_retrace_rate);
     const us::gfx_frame frame(rdram, us::kernel::ram::current_gfx_frame(rdram), "bench");
     const uint32_t list = frame.list();
     stand_in_ambient_scripts(rdram);
@@ -244,18 +319,25 @@ int time_frames(uint8_t* rdram, recomp_context* ctx) {
         bench_support::close_frame_list(rdram, us::kernel::ram::dl_head(rdram));
         return physical(list);
     };
+    // The list's build without the scene handler, and one frame's logic and list as the frame
+    // loop runs them: the scene handler, then the rest of the list's build.
+    const auto list_only = [&] {
+        run.logic_off = true;
+        const uint32_t built = build();
+        run.logic_off = false;
+        return built;
+    };
+    const auto logic_and_list = [&] {
+        run.real_scene_handler(rdram, ctx);
+        list_only();
+    };
     build();
     if (!stand_in_models(rdram, list)) {
         return 1;
     }
     bench_support::GameFrameStages stages{
         [&] { run.real_scene_handler(rdram, ctx); },
-        [&] {
-            run.logic_off = true;
-            const uint32_t built = build();
-            run.logic_off = false;
-            return built;
-        },
+        list_only,
         [&] { audio_ok = audio->run(rdram, ctx) && audio_ok; },
         [&]() -> std::string {
             if (kernel_scene_of(rdram) != scene_match_world || match_world_scene_of(rdram) != scene_match_frame) {
@@ -274,7 +356,22 @@ int time_frames(uint8_t* rdram, recomp_context* ctx) {
             if (!audio_ok || (audio->frames() > 0 && audio->tasks() == 0)) {
                 return audio_ok ? "the synthesizer made no audio task" : "an audio task did not end normally";
             }
-            return {};
+            // One more frame with what it draws watched, then its sound: the crowd's held note
+            // sounds through every frame but the few of a note's restart, so some voice must sound
+            // with a level above silence within a few frames.
+            if (const std::string fault = WatchedFrame(rdram, list, logic_and_list).fault(); !fault.empty()) {
+                return fault;
+            }
+            for (int frame = 0;; frame++) {
+                audio_ok = audio->run(rdram, ctx) && audio_ok;
+                if (voices_sounding(rdram) > 0 && audio->level(rdram, 0) > 0 && audio->level(rdram, 1) > 0) {
+                    break;
+                }
+                if (frame == 8) {
+                    return "no voice sounds: the match is silent";
+                }
+            }
+            return audio_ok ? std::string{} : "an audio task did not end normally";
         },
         build,
         "match logic (the scene handler)",
@@ -282,12 +379,13 @@ int time_frames(uint8_t* rdram, recomp_context* ctx) {
         frames_per_run,
     };
     const int status = bench_support::run_game_frame_main(run.argc, run.argv, "booted friendly frame", stages, *renderer);
-    uint32_t voices = 0;
-    for (uint32_t c = 0; c < sequence_channels; c++) {
-        voices += recomp::load_u8(rdram, us_test::channel(c) + channel_on_offset) != 0 ? 1 : 0;
-    }
+    const WatchedFrame seen(rdram, list, logic_and_list);
+    audio->run(rdram, ctx);
+    std::printf("booted friendly frame: the HUD's panels, score and clock drawn (%u, %u, %u calls), %u textured rectangles in "
+                "the frame's list, %u model lists drawn, %u of them the figures' body lists\n",
+                seen.panels, seen.score, seen.clock, seen.rectangles, seen.models, seen.bodies);
     std::printf("booted friendly frame: %u of %u sequence channels sounding, last audio frame's level %.1f left, %.1f right\n",
-                voices, sequence_channels, audio->level(rdram, 0), audio->level(rdram, 1));
+                voices_sounding(rdram), sequence_channels, audio->level(rdram, 0), audio->level(rdram, 1));
     return status;
 }
 

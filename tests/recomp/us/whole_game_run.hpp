@@ -23,9 +23,11 @@
 #include "us_common/addresses/frontend.hpp"
 #include "us_common/addresses/gfx2d.hpp"
 #include "us_common/addresses/kernel.hpp"
+#include "us_common/addresses/scene3d.hpp"
 #include "us_common/game_state.hpp"
 #include "us_common/match.hpp"
 #include "us_common/save_image.hpp"
+#include "us_common/seq_channel.hpp"
 #include "us_common/teams.hpp"
 
 #include "boot_run.hpp"
@@ -172,7 +174,9 @@ inline std::string scenes_text(const GameRun& run) {
 }
 
 // The match as a run sees it before a frame: the match world's scene, the play phase, the period,
-// the clock, the ball, both sides' team ids and the figures on the pitch.
+// the clock, the ball, both sides' team ids, the figures on the pitch, the sound on the crowd's
+// channel (1) with whether its voice sounds, and the players' body block with the vertex address
+// its list loads from.
 struct MatchSeen {
     int frame;
     uint8_t scene, play_phase, period;
@@ -180,7 +184,11 @@ struct MatchSeen {
     float ball_x, ball_z;
     uint8_t team_ids[2];
     uint8_t active_figures;
+    uint16_t crowd_sound = 0;
+    bool crowd_voice = false;
+    uint32_t body_block = 0, body_vertices = 0;
 };
+inline constexpr uint32_t crowd_channel = 1;
 inline std::vector<MatchSeen> g_match;
 inline constexpr uint8_t kick_off_phase = 1, open_play_phase = 0;
 inline constexpr uint8_t half_time_phase = 11;
@@ -203,6 +211,13 @@ inline MatchSeen read_match(uint8_t* rdram, int frame) {
     for (uint32_t k = 0; k < us::match_figure_count; k++) {
         const us::match_figure f(rdram, us::ram::match_figures.address_of(k), "test");
         m.active_figures = static_cast<uint8_t>(m.active_figures + (f.active() != 0 ? 1 : 0));
+    }
+    const us::seq_channel crowd(rdram, us::ram::seq_channels.address_of(crowd_channel), "test");
+    m.crowd_sound = static_cast<uint16_t>(crowd.sound_id() & 0x7FFF);
+    m.crowd_voice = crowd.voice_on() != 0;
+    m.body_block = us::scene3d::ram::body_block(rdram);
+    if (m.body_block != 0) {
+        m.body_vertices = recomp::load_u32(rdram, m.body_block + synthetic_release_a::demo::body_list + 4);
     }
     return m;
 }

@@ -629,6 +629,10 @@ TEST_F(WholeGame, TheFriendlyChosenInTheFrontEndKicksOffAndPlays) {
     const auto first_play = std::find_if(g_match.begin(), g_match.end(), [](const MatchSeen& m) { return m.scene == scene_match_frame; });
     ASSERT_NE(first_play, g_match.end());
     EXPECT_EQ(first_play->play_phase, kick_off_phase);
+    // The match's set-up loaded the players' body block and relocated its list: the list's vertex
+    // load, an offset in the file, now names the vertices where the block lies.
+    ASSERT_NE(first_play->body_block, 0u);
+    EXPECT_EQ(first_play->body_vertices, first_play->body_block + synthetic_release_a::demo::body_vertices);
     int open_play_frames = 0;
     float farthest = 0;
     for (auto m = first_play; m != g_match.end(); ++m) {
@@ -648,6 +652,14 @@ TEST_F(WholeGame, TheFriendlyChosenInTheFrontEndKicksOffAndPlays) {
     EXPECT_EQ(g_match.back().play_phase, half_time_phase);
     EXPECT_EQ(g_match.back().clock, synthetic_release_a::demo::half_lengths[1]);
     EXPECT_GT(open_play_frames, 3000);
+    // The match starts the crowd's ambience (sound 262) on the crowd's channel, and the image's
+    // crowd script loops for ever: at the last frame of open play the crowd still sounds there.
+    const auto last_play = std::find_if(g_match.rbegin(), g_match.rend(), [](const MatchSeen& m) {
+        return m.scene == scene_match_frame && m.play_phase == open_play_phase;
+    });
+    ASSERT_NE(last_play, g_match.rend());
+    EXPECT_EQ(last_play->crowd_sound, synthetic_release_a::crowd_id);
+    EXPECT_TRUE(last_play->crowd_voice);
 }
 
 // The friendly's image with behaviour code 25, the chase of a loose ball, naming the default

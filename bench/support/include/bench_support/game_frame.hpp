@@ -17,6 +17,7 @@
 #include "bench_support/ratio_reporter.hpp"
 #include "librecomp/display_list.hpp"
 #include "librecomp/rdram.hpp"
+#include "support/box_mesh.hpp"
 #include "tessera/gbi/interpreter.hpp"
 #include "tessera/state/state.hpp"
 
@@ -85,6 +86,9 @@ public:
     // Where set, called for each list reached that already is an empty list (its first command
     // the end), with its address, before any zero list is stood in.
     std::function<void(uint32_t list)> on_empty_list;
+    // Where set, called for every call or branch the walk meets, with the address it goes to and
+    // whether it is a branch.
+    std::function<void(uint32_t list, bool branch)> on_call;
     uint32_t calls() const { return calls_; }
     uint32_t empty_lists() const { return empty_; }
 
@@ -112,6 +116,9 @@ private:
             } else if (code == op::call_display_list) {
                 const uint32_t target = address(w1);
                 calls_++;
+                if (on_call) {
+                    on_call(target, (w0 & 0x00FF0000) != 0);
+                }
                 if (recomp::load_u32(rdram_, target) == 0) {
                     recomp::store_u32(rdram_, target, uint32_t{op::end_display_list} << 24);
                     recomp::store_u32(rdram_, target + 4, 0);
@@ -146,26 +153,15 @@ private:
     uint32_t calls_ = 0, empty_ = 0;
 };
 
-// A small mesh a model's list can draw where the image gives it no geometry: eight vertices of a
-// 40 x 40 x 40 box and four triangles, its list at `list` and its vertices at `vertices`.
+// The small box mesh a model's list can draw where the image gives it no geometry: its list at
+// `list` and its vertices at `vertices`.
 inline void put_stand_in_mesh(uint8_t* rdram, uint32_t list, uint32_t vertices) {
-    for (uint32_t v = 0; v < 8; v++) {
-        const int16_t x = static_cast<int16_t>((v & 1) != 0 ? 20 : -20), y = static_cast<int16_t>((v & 2) != 0 ? 40 : 0),
-                      z = static_cast<int16_t>((v & 4) != 0 ? 20 : -20);
-        const uint32_t at = vertices + 16 * v;
-        recomp::store_u32(rdram, at, static_cast<uint32_t>(static_cast<uint16_t>(x)) << 16 | static_cast<uint16_t>(y));
-        recomp::store_u32(rdram, at + 4, static_cast<uint32_t>(static_cast<uint16_t>(z)) << 16);
-        recomp::store_u32(rdram, at + 8, 0);
-        recomp::store_u32(rdram, at + 12, 0x808080FF);
+    const support::BoxMesh mesh = support::box_mesh(vertices & 0x1FFFFFFF);
+    for (uint32_t i = 0; i < mesh.list.size(); i++) {
+        recomp::store_u32(rdram, list + 4 * i, mesh.list[i]);
     }
-    const uint32_t words[] = {
-        0x01008010, vertices & 0x1FFFFFFF, // eight vertices into slots 0-7
-        0x06000204, 0x00040206,            // two triangles
-        0x06080A0C, 0x000C0A0E,            // two more
-        0xDF000000, 0,                     // the end
-    };
-    for (uint32_t i = 0; i < std::size(words); i++) {
-        recomp::store_u32(rdram, list + 4 * i, words[i]);
+    for (uint32_t i = 0; i < mesh.vertices.size(); i++) {
+        recomp::store_u32(rdram, vertices + 4 * i, mesh.vertices[i]);
     }
 }
 
@@ -259,6 +255,10 @@ inline int run_game_frame_main(int argc, char** argv, const char* label, GameFra
         return 1;
     }
     renderer.run(list);
+    if (renderer.triangles() == 0) {
+        std::fprintf(stderr, "%s: the renderer's walk of the frame's list drew no triangle\n", label);
+        return 1;
+    }
     std::printf("%s: %zu triangles in the frame's list\n", label, renderer.triangles());
     for (const Stage& s : parts) {
         if (const auto seconds = reporter.seconds(s.name)) {
@@ -270,6 +270,10 @@ inline int run_game_frame_main(int argc, char** argv, const char* label, GameFra
                 std::printf(" (aim %.0f%% or less: %s)", 100 * aim, us / frame_budget_us <= aim ? "met" : "missed");
             }
             std::printf("\n");
+            if (whole) {
+                // The same whole frame as a rate, to set beside a soak job's match frame sequences a second.
+                std::printf("%s: %.0f match frames a second on one core, sound included\n", label, 1e6 / us);
+            }
         }
     }
     return 0;
