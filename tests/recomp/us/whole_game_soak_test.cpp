@@ -6,7 +6,8 @@
 //
 // It plays only when VELMORA_SOAK_SEED names a match (a decimal number); VELMORA_SOAK_FRAMES
 // caps the frame sequences of the run. Without a seed the test is skipped, so an ordinary run of
-// the suite does not play it.
+// the suite does not play it; the suite plays only the start of one match twice, to see that a
+// seed replays alike.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -16,12 +17,19 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <cstring>
+#include <filesystem>
 #include <string>
+#include <vector>
 
+#include "librecomp/game_hooks.hpp"
 #include "librecomp/memory.hpp"
+#include "solstice/clock.hpp"
+#include "us_common/addresses/engine.hpp"
 #include "us_common/addresses/kernel.hpp"
 #include "us_common/addresses/match.hpp"
 #include "us_common/addresses/scene3d.hpp"
+#include "us_common/frontend_records.hpp"
 #include "us_common/game_state.hpp"
 #include "us_common/match.hpp"
 #include "us_common/teams.hpp"
@@ -70,6 +78,7 @@ struct Soak {
     std::string broken; // the first broken invariant, with its frame
     int broken_frame = -1;
     bool finished = false;
+    std::vector<uint64_t>* states = nullptr; // when set, each match frame's state digest
 };
 Soak g_soak;
 
@@ -112,6 +121,30 @@ void random_player(int controller, uint16_t& buttons, float& x, float& y) {
     const double push = 0.4 + 0.6 * static_cast<double>((d >> 40) % 100) / 99.0;
     x = static_cast<float>(push * std::cos(angle));
     y = static_cast<float>(push * std::sin(angle));
+}
+
+// The console's count register, which the game reads where it seeds its random words from the
+// time: on the host's clock a match would depend on how fast the host ran it. The soak's count
+// follows the run's frame sequences instead (two fields each, 1/30 s of the console's time) from a
+// value drawn from the seed, and moves on a little at each read within a frame sequence, counted
+// per game thread so that threads do not shift each other's readings.
+constexpr uint64_t counts_per_frame_sequence = solstice::counts_per_millisecond * 1000 / 30;
+constexpr uint64_t counts_per_read = 64;
+uint32_t g_count_run = 0; // the run the readings belong to
+void soak_count(uint8_t*, recomp_context* ctx) {
+    thread_local uint32_t run = 0;
+    thread_local int frame = -1;
+    thread_local uint64_t reads = 0;
+    const int now = g_run != nullptr ? g_run->frame.load() : 0;
+    if (run != g_count_run || frame != now) {
+        run = g_count_run;
+        frame = now;
+        reads = 0;
+    }
+    reads++;
+    const uint64_t count = mix(g_soak.seed ^ 0xC0C0u) + static_cast<uint64_t>(now) * counts_per_frame_sequence +
+                           reads * counts_per_read;
+    ctx->r2 = static_cast<uint32_t>(count);
 }
 
 bool finite_inside(float x, float z) {
@@ -172,6 +205,41 @@ void check_invariants(uint8_t* rdram) {
     g_soak.last_phase = phase;
 }
 
+// What the match holds before a frame, folded into one word: the frame sequence, the play phase,
+// period and clock, the ball, every figure, the game's three random words and the controllers'
+// held buttons and sticks.
+uint64_t match_state_digest(uint8_t* rdram) {
+    uint64_t h = mix(static_cast<uint64_t>(g_run->frame.load()));
+    const auto fold = [&h](uint64_t v) { h = mix(h ^ v); };
+    const auto fold_float = [&fold](float f) {
+        uint32_t bits = 0;
+        std::memcpy(&bits, &f, sizeof bits);
+        fold(bits);
+    };
+    fold(us::kernel::ram::match_scene_mode(rdram));
+    fold(recomp::load_u8(rdram, us::ram::match_period.addr));
+    fold(us::match::ram::clock_seconds_elapsed(rdram));
+    const us::match_ball ball(rdram, us::ram::ball_addr, "soak");
+    fold_float(ball.pos_x());
+    fold_float(ball.pos_y());
+    fold_float(ball.pos_z());
+    for (uint32_t k = 0; k < us::match_figure_count; k++) {
+        const us::match_figure f(rdram, us::ram::match_figures.address_of(k), "soak");
+        fold_float(f.pos_x());
+        fold_float(f.pos_z());
+    }
+    fold(us::scene3d::ram::random_state(rdram));
+    fold(us::engine::ram::random_state_word(rdram));
+    fold(us::engine::ram::shift_random_word(rdram));
+    for (uint32_t p = 0; p < 2; p++) {
+        const us::controller_input c = us::ram::controller_inputs(rdram, p, "soak");
+        fold(c.held());
+        fold(static_cast<uint16_t>(c.stick_x()));
+        fold(static_cast<uint16_t>(c.stick_y()));
+    }
+    return h;
+}
+
 bool soak_watch(uint8_t* rdram) {
     if (!g_soak.seeded) {
         // The game's random word, once, from the match's seed.
@@ -184,6 +252,9 @@ bool soak_watch(uint8_t* rdram) {
     }
     g_soak.match_frames++;
     check_invariants(rdram);
+    if (g_soak.states != nullptr) {
+        g_soak.states->push_back(match_state_digest(rdram));
+    }
     const uint8_t phase = us::kernel::ram::match_scene_mode(rdram);
     if (phase == end_of_match_phase || phase == end_of_shoot_out_phase) {
         g_soak.finished = true;
@@ -207,7 +278,27 @@ std::optional<uint64_t> number_from_env(const char* name) {
     return v;
 }
 
-class WholeGameSoak : public WholeGameRun {};
+class WholeGameSoak : public WholeGameRun {
+protected:
+    // Plays the match of `seed` for at most `frame_limit` frame sequences; `states`, when set,
+    // gathers each match frame's state digest.
+    void play(GameRun& run, uint64_t seed, int frame_limit, std::vector<uint64_t>* states = nullptr) {
+        g_soak = {};
+        g_soak.seed = seed;
+        g_soak.set_up = static_cast<MatchSetUp>(mix(seed ^ 0x5E7) % static_cast<uint32_t>(MatchSetUp::count));
+        g_soak.states = states;
+        g_match.clear();
+        run.frame_limit = frame_limit;
+        run.extra_input = random_player;
+        run.stop_when = soak_watch;
+        // Every set-up but the extra-time one has the player end a level match at full time on
+        // the settings screen first.
+        run.walk_front_end = g_soak.set_up != MatchSetUp::one_player_extra_time;
+        g_count_run++;
+        recomp::set_game_hook(recomp::GameHook::get_count, soak_count);
+        start(run, image().build());
+    }
+};
 
 TEST_F(WholeGameSoak, RandomFriendlyPlaysToItsEndWithEveryInvariantHeld) {
     if (std::getenv("VELMORA_SOAK_SEED") == nullptr) {
@@ -219,19 +310,9 @@ TEST_F(WholeGameSoak, RandomFriendlyPlaysToItsEndWithEveryInvariantHeld) {
     if (std::getenv("VELMORA_SOAK_FRAMES") != nullptr) {
         ASSERT_TRUE(frames.has_value() && *frames > 0 && *frames <= 1000000) << "frames out of range";
     }
-    g_soak = {};
-    g_soak.seed = *seed;
-    g_soak.set_up = static_cast<MatchSetUp>(mix(*seed ^ 0x5E7) % static_cast<uint32_t>(MatchSetUp::count));
-    g_match.clear();
     GameRun run;
-    run.frame_limit = frames.has_value() ? static_cast<int>(*frames) : default_soak_frames;
-    run.extra_input = random_player;
-    run.stop_when = soak_watch;
-    // Every set-up but the extra-time one has the player end a level match at full time on the
-    // settings screen first.
-    run.walk_front_end = g_soak.set_up != MatchSetUp::one_player_extra_time;
     const auto t0 = std::chrono::steady_clock::now();
-    start(run, image().build());
+    play(run, *seed, frames.has_value() ? static_cast<int>(*frames) : default_soak_frames);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 
     std::string end = "full-time";
@@ -257,6 +338,36 @@ TEST_F(WholeGameSoak, RandomFriendlyPlaysToItsEndWithEveryInvariantHeld) {
                 message.c_str());
     std::fflush(stdout);
     EXPECT_EQ(end, "full-time") << message << "\nkernel scenes:" << scenes_text(run);
+}
+
+// A match with a random player plays the same from its seed every time: its state, frame by frame
+// from the first match frame, is the same in two runs of one seed. A short stretch is enough, as
+// the game seeds its random words in the front end from the console's count register.
+TEST_F(WholeGameSoak, ARandomPlayerSeedReplaysAlike) {
+    constexpr uint64_t seed = 11; // one controller held by the random player
+    constexpr int frames = 2800;  // the front end and some 300 frames of the match
+    std::vector<uint64_t> runs[2];
+    for (std::vector<uint64_t>& states : runs) {
+        // Each run starts from an empty data folder with no pak image loaded, as a soak match in
+        // a process of its own does: the controller pak the first run formats would take the
+        // second along another way through the start.
+        vlm::set_pak_folder({});
+        for (const std::filesystem::directory_entry& e : std::filesystem::directory_iterator(data_.path())) {
+            std::filesystem::remove_all(e.path());
+        }
+        vlm::set_pak_folder(data_.path());
+        GameRun run;
+        play(run, seed, frames, &states);
+        ASSERT_TRUE(run.fatal.empty()) << run.fatal;
+        ASSERT_TRUE(run.errors.empty()) << run.errors.front();
+        ASSERT_TRUE(g_soak.broken.empty()) << g_soak.broken;
+    }
+    ASSERT_EQ(set_up_name(g_soak.set_up), std::string("one-player"));
+    ASSERT_GT(runs[0].size(), 100u) << "the run did not reach the match";
+    ASSERT_EQ(runs[0].size(), runs[1].size());
+    for (size_t i = 0; i < runs[0].size(); i++) {
+        ASSERT_EQ(runs[0][i], runs[1][i]) << "the runs part at match frame " << i;
+    }
 }
 
 } // namespace

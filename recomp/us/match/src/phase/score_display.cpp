@@ -599,7 +599,12 @@ void step_banner_slide_out_to_play(uint8_t* rdram, recomp_context* ctx) {
     hide(r, banner);
     move_panel(r, 3);
     set_idle(r);
-    if ((ball(r).foul_flags() & decision_keeps_hud) == 0) {
+    // The card that the screen back to play slides in is about the event's figure, the one the
+    // banner's panel showed: it is written to the card's figure word before the card is built. A
+    // stoppage that names no figure gets no card, as there is no player to show.
+    const uint32_t event_figure = ram::concerned_figure(rdram);
+    if ((ball(r).foul_flags() & decision_keeps_hud) == 0 && event_figure != 0) {
+        ram::scene_focus_figure(rdram) = event_figure;
         r.call(fn::set_up_match_screen_sprites);
     }
     screen_mode_is(r, screen_back_to_play);

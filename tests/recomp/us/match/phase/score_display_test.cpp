@@ -249,6 +249,62 @@ TEST_F(ScoreDisplay, AStoppageRunsThroughTheStepTableBackToPlay) {
     EXPECT_EQ(u8(0x8013DF31), 1u);
 }
 
+// A free kick (phase 6) restarts its banner and slides it out back to play, where the player card
+// is built for the screen that follows; before any goal the card's figure word is still empty.
+// The card is about the figure the banner's event names (the one its panel shows), written to the
+// card's figure word; an event that names none gets no card. Either way the sequence runs to its
+// end and hands the screen to the card's mode.
+TEST_F(ScoreDisplay, AFreeKickBannerBeforeAnyGoalRunsBackToPlay) {
+    constexpr uint32_t card_figure = 0x801A6D78, event_figure = 0x801A6D7C, emblem_object = 0x80700000;
+    support::CallLog card;
+    card.add_all({{us::scene3d::fn::setup_grid_meshes, "grid", 0}, {us::gfx2d::fn::reset_palette_slots, "palettes", 0}});
+    card.add(us::engine::fn::create_screen_object, "emblem", emblem_object);
+    // Restart banner, slide in, hold, slide out back to play, end.
+    const recomp::fn_addr steps[] = {fn::step_wait_then_restart_banner, fn::step_banner_slide_in, fn::step_wait,
+                                     fn::step_banner_slide_out_to_play, fn::step_end_sequence};
+    struct free_kick_case {
+        const char* what;
+        uint8_t kind;
+        uint32_t figure;
+    };
+    const free_kick_case cases[] = {{"the foul's banner names the offender", 0, support::MatchState::figure(1, 4)},
+                                    {"an event that names no figure", 2, 0}};
+    for (const free_kick_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (uint32_t i = 0; i < std::size(steps); i++) {
+            put_u32(step_table + 4 * (5 + i), steps[i].vram);
+        }
+        fill_rdram(sprite(0), 0, 60 * 118);
+        image_of.clear();
+        match.phase(6);
+        put_u8(kind_table + 6, c.kind);
+        put_u32(card_figure, 0);
+        put_u32(event_figure, c.figure);
+        put_u8(step, 5);
+        put_u16(timer, 1);
+        put_u8(pa::display_idle, 0);
+        uint32_t frames = 0;
+        while (u8(step) != 9 && frames < 300) {
+            run(fn::run_score_display_frame);
+            frames++;
+        }
+        ASSERT_EQ(u8(step), 9u) << "the sequence did not reach its end";
+        EXPECT_EQ(u8(screen_mode), 4u);
+        EXPECT_FALSE(shown(107)) << "the banner is hidden";
+        EXPECT_EQ(u32(card_figure), c.figure);
+        if (c.figure != 0) {
+            // The card body of a side-1 figure, slid off screen, and the card keeps play waiting.
+            EXPECT_EQ(image_of[15], 283u);
+            EXPECT_EQ(image_of[20], 487u);
+            EXPECT_EQ(x(15), 288);
+            EXPECT_EQ(u8(pa::display_idle), 0u);
+        } else {
+            EXPECT_FALSE(shown(15)) << "no card";
+            EXPECT_EQ(u8(pa::display_idle), 1u);
+        }
+    }
+}
+
 TEST_F(ScoreDisplay, AStepPastTheTableIsFatal) {
     put_u8(step, 20);
     EXPECT_FATAL(run(fn::run_score_display_step), 1, "run_score_display_step");
