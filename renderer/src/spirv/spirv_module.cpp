@@ -146,6 +146,7 @@ void SpirvModule::clear() {
     predecessorCounts.clear();
     userCounts.clear();
     order.clear();
+    orderSteps.clear();
     results.clear();
     specIds.clear();
     decorations.clear();
@@ -156,6 +157,7 @@ void SpirvModule::clear() {
     firstWords.clear();
     switchConstant = spirvNone;
     alignedCopy_.clear();
+    loaded_ = false;
 }
 
 bool SpirvModule::load(const void* data, size_t byteSize) {
@@ -172,7 +174,8 @@ bool SpirvModule::load(const void* data, size_t byteSize) {
         fprintf(stderr, "SPIR-V Parsing error. The module ends inside a word (%zu bytes).\n", byteSize);
         return false;
     }
-    return parse() && buildGraph() && sort();
+    loaded_ = parse() && buildGraph() && sort();
+    return loaded_;
 }
 
 bool SpirvModule::parse() {
@@ -387,6 +390,17 @@ bool SpirvModule::sort() {
     for (size_t d = 1; d < starts.size(); ++d) starts[d] += starts[d - 1];
     order.resize(n);
     for (uint32_t i = 0; i < n; ++i) order[starts[depth[i]]++] = i;
+
+    // A specialization resolves the instructions with a result and folds conditional branches and
+    // switches; it passes over all others, so its walk of the order leaves them out.
+    for (uint32_t i : order) {
+        const uint32_t w = instructions[i].wordIndex;
+        const uint32_t opcode = words[w] & 0xFFFFu;
+        bool hasResult = false, hasResultType = false;
+        spirvHasResultAndType(opcode, hasResult, hasResultType);
+        if (hasResult) orderSteps.push_back({i, words[w + (hasResultType ? 2 : 1)]});
+        else if (opcode == spv::OpBranchConditional || opcode == spv::OpSwitch) orderSteps.push_back({i, spirvNone});
+    }
     return true;
 }
 

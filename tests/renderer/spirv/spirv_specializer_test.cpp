@@ -223,6 +223,40 @@ TEST(SpirvSpecializer, ConstantPatchingAndItsErrors) {
     EXPECT_EQ(specialize(module, {{99, {1}}, {7, {1}}}), specialize(module, {}));
 }
 
+TEST(SpirvSpecializer, ModulesThatDidNotLoadAreRefused) {
+    // Each load stops at another stage, leaving the tables empty or half built; a module that
+    // loaded before keeps nothing of that once a later load of it fails.
+    const std::vector<uint32_t> branches = fixtureWords("branches");
+    const std::vector<uint32_t> loop = fixtureWords("loop");  // its back edge is a cycle the order cannot hold
+    std::vector<uint32_t> badOperand = branches;
+    badOperand[3] = 2;  // an id bound below the ids the module defines
+    struct Case {
+        const char* what;
+        const std::vector<uint32_t>* words;
+        size_t bytes;
+    };
+    const Case cases[] = {
+        {"never loaded", nullptr, 0},
+        {"header only half there", &branches, 12},
+        {"bound below its ids", &badOperand, badOperand.size() * 4},
+        {"cyclic order", &loop, loop.size() * 4},
+    };
+    for (const Case& c : cases) {
+        SpirvModule module;
+        if (c.words) {
+            ASSERT_TRUE(loadQuietly(module, branches.data(), branches.size() * 4)) << c.what;
+            EXPECT_FALSE(loadQuietly(module, c.words->data(), c.bytes)) << c.what;
+        }
+        EXPECT_FALSE(module.loaded()) << c.what;
+        std::vector<uint32_t> output = {1, 2, 3};
+        std::string messages;
+        EXPECT_FALSE(specializeQuietly(module, {{0, {1}}, {1, {2}}}, output, true, &messages)) << c.what;
+        EXPECT_EQ(messages, "Specialization error. The module did not load.\n") << c.what;
+        // Nothing is left that a caller could take for a module.
+        EXPECT_TRUE(output.empty()) << c.what;
+    }
+}
+
 TEST(SpirvSpecializer, ManyThreadsSpecializeOneModule) {
     LoadedFixture branches("branches");
     const std::vector<Constants> sets = {

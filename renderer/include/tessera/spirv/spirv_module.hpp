@@ -104,6 +104,13 @@ public:
         uint32_t next = spirvNone;
     };
 
+    // An instruction of `order` that a specialization acts on: one with a result, beside its
+    // result id, or a conditional branch or switch, beside spirvNone.
+    struct OrderStep {
+        uint32_t instruction = 0;
+        uint32_t result = spirvNone;
+    };
+
     SpirvModule() = default;
     SpirvModule(const void* data, size_t byteSize) { load(data, byteSize); }
     SpirvModule(const SpirvModule&) = delete;
@@ -111,9 +118,8 @@ public:
 
     // Failures print their message on standard error and leave the module incomplete.
     bool load(const void* data, size_t byteSize);
-    bool parse();
-    bool buildGraph();
-    bool sort();
+    // Whether the last load succeeded: only then are the tables below whole.
+    bool loaded() const { return loaded_; }
 
     const uint32_t* words = nullptr;
     size_t wordCount = 0;
@@ -122,6 +128,7 @@ public:
     std::vector<uint32_t> predecessorCounts;
     std::vector<uint32_t> userCounts;
     std::vector<uint32_t> order;
+    std::vector<OrderStep> orderSteps;
     std::vector<uint32_t> results;  // per result id: its instruction, or spirvNone
     std::vector<SpecConstantEntry> specIds;
     std::vector<uint32_t> decorations;
@@ -141,7 +148,12 @@ public:
 
 private:
     void clear();
+    bool parse();
+    bool buildGraph();
+    bool sort();
     void addEdge(uint32_t from, uint32_t to);
+
+    bool loaded_ = false;
 
     // Words that were not 4-byte aligned in the caller's buffer are copied here.
     std::vector<uint32_t> alignedCopy_;
