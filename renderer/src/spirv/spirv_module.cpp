@@ -15,6 +15,10 @@ namespace {
 
 constexpr uint32_t maxVersion = 0x10600;
 
+static_assert(spv::OpBranch == 249 && spv::OpBranchConditional == 250 && spv::OpSwitch == 251 && spv::OpKill == 252 &&
+                  spv::OpReturn == 253 && spv::OpReturnValue == 254 && spv::OpUnreachable == 255,
+              "spirvIsBlockTerminator reads the terminators as one range");
+
 bool inRange(uint32_t op, spv::Op first, spv::Op last) { return op >= uint32_t(first) && op <= uint32_t(last); }
 
 // The fewest words an accepted instruction may have, so that every word the loader and the
@@ -151,6 +155,7 @@ void SpirvModule::clear() {
     specIds.clear();
     decorations.clear();
     phis.clear();
+    shapesPhis.clear();
     edges.clear();
     links.clear();
     linkStarts.clear();
@@ -251,6 +256,7 @@ bool SpirvModule::buildGraph() {
     const uint32_t bound = idBound();
     auto defined = [&](uint32_t id) { return id < bound && results[id] != spirvNone; };
     bool hasSwitch = false;
+    shapesPhis.assign(instructions.size(), 0);
     for (uint32_t index = 0; index < instructions.size(); ++index) {
         const uint32_t w = instructions[index].wordIndex;
         const uint32_t opcode = words[w] & 0xFFFFu;
@@ -310,8 +316,10 @@ bool SpirvModule::buildGraph() {
                     return false;
                 }
                 addEdge(results[parent], index);
+                shapesPhis[results[parent]] = 1;
             }
         }
+        if (opcode == spv::OpLabel || spirvIsBlockTerminator(opcode)) shapesPhis[index] = 1;
 
         bool labelsValid = true;
         spirvForEachLabel(count, spirvLabelLayout(opcode), [&](uint32_t o) {

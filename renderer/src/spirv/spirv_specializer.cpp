@@ -3,6 +3,7 @@
 #define SPV_ENABLE_UTILITY_CODE
 #include <spirv/unified1/spirv.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -11,16 +12,6 @@ namespace Tessera {
 namespace {
 
 constexpr uint32_t deletedWord = 0xFFFFFFFFu;
-
-bool isBlockTerminator(uint32_t op) {
-    switch (spv::Op(op)) {
-    case spv::OpBranch: case spv::OpBranchConditional: case spv::OpSwitch: case spv::OpKill: case spv::OpReturn:
-    case spv::OpReturnValue: case spv::OpUnreachable:
-        return true;
-    default:
-        return false;
-    }
-}
 
 bool isBranch(uint32_t op) {
     return op == spv::OpBranch || op == spv::OpBranchConditional || op == spv::OpSwitch;
@@ -46,6 +37,7 @@ void SpirvSpecializer::deleteInstruction(uint32_t instruction) {
     // Only the head table marks a deleted instruction: compaction never copies its words, so
     // clearing them would only cost memory traffic.
     heads_[instruction] = deletedWord;
+    if (module_->shapesPhis[instruction]) ++blockChanges_;
 }
 
 void SpirvSpecializer::setHead(uint32_t instruction, uint32_t head) {
@@ -82,7 +74,7 @@ inline void SpirvSpecializer::forEachLabel(uint32_t instruction, F&& f) const {
 uint32_t SpirvSpecializer::blockTerminatorFrom(uint32_t instruction) const {
     const uint32_t n = uint32_t(module_->instructions.size());
     for (uint32_t i = instruction; i < n; ++i)
-        if (present(i) && isBlockTerminator(opcode(i))) return i;
+        if (present(i) && spirvIsBlockTerminator(opcode(i))) return i;
     return spirvNone;
 }
 
@@ -100,6 +92,7 @@ void SpirvSpecializer::removeBlock(uint32_t labelId) {
         const uint32_t label = labels[--labelCount];
         if (label == spirvNone || heads[label] == deletedWord || predecessors[label] == 0) continue;
         if (--predecessors[label] != 0) continue;
+        ++blockChanges_;
         // The block lost its last incoming branch: it goes, and so do the blocks only it reached.
         // Its operands lose their uses at once; those left unused go when the walk is done, so
         // the walk sees the same instructions present whatever order their uses go in.
@@ -116,7 +109,7 @@ void SpirvSpecializer::removeBlock(uint32_t labelId) {
                 forEachOperand(i, [&](uint32_t o) { drops.drop(o); });
             }
             heads[i] = deletedWord;
-            if (isBlockTerminator(head & opcodeMask)) break;
+            if (spirvIsBlockTerminator(head & opcodeMask)) break;
         }
     }
     release(drops);
@@ -136,6 +129,7 @@ void SpirvSpecializer::release(UseDrops& drops) {
         if (heads[instruction] == deletedWord) continue;
         forEachOperand(instruction, [&](uint32_t o) { drops.drop(o); });
         heads[instruction] = deletedWord;
+        if (module_->shapesPhis[instruction]) ++blockChanges_;
     }
 }
 
@@ -184,6 +178,8 @@ bool SpirvSpecializer::repairPhi(uint32_t phi) {
     UseDrops drops = useDrops();
     for (uint32_t value : phiReleaseList_) drops.drop(value);
     release(drops);
+    const auto at = std::lower_bound(module_->phis.begin(), module_->phis.end(), phi);
+    if (at != module_->phis.end() && *at == phi) phiRepairs_[size_t(at - module_->phis.begin())] = blockChanges_;
     return true;
 }
 
@@ -301,6 +297,7 @@ void SpirvSpecializer::foldBranchConditional(uint32_t instruction) {
         }
     }
     const uint32_t branchAt = firstWord(branch);
+    ++blockChanges_;
     setHead(branch, 2u << 16 | spv::OpBranch);
     words[branchAt + 1] = takenLabel;
     deleteWords(branchAt + 2, end);
@@ -329,6 +326,7 @@ void SpirvSpecializer::foldSwitch(uint32_t instruction) {
 
     std::vector<uint32_t>& words = *words_;
     const uint32_t first = firstWord(instruction);
+    ++blockChanges_;
     setHead(instruction, 3u << 16 | spv::OpSwitch);
     words[first + 1] = module_->switchConstant;
     words[first + 2] = taken;
@@ -427,6 +425,8 @@ bool SpirvSpecializer::execute(const SpirvModule& module, const SpirvSpecConstan
     // its last use at most once before the queue is emptied.
     if (labelStack_.size() < module.links.size() + n + 1) labelStack_.resize(module.links.size() + n + 1);
     if (unused_.size() < n) unused_.resize(n);
+    blockChanges_ = 1;
+    phiRepairs_.assign(module.phis.size(), 0);
 
     if (!patchConstants(constants, constantCount)) return false;
 
@@ -451,8 +451,11 @@ bool SpirvSpecializer::execute(const SpirvModule& module, const SpirvSpecConstan
         }
     }
 
-    for (uint32_t phi : module.phis)
-        if (present(phi) && !repairPhi(phi)) return false;
+    // A phi repaired since the last change to any block finds the same again.
+    for (size_t p = 0; p < module.phis.size(); ++p) {
+        const uint32_t phi = module.phis[p];
+        if (present(phi) && phiRepairs_[p] != blockChanges_ && !repairPhi(phi)) return false;
+    }
 
     compact(optimize);
     return true;

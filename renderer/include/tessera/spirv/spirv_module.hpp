@@ -38,6 +38,10 @@ struct SpirvLabelLayout {
 };
 SpirvLabelLayout spirvLabelLayout(uint32_t opcode);
 
+// Whether an opcode ends a block: OpBranch (249), OpBranchConditional, OpSwitch, OpKill,
+// OpReturn, OpReturnValue and OpUnreachable (255) are numbered in a row.
+inline bool spirvIsBlockTerminator(uint32_t opcode) { return opcode - 249u <= 255u - 249u; }
+
 // Everything above for one opcode, from a table built once.
 struct SpirvOpcodeFacts {
     SpirvOperandLayout operands;
@@ -132,7 +136,10 @@ public:
     std::vector<uint32_t> results;  // per result id: its instruction, or spirvNone
     std::vector<SpecConstantEntry> specIds;
     std::vector<uint32_t> decorations;
-    std::vector<uint32_t> phis;
+    std::vector<uint32_t> phis;  // in module order
+    // Per instruction, 1 where its removal can change what repairing a phi reads: labels, block
+    // terminators and the instructions that phis name as parents.
+    std::vector<uint8_t> shapesPhis;
     std::vector<Edge> edges;
     // Per instruction, read without its words: a word holding the number of its id operands and,
     // above bit 16, of its labels, then the instructions those operands name and those the labels

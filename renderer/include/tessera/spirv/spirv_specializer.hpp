@@ -102,6 +102,11 @@ private:
     std::vector<uint32_t> labelStack_;
     std::vector<uint32_t> unused_;
     std::vector<uint32_t> phiReleaseList_;
+    // Counts the changes that can alter what repairing a phi finds: a block removed, a branch or
+    // switch folded, a label, terminator or phi parent removed. Per phi, in module order, the
+    // count when it was last repaired.
+    uint32_t blockChanges_ = 1;
+    std::vector<uint32_t> phiRepairs_;
 };
 
 } // namespace Tessera
