@@ -255,6 +255,12 @@ bool SpirvSpecializer::resolve(uint32_t instruction, uint32_t result, uint32_t o
         return true;
     }
     const SpirvOperandLayout& layout = facts(op).operands;
+    if (layout.count == 0 && op != spv::OpConstant && op != spv::OpConstantTrue && op != spv::OpConstantFalse) {
+        // Labels, types and the like: only those three constants of all operand-free opcodes
+        // evaluate to a value.
+        setResolution(result, {Resolution::Variable, 0});
+        return true;
+    }
     if (layout.count != 0) {
         const uint32_t* w = words_->data() + firstWord(instruction);
         uint32_t unsolved = spirvNone;
