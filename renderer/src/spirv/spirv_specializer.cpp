@@ -290,6 +290,9 @@ void SpirvSpecializer::foldBranchConditional(uint32_t instruction) {
     const bool taken = values_[condition] != 0;
     const uint32_t takenLabel = word(instruction, taken ? 2 : 3);
     removeBlock(word(instruction, taken ? 3 : 2));
+    // A branch whose untaken side is its own block went with that block, and its walk released
+    // the condition: nothing is left to rewrite.
+    if (!present(instruction)) return;
 
     std::vector<uint32_t>& words = *words_;
     const uint32_t first = firstWord(instruction);

@@ -13,7 +13,7 @@ using Tessera::SpirvSpecConstant;
 using Constants = std::vector<SpirvSpecConstant>;
 
 constexpr uint32_t opName = 5, opConstant = 43, opSpecConstant = 50, opDecorate = 71, opIAdd = 128,
-                   opBranchConditional = 250, opSwitch = 251, opLabel = 248;
+                   opBranch = 249, opBranchConditional = 250, opSwitch = 251, opLabel = 248;
 
 struct LoadedFixture {
     SpirvModule module;
@@ -221,6 +221,41 @@ TEST(SpirvSpecializer, ConstantPatchingAndItsErrors) {
 
     // Specialization ids the module does not declare change nothing.
     EXPECT_EQ(specialize(module, {{99, {1}}, {7, {1}}}), specialize(module, {}));
+}
+
+TEST(SpirvSpecializer, ABranchWhoseUntakenSideIsItsOwnBlockGoesWithIt) {
+    // The entry block's conditional branch leads back to the entry block when false. Folded
+    // true, that edge is the entry block's only one, so the block goes, branch and all, and with
+    // it the block only that branch reached; the fold then has nothing left to rewrite (it used
+    // to rewrite the removed branch, reading its word count from the removed mark, far past the
+    // module's words).
+    const std::vector<uint32_t> words = assemble(R"(
+OpCapability Shader
+OpMemoryModel Logical GLSL450
+OpEntryPoint GLCompute %1 "main"
+OpExecutionMode %1 LocalSize 1 1 1
+OpDecorate %10 SpecId 0
+%2 = OpTypeVoid
+%3 = OpTypeFunction %2
+%4 = OpTypeInt 32 0
+%5 = OpTypeBool
+%6 = OpConstant %4 0
+%10 = OpSpecConstant %4 0
+%1 = OpFunction %2 None %3
+%20 = OpLabel
+%21 = OpINotEqual %5 %10 %6
+OpBranchConditional %21 %22 %20
+%22 = OpLabel
+OpReturn
+OpFunctionEnd
+)");
+    SpirvModule module;
+    ASSERT_TRUE(loadQuietly(module, words.data(), words.size() * 4));
+    const std::vector<uint32_t> output = specialize(module, {{0, {1}}});
+    EXPECT_FALSE(defines(output, opLabel, 20));
+    EXPECT_EQ(countInstructions(output, opBranchConditional), 0u);
+    EXPECT_EQ(countInstructions(output, opBranch), 0u);
+    EXPECT_FALSE(defines(output, opLabel, 22));
 }
 
 TEST(SpirvSpecializer, ModulesThatDidNotLoadAreRefused) {
