@@ -93,19 +93,27 @@ TEST(SpirvSpecializer, FoldedSwitchesAndBranchesKeepOnlyTheTakenPath) {
     EXPECT_EQ(countInstructions(specialize(phis.module, {{0, {2}}, {1, {20}}}), opBranchConditional), 2u);
 }
 
-const char* const evaluationModule = R"(
+// A compute entry %1 with specialization id 0 on %10, and the types its modules share: the
+// 32-bit word %4, the boolean %5 and the word 0 as %6.
+const std::string firstConstantPreamble = R"(
 OpCapability Shader
 OpMemoryModel Logical GLSL450
 OpEntryPoint GLCompute %1 "main"
 OpExecutionMode %1 LocalSize 1 1 1
 OpDecorate %10 SpecId 0
-OpDecorate %11 SpecId 1
-OpDecorate %12 SpecId 2
+)";
+const std::string wordAndBoolTypes = R"(
 %2 = OpTypeVoid
 %3 = OpTypeFunction %2
 %4 = OpTypeInt 32 0
 %5 = OpTypeBool
 %6 = OpConstant %4 0
+)";
+
+const std::string evaluationModule = firstConstantPreamble + R"(
+OpDecorate %11 SpecId 1
+OpDecorate %12 SpecId 2
+)" + wordAndBoolTypes + R"(
 %7 = OpConstant %4 77
 %10 = OpSpecConstant %4 0
 %11 = OpSpecConstant %4 0
@@ -229,17 +237,7 @@ TEST(SpirvSpecializer, ABranchWhoseUntakenSideIsItsOwnBlockGoesWithIt) {
     // it the block only that branch reached; the fold then has nothing left to rewrite (it used
     // to rewrite the removed branch, reading its word count from the removed mark, far past the
     // module's words).
-    const std::vector<uint32_t> words = assemble(R"(
-OpCapability Shader
-OpMemoryModel Logical GLSL450
-OpEntryPoint GLCompute %1 "main"
-OpExecutionMode %1 LocalSize 1 1 1
-OpDecorate %10 SpecId 0
-%2 = OpTypeVoid
-%3 = OpTypeFunction %2
-%4 = OpTypeInt 32 0
-%5 = OpTypeBool
-%6 = OpConstant %4 0
+    const std::vector<uint32_t> words = assemble(firstConstantPreamble + wordAndBoolTypes + R"(
 %10 = OpSpecConstant %4 0
 %1 = OpFunction %2 None %3
 %20 = OpLabel
