@@ -15,6 +15,10 @@ namespace {
 
 constexpr uint32_t maxVersion = 0x10600;
 
+static_assert(spv::OpBranch == 249 && spv::OpBranchConditional == 250 && spv::OpSwitch == 251 && spv::OpKill == 252 &&
+                  spv::OpReturn == 253 && spv::OpReturnValue == 254 && spv::OpUnreachable == 255,
+              "spirvIsBlockTerminator reads the terminators as one range");
+
 bool inRange(uint32_t op, spv::Op first, spv::Op last) { return op >= uint32_t(first) && op <= uint32_t(last); }
 
 // The fewest words an accepted instruction may have, so that every word the loader and the
@@ -146,16 +150,19 @@ void SpirvModule::clear() {
     predecessorCounts.clear();
     userCounts.clear();
     order.clear();
+    orderSteps.clear();
     results.clear();
     specIds.clear();
     decorations.clear();
     phis.clear();
+    shapesPhis.clear();
     edges.clear();
     links.clear();
     linkStarts.clear();
     firstWords.clear();
     switchConstant = spirvNone;
     alignedCopy_.clear();
+    loaded_ = false;
 }
 
 bool SpirvModule::load(const void* data, size_t byteSize) {
@@ -172,7 +179,8 @@ bool SpirvModule::load(const void* data, size_t byteSize) {
         fprintf(stderr, "SPIR-V Parsing error. The module ends inside a word (%zu bytes).\n", byteSize);
         return false;
     }
-    return parse() && buildGraph() && sort();
+    loaded_ = parse() && buildGraph() && sort();
+    return loaded_;
 }
 
 bool SpirvModule::parse() {
@@ -248,6 +256,7 @@ bool SpirvModule::buildGraph() {
     const uint32_t bound = idBound();
     auto defined = [&](uint32_t id) { return id < bound && results[id] != spirvNone; };
     bool hasSwitch = false;
+    shapesPhis.assign(instructions.size(), 0);
     for (uint32_t index = 0; index < instructions.size(); ++index) {
         const uint32_t w = instructions[index].wordIndex;
         const uint32_t opcode = words[w] & 0xFFFFu;
@@ -307,8 +316,10 @@ bool SpirvModule::buildGraph() {
                     return false;
                 }
                 addEdge(results[parent], index);
+                shapesPhis[results[parent]] = 1;
             }
         }
+        if (opcode == spv::OpLabel || spirvIsBlockTerminator(opcode)) shapesPhis[index] = 1;
 
         bool labelsValid = true;
         spirvForEachLabel(count, spirvLabelLayout(opcode), [&](uint32_t o) {
@@ -387,6 +398,17 @@ bool SpirvModule::sort() {
     for (size_t d = 1; d < starts.size(); ++d) starts[d] += starts[d - 1];
     order.resize(n);
     for (uint32_t i = 0; i < n; ++i) order[starts[depth[i]]++] = i;
+
+    // A specialization resolves the instructions with a result and folds conditional branches and
+    // switches; it passes over all others, so its walk of the order leaves them out.
+    for (uint32_t i : order) {
+        const uint32_t w = instructions[i].wordIndex;
+        const uint32_t opcode = words[w] & 0xFFFFu;
+        bool hasResult = false, hasResultType = false;
+        spirvHasResultAndType(opcode, hasResult, hasResultType);
+        if (hasResult) orderSteps.push_back({i, words[w + (hasResultType ? 2 : 1)]});
+        else if (opcode == spv::OpBranchConditional || opcode == spv::OpSwitch) orderSteps.push_back({i, spirvNone});
+    }
     return true;
 }
 

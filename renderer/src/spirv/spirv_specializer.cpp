@@ -3,6 +3,7 @@
 #define SPV_ENABLE_UTILITY_CODE
 #include <spirv/unified1/spirv.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -11,16 +12,6 @@ namespace Tessera {
 namespace {
 
 constexpr uint32_t deletedWord = 0xFFFFFFFFu;
-
-bool isBlockTerminator(uint32_t op) {
-    switch (spv::Op(op)) {
-    case spv::OpBranch: case spv::OpBranchConditional: case spv::OpSwitch: case spv::OpKill: case spv::OpReturn:
-    case spv::OpReturnValue: case spv::OpUnreachable:
-        return true;
-    default:
-        return false;
-    }
-}
 
 bool isBranch(uint32_t op) {
     return op == spv::OpBranch || op == spv::OpBranchConditional || op == spv::OpSwitch;
@@ -46,46 +37,44 @@ void SpirvSpecializer::deleteInstruction(uint32_t instruction) {
     // Only the head table marks a deleted instruction: compaction never copies its words, so
     // clearing them would only cost memory traffic.
     heads_[instruction] = deletedWord;
+    if (module_->shapesPhis[instruction]) ++blockChanges_;
 }
 
 void SpirvSpecializer::setHead(uint32_t instruction, uint32_t head) {
     (*words_)[firstWord(instruction)] = head;
-    heads_[instruction] = head;
-    rewritten_[instruction] = 1;
+    heads_[instruction] = head | rewrittenFlag;
 }
 
-inline void SpirvSpecializer::collectOperands(uint32_t instruction, std::vector<uint32_t>& instructions) const {
-    if (!rewritten_[instruction]) {
+template <typename F>
+inline void SpirvSpecializer::forEachOperand(uint32_t instruction, F&& f) const {
+    if (!(heads_[instruction] & rewrittenFlag)) {
         const uint32_t* links = module_->links.data() + module_->linkStarts[instruction];
-        // Pushed one by one: most lists hold a word or two, too few for a block copy to pay.
-        for (uint32_t k = 1, end = 1 + (links[0] & 0xFFFFu); k < end; ++k) instructions.push_back(links[k]);
+        for (uint32_t k = 1, end = 1 + (links[0] & 0xFFFFu); k < end; ++k) f(links[k]);
         return;
     }
     const SpirvOperandLayout& layout = facts(opcode(instruction)).operands;
     if (layout.count == 0) return;
     const uint32_t* w = words_->data() + firstWord(instruction);
-    spirvForEachIdOperand(w, wordCount(instruction), layout,
-                          [&](uint32_t o) { instructions.push_back(module_->results[w[o]]); });
+    spirvForEachIdOperand(w, wordCount(instruction), layout, [&](uint32_t o) { f(module_->results[w[o]]); });
 }
 
-inline void SpirvSpecializer::collectLabels(uint32_t instruction, std::vector<uint32_t>& instructions) const {
-    if (!rewritten_[instruction]) {
+template <typename F>
+inline void SpirvSpecializer::forEachLabel(uint32_t instruction, F&& f) const {
+    if (!(heads_[instruction] & rewrittenFlag)) {
         const uint32_t* links = module_->links.data() + module_->linkStarts[instruction];
-        for (uint32_t k = 1 + (links[0] & 0xFFFFu), end = k + (links[0] >> 16); k < end; ++k)
-            instructions.push_back(links[k]);
+        for (uint32_t k = 1 + (links[0] & 0xFFFFu), end = k + (links[0] >> 16); k < end; ++k) f(links[k]);
         return;
     }
     const SpirvLabelLayout& layout = facts(opcode(instruction)).labels;
     if (layout.count == 0) return;
     const uint32_t* w = words_->data() + firstWord(instruction);
-    spirvForEachLabel(wordCount(instruction), layout,
-                      [&](uint32_t o) { instructions.push_back(module_->results[w[o]]); });
+    spirvForEachLabel(wordCount(instruction), layout, [&](uint32_t o) { f(module_->results[w[o]]); });
 }
 
 uint32_t SpirvSpecializer::blockTerminatorFrom(uint32_t instruction) const {
     const uint32_t n = uint32_t(module_->instructions.size());
     for (uint32_t i = instruction; i < n; ++i)
-        if (present(i) && isBlockTerminator(opcode(i))) return i;
+        if (present(i) && spirvIsBlockTerminator(opcode(i))) return i;
     return spirvNone;
 }
 
@@ -93,43 +82,54 @@ void SpirvSpecializer::removeBlock(uint32_t labelId) {
     const uint32_t n = uint32_t(module_->instructions.size());
     uint32_t* const heads = heads_.data();
     uint32_t* const predecessors = predecessorCounts_.data();
-    labelWorklist_.assign(1, module_->results[labelId]);
-    releaseList_.clear();
-    while (!labelWorklist_.empty()) {
-        const uint32_t label = labelWorklist_.back();
-        labelWorklist_.pop_back();
+    const uint32_t* const links = module_->links.data();
+    const uint32_t* const linkStarts = module_->linkStarts.data();
+    uint32_t* const labels = labelStack_.data();
+    UseDrops drops = useDrops();
+    uint32_t labelCount = 0;
+    labels[labelCount++] = module_->results[labelId];
+    while (labelCount != 0) {
+        const uint32_t label = labels[--labelCount];
         if (label == spirvNone || heads[label] == deletedWord || predecessors[label] == 0) continue;
         if (--predecessors[label] != 0) continue;
+        ++blockChanges_;
         // The block lost its last incoming branch: it goes, and so do the blocks only it reached.
+        // Its operands lose their uses at once; those left unused go when the walk is done, so
+        // the walk sees the same instructions present whatever order their uses go in.
         for (uint32_t i = label; i < n; ++i) {
             const uint32_t head = heads[i];
             if (head == deletedWord) continue;
-            if (!rewritten_[i]) {
-                const uint32_t* links = module_->links.data() + module_->linkStarts[i];
-                const uint32_t operands = links[0] & 0xFFFFu, labels = links[0] >> 16;
-                for (uint32_t k = 0; k < labels; ++k) labelWorklist_.push_back(links[1 + operands + k]);
-                for (uint32_t k = 0; k < operands; ++k) releaseList_.push_back(links[1 + k]);
+            if (!(head & rewrittenFlag)) {
+                const uint32_t* entry = links + linkStarts[i];
+                const uint32_t operandCount = entry[0] & 0xFFFFu, end = 1 + operandCount + (entry[0] >> 16);
+                for (uint32_t k = 1 + operandCount; k < end; ++k) labels[labelCount++] = entry[k];
+                for (uint32_t k = 1; k <= operandCount; ++k) drops.drop(entry[k]);
             } else {
-                collectLabels(i, labelWorklist_);
-                collectOperands(i, releaseList_);
+                forEachLabel(i, [&](uint32_t l) { labels[labelCount++] = l; });
+                forEachOperand(i, [&](uint32_t o) { drops.drop(o); });
             }
             heads[i] = deletedWord;
-            if (isBlockTerminator(head & 0xFFFFu)) break;
+            if (spirvIsBlockTerminator(head & opcodeMask)) break;
         }
     }
-    releaseUses(releaseList_);
+    release(drops);
 }
 
-void SpirvSpecializer::releaseUses(std::vector<uint32_t>& instructions) {
+void SpirvSpecializer::dropUse(uint32_t instruction) {
+    UseDrops drops = useDrops();
+    drops.drop(instruction);
+    release(drops);
+}
+
+void SpirvSpecializer::release(UseDrops& drops) {
     uint32_t* const heads = heads_.data();
-    uint32_t* const users = userCounts_.data();
-    while (!instructions.empty()) {
-        const uint32_t instruction = instructions.back();
-        instructions.pop_back();
-        if (instruction == spirvNone || heads[instruction] == deletedWord || users[instruction] == 0) continue;
-        if (--users[instruction] != 0) continue;
-        collectOperands(instruction, instructions);
+    while (drops.count != 0) {
+        const uint32_t instruction = drops.queue[--drops.count];
+        // A block walk may have taken it since its last use went.
+        if (heads[instruction] == deletedWord) continue;
+        forEachOperand(instruction, [&](uint32_t o) { drops.drop(o); });
         heads[instruction] = deletedWord;
+        if (module_->shapesPhis[instruction]) ++blockChanges_;
     }
 }
 
@@ -175,13 +175,17 @@ bool SpirvSpecializer::repairPhi(uint32_t phi) {
     const uint32_t newCount = 3 + 2 * kept;
     setHead(phi, newCount << 16 | spv::OpPhi);
     deleteWords(first + newCount, first + count);
-    releaseUses(phiReleaseList_);
+    UseDrops drops = useDrops();
+    for (uint32_t value : phiReleaseList_) drops.drop(value);
+    release(drops);
+    const auto at = std::lower_bound(module_->phis.begin(), module_->phis.end(), phi);
+    if (at != module_->phis.end() && *at == phi) phiRepairs_[size_t(at - module_->phis.begin())] = blockChanges_;
     return true;
 }
 
 SpirvSpecializer::Value SpirvSpecializer::evaluate(uint32_t instruction) const {
     const uint32_t op = opcode(instruction);
-    auto operand = [&](uint32_t offset) { return resolution_[word(instruction, offset)]; };
+    auto operand = [&](uint32_t offset) { return resolved(word(instruction, offset)); };
     auto constant = [](uint32_t v) { return Value{Resolution::Constant, v}; };
     auto flag = [&](bool b) { return constant(b ? 1u : 0u); };
     const Value variable{Resolution::Variable, 0};
@@ -238,52 +242,57 @@ SpirvSpecializer::Value SpirvSpecializer::evaluate(uint32_t instruction) const {
     }
 }
 
-bool SpirvSpecializer::resolve(uint32_t instruction) {
-    const uint32_t op = opcode(instruction);
-    const SpirvOpcodeFacts& opFacts = facts(op);
-    const uint32_t result = word(instruction, opFacts.hasResultType ? 2 : 1);
-    Value& target = resolution_[result];
+bool SpirvSpecializer::resolve(uint32_t instruction, uint32_t result, uint32_t op) {
     if (op == spv::OpPhi) {
         if (!repairPhi(instruction)) return false;
         for (uint32_t o = 3; o < wordCount(instruction); o += 2) {
-            if (resolution_[word(instruction, o)].state != Resolution::Constant) {
-                target = {Resolution::Variable, 0};
+            if (state(word(instruction, o)) != Resolution::Constant) {
+                setResolution(result, {Resolution::Variable, 0});
                 return true;
             }
         }
-        target = evaluate(instruction);
+        setResolution(result, evaluate(instruction));
         return true;
     }
-    const SpirvOperandLayout& layout = opFacts.operands;
+    const SpirvOperandLayout& layout = facts(op).operands;
+    if (layout.count == 0 && op != spv::OpConstant && op != spv::OpConstantTrue && op != spv::OpConstantFalse) {
+        // Labels, types and the like: only those three constants of all operand-free opcodes
+        // evaluate to a value.
+        setResolution(result, {Resolution::Variable, 0});
+        return true;
+    }
     if (layout.count != 0) {
         const uint32_t* w = words_->data() + firstWord(instruction);
         uint32_t unsolved = spirvNone;
         bool allConstant = true;
         spirvForEachIdOperand(w, wordCount(instruction), layout, [&](uint32_t o) {
             if (!allConstant || unsolved != spirvNone) return;
-            const Resolution state = resolution_[w[o]].state;
-            if (state == Resolution::Unresolved) unsolved = w[o];
-            else if (state == Resolution::Variable) allConstant = false;
+            const Resolution operandState = state(w[o]);
+            if (operandState == Resolution::Unresolved) unsolved = w[o];
+            else if (operandState == Resolution::Variable) allConstant = false;
         });
         if (unsolved != spirvNone) {
             fprintf(stderr, "Error in resolution of the operations. Operand %u was not solved.\n", unsolved);
             return false;
         }
         if (!allConstant) {
-            target = {Resolution::Variable, 0};
+            setResolution(result, {Resolution::Variable, 0});
             return true;
         }
     }
-    target = evaluate(instruction);
+    setResolution(result, evaluate(instruction));
     return true;
 }
 
 void SpirvSpecializer::foldBranchConditional(uint32_t instruction) {
     const uint32_t condition = word(instruction, 1);
-    if (resolution_[condition].state != Resolution::Constant) return;
-    const bool taken = resolution_[condition].value != 0;
+    if (state(condition) != Resolution::Constant) return;
+    const bool taken = values_[condition] != 0;
     const uint32_t takenLabel = word(instruction, taken ? 2 : 3);
     removeBlock(word(instruction, taken ? 3 : 2));
+    // A branch whose untaken side is its own block went with that block, and its walk released
+    // the condition: nothing is left to rewrite.
+    if (!present(instruction)) return;
 
     std::vector<uint32_t>& words = *words_;
     const uint32_t first = firstWord(instruction);
@@ -297,18 +306,18 @@ void SpirvSpecializer::foldBranchConditional(uint32_t instruction) {
         }
     }
     const uint32_t branchAt = firstWord(branch);
+    ++blockChanges_;
     setHead(branch, 2u << 16 | spv::OpBranch);
     words[branchAt + 1] = takenLabel;
     deleteWords(branchAt + 2, end);
     if (branch != instruction) heads_[instruction] = deletedWord;
-    releaseList_.assign(1, module_->results[condition]);
-    releaseUses(releaseList_);
+    dropUse(module_->results[condition]);
 }
 
 void SpirvSpecializer::foldSwitch(uint32_t instruction) {
     const uint32_t selector = word(instruction, 1);
-    if (resolution_[selector].state != Resolution::Constant) return;
-    const uint32_t value = resolution_[selector].value;
+    if (state(selector) != Resolution::Constant) return;
+    const uint32_t value = values_[selector];
     const uint32_t count = wordCount(instruction);
     const uint32_t defaultLabel = word(instruction, 2);
     uint32_t taken = defaultLabel;
@@ -326,13 +335,13 @@ void SpirvSpecializer::foldSwitch(uint32_t instruction) {
 
     std::vector<uint32_t>& words = *words_;
     const uint32_t first = firstWord(instruction);
+    ++blockChanges_;
     setHead(instruction, 3u << 16 | spv::OpSwitch);
     words[first + 1] = module_->switchConstant;
     words[first + 2] = taken;
     deleteWords(first + 3, first + count);
     ++userCounts_[module_->results[module_->switchConstant]];
-    releaseList_.assign(1, module_->results[selector]);
-    releaseUses(releaseList_);
+    dropUse(module_->results[selector]);
 }
 
 bool SpirvSpecializer::patchConstants(const SpirvSpecConstant* constants, uint32_t constantCount) {
@@ -405,27 +414,43 @@ void SpirvSpecializer::compact(bool optimize) {
 
 bool SpirvSpecializer::execute(const SpirvModule& module, const SpirvSpecConstant* constants, uint32_t constantCount,
                                std::vector<uint32_t>& outputWords, bool optimize) {
+    if (!module.loaded()) {
+        // Its tables are empty or half built: there is nothing a run could read.
+        fprintf(stderr, "Specialization error. The module did not load.\n");
+        outputWords.clear();
+        return false;
+    }
     module_ = &module;
     words_ = &outputWords;
+    const uint32_t n = uint32_t(module.instructions.size());
     outputWords.assign(module.words, module.words + module.wordCount);
     predecessorCounts_.assign(module.predecessorCounts.begin(), module.predecessorCounts.end());
     userCounts_.assign(module.userCounts.begin(), module.userCounts.end());
-    resolution_.assign(module.idBound(), Value{});
+    states_.assign(module.idBound(), uint8_t(Resolution::Unresolved));
+    // Values are read only where the state says Constant, so they keep what an earlier run left.
+    values_.resize(module.idBound());
     heads_.assign(module.heads.begin(), module.heads.end());
-    rewritten_.assign(module.instructions.size(), 0);
+    // A walk pushes each label an instruction names at most once, and every instruction loses
+    // its last use at most once before the queue is emptied.
+    if (labelStack_.size() < module.links.size() + n + 1) labelStack_.resize(module.links.size() + n + 1);
+    if (unused_.size() < n) unused_.resize(n);
+    blockChanges_ = 1;
+    phiRepairs_.assign(module.phis.size(), 0);
 
     if (!patchConstants(constants, constantCount)) return false;
 
     if (optimize) {
-        for (uint32_t instruction : module.order) {
-            if (!present(instruction)) continue;
-            const uint32_t op = opcode(instruction);
-            if (facts(op).hasResult) {
-                if (!resolve(instruction)) return false;
+        const uint32_t* const heads = heads_.data();
+        for (const SpirvModule::OrderStep& step : module.orderSteps) {
+            const uint32_t head = heads[step.instruction];
+            if (head == deletedWord) continue;
+            const uint32_t op = head & opcodeMask;
+            if (step.result != spirvNone) {
+                if (!resolve(step.instruction, step.result, op)) return false;
             } else if (op == spv::OpBranchConditional) {
-                foldBranchConditional(instruction);
+                foldBranchConditional(step.instruction);
             } else if (op == spv::OpSwitch) {
-                foldSwitch(instruction);
+                foldSwitch(step.instruction);
             }
         }
         for (uint32_t decoration : module.decorations) {
@@ -435,8 +460,11 @@ bool SpirvSpecializer::execute(const SpirvModule& module, const SpirvSpecConstan
         }
     }
 
-    for (uint32_t phi : module.phis)
-        if (present(phi) && !repairPhi(phi)) return false;
+    // A phi repaired since the last change to any block finds the same again.
+    for (size_t p = 0; p < module.phis.size(); ++p) {
+        const uint32_t phi = module.phis[p];
+        if (present(phi) && phiRepairs_[p] != blockChanges_ && !repairPhi(phi)) return false;
+    }
 
     compact(optimize);
     return true;

@@ -13,7 +13,7 @@ using Tessera::SpirvSpecConstant;
 using Constants = std::vector<SpirvSpecConstant>;
 
 constexpr uint32_t opName = 5, opConstant = 43, opSpecConstant = 50, opDecorate = 71, opIAdd = 128,
-                   opBranchConditional = 250, opSwitch = 251, opLabel = 248;
+                   opBranch = 249, opBranchConditional = 250, opSwitch = 251, opLabel = 248;
 
 struct LoadedFixture {
     SpirvModule module;
@@ -93,19 +93,27 @@ TEST(SpirvSpecializer, FoldedSwitchesAndBranchesKeepOnlyTheTakenPath) {
     EXPECT_EQ(countInstructions(specialize(phis.module, {{0, {2}}, {1, {20}}}), opBranchConditional), 2u);
 }
 
-const char* const evaluationModule = R"(
+// A compute entry %1 with specialization id 0 on %10, and the types its modules share: the
+// 32-bit word %4, the boolean %5 and the word 0 as %6.
+const std::string firstConstantPreamble = R"(
 OpCapability Shader
 OpMemoryModel Logical GLSL450
 OpEntryPoint GLCompute %1 "main"
 OpExecutionMode %1 LocalSize 1 1 1
 OpDecorate %10 SpecId 0
-OpDecorate %11 SpecId 1
-OpDecorate %12 SpecId 2
+)";
+const std::string wordAndBoolTypes = R"(
 %2 = OpTypeVoid
 %3 = OpTypeFunction %2
 %4 = OpTypeInt 32 0
 %5 = OpTypeBool
 %6 = OpConstant %4 0
+)";
+
+const std::string evaluationModule = firstConstantPreamble + R"(
+OpDecorate %11 SpecId 1
+OpDecorate %12 SpecId 2
+)" + wordAndBoolTypes + R"(
 %7 = OpConstant %4 77
 %10 = OpSpecConstant %4 0
 %11 = OpSpecConstant %4 0
@@ -221,6 +229,65 @@ TEST(SpirvSpecializer, ConstantPatchingAndItsErrors) {
 
     // Specialization ids the module does not declare change nothing.
     EXPECT_EQ(specialize(module, {{99, {1}}, {7, {1}}}), specialize(module, {}));
+}
+
+TEST(SpirvSpecializer, ABranchWhoseUntakenSideIsItsOwnBlockGoesWithIt) {
+    // The entry block's conditional branch leads back to the entry block when false. Folded
+    // true, that edge is the entry block's only one, so the block goes, branch and all, and with
+    // it the block only that branch reached; the fold then has nothing left to rewrite (it used
+    // to rewrite the removed branch, reading its word count from the removed mark, far past the
+    // module's words).
+    const std::vector<uint32_t> words = assemble(firstConstantPreamble + wordAndBoolTypes + R"(
+%10 = OpSpecConstant %4 0
+%1 = OpFunction %2 None %3
+%20 = OpLabel
+%21 = OpINotEqual %5 %10 %6
+OpBranchConditional %21 %22 %20
+%22 = OpLabel
+OpReturn
+OpFunctionEnd
+)");
+    SpirvModule module;
+    ASSERT_TRUE(loadQuietly(module, words.data(), words.size() * 4));
+    const std::vector<uint32_t> output = specialize(module, {{0, {1}}});
+    EXPECT_FALSE(defines(output, opLabel, 20));
+    EXPECT_EQ(countInstructions(output, opBranchConditional), 0u);
+    EXPECT_EQ(countInstructions(output, opBranch), 0u);
+    EXPECT_FALSE(defines(output, opLabel, 22));
+}
+
+TEST(SpirvSpecializer, ModulesThatDidNotLoadAreRefused) {
+    // Each load stops at another stage, leaving the tables empty or half built; a module that
+    // loaded before keeps nothing of that once a later load of it fails.
+    const std::vector<uint32_t> branches = fixtureWords("branches");
+    const std::vector<uint32_t> loop = fixtureWords("loop");  // its back edge is a cycle the order cannot hold
+    std::vector<uint32_t> badOperand = branches;
+    badOperand[3] = 2;  // an id bound below the ids the module defines
+    struct Case {
+        const char* what;
+        const std::vector<uint32_t>* words;
+        size_t bytes;
+    };
+    const Case cases[] = {
+        {"never loaded", nullptr, 0},
+        {"header only half there", &branches, 12},
+        {"bound below its ids", &badOperand, badOperand.size() * 4},
+        {"cyclic order", &loop, loop.size() * 4},
+    };
+    for (const Case& c : cases) {
+        SpirvModule module;
+        if (c.words) {
+            ASSERT_TRUE(loadQuietly(module, branches.data(), branches.size() * 4)) << c.what;
+            EXPECT_FALSE(loadQuietly(module, c.words->data(), c.bytes)) << c.what;
+        }
+        EXPECT_FALSE(module.loaded()) << c.what;
+        std::vector<uint32_t> output = {1, 2, 3};
+        std::string messages;
+        EXPECT_FALSE(specializeQuietly(module, {{0, {1}}, {1, {2}}}, output, true, &messages)) << c.what;
+        EXPECT_EQ(messages, "Specialization error. The module did not load.\n") << c.what;
+        // Nothing is left that a caller could take for a module.
+        EXPECT_TRUE(output.empty()) << c.what;
+    }
 }
 
 TEST(SpirvSpecializer, ManyThreadsSpecializeOneModule) {

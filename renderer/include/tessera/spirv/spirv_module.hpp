@@ -38,6 +38,10 @@ struct SpirvLabelLayout {
 };
 SpirvLabelLayout spirvLabelLayout(uint32_t opcode);
 
+// Whether an opcode ends a block: OpBranch (249), OpBranchConditional, OpSwitch, OpKill,
+// OpReturn, OpReturnValue and OpUnreachable (255) are numbered in a row.
+inline bool spirvIsBlockTerminator(uint32_t opcode) { return opcode - 249u <= 255u - 249u; }
+
 // Everything above for one opcode, from a table built once.
 struct SpirvOpcodeFacts {
     SpirvOperandLayout operands;
@@ -104,6 +108,13 @@ public:
         uint32_t next = spirvNone;
     };
 
+    // An instruction of `order` that a specialization acts on: one with a result, beside its
+    // result id, or a conditional branch or switch, beside spirvNone.
+    struct OrderStep {
+        uint32_t instruction = 0;
+        uint32_t result = spirvNone;
+    };
+
     SpirvModule() = default;
     SpirvModule(const void* data, size_t byteSize) { load(data, byteSize); }
     SpirvModule(const SpirvModule&) = delete;
@@ -111,9 +122,8 @@ public:
 
     // Failures print their message on standard error and leave the module incomplete.
     bool load(const void* data, size_t byteSize);
-    bool parse();
-    bool buildGraph();
-    bool sort();
+    // Whether the last load succeeded: only then are the tables below whole.
+    bool loaded() const { return loaded_; }
 
     const uint32_t* words = nullptr;
     size_t wordCount = 0;
@@ -122,10 +132,14 @@ public:
     std::vector<uint32_t> predecessorCounts;
     std::vector<uint32_t> userCounts;
     std::vector<uint32_t> order;
+    std::vector<OrderStep> orderSteps;
     std::vector<uint32_t> results;  // per result id: its instruction, or spirvNone
     std::vector<SpecConstantEntry> specIds;
     std::vector<uint32_t> decorations;
-    std::vector<uint32_t> phis;
+    std::vector<uint32_t> phis;  // in module order
+    // Per instruction, 1 where its removal can change what repairing a phi reads: labels, block
+    // terminators and the instructions that phis name as parents.
+    std::vector<uint8_t> shapesPhis;
     std::vector<Edge> edges;
     // Per instruction, read without its words: a word holding the number of its id operands and,
     // above bit 16, of its labels, then the instructions those operands name and those the labels
@@ -141,7 +155,12 @@ public:
 
 private:
     void clear();
+    bool parse();
+    bool buildGraph();
+    bool sort();
     void addEdge(uint32_t from, uint32_t to);
+
+    bool loaded_ = false;
 
     // Words that were not 4-byte aligned in the caller's buffer are copied here.
     std::vector<uint32_t> alignedCopy_;

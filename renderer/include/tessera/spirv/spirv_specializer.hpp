@@ -32,28 +32,51 @@ private:
     bool execute(const SpirvModule& module, const SpirvSpecConstant* constants, uint32_t constantCount,
                  std::vector<uint32_t>& outputWords, bool optimize);
     bool patchConstants(const SpirvSpecConstant* constants, uint32_t constantCount);
-    bool resolve(uint32_t instruction);
+    bool resolve(uint32_t instruction, uint32_t result, uint32_t op);
     Value evaluate(uint32_t instruction) const;
     void foldBranchConditional(uint32_t instruction);
     void foldSwitch(uint32_t instruction);
     void removeBlock(uint32_t labelId);
-    // Takes one use from each listed instruction; one left without users goes, and its operands
-    // lose a use in turn.
-    void releaseUses(std::vector<uint32_t>& instructions);
+    // Uses taken from instructions: one left without users is queued, and release removes the
+    // queued ones, their operands losing a use in turn. Kept in locals while a block walk runs,
+    // so the counts it lowers are not taken to alias the queue.
+    struct UseDrops {
+        uint32_t* users;
+        uint32_t* queue;
+        uint32_t count;
+        void drop(uint32_t instruction) {
+            // The count of an instruction already removed may go on falling: release skips it.
+            if (instruction == spirvNone) return;
+            uint32_t& left = users[instruction];
+            if (left != 0 && --left == 0) queue[count++] = instruction;
+        }
+    };
+    UseDrops useDrops() { return {userCounts_.data(), unused_.data(), 0}; }
+    void release(UseDrops& drops);
+    // Takes one use from an instruction and releases what that leaves unused.
+    void dropUse(uint32_t instruction);
     bool repairPhi(uint32_t phiInstruction);
     void compact(bool optimize);
 
+    Resolution state(uint32_t id) const { return Resolution(states_[id]); }
+    Value resolved(uint32_t id) const { return {state(id), values_[id]}; }
+    void setResolution(uint32_t id, Value v) {
+        states_[id] = uint8_t(v.state);
+        values_[id] = v.value;
+    }
     bool present(uint32_t instruction) const { return heads_[instruction] != 0xFFFFFFFFu; }
     uint32_t firstWord(uint32_t instruction) const { return module_->firstWords[instruction]; }
     uint32_t wordCount(uint32_t instruction) const { return heads_[instruction] >> 16; }
-    uint32_t opcode(uint32_t instruction) const { return heads_[instruction] & 0xFFFFu; }
+    uint32_t opcode(uint32_t instruction) const { return heads_[instruction] & opcodeMask; }
     void setHead(uint32_t instruction, uint32_t head);
     uint32_t word(uint32_t instruction, uint32_t offset) const { return (*words_)[firstWord(instruction) + offset]; }
     void deleteWords(uint32_t from, uint32_t to);
     void deleteInstruction(uint32_t instruction);
-    // Append the instructions named by the id operands, or by the labels, of an instruction.
-    void collectOperands(uint32_t instruction, std::vector<uint32_t>& instructions) const;
-    void collectLabels(uint32_t instruction, std::vector<uint32_t>& instructions) const;
+    // Calls f with each instruction named by the id operands, or by the labels, of an instruction.
+    template <typename F>
+    void forEachOperand(uint32_t instruction, F&& f) const;
+    template <typename F>
+    void forEachLabel(uint32_t instruction, F&& f) const;
     uint32_t blockTerminatorFrom(uint32_t instruction) const;
 
     const SpirvOpcodeFacts& facts(uint32_t opcode) const { return factsTable_[opcode < 512 ? opcode : 512]; }
@@ -63,16 +86,27 @@ private:
     std::vector<uint32_t>* words_ = nullptr;
     std::vector<uint32_t> predecessorCounts_;
     std::vector<uint32_t> userCounts_;
-    std::vector<Value> resolution_;
+    // Per result id: what the run found it to be, and its value where that is a constant.
+    std::vector<uint8_t> states_;
+    std::vector<uint32_t> values_;
     // The first word of every instruction, kept beside the words: the many opcode and presence
     // checks of a run then read one dense table instead of words scattered over the module.
+    // Accepted opcodes lie below 512, so bit 15 is free to mark the instructions whose words this
+    // run changed: their operands are read from the words, those of all others from the module's
+    // links.
     std::vector<uint32_t> heads_;
-    // Instructions whose words this run changed: their operands are read from the words, those of
-    // all others from the module's links.
-    std::vector<uint8_t> rewritten_;
-    std::vector<uint32_t> labelWorklist_;
-    std::vector<uint32_t> releaseList_;
+    static constexpr uint32_t rewrittenFlag = 0x8000u;
+    static constexpr uint32_t opcodeMask = 0x7FFFu;
+    // Labels waiting for a removed block's walk, and instructions that lost their last use
+    // waiting to be removed; both sized once per module, so pushing needs no check.
+    std::vector<uint32_t> labelStack_;
+    std::vector<uint32_t> unused_;
     std::vector<uint32_t> phiReleaseList_;
+    // Counts the changes that can alter what repairing a phi finds: a block removed, a branch or
+    // switch folded, a label, terminator or phi parent removed. Per phi, in module order, the
+    // count when it was last repaired.
+    uint32_t blockChanges_ = 1;
+    std::vector<uint32_t> phiRepairs_;
 };
 
 } // namespace Tessera
