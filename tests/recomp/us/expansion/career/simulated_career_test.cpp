@@ -39,11 +39,14 @@
 #include "expansion/career/match_day_neighbours.hpp"
 #include "expansion/career_script.hpp"
 #include "expansion/career_test.hpp"
+#include "frontend/script_assembler.hpp"
 #include "expansion/career/skill_requirements.hpp"
 #include "librecomp/functions.hpp"
 #include "librecomp/os_adapters.hpp"
 #include "support/routine_stub.hpp"
 #include "us_common/match.hpp"
+#include "us_common/frontend_records.hpp"
+#include "us_common/match_setup.hpp"
 #include "us_expansion/hub_menu.hpp"
 
 namespace {
@@ -64,6 +67,8 @@ constexpr uint32_t scene_cue = 0x8013085C;
 constexpr uint32_t bodies = 0x80320000, stage_question = 0x8042E25C;
 // The menus' one layout record (only the menu's sprites read it).
 constexpr uint32_t menu_layout = 0x80339000;
+// The programs of the album's three text sprites.
+constexpr uint32_t album_texts = 0x80339800;
 constexpr uint16_t pad_a = 0x8000, pad_down = 0x0400, pad_r = 0x0010, pad_z = 0x2000;
 constexpr uint8_t op_jump = 10;
 // The menu's terminator item, and the hub menu's list on show.
@@ -113,6 +118,7 @@ protected:
         tables.limits.push_back({0, 99, p.fatigue().addr()});
         tables.limits.push_back({0, 120, p.meter_value(0).addr()});
         load_career();
+        put_sprite_programs();
         put_u32(us_test::ram::game_state_pointer.addr, us::game_state_addr);
         // The match's ball record, as the boot names it: the match menu screen's team set-up
         // writes into it.
@@ -133,6 +139,8 @@ protected:
         run(us_test::fn::init_controllers);
         // The 3D engine's heap, as the game state's set-up gives it: the screen resets draw on it.
         run(fn::init_engine_heap, us::scene3d::ram::bump_heap_base, us::scene3d::ram::bump_heap_bytes);
+        // The first controller is in use, so the root step keeps its menu input record.
+        put_u8(us::frontend::ram::controller_use_bytes, 1);
         for (uint32_t i = 0; i < 5; i++) {
             put_u8(xram::break_characters + 8 * i, i == 0 ? ' ' : static_cast<uint8_t>(0xE0 + i));
         }
@@ -157,6 +165,35 @@ protected:
         us_test::add_match_day_loading(neighbours);
         put_season_tables();
         install_stand_ins();
+    }
+
+    // The image's sprites, run by the front end's own sprite interpreter. A new motion record
+    // starts on one end command of each kind. The image has no pictures: a program it leaves
+    // blank (opcode 0) keeps its sprite standing, updated every frame. The panels' launchers and
+    // panels go to their own steps; the album's panel also raises its three texts, each with
+    // one 2D element, before it fades in; the attribute panel's root watches the level signs.
+    void put_sprite_programs() {
+        as_.add({fn::cmd_switch_update_step, "b"}, 0);
+        as_.emit(us_test::ram::default_command_script, fn::cmd_end_command_script);
+        as_.emit(us_test::ram::default_motion_script, fn::cmd_end_motion_script);
+        const auto go_to = [this](uint32_t at, const us::routine_id& step) {
+            as_.emit(at, fn::cmd_goto_task_step, {step.addr.vram});
+        };
+        go_to(xram::album_launcher_definition, xfn::step_album_launcher);
+        uint32_t at = xram::album_panel_definition;
+        for (uint32_t t = 0; t < 3; t++) {
+            at = as_.emit(at, fn::cmd_spawn_child, {t, album_texts + 0x10 * t});
+        }
+        go_to(at, xfn::step_album_fade_in);
+        for (const auto& [t, step] : std::vector<std::pair<uint32_t, const us::routine_id*>>{
+                 {0, &xfn::step_text_until_close}, {1, &xfn::step_text_until_close_b}, {2, &xfn::step_text_until_close_c}}) {
+            go_to(as_.emit(album_texts + 0x10 * t, fn::cmd_alloc_elements, {1}), *step);
+        }
+        go_to(xram::settings_launcher_definition, xfn::step_settings_launcher);
+        go_to(xram::settings_panel_definition, xfn::step_settings_fade_in);
+        go_to(xram::report_launcher_definition, xfn::step_report_panel);
+        go_to(xram::report_panel_definition, xfn::step_report_fade_in);
+        go_to(xram::attribute_panel_definition, xfn::step_attribute_panel);
     }
 
     // The tables the match day, the evaluation, skill learning and the review read.
@@ -216,7 +253,6 @@ protected:
     void idle_current_task() { put_u32(u32(us_test::ram::current_task.addr) + 0x0C, fn::step_idle.addr.vram); }
 
     void install_stand_ins() {
-        stubs_.push_back(std::make_unique<support::RoutineStub>(fn::test_flag80148100_bit08));
         // The opcodes the runner runs, counted a frame at a time.
         for (const us::routine_id* id : {&xfn::func_804B2958_ovl_53AAB0, &xfn::continue_script_opcode}) {
             wrap(*id, [this](uint8_t*, recomp_context*) { opcodes_this_frame++; });
@@ -259,17 +295,16 @@ protected:
             stores++;
         });
         wrap(xfn::get_menu_choice, [this](uint8_t*, recomp_context*) { choices_taken++; });
-        // The ending scenes' sprite scripts are the test's.
-        stub(fn::create_sprite_task, [this](recomp_context* ctx) {
+        // The sprite tasks are made for real; the ending scenes are told by their scripts.
+        wrap(fn::create_sprite_task, [this](uint8_t*, recomp_context* ctx) {
             const uint32_t script = static_cast<uint32_t>(ctx->r4);
-            note("sprites(" + hex_word(script) + ")");
             static const std::map<uint32_t, char> scenes{
                 {0x8042A5D8, 'a'}, {0x8042A418, 'b'}, {0x8042A338, 'c'}, {0x8042A2A8, 'd'}};
             if (scenes.count(script)) {
+                note("scene(" + hex_word(script) + ")");
                 ending += scenes.at(script);
                 scene_step = 0;
             }
-            ctx->r2 = 0;
         });
         wrap(xfn::start_script, [this](uint8_t*, recomp_context* ctx) {
             last_script = static_cast<uint32_t>(ctx->r4);
@@ -588,8 +623,13 @@ protected:
     }
     void fresh_tasks() {
         put_u32(us_test::ram::fe_task_list_head.addr, root_task);
-        run(fn::init_fe_task_pool, fn::step_idle);
+        // The root runs the front end's own per-frame step, which clears flag word A every
+        // frame while the reload byte is 1, as in play.
+        run(fn::init_fe_task_pool, fn::front_end_reload_step);
+        us::ram::front_end_reload(rdram) = 1;
         run(fn::reset_block_pools);
+        // A new screen's sprites start with no motion record, as the old screen's ending left them.
+        run(fn::reset_all_sprites);
         put_u32(us_test::ram::current_task.addr, root_task);
         // The script-variable record, as the front end's start names it: the first task handed
         // out, the screen's.
@@ -677,8 +717,11 @@ protected:
             if (!ending.empty()) {
                 move_scene();
             }
-            put_u16(us::game_state_addr + 0xA19C, pad);
-            put_u16(us::game_state_addr + 0xA198, panel_pad(plan, pad));
+            // The first controller as the frame's read leaves it; the root step turns it into the
+            // menus' input record, which the career reads.
+            const us::controller_input pad0 = us::ram::controller_inputs(rdram, 0, "test");
+            pad0.pressed() = pad;
+            pad0.held() = panel_pad(plan, pad);
             if (menu_open) {
                 // A row of the list on show, chosen as the menu's input step hands it over.
                 const us::expansion::hub_menu m(rdram, xram::hub_menu_data, "test");
@@ -788,6 +831,13 @@ protected:
     char screen = 'm';
 
 private:
+    // The image's sprite commands, in the image's own numbering.
+    us_test::ScriptAssembler as_{rdram,
+                                 {{fn::cmd_end_command_script, ""},
+                                  {fn::cmd_end_motion_script, ""},
+                                  {fn::cmd_goto_task_step, "pppw"},
+                                  {fn::cmd_spawn_child, "phw"},
+                                  {fn::cmd_alloc_elements, "bpp"}}};
     std::vector<std::unique_ptr<support::RoutineStub>> stubs_;
 };
 
