@@ -9,19 +9,26 @@
 // model and comes back through the after-match entries) and the ending scenes' sprite scripts
 // (it moves the scene cue). The main screen starts from its set-up, which resets the screen,
 // probes the controllers' rumble paks through the runtime's own controller adapters (none
-// answers) and spawns its sixteen children. The image has no sprite scripts or pictures, so
-// every sprite task is recorded and not made: the menu's input step is the player's (it hands
-// the chosen row over as that step does), and the panels drawn by sprites (album, settings,
-// report, attributes) are not offered. File loading, models, sound, the screen transitions and
-// the save mark are recorded. Now and then the player holds R or Z, and the panel opens where
-// its blocked test lets it; the message log keeps the echoed texts.
+// answers) and spawns its sixteen children. The root task runs the front end's own per-frame
+// step, which turns the first controller's read into the menus' input record and clears flag
+// word A. Sprite tasks are made and run by the front end's sprite interpreter; the image has
+// no pictures, so its sprite programs only send the album, settings and report launchers and
+// panels (with the album's three texts) and the attribute panel's root to their own steps, and
+// leave every other sprite standing. The menu's input step is the player's (it hands the
+// chosen row over as that step does, and a panel's choice suspends the menu until the screen
+// resumes it). The player opens the report, the album (twice in a visit, its texts alive both
+// times) and the settings, and works each panel with its own buttons. File loading, models,
+// sound, the screen transitions and the save mark are recorded. Now and then, away from a
+// panel, the player holds R or Z, and the panel opens where its blocked test lets it; the
+// message log keeps the echoed texts.
 //
 // Checked after every frame: the date code against the calendar (except while an absence
 // opcode has moved it ahead), the tallies, the learned skills and the talk counter; after every
 // change pass: no pending change left, every limited field within its limits, every level by
-// its formula; in a frame that ends with a panel shown: no opcode run; at every calendar
-// advance: one week, none under career flag A; at every week menu: the save entry stored; every
-// menu choice taken once; one hand-over from the career per match and one at the ending; one
+// its formula; in a frame that ends with a panel shown: no opcode run; the album, settings
+// and report take input only while their byte is open; at every calendar advance: one week,
+// none under career flag A; at every week menu: the save entry stored; every menu choice
+// taken once; one hand-over from the career per match and one at the ending; one
 // ending.
 #include <gtest/gtest.h>
 
@@ -67,9 +74,16 @@ constexpr uint32_t scene_cue = 0x8013085C;
 constexpr uint32_t bodies = 0x80320000, stage_question = 0x8042E25C;
 // The menus' one layout record (only the menu's sprites read it).
 constexpr uint32_t menu_layout = 0x80339000;
+// The album's description tables (the blank text, then lists A to D), the report's seven-word
+// tables of its five items and its fallback text.
+constexpr uint32_t album_texts_from = 0x804271A8, album_texts_end = 0x80427314 + 4 * 19;
+constexpr uint32_t report_texts_from = 0x80428C74, report_texts_end = 0x80428C74 + 5 * 28,
+                   report_fallback_text = 0x8042E464;
 // The programs of the album's three text sprites.
 constexpr uint32_t album_texts = 0x80339800;
-constexpr uint16_t pad_a = 0x8000, pad_down = 0x0400, pad_r = 0x0010, pad_z = 0x2000;
+constexpr uint16_t pad_a = 0x8000, pad_b = 0x4000, pad_up = 0x0800, pad_down = 0x0400, pad_right = 0x0100,
+                   pad_r = 0x0010, pad_z = 0x2000;
+constexpr uint16_t album_action = 33;
 constexpr uint8_t op_jump = 10;
 // The menu's terminator item, and the hub menu's list on show.
 constexpr uint16_t menu_end = 99;
@@ -524,9 +538,19 @@ protected:
             put_u32(xram::script_labels + 4u * id, at);
         }
         put_top_lists();
+        // The album's and the report's texts are pages.
+        const uint32_t page = s.targets().at(s.label_id("page"));
+        for (uint32_t at = album_texts_from; at < album_texts_end; at += 4) {
+            put_u32(at, page);
+        }
+        for (uint32_t at = report_texts_from; at < report_texts_end; at += 4) {
+            put_u32(at, page);
+        }
+        put_u32(report_fallback_text, page);
     }
-    // The image's top lists: the plain one offers seven of the trainings, the one of the 0x290
-    // flags the other four and the rests, both then item 22, which the menu turns into item 8
+    // The image's top lists (each fills its place): the plain one offers four of the trainings,
+    // the report (4), the album (33) and the settings (35) panels, the one of the 0x290 flags
+    // four other trainings and the rests, both then item 22, which the menu turns into item 8
     // or 9 on the dates of its rule; the one of the 0x2A0 flags the activities and the rest
     // (it runs on over the sub-lists, which only the menu's input step loads). Every row shows
     // its own action; every list ends on layout 0.
@@ -538,7 +562,7 @@ protected:
                 put_u16(at + 4 * row + 2, actions[row] == menu_end ? 0 : actions[row]);
             }
         };
-        put_list(xram::top_list_plain, {10, 12, 14, 15, 16, 18, 20, 22});
+        put_list(xram::top_list_plain, {10, 15, 16, 18, 4, 33, 35, 22});
         put_list(xram::top_list_290, {11, 13, 17, 19, 1, 6, 7, 9, 22});
         put_list(xram::top_list_2a0, {23, 24, 25, 27, 28, 29, 30, 31, 38, 39, 40, 41, 42, 43, 44, 45, 8, 98});
         put_u32(xram::menu_layouts, menu_layout);
@@ -555,13 +579,18 @@ protected:
         std::vector<std::string> calls;
         std::string ending;
         int weeks = 0, matches = 0, skills = 0, frames = 0, advances = 0, advances_under_a = 0, passes = 0,
-            career_matches = 0, absences = 0, info_frames = 0, log_frames = 0, match_menus = 0;
+            career_matches = 0, absences = 0, info_frames = 0, log_frames = 0, match_menus = 0, album_twice = 0,
+            settings_frames = 0, report_frames = 0;
         int16_t last_date = 0;
     };
 
     // The test player's pad for the next frame.
     uint16_t player_pad(std::mt19937& plan) {
         const us::expansion::hub_record h = hub();
+        if (h.album_open() != 0 || h.settings_open() != 0 || h.report_open() != 0) {
+            return panel_press();
+        }
+        panel_presses = 0;
         if (h.choice_active() == 1) {
             if (target_answer < 0) {
                 const uint32_t r = plan() % 10;
@@ -579,13 +608,37 @@ protected:
         return (frame_count % 2) == 0 ? pad_a : 0;
     }
 
-    // Now and then, away from a question, the player holds R (the info panel) or Z (the message
-    // log view) for a while; otherwise what it presses is what it holds.
+    // In a panel that takes input, every fourth frame the next button of the panel's own round:
+    // the album turns a page, zooms and closes; the settings change setting 2 and confirm on OK;
+    // the report moves down an item and closes.
+    uint16_t panel_press() {
+        const bool album = tasks_at(xfn::step_album_input) != 0, settings = tasks_at(xfn::step_settings_input) != 0;
+        if (frame_count % 4 != 0 || (!album && !settings && tasks_at(xfn::step_report_menu) == 0)) {
+            return 0;
+        }
+        static const std::vector<uint16_t> album_round{pad_r, pad_a, pad_b},
+            settings_round{pad_up, pad_right, pad_down, pad_a}, report_round{pad_down, pad_a};
+        const std::vector<uint16_t>& round = album ? album_round : settings ? settings_round : report_round;
+        return round[std::min<size_t>(panel_presses++, round.size() - 1)];
+    }
+
+    // Now and then, away from a question and the sprite panels, the player holds R (the info
+    // panel) or Z (the message log view) for a while; otherwise what it presses is what it holds.
     uint16_t panel_pad(std::mt19937& plan, uint16_t pressed) {
-        if (panel_frames == 0 && hub().choice_active() != 1 && plan() % 200 == 0) {
+        const us::expansion::hub_record h = hub();
+        if (h.album_open() != 0 || h.settings_open() != 0 || h.report_open() != 0) {
+            // Not inside the album, settings or report panel.
+            panel_frames = 0;
+            held_last_frame = false;
+            return pressed;
+        }
+        // A hold starts only after a frame with neither button held: the player lets go of one
+        // before holding the other.
+        if (panel_frames == 0 && !held_last_frame && h.choice_active() != 1 && plan() % 200 == 0) {
             panel_frames = 10 + static_cast<int>(plan() % 30);
             panel_button = plan() % 2 == 0 ? pad_r : pad_z;
         }
+        held_last_frame = panel_frames > 0;
         if (panel_frames > 0) {
             panel_frames--;
             return panel_button;
@@ -601,6 +654,45 @@ protected:
         if (info || log) {
             EXPECT_EQ(opcodes_this_frame, 0) << (info ? "the info panel" : "the log view") << " shows";
             (info ? info_frames : log_frames)++;
+        }
+    }
+
+    // The tasks of the run list that step at `step`.
+    int tasks_at(const us::routine_id& step) {
+        int n = 0;
+        for (uint32_t t = u32(us_test::ram::fe_task_list_head.addr); t != 0; t = us::fe_task(rdram, t, "test").next()) {
+            n += u32(t + 0x0C) == step.addr.vram ? 1 : 0;
+        }
+        return n;
+    }
+    // The album, settings and report panels take input only while their byte is open; the album's
+    // three texts live while it takes input, each time it is opened in a visit.
+    void check_sprite_panels() {
+        const us::expansion::hub_record h = hub();
+        const bool album = tasks_at(xfn::step_album_input) != 0;
+        if (album) {
+            EXPECT_EQ(h.album_open(), 1);
+            for (const us::routine_id* step :
+                 {&xfn::step_text_until_close, &xfn::step_text_until_close_b, &xfn::step_text_until_close_c}) {
+                EXPECT_EQ(tasks_at(*step), 1) << "opening " << album_openings << " of the visit: a text ends early";
+            }
+            if (!album_taking_input) {
+                if (album_visit != main_task) {
+                    album_visit = main_task;
+                    album_openings = 0;
+                }
+                album_openings++;
+                album_twice += album_openings == 2 ? 1 : 0;
+            }
+        }
+        album_taking_input = album;
+        if (tasks_at(xfn::step_settings_input) != 0) {
+            EXPECT_EQ(h.settings_open(), 1);
+            settings_frames++;
+        }
+        if (tasks_at(xfn::step_report_menu) != 0) {
+            EXPECT_EQ(h.report_open(), 1);
+            report_frames++;
         }
     }
 
@@ -701,10 +793,18 @@ protected:
         c.date_code() = 1091;
         run(xfn::derive_record_values);
         put_u8(slot, 1);
+        // The front end's stored controller settings, which the settings panel loads and stores
+        // and which outlive a career: every career starts from the same ones.
+        put_u8(us::frontend::ram::side_control_bytes, 0);
+        put_u8(us::engine::ram::five_config_bytes, 1);
+        put_u8(us::engine::ram::side_e00_bytes, 0);
         // From the opening: under career flag A until the first match day's closing.
         put_u16(entry_kind, 0);
         absences = leaves = stores = choices_taken = advances = advances_under_a = change_passes = skills_learned = 0;
         panel_frames = info_frames = log_frames = match_menus = 0;
+        album_openings = album_twice = settings_frames = report_frames = panel_presses = 0;
+        album_visit = 0;
+        album_taking_input = menu_waiting = held_last_frame = false;
         ending.clear();
         last_week = 0;
         date_ahead = in_absence = menu_open = choice_posted = to_match = false;
@@ -722,6 +822,11 @@ protected:
             const us::controller_input pad0 = us::ram::controller_inputs(rdram, 0, "test");
             pad0.pressed() = pad;
             pad0.held() = panel_pad(plan, pad);
+            if (menu_waiting && us::expansion::hub_menu(rdram, xram::hub_menu_data, "test").resume() == 1 &&
+                u32(main_task + 0x0C) == xfn::step_week_menu.addr.vram) {
+                menu_waiting = false;
+                menu_open = true;
+            }
             if (menu_open) {
                 // A row of the list on show, chosen as the menu's input step hands it over.
                 const us::expansion::hub_menu m(rdram, xram::hub_menu_data, "test");
@@ -733,9 +838,20 @@ protected:
                 if (rows == 0) {
                     break;
                 }
-                const uint16_t action = m.action(shown_list, plan() % rows);
+                uint16_t action = m.action(shown_list, plan() % rows);
+                if (album_visit == main_task && album_openings == 1) {
+                    // The album a second time in the same visit.
+                    action = album_action;
+                }
                 m.choice() = action;
                 m.done() = 1;
+                if (action == album_action || action == 35 || action == 4) {
+                    // Chosen to wait: the menu stays suspended until the panel has closed and
+                    // the screen, back in its menu step, lets it resume; then the player chooses
+                    // again.
+                    m.resume() = 0;
+                    menu_waiting = true;
+                }
                 menu_open = false;
                 choice_posted = true;
                 choices_taken = 0;
@@ -745,6 +861,7 @@ protected:
             frames(1);
             check_frame();
             check_panels();
+            check_sprite_panels();
             if (::testing::Test::HasFailure()) {
                 break;
             }
@@ -796,6 +913,9 @@ protected:
         out.info_frames = info_frames;
         out.log_frames = log_frames;
         out.match_menus = match_menus;
+        out.album_twice = album_twice;
+        out.settings_frames = settings_frames;
+        out.report_frames = report_frames;
         out.last_date = static_cast<int16_t>(last_week);
         return out;
     }
@@ -818,6 +938,9 @@ protected:
         skills_learned = 0;
     int exit_code = -1, target_answer = -1, skill_before = 0, learned_before = 0;
     int screen_setups = 0;
+    int album_openings = 0, album_twice = 0, settings_frames = 0, report_frames = 0, panel_presses = 0;
+    uint32_t album_visit = 0;
+    bool album_taking_input = false, menu_waiting = false, held_last_frame = false;
     int opcodes_this_frame = 0, panel_frames = 0, info_frames = 0, log_frames = 0, match_menus = 0;
     uint16_t panel_button = 0;
     int fatigue_low = -1, meter_high = 1, statistic_high = 2, statistic_7_start = 100;
@@ -850,9 +973,9 @@ TEST_F(SimulatedCareer, SeededCareersKeepTheirRulesAndReachEachEnding) {
         std::string ending;
     };
     int matches = 0, under_a = 0, career_matches = 0, skills = 0, absences = 0, info_frames = 0, log_frames = 0,
-        match_menus = 0, match_days = 0;
+        match_menus = 0, match_days = 0, album_twice = 0, settings_frames = 0, report_frames = 0;
     for (const row& r : std::vector<row>{
-             {0x51A7E612, 'a', "a"}, {0x51A7E621, 'b', "b"}, {0x51A7E631, 'c', "c"}, {0x51A7E640, 'd', "d"}}) {
+             {0x51A7E600, 'a', "a"}, {0x51A7E615, 'b', "b"}, {0x51A7E600, 'c', "c"}, {0x51A7E602, 'd', "d"}}) {
         SCOPED_TRACE(r.ending);
         const career_log log = play(r.seed, r.profile);
         ASSERT_EQ(log.ending, r.ending);
@@ -864,6 +987,9 @@ TEST_F(SimulatedCareer, SeededCareersKeepTheirRulesAndReachEachEnding) {
         info_frames += log.info_frames;
         log_frames += log.log_frames;
         match_menus += log.match_menus;
+        album_twice += log.album_twice;
+        settings_frames += log.settings_frames;
+        report_frames += log.report_frames;
         match_days += log.matches - log.career_matches;
         const us::created_player_record c = career();
         const bool good = c.statistic(7) >= 200 && s16(0x8012BA98) > 0;
@@ -886,6 +1012,10 @@ TEST_F(SimulatedCareer, SeededCareersKeepTheirRulesAndReachEachEnding) {
     // and frames with the info panel or the message log view shown, the runner paused in each.
     EXPECT_GT(info_frames, 0);
     EXPECT_GT(log_frames, 0);
+    // The player opened the album twice in one visit, and the settings and the report.
+    EXPECT_GT(album_twice, 0);
+    EXPECT_GT(settings_frames, 0);
+    EXPECT_GT(report_frames, 0);
     // Every visit of the main screen started from its set-up, its children checked.
     EXPECT_GT(screen_setups, 0);
     // Every match day was reached through the match menu screen.
@@ -894,11 +1024,11 @@ TEST_F(SimulatedCareer, SeededCareersKeepTheirRulesAndReachEachEnding) {
 }
 
 TEST_F(SimulatedCareer, SameSeedSameCareer) {
-    const career_log first = play(0x51A7E621, 'b');
-    const career_log again = play(0x51A7E621, 'b');
+    const career_log first = play(0x51A7E615, 'b');
+    const career_log again = play(0x51A7E615, 'b');
     EXPECT_EQ(again.record, first.record) << "the same seed gives the same career record";
     EXPECT_EQ(again.calls, first.calls) << "and the same calls";
-    const career_log other = play(0x51A7E623, 'b');
+    const career_log other = play(0x51A7E616, 'b');
     EXPECT_NE(other.calls, first.calls);
 }
 
