@@ -580,7 +580,7 @@ protected:
         std::string ending;
         int weeks = 0, matches = 0, skills = 0, frames = 0, advances = 0, advances_under_a = 0, passes = 0,
             career_matches = 0, absences = 0, info_frames = 0, log_frames = 0, match_menus = 0, album_twice = 0,
-            settings_frames = 0, report_frames = 0;
+            settings_frames = 0, report_frames = 0, resumes = 0;
         int16_t last_date = 0;
     };
 
@@ -645,16 +645,24 @@ protected:
         }
         return pressed;
     }
-    // The runner runs no opcode in a frame that ends with a panel shown.
+    // The runner runs no opcode in a frame that ends with a panel shown, and runs a script it
+    // paused again in the frame that closes the panel.
     void check_panels() {
         if (screen != 'm') {
+            paused_script = false;
             return;
         }
         const bool info = run<int32_t>(xfn::is_info_panel_open) != 0, log = run<int32_t>(xfn::is_log_view_open) != 0;
         if (info || log) {
             EXPECT_EQ(opcodes_this_frame, 0) << (info ? "the info panel" : "the log view") << " shows";
             (info ? info_frames : log_frames)++;
+        } else if (paused_script) {
+            // The frame that closes the panel runs the paused script on.
+            EXPECT_GT(opcodes_this_frame, 0) << "the script at " << hex_word(runner().pointer())
+                                             << " stays paused after the panel closed";
+            resumes++;
         }
+        paused_script = (info || log) && runner().pointer() != 0;
     }
 
     // The tasks of the run list that step at `step`.
@@ -804,7 +812,8 @@ protected:
         panel_frames = info_frames = log_frames = match_menus = 0;
         album_openings = album_twice = settings_frames = report_frames = panel_presses = 0;
         album_visit = 0;
-        album_taking_input = menu_waiting = held_last_frame = false;
+        album_taking_input = menu_waiting = held_last_frame = paused_script = false;
+        resumes = 0;
         ending.clear();
         last_week = 0;
         date_ahead = in_absence = menu_open = choice_posted = to_match = false;
@@ -916,6 +925,7 @@ protected:
         out.album_twice = album_twice;
         out.settings_frames = settings_frames;
         out.report_frames = report_frames;
+        out.resumes = resumes;
         out.last_date = static_cast<int16_t>(last_week);
         return out;
     }
@@ -940,7 +950,8 @@ protected:
     int screen_setups = 0;
     int album_openings = 0, album_twice = 0, settings_frames = 0, report_frames = 0, panel_presses = 0;
     uint32_t album_visit = 0;
-    bool album_taking_input = false, menu_waiting = false, held_last_frame = false;
+    bool album_taking_input = false, menu_waiting = false, held_last_frame = false, paused_script = false;
+    int resumes = 0;
     int opcodes_this_frame = 0, panel_frames = 0, info_frames = 0, log_frames = 0, match_menus = 0;
     uint16_t panel_button = 0;
     int fatigue_low = -1, meter_high = 1, statistic_high = 2, statistic_7_start = 100;
@@ -973,7 +984,7 @@ TEST_F(SimulatedCareer, SeededCareersKeepTheirRulesAndReachEachEnding) {
         std::string ending;
     };
     int matches = 0, under_a = 0, career_matches = 0, skills = 0, absences = 0, info_frames = 0, log_frames = 0,
-        match_menus = 0, match_days = 0, album_twice = 0, settings_frames = 0, report_frames = 0;
+        match_menus = 0, match_days = 0, album_twice = 0, settings_frames = 0, report_frames = 0, resumes = 0;
     for (const row& r : std::vector<row>{
              {0x51A7E600, 'a', "a"}, {0x51A7E615, 'b', "b"}, {0x51A7E600, 'c', "c"}, {0x51A7E602, 'd', "d"}}) {
         SCOPED_TRACE(r.ending);
@@ -990,6 +1001,7 @@ TEST_F(SimulatedCareer, SeededCareersKeepTheirRulesAndReachEachEnding) {
         album_twice += log.album_twice;
         settings_frames += log.settings_frames;
         report_frames += log.report_frames;
+        resumes += log.resumes;
         match_days += log.matches - log.career_matches;
         const us::created_player_record c = career();
         const bool good = c.statistic(7) >= 200 && s16(0x8012BA98) > 0;
@@ -1009,9 +1021,11 @@ TEST_F(SimulatedCareer, SeededCareersKeepTheirRulesAndReachEachEnding) {
     EXPECT_GT(career_matches, 0);
     EXPECT_GT(skills, 0);
     EXPECT_GT(absences, 0);
-    // and frames with the info panel or the message log view shown, the runner paused in each.
+    // and frames with the info panel or the message log view shown, the runner paused in each and
+    // running its script on when the panel closed.
     EXPECT_GT(info_frames, 0);
     EXPECT_GT(log_frames, 0);
+    EXPECT_GT(resumes, 0);
     // The player opened the album twice in one visit, and the settings and the report.
     EXPECT_GT(album_twice, 0);
     EXPECT_GT(settings_frames, 0);
