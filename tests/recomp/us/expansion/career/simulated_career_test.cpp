@@ -580,7 +580,7 @@ protected:
         std::string ending;
         int weeks = 0, matches = 0, skills = 0, frames = 0, advances = 0, advances_under_a = 0, passes = 0,
             career_matches = 0, absences = 0, info_frames = 0, log_frames = 0, match_menus = 0, album_twice = 0,
-            settings_frames = 0, report_frames = 0, resumes = 0;
+            settings_frames = 0, report_frames = 0, resumes = 0, attribute_frames = 0;
         int16_t last_date = 0;
     };
 
@@ -702,6 +702,10 @@ protected:
             EXPECT_EQ(h.report_open(), 1);
             report_frames++;
         }
+        // The attribute panel's root, one per screen, takes the level signs every frame.
+        const int roots = tasks_at(xfn::step_attribute_panel);
+        EXPECT_LE(roots, 1);
+        attribute_frames += roots;
     }
 
     uint32_t screen_task_addr() { return main_task; }
@@ -813,7 +817,7 @@ protected:
         album_openings = album_twice = settings_frames = report_frames = panel_presses = 0;
         album_visit = 0;
         album_taking_input = menu_waiting = held_last_frame = paused_script = false;
-        resumes = 0;
+        resumes = attribute_frames = 0;
         ending.clear();
         last_week = 0;
         date_ahead = in_absence = menu_open = choice_posted = to_match = false;
@@ -926,6 +930,7 @@ protected:
         out.settings_frames = settings_frames;
         out.report_frames = report_frames;
         out.resumes = resumes;
+        out.attribute_frames = attribute_frames;
         out.last_date = static_cast<int16_t>(last_week);
         return out;
     }
@@ -951,7 +956,7 @@ protected:
     int album_openings = 0, album_twice = 0, settings_frames = 0, report_frames = 0, panel_presses = 0;
     uint32_t album_visit = 0;
     bool album_taking_input = false, menu_waiting = false, held_last_frame = false, paused_script = false;
-    int resumes = 0;
+    int resumes = 0, attribute_frames = 0;
     int opcodes_this_frame = 0, panel_frames = 0, info_frames = 0, log_frames = 0, match_menus = 0;
     uint16_t panel_button = 0;
     int fatigue_low = -1, meter_high = 1, statistic_high = 2, statistic_7_start = 100;
@@ -984,7 +989,8 @@ TEST_F(SimulatedCareer, SeededCareersKeepTheirRulesAndReachEachEnding) {
         std::string ending;
     };
     int matches = 0, under_a = 0, career_matches = 0, skills = 0, absences = 0, info_frames = 0, log_frames = 0,
-        match_menus = 0, match_days = 0, album_twice = 0, settings_frames = 0, report_frames = 0, resumes = 0;
+        match_menus = 0, match_days = 0, album_twice = 0, settings_frames = 0, report_frames = 0, resumes = 0,
+        attribute_frames = 0;
     for (const row& r : std::vector<row>{
              {0x51A7E600, 'a', "a"}, {0x51A7E615, 'b', "b"}, {0x51A7E600, 'c', "c"}, {0x51A7E602, 'd', "d"}}) {
         SCOPED_TRACE(r.ending);
@@ -1002,6 +1008,7 @@ TEST_F(SimulatedCareer, SeededCareersKeepTheirRulesAndReachEachEnding) {
         settings_frames += log.settings_frames;
         report_frames += log.report_frames;
         resumes += log.resumes;
+        attribute_frames += log.attribute_frames;
         match_days += log.matches - log.career_matches;
         const us::created_player_record c = career();
         const bool good = c.statistic(7) >= 200 && s16(0x8012BA98) > 0;
@@ -1030,6 +1037,8 @@ TEST_F(SimulatedCareer, SeededCareersKeepTheirRulesAndReachEachEnding) {
     EXPECT_GT(album_twice, 0);
     EXPECT_GT(settings_frames, 0);
     EXPECT_GT(report_frames, 0);
+    // The attribute panel's root ran on the career's screens.
+    EXPECT_GT(attribute_frames, 0);
     // Every visit of the main screen started from its set-up, its children checked.
     EXPECT_GT(screen_setups, 0);
     // Every match day was reached through the match menu screen.
