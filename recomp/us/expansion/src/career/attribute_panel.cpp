@@ -25,7 +25,6 @@ namespace {
 
 constexpr uint32_t panel_section = 62;
 
-constexpr uint32_t panel_definition = 0x8042B464;
 constexpr uint32_t row_attributes = 0x8042B120;
 constexpr uint32_t keeper_row_attributes = 0x8042B134;
 constexpr uint32_t digit_positions = 0x8042B150;
@@ -89,7 +88,7 @@ uint8_t table_byte(const routine& r, uint32_t table, uint32_t index) { return r.
 void start_attribute_panel(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::start_attribute_panel);
     r.call(fn::clear_level_signs);
-    r.call(frontend::fn::create_sprite_task, panel_definition);
+    r.call(frontend::fn::create_sprite_task, ram::attribute_panel_definition);
     r.call(frontend::fn::set_next_step, fn::idle_step_804199E4);
 }
 

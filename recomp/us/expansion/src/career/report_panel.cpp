@@ -21,8 +21,6 @@ namespace {
 constexpr uint32_t report_section = 62;
 
 constexpr global<int8_t> report_cursor{0x80428C70};
-constexpr uint32_t launcher_graphic = 0x8042D814;
-constexpr uint32_t panel_graphic = 0x8042D7AC;
 constexpr uint32_t item_positions = 0x8042D798;
 constexpr uint32_t icon_entries_a = 0x8042D6E4;
 constexpr uint32_t icon_entries_b = 0x8042D70C;
@@ -47,7 +45,7 @@ void next_step(const routine& r, const routine_id& step) { r.call(frontend::fn::
 
 void start_report_panel(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::start_report_panel);
-    r.call(frontend::fn::create_sprite_task, launcher_graphic);
+    r.call(frontend::fn::create_sprite_task, ram::report_launcher_definition);
     next_step(r, fn::idle_step_8041F680);
 }
 
@@ -60,7 +58,7 @@ void step_report_panel(uint8_t* rdram, recomp_context* ctx) {
         if (hub.report_open() == 1) {
             report_cursor(rdram) = 0;
             r.call(fn::func_8041F454_ovl_519050);
-            r.call(frontend::fn::create_child_sprite_ordered, s.sprite.addr(), s.motion.addr(), panel_graphic);
+            r.call(frontend::fn::create_child_sprite_ordered, s.sprite.addr(), s.motion.addr(), ram::report_panel_definition);
         }
         hub.report_seen() = hub.report_open().get();
     }

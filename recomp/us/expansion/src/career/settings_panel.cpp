@@ -19,8 +19,6 @@ namespace us::expansion {
 namespace {
 
 constexpr uint32_t settings_section = 62;
-constexpr uint32_t launcher_sprites = 0x8042D5F0;
-constexpr uint32_t panel_sprites = 0x8042D53C;
 
 constexpr uint16_t button_a = 0x8000, button_b = 0x4000, button_up = 0x0800, button_down = 0x0400;
 constexpr uint16_t button_left = 0x0200, button_right = 0x0100, button_z_or_l = 0x2020, button_r = 0x0010;
@@ -49,7 +47,7 @@ void next_step(const routine& r, const routine_id& step) { r.call(frontend::fn::
 
 void start_settings_launcher(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::start_settings_launcher);
-    r.call(frontend::fn::create_sprite_task, launcher_sprites);
+    r.call(frontend::fn::create_sprite_task, ram::settings_launcher_definition);
     next_step(r, fn::idle_step_8041F120);
 }
 
@@ -119,7 +117,7 @@ void step_settings_launcher(uint8_t* rdram, recomp_context* ctx) {
     if (h.settings_open() != h.settings_seen()) {
         if (h.settings_open() != 0) {
             r.call(fn::load_settings);
-            r.call(frontend::fn::create_child_sprite_ordered, s.sprite.addr(), s.motion.addr(), panel_sprites);
+            r.call(frontend::fn::create_child_sprite_ordered, s.sprite.addr(), s.motion.addr(), ram::settings_panel_definition);
         }
         h.settings_seen() = h.settings_open().get();
     }

@@ -3,7 +3,7 @@
 // set-up, sprite tasks, transition and save mark ("queue(...)", "reset side", ... as the
 // match-day tests log them), and its graphics child tasks, which log "child 0" .. "child 2" and
 // do nothing else. Installed after the career sections are loaded. A whole career runs the
-// resets and the children and records only the rest (`add_match_day_loading`).
+// resets, the children and the sprite tasks and records only the rest (`add_match_day_loading`).
 #include <string>
 #include <tuple>
 #include <vector>
@@ -23,7 +23,7 @@ inline void add_neighbours(Events& events, const neighbour_list& list) {
     }
 }
 
-// File loading, models, sprite tasks, sound, transition and the save mark.
+// File loading, models, sound, transition and the save mark.
 inline void add_match_day_loading(Events& events) {
     namespace ffn = us_test::fn;
     namespace cfn = us::expansion::fn;
@@ -33,7 +33,6 @@ inline void add_match_day_loading(Events& events) {
                             {&ffn::set_base_lod_level, "lod", 1},
                             {&ffn::set_colour_scale, "colour", 3},
                             {&cfn::request_mode_sound, "sound", 1},
-                            {&ffn::create_sprite_task, "sprites", 1},
                             {&ffn::set_exit_parameters, "transition", 2},
                             {&cfn::mark_career_save_slot, "mark", 1}});
 }
@@ -42,7 +41,8 @@ inline void add_match_day_neighbours(Events& events) {
     namespace ffn = us_test::fn;
     namespace cfn = us::expansion::fn;
     add_match_day_loading(events);
-    add_neighbours(events, {{&ffn::reset_side0_setup, "reset side", 0},
+    add_neighbours(events, {{&ffn::create_sprite_task, "sprites", 1},
+                            {&ffn::reset_side0_setup, "reset side", 0},
                             {&ffn::reset_front_end_screen, "reset screen", 1},
                             {&ffn::set_input_repeat, "repeat", 3},
                             {&cfn::init_career_screen, "init screen", 0}});

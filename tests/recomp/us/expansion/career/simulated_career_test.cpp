@@ -9,19 +9,26 @@
 // model and comes back through the after-match entries) and the ending scenes' sprite scripts
 // (it moves the scene cue). The main screen starts from its set-up, which resets the screen,
 // probes the controllers' rumble paks through the runtime's own controller adapters (none
-// answers) and spawns its sixteen children. The image has no sprite scripts or pictures, so
-// every sprite task is recorded and not made: the menu's input step is the player's (it hands
-// the chosen row over as that step does), and the panels drawn by sprites (album, settings,
-// report, attributes) are not offered. File loading, models, sound, the screen transitions and
-// the save mark are recorded. Now and then the player holds R or Z, and the panel opens where
-// its blocked test lets it; the message log keeps the echoed texts.
+// answers) and spawns its sixteen children. The root task runs the front end's own per-frame
+// step, which turns the first controller's read into the menus' input record and clears flag
+// word A. Sprite tasks are made and run by the front end's sprite interpreter; the image has
+// no pictures, so its sprite programs only send the album, settings and report launchers and
+// panels (with the album's three texts) and the attribute panel's root to their own steps, and
+// leave every other sprite standing. The menu's input step is the player's (it hands the
+// chosen row over as that step does, and a panel's choice suspends the menu until the screen
+// resumes it). The player opens the report, the album (twice in a visit, its texts alive both
+// times) and the settings, and works each panel with its own buttons. File loading, models,
+// sound, the screen transitions and the save mark are recorded. Now and then, away from a
+// panel, the player holds R or Z, and the panel opens where its blocked test lets it; the
+// message log keeps the echoed texts.
 //
 // Checked after every frame: the date code against the calendar (except while an absence
 // opcode has moved it ahead), the tallies, the learned skills and the talk counter; after every
 // change pass: no pending change left, every limited field within its limits, every level by
-// its formula; in a frame that ends with a panel shown: no opcode run; at every calendar
-// advance: one week, none under career flag A; at every week menu: the save entry stored; every
-// menu choice taken once; one hand-over from the career per match and one at the ending; one
+// its formula; in a frame that ends with a panel shown: no opcode run; the album, settings
+// and report take input only while their byte is open; at every calendar advance: one week,
+// none under career flag A; at every week menu: the save entry stored; every menu choice
+// taken once; one hand-over from the career per match and one at the ending; one
 // ending.
 #include <gtest/gtest.h>
 
@@ -39,11 +46,14 @@
 #include "expansion/career/match_day_neighbours.hpp"
 #include "expansion/career_script.hpp"
 #include "expansion/career_test.hpp"
+#include "frontend/script_assembler.hpp"
 #include "expansion/career/skill_requirements.hpp"
 #include "librecomp/functions.hpp"
 #include "librecomp/os_adapters.hpp"
 #include "support/routine_stub.hpp"
 #include "us_common/match.hpp"
+#include "us_common/frontend_records.hpp"
+#include "us_common/match_setup.hpp"
 #include "us_expansion/hub_menu.hpp"
 
 namespace {
@@ -64,7 +74,16 @@ constexpr uint32_t scene_cue = 0x8013085C;
 constexpr uint32_t bodies = 0x80320000, stage_question = 0x8042E25C;
 // The menus' one layout record (only the menu's sprites read it).
 constexpr uint32_t menu_layout = 0x80339000;
-constexpr uint16_t pad_a = 0x8000, pad_down = 0x0400, pad_r = 0x0010, pad_z = 0x2000;
+// The album's description tables (the blank text, then lists A to D), the report's seven-word
+// tables of its five items and its fallback text.
+constexpr uint32_t album_texts_from = 0x804271A8, album_texts_end = 0x80427314 + 4 * 19;
+constexpr uint32_t report_texts_from = 0x80428C74, report_texts_end = 0x80428C74 + 5 * 28,
+                   report_fallback_text = 0x8042E464;
+// The programs of the album's three text sprites.
+constexpr uint32_t album_texts = 0x80339800;
+constexpr uint16_t pad_a = 0x8000, pad_b = 0x4000, pad_up = 0x0800, pad_down = 0x0400, pad_right = 0x0100,
+                   pad_r = 0x0010, pad_z = 0x2000;
+constexpr uint16_t album_action = 33;
 constexpr uint8_t op_jump = 10;
 // The menu's terminator item, and the hub menu's list on show.
 constexpr uint16_t menu_end = 99;
@@ -113,6 +132,7 @@ protected:
         tables.limits.push_back({0, 99, p.fatigue().addr()});
         tables.limits.push_back({0, 120, p.meter_value(0).addr()});
         load_career();
+        put_sprite_programs();
         put_u32(us_test::ram::game_state_pointer.addr, us::game_state_addr);
         // The match's ball record, as the boot names it: the match menu screen's team set-up
         // writes into it.
@@ -133,6 +153,8 @@ protected:
         run(us_test::fn::init_controllers);
         // The 3D engine's heap, as the game state's set-up gives it: the screen resets draw on it.
         run(fn::init_engine_heap, us::scene3d::ram::bump_heap_base, us::scene3d::ram::bump_heap_bytes);
+        // The first controller is in use, so the root step keeps its menu input record.
+        put_u8(us::frontend::ram::controller_use_bytes, 1);
         for (uint32_t i = 0; i < 5; i++) {
             put_u8(xram::break_characters + 8 * i, i == 0 ? ' ' : static_cast<uint8_t>(0xE0 + i));
         }
@@ -157,6 +179,35 @@ protected:
         us_test::add_match_day_loading(neighbours);
         put_season_tables();
         install_stand_ins();
+    }
+
+    // The image's sprites, run by the front end's own sprite interpreter. A new motion record
+    // starts on one end command of each kind. The image has no pictures: a program it leaves
+    // blank (opcode 0) keeps its sprite standing, updated every frame. The panels' launchers and
+    // panels go to their own steps; the album's panel also raises its three texts, each with
+    // one 2D element, before it fades in; the attribute panel's root watches the level signs.
+    void put_sprite_programs() {
+        as_.add({fn::cmd_switch_update_step, "b"}, 0);
+        as_.emit(us_test::ram::default_command_script, fn::cmd_end_command_script);
+        as_.emit(us_test::ram::default_motion_script, fn::cmd_end_motion_script);
+        const auto go_to = [this](uint32_t at, const us::routine_id& step) {
+            as_.emit(at, fn::cmd_goto_task_step, {step.addr.vram});
+        };
+        go_to(xram::album_launcher_definition, xfn::step_album_launcher);
+        uint32_t at = xram::album_panel_definition;
+        for (uint32_t t = 0; t < 3; t++) {
+            at = as_.emit(at, fn::cmd_spawn_child, {t, album_texts + 0x10 * t});
+        }
+        go_to(at, xfn::step_album_fade_in);
+        for (const auto& [t, step] : std::vector<std::pair<uint32_t, const us::routine_id*>>{
+                 {0, &xfn::step_text_until_close}, {1, &xfn::step_text_until_close_b}, {2, &xfn::step_text_until_close_c}}) {
+            go_to(as_.emit(album_texts + 0x10 * t, fn::cmd_alloc_elements, {1}), *step);
+        }
+        go_to(xram::settings_launcher_definition, xfn::step_settings_launcher);
+        go_to(xram::settings_panel_definition, xfn::step_settings_fade_in);
+        go_to(xram::report_launcher_definition, xfn::step_report_panel);
+        go_to(xram::report_panel_definition, xfn::step_report_fade_in);
+        go_to(xram::attribute_panel_definition, xfn::step_attribute_panel);
     }
 
     // The tables the match day, the evaluation, skill learning and the review read.
@@ -216,7 +267,6 @@ protected:
     void idle_current_task() { put_u32(u32(us_test::ram::current_task.addr) + 0x0C, fn::step_idle.addr.vram); }
 
     void install_stand_ins() {
-        stubs_.push_back(std::make_unique<support::RoutineStub>(fn::test_flag80148100_bit08));
         // The opcodes the runner runs, counted a frame at a time.
         for (const us::routine_id* id : {&xfn::func_804B2958_ovl_53AAB0, &xfn::continue_script_opcode}) {
             wrap(*id, [this](uint8_t*, recomp_context*) { opcodes_this_frame++; });
@@ -259,17 +309,16 @@ protected:
             stores++;
         });
         wrap(xfn::get_menu_choice, [this](uint8_t*, recomp_context*) { choices_taken++; });
-        // The ending scenes' sprite scripts are the test's.
-        stub(fn::create_sprite_task, [this](recomp_context* ctx) {
+        // The sprite tasks are made for real; the ending scenes are told by their scripts.
+        wrap(fn::create_sprite_task, [this](uint8_t*, recomp_context* ctx) {
             const uint32_t script = static_cast<uint32_t>(ctx->r4);
-            note("sprites(" + hex_word(script) + ")");
             static const std::map<uint32_t, char> scenes{
                 {0x8042A5D8, 'a'}, {0x8042A418, 'b'}, {0x8042A338, 'c'}, {0x8042A2A8, 'd'}};
             if (scenes.count(script)) {
+                note("scene(" + hex_word(script) + ")");
                 ending += scenes.at(script);
                 scene_step = 0;
             }
-            ctx->r2 = 0;
         });
         wrap(xfn::start_script, [this](uint8_t*, recomp_context* ctx) {
             last_script = static_cast<uint32_t>(ctx->r4);
@@ -489,9 +538,19 @@ protected:
             put_u32(xram::script_labels + 4u * id, at);
         }
         put_top_lists();
+        // The album's and the report's texts are pages.
+        const uint32_t page = s.targets().at(s.label_id("page"));
+        for (uint32_t at = album_texts_from; at < album_texts_end; at += 4) {
+            put_u32(at, page);
+        }
+        for (uint32_t at = report_texts_from; at < report_texts_end; at += 4) {
+            put_u32(at, page);
+        }
+        put_u32(report_fallback_text, page);
     }
-    // The image's top lists: the plain one offers seven of the trainings, the one of the 0x290
-    // flags the other four and the rests, both then item 22, which the menu turns into item 8
+    // The image's top lists (each fills its place): the plain one offers four of the trainings,
+    // the report (4), the album (33) and the settings (35) panels, the one of the 0x290 flags
+    // four other trainings and the rests, both then item 22, which the menu turns into item 8
     // or 9 on the dates of its rule; the one of the 0x2A0 flags the activities and the rest
     // (it runs on over the sub-lists, which only the menu's input step loads). Every row shows
     // its own action; every list ends on layout 0.
@@ -503,7 +562,7 @@ protected:
                 put_u16(at + 4 * row + 2, actions[row] == menu_end ? 0 : actions[row]);
             }
         };
-        put_list(xram::top_list_plain, {10, 12, 14, 15, 16, 18, 20, 22});
+        put_list(xram::top_list_plain, {10, 15, 16, 18, 4, 33, 35, 22});
         put_list(xram::top_list_290, {11, 13, 17, 19, 1, 6, 7, 9, 22});
         put_list(xram::top_list_2a0, {23, 24, 25, 27, 28, 29, 30, 31, 38, 39, 40, 41, 42, 43, 44, 45, 8, 98});
         put_u32(xram::menu_layouts, menu_layout);
@@ -520,13 +579,18 @@ protected:
         std::vector<std::string> calls;
         std::string ending;
         int weeks = 0, matches = 0, skills = 0, frames = 0, advances = 0, advances_under_a = 0, passes = 0,
-            career_matches = 0, absences = 0, info_frames = 0, log_frames = 0, match_menus = 0;
+            career_matches = 0, absences = 0, info_frames = 0, log_frames = 0, match_menus = 0, album_twice = 0,
+            settings_frames = 0, report_frames = 0, resumes = 0, attribute_frames = 0;
         int16_t last_date = 0;
     };
 
     // The test player's pad for the next frame.
     uint16_t player_pad(std::mt19937& plan) {
         const us::expansion::hub_record h = hub();
+        if (h.album_open() != 0 || h.settings_open() != 0 || h.report_open() != 0) {
+            return panel_press();
+        }
+        panel_presses = 0;
         if (h.choice_active() == 1) {
             if (target_answer < 0) {
                 const uint32_t r = plan() % 10;
@@ -544,29 +608,104 @@ protected:
         return (frame_count % 2) == 0 ? pad_a : 0;
     }
 
-    // Now and then, away from a question, the player holds R (the info panel) or Z (the message
-    // log view) for a while; otherwise what it presses is what it holds.
+    // In a panel that takes input, every fourth frame the next button of the panel's own round:
+    // the album turns a page, zooms and closes; the settings change setting 2 and confirm on OK;
+    // the report moves down an item and closes.
+    uint16_t panel_press() {
+        const bool album = tasks_at(xfn::step_album_input) != 0, settings = tasks_at(xfn::step_settings_input) != 0;
+        if (frame_count % 4 != 0 || (!album && !settings && tasks_at(xfn::step_report_menu) == 0)) {
+            return 0;
+        }
+        static const std::vector<uint16_t> album_round{pad_r, pad_a, pad_b},
+            settings_round{pad_up, pad_right, pad_down, pad_a}, report_round{pad_down, pad_a};
+        const std::vector<uint16_t>& round = album ? album_round : settings ? settings_round : report_round;
+        return round[std::min<size_t>(panel_presses++, round.size() - 1)];
+    }
+
+    // Now and then, away from a question and the sprite panels, the player holds R (the info
+    // panel) or Z (the message log view) for a while; otherwise what it presses is what it holds.
     uint16_t panel_pad(std::mt19937& plan, uint16_t pressed) {
-        if (panel_frames == 0 && hub().choice_active() != 1 && plan() % 200 == 0) {
+        const us::expansion::hub_record h = hub();
+        if (h.album_open() != 0 || h.settings_open() != 0 || h.report_open() != 0) {
+            // Not inside the album, settings or report panel.
+            panel_frames = 0;
+            held_last_frame = false;
+            return pressed;
+        }
+        // A hold starts only after a frame with neither button held: the player lets go of one
+        // before holding the other.
+        if (panel_frames == 0 && !held_last_frame && h.choice_active() != 1 && plan() % 200 == 0) {
             panel_frames = 10 + static_cast<int>(plan() % 30);
             panel_button = plan() % 2 == 0 ? pad_r : pad_z;
         }
+        held_last_frame = panel_frames > 0;
         if (panel_frames > 0) {
             panel_frames--;
             return panel_button;
         }
         return pressed;
     }
-    // The runner runs no opcode in a frame that ends with a panel shown.
+    // The runner runs no opcode in a frame that ends with a panel shown, and runs a script it
+    // paused again in the frame that closes the panel.
     void check_panels() {
         if (screen != 'm') {
+            paused_script = false;
             return;
         }
         const bool info = run<int32_t>(xfn::is_info_panel_open) != 0, log = run<int32_t>(xfn::is_log_view_open) != 0;
         if (info || log) {
             EXPECT_EQ(opcodes_this_frame, 0) << (info ? "the info panel" : "the log view") << " shows";
             (info ? info_frames : log_frames)++;
+        } else if (paused_script) {
+            // The frame that closes the panel runs the paused script on.
+            EXPECT_GT(opcodes_this_frame, 0) << "the script at " << hex_word(runner().pointer())
+                                             << " stays paused after the panel closed";
+            resumes++;
         }
+        paused_script = (info || log) && runner().pointer() != 0;
+    }
+
+    // The tasks of the run list that step at `step`.
+    int tasks_at(const us::routine_id& step) {
+        int n = 0;
+        for (uint32_t t = u32(us_test::ram::fe_task_list_head.addr); t != 0; t = us::fe_task(rdram, t, "test").next()) {
+            n += u32(t + 0x0C) == step.addr.vram ? 1 : 0;
+        }
+        return n;
+    }
+    // The album, settings and report panels take input only while their byte is open; the album's
+    // three texts live while it takes input, each time it is opened in a visit.
+    void check_sprite_panels() {
+        const us::expansion::hub_record h = hub();
+        const bool album = tasks_at(xfn::step_album_input) != 0;
+        if (album) {
+            EXPECT_EQ(h.album_open(), 1);
+            for (const us::routine_id* step :
+                 {&xfn::step_text_until_close, &xfn::step_text_until_close_b, &xfn::step_text_until_close_c}) {
+                EXPECT_EQ(tasks_at(*step), 1) << "opening " << album_openings << " of the visit: a text ends early";
+            }
+            if (!album_taking_input) {
+                if (album_visit != main_task) {
+                    album_visit = main_task;
+                    album_openings = 0;
+                }
+                album_openings++;
+                album_twice += album_openings == 2 ? 1 : 0;
+            }
+        }
+        album_taking_input = album;
+        if (tasks_at(xfn::step_settings_input) != 0) {
+            EXPECT_EQ(h.settings_open(), 1);
+            settings_frames++;
+        }
+        if (tasks_at(xfn::step_report_menu) != 0) {
+            EXPECT_EQ(h.report_open(), 1);
+            report_frames++;
+        }
+        // The attribute panel's root, one per screen, takes the level signs every frame.
+        const int roots = tasks_at(xfn::step_attribute_panel);
+        EXPECT_LE(roots, 1);
+        attribute_frames += roots;
     }
 
     uint32_t screen_task_addr() { return main_task; }
@@ -588,8 +727,13 @@ protected:
     }
     void fresh_tasks() {
         put_u32(us_test::ram::fe_task_list_head.addr, root_task);
-        run(fn::init_fe_task_pool, fn::step_idle);
+        // The root runs the front end's own per-frame step, which clears flag word A every
+        // frame while the reload byte is 1, as in play.
+        run(fn::init_fe_task_pool, fn::front_end_reload_step);
+        us::ram::front_end_reload(rdram) = 1;
         run(fn::reset_block_pools);
+        // A new screen's sprites start with no motion record, as the old screen's ending left them.
+        run(fn::reset_all_sprites);
         put_u32(us_test::ram::current_task.addr, root_task);
         // The script-variable record, as the front end's start names it: the first task handed
         // out, the screen's.
@@ -661,10 +805,19 @@ protected:
         c.date_code() = 1091;
         run(xfn::derive_record_values);
         put_u8(slot, 1);
+        // The front end's stored controller settings, which the settings panel loads and stores
+        // and which outlive a career: every career starts from the same ones.
+        put_u8(us::frontend::ram::side_control_bytes, 0);
+        put_u8(us::engine::ram::five_config_bytes, 1);
+        put_u8(us::engine::ram::side_e00_bytes, 0);
         // From the opening: under career flag A until the first match day's closing.
         put_u16(entry_kind, 0);
         absences = leaves = stores = choices_taken = advances = advances_under_a = change_passes = skills_learned = 0;
         panel_frames = info_frames = log_frames = match_menus = 0;
+        album_openings = album_twice = settings_frames = report_frames = panel_presses = 0;
+        album_visit = 0;
+        album_taking_input = menu_waiting = held_last_frame = paused_script = false;
+        resumes = attribute_frames = 0;
         ending.clear();
         last_week = 0;
         date_ahead = in_absence = menu_open = choice_posted = to_match = false;
@@ -677,8 +830,16 @@ protected:
             if (!ending.empty()) {
                 move_scene();
             }
-            put_u16(us::game_state_addr + 0xA19C, pad);
-            put_u16(us::game_state_addr + 0xA198, panel_pad(plan, pad));
+            // The first controller as the frame's read leaves it; the root step turns it into the
+            // menus' input record, which the career reads.
+            const us::controller_input pad0 = us::ram::controller_inputs(rdram, 0, "test");
+            pad0.pressed() = pad;
+            pad0.held() = panel_pad(plan, pad);
+            if (menu_waiting && us::expansion::hub_menu(rdram, xram::hub_menu_data, "test").resume() == 1 &&
+                u32(main_task + 0x0C) == xfn::step_week_menu.addr.vram) {
+                menu_waiting = false;
+                menu_open = true;
+            }
             if (menu_open) {
                 // A row of the list on show, chosen as the menu's input step hands it over.
                 const us::expansion::hub_menu m(rdram, xram::hub_menu_data, "test");
@@ -690,9 +851,20 @@ protected:
                 if (rows == 0) {
                     break;
                 }
-                const uint16_t action = m.action(shown_list, plan() % rows);
+                uint16_t action = m.action(shown_list, plan() % rows);
+                if (album_visit == main_task && album_openings == 1) {
+                    // The album a second time in the same visit.
+                    action = album_action;
+                }
                 m.choice() = action;
                 m.done() = 1;
+                if (action == album_action || action == 35 || action == 4) {
+                    // Chosen to wait: the menu stays suspended until the panel has closed and
+                    // the screen, back in its menu step, lets it resume; then the player chooses
+                    // again.
+                    m.resume() = 0;
+                    menu_waiting = true;
+                }
                 menu_open = false;
                 choice_posted = true;
                 choices_taken = 0;
@@ -702,6 +874,7 @@ protected:
             frames(1);
             check_frame();
             check_panels();
+            check_sprite_panels();
             if (::testing::Test::HasFailure()) {
                 break;
             }
@@ -753,6 +926,11 @@ protected:
         out.info_frames = info_frames;
         out.log_frames = log_frames;
         out.match_menus = match_menus;
+        out.album_twice = album_twice;
+        out.settings_frames = settings_frames;
+        out.report_frames = report_frames;
+        out.resumes = resumes;
+        out.attribute_frames = attribute_frames;
         out.last_date = static_cast<int16_t>(last_week);
         return out;
     }
@@ -775,6 +953,10 @@ protected:
         skills_learned = 0;
     int exit_code = -1, target_answer = -1, skill_before = 0, learned_before = 0;
     int screen_setups = 0;
+    int album_openings = 0, album_twice = 0, settings_frames = 0, report_frames = 0, panel_presses = 0;
+    uint32_t album_visit = 0;
+    bool album_taking_input = false, menu_waiting = false, held_last_frame = false, paused_script = false;
+    int resumes = 0, attribute_frames = 0;
     int opcodes_this_frame = 0, panel_frames = 0, info_frames = 0, log_frames = 0, match_menus = 0;
     uint16_t panel_button = 0;
     int fatigue_low = -1, meter_high = 1, statistic_high = 2, statistic_7_start = 100;
@@ -788,6 +970,13 @@ protected:
     char screen = 'm';
 
 private:
+    // The image's sprite commands, in the image's own numbering.
+    us_test::ScriptAssembler as_{rdram,
+                                 {{fn::cmd_end_command_script, ""},
+                                  {fn::cmd_end_motion_script, ""},
+                                  {fn::cmd_goto_task_step, "pppw"},
+                                  {fn::cmd_spawn_child, "phw"},
+                                  {fn::cmd_alloc_elements, "bpp"}}};
     std::vector<std::unique_ptr<support::RoutineStub>> stubs_;
 };
 
@@ -800,9 +989,10 @@ TEST_F(SimulatedCareer, SeededCareersKeepTheirRulesAndReachEachEnding) {
         std::string ending;
     };
     int matches = 0, under_a = 0, career_matches = 0, skills = 0, absences = 0, info_frames = 0, log_frames = 0,
-        match_menus = 0, match_days = 0;
+        match_menus = 0, match_days = 0, album_twice = 0, settings_frames = 0, report_frames = 0, resumes = 0,
+        attribute_frames = 0;
     for (const row& r : std::vector<row>{
-             {0x51A7E612, 'a', "a"}, {0x51A7E621, 'b', "b"}, {0x51A7E631, 'c', "c"}, {0x51A7E640, 'd', "d"}}) {
+             {0x51A7E600, 'a', "a"}, {0x51A7E615, 'b', "b"}, {0x51A7E600, 'c', "c"}, {0x51A7E602, 'd', "d"}}) {
         SCOPED_TRACE(r.ending);
         const career_log log = play(r.seed, r.profile);
         ASSERT_EQ(log.ending, r.ending);
@@ -814,6 +1004,11 @@ TEST_F(SimulatedCareer, SeededCareersKeepTheirRulesAndReachEachEnding) {
         info_frames += log.info_frames;
         log_frames += log.log_frames;
         match_menus += log.match_menus;
+        album_twice += log.album_twice;
+        settings_frames += log.settings_frames;
+        report_frames += log.report_frames;
+        resumes += log.resumes;
+        attribute_frames += log.attribute_frames;
         match_days += log.matches - log.career_matches;
         const us::created_player_record c = career();
         const bool good = c.statistic(7) >= 200 && s16(0x8012BA98) > 0;
@@ -833,9 +1028,17 @@ TEST_F(SimulatedCareer, SeededCareersKeepTheirRulesAndReachEachEnding) {
     EXPECT_GT(career_matches, 0);
     EXPECT_GT(skills, 0);
     EXPECT_GT(absences, 0);
-    // and frames with the info panel or the message log view shown, the runner paused in each.
+    // and frames with the info panel or the message log view shown, the runner paused in each and
+    // running its script on when the panel closed.
     EXPECT_GT(info_frames, 0);
     EXPECT_GT(log_frames, 0);
+    EXPECT_GT(resumes, 0);
+    // The player opened the album twice in one visit, and the settings and the report.
+    EXPECT_GT(album_twice, 0);
+    EXPECT_GT(settings_frames, 0);
+    EXPECT_GT(report_frames, 0);
+    // The attribute panel's root ran on the career's screens.
+    EXPECT_GT(attribute_frames, 0);
     // Every visit of the main screen started from its set-up, its children checked.
     EXPECT_GT(screen_setups, 0);
     // Every match day was reached through the match menu screen.
@@ -844,11 +1047,11 @@ TEST_F(SimulatedCareer, SeededCareersKeepTheirRulesAndReachEachEnding) {
 }
 
 TEST_F(SimulatedCareer, SameSeedSameCareer) {
-    const career_log first = play(0x51A7E621, 'b');
-    const career_log again = play(0x51A7E621, 'b');
+    const career_log first = play(0x51A7E615, 'b');
+    const career_log again = play(0x51A7E615, 'b');
     EXPECT_EQ(again.record, first.record) << "the same seed gives the same career record";
     EXPECT_EQ(again.calls, first.calls) << "and the same calls";
-    const career_log other = play(0x51A7E623, 'b');
+    const career_log other = play(0x51A7E616, 'b');
     EXPECT_NE(other.calls, first.calls);
 }
 

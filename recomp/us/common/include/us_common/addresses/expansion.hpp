@@ -1273,6 +1273,13 @@ constexpr uint32_t album_icons_b = 0x8042CF84;
 constexpr uint32_t album_slot_positions = 0x8042CFA4;
 constexpr uint32_t album_panel_definition = 0x8042D078;
 constexpr uint32_t album_launcher_definition = 0x8042D258;
+// The sprite definitions of the other panels: the settings panel's launcher and panel, the
+// report panel's launcher and panel, and the root of the attribute panel's tree.
+constexpr uint32_t settings_launcher_definition = 0x8042D5F0;
+constexpr uint32_t settings_panel_definition = 0x8042D53C;
+constexpr uint32_t report_launcher_definition = 0x8042D814;
+constexpr uint32_t report_panel_definition = 0x8042D7AC;
+constexpr uint32_t attribute_panel_definition = 0x8042B464;
 } // namespace us::expansion::ram
 
 namespace us::expansion::ram {
