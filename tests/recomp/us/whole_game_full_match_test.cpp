@@ -32,6 +32,7 @@
 #include "synthetic_title_data.hpp"
 #include "whole_game_goal_run.hpp"
 #include "whole_game_run.hpp"
+#include "whole_game_set_piece_run.hpp"
 
 namespace {
 
@@ -39,6 +40,7 @@ using namespace whole_game_run;
 namespace am = us_test::after_match;
 namespace spd = synthetic_prematch_data;
 namespace goal_run = whole_game_goal_run;
+namespace set_piece_run = whole_game_set_piece_run;
 using synthetic_friendly_run::scene_match_frame;
 using synthetic_friendly_run::scene_match_start;
 
@@ -143,8 +145,19 @@ void note_front_end(uint8_t* rdram) {
     }
 }
 
-// In a run where controller 0 plays side 0 to a goal: the match as seen from its first match
-// frame on, each frame controller 0's steering is set.
+// A run in which controller 0 plays side 0 until the other side has taken a restart: the kind of
+// restart it plays for (the play phases it accepts), the line it kicks the ball out over, and the
+// action the other side's taker stands ready in.
+struct RestartCase {
+    const char* name;
+    bool (*is_kind)(uint8_t play_phase);
+    bool over_the_goal_line;
+    uint16_t ready_action;
+};
+const RestartCase* g_restart = nullptr;
+
+// In a run where controller 0 plays side 0 to a goal or a restart: the match as seen from its
+// first match frame on, each frame controller 0's steering is set.
 bool g_steer_side_0 = false;
 std::vector<goal_run::GoalSeen> g_goal_seen;
 void steer_side_0(uint8_t* rdram) {
@@ -155,7 +168,11 @@ void steer_side_0(uint8_t* rdram) {
     if (g_goal_seen.empty() && now.scene != scene_match_frame) {
         return;
     }
-    goal_run::steer(rdram, now);
+    if (g_restart != nullptr) {
+        set_piece_run::steer(rdram, now, g_restart->over_the_goal_line);
+    } else {
+        goal_run::steer(rdram, now);
+    }
     g_goal_seen.push_back(now);
 }
 
@@ -204,6 +221,7 @@ void read_the_note_back(uint8_t* rdram, recomp_context* ctx) {
 class WholeFriendly : public WholeGameRun {
 protected:
     void TearDown() override {
+        g_restart = nullptr;
         g_steer_side_0 = false;
         g_goal_seen.clear();
         goal_run::end_of_run();
@@ -231,7 +249,28 @@ protected:
         goal_run::end_of_run();
         g_steer_side_0 = false;
     }
+    // The same run with controller 0 playing side 0 to the restart of `restart`, until the frame
+    // after the restart has been taken.
+    void run_friendly_to_a_restart(GameRun& run, const std::vector<uint8_t>& rom, const RestartCase& restart) {
+        g_restart = &restart;
+        run_friendly_with_a_goal(run, rom, [](uint8_t*) { return set_piece_run::restart_taken(g_goal_seen, g_restart->is_kind); });
+        g_restart = nullptr;
+    }
 };
+
+// Each change of the play phase the steered run saw: frame, phase, restart kind, taker's action.
+std::string phases_text() {
+    std::string text;
+    uint8_t phase = 0xFF;
+    for (const goal_run::GoalSeen& s : g_goal_seen) {
+        if (s.scene == scene_match_frame && s.play_phase != phase) {
+            phase = s.play_phase;
+            text += " [" + std::to_string(s.frame) + ": phase " + std::to_string(s.play_phase) + " kind " +
+                    std::to_string(s.restart_kind) + " taker action " + std::to_string(s.taker_action) + "]";
+        }
+    }
+    return text;
+}
 
 std::string hand_overs_text() {
     std::string text;
@@ -438,6 +477,58 @@ TEST_F(WholeFriendly, AFirstHalfGoalIsOnBothResultScreensAndTheSaveReadsBack) {
     expect_period_end(1, second_half, end_of_match_phase, spd::full_time_entry_code, 1);
     expect_the_save_reads_back(run);
 }
+
+// The friendly from the menus, with controller 0 kicking the ball out of play after side 0's
+// kick-off: play stops for the restart (the play phase, kept in the restart-kind byte) with the
+// ball dead and the other side's taker standing ready in his action (the thrower's 15 on the
+// touch line, the set-piece taker's 16 at a goal kick or corner), who takes the restart through
+// the game's own routines; play goes on (open play) with the ball live and the taker the last to
+// touch it. The throw leaves the thrower's hands through the set-piece kick, which gives the ball
+// its kick type 19 and kick flags 16; the goal kick or corner through the kick action (4) the
+// taker hands over to at his kick frame.
+class WholeFriendlyRestart : public WholeFriendly, public ::testing::WithParamInterface<RestartCase> {};
+constexpr uint32_t dead_ball = 0x80; // ball flags A: the restart is not yet taken
+constexpr uint16_t set_piece_kick_type = 19, set_piece_kick_flags = 16, kick_action = 4;
+TEST_P(WholeFriendlyRestart, TheOtherSideTakesTheRestartAndPlayGoesOn) {
+    const RestartCase& restart = GetParam();
+    GameRun run;
+    run_friendly_to_a_restart(run, image().build(), restart);
+    SCOPED_TRACE("play phases:" + phases_text());
+    ASSERT_TRUE(run.errors.empty()) << run.errors.front();
+    ASSERT_EQ(run.fatal, "");
+
+    const auto stopped = std::find_if(g_goal_seen.begin(), g_goal_seen.end(), [&restart](const goal_run::GoalSeen& s) {
+        return s.scene == scene_match_frame && restart.is_kind(s.play_phase);
+    });
+    ASSERT_NE(stopped, g_goal_seen.end()) << "play never stopped for the restart";
+    EXPECT_EQ(stopped->restart_kind, stopped->play_phase);
+    EXPECT_NE(stopped->ball_flags_a & dead_ball, 0u);
+    EXPECT_EQ(stopped->goals[0] + stopped->goals[1], 0);
+    const auto resumed = std::find_if(stopped, g_goal_seen.end(),
+                                      [](const goal_run::GoalSeen& s) { return s.play_phase == open_play_phase; });
+    ASSERT_NE(resumed, g_goal_seen.end()) << "the restart was never taken";
+    const auto ready = std::find_if(stopped, resumed, [&restart](const goal_run::GoalSeen& s) {
+        return s.taker != 0 && s.taker_action == restart.ready_action;
+    });
+    ASSERT_NE(ready, resumed) << "no taker stood ready";
+    EXPECT_EQ(ready->taker_team, us::ram::team_records.address_of(1)) << "the side that did not kick the ball out restarts";
+    EXPECT_EQ(resumed->ball_flags_a & dead_ball, 0u) << "the restart counts as taken";
+    EXPECT_EQ(resumed->last_touch, ready->taker);
+    EXPECT_EQ(resumed->goals[0] + resumed->goals[1], 0);
+    if (restart.ready_action == set_piece_run::thrower_action) {
+        EXPECT_EQ(resumed->kick_type, set_piece_kick_type);
+        EXPECT_EQ(resumed->kick_flags, set_piece_kick_flags);
+    } else {
+        EXPECT_TRUE(std::any_of(ready, resumed, [&ready](const goal_run::GoalSeen& s) {
+            return s.taker == ready->taker && s.taker_action == kick_action;
+        })) << "the taker never reached his kick";
+    }
+}
+INSTANTIATE_TEST_SUITE_P(
+    Restarts, WholeFriendlyRestart,
+    ::testing::Values(RestartCase{"ThrowIn", set_piece_run::is_throw_in, false, set_piece_run::thrower_action},
+                      RestartCase{"GoalKickOrCorner", set_piece_run::is_goal_line_restart, true, set_piece_run::set_piece_taker_action}),
+    [](const ::testing::TestParamInfo<RestartCase>& info) { return std::string(info.param.name); });
 
 // The front end's entry dispatch takes the step for the half time's entry code from the
 // front-end kernel's entry table and runs it: an image whose table has no step for code 12 has
