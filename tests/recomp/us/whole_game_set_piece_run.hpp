@@ -60,11 +60,19 @@ inline void steer(uint8_t* rdram, whole_game_goal_run::GoalSeen& now, bool over_
     const bool playing = now.scene == synthetic_friendly_run::scene_match_frame &&
                          (now.play_phase == whole_game_run::kick_off_phase || now.play_phase == whole_game_run::open_play_phase);
     const us::control_record c(rdram, us::ram::control_records.address_of(0), "test");
-    if (!playing || c.figure() == 0) {
+    if (c.figure() == 0) {
         return;
     }
     const us::match_ball ball(rdram, us::ram::ball_addr, "test");
     const us::match_figure g(rdram, c.figure(), "test");
+    if (!playing) {
+        // While the other side throws in, the figure waits inside the line, where the throw lands.
+        constexpr float inside = 60.0f;
+        if (now.scene == synthetic_friendly_run::scene_match_frame && now.play_phase == throw_in_phase) {
+            stick_towards(g, ball.pos_x() < 0.0f ? ball.pos_x() + inside : ball.pos_x() - inside, ball.pos_z());
+        }
+        return;
+    }
     const bool at_his_feet =
         ball.possessor() == g.addr() && std::hypot(ball.pos_x() - g.pos_x(), ball.pos_z() - g.pos_z()) < at_feet;
     if (!at_his_feet) {
