@@ -32,6 +32,7 @@
 #include "synthetic_title_data.hpp"
 #include "whole_game_goal_run.hpp"
 #include "whole_game_run.hpp"
+#include "whole_game_set_piece_run.hpp"
 
 namespace {
 
@@ -39,6 +40,7 @@ using namespace whole_game_run;
 namespace am = us_test::after_match;
 namespace spd = synthetic_prematch_data;
 namespace goal_run = whole_game_goal_run;
+namespace set_piece_run = whole_game_set_piece_run;
 using synthetic_friendly_run::scene_match_frame;
 using synthetic_friendly_run::scene_match_start;
 
@@ -144,8 +146,23 @@ void note_front_end(uint8_t* rdram) {
     }
 }
 
-// In a run where controller 0 plays side 0 to a goal: the match as seen from its first match
-// frame on, each frame controller 0's steering is set.
+// A run in which controller 0 plays side 0 until the other side has taken a restart: the kind of
+// restart it plays for (the play phases it accepts), the line it kicks the ball out over, and the
+// action the other side's taker stands ready in.
+struct RestartCase {
+    const char* name;
+    bool (*is_kind)(uint8_t play_phase);
+    bool over_the_goal_line;
+    uint16_t ready_action;
+};
+const RestartCase* g_restart = nullptr;
+// Over the touch line, for the other side's throw-in.
+const RestartCase g_throw_in{"ThrowIn", set_piece_run::is_throw_in, false, set_piece_run::thrower_action};
+// Whether controller 0 plays for a goal once that restart has been taken.
+bool g_goal_after_the_restart = false;
+
+// In a run where controller 0 plays side 0 to a goal or a restart: the match as seen from its
+// first match frame on, each frame controller 0's steering is set.
 bool g_steer_side_0 = false;
 std::vector<goal_run::GoalSeen> g_goal_seen;
 void steer_side_0(uint8_t* rdram) {
@@ -156,7 +173,11 @@ void steer_side_0(uint8_t* rdram) {
     if (g_goal_seen.empty() && now.scene != scene_match_frame) {
         return;
     }
-    goal_run::steer(rdram, now);
+    if (g_restart != nullptr && !(g_goal_after_the_restart && set_piece_run::restart_taken(g_goal_seen, g_restart->is_kind))) {
+        set_piece_run::steer(rdram, now, g_restart->over_the_goal_line);
+    } else {
+        goal_run::steer(rdram, now);
+    }
     g_goal_seen.push_back(now);
 }
 
@@ -205,6 +226,8 @@ void read_the_note_back(uint8_t* rdram, recomp_context* ctx) {
 class WholeFriendly : public WholeGameRun {
 protected:
     void TearDown() override {
+        g_restart = nullptr;
+        g_goal_after_the_restart = false;
         g_steer_side_0 = false;
         g_goal_seen.clear();
         goal_run::end_of_run();
@@ -232,7 +255,28 @@ protected:
         goal_run::end_of_run();
         g_steer_side_0 = false;
     }
+    // The same run with controller 0 playing side 0 to the restart of `restart`, until the frame
+    // after the restart has been taken.
+    void run_friendly_to_a_restart(GameRun& run, const std::vector<uint8_t>& rom, const RestartCase& restart) {
+        g_restart = &restart;
+        run_friendly_with_a_goal(run, rom, [](uint8_t*) { return set_piece_run::restart_taken(g_goal_seen, g_restart->is_kind); });
+        g_restart = nullptr;
+    }
 };
+
+// Each change of the play phase the steered run saw: frame, phase, restart kind, taker's action.
+std::string phases_text() {
+    std::string text;
+    uint8_t phase = 0xFF;
+    for (const goal_run::GoalSeen& s : g_goal_seen) {
+        if (s.scene == scene_match_frame && s.play_phase != phase) {
+            phase = s.play_phase;
+            text += " [" + std::to_string(s.frame) + ": phase " + std::to_string(s.play_phase) + " kind " +
+                    std::to_string(s.restart_kind) + " taker action " + std::to_string(s.taker_action) + "]";
+        }
+    }
+    return text;
+}
 
 std::string hand_overs_text() {
     std::string text;
@@ -370,8 +414,74 @@ TEST_F(WholeFriendly, FullTimeShowsThePlayedScoreAndTheSaveToThePakReadsBack) {
     expect_the_save_reads_back(run);
 }
 
-// The whole friendly with a goal, in one run: controller 0 calls and wins the toss, side 0 kicks
-// off, and controller 0 plays side 0 to a goal in the first half (1-0, side 1 conceding); after
+// The friendly from the menus, with controller 0 kicking the ball out of play after side 0's
+// kick-off: play stops for the restart (the play phase, kept in the restart-kind byte) with the
+// ball dead and the other side's taker standing ready in his action (the thrower's 15 on the
+// touch line, the set-piece taker's 16 at a goal kick or corner), who takes the restart through
+// the game's own routines; play goes on (open play) with the ball live and the taker the last to
+// touch it. The throw leaves the thrower's hands through the set-piece kick, which gives the ball
+// its kick type 19 and kick flags 16; the goal kick or corner through the kick action (4) the
+// taker hands over to at his kick frame.
+class WholeFriendlyRestart : public WholeFriendly, public ::testing::WithParamInterface<RestartCase> {};
+constexpr uint32_t dead_ball = 0x80; // ball flags A: the restart is not yet taken
+constexpr uint16_t set_piece_kick_type = 19, set_piece_kick_flags = 16, kick_action = 4;
+// The restart of `restart` in the steered run, checked as above: play stopped for it and the
+// other side took it. The frame in which play went on after it, or -1.
+int expect_the_other_side_took(const RestartCase& restart) {
+    const auto stopped = std::find_if(g_goal_seen.begin(), g_goal_seen.end(), [&restart](const goal_run::GoalSeen& s) {
+        return s.scene == scene_match_frame && restart.is_kind(s.play_phase);
+    });
+    if (stopped == g_goal_seen.end()) {
+        ADD_FAILURE() << "play never stopped for the restart";
+        return -1;
+    }
+    EXPECT_EQ(stopped->restart_kind, stopped->play_phase);
+    EXPECT_NE(stopped->ball_flags_a & dead_ball, 0u);
+    const auto resumed = std::find_if(stopped, g_goal_seen.end(),
+                                      [](const goal_run::GoalSeen& s) { return s.play_phase == open_play_phase; });
+    if (resumed == g_goal_seen.end()) {
+        ADD_FAILURE() << "the restart was never taken";
+        return -1;
+    }
+    const auto ready = std::find_if(stopped, resumed, [&restart](const goal_run::GoalSeen& s) {
+        return s.taker != 0 && s.taker_action == restart.ready_action;
+    });
+    if (ready == resumed) {
+        ADD_FAILURE() << "no taker stood ready";
+        return -1;
+    }
+    EXPECT_EQ(ready->taker_team, us::ram::team_records.address_of(1)) << "the side that did not kick the ball out restarts";
+    EXPECT_EQ(resumed->ball_flags_a & dead_ball, 0u) << "the restart counts as taken";
+    EXPECT_EQ(resumed->last_touch, ready->taker);
+    if (restart.ready_action == set_piece_run::thrower_action) {
+        EXPECT_EQ(resumed->kick_type, set_piece_kick_type);
+        EXPECT_EQ(resumed->kick_flags, set_piece_kick_flags);
+    } else {
+        EXPECT_TRUE(std::any_of(ready, resumed, [&ready](const goal_run::GoalSeen& s) {
+            return s.taker == ready->taker && s.taker_action == kick_action;
+        })) << "the taker never reached his kick";
+    }
+    return resumed->frame;
+}
+TEST_P(WholeFriendlyRestart, TheOtherSideTakesTheRestartAndPlayGoesOn) {
+    GameRun run;
+    run_friendly_to_a_restart(run, image().build(), GetParam());
+    SCOPED_TRACE("play phases:" + phases_text());
+    ASSERT_TRUE(run.errors.empty()) << run.errors.front();
+    ASSERT_EQ(run.fatal, "");
+    EXPECT_GE(expect_the_other_side_took(GetParam()), 0);
+    ASSERT_FALSE(g_goal_seen.empty());
+    EXPECT_EQ(g_goal_seen.back().goals[0] + g_goal_seen.back().goals[1], 0);
+}
+INSTANTIATE_TEST_SUITE_P(
+    Restarts, WholeFriendlyRestart,
+    ::testing::Values(g_throw_in, RestartCase{"GoalKickOrCorner", set_piece_run::is_goal_line_restart, true, set_piece_run::set_piece_taker_action}),
+    [](const ::testing::TestParamInfo<RestartCase>& info) { return std::string(info.param.name); });
+
+// The whole friendly with a throw-in and a goal, in one run: controller 0 calls and wins the toss,
+// side 0 kicks off, controller 0 kicks the ball out over the touch line and side 1 takes the
+// throw-in as above; then controller 0 plays side 0 to a goal in the first half (1-0, side 1
+// conceding); after
 // the goal's wait and replay the match-start scene restarts the first half with side 1's
 // kick-off. From the goal on controller 0 leaves its side to the game, so the played score stays
 // the one goal it made. The first half ends on the clock and its result screen shows 1-0 with the
@@ -382,8 +492,11 @@ TEST_F(WholeFriendly, FullTimeShowsThePlayedScoreAndTheSaveToThePakReadsBack) {
 uint16_t total(const uint16_t (&goals)[2]) { return static_cast<uint16_t>(goals[0] + goals[1]); }
 TEST_F(WholeFriendly, AFirstHalfGoalIsOnBothResultScreensAndTheSaveReadsBack) {
     GameRun run;
+    g_restart = &g_throw_in;
+    g_goal_after_the_restart = true;
     run_friendly_with_a_goal(run, image().build(), back_at_the_title_after_the_save);
     SCOPED_TRACE("kernel scenes:" + scenes_text(run));
+    SCOPED_TRACE("play phases:" + phases_text());
     SCOPED_TRACE("match:" + match_text() + " hand-overs:" + hand_overs_text());
     ASSERT_TRUE(run.errors.empty()) << run.errors.front();
     ASSERT_EQ(run.fatal, "");
@@ -397,6 +510,9 @@ TEST_F(WholeFriendly, AFirstHalfGoalIsOnBothResultScreensAndTheSaveReadsBack) {
     EXPECT_EQ(goal->goals[0], 1);
     EXPECT_EQ(goal->goals[1], 0);
     EXPECT_EQ(goal->conceding, us::ram::team_records.address_of(1));
+    const int thrown_in = expect_the_other_side_took(g_throw_in);
+    EXPECT_GE(thrown_in, 0);
+    EXPECT_LT(thrown_in, goal->frame) << "the throw-in comes before the goal";
     const auto restart = std::find_if(goal, g_goal_seen.end(), [](const goal_run::GoalSeen& s) { return s.scene == scene_match_start; });
     ASSERT_NE(restart, g_goal_seen.end()) << "no restart after the goal";
     // The goal's replay, which starts the match overlay's commentary cue set, plays to its end by

@@ -45,6 +45,11 @@ struct GoalSeen {
     int32_t loader_state;       // the match-start loader's state
     int32_t piece_index;        // the stadium piece the loader is at
     uint16_t buttons_given;     // the buttons the first controller's steering gives in this frame
+    uint32_t taker;             // the restart's taker (the restart state's first word)
+    uint16_t taker_action;      // his action id
+    uint32_t taker_team;        // his team record
+    uint32_t ball_flags_a;      // the ball's first flag word
+    uint16_t kick_type, kick_flags; // the ball's kick type and flags, as the last kick set them
 };
 
 inline GoalSeen read_goal(uint8_t* rdram, int frame) {
@@ -70,7 +75,18 @@ inline GoalSeen read_goal(uint8_t* rdram, int frame) {
                us::scene3d::ram::cloth_file_block(rdram),
                us::scene3d::ram::match_start_state(rdram),
                us::scene3d::ram::stage_step_index(rdram),
-               0};
+               0,
+               us::restart_state(rdram, us::ram::restart_state_addr, "test").taker(),
+               0,
+               0,
+               ball.flags_a(),
+               ball.kick_type(),
+               ball.kick_flags()};
+    if (s.taker != 0) {
+        const us::match_figure taker(rdram, s.taker, "test");
+        s.taker_action = taker.action_id();
+        s.taker_team = taker.team();
+    }
     for (uint32_t side = 0; side < 2; side++) {
         const us::team_record t(rdram, us::ram::team_records.address_of(side), "test");
         s.goals[side] = t.goals();

@@ -1,0 +1,94 @@
+#pragma once
+// Controller 0 playing side 0 in the friendly to a restart of the other side: with the ball at
+// its figure's feet it runs for a point past a line and kicks the ball out over it, the touch line
+// nearer its figure for a throw-in, or the goal line its side attacks, wide of the post nearer
+// its figure, for a goal kick (or a corner when a defender touched it last). While play stands
+// for the restart it leaves the stick and the buttons at rest. Set before each frame from the
+// game's own state, given to the controllers by `whole_game_goal_run::steer_input`.
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "us_common/match.hpp"
+#include "us_common/teams.hpp"
+
+#include "match/steer_to_goal.hpp"
+#include "synthetic_friendly_run.hpp"
+#include "whole_game_goal_run.hpp"
+#include "whole_game_run.hpp"
+
+namespace whole_game_set_piece_run {
+
+inline constexpr uint8_t throw_in_phase = 2, goal_kick_phase = 3, corner_phase = 4;
+// The taker's action ids as he stands ready: the thrower of a throw-in, and the taker of a goal
+// kick or corner.
+inline constexpr uint16_t thrower_action = 15, set_piece_taker_action = 16;
+
+inline bool is_throw_in(uint8_t phase) { return phase == throw_in_phase; }
+inline bool is_goal_line_restart(uint8_t phase) { return phase == goal_kick_phase || phase == corner_phase; }
+
+// Whether the run has seen a restart of a phase `is_kind` accepts and then open play after it.
+inline bool restart_taken(const std::vector<whole_game_goal_run::GoalSeen>& seen, bool (*is_kind)(uint8_t)) {
+    bool stopped = false;
+    for (const whole_game_goal_run::GoalSeen& s : seen) {
+        stopped = stopped || (s.scene == synthetic_friendly_run::scene_match_frame && is_kind(s.play_phase));
+        if (stopped && s.play_phase == whole_game_run::open_play_phase) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The stick towards a point of the pitch under the match's view, 135 degrees between the stick's
+// directions and the pitch's.
+inline void stick_towards(const us::match_figure& g, float to_x, float to_z) {
+    constexpr double view_turn = 0.75 * 3.14159265358979323846;
+    const double turn = std::atan2(to_x - g.pos_x(), to_z - g.pos_z()) - view_turn;
+    whole_game_goal_run::g_stick_x = static_cast<int16_t>(std::lround(steer_to_goal::deflection * std::cos(turn)));
+    whole_game_goal_run::g_stick_y = static_cast<int16_t>(std::lround(steer_to_goal::deflection * std::sin(turn)));
+}
+
+// Each frame of play the figure controller 0 steers runs at the ball; with the ball at his feet
+// he runs for the point past the line and, within 60 of the line, presses B every eighth frame.
+// Notes in `now` the buttons it gives.
+inline void steer(uint8_t* rdram, whole_game_goal_run::GoalSeen& now, bool over_the_goal_line) {
+    constexpr float touch_line = 351.0f, goal_line = 509.0f, beyond = 80.0f, kick_distance = 60.0f, at_feet = 10.0f;
+    // Beside the goal: wide of the posts and inside the corner.
+    constexpr float wide_of_the_post = 200.0f;
+    whole_game_goal_run::clear_steering();
+    now.buttons_given = 0;
+    const bool playing = now.scene == synthetic_friendly_run::scene_match_frame &&
+                         (now.play_phase == whole_game_run::kick_off_phase || now.play_phase == whole_game_run::open_play_phase);
+    const us::control_record c(rdram, us::ram::control_records.address_of(0), "test");
+    if (c.figure() == 0) {
+        return;
+    }
+    const us::match_ball ball(rdram, us::ram::ball_addr, "test");
+    const us::match_figure g(rdram, c.figure(), "test");
+    if (!playing) {
+        // While the other side throws in, the figure waits inside the line, where the throw lands.
+        constexpr float inside = 60.0f;
+        if (now.scene == synthetic_friendly_run::scene_match_frame && now.play_phase == throw_in_phase) {
+            stick_towards(g, ball.pos_x() < 0.0f ? ball.pos_x() + inside : ball.pos_x() - inside, ball.pos_z());
+        }
+        return;
+    }
+    const bool at_his_feet =
+        ball.possessor() == g.addr() && std::hypot(ball.pos_x() - g.pos_x(), ball.pos_z() - g.pos_z()) < at_feet;
+    if (!at_his_feet) {
+        stick_towards(g, ball.pos_x(), ball.pos_z());
+        return;
+    }
+    const float side = g.pos_x() < 0.0f ? -1.0f : 1.0f;
+    const float goal_z = (now.match_words[0] & 0x1) != 0 ? goal_line : -goal_line;
+    const float to_x = over_the_goal_line ? side * wide_of_the_post : side * (touch_line + beyond);
+    const float to_z = over_the_goal_line ? goal_z + (goal_z > 0.0f ? beyond : -beyond) : g.pos_z().get();
+    stick_towards(g, to_x, to_z);
+    const float to_the_line = over_the_goal_line ? std::fabs(goal_z - g.pos_z()) : std::fabs(side * touch_line - g.pos_x());
+    if (to_the_line < kick_distance && now.frame % 8 == 0) {
+        whole_game_goal_run::g_buttons = steer_to_goal::button_b;
+        now.buttons_given = steer_to_goal::button_b;
+    }
+}
+
+} // namespace whole_game_set_piece_run
