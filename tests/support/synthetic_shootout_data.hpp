@@ -20,9 +20,8 @@ using synthetic_release_a::in_section;
 
 inline constexpr uint32_t controls_section = 53;
 
-// The controller rotas (section 53's data). Each of the four tables, picked by whether the two
-// sides' figures are under assisted control, has a row of two rota addresses (side 0, side 1) for
-// each control layout. The image's choice, for the friendly's layout (0: side 0 is the user's,
+// The controller rotas (section 53's data). Each of the four tables, picked by the two sides'
+// team control bytes, has a row of two rota addresses (side 0, side 1) for each control layout. The image's choice, for the friendly's layout (0: side 0 is the user's,
 // against the computer) in every table: side 0's rota names controller 0, side 1's the computer,
 // each ended. The two rotas lie in the six bytes between the sides' colour triples and the
 // goalkeeper's marker vertices.
