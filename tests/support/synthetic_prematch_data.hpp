@@ -29,6 +29,7 @@
 
 #include "synthetic_demo_data.hpp"
 #include "synthetic_release_a.hpp"
+#include "synthetic_shootout_data.hpp"
 #include "synthetic_title_data.hpp"
 
 namespace synthetic_prematch_data {
@@ -625,10 +626,25 @@ inline void put_transition_emblem(support::RomBuilder& rom) {
     }
 }
 
+// The goal nets' vertex grids (the match logic's data, section 49), which a ball in a net bulges:
+// the word that names their table, and the table of four grids. The image's choice: every grid
+// empty (its last row byte 0xFF, negative), so that a ball in the net pulls no vertex; the table
+// lies in the 48 bytes before the word.
+inline constexpr uint32_t net_grids = 4, net_grid_bytes = 12;
+inline constexpr uint32_t net_grid_table = us::match::ram::net_grid_table.addr - net_grids * net_grid_bytes;
+inline constexpr uint8_t empty_grid_rows = 0xFF;
+inline void put_goal_net_grids(support::RomBuilder& rom) {
+    synthetic_release_a::demo::put_data_u32(rom, us::match::ram::net_grid_table.addr, net_grid_table);
+    for (uint32_t g = 0; g < net_grids; g++) {
+        rom.put(synthetic_release_a::demo::data_rom(net_grid_table + net_grid_bytes * g + 8), {empty_grid_rows, empty_grid_rows});
+    }
+}
+
 inline void put_goal_run_data(support::RomBuilder& rom) {
     put_computer_ends_toggles(rom);
     put_stumble_handler(rom);
     put_transition_emblem(rom);
+    put_goal_net_grids(rom);
 }
 
 // The friendly's half time and full time. Both hand over to the match world's front-end scene
@@ -710,6 +726,7 @@ inline void put_prematch_data(support::RomBuilder& rom) {
     put_goal_run_data(rom);
     put_half_time_data(rom);
     put_full_time_data(rom);
+    synthetic_shootout_data::put_shootout_data(rom);
 }
 
 } // namespace synthetic_prematch_data

@@ -41,6 +41,7 @@ namespace {
 
 using namespace whole_game_run;
 using synthetic_friendly_run::scene_match_frame;
+using synthetic_prematch_data::scene_penalty_frame;
 
 // A match ends in phase 13, or in phase 16 once a shoot-out has decided it.
 constexpr uint8_t goal_phase = 10, end_of_match_phase = 13, end_of_shoot_out_phase = 16, last_play_phase = 17;
@@ -94,9 +95,11 @@ bool plays(int controller) {
 }
 
 // A random player: stick and buttons held for random spans (a span goes on with the last draw
-// half the time), the stick at rest a quarter of the time, start (the pause menu) pressed rarely.
+// half the time), the stick at rest a quarter of the time, start (the pause menu) pressed rarely;
+// in the match and in the penalty scene's kicks.
 void random_player(int controller, uint16_t& buttons, float& x, float& y) {
-    if (!plays(controller) || g_run == nullptr || g_run->match_world_scene != scene_match_frame) {
+    if (!plays(controller) || g_run == nullptr ||
+        (g_run->match_world_scene != scene_match_frame && g_run->match_world_scene != scene_penalty_frame)) {
         return;
     }
     uint64_t span = static_cast<uint64_t>(g_run->frame.load() / input_span);

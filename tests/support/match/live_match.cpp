@@ -332,7 +332,7 @@ LiveMatch::LiveMatch(uint8_t* rdram, MatchState& match, uint16_t period) : rdram
     }
     // The nets' vertex grids are empty (a grid's last row and column -1), and the nets rest, as
     // the match start leaves them.
-    recomp::store_u32(rdram, 0x8026BC40, net_grids);
+    recomp::store_u32(rdram, mram::net_grid_table.addr, net_grids);
     for (uint32_t g = 0; g < 4; g++) {
         recomp::store_u16(rdram, net_grids + 12 * g + 8, 0xFFFF);
     }

@@ -249,7 +249,7 @@ private:
         put_data_f64(plane_z_epsilon, 0.0001);
         // The word that names the goal nets' table of vertex grids.
         if (net_grid_table_) {
-            put_data_u32(net_grid_table, net_grids);
+            put_data_u32(us::match::ram::net_grid_table.addr, net_grids);
         }
         // Every palette bank's blocks are one blank block of sixteen palettes.
         for (uint32_t n = 0; n < palette_blocks_per_bank; n++) {
@@ -354,7 +354,7 @@ private:
     static constexpr uint32_t palette_banks = 17, palette_blocks_per_bank = 16;
     static constexpr uint32_t blank_images = arena + 0x400, image_groups = 16;
     static constexpr uint32_t frame_list = arena + 0x1000;
-    static constexpr uint32_t net_grid_table = 0x8026BC40, net_grids = arena + 0x300;
+    static constexpr uint32_t net_grids = arena + 0x300;
     static constexpr uint32_t net_grid_count = 4, net_grid_bytes = 12;
     struct barrier_panel {
         int16_t a, b, c, d, lower, upper;

@@ -161,7 +161,10 @@ void read_control_buttons(uint8_t* rdram, recomp_context* ctx) {
         pressed |= (pad_pressed & mask) != 0 ? bit : 0;
         held |= (pad_held & mask) != 0 ? bit : 0;
     }
+    // The penalty scene's refresh stops at the logical buttons its kicks read.
     if (view_byte(r) == presentation_view) {
+        c.pressed() = pressed;
+        c.held() = held;
         return;
     }
     c.held_copy() = held;

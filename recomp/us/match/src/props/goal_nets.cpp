@@ -64,7 +64,6 @@ struct net_rest_record : record_view<net_rest_record> {
 constexpr uint32_t vertex_bytes = 16;
 
 // Overlay data.
-constexpr global<uint32_t> net_grid_table{0x8026BC40};
 constexpr uint32_t static_net_list = 0x8026ABF8;
 constexpr uint32_t bulging_net_list = 0x8026AD08;
 constexpr uint32_t penalty_net_word = 0x8026ABD8;
@@ -143,7 +142,7 @@ void bulge_net_vertex(uint8_t* rdram, recomp_context* ctx) {
 void bulge_goal_net(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::bulge_goal_net);
     const auto [u, v] = r.args<float, float>();
-    const uint32_t table = net_grid_table(rdram);
+    const uint32_t table = ram::net_grid_table(rdram);
     const bool own = recomp::get_function(static_cast<int32_t>(fn::bulge_net_vertex.addr.vram)) == &bulge_net_vertex;
     for (uint32_t g = 0; g < net_grid::count; g++) {
         const auto grid = r.view<net_grid>(table + net_grid::size * g);

@@ -308,6 +308,32 @@ TEST_F(ControlInput, LockedRecordsAndPadBinding) {
     EXPECT_EQ(third.pad(), pad0 + 30);
 }
 
+// In the penalty scene (scene byte 14) the binding refreshes the pressed and held words through
+// the layout, and nothing past them: no latches, copies or releases.
+TEST_F(ControlInput, PenaltySceneBindingRefreshesPressedAndHeldOnly) {
+    const us::control_record c = rec();
+    put_u8(scene_byte, 14);
+    c.held_before() = A;
+    c.pressed_copy() = 0x1234;
+    c.held_copy() = 0x4321;
+    c.released() = 0x0F0F;
+    pad().held() = A | Z | L | 0x1;
+    pad().pressed() = A | Z;
+    run(fn::bind_pads_to_control_records);
+    EXPECT_EQ(c.pressed(), 0x2 | Z);
+    EXPECT_EQ(c.held(), 0x2 | Z | L);
+    EXPECT_EQ(c.held_before(), A);
+    EXPECT_EQ(c.pressed_copy(), 0x1234u);
+    EXPECT_EQ(c.held_copy(), 0x4321u);
+    EXPECT_EQ(c.released(), 0x0F0Fu);
+    EXPECT_EQ(c.flags(), 0u);
+    // A frame without presses clears the pressed word.
+    pad().pressed() = 0;
+    run(fn::bind_pads_to_control_records);
+    EXPECT_EQ(c.pressed(), 0u);
+    EXPECT_EQ(c.held(), 0x2 | Z | L);
+}
+
 TEST_F(ControlInput, RecordWithoutAFigureReadsButtonsAndStickOnly) {
     rec().figure() = 0u;
     rec().input_direction() = 4.0f;

@@ -139,6 +139,11 @@ US_FN(create_spinning_marker, 0x8024B8A4);
 US_FN(free_overlay49_scene_object, 0x8024B940);
 } // namespace us::match::fn
 
+namespace us::match::ram {
+// The word (section 49's data) that names the goal nets' table of four vertex grids.
+constexpr global<uint32_t> net_grid_table{0x8026BC40};
+} // namespace us::match::ram
+
 // Match props (section 23): the ball sprite objects and the match radar.
 namespace us::match::fn {
 US_FN(update_ball_sprite, 0x802A90EC);
@@ -3263,12 +3268,14 @@ constexpr uint32_t winner_reactions = 0x8026D298;
 constexpr uint32_t loser_reactions = 0x8026D2C8;
 constexpr global_array<uint8_t, 12> reaction_index_list{0x8026DFB0};
 // The set's data: the controller rotas by who holds the two sides' controllers (rows of two
-// words, one per side), the panel slots' resting y, and the pause menu's sprite descriptors.
+// words, one per side), the panel slots' resting y, the first of the panel's sprite descriptors
+// (20 bytes each, up to the pause menu's) and the pause menu's.
 constexpr uint32_t controller_rotas_none = 0x80277DA4;
 constexpr uint32_t controller_rotas_second = 0x80277DEC;
 constexpr uint32_t controller_rotas_first = 0x80277E34;
 constexpr uint32_t controller_rotas_both = 0x80277E7C;
 constexpr global_array<int16_t, 84> panel_slot_rest_y{0x80276050};
+constexpr uint32_t panel_descriptors = 0x8027A644;
 constexpr uint32_t pause_menu_descriptor = 0x8027B0E4;
 // The cues' data: the miss cues by where the ball went (over, to one side, the other), the match
 // logic's cue records of the closing kick, the goalkeeper's save and a goal, the byte that skips
