@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <iterator>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "librecomp/display_list.hpp"
@@ -127,6 +128,12 @@ inline void put_match_tables(support::RomBuilder& rom) {
         put_data_u32(rom, us::match::ram::behaviour_table.addr + 4 * code, match_tables::default_behaviour.addr.vram);
     }
     put_table(rom, us::match::ram::behaviour_table.addr, behaviour_rows);
+    for (uint32_t style = 0; style < match_tables::shot_aim_styles; style++) {
+        for (const auto& [table, value] : {std::pair{match_tables::shot_aim_moduli, match_tables::shot_aim_modulus},
+                                          std::pair{match_tables::shot_aim_minimums, match_tables::shot_aim_minimum}}) {
+            rom.put(data_rom(table + 2 * style), {static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value)});
+        }
+    }
 }
 
 // The match's other data: the word naming the ball record; the commentary's cue ids by period and

@@ -151,6 +151,23 @@ inline constexpr uint32_t corner_record = 0x80276DC0, goal_kick_record = 0x80276
 inline constexpr const uint32_t (&corner_record_words)[2] = free_kick_send_record_words;
 inline constexpr const uint32_t (&goal_kick_record_words)[2] = free_kick_send_record_words;
 
+// The computer's shot aim by aim style (the motion section's halfword tables of moduli and
+// minimums, six styles): every style aims between 5 and 29 parts in 37.5 of the post's distance
+// from the goal's centre (a kicker's random halfword modulo 30, at least 5). A modulus of 0 would
+// end the first computer shot in a division by zero.
+inline constexpr uint32_t shot_aim_moduli = 0x802D1800, shot_aim_minimums = 0x802D180C, shot_aim_styles = 6;
+inline constexpr uint16_t shot_aim_modulus = 30, shot_aim_minimum = 5;
+
+// The contact records the turn with the ball lists for the contest selection, before its first
+// touch and at each touch (one word per turn row): the image's choice, one record of zeros for all
+// of them, a contact that touches nothing, so that the turner keeps the ball the turn carries. The
+// record stands in the unused tail of the corner attackers' pointer table (from row 30 the image
+// keeps the attackers' spots there, 15 bytes; the record follows them).
+inline constexpr uint32_t corner_spot_list_row = 30;
+inline constexpr uint32_t turn_contact_record =
+    us::match::ram::corner_attack_lists.addr + 4 * corner_spot_list_row + 16;
+static_assert(turn_contact_record + 7 <= us::match::ram::corner_attack_lists.addr + 4 * us::match::ram::corner_variant_count);
+
 // The logical button of each configurable controller button (match logic section data, in the
 // order of the control record's button masks: the default masks put A fourth). The image names
 // logical button 0x1 for A, which the set-piece taker's action reads as the kick, and leaves the

@@ -556,7 +556,7 @@ inline void put_restart_taker_data(support::RomBuilder& rom) {
 // variant reaches. An attacker's spot is {depth from the goal line, x, bit 0x80: x mirrored}; a
 // defender's adds the index of the attacker he marks in the other team's set-piece order (one
 // past the order's length: he marks a zone).
-inline constexpr uint32_t corner_spot_list_row = 30;
+inline constexpr uint32_t corner_spot_list_row = synthetic_release_a::match_tables::corner_spot_list_row;
 inline constexpr uint8_t corner_attack_spots[] = {12, 10, 0x00, 14, 10, 0x80, 20, 0, 0x00, 30, 20, 0x00, 8, 25, 0x80};
 inline constexpr uint8_t corner_defence_spots[] = {6,  5,  0x00, 0, 6,  5, 0x80, 1, 12, 12, 0x00, 2, 12, 12, 0x80, 3,
                                                    20, 0,  0x00, 4, 3, 30, 0x00, 12, 3, 30, 0x80, 12};
@@ -579,6 +579,23 @@ inline void put_corner_data(support::RomBuilder& rom) {
         demo::put_data_u32(rom, mram::free_kick_attack_lists.addr + 4 * row, attack);
         demo::put_data_u32(rom, mram::free_kick_attack_lists_flagged.addr + 4 * row, attack);
         demo::put_data_u32(rom, mram::free_kick_defence_lists.addr + 4 * row, defence);
+    }
+    // The target points of a free kick played to a point, one group of four packed points for each
+    // restart-spot sector: the image's choice, the corner attackers' spots (the same packed form),
+    // so that such a free kick is played into the goal area.
+    for (uint32_t sector = 0; sector < mram::spot_sectors; sector++) {
+        demo::put_data_u32(rom, mram::free_kick_target_groups.addr + 4 * sector, attack);
+    }
+}
+
+inline void put_turn_contact_data(support::RomBuilder& rom) {
+    namespace mram = us::match::ram;
+    namespace tables = synthetic_release_a::match_tables;
+    static_assert(corner_spot_list_row == tables::corner_spot_list_row);
+    static_assert(mram::corner_attack_lists.addr + 4 * corner_spot_list_row + sizeof(corner_attack_spots) <= tables::turn_contact_record);
+    for (uint32_t row = 0; row < mram::turn_approach_records.count; row++) {
+        synthetic_release_a::demo::put_data_u32(rom, mram::turn_approach_records.addr + 4 * row, tables::turn_contact_record);
+        synthetic_release_a::demo::put_data_u32(rom, mram::turn_touch_records.addr + 4 * row, tables::turn_contact_record);
     }
 }
 
@@ -723,6 +740,7 @@ inline void put_prematch_data(support::RomBuilder& rom) {
     put_free_kick_data(rom);
     put_restart_taker_data(rom);
     put_corner_data(rom);
+    put_turn_contact_data(rom);
     put_goal_run_data(rom);
     put_half_time_data(rom);
     put_full_time_data(rom);

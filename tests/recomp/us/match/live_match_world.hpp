@@ -214,6 +214,10 @@ private:
         for (uint32_t i = 0; i < std::size(tables::throw_in_record_words); i++) {
             put_data_u32(tables::throw_in_record + 4 * i, tables::throw_in_record_words[i]);
         }
+        for (uint32_t row = 0; row < us::match::ram::turn_approach_records.count; row++) {
+            put_data_u32(us::match::ram::turn_approach_records.addr + 4 * row, tables::turn_contact_record);
+            put_data_u32(us::match::ram::turn_touch_records.addr + 4 * row, tables::turn_contact_record);
+        }
         // The two goal records of the ball's section, from the pitch's measures: the posts at
         // x = -37.5 and 37.5 on the goal line (z = 509, -509 for the goal at negative z), the bar
         // 26 high on it, the goal-line plane, and the net roof from the goal line to 21 behind it.

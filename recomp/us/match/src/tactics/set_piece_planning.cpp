@@ -44,9 +44,6 @@ constexpr uint8_t free_kick_phase = 5;
 constexpr uint32_t set_piece_steps = 0x801F3430;
 constexpr uint32_t free_kick_steps = 0x801F33E0;
 constexpr uint32_t polar_table_last = 0x4C;
-// The free-kick target groups by restart-spot sector (game data).
-constexpr global_array<uint32_t, ram::spot_sectors> free_kick_target_groups{0x8027E874};
-
 // Module data (from the cartridge ROM).
 constexpr global<double> free_kick_pass_scale{0x801F3240};
 // The free-kick pass's spin offset shares its address with a boot-menu routine of another slot.
@@ -187,7 +184,7 @@ void plan_free_kick(const routine& r, const match_figure& taker, kick_plan& k) {
     double factor;
     if (!shoot || (ram::match_state_flags(r.rdram()) & sector_point_state) != 0) {
         const uint32_t sector = r.call(fn::get_spot_sector, static_cast<float>(opponents.reference_z().get()));
-        const uint32_t group = r.at(free_kick_target_groups, sector);
+        const uint32_t group = r.at(ram::free_kick_target_groups, sector);
         r.call(fn::decode_packed_point, group + 3 * random_below(r, 4), frame.local(0));
         const mem_span<float> point = r.span<float>(frame.local(0), 2);
         const float z = point[0];

@@ -2402,6 +2402,8 @@ constexpr global_array<uint32_t, corner_variant_count> corner_attack_lists{0x802
 constexpr global_array<uint32_t, corner_variant_count> corner_attack_lists_flagged{0x8027F70C};
 constexpr uint32_t spot_sectors = 11;
 constexpr global_array<uint32_t, 3 * spot_sectors> free_kick_defence_lists{0x8027E8BC};
+// The groups of four packed target points of a free kick played to a point, by restart-spot sector.
+constexpr global_array<uint32_t, spot_sectors> free_kick_target_groups{0x8027E874};
 constexpr global_array<uint32_t, 3 * spot_sectors> free_kick_attack_lists{0x8027E72C};
 constexpr global_array<uint32_t, 3 * spot_sectors> free_kick_attack_lists_flagged{0x8027E774};
 // The corner reaction's delay by team level, the wall's two doubles and the goal-line wall's x
