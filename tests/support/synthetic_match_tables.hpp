@@ -62,6 +62,8 @@ inline const table_row action_rows[] = {
     {91, mfn::referee_running_step},
     {92, mfn::referee_gesture_step},
     {93, mfn::referee_running_signal_step},
+    // The referee's decision state, in which a foul scene places him at the spot.
+    {97, mfn::referee_decision_step},
     {104, mfn::step_focus_finale},
     {114, mfn::step_keeper_turnaround_action},
     {115, mfn::step_keeper_block_action},

@@ -471,7 +471,10 @@ inline void put_friendly_control_set_up(support::RomBuilder& rom) {
 // run (the demo's match mode shows none). The image's choice, by where the steps hand over: a
 // stoppage waits, slides its banner in, holds it, slides it out and decides (0-4); a restart that
 // follows an event waits and restarts the banner (5), which goes on at step 6: slide in, hold and
-// slide out back to play (6-8); step 9 ends the sequence; the end of a period or of the match
+// slide out (6-8); step 9 ends the sequence, back to play. The slide-out back to play would hand
+// the screen to the one after the replay viewer (HUD mode 4), which waits for the referee's
+// decision gesture of a foul scene; the image holds neither a stoppage's replay nor the referee's
+// gestures, so the restarted banner slides out as any other and the sequence ends; the end of a period or of the match
 // shows the result (10), then stays busy (11); a decision that goes on, and the steps nothing names
 // (12-15), set the display idle; the scene's tear-down (16); the result's music and hold (17, 18);
 // the score situation's refresh (19).
@@ -481,7 +484,7 @@ inline constexpr const us::routine_id* score_display_steps_in_order[] = {
     &us::match::fn::step_wait,              &us::match::fn::step_banner_slide_out,
     &us::match::fn::step_decide_after_event, &us::match::fn::step_wait_then_restart_banner,
     &us::match::fn::step_banner_slide_in,   &us::match::fn::step_wait,
-    &us::match::fn::step_banner_slide_out_to_play, &us::match::fn::step_end_sequence,
+    &us::match::fn::step_banner_slide_out,  &us::match::fn::step_end_sequence,
     &us::match::fn::step_final_result,      &us::match::fn::step_mark_busy_at_end,
     &us::match::fn::step_set_idle,          &us::match::fn::step_set_idle,
     &us::match::fn::step_set_idle,          &us::match::fn::step_set_idle,

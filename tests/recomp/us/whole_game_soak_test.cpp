@@ -348,7 +348,7 @@ TEST_F(WholeGameSoak, RandomFriendlyPlaysToItsEndWithEveryInvariantHeld) {
 // the game seeds its random words in the front end from the console's count register.
 TEST_F(WholeGameSoak, ARandomPlayerSeedReplaysAlike) {
     constexpr uint64_t seed = 11; // one controller held by the random player
-    constexpr int frames = 3400;  // the front end, with its options screen, and some 300 frames of the match
+    constexpr int frames = 3400;  // the front end (some 3,030 frames) and some 370 frames of the match
     std::vector<uint64_t> runs[2];
     for (std::vector<uint64_t>& states : runs) {
         // Each run starts from an empty data folder with no pak image loaded, as a soak match in

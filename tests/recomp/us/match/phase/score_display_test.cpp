@@ -3,6 +3,7 @@
 // stoppage run through the step table, and a step past the table.
 #include "phase_test.hpp"
 #include "support/fatal.hpp"
+#include "synthetic_prematch_data.hpp"
 
 #include <map>
 
@@ -23,6 +24,13 @@ constexpr uint32_t first_kind12 = 0x8025CC9A;
 constexpr uint32_t countdown = 0x80130802;
 
 uint32_t sprite(uint32_t n) { return 0x8013EF5C + 60 * n; }
+
+// A free kick's banner: its kind and the figure its event names (0: none).
+struct free_kick_case {
+    const char* what;
+    uint8_t kind;
+    uint32_t figure;
+};
 
 class ScoreDisplay : public us_test::PhaseTest {
 protected:
@@ -262,11 +270,6 @@ TEST_F(ScoreDisplay, AFreeKickBannerBeforeAnyGoalRunsBackToPlay) {
     // Restart banner, slide in, hold, slide out back to play, end.
     const recomp::fn_addr steps[] = {fn::step_wait_then_restart_banner, fn::step_banner_slide_in, fn::step_wait,
                                      fn::step_banner_slide_out_to_play, fn::step_end_sequence};
-    struct free_kick_case {
-        const char* what;
-        uint8_t kind;
-        uint32_t figure;
-    };
     const free_kick_case cases[] = {{"the foul's banner names the offender", 0, support::MatchState::figure(1, 4)},
                                     {"an event that names no figure", 2, 0}};
     for (const free_kick_case& c : cases) {
@@ -302,6 +305,50 @@ TEST_F(ScoreDisplay, AFreeKickBannerBeforeAnyGoalRunsBackToPlay) {
             EXPECT_FALSE(shown(15)) << "no card";
             EXPECT_EQ(u8(pa::display_idle), 1u);
         }
+    }
+}
+
+// The synthetic image's step table: a foul shown at a free kick (phase 6, bit 0x1 of the decision
+// flags, with 0x20 as a restart's second touch gives it: no decision to act out) decides, waits 20
+// frames, restarts its banner, slides it in, holds it, slides it out and ends the sequence, which
+// hands the screen back to play and sets the display idle. The screen after the replay viewer
+// (mode 4) is never entered: it would wait for the referee's decision gesture, which no foul scene
+// of this path plays.
+TEST_F(ScoreDisplay, TheImagesStepsHandAFreeKicksBannerBackToPlay) {
+    constexpr uint32_t decision_flags = 0x800C435A, event_figure = 0x801A6D7C;
+    for (uint32_t k = 0; k < synthetic_prematch_data::score_display_step_count; k++) {
+        put_u32(synthetic_prematch_data::score_display_steps + 4 * k,
+                synthetic_prematch_data::score_display_steps_in_order[k]->addr.vram);
+    }
+    const free_kick_case cases[] = {{"the banner's panel names the offender", 0, support::MatchState::figure(1, 4)},
+                                    {"a banner without a panel", 2, 0}};
+    for (const free_kick_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fill_rdram(sprite(0), 0, 60 * 118);
+        put_u8(panel_active, 0);
+        match.phase(6);
+        put_u8(kind_table + 6, c.kind);
+        put_u32(event_figure, c.figure);
+        put_u16(decision_flags, 0x21);
+        put_u8(screen_mode, 1);
+        put_u8(step, 4);
+        put_u8(pa::display_idle, 0);
+        run(fn::run_score_display_frame);
+        ASSERT_EQ(u8(step), 5u) << "the decision goes on to the restarted banner";
+        EXPECT_EQ(u16(timer), 20u);
+        uint32_t frames = 0;
+        bool slid_in = false;
+        while (u8(screen_mode) == 1 && frames < 400) {
+            run(fn::run_score_display_frame);
+            slid_in = slid_in || x(107) == 160;
+            frames++;
+        }
+        EXPECT_TRUE(slid_in) << "the restarted banner slid in";
+        EXPECT_EQ(u8(screen_mode), 0u) << "the screen is back in play";
+        EXPECT_EQ(u8(step), 9u);
+        EXPECT_EQ(u8(pa::display_idle), 1u);
+        EXPECT_FALSE(shown(107)) << "the banner is hidden";
+        EXPECT_FALSE(shown(108)) << "no panel is left";
     }
 }
 
