@@ -156,10 +156,14 @@ struct RestartCase {
     uint16_t ready_action;
 };
 const RestartCase* g_restart = nullptr;
-// Over the touch line, for the other side's throw-in.
+// Over the touch line, for the other side's throw-in; over the goal line, for its goal kick or
+// corner.
 const RestartCase g_throw_in{"ThrowIn", set_piece_run::is_throw_in, false, set_piece_run::thrower_action};
-// Whether controller 0 plays for a goal once that restart has been taken.
-bool g_goal_after_the_restart = false;
+const RestartCase g_goal_kick_or_corner{"GoalKickOrCorner", set_piece_run::is_goal_line_restart, true,
+                                        set_piece_run::set_piece_taker_action};
+// When set, the restarts controller 0 plays for in turn (each after the one before it has been
+// taken), and then a goal.
+std::vector<const RestartCase*> g_restarts_then_a_goal;
 
 // In a run where controller 0 plays side 0 to a goal or a restart: the match as seen from its
 // first match frame on, each frame controller 0's steering is set.
@@ -173,8 +177,17 @@ void steer_side_0(uint8_t* rdram) {
     if (g_goal_seen.empty() && now.scene != scene_match_frame) {
         return;
     }
-    if (g_restart != nullptr && !(g_goal_after_the_restart && set_piece_run::restart_taken(g_goal_seen, g_restart->is_kind))) {
-        set_piece_run::steer(rdram, now, g_restart->over_the_goal_line);
+    const RestartCase* playing_for = g_restart;
+    size_t from = 0;
+    for (const RestartCase* r : g_restarts_then_a_goal) {
+        from = set_piece_run::restart_taken_at(g_goal_seen, from, r->is_kind);
+        if (from == g_goal_seen.size()) {
+            playing_for = r;
+            break;
+        }
+    }
+    if (playing_for != nullptr) {
+        set_piece_run::steer(rdram, now, playing_for->over_the_goal_line);
     } else {
         goal_run::steer(rdram, now);
     }
@@ -227,7 +240,7 @@ class WholeFriendly : public WholeGameRun {
 protected:
     void TearDown() override {
         g_restart = nullptr;
-        g_goal_after_the_restart = false;
+        g_restarts_then_a_goal.clear();
         g_steer_side_0 = false;
         g_goal_seen.clear();
         goal_run::end_of_run();
@@ -475,13 +488,14 @@ TEST_P(WholeFriendlyRestart, TheOtherSideTakesTheRestartAndPlayGoesOn) {
 }
 INSTANTIATE_TEST_SUITE_P(
     Restarts, WholeFriendlyRestart,
-    ::testing::Values(g_throw_in, RestartCase{"GoalKickOrCorner", set_piece_run::is_goal_line_restart, true, set_piece_run::set_piece_taker_action}),
+    ::testing::Values(g_throw_in, g_goal_kick_or_corner),
     [](const ::testing::TestParamInfo<RestartCase>& info) { return std::string(info.param.name); });
 
-// The whole friendly with a throw-in and a goal, in one run: controller 0 calls and wins the toss,
-// side 0 kicks off, controller 0 kicks the ball out over the touch line and side 1 takes the
-// throw-in as above; then controller 0 plays side 0 to a goal in the first half (1-0, side 1
-// conceding); after
+// The whole friendly with a throw-in, a goal kick or corner and a goal, in one run: controller 0
+// calls and wins the toss, side 0 kicks off, controller 0 kicks the ball out over the touch line
+// and side 1 takes the throw-in as above, then kicks it out over the goal line side 1 defends and
+// side 1 takes the goal kick (or the corner) as above; then controller 0 plays side 0 to a goal in
+// the first half (1-0, side 1 conceding); after
 // the goal's wait and replay the match-start scene restarts the first half with side 1's
 // kick-off. From the goal on controller 0 leaves its side to the game, so the played score stays
 // the one goal it made. The first half ends on the clock and its result screen shows 1-0 with the
@@ -489,11 +503,13 @@ INSTANTIATE_TEST_SUITE_P(
 // kick off the first half, with the ends changed (period 1), and runs to full time
 // (phase 13), and the result screen shows the played score by its rules: 1-0, the goal in the
 // first half, none in the second, team 0 the winner. The save to the pak then reads back.
+// The run plays the same every time, its count register following its frame sequences from the
+// start every whole-game run takes: from some other starts side 1's goal kick leaves weak, its
+// taker touches the ball again and the run goes to the indirect free kick that follows instead.
 uint16_t total(const uint16_t (&goals)[2]) { return static_cast<uint16_t>(goals[0] + goals[1]); }
 TEST_F(WholeFriendly, AFirstHalfGoalIsOnBothResultScreensAndTheSaveReadsBack) {
     GameRun run;
-    g_restart = &g_throw_in;
-    g_goal_after_the_restart = true;
+    g_restarts_then_a_goal = {&g_throw_in, &g_goal_kick_or_corner};
     run_friendly_with_a_goal(run, image().build(), back_at_the_title_after_the_save);
     SCOPED_TRACE("kernel scenes:" + scenes_text(run));
     SCOPED_TRACE("play phases:" + phases_text());
@@ -512,7 +528,9 @@ TEST_F(WholeFriendly, AFirstHalfGoalIsOnBothResultScreensAndTheSaveReadsBack) {
     EXPECT_EQ(goal->conceding, us::ram::team_records.address_of(1));
     const int thrown_in = expect_the_other_side_took(g_throw_in);
     EXPECT_GE(thrown_in, 0);
-    EXPECT_LT(thrown_in, goal->frame) << "the throw-in comes before the goal";
+    const int kicked_from_the_goal_line = expect_the_other_side_took(g_goal_kick_or_corner);
+    EXPECT_GT(kicked_from_the_goal_line, thrown_in) << "the goal kick or corner comes after the throw-in";
+    EXPECT_LT(kicked_from_the_goal_line, goal->frame) << "and before the goal";
     const auto restart = std::find_if(goal, g_goal_seen.end(), [](const goal_run::GoalSeen& s) { return s.scene == scene_match_start; });
     ASSERT_NE(restart, g_goal_seen.end()) << "no restart after the goal";
     // The goal's replay, which starts the match overlay's commentary cue set, plays to its end by

@@ -27,16 +27,22 @@ inline constexpr uint16_t thrower_action = 15, set_piece_taker_action = 16;
 inline bool is_throw_in(uint8_t phase) { return phase == throw_in_phase; }
 inline bool is_goal_line_restart(uint8_t phase) { return phase == goal_kick_phase || phase == corner_phase; }
 
-// Whether the run has seen a restart of a phase `is_kind` accepts and then open play after it.
-inline bool restart_taken(const std::vector<whole_game_goal_run::GoalSeen>& seen, bool (*is_kind)(uint8_t)) {
+// Where in `seen`, from `from` on, the run has seen a restart of a phase `is_kind` accepts and
+// then open play after it: the first frame of that open play, or `seen.size()` if not yet.
+inline size_t restart_taken_at(const std::vector<whole_game_goal_run::GoalSeen>& seen, size_t from, bool (*is_kind)(uint8_t)) {
     bool stopped = false;
-    for (const whole_game_goal_run::GoalSeen& s : seen) {
+    for (size_t i = from; i < seen.size(); i++) {
+        const whole_game_goal_run::GoalSeen& s = seen[i];
         stopped = stopped || (s.scene == synthetic_friendly_run::scene_match_frame && is_kind(s.play_phase));
         if (stopped && s.play_phase == whole_game_run::open_play_phase) {
-            return true;
+            return i;
         }
     }
-    return false;
+    return seen.size();
+}
+// Whether the run has seen such a restart taken.
+inline bool restart_taken(const std::vector<whole_game_goal_run::GoalSeen>& seen, bool (*is_kind)(uint8_t)) {
+    return restart_taken_at(seen, 0, is_kind) < seen.size();
 }
 
 // The stick towards a point of the pitch under the match's view, 135 degrees between the stick's

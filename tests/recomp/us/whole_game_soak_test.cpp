@@ -22,9 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "librecomp/game_hooks.hpp"
 #include "librecomp/memory.hpp"
-#include "solstice/clock.hpp"
 #include "us_common/addresses/engine.hpp"
 #include "us_common/addresses/kernel.hpp"
 #include "us_common/addresses/match.hpp"
@@ -124,30 +122,6 @@ void random_player(int controller, uint16_t& buttons, float& x, float& y) {
     const double push = 0.4 + 0.6 * static_cast<double>((d >> 40) % 100) / 99.0;
     x = static_cast<float>(push * std::cos(angle));
     y = static_cast<float>(push * std::sin(angle));
-}
-
-// The console's count register, which the game reads where it seeds its random words from the
-// time: on the host's clock a match would depend on how fast the host ran it. The soak's count
-// follows the run's frame sequences instead (two fields each, 1/30 s of the console's time) from a
-// value drawn from the seed, and moves on a little at each read within a frame sequence, counted
-// per game thread so that threads do not shift each other's readings.
-constexpr uint64_t counts_per_frame_sequence = solstice::counts_per_millisecond * 1000 / 30;
-constexpr uint64_t counts_per_read = 64;
-uint32_t g_count_run = 0; // the run the readings belong to
-void soak_count(uint8_t*, recomp_context* ctx) {
-    thread_local uint32_t run = 0;
-    thread_local int frame = -1;
-    thread_local uint64_t reads = 0;
-    const int now = g_run != nullptr ? g_run->frame.load() : 0;
-    if (run != g_count_run || frame != now) {
-        run = g_count_run;
-        frame = now;
-        reads = 0;
-    }
-    reads++;
-    const uint64_t count = mix(g_soak.seed ^ 0xC0C0u) + static_cast<uint64_t>(now) * counts_per_frame_sequence +
-                           reads * counts_per_read;
-    ctx->r2 = static_cast<uint32_t>(count);
 }
 
 bool finite_inside(float x, float z) {
@@ -297,8 +271,8 @@ protected:
         // Every set-up but the extra-time one has the player end a level match at full time on
         // the settings screen first.
         run.walk_front_end = g_soak.set_up != MatchSetUp::one_player_extra_time;
-        g_count_run++;
-        recomp::set_game_hook(recomp::GameHook::get_count, soak_count);
+        // The console's count register from a value drawn from the seed too.
+        run.count_start = mix(seed ^ 0xC0C0u);
         start(run, image().build());
     }
 };
