@@ -561,7 +561,8 @@ protected:
         put_u32(report_fallback_text, page);
     }
     // The image's top lists (each fills its place): the plain one offers four of the trainings,
-    // the report (4), the album (33) and the settings (35) panels, the one of the 0x290 flags
+    // the report (4), the album (33) and the settings (35) panels and a sub-list (3, two other
+    // trainings, which the player may leave with B), the one of the 0x290 flags
     // four other trainings and the rests, both then item 22, which the menu turns into item 8
     // or 9 on the dates of its rule; the one of the 0x2A0 flags the activities and the rest
     // (it runs on over the sub-lists, which only the menu's input step loads). Every row shows
@@ -574,7 +575,9 @@ protected:
                 put_u16(at + 4 * row + 2, actions[row] == menu_end ? 0 : actions[row]);
             }
         };
-        put_list(xram::top_list_plain, {10, 15, 16, 18, 4, 33, 35, 22});
+        put_list(xram::top_list_plain, {10, 15, 16, 18, 4, 33, 35, 22, 3});
+        // Action 3 opens a sub-list of two of the trainings.
+        put_list(xram::action_3_list, {11, 13});
         put_list(xram::top_list_290, {11, 13, 17, 19, 1, 6, 7, 9, 22});
         put_list(xram::top_list_2a0, {23, 24, 25, 27, 28, 29, 30, 31, 38, 39, 40, 41, 42, 43, 44, 45, 8, 98});
         put_u32(xram::menu_layouts, menu_layout);
@@ -605,7 +608,7 @@ protected:
         std::string ending;
         int weeks = 0, matches = 0, skills = 0, frames = 0, advances = 0, advances_under_a = 0, passes = 0,
             career_matches = 0, absences = 0, info_frames = 0, log_frames = 0, match_menus = 0, album_twice = 0,
-            settings_frames = 0, report_frames = 0, resumes = 0, attribute_frames = 0;
+            settings_frames = 0, report_frames = 0, resumes = 0, attribute_frames = 0, sub_lists = 0;
         int16_t last_date = 0;
     };
 
@@ -842,7 +845,7 @@ protected:
         album_openings = album_twice = settings_frames = report_frames = panel_presses = 0;
         album_visit = 0;
         album_taking_input = held_last_frame = paused_script = false;
-        resumes = attribute_frames = 0;
+        resumes = attribute_frames = sub_lists = 0;
         ending.clear();
         last_week = 0;
         date_ahead = in_absence = choice_posted = to_match = false;
@@ -888,14 +891,25 @@ protected:
                 pad = cursor < target_row ? pad_down : cursor > target_row ? pad_up : pad_a;
                 pad0.pressed() = pad;
                 pad0.held() = pad;
-                if (pad == pad_a) {
+                if (m.level() != 0 && plan() % 3 == 0) {
+                    // Now and then the player leaves a sub-list for the list above.
+                    pad = pad_b;
+                    pad0.pressed() = pad;
+                    pad0.held() = pad;
+                    target_row = -1;
+                } else if (pad == pad_a) {
                     chosen_action = m.action(shown_list, static_cast<uint32_t>(target_row));
                     choices_taken = 0;
                 }
             }
             opcodes_this_frame = 0;
             frames(1);
-            if (steering && pad == pad_a && tasks_at(xfn::func_8041AED0_ovl_519050) == 0) {
+            if (steering && pad == pad_a && tasks_at(xfn::func_8041AED0_ovl_519050) == 0 &&
+                chosen_action == 3) {
+                // A sub-list opened: the player chooses again from it.
+                target_row = -1;
+                sub_lists++;
+            } else if (steering && pad == pad_a && tasks_at(xfn::func_8041AED0_ovl_519050) == 0) {
                 // The menu took the row. A panel's choice leaves it suspended until the screen,
                 // back in its menu step, lets it resume at its input step; then the player
                 // chooses again.
@@ -962,6 +976,7 @@ protected:
         out.settings_frames = settings_frames;
         out.report_frames = report_frames;
         out.resumes = resumes;
+        out.sub_lists = sub_lists;
         out.attribute_frames = attribute_frames;
         out.last_date = static_cast<int16_t>(last_week);
         return out;
@@ -988,7 +1003,7 @@ protected:
     int album_openings = 0, album_twice = 0, settings_frames = 0, report_frames = 0, panel_presses = 0;
     uint32_t album_visit = 0;
     bool album_taking_input = false, held_last_frame = false, paused_script = false;
-    int resumes = 0, attribute_frames = 0;
+    int resumes = 0, attribute_frames = 0, sub_lists = 0;
     int opcodes_this_frame = 0, panel_frames = 0, info_frames = 0, log_frames = 0, match_menus = 0;
     uint16_t panel_button = 0;
     int fatigue_low = -1, meter_high = 1, statistic_high = 2, statistic_7_start = 100;
@@ -1024,9 +1039,9 @@ TEST_F(SimulatedCareer, SeededCareersKeepTheirRulesAndReachEachEnding) {
     };
     int matches = 0, under_a = 0, career_matches = 0, skills = 0, absences = 0, info_frames = 0, log_frames = 0,
         match_menus = 0, match_days = 0, album_twice = 0, settings_frames = 0, report_frames = 0, resumes = 0,
-        attribute_frames = 0;
+        attribute_frames = 0, sub_lists = 0;
     for (const row& r : std::vector<row>{
-             {0x51A7E600, 'a', "a"}, {0x51A7E615, 'b', "b"}, {0x51A7E600, 'c', "c"}, {0x51A7E602, 'd', "d"}}) {
+             {0x51A7E600, 'a', "a"}, {0x51A7E615, 'b', "b"}, {0x51A7E600, 'c', "c"}, {0x51A7E606, 'd', "d"}}) {
         SCOPED_TRACE(r.ending);
         const career_log log = play(r.seed, r.profile);
         ASSERT_EQ(log.ending, r.ending);
@@ -1042,6 +1057,7 @@ TEST_F(SimulatedCareer, SeededCareersKeepTheirRulesAndReachEachEnding) {
         settings_frames += log.settings_frames;
         report_frames += log.report_frames;
         resumes += log.resumes;
+        sub_lists += log.sub_lists;
         attribute_frames += log.attribute_frames;
         match_days += log.matches - log.career_matches;
         const us::created_player_record c = career();
@@ -1067,6 +1083,7 @@ TEST_F(SimulatedCareer, SeededCareersKeepTheirRulesAndReachEachEnding) {
     EXPECT_GT(info_frames, 0);
     EXPECT_GT(log_frames, 0);
     EXPECT_GT(resumes, 0);
+    EXPECT_GT(sub_lists, 0) << "no career opened a sub-list";
     // The player opened the album twice in one visit, and the settings and the report.
     EXPECT_GT(album_twice, 0);
     EXPECT_GT(settings_frames, 0);
