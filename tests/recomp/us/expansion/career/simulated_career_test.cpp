@@ -13,10 +13,11 @@
 // step, which turns the first controller's read into the menus' input record and clears flag
 // word A. Sprite tasks are made and run by the front end's sprite interpreter; the image has
 // no pictures, so its sprite programs only send the album, settings and report launchers and
-// panels (with the album's three texts) and the attribute panel's root to their own steps, and
-// leave every other sprite standing. The menu's input step is the player's (it hands the
-// chosen row over as that step does, and a panel's choice suspends the menu until the screen
-// resumes it). The player opens the report, the album (twice in a visit, its texts alive both
+// panels (with the album's three texts), the attribute panel's root and the hub menu's sprite
+// to their own steps, and leave every other sprite standing. The menu's rows describe
+// themselves with an empty script; at its input step the player moves the cursor with the pad
+// to a row of its seeded plan and presses A (a panel's choice suspends the menu until the
+// screen resumes it). The player opens the report, the album (twice in a visit, its texts alive both
 // times) and the settings, and works each panel with its own buttons. File loading, models,
 // sound, the screen transitions and the save mark are recorded. Now and then, away from a
 // panel, the player holds R or Z, and the panel opens where its blocked test lets it; the
@@ -73,7 +74,7 @@ constexpr uint32_t side0 = 0x801A80CC, side1 = 0x801A92B4, match_value = 0x801A6
 constexpr uint32_t scene_cue = 0x8013085C;
 constexpr uint32_t bodies = 0x80320000, stage_question = 0x8042E25C;
 // The menus' one layout record (only the menu's sprites read it).
-constexpr uint32_t menu_layout = 0x80339000;
+constexpr uint32_t menu_layout = 0x80339000, menu_grid = 0x80339100, menu_positions = 0x80339200;
 // The album's description tables (the blank text, then lists A to D), the report's seven-word
 // tables of its five items and its fallback text.
 constexpr uint32_t album_texts_from = 0x804271A8, album_texts_end = 0x80427314 + 4 * 19;
@@ -208,6 +209,12 @@ protected:
         go_to(xram::report_launcher_definition, xfn::step_report_panel);
         go_to(xram::report_panel_definition, xfn::step_report_fade_in);
         go_to(xram::attribute_panel_definition, xfn::step_attribute_panel);
+        // The hub menu's sprite starts closed and opens on the list on show; its opening and
+        // closing motions and its level change end at once (the rows stand, unpictured).
+        go_to(xram::menu_sprite_definition, xfn::step_menu_closed);
+        as_.emit(xram::menu_open_motion, fn::cmd_end_motion_script);
+        as_.emit(xram::menu_close_motion, fn::cmd_end_motion_script);
+        as_.emit(xram::menu_level_script, fn::cmd_end_command_script);
     }
 
     // The tables the match day, the evaluation, skill learning and the review read.
@@ -295,15 +302,13 @@ protected:
         });
         wrap(fn::leave_career_mode, [this](uint8_t*, recomp_context*) { leaves++; });
         wrap(xfn::setup_career_screen, {}, [this](uint8_t*, recomp_context*) { check_screen_children(); });
-        // The menu opens on its top list; the player answers in the next frame.
-        wrap(
-            xfn::open_hub_menu,
-            [this](uint8_t*, recomp_context*) {
-                note("menu");
-                EXPECT_EQ(stores, 1) << "the career is stored at every week menu";
-                stores = 0;
-            },
-            [this](uint8_t*, recomp_context*) { menu_open = true; });
+        // The menu opens on its top list; its sprite shows it and takes the player's buttons.
+        wrap(xfn::open_hub_menu, [this](uint8_t*, recomp_context*) {
+            note("menu");
+            EXPECT_EQ(stores, 1) << "the career is stored at every week menu";
+            EXPECT_FALSE(choice_posted) << "the last menu choice was never taken";
+            stores = 0;
+        });
         wrap(xfn::store_career_to_save, [this](uint8_t*, recomp_context* ctx) {
             EXPECT_EQ(static_cast<uint32_t>(ctx->r4) & 0xFF, u8(slot));
             stores++;
@@ -461,7 +466,7 @@ protected:
         EXPECT_LE(c.rare_flag_tally(), 4);
         EXPECT_LE(learned(), 6);
         EXPECT_LE(u16(counter), 31);
-        if (choice_posted) {
+        if (choice_posted && choices_taken != 0) {
             EXPECT_EQ(choices_taken, 1) << "each choice taken once";
             EXPECT_NE(us::expansion::hub_menu(rdram, xram::hub_menu_data, "test").done(), 1);
             choice_posted = false;
@@ -473,6 +478,8 @@ protected:
     void put_image(std::mt19937& plan) {
         CareerScript s(bodies);
         s.here("page").op(0).text("P").op(7).op(8);
+        // A menu row's description ends at once.
+        s.here("description").op(8);
         // A three-way question: both answer halfwords of the main screen take the choice; the
         // match day reads the choice itself.
         s.here("question").op(0).text("Q").op(12).u8(3).op(13).u8(1).to("q1").op(13).u8(2).to("q2");
@@ -538,6 +545,11 @@ protected:
             put_u32(xram::script_labels + 4u * id, at);
         }
         put_top_lists();
+        const uint32_t description = s.targets().at(s.label_id("description"));
+        for (uint32_t at = xram::item_scripts; at < xram::item_variant_scripts + 4 * 16; at += 4) {
+            put_u32(at, description);
+        }
+        put_jump(s, xram::item_98_script, "description");
         // The album's and the report's texts are pages.
         const uint32_t page = s.targets().at(s.label_id("page"));
         for (uint32_t at = album_texts_from; at < album_texts_end; at += 4) {
@@ -549,7 +561,8 @@ protected:
         put_u32(report_fallback_text, page);
     }
     // The image's top lists (each fills its place): the plain one offers four of the trainings,
-    // the report (4), the album (33) and the settings (35) panels, the one of the 0x290 flags
+    // the report (4), the album (33) and the settings (35) panels and a sub-list (3, two other
+    // trainings, which the player may leave with B), the one of the 0x290 flags
     // four other trainings and the rests, both then item 22, which the menu turns into item 8
     // or 9 on the dates of its rule; the one of the 0x2A0 flags the activities and the rest
     // (it runs on over the sub-lists, which only the menu's input step loads). Every row shows
@@ -562,10 +575,25 @@ protected:
                 put_u16(at + 4 * row + 2, actions[row] == menu_end ? 0 : actions[row]);
             }
         };
-        put_list(xram::top_list_plain, {10, 15, 16, 18, 4, 33, 35, 22});
+        put_list(xram::top_list_plain, {10, 15, 16, 18, 4, 33, 35, 22, 3});
+        // Action 3 opens a sub-list of two of the trainings.
+        put_list(xram::action_3_list, {11, 13});
         put_list(xram::top_list_290, {11, 13, 17, 19, 1, 6, 7, 9, 22});
         put_list(xram::top_list_2a0, {23, 24, 25, 27, 28, 29, 30, 31, 38, 39, 40, 41, 42, 43, 44, 45, 8, 98});
         put_u32(xram::menu_layouts, menu_layout);
+        // The layout: a column of rows, the cursor moving up and down it and staying at its ends.
+        put_u32(menu_layout, menu_grid);
+        put_u32(menu_layout + 4, menu_positions);
+        for (uint32_t row = 0; row < us::expansion::menu::entries; row++) {
+            const uint32_t at = menu_grid + us::menu_grid_item::size * row;
+            put_u8(at, 1);
+            put_u8(at + 1, static_cast<uint8_t>(row == 0 ? 0 : row - 1));
+            put_u8(at + 2, static_cast<uint8_t>(std::min(row + 1, us::expansion::menu::entries - 1)));
+            put_u8(at + 3, static_cast<uint8_t>(row));
+            put_u8(at + 4, static_cast<uint8_t>(row));
+            put_u16(menu_positions + 4 * row, 40);
+            put_u16(menu_positions + 4 * row + 2, static_cast<uint16_t>(30 + 10 * row));
+        }
     }
     void put_jump(CareerScript& s, uint32_t at, const std::string& body) {
         const uint16_t id = s.label_id(body);
@@ -580,7 +608,7 @@ protected:
         std::string ending;
         int weeks = 0, matches = 0, skills = 0, frames = 0, advances = 0, advances_under_a = 0, passes = 0,
             career_matches = 0, absences = 0, info_frames = 0, log_frames = 0, match_menus = 0, album_twice = 0,
-            settings_frames = 0, report_frames = 0, resumes = 0, attribute_frames = 0;
+            settings_frames = 0, report_frames = 0, resumes = 0, attribute_frames = 0, sub_lists = 0;
         int16_t last_date = 0;
     };
 
@@ -816,11 +844,12 @@ protected:
         panel_frames = info_frames = log_frames = match_menus = 0;
         album_openings = album_twice = settings_frames = report_frames = panel_presses = 0;
         album_visit = 0;
-        album_taking_input = menu_waiting = held_last_frame = paused_script = false;
-        resumes = attribute_frames = 0;
+        album_taking_input = held_last_frame = paused_script = false;
+        resumes = attribute_frames = sub_lists = 0;
         ending.clear();
         last_week = 0;
-        date_ahead = in_absence = menu_open = choice_posted = to_match = false;
+        date_ahead = in_absence = choice_posted = to_match = false;
+        target_row = -1;
         exit_code = -1;
         career_log out;
         start_main();
@@ -835,43 +864,60 @@ protected:
             const us::controller_input pad0 = us::ram::controller_inputs(rdram, 0, "test");
             pad0.pressed() = pad;
             pad0.held() = panel_pad(plan, pad);
-            if (menu_waiting && us::expansion::hub_menu(rdram, xram::hub_menu_data, "test").resume() == 1 &&
-                u32(main_task + 0x0C) == xfn::step_week_menu.addr.vram) {
-                menu_waiting = false;
-                menu_open = true;
-            }
-            if (menu_open) {
-                // A row of the list on show, chosen as the menu's input step hands it over.
+            // At the menu's input step the player steers the cursor to its row and presses A.
+            const bool steering = tasks_at(xfn::func_8041AED0_ovl_519050) == 1;
+            if (steering) {
                 const us::expansion::hub_menu m(rdram, xram::hub_menu_data, "test");
-                uint32_t rows = 0;
-                while (rows < us::expansion::menu::entries && m.item(shown_list, rows) != menu_end) {
-                    rows++;
+                if (target_row < 0) {
+                    uint32_t rows = 0;
+                    while (rows < us::expansion::menu::entries && m.item(shown_list, rows) != menu_end) {
+                        rows++;
+                    }
+                    EXPECT_GT(rows, 0u) << "the menu opens on an empty list";
+                    if (rows == 0) {
+                        break;
+                    }
+                    target_row = static_cast<int>(plan() % rows);
+                    if (album_visit == main_task && album_openings == 1) {
+                        // The album a second time in the same visit.
+                        for (uint32_t row = 0; row < rows; row++) {
+                            if (m.action(shown_list, row) == album_action) {
+                                target_row = static_cast<int>(row);
+                            }
+                        }
+                    }
                 }
-                EXPECT_GT(rows, 0u) << "the menu opens on an empty list";
-                if (rows == 0) {
-                    break;
+                const int cursor = m.cursor();
+                pad = cursor < target_row ? pad_down : cursor > target_row ? pad_up : pad_a;
+                pad0.pressed() = pad;
+                pad0.held() = pad;
+                if (m.level() != 0 && plan() % 3 == 0) {
+                    // Now and then the player leaves a sub-list for the list above.
+                    pad = pad_b;
+                    pad0.pressed() = pad;
+                    pad0.held() = pad;
+                    target_row = -1;
+                } else if (pad == pad_a) {
+                    chosen_action = m.action(shown_list, static_cast<uint32_t>(target_row));
+                    choices_taken = 0;
                 }
-                uint16_t action = m.action(shown_list, plan() % rows);
-                if (album_visit == main_task && album_openings == 1) {
-                    // The album a second time in the same visit.
-                    action = album_action;
-                }
-                m.choice() = action;
-                m.done() = 1;
-                if (action == album_action || action == 35 || action == 4) {
-                    // Chosen to wait: the menu stays suspended until the panel has closed and
-                    // the screen, back in its menu step, lets it resume; then the player chooses
-                    // again.
-                    m.resume() = 0;
-                    menu_waiting = true;
-                }
-                menu_open = false;
-                choice_posted = true;
-                choices_taken = 0;
-                weeks++;
             }
             opcodes_this_frame = 0;
             frames(1);
+            if (steering && pad == pad_a && tasks_at(xfn::func_8041AED0_ovl_519050) == 0 &&
+                chosen_action == 3) {
+                // A sub-list opened: the player chooses again from it.
+                target_row = -1;
+                sub_lists++;
+            } else if (steering && pad == pad_a && tasks_at(xfn::func_8041AED0_ovl_519050) == 0) {
+                // The menu took the row. A panel's choice leaves it suspended until the screen,
+                // back in its menu step, lets it resume at its input step; then the player
+                // chooses again.
+                EXPECT_EQ(us::expansion::hub_menu(rdram, xram::hub_menu_data, "test").choice(), chosen_action);
+                target_row = -1;
+                choice_posted = true;
+                weeks++;
+            }
             check_frame();
             check_panels();
             check_sprite_panels();
@@ -930,6 +976,7 @@ protected:
         out.settings_frames = settings_frames;
         out.report_frames = report_frames;
         out.resumes = resumes;
+        out.sub_lists = sub_lists;
         out.attribute_frames = attribute_frames;
         out.last_date = static_cast<int16_t>(last_week);
         return out;
@@ -955,14 +1002,16 @@ protected:
     int screen_setups = 0;
     int album_openings = 0, album_twice = 0, settings_frames = 0, report_frames = 0, panel_presses = 0;
     uint32_t album_visit = 0;
-    bool album_taking_input = false, menu_waiting = false, held_last_frame = false, paused_script = false;
-    int resumes = 0, attribute_frames = 0;
+    bool album_taking_input = false, held_last_frame = false, paused_script = false;
+    int resumes = 0, attribute_frames = 0, sub_lists = 0;
     int opcodes_this_frame = 0, panel_frames = 0, info_frames = 0, log_frames = 0, match_menus = 0;
     uint16_t panel_button = 0;
     int fatigue_low = -1, meter_high = 1, statistic_high = 2, statistic_7_start = 100;
     uint16_t item_flag = 0;
     int last_week = 0;
-    bool date_ahead = false, in_absence = false, menu_open = false, choice_posted = false, to_match = false;
+    bool date_ahead = false, in_absence = false, choice_posted = false, to_match = false;
+    int target_row = -1;
+    uint16_t chosen_action = 0;
     uint32_t last_script = 0, main_task = 0;
     std::vector<int> before_advance{0, 0, 0};
     std::string ending;
@@ -990,9 +1039,9 @@ TEST_F(SimulatedCareer, SeededCareersKeepTheirRulesAndReachEachEnding) {
     };
     int matches = 0, under_a = 0, career_matches = 0, skills = 0, absences = 0, info_frames = 0, log_frames = 0,
         match_menus = 0, match_days = 0, album_twice = 0, settings_frames = 0, report_frames = 0, resumes = 0,
-        attribute_frames = 0;
+        attribute_frames = 0, sub_lists = 0;
     for (const row& r : std::vector<row>{
-             {0x51A7E600, 'a', "a"}, {0x51A7E615, 'b', "b"}, {0x51A7E600, 'c', "c"}, {0x51A7E602, 'd', "d"}}) {
+             {0x51A7E600, 'a', "a"}, {0x51A7E615, 'b', "b"}, {0x51A7E600, 'c', "c"}, {0x51A7E606, 'd', "d"}}) {
         SCOPED_TRACE(r.ending);
         const career_log log = play(r.seed, r.profile);
         ASSERT_EQ(log.ending, r.ending);
@@ -1008,6 +1057,7 @@ TEST_F(SimulatedCareer, SeededCareersKeepTheirRulesAndReachEachEnding) {
         settings_frames += log.settings_frames;
         report_frames += log.report_frames;
         resumes += log.resumes;
+        sub_lists += log.sub_lists;
         attribute_frames += log.attribute_frames;
         match_days += log.matches - log.career_matches;
         const us::created_player_record c = career();
@@ -1033,6 +1083,7 @@ TEST_F(SimulatedCareer, SeededCareersKeepTheirRulesAndReachEachEnding) {
     EXPECT_GT(info_frames, 0);
     EXPECT_GT(log_frames, 0);
     EXPECT_GT(resumes, 0);
+    EXPECT_GT(sub_lists, 0) << "no career opened a sub-list";
     // The player opened the album twice in one visit, and the settings and the report.
     EXPECT_GT(album_twice, 0);
     EXPECT_GT(settings_frames, 0);
