@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "librecomp/memory.hpp"
+#include "solstice/frame_count.hpp"
 #include "solstice/run_state.hpp"
 #include "net/session.hpp"
 
@@ -19,8 +20,6 @@ constexpr int64_t ms = 1'000'000;
 constexpr int64_t remote_input_timeout = 5000 * ms;
 constexpr int64_t frame_ack_interval = 100 * ms;
 constexpr int64_t probe_interval = 100 * ms;
-constexpr uint32_t count_per_frame = 1562500;
-constexpr uint32_t count_per_read = 64;
 
 size_t slot(uint32_t frame) { return frame % lockstep_ring_size; }
 
@@ -28,18 +27,12 @@ size_t slot(uint32_t frame) { return frame % lockstep_ring_size; }
 // new session, or a second one in the same process, starts every thread's count afresh.
 std::atomic<uint64_t> g_clock_runs{0};
 
-struct ThreadClockCount {
-    uint64_t run = 0;
-    uint32_t frame = UINT32_MAX;
-    uint64_t reads = 0;
-};
-
 // A thread reads the clock of one session in the program, of two in tests; when it meets more,
 // the oldest run's count gives way.
-ThreadClockCount& thread_clock_count(uint64_t run) {
-    thread_local std::array<ThreadClockCount, 4> counts{};
-    ThreadClockCount* oldest = &counts[0];
-    for (ThreadClockCount& c : counts) {
+solstice::FrameCountReadings& thread_clock_count(uint64_t run) {
+    thread_local std::array<solstice::FrameCountReadings, 4> counts{};
+    solstice::FrameCountReadings* oldest = &counts[0];
+    for (solstice::FrameCountReadings& c : counts) {
         if (c.run == run) {
             return c;
         }
@@ -47,7 +40,7 @@ ThreadClockCount& thread_clock_count(uint64_t run) {
             oldest = &c;
         }
     }
-    *oldest = ThreadClockCount{run};
+    *oldest = solstice::FrameCountReadings{run};
     return *oldest;
 }
 
@@ -336,19 +329,12 @@ bool Session::deterministic_time(uint64_t& time) {
         return false;
     }
     // Each game thread counts its own reads within a frame, so threads do not shift each other.
-    ThreadClockCount& count = thread_clock_count(clock_run_.load());
-    const uint32_t f = input_frame_.load();
-    if (f != count.frame) {
-        count.frame = f;
-        count.reads = 0;
-    }
-    count.reads++;
-    time = session_id() + static_cast<uint64_t>(f) * count_per_frame + count.reads * count_per_read;
+    time = solstice::read_frame_count(thread_clock_count(clock_run_.load()), session_id(), input_frame_.load());
     return true;
 }
 
 uint64_t Session::deterministic_time_peek() const {
-    return session_id() + static_cast<uint64_t>(input_frame_.load()) * count_per_frame;
+    return session_id() + static_cast<uint64_t>(input_frame_.load()) * solstice::counts_per_frame;
 }
 
 bool Session::get_deterministic_count(uint32_t& count) {

@@ -18,7 +18,7 @@
 #include "librecomp/game_hooks.hpp"
 #include "librecomp/memory.hpp"
 #include "librecomp/runtime.hpp"
-#include "solstice/clock.hpp"
+#include "solstice/frame_count.hpp"
 #include "support/fatal.hpp"
 #include "support/recording_renderer.hpp"
 #include "support/rom_builder.hpp"
@@ -79,26 +79,17 @@ inline GameRun* g_run = nullptr;
 
 // The console's count register, which the game reads where it seeds its random words from the
 // time: on the host's clock a run would depend on how fast the host ran it. A run's count follows
-// its frame sequences instead (two fields each, 1/30 s of the console's time) from the run's
-// `count_start`, and moves on a little at each read within a frame sequence, counted per game
-// thread so that threads do not shift each other's readings.
-inline constexpr uint64_t counts_per_frame_sequence = solstice::counts_per_millisecond * 1000 / 30;
-inline constexpr uint64_t counts_per_read = 64;
+// its frame sequences instead (the runtime's frame count, as online play's) from the run's
+// `count_start`.
 inline uint32_t g_count_run = 0;    // the run the readings belong to
 inline uint64_t g_count_start = 0;  // that run's `count_start`
 inline void run_count(uint8_t*, recomp_context* ctx) {
-    thread_local uint32_t run = 0;
-    thread_local int frame = -1;
-    thread_local uint64_t reads = 0;
-    const int now = g_run != nullptr ? g_run->frame.load() : 0;
-    if (run != g_count_run || frame != now) {
-        run = g_count_run;
-        frame = now;
-        reads = 0;
+    thread_local solstice::FrameCountReadings readings;
+    if (readings.run != g_count_run) {
+        readings = solstice::FrameCountReadings{g_count_run};
     }
-    reads++;
-    const uint64_t count = g_count_start + static_cast<uint64_t>(now) * counts_per_frame_sequence + reads * counts_per_read;
-    ctx->r2 = static_cast<uint32_t>(count);
+    const int now = g_run != nullptr ? g_run->frame.load() : 0;
+    ctx->r2 = static_cast<uint32_t>(solstice::read_frame_count(readings, g_count_start, static_cast<uint32_t>(now)));
 }
 using boot_run::end_run;
 
