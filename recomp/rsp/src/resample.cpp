@@ -5,10 +5,7 @@
 #include "audio_task.hpp"
 #include "recomp_rsp/command_form.hpp"
 #include "recomp_rsp/resample_pass.hpp"
-
-#if defined(__x86_64__)
-#include <immintrin.h>
-#endif
+#include "wide_lanes.hpp"
 
 namespace recomp::rsp {
 
@@ -115,6 +112,8 @@ void run_direct_passes(RspDataMemory& m, DirectPasses& p, const Vec& offset, uin
 // as the plain form does.
 namespace wide {
 
+using namespace wide_lanes;
+
 // Run starts in a word's first half: halfwords at byte offsets 2, 0, 6, 4; in its second: 0, 6, 4, 10.
 alignas(32) constexpr int8_t run_shuffles[4][32] = {
     {2, 3, 0, 1, 6, 7, 4, 5, -1, -1, -1, -1, -1, -1, -1, -1, 2, 3, 0, 1, 6, 7, 4, 5, -1, -1, -1, -1, -1, -1, -1, -1},
@@ -142,16 +141,13 @@ alignas(32) constexpr int8_t run_shuffles[4][32] = {
     const auto entry = [&m](uint16_t a) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(m.bytes + (a & 0xFFC))); };
     const __m256i entries = _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_unpacklo_epi64(entry(at[0]), entry(at[1]))),
                                                     _mm_unpacklo_epi64(entry(at[2]), entry(at[3])), 1);
-    const __m256i swap = _mm256_setr_epi8(2, 3, 0, 1, 6, 7, 4, 5, 10, 11, 8, 9, 14, 15, 12, 13, 2, 3, 0, 1, 6, 7, 4, 5, 10,
-                                          11, 8, 9, 14, 15, 12, 13);
-    return _mm256_shuffle_epi8(entries, swap);
+    return swap_halves(entries);
 }
 
-// Each output's four rounded products (VMULF: the one product that overflows, -0x8000 squared,
-// clamps to 0x7FFF) and their saturating sums of pairs, in the first halfword of its quarter.
+// Each output's four rounded products and their saturating sums of pairs, in the first halfword
+// of its quarter.
 [[gnu::target("avx2")]] inline __m256i filtered(__m256i x, __m256i taps) {
-    __m256i p = _mm256_mulhrs_epi16(x, taps);
-    p = _mm256_xor_si256(p, _mm256_cmpeq_epi16(p, _mm256_set1_epi16(-0x8000)));
+    const __m256i p = rounded_product(x, taps);
     const __m256i pairs = _mm256_adds_epi16(p, _mm256_srli_epi32(p, 16));
     return _mm256_adds_epi16(pairs, _mm256_srli_epi64(pairs, 32));
 }
@@ -179,22 +175,13 @@ alignas(32) constexpr int8_t run_shuffles[4][32] = {
     return _mm_testz_si128(bad, bad) != 0;
 }
 
-// Lanes to data-memory order and back.
-[[gnu::target("avx2")]] inline __m128i swap_halves(__m128i v) {
-    return _mm_shuffle_epi8(v, _mm_setr_epi8(2, 3, 0, 1, 6, 7, 4, 5, 10, 11, 8, 9, 14, 15, 12, 13));
-}
-
 // next_positions_direct on 32-bit lanes: q = fraction_7 + g_i pitch, the integer integer_7 +
 // (q >> 16) clamped, the fraction q's low half, or 0 or 0xFFFF where the integer was clamped.
 [[gnu::target("avx2")]] inline void next_positions(__m256i steps, __m128i& integer, __m128i& fraction) {
     const __m256i q = _mm256_add_epi32(_mm256_set1_epi32(_mm_extract_epi16(fraction, 7)), steps);
     const __m256i whole = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int16_t>(_mm_extract_epi16(integer, 7))),
                                            _mm256_srai_epi32(q, 16));
-    const __m256i below = _mm256_cmpgt_epi32(_mm256_set1_epi32(-32768), whole);
-    const __m256i above = _mm256_cmpgt_epi32(whole, _mm256_set1_epi32(32767));
-    const __m256i low_half = _mm256_set1_epi32(0xFFFF);
-    const __m256i part = _mm256_or_si256(_mm256_andnot_si256(_mm256_or_si256(below, above), _mm256_and_si256(q, low_half)),
-                                         _mm256_and_si256(above, low_half));
+    const __m256i part = clamped_low(whole, _mm256_and_si256(q, _mm256_set1_epi32(0xFFFF)));
     // Packs work within each 128-bit half: the quarters 0 and 2 hold lanes 0-3 and 4-7.
     integer = _mm256_castsi256_si128(_mm256_permute4x64_epi64(_mm256_packs_epi32(whole, whole), 0x08));
     fraction = _mm256_castsi256_si128(_mm256_permute4x64_epi64(_mm256_packus_epi32(part, part), 0x08));
@@ -213,8 +200,8 @@ alignas(32) constexpr int8_t run_shuffles[4][32] = {
     bool wide_rows = false, reload = true;
     do {
         if (reload) {
-            _mm_store_si128(reinterpret_cast<__m128i*>(s), direct::in(vmem::load(m, sample_addresses)));
-            _mm_store_si128(reinterpret_cast<__m128i*>(f), direct::in(vmem::load(m, filter_addresses)));
+            _mm_store_si128(reinterpret_cast<__m128i*>(s), load(m, sample_addresses));
+            _mm_store_si128(reinterpret_cast<__m128i*>(f), load(m, filter_addresses));
         }
         __m128i result;
         wide_rows = pass_loads_whole(_mm_load_si128(reinterpret_cast<const __m128i*>(s)),
@@ -236,13 +223,13 @@ alignas(32) constexpr int8_t run_shuffles[4][32] = {
         const __m128i samples_at = _mm_add_epi16(base, _mm_slli_epi16(integer, 1));
         const __m128i filters_at =
             _mm_add_epi16(_mm_set1_epi16(filter_table), _mm_slli_epi16(_mm_srli_epi16(fraction, 10), 3));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(m.bytes + sample_addresses), swap_halves(samples_at));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(m.bytes + filter_addresses), swap_halves(filters_at));
+        store(m, sample_addresses, samples_at);
+        store(m, filter_addresses, filters_at);
         _mm_store_si128(reinterpret_cast<__m128i*>(s), samples_at);
         _mm_store_si128(reinterpret_cast<__m128i*>(f), filters_at);
 
         if ((out & 15) == 0) {
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(m.bytes + (out & 0xFF0)), swap_halves(result));
+            store(m, out, result);
         } else {
             vmem::store_quad(m, out, direct::out(result));
         }

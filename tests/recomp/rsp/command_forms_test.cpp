@@ -187,6 +187,12 @@ Case envelope_case(Random& r) {
     Case c;
     r.fill_samples(c);
     r.fill(c.records);
+    for (std::size_t i = 0; i < c.records.size(); i += 2) {
+        if (r.one_in(8)) {
+            c.records[i] = 0x80; // volumes and parameters of -0x8000
+            c.records[i + 1] = 0;
+        }
+    }
     if (r.one_in(4)) {
         // The mixing weight, including the one whose mixes cannot skip the unit.
         c.image.set_u16(0x00C, r.one_in(2) ? 0x8000 : r.u16());
@@ -206,12 +212,16 @@ Case envelope_case(Random& r) {
             }
             return rising ? 0x10000u + r.below(0x8000) : 0x8000u + r.below(0x8000);
         };
-        const auto level = [&r] { return r.one_in(4) ? r.u16() : static_cast<uint16_t>(r.below(0x8000)); };
+        // Levels and amounts of -0x8000 reach the one product that overflows.
+        const auto level = [&r] {
+            return r.one_in(6) ? uint16_t{0x8000} : (r.one_in(4) ? r.u16() : static_cast<uint16_t>(r.below(0x8000)));
+        };
+        const auto amount = [&r] { return r.one_in(4) ? uint16_t{0x8000} : r.u16(); };
         c.list.push_back(cmd::setvol(0x06, level(), 0));
         c.list.push_back(cmd::setvol(0x04, level(), 0));
         c.list.push_back(cmd::setvol(0x02, level(), rate(r.one_in(2))));
         c.list.push_back(cmd::setvol(0x00, level(), rate(r.one_in(2))));
-        c.list.push_back(cmd::setvol(0x08, r.u16(), r.u16()));
+        c.list.push_back(cmd::setvol(0x08, amount(), amount()));
         const int32_t count = r.count();
         const uint32_t in = r.input();
         // Blocks of 16 bytes, at least one and one more for a ramp's first; in place now and then.
