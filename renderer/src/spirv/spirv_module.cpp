@@ -159,6 +159,7 @@ void SpirvModule::clear() {
     nextTerminators.clear();
     edges.clear();
     operandLinks.clear();
+    operandIds.clear();
     operandLinkStarts.clear();
     labelLinks.clear();
     labelLinkStarts.clear();
@@ -213,6 +214,7 @@ bool SpirvModule::parse() {
     firstWords.reserve(bound);
     edges.reserve(bound);
     operandLinks.reserve(bound);
+    operandIds.reserve(bound);
     results.assign(bound, spirvNone);
 
     size_t w = 5;
@@ -308,6 +310,7 @@ bool SpirvModule::buildGraph() {
             } else {
                 addEdge(results[id], index);
                 operandLinks.push_back(results[id]);
+                operandIds.push_back(id);
             }
         });
         if (!operandsValid) return false;

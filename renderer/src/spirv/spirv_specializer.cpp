@@ -287,15 +287,27 @@ bool SpirvSpecializer::resolve(uint32_t instruction, uint32_t result, uint32_t o
         return true;
     }
     if (layout.count != 0) {
-        const uint32_t* w = words_->data() + firstWord(instruction);
+        // The operands in order up to the first that is not a constant.
         uint32_t unsolved = spirvNone;
         bool allConstant = true;
-        spirvForEachIdOperand(w, wordCount(instruction), layout, [&](uint32_t o) {
-            if (!allConstant || unsolved != spirvNone) return;
-            const Resolution operandState = state(w[o]);
-            if (operandState == Resolution::Unresolved) unsolved = w[o];
-            else if (operandState == Resolution::Variable) allConstant = false;
-        });
+        auto constantSoFar = [&](uint32_t id) {
+            const Resolution operandState = state(id);
+            if (operandState == Resolution::Constant) return true;
+            if (operandState == Resolution::Unresolved) unsolved = id;
+            else allConstant = false;
+            return false;
+        };
+        if (!(heads_[instruction] & rewrittenFlag)) {
+            const uint32_t* const starts = module_->operandLinkStarts.data();
+            const uint32_t* const ids = module_->operandIds.data();
+            for (uint32_t k = starts[instruction], end = starts[instruction + 1]; k < end && constantSoFar(ids[k]); ++k) {
+            }
+        } else {
+            const uint32_t* w = words_->data() + firstWord(instruction);
+            spirvForEachIdOperand(w, wordCount(instruction), layout, [&](uint32_t o) {
+                if (allConstant && unsolved == spirvNone) constantSoFar(w[o]);
+            });
+        }
         if (unsolved != spirvNone) {
             fprintf(stderr, "Error in resolution of the operations. Operand %u was not solved.\n", unsolved);
             return false;

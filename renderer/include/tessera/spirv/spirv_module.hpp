@@ -149,6 +149,7 @@ public:
     // module order. Those of instruction i lie from starts[i] to starts[i + 1], so the links of a
     // run of instructions, a whole block, are one range.
     std::vector<uint32_t> operandLinks;
+    std::vector<uint32_t> operandIds;  // beside operandLinks: the ids those operands hold
     std::vector<uint32_t> operandLinkStarts;  // per instruction, and one past the last
     std::vector<uint32_t> labelLinks;
     std::vector<uint32_t> labelLinkStarts;  // per instruction, and one past the last
