@@ -156,9 +156,15 @@ void SpirvModule::clear() {
     decorations.clear();
     phis.clear();
     shapesPhis.clear();
+    nextTerminators.clear();
     edges.clear();
-    links.clear();
-    linkStarts.clear();
+    operandLinks.clear();
+    operandIds.clear();
+    operandLinkStarts.clear();
+    labelLinks.clear();
+    labelLinkStarts.clear();
+    segments.clear();
+    segmentCount = 0;
     firstWords.clear();
     switchConstant = spirvNone;
     alignedCopy_.clear();
@@ -207,7 +213,8 @@ bool SpirvModule::parse() {
     heads.reserve(bound);
     firstWords.reserve(bound);
     edges.reserve(bound);
-    links.reserve(bound);
+    operandLinks.reserve(bound);
+    operandIds.reserve(bound);
     results.assign(bound, spirvNone);
 
     size_t w = 5;
@@ -288,8 +295,8 @@ bool SpirvModule::buildGraph() {
                 switchConstant = words[w + 2];
         }
 
-        linkStarts.push_back(uint32_t(links.size()));
-        links.push_back(0);
+        operandLinkStarts.push_back(uint32_t(operandLinks.size()));
+        labelLinkStarts.push_back(uint32_t(labelLinks.size()));
         bool operandsValid = true;
         spirvForEachIdOperand(words + w, count, spirvOperandLayout(opcode), [&](uint32_t o) {
             const uint32_t id = words[w + o];
@@ -302,11 +309,11 @@ bool SpirvModule::buildGraph() {
                 operandsValid = false;
             } else {
                 addEdge(results[id], index);
-                links.push_back(results[id]);
+                operandLinks.push_back(results[id]);
+                operandIds.push_back(id);
             }
         });
         if (!operandsValid) return false;
-        const uint32_t operandCount = uint32_t(links.size()) - linkStarts[index] - 1;
 
         if (opcode == spv::OpPhi) {
             for (uint32_t o = 4; o < count; o += 2) {
@@ -330,12 +337,10 @@ bool SpirvModule::buildGraph() {
                 labelsValid = false;
             } else {
                 addEdge(index, results[label]);
-                links.push_back(results[label]);
+                labelLinks.push_back(results[label]);
             }
         });
         if (!labelsValid) return false;
-        const uint32_t labelCount = uint32_t(links.size()) - linkStarts[index] - 1 - operandCount;
-        links[linkStarts[index]] = operandCount | labelCount << 16;
         hasSwitch |= opcode == spv::OpSwitch;
 
         if (opcode == spv::OpDecorate && words[w + 2] == spv::DecorationSpecId) {
@@ -352,6 +357,19 @@ bool SpirvModule::buildGraph() {
             if (specId >= specIds.size()) specIds.resize(size_t(specId) + 1);
             specIds[specId] = {results[words[w + 1]], index};
         }
+    }
+    operandLinkStarts.push_back(uint32_t(operandLinks.size()));
+    labelLinkStarts.push_back(uint32_t(labelLinks.size()));
+    segments.resize(instructions.size());
+    for (uint32_t index = 0; index < instructions.size(); ++index) {
+        segments[index] = segmentCount;
+        if (spirvIsBlockTerminator(heads[index] & 0xFFFFu)) ++segmentCount;
+    }
+    ++segmentCount;
+    nextTerminators.assign(instructions.size(), spirvNone);
+    for (uint32_t index = uint32_t(instructions.size()), next = spirvNone; index-- > 0;) {
+        if (spirvIsBlockTerminator(heads[index] & 0xFFFFu)) next = index;
+        nextTerminators[index] = next;
     }
     if (hasSwitch && switchConstant == spirvNone) {
         fprintf(stderr, "Unable to find an OpConstantInt to use as replacement for switches. Adding this instruction "

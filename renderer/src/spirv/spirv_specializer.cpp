@@ -36,11 +36,13 @@ void SpirvSpecializer::deleteWords(uint32_t from, uint32_t to) {
 void SpirvSpecializer::deleteInstruction(uint32_t instruction) {
     // Only the head table marks a deleted instruction: compaction never copies its words, so
     // clearing them would only cost memory traffic.
+    markChanged(instruction);
     heads_[instruction] = deletedWord;
     if (module_->shapesPhis[instruction]) ++blockChanges_;
 }
 
 void SpirvSpecializer::setHead(uint32_t instruction, uint32_t head) {
+    markChanged(instruction);
     (*words_)[firstWord(instruction)] = head;
     heads_[instruction] = head | rewrittenFlag;
 }
@@ -48,8 +50,9 @@ void SpirvSpecializer::setHead(uint32_t instruction, uint32_t head) {
 template <typename F>
 inline void SpirvSpecializer::forEachOperand(uint32_t instruction, F&& f) const {
     if (!(heads_[instruction] & rewrittenFlag)) {
-        const uint32_t* links = module_->links.data() + module_->linkStarts[instruction];
-        for (uint32_t k = 1, end = 1 + (links[0] & 0xFFFFu); k < end; ++k) f(links[k]);
+        const uint32_t* const starts = module_->operandLinkStarts.data();
+        const uint32_t* const links = module_->operandLinks.data();
+        for (uint32_t k = starts[instruction], end = starts[instruction + 1]; k < end; ++k) f(links[k]);
         return;
     }
     const SpirvOperandLayout& layout = facts(opcode(instruction)).operands;
@@ -61,8 +64,9 @@ inline void SpirvSpecializer::forEachOperand(uint32_t instruction, F&& f) const 
 template <typename F>
 inline void SpirvSpecializer::forEachLabel(uint32_t instruction, F&& f) const {
     if (!(heads_[instruction] & rewrittenFlag)) {
-        const uint32_t* links = module_->links.data() + module_->linkStarts[instruction];
-        for (uint32_t k = 1 + (links[0] & 0xFFFFu), end = k + (links[0] >> 16); k < end; ++k) f(links[k]);
+        const uint32_t* const starts = module_->labelLinkStarts.data();
+        const uint32_t* const links = module_->labelLinks.data();
+        for (uint32_t k = starts[instruction], end = starts[instruction + 1]; k < end; ++k) f(links[k]);
         return;
     }
     const SpirvLabelLayout& layout = facts(opcode(instruction)).labels;
@@ -72,18 +76,31 @@ inline void SpirvSpecializer::forEachLabel(uint32_t instruction, F&& f) const {
 }
 
 uint32_t SpirvSpecializer::blockTerminatorFrom(uint32_t instruction) const {
-    const uint32_t n = uint32_t(module_->instructions.size());
-    for (uint32_t i = instruction; i < n; ++i)
-        if (present(i) && spirvIsBlockTerminator(opcode(i))) return i;
-    return spirvNone;
+    // The first present terminator from here on. A run makes only one instruction a terminator
+    // that was not one: the selection merge that a folded branch becomes, just before that
+    // branch, which goes. Every other terminator is one of the module's own.
+    const uint32_t* const next = module_->nextTerminators.data();
+    for (uint32_t i = instruction;;) {
+        const uint32_t t = next[i];
+        if (t == spirvNone) return spirvNone;
+        if (t > i && present(t - 1) && spirvIsBlockTerminator(opcode(t - 1))) return t - 1;
+        if (present(t)) return t;
+        i = t + 1;
+        if (i == uint32_t(module_->instructions.size())) return spirvNone;
+    }
 }
 
 void SpirvSpecializer::removeBlock(uint32_t labelId) {
     const uint32_t n = uint32_t(module_->instructions.size());
     uint32_t* const heads = heads_.data();
     uint32_t* const predecessors = predecessorCounts_.data();
-    const uint32_t* const links = module_->links.data();
-    const uint32_t* const linkStarts = module_->linkStarts.data();
+    const uint32_t* const operandLinks = module_->operandLinks.data();
+    const uint32_t* const operandStarts = module_->operandLinkStarts.data();
+    const uint32_t* const labelLinks = module_->labelLinks.data();
+    const uint32_t* const labelStarts = module_->labelLinkStarts.data();
+    const uint32_t* const segments = module_->segments.data();
+    const uint32_t* const nextTerminators = module_->nextTerminators.data();
+    uint8_t* const changed = changedSegments_.data();
     uint32_t* const labels = labelStack_.data();
     UseDrops drops = useDrops();
     uint32_t labelCount = 0;
@@ -96,18 +113,26 @@ void SpirvSpecializer::removeBlock(uint32_t labelId) {
         // The block lost its last incoming branch: it goes, and so do the blocks only it reached.
         // Its operands lose their uses at once; those left unused go when the walk is done, so
         // the walk sees the same instructions present whatever order their uses go in.
+        const uint32_t segment = segments[label];
+        const uint32_t terminator = nextTerminators[label];
+        if (!changed[segment] && terminator != spirvNone) {
+            // Nothing from the label to its terminator has changed in this run: every one of them
+            // is present with the module's own links, so the block goes as one range.
+            changed[segment] = 1;
+            std::fill(heads + label, heads + terminator + 1, deletedWord);
+            for (uint32_t k = labelStarts[label], end = labelStarts[terminator + 1]; k < end; ++k)
+                labels[labelCount++] = labelLinks[k];
+            for (uint32_t k = operandStarts[label], end = operandStarts[terminator + 1]; k < end; ++k)
+                drops.drop(operandLinks[k]);
+            continue;
+        }
+        changed[segment] = 1;
         for (uint32_t i = label; i < n; ++i) {
             const uint32_t head = heads[i];
             if (head == deletedWord) continue;
-            if (!(head & rewrittenFlag)) {
-                const uint32_t* entry = links + linkStarts[i];
-                const uint32_t operandCount = entry[0] & 0xFFFFu, end = 1 + operandCount + (entry[0] >> 16);
-                for (uint32_t k = 1 + operandCount; k < end; ++k) labels[labelCount++] = entry[k];
-                for (uint32_t k = 1; k <= operandCount; ++k) drops.drop(entry[k]);
-            } else {
-                forEachLabel(i, [&](uint32_t l) { labels[labelCount++] = l; });
-                forEachOperand(i, [&](uint32_t o) { drops.drop(o); });
-            }
+            changed[segments[i]] = 1;
+            forEachLabel(i, [&](uint32_t l) { labels[labelCount++] = l; });
+            forEachOperand(i, [&](uint32_t o) { drops.drop(o); });
             heads[i] = deletedWord;
             if (spirvIsBlockTerminator(head & opcodeMask)) break;
         }
@@ -128,6 +153,7 @@ void SpirvSpecializer::release(UseDrops& drops) {
         // A block walk may have taken it since its last use went.
         if (heads[instruction] == deletedWord) continue;
         forEachOperand(instruction, [&](uint32_t o) { drops.drop(o); });
+        markChanged(instruction);
         heads[instruction] = deletedWord;
         if (module_->shapesPhis[instruction]) ++blockChanges_;
     }
@@ -150,7 +176,9 @@ bool SpirvSpecializer::repairPhi(uint32_t phi) {
     const uint32_t count = wordCount(phi);
     std::vector<uint32_t>& words = *words_;
     uint32_t kept = 0;
-    phiReleaseList_.clear();
+    // The values of the pairs dropped lose a use at once; what that leaves unused goes after the
+    // loop, which must see every block as it was.
+    UseDrops drops = useDrops();
     for (uint32_t o = 3; o + 1 < count; o += 2) {
         const uint32_t value = words[first + o];
         const uint32_t parent = words[first + o + 1];
@@ -169,14 +197,11 @@ bool SpirvSpecializer::repairPhi(uint32_t phi) {
             words[first + 4 + 2 * kept] = parent;
             ++kept;
         } else {
-            phiReleaseList_.push_back(module_->results[value]);
+            drops.drop(module_->results[value]);
         }
     }
     const uint32_t newCount = 3 + 2 * kept;
     setHead(phi, newCount << 16 | spv::OpPhi);
-    deleteWords(first + newCount, first + count);
-    UseDrops drops = useDrops();
-    for (uint32_t value : phiReleaseList_) drops.drop(value);
     release(drops);
     const auto at = std::lower_bound(module_->phis.begin(), module_->phis.end(), phi);
     if (at != module_->phis.end() && *at == phi) phiRepairs_[size_t(at - module_->phis.begin())] = blockChanges_;
@@ -262,15 +287,27 @@ bool SpirvSpecializer::resolve(uint32_t instruction, uint32_t result, uint32_t o
         return true;
     }
     if (layout.count != 0) {
-        const uint32_t* w = words_->data() + firstWord(instruction);
+        // The operands in order up to the first that is not a constant.
         uint32_t unsolved = spirvNone;
         bool allConstant = true;
-        spirvForEachIdOperand(w, wordCount(instruction), layout, [&](uint32_t o) {
-            if (!allConstant || unsolved != spirvNone) return;
-            const Resolution operandState = state(w[o]);
-            if (operandState == Resolution::Unresolved) unsolved = w[o];
-            else if (operandState == Resolution::Variable) allConstant = false;
-        });
+        auto constantSoFar = [&](uint32_t id) {
+            const Resolution operandState = state(id);
+            if (operandState == Resolution::Constant) return true;
+            if (operandState == Resolution::Unresolved) unsolved = id;
+            else allConstant = false;
+            return false;
+        };
+        if (!(heads_[instruction] & rewrittenFlag)) {
+            const uint32_t* const starts = module_->operandLinkStarts.data();
+            const uint32_t* const ids = module_->operandIds.data();
+            for (uint32_t k = starts[instruction], end = starts[instruction + 1]; k < end && constantSoFar(ids[k]); ++k) {
+            }
+        } else {
+            const uint32_t* w = words_->data() + firstWord(instruction);
+            spirvForEachIdOperand(w, wordCount(instruction), layout, [&](uint32_t o) {
+                if (allConstant && unsolved == spirvNone) constantSoFar(w[o]);
+            });
+        }
         if (unsolved != spirvNone) {
             fprintf(stderr, "Error in resolution of the operations. Operand %u was not solved.\n", unsolved);
             return false;
@@ -310,7 +347,10 @@ void SpirvSpecializer::foldBranchConditional(uint32_t instruction) {
     setHead(branch, 2u << 16 | spv::OpBranch);
     words[branchAt + 1] = takenLabel;
     deleteWords(branchAt + 2, end);
-    if (branch != instruction) heads_[instruction] = deletedWord;
+    if (branch != instruction) {
+        markChanged(instruction);
+        heads_[instruction] = deletedWord;
+    }
     dropUse(module_->results[condition]);
 }
 
@@ -432,8 +472,9 @@ bool SpirvSpecializer::execute(const SpirvModule& module, const SpirvSpecConstan
     heads_.assign(module.heads.begin(), module.heads.end());
     // A walk pushes each label an instruction names at most once, and every instruction loses
     // its last use at most once before the queue is emptied.
-    if (labelStack_.size() < module.links.size() + n + 1) labelStack_.resize(module.links.size() + n + 1);
+    if (labelStack_.size() < module.labelLinks.size() + n + 1) labelStack_.resize(module.labelLinks.size() + n + 1);
     if (unused_.size() < n) unused_.resize(n);
+    changedSegments_.assign(module.segmentCount, 0);
     blockChanges_ = 1;
     phiRepairs_.assign(module.phis.size(), 0);
 

@@ -140,12 +140,23 @@ public:
     // Per instruction, 1 where its removal can change what repairing a phi reads: labels, block
     // terminators and the instructions that phis name as parents.
     std::vector<uint8_t> shapesPhis;
+    // Per instruction, the first block terminator at or after it, or spirvNone: a specialization
+    // finds a block's end from here instead of stepping over the block.
+    std::vector<uint32_t> nextTerminators;
     std::vector<Edge> edges;
-    // Per instruction, read without its words: a word holding the number of its id operands and,
-    // above bit 16, of its labels, then the instructions those operands name and those the labels
-    // name, in the order they appear in the instruction.
-    std::vector<uint32_t> links;
-    std::vector<uint32_t> linkStarts;  // per instruction: where its entry in `links` starts
+    // Read without the words: the instructions that the id operands of each instruction name, and
+    // those its labels name, in the order they appear in it, one instruction after the other in
+    // module order. Those of instruction i lie from starts[i] to starts[i + 1], so the links of a
+    // run of instructions, a whole block, are one range.
+    std::vector<uint32_t> operandLinks;
+    std::vector<uint32_t> operandIds;  // beside operandLinks: the ids those operands hold
+    std::vector<uint32_t> operandLinkStarts;  // per instruction, and one past the last
+    std::vector<uint32_t> labelLinks;
+    std::vector<uint32_t> labelLinkStarts;  // per instruction, and one past the last
+    // Per instruction, the number of block terminators before it: the instructions from one
+    // terminator to the next share a segment, and a block lies within one.
+    std::vector<uint32_t> segments;
+    uint32_t segmentCount = 0;
     // Per instruction, Instruction::wordIndex again, densely: a specialization reads it at random.
     std::vector<uint32_t> firstWords;
     uint32_t switchConstant = spirvNone;

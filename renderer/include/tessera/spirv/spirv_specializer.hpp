@@ -42,16 +42,18 @@ private:
     // so the counts it lowers are not taken to alias the queue.
     struct UseDrops {
         uint32_t* users;
+        const uint32_t* heads;
         uint32_t* queue;
         uint32_t count;
         void drop(uint32_t instruction) {
-            // The count of an instruction already removed may go on falling: release skips it.
+            // The count of an instruction already removed may go on falling; one removed already
+            // (most often earlier in the block a walk is removing) needs no place in the queue.
             if (instruction == spirvNone) return;
             uint32_t& left = users[instruction];
-            if (left != 0 && --left == 0) queue[count++] = instruction;
+            if (left != 0 && --left == 0 && heads[instruction] != 0xFFFFFFFFu) queue[count++] = instruction;
         }
     };
-    UseDrops useDrops() { return {userCounts_.data(), unused_.data(), 0}; }
+    UseDrops useDrops() { return {userCounts_.data(), heads_.data(), unused_.data(), 0}; }
     void release(UseDrops& drops);
     // Takes one use from an instruction and releases what that leaves unused.
     void dropUse(uint32_t instruction);
@@ -69,6 +71,7 @@ private:
     uint32_t wordCount(uint32_t instruction) const { return heads_[instruction] >> 16; }
     uint32_t opcode(uint32_t instruction) const { return heads_[instruction] & opcodeMask; }
     void setHead(uint32_t instruction, uint32_t head);
+    void markChanged(uint32_t instruction) { changedSegments_[module_->segments[instruction]] = 1; }
     uint32_t word(uint32_t instruction, uint32_t offset) const { return (*words_)[firstWord(instruction) + offset]; }
     void deleteWords(uint32_t from, uint32_t to);
     void deleteInstruction(uint32_t instruction);
@@ -101,7 +104,9 @@ private:
     // waiting to be removed; both sized once per module, so pushing needs no check.
     std::vector<uint32_t> labelStack_;
     std::vector<uint32_t> unused_;
-    std::vector<uint32_t> phiReleaseList_;
+    // Per segment of the module, 1 once this run removed or rewrote an instruction in it: a block
+    // in a segment still whole is removed as one range of instructions and links.
+    std::vector<uint8_t> changedSegments_;
     // Counts the changes that can alter what repairing a phi finds: a block removed, a branch or
     // switch folded, a label, terminator or phi parent removed. Per phi, in module order, the
     // count when it was last repaired.
