@@ -51,8 +51,11 @@
 #include "expansion/career/skill_requirements.hpp"
 #include "librecomp/functions.hpp"
 #include "librecomp/os_adapters.hpp"
+#include "support/body_block_file.hpp"
 #include "support/routine_stub.hpp"
 #include "us_common/match.hpp"
+#include "us_common/model_instance.hpp"
+#include "us_common/sound_request.hpp"
 #include "us_common/frontend_records.hpp"
 #include "us_common/match_setup.hpp"
 #include "us_expansion/hub_menu.hpp"
@@ -72,6 +75,9 @@ constexpr uint32_t match_flag_a = 0x8012BF75, match_flag_b = 0x8012BF76;
 constexpr uint32_t answer = base + 0x426, stage_answer = 0x8012BA94, counter = base + 0x412;
 constexpr uint32_t side0 = 0x801A80CC, side1 = 0x801A92B4, match_value = 0x801A6CC4, match_good = 0x801A6CD8;
 constexpr uint32_t scene_cue = 0x8013085C;
+// The career's save entries (3 bytes a slot), and the music the match day asks for after a match.
+constexpr uint32_t save_entries = 0x8016EB70;
+constexpr uint32_t after_match_sound = 32;
 constexpr uint32_t bodies = 0x80320000, stage_question = 0x8042E25C;
 // The menus' one layout record (only the menu's sprites read it).
 constexpr uint32_t menu_layout = 0x80339000, menu_grid = 0x80339100, menu_positions = 0x80339200;
@@ -175,11 +181,10 @@ protected:
         for (const auto& [id, at] : vars) {
             put_u32(xram::script_variables + 4u * id, at);
         }
-        // The screens' file loading, models, sound, transition and save mark are recorded; their
-        // resets, set-ups and children run.
-        us_test::add_match_day_loading(neighbours);
         put_season_tables();
+        put_files();
         install_stand_ins();
+        check_neighbours();
     }
 
     // The image's sprites, run by the front end's own sprite interpreter. A new motion record
@@ -248,6 +253,183 @@ protected:
             put_u32(names + 4 + 4 * choice, name);
         }
         put_bytes(name, std::string("NAME\xFF\x11", 6));
+    }
+
+    // The image's files in the synthetic ROM, each a few bytes of its own: the match day's three
+    // loading lists (the mode files, the 0x40000 files and the stage's files, each list one pair
+    // that ends it), one file for every backdrop picture (the picture's file word, end bit set,
+    // is the whole list) and the players' body block (file 457, the whole-game image's box mesh)
+    // with its relocation list.
+    struct image_file {
+        uint32_t id, destination;
+        std::vector<uint8_t> bytes;
+    };
+    static constexpr uint32_t list_end = 0x40000000;
+    static constexpr uint32_t body_list = 0x100, body_vertices = 0x200;
+    void put_files() {
+        // In the ROM's room after the career's sections.
+        const uint32_t files_rom = us::section(63).rom_end + 0x8000;
+        const auto file = [&](uint32_t id, uint32_t destination) {
+            std::vector<uint8_t> bytes(16);
+            for (uint32_t i = 0; i < bytes.size(); i++) {
+                bytes[i] = static_cast<uint8_t>(id * 7 + i);
+            }
+            put_file(id, files_rom + 0x100 * (id - 600), bytes, false, static_cast<uint32_t>(bytes.size()));
+            return image_file{id, destination, bytes};
+        };
+        match_day_files.clear();
+        const uint32_t stage_list = u32(xram::stage_file_lists);
+        for (const auto& [list, id, destination] : std::vector<std::tuple<uint32_t, uint32_t, uint32_t>>{
+                 {xram::career_files_base, 600, 0x807A0000},
+                 {xram::career_files_40000, 601, 0x807A0100},
+                 {stage_list, 602, 0x807A0200}}) {
+            put_u32(list, list_end | id);
+            put_u32(list + 4, destination);
+            match_day_files.push_back(file(id, destination));
+        }
+        picture_file = file(603, xram::backdrop_buffers[0]);
+        for (uint32_t p = 0; p < 31; p++) {
+            put_u32(xram::backdrop_picture_files + 4 * p, list_end | picture_file.id);
+        }
+        body_file = support::body_block_file(body_list, body_vertices);
+        put_file(us::scene3d::ram::body_file, files_rom + 0x1000, body_file, false,
+                 static_cast<uint32_t>(body_file.size()));
+        put_u32(us::scene3d::ram::body_relocations, body_list);
+        put_u32(us::scene3d::ram::body_relocations + 4, 0);
+        // The model table holds no model: its first entry is the end entry (a negative file).
+        // Without it every scene reset's walk to the end clears words far past the table (the
+        // file table's among them).
+        put_u32(us::scene3d::ram::model_table + 8, 0xFFFFFFFF);
+        install_rom();
+    }
+    bool holds(uint32_t at, const std::vector<uint8_t>& bytes) {
+        for (uint32_t i = 0; i < bytes.size(); i++) {
+            if (u8(at + i) != bytes[i]) {
+                return false;
+            }
+        }
+        return true;
+    }
+    void scribble(uint32_t at, size_t n) {
+        for (uint32_t i = 0; i < n; i++) {
+            put_u8(at + i, 0xEE);
+        }
+    }
+    uint32_t step_of_current_task() { return u32(u32(us_test::ram::current_task.addr) + 0x0C); }
+
+    // What the screens' loading, models, sound, transitions and save mark leave in game state,
+    // checked where the screens move on. The match day: its three lists' files in their places
+    // when its set-up runs (the destinations scribbled when its loading starts); the set-up resets
+    // the model instances (scribbled before), loads and relocates the body block, sets detail
+    // level 0 and a full colour scale; back from a match it requests sound 32. A picture the
+    // ending loads is in its buffer after the frame. A screen that moves on from its last script
+    // leaves its transition in the exit parameters; the talk's end marks the save entry with the
+    // talk counter and keeps the entry valid.
+    void check_neighbours() {
+        namespace s3 = us::scene3d::ram;
+        wrap(xfn::match_day_load_step_1, [this](uint8_t*, recomp_context*) {
+            for (const image_file& f : match_day_files) {
+                scribble(f.destination, f.bytes.size());
+            }
+        });
+        wrap(
+            xfn::setup_match_day_screen,
+            [this](uint8_t*, recomp_context*) {
+                for (const image_file& f : match_day_files) {
+                    EXPECT_TRUE(holds(f.destination, f.bytes)) << "file " << f.id << " not in its place";
+                }
+                for (uint32_t i = 0; i < s3::model_instance_count; i++) {
+                    const us::model_instance m(rdram, s3::model_instances + us::model_instance::size * i, "test");
+                    m.flags() = 0x1234;
+                    m.detail_level() = 3;
+                    m.height() = 0;
+                }
+                put_u32(s3::colour_scale[0], 0);
+            },
+            [this](uint8_t*, recomp_context*) {
+                for (uint32_t i = 0; i < s3::model_instance_count; i++) {
+                    const us::model_instance m(rdram, s3::model_instances + us::model_instance::size * i, "test");
+                    EXPECT_EQ(std::vector<int32_t>({static_cast<int32_t>(m.flags()), m.detail_level(), m.height()}),
+                              std::vector<int32_t>({0, -1, 150}))
+                        << "model instance " << i << " not reset";
+                }
+                const uint32_t block = u32(s3::body_block.addr);
+                ASSERT_NE(block, 0u) << "no body block";
+                std::vector<uint8_t> relocated = body_file;
+                for (uint32_t b = 0; b < 4; b++) {
+                    relocated[body_list + 4 + b] = static_cast<uint8_t>((block + body_vertices) >> (24 - 8 * b));
+                }
+                EXPECT_TRUE(holds(block, relocated)) << "the body block at " << hex_word(block);
+                EXPECT_EQ(u32(s3::base_lod_level.addr), 0u);
+                for (const uint32_t channel : s3::colour_scale) {
+                    EXPECT_EQ(u32(channel), 255u);
+                }
+                match_day_setups++;
+            });
+        wrap(
+            xfn::match_day_pre_entry,
+            [this](uint8_t*, recomp_context*) { requests_before = queued_sounds(); },
+            [this](uint8_t*, recomp_context*) {
+                if (u8(xram::match_day_after_match.addr) == 0 ||
+                    requests_before.size() == us::sound::ram::request_queue_capacity) {
+                    return;
+                }
+                // Queued with both parameter bytes 0, unless the same id waits already.
+                std::vector<uint32_t> expected = requests_before;
+                if (std::none_of(expected.begin(), expected.end(), [](uint32_t w) {
+                        return us::sound_request::id::get(w) == after_match_sound;
+                    })) {
+                    expected.push_back(after_match_sound);
+                }
+                EXPECT_EQ(queued_sounds(), expected) << "the after-match sound request";
+                after_match_sounds++;
+            });
+        wrap(xfn::load_backdrop_picture, {}, [this](uint8_t*, recomp_context*) {
+            scribble(picture_file.destination, picture_file.bytes.size());
+            picture_queued = true;
+        });
+        struct transition {
+            const us::routine_id* leaves;
+            uint16_t sounds;
+            uint8_t frames;
+        };
+        for (const transition& t : {transition{&xfn::finish_main_script, 1, 16},
+                                    transition{&xfn::finish_result_script, 1, 16},
+                                    transition{&xfn::start_career_match, 8, 32},
+                                    transition{&xfn::set_exit_transition, 2, 96}}) {
+            wrap(*t.leaves, {}, [this, t](uint8_t*, recomp_context*) {
+                if (step_of_current_task() == t.leaves->addr.vram) {
+                    return;
+                }
+                EXPECT_EQ(u16(us::engine::ram::exit_sound_selector.addr), t.sounds) << hex_word(t.leaves->addr.vram);
+                EXPECT_EQ(u8(us::engine::ram::exit_delay_frames.addr), t.frames) << hex_word(t.leaves->addr.vram);
+                if (t.leaves == &xfn::finish_main_script) {
+                    // The save entry of the slot: in use, the packed byte, the talk counter's low byte.
+                    const uint32_t entry = save_entries + 3 * u8(slot);
+                    EXPECT_EQ(u8(entry), 1);
+                    EXPECT_EQ(u8(entry + 2), u16(counter) & 0xFF) << "the save entry's talk counter";
+                    EXPECT_EQ(run<uint32_t>(fn::check_save_item_12_13, u8(slot)), 0u) << "the marked entry is invalid";
+                    marks++;
+                }
+            });
+        }
+    }
+    // The words of the sound request queue.
+    std::vector<uint32_t> queued_sounds() {
+        std::vector<uint32_t> words;
+        for (uint32_t i = 0; i < u8(us::sound::ram::request_count.addr); i++) {
+            words.push_back(u32(us::sound::ram::request_queue + 4 * i));
+        }
+        return words;
+    }
+    // The frame sequence ends by loading the file lists queued in the frame.
+    void load_queued_files() {
+        run(fn::load_queued_file_lists);
+        if (picture_queued) {
+            EXPECT_TRUE(holds(picture_file.destination, picture_file.bytes)) << "the backdrop picture";
+            picture_queued = false;
+            pictures++;
+        }
     }
 
     // A routine kept and wrapped: `after` runs once the routine has returned.
@@ -904,6 +1086,7 @@ protected:
             }
             opcodes_this_frame = 0;
             frames(1);
+            load_queued_files();
             if (steering && pad == pad_a && tasks_at(xfn::func_8041AED0_ovl_519050) == 0 &&
                 chosen_action == 3) {
                 // A sub-list opened: the player chooses again from it.
@@ -992,7 +1175,13 @@ protected:
         item_flag = p == 'b' ? 1 : 0;
     }
 
-    us_test::Events neighbours;
+    std::vector<image_file> match_day_files;
+    image_file picture_file;
+    std::vector<uint8_t> body_file;
+    std::vector<uint32_t> requests_before;
+    bool picture_queued = false;
+    // Over every career the fixture plays.
+    int match_day_setups = 0, after_match_sounds = 0, pictures = 0, marks = 0;
     std::vector<std::string> run_log;
     uint32_t time_seed = 0;
     int frame_count = 0, frame_limit = 40000;
@@ -1084,6 +1273,12 @@ TEST_F(SimulatedCareer, SeededCareersKeepTheirRulesAndReachEachEnding) {
     EXPECT_GT(log_frames, 0);
     EXPECT_GT(resumes, 0);
     EXPECT_GT(sub_lists, 0) << "no career opened a sub-list";
+    // The match days loaded their files and models, asked for the after-match music and marked
+    // the save, and an ending loaded its picture (the checks where each happened).
+    EXPECT_GT(match_day_setups, 0);
+    EXPECT_GT(after_match_sounds, 0);
+    EXPECT_GT(marks, 0);
+    EXPECT_GT(pictures, 0);
     // The player opened the album twice in one visit, and the settings and the report.
     EXPECT_GT(album_twice, 0);
     EXPECT_GT(settings_frames, 0);
