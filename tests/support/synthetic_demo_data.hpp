@@ -14,7 +14,7 @@
 
 #include "librecomp/display_list.hpp"
 
-#include "support/box_mesh.hpp"
+#include "support/body_block_file.hpp"
 #include "support/match_scripts.hpp"
 #include "support/rom_builder.hpp"
 #include "synthetic_match_tables.hpp"
@@ -292,15 +292,7 @@ inline void put_skeleton(support::RomBuilder& rom) {
 inline constexpr uint32_t body_file_rom = 0xA40000, body_list = 0x100, body_vertices = 0x200, head_node = 2;
 inline void put_body_models(support::RomBuilder& rom) {
     namespace s3 = us::scene3d::ram;
-    const support::BoxMesh mesh = support::box_mesh(body_vertices);
-    std::vector<uint8_t> file(body_vertices + 4 * mesh.vertices.size());
-    for (uint32_t i = 0; i < mesh.list.size(); i++) {
-        put_word(file, body_list + 4 * i, mesh.list[i]);
-    }
-    for (uint32_t i = 0; i < mesh.vertices.size(); i++) {
-        put_word(file, body_vertices + 4 * i, mesh.vertices[i]);
-    }
-    put_rom_file(rom, s3::body_file, body_file_rom, file);
+    put_rom_file(rom, s3::body_file, body_file_rom, support::body_block_file(body_list, body_vertices));
     rom.put_u32(in_main(s3::body_relocations), body_list);
     for (const uint32_t set : s3::lod_table_sets) {
         for (uint32_t level = 0; level < s3::lod_levels; level++) {

@@ -21,9 +21,8 @@ namespace {
 constexpr uint32_t backdrop_section = 62;
 constexpr uint32_t backdrop_sprite_definition = 0x8042CB60;
 constexpr uint8_t picture_count = 31;
-// Section 62's data: each picture's file word, its palette block and palette, and the image entry
-// of group 83 of each picture sprite by its motion parameter.
-constexpr uint32_t picture_files = 0x80428B54;
+// Section 62's data: each picture's palette block and palette, and the image entry of group 83 of
+// each picture sprite by its motion parameter.
 constexpr uint32_t picture_palettes = 0x8042CAEC;
 constexpr uint32_t half_images = 0x8042CB2C;
 constexpr uint16_t picture_group = 83;
@@ -81,7 +80,7 @@ void backdrop_set(uint8_t* rdram, recomp_context* ctx) {
 
 void get_backdrop_file(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::get_backdrop_file);
-    r.ret(r.span<uint32_t>(picture_files + 4u * r.arg<uint8_t>(), 1)[0].get());
+    r.ret(r.span<uint32_t>(ram::backdrop_picture_files + 4u * r.arg<uint8_t>(), 1)[0].get());
 }
 
 // The record's own pair is the whole file-load list; the frame sequence empties the queue between

@@ -2,8 +2,7 @@
 // The match-day screen's neighbours as recorders: its file loading, screen resets, model
 // set-up, sprite tasks, transition and save mark ("queue(...)", "reset side", ... as the
 // match-day tests log them), and its graphics child tasks, which log "child 0" .. "child 2" and
-// do nothing else. Installed after the career sections are loaded. A whole career runs the
-// resets, the children and the sprite tasks and records only the rest (`add_match_day_loading`).
+// do nothing else. Installed after the career sections are loaded.
 #include <string>
 #include <tuple>
 #include <vector>
@@ -23,8 +22,7 @@ inline void add_neighbours(Events& events, const neighbour_list& list) {
     }
 }
 
-// File loading, models, sound, transition and the save mark.
-inline void add_match_day_loading(Events& events) {
+inline void add_match_day_neighbours(Events& events) {
     namespace ffn = us_test::fn;
     namespace cfn = us::expansion::fn;
     add_neighbours(events, {{&ffn::queue_file_list, "queue", 1},
@@ -34,14 +32,8 @@ inline void add_match_day_loading(Events& events) {
                             {&ffn::set_colour_scale, "colour", 3},
                             {&cfn::request_mode_sound, "sound", 1},
                             {&ffn::set_exit_parameters, "transition", 2},
-                            {&cfn::mark_career_save_slot, "mark", 1}});
-}
-
-inline void add_match_day_neighbours(Events& events) {
-    namespace ffn = us_test::fn;
-    namespace cfn = us::expansion::fn;
-    add_match_day_loading(events);
-    add_neighbours(events, {{&ffn::create_sprite_task, "sprites", 1},
+                            {&cfn::mark_career_save_slot, "mark", 1},
+                            {&ffn::create_sprite_task, "sprites", 1},
                             {&ffn::reset_side0_setup, "reset side", 0},
                             {&ffn::reset_front_end_screen, "reset screen", 1},
                             {&ffn::set_input_repeat, "repeat", 3},

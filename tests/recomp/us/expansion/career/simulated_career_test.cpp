@@ -14,14 +14,18 @@
 // word A. Sprite tasks are made and run by the front end's sprite interpreter; the image has
 // no pictures, so its sprite programs only send the album, settings and report launchers and
 // panels (with the album's three texts), the attribute panel's root and the hub menu's sprite
-// to their own steps, and leave every other sprite standing. The menu's rows describe
+// to their own steps, and leave every other sprite standing. The hub menu's rows child makes a
+// row sprite per entry of the list on show, each with its item's (blank) picture, and the level
+// change shows the new level's list and makes the rows again. The menu's rows describe
 // themselves with an empty script; at its input step the player moves the cursor with the pad
 // to a row of its seeded plan and presses A (a panel's choice suspends the menu until the
-// screen resumes it). The player opens the report, the album (twice in a visit, its texts alive both
-// times) and the settings, and works each panel with its own buttons. File loading, models,
-// sound, the screen transitions and the save mark are recorded. Now and then, away from a
-// panel, the player holds R or Z, and the panel opens where its blocked test lets it; the
-// message log keeps the echoed texts.
+// screen resumes it; a sub-list opens a level, which B or the back row leaves). The player opens
+// the report, the album (twice in a visit, its texts alive both times) and the settings, and
+// works each panel with its own buttons. The screens load their files from the synthetic ROM
+// (each frame ends by loading the lists queued in it), reset the models and load the body
+// block, request their sounds, set their transitions and mark the save, all for real. Now and
+// then, away from a panel, the player holds R or Z, and the panel opens where its blocked test
+// lets it; the message log keeps the echoed texts.
 //
 // Checked after every frame: the date code against the calendar (except while an absence
 // opcode has moved it ahead), the tallies, the learned skills and the talk counter; after every
@@ -29,8 +33,11 @@
 // its formula; in a frame that ends with a panel shown: no opcode run; the album, settings
 // and report take input only while their byte is open; at every calendar advance: one week,
 // none under career flag A; at every week menu: the save entry stored; every menu choice
-// taken once; one hand-over from the career per match and one at the ending; one
-// ending.
+// taken once; whenever the menu comes to its input step: its rows match the list on show, and
+// after a level change the level, list and cursor are the sub-list's first row or, after B or
+// the back row, those the player left above; where the screens move on: their files, models,
+// sound request, transition and save mark in game state; one hand-over from the career per
+// match and one at the ending; one ending.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -38,6 +45,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -51,8 +59,13 @@
 #include "expansion/career/skill_requirements.hpp"
 #include "librecomp/functions.hpp"
 #include "librecomp/os_adapters.hpp"
+#include "support/body_block_file.hpp"
 #include "support/routine_stub.hpp"
 #include "us_common/match.hpp"
+#include "us_common/model_instance.hpp"
+#include "us_common/sound_request.hpp"
+#include "us_common/sprite_motion.hpp"
+#include "us_common/sprites.hpp"
 #include "us_common/frontend_records.hpp"
 #include "us_common/match_setup.hpp"
 #include "us_expansion/hub_menu.hpp"
@@ -72,6 +85,9 @@ constexpr uint32_t match_flag_a = 0x8012BF75, match_flag_b = 0x8012BF76;
 constexpr uint32_t answer = base + 0x426, stage_answer = 0x8012BA94, counter = base + 0x412;
 constexpr uint32_t side0 = 0x801A80CC, side1 = 0x801A92B4, match_value = 0x801A6CC4, match_good = 0x801A6CD8;
 constexpr uint32_t scene_cue = 0x8013085C;
+// The career's save entries (3 bytes a slot), and the music the match day asks for after a match.
+constexpr uint32_t save_entries = 0x8016EB70;
+constexpr uint32_t after_match_sound = 32;
 constexpr uint32_t bodies = 0x80320000, stage_question = 0x8042E25C;
 // The menus' one layout record (only the menu's sprites read it).
 constexpr uint32_t menu_layout = 0x80339000, menu_grid = 0x80339100, menu_positions = 0x80339200;
@@ -175,11 +191,10 @@ protected:
         for (const auto& [id, at] : vars) {
             put_u32(xram::script_variables + 4u * id, at);
         }
-        // The screens' file loading, models, sound, transition and save mark are recorded; their
-        // resets, set-ups and children run.
-        us_test::add_match_day_loading(neighbours);
         put_season_tables();
+        put_files();
         install_stand_ins();
+        check_neighbours();
     }
 
     // The image's sprites, run by the front end's own sprite interpreter. A new motion record
@@ -210,11 +225,18 @@ protected:
         go_to(xram::report_panel_definition, xfn::step_report_fade_in);
         go_to(xram::attribute_panel_definition, xfn::step_attribute_panel);
         // The hub menu's sprite starts closed and opens on the list on show; its opening and
-        // closing motions and its level change end at once (the rows stand, unpictured).
+        // closing motions end at once. Its rows child makes one row per entry of the list on show,
+        // each row takes its item's picture and palette, and both then stand. The level change
+        // shows the new level's list, drops the rows and makes them again.
         go_to(xram::menu_sprite_definition, xfn::step_menu_closed);
         as_.emit(xram::menu_open_motion, fn::cmd_end_motion_script);
         as_.emit(xram::menu_close_motion, fn::cmd_end_motion_script);
-        as_.emit(xram::menu_level_script, fn::cmd_end_command_script);
+        as_.emit(xram::menu_rows_child, fn::cmd_call_routine, {xfn::create_menu_rows.addr.vram});
+        as_.emit(xram::menu_row_definition, fn::cmd_call_routine, {xfn::init_menu_row.addr.vram});
+        at = as_.emit(xram::menu_level_script, fn::cmd_call_routine, {xfn::show_current_menu_list.addr.vram});
+        at = as_.emit(at, fn::cmd_kill_children);
+        at = as_.emit(at, fn::cmd_spawn_child, {0, xram::menu_rows_child});
+        as_.emit(at, fn::cmd_end_command_script);
     }
 
     // The tables the match day, the evaluation, skill learning and the review read.
@@ -248,6 +270,183 @@ protected:
             put_u32(names + 4 + 4 * choice, name);
         }
         put_bytes(name, std::string("NAME\xFF\x11", 6));
+    }
+
+    // The image's files in the synthetic ROM, each a few bytes of its own: the match day's three
+    // loading lists (the mode files, the 0x40000 files and the stage's files, each list one pair
+    // that ends it), one file for every backdrop picture (the picture's file word, end bit set,
+    // is the whole list) and the players' body block (file 457, the whole-game image's box mesh)
+    // with its relocation list.
+    struct image_file {
+        uint32_t id, destination;
+        std::vector<uint8_t> bytes;
+    };
+    static constexpr uint32_t list_end = 0x40000000;
+    static constexpr uint32_t body_list = 0x100, body_vertices = 0x200;
+    void put_files() {
+        // In the ROM's room after the career's sections.
+        const uint32_t files_rom = us::section(63).rom_end + 0x8000;
+        const auto file = [&](uint32_t id, uint32_t destination) {
+            std::vector<uint8_t> bytes(16);
+            for (uint32_t i = 0; i < bytes.size(); i++) {
+                bytes[i] = static_cast<uint8_t>(id * 7 + i);
+            }
+            put_file(id, files_rom + 0x100 * (id - 600), bytes, false, static_cast<uint32_t>(bytes.size()));
+            return image_file{id, destination, bytes};
+        };
+        match_day_files.clear();
+        const uint32_t stage_list = u32(xram::stage_file_lists);
+        for (const auto& [list, id, destination] : std::vector<std::tuple<uint32_t, uint32_t, uint32_t>>{
+                 {xram::career_files_base, 600, 0x807A0000},
+                 {xram::career_files_40000, 601, 0x807A0100},
+                 {stage_list, 602, 0x807A0200}}) {
+            put_u32(list, list_end | id);
+            put_u32(list + 4, destination);
+            match_day_files.push_back(file(id, destination));
+        }
+        picture_file = file(603, xram::backdrop_buffers[0]);
+        for (uint32_t p = 0; p < 31; p++) {
+            put_u32(xram::backdrop_picture_files + 4 * p, list_end | picture_file.id);
+        }
+        body_file = support::body_block_file(body_list, body_vertices);
+        put_file(us::scene3d::ram::body_file, files_rom + 0x1000, body_file, false,
+                 static_cast<uint32_t>(body_file.size()));
+        put_u32(us::scene3d::ram::body_relocations, body_list);
+        put_u32(us::scene3d::ram::body_relocations + 4, 0);
+        // The model table holds no model: its first entry is the end entry (a negative file).
+        // Without it every scene reset's walk to the end clears words far past the table (the
+        // file table's among them).
+        put_u32(us::scene3d::ram::model_table + 8, 0xFFFFFFFF);
+        install_rom();
+    }
+    bool holds(uint32_t at, const std::vector<uint8_t>& bytes) {
+        for (uint32_t i = 0; i < bytes.size(); i++) {
+            if (u8(at + i) != bytes[i]) {
+                return false;
+            }
+        }
+        return true;
+    }
+    void scribble(uint32_t at, size_t n) {
+        for (uint32_t i = 0; i < n; i++) {
+            put_u8(at + i, 0xEE);
+        }
+    }
+    uint32_t step_of_current_task() { return u32(u32(us_test::ram::current_task.addr) + 0x0C); }
+
+    // What the screens' loading, models, sound, transitions and save mark leave in game state,
+    // checked where the screens move on. The match day: its three lists' files in their places
+    // when its set-up runs (the destinations scribbled when its loading starts); the set-up resets
+    // the model instances (scribbled before), loads and relocates the body block, sets detail
+    // level 0 and a full colour scale; back from a match it requests sound 32. A picture the
+    // ending loads is in its buffer after the frame. A screen that moves on from its last script
+    // leaves its transition in the exit parameters; the talk's end marks the save entry with the
+    // talk counter and keeps the entry valid.
+    void check_neighbours() {
+        namespace s3 = us::scene3d::ram;
+        wrap(xfn::match_day_load_step_1, [this](uint8_t*, recomp_context*) {
+            for (const image_file& f : match_day_files) {
+                scribble(f.destination, f.bytes.size());
+            }
+        });
+        wrap(
+            xfn::setup_match_day_screen,
+            [this](uint8_t*, recomp_context*) {
+                for (const image_file& f : match_day_files) {
+                    EXPECT_TRUE(holds(f.destination, f.bytes)) << "file " << f.id << " not in its place";
+                }
+                for (uint32_t i = 0; i < s3::model_instance_count; i++) {
+                    const us::model_instance m(rdram, s3::model_instances + us::model_instance::size * i, "test");
+                    m.flags() = 0x1234;
+                    m.detail_level() = 3;
+                    m.height() = 0;
+                }
+                put_u32(s3::colour_scale[0], 0);
+            },
+            [this](uint8_t*, recomp_context*) {
+                for (uint32_t i = 0; i < s3::model_instance_count; i++) {
+                    const us::model_instance m(rdram, s3::model_instances + us::model_instance::size * i, "test");
+                    EXPECT_EQ(std::vector<int32_t>({static_cast<int32_t>(m.flags()), m.detail_level(), m.height()}),
+                              std::vector<int32_t>({0, -1, 150}))
+                        << "model instance " << i << " not reset";
+                }
+                const uint32_t block = u32(s3::body_block.addr);
+                ASSERT_NE(block, 0u) << "no body block";
+                std::vector<uint8_t> relocated = body_file;
+                for (uint32_t b = 0; b < 4; b++) {
+                    relocated[body_list + 4 + b] = static_cast<uint8_t>((block + body_vertices) >> (24 - 8 * b));
+                }
+                EXPECT_TRUE(holds(block, relocated)) << "the body block at " << hex_word(block);
+                EXPECT_EQ(u32(s3::base_lod_level.addr), 0u);
+                for (const uint32_t channel : s3::colour_scale) {
+                    EXPECT_EQ(u32(channel), 255u);
+                }
+                match_day_setups++;
+            });
+        wrap(
+            xfn::match_day_pre_entry,
+            [this](uint8_t*, recomp_context*) { requests_before = queued_sounds(); },
+            [this](uint8_t*, recomp_context*) {
+                if (u8(xram::match_day_after_match.addr) == 0 ||
+                    requests_before.size() == us::sound::ram::request_queue_capacity) {
+                    return;
+                }
+                // Queued with both parameter bytes 0, unless the same id waits already.
+                std::vector<uint32_t> expected = requests_before;
+                if (std::none_of(expected.begin(), expected.end(), [](uint32_t w) {
+                        return us::sound_request::id::get(w) == after_match_sound;
+                    })) {
+                    expected.push_back(after_match_sound);
+                }
+                EXPECT_EQ(queued_sounds(), expected) << "the after-match sound request";
+                after_match_sounds++;
+            });
+        wrap(xfn::load_backdrop_picture, {}, [this](uint8_t*, recomp_context*) {
+            scribble(picture_file.destination, picture_file.bytes.size());
+            picture_queued = true;
+        });
+        struct transition {
+            const us::routine_id* leaves;
+            uint16_t sounds;
+            uint8_t frames;
+        };
+        for (const transition& t : {transition{&xfn::finish_main_script, 1, 16},
+                                    transition{&xfn::finish_result_script, 1, 16},
+                                    transition{&xfn::start_career_match, 8, 32},
+                                    transition{&xfn::set_exit_transition, 2, 96}}) {
+            wrap(*t.leaves, {}, [this, t](uint8_t*, recomp_context*) {
+                if (step_of_current_task() == t.leaves->addr.vram) {
+                    return;
+                }
+                EXPECT_EQ(u16(us::engine::ram::exit_sound_selector.addr), t.sounds) << hex_word(t.leaves->addr.vram);
+                EXPECT_EQ(u8(us::engine::ram::exit_delay_frames.addr), t.frames) << hex_word(t.leaves->addr.vram);
+                if (t.leaves == &xfn::finish_main_script) {
+                    // The save entry of the slot: in use, the packed byte, the talk counter's low byte.
+                    const uint32_t entry = save_entries + 3 * u8(slot);
+                    EXPECT_EQ(u8(entry), 1);
+                    EXPECT_EQ(u8(entry + 2), u16(counter) & 0xFF) << "the save entry's talk counter";
+                    EXPECT_EQ(run<uint32_t>(fn::check_save_item_12_13, u8(slot)), 0u) << "the marked entry is invalid";
+                    marks++;
+                }
+            });
+        }
+    }
+    // The words of the sound request queue.
+    std::vector<uint32_t> queued_sounds() {
+        std::vector<uint32_t> words;
+        for (uint32_t i = 0; i < u8(us::sound::ram::request_count.addr); i++) {
+            words.push_back(u32(us::sound::ram::request_queue + 4 * i));
+        }
+        return words;
+    }
+    // The frame sequence ends by loading the file lists queued in the frame.
+    void load_queued_files() {
+        run(fn::load_queued_file_lists);
+        if (picture_queued) {
+            EXPECT_TRUE(holds(picture_file.destination, picture_file.bytes)) << "the backdrop picture";
+            picture_queued = false;
+            pictures++;
+        }
     }
 
     // A routine kept and wrapped: `after` runs once the routine has returned.
@@ -308,6 +507,8 @@ protected:
             EXPECT_EQ(stores, 1) << "the career is stored at every week menu";
             EXPECT_FALSE(choice_posted) << "the last menu choice was never taken";
             stores = 0;
+            menu_stack.clear();
+            expected_menu.reset();
         });
         wrap(xfn::store_career_to_save, [this](uint8_t*, recomp_context* ctx) {
             EXPECT_EQ(static_cast<uint32_t>(ctx->r4) & 0xFF, u8(slot));
@@ -562,11 +763,12 @@ protected:
     }
     // The image's top lists (each fills its place): the plain one offers four of the trainings,
     // the report (4), the album (33) and the settings (35) panels and a sub-list (3, two other
-    // trainings, which the player may leave with B), the one of the 0x290 flags
-    // four other trainings and the rests, both then item 22, which the menu turns into item 8
-    // or 9 on the dates of its rule; the one of the 0x2A0 flags the activities and the rest
-    // (it runs on over the sub-lists, which only the menu's input step loads). Every row shows
-    // its own action; every list ends on layout 0.
+    // trainings), the one of the 0x290 flags four other trainings, the rests and two sub-lists
+    // (2, the places, and 5, two more trainings and the lists the menu builds for 26 and 37),
+    // both then item 22, which the menu turns into item 8 or 9 on the dates of its rule; the one
+    // of the 0x2A0 flags the activities and the rest (it runs on over action 0's lists, which the
+    // image leaves out). The player leaves a sub-list with B or its back row. Every row shows its
+    // own action; every list ends on layout 0, and so does every list the menu builds.
     void put_top_lists() {
         auto put_list = [&](uint32_t at, std::vector<uint16_t> actions) {
             actions.push_back(menu_end);
@@ -577,8 +779,27 @@ protected:
         };
         put_list(xram::top_list_plain, {10, 15, 16, 18, 4, 33, 35, 22, 3});
         // Action 3 opens a sub-list of two of the trainings.
-        put_list(xram::action_3_list, {11, 13});
-        put_list(xram::top_list_290, {11, 13, 17, 19, 1, 6, 7, 9, 22});
+        put_list(xram::action_3_list, sub_lists_shown.at(3));
+        put_list(xram::top_list_290, {11, 13, 17, 19, 1, 2, 5, 9, 22});
+        for (const uint32_t places : {xram::places_none_no_active, xram::places_some_no_active,
+                                      xram::places_some_active, xram::places_none_active}) {
+            put_list(places, sub_lists_shown.at(2));
+        }
+        put_list(xram::action_5_list, sub_lists_shown.at(5));
+        // The candidates of the built lists (taken by the career's list bytes, none at first).
+        const uint16_t candidates[] = {17, 19, 11, 13, 10, 15, 16};
+        for (uint32_t i = 0; i < 7; i++) {
+            put_u32(xram::action_26_items + 4 * i, candidates[i]);
+            put_u32(xram::action_26_actions + 4 * i, candidates[i]);
+            if (i < 4) {
+                put_u32(xram::action_37_items + 4 * i, candidates[i]);
+                put_u32(xram::action_37_actions + 4 * i, candidates[i]);
+            }
+        }
+        for (uint32_t n = 0; n <= 8; n++) {
+            put_u32(xram::built_list_layouts + 4 * n, 0);
+        }
+        put_menu_pictures();
         put_list(xram::top_list_2a0, {23, 24, 25, 27, 28, 29, 30, 31, 38, 39, 40, 41, 42, 43, 44, 45, 8, 98});
         put_u32(xram::menu_layouts, menu_layout);
         // The layout: a column of rows, the cursor moving up and down it and staying at its ends.
@@ -595,6 +816,19 @@ protected:
             put_u16(menu_positions + 4 * row + 2, static_cast<uint16_t>(30 + 10 * row));
         }
     }
+    // The rows' pictures: item n shows entry n of image group 82, a blank image of the image's
+    // own; the palettes of bank 113 are blank too.
+    static constexpr uint32_t menu_pictures = 0x8033A000, menu_palette_blocks = 0x8033A800;
+    void put_menu_pictures() {
+        put_u32(us::engine::ram::image_group_table + 4 * 82, menu_pictures);
+        for (uint16_t item = 0; item <= us::expansion::menu::back; item++) {
+            put_u8(xram::menu_item_images + item, static_cast<uint8_t>(item));
+        }
+        put_u32(us::gfx2d::ram::palette_bank_table + 4 * 113, menu_palette_blocks);
+        put_u32(menu_palette_blocks + 4 * 4, menu_palette_blocks + 0x100);
+    }
+    // The rows of the sub-lists the image's lists hold, by the action that opens them.
+    const std::map<uint16_t, std::vector<uint16_t>> sub_lists_shown{{2, {16, 18}}, {3, {11, 13}}, {5, {6, 7, 26, 37}}};
     void put_jump(CareerScript& s, uint32_t at, const std::string& body) {
         const uint16_t id = s.label_id(body);
         put_u8(at, op_jump);
@@ -691,6 +925,113 @@ protected:
             resumes++;
         }
         paused_script = (info || log) && runner().pointer() != 0;
+    }
+
+    // The menu's level, rows on show and cursor as the player sees them at its input step.
+    struct menu_state {
+        uint32_t level = 0;
+        std::vector<uint16_t> items;
+        uint32_t cursor = 0;
+    };
+    static std::vector<uint16_t> list_items(const us::expansion::hub_menu& m, uint32_t list) {
+        std::vector<uint16_t> items;
+        for (uint32_t row = 0; row < us::expansion::menu::entries && m.item(list, row) != menu_end; row++) {
+            items.push_back(m.item(list, row));
+        }
+        return items;
+    }
+    static menu_state shown_state(const us::expansion::hub_menu& m) {
+        return {m.level(), list_items(m, shown_list), m.cursor()};
+    }
+    static bool opens_level(uint16_t action) {
+        return action == 0 || action == 2 || action == 3 || action == 5 || action == 26 || action == 37;
+    }
+    // A lower level opens on its first row: a list of the image's, or one the menu builds (26, 37:
+    // its candidates, then the back row); the state above waits on the player's stack.
+    void expect_child(const us::expansion::hub_menu& m, uint16_t action) {
+        menu_stack.push_back(shown_state(m));
+        const auto fixed = sub_lists_shown.find(action);
+        expected_menu = menu_state{std::min(m.level() + 1u, 2u), fixed != sub_lists_shown.end() ? fixed->second
+                                                                                                : std::vector<uint16_t>{},
+                                   0};
+        expect_built = fixed == sub_lists_shown.end();
+    }
+    // B or the back row takes the player up one level, to the list, and the row, it left there.
+    void expect_parent(const us::expansion::hub_menu& m) {
+        if (m.level() == 0) {
+            expected_menu = shown_state(m);
+            expect_built = false;
+            return;
+        }
+        ASSERT_FALSE(menu_stack.empty()) << "a sub-list the player never opened";
+        expected_menu = menu_stack.back();
+        menu_stack.pop_back();
+        expect_built = false;
+        leaving_level = true;
+    }
+    void check_menu_level(const us::expansion::hub_menu& m) {
+        if (!expected_menu) {
+            return;
+        }
+        menu_state expected = *expected_menu;
+        expected_menu.reset();
+        if (expect_built) {
+            const std::vector<uint16_t> built = list_items(m, 2);
+            ASSERT_FALSE(built.empty());
+            EXPECT_EQ(built.back(), us::expansion::menu::back) << "a built list ends on its back row";
+            expected.items = built;
+        }
+        const menu_state now = shown_state(m);
+        EXPECT_EQ(now.level, expected.level);
+        EXPECT_EQ(now.items, expected.items) << "the list on show at level " << now.level;
+        EXPECT_EQ(now.cursor, expected.cursor);
+        ups += leaving_level ? 1 : 0;
+        leaving_level = false;
+    }
+    // The rows on show: children of the menu's rows child, one per entry of the list on show by
+    // its motion parameter, each at its row's place of the layout (20 right, 1 down) and showing
+    // its item's picture (item 98 as 46).
+    void check_menu_rows(const us::expansion::hub_menu& m, uint32_t rows) {
+        const uint32_t menu_task = first_task_at(xfn::func_8041AED0_ovl_519050);
+        const std::vector<uint32_t> rows_child = children_of(menu_task);
+        ASSERT_EQ(rows_child.size(), 1u) << "the menu's rows child";
+        std::map<uint32_t, uint32_t> by_row;
+        for (const uint32_t t : children_of(rows_child[0])) {
+            const us::sprite_record sprite(rdram, u32(t + 0x14), "test");
+            const uint32_t row = us::sprite_motion(rdram, sprite.motion_record(), "test").parameter();
+            EXPECT_EQ(by_row.count(row), 0u) << "two sprites of row " << row;
+            by_row[row] = sprite.addr();
+        }
+        EXPECT_EQ(by_row.size(), rows) << "rows made for the list on show";
+        for (const auto& [row, at] : by_row) {
+            ASSERT_LT(row, rows);
+            const us::sprite_record sprite(rdram, at, "test");
+            const us::sprite_motion motion(rdram, sprite.motion_record(), "test");
+            const uint16_t item = m.item(shown_list, row);
+            EXPECT_EQ(sprite.image(), menu_pictures + us::image_entry_size * (item == 98 ? 46u : item))
+                << "row " << row << " shows item " << item;
+            EXPECT_EQ(std::make_pair(int{motion.start_x()}, int{motion.start_y()}),
+                      std::make_pair(40 + 20, 30 + 10 * static_cast<int>(row) + 1))
+                << "row " << row;
+        }
+        row_checks++;
+    }
+    uint32_t first_task_at(const us::routine_id& step) {
+        for (uint32_t t = u32(us_test::ram::fe_task_list_head.addr); t != 0; t = us::fe_task(rdram, t, "test").next()) {
+            if (u32(t + 0x0C) == step.addr.vram) {
+                return t;
+            }
+        }
+        return 0;
+    }
+    std::vector<uint32_t> children_of(uint32_t parent) {
+        std::vector<uint32_t> out;
+        for (uint32_t t = u32(us_test::ram::fe_task_list_head.addr); t != 0; t = us::fe_task(rdram, t, "test").next()) {
+            if (us::fe_task(rdram, t, "test").parent() == parent) {
+                out.push_back(t);
+            }
+        }
+        return out;
     }
 
     // The tasks of the run list that step at `step`.
@@ -851,6 +1192,8 @@ protected:
         date_ahead = in_absence = choice_posted = to_match = false;
         target_row = -1;
         exit_code = -1;
+        menu_stack.clear();
+        expected_menu.reset();
         career_log out;
         start_main();
         int weeks = 0;
@@ -877,6 +1220,8 @@ protected:
                     if (rows == 0) {
                         break;
                     }
+                    check_menu_level(m);
+                    check_menu_rows(m, rows);
                     target_row = static_cast<int>(plan() % rows);
                     if (album_visit == main_task && album_openings == 1) {
                         // The album a second time in the same visit.
@@ -891,24 +1236,33 @@ protected:
                 pad = cursor < target_row ? pad_down : cursor > target_row ? pad_up : pad_a;
                 pad0.pressed() = pad;
                 pad0.held() = pad;
+                moves_level = false;
                 if (m.level() != 0 && plan() % 3 == 0) {
                     // Now and then the player leaves a sub-list for the list above.
                     pad = pad_b;
                     pad0.pressed() = pad;
                     pad0.held() = pad;
                     target_row = -1;
+                    expect_parent(m);
                 } else if (pad == pad_a) {
                     chosen_action = m.action(shown_list, static_cast<uint32_t>(target_row));
                     choices_taken = 0;
+                    if (chosen_action == us::expansion::menu::back) {
+                        expect_parent(m);
+                        moves_level = true;
+                    } else if (opens_level(chosen_action)) {
+                        expect_child(m, chosen_action);
+                        moves_level = true;
+                    }
                 }
             }
             opcodes_this_frame = 0;
             frames(1);
-            if (steering && pad == pad_a && tasks_at(xfn::func_8041AED0_ovl_519050) == 0 &&
-                chosen_action == 3) {
-                // A sub-list opened: the player chooses again from it.
+            load_queued_files();
+            if (steering && pad == pad_a && tasks_at(xfn::func_8041AED0_ovl_519050) == 0 && moves_level) {
+                // A sub-list opened, or the back row took the player up: the player chooses again.
                 target_row = -1;
-                sub_lists++;
+                sub_lists += chosen_action == us::expansion::menu::back ? 0 : 1;
             } else if (steering && pad == pad_a && tasks_at(xfn::func_8041AED0_ovl_519050) == 0) {
                 // The menu took the row. A panel's choice leaves it suspended until the screen,
                 // back in its menu step, lets it resume at its input step; then the player
@@ -992,7 +1346,13 @@ protected:
         item_flag = p == 'b' ? 1 : 0;
     }
 
-    us_test::Events neighbours;
+    std::vector<image_file> match_day_files;
+    image_file picture_file;
+    std::vector<uint8_t> body_file;
+    std::vector<uint32_t> requests_before;
+    bool picture_queued = false;
+    // Over every career the fixture plays.
+    int match_day_setups = 0, after_match_sounds = 0, pictures = 0, marks = 0;
     std::vector<std::string> run_log;
     uint32_t time_seed = 0;
     int frame_count = 0, frame_limit = 40000;
@@ -1012,6 +1372,10 @@ protected:
     bool date_ahead = false, in_absence = false, choice_posted = false, to_match = false;
     int target_row = -1;
     uint16_t chosen_action = 0;
+    bool moves_level = false, expect_built = false, leaving_level = false;
+    std::vector<menu_state> menu_stack;
+    std::optional<menu_state> expected_menu;
+    int ups = 0, row_checks = 0;
     uint32_t last_script = 0, main_task = 0;
     std::vector<int> before_advance{0, 0, 0};
     std::string ending;
@@ -1025,7 +1389,9 @@ private:
                                   {fn::cmd_end_motion_script, ""},
                                   {fn::cmd_goto_task_step, "pppw"},
                                   {fn::cmd_spawn_child, "phw"},
-                                  {fn::cmd_alloc_elements, "bpp"}}};
+                                  {fn::cmd_alloc_elements, "bpp"},
+                                  {fn::cmd_call_routine, "pppw"},
+                                  {fn::cmd_kill_children, "ppp"}}};
     std::vector<std::unique_ptr<support::RoutineStub>> stubs_;
 };
 
@@ -1084,6 +1450,14 @@ TEST_F(SimulatedCareer, SeededCareersKeepTheirRulesAndReachEachEnding) {
     EXPECT_GT(log_frames, 0);
     EXPECT_GT(resumes, 0);
     EXPECT_GT(sub_lists, 0) << "no career opened a sub-list";
+    EXPECT_GT(ups, 0) << "no career left a sub-list";
+    EXPECT_GT(row_checks, 0);
+    // The match days loaded their files and models, asked for the after-match music and marked
+    // the save, and an ending loaded its picture (the checks where each happened).
+    EXPECT_GT(match_day_setups, 0);
+    EXPECT_GT(after_match_sounds, 0);
+    EXPECT_GT(marks, 0);
+    EXPECT_GT(pictures, 0);
     // The player opened the album twice in one visit, and the settings and the report.
     EXPECT_GT(album_twice, 0);
     EXPECT_GT(settings_frames, 0);

@@ -526,6 +526,8 @@ constexpr global<uint32_t> backdrop_pointer{0x8042E04C};
 // The raised-layout byte the picture steps saw last; 255 after a clear.
 constexpr global<uint8_t> backdrop_layout_seen{0x80428B50};
 constexpr uint32_t backdrop_buffers[2] = {0x804AF480, 0x80599840};
+// Each picture's file word (section 62's data), the whole file-load list of its load.
+constexpr uint32_t backdrop_picture_files = 0x80428B54;
 } // namespace us::expansion::ram
 
 // The speaker and backdrop setters of the career main screen's panels, which the presentation
