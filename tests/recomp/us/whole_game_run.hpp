@@ -18,7 +18,6 @@
 #include "librecomp/game_hooks.hpp"
 #include "librecomp/memory.hpp"
 #include "librecomp/runtime.hpp"
-#include "solstice/frame_count.hpp"
 #include "support/fatal.hpp"
 #include "support/recording_renderer.hpp"
 #include "support/rom_builder.hpp"
@@ -33,6 +32,7 @@
 #include "us_common/teams.hpp"
 
 #include "boot_run.hpp"
+#include "console_count.hpp"
 #include "front_end_walk.hpp"
 #include "release_a_start.hpp"
 #include "synthetic_boot.hpp"
@@ -72,25 +72,11 @@ struct GameRun : boot_run::Run {
     int32_t opening_step = -1;
     int32_t intro_next_phase = -1; // the kernel scene the front end's intro hands over to
     std::array<uint8_t, 5> levels{};
-    // Where the console's count register starts (see `run_count`).
+    // Where the console's count register starts (see `console_count::run_count`).
     uint64_t count_start = 0x5EED0C0Cu;
 };
 inline GameRun* g_run = nullptr;
 
-// The console's count register, which the game reads where it seeds its random words from the
-// time: on the host's clock a run would depend on how fast the host ran it. A run's count follows
-// its frame sequences instead (the runtime's frame count, as online play's) from the run's
-// `count_start`.
-inline uint32_t g_count_run = 0;    // the run the readings belong to
-inline uint64_t g_count_start = 0;  // that run's `count_start`
-inline void run_count(uint8_t*, recomp_context* ctx) {
-    thread_local solstice::FrameCountReadings readings;
-    if (readings.run != g_count_run) {
-        readings = solstice::FrameCountReadings{g_count_run};
-    }
-    const int now = g_run != nullptr ? g_run->frame.load() : 0;
-    ctx->r2 = static_cast<uint32_t>(solstice::read_frame_count(readings, g_count_start, static_cast<uint32_t>(now)));
-}
 using boot_run::end_run;
 
 // Around the game's own scene handler: notes each kernel scene as it is entered, and ends the run
@@ -162,9 +148,7 @@ protected:
 
     void start(GameRun& run, const std::vector<uint8_t>& rom) {
         g_run = &run;
-        g_count_start = run.count_start;
-        g_count_run++;
-        recomp::set_game_hook(recomp::GameHook::get_count, run_count);
+        console_count::start_run(run.count_start, &run.frame);
         front_end_walk::end_of_run();
         const recomp::Configuration c = synthetic_friendly_run::quiet_configuration(script_input, remember_error);
         {
@@ -174,6 +158,7 @@ protected:
         run.scene.reset();
         run.frame_stub.reset();
         front_end_walk::end_of_run();
+        console_count::end_run();
         g_run = nullptr;
     }
 

@@ -69,7 +69,7 @@ void step_expansion_load_c(uint8_t* rdram, recomp_context* ctx) {
     load_then(r, kernel::fn::load_expansion_data_b, fn::step_expansion_enter_c, 18);
 }
 void step_expansion_enter_c(uint8_t* rdram, recomp_context* ctx) {
-    enter_screen(routine(rdram, ctx, fn::step_expansion_enter_c), 1, 1, 0x804108E4, 0x801E5434);
+    enter_screen(routine(rdram, ctx, fn::step_expansion_enter_c), 1, 1, 0x804108E4, ram::career_screen_exits);
 }
 
 void step_expansion_entry_d(uint8_t* rdram, recomp_context* ctx) {
@@ -84,24 +84,24 @@ void step_expansion_entry_e(uint8_t* rdram, recomp_context* ctx) {
               fn::step_expansion_enter_e, 6);
 }
 void step_expansion_enter_e(uint8_t* rdram, recomp_context* ctx) {
-    enter_screen(routine(rdram, ctx, fn::step_expansion_enter_e), 5, 1, 0x804B6C34, 0x801E5450);
+    enter_screen(routine(rdram, ctx, fn::step_expansion_enter_e), 5, 1, 0x804B6C34, ram::match_menu_first_exits);
 }
 void step_expansion_entry_f(uint8_t* rdram, recomp_context* ctx) {
     load_then(routine(rdram, ctx, fn::step_expansion_entry_f), kernel::fn::load_expansion_data_c,
               fn::step_expansion_enter_f, 6);
 }
 void step_expansion_enter_f(uint8_t* rdram, recomp_context* ctx) {
-    enter_screen(routine(rdram, ctx, fn::step_expansion_enter_f), 5, 1, 0x804B6C68, 0x801E5458);
+    enter_screen(routine(rdram, ctx, fn::step_expansion_enter_f), 5, 1, 0x804B6C68, ram::match_menu_again_exits);
 }
 void step_expansion_enter_g(uint8_t* rdram, recomp_context* ctx) {
-    enter_screen(routine(rdram, ctx, fn::step_expansion_enter_g), 5, 1, 0x8041F970, 0x801E5460);
+    enter_screen(routine(rdram, ctx, fn::step_expansion_enter_g), 5, 1, 0x8041F970, ram::match_day_exits);
 }
 void step_expansion_entry_h(uint8_t* rdram, recomp_context* ctx) {
     load_then(routine(rdram, ctx, fn::step_expansion_entry_h), kernel::fn::load_expansion_data_c,
               fn::step_expansion_enter_h, 6);
 }
 void step_expansion_enter_h(uint8_t* rdram, recomp_context* ctx) {
-    enter_screen(routine(rdram, ctx, fn::step_expansion_enter_h), 5, 1, 0x8041F9A4, 0x801E5468);
+    enter_screen(routine(rdram, ctx, fn::step_expansion_enter_h), 5, 1, 0x8041F9A4, ram::match_day_after_match_exits);
 }
 
 void step_expansion_exit_restart(uint8_t* rdram, recomp_context* ctx) {

@@ -3,11 +3,17 @@
 // short scripts (a page with a prompt, a three-way question, or a run of career changes drawn
 // from the seed), run by the real script runner, and the week menu's three top lists hold the
 // week's actions. A test player presses A at prompts, answers questions and picks a row of the
-// menu's list on show from a seeded plan; the test is the navigation (exit 1 of the main screen
-// goes to the match menu screen, whose steps, resets, team set-up and children run, and whose
-// first item, exit 0, goes to the match day; a hand-over to a match is played from a seeded
-// model and comes back through the after-match entries) and the ending scenes' sprite scripts
-// (it moves the scene cue). The main screen starts from its set-up, which resets the screen,
+// menu's list on show from a seeded plan. The screens go from one to the next by the game's own
+// routes: the screen fades and exits run, and the exit tables the image gives the kernel's entry
+// steps lead from the main screen's exit 1 to the match menu screen (whose steps, resets, team
+// set-up and children run), from its first item, exit 0, to the match day, and from the match
+// day back to the main screen, each entered through its go-to. The front end's exit to a match
+// runs until the match's team set-up; the test plays the match from a seeded model, and the
+// front end comes back through the career's entry chain, to the after-match entries. A career
+// ends on the way out of it, at the front end's restart (its title) or, after ending a, at the
+// player register's go-to. The test moves the ending scenes' sprite scripts on (the scene cue),
+// and the console's count follows the career's frames from the seed. The main screen starts
+// from its go-to, loading steps and set-up, which resets the screen,
 // probes the controllers' rumble paks through the runtime's own controller adapters (none
 // answers) and spawns its sixteen children. The root task runs the front end's own per-frame
 // step, which turns the first controller's read into the menus' input record and clears flag
@@ -37,10 +43,12 @@
 // after a level change the level, list and cursor are the sub-list's first row or, after B or
 // the back row, those the player left above; where the screens move on: their files, models,
 // sound request, transition and save mark in game state; one hand-over from the career per
-// match and one at the ending; one ending.
+// match and one at the ending, and one more on the way out; one ending, and the way out by the
+// ending (the player register after ending a, the title after the others).
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -48,9 +56,11 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "call_events.hpp"
+#include "console_count.hpp"
 #include "expansion/career/career_draws.hpp"
 #include "expansion/career/match_day_neighbours.hpp"
 #include "expansion/career_script.hpp"
@@ -66,6 +76,8 @@
 #include "us_common/sound_request.hpp"
 #include "us_common/sprite_motion.hpp"
 #include "us_common/sprites.hpp"
+#include "us_common/addresses/frontend_shared.hpp"
+#include "us_common/addresses/sound.hpp"
 #include "us_common/frontend_records.hpp"
 #include "us_common/match_setup.hpp"
 #include "us_expansion/hub_menu.hpp"
@@ -88,6 +100,10 @@ constexpr uint32_t scene_cue = 0x8013085C;
 // The career's save entries (3 bytes a slot), and the music the match day asks for after a match.
 constexpr uint32_t save_entries = 0x8016EB70;
 constexpr uint32_t after_match_sound = 32;
+// The frame's display list, which the screen fade writes its rectangle into.
+constexpr uint32_t frame_list = 0x80340000;
+// The navigation's go-to of the player register's screen, which the way out to it names last.
+constexpr uint32_t register_go_to = 0x803B2F94;
 constexpr uint32_t bodies = 0x80320000, stage_question = 0x8042E25C;
 // The menus' one layout record (only the menu's sprites read it).
 constexpr uint32_t menu_layout = 0x80339000, menu_grid = 0x80339100, menu_positions = 0x80339200;
@@ -149,7 +165,13 @@ protected:
         tables.limits.push_back({0, 99, p.fatigue().addr()});
         tables.limits.push_back({0, 120, p.meter_value(0).addr()});
         load_career();
+        // The expansion-memory data blocks the career's go-tos load lie in the ROM up to section 64.
+        rom.size(us::section(64).rom_start);
+        install_rom();
         put_sprite_programs();
+        put_exit_tables();
+        previous_count_ = recomp::game_hook(recomp::GameHook::get_count);
+        scene_groups_ = u32(us::kernel::ram::scene_group_word.addr);
         put_u32(us_test::ram::game_state_pointer.addr, us::game_state_addr);
         // The match's ball record, as the boot names it: the match menu screen's team set-up
         // writes into it.
@@ -195,6 +217,32 @@ protected:
         put_files();
         install_stand_ins();
         check_neighbours();
+    }
+
+    ~SimulatedCareer() override {
+        console_count::end_run();
+        recomp::set_game_hook(recomp::GameHook::get_count, previous_count_);
+    }
+
+    // The exit tables the kernel's entry steps hand to the career's screens, as the image holds
+    // them. The main screen's exit 1 (after the stage question) loads the match menu screen's data
+    // and enters it, exit 4 (after the opening's closing text) loads and enters the main screen
+    // again; exit 0 (the quit question, endings b to d) leaves for the front end's restart, which
+    // starts at its title, and exit 3 (ending a, the player handed over) for the player register's
+    // screen. The match menu screen's exit 0 enters the match day, whose exit 0 (before or after
+    // a match) loads and enters the main screen.
+    void put_exit_tables() {
+        namespace fram = us::frontend::ram;
+        for (const auto& [table, exit, step] : std::vector<std::tuple<uint32_t, uint32_t, const us::routine_id*>>{
+                 {fram::career_screen_exits, 0, &fn::step_expansion_exit_restart},
+                 {fram::career_screen_exits, 1, &fn::step_expansion_entry_e},
+                 {fram::career_screen_exits, 3, &fn::step_expansion_exit_to_r},
+                 {fram::career_screen_exits, 4, &fn::step_expansion_load_c},
+                 {fram::match_menu_first_exits, 0, &fn::step_expansion_enter_g},
+                 {fram::match_day_exits, 0, &fn::step_expansion_load_c},
+                 {fram::match_day_after_match_exits, 0, &fn::step_expansion_load_c}}) {
+            put_u32(table + 4 * exit, step->addr.vram);
+        }
     }
 
     // The image's sprites, run by the front end's own sprite interpreter. A new motion record
@@ -304,6 +352,26 @@ protected:
             put_u32(list + 4, destination);
             match_day_files.push_back(file(id, destination));
         }
+        // The career screen's loading steps: the 0x20000 files, and every item's four variant
+        // lists, which all name one list of one file.
+        put_u32(xram::career_files_20000, list_end | 604);
+        put_u32(xram::career_files_20000 + 4, 0x807A0300);
+        file(604, 0x807A0300);
+        constexpr uint32_t variant_list = 0x807A0400;
+        put_u32(variant_list, list_end | 605);
+        put_u32(variant_list + 4, 0x807A0500);
+        file(605, 0x807A0500);
+        for (uint32_t w = 0; w < 36 * 4; w++) {
+            put_u32(xram::variant_file_lists + 4 * w, variant_list);
+        }
+        // The front end's one-entry lists that a screen's exit and the way out to the title queue
+        // (the last the name patterns' file): file 0, which loads nothing (as the whole-game image
+        // has the first).
+        for (const uint32_t list : {us::kernel::ram::front_end_file_list, us::kernel::ram::frame_sequence_file_list,
+                                    us::frontend::shared::ram::name_pattern_file}) {
+            put_u32(list, list_end);
+            put_u32(list + 4, 0x807A0600);
+        }
         picture_file = file(603, xram::backdrop_buffers[0]);
         for (uint32_t p = 0; p < 31; p++) {
             put_u32(xram::backdrop_picture_files + 4 * p, list_end | picture_file.id);
@@ -385,7 +453,16 @@ protected:
             });
         wrap(
             xfn::match_day_pre_entry,
-            [this](uint8_t*, recomp_context*) { requests_before = queued_sounds(); },
+            [this](uint8_t*, recomp_context*) {
+                // The image holds no sound driver data, so no sound thread takes the requests
+                // the screens queue; by a match day the queue is full. Every other visit starts
+                // from the queue as the sound thread would leave it, empty, so the request the
+                // match day adds can be seen.
+                if (++match_day_entries % 2 == 0) {
+                    put_u8(us::sound::ram::request_count.addr, 0);
+                }
+                requests_before = queued_sounds();
+            },
             [this](uint8_t*, recomp_context*) {
                 if (u8(xram::match_day_after_match.addr) == 0 ||
                     requests_before.size() == us::sound::ram::request_queue_capacity) {
@@ -465,41 +542,20 @@ protected:
                 }
             }));
     }
-    void stub(const us::routine_id& id, std::function<void(recomp_context*)> body) {
-        stubs_.push_back(
-            std::make_unique<support::RoutineStub>(id, [body](uint8_t*, recomp_context* ctx) { body(ctx); }));
-    }
     void note(const std::string& s) { run_log.push_back(s + " at " + std::to_string(career().date_code())); }
-    void idle_current_task() { put_u32(u32(us_test::ram::current_task.addr) + 0x0C, fn::step_idle.addr.vram); }
 
     void install_stand_ins() {
         // The opcodes the runner runs, counted a frame at a time.
         for (const us::routine_id* id : {&xfn::func_804B2958_ovl_53AAB0, &xfn::continue_script_opcode}) {
             wrap(*id, [this](uint8_t*, recomp_context*) { opcodes_this_frame++; });
         }
-        stub(fn::osGetCount, [this](recomp_context* ctx) { ctx->r2 = time_seed; });
-        // The screen effects hand over at once; the exits are the test's navigation.
-        stub(fn::begin_screen_entry, [this](recomp_context* ctx) {
-            put_u32(u32(us_test::ram::current_task.addr) + 0x0C, static_cast<uint32_t>(ctx->r4));
+        // The career's own leaving, told from the ways out of the career, which leave it again.
+        wrap(fn::leave_career_mode, [this](uint8_t*, recomp_context*) {
+            const uint32_t entry = u32(us::engine::ram::current_screen_entry.addr);
+            (entry == fn::step_expansion_exit_restart.addr.vram || entry == fn::step_expansion_exit_to_r.addr.vram
+                 ? route_leaves
+                 : leaves)++;
         });
-        stub(fn::begin_screen_exit, [this](recomp_context* ctx) {
-            exit_code = static_cast<int>(ctx->r4);
-            note("exit(" + std::to_string(exit_code) + ")");
-            idle_current_task();
-        });
-        stub(fn::begin_screen_exit_u16, [this](recomp_context* ctx) {
-            exit_code = static_cast<int>(ctx->r4);
-            note("exit u16(" + std::to_string(exit_code) + ")");
-            idle_current_task();
-        });
-        stub(fn::begin_front_end_exit_kind_0, [this](recomp_context*) {
-            note("to the match");
-            EXPECT_EQ(leaves, 1) << "one hand-over from the career per match";
-            leaves = 0;
-            to_match = true;
-            idle_current_task();
-        });
-        wrap(fn::leave_career_mode, [this](uint8_t*, recomp_context*) { leaves++; });
         wrap(xfn::setup_career_screen, {}, [this](uint8_t*, recomp_context*) { check_screen_children(); });
         // The menu opens on its top list; its sprite shows it and takes the player's buttons.
         wrap(xfn::open_hub_menu, [this](uint8_t*, recomp_context*) {
@@ -601,6 +657,7 @@ protected:
             EXPECT_EQ(t.step().get().vram, created[i]) << "child " << i;
         }
         screen_setups++;
+        main_live = true;
     }
 
     int learned() {
@@ -844,6 +901,7 @@ protected:
             career_matches = 0, absences = 0, info_frames = 0, log_frames = 0, match_menus = 0, album_twice = 0,
             settings_frames = 0, report_frames = 0, resumes = 0, attribute_frames = 0, sub_lists = 0;
         int16_t last_date = 0;
+        char arrived = 0;
     };
 
     // The test player's pad for the next frame.
@@ -910,7 +968,7 @@ protected:
     // The runner runs no opcode in a frame that ends with a panel shown, and runs a script it
     // paused again in the frame that closes the panel.
     void check_panels() {
-        if (screen != 'm') {
+        if (screen != 'm' || !main_live) {
             paused_script = false;
             return;
         }
@@ -1054,8 +1112,8 @@ protected:
                 EXPECT_EQ(tasks_at(*step), 1) << "opening " << album_openings << " of the visit: a text ends early";
             }
             if (!album_taking_input) {
-                if (album_visit != main_task) {
-                    album_visit = main_task;
+                if (album_visit != screen_setups) {
+                    album_visit = screen_setups;
                     album_openings = 0;
                 }
                 album_openings++;
@@ -1078,21 +1136,64 @@ protected:
     }
 
     uint32_t screen_task_addr() { return main_task; }
-    // The main screen from its set-up, as the last loading step hands over to it.
-    void start_main() {
+    // The front end's screen task, the first task handed out, starting at `step`: the go-to into
+    // the main screen when the career starts, the entry chain's dispatch by the entry kind when
+    // the front end comes back from a match.
+    void start_screen_task(const us::routine_id& step) {
         fresh_tasks();
-        main_task = spawn(xfn::setup_career_screen);
-        screen = 'm';
+        main_task = spawn(step);
+        EXPECT_EQ(main_task, root_task + us::fe_task::size) << "the screen task is task record 1";
+        last_step = 0;
     }
-    void start_match_menu() {
-        fresh_tasks();
-        main_task = spawn(xfn::enter_match_menu_first);
-        screen = 'n';
+    // One frame of the front end as the kernel's frame sequence runs it: the tasks, then the
+    // screen fade, which writes its rectangle into the frame's display list.
+    void frame() {
+        count_frame = frame_count;
+        frames(1);
+        put_u32(us::kernel::ram::dl_head.addr, frame_list);
+        run(fn::update_fade);
     }
-    void start_match_day(const us::routine_id& entry) {
-        fresh_tasks();
-        spawn(entry);
-        screen = 'd';
+    // The screen the front end is on, by the exit table it entered it with.
+    char screen_entered() {
+        namespace fram = us::frontend::ram;
+        const uint32_t table = u32(us::engine::ram::current_exit_table.addr);
+        return table == fram::career_screen_exits     ? 'm'
+               : table == fram::match_menu_first_exits ? 'n'
+               : table == fram::match_day_exits || table == fram::match_day_after_match_exits ? 'd'
+                                                                                               : '?';
+    }
+    // What the screen task's step tells after a frame: an exit begun (with the code the game
+    // stored); the front end's exit to a match torn down and loaded, its next step the match's
+    // team set-up (front-end library code, which the career's image does not hold: the test plays
+    // the match from there); the way out of the career at the front end's restart (waiting for
+    // it) or at the player register's go-to.
+    void watch_navigation() {
+        const us::fe_task t(rdram, main_task, "test");
+        const uint32_t step = t.step().get().vram;
+        if (step != last_step && step == fn::screen_exit_wait_step.addr.vram) {
+            main_live = false;
+            note("exit(" + std::to_string(u8(us::engine::ram::exit_code.addr)) + ")");
+        }
+        last_step = step;
+        const char entered = screen_entered();
+        if (entered != screen && entered == 'n') {
+            match_menus++;
+        }
+        screen = entered;
+        main_live = main_live && screen == 'm';
+        const uint32_t after_wait = step == fn::step_wait_frames.addr.vram ? t.saved_step().get().vram : step;
+        if (after_wait == fn::front_end_exit_team_step.addr.vram) {
+            note("to the match");
+            EXPECT_EQ(leaves, 1) << "one hand-over from the career per match";
+            leaves = 0;
+            to_match = true;
+        } else if (step != after_wait && after_wait == fn::restart_front_end.addr.vram) {
+            note("to the title");
+            arrived = 't';
+        } else if (step == register_go_to) {
+            note("to the player register");
+            arrived = 'r';
+        }
     }
     void fresh_tasks() {
         put_u32(us_test::ram::fe_task_list_head.addr, root_task);
@@ -1149,13 +1250,20 @@ protected:
 
     career_log play(uint32_t seed, int profile) {
         set_profile(profile);
-        time_seed = seed;
+        // The console's count from the seed, moving on with the career's frames.
+        count_frame = 0;
+        console_count::start_run(seed, &count_frame);
         run(fn::seed_random_from_time);
         std::mt19937 plan(seed);
         run_log.clear();
         put_image(plan);
+        // The career's globals start cleared; the kernel's word of the loaded expansion-memory
+        // sections among them keeps what the loaders left (the sections stay resident).
+        const uint32_t loaded = us::kernel::ram::expansion_group_word.addr;
         for (uint32_t at = base; at < 0x8012BF80; at++) {
-            put_u8(at, 0);
+            if (at < loaded || at >= loaded + 4) {
+                put_u8(at, 0);
+            }
         }
         const us::created_player_record c = career();
         put_u16(base + 0x36, 2);
@@ -1179,6 +1287,10 @@ protected:
         put_u8(us::frontend::ram::side_control_bytes, 0);
         put_u8(us::engine::ram::five_config_bytes, 1);
         put_u8(us::engine::ram::side_e00_bytes, 0);
+        // The front end's scene-group word as the fixture's boot left it: the groups a career's
+        // screens load (and its file list queued once) are the career's own, and the way out of a
+        // career changes them.
+        put_u32(us::kernel::ram::scene_group_word.addr, scene_groups_);
         // From the opening: under career flag A until the first match day's closing.
         put_u16(entry_kind, 0);
         absences = leaves = stores = choices_taken = advances = advances_under_a = change_passes = skills_learned = 0;
@@ -1191,11 +1303,15 @@ protected:
         last_week = 0;
         date_ahead = in_absence = choice_posted = to_match = false;
         target_row = -1;
-        exit_code = -1;
         menu_stack.clear();
         expected_menu.reset();
+        route_leaves = 0;
+        main_live = false;
+        arrived = 0;
+        screen = '?';
         career_log out;
-        start_main();
+        // The career starts at the go-to into its main screen.
+        start_screen_task(fn::step_expansion_enter_c);
         int weeks = 0;
         for (frame_count = 0; frame_count < frame_limit && screen != 'x'; frame_count++) {
             uint16_t pad = player_pad(plan);
@@ -1223,7 +1339,7 @@ protected:
                     check_menu_level(m);
                     check_menu_rows(m, rows);
                     target_row = static_cast<int>(plan() % rows);
-                    if (album_visit == main_task && album_openings == 1) {
+                    if (album_visit == screen_setups && album_openings == 1) {
                         // The album a second time in the same visit.
                         for (uint32_t row = 0; row < rows; row++) {
                             if (m.action(shown_list, row) == album_action) {
@@ -1257,8 +1373,9 @@ protected:
                 }
             }
             opcodes_this_frame = 0;
-            frames(1);
+            frame();
             load_queued_files();
+            watch_navigation();
             if (steering && pad == pad_a && tasks_at(xfn::func_8041AED0_ovl_519050) == 0 && moves_level) {
                 // A sub-list opened, or the back row took the player up: the player chooses again.
                 target_row = -1;
@@ -1284,24 +1401,11 @@ protected:
                 const bool career_match = u16(entry_kind) == 5;
                 out.career_matches += career_match ? 1 : 0;
                 play_match(plan);
-                if (career_match) {
-                    start_main();
-                } else {
-                    start_match_day(xfn::enter_match_day_after_match);
-                }
-            } else if (exit_code >= 0) {
-                const int code = exit_code;
-                exit_code = -1;
-                if (screen == 'm' && code == 1) {
-                    start_match_menu();
-                    match_menus++;
-                } else if (screen == 'n' && code == 0) {
-                    start_match_day(xfn::enter_match_day);
-                } else if (screen == 'd' || code == 4) {
-                    start_main();
-                } else {
-                    screen = 'x';
-                }
+                // The front end comes back for the career: its entry chain goes on by the entry
+                // kind, to the match day after a match of the match day, else to the main screen.
+                start_screen_task(fn::step_expansion_branch_c);
+            } else if (arrived != 0) {
+                screen = 'x';
             }
         }
         EXPECT_EQ(screen, 'x') << "no ending within " << frame_limit << " frames; the script at "
@@ -1309,6 +1413,7 @@ protected:
                                << runner().busy() << ", step " << hex_word(u32(screen_task_addr() + 0x0C));
         EXPECT_EQ(ending.size(), 1u) << ending;
         EXPECT_EQ(leaves, 1) << "the ending leaves the career once";
+        EXPECT_EQ(route_leaves, 1) << "and the way out of it once more";
         EXPECT_LE(last_week, 3124) << "the career's last date";
         out.record.resize(us::created_player_record::size);
         for (uint32_t i = 0; i < us::created_player_record::size; i++) {
@@ -1316,6 +1421,7 @@ protected:
         }
         out.calls = run_log;
         out.ending = ending;
+        out.arrived = arrived;
         out.weeks = weeks;
         out.skills = skills_learned;
         out.frames = frame_count;
@@ -1352,16 +1458,16 @@ protected:
     std::vector<uint32_t> requests_before;
     bool picture_queued = false;
     // Over every career the fixture plays.
-    int match_day_setups = 0, after_match_sounds = 0, pictures = 0, marks = 0;
+    int match_day_setups = 0, after_match_sounds = 0, pictures = 0, marks = 0, match_day_entries = 0;
     std::vector<std::string> run_log;
-    uint32_t time_seed = 0;
+    std::atomic<int> count_frame{0};
     int frame_count = 0, frame_limit = 40000;
     int absences = 0, leaves = 0, stores = 0, choices_taken = 0, advances = 0, advances_under_a = 0, change_passes = 0,
         skills_learned = 0;
-    int exit_code = -1, target_answer = -1, skill_before = 0, learned_before = 0;
+    int target_answer = -1, skill_before = 0, learned_before = 0;
     int screen_setups = 0;
     int album_openings = 0, album_twice = 0, settings_frames = 0, report_frames = 0, panel_presses = 0;
-    uint32_t album_visit = 0;
+    int album_visit = 0;
     bool album_taking_input = false, held_last_frame = false, paused_script = false;
     int resumes = 0, attribute_frames = 0, sub_lists = 0;
     int opcodes_this_frame = 0, panel_frames = 0, info_frames = 0, log_frames = 0, match_menus = 0;
@@ -1370,6 +1476,11 @@ protected:
     uint16_t item_flag = 0;
     int last_week = 0;
     bool date_ahead = false, in_absence = false, choice_posted = false, to_match = false;
+    int route_leaves = 0;
+    // From the main screen's set-up to its exit.
+    bool main_live = false;
+    char arrived = 0;
+    uint32_t last_step = 0;
     int target_row = -1;
     uint16_t chosen_action = 0;
     bool moves_level = false, expect_built = false, leaving_level = false;
@@ -1393,6 +1504,8 @@ private:
                                   {fn::cmd_call_routine, "pppw"},
                                   {fn::cmd_kill_children, "ppp"}}};
     std::vector<std::unique_ptr<support::RoutineStub>> stubs_;
+    recomp_func_t* previous_count_ = nullptr;
+    uint32_t scene_groups_ = 0;
 };
 
 // Each ending by its cause, read from the record at the end: a and b on the last date (a with
@@ -1407,10 +1520,13 @@ TEST_F(SimulatedCareer, SeededCareersKeepTheirRulesAndReachEachEnding) {
         match_menus = 0, match_days = 0, album_twice = 0, settings_frames = 0, report_frames = 0, resumes = 0,
         attribute_frames = 0, sub_lists = 0;
     for (const row& r : std::vector<row>{
-             {0x51A7E600, 'a', "a"}, {0x51A7E615, 'b', "b"}, {0x51A7E600, 'c', "c"}, {0x51A7E606, 'd', "d"}}) {
+             {0x51A7E604, 'a', "a"}, {0x51A7E600, 'b', "b"}, {0x51A7E600, 'c', "c"}, {0x51A7E606, 'd', "d"}}) {
         SCOPED_TRACE(r.ending);
         const career_log log = play(r.seed, r.profile);
         ASSERT_EQ(log.ending, r.ending);
+        // Ending a hands the player over to the player register's screen; the others, like the
+        // quit question, leave for the front end's title.
+        EXPECT_EQ(log.arrived, r.ending == "a" ? 'r' : 't');
         under_a += log.advances_under_a;
         career_matches += log.career_matches;
         matches += log.matches;
@@ -1472,12 +1588,13 @@ TEST_F(SimulatedCareer, SeededCareersKeepTheirRulesAndReachEachEnding) {
 }
 
 TEST_F(SimulatedCareer, SameSeedSameCareer) {
-    const career_log first = play(0x51A7E615, 'b');
-    const career_log again = play(0x51A7E615, 'b');
+    const career_log first = play(0x51A7E600, 'b');
+    const career_log again = play(0x51A7E600, 'b');
     EXPECT_EQ(again.record, first.record) << "the same seed gives the same career record";
     EXPECT_EQ(again.calls, first.calls) << "and the same calls";
-    const career_log other = play(0x51A7E616, 'b');
+    const career_log other = play(0x51A7E601, 'b');
     EXPECT_NE(other.calls, first.calls);
 }
+
 
 } // namespace

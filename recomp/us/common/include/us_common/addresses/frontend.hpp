@@ -1303,6 +1303,14 @@ US_FN(leave_career_mode, 0x80416AEC);
 namespace us::frontend::ram {
 // Signed: 4 sends the third entry chain to the screen of `step_expansion_enter_h`.
 constexpr global<int16_t> hub_entry_kind{0x8012BEFA};
+// The exit tables (words of step addresses) the entry steps hand to the career's screens: the
+// main screen, the match menu screen on its first and later entries, and the match-day screen
+// before and after a match.
+constexpr uint32_t career_screen_exits = 0x801E5434;
+constexpr uint32_t match_menu_first_exits = 0x801E5450;
+constexpr uint32_t match_menu_again_exits = 0x801E5458;
+constexpr uint32_t match_day_exits = 0x801E5460;
+constexpr uint32_t match_day_after_match_exits = 0x801E5468;
 } // namespace us::frontend::ram
 
 // The library's route words: how screens and go-tos pass a choice to later go-tos (section 22).
