@@ -725,6 +725,20 @@ inline void put_full_time_data(support::RomBuilder& rom) {
             {synthetic_release_a::op_kill_task, 0, 0, 0});
 }
 
+// A match left from the pause menu hands over with entry code 11 (15 in match mode 3), and so
+// does a shoot-out of kind 1 or 2 left from its own pause menu; a shoot-out of kind 0 hands over
+// with code 7 at its end, left from the pause menu or not. The image's choice: the entry table
+// sends all three the full time's way, through the result screen to the front end's restart and
+// its title.
+inline constexpr uint16_t quit_entry_code = 11, quit_entry_code_mode_3 = 15, shoot_out_kind_0_entry_code = 7;
+inline constexpr uint16_t match_left_entry_codes[] = {quit_entry_code, quit_entry_code_mode_3, shoot_out_kind_0_entry_code};
+inline void put_match_left_data(support::RomBuilder& rom) {
+    const uint32_t entry_table = us::frontend::ram::fe_entry_table.addr;
+    for (const uint16_t code : match_left_entry_codes) {
+        rom.put_u32(in_section(synthetic_release_a::front_end_kernel, entry_table + 4 * code), full_time_result_go_to);
+    }
+}
+
 inline void put_prematch_data(support::RomBuilder& rom) {
     put_screen_file_lists(rom);
     put_prematch_script_commands(rom);
@@ -747,6 +761,7 @@ inline void put_prematch_data(support::RomBuilder& rom) {
     put_goal_run_data(rom);
     put_half_time_data(rom);
     put_full_time_data(rom);
+    put_match_left_data(rom);
     synthetic_shootout_data::put_shootout_data(rom);
 }
 

@@ -24,12 +24,14 @@
 
 #include "librecomp/memory.hpp"
 #include "us_common/addresses/engine.hpp"
+#include "us_common/addresses/frontend.hpp"
 #include "us_common/addresses/kernel.hpp"
 #include "us_common/addresses/match.hpp"
 #include "us_common/addresses/scene3d.hpp"
 #include "us_common/frontend_records.hpp"
 #include "us_common/game_state.hpp"
 #include "us_common/match.hpp"
+#include "us_common/shootout.hpp"
 #include "us_common/teams.hpp"
 
 #include "synthetic_prematch_data.hpp"
@@ -39,7 +41,9 @@ namespace {
 
 using namespace whole_game_run;
 using synthetic_friendly_run::scene_match_frame;
+using synthetic_prematch_data::scene_front_end_return;
 using synthetic_prematch_data::scene_penalty_frame;
+using synthetic_prematch_data::scene_prematch;
 
 // A match ends in phase 13, or in phase 16 once a shoot-out has decided it.
 constexpr uint8_t goal_phase = 10, end_of_match_phase = 13, end_of_shoot_out_phase = 16, last_play_phase = 17;
@@ -48,6 +52,11 @@ constexpr uint8_t goal_phase = 10, end_of_match_phase = 13, end_of_shoot_out_pha
 constexpr float stadium_half_extent = 1000.0f;
 constexpr int default_soak_frames = 30000;
 constexpr int input_span = 12; // frame sequences a drawn input is held at least
+// The pause screen's quit page with its answer yes confirmed: the match leaves for the front end.
+constexpr uint8_t quit_page = 3, quit_confirmed_step = 1, quit_answer_yes = 0;
+// Frame sequences a match left from the pause menu goes on through the front end's path once the
+// front end has taken the step its entry code names, before the run counts it as ended so.
+constexpr int frames_after_leaving = 600;
 
 // The match's set-up, drawn from its seed.
 enum class MatchSetUp : uint32_t { one_player, two_players, computer_only, one_player_extra_time, count };
@@ -66,17 +75,28 @@ uint64_t mix(uint64_t x) {
 }
 uint64_t draw(uint64_t seed, uint64_t controller, uint64_t span) { return mix(mix(seed * 4 + controller) ^ span); }
 
+// What the invariants carry from one frame of a match to the next; a new match starts them afresh.
+struct MatchTrack {
+    int last_period = -1, last_clock = -1, last_phase = -1;
+    uint32_t goal_phases = 0;
+    uint16_t goals[2] = {0, 0};
+};
+
 struct Soak {
     uint64_t seed = 0;
     MatchSetUp set_up = MatchSetUp::one_player;
     bool seeded = false;
     int match_frames = 0;
-    int last_period = -1, last_clock = -1, last_phase = -1;
-    uint32_t goal_phases = 0;
-    uint16_t goals[2] = {0, 0};
+    MatchTrack track;
+    int last_scene = -1; // the match world's scene before the last frame
     std::string broken; // the first broken invariant, with its frame
     int broken_frame = -1;
     bool finished = false;
+    // Left from the pause menu: the quit confirmed (in a half or in the shoot-out), then the
+    // frame sequence in which the front end had taken the step of the entry code the exit stored.
+    bool quitting = false;
+    int left_frame = -1;
+    uint16_t left_entry_code = 0;
     std::vector<uint64_t>* states = nullptr; // when set, each match frame's state digest
 };
 Soak g_soak;
@@ -155,31 +175,31 @@ void check_invariants(uint8_t* rdram) {
     }
     const int period = recomp::load_u8(rdram, us::ram::match_period.addr);
     const int clock = us::match::ram::clock_seconds_elapsed(rdram);
-    if (period == g_soak.last_period && clock < g_soak.last_clock) {
-        broke("clock " + std::to_string(g_soak.last_clock) + " -> " + std::to_string(clock) + " in period " +
+    if (period == g_soak.track.last_period && clock < g_soak.track.last_clock) {
+        broke("clock " + std::to_string(g_soak.track.last_clock) + " -> " + std::to_string(clock) + " in period " +
               std::to_string(period));
     }
-    if (phase == goal_phase && g_soak.last_phase != goal_phase) {
-        g_soak.goal_phases++;
+    if (phase == goal_phase && g_soak.track.last_phase != goal_phase) {
+        g_soak.track.goal_phases++;
     }
     // The score: never down, and once play has resumed (kick-off or open play) equal to the goals
     // the match went through its goal phase for.
     uint32_t total = 0;
     for (uint32_t side = 0; side < 2; side++) {
         const uint16_t g = us::team_record(rdram, us::ram::team_records.address_of(side), "soak").goals();
-        if (g < g_soak.goals[side]) {
-            broke("side " + std::to_string(side) + " goals " + std::to_string(g_soak.goals[side]) + " -> " +
+        if (g < g_soak.track.goals[side]) {
+            broke("side " + std::to_string(side) + " goals " + std::to_string(g_soak.track.goals[side]) + " -> " +
                   std::to_string(g));
         }
-        g_soak.goals[side] = g;
+        g_soak.track.goals[side] = g;
         total += g;
     }
-    if ((phase == 0 || phase == 1) && total != g_soak.goal_phases) {
-        broke("score " + std::to_string(total) + " after " + std::to_string(g_soak.goal_phases) + " goals");
+    if ((phase == 0 || phase == 1) && total != g_soak.track.goal_phases) {
+        broke("score " + std::to_string(total) + " after " + std::to_string(g_soak.track.goal_phases) + " goals");
     }
-    g_soak.last_period = period;
-    g_soak.last_clock = clock;
-    g_soak.last_phase = phase;
+    g_soak.track.last_period = period;
+    g_soak.track.last_clock = clock;
+    g_soak.track.last_phase = phase;
 }
 
 // What the match holds before a frame, folded into one word: the frame sequence, the play phase,
@@ -217,6 +237,39 @@ uint64_t match_state_digest(uint8_t* rdram) {
     return h;
 }
 
+// The player has left the match from the pause menu: the quit page's yes in a half, or the
+// shoot-out's pause menu leaving the penalty scene.
+bool quit_confirmed(uint8_t* rdram, uint8_t scene) {
+    namespace mram = us::match::ram;
+    if (scene == scene_match_frame) {
+        return mram::pause_page(rdram) == quit_page && mram::pause_step(rdram) == quit_confirmed_step &&
+               mram::quit_cursor(rdram) == quit_answer_yes;
+    }
+    if (scene == scene_penalty_frame) {
+        constexpr uint16_t left_paused = us::shootout_state::paused | us::shootout_state::leaving;
+        return (us::shootout_state::at(rdram, "soak").flags() & left_paused) == left_paused;
+    }
+    return false;
+}
+
+// After the quit: once the match world is the front end's and the front end's screen task has
+// taken the step that the entry table names for the entry code the exit stored, the frame
+// sequence it was first seen in; -1 before.
+void watch_leaving(uint8_t* rdram, uint8_t scene) {
+    if (!g_soak.quitting || g_soak.left_frame >= 0 || scene != scene_front_end_return) {
+        return;
+    }
+    const uint16_t code = us::engine::ram::fe_entry_code(rdram);
+    if (code >= us::frontend::ram::fe_entry_table.count) {
+        return;
+    }
+    const uint32_t step = us::frontend::ram::fe_entry_table(rdram, code, "soak");
+    if (step != 0 && us::engine::ram::current_screen_entry(rdram).get().vram == step) {
+        g_soak.left_frame = g_run->frame;
+        g_soak.left_entry_code = code;
+    }
+}
+
 bool soak_watch(uint8_t* rdram) {
     if (!g_soak.seeded) {
         // The game's random word, once, from the match's seed.
@@ -224,8 +277,25 @@ bool soak_watch(uint8_t* rdram) {
         g_soak.seeded = true;
     }
     const uint8_t scene = us::game_state(rdram, us::game_state_addr, "soak").scene_index(3);
+    const int last_scene = g_soak.last_scene;
+    g_soak.last_scene = scene;
+    g_soak.quitting = g_soak.quitting || quit_confirmed(rdram, scene);
+    watch_leaving(rdram, scene);
+    if (g_soak.left_frame >= 0) {
+        return g_run->frame >= g_soak.left_frame + frames_after_leaving;
+    }
+    if (scene == scene_prematch && g_soak.match_frames > 0) {
+        g_soak.track = {}; // a new match: its score and clock start again
+    }
     if (scene != scene_match_frame) {
-        return false;
+        // A match that ends in the frame that leaves the match frame (a deciding goal's end
+        // hands over to the front end at once) is seen in the front end's first frame.
+        const uint8_t phase = us::kernel::ram::match_scene_mode(rdram);
+        if (last_scene == scene_match_frame && !g_soak.quitting &&
+            (phase == end_of_match_phase || phase == end_of_shoot_out_phase)) {
+            g_soak.finished = true;
+        }
+        return g_soak.finished;
     }
     g_soak.match_frames++;
     check_invariants(rdram);
@@ -257,6 +327,26 @@ std::optional<uint64_t> number_from_env(const char* name) {
 
 class WholeGameSoak : public WholeGameRun {
 protected:
+    // A run starts from an empty data folder with no pak image loaded, as a soak match in a
+    // process of its own does: a controller pak an earlier run formatted would take it along
+    // another way through the start.
+    void empty_data_folder() {
+        vlm::set_pak_folder({});
+        for (const std::filesystem::directory_entry& e : std::filesystem::directory_iterator(data_.path())) {
+            std::filesystem::remove_all(e.path());
+        }
+        vlm::set_pak_folder(data_.path());
+    }
+    // Plays the match of `seed` alone to the soak's own frame limit, as `scripts/soak` does, and
+    // checks that it met no fatal end, no error message and no broken invariant.
+    void play_alone(GameRun& run, uint64_t seed) {
+        empty_data_folder();
+        play(run, seed, default_soak_frames);
+        ASSERT_TRUE(run.fatal.empty()) << run.fatal;
+        ASSERT_TRUE(run.errors.empty()) << run.errors.front();
+        ASSERT_TRUE(g_soak.broken.empty()) << g_soak.broken << " (frame " << g_soak.broken_frame << ")";
+    }
+
     // Plays the match of `seed` for at most `frame_limit` frame sequences; `states`, when set,
     // gathers each match frame's state digest.
     void play(GameRun& run, uint64_t seed, int frame_limit, std::vector<uint64_t>* states = nullptr) {
@@ -303,6 +393,10 @@ TEST_F(WholeGameSoak, RandomFriendlyPlaysToItsEndWithEveryInvariantHeld) {
     } else if (!g_soak.broken.empty()) {
         end = "invariant";
         message = g_soak.broken + " (frame " + std::to_string(g_soak.broken_frame) + ")";
+    } else if (!g_soak.finished && g_soak.left_frame >= 0) {
+        end = "left-from-pause-menu";
+        message = "the front end took entry " + std::to_string(g_soak.left_entry_code) + " at frame " +
+                  std::to_string(g_soak.left_frame);
     } else if (!g_soak.finished) {
         end = "frame-limit";
         message = "no end of match within " + std::to_string(run.frame_limit) + " frame sequences";
@@ -310,11 +404,11 @@ TEST_F(WholeGameSoak, RandomFriendlyPlaysToItsEndWithEveryInvariantHeld) {
     std::printf("soak-result seed=%llu set-up=%s end=%s frames=%d match-frames=%d score=%u-%u period=%d phase=%d "
                 "clock=%d seconds=%.2f%s%s\n",
                 static_cast<unsigned long long>(*seed), set_up_name(g_soak.set_up), end.c_str(), run.frame.load(),
-                g_soak.match_frames, g_soak.goals[0], g_soak.goals[1], g_soak.last_period, g_soak.last_phase,
-                g_soak.last_clock, seconds, message.empty() ? "" : " message=",
+                g_soak.match_frames, g_soak.track.goals[0], g_soak.track.goals[1], g_soak.track.last_period, g_soak.track.last_phase,
+                g_soak.track.last_clock, seconds, message.empty() ? "" : " message=",
                 message.c_str());
     std::fflush(stdout);
-    EXPECT_EQ(end, "full-time") << message << "\nkernel scenes:" << scenes_text(run);
+    EXPECT_TRUE(end == "full-time" || end == "left-from-pause-menu") << end << ": " << message << "\nkernel scenes:" << scenes_text(run);
 }
 
 // A match with a random player plays the same from its seed every time: its state, frame by frame
@@ -325,14 +419,7 @@ TEST_F(WholeGameSoak, ARandomPlayerSeedReplaysAlike) {
     constexpr int frames = 3400;  // the front end (some 3,030 frames) and some 370 frames of the match
     std::vector<uint64_t> runs[2];
     for (std::vector<uint64_t>& states : runs) {
-        // Each run starts from an empty data folder with no pak image loaded, as a soak match in
-        // a process of its own does: the controller pak the first run formats would take the
-        // second along another way through the start.
-        vlm::set_pak_folder({});
-        for (const std::filesystem::directory_entry& e : std::filesystem::directory_iterator(data_.path())) {
-            std::filesystem::remove_all(e.path());
-        }
-        vlm::set_pak_folder(data_.path());
+        empty_data_folder();
         GameRun run;
         play(run, seed, frames, &states);
         ASSERT_TRUE(run.fatal.empty()) << run.fatal;
@@ -345,6 +432,41 @@ TEST_F(WholeGameSoak, ARandomPlayerSeedReplaysAlike) {
     for (size_t i = 0; i < runs[0].size(); i++) {
         ASSERT_EQ(runs[0][i], runs[1][i]) << "the runs part at match frame " << i;
     }
+}
+
+// A goal that decides extra time ends the match in the goal's own sequence, which hands over to
+// the front end in the frame that sets the end of the match, so the match frame never shows that
+// phase: the run sees the end in the front end's first frame and stops there with the match's
+// score, rather than playing on into the next match, whose kick-off would read as the score
+// going back to 0-0.
+TEST_F(WholeGameSoak, AMatchDecidedByAGoalInExtraTimeEndsWithTheGoal) {
+    constexpr uint64_t seed = 768; // one random player, extra time: side 0 scores in its second half
+    constexpr int extra_time_second_half = 3;
+    GameRun run;
+    ASSERT_NO_FATAL_FAILURE(play_alone(run, seed));
+    ASSERT_EQ(set_up_name(g_soak.set_up), std::string("one-player-extra-time"));
+    ASSERT_TRUE(g_soak.finished) << "no end of the match within " << default_soak_frames << " frame sequences";
+    EXPECT_FALSE(g_soak.quitting);
+    EXPECT_EQ(run.match_world_scene, scene_front_end_return);
+    EXPECT_EQ(g_soak.track.last_period, extra_time_second_half);
+    EXPECT_EQ(g_soak.track.last_phase, goal_phase);
+    EXPECT_EQ(g_soak.track.goals[0] + g_soak.track.goals[1], 1);
+    EXPECT_EQ(g_soak.track.goal_phases, 1u);
+}
+
+// A shoot-out the random player leaves from its pause menu (kind 1: the match world's exit with
+// entry code 11 in a friendly) reaches the front end's screen through the image's entry table,
+// the full time's go-to, and the run goes on through the front end's path with no fatal end; the
+// soak counts it as left from the pause menu.
+TEST_F(WholeGameSoak, AShootOutLeftFromThePauseMenuGoesOnThroughTheFrontEnd) {
+    constexpr uint64_t seed = 33; // one random player, extra time, the score level to the shoot-out
+    GameRun run;
+    ASSERT_NO_FATAL_FAILURE(play_alone(run, seed));
+    ASSERT_TRUE(g_soak.quitting) << "the shoot-out was not left from the pause menu";
+    ASSERT_GE(g_soak.left_frame, 0) << "the front end never took the entry of the exit's code";
+    EXPECT_FALSE(g_soak.finished);
+    EXPECT_EQ(g_soak.left_entry_code, synthetic_prematch_data::quit_entry_code);
+    EXPECT_GE(run.frame.load(), g_soak.left_frame + frames_after_leaving) << "the run stopped before its frames after the exit";
 }
 
 } // namespace

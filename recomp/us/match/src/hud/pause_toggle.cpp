@@ -22,10 +22,8 @@ using ram::menu_highlight;
 using ram::menu_highlight_direction;
 using ram::menu_skip_frame;
 using ram::pause_side;
+using ram::pause_permission;
 using ram::pause_toggled;
-// Per play phase: 0 forbids pausing.
-constexpr uint32_t pause_permission = 0x801ED2EC;
-constexpr uint32_t play_phases = 256;
 
 constexpr uint8_t match_running_state = 6;
 constexpr uint32_t a_playback = 0x100;
@@ -44,7 +42,7 @@ bool pause_allowed(const routine& r) {
     const uint8_t phase = kernel::ram::match_scene_mode(rdram);
     return load<uint8_t>(rdram, game_state_addr + 0x2E) == match_running_state &&
            (ram::match_state_flags(rdram) & a_playback) == 0 && (ram::match_state_flags_b(rdram) & b_no_pause) == 0 &&
-           r.span<uint8_t>(pause_permission, play_phases)[phase] != 0 &&
+           r.at(pause_permission, phase) != 0 &&
            (frontend::ram::fe_status(rdram) & fade_running) == 0;
 }
 

@@ -263,6 +263,8 @@ namespace us::match::ram {
 // the byte that skips the menu's next frame.
 constexpr global<uint8_t> pause_side{0x80130815};
 constexpr global<uint8_t> pause_toggled{0x80130816};
+// Per play phase (the match logic's data): 0 forbids pausing in it.
+constexpr global_array<uint8_t, 256> pause_permission{0x801ED2EC};
 constexpr global<uint8_t> menu_highlight{0x801ED960};
 constexpr global<uint8_t> menu_highlight_direction{0x801ED961};
 constexpr global<uint8_t> menu_skip_frame{0x801ED962};
