@@ -143,8 +143,9 @@ void count_throw_power(const routine& r, const match_figure& t) {
     t.control_flags() = static_cast<uint16_t>((t.control_flags() & ~e6_borrowed_control) | (flags & e6_borrowed_control));
 }
 
-// A team-mate takes the throw over: the first player a role search finds.
-void change_throw_in_taker(const routine& r, const match_figure& t) {
+// A team-mate takes the throw over: the first player a role search finds. False when the
+// searches find nobody.
+bool change_throw_in_taker(const routine& r, const match_figure& t) {
     const team_record team = team_of(r, t);
     for (uint32_t i = 0; i < 11; i++) {
         team_figure(r, team, i).control_flags() &= ~e6_thrower_mark;
@@ -167,11 +168,12 @@ void change_throw_in_taker(const routine& r, const match_figure& t) {
         }
     }
     if (found == 0) {
-        return;
+        return false;
     }
     r.call(fn::set_player_action_record, found, ram::throw_in_taker_record);
     match_state(r).taker() = found;
     r.call(fn::choose_throw_in_options, team.addr());
+    return true;
 }
 
 void set_up(const routine& r, const match_figure& t) {
@@ -249,9 +251,11 @@ void wait_and_choose(const routine& r, const match_figure& t) {
         if ((c.pressed() & view_request) != 0) {
             r.call(fn::switch_restart_view);
         }
-        if ((c.released() & change_presses) != 0) {
+        // The thrower puts the ball down only for a team-mate who takes the throw over: with
+        // nobody to hand it to he would walk off with the ball and the throw-in would never be
+        // taken, so he keeps it and the press counts for nothing.
+        if ((c.released() & change_presses) != 0 && change_throw_in_taker(r, t)) {
             t.action_step() = 5;
-            change_throw_in_taker(r, t);
             animate(r, t, change_animation);
             return;
         }

@@ -5,6 +5,7 @@
 // lists that are bad data.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -281,6 +282,59 @@ TEST_F(ThrowInTaker, TheThrowerHandsTheThrowToTheFirstPlayerTheSearchesFind) {
         frame(thrower_handler, 1);
         EXPECT_EQ(take(), (std::vector<std::string>{"action 3"}));
         calls.lines.clear();
+    }
+    put_u8(0x8013081B, 0);
+    put_u8(0x8013081C, 0);
+}
+
+// With no team-mate the searches find, the thrower does not put the ball down for nobody (he
+// would walk off with it and the throw-in would never be taken): he keeps the ball and the
+// throw, and a throw chosen with the press or after it is thrown.
+TEST_F(ThrowInTaker, WithNobodyToTakeTheThrowOverTheThrowerKeepsIt) {
+    struct keep_case {
+        const char* name;
+        uint16_t pressed_with_change; // request bits of the frame of the change press
+        uint16_t later_request;       // request bits of the next frame
+        int frames_to_choice;         // sub-state 1 frames until the throw is chosen
+        uint16_t type;
+    };
+    for (const keep_case& c : {keep_case{"change press alone, then the throw", 0, 0x1, 2, 1},
+                               {"change press with the throw", 0x4, 0, 1, 4}}) {
+        SCOPED_TRACE(c.name);
+        put_u32(0x801A6D74, f.addr());
+        match.side(0).ball_forward_z() = 249;
+        start();
+        put_u8(0x8013081B, 1);
+        put_u8(0x8013081C, 1);
+        chooser().released() = 0x2000;
+        chooser().pressed() = c.pressed_with_change;
+        frame(thrower_handler);
+        // The searches ran and found nobody: no record, the taker unchanged, the ball kept.
+        EXPECT_EQ(named("by_role").size() + named("by_mask").size(), 3u);
+        EXPECT_TRUE(named("record").empty());
+        EXPECT_EQ(u32(0x801A6D74), f.addr());
+        EXPECT_NE(f.control_flags() & 0x800, 0);
+        EXPECT_NE(match.the_ball().flags_a() & 0x100, 0u);
+        std::vector<std::string> shown = take();
+        EXPECT_EQ(std::count(shown.begin(), shown.end(), "anim 230"), 0);
+        if (c.frames_to_choice > 1) {
+            EXPECT_EQ(f.action_step(), 1u);
+            chooser().released() = 0;
+            chooser().pressed() = c.later_request;
+            frame(thrower_handler);
+            shown = take();
+        }
+        EXPECT_EQ(f.action_step(), 2u);
+        EXPECT_EQ(f.button_events(), c.type);
+        EXPECT_EQ(shown, (std::vector<std::string>{"anim 232"}));
+        // And the throw is released at the animation's release event.
+        calls.lines.clear();
+        frame(thrower_handler, 2);
+        EXPECT_EQ(named("release").size(), 1u);
+        chooser().released() = 0;
+        chooser().pressed() = 0;
+        calls.lines.clear();
+        take();
     }
     put_u8(0x8013081B, 0);
     put_u8(0x8013081C, 0);
