@@ -188,8 +188,10 @@ inline void put_stadium_images(support::RomBuilder& rom) {
 // each draw the box mesh, its vertices after the list. The first piece's table holds first a list
 // which names the two images of the scoreboard's texture slots 0 and 6 (the scene's colours are
 // read from them) and ends; every table then holds the piece's own model, the box mesh at
-// `piece_list`, whose entry's box is the mesh's own and whose draw mode has it drawn wherever the
-// grid's query reaches its cell (the image's choice: a cartridge's pieces hold many lists each).
+// `piece_list`, whose entry's box spans the pitch and its stands, so that the grid's extent (the
+// bounds-recording pieces' boxes) holds every view box of the match camera, and whose draw mode
+// has it drawn wherever the grid's query reaches its cell (the image's choice: a cartridge's
+// pieces hold many lists each, each with its own box).
 struct stadium_file {
     uint32_t id, table_offset;
     std::vector<uint32_t> corner_lists;
@@ -201,7 +203,7 @@ inline constexpr uint32_t stadium_files_rom = 0xA00000, stadium_file_spacing = 0
 inline constexpr uint32_t dl_entry_bytes = 20, end_of_table = 0xFFFFFFFF;
 inline constexpr uint32_t slot_list_offset = 0x10, piece_list = 0x40, mesh_vertices_after = 0x20;
 inline constexpr uint32_t piece_draw_mode = 0x40000000; // drawn whether or not the query forces its cell
-inline constexpr int16_t piece_box[6] = {-20, 20, 0, 40, -20, 20}; // low and high x, y, z
+inline constexpr int16_t piece_box[6] = {-1000, 1000, 0, 400, -1000, 1000}; // low and high x, y, z
 
 // The images: the "no venue" scoreboard's slot images (1446 + slot) stand for the shared images
 // 1462 + slot, which the slots receive; the glyph image 1590 and the scoreboard's sixteen digit

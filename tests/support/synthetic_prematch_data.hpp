@@ -331,8 +331,8 @@ inline void put_match_world_scenes(support::RomBuilder& rom) {
 // holds only its end mark (the synthetic stadium has none).
 // The static geometry's box enlargement and radius factors: the image's choice, 1, so that each
 // piece's box stays its own and its sphere's radius is the box's half diagonal; the grid's extent
-// is then the bounds-recording pieces' boxes widened by a fifth, which the camera's view boxes
-// reach. The cell factors stay 0: every piece lies in cell (0, 0).
+// is then the bounds-recording pieces' boxes widened by a fifth. The cell factors stay 0: every
+// piece lies in cell (0, 0).
 // The stadium displays' weighted pick tables each end at once (the synthetic stadium's displays
 // have no variants to pick), their end entry's second word -1.
 inline void put_match_loader_data(support::RomBuilder& rom) {
