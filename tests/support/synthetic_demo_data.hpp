@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <iterator>
 #include <span>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -184,19 +185,25 @@ inline void put_stadium_images(support::RomBuilder& rom) {
 
 // The model files of the "no venue" stadium's pieces: each holds, at the offset where the piece's
 // builder looks for its table of display lists, that table; the corner piece's four corner lists
-// are empty lists. The first piece's table holds one list, which names the two images of the
-// scoreboard's texture slots 0 and 6 (the scene's colours are read from them) and ends; the other
-// tables hold none.
+// each draw the box mesh, its vertices after the list. The first piece's table holds first a list
+// which names the two images of the scoreboard's texture slots 0 and 6 (the scene's colours are
+// read from them) and ends; every table then holds the piece's own model, the box mesh at
+// `piece_list`, whose entry's box spans the pitch and its stands, so that the grid's extent (the
+// bounds-recording pieces' boxes) holds every view box of the match camera, and whose draw mode
+// has it drawn wherever the grid's query reaches its cell (the image's choice: a cartridge's
+// pieces hold many lists each, each with its own box).
 struct stadium_file {
     uint32_t id, table_offset;
-    std::vector<uint32_t> empty_lists;
+    std::vector<uint32_t> corner_lists;
 };
 inline const stadium_file stadium_files[] = {
     {489, 0x900, {}}, {494, 0x1990, {}}, {503, 0x3940, {0x2850, 0x2978, 0x2AA0, 0x2BC8}}, {506, 0x4390, {}}, {497, 0x100, {}},
 };
 inline constexpr uint32_t stadium_files_rom = 0xA00000, stadium_file_spacing = 0x8000;
 inline constexpr uint32_t dl_entry_bytes = 20, end_of_table = 0xFFFFFFFF;
-inline constexpr uint32_t slot_list_offset = 0x10;
+inline constexpr uint32_t slot_list_offset = 0x10, piece_list = 0x40, mesh_vertices_after = 0x20;
+inline constexpr uint32_t piece_draw_mode = 0x40000000; // drawn whether or not the query forces its cell
+inline constexpr int16_t piece_box[6] = {-1000, 1000, 0, 400, -1000, 1000}; // low and high x, y, z
 
 // The images: the "no venue" scoreboard's slot images (1446 + slot) stand for the shared images
 // 1462 + slot, which the slots receive; the glyph image 1590 and the scoreboard's sixteen digit
@@ -214,15 +221,31 @@ inline void put_word(std::vector<uint8_t>& f, uint32_t at, uint32_t w) {
     }
 }
 
+// The box mesh in a model file: its list at `list`, its vertices `mesh_vertices_after` bytes on,
+// the list's vertex load naming them by their offset in the file, which the file's loader
+// relocates.
+inline void put_box_mesh(std::vector<uint8_t>& f, uint32_t list) {
+    const support::BoxMesh mesh = support::box_mesh(list + mesh_vertices_after);
+    for (uint32_t i = 0; i < mesh.list.size(); i++) {
+        put_word(f, list + 4 * i, mesh.list[i]);
+    }
+    for (uint32_t i = 0; i < mesh.vertices.size(); i++) {
+        put_word(f, list + mesh_vertices_after + 4 * i, mesh.vertices[i]);
+    }
+}
+inline constexpr uint32_t box_mesh_bytes = mesh_vertices_after + 4 * std::tuple_size_v<decltype(support::BoxMesh::vertices)>;
+
 // A stadium's files from ROM `first_rom` on, one every `stadium_file_spacing` bytes.
 inline void put_stadium_files(support::RomBuilder& rom, std::span<const stadium_file> files, uint32_t first_rom) {
     uint32_t at = first_rom;
     bool first = true;
     for (const stadium_file& s : files) {
-        const uint32_t lists = first ? 1 : 0;
+        const uint32_t lists = first ? 2 : 1;
         std::vector<uint8_t> file(s.table_offset + dl_entry_bytes * (lists + 1));
+        uint32_t entry = s.table_offset;
         if (first) {
-            put_word(file, s.table_offset, slot_list_offset);
+            put_word(file, entry, slot_list_offset);
+            entry += dl_entry_bytes;
             uint32_t c = slot_list_offset;
             for (const uint8_t slot : scoreboard_slots) {
                 put_word(file, c, uint32_t{recomp::gfx::opcodes::set_texture_image} << 24);
@@ -231,10 +254,16 @@ inline void put_stadium_files(support::RomBuilder& rom, std::span<const stadium_
             }
             put_word(file, c, recomp::gfx::end_display_list().w0);
         }
-        put_word(file, s.table_offset + dl_entry_bytes * lists, end_of_table);
-        for (const uint32_t list : s.empty_lists) {
-            put_word(file, list, recomp::gfx::end_display_list().w0);
-            put_word(file, list + 4, recomp::gfx::end_display_list().w1);
+        put_box_mesh(file, piece_list);
+        put_word(file, entry, piece_list);
+        put_word(file, entry + 4, piece_draw_mode);
+        for (uint32_t k = 0; k < 6; k += 2) {
+            put_word(file, entry + 8 + 2 * k,
+                     uint32_t{static_cast<uint16_t>(piece_box[k])} << 16 | static_cast<uint16_t>(piece_box[k + 1]));
+        }
+        put_word(file, entry + dl_entry_bytes, end_of_table);
+        for (const uint32_t list : s.corner_lists) {
+            put_box_mesh(file, list);
         }
         put_rom_file(rom, s.id, at, file);
         at += stadium_file_spacing;
@@ -288,12 +317,24 @@ inline void put_skeleton(support::RomBuilder& rom) {
 // the box mesh, whose list lies at `body_list` with its vertices after it, named by the block's
 // relocation list. Every detail level of every variant draws it at every node but the head
 // (whose lists are the heads' own), so each figure drawn draws eighteen boxes (the image's
-// choice: a cartridge's block holds a list of its own per node and level).
+// choice: a cartridge's block holds a list of its own per node and level). The captain's band
+// props' two lists at their offsets in the block each draw the box mesh too, relocated with it.
 inline constexpr uint32_t body_file_rom = 0xA40000, body_list = 0x100, body_vertices = 0x200, head_node = 2;
 inline void put_body_models(support::RomBuilder& rom) {
     namespace s3 = us::scene3d::ram;
-    put_rom_file(rom, s3::body_file, body_file_rom, support::body_block_file(body_list, body_vertices));
-    rom.put_u32(in_main(s3::body_relocations), body_list);
+    // The body list, and the captain's band lists (worn and held), each the box mesh with its
+    // vertex load relocated.
+    std::vector<uint8_t> file = support::body_block_file(body_list, body_vertices);
+    file.resize(s3::held_band_list + box_mesh_bytes);
+    const uint32_t relocated[] = {body_list, s3::worn_band_list, s3::held_band_list};
+    for (uint32_t k = 0; k < std::size(relocated); k++) {
+        if (relocated[k] != body_list) {
+            put_box_mesh(file, relocated[k]);
+        }
+        rom.put_u32(in_main(s3::body_relocations + 4 * k), relocated[k]);
+    }
+    rom.put_u32(in_main(s3::body_relocations + 4 * std::size(relocated)), 0);
+    put_rom_file(rom, s3::body_file, body_file_rom, file);
     for (const uint32_t set : s3::lod_table_sets) {
         for (uint32_t level = 0; level < s3::lod_levels; level++) {
             for (uint32_t j = 0; j < skeleton_nodes; j++) {

@@ -329,10 +329,19 @@ inline void put_match_world_scenes(support::RomBuilder& rom) {
 
 // The match-start loader's data (the main segment's data): the stadium's list of fixed images
 // holds only its end mark (the synthetic stadium has none).
+// The static geometry's box enlargement and radius factors: the image's choice, 1, so that each
+// piece's box stays its own and its sphere's radius is the box's half diagonal; the grid's extent
+// is then the bounds-recording pieces' boxes widened by a fifth. The cell factors stay 0: every
+// piece lies in cell (0, 0).
 // The stadium displays' weighted pick tables each end at once (the synthetic stadium's displays
 // have no variants to pick), their end entry's second word -1.
 inline void put_match_loader_data(support::RomBuilder& rom) {
     namespace s3 = us::scene3d::ram;
+    for (const uint32_t factor : {s3::box_enlargement.addr, s3::radius_factor.addr}) {
+        const auto bits = std::bit_cast<uint64_t>(1.0);
+        rom.put_u32(synthetic_release_a::in_main(factor), static_cast<uint32_t>(bits >> 32));
+        rom.put_u32(synthetic_release_a::in_main(factor + 4), static_cast<uint32_t>(bits));
+    }
     rom.put(synthetic_release_a::in_main(s3::stadium_fixed_image_ids), {0xFF, 0xFF});
     for (const uint32_t table : {s3::pick_table_plain, s3::pick_table_side_0, s3::pick_table_side_1, s3::pick_table_condition_0,
                                  s3::pick_table_condition_2, s3::pick_table_condition_other, s3::pick_table_patched}) {
@@ -396,13 +405,51 @@ inline void put_sine_table(support::RomBuilder& rom) {
     synthetic_release_a::put_rom_file(rom, sine_table_file, sine_table_rom, table);
 }
 
+// The match overlays' display lists the friendly's frame draws: the goal nets' static net, the box
+// mesh with its vertices after it at their physical address, and the nets' match list, which goes
+// on in the static net; the team images' drawing set-up, a pipeline sync, and their texture load,
+// the image in segment 5 named (the image's choice: a cartridge's lists draw the net's mesh and
+// set the images' texture modes and tiles).
+inline void put_match_overlay_lists(support::RomBuilder& rom) {
+    namespace mram = us::match::ram;
+    namespace demo = synthetic_release_a::demo;
+    namespace gfx = recomp::gfx;
+    const auto put_list = [&](uint32_t at, std::initializer_list<gfx::command> commands) {
+        for (const gfx::command& c : commands) {
+            demo::put_data_u32(rom, at, c.w0);
+            demo::put_data_u32(rom, at + 4, c.w1);
+            at += 8;
+        }
+    };
+    const uint32_t net_vertices = mram::static_net_list + demo::mesh_vertices_after;
+    const support::BoxMesh net = support::box_mesh(net_vertices & 0x1FFFFFFF);
+    for (uint32_t i = 0; i < net.list.size(); i++) {
+        demo::put_data_u32(rom, mram::static_net_list + 4 * i, net.list[i]);
+    }
+    for (uint32_t i = 0; i < net.vertices.size(); i++) {
+        demo::put_data_u32(rom, net_vertices + 4 * i, net.vertices[i]);
+    }
+    static_assert(mram::static_net_list + demo::box_mesh_bytes <= mram::bulging_net_list);
+    gfx::command to_static_net = gfx::call_display_list(mram::static_net_list & 0x1FFFFFFF);
+    to_static_net.w0 |= 0x00010000; // a branch: the list goes on there
+    put_list(mram::match_net_list, {to_static_net});
+    put_list(mram::team_images_setup_list, {gfx::pipe_sync(), gfx::end_display_list()});
+    constexpr uint32_t rgba = 0, texel_16 = 2, image_width = 48;
+    put_list(mram::team_image_load_list,
+             {gfx::set_texture_image(rgba, texel_16, image_width, 0x05000000), gfx::end_display_list()});
+}
+
 // What the friendly's match reads past its loader, as the title demo's match reads it (the demo's
-// builders): the players' skeleton, kits and faces, the figures' animations and their script, the
+// builders): the cloth objects' file the loader's mesh stage loads, the heads' graphics files
+// every figure's appearance loads its head's lists from, the players' skeleton, kits and faces, the figures' animations and their script, the
 // match's handler tables, sounds, file lists and other data, the panorama choice, the stadium
 // displays' patched pick lists and the match world's scenes 3 and 4, which the pre-match scene
 // script hands over to.
 inline void put_match_play_data(support::RomBuilder& rom) {
     namespace demo = synthetic_release_a::demo;
+    synthetic_release_a::put_cloth_file(rom);
+    synthetic_release_a::put_head_files(rom);
+    put_match_overlay_lists(rom);
     demo::put_skeleton(rom);
     demo::put_body_models(rom);
     demo::put_kit_images(rom);
@@ -511,6 +558,14 @@ inline void put_silent_ambient(support::RomBuilder& rom, uint32_t id) {
     const uint32_t entry = synthetic_release_a::in_main(us::sound::ram::ambient_table + 8 * (id - title::first_ambient));
     rom.put(entry, {title::title_sound_priority, 0});
     rom.put_u32(entry + 4, title::title_sound_script);
+}
+// The crowd's chants (ambient sounds 2308-2314, the chant group's choice of the crowd level): the
+// image holds no chant, so each is such a silent ambient sound (the image's choice).
+inline constexpr uint32_t first_chant = 2308, last_chant = 2314;
+inline void put_chants(support::RomBuilder& rom) {
+    for (uint32_t id = first_chant; id <= last_chant; id++) {
+        put_silent_ambient(rom, id);
+    }
 }
 inline void put_free_kick_data(support::RomBuilder& rom) {
     namespace tables = synthetic_release_a::match_tables;
@@ -754,6 +809,7 @@ inline void put_prematch_data(support::RomBuilder& rom) {
     put_friendly_control_set_up(rom);
     put_score_display_steps(rom);
     put_match_play_data(rom);
+    put_chants(rom);
     put_free_kick_data(rom);
     put_restart_taker_data(rom);
     put_corner_data(rom);

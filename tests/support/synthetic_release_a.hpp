@@ -424,31 +424,38 @@ inline void put_first_frame_records(uint8_t* rdram) {
     demo::put_demo_records(rdram);
 }
 
-// The cloth objects' file (459), which the match-start loader's mesh stage loads: 7184 bytes
-// whose keyframed mesh list (+6336) and rest mesh list (+6864) are empty lists, all keyframes'
-// vertices zeros (the image's choice).
+// The cloth objects' file (459), which the match-start loader's mesh stage loads: 7184 bytes.
+// Its rest mesh list (+6864) is the box mesh, its vertices after it by their offset in the file,
+// which the loader relocates; its keyframed mesh list (+6336) draws the box mesh's triangles from
+// the vertex set the cloth object's segment 6 names. The keyframe table names offset 0 for every
+// keyframe, where the file holds one vertex set of the 18, the box's eight corners and ten zero
+// vertices, so every keyframe and every blend of two is the box (the image's choice).
 inline constexpr uint32_t cloth_file = 459, cloth_file_rom = 0xAA0000, cloth_file_bytes = 7184;
-inline constexpr uint32_t cloth_lists[] = {6336, 6864};
+inline constexpr uint32_t cloth_keyframed_list = 6336, cloth_rest_list = 6864, cloth_vertex_set = 0x06000000;
 inline void put_cloth_file(support::RomBuilder& rom) {
     std::vector<uint8_t> file(cloth_file_bytes);
-    for (const uint32_t list : cloth_lists) {
-        demo::put_word(file, list, recomp::gfx::end_display_list().w0);
-        demo::put_word(file, list + 4, recomp::gfx::end_display_list().w1);
+    const support::BoxMesh keyframed = support::box_mesh(cloth_vertex_set);
+    for (uint32_t i = 0; i < keyframed.list.size(); i++) {
+        demo::put_word(file, cloth_keyframed_list + 4 * i, keyframed.list[i]);
     }
+    for (uint32_t i = 0; i < keyframed.vertices.size(); i++) {
+        demo::put_word(file, 4 * i, keyframed.vertices[i]);
+    }
+    demo::put_box_mesh(file, cloth_rest_list);
     put_rom_file(rom, cloth_file, cloth_file_rom, file);
 }
 
 // The heads' graphics files (the first two per head beyond head 0's four, ROM files from 463 on),
-// which a figure's model set-up loads for its head: each one empty display list, its size in the
-// main segment's table of graphics file sizes (the image's choice).
+// which a figure's model set-up loads for its head: each the box mesh, its vertices by their
+// offset in the file, which the loader relocates; its size in the main segment's table of
+// graphics file sizes (the image's choice).
 inline constexpr uint32_t first_graphics_rom_file = 463, head_graphics_files = 2 * us::scene3d::ram::head_count + 2;
-inline constexpr uint32_t head_files_rom = 0xAB0000, head_file_bytes = 8;
+inline constexpr uint32_t head_files_rom = 0xAB0000, head_file_bytes = demo::box_mesh_bytes, head_file_spacing = 0x100;
 inline void put_head_files(support::RomBuilder& rom) {
     std::vector<uint8_t> file(head_file_bytes);
-    demo::put_word(file, 0, recomp::gfx::end_display_list().w0);
-    demo::put_word(file, 4, recomp::gfx::end_display_list().w1);
+    demo::put_box_mesh(file, 0);
     for (uint32_t n = 0; n < head_graphics_files; n++) {
-        put_rom_file(rom, first_graphics_rom_file + n, head_files_rom + 0x10 * n, file);
+        put_rom_file(rom, first_graphics_rom_file + n, head_files_rom + head_file_spacing * n, file);
         rom.put_u32(in_main(us::gfx2d::ram::display_list_file_sizes + 4 * n), head_file_bytes);
     }
 }

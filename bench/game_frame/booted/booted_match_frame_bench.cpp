@@ -9,21 +9,21 @@
 // controllers are not read during them (their reads would hand the processor on), and nobody
 // presses anything in a match. What a cartridge holds and the synthetic image leaves out stands in
 // where these frames meet it: the image's microcodes are told to the interpreter by their
-// fingerprints, the render set-up lists it lacks are empty lists, and the crowd's ambient sounds
-// it lacks play an empty script; the sound heard is the image's own, the crowd's held note and the
-// match's effects. The image's body block gives every body node of the 22 figures a small box
-// mesh; its other model files (the stadium's pieces, the cloth objects, the heads) hold empty
-// lists, and each of those the frame draws draws the same mesh as a stand-in: the renderer walks
-// the frame's list with the models where the game puts them, each with a box's geometry.
+// fingerprints and the render set-up lists it lacks are empty lists; the sound heard is the
+// image's own, the crowd's held note and the match's effects (the image's chants are silent). Every model the frame draws has its geometry from the image, a small box mesh:
+// the body block's at every body node of the 22 figures and for the captain's band, the heads'
+// graphics files, the stadium's corner objects, the cloth objects' file and the goal nets, each
+// loaded and relocated by the game's own loaders.
 // The frame measured must be that scene: every timed stage is followed by a check that the match
 // still runs with its 22 figures, that the frame's list draws triangles and at least one whole
-// figure's body, that the match HUD's panels, score and clock were drawn and the list holds the
-// 2D layers' textured rectangles, and that voices sound.
+// figure's body, that no model list it draws is empty, that the match HUD's panels, score and
+// clock were drawn and the list holds the 2D layers' textured rectangles, and that voices sound.
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -166,45 +166,12 @@ private:
     int32_t last_pairs_ = 0;
 };
 
-// The image's ambient table holds only the title's looping sound; the match's crowd asks for
-// others of the ambient sounds, whose scripts come with the cartridge ROM. Each one missing plays
-// the title's script, which is only the end command.
-constexpr uint32_t ambient_sounds = 14;
-void stand_in_ambient_scripts(uint8_t* rdram) {
-    for (uint32_t k = 0; k < ambient_sounds; k++) {
-        const uint32_t script = us::sound::ram::ambient_table + 8 * k + 4;
-        if (recomp::load_u32(rdram, script) == 0) {
-            recomp::store_u32(rdram, script, synthetic_title_data::title_sound_script);
-        }
-    }
-}
-
-// The image's model files but the body block (the stadium's pieces, the heads, the cloth objects)
-// hold empty lists where a cartridge's hold the models' geometry: each empty list the frame's list
-// reaches outside the main segment, in the memory the models are loaded into, branches to a copy
-// of the box mesh the body block holds, so the renderer has a model's geometry to transform, clip
-// and file wherever the game draws one. The mesh lies at the top of the expansion memory, which the match leaves zero.
-constexpr uint32_t stand_in_mesh = 0x807FF000, stand_in_vertices = 0x807FF100, stand_in_bytes = 0x200;
-bool stand_in_models(uint8_t* rdram, uint32_t list) {
-    for (uint32_t at = stand_in_mesh; at < stand_in_mesh + stand_in_bytes; at += 4) {
-        if (recomp::load_u32(rdram, at) != 0) {
-            std::fprintf(stderr, "booted friendly frame: the memory for the stand-in mesh is in use\n");
-            return false;
-        }
-    }
-    bench_support::put_stand_in_mesh(rdram, stand_in_mesh, stand_in_vertices);
-    bench_support::RomListStandIns stand_ins(rdram);
-    uint32_t models = 0;
-    stand_ins.on_empty_list = [&](uint32_t empty) {
-        if (!us::section(us::main_segment).holds(empty)) {
-            bench_support::branch_to(rdram, empty, stand_in_mesh);
-            models++;
-        }
-    };
-    stand_ins.fill(list);
-    std::printf("booted friendly frame: %u lists called, %u of them empty, %u empty model lists drawing the stand-in mesh\n",
-                stand_ins.calls(), stand_ins.empty_lists(), models);
-    return true;
+// The script the ambient table gives the crowd's chant, the last one the driver accepted (the
+// ambient sounds' ids begin at 2304).
+constexpr uint32_t first_ambient_sound = 2304;
+uint32_t chant_script(uint8_t* rdram) {
+    const uint32_t chant = us::sound::ram::chant_id(rdram);
+    return recomp::load_u32(rdram, us::sound::ram::ambient_table + 8 * (chant - first_ambient_sound) + 4);
 }
 
 constexpr uint32_t sequence_channels = 16; // the channels that own a voice
@@ -231,10 +198,13 @@ uint32_t texture_rectangles(uint8_t* rdram, uint32_t list, uint32_t end) {
 // clock are each drawn by their routine, which runs the game's own and counts its calls; then the
 // frame's list is walked for its textured rectangles and the model lists it draws.
 struct WatchedFrame {
-    uint32_t panels = 0, score = 0, clock = 0, rectangles = 0, models = 0, bodies = 0;
+    uint32_t panels = 0, score = 0, clock = 0, rectangles = 0, models = 0, bodies = 0, heads = 0, pieces = 0;
+    std::vector<uint32_t> empty_models; // model lists drawn that draw nothing
 
+    // `stood_in` holds the lists that were zeros when the frame first called them, which the walk
+    // makes empty lists (the render set-up lists the image lacks); they are not models.
     template <typename Frame>
-    WatchedFrame(uint8_t* rdram, uint32_t list, Frame&& frame) {
+    WatchedFrame(uint8_t* rdram, uint32_t list, std::set<uint32_t>& stood_in, Frame&& frame) {
         namespace mfn = us::match::fn;
         const auto counted = [](recomp::fn_addr routine, uint32_t& calls) {
             recomp_func_t* real = recomp::get_function(static_cast<int32_t>(routine.vram));
@@ -251,14 +221,37 @@ struct WatchedFrame {
         }
         rectangles = texture_rectangles(rdram, list, us::kernel::ram::dl_head(rdram));
         bench_support::RomListStandIns walk(rdram);
-        // A model list drawn is a call of the body's list (a figure's body node) or of a model's
-        // list that branches to the stand-in mesh.
+        // A model list drawn is a list the frame calls outside the main segment, in the memory the
+        // models are loaded into or in the match overlays' data; one that begins with its end
+        // draws nothing. The figures' body lists are the body block's, their heads' lists the
+        // head table's.
         const uint32_t body_list = us::scene3d::ram::body_block(rdram) + synthetic_release_a::demo::body_list;
+        std::set<uint32_t> head_lists; // every head's list at every detail level
+        for (uint32_t w = 0; w < us::scene3d::ram::head_count * us::scene3d::ram::lod_levels; w++) {
+            head_lists.insert(recomp::load_u32(rdram, us::scene3d::ram::head_display_lists + 4 * w));
+        }
+        // The stadium pieces' lists are those of the static geometry's draw records.
+        std::set<uint32_t> piece_lists;
+        constexpr uint32_t draw_record_bytes = 28, record_list = 4;
+        for (uint32_t r = us::scene3d::ram::draw_records; r < us::scene3d::ram::draw_record_end(rdram); r += draw_record_bytes) {
+            piece_lists.insert(recomp::load_u32(rdram, r + record_list));
+        }
         walk.on_call = [&](uint32_t target, bool branch) {
-            const bool to_mesh = recomp::load_u32(rdram, target) == 0xDE010000 &&
-                                 (recomp::load_u32(rdram, target + 4) & 0x1FFFFFFF) == physical(stand_in_mesh);
+            if (recomp::load_u32(rdram, target) == 0) {
+                stood_in.insert(target);
+            }
+            if (us::section(us::main_segment).holds(target) || stood_in.count(target) != 0) {
+                return;
+            }
             bodies += !branch && target == body_list ? 1 : 0;
-            models += !branch && (target == body_list || to_mesh) ? 1 : 0;
+            heads += !branch && head_lists.count(target) != 0 ? 1 : 0;
+            pieces += !branch && piece_lists.count(target) != 0 ? 1 : 0;
+            models += !branch ? 1 : 0;
+        };
+        walk.on_empty_list = [&](uint32_t empty) {
+            if (!us::section(us::main_segment).holds(empty) && stood_in.count(empty) == 0) {
+                empty_models.push_back(empty);
+            }
         };
         walk.fill(list);
     }
@@ -274,6 +267,18 @@ struct WatchedFrame {
         // body but the head.
         if (bodies < us::model_instance::node_count - 1) {
             return "the frame draws " + std::to_string(bodies) + " of the figures' body lists, not one figure's body";
+        }
+        if (heads == 0) {
+            return "the frame draws no figure's head list";
+        }
+        if (pieces == 0) {
+            return "the frame draws none of the stadium pieces' lists";
+        }
+        if (!empty_models.empty()) {
+            char at[16];
+            std::snprintf(at, sizeof at, "0x%08X", empty_models.front());
+            return "the frame draws " + std::to_string(empty_models.size()) +
+                   " model lists that hold no geometry (the first at " + at + ")";
         }
         return {};
     }
@@ -302,7 +307,6 @@ int time_frames(uint8_t* rdram, recomp_context* ctx) {
     const RetraceRate console_rate(console_retrace_rate);
     const us::gfx_frame frame(rdram, us::kernel::ram::current_gfx_frame(rdram), "bench");
     const uint32_t list = frame.list();
-    stand_in_ambient_scripts(rdram);
     auto renderer = std::make_unique<bench_support::ListInterpreter>(rdram, memory_bytes);
     // The image's microcodes are synthetic words, told by their fingerprints as the program's
     // renderer is in the whole-game runs on the window.
@@ -332,9 +336,11 @@ int time_frames(uint8_t* rdram, recomp_context* ctx) {
         list_only();
     };
     build();
-    if (!stand_in_models(rdram, list)) {
-        return 1;
-    }
+    // The render set-up lists the image lacks are zeros where a cartridge's hold commands: the
+    // walk makes each one the frame calls an empty list before the renderer meets it.
+    std::set<uint32_t> stood_in;
+    (void)WatchedFrame(rdram, list, stood_in, [] {});
+    std::printf("booted friendly frame: %zu render set-up lists the image lacks stood in by empty lists\n", stood_in.size());
     bench_support::GameFrameStages stages{
         [&] { run.real_scene_handler(rdram, ctx); },
         list_only,
@@ -353,13 +359,17 @@ int time_frames(uint8_t* rdram, recomp_context* ctx) {
             if (us::kernel::ram::dl_head(rdram) <= list) {
                 return "the frame drew nothing";
             }
+            if (chant_script(rdram) == 0) {
+                return "the crowd's chant " + std::to_string(us::sound::ram::chant_id(rdram).get()) +
+                       " has no script in the ambient table";
+            }
             if (!audio_ok || (audio->frames() > 0 && audio->tasks() == 0)) {
                 return audio_ok ? "the synthesizer made no audio task" : "an audio task did not end normally";
             }
             // One more frame with what it draws watched, then its sound: the crowd's held note
             // sounds through every frame but the few of a note's restart, so some voice must sound
             // with a level above silence within a few frames.
-            if (const std::string fault = WatchedFrame(rdram, list, logic_and_list).fault(); !fault.empty()) {
+            if (const std::string fault = WatchedFrame(rdram, list, stood_in, logic_and_list).fault(); !fault.empty()) {
                 return fault;
             }
             for (int frame = 0;; frame++) {
@@ -379,11 +389,13 @@ int time_frames(uint8_t* rdram, recomp_context* ctx) {
         frames_per_run,
     };
     const int status = bench_support::run_game_frame_main(run.argc, run.argv, "booted friendly frame", stages, *renderer);
-    const WatchedFrame seen(rdram, list, logic_and_list);
+    const WatchedFrame seen(rdram, list, stood_in, logic_and_list);
     audio->run(rdram, ctx);
     std::printf("booted friendly frame: the HUD's panels, score and clock drawn (%u, %u, %u calls), %u textured rectangles in "
-                "the frame's list, %u model lists drawn, %u of them the figures' body lists\n",
-                seen.panels, seen.score, seen.clock, seen.rectangles, seen.models, seen.bodies);
+                "the frame's list, %u model lists drawn, %u of them the figures' body lists, %u their heads', %u the stadium "
+                "pieces', %zu empty\n",
+                seen.panels, seen.score, seen.clock, seen.rectangles, seen.models, seen.bodies, seen.heads, seen.pieces,
+                seen.empty_models.size());
     std::printf("booted friendly frame: %u of %u sequence channels sounding, last audio frame's level %.1f left, %.1f right\n",
                 voices_sounding(rdram), sequence_channels, audio->level(rdram, 0), audio->level(rdram, 1));
     return status;

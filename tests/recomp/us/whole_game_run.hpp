@@ -18,6 +18,7 @@
 #include "librecomp/game_hooks.hpp"
 #include "librecomp/memory.hpp"
 #include "librecomp/runtime.hpp"
+#include "support/box_mesh.hpp"
 #include "support/fatal.hpp"
 #include "support/recording_renderer.hpp"
 #include "support/rom_builder.hpp"
@@ -182,8 +183,10 @@ inline std::string scenes_text(const GameRun& run) {
 
 // The match as a run sees it before a frame: the match world's scene, the play phase, the period,
 // the clock, the ball, both sides' team ids, the figures on the pitch, the sound on the crowd's
-// channel (1) with whether its voice sounds, and the players' body block with the vertex address
-// its list loads from.
+// channel (1) with whether its voice sounds, the players' body block with the vertex address its
+// list loads from, head 0's first list and the cloth objects' block with the vertex addresses
+// their lists load from, and the static geometry's draw records whose list is the box mesh of a
+// stadium piece's file loading its vertices where the file lies.
 struct MatchSeen {
     int frame;
     uint8_t scene, play_phase, period;
@@ -194,6 +197,9 @@ struct MatchSeen {
     uint16_t crowd_sound = 0;
     bool crowd_voice = false;
     uint32_t body_block = 0, body_vertices = 0;
+    uint32_t head_list = 0, head_vertices = 0;
+    uint32_t cloth_block = 0, cloth_vertices = 0;
+    uint32_t stadium_boxes = 0;
 };
 inline constexpr uint32_t crowd_channel = 1;
 inline std::vector<MatchSeen> g_match;
@@ -225,6 +231,24 @@ inline MatchSeen read_match(uint8_t* rdram, int frame) {
     m.body_block = us::scene3d::ram::body_block(rdram);
     if (m.body_block != 0) {
         m.body_vertices = recomp::load_u32(rdram, m.body_block + synthetic_release_a::demo::body_list + 4);
+    }
+    namespace s3 = us::scene3d::ram;
+    m.head_list = recomp::load_u32(rdram, s3::head_display_lists);
+    if (m.head_list != 0) {
+        m.head_vertices = recomp::load_u32(rdram, m.head_list + 4);
+    }
+    m.cloth_block = s3::cloth_file_block(rdram);
+    if (m.cloth_block != 0) {
+        m.cloth_vertices = recomp::load_u32(rdram, m.cloth_block + synthetic_release_a::cloth_rest_list + 4);
+    }
+    constexpr uint32_t draw_record_bytes = 28, record_list = 4, record_base = 8;
+    const uint32_t vertex_load = support::box_mesh(0).list[0];
+    for (uint32_t r = s3::draw_records; r < s3::draw_record_end(rdram); r += draw_record_bytes) {
+        const uint32_t list = recomp::load_u32(rdram, r + record_list), base = recomp::load_u32(rdram, r + record_base);
+        m.stadium_boxes += list == base + synthetic_release_a::demo::piece_list && recomp::load_u32(rdram, list) == vertex_load &&
+                                   recomp::load_u32(rdram, list + 4) == list + synthetic_release_a::demo::mesh_vertices_after
+                               ? 1
+                               : 0;
     }
     return m;
 }

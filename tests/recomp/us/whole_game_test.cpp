@@ -633,6 +633,16 @@ TEST_F(WholeGame, TheFriendlyChosenInTheFrontEndKicksOffAndPlays) {
     // load, an offset in the file, now names the vertices where the block lies.
     ASSERT_NE(first_play->body_block, 0u);
     EXPECT_EQ(first_play->body_vertices, first_play->body_block + synthetic_release_a::demo::body_vertices);
+    // So were the other models' files the scene draws, each list's vertex load an offset in its
+    // file: the heads' graphics files (head 0's first list at the file's start), the cloth
+    // objects' file (its rest mesh) and every stadium piece's file, whose box mesh the static
+    // geometry registered as a draw record.
+    ASSERT_NE(first_play->head_list, 0u);
+    EXPECT_EQ(first_play->head_vertices, first_play->head_list + synthetic_release_a::demo::mesh_vertices_after);
+    ASSERT_NE(first_play->cloth_block, 0u);
+    EXPECT_EQ(first_play->cloth_vertices,
+              first_play->cloth_block + synthetic_release_a::cloth_rest_list + synthetic_release_a::demo::mesh_vertices_after);
+    EXPECT_EQ(first_play->stadium_boxes, std::size(synthetic_prematch_data::friendly_stadium_files));
     int open_play_frames = 0;
     float farthest = 0;
     for (auto m = first_play; m != g_match.end(); ++m) {

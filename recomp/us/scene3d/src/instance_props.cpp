@@ -27,8 +27,6 @@ constexpr uint32_t holds_ball = 0x8;
 constexpr uint32_t worn_band_0 = 0x1000;
 constexpr uint32_t worn_band_1 = 0x2000;
 
-constexpr uint32_t held_band_list = 0x16F70;
-constexpr uint32_t worn_band_list = 0x16D10;
 constexpr uint32_t band_node = 6;
 constexpr uint32_t kit_node = 4;
 
@@ -163,7 +161,7 @@ void hold_band(const routine& r, const model_instance& m, uint32_t root, const g
     }
     set_scale(band, prop_scale);
     place_prop(r, root, band.addr(), pose);
-    band.display_list() = body_list(r.rdram(), held_band_list);
+    band.display_list() = body_list(r.rdram(), ram::held_band_list);
     band.word_90() = r.view<scene_node>(m.node(kit_node)).object_data().get();
     band.flags() = (band.flags() | 0x28000000) & ~0x2000u;
     band.segment_6() = m.appearance(5).get();
@@ -245,7 +243,7 @@ void wear_band(const routine& r, const model_instance& m, const scene_object& ro
     band.up_x() = 0.0f;
     band.up_y() = 1.0f;
     band.up_z() = 0.0f;
-    band.display_list() = body_list(r.rdram(), worn_band_list);
+    band.display_list() = body_list(r.rdram(), ram::worn_band_list);
     band.word_90() = r.view<scene_node>(m.node(kit_node)).object_data().get();
     band.segment_15() = root.segment_15().get();
     band.segment_6() = m.appearance(5).get();
@@ -389,7 +387,7 @@ void create_band_props(uint8_t* rdram, recomp_context* ctx) {
     } bands[] = {{ram::band_prop_0, image_0}, {ram::band_prop_1, image_1}};
     for (const auto& b : bands) {
         const scene_object o = new_prop(r, b.word, 0x280A0001);
-        o.display_list() = body_list(rdram, worn_band_list);
+        o.display_list() = body_list(rdram, ram::worn_band_list);
         o.object_data() = r.call(fn::get_image, b.image + band_image_base);
         o.segment_6() = 0;
         set_prop_box(o);

@@ -25,10 +25,8 @@ constexpr global<int16_t> image_width{0x8026E0CA};
 constexpr global<int16_t> image_height{0x8026E0CC};
 constexpr global_array<uint32_t, image_count> first_resources{0x8026E0D0};
 constexpr global_array<uint32_t, image_count> second_resources{0x8026E0D8};
-// The overlay's display lists: the drawing set-up of both images, and one image's texture load
-// from segments 5 and 11.
-constexpr uint32_t images_setup_list = 0x80269150;
-constexpr uint32_t image_load_list = 0x80269188;
+using ::us::match::ram::team_image_load_list;
+using ::us::match::ram::team_images_setup_list;
 
 constexpr float texels_wide = 48.0f;
 constexpr float texels_high = 32.0f;
@@ -121,7 +119,7 @@ void draw_team_image(uint8_t* rdram, recomp_context* ctx) {
     gfx::append(rdram, list_word,
                 {gfx::move_word(6, 11 * 4, second_resources(rdram, i, r.who()) ^ 0x80000000u),
                  gfx::move_word(6, 5 * 4, first_resources(rdram, i, r.who()) + 0x80000000u),
-                 gfx::call_display_list(image_load_list), gfx::texture_rectangle(c(x), c(y), c(right), c(bottom), 0),
+                 gfx::call_display_list(team_image_load_list), gfx::texture_rectangle(c(x), c(y), c(right), c(bottom), 0),
                  gfx::rdp_half_1(s << 16 | (t & 0xFFFF)), gfx::rdp_half_2(dsdx << 16 | (dtdy & 0xFFFF))},
                 r.who());
 }
@@ -130,7 +128,7 @@ void draw_team_images(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::draw_team_images);
     const uint32_t list_word = kernel::ram::dl_head.addr;
     r.call(kernel::fn::emit_frame_setup_call);
-    gfx::append(rdram, list_word, {gfx::call_display_list(images_setup_list)}, r.who());
+    gfx::append(rdram, list_word, {gfx::call_display_list(team_images_setup_list)}, r.who());
     for (uint32_t i = 0; i < image_count; i++) {
         r.call(fn::draw_team_image, list_word, i);
     }

@@ -63,11 +63,10 @@ struct net_rest_record : record_view<net_rest_record> {
 
 constexpr uint32_t vertex_bytes = 16;
 
-// Overlay data.
-constexpr uint32_t static_net_list = 0x8026ABF8;
-constexpr uint32_t bulging_net_list = 0x8026AD08;
-constexpr uint32_t penalty_net_word = 0x8026ABD8;
-constexpr uint32_t match_net_word = 0x8026ABE8;
+using ::us::match::ram::bulging_net_list;
+using ::us::match::ram::match_net_list;
+using ::us::match::ram::penalty_net_list;
+using ::us::match::ram::static_net_list;
 
 constexpr uint8_t penalty_scene = 14;
 constexpr uint32_t net_flags = 0x04082050;
@@ -274,7 +273,7 @@ void create_goal_nets(uint8_t* rdram, recomp_context* ctx) {
         o.display_list() = static_net_list;
         set_scale(o, net_scale);
         set_angles(o, 0.0f, i == 0 ? 0.0f : 180.0f, 0.0f);
-        o.second_display_list() = match_net_word;
+        o.second_display_list() = match_net_list;
         o.flags() |= net_flags;
         n.net(i) = o.addr();
     }
@@ -350,7 +349,7 @@ void track_ball_for_goal_nets(uint8_t* rdram, recomp_context* ctx) {
         y = 0.0f;
     }
     const goal_net_frame n = nets(r);
-    const uint32_t word = in_penalty_scene(r) ? penalty_net_word : match_net_word;
+    const uint32_t word = in_penalty_scene(r) ? penalty_net_list : match_net_list;
     r.view<scene_object>(n.net(0)).second_display_list() = word;
     r.view<scene_object>(n.net(1)).second_display_list() = word;
     // An unordered comparison counts as the near half too.

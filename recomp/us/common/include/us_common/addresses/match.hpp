@@ -83,6 +83,19 @@ constexpr uint32_t pooled_effect_bytes = 336;
 constexpr uint32_t pooled_effect_list_offset = 0x20;
 constexpr uint32_t pooled_effect_list_bytes = 152;
 
+// The goal nets' display lists in the match overlays' data: the static net, the net drawn from the
+// deformable vertex arrays, and the two lists the nets' second list word names, in the penalty
+// scene and otherwise.
+constexpr uint32_t static_net_list = 0x8026ABF8;
+constexpr uint32_t bulging_net_list = 0x8026AD08;
+constexpr uint32_t penalty_net_list = 0x8026ABD8;
+constexpr uint32_t match_net_list = 0x8026ABE8;
+
+// The team images' display lists in the overlay's data: the drawing set-up of both images, and
+// one image's texture load from segments 5 and 11.
+constexpr uint32_t team_images_setup_list = 0x80269150;
+constexpr uint32_t team_image_load_list = 0x80269188;
+
 } // namespace us::match::ram
 
 // The match overlays' per-frame hooks the kernel's frame sequence calls.

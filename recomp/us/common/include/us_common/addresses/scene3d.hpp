@@ -445,6 +445,9 @@ constexpr uint32_t lod_links = 0x8007F164;
 constexpr uint32_t body_relocations = 0x8007F7C0;
 constexpr uint32_t body_file = 457;
 constexpr uint32_t body_file_bytes = 0x18380;
+// The captain's band props' lists, as offsets in the body block: held in the hand, worn on the arm.
+constexpr uint32_t held_band_list = 0x16F70;
+constexpr uint32_t worn_band_list = 0x16D10;
 constexpr global<int32_t> lod_priority_count{0x800B958C};
 
 // Instance scripts and the per-frame pass: the motion library's default script, the frame
