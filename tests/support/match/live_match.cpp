@@ -281,6 +281,11 @@ LiveMatch::LiveMatch(uint8_t* rdram, MatchState& match, uint16_t period) : rdram
     write_holder_tuning(rdram);
     write_speed_line(rdram);
     write_button_layout(rdram);
+    // The turn with the ball's contact records, as the synthetic image gives them.
+    for (uint32_t row = 0; row < mram::turn_approach_records.count; row++) {
+        recomp::store_u32(rdram, mram::turn_approach_records.addr + 4 * row, synthetic_release_a::match_tables::turn_contact_record);
+        recomp::store_u32(rdram, mram::turn_touch_records.addr + 4 * row, synthetic_release_a::match_tables::turn_contact_record);
+    }
     // The model table holds no model (the image's choice: the figures play on the instances built
     // above): its first entry is the end entry, a negative file, which the heap set-up's reset of
     // the table stops at.
