@@ -189,9 +189,10 @@ void write_holder_tuning(uint8_t* rdram) {
     put_f32(rdram, mram::ball_turn_rating_rate.addr, 1.0f);
 }
 
-// The ratings section's speed line, as the synthetic image gives it.
+// The ratings section's speed line: a figure's base speed is 0.004 a speed-rating point over 2.0
+// (2.28 at a rating of 70), its speed with the ball 0.003 a point over 2.0.
 void write_speed_line(uint8_t* rdram) {
-    const auto& line = synthetic_release_a::match_tables::speed_line;
+    constexpr double line[3] = {0.004, 0.003, 2.0};
     for (uint32_t i = 0; i < std::size(line); i++) {
         put_f64(rdram, mram::speed_line.addr + 8 * i, line[i]);
     }
@@ -281,11 +282,6 @@ LiveMatch::LiveMatch(uint8_t* rdram, MatchState& match, uint16_t period) : rdram
     write_holder_tuning(rdram);
     write_speed_line(rdram);
     write_button_layout(rdram);
-    // The turn with the ball's contact records, as the synthetic image gives them.
-    for (uint32_t row = 0; row < mram::turn_approach_records.count; row++) {
-        recomp::store_u32(rdram, mram::turn_approach_records.addr + 4 * row, synthetic_release_a::match_tables::turn_contact_record);
-        recomp::store_u32(rdram, mram::turn_touch_records.addr + 4 * row, synthetic_release_a::match_tables::turn_contact_record);
-    }
     // The model table holds no model (the image's choice: the figures play on the instances built
     // above): its first entry is the end entry, a negative file, which the heap set-up's reset of
     // the table stops at.
