@@ -30,7 +30,6 @@
 #include "us_common/frontend_records.hpp"
 #include "us_common/game_state.hpp"
 #include "us_common/match.hpp"
-#include "us_common/match_setup.hpp"
 #include "us_common/teams.hpp"
 
 #include "synthetic_prematch_data.hpp"
@@ -218,11 +217,6 @@ uint64_t match_state_digest(uint8_t* rdram) {
     return h;
 }
 
-// The stored settings' control set-up the front end's control choice gives when both sides are
-// left to the computer: the match start takes it as the match's control set-up, whose rows of
-// the controller lists bind no controller.
-constexpr int8_t both_sides_to_the_computer = 8;
-
 bool soak_watch(uint8_t* rdram) {
     if (!g_soak.seeded) {
         // The game's random word, once, from the match's seed.
@@ -230,10 +224,6 @@ bool soak_watch(uint8_t* rdram) {
         g_soak.seeded = true;
     }
     const uint8_t scene = us::game_state(rdram, us::game_state_addr, "soak").scene_index(3);
-    if (g_soak.set_up == MatchSetUp::computer_only && scene != scene_match_frame) {
-        // The walk does not visit the control choice: the set-up is chosen as it would store it.
-        us::ram::match_control_mode(rdram) = both_sides_to_the_computer;
-    }
     if (scene != scene_match_frame) {
         return false;
     }
