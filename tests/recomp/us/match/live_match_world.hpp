@@ -218,6 +218,9 @@ private:
             put_data_u32(us::match::ram::turn_approach_records.addr + 4 * row, tables::turn_contact_record);
             put_data_u32(us::match::ram::turn_touch_records.addr + 4 * row, tables::turn_contact_record);
         }
+        for (uint32_t kind = 0; kind < us::match::ram::challenge_records.count; kind++) {
+            put_data_u32(us::match::ram::challenge_records.addr + 4 * kind, tables::turn_contact_record);
+        }
         // The computer's shot aim by aim style (halfword moduli and minimums, two to a word), as
         // the synthetic image gives them.
         for (uint32_t style = 0; style < tables::shot_aim_styles; style += 2) {
