@@ -161,8 +161,10 @@ inline constexpr uint32_t shot_aim_moduli = 0x802D1800, shot_aim_minimums = 0x80
 inline constexpr uint16_t shot_aim_modulus = 30, shot_aim_minimum = 5;
 
 // The contact records the turn with the ball lists for the contest selection, before its first
-// touch and at each touch (one word per turn row): the image's choice, one record of zeros for all
-// of them, a contact that touches nothing, so that the turner keeps the ball the turn carries. The
+// touch and at each touch (one word per turn row), and the one a challenge lists at its touch (one
+// word per challenge kind): the image's choice, one record of zeros for all of them, a contact
+// that touches nothing, so that the turner keeps the ball the turn carries and a challenge wins
+// no ball. The
 // record stands in the unused tail of the corner attackers' pointer table (from row 30 the image
 // keeps the attackers' spots there, 15 bytes; the record follows them).
 inline constexpr uint32_t corner_spot_list_row = 30;

@@ -655,6 +655,9 @@ inline void put_turn_contact_data(support::RomBuilder& rom) {
         synthetic_release_a::demo::put_data_u32(rom, mram::turn_approach_records.addr + 4 * row, tables::turn_contact_record);
         synthetic_release_a::demo::put_data_u32(rom, mram::turn_touch_records.addr + 4 * row, tables::turn_contact_record);
     }
+    for (uint32_t kind = 0; kind < mram::challenge_records.count; kind++) {
+        synthetic_release_a::demo::put_data_u32(rom, mram::challenge_records.addr + 4 * kind, tables::turn_contact_record);
+    }
 }
 
 // What a friendly reads once side 0 has won the toss and scored: the computer's choice of ends

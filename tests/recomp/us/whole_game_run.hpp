@@ -38,6 +38,7 @@
 #include "release_a_start.hpp"
 #include "synthetic_boot.hpp"
 #include "synthetic_friendly_run.hpp"
+#include "synthetic_match_tables.hpp"
 
 namespace whole_game_run {
 
@@ -75,10 +76,27 @@ struct GameRun : boot_run::Run {
     std::array<uint8_t, 5> levels{};
     // Where the console's count register starts (see `console_count::run_count`).
     uint64_t count_start = 0x5EED0C0Cu;
+    // Set before a frame while side 0's restart taker stands ready for his side's press.
+    std::atomic<bool> side_0_taker_ready{false};
 };
 inline GameRun* g_run = nullptr;
 
 using boot_run::end_run;
+
+// Whether side 0's restart taker stands ready in the set-piece taker's action, where only his
+// side's press takes the kick (the restart's time limit sends him there; nothing else does).
+inline bool side_0_taker_ready(uint8_t* rdram) {
+    if (us::game_state(rdram, us::game_state_addr, "test").scene_index(3) != synthetic_friendly_run::scene_match_frame) {
+        return false;
+    }
+    const uint32_t taker = us::restart_state(rdram, us::ram::restart_state_addr, "test").taker();
+    if (taker == 0) {
+        return false;
+    }
+    const us::match_figure f(rdram, taker, "test");
+    return f.action_id() == synthetic_release_a::match_tables::set_piece_taker_action &&
+           f.team() == us::ram::team_records.address_of(0);
+}
 
 // Around the game's own scene handler: notes each kernel scene as it is entered, and ends the run
 // when the kernel has entered the scene it is to stop at, before that scene's first frame.
@@ -93,6 +111,7 @@ inline void watching_scene(uint8_t* rdram, recomp_context* ctx) {
         front_end_walk::before_frame(rdram, run.frame);
     }
     run.match_world_scene = us::game_state(rdram, us::game_state_addr, "test").scene_index(3);
+    run.side_0_taker_ready = side_0_taker_ready(rdram);
     if (run.current_scene != scene) {
         std::lock_guard lock(run.mutex);
         run.entered.push_back({scene, frame});
@@ -128,6 +147,11 @@ inline bool script_input(int controller, uint16_t* buttons, float* x, float* y) 
     *buttons = synthetic_friendly_run::scripted_buttons(controller, g_run->current_scene, g_run->match_world_scene, frame);
     if (g_run->walk_front_end) {
         *buttons = front_end_walk::buttons(controller, frame, *buttons);
+    }
+    // The player of side 0 takes his side's restarts: while its taker stands ready he presses A,
+    // three frame sequences out of every 40, as he would once he sees the taker ready.
+    if (controller == 0 && g_run->side_0_taker_ready && frame % 40 < 3) {
+        *buttons |= synthetic_friendly_run::a_button;
     }
     *x = 0;
     *y = 0;

@@ -218,6 +218,15 @@ private:
             put_data_u32(us::match::ram::turn_approach_records.addr + 4 * row, tables::turn_contact_record);
             put_data_u32(us::match::ram::turn_touch_records.addr + 4 * row, tables::turn_contact_record);
         }
+        for (uint32_t kind = 0; kind < us::match::ram::challenge_records.count; kind++) {
+            put_data_u32(us::match::ram::challenge_records.addr + 4 * kind, tables::turn_contact_record);
+        }
+        // The computer's shot aim by aim style (halfword moduli and minimums, two to a word), as
+        // the synthetic image gives them.
+        for (uint32_t style = 0; style < tables::shot_aim_styles; style += 2) {
+            put_data_u32(tables::shot_aim_moduli + 2 * style, uint32_t{tables::shot_aim_modulus} << 16 | tables::shot_aim_modulus);
+            put_data_u32(tables::shot_aim_minimums + 2 * style, uint32_t{tables::shot_aim_minimum} << 16 | tables::shot_aim_minimum);
+        }
         // The two goal records of the ball's section, from the pitch's measures: the posts at
         // x = -37.5 and 37.5 on the goal line (z = 509, -509 for the goal at negative z), the bar
         // 26 high on it, the goal-line plane, and the net roof from the goal line to 21 behind it.

@@ -424,8 +424,14 @@ void roll_opponent_random_choice(uint8_t* rdram, recomp_context* ctx) {
 void hand_over_set_piece(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::hand_over_set_piece);
     const control_record c = r.arg<control_record>();
+    // A free kick whose taker chose no second taker (his set-up leaves the word 0) has no one to
+    // hand over to: the hand-over would read and write a figure at address 0.
+    const uint32_t receiver = ram::second_free_kick_taker(rdram);
+    if (receiver == 0) {
+        return;
+    }
     const match_figure p = r.view<match_figure>(match_state(r).taker());
-    const match_figure f = r.view<match_figure>(ram::second_free_kick_taker(rdram));
+    const match_figure f = r.view<match_figure>(receiver);
     if ((f.flags_e8() & 0x10) != 0) {
         return;
     }

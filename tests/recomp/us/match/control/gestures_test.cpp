@@ -322,4 +322,23 @@ TEST_F(Gestures, SetPieceHandOverInBothForms) {
     EXPECT_EQ(calls.log().size(), before);
 }
 
+// A free kick whose set-up chose no second taker (the word left 0) hands over to no one: the
+// taker keeps the ball and his record, and nothing is called.
+TEST_F(Gestures, SetPieceHandOverWithoutASecondTakerLeavesTheTakerAsHeIs) {
+    support::CallLog calls;
+    calls.add(fn::dispatch_action_setup, "action");
+    calls.add(fn::set_player_action_record, "action record");
+    calls.add(fn::assign_control_ignoring_lock, "assign");
+    const us::match_figure p = match.fig(0, 9);
+    put_u32(0x801A6D74, p.addr());
+    put_u32(0x802DBCC4, 0);
+    p.ball_distance() = 10.0f;
+    p.request_timer() = 9;
+    put_u32(0x801A6D98, 0x1000);
+    run(fn::hand_over_set_piece, rec().addr());
+    EXPECT_TRUE(calls.log().empty());
+    EXPECT_EQ(u32(0x801A6D98), 0x1000u);
+    EXPECT_EQ(p.request_timer(), 9);
+}
+
 } // namespace
