@@ -77,7 +77,6 @@
 #include "us_common/sprite_motion.hpp"
 #include "us_common/sprites.hpp"
 #include "us_common/addresses/frontend_shared.hpp"
-#include "us_common/addresses/sound.hpp"
 #include "us_common/frontend_records.hpp"
 #include "us_common/match_setup.hpp"
 #include "us_expansion/hub_menu.hpp"
@@ -453,24 +452,17 @@ protected:
             });
         wrap(
             xfn::match_day_pre_entry,
+            [this](uint8_t*, recomp_context*) { requests_before = queued_sounds(); },
             [this](uint8_t*, recomp_context*) {
-                // The image holds no sound driver data, so no sound thread takes the requests
-                // the screens queue; by a match day the queue is full. Every other visit starts
-                // from the queue as the sound thread would leave it, empty, so the request the
-                // match day adds can be seen.
-                if (++match_day_entries % 2 == 0) {
-                    put_u8(us::sound::ram::request_count.addr, 0);
-                }
-                requests_before = queued_sounds();
-            },
-            [this](uint8_t*, recomp_context*) {
-                if (u8(xram::match_day_after_match.addr) == 0 ||
-                    requests_before.size() == us::sound::ram::request_queue_capacity) {
+                if (u8(xram::match_day_after_match.addr) == 0) {
                     return;
                 }
-                // Queued with both parameter bytes 0, unless the same id waits already.
+                // Queued with both parameter bytes 0, unless the same id waits already or the
+                // queue is full (the image holds no sound driver data, so no sound thread takes
+                // the screens' requests and the queue fills: the request is then dropped).
                 std::vector<uint32_t> expected = requests_before;
-                if (std::none_of(expected.begin(), expected.end(), [](uint32_t w) {
+                if (expected.size() < us::sound::ram::request_queue_capacity &&
+                    std::none_of(expected.begin(), expected.end(), [](uint32_t w) {
                         return us::sound_request::id::get(w) == after_match_sound;
                     })) {
                     expected.push_back(after_match_sound);
@@ -1458,7 +1450,7 @@ protected:
     std::vector<uint32_t> requests_before;
     bool picture_queued = false;
     // Over every career the fixture plays.
-    int match_day_setups = 0, after_match_sounds = 0, pictures = 0, marks = 0, match_day_entries = 0;
+    int match_day_setups = 0, after_match_sounds = 0, pictures = 0, marks = 0;
     std::vector<std::string> run_log;
     std::atomic<int> count_frame{0};
     int frame_count = 0, frame_limit = 40000;
