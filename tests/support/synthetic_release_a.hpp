@@ -5,13 +5,14 @@
 // kernel scenes' handler table, empty file lists, the variant patches' targets, the frames'
 // microcodes and the lists the frames call, the splash's images, the sound system's banks and
 // tables, the models, an animation, a palette bank, the front end's data, the 3D intro's script,
-// the match world's scene handlers). Zeroed lists and tables are empty ones. Records that lie in
-// memory the boot clears are written by `put_first_frame_records` on the game's first frame.
-// Programs that start the whole game on it take it from here, so a fuller image can take its
-// place in one spot.
+// the match world's scene handlers, the match props' model lists). Zeroed lists and tables are
+// empty ones. Records that lie in memory the boot clears are written by `put_first_frame_records`
+// on the game's first frame. Programs that start the whole game on it take it from here, so a
+// fuller image can take its place in one spot.
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <stdexcept>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -107,12 +108,64 @@ inline void put_frame_data(support::RomBuilder& rom) {
         kram::background_list_high,  us::gfx2d::ram::start_2d_list,   us::scene3d::ram::base_list,
         us::scene3d::ram::later_base_list, us::scene3d::ram::fog_off_list, 0x8007A420,
         0x8007A460,                  0x8007A520,                      0x8007A5A0,
-        0x8007A620,                  kram::font_render_list,
+        0x8007A620,                  kram::font_render_list,          us::scene3d::ram::billboard_fog_list,
+        us::gfx2d::ram::tinted_element_list, us::gfx2d::ram::pointer_setup_list,
+        0x80088EE8, // the pitch effects' common set-up
+        // The figures' ground shadows' set-up lists, near, far and middle shape, each detail mode.
+        0x80086630, 0x80086668, 0x800866A0, 0x800866D8, 0x80086710, 0x80086748,
     };
     for (const uint32_t list : empty_lists) {
         rom.put_u32(in_main(list), recomp::gfx::end_display_list().w0);
     }
     rom.put_u32(in_main(us::gfx2d::ram::render_mode_lists.addr), us::gfx2d::ram::start_2d_list);
+}
+
+// The lists of the match's props that draw a model, each the image's choice of a 40 x 40 square
+// at the object's origin in its x-y plane, its four vertices after the list's three commands: the
+// receiver markers (home and away side) in the main segment's data, and in section 23's data the
+// ball sprite's three root lists (by match mode), its child, its landing marker and its shadow.
+// The match radar's static list there draws the pitch as one textured rectangle of the radar's
+// texture, in the form of the radar's own markers.
+inline void put_match_prop_lists(support::RomBuilder& rom) {
+    const us::section_row& props = us::section(23);
+    constexpr uint32_t vertices_after = 0x18, square_bytes = vertices_after + 4 * 16;
+    const auto put_square = [&](auto&& rom_of, uint32_t list, uint32_t next) {
+        if (list + square_bytes > next) {
+            throw std::logic_error("a prop's square list overlaps the data after it");
+        }
+        const uint32_t vertices = list + vertices_after;
+        const uint32_t words[] = {0x01004008, vertices & 0x1FFFFFFF, // four vertices into slots 0-3
+                                  0x06000204, 0x00000406,            // two triangles
+                                  0xDF000000, 0};
+        for (uint32_t i = 0; i < std::size(words); i++) {
+            rom.put_u32(rom_of(list) + 4 * i, words[i]);
+        }
+        for (uint32_t v = 0; v < 4; v++) {
+            const auto x = static_cast<uint16_t>(v == 0 || v == 3 ? -20 : 20), y = static_cast<uint16_t>(v < 2 ? 0 : 40);
+            const uint32_t at = rom_of(vertices) + 16 * v;
+            rom.put_u32(at, uint32_t{x} << 16 | y);
+            rom.put_u32(at + 4, 0);
+            rom.put_u32(at + 8, (v == 1 || v == 2 ? 0x400u : 0) << 16 | (v < 2 ? 0x400u : 0));
+            rom.put_u32(at + 12, 0xFFFFFFFF);
+        }
+    };
+    const auto in_props = [&](uint32_t vram) { return props.rom_start + (vram - props.vram); };
+    // Each list and the next data after it.
+    for (const auto& [list, next] : {std::pair{0x80088F48u, 0x80088FC8u}, std::pair{0x80088FC8u, 0x80089048u}}) {
+        put_square(in_main, list, next);
+    }
+    for (const auto& [list, next] : {std::pair{0x802B6EC8u, 0x802B6F48u}, std::pair{0x802B6F48u, 0x802B6FC8u},
+                                     std::pair{0x802B6FC8u, 0x802B7048u}, std::pair{0x802B7048u, 0x802B7110u},
+                                     std::pair{0x802B7110u, 0x802B7190u}, std::pair{0x802B7190u, 0x802B7218u}}) {
+        put_square(in_props, list, next);
+    }
+    // The radar's static list (0x802B7220): its pitch from (80, 150) to (232, 240) in 10.2 fixed
+    // point, texels from (0, 0) one a pixel, then the end.
+    const uint32_t radar[] = {0xE4000000 | (232u * 4) << 12 | 240u * 4, (80u * 4) << 12 | 150u * 4, 0xE1000000, 0,
+                              0xF1000000, 0x04000400, 0xDF000000, 0};
+    for (uint32_t i = 0; i < std::size(radar); i++) {
+        rom.put_u32(in_props(0x802B7220) + 4 * i, radar[i]);
+    }
 }
 
 // The opening splash's three images (backdrop, first, second), in section 13's data: each 32 x 32
@@ -414,6 +467,7 @@ inline void put_game_data(support::RomBuilder& rom) {
     put_front_end_data(rom);
     put_intro_script(rom);
     put_match_world_handlers(rom);
+    put_match_prop_lists(rom);
 }
 
 // The records in memory the boot clears, for the game's first frame to write: the palette bank's

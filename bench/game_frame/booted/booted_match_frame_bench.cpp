@@ -9,11 +9,13 @@
 // controllers are not read during them (their reads would hand the processor on), and nobody
 // presses anything in a match. What a cartridge holds and the synthetic image leaves out stands in
 // where these frames meet it: the image's microcodes are told to the interpreter by their
-// fingerprints and the render set-up lists it lacks are empty lists; the sound heard is the
-// image's own, the crowd's held note and the match's effects (the image's chants are silent). Every model the frame draws has its geometry from the image, a small box mesh:
-// the body block's at every body node of the 22 figures and for the captain's band, the heads'
-// graphics files, the stadium's corner objects, the cloth objects' file and the goal nets, each
-// loaded and relocated by the game's own loaders.
+// fingerprints, and every list the frame calls must be in the image (a list left as zeros fails
+// the run with its address); the sound heard is the image's own, the crowd's held note and the
+// match's effects (the image's chants are silent). Every model the frame draws has its geometry
+// from the image, a small box mesh: the body block's at every body node of the 22 figures and for
+// the captain's band, the heads' graphics files, the stadium's corner objects, the cloth objects'
+// file and the goal nets, each loaded and relocated by the game's own loaders; the ball sprite's
+// objects and the receiver's marker draw a square, the radar its pitch as a rectangle.
 // The frame measured must be that scene: every timed stage is followed by a check that the match
 // still runs with its 22 figures, that the frame's list draws triangles and at least one whole
 // figure's body, that no model list it draws is empty, that the match HUD's panels, score and
@@ -200,11 +202,10 @@ uint32_t texture_rectangles(uint8_t* rdram, uint32_t list, uint32_t end) {
 struct WatchedFrame {
     uint32_t panels = 0, score = 0, clock = 0, rectangles = 0, models = 0, bodies = 0, heads = 0, pieces = 0;
     std::vector<uint32_t> empty_models; // model lists drawn that draw nothing
+    std::set<uint32_t> missing;         // lists the frame calls that are zeros: the image lacks them
 
-    // `stood_in` holds the lists that were zeros when the frame first called them, which the walk
-    // makes empty lists (the render set-up lists the image lacks); they are not models.
     template <typename Frame>
-    WatchedFrame(uint8_t* rdram, uint32_t list, std::set<uint32_t>& stood_in, Frame&& frame) {
+    WatchedFrame(uint8_t* rdram, uint32_t list, Frame&& frame) {
         namespace mfn = us::match::fn;
         const auto counted = [](recomp::fn_addr routine, uint32_t& calls) {
             recomp_func_t* real = recomp::get_function(static_cast<int32_t>(routine.vram));
@@ -238,9 +239,10 @@ struct WatchedFrame {
         }
         walk.on_call = [&](uint32_t target, bool branch) {
             if (recomp::load_u32(rdram, target) == 0) {
-                stood_in.insert(target);
+                missing.insert(target);
+                return;
             }
-            if (us::section(us::main_segment).holds(target) || stood_in.count(target) != 0) {
+            if (us::section(us::main_segment).holds(target)) {
                 return;
             }
             bodies += !branch && target == body_list ? 1 : 0;
@@ -249,13 +251,22 @@ struct WatchedFrame {
             models += !branch ? 1 : 0;
         };
         walk.on_empty_list = [&](uint32_t empty) {
-            if (!us::section(us::main_segment).holds(empty) && stood_in.count(empty) == 0) {
+            if (!us::section(us::main_segment).holds(empty)) {
                 empty_models.push_back(empty);
             }
         };
         walk.fill(list);
     }
     std::string fault() const {
+        if (!missing.empty()) {
+            std::string at;
+            for (const uint32_t m : missing) {
+                char one[16];
+                std::snprintf(one, sizeof one, " 0x%08X", m);
+                at += one;
+            }
+            return "the frame calls " + std::to_string(missing.size()) + " lists the image lacks (zeros at" + at + ")";
+        }
         if (panels == 0 || score == 0 || clock == 0) {
             return "the match HUD was not drawn (panels " + std::to_string(panels) + ", score " + std::to_string(score) +
                    ", clock " + std::to_string(clock) + " calls)";
@@ -336,11 +347,12 @@ int time_frames(uint8_t* rdram, recomp_context* ctx) {
         list_only();
     };
     build();
-    // The render set-up lists the image lacks are zeros where a cartridge's hold commands: the
-    // walk makes each one the frame calls an empty list before the renderer meets it.
-    std::set<uint32_t> stood_in;
-    (void)WatchedFrame(rdram, list, stood_in, [] {});
-    std::printf("booted friendly frame: %zu render set-up lists the image lacks stood in by empty lists\n", stood_in.size());
+    // A list the frame calls that the image lacks is zeros, which the renderer would run as no-ops
+    // to its command limit: the run stops there, naming it.
+    if (const WatchedFrame first(rdram, list, [] {}); !first.missing.empty()) {
+        std::fprintf(stderr, "booted friendly frame: %s\n", first.fault().c_str());
+        return 1;
+    }
     bench_support::GameFrameStages stages{
         [&] { run.real_scene_handler(rdram, ctx); },
         list_only,
@@ -369,7 +381,7 @@ int time_frames(uint8_t* rdram, recomp_context* ctx) {
             // One more frame with what it draws watched, then its sound: the crowd's held note
             // sounds through every frame but the few of a note's restart, so some voice must sound
             // with a level above silence within a few frames.
-            if (const std::string fault = WatchedFrame(rdram, list, stood_in, logic_and_list).fault(); !fault.empty()) {
+            if (const std::string fault = WatchedFrame(rdram, list, logic_and_list).fault(); !fault.empty()) {
                 return fault;
             }
             for (int frame = 0;; frame++) {
@@ -389,7 +401,7 @@ int time_frames(uint8_t* rdram, recomp_context* ctx) {
         frames_per_run,
     };
     const int status = bench_support::run_game_frame_main(run.argc, run.argv, "booted friendly frame", stages, *renderer);
-    const WatchedFrame seen(rdram, list, stood_in, logic_and_list);
+    const WatchedFrame seen(rdram, list, logic_and_list);
     audio->run(rdram, ctx);
     std::printf("booted friendly frame: the HUD's panels, score and clock drawn (%u, %u, %u calls), %u textured rectangles in "
                 "the frame's list, %u model lists drawn, %u of them the figures' body lists, %u their heads', %u the stadium "
