@@ -25,6 +25,7 @@ namespace mfn = us::match::fn;
 inline constexpr us::routine_id default_action = mfn::step_standing_figure;
 inline constexpr us::routine_id default_behaviour = mfn::take_formation_zone;
 
+inline constexpr uint16_t second_taker_wait_action = 70;
 inline const table_row action_rows[] = {
     {1, mfn::run_timed_start_wait},
     {2, mfn::step_stand_until_play_resumes},
@@ -55,6 +56,12 @@ inline const table_row action_rows[] = {
     {47, mfn::run_brake_handler},
     {51, mfn::run_side_flick_move},
     {53, mfn::step_spin_celebration},
+    // The second taker of a direct or indirect free kick waits beside the ball in action 70 (his
+    // action record's last step), the id the set-piece taker waits for before his preparation:
+    // the image's choice of routine is the stand until play resumes, which keeps him there while
+    // the set piece is being taken and hands him back to action 3 once play runs (the hand-over
+    // of the set piece to him clears the bit 0x800 of +0xE6 that this routine sets).
+    {second_taker_wait_action, mfn::step_stand_until_play_resumes},
     {72, mfn::step_jumping_ball_action},
     {84, mfn::run_shot_handler},
     {88, mfn::step_held_button_ball_action},
@@ -99,12 +106,17 @@ inline constexpr uint8_t restart_spot_behaviour = 141;
 // throw-in, after his throw). The image's choice of routine for it is the walk onto the pitch,
 // the behaviour routine that ends the special receiver's role once he is on the pitch.
 inline constexpr uint8_t special_receiver_behaviour = 52;
+// The behaviour code of the second free-kick taker's walk to his place beside the ball: not
+// known; the synthetic image gives it code 142, which no other row uses, and names for it the
+// place 12 beside the restart spot on the side of the taker's foot.
+inline constexpr uint8_t second_taker_behaviour = 142;
 inline const table_row behaviour_rows[] = {
     {8, mfn::take_compressed_zone},           {14, mfn::take_support_spot_beside_ball},
     {17, mfn::hold_behind_ball_line_or_zone}, {26, mfn::mark_assigned_opponent},
     {47, mfn::take_zone_ahead_of_rear_line},  {restart_spot_behaviour, mfn::place_at_restart_spot},
     // The chaser of a loose ball meets it: code 25 is the run to the ball's meeting step.
     {25, mfn::run_to_ball_meeting_step},
+    {second_taker_behaviour, mfn::place_beside_spot_by_taker_foot},
 };
 
 // The throw-in taker's action record of the match scene (set-piece section data): the walk to
@@ -143,6 +155,15 @@ inline constexpr uint8_t set_piece_taker_action = 16;
 // Its two words as the game reads them: the steps' bytes {1, behaviour, 2, 16} and {0, 0, 0, 0}.
 inline constexpr uint32_t free_kick_send_record_words[2] = {
     uint32_t{1} << 24 | uint32_t{restart_spot_behaviour} << 16 | 2 << 8 | set_piece_taker_action, 0};
+
+// The second free-kick taker's action record (set-piece section data, the record the restart
+// set-up gives the second taker of a free kick of phase 6 or 7): the image's choice, the walk to
+// his place beside the ball (operation 1), on arrival the wait beside it (operation 2 with action
+// 70, the id the set-piece taker waits for), then the end (operation 0).
+inline constexpr uint32_t second_taker_record = 0x80276DF0;
+// Its two words as the game reads them: the steps' bytes {1, behaviour, 2, 70} and {0, 0, 0, 0}.
+inline constexpr uint32_t second_taker_record_words[2] = {
+    uint32_t{1} << 24 | uint32_t{second_taker_behaviour} << 16 | 2 << 8 | second_taker_wait_action, 0};
 
 // The corner's and the goal kick's taker records (set-piece section data, the records the restart
 // set-up gives the taker of phases 4 and 3, and the restart time limit gives a taker who has not

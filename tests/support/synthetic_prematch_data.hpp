@@ -576,6 +576,10 @@ inline void put_free_kick_data(support::RomBuilder& rom) {
         synthetic_release_a::demo::put_data_u32(rom, tables::free_kick_send_record + 4 * i,
                                                 tables::free_kick_send_record_words[i]);
     }
+    // The second taker's record of the free kicks of phases 6 and 7.
+    for (uint32_t i = 0; i < std::size(tables::second_taker_record_words); i++) {
+        synthetic_release_a::demo::put_data_u32(rom, tables::second_taker_record + 4 * i, tables::second_taker_record_words[i]);
+    }
     rom.put(synthetic_release_a::demo::data_rom(tables::button_layout + 2 * tables::a_button_layout_index),
             {static_cast<uint8_t>(tables::a_button_logical >> 8), static_cast<uint8_t>(tables::a_button_logical)});
     // The crowd's ambient sound the kick requests (id 2316, entry 12 of the ambient table).
@@ -797,6 +801,22 @@ inline void put_match_left_data(support::RomBuilder& rom) {
     }
 }
 
+// A match closed for a side's team changes hands over with entry code 1 (a stoppage or the replay
+// viewer closing while a side's team state asks for a change: the computer's substitution request
+// sets 0x40) or code 14 (a side leaving for its changes, bits 0x5000: a fouled player who stays
+// down sets 0x1000). Both exits leave the front end's match-resume flag set, as the half time's
+// does, so that the front end's exit takes the match on. The image holds no screen of team
+// changes: the image's choice sends both codes the half time's way, through the result screen to
+// the front end's exit of kind 0 and back into the match.
+inline constexpr uint16_t team_change_entry_code = 1, side_leaves_entry_code = 14;
+inline constexpr uint16_t team_change_entry_codes[] = {team_change_entry_code, side_leaves_entry_code};
+inline void put_team_change_data(support::RomBuilder& rom) {
+    const uint32_t entry_table = us::frontend::ram::fe_entry_table.addr;
+    for (const uint16_t code : team_change_entry_codes) {
+        rom.put_u32(in_section(synthetic_release_a::front_end_kernel, entry_table + 4 * code), half_time_result_go_to);
+    }
+}
+
 inline void put_prematch_data(support::RomBuilder& rom) {
     put_screen_file_lists(rom);
     put_prematch_script_commands(rom);
@@ -821,6 +841,7 @@ inline void put_prematch_data(support::RomBuilder& rom) {
     put_half_time_data(rom);
     put_full_time_data(rom);
     put_match_left_data(rom);
+    put_team_change_data(rom);
     synthetic_shootout_data::put_shootout_data(rom);
 }
 
