@@ -310,7 +310,9 @@ void run_penalty_scene(uint8_t* rdram, recomp_context* ctx) {
         (s.keeper().flags() & shootout_actor::keeper_diving) == 0) {
         r.call(fn::run_shootout_pause_menu, record);
     }
-    if (!paused) {
+    // The flags afresh: a pause the menu opened in this frame stops the actors at once. Were the
+    // keeper let on into a dive now, the menu, which never runs during a dive, would stay open.
+    if ((s.flags() & shootout_state::paused) == 0) {
         r.call(fn::run_shootout_kicker, record);
         r.call(fn::run_shootout_keeper_frame, record);
         r.call(fn::run_shootout_ball_frame, record);

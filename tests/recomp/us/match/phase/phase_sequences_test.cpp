@@ -269,7 +269,6 @@ protected:
             {fn::run_computer_keeper, "keeper_done", 0},
             {fn::take_over_computer_actor, "after_players", 0},
             {fn::bind_controller_by_side, "after_players_paused", 0},
-            {fn::run_shootout_pause_menu, "pause_menu", 0},
             {us::sound::fn::request_sound, "request_sound", 1},
             {sfn::free_scene_object, "free", 1},
             {sfn::set_base_lod_level, "lod", 1},
@@ -283,6 +282,12 @@ protected:
         });
         calls.add_with_args(fn::read_side_input, "player", 4, 0,
                             [this](recomp_context* ctx) { ctx->r2 = player_steps[player_calls++ % 2]; });
+        // The menu opens the pause the way it does on a start press.
+        calls.add_with_args(fn::run_shootout_pause_menu, "pause_menu", 0, 0, [this](recomp_context*) {
+            if (start_pressed) {
+                flags(static_cast<uint16_t>(u16(record + 0x04) | 0x3000));
+            }
+        });
         calls.add_with_args(fn::step_shootout_state, "state", 0, 0,
                             [this](recomp_context* ctx) { ctx->r2 = state_result; });
     }
@@ -292,6 +297,7 @@ protected:
     uint32_t player_steps[2] = {0, 0};
     uint32_t player_calls = 0;
     uint32_t state_result = 0;
+    bool start_pressed = false;
 };
 
 TEST_F(PenaltyScene, TheStartClearsTheRecordsAndSetsTheSceneUpInOrder) {
@@ -323,6 +329,7 @@ TEST_F(PenaltyScene, EachStateRunsItsBranch) {
         uint16_t flags, keeper_flags;
         uint32_t kicker_step, keeper_step, state;
         Log log;
+        bool start_pressed = false;
     };
     const branch_case cases[] = {
         {"introduction", 0x0400, 0, 0, 0, 0, {head, "random", "camera", "place(" + r + ",1)"}},
@@ -341,6 +348,11 @@ TEST_F(PenaltyScene, EachStateRunsItsBranch) {
          {head, "random", "pads", kick, "kicker_done", keep, "step_a", "step_b", "step_c", "state"}},
         {"keeper diving", 0, 0x4, 0, 0, 0,
          {head, "random", "pads", kick, keep, "step_a", "step_b", "step_c", "state", "place(" + r + ",0)"}},
+        // The actors stand still from the frame the pause opens: a keeper let into his dive now
+        // would keep the menu from ever running again.
+        {"the pause opens in this frame", 0x0004, 0, 0, 4, 0,
+         {head, "random", "pads", kick, keep, "keeper_done", "pause_menu", "state", "place(" + r + ",0)"},
+         true},
     };
     for (const branch_case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -350,6 +362,7 @@ TEST_F(PenaltyScene, EachStateRunsItsBranch) {
         player_steps[1] = c.keeper_step;
         player_calls = 0;
         state_result = c.state;
+        start_pressed = c.start_pressed;
         take();
         frame();
         EXPECT_EQ(take(), c.log);
