@@ -95,10 +95,17 @@ constexpr uint32_t hash_line_interval = 300;
 constexpr uint32_t digest_interval = 100; // input frames between two digests of the match memory
 // Each side draws every frame on the software driver. The demo run takes about 20 s on an idle
 // machine and 75 s with other programs loading every core; the friendly's, about 5,100 input
-// frames to the demo's 3,030, about 45 s idle and 100 s loaded. The limits only end a hang,
-// within the 300 s a test of a test program has.
-constexpr auto demo_time_limit = std::chrono::seconds(240);
-constexpr auto friendly_time_limit = std::chrono::seconds(280);
+// frames to the demo's 3,030, about 45 s idle and 100 s loaded. Built with a sanitizer every
+// side runs some three times slower, and the sanitized suite runs its other programs beside
+// them: the demo took 240 s there. The limits only end a hang, within the 900 s ctest gives
+// each of these tests (tests/src/CMakeLists.txt).
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr int slowdown = 3;
+#else
+constexpr int slowdown = 1;
+#endif
+constexpr auto demo_time_limit = std::chrono::seconds(240 * slowdown);
+constexpr auto friendly_time_limit = std::chrono::seconds(280 * slowdown);
 constexpr auto failed_peer_grace = std::chrono::seconds(8);
 
 // One frame sequence as a side saw it once the game's scene handler had run.
@@ -385,7 +392,8 @@ struct PairRun {
 // Each program these tests start takes some 6 GB under the sanitizers, whose suite runs every
 // test at once: the tests that start programs, in whichever test processes run them, start them
 // one test at a time (the system's lock on a file in the temporary folder, let go when the test's
-// process lets go of the file).
+// process lets go of the file). ctest also runs them one at a time (a resource lock), so that
+// under ctest none spends its time limit waiting here for another.
 class OneRunOfProgramsAtATime {
 public:
     OneRunOfProgramsAtATime()
@@ -714,13 +722,13 @@ TEST(OnlineLockstep, AQuitAskedBeforeThePeerLeavesEndsTheProgram) {
         return done();
     };
     const bool connected = wait_until([&] { return host->poll_connection() == vlm::net::NetplayState::Connected; },
-                                      std::chrono::seconds(60));
+                                      std::chrono::seconds(60 * slowdown));
     host->start_network_worker();
     nettest::PacedHost paced(*host, quit_host_frames);
     const bool past_stop =
-        connected && wait_until([&] { return fs::exists(dir / "join" / "past_stop"); }, std::chrono::seconds(120));
+        connected && wait_until([&] { return fs::exists(dir / "join" / "past_stop"); }, std::chrono::seconds(120 * slowdown));
     const bool host_done =
-        past_stop && wait_until([&] { return host->input_frame() >= quit_host_frames; }, std::chrono::seconds(30));
+        past_stop && wait_until([&] { return host->input_frame() >= quit_host_frames; }, std::chrono::seconds(30 * slowdown));
     paced.stop();
     // The host sends nothing more; once the joiner waits for it, the joiner quits, then the host
     // leaves.
