@@ -339,6 +339,8 @@ void SpirvSpecializer::foldBranchConditional(uint32_t instruction) {
         const uint32_t previous = instruction - 1;
         if (firstWord(previous) + 3 == first && present(previous) && opcode(previous) == spv::OpSelectionMerge) {
             removeBlock(word(previous, 1));
+            // The merge block led back to this one, which went with it.
+            if (!present(instruction)) return;
             branch = previous;
         }
     }
@@ -372,6 +374,9 @@ void SpirvSpecializer::foldSwitch(uint32_t instruction) {
         }
     }
     if (matched) removeBlock(defaultLabel);
+    // A case that led back to the switch's own block took that block with it, and the walk
+    // released the selector: nothing is left to rewrite.
+    if (!present(instruction)) return;
 
     std::vector<uint32_t>& words = *words_;
     const uint32_t first = firstWord(instruction);

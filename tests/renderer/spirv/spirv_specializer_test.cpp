@@ -256,6 +256,50 @@ OpFunctionEnd
     EXPECT_FALSE(defines(output, opLabel, 22));
 }
 
+TEST(SpirvSpecializer, AFoldWhoseWalkTakesItsOwnBlockLeavesNothingOfIt) {
+    // The entry block's branch or switch is folded; the blocks the fold removes lead back to the
+    // entry block, so the entry block goes too, the instruction being folded with it. Nothing of
+    // the function's blocks may be left: a rewritten branch or switch standing outside any block
+    // is no module.
+    struct Case {
+        const char* what;
+        const char* body;
+    };
+    const Case cases[] = {
+        {"a switch case leads back to the switch's block", R"(
+%20 = OpLabel
+OpSelectionMerge %22 None
+OpSwitch %10 %22 0 %20
+%22 = OpLabel
+OpReturn
+)"},
+        {"the merge block leads back to the branch's block", R"(
+%20 = OpLabel
+%21 = OpINotEqual %5 %10 %6
+OpSelectionMerge %24 None
+OpBranchConditional %21 %22 %23
+%22 = OpLabel
+OpReturn
+%23 = OpLabel
+OpBranch %24
+%24 = OpLabel
+OpBranch %20
+)"},
+    };
+    for (const Case& c : cases) {
+        const std::vector<uint32_t> words = assemble(firstConstantPreamble + wordAndBoolTypes +
+                                                     "%10 = OpSpecConstant %4 0\n%1 = OpFunction %2 None %3" + c.body +
+                                                     "OpFunctionEnd\n");
+        SpirvModule module;
+        ASSERT_TRUE(loadQuietly(module, words.data(), words.size() * 4)) << c.what;
+        // 5 takes the switch's default and the branch's true side.
+        const std::vector<uint32_t> output = specialize(module, {{0, {5}}});
+        constexpr uint32_t opSelectionMerge = 247;
+        for (uint32_t op : {opLabel, opSelectionMerge, opBranch, opBranchConditional, opSwitch})
+            EXPECT_EQ(countInstructions(output, op), 0u) << c.what << ": opcode " << op;
+    }
+}
+
 TEST(SpirvSpecializer, ModulesThatDidNotLoadAreRefused) {
     // Each load stops at another stage, leaving the tables empty or half built; a module that
     // loaded before keeps nothing of that once a later load of it fails.
