@@ -425,11 +425,23 @@ inline void put_match_sound_blocks(support::RomBuilder& rom, uint32_t effect_blo
 
 // The match's animations: every entry of the animation table (the frame loop section's data)
 // names the one synthetic script, whose marker events let the kicks make contact and end; the
-// script lies in memory past every section, written after the boot (`put_demo_records`).
+// script lies in memory past every section, written after the boot (`put_demo_records`). The
+// exceptions are the figures' own animation ids (666 to 687, one per player on the pitch, given
+// out in order when the teams' figures are set up): a figure's own entry is the header its moves
+// copy animation data into, so each names a header of its own, the image's choice a copy of the
+// script 128 bytes apart beside it. Were they the shared script, a figure's move would write over
+// the script every animation plays.
 inline constexpr uint32_t animation_script = 0x8070F000;
+inline constexpr uint32_t first_own_animation_id = 666, own_animation_ids = 22;
+inline constexpr uint32_t own_animation_headers = 0x8070F200, own_animation_header_bytes = 0x80;
+inline constexpr uint32_t animation_entry(uint32_t id) {
+    return id >= first_own_animation_id && id < first_own_animation_id + own_animation_ids
+               ? own_animation_headers + own_animation_header_bytes * (id - first_own_animation_id)
+               : animation_script;
+}
 inline void put_animation_table(support::RomBuilder& rom) {
     for (uint32_t id = 0; id < us::match::ram::animation_count; id++) {
-        put_data_u32(rom, us::match::ram::animation_table.addr + 4 * id, animation_script);
+        put_data_u32(rom, us::match::ram::animation_table.addr + 4 * id, animation_entry(id));
     }
 }
 
@@ -445,6 +457,9 @@ inline void put_period_break_records(support::RomBuilder& rom) {
 
 inline void put_demo_records(uint8_t* rdram) {
     support::write_match_animation_script(rdram, animation_script);
+    for (uint32_t k = 0; k < own_animation_ids; k++) {
+        support::write_match_animation_script(rdram, own_animation_headers + own_animation_header_bytes * k);
+    }
     support::write_period_break_record(rdram, period_break_record);
 }
 

@@ -454,6 +454,25 @@ TEST_F(WholeGameSoak, AMatchDecidedByAGoalInExtraTimeEndsWithTheGoal) {
     EXPECT_EQ(g_soak.track.goal_phases, 1u);
 }
 
+// A figure's move copies animation data into the header of the figure's own animation id, so
+// each figure needs a header of its own: with the figures' headers one shared script, a dribble
+// late in the second half wrote over the script every animation plays, the kicks' contact marker
+// with it, and extra time's kick-off was never taken (the taker's kick ended without contact and
+// he held the ball in the kick-off phase while the clock ran out). Extra time kicks off, its two
+// halves are played and the shoot-out ends the match.
+TEST_F(WholeGameSoak, ExtraTimeKicksOffAfterASecondHalfOfDribbles) {
+    constexpr uint64_t seed = 514; // one random player, extra time, level to the shoot-out
+    constexpr int extra_time_second_half = 3;
+    GameRun run;
+    ASSERT_NO_FATAL_FAILURE(play_alone(run, seed));
+    ASSERT_EQ(set_up_name(g_soak.set_up), std::string("one-player-extra-time"));
+    ASSERT_TRUE(g_soak.finished) << "no end of the match within " << default_soak_frames << " frame sequences (period "
+                                 << g_soak.track.last_period << ", phase " << g_soak.track.last_phase << ")";
+    EXPECT_FALSE(g_soak.quitting);
+    EXPECT_EQ(g_soak.track.last_period, extra_time_second_half);
+    EXPECT_EQ(g_soak.track.last_phase, end_of_shoot_out_phase);
+}
+
 // A shoot-out the random player leaves from its pause menu (kind 1: the match world's exit with
 // entry code 11 in a friendly) reaches the front end's screen through the image's entry table,
 // the full time's go-to, and the run goes on through the front end's path with no fatal end; the
