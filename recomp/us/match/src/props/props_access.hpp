@@ -86,7 +86,7 @@ constexpr uint32_t trail_slot_count = 25;
 constexpr uint32_t trail_slot_bytes = 8;
 // The ball's 32 x 32 picture, which the trail images show too.
 using ram::ball_picture_buffer;
-// The main segment's data: the set-up list every effect quad calls first.
+// Kernel data: the set-up list every effect quad calls first.
 using ram::effect_setup_list;
 // What every effect node ORs into its flags.
 constexpr uint32_t effect_node_flags = 0x8052;

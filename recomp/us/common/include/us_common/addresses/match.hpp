@@ -118,7 +118,7 @@ constexpr uint32_t pooled_effect_list_bytes = 152;
 constexpr uint32_t trail_slot_records = 0x8026F8F8;
 // The ball's 32 x 32 picture, which the trail images show too.
 constexpr uint32_t ball_picture_buffer = 0x8021EB40;
-// The main segment's data: the set-up list every effect quad calls first.
+// Kernel data: the set-up list every effect quad calls first.
 constexpr uint32_t effect_setup_list = 0x80088EE8;
 
 // The goal nets' display lists in the match overlays' data: the static net, the net drawn from the
