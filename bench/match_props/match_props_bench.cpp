@@ -46,7 +46,7 @@ struct Setup : bench_support::MatchOverlays {
         recomp::call(rdram, &ctx, us::scene3d::fn::rebuild_node_free_stack);
         recomp::call(rdram, &ctx, us::match::fn::create_deferred_scene_objects);
         recomp::call(rdram, &ctx, us::match::fn::create_pending_scene_object);
-        radar = recomp::load_u32(rdram, 0x802B72E0);
+        radar = recomp::load_u32(rdram, us::match::ram::radar_object.addr);
         recomp::call(rdram, &ctx, us::match::fn::set_frame_effect_mode, uint8_t{1}, uint8_t{0}, 0);
         // Past the effect's start delay, with a camera to measure.
         const us::match_camera cam = us::match_camera::at(rdram, "bench");

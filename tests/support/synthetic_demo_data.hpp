@@ -215,23 +215,13 @@ inline constexpr uint8_t scoreboard_slots[] = {0, 6};
 inline constexpr uint16_t image_bytes = 0x200, shared_remap = 0x100;
 inline constexpr uint32_t first_archive_file = 566, archive_rom = 0xA80000;
 
-inline void put_word(std::vector<uint8_t>& f, uint32_t at, uint32_t w) {
-    for (uint32_t i = 0; i < 4; i++) {
-        f.at(at + i) = static_cast<uint8_t>(w >> (24 - 8 * i));
-    }
-}
+using support::put_word;
 
 // The box mesh in a model file: its list at `list`, its vertices `mesh_vertices_after` bytes on,
 // the list's vertex load naming them by their offset in the file, which the file's loader
 // relocates.
 inline void put_box_mesh(std::vector<uint8_t>& f, uint32_t list) {
-    const support::BoxMesh mesh = support::box_mesh(list + mesh_vertices_after);
-    for (uint32_t i = 0; i < mesh.list.size(); i++) {
-        put_word(f, list + 4 * i, mesh.list[i]);
-    }
-    for (uint32_t i = 0; i < mesh.vertices.size(); i++) {
-        put_word(f, list + mesh_vertices_after + 4 * i, mesh.vertices[i]);
-    }
+    support::put_box_mesh(f, list, list + mesh_vertices_after);
 }
 inline constexpr uint32_t box_mesh_bytes = mesh_vertices_after + 4 * std::tuple_size_v<decltype(support::BoxMesh::vertices)>;
 

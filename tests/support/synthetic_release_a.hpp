@@ -25,6 +25,7 @@
 #include "us_common/addresses/frontend.hpp"
 #include "us_common/addresses/gfx2d.hpp"
 #include "us_common/addresses/kernel.hpp"
+#include "us_common/addresses/match.hpp"
 #include "us_common/addresses/scene3d.hpp"
 #include "us_common/addresses/sound.hpp"
 #include "us_common/fe_task.hpp"
@@ -110,9 +111,11 @@ inline void put_frame_data(support::RomBuilder& rom) {
         0x8007A460,                  0x8007A520,                      0x8007A5A0,
         0x8007A620,                  kram::font_render_list,          us::scene3d::ram::billboard_fog_list,
         us::gfx2d::ram::tinted_element_list, us::gfx2d::ram::pointer_setup_list,
-        0x80088EE8, // the pitch effects' common set-up
+        us::match::ram::effect_setup_list, // the pitch effects' common set-up
         // The figures' ground shadows' set-up lists, near, far and middle shape, each detail mode.
-        0x80086630, 0x80086668, 0x800866A0, 0x800866D8, 0x80086710, 0x80086748,
+        us::scene3d::ram::near_shadow_list_mode_0, us::scene3d::ram::near_shadow_list_mode_1,
+        us::scene3d::ram::far_shadow_list_mode_0, us::scene3d::ram::far_shadow_list_mode_1,
+        us::scene3d::ram::middle_shadow_list_mode_0, us::scene3d::ram::middle_shadow_list_mode_1,
     };
     for (const uint32_t list : empty_lists) {
         rom.put_u32(in_main(list), recomp::gfx::end_display_list().w0);
@@ -151,20 +154,26 @@ inline void put_match_prop_lists(support::RomBuilder& rom) {
     };
     const auto in_props = [&](uint32_t vram) { return props.rom_start + (vram - props.vram); };
     // Each list and the next data after it.
-    for (const auto& [list, next] : {std::pair{0x80088F48u, 0x80088FC8u}, std::pair{0x80088FC8u, 0x80089048u}}) {
+    namespace g2 = us::gfx2d::ram;
+    namespace mram = us::match::ram;
+    for (const auto& [list, next] : {std::pair{g2::ball_flight_marker_list, g2::ball_flight_marker_list_away},
+                                     std::pair{g2::ball_flight_marker_list_away, g2::pointer_setup_list}}) {
         put_square(in_main, list, next);
     }
-    for (const auto& [list, next] : {std::pair{0x802B6EC8u, 0x802B6F48u}, std::pair{0x802B6F48u, 0x802B6FC8u},
-                                     std::pair{0x802B6FC8u, 0x802B7048u}, std::pair{0x802B7048u, 0x802B7110u},
-                                     std::pair{0x802B7110u, 0x802B7190u}, std::pair{0x802B7190u, 0x802B7218u}}) {
+    for (const auto& [list, next] : {std::pair{mram::ball_sprite_root_list_practice, mram::ball_sprite_root_list},
+                                     std::pair{mram::ball_sprite_root_list, mram::ball_sprite_root_list_pale},
+                                     std::pair{mram::ball_sprite_root_list_pale, mram::ball_sprite_child_list},
+                                     std::pair{mram::ball_sprite_child_list, mram::ball_sprite_shadow_list},
+                                     std::pair{mram::ball_sprite_shadow_list, mram::landing_marker_list},
+                                     std::pair{mram::landing_marker_list, mram::ball_sprite_shown_picture.addr}}) {
         put_square(in_props, list, next);
     }
-    // The radar's static list (0x802B7220): its pitch from (80, 150) to (232, 240) in 10.2 fixed
+    // The radar's static list: its pitch from (80, 150) to (232, 240) in 10.2 fixed
     // point, texels from (0, 0) one a pixel, then the end.
     const uint32_t radar[] = {0xE4000000 | (232u * 4) << 12 | 240u * 4, (80u * 4) << 12 | 150u * 4, 0xE1000000, 0,
                               0xF1000000, 0x04000400, 0xDF000000, 0};
     for (uint32_t i = 0; i < std::size(radar); i++) {
-        rom.put_u32(in_props(0x802B7220) + 4 * i, radar[i]);
+        rom.put_u32(in_props(mram::radar_static_list) + 4 * i, radar[i]);
     }
 }
 

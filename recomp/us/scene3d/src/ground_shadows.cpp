@@ -251,9 +251,10 @@ struct single_shape {
     uint32_t list_mode_1, list_mode_0;
     routine_id emit;
 };
-constexpr single_shape near_shape{0x80086668, 0x80086630, fn::emit_limb_shadows};
-constexpr single_shape middle_shape{0x80086748, 0x80086710, fn::emit_outline_shadow};
-constexpr single_shape far_shape{0x800866D8, 0x800866A0, fn::emit_blob_shadow};
+constexpr single_shape near_shape{ram::near_shadow_list_mode_1, ram::near_shadow_list_mode_0, fn::emit_limb_shadows};
+constexpr single_shape middle_shape{ram::middle_shadow_list_mode_1, ram::middle_shadow_list_mode_0,
+                                    fn::emit_outline_shadow};
+constexpr single_shape far_shape{ram::far_shadow_list_mode_1, ram::far_shadow_list_mode_0, fn::emit_blob_shadow};
 
 const single_shape& shape_for(uint8_t* rdram, bool mode_1, int32_t depth) {
     if (depth > 600) {
@@ -301,11 +302,11 @@ void update_player_shadow(uint8_t* rdram, recomp_context* ctx) {
     const float z = r.view<scene_object>(o.previous()).z();
     if (z > 300.0f) {
         ram::shadow_alpha_minus_z(rdram) = 100;
-        o.display_list() = 0x80086800;
+        o.display_list() = ram::floodlight_one_end_list;
         r.call(fn::emit_floodlight_shadows_minus_z);
     } else if (z < -300.0f) {
         ram::shadow_alpha_plus_z(rdram) = 100;
-        o.display_list() = 0x80086800;
+        o.display_list() = ram::floodlight_one_end_list;
         r.call(fn::emit_floodlight_shadows_plus_z);
     } else {
         if (z > 0.0f) {
@@ -315,7 +316,7 @@ void update_player_shadow(uint8_t* rdram, recomp_context* ctx) {
             ram::shadow_alpha_plus_z(rdram) = 100;
             ram::shadow_alpha_minus_z(rdram) = fade(-z);
         }
-        o.display_list() = 0x80086780;
+        o.display_list() = ram::floodlight_shadows_list;
         r.call(fn::emit_floodlight_shadows);
     }
 }

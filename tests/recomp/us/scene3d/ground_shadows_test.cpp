@@ -83,10 +83,12 @@ TEST_F(ShadowShapes, ShapeFollowsModeBaseLevelAndDepth) {
         uint32_t list;
     };
     const Case cases[] = {
-        {1, 0, 200, near, 0x80086668},  {1, 0, 201, middle, 0x80086748}, {1, 0, 600, middle, 0x80086748},
-        {1, 0, 601, far, 0x800866D8},   {0, 0, 400, near, 0x80086630},   {0, 0, 401, middle, 0x80086710},
-        {0, 1, 200, near, 0x80086630},  {0, 0, 601, far, 0x800866A0},    {0, 2, 200, middle, 0x80086710},
-        {1, 2, 600, middle, 0x80086748}, {1, 2, 601, far, 0x800866D8},
+        {1, 0, 200, near, ram::near_shadow_list_mode_1},     {1, 0, 201, middle, ram::middle_shadow_list_mode_1},
+        {1, 0, 600, middle, ram::middle_shadow_list_mode_1}, {1, 0, 601, far, ram::far_shadow_list_mode_1},
+        {0, 0, 400, near, ram::near_shadow_list_mode_0},     {0, 0, 401, middle, ram::middle_shadow_list_mode_0},
+        {0, 1, 200, near, ram::near_shadow_list_mode_0},     {0, 0, 601, far, ram::far_shadow_list_mode_0},
+        {0, 2, 200, middle, ram::middle_shadow_list_mode_0}, {1, 2, 600, middle, ram::middle_shadow_list_mode_1},
+        {1, 2, 601, far, ram::far_shadow_list_mode_1},
     };
     const support::RoutineStub* emitters[] = {&limbs, &outline, &blob};
     for (const Case& c : cases) {
@@ -118,10 +120,14 @@ TEST_F(ShadowShapes, FloodlightAlphasFadeAlongThePitch) {
         const support::RoutineStub* emitter;
     };
     const Case cases[] = {
-        {150.0f, 50, 100, 0x80086780, &both},   {-150.0f, 100, 50, 0x80086780, &both},
-        {300.0f, 0, 100, 0x80086780, &both},    {-300.0f, 100, 0, 0x80086780, &both},
-        {0.0f, 100, 100, 0x80086780, &both},    {301.0f, -1, 100, 0x80086800, &minus},
-        {-301.0f, 100, -1, 0x80086800, &plus},  {10000.0f, -1, 100, 0x80086800, &minus},
+        {150.0f, 50, 100, ram::floodlight_shadows_list, &both},
+        {-150.0f, 100, 50, ram::floodlight_shadows_list, &both},
+        {300.0f, 0, 100, ram::floodlight_shadows_list, &both},
+        {-300.0f, 100, 0, ram::floodlight_shadows_list, &both},
+        {0.0f, 100, 100, ram::floodlight_shadows_list, &both},
+        {301.0f, -1, 100, ram::floodlight_one_end_list, &minus},
+        {-301.0f, 100, -1, ram::floodlight_one_end_list, &plus},
+        {10000.0f, -1, 100, ram::floodlight_one_end_list, &minus},
     };
     for (const Case& c : cases) {
         put_f32(owner + 8, c.z);

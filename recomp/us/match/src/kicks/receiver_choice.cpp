@@ -46,12 +46,6 @@ struct ray_hit : record_view<ray_hit> {
     mem_ref<float> distance() const { return field<float, 0x0C>(); }
 };
 
-constexpr uint32_t list1_window = 0x802DB480;
-constexpr uint32_t list1_offset = 0x802DB488;
-constexpr uint32_t list_a_offset = 0x802DB470;
-constexpr uint32_t list_b_offset = 0x802DB478;
-constexpr uint32_t ray_scale = 0x802DB490;
-constexpr uint32_t ray_angle_scale = 0x802DB498;
 constexpr uint32_t not_selectable = 0x8000;
 constexpr uint32_t resting = 0x1;
 constexpr uint16_t human = 0x1;
@@ -69,9 +63,6 @@ constexpr float hidden = 1000.0f;
 constexpr float marker_height = 0.1f;
 constexpr float marker_scale = 0.25f;
 constexpr float human_marker_scale = 0.3f;
-constexpr uint32_t marker_list_away = 0x80088FC8;
-constexpr uint32_t ray_list_home = 0x800890B8;
-constexpr uint32_t ray_list_away = 0x800891B8;
 constexpr uint32_t marker_keep = 0xFBFFFFDE;
 constexpr uint32_t marker_set = 0x52;
 constexpr uint32_t ray_clear = 0x40;
@@ -142,8 +133,8 @@ void find_teammate_towards_direction(uint8_t* rdram, recomp_context* ctx) {
         const float b = r.call<float>(fn::get_angle_and_distance_from_position, p.addr(), f.pos_z().get(), f.pos_x().get(), local.addr());
         const float d = r.span<float>(local.addr(), 2)[1];
         const float e = abs_difference(r, b, dir);
-        if (static_cast<double>(e) < rom_double(r, list1_window)) {
-            list1.add(i, ranked(d, e, rom_double(r, list1_offset)));
+        if (static_cast<double>(e) < rom_double(r, ram::receiver_list1_window)) {
+            list1.add(i, ranked(d, e, rom_double(r, ram::receiver_list1_offset)));
         }
         list2.add(i, by_distance ? d : e * e * d);
     }
@@ -202,14 +193,14 @@ void choose_pass_receiver(uint8_t* rdram, recomp_context* ctx) {
     best_pick a;
     for (const candidate& c : selectable) {
         if ((c.f.flags_f2() & ray_marked) == 0 && c.e < first_choice_window) {
-            a.offer(c.f.addr(), ranked(c.f.screen_distance(), c.e, rom_double(r, list_a_offset)), c.e);
+            a.offer(c.f.addr(), ranked(c.f.screen_distance(), c.e, rom_double(r, ram::receiver_list_a_offset)), c.e);
         }
     }
     const float window = a.figure != 0 ? a.e : first_choice_window;
     best_pick b;
     for (const candidate& c : selectable) {
         if ((c.f.flags_f2() & ray_marked) != 0 && c.e < window) {
-            b.offer(c.f.addr(), ranked(c.f.ball_distance(), c.e, rom_double(r, list_b_offset)), c.e);
+            b.offer(c.f.addr(), ranked(c.f.ball_distance(), c.e, rom_double(r, ram::receiver_list_b_offset)), c.e);
         }
     }
     if (a.figure != 0 && b.figure != 0) {
@@ -270,7 +261,8 @@ void place_marker_by_camera_ray(uint8_t* rdram, recomp_context* ctx) {
     }
     const ray_hit hit = r.view<ray_hit>(local.addr());
     const marker_record m = marker(r);
-    const float scale = times_double(r, r.call<float>(engine::fn::atan2_by_table, ray_reference, hit.distance().get()), ray_scale);
+    const float scale = times_double(r, r.call<float>(engine::fn::atan2_by_table, ray_reference, hit.distance().get()),
+                                     ram::receiver_ray_scale);
     m.scale_a() = scale;
     m.scale_b() = scale;
     m.x() = hit.x().get();
@@ -279,8 +271,9 @@ void place_marker_by_camera_ray(uint8_t* rdram, recomp_context* ctx) {
     m.tilt() = 0.0f;
     m.roll() = 0.0f;
     const match_figure receiver = r.view<match_figure>(ram::designated_receiver(rdram));
-    m.angle() = times_double(r, receiver.ball_bearing() + half_pi_f, ray_angle_scale);
-    m.display_list() = away_list(r, f) ? ray_list_away : ray_list_home;
+    m.angle() = times_double(r, receiver.ball_bearing() + half_pi_f, ram::receiver_ray_angle_scale);
+    m.display_list() =
+        away_list(r, f) ? gfx2d::ram::receiver_ray_marker_list_away : gfx2d::ram::receiver_ray_marker_list_home;
     m.flags() = (m.flags() & ~ray_clear) | ray_set;
 }
 
@@ -299,7 +292,7 @@ void place_receiver_marker(uint8_t* rdram, recomp_context* ctx) {
     const float scale = (f.control_flags() & human) != 0 ? human_marker_scale : marker_scale;
     m.scale_a() = scale;
     m.scale_b() = scale;
-    m.display_list() = away_list(r, f) ? marker_list_away : gfx2d::ram::ball_flight_marker_list;
+    m.display_list() = away_list(r, f) ? gfx2d::ram::ball_flight_marker_list_away : gfx2d::ram::ball_flight_marker_list;
     m.flags() = (m.flags() & marker_keep) | marker_set;
 }
 

@@ -20,29 +20,28 @@ using namespace props;
 
 // The four objects: the sprite root and its child, the landing marker, the shadow.
 constexpr const global<uint32_t>& sprite_root = scene3d::ram::ball_object;
-constexpr global<uint32_t> sprite_child{0x802B8AD0};
+using ram::ball_sprite_child;
 constexpr const global<uint32_t>& landing_marker = ram::ball_marker;
-constexpr global<uint32_t> sprite_shadow{0x802B8AD4};
-constexpr global<uint8_t> skip_next_creation{0x802B8AD8};
+using ram::ball_sprite_shadow;
+using ram::skip_next_ball_sprite_creation;
 
-constexpr global<uint32_t> shown_picture{0x802B7218};
-constexpr uint32_t picture_buffer = ball_picture_buffer;
+using ram::ball_sprite_shown_picture;
 constexpr uint32_t picture_bytes = 512;
 constexpr uint32_t picture_sheet_rom = 0x5048E0;
 constexpr uint32_t band_bytes = 5120;
 constexpr uint32_t frames_per_band = 10;
 constexpr uint32_t view_bands = 5;
-constexpr uint32_t sprite_texture_load = 0x802B6E88;
+using ram::ball_sprite_texture_load;
 // The angle unit of the objects' angles per radian, and the rotation routine's degrees to radians.
-constexpr global<double> angle_scale{0x802B8950};
-constexpr global<float> rotation_degrees_to_radians{0x8009A9E0};
+using ram::ball_sprite_angle_scale;
+using os::ram::rotation_degrees_to_radians;
 
-constexpr uint32_t root_list_pale = 0x802B6FC8;
-constexpr uint32_t root_list_practice = 0x802B6EC8;
-constexpr uint32_t root_list = 0x802B6F48;
-constexpr uint32_t child_list = 0x802B7048;
-constexpr uint32_t marker_list = 0x802B7190;
-constexpr uint32_t shadow_list = 0x802B7110;
+using ram::ball_sprite_child_list;
+using ram::ball_sprite_root_list;
+using ram::ball_sprite_root_list_pale;
+using ram::ball_sprite_root_list_practice;
+using ram::ball_sprite_shadow_list;
+using ram::landing_marker_list;
 constexpr uint8_t pale_ball_condition = 3;
 constexpr uint8_t drill_mode = 9;
 constexpr uint8_t drill_parked = 1;
@@ -58,7 +57,7 @@ bool ball_parked_for_drill(const routine& r) {
 
 match_ball the_ball(const routine& r) { return r.view<match_ball>(::us::ram::ball_pointer(r.rdram())); }
 
-void request_deferred_scene_objects(uint8_t* rdram, recomp_context*) { skip_next_creation(rdram) = 1; }
+void request_deferred_scene_objects(uint8_t* rdram, recomp_context*) { skip_next_ball_sprite_creation(rdram) = 1; }
 
 scene_object made_object(const routine& r, uint32_t flags, uint32_t list, float scale) {
     const auto o = r.view<scene_object>(new_scene_object(r));
@@ -80,15 +79,15 @@ scene_node made_child(const routine& r, uint32_t parent, uint32_t flags, uint32_
 
 void create_deferred_scene_objects(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::create_deferred_scene_objects);
-    if (skip_next_creation(rdram) != 0) {
-        skip_next_creation(rdram) = 0;
+    if (skip_next_ball_sprite_creation(rdram) != 0) {
+        skip_next_ball_sprite_creation(rdram) = 0;
         return;
     }
-    uint32_t list = root_list;
+    uint32_t list = ball_sprite_root_list;
     if (kernel::ram::match_condition(rdram) == pale_ball_condition) {
-        list = root_list_pale;
+        list = ball_sprite_root_list_pale;
     } else if (practice_mode(kernel::ram::match_mode(rdram))) {
-        list = root_list_practice;
+        list = ball_sprite_root_list_practice;
     }
     const scene_object root = made_object(r, 0x04088033, list, 0.1f);
     root.hook() = fn::update_ball_sprite.addr.vram;
@@ -97,15 +96,15 @@ void create_deferred_scene_objects(uint8_t* rdram, recomp_context* ctx) {
     root.z() = 0.0f;
     set_angles(root, 0.0f, 0.0f, 0.0f);
     sprite_root(rdram) = root.addr();
-    sprite_child(rdram) = made_child(r, root.addr(), 0x00088052, child_list, 0.101f).addr();
-    const scene_object marker = made_object(r, 0x04080033, marker_list, 0.5f);
+    ball_sprite_child(rdram) = made_child(r, root.addr(), 0x00088052, ball_sprite_child_list, 0.101f).addr();
+    const scene_object marker = made_object(r, 0x04080033, landing_marker_list, 0.5f);
     marker.hook() = fn::update_landing_marker.addr.vram;
     marker.x() = parked;
     marker.y() = 0.1f;
     marker.z() = parked;
     set_angles(marker, 0.0f, 0.0f, 0.0f);
     landing_marker(rdram) = marker.addr();
-    sprite_shadow(rdram) = made_child(r, root.addr(), 0x00080052, shadow_list, 0.11f).addr();
+    ball_sprite_shadow(rdram) = made_child(r, root.addr(), 0x00080052, ball_sprite_shadow_list, 0.11f).addr();
 }
 
 void free_ball_sprite_objects(uint8_t* rdram, recomp_context* ctx) {
@@ -115,10 +114,10 @@ void free_ball_sprite_objects(uint8_t* rdram, recomp_context* ctx) {
     }
     // Freeing the root frees the child and the shadow too; the engine passes over the records
     // the later calls find free.
-    for (const global<uint32_t>* word : {&sprite_root, &sprite_child, &landing_marker, &sprite_shadow}) {
+    for (const global<uint32_t>* word : {&sprite_root, &ball_sprite_child, &landing_marker, &ball_sprite_shadow}) {
         free_object(r, (*word)(rdram));
     }
-    for (const global<uint32_t>* word : {&sprite_root, &sprite_child, &landing_marker, &sprite_shadow}) {
+    for (const global<uint32_t>* word : {&sprite_root, &ball_sprite_child, &landing_marker, &ball_sprite_shadow}) {
         (*word)(rdram) = 0u;
     }
 }
@@ -139,7 +138,7 @@ void orient_ball_sprite(const routine& r, const scene_object& root, const match_
     const float a = -sq * console_cos(r, p - az);
     const float b = console_cos(r, q);
     const float c = sq * console_sin(r, p - az);
-    const double k = angle_scale(r.rdram());
+    const double k = ball_sprite_angle_scale(r.rdram());
     const auto turn = static_cast<float>(-static_cast<double>(el) * k * rotation_degrees_to_radians(r.rdram()));
     const float ct = console_cos(r, turn);
     const float st = console_sin(r, turn);
@@ -205,19 +204,19 @@ void update_ball_sprite(uint8_t* rdram, recomp_context* ctx) {
     }
     orient_ball_sprite(r, root, ball);
     const uint32_t offset = select_ball_sprite_frame(r, ball);
-    if (offset != shown_picture(rdram)) {
+    if (offset != ball_sprite_shown_picture(rdram)) {
         const bool odd_frame = (game_state::current(r).match_frame_counter() & 1) != 0;
         const bool held_back = ::us::ram::camera_distance_setting(rdram) == even_frames_only && odd_frame && !match_halted(r);
         if (!held_back) {
             kernel::ram::overlay_dma_busy(rdram) = 1;
-            r.call(kernel::fn::dma_rom_to_ram, picture_sheet_rom + offset, picture_buffer, picture_bytes);
+            r.call(kernel::fn::dma_rom_to_ram, picture_sheet_rom + offset, ball_picture_buffer, picture_bytes);
             kernel::ram::overlay_dma_busy(rdram) = 0;
         }
-        shown_picture(rdram) = offset;
+        ball_sprite_shown_picture(rdram) = offset;
     }
-    list_writer w(r, sprite_texture_load, 7 * 8);
-    w.put(indexed_picture_load(picture_buffer, true));
-    const auto shadow = r.view<scene_node>(sprite_shadow(rdram));
+    list_writer w(r, ball_sprite_texture_load, 7 * 8);
+    w.put(indexed_picture_load(ball_picture_buffer, true));
+    const auto shadow = r.view<scene_node>(ball_sprite_shadow(rdram));
     shadow.y() = drill ? 4000.0f : 0.1f - root.y();
 }
 

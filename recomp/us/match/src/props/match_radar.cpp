@@ -18,19 +18,19 @@ namespace {
 
 using namespace props;
 
-constexpr global<uint32_t> radar_object{0x802B72E0};
+using ram::radar_object;
 using ram::radar_half_bytes;
 using ram::radar_lists;
 using ram::radar_write_pointer;
-constexpr uint32_t radar_static_list = 0x802B7220;
+using ram::radar_static_list;
 // Palette A (outlines, the controllers' first layer, the ball), the team palettes by side.
-constexpr uint32_t radar_palette = 0x802B6D28;
-constexpr uint32_t side_palettes[2] = {0x80088AE8, 0x80088B08};
+using ram::radar_palette;
+constexpr uint32_t side_palettes[2] = {ram::radar_side_0_palette, ram::radar_side_1_palette};
 constexpr uint32_t bank_tmem[2] = {0x100, 0x110};
 // Per controller set-up (0-8) and control record (0-4): the marker's colour column and palette.
 constexpr uint32_t controller_layouts = 9;
-constexpr uint32_t radar_colour_columns = 0x802B72B0;
-constexpr uint32_t radar_palette_choices = 0x80088CD0;
+using ram::radar_colour_columns;
+using ram::radar_palette_choices;
 constexpr uint32_t side_1_figures = ::us::ram::match_figures.address_of(figures_per_side);
 
 constexpr uint32_t radar_flags = 0x2881;

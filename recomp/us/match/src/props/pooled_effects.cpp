@@ -105,7 +105,7 @@ void init_pooled_effects(uint8_t* rdram, recomp_context* ctx) {
         recomp::fill_rdram(rdram, e.addr(), 0, pooled_effect::size, r.who());
         e.slot() = static_cast<uint8_t>(i);
     }
-    recomp::fill_rdram(rdram, trail_slots_addr, 0, trail_slot_area, r.who());
+    recomp::fill_rdram(rdram, trail_slot_records, 0, trail_slot_area, r.who());
     const auto root = r.view<scene_object>(new_scene_object(r));
     root.display_list() = effect_setup_list;
     root.hook() = fn::update_pooled_effects.addr.vram;

@@ -80,14 +80,14 @@ inline std::array<gfx::command, 3> quad_and_end(uint32_t vertices) {
 
 // The effect root that the pitch effects, the trail images and the line marker hang under, and
 // the trail slots that the pool's initialisation clears.
-constexpr global<uint32_t> effect_root{0x8026E3F0};
-constexpr uint32_t trail_slots_addr = 0x8026F8F8;
+using ram::effect_root;
+using ram::trail_slot_records;
 constexpr uint32_t trail_slot_count = 25;
 constexpr uint32_t trail_slot_bytes = 8;
 // The ball's 32 x 32 picture, which the trail images show too.
-constexpr uint32_t ball_picture_buffer = 0x8021EB40;
+using ram::ball_picture_buffer;
 // Kernel data: the set-up list every effect quad calls first.
-constexpr uint32_t effect_setup_list = 0x80088EE8;
+using ram::effect_setup_list;
 // What every effect node ORs into its flags.
 constexpr uint32_t effect_node_flags = 0x8052;
 

@@ -22,7 +22,7 @@ struct trail_slot : record_view<trail_slot> {
     mem_ref<uint32_t> node() const { return field<uint32_t, 0x00>(); }
     mem_ref<int16_t> count() const { return field<int16_t, 0x04>(); }
 };
-constexpr record_pool<trail_slot, trail_slot_count> trail_slots{trail_slots_addr};
+constexpr record_pool<trail_slot, trail_slot_count> trail_slots{trail_slot_records};
 
 constexpr uint32_t trail_list_count = 20;
 constexpr uint32_t trail_list_bytes = 152;

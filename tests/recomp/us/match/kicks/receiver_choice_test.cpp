@@ -10,6 +10,7 @@
 namespace {
 
 using namespace kick_test;
+namespace ram = us_test::ram;
 
 constexpr uint32_t marker = 0x80703600;
 constexpr uint32_t designated = 0x800C4320;
@@ -18,12 +19,12 @@ constexpr uint32_t phase_byte = 0x800A0860;
 class ReceiverTest : public KickTest {
 protected:
     ReceiverTest() {
-        put_f64(0x802DB470, 0.1);
-        put_f64(0x802DB478, 0.2);
-        put_f64(0x802DB480, 0.5);
-        put_f64(0x802DB488, 0.1);
-        put_f64(0x802DB490, 2.0);
-        put_f64(0x802DB498, 1.0);
+        put_f64(ram::receiver_list_a_offset, 0.1);
+        put_f64(ram::receiver_list_b_offset, 0.2);
+        put_f64(ram::receiver_list1_window, 0.5);
+        put_f64(ram::receiver_list1_offset, 0.1);
+        put_f64(ram::receiver_ray_scale, 2.0);
+        put_f64(ram::receiver_ray_angle_scale, 1.0);
         put_u32(0x800A07CC, marker);
         bench_all();
     }
@@ -237,7 +238,8 @@ TEST_F(ReceiverTest, MarkerPlacement) {
         float scale;
         uint32_t list;
     };
-    for (const row& c : {row{0, 0, 0.25f, 0x80088F48}, row{1, 1, 0.3f, 0x80088FC8}}) {
+    for (const row& c :
+         {row{0, 0, 0.25f, ram::ball_flight_marker_list}, row{1, 1, 0.3f, ram::ball_flight_marker_list_away}}) {
         match.fig(side, 4).control_flags() = c.human;
         put_u8(MatchState::team(side) + 0x08, c.team_byte);
         put_u32(marker + 0x28, 0x84000061);
@@ -278,7 +280,7 @@ TEST_F(ReceiverTest, MarkerPlacement) {
     EXPECT_EQ(f32(marker + 4), 0.0f);
     EXPECT_EQ(f32(marker + 8), 300.0f);
     EXPECT_FLOAT_EQ(f32(marker + 0x64), 0.5f + 1.5707964f);
-    EXPECT_EQ(u32(marker + 0x24), 0x800890B8u);
+    EXPECT_EQ(u32(marker + 0x24), ram::receiver_ray_marker_list_home);
     EXPECT_EQ(u32(marker + 0x28), 0x4000033u | 0x1u);
     // A miss leaves the marker as it was.
     hit = 0;

@@ -13,11 +13,11 @@ namespace {
 
 using namespace props_test;
 
-constexpr uint32_t root_word = 0x802B9EB0;
-constexpr uint32_t child_word = 0x802B8AD0;
-constexpr uint32_t marker_word = 0x802B9EB4;
-constexpr uint32_t shadow_word = 0x802B8AD4;
-constexpr uint32_t shown_picture = 0x802B7218;
+constexpr uint32_t root_word = ram::ball_object.addr;
+constexpr uint32_t child_word = ram::ball_sprite_child.addr;
+constexpr uint32_t marker_word = ram::ball_marker.addr;
+constexpr uint32_t shadow_word = ram::ball_sprite_shadow.addr;
+constexpr uint32_t shown_picture = ram::ball_sprite_shown_picture.addr;
 constexpr uint32_t ball = 0x800C428C;
 
 class BallSprite : public PropsTest {
@@ -25,8 +25,8 @@ protected:
     BallSprite() {
         put_u32(ram::ball_pointer.addr, ball);
         // One angle unit per radian: the table angles below come out as they are given.
-        put_f64(0x802B8950, 1.0);
-        put_f32(0x8009A9E0, 0.017453292f);
+        put_f64(ram::ball_sprite_angle_scale.addr, 1.0);
+        put_f32(ram::rotation_degrees_to_radians.addr, 0.017453292f);
         put_u32(shown_picture, 0xFFFFFFFF);
         run(fn::create_deferred_scene_objects);
         // The four table angles of a frame: azimuth, elevation, roll, view angle.
@@ -65,8 +65,10 @@ TEST_F(BallSprite, ASkipRequestMakesTheNextCreationANoOp) {
         uint8_t condition, mode;
         uint32_t list;
     };
-    for (const list_case& c : {list_case{3, 4, 0x802B6FC8}, list_case{0, 9, 0x802B6EC8}, list_case{1, 5, 0x802B6EC8},
-                               list_case{0, 0, 0x802B6F48}, list_case{2, 7, 0x802B6F48}}) {
+    for (const list_case& c :
+         {list_case{3, 4, ram::ball_sprite_root_list_pale}, list_case{0, 9, ram::ball_sprite_root_list_practice},
+          list_case{1, 5, ram::ball_sprite_root_list_practice}, list_case{0, 0, ram::ball_sprite_root_list},
+          list_case{2, 7, ram::ball_sprite_root_list}}) {
         SCOPED_TRACE(testing::Message() << int(c.condition) << " " << int(c.mode));
         put_u8(ram::match_condition.addr, c.condition);
         match.mode(c.mode);
@@ -107,7 +109,7 @@ TEST_F(BallSprite, ViewBandsAndSpinFramesPickThePictureAndEachChangeReadsTheRomO
         if (c.read) {
             const support::RecordedCall& read = rom_reads.calls().back();
             EXPECT_EQ(read.arg(0), 0x5048E0u + offset);
-            EXPECT_EQ(read.arg(1), 0x8021EB40u);
+            EXPECT_EQ(read.arg(1), ram::ball_picture_buffer);
             EXPECT_EQ(read.arg(2), 512u);
         }
     }
@@ -115,9 +117,9 @@ TEST_F(BallSprite, ViewBandsAndSpinFramesPickThePictureAndEachChangeReadsTheRomO
     EXPECT_EQ(busy_during_reads, std::vector<uint8_t>(3, 1));
     EXPECT_EQ(u8(0x800A084E), 0);
     // The texture load the sprite's list calls is rewritten each frame.
-    expect_list(0x802B6E88, {{0xFD500000, 0x8021EB40}, {0xF5500000, 0x07094250}, {0xE6000000, 0},
-                             {0xF3000000, 0x070FF400}, {0xE7000000, 0}, {0xF5400400, 0x00094250},
-                             {0xF2000000, 0x0007C07C}});
+    expect_list(ram::ball_sprite_texture_load,
+                {{0xFD500000, ram::ball_picture_buffer}, {0xF5500000, 0x07094250}, {0xE6000000, 0},
+                 {0xF3000000, 0x070FF400}, {0xE7000000, 0}, {0xF5400400, 0x00094250}, {0xF2000000, 0x0007C07C}});
 }
 
 TEST_F(BallSprite, ANegativeOxMirrorsTurnsAndMakesTheSpinPhaseGrow) {

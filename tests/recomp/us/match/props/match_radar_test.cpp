@@ -14,9 +14,9 @@ namespace {
 
 using namespace props_test;
 
-constexpr uint32_t radar_word = 0x802B72E0;
-constexpr uint32_t lists = 0x802B8AE8;
-constexpr uint32_t write_pointer = 0x802B8AE0;
+constexpr uint32_t radar_word = ram::radar_object.addr;
+constexpr uint32_t lists = ram::radar_lists;
+constexpr uint32_t write_pointer = ram::radar_write_pointer.addr;
 constexpr uint32_t half_bytes = 2400;
 constexpr uint32_t ball = 0x800C428C;
 
@@ -127,8 +127,8 @@ TEST_F(MatchRadar, APointThatIsNotANumberWrapsAsTheConsolesArithmeticDoes) {
 
 TEST_F(MatchRadar, AFrameDrawsOutlinesControllersTeamDotsAndTheBallInLayers) {
     match.human(0, 3, 0);
-    put_u8(0x802B72B0 + 5 * 0 + 0, 0x2A);
-    put_u8(0x80088CD0, 0x03);
+    put_u8(ram::radar_colour_columns + 5 * 0 + 0, 0x2A);
+    put_u8(ram::radar_palette_choices, 0x03);
     put_u16(us::game_state_addr, 1);
     run(fn::draw_match_radar, radar());
     const uint32_t half = lists + half_bytes;
@@ -149,11 +149,11 @@ TEST_F(MatchRadar, AFrameDrawsOutlinesControllersTeamDotsAndTheBallInLayers) {
     EXPECT_EQ(with(all, 0x200, 0x100), std::vector<marker>(dots.rbegin(), dots.rend()));
     EXPECT_EQ(with(all, 0x200, 0), std::vector<marker>{flat(26, 13, 0x200, 0)});
     // Static part, palette A, and the controller's own palette chosen by its byte.
-    expect_list(half, {{0xDE000000, 0x802B7220}, {0xFD100000, 0x802B6D28}, {0xE8000000, 0},
+    expect_list(half, {{0xDE000000, ram::radar_static_list}, {0xFD100000, ram::radar_palette}, {0xE8000000, 0},
                        {0xF5000100, 0x07000000}, {0xE6000000, 0}, {0xF0000000, 0x0703C000}, {0xE7000000, 0}});
     bool controller_palette = false;
     for (uint32_t at = half; at < drawn_end(); at += 8) {
-        controller_palette |= u32(at) == 0xFD100000u && u32(at + 4) == 0x801A67D0u + 0x60;
+        controller_palette |= u32(at) == 0xFD100000u && u32(at + 4) == ram::marker_palettes + 0x60;
     }
     EXPECT_TRUE(controller_palette);
     EXPECT_EQ(u32(drawn_end() - 8), 0xDF000000u);

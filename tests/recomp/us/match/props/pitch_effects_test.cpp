@@ -9,12 +9,12 @@ namespace {
 
 using namespace props_test;
 
-constexpr uint32_t pool = 0x8026E3F8;
+constexpr uint32_t pool = ram::pooled_effect_pool;
 constexpr uint32_t record_bytes = 336;
-constexpr uint32_t root_word = 0x8026E3F0;
-constexpr uint32_t trail_slots = 0x8026F8F8;
+constexpr uint32_t root_word = ram::effect_root.addr;
+constexpr uint32_t trail_slots = ram::trail_slot_records;
 constexpr uint32_t trail_lists = 0x8026F9C0;
-constexpr uint32_t setup_list = 0x80088EE8;
+constexpr uint32_t setup_list = ram::effect_setup_list;
 
 uint32_t record(uint32_t i) { return pool + record_bytes * i; }
 
@@ -56,8 +56,9 @@ TEST_F(PitchEffects, InitialisationNumbersTheSlotsHangsFiveNodesAndBuildsTheTrai
         SCOPED_TRACE(i);
         expect_list(trail_lists + 152 * i,
                     {{0xDE000000, setup_list}, {0xFA000000, 0xFFFFFF00 | (3 * i)}, {0xFCFF97FF, 0xFF2DFEFF},
-                     {0xFD500000, 0x8021EB40}, {0xF5500000, 0x07094250}, {0xE6000000, 0}, {0xF3000000, 0x070FF400},
-                     {0xE7000000, 0}, {0xF5400400, 0x00094250}, {0xF2000000, 0x0007C07C}, {0x01004008, 0x802B6D88},
+                     {0xFD500000, ram::ball_picture_buffer}, {0xF5500000, 0x07094250}, {0xE6000000, 0},
+                     {0xF3000000, 0x070FF400}, {0xE7000000, 0}, {0xF5400400, 0x00094250}, {0xF2000000, 0x0007C07C},
+                     {0x01004008, 0x802B6D88},
                      {0x06000204, 0x00000406}, {0xDF000000, 0}});
     }
 }

@@ -74,7 +74,39 @@ constexpr global<uint32_t> ball_marker{0x802B9EB4};
 constexpr uint32_t radar_lists = 0x802B8AE8;
 constexpr uint32_t radar_half_bytes = 2400;
 constexpr global<uint32_t> radar_write_pointer{0x802B8AE0};
+// The radar's scene object, its static list and palette A (outlines, the controllers' first
+// layer, the ball) in section 23's data, and the team palettes by side in the main segment's data.
+constexpr global<uint32_t> radar_object{0x802B72E0};
+constexpr uint32_t radar_static_list = 0x802B7220;
+constexpr uint32_t radar_palette = 0x802B6D28;
+constexpr uint32_t radar_side_0_palette = 0x80088AE8;
+constexpr uint32_t radar_side_1_palette = 0x80088B08;
+// Per controller set-up (0-8) and control record (0-4): the marker's colour column (section 23's
+// data) and palette (the main segment's data).
+constexpr uint32_t radar_colour_columns = 0x802B72B0;
+constexpr uint32_t radar_palette_choices = 0x80088CD0;
 
+// The ball sprite's objects in section 23's zero area: the sprite root's child and the shadow
+// (the root is the engine's ball object, the landing marker the ball marker), and the byte that
+// defers the objects' creation by a frame.
+constexpr global<uint32_t> ball_sprite_child{0x802B8AD0};
+constexpr global<uint32_t> ball_sprite_shadow{0x802B8AD4};
+constexpr global<uint8_t> skip_next_ball_sprite_creation{0x802B8AD8};
+// The ball sprite's data in section 23: the picture last copied, the list that loads it, the
+// angle unit of the objects' angles per radian, the root lists (practice, match, pale ball), the
+// child's, the shadow's and the landing marker's lists.
+constexpr global<uint32_t> ball_sprite_shown_picture{0x802B7218};
+constexpr uint32_t ball_sprite_texture_load = 0x802B6E88;
+constexpr global<double> ball_sprite_angle_scale{0x802B8950};
+constexpr uint32_t ball_sprite_root_list_practice = 0x802B6EC8;
+constexpr uint32_t ball_sprite_root_list = 0x802B6F48;
+constexpr uint32_t ball_sprite_root_list_pale = 0x802B6FC8;
+constexpr uint32_t ball_sprite_child_list = 0x802B7048;
+constexpr uint32_t ball_sprite_shadow_list = 0x802B7110;
+constexpr uint32_t landing_marker_list = 0x802B7190;
+
+// The effect root that the pitch effects, the trail images and the line marker hang under.
+constexpr global<uint32_t> effect_root{0x8026E3F0};
 // The pooled pitch effects in section 49's zero area: sixteen records, each holding its node's two
 // display lists, the one the frame-buffer half names rebuilt each frame.
 constexpr uint32_t pooled_effect_pool = 0x8026E3F8;
@@ -82,6 +114,12 @@ constexpr uint32_t pooled_effect_count = 16;
 constexpr uint32_t pooled_effect_bytes = 336;
 constexpr uint32_t pooled_effect_list_offset = 0x20;
 constexpr uint32_t pooled_effect_list_bytes = 152;
+// The trail slots that the pool's initialisation clears.
+constexpr uint32_t trail_slot_records = 0x8026F8F8;
+// The ball's 32 x 32 picture, which the trail images show too.
+constexpr uint32_t ball_picture_buffer = 0x8021EB40;
+// Kernel data: the set-up list every effect quad calls first.
+constexpr uint32_t effect_setup_list = 0x80088EE8;
 
 // The goal nets' display lists in the match overlays' data: the static net, the net drawn from the
 // deformable vertex arrays, and the two lists the nets' second list word names, in the penalty
@@ -2224,6 +2262,17 @@ US_FN(watch_holder, 0x80254530);
 US_FN(tally_contest, 0x802546C0);
 US_FN(watch_featured_position, 0x80254740);
 } // namespace us::match::fn
+
+namespace us::match::ram {
+// Receiver choice (ROM data): the key offsets of lists A and B, list 1's window and key offset,
+// and the doubles of the camera-ray marker's scale and angle.
+constexpr uint32_t receiver_list_a_offset = 0x802DB470;
+constexpr uint32_t receiver_list_b_offset = 0x802DB478;
+constexpr uint32_t receiver_list1_window = 0x802DB480;
+constexpr uint32_t receiver_list1_offset = 0x802DB488;
+constexpr uint32_t receiver_ray_scale = 0x802DB490;
+constexpr uint32_t receiver_ray_angle_scale = 0x802DB498;
+} // namespace us::match::ram
 
 namespace us::match::fn {
 // The team event tally and the competition decider checks.

@@ -106,6 +106,8 @@ namespace us::os::ram {
 
 // The console library random generator's state word.
 constexpr uint32_t sdk_random_state = 0x8009A9D0;
+// The degrees-to-radians factor of the console library's rotation routine.
+constexpr global<float> rotation_degrees_to_radians{0x8009A9E0};
 
 } // namespace us::os::ram
 

@@ -684,6 +684,16 @@ constexpr uint32_t floodlight_axes = 0x800BFF00;
 constexpr uint32_t cycle_count_slots = 0x800BFF30;
 constexpr uint32_t limb_table = 0x80086870;
 constexpr uint32_t outline_table = 0x80086938;
+// The single shadow's display lists by shape (near, middle, far) and detail mode, and the
+// floodlight style's lists: wedges towards both pitch ends, or towards one only.
+constexpr uint32_t near_shadow_list_mode_0 = 0x80086630;
+constexpr uint32_t near_shadow_list_mode_1 = 0x80086668;
+constexpr uint32_t far_shadow_list_mode_0 = 0x800866A0;
+constexpr uint32_t far_shadow_list_mode_1 = 0x800866D8;
+constexpr uint32_t middle_shadow_list_mode_0 = 0x80086710;
+constexpr uint32_t middle_shadow_list_mode_1 = 0x80086748;
+constexpr uint32_t floodlight_shadows_list = 0x80086780;
+constexpr uint32_t floodlight_one_end_list = 0x80086800;
 constexpr global<double> wedge_length_scale{0x8009F2B0};
 
 // Instance set-up: the skeleton tables and the default script.
