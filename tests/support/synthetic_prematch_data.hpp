@@ -650,19 +650,9 @@ inline void put_corner_data(support::RomBuilder& rom) {
     }
 }
 
-inline void put_turn_contact_data(support::RomBuilder& rom) {
-    namespace mram = us::match::ram;
-    namespace tables = synthetic_release_a::match_tables;
-    static_assert(corner_spot_list_row == tables::corner_spot_list_row);
-    static_assert(mram::corner_attack_lists.addr + 4 * corner_spot_list_row + sizeof(corner_attack_spots) <= tables::turn_contact_record);
-    for (uint32_t row = 0; row < mram::turn_approach_records.count; row++) {
-        synthetic_release_a::demo::put_data_u32(rom, mram::turn_approach_records.addr + 4 * row, tables::turn_contact_record);
-        synthetic_release_a::demo::put_data_u32(rom, mram::turn_touch_records.addr + 4 * row, tables::turn_contact_record);
-    }
-    for (uint32_t kind = 0; kind < mram::challenge_records.count; kind++) {
-        synthetic_release_a::demo::put_data_u32(rom, mram::challenge_records.addr + 4 * kind, tables::turn_contact_record);
-    }
-}
+// The turn's contact record (put with the match tables) follows the corner attackers' spots.
+static_assert(us::match::ram::corner_attack_lists.addr + 4 * corner_spot_list_row + sizeof(corner_attack_spots) <=
+              synthetic_release_a::match_tables::turn_contact_record);
 
 // What a friendly reads once side 0 has won the toss and scored: the computer's choice of ends
 // in the pre-match scene, and the stadium the match-start scene reloads after the goal.
@@ -836,7 +826,6 @@ inline void put_prematch_data(support::RomBuilder& rom) {
     put_free_kick_data(rom);
     put_restart_taker_data(rom);
     put_corner_data(rom);
-    put_turn_contact_data(rom);
     put_goal_run_data(rom);
     put_half_time_data(rom);
     put_full_time_data(rom);
