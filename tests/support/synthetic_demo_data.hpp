@@ -135,6 +135,11 @@ inline void put_match_tables(support::RomBuilder& rom) {
             rom.put(data_rom(table + 2 * style), {static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value)});
         }
     }
+    for (uint32_t i = 0; i < 4; i += 2) {
+        put_data_u32(rom, us::match::ram::frame_effect_area.addr + 2 * i,
+                     uint32_t{static_cast<uint16_t>(match_tables::frame_effect_area[i])} << 16 |
+                         static_cast<uint16_t>(match_tables::frame_effect_area[i + 1]));
+    }
     // The contact records the turn with the ball and a challenge list for the contest selection:
     // the demo's computer players turn with the ball and challenge as a friendly's do.
     for (uint32_t row = 0; row < us::match::ram::turn_approach_records.count; row++) {

@@ -174,6 +174,11 @@ inline constexpr uint32_t corner_record = 0x80276DC0, goal_kick_record = 0x80276
 inline constexpr const uint32_t (&corner_record_words)[2] = free_kick_send_record_words;
 inline constexpr const uint32_t (&goal_kick_record_words)[2] = free_kick_send_record_words;
 
+// The frame particle effect's screen area (right, bottom, left, top): the image's choice, the
+// whole 320 x 240 picture. The effect the camera scripts arm after a goal places its particles
+// modulo the area's width and height, which an area of zeros would make a division by zero.
+inline constexpr int16_t frame_effect_area[4] = {320, 240, 0, 0};
+
 // The computer's shot aim by aim style (the motion section's halfword tables of moduli and
 // minimums, six styles): every style aims between 5 and 29 parts in 37.5 of the post's distance
 // from the goal's centre (a kicker's random halfword modulo 30, at least 5). A modulus of 0 would

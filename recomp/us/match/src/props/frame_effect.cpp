@@ -22,8 +22,6 @@ constexpr global<uint8_t> frame_effect_mode{0x80269118};
 constexpr global<int8_t> frame_effect_delay{0x80269119};
 constexpr global<uint8_t> effect_camera_valid{0x8026911A};
 constexpr global<uint8_t> frame_effect_grey{0x8026911B};
-// Right, bottom, left, top.
-constexpr global_array<int16_t, 4> effect_area{0x8026911C};
 constexpr uint32_t effect_colour_table = 0x80269124;
 constexpr uint32_t colours_per_mode = 7;
 constexpr uint32_t effect_particles = 0x80270A98;
@@ -74,7 +72,8 @@ struct area {
     int16_t right, bottom, left, top;
 };
 area effect_area_of(const routine& r) {
-    return {r.at(effect_area, 0), r.at(effect_area, 1), r.at(effect_area, 2), r.at(effect_area, 3)};
+    return {r.at(ram::frame_effect_area, 0), r.at(ram::frame_effect_area, 1), r.at(ram::frame_effect_area, 2),
+            r.at(ram::frame_effect_area, 3)};
 }
 
 uint32_t random_number(const routine& r) { return r.call(os::fn::sdk_random); }

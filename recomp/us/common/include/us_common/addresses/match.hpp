@@ -1534,6 +1534,8 @@ constexpr global<uint16_t> play_seconds_left{0x801307BA};
 constexpr global<uint16_t> play_tick_frames{0x801307BC};
 constexpr global<uint16_t> practice_marker{0x801A6CD0};
 constexpr global<uint8_t> start_signal{0x8013DF26};
+// The frame particle effect's screen area (overlay data from the ROM): right, bottom, left, top.
+constexpr global_array<int16_t, 4> frame_effect_area{0x8026911C};
 constexpr global<uint16_t> control_switch_delay{0x802DBDCE};
 constexpr uint32_t kick_off_action_record = 0x8027732C;
 constexpr global<double> centre_line_turn{0x801ED830};
