@@ -31,6 +31,7 @@
 #include "us_common/fe_task.hpp"
 #include "us_common/scene_object.hpp"
 #include "us_common/sections.hpp"
+#include "us_common/teams.hpp"
 
 #include "synthetic_demo_data.hpp"
 #include "synthetic_game.hpp" // the microcodes' synthetic words the renderer knows
@@ -469,6 +470,26 @@ inline void put_match_world_handlers(support::RomBuilder& rom) {
 }
 
 // What the opening scene, the front end's intro and the match world's start read from the ROM.
+// Each team's default squad order (the main segment's rows) and its set-up entry (the front-end
+// kernel's data, section 17): the image's choice is squad member i in slot i, and every team's
+// designated players in outfield slots: free kicks and the penalty slot 9, the corners slots 10
+// and 7, the captain slot 5. With no rows every designated slot came out 0, so the goalkeeper
+// walked the length of the pitch to take each free kick and corner.
+inline constexpr uint8_t free_kick_taker_slot = 9, corner_taker_slots[2] = {10, 7}, penalty_taker_slot = 9;
+inline constexpr uint8_t captain_slot = 5;
+inline void put_team_setup_entries(support::RomBuilder& rom) {
+    std::vector<uint8_t> order(us::squad_members);
+    for (uint32_t i = 0; i < us::squad_members; i++) {
+        order[i] = static_cast<uint8_t>(i);
+    }
+    const std::vector<uint8_t> entry{free_kick_taker_slot, corner_taker_slots[0], corner_taker_slots[1],
+                                     penalty_taker_slot, captain_slot};
+    for (uint32_t id = 0; id < us::team_count; id++) {
+        rom.put(in_main(us::ram::default_squad_order + us::squad_members * id), order);
+        rom.put(in_section(17, us::scene3d::ram::team_setup_entries + 6 * id), entry);
+    }
+}
+
 inline void put_game_data(support::RomBuilder& rom) {
     put_models(rom);
     put_animation(rom);
@@ -477,6 +498,7 @@ inline void put_game_data(support::RomBuilder& rom) {
     put_intro_script(rom);
     put_match_world_handlers(rom);
     put_match_prop_lists(rom);
+    put_team_setup_entries(rom);
 }
 
 // The records in memory the boot clears, for the game's first frame to write: the palette bank's

@@ -89,7 +89,7 @@ struct Soak {
     int match_frames = 0;
     MatchTrack track;
     int last_scene = -1; // the match world's scene before the last frame
-    std::string broken; // the first broken invariant, with its frame
+    std::string broken;  // the first broken invariant, with its frame
     int broken_frame = -1;
     bool finished = false;
     // Left from the pause menu: the quit confirmed (in a half or in the shoot-out), then the
@@ -365,6 +365,20 @@ protected:
         run.count_start = mix(seed ^ 0xC0C0u);
         start(run, image().build());
     }
+    // Plays one match of a random player, level into extra time, and expects it to go through extra
+    // time's two halves and end with the shoot-out.
+    void expect_extra_time_to_the_shoot_out(uint64_t seed) {
+        constexpr int extra_time_second_half = 3;
+        GameRun run;
+        ASSERT_NO_FATAL_FAILURE(play_alone(run, seed));
+        ASSERT_EQ(set_up_name(g_soak.set_up), std::string("one-player-extra-time"));
+        ASSERT_TRUE(g_soak.finished) << "no end of the match within " << default_soak_frames
+                                     << " frame sequences (period " << g_soak.track.last_period << ", phase "
+                                     << g_soak.track.last_phase << ")";
+        EXPECT_FALSE(g_soak.quitting);
+        EXPECT_EQ(g_soak.track.last_period, extra_time_second_half);
+        EXPECT_EQ(g_soak.track.last_phase, end_of_shoot_out_phase);
+    }
 };
 
 TEST_F(WholeGameSoak, RandomFriendlyPlaysToItsEndWithEveryInvariantHeld) {
@@ -401,14 +415,15 @@ TEST_F(WholeGameSoak, RandomFriendlyPlaysToItsEndWithEveryInvariantHeld) {
         end = "frame-limit";
         message = "no end of match within " + std::to_string(run.frame_limit) + " frame sequences";
     }
-    std::printf("soak-result seed=%llu set-up=%s end=%s frames=%d match-frames=%d score=%u-%u period=%d phase=%d "
-                "clock=%d seconds=%.2f%s%s\n",
-                static_cast<unsigned long long>(*seed), set_up_name(g_soak.set_up), end.c_str(), run.frame.load(),
-                g_soak.match_frames, g_soak.track.goals[0], g_soak.track.goals[1], g_soak.track.last_period, g_soak.track.last_phase,
-                g_soak.track.last_clock, seconds, message.empty() ? "" : " message=",
-                message.c_str());
+    std::printf(
+        "soak-result seed=%llu set-up=%s end=%s frames=%d match-frames=%d score=%u-%u period=%d phase=%d "
+        "clock=%d seconds=%.2f%s%s\n",
+        static_cast<unsigned long long>(*seed), set_up_name(g_soak.set_up), end.c_str(), run.frame.load(),
+        g_soak.match_frames, g_soak.track.goals[0], g_soak.track.goals[1], g_soak.track.last_period,
+        g_soak.track.last_phase, g_soak.track.last_clock, seconds, message.empty() ? "" : " message=", message.c_str());
     std::fflush(stdout);
-    EXPECT_TRUE(end == "full-time" || end == "left-from-pause-menu") << end << ": " << message << "\nkernel scenes:" << scenes_text(run);
+    EXPECT_TRUE(end == "full-time" || end == "left-from-pause-menu")
+        << end << ": " << message << "\nkernel scenes:" << scenes_text(run);
 }
 
 // A match with a random player plays the same from its seed every time: its state, frame by frame
@@ -462,15 +477,17 @@ TEST_F(WholeGameSoak, AMatchDecidedByAGoalInExtraTimeEndsWithTheGoal) {
 // halves are played and the shoot-out ends the match.
 TEST_F(WholeGameSoak, ExtraTimeKicksOffAfterASecondHalfOfDribbles) {
     constexpr uint64_t seed = 514; // one random player, extra time, level to the shoot-out
-    constexpr int extra_time_second_half = 3;
-    GameRun run;
-    ASSERT_NO_FATAL_FAILURE(play_alone(run, seed));
-    ASSERT_EQ(set_up_name(g_soak.set_up), std::string("one-player-extra-time"));
-    ASSERT_TRUE(g_soak.finished) << "no end of the match within " << default_soak_frames << " frame sequences (period "
-                                 << g_soak.track.last_period << ", phase " << g_soak.track.last_phase << ")";
-    EXPECT_FALSE(g_soak.quitting);
-    EXPECT_EQ(g_soak.track.last_period, extra_time_second_half);
-    EXPECT_EQ(g_soak.track.last_phase, end_of_shoot_out_phase);
+    expect_extra_time_to_the_shoot_out(seed);
+}
+
+// A free kick or a corner is taken by the team's designated player (its free-kick and corner
+// taker slots): with every designated slot the goalkeeper's, each double-touch free kick of the
+// second half had the keeper walk the length of the pitch to take it, the random player then
+// dribbled him about the dead ball, and the second half ran out of frames in stoppages while
+// playing time was owed. The match plays on through extra time to the shoot-out's end.
+TEST_F(WholeGameSoak, FreeKicksAfterDoubleTouchesAreTakenAndTheMatchEnds) {
+    constexpr uint64_t seed = 741; // one random player, extra time, double touches after restarts
+    expect_extra_time_to_the_shoot_out(seed);
 }
 
 // A shoot-out the random player leaves from its pause menu (kind 1: the match world's exit with
@@ -485,7 +502,8 @@ TEST_F(WholeGameSoak, AShootOutLeftFromThePauseMenuGoesOnThroughTheFrontEnd) {
     ASSERT_GE(g_soak.left_frame, 0) << "the front end never took the entry of the exit's code";
     EXPECT_FALSE(g_soak.finished);
     EXPECT_EQ(g_soak.left_entry_code, synthetic_prematch_data::quit_entry_code);
-    EXPECT_GE(run.frame.load(), g_soak.left_frame + frames_after_leaving) << "the run stopped before its frames after the exit";
+    EXPECT_GE(run.frame.load(), g_soak.left_frame + frames_after_leaving)
+        << "the run stopped before its frames after the exit";
 }
 
 } // namespace
