@@ -392,8 +392,8 @@ struct PairRun {
 // Each program these tests start takes some 6 GB under the sanitizers, whose suite runs every
 // test at once: the tests that start programs, in whichever test processes run them, start them
 // one test at a time (the system's lock on a file in the temporary folder, let go when the test's
-// process lets go of the file). ctest also runs them one at a time (a resource lock), so that
-// under ctest none spends its time limit waiting here for another.
+// process lets go of the file). ctest runs each of them alone (tests/src/CMakeLists.txt), so
+// under ctest none waits here.
 class OneRunOfProgramsAtATime {
 public:
     OneRunOfProgramsAtATime()
