@@ -461,8 +461,8 @@ inline void put_period_break_records(support::RomBuilder& rom) {
 
 inline void put_demo_records(uint8_t* rdram) {
     support::write_match_animation_script(rdram, animation_script);
-    for (uint32_t k = 0; k < own_animation_ids; k++) {
-        support::write_match_animation_script(rdram, own_animation_headers + own_animation_header_bytes * k);
+    for (uint32_t id = first_own_animation_id; id < first_own_animation_id + own_animation_ids; id++) {
+        support::write_match_animation_script(rdram, animation_entry(id));
     }
     support::write_period_break_record(rdram, period_break_record);
 }

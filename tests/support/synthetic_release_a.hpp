@@ -469,7 +469,6 @@ inline void put_match_world_handlers(support::RomBuilder& rom) {
     }
 }
 
-// What the opening scene, the front end's intro and the match world's start read from the ROM.
 // Each team's default squad order (the main segment's rows) and its set-up entry (the front-end
 // kernel's data, section 17): the image's choice is squad member i in slot i, and every team's
 // designated players in outfield slots: free kicks and the penalty slot 9, the corners slots 10
@@ -490,6 +489,7 @@ inline void put_team_setup_entries(support::RomBuilder& rom) {
     }
 }
 
+// What the opening scene, the front end's intro and the match world's start read from the ROM.
 inline void put_game_data(support::RomBuilder& rom) {
     put_models(rom);
     put_animation(rom);
