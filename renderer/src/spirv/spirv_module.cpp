@@ -155,16 +155,25 @@ void SpirvModule::clear() {
     specIds.clear();
     decorations.clear();
     phis.clear();
+    phiLabels.clear();
+    phiSlots.clear();
     shapesPhis.clear();
-    nextTerminators.clear();
     edges.clear();
     operandLinks.clear();
     operandIds.clear();
     operandLinkStarts.clear();
     labelLinks.clear();
     labelLinkStarts.clear();
-    segments.clear();
+    blockPlaces.clear();
     segmentCount = 0;
+    segmentStarts.clear();
+    segmentNamed.clear();
+    segmentOutsideUses.clear();
+    segmentRemovals.clear();
+    branchTargets.clear();
+    targetPredecessorCounts.clear();
+    labelLinkTargets.clear();
+    targetOf.clear();
     firstWords.clear();
     switchConstant = spirvNone;
     alignedCopy_.clear();
@@ -218,6 +227,7 @@ bool SpirvModule::parse() {
     results.assign(bound, spirvNone);
 
     size_t w = 5;
+    uint32_t lastLabel = spirvNone;
     while (w < wordCount) {
         const uint32_t opcode = words[w] & 0xFFFFu;
         const uint32_t count = words[w] >> 16;
@@ -245,12 +255,19 @@ bool SpirvModule::parse() {
             results[id] = index;
         }
         if (opcode == spv::OpDecorate || opcode == spv::OpMemberDecorate) decorations.push_back(index);
-        else if (opcode == spv::OpPhi) phis.push_back(index);
+        else if (opcode == spv::OpPhi) {
+            phis.push_back(index);
+            phiLabels.push_back(lastLabel);
+        } else if (opcode == spv::OpLabel) {
+            lastLabel = index;
+        }
         instructions.push_back({uint32_t(w), spirvNone});
         firstWords.push_back(uint32_t(w));
         heads.push_back(words[w]);
         w += count;
     }
+    phiSlots.assign(instructions.size(), spirvNone);
+    for (uint32_t p = 0; p < phis.size(); ++p) phiSlots[phis[p]] = p;
     return true;
 }
 
@@ -360,16 +377,49 @@ bool SpirvModule::buildGraph() {
     }
     operandLinkStarts.push_back(uint32_t(operandLinks.size()));
     labelLinkStarts.push_back(uint32_t(labelLinks.size()));
-    segments.resize(instructions.size());
+    blockPlaces.resize(instructions.size());
+    segmentStarts.push_back(0);
+    segmentNamed.push_back(0);
     for (uint32_t index = 0; index < instructions.size(); ++index) {
-        segments[index] = segmentCount;
-        if (spirvIsBlockTerminator(heads[index] & 0xFFFFu)) ++segmentCount;
+        blockPlaces[index].segment = segmentCount;
+        const uint32_t opcode = heads[index] & 0xFFFFu;
+        if (opcode == spv::OpSource || opcode == spv::OpName || opcode == spv::OpMemberName)
+            segmentNamed[segmentCount] = 1;
+        if (spirvIsBlockTerminator(opcode)) {
+            ++segmentCount;
+            segmentStarts.push_back(index + 1);
+            segmentNamed.push_back(0);
+        }
     }
     ++segmentCount;
-    nextTerminators.assign(instructions.size(), spirvNone);
+    segmentStarts.push_back(uint32_t(instructions.size()));
+    // Per segment, the instructions outside it that its operands name, each once with the number
+    // of uses: a block that goes whole takes those uses at once, and those inside it not at all.
+    segmentRemovals.assign(segmentCount, {});
+    std::vector<uint32_t> named;
+    for (uint32_t segment = 0; segment < segmentCount; ++segment) {
+        const uint32_t from = segmentStarts[segment], to = segmentStarts[segment + 1];
+        const uint32_t outsideBegin = uint32_t(segmentOutsideUses.size());
+        named.clear();
+        for (uint32_t k = operandLinkStarts[from]; k < operandLinkStarts[to]; ++k)
+            if (operandLinks[k] < from || operandLinks[k] >= to) named.push_back(operandLinks[k]);
+        std::sort(named.begin(), named.end());
+        for (size_t k = 0; k < named.size();) {
+            size_t end = k;
+            while (end < named.size() && named[end] == named[k]) ++end;
+            segmentOutsideUses.push_back({named[k], uint32_t(end - k)});
+            k = end;
+        }
+        SegmentRemoval& removal = segmentRemovals[segment];
+        removal.first = from;
+        removal.labelsBegin = labelLinkStarts[from];
+        removal.labelsEnd = labelLinkStarts[to];
+        removal.outsideBegin = outsideBegin;
+        removal.outsideEnd = uint32_t(segmentOutsideUses.size());
+    }
     for (uint32_t index = uint32_t(instructions.size()), next = spirvNone; index-- > 0;) {
         if (spirvIsBlockTerminator(heads[index] & 0xFFFFu)) next = index;
-        nextTerminators[index] = next;
+        blockPlaces[index].nextTerminator = next;
     }
     if (hasSwitch && switchConstant == spirvNone) {
         fprintf(stderr, "Unable to find an OpConstantInt to use as replacement for switches. Adding this instruction "
@@ -388,6 +438,18 @@ bool SpirvModule::sort() {
             ++userCounts[i];
             ++predecessorCounts[edges[e].target];
         }
+
+    targetOf.assign(n, spirvNone);
+    labelLinkTargets.resize(labelLinks.size());
+    for (size_t k = 0; k < labelLinks.size(); ++k) {
+        const uint32_t instruction = labelLinks[k];
+        if (targetOf[instruction] == spirvNone) {
+            targetOf[instruction] = uint32_t(branchTargets.size());
+            branchTargets.push_back({instruction, blockPlaces[instruction].segment, blockPlaces[instruction].nextTerminator});
+            targetPredecessorCounts.push_back(predecessorCounts[instruction]);
+        }
+        labelLinkTargets[k] = targetOf[instruction];
+    }
 
     std::vector<uint32_t> remaining = predecessorCounts;
     std::vector<uint32_t> depth(n, 0);

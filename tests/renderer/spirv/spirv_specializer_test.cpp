@@ -216,11 +216,17 @@ TEST(SpirvSpecializer, ConstantPatchingAndItsErrors) {
     const std::vector<uint32_t> words = assemble(text);
     SpirvModule module;
     ASSERT_TRUE(loadQuietly(module, words.data(), words.size() * 4));
-    std::vector<uint32_t> output;
+    // The output holds an earlier run's finished module: a failed run leaves nothing that could
+    // pass for one.
+    std::vector<uint32_t> output = specialize(module, {{1, {5}}});
+    ASSERT_FALSE(output.empty());
     std::string messages;
     EXPECT_FALSE(specializeQuietly(module, {{1, {1, 2}}}, output, true, &messages));
     EXPECT_EQ(messages, "Optimization error. Value count for specialization constant 1 differs from the expected size.\n");
+    EXPECT_TRUE(output.empty());
+    output = specialize(module, {{1, {5}}});
     EXPECT_FALSE(specializeQuietly(module, {{1, {}}}, output, true, &messages));
+    EXPECT_TRUE(output.empty());
 
     output = specialize(module, {{1, {5}}}, false);
     EXPECT_TRUE(defines(output, opConstant, 11));

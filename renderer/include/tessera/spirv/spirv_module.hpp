@@ -137,12 +137,13 @@ public:
     std::vector<SpecConstantEntry> specIds;
     std::vector<uint32_t> decorations;
     std::vector<uint32_t> phis;  // in module order
+    // Beside phis: the last label before each, or spirvNone. Per instruction: its place in phis,
+    // or spirvNone.
+    std::vector<uint32_t> phiLabels;
+    std::vector<uint32_t> phiSlots;
     // Per instruction, 1 where its removal can change what repairing a phi reads: labels, block
     // terminators and the instructions that phis name as parents.
     std::vector<uint8_t> shapesPhis;
-    // Per instruction, the first block terminator at or after it, or spirvNone: a specialization
-    // finds a block's end from here instead of stepping over the block.
-    std::vector<uint32_t> nextTerminators;
     std::vector<Edge> edges;
     // Read without the words: the instructions that the id operands of each instruction name, and
     // those its labels name, in the order they appear in it, one instruction after the other in
@@ -153,10 +154,49 @@ public:
     std::vector<uint32_t> operandLinkStarts;  // per instruction, and one past the last
     std::vector<uint32_t> labelLinks;
     std::vector<uint32_t> labelLinkStarts;  // per instruction, and one past the last
-    // Per instruction, the number of block terminators before it: the instructions from one
-    // terminator to the next share a segment, and a block lies within one.
-    std::vector<uint32_t> segments;
+    // Per instruction, side by side as a specialization reads them: its segment, the number of
+    // block terminators before it (the instructions from one terminator to the next share a
+    // segment, and a block lies within one); and the first block terminator at or after it, or
+    // spirvNone, so a block's end is found without stepping over the block.
+    struct BlockPlace {
+        uint32_t segment = 0;
+        uint32_t nextTerminator = spirvNone;
+    };
+    std::vector<BlockPlace> blockPlaces;
     uint32_t segmentCount = 0;
+    // Per segment, its first instruction, and one past the last instruction at the end; and 1
+    // where it holds debug source or names, which an optimizing specialization leaves out.
+    std::vector<uint32_t> segmentStarts;
+    std::vector<uint8_t> segmentNamed;
+    // Per segment, from segmentOutsideUseStarts[s] to [s + 1]: the instructions outside the
+    // segment that its instructions' id operands name, in module order, each with its number of
+    // uses there.
+    struct OutsideUse {
+        uint32_t instruction = 0;
+        uint32_t uses = 0;
+    };
+    std::vector<OutsideUse> segmentOutsideUses;
+    // Per segment, what removing it whole reads, side by side: its first instruction, the range of
+    // labelLinks its instructions hold, and its range of segmentOutsideUses.
+    struct SegmentRemoval {
+        uint32_t first = 0;
+        uint32_t labelsBegin = 0, labelsEnd = 0;
+        uint32_t outsideBegin = 0, outsideEnd = 0;
+    };
+    std::vector<SegmentRemoval> segmentRemovals;
+    // The instructions that labels name, densely: a specialization walks removed blocks by these
+    // indices, so their predecessor counts and places lie together. Per target, its instruction,
+    // segment and first terminator at or after it, and the number of edges into it; per label
+    // link, its target; per instruction, its target or spirvNone.
+    struct BranchTarget {
+        uint32_t instruction = 0;
+        uint32_t segment = 0;
+        uint32_t nextTerminator = spirvNone;
+    };
+    std::vector<BranchTarget> branchTargets;
+    std::vector<uint32_t> targetPredecessorCounts;
+    std::vector<uint32_t> labelLinkTargets;
+    std::vector<uint32_t> targetOf;
     // Per instruction, Instruction::wordIndex again, densely: a specialization reads it at random.
     std::vector<uint32_t> firstWords;
     uint32_t switchConstant = spirvNone;

@@ -18,7 +18,7 @@ struct SpirvSpecConstant {
 
 class SpirvSpecializer {
 public:
-    // Failures print their message on standard error; the output is then not a finished module.
+    // Failures print their message on standard error and leave the output empty.
     static bool run(const SpirvModule& module, const SpirvSpecConstant* constants, uint32_t constantCount,
                     std::vector<uint32_t>& outputWords, bool optimize);
 
@@ -38,8 +38,8 @@ private:
     void foldSwitch(uint32_t instruction);
     void removeBlock(uint32_t labelId);
     // Uses taken from instructions: one left without users is queued, and release removes the
-    // queued ones, their operands losing a use in turn. Kept in locals while a block walk runs,
-    // so the counts it lowers are not taken to alias the queue.
+    // queued ones, their operands losing a use in turn. Kept in locals whose address nothing
+    // takes, so the counts a walk lowers are not taken to alias the queue's length.
     struct UseDrops {
         uint32_t* users;
         const uint32_t* heads;
@@ -52,13 +52,25 @@ private:
             uint32_t& left = users[instruction];
             if (left != 0 && --left == 0 && heads[instruction] != 0xFFFFFFFFu) queue[count++] = instruction;
         }
+        // As many drops of one instruction; its count stops at 0 all the same.
+        void dropMany(uint32_t instruction, uint32_t uses) {
+            uint32_t& left = users[instruction];
+            if (left == 0) return;
+            if (left > uses) {
+                left -= uses;
+            } else {
+                left = 0;
+                if (heads[instruction] != 0xFFFFFFFFu) queue[count++] = instruction;
+            }
+        }
     };
     UseDrops useDrops() { return {userCounts_.data(), heads_.data(), unused_.data(), 0}; }
-    void release(UseDrops& drops);
+    // Removes the first `queued` instructions of the queue and what they leave unused.
+    void release(uint32_t queued);
     // Takes one use from an instruction and releases what that leaves unused.
     void dropUse(uint32_t instruction);
     bool repairPhi(uint32_t phiInstruction);
-    void compact(bool optimize);
+    void compact(bool optimize, std::vector<uint32_t>& outputWords);
 
     Resolution state(uint32_t id) const { return Resolution(states_[id]); }
     Value resolved(uint32_t id) const { return {state(id), values_[id]}; }
@@ -70,10 +82,17 @@ private:
     uint32_t firstWord(uint32_t instruction) const { return module_->firstWords[instruction]; }
     uint32_t wordCount(uint32_t instruction) const { return heads_[instruction] >> 16; }
     uint32_t opcode(uint32_t instruction) const { return heads_[instruction] & opcodeMask; }
-    void setHead(uint32_t instruction, uint32_t head);
-    void markChanged(uint32_t instruction) { changedSegments_[module_->segments[instruction]] = 1; }
-    uint32_t word(uint32_t instruction, uint32_t offset) const { return (*words_)[firstWord(instruction) + offset]; }
-    void deleteWords(uint32_t from, uint32_t to);
+    void markChanged(uint32_t instruction) { changedSegments_[module_->blockPlaces[instruction].segment] = segmentChanged; }
+    // An instruction's words: the module's own, or this run's copy once it rewrote them.
+    const uint32_t* wordsOf(uint32_t instruction) const {
+        return heads_[instruction] & rewrittenFlag ? rewrites_.data() + rewriteAt_[instruction]
+                                                   : module_->words + firstWord(instruction);
+    }
+    uint32_t word(uint32_t instruction, uint32_t offset) const { return wordsOf(instruction)[offset]; }
+    // This run's copy of an instruction's words, made on the first call, for rewriting.
+    uint32_t* rewrite(uint32_t instruction);
+    // Rewrites the first word; the new word count is never above the instruction's own.
+    uint32_t* setHead(uint32_t instruction, uint32_t head);
     void deleteInstruction(uint32_t instruction);
     // Calls f with each instruction named by the id operands, or by the labels, of an instruction.
     template <typename F>
@@ -86,8 +105,15 @@ private:
 
     const SpirvOpcodeFacts* factsTable_ = spirvOpcodeFactsTable();
     const SpirvModule* module_ = nullptr;
-    std::vector<uint32_t>* words_ = nullptr;
-    std::vector<uint32_t> predecessorCounts_;
+    // The words of the instructions this run rewrote, each copied once from the module, and per
+    // instruction where its copy starts: read only where the head is marked rewritten, so neither
+    // is cleared between runs. The module's words are otherwise read in place, and only the kept
+    // ones are written out.
+    std::vector<uint32_t> rewrites_;
+    uint32_t rewritesUsed_ = 0;
+    std::vector<uint32_t> rewriteAt_;
+    std::vector<uint32_t> output_;
+    std::vector<uint32_t> predecessorCounts_;  // per branch target
     std::vector<uint32_t> userCounts_;
     // Per result id: what the run found it to be, and its value where that is a constant.
     std::vector<uint8_t> states_;
@@ -95,8 +121,8 @@ private:
     // The first word of every instruction, kept beside the words: the many opcode and presence
     // checks of a run then read one dense table instead of words scattered over the module.
     // Accepted opcodes lie below 512, so bit 15 is free to mark the instructions whose words this
-    // run changed: their operands are read from the words, those of all others from the module's
-    // links.
+    // run changed: their operands are read from their rewritten words, those of all others from
+    // the module's links.
     std::vector<uint32_t> heads_;
     static constexpr uint32_t rewrittenFlag = 0x8000u;
     static constexpr uint32_t opcodeMask = 0x7FFFu;
@@ -104,8 +130,10 @@ private:
     // waiting to be removed; both sized once per module, so pushing needs no check.
     std::vector<uint32_t> labelStack_;
     std::vector<uint32_t> unused_;
-    // Per segment of the module, 1 once this run removed or rewrote an instruction in it: a block
-    // in a segment still whole is removed as one range of instructions and links.
+    // Per segment of the module, whether this run removed or rewrote an instruction in it: a block
+    // in a segment still whole is removed as one range of instructions and links, and compaction
+    // copies a whole segment at once and passes over a removed one.
+    static constexpr uint8_t segmentWhole = 0, segmentChanged = 1, segmentRemoved = 2;
     std::vector<uint8_t> changedSegments_;
     // Counts the changes that can alter what repairing a phi finds: a block removed, a branch or
     // switch folded, a label, terminator or phi parent removed. Per phi, in module order, the
