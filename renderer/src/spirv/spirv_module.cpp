@@ -169,11 +169,7 @@ void SpirvModule::clear() {
     segmentStarts.clear();
     segmentNamed.clear();
     segmentOutsideUses.clear();
-    segmentRemovals.clear();
-    branchTargets.clear();
-    targetPredecessorCounts.clear();
-    labelLinkTargets.clear();
-    targetOf.clear();
+    segmentOutsideUseStarts.clear();
     firstWords.clear();
     switchConstant = spirvNone;
     alignedCopy_.clear();
@@ -395,11 +391,10 @@ bool SpirvModule::buildGraph() {
     segmentStarts.push_back(uint32_t(instructions.size()));
     // Per segment, the instructions outside it that its operands name, each once with the number
     // of uses: a block that goes whole takes those uses at once, and those inside it not at all.
-    segmentRemovals.assign(segmentCount, {});
+    segmentOutsideUseStarts.assign(1, 0);
     std::vector<uint32_t> named;
     for (uint32_t segment = 0; segment < segmentCount; ++segment) {
         const uint32_t from = segmentStarts[segment], to = segmentStarts[segment + 1];
-        const uint32_t outsideBegin = uint32_t(segmentOutsideUses.size());
         named.clear();
         for (uint32_t k = operandLinkStarts[from]; k < operandLinkStarts[to]; ++k)
             if (operandLinks[k] < from || operandLinks[k] >= to) named.push_back(operandLinks[k]);
@@ -410,12 +405,7 @@ bool SpirvModule::buildGraph() {
             segmentOutsideUses.push_back({named[k], uint32_t(end - k)});
             k = end;
         }
-        SegmentRemoval& removal = segmentRemovals[segment];
-        removal.first = from;
-        removal.labelsBegin = labelLinkStarts[from];
-        removal.labelsEnd = labelLinkStarts[to];
-        removal.outsideBegin = outsideBegin;
-        removal.outsideEnd = uint32_t(segmentOutsideUses.size());
+        segmentOutsideUseStarts.push_back(uint32_t(segmentOutsideUses.size()));
     }
     for (uint32_t index = uint32_t(instructions.size()), next = spirvNone; index-- > 0;) {
         if (spirvIsBlockTerminator(heads[index] & 0xFFFFu)) next = index;
@@ -438,18 +428,6 @@ bool SpirvModule::sort() {
             ++userCounts[i];
             ++predecessorCounts[edges[e].target];
         }
-
-    targetOf.assign(n, spirvNone);
-    labelLinkTargets.resize(labelLinks.size());
-    for (size_t k = 0; k < labelLinks.size(); ++k) {
-        const uint32_t instruction = labelLinks[k];
-        if (targetOf[instruction] == spirvNone) {
-            targetOf[instruction] = uint32_t(branchTargets.size());
-            branchTargets.push_back({instruction, blockPlaces[instruction].segment, blockPlaces[instruction].nextTerminator});
-            targetPredecessorCounts.push_back(predecessorCounts[instruction]);
-        }
-        labelLinkTargets[k] = targetOf[instruction];
-    }
 
     std::vector<uint32_t> remaining = predecessorCounts;
     std::vector<uint32_t> depth(n, 0);

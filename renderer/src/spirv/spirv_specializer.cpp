@@ -42,6 +42,10 @@ bool SpirvSpecializer::run(const SpirvModule& module, const SpirvSpecConstant* c
     return threadSpecializer.execute(module, constants, constantCount, outputWords, optimize);
 }
 
+void SpirvSpecializer::deleteWords(uint32_t from, uint32_t to) {
+    std::fill((*words_).begin() + from, (*words_).begin() + to, deletedWord);
+}
+
 void SpirvSpecializer::deleteInstruction(uint32_t instruction) {
     // Only the head table marks a deleted instruction: compaction never copies its words, so
     // clearing them would only cost memory traffic.
@@ -50,25 +54,10 @@ void SpirvSpecializer::deleteInstruction(uint32_t instruction) {
     if (module_->shapesPhis[instruction]) ++blockChanges_;
 }
 
-uint32_t* SpirvSpecializer::rewrite(uint32_t instruction) {
-    uint32_t& head = heads_[instruction];
-    if (!(head & rewrittenFlag)) {
-        // Each instruction is copied at most once, so the module's word count bounds the copies.
-        const uint32_t count = head >> 16;
-        std::memcpy(rewrites_.data() + rewritesUsed_, module_->words + firstWord(instruction), count * sizeof(uint32_t));
-        rewriteAt_[instruction] = rewritesUsed_;
-        rewritesUsed_ += count;
-        head |= rewrittenFlag;
-        markChanged(instruction);
-    }
-    return rewrites_.data() + rewriteAt_[instruction];
-}
-
-uint32_t* SpirvSpecializer::setHead(uint32_t instruction, uint32_t head) {
-    uint32_t* const w = rewrite(instruction);
-    w[0] = head;
+void SpirvSpecializer::setHead(uint32_t instruction, uint32_t head) {
+    markChanged(instruction);
+    (*words_)[firstWord(instruction)] = head;
     heads_[instruction] = head | rewrittenFlag;
-    return w;
 }
 
 template <typename F>
@@ -81,7 +70,7 @@ inline void SpirvSpecializer::forEachOperand(uint32_t instruction, F&& f) const 
     }
     const SpirvOperandLayout& layout = facts(opcode(instruction)).operands;
     if (layout.count == 0) return;
-    const uint32_t* w = rewrites_.data() + rewriteAt_[instruction];
+    const uint32_t* w = words_->data() + firstWord(instruction);
     spirvForEachIdOperand(w, wordCount(instruction), layout, [&](uint32_t o) { f(module_->results[w[o]]); });
 }
 
@@ -95,7 +84,7 @@ inline void SpirvSpecializer::forEachLabel(uint32_t instruction, F&& f) const {
     }
     const SpirvLabelLayout& layout = facts(opcode(instruction)).labels;
     if (layout.count == 0) return;
-    const uint32_t* w = rewrites_.data() + rewriteAt_[instruction];
+    const uint32_t* w = words_->data() + firstWord(instruction);
     spirvForEachLabel(wordCount(instruction), layout, [&](uint32_t o) { f(module_->results[w[o]]); });
 }
 
@@ -120,50 +109,42 @@ void SpirvSpecializer::removeBlock(uint32_t labelId) {
     uint32_t* const predecessors = predecessorCounts_.data();
     const uint32_t* const operandLinks = module_->operandLinks.data();
     const uint32_t* const operandStarts = module_->operandLinkStarts.data();
-    const uint32_t* const labelTargets = module_->labelLinkTargets.data();
+    const uint32_t* const labelLinks = module_->labelLinks.data();
     const uint32_t* const labelStarts = module_->labelLinkStarts.data();
-    const uint32_t* const targetOf = module_->targetOf.data();
-    const SpirvModule::BranchTarget* const targets = module_->branchTargets.data();
+    const SpirvModule::BlockPlace* const places = module_->blockPlaces.data();
+    const uint32_t* const segmentStarts = module_->segmentStarts.data();
     const SpirvModule::OutsideUse* const outside = module_->segmentOutsideUses.data();
-    const SpirvModule::SegmentRemoval* const removals = module_->segmentRemovals.data();
+    const uint32_t* const outsideStarts = module_->segmentOutsideUseStarts.data();
     uint8_t* const changed = changedSegments_.data();
     uint32_t* const labels = labelStack_.data();
     UseDrops drops = useDrops();
-    // The walk goes by branch target: every label a run removes a block by is one that some
-    // instruction of the module names.
     uint32_t labelCount = 0;
-    const uint32_t first = module_->results[labelId];
-    if (first == spirvNone) return;
-    labels[labelCount++] = targetOf[first];
+    labels[labelCount++] = module_->results[labelId];
     while (labelCount != 0) {
-        const uint32_t target = labels[--labelCount];
-        if (target == spirvNone) continue;
-        const SpirvModule::BranchTarget& place = targets[target];
-        const uint32_t label = place.instruction;
-        if (heads[label] == deletedWord || predecessors[target] == 0) continue;
-        if (--predecessors[target] != 0) continue;
+        const uint32_t label = labels[--labelCount];
+        if (label == spirvNone || heads[label] == deletedWord || predecessors[label] == 0) continue;
+        if (--predecessors[label] != 0) continue;
         ++blockChanges_;
         // The block lost its last incoming branch: it goes, and so do the blocks only it reached.
         // Its operands lose their uses at once; those left unused go when the walk is done, so
         // the walk sees the same instructions present whatever order their uses go in.
-        const uint32_t segment = place.segment;
-        const uint32_t terminator = place.nextTerminator;
+        const uint32_t segment = places[label].segment;
+        const uint32_t terminator = places[label].nextTerminator;
         if (!changed[segment] && terminator != spirvNone) {
             // Nothing from the label to its terminator has changed in this run: every one of them
-            // is present with the module's own links, so the block goes as one range.
+            // is present with the module's own links, so the block goes as one range, and where
+            // the block is its whole segment, compaction passes over the segment at once.
             deleteHeads(heads + label, terminator + 1 - label);
-            const SpirvModule::SegmentRemoval& removal = removals[segment];
-            if (label == removal.first) {
-                // The block is its whole segment: compaction passes over it, its uses inside it
-                // go with it, and those of each instruction outside it go at once.
+            for (uint32_t k = labelStarts[label], end = labelStarts[terminator + 1]; k < end; ++k)
+                labels[labelCount++] = labelLinks[k];
+            if (label == segmentStarts[segment]) {
                 changed[segment] = segmentRemoved;
-                for (uint32_t k = removal.labelsBegin; k < removal.labelsEnd; ++k) labels[labelCount++] = labelTargets[k];
-                for (uint32_t k = removal.outsideBegin; k < removal.outsideEnd; ++k)
+                // The uses inside the block go with it; those of each instruction outside it go
+                // at once.
+                for (uint32_t k = outsideStarts[segment], end = outsideStarts[segment + 1]; k < end; ++k)
                     drops.dropMany(outside[k].instruction, outside[k].uses);
             } else {
                 changed[segment] = segmentChanged;
-                for (uint32_t k = labelStarts[label], end = labelStarts[terminator + 1]; k < end; ++k)
-                    labels[labelCount++] = labelTargets[k];
                 for (uint32_t k = operandStarts[label], end = operandStarts[terminator + 1]; k < end; ++k)
                     drops.drop(operandLinks[k]);
             }
@@ -173,8 +154,8 @@ void SpirvSpecializer::removeBlock(uint32_t labelId) {
         for (uint32_t i = label; i < n; ++i) {
             const uint32_t head = heads[i];
             if (head == deletedWord) continue;
-            changed[module_->blockPlaces[i].segment] = segmentChanged;
-            forEachLabel(i, [&](uint32_t l) { labels[labelCount++] = l == spirvNone ? spirvNone : targetOf[l]; });
+            changed[places[i].segment] = segmentChanged;
+            forEachLabel(i, [&](uint32_t l) { labels[labelCount++] = l; });
             forEachOperand(i, [&](uint32_t o) { drops.drop(o); });
             heads[i] = deletedWord;
             if (spirvIsBlockTerminator(head & opcodeMask)) break;
@@ -222,15 +203,16 @@ bool SpirvSpecializer::repairPhi(uint32_t phi) {
         return false;
     }
     const uint32_t blockLabel = word(label, 1);
+    const uint32_t first = firstWord(phi);
     const uint32_t count = wordCount(phi);
-    uint32_t* const words = rewrite(phi);
+    std::vector<uint32_t>& words = *words_;
     uint32_t kept = 0;
     // The values of the pairs dropped lose a use at once; what that leaves unused goes after the
     // loop, which must see every block as it was.
     UseDrops drops = useDrops();
     for (uint32_t o = 3; o + 1 < count; o += 2) {
-        const uint32_t value = words[o];
-        const uint32_t parent = words[o + 1];
+        const uint32_t value = words[first + o];
+        const uint32_t parent = words[first + o + 1];
         const uint32_t parentLabel = module_->results[parent];
         bool reaches = false;
         if (parentLabel != spirvNone && present(parentLabel)) {
@@ -239,14 +221,14 @@ bool SpirvSpecializer::repairPhi(uint32_t phi) {
             const uint32_t terminator = changedSegments_[place.segment] == segmentWhole ? place.nextTerminator
                                                                                        : blockTerminatorFrom(parentLabel);
             if (terminator != spirvNone && isBranch(opcode(terminator))) {
-                const uint32_t* t = wordsOf(terminator);
+                const uint32_t* t = words.data() + firstWord(terminator);
                 spirvForEachLabel(wordCount(terminator), facts(opcode(terminator)).labels,
                                   [&](uint32_t l) { reaches |= t[l] == blockLabel; });
             }
         }
         if (reaches) {
-            words[3 + 2 * kept] = value;
-            words[4 + 2 * kept] = parent;
+            words[first + 3 + 2 * kept] = value;
+            words[first + 4 + 2 * kept] = parent;
             ++kept;
         } else {
             drops.drop(module_->results[value]);
@@ -354,7 +336,7 @@ bool SpirvSpecializer::resolve(uint32_t instruction, uint32_t result, uint32_t o
             for (uint32_t k = starts[instruction], end = starts[instruction + 1]; k < end && constantSoFar(ids[k]); ++k) {
             }
         } else {
-            const uint32_t* w = rewrites_.data() + rewriteAt_[instruction];
+            const uint32_t* w = words_->data() + firstWord(instruction);
             spirvForEachIdOperand(w, wordCount(instruction), layout, [&](uint32_t o) {
                 if (allConstant && unsolved == spirvNone) constantSoFar(w[o]);
             });
@@ -382,7 +364,9 @@ void SpirvSpecializer::foldBranchConditional(uint32_t instruction) {
     // the condition: nothing is left to rewrite.
     if (!present(instruction)) return;
 
+    std::vector<uint32_t>& words = *words_;
     const uint32_t first = firstWord(instruction);
+    const uint32_t end = first + wordCount(instruction);
     uint32_t branch = instruction;
     if (instruction > 0) {
         const uint32_t previous = instruction - 1;
@@ -393,9 +377,11 @@ void SpirvSpecializer::foldBranchConditional(uint32_t instruction) {
             branch = previous;
         }
     }
+    const uint32_t branchAt = firstWord(branch);
     ++blockChanges_;
-    // The branch, or the selection merge just before it, becomes an unconditional branch.
-    setHead(branch, 2u << 16 | spv::OpBranch)[1] = takenLabel;
+    setHead(branch, 2u << 16 | spv::OpBranch);
+    words[branchAt + 1] = takenLabel;
+    deleteWords(branchAt + 2, end);
     if (branch != instruction) {
         markChanged(instruction);
         heads_[instruction] = deletedWord;
@@ -425,10 +411,13 @@ void SpirvSpecializer::foldSwitch(uint32_t instruction) {
     // released the selector: nothing is left to rewrite.
     if (!present(instruction)) return;
 
+    std::vector<uint32_t>& words = *words_;
+    const uint32_t first = firstWord(instruction);
     ++blockChanges_;
-    uint32_t* const words = setHead(instruction, 3u << 16 | spv::OpSwitch);
-    words[1] = module_->switchConstant;
-    words[2] = taken;
+    setHead(instruction, 3u << 16 | spv::OpSwitch);
+    words[first + 1] = module_->switchConstant;
+    words[first + 2] = taken;
+    deleteWords(first + 3, first + count);
     ++userCounts_[module_->results[module_->switchConstant]];
     dropUse(module_->results[selector]);
 }
@@ -440,7 +429,9 @@ bool SpirvSpecializer::patchConstants(const SpirvSpecConstant* constants, uint32
         const SpirvModule::SpecConstantEntry& spec = module_->specIds[entry.specId];
         if (spec.constantInstruction == spirvNone) continue;
         const uint32_t instruction = spec.constantInstruction;
+        const uint32_t first = firstWord(instruction);
         const uint32_t count = wordCount(instruction);
+        std::vector<uint32_t>& words = *words_;
         switch (spv::Op(opcode(instruction))) {
         case spv::OpSpecConstantTrue:
         case spv::OpSpecConstantFalse:
@@ -461,8 +452,8 @@ bool SpirvSpecializer::patchConstants(const SpirvSpecConstant* constants, uint32
                                 "expected size.\n", entry.specId);
                 return false;
             }
-            std::memcpy(setHead(instruction, count << 16 | spv::OpConstant) + 3, entry.values.data(),
-                        entry.values.size() * sizeof(uint32_t));
+            setHead(instruction, count << 16 | spv::OpConstant);
+            std::memcpy(&words[first + 3], entry.values.data(), entry.values.size() * sizeof(uint32_t));
             break;
         default:
             fprintf(stderr, "Optimization error. Can't patch opCode %u.\n", opcode(instruction));
@@ -473,28 +464,28 @@ bool SpirvSpecializer::patchConstants(const SpirvSpecConstant* constants, uint32
     return true;
 }
 
-void SpirvSpecializer::compact(bool optimize, std::vector<uint32_t>& outputWords) {
-    // Kept instructions that the run left as they were and that lie one after the other in the
-    // module are copied together, one copy for each run of them; a rewritten one is copied from
-    // its rewritten words.
-    uint32_t* const out = output_.data();
-    const uint32_t* const words = module_->words;
-    uint32_t written = 0;
-    auto copy = [&](const uint32_t* from, uint32_t length) {
-        // Most runs are a few instructions, for which a library call costs more than the copy.
-        if (length > 64) {
-            std::memcpy(out + written, from, size_t(length) * sizeof(uint32_t));
-        } else {
-            uint32_t k = 0;
-            for (; k + 4 <= length; k += 4) __builtin_memcpy(out + written + k, from + k, 16);
-            for (; k < length; ++k) out[written + k] = from[k];
-        }
-        written += length;
-    };
-    uint32_t runStart = 0, runEnd = 5;
+void SpirvSpecializer::compact(bool optimize) {
+    std::vector<uint32_t>& words = *words_;
+    // Kept instructions that still fill their whole place in the module move together, one copy
+    // for each run of them, instead of one copy per instruction.
+    size_t out = 5;
+    uint32_t runStart = 5, runEnd = 5;
+    uint32_t* const data = words.data();
     auto flush = [&] {
-        copy(words + runStart, runEnd - runStart);
-        runStart = runEnd;
+        const uint32_t length = runEnd - runStart;
+        if (out != runStart) {
+            // Most runs are a few instructions, for which a library call costs more than the copy;
+            // the words only ever move down, so a forward copy is safe where they overlap.
+            if (length > 64) {
+                std::memmove(data + out, data + runStart, size_t(length) * sizeof(uint32_t));
+            } else {
+                // Four words at a time, each group read whole before it is written.
+                uint32_t k = 0;
+                for (; k + 4 <= length; k += 4) __builtin_memmove(data + out + k, data + runStart + k, 16);
+                for (; k < length; ++k) data[out + k] = data[runStart + k];
+            }
+        }
+        out += length;
     };
     auto keep = [&](uint32_t first, uint32_t end) {
         if (first != runEnd) {
@@ -517,21 +508,15 @@ void SpirvSpecializer::compact(bool optimize, std::vector<uint32_t>& outputWords
             continue;
         }
         for (uint32_t i = from; i < to; ++i) {
-            const uint32_t head = heads_[i];
-            if (head == deletedWord) continue;
-            const uint32_t op = head & opcodeMask;
+            if (!present(i)) continue;
+            const uint32_t op = opcode(i);
             if (optimize && (op == spv::OpSource || op == spv::OpName || op == spv::OpMemberName)) continue;
-            if (head & rewrittenFlag) {
-                flush();
-                copy(rewrites_.data() + rewriteAt_[i], head >> 16);
-                continue;
-            }
-            const uint32_t first = firstWords[i];
-            keep(first, first + (head >> 16));
+            const uint32_t first = firstWord(i);
+            keep(first, first + wordCount(i));
         }
     }
     flush();
-    outputWords.assign(out, out + written);
+    words.resize(out);
 }
 
 bool SpirvSpecializer::execute(const SpirvModule& module, const SpirvSpecConstant* constants, uint32_t constantCount,
@@ -543,13 +528,10 @@ bool SpirvSpecializer::execute(const SpirvModule& module, const SpirvSpecConstan
         return false;
     }
     module_ = &module;
+    words_ = &outputWords;
     const uint32_t n = uint32_t(module.instructions.size());
-    // Grown to the largest module yet and never cleared: a run writes what it reads.
-    if (rewrites_.size() < module.wordCount) rewrites_.resize(module.wordCount);
-    if (output_.size() < module.wordCount) output_.resize(module.wordCount);
-    if (rewriteAt_.size() < n) rewriteAt_.resize(n);
-    rewritesUsed_ = 0;
-    predecessorCounts_.assign(module.targetPredecessorCounts.begin(), module.targetPredecessorCounts.end());
+    outputWords.assign(module.words, module.words + module.wordCount);
+    predecessorCounts_.assign(module.predecessorCounts.begin(), module.predecessorCounts.end());
     userCounts_.assign(module.userCounts.begin(), module.userCounts.end());
     states_.assign(module.idBound(), uint8_t(Resolution::Unresolved));
     // Values are read only where the state says Constant, so they keep what an earlier run left.
@@ -602,7 +584,7 @@ bool SpirvSpecializer::execute(const SpirvModule& module, const SpirvSpecConstan
         if (present(phi) && phiRepairs_[p] != blockChanges_ && !repairPhi(phi)) return fail();
     }
 
-    compact(optimize, outputWords);
+    compact(optimize);
     return true;
 }
 

@@ -176,27 +176,7 @@ public:
         uint32_t uses = 0;
     };
     std::vector<OutsideUse> segmentOutsideUses;
-    // Per segment, what removing it whole reads, side by side: its first instruction, the range of
-    // labelLinks its instructions hold, and its range of segmentOutsideUses.
-    struct SegmentRemoval {
-        uint32_t first = 0;
-        uint32_t labelsBegin = 0, labelsEnd = 0;
-        uint32_t outsideBegin = 0, outsideEnd = 0;
-    };
-    std::vector<SegmentRemoval> segmentRemovals;
-    // The instructions that labels name, densely: a specialization walks removed blocks by these
-    // indices, so their predecessor counts and places lie together. Per target, its instruction,
-    // segment and first terminator at or after it, and the number of edges into it; per label
-    // link, its target; per instruction, its target or spirvNone.
-    struct BranchTarget {
-        uint32_t instruction = 0;
-        uint32_t segment = 0;
-        uint32_t nextTerminator = spirvNone;
-    };
-    std::vector<BranchTarget> branchTargets;
-    std::vector<uint32_t> targetPredecessorCounts;
-    std::vector<uint32_t> labelLinkTargets;
-    std::vector<uint32_t> targetOf;
+    std::vector<uint32_t> segmentOutsideUseStarts;
     // Per instruction, Instruction::wordIndex again, densely: a specialization reads it at random.
     std::vector<uint32_t> firstWords;
     uint32_t switchConstant = spirvNone;

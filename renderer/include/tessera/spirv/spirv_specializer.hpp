@@ -70,7 +70,7 @@ private:
     // Takes one use from an instruction and releases what that leaves unused.
     void dropUse(uint32_t instruction);
     bool repairPhi(uint32_t phiInstruction);
-    void compact(bool optimize, std::vector<uint32_t>& outputWords);
+    void compact(bool optimize);
 
     Resolution state(uint32_t id) const { return Resolution(states_[id]); }
     Value resolved(uint32_t id) const { return {state(id), values_[id]}; }
@@ -82,17 +82,10 @@ private:
     uint32_t firstWord(uint32_t instruction) const { return module_->firstWords[instruction]; }
     uint32_t wordCount(uint32_t instruction) const { return heads_[instruction] >> 16; }
     uint32_t opcode(uint32_t instruction) const { return heads_[instruction] & opcodeMask; }
+    void setHead(uint32_t instruction, uint32_t head);
     void markChanged(uint32_t instruction) { changedSegments_[module_->blockPlaces[instruction].segment] = segmentChanged; }
-    // An instruction's words: the module's own, or this run's copy once it rewrote them.
-    const uint32_t* wordsOf(uint32_t instruction) const {
-        return heads_[instruction] & rewrittenFlag ? rewrites_.data() + rewriteAt_[instruction]
-                                                   : module_->words + firstWord(instruction);
-    }
-    uint32_t word(uint32_t instruction, uint32_t offset) const { return wordsOf(instruction)[offset]; }
-    // This run's copy of an instruction's words, made on the first call, for rewriting.
-    uint32_t* rewrite(uint32_t instruction);
-    // Rewrites the first word; the new word count is never above the instruction's own.
-    uint32_t* setHead(uint32_t instruction, uint32_t head);
+    uint32_t word(uint32_t instruction, uint32_t offset) const { return (*words_)[firstWord(instruction) + offset]; }
+    void deleteWords(uint32_t from, uint32_t to);
     void deleteInstruction(uint32_t instruction);
     // Calls f with each instruction named by the id operands, or by the labels, of an instruction.
     template <typename F>
@@ -105,15 +98,8 @@ private:
 
     const SpirvOpcodeFacts* factsTable_ = spirvOpcodeFactsTable();
     const SpirvModule* module_ = nullptr;
-    // The words of the instructions this run rewrote, each copied once from the module, and per
-    // instruction where its copy starts: read only where the head is marked rewritten, so neither
-    // is cleared between runs. The module's words are otherwise read in place, and only the kept
-    // ones are written out.
-    std::vector<uint32_t> rewrites_;
-    uint32_t rewritesUsed_ = 0;
-    std::vector<uint32_t> rewriteAt_;
-    std::vector<uint32_t> output_;
-    std::vector<uint32_t> predecessorCounts_;  // per branch target
+    std::vector<uint32_t>* words_ = nullptr;
+    std::vector<uint32_t> predecessorCounts_;
     std::vector<uint32_t> userCounts_;
     // Per result id: what the run found it to be, and its value where that is a constant.
     std::vector<uint8_t> states_;
@@ -121,8 +107,8 @@ private:
     // The first word of every instruction, kept beside the words: the many opcode and presence
     // checks of a run then read one dense table instead of words scattered over the module.
     // Accepted opcodes lie below 512, so bit 15 is free to mark the instructions whose words this
-    // run changed: their operands are read from their rewritten words, those of all others from
-    // the module's links.
+    // run changed: their operands are read from the words, those of all others from the module's
+    // links.
     std::vector<uint32_t> heads_;
     static constexpr uint32_t rewrittenFlag = 0x8000u;
     static constexpr uint32_t opcodeMask = 0x7FFFu;
