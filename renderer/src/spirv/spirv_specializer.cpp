@@ -104,6 +104,11 @@ uint32_t SpirvSpecializer::blockTerminatorFrom(uint32_t instruction) const {
 }
 
 void SpirvSpecializer::removeBlock(uint32_t labelId) {
+    labelStack_[0] = module_->results[labelId];
+    removeBlocks(1);
+}
+
+void SpirvSpecializer::removeBlocks(uint32_t pushed) {
     const uint32_t n = uint32_t(module_->instructions.size());
     uint32_t* const heads = heads_.data();
     uint32_t* const predecessors = predecessorCounts_.data();
@@ -118,8 +123,7 @@ void SpirvSpecializer::removeBlock(uint32_t labelId) {
     uint8_t* const changed = changedSegments_.data();
     uint32_t* const labels = labelStack_.data();
     UseDrops drops = useDrops();
-    uint32_t labelCount = 0;
-    labels[labelCount++] = module_->results[labelId];
+    uint32_t labelCount = pushed;
     while (labelCount != 0) {
         const uint32_t label = labels[--labelCount];
         if (label == spirvNone || heads[label] == deletedWord || predecessors[label] == 0) continue;
@@ -395,18 +399,29 @@ void SpirvSpecializer::foldSwitch(uint32_t instruction) {
     const uint32_t value = values_[selector];
     const uint32_t count = wordCount(instruction);
     const uint32_t defaultLabel = word(instruction, 2);
+    // The blocks of the cases not taken go in one walk, case by case and the default last, as
+    // if each went on its own: a block goes once the last branch into it is gone, whichever
+    // order the branches go in.
+    uint32_t* const labels = labelStack_.data();
+    const uint32_t* const results = module_->results.data();
+    const uint32_t* const w = words_->data() + firstWord(instruction);
     uint32_t taken = defaultLabel;
     bool matched = false;
-    for (uint32_t o = 3; o + 1 < count; o += 2) {
-        const uint32_t label = word(instruction, o + 1);
-        if (word(instruction, o) != value) {
-            removeBlock(label);
-        } else {
-            taken = label;
+    uint32_t pushed = 0;
+    for (uint32_t o = count - 2; o >= 3; o -= 2) {
+        if (w[o] != value) {
+            labels[pushed++] = results[w[o + 1]];
+        } else if (!matched) {
+            taken = w[o + 1];
             matched = true;
         }
     }
-    if (matched) removeBlock(defaultLabel);
+    if (matched) {
+        std::copy_backward(labels, labels + pushed, labels + pushed + 1);
+        labels[0] = results[defaultLabel];
+        ++pushed;
+    }
+    removeBlocks(pushed);
     // A case that led back to the switch's own block took that block with it, and the walk
     // released the selector: nothing is left to rewrite.
     if (!present(instruction)) return;
@@ -537,9 +552,10 @@ bool SpirvSpecializer::execute(const SpirvModule& module, const SpirvSpecConstan
     // Values are read only where the state says Constant, so they keep what an earlier run left.
     values_.resize(module.idBound());
     heads_.assign(module.heads.begin(), module.heads.end());
-    // A walk pushes each label an instruction names at most once, and every instruction loses
-    // its last use at most once before the queue is emptied.
-    if (labelStack_.size() < module.labelLinks.size() + n + 1) labelStack_.resize(module.labelLinks.size() + n + 1);
+    // A walk pushes each label an instruction names at most once, on top of the labels of one
+    // switch that start it, and every instruction loses its last use at most once before the
+    // queue is emptied.
+    if (labelStack_.size() < 2 * module.labelLinks.size() + n + 1) labelStack_.resize(2 * module.labelLinks.size() + n + 1);
     if (unused_.size() < n) unused_.resize(n);
     changedSegments_.assign(module.segmentCount, 0);
     blockChanges_ = 1;

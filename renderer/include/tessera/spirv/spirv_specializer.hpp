@@ -37,6 +37,9 @@ private:
     void foldBranchConditional(uint32_t instruction);
     void foldSwitch(uint32_t instruction);
     void removeBlock(uint32_t labelId);
+    // Removes the blocks whose labels' instructions fill the first `pushed` places of the label
+    // stack, taken from the last; and what that leaves unused.
+    void removeBlocks(uint32_t pushed);
     // Uses taken from instructions: one left without users is queued, and release removes the
     // queued ones, their operands losing a use in turn. Kept in locals whose address nothing
     // takes, so the counts a walk lowers are not taken to alias the queue's length.
