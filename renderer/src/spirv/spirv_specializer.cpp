@@ -32,6 +32,10 @@ inline void deleteHeads(uint32_t* heads, uint32_t count) {
     if (count & 1) heads[k] = deletedWord;
 }
 
+[[gnu::cold, gnu::noinline]] void reportUnsolved(uint32_t id) {
+    fprintf(stderr, "Error in resolution of the operations. Operand %u was not solved.\n", id);
+}
+
 // Each thread keeps its buffers between runs, so after the first run nothing needs to grow.
 thread_local SpirvSpecializer threadSpecializer;
 
@@ -304,18 +308,19 @@ SpirvSpecializer::Value SpirvSpecializer::evaluate(uint32_t instruction) const {
     }
 }
 
-bool SpirvSpecializer::resolve(uint32_t instruction, uint32_t result, uint32_t op) {
-    if (op == spv::OpPhi) {
-        if (!repairPhi(instruction)) return false;
-        for (uint32_t o = 3; o < wordCount(instruction); o += 2) {
-            if (state(word(instruction, o)) != Resolution::Constant) {
-                setResolution(result, {Resolution::Variable, 0});
-                return true;
-            }
+bool SpirvSpecializer::resolvePhi(uint32_t instruction, uint32_t result) {
+    if (!repairPhi(instruction)) return false;
+    for (uint32_t o = 3; o < wordCount(instruction); o += 2) {
+        if (state(word(instruction, o)) != Resolution::Constant) {
+            setResolution(result, {Resolution::Variable, 0});
+            return true;
         }
-        setResolution(result, evaluate(instruction));
-        return true;
     }
+    setResolution(result, evaluate(instruction));
+    return true;
+}
+
+bool SpirvSpecializer::resolve(uint32_t instruction, uint32_t result, uint32_t op) {
     const SpirvOperandLayout& layout = facts(op).operands;
     if (layout.count == 0 && op != spv::OpConstant && op != spv::OpConstantTrue && op != spv::OpConstantFalse) {
         // Labels, types and the like: only those three constants of all operand-free opcodes
@@ -345,8 +350,8 @@ bool SpirvSpecializer::resolve(uint32_t instruction, uint32_t result, uint32_t o
                 if (allConstant && unsolved == spirvNone) constantSoFar(w[o]);
             });
         }
-        if (unsolved != spirvNone) {
-            fprintf(stderr, "Error in resolution of the operations. Operand %u was not solved.\n", unsolved);
+        if (unsolved != spirvNone) [[unlikely]] {
+            reportUnsolved(unsolved);
             return false;
         }
         if (!allConstant) {
@@ -580,7 +585,9 @@ bool SpirvSpecializer::execute(const SpirvModule& module, const SpirvSpecConstan
                     states_[step.result] = uint8_t(Resolution::Variable);
                     continue;
                 }
-                if (!resolve(step.instruction, step.result, op)) return fail();
+                if (!(op == spv::OpPhi ? resolvePhi(step.instruction, step.result)
+                                       : resolve(step.instruction, step.result, op)))
+                    return fail();
             } else if (op == spv::OpBranchConditional) {
                 foldBranchConditional(step.instruction);
             } else if (op == spv::OpSwitch) {

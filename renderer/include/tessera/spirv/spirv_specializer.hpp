@@ -32,7 +32,9 @@ private:
     bool execute(const SpirvModule& module, const SpirvSpecConstant* constants, uint32_t constantCount,
                  std::vector<uint32_t>& outputWords, bool optimize);
     bool patchConstants(const SpirvSpecConstant* constants, uint32_t constantCount);
+    // Any result but a phi's.
     bool resolve(uint32_t instruction, uint32_t result, uint32_t op);
+    bool resolvePhi(uint32_t instruction, uint32_t result);
     Value evaluate(uint32_t instruction) const;
     void foldBranchConditional(uint32_t instruction);
     void foldSwitch(uint32_t instruction);
