@@ -262,6 +262,8 @@ bool SpirvModule::parse() {
         heads.push_back(words[w]);
         w += count;
     }
+    // One past the last instruction: where it would start.
+    firstWords.push_back(uint32_t(w));
     phiSlots.assign(instructions.size(), spirvNone);
     for (uint32_t p = 0; p < phis.size(); ++p) phiSlots[phis[p]] = p;
     return true;

@@ -36,6 +36,8 @@ inline void deleteHeads(uint32_t* heads, uint32_t count) {
     fprintf(stderr, "Error in resolution of the operations. Operand %u was not solved.\n", id);
 }
 
+[[gnu::cold, gnu::noinline]] void reportNoLabel() { fprintf(stderr, "Unable to find a label before OpPhi.\n"); }
+
 // Each thread keeps its buffers between runs, so after the first run nothing needs to grow.
 thread_local SpirvSpecializer threadSpecializer;
 
@@ -206,8 +208,8 @@ bool SpirvSpecializer::repairPhi(uint32_t phi) {
             }
         }
     }
-    if (label == spirvNone) {
-        fprintf(stderr, "Unable to find a label before OpPhi.\n");
+    if (label == spirvNone) [[unlikely]] {
+        reportNoLabel();
         return false;
     }
     const uint32_t blockLabel = word(label, 1);
@@ -251,7 +253,8 @@ bool SpirvSpecializer::repairPhi(uint32_t phi) {
 
 SpirvSpecializer::Value SpirvSpecializer::evaluate(uint32_t instruction) const {
     const uint32_t op = opcode(instruction);
-    auto operand = [&](uint32_t offset) { return resolved(word(instruction, offset)); };
+    const uint32_t* const w = words_->data() + firstWord(instruction);
+    auto operand = [&](uint32_t offset) { return resolved(w[offset]); };
     auto constant = [](uint32_t v) { return Value{Resolution::Constant, v}; };
     auto flag = [&](bool b) { return constant(b ? 1u : 0u); };
     const Value variable{Resolution::Variable, 0};
@@ -260,8 +263,8 @@ SpirvSpecializer::Value SpirvSpecializer::evaluate(uint32_t instruction) const {
     case OpConstantTrue: return constant(1);
     case OpConstantFalse: return constant(0);
     case OpConstant: {
-        const uint32_t type = module_->results[word(instruction, 1)];
-        if (opcode(type) == OpTypeInt && word(type, 2) == 32) return constant(word(instruction, 3));
+        const uint32_t type = module_->results[w[1]];
+        if (opcode(type) == OpTypeInt && word(type, 2) == 32) return constant(w[3]);
         return variable;
     }
     case OpPhi: return wordCount(instruction) == 5 ? operand(3) : variable;
@@ -514,25 +517,26 @@ void SpirvSpecializer::compact(bool optimize) {
         }
         runEnd = end;
     };
-    const uint32_t n = uint32_t(module_->instructions.size());
     const uint32_t* const starts = module_->segmentStarts.data();
     const uint32_t* const firstWords = module_->firstWords.data();
     const uint8_t* const named = module_->segmentNamed.data();
     for (uint32_t segment = 0; segment < module_->segmentCount; ++segment) {
         const uint32_t from = starts[segment], to = starts[segment + 1];
         const uint8_t state = changedSegments_[segment];
-        if (from == to || state == segmentRemoved) continue;
-        if (state == segmentWhole && !(optimize && named[segment])) {
+        if (state == segmentRemoved) continue;
+        const bool dropNames = optimize && named[segment];
+        if (state == segmentWhole && !dropNames) {
             // Every instruction of the segment is kept as the module has it.
-            keep(firstWords[from], to == n ? uint32_t(module_->wordCount) : firstWords[to]);
+            keep(firstWords[from], firstWords[to]);
             continue;
         }
         for (uint32_t i = from; i < to; ++i) {
-            if (!present(i)) continue;
-            const uint32_t op = opcode(i);
-            if (optimize && (op == spv::OpSource || op == spv::OpName || op == spv::OpMemberName)) continue;
-            const uint32_t first = firstWord(i);
-            keep(first, first + wordCount(i));
+            const uint32_t head = heads_[i];
+            if (head == deletedWord) continue;
+            const uint32_t op = head & opcodeMask;
+            if (dropNames && (op == spv::OpSource || op == spv::OpName || op == spv::OpMemberName)) continue;
+            const uint32_t first = firstWords[i];
+            keep(first, first + (head >> 16));
         }
     }
     flush();

@@ -177,7 +177,8 @@ public:
     };
     std::vector<OutsideUse> segmentOutsideUses;
     std::vector<uint32_t> segmentOutsideUseStarts;
-    // Per instruction, Instruction::wordIndex again, densely: a specialization reads it at random.
+    // Per instruction, Instruction::wordIndex again, densely: a specialization reads it at random;
+    // and the word count at the end.
     std::vector<uint32_t> firstWords;
     uint32_t switchConstant = spirvNone;
 
