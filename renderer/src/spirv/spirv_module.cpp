@@ -460,14 +460,22 @@ bool SpirvModule::sort() {
     for (uint32_t i = 0; i < n; ++i) order[starts[depth[i]]++] = i;
 
     // A specialization resolves the instructions with a result and folds conditional branches and
-    // switches; it passes over all others, so its walk of the order leaves them out.
+    // switches; it passes over all others, so its walk of the order leaves them out. So too a
+    // result without operands that no instruction names as an operand (most labels and types):
+    // resolving it reads nothing and what it finds is read by nothing.
+    std::vector<uint8_t> named(n, 0);
+    for (uint32_t link : operandLinks) named[link] = 1;
     for (uint32_t i : order) {
         const uint32_t w = instructions[i].wordIndex;
         const uint32_t opcode = words[w] & 0xFFFFu;
         bool hasResult = false, hasResultType = false;
         spirvHasResultAndType(opcode, hasResult, hasResultType);
-        if (hasResult) orderSteps.push_back({i, words[w + (hasResultType ? 2 : 1)]});
-        else if (opcode == spv::OpBranchConditional || opcode == spv::OpSwitch) orderSteps.push_back({i, spirvNone});
+        if (hasResult) {
+            if (named[i] || spirvOpcodeFacts(opcode).operands.count != 0)
+                orderSteps.push_back({i, words[w + (hasResultType ? 2 : 1)]});
+        } else if (opcode == spv::OpBranchConditional || opcode == spv::OpSwitch) {
+            orderSteps.push_back({i, spirvNone});
+        }
     }
     return true;
 }

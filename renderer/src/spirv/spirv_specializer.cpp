@@ -584,11 +584,6 @@ bool SpirvSpecializer::execute(const SpirvModule& module, const SpirvSpecConstan
             if (head == deletedWord) continue;
             const uint32_t op = head & opcodeMask;
             if (step.result != spirvNone) {
-                // A fifth of the results are labels, which never fold.
-                if (op == spv::OpLabel) {
-                    states_[step.result] = uint8_t(Resolution::Variable);
-                    continue;
-                }
                 if (!(op == spv::OpPhi ? resolvePhi(step.instruction, step.result)
                                        : resolve(step.instruction, step.result, op)))
                     return fail();
