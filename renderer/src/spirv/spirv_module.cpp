@@ -171,6 +171,10 @@ void SpirvModule::clear() {
     segmentOutsideUses.clear();
     segmentOutsideUseStarts.clear();
     firstWords.clear();
+    switchSlots.clear();
+    switchOutcomeStarts.clear();
+    switchOutcomePlans.clear();
+    planWords.clear();
     switchConstant = spirvNone;
     alignedCopy_.clear();
     loaded_ = false;
@@ -191,6 +195,7 @@ bool SpirvModule::load(const void* data, size_t byteSize) {
         return false;
     }
     loaded_ = parse() && buildGraph() && sort();
+    if (loaded_) planSwitches();
     return loaded_;
 }
 
@@ -478,6 +483,97 @@ bool SpirvModule::sort() {
         }
     }
     return true;
+}
+
+void SpirvModule::planSwitches() {
+    const uint32_t n = uint32_t(instructions.size());
+    switchSlots.assign(n, spirvNone);
+    // Scratch kept across switches, put back after each outcome: the branches left into each
+    // block, the uses taken from each instruction outside the removed blocks, and the segments
+    // removed.
+    std::vector<uint32_t> left(predecessorCounts);
+    std::vector<uint32_t> lost(n, 0), usesTaken(n, 0);
+    std::vector<uint8_t> removedSegment(segmentCount, 0);
+    std::vector<uint32_t> stack, removed, decremented, dropped;
+    for (uint32_t sw = 0; sw < n; ++sw) {
+        if ((heads[sw] & 0xFFFFu) != spv::OpSwitch) continue;
+        const uint32_t slot = uint32_t(switchOutcomeStarts.size());
+        switchSlots[sw] = slot;
+        const uint32_t* const w = words + firstWords[sw];
+        const uint32_t pairs = ((heads[sw] >> 16) - 3) / 2;
+        if (pairs > maxPlannedCases) {
+            switchOutcomeStarts.push_back(spirvNone);
+            continue;
+        }
+        switchOutcomeStarts.push_back(uint32_t(switchOutcomePlans.size()));
+        const uint32_t ownSegment = blockPlaces[sw].segment;
+        // Outcome j < pairs: case j matched, so every case of another literal and the default go;
+        // outcome `pairs`: none matched, so every case goes.
+        for (uint32_t outcome = 0; outcome <= pairs; ++outcome) {
+            stack.clear();
+            for (uint32_t c = 0; c < pairs; ++c)
+                if (outcome == pairs || w[3 + 2 * c] != w[3 + 2 * outcome]) stack.push_back(results[w[4 + 2 * c]]);
+            if (outcome != pairs) stack.push_back(results[w[2]]);
+            removed.clear();
+            decremented.clear();
+            bool planned = true;
+            while (!stack.empty() && planned) {
+                const uint32_t label = stack.back();
+                stack.pop_back();
+                if (left[label] == 0) continue;
+                if (lost[label]++ == 0) decremented.push_back(label);
+                if (--left[label] != 0) continue;
+                // Only a block that is its whole segment, and not the switch's own, goes by plan.
+                const uint32_t segment = blockPlaces[label].segment;
+                const uint32_t terminator = blockPlaces[label].nextTerminator;
+                if (label != segmentStarts[segment] || terminator == spirvNone || segment == ownSegment ||
+                    removed.size() == maxPlannedBlocks) {
+                    planned = false;
+                    break;
+                }
+                removed.push_back(segment);
+                removedSegment[segment] = 1;
+                for (uint32_t k = labelLinkStarts[label]; k < labelLinkStarts[terminator + 1]; ++k)
+                    stack.push_back(labelLinks[k]);
+            }
+            uint32_t plan = spirvNone;
+            if (planned) {
+                plan = uint32_t(planWords.size());
+                planWords.push_back(uint32_t(removed.size()));
+                planWords.insert(planWords.end(), removed.begin(), removed.end());
+                // The uses the removed blocks make of instructions outside them, summed.
+                dropped.clear();
+                for (uint32_t segment : removed)
+                    for (uint32_t k = segmentOutsideUseStarts[segment]; k < segmentOutsideUseStarts[segment + 1]; ++k) {
+                        const OutsideUse& use = segmentOutsideUses[k];
+                        if (removedSegment[blockPlaces[use.instruction].segment]) continue;
+                        if (usesTaken[use.instruction] == 0) dropped.push_back(use.instruction);
+                        usesTaken[use.instruction] += use.uses;
+                    }
+                planWords.push_back(uint32_t(dropped.size()));
+                for (uint32_t instruction : dropped) {
+                    planWords.push_back(instruction);
+                    planWords.push_back(usesTaken[instruction]);
+                    usesTaken[instruction] = 0;
+                }
+                // The blocks left that lost branches, with the number lost.
+                const size_t exitsAt = planWords.size();
+                planWords.push_back(0);
+                for (uint32_t label : decremented) {
+                    if (left[label] == 0) continue;
+                    planWords.push_back(label);
+                    planWords.push_back(lost[label]);
+                    ++planWords[exitsAt];
+                }
+            }
+            switchOutcomePlans.push_back(plan);
+            for (uint32_t label : decremented) {
+                left[label] = predecessorCounts[label];
+                lost[label] = 0;
+            }
+            for (uint32_t segment : removed) removedSegment[segment] = 0;
+        }
+    }
 }
 
 } // namespace Tessera

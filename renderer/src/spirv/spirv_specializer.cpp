@@ -111,10 +111,10 @@ uint32_t SpirvSpecializer::blockTerminatorFrom(uint32_t instruction) const {
 
 void SpirvSpecializer::removeBlock(uint32_t labelId) {
     labelStack_[0] = module_->results[labelId];
-    removeBlocks(1);
+    removeBlocks(1, 0);
 }
 
-void SpirvSpecializer::removeBlocks(uint32_t pushed) {
+void SpirvSpecializer::removeBlocks(uint32_t pushed, uint32_t queued) {
     const uint32_t n = uint32_t(module_->instructions.size());
     uint32_t* const heads = heads_.data();
     uint32_t* const predecessors = predecessorCounts_.data();
@@ -129,6 +129,7 @@ void SpirvSpecializer::removeBlocks(uint32_t pushed) {
     uint8_t* const changed = changedSegments_.data();
     uint32_t* const labels = labelStack_.data();
     UseDrops drops = useDrops();
+    drops.count = queued;
     uint32_t labelCount = pushed;
     while (labelCount != 0) {
         const uint32_t label = labels[--labelCount];
@@ -172,6 +173,54 @@ void SpirvSpecializer::removeBlocks(uint32_t pushed) {
         }
     }
     release(drops.count);
+}
+
+bool SpirvSpecializer::removeByPlan(uint32_t switchInstruction, uint32_t outcome) {
+    const SpirvModule& module = *module_;
+    const uint32_t first = module.switchOutcomeStarts[module.switchSlots[switchInstruction]];
+    if (first == spirvNone) return false;
+    const uint32_t plan = module.switchOutcomePlans[first + outcome];
+    if (plan == spirvNone) return false;
+    const uint32_t* p = module.planWords.data() + plan;
+    uint8_t* const changed = changedSegments_.data();
+    const uint32_t segments = *p++;
+    for (uint32_t k = 0; k < segments; ++k)
+        if (changed[p[k]] != segmentWhole) return false;
+
+    // Every block the plan removes is as the module has it, so the walk would find what the plan
+    // holds: the blocks go whole, and the instructions outside them lose the uses they made.
+    uint32_t* const heads = heads_.data();
+    const uint32_t* const starts = module.segmentStarts.data();
+    for (uint32_t k = 0; k < segments; ++k) {
+        const uint32_t segment = p[k];
+        changed[segment] = segmentRemoved;
+        deleteHeads(heads + starts[segment], starts[segment + 1] - starts[segment]);
+    }
+    blockChanges_ += segments;
+    p += segments;
+    UseDrops drops = useDrops();
+    const uint32_t dropCount = *p++;
+    for (uint32_t k = 0; k < dropCount; ++k) drops.dropMany(p[2 * k], p[2 * k + 1]);
+    p += 2 * dropCount;
+    // The blocks left lose the branches from those removed; one that loses its last goes with
+    // the walk, which takes that last branch.
+    uint32_t* const predecessors = predecessorCounts_.data();
+    uint32_t* const labels = labelStack_.data();
+    uint32_t pushed = 0;
+    const uint32_t exits = *p++;
+    for (uint32_t k = 0; k < exits; ++k) {
+        const uint32_t label = p[2 * k], lost = p[2 * k + 1];
+        uint32_t& left = predecessors[label];
+        if (heads[label] == deletedWord || left == 0) continue;
+        if (left > lost) {
+            left -= lost;
+        } else {
+            left = 1;
+            labels[pushed++] = label;
+        }
+    }
+    removeBlocks(pushed, drops.count);
+    return true;
 }
 
 void SpirvSpecializer::dropUse(uint32_t instruction) {
@@ -407,29 +456,29 @@ void SpirvSpecializer::foldSwitch(uint32_t instruction) {
     const uint32_t value = values_[selector];
     const uint32_t count = wordCount(instruction);
     const uint32_t defaultLabel = word(instruction, 2);
-    // The blocks of the cases not taken go in one walk, case by case and the default last, as
-    // if each went on its own: a block goes once the last branch into it is gone, whichever
-    // order the branches go in.
-    uint32_t* const labels = labelStack_.data();
-    const uint32_t* const results = module_->results.data();
     const uint32_t* const w = words_->data() + firstWord(instruction);
-    uint32_t taken = defaultLabel;
-    bool matched = false;
-    uint32_t pushed = 0;
-    for (uint32_t o = count - 2; o >= 3; o -= 2) {
-        if (w[o] != value) {
-            labels[pushed++] = results[w[o + 1]];
-        } else if (!matched) {
-            taken = w[o + 1];
-            matched = true;
+    // The last case of the value is taken, or else the default.
+    const uint32_t pairs = (count - 3) / 2;
+    uint32_t matched = pairs;
+    for (uint32_t pair = pairs; pair-- > 0;) {
+        if (w[3 + 2 * pair] == value) {
+            matched = pair;
+            break;
         }
     }
-    if (matched) {
-        std::copy_backward(labels, labels + pushed, labels + pushed + 1);
-        labels[0] = results[defaultLabel];
-        ++pushed;
+    const uint32_t taken = matched != pairs ? w[4 + 2 * matched] : defaultLabel;
+    if (!removeByPlan(instruction, matched)) {
+        // The blocks of the cases not taken go in one walk, case by case and the default last,
+        // as if each went on its own: a block goes once the last branch into it is gone,
+        // whichever order the branches go in.
+        uint32_t* const labels = labelStack_.data();
+        const uint32_t* const results = module_->results.data();
+        uint32_t pushed = 0;
+        if (matched != pairs) labels[pushed++] = results[defaultLabel];
+        for (uint32_t pair = pairs; pair-- > 0;)
+            if (w[3 + 2 * pair] != value) labels[pushed++] = results[w[4 + 2 * pair]];
+        removeBlocks(pushed, 0);
     }
-    removeBlocks(pushed);
     // A case that led back to the switch's own block took that block with it, and the walk
     // released the selector: nothing is left to rewrite.
     if (!present(instruction)) return;

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <random>
 #include <thread>
 
 namespace {
@@ -303,6 +305,100 @@ OpBranch %20
         constexpr uint32_t opSelectionMerge = 247;
         for (uint32_t op : {opLabel, opSelectionMerge, opBranch, opBranchConditional, opSwitch})
             EXPECT_EQ(countInstructions(output, op), 0u) << c.what << ": opcode " << op;
+    }
+}
+
+TEST(SpirvSpecializer, PlannedSwitchRemovalsMatchTheBlockWalk) {
+    // A module plans what each way of folding each switch removes; a run follows the plan when
+    // every block it removes is still whole, and walks the blocks otherwise. With the plans taken
+    // away every fold walks: both must give the same words for any values. The module below has
+    // cases sharing a block, a repeated literal, a switch inside a case that folds first (so an
+    // outer plan can meet a block the run has removed, whose uses of the constant 5, which a kept
+    // block uses too, it must not take again), a case leading back to the outer switch's own
+    // block (so the outcomes removing it have no plan), and phis over the removed blocks.
+    const std::string nested = R"(
+OpCapability Shader
+OpMemoryModel Logical GLSL450
+OpEntryPoint GLCompute %1 "main"
+OpExecutionMode %1 LocalSize 1 1 1
+OpDecorate %10 SpecId 0
+OpDecorate %11 SpecId 1
+%2 = OpTypeVoid
+%3 = OpTypeFunction %2
+%4 = OpTypeInt 32 0
+%5 = OpTypeBool
+%6 = OpConstant %4 0
+%7 = OpConstant %4 3
+%8 = OpConstant %4 5
+%9 = OpConstant %4 7
+%10 = OpSpecConstant %4 0
+%11 = OpSpecConstant %4 0
+%1 = OpFunction %2 None %3
+%20 = OpLabel
+%12 = OpIAdd %4 %10 %6
+%13 = OpBitwiseAnd %4 %12 %9
+OpSelectionMerge %30 None
+OpSwitch %13 %21 0 %22 1 %22 2 %23 3 %24 0 %25
+%21 = OpLabel
+%40 = OpIAdd %4 %10 %8
+OpBranch %30
+%22 = OpLabel
+%41 = OpIMul %4 %10 %7
+OpBranch %26
+%23 = OpLabel
+%42 = OpIAdd %4 %11 %7
+OpSelectionMerge %27 None
+OpSwitch %11 %27 5 %28 6 %29
+%28 = OpLabel
+%43 = OpIAdd %4 %42 %8
+OpBranch %27
+%29 = OpLabel
+OpBranch %26
+%27 = OpLabel
+%44 = OpPhi %4 %42 %23 %43 %28
+OpBranch %26
+%24 = OpLabel
+%47 = OpIAdd %4 %10 %8
+OpBranch %20
+%25 = OpLabel
+OpBranch %30
+%26 = OpLabel
+%45 = OpPhi %4 %41 %22 %44 %27 %42 %29
+OpBranch %30
+%30 = OpLabel
+%46 = OpPhi %4 %40 %21 %45 %26 %6 %25
+OpReturn
+OpFunctionEnd
+)";
+    std::vector<std::pair<std::string, std::vector<uint32_t>>> modules = {{"nested", assemble(nested)}};
+    for (const char* name : {"switches", "phis", "branches"})
+        modules.emplace_back(name, fixtureWords(name));
+    std::mt19937 random(20261231);
+    for (const auto& [name, words] : modules) {
+        SpirvModule planned, walked;
+        ASSERT_TRUE(loadQuietly(planned, words.data(), words.size() * 4)) << name;
+        ASSERT_TRUE(loadQuietly(walked, words.data(), words.size() * 4)) << name;
+        walked.switchOutcomeStarts.assign(walked.switchOutcomeStarts.size(), Tessera::spirvNone);
+        if (name == "nested" || name == "switches") {
+            EXPECT_NE(std::count_if(planned.switchOutcomePlans.begin(), planned.switchOutcomePlans.end(),
+                                    [](uint32_t plan) { return plan != Tessera::spirvNone; }),
+                      0)
+                << name;
+        }
+        for (uint32_t n = 0; n < 300; ++n) {
+            // Every pair of small values, which the case literals are, for the first two ids, and
+            // then any values.
+            const uint32_t values[3] = {n % 9, n / 9 % 9, uint32_t(random() % 9)};
+            Constants constants;
+            for (uint32_t id = 0; id < 3; ++id) constants.push_back({id, {n < 243 ? values[id] : uint32_t(random())}});
+            std::vector<uint32_t> fromPlans, fromWalks;
+            const bool plannedRan = specializeQuietly(planned, constants, fromPlans, true);
+            const bool walkedRan = specializeQuietly(walked, constants, fromWalks, true);
+            ASSERT_EQ(plannedRan, walkedRan) << name << " values " << constants[0].values[0] << " "
+                                             << constants[1].values[0] << " " << constants[2].values[0];
+            ASSERT_EQ(fromPlans, fromWalks) << name << " values " << constants[0].values[0] << " "
+                                            << constants[1].values[0] << " " << constants[2].values[0];
+        }
     }
 }
 
