@@ -372,7 +372,7 @@ bool SpirvSpecializer::resolvePhi(uint32_t instruction, uint32_t result) {
     return true;
 }
 
-bool SpirvSpecializer::resolve(uint32_t instruction, uint32_t result, uint32_t op) {
+[[gnu::always_inline]] inline bool SpirvSpecializer::resolve(uint32_t instruction, uint32_t result, uint32_t op) {
     const SpirvOperandLayout& layout = facts(op).operands;
     if (layout.count == 0 && op != spv::OpConstant && op != spv::OpConstantTrue && op != spv::OpConstantFalse) {
         // Labels, types and the like: only those three constants of all operand-free opcodes
@@ -550,6 +550,13 @@ void SpirvSpecializer::compact(bool optimize) {
             // the words only ever move down, so a forward copy is safe where they overlap.
             if (length > 64) {
                 std::memmove(data + out, data + runStart, size_t(length) * sizeof(uint32_t));
+            } else if (length >= 4 && runStart - out >= 4) {
+                // Four words at a time, and the last four again where the length is no multiple
+                // of four: with the run at least four words above its place, no group read meets
+                // a word already written.
+                uint32_t k = 0;
+                for (; k + 4 <= length; k += 4) __builtin_memmove(data + out + k, data + runStart + k, 16);
+                if (k != length) __builtin_memmove(data + out + length - 4, data + runStart + length - 4, 16);
             } else {
                 // Four words at a time, each group read whole before it is written.
                 uint32_t k = 0;
@@ -566,12 +573,16 @@ void SpirvSpecializer::compact(bool optimize) {
         }
         runEnd = end;
     };
+    // Read through locals: the words written could otherwise be taken to change these.
     const uint32_t* const starts = module_->segmentStarts.data();
     const uint32_t* const firstWords = module_->firstWords.data();
     const uint8_t* const named = module_->segmentNamed.data();
-    for (uint32_t segment = 0; segment < module_->segmentCount; ++segment) {
+    const uint8_t* const states = changedSegments_.data();
+    const uint32_t* const heads = heads_.data();
+    const uint32_t segmentCount = module_->segmentCount;
+    for (uint32_t segment = 0; segment < segmentCount; ++segment) {
         const uint32_t from = starts[segment], to = starts[segment + 1];
-        const uint8_t state = changedSegments_[segment];
+        const uint8_t state = states[segment];
         if (state == segmentRemoved) continue;
         const bool dropNames = optimize && named[segment];
         if (state == segmentWhole && !dropNames) {
@@ -580,7 +591,7 @@ void SpirvSpecializer::compact(bool optimize) {
             continue;
         }
         for (uint32_t i = from; i < to; ++i) {
-            const uint32_t head = heads_[i];
+            const uint32_t head = heads[i];
             if (head == deletedWord) continue;
             const uint32_t op = head & opcodeMask;
             if (dropNames && (op == spv::OpSource || op == spv::OpName || op == spv::OpMemberName)) continue;
