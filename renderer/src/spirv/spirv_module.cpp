@@ -171,9 +171,9 @@ void SpirvModule::clear() {
     segmentOutsideUses.clear();
     segmentOutsideUseStarts.clear();
     firstWords.clear();
-    switchSlots.clear();
-    switchOutcomeStarts.clear();
-    switchOutcomePlans.clear();
+    foldSlots.clear();
+    foldOutcomeStarts.clear();
+    foldOutcomePlans.clear();
     planWords.clear();
     switchConstant = spirvNone;
     alignedCopy_.clear();
@@ -195,7 +195,7 @@ bool SpirvModule::load(const void* data, size_t byteSize) {
         return false;
     }
     loaded_ = parse() && buildGraph() && sort();
-    if (loaded_) planSwitches();
+    if (loaded_) planFolds();
     return loaded_;
 }
 
@@ -485,35 +485,41 @@ bool SpirvModule::sort() {
     return true;
 }
 
-void SpirvModule::planSwitches() {
+void SpirvModule::planFolds() {
     const uint32_t n = uint32_t(instructions.size());
-    switchSlots.assign(n, spirvNone);
-    // Scratch kept across switches, put back after each outcome: the branches left into each
-    // block, the uses taken from each instruction outside the removed blocks, and the segments
-    // removed.
+    foldSlots.assign(n, spirvNone);
+    // Scratch kept across folds, put back after each outcome: the branches left into each block,
+    // those each lost, the uses taken from each instruction outside the removed blocks, and the
+    // segments removed.
     std::vector<uint32_t> left(predecessorCounts);
     std::vector<uint32_t> lost(n, 0), usesTaken(n, 0);
     std::vector<uint8_t> removedSegment(segmentCount, 0);
     std::vector<uint32_t> stack, removed, decremented, dropped;
     for (uint32_t sw = 0; sw < n; ++sw) {
-        if ((heads[sw] & 0xFFFFu) != spv::OpSwitch) continue;
-        const uint32_t slot = uint32_t(switchOutcomeStarts.size());
-        switchSlots[sw] = slot;
+        const uint32_t opcode = heads[sw] & 0xFFFFu;
+        if (opcode != spv::OpSwitch && opcode != spv::OpBranchConditional) continue;
+        const bool isSwitch = opcode == spv::OpSwitch;
+        foldSlots[sw] = uint32_t(foldOutcomeStarts.size());
         const uint32_t* const w = words + firstWords[sw];
-        const uint32_t pairs = ((heads[sw] >> 16) - 3) / 2;
+        // A switch's outcomes, as below; a branch's are its true and its false side taken.
+        const uint32_t pairs = isSwitch ? ((heads[sw] >> 16) - 3) / 2 : 1;
         if (pairs > maxPlannedCases) {
-            switchOutcomeStarts.push_back(spirvNone);
+            foldOutcomeStarts.push_back(spirvNone);
             continue;
         }
-        switchOutcomeStarts.push_back(uint32_t(switchOutcomePlans.size()));
+        foldOutcomeStarts.push_back(uint32_t(foldOutcomePlans.size()));
         const uint32_t ownSegment = blockPlaces[sw].segment;
-        // Outcome j < pairs: case j matched, so every case of another literal and the default go;
-        // outcome `pairs`: none matched, so every case goes.
+        // A switch's outcome j < pairs: case j matched, so every case of another literal and the
+        // default go; outcome `pairs`: none matched, so every case goes.
         for (uint32_t outcome = 0; outcome <= pairs; ++outcome) {
             stack.clear();
-            for (uint32_t c = 0; c < pairs; ++c)
-                if (outcome == pairs || w[3 + 2 * c] != w[3 + 2 * outcome]) stack.push_back(results[w[4 + 2 * c]]);
-            if (outcome != pairs) stack.push_back(results[w[2]]);
+            if (!isSwitch) {
+                stack.push_back(results[w[outcome == 0 ? 3 : 2]]);
+            } else {
+                for (uint32_t c = 0; c < pairs; ++c)
+                    if (outcome == pairs || w[3 + 2 * c] != w[3 + 2 * outcome]) stack.push_back(results[w[4 + 2 * c]]);
+                if (outcome != pairs) stack.push_back(results[w[2]]);
+            }
             removed.clear();
             decremented.clear();
             bool planned = true;
@@ -523,7 +529,7 @@ void SpirvModule::planSwitches() {
                 if (left[label] == 0) continue;
                 if (lost[label]++ == 0) decremented.push_back(label);
                 if (--left[label] != 0) continue;
-                // Only a block that is its whole segment, and not the switch's own, goes by plan.
+                // Only a block that is its whole segment, and not the folded instruction's own, goes by plan.
                 const uint32_t segment = blockPlaces[label].segment;
                 const uint32_t terminator = blockPlaces[label].nextTerminator;
                 if (label != segmentStarts[segment] || terminator == spirvNone || segment == ownSegment ||
@@ -566,7 +572,7 @@ void SpirvModule::planSwitches() {
                     ++planWords[exitsAt];
                 }
             }
-            switchOutcomePlans.push_back(plan);
+            foldOutcomePlans.push_back(plan);
             for (uint32_t label : decremented) {
                 left[label] = predecessorCounts[label];
                 lost[label] = 0;

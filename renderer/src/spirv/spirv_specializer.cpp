@@ -175,11 +175,11 @@ void SpirvSpecializer::removeBlocks(uint32_t pushed, uint32_t queued) {
     release(drops.count);
 }
 
-bool SpirvSpecializer::removeByPlan(uint32_t switchInstruction, uint32_t outcome) {
+bool SpirvSpecializer::removeByPlan(uint32_t instruction, uint32_t outcome) {
     const SpirvModule& module = *module_;
-    const uint32_t first = module.switchOutcomeStarts[module.switchSlots[switchInstruction]];
+    const uint32_t first = module.foldOutcomeStarts[module.foldSlots[instruction]];
     if (first == spirvNone) return false;
-    const uint32_t plan = module.switchOutcomePlans[first + outcome];
+    const uint32_t plan = module.foldOutcomePlans[first + outcome];
     if (plan == spirvNone) return false;
     const uint32_t* p = module.planWords.data() + plan;
     uint8_t* const changed = changedSegments_.data();
@@ -420,7 +420,7 @@ void SpirvSpecializer::foldBranchConditional(uint32_t instruction) {
     if (state(condition) != Resolution::Constant) return;
     const bool taken = values_[condition] != 0;
     const uint32_t takenLabel = word(instruction, taken ? 2 : 3);
-    removeBlock(word(instruction, taken ? 3 : 2));
+    if (!removeByPlan(instruction, taken ? 0 : 1)) removeBlock(word(instruction, taken ? 3 : 2));
     // A branch whose untaken side is its own block went with that block, and its walk released
     // the condition: nothing is left to rewrite.
     if (!present(instruction)) return;

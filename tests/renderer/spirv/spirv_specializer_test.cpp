@@ -308,14 +308,15 @@ OpBranch %20
     }
 }
 
-TEST(SpirvSpecializer, PlannedSwitchRemovalsMatchTheBlockWalk) {
-    // A module plans what each way of folding each switch removes; a run follows the plan when
-    // every block it removes is still whole, and walks the blocks otherwise. With the plans taken
-    // away every fold walks: both must give the same words for any values. The module below has
-    // cases sharing a block, a repeated literal, a switch inside a case that folds first (so an
-    // outer plan can meet a block the run has removed, whose uses of the constant 5, which a kept
-    // block uses too, it must not take again), a case leading back to the outer switch's own
-    // block (so the outcomes removing it have no plan), and phis over the removed blocks.
+TEST(SpirvSpecializer, PlannedFoldRemovalsMatchTheBlockWalk) {
+    // A module plans what each way of folding each switch and conditional branch removes; a run
+    // follows the plan when every block it removes is still whole, and walks the blocks
+    // otherwise. With the plans taken away every fold walks: both must give the same words for
+    // any values. The module below has cases sharing a block, a repeated literal, a switch inside
+    // a case that folds first (so an outer plan can meet a block the run has removed, whose uses
+    // of the constant 5, which a kept block uses too, it must not take again), a case leading
+    // back to the outer switch's own block (so the outcomes removing it have no plan), and phis
+    // over the removed blocks; the fixtures add conditional branches.
     const std::string nested = R"(
 OpCapability Shader
 OpMemoryModel Logical GLSL450
@@ -378,9 +379,9 @@ OpFunctionEnd
         SpirvModule planned, walked;
         ASSERT_TRUE(loadQuietly(planned, words.data(), words.size() * 4)) << name;
         ASSERT_TRUE(loadQuietly(walked, words.data(), words.size() * 4)) << name;
-        walked.switchOutcomeStarts.assign(walked.switchOutcomeStarts.size(), Tessera::spirvNone);
+        walked.foldOutcomeStarts.assign(walked.foldOutcomeStarts.size(), Tessera::spirvNone);
         if (name == "nested" || name == "switches") {
-            EXPECT_NE(std::count_if(planned.switchOutcomePlans.begin(), planned.switchOutcomePlans.end(),
+            EXPECT_NE(std::count_if(planned.foldOutcomePlans.begin(), planned.foldOutcomePlans.end(),
                                     [](uint32_t plan) { return plan != Tessera::spirvNone; }),
                       0)
                 << name;

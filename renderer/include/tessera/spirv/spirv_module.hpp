@@ -181,19 +181,21 @@ public:
     // and the word count at the end.
     std::vector<uint32_t> firstWords;
     uint32_t switchConstant = spirvNone;
-    // Per switch, the blocks each way it can fold takes with it, planned when the module loads:
-    // outcome j < the number of cases is case j matching, so every case of another literal and
-    // the default go; the last outcome is none matching, so every case goes. A plan holds the
-    // removed blocks' segments, the uses they make of instructions outside them (instruction and
-    // count), and the blocks left that lost branches (label and count), each list after its
-    // length, in planWords. It is what removing those blocks one by one finds when every block it
-    // removes is its whole segment and still whole in the run: a specialization checks that and
-    // otherwise walks the blocks. A switch of more cases, or an outcome reaching a block that is
-    // not its whole segment, or the switch's own, or more blocks than planned for, has no plan.
+    // Per switch and conditional branch, the blocks each way it can fold takes with it, planned
+    // when the module loads. A switch's outcome j < its number of cases is case j matching, so
+    // every case of another literal and the default go; its last outcome is none matching, so
+    // every case goes. A branch's outcomes are its true side taken, then its false side. A plan
+    // holds the removed blocks' segments, the uses they make of instructions outside them
+    // (instruction and count), and the blocks left that lost branches (label and count), each list
+    // after its length, in planWords. It is what removing those blocks one by one finds when every
+    // block it removes is its whole segment and still whole in the run: a specialization checks
+    // that and otherwise walks the blocks. A switch of more cases, or an outcome reaching a block
+    // that is not its whole segment, or the folded instruction's own, or more blocks than planned
+    // for, has no plan.
     static constexpr uint32_t maxPlannedCases = 32, maxPlannedBlocks = 256;
-    std::vector<uint32_t> switchSlots;  // per instruction: its place among the switches, or spirvNone
-    std::vector<uint32_t> switchOutcomeStarts;  // per switch: its first outcome, or spirvNone
-    std::vector<uint32_t> switchOutcomePlans;  // per outcome: its plan in planWords, or spirvNone
+    std::vector<uint32_t> foldSlots;  // per instruction: its place among those folded, or spirvNone
+    std::vector<uint32_t> foldOutcomeStarts;  // per switch or branch: its first outcome, or spirvNone
+    std::vector<uint32_t> foldOutcomePlans;  // per outcome: its plan in planWords, or spirvNone
     std::vector<uint32_t> planWords;
 
     uint32_t idBound() const { return uint32_t(results.size()); }
@@ -204,7 +206,7 @@ private:
     bool parse();
     bool buildGraph();
     bool sort();
-    void planSwitches();
+    void planFolds();
     void addEdge(uint32_t from, uint32_t to);
 
     bool loaded_ = false;

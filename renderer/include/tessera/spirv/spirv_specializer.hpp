@@ -43,9 +43,9 @@ private:
     // stack, taken from the last; and what that, and the first `queued` of the use queue, leave
     // unused.
     void removeBlocks(uint32_t pushed, uint32_t queued);
-    // Removes what a switch folding to one outcome takes with it as the module planned, if every
-    // block it removes is still whole; returns false, having changed nothing, if one is not.
-    bool removeByPlan(uint32_t switchInstruction, uint32_t outcome);
+    // Removes what a switch or branch folding to one outcome takes with it as the module planned,
+    // if every block that removes is still whole; returns false, having changed nothing, if not.
+    bool removeByPlan(uint32_t instruction, uint32_t outcome);
     // Uses taken from instructions: one left without users is queued, and release removes the
     // queued ones, their operands losing a use in turn. Kept in locals whose address nothing
     // takes, so the counts a walk lowers are not taken to alias the queue's length.
