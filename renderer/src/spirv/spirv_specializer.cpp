@@ -48,10 +48,6 @@ bool SpirvSpecializer::run(const SpirvModule& module, const SpirvSpecConstant* c
     return threadSpecializer.execute(module, constants, constantCount, outputWords, optimize);
 }
 
-void SpirvSpecializer::deleteWords(uint32_t from, uint32_t to) {
-    std::fill((*words_).begin() + from, (*words_).begin() + to, deletedWord);
-}
-
 void SpirvSpecializer::deleteInstruction(uint32_t instruction) {
     // Only the head table marks a deleted instruction: compaction never copies its words, so
     // clearing them would only cost memory traffic.
@@ -427,7 +423,6 @@ void SpirvSpecializer::foldBranchConditional(uint32_t instruction) {
 
     std::vector<uint32_t>& words = *words_;
     const uint32_t first = firstWord(instruction);
-    const uint32_t end = first + wordCount(instruction);
     uint32_t branch = instruction;
     if (instruction > 0) {
         const uint32_t previous = instruction - 1;
@@ -442,7 +437,6 @@ void SpirvSpecializer::foldBranchConditional(uint32_t instruction) {
     ++blockChanges_;
     setHead(branch, 2u << 16 | spv::OpBranch);
     words[branchAt + 1] = takenLabel;
-    deleteWords(branchAt + 2, end);
     if (branch != instruction) {
         markChanged(instruction);
         heads_[instruction] = deletedWord;
@@ -489,7 +483,6 @@ void SpirvSpecializer::foldSwitch(uint32_t instruction) {
     setHead(instruction, 3u << 16 | spv::OpSwitch);
     words[first + 1] = module_->switchConstant;
     words[first + 2] = taken;
-    deleteWords(first + 3, first + count);
     ++userCounts_[module_->results[module_->switchConstant]];
     dropUse(module_->results[selector]);
 }

@@ -94,7 +94,6 @@ private:
     void setHead(uint32_t instruction, uint32_t head);
     void markChanged(uint32_t instruction) { changedSegments_[module_->blockPlaces[instruction].segment] = segmentChanged; }
     uint32_t word(uint32_t instruction, uint32_t offset) const { return (*words_)[firstWord(instruction) + offset]; }
-    void deleteWords(uint32_t from, uint32_t to);
     void deleteInstruction(uint32_t instruction);
     // Calls f with each instruction named by the id operands, or by the labels, of an instruction.
     template <typename F>
