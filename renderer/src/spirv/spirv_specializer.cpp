@@ -20,16 +20,19 @@ bool isBranch(uint32_t op) {
 int32_t asSigned(uint32_t v) { return int32_t(v); }
 
 // Marks `count` heads deleted. Most blocks are a few instructions, for which a library call costs
-// more than the stores.
+// more than the stores; the stores may overlap, as each writes the same mark.
 inline void deleteHeads(uint32_t* heads, uint32_t count) {
     if (count > 64) {
         std::fill(heads, heads + count, deletedWord);
-        return;
+    } else if (count >= 4) {
+        for (uint32_t k = 0; k + 4 < count; k += 4) __builtin_memset(heads + k, 0xFF, 16);
+        __builtin_memset(heads + count - 4, 0xFF, 16);
+    } else if (count >= 2) {
+        __builtin_memset(heads, 0xFF, 8);
+        __builtin_memset(heads + count - 2, 0xFF, 8);
+    } else if (count == 1) {
+        heads[0] = deletedWord;
     }
-    uint32_t k = 0;
-    for (; k + 4 <= count; k += 4) __builtin_memset(heads + k, 0xFF, 16);
-    if (count & 2) __builtin_memset(heads + k, 0xFF, 8), k += 2;
-    if (count & 1) heads[k] = deletedWord;
 }
 
 [[gnu::cold, gnu::noinline]] void reportUnsolved(uint32_t id) {
