@@ -371,6 +371,7 @@ bool SpirvSpecializer::resolvePhi(uint32_t instruction, uint32_t result) {
     return true;
 }
 
+// The walk is its one caller: inlined there, a resolve saves and restores no registers of its own.
 [[gnu::always_inline]] inline bool SpirvSpecializer::resolve(uint32_t instruction, uint32_t result, uint32_t op) {
     const SpirvOperandLayout& layout = facts(op).operands;
     if (layout.count == 0 && op != spv::OpConstant && op != spv::OpConstantTrue && op != spv::OpConstantFalse) {
