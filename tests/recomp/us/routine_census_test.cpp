@@ -20,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "list_table.hpp"
 #include "recomp_us/main_segment.hpp"
 #include "support/rom_builder.hpp"
 #include "recomp_us/release_a.hpp"
@@ -208,12 +209,6 @@ struct census_row {
     size_t line;
 };
 
-std::string trim(std::string s) {
-    const auto first = s.find_first_not_of(" `");
-    const auto last = s.find_last_not_of(" `");
-    return first == std::string::npos ? std::string() : s.substr(first, last - first + 1);
-}
-
 // The census rows: `| 0x802B57E4 | name | why it is not built yet |`.
 std::vector<census_row> read_census() {
     std::vector<census_row> rows;
@@ -221,9 +216,7 @@ std::vector<census_row> read_census() {
     std::string line;
     for (size_t n = 1; std::getline(in, line); n++) {
         if (!line.starts_with("| 0x")) continue;
-        std::vector<std::string> cells;
-        std::stringstream s(line.substr(1));
-        for (std::string cell; std::getline(s, cell, '|');) cells.push_back(trim(cell));
+        const std::vector<std::string> cells = list_table::cells(line);
         if (cells.size() < 3) {
             ADD_FAILURE() << "census line " << n << " has " << cells.size() << " cells, not 3: " << line;
             continue;

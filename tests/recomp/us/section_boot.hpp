@@ -60,6 +60,22 @@ protected:
                            static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value)});
     }
 
+    // Puts the ROM as it now stands in the runtime's store, and writes its main-segment data into
+    // memory as the boot's load of the main segment leaves it there: for a fixture whose ROM
+    // also carries tables that the synthetic image's builders place in the main segment's image.
+    // Only the bytes the image sets are written (the rest of the image is zeros, as the zeroed
+    // memory is), so that the state the start-up wrote stays.
+    void install_rom_with_main_segment() {
+        install_rom();
+        const std::vector<uint8_t> image = rom.build();
+        for (uint32_t i = 0; i < recomp::boot_code_size; i++) {
+            const uint8_t b = image[recomp::boot_code_rom + i];
+            if (b != 0) {
+                put_u8(recomp::boot_code_vaddr + i, b);
+            }
+        }
+    }
+
 private:
     recomp_func_t* previous_tracker_;
     const vlm::VersionRecord* previous_release_ = nullptr;

@@ -272,16 +272,22 @@ bool find_jump_tables(const Context& context, const Function& function, const st
             table.entries.push_back(target);
         }
         if (table.entries.empty()) {
-            fmt::print("Failed to determine size of jump table at 0x{:08X} for instruction at 0x{:08X}\n", table.vram,
-                       table.jr_vram);
-            std::fflush(stdout);
+            fmt::print(context.notes(), "Failed to determine size of jump table at 0x{:08X} for instruction at 0x{:08X}\n",
+                       table.vram, table.jr_vram);
+            std::fflush(context.notes());
             return false;
         }
     }
     return true;
 }
 
-uint32_t find_routine_end(std::span<const uint8_t> code, uint32_t code_vram, uint32_t vram, uint32_t limit) {
+namespace {
+
+// The end search over [vram, limit), following jump tables when asked. Without them it gives up
+// (none) at the first word the table pass would need, setting `needs_tables`: up to there the
+// two searches see the same.
+std::optional<uint32_t> search_routine_end(std::span<const uint8_t> code, uint32_t code_vram, uint32_t vram,
+                                           uint32_t limit, bool follow_tables, bool& needs_tables) {
     auto word_at = [&](uint32_t at) -> std::optional<uint32_t> {
         const uint64_t offset = uint64_t(at) - code_vram;
         if (at < code_vram || offset + 4 > code.size())
@@ -293,12 +299,16 @@ uint32_t find_routine_end(std::span<const uint8_t> code, uint32_t code_vram, uin
     RegState regs[32] = {};
     std::vector<RegState> stack;
     std::vector<JumpTable> tables;
-    bool tables_followed = true;
+    bool tables_followed = follow_tables;
     uint32_t furthest = vram; // the furthest target inside the range seen so far
     for (uint32_t pc = vram; uint64_t(pc) + 8 <= limit; pc += 4) {
         const std::optional<uint32_t> word = word_at(pc);
         if (!word)
             break;
+        if (!follow_tables && analysis_needed(*word)) {
+            needs_tables = true;
+            return std::nullopt;
+        }
         const Instruction in(*word, pc);
         const bool jump = in.id() == InstrId::J || in.id() == InstrId::B;
         if ((in.is_branch() || jump) && inside(in.target()))
@@ -321,7 +331,19 @@ uint32_t find_routine_end(std::span<const uint8_t> code, uint32_t code_vram, uin
         if (no_fall_through && backward_or_out && furthest < pc + 8)
             return pc + 8;
     }
-    return limit;
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<uint32_t> find_routine_end(std::span<const uint8_t> code, uint32_t code_vram, uint32_t vram,
+                                         uint32_t limit) {
+    // Most routines hold no table jump: their search need not follow register states.
+    bool needs_tables = false;
+    const std::optional<uint32_t> end = search_routine_end(code, code_vram, vram, limit, false, needs_tables);
+    if (!needs_tables)
+        return end;
+    return search_routine_end(code, code_vram, vram, limit, true, needs_tables);
 }
 
 } // namespace Transmute

@@ -200,8 +200,8 @@ bool emit_call(InstructionState& s, uint32_t target, bool tail, bool indent) {
 
 // A jump or branch out of the function to a known function: its call, then our return.
 bool emit_tail_call(InstructionState& s, uint32_t target, const char* tag, bool indent) {
-    fmt::print("{}Tail call in {} to 0x{:08X}\n", tag, s.function.name, target);
-    std::fflush(stdout);
+    fmt::print(s.context.notes(), "{}Tail call in {} to 0x{:08X}\n", tag, s.function.name, target);
+    std::fflush(s.context.notes());
     if (!emit_call(s, target, true, indent))
         return false;
     emit_return(s);
@@ -210,7 +210,9 @@ bool emit_tail_call(InstructionState& s, uint32_t target, const char* tag, bool 
 
 bool emit_branch(InstructionState& s, uint32_t target) {
     if (!s.inside_function(target)) {
-        if (s.context.functions_by_vram.count(target))
+        // Compilers share one routine's tail with another (cross-jumping): where calls are looked
+        // up as the game runs, the taken side leaves through the lookup as j and b do.
+        if (s.context.functions_by_vram.count(target) || s.context.lookup_every_call)
             return emit_tail_call(s, target, "", true);
         fmt::print(stderr, "[Warn] Function {} is branching outside of the function (to 0x{:08X})\n", s.function.name,
                    target);
@@ -296,8 +298,8 @@ bool process_jr(InstructionState& s) {
         s.generator.gen_switch_close();
         return true;
     }
-    fmt::print("[Info] Indirect tail call in {}\n", s.function.name);
-    std::fflush(stdout);
+    fmt::print(s.context.notes(), "[Info] Indirect tail call in {}\n", s.function.name);
+    std::fflush(s.context.notes());
     return emit_indirect_tail_call(s, rs);
 }
 

@@ -197,6 +197,10 @@ bool recompile_function_impl(Generator& generator, const Context& context, uint6
             ++link_branch_index;
         current += 4;
     }
+    if (function.falls_into) {
+        generator.gen_call_by_address(*function.falls_into);
+        generator.gen_return(context, function_index);
+    }
 
     generator.gen_function_end();
     return true;

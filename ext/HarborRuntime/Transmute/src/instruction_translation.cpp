@@ -286,6 +286,15 @@ bool process_tables(InstructionState& s, InstrId id, bool& is_branch_likely, boo
         g.gen_branch_close();
         is_branch_likely = op.likely;
     }
+    if (const BranchOperation* row = find_trap_operation(id)) {
+        found = true;
+        s.print_indent();
+        g.gen_branch_open(*row, f);
+        s.print_indent();
+        g.gen_do_break(s.vram());
+        s.print_indent();
+        g.gen_branch_close();
+    }
     if (const StoreOperation* row = find_store_operation(id)) {
         const StoreOperation& op = *row;
         found = true;

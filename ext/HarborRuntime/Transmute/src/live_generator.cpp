@@ -120,6 +120,10 @@ struct LiveGenerator::State {
     bool failed = false;
 
     std::string function_name;
+    uint32_t function_vram = 0;
+    // Made on the function's first call through the lookup; handed to the code's owner.
+    CallerSite* caller = nullptr;
+    std::vector<std::unique_ptr<CallerSite>> callers;
     // Labels by key: a code address for the translation's L_XXXXXXXX names (the branch targets),
     // a number above the 32-bit range for any other name.
     // The function's labels and its jumps to them, matched up at its end; both keep their room
@@ -152,6 +156,18 @@ struct LiveGenerator::State {
     bool in_function = false;
 
     void fail() { failed = true; }
+
+    // A call through the lookup of the address in A0, naming this function should it miss.
+    void call_lookup() {
+        if (!caller) {
+            callers.push_back(std::make_unique<CallerSite>(CallerSite{function_name, function_vram}));
+            caller = callers.back().get();
+        }
+        c.mov(Mov::Word, R(Reg::A1), j::imm(static_cast<int64_t>(reinterpret_cast<uint64_t>(caller))));
+        call_host(inputs.get_function);
+        pass_base_and_context();
+        c.call_indirect(R(T0));
+    }
 
     // An address is its own key; the other kinds sit above the names' keys.
     static uint64_t label_key(LabelId id) {
@@ -828,6 +844,7 @@ void LiveGenerator::gen_function_start(const std::string& function_name, uint64_
     if (function_index >= s.entries.size() || s.entries[function_index] || s.in_function)
         return s.fail();
     s.function_name = function_name;
+    s.caller = nullptr;
     s.in_function = true;
     s.entries[function_index] = c.label();
     c.enter({j::ArgType::Word, j::ArgType::Word}, 6, kSaveds);
@@ -872,9 +889,7 @@ void LiveGenerator::gen_call_by_address(uint32_t target_vram) {
     if (!s.inputs.get_function)
         return s.fail();
     s.c.mov(Mov::U32, R(Reg::A0), j::imm(target_vram));
-    s.call_host(s.inputs.get_function);
-    s.pass_base_and_context();
-    s.c.call_indirect(R(T0));
+    s.call_lookup();
 }
 
 void LiveGenerator::gen_call_by_register(int reg) {
@@ -885,9 +900,7 @@ void LiveGenerator::gen_call_by_register(int reg) {
         s.c.mov(Mov::U32, R(Reg::A0), j::imm(0));
     else
         s.c.mov(Mov::U32, R(Reg::A0), gpr_mem(uint32_t(reg)));
-    s.call_host(s.inputs.get_function);
-    s.pass_base_and_context();
-    s.c.call_indirect(R(T0));
+    s.call_lookup();
 }
 
 void LiveGenerator::gen_call_reference_symbol(const Context&, uint16_t section_index, uint64_t symbol_index,
@@ -1277,6 +1290,7 @@ GeneratedCode LiveGenerator::finish() {
             table.array[i] = reinterpret_cast<uint64_t>(code->label_address(table.labels[i]));
     }
     result.jump_table_arrays = std::move(s.arrays);
+    result.callers = std::move(s.callers);
     result.block = std::move(code);
     result.good = true;
     return result;
@@ -1297,8 +1311,12 @@ void GeneratedCode::set_import_target(uint64_t import_index, void* address) {
         jit::set_call_target(jit::RewritableCall{it->second}, address);
 }
 
+void LiveGenerator::set_function_vram(uint32_t vram) { state_->function_vram = vram; }
+
 bool recompile_function_live(LiveGenerator& generator, const Context& context, uint64_t function_index,
                              std::ostream& output, StaticFunctions static_functions, bool tag_reference_relocations) {
+    if (function_index < context.functions.size())
+        generator.set_function_vram(context.functions[function_index].vram);
     return recompile_function_impl(generator, context, function_index, output, static_functions,
                                    tag_reference_relocations);
 }

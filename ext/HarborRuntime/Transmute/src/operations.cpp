@@ -201,6 +201,16 @@ constexpr std::pair<InstrId, BranchOperation> kBranch[] = {
     {I::Bc1tl, br(Bk::NotEqual, U::None, Cop1Condition, Zero, no, yes)},
 };
 
+// When a trap raises its exception: compilers guard division with one (teq divisor, zero).
+constexpr std::pair<InstrId, BranchOperation> kTrap[] = {
+    {I::Teq, br(Bk::Equal, U::None, Rs, Rt, no, no)},
+    {I::Tne, br(Bk::NotEqual, U::None, Rs, Rt, no, no)},
+    {I::Tge, br(Bk::GreaterEqual, U::ToS64, Rs, Rt, no, no)},
+    {I::Tgeu, br(Bk::GreaterEqual, U::None, Rs, Rt, no, no)},
+    {I::Tlt, br(Bk::Less, U::ToS64, Rs, Rt, no, no)},
+    {I::Tltu, br(Bk::Less, U::None, Rs, Rt, no, no)},
+};
+
 constexpr std::pair<InstrId, StoreOperation> kStore[] = {
     {I::Sd, {StoreKind::Store64, Rt}},
     {I::Sdl, {StoreKind::Store64Left, Rt}},
@@ -226,6 +236,7 @@ const std::unordered_map<InstrId, UnaryOperation> unary_operations = make_table(
 const std::unordered_map<InstrId, BinaryOperation> binary_operations = make_table(kBinary);
 const std::unordered_map<InstrId, BranchOperation> branch_operations = make_table(kBranch);
 const std::unordered_map<InstrId, StoreOperation> store_operations = make_table(kStore);
+const std::unordered_map<InstrId, BranchOperation> trap_operations = make_table(kTrap);
 
 namespace {
 
@@ -247,6 +258,7 @@ const RowIndex<UnaryOperation> unary_rows(unary_operations);
 const RowIndex<BinaryOperation> binary_rows(binary_operations);
 const RowIndex<BranchOperation> branch_rows(branch_operations);
 const RowIndex<StoreOperation> store_rows(store_operations);
+const RowIndex<BranchOperation> trap_rows(trap_operations);
 
 } // namespace
 
@@ -254,5 +266,6 @@ const UnaryOperation* find_unary_operation(InstrId id) { return unary_rows.find(
 const BinaryOperation* find_binary_operation(InstrId id) { return binary_rows.find(id); }
 const BranchOperation* find_branch_operation(InstrId id) { return branch_rows.find(id); }
 const StoreOperation* find_store_operation(InstrId id) { return store_rows.find(id); }
+const BranchOperation* find_trap_operation(InstrId id) { return trap_rows.find(id); }
 
 } // namespace Transmute

@@ -35,8 +35,8 @@ void note(std::string s) { calls.push_back(std::move(s)); }
 void looked_up(uint8_t*, recomp_context* ctx) {
     note("called with a0=" + std::to_string(reinterpret_cast<TestContext*>(ctx)->r[4]));
 }
-TranslatedFunction* get_function(uint32_t vram) {
-    note("lookup " + std::to_string(vram));
+TranslatedFunction* get_function(uint32_t vram, const CallerSite* from) {
+    note("lookup " + std::to_string(vram) + " from " + from->name + " " + std::to_string(from->vram));
     return looked_up;
 }
 void switch_error(const char* function, uint32_t vram, uint32_t table) {
@@ -491,7 +491,7 @@ protected:
               "shape_bgezal", "shape_j_inside", "shape_jump_table", "branch_to_first", "two_targets",
               "two_calls",    "tail_beq",       "tail_j",           "registers",       "call_relocated_slot",
               "hand_written", "jt_lui_addiu",   "all_operations",   "symbol_calls",    "jump_to_self",
-              "peer_data"}) {
+              "peer_data",    "traps"}) {
             std::ostringstream discard;
             EXPECT_TRUE(recompile_function_live(g, ctx, index_of(name), discard, {}, true)) << name;
         }
@@ -529,11 +529,39 @@ TEST_F(LiveFixture, RelocatedImmediatesFollowTheSectionsRunTimeAddress) {
     local_sections[1] = 0x80010000;
 }
 
+// A trap raises its exception where its comparison of the full registers holds (signed, or
+// unsigned for the u forms): here a break naming the trap's address.
+TEST_F(LiveFixture, TrapsBreakWhereTheirConditionHolds) {
+    const uint32_t at = ctx.functions[index_of("traps")].vram;
+    const auto breaks = [&](std::initializer_list<uint32_t> traps) {
+        std::vector<std::string> out;
+        for (uint32_t t : traps)
+            out.push_back("break " + std::to_string(at + 4 * t)); // teq tne tge tgeu tlt tltu
+        return out;
+    };
+    const struct {
+        uint64_t a0, a1;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {5, 5, breaks({0, 2, 3})},
+        {~uint64_t{0}, 1, breaks({1, 3, 4})},
+        {1, 2, breaks({1, 4, 5})},
+        {0x80000000ull, 0xFFFFFFFF80000000ull, breaks({1, 2, 5})},
+    };
+    for (const auto& c : cases) {
+        calls.clear();
+        run("traps", c.a0, c.a1);
+        EXPECT_EQ(calls, c.expected) << c.a0 << " " << c.a1;
+    }
+}
+
 TEST_F(LiveFixture, CallsAndServicesReachTheRuntime) {
     tctx.r[25] = 0x80000000;
     run("registers", 7);
-    EXPECT_EQ(calls, (std::vector<std::string>{"lookup 2147483648", "called with a0=7", "lookup 2147483648",
-                                               "called with a0=7"}));
+    // A miss there names the routine making the call, at its own address.
+    const std::string lookup =
+        "lookup 2147483648 from registers " + std::to_string(ctx.functions[index_of("registers")].vram);
+    EXPECT_EQ(calls, (std::vector<std::string>{lookup, "called with a0=7", lookup, "called with a0=7"}));
     calls.clear();
     run("hand_written", 6, 3);
     EXPECT_EQ(calls, (std::vector<std::string>{"break 2147484160", "status 4660", "syscall 2147484184"}));

@@ -532,7 +532,7 @@ TEST(ModSymbolFile, WriterLaysOutEveryFieldLittleEndian) {
                 {0x80000008, 0, 0, section_index_import, 4, true},
                 {0x8000000C, 0, 0, section_index_event, 2, true}};
     ctx.reference_sections.push_back({0x1234, 0, 0, false});
-    ctx.functions.push_back({0x80000004, 0x14, {0}, "f", 0, false, {}});
+    ctx.functions.push_back({0x80000004, 0x14, {0}, "f", 0, false, {}, {}});
     ctx.section_functions = {{0}};
     ctx.exports = {0};
     ctx.add_dependency("ab");

@@ -2,6 +2,7 @@
 // test's own, exit and teardown, twice in one process.
 #include <sys/resource.h>
 
+#include <array>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -17,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include "bps_encoder.hpp"
+#include "corpus/rom_corpus.hpp"
 #include "librecomp/cart.hpp"
 
 #include "librecomp/functions.hpp"
@@ -196,9 +199,69 @@ constexpr uint32_t note_vram = 0x80000E80;
 constexpr uint32_t slot_vram = 0x80010000;
 constexpr uint32_t slot_size = 0x100;
 constexpr uint32_t overlay_roms[] = {0x102000, 0x102100};
-constexpr uint32_t rom_size = 0x103000;
+// A switch over three cases through the table `cases`, which the including text places.
+const char* const switch_mips = R"(
+switch: sltiu $at, $a0, 3
+        beqz $at, other
+        sll $t0, $a0, 2
+        lui $at, %hi(cases)
+        addu $at, $at, $t0
+        lw $t0, %lo(cases)($at)
+        jr $t0
+        nop
+other:  jr $ra
+        li $v0, -1
+case0:  jr $ra
+        li $v0, 10
+case1:  jr $ra
+        li $v0, 20
+case2:  jr $ra
+        li $v0, 30
+)";
 
-const char* const rom_code_mips = R"(
+// A section whose size ends at its code, loaded with the data after it (its switch's table),
+// as compiled overlays are.
+constexpr uint32_t data_rom = 0x102200;
+constexpr uint32_t data_vram = 0x80020000;
+constexpr uint32_t data_code_size = 0xA0;
+constexpr uint32_t data_copy_size = 0x100;
+constexpr uint32_t away_vram = 0x80030000;
+constexpr uint32_t rom_size = rom_corpus::rom_end;
+
+const std::string data_section_mips = R"(
+        .set noreorder
+        .set noat
+        .text
+)" + std::string(switch_mips) + R"(        .org 0x40
+owner:  addiu $a0, $a0, 100
+tail:   jr $ra
+        addiu $v0, $a0, 1
+        nop
+shared: beqz $a0, tail              # into the tail of the routine before, as cross-jumping leaves it
+        nop
+        jr $ra
+        li $v0, 7
+runs_on: addiu $v0, $a0, 3          # no jump before the registered routine that follows
+        addiu $v0, $v0, 1
+fence:  jr $ra
+        nop
+        .org 0x70
+invalid: .word 0x7C000000
+        jr $ra
+        nop
+        .org 0xA0                   # the section's code ends here; its data follows
+cases:  .word case0, case1, case2
+)";
+constexpr uint32_t data_switch_vram = data_vram;
+constexpr uint32_t data_owner_vram = data_vram + 0x40;
+constexpr uint32_t data_tail_vram = data_vram + 0x44;
+constexpr uint32_t data_shared_vram = data_vram + 0x50;
+constexpr uint32_t data_runs_on_vram = data_vram + 0x60;
+constexpr uint32_t data_fence_vram = data_vram + 0x68;
+constexpr uint32_t data_invalid_vram = data_vram + 0x70;
+constexpr uint32_t data_zeros_vram = data_vram + 0x80;
+
+const std::string rom_code_mips = R"(
         .set noreorder
         .set noat
         .set clobber, 0x80000E00
@@ -237,23 +300,7 @@ call_b: sll $v0, $a0, 1
         jr $ra
         nop
         .org 0x200
-switch: sltiu $at, $a0, 3
-        beqz $at, other
-        sll $t0, $a0, 2
-        lui $at, %hi(cases)
-        addu $at, $at, $t0
-        lw $t0, %lo(cases)($at)
-        jr $t0
-        nop
-other:  jr $ra
-        li $v0, -1
-case0:  jr $ra
-        li $v0, 10
-case1:  jr $ra
-        li $v0, 20
-case2:  jr $ra
-        li $v0, 30
-        .org 0x300
+)" + std::string(switch_mips) + R"(        .org 0x300
 cases:  .word case0, case1, case2
         .org 0x380
 hooked: addiu $sp, $sp, -24
@@ -332,11 +379,26 @@ const recomp::FunctionEntry boot_functions[] = {
     {hooked, hooked_vram - entry_vram, twice_vram - hooked_vram},
     {twice, twice_vram - entry_vram, 0x20},
 };
+const recomp::FunctionEntry data_section_functions[] = {{fence, data_fence_vram - data_vram, 8}};
 const recomp::CodeSection boot_section[] = {
     {0x1000, entry_vram, 0x1000, boot_functions, std::size(boot_functions), nullptr, 0, 0},
     {overlay_roms[0], slot_vram, slot_size, nullptr, 0, nullptr, 0, 1},
     {overlay_roms[1], slot_vram, slot_size, nullptr, 0, nullptr, 0, 2},
+    {data_rom, data_vram, data_code_size, data_section_functions, std::size(data_section_functions), nullptr, 0, 3},
 };
+// The table the game registers: the rows above, then one section per corpus level, sized to its
+// code as a release's table sizes some sections.
+const std::vector<recomp::CodeSection>& game_sections() {
+    static const std::vector<recomp::CodeSection> sections = [] {
+        std::vector<recomp::CodeSection> all(std::begin(boot_section), std::end(boot_section));
+        for (const rom_corpus::Level& level : rom_corpus::levels()) {
+            all.push_back({level.rom, level.ram, level.code_size, nullptr, 0, nullptr, 0,
+                           static_cast<uint32_t>(all.size())});
+        }
+        return all;
+    }();
+    return sections;
+}
 
 int g_gfx_token;
 int g_window_token;
@@ -386,16 +448,22 @@ protected:
             return code;
         }();
         static const std::vector<uint8_t> rom_code = support::assemble_mips_at(rom_code_mips, rom_code_vram);
+        static const std::vector<uint8_t> data_section = support::assemble_mips_at(data_section_mips, data_vram);
         // Each overlay's one routine adds its number to the argument.
         static const std::vector<uint8_t> overlay_code[] = {
             support::assemble_mips(".set noreorder\n.text\naddiu $v0, $a0, 1\njr $ra\nnop\n"),
             support::assemble_mips(".set noreorder\n.text\naddiu $v0, $a0, 2\njr $ra\nnop\n")};
-        rom_ = support::RomBuilder()
+        support::RomBuilder rom;
+        for (const rom_corpus::Level& level : rom_corpus::levels()) {
+            rom.put(level.rom, level.bytes);
+        }
+        rom_ = rom
                    .put_u32(0x1400, boot_code_word)
                    .put(0x1000 + (tally_vram - entry_vram), tally_code)
                    .put(0x1000 + (rom_code_vram - entry_vram), rom_code)
                    .put(overlay_roms[0], overlay_code[0])
                    .put(overlay_roms[1], overlay_code[1])
+                   .put(data_rom, data_section)
                    .size(rom_size)
                    .build();
         recomp::GameEntry game;
@@ -407,7 +475,8 @@ protected:
         game.entrypoint_address = static_cast<int64_t>(static_cast<int32_t>(entry_vram));
         game.entrypoint = entry_point;
         recomp::register_game(game);
-        recomp::register_overlays({{boot_section, std::size(boot_section), std::size(boot_section)}, {nullptr, 0}});
+        const std::vector<recomp::CodeSection>& sections = game_sections();
+        recomp::register_overlays({{sections.data(), sections.size(), sections.size()}, {nullptr, 0}});
         g_seen = &seen_;
     }
     void TearDown() override { g_seen = nullptr; }
@@ -533,6 +602,13 @@ TEST_F(RuntimeStart, AMissInsideALoadedSectionTranslatesTheRoutineFromTheRom) {
             }
         };
     };
+    const auto data_load = [](uint32_t ram) {
+        return [ram] {
+            recomp::unload_overlays(static_cast<int32_t>(data_vram), data_copy_size);
+            recomp::unload_overlays(static_cast<int32_t>(away_vram), data_copy_size);
+            recomp::load_overlays(data_rom, static_cast<int32_t>(ram), data_copy_size);
+        };
+    };
     const auto missing = [](uint32_t vram) {
         char text[96];
         std::snprintf(text, sizeof text, "Failed to find function at 0x%08X (called from game_thread_main 0x%08X)\n",
@@ -558,6 +634,19 @@ TEST_F(RuntimeStart, AMissInsideALoadedSectionTranslatesTheRoutineFromTheRom) {
         {"unloaded slot", slot_load(0), slot_vram, 7, missing(slot_vram)},
         {"project address", {}, 0xC0001000, 7, missing(0xC0001000)},
         {"code the translator refuses", {}, bad_vram, 7, missing(bad_vram)},
+        {"odd address inside translated code", {}, leaf_vram + 2, 7, missing(leaf_vram + 2)},
+        {"switch whose table lies past the section's code, case 1", data_load(data_vram), data_switch_vram, 1, "20"},
+        {"that switch, case 2", {}, data_switch_vram, 2, "30"},
+        {"that switch, past its cases", {}, data_switch_vram, 3, "-1"},
+        {"shared tail, taken into the routine before", {}, data_shared_vram, 0, "1"},
+        {"shared tail, not taken", {}, data_shared_vram, 4, "7"},
+        {"the routine whose tail is shared", {}, data_owner_vram, 4, "105"},
+        {"code running on into the routine registered after it", {}, data_runs_on_vram, 4, "8"},
+        {"zeros up to the code's end", {}, data_zeros_vram, 4, missing(data_zeros_vram)},
+        {"a word no instruction has", {}, data_invalid_vram, 4, missing(data_invalid_vram)},
+        {"the switch's section loaded away from its address", data_load(away_vram), away_vram, 1, missing(away_vram)},
+        {"where it was translated, while it lies elsewhere", {}, data_switch_vram, 1, missing(data_switch_vram)},
+        {"back at its own address", data_load(data_vram), data_switch_vram, 1, "20"},
     };
     std::vector<std::string> results;
     seen_.scenario = [&](uint8_t* rdram, recomp_context* ctx) {
@@ -582,7 +671,10 @@ TEST_F(RuntimeStart, AMissInsideALoadedSectionTranslatesTheRoutineFromTheRom) {
     // Once per routine of each section; the refused one is not among them.
     const std::pair<uint32_t, size_t> messages[] = {{leaf_vram, 1},   {keeps_vram, 1}, {call_a_vram, 1},
                                                     {call_b_vram, 1}, {switch_vram, 1}, {slot_vram, 2},
-                                                    {bad_vram, 0}};
+                                                    {bad_vram, 0}, {data_switch_vram, 1}, {data_shared_vram, 1},
+                                                    {data_tail_vram, 1}, {data_owner_vram, 1},
+                                                    {data_runs_on_vram, 1}, {data_zeros_vram, 0},
+                                                    {data_invalid_vram, 0}, {away_vram, 0}};
     for (const auto& [vram, count] : messages) {
         char line[80];
         std::snprintf(line, sizeof line, "Translated the game routine at 0x%08X from the ROM\n", vram);
@@ -592,6 +684,79 @@ TEST_F(RuntimeStart, AMissInsideALoadedSectionTranslatesTheRoutineFromTheRom) {
         }
         EXPECT_EQ(found, count) << line << err;
     }
+}
+
+// The corpus, each routine reached only through a lookup miss and run in emulated memory on
+// random arguments (and a few edges), agrees with the same C built for the host at every level.
+TEST_F(RuntimeStart, CompiledRoutinesTranslatedOnAMissComputeWhatTheHostComputes) {
+    const std::vector<rom_corpus::Level>& levels = rom_corpus::levels();
+    ASSERT_EQ(levels.size(), 3u) << "the corpus built by the console's cross compiler is missing";
+    ASSERT_TRUE(store_rom());
+    const support::FatalThrowScope fatal;
+    constexpr size_t random_sets = 48;
+    std::vector<std::array<uint32_t, 4>> inputs = {
+        {0, 0, 0, 0}, {0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF}, {0x80000000, 1, 0x7FFFFFFF, 63}};
+    std::mt19937 random(244);
+    while (inputs.size() < random_sets + 3) {
+        inputs.push_back({static_cast<uint32_t>(random()), static_cast<uint32_t>(random()),
+                          static_cast<uint32_t>(random()), static_cast<uint32_t>(random())});
+    }
+    size_t agreements = 0;
+    std::vector<std::string> disagreements;
+    seen_.scenario = [&](uint8_t* rdram, recomp_context* ctx) {
+        const recomp::CallSite from{"game_thread_main", thread_vram};
+        for (const rom_corpus::Level& level : levels) {
+            // What the game's load does: the copy, then the section made callable.
+            for (size_t i = 0; i < level.bytes.size(); i++) {
+                recomp::store_u8(rdram, level.ram + static_cast<uint32_t>(i), level.bytes[i]);
+            }
+            recomp::load_overlays(level.rom, static_cast<int32_t>(level.ram), static_cast<uint32_t>(level.bytes.size()));
+            rom_corpus::reset_host_state();
+            for (const rom_corpus::Routine& routine : rom_corpus::routines()) {
+                const auto at = level.symbols.find(routine.name);
+                if (at == level.symbols.end()) {
+                    disagreements.push_back(level.name + " " + routine.name + ": not in the build");
+                    continue;
+                }
+                for (const std::array<uint32_t, 4>& args : inputs) {
+                    for (uint32_t i = 0; i < 4; i++) {
+                        ctx->r[4 + i] = static_cast<gpr>(int64_t{static_cast<int32_t>(args[i])});
+                    }
+                    std::string failure;
+                    uint64_t console = 0;
+                    try {
+                        recomp::get_function(static_cast<int32_t>(at->second), &from)(rdram, ctx);
+                        console = routine.wide_result
+                                      ? uint64_t{static_cast<uint32_t>(ctx->r2)} << 32 | static_cast<uint32_t>(ctx->r3)
+                                      : static_cast<uint32_t>(ctx->r2);
+                    } catch (const support::FatalError& e) {
+                        failure = e.message;
+                    }
+                    const uint64_t host = routine.host(args.data());
+                    if (failure.empty() && console == host) {
+                        agreements++;
+                    } else if (disagreements.size() < 20) {
+                        char text[160];
+                        std::snprintf(text, sizeof text, "-%s %s(%08X, %08X, %08X, %08X): %016llX, host %016llX ",
+                                      level.name.c_str(), routine.name, args[0], args[1], args[2], args[3],
+                                      static_cast<unsigned long long>(console), static_cast<unsigned long long>(host));
+                        disagreements.push_back(text + failure);
+                    }
+                }
+            }
+            recomp::unload_overlays(static_cast<int32_t>(level.ram), static_cast<uint32_t>(level.bytes.size()));
+        }
+    };
+    recomp::Configuration conf = config({"velmora", "--game", "synthetic"});
+    conf.translate_missing_routines = true;
+    // Standard error stays the terminal's: a miss inside translated code cannot be thrown through
+    // it and ends the program, whose last line then names the routine.
+    recomp::start(conf);
+    for (const std::string& d : disagreements) {
+        ADD_FAILURE() << d;
+    }
+    EXPECT_EQ(agreements, levels.size() * rom_corpus::routines().size() * inputs.size());
+    RecordProperty("agreements", static_cast<int>(agreements));
 }
 
 TEST_F(RuntimeStart, AMissEndsTheProgramWhenTheTranslationIsOff) {

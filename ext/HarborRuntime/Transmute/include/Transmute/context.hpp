@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
@@ -107,6 +108,9 @@ struct Function {
     uint16_t section_index = 0;
     bool body_omitted = false;
     std::unordered_map<int32_t, std::string> text_insertions; // -1: at function entry
+    // Code that runs on past its last word into the routine at this address, which it then
+    // reaches as a tail call through the lookup.
+    std::optional<uint32_t> falls_into;
 };
 
 struct ReferenceSection {
@@ -231,6 +235,9 @@ struct Context {
     std::vector<uint8_t> binary;
     bool skip_r26_addend_check = true;
     bool lookup_every_call = false;
+    // Where the translation's notes go. Code translated while the game runs (its calls looked up
+    // then) writes them with the runtime's other diagnostics, never into the user's output.
+    std::FILE* notes() const { return lookup_every_call ? stderr : stdout; }
     std::vector<std::string> dependency_names;
     std::unordered_map<std::string, uint64_t> dependencies_by_name;
     std::vector<ImportSymbol> imports;

@@ -23,6 +23,12 @@ constexpr int32_t context_gpr_offset(uint32_t n) { return static_cast<int32_t>(8
 constexpr int32_t context_fpr_offset(uint32_t n) { return static_cast<int32_t>(256 + 8 * n); }
 constexpr int32_t context_f_odd_offset = 528;
 
+// The translated routine that makes a call through the lookup, named in the message of a miss.
+struct CallerSite {
+    std::string name;
+    uint32_t vram = 0;
+};
+
 // The runtime services and tables that generated code calls and reads. They must stay valid
 // for as long as the generated code may run.
 struct LiveInputs {
@@ -31,7 +37,7 @@ struct LiveInputs {
     uint32_t (*cop0_status_read)(recomp_context* ctx) = nullptr;
     void (*switch_error)(const char* function, uint32_t vram, uint32_t jtbl) = nullptr;
     void (*do_break)(uint32_t vram) = nullptr;
-    TranslatedFunction* (*get_function)(uint32_t vram) = nullptr;
+    TranslatedFunction* (*get_function)(uint32_t vram, const CallerSite* from) = nullptr;
     void (*syscall_handler)(uint8_t* rdram, recomp_context* ctx, uint32_t vram) = nullptr;
     void (*pause_self)(uint8_t* rdram) = nullptr;
     void (*trigger_event)(uint8_t* rdram, recomp_context* ctx, uint32_t event_index) = nullptr;
@@ -54,6 +60,7 @@ struct GeneratedCode {
     bool good = false;
     std::vector<std::unique_ptr<char[]>> owned_strings;
     std::vector<std::unique_ptr<uint64_t[]>> jump_table_arrays;
+    std::vector<std::unique_ptr<CallerSite>> callers;
     void* code = nullptr;
     uint64_t code_size = 0;
     std::vector<TranslatedFunction*> functions;
@@ -82,6 +89,9 @@ public:
     ~LiveGenerator();
     LiveGenerator(const LiveGenerator&) = delete;
     LiveGenerator& operator=(const LiveGenerator&) = delete;
+
+    // The game address of the function that gen_function_start opens next, for its callers' record.
+    void set_function_vram(uint32_t vram);
 
     // Assembles every generated function; an empty result when anything was refused.
     GeneratedCode finish();

@@ -200,6 +200,8 @@ extern const std::unordered_map<InstrId, UnaryOperation> unary_operations;
 extern const std::unordered_map<InstrId, BinaryOperation> binary_operations;
 extern const std::unordered_map<InstrId, BranchOperation> branch_operations;
 extern const std::unordered_map<InstrId, StoreOperation> store_operations;
+// The register traps, by the condition that raises the exception (a break to the runtime).
+extern const std::unordered_map<InstrId, BranchOperation> trap_operations;
 
 // The same rows by identifier in one indexed step, null where a table has none; for the
 // translation, which asks all four for every instruction.
@@ -207,5 +209,6 @@ const UnaryOperation* find_unary_operation(InstrId id);
 const BinaryOperation* find_binary_operation(InstrId id);
 const BranchOperation* find_branch_operation(InstrId id);
 const StoreOperation* find_store_operation(InstrId id);
+const BranchOperation* find_trap_operation(InstrId id);
 
 } // namespace Transmute

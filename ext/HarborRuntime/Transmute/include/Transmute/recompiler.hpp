@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <ostream>
 #include <span>
 #include <unordered_set>
@@ -62,9 +63,12 @@ bool analyze_instruction(const Instruction& instruction, std::vector<JumpTable>&
 
 // Where a routine of unknown size that starts at `vram` ends: after the delay slot of the first
 // jump that cannot fall through (jr, j, b) when no branch, jump or jump-table case seen so far
-// lies past it, and a j or b does not go forward; at `limit` when no such jump comes first.
-// `code` holds the words (big-endian) from `code_vram` up to at least `limit`, and its tables.
-uint32_t find_routine_end(std::span<const uint8_t> code, uint32_t code_vram, uint32_t vram, uint32_t limit);
+// lies past it, and a j or b does not go forward. None when no such jump comes before `limit`:
+// zeros, data, or code running on into what follows, none of which is a routine on its own.
+// `code` holds the words (big-endian) from `code_vram` up to at least `limit`, and may go on past
+// it: jump tables are read from all of it, the code only up to `limit`.
+std::optional<uint32_t> find_routine_end(std::span<const uint8_t> code, uint32_t code_vram, uint32_t vram,
+                                         uint32_t limit);
 
 // Per section, the addresses of calls that resolved to a static (unnamed) function.
 using StaticFunctions = std::span<std::vector<uint32_t>>;

@@ -35,6 +35,10 @@ struct CallSite {
 namespace detail {
 // A miss: the function the installed source finds for vram, or the end of the program.
 [[gnu::cold]] recomp_func_t* missing_function(uint32_t vram, const CallSite* from);
+#if defined(VELMORA_REACH_CENSUS)
+// Test builds count which routines ran: every call that goes through the lookup passes here.
+void note_reached(uint32_t vram, recomp_func_t* func);
+#endif
 } // namespace detail
 
 // The native function at vram, or null.
@@ -54,6 +58,9 @@ inline recomp_func_t* get_function(int32_t vram, const CallSite* from = nullptr)
     if (f == nullptr) [[unlikely]] {
         f = detail::missing_function(static_cast<uint32_t>(vram), from);
     }
+#if defined(VELMORA_REACH_CENSUS)
+    detail::note_reached(static_cast<uint32_t>(vram), f);
+#endif
     return f;
 }
 

@@ -116,7 +116,8 @@ bool eeprom_allowed(SaveType type);
 bool sram_allowed(SaveType type);
 bool flash_allowed(SaveType type);
 
-// The folder for the stored ROMs, the saves and the mod folders; set by the shell at start.
+// The folder for the stored ROMs, the saves and the mod folders; set by the shell at start. The
+// empty path is no folder: no ROM is stored there or read from it.
 void set_data_folder(const std::filesystem::path& folder);
 std::filesystem::path get_data_folder();
 

@@ -90,17 +90,19 @@ void load_overlays(uint32_t rom, int32_t ram, uint32_t size);
 // only partly inside.
 void unload_overlays(int32_t ram, uint32_t size);
 
-// Code of a loaded section where no routine is registered: the section, and the address of the
-// next registered routine after the one asked for, or the section's end.
+// Code of a loaded section where no routine is registered: the section, the address of the next
+// registered routine after the one asked for (or the section's end), and the end of the copy that
+// loaded the section, which holds the data after its code.
 struct UnregisteredCode {
     const CodeSection* section;
     uint32_t end;
+    uint32_t copy_end;
 };
 // For a word-aligned address inside the section loaded last over it, when that section lies at
 // its own ram (so memory holds the ROM's bytes unchanged); none otherwise.
 std::optional<UnregisteredCode> unregistered_code_at(uint32_t vram);
 // Registers a routine translated from the ROM's bytes at vram of `section`: now, and whenever the
-// section is loaded again, until forget_translated_routines.
+// section is loaded again at its own address, until forget_translated_routines.
 void add_translated_routine(const CodeSection& section, uint32_t vram, recomp_func_t* function);
 // Takes every translated routine out of the lookup, before its code goes away.
 void forget_translated_routines();

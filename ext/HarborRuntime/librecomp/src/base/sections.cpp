@@ -19,6 +19,9 @@ struct BoundRoutine {
 struct LoadedSection {
     uint32_t loaded_addr;
     const CodeSection* section;
+    // Where the copy that brought the section in ends, as an address beside loaded_addr: data
+    // after the code (a switch's table among it) came along.
+    uint32_t copy_end;
 };
 
 // Process-wide because translated code and mods reach it through free functions; it is built
@@ -98,12 +101,17 @@ std::optional<uint32_t> rom_word(std::span<const uint8_t> rom, uint64_t offset) 
 }
 
 // The functions a section brings along, bound ones included, placed at the loaded address.
+// Routines translated from the ROM's bytes come only where the section lies at its own address:
+// those bytes hold its own addresses, and elsewhere its relocations would have changed them.
 template <typename Visit>
 void for_each_function_of(const CodeSection& section, uint32_t loaded_addr, Visit visit) {
     for (size_t f = 0; f < section.function_count; f++) {
         visit(loaded_addr + section.functions[f].offset, section.functions[f].native_function);
     }
     for (const auto* extra : {&state().bound, &state().translated}) {
+        if (extra == &state().translated && loaded_addr != section.ram) {
+            continue;
+        }
         if (section.index < extra->size()) {
             for (const BoundRoutine& b : (*extra)[section.index]) {
                 visit(loaded_addr + b.offset, b.function);
@@ -196,7 +204,7 @@ void load_overlays(uint32_t rom, int32_t ram, uint32_t size) {
         for_each_function_of(section, loaded_addr, [](uint32_t vram, recomp_func_t* func) {
             add_function(static_cast<int32_t>(vram), func);
         });
-        s.loaded.push_back({loaded_addr, &section});
+        s.loaded.push_back({loaded_addr, &section, static_cast<uint32_t>(ram) + size});
         set_loaded_address(section, loaded_addr);
     }
 }
@@ -272,14 +280,13 @@ std::optional<UnregisteredCode> unregistered_code_at(uint32_t vram) {
         if (it->loaded_addr != section.ram) {
             return std::nullopt;
         }
-        const uint32_t offset = vram - section.ram;
-        uint32_t end = section.size;
-        for_each_function_of(section, 0, [&](uint32_t at, recomp_func_t*) {
-            if (at > offset && at < end) {
+        uint32_t end = section.ram + section.size;
+        for_each_function_of(section, section.ram, [&](uint32_t at, recomp_func_t*) {
+            if (at > vram && at < end) {
                 end = at;
             }
         });
-        return UnregisteredCode{&section, section.ram + end};
+        return UnregisteredCode{&section, end, it->copy_end};
     }
     return std::nullopt;
 }
@@ -295,7 +302,7 @@ void add_translated_routine(const CodeSection& section, uint32_t vram, recomp_fu
 void forget_translated_routines() {
     auto& s = state();
     for (const LoadedSection& loaded : s.loaded) {
-        if (loaded.section->index < s.translated.size()) {
+        if (loaded.loaded_addr == loaded.section->ram && loaded.section->index < s.translated.size()) {
             for (const BoundRoutine& t : s.translated[loaded.section->index]) {
                 remove_function(static_cast<int32_t>(loaded.loaded_addr + t.offset));
             }

@@ -3,6 +3,7 @@
 // own address holds the ROM's bytes, and the live recompiler can run them as they are.
 #include "rom_routines.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -19,35 +20,16 @@
 #include "librecomp/cart.hpp"
 #include "librecomp/functions.hpp"
 #include "librecomp/mods/code_handle.hpp"
+#include "librecomp/rom_translation.hpp"
 #include "librecomp/sections.hpp"
 
-namespace recomp::runtime {
+namespace recomp {
 namespace {
 
-// The translations of a run; their code lives until the run ends, as the lookup hands it out.
-struct RomRoutines {
-    std::mutex mutex;
-    std::vector<std::unique_ptr<mods::ModCodeHandle>> code;
-};
-
-RomRoutines& rom_routines() {
-    static RomRoutines r;
-    return r;
-}
-
-// The section's code bytes as the ROM holds them, or empty when the image is shorter.
-std::span<const uint8_t> section_bytes(const CodeSection& section) {
-    const std::span<const uint8_t> rom = get_rom();
-    if (uint64_t{section.rom} + section.size > rom.size()) {
-        return {};
-    }
-    return rom.subspan(section.rom, section.size);
-}
-
 std::unique_ptr<mods::ModCodeHandle> translate(const CodeSection& section, std::span<const uint8_t> bytes,
-                                               uint32_t vram, uint32_t end) {
+                                               uint32_t vram, uint32_t end, std::optional<uint32_t> falls_into) {
     Transmute::Context context;
-    // Jump tables are read from the section's data; calls go to whatever the lookup holds.
+    // Jump tables are read from all the copied bytes; calls go to whatever the lookup holds.
     context.binary.assign(bytes.begin(), bytes.end());
     context.lookup_every_call = true;
     Transmute::Section code_section;
@@ -64,6 +46,7 @@ std::unique_ptr<mods::ModCodeHandle> translate(const CodeSection& section, std::
     std::snprintf(name, sizeof name, "rom_routine_%08X", vram);
     function.name = name;
     function.section_index = 0;
+    function.falls_into = falls_into;
     function.words.resize((end - vram) / 4);
     std::memcpy(function.words.data(), bytes.data() + function.rom, function.words.size() * 4);
     context.functions_by_vram[vram].push_back(0);
@@ -79,6 +62,52 @@ std::unique_ptr<mods::ModCodeHandle> translate(const CodeSection& section, std::
     return handle;
 }
 
+} // namespace
+
+std::unique_ptr<mods::ModCodeHandle> translate_section_routine(const CodeSection& section,
+                                                               std::span<const uint8_t> bytes, uint32_t vram,
+                                                               uint32_t next) {
+    // Code without a jump that ends it runs on into the routine registered after it, which it
+    // then calls as its tail. Up to the section's end it is no routine (zeros, data): translated,
+    // it would run off its end and return as if it had done its work.
+    std::optional<uint32_t> end = Transmute::find_routine_end(bytes, section.ram, vram, next);
+    std::optional<uint32_t> falls_into;
+    if (!end && next < section.ram + section.size) {
+        end = next;
+        falls_into = next;
+    }
+    if (!end || *end <= vram || uint64_t{*end} - section.ram > bytes.size()) {
+        return nullptr;
+    }
+    return translate(section, bytes, vram, *end, falls_into);
+}
+
+namespace runtime {
+namespace {
+
+// The translations of a run; their code lives until the run ends, as the lookup hands it out.
+struct RomRoutines {
+    std::mutex mutex;
+    std::vector<std::unique_ptr<mods::ModCodeHandle>> code;
+};
+
+RomRoutines& rom_routines() {
+    static RomRoutines r;
+    return r;
+}
+
+// The bytes the load copied from the section's start on, as the ROM holds them: its code, and
+// the data after it where a switch's table may lie. Empty when the image is shorter than the code.
+std::span<const uint8_t> copied_bytes(const UnregisteredCode& code) {
+    const std::span<const uint8_t> rom = get_rom();
+    const CodeSection& section = *code.section;
+    if (uint64_t{section.rom} + section.size > rom.size()) {
+        return {};
+    }
+    const uint64_t copied = std::min<uint64_t>(code.copy_end - section.ram, rom.size() - section.rom);
+    return rom.subspan(section.rom, std::max<uint64_t>(copied, section.size));
+}
+
 recomp_func_t* translate_missing_routine(uint32_t vram) {
     RomRoutines& r = rom_routines();
     std::lock_guard lock(r.mutex);
@@ -91,15 +120,11 @@ recomp_func_t* translate_missing_routine(uint32_t vram) {
         return nullptr;
     }
     const CodeSection& section = *code->section;
-    const std::span<const uint8_t> bytes = section_bytes(section);
+    const std::span<const uint8_t> bytes = copied_bytes(*code);
     if (bytes.empty()) {
         return nullptr;
     }
-    const uint32_t end = Transmute::find_routine_end(bytes, section.ram, vram, code->end);
-    if (end <= vram) {
-        return nullptr;
-    }
-    std::unique_ptr<mods::ModCodeHandle> handle = translate(section, bytes, vram, end);
+    std::unique_ptr<mods::ModCodeHandle> handle = translate_section_routine(section, bytes, vram, code->end);
     if (handle == nullptr) {
         return nullptr;
     }
@@ -129,4 +154,5 @@ TranslatedRomRoutines::~TranslatedRomRoutines() {
     r.code.clear();
 }
 
-} // namespace recomp::runtime
+} // namespace runtime
+} // namespace recomp
