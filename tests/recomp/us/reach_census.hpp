@@ -1,0 +1,40 @@
+#pragma once
+// The reach census of the whole-game runs: which of the release's routines a run called. A run
+// given VELMORA_REACH_DIR writes there, once its tests have run, a file of the routines its
+// whole-game tests reached (reached-*.tsv) beside the list of every registered routine
+// (registered.tsv); each line is "<section>\t0x<address>\t<name>". `scripts/soak --reach` and the
+// suite's one-process run gather them, and the reach list test reads them back.
+#include <cstdint>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "librecomp/reach.hpp"
+
+namespace reach_census {
+
+struct routine {
+    uint32_t section;
+    uint32_t vram;
+    std::string name;
+    friend auto operator<=>(const routine&, const routine&) = default;
+};
+
+// Every translated routine of the release, by section then address.
+std::vector<routine> registered();
+
+// The registered routines among the (address, function) pairs the lookup handed out. A routine
+// bound under the address a table of the game's data holds for it counts as reached there too.
+std::set<routine> reached_routines(const std::vector<recomp::reach::ReachedRoutine>& calls);
+
+// One line per routine, as the files hold them.
+std::string lines_of(const std::set<routine>& routines);
+
+// Why a folder cannot take the census's files, or empty when it can.
+std::string unwritable(const std::filesystem::path& dir);
+
+// Every routine that the reach files of `dir` name as reached; `files` counts those read.
+std::set<routine> read_reached(const std::filesystem::path& dir, size_t& files);
+
+} // namespace reach_census
