@@ -1,22 +1,27 @@
 #include "launcher/settings.hpp"
 
 #include <cctype>
-#include <fstream>
+#include <cstdio>
 #include <sstream>
 
 #include "atomic_files/atomic_file.hpp"
+#include "regular_files/regular_file.hpp"
 #include "net/pass_phrase.hpp"
 
 namespace vlm {
 
 LauncherSettings load_launcher_settings(const std::filesystem::path& data_folder) {
-    std::ifstream in(data_folder / launcher_settings_file_name, std::ios::binary);
-    if (!in) {
-        return {};
+    const std::filesystem::path path = data_folder / launcher_settings_file_name;
+    std::string text;
+    const FileRead r = read_regular_file(path, max_launcher_settings_file_size, text);
+    if (r.problem == FileProblem::not_regular || r.problem == FileProblem::folder ||
+        r.problem == FileProblem::too_large) {
+        // Not what a user who lost a file expects to be told of, but a pipe or a device in its
+        // place was put there, and would otherwise be replaced at exit without a word.
+        std::fprintf(stderr, "%s %s; the launcher starts with its default settings.\n", path.string().c_str(),
+                     describe_file_problem(r, max_launcher_settings_file_size).c_str());
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return parse_launcher_settings(text.str());
+    return r.ok() ? parse_launcher_settings(text) : LauncherSettings{};
 }
 
 LauncherSettings parse_launcher_settings(const std::string& text) {

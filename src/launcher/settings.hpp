@@ -22,8 +22,12 @@ struct LauncherSettings {
 };
 
 constexpr const char* launcher_settings_file_name = "launcher.ini";
+// The file is a few short lines; one larger than this is not read.
+constexpr uint64_t max_launcher_settings_file_size = 64 * 1024;
 
-// Defaults, overridden by what "launcher.ini" in the data folder holds. Never fails.
+// Defaults, overridden by what "launcher.ini" in the data folder holds. Never fails. A missing,
+// unreadable or empty file gives the defaults quietly; one that is not a regular file (a FIFO, a
+// device) or is over the size limit gives them too, with one line on standard error naming it.
 LauncherSettings load_launcher_settings(const std::filesystem::path& data_folder);
 
 // The file's text and what it reads as (defaults for what it does not hold).

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -36,6 +37,36 @@ bool write_all(int fd, std::string_view data) {
 
 std::filesystem::path folder_of(const std::filesystem::path& p) {
     return p.has_parent_path() ? p.parent_path() : std::filesystem::path(".");
+}
+
+// The file a write to `path` lands in. A symbolic link is followed to the regular file at the
+// end of its chain, so a pak, settings file or list the user keeps elsewhere stays linked and is
+// what changes; a dangling link names the file to create, as a plain write through it would,
+// when that file's folder exists. A link to anything else (a device, a FIFO, a folder), a loop,
+// and a dangling link into a missing folder are replaced themselves, so the data still lands in
+// a regular file rather than being lost.
+std::filesystem::path write_target(const std::filesystem::path& path) {
+    constexpr int max_links = 40; // as the kernel allows in one path
+    std::filesystem::path at = path;
+    for (int links = 0; links <= max_links; ++links) {
+        struct stat st {};
+        if (::lstat(at.c_str(), &st) != 0) {
+            struct stat folder {};
+            const bool creatable = links > 0 && errno == ENOENT && ::stat(folder_of(at).c_str(), &folder) == 0 &&
+                                   S_ISDIR(folder.st_mode);
+            return creatable ? at : path;
+        }
+        if (!S_ISLNK(st.st_mode)) {
+            return S_ISREG(st.st_mode) ? at : path;
+        }
+        std::error_code ec;
+        const std::filesystem::path next = std::filesystem::read_symlink(at, ec);
+        if (ec || next.empty()) {
+            return path;
+        }
+        at = next.is_absolute() ? next : folder_of(at) / next;
+    }
+    return path;
 }
 
 // Scratch names are "<target><suffix>.<pid>.<n>": two writers of one file (two instances sharing
@@ -101,8 +132,10 @@ FileWriteResult write_file_synced(const std::filesystem::path& file, std::string
     return write_and_sync(fd, file, data);
 }
 
-FileWriteResult write_scratch_file(const std::filesystem::path& target, std::string_view data, const char* suffix,
+FileWriteResult write_scratch_file(const std::filesystem::path& path, std::string_view data, const char* suffix,
                                    std::filesystem::path& scratch) {
+    // Beside the file the rename will replace, so the rename stays within one folder.
+    const std::filesystem::path target = write_target(path);
     remove_orphaned_scratch_files(target, suffix);
     int fd = -1;
     do {
@@ -115,13 +148,13 @@ FileWriteResult write_scratch_file(const std::filesystem::path& target, std::str
     return write_and_sync(fd, scratch, data);
 }
 
-FileWriteResult move_file_into_place(const std::filesystem::path& from, const std::filesystem::path& to) {
+FileWriteResult move_file_into_place(const std::filesystem::path& from, const std::filesystem::path& path) {
+    const std::filesystem::path to = write_target(path);
     if (::rename(from.c_str(), to.c_str()) != 0) {
         return failure("cannot replace", to);
     }
     // Make the rename itself durable.
-    std::filesystem::path dir = to.has_parent_path() ? to.parent_path() : std::filesystem::path(".");
-    int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int dfd = ::open(folder_of(to).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd >= 0) {
         ::fsync(dfd);
         ::close(dfd);
@@ -129,8 +162,11 @@ FileWriteResult move_file_into_place(const std::filesystem::path& from, const st
     return {true, {}};
 }
 
-FileWriteResult move_aside(const std::filesystem::path& path, const char* suffix, std::filesystem::path& moved_to) {
+FileWriteResult move_aside(const std::filesystem::path& given, const char* suffix, std::filesystem::path& moved_to) {
     moved_to.clear();
+    // A linked file is moved aside beside its target, and the link is left to name the file the
+    // next write creates: a hard link of the link itself would keep only the link.
+    const std::filesystem::path path = write_target(given);
     for (int i = 0; i < 100; i++) {
         std::filesystem::path aside = path;
         aside += i == 0 ? std::string(suffix) : suffix + std::to_string(i);
@@ -161,8 +197,9 @@ FileWriteResult move_aside(const std::filesystem::path& path, const char* suffix
 
 FileWriteResult write_file_atomic(const std::filesystem::path& path, std::string_view data,
                                   const char* backup_suffix, const char* temp_suffix, const BackupFilter& keep_backup) {
+    const std::filesystem::path target = write_target(path);
     std::filesystem::path tmp;
-    if (FileWriteResult r = write_scratch_file(path, data, temp_suffix, tmp); !r.ok) {
+    if (FileWriteResult r = write_scratch_file(target, data, temp_suffix, tmp); !r.ok) {
         return r;
     }
     if (backup_suffix != nullptr) {
@@ -176,7 +213,9 @@ FileWriteResult write_file_atomic(const std::filesystem::path& path, std::string
         if (std::filesystem::exists(path, exists_error) && (!keep_backup || keep_backup(path))) {
             // File systems without hard links get a copy instead.
             std::error_code copy_error;
-            const bool kept = ::link(path.c_str(), bak_tmp.c_str()) == 0 ||
+            // The link is made to the file itself: a hard link of a symbolic link would keep
+            // the link, and so nothing once the target is replaced.
+            const bool kept = ::link(target.c_str(), bak_tmp.c_str()) == 0 ||
                               std::filesystem::copy_file(path, bak_tmp, copy_error);
             if (!kept || ::rename(bak_tmp.c_str(), bak.c_str()) != 0) {
                 FileWriteResult r = failure("cannot keep a backup of", path);
@@ -186,7 +225,7 @@ FileWriteResult write_file_atomic(const std::filesystem::path& path, std::string
             }
         }
     }
-    FileWriteResult r = move_file_into_place(tmp, path);
+    FileWriteResult r = move_file_into_place(tmp, target);
     if (!r.ok) {
         ::unlink(tmp.c_str());
     }

@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace Tessera {
@@ -178,6 +180,25 @@ std::pair<uint32_t, uint32_t> blockSize(uint32_t code) {
 
 bool isBlockCompressed(RenderFormat format) { return uint32_t(format) >= 54 && uint32_t(format) <= 74; }
 
+namespace {
+
+// Why a pack's image is refused, for the line that names it.
+constexpr const char* neitherImage = "it is neither a DDS nor a PNG image";
+constexpr const char* noTexture = "the device could not make its texture";
+constexpr const char* noUploadBuffer = "the device could not make the buffer it is uploaded through";
+constexpr const char* undecodablePNG = "its PNG image cannot be decoded";
+
+std::string overTheLimit(uint64_t width, uint64_t height, uint32_t limit) {
+    return "it is " + std::to_string(width) + " x " + std::to_string(height) + " texels, over the limit of " +
+           std::to_string(limit);
+}
+
+std::string pastTheEnd(uint32_t level) {
+    return "its mip level " + std::to_string(level) + " runs past the end of the file";
+}
+
+} // namespace
+
 bool isReplacementFormat(RenderFormat format) {
     const auto f = uint32_t(format);
     // Three-channel 32-bit texels: a 512-byte placement is no multiple of 12 and a 256-byte pitch
@@ -236,17 +257,30 @@ bool decodeDDSHeader(const uint8_t* bytes, size_t size, DDSDescriptor& descripto
 }
 
 bool uploadDDS(Texture& texture, strata::RenderCommandList* commandList, const uint8_t* bytes, size_t size,
-               std::unique_ptr<strata::RenderBuffer>& uploadBufferSlot, const UploadBufferSource& source) {
+               std::unique_ptr<strata::RenderBuffer>& uploadBufferSlot, const UploadBufferSource& source,
+               std::string* refusal) {
+    const auto refuse = [refusal](std::string why) {
+        if (refusal != nullptr) *refusal = std::move(why);
+        return false;
+    };
     DDSDescriptor dds;
-    if (!decodeDDSHeader(bytes, size, dds)) return false;
+    if (!decodeDDSHeader(bytes, size, dds)) return refuse("its DDS header is cut short, or a cube map lacks a face");
     const RenderFormat format = renderFormatFromDXGI(dds.format);
     // Cube maps have no texture dimension here, and a format without a render format or with a
     // block layout the copies cannot follow would ask the device for an invalid texture.
-    if (dds.type == DDSType::Cube || !isReplacementFormat(format)) return false;
+    if (dds.type == DDSType::Cube) return refuse("it is a cube map");
+    if (!isReplacementFormat(format)) {
+        return refuse("its texel format (DXGI " + std::to_string(dds.format) + ") cannot be used");
+    }
     const uint64_t width = alignUp(dds.width, dds.blockWidth), height = alignUp(dds.height, dds.blockHeight);
     const uint32_t limit = dds.type == DDSType::Volume ? maxReplacementVolumeSize : maxReplacementTextureSize;
-    if (width > limit || height > limit || (dds.type == DDSType::OneDimensional && height != 1)) return false;
-    if (dds.mipCount > fullMipChain(uint32_t(width), uint32_t(height))) return false;
+    if (width > limit || height > limit) return refuse(overTheLimit(width, height, limit));
+    if (dds.type == DDSType::OneDimensional && height != 1) {
+        return refuse("it is one-dimensional but " + std::to_string(height) + " texels high");
+    }
+    if (dds.mipCount > fullMipChain(uint32_t(width), uint32_t(height))) {
+        return refuse("it has " + std::to_string(dds.mipCount) + " mip levels, more than its size allows");
+    }
 
     // Every offset is checked against the file before anything is made. A level's rows are as
     // wide and as many as the texture's level that its copy fills: past level 0 a width that is no
@@ -262,13 +296,13 @@ bool uploadDDS(Texture& texture, strata::RenderCommandList* commandList, const u
         mip.offset = alignUp(total, mipAlignment);
         total = mip.offset + mip.rows * mip.rowPitch;
         mip.sourceOffset = sourceTotal;
-        if (sourceTotal > data || mip.rows * mip.rowBytes > data - sourceTotal) return false;
+        if (sourceTotal > data || mip.rows * mip.rowBytes > data - sourceTotal) return refuse(pastTheEnd(m));
         const uint64_t blocksWide = divideUp(std::max<uint64_t>(1, dds.width >> m), dds.blockWidth);
         const uint64_t blocksHigh = divideUp(std::max<uint64_t>(1, dds.height >> m), dds.blockHeight);
         const uint64_t slices = dds.type == DDSType::Volume ? std::max<uint64_t>(1, dds.depth >> m) : 1;
         const uint64_t sliceBytes = blocksWide * blocksHigh * dds.bitsPerBlock / 8;
         // Past the file either way; this also keeps a huge depth from wrapping the sum.
-        if (sliceBytes != 0 && slices > (data - sourceTotal) / sliceBytes + 1) return false;
+        if (sliceBytes != 0 && slices > (data - sourceTotal) / sliceBytes + 1) return refuse(pastTheEnd(m));
         sourceTotal += sliceBytes * slices;
     }
 
@@ -277,17 +311,17 @@ bool uploadDDS(Texture& texture, strata::RenderCommandList* commandList, const u
                                                                     strata::RenderTextureDimension::TEXTURE_3D};
     texture.texture = source.device->createTexture(replacementTextureDesc(
         dimensions[uint32_t(dds.type)], uint32_t(width), uint32_t(height), dds.mipCount, format));
-    if (texture.texture == nullptr) return false;
+    if (texture.texture == nullptr) return refuse(noTexture);
     texture.width = uint32_t(width);
     texture.height = uint32_t(height);
     texture.mipmaps = dds.mipCount;
     texture.format = format;
 
     uploadBufferSlot = createUploadBuffer(total, source);
-    if (uploadBufferSlot == nullptr) return false;
+    if (uploadBufferSlot == nullptr) return refuse(noUploadBuffer);
     texture.memorySize = total;
     auto* mapped = static_cast<uint8_t*>(uploadBufferSlot->map());
-    if (mapped == nullptr) return false;
+    if (mapped == nullptr) return refuse(noUploadBuffer);
     std::memset(mapped, 0, total);
     const uint8_t* pixels = bytes + dds.headerSize;
     for (const DDSMip& mip : mips) {
@@ -354,29 +388,40 @@ bool uploadRGBA8(Texture& texture, strata::RenderCommandList* commandList, const
 std::unique_ptr<Texture> decodeReplacement(strata::RenderDevice* device, strata::RenderCommandList* commandList,
                                            const uint8_t* bytes, size_t size,
                                            std::unique_ptr<strata::RenderBuffer>& uploadBufferSlot,
-                                           strata::RenderPool* pool, std::mutex* poolMutex) {
-    if (bytes == nullptr || size < 4) return nullptr;
+                                           strata::RenderPool* pool, std::mutex* poolMutex, std::string* refusal) {
+    const auto refuse = [refusal](std::string why) {
+        if (refusal != nullptr) *refusal = std::move(why);
+        return nullptr;
+    };
+    if (bytes == nullptr || size < 4) return refuse(neitherImage);
     const UploadBufferSource source{device, pool, poolMutex};
     auto texture = std::make_unique<Texture>();
     if (std::memcmp(bytes, "DDS ", 4) == 0) {
-        if (!uploadDDS(*texture, commandList, bytes, size, uploadBufferSlot, source)) return nullptr;
+        if (!uploadDDS(*texture, commandList, bytes, size, uploadBufferSlot, source, refusal)) return nullptr;
         return texture;
     }
     static constexpr uint8_t pngSignature[4] = {0x89, 'P', 'N', 'G'};
-    if (std::memcmp(bytes, pngSignature, 4) != 0 || size > size_t(INT_MAX)) return nullptr;
+    if (std::memcmp(bytes, pngSignature, 4) != 0) return refuse(neitherImage);
+    if (size > size_t(INT_MAX)) return refuse("its PNG file is larger than the image decoder reads");
     // The size is known before decoding, so an image no device could hold is never allocated.
     int width = 0, height = 0, channels = 0;
-    if (stbi_info_from_memory(bytes, int(size), &width, &height, &channels) == 0 || width <= 0 || height <= 0 ||
-        uint32_t(width) > maxReplacementTextureSize || uint32_t(height) > maxReplacementTextureSize)
-        return nullptr;
+    if (stbi_info_from_memory(bytes, int(size), &width, &height, &channels) == 0 || width <= 0 || height <= 0)
+        return refuse(undecodablePNG);
+    if (uint32_t(width) > maxReplacementTextureSize || uint32_t(height) > maxReplacementTextureSize)
+        return refuse(overTheLimit(uint32_t(width), uint32_t(height), maxReplacementTextureSize));
     stbi_uc* pixels = stbi_load_from_memory(bytes, int(size), &width, &height, &channels, 4);
-    if (pixels == nullptr) return nullptr;
-    const bool ok = uint32_t(width) <= maxReplacementTextureSize && uint32_t(height) <= maxReplacementTextureSize &&
-                    uploadRGBA8(*texture, commandList, pixels, uint32_t(width), uint32_t(height), uint32_t(width) * 4,
-                                uploadBufferSlot, source);
+    if (pixels == nullptr) return refuse(undecodablePNG);
+    const bool fits = uint32_t(width) <= maxReplacementTextureSize && uint32_t(height) <= maxReplacementTextureSize;
+    const bool ok = fits && uploadRGBA8(*texture, commandList, pixels, uint32_t(width), uint32_t(height),
+                                        uint32_t(width) * 4, uploadBufferSlot, source);
     stbi_image_free(pixels);
-    if (!ok) return nullptr;
+    if (!fits) return refuse(overTheLimit(uint32_t(width), uint32_t(height), maxReplacementTextureSize));
+    if (!ok) return refuse(texture->texture == nullptr ? noTexture : noUploadBuffer);
     return texture;
+}
+
+void reportRefusedReplacement(const std::string& path, const std::string& refusal) {
+    std::fprintf(stderr, "The texture pack file %s was not used: %s.\n", path.c_str(), refusal.c_str());
 }
 
 } // namespace Tessera

@@ -83,9 +83,13 @@ void TextureCache::resolveMatches(std::vector<ResolvedReplacement>& matches, str
         // Everything else is loaded at once, on this batch's copy list.
         if (!map.fileSystems.at(match.fsIndex)->readWhole(match.path, bytes)) continue;
         replacementUploadBuffers.emplace_back();
+        std::string refusal;
         std::unique_ptr<Texture> texture = decodeReplacement(copyWorker->device, copyList, bytes.data(), bytes.size(),
-                                                             replacementUploadBuffers.back());
-        if (texture == nullptr) continue;
+                                                             replacementUploadBuffers.back(), nullptr, nullptr, &refusal);
+        if (texture == nullptr) {
+            reportRefusedReplacement(match.path, refusal);
+            continue;
+        }
         Texture* image;
         {
             std::lock_guard lock(textureMapMutex);

@@ -58,10 +58,14 @@ void TextureCache::StreamThread::serve(const StreamRequest& request, std::vector
                                          .count()));
     if (!loaded) return;
     worker.commandList->begin();
-    std::unique_ptr<Texture> texture =
-        decodeReplacement(worker.device, worker.commandList.get(), bytes.data(), bytes.size(), uploadBuffer);
+    std::string refusal;
+    std::unique_ptr<Texture> texture = decodeReplacement(worker.device, worker.commandList.get(), bytes.data(),
+                                                         bytes.size(), uploadBuffer, nullptr, nullptr, &refusal);
     worker.commandList->end();
-    if (texture == nullptr) return;
+    if (texture == nullptr) {
+        reportRefusedReplacement(request.path, refusal);
+        return;
+    }
     worker.execute();
     worker.wait();
     {

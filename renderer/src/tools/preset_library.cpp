@@ -1,15 +1,17 @@
 #include "tessera/tools/preset_library.hpp"
 
 #include "atomic_files/atomic_file.hpp"
+#include "regular_files/regular_file.hpp"
 #include "velmora/json_text.hpp"
 
 #include <cmath>
-#include <fstream>
 #include <stdexcept>
 
 namespace Tessera {
 
 namespace {
+
+constexpr const char* presetFileTooLarge = "the file is larger than 64 MiB";
 
 const nlohmann::json* firstNonFinite(const nlohmann::json& value) {
     if (value.is_number_float()) return std::isfinite(value.get<double>()) ? nullptr : &value;
@@ -24,7 +26,7 @@ const nlohmann::json* firstNonFinite(const nlohmann::json& value) {
 } // namespace
 
 nlohmann::json parsePresetText(std::string_view text) {
-    if (text.size() > presetFileMaxBytes) throw std::runtime_error("the file is larger than 64 MiB");
+    if (text.size() > presetFileMaxBytes) throw std::runtime_error(presetFileTooLarge);
     // The callback sees each container open at the depth of its parent.
     auto limitDepth = [](int depth, nlohmann::json::parse_event_t event, nlohmann::json&) {
         if ((event == nlohmann::json::parse_event_t::object_start ||
@@ -42,19 +44,23 @@ void reportPresetFileError(const std::filesystem::path& path, const char* what) 
 }
 
 bool readPresetFile(const std::filesystem::path& path, nlohmann::json& root) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    // Picked in a file dialog, so anything may be named: a FIFO or a device must not hang the
+    // tools, nor a huge file be read into memory.
+    std::string text;
+    const vlm::FileRead read = vlm::read_regular_file(path, presetFileMaxBytes, text);
+    switch (read.problem) {
+    case vlm::FileProblem::none:
+        break;
+    case vlm::FileProblem::missing:
+    case vlm::FileProblem::unreadable:
         std::fprintf(stderr, "Unable to open file at %s.\n", path.string().c_str());
         return false;
-    }
-    std::string text;
-    char chunk[65536];
-    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
-        text.append(chunk, size_t(in.gcount()));
-        if (text.size() > presetFileMaxBytes) break;
-    }
-    if (in.bad()) {
-        reportPresetFileError(path, "the file could not be read");
+    case vlm::FileProblem::too_large:
+        reportPresetFileError(path, presetFileTooLarge);
+        return false;
+    case vlm::FileProblem::folder:
+    case vlm::FileProblem::not_regular:
+        reportPresetFileError(path, ("the file " + vlm::describe_file_problem(read, presetFileMaxBytes)).c_str());
         return false;
     }
     try {

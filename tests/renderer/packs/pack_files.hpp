@@ -23,6 +23,11 @@ struct DDSFields {
     uint32_t dxgi = 0, dimension = 3, misc = 0;
 };
 
+// A DX10 header of a 2D image.
+inline DDSFields dx10(uint32_t dxgi, uint32_t width, uint32_t height, uint32_t mips = 1) {
+    return {.width = width, .height = height, .mipCount = mips, .dx10 = true, .dxgi = dxgi};
+}
+
 inline std::vector<uint8_t> ddsFile(const DDSFields& f, const std::vector<uint8_t>& data = {}) {
     std::vector<uint8_t> bytes(f.dx10 ? 148 : 128);
     const auto put = [&bytes](size_t offset, uint32_t value) { std::memcpy(&bytes[offset], &value, 4); };

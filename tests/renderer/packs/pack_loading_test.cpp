@@ -4,10 +4,12 @@
 #include "tessera/textures/tmem_hash.hpp"
 
 #include "../textures/texture_cache_fixture.hpp"
+#include "pack_files.hpp"
 #include "pack_fixtures.hpp"
 
 #include <stb/stb_image_write.h>
 
+#include <algorithm>
 #include <fstream>
 
 using namespace tessera_test;
@@ -168,6 +170,38 @@ TEST_F(PackLoadingTest, APackThatCannotBeOpenedStopsTheLoad) {
         settle();
         EXPECT_EQ(replacementSize(0xA1), Size(0, 0));
     }
+}
+
+// An image the pack names but the device cannot take is refused on one line naming it and its
+// reason, whether it is loaded at once or streamed; the texture keeps no replacement.
+TEST_F(PackLoadingTest, ARefusedImageIsReportedWithItsNameAndReason) {
+    std::filesystem::create_directories(scratch.path() / "pack");
+    const auto root = makePack(scratch.path() / "pack", {}, database({entry(0xA1, "short.dds", "stall"),
+                                                                        entry(0xA2, "cube.dds", "stream")}));
+    DDSFields cube = dx10(28, 4, 4);
+    cube.misc = 0x4; // a cube map
+    writeFile(root / "cube.dds", ddsFile(cube, std::vector<uint8_t>(6 * 64)));
+    std::vector<uint8_t> cut = ddsFile(dx10(28, 4, 4), std::vector<uint8_t>(64));
+    cut.resize(100); // within the header
+    writeFile(root / "short.dds", cut);
+    testing::internal::CaptureStderr();
+    const bool loaded = cache->loadReplacementDirectory({root, ""});
+    settle();
+    EXPECT_EQ(replacementSize(0xA1), Size(0, 0));
+    EXPECT_EQ(replacementSize(0xA2), Size(0, 0));
+    settle();
+    const std::string err = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(loaded) << err;
+    std::vector<std::string> lines;
+    for (size_t at = 0, end; (end = err.find('\n', at)) != std::string::npos; at = end + 1)
+        lines.push_back(err.substr(at, end - at));
+    std::sort(lines.begin(), lines.end());
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "The texture pack file cube.dds was not used: it is a cube map.",
+                         "The texture pack file short.dds was not used: its DDS header is cut short, or a cube map "
+                         "lacks a face.",
+                     }))
+        << err;
 }
 
 TEST_F(PackLoadingTest, PlaceholdersStandInAndIdleImagesAreEvicted) {

@@ -14,16 +14,6 @@ using strata::RenderFormat;
 
 namespace {
 
-DDSFields dx10(uint32_t dxgi, uint32_t width, uint32_t height, uint32_t mips = 1) {
-    DDSFields f;
-    f.dx10 = true;
-    f.dxgi = dxgi;
-    f.width = width;
-    f.height = height;
-    f.mipCount = mips;
-    return f;
-}
-
 std::vector<uint8_t> randomBytes(size_t size, uint32_t seed) {
     std::mt19937 random(seed);
     std::vector<uint8_t> bytes(size);
@@ -356,37 +346,49 @@ TEST_F(ReplacementImageTest, ImagesTheDeviceCannotHoldAreRefused) {
     hugeVolume.dimension = 4;
     hugeVolume.depth = 0xFFFFFFFF;
     std::vector<uint8_t> png = readFile(packFixtures() / "rgba_100x50.png");
+    const std::vector<uint8_t> exactHeader = sized(28, 4, 4, 1, 64);
     std::vector<uint8_t> widePng = png;
     widePng[16] = 0, widePng[17] = 0, widePng[18] = 0x4E, widePng[19] = 0x20;  // 20,000 wide
+    const std::string format = "its texel format (DXGI ";
+    const std::string unusable = ") cannot be used";
     struct Case {
         const char* name;
         std::vector<uint8_t> file;
+        std::string refusal; // the reason named on the line that reports the file
     };
     const Case cases[] = {
-        {"no format", ddsFile(DDSFields(), std::vector<uint8_t>(4))},
-        {"cube", ddsFile(cube, std::vector<uint8_t>(6 * 4))},
-        {"dx10 cube", ddsFile(dx10Cube, std::vector<uint8_t>(64))},
-        {"one-dimensional but two rows", ddsFile(oneDimensional, std::vector<uint8_t>(32))},
-        {"wider than the device takes", sized(61, 16385, 1, 1, 16385)},
-        {"more levels than the chain", sized(28, 4, 4, 4, 4 * 4 * 4 + 2 * 2 * 4 + 4 + 4)},
-        {"data cut short", sized(71, 8, 8, 1, 4 * 8 - 1)},
-        {"second level cut short", sized(28, 4, 4, 2, 64 + 15)},
-        {"depth past the file", ddsFile(hugeVolume, std::vector<uint8_t>(64))},
-        {"three-channel texels", sized(6, 4, 4, 1, 4 * 4 * 12)},
-        {"untyped BC7", sized(97, 4, 4, 1, 64)},
-        {"ASTC", sized(134, 4, 4, 1, 16)},
-        {"two-channel 32-bit integers", sized(17, 4, 4, 1, 4 * 4 * 8)},
-        {"depth", sized(40, 4, 4, 1, 4 * 4 * 4)},
-        {"16-bit depth", sized(55, 4, 4, 1, 4 * 4 * 2)},
-        {"neither DDS nor PNG", textBytes("GIF89a, just not that")},
-        {"PNG cut short", std::vector<uint8_t>(png.begin(), png.begin() + 100)},
-        {"PNG too wide", widePng},
-        {"three bytes", textBytes("DDS")},
+        {"no format", ddsFile(DDSFields(), std::vector<uint8_t>(4)), format + "0" + unusable},
+        {"cube", ddsFile(cube, std::vector<uint8_t>(6 * 4)), "it is a cube map"},
+        {"dx10 cube", ddsFile(dx10Cube, std::vector<uint8_t>(64)), "it is a cube map"},
+        {"one-dimensional but two rows", ddsFile(oneDimensional, std::vector<uint8_t>(32)),
+         "it is one-dimensional but 2 texels high"},
+        {"wider than the device takes", sized(61, 16385, 1, 1, 16385), "it is 16385 x 1 texels, over the limit of 16384"},
+        {"more levels than the chain", sized(28, 4, 4, 4, 4 * 4 * 4 + 2 * 2 * 4 + 4 + 4),
+         "it has 4 mip levels, more than its size allows"},
+        {"data cut short", sized(71, 8, 8, 1, 4 * 8 - 1), "its mip level 0 runs past the end of the file"},
+        {"second level cut short", sized(28, 4, 4, 2, 64 + 15), "its mip level 1 runs past the end of the file"},
+        {"depth past the file", ddsFile(hugeVolume, std::vector<uint8_t>(64)),
+         "its mip level 0 runs past the end of the file"},
+        {"three-channel texels", sized(6, 4, 4, 1, 4 * 4 * 12), format + "6" + unusable},
+        {"untyped BC7", sized(97, 4, 4, 1, 64), format + "97" + unusable},
+        {"ASTC", sized(134, 4, 4, 1, 16), format + "134" + unusable},
+        {"two-channel 32-bit integers", sized(17, 4, 4, 1, 4 * 4 * 8), format + "17" + unusable},
+        {"depth", sized(40, 4, 4, 1, 4 * 4 * 4), format + "40" + unusable},
+        {"16-bit depth", sized(55, 4, 4, 1, 4 * 4 * 2), format + "55" + unusable},
+        {"header cut short", std::vector<uint8_t>(exactHeader.begin(), exactHeader.begin() + 127),
+         "its DDS header is cut short, or a cube map lacks a face"},
+        {"neither DDS nor PNG", textBytes("GIF89a, just not that"), "it is neither a DDS nor a PNG image"},
+        {"PNG cut short", std::vector<uint8_t>(png.begin(), png.begin() + 100), "its PNG image cannot be decoded"},
+        {"PNG too wide", widePng, "it is 20000 x 50 texels, over the limit of 16384"},
+        {"three bytes", textBytes("DDS"), "it is neither a DDS nor a PNG image"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         RecordingCommandList recording;
-        EXPECT_FALSE(decodeReplacement(device.get(), &recording, c.file.data(), c.file.size(), uploadBuffer));
+        std::string refusal;
+        EXPECT_FALSE(decodeReplacement(device.get(), &recording, c.file.data(), c.file.size(), uploadBuffer, nullptr,
+                                       nullptr, &refusal));
+        EXPECT_EQ(refusal, c.refusal);
         EXPECT_TRUE(recording.barrierCalls.empty());
         EXPECT_TRUE(recording.textureCopies.empty());
     }

@@ -7,6 +7,11 @@
 #include <gtest/gtest.h>
 
 #include "support/file_size_limit.hpp"
+#include "support/hang_guard.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -120,6 +125,48 @@ TEST_F(PresetFileTest, BadFilesPrintOneLineAndKeepTheLibrary) {
     EXPECT_FALSE(library.load(folder / "missing.json"));
     EXPECT_EQ(::testing::internal::GetCapturedStderr(),
               "Unable to open file at " + (folder / "missing.json").string() + ".\n");
+}
+
+// A library picked in the file dialog may be anything: a FIFO (held open by a writer, so a
+// blocking read would wait for ever), a device without end or a huge sparse file is refused on
+// one line naming it and keeps the library; a link to a good library is read through.
+TEST_F(PresetFileTest, FilesThatAreNoLibraryAreRefusedWithoutReadingThem) {
+    const fs::path good = write("good.json", R"({"presets": [{"name": "linked", "tonemapWhite": 3}]})");
+    ASSERT_EQ(::mkfifo((folder / "fifo.json").c_str(), 0600), 0);
+    const int writer = ::open((folder / "fifo.json").c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
+    fs::create_symlink("/dev/zero", folder / "zero.json");
+    std::ofstream(folder / "sparse.json").close();
+    fs::resize_file(folder / "sparse.json", uint64_t{2} << 30);
+    fs::create_symlink(folder / "gone.json", folder / "dangling.json");
+    fs::create_symlink(good, folder / "linked.json");
+    fs::create_directories(folder / "folder.json");
+    const struct {
+        const char* name;
+        std::string message; // the whole of standard error; empty when the file loads
+    } cases[] = {
+        {"fifo.json", "Unable to read presets from " + (folder / "fifo.json").string() +
+                          ": the file is not a regular file\n"},
+        {"zero.json", "Unable to read presets from " + (folder / "zero.json").string() +
+                          ": the file is not a regular file\n"},
+        {"folder.json", "Unable to read presets from " + (folder / "folder.json").string() + ": the file is a folder\n"},
+        {"sparse.json", "Unable to read presets from " + (folder / "sparse.json").string() +
+                            ": the file is larger than 64 MiB\n"},
+        {"dangling.json", "Unable to open file at " + (folder / "dangling.json").string() + ".\n"},
+        {"linked.json", ""},
+    };
+    support::HangGuard guard;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PresetSceneLibrary library;
+        library.presetMap["kept"].tonemapWhite = 7.0f;
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(library.load(folder / c.name), c.message.empty());
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.message);
+        ASSERT_EQ(library.presetMap.size(), 1u);
+        EXPECT_EQ(library.presetMap.begin()->first, c.message.empty() ? "linked" : "kept");
+    }
+    ::close(writer);
 }
 
 TEST_F(PresetFileTest, FailedSavesKeepTheOldFile) {

@@ -1,12 +1,16 @@
 #include "launcher/settings.hpp"
 #include "net/pass_phrase.hpp"
 #include "support/file_size_limit.hpp"
+#include "support/hang_guard.hpp"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <sstream>
+#include <fcntl.h>
+#include <functional>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using vlm::LauncherSettings;
@@ -131,4 +135,84 @@ TEST_F(LauncherSettingsFile, FailedWriteIsReportedAndKeepsTheOldFile) {
     }
     EXPECT_NE(error.find("launcher.ini"), std::string::npos) << error;
     EXPECT_EQ(read(), "fullscreen 1\n");
+}
+
+// What may stand in the file's place: a FIFO (held open by a writer, so a blocking read would wait
+// for ever), a device without end and a huge sparse file give the defaults with one line naming
+// the file, and the save at exit puts a regular file there; a link to a good file is read
+// through and stays linked, and a dangling one gives the defaults quietly and is then filled.
+TEST_F(LauncherSettingsFile, OnlyARegularFileUnderTheCapIsReadAndTheSaveLeavesOne) {
+    const fs::path file = dir_ / "launcher.ini";
+    const fs::path elsewhere = dir_ / "kept" / "launcher.ini";
+    const std::string named = file.string() + " ";
+    const std::string defaults = "; the launcher starts with its default settings.\n";
+    const uint64_t cap = vlm::max_launcher_settings_file_size;
+    int writer = -1;
+    const struct {
+        const char* name;
+        std::function<void()> make;
+        std::string message;   // standard error's line
+        bool read_fullscreen;  // the file's "fullscreen 1" was read
+        bool linked_after;     // the save kept the link, and wrote `elsewhere`
+    } cases[] = {
+        {"a FIFO",
+         [&] {
+             ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+             writer = ::open(file.c_str(), O_RDWR | O_CLOEXEC);
+             ASSERT_GE(writer, 0);
+         },
+         named + "is not a regular file" + defaults, false, false},
+        {"a link to /dev/zero", [&] { fs::create_symlink("/dev/zero", file); },
+         named + "is not a regular file" + defaults, false, false},
+        {"a sparse file over the cap",
+         [&] {
+             std::ofstream(file) << "fullscreen 1\n";
+             fs::resize_file(file, uint64_t{2} << 30);
+         },
+         named + "has " + std::to_string(uint64_t{2} << 30) + " bytes, over the limit of " + std::to_string(cap) +
+             " bytes" + defaults,
+         false, false},
+        {"a file just over the cap",
+         [&] { std::ofstream(file) << "fullscreen 1" << std::string(cap + 1 - 12, ' '); },
+         named + "has " + std::to_string(cap + 1) + " bytes, over the limit of " + std::to_string(cap) + " bytes" +
+             defaults,
+         false, false},
+        {"a file at the cap", [&] { std::ofstream(file) << "fullscreen 1" << std::string(cap - 12, ' '); }, "", true,
+         false},
+        {"an empty file", [&] { std::ofstream(file).close(); }, "", false, false},
+        {"a dangling link", [&] { fs::create_symlink(elsewhere, file); }, "", false, true},
+        {"a link to a good file",
+         [&] {
+             std::ofstream(elsewhere) << "fullscreen 1\n";
+             fs::create_symlink(elsewhere, file);
+         },
+         "", true, true},
+    };
+    support::HangGuard guard;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir_);
+        fs::create_directories(dir_ / "kept");
+        c.make();
+        testing::internal::CaptureStderr();
+        LauncherSettings s = vlm::load_launcher_settings(dir_);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.message);
+        EXPECT_EQ(s.fullscreen, c.read_fullscreen);
+        EXPECT_EQ(s.region, "EU");
+        if (writer >= 0) {
+            ::close(writer);
+            writer = -1;
+        }
+        s.widescreen = false;
+        std::string error;
+        ASSERT_TRUE(vlm::save_launcher_settings(dir_, s, &error)) << error;
+        EXPECT_EQ(fs::is_symlink(file), c.linked_after);
+        EXPECT_TRUE(fs::is_regular_file(file));
+        EXPECT_EQ(read(), vlm::launcher_settings_text(s));
+        if (c.linked_after) {
+            EXPECT_EQ(fs::read_symlink(file), elsewhere);
+            EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(elsewhere)));
+        }
+        EXPECT_FALSE(vlm::load_launcher_settings(dir_).widescreen);
+    }
 }

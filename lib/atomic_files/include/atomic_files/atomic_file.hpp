@@ -2,6 +2,12 @@
 // Files the program writes (saves, paks, settings, JSON) are replaced atomically: written to a
 // temporary file beside the target, flushed to disk and renamed over it, so a crash or a full
 // disk leaves either the old file or the new one, never a torn one.
+//
+// A target that is a symbolic link is written through: the chain is followed to the regular file
+// it ends at, the temporary file is made beside that file and renamed over it, so the link stays
+// and its target is updated. A dangling link makes the file it names when that file's folder
+// exists. A link to anything but a regular file, a loop, or a dangling link into a missing folder
+// is itself replaced by the regular file.
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -27,7 +33,8 @@ FileWriteResult write_file_atomic(const std::filesystem::path& path, std::string
 
 // Renames a file the program cannot use to the first free "<path><suffix>", "<path><suffix>1", ...
 // so the user can recover it and an earlier such copy is not replaced. The new path goes to
-// `moved_to`.
+// `moved_to`. For a symbolic link the file it ends at is moved, beside itself, and the link is
+// left to name the file the next write makes.
 FileWriteResult move_aside(const std::filesystem::path& path, const char* suffix, std::filesystem::path& moved_to);
 
 // The two halves of write_file_atomic, for callers that act between them. The first writes and

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <utility>
 
 namespace Tessera {
@@ -36,16 +37,21 @@ struct UploadBufferSource {
 };
 
 // Null for bytes that are neither a DDS nor a PNG image the device can hold, and when the device
-// cannot make the texture or its upload buffer; nothing is recorded then.
+// cannot make the texture or its upload buffer; nothing is recorded then, and the reason in a few
+// words goes to `refusal` when one is given.
 std::unique_ptr<Texture> decodeReplacement(strata::RenderDevice* device, strata::RenderCommandList* commandList,
                                            const uint8_t* bytes, size_t size,
                                            std::unique_ptr<strata::RenderBuffer>& uploadBufferSlot,
-                                           strata::RenderPool* pool = nullptr, std::mutex* poolMutex = nullptr);
+                                           strata::RenderPool* pool = nullptr, std::mutex* poolMutex = nullptr,
+                                           std::string* refusal = nullptr);
+// The one line on standard error for a pack's image that was read but refused.
+void reportRefusedReplacement(const std::string& path, const std::string& refusal);
 
 // False for a wrong magic, a header cut short and an incomplete cube map.
 bool decodeDDSHeader(const uint8_t* bytes, size_t size, DDSDescriptor& descriptor);
 bool uploadDDS(Texture& texture, strata::RenderCommandList* commandList, const uint8_t* bytes, size_t size,
-               std::unique_ptr<strata::RenderBuffer>& uploadBufferSlot, const UploadBufferSource& source);
+               std::unique_ptr<strata::RenderBuffer>& uploadBufferSlot, const UploadBufferSource& source,
+               std::string* refusal = nullptr);
 bool uploadRGBA8(Texture& texture, strata::RenderCommandList* commandList, const uint8_t* pixels, uint32_t width,
                  uint32_t height, uint32_t rowPitch, std::unique_ptr<strata::RenderBuffer>& uploadBufferSlot,
                  const UploadBufferSource& source);

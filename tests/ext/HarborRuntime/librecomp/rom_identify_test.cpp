@@ -149,6 +149,26 @@ TEST_F(RomStore, ReportsACopyItCouldNotStoreAsNotStoredNotAsUnreadable) {
     EXPECT_FALSE(fs::exists(dir_.path() / "no"));
 }
 
+// The empty path is no folder: the bare name would be a file of the working folder.
+TEST_F(RomStore, WithNoDataFolderNothingIsStoredReadOrDeleted) {
+    recomp::set_data_folder({});
+    const fs::path before = fs::current_path();
+    fs::current_path(dir_.path());
+    const fs::path here = dir_.path() / (game_id_ + ".z64");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(recomp::select_rom(input(image_), game_id_), RomSelectResult::not_stored);
+    testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(fs::exists(here));
+    support::write_file(here, image_);
+    EXPECT_FALSE(recomp::stored_rom_valid(game_)) << "a copy in the working folder is not the stored one";
+    EXPECT_FALSE(recomp::load_stored_rom(game_id_));
+    const std::vector<uint8_t> other = rt::synthetic_rom(test_name, 99, 0x4000);
+    support::write_file(here, other);
+    EXPECT_FALSE(recomp::stored_rom_valid(game_));
+    fs::current_path(before);
+    EXPECT_EQ(support::read_file(here), other) << "a file of another hash there is not deleted";
+}
+
 TEST_F(RomStore, DeletesAStoredCopyWithAnotherHashButNotOneItCouldNotRead) {
     support::write_file(stored(), rt::synthetic_rom(test_name, 99, 0x4000));
     EXPECT_FALSE(recomp::stored_rom_valid(game_));

@@ -27,6 +27,10 @@ namespace {
 
 // The runtime's entries in the forms mod code calls them with.
 recomp_func_t* lookup_function(uint32_t vram) { return get_function(static_cast<int32_t>(vram)); }
+recomp_func_t* lookup_function_from(uint32_t vram, const Transmute::CallerSite* from) {
+    const CallSite site{from->name.c_str(), from->vram};
+    return get_function(static_cast<int32_t>(vram), &site);
+}
 void status_write(recomp_context* ctx, uint32_t value) { cop0_status_write(ctx, value); }
 uint32_t status_read(recomp_context* ctx) { return static_cast<uint32_t>(cop0_status_read(ctx)); }
 
@@ -79,6 +83,7 @@ RuntimeServices runtime_services(uint32_t base_event_index) {
     services.base_event_index = base_event_index;
     services.recomp_trigger_event = recomp_trigger_event;
     services.get_function = lookup_function;
+    services.get_function_from = lookup_function_from;
     services.cop0_status_write = status_write;
     services.cop0_status_read = status_read;
     services.switch_error = switch_error;
@@ -250,7 +255,7 @@ LiveRecompilerCodeHandle::LiveRecompilerCodeHandle(const Transmute::Context& con
     inputs.cop0_status_read = services.cop0_status_read;
     inputs.switch_error = services.switch_error;
     inputs.do_break = services.do_break;
-    inputs.get_function = services.get_function;
+    inputs.get_function = services.get_function_from;
     inputs.syscall_handler = nullptr; // the mod system has none: a syscall fails the translation
     inputs.pause_self = solstice::pause_self;
     inputs.trigger_event = services.recomp_trigger_event;

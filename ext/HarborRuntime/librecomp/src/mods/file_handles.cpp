@@ -1,6 +1,7 @@
 #include "librecomp/mods/manifest.hpp"
 
 #include "librecomp/mods/crc32.hpp"
+#include "regular_files/regular_file.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -113,7 +114,7 @@ std::optional<std::vector<uint8_t>> read_through_library(zip_file_t* entry, uint
 // against the directory's: the archive library's own reading passes the bytes through its layers
 // and checks the CRC a byte table at a time. (A stored file's bytes the library checks itself.)
 // Empty for any other file (the library reads it), and `bad` set for a file whose bytes are not
-// what the directory says.
+// what the directory says. The caller has checked that the packed bytes can hold the file.
 std::optional<std::vector<uint8_t>> read_deflated(zip_t* archive, zip_int64_t index, const zip_stat_t& st, bool& bad) {
     bad = false;
     constexpr zip_uint64_t needed = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC |
@@ -122,11 +123,6 @@ std::optional<std::vector<uint8_t>> read_deflated(zip_t* archive, zip_int64_t in
     // which no deflater writes, is left to the library rather than held in memory here.
     if ((st.valid & needed) != needed || st.size == 0 || st.encryption_method != ZIP_EM_NONE ||
         st.comp_method != ZIP_CM_DEFLATE || st.comp_size > st.size + st.size / 8 + 1024) {
-        return std::nullopt;
-    }
-    // Checked before the file's bytes are allocated.
-    if (st.size / max_deflate_ratio > st.comp_size) {
-        bad = true;
         return std::nullopt;
     }
     zip_file_t* entry = zip_fopen_index(archive, static_cast<zip_uint64_t>(index), ZIP_FL_COMPRESSED);
@@ -266,17 +262,33 @@ std::vector<uint8_t> ZipModFileHandle::read_file(const std::string& filepath, bo
         return {};
     }
     // From here on the file is there, so a failure says why rather than call it missing.
-    refusal = filepath;
     zip_stat_t st;
     if (zip_stat_index(archive_, static_cast<zip_uint64_t>(index), 0, &st) != 0 || (st.valid & ZIP_STAT_SIZE) == 0) {
+        refusal = filepath + " has no size in the archive's directory";
         return {};
     }
     if (st.size > max_mod_file_size(filepath)) {
         refusal = over_the_limit(filepath, st.size);
         return {};
     }
-    // Packed bytes the archive cannot hold are a damaged directory entry.
-    if ((st.valid & ZIP_STAT_COMP_SIZE) != 0 && st.comp_size > archive_size_) {
+    // What the directory entry declares is checked against what the archive can hold before the
+    // file's bytes are allocated.
+    const std::string damaged = filepath + " is damaged: its entry declares ";
+    const bool packed_size_known = (st.valid & ZIP_STAT_COMP_SIZE) != 0;
+    if (packed_size_known && st.comp_size > archive_size_) {
+        refusal = damaged + std::to_string(st.comp_size) + " packed bytes, more than the whole archive of " +
+                  std::to_string(archive_size_) + " bytes";
+        return {};
+    }
+    if ((st.valid & ZIP_STAT_COMP_METHOD) != 0 && st.comp_method == ZIP_CM_STORE && st.size > archive_size_) {
+        refusal = damaged + std::to_string(st.size) + " bytes, more than the whole archive of " +
+                  std::to_string(archive_size_) + " bytes";
+        return {};
+    }
+    if ((st.valid & ZIP_STAT_COMP_METHOD) != 0 && st.comp_method == ZIP_CM_DEFLATE && packed_size_known &&
+        st.size / max_deflate_ratio > st.comp_size) {
+        refusal = damaged + std::to_string(st.size) + " bytes, more than its " + std::to_string(st.comp_size) +
+                  " packed bytes can hold";
         return {};
     }
     bool bad = false;
@@ -284,7 +296,8 @@ std::vector<uint8_t> ZipModFileHandle::read_file(const std::string& filepath, bo
     if (!data && !bad) {
         zip_file_t* entry = zip_fopen_index(archive_, static_cast<zip_uint64_t>(index), 0);
         if (entry == nullptr) {
-            return {}; // encrypted, or stored with a method we cannot decode
+            refusal = filepath + " is encrypted or packed by a method that cannot be read";
+            return {};
         }
         data = read_through_library(entry, st.size);
         if (zip_fclose(entry) != 0) {
@@ -292,10 +305,10 @@ std::vector<uint8_t> ZipModFileHandle::read_file(const std::string& filepath, bo
         }
     }
     if (!data) {
+        refusal = filepath + " is damaged: its bytes are not the ones the archive's directory declares";
         return {};
     }
     exists = true;
-    refusal.clear();
     return std::move(*data);
 }
 
@@ -330,35 +343,16 @@ LooseModFileHandle::LooseModFileHandle(const std::filesystem::path& path, ModOpe
 
 std::vector<uint8_t> LooseModFileHandle::read_file(const std::string& filepath, bool& exists,
                                                    std::string& refusal) const {
-    exists = false;
     refusal.clear();
     // Opened without blocking: a FIFO in a file's place must not hang the scan.
-    const int fd = ::open((root_path_ / filepath).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-        if (errno != ENOENT && errno != ENOTDIR) {
-            refusal = filepath;
-        }
-        return {};
-    }
-    struct stat st {};
+    const size_t cap = max_mod_file_size(filepath);
     std::vector<uint8_t> data;
-    if (::fstat(fd, &st) != 0) {
-        refusal = filepath;
-    } else if (S_ISDIR(st.st_mode)) {
-        // a folder is no file of the mod
-    } else if (!S_ISREG(st.st_mode)) {
-        refusal = filepath + " is not a regular file";
-    } else if (static_cast<uint64_t>(st.st_size) > max_mod_file_size(filepath)) {
-        refusal = over_the_limit(filepath, static_cast<uint64_t>(st.st_size));
-    } else {
-        data.resize(static_cast<size_t>(st.st_size));
-        exists = read_whole(fd, data.data(), data.size());
-        if (!exists) {
-            refusal = filepath;
-            data.clear();
-        }
+    const vlm::FileRead r = vlm::read_regular_file(root_path_ / filepath, cap, data);
+    exists = r.ok();
+    // A folder is no file of the mod, and neither is what is missing.
+    if (!exists && r.problem != vlm::FileProblem::missing && r.problem != vlm::FileProblem::folder) {
+        refusal = filepath + " " + vlm::describe_file_problem(r, cap);
     }
-    ::close(fd);
     return data;
 }
 

@@ -1,13 +1,10 @@
 #include "json_file.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <string>
 
 #include "librecomp/json_writer.hpp"
+#include "librecomp/mods/mod_context.hpp"
+#include "regular_files/regular_file.hpp"
 
 namespace recomp::mods {
 namespace {
@@ -19,30 +16,14 @@ std::filesystem::path with_suffix(std::filesystem::path path, const char* suffix
     return path;
 }
 
-// Regular files only, opened without blocking: a folder, a FIFO or a device in a file's place
-// must neither hang the program nor end it with a stream exception.
+// Regular files only, opened without blocking: a folder, a FIFO, a device or a huge file in a
+// file's place must neither hang the program nor exhaust its memory.
 std::optional<std::string> read_whole_file(const std::filesystem::path& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
+    std::string text;
+    if (!vlm::read_regular_file(path, max_mod_json_file_size, text).ok()) {
         return std::nullopt;
     }
-    struct stat st {};
-    std::string text;
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    char chunk[1 << 16];
-    while (ok) {
-        const ssize_t n = ::read(fd, chunk, sizeof chunk);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        ok = n >= 0;
-        if (n <= 0) {
-            break;
-        }
-        text.append(chunk, static_cast<size_t>(n));
-    }
-    ::close(fd);
-    return ok ? std::optional(std::move(text)) : std::nullopt;
+    return text;
 }
 
 // Comments are not accepted.

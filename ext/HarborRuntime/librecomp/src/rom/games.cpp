@@ -1,12 +1,9 @@
 #include "librecomp/game.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -14,6 +11,7 @@
 #include <set>
 
 #include "atomic_files/atomic_file.hpp"
+#include "regular_files/regular_file.hpp"
 #include "librecomp/cart.hpp"
 #include "librecomp/error.hpp"
 #include "runtime_state.hpp"
@@ -28,64 +26,37 @@ enum class ReadStatus { ok, missing, failed };
 struct OpenedRom {
     int fd = -1; // -1 when the file cannot be used
     uint64_t size = 0;
-    ReadStatus status = ReadStatus::failed;
     std::string why; // the reason in a few words, when it cannot
 };
 
-// Opens a whole regular file up to the size limit: a device, a pipe or a huge file named by the
-// user must neither hang the program nor exhaust its memory.
+// The reason a user is shown for a ROM file that cannot be used.
+std::string rom_file_refusal(vlm::FileProblem problem, int error) {
+    switch (problem) {
+    case vlm::FileProblem::none:
+        return {};
+    case vlm::FileProblem::folder:
+        return "a folder";
+    case vlm::FileProblem::not_regular:
+        return "not a regular file";
+    case vlm::FileProblem::too_large:
+        return "larger than " + std::to_string(max_rom_file_size >> 20) + " MiB";
+    case vlm::FileProblem::missing:
+    case vlm::FileProblem::unreadable:
+        break;
+    }
+    return std::strerror(error);
+}
+
+// A device, a pipe or a huge file named by the user must neither hang the program nor exhaust
+// its memory.
 OpenedRom open_rom_file(const std::filesystem::path& path) {
-    OpenedRom r;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-        r.status = errno == ENOENT ? ReadStatus::missing : ReadStatus::failed;
-        r.why = std::strerror(errno);
-        return r;
-    }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) {
-        r.why = std::strerror(errno);
-    } else if (S_ISDIR(st.st_mode)) {
-        r.why = "a folder";
-    } else if (!S_ISREG(st.st_mode)) {
-        r.why = "not a regular file";
-    } else if (static_cast<uint64_t>(st.st_size) > max_rom_file_size) {
-        r.why = "larger than " + std::to_string(max_rom_file_size >> 20) + " MiB";
-    } else {
-        r.fd = fd;
-        r.size = static_cast<uint64_t>(st.st_size);
-        r.status = ReadStatus::ok;
-        return r;
-    }
-    ::close(fd);
-    return r;
+    const vlm::RegularFile file = vlm::open_regular_file(path, max_rom_file_size);
+    return {file.fd, file.size, rom_file_refusal(file.problem, file.error)};
 }
 
 ReadStatus read_rom_file(const std::filesystem::path& path, std::vector<uint8_t>& out) {
-    out.clear();
-    const OpenedRom rom = open_rom_file(path);
-    if (rom.fd < 0) {
-        return rom.status;
-    }
-    const int fd = rom.fd;
-    out.resize(static_cast<size_t>(rom.size));
-    size_t got = 0;
-    while (got < out.size()) {
-        ssize_t n = ::read(fd, out.data() + got, out.size() - got);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            break;
-        }
-        got += static_cast<size_t>(n);
-    }
-    ::close(fd);
-    if (got != out.size()) {
-        out.clear();
-        return ReadStatus::failed;
-    }
-    return ReadStatus::ok;
+    const vlm::FileRead r = vlm::read_regular_file(path, max_rom_file_size, out);
+    return r.ok() ? ReadStatus::ok : r.problem == vlm::FileProblem::missing ? ReadStatus::missing : ReadStatus::failed;
 }
 
 std::filesystem::path stored_rom_path(const GameEntry& game) { return get_data_folder() / stored_rom_name(game); }
@@ -99,6 +70,11 @@ bool header_name_matches(std::span<const uint8_t> image, const std::string& name
 
 // Reads and verifies the stored copy; a copy that was read and has another hash is deleted.
 bool verify_stored_rom(const GameEntry& game, std::vector<uint8_t>& bytes) {
+    // No data folder: the bare name would be a file of the working folder, and a wrong one there
+    // would be deleted.
+    if (get_data_folder().empty()) {
+        return false;
+    }
     const std::filesystem::path path = stored_rom_path(game);
     const ReadStatus status = read_rom_file(path, bytes);
     if (status == ReadStatus::failed) {
@@ -175,6 +151,10 @@ RomSelectResult select_rom(const std::filesystem::path& path, std::string_view g
                                                                : RomSelectResult::other_game;
     }
     convert_rom_image(image, order);
+    if (get_data_folder().empty()) {
+        std::fprintf(stderr, "The ROM could not be stored: no data folder is set\n");
+        return RomSelectResult::not_stored;
+    }
     const std::string_view data(reinterpret_cast<const char*>(image.data()), image.size());
     if (const vlm::FileWriteResult r = vlm::write_file_atomic(stored_rom_path(game), data); !r.ok) {
         std::fprintf(stderr, "The ROM could not be stored: %s\n", r.error.c_str());

@@ -17,6 +17,7 @@
 #include <Transmute/context.hpp>
 #include <Transmute/symbol_file.hpp>
 
+#include "librecomp/functions.hpp"
 #include "librecomp/mods/code_handle.hpp"
 #include "librecomp/mods/mod_context.hpp"
 #include "librecomp/sections.hpp"
@@ -225,6 +226,38 @@ TEST(LiveCodeHandle, TranslatesTheFixtureModAndResolvesItsReferences) {
     Transmute::Context empty;
     LiveRecompilerCodeHandle nothing(empty, runtime_services(0), {}, {}, {}, false);
     EXPECT_TRUE(nothing.good());
+}
+
+// Code translated at run time names itself when its call misses; the message cannot be thrown
+// through that code's frames, so the program's own ending is watched.
+TEST(LiveCodeHandle, AMissFromTranslatedCodeNamesTheRoutineMakingTheCall) {
+    constexpr uint32_t caller = 0x80200000;
+    constexpr uint32_t words[] = {0x0C000000 | (0x00123450 >> 2), 0, 0x03E00008, 0}; // jal 0x80123450; jr $ra
+    Transmute::Context context;
+    context.lookup_every_call = true;
+    Transmute::Section section;
+    section.ram_addr = caller;
+    section.size = sizeof words;
+    context.sections.push_back(section);
+    Transmute::Function function;
+    function.vram = caller;
+    function.name = "miss_caller";
+    for (uint32_t w : words) {
+        function.words.push_back(__builtin_bswap32(w));
+    }
+    context.functions.push_back(std::move(function));
+    context.functions_by_vram[caller].push_back(0);
+    context.section_functions.push_back({0});
+    LiveRecompilerCodeHandle handle(context, runtime_services(0), {}, {}, {}, true);
+    ASSERT_TRUE(handle.good());
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            recomp::clear_functions();
+            recomp_context ctx{};
+            handle.get_function_handle(0)(support::shared_rdram(), &ctx);
+        },
+        ::testing::ExitedWithCode(1), "Failed to find function at 0x80123450 \\(called from miss_caller 0x80200000\\)");
 }
 
 // An unloaded mod's code cannot be called any more, and the next load of the mod takes the

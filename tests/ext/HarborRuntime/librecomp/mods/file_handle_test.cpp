@@ -228,6 +228,18 @@ void declare_size(const std::filesystem::path& zip, uint32_t size) {
     write_file(zip, bytes);
 }
 
+// The packed size an archive's one entry has in its directory entry, as the zip tool wrote it.
+uint32_t packed_size(const std::filesystem::path& zip) {
+    const std::string bytes = read_text(zip);
+    const size_t central = bytes.find("PK\x01\x02");
+    EXPECT_NE(central, std::string::npos);
+    uint32_t size = 0;
+    for (int i = 3; i >= 0; --i) {
+        size = size << 8 | static_cast<uint8_t>(bytes.at(central + 20 + i));
+    }
+    return size;
+}
+
 // A file that is there but refused says why; what a directory entry declares is checked before
 // the file's bytes are allocated, here and when its packed bytes cannot hold them.
 TEST_F(ZipArchives, EntriesThatAreThereButRefusedSayWhy) {
@@ -253,8 +265,13 @@ TEST_F(ZipArchives, EntriesThatAreThereButRefusedSayWhy) {
          "mod_syms.bin", "mod_syms.bin" + over},
         {"a symbol file declared over the cap", symbols_over, "mod_syms.bin", "mod_syms.bin" + over},
         {"a binary declared over the cap", declared_over, "mod_binary.bin", "mod_binary.bin" + over},
-        {"a binary declared as 60 MiB, deflated", sixty_deflated, "mod_binary.bin", "mod_binary.bin"},
-        {"a binary declared as 60 MiB, stored", sixty_stored, "mod_binary.bin", "mod_binary.bin"},
+        {"a binary declared as 60 MiB, deflated", sixty_deflated, "mod_binary.bin",
+         "mod_binary.bin is damaged: its entry declares " + std::to_string(60u << 20) + " bytes, more than its " +
+             std::to_string(packed_size(sixty_deflated)) + " packed bytes can hold"},
+        {"a binary declared as 60 MiB, stored", sixty_stored, "mod_binary.bin",
+         "mod_binary.bin is damaged: its entry declares " + std::to_string(60u << 20) +
+             " bytes, more than the whole archive of " + std::to_string(std::filesystem::file_size(sixty_stored)) +
+             " bytes"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -331,11 +331,42 @@ TEST_F(ModLoad, FailuresNameTheModAndTheCause) {
     }
 }
 
+// Records `size` as the size of the archive's entry `name`, in its directory entry and its local
+// header, as a damaged or hostile archive might.
+void declare_entry_size(const std::filesystem::path& zip, const std::string& name, uint32_t size) {
+    std::string bytes = mods_test::read_text(zip);
+    const auto field = [&bytes](size_t at) {
+        return static_cast<uint32_t>(static_cast<uint8_t>(bytes.at(at))) |
+               static_cast<uint32_t>(static_cast<uint8_t>(bytes.at(at + 1))) << 8;
+    };
+    const auto put = [&bytes, size](size_t at) {
+        for (int i = 0; i < 4; ++i) {
+            bytes.at(at + i) = static_cast<char>(size >> (8 * i));
+        }
+    };
+    bool found = false;
+    for (size_t at = bytes.find("PK\x01\x02"); at != std::string::npos; at = bytes.find("PK\x01\x02", at + 4)) {
+        if (bytes.compare(at + 46, field(at + 28), name) == 0 && field(at + 28) == name.size()) {
+            put(at + 24);
+            put((field(at + 42) | field(at + 44) << 16) + 22);
+            found = true;
+        }
+    }
+    ASSERT_TRUE(found) << name;
+    mods_test::write_file(zip, bytes);
+}
+
 // Code files that are there but refused fail the load with the reason, not as missing files.
 TEST_F(ModLoad, RefusedCodeFilesAreNotCalledMissing) {
     const auto [symbols, binary] = code_files({{{0x80100000, filled(8, 0)}}});
     const size_t cap = max_mod_file_size("mod_binary.bin");
     const std::filesystem::path folder = mods() / "bad";
+    // A stored archive whose binary declares 60 MiB, which the archive cannot hold.
+    const std::filesystem::path zipped = dir / "zipped" / "bad.nrm";
+    folder_mod(dir / "zipped_src", {{"mod.json", manifest("bad")}, {"mod_syms.bin", symbols}, {"mod_binary.bin", binary}});
+    std::filesystem::create_directories(zipped.parent_path());
+    mods_test::run_in(dir / "zipped_src", "zip -q -X -0 '" + zipped.string() + "' mod.json mod_syms.bin mod_binary.bin");
+    declare_entry_size(zipped, "mod_binary.bin", 60u << 20);
     struct Case {
         const char* name;
         std::function<void()> spoil;
@@ -351,6 +382,14 @@ TEST_F(ModLoad, RefusedCodeFilesAreNotCalledMissing) {
              ASSERT_EQ(::mkfifo((folder / "mod_syms.bin").c_str(), 0600), 0);
          },
          "Failed to parse mod symbol file:mod_syms.bin is not a regular file"},
+        {"a zipped binary declared larger than its archive",
+         [&] {
+             std::filesystem::remove_all(folder);
+             std::filesystem::copy_file(zipped, mods() / "bad.nrm");
+         },
+         "Failed to parse mod symbol file:mod_binary.bin is damaged: its entry declares " + std::to_string(60u << 20) +
+             " bytes, more than the whole archive of " + std::to_string(std::filesystem::file_size(zipped)) +
+             " bytes"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

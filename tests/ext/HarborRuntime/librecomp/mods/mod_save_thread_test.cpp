@@ -1,5 +1,7 @@
 // "mods.json" and the configuration-save thread: what is written, when, and in which order.
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <condition_variable>
@@ -13,6 +15,7 @@
 #include "mod_fixture.hpp"
 #include "support/error_capture.hpp"
 #include "support/file_size_limit.hpp"
+#include "support/hang_guard.hpp"
 
 namespace {
 
@@ -241,6 +244,60 @@ TEST_F(ModSave, AListThatCannotBeReadChangesNothing) {
     EXPECT_FALSE(read_mod_list(dir / "taken.json", mode, enabled, order));
     EXPECT_FALSE(read_mod_list(dir / "pipe.json", mode, enabled, order));
     EXPECT_FALSE(write_mod_list(dir / "taken.json", mode, enabled, order).ok);
+}
+
+} // namespace
+
+namespace {
+
+// Where a list may come from outside: only a regular file under the cap is read, without
+// blocking on a FIFO or reading a device without end; a link to a good list is read through, and
+// the list written back through it keeps the link.
+TEST_F(ModSave, OnlyARegularListUnderTheCapIsReadAndALinkedOneStaysLinked) {
+    const std::string good = R"({"enabled_mods": ["a"], "mod_order": ["a", "b"], "latest_game_mode": "m"})";
+    write_file(dir / "store/list.json", good);
+    std::string padded = good;
+    padded.resize(max_mod_json_file_size + 1, ' '); // whitespace after the list: valid JSON still
+    write_file(dir / "over.json", padded);
+    std::string at_cap = good;
+    at_cap.resize(max_mod_json_file_size, ' ');
+    write_file(dir / "at_cap.json", at_cap);
+    ASSERT_EQ(mkfifo((dir / "fifo.json").c_str(), 0600), 0);
+    const int writer = ::open((dir / "fifo.json").c_str(), O_RDWR | O_CLOEXEC); // a blocking read waits for ever
+    ASSERT_GE(writer, 0);
+    std::filesystem::create_symlink("/dev/zero", dir / "zero.json");
+    std::filesystem::create_symlink(dir / "store/missing.json", dir / "dangling.json");
+    std::filesystem::create_symlink(dir / "store/list.json", dir / "linked.json");
+    const struct {
+        const char* name;
+        bool read;
+    } cases[] = {
+        {"over.json", false},    {"fifo.json", false},  {"zero.json", false},
+        {"dangling.json", false}, {"at_cap.json", true}, {"linked.json", true},
+    };
+    support::HangGuard guard;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::set<std::string> enabled;
+        std::vector<std::string> order;
+        std::string mode = "unchanged";
+        EXPECT_EQ(read_mod_list(dir / c.name, mode, enabled, order), c.read);
+        EXPECT_EQ(mode, c.read ? "m" : "unchanged");
+        EXPECT_EQ(enabled.size(), c.read ? 1u : 0u);
+        EXPECT_EQ(order.size(), c.read ? 2u : 0u);
+    }
+    ::close(writer);
+    ASSERT_TRUE(write_mod_list(dir / "linked.json", "n", {"b"}, {"b", "a"}).ok);
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "linked.json"));
+    std::set<std::string> enabled;
+    std::vector<std::string> order;
+    std::string mode;
+    ASSERT_TRUE(read_mod_list(dir / "store/list.json", mode, enabled, order));
+    EXPECT_EQ(enabled, std::set<std::string>{"b"});
+    EXPECT_EQ(mode, "n");
+    enabled.clear();
+    ASSERT_TRUE(read_mod_list(dir / "linked.json.bak", mode, enabled, order)) << "the old list is the backup";
+    EXPECT_EQ(enabled, std::set<std::string>{"a"});
 }
 
 } // namespace

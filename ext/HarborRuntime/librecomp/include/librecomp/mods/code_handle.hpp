@@ -13,6 +13,7 @@
 #include "librecomp/mods/load_failures.hpp"
 
 namespace Transmute {
+struct CallerSite;
 struct Context;
 struct GeneratedCode;
 } // namespace Transmute
@@ -27,6 +28,8 @@ struct RuntimeServices {
     uint32_t base_event_index = 0;
     void (*recomp_trigger_event)(uint8_t* rdram, recomp_context* ctx, uint32_t event_index) = nullptr;
     recomp_func_t* (*get_function)(uint32_t vram) = nullptr;
+    // The same lookup for code translated at run time, which names its routine on a miss.
+    recomp_func_t* (*get_function_from)(uint32_t vram, const Transmute::CallerSite* from) = nullptr;
     void (*cop0_status_write)(recomp_context* ctx, uint32_t value) = nullptr;
     uint32_t (*cop0_status_read)(recomp_context* ctx) = nullptr;
     void (*switch_error)(const char* function, uint32_t vram, uint32_t jtbl) = nullptr;

@@ -171,6 +171,10 @@ struct ModConfigSetLatestGamemode {};
 using ModConfigQueueItem =
     std::variant<ModConfigQueueSaveMod, ModConfigQueueSave, ModConfigQueueEnd, ModConfigSetLatestGamemode>;
 
+// The mod list and a mod's configuration file are a few kilobytes; one larger than this is no
+// file the program wrote and is not read (nor is anything but a regular file).
+constexpr uint64_t max_mod_json_file_size = uint64_t{16} << 20;
+
 // "mods.json": the enabled ids, the ids in the user's order and the game mode started last.
 // Reading falls back to "<path>.bak"; false when neither parses, with the outputs unchanged.
 bool read_mod_list(const std::filesystem::path& path, std::string& latest_game_mode,
