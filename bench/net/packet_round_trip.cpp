@@ -6,8 +6,10 @@
 #include <chrono>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include "bench_support/ratio_reporter.hpp"
+#include "flood.hpp"
 #include "net/session.hpp"
 
 using namespace vlm::net;
@@ -57,12 +59,18 @@ struct ConnectedPair {
     }
 };
 
-void BM_SessionProbeRoundTrip(benchmark::State& state) {
-    ConnectedPair pair;
+// Pairs whose handshake failed measure nothing.
+bool connected(benchmark::State& state, const ConnectedPair& pair) {
     if (pair.join.state() != NetplayState::Connected) {
         state.SkipWithError("sessions did not connect");
-        return;
+        return false;
     }
+    return true;
+}
+
+void BM_SessionProbeRoundTrip(benchmark::State& state) {
+    ConnectedPair pair;
+    if (!connected(state, pair)) return;
     GamePacket probe;
     probe.type = static_cast<uint8_t>(GamePacketType::Probe);
     for (auto _ : state) {
@@ -78,10 +86,7 @@ void BM_SessionProbeRoundTrip(benchmark::State& state) {
 // the peer's previous input, so the time per frame is the exchange's own latency.
 void BM_LockstepFrame(benchmark::State& state) {
     ConnectedPair pair;
-    if (pair.join.state() != NetplayState::Connected) {
-        state.SkipWithError("sessions did not connect");
-        return;
-    }
+    if (!connected(state, pair)) return;
     pair.host.start_network_worker();
     pair.join.start_network_worker();
     std::atomic<bool> stop{false};
@@ -100,9 +105,128 @@ void BM_LockstepFrame(benchmark::State& state) {
     peer.join();
 }
 
+// The receive path per datagram: a burst waiting on the socket, read and handled. The floor is a
+// plain recvfrom loop that only reads the same burst.
+constexpr int burst = 128;
+
+void BM_RecvfromLoop(benchmark::State& state) {
+    UdpSocket a, b;
+    a.open();
+    a.bind_any(0);
+    b.open();
+    b.bind_any(0);
+    const Endpoint to_b = loopback_endpoint(b.local_port());
+    uint8_t buf[2048] = {};
+    size_t n;
+    Endpoint from;
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (int i = 0; i < burst; i++) a.send_to(to_b, buf, game_packet_size);
+        state.ResumeTiming();
+        int read = 0;
+        while (b.receive(buf, sizeof buf, n, from)) read++;
+        benchmark::DoNotOptimize(read);
+    }
+    state.SetItemsProcessed(state.iterations() * burst);
+}
+
+// The host's receive path over bursts that send_burst puts on its socket, untimed.
+template <typename SendBurst>
+void time_host_receiving(benchmark::State& state, ConnectedPair& pair, SendBurst send_burst) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        send_burst();
+        state.ResumeTiming();
+        while (pair.host.process_incoming_packets() != 0) {
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * burst);
+}
+
+// The peer's input packets, as they come during a match.
+void BM_SessionReceivesInputs(benchmark::State& state) {
+    ConnectedPair pair;
+    if (!connected(state, pair)) return;
+    GamePacket input;
+    input.type = static_cast<uint8_t>(GamePacketType::Input);
+    input.input_count = 12;
+    uint32_t frame = 12;
+    time_host_receiving(state, pair, [&] {
+        for (int i = 0; i < burst; i++) {
+            input.frame = frame++;
+            input.hash_frame = input.frame;
+            pair.join.send_game_packet(input);
+        }
+    });
+}
+
+// Junk from a stranger, as in a flood.
+void BM_SessionReceivesJunk(benchmark::State& state) {
+    ConnectedPair pair;
+    if (!connected(state, pair)) return;
+    UdpSocket stranger;
+    stranger.open();
+    stranger.bind_any(0);
+    const Endpoint to_host = loopback_endpoint(pair.host.bound_port());
+    uint8_t junk[game_packet_size];
+    for (size_t i = 0; i < sizeof junk; i++) junk[i] = static_cast<uint8_t>(i * 37 + 11);
+    time_host_receiving(state, pair, [&] {
+        for (int i = 0; i < burst; i++) stranger.send_to(to_host, junk, sizeof junk);
+    });
+}
+
+// A match paced at 60 frames a second on both sides while strangers send the host a million
+// junk datagrams a second: the frames it still makes in a second and its longest frame.
+void BM_PacedMatchUnderFlood(benchmark::State& state) {
+    ConnectedPair pair;
+    if (!connected(state, pair)) return;
+    pair.host.start_network_worker();
+    pair.join.start_network_worker();
+    using clock = std::chrono::steady_clock;
+    constexpr auto frame = std::chrono::microseconds(16667);
+    std::atomic<bool> stop{false};
+    std::thread peer([&] {
+        for (auto next = clock::now(); !stop.load() && pair.join.state() == NetplayState::Connected; next += frame) {
+            pair.join.exchange_frame_inputs({});
+            std::this_thread::sleep_until(next);
+        }
+    });
+    // A million a second in all, from eight senders.
+    nettest::Flood flood(loopback_endpoint(pair.host.bound_port()), std::vector<uint8_t>(game_packet_size), 8, 1e6,
+                         UINT64_MAX, std::chrono::seconds(10));
+    double frames = 0, worst_ms = 0, seconds = 0;
+    for (auto _ : state) {
+        const auto begin = clock::now();
+        auto next = begin;
+        auto last = begin;
+        while (clock::now() - begin < std::chrono::seconds(3)) {
+            pair.host.exchange_frame_inputs({});
+            frames++;
+            const auto t = clock::now();
+            worst_ms = std::max(worst_ms, std::chrono::duration<double, std::milli>(t - last).count());
+            last = t;
+            next += frame;
+            std::this_thread::sleep_until(next);
+        }
+        seconds += std::chrono::duration<double>(clock::now() - begin).count();
+    }
+    stop = true;
+    flood.stop();
+    pair.host.reset();
+    pair.join.reset();
+    peer.join();
+    state.counters["frames_per_s"] = frames / seconds;
+    state.counters["worst_frame_ms"] = worst_ms;
+    state.counters["junk_per_s"] = static_cast<double>(flood.sent()) / flood.seconds();
+}
+
 } // namespace
 
+BENCHMARK(BM_RecvfromLoop)->UseRealTime();
+BENCHMARK(BM_SessionReceivesInputs)->UseRealTime();
+BENCHMARK(BM_SessionReceivesJunk)->UseRealTime();
 BENCHMARK(BM_RawUdpPingPong)->UseRealTime();
+BENCHMARK(BM_PacedMatchUnderFlood)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_SessionProbeRoundTrip)->UseRealTime();
 BENCHMARK(BM_LockstepFrame)->UseRealTime()->MinTime(0.5);
 
@@ -111,7 +235,14 @@ int main(int argc, char** argv) {
     bench_support::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.print_ratio("session / raw round trip", "BM_SessionProbeRoundTrip", "BM_RawUdpPingPong", 1.5);
+    reporter.print_ratio("session receive of peer inputs / recvfrom loop, per datagram", "BM_SessionReceivesInputs",
+                         "BM_RecvfromLoop", 2.0);
+    reporter.print_ratio("session receive of junk / recvfrom loop, per datagram", "BM_SessionReceivesJunk",
+                         "BM_RecvfromLoop", 2.0);
     reporter.print_difference_ms("lockstep input latency above a raw round trip", "BM_LockstepFrame", "BM_RawUdpPingPong");
+    // lockstep_cost.cpp: a frame of the same work online and offline.
+    reporter.print_ratio("lockstep frame on a clean loopback / local frame", "BM_LockstepFrameCleanLoopback", "BM_LocalFrame", 1.05);
+    reporter.print_ratio("lockstep frame under 2% loss / local frame", "BM_LockstepFrameTwoPercentLoss", "BM_LocalFrame", 1.05);
     benchmark::Shutdown();
     return 0;
 }

@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -109,6 +110,10 @@ bool UdpSocket::enable_broadcast() {
     return setsockopt(fd_, SOL_SOCKET, SO_BROADCAST, &on, sizeof on) == 0;
 }
 
+bool UdpSocket::set_receive_buffer(int bytes) {
+    return setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &bytes, sizeof bytes) == 0;
+}
+
 bool UdpSocket::bind_any(uint16_t port) {
     sockaddr_in sa{};
     sa.sin_family = AF_INET;
@@ -155,6 +160,57 @@ bool UdpSocket::receive(void* buffer, size_t capacity, size_t& size, Endpoint& f
     size = static_cast<size_t>(n);
     from = Endpoint::from_sockaddr(sa);
     return true;
+}
+
+void UdpSocket::send_batch(const Endpoint* to, const uint8_t* const* data, size_t size, size_t count) const {
+    constexpr size_t most = 64;
+    mmsghdr messages[most];
+    iovec vectors[most];
+    sockaddr_in targets[most];
+    for (size_t done = 0; fd_ >= 0 && done < count;) {
+        const size_t n = std::min(count - done, most);
+        std::memset(messages, 0, sizeof(mmsghdr) * n);
+        for (size_t i = 0; i < n; i++) {
+            targets[i] = to[done + i].to_sockaddr();
+            vectors[i] = {const_cast<uint8_t*>(data[done + i]), size};
+            messages[i].msg_hdr.msg_name = &targets[i];
+            messages[i].msg_hdr.msg_namelen = sizeof targets[i];
+            messages[i].msg_hdr.msg_iov = &vectors[i];
+            messages[i].msg_hdr.msg_iovlen = 1;
+        }
+        // As with single sends, a datagram the system refuses counts as lost: skip past it.
+        const int sent = sendmmsg(fd_, messages, static_cast<unsigned>(n), MSG_NOSIGNAL);
+        done += sent > 0 ? static_cast<size_t>(sent) : 1;
+    }
+}
+
+size_t UdpSocket::receive_batch(ReceivedDatagram* slots, size_t count) const {
+    constexpr size_t most = 64;
+    if (fd_ < 0 || count == 0) {
+        return 0;
+    }
+    count = std::min(count, most);
+    mmsghdr messages[most];
+    iovec vectors[most];
+    sockaddr_in senders[most];
+    std::memset(messages, 0, sizeof(mmsghdr) * count);
+    for (size_t i = 0; i < count; i++) {
+        vectors[i] = {slots[i].data, slots[i].capacity};
+        messages[i].msg_hdr.msg_name = &senders[i];
+        messages[i].msg_hdr.msg_namelen = sizeof senders[i];
+        messages[i].msg_hdr.msg_iov = &vectors[i];
+        messages[i].msg_hdr.msg_iovlen = 1;
+    }
+    const int n = recvmmsg(fd_, messages, static_cast<unsigned>(count), MSG_DONTWAIT, nullptr);
+    if (n <= 0) {
+        return 0;
+    }
+    for (int i = 0; i < n; i++) {
+        slots[i].size = messages[i].msg_len;
+        slots[i].from = Endpoint::from_sockaddr(senders[i]);
+        slots[i].truncated = (messages[i].msg_hdr.msg_flags & MSG_TRUNC) != 0;
+    }
+    return static_cast<size_t>(n);
 }
 
 bool UdpSocket::wait_readable(int timeout_ms) const {

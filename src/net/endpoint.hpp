@@ -31,6 +31,15 @@ bool is_private_address(uint32_t ip_network_order);
 // Connecting a datagram socket sends nothing: it only asks the routing table.
 uint32_t probe_local_address();
 
+// One slot of a batch read: the caller's buffer, filled with a datagram and its sender.
+struct ReceivedDatagram {
+    uint8_t* data = nullptr;
+    size_t capacity = 0;
+    size_t size = 0;
+    Endpoint from;
+    bool truncated = false; // longer than the buffer: only its start was kept
+};
+
 class UdpSocket {
 public:
     UdpSocket() = default;
@@ -41,6 +50,8 @@ public:
     bool open();                  // IPv4 datagram socket
     bool set_nonblocking();
     bool enable_broadcast();
+    // Asks for a receive queue of about this many bytes (the system may grant less).
+    bool set_receive_buffer(int bytes);
     bool bind_any(uint16_t port); // wildcard address
     uint16_t local_port() const;
     void close();
@@ -50,6 +61,10 @@ public:
     void send_to(const Endpoint& to, const void* data, size_t size) const;
     // False when nothing is waiting (or on error); otherwise fills size and sender.
     bool receive(void* buffer, size_t capacity, size_t& size, Endpoint& from) const;
+    // Sends count datagrams of size bytes each, data[i] to to[i], in as few calls as it can.
+    void send_batch(const Endpoint* to, const uint8_t* const* data, size_t size, size_t count) const;
+    // Reads up to count waiting datagrams in one call, without waiting; how many were read.
+    size_t receive_batch(ReceivedDatagram* slots, size_t count) const;
     // Waits up to timeout_ms for a datagram; true when one is ready.
     bool wait_readable(int timeout_ms) const;
 

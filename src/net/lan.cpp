@@ -64,6 +64,7 @@ void Session::handle_lan_text(const std::string& text, const Endpoint& from) {
         }
         peer_address_ = from;
         peer_known_ = true;
+        claimant_heard_at_ = now();
         std::fprintf(stderr, "[Netplay LAN] Found matching guest directly on local LAN (%s:%u)!\n",
                      from.ip_text().c_str(), from.port);
         send_probe_burst(from);

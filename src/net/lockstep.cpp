@@ -1,6 +1,7 @@
 // The lockstep input exchange: every input poll stores the local input, sends it with the eleven
 // before it, and waits until the peer's input of the delayed frame is there. No prediction and no
 // rollback: both games see the same inputs on the same frames or wait.
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <chrono>
@@ -163,6 +164,17 @@ void Session::maybe_send_frame_ack() {
     }
 }
 
+// For the online-play messages: what a whole start's exchange waited for, once it ends.
+void Session::report_input_waits() const {
+    if (!net_debug_enabled() || waits_.span <= 0) {
+        return;
+    }
+    constexpr int64_t per_ms = 1'000'000;
+    std::fprintf(stderr, "[Netplay] waited for the opponent's input %lld ms of %lld ms (%u frames; longest %lld ms)\n",
+                 static_cast<long long>(waits_.waited / per_ms), static_cast<long long>(waits_.span / per_ms), waits_.frames,
+                 static_cast<long long>(waits_.longest / per_ms));
+}
+
 bool Session::wait_for_remote_input(std::unique_lock<std::recursive_mutex>& lock) {
     if (remote_input_ready(delayed_frame_)) {
         return true;
@@ -232,7 +244,18 @@ void Session::exchange_frame_inputs(InputRecord local) {
     last_input_packet_ = packet;
     const uint32_t delay = static_cast<uint32_t>(input_delay_);
     delayed_frame_ = f >= delay ? f - delay : 0;
-    if (wait_for_remote_input(lock)) {
+    const int64_t asked_at = now();
+    first_exchange_at_ = first_exchange_at_ != 0 ? first_exchange_at_ : asked_at;
+    const bool waits = !remote_input_ready(delayed_frame_);
+    const bool arrived = wait_for_remote_input(lock);
+    const int64_t answered_at = now();
+    if (waits) {
+        waits_.frames++;
+        waits_.waited += answered_at - asked_at;
+        waits_.longest = std::max(waits_.longest, answered_at - asked_at);
+    }
+    waits_.span = answered_at - first_exchange_at_;
+    if (arrived) {
         input_frame_.fetch_add(1);
         return;
     }
@@ -279,7 +302,9 @@ void Session::pace_video_interrupt() {
     const uint32_t limit = vi_lead_limit();
     // An announcement is one datagram and may be lost: while waiting, ours goes out again every
     // tenth of a second, and a peer that has counted further than we heard answers with its count.
-    for (int waits = 1; n > peer_vi_count_ + limit && state_.load() == NetplayState::Connected && !lost_.load(); waits++) {
+    // In 64 bits: a count near the top of 32 bits must not wrap past the limit.
+    auto ahead = [&] { return static_cast<uint64_t>(n) > static_cast<uint64_t>(peer_vi_count_) + limit; };
+    for (int waits = 1; ahead() && state_.load() == NetplayState::Connected && !lost_.load(); waits++) {
         // A program that is quitting waits no longer, as the input exchange does not: its end is
         // not a lost connection.
         if (loss_test_fires(now()) || recomp::exit_requested()) {
@@ -287,7 +312,10 @@ void Session::pace_video_interrupt() {
         }
         if (now() >= deadline) {
             status_text_ = "Connection lost. Returning to launcher...";
-            lost_ = true;
+            const std::string why = "[Netplay] The opponent's video interrupt count " + std::to_string(peer_vi_count_) +
+                                    " did not come within " + std::to_string(limit) + " of ours (" +
+                                    std::to_string(n) + ") in 5 seconds";
+            mark_lost(why.c_str());
             return;
         }
         wake_.wait_for(lock, std::chrono::milliseconds(10));
@@ -315,7 +343,8 @@ void Session::announce_vi_count(uint32_t count) {
 void Session::answer_waiting_peer(uint32_t peer_count, uint32_t heard_from_us) {
     std::lock_guard lock(mutex_);
     const uint32_t ours = local_vi_count_.load();
-    if (vi_count_started_ && ours > heard_from_us && peer_count > heard_from_us + vi_lead_limit()) {
+    if (vi_count_started_ && ours > heard_from_us &&
+        static_cast<uint64_t>(peer_count) > static_cast<uint64_t>(heard_from_us) + vi_lead_limit()) {
         announce_vi_count(ours);
     }
 }

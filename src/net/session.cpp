@@ -1,12 +1,16 @@
 #include "net/session.hpp"
 
 #include <arpa/inet.h>
+#include <sys/random.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include "librecomp/releases.hpp"
+#include "net/keyed_hash.hpp"
 #include "net/pass_phrase.hpp"
 
 namespace vlm::net {
@@ -20,6 +24,9 @@ constexpr int64_t traversal_interval = 3000 * ms;
 constexpr int64_t loss_timeout = 5000 * ms;
 constexpr int64_t reachability_retry = 100 * ms;
 constexpr size_t max_pending_checks = 4;
+// A joiner says hello five times a second: a claimant of the host's slot that has said nothing
+// for this long has gone, and a later hello may take the slot.
+constexpr int64_t claimant_silence = 1000 * ms;
 constexpr size_t receive_buffer_size = 2048;
 
 int64_t steady_now() {
@@ -123,13 +130,32 @@ void Session::set_local_address_probe(std::function<uint32_t()> probe) {
     local_address_probe_ = std::move(probe);
 }
 
+// Session ids, nonces and the link value must not be guessable from earlier ones: each comes
+// straight from the system's random source.
 uint64_t Session::next_random_u64() {
-    if (!rng_seeded_) {
-        std::random_device device;
-        rng_.seed(device());
-        rng_seeded_ = true;
+    uint64_t value = 0;
+    auto* bytes = reinterpret_cast<uint8_t*>(&value);
+    size_t have = 0;
+    while (have < sizeof value) {
+        const ssize_t n = getrandom(bytes + have, sizeof value - have, 0);
+        if (n > 0) {
+            have += static_cast<size_t>(n);
+        } else if (n < 0 && errno != EINTR) {
+            std::fprintf(stderr, "[Netplay] The system's random source failed: %s\n", std::strerror(errno));
+            std::abort();
+        }
     }
-    return rng_();
+    return value;
+}
+
+uint64_t Session::dropped_frame_announces() const {
+    std::lock_guard lock(mutex_);
+    return dropped_announces_;
+}
+
+Session::InputWaits Session::input_waits() const {
+    std::lock_guard lock(mutex_);
+    return waits_;
 }
 
 bool Session::fail_start(const char* log_line, const char* status) {
@@ -172,6 +198,9 @@ bool Session::start(const NetplayConfig& config, const std::string& rom_short_id
     host_id_.clear();
     pending_request_id_ = 0;
     pending_checks_.clear();
+    link_value_ = 0;
+    claimant_heard_at_ = 0;
+    dropped_announces_ = 0;
     last_send_time_ = last_lan_time_ = now();
     status_text_ = "Initializing netplay...";
 
@@ -280,8 +309,8 @@ NetplayState Session::poll_connection() {
     if (s == NetplayState::Connected || s == NetplayState::Idle || s == NetplayState::Failed) {
         return s;
     }
-    std::lock_guard lock(mutex_);
     process_incoming_packets();
+    std::lock_guard lock(mutex_);
     const int64_t t = now();
     auto hello_rule = [&] {
         if (t - last_send_time_ > hello_interval) {
@@ -392,6 +421,9 @@ bool Session::reset() {
         }
         socket_.close();
     }
+    report_input_waits();
+    waits_ = {};
+    first_exchange_at_ = 0;
     state_ = NetplayState::Idle;
     mode_ = NetplayMode::Off;
     bool was_lost = lost_.exchange(false);
@@ -415,12 +447,22 @@ bool Session::is_connection_lost() {
 
 // A bye at least 5 s old, or a connected session that has heard nothing for 5 s.
 bool Session::loss_test_fires(int64_t t) {
-    if ((bye_time_ != 0 && t - bye_time_ >= loss_timeout) ||
-        (state_.load() == NetplayState::Connected && last_packet_time_ != 0 && t - last_packet_time_ >= loss_timeout)) {
-        lost_ = true;
+    if (bye_time_ != 0 && t - bye_time_ >= loss_timeout) {
+        mark_lost("[Netplay] The opponent left the match");
+        return true;
+    }
+    if (state_.load() == NetplayState::Connected && last_packet_time_ != 0 && t - last_packet_time_ >= loss_timeout) {
+        mark_lost("[Netplay] Nothing heard from the opponent for 5 seconds");
         return true;
     }
     return false;
+}
+
+// The user sees only "Connection lost": the log says why, once.
+void Session::mark_lost(const char* why) {
+    if (!lost_.exchange(true)) {
+        std::fprintf(stderr, "%s\n", why);
+    }
 }
 
 void Session::start_network_worker() {
@@ -435,10 +477,7 @@ void Session::start_network_worker() {
             // Waiting on the socket (bounded like the old fixed sleep) hands a datagram over as soon
             // as it arrives instead of up to one sleep later.
             socket_.wait_readable(2);
-            {
-                std::lock_guard inner(mutex_);
-                process_incoming_packets();
-            }
+            process_incoming_packets();
             wake_.notify_all();
         }
     });
@@ -516,21 +555,47 @@ void Session::set_connected(const char* log_line) {
 
 // ---- receiving -----------------------------------------------------------------------------
 
-void Session::process_incoming_packets() {
-    std::lock_guard lock(mutex_);
-    uint8_t buffer[receive_buffer_size];
-    size_t size = 0;
-    Endpoint from;
-    while (socket_.is_open() && socket_.receive(buffer, sizeof buffer, size, from)) {
-        if (traversal_known_ && from == traversal_address_ && size == traversal_packet_size) {
-            TraversalPacket packet;
-            std::memcpy(packet.bytes.data(), buffer, size);
-            handle_traversal(packet);
-        } else if (size >= 15 && std::memcmp(buffer, "VLM_LAN_", 8) == 0) {
-            handle_lan_text(std::string(reinterpret_cast<const char*>(buffer), size), from);
-        } else if (auto packet = GamePacket::decode(buffer, size)) {
-            handle_game_packet(*packet, from);
+// The socket is read outside the session's lock, a batch at a time, and the lock is held only
+// while a batch is handled: a flood of datagrams costs the game threads at most one batch's
+// handling at a time, and a pass ends after a bounded number however fast they come.
+size_t Session::process_incoming_packets() {
+    std::array<std::array<uint8_t, receive_buffer_size>, datagrams_per_batch> buffers;
+    std::array<ReceivedDatagram, datagrams_per_batch> slots;
+    size_t handled = 0;
+    while (handled < max_datagrams_per_pass) {
+        for (size_t i = 0; i < slots.size(); i++) {
+            slots[i].data = buffers[i].data();
+            slots[i].capacity = buffers[i].size();
         }
+        const size_t n = socket_.receive_batch(slots.data(), slots.size());
+        if (n == 0) {
+            break;
+        }
+        {
+            std::lock_guard lock(mutex_);
+            for (size_t i = 0; i < n && socket_.is_open(); i++) {
+                if (!slots[i].truncated) {
+                    handle_datagram(slots[i].data, slots[i].size, slots[i].from);
+                }
+            }
+        }
+        handled += n;
+        if (n < slots.size()) {
+            break;
+        }
+    }
+    return handled;
+}
+
+void Session::handle_datagram(const uint8_t* data, size_t size, const Endpoint& from) {
+    if (traversal_known_ && from == traversal_address_ && size == traversal_packet_size) {
+        TraversalPacket packet;
+        std::memcpy(packet.bytes.data(), data, size);
+        handle_traversal(packet);
+    } else if (size >= 15 && std::memcmp(data, "VLM_LAN_", 8) == 0) {
+        handle_lan_text(std::string(reinterpret_cast<const char*>(data), size), from);
+    } else if (auto packet = GamePacket::decode(data, size)) {
+        handle_game_packet(*packet, from);
     }
 }
 
@@ -538,10 +603,48 @@ bool Session::from_peer(const Endpoint& from) const {
     return (peer_known_ && from == peer_address_) || (peer_lan_known_ && from == peer_lan_address_);
 }
 
+// The peer is verified once the handshake has connected the session; before that the address in
+// the slot is only whoever said hello first.
+bool Session::from_verified_peer(const Endpoint& from) const {
+    return state_.load() == NetplayState::Connected && from_peer(from);
+}
+
+bool Session::claimant_silent() const { return now() - claimant_heard_at_ >= claimant_silence; }
+
+// A pong names our session id only to the verified peer (whose session filter needs it). To the
+// verified peer's nonce it answers with the proof of the link value, so the peer can tell that a
+// new address of ours is really us; anyone else gets the nonce back as it came.
+void Session::answer_probe(const GamePacket& probe, const Endpoint& from) {
+    GamePacket pong = build(GamePacketType::Pong);
+    const bool verified = from_verified_peer(from);
+    pong.session_id = verified ? session_id_ : 0;
+    const uint64_t nonce = probe.nonce();
+    pong.set_nonce(verified && link_value_ != 0 && nonce != 0 ? path_proof(link_value_, session_id_, nonce) : nonce);
+    send_plain(from, pong);
+}
+
+// A waiting host does not end its wait for a stranger's hello of another release: it tells the
+// sender its own release, and the sender's side fails with the mismatch. The answer is marked
+// (in the frame field, which hellos leave unused) and never answered itself, so two waiting hosts
+// of different releases cannot be set answering each other without end.
+constexpr uint32_t release_answer_mark = 1;
+
+void Session::answer_other_release(const GamePacket& hello_in, const Endpoint& from) {
+    if (hello_in.frame == release_answer_mark) {
+        return;
+    }
+    GamePacket hello = build(GamePacketType::Hello);
+    hello.set_rom_id(rom_short_id_);
+    hello.session_id = 0;
+    hello.frame = release_answer_mark;
+    send_plain(from, hello);
+}
+
 // An address only becomes the peer (or its LAN address) once it has answered a probe that
 // carries a fresh nonce: a forged datagram cannot redirect the session's traffic.
 void Session::check_reachability(const Endpoint& address, Candidate kind) {
     const int64_t t = now();
+    const bool connected = state_.load() == NetplayState::Connected;
     for (PendingCheck& check : pending_checks_) {
         if (check.address == address && check.kind == kind) {
             if (t - check.sent_at > reachability_retry) {
@@ -561,7 +664,12 @@ void Session::check_reachability(const Endpoint& address, Candidate kind) {
     if (nonce == 0) {
         nonce = 1;
     }
-    pending_checks_.push_back({address, kind, nonce, t});
+    // A candidate for the peer while connected came from the datagram of anyone: the answer must
+    // prove the link value. A LAN address comes from the peer's own handshake, and a peer address
+    // before the handshake is what the handshake then verifies: the nonce coming back is enough.
+    pending_checks_.push_back({address, kind, nonce, t, kind == Candidate::Lan || !connected});
+    // The probe names our session id: a peer that has connected already keeps only what carries
+    // it. (Our hellos name it to whoever holds the slot anyway; it proves nothing.)
     GamePacket probe = build(GamePacketType::Probe);
     probe.session_id = session_id_;
     probe.set_nonce(nonce);
@@ -569,13 +677,16 @@ void Session::check_reachability(const Endpoint& address, Candidate kind) {
 }
 
 // The answer may come from another source address than the one probed (a host with several
-// interfaces picks its own): the nonce alone shows that the probed address reached the peer.
+// interfaces picks its own): the nonce, or its proof, shows that the probed address reached the
+// peer.
 bool Session::confirm_reachability(const GamePacket& pong) {
-    if (pong.nonce() == 0) {
+    const uint64_t answer = pong.nonce();
+    if (answer == 0) {
         return false;
     }
     for (auto it = pending_checks_.begin(); it != pending_checks_.end(); ++it) {
-        if (it->nonce == pong.nonce()) {
+        if ((it->echo_answers && it->nonce == answer) ||
+            (link_value_ != 0 && path_proof(link_value_, session_id_, it->nonce) == answer)) {
             if (it->kind == Candidate::Peer) {
                 move_peer(it->address);
             } else {
@@ -606,9 +717,13 @@ void Session::move_peer(const Endpoint& to) {
     if (is_private_address(to.ip) && !(peer_known_ && is_private_address(peer_address_.ip))) {
         std::fprintf(stderr, "[Netplay] Upgraded connection to zero-latency local LAN: %s -> %s:%u\n",
                      peer_address_.ip_text().c_str(), to.ip_text().c_str(), to.port);
+    } else if (peer_known_ && !(to == peer_address_)) {
+        std::fprintf(stderr, "[Netplay] Peer moved: %s:%u -> %s:%u\n", peer_address_.ip_text().c_str(),
+                     peer_address_.port, to.ip_text().c_str(), to.port);
     }
     peer_address_ = to;
     peer_known_ = true;
+    claimant_heard_at_ = now();
 }
 
 void Session::handle_game_packet(const GamePacket& packet, const Endpoint& from) {
@@ -625,47 +740,47 @@ void Session::handle_game_packet(const GamePacket& packet, const Endpoint& from)
     if (!known_source) {
         if (type == GamePacketType::Probe) {
             // Answering a probe is harmless and opens the address translation on our side.
-            GamePacket pong = build(GamePacketType::Pong);
-            pong.session_id = session_id_;
-            pong.set_nonce(packet.nonce());
-            send_plain(from, pong);
+            answer_probe(packet, from);
             if (connected || is_private_address(from.ip) || !peer_known_) {
                 check_reachability(from, Candidate::Peer);
             }
             return;
         }
+        const bool waiting_host = type == GamePacketType::Hello && is_hosting() && !connected;
         if (type == GamePacketType::Pong) {
             // A pong proves an address only through our nonce; it is handled further only when its
             // sender is the peer now.
             if (!confirm_reachability(packet) || !from_peer(from)) {
                 return;
             }
-        } else if (type == GamePacketType::Hello && !peer_known_ && is_hosting() && !connected) {
-            // A waiting host takes the sender of the first hello as its peer (a hello of another
-            // release fails the session below, as it would from the peer).
-            if (packet.rom_id_text() == rom_short_id_.substr(0, rom_id_length)) {
-                move_peer(from);
-            }
+        } else if (waiting_host && packet.rom_id_text() != rom_short_id_.substr(0, rom_id_length)) {
+            answer_other_release(packet, from);
+            return;
+        } else if (waiting_host && (!peer_known_ || claimant_silent())) {
+            // A waiting host takes the sender of the first hello as its peer; one that then falls
+            // silent gives the slot up to the next.
+            move_peer(from);
         } else {
             if (!connected && (is_private_address(from.ip) || !peer_known_)) {
                 check_reachability(from, Candidate::Peer);
             }
             return;
         }
-    } else if (is_private_address(from.ip) && !(peer_known_ && from == peer_address_)) {
-        // Traffic from the peer's verified LAN address: prefer it for everything.
+    } else if (connected && is_private_address(from.ip) && !(peer_known_ && from == peer_address_)) {
+        // Traffic from the peer's verified LAN address: prefer it for everything, once connected.
+        // Before that the peer stays where its hellos come from: its handshake answer goes back
+        // to where ours came from, and a peer that has connected follows an address of ours only
+        // on the proof we can give once we have connected too.
         move_peer(from);
+    } else if (!connected) {
+        claimant_heard_at_ = now();
     }
 
     switch (type) {
-    case GamePacketType::Probe: {
+    case GamePacketType::Probe:
         mark_alive();
-        GamePacket pong = build(GamePacketType::Pong);
-        pong.session_id = session_id_;
-        pong.set_nonce(packet.nonce());
-        send_plain(from, pong);
+        answer_probe(packet, from);
         break;
-    }
     case GamePacketType::Pong:
         confirm_reachability(packet);
         mark_alive();
@@ -678,6 +793,9 @@ void Session::handle_game_packet(const GamePacket& packet, const Endpoint& from)
         break;
     case GamePacketType::HelloAck:
         if (packet.session_id != 0 && packet.session_id == session_id_) {
+            if (!connected) {
+                link_value_ = packet.nonce();
+            }
             consider_lan_address(packet);
             set_connected("[Netplay] Handshake confirmed by peer!");
         }
@@ -698,6 +816,13 @@ void Session::handle_game_packet(const GamePacket& packet, const Endpoint& from)
         mark_alive();
         break;
     case GamePacketType::FrameAnnounce:
+        // A peer pacing as we do announces at most one count past the lead it may take over ours
+        // before it waits; a count further ahead is no count of a peer's.
+        if (connected && static_cast<uint64_t>(packet.frame) >
+                             static_cast<uint64_t>(local_vi_count_.load()) + vi_lead_limit() + 1) {
+            dropped_announces_++;
+            break;
+        }
         mark_alive();
         if (state_.load() == NetplayState::Connected) {
             peer_vi_count_ = std::max(peer_vi_count_, packet.frame);
@@ -711,6 +836,11 @@ void Session::handle_game_packet(const GamePacket& packet, const Endpoint& from)
 
 void Session::handle_hello(const GamePacket& packet, const Endpoint& from) {
     std::string remote = packet.rom_id_text();
+    const bool hosting = is_hosting();
+    if (remote != rom_short_id_.substr(0, rom_id_length) && hosting && state_.load() != NetplayState::Connected) {
+        answer_other_release(packet, from);
+        return;
+    }
     if (remote != rom_short_id_.substr(0, rom_id_length)) {
         std::fprintf(stderr, "[Netplay Error] ROM mismatch! Remote: %s, Local: %s\n", remote.c_str(),
                      rom_short_id_.c_str());
@@ -718,17 +848,23 @@ void Session::handle_hello(const GamePacket& packet, const Endpoint& from) {
         state_ = NetplayState::Failed;
         return;
     }
-    const bool hosting = is_hosting();
     if (!hosting) {
         if (packet.session_id == 0) {
             return;
         }
         session_id_ = packet.session_id;
+        if (link_value_ == 0) {
+            link_value_ = next_random_u64() | 1;
+        }
     }
     consider_lan_address(packet);
     GamePacket ack = build(GamePacketType::HelloAck);
     ack.set_rom_id(rom_short_id_);
     ack.session_id = session_id_;
+    // Only the joiner's answers carry the link value, straight to the host that sent the id.
+    if (!hosting) {
+        ack.set_nonce(link_value_);
+    }
     send_plain(from, ack);
     if (hosting) {
         return;

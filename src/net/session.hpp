@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
-#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -111,8 +110,12 @@ public:
     bool has_second_player() const;
     bool is_hosting() const;
 
-    // Receive path and sending; public for the lockstep exchange and for tests.
-    void process_incoming_packets();
+    // Receive path and sending; public for the lockstep exchange and for tests. One pass handles
+    // at most max_datagrams_per_pass datagrams, in batches, and holds the session's lock only
+    // while it handles a batch (not while it reads the socket); returns how many it handled.
+    static constexpr size_t datagrams_per_batch = 32;
+    static constexpr size_t max_datagrams_per_pass = 8 * datagrams_per_batch;
+    size_t process_incoming_packets();
     // Waits up to timeout_ms until a datagram is ready for process_incoming_packets.
     bool wait_for_incoming(int timeout_ms) const;
     void send_game_packet(GamePacket packet);
@@ -137,6 +140,15 @@ public:
     // The highest video-interrupt count the peer has announced.
     uint32_t peer_vi_count() const;
     bool desync_reported() const;
+    // Frame announcements dropped for claiming a count further ahead than the peer may run.
+    uint64_t dropped_frame_announces() const;
+    // How long this start's input exchange waited for the peer's inputs, against the time from its
+    // first exchange to its last: what the input delay failed to hide. Nanoseconds.
+    struct InputWaits {
+        uint32_t frames = 0; // exchanges that waited at all
+        int64_t waited = 0, longest = 0, span = 0;
+    };
+    InputWaits input_waits() const;
     // Replaces the routing-table probe of the own address (tests keep traffic on loopback).
     void set_local_address_probe(std::function<uint32_t()> probe);
 
@@ -161,6 +173,8 @@ private:
         Candidate kind;
         uint64_t nonce;
         int64_t sent_at;
+        // Sent before the match's link value was known: a plain echo of the nonce answers it.
+        bool echo_answers;
     };
 
     bool fail_start(const char* log_line, const char* status);
@@ -173,11 +187,18 @@ private:
     void mark_alive();
     void set_connected(const char* log_line);
 
+    void handle_datagram(const uint8_t* data, size_t size, const Endpoint& from);
     void handle_traversal(const TraversalPacket& packet);
     void handle_lan_text(const std::string& text, const Endpoint& from);
     void handle_game_packet(const GamePacket& packet, const Endpoint& from);
     void handle_hello(const GamePacket& packet, const Endpoint& from);
     bool from_peer(const Endpoint& from) const;
+    bool from_verified_peer(const Endpoint& from) const;
+    bool claimant_silent() const;
+    void answer_probe(const GamePacket& probe, const Endpoint& from);
+    void answer_other_release(const GamePacket& hello, const Endpoint& from);
+    void mark_lost(const char* why);
+    void report_input_waits() const;
     void check_reachability(const Endpoint& address, Candidate kind);
     bool confirm_reachability(const GamePacket& pong);
     void move_peer(const Endpoint& to);
@@ -256,8 +277,14 @@ private:
     std::thread worker_;
     std::atomic<bool> worker_running_{false};
 
-    std::mt19937_64 rng_;
-    bool rng_seeded_ = false;
+    // Chosen by the joiner when it connects and sent to the host in its handshake answers only:
+    // the proof that a new address belongs to the peer (0: not known, no move is taken).
+    uint64_t link_value_ = 0;
+    // When the waiting host last heard from the address holding its peer slot.
+    int64_t claimant_heard_at_ = 0;
+    uint64_t dropped_announces_ = 0;
+    InputWaits waits_;
+    int64_t first_exchange_at_ = 0;
 };
 
 // The program's session and the operations the shell and the launcher call.

@@ -2,6 +2,8 @@
 // replies, in each of the states that expects them. The target runs in a network namespace of
 // its own, since a session answers and probes addresses that its input names.
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 
 #include "fuzz_support.hpp"
 #include "net/pass_phrase.hpp"
@@ -48,9 +50,16 @@ NetplayConfig scenario_config(fuzz::SessionScenario scenario) {
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    isolated = support::enter_private_network();
+    const std::string why = support::enter_private_network();
+    isolated = why.empty();
+    if (!isolated && support::private_network_required()) {
+        std::fprintf(stderr, "session fuzz target: cannot enter its private network, which this run requires: %s\n",
+                     why.c_str());
+        std::exit(1);
+    }
     if (!isolated) {
-        std::fprintf(stderr, "session fuzz target: no private network namespace, so it tests nothing\n");
+        std::fprintf(stderr, "session fuzz target: no private network namespace, so it tests nothing: %s\n",
+                     why.c_str());
     }
     return 0;
 }

@@ -60,12 +60,33 @@ int unshare_network() {
 }
 
 bool bring_loopback_up() {
-    return std::system("ip link set lo up && ip addr add 10.77.0.1/8 dev lo && ip route add default dev lo") == 0;
+    // Besides its private address, the namespace's loopback holds a few addresses of the public
+    // documentation ranges, which stand for the internet where a test needs peers off the LAN.
+    return std::system("ip link set lo up && ip addr add 10.77.0.1/8 dev lo && ip route add default dev lo"
+                       " && ip addr add 198.51.100.1/32 dev lo && ip addr add 198.51.100.2/32 dev lo"
+                       " && ip addr add 203.0.113.66/32 dev lo") == 0;
+}
+
+std::string no_namespace(int error) {
+    return std::string("the system allows it no network namespace (") + std::strerror(error) + ")";
 }
 
 } // namespace
 
-bool enter_private_network() { return unshare_network() == 0 && bring_loopback_up(); }
+std::string enter_private_network() {
+    if (const int error = unshare_network(); error != 0) {
+        return no_namespace(error);
+    }
+    if (!bring_loopback_up()) {
+        return "its network namespace's loopback could not be brought up ('ip' failed)";
+    }
+    return {};
+}
+
+bool private_network_required() {
+    const char* required = std::getenv(require_private_network_variable);
+    return required != nullptr && required[0] != '\0' && std::strcmp(required, "0") != 0;
+}
 
 std::string keep_program_in_private_network() {
     static const std::string reason = [] {
@@ -75,7 +96,7 @@ std::string keep_program_in_private_network() {
         std::string why = display_out_of_reach();
         if (why.empty()) {
             if (const int error = unshare_network(); error != 0) {
-                why = std::string("the system allows it no network namespace (") + std::strerror(error) + ")";
+                why = no_namespace(error);
             } else if (!bring_loopback_up()) {
                 // Past this point the machine's network is out of reach: a test that needs
                 // loopback fails rather than talk to the machine.

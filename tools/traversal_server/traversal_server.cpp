@@ -2,6 +2,8 @@
 
 #include <arpa/inet.h>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -11,8 +13,6 @@ namespace {
 
 using net::TraversalPacket;
 using net::TraversalPacketType;
-
-constexpr int64_t host_lifetime = 60'000'000'000; // a host that stops its keep-alives is dropped
 
 int64_t steady_now() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
@@ -27,7 +27,8 @@ void write_address(TraversalPacket& p, size_t ip_at, size_t port_at, const net::
 
 } // namespace
 
-TraversalServer::TraversalServer(Clock clock) : clock_(clock ? std::move(clock) : Clock(steady_now)) {
+TraversalServer::TraversalServer(Clock clock, TraversalLimits limits)
+    : clock_(clock ? std::move(clock) : Clock(steady_now)), limits_(limits) {
     std::random_device device;
     rng_.seed(device());
 }
@@ -38,6 +39,9 @@ bool TraversalServer::open(const std::string& address, uint16_t port) {
     if (!socket_.open()) {
         return false;
     }
+    // A deep queue rides out the moments the server is not running, when a flood would otherwise
+    // push an honest host's datagram out.
+    socket_.set_receive_buffer(4 << 20);
     sockaddr_in sa{};
     sa.sin_family = AF_INET;
     sa.sin_port = htons(port);
@@ -50,22 +54,33 @@ bool TraversalServer::open(const std::string& address, uint16_t port) {
 }
 
 void TraversalServer::poll(int timeout_ms) {
-    if (!socket_.wait_readable(timeout_ms)) {
-        expire();
-        return;
-    }
-    uint8_t buffer[512];
-    size_t size = 0;
-    net::Endpoint from;
-    while (socket_.receive(buffer, sizeof buffer, size, from)) {
-        if (size != net::traversal_packet_size) {
-            continue;
+    if (socket_.wait_readable(timeout_ms)) {
+        constexpr size_t batch = 64;
+        std::array<TraversalPacket, batch> packets;
+        std::array<net::ReceivedDatagram, batch> slots;
+        for (size_t handled = 0; handled < datagrams_per_poll;) {
+            for (size_t i = 0; i < batch; i++) {
+                slots[i].data = packets[i].bytes.data();
+                slots[i].capacity = packets[i].bytes.size();
+            }
+            const size_t n = socket_.receive_batch(slots.data(), slots.size());
+            for (size_t i = 0; i < n; i++) {
+                if (slots[i].size == net::traversal_packet_size && !slots[i].truncated) {
+                    handle(packets[i], slots[i].from);
+                }
+            }
+            send_replies();
+            handled += n;
+            if (n < batch) {
+                break;
+            }
         }
-        TraversalPacket packet;
-        std::memcpy(packet.bytes.data(), buffer, size);
-        handle(packet, from);
     }
-    expire();
+    if (clock_() >= next_expiry_) {
+        expire();
+        requests_.clear();
+        next_expiry_ = clock_() + expiry_interval;
+    }
 }
 
 void TraversalServer::run_in_background() {
@@ -96,23 +111,75 @@ std::string TraversalServer::new_host_id() {
 
 void TraversalServer::expire() {
     const int64_t now = clock_();
-    for (auto it = hosts_.begin(); it != hosts_.end();) {
-        it = now - it->second.last_seen > host_lifetime ? hosts_.erase(it) : std::next(it);
+    std::vector<std::pair<std::string, uint32_t>> quiet;
+    for (const auto& [id, host] : hosts_) {
+        if (now - host.last_seen > host_lifetime) {
+            quiet.emplace_back(id, host.address.ip);
+        }
+    }
+    for (const auto& [id, ip] : quiet) {
+        forget(id, ip);
+    }
+}
+
+void TraversalServer::forget(const std::string& id, uint32_t source_ip) {
+    hosts_.erase(id);
+    auto it = by_source_.find(source_ip);
+    if (it == by_source_.end()) {
+        return;
+    }
+    std::erase(it->second, id);
+    if (it->second.empty()) {
+        by_source_.erase(it);
     }
 }
 
 void TraversalServer::reply(const net::Endpoint& to, TraversalPacket packet) {
-    socket_.send_to(to, packet.bytes.data(), packet.bytes.size());
+    reply_to_.push_back(to);
+    replies_.push_back(packet);
+}
+
+void TraversalServer::send_replies() {
+    std::vector<const uint8_t*> data;
+    data.reserve(replies_.size());
+    for (const TraversalPacket& p : replies_) {
+        data.push_back(p.bytes.data());
+    }
+    socket_.send_batch(reply_to_.data(), data.data(), net::traversal_packet_size, replies_.size());
+    reply_to_.clear();
+    replies_.clear();
 }
 
 void TraversalServer::handle(const TraversalPacket& packet, const net::Endpoint& from) {
+    auto heard = requests_.find(from.ip);
+    if (heard == requests_.end()) {
+        if (requests_.size() >= limits_.total) {
+            return;
+        }
+        heard = requests_.emplace(from.ip, 0).first;
+    }
+    if (heard->second >= limits_.requests_per_second) {
+        return;
+    }
+    heard->second++;
     switch (static_cast<TraversalPacketType>(packet.type())) {
     case TraversalPacketType::Register: {
-        std::string id = new_host_id();
-        hosts_[id] = {from, clock_()};
         TraversalPacket r;
         r.set_type(TraversalPacketType::HostIdAssigned);
         r.set_request_id(packet.request_id());
+        std::vector<std::string>& own = by_source_[from.ip];
+        if (own.size() >= limits_.per_source) {
+            forget(std::string(own.front()), from.ip);
+        } else if (hosts_.size() >= limits_.total) {
+            if (own.empty()) {
+                by_source_.erase(from.ip);
+            }
+            reply(from, r); // no id: the host asks again later
+            break;
+        }
+        std::string id = new_host_id();
+        hosts_[id] = {from, clock_()};
+        by_source_[from.ip].push_back(id);
         r.bytes[9] = 1;
         r.write_text(10, 8, id);
         reply(from, r);

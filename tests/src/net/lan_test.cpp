@@ -56,15 +56,11 @@ bool lan_pair_connects(const std::string& joiner_entry, bool expect_connected) {
 } // namespace
 
 TEST(NetLan, JoinerFindsHostByBroadcastQuery) {
-    int rc = run_isolated([] { return lan_pair_connects("tagged", true); });
-    if (rc == 77) GTEST_SKIP() << "no network namespace available";
-    EXPECT_EQ(rc, 0);
+    expect_passes_isolated([] { return lan_pair_connects("tagged", true); });
 }
 
 TEST(NetLan, UntaggedPhraseDoesNotMatchOnTheLan) {
-    int rc = run_isolated([] { return lan_pair_connects("untagged", false); });
-    if (rc == 77) GTEST_SKIP() << "no network namespace available";
-    EXPECT_EQ(rc, 0);
+    expect_passes_isolated([] { return lan_pair_connects("untagged", false); });
 }
 
 TEST(NetLan, AnnouncementsAreParsedByLength) {

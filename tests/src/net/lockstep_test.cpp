@@ -192,14 +192,11 @@ TEST_F(LockstepPair, QuittingWhileWaitingForTheRemoteInputLosesNothing) {
 }
 
 TEST(Lockstep, InputPacketsCarryUpToTwelveEntriesNewestFirst) {
-    std::unique_ptr<Session> hs;
-    Session* host = make_session(hs);
-    ASSERT_TRUE(host->start(config(NetplayMode::HostDirect), "us"));
-    ScriptedPeer scripted(*host);
-    scripted.handshake();
-    UdpSocket& peer = scripted.socket;
-    auto deliver = [&](const GamePacket& p) { scripted.deliver(p); };
-    ASSERT_EQ(host->state(), NetplayState::Connected);
+    ScriptedMatch match;
+    ASSERT_TRUE(match.connected());
+    Session* host = match.host;
+    UdpSocket& peer = match.peer->socket;
+    auto deliver = [&](const GamePacket& p) { match.peer->deliver(p); };
 
     // Feed the host remote inputs for frames 0..13 so its polls never wait.
     GamePacket in;

@@ -1,6 +1,7 @@
 #pragma once
 // Shared pieces of the online-play tests: driving sessions until they connect, a fake clock,
-// and a user-space UDP relay that can drop, delay and reorder datagrams.
+// and a user-space UDP relay that can drop, delay, jitter, reorder and duplicate datagrams.
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -8,6 +9,7 @@
 #include <cstdio>
 #include <deque>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -16,10 +18,13 @@
 #include <thread>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "net/session.hpp"
+#include "solstice/run_state.hpp"
 #include "support/private_network.hpp"
 
 namespace nettest {
@@ -141,8 +146,9 @@ struct ScriptedPeer {
         session.wait_for_incoming(datagram_wait_ms);
         session.process_incoming_packets();
     }
-    // Joins a waiting host as a direct joiner; `lan_ip`/`lan_port` go into the acknowledgement.
-    void handshake(uint32_t lan_ip = 0, uint16_t lan_port = 0) {
+    // Joins a waiting host as a direct joiner; `lan_ip`/`lan_port` go into the acknowledgement,
+    // and so does the link value a joiner chooses (0: none, the host then follows no move).
+    void handshake(uint32_t lan_ip = 0, uint16_t lan_port = 0, uint64_t link_value = 0) {
         GamePacket hello;
         hello.type = 3;
         hello.set_rom_id("us");
@@ -153,24 +159,87 @@ struct ScriptedPeer {
         ack.session_id = session.session_id();
         ack.local_ip = lan_ip;
         ack.local_port = htons(lan_port);
+        ack.set_nonce(link_value);
         deliver(ack);
     }
 };
 
-// Runs fn in a child inside its own network namespace: 0 success, 77 no namespace, else failure.
+// A direct host and its joiner, started but not yet connected.
+struct DirectPair {
+    std::unique_ptr<Session> host_s, join_s;
+    Session* host;
+    Session* join;
+    bool started = false;
+    explicit DirectPair(const std::string& host_rom = "us", const std::string& join_rom = "us",
+                        Session::Clock clock = {}) {
+        host = make_session(host_s, clock);
+        join = make_session(join_s, clock);
+        started = host->start(config(NetplayMode::HostDirect), host_rom);
+        NetplayConfig j = config(NetplayMode::JoinDirect);
+        j.direct_address = "127.0.0.1:" + std::to_string(host->bound_port());
+        started = join->start(j, join_rom) && started;
+    }
+};
+
+// A host that a ScriptedPeer has joined: connected, unless the start failed.
+struct ScriptedMatch {
+    std::unique_ptr<Session> holder;
+    Session* host;
+    std::unique_ptr<ScriptedPeer> peer;
+    explicit ScriptedMatch(Session::Clock clock = {}, uint64_t link_value = 0) : host(make_session(holder, std::move(clock))) {
+        // A session's waits end at once while the program is quitting: a test before this one in
+        // the same process may have asked the run to end.
+        recomp::reset_run_state();
+        if (host->start(config(NetplayMode::HostDirect), "us")) {
+            peer = std::make_unique<ScriptedPeer>(*host);
+            peer->handshake(0, 0, link_value);
+        }
+    }
+    bool connected() const { return peer && host->state() == NetplayState::Connected; }
+};
+
+inline uint32_t ip_of(const char* text) {
+    in_addr a{};
+    inet_pton(AF_INET, text, &a);
+    return a.s_addr;
+}
+
+// Runs fn in a child inside its own network namespace and expects it to succeed. Where the child
+// cannot enter one, the test is skipped, saying why, unless the run requires the namespace
+// (support::private_network_required): there it fails, saying why.
 template <typename Fn>
-int run_isolated(Fn fn) {
+void expect_passes_isolated(Fn fn) {
+    constexpr int refused = 77;
+    int why_pipe[2];
+    ASSERT_EQ(pipe2(why_pipe, O_CLOEXEC), 0);
     std::fflush(nullptr);
-    pid_t pid = fork();
+    const pid_t pid = fork();
     if (pid == 0) {
-        if (!support::enter_private_network()) {
-            _exit(77);
+        close(why_pipe[0]);
+        if (const std::string why = support::enter_private_network(); !why.empty()) {
+            [[maybe_unused]] const ssize_t written = write(why_pipe[1], why.data(), why.size());
+            _exit(refused);
         }
         _exit(fn() ? 0 : 1);
     }
+    close(why_pipe[1]);
     int status = 0;
     waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 2;
+    std::string why;
+    if (WIFEXITED(status) && WEXITSTATUS(status) == refused) {
+        char buffer[512];
+        for (ssize_t n; (n = read(why_pipe[0], buffer, sizeof buffer)) > 0;) {
+            why.append(buffer, static_cast<size_t>(n));
+        }
+    }
+    close(why_pipe[0]);
+    if (!why.empty()) {
+        if (support::private_network_required()) {
+            FAIL() << "the test could not enter its private network, which this run requires: " << why;
+        }
+        GTEST_SKIP() << "no private network namespace: " << why;
+    }
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the isolated child ended with status " << status;
 }
 
 // Time that moves only when the test says, and that counts who reads it: a thread that keeps
@@ -206,13 +275,23 @@ struct FakeClock {
     }
 };
 
-// Forwards between a client (whoever sends to the front port) and a fixed server endpoint.
+// Forwards between a client (whoever sends to the front port) and a fixed server endpoint, in
+// both directions, with a network's faults: each datagram is lost, or delayed by the delay give
+// or take the jitter (so datagrams overtake each other), held back behind the next one, or
+// delivered twice, each by its own chance.
 class UdpRelay {
 public:
     struct Faults {
         double drop = 0.0;     // probability a datagram is lost
         int delay_ms = 0;      // added to every datagram
-        double reorder = 0.0;  // probability a datagram is held back behind the next one
+        double reorder = 0.0;   // probability a datagram is held back behind the next one
+        int jitter_ms = 0;      // each datagram's delay is delay_ms plus or minus up to this
+        double duplicate = 0.0; // probability a datagram is delivered twice, each copy delayed on its own
+    };
+    // What the relay did with the datagrams it took.
+    struct Counts {
+        // overtaken: datagrams sent after a later one the same way
+        uint64_t taken = 0, dropped = 0, held_back = 0, duplicated = 0, overtaken = 0;
     };
 
     UdpRelay(Endpoint server, Faults faults, uint32_t seed) : server_(server), faults_(faults), rng_(seed) {
@@ -235,6 +314,12 @@ public:
         lose_which_ = std::move(which);
     }
     int lost_to_server() const { return lost_.load(); }
+    // From now on every datagram, either way, is lost.
+    void drop_everything() { drop_all_ = true; }
+    Counts counts() const {
+        std::lock_guard lock(counts_mutex_);
+        return counts_;
+    }
 
 private:
     bool chosen_for_loss(const std::vector<uint8_t>& bytes) {
@@ -251,37 +336,64 @@ private:
         bool to_server;
         std::vector<uint8_t> bytes;
         std::chrono::steady_clock::time_point due;
+        uint64_t order; // the order the relay took it in
     };
+
+    std::chrono::steady_clock::time_point due_time(std::uniform_real_distribution<double>& u) {
+        const int jitter = faults_.jitter_ms > 0 ? static_cast<int>(u(rng_) * (2 * faults_.jitter_ms + 1)) - faults_.jitter_ms : 0;
+        return std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(0, faults_.delay_ms + jitter));
+    }
+
+    // Into the queue by due time, after those due at the same time: without jitter, in the order taken.
+    void enqueue(Held h) {
+        auto at = queue_.end();
+        while (at != queue_.begin() && std::prev(at)->due > h.due) {
+            --at;
+        }
+        queue_.insert(at, std::move(h));
+    }
 
     void take(const UdpSocket& from, bool to_server) {
         uint8_t buf[2048];
         size_t n = 0;
         Endpoint sender;
         while (from.receive(buf, sizeof buf, n, sender)) {
-            if (!to_server) {
-                // replies go back to the client
-            } else {
+            if (to_server) {
                 client_ = sender;
                 client_known_ = true;
             }
+            std::lock_guard lock(counts_mutex_);
+            counts_.taken++;
             std::uniform_real_distribution<double> u(0, 1);
-            if (u(rng_) < faults_.drop) {
+            if (drop_all_ || u(rng_) < faults_.drop) {
+                counts_.dropped++;
                 continue;
             }
-            Held h{to_server, std::vector<uint8_t>(buf, buf + n),
-                   std::chrono::steady_clock::now() + std::chrono::milliseconds(faults_.delay_ms)};
+            Held h{to_server, std::vector<uint8_t>(buf, buf + n), due_time(u), taken_++};
             if (to_server && chosen_for_loss(h.bytes)) {
                 continue;
             }
+            if (faults_.duplicate > 0 && u(rng_) < faults_.duplicate) {
+                counts_.duplicated++;
+                Held copy = h;
+                copy.due = due_time(u);
+                copy.order = taken_++;
+                enqueue(std::move(copy));
+            }
             if (!queue_.empty() && u(rng_) < faults_.reorder) {
-                queue_.insert(queue_.end() - 1, std::move(h));
+                // Ahead of the last one queued, which waits for it.
+                counts_.held_back++;
+                queue_.insert(std::prev(queue_.end()), std::move(h));
             } else {
-                queue_.push_back(std::move(h));
+                enqueue(std::move(h));
             }
         }
     }
 
     void run() {
+        // The latest datagram sent each way (to the server, to the client), by the order taken.
+        uint64_t last_sent[2] = {0, 0};
+        bool sent_any[2] = {false, false};
         while (running_) {
             front_.wait_readable(1);
             take(front_, true);
@@ -289,11 +401,20 @@ private:
             auto now = std::chrono::steady_clock::now();
             while (!queue_.empty() && queue_.front().due <= now) {
                 Held& h = queue_.front();
-                if (h.to_server) {
+                if (drop_all_) {
+                    // lost with everything else
+                } else if (h.to_server) {
                     back_.send_to(server_, h.bytes.data(), h.bytes.size());
                 } else if (client_known_) {
                     front_.send_to(client_, h.bytes.data(), h.bytes.size());
                 }
+                const int way = h.to_server ? 0 : 1;
+                if (sent_any[way] && h.order < last_sent[way]) {
+                    std::lock_guard lock(counts_mutex_);
+                    counts_.overtaken++;
+                }
+                last_sent[way] = std::max(last_sent[way], h.order);
+                sent_any[way] = true;
                 queue_.pop_front();
             }
         }
@@ -306,10 +427,14 @@ private:
     Endpoint client_;
     bool client_known_ = false;
     std::deque<Held> queue_;
+    uint64_t taken_ = 0;
     std::mutex lose_mutex_;
     int lose_count_ = 0;
     std::function<bool(const std::vector<uint8_t>&)> lose_which_;
     std::atomic<int> lost_{0};
+    std::atomic<bool> drop_all_{false};
+    mutable std::mutex counts_mutex_;
+    Counts counts_;
     std::atomic<bool> running_{false};
     std::thread thread_;
 };

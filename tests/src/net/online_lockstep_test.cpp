@@ -9,7 +9,8 @@
 // its first demo match, past 3,000 input frames; and a friendly chosen in the front end's menus by
 // both sides' controllers, for 3,000 frames of its match from the kick-off. A third run has the
 // test host a joining child in its own process, to show how the joiner ends when it quits while
-// waiting for the host's input and the host leaves right after.
+// waiting for the host's input and the host leaves right after. Then the whole friendly, over the
+// loopback and through a lossy relay, and matches that a side leaves mid-match (below).
 #include <gtest/gtest.h>
 #include <xxhash.h>
 
@@ -38,6 +39,8 @@
 #include <thread>
 #include <vector>
 
+#include <SDL2/SDL.h>
+
 #include "app/startup.hpp"
 #include "librecomp/functions.hpp"
 #include "librecomp/game.hpp"
@@ -48,7 +51,12 @@
 #include "net_harness.hpp"
 #include "net/session.hpp"
 #include "support/rom_builder.hpp"
+#include "support/rom_translations.hpp"
 #include "support/routine_stub.hpp"
+#include "friendly_save_watch.hpp"
+#include "front_end_walk.hpp"
+#include "restart_taker.hpp"
+#include "shell/window.hpp"
 #include "synthetic_friendly_run.hpp"
 #include "match_memory.hpp"
 #include "synthetic_release_a.hpp"
@@ -87,12 +95,27 @@ constexpr uint32_t friendly_give_up_frame = 8000;  // input frames a side runs b
 constexpr uint32_t no_frame = UINT32_MAX;
 
 constexpr uint32_t frames_after_the_change = 30; // both sides quit once both are this far past it
+
+// The whole friendly: the same way into it, with the player's walk through the front end (the
+// level-score rule that ends a level match at full time, the plate settings, a match option),
+// each side's player pressing A while his side's restart taker stands ready, both halves to full
+// time, the result screens, the save to each side's controller pak and the front end's title,
+// where each side reads the game's note back through the game's pak routines and both quit.
+// About 11,500 input frames in all (some 110 s on an idle machine); a side gives up after these.
+constexpr uint32_t whole_give_up_frame = 16000;
+constexpr uint32_t end_of_match_phase = 13; // the match frame's play phase once full time ends the match
+// The runs in which a side goes: once its match has run these frames from the kick-off a side
+// marks it, and the test kills or stops the joiner there or has the relay drop everything.
+constexpr uint32_t leave_after_match_frames = 300;
+// The input delay the whole-match runs set (the program's default).
+constexpr int whole_match_input_delay = 3;
 // The quit run: the test hosts in its own process and stops sending once the joiner is past its
 // stop frame, so that the joiner's game waits in the exchange when its quit is asked.
 constexpr uint32_t quit_stop_frame = 60;
 constexpr uint32_t quit_host_frames = 100;
 constexpr uint32_t hash_line_interval = 300;
 constexpr uint32_t digest_interval = 100; // input frames between two digests of the match memory
+constexpr const char* online_pak = "controllerpak_online_p1.mpk"; // each side's, in its data folder
 // Each side draws every frame on the software driver. The demo run takes about 20 s on an idle
 // machine and 75 s with other programs loading every core; the friendly's, about 5,100 input
 // frames to the demo's 3,030, about 45 s idle and 100 s loaded. Built with a sanitizer every
@@ -106,6 +129,10 @@ constexpr int slowdown = 1;
 #endif
 constexpr auto demo_time_limit = std::chrono::seconds(240 * slowdown);
 constexpr auto friendly_time_limit = std::chrono::seconds(280 * slowdown);
+// The whole friendly runs about twice the friendly's frames; the lossy link makes each side wait
+// now and then for the other's inputs.
+constexpr auto whole_time_limit = std::chrono::seconds(600 * slowdown);
+constexpr auto leave_time_limit = std::chrono::seconds(300 * slowdown);
 constexpr auto failed_peer_grace = std::chrono::seconds(8);
 
 // One frame sequence as a side saw it once the game's scene handler had run.
@@ -144,6 +171,12 @@ MatchDigest digest_match_memory(uint8_t* rdram, uint32_t input_frame) {
 
 // ---- the child: one side of the match ---------------------------------------------------
 
+struct MatchWaits {
+    bool started = false, ended = false;
+    vlm::net::Session::InputWaits at_kick_off, last;
+    int64_t longest = 0; // nanoseconds waited in one frame
+};
+
 struct Side {
     recomp_func_t* real_scene = nullptr;
     std::unique_ptr<support::RoutineStub> scene;
@@ -160,6 +193,12 @@ struct Side {
     uint16_t held = 0;
     int sequences = 0;
     uint32_t match_frames = 0;
+    // The whole friendly: the walk, the restarts, the save and the note read back.
+    bool whole = false;
+    friendly_save_watch::SaveWatch save;
+    bool read_back = false;
+    MatchWaits match_waits;
+    fs::path dir;
     std::atomic<uint32_t> change_frame{no_frame}; // the input frame the joiner changes a word at
     std::atomic<uint32_t> stop_frame{no_frame};   // the side quits once past it
     std::mutex mutex;
@@ -168,6 +207,24 @@ struct Side {
 };
 Side* g_side = nullptr;
 
+// The exchange's waits for the other side's inputs over the match, from its kick-off to full
+// time: in all, the longest in one frame, and the wall time they fell in.
+void note_match_waits(Side& s, const FrameRecord& r) {
+    const vlm::net::Session::InputWaits now = vlm::net::default_session().input_waits();
+    MatchWaits& m = s.match_waits;
+    if (s.match_frames == 0 || m.ended) {
+        return;
+    }
+    if (!m.started) {
+        m.started = true;
+        m.at_kick_off = now;
+    } else {
+        m.longest = std::max(m.longest, now.waited - m.last.waited);
+    }
+    m.last = now;
+    m.ended = in_match_frame(r) && r.play_phase == end_of_match_phase;
+}
+
 // The friendly's script presses through the program's input file, which the program reads at
 // every controller poll: written whole beside it and moved into place, so a poll reads either
 // the old buttons or the new.
@@ -175,11 +232,23 @@ void hold(Side& s, uint16_t buttons) {
     if (buttons == s.held) {
         return;
     }
+    // The program's words for the buttons the script and the walk press.
+    static constexpr struct {
+        uint16_t button;
+        const char* word;
+    } words[] = {{synthetic_friendly_run::start_button, "START"}, {synthetic_friendly_run::a_button, "A"},
+                 {front_end_walk::d_up, "UP"},     {front_end_walk::d_down, "DOWN"},
+                 {front_end_walk::d_left, "LEFT"}, {front_end_walk::d_right, "RIGHT"},
+                 {front_end_walk::l_button, "L"},  {front_end_walk::r_button, "R"}};
     const fs::path next = s.input_file.string() + ".next";
     {
         std::ofstream out(next);
-        out << ((buttons & synthetic_friendly_run::start_button) != 0 ? "START " : "")
-            << ((buttons & synthetic_friendly_run::a_button) != 0 ? "A" : "") << "\n";
+        for (const auto& w : words) {
+            if ((buttons & w.button) != 0) {
+                out << w.word << ' ';
+            }
+        }
+        out << "\n";
     }
     std::error_code failed; // a move that failed is tried again on the next frame
     fs::rename(next, s.input_file, failed);
@@ -205,6 +274,11 @@ void recording_scene(uint8_t* rdram, recomp_context* ctx) {
         const uint32_t random = us::scene3d::ram::random_state.addr;
         recomp::store_u32(rdram, random, recomp::load_u32(rdram, random) ^ 0x5EED0001);
     }
+    if (s.whole && s.match_frames > 0 && !s.read_back && friendly_save_watch::back_at_the_title_after_the_save(rdram, s.save)) {
+        s.read_back = true;
+        friendly_save_watch::read_the_note_back(rdram, ctx, s.save);
+        s.stop_frame = frame + frames_after_the_change;
+    }
     s.real_scene(rdram, ctx);
     const us::game_state gs(rdram, us::game_state_addr, "online side");
     const FrameRecord r{gs.frame_counter(),
@@ -218,15 +292,37 @@ void recording_scene(uint8_t* rdram, recomp_context* ctx) {
     if (s.scripted) {
         if (in_match_frame(r) && (s.match_frames > 0 || r.play_phase == synthetic_friendly_run::play_phase_kick_off)) {
             s.match_frames++;
+            if (s.whole && s.match_frames == 1) {
+                // The pak as the match found it, for a side whose match is lost to compare with.
+                std::error_code failed;
+                fs::copy_file(s.dir / online_pak, s.dir / "pak_at_kick_off.mpk", fs::copy_options::overwrite_existing, failed);
+            }
+            if (s.whole && s.match_frames == leave_after_match_frames) {
+                std::ofstream{s.dir / "mid_match"};
+            }
         }
-        if (s.match_frames == friendly_match_frames && s.change_frame == no_frame) {
+        if (!s.whole && s.match_frames == friendly_match_frames && s.change_frame == no_frame) {
             // At the next digest's frame, so that the digests show the change where it is made.
             s.change_frame = (frame / digest_interval + 1) * digest_interval;
             s.stop_frame = s.change_frame + frames_after_the_change;
         }
         s.sequences++;
-        hold(s, synthetic_friendly_run::scripted_buttons(s.controller, static_cast<int>(r.scene),
-                                                         static_cast<int>(r.match_world_scene), s.sequences));
+        uint16_t buttons = synthetic_friendly_run::scripted_buttons(s.controller, static_cast<int>(r.scene),
+                                                                    static_cast<int>(r.match_world_scene), s.sequences);
+        if (s.whole) {
+            front_end_walk::before_frame(rdram, s.sequences);
+            buttons = front_end_walk::buttons(s.controller, s.sequences, buttons);
+            if (restart_taker::stands_ready(rdram, static_cast<uint32_t>(s.controller)) &&
+                synthetic_friendly_run::in_press_window(s.sequences)) {
+                buttons |= synthetic_friendly_run::a_button;
+            }
+            // The boot's own save of a new note on a fresh pak is not the match's.
+            if (s.match_frames > 0) {
+                friendly_save_watch::note_save_screen(rdram, s.save);
+            }
+            note_match_waits(s, r);
+        }
+        hold(s, buttons);
     }
     const bool in_match = s.scripted ? in_match_frame(r) && s.match_frames > 0
                                      : r.scene == title_sequence_scene && r.phase == demo_play_phase;
@@ -260,7 +356,7 @@ struct Child {
 };
 
 Child spawn_side(const fs::path& dir, const std::string& run, const std::string& role, uint16_t port,
-                 const std::string& input) {
+                 const std::string& input, bool relayed = false) {
     fs::create_directories(dir);
     std::ofstream(dir / "input.txt") << input << "\n";
     Child c;
@@ -276,7 +372,8 @@ Child spawn_side(const fs::path& dir, const std::string& run, const std::string&
     for (const std::string& e :
          {"VLM_DATA_DIR=" + dir.string(), "HOME=" + dir.string(), std::string("SDL_AUDIODRIVER=dummy"),
           std::string("VLM_NET_DEBUG=1"), "VLM_INPUT_FILE=" + (dir / "input.txt").string(), "VLM_LOCKSTEP_ROLE=" + role,
-          "VLM_LOCKSTEP_RUN=" + run, "VLM_LOCKSTEP_PORT=" + std::to_string(port), std::string("VLM_VI_RATE=1000")}) {
+          "VLM_LOCKSTEP_RUN=" + run, "VLM_LOCKSTEP_PORT=" + std::to_string(port), std::string("VLM_VI_RATE=1000"),
+          std::string("VLM_LOCKSTEP_RELAYED=") + (relayed ? "1" : "0")}) {
         env.push_back(e);
     }
     const std::string self = fs::read_symlink("/proc/self/exe").string();
@@ -383,6 +480,7 @@ using MatchDigests = std::map<uint32_t, std::vector<uint64_t>>; // input frame t
 
 struct PairRun {
     support::TempDir dir;
+    std::unique_ptr<nettest::UdpRelay> relay; // between the joiner and the host, when the run has one
     std::string host_out, join_out;
     std::map<uint32_t, FrameRecord> host, join;
     MatchDigests host_digests, join_digests;
@@ -434,27 +532,49 @@ uint32_t read_change_frame(const fs::path& p) {
     return frame;
 }
 
-void run_pair(PairRun& run, const std::string& kind, const std::string& host_input, const std::string& join_input,
-              std::chrono::seconds time_limit) {
-    const OneRunOfProgramsAtATime one_at_a_time;
+// Both sides of a run, the joiner through a relay with `faults` when given.
+std::vector<Child> spawn_pair(PairRun& run, const std::string& kind, const std::string& host_input,
+                              const std::string& join_input, const nettest::UdpRelay::Faults* faults) {
     const uint16_t port = free_udp_port();
-    ASSERT_NE(port, 0);
-    std::vector<Child> sides = {spawn_side(run.dir / "host", kind, "host", port, host_input),
-                                spawn_side(run.dir / "join", kind, "join", port, join_input)};
-    ASSERT_GT(sides[0].pid, 0);
-    ASSERT_GT(sides[1].pid, 0);
-    const bool ended = wait_for(sides, time_limit);
+    if (port == 0) {
+        return {};
+    }
+    uint16_t join_port = port;
+    if (faults != nullptr) {
+        run.relay = std::make_unique<nettest::UdpRelay>(vlm::net::loopback_endpoint(port), *faults, 2471);
+        join_port = run.relay->front_port();
+    }
+    return {spawn_side(run.dir / "host", kind, "host", port, host_input, faults != nullptr),
+            spawn_side(run.dir / "join", kind, "join", join_port, join_input, faults != nullptr)};
+}
+
+// What both sides left once they ended.
+void read_pair(PairRun& run, const std::vector<Child>& sides) {
     run.host_out = read_text(sides[0].log);
     run.join_out = read_text(sides[1].log);
-    ASSERT_TRUE(ended) << "a side did not end in time\nhost:\n" << run.host_out << "\njoin:\n" << run.join_out;
-    EXPECT_EQ(sides[0].status, 0) << run.host_out;
-    EXPECT_EQ(sides[1].status, 0) << run.join_out;
     run.host = read_records(run.dir / "host" / "frames.txt");
     run.join = read_records(run.dir / "join" / "frames.txt");
     run.host_digests = read_digests(run.dir / "host" / "digests.txt");
     run.join_digests = read_digests(run.dir / "join" / "digests.txt");
     run.host_change = read_change_frame(run.dir / "host" / "change.txt");
     run.join_change = read_change_frame(run.dir / "join" / "change.txt");
+}
+
+void run_pair(PairRun& run, const std::string& kind, const std::string& host_input, const std::string& join_input,
+              std::chrono::seconds time_limit, const nettest::UdpRelay::Faults* faults = nullptr) {
+    const OneRunOfProgramsAtATime one_at_a_time;
+    std::vector<Child> sides = spawn_pair(run, kind, host_input, join_input, faults);
+    ASSERT_EQ(sides.size(), 2u);
+    ASSERT_GT(sides[0].pid, 0);
+    ASSERT_GT(sides[1].pid, 0);
+    const bool ended = wait_for(sides, time_limit);
+    read_pair(run, sides);
+    ASSERT_TRUE(ended) << "a side did not end in time\nhost:\n" << run.host_out << "\njoin:\n" << run.join_out;
+    EXPECT_EQ(sides[0].status, 0) << run.host_out;
+    EXPECT_EQ(sides[1].status, 0) << run.join_out;
+    // The synthetic image holds every routine a run reaches; a miss served from the ROM would hide one.
+    EXPECT_EQ(support::rom_translations_in(run.host_out), "");
+    EXPECT_EQ(support::rom_translations_in(run.join_out), "");
 }
 
 // Every frame sequence both sides ran before the change saw the same input frame, the same scenes
@@ -570,15 +690,23 @@ TEST(OnlineLockstepChildOnly, PlaysOneSide) {
     }
     const fs::path dir = env_or("VLM_DATA_DIR", "");
     const std::string port = env_or("VLM_LOCKSTEP_PORT", "");
-    const bool friendly = env_or("VLM_LOCKSTEP_RUN", "") == "friendly";
+    const std::string run = env_or("VLM_LOCKSTEP_RUN", "");
+    // A whole friendly, played to its save ("whole"), or left by a side mid-match ("leaves").
+    const bool whole = run == "whole" || run == "leaves";
+    const bool friendly = run == "friendly" || whole;
     Side side;
-    side.inject = role == "join";
+    side.inject = role == "join" && !whole;
+    side.whole = whole;
+    side.dir = dir;
+    if (whole) {
+        side.stop_frame = whole_give_up_frame;
+    }
     if (friendly) {
         side.put_first_frame_records = synthetic_friendly_run::put_first_frame_records;
         side.scripted = true;
         side.controller = role == "host" ? 0 : 1;
         side.input_file = dir / "input.txt";
-        side.stop_frame = friendly_give_up_frame;
+        side.stop_frame = whole ? whole_give_up_frame : friendly_give_up_frame;
     } else if (env_or("VLM_LOCKSTEP_RUN", "") == "quit") {
         side.stop_frame = quit_stop_frame;
     } else {
@@ -594,7 +722,45 @@ TEST(OnlineLockstepChildOnly, PlaysOneSide) {
     recomp::register_game(entry);
     ASSERT_TRUE(support::write_file(dir / "usa.z64", image));
 
+    // Through the relay every datagram goes the way the relay sends it: no move to the other
+    // side's own address on the namespace's local network, which would go round the relay.
+    if (env_or("VLM_LOCKSTEP_RELAYED", "") == "1") {
+        vlm::net::default_session().set_local_address_probe([] { return 0u; });
+    }
+    // SDL's event queue stays alive while this side pushes events to its launcher.
+    SDL_InitSubSystem(SDL_INIT_EVENTS);
     std::atomic<bool> ended{false};
+    std::thread launcher_watch([&] {
+        // A side whose match is lost goes back to the launcher: once the game's window is gone and
+        // the launcher's loop takes a marker event off the queue, the side notes it and closes
+        // the launcher as its user would.
+        if (run != "leaves") {
+            return;
+        }
+        bool game_window_seen = false;
+        while (!ended && !(game_window_seen && vlm::main_window() == nullptr && SDL_WasInit(SDL_INIT_VIDEO) != 0)) {
+            game_window_seen = game_window_seen || vlm::main_window() != nullptr;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        SDL_Event marker{};
+        marker.type = SDL_USEREVENT;
+        if (ended || SDL_PushEvent(&marker) != 1) {
+            return;
+        }
+        while (!ended && SDL_HasEvent(SDL_USEREVENT) == SDL_TRUE) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        if (ended) {
+            return;
+        }
+        std::ofstream{dir / "in_launcher"};
+        SDL_Event quit{};
+        quit.type = SDL_QUIT;
+        while (!ended) {
+            SDL_PushEvent(&quit);
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    });
     std::thread watcher([&] {
         // A side that quits before its peer has its last inputs leaves the peer waiting for them:
         // each side marks passing the stop frame in its folder, and quits once both have.
@@ -619,9 +785,15 @@ TEST(OnlineLockstepChildOnly, PlaysOneSide) {
     } else {
         args.insert(args.end(), {"--join-direct", "127.0.0.1:" + port});
     }
+    if (whole) {
+        args.insert(args.end(), {"--delay", std::to_string(whole_match_input_delay)});
+    }
     const int status = vlm::run_program(args);
     ended = true;
     watcher.join();
+    launcher_watch.join();
+    SDL_FlushEvent(SDL_QUIT);
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
     side.scene.reset();
     g_side = nullptr;
 
@@ -639,6 +811,21 @@ TEST(OnlineLockstepChildOnly, PlaysOneSide) {
         digests << std::dec << '\n';
     }
     std::ofstream(dir / "change.txt") << side.change_frame.load() << '\n';
+    if (whole) {
+        const friendly_save_watch::SaveWatch& save = side.save;
+        std::ofstream out(dir / "save.txt");
+        out << save.pak_check << ' ' << save.pak_load << ' ' << int{save.title_returning} << ' '
+            << int{save.pending_after_the_save} << ' ' << side.match_frames;
+        for (const int state : save.save_states) {
+            out << ' ' << state;
+        }
+        out << '\n';
+        const MatchWaits& m = side.match_waits;
+        std::ofstream(dir / "match_waits.txt") << (m.last.waited - m.at_kick_off.waited) << ' ' << (m.last.span - m.at_kick_off.span)
+                                               << ' ' << (m.last.frames - m.at_kick_off.frames) << ' ' << m.longest << '\n';
+        support::write_file(dir / "saved_image.bin", save.saved_image);
+        support::write_file(dir / "read_back.bin", save.read_back);
+    }
     EXPECT_EQ(status, 0);
 }
 
@@ -744,4 +931,240 @@ TEST(OnlineLockstep, AQuitAskedBeforeThePeerLeavesEndsTheProgram) {
         << out;
     ASSERT_TRUE(ended) << "the program did not end after the quit (back in the launcher?)\n" << out;
     EXPECT_EQ(side[0].status, 0) << out;
+    EXPECT_EQ(support::rom_translations_in(out), "");
 }
+
+// ---- the whole friendly --------------------------------------------------------------------
+
+namespace {
+
+
+// What one side's run of the whole friendly left: its watch of the save, the frames of its match,
+// its controller pak now and as its match's kick-off found it.
+struct SideSave {
+    int pak_check = -1, pak_load = -1, title_returning = -1, pending_after_the_save = -1;
+    uint32_t match_frames = 0;
+    std::vector<int> save_states;
+    std::vector<uint8_t> saved_image, read_back, pak, pak_at_kick_off;
+};
+SideSave read_save(const fs::path& dir) {
+    SideSave s;
+    std::ifstream in(dir / "save.txt");
+    in >> s.pak_check >> s.pak_load >> s.title_returning >> s.pending_after_the_save >> s.match_frames;
+    for (int state; in >> state;) {
+        s.save_states.push_back(state);
+    }
+    s.saved_image = support::read_file(dir / "saved_image.bin");
+    s.read_back = support::read_file(dir / "read_back.bin");
+    s.pak = support::read_file(dir / online_pak);
+    s.pak_at_kick_off = support::read_file(dir / "pak_at_kick_off.mpk");
+    return s;
+}
+
+// The session's line on how long its exchange waited for the other side's inputs.
+struct InputWaits {
+    bool found = false;
+    long long waited_ms = 0, span_ms = 0, longest_ms = 0;
+    unsigned frames = 0;
+};
+InputWaits input_waits(const std::string& output) {
+    InputWaits w;
+    std::smatch m;
+    const std::regex line(R"(\[Netplay\] waited for the opponent's input (\d+) ms of (\d+) ms \((\d+) frames; longest (\d+) ms\))");
+    if (std::regex_search(output, m, line)) {
+        w = {true, std::stoll(m[1]), std::stoll(m[2]), std::stoll(m[4]), static_cast<unsigned>(std::stoul(m[3]))};
+    }
+    return w;
+}
+
+// The figures of a run, in the test's log: each side's share of the wall time its exchange waited
+// for the other's inputs and its longest wait, the input frames per second, and what the relay did.
+void log_figures(const char* run_name, const PairRun& run) {
+    const auto share = [](double part, double whole) { return whole > 0 ? 100.0 * part / whole : 0.0; };
+    for (const auto& [side, out, records] : {std::tuple{"host", &run.host_out, &run.host}, std::tuple{"join", &run.join_out, &run.join}}) {
+        const InputWaits w = input_waits(*out);
+        const uint32_t frames = records->empty() ? 0 : records->rbegin()->second.input_frame;
+        std::printf("[figures] %s %s, whole run: waited %lld of %lld ms (%.2f%%) in %u waits, longest %lld ms; %u input frames, %.2f ms each\n",
+                    run_name, side, w.waited_ms, w.span_ms, share(static_cast<double>(w.waited_ms), static_cast<double>(w.span_ms)), w.frames,
+                    w.longest_ms, frames, frames > 0 ? static_cast<double>(w.span_ms) / frames : 0.0);
+        int64_t waited = 0, span = 0, longest = 0;
+        unsigned waits = 0;
+        std::ifstream(run.dir / side / "match_waits.txt") >> waited >> span >> waits >> longest;
+        const SideSave save = read_save(run.dir / side);
+        constexpr double per_ms = 1e6;
+        std::printf("[figures] %s %s, kick-off to full time: waited %.1f of %.1f ms (%.2f%%) in %u waits, longest in a frame %.1f ms; %u match frames, %.2f ms each\n",
+                    run_name, side, static_cast<double>(waited) / per_ms, static_cast<double>(span) / per_ms,
+                    share(static_cast<double>(waited), static_cast<double>(span)), waits, static_cast<double>(longest) / per_ms, save.match_frames,
+                    save.match_frames > 0 ? static_cast<double>(span) / per_ms / save.match_frames : 0.0);
+    }
+    if (run.relay) {
+        const nettest::UdpRelay::Counts c = run.relay->counts();
+        std::printf("[figures] %s relay: %llu datagrams taken, %llu lost, %llu held back, %llu duplicated, %llu overtaken\n", run_name,
+                    static_cast<unsigned long long>(c.taken), static_cast<unsigned long long>(c.dropped),
+                    static_cast<unsigned long long>(c.held_back), static_cast<unsigned long long>(c.duplicated),
+                    static_cast<unsigned long long>(c.overtaken));
+    }
+    std::fflush(stdout);
+}
+
+// Both sides played the whole friendly alike: every frame sequence both ran saw the same scenes and
+// hashed words, the sessions' hash lines agree and neither reported a desynchronisation, the match
+// memory agreed at every digest through both halves to full time; each side's save stored its
+// note, which read back through the game's pak routines as stored, the same on both sides, and
+// both paks hold the same bytes, changed by the save from those the kick-off found.
+void expect_the_whole_friendly_ends_alike(const PairRun& run) {
+    ASSERT_FALSE(run.host.empty());
+    const std::vector<FrameRecord> agreed = agreed_frames(run, no_frame);
+    ASSERT_FALSE(agreed.empty());
+    EXPECT_GE(agreed.size() + 1, std::min(run.host.size(), run.join.size())) << "frame sequences only one side ran";
+    EXPECT_TRUE(std::any_of(agreed.begin(), agreed.end(), [](const FrameRecord& r) {
+        return in_match_frame(r) && r.play_phase == end_of_match_phase;
+    })) << "the match never reached full time";
+    EXPECT_TRUE(desync_reports(run.host_out).empty()) << run.host_out;
+    EXPECT_TRUE(desync_reports(run.join_out).empty()) << run.join_out;
+    const std::map<uint32_t, uint32_t> host_lines = hash_lines(run.host_out), join_lines = hash_lines(run.join_out);
+    size_t lines_compared = 0;
+    for (const auto& [frame, hash] : host_lines) {
+        if (join_lines.contains(frame)) {
+            EXPECT_EQ(join_lines.at(frame), hash) << "frame " << frame;
+            lines_compared++;
+        }
+    }
+    EXPECT_GE(lines_compared, agreed.back().input_frame / hash_line_interval);
+
+    const SideSave host = read_save(run.dir / "host"), join = read_save(run.dir / "join");
+    EXPECT_EQ(host.match_frames, join.match_frames);
+    const DigestComparison digests = compare_digests(run, no_frame);
+    EXPECT_EQ(digests.first_difference, no_frame) << "first difference in: " << digests.regions;
+    EXPECT_GE(digests.agreed, host.match_frames / digest_interval - 1) << "digests of the match compared";
+    EXPECT_GT(digests.distinct, digests.agreed / 2) << "the match memory hardly changed while the match ran";
+    for (const auto& [name, side] : {std::pair{"host", &host}, std::pair{"join", &join}}) {
+        namespace fsw = friendly_save_watch;
+        SCOPED_TRACE(name);
+        EXPECT_EQ(side->save_states, (std::vector<int>{fsw::store_prompt, fsw::storing, fsw::stored}));
+        ASSERT_EQ(side->saved_image.size(), fsw::save_image_bytes);
+        EXPECT_EQ(side->pak_check, 0) << "the game's note is on the pak";
+        EXPECT_EQ(side->pak_load, 0);
+        EXPECT_TRUE(side->read_back == side->saved_image) << "the note holds what the save wrote";
+        EXPECT_EQ(side->title_returning, 1);
+        EXPECT_EQ(side->pending_after_the_save, 0) << "nothing left to save";
+        ASSERT_FALSE(side->pak.empty());
+        EXPECT_FALSE(side->pak == side->pak_at_kick_off) << "the save never reached the pak file";
+    }
+    EXPECT_TRUE(host.saved_image == join.saved_image);
+    EXPECT_TRUE(host.read_back == join.read_back);
+    EXPECT_TRUE(host.pak == join.pak) << "the two paks differ";
+}
+
+} // namespace
+
+// The whole friendly between two programs over the namespace's loopback: from the menus through
+// both halves, the result screens and the save, to the front end's title.
+TEST(OnlineWholeMatch, TwoProgramsPlayTheFriendlyToItsSaveAlike) {
+    if (std::getenv("DISPLAY") == nullptr) {
+        GTEST_SKIP() << "no display";
+    }
+    PairRun run;
+    ASSERT_NO_FATAL_FAILURE(run_pair(run, "whole", "", "", whole_time_limit));
+    log_figures("clean", run);
+    expect_the_whole_friendly_ends_alike(run);
+}
+
+// The same through a relay with a real link's faults both ways: 2% of datagrams lost, 20 ms one-way
+// delay give or take 10 ms (so datagrams overtake each other), 2% held back behind the next one and
+// 2% delivered twice. The input delay hides most of it; the exchange's resends make up the rest.
+TEST(OnlineWholeMatch, ThroughALossyLinkTheFriendlyStillEndsAlike) {
+    if (std::getenv("DISPLAY") == nullptr) {
+        GTEST_SKIP() << "no display";
+    }
+    const nettest::UdpRelay::Faults lossy{0.02, 20, 0.02, 10, 0.02};
+    PairRun run;
+    ASSERT_NO_FATAL_FAILURE(run_pair(run, "whole", "", "", whole_time_limit, &lossy));
+    log_figures("lossy", run);
+    const nettest::UdpRelay::Counts c = run.relay->counts();
+    EXPECT_GT(c.dropped, 0u);
+    EXPECT_GT(c.duplicated, 0u);
+    EXPECT_GT(c.overtaken, 0u);
+    EXPECT_GT(c.held_back, 0u);
+    expect_the_whole_friendly_ends_alike(run);
+}
+
+// A match that one side leaves: once both sides' matches have run a while from the kick-off, the
+// joiner is killed, or stopped and left stopped, or the relay between them loses every datagram
+// from then on. A side that no longer hears its peer ends the session once the session's five
+// seconds without the peer's inputs have passed, saying why, and goes back to the launcher, whose
+// window its user closes; the match lost, its controller pak holds what it held at the kick-off.
+struct LeaveCase {
+    const char* name;
+    enum How { killed, stopped, all_dropped } how;
+};
+class OnlineWholeMatchLeft : public ::testing::TestWithParam<LeaveCase> {};
+
+TEST_P(OnlineWholeMatchLeft, TheOtherSideEndsTheSessionBackInTheLauncherAndLosesNothing) {
+    if (std::getenv("DISPLAY") == nullptr) {
+        GTEST_SKIP() << "no display";
+    }
+    const LeaveCase& c = GetParam();
+    const OneRunOfProgramsAtATime one_at_a_time;
+    PairRun run;
+    const nettest::UdpRelay::Faults clean{};
+    std::vector<Child> sides = spawn_pair(run, "leaves", "", "", c.how == LeaveCase::all_dropped ? &clean : nullptr);
+    ASSERT_EQ(sides.size(), 2u);
+    ASSERT_GT(sides[0].pid, 0);
+    ASSERT_GT(sides[1].pid, 0);
+    const auto deadline = std::chrono::steady_clock::now() + leave_time_limit;
+    const auto running = [](const Child& ch) {
+        siginfo_t info{};
+        return waitid(P_PID, static_cast<id_t>(ch.pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == 0;
+    };
+    while (!(fs::exists(run.dir / "host" / "mid_match") && fs::exists(run.dir / "join" / "mid_match")) &&
+           running(sides[0]) && running(sides[1]) && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    const bool mid_match = fs::exists(run.dir / "host" / "mid_match") && fs::exists(run.dir / "join" / "mid_match");
+    const auto left_at = std::chrono::steady_clock::now();
+    std::vector<Child> survivors = {sides[0]};
+    if (!mid_match) {
+        // Nothing to leave: both are ended below and the run fails.
+    } else if (c.how == LeaveCase::killed) {
+        kill(sides[1].pid, SIGKILL);
+    } else if (c.how == LeaveCase::stopped) {
+        kill(sides[1].pid, SIGSTOP);
+    } else {
+        run.relay->drop_everything();
+        survivors.push_back(sides[1]);
+    }
+    const bool ended = mid_match && wait_for(survivors, leave_time_limit);
+    const double seconds_to_end = std::chrono::duration<double>(std::chrono::steady_clock::now() - left_at).count();
+    for (Child& ch : sides) {
+        if (std::none_of(survivors.begin(), survivors.end(), [&ch](const Child& s) { return s.pid == ch.pid; }) || !ended) {
+            kill(ch.pid, SIGKILL);
+            waitpid(ch.pid, nullptr, 0);
+        }
+    }
+    read_pair(run, sides);
+    ASSERT_TRUE(mid_match) << "the match did not run " << leave_after_match_frames << " frames on both sides\nhost:\n"
+                           << run.host_out << "\njoin:\n" << run.join_out;
+    ASSERT_TRUE(ended) << "a side that lost its peer did not end\nhost:\n" << run.host_out << "\njoin:\n" << run.join_out;
+    std::printf("[figures] %s: the last side ended %.1f s after the peer went\n", c.name, seconds_to_end);
+    std::fflush(stdout);
+    // What the session says when its five seconds without the peer have passed.
+    const std::regex lost_line(R"(\[Netplay\] (Nothing heard from the opponent for 5 seconds|Remote input frame \d+ did not arrive within 5 seconds|The opponent's video interrupt count \d+ did not come within \d+ of ours \(\d+\) in 5 seconds))");
+    for (const Child& survivor : survivors) {
+        const fs::path dir = survivor.pid == sides[0].pid ? run.dir / "host" : run.dir / "join";
+        const std::string& out = survivor.pid == sides[0].pid ? run.host_out : run.join_out;
+        SCOPED_TRACE(dir.filename().string());
+        EXPECT_EQ(survivor.status, 0) << out;
+        EXPECT_TRUE(std::regex_search(out, lost_line)) << out;
+        EXPECT_TRUE(fs::exists(dir / "in_launcher")) << "the side did not go back to the launcher\n" << out;
+        EXPECT_EQ(support::rom_translations_in(out), "");
+        const SideSave save = read_save(dir);
+        EXPECT_TRUE(save.save_states.empty());
+        ASSERT_FALSE(save.pak_at_kick_off.empty());
+        EXPECT_TRUE(save.pak == save.pak_at_kick_off) << "the pak changed with the lost match";
+    }
+}
+INSTANTIATE_TEST_SUITE_P(Leaves, OnlineWholeMatchLeft,
+                         ::testing::Values(LeaveCase{"PeerKilled", LeaveCase::killed}, LeaveCase{"PeerStopped", LeaveCase::stopped},
+                                           LeaveCase{"RelayDropsEverything", LeaveCase::all_dropped}),
+                         [](const ::testing::TestParamInfo<LeaveCase>& info) { return std::string(info.param.name); });

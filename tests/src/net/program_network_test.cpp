@@ -5,9 +5,11 @@
 #include <net/if.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "../child_process.hpp"
 #include "support/private_network.hpp"
 
 namespace {
@@ -15,7 +17,13 @@ namespace {
 class ProgramNetwork : public ::testing::Environment {
 public:
     // Before the first test, while the program has no thread but its main one.
-    void SetUp() override { support::keep_program_in_private_network(); }
+    // Where the run requires the namespace, no test runs outside it: the program fails, saying why.
+    void SetUp() override {
+        const std::string why = support::keep_program_in_private_network();
+        if (!why.empty() && support::private_network_required()) {
+            FAIL() << "the test program could not enter its private network, which this run requires: " << why;
+        }
+    }
 };
 [[maybe_unused]] ::testing::Environment* const program_network =
     ::testing::AddGlobalTestEnvironment(new ProgramNetwork);
@@ -41,4 +49,43 @@ TEST(ProgramNetwork, TestsRunInANamespaceWhoseOnlyInterfaceIsLoopback) {
         GTEST_SKIP() << "the program runs on the machine's network: " << why;
     }
     EXPECT_EQ(interface_names(), std::vector<std::string>{"lo"});
+}
+
+// Where the run requires the private network (as CI does), a test program that cannot enter it
+// fails, saying why, and so does a test whose child cannot make its own; elsewhere they are
+// skipped, saying why. The program runs again in a user namespace of its own in which the system
+// allows no further network namespace (its count limit set to 0: unshare fails with ENOSPC).
+TEST(ProgramNetwork, WhereTheRunRequiresItARefusedNamespaceFailsNamingWhy) {
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    const std::string refused = "the system allows it no network namespace (No space left on device)";
+    struct Case {
+        const char* what;
+        const char* environment;
+        const char* tests;
+        int status;
+        std::string said;
+    } cases[] = {
+        {"the program, required", "VELMORA_REQUIRE_PRIVATE_NETWORK=1", "ProgramNetwork.TestsRun*", 1,
+         "the test program could not enter its private network, which this run requires: " + refused},
+        {"a test's child, required", "VELMORA_REQUIRE_PRIVATE_NETWORK=1 VELMORA_PRIVATE_NETWORK=inside",
+         "NetLan.JoinerFindsHostByBroadcastQuery:TraversalServerTool.HostAndJoiner*", 1,
+         "the test could not enter its private network, which this run requires: " + refused},
+        {"the program, not required", "", "ProgramNetwork.TestsRun*", 0,
+         "the program runs on the machine's network: " + refused},
+        {"a test's child, not required", "VELMORA_PRIVATE_NETWORK=inside", "NetLan.JoinerFindsHostByBroadcastQuery", 0,
+         "no private network namespace: " + refused},
+    };
+    for (const Case& c : cases) {
+        std::string out;
+        const int status = shelltest::run_command(
+            std::string("unshare -Ur sh -c 'echo 0 >/proc/sys/user/max_net_namespaces || exit 99; exec env -u GTEST_TOTAL_SHARDS -u GTEST_SHARD_INDEX -u ") +
+                support::require_private_network_variable + " -u " + support::private_network_variable + " " +
+                c.environment + " " + self + " --gtest_filter=" + c.tests + "'",
+            out);
+        if (status == 99 || (status != 0 && out.find("unshare: ") == 0)) {
+            GTEST_SKIP() << "no user namespace in which to refuse the network namespace: " << out;
+        }
+        EXPECT_EQ(status, c.status) << c.what << "\n" << out;
+        EXPECT_NE(out.find(c.said), std::string::npos) << c.what << "\n" << out;
+    }
 }

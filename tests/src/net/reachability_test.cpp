@@ -7,16 +7,6 @@
 using namespace vlm::net;
 using namespace nettest;
 
-namespace {
-
-uint32_t ip_of(const char* text) {
-    in_addr a{};
-    inet_pton(AF_INET, text, &a);
-    return a.s_addr;
-}
-
-} // namespace
-
 TEST(NetReachability, ReportedLanAddressIsUsedOnceItAnswers) {
     std::unique_ptr<Session> hs, js;
     Session* host = make_session(hs);
@@ -66,7 +56,9 @@ TEST(NetReachability, ReportedLanAddressThatNeverAnswersIsNotUsed) {
     EXPECT_FALSE(silent.wait_readable(20));
 }
 
-TEST(NetReachability, PeerMovesToANewPortOnlyAfterTheNonceProbe) {
+// Whoever sends a probe with the session id gets a nonce probe back at its own address, so an
+// echo of that nonce proves nothing: only the proof of the link value moves the peer.
+TEST(NetReachability, AStrangersProbeAndEchoedNonceDoNotMoveThePeer) {
     std::unique_ptr<Session> hs, js;
     Session* host = make_session(hs);
     Session* join = make_session(js);
@@ -90,7 +82,7 @@ TEST(NetReachability, PeerMovesToANewPortOnlyAfterTheNonceProbe) {
     host->process_incoming_packets();
     EXPECT_EQ(host->peer_address(), before);
 
-    // It did get a nonce probe; echoing the nonce in a pong proves the address and moves the peer.
+    // It did get a nonce probe; echoing it, right or wrong, leaves the peer where it is.
     uint8_t buf[128];
     size_t n;
     Endpoint from;
@@ -115,5 +107,6 @@ TEST(NetReachability, PeerMovesToANewPortOnlyAfterTheNonceProbe) {
     other.send_to(loopback_endpoint(host->bound_port()), bytes.data(), bytes.size());
     host->wait_for_incoming(datagram_wait_ms);
     host->process_incoming_packets();
-    EXPECT_EQ(host->peer_address().port, other.local_port());
+    EXPECT_EQ(host->peer_address(), before) << "nor does the right one";
+    EXPECT_EQ(host->state(), NetplayState::Connected);
 }

@@ -17,20 +17,6 @@ namespace {
 
 std::unique_ptr<Session> host_holder, join_holder;
 
-struct DirectPair {
-    std::unique_ptr<Session> host_s, join_s;
-    Session* host;
-    Session* join;
-    explicit DirectPair(const std::string& host_rom = "us", const std::string& join_rom = "us",
-                        Session::Clock clock = {}) {
-        host = make_session(host_s, clock);
-        join = make_session(join_s, clock);
-        EXPECT_TRUE(host->start(config(NetplayMode::HostDirect), host_rom));
-        NetplayConfig j = config(NetplayMode::JoinDirect);
-        j.direct_address = "127.0.0.1:" + std::to_string(host->bound_port());
-        EXPECT_TRUE(join->start(j, join_rom));
-    }
-};
 
 } // namespace
 
@@ -123,18 +109,23 @@ TEST(NetSession, BusyHostPortFallsBackToEphemeral) {
 
 TEST(NetSession, DirectHandshakeConnectsBothSides) {
     DirectPair p;
+    ASSERT_TRUE(p.started);
     ASSERT_TRUE(drive_until_connected(*p.host, *p.join));
     EXPECT_EQ(p.host->session_id(), p.join->session_id());
     EXPECT_EQ(p.join->status_text(), "Connected to opponent! Starting match...");
     EXPECT_EQ(p.host->peer_address().port, p.join->bound_port());
 }
 
-TEST(NetSession, RomMismatchFailsTheHost) {
+// The joiner of another release is told the host's release and fails with the mismatch; the
+// host, which has not verified who sent the hello, waits on for a joiner of its own release.
+TEST(NetSession, RomMismatchFailsTheJoinerAndTheHostWaitsOn) {
     DirectPair p("us", "ende");
+    ASSERT_TRUE(p.started);
     drive_until_connected(*p.host, *p.join, 500);
-    EXPECT_EQ(p.host->state(), NetplayState::Failed);
-    EXPECT_EQ(p.host->status_text(), "ROM version mismatch between players!");
-    EXPECT_NE(p.join->state(), NetplayState::Connected);
+    EXPECT_EQ(p.join->state(), NetplayState::Failed);
+    EXPECT_EQ(p.join->status_text(), "ROM version mismatch between players!");
+    EXPECT_EQ(p.host->state(), NetplayState::Waiting);
+    EXPECT_FALSE(p.host->peer_known());
 }
 
 TEST(NetSession, HandshakeSurvivesLossDelayAndReordering) {
@@ -161,6 +152,7 @@ TEST(NetSession, HandshakeSurvivesLossDelayAndReordering) {
 TEST(NetSession, ByeEndsTheSessionFiveSecondsLater) {
     FakeClock clock;
     DirectPair p("us", "us", clock.fn());
+    ASSERT_TRUE(p.started);
     // The fake clock moves only when the test says: step it so the hello timers fire.
     for (int i = 0; i < 200 && !(p.host->state() == NetplayState::Connected && p.join->state() == NetplayState::Connected); i++) {
         clock.advance_ms(250);
@@ -183,6 +175,7 @@ TEST(NetSession, ByeEndsTheSessionFiveSecondsLater) {
 
 TEST(NetSession, ConnectedSessionIgnoresForgedAndRandomDatagrams) {
     DirectPair p;
+    ASSERT_TRUE(p.started);
     ASSERT_TRUE(drive_until_connected(*p.host, *p.join));
     const Endpoint peer_before = p.host->peer_address();
     const uint32_t id_before = p.host->session_id();

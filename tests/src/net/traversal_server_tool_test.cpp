@@ -125,7 +125,5 @@ bool pair_meets_through_server_program() {
 // The built server program, not an in-process one: a host registers and gets its pass phrase, a
 // joiner asks for it, and both complete the handshake.
 TEST(TraversalServerTool, HostAndJoinerMeetByPassPhraseThroughIt) {
-    const int rc = nettest::run_isolated(pair_meets_through_server_program);
-    if (rc == 77) GTEST_SKIP() << "no network namespace available";
-    EXPECT_EQ(rc, 0);
+    nettest::expect_passes_isolated(pair_meets_through_server_program);
 }

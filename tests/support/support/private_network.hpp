@@ -7,9 +7,16 @@ namespace support {
 
 // Moves the calling process into a fresh network namespace (a user namespace too when needed)
 // with loopback up, a private address and a default route on lo, so broadcasts to
-// 255.255.255.255 loop back. False when the system allows none. It changes the whole process,
-// so callers run it in a child or at start-up.
-bool enter_private_network();
+// 255.255.255.255 loop back; the public-range addresses below are on lo too. Returns why it could
+// not (the system allows no namespace, or its loopback would not come up), empty once inside. It
+// changes the whole process, so callers run it in a child or at start-up.
+std::string enter_private_network();
+
+// Whether this run requires every test that needs the private network to get it: CI sets
+// VELMORA_REQUIRE_PRIVATE_NETWORK, and there a test that cannot enter it fails, naming why,
+// where elsewhere it is skipped with its reason printed.
+bool private_network_required();
+constexpr const char* require_private_network_variable = "VELMORA_REQUIRE_PRIVATE_NETWORK";
 
 // For a whole test program, before its first test: enter_private_network once for the program
 // and the processes it starts, which stay in its namespace (the online test's two sides reach each
@@ -20,5 +27,11 @@ bool enter_private_network();
 std::string keep_program_in_private_network();
 // The variable that carries the choice to the processes the program starts: "inside" or "outside".
 constexpr const char* private_network_variable = "VELMORA_PRIVATE_NETWORK";
+
+// Addresses of public ranges on the namespace's loopback: two players and a stranger on the
+// internet, as far as the sessions can tell.
+constexpr const char* public_address_1 = "198.51.100.1";
+constexpr const char* public_address_2 = "198.51.100.2";
+constexpr const char* stranger_address = "203.0.113.66";
 
 } // namespace support
