@@ -35,6 +35,34 @@ velmora_build() {
   cmake --build "$build_dir" --parallel "$jobs"
 }
 
+# Makes the reach census's folder when it is missing and sees that a file can be written in it;
+# prints why not and fails otherwise.
+velmora_reach_folder() {
+  local dir=$1 probe
+  mkdir -p -- "$dir" 2>/dev/null || { echo "the folder cannot be made"; return 1; }
+  probe=$(mktemp -p "$dir" .reach-probe.XXXXXX 2>/dev/null) || { echo "the folder cannot be written"; return 1; }
+  rm -f -- "$probe"
+}
+
+# Per section, how many of its registered routines the reach files of a folder name as reached
+# (the union over every reached-*.tsv there), and in all.
+velmora_reach_report() {
+  local dir=$1
+  if [ ! -f "$dir/registered.tsv" ] || ! compgen -G "$dir/reached-*.tsv" >/dev/null; then
+    echo "reach: no run wrote its routines into $dir"
+    return 1
+  fi
+  awk -F '\t' '
+    FNR == 1 { file++ }
+    file == 1 { registered[$1]++; all++; next }
+    !(($1 FS $2) in seen) { seen[$1 FS $2] = 1; reached[$1]++; total++ }
+    END {
+      for (s = 0; s < 256; s++) if (s in registered)
+        printf "reach: section %d: %d of %d routines reached (%.1f%%)\n", s, reached[s], registered[s], 100 * reached[s] / registered[s]
+      printf "reach: all sections: %d of %d routines reached (%.1f%%) in %d runs\n", total, all, (all ? 100 * total / all : 0), ARGC - 2
+    }' "$dir/registered.tsv" "$dir"/reached-*.tsv
+}
+
 # Starts a virtual X server when no display is present, so window tests have one.
 velmora_start_display() {
   if [ -z "${DISPLAY:-}" ] && command -v Xvfb >/dev/null; then
@@ -60,16 +88,47 @@ velmora_software_vulkan() {
   export VK_INSTANCE_LAYERS="${VK_INSTANCE_LAYERS:-VK_LAYER_KHRONOS_validation}"
 }
 
-# Builds with the given sanitizer option (no benchmarks) in $build_dir and runs every test there.
-# Arguments after the option go to ctest.
+# Builds with the given sanitizer option (no benchmarks) in $build_dir.
+velmora_sanitized_build() {
+  velmora_build "$1" -DVELMORA_BUILD_TESTS=ON -DVELMORA_BUILD_BENCH=OFF
+}
+
+# Runs the tests of the sanitizer build in $build_dir; arguments go to ctest. The leak check's
+# exit-time tracer can itself fault while the software Vulkan driver's threads wind down ("Tracer
+# caught signal 11" after a passing test): such a test runs once more, and one that fails again
+# fails the suite. Any other failure fails it at once, with nothing run again. The middle of a long
+# output is left out, so its end, where the tracer reports, stays in the log that is read.
 velmora_sanitized_suite() {
-  local option="$1"
-  shift
-  velmora_build "$option" -DVELMORA_BUILD_TESTS=ON -DVELMORA_BUILD_BENCH=OFF
-  # The leak check's exit-time tracer can itself fault while the software Vulkan driver's threads
-  # wind down ("Tracer caught signal 11" after a passing test): a failed test runs once more, and
-  # one that fails again fails the suite.
-  (cd "$build_dir" && ctest --output-on-failure --parallel "$(nproc)" --timeout 900 --repeat until-pass:2 "$@")
+  local status=0
+  (cd "$build_dir" && ctest --output-on-failure --parallel "$(nproc)" --timeout 900 --test-output-truncation middle "$@") ||
+    status=$?
+  [ "$status" -eq 0 ] && return 0
+  local failed="$build_dir/Testing/Temporary/LastTestsFailed.log" others
+  if [ ! -s "$failed" ]; then
+    echo "sanitized suite: ctest failed (status $status) with no failed test listed" >&2
+    return "$status"
+  fi
+  others=$(comm -23 <(cut -d: -f2- "$failed" | sort) <(velmora_tracer_faults "$build_dir/Testing/Temporary/LastTest.log" | sort))
+  if [ -n "$others" ]; then
+    echo "sanitized suite: failed, not at the leak tracer's exit (nothing is run again):" >&2
+    printf '%s\n' "$others" | sed 's/^/  /' >&2
+    return "$status"
+  fi
+  echo "sanitized suite: the leak tracer faulted at exit after passing tests; those tests run once more:"
+  cut -d: -f2- "$failed" | sed 's/^/  /'
+  (cd "$build_dir" && ctest --output-on-failure --timeout 900 --test-output-truncation middle --rerun-failed)
+}
+
+# The tests in a ctest log whose output shows every test passing and then the leak tracer's fault.
+velmora_tracer_faults() {
+  awk '
+    /^[0-9]+\/[0-9]+ Test: / { name = $0; sub(/^[0-9]+\/[0-9]+ Test: /, "", name); output = 0; next }
+    /^Output:$/ { output = 1; tracer = 0; passed = 0; failed = 0; next }
+    /^<end of output>$/ { if (output && tracer && passed && !failed) print name; output = 0; next }
+    output && /Tracer caught signal/ { tracer = 1 }
+    output && /^\[  PASSED  \] / { passed = 1 }
+    output && /^\[  FAILED  \] / { failed = 1 }
+  ' "$1" 2>/dev/null || true
 }
 
 # The threaded parts under ThreadSanitizer: each test program runs its tests $1 times in one
@@ -98,18 +157,40 @@ velmora_tsan_tests() {
 # Every test program of $build_dir with all its tests in one process, in shuffled order, twice:
 # state one test leaves behind (a registration, a callback, a window) meets the others, as a
 # second start of the program in one process meets the first one's. The programs run side by
-# side, each with its log in $build_dir/one-process/; a failing program's log is printed.
+# side, each with its log in $build_dir/one-process/; a failing program's log is printed. A
+# program of more than $VELMORA_ONE_PROCESS_SHARD_TESTS tests (default 300) runs as shards of
+# about that many, side by side, each all its share in one process, shuffled, twice (gtest's
+# sharding picks the share once, before the repeats): one process of the largest took some 25
+# minutes on one core while the others idled. The shell tests run as three shards: gtest deals a
+# program's tests to its shards in turn, so each gets one of the three online program tests,
+# which take minutes each.
+declare -A velmora_one_process_shards=([velmora_shell_tests]=3)
 velmora_one_process_tests() {
-  local logs="$build_dir/one-process" program name pids=() names=() failed=0 i
+  local logs="$build_dir/one-process" program name pids=() names=() failed=0 i tests shards shard
+  local per_shard="${VELMORA_ONE_PROCESS_SHARD_TESTS:-300}"
   # The brief output does not name the order's seed: it is chosen here, so a failing order can be
-  # run again (--gtest_shuffle --gtest_random_seed=SEED --gtest_repeat=2).
+  # run again (--gtest_shuffle --gtest_random_seed=SEED --gtest_repeat=2, and for a shard
+  # GTEST_TOTAL_SHARDS and GTEST_SHARD_INDEX as printed).
   local seed=$((RANDOM % 99999 + 1))
+  echo "one process: shuffled with seed $seed"
   rm -rf "$logs" && mkdir -p "$logs"
   while IFS= read -r program; do
     name=$(basename "$program")
-    "$program" --gtest_shuffle --gtest_random_seed="$seed" --gtest_repeat=2 --gtest_brief=1 "$@" >"$logs/$name.log" 2>&1 &
-    pids+=($!)
-    names+=("$name")
+    tests=$("$program" --gtest_list_tests "$@" 2>/dev/null | grep -c '^  ' || true)
+    shards=${velmora_one_process_shards[$name]:-$(((tests + per_shard - 1) / per_shard))}
+    if [ "$shards" -le 1 ]; then
+      "$program" --gtest_shuffle --gtest_random_seed="$seed" --gtest_repeat=2 --gtest_brief=1 "$@" >"$logs/$name.log" 2>&1 &
+      pids+=($!)
+      names+=("$name")
+      continue
+    fi
+    for ((shard = 0; shard < shards; shard++)); do
+      GTEST_TOTAL_SHARDS=$shards GTEST_SHARD_INDEX=$shard "$program" --gtest_shuffle --gtest_random_seed="$seed" \
+        --gtest_repeat=2 --gtest_brief=1 "$@" >"$logs/$name.$shard.log" 2>&1 &
+      pids+=($!)
+      names+=("$name.$shard")
+    done
+    echo "one process: $name in $shards shards (GTEST_TOTAL_SHARDS=$shards, GTEST_SHARD_INDEX=0..$((shards - 1)))"
   done < <(find "$build_dir/tests" -type f -name '*_tests' -perm -u+x 2>/dev/null | sort)
   for i in "${!pids[@]}"; do
     if wait "${pids[$i]}"; then
@@ -121,4 +202,50 @@ velmora_one_process_tests() {
     fi
   done
   return "$failed"
+}
+
+# Phases of a run side by side: each phase's output goes to its log in $velmora_phase_dir and is
+# printed whole when the phase ends, with the phase's time; its exit status is kept for the
+# phases that wait on it.
+velmora_phases_begin() {
+  velmora_phase_dir="$1"
+  velmora_phases_start=$(date +%s)
+  rm -rf "$velmora_phase_dir" && mkdir -p "$velmora_phase_dir"
+}
+
+# velmora_phase NAME COMMAND...: runs a phase (with errexit in force inside it; a command run in
+# a test of its status would have it off) and returns its status.
+velmora_phase() {
+  local name="$1" start status=0 pid
+  shift
+  start=$(date +%s)
+  echo "phase $name: started at +$((start - velmora_phases_start)) s"
+  ("$@") >"$velmora_phase_dir/$name.log" 2>&1 &
+  pid=$!
+  wait "$pid" || status=$?
+  local end
+  end=$(date +%s)
+  {
+    flock 9
+    cat "$velmora_phase_dir/$name.log"
+    if [ "$status" -eq 0 ]; then
+      echo "phase $name: passed in $((end - start)) s (ended at +$((end - velmora_phases_start)) s)"
+    else
+      echo "phase $name: FAILED (status $status) in $((end - start)) s (ended at +$((end - velmora_phases_start)) s)"
+    fi
+  } 9>"$velmora_phase_dir/.print-lock"
+  printf '  %-24s %-7s %6s s  (from +%s s to +%s s)\n' "$name" "$([ "$status" -eq 0 ] && echo passed || echo FAILED)" \
+    "$((end - start))" "$((start - velmora_phases_start))" "$((end - velmora_phases_start))" >>"$velmora_phase_dir/times"
+  echo "$status" >"$velmora_phase_dir/$name.status"
+  return "$status"
+}
+
+# velmora_after_phase NAME PID: waits for a phase run in the job PID to end; returns its status
+# (1 when the job ended without it).
+velmora_after_phase() {
+  while [ ! -e "$velmora_phase_dir/$1.status" ]; do
+    kill -0 "$2" 2>/dev/null || { [ -e "$velmora_phase_dir/$1.status" ] || return 1; }
+    sleep 1
+  done
+  return "$(cat "$velmora_phase_dir/$1.status")"
 }

@@ -72,6 +72,7 @@ VulkanDevice* VulkanCommandList::device() const { return commandQueue->device; }
 
 void VulkanCommandList::begin() {
     vkResetCommandBuffer(vk, 0);
+    resetNumber += 2;
     VkCommandBufferBeginInfo beginInfo{VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO};
     beginInfo.flags = VK_COMMAND_BUFFER_USAGE_ONE_TIME_SUBMIT_BIT;
     succeeded(vkBeginCommandBuffer(vk, &beginInfo), "vkBeginCommandBuffer");

@@ -1,6 +1,8 @@
 // Command queues mapped onto the device's Vulkan queues, fences and semaphores.
 #include "strata/vulkan.hpp"
 
+#include "strata/validation_ledger.hpp"
+
 #include "check.hpp"
 
 namespace strata {
@@ -61,6 +63,7 @@ void VulkanCommandQueue::executeCommandLists(const RenderCommandList** commandLi
     auto& waitStages = scratch<VkPipelineStageFlags>();
     auto& signals = scratch<VkSemaphore, 1>();
     auto& buffers = scratch<VkCommandBuffer>();
+    auto& resetNumbers = scratch<uint64_t>();
     // A semaphore may stand for any earlier work (an upload on the copy queue as well as a swap
     // chain image), so every stage of these lists waits for it.
     for (uint32_t i = 0; i < waitSemaphoreCount; ++i) {
@@ -72,6 +75,7 @@ void VulkanCommandQueue::executeCommandLists(const RenderCommandList** commandLi
     }
     for (uint32_t i = 0; i < commandListCount; ++i) {
         buffers.push_back(static_cast<const VulkanCommandList*>(commandLists[i])->vk);
+        resetNumbers.push_back(static_cast<const VulkanCommandList*>(commandLists[i])->resetNumber);
     }
     VkSubmitInfo submit{VK_STRUCTURE_TYPE_SUBMIT_INFO};
     submit.waitSemaphoreCount = static_cast<uint32_t>(waits.size());
@@ -86,6 +90,14 @@ void VulkanCommandQueue::executeCommandLists(const RenderCommandList** commandLi
     {
         const auto lock = queue->lockForSubmission();
         res = vkQueueSubmit(queue->vk, 1, &submit, fence ? fence->vk : VK_NULL_HANDLE);
+        if (queue->waitsUnderLock) {
+            const uint64_t index = validation_ledger::submitted(queue->vk, buffers.data(), resetNumbers.data(),
+                                                                static_cast<uint32_t>(buffers.size()));
+            if (fence) {
+                fence->submittedTo = queue->vk;
+                fence->submissionIndex = index;
+            }
+        }
     }
     if (fence) {
         fence->pending = res == VK_SUCCESS;
@@ -105,6 +117,9 @@ void VulkanCommandQueue::waitForCommandFence(RenderCommandFence* fence) {
         [&](uint64_t timeout) { return vkWaitForFences(device->vk, 1, &vulkanFence->vk, VK_TRUE, timeout); });
     if (!succeeded(res, "vkWaitForFences")) {
         return;
+    }
+    if (queue->waitsUnderLock && vulkanFence->submittedTo != VK_NULL_HANDLE) {
+        validation_ledger::waited(vulkanFence->submittedTo, vulkanFence->submissionIndex);
     }
     vulkanFence->pending = false;
     vkResetFences(device->vk, 1, &vulkanFence->vk);

@@ -4,6 +4,7 @@
 #include "strata/vulkan.hpp"
 
 #include "check.hpp"
+#include "strata/validation_ledger.hpp"
 #include "strata/vulkan_rules.hpp"
 
 #include <algorithm>
@@ -354,6 +355,7 @@ VulkanDevice::VulkanDevice(VulkanInterface* renderInterface, const std::string& 
         for (uint32_t queue = 0; queue < queueFamilies[family].queues.size(); ++queue) {
             vkGetDeviceQueue(vk, family, queue, &queueFamilies[family].queues[queue].vk);
             queueFamilies[family].queues[queue].waitsUnderLock = validated;
+            if (validated) validation_ledger::beginQueue(queueFamilies[family].queues[queue].vk);
         }
     }
 

@@ -3,6 +3,7 @@
 #include "strata/vulkan.hpp"
 
 #include "check.hpp"
+#include "strata/validation_ledger.hpp"
 #include "strata/vulkan_rules.hpp"
 
 #include <SDL2/SDL_vulkan.h>
@@ -268,6 +269,7 @@ bool VulkanSwapChain::present(uint32_t textureIndex, RenderCommandSemaphore** wa
     {
         const auto lock = commandQueue->queue->lockForSubmission();
         res = vkQueuePresentKHR(commandQueue->queue->vk, &presentInfo);
+        if (commandQueue->queue->waitsUnderLock) validation_ledger::presented(commandQueue->queue->vk);
     }
     return res == VK_SUCCESS || res == VK_SUBOPTIMAL_KHR;
 }

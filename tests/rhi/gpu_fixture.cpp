@@ -1,5 +1,8 @@
 #include "gpu_fixture.hpp"
 
+#include "strata/validation_ledger.hpp"
+
+#include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -10,6 +13,7 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <string_view>
 #include <unistd.h>
 
 namespace strata_test {
@@ -104,18 +108,119 @@ void remove_folders_of_ended_runs(const std::filesystem::path& temp) {
     }
 }
 
-} // namespace
-
 // The one report the layer's check across queue submissions makes in error: a present "after" the
 // image's earlier present with nothing between, when a submission before the present waited on a
 // semaphore signalled before that earlier present. The layer keeps a copy of the queue's accesses
 // with each signalled semaphore; the fence waits that retire the earlier present do not reach that
 // copy, and the wait brings the present back without the acquire that came after it
 // (SwapChainTest.PresentAfterAWaitOnASemaphoreSignalledBeforeTheImagesEarlierPresent is that
-// sequence). The filter also hides a submission's write to an acquired image when it does not wait
-// on the acquire's semaphore; presenting or drawing into an image not acquired is still reported by
-// the core checks, and every other hazard keeps its own message id.
-constexpr const char* false_present_report = "SYNC-HAZARD-WRITE-AFTER-PRESENT";
+// sequence, and fails once the layer no longer says so). The layer filters by message id alone,
+// and the same id is its report of a submission that writes an acquired image without waiting on
+// the acquire, so the report is told by its text: raised at a present, of a present of the same
+// image.
+bool is_false_present_report(std::string_view message) {
+    constexpr std::string_view head = "[ SYNC-HAZARD-WRITE-AFTER-PRESENT ]";
+    constexpr std::string_view at_present = "vkQueuePresentKHR: Hazard WRITE_AFTER_PRESENT for present ";
+    constexpr std::string_view accesses = "Access info (usage: SYNC_PRESENT_ENGINE_SYNCVAL_PRESENT_PRESENTED_SYNCVAL, "
+                                          "prior_usage: SYNC_PRESENT_ENGINE_SYNCVAL_PRESENT_PRESENTED_SYNCVAL, ";
+    const size_t present = message.find(at_present);
+    const size_t access = message.find(accesses);
+    if (message.find(head) == std::string_view::npos || present == std::string_view::npos ||
+        access == std::string_view::npos || access < present) {
+        return false;
+    }
+    // "..., image index N VkImage H[], Access info (... image_index: Nimage: VkImage H[])."
+    const auto image_after = [&](std::string_view marker, size_t from, size_t to) -> std::string_view {
+        const size_t at = message.substr(0, to).find(marker, from);
+        if (at == std::string_view::npos) {
+            return {};
+        }
+        const size_t start = at + marker.size();
+        const size_t end = message.find("[]", start);
+        return end == std::string_view::npos ? std::string_view{} : message.substr(start, end - start);
+    };
+    const std::string_view presented = image_after(" VkImage ", present, access);
+    const std::string_view earlier = image_after("image: VkImage ", access, message.size());
+    return !presented.empty() && presented == earlier;
+}
+
+// The digits in `base` (16 or 10, at most `max_digits` of them) right after `marker`, searched
+// from `from` up to `to`; npos-safe.
+bool digits_after(std::string_view text, std::string_view marker, size_t from, size_t to, int base, size_t max_digits,
+                  uint64_t& value, size_t& end) {
+    const size_t at = text.substr(0, to).find(marker, from);
+    if (at == std::string_view::npos) return false;
+    const size_t start = at + marker.size();
+    const auto digit = [base](char c) {
+        return base == 16 ? std::isxdigit(static_cast<unsigned char>(c)) != 0 : c >= '0' && c <= '9';
+    };
+    end = start;
+    while (end < text.size() && digit(text[end])) ++end;
+    if (end == start || end - start > max_digits) return false;
+    value = std::stoull(std::string(text.substr(start, end - start)), nullptr, base);
+    return true;
+}
+
+// A hexadecimal handle right after `marker`, searched from `from`.
+bool handle_after(std::string_view text, std::string_view marker, size_t from, uint64_t& value, size_t& end) {
+    return digits_after(text, marker, from, std::string_view::npos, 16, 16, value, end);
+}
+
+// A decimal number right after `marker`, searched from `from` up to `to`.
+bool number_after(std::string_view text, std::string_view marker, size_t from, size_t to, uint64_t& value,
+                  size_t& end) {
+    return digits_after(text, marker, from, to, 10, 19, value, end);
+}
+
+} // namespace
+
+// The other false report of the check across submissions: the layer keeps a copy of the queue's
+// accesses with each present and makes the image's next acquire signal out of it, and the fence
+// waits that retire those accesses never reach the copy. The submission that waits on that acquire
+// brings them back, and the next use of their memory (a texture freed and its range handed to a
+// new one) is reported against work the host had long waited for
+// (SwapChainTest.ASubmissionWaitingOnAnAcquireBringsBackAccessesRetiredAfterTheImagesPresent is
+// that sequence, and fails once the layer no longer says so). The report's text names the
+// submission it was raised at (its command buffer and recording) and the queue operation of the
+// earlier access; it is false when the RHI's ledger shows a fence wait had seen that operation
+// complete before that submission went to the queue. Any other report of the same shape is kept.
+bool ValidationLog::isReportOnCompletedWork(std::string_view message) {
+    constexpr std::string_view at_submit = "vkQueueSubmit: Hazard ";
+    const size_t submit = message.find(at_submit);
+    if (message.find("[ SYNC-HAZARD-") == std::string_view::npos || submit == std::string_view::npos) return false;
+    size_t end = 0;
+    uint64_t queue = 0, buffer = 0, reset = 0, priorQueue = 0, operation = 0;
+    if (!handle_after(message, "Object 0: handle = 0x", 0, queue, end) ||
+        message.substr(end, 29) != ", type = VK_OBJECT_TYPE_QUEUE") {
+        return false;
+    }
+    if (!handle_after(message, ", VkCommandBuffer 0x", submit, buffer, end)) return false;
+    const size_t recorded = message.find("Recorded access info (", end);
+    const size_t prior = message.find("Access info (prior_usage: ", end);
+    if (recorded == std::string_view::npos || prior == std::string_view::npos || prior < recorded) return false;
+    if (!number_after(message, ", reset_no: ", recorded, prior, reset, end)) return false;
+    if (!handle_after(message, ", queue: VkQueue 0x", prior, priorQueue, end) || priorQueue != queue) return false;
+    if (!number_after(message, ", submit: ", end, message.size(), operation, end)) return false;
+    return strata::validation_ledger::completedBefore(queue, buffer, reset, operation);
+}
+
+ValidationLog::Split ValidationLog::splitFalseReports(std::string_view text) {
+    // A message starts on a line of its own and goes on through the indented lines after it.
+    Split split;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = start;
+        do {
+            const size_t line_end = text.find('\n', end);
+            end = line_end == std::string_view::npos ? text.size() : line_end + 1;
+        } while (end < text.size() && (text[end] == ' ' || text[end] == '\t'));
+        const std::string_view message = text.substr(start, end - start);
+        const bool dropped = is_false_present_report(message) || isReportOnCompletedWork(message);
+        (dropped ? split.dropped : split.kept).append(message);
+        start = end;
+    }
+    return split;
+}
 
 ValidationLog& ValidationLog::instance() {
     static ValidationLog log;
@@ -150,7 +255,6 @@ ValidationLog::ValidationLog() {
         // everything in order and would hide them.
         << "khronos_validation.enables = VK_VALIDATION_FEATURE_ENABLE_SYNCHRONIZATION_VALIDATION_EXT,"
         << "VALIDATION_CHECK_ENABLE_SYNCHRONIZATION_VALIDATION_QUEUE_SUBMIT\n"
-        << "khronos_validation.message_id_filter = " << false_present_report << "\n"
         << "khronos_validation.log_filename = " << path_ << "\n";
     setenv("VK_LAYER_SETTINGS_PATH", (dir / "vk_layer_settings.txt").c_str(), 1);
     print_messages_on_crash(path_);
@@ -172,13 +276,19 @@ void ValidationLog::mark() {
     std::filesystem::resize_file(path_, 0, ec);
 }
 
-std::string ValidationLog::sinceMark() const {
+std::string ValidationLog::everythingSinceMark() const {
     std::ifstream in(path_);
     std::stringstream text;
     text << in.rdbuf();
     std::string all = text.str();
     std::erase(all, '\0');
     return all;
+}
+
+std::string ValidationLog::sinceMark() const { return splitFalseReports(everythingSinceMark()).kept; }
+
+std::string ValidationLog::falseReportsSinceMark() const {
+    return splitFalseReports(everythingSinceMark()).dropped;
 }
 
 void GpuTest::SetUp() {

@@ -10,19 +10,34 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace strata_test {
 
 // Points the loader at the software driver and the validation layer (unless the environment
-// already chose), and sends the layer's messages to a log file of this process.
+// already chose), and sends the layer's messages to a log file of this process and of the
+// processes it starts.
 class ValidationLog {
 public:
     static ValidationLog& instance();
-    // Text the layer wrote since `mark()`.
+    // Text the layer wrote since `mark()`, less its one known false report.
     std::string sinceMark() const;
+    // The false reports that `sinceMark()` leaves out.
+    std::string falseReportsSinceMark() const;
     void mark();
 
+    // The layer's text in its messages, whole and in order: those kept and the false reports.
+    struct Split {
+        std::string kept;
+        std::string dropped;
+    };
+    static Split splitFalseReports(std::string_view text);
+    // A hazard the layer raised at a submission against an access of an operation the host had
+    // seen complete before that submission.
+    static bool isReportOnCompletedWork(std::string_view message);
+
 private:
+    std::string everythingSinceMark() const;
     ValidationLog();
     ~ValidationLog();
     std::string dir_;

@@ -3,6 +3,7 @@
 #include "window_fixture.hpp"
 
 #include <atomic>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -66,14 +67,8 @@ protected:
         return targets;
     }
 
-    // A frame as the renderer's present loop makes it: acquire, a submission that clears the image,
-    // waits on the acquire and signals the image's own present semaphore, the submission's fence,
-    // then `beforePresent` and the present. Returns whether the acquire and the present succeeded.
-    bool presentFrame(ImageTargets& targets, float red, const std::function<void()>& beforePresent = {}) {
-        uint32_t index = 0;
-        if (!swapChain->acquireTexture(acquired.get(), &index)) {
-            return false;
-        }
+    // Records into `list` a clear of the image, from the colour-write layout to the present one.
+    void recordClear(ImageTargets& targets, uint32_t index, float red) {
         RenderTexture* texture = swapChain->getTexture(index);
         list->begin();
         const RenderTextureBarrier toColour{texture, RenderTextureLayout::COLOR_WRITE};
@@ -83,6 +78,17 @@ protected:
         const RenderTextureBarrier toPresent{texture, RenderTextureLayout::PRESENT};
         list->barriers(RenderBarrierStage::NONE, nullptr, 0, &toPresent, 1);
         list->end();
+    }
+
+    // A frame as the renderer's present loop makes it: acquire, a submission that clears the image,
+    // waits on the acquire and signals the image's own present semaphore, the submission's fence,
+    // then `beforePresent` and the present. Returns whether the acquire and the present succeeded.
+    bool presentFrame(ImageTargets& targets, float red, const std::function<void()>& beforePresent = {}) {
+        uint32_t index = 0;
+        if (!swapChain->acquireTexture(acquired.get(), &index)) {
+            return false;
+        }
+        recordClear(targets, index, red);
         const RenderCommandList* lists[] = {list.get()};
         RenderCommandSemaphore* waits[] = {acquired.get()};
         RenderCommandSemaphore* signals[] = {targets.presentReady[index].get()};
@@ -197,7 +203,8 @@ TEST_F(SwapChainTest, PresentsFromOneThreadWhileAnotherSubmits) {
 // round of presents and waited on by another two rounds later, between an image's submission and
 // its present. Every present follows the image's acquire, so nothing here is out of order; the
 // layer's check across submissions reports that present as a write after the image's first
-// present (the message the validation fixture filters out, with its reason).
+// present (the message the validation fixture leaves out, with its reason). Once the layer no
+// longer says so, this fails, and the fixture's filter can go.
 TEST_F(SwapChainTest, PresentAfterAWaitOnASemaphoreSignalledBeforeTheImagesEarlierPresent) {
     ASSERT_TRUE(swapChain->resize());
     const uint32_t count = swapChain->getTextureCount();
@@ -225,4 +232,127 @@ TEST_F(SwapChainTest, PresentAfterAWaitOnASemaphoreSignalledBeforeTheImagesEarli
     }
     // The presents' waits on their semaphores must be over before the semaphores go.
     vkDeviceWaitIdle(static_cast<VulkanDevice*>(device.get())->vk);
+    const std::string dropped = strata_test::ValidationLog::instance().falseReportsSinceMark();
+    EXPECT_NE(dropped.find("vkQueuePresentKHR: Hazard WRITE_AFTER_PRESENT for present"), std::string::npos)
+        << "the layer no longer reports this present: its filter in the validation fixture can go";
+}
+
+// A copy into a texture goes to the queue after the frame's submission and before its present, and
+// its barrier after the present; the host waits for both, frees the texture, and the next texture
+// gets its memory. The submission that waits on the image's next acquire brings back the copy as
+// the queue had it at the present, and the new texture's first layout change is reported as a
+// write after that long-finished write. The fixture leaves the report out (the host had waited
+// for the copy before that submission); once the layer no longer says so, this fails, and that
+// filter can go.
+TEST_F(SwapChainTest, ASubmissionWaitingOnAnAcquireBringsBackAccessesRetiredAfterTheImagesPresent) {
+    ASSERT_TRUE(swapChain->resize());
+    const uint32_t count = swapChain->getTextureCount();
+    ImageTargets targets = imageTargets();
+    RenderTextureDesc desc;
+    desc.dimension = RenderTextureDimension::TEXTURE_1D;
+    desc.width = 4096;
+    desc.height = 1;
+    desc.depth = 1;
+    desc.mipLevels = 1;
+    desc.arraySize = 1;
+    desc.format = RenderFormat::R8_UINT;
+    RenderBufferDesc uploadDesc;
+    uploadDesc.size = desc.width;
+    uploadDesc.heapType = RenderHeapType::UPLOAD;
+    auto upload = device->createBuffer(uploadDesc);
+    std::memset(upload->map(), 1, desc.width);
+    upload->unmap();
+    auto copyList = queue->createCommandList(RenderCommandListType::DIRECT);
+    auto barrierList = queue->createCommandList(RenderCommandListType::DIRECT);
+    auto barrierFence = device->createCommandFence();
+    const auto copyInto = [&](RenderTexture* texture) {
+        copyList->begin();
+        const RenderTextureBarrier toCopy{texture, RenderTextureLayout::COPY_DEST};
+        copyList->barriers(RenderBarrierStage::COPY, nullptr, 0, &toCopy, 1);
+        copyList->copyTextureRegion(RenderTextureCopyLocation::Subresource(texture),
+                                    RenderTextureCopyLocation::PlacedFootprint(upload.get(), desc.format, desc.width,
+                                                                               1, 1, desc.width));
+        copyList->end();
+        const RenderCommandList* lists[] = {copyList.get()};
+        queue->executeCommandLists(lists, 1, nullptr, 0, nullptr, 0, nullptr);
+    };
+    const auto toShaderRead = [&](RenderTexture* texture) {
+        barrierList->begin();
+        const RenderTextureBarrier toRead{texture, RenderTextureLayout::SHADER_READ};
+        barrierList->barriers(RenderBarrierStage::GRAPHICS | RenderBarrierStage::COMPUTE, nullptr, 0, &toRead, 1);
+        barrierList->end();
+        const RenderCommandList* lists[] = {barrierList.get()};
+        queue->executeCommandLists(lists, 1, nullptr, 0, nullptr, 0, barrierFence.get());
+        queue->waitForCommandFence(barrierFence.get());
+    };
+    auto texture = device->createTexture(desc);
+    ASSERT_TRUE(upload && texture);
+    for (uint32_t frame = 0; frame < count; ++frame) {
+        ASSERT_TRUE(presentFrame(targets, 0.0f)) << "frame " << frame;
+    }
+    ASSERT_TRUE(presentFrame(targets, 1.0f, [&] { copyInto(texture.get()); }));
+    toShaderRead(texture.get());
+    texture.reset();
+    // Each image once more, each frame with a new texture in the freed memory, filled between the
+    // frame's submission and the host's wait for it.
+    for (uint32_t frame = 0; frame < count; ++frame) {
+        auto next = device->createTexture(desc);
+        ASSERT_TRUE(next);
+        uint32_t index = 0;
+        ASSERT_TRUE(swapChain->acquireTexture(acquired.get(), &index));
+        recordClear(targets, index, 0.0f);
+        const RenderCommandList* lists[] = {list.get()};
+        RenderCommandSemaphore* waits[] = {acquired.get()};
+        RenderCommandSemaphore* signals[] = {targets.presentReady[index].get()};
+        queue->executeCommandLists(lists, 1, waits, 1, signals, 1, fence.get());
+        copyInto(next.get());
+        toShaderRead(next.get());
+        queue->waitForCommandFence(fence.get());
+        ASSERT_TRUE(swapChain->present(index, signals, 1));
+    }
+    vkDeviceWaitIdle(static_cast<VulkanDevice*>(device.get())->vk);
+    auto& log = strata_test::ValidationLog::instance();
+    EXPECT_EQ(log.sinceMark(), "");
+    const std::string dropped = log.falseReportsSinceMark();
+    EXPECT_NE(dropped.find("vkQueueSubmit: Hazard WRITE_AFTER_WRITE"), std::string::npos)
+        << "the layer no longer reports this copy: its filter in the validation fixture can go";
+    EXPECT_NE(dropped.find("prior_usage: SYNC_COPY_TRANSFER_WRITE"), std::string::npos) << dropped;
+}
+
+// The present hazard the check across submissions is on for: after a round of presents, a
+// submission clears the next acquired image without waiting on the acquire's semaphore. The layer
+// reports it under the same id as its false report, and the fixture keeps it. A later empty
+// submission waits on the acquire and signals the present's semaphore, so the present itself is
+// in order.
+TEST_F(SwapChainTest, AWriteToAnAcquiredImageThatDoesNotWaitOnTheAcquireIsReported) {
+    ASSERT_TRUE(swapChain->resize());
+    ImageTargets targets = imageTargets();
+    for (uint32_t frame = 0; frame < swapChain->getTextureCount(); ++frame) {
+        ASSERT_TRUE(presentFrame(targets, 0.0f)) << "frame " << frame;
+    }
+    vkDeviceWaitIdle(static_cast<VulkanDevice*>(device.get())->vk);
+    uint32_t index = 0;
+    ASSERT_TRUE(swapChain->acquireTexture(acquired.get(), &index));
+    recordClear(targets, index, 1.0f);
+    const RenderCommandList* lists[] = {list.get()};
+    queue->executeCommandLists(lists, 1, nullptr, 0, nullptr, 0, fence.get());
+    queue->waitForCommandFence(fence.get());
+    auto otherList = queue->createCommandList(RenderCommandListType::DIRECT);
+    otherList->begin();
+    otherList->end();
+    const RenderCommandList* others[] = {otherList.get()};
+    RenderCommandSemaphore* waits[] = {acquired.get()};
+    RenderCommandSemaphore* signals[] = {targets.presentReady[index].get()};
+    queue->executeCommandLists(others, 1, waits, 1, signals, 1, fence.get());
+    queue->waitForCommandFence(fence.get());
+    ASSERT_TRUE(swapChain->present(index, signals, 1));
+    vkDeviceWaitIdle(static_cast<VulkanDevice*>(device.get())->vk);
+
+    auto& log = strata_test::ValidationLog::instance();
+    const std::string reported = log.sinceMark();
+    EXPECT_EQ(reported.rfind("SYNC-HAZARD-WRITE-AFTER-PRESENT", 0), 0u) << reported;
+    EXPECT_NE(reported.find("vkQueueSubmit: Hazard WRITE_AFTER_PRESENT"), std::string::npos) << reported;
+    EXPECT_EQ(log.falseReportsSinceMark(), "");
+    // What comes after, up to the window's end, must again be silent.
+    log.mark();
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <sys/wait.h>
 
@@ -35,7 +36,7 @@ protected:
                                        "if [ \"$1\" = --build ]; then mkdir -p \"$2/src\";\n"
                                        "  printf '#!/bin/sh\\necho \"velmora $*\" >>\"$STUB_LOG\"\\n' >\"$2/src/velmora\";\n"
                                        "  chmod +x \"$2/src/velmora\"; fi\n");
-        write_stub(dir_ / "bin/ctest", "echo \"ctest in $PWD\" >>\"$STUB_LOG\"\n");
+        write_stub(dir_ / "bin/ctest", "echo \"ctest in $PWD $*\" >>\"$STUB_LOG\"\n");
     }
 
     // Runs scripts/<name> with the stubs first on the path; returns its exit status. What it prints
@@ -63,30 +64,51 @@ protected:
 
 // A test run after `scripts/run` must rebuild the test programs, never run the old ones; and
 // the program `scripts/run` starts is the one it just built. The tests then run again in a
-// sanitizer build of their own.
+// sanitizer build of their own; in each build the online program tests run by their label in a
+// ctest of their own after the rest. The two builds' phases run side by side, so each folder's
+// calls are checked in their own order.
 TEST_F(BuildScripts, EachScriptBuildsWhatItRuns) {
     ASSERT_EQ(run_script("run", "--frobnicate rom.z64"), 0) << read_text(log());
-    ASSERT_EQ(run_script("test", "-R Some"), 0) << read_text(log());
+    ASSERT_EQ(run_script("test", "-R Some"), 0) << read_text(log()) << output();
     const std::string b = (dir_ / "build").string(), r = (dir_ / "build-run").string();
     const std::string a = (dir_ / "build-asan").string();
     std::istringstream lines(read_text(log()));
     std::vector<std::string> calls;
     for (std::string line; std::getline(lines, line);) calls.push_back(line);
-    ASSERT_EQ(calls.size(), 9u) << read_text(log());
+    ASSERT_EQ(calls.size(), 11u) << read_text(log());
     EXPECT_NE(calls[0].find("-B " + r + " "), std::string::npos) << calls[0];
     EXPECT_NE(calls[0].find("-DVELMORA_BUILD_TESTS=OFF"), std::string::npos) << calls[0];
     EXPECT_EQ(calls[1].rfind("cmake --build " + r + " ", 0), 0u) << calls[1];
     EXPECT_EQ(calls[2], "velmora --frobnicate rom.z64");
-    EXPECT_NE(calls[3].find("-B " + b + " "), std::string::npos) << calls[3];
-    EXPECT_NE(calls[3].find("-DVELMORA_BUILD_TESTS=ON"), std::string::npos) << calls[3];
-    EXPECT_NE(calls[3].find("-DVELMORA_WERROR=ON"), std::string::npos) << calls[3];
-    EXPECT_EQ(calls[4].rfind("cmake --build " + b + " ", 0), 0u) << calls[4];
-    EXPECT_EQ(calls[5], "ctest in " + b);
-    EXPECT_NE(calls[6].find("-B " + a + " "), std::string::npos) << calls[6];
-    EXPECT_NE(calls[6].find("-DVELMORA_ASAN=ON"), std::string::npos) << calls[6];
-    EXPECT_NE(calls[6].find("-DVELMORA_BUILD_TESTS=ON"), std::string::npos) << calls[6];
-    EXPECT_EQ(calls[7].rfind("cmake --build " + a + " ", 0), 0u) << calls[7];
-    EXPECT_EQ(calls[8], "ctest in " + a);
+    const auto calls_in = [&](const std::string& folder) {
+        std::vector<std::string> in;
+        for (size_t i = 3; i < calls.size(); i++) {
+            if ((calls[i] + " ").find(" " + folder + " ") != std::string::npos) in.push_back(calls[i]);
+        }
+        return in;
+    };
+    // The sanitized online phase leaves out the online tests that run in the plain build only.
+    struct Folder {
+        std::string path;
+        std::vector<std::string> configure_options;
+        std::string online_labels;
+    } folders[] = {
+        {b, {"-DVELMORA_BUILD_TESTS=ON", "-DVELMORA_WERROR=ON"}, " -L online_programs -R Some"},
+        {a, {"-DVELMORA_ASAN=ON", "-DVELMORA_BUILD_TESTS=ON"}, " -L online_programs -LE online_programs_unsanitized -R Some"},
+    };
+    for (const Folder& f : folders) {
+        const std::vector<std::string> in = calls_in(f.path);
+        ASSERT_EQ(in.size(), 4u) << f.path << "\n" << read_text(log());
+        for (const std::string& option : f.configure_options) {
+            EXPECT_NE(in[0].find("-B " + f.path + " "), std::string::npos) << in[0];
+            EXPECT_NE(in[0].find(option), std::string::npos) << in[0];
+        }
+        EXPECT_EQ(in[1].rfind("cmake --build " + f.path + " ", 0), 0u) << in[1];
+        EXPECT_EQ(in[2].rfind("ctest in " + f.path + " ", 0), 0u) << in[2];
+        EXPECT_NE(in[2].find(" -LE online_programs -R Some"), std::string::npos) << in[2];
+        EXPECT_EQ(in[3].rfind("ctest in " + f.path + " ", 0), 0u) << in[3];
+        EXPECT_NE(in[3].find(f.online_labels), std::string::npos) << in[3];
+    }
 }
 
 TEST_F(BuildScripts, BenchBuildsItsOwnReleaseFolderWithTheBenchmarks) {
@@ -145,6 +167,76 @@ TEST_F(BuildScripts, BuildJobsSettingThatIsNoPositiveNumberIsRefused) {
     }
 }
 
+// A reach census folder that cannot take its files is refused before the soak builds or plays
+// anything, with what is wrong and a failing status. The runs are root's, whom no permission bit
+// stops, so the folders are ones no one can write: below a file, a file itself, and the process
+// file system.
+TEST_F(BuildScripts, SoakRefusesAReachFolderThatCannotBeWritten) {
+    std::ofstream(dir_ / "a-file") << "not a folder\n";
+    const struct {
+        std::string folder, says;
+    } cases[] = {
+        {(dir_ / "a-file/census").string(), "the folder cannot be made"},
+        {(dir_ / "a-file").string(), "the folder cannot be made"},
+        {"/proc/self", "the folder cannot be written"},
+    };
+    for (const auto& c : cases) {
+        fs::remove(log());
+        EXPECT_EQ(run_script("soak", "3 --reach " + c.folder), 2) << c.folder << ": " << output();
+        EXPECT_EQ(output(), "scripts/soak: --reach " + c.folder + ": " + c.says + "\n") << c.folder;
+        EXPECT_FALSE(fs::exists(log())) << c.folder << ": " << read_text(log());
+        EXPECT_FALSE(fs::exists(dir_ / "build/soak")) << c.folder << ": the soak started";
+    }
+}
+
+// On a machine missing every package, `scripts/run` installs those building and running need (the
+// lines of scripts/deps.txt not marked "test") and `scripts/test` all of them; both name what they
+// install and that root is needed before sudo asks for a password.
+TEST_F(BuildScripts, RunInstallsOnlyWhatRunningNeedsAndSaysSoBeforeAskingForRoot) {
+    write_stub(dir_ / "bin/dpkg-query", "exit 1\n");
+    write_stub(dir_ / "bin/id", "echo 1000\n");
+    write_stub(dir_ / "bin/sudo", "echo \"sudo $1 $2\"\n\"$@\"\n");
+    write_stub(dir_ / "bin/apt-get", "[ \"$1\" = install ] && echo \"apt-get $*\" >>\"$STUB_LOG\"; exit 0\n");
+    std::vector<std::string> run_set, all_set;
+    std::istringstream deps(read_text(fs::path(VELMORA_SOURCE_DIR) / "scripts/deps.txt"));
+    for (std::string line; std::getline(deps, line);) {
+        std::istringstream words(line);
+        std::string name, mark;
+        if (!(words >> name) || name[0] == '#') continue;
+        words >> mark;
+        all_set.push_back(name);
+        if (mark != "test") run_set.push_back(name);
+    }
+    ASSERT_LT(run_set.size(), all_set.size());
+    const auto installed = [&] {
+        const std::string text = read_text(log());
+        const std::string call = "apt-get install -y -qq --no-install-recommends ";
+        const size_t at = text.find(call);
+        std::vector<std::string> names;
+        if (at == std::string::npos) return names;
+        std::istringstream words(text.substr(at + call.size(), text.find('\n', at) - at - call.size()));
+        for (std::string w; words >> w;) names.push_back(w);
+        return names;
+    };
+    struct Case {
+        const char* script;
+        const std::vector<std::string>& wanted;
+    } cases[] = {{"run", run_set}, {"test", all_set}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        fs::remove(log());
+        run_script(c.script, "");
+        EXPECT_EQ(installed(), c.wanted) << read_text(log());
+        const std::string out = output();
+        const size_t named = out.find("setup: installing " + std::to_string(c.wanted.size()) + " Debian packages: ");
+        const size_t root = out.find("setup: this needs root");
+        EXPECT_NE(named, std::string::npos) << out;
+        EXPECT_NE(root, std::string::npos) << out;
+        EXPECT_LT(root, out.find("sudo apt-get update")) << out;
+        EXPECT_LT(named, root) << out;
+    }
+}
+
 // `cmake --install --strip`, as the README has it, puts the program and the traversal server, both
 // without their debugging data, and the desktop entry and icon where a desktop finds them.
 TEST(InstallRule, PutsProgramDesktopEntryAndIconInPlace) {
@@ -164,4 +256,57 @@ TEST(InstallRule, PutsProgramDesktopEntryAndIconInPlace) {
     EXPECT_NE(entry.find("\nIcon=velmora\n"), std::string::npos) << entry;
     EXPECT_EQ(support::read_file(prefix / "share/icons/hicolor/256x256/apps/velmora.png"),
               support::read_file(fs::path(VELMORA_SOURCE_DIR) / "assets/launcher_icon.png"));
+}
+
+// The sanitized suite runs a failed test again only when its output shows the leak tracer's fault
+// after every test passed; any other failure fails the suite at once, with nothing run again. The
+// suite runs on a real ctest over tests that are small shell scripts, each counting its runs.
+TEST(SanitizedSuite, RunsAgainOnlyTestsWhoseLeakTracerFaultedAtExit) {
+    const std::map<std::string, std::string> scripts = {
+        {"TracerFaultsOnce", "[ -e TracerFaultsOnce.ran ] && exit 0\n: >TracerFaultsOnce.ran\n"
+                             "echo '[  PASSED  ] 1 test.'\necho 'Tracer caught signal 11: addr=0x0 pc=0x0 sp=0x0'\n"
+                             "echo '==7==LeakSanitizer has encountered a fatal error.'\nexit 1\n"},
+        {"TracerFaultsAlways", "echo '[  PASSED  ] 1 test.'\necho 'Tracer caught signal 11: addr=0x0 pc=0x0 sp=0x0'\n"
+                               "exit 1\n"},
+        {"FailsOnce", "[ -e FailsOnce.ran ] && exit 0\n: >FailsOnce.ran\necho '[  FAILED  ] Ball.Bounces'\nexit 1\n"},
+        {"FailsOnceAndTracerFaults", "[ -e FailsOnceAndTracerFaults.ran ] && exit 0\n: >FailsOnceAndTracerFaults.ran\n"
+                                     "echo '[  FAILED  ] Ball.Bounces'\n"
+                                     "echo 'Tracer caught signal 11: addr=0x0 pc=0x0 sp=0x0'\nexit 1\n"},
+        {"Passes", "echo '[  PASSED  ] 1 test.'\n"},
+    };
+    struct Case {
+        std::vector<std::string> tests;
+        int status;
+        std::map<std::string, int> runs;
+    } cases[] = {
+        {{"TracerFaultsOnce", "Passes"}, 0, {{"TracerFaultsOnce", 2}, {"Passes", 1}}},
+        {{"TracerFaultsAlways"}, 8, {{"TracerFaultsAlways", 2}}},
+        {{"TracerFaultsOnce", "FailsOnce"}, 8, {{"TracerFaultsOnce", 1}, {"FailsOnce", 1}}},
+        {{"FailsOnceAndTracerFaults"}, 8, {{"FailsOnceAndTracerFaults", 1}}},
+    };
+    for (const Case& c : cases) {
+        support::TempDir dir;
+        std::ofstream list(dir / "CTestTestfile.cmake");
+        for (const std::string& name : c.tests) {
+            std::ofstream(dir / (name + ".sh")) << "echo run >>" << name << ".runs\n" << scripts.at(name);
+            list << "add_test(" << name << " \"/bin/sh\" \"" << (dir / (name + ".sh")).string() << "\")\n";
+            list << "set_tests_properties(" << name << " PROPERTIES WORKING_DIRECTORY \"" << dir.path().string() << "\")\n";
+        }
+        list.close();
+        const std::string cmd = std::string("bash -c 'source ") + VELMORA_SOURCE_DIR +
+                                "/scripts/common.sh && build_dir=\"$0\" velmora_sanitized_suite' " + dir.path().string() +
+                                " >" + (dir / "output.log").string() + " 2>&1";
+        const int status = std::system(cmd.c_str());
+        const std::string output = read_text(dir / "output.log");
+        EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, c.status) << output;
+        for (const auto& [name, runs] : c.runs) {
+            const std::string ran = read_text(dir / (name + ".runs"));
+            EXPECT_EQ(std::count(ran.begin(), ran.end(), '\n'), runs) << name << "\n" << output;
+        }
+        if (c.runs.count("FailsOnce") != 0) {
+            EXPECT_NE(output.find("sanitized suite: failed, not at the leak tracer's exit (nothing is run again):\n  FailsOnce\n"),
+                      std::string::npos)
+                << output;
+        }
+    }
 }

@@ -300,6 +300,9 @@ public:
     VulkanDevice* device = nullptr;
     // Set by a submission that handed this fence to the GPU, cleared by the wait that resets it.
     bool pending = false;
+    // Beside the validation layer: the queue and index of that submission in the ledger.
+    VkQueue submittedTo = VK_NULL_HANDLE;
+    uint64_t submissionIndex = 0;
 
     explicit VulkanCommandFence(VulkanDevice* device);
     ~VulkanCommandFence() override;
@@ -365,6 +368,9 @@ public:
     VkCommandBuffer vk = VK_NULL_HANDLE;
     VkCommandPool commandPool = VK_NULL_HANDLE;
     VulkanCommandQueue* commandQueue = nullptr;
+    // The current recording's number as the validation layer counts resets: begin() resets the
+    // buffer, and vkBeginCommandBuffer resets it again.
+    uint64_t resetNumber = 0;
     const VulkanFramebuffer* targetFramebuffer = nullptr;
     const VulkanPipelineLayout* activeComputePipelineLayout = nullptr;
     const VulkanPipelineLayout* activeGraphicsPipelineLayout = nullptr;
