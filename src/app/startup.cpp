@@ -142,6 +142,10 @@ std::filesystem::path resolve_data_folder() {
     if (auto dir = recomp::env::data_dir()) {
         return *dir;
     }
+    return default_data_folder();
+}
+
+std::filesystem::path default_data_folder() {
     const char* xdg = std::getenv("XDG_DATA_HOME");
     if (xdg != nullptr && *xdg != 0) {
         return std::filesystem::path(xdg) / "velmorarecomp";
@@ -244,6 +248,82 @@ StartOptions parse_command_line(const std::vector<std::string>& args) {
 
 std::string version_line() { return std::string("Velmora ") + VELMORA_VERSION + "\n"; }
 
+const std::vector<EnvironmentSwitch>& environment_switches() {
+    static const std::vector<EnvironmentSwitch> list = {
+        {"VLM_DATA_DIR", "the data folder", true},
+        {"VLM_TRAVERSAL_SERVER", "HOST[:PORT] of the traversal server, as --broker gives it", true},
+        {"VLM_FULLSCREEN", "1 fullscreen, anything else windowed (default: the launcher's Fullscreen)", true},
+        {"VLM_ASPECT", "original 4:3, anything else wide (default: the launcher's Widescreen)", true},
+        {"VLM_RES", "original, 2x (twice original), anything else automatic (default auto)", true},
+        {"VLM_MSAA", "multisampling: 0 none, 2, 8, anything else 4 (default 4)", true},
+        {"VLM_VI_RATE", "video interrupts per second, 10-1000 (default 60; 50 for the European releases)", true},
+        {"VLM_MAX_FPS", "most frames per second while the game's menus run (default: no cap)", true},
+        {"VLM_PAKS", "controller paks offline, 0-4 (default 1)", true},
+        {"VLM_AUDIO_FORM", "plain: the audio microcode's mixing without 256-bit vector lanes (same sound)", true},
+        {"VLM_AUDIO_CUSHION", "queued sound in video frames, 0-1000 (default 2; 6 online)", true},
+        {"VLM_BUFFERING", "double: double buffering (default triple)", true},
+        {"VLM_PRESENT", "early, skip, anything else the console's presentation (default: the renderer's)", true},
+        {"VLM_PLAYER_LOD", "players' level of detail: game (the game's), or 0-6 (default 0 in full detail)", true},
+        {"VLM_TV_NTSC", "set: the European releases keep the NTSC TV type", true},
+        {"VLM_ALLOW_HIRES", "set: the game may switch to its high-resolution mode", true},
+        {"VLM_FORCE_RES", "a number written to the game's resolution byte every frame", true},
+        {"VLM_PLAYER_SHADOWS", "written by the program from the launcher's Player shadows (a value set is replaced)",
+         true},
+        {"VLM_INPUT_FILE", "a text file of button and stick words played as player 1's input", false},
+        {"VLM_FPS", "set: frame-rate lines and audio statistics on standard error", false},
+        {"VLM_AUDIO_DEBUG", "set: audio messages and statistics", false},
+        {"VLM_NET_DEBUG", "set: online-play messages", false},
+        {"VLM_DEBUG", "set: overlay and display-list lines", false},
+        {"VLM_TIMING", "set: display-list and screen-update timing lines", false},
+        {"VLM_SPRITE_LOG", "PATH of a trigger file: made, the next sprites drawn are added to PATH.txt and it is removed", false},
+        {"VLM_DL_DUMP", "PATH of a trigger file: made, the next display list is written to PATH.txt and it is removed", false},
+        {"VLM_DL_DELAY_MS", "milliseconds to wait before each display list is drawn (default 0)", false},
+        {"VLM_EARLY_DP", "1: the display processor's message is sent before its list is drawn", false},
+        {"VLM_MEMDUMP_AT", "SECONDS:PATH[:COUNT[:INTERVAL]]: memory dumps from that time on", false},
+        {"VLM_SWITCH_RES_AT", "SECONDS[:MODE]: one call of the game's resolution change (mode 1 by default)", false},
+    };
+    return list;
+}
+
+namespace {
+
+// The switches as the usage text lists them: the settings first, then the debugging aids, each
+// name in a column of its own with its words wrapped beside it.
+std::string environment_text() {
+    constexpr size_t column = 27, width = 100;
+    std::string text;
+    for (const bool setting : {true, false}) {
+        text += setting ? "" : "  debugging aids:\n";
+        for (const EnvironmentSwitch& s : environment_switches()) {
+            if (s.setting != setting) {
+                continue;
+            }
+            std::string line = "  " + std::string(s.name);
+            line.resize(column, ' ');
+            size_t used = column; // characters on the line being filled
+            std::string_view words = s.text;
+            while (!words.empty()) {
+                const size_t end = words.find(' ');
+                const std::string_view word = words.substr(0, end);
+                if (used > column && used + 1 + word.size() > width) {
+                    line += "\n" + std::string(column, ' ');
+                    used = column;
+                } else if (used > column) {
+                    line += ' ';
+                    used++;
+                }
+                line += word;
+                used += word.size();
+                words = end == std::string_view::npos ? std::string_view() : words.substr(end + 1);
+            }
+            text += line + "\n";
+        }
+    }
+    return text;
+}
+
+} // namespace
+
 std::string usage_text(const std::filesystem::path& data) {
     return version_line() + R"(usage: velmora [ROM] [OPTIONS]
 
@@ -266,19 +346,9 @@ std::string usage_text(const std::filesystem::path& data) {
   -h, --help               this text
   --version                the version
 
-Environment:
-  VLM_DATA_DIR             the data folder
-  VLM_TRAVERSAL_SERVER     HOST[:PORT] of the traversal server, as --broker gives it
-  VLM_FULLSCREEN           1 fullscreen, anything else windowed (default: the launcher's
-                           Fullscreen)
-  VLM_ASPECT               original 4:3, anything else wide (default: the launcher's Widescreen)
-  VLM_RES                  original, 2x (twice original), anything else automatic (default auto)
-  VLM_MSAA                 multisampling: 0 none, 2, 8, anything else 4 (default 4)
-  VLM_VI_RATE              video interrupts per second, 10-1000 (default 60; 50 for the European
-                           releases)
-  VLM_MAX_FPS              most frames per second while the game's menus run (default: no cap)
-
-Data folder: )" + data.string() +
+Environment (values are compared exactly: 2X is not 2x):
+)" + environment_text() + R"(
+Data folder: )" + (data.empty() ? std::string("none (VLM_DATA_DIR is set but empty)") : data.string()) +
            "\n  (the launcher's settings, the stored ROMs, saves, controller paks and mods)\n";
 }
 
@@ -317,6 +387,14 @@ solstice::renderer::GraphicsConfig graphics_config(const recomp::env::DisplaySwi
 }
 
 std::string make_data_folder(const std::filesystem::path& data) {
+    // Only an empty VLM_DATA_DIR gives the empty path. Taken as a folder it would be the working
+    // folder, where the settings, a stored ROM and its check (which deletes a wrong copy) have no
+    // business.
+    if (data.empty()) {
+        return "VLM_DATA_DIR is set but empty: name a folder there, or unset it to keep the data in " +
+               default_data_folder().string() + ". Saves, controller paks, settings and the ROM cannot be kept until "
+               "then.";
+    }
     std::error_code ec;
     std::filesystem::create_directories(data, ec);
     if (!ec && !std::filesystem::is_directory(data, ec)) {
@@ -362,7 +440,8 @@ int run_program(const std::vector<std::string>& args) {
         std::fputs((options.help ? usage_text(data) : version_line()).c_str(), stdout);
         return 0;
     }
-    if (const std::string problem = make_data_folder(data); !problem.empty()) {
+    const std::string problem = make_data_folder(data);
+    if (!problem.empty()) {
         recomp::show_error(problem);
     }
     recomp::set_data_folder(data);
@@ -379,7 +458,8 @@ int run_program(const std::vector<std::string>& args) {
     const RomPathCheck rom_check = check_rom_paths(options.rom_paths);
     const VersionRecord* from_command_line = rom_check.release;
     recomp::check_stored_roms();
-    LauncherSettings settings = load_launcher_settings(data);
+    // Defaults, when there is no folder to read the settings from.
+    LauncherSettings settings = problem.empty() ? load_launcher_settings(data) : LauncherSettings{};
     if (from_command_line != nullptr) {
         settings.version = from_command_line->short_id;
     }

@@ -16,9 +16,12 @@ namespace vlm {
 // VLM_DATA_DIR (even empty), $XDG_DATA_HOME/velmorarecomp, $HOME/.local/share/velmorarecomp, or
 // velmorarecomp_data in the working directory.
 std::filesystem::path resolve_data_folder();
+// The same without VLM_DATA_DIR.
+std::filesystem::path default_data_folder();
 
 // Makes the data folder and its parents. Empty when the folder is there; otherwise the message
-// naming the folder and the reason, which start-up shows before anything else needs the folder.
+// naming the folder and the reason (for the empty path, the empty VLM_DATA_DIR), which start-up
+// shows before anything else needs the folder.
 std::string make_data_folder(const std::filesystem::path& data);
 
 struct StartOptions {
@@ -44,6 +47,16 @@ StartOptions parse_command_line(const std::vector<std::string>& args);
 
 // One line naming the unused options; empty when there are none.
 std::string unused_options_line(const StartOptions& options);
+
+// An environment variable the program reads, with the words --help gives it. `setting`: one a
+// player sets; otherwise a debugging aid.
+struct EnvironmentSwitch {
+    const char* name;
+    const char* text;
+    bool setting;
+};
+// Every VLM_ variable the program reads, in the order --help lists them.
+const std::vector<EnvironmentSwitch>& environment_switches();
 
 // "Velmora VERSION" and a line break.
 std::string version_line();

@@ -132,7 +132,10 @@ const VersionRecord* Launcher::finish() {
         settings_.version = current_->short_id;
     }
     std::string error;
-    if (!save_launcher_settings(data_folder_, settings_, &error)) {
+    // The empty path is no folder: the file would land in the working folder.
+    if (data_folder_.empty()) {
+        std::fprintf(stderr, "Launcher: %s is not saved: no data folder is set\n", launcher_settings_file_name);
+    } else if (!save_launcher_settings(data_folder_, settings_, &error)) {
         std::fprintf(stderr, "Launcher: could not save %s: %s\n", launcher_settings_file_name, error.c_str());
     }
     return launch_ ? current_ : nullptr;

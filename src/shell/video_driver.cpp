@@ -78,7 +78,19 @@ bool init_visible_video(const char* who) {
                      who);
         return false;
     }
-    if (SDL_InitSubSystem(subsystems) != 0) {
+    // With an X display named and no Wayland one, SDL tries X and, when that server is not there,
+    // goes on to probe for Wayland, whose library prints a complaint of its own (about
+    // XDG_RUNTIME_DIR) before the program's message. Only the display the user gave is tried; a
+    // driver the user names in SDL_VIDEODRIVER still comes first.
+    const bool x_only = set("DISPLAY") && !set("WAYLAND_DISPLAY") && std::getenv("SDL_VIDEODRIVER") == nullptr;
+    if (x_only) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    }
+    const int started = SDL_InitSubSystem(subsystems);
+    if (x_only) {
+        SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    }
+    if (started != 0) {
         std::fprintf(stderr, "%s: SDL init failed: %s\n", who, SDL_GetError());
         std::fprintf(stderr, "%s: no display to show the window on. %s.\n", who, display_advice(named_displays()).c_str());
         return false;

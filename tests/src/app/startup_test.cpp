@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cstring>
 #include <cstdio>
 #include <cstdlib>
@@ -29,6 +31,7 @@
 #include "shell/video_driver.hpp"
 #include "shell/window.hpp"
 #include "support/rom_builder.hpp"
+#include "support/rom_translations.hpp"
 #include "../launcher/synthetic_releases.hpp"
 #include "hooks/overlay_tracker.hpp"
 #include "librecomp/functions.hpp"
@@ -50,8 +53,11 @@ StartOptions parse(std::vector<std::string> args) {
 }
 
 // Runs the real program with an environment of its own; returns its exit status and output.
+// A routine translated from the ROM on the way fails the run: none of these is about that path.
 int run_velmora(const std::string& env_and_args, std::string& output) {
-    return shelltest::run_command("env -u DISPLAY " + env_and_args, output);
+    const int status = shelltest::run_command("env -u DISPLAY " + env_and_args, output);
+    EXPECT_EQ(support::rom_translations_in(output), "") << env_and_args;
+    return status;
 }
 
 const std::string velmora = std::string(VELMORA_BINARY_DIR) + "/src/velmora";
@@ -70,6 +76,7 @@ public:
           }) {}
     ~ProgramThread() {
         if (thread_.joinable()) thread_.join();
+        EXPECT_EQ(translations_.lines(), "") << "a lookup miss served from the ROM";
     }
     // Waits until `done` holds or the program has ended (at most two minutes); returns `done`.
     bool wait_until(const std::function<bool()>& done) const {
@@ -94,6 +101,8 @@ public:
         while (id_ == 0) std::this_thread::yield();
         return id_;
     }
+    // The test's own thread that watches what the program writes to standard error.
+    pid_t watcher_id() const { return translations_.forwarder(); }
     // The exit status, once the program has ended.
     int finish() {
         thread_.join();
@@ -112,6 +121,7 @@ private:
         EventQueueHold& operator=(const EventQueueHold&) = delete;
     };
     EventQueueHold events_;
+    support::StandardErrorTranslations translations_;
     int status_ = -1;
     std::atomic<pid_t> id_{0};
     std::atomic<bool> ended_{false};
@@ -235,6 +245,57 @@ TEST(StartOptions, ADataFolderThatCannotBeMadeIsNamedWithTheReason) {
               "The data folder " + (dir / "file").string() +
                   " cannot be created (Not a directory). Saves, controller paks, settings and the ROM cannot be kept "
                   "until it can.");
+}
+
+// A data folder that cannot be used (VLM_DATA_DIR set but empty, or naming a file) is named at
+// start, and the launcher shown and closed leaves the working folder as it was: no settings file,
+// no stored ROM, and a file of a stored copy's name there neither read as one nor deleted.
+TEST(Program, WithADataFolderThatCannotBeUsedNothingIsWritten) {
+    if (std::getenv("DISPLAY") == nullptr) {
+        GTEST_SKIP() << "no display";
+    }
+    struct Case {
+        const char* setting;
+        std::string said;
+    } cases[] = {
+        {"", "VLM_DATA_DIR is set but empty: name a folder there, or unset it"},
+        {"taken", "The data folder taken cannot be created (Not a directory)"},
+    };
+    const fs::path before = fs::current_path();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.setting);
+        support::TempDir dir;
+        const std::vector<uint8_t> junk(4096, 0x5A);
+        support::write_file(dir / "taken", {1});
+        support::write_file(dir / "velmora.cart.us.1.1.z64", junk);
+        const auto listing = [&] {
+            std::set<std::string> names;
+            for (const auto& entry : fs::recursive_directory_iterator(dir.path())) {
+                names.insert(entry.path().lexically_relative(dir.path()).string());
+            }
+            return names;
+        };
+        const std::set<std::string> files = listing();
+        fs::current_path(dir.path());
+        setenv("VLM_DATA_DIR", c.setting, 1);
+        testing::internal::CaptureStderr();
+        int status = -1;
+        {
+            ProgramThread program({"velmora"});
+            EXPECT_TRUE(program.launcher_takes_events());
+            SDL_Event quit{};
+            quit.type = SDL_QUIT;
+            SDL_PushEvent(&quit);
+            status = program.finish();
+        }
+        const std::string err = testing::internal::GetCapturedStderr();
+        unsetenv("VLM_DATA_DIR");
+        fs::current_path(before);
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(err.rfind(c.said, 0), 0u) << err;
+        EXPECT_EQ(listing(), files);
+        EXPECT_EQ(support::read_file(dir / "velmora.cart.us.1.1.z64"), junk);
+    }
 }
 
 TEST(Program, WithoutLauncherAndNoStoredRomItEndsWithStatusOne) {
@@ -393,6 +454,69 @@ TEST(Program, HelpAndVersionAreAnsweredWithoutStarting) {
     }
 }
 
+namespace {
+
+// The names in the text of `--help` after "Environment", or in the README: each VLM_ word.
+std::set<std::string> switch_names(const std::string& text) {
+    std::set<std::string> names;
+    for (size_t at = text.find("VLM_"); at != std::string::npos; at = text.find("VLM_", at + 1)) {
+        size_t end = at + 4;
+        while (end < text.size() && (std::isupper(static_cast<unsigned char>(text[end])) ||
+                                     std::isdigit(static_cast<unsigned char>(text[end])) || text[end] == '_')) {
+            end++;
+        }
+        names.insert(text.substr(at, end - at));
+    }
+    return names;
+}
+
+// The VLM_ variables the program's sources read: a name in quotes handed to getenv or to one of
+// the runtime's readers of the environment.
+std::set<std::string> switches_read_by_sources() {
+    static const std::vector<std::string> readers = {"getenv",    "env_value",  "env_string",
+                                                     "is_set",    "int_value",  "int_in_range"};
+    std::set<std::string> names;
+    for (const char* folder : {"src", "ext", "lib", "recomp", "renderer", "rhi"}) {
+        for (const auto& entry : fs::recursive_directory_iterator(fs::path(VELMORA_SOURCE_DIR) / folder)) {
+            const std::string ext = entry.path().extension().string();
+            if (!entry.is_regular_file() || (ext != ".cpp" && ext != ".hpp" && ext != ".h" && ext != ".c")) {
+                continue;
+            }
+            std::ifstream in(entry.path(), std::ios::binary);
+            const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            for (size_t at = text.find("\"VLM_"); at != std::string::npos; at = text.find("\"VLM_", at + 1)) {
+                size_t before = at;
+                while (before > 0 && (text[before - 1] == ' ' || text[before - 1] == '(')) before--;
+                const bool read = std::any_of(readers.begin(), readers.end(), [&](const std::string& r) {
+                    return before >= r.size() && text.compare(before - r.size(), r.size(), r) == 0;
+                });
+                const size_t end = text.find('"', at + 1);
+                if (read && end != std::string::npos) {
+                    names.insert(text.substr(at + 1, end - at - 1));
+                }
+            }
+        }
+    }
+    return names;
+}
+
+} // namespace
+
+// --help lists every VLM_ variable the program reads, and the README the same set.
+TEST(Program, HelpAndReadmeListEveryEnvironmentSwitchTheProgramReads) {
+    const std::set<std::string> read = switches_read_by_sources();
+    ASSERT_TRUE(read.count("VLM_DATA_DIR") && read.count("VLM_AUDIO_FORM") && read.count("VLM_PAKS"))
+        << "the scan of the sources finds the readers";
+    std::string out;
+    ASSERT_EQ(run_velmora("VLM_DATA_DIR=/nonexistent timeout 60 " + velmora + " --help", out), 0) << out;
+    const size_t from = out.find("\nEnvironment");
+    ASSERT_NE(from, std::string::npos) << out;
+    EXPECT_EQ(switch_names(out.substr(from, out.find("\nData folder:") - from)), read);
+    std::ifstream readme(std::string(VELMORA_SOURCE_DIR) + "/README.md");
+    const std::string text((std::istreambuf_iterator<char>(readme)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(switch_names(text), read);
+}
+
 // A file that cannot be read keeps the launcher's short status line; standard error says why.
 TEST(Program, AnUnreadableRomFileIsRefusedWithItsReason) {
     support::TempDir dir;
@@ -423,8 +547,9 @@ TEST(Program, AnUnreadableRomFileIsRefusedWithItsReason) {
 
 // With no display SDL would fall back to its off-screen driver and show the launcher to nobody.
 // That is decided before SDL starts, so the program's own message is the first line, with no
-// warning of SDL's drivers before it (an unusable XDG_RUNTIME_DIR gives one). A display that is
-// named but has no server is named back, not reported as unset.
+// warning of SDL's drivers before it (an unusable XDG_RUNTIME_DIR gives one, also when an X
+// display is named that has no server). A display that is named but has no server is named back,
+// not reported as unset.
 TEST(Program, WithoutADisplayTheLauncherEndsAtOnce) {
     support::TempDir dir;
     int free_display = 4000;
@@ -440,7 +565,7 @@ TEST(Program, WithoutADisplayTheLauncherEndsAtOnce) {
     } cases[] = {
         {"-u WAYLAND_DISPLAY -u SDL_VIDEODRIVER", unset, true},
         {"WAYLAND_DISPLAY= SDL_VIDEODRIVER= XDG_RUNTIME_DIR=" + dir.path().string() + "/none", unset, true},
-        {"-u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=" + x,
+        {"-u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u XDG_RUNTIME_DIR DISPLAY=" + x,
          "No display could be opened at DISPLAY=" + x + ": start its server or name a running one", false},
         {"-u SDL_VIDEODRIVER DISPLAY=" + x + " WAYLAND_DISPLAY=none-0 XDG_RUNTIME_DIR=" + dir.path().string(),
          "No display could be opened at DISPLAY=" + x + " or WAYLAND_DISPLAY=none-0: start its server or name a running one",
@@ -455,6 +580,7 @@ TEST(Program, WithoutADisplayTheLauncherEndsAtOnce) {
         } else {
             EXPECT_NE(out.find(c.said), std::string::npos) << c.env << "\n" << out;
             EXPECT_EQ(out.find("Set DISPLAY"), std::string::npos) << c.env << "\n" << out;
+            EXPECT_EQ(out.rfind("Launcher: ", 0), 0u) << "no line of a display library first\n" << out;
         }
     }
     EXPECT_EQ(vlm::invisible_driver_message("x11", nullptr), "");
@@ -746,6 +872,7 @@ TEST(ProgramRestart, TwoLostOnlineGamesLeaveNothingForTheNextStart) {
     ASSERT_TRUE(host->started());
     ProgramThread program({"velmora", (dir / "usa.z64").string(), "--join-direct", host->address()});
     outside.insert(program.id());
+    outside.insert(program.watcher_id());
     // Closes the window as the user would, also when a check below gave up early, before the
     // watch and the box presenter go.
     struct Ending {

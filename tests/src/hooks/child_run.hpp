@@ -17,10 +17,11 @@ constexpr const char* child_marker = "VELMORA_HOOK_CHILD";
 inline bool in_child() { return std::getenv(child_marker) != nullptr; }
 
 // Runs the tests matching filter with environment assignments ("A=1 B=2"); returns the exit
-// status and the child's standard output and error in output.
+// status and the child's standard output and error in output. The child runs every test of its
+// filter, whichever shard of a sharded run its parent is.
 inline int run_child(const std::string& filter, const std::string& environment, std::string& output) {
     support::TempDir dir;
-    const std::string command = "env " + environment + " " + child_marker + "=1 " +
+    const std::string command = "env -u GTEST_TOTAL_SHARDS -u GTEST_SHARD_INDEX " + environment + " " + child_marker + "=1 " +
                                 std::filesystem::read_symlink("/proc/self/exe").string() +
                                 " --gtest_filter=" + filter + " >" + (dir / "log").string() + " 2>&1";
     const int status = std::system(command.c_str());
