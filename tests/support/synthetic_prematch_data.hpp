@@ -515,16 +515,15 @@ inline void put_friendly_control_set_up(support::RomBuilder& rom) {
 }
 
 // The score display's step table (the match logic section's data), which a friendly's stoppages
-// run (the demo's match mode shows none). The image's choice, by where the steps hand over: a
+// run (the demo's match mode shows none). The order follows where the steps hand over: a
 // stoppage waits, slides its banner in, holds it, slides it out and decides (0-4); a restart that
 // follows an event waits and restarts the banner (5), which goes on at step 6: slide in, hold and
-// slide out (6-8); step 9 ends the sequence, back to play. The slide-out back to play would hand
-// the screen to the one after the replay viewer (HUD mode 4), which waits for the referee's
-// decision gesture of a foul scene; the image holds neither a stoppage's replay nor the referee's
-// gestures, so the restarted banner slides out as any other and the sequence ends; the end of a period or of the match
-// shows the result (10), then stays busy (11); a decision that goes on, and the steps nothing names
-// (12-15), set the display idle; the scene's tear-down (16); the result's music and hold (17, 18);
-// the score situation's refresh (19).
+// slide out (6-8); step 9 ends the sequence, back to play; the end of a period or of the match
+// shows the result (10), then stays busy (11); a decision that goes on sets the display idle (12).
+// The screen after the replay viewer (HUD mode 4) starts its banner at step 13 and goes on once the
+// step reaches 16, with the player card built for it to slide in: slide in, hold, and the slide-out
+// back to play that builds the card (13-15). Then the scene's tear-down (16); the result's music
+// and hold (17, 18); the score situation's refresh (19).
 inline constexpr uint32_t score_display_steps = 0x8026D5A0, score_display_step_count = 20;
 inline constexpr const us::routine_id* score_display_steps_in_order[] = {
     &us::match::fn::step_wait_then_banner,  &us::match::fn::step_banner_slide_in,
@@ -533,8 +532,8 @@ inline constexpr const us::routine_id* score_display_steps_in_order[] = {
     &us::match::fn::step_banner_slide_in,   &us::match::fn::step_wait,
     &us::match::fn::step_banner_slide_out,  &us::match::fn::step_end_sequence,
     &us::match::fn::step_final_result,      &us::match::fn::step_mark_busy_at_end,
-    &us::match::fn::step_set_idle,          &us::match::fn::step_set_idle,
-    &us::match::fn::step_set_idle,          &us::match::fn::step_set_idle,
+    &us::match::fn::step_set_idle,          &us::match::fn::step_banner_slide_in,
+    &us::match::fn::step_wait,              &us::match::fn::step_banner_slide_out_to_play,
     &us::match::fn::step_tear_down,         &us::match::fn::step_result_music,
     &us::match::fn::step_result_hold,       &us::match::fn::step_refresh_then_step_4,
 };
@@ -807,6 +806,14 @@ inline void put_team_change_data(support::RomBuilder& rom) {
     }
 }
 
+// Which play phases a player may pause in (one byte per phase, the frame loop's data; 0 forbids).
+// The image's choice: open play alone, where the pause menu, its substitutions and tactics are
+// reached; a restart being set up or a goal's scene plays on.
+inline constexpr uint8_t pausable_phase = 0;
+inline void put_pause_permission(support::RomBuilder& rom) {
+    rom.put(synthetic_release_a::demo::data_rom(us::match::ram::pause_permission.addr + pausable_phase), {1});
+}
+
 inline void put_prematch_data(support::RomBuilder& rom) {
     put_screen_file_lists(rom);
     put_prematch_script_commands(rom);
@@ -830,6 +837,7 @@ inline void put_prematch_data(support::RomBuilder& rom) {
     put_half_time_data(rom);
     put_full_time_data(rom);
     put_match_left_data(rom);
+    put_pause_permission(rom);
     put_team_change_data(rom);
     synthetic_shootout_data::put_shootout_data(rom);
 }

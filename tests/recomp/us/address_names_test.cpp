@@ -2,7 +2,8 @@
 // constant whose value lies in the console's main memory from the translated code's sources,
 // as written, and finds the addresses that more than one constant names. Only overlay slots that
 // several sections share may carry one constant per section, each in its section's namespace and
-// listed with its section, which must hold the address.
+// listed with its section, which must hold the address. Translated code writes an address that
+// a header names through that name, not as a literal beside it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -860,6 +861,88 @@ TEST(AddressNames, EachSharedSlotIsHeldByEverySectionListedWithIt) {
         const auto it = found.find(s.address);
         EXPECT_TRUE(it != found.end() && it->second.size() >= 2) << std::hex << "0x" << s.address;
     }
+}
+
+// The sections whose code, data or cleared data cover an address: an address that two of them
+// share holds different things at different times, and a literal there may mean either.
+size_t sections_over(uint32_t address) {
+    size_t n = 0;
+    for (const us::section_row& row : us::sections) {
+        const bool copied = address >= row.vram && address - row.vram < std::max(row.size, row.rom_end - row.rom_start);
+        const bool cleared = address >= row.bss && address - row.bss < row.bss_bytes;
+        n += (copied || cleared) ? 1 : 0;
+    }
+    return n;
+}
+
+// The raw literals of a source file whose address a header names, where the file declares no
+// constant of its own there and at most one section ever covers the address.
+std::vector<std::string> unnamed_literals(const std::string& file, const std::string& src,
+                                          const std::map<uint32_t, std::vector<constant>>& named) {
+    std::set<uint32_t> own;
+    for (const found_constant& c : read_declarations(src)) {
+        own.insert(c.address);
+    }
+    std::vector<std::string> out;
+    for (const token& t : tokenize(src)) {
+        if (!is_hex_literal(t.text)) {
+            continue;
+        }
+        const uint32_t v = literal_value(t.text);
+        const auto it = named.find(v);
+        if (it == named.end() || own.count(v) != 0 || sections_over(v) > 1) {
+            continue;
+        }
+        out.push_back(file + ":" + std::to_string(t.line) + ": " + t.text + " is" + names_at(it->second));
+    }
+    return out;
+}
+
+TEST(AddressNames, TranslatedCodeWritesANamedAddressThroughItsName) {
+    const fs::path root = VELMORA_SOURCE_DIR;
+    // Every header's constants; the translated code's sources, each of an area's src tree.
+    std::map<uint32_t, std::vector<constant>> named;
+    for (const auto& [address, cs] : game_constants()) {
+        for (const constant& c : cs) {
+            if (c.where.rfind("recomp/us/", 0) == 0 && c.where.find("/include/") != std::string::npos) {
+                named[address].push_back(c);
+            }
+        }
+    }
+    ASSERT_GT(named.size(), 5000u);
+    // The reader itself: a literal a header names is found, a name, the file's own constant, a
+    // comment and a string are not.
+    const std::map<uint32_t, std::vector<constant>> one = {{0x8017BEB8, {{"us::frontend::ram::double_round", "h"}}}};
+    EXPECT_EQ(unnamed_literals("f", "void f() { put(0x8017BEB8); }", one).size(), 1u);
+    EXPECT_TRUE(unnamed_literals("f",
+                                 "void f() { put(ram::double_round.addr); }\n// 0x8017BEB8\nconst char* s = \"0x8017BEB8\";\n",
+                                 one)
+                    .empty());
+    EXPECT_TRUE(unnamed_literals("f", "constexpr global<uint8_t> local_round{0x8017BEB8};\nvoid f() { put(0x8017BEB8); }", one)
+                    .empty());
+    std::vector<std::string> found;
+    for (const fs::directory_entry& area : fs::directory_iterator(root / "recomp/us")) {
+        if (!area.is_directory() || !fs::is_directory(area.path() / "src")) {
+            continue;
+        }
+        for (const fs::directory_entry& e : fs::recursive_directory_iterator(area.path() / "src")) {
+            const std::string ext = e.path().extension().string();
+            if (!e.is_regular_file() || (ext != ".hpp" && ext != ".cpp")) {
+                continue;
+            }
+            std::ifstream in(e.path());
+            std::stringstream text;
+            text << in.rdbuf();
+            for (std::string& f : unnamed_literals(fs::relative(e.path(), root).string(), text.str(), named)) {
+                found.push_back(std::move(f));
+            }
+        }
+    }
+    std::ostringstream all;
+    for (const std::string& f : found) {
+        all << "\n" << f;
+    }
+    EXPECT_TRUE(found.empty()) << found.size() << " literals:" << all.str();
 }
 
 } // namespace

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "friendly_save_watch.hpp"
+#include "front_end_menus.hpp"
 #include "frontend/script_assembler.hpp"
 #include "frontend/shared/shared_test.hpp"
 #include "librecomp/rdram.hpp"
@@ -27,10 +29,12 @@
 #include "us_common/addresses/frontend.hpp"
 #include "us_common/addresses/frontend_shared.hpp"
 #include "us_common/addresses/kernel.hpp"
+#include "us_common/addresses/prematch_screens.hpp"
 #include "us_common/addresses/scene3d.hpp"
 #include "us_common/addresses/screens.hpp"
 #include "us_common/match.hpp"
 #include "us_common/save_image.hpp"
+#include "us_common/sprites.hpp"
 #include "us_common/sections.hpp"
 #include "us_common/teams.hpp"
 
@@ -82,13 +86,14 @@ constexpr uint32_t result_table = us::screens::s31::ram::match_result_tables.add
 constexpr uint32_t result_go_to = 0x803B12E8;
 constexpr uint32_t result_successors = 0x803F10B8;
 constexpr uint32_t save_successors = 0x801E5364;
-// The save image the note holds.
-constexpr uint32_t save_image = us::ram::save_images.addr;
-constexpr uint32_t save_image_bytes = 0x7900;
+using friendly_save_watch::save_image;
+using friendly_save_watch::save_image_bytes;
 constexpr uint32_t script_variables = 0x80320100;
 constexpr uint32_t requested_scene = us::game_state_addr + 0x2E + 2 * 3;
 // Save screen states.
-constexpr int storing = 1, stored = 2, no_note = 4, no_free_note = 8, power_on_notice = 14, check_notice = 15;
+using friendly_save_watch::stored;
+using friendly_save_watch::storing;
+constexpr int no_note = 4, no_free_note = 8, power_on_notice = 14, check_notice = 15;
 
 // A field of the result table: a byte or a halfword at its offset, and its value.
 struct Shown {
@@ -149,6 +154,8 @@ class AfterMatchScreens : public PakTestOn<Base> {
 protected:
     static constexpr uint32_t root_task = us::ram::fe_task_pool.addr;
     static constexpr uint32_t menu_pad = 0x80148094;
+    // Where the frame's display list lies (the test's choice, above the game's data).
+    static constexpr uint32_t frame_display_list = 0x807E0000;
 
     AfterMatchScreens() {
         namespace s31 = us::screens::s31;
@@ -170,6 +177,12 @@ protected:
             this->put_section_u32(w.section, w.vram, w.value);
         }
         this->install_rom();
+        // The screens' background and transition layers draw from the images and the palette
+        // bank the whole-game image gives them, as the boot leaves the main segment's data.
+        for (const front_end_menus::main_word& w : front_end_menus::screen_layer_image_words(synthetic_release_a::palette_blocks)) {
+            this->put_u32(w.vram, w.value);
+        }
+        synthetic_release_a::put_palette_records(this->rdram);
     }
 
     // The end of the ROM's screen sections (scene groups P to T), where a ROM that carries only
@@ -190,6 +203,7 @@ protected:
     // the world's reset leaves them; then the entry dispatch in a new screen task, and the frames
     // up to the result screen's frame step.
     void to_result_screen() {
+        leave_match_options_with_a_change();
         us::install_routines(us::section_routines(us::front_end_kernel_section));
         us::install_routines(us::section_routines(22));
         this->put_u32(us_test::ram::fe_task_list_head.addr, root_task);
@@ -216,15 +230,57 @@ protected:
         const uint32_t frame_step = us::screens::s31::fn::match_result_frame_step.addr.vram;
         frames_until([this, frame_step] { return step_of(screen_task) == frame_step; }, 200);
         ASSERT_EQ(step_of(screen_task), frame_step) << "the result screen's frame step runs";
+        expect_screen_layers_set_up();
     }
-    // The neighbours that stand aside once the front end's routines are in the lookup (made
-    // after them, so that they replace them), and the scripts a new motion record starts with.
+    // What the screen's set-up of layers 0-2 leaves: each record draws the image's layer image
+    // (entry 0 of image group 0, as every descriptor of list 16 names); the background shows, as
+    // a background, in the first palette of bank 32's first block.
+    void expect_screen_layers_set_up() const {
+        for (uint32_t layer = 0; layer < 3; layer++) {
+            const us::sprite_record s(this->rdram, us::ram::sprite_pool.address_of(layer), "test");
+            EXPECT_EQ(s.image(), front_end_menus::blank_images) << "layer " << layer;
+        }
+        const us::sprite_record background(this->rdram, us::ram::sprite_pool.address_of(0), "test");
+        EXPECT_EQ(background.draw_state(), us::draw_state_sprite);
+        EXPECT_NE(background.render_options() & background_draw_bit, 0u);
+        EXPECT_EQ(background.palette_address(), synthetic_release_a::palette_block);
+    }
+    static constexpr uint32_t background_draw_bit = 0x00100000;
+    // The test's own step after the save (made once the front end's routines are in the
+    // lookup), and the scripts a new motion record starts with.
     void stand_aside() { stubs_ = std::make_unique<FrontEndStubs>(*this); }
+
+    // The friendly's match options left with a value changed: in a friendly, the one step that
+    // marks changes as waiting for the pak (it stores the options to the save area too). The
+    // player leaves them before the match; these runs leave them at the hand-over to the front
+    // end, where the match's overlays, which share the options screen's addresses, are done
+    // with. The screen runs in a task world of its own until its exit's fade has ended and it is
+    // torn down; the front end's scene start then makes its task world anew.
+    void leave_match_options_with_a_change() {
+        namespace s34 = us::screens::s34;
+        us::install_routines(us::section_routines(us::front_end_kernel_section));
+        us::install_routines(us::section_routines(s34::section));
+        this->put_u32(us_test::ram::fe_task_list_head.addr, root_task);
+        this->run(us_test::fn::init_fe_task_pool, us_test::fn::step_idle);
+        this->run(us_test::fn::reset_block_pools);
+        const uint32_t options = this->template run<uint32_t>(us_test::fn::create_child_task, root_task, us_test::fn::step_idle);
+        this->put_u32(us_test::ram::current_task.addr, options);
+        const uint32_t camera_view = s34::ram::match_option_values.addr;
+        this->put_u8(camera_view, static_cast<uint8_t>(this->u8(s34::ram::match_option_values_start.addr) + 1));
+        this->run(s34::fn::match_options_leave);
+        EXPECT_EQ(this->u8(us_test::ram::pak_save_pending.addr), 1) << "the changed options wait for the pak";
+        EXPECT_NE(this->u32(us::ram::changed_save_items.addr), 0u);
+        const uint32_t torn_down = us_test::fn::screen_exit_delay_step.addr.vram;
+        for (int i = 0; i < 200 && step_of(options) != torn_down; i++) {
+            this->run(us_test::fn::run_fe_tasks);
+            run_screen_fade();
+        }
+        ASSERT_EQ(step_of(options), torn_down) << "the options screen's exit ran through";
+    }
 
     // A opens the goal list, A again leaves; with changes waiting for the pak the front end's
     // restart takes the save path to the save screen's frame step.
     void result_screen_to_save_screen() {
-        this->put_u8(us_test::ram::pak_save_pending.addr, 1);
         press(pad_a);
         EXPECT_EQ(this->u8(us::screens::s31::ram::result_page.addr), 1);
         press(pad_a);
@@ -251,9 +307,19 @@ protected:
         const std::vector<uint8_t> saved = this->bytes(save_image, save_image_bytes);
         press(pad_a);
         EXPECT_EQ(this->u8(us_test::ram::pak_save_pending.addr), 0) << "nothing left to save";
-        frames(2);
-        EXPECT_EQ(std::count(events.begin(), events.end(), "after the save@" + std::to_string(fe_frame - 1)), 1);
+        expect_left_to_after_the_save();
         return saved;
+    }
+    // The save screen's exit runs its fade; then the successor step the exit table names runs,
+    // once in its first frame.
+    void expect_left_to_after_the_save() {
+        const auto first = [this] {
+            return std::find_if(events.begin(), events.end(),
+                                [](const std::string& e) { return e.rfind("after the save@", 0) == 0; });
+        };
+        frames_until([&] { return first() != events.end(); }, 200);
+        ASSERT_NE(first(), events.end()) << "the save screen's exit never reached its successor";
+        EXPECT_EQ(std::count(events.begin(), events.end(), *first()), 1);
     }
     // Read back through the game's own pak routines, from the image file as a new start of the
     // program finds it.
@@ -292,6 +358,13 @@ protected:
         this->put_u32(us_test::ram::fe_flags_a.addr, 0);
         this->put_u32(us_test::ram::fe_flags_a.addr + 4, 0);
         this->run(us_test::fn::run_fe_tasks);
+        run_screen_fade();
+    }
+    // The frame code's screen fade after the tasks, which carries a screen's entry and exit
+    // through to their next steps; it writes its rectangle into the frame's display list.
+    void run_screen_fade() {
+        this->put_u32(us::kernel::ram::dl_head.addr, frame_display_list);
+        this->run(us_test::fn::update_fade);
     }
     void frames_until(const std::function<bool()>& reached, int limit) {
         for (int i = 0; i < limit && !reached(); i++) {
@@ -342,26 +415,10 @@ private:
         explicit FrontEndStubs(AfterMatchScreens& t) : as(assembler(t.rdram)) {
             as.emit(us_test::ram::default_command_script, us_test::fn::cmd_end_command_script);
             as.emit(us_test::ram::default_motion_script, us_test::fn::cmd_end_motion_script);
-            t.ev_.entry_effect(entry);
-            // A screen's exit fade runs in the frame code, which these runs do not run: the exit
-            // goes straight to the kernel's successor entry, whose step the task then runs.
-            exit.does([&t](uint8_t* mem, recomp_context* c) {
-                const uint32_t code = static_cast<uint8_t>(c->r4);
-                t.note("exit " + std::to_string(code));
-                recomp::call<void>(mem, c, us_test::fn::call_task_table_entry, code);
-            });
             after_save.does([&t](uint8_t*, recomp_context*) { t.note("after the save"); });
         }
         ScriptAssembler as;
-        support::RoutineStub entry{us_test::fn::begin_screen_entry};
-        support::RoutineStub exit{us_test::fn::begin_screen_exit};
-        // The background layers draw the menu's image files, which the synthetic image does
-        // not carry: they stand aside.
-        support::RoutineStub layer0{us::frontend::shared::fn::setup_screen_layer_0};
-        support::RoutineStub layers12{us::frontend::shared::fn::setup_screen_layers_1_2};
-        support::RoutineStub update12{us::frontend::shared::fn::update_screen_layers_1_2};
-        support::RoutineStub draw_states{us::frontend::shared::fn::reset_draw_states_0_4};
-        support::RoutineStub scroll34{us::frontend::shared::fn::scroll_screen_layers_3_4};
+        // The test's own step after the save, which notes that the save is over.
         support::RoutineStub after_save{after_save_address};
     };
     std::unique_ptr<FrontEndStubs> stubs_;

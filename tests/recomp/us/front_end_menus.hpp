@@ -2,6 +2,7 @@
 // The front end's menus on the synthetic image of release A: the data the front end's entry chain
 // and its screens read after its scene has started, as far as the whole-game run goes through them.
 // Lists that load nothing stand for the files the real cartridge loads there.
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <iterator>
@@ -83,12 +84,21 @@ constexpr uint32_t layer0_palette_bank = 32;
 // The reserve of hidden sprites every screen makes at its entry takes its images from descriptor
 // list 9 and its colours from palette bank 9: blank images and the image's palette blocks too.
 constexpr uint32_t reserve_list = 9, reserve_palette_bank = 9;
+// The main segment's words that name them (address, value).
+struct main_word {
+    uint32_t vram, value;
+};
+inline std::array<main_word, 5> screen_layer_image_words(uint32_t palette_blocks) {
+    return {{{us::engine::ram::descriptor_list_table + 4 * layer_image_list, blank_images},
+             {us::engine::ram::descriptor_list_table + 4 * reserve_list, blank_images},
+             {us::engine::ram::image_group_table, blank_images},
+             {us::gfx2d::ram::palette_bank_table + 4 * layer0_palette_bank, palette_blocks},
+             {us::gfx2d::ram::palette_bank_table + 4 * reserve_palette_bank, palette_blocks}}};
+}
 inline void put_screen_layer_images(support::RomBuilder& rom, uint32_t palette_blocks) {
-    rom.put_u32(in_main(us::engine::ram::descriptor_list_table + 4 * layer_image_list), blank_images);
-    rom.put_u32(in_main(us::engine::ram::descriptor_list_table + 4 * reserve_list), blank_images);
-    rom.put_u32(in_main(us::engine::ram::image_group_table), blank_images);
-    rom.put_u32(in_main(us::gfx2d::ram::palette_bank_table + 4 * layer0_palette_bank), palette_blocks);
-    rom.put_u32(in_main(us::gfx2d::ram::palette_bank_table + 4 * reserve_palette_bank), palette_blocks);
+    for (const main_word& w : screen_layer_image_words(palette_blocks)) {
+        rom.put_u32(in_main(w.vram), w.value);
+    }
 }
 
 // The sprite scripts of the menus: a command number of the menus' own in the front-end kernel's

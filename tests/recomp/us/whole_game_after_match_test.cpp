@@ -91,8 +91,7 @@ TEST_F(AfterAFriendly, ADamagedPakEndsOnTheGamesOwnPakErrorPath) {
     press(us_test::pad_right);
     press(us_test::pad_a);
     EXPECT_EQ(u8(us::frontend::ram::pak_save_pending.addr), 0);
-    frames(2);
-    EXPECT_EQ(std::count(events.begin(), events.end(), "after the save@" + std::to_string(fe_frame - 1)), 1);
+    expect_left_to_after_the_save();
     EXPECT_EQ(support::read_file(image_file()), before);
 }
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "after_match_data.hpp"
+#include "friendly_save_watch.hpp"
 #include "front_end_menus.hpp"
 #include "librecomp/functions.hpp"
 #include "librecomp/memory.hpp"
@@ -80,14 +81,10 @@ struct FullMatch {
     std::vector<HandOver> hand_overs;
     std::vector<KickOff> kick_offs;
     std::vector<ResultSeen> results;
-    std::vector<int> save_states; // each change of the save screen's state
     HandOver last_play{};
     int last_scene = -1;
     bool saved = false;
-    // The save image the save wrote and what the game's pak routines read back into it.
-    std::vector<uint8_t> saved_image, read_back;
-    int32_t pak_check = -1, pak_load = -1;
-    uint8_t title_returning = 0xFF, pending_after_the_save = 0xFF;
+    friendly_save_watch::SaveWatch save;
     int8_t option_at_entry = -1; // the walked match option at the options screen's entry
 };
 FullMatch g_full;
@@ -124,9 +121,7 @@ void note_match(uint8_t* rdram, uint8_t scene) {
 
 void note_front_end(uint8_t* rdram) {
     namespace s31 = us::screens::s31;
-    namespace s45 = us::screens::s45;
     const uint32_t step = recomp::load_u32(rdram, us::engine::ram::current_screen_entry.addr);
-    const uint32_t exits = recomp::load_u32(rdram, us::engine::ram::current_exit_table.addr);
     if (step == s31::fn::match_result_frame_step.addr.vram && g_full.results.size() < g_full.hand_overs.size()) {
         g_full.results.push_back({recomp::load_u16(rdram, us::engine::ram::fe_entry_code.addr),
                                   recomp::load_u8(rdram, us::ram::match_period.addr),
@@ -135,15 +130,7 @@ void note_front_end(uint8_t* rdram) {
                                   bytes_at(rdram, result_area, result_area_bytes),
                                   bytes_at(rdram, am::score_table, score_area_bytes)});
     }
-    if (exits == front_end_menus::save_screen_exits && step == s45::fn::run_save_screen_frame.addr.vram) {
-        const int state = us::screens::s45::ram::save_screen_state(rdram);
-        if (g_full.save_states.empty() || g_full.save_states.back() != state) {
-            g_full.save_states.push_back(state);
-            if (state == am::stored) {
-                g_full.saved_image = bytes_at(rdram, am::save_image, am::save_image_bytes);
-            }
-        }
-    }
+    friendly_save_watch::note_save_screen(rdram, g_full.save);
 }
 
 // A run in which controller 0 plays side 0 until the other side has taken a restart: the kind of
@@ -212,27 +199,14 @@ bool full_match_watch(uint8_t* rdram) {
     return g_stop_after_match != nullptr && g_stop_after_match(rdram);
 }
 
-// Once the front end has returned to its title after the save and runs its menu: the game's note read back from
-// the pak through the game's own routines (the check of the pak, the load of the note) into a
-// save image filled with other bytes.
-bool back_at_the_title_after_the_save(uint8_t* rdram) {
-    namespace fs = us::frontend::shared;
-    return !g_full.saved_image.empty() &&
-           recomp::load_u32(rdram, us::engine::ram::current_exit_table.addr) == synthetic_title_data::title_screen_exits &&
-           recomp::load_u32(rdram, us::engine::ram::current_screen_entry.addr) == fs::fn::run_title_menu.addr.vram;
-}
+// Once the front end has returned to its title after the save and runs its menu: the game's note
+// read back from the pak.
+bool back_at_the_title_after_the_save(uint8_t* rdram) { return friendly_save_watch::back_at_the_title_after_the_save(rdram, g_full.save); }
 void read_the_note_back(uint8_t* rdram, recomp_context* ctx) {
     if (!back_at_the_title_after_the_save(rdram)) {
         return;
     }
-    for (uint32_t i = 0; i < am::save_image_bytes; i++) {
-        recomp::store_u8(rdram, am::save_image + i, 0x55);
-    }
-    g_full.pak_check = recomp::call<int32_t>(rdram, ctx, us::engine::fn::check_save_pak, 0u);
-    g_full.pak_load = recomp::call<int16_t>(rdram, ctx, us::engine::fn::load_save_file_from_pak, 0u);
-    g_full.read_back = bytes_at(rdram, am::save_image, am::save_image_bytes);
-    g_full.title_returning = recomp::load_u8(rdram, us::frontend::shared::ram::title_returning.addr);
-    g_full.pending_after_the_save = recomp::load_u8(rdram, us::frontend::ram::pak_save_pending.addr);
+    friendly_save_watch::read_the_note_back(rdram, ctx, g_full.save);
     g_full.option_at_entry = front_end_walk::g_options.value_at_entry;
 }
 
@@ -396,22 +370,23 @@ TEST_F(WholeFriendly, TheHalfTimeBreakGoesThroughTheFrontEndIntoTheSecondHalf) {
 // item holding the level-score rule and the match option the walk changed (the settings block's
 // byte +0x12).
 constexpr uint32_t settings_item_offset = 0x2D40, level_rule_byte = 16, walked_option_byte = 0x12;
-constexpr int store_prompt = 0;
 void expect_the_save_reads_back(const GameRun& run) {
+    namespace fsw = friendly_save_watch;
     SCOPED_TRACE("the save");
-    EXPECT_EQ(g_full.save_states, (std::vector<int>{store_prompt, am::storing, am::stored}));
-    ASSERT_FALSE(g_full.saved_image.empty());
-    EXPECT_EQ(g_full.pak_check, 0) << "the game's note is on the pak";
-    EXPECT_EQ(g_full.pak_load, 0);
-    EXPECT_TRUE(g_full.read_back == g_full.saved_image) << "the note holds what the save wrote";
-    ASSERT_EQ(g_full.read_back.size(), am::save_image_bytes);
-    EXPECT_EQ(g_full.read_back[settings_item_offset + level_rule_byte], level_ends_the_match);
+    const fsw::SaveWatch& save = g_full.save;
+    EXPECT_EQ(save.save_states, (std::vector<int>{fsw::store_prompt, fsw::storing, fsw::stored}));
+    ASSERT_FALSE(save.saved_image.empty());
+    EXPECT_EQ(save.pak_check, 0) << "the game's note is on the pak";
+    EXPECT_EQ(save.pak_load, 0);
+    EXPECT_TRUE(save.read_back == save.saved_image) << "the note holds what the save wrote";
+    ASSERT_EQ(save.read_back.size(), fsw::save_image_bytes);
+    EXPECT_EQ(save.read_back[settings_item_offset + level_rule_byte], level_ends_the_match);
     ASSERT_GE(g_full.option_at_entry, 0) << "the match options screen ran";
-    EXPECT_EQ(static_cast<int8_t>(g_full.read_back[settings_item_offset + walked_option_byte]),
+    EXPECT_EQ(static_cast<int8_t>(save.read_back[settings_item_offset + walked_option_byte]),
               front_end_walk::option_after_the_walk(g_full.option_at_entry));
     EXPECT_EQ(run.levels[3], spd::scene_front_end_return) << "the front end's title in the match world's front-end scene";
-    EXPECT_EQ(g_full.title_returning, 1);
-    EXPECT_EQ(g_full.pending_after_the_save, 0) << "nothing left to save";
+    EXPECT_EQ(save.title_returning, 1);
+    EXPECT_EQ(save.pending_after_the_save, 0) << "nothing left to save";
 }
 TEST_F(WholeFriendly, FullTimeShowsThePlayedScoreAndTheSaveToThePakReadsBack) {
     GameRun run;

@@ -116,9 +116,7 @@ TEST_F(WholeGamePauseQuit, AFirstHalfLeftFromThePauseMenuReachesTheResultScreenT
     run.frame_limit = quit_frame_limit;
     run.extra_input = quit_player;
     run.stop_when = watch;
-    support::RomBuilder rom = image();
-    rom.put(synthetic_release_a::demo::data_rom(us::match::ram::pause_permission.addr + open_play_phase), {1});
-    start(run, rom.build());
+    start(run, image().build());
 
     ASSERT_TRUE(run.fatal.empty()) << run.fatal;
     ASSERT_TRUE(run.errors.empty()) << run.errors.front();

@@ -43,6 +43,8 @@ constexpr uint32_t entry_codes_by_mode = 0x8009D590;
 constexpr uint32_t side0_defeats = 0x8013601A, side0_draws = 0x8013601B;
 // A level score with this draw rule ends the match at full time.
 constexpr uint8_t level_ends_the_match = 2;
+// The settings record's byte of the level-score rule.
+constexpr uint32_t level_rule_setting = 16;
 // Without a confirmation the end of a match waits this long when the score is level.
 constexpr uint32_t level_end_wait = 420;
 
@@ -55,13 +57,18 @@ class PlayedFriendly : public am::AfterMatchScreens<us_test::MatchWorldShortHalf
 protected:
     PlayedFriendly() {
         // The friendly as the front end set it up: its teams, kept by the front end's exit; its
-        // rules (a level score at full time ends the match); and the entry code of the friendly
-        // (the image's choice: the result screen's), which the exit took from the mode's table.
+        // rules, which the exit derives from the settings record (the match world's settings,
+        // and the level-score rule the player chose on the settings screen: a level score at
+        // full time ends the match); and the entry code of the friendly (the image's choice: the
+        // result screen's), which the exit took from the mode's table.
         for (uint32_t side = 0; side < us::sides; side++) {
             put_u8(us::ram::team_records.address_of(side), team_ids[side]);
         }
         run(fn::save_team_ids_for_match);
-        us::frontend::ram::match_options_byte16(rdram) = level_ends_the_match;
+        settings_record_holds_the_match_settings();
+        put_u8(us::ram::settings_block + level_rule_setting, level_ends_the_match);
+        run(fn::apply_stored_match_settings);
+        EXPECT_EQ(us::frontend::ram::match_options_byte16(rdram), level_ends_the_match) << "the match's draw rule";
         put_u8(entry_codes_by_mode + am::friendly_mode, static_cast<uint8_t>(am::result_entry_code));
         run(fn::set_entry_code_from_mode);
         // The match world's handler of the front-end scene and the front end's task list (the
@@ -83,17 +90,23 @@ protected:
         p.held() = pad;
         p.pressed() = pad;
         run(fn::run_match_world_scene);
+        run_screen_fade();
     }
 
     // From the hand-over, the front end's own scene: it loads the front-end kernel, starts the
     // task world, whose entry chain loads the library overlays and the first scene group and
     // dispatches the entry code in the screen task; the result screen's go-to enters the screen.
     void front_end_scene_to_result_screen() {
+        ASSERT_NO_FATAL_FAILURE(leave_match_options_with_a_change());
         screen_task = entry_chain_task;
         frames_until([this] { return step_of(screen_task) == am::result_go_to; }, 100);
         ASSERT_EQ(step_of(screen_task), am::result_go_to) << "the entry dispatch went to the result screen's go-to";
         stand_aside();
         run_to_result_screen();
+        // The screen's entry fade can end before the task world's root takes the menus' input
+        // (its start waits): the player's buttons count from then on.
+        frames_until([this] { return step_of(root_task) == fn::front_end_reload_step.addr.vram; }, 100);
+        ASSERT_EQ(step_of(root_task), fn::front_end_reload_step.addr.vram) << "the root step reads the pads";
     }
 
     Score score() const {
@@ -122,6 +135,9 @@ protected:
     // score at half time into the score table's first column, as its rule has it; the rest is
     // the short-half fixture's stand-in), up to the full-time hand-over. `half_time_score`
     // receives the score at half time, `ended` the frame at which the second half ended.
+    // The score is written for the screen: the real screen runs in the front end's scene, whose
+    // library overlay loads over the 3D engine's heap, and only the match-start loader, which
+    // this image cannot run (it holds no stadium or models), makes the match's heap again.
     void play_friendly(Score& half_time_score, uint32_t& ended) {
         uint32_t half_ended = 0;
         ASSERT_NO_FATAL_FAILURE(play_until_front_end(half_time, half_ended));

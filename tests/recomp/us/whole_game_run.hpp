@@ -36,6 +36,7 @@
 #include "console_count.hpp"
 #include "front_end_walk.hpp"
 #include "release_a_start.hpp"
+#include "restart_taker.hpp"
 #include "synthetic_boot.hpp"
 #include "synthetic_friendly_run.hpp"
 #include "synthetic_match_tables.hpp"
@@ -83,21 +84,6 @@ inline GameRun* g_run = nullptr;
 
 using boot_run::end_run;
 
-// Whether side 0's restart taker stands ready in the set-piece taker's action, where only his
-// side's press takes the kick (the restart's time limit sends him there; nothing else does).
-inline bool side_0_taker_ready(uint8_t* rdram) {
-    if (us::game_state(rdram, us::game_state_addr, "test").scene_index(3) != synthetic_friendly_run::scene_match_frame) {
-        return false;
-    }
-    const uint32_t taker = us::restart_state(rdram, us::ram::restart_state_addr, "test").taker();
-    if (taker == 0) {
-        return false;
-    }
-    const us::match_figure f(rdram, taker, "test");
-    return f.action_id() == synthetic_release_a::match_tables::set_piece_taker_action &&
-           f.team() == us::ram::team_records.address_of(0);
-}
-
 // Around the game's own scene handler: notes each kernel scene as it is entered, and ends the run
 // when the kernel has entered the scene it is to stop at, before that scene's first frame.
 inline void watching_scene(uint8_t* rdram, recomp_context* ctx) {
@@ -111,7 +97,7 @@ inline void watching_scene(uint8_t* rdram, recomp_context* ctx) {
         front_end_walk::before_frame(rdram, run.frame);
     }
     run.match_world_scene = us::game_state(rdram, us::game_state_addr, "test").scene_index(3);
-    run.side_0_taker_ready = side_0_taker_ready(rdram);
+    run.side_0_taker_ready = restart_taker::stands_ready(rdram, 0);
     if (run.current_scene != scene) {
         std::lock_guard lock(run.mutex);
         run.entered.push_back({scene, frame});

@@ -5,7 +5,7 @@
 // last line the test prints says how the match ended, for `scripts/soak` to gather.
 //
 // It plays only when VELMORA_SOAK_SEED names a match (a decimal number); VELMORA_SOAK_FRAMES
-// caps the frame sequences of the run. Without a seed the test is skipped, so an ordinary run of
+// caps the match frames of the run (frames of the match or of its penalty scene). Without a seed the test is skipped, so an ordinary run of
 // the suite does not play it; the suite plays only the start of one match twice, to see that a
 // seed replays alike.
 #include <gtest/gtest.h>
@@ -28,12 +28,14 @@
 #include "us_common/addresses/kernel.hpp"
 #include "us_common/addresses/match.hpp"
 #include "us_common/addresses/scene3d.hpp"
+#include "us_common/competition.hpp"
 #include "us_common/frontend_records.hpp"
 #include "us_common/game_state.hpp"
 #include "us_common/match.hpp"
 #include "us_common/shootout.hpp"
 #include "us_common/teams.hpp"
 
+#include "support/emulated_memory.hpp"
 #include "synthetic_prematch_data.hpp"
 #include "whole_game_run.hpp"
 
@@ -50,8 +52,14 @@ constexpr uint8_t goal_phase = 10, end_of_match_phase = 13, end_of_shoot_out_pha
 // Every figure and the ball stay inside the stadium: well beyond the touch lines (351) and the
 // goal lines, where nothing in play or walking off at a break goes.
 constexpr float stadium_half_extent = 1000.0f;
-constexpr int default_soak_frames = 30000;
+constexpr int default_soak_frames = 30000; // match frames
+// Frame sequences a run may take for each match frame it is allowed: the front end before the
+// match, the breaks and the scenes between its halves are not match frames, and a run stuck in
+// them ends at this cap as one stuck in play ends at its match frames.
+constexpr int frame_sequences_per_match_frame = 2;
 constexpr int input_span = 12; // frame sequences a drawn input is held at least
+// Frame sequences the front end takes before the match (some 3,030), with room to spare.
+constexpr int front_end_frames = 6000;
 // The pause screen's quit page with its answer yes confirmed: the match leaves for the front end.
 constexpr uint8_t quit_page = 3, quit_confirmed_step = 1, quit_answer_yes = 0;
 // Frame sequences a match left from the pause menu goes on through the front end's path once the
@@ -87,6 +95,7 @@ struct Soak {
     MatchSetUp set_up = MatchSetUp::one_player;
     bool seeded = false;
     int match_frames = 0;
+    int match_frame_limit = default_soak_frames;
     MatchTrack track;
     int last_scene = -1; // the match world's scene before the last frame
     std::string broken;  // the first broken invariant, with its frame
@@ -156,6 +165,44 @@ void broke(const std::string& what) {
     }
 }
 
+// The score, per team: never down, and equal to the entries of the game's own goal list credited
+// to the team's side. The list holds one entry per goal of the match in scoring order, as many as
+// both teams' goals together, the low four bits of its first byte the scoring side; the classifier
+// that counts a goal writes its entry in the same step, so the two agree after every frame. Returns
+// what is wrong, or nothing; `goals` carries each team's goals from the last frame.
+std::string score_problem(uint8_t* rdram, uint16_t (&goals)[2]) {
+    std::string problem;
+    uint16_t now[2] = {0, 0};
+    uint8_t side_of[2] = {0, 0};
+    for (uint32_t t = 0; t < 2; t++) {
+        const us::team_record team(rdram, us::ram::team_records.address_of(t), "soak");
+        now[t] = team.goals();
+        side_of[t] = team.side_index();
+        if (now[t] < goals[t] && problem.empty()) {
+            problem = "team " + std::to_string(t) + " goals " + std::to_string(goals[t]) + " -> " + std::to_string(now[t]);
+        }
+        goals[t] = now[t];
+    }
+    const uint32_t total = uint32_t{now[0]} + now[1];
+    if (total > us::ram::goal_records.count) {
+        return problem.empty() ? "score " + std::to_string(now[0]) + "-" + std::to_string(now[1]) + " past the goal list's " +
+                                     std::to_string(us::ram::goal_records.count) + " entries"
+                               : problem;
+    }
+    uint32_t credited[2] = {0, 0};
+    for (uint32_t i = 0; i < total; i++) {
+        const uint8_t side = us::ram::goal_records(rdram, i, "soak").period_side() & 0x0F;
+        for (uint32_t t = 0; t < 2; t++) credited[t] += side == side_of[t] ? 1 : 0;
+    }
+    for (uint32_t t = 0; t < 2 && problem.empty(); t++) {
+        if (credited[t] != now[t]) {
+            problem = "team " + std::to_string(t) + " (side " + std::to_string(side_of[t]) + ") has " +
+                      std::to_string(now[t]) + " goals but the goal list credits its side with " + std::to_string(credited[t]);
+        }
+    }
+    return problem;
+}
+
 // What must hold after every match frame, read before the next one.
 void check_invariants(uint8_t* rdram) {
     const us::match_ball ball(rdram, us::ram::ball_addr, "soak");
@@ -182,20 +229,8 @@ void check_invariants(uint8_t* rdram) {
     if (phase == goal_phase && g_soak.track.last_phase != goal_phase) {
         g_soak.track.goal_phases++;
     }
-    // The score: never down, and once play has resumed (kick-off or open play) equal to the goals
-    // the match went through its goal phase for.
-    uint32_t total = 0;
-    for (uint32_t side = 0; side < 2; side++) {
-        const uint16_t g = us::team_record(rdram, us::ram::team_records.address_of(side), "soak").goals();
-        if (g < g_soak.track.goals[side]) {
-            broke("side " + std::to_string(side) + " goals " + std::to_string(g_soak.track.goals[side]) + " -> " +
-                  std::to_string(g));
-        }
-        g_soak.track.goals[side] = g;
-        total += g;
-    }
-    if ((phase == 0 || phase == 1) && total != g_soak.track.goal_phases) {
-        broke("score " + std::to_string(total) + " after " + std::to_string(g_soak.track.goal_phases) + " goals");
+    if (const std::string problem = score_problem(rdram, g_soak.track.goals); !problem.empty()) {
+        broke(problem);
     }
     g_soak.track.last_period = period;
     g_soak.track.last_clock = clock;
@@ -287,6 +322,18 @@ bool soak_watch(uint8_t* rdram) {
     if (scene == scene_prematch && g_soak.match_frames > 0) {
         g_soak.track = {}; // a new match: its score and clock start again
     }
+    const bool match_frame = scene == scene_match_frame || scene == scene_penalty_frame;
+    if (match_frame && g_soak.match_frames >= g_soak.match_frame_limit) {
+        return true;
+    }
+    if (scene == scene_penalty_frame) {
+        // The shoot-out's frames are the match's too: what must hold in play holds there.
+        g_soak.match_frames++;
+        check_invariants(rdram);
+        if (g_soak.states != nullptr) {
+            g_soak.states->push_back(match_state_digest(rdram));
+        }
+    }
     if (scene != scene_match_frame) {
         // A match that ends in the frame that leaves the match frame (a deciding goal's end
         // hands over to the front end at once) is seen in the front end's first frame.
@@ -295,7 +342,7 @@ bool soak_watch(uint8_t* rdram) {
             (phase == end_of_match_phase || phase == end_of_shoot_out_phase)) {
             g_soak.finished = true;
         }
-        return g_soak.finished;
+        return g_soak.finished || !g_soak.broken.empty();
     }
     g_soak.match_frames++;
     check_invariants(rdram);
@@ -338,24 +385,28 @@ protected:
         vlm::set_pak_folder(data_.path());
     }
     // Plays the match of `seed` alone to the soak's own frame limit, as `scripts/soak` does, and
-    // checks that it met no fatal end, no error message and no broken invariant.
+    // checks that it met no fatal end, no error message and no broken invariant. The seeds these
+    // tests name were chosen for what their matches meet on an image that let no one pause in open
+    // play: they play on that image still, so each match stays the one its test is about.
     void play_alone(GameRun& run, uint64_t seed) {
         empty_data_folder();
-        play(run, seed, default_soak_frames);
+        play(run, seed, default_soak_frames, nullptr, false);
         ASSERT_TRUE(run.fatal.empty()) << run.fatal;
         ASSERT_TRUE(run.errors.empty()) << run.errors.front();
         ASSERT_TRUE(g_soak.broken.empty()) << g_soak.broken << " (frame " << g_soak.broken_frame << ")";
     }
 
-    // Plays the match of `seed` for at most `frame_limit` frame sequences; `states`, when set,
-    // gathers each match frame's state digest.
-    void play(GameRun& run, uint64_t seed, int frame_limit, std::vector<uint64_t>* states = nullptr) {
+    // Plays the match of `seed` for at most `match_frames` match frames; `states`, when set,
+    // gathers each match frame's state digest; `open_play_pause` false forbids pausing in open play.
+    void play(GameRun& run, uint64_t seed, int match_frames, std::vector<uint64_t>* states = nullptr,
+              bool open_play_pause = true) {
         g_soak = {};
         g_soak.seed = seed;
+        g_soak.match_frame_limit = match_frames;
         g_soak.set_up = static_cast<MatchSetUp>(mix(seed ^ 0x5E7) % static_cast<uint32_t>(MatchSetUp::count));
         g_soak.states = states;
         g_match.clear();
-        run.frame_limit = frame_limit;
+        run.frame_limit = frame_sequences_per_match_frame * match_frames + front_end_frames;
         run.extra_input = random_player;
         run.stop_when = soak_watch;
         // Every set-up but the extra-time one has the player end a level match at full time on
@@ -363,7 +414,13 @@ protected:
         run.walk_front_end = g_soak.set_up != MatchSetUp::one_player_extra_time;
         // The console's count register from a value drawn from the seed too.
         run.count_start = mix(seed ^ 0xC0C0u);
-        start(run, image().build());
+        support::RomBuilder rom = image();
+        if (!open_play_pause) {
+            rom.put(synthetic_release_a::demo::data_rom(us::match::ram::pause_permission.addr +
+                                                        synthetic_prematch_data::pausable_phase),
+                    {0});
+        }
+        start(run, rom.build());
     }
     // Plays one match of a random player, level into extra time, and expects it to go through extra
     // time's two halves and end with the shoot-out.
@@ -373,7 +430,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(play_alone(run, seed));
         ASSERT_EQ(set_up_name(g_soak.set_up), std::string("one-player-extra-time"));
         ASSERT_TRUE(g_soak.finished) << "no end of the match within " << default_soak_frames
-                                     << " frame sequences (period " << g_soak.track.last_period << ", phase "
+                                     << " match frames (period " << g_soak.track.last_period << ", phase "
                                      << g_soak.track.last_phase << ")";
         EXPECT_FALSE(g_soak.quitting);
         EXPECT_EQ(g_soak.track.last_period, extra_time_second_half);
@@ -413,7 +470,10 @@ TEST_F(WholeGameSoak, RandomFriendlyPlaysToItsEndWithEveryInvariantHeld) {
                   std::to_string(g_soak.left_frame);
     } else if (!g_soak.finished) {
         end = "frame-limit";
-        message = "no end of match within " + std::to_string(run.frame_limit) + " frame sequences";
+        message = g_soak.match_frames >= g_soak.match_frame_limit
+                      ? "no end of match within " + std::to_string(g_soak.match_frame_limit) + " match frames"
+                      : "no end of match within " + std::to_string(run.frame_limit) + " frame sequences (" +
+                            std::to_string(g_soak.match_frames) + " of them match frames)";
     }
     std::printf(
         "soak-result seed=%llu set-up=%s end=%s frames=%d match-frames=%d score=%u-%u period=%d phase=%d "
@@ -431,7 +491,7 @@ TEST_F(WholeGameSoak, RandomFriendlyPlaysToItsEndWithEveryInvariantHeld) {
 // the game seeds its random words in the front end from the console's count register.
 TEST_F(WholeGameSoak, ARandomPlayerSeedReplaysAlike) {
     constexpr uint64_t seed = 11; // one controller held by the random player
-    constexpr int frames = 3400;  // the front end (some 3,030 frames) and some 370 frames of the match
+    constexpr int frames = 370;   // match frames, after the front end
     std::vector<uint64_t> runs[2];
     for (std::vector<uint64_t>& states : runs) {
         empty_data_folder();
@@ -442,7 +502,7 @@ TEST_F(WholeGameSoak, ARandomPlayerSeedReplaysAlike) {
         ASSERT_TRUE(g_soak.broken.empty()) << g_soak.broken;
     }
     ASSERT_EQ(set_up_name(g_soak.set_up), std::string("one-player"));
-    ASSERT_GT(runs[0].size(), 100u) << "the run did not reach the match";
+    ASSERT_EQ(runs[0].size(), static_cast<size_t>(frames)) << "the run did not play its match frames";
     ASSERT_EQ(runs[0].size(), runs[1].size());
     for (size_t i = 0; i < runs[0].size(); i++) {
         ASSERT_EQ(runs[0][i], runs[1][i]) << "the runs part at match frame " << i;
@@ -460,7 +520,7 @@ TEST_F(WholeGameSoak, AMatchDecidedByAGoalInExtraTimeEndsWithTheGoal) {
     GameRun run;
     ASSERT_NO_FATAL_FAILURE(play_alone(run, seed));
     ASSERT_EQ(set_up_name(g_soak.set_up), std::string("one-player-extra-time"));
-    ASSERT_TRUE(g_soak.finished) << "no end of the match within " << default_soak_frames << " frame sequences";
+    ASSERT_TRUE(g_soak.finished) << "no end of the match within " << default_soak_frames << " match frames";
     EXPECT_FALSE(g_soak.quitting);
     EXPECT_EQ(run.match_world_scene, scene_front_end_return);
     EXPECT_EQ(g_soak.track.last_period, extra_time_second_half);
@@ -504,6 +564,52 @@ TEST_F(WholeGameSoak, AShootOutLeftFromThePauseMenuGoesOnThroughTheFrontEnd) {
     EXPECT_EQ(g_soak.left_entry_code, synthetic_prematch_data::quit_entry_code);
     EXPECT_GE(run.frame.load(), g_soak.left_frame + frames_after_leaving)
         << "the run stopped before its frames after the exit";
+}
+
+} // namespace
+
+namespace {
+
+// The per-team score check against the game's own goal list, on match records built by hand: a
+// goal credited to the side that did not score, a goal with no entry and a score that goes down
+// each fail it; the period in an entry's high bits and sides swapped at half time do not.
+class SoakScoreCheck : public support::EmulatedMemoryTest {};
+
+TEST_F(SoakScoreCheck, EachTeamsGoalsMustMatchTheGoalListsEntriesForItsSide) {
+    struct Case {
+        const char* what;
+        uint8_t sides[2];           // each team's side index
+        uint16_t before[2], now[2]; // goals in the last frame and in this one
+        std::vector<uint8_t> entries; // first byte of each goal list entry: period << 4 | side
+        const char* problem;        // empty: the check holds
+    };
+    const Case cases[] = {
+        {"two goals and one, each credited to its side", {0, 1}, {2, 0}, {2, 1}, {0x00, 0x01, 0x10}, ""},
+        {"sides swapped at half time", {1, 0}, {0, 0}, {1, 0}, {0x11}, ""},
+        {"no goal yet", {0, 1}, {0, 0}, {0, 0}, {}, ""},
+        {"a goal credited to the wrong side", {0, 1}, {0, 0}, {1, 0}, {0x01},
+         "team 0 (side 0) has 1 goals but the goal list credits its side with 0"},
+        {"the wrong side after half time", {1, 0}, {0, 0}, {0, 1}, {0x11},
+         "team 0 (side 1) has 0 goals but the goal list credits its side with 1"},
+        {"a goal with no entry of its own", {0, 1}, {0, 0}, {0, 1}, {},
+         "team 1 (side 1) has 1 goals but the goal list credits its side with 0"},
+        {"a score that goes down", {0, 1}, {1, 0}, {0, 0}, {}, "team 0 goals 1 -> 0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (uint32_t t = 0; t < 2; t++) {
+            const us::team_record team(rdram, us::ram::team_records.address_of(t), "test");
+            team.side_index() = c.sides[t];
+            team.goals() = c.now[t];
+        }
+        for (uint32_t i = 0; i < us::ram::goal_records.count; i++) {
+            us::ram::goal_records(rdram, i, "test").period_side() = i < c.entries.size() ? c.entries[i] : 0xFF;
+        }
+        uint16_t goals[2] = {c.before[0], c.before[1]};
+        EXPECT_EQ(score_problem(rdram, goals), c.problem);
+        EXPECT_EQ(goals[0], c.now[0]);
+        EXPECT_EQ(goals[1], c.now[1]);
+    }
 }
 
 } // namespace

@@ -663,13 +663,23 @@ TEST_F(WholeGame, TheFriendlyChosenInTheFrontEndKicksOffAndPlays) {
     EXPECT_EQ(g_match.back().clock, synthetic_release_a::demo::half_lengths[1]);
     EXPECT_GT(open_play_frames, 3000);
     // The match starts the crowd's ambience (sound 262) on the crowd's channel, and the image's
-    // crowd script loops for ever: at the last frame of open play the crowd still sounds there.
+    // crowd script loops for ever: to the last frame of open play the crowd's sound holds the
+    // channel and its voice sounds. Each pass of the loop cuts its note as it ends, and the voice
+    // stops on the next sound step; at an effect's tempo the script moves every second step, so
+    // the voice can be silent for a step or two before the next pass starts it again. Where that
+    // gap falls among the frames depends on how many sound steps a frame takes, so the voice is
+    // looked for over the last ten frames of open play, far longer than the gap.
     const auto last_play = std::find_if(g_match.rbegin(), g_match.rend(), [](const MatchSeen& m) {
         return m.scene == scene_match_frame && m.play_phase == open_play_phase;
     });
     ASSERT_NE(last_play, g_match.rend());
-    EXPECT_EQ(last_play->crowd_sound, synthetic_release_a::crowd_id);
-    EXPECT_TRUE(last_play->crowd_voice);
+    ASSERT_GE(std::distance(last_play, g_match.rend()), 10);
+    bool voiced = false;
+    for (auto m = last_play; m != last_play + 10; ++m) {
+        EXPECT_EQ(m->crowd_sound, synthetic_release_a::crowd_id) << "frame " << m->frame;
+        voiced = voiced || m->crowd_voice;
+    }
+    EXPECT_TRUE(voiced) << "the crowd's voice is silent through the last ten frames of open play";
 }
 
 // The friendly's image with behaviour code 25, the chase of a loose ball, naming the default

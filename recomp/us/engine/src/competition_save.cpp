@@ -9,6 +9,8 @@
 #include "us_common/match_setup.hpp"
 #include "us_common/teams.hpp"
 #include "us_engine/routines.hpp"
+#include "us_common/addresses/engine.hpp"
+#include "us_common/addresses/frontend_shared.hpp"
 
 namespace us::engine {
 namespace {
@@ -27,9 +29,9 @@ constexpr uint32_t result_entries_at = 0xE0;
 constexpr uint32_t kind_many_entries = 5;
 
 // The settings bytes the record keeps at +0x03 to +0x09 (also header bytes 2 to 8).
-constexpr uint32_t settings_sources[] = {0x80136145, 0x80136146, 0x80136156, 0x80136150, 0x8013614C, 0x8013614B, 0x8013614D};
+constexpr uint32_t settings_sources[] = {us::engine::ram::difficulty_setting.addr, 0x80136146, us::frontend::shared::ram::gauge_red_setting.addr, us::frontend::ram::points_rule_setting.addr, 0x8013614C, 0x8013614B, us::frontend::ram::no_league_cautions.addr};
 // Set-up copy bytes the record keeps at +0x16 to +0x18.
-constexpr uint32_t setup_sources[] = {0x80131071, 0x80131077, 0x8013107A};
+constexpr uint32_t setup_sources[] = {us::kernel::ram::match_condition.addr, us::scene3d::ram::match_variant.addr, us::frontend::ram::official_style.addr};
 // Where the unpack puts record bytes into the match set-up copy: {copy byte, record byte}.
 constexpr std::pair<uint32_t, uint32_t> setup_copy_bytes[] = {
     {0x05, 0x03}, {0x06, 0x04}, {0x0B, 0x08}, {0x0C, 0x07}, {0x0D, 0x09},
@@ -168,17 +170,17 @@ struct competition_pack {
             move(t.record_offset, t.source, t.size);
         }
         switch (kind) {
-        case 0: move(0x277C, 0x801A2CC8, 4); break;
-        case 1: move(0x277C, 0x801A2CC4, 4); break;
+        case 0: move(0x277C, us::frontend::ram::series_totals, 4); break;
+        case 1: move(0x277C, us::engine::ram::drawn_four_teams.addr, 4); break;
         case 4:
         case 6:
-            move(0x276C, 0x801A6CE1, 16);
-            move(0x277C, 0x801A6CF1, 32);
-            move(0x279C, 0x801A6D31, 64);
+            move(0x276C, us::frontend::ram::first_draw_copy.addr, 16);
+            move(0x277C, us::engine::ram::bracket_slots.addr, 32);
+            move(0x279C, us::frontend::ram::slot_scores.addr, 64);
             break;
         case 3:
         case 11:
-            move(0x277C, 0x801A6CF1, 32);
+            move(0x277C, us::engine::ram::bracket_slots.addr, 32);
             result_pairs(6, 48);
             break;
         case 2:

@@ -18,7 +18,7 @@ namespace {
 
 constexpr uint32_t front_end_screen_images = 0x80079E60;
 constexpr uint32_t screen_task_word = 0x801E9694;
-constexpr uint32_t fe_reload_routines[] = {0x801B7C3C, 0x801B02A0, 0x801B8AE4, 0x801B8CEC};
+constexpr uint32_t fe_reload_routines[] = {us::frontend::fn::update_menu_input.addr.vram, us::frontend::fn::clear_fe_flags_a.addr.vram, us::frontend::fn::step_palette_cycles.addr.vram, us::frontend::fn::step_palette_rotations.addr.vram};
 // Bit 0x20 and the duration bit 0x08 of the global flags.
 constexpr uint8_t screen_flags_kept = 0xD7;
 constexpr uint32_t directions = 0x0F00;

@@ -11,6 +11,7 @@
 #include "us_common/match_setup.hpp"
 #include "us_common/routine.hpp"
 #include "us_common/sections.hpp"
+#include "us_common/addresses/expansion.hpp"
 
 namespace us::engine {
 namespace {
@@ -30,7 +31,7 @@ constexpr uint32_t pak_check_done_bit = 0x20000000;
 
 // Frame and depth buffers in the expansion memory, 640 x 480 x 2 bytes each.
 constexpr uint32_t expansion_buffer_bytes = 0x96000;
-constexpr uint32_t expansion_buffers[] = {0x80500000, 0x80596000, 0x8062C000, 0x80700000};
+constexpr uint32_t expansion_buffers[] = {0x80500000, 0x80596000, us::expansion::ram::hires_frame_buffer_3, 0x80700000};
 
 // The texture-rectangle overlay: code and data from ROM, then its zeroed BSS.
 constexpr uint32_t texrect_section = 61;

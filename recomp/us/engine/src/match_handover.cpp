@@ -18,6 +18,7 @@
 #include "us_common/match_setup.hpp"
 #include "us_common/routine.hpp"
 #include "us_common/shootout.hpp"
+#include "us_common/addresses/frontend_shared.hpp"
 
 namespace us::engine {
 namespace {
@@ -42,7 +43,7 @@ constexpr uint8_t last_special_team = 108;
 constexpr uint8_t special_id_side_0 = 106;
 constexpr uint8_t special_id_side_1 = 107;
 constexpr global_array<uint8_t, 2> saved_team_ids{0x80131007};
-constexpr uint32_t special_records[2] = {0x80130D63, 0x80130E9B};
+constexpr uint32_t special_records[2] = {us::frontend::shared::ram::special_team_records, 0x80130E9B};
 constexpr uint32_t records_in_use[2] = {0x80130FD3, 0x80130FED};
 constexpr uint32_t special_record_bytes = 26;
 constexpr uint32_t records_per_set = 6;

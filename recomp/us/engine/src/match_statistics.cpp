@@ -154,7 +154,7 @@ void record_goal(uint8_t* rdram, recomp_context* ctx) {
 struct backup_field {
     uint32_t offset, backup, width;
 };
-constexpr backup_field backup_fields[] = {{0x54, 0x800A7AE0, 2}, {0x56, 0x800A7AE2, 1}, {0x53, 0x800A7AE3, 1},
+constexpr backup_field backup_fields[] = {{0x54, us::engine::ram::entry_backup, 2}, {0x56, 0x800A7AE2, 1}, {0x53, 0x800A7AE3, 1},
                                           {0x5C, 0x800A7AE6, 1}, {0x5A, 0x800A7AE4, 2}, {0x58, 0x800A7AE7, 1}};
 
 // Side 0's entry record, or none when its team has no entry (-1).

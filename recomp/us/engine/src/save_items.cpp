@@ -9,6 +9,8 @@
 #include "us_common/match_setup.hpp"
 #include "us_common/teams.hpp"
 #include "us_engine/routines.hpp"
+#include "us_common/addresses/engine.hpp"
+#include "us_common/addresses/match.hpp"
 
 namespace us::engine {
 namespace {
@@ -154,7 +156,7 @@ constexpr record40_field record40_counters[] = {
     {0x10, frontend::ram::grid_completed_mask.addr, 2},
 };
 constexpr record40_field record40_settings[] = {
-    {0x12, 0x80136145, 1}, {0x13, 0x8013086D, 1}, {0x20, 0x80130871, 1}, {0x21, 0x80130873, 1}, {0x24, 0x80136151, 3},
+    {0x12, us::engine::ram::difficulty_setting.addr, 1}, {0x13, us::frontend::ram::side_control_bytes, 1}, {0x20, us::engine::ram::side_e00_bytes, 1}, {0x21, us::engine::ram::five_config_bytes, 1}, {0x24, us::match::ram::camera_elevation_setting_copy.addr, 3},
 };
 constexpr uint32_t record40_counter_bytes = 18;
 

@@ -18,6 +18,8 @@
 #include "us_common/match.hpp"
 #include "us_common/match_setup.hpp"
 #include "us_common/routine.hpp"
+#include "us_common/save_image.hpp"
+#include "us_common/teams.hpp"
 
 namespace us::engine {
 namespace {
@@ -142,16 +144,16 @@ void set_side1_control_byte(uint8_t* rdram, recomp_context* ctx) {
 
 void set_bytes_8013086b(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::set_bytes_8013086b);
-    store<uint8_t>(rdram, 0x8013086B, 0);
+    store<uint8_t>(rdram, us::frontend::ram::second_colour_bytes, 0);
     store<uint8_t>(rdram, 0x8013086C, 1);
 }
 
 void set_bytes_80130844(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::set_bytes_80130844);
-    fill_bytes(rdram, 0x80130844, 8, 1);
-    fill_bytes(rdram, 0x8013100E, 2, 1);
-    fill_bytes(rdram, 0x8013100B, 2, 0);
-    store<uint8_t>(rdram, 0x8013100D, 2);
+    fill_bytes(rdram, us::frontend::ram::saved_squad_flags.addr, 8, 1);
+    fill_bytes(rdram, us::engine::ram::pak_data_mirrors.addr, 2, 1);
+    fill_bytes(rdram, us::engine::ram::special_team_selectors.addr, 2, 0);
+    store<uint8_t>(rdram, us::ram::squad_source_byte.addr, 2);
 }
 
 void reset_team_match_fields(uint8_t* rdram, recomp_context* ctx) {
@@ -172,7 +174,7 @@ void reset_team_match_fields(uint8_t* rdram, recomp_context* ctx) {
 
 void clear_bytes_8013086d_and_reset_controls(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::clear_bytes_8013086d_and_reset_controls);
-    fill_bytes(rdram, 0x8013086D, 4, 0);
+    fill_bytes(rdram, us::frontend::ram::side_control_bytes, 4, 0);
     r.call(scene3d::fn::init_control_button_defaults);
 }
 
@@ -208,7 +210,7 @@ void copy_team_byte_0b_both(uint8_t* rdram, recomp_context* ctx) {
 
 void fill_table_800caae0(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::fill_table_800caae0);
-    fill_bytes(rdram, 0x800CAAE0, 5 * squad_members, 0xFF);
+    fill_bytes(rdram, us::ram::edit_team_lists, 5 * squad_members, 0xFF);
 }
 
 void set_five_bytes_80130873_by_config(uint8_t* rdram, recomp_context* ctx) {

@@ -16,6 +16,8 @@
 #include "us_common/match_setup.hpp"
 #include "us_common/routine.hpp"
 #include "us_common/addresses/frontend_shared.hpp"
+#include "us_common/addresses/prematch_screens.hpp"
+#include "us_common/addresses/screens.hpp"
 
 namespace us::engine {
 namespace {
@@ -187,7 +189,7 @@ void init_front_end_state(uint8_t* rdram, recomp_context* ctx) {
     }
     kernel::ram::no_controller_flag(rdram) = connected ? 0 : 1;
     ram::fe_entry_code(rdram) = 0;
-    store<uint8_t>(rdram, 0x80130A6D, 0);
+    store<uint8_t>(rdram, us::frontend::ram::skipped_match_entry_code.addr, 0);
     r.call(fn::apply_stored_match_settings);
     game_state::current(r).overlay_group_word() = 0;
     match::ram::control_layout(rdram) = 0;
@@ -321,11 +323,11 @@ void reset_setup_for_new_session(uint8_t* rdram, recomp_context* ctx) {
     settings(r).byte(0) = 0;
     r.call(fn::set_five_bytes_80130873_by_config);
     ram::plain_mode_half(rdram) = 1;
-    for (const uint32_t at : {0x80130855u, 0x80130856u}) {
+    for (const uint32_t at : {us::screens::s27::ram::menu8_last_choice.addr, us::match::ram::practice_drill.addr}) {
         store<uint8_t>(rdram, at, 0);
     }
     ram::fe_entry_code(rdram) = 0;
-    for (const uint32_t at : {0x80130A6Du, 0x80130837u, 0x80130834u, 0x80130835u}) {
+    for (const uint32_t at : {us::frontend::ram::skipped_match_entry_code.addr, us::ram::competition_skip_flag.addr, us::ram::match_in_progress.addr, 0x80130835u}) {
         store<uint8_t>(rdram, at, 0);
     }
     setup_copy(r).byte(9) = settings(r).byte(9).get();
@@ -333,7 +335,7 @@ void reset_setup_for_new_session(uint8_t* rdram, recomp_context* ctx) {
     ram::competition_stage(rdram) = 0;
     r.call(fn::set_up_match_teams);
     ram::career_active(rdram) = 0;
-    for (const uint32_t at : {0x80130B3Eu, 0x80130B3Fu, 0x80131044u}) {
+    for (const uint32_t at : {us::screens::ram::saved_menu_cursor.addr, us::screens::ram::saved_menu_cursor_mode3.addr, us::screens::prematch::ram::prematch_left_back.addr}) {
         store<uint8_t>(rdram, at, 0);
     }
 }
@@ -361,10 +363,10 @@ void reset_side_setup(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::reset_side_setup);
     const uint32_t side = static_cast<uint8_t>(frontend::ram::current_side(rdram).get());
     const team_record team = side_team(r, side);
-    for (const uint32_t at : {0x80130831u, 0x80130832u, 0x80130833u}) {
+    for (const uint32_t at : {us::frontend::ram::menu_level_1.addr, us::frontend::ram::menu_level2.addr, us::frontend::ram::menu_level3.addr}) {
         store<uint8_t>(rdram, at, 0);
     }
-    store<uint16_t>(rdram, 0x8013085C, 0);
+    store<uint16_t>(rdram, us::frontend::ram::fe_stage.addr, 0);
     const uint32_t above = r.call(fn::test_byte_above_3_not_8, static_cast<int32_t>(settings(r).signed_byte(0)));
     ram::single_side_control(rdram) = above == 0 ? 1 : 0;
     for (uint32_t k = 0; k < sides; k++) {
@@ -377,13 +379,13 @@ void reset_side_setup(uint8_t* rdram, recomp_context* ctx) {
     ram::setup_repeat_record(rdram) = us::ram::input_repeat_records.address_of(port) + 4;
     ram::setup_team_order(rdram) = team.addr() + 0x6DC;
     frontend::shared::ram::formation_screen_team(rdram) = team.team_id().get();
-    store<uint8_t>(rdram, 0x8013084C + side, 0);
-    store<uint8_t>(rdram, 0x8013084E + side, 0);
-    store<uint8_t>(rdram, 0x80130850, 1);
-    store<uint8_t>(rdram, 0x80130851, 1);
-    store<uint8_t>(rdram, 0x80130852, 0);
-    store<uint8_t>(rdram, 0x80130853, 0);
-    store<uint8_t>(rdram, 0x80130B46, 0);
+    store<uint8_t>(rdram, us::frontend::shared::ram::badge_pair_choices + side, 0);
+    store<uint8_t>(rdram, us::frontend::shared::ram::state_script_choices + side, 0);
+    store<uint8_t>(rdram, us::frontend::shared::ram::plate_display_mode.addr, 1);
+    store<uint8_t>(rdram, us::frontend::shared::ram::menu_cursor.addr, 1);
+    store<uint8_t>(rdram, us::screens::s32::ram::defaults_choice.addr, 0);
+    store<uint8_t>(rdram, us::screens::prematch::ram::top_choice.addr, 0);
+    store<uint8_t>(rdram, us::engine::ram::full_reset_on_tear_down.addr, 0);
 }
 
 void set_side_controller(uint8_t* rdram, recomp_context* ctx) {

@@ -72,7 +72,7 @@ inline void show_both_sets(const routine& r, float x, float y, float z, const in
     apply_channel_values(r, 0, first);
     apply_channel_values(r, 1, second);
     start(r, variant);
-    const mem_ref<uint32_t> flags = r.span<uint32_t>(0x800A0814, 1)[0];
+    const mem_ref<uint32_t> flags = r.span<uint32_t>(us::scene3d::ram::shadow_hide_word.addr, 1)[0];
     flags |= 0x1;
 }
 

@@ -13,6 +13,7 @@
 #include "us_common/gfx_frame.hpp"
 #include "us_common/routine.hpp"
 #include "gfx_frames.hpp"
+#include "us_common/addresses/expansion.hpp"
 
 namespace us::kernel {
 
@@ -30,7 +31,7 @@ struct resolution_layout {
 };
 constexpr resolution_layout layouts[2] = {
     {320, 240, {0x80307800, 0x8032D000, 0x80281D40}, 0x802E2000, 2},
-    {640, 480, {0x80500000, 0x80596000, 0x8062C000}, 0x80700000, 8},
+    {640, 480, {0x80500000, 0x80596000, us::expansion::ram::hires_frame_buffer_3}, 0x80700000, 8},
 };
 constexpr uint32_t mpal_tv_type = 2;
 constexpr uint32_t mpal_mode_offset = 28;

@@ -283,10 +283,10 @@ void draw_records_of_kind(uint8_t* rdram, recomp_context* ctx) {
         const bool last = kind == 12;
         if (fog) {
             gfx::append(rdram, head,
-                        {fog_colour(ram::fog_colour), call(last ? 0x8007A4E0 : 0x8007A4A0), gfx::raw(0xDB080000, 0x64009D00)},
+                        {fog_colour(ram::fog_colour), call(last ? us::scene3d::ram::fog_on_list : 0x8007A4A0), gfx::raw(0xDB080000, 0x64009D00)},
                         r.who());
         } else {
-            gfx::append(rdram, head, {call(last ? 0x8007A5E0 : 0x8007A5A0)}, r.who());
+            gfx::append(rdram, head, {call(last ? us::scene3d::ram::fog_off_list : 0x8007A5A0)}, r.who());
         }
         break;
     }

@@ -3,6 +3,7 @@
 #include "us_scene3d/routines.hpp"
 
 #include "us_common/addresses/scene3d.hpp"
+#include "us_common/match.hpp"
 #include "us_common/routine.hpp"
 #include "slot_table.hpp"
 
@@ -12,7 +13,7 @@ namespace {
 constexpr int32_t free_key = -1;
 constexpr uint32_t entry_bytes = 8;
 constexpr uint32_t cache_end = ram::file_cache + entry_bytes * ram::file_cache_entries;
-static_assert(cache_end == 0x80129D48);
+static_assert(cache_end == ::us::ram::control_records.address_of(0));
 
 void init_file_cache_entry(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::init_file_cache_entry);

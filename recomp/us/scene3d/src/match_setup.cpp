@@ -273,7 +273,7 @@ void init_control_button_defaults(uint8_t* rdram, recomp_context* ctx) {
     constexpr uint16_t buttons[6] = {0x0001, 0x0008, 0x0004, 0x8000, 0x4000, 0x0002};
     for (uint32_t i = 0; i < 4; i++) {
         const control_record c = r.at(ram::control_records, i);
-        c.pad() = 0x8013DF34 + 10 * i;
+        c.pad() = us::ram::pad_records + 10 * i;
         for (uint32_t b = 0; b < 6; b++) {
             at<uint16_t>(r, c.addr() + 0x72 + 2 * b) = buttons[b];
         }
@@ -497,7 +497,7 @@ void clear_record_80130764(uint8_t* rdram, recomp_context* ctx) {
 
 void clear_record_800ca9b0(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::clear_record_800ca9b0);
-    r.call(engine::fn::clear_bytes, 0x800CA9B0u, 216u);
+    r.call(engine::fn::clear_bytes, match_camera::addr_in_ram, 216u);
 }
 
 } // namespace

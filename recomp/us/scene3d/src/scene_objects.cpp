@@ -30,7 +30,7 @@ constexpr pool_layout object_pool{ram::object_pool, ram::object_pool_count, scen
                                   ram::object_free_top};
 constexpr pool_layout node_pool{ram::node_pool, ram::node_pool_count, scene_node::size, ram::node_free_stack,
                                 ram::node_free_top};
-static_assert(ram::object_pool + ram::object_pool_count * scene_object::size == 0x80152A3C);
+static_assert(ram::object_pool + ram::object_pool_count * scene_object::size == us::scene3d::ram::node_pool);
 static_assert(ram::node_pool + ram::node_pool_count * scene_node::size == 0x80167BBC);
 
 void mark_tree_changed(uint8_t* rdram) { ram::scene_change_flags(rdram) |= tree_changed; }

@@ -61,9 +61,9 @@ inline void dispatch_menu_input(const routine& r, uint32_t task, uint32_t object
 }
 
 // A frame that reads both pads goes on to the second only while the task is still at its frame
-// step: a handler of the first pad that began the screen's exit moved it on, and the other pad's
-// A would begin the exit a second time (the models passed to the fade table twice, the exit's
-// set-up and sound twice).
+// step, on a screen where only the exit moves it on: a handler of the first pad that began the
+// exit moved it, and the other pad's A would begin the exit a second time (the models passed to
+// the fade table twice, the exit's set-up and sound twice).
 inline bool still_at_step(const routine& r, uint32_t task, const routine_id& frame_step) {
     return r.view<fe_task>(task).step().get() == frame_step.addr;
 }

@@ -100,22 +100,6 @@ protected:
         put_data_u32(vram + 4, static_cast<uint32_t>(bits));
     }
 
-    // Puts the ROM as it now stands in the runtime's store, and writes its main-segment data into
-    // memory as the boot's load of the main segment leaves it there: for a match world whose ROM
-    // also carries tables that the synthetic image's builders place in the main segment's image.
-    // Only the bytes the image sets are written (the rest of the image is zeros, as the zeroed
-    // memory is), so that the state the start-up wrote stays.
-    void install_rom_with_main_segment() {
-        install_rom();
-        const std::vector<uint8_t> image = rom.build();
-        for (uint32_t i = 0; i < recomp::boot_code_size; i++) {
-            const uint8_t b = image[recomp::boot_code_rom + i];
-            if (b != 0) {
-                put_u8(recomp::boot_code_vaddr + i, b);
-            }
-        }
-    }
-
 private:
     static constexpr uint32_t rom_bytes = 0x01000000;
     // The scene module of goals and period ends, which the match loads at a period's end.

@@ -26,12 +26,17 @@ protected:
     // the match world's entry has them.
     void return_from_half_time_screens() {
         support::write_figure_animation_data(rdram);
-        for (uint32_t i = 0; i < us::engine::ram::settings_block_bytes; i++) {
-            put_u8(us::ram::settings_block + i, u8(us::ram::match_setup_copy_addr + i));
-        }
+        settings_record_holds_the_match_settings();
         queued_file_lists_loaded();
         put_u8(ram::loader_skip_flag.addr, 1);
         run(fn::request_scene_after_front_end);
+    }
+
+    // The front end's settings record holds the settings of the match's copy.
+    void settings_record_holds_the_match_settings() {
+        for (uint32_t i = 0; i < us::engine::ram::settings_block_bytes; i++) {
+            put_u8(us::ram::settings_block + i, u8(us::ram::match_setup_copy_addr + i));
+        }
     }
 
     // The kernel's frame sequence, which these frames do not run, has loaded the file lists the

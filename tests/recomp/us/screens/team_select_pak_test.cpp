@@ -125,6 +125,39 @@ TEST_F(TeamSelectPak, AUsablePakIsSearchedLoadedAndReady) {
     }
 }
 
+// Side 0's pak confirm moves the task on to the pak's wait, but it has not begun the exit: side
+// 1's press in the same frame is read. Its pak request is taken; its confirm finds side 0's pak
+// busy and does nothing. Side 0's chain goes on to ready either way.
+TEST_F(TeamSelectPak, TheOtherSidesPressSharesTheFrameOfAPakConfirm) {
+    struct Case {
+        const char* what;
+        uint16_t second;
+        std::vector<uint32_t> sounds;
+        uint8_t side1_request, side1_changed, side1_confirmed;
+    };
+    const Case cases[] = {
+        {"side 1 asks for its pak", UP, {256, 258}, 1, 1, 0},
+        {"side 1's confirm while side 0's pak is busy", A, {256}, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        enter_screen();
+        ask_for_pak();
+        put_u8(pak_requests + 1, 0);
+        put_u8(0x802B1137, 0);
+        statuses = {0};
+        events.clear();
+        EXPECT_EQ(press_both(A, c.second), c.sounds);
+        EXPECT_EQ(u8(pak_requests + 1), c.side1_request);
+        EXPECT_EQ(u8(0x802B1137), c.side1_changed);
+        EXPECT_EQ(u8(confirmed + 1), c.side1_confirmed);
+        EXPECT_EQ(u8(level), 1) << "side 0's pak is being checked";
+        until_frame_step(200);
+        EXPECT_EQ(taken(), (std::vector<std::string>{"status 0", "find 0", "rate 0", "entries 0", "level 3", "level 0"}));
+        EXPECT_EQ(u8(pak_ready), 1);
+    }
+}
+
 TEST_F(TeamSelectPak, AnUnusablePaksMessageWaitsForAOrB) {
     for (uint8_t status : {1, 2, 4, 7, 8}) {
         for (uint16_t answer : {A, B}) {
@@ -287,14 +320,25 @@ TEST_F(TeamSelectPak, RequestAndPakDataHandlers) {
 class TeamSelectPakImage : public us_test::PakTestOn<us_test::TeamSelectHarness> {
 protected:
     TeamSelectPakImage() {
-        // The harness stands in for the menu's pak status; here the game's reads the pak.
-        for (const us::routine_entry& e : us::section_routines(22)) {
-            if (e.vram == us::frontend::shared::fn::get_pak_status_for_menu.addr.vram) {
+        // The harness stands in for the menu's pak status and the set-up's rating tables; here
+        // the game's read the pak and build the tables the rate step reads.
+        use_built(22, us::frontend::shared::fn::get_pak_status_for_menu);
+        use_built(s41::section, s41::fn::clear_team_rating_tables);
+        use_built(s41::section, s41::fn::build_team_rating_tables);
+        put_desc(0x8007A0B0, 0x3441, 0x4E534F45, "TEAM NOTE");
+        put_u8(settings, 4);
+        // The default strengths of the cartridge's data, distinct per team.
+        for (uint32_t t = 0; t < us::screens::s41::ram::rated_teams; t++) {
+            put_u8(us::frontend::ram::strength_table_a + t, static_cast<uint8_t>(20 + t % 50));
+            put_u8(us::frontend::ram::strength_table_b + t, static_cast<uint8_t>(21 + t % 60));
+        }
+    }
+    void use_built(uint32_t section, const us::routine_id& id) {
+        for (const us::routine_entry& e : us::section_routines(section)) {
+            if (e.vram == id.addr.vram) {
                 recomp::add_function(static_cast<int32_t>(e.vram), e.func);
             }
         }
-        put_desc(0x8007A0B0, 0x3441, 0x4E534F45, "TEAM NOTE");
-        put_u8(settings, 4);
     }
     // The frames from the confirm until the screen's frame step runs again (at most `limit`).
     int confirm_until_frame_step(int limit) {
@@ -310,7 +354,6 @@ protected:
 
 TEST_F(TeamSelectPakImage, TheChainReadsTheNoteOnlyFromAPakThatHoldsIt) {
     constexpr uint32_t image0 = 0x80168CD0, image_bytes = 0x7900, channel_status = 0x800C3A04;
-    constexpr uint32_t rating_table = 0x80360000;
     for (const bool with_note : {true, false}) {
         SCOPED_TRACE(with_note ? "a pak with the game's note" : "a pak without it");
         std::vector<uint8_t> note;
@@ -321,9 +364,7 @@ TEST_F(TeamSelectPakImage, TheChainReadsTheNoteOnlyFromAPakThatHoldsIt) {
             note = bytes(image0, image_bytes);
         }
         enter_screen();
-        // The set-up's rating tables are the harness's to build: side 0's names a clear one.
-        put_u32(s41::ram::side_rating_tables.addr, rating_table);
-        fill_rdram(rating_table, 0, 0x400);
+        const std::vector<uint8_t> side0_before = bytes(s41::ram::side0_team_ratings.addr, 3 * 109);
         const std::vector<uint8_t> kept_work = bytes(work, work_bytes);
         put_u8(pak_requests, 0);
         press(UP);
@@ -342,12 +383,19 @@ TEST_F(TeamSelectPakImage, TheChainReadsTheNoteOnlyFromAPakThatHoldsIt) {
             EXPECT_EQ(u8(pak_ready), 1);
             EXPECT_EQ(u8(pak_data), 1);
             EXPECT_EQ(u8(pak_requests), 0);
+            // Teams 100-105 keep the default ratings the set-up built from the strengths.
+            for (uint32_t t = 100; t < 106; t++) {
+                const uint8_t a = u8(us::frontend::ram::strength_table_a + t), b = u8(us::frontend::ram::strength_table_b + t);
+                EXPECT_EQ(bytes(s41::ram::side0_team_ratings.addr + 3 * t, 3), (std::vector<uint8_t>{a, b, uint8_t((a + b + 1) / 2)}))
+                    << "team " << t;
+            }
         } else {
             EXPECT_EQ(frames, 200) << "the message waits";
             EXPECT_EQ(u8(status_code), 1);
             EXPECT_EQ(bytes(image0, image_bytes), std::vector<uint8_t>(image_bytes, 0x55)) << "nothing read";
             EXPECT_EQ(u8(pak_ready), 0);
             EXPECT_EQ(u8(pak_data), 0);
+            EXPECT_EQ(bytes(s41::ram::side0_team_ratings.addr, 3 * 109), side0_before) << "nothing rated";
         }
         // A fresh pak for the next case.
         std::filesystem::remove(image_file());

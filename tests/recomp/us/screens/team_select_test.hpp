@@ -38,6 +38,9 @@ protected:
                       s41::fn::previous_team_category, s41::fn::next_team_category, s41::fn::start_side_preview,
                       s41::fn::toggle_side_kit, s41::fn::toggle_side_kit_b, s41::fn::toggle_side_pak_data,
                       s41::fn::do_nothing_802a6b68, s41::fn::do_nothing_802a6b70, s41::fn::do_nothing_802a6b70});
+        // The section's two data words that name the rating table each side's pak squads fill.
+        put_section_u32(s41::section, s41::ram::side_rating_tables.addr, s41::ram::side0_team_ratings.addr);
+        put_section_u32(s41::section, s41::ram::side_rating_tables.addr + 4, s41::ram::side1_team_ratings.addr);
         load_group_s();
     }
 };

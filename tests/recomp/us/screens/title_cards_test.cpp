@@ -16,7 +16,6 @@ namespace fn = us_test::fn;
 namespace s43 = us::screens::s43;
 namespace ram = us_test::ram;
 
-constexpr uint32_t competition_byte = 0x8017BEB8;
 constexpr uint32_t fade_flags = 0x8013085A;
 
 class TitleCards : public us_test::ScreensTest {
@@ -70,7 +69,7 @@ TEST_F(TitleCards, EachEntryWritesItsRowAndStartsTheCard) {
     for (const EntryCase& c : cases) {
         SCOPED_TRACE(std::string(c.entry.name) + " competition " + std::to_string(c.competition) + " mode " +
                      std::to_string(c.mode));
-        put_u8(competition_byte, c.competition);
+        put_u8(ram::double_round.addr, c.competition);
         put_u8(ram::match_mode.addr, c.mode);
         put_u8(s43::ram::title_card_variant.addr, c.previous_variant);
         put_u8(s43::ram::title_card_model.addr, 0x55);

@@ -121,7 +121,7 @@ void load_career_step_4(uint8_t* rdram, recomp_context* ctx) {
 constexpr uint32_t screen_data = 0x80421924;
 constexpr uint32_t entry_effect_frames = 40;
 // Bytes of the 2D screen code that the career screen turns on.
-constexpr uint32_t screen_switches[] = {0x80143865, 0x80144175, 0x80144A85, 0x801465B5};
+constexpr uint32_t screen_switches[] = {0x80143865, 0x80144175, us::expansion::ram::match_day_2d_switch.addr, 0x801465B5};
 
 struct clip_entry {
     uint8_t entry;

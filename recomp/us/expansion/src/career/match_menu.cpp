@@ -31,7 +31,7 @@ constexpr uint16_t fade_active = 0x04;
 constexpr uint32_t fade_kind = 1;
 constexpr uint16_t menu_window_style = 2, panel_window_style = 1;
 // Bytes of the 2D screen code that the screen turns on.
-constexpr uint32_t screen_switches[] = {0x80143865, 0x80144175, 0x80144A85, 0x80144F0D, 0x801465B5};
+constexpr uint32_t screen_switches[] = {0x80143865, 0x80144175, us::expansion::ram::match_day_2d_switch.addr, 0x80144F0D, 0x801465B5};
 
 // The screen's panel and script tasks, in the order they are spawned; each is linked behind the
 // screen task, so within a frame they run in the reverse order.

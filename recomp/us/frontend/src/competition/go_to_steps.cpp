@@ -7,6 +7,7 @@
 #include "competition_block.hpp"
 #include "us_common/addresses/frontend.hpp"
 #include "us_frontend/routines.hpp"
+#include "us_common/addresses/frontend_shared.hpp"
 
 namespace us::frontend {
 namespace navigation {
@@ -19,8 +20,8 @@ using enum extra;
 constexpr uint32_t load_s_goto_802acb04 = 0x801F6FF8;
 
 constexpr go_to_row rows[] = {
-    enter_only(0x801F65F0, 0x803BF984, 22, 0x801FFA40),
-    enter_only(0x801F6628, 0x803C0758, 22, 0x801FFA4C),
+    enter_only(0x801F65F0, us::frontend::shared::fn::enter_mode_choice_screen.addr.vram, 22, 0x801FFA40),
+    enter_only(0x801F6628, us::frontend::shared::fn::enter_control_choice_screen.addr.vram, 22, 0x801FFA4C),
     go(0x801F6660, S, 0x801F66B0, 0x802A53B4, 41, 0x801FFA54),
     go(0x801F66E8, S, 0x801F6738, 0x802A53E8, 41, 0x801FFA60),
     enter_only(0x801F6770, 0x802ABAA4, 41, 0x801FFA6C),
@@ -33,7 +34,7 @@ constexpr go_to_row rows[] = {
     enter_only(0x801F6A40, 0x802B1BE0, 33, 0x801FFAA4),
     enter_only(0x801F6A78, 0x802C8E6C, 36, 0x801FFAA4),
     enter_only(0x801F6AB0, 0x802BB18C, 34, 0x801FFAA4),
-    enter_only(0x801F6AE8, 0x803C078C, 22, 0x801FFAA4),
+    enter_only(0x801F6AE8, us::frontend::shared::fn::enter_control_choice_screen_direct.addr.vram, 22, 0x801FFAA4),
     enter_only(0x801F6B20, 0x802C05B4, 35, 0x801FFAA4),
     enter_only(0x801F6B58, 0x802BECE8, 35, 0x801FFAB4),
     styles(go(0x801F6B90, P, 0x801F6BE0, 0x80283774, 31, 0x801FFABC), 1, 0),
@@ -45,7 +46,7 @@ constexpr go_to_row rows[] = {
     enter_only(0x801F6E20, 0x802B1BE0, 33, 0x801FFAEC),
     enter_only(0x801F6E58, 0x802C8E6C, 36, 0x801FFAEC),
     enter_only(0x801F6E90, 0x802BB18C, 34, 0x801FFAEC),
-    enter_only(0x801F6EC8, 0x803C078C, 22, 0x801FFAEC),
+    enter_only(0x801F6EC8, us::frontend::shared::fn::enter_control_choice_screen_direct.addr.vram, 22, 0x801FFAEC),
     enter_only(0x801F6F00, 0x802C05B4, 35, 0x801FFAEC),
     styles(enter_only(0x801F6F38, 0x80283774, 31, 0x801FFAF4), 1, 0),
     styles(go(0x801F6F70, S, 0x801F6FC0, 0x802ACAD8, 41, 0x801FFAFC), 5, 0),

@@ -2,6 +2,7 @@
 // always-needed group, then starts the step the entry code names; the restart back to the first
 // screen; and the path that first stores pending changes to the controller pak.
 #include "us_common/addresses/engine.hpp"
+#include "us_common/addresses/screens.hpp"
 #include "us_common/addresses/frontend.hpp"
 #include "us_common/addresses/frontend_shared.hpp"
 #include "us_common/addresses/kernel.hpp"
@@ -103,7 +104,7 @@ void step_front_end_start(uint8_t* rdram, recomp_context* ctx) {
     }
     engine::ram::fe_entry_code(rdram) = 0;
     flags |= started_before;
-    r.call(engine::fn::call_with_task_object, uint32_t{0x803C2F84}, uint32_t{0x801E5340});
+    r.call(engine::fn::call_with_task_object, uint32_t{us::frontend::shared::fn::enter_title_screen.addr.vram}, uint32_t{0x801E5340});
 }
 
 void restart_front_end(uint8_t* rdram, recomp_context* ctx) {
@@ -136,7 +137,7 @@ void step_restart_file_list(uint8_t* rdram, recomp_context* ctx) {
 }
 
 void step_restart_enter(uint8_t* rdram, recomp_context* ctx) {
-    enter_screen(routine(rdram, ctx, fn::step_restart_enter), 0, 1, 0x803C2FB0, 0x801E5340);
+    enter_screen(routine(rdram, ctx, fn::step_restart_enter), 0, 1, us::frontend::shared::fn::enter_title_screen_b.addr.vram, 0x801E5340);
 }
 
 void step_save_go_group_r(uint8_t* rdram, recomp_context* ctx) {
@@ -152,7 +153,7 @@ void step_save_go_group_t(uint8_t* rdram, recomp_context* ctx) {
 }
 
 void step_save_enter_screen(uint8_t* rdram, recomp_context* ctx) {
-    enter_screen(routine(rdram, ctx, fn::step_save_enter_screen), 0, 0, 0x802B65CC, 0x801E5364);
+    enter_screen(routine(rdram, ctx, fn::step_save_enter_screen), 0, 0, us::screens::s45::fn::enter_save_screen.addr.vram, 0x801E5364);
 }
 
 void empty_entry_routine(uint8_t*, recomp_context*) {}

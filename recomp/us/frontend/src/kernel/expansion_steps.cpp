@@ -7,6 +7,7 @@
 #include "screen_entry.hpp"
 #include "us_frontend/routines.hpp"
 #include "us_frontend/scene_groups.hpp"
+#include "us_common/addresses/expansion.hpp"
 
 namespace us::frontend {
 namespace {
@@ -36,10 +37,10 @@ void step_expansion_entry_a(uint8_t* rdram, recomp_context* ctx) {
 void step_expansion_enter_a(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::step_expansion_enter_a);
     engine::ram::career_active(rdram) = 1;
-    enter_screen(r, 1, 1, 0x8057F7DC, 0x801E5420);
+    enter_screen(r, 1, 1, us::expansion::fn::start_screen_entry.addr.vram, 0x801E5420);
 }
 void step_expansion_enter_b(uint8_t* rdram, recomp_context* ctx) {
-    enter_screen(routine(rdram, ctx, fn::step_expansion_enter_b), 1, 1, 0x8058324C, 0x801E5428);
+    enter_screen(routine(rdram, ctx, fn::step_expansion_enter_b), 1, 1, us::expansion::fn::open_slot_screen.addr.vram, 0x801E5428);
 }
 
 void step_expansion_entry_c(uint8_t* rdram, recomp_context* ctx) {
@@ -69,7 +70,7 @@ void step_expansion_load_c(uint8_t* rdram, recomp_context* ctx) {
     load_then(r, kernel::fn::load_expansion_data_b, fn::step_expansion_enter_c, 18);
 }
 void step_expansion_enter_c(uint8_t* rdram, recomp_context* ctx) {
-    enter_screen(routine(rdram, ctx, fn::step_expansion_enter_c), 1, 1, 0x804108E4, ram::career_screen_exits);
+    enter_screen(routine(rdram, ctx, fn::step_expansion_enter_c), 1, 1, us::expansion::fn::enter_career_screen.addr.vram, ram::career_screen_exits);
 }
 
 void step_expansion_entry_d(uint8_t* rdram, recomp_context* ctx) {
@@ -77,31 +78,31 @@ void step_expansion_entry_d(uint8_t* rdram, recomp_context* ctx) {
               fn::step_expansion_enter_d, 6);
 }
 void step_expansion_enter_d(uint8_t* rdram, recomp_context* ctx) {
-    enter_screen(routine(rdram, ctx, fn::step_expansion_enter_d), 5, 1, 0x80574FC4, 0x801E5448);
+    enter_screen(routine(rdram, ctx, fn::step_expansion_enter_d), 5, 1, us::expansion::fn::start_creation_flow.addr.vram, 0x801E5448);
 }
 void step_expansion_entry_e(uint8_t* rdram, recomp_context* ctx) {
     load_then(routine(rdram, ctx, fn::step_expansion_entry_e), kernel::fn::load_expansion_data_c,
               fn::step_expansion_enter_e, 6);
 }
 void step_expansion_enter_e(uint8_t* rdram, recomp_context* ctx) {
-    enter_screen(routine(rdram, ctx, fn::step_expansion_enter_e), 5, 1, 0x804B6C34, ram::match_menu_first_exits);
+    enter_screen(routine(rdram, ctx, fn::step_expansion_enter_e), 5, 1, us::expansion::fn::enter_match_menu_first.addr.vram, ram::match_menu_first_exits);
 }
 void step_expansion_entry_f(uint8_t* rdram, recomp_context* ctx) {
     load_then(routine(rdram, ctx, fn::step_expansion_entry_f), kernel::fn::load_expansion_data_c,
               fn::step_expansion_enter_f, 6);
 }
 void step_expansion_enter_f(uint8_t* rdram, recomp_context* ctx) {
-    enter_screen(routine(rdram, ctx, fn::step_expansion_enter_f), 5, 1, 0x804B6C68, ram::match_menu_again_exits);
+    enter_screen(routine(rdram, ctx, fn::step_expansion_enter_f), 5, 1, us::expansion::fn::enter_match_menu_again.addr.vram, ram::match_menu_again_exits);
 }
 void step_expansion_enter_g(uint8_t* rdram, recomp_context* ctx) {
-    enter_screen(routine(rdram, ctx, fn::step_expansion_enter_g), 5, 1, 0x8041F970, ram::match_day_exits);
+    enter_screen(routine(rdram, ctx, fn::step_expansion_enter_g), 5, 1, us::expansion::fn::enter_match_day.addr.vram, ram::match_day_exits);
 }
 void step_expansion_entry_h(uint8_t* rdram, recomp_context* ctx) {
     load_then(routine(rdram, ctx, fn::step_expansion_entry_h), kernel::fn::load_expansion_data_c,
               fn::step_expansion_enter_h, 6);
 }
 void step_expansion_enter_h(uint8_t* rdram, recomp_context* ctx) {
-    enter_screen(routine(rdram, ctx, fn::step_expansion_enter_h), 5, 1, 0x8041F9A4, ram::match_day_after_match_exits);
+    enter_screen(routine(rdram, ctx, fn::step_expansion_enter_h), 5, 1, us::expansion::fn::enter_match_day_after_match.addr.vram, ram::match_day_after_match_exits);
 }
 
 void step_expansion_exit_restart(uint8_t* rdram, recomp_context* ctx) {

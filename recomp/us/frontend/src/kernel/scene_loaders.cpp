@@ -11,6 +11,7 @@
 #include "us_common/routine.hpp"
 #include "us_common/sections.hpp"
 #include "us_frontend/scene_groups.hpp"
+#include "us_common/addresses/screens.hpp"
 
 namespace us::frontend {
 namespace {
@@ -29,11 +30,11 @@ constexpr variant_blocks variants_58{58,
                                      {{0x50B5B0, 0x50B5B0 + 0x1300, 0x802DA340, 0, 0},
                                       {0x50C8B0, 0x50C8B0 + 0x14A0, 0x802DA340, 0, 0}}};
 constexpr variant_blocks variants_59{59,
-                                     {{0x50EC60, 0x50EC60 + 0x3FE0, 0x803FA8B0, 0, 0},
-                                      {0x512C40, 0x512C40 + 0x4500, 0x803FA8B0, 0, 0}}};
+                                     {{0x50EC60, 0x50EC60 + 0x3FE0, us::frontend::fn::apply_variant_patches_s59.addr.vram, 0, 0},
+                                      {0x512C40, 0x512C40 + 0x4500, us::frontend::fn::apply_variant_patches_s59.addr.vram, 0, 0}}};
 constexpr variant_blocks variants_60{60,
-                                     {{0x5174F0, 0x5174F0 + 0x7A0, 0x802DD400, 0, 0},
-                                      {0x517C90, 0x517C90 + 0x870, 0x802DD400, 0, 0}}};
+                                     {{0x5174F0, 0x5174F0 + 0x7A0, us::screens::s60::fn::s60_table_fill.addr.vram, 0, 0},
+                                      {0x517C90, 0x517C90 + 0x870, us::screens::s60::fn::s60_table_fill.addr.vram, 0, 0}}};
 
 // Bits of the overlay-group word: section 19; sections 22, 26 and 59.
 constexpr uint32_t library_19_bit = 0x4;
@@ -235,7 +236,7 @@ void queue_list(uint8_t* rdram, recomp_context* ctx, const routine_id& id, uint3
     void queue_frame_entry_##suffix(uint8_t* rdram, recomp_context* ctx) { \
         queue_list(rdram, ctx, fn::queue_frame_entry_##suffix, list); \
     }
-FRAME_ENTRY(79d48, 0x80079D48)
+FRAME_ENTRY(79d48, us::kernel::ram::match_file_list_b)
 FRAME_ENTRY(1be488, 0x801BE488)
 FRAME_ENTRY(1be490, 0x801BE490)
 FRAME_ENTRY(1be498, 0x801BE498)

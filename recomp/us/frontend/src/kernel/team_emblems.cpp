@@ -11,6 +11,7 @@
 #include "us_common/routine.hpp"
 #include "us_common/sprite_motion.hpp"
 #include "us_common/sprites.hpp"
+#include "us_common/addresses/frontend_shared.hpp"
 
 namespace us::frontend {
 namespace {
@@ -89,7 +90,7 @@ struct presentation_layout {
     uint32_t zero, kind_a, emblem_a, kind_b, emblem_b;
 };
 constexpr presentation_layout sides[2] = {
-    {0x80130B51, 0x80130B53, 0x80130B54, 0x80130B57, 0x80130B58},
+    {us::frontend::ram::presentation_bytes, us::frontend::shared::ram::team_image_groups, 0x80130B54, 0x80130B57, 0x80130B58},
     {0x80130B52, 0x80130B55, 0x80130B56, 0x80130B59, 0x80130B5A},
 };
 static_assert(sides[0].zero == ram::presentation_bytes);

@@ -110,7 +110,7 @@ void search_then_go(const routine& r, uint8_t team, uint32_t found, uint32_t not
 
 void find_first_team_then_load(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::find_first_team_then_load);
-    search_then_load(r, r.span<uint8_t>(ram::top_player_lists.addr, 1)[0], 0x803AEB38, 0x803AEB70);
+    search_then_load(r, r.span<uint8_t>(ram::top_player_lists.addr, 1)[0], 0x803AEB38, us::frontend::fn::find_second_team_then_load.addr.vram);
 }
 void find_second_team_then_load(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::find_second_team_then_load);
@@ -118,11 +118,11 @@ void find_second_team_then_load(uint8_t* rdram, recomp_context* ctx) {
 }
 void find_first_team_then_go(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::find_first_team_then_go);
-    search_then_go(r, r.span<uint8_t>(ram::top_player_lists.addr, 1)[0], 0x803B1F88, 0x803B2010);
+    search_then_go(r, r.span<uint8_t>(ram::top_player_lists.addr, 1)[0], 0x803B1F88, us::frontend::fn::find_second_team_then_go.addr.vram);
 }
 void find_second_team_then_go(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::find_second_team_then_go);
-    search_then_go(r, ram::search_team_b(rdram), 0x803B20AC, 0x803B2218);
+    search_then_go(r, ram::search_team_b(rdram), 0x803B20AC, us::frontend::fn::confirm_then_hand_over_restart.addr.vram);
 }
 
 // Match-mode set-ups: section 19 takes over with no styles set.
@@ -142,7 +142,7 @@ void enter_mode6_setup(uint8_t* rdram, recomp_context* ctx) {
     ram::competition_skip_flag(rdram) = 0;
     clear_series_bytes(rdram);
     const uint32_t table = ram::double_round(rdram) == 0 ? 0x803F0C94 : 0x803F0CB0;
-    r.call(engine::fn::call_with_task_object, uint32_t{0x801F39F4}, table);
+    r.call(engine::fn::call_with_task_object, uint32_t{us::frontend::fn::run_league_stage.addr.vram}, table);
 }
 
 void start_mode(const routine& r, uint8_t mode) {
@@ -188,10 +188,10 @@ void start_competition_kind_1(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::start_competition_kind_1);
     ram::route_word_c(rdram) = 1;
     ram::route_word_a(rdram) = 1;
-    r.span<uint8_t>(0x8017BEB6, 1)[0] = 0;
-    const mem_span<uint8_t> kept = r.span<uint8_t>(0x801A2CC4, 4);
+    r.span<uint8_t>(us::engine::ram::mode6_sub_kind.addr, 1)[0] = 0;
+    const mem_span<uint8_t> kept = r.span<uint8_t>(us::engine::ram::drawn_four_teams.addr, 4);
     const uint8_t saved[4] = {kept[0], kept[1], kept[2], kept[3]};
-    r.span<uint8_t>(0x8017BEAA, 1)[0] = 16;
+    r.span<uint8_t>(us::engine::ram::competition_team_count.addr, 1)[0] = 16;
     const int32_t first_team = static_cast<int8_t>(r.span<uint8_t>(ram::participant_records.addr, 1)[0].get());
     r.at(::us::ram::team_records, 0).team_id() = static_cast<uint8_t>(r.call<uint32_t>(engine::fn::get_434_record_byte0, first_team));
     const uint8_t byte_beac = r.span<uint8_t>(0x8017BEAC, 1)[0];
@@ -202,7 +202,7 @@ void start_competition_kind_1(uint8_t* rdram, recomp_context* ctx) {
         kept[i] = saved[i];
     }
     r.span<uint8_t>(0x8017BEAC, 1)[0] = byte_beac;
-    r.span<uint8_t>(0x80130844, 1)[0] = byte_beac;
+    r.span<uint8_t>(us::frontend::ram::saved_squad_flags.addr, 1)[0] = byte_beac;
     r.call(fn::goto_step_now, uint32_t{0x803AC9A0});
 }
 
@@ -236,7 +236,7 @@ void leave_for_match(const routine& r, const routine_id& exit) {
 void set_up_recorded_match_then_wait(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::set_up_recorded_match_then_wait);
     r.call(fn::setup_match_from_competition_records, uint32_t{29}, uint32_t{0});
-    sound_then(r, 0x803AE978, 50);
+    sound_then(r, us::frontend::fn::leave_for_recorded_match.addr.vram, 50);
 }
 void leave_for_recorded_match(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::leave_for_recorded_match);
@@ -248,12 +248,12 @@ void leave_for_recorded_match(uint8_t* rdram, recomp_context* ctx) {
 }
 void copy_side0_team_to_side1(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::copy_side0_team_to_side1);
-    r.span<uint8_t>(0x80131077, 1)[0] = 0;
-    r.span<uint8_t>(0x80131071, 1)[0] = 0;
+    r.span<uint8_t>(us::scene3d::ram::match_variant.addr, 1)[0] = 0;
+    r.span<uint8_t>(us::kernel::ram::match_condition.addr, 1)[0] = 0;
     r.at(::us::ram::team_records, 1).team_id() = r.at(::us::ram::team_records, 0).team_id().get();
 }
 void confirm_then_leave_for_kind6(uint8_t* rdram, recomp_context* ctx) {
-    sound_then(routine(rdram, ctx, fn::confirm_then_leave_for_kind6), 0x803AEA0C, 50);
+    sound_then(routine(rdram, ctx, fn::confirm_then_leave_for_kind6), us::frontend::fn::leave_for_kind6_or_11_match.addr.vram, 50);
 }
 void leave_for_kind6_or_11_match(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::leave_for_kind6_or_11_match);
@@ -265,7 +265,7 @@ void confirm_then_wait_72_frames(uint8_t* rdram, recomp_context* ctx) {
     sound_then(routine(rdram, ctx, fn::confirm_then_wait_72_frames), 0x803AED9C, 72);
 }
 void confirm_then_leave_for_kind16(uint8_t* rdram, recomp_context* ctx) {
-    sound_then(routine(rdram, ctx, fn::confirm_then_leave_for_kind16), 0x803B1DA8, 50);
+    sound_then(routine(rdram, ctx, fn::confirm_then_leave_for_kind16), us::frontend::fn::leave_for_kind16_or_17_match.addr.vram, 50);
 }
 void leave_for_kind16_or_17_match(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::leave_for_kind16_or_17_match);

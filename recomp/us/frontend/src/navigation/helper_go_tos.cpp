@@ -4,10 +4,13 @@
 #include "go_to.hpp"
 #include "screen_entry.hpp"
 #include "us_common/addresses/engine.hpp"
+#include "us_common/addresses/screens.hpp"
 #include "us_common/addresses/frontend.hpp"
 #include "us_common/addresses/kernel.hpp"
 #include "us_common/competition.hpp"
 #include "us_frontend/routines.hpp"
+#include "us_common/addresses/frontend_shared.hpp"
+#include "us_common/addresses/gfx2d.hpp"
 
 namespace us::frontend {
 namespace navigation {
@@ -18,10 +21,10 @@ using enum lead_in;
 using enum extra;
 
 constexpr go_to_row rows[] = {
-    before(after(enter_only(0x8029BAAC, 0x800407C0, 0, 0x802A35DC), clear_nav_flag_a), saved_data_check_2),
-    after(go(0x8029BB70, Q, 0x8029BBC0, 0x802C77C8, 40, 0x802A35F4), menu_tables),
-    load_only(0x8029BC00, Q, 0x8029BC50),
-    go(0x8029BCC4, Q, 0x8029BD14, 0x802C77C8, 40, 0x802A3604),
+    before(after(enter_only(us::frontend::fn::probe_saved_data_and_clear_nav_flag.addr.vram, us::gfx2d::fn::choice_screen_enter.addr.vram, 0, 0x802A35DC), clear_nav_flag_a), saved_data_check_2),
+    after(go(0x8029BB70, Q, 0x8029BBC0, us::screens::s40::fn::enter_save_menu_load.addr.vram, 40, 0x802A35F4), menu_tables),
+    load_only(0x8029BC00, Q, us::frontend::fn::check_saved_data_then_enter_group_q.addr.vram),
+    go(0x8029BCC4, Q, 0x8029BD14, us::screens::s40::fn::enter_save_menu_load.addr.vram, 40, 0x802A3604),
     pick(after(go(0x8029BD4C, T, 0x8029BD9C, 0x802A41C8, 44, 0x802A3620), clear_nav_flag_b), table_pick::by_nav_flag_a,
          0x802A3628),
     go(0x8029BE04, T, 0x8029BE54, 0x802A846C, 44, 0x802A3630),
@@ -40,7 +43,7 @@ constexpr go_to_row rows[] = {
     enter_only(0x8029C424, 0x802B1BE0, 33, 0x802A3694),
     enter_only(0x8029C45C, 0x802C8E6C, 36, 0x802A3694),
     enter_only(0x8029C494, 0x802BB18C, 34, 0x802A3694),
-    enter_only(0x8029C4CC, 0x803C078C, 22, 0x802A3694),
+    enter_only(0x8029C4CC, us::frontend::shared::fn::enter_control_choice_screen_direct.addr.vram, 22, 0x802A3694),
     enter_only(0x8029C504, 0x802C05B4, 35, 0x802A3694),
     go(0x8029C53C, P, 0x8029C58C, 0x80283774, 31, 0x802A369C),
     go(0x8029C5C4, Q, 0x8029C614, 0x802C51D4, 40, 0x802A36A4),
@@ -64,7 +67,7 @@ constexpr go_to_row rows[] = {
     enter_only(0x8029CEC8, 0x802B1BE0, 33, 0x802A3718),
     enter_only(0x8029CF00, 0x802C8E6C, 36, 0x802A3718),
     enter_only(0x8029CF38, 0x802BB18C, 34, 0x802A3718),
-    enter_only(0x8029CF70, 0x803C078C, 22, 0x802A3718),
+    enter_only(0x8029CF70, us::frontend::shared::fn::enter_control_choice_screen_direct.addr.vram, 22, 0x802A3718),
     enter_only(0x8029CFA8, 0x802C05B4, 35, 0x802A3718),
     after(before(go(0x8029CFE0, P, 0x8029D030, 0x802B980C, 34, 0x802A1DC0), reset_byte_pairs_and_lineups),
           clear_mode8_side_bytes),
@@ -73,9 +76,9 @@ constexpr go_to_row rows[] = {
     go(0x8029D198, Q, 0x8029D1E8, 0x802C51D4, 40, 0x802A3728),
     go(0x8029D220, S, 0x8029D270, 0x802B3D9C, 42, 0x802A3730),
     go(0x8029D2A8, Q, 0x8029D2F8, 0x802B4780, 39, 0x802A3738),
-    lead(load_only(0x8029D330, S, 0x8029D388), reset_team_loop),
-    lead(load_only(0x8029D484, S, 0x8029D4D8), reset_entry_loop),
-    lead(load_only(0x8029D5A4, S, 0x8029D5F8), reset_entry_loop),
+    lead(load_only(0x8029D330, S, us::frontend::fn::enter_next_team_screen.addr.vram), reset_team_loop),
+    lead(load_only(0x8029D484, S, us::frontend::fn::enter_next_entry_screen_a.addr.vram), reset_entry_loop),
+    lead(load_only(0x8029D5A4, S, us::frontend::fn::enter_next_entry_screen_b.addr.vram), reset_entry_loop),
     after(go(0x8029D6C4, Q, 0x8029D714, 0x802ABD14, 38, 0x802A3758), clear_mode8_side_bytes),
     go(0x8029D754, S, 0x8029D7A4, 0x802B3D9C, 42, 0x802A376C),
     go(0x8029D7DC, Q, 0x8029D82C, 0x802B4780, 39, 0x802A376C),
@@ -138,7 +141,7 @@ void check_saved_data_then_enter(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::check_saved_data_then_enter);
     if (saved_data_present(r, 0)) {
         ram::nav_flag_a(rdram) = 0;
-        r.call(engine::fn::call_with_task_object, uint32_t{0x800407C0}, uint32_t{0x802A35E8});
+        r.call(engine::fn::call_with_task_object, uint32_t{us::gfx2d::fn::choice_screen_enter.addr.vram}, uint32_t{0x802A35E8});
         return;
     }
     ram::nav_flag_a(rdram) = 1;
@@ -150,7 +153,7 @@ void check_saved_data_then_enter_group_q(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::check_saved_data_then_enter_group_q);
     if (saved_data_present(r, 2)) {
         ram::nav_flag_a(rdram) = 0;
-        r.call(engine::fn::call_with_task_object, uint32_t{0x802C77C8}, uint32_t{0x802A35FC});
+        r.call(engine::fn::call_with_task_object, uint32_t{us::screens::s40::fn::enter_save_menu_load.addr.vram}, uint32_t{0x802A35FC});
         return;
     }
     r.call(fn::goto_step_now, fn::goto_803bf984);
@@ -187,7 +190,7 @@ void enter_next_team_screen(uint8_t* rdram, recomp_context* ctx) {
             const uint32_t record =
                 ram::competition_team_records.addr + ram::competition_record_size * static_cast<uint32_t>(i);
             r.at(::us::ram::team_records, 0).team_id() = r.span<uint8_t>(record, 1)[0];
-            enter_screen(r, 0, 0, 0x802BC668, 0x802A3740);
+            enter_screen(r, 0, 0, us::screens::s43::fn::team_screen_entry.addr.vram, 0x802A3740);
             index = static_cast<int16_t>(i + 1);
             return;
         }
@@ -218,11 +221,11 @@ void enter_next_entry_screen(const routine& r, const screen_loop& loop) {
 
 void enter_next_entry_screen_a(uint8_t* rdram, recomp_context* ctx) {
     enter_next_entry_screen(routine(rdram, ctx, fn::enter_next_entry_screen_a),
-                            {0x802BB848, 0x802A3748, &fn::test_top_player_a, 0x8029D5A4});
+                            {us::screens::s43::fn::player_stat_entry_a.addr.vram, 0x802A3748, &fn::test_top_player_a, 0x8029D5A4});
 }
 void enter_next_entry_screen_b(uint8_t* rdram, recomp_context* ctx) {
     enter_next_entry_screen(routine(rdram, ctx, fn::enter_next_entry_screen_b),
-                            {0x802BBBB0, 0x802A3750, &fn::test_top_player_b, 0x8029D6C4});
+                            {us::screens::s43::fn::player_stat_entry_b.addr.vram, 0x802A3750, &fn::test_top_player_b, 0x8029D6C4});
 }
 
 // Settles a match without playing it and continues in the competition's after-match

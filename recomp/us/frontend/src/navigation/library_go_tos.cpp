@@ -3,10 +3,12 @@
 // table or styles at run time hold only their load step here.
 #include "go_to.hpp"
 #include "us_common/addresses/engine.hpp"
+#include "us_common/addresses/screens.hpp"
 #include "us_common/addresses/frontend.hpp"
 #include "us_common/addresses/frontend_shared.hpp"
 #include "us_common/addresses/gfx2d.hpp"
 #include "us_common/addresses/kernel.hpp"
+#include "us_common/competition.hpp"
 #include "us_frontend/routines.hpp"
 
 namespace us::frontend {
@@ -73,7 +75,7 @@ bool entry_by_match_mode(const routine& r, go_to_row& row) {
 }
 bool kind_12_entry_by_match_mode(const routine& r, go_to_row& row) {
     engine::ram::mode_header_byte(r.rdram()) = 12;
-    return entry_by_match_mode<0x802BAD24>(r, row);
+    return entry_by_match_mode<us::screens::s43::fn::title_card_entry_802bad24.addr.vram>(r, row);
 }
 // Steps that point exits of shared tables back at a go-to before entering.
 template <uint32_t... AddressThenStep>
@@ -207,8 +209,8 @@ bool leading_team_screen(const routine& r, go_to_row& row) {
         return true;
     }
     if (team != r.at(::us::ram::team_records, 0).team_id()) {
-        put_word(r, 0x803F0DC4, 0x803AEA68);
-        put_word(r, 0x803F0DC8, 0x803AEA68);
+        put_word(r, 0x803F0DC4, us::frontend::fn::find_first_team_then_load.addr.vram);
+        put_word(r, 0x803F0DC8, us::frontend::fn::find_first_team_then_load.addr.vram);
     } else {
         engine::ram::mode_header_byte(rdram) = 4;
     }
@@ -296,7 +298,7 @@ bool register_exits_and_team_bytes(const routine& r, go_to_row&) {
     return true;
 }
 bool line_up_exits(const routine& r, go_to_row&) {
-    put_word(r, 0x803D34C8, ram::team_screen_entered(r.rdram()) == 1 ? 0x803AE9E0 : 0x803AED70);
+    put_word(r, 0x803D34C8, ram::team_screen_entered(r.rdram()) == 1 ? us::frontend::fn::confirm_then_leave_for_kind6.addr.vram : us::frontend::fn::confirm_then_wait_72_frames.addr.vram);
     put_word(r, 0x803D34E0, 0x803AEC78);
     put_word(r, 0x803D34DC, 0x803AEC78);
     r.call(fn::reset_squad_order_identity, uint32_t{0});
@@ -358,14 +360,14 @@ uint8_t record_team(const routine& r, int32_t index) {
 bool series_after_match(const routine& r, go_to_row&) {
     styles_now(r, 0, 0);
     const bool second_ahead = r.call<uint32_t>(fn::second_side_ahead) != 0;
-    const uint32_t next = second_ahead ? 0x803AEA68 : 0x803AE89C;
+    const uint32_t next = second_ahead ? us::frontend::fn::find_first_team_then_load.addr.vram : us::frontend::fn::set_up_recorded_match_then_wait.addr.vram;
     put_word(r, 0x803D358C, next);
     put_word(r, 0x803D3588, next);
     if (!second_ahead) {
         engine::ram::mode_header_byte(r.rdram()) = 10;
-        const uint8_t team = record_team(r, static_cast<int8_t>(r.span<uint8_t>(0x8017BEE8, 1)[0].get()));
+        const uint8_t team = record_team(r, static_cast<int8_t>(r.span<uint8_t>(::us::ram::participant_records.address_of(0), 1)[0].get()));
         r.span<uint8_t>(0x8017BEC3, 1)[0] = team;
-        r.span<uint8_t>(0x8017BEC2, 1)[0] = team;
+        r.span<uint8_t>(us::frontend::ram::leading_team_id.addr, 1)[0] = team;
     }
     return true;
 }
@@ -375,7 +377,7 @@ bool series_round(const routine& r, go_to_row&) {
     r.span<uint8_t>(0x8017BEC3, 1)[0] = record_team(r, engine::ram::pairing_record_a(r.rdram()));
     r.call(fn::reset_player_entry_history);
     const bool other_team = r.call<uint32_t>(fn::kept_team_differs_from_side0) != 0;
-    const uint32_t next = other_team ? 0x803AEA68 : 0x803AE89C;
+    const uint32_t next = other_team ? us::frontend::fn::find_first_team_then_load.addr.vram : us::frontend::fn::set_up_recorded_match_then_wait.addr.vram;
     put_word(r, 0x803D3574, next);
     put_word(r, 0x803D3570, next);
     if (!other_team) {
@@ -385,7 +387,7 @@ bool series_round(const routine& r, go_to_row&) {
 }
 
 constexpr go_to_row rows[] = {
-    enter_only(0x803AC000, 0x803C0758, 22, 0x803F0C40),
+    enter_only(0x803AC000, us::frontend::shared::fn::enter_control_choice_screen.addr.vram, 22, 0x803F0C40),
     go(0x803AC038, S, 0x803AC088, 0x802A53B4, 41, 0x803F0C48),
     go(0x803AC0C0, S, 0x803AC110, 0x802B9AE0, 43, 0x803F0C54),
     go(0x803AC148, P, 0x803AC198, 0x802C8E98, 36, 0x803F0C5C),
@@ -394,12 +396,12 @@ constexpr go_to_row rows[] = {
     go(0x803AC290, P, 0x803AC2E0, 0x802CB060, 36, 0x803F0C74),
     enter_only(0x803AC318, 0x802CAFA0, 36, 0x803F0C7C),
     go(0x803AC350, S, 0x803AC3A0, 0x802ACAD8, 41, 0x803F0C84),
-    load_only(0x803AC440, P, 0x803AC490),
-    styles(go(0x803AC644, Q, 0x803AC694, 0x802C77C8, 40, 0x803F0CF8), 0, 2),
-    decided(no_styles(go(0x803AC6CC, Q, 0x803AC71C, 0x802C77C8, 40, 0x803F0D14)), check_or_restart_then_route_a),
-    decided(no_styles(enter_only(0x803AC52C, 0x800407C0, 0, 0x803F0CE0)), check_then_clear_route_a),
-    decided(no_styles(enter_only(0x803AC574, 0x800407C0, 0, 0x803F0CEC)), check_or_restart_setting_routes_first),
-    decided(enter_only(0x803AC798, 0x803C0758, 22, 0x803D34A0), table_by_route_a),
+    load_only(0x803AC440, P, us::frontend::fn::enter_mode6_setup.addr.vram),
+    styles(go(0x803AC644, Q, 0x803AC694, us::screens::s40::fn::enter_save_menu_load.addr.vram, 40, 0x803F0CF8), 0, 2),
+    decided(no_styles(go(0x803AC6CC, Q, 0x803AC71C, us::screens::s40::fn::enter_save_menu_load.addr.vram, 40, 0x803F0D14)), check_or_restart_then_route_a),
+    decided(no_styles(enter_only(0x803AC52C, us::gfx2d::fn::choice_screen_enter.addr.vram, 0, 0x803F0CE0)), check_then_clear_route_a),
+    decided(no_styles(enter_only(0x803AC574, us::gfx2d::fn::choice_screen_enter.addr.vram, 0, 0x803F0CEC)), check_or_restart_setting_routes_first),
+    decided(enter_only(0x803AC798, us::frontend::shared::fn::enter_control_choice_screen.addr.vram, 22, 0x803D34A0), table_by_route_a),
     after(go(0x803AC7F8, T, 0x803AC848, 0x802A41C8, 44, 0x803F0D30), clear_route_c),
     after(go(0x803AC888, Q, 0x803AC8D8, 0x802AEE94, 38, 0x803F0D38), clear_route_c),
     go(0x803AC918, T, 0x803AC968, 0x802ACC48, 44, 0x803F0D40),
@@ -419,7 +421,7 @@ constexpr go_to_row rows[] = {
     enter_only(0x803ACEA4, 0x802B1BE0, 33, 0x803D350C),
     enter_only(0x803ACEDC, 0x802C8E6C, 36, 0x803D350C),
     enter_only(0x803ACF14, 0x802BB18C, 34, 0x803D350C),
-    enter_only(0x803ACF4C, 0x803C078C, 22, 0x803D350C),
+    enter_only(0x803ACF4C, us::frontend::shared::fn::enter_control_choice_screen_direct.addr.vram, 22, 0x803D350C),
     enter_only(0x803ACF84, 0x802C05B4, 35, 0x803D350C),
     go(0x803ACFBC, Q, 0x803AD00C, 0x802ABD14, 38, 0x803D34C8),
     go(0x803AD044, Q, 0x803AD094, 0x802ABD60, 38, 0x803D34C8),
@@ -442,7 +444,7 @@ constexpr go_to_row rows[] = {
     enter_only(0x803AD7BC, 0x802A92EC, 38, 0x803F0DA4),
     decided(go(0x803AD7F4, S, 0x803AD844, 0x802BC668, 43, 0x803F0DB4), team_screen_or_list),
     decided(go(0x803AD8B0, Q, 0x803AD900, 0x802ABD14, 38, 0x803D34C8),
-            write_exits<0x803D34C8, 0x803AE89C, 0x803D34E0, 0x803AD8B0, 0x803D34DC, 0x803AD8B0>),
+            write_exits<0x803D34C8, us::frontend::fn::set_up_recorded_match_then_wait.addr.vram, 0x803D34E0, 0x803AD8B0, 0x803D34DC, 0x803AD8B0>),
     decided(go(0x803AD968, S, 0x803AD9B8, 0x802BA960, 43, 0x803F0DCC), leading_team_screen),
     lead(go(0x803ADA68, Q, 0x803ADAC8, 0x802C7778, 40, 0x803F0DD4), store_resume),
     decided(go(0x803ADB00, S, 0x803ADB50, 0x802BA9D0, 43, 0x803F0DE0), next_kind_when_0837),
@@ -464,18 +466,18 @@ constexpr go_to_row rows[] = {
     go(0x803AE554, Q, 0x803AE5A4, 0x802C7778, 40, 0x803F0E38),
     decided(no_styles(go(0x803AE5DC, S, 0x803AE62C, 0x802BAADC, 43, 0x803D3588)), series_after_match),
     go(0x803AE814, Q, 0x803AE864, 0x802AAA0C, 38, 0x803F0E44),
-    enter_only(0x803AEB38, 0x802BB848, 43, 0x803F0E50),
-    enter_only(0x803AEC40, 0x802BBBB0, 43, 0x803F0E58),
+    enter_only(0x803AEB38, us::screens::s43::fn::player_stat_entry_a.addr.vram, 43, 0x803F0E50),
+    enter_only(0x803AEC40, us::screens::s43::fn::player_stat_entry_b.addr.vram, 43, 0x803F0E58),
     decided(go(0x803AEC78, Q, 0x803AECC8, 0x802ABD14, 38, 0x803D34C8), line_up_exits),
     go(0x803AED9C, S, 0x803AEDEC, 0x802BC270, 43, 0x803F0E60),
     go(0x803AEE24, Q, 0x803AEE74, 0x802C7778, 40, 0x803F0E68),
-    load_only(0x803AEEAC, S, 0x803AEEFC),
-    load_only(0x803AF250, P, 0x803AF2A0),
-    after(enter_only(0x803AF308, 0x800407C0, 0, 0x803F0F1C), saved_data_check_1),
-    decided(no_styles(enter_only(0x803AF348, 0x800407C0, 0, 0x803F0F28)), check_or_restart_mode_7_or_13),
-    go(0x803AF3D4, Q, 0x803AF424, 0x802C77C8, 40, 0x803F0F34),
-    decided(no_styles(go(0x803AF45C, Q, 0x803AF4AC, 0x802C77C8, 40, 0x803F0F48)), check_or_restart_mode_7_or_13),
-    decided(no_styles(enter_only(0x803AF538, 0x803C0758, 22, 0x803D3598)), entry_index_cleared),
+    load_only(0x803AEEAC, S, us::frontend::fn::stay_in_empty_step.addr.vram),
+    load_only(0x803AF250, P, us::frontend::fn::enter_mode7_setup.addr.vram),
+    after(enter_only(0x803AF308, us::gfx2d::fn::choice_screen_enter.addr.vram, 0, 0x803F0F1C), saved_data_check_1),
+    decided(no_styles(enter_only(0x803AF348, us::gfx2d::fn::choice_screen_enter.addr.vram, 0, 0x803F0F28)), check_or_restart_mode_7_or_13),
+    go(0x803AF3D4, Q, 0x803AF424, us::screens::s40::fn::enter_save_menu_load.addr.vram, 40, 0x803F0F34),
+    decided(no_styles(go(0x803AF45C, Q, 0x803AF4AC, us::screens::s40::fn::enter_save_menu_load.addr.vram, 40, 0x803F0F48)), check_or_restart_mode_7_or_13),
+    decided(no_styles(enter_only(0x803AF538, us::frontend::shared::fn::enter_control_choice_screen.addr.vram, 22, 0x803D3598)), entry_index_cleared),
     go(0x803AF58C, T, 0x803AF5DC, 0x802ACC48, 44, 0x803F0F5C),
     after(no_styles(go(0x803AF614, S, 0x803AF664, 0x802BAA70, 43, 0x803F0F64)), competition_kind_1),
     go(0x803AF6B8, T, 0x803AF708, 0x802A673C, 44, 0x803F0F6C),
@@ -490,7 +492,7 @@ constexpr go_to_row rows[] = {
     go(0x803AFC74, S, 0x803AFCC4, 0x802B3D9C, 42, 0x803F0FD0),
     go(0x803AFCFC, Q, 0x803AFD4C, 0x802B4780, 39, 0x803F0FD8),
     no_styles(go(0x803AFD84, S, 0x803AFDD4, 0x802BAADC, 43, 0x803F0FE0)),
-    decided(lead(go(0x803AFE00, S, 0x803AFE84, 0x802BABD8, 43, 0x803F0FE8), check_3778), entry_by_match_mode<0x802BAD24>),
+    decided(lead(go(0x803AFE00, S, 0x803AFE84, us::screens::s43::fn::title_card_entry_802babd8.addr.vram, 43, 0x803F0FE8), check_3778), entry_by_match_mode<us::screens::s43::fn::title_card_entry_802bad24.addr.vram>),
     after(go(0x803AFED8, Q, 0x803AFF28, 0x802ABD14, 38, 0x803F0FF0), setup_then_option_menu_flag),
     enter_only(0x803AFF78, 0x802AD610, 38, 0x803F1000),
     go(0x803AFFB0, Q, 0x803B0000, 0x802B4780, 39, 0x803F1000),
@@ -530,7 +532,7 @@ constexpr go_to_row rows[] = {
     enter_only(0x803B1088, 0x802B1BE0, 33, 0x803D360C),
     enter_only(0x803B10C0, 0x802C8E6C, 36, 0x803D360C),
     enter_only(0x803B10F8, 0x802BB18C, 34, 0x803D360C),
-    enter_only(0x803B1130, 0x803C078C, 22, 0x803D360C),
+    enter_only(0x803B1130, us::frontend::shared::fn::enter_control_choice_screen_direct.addr.vram, 22, 0x803D360C),
     enter_only(0x803B1168, 0x802C05B4, 35, 0x803D360C),
     go(0x803B11A0, Q, 0x803B11F0, 0x802ABD14, 38, 0x803D361C),
     go(0x803B1228, Q, 0x803B1278, 0x802ABD60, 38, 0x803D361C),
@@ -555,10 +557,10 @@ constexpr go_to_row rows[] = {
     enter_only(0x803B1CD8, 0x802A952C, 38, 0x803F1114),
     decided(enter_only(0x803B1D10, 0x802A92EC, 38, 0x803D3660), exit_by_test),
     decided(no_styles(go(0x803B1DF8, S, 0x803B1E48, 0x802BC668, 43, 0x803F111C)), mode_13_and_option_8),
-    go(0x803B1F88, S, 0x803B1FD8, 0x802BB848, 43, 0x803F1124),
-    go(0x803B20AC, S, 0x803B20FC, 0x802BBBB0, 43, 0x803F112C),
+    go(0x803B1F88, S, 0x803B1FD8, us::screens::s43::fn::player_stat_entry_a.addr.vram, 43, 0x803F1124),
+    go(0x803B20AC, S, 0x803B20FC, us::screens::s43::fn::player_stat_entry_b.addr.vram, 43, 0x803F112C),
     decided(go(0x803B2134, Q, 0x803B2184, 0x802ABD14, 38, 0x803D361C),
-            write_exits<0x803D3634, 0x803B2134, 0x803D3630, 0x803B2134, 0x803D361C, 0x803B1D7C>),
+            write_exits<0x803D3634, 0x803B2134, 0x803D3630, 0x803B2134, 0x803D361C, us::frontend::fn::confirm_then_leave_for_kind16.addr.vram>),
     decided(no_styles(lead(go(0x803B22A8, Q, 0x803B2308, 0x802C7778, 40, 0x803F1134), store_resume)), option_2),
     after(form(go(0x803B2358, S, 0x803B23A0, 0x802BAE60, 43, 0x803F1140), load_form::always_wait), match_mode_11),
     decided(go(0x803B23E8, R, 0x803B2438, 0x802A6860, 27, 0x803D3668), exit_by_0837),
@@ -586,7 +588,7 @@ constexpr go_to_row rows[] = {
     enter_only(0x803B2C90, 0x802C0B78, 29, 0x803F124C),
     lead(go(0x803B2CC8, U, 0x803B2D3C, 0x802B8120, 46, 0x803F1254), unless_skipping),
     go(0x803B2D74, T, 0x803B2DC4, 0x802B5D54, 45, 0x803F125C),
-    enter_only(0x803B2DFC, 0x802B65CC, 45, 0x803F1268),
+    enter_only(0x803B2DFC, us::screens::s45::fn::enter_save_screen.addr.vram, 45, 0x803F1268),
     enter_only(0x803B2E34, 0x802B7730, 45, 0x803F1270),
     enter_only(0x803B2E6C, 0x802C3148, 29, 0x803F1278),
     lead(by_bit(go(0x803B2EA4, R, 0x803B2EEC, 0x802D2CD0, 48, 0x803F1280)), unless_skipping),
@@ -596,9 +598,9 @@ constexpr go_to_row rows[] = {
     after(enter_only(0x803B2FDC, 0x802C0AE8, 29, 0x803F12A0), clear_edited_player_source),
     enter_only(0x803B3020, 0x802B93A0, 28, 0x803F12AC),
     // The tactics stretch: team screens, mode screens and the grid-choice screen of group V.
-    before(by_bit(go(0x803B3060, R, 0x803B3084, 0x800407C0, 0, 0x803F12B8)), clear_grid_choice),
+    before(by_bit(go(0x803B3060, R, 0x803B3084, us::gfx2d::fn::choice_screen_enter.addr.vram, 0, 0x803F12B8)), clear_grid_choice),
     after(by_bit(go(0x803B30C4, Q, 0x803B30E8, 0x802C7818, 40, 0x803F12C4)), first_flag_record40),
-    by_bit(go(0x803B3128, Q, 0x803B314C, 0x802C77C8, 40, 0x803F12D4)),
+    by_bit(go(0x803B3128, Q, 0x803B314C, us::screens::s40::fn::enter_save_menu_load.addr.vram, 40, 0x803F12D4)),
     lead(go(0x803B3184, V, 0x803B31DC, 0x802C035C, 47, 0x803F12DC), spawn_slot_data),
     before(lead(by_bit(go(0x803B3214, P, 0x803B3240, 0x802B980C, 34, 0x803F12E8)), store_progress), reset_byte_pairs),
     go(0x803B3280, P, 0x803B32D0, 0x802B9848, 34, 0x803F12E8),
@@ -608,7 +610,7 @@ constexpr go_to_row rows[] = {
     enter_only(0x803B3414, 0x802B1BE0, 33, 0x803F130C),
     pick(enter_only(0x803B344C, 0x802C8E6C, 36, 0x803F130C), table_pick::by_mode, 0x803F1318, 0x803F6B74),
     pick(enter_only(0x803B3498, 0x802BB18C, 34, 0x803F130C), table_pick::by_mode, 0x803F1318, 0x803F6B78),
-    enter_only(0x803B34E4, 0x803C078C, 22, 0x803F130C),
+    enter_only(0x803B34E4, us::frontend::shared::fn::enter_control_choice_screen_direct.addr.vram, 22, 0x803F130C),
     pick(enter_only(0x803B351C, 0x802C05B4, 35, 0x803F130C), table_pick::by_mode, 0x803F1318, 0x803F6B7C),
     lead(by_bit(go(0x803B36A0, S, 0x803B36CC, 0x802ACAD8, 41, 0x803F1324)), spawn_slot_data),
     by_bit(go(0x803B3704, S, 0x803B3728, 0x802B53FC, 42, 0x803F1334)),

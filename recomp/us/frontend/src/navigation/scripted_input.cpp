@@ -11,6 +11,7 @@
 #include "us_common/addresses/gfx2d.hpp"
 #include "us_frontend/routines.hpp"
 #include "us_common/addresses/frontend_shared.hpp"
+#include "us_common/addresses/frontend.hpp"
 
 namespace us::frontend {
 namespace {
@@ -304,9 +305,9 @@ target_group group_of(uint16_t t) { return t <= 10 ? target_group::pitch : t <= 
 uint32_t cross_step(int8_t c, uint16_t t) {
     const target_group g = group_of(t);
     if (pitch_cursor(c)) {
-        return g == target_group::pitch ? 0 : g == target_group::bench ? 0x8029E160 : 0x8029E184;
+        return g == target_group::pitch ? 0 : g == target_group::bench ? us::frontend::fn::play_next_group_script.addr.vram : us::frontend::fn::play_previous_group_script.addr.vram;
     }
-    return g == target_group::bench ? 0 : g == target_group::pitch ? 0x8029E184 : 0x8029E160;
+    return g == target_group::bench ? 0 : g == target_group::pitch ? us::frontend::fn::play_previous_group_script.addr.vram : us::frontend::fn::play_next_group_script.addr.vram;
 }
 
 // Counts one move and gives the run up at the move or selection limit; a cursor outside the

@@ -294,7 +294,7 @@ struct team_plate_bank {
     uint32_t buffer, first, count;
 };
 constexpr team_plate_bank team_banks[] = {
-    {0x802DDE00, 0, 22}, {0x80296C00, 22, 22}, {0x801FFD40, 44, 18}, {0x802D7340, 62, 16}};
+    {us::frontend::shared::ram::squad_plate_buffers_side0, 0, 22}, {us::frontend::shared::ram::plate_scratch, 22, 22}, {0x801FFD40, 44, 18}, {0x802D7340, 62, 16}};
 constexpr uint32_t team_plate_limit = 78;
 
 mem_span<uint8_t> team_name_entry(const routine& r, uint32_t team) {

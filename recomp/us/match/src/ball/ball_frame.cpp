@@ -12,6 +12,7 @@
 #include "us_common/addresses/kernel.hpp"
 #include "us_common/addresses/scene3d.hpp"
 #include "us_common/numbers.hpp"
+#include "us_common/addresses/match.hpp"
 
 namespace us::match {
 namespace {
@@ -321,7 +322,7 @@ void step_match_ball_frame(uint8_t* rdram, recomp_context* ctx) {
         return false;
     };
     count_down(b.countdown().addr());
-    for (uint32_t a : {0x802DBD7Cu, 0x802DBD7Eu, 0x802DBD84u, 0x802DBD88u}) {
+    for (uint32_t a : {us::match::ram::pass_meeting_frames.addr, us::match::ram::kick_meeting_frames.addr, 0x802DBD84u, us::match::ram::open_play_word.addr}) {
         count_down(a);
     }
     if (count_down(0x802DBD86u)) {
@@ -330,8 +331,8 @@ void step_match_ball_frame(uint8_t* rdram, recomp_context* ctx) {
         ram::drift_first(rdram) = ram::drift_first(rdram) + console_cos(r, dir) * speed;
         ram::drift_second(rdram) = ram::drift_second(rdram) + console_sin(r, dir) * speed;
     }
-    count_down(0x802DBD94u);
-    count_down(0x802DBDA0u);
+    count_down(us::match::ram::second_chaser_blocked.addr);
+    count_down(us::match::ram::free_kick_halfword.addr);
     if (play_phase(r) == 0) {
         for (uint32_t s = 0; s < 2; s++) {
             count_down(::us::ram::team_records.address_of(s) + team_countdown);

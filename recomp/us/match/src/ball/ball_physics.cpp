@@ -14,6 +14,7 @@
 #include "us_common/addresses/kernel.hpp"
 #include "us_common/addresses/scene3d.hpp"
 #include "us_common/numbers.hpp"
+#include "us_common/addresses/match.hpp"
 
 namespace us::match {
 
@@ -189,9 +190,9 @@ void handle_ball_ground_contact(uint8_t* rdram, recomp_context* ctx) {
     const bool match = is_match_ball(b);
     if (match) {
         ball_ram::recorded_kicker(rdram) = 0;
-        r.span<uint32_t>(0x802DBCC4, 1)[0] = 0;
-        r.span<uint16_t>(0x802DBDA4, 1)[0] = 0;
-        r.span<uint8_t>(0x802DBDF7, 1)[0] = 0;
+        r.span<uint32_t>(us::match::ram::second_free_kick_taker.addr, 1)[0] = 0;
+        r.span<uint16_t>(us::match::ram::kicker_timer.addr, 1)[0] = 0;
+        r.span<uint8_t>(us::match::ram::back_net_latch.addr, 1)[0] = 0;
         spawn_landing_effect(r, b);
         const float fall = b.vel_y();
         if (fall < sound_fall && within_unit(b.pan()) && within_unit(b.pan_height())) {

@@ -25,10 +25,10 @@ constexpr global<uint32_t> last_releaser{0x802DBD2C};
 constexpr global<uint16_t> history_value{0x802DBD74};
 constexpr global<int16_t> kick_rating_a{0x802DBD80};
 constexpr global<int16_t> kick_rating_b{0x802DBD82};
-constexpr uint32_t per_kick_halfwords[] = {0x802DBD76, 0x802DBD7A, 0x802DBD7C, 0x802DBD7E, 0x802DBD84, 0x802DBD86,
-                                           0x802DBD94, 0x802DBD96, 0x802DBD98, 0x802DBDC0, 0x802DBDF2};
-constexpr uint32_t per_kick_bytes[] = {0x802DBDF5, 0x802DBDF7, 0x802DBE01};
-constexpr uint32_t give_halfwords[] = {0x802DBD76, 0x802DBD96, 0x802DBDC0};
+constexpr uint32_t per_kick_halfwords[] = {us::match::ram::frame_pause.addr, 0x802DBD7A, us::match::ram::pass_meeting_frames.addr, us::match::ram::kick_meeting_frames.addr, 0x802DBD84, 0x802DBD86,
+                                           us::match::ram::second_chaser_blocked.addr, us::match::ram::hand_over_countdown.addr, 0x802DBD98, us::match::ram::dribble_path_step.addr, 0x802DBDF2};
+constexpr uint32_t per_kick_bytes[] = {us::match::ram::frame_mode.addr, us::match::ram::back_net_latch.addr, us::match::ram::header_takeoff_count.addr};
+constexpr uint32_t give_halfwords[] = {us::match::ram::frame_pause.addr, us::match::ram::hand_over_countdown.addr, us::match::ram::dribble_path_step.addr};
 
 constexpr uint16_t toucher_change_bit = 0x4000;
 constexpr uint16_t shot_power_accepted = 0x2;

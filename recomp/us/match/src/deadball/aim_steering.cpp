@@ -42,8 +42,18 @@ constexpr global<double> human_yaw_factor{0x801F9010};
 constexpr global<double> human_yaw_offset{0x801F9018};
 constexpr global<double> elevation_limit{0x801F9020};
 
-scene_object marker_base(const routine& r) { return r.view<scene_object>(ram::aim_marker_base(r.rdram())); }
-scene_object elevation_object(const routine& r) { return r.view<scene_object>(ram::aim_elevation_object(r.rdram())); }
+// A full scene pool may have left a part of the marker out (its word stays 0): the aim still
+// turns and only the missing part's rotation is skipped, as freeing the marker skips it.
+void turn_marker_base(const routine& r, double yaw) {
+    if (const uint32_t o = ram::aim_marker_base(r.rdram()); o != 0) {
+        r.view<scene_object>(o).word_64_float() = static_cast<float>(yaw);
+    }
+}
+void tilt_elevation_object(const routine& r, double pitch) {
+    if (const uint32_t o = ram::aim_elevation_object(r.rdram()); o != 0) {
+        r.view<scene_object>(o).word_60_float() = static_cast<float>(pitch);
+    }
+}
 
 // The angle the opposing team sees the ball at, turned round: the kick's reference direction.
 float reference_angle(const routine& r, const match_figure& kicker) {
@@ -170,7 +180,7 @@ void steer_aim_by_player(uint8_t* rdram, recomp_context* ctx) {
     }
     d = r.call<float>(fn::wrap_angle_0_2pi, d);
     ram::aim_direction(rdram) = d;
-    marker_base(r).word_64_float() = static_cast<float>(human_yaw_offset(rdram) + human_yaw_factor(rdram) * double(d));
+    turn_marker_base(r, human_yaw_offset(rdram) + human_yaw_factor(rdram) * double(d));
     float e = ram::aim_elevation(rdram);
     if ((bits & raise) != 0) {
         e += step;
@@ -185,7 +195,7 @@ void steer_aim_by_player(uint8_t* rdram, recomp_context* ctx) {
         e = 0.0f;
     }
     ram::aim_elevation(rdram) = e;
-    elevation_object(r).word_60_float() = static_cast<float>(double(e) * human_yaw_factor(rdram));
+    tilt_elevation_object(r, double(e) * human_yaw_factor(rdram));
 }
 
 void steer_aim_towards_angle(uint8_t* rdram, recomp_context* ctx) {
@@ -196,8 +206,8 @@ void steer_aim_towards_angle(uint8_t* rdram, recomp_context* ctx) {
     const float t = sector_phase(r) ? sector_clamp(r, target, reference, computer_full_turn) : target;
     const float d = r.call<float>(fn::step_angle_towards, ram::aim_direction(rdram).get(), t, computer_turn);
     ram::aim_direction(rdram) = d;
-    marker_base(r).word_64_float() = static_cast<float>(computer_yaw_offset(rdram) + computer_yaw_factor(rdram) * double(d));
-    elevation_object(r).word_60_float() = static_cast<float>(double(e) * computer_yaw_factor(rdram));
+    turn_marker_base(r, computer_yaw_offset(rdram) + computer_yaw_factor(rdram) * double(d));
+    tilt_elevation_object(r, double(e) * computer_yaw_factor(rdram));
     ram::aim_elevation(rdram) = e;
     const float left = r.call<float>(fn::get_abs_angle_difference, t, d);
     r.ret(trunc_w(10000.0f * left) == 0 ? 1 : 0);

@@ -9,6 +9,7 @@
 #include "us_common/addresses/kernel.hpp"
 #include "us_common/numbers.hpp"
 #include "us_match/routines.hpp"
+#include "us_common/addresses/match.hpp"
 
 namespace us::match {
 namespace {
@@ -18,7 +19,7 @@ using namespace restart;
 constexpr global<uint16_t> kick_frames{0x800C436A};
 constexpr global<uint8_t> call_marker{0x801A6DB4};
 constexpr global<uint32_t> practice_toucher{0x80134EC0};
-constexpr global<uint32_t> throw_in_receivers[] = {global<uint32_t>{0x801A6D84}, global<uint32_t>{0x801A6D88}};
+constexpr global<uint32_t> throw_in_receivers[] = {global<uint32_t>{us::match::ram::throw_in_option_a.addr}, global<uint32_t>{us::match::ram::throw_in_option_b.addr}};
 
 constexpr uint32_t goal_scored = 0x20;
 constexpr uint16_t foul = 0x10;

@@ -200,7 +200,9 @@ void team_select_frame(uint8_t* rdram, recomp_context* ctx) {
         if (r.at(ram::side_previewing, s) == 0 && r.call<int32_t>(fn::side_input_suspended, int8_t(s)) != 1) {
             dispatch_menu_input(r, task, object, ram::team_select_handlers, pad_buttons(r, side_pad_index(r, s)).get());
         }
-        if (round == 0 && !still_at_step(r, task, fn::team_select_frame)) {
+        // Only a first pad that began the exit ends the frame: its pak confirm moves the task on
+        // to the pak's wait too, and the second pad is still read then.
+        if (round == 0 && ram::team_select_leaving(rdram) == 1) {
             return;
         }
         current = static_cast<int8_t>(1 - side_of_byte(r));

@@ -283,6 +283,9 @@ void plate_column_a(uint8_t* rdram, recomp_context* ctx) {
         } else if (setting == 1) {
             t.r.call(shared::fn::show_packed_slot_badge29, t.s.addr(), motion);
         } else if (setting == 2) {
+            // The "view 2" form: which of the two remaining dressers the pre-match screen calls
+            // directly stands here and which in column B's setting 0 is our choice, as nothing
+            // decides it (recomp/us/unreached_routines.md).
             t.r.call(shared::fn::show_packed_slot_value_badge_b, t.s.addr(), motion);
         }
         t.r.call(frontend::fn::set_motion_offset_from_start, motion, setting == 2 ? column_a_view_shift : 0, 0);
@@ -301,6 +304,7 @@ void plate_column_b_step(uint8_t* rdram, recomp_context* ctx) {
         switch (t.r.at(ram::prematch_setting_b, p.side).get()) {
         case 0:
             t.script(ram::plate_column_b0_script);
+            // The "b0" form: the other half of the pairing chosen in column A's setting 2.
             t.r.call(shared::fn::show_packed_slot_attr1_badge, t.s.addr(), motion);
             break;
         case 1:

@@ -155,7 +155,7 @@ void slot_cursor_frame_step(uint8_t* rdram, recomp_context* ctx) {
         set_shown(t, (st == assign_state && which == 0) || (st == choose_state && (which == 0 || swap_mode(t.r))));
         const mem_ref<uint8_t> seen = t.r.span<uint8_t>(last_state_seen, 1)[0];
         if (which == 0 && st != seen) {
-            const uint32_t scripts = st == choose_state ? 0x803EEEB0u : 0x803EEEA8u;
+            const uint32_t scripts = st == choose_state ? us::frontend::shared::ram::side_scripts_b : us::frontend::shared::ram::side_scripts_a;
             t.script(word_at(t.r, scripts + 4 * side(t.r)));
             seen = st;
         }

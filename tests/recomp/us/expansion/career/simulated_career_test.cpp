@@ -36,7 +36,8 @@
 // Checked after every frame: the date code against the calendar (except while an absence
 // opcode has moved it ahead), the tallies, the learned skills and the talk counter; after every
 // change pass: no pending change left, every limited field within its limits, every level by
-// its formula; in a frame that ends with a panel shown: no opcode run; the album, settings
+// its formula; in a frame where the runner is paused (on the main screen, the match menu screen
+// and the match day): no opcode run; the album, settings
 // and report take input only while their byte is open; at every calendar advance: one week,
 // none under career flag A; at every week menu: the save entry stored; every menu choice
 // taken once; whenever the menu comes to its input step: its rows match the list on show, and
@@ -96,6 +97,10 @@ constexpr uint32_t match_flag_a = 0x8012BF75, match_flag_b = 0x8012BF76;
 constexpr uint32_t answer = base + 0x426, stage_answer = 0x8012BA94, counter = base + 0x412;
 constexpr uint32_t side0 = 0x801A80CC, side1 = 0x801A92B4, match_value = 0x801A6CC4, match_good = 0x801A6CD8;
 constexpr uint32_t scene_cue = 0x8013085C;
+// Data block a of the expansion memory (the texts of the week flow and the match day), as the
+// kernel's loader copies it from the ROM.
+constexpr uint8_t career_match_mode = 5;
+constexpr uint32_t data_a_rom = 0x536E60, data_a_vram = 0x8042E120, data_a_end = 0x80431D70;
 // The career's save entries (3 bytes a slot), and the music the match day asks for after a match.
 constexpr uint32_t save_entries = 0x8016EB70;
 constexpr uint32_t after_match_sound = 32;
@@ -537,6 +542,19 @@ protected:
     void note(const std::string& s) { run_log.push_back(s + " at " + std::to_string(career().date_code())); }
 
     void install_stand_ins() {
+        // Back from a match the career runs in match mode 5, in which the input repeat's set-up
+        // clears the sides' flag bytes, and with them the first controller's use byte that keeps
+        // its menu input record alive: what the game does to take the player's buttons on those
+        // screens no routine here says, so the first controller is given back its use after
+        // every set-up in that mode (a stand-in, counted).
+        wrap(us_test::fn::set_input_repeat, {}, [this](uint8_t*, recomp_context*) {
+            if (u8(us::kernel::ram::match_mode.addr) == career_match_mode &&
+                u8(us::frontend::ram::controller_use_bytes) == 0) {
+                put_u8(us::frontend::ram::controller_use_bytes, 1);
+                input_given_back++;
+            }
+        });
+        wrap(fn::step_expansion_entry_c, [this](uint8_t*, recomp_context*) { returns++; });
         // The opcodes the runner runs, counted a frame at a time.
         for (const us::routine_id* id : {&xfn::func_804B2958_ovl_53AAB0, &xfn::continue_script_opcode}) {
             wrap(*id, [this](uint8_t*, recomp_context*) { opcodes_this_frame++; });
@@ -789,35 +807,38 @@ protected:
         }
         // The text tables of the trainings, activities and week events name bodies directly.
         for (uint32_t at = xram::training_texts; at < xram::script_labels; at += 4) {
-            put_u32(at, s.targets().at(s.label_id(body_for(at))));
+            put_image_u32(at, s.targets().at(s.label_id(body_for(at))));
         }
         for (const auto& [id, at] : s.targets()) {
-            put_u32(xram::script_labels + 4u * id, at);
+            put_image_u32(xram::script_labels + 4u * id, at);
         }
         put_top_lists();
         const uint32_t description = s.targets().at(s.label_id("description"));
         for (uint32_t at = xram::item_scripts; at < xram::item_variant_scripts + 4 * 16; at += 4) {
-            put_u32(at, description);
+            put_image_u32(at, description);
         }
         put_jump(s, xram::item_98_script, "description");
         // The album's and the report's texts are pages.
         const uint32_t page = s.targets().at(s.label_id("page"));
         for (uint32_t at = album_texts_from; at < album_texts_end; at += 4) {
-            put_u32(at, page);
+            put_image_u32(at, page);
         }
         for (uint32_t at = report_texts_from; at < report_texts_end; at += 4) {
-            put_u32(at, page);
+            put_image_u32(at, page);
         }
-        put_u32(report_fallback_text, page);
+        put_image_u32(report_fallback_text, page);
+        install_rom();
+        run(fn::load_expansion_data_a);
     }
-    // The image's top lists (each fills its place): the plain one offers four of the trainings,
-    // the report (4), the album (33) and the settings (35) panels and a sub-list (3, two other
+    // The image's top lists (each fills its place): the plain one offers two of the trainings,
+    // the report (4), the album (33) and the settings (35) panels and two sub-lists (0, three
+    // trainings, others for a goalkeeper than for an outfield player, and 3, two other
     // trainings), the one of the 0x290 flags four other trainings, the rests and two sub-lists
     // (2, the places, and 5, two more trainings and the lists the menu builds for 26 and 37),
     // both then item 22, which the menu turns into item 8 or 9 on the dates of its rule; the one
-    // of the 0x2A0 flags the activities and the rest (it runs on over action 0's lists, which the
-    // image leaves out). The player leaves a sub-list with B or its back row. Every row shows its
-    // own action; every list ends on layout 0, and so does every list the menu builds.
+    // of the 0x2A0 flags three activities, item 8 and the rest, ending where action 0's lists
+    // begin. The player leaves a sub-list with B or its back row. Every row shows its own
+    // action; every list ends on layout 0, and so does every list the menu builds.
     void put_top_lists() {
         auto put_list = [&](uint32_t at, std::vector<uint16_t> actions) {
             actions.push_back(menu_end);
@@ -826,10 +847,12 @@ protected:
                 put_u16(at + 4 * row + 2, actions[row] == menu_end ? 0 : actions[row]);
             }
         };
-        put_list(xram::top_list_plain, {10, 15, 16, 18, 4, 33, 35, 22, 3});
+        // Its nine rows end where the list of the 0x290 flags begins: eight actions and the end.
+        put_list(xram::top_list_plain, {0, 15, 16, 4, 33, 35, 22, 3});
         // Action 3 opens a sub-list of two of the trainings.
         put_list(xram::action_3_list, sub_lists_shown.at(3));
         put_list(xram::top_list_290, {11, 13, 17, 19, 1, 2, 5, 9, 22});
+        EXPECT_EQ(u16(xram::top_list_290 - 4), menu_end) << "the plain list keeps its end";
         for (const uint32_t places : {xram::places_none_no_active, xram::places_some_no_active,
                                       xram::places_some_active, xram::places_none_active}) {
             put_list(places, sub_lists_shown.at(2));
@@ -849,7 +872,11 @@ protected:
             put_u32(xram::built_list_layouts + 4 * n, 0);
         }
         put_menu_pictures();
-        put_list(xram::top_list_2a0, {23, 24, 25, 27, 28, 29, 30, 31, 38, 39, 40, 41, 42, 43, 44, 45, 8, 98});
+        // Its six rows end where action 0's lists begin, each of those within its ten.
+        put_list(xram::top_list_2a0, {23, 27, 38, 8, 98});
+        put_list(xram::action_0_list, action_0_rows[1]);
+        put_list(xram::action_0_keeper_list, action_0_rows[0]);
+        EXPECT_EQ(u16(xram::action_0_list - 4), menu_end) << "the list of the 0x2A0 flags keeps its end";
         put_u32(xram::menu_layouts, menu_layout);
         // The layout: a column of rows, the cursor moving up and down it and staying at its ends.
         put_u32(menu_layout, menu_grid);
@@ -878,11 +905,27 @@ protected:
     }
     // The rows of the sub-lists the image's lists hold, by the action that opens them.
     const std::map<uint16_t, std::vector<uint16_t>> sub_lists_shown{{2, {16, 18}}, {3, {11, 13}}, {5, {6, 7, 26, 37}}};
+    // Action 0's rows, for a goalkeeper and for an outfield player.
+    const std::vector<uint16_t> action_0_rows[2] = {{10, 18, 20}, {10, 12, 14}};
     void put_jump(CareerScript& s, uint32_t at, const std::string& body) {
         const uint16_t id = s.label_id(body);
-        put_u8(at, op_jump);
-        put_u8(at + 1, static_cast<uint8_t>(id >> 8));
-        put_u8(at + 2, static_cast<uint8_t>(id));
+        put_image_bytes(at, {op_jump, static_cast<uint8_t>(id >> 8), static_cast<uint8_t>(id)});
+    }
+    // Bytes of the image: those in data block a go into the ROM, where the kernel's loader copies
+    // the block from every time the career is entered again (the block's first load and every way
+    // back from a match reload it); the rest go into memory.
+    void put_image_bytes(uint32_t at, const std::vector<uint8_t>& bytes) {
+        if (at >= data_a_vram && at + bytes.size() <= data_a_end) {
+            rom.put(data_a_rom + (at - data_a_vram), bytes);
+            return;
+        }
+        for (uint32_t i = 0; i < bytes.size(); i++) {
+            put_u8(at + static_cast<uint32_t>(i), bytes[i]);
+        }
+    }
+    void put_image_u32(uint32_t at, uint32_t value) {
+        put_image_bytes(at, {static_cast<uint8_t>(value >> 24), static_cast<uint8_t>(value >> 16),
+                             static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value)});
     }
 
     struct career_log {
@@ -891,7 +934,7 @@ protected:
         std::string ending;
         int weeks = 0, matches = 0, skills = 0, frames = 0, advances = 0, advances_under_a = 0, passes = 0,
             career_matches = 0, absences = 0, info_frames = 0, log_frames = 0, match_menus = 0, album_twice = 0,
-            settings_frames = 0, report_frames = 0, resumes = 0, attribute_frames = 0, sub_lists = 0;
+            settings_frames = 0, report_frames = 0, resumes = 0, attribute_frames = 0, sub_lists = 0, returns = 0;
         int16_t last_date = 0;
         char arrived = 0;
     };
@@ -957,24 +1000,31 @@ protected:
         }
         return pressed;
     }
-    // The runner runs no opcode in a frame that ends with a panel shown, and runs a script it
-    // paused again in the frame that closes the panel.
+    // The runner pauses its script while the message log view or the info panel may show (either
+    // blocked test answers 0), on every screen that runs it: the main screen, the match menu
+    // screen (where R held pauses it though no panel is there) and the match day. It runs no
+    // opcode in a paused frame, and runs a script it paused on in the first frame the pause ends.
     void check_panels() {
-        if (screen != 'm' || !main_live) {
+        const bool runs = tasks_at(xfn::run_script_frame) == 1 &&
+                          (screen == 'd' || screen == 'n' || (screen == 'm' && main_live));
+        if (!runs) {
             paused_script = false;
             return;
         }
-        const bool info = run<int32_t>(xfn::is_info_panel_open) != 0, log = run<int32_t>(xfn::is_log_view_open) != 0;
-        if (info || log) {
-            EXPECT_EQ(opcodes_this_frame, 0) << (info ? "the info panel" : "the log view") << " shows";
-            (info ? info_frames : log_frames)++;
+        const bool paused = run<int32_t>(xfn::log_view_blocked) == 0 || run<int32_t>(xfn::info_panel_blocked) == 0;
+        if (paused) {
+            EXPECT_EQ(opcodes_this_frame, 0) << "the runner is paused on screen " << screen;
+            paused_frames[screen]++;
         } else if (paused_script) {
-            // The frame that closes the panel runs the paused script on.
             EXPECT_GT(opcodes_this_frame, 0) << "the script at " << hex_word(runner().pointer())
-                                             << " stays paused after the panel closed";
+                                             << " stays paused after the pause ended on screen " << screen;
             resumes++;
         }
-        paused_script = (info || log) && runner().pointer() != 0;
+        if (screen == 'm') {
+            info_frames += run<int32_t>(xfn::is_info_panel_open) != 0 ? 1 : 0;
+            log_frames += run<int32_t>(xfn::is_log_view_open) != 0 ? 1 : 0;
+        }
+        paused_script = paused && runner().pointer() != 0;
     }
 
     // The menu's level, rows on show and cursor as the player sees them at its input step.
@@ -1001,10 +1051,16 @@ protected:
     void expect_child(const us::expansion::hub_menu& m, uint16_t action) {
         menu_stack.push_back(shown_state(m));
         const auto fixed = sub_lists_shown.find(action);
-        expected_menu = menu_state{std::min(m.level() + 1u, 2u), fixed != sub_lists_shown.end() ? fixed->second
-                                                                                                : std::vector<uint16_t>{},
+        const bool outfield = career().group() != 0;
+        expected_menu = menu_state{std::min(m.level() + 1u, 2u),
+                                   action == 0                  ? action_0_rows[outfield ? 1 : 0]
+                                   : fixed != sub_lists_shown.end() ? fixed->second
+                                                                    : std::vector<uint16_t>{},
                                    0};
-        expect_built = fixed == sub_lists_shown.end();
+        expect_built = action != 0 && fixed == sub_lists_shown.end();
+        if (action == 0) {
+            action_0_opened[outfield ? 1 : 0]++;
+        }
     }
     // B or the back row takes the player up one level, to the list, and the row, it left there.
     void expect_parent(const us::expansion::hub_menu& m) {
@@ -1259,6 +1315,9 @@ protected:
         }
         const us::created_player_record c = career();
         put_u16(base + 0x36, 2);
+        // The career player: a goalkeeper (position group 0) in the careers of profiles b and d,
+        // an outfield player in the others.
+        c.group() = static_cast<int16_t>(profile == 'b' || profile == 'd' ? 0 : 1);
         for (uint32_t a = 0; a < 25; a++) {
             c.attribute(a) = static_cast<int16_t>(300 + 10 * a);
         }
@@ -1297,7 +1356,7 @@ protected:
         target_row = -1;
         menu_stack.clear();
         expected_menu.reset();
-        route_leaves = 0;
+        route_leaves = returns = 0;
         main_live = false;
         arrived = 0;
         screen = '?';
@@ -1393,9 +1452,11 @@ protected:
                 const bool career_match = u16(entry_kind) == 5;
                 out.career_matches += career_match ? 1 : 0;
                 play_match(plan);
-                // The front end comes back for the career: its entry chain goes on by the entry
-                // kind, to the match day after a match of the match day, else to the main screen.
-                start_screen_task(fn::step_expansion_branch_c);
+                // The front end comes back for the career through the entry table's step, which
+                // reloads the career's blocks (the texts of data block a from the ROM) and goes on
+                // by the entry kind, to the match day after a match of the match day, else to the
+                // main screen.
+                start_screen_task(fn::step_expansion_entry_c);
             } else if (arrived != 0) {
                 screen = 'x';
             }
@@ -1429,6 +1490,7 @@ protected:
         out.report_frames = report_frames;
         out.resumes = resumes;
         out.sub_lists = sub_lists;
+        out.returns = returns;
         out.attribute_frames = attribute_frames;
         out.last_date = static_cast<int16_t>(last_week);
         return out;
@@ -1444,6 +1506,11 @@ protected:
         item_flag = p == 'b' ? 1 : 0;
     }
 
+    int input_given_back = 0, returns = 0;
+    // Over every career: action 0's sub-list opened for a goalkeeper and for an outfield player.
+    int action_0_opened[2] = {0, 0};
+    // Over every career the fixture plays: the runner's paused frames by screen.
+    std::map<char, int> paused_frames;
     std::vector<image_file> match_day_files;
     image_file picture_file;
     std::vector<uint8_t> body_file;
@@ -1512,10 +1579,12 @@ TEST_F(SimulatedCareer, SeededCareersKeepTheirRulesAndReachEachEnding) {
         match_menus = 0, match_days = 0, album_twice = 0, settings_frames = 0, report_frames = 0, resumes = 0,
         attribute_frames = 0, sub_lists = 0;
     for (const row& r : std::vector<row>{
-             {0x51A7E604, 'a', "a"}, {0x51A7E600, 'b', "b"}, {0x51A7E600, 'c', "c"}, {0x51A7E606, 'd', "d"}}) {
+             {0x51A7E604, 'a', "a"}, {0x51A7E601, 'b', "b"}, {0x51A7E600, 'c', "c"}, {0x51A7E606, 'd', "d"}}) {
         SCOPED_TRACE(r.ending);
         const career_log log = play(r.seed, r.profile);
         ASSERT_EQ(log.ending, r.ending);
+        // Every match came back through the entry table's step.
+        EXPECT_EQ(log.returns, log.matches);
         // Ending a hands the player over to the player register's screen; the others, like the
         // quit question, leave for the front end's title.
         EXPECT_EQ(log.arrived, r.ending == "a" ? 'r' : 't');
@@ -1557,7 +1626,13 @@ TEST_F(SimulatedCareer, SeededCareersKeepTheirRulesAndReachEachEnding) {
     EXPECT_GT(info_frames, 0);
     EXPECT_GT(log_frames, 0);
     EXPECT_GT(resumes, 0);
+    // The runner paused on each screen that runs it.
+    for (const char on : {'m', 'n', 'd'}) {
+        EXPECT_GT(paused_frames[on], 0) << "no paused frame on screen " << on;
+    }
     EXPECT_GT(sub_lists, 0) << "no career opened a sub-list";
+    EXPECT_GT(action_0_opened[0], 0) << "no goalkeeper opened action 0's list";
+    EXPECT_GT(action_0_opened[1], 0) << "no outfield player opened action 0's list";
     EXPECT_GT(ups, 0) << "no career left a sub-list";
     EXPECT_GT(row_checks, 0);
     // The match days loaded their files and models, asked for the after-match music and marked

@@ -1,7 +1,8 @@
 // Kick aim steering: the stick read as direction bits with its squared step, the human turn by
 // phase (goal kick reversed by the camera eye, corner by the ball's side, free kick 5), both turn
 // buttons pressed, the elevation snapping to its limits, the goal-kick and corner sectors, and
-// the computer's turn with its arrival.
+// the computer's turn with its arrival, and both turns after a full scene pool left parts of the
+// marker out.
 #include <cmath>
 
 #include <gtest/gtest.h>
@@ -218,6 +219,80 @@ TEST_F(AimSteering, TheComputerTurnsAtMostAFifthOfPiAndArrives) {
     EXPECT_EQ(run(fn::steer_aim_towards_angle, kicker(), 1.0f, 0.0f), 1u);
     EXPECT_FLOAT_EQ(f32(aim_direction), 3.5f);
     EXPECT_FLOAT_EQ(clamp.calls().back().arg_f12(), 1.0f);
+}
+
+// The scene's object pool as the match start sets it up, filled until only `free` objects are
+// left: what the marker's creations then find.
+TEST_F(AimSteering, AFullPoolLeavesBothTurnsRunningOnThePartsThatWereMade) {
+    struct Case {
+        const char* what;
+        uint32_t free; // objects left in the pool when the marker is made
+        bool elevation, base;
+    };
+    const Case cases[] = {
+        {"no elevation object, so nothing else was made", 0, false, false},
+        {"no base object", 1, true, false},
+        {"no aim line", 2, true, true},
+    };
+    put_u32(us_test::ram::game_state_pointer.addr, us::game_state_addr);
+    run(us::scene3d::fn::init_engine_heap, us::scene3d::ram::bump_heap_base, us::scene3d::ram::bump_heap_bytes);
+    const auto fill_pool = [this](uint32_t leave) {
+        run(us::scene3d::fn::reset_object_pools);
+        uint32_t capacity = 0;
+        while (run(fn::create_scene_object) != 0) {
+            capacity++;
+        }
+        run(us::scene3d::fn::reset_object_pools);
+        for (uint32_t n = 0; n + leave < capacity; n++) {
+            ASSERT_NE(run(fn::create_scene_object), 0u);
+        }
+    };
+    constexpr float unset = -7.0f; // what no turn writes
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NO_FATAL_FAILURE(fill_pool(c.free));
+        put_u32(elevation_word, 0);
+        put_u32(base_word, 0);
+        match.phase(3);
+        ball_at(300.0f, 0.0f);
+        run(fn::func_801F77C8_ovl_2AD1E0, kicker());
+        const uint32_t elevation = u32(elevation_word), base = u32(base_word);
+        ASSERT_EQ(elevation != 0, c.elevation);
+        ASSERT_EQ(base != 0, c.base);
+        EXPECT_EQ(run(fn::create_scene_object), 0u) << "the pool is full after the marker";
+        for (const uint32_t o : {elevation, base}) {
+            if (o != 0) {
+                put_f32(o + 0x60, unset);
+                put_f32(o + 0x64, unset);
+            }
+        }
+        // The human taker's frame of the set-piece wait.
+        match.phase(5);
+        put_u8(setting, 0);
+        put_f32(aim_elevation, 0.2f);
+        EXPECT_FLOAT_EQ(steer(1.0f, 0xA00), 1.0f + two_degrees);
+        EXPECT_FLOAT_EQ(f32(aim_elevation), 0.2f + two_degrees);
+        const float human_yaw = float(human_offset + human_factor * (1.0f + two_degrees));
+        const float human_pitch = float((0.2f + two_degrees) * human_factor);
+        if (base != 0) {
+            EXPECT_NEAR(f32(base + 0x64), human_yaw, 1e-3);
+        }
+        if (elevation != 0) {
+            EXPECT_NEAR(f32(elevation + 0x60), human_pitch, 1e-3);
+        }
+        // The computer taker's frame.
+        match.phase(6);
+        put_f32(aim_direction, 1.0f);
+        EXPECT_EQ(run(fn::steer_aim_towards_angle, kicker(), 1.5f, 0.3f), 1u);
+        EXPECT_FLOAT_EQ(f32(aim_direction), 1.5f);
+        EXPECT_FLOAT_EQ(f32(aim_elevation), 0.3f);
+        if (base != 0) {
+            EXPECT_NEAR(f32(base + 0x64), float(computer_offset + computer_factor * 1.5), 1e-4);
+        }
+        if (elevation != 0) {
+            EXPECT_NEAR(f32(elevation + 0x60), float(0.3 * computer_factor), 1e-6);
+        }
+    }
 }
 
 } // namespace

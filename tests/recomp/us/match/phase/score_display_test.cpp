@@ -352,6 +352,48 @@ TEST_F(ScoreDisplay, TheImagesStepsHandAFreeKicksBannerBackToPlay) {
     }
 }
 
+// The synthetic image's step table as the screen after the replay viewer (HUD mode 4) runs it: that
+// screen shows its banner, sets step 13 and goes on to slide the player card in once the step is
+// 16, so steps 13 to 15 slide the banner in, hold it and slide it out back to play, which builds
+// the card of the event's figure and keeps the screen in mode 4.
+TEST_F(ScoreDisplay, TheImagesStepsRunTheBannerOfTheScreenAfterTheReplayViewer) {
+    constexpr uint32_t card_figure = 0x801A6D78, event_figure = 0x801A6D7C, emblem_object = 0x80700000;
+    support::CallLog card;
+    card.add_all({{us::scene3d::fn::setup_grid_meshes, "grid", 0}, {us::gfx2d::fn::reset_palette_slots, "palettes", 0}});
+    card.add(us::engine::fn::create_screen_object, "emblem", emblem_object);
+    for (uint32_t k = 0; k < synthetic_prematch_data::score_display_step_count; k++) {
+        put_u32(synthetic_prematch_data::score_display_steps + 4 * k,
+                synthetic_prematch_data::score_display_steps_in_order[k]->addr.vram);
+    }
+    fill_rdram(sprite(0), 0, 60 * 118);
+    image_of.clear();
+    put_u8(panel_active, 0);
+    match.phase(6);
+    put_u32(card_figure, 0);
+    put_u32(event_figure, support::MatchState::figure(1, 4));
+    put_u16(0x800C435A, 0);
+    // As the screen leaves it: banner code 1 drawn, timer 1, mode 4, step 13.
+    put_u8(kind, 1);
+    run(fn::show_event_banner);
+    put_u16(timer, 1);
+    put_u8(screen_mode, 4);
+    put_u8(step, 13);
+    put_u8(pa::display_idle, 0);
+    uint32_t frames = 0;
+    bool slid_in = false;
+    while (u8(step) != 16 && frames < 300) {
+        run(fn::run_score_display_frame);
+        slid_in = slid_in || x(107) == 160;
+        frames++;
+    }
+    ASSERT_EQ(u8(step), 16u) << "the banner never handed back to the screen";
+    EXPECT_TRUE(slid_in) << "the banner slid in";
+    EXPECT_FALSE(shown(107)) << "the banner is hidden";
+    EXPECT_EQ(u8(screen_mode), 4u);
+    EXPECT_EQ(u32(card_figure), support::MatchState::figure(1, 4)) << "the card is about the event's figure";
+    EXPECT_EQ(image_of[15], 283u) << "the card is built";
+}
+
 TEST_F(ScoreDisplay, AStepPastTheTableIsFatal) {
     put_u8(step, 20);
     EXPECT_FATAL(run(fn::run_score_display_step), 1, "run_score_display_step");

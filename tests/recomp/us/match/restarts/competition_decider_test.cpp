@@ -10,12 +10,12 @@
 namespace {
 
 namespace fn = us_test::fn;
+namespace ram = us_test::ram;
 
 constexpr uint32_t table = 0x8017E5D8;
 constexpr uint32_t record_bytes = 434;
 constexpr uint32_t mode_byte = 0x80130854;
 constexpr uint32_t round_byte = 0x8017BEA1;
-constexpr uint32_t double_round_byte = 0x8017BEB8;
 constexpr uint32_t out = 0x80400000;
 
 struct Team {
@@ -108,7 +108,7 @@ TEST_F(CompetitionDecider, DecidingRoundByModeAndLeagueSize) {
         SCOPED_TRACE(testing::Message() << int(c.mode) << " " << c.category << " " << int(c.double_round) << " "
                                         << int(c.round));
         put_u8(mode_byte, c.mode);
-        put_u8(double_round_byte, c.double_round);
+        put_u8(ram::double_round.addr, c.double_round);
         put_u8(round_byte, c.round);
         category.returns(c.category);
         // Stale words where the result words go: B is absent, so his must read as 0.
@@ -120,7 +120,7 @@ TEST_F(CompetitionDecider, DecidingRoundByModeAndLeagueSize) {
     // A third team within three points of A blocks the decider.
     teams({{5, 2, 0, 1, 0, 0}, {1, 2, 0, 1, 3, 1}});
     put_u8(mode_byte, 6);
-    put_u8(double_round_byte, 0);
+    put_u8(ram::double_round.addr, 0);
     put_u8(round_byte, 14);
     category.returns(0);
     EXPECT_EQ(run(fn::is_competition_decider, uint32_t{1}, uint32_t{2}, int32_t{0}, int32_t{0}, int32_t{0}), 0u);

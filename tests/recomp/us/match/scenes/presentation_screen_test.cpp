@@ -217,7 +217,7 @@ TEST_F(PresentationTest, MatchMode6FramesItsPagesAndEndsWithTheRoundPage) {
 
 TEST_F(PresentationTest, TheRoundPageShowsItsSpritesAndMovesSprite8OnItsLast330Frames) {
     put_u8(mode_byte, 6);
-    put_u8(0x8017BEB8, 1);
+    put_u8(ram::double_round.addr, 1);
     put_u16(page_state, 3);
     put_u16(page_timer, 1);
     put_u16(sprite_count, 4);

@@ -1,19 +1,28 @@
 // A whole penalty shoot-out through the scene's frame routine, both sides played by the computer
 // and the console's generator seeded: the match logic's shoot-out control (section 49) with the
 // shoot-out set (sections 52 to 54) as a boot loads them, the 3D engine's animation playback
-// replaced by a scripted model fake, the screen, sound, cue and replay services by recorders.
+// replaced by a scripted model fake; the models' placement, which loads their files from the
+// synthetic cartridge (the whole-game image's models and animation), scene objects, fades, the
+// cue queue, sound requests, rumble, replay recording, the panel's sprites, its team images and
+// file list (loaded at each frame's end, as the frame sequence does) and the screen state run as
+// built.
 #include <gtest/gtest.h>
 
 #include <string_view>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "../../match_test.hpp"
+#include "../../section_boot.hpp"
+#include "../live_match_test.hpp"
+#include "synthetic_release_a.hpp"
 #include "recomp_us/main_segment.hpp"
 #include "support/call_log.hpp"
 #include "support/fatal.hpp"
+#include "us_common/gfx_frame.hpp"
+#include "us_common/scene_object.hpp"
 #include "us_common/shootout.hpp"
 
 namespace {
@@ -28,9 +37,6 @@ constexpr uint32_t random_state = 0x8009A9D0;
 constexpr uint32_t kicking_orders = 0x80136160;
 constexpr uint32_t rotas_none = 0x80277DA4;
 constexpr uint32_t computer_rota = 0x80710000;
-constexpr uint32_t object_pool = 0x80720000;
-constexpr uint32_t object_bytes = 0x100;
-constexpr uint32_t scratch_sprite = 0x80730000;
 constexpr uint32_t ball_object = 0x8071F000;
 constexpr uint32_t kick_script = 0x8026C678;
 constexpr uint32_t strong_kick_script = 0x8026C630;
@@ -38,6 +44,9 @@ constexpr uint32_t strong_kick_script = 0x8026C630;
 constexpr uint32_t strike_after = 12;
 constexpr uint32_t end_after = 40;
 constexpr uint32_t frame_limit = 40000;
+// A file list's end bit, and where the panel's list loads to.
+constexpr uint32_t file_list_end = 0x40000000;
+constexpr uint32_t panel_files = 0x80720000;
 
 // What a whole run left: each kick's side and whether it went in, the sides' counts, the winner.
 struct kick_record {
@@ -50,11 +59,25 @@ struct shootout_run {
     uint8_t winner;
     uint32_t frames;
     bool left;
+    // The result kinds whose caption model was in memory at a frame's end, a bit each.
+    uint32_t captions_loaded;
 };
 
-class WholeShootout : public us_test::MatchTest {
+// The caption model each result kind places.
+constexpr uint32_t caption_models[4] = {3, 4, 0, 5};
+constexpr uint32_t model_loaded = 1;
+
+class WholeShootout : public us_test::SectionBootTest {
 protected:
+    // The match's sections, loaded before the stand-ins below take their places in the lookup.
+    support::MatchState match{us_test::load_sections_through_tracker(rdram)};
+
     WholeShootout() {
+        // The models and their animation as the whole-game image holds them: every model one
+        // file whose part table holds only its end record.
+        synthetic_release_a::put_models(rom);
+        synthetic_release_a::put_animation(rom);
+        install_rom_with_main_segment();
         for (uint32_t n : {50u, 51u}) {
             const us::section_row& row = us::section(n);
             recomp::unload_overlays(static_cast<int32_t>(row.vram), row.rom_end - row.rom_start);
@@ -87,6 +110,13 @@ protected:
                 match.fig(side, slot).model() = MatchState::model(side, slot);
             }
         }
+        // What the boot and the match start leave for the scene: the game-state pointer, the
+        // engine's heap, the scene's object pools, and the commentary's cue lists and speech
+        // queue, empty.
+        put_u32(us_test::ram::game_state_pointer.addr, us::game_state_addr);
+        run(us::scene3d::fn::init_engine_heap, us::scene3d::ram::bump_heap_base, us::scene3d::ram::bump_heap_bytes);
+        run(us::scene3d::fn::reset_object_pools);
+        run(fn::reset_cue_list_state);
         // The ball's scene object.
         put_u32(us_test::ram::ball_object.addr, ball_object);
 
@@ -96,54 +126,24 @@ protected:
             const uint32_t script = static_cast<uint32_t>(c->r5);
             playing[model] = (script == kick_script || script == strong_kick_script) ? 1 : 0;
         });
-        log.add_with_args(fn::create_scene_object, "create", 0, 0, [this](recomp_context* c) {
-            const uint32_t o = object_pool + object_bytes * (objects++ % 64);
-            fill_rdram(o, 0, object_bytes);
-            c->r2 = static_cast<int32_t>(o);
-        });
-        log.add_with_args(fn::finish_match_to_front_end_f, "leave", 0, 0, [this](recomp_context*) { left = true; });
-        stub({{fn::free_scene_object, "free", 0},
-              {fn::reset_scene_objects, "reset_objects", 0},
-              {fn::place_model_with_resolution_step, "place_model", 0},
-              {fn::set_base_lod_level, "lod", 0},
-              {fn::set_side_event, "side_event", 0},
-              {fn::start_fade_level_up, "fade_up", 0},
-              {fn::start_fade_level_down, "fade_down", 0},
-              {fn::finish_match_to_front_end_c, "leave_c", 0},
-              {fn::request_sound_if_nonzero, "sound", 0},
-              {fn::request_mode_dependent_sound, "crowd", 0},
-              {fn::request_sound_at_point, "sound_at", 0},
-              {us::sound::fn::request_sound, "request_sound", 0},
-              {fn::rumble_controller_if_human, "rumble", 0},
-              {fn::project_point_to_screen, "project", 0},
-              {fn::bind_pads_to_control_records, "pads", 0},
-              {fn::reset_replay_control, "recording", 0},
-              {fn::set_frame_effect_mode, "frame_effect", 0},
-              {fn::set_image_descriptor_table, "image_table", 0},
-              {fn::set_sprite_image, "sprite_image", 0},
-              {fn::queue_standard_file_list, "file_list", 0},
-              {fn::reset_element_pool, "element_pool", 0},
-              {fn::reset_palette_slots, "palettes", 0},
-              {fn::set_sprite_palette, "sprite_palette", 0},
-              {fn::queue_file_list, "queue_files", 0},
-              {fn::request_scene, "scene", 0},
-              {fn::set_scene_state_byte, "byte_800c1381", 0},
-              {fn::queue_cue_pause, "cue", 0},
-              {fn::queue_pause_then_cue, "cue_pair", 0},
-              {fn::submit_team_cue_b, "cue_b", 0},
-              {fn::request_cue_if_allowed, "cue_if_allowed", 0},
-              {fn::submit_cue_id_if_allowed, "cue_id_if_allowed", 0},
-              {fn::append_to_cue_list, "cue_list", 0},
-              {fn::record_replay_frame_now, "replay_frame", 0},
-              {fn::start_replay_from_match, "replay", 0},
-              {fn::set_rumble, "set_rumble", 0},
-              {fn::load_match_team_files, "team_files", 0},
-              {fn::store_team_resource_pair_entries, "team_images", 0}});
-    log.add_with_args(fn::get_queued_cue_total, "cue_total", 0, 8);
-        // The panel's sprites are drawn from image descriptors the cartridge holds: a scratch sprite.
-        log.add_with_args(fn::show_panel_sprite, "panel_sprite", 0, scratch_sprite);
+        namespace mram = us::match::ram;
+        // The panel's file list as the shoot-out set's data holds it: one entry, the end, naming
+        // file 0, which loads nothing (the image's choice, as the whole-game image has it).
+        put_u32(mram::panel_file_list, file_list_end);
+        put_u32(mram::panel_file_list + 4, panel_files);
+        // The panel's descriptors as the shoot-out set's data holds them: every one image 0 of
+        // group 0, its palette codes the no-palette code for every selector.
+        const uint32_t palette_codes = mram::panel_descriptors - 8;
+        fill_rdram(palette_codes, 0xFF, 8);
+        for (uint32_t d = mram::panel_descriptors; d <= mram::pause_side_descriptor; d += 20) {
+            put_u32(d + 0x10, palette_codes);
+        }
     }
-    void stub(std::initializer_list<support::CallLog::Logged> routines) { log.add_all(routines); }
+    // Whether model `m`'s file is in memory.
+    bool model_loaded_at(uint32_t m) const {
+        const us::model_descriptor d(rdram, us::scene3d::ram::model_table + us::model_descriptor::size * m, "test");
+        return (d.load_flags() & model_loaded) != 0 && d.loaded_at() != 0;
+    }
 
     // The decided shoot-out's lookup of its result kind runs as the game has it; the spy only
     // keeps each result.
@@ -179,10 +179,18 @@ protected:
     shootout_run play(uint32_t seed) {
         shootout_run out{};
         put_u32(random_state, seed);
+        // The scene has left once the match's end names where the front end starts.
+        const us::global<uint16_t> front_end_entry = us::engine::ram::fe_entry_code;
+        front_end_entry(rdram) = 0;
         run(fn::start_penalty_scene);
         uint16_t seen[2] = {0, 0};
         for (out.frames = 0; out.frames < frame_limit && !left; out.frames++) {
             run(fn::run_penalty_scene);
+            run(fn::load_queued_file_lists);
+            left = front_end_entry(rdram) != 0;
+            for (uint32_t kind = 0; kind < std::size(caption_models); kind++) {
+                out.captions_loaded |= model_loaded_at(caption_models[kind]) ? 1u << kind : 0u;
+            }
             play_models();
             const shootout_state s = state();
             for (uint8_t side = 0; side < 2; side++) {
@@ -206,7 +214,6 @@ protected:
     support::CallLog log;
     support::FatalThrowScope fatal;
     std::map<uint32_t, uint32_t> playing;
-    uint32_t objects = 0;
     bool left = false;
 };
 
@@ -264,6 +271,15 @@ TEST_F(WholeShootout, ComputerAgainstComputerIsDecidedByTheRules) {
         EXPECT_EQ(state().kind(), shootout_state::kind_shootout);
         const uint32_t kind = a.winner != 0 ? 1u : 0u;
         EXPECT_EQ(result_kinds, (std::vector<uint32_t>{kind, kind}));
+        // The caption of that kind, and no other, was placed: its model's file loaded from the
+        // cartridge (the scene's end resets its objects and the engine's models).
+        EXPECT_EQ(a.captions_loaded, 1u << kind);
+        // The scene left as a decided shoot-out leaves: the screen fades down from full level, one
+        // step a frame after one frame's wait.
+        const us::fade_state fade(rdram, us::engine::ram::fade_record, "test");
+        EXPECT_EQ(fade.level(), 255);
+        EXPECT_EQ(fade.step(), -1);
+        EXPECT_EQ(fade.delay(), 1);
     }
 }
 
@@ -277,7 +293,6 @@ TEST_F(WholeShootout, TheSameSeedLeavesTheSameMemory) {
     // Both peers of an online match see the same shoot-out.
     put_bytes(memory, std::string_view(reinterpret_cast<const char*>(start.data()), start.size()));
     playing.clear();
-    objects = 0;
     left = false;
     const shootout_run b = play(0x1234567u);
     EXPECT_EQ(b.frames, a.frames);

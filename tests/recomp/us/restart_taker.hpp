@@ -1,0 +1,29 @@
+#pragma once
+// Whether a side's restart taker stands ready in the set-piece taker's action, where only his
+// side's press takes the kick (the restart's time limit sends him there; nothing else does): a
+// player who sees him there presses A.
+#include <cstdint>
+
+#include "us_common/game_state.hpp"
+#include "us_common/match.hpp"
+#include "us_common/teams.hpp"
+
+#include "synthetic_friendly_run.hpp"
+#include "synthetic_match_tables.hpp"
+
+namespace restart_taker {
+
+inline bool stands_ready(uint8_t* rdram, uint32_t side) {
+    if (us::game_state(rdram, us::game_state_addr, "test").scene_index(3) != synthetic_friendly_run::scene_match_frame) {
+        return false;
+    }
+    const uint32_t taker = us::restart_state(rdram, us::ram::restart_state_addr, "test").taker();
+    if (taker == 0) {
+        return false;
+    }
+    const us::match_figure f(rdram, taker, "test");
+    return f.action_id() == synthetic_release_a::match_tables::set_piece_taker_action &&
+           f.team() == us::ram::team_records.address_of(side);
+}
+
+} // namespace restart_taker
