@@ -888,6 +888,9 @@ TEST(OnlineLockstep, AQuitAskedBeforeThePeerLeavesEndsTheProgram) {
         GTEST_SKIP() << "no display";
     }
     const OneRunOfProgramsAtATime one_at_a_time;
+    // The host's session paces and exchanges in this process, whose waits end at once while a run
+    // is quitting: a program run of an earlier test in the same process leaves its exit asked.
+    recomp::reset_run_state();
     support::TempDir dir;
     std::unique_ptr<vlm::net::Session> hs;
     vlm::net::Session* host = nettest::make_session(hs);
