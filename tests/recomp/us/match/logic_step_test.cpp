@@ -231,10 +231,30 @@ TEST_F(LogicStep, HumanAndRequestingFiguresGetTheirExtraSteps) {
     EXPECT_EQ(p("reaction:18"), p("request_flags:18") + 1);
     EXPECT_EQ(std::count_if(log.begin(), log.end(), [](const std::string& s) { return s.rfind("marker", 0) == 0; }), 1);
     EXPECT_EQ(std::count_if(log.begin(), log.end(), [](const std::string& s) { return s.rfind("request_flags", 0) == 0; }), 1);
-    // The request word is the control step's result masked to its low two bits.
-    const RoutineStub& requests = *stubs[plain.size() + 3];
-    ASSERT_EQ(requests.call_count(), 1u);
-    EXPECT_EQ(static_cast<uint32_t>(requests.calls()[0].ctx.r5), 2u);
+}
+
+// The request word handed on is the low 16 bits of the control step's result, every bit of them:
+// a computer holder's shot (0x8) and pass release (0x8000) reach the request handling as a
+// controller's buttons do.
+TEST_F(LogicStep, RequestWordIsTheControlStepsLowHalfword) {
+    install_team_stubs();
+    const struct {
+        uint32_t control_result;
+        uint32_t request_word;
+    } cases[] = {{0x10006, 0x6}, {0x8, 0x8}, {0x18000, 0x8000}, {0x2000, 0x2000}, {0xFFFF0001, 0x1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.control_result);
+        log.clear();
+        match.script_draws({1});
+        ram::match_frame_counter(rdram) = 0;
+        match.fig(1, 4).control_flags() = 0x4;
+        results[fn::run_figure_control_step.addr.vram] = c.control_result;
+        const RoutineStub& requests = *stubs[plain.size() + 3];
+        const size_t before = requests.call_count();
+        ASSERT_EQ(step(), 0u);
+        ASSERT_EQ(requests.call_count(), before + 1);
+        EXPECT_EQ(static_cast<uint32_t>(requests.calls()[before].ctx.r5), c.request_word);
+    }
 }
 
 TEST_F(LogicStep, EarlyEnds) {

@@ -28,7 +28,6 @@ constexpr uint32_t reaction_due = 0x40;
 constexpr uint32_t reaction_started = 0x80;
 constexpr uint16_t ball_still_held_action = 23;
 constexpr uint16_t reaction_animation = 146;
-constexpr uint16_t request_word_mask = 3;
 constexpr uint32_t fresh_frame_c0 = 0x400000;
 constexpr uint16_t paired_contact_due = 0x100;
 constexpr uint16_t human_controlled = 0x1;
@@ -174,7 +173,7 @@ bool step_figure(const routine& r, const match_figure f) {
     }
     r.call(fn::clear_model_flag_8_unless_holder, f.addr());
     if ((f.control_flags() & request_pending) != 0) {
-        r.call(fn::handle_player_request_flags, f.addr(), uint32_t{static_cast<uint16_t>(request & request_word_mask)});
+        r.call(fn::handle_player_request_flags, f.addr(), uint32_t{request});
     }
     r.call(fn::check_possessor_reaction, f.addr());
     if ((f.control_flags() & human_controlled) != 0) {
