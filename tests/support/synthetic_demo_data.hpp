@@ -129,6 +129,11 @@ inline void put_match_tables(support::RomBuilder& rom) {
         put_data_u32(rom, us::match::ram::behaviour_table.addr + 4 * code, match_tables::default_behaviour.addr.vram);
     }
     put_table(rom, us::match::ram::behaviour_table.addr, behaviour_rows);
+    for (uint32_t i = 0; i < std::size(match_tables::speed_line); i++) {
+        const uint64_t bits = std::bit_cast<uint64_t>(match_tables::speed_line[i]);
+        put_data_u32(rom, us::match::ram::speed_line.addr + 8 * i, static_cast<uint32_t>(bits >> 32));
+        put_data_u32(rom, us::match::ram::speed_line.addr + 8 * i + 4, static_cast<uint32_t>(bits));
+    }
     for (uint32_t style = 0; style < match_tables::shot_aim_styles; style++) {
         for (const auto& [table, value] : {std::pair{match_tables::shot_aim_moduli, match_tables::shot_aim_modulus},
                                           std::pair{match_tables::shot_aim_minimums, match_tables::shot_aim_minimum}}) {

@@ -179,6 +179,12 @@ inline constexpr const uint32_t (&goal_kick_record_words)[2] = free_kick_send_re
 // modulo the area's width and height, which an area of zeros would make a division by zero.
 inline constexpr int16_t frame_effect_area[4] = {320, 240, 0, 0};
 
+// The ratings section's speed line (its doubles D0, D1, D2): a figure's base speed is 0.004 a
+// speed-rating point over 2.0 (2.28 at a rating of 70), its speed with the ball 0.003 a point over
+// 2.0. Without it every figure's speed with the ball is 0, and a computer holder whose plan runs at
+// that speed never reaches its plan's point.
+inline constexpr double speed_line[3] = {0.004, 0.003, 2.0};
+
 // The computer's shot aim by aim style (the motion section's halfword tables of moduli and
 // minimums, six styles): every style aims between 5 and 29 parts in 37.5 of the post's distance
 // from the goal's centre (a kicker's random halfword modulo 30, at least 5). A modulus of 0 would

@@ -496,6 +496,42 @@ inline void put_prematch_script_data(support::RomBuilder& rom) {
     }
 }
 
+// The formations (front-end kernel data): the image's choice, one line-up for all 17 standard
+// formations and for every team's own row, with formation 0 each team's own. Entries are {depth
+// from the team's own goal line, lateral coordinate, line in bits 0-1 (0x80 a forward position),
+// position code}: the goalkeeper (code 0), a back four (codes 2 and 3), a midfield four whose wide
+// players (code 10, wide of 150) play forward and whose centre plays midfield (code 7), and two
+// forwards in forward positions (code 8).
+struct formation_slot {
+    int16_t depth, lateral;
+    uint8_t line, code;
+};
+inline constexpr formation_slot image_formation[11] = {
+    {15, 0, 0, 0},         {150, -240, 1, 2},     {130, -80, 1, 3},      {130, 80, 1, 3},
+    {150, 240, 1, 2},      {300, -240, 2, 10},    {280, -80, 2, 7},      {280, 80, 2, 7},
+    {300, 240, 2, 10},     {450, -60, 0x83, 8},   {450, 60, 0x83, 8},
+};
+inline constexpr uint32_t formation_slots = 11, formation_entry_bytes = 6, standard_formation_count = 17;
+inline constexpr uint32_t team_setup_entry_bytes = 6, team_formation_byte = 5, own_formation = 0;
+inline void put_formations(support::RomBuilder& rom) {
+    namespace s3 = us::scene3d::ram;
+    std::vector<uint8_t> row;
+    for (const formation_slot& f : image_formation) {
+        row.insert(row.end(), {static_cast<uint8_t>(f.depth >> 8), static_cast<uint8_t>(f.depth),
+                               static_cast<uint8_t>(f.lateral >> 8), static_cast<uint8_t>(f.lateral), f.line, f.code});
+    }
+    const uint32_t row_bytes = formation_slots * formation_entry_bytes;
+    for (uint32_t k = 0; k < standard_formation_count; k++) {
+        rom.put(synthetic_release_a::in_section(synthetic_release_a::front_end_kernel, s3::standard_formations + row_bytes * k), row);
+    }
+    for (uint32_t id = 0; id < s3::team_formation_rows; id++) {
+        rom.put(synthetic_release_a::in_section(synthetic_release_a::front_end_kernel, s3::team_formations + row_bytes * id), row);
+        rom.put(synthetic_release_a::in_section(synthetic_release_a::front_end_kernel,
+                                                s3::team_setup_entries + team_setup_entry_bytes * id + team_formation_byte),
+                {static_cast<uint8_t>(own_formation)});
+    }
+}
+
 // The friendly's control set-up (0, as the front end leaves it: below 4 side 0 plays against the
 // computer): side 0's controller list binds control record 0 (controller 0's), human-controlled
 // without the computer's assistance; side 1's binds the record its player panel shows in this
@@ -827,6 +863,7 @@ inline void put_prematch_data(support::RomBuilder& rom) {
     put_friendly_stadium(rom);
     put_prematch_script_data(rom);
     put_friendly_control_set_up(rom);
+    put_formations(rom);
     put_score_display_steps(rom);
     put_match_play_data(rom);
     put_chants(rom);

@@ -189,10 +189,9 @@ void write_holder_tuning(uint8_t* rdram) {
     put_f32(rdram, mram::ball_turn_rating_rate.addr, 1.0f);
 }
 
-// The ratings section's speed line: a figure's base speed is 0.004 a speed-rating point over 2.0
-// (2.28 at a rating of 70), its speed with the ball 0.003 a point over 2.0.
+// The ratings section's speed line, as the synthetic image gives it.
 void write_speed_line(uint8_t* rdram) {
-    constexpr double line[3] = {0.004, 0.003, 2.0};
+    const auto& line = synthetic_release_a::match_tables::speed_line;
     for (uint32_t i = 0; i < std::size(line); i++) {
         put_f64(rdram, mram::speed_line.addr + 8 * i, line[i]);
     }
