@@ -67,7 +67,13 @@ constexpr uint8_t quit_page = 3, quit_confirmed_step = 1, quit_answer_yes = 0;
 // front end has taken the step its entry code names, before the run counts it as ended so.
 constexpr int frames_after_leaving = 600;
 
-// The match's set-up, drawn from its seed.
+// The match's set-up, drawn from its seed. The friendly's front end on this image has no control
+// choice screen on its way, so every match is played in the control set-up it leaves, 0: controller
+// 0 drives side 0 and the computer plays side 1 (its control record keeps the computer's
+// assistance and reads no controller). The second controller is connected in every set-up, as the
+// pre-match menu waits for side 1's confirmation from it; in the match no control record reads it,
+// so "two-players" has controller 1 pressing at random to no effect, and "computer-only" leaves
+// controller 0 idle with side 0's figure under it, the nearest to a match of the computer's alone.
 enum class MatchSetUp : uint32_t { one_player, two_players, computer_only, one_player_extra_time, count };
 const char* set_up_name(MatchSetUp s) {
     static const char* const names[] = {"one-player", "two-players", "computer-only", "one-player-extra-time"};
@@ -92,7 +98,11 @@ struct MatchTrack {
 };
 
 // Shots of a match, by the shooter's team (as the score counts them) and by who had him:
-// [team][0] the computer's, [team][1] a controller's.
+// [team][0] the computer's, [team][1] a controller's. A figure is a controller's as the game's
+// control test has it: bound to a control record without the computer's assistance (flag 0x40),
+// and his team's control bytes let the controller steer him (the first byte clear, or the second
+// set and he is the team's first figure). A figure bound with the assistance kept, as the computer
+// side's in a set-up with one human side, is flagged human (0x1) but played by the computer.
 struct Shots {
     uint32_t by[2][2] = {};
 };
@@ -321,7 +331,11 @@ recomp_func_t* g_shot_routine = nullptr;
 void counting_shot(uint8_t* rdram, recomp_context* ctx) {
     const us::match_figure shooter(rdram, static_cast<uint32_t>(ctx->r4), "soak");
     const uint32_t team = shooter.team() == us::ram::team_records.address_of(1) ? 1 : 0;
-    const bool controller = (shooter.control_flags() & us::figure_e6::human::mask) != 0;
+    constexpr uint16_t bound_without_assistance = 0x40;
+    const uint8_t side = us::team_record(rdram, shooter.team(), "soak").side_index();
+    const bool controller = (shooter.control_flags() & bound_without_assistance) != 0 &&
+                            (us::match::ram::team_control_any(rdram, side, "soak") == 0 ||
+                             (us::match::ram::team_control_first_only(rdram, side, "soak") != 0 && shooter.slot() == 0));
     g_soak.shots.by[team][controller ? 1 : 0]++;
 #if defined(VELMORA_REACH_CENSUS)
     recomp::detail::note_reached(us::match::fn::execute_shot.addr.vram, g_shot_routine);
