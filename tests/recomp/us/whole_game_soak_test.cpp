@@ -167,9 +167,11 @@ void broke(const std::string& what) {
 
 // The score, per team: never down, and equal to the entries of the game's own goal list credited
 // to the team's side. The list holds one entry per goal of the match in scoring order, as many as
-// both teams' goals together, the low four bits of its first byte the scoring side; the classifier
-// that counts a goal writes its entry in the same step, so the two agree after every frame. Returns
-// what is wrong, or nothing; `goals` carries each team's goals from the last frame.
+// both teams' goals together, the low four bits of its first byte the side of the figure that put
+// the ball in: the scoring side, but for an own goal (its scorer byte 0xFF) the side that conceded,
+// so the goal is the other side's. The classifier that counts a goal writes its entry in the same
+// step, so the two agree after every frame. Returns what is wrong, or nothing; `goals` carries
+// each team's goals from the last frame.
 std::string score_problem(uint8_t* rdram, uint16_t (&goals)[2]) {
     std::string problem;
     uint16_t now[2] = {0, 0};
@@ -191,7 +193,9 @@ std::string score_problem(uint8_t* rdram, uint16_t (&goals)[2]) {
     }
     uint32_t credited[2] = {0, 0};
     for (uint32_t i = 0; i < total; i++) {
-        const uint8_t side = us::ram::goal_records(rdram, i, "soak").period_side() & 0x0F;
+        const us::goal_entry entry = us::ram::goal_records(rdram, i, "soak");
+        constexpr uint8_t own_goal_scorer = 0xFF;
+        const uint8_t side = static_cast<uint8_t>((entry.period_side() & 0x0F) ^ (entry.scorer() == own_goal_scorer ? 1 : 0));
         for (uint32_t t = 0; t < 2; t++) credited[t] += side == side_of[t] ? 1 : 0;
     }
     for (uint32_t t = 0; t < 2 && problem.empty(); t++) {
@@ -572,25 +576,35 @@ namespace {
 
 // The per-team score check against the game's own goal list, on match records built by hand: a
 // goal credited to the side that did not score, a goal with no entry and a score that goes down
-// each fail it; the period in an entry's high bits and sides swapped at half time do not.
+// each fail it; the period in an entry's high bits, sides swapped at half time and an own goal
+// (entered with the conceding side and no scorer, counted for the other side) do not.
 class SoakScoreCheck : public support::EmulatedMemoryTest {};
 
 TEST_F(SoakScoreCheck, EachTeamsGoalsMustMatchTheGoalListsEntriesForItsSide) {
+    constexpr uint8_t own = 0xFF; // an own goal's scorer byte
+    struct Entry {
+        uint8_t period_side; // period << 4 | side
+        uint8_t scorer;
+    };
     struct Case {
         const char* what;
         uint8_t sides[2];           // each team's side index
         uint16_t before[2], now[2]; // goals in the last frame and in this one
-        std::vector<uint8_t> entries; // first byte of each goal list entry: period << 4 | side
+        std::vector<Entry> entries; // the goal list's entries
         const char* problem;        // empty: the check holds
     };
     const Case cases[] = {
-        {"two goals and one, each credited to its side", {0, 1}, {2, 0}, {2, 1}, {0x00, 0x01, 0x10}, ""},
-        {"sides swapped at half time", {1, 0}, {0, 0}, {1, 0}, {0x11}, ""},
+        {"two goals and one, each credited to its side", {0, 1}, {2, 0}, {2, 1}, {{0x00, 3}, {0x01, 7}, {0x10, 9}}, ""},
+        {"sides swapped at half time", {1, 0}, {0, 0}, {1, 0}, {{0x11, 4}}, ""},
         {"no goal yet", {0, 1}, {0, 0}, {0, 0}, {}, ""},
-        {"a goal credited to the wrong side", {0, 1}, {0, 0}, {1, 0}, {0x01},
+        {"an own goal of side 0 is side 1's", {0, 1}, {1, 0}, {1, 1}, {{0x00, 5}, {0x00, own}}, ""},
+        {"an own goal of side 1 after half time is side 0's", {1, 0}, {0, 0}, {0, 1}, {{0x11, own}}, ""},
+        {"a goal credited to the wrong side", {0, 1}, {0, 0}, {1, 0}, {{0x01, 2}},
          "team 0 (side 0) has 1 goals but the goal list credits its side with 0"},
-        {"the wrong side after half time", {1, 0}, {0, 0}, {0, 1}, {0x11},
+        {"the wrong side after half time", {1, 0}, {0, 0}, {0, 1}, {{0x11, 2}},
          "team 0 (side 1) has 0 goals but the goal list credits its side with 1"},
+        {"an own goal counted for the side that put it in", {0, 1}, {0, 0}, {1, 0}, {{0x00, own}},
+         "team 0 (side 0) has 1 goals but the goal list credits its side with 0"},
         {"a goal with no entry of its own", {0, 1}, {0, 0}, {0, 1}, {},
          "team 1 (side 1) has 1 goals but the goal list credits its side with 0"},
         {"a score that goes down", {0, 1}, {1, 0}, {0, 0}, {}, "team 0 goals 1 -> 0"},
@@ -603,7 +617,9 @@ TEST_F(SoakScoreCheck, EachTeamsGoalsMustMatchTheGoalListsEntriesForItsSide) {
             team.goals() = c.now[t];
         }
         for (uint32_t i = 0; i < us::ram::goal_records.count; i++) {
-            us::ram::goal_records(rdram, i, "test").period_side() = i < c.entries.size() ? c.entries[i] : 0xFF;
+            const us::goal_entry entry = us::ram::goal_records(rdram, i, "test");
+            entry.period_side() = i < c.entries.size() ? c.entries[i].period_side : 0xFF;
+            entry.scorer() = i < c.entries.size() ? c.entries[i].scorer : own;
         }
         uint16_t goals[2] = {c.before[0], c.before[1]};
         EXPECT_EQ(score_problem(rdram, goals), c.problem);
