@@ -1,10 +1,12 @@
 #include "tessera/textures/tmem_hash.hpp"
 
-// The hash state lives on the stack, which needs its full definition.
-#define XXH_STATIC_LINKING_ONLY
+// Inlined whole: the hash state lives on the stack, and the tile hasher below drives the hash's
+// own stripe steps.
+#define XXH_INLINE_ALL
 #include <xxhash.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace Tessera {
@@ -62,6 +64,77 @@ private:
     XXH3_state_t state_;
 };
 
+// The one-shot hash of a long byte string (more than 240 bytes) whose length is known before its
+// pieces arrive, fed piece by piece: every 64-byte stripe that lies inside one piece is hashed
+// where it lies, so the rows of a tile need no gathering. Step for step the hash's own long loop:
+// stripes in blocks of 16, the accumulators scrambled after each block, the string's last 64
+// bytes as the closing stripe (a stripe that would end the string is left to it).
+class StripeHash {
+public:
+    static constexpr size_t shortest = XXH3_MIDSIZE_MAX + 1;
+
+    explicit StripeHash(size_t length) : length_(length), stripes_((length - 1) / XXH_STRIPE_LEN) {}
+
+    void append(const uint8_t* bytes, size_t count) {
+        keepLast(bytes, count);
+        while (count != 0 && done_ < stripes_) {
+            if (pending_ == 0 && count >= XXH_STRIPE_LEN) {
+                stripe(bytes);
+                bytes += XXH_STRIPE_LEN;
+                count -= XXH_STRIPE_LEN;
+                continue;
+            }
+            const size_t take = std::min(count, XXH_STRIPE_LEN - pending_);
+            std::memcpy(partial_ + pending_, bytes, take);
+            pending_ += take;
+            bytes += take;
+            count -= take;
+            if (pending_ == XXH_STRIPE_LEN) {
+                pending_ = 0;
+                stripe(partial_);
+            }
+        }
+    }
+
+    uint64_t digest() {
+        const uint8_t* secret = XXH3_kSecret;
+        XXH3_accumulate_512(acc_, last_, secret + sizeof(XXH3_kSecret) - XXH_STRIPE_LEN - XXH_SECRET_LASTACC_START);
+        return XXH3_mergeAccs(acc_, secret + XXH_SECRET_MERGEACCS_START, xxh_u64(length_) * XXH_PRIME64_1);
+    }
+
+private:
+    static constexpr size_t stripesPerBlock = (sizeof(XXH3_kSecret) - XXH_STRIPE_LEN) / XXH_SECRET_CONSUME_RATE;
+
+    void stripe(const uint8_t* bytes) {
+        XXH3_accumulate_512(acc_, bytes, XXH3_kSecret + inBlock_ * XXH_SECRET_CONSUME_RATE);
+        ++done_;
+        if (++inBlock_ == stripesPerBlock) {
+            XXH3_scrambleAcc(acc_, XXH3_kSecret + sizeof(XXH3_kSecret) - XXH_STRIPE_LEN);
+            inBlock_ = 0;
+        }
+    }
+
+    // Copies whatever of the piece falls in the string's last 64 bytes.
+    void keepLast(const uint8_t* bytes, size_t count) {
+        const size_t start = taken_;
+        taken_ += count;
+        const size_t lastStart = length_ - XXH_STRIPE_LEN;
+        if (taken_ <= lastStart) return;
+        const size_t skip = start < lastStart ? lastStart - start : 0;
+        std::memcpy(last_ + (start + skip - lastStart), bytes + skip, count - skip);
+    }
+
+    XXH_ALIGN(XXH_ACC_ALIGN) xxh_u64 acc_[XXH_ACC_NB] = XXH3_INIT_ACC;
+    size_t length_;
+    size_t stripes_;
+    size_t done_ = 0;
+    size_t inBlock_ = 0;
+    size_t taken_ = 0; // bytes of the string appended so far
+    size_t pending_ = 0;
+    uint8_t partial_[XXH_STRIPE_LEN];
+    uint8_t last_[XXH_STRIPE_LEN];
+};
+
 struct TexelReader {
     const uint8_t* tmem;
     HashSink& sink;
@@ -116,6 +189,20 @@ struct TexelReader {
     }
 };
 
+constexpr size_t trailerBytes = 12;
+
+// What ends every tile's string: its size, palette address, line and format, little-endian.
+std::array<uint8_t, trailerBytes> trailer(const LoadTile& loadTile, uint32_t width, uint32_t height, uint32_t tlut) {
+    return {uint8_t(width), uint8_t(width >> 8), uint8_t(height), uint8_t(height >> 8),
+            uint8_t(tlut), uint8_t(tlut >> 8), uint8_t(tlut >> 16), uint8_t(tlut >> 24),
+            uint8_t(loadTile.line), uint8_t(loadTile.line >> 8), uint8_t(loadTile.siz), uint8_t(loadTile.fmt)};
+}
+
+// Where the tile's palette begins in TMEM (before the wrap inside TMEM).
+uint32_t paletteStart(const LoadTile& loadTile) {
+    return 2048 + (loadTile.siz == 0 ? uint32_t(loadTile.palette) * 128 : 0);
+}
+
 } // namespace
 
 uint64_t hashTMEM(const uint8_t* tmem, const LoadTile& loadTile, uint32_t width, uint32_t height, uint32_t tlut,
@@ -153,6 +240,17 @@ uint64_t hashTMEM(const uint8_t* tmem, const LoadTile& loadTile, uint32_t width,
         // rows are gathered directly.
         const bool direct = halves == 1 && !reader.trackPalette && rowBytes % 16 == 0 &&
                             start + uint64_t(lineBytes) * (height - 1) + rowBytes <= regionSize;
+        // Past the short forms of the hash, its stripes are taken straight from the rows.
+        const size_t paletteBytes = hasTLUT ? (loadTile.siz == 0 ? 128 : 2048) : 0;
+        const size_t length = size_t(rowBytes) * height + paletteBytes + trailerBytes;
+        if (direct && length >= StripeHash::shortest) {
+            StripeHash hash(length);
+            for (uint32_t r = 0; r < height; ++r) hash.append(tmem + start + r * lineBytes, rowBytes);
+            if (hasTLUT) hash.append(tmem + (paletteStart(loadTile) & 0xFF8), paletteBytes);
+            const auto end = trailer(loadTile, width, height, tlut);
+            hash.append(end.data(), end.size());
+            return hash.digest();
+        }
         uint8_t* gathered = direct ? sink.reserve(size_t(rowBytes) * height) : nullptr;
         if (gathered) {
             for (uint32_t r = 0; r < height; ++r, gathered += rowBytes) {
@@ -168,7 +266,7 @@ uint64_t hashTMEM(const uint8_t* tmem, const LoadTile& loadTile, uint32_t width,
 
     if (hasTLUT) {
         const bool fourBit = loadTile.siz == 0;
-        const uint32_t paletteStart = 2048 + (fourBit ? uint32_t(loadTile.palette) * 128 : 0);
+        const uint32_t paletteStart = Tessera::paletteStart(loadTile);
         // Palette numbers above 15 wrap inside TMEM, as the texture decoders read them.
         auto palette = [&](uint32_t position, uint32_t count) { sink.append(tmem + (position & 0xFF8), count); };
         if (version < 5) {
@@ -188,12 +286,8 @@ uint64_t hashTMEM(const uint8_t* tmem, const LoadTile& loadTile, uint32_t width,
         }
     }
 
-    sink.appendLittleEndian(uint16_t(width));
-    sink.appendLittleEndian(uint16_t(height));
-    sink.appendLittleEndian(uint32_t(tlut));
-    sink.appendLittleEndian(uint16_t(loadTile.line));
-    sink.appendLittleEndian(uint8_t(loadTile.siz));
-    sink.appendLittleEndian(uint8_t(loadTile.fmt));
+    const auto end = trailer(loadTile, width, height, tlut);
+    sink.append(end.data(), end.size());
     return sink.digest();
 }
 

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "librecomp/functions.hpp"
 #include "librecomp/memory.hpp"
 #include "us_common/addresses/engine.hpp"
 #include "us_common/addresses/frontend.hpp"
@@ -69,7 +70,13 @@ constexpr uint8_t quit_page = 3, quit_confirmed_step = 1, quit_answer_yes = 0;
 // front end has taken the step its entry code names, before the run counts it as ended so.
 constexpr int frames_after_leaving = 600;
 
-// The match's set-up, drawn from its seed.
+// The match's set-up, drawn from its seed. The friendly's front end on this image has no control
+// choice screen on its way, so every match is played in the control set-up it leaves, 0: controller
+// 0 drives side 0 and the computer plays side 1 (its control record keeps the computer's
+// assistance and reads no controller). The second controller is connected in every set-up, as the
+// pre-match menu waits for side 1's confirmation from it; in the match no control record reads it,
+// so "two-players" has controller 1 pressing at random to no effect, and "computer-only" leaves
+// controller 0 idle with side 0's figure under it, the nearest to a match of the computer's alone.
 enum class MatchSetUp : uint32_t { one_player, two_players, computer_only, one_player_extra_time, count };
 const char* set_up_name(MatchSetUp s) {
     static const char* const names[] = {"one-player", "two-players", "computer-only", "one-player-extra-time"};
@@ -101,6 +108,16 @@ struct MatchTrack {
     uint32_t double_touch_side = 0;
 };
 
+// Shots of a match, by the shooter's team (as the score counts them) and by who had him:
+// [team][0] the computer's, [team][1] a controller's. A figure is a controller's as the game's
+// control test has it: bound to a control record without the computer's assistance (flag 0x40),
+// and his team's control bytes let the controller steer him (the first byte clear, or the second
+// set and he is the team's first figure). A figure bound with the assistance kept, as the computer
+// side's in a set-up with one human side, is flagged human (0x1) but played by the computer.
+struct Shots {
+    uint32_t by[2][2] = {};
+};
+
 struct Soak {
     uint64_t seed = 0;
     MatchSetUp set_up = MatchSetUp::one_player;
@@ -108,6 +125,7 @@ struct Soak {
     int match_frames = 0;
     int match_frame_limit = default_soak_frames;
     MatchTrack track;
+    Shots shots;
     int last_scene = -1; // the match world's scene before the last frame
     std::string broken;  // the first broken invariant, with its frame
     int broken_frame = -1;
@@ -464,12 +482,44 @@ void watch_leaving(uint8_t* rdram, uint8_t scene) {
     }
 }
 
+// The shot routine as the lookup had it before the soak put its counter in front of it.
+recomp_func_t* g_shot_routine = nullptr;
+
+// Every shot of the match passes here on its way to the game's shot routine: the shooter (the
+// routine's first argument) is counted by his team and by whether a controller has him.
+void counting_shot(uint8_t* rdram, recomp_context* ctx) {
+    const us::match_figure shooter(rdram, static_cast<uint32_t>(ctx->r4), "soak");
+    const uint32_t team = shooter.team() == us::ram::team_records.address_of(1) ? 1 : 0;
+    constexpr uint16_t bound_without_assistance = 0x40;
+    const uint8_t side = us::team_record(rdram, shooter.team(), "soak").side_index();
+    const bool controller = (shooter.control_flags() & bound_without_assistance) != 0 &&
+                            (us::match::ram::team_control_any(rdram, side, "soak") == 0 ||
+                             (us::match::ram::team_control_first_only(rdram, side, "soak") != 0 && shooter.slot() == 0));
+    g_soak.shots.by[team][controller ? 1 : 0]++;
+#if defined(VELMORA_REACH_CENSUS)
+    recomp::detail::note_reached(us::match::fn::execute_shot.addr.vram, g_shot_routine);
+#endif
+    g_shot_routine(rdram, ctx);
+}
+
+// The match's code section registers its routines each time it is loaded: the counter goes back
+// in front of the shot routine whenever a load has put the routine itself in the lookup.
+void count_shots() {
+    const auto at = static_cast<int32_t>(us::match::fn::execute_shot.addr.vram);
+    recomp_func_t* now = recomp::find_function(at);
+    if (now != nullptr && now != counting_shot) {
+        g_shot_routine = now;
+        recomp::add_function(at, counting_shot);
+    }
+}
+
 bool soak_watch(uint8_t* rdram) {
     if (!g_soak.seeded) {
         // The game's random word, once, from the match's seed.
         us::scene3d::ram::random_state(rdram) = static_cast<uint32_t>(mix(g_soak.seed) | 1);
         g_soak.seeded = true;
     }
+    count_shots();
     if (g_soak.script != nullptr) {
         g_soak.script(rdram);
     }
@@ -643,10 +693,11 @@ TEST_F(WholeGameSoak, RandomFriendlyPlaysToItsEndWithEveryInvariantHeld) {
     }
     std::printf(
         "soak-result seed=%llu set-up=%s end=%s frames=%d match-frames=%d score=%u-%u period=%d phase=%d "
-        "clock=%d seconds=%.2f%s%s\n",
+        "clock=%d shots=%u-%u computer-shots=%u-%u seconds=%.2f%s%s\n",
         static_cast<unsigned long long>(*seed), set_up_name(g_soak.set_up), end.c_str(), run.frame.load(),
         g_soak.match_frames, g_soak.track.goals[0], g_soak.track.goals[1], g_soak.track.last_period,
-        g_soak.track.last_phase, g_soak.track.last_clock, seconds, message.empty() ? "" : " message=", message.c_str());
+        g_soak.track.last_phase, g_soak.track.last_clock, g_soak.shots.by[0][0] + g_soak.shots.by[0][1],
+        g_soak.shots.by[1][0] + g_soak.shots.by[1][1], g_soak.shots.by[0][0], g_soak.shots.by[1][0], seconds, message.empty() ? "" : " message=", message.c_str());
     std::fflush(stdout);
     EXPECT_TRUE(end == "full-time" || end == "left-from-pause-menu")
         << end << ": " << message << "\nkernel scenes:" << scenes_text(run);

@@ -154,6 +154,35 @@ TEST(TMEMHash, MatchesTheLiteralByteStringAcrossEveryParameter) {
     }
 }
 
+// Tiles whose rows are whole 16-byte groups on a longer line, neither wrapping nor tracking a
+// palette: their long strings are hashed stripe by stripe from the rows, checked here against the
+// literal string over row lengths, heights and starts that put stripe and 1 KiB block ends
+// anywhere in a row, with and without an older revision's whole palette.
+TEST(TMEMHash, RowsHashedInPlaceMatchTheLiteralByteString) {
+    std::mt19937 rng(16);
+    for (int n = 0; n < 4000; ++n) {
+        const auto tmem = randomTMEM(rng, 255);
+        LoadTile tile;
+        tile.fmt = 0;
+        tile.siz = uint8_t(1 + rng() % 2); // 8 or 16 bits
+        const uint32_t groups = 1 + rng() % 12;
+        const uint32_t width = groups * 16 * 2 >> tile.siz; // rows of groups × 16 bytes
+        tile.line = uint16_t(groups * 2 + 1 + rng() % 6);
+        const uint32_t lineBytes = tile.line * 8u;
+        const uint32_t tlut = (rng() % 3 == 0) ? 0x8000 : 0;
+        const uint32_t version = tlut != 0 ? 2 + rng() % 3 : 2 + rng() % 4;
+        const uint32_t region = (version >= 3 && tlut != 0) ? 2048 : 4096;
+        const uint32_t rows = std::max<uint32_t>(1, (region - groups * 16) / lineBytes + 1);
+        const uint32_t height = 1 + rng() % rows;
+        const uint32_t slack = region - (lineBytes * (height - 1) + groups * 16);
+        tile.tmem = uint16_t((rng() % (slack / 8 + 1)));
+        ASSERT_EQ(Tessera::hashTMEM(tmem.data(), tile, width, height, tlut, version),
+                  referenceHash(tmem.data(), tile, width, height, tlut, version))
+            << "siz " << int(tile.siz) << " line " << tile.line << " tmem " << tile.tmem << " size " << width << "x"
+            << height << " tlut " << tlut << " version " << version;
+    }
+}
+
 TEST(TMEMHash, RevisionRulesShowInTheByteString) {
     std::mt19937 rng(3);
     const auto tmem = randomTMEM(rng, 255);

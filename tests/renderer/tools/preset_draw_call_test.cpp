@@ -6,10 +6,12 @@
 #include "preset_file_support.hpp"
 
 #include <gtest/gtest.h>
+#include <xxhash.h>
 
 #include <tuple>
 
 #include <algorithm>
+#include <cstring>
 #include <random>
 
 namespace {
@@ -176,6 +178,30 @@ TEST(PresetDrawCallKey, HashIsXXH3OfThePackedFieldsAsXxhsumComputesIt) {
     char expected[32];
     std::snprintf(expected, sizeof expected, "= %016llx", static_cast<unsigned long long>(key.hash()));
     EXPECT_NE(std::string(line).find(expected), std::string::npos) << line << " vs " << expected;
+}
+
+// The packing as it was first written, field by field into zeroed bytes: the reference the
+// word-wise packing is held to.
+std::array<uint8_t, DrawCallKey::packedSize> packedFieldByField(const DrawCallKey& key) {
+    std::array<uint8_t, DrawCallKey::packedSize> bytes{};
+    const uint32_t words[] = {key.combineL, key.combineH, key.otherModeL, key.otherModeH, key.geometryMode};
+    std::memcpy(bytes.data(), key.tmemHashes.data(), sizeof(key.tmemHashes));
+    std::memcpy(bytes.data() + sizeof(key.tmemHashes), words, sizeof(words));
+    return bytes;
+}
+
+TEST(PresetDrawCallKey, PackingAndHashMatchTheFieldByFieldReferenceOnRandomKeys) {
+    std::mt19937_64 rng(88);
+    for (int i = 0; i < 2000; ++i) {
+        DrawCallKey key;
+        // Some hash positions left 0 and some words all ones, as real keys have them.
+        for (uint64_t& hash : key.tmemHashes) hash = rng() % 4 == 0 ? 0 : rng();
+        uint32_t* words[] = {&key.combineL, &key.combineH, &key.otherModeL, &key.otherModeH, &key.geometryMode};
+        for (uint32_t* word : words) *word = rng() % 8 == 0 ? 0xFFFFFFFFu : uint32_t(rng());
+        const auto reference = packedFieldByField(key);
+        ASSERT_EQ(key.packed(), reference) << "key " << i;
+        ASSERT_EQ(key.hash(), XXH3_64bits(reference.data(), reference.size())) << "key " << i;
+    }
 }
 
 // The rule written out plainly: every enabled matching preset with a known material, in

@@ -32,7 +32,11 @@ constexpr size_t host_queue_capacity = 192;
 
 struct UltraThreadContext {
     std::thread host;
-    Semaphore resume_signal{0};
+    // A hand-off between game threads comes back within a microsecond or two, so the waiter spins
+    // some ten microseconds (30,000 looks) before it sleeps. With the default 10,000 (about three)
+    // one slow wake-up put both sides to sleep on every hand-off after it, each wake costing tens
+    // of microseconds.
+    Semaphore resume_signal{0, 30000};
     Semaphore started_signal{0};
     // Set by whoever destroys the thread before it wakes it, so the woken thread needs no look at
     // a record that the destroyer may already be reusing.

@@ -37,6 +37,20 @@ bool hashesFoundIn(const DrawCallKey& from, const DrawCallKey& in) {
 
 bool attributeSet(const DrawCallMask& mask, uint32_t attribute) { return (mask.attribute >> attribute) & 1; }
 
+// The packed bytes as eleven little-endian words, each written whole: the hash reads them back in
+// whole aligned words, which a narrower store in the same word would hold up.
+using PackedWords = std::array<uint64_t, DrawCallKey::packedSize / 8>;
+static_assert(std::endian::native == std::endian::little);
+
+PackedWords packedWords(const DrawCallKey& key) {
+    PackedWords words;
+    for (size_t i = 0; i < DrawCallKey::hashCount; ++i) words[i] = key.tmemHashes[i];
+    words[8] = key.combineL | uint64_t(key.combineH) << 32;
+    words[9] = key.otherModeL | uint64_t(key.otherModeH) << 32;
+    words[10] = key.geometryMode;
+    return words;
+}
+
 } // namespace
 
 DrawCallKey DrawCallKey::fromDrawCall(const DrawCall& call, const DrawData& data) {
@@ -61,19 +75,15 @@ DrawCallKey DrawCallKey::fromDrawCall(const DrawCall& call, const DrawData& data
 }
 
 std::array<uint8_t, DrawCallKey::packedSize> DrawCallKey::packed() const {
-    // Every draw call is keyed once per frame: the fields go in as the host holds them, which is
-    // the little-endian order the hash is defined over.
-    static_assert(std::endian::native == std::endian::little);
-    std::array<uint8_t, packedSize> bytes{};
-    const uint32_t words[] = {combineL, combineH, otherModeL, otherModeH, geometryMode};
-    std::memcpy(bytes.data(), tmemHashes.data(), sizeof(tmemHashes));
-    std::memcpy(bytes.data() + sizeof(tmemHashes), words, sizeof(words));
+    const PackedWords words = packedWords(*this);
+    std::array<uint8_t, packedSize> bytes;
+    std::memcpy(bytes.data(), words.data(), packedSize);
     return bytes;
 }
 
 uint64_t DrawCallKey::hash() const {
-    const std::array<uint8_t, packedSize> bytes = packed();
-    return XXH3_64bits(bytes.data(), bytes.size());
+    const PackedWords words = packedWords(*this);
+    return XXH3_64bits(words.data(), packedSize);
 }
 
 void DrawCallKey::readJson(const nlohmann::json& json) {
