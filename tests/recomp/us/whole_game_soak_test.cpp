@@ -106,6 +106,9 @@ struct MatchTrack {
     uint32_t double_touch_free_kicks[2] = {0, 0}, double_touch_free_kicks_taken[2] = {0, 0};
     bool double_touch_free_kick_pending = false;
     uint32_t double_touch_side = 0;
+    // Frames of the second half's open play, and those of them with the ball held by the figure
+    // controller 0 steers.
+    uint32_t second_half_open_play_frames = 0, second_half_frames_on_the_ball = 0;
 };
 
 // Shots of a match, by the shooter's team (as the score counts them) and by who had him:
@@ -214,7 +217,8 @@ void steer_play(uint8_t* rdram, Play play) {
         goal_run::g_buttons = goal_run::goes_on_with_start(rdram, now) ? synthetic_friendly_run::start_button : 0;
         return;
     }
-    const bool in_play = now.play_phase == whole_game_run::kick_off_phase || now.play_phase == whole_game_run::open_play_phase;
+    const bool in_play =
+        now.play_phase == whole_game_run::kick_off_phase || now.play_phase == whole_game_run::open_play_phase;
     const us::control_record c(rdram, us::ram::control_records.address_of(0), "soak");
     if (!in_play || c.figure() == 0 || play == Play::idle) {
         return;
@@ -262,15 +266,17 @@ void goal_in_extra_time_second_half(uint8_t* rdram) {
 void dribbles_in_the_second_half(uint8_t* rdram) {
     constexpr uint8_t second_half = 1;
     steer_play(rdram, levelling(rdram, recomp::load_u8(rdram, us::ram::match_period.addr) == second_half ? Play::dribble
-                                                                                                    : Play::idle));
+                                                                                                         : Play::idle));
 }
 
-// After the ball through the second half, so that side 0's restart takers touch the ball again
-// before anyone else does; level at full time, and no goal in extra time.
+// After the ball in the second half, which plays it over the lines for restarts, until a free kick
+// for a restart taker's second touch has been given and taken; level at full time, and no goal in
+// extra time.
 void double_touches_in_the_second_half(uint8_t* rdram) {
     constexpr uint8_t second_half = 1;
-    steer_play(rdram, levelling(rdram, recomp::load_u8(rdram, us::ram::match_period.addr) == second_half ? Play::chase
-                                                                                                    : Play::idle));
+    const uint32_t* taken = g_soak.track.double_touch_free_kicks_taken;
+    const bool chasing = recomp::load_u8(rdram, us::ram::match_period.addr) == second_half && taken[0] + taken[1] == 0;
+    steer_play(rdram, levelling(rdram, chasing ? Play::chase : Play::idle));
 }
 
 // Level to the shoot-out; there, once every 40 frame sequences, START opens the pause menu and
@@ -284,8 +290,9 @@ void leaves_the_shoot_out_from_its_pause_menu(uint8_t* rdram) {
     }
     namespace goal_run = whole_game_goal_run;
     goal_run::clear_steering();
-    constexpr uint16_t presses[] = {synthetic_friendly_run::start_button, front_end_walk::d_down, synthetic_friendly_run::a_button,
-                                    front_end_walk::d_left, synthetic_friendly_run::a_button};
+    constexpr uint16_t presses[] = {synthetic_friendly_run::start_button, front_end_walk::d_down,
+                                    synthetic_friendly_run::a_button, front_end_walk::d_left,
+                                    synthetic_friendly_run::a_button};
     constexpr int first = 5, apart = 7, held = 3;
     const int at = g_run->frame % synthetic_friendly_run::press_period - first;
     if (at >= 0 && at % apart < held && at / apart < static_cast<int>(std::size(presses))) {
@@ -321,27 +328,31 @@ std::string score_problem(uint8_t* rdram, uint16_t (&goals)[2]) {
         now[t] = team.goals();
         side_of[t] = team.side_index();
         if (now[t] < goals[t] && problem.empty()) {
-            problem = "team " + std::to_string(t) + " goals " + std::to_string(goals[t]) + " -> " + std::to_string(now[t]);
+            problem =
+                "team " + std::to_string(t) + " goals " + std::to_string(goals[t]) + " -> " + std::to_string(now[t]);
         }
         goals[t] = now[t];
     }
     const uint32_t total = uint32_t{now[0]} + now[1];
     if (total > us::ram::goal_records.count) {
-        return problem.empty() ? "score " + std::to_string(now[0]) + "-" + std::to_string(now[1]) + " past the goal list's " +
-                                     std::to_string(us::ram::goal_records.count) + " entries"
+        return problem.empty() ? "score " + std::to_string(now[0]) + "-" + std::to_string(now[1]) +
+                                     " past the goal list's " + std::to_string(us::ram::goal_records.count) + " entries"
                                : problem;
     }
     uint32_t credited[2] = {0, 0};
     for (uint32_t i = 0; i < total; i++) {
         const us::goal_entry entry = us::ram::goal_records(rdram, i, "soak");
         constexpr uint8_t own_goal_scorer = 0xFF;
-        const uint8_t side = static_cast<uint8_t>((entry.period_side() & 0x0F) ^ (entry.scorer() == own_goal_scorer ? 1 : 0));
-        for (uint32_t t = 0; t < 2; t++) credited[t] += side == side_of[t] ? 1 : 0;
+        const uint8_t side =
+            static_cast<uint8_t>((entry.period_side() & 0x0F) ^ (entry.scorer() == own_goal_scorer ? 1 : 0));
+        for (uint32_t t = 0; t < 2; t++)
+            credited[t] += side == side_of[t] ? 1 : 0;
     }
     for (uint32_t t = 0; t < 2 && problem.empty(); t++) {
         if (credited[t] != now[t]) {
             problem = "team " + std::to_string(t) + " (side " + std::to_string(side_of[t]) + ") has " +
-                      std::to_string(now[t]) + " goals but the goal list credits its side with " + std::to_string(credited[t]);
+                      std::to_string(now[t]) + " goals but the goal list credits its side with " +
+                      std::to_string(credited[t]);
         }
     }
     return problem;
@@ -382,7 +393,7 @@ void check_invariants(uint8_t* rdram) {
 }
 
 // What the steered tests look for in a match frame, besides the invariants: the score when extra
-// time kicks off, and the free kicks given for a restart taker's second touch (the rule names the
+// time kicks off, the second half's frames on the ball of side 0's player, and the free kicks given for a restart taker's second touch (the rule names the
 // offender, the figure that touched last, and gives the other side an indirect free kick: phase 5,
 // 6 or 7) and whether play went on after each.
 constexpr uint8_t first_free_kick_phase = 5, last_indirect_free_kick_phase = 7, extra_time_first_half = 2;
@@ -395,10 +406,16 @@ void watch_events(uint8_t* rdram) {
             t.goals_at_full_time[s] = us::team_record(rdram, us::ram::team_records.address_of(s), "soak").goals();
         }
     }
+    constexpr uint8_t second_half = 1;
+    if (period == second_half && phase == whole_game_run::open_play_phase) {
+        const us::control_record c(rdram, us::ram::control_records.address_of(0), "soak");
+        const us::match_ball ball(rdram, us::ram::ball_addr, "soak");
+        t.second_half_open_play_frames++;
+        t.second_half_frames_on_the_ball += c.figure() != 0 && ball.possessor() == c.figure() ? 1 : 0;
+    }
     if (phase == t.last_phase) {
         return;
     }
-    if (std::getenv("SOAK_DBG")) { const uint32_t tk = us::restart_state(rdram, us::ram::restart_state_addr, "soak").taker(); std::fprintf(stderr, "DBG f%d p%d phase %d->%d goals %u-%u taker %08x team %08x act %u off %08x last %08x\n", g_run->frame.load(), period, t.last_phase, phase, goals_of(rdram,0), goals_of(rdram,1), tk, tk? (unsigned)us::match_figure(rdram,tk,"d").team():0u, tk? (unsigned)us::match_figure(rdram,tk,"d").action_id():0u, (unsigned)us::restart_state(rdram, us::ram::restart_state_addr, "soak").offender(), (unsigned)us::match_ball(rdram, us::ram::ball_addr, "soak").last_touch()); }
     if (t.double_touch_free_kick_pending && phase == whole_game_run::open_play_phase) {
         t.double_touch_free_kicks_taken[t.double_touch_side]++;
         t.double_touch_free_kick_pending = false;
@@ -492,9 +509,10 @@ void counting_shot(uint8_t* rdram, recomp_context* ctx) {
     const uint32_t team = shooter.team() == us::ram::team_records.address_of(1) ? 1 : 0;
     constexpr uint16_t bound_without_assistance = 0x40;
     const uint8_t side = us::team_record(rdram, shooter.team(), "soak").side_index();
-    const bool controller = (shooter.control_flags() & bound_without_assistance) != 0 &&
-                            (us::match::ram::team_control_any(rdram, side, "soak") == 0 ||
-                             (us::match::ram::team_control_first_only(rdram, side, "soak") != 0 && shooter.slot() == 0));
+    const bool controller =
+        (shooter.control_flags() & bound_without_assistance) != 0 &&
+        (us::match::ram::team_control_any(rdram, side, "soak") == 0 ||
+         (us::match::ram::team_control_first_only(rdram, side, "soak") != 0 && shooter.slot() == 0));
     g_soak.shots.by[team][controller ? 1 : 0]++;
 #if defined(VELMORA_REACH_CENSUS)
     recomp::detail::note_reached(us::match::fn::execute_shot.addr.vram, g_shot_routine);
@@ -609,7 +627,8 @@ protected:
         g_soak = {};
         g_soak.seed = seed;
         g_soak.match_frame_limit = match_frames;
-        g_soak.set_up = set_up.value_or(static_cast<MatchSetUp>(mix(seed ^ 0x5E7) % static_cast<uint32_t>(MatchSetUp::count)));
+        g_soak.set_up =
+            set_up.value_or(static_cast<MatchSetUp>(mix(seed ^ 0x5E7) % static_cast<uint32_t>(MatchSetUp::count)));
         g_soak.states = states;
         g_soak.script = script;
         g_match.clear();
@@ -643,9 +662,8 @@ protected:
         constexpr int extra_time_second_half = 3;
         GameRun run;
         ASSERT_NO_FATAL_FAILURE(play_steered(run, MatchSetUp::one_player_extra_time, script));
-        ASSERT_TRUE(g_soak.finished) << "no end of the match within " << default_soak_frames
-                                     << " match frames (period " << g_soak.track.last_period << ", phase "
-                                     << g_soak.track.last_phase << ")";
+        ASSERT_TRUE(g_soak.finished) << "no end of the match within " << default_soak_frames << " match frames (period "
+                                     << g_soak.track.last_period << ", phase " << g_soak.track.last_phase << ")";
         EXPECT_FALSE(g_soak.quitting);
         ASSERT_GE(g_soak.track.goals_at_full_time[0], 0) << "extra time never kicked off";
         EXPECT_EQ(g_soak.track.goals_at_full_time[0], g_soak.track.goals_at_full_time[1]);
@@ -697,7 +715,8 @@ TEST_F(WholeGameSoak, RandomFriendlyPlaysToItsEndWithEveryInvariantHeld) {
         static_cast<unsigned long long>(*seed), set_up_name(g_soak.set_up), end.c_str(), run.frame.load(),
         g_soak.match_frames, g_soak.track.goals[0], g_soak.track.goals[1], g_soak.track.last_period,
         g_soak.track.last_phase, g_soak.track.last_clock, g_soak.shots.by[0][0] + g_soak.shots.by[0][1],
-        g_soak.shots.by[1][0] + g_soak.shots.by[1][1], g_soak.shots.by[0][0], g_soak.shots.by[1][0], seconds, message.empty() ? "" : " message=", message.c_str());
+        g_soak.shots.by[1][0] + g_soak.shots.by[1][1], g_soak.shots.by[0][0], g_soak.shots.by[1][0], seconds,
+        message.empty() ? "" : " message=", message.c_str());
     std::fflush(stdout);
     EXPECT_TRUE(end == "full-time" || end == "left-from-pause-menu")
         << end << ": " << message << "\nkernel scenes:" << scenes_text(run);
@@ -756,20 +775,26 @@ TEST_F(WholeGameSoak, AMatchDecidedByAGoalInExtraTimeEndsWithTheGoal) {
 // his own half through the second half and keeps the score level: extra time kicks off, its two
 // halves are played and the shoot-out ends the match.
 TEST_F(WholeGameSoak, ExtraTimeKicksOffAfterASecondHalfOfDribbles) {
-    expect_extra_time_to_the_shoot_out(dribbles_in_the_second_half);
+    ASSERT_NO_FATAL_FAILURE(expect_extra_time_to_the_shoot_out(dribbles_in_the_second_half));
+    EXPECT_GT(2 * g_soak.track.second_half_frames_on_the_ball, g_soak.track.second_half_open_play_frames)
+        << "side 0's player had the ball in " << g_soak.track.second_half_frames_on_the_ball << " of the second half's "
+        << g_soak.track.second_half_open_play_frames << " frames of open play";
 }
 
 // A free kick or a corner is taken by the team's designated player (its free-kick and corner
 // taker slots): with every designated slot the goalkeeper's, each double-touch free kick of the
 // second half had the keeper walk the length of the pitch to take it, the random player then
 // dribbled him about the dead ball, and the second half ran out of frames in stoppages while
-// playing time was owed. Side 0's player goes after the ball through the second half, his restart
-// takers touching it again before anyone else: the free kicks that gives the other side are
-// taken, and the match plays on through extra time to the shoot-out's end.
+// playing time was owed. Side 0's player goes after the ball in the second half, playing it over
+// the lines for restarts, until a restart's taker has touched the ball again before anyone else
+// and the free kick that gives the other side has been taken; the match plays on through extra
+// time to the shoot-out's end, every such free kick taken.
 TEST_F(WholeGameSoak, FreeKicksAfterDoubleTouchesAreTakenAndTheMatchEnds) {
     ASSERT_NO_FATAL_FAILURE(expect_extra_time_to_the_shoot_out(double_touches_in_the_second_half));
-    EXPECT_GT(g_soak.track.double_touch_free_kicks[0], 0u) << "no free kick for a second touch of side 0's";
-    EXPECT_EQ(g_soak.track.double_touch_free_kicks_taken[0], g_soak.track.double_touch_free_kicks[0]);
+    const MatchTrack& t = g_soak.track;
+    EXPECT_GT(t.double_touch_free_kicks[0] + t.double_touch_free_kicks[1], 0u) << "no free kick for a second touch";
+    EXPECT_EQ(t.double_touch_free_kicks_taken[0], t.double_touch_free_kicks[0]);
+    EXPECT_EQ(t.double_touch_free_kicks_taken[1], t.double_touch_free_kicks[1]);
 }
 
 // A shoot-out the player leaves from its pause menu (kind 1: the match world's exit with entry
@@ -778,9 +803,11 @@ TEST_F(WholeGameSoak, FreeKicksAfterDoubleTouchesAreTakenAndTheMatchEnds) {
 // counts it as left from the pause menu. The score is level to the shoot-out.
 TEST_F(WholeGameSoak, AShootOutLeftFromThePauseMenuGoesOnThroughTheFrontEnd) {
     GameRun run;
-    ASSERT_NO_FATAL_FAILURE(play_steered(run, MatchSetUp::one_player_extra_time, leaves_the_shoot_out_from_its_pause_menu));
-    ASSERT_TRUE(g_soak.quitting) << "the shoot-out was not left from the pause menu (period " << g_soak.track.last_period
-                                 << ", phase " << g_soak.track.last_phase << ", scene " << g_soak.last_scene << ")";
+    ASSERT_NO_FATAL_FAILURE(
+        play_steered(run, MatchSetUp::one_player_extra_time, leaves_the_shoot_out_from_its_pause_menu));
+    ASSERT_TRUE(g_soak.quitting) << "the shoot-out was not left from the pause menu (period "
+                                 << g_soak.track.last_period << ", phase " << g_soak.track.last_phase << ", scene "
+                                 << g_soak.last_scene << ")";
     EXPECT_EQ(g_soak.last_scene_before_quit, scene_penalty_frame) << "the match was left before its shoot-out";
     ASSERT_GE(g_soak.left_frame, 0) << "the front end never took the entry of the exit's code";
     EXPECT_FALSE(g_soak.finished);
@@ -818,13 +845,29 @@ TEST_F(SoakScoreCheck, EachTeamsGoalsMustMatchTheGoalListsEntriesForItsSide) {
         {"no goal yet", {0, 1}, {0, 0}, {0, 0}, {}, ""},
         {"an own goal of side 0 is side 1's", {0, 1}, {1, 0}, {1, 1}, {{0x00, 5}, {0x00, own}}, ""},
         {"an own goal of side 1 after half time is side 0's", {1, 0}, {0, 0}, {0, 1}, {{0x11, own}}, ""},
-        {"a goal credited to the wrong side", {0, 1}, {0, 0}, {1, 0}, {{0x01, 2}},
+        {"a goal credited to the wrong side",
+         {0, 1},
+         {0, 0},
+         {1, 0},
+         {{0x01, 2}},
          "team 0 (side 0) has 1 goals but the goal list credits its side with 0"},
-        {"the wrong side after half time", {1, 0}, {0, 0}, {0, 1}, {{0x11, 2}},
+        {"the wrong side after half time",
+         {1, 0},
+         {0, 0},
+         {0, 1},
+         {{0x11, 2}},
          "team 0 (side 1) has 0 goals but the goal list credits its side with 1"},
-        {"an own goal counted for the side that put it in", {0, 1}, {0, 0}, {1, 0}, {{0x00, own}},
+        {"an own goal counted for the side that put it in",
+         {0, 1},
+         {0, 0},
+         {1, 0},
+         {{0x00, own}},
          "team 0 (side 0) has 1 goals but the goal list credits its side with 0"},
-        {"a goal with no entry of its own", {0, 1}, {0, 0}, {0, 1}, {},
+        {"a goal with no entry of its own",
+         {0, 1},
+         {0, 0},
+         {0, 1},
+         {},
          "team 1 (side 1) has 1 goals but the goal list credits its side with 0"},
         {"a score that goes down", {0, 1}, {1, 0}, {0, 0}, {}, "team 0 goals 1 -> 0"},
     };
