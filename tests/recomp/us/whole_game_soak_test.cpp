@@ -5,9 +5,10 @@
 // last line the test prints says how the match ended, for `scripts/soak` to gather.
 //
 // It plays only when VELMORA_SOAK_SEED names a match (a decimal number); VELMORA_SOAK_FRAMES
-// caps the match frames of the run (frames of the match or of its penalty scene). Without a seed the test is skipped, so an ordinary run of
-// the suite does not play it; the suite plays only the start of one match twice, to see that a
-// seed replays alike.
+// caps the match frames of the run (frames of the match or of its penalty scene). Without a seed
+// the test is skipped, so an ordinary run of the suite does not play it; the suite plays the start
+// of one match twice, to see that a seed replays alike, and whole matches under the same checks
+// with a scripted player in place of the random one, steered to the events their tests are about.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -104,6 +105,8 @@ struct MatchTrack {
     // when play stopped for a free kick), and those of them taken (play went on after them), by
     // the offender's side.
     uint32_t double_touch_free_kicks[2] = {0, 0}, double_touch_free_kicks_taken[2] = {0, 0};
+    // Those of them taken by the kicking team's designated free-kick taker.
+    uint32_t double_touch_free_kicks_by_the_taker[2] = {0, 0};
     bool double_touch_free_kick_pending = false;
     uint32_t double_touch_side = 0;
     // Frames of the second half's open play, and those of them with the ball held by the figure
@@ -417,6 +420,11 @@ void watch_events(uint8_t* rdram) {
         return;
     }
     if (t.double_touch_free_kick_pending && phase == whole_game_run::open_play_phase) {
+        // The free kick's taker is the figure of the kicking team's free-kick taker slot.
+        const us::team_record kicking(rdram, us::ram::team_records.address_of(1 - t.double_touch_side), "soak");
+        const uint32_t designated = kicking.first_figure() + us::match_figure::size * kicking.designated_slot(0);
+        const uint32_t taker = us::restart_state(rdram, us::ram::restart_state_addr, "soak").taker();
+        t.double_touch_free_kicks_by_the_taker[t.double_touch_side] += taker == designated ? 1 : 0;
         t.double_touch_free_kicks_taken[t.double_touch_side]++;
         t.double_touch_free_kick_pending = false;
     }
@@ -782,19 +790,24 @@ TEST_F(WholeGameSoak, ExtraTimeKicksOffAfterASecondHalfOfDribbles) {
 }
 
 // A free kick or a corner is taken by the team's designated player (its free-kick and corner
-// taker slots): with every designated slot the goalkeeper's, each double-touch free kick of the
-// second half had the keeper walk the length of the pitch to take it, the random player then
-// dribbled him about the dead ball, and the second half ran out of frames in stoppages while
-// playing time was owed. Side 0's player goes after the ball in the second half, playing it over
-// the lines for restarts, until a restart's taker has touched the ball again before anyone else
-// and the free kick that gives the other side has been taken; the match plays on through extra
-// time to the shoot-out's end, every such free kick taken.
+// taker slots; an indirect free kick's taker is the figure of the free-kick taker slot): with
+// every designated slot the goalkeeper's, each double-touch free kick of the second half had the
+// keeper walk the length of the pitch to take it, the random player then dribbled him about the
+// dead ball, and the second half ran out of frames in stoppages while playing time was owed.
+// Side 0's player goes after the ball in the second half, playing it over the lines for
+// restarts, until a restart's taker has touched the ball again before anyone else and the free
+// kick that gives the other side has been taken; the match plays on through extra time to the
+// shoot-out's end, every such free kick taken by the kicking side's free-kick taker.
 TEST_F(WholeGameSoak, FreeKicksAfterDoubleTouchesAreTakenAndTheMatchEnds) {
     ASSERT_NO_FATAL_FAILURE(expect_extra_time_to_the_shoot_out(double_touches_in_the_second_half));
     const MatchTrack& t = g_soak.track;
     EXPECT_GT(t.double_touch_free_kicks[0] + t.double_touch_free_kicks[1], 0u) << "no free kick for a second touch";
     EXPECT_EQ(t.double_touch_free_kicks_taken[0], t.double_touch_free_kicks[0]);
     EXPECT_EQ(t.double_touch_free_kicks_taken[1], t.double_touch_free_kicks[1]);
+    for (uint32_t side = 0; side < 2; side++) {
+        EXPECT_EQ(t.double_touch_free_kicks_by_the_taker[side], t.double_touch_free_kicks_taken[side])
+            << "a free kick for a second touch of side " << side << "'s not taken by the other side's free-kick taker";
+    }
 }
 
 // A shoot-out the player leaves from its pause menu (kind 1: the match world's exit with entry
