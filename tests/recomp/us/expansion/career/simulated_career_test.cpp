@@ -656,15 +656,19 @@ protected:
     // The main screen's set-up spawns its sixteen children, each linked directly behind the
     // screen task: in the run list they follow it in the reverse order of their creation.
     void check_screen_children() {
-        static const uint32_t created[] = {0x8041BE34, 0x8041C0D0, 0x8041E0CC, 0x8041F0EC, 0x8041F64C, 0x804B5D88,
-                                           0x804B65DC, 0x804199AC, 0x8041C74C, 0x8041B63C, 0x8041B9B8, 0x8041A320,
-                                           0x8041A400, 0x80419FBC, 0x80419C6C, 0x804B2480};
+        static const us::routine_id* const created[] = {
+            &xfn::speaker_icon_task,       &xfn::name_plate_task,       &xfn::start_album_launcher,
+            &xfn::start_settings_launcher, &xfn::start_report_panel,    &xfn::log_view_task,
+            &xfn::info_panel_task,         &xfn::start_attribute_panel, &xfn::backdrop_task,
+            &xfn::menu_frame_task,         &xfn::emblem_task,           &xfn::window_sprite_task,
+            &xfn::menu_sprite_task,        &xfn::start_calendar_panel,  &xfn::start_notice_panel,
+            &xfn::start_script_runner};
         us::fe_task t(rdram, main_task, "test");
         for (size_t i = std::size(created); i-- > 0;) {
             ASSERT_NE(t.next(), 0u) << "child " << i << " missing";
             t = us::fe_task(rdram, t.next(), "test");
             EXPECT_EQ(t.parent(), main_task) << "child " << i;
-            EXPECT_EQ(t.step().get().vram, created[i]) << "child " << i;
+            EXPECT_EQ(t.step().get().vram, created[i]->addr.vram) << "child " << i;
         }
         screen_setups++;
         main_live = true;
