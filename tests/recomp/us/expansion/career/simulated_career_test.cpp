@@ -296,12 +296,12 @@ protected:
         us_test::put_match_day_tables(rdram);
         // Skills: every group draws the lists of kinds 0 and 3; odds fall with each skill.
         for (uint32_t i = 0; i < 12; i++) {
-            put_u8(0x8042AD58 + i, i % 3 == 0 ? 0 : 3);
+            put_u8(us::expansion::ram::skill_group_table + i, i % 3 == 0 ? 0 : 3);
         }
         put_bytes(0x80429918, std::string("\x00\x02\x0A\xFF", 4));
         put_bytes(0x8042991C, std::string("\x0B\x0D\x16\x01\x0C\x11\x15\xFF", 8));
-        put_bytes(0x8042AD64, std::string("\x50\x40\x30\x20\x10\x08", 6));
-        put_u32(0x804264E0, 0);
+        put_bytes(us::expansion::ram::skill_odds, std::string("\x50\x40\x30\x20\x10\x08", 6));
+        put_u32(us::expansion::ram::skill_families, 0);
         // The position ratings of the position offer: every term weighs 1 against a reference
         // of 50.
         for (uint32_t k = 0; k < us::engine::ram::rating_terms; k++) {
@@ -312,7 +312,7 @@ protected:
             }
         }
         // The review's attribute list is empty: no level falls short.
-        put_u8(0x8042AA48, 0xFF);
+        put_u8(us::expansion::ram::review_attributes, 0xFF);
         // The stage's name lists, one list of one name for every kind the stage names players by.
         constexpr uint32_t names = 0x80338000, name = names + 0x800;
         for (uint32_t k = 1; k < 32; k++) {
