@@ -407,11 +407,10 @@ TEST_F(WholeFriendly, FullTimeShowsThePlayedScoreAndTheSaveToThePakReadsBack) {
 // restart (the play phase, kept in the restart-kind byte) with the ball dead and a taker of the
 // side that did not put the ball out (the other side from the last to touch it) standing ready in
 // his action (the thrower's 15 on the touch line, the set-piece taker's 16 at a goal kick or
-// corner), who takes the restart through
-// the game's own routines; play goes on (open play) with the ball live and the taker the last to
-// touch it. The throw leaves the thrower's hands through the set-piece kick, which gives the ball
-// its kick type 19 and kick flags 16; the goal kick or corner through the kick action (4) the
-// taker hands over to at his kick frame.
+// corner), who takes the restart through the game's own routines; play goes on (open play) with
+// the ball live and the taker the last to touch it. The throw leaves the thrower's hands through
+// the set-piece kick, which gives the ball its kick type 19 and kick flags 16; the goal kick or
+// corner through the kick action (4) the taker hands over to at his kick frame.
 class WholeFriendlyRestart : public WholeFriendly, public ::testing::WithParamInterface<RestartCase> {};
 constexpr uint32_t dead_ball = 0x80; // ball flags A: the restart is not yet taken
 constexpr uint16_t set_piece_kick_type = 19, set_piece_kick_flags = 16, kick_action = 4;
