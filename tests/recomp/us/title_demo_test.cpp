@@ -283,20 +283,31 @@ TEST_F(TitleDemo, LeftAloneTheFirstDemoMatchKicksOffPlaysItsFullLengthAndEnds) {
     }
     EXPECT_TRUE(kicked_off);
     EXPECT_GT(farthest, 10.0f) << "the ball leaves the centre spot";
-    // A clock second lasts 31 frames: between two changes of the clock lie 31 frames, and the
-    // 901 frames of play hold 29 whole seconds.
+    // A clock second lasts 31 frames: the clock only ever moves on by one, and from the kick-off
+    // until play first stops (both sides play, so the demo may see a goal, or the ball go out)
+    // between two changes of the clock lie 31 frames, the first within the first 31 frames: that
+    // stretch holds as many changes as its frames from the first change give whole seconds.
+    const size_t running = static_cast<size_t>(
+        std::find_if(run.play.begin(), run.play.end(),
+                     [](const Seen& p) { return p.play_phase != kick_off_phase && p.play_phase != open_play_phase; }) -
+        run.play.begin());
+    ASSERT_GE(running, size_t{31}) << "play stopped within the first second";
     std::vector<int> ticks;
     for (size_t i = 1; i < run.play.size(); i++) {
         if (run.play[i].clock != run.play[i - 1].clock) {
             EXPECT_EQ(run.play[i].clock, run.play[i - 1].clock + 1);
-            ticks.push_back(run.play[i].frame);
+            if (i < running) {
+                ticks.push_back(run.play[i].frame);
+            }
         }
     }
-    ASSERT_GE(ticks.size(), 28u);
+    ASSERT_FALSE(ticks.empty());
+    const int first_tick = ticks.front() - run.play.front().frame;
+    EXPECT_LE(first_tick, 31);
     for (size_t i = 1; i < ticks.size(); i++) {
         EXPECT_EQ(ticks[i] - ticks[i - 1], 31) << "the clock's tick at frame " << ticks[i];
     }
-    EXPECT_EQ(run.play.back().clock - run.play.front().clock, play_frames / 31);
+    EXPECT_EQ(ticks.size(), static_cast<size_t>((static_cast<int>(running) - 1 - first_tick) / 31 + 1));
 
     // The end: the fade, the finish's four frames with the demo cleared and the next demo's index,
     // then the kernel's next scene.
