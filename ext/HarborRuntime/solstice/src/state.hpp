@@ -256,7 +256,11 @@ void idle_wait_ends(State& s);
 bool flat_out();
 // In the flat-out mode a wait of the OS layer first spins on what it waits for, up to this long:
 // the next hand-off comes at once there, and a host thread woken from sleep takes a while to run.
+// Past the first stretch the spin lets other threads run between its looks: with more such runs
+// than cores, waiters that only spun took the processor from the threads they waited for (16
+// soak matches at once on 32 cores played a third as fast).
 constexpr std::chrono::microseconds flat_out_spin{200};
+constexpr std::chrono::microseconds flat_out_yield_after{20};
 // Spins until `ready()` holds (true) or the spin's time has passed (false); false at once outside
 // the flat-out mode.
 template <class Ready>
@@ -264,7 +268,7 @@ bool spin_until(Ready&& ready) {
     if (!flat_out()) {
         return false;
     }
-    const auto until = std::chrono::steady_clock::now() + flat_out_spin;
+    const auto start = std::chrono::steady_clock::now();
     for (;;) {
         for (int i = 0; i < 64; i++) {
             if (ready()) {
@@ -272,8 +276,12 @@ bool spin_until(Ready&& ready) {
             }
             __builtin_ia32_pause();
         }
-        if (std::chrono::steady_clock::now() >= until) {
+        const auto spun = std::chrono::steady_clock::now() - start;
+        if (spun >= flat_out_spin) {
             return false;
+        }
+        if (spun >= flat_out_yield_after) {
+            std::this_thread::yield();
         }
     }
 }
