@@ -32,6 +32,7 @@
 #include "us_common/teams.hpp"
 
 #include "boot_run.hpp"
+#include "console_count.hpp"
 #include "synthetic_boot.hpp"
 
 namespace {
@@ -43,6 +44,7 @@ constexpr uint8_t phase_reset = 0, phase_start_demo = 1, phase_demo_intro = 2, p
 constexpr uint8_t match_world_match_start = 3;
 constexpr uint32_t demo_match_flag = 0x800A0A00;
 constexpr int frame_limit = 4000; // frame sequences before the run gives up
+constexpr uint64_t demo_count_start = 0x5EED0C0Cu; // where the console's count register starts
 
 // The game's state as one frame sequence left it, before the next ran.
 struct Seen {
@@ -145,6 +147,9 @@ class TitleDemo : public synthetic_boot::FastStart {
 protected:
     void start(DemoRun& run, const std::vector<uint8_t>& rom) {
         g_run = &run;
+        // The console's count register follows the run's frame sequences, so the random words
+        // the game seeds from it are the same in every run, whatever the host's speed.
+        console_count::start_run(demo_count_start, &run.frame);
         recomp::Configuration c = recording_configuration(update_gfx, remember_error);
         c.audio = {hear_nothing, nothing_queued, host_frequency};
         c.input = {poll_nothing, no_input, no_rumble, one_controller};
@@ -154,6 +159,7 @@ protected:
         }
         run.scene.reset();
         run.frame_stub.reset();
+        console_count::end_run();
         g_run = nullptr;
     }
 
