@@ -826,6 +826,7 @@ struct FreeKickSeen {
     int16_t spot_z, spot_x;
     int16_t taker_team_possession;
     float ball_speed;
+    uint16_t foul_flags = 0; // the ball's foul flags
 };
 std::vector<FreeKickSeen> g_free_kick;
 // A direct free kick: phase 5, or 6 where the fouling side's line on the ball stands past its
@@ -839,6 +840,7 @@ FreeKickSeen read_free_kick(uint8_t* rdram) {
     FreeKickSeen s{g_run->frame, us::kernel::ram::match_scene_mode(rdram), us::ram::restart_phase(rdram), rs.taker(), 0,
                    ball.possessor(), 0, 0, 0, ball.pos_z(), ball.pos_x(), ball.restart_z(), ball.restart_x(), 0,
                    ball.speed()};
+    s.foul_flags = ball.foul_flags();
     if (s.taker != 0) {
         const us::match_figure f(rdram, s.taker, "test");
         s.record = f.action_record();
@@ -936,6 +938,9 @@ void press_a_for_the_taker(int controller, uint16_t& buttons, float& x, float& y
         buttons = synthetic_friendly_run::a_button;
     }
 }
+// Bits of the ball's foul flags: a caution, a sending-off, a foul without a card the referee
+// speaks to the fouler about.
+constexpr uint16_t caution_given = 0x2, sending_off_given = 0x4, foul_for_a_word = 0x100;
 constexpr int free_kick_wait_limit = 2000;  // frames of the stoppage the run waits for the kick
 constexpr int frames_after_the_kick = 500;
 // The free kick begins past frame 3500 of the run, after the restarts and the goal before it.
@@ -975,6 +980,13 @@ TEST_F(WholeGame, TheFriendlysFirstFreeKickIsTakenOnThePressOfTheTakersSideAndPl
     const FreeKickSeen& first = g_free_kick.front();
     ASSERT_EQ(first.play_phase, free_kick_phase);
     ASSERT_NE(first.taker, 0u);
+    // The steered foul is the fouler's first, whose few foul points stay below the referee's
+    // caution threshold: no card. A booked foul (or one the referee holds for a word) sets the match
+    // flag that holds the taker back until the card's scene has played, which this run does not
+    // follow.
+    EXPECT_EQ(first.foul_flags & (caution_given | sending_off_given), 0) << "a first foul is booked";
+    ASSERT_EQ(first.foul_flags & (caution_given | sending_off_given | foul_for_a_word), 0)
+        << "the foul is one the referee holds the kick for";
     const auto taking = std::find_if(g_free_kick.begin(), g_free_kick.end(), [&first](const FreeKickSeen& f) {
         return f.taker == first.taker && f.taker_action == synthetic_release_a::match_tables::set_piece_taker_action;
     });
