@@ -618,6 +618,14 @@ inline void put_card_thresholds(support::RomBuilder& rom) {
             {static_cast<uint8_t>(sending_off_points[level] >> 8), static_cast<uint8_t>(sending_off_points[level])});
     }
 }
+// The referee's whistles, the stoppage's (ambient sound 2304) and the restart's (2305): silent
+// ambient sounds too (the image holds no whistle; a request of one with no script would end the
+// program at its first event).
+inline constexpr uint32_t stoppage_whistle = 2304, restart_whistle = 2305;
+inline void put_whistles(support::RomBuilder& rom) {
+    put_silent_ambient(rom, stoppage_whistle);
+    put_silent_ambient(rom, restart_whistle);
+}
 inline void put_free_kick_data(support::RomBuilder& rom) {
     namespace tables = synthetic_release_a::match_tables;
     for (uint32_t i = 0; i < std::size(tables::free_kick_record_words); i++) {
@@ -883,6 +891,7 @@ inline void put_prematch_data(support::RomBuilder& rom) {
     put_score_display_steps(rom);
     put_match_play_data(rom);
     put_chants(rom);
+    put_whistles(rom);
     put_free_kick_data(rom);
     put_card_thresholds(rom);
     put_restart_taker_data(rom);

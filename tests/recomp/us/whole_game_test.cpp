@@ -718,16 +718,14 @@ TEST_F(WholeGame, TheFriendlyChosenInTheFrontEndKicksOffAndPlays) {
 // The friendly's image with a tackle that fouls: the lunge (action 13) of a figure whose player
 // holds the tackle button runs to its contact and lists the lunge's contact record, which the image
 // makes a side tackle (contact kind 10, challenging the ball's possessor within 20), a foul
-// whatever the angle; and the referee's whistle (ambient sound 2304) the foul's stoppage blows is
-// a silent sound of the crowd's. The image's choice: the synthetic image holds no lunge timing
-// (its reception type rows give every lunge an end frame of 0, so a lunge ends as it starts), no
-// lunge contact and no whistle. The lunge's three reception types (straight, side and front) run
+// whatever the angle. The image's choice: the synthetic image holds no lunge timing (its
+// reception type rows give every lunge an end frame of 0, so a lunge ends as it starts) and no
+// lunge contact. The lunge's three reception types (straight, side and front) run
 // to their contact in 6 frames and end 6 frames later.
 constexpr uint32_t lunge_contact_record = 0x80276680;
 constexpr uint8_t side_tackle_contact[] = {0, 0, 20, 0, 0, 10, 0x40};
 constexpr uint32_t first_lunge_type = 45, last_lunge_type = 47, reception_type_bytes = 28;
 constexpr uint32_t lunge_end_frame = 18, lunge_contact_frame = 6, lunge_frames_after_contact = 6;
-constexpr uint32_t whistle_sound = 2304;
 support::RomBuilder image_with_the_tackle() {
     namespace demo = synthetic_release_a::demo;
     support::RomBuilder rom = synthetic_friendly_run::image();
@@ -738,7 +736,6 @@ support::RomBuilder image_with_the_tackle() {
         rom.put(demo::data_rom(us::match::ram::reception_type_table + reception_type_bytes * type + 0x12),
                 {0, lunge_end_frame, 0, lunge_frames_after_contact, 0, lunge_contact_frame});
     }
-    synthetic_prematch_data::put_silent_ambient(rom, whistle_sound);
     return rom;
 }
 
