@@ -22,6 +22,8 @@
 #include "support/call_log.hpp"
 #include "support/fatal.hpp"
 #include "us_common/addresses/engine.hpp"
+#include "us_common/addresses/match.hpp"
+#include "us_common/addresses/os.hpp"
 #include "us_common/gfx_frame.hpp"
 #include "us_common/scene_object.hpp"
 #include "us_common/shootout.hpp"
@@ -34,13 +36,13 @@ using us::shootout_ball;
 using us::shootout_side;
 using us::shootout_state;
 
-constexpr uint32_t random_state = 0x8009A9D0;
-constexpr uint32_t kicking_orders = 0x80136160;
+constexpr uint32_t random_state = us::os::ram::sdk_random_state;
+constexpr uint32_t kicking_orders = us::engine::ram::side_slot_lists;
 constexpr uint32_t rotas_none = 0x80277DA4;
 constexpr uint32_t computer_rota = 0x80710000;
 constexpr uint32_t ball_object = 0x8071F000;
-constexpr uint32_t kick_script = 0x8026C678;
-constexpr uint32_t strong_kick_script = 0x8026C630;
+constexpr uint32_t kick_script = us::match::ram::kicker_kick_script;
+constexpr uint32_t strong_kick_script = us::match::ram::kicker_strong_kick_script;
 // The fake's playback: the strike this many frames after a kick script starts, its end later.
 constexpr uint32_t strike_after = 12;
 constexpr uint32_t end_after = 40;
