@@ -585,15 +585,8 @@ inline void put_score_display_steps(support::RomBuilder& rom) {
 // byte of its ball placement, as the synthetic match tables give them, and the logical button A
 // gives the taker's kick.
 inline constexpr uint32_t kick_ambient_sound = 2316;
-// An ambient sound of the crowd: the image gives it the title sound's priority, a channel the
-// driver allocates and the title sound's script (the end command only), so that it starts and
-// ends at once.
-inline void put_silent_ambient(support::RomBuilder& rom, uint32_t id) {
-    namespace title = synthetic_title_data;
-    const uint32_t entry = synthetic_release_a::in_main(us::sound::ram::ambient_table + 8 * (id - title::first_ambient));
-    rom.put(entry, {title::title_sound_priority, 0});
-    rom.put_u32(entry + 4, title::title_sound_script);
-}
+// An ambient sound of the crowd: a silent ambient sound of the image's sound tables.
+using synthetic_release_a::put_silent_ambient;
 // The crowd's chants (ambient sounds 2308-2314, the chant group's choice of the crowd level): the
 // image holds no chant, so each is such a silent ambient sound (the image's choice).
 inline constexpr uint32_t first_chant = 2308, last_chant = 2314;
@@ -617,14 +610,6 @@ inline void put_card_thresholds(support::RomBuilder& rom) {
             synthetic_release_a::demo::data_rom(mram::sending_off_threshold.addr + 2 * level),
             {static_cast<uint8_t>(sending_off_points[level] >> 8), static_cast<uint8_t>(sending_off_points[level])});
     }
-}
-// The referee's whistles, the stoppage's (ambient sound 2304) and the restart's (2305): silent
-// ambient sounds too (the image holds no whistle; a request of one with no script would end the
-// program at its first event).
-inline constexpr uint32_t stoppage_whistle = 2304, restart_whistle = 2305;
-inline void put_whistles(support::RomBuilder& rom) {
-    put_silent_ambient(rom, stoppage_whistle);
-    put_silent_ambient(rom, restart_whistle);
 }
 inline void put_free_kick_data(support::RomBuilder& rom) {
     namespace tables = synthetic_release_a::match_tables;
@@ -891,7 +876,6 @@ inline void put_prematch_data(support::RomBuilder& rom) {
     put_score_display_steps(rom);
     put_match_play_data(rom);
     put_chants(rom);
-    put_whistles(rom);
     put_free_kick_data(rom);
     put_card_thresholds(rom);
     put_restart_taker_data(rom);

@@ -261,10 +261,20 @@ inline std::vector<uint8_t> bank_file() {
 // place, the empty control handler for every id 1-15 (which handler each names comes with the ROM
 // data), the audio microcode's data (its usual constants), the handlers of the sequence commands
 // the synthetic effect uses and effect block 1's place.
-inline constexpr uint32_t stoppage_whistle = 2304, restart_whistle = 2305;
-// The silent sound's script (the end command), outside every section: written after the boot.
+//
+// A silent ambient sound (the ambient table's entries from id 2304, the main segment's data):
+// priority 10 on a channel the driver allocates and a script of the end command only, whose
+// handler the unvoiced channels' command table names, so that it starts and ends at once. The
+// script lies outside every section, in memory the boot clears: written after the boot.
+inline constexpr uint32_t first_ambient = 2304;
 inline constexpr uint32_t silent_script = 0x80718F00;
-inline constexpr uint8_t silent_priority = 10, silent_end_command = 0xFF;
+inline constexpr uint8_t silent_priority = 10, silent_end_command = 0xFF, first_unvoiced_command = 0xD0;
+inline void put_silent_ambient(support::RomBuilder& rom, uint32_t id) {
+    const uint32_t entry = in_main(us::sound::ram::ambient_table + 8 * (id - first_ambient));
+    rom.put(entry, {silent_priority, 0});
+    rom.put_u32(entry + 4, silent_script);
+}
+inline constexpr uint32_t stoppage_whistle = 2304, restart_whistle = 2305;
 inline void put_sound_tables(support::RomBuilder& rom) {
     namespace sram = us::sound::ram;
     rom.put_u32(in_main(sram::effect_table + 12), 4096);
@@ -291,14 +301,11 @@ inline void put_sound_tables(support::RomBuilder& rom) {
     }
     rom.put_u32(in_main(sram::effect_tables + 4), effect_block);
     // The referee's whistles (ambient sounds 2304 and 2305, of the match's stoppages and restarts)
-    // are silent: priority 10 on a channel the driver allocates, a script of the end command only,
-    // whose handler the unvoiced channels' command table names (the image holds no whistle).
-    for (const uint32_t id : {stoppage_whistle, restart_whistle}) {
-        const uint32_t entry = in_main(sram::ambient_table + 8 * (id - stoppage_whistle));
-        rom.put(entry, {silent_priority, 0});
-        rom.put_u32(entry + 4, silent_script);
-    }
-    rom.put_u32(in_main(sram::unvoiced_command_handlers + 4 * (silent_end_command - 0xD0)), sfn::end_seq_channel.addr.vram);
+    // are silent ambient sounds (the image holds no whistle).
+    put_silent_ambient(rom, stoppage_whistle);
+    put_silent_ambient(rom, restart_whistle);
+    rom.put_u32(in_main(sram::unvoiced_command_handlers + 4 * (silent_end_command - first_unvoiced_command)),
+                sfn::end_seq_channel.addr.vram);
 }
 
 // The records the sound tables point at, outside every section, written after the boot (which

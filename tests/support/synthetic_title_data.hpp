@@ -24,22 +24,11 @@ namespace synthetic_title_data {
 using synthetic_release_a::in_main;
 inline constexpr uint32_t library_section = 22; // the front end's shared library
 
-// The title's looping sound, ambient id 2306 (entry 2 of the ambient table, the main segment's
-// data): priority 10 on a channel the driver allocates, past the voiced ones. Its script is only
-// the end command, whose handler the unvoiced channels' command table names; the script lies in
-// memory the boot clears, so it is written on the first frame.
-inline constexpr uint32_t title_sound = 2306, first_ambient = 2304;
-inline constexpr uint8_t title_sound_priority = 10, end_command = 0xFF, first_command = 0xD0;
-inline constexpr uint32_t title_sound_script = 0x80718F00;
-inline void put_title_sound(support::RomBuilder& rom) {
-    namespace sram = us::sound::ram;
-    const uint32_t entry = in_main(sram::ambient_table + 8 * (title_sound - first_ambient));
-    rom.put(entry, {title_sound_priority, 0});
-    rom.put_u32(entry + 4, title_sound_script);
-    rom.put_u32(in_main(sram::unvoiced_command_handlers + 4 * (end_command - first_command)),
-                us::sound::fn::end_seq_channel.addr.vram);
-}
-inline void put_title_sound_script(uint8_t* rdram) { recomp::store_u8(rdram, title_sound_script, end_command); }
+// The title's looping sound, ambient id 2306 (entry 2 of the ambient table): a silent ambient
+// sound of the image's sound tables.
+inline constexpr uint32_t title_sound = 2306;
+using synthetic_release_a::first_ambient;
+inline void put_title_sound(support::RomBuilder& rom) { synthetic_release_a::put_silent_ambient(rom, title_sound); }
 
 // The sprite scripts of the title (the shared library's data): the first arrival's graphic
 // releases both input locks with a command number of the title's own in the front-end kernel's
@@ -177,9 +166,6 @@ inline void put_title_data(support::RomBuilder& rom) {
 }
 
 // The records in memory the boot clears, for the game's first frame to write.
-inline void put_first_frame_records(uint8_t* rdram) {
-    put_title_sound_script(rdram);
-    put_name_file_list(rdram);
-}
+inline void put_first_frame_records(uint8_t* rdram) { put_name_file_list(rdram); }
 
 } // namespace synthetic_title_data

@@ -130,17 +130,22 @@ inline void counting_classifier(uint8_t* rdram, recomp_context* ctx) {
     }
 }
 
-// The match's code section registers its routines each time it is loaded: the counter goes back
-// in front of the classifier whenever a load has put the classifier itself in the lookup. Counts
-// go to `tally`.
+// The match's code section registers its routines each time it is loaded: a counter goes back in
+// front of its routine at `at` whenever a load has put the routine itself in the lookup, which
+// `routine` then keeps.
+inline void keep_counter_in_front(int32_t at, recomp_func_t* counter, recomp_func_t*& routine) {
+    recomp_func_t* now = recomp::find_function(at);
+    if (now != nullptr && now != counter) {
+        routine = now;
+        recomp::add_function(at, counter);
+    }
+}
+
+// The counter in front of the classifier; counts go to `tally`.
 inline void count_stoppages(Tally& tally) {
     counting_tally() = &tally;
-    const auto at = static_cast<int32_t>(us::match::fn::classify_play_stoppage.addr.vram);
-    recomp_func_t* now = recomp::find_function(at);
-    if (now != nullptr && now != counting_classifier) {
-        classifier() = now;
-        recomp::add_function(at, counting_classifier);
-    }
+    keep_counter_in_front(static_cast<int32_t>(us::match::fn::classify_play_stoppage.addr.vram), counting_classifier,
+                          classifier());
 }
 
 } // namespace soak_events

@@ -534,12 +534,8 @@ void counting_shot(uint8_t* rdram, recomp_context* ctx) {
 // The match's code section registers its routines each time it is loaded: the counter goes back
 // in front of the shot routine whenever a load has put the routine itself in the lookup.
 void count_shots() {
-    const auto at = static_cast<int32_t>(us::match::fn::execute_shot.addr.vram);
-    recomp_func_t* now = recomp::find_function(at);
-    if (now != nullptr && now != counting_shot) {
-        g_shot_routine = now;
-        recomp::add_function(at, counting_shot);
-    }
+    soak_events::keep_counter_in_front(static_cast<int32_t>(us::match::fn::execute_shot.addr.vram), counting_shot,
+                                       g_shot_routine);
 }
 
 bool soak_watch(uint8_t* rdram) {
