@@ -18,6 +18,7 @@
 #include "support/body_block_file.hpp"
 #include "support/match_scripts.hpp"
 #include "support/rom_builder.hpp"
+#include "synthetic_match_play_data.hpp"
 #include "synthetic_match_tables.hpp"
 #include "us_common/addresses/engine.hpp"
 #include "us_common/addresses/frontend.hpp"
@@ -112,7 +113,6 @@ inline void put_match_world_scenes(support::RomBuilder& rom) {
 using match_tables::action_rows;
 using match_tables::ball_state_rows;
 using match_tables::ball_state_table;
-using match_tables::behaviour_rows;
 using match_tables::line_official_rows;
 using match_tables::line_official_table;
 // The action set-up keeps a figure's action id in 2..150: the table's words end there, and the
@@ -125,10 +125,9 @@ inline void put_match_tables(support::RomBuilder& rom) {
     put_table(rom, us::match::ram::action_handler_table.addr, action_rows);
     put_table(rom, ball_state_table, ball_state_rows);
     put_table(rom, line_official_table, line_official_rows);
-    for (uint32_t code = 0; code < us::match::ram::behaviour_code_count; code++) {
-        put_data_u32(rom, us::match::ram::behaviour_table.addr + 4 * code, match_tables::default_behaviour.addr.vram);
+    for (const match_play::data_block& block : match_play::match_play_blocks()) {
+        rom.put(in_section(block.section, block.vram), block.bytes);
     }
-    put_table(rom, us::match::ram::behaviour_table.addr, behaviour_rows);
     for (uint32_t i = 0; i < std::size(match_tables::speed_line); i++) {
         const uint64_t bits = std::bit_cast<uint64_t>(match_tables::speed_line[i]);
         put_data_u32(rom, us::match::ram::speed_line.addr + 8 * i, static_cast<uint32_t>(bits >> 32));

@@ -110,12 +110,9 @@ inline constexpr uint8_t special_receiver_behaviour = 52;
 // known; the synthetic image gives it code 142, which no other row uses, and names for it the
 // place 12 beside the restart spot on the side of the taker's foot.
 inline constexpr uint8_t second_taker_behaviour = 142;
+// The restarts' own behaviour codes (the open play's are in synthetic_match_play_data.hpp).
 inline const table_row behaviour_rows[] = {
-    {8, mfn::take_compressed_zone},           {14, mfn::take_support_spot_beside_ball},
-    {17, mfn::hold_behind_ball_line_or_zone}, {26, mfn::mark_assigned_opponent},
-    {47, mfn::take_zone_ahead_of_rear_line},  {restart_spot_behaviour, mfn::place_at_restart_spot},
-    // The chaser of a loose ball meets it: code 25 is the run to the ball's meeting step.
-    {25, mfn::run_to_ball_meeting_step},
+    {restart_spot_behaviour, mfn::place_at_restart_spot},
     {second_taker_behaviour, mfn::place_beside_spot_by_taker_foot},
 };
 

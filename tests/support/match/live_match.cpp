@@ -108,31 +108,6 @@ recomp_func_t* release_routine(uint32_t vram) {
     return nullptr;
 }
 
-// The behaviour table of the match-logic section: a zone, support or marking routine for the
-// codes the team logic gives in this state, the formation zone for every other code. The team
-// logic's own tables: each position's flag bit and default behaviour (zone and behind-the-ball
-// codes in turn), one marking phase over ten marking slots, the followers' level masks, the
-// presser's cooldown and the runner count.
-void write_team_logic_data(uint8_t* rdram) {
-    namespace tables = synthetic_release_a::match_tables;
-    const struct {
-        uint8_t code;
-        recomp::fn_addr routine;
-    } behaviours[] = {{8, fn::take_compressed_zone},           {9, fn::take_formation_zone},
-                      {14, fn::take_support_spot_beside_ball}, {17, fn::hold_behind_ball_line_or_zone},
-                      {25, fn::run_to_ball_meeting_step},      {26, fn::mark_assigned_opponent},
-                      {47, fn::take_zone_ahead_of_rear_line},
-                      {tables::restart_spot_behaviour, fn::place_at_restart_spot},
-                      {tables::special_receiver_behaviour, fn::walk_onto_pitch}};
-    for (uint32_t code = 0; code < mram::behaviour_code_count; code++) {
-        recomp::store_u32(rdram, mram::behaviour_table.addr + 4 * code, fn::take_formation_zone.addr.vram);
-    }
-    for (const auto& b : behaviours) {
-        recomp::store_u32(rdram, mram::behaviour_table.addr + 4 * b.code, b.routine.vram);
-    }
-    write_team_logic_tuning(rdram);
-}
-
 // The frame loop's action handler table: the game's own handler for each action id this build
 // knows one for (the ids the handlers and the set-up enter for each other, the officials' ones);
 // the ids whose handler only the ROM's table names get the standing figure's handler, which
@@ -275,7 +250,7 @@ LiveMatch::LiveMatch(uint8_t* rdram, MatchState& match, uint16_t period) : rdram
     }
     us::scene3d::ram::random_state(rdram) = seed;
     write_ball_data(rdram);
-    write_team_logic_data(rdram);
+    write_match_play_data(rdram);
     write_action_handlers(rdram);
     write_line_official_handlers(rdram);
     write_holder_tuning(rdram);

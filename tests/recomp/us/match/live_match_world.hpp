@@ -19,6 +19,7 @@
 #include "section_boot.hpp"
 #include "support/live_match.hpp"
 #include "support/match_state.hpp"
+#include "synthetic_match_play_data.hpp"
 #include "synthetic_match_tables.hpp"
 #include "us_common/addresses/frontend.hpp"
 #include "us_common/addresses/gfx2d.hpp"
@@ -51,7 +52,7 @@ protected:
             put_action_handlers();
         }
         put_ball_state_handlers();
-        put_behaviour_routines();
+        put_match_play_data();
         put_line_official_routines();
         put_match_data();
         install_rom();
@@ -127,12 +128,18 @@ private:
     void put_line_official_routines() {
         put_handler_words(line_official_handlers, synthetic_release_a::match_tables::line_official_rows);
     }
-    void put_behaviour_routines() {
-        namespace tables = synthetic_release_a::match_tables;
-        for (uint32_t code = 0; code < us::match::ram::behaviour_code_count; code++) {
-            put_data_u32(us::match::ram::behaviour_table.addr + 4 * code, tables::default_behaviour.addr.vram);
+    // The image's match play data: behaviour routines, roles, the team logic's and the plan
+    // makers' tables, the tactics module's option tables.
+    void put_match_play_data() {
+        for (const auto& block : synthetic_release_a::match_play::match_play_blocks()) {
+            if (block.section == synthetic_release_a::match_play::main_segment) {
+                for (uint32_t i = 0; i < block.bytes.size(); i++) {
+                    put_u8(block.vram + i, block.bytes[i]);
+                }
+            } else {
+                put_section_bytes(block.section, block.vram, block.bytes);
+            }
         }
-        put_handler_words(us::match::ram::behaviour_table.addr, tables::behaviour_rows);
     }
 
     template <size_t N>
@@ -208,8 +215,10 @@ private:
         // The computer's shot aim by aim style (halfword moduli and minimums, two to a word), as
         // the synthetic image gives them.
         for (uint32_t style = 0; style < tables::shot_aim_styles; style += 2) {
-            put_data_u32(tables::shot_aim_moduli + 2 * style, uint32_t{tables::shot_aim_modulus} << 16 | tables::shot_aim_modulus);
-            put_data_u32(tables::shot_aim_minimums + 2 * style, uint32_t{tables::shot_aim_minimum} << 16 | tables::shot_aim_minimum);
+            put_data_u32(tables::shot_aim_moduli + 2 * style,
+                         uint32_t{tables::shot_aim_modulus} << 16 | tables::shot_aim_modulus);
+            put_data_u32(tables::shot_aim_minimums + 2 * style,
+                         uint32_t{tables::shot_aim_minimum} << 16 | tables::shot_aim_minimum);
         }
         // The two goal records of the ball's section, from the pitch's measures: the posts at
         // x = -37.5 and 37.5 on the goal line (z = 509, -509 for the goal at negative z), the bar
@@ -291,23 +300,16 @@ private:
         }
     }
 
-    // Depth from the team's own goal line and the lateral place of each slot; position class 0
-    // the keeper, 1 defence, 2 midfield, 3 attack (bit 0x80 a forward position).
+    // The image's line-up, as the front end's copy leaves it in the team's formation area: the
+    // lateral coordinate negated.
     void put_formation(const us::team_record& t) {
-        struct place {
-            int16_t depth, x;
-            uint8_t flags;
-        };
-        static constexpr place places[us::pitch_slots] = {
-            {20, 0, 0},       {200, -180, 1},   {200, -60, 1},    {200, 60, 1},    {200, 180, 1},   {360, -180, 2},
-            {360, -60, 2},    {360, 60, 2},     {360, 180, 2},    {470, -60, 0x83}, {470, 60, 0x83},
-        };
         for (uint32_t slot = 0; slot < us::pitch_slots; slot++) {
+            const auto& place = synthetic_release_a::match_play::line_up[slot];
             const us::position_record p(rdram, t.formation_entry(0, slot), "test");
-            p.depth() = places[slot].depth;
-            p.formation_x() = places[slot].x;
-            p.flags() = places[slot].flags;
-            p.position_index() = static_cast<uint8_t>(slot);
+            p.depth() = place.depth;
+            p.formation_x() = static_cast<int16_t>(-place.lateral);
+            p.flags() = place.line;
+            p.position_index() = place.role;
         }
     }
 
