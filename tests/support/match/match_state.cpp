@@ -9,7 +9,6 @@
 #include "us_common/addresses/match.hpp"
 #include "us_common/addresses/scene3d.hpp"
 #include "synthetic_engine_tables.hpp"
-#include "synthetic_match_play_data.hpp"
 
 namespace support {
 namespace {
@@ -27,10 +26,10 @@ constexpr uint8_t team_ids[us::sides] = {3, 7};
 
 // Kick-off places {depth towards the attacked end, x} in the team's frame.
 constexpr float formation[us::pitch_slots][2] = {
-    {-490, 0},                                          // goalkeeper
-    {-350, -200}, {-350, -70}, {-350, 70}, {-350, 200}, // defence
-    {-200, -220}, {-200, -75}, {-200, 75}, {-200, 220}, // midfield
-    {-10, -30},   {-60, 40},                            // forwards, one at the spot
+    {-490, 0},                                                   // goalkeeper
+    {-350, -200}, {-350, -70}, {-350, 70}, {-350, 200},          // defence
+    {-200, -220}, {-200, -75}, {-200, 75}, {-200, 220},          // midfield
+    {-10, -30},   {-60, 40},                                     // forwards, one at the spot
 };
 
 } // namespace
@@ -73,10 +72,9 @@ MatchState::MatchState(uint8_t* rdram) : rdram_(rdram) {
     random_ = std::make_unique<RoutineStub>(us::scene3d::fn::get_random, [this](uint8_t*, recomp_context* ctx) {
         recomp::write_result(ctx, draw(0, false));
     });
-    random_below_ =
-        std::make_unique<RoutineStub>(us::scene3d::fn::get_random_below, [this](uint8_t*, recomp_context* ctx) {
-            recomp::write_result(ctx, draw(static_cast<uint32_t>(ctx->r4), true));
-        });
+    random_below_ = std::make_unique<RoutineStub>(us::scene3d::fn::get_random_below, [this](uint8_t*, recomp_context* ctx) {
+        recomp::write_result(ctx, draw(static_cast<uint32_t>(ctx->r4), true));
+    });
 }
 
 MatchState::~MatchState() = default;
@@ -122,7 +120,7 @@ void MatchState::set_up_figure(uint32_t s, uint32_t slot) {
         const us::position_record p(rdram_, position(s, slot), "test");
         p.depth() = static_cast<int16_t>(formation[slot][0]);
         p.formation_x() = static_cast<int16_t>(formation[slot][1]);
-        p.position_index() = synthetic_release_a::match_play::line_up[slot].role;
+        p.position_index() = static_cast<uint8_t>(slot);
         f.active() = 1;
         place(s, slot, mirror * formation[slot][1], mirror * formation[slot][0]);
     } else {
@@ -234,8 +232,7 @@ void MatchState::next_frame() { ++us::ram::match_frame_counter(rdram_); }
     uint32_t active_count = 0;
     for (uint32_t s = 0; s < us::sides; s++) {
         const us::team_record t = side(s);
-        if (t.first_figure() != figure(s, 0) || t.opponent_figures() != figure(1 - s, 0) ||
-            t.opponent_team() != team(1 - s)) {
+        if (t.first_figure() != figure(s, 0) || t.opponent_figures() != figure(1 - s, 0) || t.opponent_team() != team(1 - s)) {
             return ::testing::AssertionFailure() << "team " << s << " names the wrong figures or opponent";
         }
         for (uint32_t slot = 0; slot < us::figures_per_side; slot++) {
@@ -254,11 +251,10 @@ void MatchState::next_frame() { ++us::ram::match_frame_counter(rdram_); }
         return ::testing::AssertionFailure() << active_count << " active figures";
     }
     const us::match_ball b = the_ball();
-    const bool on_pitch =
-        std::fabs(b.pos_x()) <= pitch_half_width && std::fabs(b.pos_z()) <= static_cast<float>(goal_line);
+    const bool on_pitch = std::fabs(b.pos_x()) <= pitch_half_width && std::fabs(b.pos_z()) <= static_cast<float>(goal_line);
     if (!on_pitch && b.stoppage_flags() == 0) {
-        return ::testing::AssertionFailure() << "the ball is off the pitch at (" << b.pos_x().get() << ", "
-                                             << b.pos_z().get() << ") with no stoppage flagged";
+        return ::testing::AssertionFailure() << "the ball is off the pitch at (" << b.pos_x().get() << ", " << b.pos_z().get()
+                                             << ") with no stoppage flagged";
     }
     const uint16_t frame = us::ram::match_frame_counter(rdram_);
     const uint16_t step = static_cast<uint16_t>(frame - last_frame_);
