@@ -133,6 +133,16 @@ inline void put_match_tables(support::RomBuilder& rom) {
         put_data_u32(rom, us::match::ram::speed_line.addr + 8 * i, static_cast<uint32_t>(bits >> 32));
         put_data_u32(rom, us::match::ram::speed_line.addr + 8 * i + 4, static_cast<uint32_t>(bits));
     }
+    for (const auto& [addr, value] :
+         {std::pair{us::match::ram::ball_turn_rate_scale.addr, match_tables::ball_turn_rate_scale},
+          std::pair{us::match::ram::ball_turn_rating_scale.addr, match_tables::ball_turn_rating_scale}}) {
+        const uint64_t bits = std::bit_cast<uint64_t>(value);
+        put_data_u32(rom, addr, static_cast<uint32_t>(bits >> 32));
+        put_data_u32(rom, addr + 4, static_cast<uint32_t>(bits));
+    }
+    put_data_u32(rom, us::match::ram::ball_turn_rate.addr, std::bit_cast<uint32_t>(match_tables::ball_turn_rate));
+    put_data_u32(rom, us::match::ram::ball_turn_rating_rate.addr,
+                 std::bit_cast<uint32_t>(match_tables::ball_turn_rating_rate));
     for (uint32_t style = 0; style < match_tables::shot_aim_styles; style++) {
         for (const auto& [table, value] : {std::pair{match_tables::shot_aim_moduli, match_tables::shot_aim_modulus},
                                           std::pair{match_tables::shot_aim_minimums, match_tables::shot_aim_minimum}}) {

@@ -182,6 +182,12 @@ inline constexpr int16_t frame_effect_area[4] = {320, 240, 0, 0};
 // that speed never reaches its plan's point.
 inline constexpr double speed_line[3] = {0.004, 0.003, 2.0};
 
+// The holder's turn with the ball: 0.1 radians a frame and 0.001 more a rating point (the player
+// section's doubles of scale 1.0 and 0.001 beside the main data's floats 0.1 and 1.0). Without it
+// the turn's rate is 0, and a computer holder who turns with the ball stands turning for ever.
+inline constexpr double ball_turn_rate_scale = 1.0, ball_turn_rating_scale = 0.001;
+inline constexpr float ball_turn_rate = 0.1f, ball_turn_rating_rate = 1.0f;
+
 // The computer's shot aim by aim style (the motion section's halfword tables of moduli and
 // minimums, six styles): every style aims between 5 and 29 parts in 37.5 of the post's distance
 // from the goal's centre (a kicker's random halfword modulo 30, at least 5). A modulus of 0 would

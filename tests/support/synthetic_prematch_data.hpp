@@ -628,6 +628,30 @@ inline void put_chants(support::RomBuilder& rom) {
         put_silent_ambient(rom, id);
     }
 }
+// The referee's card thresholds (player-section data, one halfword per strictness level of the
+// referee): the foul points a player may gather before a foul of his is cautioned, and those of a
+// severe foul that sends him off. Every image has them; without them every foul would be a
+// caution. The image's choice: the stricter the referee, the fewer points he lets pass.
+inline constexpr uint16_t caution_points[us::match::ram::strictness_levels] = {8, 7, 6, 5};
+inline constexpr uint16_t sending_off_points[us::match::ram::strictness_levels] = {13, 12, 11, 10};
+inline void put_card_thresholds(support::RomBuilder& rom) {
+    namespace mram = us::match::ram;
+    for (uint32_t level = 0; level < mram::strictness_levels; level++) {
+        rom.put(synthetic_release_a::demo::data_rom(mram::caution_threshold.addr + 2 * level),
+                {static_cast<uint8_t>(caution_points[level] >> 8), static_cast<uint8_t>(caution_points[level])});
+        rom.put(
+            synthetic_release_a::demo::data_rom(mram::sending_off_threshold.addr + 2 * level),
+            {static_cast<uint8_t>(sending_off_points[level] >> 8), static_cast<uint8_t>(sending_off_points[level])});
+    }
+}
+// The referee's whistles, the stoppage's (ambient sound 2304) and the restart's (2305): silent
+// ambient sounds too (the image holds no whistle; a request of one with no script would end the
+// program at its first event).
+inline constexpr uint32_t stoppage_whistle = 2304, restart_whistle = 2305;
+inline void put_whistles(support::RomBuilder& rom) {
+    put_silent_ambient(rom, stoppage_whistle);
+    put_silent_ambient(rom, restart_whistle);
+}
 inline void put_free_kick_data(support::RomBuilder& rom) {
     namespace tables = synthetic_release_a::match_tables;
     for (uint32_t i = 0; i < std::size(tables::free_kick_record_words); i++) {
@@ -901,7 +925,9 @@ inline void put_prematch_data(support::RomBuilder& rom) {
     put_score_display_steps(rom);
     put_match_play_data(rom);
     put_chants(rom);
+    put_whistles(rom);
     put_free_kick_data(rom);
+    put_card_thresholds(rom);
     put_restart_taker_data(rom);
     put_corner_data(rom);
     put_goal_run_data(rom);

@@ -260,6 +260,10 @@ inline std::vector<uint8_t> bank_file() {
 // place, the empty control handler for every id 1-15 (which handler each names comes with the ROM
 // data), the audio microcode's data (its usual constants), the handlers of the sequence commands
 // the synthetic effect uses and effect block 1's place.
+inline constexpr uint32_t stoppage_whistle = 2304, restart_whistle = 2305;
+// The silent sound's script (the end command), outside every section: written after the boot.
+inline constexpr uint32_t silent_script = 0x80718F00;
+inline constexpr uint8_t silent_priority = 10, silent_end_command = 0xFF;
 inline void put_sound_tables(support::RomBuilder& rom) {
     namespace sram = us::sound::ram;
     rom.put_u32(in_main(sram::effect_table + 12), 4096);
@@ -285,6 +289,15 @@ inline void put_sound_tables(support::RomBuilder& rom) {
         rom.put_u32(in_main(sram::voiced_command_handlers + 4 * (byte - 0xD0)), handler.vram);
     }
     rom.put_u32(in_main(sram::effect_tables + 4), effect_block);
+    // The referee's whistles (ambient sounds 2304 and 2305, of the match's stoppages and restarts)
+    // are silent: priority 10 on a channel the driver allocates, a script of the end command only,
+    // whose handler the unvoiced channels' command table names (the image holds no whistle).
+    for (const uint32_t id : {stoppage_whistle, restart_whistle}) {
+        const uint32_t entry = in_main(sram::ambient_table + 8 * (id - stoppage_whistle));
+        rom.put(entry, {silent_priority, 0});
+        rom.put_u32(entry + 4, silent_script);
+    }
+    rom.put_u32(in_main(sram::unvoiced_command_handlers + 4 * (silent_end_command - 0xD0)), sfn::end_seq_channel.addr.vram);
 }
 
 // The records the sound tables point at, outside every section, written after the boot (which
@@ -299,6 +312,7 @@ inline void put_sound_records(uint8_t* rdram) {
     for (uint32_t i = 0; i < std::size(effect_bytes); i++) {
         recomp::store_u8(rdram, effect_script + i, effect_bytes[i]);
     }
+    recomp::store_u8(rdram, silent_script, silent_end_command);
     const uint8_t instrument[] = {0, 0, 0, 0, 0, 0, 0x40};
     for (uint32_t i = 0; i < std::size(instrument); i++) {
         recomp::store_u8(rdram, instrument_record + i, instrument[i]);

@@ -56,7 +56,12 @@ constexpr uint32_t no_pointer = 0;
 
 inline std::vector<double_buffered_list> double_buffered_lists() {
     namespace ram = us::match::ram;
-    std::vector<double_buffered_list> out = {{ram::radar_write_pointer.addr, ram::radar_lists, ram::radar_half_bytes}};
+    std::vector<double_buffered_list> out = {
+        {ram::radar_write_pointer.addr, ram::radar_lists, ram::radar_half_bytes},
+        {ram::aim_marker_list_write.addr, ram::aim_marker_lists, ram::aim_marker_list_bytes},
+        {no_pointer, ram::aim_marker_quad_vertices, ram::aim_marker_quad_block},
+        {no_pointer, ram::aim_marker_arrow_vertices, ram::aim_marker_arrow_block},
+    };
     for (uint32_t i = 0; i < ram::pooled_effect_count; i++) {
         out.push_back({no_pointer, ram::pooled_effect_pool + ram::pooled_effect_bytes * i + ram::pooled_effect_list_offset,
                        ram::pooled_effect_list_bytes});
@@ -67,28 +72,50 @@ inline std::vector<double_buffered_list> double_buffered_lists() {
 // Puts the halves of each such list inside a region's bytes (read in the console's byte order, the
 // region starting at `start`) in the order they were built, whichever half that is on this side:
 // the half the last frame built first, then the one the frame being run (`building_half`) builds
-// in, and moves a write pointer into them with its half. The lists' contents and the pointer's
-// place inside its half are compared as they are.
+// in, and moves a write pointer into them with its half. A list built in one half points at what
+// was built in that half too (the aim marker's list at its half's vertices), so an address inside
+// the lists that points into a half moves with that half. The rest of the lists' contents and the
+// pointer's place inside its half are compared as they are.
 inline void order_by_building(uint32_t start, std::vector<uint8_t>& bytes, uint32_t building_half) {
+    if (building_half != 0) {
+        return; // already in the order of building
+    }
+    const std::vector<double_buffered_list> lists = double_buffered_lists();
     const auto inside = [&](uint32_t address, uint32_t size) {
         return address >= start && address - start + size <= bytes.size();
     };
-    for (const double_buffered_list& l : double_buffered_lists()) {
-        if (building_half == 0 && inside(l.lists, 2 * l.half_bytes)) {
-            const auto first = bytes.begin() + (l.lists - start);
-            std::swap_ranges(first, first + l.half_bytes, first + l.half_bytes);
+    const auto read = [&](uint32_t address) {
+        const uint8_t* p = bytes.data() + (address - start);
+        return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3];
+    };
+    const auto write = [&](uint32_t address, uint32_t value) {
+        uint8_t* p = bytes.data() + (address - start);
+        for (int i = 0; i < 4; i++) {
+            p[i] = static_cast<uint8_t>(value >> (24 - 8 * i));
         }
-        if (l.pointer == no_pointer || !inside(l.pointer, 4)) {
+    };
+    // An address inside either half of a list, moved to the other half; anything else as it is.
+    const auto moved = [&](uint32_t at) {
+        for (const double_buffered_list& l : lists) {
+            if (at >= l.lists && at - l.lists < 2 * l.half_bytes) {
+                return at < l.lists + l.half_bytes ? at + l.half_bytes : at - l.half_bytes;
+            }
+        }
+        return at;
+    };
+    for (const double_buffered_list& l : lists) {
+        if (!inside(l.lists, 2 * l.half_bytes)) {
             continue;
         }
-        uint8_t* p = bytes.data() + (l.pointer - start);
-        const uint32_t at = uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3];
-        if (building_half != 0 || at < l.lists || at - l.lists >= 2 * l.half_bytes) {
-            continue; // not set yet, or already in the order of building
+        const auto first = bytes.begin() + (l.lists - start);
+        std::swap_ranges(first, first + l.half_bytes, first + l.half_bytes);
+        for (uint32_t at = l.lists; at + 4 <= l.lists + 2 * l.half_bytes; at += 4) {
+            write(at, moved(read(at)));
         }
-        const uint32_t moved = at < l.lists + l.half_bytes ? at + l.half_bytes : at - l.half_bytes;
-        for (int i = 0; i < 4; i++) {
-            p[i] = static_cast<uint8_t>(moved >> (24 - 8 * i));
+    }
+    for (const double_buffered_list& l : lists) {
+        if (l.pointer != no_pointer && inside(l.pointer, 4)) {
+            write(l.pointer, moved(read(l.pointer)));
         }
     }
 }

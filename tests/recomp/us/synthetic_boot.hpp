@@ -25,6 +25,7 @@
 #include "recomp_us/release_a.hpp"
 #include "shell/pak_images.hpp"
 #include "solstice/callbacks.hpp"
+#include "solstice/video.hpp"
 #include "hooks/hooks.hpp"
 #include "librecomp/functions.hpp"
 #include "librecomp/memory.hpp"
@@ -226,17 +227,20 @@ private:
     std::array<recomp_func_t*, static_cast<size_t>(recomp::GameHook::count)> saved_hooks_{};
 };
 
-// A test that starts the program on a synthetic image: at a fast retrace rate, with a fresh
-// script for the recording renderer, the release set up over the test's own data folder.
+// A test that starts the program on a synthetic image: at a fast retrace rate, flat out (each
+// retrace as soon as the game idles), with a fresh script for the recording renderer, the release
+// set up over the test's own data folder.
 class FastStart : public ::testing::Test {
 protected:
     void SetUp() override {
         setenv("VLM_VI_RATE", "1000", 1);
+        solstice::set_flat_out(true);
         support::renderer_script() = support::RendererScript{};
         release_.enter(data_.path());
     }
     void TearDown() override {
         release_.leave();
+        solstice::set_flat_out(false);
         unsetenv("VLM_VI_RATE");
         support::renderer_script() = support::RendererScript{};
     }

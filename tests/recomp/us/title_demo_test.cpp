@@ -32,6 +32,7 @@
 #include "us_common/teams.hpp"
 
 #include "boot_run.hpp"
+#include "console_count.hpp"
 #include "synthetic_boot.hpp"
 
 namespace {
@@ -43,6 +44,7 @@ constexpr uint8_t phase_reset = 0, phase_start_demo = 1, phase_demo_intro = 2, p
 constexpr uint8_t match_world_match_start = 3;
 constexpr uint32_t demo_match_flag = 0x800A0A00;
 constexpr int frame_limit = 4000; // frame sequences before the run gives up
+constexpr uint64_t demo_count_start = 0x5EED0C0Cu; // where the console's count register starts
 
 // The game's state as one frame sequence left it, before the next ran.
 struct Seen {
@@ -145,6 +147,9 @@ class TitleDemo : public synthetic_boot::FastStart {
 protected:
     void start(DemoRun& run, const std::vector<uint8_t>& rom) {
         g_run = &run;
+        // The console's count register follows the run's frame sequences, so the random words
+        // the game seeds from it are the same in every run, whatever the host's speed.
+        console_count::start_run(demo_count_start, &run.frame);
         recomp::Configuration c = recording_configuration(update_gfx, remember_error);
         c.audio = {hear_nothing, nothing_queued, host_frequency};
         c.input = {poll_nothing, no_input, no_rumble, one_controller};
@@ -154,6 +159,7 @@ protected:
         }
         run.scene.reset();
         run.frame_stub.reset();
+        console_count::end_run();
         g_run = nullptr;
     }
 
@@ -283,20 +289,31 @@ TEST_F(TitleDemo, LeftAloneTheFirstDemoMatchKicksOffPlaysItsFullLengthAndEnds) {
     }
     EXPECT_TRUE(kicked_off);
     EXPECT_GT(farthest, 10.0f) << "the ball leaves the centre spot";
-    // A clock second lasts 31 frames: between two changes of the clock lie 31 frames, and the
-    // 901 frames of play hold 29 whole seconds.
+    // A clock second lasts 31 frames: the clock only ever moves on by one, and from the kick-off
+    // until play first stops (both sides play, so the demo may see a goal, or the ball go out)
+    // between two changes of the clock lie 31 frames, the first within the first 31 frames: that
+    // stretch holds as many changes as its frames from the first change give whole seconds.
+    const size_t running = static_cast<size_t>(
+        std::find_if(run.play.begin(), run.play.end(),
+                     [](const Seen& p) { return p.play_phase != kick_off_phase && p.play_phase != open_play_phase; }) -
+        run.play.begin());
+    ASSERT_GE(running, size_t{31}) << "play stopped within the first second";
     std::vector<int> ticks;
     for (size_t i = 1; i < run.play.size(); i++) {
         if (run.play[i].clock != run.play[i - 1].clock) {
             EXPECT_EQ(run.play[i].clock, run.play[i - 1].clock + 1);
-            ticks.push_back(run.play[i].frame);
+            if (i < running) {
+                ticks.push_back(run.play[i].frame);
+            }
         }
     }
-    ASSERT_GE(ticks.size(), 28u);
+    ASSERT_FALSE(ticks.empty());
+    const int first_tick = ticks.front() - run.play.front().frame;
+    EXPECT_LE(first_tick, 31);
     for (size_t i = 1; i < ticks.size(); i++) {
         EXPECT_EQ(ticks[i] - ticks[i - 1], 31) << "the clock's tick at frame " << ticks[i];
     }
-    EXPECT_EQ(run.play.back().clock - run.play.front().clock, play_frames / 31);
+    EXPECT_EQ(ticks.size(), static_cast<size_t>((static_cast<int>(running) - 1 - first_tick) / 31 + 1));
 
     // The end: the fade, the finish's four frames with the demo cleared and the next demo's index,
     // then the kernel's next scene.

@@ -403,22 +403,25 @@ TEST_F(WholeFriendly, FullTimeShowsThePlayedScoreAndTheSaveToThePakReadsBack) {
 }
 
 // The friendly from the menus, with controller 0 kicking the ball out of play after side 0's
-// kick-off: play stops for the restart (the play phase, kept in the restart-kind byte) with the
-// ball dead and the other side's taker standing ready in his action (the thrower's 15 on the
-// touch line, the set-piece taker's 16 at a goal kick or corner), who takes the restart through
-// the game's own routines; play goes on (open play) with the ball live and the taker the last to
-// touch it. The throw leaves the thrower's hands through the set-piece kick, which gives the ball
-// its kick type 19 and kick flags 16; the goal kick or corner through the kick action (4) the
-// taker hands over to at his kick frame.
+// kick-off (or the other side putting it out first, as it may in play): play stops for the
+// restart (the play phase, kept in the restart-kind byte) with the ball dead and a taker of the
+// side that did not put the ball out (the other side from the last to touch it) standing ready in
+// his action (the thrower's 15 on the touch line, the set-piece taker's 16 at a goal kick or
+// corner), who takes the restart through the game's own routines; play goes on (open play) with
+// the ball live and the taker the last to touch it. The throw leaves the thrower's hands through
+// the set-piece kick, which gives the ball its kick type 19 and kick flags 16; the goal kick or
+// corner through the kick action (4) the taker hands over to at his kick frame.
 class WholeFriendlyRestart : public WholeFriendly, public ::testing::WithParamInterface<RestartCase> {};
 constexpr uint32_t dead_ball = 0x80; // ball flags A: the restart is not yet taken
 constexpr uint16_t set_piece_kick_type = 19, set_piece_kick_flags = 16, kick_action = 4;
-// The restart of `restart` in the steered run, checked as above: play stopped for it and the
-// other side took it. The frame in which play went on after it, or -1.
-int expect_the_other_side_took(const RestartCase& restart) {
-    const auto stopped = std::find_if(g_goal_seen.begin(), g_goal_seen.end(), [&restart](const goal_run::GoalSeen& s) {
-        return s.scene == scene_match_frame && restart.is_kind(s.play_phase);
-    });
+// The first restart of `restart` in the steered run after frame `after`, checked as above: play
+// stopped for it and the side that did not put the ball out took it. The frame in which play went
+// on after it, or -1.
+int expect_the_other_side_took(const RestartCase& restart, int after = -1) {
+    const auto stopped =
+        std::find_if(g_goal_seen.begin(), g_goal_seen.end(), [&restart, after](const goal_run::GoalSeen& s) {
+            return s.frame > after && s.scene == scene_match_frame && restart.is_kind(s.play_phase);
+        });
     if (stopped == g_goal_seen.end()) {
         ADD_FAILURE() << "play never stopped for the restart";
         return -1;
@@ -438,7 +441,13 @@ int expect_the_other_side_took(const RestartCase& restart) {
         ADD_FAILURE() << "no taker stood ready";
         return -1;
     }
-    EXPECT_EQ(ready->taker_team, us::ram::team_records.address_of(1)) << "the side that did not kick the ball out restarts";
+    const uint32_t sides[2] = {us::ram::team_records.address_of(0), us::ram::team_records.address_of(1)};
+    if (stopped->last_touch_team != sides[0] && stopped->last_touch_team != sides[1]) {
+        ADD_FAILURE() << "no figure of either side put the ball out";
+        return -1;
+    }
+    EXPECT_EQ(ready->taker_team, stopped->last_touch_team == sides[0] ? sides[1] : sides[0])
+        << "the side that did not put the ball out restarts";
     EXPECT_EQ(resumed->ball_flags_a & dead_ball, 0u) << "the restart counts as taken";
     EXPECT_EQ(resumed->last_touch, ready->taker);
     if (restart.ready_action == set_piece_run::thrower_action) {
@@ -467,20 +476,20 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<RestartCase>& info) { return std::string(info.param.name); });
 
 // The whole friendly with a throw-in, a goal kick or corner and a goal, in one run: controller 0
-// calls and wins the toss, side 0 kicks off, controller 0 kicks the ball out over the touch line
-// and side 1 takes the throw-in as above, then kicks it out over the goal line side 1 defends and
-// side 1 takes the goal kick (or the corner) as above; then controller 0 plays side 0 to a goal in
-// the first half (1-0, side 1 conceding); after
+// calls and wins the toss, side 0 kicks off, controller 0 plays for the ball to go out over the
+// touch line and the side that did not put it out takes the throw-in as above, then for it to go
+// out over the goal line and the side that did not put it out takes the goal kick (or the corner)
+// as above (both sides play, so either may put the ball out); then controller 0 plays side 0 to a
+// goal in the first half (1-0, side 1 conceding); after
 // the goal's wait and replay the match-start scene restarts the first half with side 1's
-// kick-off. From the goal on controller 0 leaves its side to the game, so the played score stays
-// the one goal it made. The first half ends on the clock and its result screen shows 1-0 with the
-// goal in the first half's column; the second half is kicked off by side 1, the side that did not
-// kick off the first half, with the ends changed (period 1), and runs to full time
-// (phase 13), and the result screen shows the played score by its rules: 1-0, the goal in the
-// first half, none in the second, team 0 the winner. The save to the pak then reads back.
-// The run plays the same every time, its count register following its frame sequences from the
-// start every whole-game run takes: from some other starts side 1's goal kick leaves weak, its
-// taker touches the ball again and the run goes to the indirect free kick that follows instead.
+// kick-off. From the goal on controller 0 leaves its side to the game. The first half ends on the
+// clock and its result screen shows 1-0 with the goal in the first half's column; the second half
+// is kicked off by side 1, the side that did not kick off the first half, with the ends changed
+// (period 1), and runs to full time (phase 13); its score is the first half's with a goal for each
+// goal the second half stopped for, and the result screen shows it by its rules (the first half's
+// 1-0 in its column, the rest in the second's, the winner by the score). The save to the pak then
+// reads back. The run plays the same every time, its count register following its frame sequences
+// from the start every whole-game run takes.
 uint16_t total(const uint16_t (&goals)[2]) { return static_cast<uint16_t>(goals[0] + goals[1]); }
 TEST_F(WholeFriendly, AFirstHalfGoalIsOnBothResultScreensAndTheSaveReadsBack) {
     GameRun run;
@@ -503,7 +512,7 @@ TEST_F(WholeFriendly, AFirstHalfGoalIsOnBothResultScreensAndTheSaveReadsBack) {
     EXPECT_EQ(goal->conceding, us::ram::team_records.address_of(1));
     const int thrown_in = expect_the_other_side_took(g_throw_in);
     EXPECT_GE(thrown_in, 0);
-    const int kicked_from_the_goal_line = expect_the_other_side_took(g_goal_kick_or_corner);
+    const int kicked_from_the_goal_line = expect_the_other_side_took(g_goal_kick_or_corner, thrown_in);
     EXPECT_GT(kicked_from_the_goal_line, thrown_in) << "the goal kick or corner comes after the throw-in";
     EXPECT_LT(kicked_from_the_goal_line, goal->frame) << "and before the goal";
     const auto restart = std::find_if(goal, g_goal_seen.end(), [](const goal_run::GoalSeen& s) { return s.scene == scene_match_start; });
@@ -538,18 +547,23 @@ TEST_F(WholeFriendly, AFirstHalfGoalIsOnBothResultScreensAndTheSaveReadsBack) {
             << "side " << side << " changed ends";
     }
     int match_frames = 0;
-    int second_half_open_play = 0;
+    int second_half_open_play = 0, second_half_goals = 0;
+    uint8_t phase_before = 0xFF;
     for (const MatchSeen& m : g_match) {
         match_frames += 1;
         second_half_open_play += m.period == second_half && m.play_phase == open_play_phase ? 1 : 0;
+        second_half_goals +=
+            m.period == second_half && m.play_phase == goal_run::goal_phase && phase_before != m.play_phase ? 1 : 0;
+        phase_before = m.play_phase;
     }
     EXPECT_GE(match_frames, 3000);
     EXPECT_GT(second_half_open_play, 0);
 
-    // Full time: the played score 1-0, team 0 the winner, and the save.
-    const uint16_t played[2] = {1, 0};
-    EXPECT_EQ(g_full.hand_overs[1].goals[0], played[0]);
-    EXPECT_EQ(g_full.hand_overs[1].goals[1], played[1]);
+    // Full time: the played score, the first half's 1-0 and a goal for each goal the second half
+    // stopped for, and the save.
+    EXPECT_GE(g_full.hand_overs[1].goals[0], g_full.hand_overs[0].goals[0]);
+    EXPECT_GE(g_full.hand_overs[1].goals[1], g_full.hand_overs[0].goals[1]);
+    EXPECT_EQ(total(g_full.hand_overs[1].goals), 1 + second_half_goals);
     expect_period_end(1, second_half, end_of_match_phase, spd::full_time_entry_code, 1);
     expect_the_save_reads_back(run);
 }

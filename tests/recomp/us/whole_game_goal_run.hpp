@@ -50,6 +50,7 @@ struct GoalSeen {
     uint32_t taker_team;        // his team record
     uint32_t ball_flags_a;      // the ball's first flag word
     uint16_t kick_type, kick_flags; // the ball's kick type and flags, as the last kick set them
+    uint32_t last_touch_team = 0;   // the team record of the figure that touched the ball last
 };
 
 inline GoalSeen read_goal(uint8_t* rdram, int frame) {
@@ -86,6 +87,9 @@ inline GoalSeen read_goal(uint8_t* rdram, int frame) {
         const us::match_figure taker(rdram, s.taker, "test");
         s.taker_action = taker.action_id();
         s.taker_team = taker.team();
+    }
+    if (s.last_touch != 0) {
+        s.last_touch_team = us::match_figure(rdram, s.last_touch, "test").team();
     }
     for (uint32_t side = 0; side < 2; side++) {
         const us::team_record t(rdram, us::ram::team_records.address_of(side), "test");

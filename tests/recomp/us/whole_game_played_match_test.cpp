@@ -1,21 +1,29 @@
 // A friendly played to full time in the match world with every match routine live on the
-// synthetic image, then the way back from it with the game's own routines: the match's own
-// full-time path hands over to the match world's front-end scene, which loads the front end and
-// starts its task world; the entry chain's dispatch goes to the result screen, which shows the
-// score the play produced; the first controller's A leaves it for the front end, which saves to
-// the controller pak, and the note is read back.
+// synthetic image, each frame with the steps the kernel's frame runs after the match world's
+// scene (the overlay hook's watchdog, the screen fade, the queued file lists' load), so that play
+// goes on through its goals: after each goal the wait until play may go on, the goal's replay, the
+// match-start scene, which reloads the stadium, and the conceding side's kick-off. Then the way
+// back from it with the game's own routines: the match's own full-time path hands over to the
+// match world's front-end scene, which loads the front end and starts its task world; the entry
+// chain's dispatch goes to the result screen, which shows the score the play produced; the first
+// controller's A leaves it for the front end, which saves to the controller pak, and the note is
+// read back.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "after_match_data.hpp"
 #include "match/match_world_short_half.hpp"
+#include "match/steer_to_goal.hpp"
 #include "support/fatal.hpp"
 #include "support/live_match.hpp"
+#include "synthetic_prematch_data.hpp"
 #include "us_common/addresses/engine.hpp"
 #include "us_common/addresses/frontend.hpp"
 #include "us_common/addresses/match.hpp"
+#include "us_common/match.hpp"
 #include "us_common/match_setup.hpp"
 #include "us_common/teams.hpp"
 
@@ -27,8 +35,22 @@ namespace s31 = us_test::s31;
 namespace am = us_test::after_match;
 
 constexpr uint8_t end_of_match = 13, half_time = 11;
+constexpr uint8_t open_play = 0, kick_off = 1, goal_phase = 10;
 constexpr uint8_t second_half = 1;
 constexpr uint32_t frame_limit = 4000;
+// The friendly's venue, whose stadium the match-start scene reloads after a goal.
+constexpr uint8_t friendly_venue = 0;
+// A team's match word while it is the side to kick off.
+constexpr uint32_t kicks_off = 0x2;
+// After a goal the side due to go on (side 0, the first controller's) may go on once the frames
+// counted after the goal reach its count exactly (300 out of possession, 450 in it, in a
+// friendly), but both sides count into that one counter, so the count can pass its value on the
+// other side's count. Once the count is past 450 without the goal sequence confirmed, the first
+// controller presses START (3 frames out of every 40), as a player does who waits for play to go
+// on.
+constexpr uint16_t goal_count_in_possession = 450;
+constexpr uint16_t start_button = 0x1000;
+constexpr uint32_t start_every = 40, start_frames = 3;
 // The task the front end's entry chain runs in: the first the task world's start makes.
 constexpr uint32_t entry_chain_task = 0x801E9694;
 // The teams the front end chose.
@@ -51,6 +73,14 @@ constexpr uint32_t level_end_wait = 420;
 // The goals of both sides as the match's team records hold them.
 struct Score {
     uint16_t goals[us::sides];
+};
+
+// A goal of the played match: the side that scored, the frame of the goal, and the frames of
+// its restart: the match frame's first frame after the match-start scene (the kick-off) and the
+// frame play opened again from it (0 while not seen).
+struct Goal {
+    uint32_t side;
+    uint32_t scored_at, kicked_off_at = 0, opened_at = 0;
 };
 
 class PlayedFriendly : public am::AfterMatchScreens<us_test::MatchWorldShortHalf> {
@@ -78,6 +108,7 @@ protected:
         us::ram::setup_repeat_record(rdram) = menu_pad;
         put_u32(ram::fe_task_list_head.addr, root_task);
         put_u32(us::game_state_addr + 0x10, u32(us::game_state_addr + 0x10) | data_variant);
+        put_match_start_stadium(synthetic_prematch_data::put_friendly_stadium, friendly_venue);
     }
 
     // A frame of the match world's front-end scene with `pad` pressed on the first controller,
@@ -117,44 +148,139 @@ protected:
         return s;
     }
 
-    // Runs match frames with the scripted controller until the match hands over to the front
-    // end; the frame of the period's end (play phase `period_end`) is kept in `ended`.
+    // The first controller's input in frame `n`: in the first half, until side 0 has scored, it
+    // steers the figure it controls to the goal and shoots (so that the match has a goal to go on
+    // through); otherwise the live match's fixed pattern; and START while the match waits after a
+    // goal (see `goal_count_in_possession`).
+    void write_controller(uint32_t n) {
+        support::LiveMatch::write_controller(rdram, n);
+        if (u8(us::ram::match_period.addr) == 0 && score().goals[0] == 0) {
+            steer_to_goal::write_reading(rdram, n);
+        }
+        if (u8(ram::match_scene_mode.addr) == goal_phase && us::match::ram::end_confirm_state(rdram) == 0 &&
+            us::match::ram::goal_counter(rdram) > goal_count_in_possession && n % start_every < start_frames) {
+            const us::pad_record p(rdram, us::ram::pad_records, "test");
+            p.held() = start_button;
+            p.pressed() = start_button;
+        }
+    }
+
+    // Follows the goals and their restarts after frame `n`, in which the scene was `scene_before`:
+    // a goal raises one side's goals by one, in the goal phase with the goal as the restart in
+    // force and the other side conceding; its restart is the match frame after the match-start
+    // scene in the kick-off phase, the kick-off the restart in force, the ball record zeroed onto
+    // the centre spot, the kick-off bit on the conceding side alone and the score as the goal
+    // left it; and the kick-off is the conceding side's: the ball's last touch when play opens
+    // again is one of its figures.
+    void follow_goals(uint32_t n, uint8_t scene_before, Score& before) {
+        const Score now = score();
+        if (now.goals[0] != before.goals[0] || now.goals[1] != before.goals[1]) {
+            const uint32_t side = now.goals[0] != before.goals[0] ? 0 : 1;
+            SCOPED_TRACE("goal at frame " + std::to_string(n) + " for side " + std::to_string(side));
+            ASSERT_EQ(now.goals[side], before.goals[side] + 1);
+            ASSERT_EQ(now.goals[side ^ 1], before.goals[side ^ 1]) << "both sides scored in one frame";
+            ASSERT_TRUE(goals_.empty() || goals_.back().opened_at != 0) << "a goal before the last one's restart";
+            EXPECT_EQ(u8(ram::match_scene_mode.addr), goal_phase);
+            EXPECT_EQ(us::ram::restart_phase(rdram), goal_phase);
+            EXPECT_EQ(us::match_ball(rdram, us::ram::ball_addr, "test").conceding_team(),
+                      us::ram::team_records.address_of(side ^ 1));
+            goals_.push_back(Goal{side, n});
+            before = now;
+            return;
+        }
+        if (goals_.empty()) {
+            return;
+        }
+        Goal& g = goals_.back();
+        const uint32_t conceding = us::ram::team_records.address_of(g.side ^ 1);
+        const us::match_ball ball(rdram, us::ram::ball_addr, "test");
+        if (g.kicked_off_at == 0 && scene_before == scene_match_start && u8(scene_byte) == scene_match_frame) {
+            SCOPED_TRACE("kick-off at frame " + std::to_string(n) + " after the goal at " +
+                         std::to_string(g.scored_at));
+            g.kicked_off_at = n;
+            EXPECT_EQ(u8(ram::match_scene_mode.addr), kick_off);
+            EXPECT_EQ(us::ram::restart_phase(rdram), kick_off);
+            for (uint32_t side = 0; side < us::sides; side++) {
+                const uint32_t word =
+                    us::team_record(rdram, us::ram::team_records.address_of(side), "test").match_word();
+                EXPECT_EQ(word & kicks_off, side == (g.side ^ 1) ? kicks_off : 0u) << "side " << side;
+            }
+            EXPECT_EQ(ball.pos_x(), 0.0f);
+            EXPECT_EQ(ball.pos_z(), 0.0f);
+            EXPECT_EQ(ball.speed(), 0.0f);
+        } else if (g.kicked_off_at != 0 && g.opened_at == 0 && u8(ram::match_scene_mode.addr) == open_play) {
+            SCOPED_TRACE("play opened at frame " + std::to_string(n) + " after the goal at " +
+                         std::to_string(g.scored_at));
+            g.opened_at = n;
+            ASSERT_NE(ball.last_touch(), 0u);
+            EXPECT_EQ(us::match_figure(rdram, ball.last_touch(), "test").team(), conceding) << "the scorers kicked off";
+        }
+    }
+
+    // Runs match frames with the controller until the match hands over to the front end; the
+    // frame of the period's end (play phase `period_end`) is kept in `ended`. Every goal of the
+    // period has had its restart by then.
     void play_until_front_end(uint8_t period_end, uint32_t& ended) {
         ended = 0;
+        Score before = score();
         for (uint32_t k = 0; k < frame_limit && u8(scene_byte) != am::front_end_scene; k++, n_++) {
-            support::LiveMatch::write_controller(rdram, n_);
-            ASSERT_NO_THROW(frame()) << "frame " << n_;
+            write_controller(n_);
+            const uint8_t scene_before = u8(scene_byte);
+            ASSERT_NO_THROW(kernel_frame()) << "frame " << n_;
+            ASSERT_NO_FATAL_FAILURE(follow_goals(n_, scene_before, before));
             if (ended == 0 && u8(ram::match_scene_mode.addr) == period_end) {
                 ended = n_;
             }
         }
         ASSERT_EQ(u8(scene_byte), am::front_end_scene) << "no hand-over to the front end";
+        for (const Goal& g : goals_) {
+            ASSERT_NE(g.opened_at, 0u) << "the goal at frame " << g.scored_at << " had no restart";
+        }
+    }
+
+    // The goals seen per side.
+    Score goals_seen() const {
+        Score s{};
+        for (const Goal& g : goals_) {
+            s.goals[g.side]++;
+        }
+        return s;
     }
 
     // Both halves: the half-time screens between them (the half-time result screen writes the
     // score at half time into the score table's first column, as its rule has it; the rest is
     // the short-half fixture's stand-in), up to the full-time hand-over. `half_time_score`
-    // receives the score at half time, `ended` the frame at which the second half ended.
+    // receives the score at half time, `ended` the frame at which the second half ended. Side 0
+    // has scored in the first half, and the score at half time is the goals seen up to then.
     // The score is written for the screen: the real screen runs in the front end's scene, whose
-    // library overlay loads over the 3D engine's heap, and only the match-start loader, which
-    // this image cannot run (it holds no stadium or models), makes the match's heap again.
+    // library overlay loads over the 3D engine's heap, and only the match-start loader's full
+    // load makes the match's heap again, which the stand-in's way back skips (the stadium kept
+    // loaded).
     void play_friendly(Score& half_time_score, uint32_t& ended) {
         uint32_t half_ended = 0;
         ASSERT_NO_FATAL_FAILURE(play_until_front_end(half_time, half_ended));
         ASSERT_NE(half_ended, 0u) << "the first half never ended";
         half_time_score = score();
+        ASSERT_GE(goals_seen().goals[0], 1u) << "side 0 never scored in the first half";
         for (uint32_t side = 0; side < us::sides; side++) {
+            EXPECT_EQ(half_time_score.goals[side], goals_seen().goals[side]) << "side " << side;
             put_u16(am::score_table + 2 * am::score_columns * side, half_time_score.goals[side]);
         }
         ASSERT_NO_THROW(return_from_half_time_screens());
         ASSERT_NO_FATAL_FAILURE(play_until_front_end(end_of_match, ended));
         ASSERT_NE(ended, 0u) << "the match never ended";
+        for (uint32_t side = 0; side < us::sides; side++) {
+            EXPECT_EQ(score().goals[side], goals_seen().goals[side]) << "side " << side;
+        }
     }
 
     uint32_t n_ = 0;
+    std::vector<Goal> goals_;
 };
 
-// The second half's clock runs out: the phase control ends the match (play phase 13, the
+// Both halves are played through their goals, each restarted by the conceding side's kick-off,
+// and the score at full time is the goals seen per side. The second half's clock runs out: the
+// phase control ends the match (play phase 13, the
 // latched phase with it; the score is level or a side leads, and the draw rule ends a level
 // friendly), in the second period with the clock at zero. Without a confirmation the end waits
 // (420 frames when the score is level), fades and closes: the result of side 0 is counted (a

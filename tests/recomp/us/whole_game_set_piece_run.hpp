@@ -3,8 +3,9 @@
 // its figure's feet it runs for a point past a line and kicks the ball out over it, the touch line
 // nearer its figure for a throw-in, or the goal line its side attacks, wide of the post nearer
 // its figure, for a goal kick (or a corner when a defender touched it last). While play stands
-// for the restart it leaves the stick and the buttons at rest. Set before each frame from the
-// game's own state, given to the controllers by `whole_game_goal_run::steer_input`.
+// for the restart it leaves the buttons at rest, but at a throw-in of its own side. Set before
+// each frame from the game's own state, given to the controllers by
+// `whole_game_goal_run::steer_input`.
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -72,10 +73,16 @@ inline void steer(uint8_t* rdram, whole_game_goal_run::GoalSeen& now, bool over_
     const us::match_ball ball(rdram, us::ram::ball_addr, "test");
     const us::match_figure g(rdram, c.figure(), "test");
     if (!playing) {
-        // While the other side throws in, the figure waits inside the line, where the throw lands.
+        // While the other side throws in, the figure waits inside the line, where the throw lands;
+        // when side 0 throws in (the other side put the ball out), the player throws with A (the
+        // image's short throw), 3 frame sequences out of every 16.
         constexpr float inside = 60.0f;
         if (now.scene == synthetic_friendly_run::scene_match_frame && now.play_phase == throw_in_phase) {
             stick_towards(g, ball.pos_x() < 0.0f ? ball.pos_x() + inside : ball.pos_x() - inside, ball.pos_z());
+            if (now.taker != 0 && now.taker_team == g.team() && now.frame % 16 < 3) {
+                whole_game_goal_run::g_buttons = synthetic_friendly_run::a_button;
+                now.buttons_given = synthetic_friendly_run::a_button;
+            }
         }
         return;
     }

@@ -5,9 +5,10 @@
 // last line the test prints says how the match ended, for `scripts/soak` to gather.
 //
 // It plays only when VELMORA_SOAK_SEED names a match (a decimal number); VELMORA_SOAK_FRAMES
-// caps the match frames of the run (frames of the match or of its penalty scene). Without a seed the test is skipped, so an ordinary run of
-// the suite does not play it; the suite plays only the start of one match twice, to see that a
-// seed replays alike.
+// caps the match frames of the run (frames of the match or of its penalty scene). Without a seed
+// the test is skipped, so an ordinary run of the suite does not play it; the suite plays the start
+// of one match twice, to see that a seed replays alike, and whole matches under the same checks
+// with a scripted player in place of the random one, steered to the events their tests are about.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -36,9 +37,12 @@
 #include "us_common/shootout.hpp"
 #include "us_common/teams.hpp"
 
+#include "match/steer_to_goal.hpp"
 #include "support/emulated_memory.hpp"
 #include "synthetic_prematch_data.hpp"
+#include "whole_game_goal_run.hpp"
 #include "whole_game_run.hpp"
+#include "whole_game_set_piece_run.hpp"
 
 namespace {
 
@@ -95,6 +99,19 @@ struct MatchTrack {
     int last_period = -1, last_clock = -1, last_phase = -1;
     uint32_t goal_phases = 0;
     uint16_t goals[2] = {0, 0};
+    // Goals when extra time kicked off (its first frame of period 2), -1 before.
+    int goals_at_full_time[2] = {-1, -1};
+    // Free kicks given for a restart taker's second touch (the offender his side's last touch,
+    // when play stopped for a free kick), and those of them taken (play went on after them), by
+    // the offender's side.
+    uint32_t double_touch_free_kicks[2] = {0, 0}, double_touch_free_kicks_taken[2] = {0, 0};
+    // Those of them taken by the kicking team's designated free-kick taker.
+    uint32_t double_touch_free_kicks_by_the_taker[2] = {0, 0};
+    bool double_touch_free_kick_pending = false;
+    uint32_t double_touch_side = 0;
+    // Frames of the second half's open play, and those of them with the ball held by the figure
+    // controller 0 steers.
+    uint32_t second_half_open_play_frames = 0, second_half_frames_on_the_ball = 0;
 };
 
 // Shots of a match, by the shooter's team (as the score counts them) and by who had him:
@@ -122,9 +139,13 @@ struct Soak {
     // Left from the pause menu: the quit confirmed (in a half or in the shoot-out), then the
     // frame sequence in which the front end had taken the step of the entry code the exit stored.
     bool quitting = false;
+    int last_scene_before_quit = -1; // the match world's scene the quit was confirmed in
     int left_frame = -1;
     uint16_t left_entry_code = 0;
     std::vector<uint64_t>* states = nullptr; // when set, each match frame's state digest
+    // When set, the scripted player in place of the random one: before each frame it sets
+    // controller 0's buttons and stick from the game's own state.
+    void (*script)(uint8_t* rdram) = nullptr;
 };
 Soak g_soak;
 
@@ -171,6 +192,117 @@ void random_player(int controller, uint16_t& buttons, float& x, float& y) {
     y = static_cast<float>(push * std::sin(angle));
 }
 
+// Scripted players, for the tests that steer a match to the event they are about: each steers
+// controller 0 (side 0's player; side 1 is the computer's) before a frame from the game's own
+// state, through the steering `whole_game_goal_run::steer_input` gives the controller. What a
+// script does in play is one of these plays.
+enum class Play {
+    idle,    // the stick and the buttons at rest (the run's script still takes side 0's restarts)
+    attack,  // to the ball, with it to the goal side 0 attacks, and shoot there
+    dribble, // to the ball, and with it at his feet about side 0's own half, never shooting
+    chase,   // after the ball wherever it goes: a restart's taker goes on after the ball he played
+};
+constexpr uint8_t normal_time_periods = 2;
+
+uint16_t goals_of(uint8_t* rdram, uint32_t side) {
+    return us::team_record(rdram, us::ram::team_records.address_of(side), "soak").goals();
+}
+
+void steer_play(uint8_t* rdram, Play play) {
+    namespace goal_run = whole_game_goal_run;
+    goal_run::clear_steering();
+    const goal_run::GoalSeen now = goal_run::read_goal(rdram, g_run->frame);
+    if (now.scene != scene_match_frame) {
+        return;
+    }
+    if (now.play_phase == goal_phase) {
+        // After a goal the match may wait for a press of START to go on.
+        goal_run::g_buttons = goal_run::goes_on_with_start(rdram, now) ? synthetic_friendly_run::start_button : 0;
+        return;
+    }
+    const bool in_play =
+        now.play_phase == whole_game_run::kick_off_phase || now.play_phase == whole_game_run::open_play_phase;
+    const us::control_record c(rdram, us::ram::control_records.address_of(0), "soak");
+    if (!in_play || c.figure() == 0 || play == Play::idle) {
+        return;
+    }
+    if (play == Play::attack) {
+        const steer_to_goal::Reading r = steer_to_goal::reading(rdram, static_cast<uint32_t>(now.frame));
+        goal_run::g_buttons = r.buttons;
+        goal_run::g_stick_x = r.stick_x;
+        goal_run::g_stick_y = r.stick_y;
+        return;
+    }
+    const us::match_ball ball(rdram, us::ram::ball_addr, "soak");
+    const us::match_figure g(rdram, c.figure(), "soak");
+    constexpr float at_feet = 10.0f;
+    const bool at_his_feet =
+        ball.possessor() == g.addr() && std::hypot(ball.pos_x() - g.pos_x(), ball.pos_z() - g.pos_z()) < at_feet;
+    if (play == Play::chase || !at_his_feet) {
+        whole_game_set_piece_run::stick_towards(g, ball.pos_x(), ball.pos_z());
+        return;
+    }
+    // The dribble: from one side of his own half to the other and back, every 90 frame sequences.
+    constexpr float wide = 150.0f, own_half_depth = 250.0f;
+    constexpr int leg = 90;
+    const float own_end = (now.match_words[0] & 0x1) != 0 ? -1.0f : 1.0f;
+    const float x = (now.frame / leg) % 2 == 0 ? -wide : wide;
+    whole_game_set_piece_run::stick_towards(g, x, own_end * own_half_depth);
+}
+
+// In normal time side 0 levels the score: while it trails, it attacks.
+Play levelling(uint8_t* rdram, Play otherwise) {
+    const bool normal_time = recomp::load_u8(rdram, us::ram::match_period.addr) < normal_time_periods;
+    return normal_time && goals_of(rdram, 0) < goals_of(rdram, 1) ? Play::attack : otherwise;
+}
+
+// Level at full time and through extra time's first half; in its second half side 0 attacks until
+// it has scored.
+void goal_in_extra_time_second_half(uint8_t* rdram) {
+    constexpr uint8_t extra_time_second_half = 3;
+    const bool level = goals_of(rdram, 0) == goals_of(rdram, 1);
+    const bool second_half = recomp::load_u8(rdram, us::ram::match_period.addr) == extra_time_second_half;
+    steer_play(rdram, levelling(rdram, second_half && level ? Play::attack : Play::idle));
+}
+
+// Dribbles through the second half, level at full time, and no goal in extra time.
+void dribbles_in_the_second_half(uint8_t* rdram) {
+    constexpr uint8_t second_half = 1;
+    steer_play(rdram, levelling(rdram, recomp::load_u8(rdram, us::ram::match_period.addr) == second_half ? Play::dribble
+                                                                                                         : Play::idle));
+}
+
+// After the ball in the second half, which plays it over the lines for restarts, until a free kick
+// for a restart taker's second touch has been given and taken; level at full time, and no goal in
+// extra time.
+void double_touches_in_the_second_half(uint8_t* rdram) {
+    constexpr uint8_t second_half = 1;
+    const uint32_t* taken = g_soak.track.double_touch_free_kicks_taken;
+    const bool chasing = recomp::load_u8(rdram, us::ram::match_period.addr) == second_half && taken[0] + taken[1] == 0;
+    steer_play(rdram, levelling(rdram, chasing ? Play::chase : Play::idle));
+}
+
+// Level to the shoot-out; there, once every 40 frame sequences, START opens the pause menu and
+// the stick's down, A, the stick's left and A choose its bottom item, open the confirmation, move
+// to its left item and leave. The presses fall between the run's own presses of A in the penalty
+// scene (the first 3 of every 40), which would close the menu.
+void leaves_the_shoot_out_from_its_pause_menu(uint8_t* rdram) {
+    if (us::game_state(rdram, us::game_state_addr, "soak").scene_index(3) != scene_penalty_frame) {
+        steer_play(rdram, levelling(rdram, Play::idle));
+        return;
+    }
+    namespace goal_run = whole_game_goal_run;
+    goal_run::clear_steering();
+    constexpr uint16_t presses[] = {synthetic_friendly_run::start_button, front_end_walk::d_down,
+                                    synthetic_friendly_run::a_button, front_end_walk::d_left,
+                                    synthetic_friendly_run::a_button};
+    constexpr int first = 5, apart = 7, held = 3;
+    const int at = g_run->frame % synthetic_friendly_run::press_period - first;
+    if (at >= 0 && at % apart < held && at / apart < static_cast<int>(std::size(presses))) {
+        goal_run::g_buttons = presses[at / apart];
+    }
+}
+
 bool finite_inside(float x, float z) {
     return std::isfinite(x) && std::isfinite(z) && std::fabs(x) <= stadium_half_extent &&
            std::fabs(z) <= stadium_half_extent;
@@ -185,9 +317,11 @@ void broke(const std::string& what) {
 
 // The score, per team: never down, and equal to the entries of the game's own goal list credited
 // to the team's side. The list holds one entry per goal of the match in scoring order, as many as
-// both teams' goals together, the low four bits of its first byte the scoring side; the classifier
-// that counts a goal writes its entry in the same step, so the two agree after every frame. Returns
-// what is wrong, or nothing; `goals` carries each team's goals from the last frame.
+// both teams' goals together, the low four bits of its first byte the side of the figure that put
+// the ball in: the scoring side, but for an own goal (its scorer byte 0xFF) the side that conceded,
+// so the goal is the other side's. The classifier that counts a goal writes its entry in the same
+// step, so the two agree after every frame. Returns what is wrong, or nothing; `goals` carries
+// each team's goals from the last frame.
 std::string score_problem(uint8_t* rdram, uint16_t (&goals)[2]) {
     std::string problem;
     uint16_t now[2] = {0, 0};
@@ -197,25 +331,31 @@ std::string score_problem(uint8_t* rdram, uint16_t (&goals)[2]) {
         now[t] = team.goals();
         side_of[t] = team.side_index();
         if (now[t] < goals[t] && problem.empty()) {
-            problem = "team " + std::to_string(t) + " goals " + std::to_string(goals[t]) + " -> " + std::to_string(now[t]);
+            problem =
+                "team " + std::to_string(t) + " goals " + std::to_string(goals[t]) + " -> " + std::to_string(now[t]);
         }
         goals[t] = now[t];
     }
     const uint32_t total = uint32_t{now[0]} + now[1];
     if (total > us::ram::goal_records.count) {
-        return problem.empty() ? "score " + std::to_string(now[0]) + "-" + std::to_string(now[1]) + " past the goal list's " +
-                                     std::to_string(us::ram::goal_records.count) + " entries"
+        return problem.empty() ? "score " + std::to_string(now[0]) + "-" + std::to_string(now[1]) +
+                                     " past the goal list's " + std::to_string(us::ram::goal_records.count) + " entries"
                                : problem;
     }
     uint32_t credited[2] = {0, 0};
     for (uint32_t i = 0; i < total; i++) {
-        const uint8_t side = us::ram::goal_records(rdram, i, "soak").period_side() & 0x0F;
-        for (uint32_t t = 0; t < 2; t++) credited[t] += side == side_of[t] ? 1 : 0;
+        const us::goal_entry entry = us::ram::goal_records(rdram, i, "soak");
+        constexpr uint8_t own_goal_scorer = 0xFF;
+        const uint8_t side =
+            static_cast<uint8_t>((entry.period_side() & 0x0F) ^ (entry.scorer() == own_goal_scorer ? 1 : 0));
+        for (uint32_t t = 0; t < 2; t++)
+            credited[t] += side == side_of[t] ? 1 : 0;
     }
     for (uint32_t t = 0; t < 2 && problem.empty(); t++) {
         if (credited[t] != now[t]) {
             problem = "team " + std::to_string(t) + " (side " + std::to_string(side_of[t]) + ") has " +
-                      std::to_string(now[t]) + " goals but the goal list credits its side with " + std::to_string(credited[t]);
+                      std::to_string(now[t]) + " goals but the goal list credits its side with " +
+                      std::to_string(credited[t]);
         }
     }
     return problem;
@@ -253,6 +393,50 @@ void check_invariants(uint8_t* rdram) {
     g_soak.track.last_period = period;
     g_soak.track.last_clock = clock;
     g_soak.track.last_phase = phase;
+}
+
+// What the steered tests look for in a match frame, besides the invariants: the score when extra
+// time kicks off, the second half's frames on the ball of side 0's player, and the free kicks given for a restart taker's second touch (the rule names the
+// offender, the figure that touched last, and gives the other side an indirect free kick: phase 5,
+// 6 or 7) and whether play went on after each.
+constexpr uint8_t first_free_kick_phase = 5, last_indirect_free_kick_phase = 7, extra_time_first_half = 2;
+void watch_events(uint8_t* rdram) {
+    MatchTrack& t = g_soak.track;
+    const int phase = us::kernel::ram::match_scene_mode(rdram);
+    const int period = recomp::load_u8(rdram, us::ram::match_period.addr);
+    if (period == extra_time_first_half && t.goals_at_full_time[0] < 0) {
+        for (uint32_t s = 0; s < 2; s++) {
+            t.goals_at_full_time[s] = us::team_record(rdram, us::ram::team_records.address_of(s), "soak").goals();
+        }
+    }
+    constexpr uint8_t second_half = 1;
+    if (period == second_half && phase == whole_game_run::open_play_phase) {
+        const us::control_record c(rdram, us::ram::control_records.address_of(0), "soak");
+        const us::match_ball ball(rdram, us::ram::ball_addr, "soak");
+        t.second_half_open_play_frames++;
+        t.second_half_frames_on_the_ball += c.figure() != 0 && ball.possessor() == c.figure() ? 1 : 0;
+    }
+    if (phase == t.last_phase) {
+        return;
+    }
+    if (t.double_touch_free_kick_pending && phase == whole_game_run::open_play_phase) {
+        // The free kick's taker is the figure of the kicking team's free-kick taker slot.
+        const us::team_record kicking(rdram, us::ram::team_records.address_of(1 - t.double_touch_side), "soak");
+        const uint32_t designated = kicking.first_figure() + us::match_figure::size * kicking.designated_slot(0);
+        const uint32_t taker = us::restart_state(rdram, us::ram::restart_state_addr, "soak").taker();
+        t.double_touch_free_kicks_by_the_taker[t.double_touch_side] += taker == designated ? 1 : 0;
+        t.double_touch_free_kicks_taken[t.double_touch_side]++;
+        t.double_touch_free_kick_pending = false;
+    }
+    const uint32_t offender = us::restart_state(rdram, us::ram::restart_state_addr, "soak").offender();
+    const us::match_ball ball(rdram, us::ram::ball_addr, "soak");
+    if (t.last_phase == whole_game_run::open_play_phase && phase >= first_free_kick_phase &&
+        phase <= last_indirect_free_kick_phase && offender != 0 && offender == ball.last_touch()) {
+        const uint32_t team = us::match_figure(rdram, offender, "soak").team();
+        t.double_touch_side = team == us::ram::team_records.address_of(0) ? 0 : 1;
+        t.double_touch_free_kicks[t.double_touch_side]++;
+        t.double_touch_free_kick_pending = true;
+    }
 }
 
 // What the match holds before a frame, folded into one word: the frame sequence, the play phase,
@@ -333,9 +517,10 @@ void counting_shot(uint8_t* rdram, recomp_context* ctx) {
     const uint32_t team = shooter.team() == us::ram::team_records.address_of(1) ? 1 : 0;
     constexpr uint16_t bound_without_assistance = 0x40;
     const uint8_t side = us::team_record(rdram, shooter.team(), "soak").side_index();
-    const bool controller = (shooter.control_flags() & bound_without_assistance) != 0 &&
-                            (us::match::ram::team_control_any(rdram, side, "soak") == 0 ||
-                             (us::match::ram::team_control_first_only(rdram, side, "soak") != 0 && shooter.slot() == 0));
+    const bool controller =
+        (shooter.control_flags() & bound_without_assistance) != 0 &&
+        (us::match::ram::team_control_any(rdram, side, "soak") == 0 ||
+         (us::match::ram::team_control_first_only(rdram, side, "soak") != 0 && shooter.slot() == 0));
     g_soak.shots.by[team][controller ? 1 : 0]++;
 #if defined(VELMORA_REACH_CENSUS)
     recomp::detail::note_reached(us::match::fn::execute_shot.addr.vram, g_shot_routine);
@@ -361,10 +546,16 @@ bool soak_watch(uint8_t* rdram) {
         g_soak.seeded = true;
     }
     count_shots();
+    if (g_soak.script != nullptr) {
+        g_soak.script(rdram);
+    }
     const uint8_t scene = us::game_state(rdram, us::game_state_addr, "soak").scene_index(3);
     const int last_scene = g_soak.last_scene;
     g_soak.last_scene = scene;
-    g_soak.quitting = g_soak.quitting || quit_confirmed(rdram, scene);
+    if (!g_soak.quitting && quit_confirmed(rdram, scene)) {
+        g_soak.quitting = true;
+        g_soak.last_scene_before_quit = scene;
+    }
     watch_leaving(rdram, scene);
     if (g_soak.left_frame >= 0) {
         return g_run->frame >= g_soak.left_frame + frames_after_leaving;
@@ -379,6 +570,7 @@ bool soak_watch(uint8_t* rdram) {
     if (scene == scene_penalty_frame) {
         // The shoot-out's frames are the match's too: what must hold in play holds there.
         g_soak.match_frames++;
+        watch_events(rdram);
         check_invariants(rdram);
         if (g_soak.states != nullptr) {
             g_soak.states->push_back(match_state_digest(rdram));
@@ -395,6 +587,7 @@ bool soak_watch(uint8_t* rdram) {
         return g_soak.finished || !g_soak.broken.empty();
     }
     g_soak.match_frames++;
+    watch_events(rdram);
     check_invariants(rdram);
     if (g_soak.states != nullptr) {
         g_soak.states->push_back(match_state_digest(rdram));
@@ -434,55 +627,54 @@ protected:
         }
         vlm::set_pak_folder(data_.path());
     }
-    // Plays the match of `seed` alone to the soak's own frame limit, as `scripts/soak` does, and
-    // checks that it met no fatal end, no error message and no broken invariant. The seeds these
-    // tests name were chosen for what their matches meet on an image that let no one pause in open
-    // play: they play on that image still, so each match stays the one its test is about.
-    void play_alone(GameRun& run, uint64_t seed) {
-        empty_data_folder();
-        play(run, seed, default_soak_frames, nullptr, false);
-        ASSERT_TRUE(run.fatal.empty()) << run.fatal;
-        ASSERT_TRUE(run.errors.empty()) << run.errors.front();
-        ASSERT_TRUE(g_soak.broken.empty()) << g_soak.broken << " (frame " << g_soak.broken_frame << ")";
-    }
-
     // Plays the match of `seed` for at most `match_frames` match frames; `states`, when set,
-    // gathers each match frame's state digest; `open_play_pause` false forbids pausing in open play.
+    // gathers each match frame's state digest; `set_up`, when given, is the match's set-up in place
+    // of the seed's, and `script`, when given, plays in place of the random player.
     void play(GameRun& run, uint64_t seed, int match_frames, std::vector<uint64_t>* states = nullptr,
-              bool open_play_pause = true) {
+              std::optional<MatchSetUp> set_up = std::nullopt, void (*script)(uint8_t* rdram) = nullptr) {
         g_soak = {};
         g_soak.seed = seed;
         g_soak.match_frame_limit = match_frames;
-        g_soak.set_up = static_cast<MatchSetUp>(mix(seed ^ 0x5E7) % static_cast<uint32_t>(MatchSetUp::count));
+        g_soak.set_up =
+            set_up.value_or(static_cast<MatchSetUp>(mix(seed ^ 0x5E7) % static_cast<uint32_t>(MatchSetUp::count)));
         g_soak.states = states;
+        g_soak.script = script;
         g_match.clear();
         run.frame_limit = frame_sequences_per_match_frame * match_frames + front_end_frames;
-        run.extra_input = random_player;
+        run.extra_input = script != nullptr ? whole_game_goal_run::steer_input : random_player;
         run.stop_when = soak_watch;
         // Every set-up but the extra-time one has the player end a level match at full time on
         // the settings screen first.
         run.walk_front_end = g_soak.set_up != MatchSetUp::one_player_extra_time;
         // The console's count register from a value drawn from the seed too.
         run.count_start = mix(seed ^ 0xC0C0u);
-        support::RomBuilder rom = image();
-        if (!open_play_pause) {
-            rom.put(synthetic_release_a::demo::data_rom(us::match::ram::pause_permission.addr +
-                                                        synthetic_prematch_data::pausable_phase),
-                    {0});
-        }
-        start(run, rom.build());
+        start(run, image().build());
     }
-    // Plays one match of a random player, level into extra time, and expects it to go through extra
-    // time's two halves and end with the shoot-out.
-    void expect_extra_time_to_the_shoot_out(uint64_t seed) {
+    // Plays a match of the set-up `set_up` alone to the soak's own frame limit, as `scripts/soak`
+    // plays one, with `script` in place of the random player, and checks that it met no fatal end,
+    // no error message and no broken invariant. The seed gives only the game's random word and the
+    // console's count start: the script steers the match to its event.
+    void play_steered(GameRun& run, MatchSetUp set_up, void (*script)(uint8_t* rdram)) {
+        constexpr uint64_t seed = 1;
+        empty_data_folder();
+        whole_game_goal_run::end_of_run();
+        play(run, seed, default_soak_frames, nullptr, set_up, script);
+        whole_game_goal_run::end_of_run();
+        ASSERT_TRUE(run.fatal.empty()) << run.fatal;
+        ASSERT_TRUE(run.errors.empty()) << run.errors.front();
+        ASSERT_TRUE(g_soak.broken.empty()) << g_soak.broken << " (frame " << g_soak.broken_frame << ")";
+    }
+    // Plays one match of `script` in the set-up that goes on to extra time at a level score, and
+    // expects it level at full time, through extra time's two halves and ended by the shoot-out.
+    void expect_extra_time_to_the_shoot_out(void (*script)(uint8_t* rdram)) {
         constexpr int extra_time_second_half = 3;
         GameRun run;
-        ASSERT_NO_FATAL_FAILURE(play_alone(run, seed));
-        ASSERT_EQ(set_up_name(g_soak.set_up), std::string("one-player-extra-time"));
-        ASSERT_TRUE(g_soak.finished) << "no end of the match within " << default_soak_frames
-                                     << " match frames (period " << g_soak.track.last_period << ", phase "
-                                     << g_soak.track.last_phase << ")";
+        ASSERT_NO_FATAL_FAILURE(play_steered(run, MatchSetUp::one_player_extra_time, script));
+        ASSERT_TRUE(g_soak.finished) << "no end of the match within " << default_soak_frames << " match frames (period "
+                                     << g_soak.track.last_period << ", phase " << g_soak.track.last_phase << ")";
         EXPECT_FALSE(g_soak.quitting);
+        ASSERT_GE(g_soak.track.goals_at_full_time[0], 0) << "extra time never kicked off";
+        EXPECT_EQ(g_soak.track.goals_at_full_time[0], g_soak.track.goals_at_full_time[1]);
         EXPECT_EQ(g_soak.track.last_period, extra_time_second_half);
         EXPECT_EQ(g_soak.track.last_phase, end_of_shoot_out_phase);
     }
@@ -531,7 +723,8 @@ TEST_F(WholeGameSoak, RandomFriendlyPlaysToItsEndWithEveryInvariantHeld) {
         static_cast<unsigned long long>(*seed), set_up_name(g_soak.set_up), end.c_str(), run.frame.load(),
         g_soak.match_frames, g_soak.track.goals[0], g_soak.track.goals[1], g_soak.track.last_period,
         g_soak.track.last_phase, g_soak.track.last_clock, g_soak.shots.by[0][0] + g_soak.shots.by[0][1],
-        g_soak.shots.by[1][0] + g_soak.shots.by[1][1], g_soak.shots.by[0][0], g_soak.shots.by[1][0], seconds, message.empty() ? "" : " message=", message.c_str());
+        g_soak.shots.by[1][0] + g_soak.shots.by[1][1], g_soak.shots.by[0][0], g_soak.shots.by[1][0], seconds,
+        message.empty() ? "" : " message=", message.c_str());
     std::fflush(stdout);
     EXPECT_TRUE(end == "full-time" || end == "left-from-pause-menu")
         << end << ": " << message << "\nkernel scenes:" << scenes_text(run);
@@ -564,52 +757,71 @@ TEST_F(WholeGameSoak, ARandomPlayerSeedReplaysAlike) {
 // the front end in the frame that sets the end of the match, so the match frame never shows that
 // phase: the run sees the end in the front end's first frame and stops there with the match's
 // score, rather than playing on into the next match, whose kick-off would read as the score
-// going back to 0-0.
+// going back to 0-0. Side 0's player keeps the score level to full time and through extra time's
+// first half, and scores in its second.
 TEST_F(WholeGameSoak, AMatchDecidedByAGoalInExtraTimeEndsWithTheGoal) {
-    constexpr uint64_t seed = 768; // one random player, extra time: side 0 scores in its second half
     constexpr int extra_time_second_half = 3;
     GameRun run;
-    ASSERT_NO_FATAL_FAILURE(play_alone(run, seed));
-    ASSERT_EQ(set_up_name(g_soak.set_up), std::string("one-player-extra-time"));
-    ASSERT_TRUE(g_soak.finished) << "no end of the match within " << default_soak_frames << " match frames";
+    ASSERT_NO_FATAL_FAILURE(play_steered(run, MatchSetUp::one_player_extra_time, goal_in_extra_time_second_half));
+    ASSERT_TRUE(g_soak.finished) << "no end of the match within " << default_soak_frames << " match frames (period "
+                                 << g_soak.track.last_period << ", phase " << g_soak.track.last_phase << ")";
     EXPECT_FALSE(g_soak.quitting);
     EXPECT_EQ(run.match_world_scene, scene_front_end_return);
+    ASSERT_GE(g_soak.track.goals_at_full_time[0], 0) << "extra time never kicked off";
+    EXPECT_EQ(g_soak.track.goals_at_full_time[0], g_soak.track.goals_at_full_time[1]);
     EXPECT_EQ(g_soak.track.last_period, extra_time_second_half);
     EXPECT_EQ(g_soak.track.last_phase, goal_phase);
-    EXPECT_EQ(g_soak.track.goals[0] + g_soak.track.goals[1], 1);
-    EXPECT_EQ(g_soak.track.goal_phases, 1u);
+    EXPECT_EQ(g_soak.track.goals[0], g_soak.track.goals_at_full_time[0] + 1) << "side 0 scores the deciding goal";
+    EXPECT_EQ(g_soak.track.goals[1], g_soak.track.goals_at_full_time[1]);
 }
 
 // A figure's move copies animation data into the header of the figure's own animation id, so
 // each figure needs a header of its own: with the figures' headers one shared script, a dribble
 // late in the second half wrote over the script every animation plays, the kicks' contact marker
 // with it, and extra time's kick-off was never taken (the taker's kick ended without contact and
-// he held the ball in the kick-off phase while the clock ran out). Extra time kicks off, its two
+// he held the ball in the kick-off phase while the clock ran out). Side 0's player dribbles about
+// his own half through the second half and keeps the score level: extra time kicks off, its two
 // halves are played and the shoot-out ends the match.
 TEST_F(WholeGameSoak, ExtraTimeKicksOffAfterASecondHalfOfDribbles) {
-    constexpr uint64_t seed = 514; // one random player, extra time, level to the shoot-out
-    expect_extra_time_to_the_shoot_out(seed);
+    ASSERT_NO_FATAL_FAILURE(expect_extra_time_to_the_shoot_out(dribbles_in_the_second_half));
+    EXPECT_GT(2 * g_soak.track.second_half_frames_on_the_ball, g_soak.track.second_half_open_play_frames)
+        << "side 0's player had the ball in " << g_soak.track.second_half_frames_on_the_ball << " of the second half's "
+        << g_soak.track.second_half_open_play_frames << " frames of open play";
 }
 
 // A free kick or a corner is taken by the team's designated player (its free-kick and corner
-// taker slots): with every designated slot the goalkeeper's, each double-touch free kick of the
-// second half had the keeper walk the length of the pitch to take it, the random player then
-// dribbled him about the dead ball, and the second half ran out of frames in stoppages while
-// playing time was owed. The match plays on through extra time to the shoot-out's end.
+// taker slots; an indirect free kick's taker is the figure of the free-kick taker slot): with
+// every designated slot the goalkeeper's, each double-touch free kick of the second half had the
+// keeper walk the length of the pitch to take it, the random player then dribbled him about the
+// dead ball, and the second half ran out of frames in stoppages while playing time was owed.
+// Side 0's player goes after the ball in the second half, playing it over the lines for
+// restarts, until a restart's taker has touched the ball again before anyone else and the free
+// kick that gives the other side has been taken; the match plays on through extra time to the
+// shoot-out's end, every such free kick taken by the kicking side's free-kick taker.
 TEST_F(WholeGameSoak, FreeKicksAfterDoubleTouchesAreTakenAndTheMatchEnds) {
-    constexpr uint64_t seed = 741; // one random player, extra time, double touches after restarts
-    expect_extra_time_to_the_shoot_out(seed);
+    ASSERT_NO_FATAL_FAILURE(expect_extra_time_to_the_shoot_out(double_touches_in_the_second_half));
+    const MatchTrack& t = g_soak.track;
+    EXPECT_GT(t.double_touch_free_kicks[0] + t.double_touch_free_kicks[1], 0u) << "no free kick for a second touch";
+    EXPECT_EQ(t.double_touch_free_kicks_taken[0], t.double_touch_free_kicks[0]);
+    EXPECT_EQ(t.double_touch_free_kicks_taken[1], t.double_touch_free_kicks[1]);
+    for (uint32_t side = 0; side < 2; side++) {
+        EXPECT_EQ(t.double_touch_free_kicks_by_the_taker[side], t.double_touch_free_kicks_taken[side])
+            << "a free kick for a second touch of side " << side << "'s not taken by the other side's free-kick taker";
+    }
 }
 
-// A shoot-out the random player leaves from its pause menu (kind 1: the match world's exit with
-// entry code 11 in a friendly) reaches the front end's screen through the image's entry table,
-// the full time's go-to, and the run goes on through the front end's path with no fatal end; the
-// soak counts it as left from the pause menu.
+// A shoot-out the player leaves from its pause menu (kind 1: the match world's exit with entry
+// code 11 in a friendly) reaches the front end's screen through the image's entry table, the full
+// time's go-to, and the run goes on through the front end's path with no fatal end; the soak
+// counts it as left from the pause menu. The score is level to the shoot-out.
 TEST_F(WholeGameSoak, AShootOutLeftFromThePauseMenuGoesOnThroughTheFrontEnd) {
-    constexpr uint64_t seed = 33; // one random player, extra time, the score level to the shoot-out
     GameRun run;
-    ASSERT_NO_FATAL_FAILURE(play_alone(run, seed));
-    ASSERT_TRUE(g_soak.quitting) << "the shoot-out was not left from the pause menu";
+    ASSERT_NO_FATAL_FAILURE(
+        play_steered(run, MatchSetUp::one_player_extra_time, leaves_the_shoot_out_from_its_pause_menu));
+    ASSERT_TRUE(g_soak.quitting) << "the shoot-out was not left from the pause menu (period "
+                                 << g_soak.track.last_period << ", phase " << g_soak.track.last_phase << ", scene "
+                                 << g_soak.last_scene << ")";
+    EXPECT_EQ(g_soak.last_scene_before_quit, scene_penalty_frame) << "the match was left before its shoot-out";
     ASSERT_GE(g_soak.left_frame, 0) << "the front end never took the entry of the exit's code";
     EXPECT_FALSE(g_soak.finished);
     EXPECT_EQ(g_soak.left_entry_code, synthetic_prematch_data::quit_entry_code);
@@ -623,26 +835,52 @@ namespace {
 
 // The per-team score check against the game's own goal list, on match records built by hand: a
 // goal credited to the side that did not score, a goal with no entry and a score that goes down
-// each fail it; the period in an entry's high bits and sides swapped at half time do not.
+// each fail it; the period in an entry's high bits, sides swapped at half time and an own goal
+// (entered with the conceding side and no scorer, counted for the other side) do not.
 class SoakScoreCheck : public support::EmulatedMemoryTest {};
 
 TEST_F(SoakScoreCheck, EachTeamsGoalsMustMatchTheGoalListsEntriesForItsSide) {
+    constexpr uint8_t own = 0xFF; // an own goal's scorer byte
+    struct Entry {
+        uint8_t period_side; // period << 4 | side
+        uint8_t scorer;
+    };
     struct Case {
         const char* what;
         uint8_t sides[2];           // each team's side index
         uint16_t before[2], now[2]; // goals in the last frame and in this one
-        std::vector<uint8_t> entries; // first byte of each goal list entry: period << 4 | side
+        std::vector<Entry> entries; // the goal list's entries
         const char* problem;        // empty: the check holds
     };
     const Case cases[] = {
-        {"two goals and one, each credited to its side", {0, 1}, {2, 0}, {2, 1}, {0x00, 0x01, 0x10}, ""},
-        {"sides swapped at half time", {1, 0}, {0, 0}, {1, 0}, {0x11}, ""},
+        {"two goals and one, each credited to its side", {0, 1}, {2, 0}, {2, 1}, {{0x00, 3}, {0x01, 7}, {0x10, 9}}, ""},
+        {"sides swapped at half time", {1, 0}, {0, 0}, {1, 0}, {{0x11, 4}}, ""},
         {"no goal yet", {0, 1}, {0, 0}, {0, 0}, {}, ""},
-        {"a goal credited to the wrong side", {0, 1}, {0, 0}, {1, 0}, {0x01},
+        {"an own goal of side 0 is side 1's", {0, 1}, {1, 0}, {1, 1}, {{0x00, 5}, {0x00, own}}, ""},
+        {"an own goal of side 1 after half time is side 0's", {1, 0}, {0, 0}, {0, 1}, {{0x11, own}}, ""},
+        {"a goal credited to the wrong side",
+         {0, 1},
+         {0, 0},
+         {1, 0},
+         {{0x01, 2}},
          "team 0 (side 0) has 1 goals but the goal list credits its side with 0"},
-        {"the wrong side after half time", {1, 0}, {0, 0}, {0, 1}, {0x11},
+        {"the wrong side after half time",
+         {1, 0},
+         {0, 0},
+         {0, 1},
+         {{0x11, 2}},
          "team 0 (side 1) has 0 goals but the goal list credits its side with 1"},
-        {"a goal with no entry of its own", {0, 1}, {0, 0}, {0, 1}, {},
+        {"an own goal counted for the side that put it in",
+         {0, 1},
+         {0, 0},
+         {1, 0},
+         {{0x00, own}},
+         "team 0 (side 0) has 1 goals but the goal list credits its side with 0"},
+        {"a goal with no entry of its own",
+         {0, 1},
+         {0, 0},
+         {0, 1},
+         {},
          "team 1 (side 1) has 1 goals but the goal list credits its side with 0"},
         {"a score that goes down", {0, 1}, {1, 0}, {0, 0}, {}, "team 0 goals 1 -> 0"},
     };
@@ -654,7 +892,9 @@ TEST_F(SoakScoreCheck, EachTeamsGoalsMustMatchTheGoalListsEntriesForItsSide) {
             team.goals() = c.now[t];
         }
         for (uint32_t i = 0; i < us::ram::goal_records.count; i++) {
-            us::ram::goal_records(rdram, i, "test").period_side() = i < c.entries.size() ? c.entries[i] : 0xFF;
+            const us::goal_entry entry = us::ram::goal_records(rdram, i, "test");
+            entry.period_side() = i < c.entries.size() ? c.entries[i].period_side : 0xFF;
+            entry.scorer() = i < c.entries.size() ? c.entries[i].scorer : own;
         }
         uint16_t goals[2] = {c.before[0], c.before[1]};
         EXPECT_EQ(score_problem(rdram, goals), c.problem);

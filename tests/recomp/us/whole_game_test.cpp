@@ -52,6 +52,8 @@
 #include "synthetic_boot.hpp"
 #include "synthetic_friendly_run.hpp"
 #include "whole_game_run.hpp"
+#include "whole_game_goal_run.hpp"
+#include "whole_game_set_piece_run.hpp"
 
 namespace {
 
@@ -586,9 +588,9 @@ TEST_F(WholeGame, ThePreMatchSceneRunsTheMatchLoaderThroughTheStadiumsPiecesToIt
 // confirmed with A), which hands over to the match world's match start (3) for one frame and the
 // match frame (4); there the friendly kicks off (phase 1) and goes into open play (phase 0) with
 // the ball off the centre spot, both sides' eleven figures on the pitch for the team chosen in
-// the front end, in the first period, until play first stops: for a restart (phases 2 to 8) or
-// at the end of the half (phase 11), where the run ends. Each frame the match world's scene, the play phase, the period, the clock
-// and the ball are read.
+// the front end, in the first period. `match_watch` follows it until play first stops; the
+// kick-off's test follows it to the end of the first half (phase 11). Each frame the match
+// world's scene, the play phase, the period, the clock and the ball are read.
 using synthetic_prematch_data::scene_prematch_script;
 bool match_watch(uint8_t* rdram) {
     prematch_watch(rdram);
@@ -607,22 +609,49 @@ bool match_watch(uint8_t* rdram) {
     // The run ends at the first stoppage of open play.
     return played && now.play_phase != open_play_phase;
 }
+// To the end of the first half: both sides play, so play stops for the game's restarts (phases 2
+// to 9) and goals (10) on the way, and goes on after each, the restart taken by its side (side 0's
+// by the press of the first controller the run's script gives once its taker stands ready, side
+// 1's by the computer) and after a goal as the goal's runs go on (START pressed once the match
+// waits past its count). Controller 0 moves no figure.
+constexpr uint8_t goal_phase = whole_game_goal_run::goal_phase, last_restart_phase = 9;
+constexpr int first_half_frame_limit = 16000;
+bool first_half_watch(uint8_t* rdram) {
+    whole_game_goal_run::clear_steering();
+    prematch_watch(rdram);
+    if (g_prematch.steps.empty() || g_prematch.levels[3] < scene_match_start) {
+        return false;
+    }
+    const MatchSeen now = read_match(rdram, g_run->frame);
+    g_match.push_back(now);
+    if (whole_game_goal_run::goes_on_with_start(rdram, whole_game_goal_run::read_goal(rdram, g_run->frame))) {
+        whole_game_goal_run::g_buttons = synthetic_friendly_run::start_button;
+    }
+    return now.scene == scene_match_frame && now.play_phase == half_time_phase;
+}
 TEST_F(WholeGame, TheFriendlyChosenInTheFrontEndKicksOffAndPlays) {
     GameRun run;
     clear_prematch_records();
     g_match.clear();
-    run.stop_when = match_watch;
+    run.stop_when = first_half_watch;
+    run.extra_input = whole_game_goal_run::steer_input;
+    run.frame_limit = first_half_frame_limit;
+    whole_game_goal_run::end_of_run();
     start(run, image().build());
+    whole_game_goal_run::end_of_run();
     SCOPED_TRACE("kernel scenes:" + scenes_text(run));
     SCOPED_TRACE("match:" + match_text());
     ASSERT_TRUE(run.errors.empty()) << run.errors.front();
     ASSERT_EQ(run.fatal, "");
-    // The scenes in order: the pre-match scene, its script, the match start (one frame), the
-    // match frame.
+    // The scenes in order to the match frame: the pre-match scene, its script, the match start
+    // (one frame), the match frame.
     std::vector<uint8_t> scenes;
     for (const MatchSeen& m : g_match) {
         if (scenes.empty() || scenes.back() != m.scene) {
             scenes.push_back(m.scene);
+        }
+        if (m.scene == scene_match_frame) {
+            break;
         }
     }
     EXPECT_EQ(scenes, (std::vector<uint8_t>{scene_prematch, scene_prematch_script, scene_match_start, scene_match_frame}));
@@ -656,11 +685,15 @@ TEST_F(WholeGame, TheFriendlyChosenInTheFrontEndKicksOffAndPlays) {
     }
     EXPECT_GT(open_play_frames, 0);
     EXPECT_GT(farthest, 10.0f) << "the ball leaves the centre spot";
-    // The team-mate given the loose ball's chase meets the kick-off pass, and open play goes on
-    // without a stoppage to the end of the first half, the friendly's length setting (1) on the
-    // clock.
-    EXPECT_EQ(g_match.back().play_phase, half_time_phase);
+    // Play stops only for the game's restarts and goals, and goes on after each, to the end of the
+    // first half, the friendly's length setting (1) on the clock.
+    ASSERT_EQ(g_match.back().play_phase, half_time_phase) << "the first half never ends";
     EXPECT_EQ(g_match.back().clock, synthetic_release_a::demo::half_lengths[1]);
+    for (auto m = first_play; m + 1 != g_match.end(); ++m) {
+        SCOPED_TRACE("frame " + std::to_string(m->frame));
+        ASSERT_TRUE(m->play_phase <= last_restart_phase || m->play_phase == goal_phase) << int{m->play_phase};
+        ASSERT_TRUE(m->scene == scene_match_frame || m->scene == scene_match_start) << int{m->scene};
+    }
     EXPECT_GT(open_play_frames, 3000);
     // The match starts the crowd's ambience (sound 262) on the crowd's channel, and the image's
     // crowd script loops for ever: to the last frame of open play the crowd's sound holds the
@@ -682,15 +715,75 @@ TEST_F(WholeGame, TheFriendlyChosenInTheFrontEndKicksOffAndPlays) {
     EXPECT_TRUE(voiced) << "the crowd's voice is silent through the last ten frames of open play";
 }
 
-// The friendly's image with behaviour code 25, the chase of a loose ball, naming the default
-// behaviour as the other codes the image leaves out: nobody goes to the kick-off pass, and play
-// first stops about 40 frames into open play for a foul's free kick (phase 5), whose restart the
-// next tests follow.
-support::RomBuilder image_without_the_chase() {
+// The friendly's image with a tackle that fouls: the lunge (action 13) of a figure whose player
+// holds the tackle button runs to its contact and lists the lunge's contact record, which the image
+// makes a side tackle (contact kind 10, challenging the ball's possessor within 20), a foul
+// whatever the angle. The image's choice: the synthetic image holds no lunge timing (its
+// reception type rows give every lunge an end frame of 0, so a lunge ends as it starts) and no
+// lunge contact. The lunge's three reception types (straight, side and front) run
+// to their contact in 6 frames and end 6 frames later.
+constexpr uint32_t lunge_contact_record = 0x80276680;
+constexpr uint8_t side_tackle_contact[] = {0, 0, 20, 0, 0, 10, 0x40};
+constexpr uint32_t first_lunge_type = 45, last_lunge_type = 47, reception_type_bytes = 28;
+constexpr uint32_t lunge_end_frame = 18, lunge_contact_frame = 6, lunge_frames_after_contact = 6;
+support::RomBuilder image_with_the_tackle() {
+    namespace demo = synthetic_release_a::demo;
     support::RomBuilder rom = synthetic_friendly_run::image();
-    synthetic_release_a::demo::put_data_u32(rom, us::match::ram::behaviour_table.addr + 4 * 25,
-                                            synthetic_release_a::match_tables::default_behaviour.addr.vram);
+    rom.put(demo::data_rom(lunge_contact_record), {std::begin(side_tackle_contact), std::end(side_tackle_contact)});
+    for (uint32_t type = first_lunge_type; type <= last_lunge_type; type++) {
+        // From +0x12: the end frame, the frames after the contact (the flag halfword the lunge
+        // divides by), the start frame and the contact frame.
+        rom.put(demo::data_rom(us::match::ram::reception_type_table + reception_type_bytes * type + 0x12),
+                {0, lunge_end_frame, 0, lunge_frames_after_contact, 0, lunge_contact_frame});
+    }
     return rom;
+}
+
+// Controller 0 plays side 0 to a foul of its own, in the half side 0 attacks: side 0 calls and
+// wins the toss (as the goal's runs do) and kicks off; each frame of play controller 0's figure,
+// with the ball, runs for the other side's goal, and without it runs at the ball; and while the
+// other side has the ball within 20 of him in that half (side 0's line on the ball, team word
+// +0xE8A, past 0), or he is in his lunge, he holds A, the tackle (a press let go at once would be a
+// guarded tackle, which trips and is no foul). A foul in the fouling side's own half would give
+// the far free kick (phase 6): the image's free-kick line (main-segment word 0x8007CC90) is 0.
+// After a goal it presses START once the match waits past its count, as the goal's runs do; while
+// play stands for a restart it leaves the stick and the buttons alone. Set before each frame from
+// the game's own state, given to the controllers by `whole_game_goal_run::steer_input`.
+constexpr uint16_t lunge_action = 13;
+constexpr float tackle_reach = 20.0f;
+void steer_to_the_tackle(uint8_t* rdram) {
+    whole_game_goal_run::clear_steering();
+    if (recomp::load_u8(rdram, us::ram::match_in_progress.addr) == 0 || whole_game_goal_run::call_the_toss(rdram)) {
+        return;
+    }
+    const us::game_state gs(rdram, us::game_state_addr, "test");
+    const uint8_t phase = us::kernel::ram::match_scene_mode(rdram);
+    const us::control_record c(rdram, us::ram::control_records.address_of(0), "test");
+    if (whole_game_goal_run::goes_on_with_start(rdram, whole_game_goal_run::read_goal(rdram, g_run->frame))) {
+        whole_game_goal_run::g_buttons = synthetic_friendly_run::start_button;
+    }
+    if (gs.scene_index(3) != scene_match_frame || (phase != open_play_phase && phase != kick_off_phase) ||
+        c.figure() == 0) {
+        return;
+    }
+    const us::match_ball ball(rdram, us::ram::ball_addr, "test");
+    const us::match_figure g(rdram, c.figure(), "test");
+    if (ball.possessor() == g.addr()) {
+        // With the ball he runs for the other side's goal, into the half where a foul on him
+        // gives his side a free kick.
+        const steer_to_goal::Reading r = steer_to_goal::reading(rdram, static_cast<uint32_t>(g_run->frame));
+        whole_game_goal_run::g_stick_x = r.stick_x;
+        whole_game_goal_run::g_stick_y = r.stick_y;
+        return;
+    }
+    whole_game_set_piece_run::stick_towards(g, ball.pos_x(), ball.pos_z());
+    const bool other_side_has_it = ball.possessor() != 0 && us::match_figure(rdram, ball.possessor(), "test").team() ==
+                                                                us::ram::team_records.address_of(1);
+    const bool in_reach = std::hypot(ball.pos_x() - g.pos_x(), ball.pos_z() - g.pos_z()) < tackle_reach;
+    const bool in_their_half = us::team_record(rdram, us::ram::team_records.address_of(0), "test").ball_forward_z() > 0;
+    if ((other_side_has_it && in_reach && in_their_half) || g.action_id() == lunge_action) {
+        whole_game_goal_run::g_buttons = synthetic_friendly_run::a_button;
+    }
 }
 
 // The pre-match scene's set-up builds every player's figure on the players' skeleton: an image
@@ -730,8 +823,11 @@ struct FreeKickSeen {
     int16_t spot_z, spot_x;
     int16_t taker_team_possession;
     float ball_speed;
+    uint16_t foul_flags = 0; // the ball's foul flags
 };
 std::vector<FreeKickSeen> g_free_kick;
+// A direct free kick: phase 5, or 6 where the fouling side's line on the ball stands past its
+// free-kick line (the restart kind the same).
 constexpr uint8_t free_kick_phase = 5;
 constexpr uint16_t ball_placement_action = 28;
 constexpr int free_kick_frames = 400; // frames the run watches the stoppage for
@@ -741,6 +837,7 @@ FreeKickSeen read_free_kick(uint8_t* rdram) {
     FreeKickSeen s{g_run->frame, us::kernel::ram::match_scene_mode(rdram), us::ram::restart_phase(rdram), rs.taker(), 0,
                    ball.possessor(), 0, 0, 0, ball.pos_z(), ball.pos_x(), ball.restart_z(), ball.restart_x(), 0,
                    ball.speed()};
+    s.foul_flags = ball.foul_flags();
     if (s.taker != 0) {
         const us::match_figure f(rdram, s.taker, "test");
         s.record = f.action_record();
@@ -751,22 +848,28 @@ FreeKickSeen read_free_kick(uint8_t* rdram) {
     }
     return s;
 }
-// Up to the first stoppage of open play as the kick-off's test watches it: whether the free kick
-// has begun; a stoppage of another kind ends the run there (the test reports it).
-enum class FreeKickWait { open_play, other_stoppage, begun };
+// Through the match as the kick-off's test watches it, past the restarts before it, until the
+// free kick has begun.
+enum class FreeKickWait { waiting, begun };
 FreeKickWait wait_for_the_free_kick(uint8_t* rdram) {
     if (!g_free_kick.empty()) {
+        whole_game_goal_run::clear_steering();
         return FreeKickWait::begun;
     }
-    if (!match_watch(rdram)) {
-        return FreeKickWait::open_play;
+    steer_to_the_tackle(rdram);
+    prematch_watch(rdram);
+    if (g_prematch.steps.empty() || g_prematch.levels[3] < scene_match_start) {
+        return FreeKickWait::waiting;
     }
-    return g_match.back().play_phase == free_kick_phase ? FreeKickWait::begun : FreeKickWait::other_stoppage;
+    g_match.push_back(read_match(rdram, g_run->frame));
+    return g_match.back().scene == scene_match_frame && g_match.back().play_phase == free_kick_phase
+               ? FreeKickWait::begun
+               : FreeKickWait::waiting;
 }
 bool free_kick_watch(uint8_t* rdram) {
     const FreeKickWait w = wait_for_the_free_kick(rdram);
     if (w != FreeKickWait::begun) {
-        return w == FreeKickWait::other_stoppage;
+        return false;
     }
     g_free_kick.push_back(read_free_kick(rdram));
     return g_free_kick.size() >= free_kick_frames;
@@ -777,7 +880,10 @@ TEST_F(WholeGame, TheFriendlysFirstFreeKickTakerWalksToTheSpotAndIsGivenTheBall)
     g_match.clear();
     g_free_kick.clear();
     run.stop_when = free_kick_watch;
-    start(run, image_without_the_chase().build());
+    run.extra_input = whole_game_goal_run::steer_input;
+    whole_game_goal_run::end_of_run();
+    start(run, image_with_the_tackle().build());
+    whole_game_goal_run::end_of_run();
     SCOPED_TRACE("match:" + match_text());
     ASSERT_TRUE(run.errors.empty()) << run.errors.front();
     ASSERT_EQ(run.fatal, "");
@@ -823,17 +929,23 @@ TEST_F(WholeGame, TheFriendlysFirstFreeKickTakerWalksToTheSpotAndIsGivenTheBall)
 // after the kick.
 // Set while the free kick's taker waits for his side's press.
 std::atomic<bool> g_taker_waits_for_the_press{false};
-void press_a_for_the_taker(int controller, uint16_t& buttons, float&, float&) {
+void press_a_for_the_taker(int controller, uint16_t& buttons, float& x, float& y) {
+    whole_game_goal_run::steer_input(controller, buttons, x, y);
     if (controller == 0 && g_taker_waits_for_the_press && g_run->frame % 40 < 3) {
         buttons = synthetic_friendly_run::a_button;
     }
 }
+// Bits of the ball's foul flags: a caution, a sending-off, a foul without a card the referee
+// speaks to the fouler about.
+constexpr uint16_t caution_given = 0x2, sending_off_given = 0x4, foul_for_a_word = 0x100;
 constexpr int free_kick_wait_limit = 2000;  // frames of the stoppage the run waits for the kick
 constexpr int frames_after_the_kick = 500;
+// The free kick begins past frame 3500 of the run, after the restarts and the goal before it.
+constexpr int free_kick_run_frame_limit = 9000;
 bool free_kick_taken_watch(uint8_t* rdram) {
     const FreeKickWait w = wait_for_the_free_kick(rdram);
     if (w != FreeKickWait::begun) {
-        return w == FreeKickWait::other_stoppage;
+        return false;
     }
     const FreeKickSeen s = read_free_kick(rdram);
     g_free_kick.push_back(s);
@@ -853,7 +965,10 @@ TEST_F(WholeGame, TheFriendlysFirstFreeKickIsTakenOnThePressOfTheTakersSideAndPl
     g_taker_waits_for_the_press = false;
     run.stop_when = free_kick_taken_watch;
     run.extra_input = press_a_for_the_taker;
-    start(run, image_without_the_chase().build());
+    run.frame_limit = free_kick_run_frame_limit;
+    whole_game_goal_run::end_of_run();
+    start(run, image_with_the_tackle().build());
+    whole_game_goal_run::end_of_run();
     g_taker_waits_for_the_press = false;
     SCOPED_TRACE("match:" + match_text());
     ASSERT_TRUE(run.errors.empty()) << run.errors.front();
@@ -862,6 +977,13 @@ TEST_F(WholeGame, TheFriendlysFirstFreeKickIsTakenOnThePressOfTheTakersSideAndPl
     const FreeKickSeen& first = g_free_kick.front();
     ASSERT_EQ(first.play_phase, free_kick_phase);
     ASSERT_NE(first.taker, 0u);
+    // The steered foul is the fouler's first, whose few foul points stay below the referee's
+    // caution threshold: no card. A booked foul (or one the referee holds for a word) sets the match
+    // flag that holds the taker back until the card's scene has played, which this run does not
+    // follow.
+    EXPECT_EQ(first.foul_flags & (caution_given | sending_off_given), 0) << "a first foul is booked";
+    ASSERT_EQ(first.foul_flags & (caution_given | sending_off_given | foul_for_a_word), 0)
+        << "the foul is one the referee holds the kick for";
     const auto taking = std::find_if(g_free_kick.begin(), g_free_kick.end(), [&first](const FreeKickSeen& f) {
         return f.taker == first.taker && f.taker_action == synthetic_release_a::match_tables::set_piece_taker_action;
     });
@@ -894,27 +1016,42 @@ TEST_F(WholeGame, TheFriendlysFirstFreeKickIsTakenOnThePressOfTheTakersSideAndPl
     EXPECT_GT(farthest, 10.0f) << "the ball leaves the spot";
     EXPECT_GE(open_play_frames, 300) << "play goes on after the kick";
 }
-// The first stoppage (without the chase, the free kick) runs the score display's steps, whose
-// routines the game reads from its step table and calls: an image without the table has the game
-// call address 0, which the runtime ends with its own message (the game makes no check of its own
-// there) at that stoppage, and the host goes on.
-TEST_F(WholeGame, AnImageWithoutTheScoreDisplaysStepsEndsAtTheFirstStoppageInTheRuntimesMessage) {
+// A foul's free kick runs the score display's steps (its banner), whose routines the game reads
+// from its step table and calls: an image without the table has the game call address 0, which
+// the runtime ends with its own message (the game makes no check of its own there) as the free
+// kick begins, and the host goes on. A goal before it (side 0's, as the free kick's runs are
+// steered) runs none of those steps in this image.
+// The ball's foul flags before the frame the run ended in; bit 0x1, a foul given.
+uint16_t g_foul_flags_seen = 0;
+constexpr uint16_t foul_given = 0x1;
+TEST_F(WholeGame, AnImageWithoutTheScoreDisplaysStepsEndsAtTheFirstFreeKickInTheRuntimesMessage) {
     GameRun run;
     clear_prematch_records();
     g_match.clear();
-    run.stop_when = match_watch;
-    support::RomBuilder rom = image_without_the_chase();
+    g_free_kick.clear();
+    g_foul_flags_seen = 0;
+    run.stop_when = [](uint8_t* rdram) {
+        g_foul_flags_seen = us::match_ball(rdram, us::ram::ball_addr, "test").foul_flags();
+        return free_kick_watch(rdram);
+    };
+    run.extra_input = whole_game_goal_run::steer_input;
+    whole_game_goal_run::end_of_run();
+    support::RomBuilder rom = image_with_the_tackle();
     for (uint32_t k = 0; k < synthetic_prematch_data::score_display_step_count; k++) {
         synthetic_release_a::demo::put_data_u32(rom, synthetic_prematch_data::score_display_steps + 4 * k, 0);
     }
     start(run, rom.build());
+    whole_game_goal_run::end_of_run();
     SCOPED_TRACE("match:" + match_text());
     ASSERT_TRUE(run.errors.empty()) << run.errors.front();
     EXPECT_EQ(run.fatal, "Failed to find function at 0x00000000 (called from run_score_display_step 0x8023937C)\n");
     EXPECT_EQ(run.current_scene, scene_match_world);
     ASSERT_FALSE(g_match.empty());
     EXPECT_EQ(g_match.back().scene, scene_match_frame);
-    EXPECT_TRUE(std::any_of(g_match.begin(), g_match.end(), [](const MatchSeen& m) { return m.play_phase == open_play_phase; }));
+    EXPECT_TRUE(std::any_of(g_match.begin(), g_match.end(),
+                            [](const MatchSeen& m) { return m.play_phase == open_play_phase; }));
+    EXPECT_NE(g_foul_flags_seen & foul_given, 0) << "the run ends before the foul";
+    EXPECT_LT(g_free_kick.size(), static_cast<size_t>(free_kick_frames)) << "the free kick goes on";
 }
 // The title screen's first arrival asks for its looping sound (ambient 2306), whose script the
 // sound driver's sequence player reads on the game's audio thread: an image whose entry for the

@@ -92,7 +92,8 @@ void gfx_thread_body(State& s, uint8_t* rdram, WindowHandle window) {
 
     while (!stopping(s)) {
         GfxAction action;
-        if (!s.gfx_actions.wait_dequeue_timed(action, 1000)) {
+        if (!spin_until([&] { return s.gfx_actions.try_dequeue(action); }) &&
+            !s.gfx_actions.wait_dequeue_timed(action, 1000)) {
             continue;
         }
         std::visit(Visitor{
@@ -112,6 +113,7 @@ void gfx_thread_body(State& s, uint8_t* rdram, WindowHandle window) {
                        [&](const DummyWorkloadAction& a) { ctx->send_dummy_workload(a.framebuffer); },
                    },
                    action);
+        work_ends(s);
     }
     s.graphics_shutdown.wait();
     ctx->shutdown();
@@ -123,7 +125,9 @@ void sp_task_thread_body(State& s, uint8_t* rdram) {
     recomp::RspDataMemory dmem;
     for (;;) {
         const OSTask* task = nullptr;
-        s.sp_tasks.wait_dequeue(task);
+        if (!spin_until([&] { return s.sp_tasks.try_dequeue(task); })) {
+            s.sp_tasks.wait_dequeue(task);
+        }
         if (task == nullptr) {
             return;
         }
@@ -141,6 +145,7 @@ void sp_task_thread_body(State& s, uint8_t* rdram) {
             recomp::fatal_exit("solstice/src/graphics.cpp", __LINE__, "task_thread_func", 1);
         }
         send_event(s, s.sp_event, MessageKind::sp);
+        work_ends(s);
     }
 }
 
@@ -202,6 +207,7 @@ void osSpTaskStartGo(uint8_t* rdram, uint32_t task) {
     State& s = state();
     require_record("osSpTaskStartGo", task, sizeof(OSTask));
     const auto* record = reinterpret_cast<const OSTask*>(rdram + recomp::host_offset(task));
+    work_begins(s);
     if (record->type == task_type_graphics) {
         s.gfx_actions.enqueue(SpTaskAction{*record});
     } else {
@@ -226,6 +232,7 @@ void set_graphics_config(const renderer::GraphicsConfig& config) {
 
 void graphics_config_changed() {
     if (State* s = active_state()) {
+        work_begins(*s);
         s->gfx_actions.enqueue(UpdateConfigAction{});
     }
 }

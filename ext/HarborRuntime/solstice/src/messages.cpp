@@ -109,7 +109,9 @@ void deliver_queued(State& s, uint8_t* rdram, const QueuedMessage& m) {
 
 int32_t send(uint8_t* rdram, uint32_t mq, uint32_t msg, int32_t flag, bool jam) {
     if (!is_game_thread()) {
-        state().host_messages.enqueue(QueuedMessage{mq, msg, jam, false});
+        State& s = state();
+        work_begins(s);
+        s.host_messages.enqueue(QueuedMessage{mq, msg, jam, false});
         return 0;
     }
     State& s = state();
@@ -158,6 +160,7 @@ void deliver_host_messages(State& s, uint8_t* rdram) {
     QueuedMessage m;
     while (s.host_messages.try_dequeue(m)) {
         deliver_queued(s, rdram, m);
+        work_ends(s);
     }
 }
 
@@ -179,8 +182,13 @@ void deliver_one_host_message(State& s, uint8_t* rdram) {
         return;
     }
     QueuedMessage m;
-    s.host_messages.wait_dequeue(m);
+    idle_wait_begins(s);
+    if (!spin_until([&] { return s.host_messages.try_dequeue(m); })) {
+        s.host_messages.wait_dequeue(m);
+    }
+    idle_wait_ends(s);
     deliver_queued(s, rdram, m);
+    work_ends(s);
 }
 
 void post_event(const EventRegistration& event, MessageKind kind) { post_os_message(event.queue, event.message, false, kind); }
@@ -226,7 +234,9 @@ int32_t osRecvMesg(uint8_t* rdram, uint32_t mq, uint32_t msg_out, int32_t flag) 
 
 void post_os_message(uint32_t mq, uint32_t msg, bool jam, MessageKind kind) {
     bool keep = (g_keep_when_full.load(std::memory_order_relaxed) >> static_cast<unsigned>(kind)) & 1;
-    state().host_messages.enqueue(QueuedMessage{mq, msg, jam, keep});
+    State& s = state();
+    work_begins(s);
+    s.host_messages.enqueue(QueuedMessage{mq, msg, jam, keep});
 }
 
 void set_message_flags(bool timer, bool sp, bool si, bool ai, bool vi, bool pi, bool dp) {

@@ -2,6 +2,7 @@
 // The OS layer's state for one session, shared by its units. Everything here is created by a
 // Session and gone with it.
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <exception>
 #include <map>
@@ -172,6 +173,18 @@ struct State {
     moodycamel::ProducerToken timer_actions_producer{timer_actions};
     std::thread timer_thread;
     std::atomic<uint64_t> time_offset{0};
+    // Work under way that the game will hear of (see the flat-out mode in video.hpp):
+    // host messages not yet delivered, graphics actions and signal-processor tasks not yet done,
+    // timer actions not yet taken and a timer set at all. `idle_episode` is odd while the game
+    // thread that holds the processor in pause_self waits for a host message; `retrace_episode`
+    // is the idle episode the last retrace came in, so one comes in each at most.
+    std::atomic<int64_t> under_way{0};
+    std::atomic<uint64_t> idle_episode{0};
+    std::atomic<uint64_t> retrace_episode{0};
+    // Whoever plays a retrace holds this: the VI Thread, or in the flat-out mode whoever
+    // finds the game idle. The instant of the last retrace, on the session's clock.
+    std::mutex retrace_mutex;
+    std::atomic<int64_t> last_retrace_ns{0};
     // Timers that follow the count source instead of the Timer Thread (online play).
     std::mutex lockstep_timers_mutex;
     std::map<uint32_t, TimerCopy> lockstep_timers;
@@ -230,5 +243,47 @@ void keep_blocked_sends(State& s, uint8_t* rdram);
 void deliver_one_host_message(State& s, uint8_t* rdram);
 // Under the events lock: the message for a registered event (queue 0 is dropped at delivery).
 void post_event(const EventRegistration& event, MessageKind kind);
+
+// Work the game will hear of begins (before it is queued) and ends (once what it sends is
+// queued in turn); the end of the last piece wakes the VI Thread's wait for the game to idle.
+void work_begins(State& s);
+void work_ends(State& s);
+// The holder of the processor in pause_self begins and ends a wait for a host message.
+void idle_wait_begins(State& s);
+void idle_wait_ends(State& s);
+
+// The flat-out mode (video.hpp) is on.
+bool flat_out();
+// In the flat-out mode a wait of the OS layer first spins on what it waits for, up to this long:
+// the next hand-off comes at once there, and a host thread woken from sleep takes a while to run.
+// Past the first stretch the spin lets other threads run between its looks: with more such runs
+// than cores, waiters that only spun took the processor from the threads they waited for (16
+// soak matches at once on 32 cores played a third as fast).
+constexpr std::chrono::microseconds flat_out_spin{200};
+constexpr std::chrono::microseconds flat_out_yield_after{20};
+// Spins until `ready()` holds (true) or the spin's time has passed (false); false at once outside
+// the flat-out mode.
+template <class Ready>
+bool spin_until(Ready&& ready) {
+    if (!flat_out()) {
+        return false;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    for (;;) {
+        for (int i = 0; i < 64; i++) {
+            if (ready()) {
+                return true;
+            }
+            __builtin_ia32_pause();
+        }
+        const auto spun = std::chrono::steady_clock::now() - start;
+        if (spun >= flat_out_spin) {
+            return false;
+        }
+        if (spun >= flat_out_yield_after) {
+            std::this_thread::yield();
+        }
+    }
+}
 
 } // namespace solstice::detail

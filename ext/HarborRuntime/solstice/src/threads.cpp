@@ -64,7 +64,9 @@ void resume(const uint8_t* rdram, uint32_t t) { host_context_of(rdram, t)->resum
 
 // The caller has already let another thread run; it sleeps until it is handed the processor.
 void wait_for_resume(State& s, UltraThreadContext* me) {
-    me->resume_signal.wait();
+    if (!spin_until([me] { return me->resume_signal.tryWait(); })) {
+        me->resume_signal.wait();
+    }
     if (s.ending.load(std::memory_order_acquire) || me->destroyed.load(std::memory_order_acquire)) {
         throw thread_terminated{};
     }
@@ -221,6 +223,7 @@ void end_game_threads(State& s) {
             return;
         }
         // Wake whichever waits for a host message in pause_self as well.
+        work_begins(s);
         s.host_messages.enqueue(QueuedMessage{0, 0, false, false});
         for (auto& ctx : ending) {
             ctx->resume_signal.signal();

@@ -84,7 +84,7 @@ private:
 };
 
 // False for the action that ends the thread.
-bool apply(ActiveTimers& active, const TimerAction& action) {
+bool apply_action(ActiveTimers& active, const TimerAction& action) {
     switch (action.kind) {
     case TimerAction::Kind::add: active.add(action.timer); return true;
     case TimerAction::Kind::remove: active.remove(action.timer.address); return true;
@@ -95,6 +95,7 @@ bool apply(ActiveTimers& active, const TimerAction& action) {
 
 void push_timer_action(State& s, const TimerAction& action) {
     std::lock_guard lock(s.timer_actions_mutex);
+    work_begins(s);
     s.timer_actions.enqueue(s.timer_actions_producer, action);
 }
 
@@ -103,6 +104,20 @@ void timer_thread_body(State& s) {
     ActiveTimers active;
     TimerAction action;
     auto take_action = [&](int64_t us) { return s.timer_actions.wait_dequeue_timed(action, us); };
+    // A timer set is work under way for as long as any is set; an action taken ends its own.
+    bool armed = false;
+    const auto note_armed = [&] {
+        if (armed != !active.empty()) {
+            armed = !armed;
+            armed ? work_begins(s) : work_ends(s);
+        }
+    };
+    const auto apply = [&](ActiveTimers& timers, const TimerAction& a) {
+        const bool goes_on = apply_action(timers, a);
+        note_armed();
+        work_ends(s);
+        return goes_on;
+    };
     for (;;) {
         while (s.timer_actions.try_dequeue(action)) {
             if (!apply(active, action)) {
@@ -137,6 +152,7 @@ void timer_thread_body(State& s) {
             timer.value = ns_to_counts(s.clock.now_ns() - s.clock.start_ns()) + timer.interval;
             active.add(timer);
         }
+        note_armed();
     }
 }
 

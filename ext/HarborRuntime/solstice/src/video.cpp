@@ -32,6 +32,7 @@ constexpr uint32_t blank_mode[vi_mode::record_size / 4] = {
 };
 
 std::atomic<uint32_t> g_vi_rate{60};
+std::atomic<bool> g_flat_out{false};
 
 ViState& next_state(State& s) { return s.vi[s.vi_current ^ 1]; }
 
@@ -72,9 +73,11 @@ void play_interrupt(State& s) {
             framebuffer = next.framebuffer = blank_framebuffers[s.blank_second];
             s.blank_second = !s.blank_second;
         }
+        work_begins(s);
         s.gfx_actions.enqueue(DummyWorkloadAction{framebuffer});
     }
     // The screen shows what the previous interrupt computed, as the console's scan-out does.
+    work_begins(s);
     s.gfx_actions.enqueue(ScreenUpdateAction{s.vi_registers});
 
     std::lock_guard lock(s.events_mutex);
@@ -97,13 +100,57 @@ void play_interrupt(State& s) {
     }
 }
 
+// Plays one retrace: the VI count moves on and the interrupt's work is done.
+void play_retrace(State& s) {
+    std::lock_guard lock(s.retrace_mutex);
+    s.vi_count.store(s.vi_count.load() + 1);
+    s.last_retrace_ns.store(s.clock.now_ns());
+    play_interrupt(s);
+}
+
+// Every game thread waits for a host message and no work the game would hear of is under way:
+// the idle episode read before and after is the same odd one, so no game thread ran between the
+// two reads, and with nothing under way in between nothing could send the game a message. The
+// first to find an episode so claims its retrace and plays it.
+void retrace_if_idle(State& s) {
+    const uint64_t episode = s.idle_episode.load();
+    if ((episode & 1) == 0 || s.under_way.load() != 0 || s.idle_episode.load() != episode) {
+        return;
+    }
+    uint64_t last = s.retrace_episode.load();
+    if (last != episode && s.retrace_episode.compare_exchange_strong(last, episode)) {
+        play_retrace(s);
+    }
+}
+
+// In the flat-out mode the VI Thread only plays the retraces that the game's idling
+// did not bring one retrace's time after the last.
+void retraces_at_the_latest(State& s) {
+    const Clock& clock = s.clock;
+    while (!stopping(s) && g_flat_out.load() && callbacks().events.vi_callback == nullptr) {
+        const int64_t rate = std::max<uint32_t>(g_vi_rate.load(), 1);
+        const int64_t due = s.last_retrace_ns.load() + (1000000 / rate) * 1000;
+        if (clock.now_ns() < due) {
+            clock.sleep_until(std::min(due, clock.now_ns() + 1000000));
+            continue;
+        }
+        play_retrace(s);
+    }
+}
+
 void vi_thread_body(State& s) {
     name_thread("VI Thread");
     const Clock& clock = s.clock;
     uint64_t count = s.vi_count.load();
+    s.last_retrace_ns.store(clock.now_ns());
     while (!stopping(s)) {
         int64_t rate = std::max<uint32_t>(g_vi_rate.load(), 1);
         bool paced_by_callback = callbacks().events.vi_callback != nullptr;
+        if (g_flat_out.load() && !paced_by_callback) {
+            retraces_at_the_latest(s);
+            count = s.vi_count.load();
+            continue;
+        }
         int64_t now = clock.now_ns();
         int64_t deadline = paced_by_callback
                                ? now + (1000000 / rate) * 1000
@@ -119,8 +166,12 @@ void vi_thread_body(State& s) {
             int64_t elapsed_us = (clock.now_ns() - clock.start_ns()) / 1000;
             count = static_cast<uint64_t>(elapsed_us) * static_cast<uint64_t>(rate) / 1000000 + 1;
         }
-        s.vi_count.store(count);
-        play_interrupt(s);
+        {
+            std::lock_guard lock(s.retrace_mutex);
+            s.vi_count.store(count);
+            s.last_retrace_ns.store(clock.now_ns());
+            play_interrupt(s);
+        }
         if (auto cb = callbacks().events.vi_callback) {
             cb();
         }
@@ -130,6 +181,23 @@ void vi_thread_body(State& s) {
 } // namespace
 
 void start_vi_thread(State& s) { s.vi_thread = std::thread(vi_thread_body, std::ref(s)); }
+
+void work_begins(State& s) { s.under_way.fetch_add(1); }
+
+void work_ends(State& s) {
+    if (s.under_way.fetch_sub(1) == 1 && g_flat_out.load()) {
+        retrace_if_idle(s);
+    }
+}
+
+void idle_wait_begins(State& s) {
+    s.idle_episode.fetch_add(1);
+    if (g_flat_out.load()) {
+        retrace_if_idle(s);
+    }
+}
+
+void idle_wait_ends(State& s) { s.idle_episode.fetch_add(1); }
 
 } // namespace detail
 
@@ -227,6 +295,12 @@ void post_si_event() {
 }
 
 void set_vi_rate(uint32_t rate) { g_vi_rate.store(rate); }
+
+void set_flat_out(bool on) { g_flat_out.store(on); }
+
+namespace detail {
+bool flat_out() { return g_flat_out.load(std::memory_order_relaxed); }
+} // namespace detail
 
 uint32_t get_vi_rate() { return g_vi_rate.load(); }
 

@@ -19,8 +19,11 @@
 #include "section_boot.hpp"
 #include "support/live_match.hpp"
 #include "support/match_state.hpp"
+#include "synthetic_demo_data.hpp"
 #include "synthetic_match_play_data.hpp"
 #include "synthetic_match_tables.hpp"
+#include "synthetic_release_a.hpp"
+#include "us_common/addresses/engine.hpp"
 #include "us_common/addresses/frontend.hpp"
 #include "us_common/addresses/gfx2d.hpp"
 #include "us_common/addresses/kernel.hpp"
@@ -81,6 +84,15 @@ protected:
     // The kernel frame's last step: the file lists that the frame's scene queued are loaded.
     void load_queued_files() { run(us::kernel::fn::load_queued_file_lists); }
 
+    // One frame as the kernel's frame runs the match world: the scene's frame, the screen steps,
+    // then the load of the file lists the frame queued. With these steps the goal's replay runs
+    // to its end (its screen transition ends) and leaves for the match-start scene.
+    void kernel_frame() {
+        frame();
+        screen_steps();
+        load_queued_files();
+    }
+
     // A word of the game's data: in the ROM when a match section's loader copies it there, in
     // memory otherwise (the main segment's data and the zero-filled areas).
     void put_data_u32(uint32_t vram, uint32_t value) {
@@ -99,6 +111,36 @@ protected:
         const uint64_t bits = std::bit_cast<uint64_t>(value);
         put_data_u32(vram, static_cast<uint32_t>(bits >> 32));
         put_data_u32(vram + 4, static_cast<uint32_t>(bits));
+    }
+
+    // The stadium the match-start scene reloads after a goal (the pre-match scene's load is no
+    // longer skipped then), in the image from the synthetic image's builders: the stadium's pieces
+    // (`put_stadium`, by default the demo's) and their images, the cloth objects' file, the
+    // panorama choice, the displays' pick lists, the players' skeleton, kits, heads and
+    // animations, and the file lists the match start queues, which the kernel's frame loads (each
+    // loads nothing); the match is played at `venue`, whose stadium they are.
+    using stadium_builder = void (*)(support::RomBuilder&);
+    static void put_demo_stadium(support::RomBuilder& rom) {
+        synthetic_release_a::demo::put_stadium_files(rom);
+        synthetic_release_a::demo::put_images(rom);
+    }
+    void put_match_start_stadium(stadium_builder put_stadium = put_demo_stadium,
+                                 uint8_t venue = synthetic_release_a::demo::demo_venue) {
+        namespace demo = synthetic_release_a::demo;
+        put_stadium(rom);
+        demo::put_pick_lists(rom);
+        demo::put_skeleton(rom);
+        demo::put_kit_images(rom);
+        demo::put_panorama_choice(rom);
+        demo::put_stadium_images(rom);
+        synthetic_release_a::put_cloth_file(rom);
+        synthetic_release_a::put_animation(rom);
+        synthetic_release_a::put_head_files(rom);
+        demo::put_match_file_lists(rom);
+        synthetic_release_a::put_empty_file_list(rom, us::main_segment, us::engine::ram::standard_file_list);
+        demo::put_engine_animations(rom, synthetic_release_a::anim_offset, synthetic_release_a::pose_bytes);
+        install_rom_with_main_segment();
+        put_u8(us::scene3d::ram::match_venue.addr, venue);
     }
 
 private:
@@ -211,6 +253,13 @@ private:
         }
         for (uint32_t kind = 0; kind < us::match::ram::challenge_records.count; kind++) {
             put_data_u32(us::match::ram::challenge_records.addr + 4 * kind, tables::turn_contact_record);
+        }
+        // The reception types' contact records: every type's is the image's record of zeros, a
+        // contact that touches nothing, as the turns' and challenges' are, so that a figure that
+        // jumps for a high ball in play offers a contact the frame can read.
+        for (uint32_t type = 0; type < reception_types; type++) {
+            put_data_u32(us::match::ram::reception_type_table + reception_type_bytes * type,
+                         tables::turn_contact_record);
         }
         // The computer's shot aim by aim style (halfword moduli and minimums, two to a word), as
         // the synthetic image gives them.
@@ -372,6 +421,7 @@ private:
     static constexpr float goal_record_plus[goal_record_words] = {509.0f, -37.5f, 509.0f, 37.5f, 509.0f,
                                                                   26.0f,  509.0f, 530.0f, 509.0f};
     static constexpr uint32_t kicks_off_this_period = 0x10;
+    static constexpr uint32_t reception_types = 61, reception_type_bytes = 28;
     static constexpr uint32_t ball_state_handlers = synthetic_release_a::match_tables::ball_state_table;
     static constexpr uint32_t line_official_handlers = synthetic_release_a::match_tables::line_official_table;
     static constexpr uint32_t face_byte = 0x14;

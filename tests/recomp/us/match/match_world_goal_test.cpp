@@ -10,7 +10,6 @@
 #include "support/fatal.hpp"
 #include "support/live_match.hpp"
 #include "synthetic_prematch_data.hpp"
-#include "synthetic_release_a.hpp"
 #include "us_common/addresses/engine.hpp"
 #include "us_common/addresses/kernel.hpp"
 #include "us_common/addresses/match.hpp"
@@ -43,7 +42,8 @@ protected:
         constexpr float shot_from = 470.0f, shooter_at = 380.0f, aim_x = 28.0f, shot_speed = 9.0f;
         const us::match_ball ball(rdram, us::ram::ball_addr, "test");
         const us::team_record t0(rdram, us::ram::team_records.address_of(0), "test");
-        const us::match_figure shooter(rdram, us::ram::match_figures.address_of(support::LiveMatch::human_slot), "test");
+        const us::match_figure shooter(rdram, us::ram::match_figures.address_of(support::LiveMatch::human_slot),
+                                       "test");
         for (; n < shoot_at; n++) {
             support::LiveMatch::write_controller(rdram, n);
             ASSERT_NO_THROW(frame()) << "frame " << n;
@@ -279,8 +279,8 @@ protected:
                 g.side1_state = t1.flags_ea4();
                 g.goal_count = us::match::ram::goal_counter(rdram);
             }
-            g.replay_seen = g.replay_seen ||
-                            (us::scene3d::ram::pause_flag(rdram) != 0 && us::match::ram::pause_page(rdram) == replay_page);
+            g.replay_seen = g.replay_seen || (us::scene3d::ram::pause_flag(rdram) != 0 &&
+                                              us::match::ram::pause_page(rdram) == replay_page);
         }
         return g;
     }
@@ -341,33 +341,10 @@ TEST_F(MatchWorldAfterGoal, AnImageWithoutStadiumFilesEndsTheMatchStartNamingThe
     EXPECT_NE(message.find("leaves game memory without an end command"), std::string::npos) << message;
 }
 
-// The match world whose image also holds the stadium the match-start scene reloads after a goal,
-// from the synthetic image's builders: the stadium's pieces and their images, the cloth objects'
-// file, the panorama choice, the displays' pick lists, the players' skeleton, kits, heads and
-// animations, and the file lists the match start queues.
+// The match world whose image also holds the stadium the match-start scene reloads after a goal.
 class MatchWorldAfterGoalWithStadium : public MatchWorldAfterGoal {
 protected:
-    MatchWorldAfterGoalWithStadium() {
-        namespace demo = synthetic_release_a::demo;
-        demo::put_stadium_files(rom);
-        demo::put_images(rom);
-        demo::put_pick_lists(rom);
-        demo::put_skeleton(rom);
-        demo::put_kit_images(rom);
-        demo::put_panorama_choice(rom);
-        demo::put_stadium_images(rom);
-        synthetic_release_a::put_cloth_file(rom);
-        synthetic_release_a::put_animation(rom);
-        synthetic_release_a::put_head_files(rom);
-        // The file lists the match start queues, which the kernel's frame loads: each loads nothing.
-        demo::put_match_file_lists(rom);
-        synthetic_release_a::put_empty_file_list(rom, us::main_segment, us::engine::ram::standard_file_list);
-        demo::put_engine_animations(rom, synthetic_release_a::anim_offset, synthetic_release_a::pose_bytes);
-        install_rom_with_main_segment();
-        // The friendly's venue is the match-start loader's "no venue", whose stadium the image's
-        // builders hold (the image's choice).
-        put_u8(us::scene3d::ram::match_venue.addr, demo::demo_venue);
-    }
+    MatchWorldAfterGoalWithStadium() { put_match_start_stadium(); }
 };
 
 // After the goal the skip flag is clear, so the match-start scene reloads the stadium from the
@@ -392,15 +369,13 @@ TEST_F(MatchWorldAfterGoalWithStadium, TheConcedingSideKicksOffAndPlayResumes) {
     const us::match_ball ball(rdram, us::ram::ball_addr, "test");
     const us::team_record t0(rdram, us::ram::team_records.address_of(0), "test");
     const us::team_record t1(rdram, us::ram::team_records.address_of(1), "test");
-    const auto kernel_frame = [&] {
+    const auto play_frame = [&] {
         support::LiveMatch::write_controller(rdram, n);
-        frame();
-        screen_steps();
-        load_queued_files();
+        kernel_frame();
     };
 
     for (uint32_t k = 0; k < start_frames && u8(scene_byte) == scene_match_start; k++, n++) {
-        ASSERT_NO_THROW(kernel_frame()) << "frame " << n;
+        ASSERT_NO_THROW(play_frame()) << "frame " << n;
     }
     ASSERT_EQ(u8(scene_byte), scene_match_frame) << "the match start never ended";
     EXPECT_NE(us::scene3d::ram::cloth_file_block(rdram), 0u) << "the stadium was not reloaded";
@@ -415,7 +390,7 @@ TEST_F(MatchWorldAfterGoalWithStadium, TheConcedingSideKicksOffAndPlayResumes) {
     EXPECT_EQ(t1.goals(), 0u);
 
     for (uint32_t k = 0; k < kick_off_frames && u8(ram::match_scene_mode.addr) == kick_off; k++, n++) {
-        ASSERT_NO_THROW(kernel_frame()) << "frame " << n;
+        ASSERT_NO_THROW(play_frame()) << "frame " << n;
         ASSERT_EQ(u8(scene_byte), scene_match_frame) << "frame " << n;
     }
     ASSERT_EQ(u8(ram::match_scene_mode.addr), open_play) << "the kick-off was never taken";
@@ -423,7 +398,7 @@ TEST_F(MatchWorldAfterGoalWithStadium, TheConcedingSideKicksOffAndPlayResumes) {
     EXPECT_EQ(us::match_figure(rdram, ball.last_touch(), "test").team(), t1.addr()) << "side 0 took the kick-off";
     // The kick-off's restart stays in force until a player meets the pass.
     for (uint32_t k = 0; k < kick_off_frames && us::ram::restart_phase(rdram) == kick_off; k++, n++) {
-        ASSERT_NO_THROW(kernel_frame()) << "frame " << n;
+        ASSERT_NO_THROW(play_frame()) << "frame " << n;
         ASSERT_EQ(u8(ram::match_scene_mode.addr), open_play) << "frame " << n;
     }
     EXPECT_EQ(us::ram::restart_phase(rdram), open_play) << "nobody met the kick-off pass";
@@ -449,8 +424,8 @@ TEST_F(MatchWorldGoal, AGoalScoredByControllerInput) {
     for (; n < frames && u8(ram::match_scene_mode.addr) != goal_phase; n++) {
         steer_to_goal::write_reading(rdram, n);
         ASSERT_NO_THROW(frame()) << "frame " << n;
-        play_opened = play_opened || (u8(ram::match_scene_mode.addr) == open_play && us::ram::restart_phase(rdram) == 0 &&
-                                      ball.possessor() != 0);
+        play_opened = play_opened || (u8(ram::match_scene_mode.addr) == open_play &&
+                                      us::ram::restart_phase(rdram) == 0 && ball.possessor() != 0);
     }
     EXPECT_TRUE(play_opened) << "nobody met the kick-off pass";
     ASSERT_EQ(u8(ram::match_scene_mode.addr), goal_phase) << "no goal in " << frames << " frames";

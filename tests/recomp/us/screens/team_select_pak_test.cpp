@@ -15,11 +15,16 @@
 #include "recomp_us/main_segment.hpp"
 #include "support/call_log.hpp"
 #include "team_select_test.hpp"
+#include "us_common/addresses/frontend.hpp"
+#include "us_common/addresses/frontend_shared.hpp"
+#include "us_common/addresses/screens.hpp"
+#include "us_common/teams.hpp"
 
 namespace {
 
 namespace fn = us_test::fn;
 namespace s41 = us::screens::s41;
+namespace shared_ram = us::frontend::shared::ram;
 using namespace us_test::team_select;
 
 constexpr uint32_t level = 0x80130831, status_code = 0x80131048, notice = 0x8013104B, service_result = 0x80131059;
@@ -170,8 +175,8 @@ TEST_F(TeamSelectPak, AnUnusablePaksMessageWaitsForAOrB) {
             const int to_message = until_frame_step(1 + 32 + 80 + 20, A);
             EXPECT_EQ(to_message, 1 + 32 + 80 + 20) << "the message waits";
             EXPECT_EQ(u8(status_code), status);
-            EXPECT_EQ(u8(0x80131049), 0);
-            EXPECT_EQ(road_.sprites.calls().back().arg(0), 0x803F3924u);
+            EXPECT_EQ(u8(shared_ram::option_two_way.addr), 0);
+            EXPECT_EQ(road_.sprites.calls().back().arg(0), shared_ram::pak_message_window);
             EXPECT_EQ(taken(), (std::vector<std::string>{"status 0", "level 2", "level 53"}));
             press(LEFT);
             EXPECT_EQ(u8(level), 53);
@@ -213,17 +218,17 @@ TEST_F(TeamSelectPak, TheDialogRepairsRetriesOrGivesUp) {
         until_frame_step(1 + 32 + 2, A);
         EXPECT_EQ(u8(level), 50);
         EXPECT_EQ(u8(status_code), 6);
-        EXPECT_EQ(u8(0x80131045), 1);
-        EXPECT_EQ(u8(0x80131046), 0);
-        EXPECT_EQ(u8(0x80131047), 1);
-        EXPECT_EQ(road_.sprites.calls().back().arg(0), 0x803F3A6Cu);
+        EXPECT_EQ(u8(shared_ram::option_value_45.addr), 1);
+        EXPECT_EQ(u8(shared_ram::option_value_46.addr), 0);
+        EXPECT_EQ(u8(shared_ram::option_value_47.addr), 1);
+        EXPECT_EQ(road_.sprites.calls().back().arg(0), shared_ram::pak_fix_window);
         taken();
         for (size_t i = 0; i < c.pads.size(); i++) {
             press(c.pads[i]);
             EXPECT_EQ(u8(level), c.levels[i]) << "after pad " << i;
         }
         events.clear();
-        EXPECT_EQ(u8(0x80131046), c.outcome == 'R' ? 0 : c.outcome == 'T' ? 1 : 2);
+        EXPECT_EQ(u8(shared_ram::option_value_46.addr), c.outcome == 'R' ? 0 : c.outcome == 'T' ? 1 : 2);
         if (c.outcome == 'R') {
             until_frame_step(40);
             EXPECT_EQ(taken(), (std::vector<std::string>{"service 0", "exit 2", "successor 2"}));
@@ -290,7 +295,7 @@ TEST_F(TeamSelectPak, RequestAndPakDataHandlers) {
         SCOPED_TRACE(testing::Message() << c.handler->name << " side " << int(c.side) << " one pad " << int(c.one_pad)
                                         << " confirmed " << int(c.is_confirmed) << " previewing " << int(c.is_previewing)
                                         << " request " << int(c.request) << " ready " << int(c.ready1) << " data " << int(c.data));
-        put_u8(0x8013085E, c.side);
+        put_u8(us::frontend::ram::current_side.addr, c.side);
         one_pad.returns(c.one_pad);
         put_u8(confirmed + c.side, c.is_confirmed);
         put_u8(previewing + c.side, c.is_previewing);
@@ -349,7 +354,7 @@ protected:
         } while (n < limit && u32(screen_task + 0x0C) != s41::fn::team_select_frame.addr.vram);
         return n;
     }
-    uint32_t side0_entry(uint32_t e) const { return 0x80130B6B + 84 * 2 + 7 * e; }
+    uint32_t side0_entry(uint32_t e) const { return us::screens::s44::ram::edit_kit_blocks + 84 * 2 + 7 * e; }
 };
 
 TEST_F(TeamSelectPakImage, TheChainReadsTheNoteOnlyFromAPakThatHoldsIt) {
@@ -376,7 +381,7 @@ TEST_F(TeamSelectPakImage, TheChainReadsTheNoteOnlyFromAPakThatHoldsIt) {
             EXPECT_EQ(frames, 1 + 32 + 32 + 16);
             EXPECT_EQ(u8(channel_status), 0) << "the note found";
             EXPECT_EQ(bytes(image0, image_bytes), note) << "and read into image 0";
-            EXPECT_EQ(u8(0x8013100D), 0) << "side 0's squads come from slot 0";
+            EXPECT_EQ(u8(us::ram::squad_source_byte.addr), 0) << "side 0's squads come from slot 0";
             for (uint32_t b = 0; b < 3; b++) {
                 EXPECT_EQ(bytes(side0_entry(6 + b), 7), bytes(0x80130DFF + 26 * b, 7)) << "entry " << 6 + b;
             }

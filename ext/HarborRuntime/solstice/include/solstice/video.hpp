@@ -23,6 +23,16 @@ void post_si_event();
 
 void set_vi_rate(uint32_t rate);
 uint32_t get_vi_rate();
+// The flat-out mode, for test runs that want the game's frames as fast as the host makes them: a
+// retrace comes as soon as the game idles (every game thread waits for a message, and no message,
+// graphics action, signal-processor task or timer it would hear of is under way), one retrace's
+// time after the last at the latest, counted one by one; and the OS layer's threads spin a moment
+// before they sleep in a wait. What the game sees is then what it sees on a host fast enough to
+// finish every frame's work before the next retrace. While a timer is set the game is never
+// idle, so the retraces then come at the retrace rate. Off, the default and the program's, the
+// retraces follow the clock at the retrace rate; a VI callback paces them in either case. Set it
+// between sessions.
+void set_flat_out(bool on);
 uint64_t get_vi_count();
 // Returns once the VI count has moved on (or the session is ending).
 void wait_for_vi();

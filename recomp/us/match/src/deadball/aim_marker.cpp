@@ -25,13 +25,8 @@ constexpr global<float> aim_marker_size{0x802DAF78};
 constexpr uint32_t aim_marker_palette = 0x802DC5C4;
 constexpr uint32_t palette_entries = 32;
 // Per frame buffer: the quad's four vertices, the arrow's seven and the base object's list.
-constexpr uint32_t quad_vertices = 0x802DC540;
-constexpr uint32_t quad_block = 64;
-constexpr uint32_t arrow_vertices = 0x802DB0C0;
-constexpr uint32_t arrow_block = 0x70;
-constexpr uint32_t marker_lists = 0x802DC608;
-constexpr uint32_t marker_list_bytes = 0xF0;
-constexpr global<uint32_t> marker_list_write{0x802DC604};
+using ram::aim_marker_arrow_block, ram::aim_marker_arrow_vertices, ram::aim_marker_list_bytes,
+    ram::aim_marker_list_write, ram::aim_marker_lists, ram::aim_marker_quad_block, ram::aim_marker_quad_vertices;
 constexpr uint32_t vertex_bytes = 16;
 // The scale of the marker, computed once a frame.
 constexpr global<uint16_t> scale_frame{0x801F8D60};
@@ -157,9 +152,11 @@ struct vertex {
         c[3] = alpha;
     }
 };
-vertex quad_vertex(const routine& r, uint32_t frame, uint32_t i) { return {r, quad_vertices + quad_block * frame + vertex_bytes * i}; }
+vertex quad_vertex(const routine& r, uint32_t frame, uint32_t i) {
+    return {r, aim_marker_quad_vertices + aim_marker_quad_block * frame + vertex_bytes * i};
+}
 vertex arrow_vertex(const routine& r, uint32_t frame, uint32_t i) {
-    return {r, arrow_vertices + arrow_block * frame + vertex_bytes * i};
+    return {r, aim_marker_arrow_vertices + aim_marker_arrow_block * frame + vertex_bytes * i};
 }
 
 void create_aim_marker_base(uint8_t* rdram, recomp_context* ctx) {
@@ -172,7 +169,7 @@ void create_aim_marker_base(uint8_t* rdram, recomp_context* ctx) {
     }
     r.call(scene3d::fn::attach_child_object, object, ram::aim_elevation_object(rdram).get());
     const scene_object o = r.view<scene_object>(object);
-    o.display_list() = marker_lists;
+    o.display_list() = aim_marker_lists;
     o.hook() = fn::draw_aim_marker_base.addr.vram;
     zero_rotation(o);
     o.flags() |= 0x040A2052u;
@@ -297,12 +294,12 @@ void draw_aim_marker_base(uint8_t* rdram, recomp_context* ctx) {
     for (const uint32_t i : {0u, 1u, 3u, 6u}) {
         arrow_vertex(r, frame, i).z() = static_cast<int16_t>(h);
     }
-    const uint32_t list = marker_lists + marker_list_bytes * frame;
+    const uint32_t list = aim_marker_lists + aim_marker_list_bytes * frame;
     o.display_list() = list;
-    marker_list_write(rdram) = list;
+    aim_marker_list_write(rdram) = list;
     set_scale(o, screen_scale(r));
     o.y() = marker_visible(r) ? 0.0f : -1000.0f;
-    const uint32_t arrow = arrow_vertices + arrow_block * frame;
+    const uint32_t arrow = aim_marker_arrow_vertices + aim_marker_arrow_block * frame;
     const uint32_t tiles[][2] = {
         {0xF5500000, 0x07094260}, {0xE6000000, 0}, {0xF3000000, 0x071FF200},
         {0xE7000000, 0},          {0xF5400800, 0x00094260}, {0xF2000000, 0x000FC07C},
@@ -329,7 +326,7 @@ void draw_aim_marker_base(uint8_t* rdram, recomp_context* ctx) {
     commands.emplace_back(0x01004008, arrow + 0x30);
     commands.emplace_back(0x06040200, 0x00060002);
     commands.emplace_back(0xDE000000, quad_setup_list);
-    commands.emplace_back(0x01004008, quad_vertices + quad_block * frame);
+    commands.emplace_back(0x01004008, aim_marker_quad_vertices + aim_marker_quad_block * frame);
     commands.emplace_back(0x06000204, 0x00000206);
     commands.emplace_back(0xDF000000, 0);
     const mem_span<uint32_t> words = r.span<uint32_t>(list, 2 * static_cast<uint32_t>(commands.size()));
@@ -337,7 +334,7 @@ void draw_aim_marker_base(uint8_t* rdram, recomp_context* ctx) {
         words[2 * i] = commands[i].first;
         words[2 * i + 1] = commands[i].second;
     }
-    marker_list_write(rdram) = list + 8 * static_cast<uint32_t>(commands.size());
+    aim_marker_list_write(rdram) = list + 8 * static_cast<uint32_t>(commands.size());
 }
 
 void project_to_pitch_map_flat(uint8_t* rdram, recomp_context* ctx) {

@@ -296,12 +296,12 @@ protected:
         us_test::put_match_day_tables(rdram);
         // Skills: every group draws the lists of kinds 0 and 3; odds fall with each skill.
         for (uint32_t i = 0; i < 12; i++) {
-            put_u8(0x8042AD58 + i, i % 3 == 0 ? 0 : 3);
+            put_u8(us::expansion::ram::skill_group_table + i, i % 3 == 0 ? 0 : 3);
         }
         put_bytes(0x80429918, std::string("\x00\x02\x0A\xFF", 4));
         put_bytes(0x8042991C, std::string("\x0B\x0D\x16\x01\x0C\x11\x15\xFF", 8));
-        put_bytes(0x8042AD64, std::string("\x50\x40\x30\x20\x10\x08", 6));
-        put_u32(0x804264E0, 0);
+        put_bytes(us::expansion::ram::skill_odds, std::string("\x50\x40\x30\x20\x10\x08", 6));
+        put_u32(us::expansion::ram::skill_families, 0);
         // The position ratings of the position offer: every term weighs 1 against a reference
         // of 50.
         for (uint32_t k = 0; k < us::engine::ram::rating_terms; k++) {
@@ -312,7 +312,7 @@ protected:
             }
         }
         // The review's attribute list is empty: no level falls short.
-        put_u8(0x8042AA48, 0xFF);
+        put_u8(us::expansion::ram::review_attributes, 0xFF);
         // The stage's name lists, one list of one name for every kind the stage names players by.
         constexpr uint32_t names = 0x80338000, name = names + 0x800;
         for (uint32_t k = 1; k < 32; k++) {
@@ -656,15 +656,19 @@ protected:
     // The main screen's set-up spawns its sixteen children, each linked directly behind the
     // screen task: in the run list they follow it in the reverse order of their creation.
     void check_screen_children() {
-        static const uint32_t created[] = {0x8041BE34, 0x8041C0D0, 0x8041E0CC, 0x8041F0EC, 0x8041F64C, 0x804B5D88,
-                                           0x804B65DC, 0x804199AC, 0x8041C74C, 0x8041B63C, 0x8041B9B8, 0x8041A320,
-                                           0x8041A400, 0x80419FBC, 0x80419C6C, 0x804B2480};
+        static const us::routine_id* const created[] = {
+            &xfn::speaker_icon_task,       &xfn::name_plate_task,       &xfn::start_album_launcher,
+            &xfn::start_settings_launcher, &xfn::start_report_panel,    &xfn::log_view_task,
+            &xfn::info_panel_task,         &xfn::start_attribute_panel, &xfn::backdrop_task,
+            &xfn::menu_frame_task,         &xfn::emblem_task,           &xfn::window_sprite_task,
+            &xfn::menu_sprite_task,        &xfn::start_calendar_panel,  &xfn::start_notice_panel,
+            &xfn::start_script_runner};
         us::fe_task t(rdram, main_task, "test");
         for (size_t i = std::size(created); i-- > 0;) {
             ASSERT_NE(t.next(), 0u) << "child " << i << " missing";
             t = us::fe_task(rdram, t.next(), "test");
             EXPECT_EQ(t.parent(), main_task) << "child " << i;
-            EXPECT_EQ(t.step().get().vram, created[i]) << "child " << i;
+            EXPECT_EQ(t.step().get().vram, created[i]->addr.vram) << "child " << i;
         }
         screen_setups++;
         main_live = true;

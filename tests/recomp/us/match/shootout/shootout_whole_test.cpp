@@ -21,6 +21,7 @@
 #include "recomp_us/main_segment.hpp"
 #include "support/call_log.hpp"
 #include "support/fatal.hpp"
+#include "us_common/addresses/engine.hpp"
 #include "us_common/gfx_frame.hpp"
 #include "us_common/scene_object.hpp"
 #include "us_common/shootout.hpp"
@@ -104,7 +105,7 @@ protected:
         for (int32_t s = -5; s <= 4; s++) {
             put_f32(0x80277D90 + static_cast<uint32_t>(4 * s), 0.9f + 0.05f * static_cast<float>(s));
         }
-        put_u8(0x800A084F, 2);
+        put_u8(us::engine::ram::match_copy_m5.addr, 2);
         for (uint32_t side = 0; side < 2; side++) {
             for (uint32_t slot = 0; slot < 11; slot++) {
                 match.fig(side, slot).model() = MatchState::model(side, slot);

@@ -78,6 +78,16 @@ constexpr global<uint32_t> ball_marker{0x802B9EB4};
 constexpr uint32_t radar_lists = 0x802B8AE8;
 constexpr uint32_t radar_half_bytes = 2400;
 constexpr global<uint32_t> radar_write_pointer{0x802B8AE0};
+// The aim marker's blocks in section 24, one per frame-buffer half, the one the game state's
+// frame-buffer half names written each frame: the quad's four vertices, the arrow's seven and the
+// base object's display list, with the write pointer into the list being built.
+constexpr uint32_t aim_marker_quad_vertices = 0x802DC540;
+constexpr uint32_t aim_marker_quad_block = 64;
+constexpr uint32_t aim_marker_arrow_vertices = 0x802DB0C0;
+constexpr uint32_t aim_marker_arrow_block = 0x70;
+constexpr uint32_t aim_marker_lists = 0x802DC608;
+constexpr uint32_t aim_marker_list_bytes = 0xF0;
+constexpr global<uint32_t> aim_marker_list_write{0x802DC604};
 // The radar's scene object, its static list and palette A (outlines, the controllers' first
 // layer, the ball) in section 23's data, and the team palettes by side in the main segment's data.
 constexpr global<uint32_t> radar_object{0x802B72E0};
