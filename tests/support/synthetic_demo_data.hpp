@@ -156,13 +156,7 @@ inline void put_match_tables(support::RomBuilder& rom) {
     }
     // The contact records the turn with the ball and a challenge list for the contest selection:
     // the demo's computer players turn with the ball and challenge as a friendly's do.
-    for (uint32_t row = 0; row < us::match::ram::turn_approach_records.count; row++) {
-        put_data_u32(rom, us::match::ram::turn_approach_records.addr + 4 * row, match_tables::turn_contact_record);
-        put_data_u32(rom, us::match::ram::turn_touch_records.addr + 4 * row, match_tables::turn_contact_record);
-    }
-    for (uint32_t kind = 0; kind < us::match::ram::challenge_records.count; kind++) {
-        put_data_u32(rom, us::match::ram::challenge_records.addr + 4 * kind, match_tables::turn_contact_record);
-    }
+    match_tables::put_contact_records([&rom](uint32_t vram, uint32_t value) { put_data_u32(rom, vram, value); });
 }
 
 // The match's other data: the word naming the ball record; the commentary's cue ids by period and

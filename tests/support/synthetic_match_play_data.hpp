@@ -222,6 +222,9 @@ inline constexpr uint16_t level_mask(uint32_t level) { return static_cast<uint16
 inline constexpr uint32_t levels = 8;
 // A new presser presses for 12 frames before the team may name another.
 inline constexpr int32_t press_cooldown = 12;
+// A direct free kick given against a side within 250 of its own goal line (its line on the ball
+// at -250 or deeper) is the near free kick, with a wall; farther out it is the far one.
+inline constexpr int32_t free_kick_line = 250;
 // The limit of a behaviour's target {upper z, lower z, upper x, lower x}: the pitch inside the
 // lines.
 inline constexpr float target_limit[4] = {499.0f, -499.0f, 341.0f, -341.0f};
@@ -239,10 +242,11 @@ inline constexpr double teammate_in_line_angle = 0.3, upfield_turn = 3.141592653
 // width of the penalty area in front of the goal it attacks.
 inline constexpr float support_rect_plus_z[4] = {509.0f, 300.0f, 200.0f, -200.0f};
 inline constexpr float support_rect_minus_z[4] = {-300.0f, -509.0f, 200.0f, -200.0f};
-// The team command's rectangles, the goalkeeper's own penalty area: side 0's when its side bit is
-// clear (its goal at +z), side 1's when set (its goal at -z).
-inline constexpr float team_command_rect_goal_plus_z[4] = {509.0f, 345.0f, 200.0f, -200.0f};
-inline constexpr float team_command_rect_goal_minus_z[4] = {-345.0f, -509.0f, 200.0f, -200.0f};
+// The penalty areas {upper z, lower z, upper x, lower x}: 164 deep from the goal line, 200 to each
+// side of the goal's middle. The team command's rectangles are the goalkeeper's own area: side
+// 0's when its side bit is clear (its goal at +z), side 1's when set (its goal at -z).
+inline constexpr float penalty_area_goal_plus_z[4] = {509.0f, 345.0f, 200.0f, -200.0f};
+inline constexpr float penalty_area_goal_minus_z[4] = {-345.0f, -509.0f, 200.0f, -200.0f};
 
 // ---- Tactics module: the pass option tables ---------------------------------------------------
 // Option words (the tactics module's filter bits): 0x2 the first candidate, 0x4 a random one, 0x8
@@ -334,8 +338,6 @@ inline constexpr level_row level_row_of(uint32_t level) {
 }
 // No challenge is tried while the point lies in the challenger's own penalty area (the team whose
 // side bit is clear defends the goal at +z); the challenge threshold's addend by the setting byte.
-inline constexpr float challenge_area_goal_plus_z[4] = {509.0f, 345.0f, 200.0f, -200.0f};
-inline constexpr float challenge_area_goal_minus_z[4] = {-345.0f, -509.0f, 200.0f, -200.0f};
 inline constexpr uint32_t challenge_threshold_addend[3] = {0, 32, 64};
 // The tackle chances by level (against 0..7 and 0..8 of the ball player's random bits).
 inline constexpr uint8_t tackle_from_behind_limit[team_levels] = {1, 1, 2, 2, 3, 3};
@@ -463,6 +465,7 @@ inline void put_team_logic(blocks& b) {
         b.u16(match_logic, mram::receiver_marker_level_masks.addr + 2 * level, level_mask(level));
     }
     b.u32(main_segment, mram::press_cooldown.addr, static_cast<uint32_t>(press_cooldown));
+    b.u32(main_segment, mram::free_kick_distance.addr, static_cast<uint32_t>(free_kick_line));
     put_rect(b, match_logic, mram::target_limit_rect, target_limit);
     b.f64(match_logic, mram::marking_width_factor_right.addr, marking_width_factor);
     b.f64(match_logic, mram::marking_width_factor_left.addr, marking_width_factor);
@@ -478,8 +481,10 @@ inline void put_plan_data(blocks& b) {
     b.f64(match_frame, mram::keeper_plan_turn.addr, upfield_turn);
     put_rect(b, match_frame, mram::support_rect_plus_z, support_rect_plus_z);
     put_rect(b, match_frame, mram::support_rect_minus_z, support_rect_minus_z);
-    put_rect(b, motion_library, mram::team_command_rect_side_0, team_command_rect_goal_plus_z);
-    put_rect(b, motion_library, mram::team_command_rect_side_1, team_command_rect_goal_minus_z);
+    put_rect(b, motion_library, mram::team_command_rect_side_0, penalty_area_goal_plus_z);
+    put_rect(b, motion_library, mram::team_command_rect_side_1, penalty_area_goal_minus_z);
+    put_rect(b, motion_library, mram::penalty_area_plus_z, penalty_area_goal_plus_z);
+    put_rect(b, motion_library, mram::penalty_area_minus_z, penalty_area_goal_minus_z);
 }
 
 inline void put_option_tables(blocks& b) {
@@ -521,8 +526,8 @@ inline void put_open_play_data(blocks& b) {
         b.u16(m, mram::close_marking_frame_limits.addr + 2 * level,
               static_cast<uint16_t>(close_marking_frame_limit[level]));
     }
-    put_rect(b, m, mram::challenge_area_minus_z, challenge_area_goal_plus_z);
-    put_rect(b, m, mram::challenge_area_plus_z, challenge_area_goal_minus_z);
+    put_rect(b, m, mram::challenge_area_minus_z, penalty_area_goal_plus_z);
+    put_rect(b, m, mram::challenge_area_plus_z, penalty_area_goal_minus_z);
     for (uint32_t i = 0; i < std::size(challenge_threshold_addend); i++) {
         b.u32(m, mram::challenge_threshold_addends.addr + 4 * i, challenge_threshold_addend[i]);
     }

@@ -206,6 +206,25 @@ inline constexpr uint32_t corner_spot_list_row = 30;
 inline constexpr uint32_t turn_contact_record =
     us::match::ram::corner_attack_lists.addr + 4 * corner_spot_list_row + 16;
 static_assert(turn_contact_record + 7 <= us::match::ram::corner_attack_lists.addr + 4 * us::match::ram::corner_variant_count);
+// The reception types' contact records: every type's (the first word of its 28-byte entry) is
+// that record too, so that a figure that jumps for a high ball in play offers a contact the frame
+// can read.
+inline constexpr uint32_t reception_types = 61, reception_type_bytes = 28;
+// Gives every turn row's, challenge kind's and reception type's word that record, through
+// `put(vram, value)`.
+template <typename Put>
+void put_contact_records(Put put) {
+    for (uint32_t type = 0; type < reception_types; type++) {
+        put(us::match::ram::reception_type_table + reception_type_bytes * type, turn_contact_record);
+    }
+    for (uint32_t row = 0; row < us::match::ram::turn_approach_records.count; row++) {
+        put(us::match::ram::turn_approach_records.addr + 4 * row, turn_contact_record);
+        put(us::match::ram::turn_touch_records.addr + 4 * row, turn_contact_record);
+    }
+    for (uint32_t kind = 0; kind < us::match::ram::challenge_records.count; kind++) {
+        put(us::match::ram::challenge_records.addr + 4 * kind, turn_contact_record);
+    }
+}
 
 // The logical button of each configurable controller button (match logic section data, in the
 // order of the control record's button masks: the default masks put A fourth). The image names

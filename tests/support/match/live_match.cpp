@@ -296,6 +296,8 @@ LiveMatch::LiveMatch(uint8_t* rdram, MatchState& match, uint16_t period) : rdram
     }
     recomp::store_u8(rdram, tables::placement_flags + tables::throw_in_placement_kind,
                      tables::throw_in_placement_flags);
+    // The turn's and the challenges' contact records.
+    tables::put_contact_records([rdram](uint32_t vram, uint32_t value) { recomp::store_u32(rdram, vram, value); });
     // Each figure and official plays on the instance of its own number, with an animation header
     // buffer of its own, so that the engine's instance pass plays their animations.
     for (uint32_t k = 0; k < figure_model_count; k++) {

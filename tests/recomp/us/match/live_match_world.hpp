@@ -247,20 +247,7 @@ private:
         for (uint32_t i = 0; i < std::size(tables::throw_in_record_words); i++) {
             put_data_u32(tables::throw_in_record + 4 * i, tables::throw_in_record_words[i]);
         }
-        for (uint32_t row = 0; row < us::match::ram::turn_approach_records.count; row++) {
-            put_data_u32(us::match::ram::turn_approach_records.addr + 4 * row, tables::turn_contact_record);
-            put_data_u32(us::match::ram::turn_touch_records.addr + 4 * row, tables::turn_contact_record);
-        }
-        for (uint32_t kind = 0; kind < us::match::ram::challenge_records.count; kind++) {
-            put_data_u32(us::match::ram::challenge_records.addr + 4 * kind, tables::turn_contact_record);
-        }
-        // The reception types' contact records: every type's is the image's record of zeros, a
-        // contact that touches nothing, as the turns' and challenges' are, so that a figure that
-        // jumps for a high ball in play offers a contact the frame can read.
-        for (uint32_t type = 0; type < reception_types; type++) {
-            put_data_u32(us::match::ram::reception_type_table + reception_type_bytes * type,
-                         tables::turn_contact_record);
-        }
+        tables::put_contact_records([this](uint32_t vram, uint32_t value) { put_data_u32(vram, value); });
         // The computer's shot aim by aim style (halfword moduli and minimums, two to a word), as
         // the synthetic image gives them.
         for (uint32_t style = 0; style < tables::shot_aim_styles; style += 2) {
@@ -421,7 +408,6 @@ private:
     static constexpr float goal_record_plus[goal_record_words] = {509.0f, -37.5f, 509.0f, 37.5f, 509.0f,
                                                                   26.0f,  509.0f, 530.0f, 509.0f};
     static constexpr uint32_t kicks_off_this_period = 0x10;
-    static constexpr uint32_t reception_types = 61, reception_type_bytes = 28;
     static constexpr uint32_t ball_state_handlers = synthetic_release_a::match_tables::ball_state_table;
     static constexpr uint32_t line_official_handlers = synthetic_release_a::match_tables::line_official_table;
     static constexpr uint32_t face_byte = 0x14;
