@@ -164,10 +164,11 @@ protected:
             this->put_section_u32(s31::section, s31::ram::result_handlers.addr + 4 * code,
                                   synthetic_prematch_data::result_handlers[code]->addr.vram);
         }
-        put_handlers(s45::section, s45::ram::save_screen_handlers.addr,
-                     {s45::fn::func_802B7020_ovl_484420, s45::fn::save_screen_null_handler_1, s45::fn::save_screen_choice_up,
-                      s45::fn::save_screen_choice_down, s45::fn::save_screen_choice_left, s45::fn::save_screen_choice_right,
-                      s45::fn::save_screen_null_handler_2});
+        put_handlers(
+            s45::section, s45::ram::save_screen_handlers.addr,
+            {s45::fn::func_802B7020_ovl_484420, s45::fn::save_screen_null_handler_1, s45::fn::save_screen_choice_up,
+             s45::fn::save_screen_choice_down, s45::fn::save_screen_choice_left, s45::fn::save_screen_choice_right,
+             s45::fn::save_screen_null_handler_2});
         // The result screen's display program and the save screen's sprite tree each end their
         // own task (the image's choice: the screens' drawing is not what these runs check).
         const std::vector<uint8_t> ends_itself = {assembler(this->rdram).opcode(us_test::fn::cmd_kill_task), 0, 0, 0};
@@ -179,7 +180,8 @@ protected:
         this->install_rom();
         // The screens' background and transition layers draw from the images and the palette
         // bank the whole-game image gives them, as the boot leaves the main segment's data.
-        for (const front_end_menus::main_word& w : front_end_menus::screen_layer_image_words(synthetic_release_a::palette_blocks)) {
+        for (const front_end_menus::main_word& w :
+             front_end_menus::screen_layer_image_words(synthetic_release_a::palette_blocks)) {
             this->put_u32(w.vram, w.value);
         }
         synthetic_release_a::put_palette_records(this->rdram);
@@ -247,8 +249,13 @@ protected:
     }
     static constexpr uint32_t background_draw_bit = 0x00100000;
     // The test's own step after the save (made once the front end's routines are in the
-    // lookup), and the scripts a new motion record starts with.
-    void stand_aside() { stubs_ = std::make_unique<FrontEndStubs>(*this); }
+    // lookup), and the scripts a new motion record starts with. A run that enters the front end
+    // again (after half time) lets the last one go first, so that its removal from the lookup
+    // does not remove the new one.
+    void stand_aside() {
+        stubs_.reset();
+        stubs_ = std::make_unique<FrontEndStubs>(*this);
+    }
 
     // The friendly's match options left with a value changed: in a friendly, the one step that
     // marks changes as waiting for the pak (it stores the options to the save area too). The
@@ -263,7 +270,8 @@ protected:
         this->put_u32(us_test::ram::fe_task_list_head.addr, root_task);
         this->run(us_test::fn::init_fe_task_pool, us_test::fn::step_idle);
         this->run(us_test::fn::reset_block_pools);
-        const uint32_t options = this->template run<uint32_t>(us_test::fn::create_child_task, root_task, us_test::fn::step_idle);
+        const uint32_t options =
+            this->template run<uint32_t>(us_test::fn::create_child_task, root_task, us_test::fn::step_idle);
         this->put_u32(us_test::ram::current_task.addr, options);
         const uint32_t camera_view = s34::ram::match_option_values.addr;
         this->put_u8(camera_view, static_cast<uint8_t>(this->u8(s34::ram::match_option_values_start.addr) + 1));

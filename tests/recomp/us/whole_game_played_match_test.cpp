@@ -2,7 +2,9 @@
 // synthetic image, each frame with the steps the kernel's frame runs after the match world's
 // scene (the overlay hook's watchdog, the screen fade, the queued file lists' load), so that play
 // goes on through its goals: after each goal the wait until play may go on, the goal's replay, the
-// match-start scene, which reloads the stadium, and the conceding side's kick-off. Then the way
+// match-start scene, which reloads the stadium, and the conceding side's kick-off. At half time
+// the match world's front-end scene shows the result screen with the score at half time, and the
+// match-start loader loads the stadium again for the second half. Then the way
 // back from it with the game's own routines: the match's own full-time path hands over to the
 // match world's front-end scene, which loads the front end and starts its task world; the entry
 // chain's dispatch goes to the result screen, which shows the score the play produced; the first
@@ -36,7 +38,7 @@ namespace am = us_test::after_match;
 
 constexpr uint8_t end_of_match = 13, half_time = 11;
 constexpr uint8_t open_play = 0, kick_off = 1, goal_phase = 10;
-constexpr uint8_t second_half = 1;
+constexpr uint8_t first_half = 0, second_half = 1;
 constexpr uint32_t frame_limit = 4000;
 // The friendly's venue, whose stadium the match-start scene reloads after a goal.
 constexpr uint8_t friendly_venue = 0;
@@ -112,7 +114,8 @@ protected:
     }
 
     // A frame of the match world's front-end scene with `pad` pressed on the first controller,
-    // whose buttons the front end's root task turns into the menus' input. The frame sequence
+    // whose buttons the front end's root task turns into the menus' input; the stick rests (the
+    // player who steered in the match has let go of it). The frame sequence
     // has loaded the file lists queued before (stand-in for its file loading, which these
     // frames do not run).
     void front_end_frame(uint16_t pad) override {
@@ -120,6 +123,8 @@ protected:
         const us::pad_record p(rdram, us::ram::pad_records, "test");
         p.held() = pad;
         p.pressed() = pad;
+        p.stick_x() = 0;
+        p.stick_y() = 0;
         run(fn::run_match_world_scene);
         run_screen_fade();
     }
@@ -247,15 +252,15 @@ protected:
         return s;
     }
 
-    // Both halves: the half-time screens between them (the half-time result screen writes the
-    // score at half time into the score table's first column, as its rule has it; the rest is
-    // the short-half fixture's stand-in), up to the full-time hand-over. `half_time_score`
-    // receives the score at half time, `ended` the frame at which the second half ended. Side 0
-    // has scored in the first half, and the score at half time is the goals seen up to then.
-    // The score is written for the screen: the real screen runs in the front end's scene, whose
-    // library overlay loads over the 3D engine's heap, and only the match-start loader's full
-    // load makes the match's heap again, which the stand-in's way back skips (the stadium kept
-    // loaded).
+    // Both halves: the half-time screens between them, up to the full-time hand-over. At half
+    // time the match world's front-end scene loads the front end, whose entry chain goes to the
+    // result screen; it shows the score at half time (the drawing side from team 0's side bit
+    // before the end of a match) and writes it into the score table's first column, as its rule
+    // has it. The front end's overlays load over the 3D engine's heap, so the way back (the
+    // short-half fixture's stand-in for the rest of the front end's run) has the match-start
+    // loader load the stadium again. `half_time_score` receives the score at half time, `ended`
+    // the frame at which the second half ended. Side 0 has scored in the first half, and the
+    // score at half time is the goals seen up to then.
     void play_friendly(Score& half_time_score, uint32_t& ended) {
         uint32_t half_ended = 0;
         ASSERT_NO_FATAL_FAILURE(play_until_front_end(half_time, half_ended));
@@ -264,9 +269,13 @@ protected:
         ASSERT_GE(goals_seen().goals[0], 1u) << "side 0 never scored in the first half";
         for (uint32_t side = 0; side < us::sides; side++) {
             EXPECT_EQ(half_time_score.goals[side], goals_seen().goals[side]) << "side " << side;
-            put_u16(am::score_table + 2 * am::score_columns * side, half_time_score.goals[side]);
         }
-        ASSERT_NO_THROW(return_from_half_time_screens());
+        const bool team0_side_bit =
+            (us::team_record(rdram, us::ram::team_records.address_of(0), "test").match_word() & 0x1) != 0;
+        ASSERT_NO_FATAL_FAILURE(front_end_scene_to_result_screen());
+        am::expect_played_result(half_time_score.goals, half_time_score.goals, team0_side_bit, first_half,
+                                 memory_reader());
+        ASSERT_NO_THROW(return_from_half_time_screens(false));
         ASSERT_NO_FATAL_FAILURE(play_until_front_end(end_of_match, ended));
         ASSERT_NE(ended, 0u) << "the match never ended";
         for (uint32_t side = 0; side < us::sides; side++) {

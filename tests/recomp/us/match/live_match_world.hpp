@@ -117,8 +117,10 @@ protected:
     // longer skipped then), in the image from the synthetic image's builders: the stadium's pieces
     // (`put_stadium`, by default the demo's) and their images, the cloth objects' file, the
     // panorama choice, the displays' pick lists, the players' skeleton, kits, heads and
-    // animations, and the file lists the match start queues, which the kernel's frame loads (each
-    // loads nothing); the match is played at `venue`, whose stadium they are.
+    // animations, the match's animation table with its scripts and the goalkeeping section's
+    // level divisors (which the match's sections bring back when the loader loads them again
+    // after the front end's scene), and the file lists the match start queues, which the kernel's
+    // frame loads (each loads nothing); the match is played at `venue`, whose stadium they are.
     using stadium_builder = void (*)(support::RomBuilder&);
     static void put_demo_stadium(support::RomBuilder& rom) {
         synthetic_release_a::demo::put_stadium_files(rom);
@@ -139,7 +141,10 @@ protected:
         demo::put_match_file_lists(rom);
         synthetic_release_a::put_empty_file_list(rom, us::main_segment, us::engine::ram::standard_file_list);
         demo::put_engine_animations(rom, synthetic_release_a::anim_offset, synthetic_release_a::pose_bytes);
+        demo::put_animation_table(rom);
+        demo::put_keeper_divisors(rom);
         install_rom_with_main_segment();
+        demo::put_demo_records(rdram);
         put_u8(us::scene3d::ram::match_venue.addr, venue);
     }
 

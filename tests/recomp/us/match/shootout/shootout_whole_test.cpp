@@ -1,28 +1,31 @@
 // A whole penalty shoot-out through the scene's frame routine, both sides played by the computer
 // and the console's generator seeded: the match logic's shoot-out control (section 49) with the
-// shoot-out set (sections 52 to 54) as a boot loads them, the 3D engine's animation playback
-// replaced by a scripted model fake; the models' placement, which loads their files from the
-// synthetic cartridge (the whole-game image's models and animation), scene objects, fades, the
-// cue queue, sound requests, rumble, replay recording, the panel's sprites, its team images and
-// file list (loaded at each frame's end, as the frame sequence does) and the screen state run as
-// built.
+// shoot-out set (sections 52 to 54) as the penalty scene's loader brings them in from the
+// synthetic cartridge, with the whole-game image's shoot-out data (the penalty scene's animation
+// scripts, the panel's descriptors), and each frame the engine's pass over the model instances,
+// which plays the figures' scripts (the kick's strike and end are its events); the models'
+// placement, which loads their files from the synthetic cartridge (the whole-game image's models
+// and animation), scene objects, fades, the cue queue, sound requests, rumble, replay recording,
+// the panel's sprites, its team images and file list (loaded at each frame's end, as the frame
+// sequence does) and the screen state run as built.
 #include <gtest/gtest.h>
 
 #include <string_view>
 #include <iterator>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "../../section_boot.hpp"
 #include "../live_match_test.hpp"
+#include "support/live_match.hpp"
 #include "synthetic_release_a.hpp"
+#include "synthetic_shootout_data.hpp"
 #include "recomp_us/main_segment.hpp"
-#include "support/call_log.hpp"
 #include "support/fatal.hpp"
 #include "us_common/addresses/engine.hpp"
 #include "us_common/gfx_frame.hpp"
+#include "us_common/model_instance.hpp"
 #include "us_common/scene_object.hpp"
 #include "us_common/shootout.hpp"
 
@@ -39,15 +42,10 @@ constexpr uint32_t kicking_orders = 0x80136160;
 constexpr uint32_t rotas_none = 0x80277DA4;
 constexpr uint32_t computer_rota = 0x80710000;
 constexpr uint32_t ball_object = 0x8071F000;
-constexpr uint32_t kick_script = 0x8026C678;
-constexpr uint32_t strong_kick_script = 0x8026C630;
-// The fake's playback: the strike this many frames after a kick script starts, its end later.
-constexpr uint32_t strike_after = 12;
-constexpr uint32_t end_after = 40;
 constexpr uint32_t frame_limit = 40000;
 // A file list's end bit, and where the panel's list loads to.
 constexpr uint32_t file_list_end = 0x40000000;
-constexpr uint32_t panel_files = 0x80720000;
+constexpr uint32_t panel_files = 0x80730000;
 
 // What a whole run left: each kick's side and whether it went in, the sides' counts, the winner.
 struct kick_record {
@@ -70,27 +68,20 @@ constexpr uint32_t model_loaded = 1;
 
 class WholeShootout : public us_test::SectionBootTest {
 protected:
-    // The match's sections, loaded before the stand-ins below take their places in the lookup.
     support::MatchState match{us_test::load_sections_through_tracker(rdram)};
 
     WholeShootout() {
         // The models and their animation as the whole-game image holds them: every model one
-        // file whose part table holds only its end record.
+        // file whose part table holds only its end record. The shoot-out's own data as the image
+        // holds it: the penalty scene's animation scripts, the controller rotas and the panel's
+        // descriptors. The penalty scene's loader brings in the match logic and the shoot-out set
+        // in place of the match's modules.
         synthetic_release_a::put_models(rom);
         synthetic_release_a::put_animation(rom);
+        synthetic_shootout_data::put_shootout_data(rom);
         install_rom_with_main_segment();
-        for (uint32_t n : {50u, 51u}) {
-            const us::section_row& row = us::section(n);
-            recomp::unload_overlays(static_cast<int32_t>(row.vram), row.rom_end - row.rom_start);
-        }
-        for (uint32_t n : {52u, 53u, 54u}) {
-            const us::section_row& row = us::section(n);
-            recomp::load_overlays(row.rom_start, static_cast<int32_t>(row.vram), row.rom_end - row.rom_start);
-            if (row.bss_bytes != 0) {
-                recomp::fill_rdram(rdram, row.bss, 0, row.bss_bytes, "test");
-            }
-        }
-        // Both sides with the computer, whatever the rota row.
+        run(fn::load_overlays_49_52_53_54);
+        // Both sides with the computer, whatever the rota row (the test's rotas).
         put_u8(computer_rota, 4);
         put_u8(computer_rota + 1, 0xFF);
         for (uint32_t row = 0; row < 9; row++) {
@@ -106,11 +97,6 @@ protected:
             put_f32(0x80277D90 + static_cast<uint32_t>(4 * s), 0.9f + 0.05f * static_cast<float>(s));
         }
         put_u8(us::engine::ram::match_copy_m5.addr, 2);
-        for (uint32_t side = 0; side < 2; side++) {
-            for (uint32_t slot = 0; slot < 11; slot++) {
-                match.fig(side, slot).model() = MatchState::model(side, slot);
-            }
-        }
         // What the boot and the match start leave for the scene: the game-state pointer, the
         // engine's heap, the scene's object pools, and the commentary's cue lists and speech
         // queue, empty.
@@ -120,25 +106,11 @@ protected:
         run(fn::reset_cue_list_state);
         // The ball's scene object.
         put_u32(us_test::ram::ball_object.addr, ball_object);
-
-        // The 3D engine: a model plays its script; a kick script strikes and ends after fixed frames.
-        log.add_with_args(fn::start_instance_script, "script", 0, 0, [this](recomp_context* c) {
-            const uint32_t model = static_cast<uint32_t>(c->r4);
-            const uint32_t script = static_cast<uint32_t>(c->r5);
-            playing[model] = (script == kick_script || script == strong_kick_script) ? 1 : 0;
-        });
-        namespace mram = us::match::ram;
         // The panel's file list as the shoot-out set's data holds it: one entry, the end, naming
         // file 0, which loads nothing (the image's choice, as the whole-game image has it).
+        namespace mram = us::match::ram;
         put_u32(mram::panel_file_list, file_list_end);
         put_u32(mram::panel_file_list + 4, panel_files);
-        // The panel's descriptors as the shoot-out set's data holds them: every one image 0 of
-        // group 0, its palette codes the no-palette code for every selector.
-        const uint32_t palette_codes = mram::panel_descriptors - 8;
-        fill_rdram(palette_codes, 0xFF, 8);
-        for (uint32_t d = mram::panel_descriptors; d <= mram::pause_side_descriptor; d += 20) {
-            put_u32(d + 0x10, palette_codes);
-        }
     }
     // Whether model `m`'s file is in memory.
     bool model_loaded_at(uint32_t m) const {
@@ -146,32 +118,17 @@ protected:
         return (d.load_flags() & model_loaded) != 0 && d.loaded_at() != 0;
     }
 
-    // The decided shoot-out's lookup of its result kind runs as the game has it; the spy only
-    // keeps each result.
-    static recomp_func_t* native_result_kind() {
-        for (const us::routine_entry& e : us::section_routines(us::match_actions_section)) {
-            if (e.vram == fn::get_shootout_result_kind.addr.vram) return e.func;
-        }
-        return nullptr;
-    }
-    std::vector<uint32_t> result_kinds;
-    support::RoutineStub result_kind_spy{fn::get_shootout_result_kind, [this](uint8_t* rd, recomp_context* c) {
-        native_result_kind()(rd, c);
-        result_kinds.push_back(static_cast<uint32_t>(c->r2));
-    }};
     shootout_state state() const { return shootout_state::at(rdram, "test"); }
 
-    // One frame of the fake: scripts count their frames; a kick script's status word steps.
-    void play_models() {
-        for (auto& [model, frames] : playing) {
-            if (frames == 0) {
-                continue;
-            }
-            frames += 1;
-            if (frames == strike_after) {
-                put_u32(model + 0x7C, 1);
-            } else if (frames == end_after) {
-                put_u32(model + 0x7C, 2);
+    // The figures' models as the match start leaves them built for the scene (whose end resets
+    // the engine's models): each figure on the engine's instance of its own number, with a root
+    // object and an animation state.
+    void match_start_built_the_models() {
+        support::write_figure_animation_data(rdram);
+        for (uint32_t side = 0; side < 2; side++) {
+            for (uint32_t slot = 0; slot < 11; slot++) {
+                match.fig(side, slot).model() =
+                    us::scene3d::ram::model_instances + us::model_instance::size * (us::figures_per_side * side + slot);
             }
         }
     }
@@ -179,6 +136,7 @@ protected:
     // The scene from its start until it leaves, watching each kick as the panel counts it.
     shootout_run play(uint32_t seed) {
         shootout_run out{};
+        match_start_built_the_models();
         put_u32(random_state, seed);
         // The scene has left once the match's end names where the front end starts.
         const us::global<uint16_t> front_end_entry = us::engine::ram::fe_entry_code;
@@ -187,12 +145,12 @@ protected:
         uint16_t seen[2] = {0, 0};
         for (out.frames = 0; out.frames < frame_limit && !left; out.frames++) {
             run(fn::run_penalty_scene);
+            run(us::scene3d::fn::update_model_instances);
             run(fn::load_queued_file_lists);
             left = front_end_entry(rdram) != 0;
             for (uint32_t kind = 0; kind < std::size(caption_models); kind++) {
                 out.captions_loaded |= model_loaded_at(caption_models[kind]) ? 1u << kind : 0u;
             }
-            play_models();
             const shootout_state s = state();
             for (uint8_t side = 0; side < 2; side++) {
                 const uint16_t kicks = s.side(side).kicks();
@@ -212,9 +170,7 @@ protected:
         return out;
     }
 
-    support::CallLog log;
     support::FatalThrowScope fatal;
-    std::map<uint32_t, uint32_t> playing;
     bool left = false;
 };
 
@@ -263,17 +219,13 @@ TEST_F(WholeShootout, ComputerAgainstComputerIsDecidedByTheRules) {
     for (const uint32_t seed : {0x1234567u, 0x2468ACEu, 0x0BADF00u, 0x7654321u}) {
         SCOPED_TRACE(seed);
         left = false;
-        playing.clear();
-        result_kinds.clear();
         const shootout_run a = play(seed);
         check_rules(a, state());
-        // Decided with the computer on both sides, the kind is 1 when side 1 won, else 0: looked
-        // up once by the kick's end and once by the caption it shows.
+        // Decided with the computer on both sides, the result kind is 1 when side 1 won, else 0:
+        // the caption of that kind, and no other, was placed, its model's file loaded from the
+        // cartridge (the scene's end resets its objects and the engine's models).
         EXPECT_EQ(state().kind(), shootout_state::kind_shootout);
         const uint32_t kind = a.winner != 0 ? 1u : 0u;
-        EXPECT_EQ(result_kinds, (std::vector<uint32_t>{kind, kind}));
-        // The caption of that kind, and no other, was placed: its model's file loaded from the
-        // cartridge (the scene's end resets its objects and the engine's models).
         EXPECT_EQ(a.captions_loaded, 1u << kind);
         // The scene left as a decided shoot-out leaves: the screen fades down from full level, one
         // step a frame after one frame's wait.
@@ -293,7 +245,6 @@ TEST_F(WholeShootout, TheSameSeedLeavesTheSameMemory) {
     const std::vector<uint8_t> end_a = bytes(memory, memory_bytes);
     // Both peers of an online match see the same shoot-out.
     put_bytes(memory, std::string_view(reinterpret_cast<const char*>(start.data()), start.size()));
-    playing.clear();
     left = false;
     const shootout_run b = play(0x1234567u);
     EXPECT_EQ(b.frames, a.frames);
