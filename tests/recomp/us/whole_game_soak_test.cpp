@@ -39,6 +39,7 @@
 
 #include "match/steer_to_goal.hpp"
 #include "support/emulated_memory.hpp"
+#include "soak_event_count.hpp"
 #include "synthetic_prematch_data.hpp"
 #include "whole_game_goal_run.hpp"
 #include "whole_game_run.hpp"
@@ -112,6 +113,8 @@ struct MatchTrack {
     // Frames of the second half's open play, and those of them with the ball held by the figure
     // controller 0 steers.
     uint32_t second_half_open_play_frames = 0, second_half_frames_on_the_ball = 0;
+    // The restarts and the team records' counts of the match.
+    soak_events::Tally events;
 };
 
 // Shots of a match, by the shooter's team (as the score counts them) and by who had him:
@@ -546,6 +549,7 @@ bool soak_watch(uint8_t* rdram) {
         g_soak.seeded = true;
     }
     count_shots();
+    soak_events::count_stoppages(g_soak.track.events);
     if (g_soak.script != nullptr) {
         g_soak.script(rdram);
     }
@@ -589,6 +593,7 @@ bool soak_watch(uint8_t* rdram) {
     g_soak.match_frames++;
     watch_events(rdram);
     check_invariants(rdram);
+    g_soak.track.events.note_frame(rdram);
     if (g_soak.states != nullptr) {
         g_soak.states->push_back(match_state_digest(rdram));
     }
@@ -719,11 +724,12 @@ TEST_F(WholeGameSoak, RandomFriendlyPlaysToItsEndWithEveryInvariantHeld) {
     }
     std::printf(
         "soak-result seed=%llu set-up=%s end=%s frames=%d match-frames=%d score=%u-%u period=%d phase=%d "
-        "clock=%d shots=%u-%u computer-shots=%u-%u seconds=%.2f%s%s\n",
+        "clock=%d shots=%u-%u computer-shots=%u-%u%s seconds=%.2f%s%s\n",
         static_cast<unsigned long long>(*seed), set_up_name(g_soak.set_up), end.c_str(), run.frame.load(),
         g_soak.match_frames, g_soak.track.goals[0], g_soak.track.goals[1], g_soak.track.last_period,
         g_soak.track.last_phase, g_soak.track.last_clock, g_soak.shots.by[0][0] + g_soak.shots.by[0][1],
-        g_soak.shots.by[1][0] + g_soak.shots.by[1][1], g_soak.shots.by[0][0], g_soak.shots.by[1][0], seconds,
+        g_soak.shots.by[1][0] + g_soak.shots.by[1][1], g_soak.shots.by[0][0], g_soak.shots.by[1][0],
+        soak_events::result_fields(g_soak.track.events).c_str(), seconds,
         message.empty() ? "" : " message=", message.c_str());
     std::fflush(stdout);
     EXPECT_TRUE(end == "full-time" || end == "left-from-pause-menu")
@@ -804,6 +810,9 @@ TEST_F(WholeGameSoak, FreeKicksAfterDoubleTouchesAreTakenAndTheMatchEnds) {
     EXPECT_GT(t.double_touch_free_kicks[0] + t.double_touch_free_kicks[1], 0u) << "no free kick for a second touch";
     EXPECT_EQ(t.double_touch_free_kicks_taken[0], t.double_touch_free_kicks[0]);
     EXPECT_EQ(t.double_touch_free_kicks_taken[1], t.double_touch_free_kicks[1]);
+    // Each is an indirect free kick as the classifier latched it.
+    EXPECT_GE(t.events.of(soak_events::Restart::indirect_free_kick),
+              t.double_touch_free_kicks[0] + t.double_touch_free_kicks[1]);
     for (uint32_t side = 0; side < 2; side++) {
         EXPECT_EQ(t.double_touch_free_kicks_by_the_taker[side], t.double_touch_free_kicks_taken[side])
             << "a free kick for a second touch of side " << side << "'s not taken by the other side's free-kick taker";
