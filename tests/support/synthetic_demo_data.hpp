@@ -135,7 +135,14 @@ inline void put_match_tables(support::RomBuilder& rom) {
     }
     for (const auto& [addr, value] :
          {std::pair{us::match::ram::ball_turn_rate_scale.addr, match_tables::ball_turn_rate_scale},
-          std::pair{us::match::ram::ball_turn_rating_scale.addr, match_tables::ball_turn_rating_scale}}) {
+          std::pair{us::match::ram::ball_turn_rating_scale.addr, match_tables::ball_turn_rating_scale},
+          std::pair{us::match::ram::least_dead_ball_spread.addr, match_tables::least_dead_ball_spread},
+          std::pair{us::match::ram::dead_ball_spread_scale.addr, match_tables::kick_spread_scale},
+          std::pair{us::match::ram::dead_ball_spread_base.addr, match_tables::kick_spread_base},
+          std::pair{us::match::ram::played_on_spread_scale.addr, match_tables::kick_spread_scale},
+          std::pair{us::match::ram::played_on_spread_base.addr, match_tables::kick_spread_base},
+          std::pair{us::match::ram::phase_3_power_scale.addr, match_tables::goal_kick_power_scale},
+          std::pair{us::match::ram::phase_3_power_base.addr, match_tables::goal_kick_power_base}}) {
         const uint64_t bits = std::bit_cast<uint64_t>(value);
         put_data_u32(rom, addr, static_cast<uint32_t>(bits >> 32));
         put_data_u32(rom, addr + 4, static_cast<uint32_t>(bits));

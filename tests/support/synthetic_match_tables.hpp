@@ -188,6 +188,17 @@ inline constexpr double speed_line[3] = {0.004, 0.003, 2.0};
 inline constexpr double ball_turn_rate_scale = 1.0, ball_turn_rating_scale = 0.001;
 inline constexpr float ball_turn_rate = 0.1f, ball_turn_rating_rate = 1.0f;
 
+// The release's doubles (the player section's data), the image's choice. A dead-ball kick's spread
+// and a played-on kick's are 0.0019156053 a point of the kicker's strength over 0.08726646, as the
+// first release kind's spread is; an aimed dead ball's elevation is raised to 0.14835298 below
+// 0.14835298. A goal kick's power factor is 1144 (the other dead balls' factor) and 4 more a point
+// of the kicker's rating (scale 4 and base 2336, less the 1192 the release takes off). Without
+// them a goal kick's factor is -1192 and the ball leaves the taker's foot at walking pace, so that
+// the keeper who took it meets it again: a second touch, an indirect free kick by his own goal.
+inline constexpr double least_dead_ball_spread = 0.14835298;
+inline constexpr double kick_spread_scale = 0.0019156053, kick_spread_base = 0.08726646;
+inline constexpr double goal_kick_power_scale = 4.0, goal_kick_power_base = 2336.0;
+
 // The computer's shot aim by aim style (the motion section's halfword tables of moduli and
 // minimums, six styles): every style aims between 5 and 29 parts in 37.5 of the post's distance
 // from the goal's centre (a kicker's random halfword modulo 30, at least 5). A modulus of 0 would
