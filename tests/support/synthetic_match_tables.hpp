@@ -221,10 +221,16 @@ static_assert(turn_contact_record + 7 <= us::match::ram::corner_attack_lists.add
 // that record too, so that a figure that jumps for a high ball in play offers a contact the frame
 // can read.
 inline constexpr uint32_t reception_types = 61, reception_type_bytes = 28;
-// Gives every turn row's, challenge kind's and reception type's word that record, through
-// `put(vram, value)`.
+// The offender's reactions after a foul (three action records, one drawn at random): the image's
+// choice, no reaction, the same zero bytes, a record whose first step (operation 0) ends it.
+inline constexpr uint32_t foul_reaction_record = turn_contact_record;
+// Gives every turn row's, challenge kind's and reception type's word that record, and every foul
+// reaction's word its record, through `put(vram, value)`.
 template <typename Put>
 void put_contact_records(Put put) {
+    for (uint32_t i = 0; i < us::match::ram::reaction_records.count; i++) {
+        put(us::match::ram::reaction_records.addr + 4 * i, foul_reaction_record);
+    }
     for (uint32_t type = 0; type < reception_types; type++) {
         put(us::match::ram::reception_type_table + reception_type_bytes * type, turn_contact_record);
     }

@@ -110,6 +110,7 @@ struct MatchTrack {
     uint32_t double_touch_free_kicks_by_the_taker[2] = {0, 0};
     bool double_touch_free_kick_pending = false;
     uint32_t double_touch_side = 0;
+    uint8_t double_touch_phase = 0;
     // Frames of the second half's open play, and those of them with the ball held by the figure
     // controller 0 steers.
     uint32_t second_half_open_play_frames = 0, second_half_frames_on_the_ball = 0;
@@ -403,6 +404,7 @@ void check_invariants(uint8_t* rdram) {
 // offender, the figure that touched last, and gives the other side an indirect free kick: phase 5,
 // 6 or 7) and whether play went on after each.
 constexpr uint8_t first_free_kick_phase = 5, last_indirect_free_kick_phase = 7, extra_time_first_half = 2;
+constexpr uint8_t near_free_kick_phase = 6, near_goal_free_kick_phase = 7;
 void watch_events(uint8_t* rdram) {
     MatchTrack& t = g_soak.track;
     const int phase = us::kernel::ram::match_scene_mode(rdram);
@@ -423,11 +425,16 @@ void watch_events(uint8_t* rdram) {
         return;
     }
     if (t.double_touch_free_kick_pending && phase == whole_game_run::open_play_phase) {
-        // The free kick's taker is the figure of the kicking team's free-kick taker slot.
+        // The near free kick's taker (phases 6 and 7) is the figure of the kicking team's
+        // free-kick taker slot; the far one's (phase 5) the restart set-up chooses from the
+        // kicking team.
         const us::team_record kicking(rdram, us::ram::team_records.address_of(1 - t.double_touch_side), "soak");
         const uint32_t designated = kicking.first_figure() + us::match_figure::size * kicking.designated_slot(0);
         const uint32_t taker = us::restart_state(rdram, us::ram::restart_state_addr, "soak").taker();
-        t.double_touch_free_kicks_by_the_taker[t.double_touch_side] += taker == designated ? 1 : 0;
+        const bool near = t.double_touch_phase == near_free_kick_phase || t.double_touch_phase == near_goal_free_kick_phase;
+        const bool by_the_taker = near ? taker == designated
+                                       : taker != 0 && us::match_figure(rdram, taker, "soak").team() == kicking.addr();
+        t.double_touch_free_kicks_by_the_taker[t.double_touch_side] += by_the_taker ? 1 : 0;
         t.double_touch_free_kicks_taken[t.double_touch_side]++;
         t.double_touch_free_kick_pending = false;
     }
@@ -437,6 +444,7 @@ void watch_events(uint8_t* rdram) {
         phase <= last_indirect_free_kick_phase && offender != 0 && offender == ball.last_touch()) {
         const uint32_t team = us::match_figure(rdram, offender, "soak").team();
         t.double_touch_side = team == us::ram::team_records.address_of(0) ? 0 : 1;
+        t.double_touch_phase = phase;
         t.double_touch_free_kicks[t.double_touch_side]++;
         t.double_touch_free_kick_pending = true;
     }

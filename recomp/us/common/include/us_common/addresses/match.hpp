@@ -1048,13 +1048,13 @@ constexpr uint32_t release_table = 0x8027F8CC;
 // phase-3 power's scale and base, and the played-on spread's scale and base.
 inline namespace rom_data {
 constexpr global<double> least_dead_ball_spread{0x801DC310};
-} // namespace rom_data
 constexpr global<double> dead_ball_spread_scale{0x801DC318};
 constexpr global<double> dead_ball_spread_base{0x801DC320};
 constexpr global<double> phase_3_power_scale{0x801DC328};
 constexpr global<double> phase_3_power_base{0x801DC330};
 constexpr global<double> played_on_spread_scale{0x801DC338};
 constexpr global<double> played_on_spread_base{0x801DC340};
+} // namespace rom_data
 // The kick aim marker of a set piece: its elevation object (non-zero while the marker exists)
 // and its base object, and the aim it shows: the direction (radians, 0..2 pi) and elevation
 // (radians, 0..25 degrees) the kick code takes.
