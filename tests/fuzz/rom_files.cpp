@@ -27,7 +27,7 @@ namespace {
 constexpr uint32_t file_id = 7;
 constexpr uint32_t file_rom = 0x2000;
 constexpr uint32_t destination = 0x80300000;
-constexpr uint32_t reply_ring = 0x800A7210;
+constexpr uint32_t reply_ring = us::kernel::ram::dma_reply_buffer;
 
 // What the game's start-up leaves for its loaders, on the runtime's own OS layer and adapters.
 struct Harness {

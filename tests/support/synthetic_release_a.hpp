@@ -39,11 +39,11 @@
 namespace synthetic_release_a {
 
 constexpr uint32_t image_size = 0x1000000;
-constexpr uint32_t video_mode_table = 0x8009B2B0;
+constexpr uint32_t video_mode_table = us::kernel::ram::video_mode_table;
 constexpr uint32_t video_control = 0x0000311E;
 constexpr uint32_t mode_origin = 0x280;
-constexpr uint32_t model_table = 0x80087CC0;
-constexpr uint32_t scene_handler_table = 0x8009D40C;
+constexpr uint32_t model_table = us::scene3d::ram::model_table;
+constexpr uint32_t scene_handler_table = us::kernel::ram::scene_handlers.addr;
 constexpr uint32_t patch_scratch = 0x8071F000;
 constexpr uint32_t file_list_end = 0x40000000;
 
@@ -95,8 +95,9 @@ inline void put_boot_data(support::RomBuilder& rom) {
 struct Microcode {
     uint32_t text, data;
 };
-inline constexpr Microcode frame_microcodes[] = {{us::kernel::ram::frame_microcode_text, us::kernel::ram::frame_microcode_data},
-                                                 {0x8006A5E0, 0x8009CD00}};
+inline constexpr Microcode frame_microcodes[] = {
+    {us::kernel::ram::frame_microcode_text, us::kernel::ram::frame_microcode_data},
+    {us::kernel::ram::pass_microcode_text, us::kernel::ram::pass_microcode_data}};
 inline void put_frame_data(support::RomBuilder& rom) {
     namespace kram = us::kernel::ram;
     for (uint32_t code = 0; code < std::size(frame_microcodes); code++) {

@@ -11,11 +11,12 @@
 #include "librecomp/functions.hpp"
 #include "librecomp/memory.hpp"
 #include "support/emulated_memory.hpp"
+#include "us_common/addresses/os.hpp"
 
 namespace {
 
 constexpr uint32_t core_at = 0x80001000;
-constexpr uint32_t sink_at = 0xC0020000;
+constexpr uint32_t sink_at = us::os::fn::buffer_print_sink.addr.vram;
 constexpr uint32_t buffer = 0x80100000;
 constexpr uint32_t format_at = 0x80110000;
 constexpr uint32_t args_at = 0x80120000;
@@ -143,7 +144,7 @@ TEST_F(BufferPrint, PrintIntoBufferStopsAtTheEndOfEmulatedMemory) {
 
 class TableSine : public support::EmulatedMemoryTest {
 protected:
-    static constexpr uint32_t table = 0x8009A9F0;
+    static constexpr uint32_t table = us::os::ram::sine_quarter_table;
     int32_t sins(uint32_t angle) {
         ctx.r4 = static_cast<int32_t>(angle);
         consolelib::sins<table>(rdram, &ctx);

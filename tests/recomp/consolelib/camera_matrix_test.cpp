@@ -10,13 +10,17 @@
 #include "librecomp/calling_convention.hpp"
 #include "librecomp/functions.hpp"
 #include "support/emulated_memory.hpp"
+#include "us_common/addresses/os.hpp"
 
 namespace {
 
 constexpr double step = 1.0 / 65536.0;
 constexpr double pi = 3.14159265358979323846;
 constexpr uint32_t ma = 0x80200000, mb = 0x80200040, mc = 0x80200080, outs = 0x802000C0;
-constexpr recomp::fn_addr lookat{0x8005A930}, multiply{0x8005B2B0}, transform{0x8005B324}, rotation{0x8005BEFC};
+constexpr recomp::fn_addr lookat{us::os::fn::build_lookat_matrix.addr.vram},
+    multiply{us::os::fn::multiply_fixed_matrices.addr.vram},
+    transform{us::os::fn::transform_point_by_fixed_matrix.addr.vram},
+    rotation{us::os::fn::build_rotation_matrix.addr.vram};
 
 using Matrix = std::array<double, 16>;
 

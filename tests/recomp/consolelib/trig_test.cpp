@@ -11,6 +11,7 @@
 #include "librecomp/memory.hpp"
 #include "support/emulated_memory.hpp"
 #include "support/routine_stub.hpp"
+#include "us_common/addresses/os.hpp"
 
 namespace {
 
@@ -58,7 +59,7 @@ TEST_F(ConsoleTrigRoutines, RegisterPlacementAndTheSixteenBitCosine) {
     consolelib::cosf(rdram, &ctx);
     EXPECT_EQ(ctx.f0.fl, consolelib::cosine_f32(0.5f));
 
-    constexpr uint32_t sine_addr = 0x8005C220;
+    constexpr uint32_t sine_addr = us::os::fn::sins.addr.vram;
     support::RoutineStub sins(recomp::fn_addr{sine_addr}, [](uint8_t*, recomp_context* c) {
         c->r2 = static_cast<int32_t>(static_cast<uint32_t>(c->r4) | 0xFFFF0000u); // echo, sign-extended
     });

@@ -2,8 +2,9 @@
 // constant whose value lies in the console's main memory from the translated code's sources,
 // as written, and finds the addresses that more than one constant names. Only overlay slots that
 // several sections share may carry one constant per section, each in its section's namespace and
-// listed with its section, which must hold the address. Translated code writes an address that
-// a header names through that name, not as a literal beside it.
+// listed with its section, which must hold the address. Translated code and tests write an
+// address that a header names through that name, not as a literal beside it; a test keeps a
+// literal only where address_literals_allowed.txt lets it (its own ROM's layout).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -1070,13 +1071,17 @@ size_t sections_over(uint32_t address) {
     return n;
 }
 
-// The raw literals of a source file whose address a header names, where the file declares no
-// constant of its own there and at most one section ever covers the address.
+// The raw literals of a source file whose address a header names, where at most one section ever
+// covers the address, and, unless `own_names_count` is off, the file declares no constant of its
+// own there.
 std::vector<std::string> unnamed_literals(const std::string& file, const std::string& src,
-                                          const std::map<uint32_t, std::vector<constant>>& named) {
+                                          const std::map<uint32_t, std::vector<constant>>& named,
+                                          bool own_names_count = true) {
     std::set<uint32_t> own;
-    for (const found_constant& c : read_declarations(src)) {
-        own.insert(c.address);
+    if (own_names_count) {
+        for (const found_constant& c : read_declarations(src)) {
+            own.insert(c.address);
+        }
     }
     std::vector<std::string> out;
     for (const token& t : tokenize(src)) {
@@ -1093,9 +1098,8 @@ std::vector<std::string> unnamed_literals(const std::string& file, const std::st
     return out;
 }
 
-TEST(AddressNames, TranslatedCodeWritesANamedAddressThroughItsName) {
-    const fs::path root = VELMORA_SOURCE_DIR;
-    // Every header's constants; the translated code's sources, each of an area's src tree.
+// Every header's constants: the names translated code and tests write an address through.
+std::map<uint32_t, std::vector<constant>> header_constants() {
     std::map<uint32_t, std::vector<constant>> named;
     for (const auto& [address, cs] : game_constants()) {
         for (const constant& c : cs) {
@@ -1104,6 +1108,20 @@ TEST(AddressNames, TranslatedCodeWritesANamedAddressThroughItsName) {
             }
         }
     }
+    return named;
+}
+
+std::string read_file(const fs::path& p) {
+    std::ifstream in(p);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TEST(AddressNames, TranslatedCodeWritesANamedAddressThroughItsName) {
+    const fs::path root = VELMORA_SOURCE_DIR;
+    // Every header's constants; the translated code's sources, each of an area's src tree.
+    const std::map<uint32_t, std::vector<constant>> named = header_constants();
     ASSERT_GT(named.size(), 5000u);
     // The reader itself: a literal a header names is found, a name, the file's own constant, a
     // comment and a string are not.
@@ -1126,10 +1144,7 @@ TEST(AddressNames, TranslatedCodeWritesANamedAddressThroughItsName) {
             if (!e.is_regular_file() || (ext != ".hpp" && ext != ".cpp")) {
                 continue;
             }
-            std::ifstream in(e.path());
-            std::stringstream text;
-            text << in.rdbuf();
-            for (std::string& f : unnamed_literals(fs::relative(e.path(), root).string(), text.str(), named)) {
+            for (std::string& f : unnamed_literals(fs::relative(e.path(), root).string(), read_file(e.path()), named)) {
                 found.push_back(std::move(f));
             }
         }
@@ -1139,6 +1154,102 @@ TEST(AddressNames, TranslatedCodeWritesANamedAddressThroughItsName) {
         all << "\n" << f;
     }
     EXPECT_TRUE(found.empty()) << found.size() << " literals:" << all.str();
+}
+
+// A test writes a named address through its name too, and a test's own constant at the address
+// is written from the name, not beside it. Only the entries of the allow-list keep literals: a
+// test's own ROM or memory laid out at an address some header names for the game.
+struct allowed_literal {
+    std::string path;    // a file, or a directory ending in '/'
+    std::string literal; // "*" for every literal there
+    std::string reason;
+    int line;
+};
+
+std::vector<allowed_literal> read_allowed(const std::string& text) {
+    std::vector<allowed_literal> out;
+    std::istringstream in(text);
+    std::string line;
+    for (int n = 1; std::getline(in, line); n++) {
+        std::istringstream words(line);
+        allowed_literal a{{}, {}, {}, n};
+        if (!(words >> a.path) || a.path[0] == '#') {
+            continue;
+        }
+        words >> a.literal;
+        std::getline(words >> std::ws, a.reason);
+        out.push_back(a);
+    }
+    return out;
+}
+
+// Whether an allow-list entry covers a finding "file:line: literal is ...".
+bool covers(const allowed_literal& a, const std::string& finding) {
+    const std::string file = finding.substr(0, finding.find(':'));
+    const bool place = a.path.back() == '/' ? file.rfind(a.path, 0) == 0 : file == a.path;
+    if (!place || a.literal == "*") {
+        return place;
+    }
+    const size_t at = finding.find(": ") + 2;
+    const std::string literal = finding.substr(at, finding.find(' ', at) - at);
+    return is_hex_literal(a.literal) && is_hex_literal(literal) && literal_value(a.literal) == literal_value(literal);
+}
+
+TEST(AddressNames, TestsWriteANamedAddressThroughItsName) {
+    const fs::path root = VELMORA_SOURCE_DIR;
+    const std::map<uint32_t, std::vector<constant>> named = header_constants();
+    // The reader in tests' terms: a test's own constant at a named address is a literal beside the
+    // name; the allow-list reads files, directories and every literal of a place.
+    const std::map<uint32_t, std::vector<constant>> one = {{0x8017BEB8, {{"us::frontend::ram::double_round", "h"}}}};
+    EXPECT_EQ(unnamed_literals("t", "constexpr uint32_t round_byte = 0x8017BEB8;", one, false).size(), 1u);
+    EXPECT_TRUE(unnamed_literals("t", "constexpr uint32_t round_byte = ram::double_round.addr;", one, false).empty());
+    const std::vector<allowed_literal> sample = read_allowed(
+        "# comment\n"
+        "tests/a.cpp 0x8017BEB8 a reason\n"
+        "tests/b/ * another reason\n");
+    ASSERT_EQ(sample.size(), 2u);
+    EXPECT_EQ(sample[0].reason, "a reason");
+    EXPECT_TRUE(covers(sample[0], "tests/a.cpp:3: 0x8017beb8u is"));
+    EXPECT_FALSE(covers(sample[0], "tests/a.cpp:3: 0x8017BEBC is"));
+    EXPECT_FALSE(covers(sample[0], "tests/ab.cpp:3: 0x8017BEB8 is"));
+    EXPECT_TRUE(covers(sample[1], "tests/b/c/d.cpp:9: 0x80000400 is"));
+    EXPECT_FALSE(covers(sample[1], "tests/bc.cpp:9: 0x80000400 is"));
+
+    const std::vector<allowed_literal> allowed =
+        read_allowed(read_file(root / "tests/recomp/us/address_literals_allowed.txt"));
+    std::vector<size_t> uses(allowed.size(), 0);
+    std::vector<std::string> found;
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(root / "tests")) {
+        const std::string ext = e.path().extension().string();
+        if (!e.is_regular_file() || (ext != ".hpp" && ext != ".cpp" && ext != ".h")) {
+            continue;
+        }
+        for (std::string& f :
+             unnamed_literals(fs::relative(e.path(), root).string(), read_file(e.path()), named, false)) {
+            bool kept = false;
+            for (size_t i = 0; i < allowed.size(); i++) {
+                if (covers(allowed[i], f)) {
+                    uses[i]++;
+                    kept = true;
+                }
+            }
+            if (!kept) {
+                found.push_back(std::move(f));
+            }
+        }
+    }
+    std::ostringstream all;
+    for (const std::string& f : found) {
+        all << "\n" << f;
+    }
+    EXPECT_TRUE(found.empty()) << found.size() << " literals:" << all.str();
+    // Each entry says why, and keeps a literal that is still there.
+    for (size_t i = 0; i < allowed.size(); i++) {
+        const allowed_literal& a = allowed[i];
+        EXPECT_TRUE(a.literal == "*" || is_hex_literal(a.literal)) << "line " << a.line << ": " << a.literal;
+        EXPECT_FALSE(a.reason.empty()) << "line " << a.line << " gives no reason";
+        EXPECT_GT(uses[i], 0u) << "line " << a.line << " keeps no literal: " << a.path << " " << a.literal;
+    }
 }
 
 } // namespace

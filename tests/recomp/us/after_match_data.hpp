@@ -33,6 +33,7 @@
 #include "us_common/addresses/scene3d.hpp"
 #include "us_common/addresses/screens.hpp"
 #include "us_common/match.hpp"
+#include "us_common/match_setup.hpp"
 #include "us_common/save_image.hpp"
 #include "us_common/sprites.hpp"
 #include "us_common/sections.hpp"
@@ -51,7 +52,7 @@ struct FriendlyEnd {
 
 constexpr uint8_t friendly_mode = 0;
 // The score table the match keeps: a row of five halfwords per side (periods 1-4, shoot-out).
-constexpr uint32_t score_table = 0x80130A08;
+constexpr uint32_t score_table = us::ram::setup_halfword_table;
 constexpr uint32_t score_columns = 5;
 // Team record fields the match writes.
 constexpr uint32_t goals_field = 0x0C;
@@ -153,7 +154,7 @@ template <typename Base>
 class AfterMatchScreens : public PakTestOn<Base> {
 protected:
     static constexpr uint32_t root_task = us::ram::fe_task_pool.addr;
-    static constexpr uint32_t menu_pad = 0x80148094;
+    static constexpr uint32_t menu_pad = us::frontend::ram::pressed_buttons;
     // Where the frame's display list lies (the test's choice, above the game's data).
     static constexpr uint32_t frame_display_list = 0x807E0000;
 

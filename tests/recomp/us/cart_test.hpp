@@ -22,7 +22,7 @@ namespace us_test {
 class CartTest : public GameTest {
 protected:
     static constexpr uint32_t handle = recomp::cart_handle_vaddr;
-    static constexpr uint32_t reply_ring = 0x800A7210;
+    static constexpr uint32_t reply_ring = us::kernel::ram::dma_reply_buffer;
     static constexpr int32_t reply_ring_count = 10;
 
     CartTest() {

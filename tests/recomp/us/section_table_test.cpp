@@ -12,6 +12,7 @@
 #include "recomp_us/main_segment.hpp"
 #include "recomp_us/release_a.hpp"
 #include "us_common/addresses/engine.hpp"
+#include "us_common/addresses/expansion.hpp"
 #include "us_common/addresses/frontend.hpp"
 #include "us_common/addresses/project.hpp"
 #include "us_common/addresses/scene3d.hpp"
@@ -198,7 +199,7 @@ TEST(SectionTable, OverlayListNamesEverySectionButTheMainSegment) {
     EXPECT_EQ(list.front().size, 0x2B1B4u);
     EXPECT_STREQ(list[24].name, "ovl_3AB0E0");
     EXPECT_EQ(list.back().vram, 0x80582760u);
-    EXPECT_EQ(list[61].vram, 0x80410000u);
+    EXPECT_EQ(list[61].vram, us::expansion::fn::queue_mode_files_a.addr.vram);
 }
 
 class ReleaseRecord : public us_test::GameTest {};

@@ -42,7 +42,7 @@ using namespace synthetic_boot;
 constexpr uint8_t scene_fe_tasks = 3, scene_title_sequence = 4;
 constexpr uint8_t phase_reset = 0, phase_start_demo = 1, phase_demo_intro = 2, phase_demo_play = 3;
 constexpr uint8_t match_world_match_start = 3;
-constexpr uint32_t demo_match_flag = 0x800A0A00;
+constexpr uint32_t demo_match_flag = us::kernel::ram::demo_match_flag.addr;
 constexpr int frame_limit = 4000; // frame sequences before the run gives up
 constexpr uint64_t demo_count_start = 0x5EED0C0Cu; // where the console's count register starts
 

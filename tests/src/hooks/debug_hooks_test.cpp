@@ -13,6 +13,7 @@
 #include "support/emulated_memory.hpp"
 #include "support/rom_builder.hpp"
 #include "support/routine_stub.hpp"
+#include "us_common/addresses/kernel.hpp"
 
 namespace {
 
@@ -108,11 +109,12 @@ TEST_F(DebugHooks, SingleMemoryDumpKeepsThePathAsGivenAndReplacesAnOldFileWhole)
 
 TEST_F(DebugHooks, ResolutionSwitchCallsTheHandlerOnceAndRestoresTheCaller) {
     vlm::set_current_version(&vlm::releases[0]);
-    support::RoutineStub handler(recomp::fn_addr{0x80001D1C}, [](uint8_t*, recomp_context* c) {
-        c->r2 = 77;
-        c->r4 = 0;
-        c->r29 -= 0x40;
-    });
+    support::RoutineStub handler(recomp::fn_addr{us::kernel::fn::set_display_resolution.addr.vram},
+                                 [](uint8_t*, recomp_context* c) {
+                                     c->r2 = 77;
+                                     c->r4 = 0;
+                                     c->r29 -= 0x40;
+                                 });
     vlm::ResolutionSwitcher switcher(recomp::env::ResolutionSwitch{3.0f, 1}, test_clock);
     ctx.r4 = 0x1111;
     ctx.r16 = 0x2222;

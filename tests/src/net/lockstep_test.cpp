@@ -11,14 +11,15 @@
 #include "net_harness.hpp"
 #include "solstice/run_state.hpp"
 #include "support/fake_clock.hpp"
+#include "us_common/addresses/engine.hpp"
 
 using namespace vlm::net;
 using namespace nettest;
 
 namespace {
 
-constexpr uint32_t word1 = 0x800A7878;
-constexpr uint32_t word2 = 0x800A7AE8;
+constexpr uint32_t word1 = us::engine::ram::random_state_word.addr;
+constexpr uint32_t word2 = us::engine::ram::shift_random_word.addr;
 
 // One emulated memory per side, standing in for each instance's game words.
 struct Memories {

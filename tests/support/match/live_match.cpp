@@ -53,7 +53,7 @@ constexpr uint32_t instance_roots = 0x80720000;
 // Each figure's buffer for the animation headers its moves build.
 constexpr uint32_t animation_buffers = 0x80728000;
 constexpr uint32_t animation_buffer_bytes = 0x80;
-constexpr uint32_t engine_heap = 0x80356000;
+constexpr uint32_t engine_heap = us::scene3d::ram::bump_heap_base;
 constexpr uint32_t engine_heap_bytes = 0xAA000;
 constexpr double pi = 3.14159265358979323846;
 // The part of the pitch the scripted players keep to: 60 inside the touch lines and goal lines.

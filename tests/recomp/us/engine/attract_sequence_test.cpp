@@ -8,19 +8,26 @@
 #include "addresses.hpp"
 #include "game_test.hpp"
 #include "support/call_log.hpp"
+#include "us_common/addresses/engine.hpp"
+#include "us_common/addresses/frontend.hpp"
+#include "us_common/addresses/kernel.hpp"
+#include "us_common/addresses/match.hpp"
+#include "us_common/game_state.hpp"
+#include "us_common/match_setup.hpp"
+#include "us_common/teams.hpp"
 
 namespace {
 
 namespace fn = us_test::fn;
 
-constexpr uint32_t gs = 0x8013DEF8;
+constexpr uint32_t gs = us::game_state_addr;
 constexpr uint32_t phase = gs + 0x30;
 constexpr uint32_t done = gs + 0x2F;
-constexpr uint32_t counter = 0x800A7840;
-constexpr uint32_t demo_index = 0x8006C820;
-constexpr uint32_t fe_flags = 0x8013085A;
-constexpr uint32_t setup = 0x80131070;
-constexpr uint32_t side0 = 0x801A80CC, side1 = 0x801A92B4;
+constexpr uint32_t counter = us::engine::ram::attract_counter.addr;
+constexpr uint32_t demo_index = us::engine::ram::demo_index.addr;
+constexpr uint32_t fe_flags = us::frontend::ram::fe_status.addr;
+constexpr uint32_t setup = us::ram::match_setup_copy_addr;
+constexpr uint32_t side0 = us::ram::team_records.addr, side1 = 0x801A92B4;
 
 // The attract phases and the prompt on the real scene-state routines; the match world, the
 // 2D, 3D and sound routines and the set-up routines of other topics are recorders, and the
@@ -33,7 +40,7 @@ protected:
                                           fn::attract_state_demo_intro,  fn::attract_state_demo_play,
                                           fn::attract_state_demo_fade_out, fn::attract_state_finish};
         for (uint32_t i = 0; i < 6; i++) {
-            put_u32(0x8009D470 + 4 * i, phases[i].vram);
+            put_u32(us::engine::ram::attract_phases.addr + 4 * i, phases[i].vram);
         }
         for (recomp::fn_addr neighbour :
              {fn::clear_record_80130764, fn::clear_record_800ca9b0, fn::queue_file_list_801be470_once,
@@ -72,14 +79,14 @@ protected:
 
 TEST_F(AttractSequence, OneDemoPassesThroughTheSixPhases) {
     put_u32(demo_index, 15);
-    put_u8(0x8006C824 + 4 * 15 + 3, 0x21);
+    put_u8(us::engine::ram::demo_setup_bytes + 4 * 15 + 3, 0x21);
     const support::RoutineStub& squads = *stubs[4];
     EXPECT_EQ(frames_in_phase(), 1);
     EXPECT_EQ(frames_in_phase(), 5) << "the demo is set up on the fifth frame";
     EXPECT_EQ(squads.call_count(), 1u);
     EXPECT_EQ(u8(setup + 8), 0x21);
     EXPECT_EQ(u8(gs + 0x34), 3);
-    EXPECT_EQ(u8(0x800A0A00), 1) << "the demo-match flag";
+    EXPECT_EQ(u8(us::kernel::ram::demo_match_flag.addr), 1) << "the demo-match flag";
     // START during the first 48 frames does not end the demo.
     press_start(2, true);
     EXPECT_EQ(frames_in_phase(), 48);
@@ -95,7 +102,7 @@ TEST_F(AttractSequence, OneDemoPassesThroughTheSixPhases) {
     run(fn::run_attract_state);
     EXPECT_EQ(u8(phase), 5);
     EXPECT_EQ(u32(demo_index), 0u) << "demo 15 is followed by demo 0";
-    EXPECT_EQ(u8(0x800A0A00), 0);
+    EXPECT_EQ(u8(us::kernel::ram::demo_match_flag.addr), 0);
     EXPECT_EQ(frames_in_phase(), 4) << "done once the counter exceeds 3";
     EXPECT_EQ(u8(done), 1);
     EXPECT_EQ(sounds.ids(), (std::vector<uint32_t>{1, 10, 1}));
@@ -110,7 +117,7 @@ TEST_F(AttractSequence, DemoEndsAfter900FramesUnlessTheIdleTimerIsHeld) {
     EXPECT_EQ(frames_in_phase(), 901);
     put_u8(phase, 3);
     put_u32(counter, 0);
-    put_u32(0x800A7844, 1);
+    put_u32(us::kernel::ram::idle_timer_disabled.addr, 1);
     press_start(0, true);
     EXPECT_EQ(frames_in_phase(1500), 1500);
     EXPECT_EQ(u32(counter), 0u);
@@ -128,7 +135,7 @@ TEST_F(AttractSequence, RandomSettingsFollowTheDraws) {
         {{2, 1, 4, 4, 4}, 1, 235, 1, 0, 1, 1}, {{3, 0, 0, 0, 0}, 2, 235, 0, 0, 0, 2},
         {{4, 0, 0, 0, 0}, 3, 90, 0, 0, 0, 2},  {{9, 0, 0, 0, 0}, 0, 235, 0, 0, 0, 2},
     };
-    put_u8(0x80148100, 0xFF);
+    put_u8(us::kernel::ram::global_flags.addr, 0xFF);
     for (const draw_case& c : cases) {
         draws = c.draws;
         run(fn::randomise_demo_match_settings);
@@ -140,14 +147,14 @@ TEST_F(AttractSequence, RandomSettingsFollowTheDraws) {
         EXPECT_EQ(u8(setup + 19), c.m19);
         EXPECT_EQ(u8(setup + 17), c.m17);
         EXPECT_EQ(u8(setup + 18), c.m18);
-        EXPECT_EQ(u8(0x800A0602), 8);
+        EXPECT_EQ(u8(us::match::ram::control_layout.addr), 8);
     }
-    EXPECT_EQ(u8(0x80148100), 0xFB);
+    EXPECT_EQ(u8(us::kernel::ram::global_flags.addr), 0xFB);
 
     // The demo's teams, and side 1's alternative when the colours clash.
     put_u32(demo_index, 3);
-    put_u32(0x8006C864 + 24, 0x11);
-    put_u32(0x8006C864 + 28, 0x2A);
+    put_u32(us::engine::ram::demo_team_pairs + 24, 0x11);
+    put_u32(us::engine::ram::demo_team_pairs + 28, 0x2A);
     for (uint32_t clash : {0u, 1u}) {
         stubs[15]->returns(clash);
         put_u32(side0 + 0xEA8, 0xFFFFFFFF);
@@ -166,7 +173,7 @@ TEST_F(AttractSequence, PromptBlinksItsSecondLineAndWaitsForStart) {
     support::RoutineStub& show = *stubs[16];
     run(fn::run_title_prompt_state);
     EXPECT_EQ(u8(phase), 1);
-    EXPECT_EQ(show.calls().back().arg(1), 0x8009D488u);
+    EXPECT_EQ(show.calls().back().arg(1), us::engine::ram::prompt_first_line);
     int first_shown = -1, done_at = -1;
     for (int frame = 0; frame < 1100 && done_at < 0; frame++) {
         const uint16_t before = u16(gs + 0x2A);
@@ -174,7 +181,7 @@ TEST_F(AttractSequence, PromptBlinksItsSecondLineAndWaitsForStart) {
         run(fn::run_title_prompt_state);
         if (first_shown < 0 && show.call_count() > shown) {
             first_shown = before;
-            EXPECT_EQ(show.calls().back().arg(1), 0x8009D490u);
+            EXPECT_EQ(show.calls().back().arg(1), us::engine::ram::prompt_second_line);
         }
         if (u8(done) == 1) {
             done_at = before;

@@ -5,6 +5,7 @@
 #include "support/fatal.hpp"
 #include "support/routine_stub.hpp"
 #include "team_test.hpp"
+#include "us_common/addresses/engine.hpp"
 
 namespace {
 
@@ -90,7 +91,7 @@ TEST_F(Availability, SuspensionsByModeAndFitness) {
 }
 
 TEST_F(Availability, InjuriesOverTheThresholdTable) {
-    put_bytes(0x8009DF00, std::string("\x02\x05\x09\x0E\x14\x19", 6));
+    put_bytes(ram::injury_thresholds, std::string("\x02\x05\x09\x0E\x14\x19", 6));
     const std::pair<int32_t, int32_t> bands[] = {{-4, 0}, {2, 0}, {3, 1}, {9, 2}, {10, 3}, {25, 5}, {26, 6}, {300, 6}};
     for (const auto& [v, band] : bands) {
         EXPECT_EQ(run<int32_t>(fn::get_injury_band, v), band) << v;
@@ -195,7 +196,7 @@ TEST_F(ShortageRules, BookingAndInjuryCriticality) {
         EXPECT_EQ(run(fn::test_booking_is_critical, 1, 8), c.want) << int(c.mode) << " " << int(c.a9) << " " << int(c.a10);
     }
     mode(7);
-    put_bytes(0x8009DF00, std::string("\x02\x05\x09\x0E\x14\x19", 6));
+    put_bytes(ram::injury_thresholds, std::string("\x02\x05\x09\x0E\x14\x19", 6));
     // {length before, kind, rating, uninjured, want}
     const std::tuple<uint8_t, int8_t, uint32_t, uint32_t, uint32_t> injuries[] = {
         {0, 0, 0, 0, 0}, {0, 0, 1, 1, 1}, {0, 0, 1, 2, 0}, {9, 1, 0, 5, 1}, {0, 4, 0, 5, 1}};

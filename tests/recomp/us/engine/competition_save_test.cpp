@@ -5,16 +5,23 @@
 #include "addresses.hpp"
 #include "save_test.hpp"
 #include "support/fatal.hpp"
+#include "us_common/addresses/engine.hpp"
+#include "us_common/addresses/frontend.hpp"
+#include "us_common/addresses/kernel.hpp"
+#include "us_common/competition.hpp"
+#include "us_common/match_setup.hpp"
+#include "us_common/save_image.hpp"
+#include "us_common/teams.hpp"
 
 namespace {
 
 using us_test::SaveTest;
 namespace fn = us_test::fn;
 
-constexpr uint32_t header = 0x8017BEA0;
-constexpr uint32_t entries = 0x8017BEE8;
-constexpr uint32_t teams = 0x8017E5D8;
-constexpr uint32_t match_mode = 0x80130854;
+constexpr uint32_t header = us::ram::competition_block;
+constexpr uint32_t entries = us::ram::participant_records.addr;
+constexpr uint32_t teams = us::ram::competition_team_records.addr;
+constexpr uint32_t match_mode = us::kernel::ram::match_mode.addr;
 constexpr uint32_t record_bytes = 10720;
 
 uint32_t entry(uint32_t e) { return entries + 1240 * e; }
@@ -41,12 +48,12 @@ protected:
             put_u8(entry(e) + 1, static_cast<uint8_t>(rng() % 17));
         }
         randomise(teams, 48 * 434);
-        randomise(0x801A80CC, 2 * 4584);
-        randomise(0x80136140, 32);
-        randomise(0x80131070, 32);
+        randomise(us::ram::team_records.addr, 2 * 4584);
+        randomise(us::ram::settings_block, 32);
+        randomise(us::ram::match_setup_copy_addr, 32);
         randomise(0x80188F7E, 0x5A);
-        randomise(0x801A2CC4, 8);
-        randomise(0x801A6CE1, 0x90);
+        randomise(us::engine::ram::drawn_four_teams.addr, 8);
+        randomise(us::frontend::ram::first_draw_copy.addr, 0x90);
     }
 
     std::vector<uint8_t> record_bytes_now() const { return bytes(record(), record_bytes); }
@@ -61,7 +68,7 @@ protected:
 TEST_F(CompetitionSave, EveryKindRoundTrips) {
     for (uint32_t kind = 0; kind <= 11; kind++) {
         fill_images_random();
-        put_u32(0x8013106C, 0);
+        put_u32(us::ram::changed_save_items.addr, 0);
         random_competition(kind);
         EXPECT_EQ(run(fn::store_save_item5, 0), 0u);
         const std::vector<uint8_t> saved = record_bytes_now();
@@ -70,11 +77,11 @@ TEST_F(CompetitionSave, EveryKindRoundTrips) {
         EXPECT_TRUE(item_valid(0, 5));
         EXPECT_EQ(crc_word(1, 5), crc_word(0, 5));
         EXPECT_EQ(damage_word(0) | damage_word(1), 0u);
-        EXPECT_EQ(u32(0x8013106C), 1u << 5);
+        EXPECT_EQ(u32(us::ram::changed_save_items.addr), 1u << 5);
 
         random_competition(kind);
         EXPECT_EQ(run(fn::load_save_item5, 0), 0u) << "kind " << kind;
-        EXPECT_EQ(u32(0x8013106C), 0u);
+        EXPECT_EQ(u32(us::ram::changed_save_items.addr), 0u);
         run(fn::pack_competition_record, 0);
         EXPECT_EQ(record_bytes_now(), saved) << "kind " << kind;
     }
@@ -146,16 +153,16 @@ TEST_F(CompetitionSave, TailsAndFormationBlocksFollowTheirSources) {
     random_competition(0);
     put_u8(entry(0) + 1, 1);
     run(fn::pack_competition_record, 0);
-    EXPECT_EQ(bytes(record() + 0x277C, 4), bytes(0x801A2CC8, 4));
+    EXPECT_EQ(bytes(record() + 0x277C, 4), bytes(us::frontend::ram::series_totals, 4));
     EXPECT_EQ(bytes(record() + 0x50 + 0x5C, 66), bytes(entry(0) + 0xB6, 66));
     EXPECT_EQ(bytes(record() + 0x50 + 0x1C, 64), bytes(entry(0) + 0x34, 64));
     random_competition(1);
     run(fn::pack_competition_record, 0);
-    EXPECT_EQ(bytes(record() + 0x277C, 4), bytes(0x801A2CC4, 4));
+    EXPECT_EQ(bytes(record() + 0x277C, 4), bytes(us::engine::ram::drawn_four_teams.addr, 4));
     run(fn::store_save_item5, 0);
-    randomise(0x801A2CC4, 4);
+    randomise(us::engine::ram::drawn_four_teams.addr, 4);
     run(fn::load_save_item5, 0);
-    EXPECT_EQ(bytes(0x801A2CC4, 4), bytes(record() + 0x277C, 4));
+    EXPECT_EQ(bytes(us::engine::ram::drawn_four_teams.addr, 4), bytes(record() + 0x277C, 4));
     EXPECT_EQ(formations.call_count(), 1u);
     EXPECT_EQ(rebuild.call_count(), 1u);
 }
@@ -211,11 +218,11 @@ TEST_F(CompetitionSave, ResetRestoreAndTest) {
     EXPECT_TRUE(item_valid(0, 5));
     EXPECT_EQ(damage_word(0), 0u);
 
-    put_u32(0x8013106C, 0);
+    put_u32(us::ram::changed_save_items.addr, 0);
     EXPECT_EQ(run(fn::restore_save_item5_from_image1, 0), 0u);
     EXPECT_EQ(record_bytes_now(), bytes(item_addr(1, 5), record_bytes));
     EXPECT_TRUE(item_valid(0, 5));
-    EXPECT_EQ(u32(0x8013106C), 1u << 5);
+    EXPECT_EQ(u32(us::ram::changed_save_items.addr), 1u << 5);
 
     struct saved_case {
         uint32_t flag;

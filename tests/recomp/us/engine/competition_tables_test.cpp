@@ -4,6 +4,8 @@
 #include "support/fatal.hpp"
 #include "support/routine_stub.hpp"
 #include "team_test.hpp"
+#include "us_common/addresses/engine.hpp"
+#include "us_common/competition.hpp"
 #include "us_common/match_setup.hpp"
 
 namespace {
@@ -38,7 +40,7 @@ protected:
 };
 
 TEST_F(CompetitionTables, PairingsAndOffsetsByCategory) {
-    put_bytes(0x8009D8E8, std::string("\x05\x06\x07\x08\x09\x0A\x0B\x0C\x0D\x0E\x0F\x10", 12));
+    put_bytes(ram::stage_pairings_cat4, std::string("\x05\x06\x07\x08\x09\x0A\x0B\x0C\x0D\x0E\x0F\x10", 12));
     stage(2);
     team_count(7);
     // {category, pairings, offset of 10}
@@ -89,7 +91,7 @@ TEST_F(CompetitionTables, EntryTablesAndSpans) {
 TEST_F(CompetitionTables, Category2SpanSwapsSidesOnOddStages) {
     category(2);
     for (uint32_t i = 0; i < 8; i++) {
-        put_u8(0x802A01B0 + i, static_cast<uint8_t>(0x10 + i));
+        put_u8(ram::category2_stage_bytes + i, static_cast<uint8_t>(0x10 + i));
     }
     support::RoutineStub lookups(fn::compare_1240_record_lookups);
     // {found flags, side, stage, byte}
@@ -106,14 +108,14 @@ TEST_F(CompetitionTables, Category2SpanSwapsSidesOnOddStages) {
 TEST_F(CompetitionTables, SettingBytesAndDivisions) {
     // The setting table's bytes 8 and 9 are the second table's bytes 0 and 1.
     for (uint32_t c = 0; c < 10; c++) {
-        put_u8(0x8009D978 + c, static_cast<uint8_t>(0x70 + c));
-        put_u8(0x8009D9A0 + c, static_cast<uint8_t>(0x90 + c));
+        put_u8(ram::category_bytes + c, static_cast<uint8_t>(0x70 + c));
+        put_u8(ram::category_bytes_b + c, static_cast<uint8_t>(0x90 + c));
     }
     for (uint32_t c = 0; c < 10; c++) {
-        put_u8(0x8009D998 + c, static_cast<uint8_t>(c == 7 ? 0 : c == 8 ? 0xFD : c + 1));
+        put_u8(ram::category_settings + c, static_cast<uint8_t>(c == 7 ? 0 : c == 8 ? 0xFD : c + 1));
     }
     team_count(6);
-    put_bytes(0x801A6CF1, std::string("\x05\x09\xFE\x09\x21\x22\x23\x24\x25\x0E", 10));
+    put_bytes(ram::bracket_slots.addr, std::string("\x05\x09\xFE\x09\x21\x22\x23\x24\x25\x0E", 10));
     for (int32_t c = 0; c < 10; c++) {
         category(c);
         EXPECT_EQ(run<int32_t>(fn::get_mode_table_byte), 0x70 + c);
@@ -141,17 +143,17 @@ TEST_F(CompetitionTables, SettingBytesAndDivisions) {
 }
 
 TEST_F(CompetitionTables, RecordsAndSides) {
-    put_u8(0x8017BEE8 + 1240 * 2, 40);
-    put_u8(0x8017E5D8 + 434 * 40, 0xF3);
+    put_u8(ram::participant_records.addr + 1240 * 2, 40);
+    put_u8(ram::competition_team_records.addr + 434 * 40, 0xF3);
     EXPECT_EQ(run<int32_t>(fn::get_1240_record_434_byte, 2), -13);
     EXPECT_FATAL(run(fn::get_1240_record_434_byte, -1), 1, "get_1240_record_434_byte");
-    put_u8(0x8017BEE8 + 1240 * 3, 0xFF);
+    put_u8(ram::participant_records.addr + 1240 * 3, 0xFF);
     EXPECT_FATAL(run(fn::get_1240_record_434_byte, 3), 1, "get_1240_record_434_byte");
     put_u8(team(0), 17);
     put_u8(team(1), 23);
     const std::pair<uint8_t, int32_t> sides[] = {{17, 0}, {23, 1}, {5, -1}};
     for (const auto& [id, want] : sides) {
-        put_u8(0x8017E5D8 + 434 * 7, id);
+        put_u8(ram::competition_team_records.addr + 434 * 7, id);
         EXPECT_EQ(run<int32_t>(fn::get_comp_team_side, 7), want);
     }
 

@@ -7,6 +7,8 @@
 #include "addresses.hpp"
 #include "game_test.hpp"
 #include "support/routine_stub.hpp"
+#include "us_common/addresses/gfx2d.hpp"
+#include "us_common/addresses/os.hpp"
 
 namespace {
 
@@ -15,7 +17,7 @@ namespace fn = us_test::fn;
 namespace ram = us_test::ram;
 
 constexpr uint32_t list_at = 0x80400000;
-constexpr uint32_t random_state = 0x8009A9D0;
+constexpr uint32_t random_state = ram::sdk_random_state;
 
 class Confetti : public GameTest {
 protected:
@@ -117,19 +119,20 @@ TEST_F(Confetti, DrawsEachLivePieceIntoAlternatingBuffers) {
         put_u8(us::game_state_addr + 0x12, high);
         const uint32_t buffer = high ? 0x80244080 : 0x8023BC40;
         const std::vector<uint32_t> words = draw();
-        const uint32_t setup = high ? 0x80089E38 : 0x80089DD0;
+        const uint32_t setup = high ? ram::confetti_setup_list_high : ram::confetti_setup_list;
         EXPECT_EQ(words, (std::vector<uint32_t>{0xDE000000, setup, 0xFB000000, 0xFFFFFFFF, 0xDA380003, buffer,
-                                                0xDE000000, 0x80089EE0}));
+                                                0xDE000000, ram::confetti_piece_list}));
         const auto [to, rx, ry, rz, tx, ty, tz] =
             build.calls().back().args<uint32_t, float, float, float, float, float, float>();
-        EXPECT_EQ(to, 0x800C1260u);
+        EXPECT_EQ(to, ram::confetti_scratch_matrix);
         EXPECT_EQ(rx, 1.5f);
         EXPECT_EQ(ry, 0.0f);
         EXPECT_EQ(rz, 0.0f);
         EXPECT_EQ(tx, -160.0f);
         EXPECT_EQ(ty, -120.0f);
         EXPECT_EQ(tz, -900.0f);
-        EXPECT_EQ((fixed.calls().back().args<uint32_t, uint32_t>()), std::make_tuple(0x800C1260u, buffer));
+        EXPECT_EQ((fixed.calls().back().args<uint32_t, uint32_t>()),
+                  std::make_tuple(ram::confetti_scratch_matrix, buffer));
     }
     // The last fade ends the effect on the next frame, which draws only the set-up call.
     put_u16(ram::confetti_pieces + 0x18, 0);

@@ -7,6 +7,7 @@
 #include "addresses.hpp"
 #include "game_test.hpp"
 #include "support/display_list.hpp"
+#include "us_common/addresses/engine.hpp"
 
 namespace {
 
@@ -18,7 +19,7 @@ constexpr uint32_t list_at = 0x80400000;
 constexpr uint32_t object_a = 0x80300000;
 constexpr uint32_t object_b = 0x80300200;
 constexpr uint32_t layer_a_alpha = 0x801465C0;
-constexpr uint32_t layer_b_alpha = 0x80168842;
+constexpr uint32_t layer_b_alpha = ram::layer_b_alpha.addr;
 
 // The fade as the game's description tells it, stepped frame by frame beside the routines.
 struct FadeModel {
@@ -213,7 +214,7 @@ TEST_F(Fades, AFullObjectListRefusesAndLeavesTheObjectAlone) {
 TEST_F(Fades, TheViewerReadsTheTransitionByteAndTheEndCountsLowByte) {
     const std::pair<uint8_t, int32_t> bytes[] = {{0, 0}, {1, 1}, {0xFF, 255}};
     for (const auto& [stored, want] : bytes) {
-        put_u8(0x800A781D, stored);
+        put_u8(ram::transition_byte.addr, stored);
         EXPECT_EQ(run<int32_t>(fn::get_byte_800a781d), want);
     }
     const std::pair<uint16_t, int32_t> counts[] = {{0x0001, 1}, {0x0101, 1}, {0x0100, 0}, {0x00FF, -1}};

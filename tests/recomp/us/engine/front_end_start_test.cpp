@@ -7,6 +7,12 @@
 #include "addresses.hpp"
 #include "game_test.hpp"
 #include "support/call_log.hpp"
+#include "us_common/addresses/engine.hpp"
+#include "us_common/addresses/frontend.hpp"
+#include "us_common/addresses/kernel.hpp"
+#include "us_common/game_state.hpp"
+#include "us_common/gfx2d.hpp"
+#include "us_common/match_setup.hpp"
 #include "us_common/sprites.hpp"
 
 namespace {
@@ -14,9 +20,9 @@ namespace {
 namespace fn = us_test::fn;
 using names = std::vector<std::string>;
 
-constexpr uint32_t gs = 0x8013DEF8;
-constexpr uint32_t flags = 0x80148100;
-constexpr uint32_t reload = 0x80130830;
+constexpr uint32_t gs = us::game_state_addr;
+constexpr uint32_t flags = us::kernel::ram::global_flags.addr;
+constexpr uint32_t reload = us::ram::setup_block;
 
 // The front-end kernel's, the 2D graphics' and the sound driver's services as recorders; the
 // engine's own sprite and layer routines run for real.
@@ -81,8 +87,8 @@ TEST_F(FrontEndStart, ScreenResetKeepsTheFirstFiveSpritesAndClearsTwoFlags) {
     }
     const std::vector<uint8_t> first_five = bytes(us::ram::sprite_pool.address_of(0), 5 * 60);
     put_u16(gs + 0x1C, 1);
-    put_u8(0x801465B8, 1);
-    put_u8(0x80130868, 1);
+    put_u8(us::ram::gfx2d_global_addr, 1);
+    put_u8(us::frontend::ram::input_lock_bytes, 1);
     put_u8(0x80130869, 1);
     for (auto [before, after] : {std::pair{0xFF, 0xD7}, std::pair{0x28, 0x00}, std::pair{0x57, 0x57 & 0xD7}}) {
         put_u8(flags, static_cast<uint8_t>(before));
@@ -97,8 +103,8 @@ TEST_F(FrontEndStart, ScreenResetKeepsTheFirstFiveSpritesAndClearsTwoFlags) {
     EXPECT_EQ(bytes(us::ram::sprite_pool.address_of(0), 5 * 60), first_five);
     EXPECT_NE(bytes(us::ram::sprite_pool.address_of(5), 60), std::vector<uint8_t>(60, 0x35)) << "record 5 reset";
     EXPECT_EQ(u16(gs + 0x1C), 0u);
-    EXPECT_EQ(u8(0x801465B8), 0);
-    EXPECT_EQ(u8(0x80130868), 0);
+    EXPECT_EQ(u8(us::ram::gfx2d_global_addr), 0);
+    EXPECT_EQ(u8(us::frontend::ram::input_lock_bytes), 0);
     EXPECT_EQ(u8(0x80130869), 0);
     EXPECT_EQ(stubs["exit delay"]->calls()[0].arg(0), 0u);
 }
@@ -112,7 +118,7 @@ TEST_F(FrontEndStart, TaskWorldStartsWithItsRootStepAndAResetWorld) {
         expected.push_back(n);
     }
     EXPECT_EQ(take_log(), expected);
-    EXPECT_EQ(stubs["task pool"]->calls()[0].arg(0), 0x8000BBDCu);
+    EXPECT_EQ(stubs["task pool"]->calls()[0].arg(0), fn::front_end_first_step.addr.vram);
     EXPECT_EQ(stubs["task word"]->calls()[0].arg(0), 0x801E9694u);
     EXPECT_EQ(u8(reload), 0);
 }
@@ -140,7 +146,7 @@ TEST_F(FrontEndStart, RootTaskStepsAndTheReload) {
     EXPECT_EQ(u16(0x80402026), 0u);
     EXPECT_EQ(u16(0x80402126), 1u);
     EXPECT_EQ(u16(0x80402024), 0xEEEEu) << "only the first local half";
-    EXPECT_EQ(stubs["wait"]->calls()[0].arg(0), 0x8000BC54u);
+    EXPECT_EQ(stubs["wait"]->calls()[0].arg(0), fn::front_end_reload_step.addr.vram);
     EXPECT_EQ(stubs["wait"]->calls()[0].arg(1), 32u);
 
     run(fn::front_end_reload_step, 0x80400000u);

@@ -7,6 +7,7 @@
 #include "game_test.hpp"
 #include "support/call_log.hpp"
 #include "us_common/addresses/engine.hpp"
+#include "us_common/addresses/expansion.hpp"
 #include "us_common/addresses/gfx2d.hpp"
 #include "us_common/addresses/kernel.hpp"
 #include "us_common/addresses/os.hpp"
@@ -50,7 +51,7 @@ TEST_F(GameState, BootLeavesTheBlockZeroButItsBootFields) {
 
     EXPECT_EQ(neighbours.log(),
               (std::vector<std::string>{"reset_object_pools", "init_engine_heap", "stop_confetti", "osGetMemSize"}));
-    EXPECT_EQ(neighbours.stub(1).calls()[0].arg(0), 0x80356000u);
+    EXPECT_EQ(neighbours.stub(1).calls()[0].arg(0), ram::bump_heap_base);
     EXPECT_EQ(neighbours.stub(1).calls()[0].arg(1), 0xAA000u);
     EXPECT_EQ(u32(us_test::ram::game_state_pointer.addr), gs);
     EXPECT_EQ(u8(ram::texrect_overlay_loaded.addr), 0);
@@ -78,7 +79,7 @@ TEST_F(GameState, BootLeavesTheBlockZeroButItsBootFields) {
 }
 
 TEST_F(GameState, ExpansionBuffersAreClearedOnlyWithEightMegabytes) {
-    const uint32_t buffers[] = {0x80500000, 0x80596000, 0x8062C000, 0x80700000};
+    const uint32_t buffers[] = {0x80500000, 0x80596000, us::expansion::ram::hires_frame_buffer_3, 0x80700000};
     for (uint32_t memory : {0x800000u, 0x400000u}) {
         support::rezero_rdram();
         CallLog log;
@@ -90,7 +91,7 @@ TEST_F(GameState, ExpansionBuffersAreClearedOnlyWithEightMegabytes) {
             put_u32(b, 0xFFFFFFFF);
             put_u32(b + 0x96000 - 4, 0xFFFFFFFF);
         }
-        put_u32(0x80796000, 0xFFFFFFFF); // past the last buffer
+        put_u32(us::expansion::fn::empty_hires_routine.addr.vram, 0xFFFFFFFF); // past the last buffer
         run(fn::init_game_state);
         EXPECT_EQ(u8(gs + 0x11), memory >= 0x800000 ? 1 : 0);
         for (uint32_t b : buffers) {
@@ -98,7 +99,7 @@ TEST_F(GameState, ExpansionBuffersAreClearedOnlyWithEightMegabytes) {
             EXPECT_EQ(u32(b), expected) << std::hex << b;
             EXPECT_EQ(u32(b + 0x96000 - 4), expected) << std::hex << b;
         }
-        EXPECT_EQ(u32(0x80796000), 0xFFFFFFFFu);
+        EXPECT_EQ(u32(us::expansion::fn::empty_hires_routine.addr.vram), 0xFFFFFFFFu);
     }
 }
 
@@ -127,21 +128,21 @@ TEST_F(GameState, TexrectOverlayLoadsOnce) {
     support::RoutineStub dma(fn::dma_rom_to_ram, [&](uint8_t* r, recomp_context*) {
         busy_during_dma = recomp::load_u8(r, ram::overlay_dma_busy.addr);
     });
-    put_u32(0x80796B50, 0xFFFFFFFF);
-    put_u32(0x80796B50 + 38416 - 4, 0xFFFFFFFF);
-    put_u32(0x80796B50 + 38416, 0xFFFFFFFF);
+    put_u32(us::expansion::ram::plane_list, 0xFFFFFFFF);
+    put_u32(us::expansion::ram::plane_list + 38416 - 4, 0xFFFFFFFF);
+    put_u32(us::expansion::ram::plane_list + 38416, 0xFFFFFFFF);
 
     EXPECT_EQ(run(fn::load_texrect_overlay_once), 1u);
     ASSERT_EQ(dma.call_count(), 1u);
     EXPECT_EQ(dma.calls()[0].arg(0), 0x518500u);
-    EXPECT_EQ(dma.calls()[0].arg(1), 0x80796000u);
+    EXPECT_EQ(dma.calls()[0].arg(1), us::expansion::fn::empty_hires_routine.addr.vram);
     EXPECT_EQ(dma.calls()[0].arg(2), 0xB50u);
     EXPECT_EQ(busy_during_dma, 1);
     EXPECT_EQ(u8(ram::overlay_dma_busy.addr), 0);
     EXPECT_EQ(u8(ram::texrect_overlay_loaded.addr), 1);
-    EXPECT_EQ(u32(0x80796B50), 0u);
-    EXPECT_EQ(u32(0x80796B50 + 38416 - 4), 0u);
-    EXPECT_EQ(u32(0x80796B50 + 38416), 0xFFFFFFFFu);
+    EXPECT_EQ(u32(us::expansion::ram::plane_list), 0u);
+    EXPECT_EQ(u32(us::expansion::ram::plane_list + 38416 - 4), 0u);
+    EXPECT_EQ(u32(us::expansion::ram::plane_list + 38416), 0xFFFFFFFFu);
 
     EXPECT_EQ(run(fn::load_texrect_overlay_once), 0u);
     EXPECT_EQ(dma.call_count(), 1u);
@@ -190,7 +191,7 @@ TEST_F(GameState, StandardFileListReturnsTheQueueResult) {
     queue.returns(0x80400000);
     run(fn::queue_standard_file_list);
     EXPECT_EQ(ctx.r2, recomp::sext64(0x80400000));
-    EXPECT_EQ(queue.calls()[0].arg(0), 0x80079CD0u);
+    EXPECT_EQ(queue.calls()[0].arg(0), ram::standard_file_list);
 }
 
 TEST_F(GameState, HeaderFieldsGoThroughThePointerWord) {

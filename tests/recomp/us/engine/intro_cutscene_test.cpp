@@ -9,6 +9,7 @@
 #include "game_test.hpp"
 #include "support/call_log.hpp"
 #include "support/routine_stub.hpp"
+#include "us_common/addresses/gfx2d.hpp"
 
 namespace {
 
@@ -16,8 +17,8 @@ using us_test::GameTest;
 namespace fn = us_test::fn;
 namespace ram = us_test::ram;
 
-constexpr uint32_t script = 0x80089840;
-constexpr uint32_t skip_target = 0x80089A00;
+constexpr uint32_t script = ram::intro_script;
+constexpr uint32_t skip_target = ram::intro_skip_target;
 
 class IntroCutscene : public GameTest {
 protected:
@@ -224,7 +225,7 @@ TEST_F(IntroCutscene, SetUpLoadsTheModelsAndStartsTheMusic) {
         loaded.push_back(call.arg(0));
     }
     EXPECT_EQ(loaded, (std::vector<uint32_t>{15, 24, 17, 18, 19, 20, 16, 21, 22, 25, 11, 26, 27, 28, 29, 30, 31}));
-    EXPECT_EQ((rom.calls()[0].args<int32_t, uint32_t>()), std::make_tuple(462, 0x80215C40u));
+    EXPECT_EQ((rom.calls()[0].args<int32_t, uint32_t>()), std::make_tuple(462, ram::intro_data_buffer));
     EXPECT_EQ(sounds.ids(), (std::vector<uint32_t>{24}));
     EXPECT_EQ(u32(ram::intro_next_entry.addr), script);
     EXPECT_EQ(u32(ram::intro_signal.addr), 0u);
@@ -236,12 +237,13 @@ TEST_F(IntroCutscene, SetUpLoadsTheModelsAndStartsTheMusic) {
 TEST_F(IntroCutscene, PlaceSpriteFillsItsPoolRecord) {
     const uint32_t sprite = us::game_state_addr + 0x1064 + 60 * 2;
     put_u32(sprite + 8, 0xFFFFFFFF);
-    run(us::gfx2d::fn::place_sprite, 2u, int16_t{5}, int16_t{-3}, uint8_t{7}, 0x80089A8Cu, 0x80089660u);
+    run(us::gfx2d::fn::place_sprite, 2u, int16_t{5}, int16_t{-3}, uint8_t{7}, ram::intro_logo_image,
+        ram::intro_logo_rectangles);
     EXPECT_EQ(u8(sprite + 4), 1u);
     EXPECT_EQ(u8(sprite + 5), 7u);
     EXPECT_EQ(u32(sprite + 8), 0x01FFFFFFu);
-    EXPECT_EQ(u32(sprite + 0x14), 0x80089A8Cu);
-    EXPECT_EQ(u32(sprite + 0x30), 0x80089660u);
+    EXPECT_EQ(u32(sprite + 0x14), ram::intro_logo_image);
+    EXPECT_EQ(u32(sprite + 0x30), ram::intro_logo_rectangles);
     EXPECT_EQ(u16(sprite + 0x20), 5u);
     EXPECT_EQ(u16(sprite + 0x24), 0xFFFDu);
 }

@@ -7,6 +7,12 @@
 #include "support/fatal.hpp"
 #include "support/routine_stub.hpp"
 #include "team_test.hpp"
+#include "us_common/addresses/engine.hpp"
+#include "us_common/addresses/frontend.hpp"
+#include "us_common/addresses/frontend_shared.hpp"
+#include "us_common/addresses/match.hpp"
+#include "us_common/addresses/scene3d.hpp"
+#include "us_common/match.hpp"
 
 namespace {
 
@@ -18,7 +24,7 @@ class MatchConditions : public TeamTest {
 protected:
     MatchConditions() {
         // Row selector 2 names table row 5; column 4 of it.
-        put_u16(0x8009DB28 + 2 * 2, 5);
+        put_u16(ram::venue_climate_zones + 2 * 2, 5);
         below.does([this](uint8_t* rd, recomp_context* c) {
             const uint32_t n = std::get<0>(recomp::read_args<uint16_t>(rd, c));
             asked.push_back(n);
@@ -26,8 +32,8 @@ protected:
         });
     }
     void table(uint16_t v, uint8_t q) {
-        put_u16(0x8009D9C0 + 24 * 5 + 2 * 3, v);
-        put_u8(0x8009DAB0 + 12 * 5 + 3, q);
+        put_u16(ram::condition_values + 24 * 5 + 2 * 3, v);
+        put_u8(ram::condition_levels + 12 * 5 + 3, q);
     }
     std::vector<uint32_t> asked;
     support::RoutineStub below{fn::get_random_below_u16};
@@ -59,10 +65,10 @@ TEST_F(MatchConditions, DrawsInOrderAndStoresBothCopies) {
         asked.clear();
         run(fn::set_match_conditions, 2, 4, c.k, c.m);
         EXPECT_EQ(asked, c.draws) << int(c.k) << " " << int(c.m);
-        EXPECT_EQ(u16(0x80136142), c.want_v) << int(c.k) << " " << int(c.m);
-        EXPECT_EQ(u16(0x80131072), c.want_v);
+        EXPECT_EQ(u16(ram::settings_half_02.addr), c.want_v) << int(c.k) << " " << int(c.m);
+        EXPECT_EQ(u16(ram::setting_value.addr), c.want_v);
         EXPECT_EQ(u8(0x80136144), c.want_q);
-        EXPECT_EQ(u8(0x80131074), c.want_q);
+        EXPECT_EQ(u8(ram::second_condition.addr), c.want_q);
     }
 }
 
@@ -94,15 +100,15 @@ TEST_F(MatchConditions, ShiftRegisterWord) {
 class ControlConfigs : public TeamTest {};
 
 TEST_F(ControlConfigs, ButtonConfigurationsBindAndOverwrite) {
-    put_bytes(0x8007A010 + 12 * 3, std::string("\x80\x00\x40\x00\x20\x00\x10\x00\x00\x08\x00\x04", 12));
+    put_bytes(ram::button_configs + 12 * 3, std::string("\x80\x00\x40\x00\x20\x00\x10\x00\x00\x08\x00\x04", 12));
     for (int pass = 0; pass < 2; pass++) {
-        fill_rdram(0x80129D48 + 168 * 2 + 0x72, 0xEE, 12);
-        put_u32(0x80129D48 + 168 * 2 + 0x24, 0);
+        fill_rdram(ram::control_records.addr + 168 * 2 + 0x72, 0xEE, 12);
+        put_u32(ram::control_records.addr + 168 * 2 + 0x24, 0);
         run(fn::apply_button_config, 2, 3);
-        EXPECT_EQ(u32(0x80129D48 + 168 * 2 + 0x24), 0x8013DF34u + 20);
-        EXPECT_EQ(bytes(0x80129D48 + 168 * 2 + 0x72, 12), bytes(0x8007A010 + 12 * 3, 12));
+        EXPECT_EQ(u32(ram::control_records.addr + 168 * 2 + 0x24), ram::pad_records + 20);
+        EXPECT_EQ(bytes(ram::control_records.addr + 168 * 2 + 0x72, 12), bytes(ram::button_configs + 12 * 3, 12));
     }
-    EXPECT_FATAL(run(fn::set_control_record_buttons, 16, 0x8007A010), 1, "set_control_record_buttons");
+    EXPECT_FATAL(run(fn::set_control_record_buttons, 16, ram::button_configs), 1, "set_control_record_buttons");
 }
 
 TEST_F(ControlConfigs, InputRepeatFlagBits) {
@@ -112,9 +118,9 @@ TEST_F(ControlConfigs, InputRepeatFlagBits) {
     };
     const Case cases[] = {{0, 0, 1, 1, 1}, {0, 1, 2, 1, 0}, {-1, 0, 1, 0, 1}, {0, 0, 0, 0, 0}, {0, 0, -1, 0, 0}};
     for (const Case& c : cases) {
-        put_u8(0x80130AAA, static_cast<uint8_t>(c.curve0));
-        put_u8(0x80130AAA + 18, static_cast<uint8_t>(c.curve1));
-        put_u8(0x80130880, static_cast<uint8_t>(c.controllers));
+        put_u8(ram::controller_use_bytes, static_cast<uint8_t>(c.curve0));
+        put_u8(ram::controller_use_bytes + 18, static_cast<uint8_t>(c.curve1));
+        put_u8(ram::input_context.addr, static_cast<uint8_t>(c.controllers));
         put_u8(0x801480AA, 0xF0 | static_cast<uint8_t>(1 - c.want0));
         put_u8(0x801480AA + 28, 0x0E | static_cast<uint8_t>(1 - c.want1));
         run(fn::update_input_repeat_flags);
@@ -127,7 +133,7 @@ TEST_F(ControlConfigs, StoredLevelEntries) {
     support::RoutineStub empty(fn::do_nothing_8003a588);
     support::RoutineStub level(fn::apply_level_table_to_channel);
     // Group 1, set 2: entries 0 and 3 in use, the others empty.
-    const uint32_t set_at = 0x80130D63 + 312 * 1 + 156 * 2;
+    const uint32_t set_at = us::frontend::shared::ram::special_team_records + 312 * 1 + 156 * 2;
     for (const uint32_t e : {0u, 3u}) {
         const uint32_t at = set_at + 26 * e;
         put_u8(at + 7, static_cast<uint8_t>(106 + 10 * e + 1));

@@ -12,48 +12,58 @@
 #include "support/call_log.hpp"
 #include "support/fatal.hpp"
 #include "support/routine_stub.hpp"
+#include "us_common/addresses/engine.hpp"
+#include "us_common/addresses/frontend.hpp"
+#include "us_common/addresses/frontend_shared.hpp"
+#include "us_common/addresses/kernel.hpp"
+#include "us_common/addresses/match.hpp"
+#include "us_common/addresses/scene3d.hpp"
+#include "us_common/game_state.hpp"
+#include "us_common/match.hpp"
+#include "us_common/match_setup.hpp"
+#include "us_common/teams.hpp"
 
 namespace {
 
 namespace fn = us_test::fn;
 using events = std::vector<std::string>;
 
-constexpr uint32_t gs = 0x8013DEF8;
+constexpr uint32_t gs = us::game_state_addr;
 constexpr uint32_t group_word = gs + 0x24;
-constexpr uint32_t entry_code = 0x80079EBE;
+constexpr uint32_t entry_code = us::engine::ram::fe_entry_code.addr;
 constexpr uint32_t exit_kind = 0x80079EAD;
-constexpr uint32_t code_for_mode = 0x80130A6D;
+constexpr uint32_t code_for_mode = us::frontend::ram::skipped_match_entry_code.addr;
 constexpr uint32_t codes_by_mode = 0x8009D590;
-constexpr uint32_t flag_a = 0x80130834;
+constexpr uint32_t flag_a = us::ram::match_in_progress.addr;
 constexpr uint32_t flag_b = 0x80130835;
-constexpr uint32_t flag_c = 0x80131009;
+constexpr uint32_t flag_c = us::kernel::ram::prematch_step_done.addr;
 constexpr uint32_t byte_0839 = 0x80130839;
-constexpr uint32_t current_side = 0x8013085E;
-constexpr uint32_t side_choice_a = 0x8013087E;
-constexpr uint32_t side_choice_b = 0x8013087F;
-constexpr uint32_t flags_80148100 = 0x80148100;
+constexpr uint32_t current_side = us::frontend::ram::current_side.addr;
+constexpr uint32_t side_choice_a = us::ram::side_choice_a.addr;
+constexpr uint32_t side_choice_b = us::ram::side_choice_b.addr;
+constexpr uint32_t flags_80148100 = us::kernel::ram::global_flags.addr;
 constexpr uint32_t half_df1a = 0x8013DF1A;
 constexpr uint32_t half_df14 = 0x8013DF14;
-constexpr uint32_t match_mode = 0x80130854;
-constexpr uint32_t scene_mode = 0x800A0860;
-constexpr uint32_t hand_over = 0x80086C40;
-constexpr uint32_t setup_0910 = 0x800A0910;
-constexpr uint32_t setup_0602 = 0x800A0602;
-constexpr uint32_t sub_mode = 0x8012BEFC;
-constexpr uint32_t drill_setting = 0x80130856;
-constexpr uint32_t exit_style = 0x800A7880;
-constexpr uint32_t exit_delay = 0x8013083E;
-constexpr uint32_t exit_sounds = 0x8013083C;
-constexpr uint32_t fe_flags = 0x8013085A;
-constexpr uint32_t team_id_0 = 0x801A80CC;
+constexpr uint32_t match_mode = us::kernel::ram::match_mode.addr;
+constexpr uint32_t scene_mode = us::kernel::ram::match_scene_mode.addr;
+constexpr uint32_t hand_over = us::scene3d::ram::fog_colour_table;
+constexpr uint32_t setup_0910 = us::ram::match_period.addr;
+constexpr uint32_t setup_0602 = us::match::ram::control_layout.addr;
+constexpr uint32_t sub_mode = us::engine::ram::sub_mode.addr;
+constexpr uint32_t drill_setting = us::match::ram::practice_drill.addr;
+constexpr uint32_t exit_style = us::engine::ram::exit_style.addr;
+constexpr uint32_t exit_delay = us::engine::ram::exit_delay_frames.addr;
+constexpr uint32_t exit_sounds = us::engine::ram::exit_sound_selector.addr;
+constexpr uint32_t fe_flags = us::frontend::ram::fe_status.addr;
+constexpr uint32_t team_id_0 = us::ram::team_records.addr;
 constexpr uint32_t team_id_1 = 0x801A92B4;
 constexpr uint32_t saved_ids = 0x80131007;
-constexpr uint32_t selectors = 0x8013100B;
-constexpr uint32_t records_0 = 0x80130D63;
+constexpr uint32_t selectors = us::engine::ram::special_team_selectors.addr;
+constexpr uint32_t records_0 = us::frontend::shared::ram::special_team_records;
 constexpr uint32_t records_1 = 0x80130E9B;
 constexpr uint32_t in_use_0 = 0x80130FD3;
 constexpr uint32_t in_use_1 = 0x80130FED;
-constexpr uint32_t attr_flags = 0x80130883;
+constexpr uint32_t attr_flags = us::engine::ram::mark_copies;
 constexpr uint32_t task = 0x801EA000;
 
 std::string num(uint32_t v) { return std::to_string(static_cast<int32_t>(v)); }
@@ -158,8 +168,8 @@ TEST_F(MatchHandover, FinishingRoutinesByMatchMode) {
         put_u8(byte_0839, 0x77);
         put_u8(flags_80148100, 0xFF);
         put_u16(half_df1a, 1);
-        put_u8(0x80130838, 1);
-        put_u8(0x80130857, 1);
+        put_u8(us::frontend::ram::sound_2306_playing.addr, 1);
+        put_u8(us::ram::saved_option_choice.addr, 1);
         put_u16(entry_code, 0xEEEE);
         run(c.routine, 3u);
         events expected = common_part;
@@ -179,8 +189,8 @@ TEST_F(MatchHandover, FinishingRoutinesByMatchMode) {
         EXPECT_EQ(u8(byte_0839), c.byte_0839.value_or(0x77));
         EXPECT_EQ(u8(flags_80148100), c.clears_bit_40 ? 0xFF & ~0x68 : 0xFF & ~0x28);
         EXPECT_EQ(u16(half_df1a), 0);
-        EXPECT_EQ(u8(0x80130838), 0);
-        EXPECT_EQ(u8(0x80130857), 0);
+        EXPECT_EQ(u8(us::frontend::ram::sound_2306_playing.addr), 0);
+        EXPECT_EQ(u8(us::ram::saved_option_choice.addr), 0);
     }
 }
 
@@ -430,8 +440,9 @@ TEST_F(FrontEndExit, Style5GoesStraightToTheShutdownAndAQueuedListOnAtOnce) {
     EXPECT_EQ(u8(exit_kind), 2);
     EXPECT_EQ(run_until_request([](int) {}), 4);
     EXPECT_EQ(take(), (events{"sound(8)", "next(shutdown)", "tear_down(" + num(task) + ")", "sprites",
-                              "layers(" + num(0x80142F58) + ")", "wipe_off", "layer_colour", "four_255", "palettes",
-                              "fe_bytes", "next(file)", "list", "next(team)", "team_setup", "next(request)", "request"}));
+                              "layers(" + num(us::engine::ram::front_end_layer_lists) + ")", "wipe_off", "layer_colour",
+                              "four_255", "palettes", "fe_bytes", "next(file)", "list", "next(team)", "team_setup",
+                              "next(request)", "request"}));
 }
 
 TEST_F(FrontEndExit, AFadeIsWaitedForAndAListQueuedNowWaitsFiveFrames) {
@@ -444,10 +455,11 @@ TEST_F(FrontEndExit, AFadeIsWaitedForAndAListQueuedNowWaitsFiveFrames) {
     // The fade runs for three frames.
     const int last = run_until_request([this](int frame) { put_u16(fe_flags, frame <= 3 ? 0x04 : 0); });
     EXPECT_EQ(last, 4 + 1 + 2 + 1 + 5 + 1 + 1);
-    EXPECT_EQ(take(), (events{"empty_3d", "fade_up(3,40)", "next(fade)", "next(shutdown)", "tear_down(" + num(task) + ")",
-                              "sprites", "layers(" + num(0x80142F58) + ")", "wipe_off", "layer_colour", "four_255",
-                              "palettes", "fe_bytes", "wait(file,2)", "list", "wait(team,5)", "team_setup",
-                              "next(request)", "request"}));
+    EXPECT_EQ(take(),
+              (events{"empty_3d", "fade_up(3,40)", "next(fade)", "next(shutdown)", "tear_down(" + num(task) + ")",
+                      "sprites", "layers(" + num(us::engine::ram::front_end_layer_lists) + ")", "wipe_off",
+                      "layer_colour", "four_255", "palettes", "fe_bytes", "wait(file,2)", "list", "wait(team,5)",
+                      "team_setup", "next(request)", "request"}));
     EXPECT_EQ(u8(exit_kind), 1);
     run(fn::begin_front_end_exit_kind_0);
     run(fn::begin_front_end_exit_kind3);

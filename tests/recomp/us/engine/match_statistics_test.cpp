@@ -4,6 +4,8 @@
 #include "support/fatal.hpp"
 #include "support/routine_stub.hpp"
 #include "team_test.hpp"
+#include "us_common/addresses/engine.hpp"
+#include "us_common/competition.hpp"
 #include "us_common/match.hpp"
 #include "us_common/match_setup.hpp"
 
@@ -13,9 +15,9 @@ using us_test::TeamTest;
 namespace fn = us_test::fn;
 namespace ram = us_test::ram;
 
-constexpr uint32_t goals_list = 0x8012BF78;
-constexpr uint32_t entry(uint32_t i) { return 0x8017BEE8 + 1240 * i; }
-constexpr uint32_t comp_team(uint32_t k) { return 0x8017E5D8 + 434 * k; }
+constexpr uint32_t goals_list = ram::goal_records.addr;
+constexpr uint32_t entry(uint32_t i) { return ram::participant_records.addr + 1240 * i; }
+constexpr uint32_t comp_team(uint32_t k) { return ram::competition_team_records.addr + 434 * k; }
 constexpr uint32_t comp_player(uint32_t k, uint32_t stored) { return comp_team(k) + 4 + 10 * stored; }
 constexpr uint32_t stat(uint32_t side_team, uint32_t stored, uint32_t which) { return side_team + 0xDBE + 3 * stored + which; }
 
@@ -44,7 +46,7 @@ protected:
         put_u8(ram::match_length_setting.addr, 4);
         const uint16_t starts[4] = {0, 2700, 5400, 8100};
         for (uint32_t p = 0; p < 4; p++) {
-            put_u16(0x8009D9A8 + 8 + 2 * p, starts[p]);
+            put_u16(ram::period_starts + 8 + 2 * p, starts[p]);
         }
         competition_mode();
     }
@@ -161,7 +163,7 @@ TEST_F(MatchStatistics, ForfeitUndoesStatisticsAndRestoresSide0Backup) {
     goal(0, 9, -1, 1, 0, 3);
     put_u16(team(0) + 0x0C, 3);
     put_u16(team(1) + 0x0C, 1);
-    put_bytes(0x800A7AE0, std::string("\x13\x88\x21\x05\x00\x28\x22\x06", 8));
+    put_bytes(ram::entry_backup, std::string("\x13\x88\x21\x05\x00\x28\x22\x06", 8));
     put_u32(team(0) + 0xEA8, 0x1000);
     EXPECT_EQ(run<int32_t>(fn::apply_match_forfeit), 0);
     for (const uint32_t slot : {3u, 7u, 4u}) {
@@ -177,20 +179,20 @@ TEST_F(MatchStatistics, ForfeitUndoesStatisticsAndRestoresSide0Backup) {
     EXPECT_EQ(u8(entry(1) + 0x5C), 0x22);
     EXPECT_EQ(u8(entry(1) + 0x58), 6);
     // The backup is taken the same way.
-    fill_rdram(0x800A7AE0, 0, 8);
+    fill_rdram(ram::entry_backup, 0, 8);
     run(fn::copy_1240_record_fields_slot0);
-    EXPECT_EQ(bytes(0x800A7AE0, 8), (std::vector<uint8_t>{0x13, 0x88, 0x21, 0x05, 0x00, 0x28, 0x22, 0x06}));
+    EXPECT_EQ(bytes(ram::entry_backup, 8), (std::vector<uint8_t>{0x13, 0x88, 0x21, 0x05, 0x00, 0x28, 0x22, 0x06}));
 }
 
 TEST_F(MatchStatistics, Side0WithoutEntryRecordTakesAndRestoresNoBackup) {
     put_u8(entry(1), 13);
-    put_bytes(0x800A7AE0, std::string("\x11\x11\x11\x11\x11\x11\x11\x11", 8));
-    const auto before = bytes(0x8017BEE8 - 0x100, 0x100 + 3 * 1240);
+    put_bytes(ram::entry_backup, std::string("\x11\x11\x11\x11\x11\x11\x11\x11", 8));
+    const auto before = bytes(ram::participant_records.addr - 0x100, 0x100 + 3 * 1240);
     run(fn::copy_1240_record_fields_slot0);
-    EXPECT_EQ(bytes(0x800A7AE0, 8), std::vector<uint8_t>(8, 0x11));
+    EXPECT_EQ(bytes(ram::entry_backup, 8), std::vector<uint8_t>(8, 0x11));
     put_u32(team(0) + 0xEA8, 0x1000);
     EXPECT_EQ(run<int32_t>(fn::apply_match_forfeit), 0);
-    EXPECT_EQ(bytes(0x8017BEE8 - 0x100, 0x100 + 3 * 1240), before);
+    EXPECT_EQ(bytes(ram::participant_records.addr - 0x100, 0x100 + 3 * 1240), before);
 }
 
 TEST_F(MatchStatistics, ForfeitWalksAtMostTheListsRecords) {

@@ -4,6 +4,8 @@
 #include "support/fatal.hpp"
 #include "support/routine_stub.hpp"
 #include "team_test.hpp"
+#include "us_common/addresses/frontend.hpp"
+#include "us_common/competition.hpp"
 #include "us_common/match.hpp"
 #include "us_common/match_setup.hpp"
 
@@ -13,8 +15,8 @@ using us_test::TeamTest;
 namespace fn = us_test::fn;
 namespace ram = us_test::ram;
 
-constexpr uint32_t entry_record(uint32_t i) { return 0x8017BEE8 + 1240 * i; }
-constexpr uint32_t team_record_434(uint32_t k) { return 0x8017E5D8 + 434 * k; }
+constexpr uint32_t entry_record(uint32_t i) { return ram::participant_records.addr + 1240 * i; }
+constexpr uint32_t team_record_434(uint32_t k) { return ram::competition_team_records.addr + 434 * k; }
 
 class Modes : public TeamTest {
 protected:
@@ -116,13 +118,13 @@ TEST_F(Modes, EntryCountersCountUntilTheirBitIsSet) {
 
 TEST_F(Modes, StateBlockResets) {
     support::RoutineStub empty_step(fn::nop_routine_a);
-    fill_rdram(0x80130A1C, 0x5A, 0x50);
+    fill_rdram(ram::follow_up_markers.addr, 0x5A, 0x50);
     put_u8(ram::input_context.addr, 0x5A);
     fill_rdram(ram::substitution_counts, 0x5A, 2);
     run(fn::reset_bytes_80130881_pair);
     std::vector<uint8_t> want(0x50, 0xFF);
     std::fill(want.begin(), want.begin() + 6, 0);
-    EXPECT_EQ(bytes(0x80130A1C, 0x50), want);
+    EXPECT_EQ(bytes(ram::follow_up_markers.addr, 0x50), want);
     EXPECT_EQ(u8(ram::input_context.addr), 0xFF);
     EXPECT_EQ(bytes(ram::substitution_counts, 2), (std::vector<uint8_t>{0, 0}));
     EXPECT_EQ(empty_step.call_count(), 1u);

@@ -5,14 +5,15 @@
 
 #include "addresses.hpp"
 #include "save_test.hpp"
+#include "us_common/save_image.hpp"
 
 namespace {
 
 using us_test::SaveTest;
 namespace fn = us_test::fn;
 
-constexpr uint32_t ids = 0x800D1380;
-constexpr uint32_t texts = 0x800CAD90;
+constexpr uint32_t ids = us::ram::name_store_ids.addr;
+constexpr uint32_t texts = us::ram::edited_name_table;
 constexpr uint32_t work = 0x80300000;
 
 uint32_t player_text(uint32_t team, uint32_t p) { return 0x801C2200 + 56 * (22 * team + p) + 0x18; }
@@ -86,7 +87,7 @@ TEST_F(NameStore, EntriesAreAddedFoundReusedAndCompared) {
 TEST_F(NameStore, StoreRoundTripsThroughEitherImage) {
     for (uint32_t slot : {0u, 1u}) {
         fill_images_random();
-        put_u32(0x8013106C, 0);
+        put_u32(us::ram::changed_save_items.addr, 0);
         randomise(ids, 32);
         randomise(texts, 32 * 176, 0x7F);
         const std::vector<uint8_t> id_bytes = bytes(ids, 32);
@@ -94,7 +95,7 @@ TEST_F(NameStore, StoreRoundTripsThroughEitherImage) {
         EXPECT_EQ(run(fn::store_save_item9, slot), 0u);
         EXPECT_TRUE(item_valid(slot, 9));
         EXPECT_EQ(damage_word(slot), 0u);
-        EXPECT_EQ(u32(0x8013106C), 1u << 9);
+        EXPECT_EQ(u32(us::ram::changed_save_items.addr), 1u << 9);
         EXPECT_EQ(u8(item_addr(slot, 9) + 155 * 31), id_bytes[31]);
         randomise(ids, 32);
         randomise(texts, 32 * 176);

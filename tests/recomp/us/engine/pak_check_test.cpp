@@ -12,7 +12,11 @@
 #include "shell/host_input.hpp"
 #include "solstice/callbacks.hpp"
 #include "support/fatal.hpp"
+#include "us_common/addresses/engine.hpp"
+#include "us_common/addresses/kernel.hpp"
 #include "us_common/addresses/os.hpp"
+#include "us_common/pak_save_state.hpp"
+#include "us_common/save_image.hpp"
 
 namespace {
 
@@ -20,14 +24,14 @@ namespace fn = us_test::fn;
 namespace kfn = us::kernel::fn;
 namespace ofn = us::os::fn;
 
-constexpr uint32_t found_count = 0x800C3A00;
-constexpr uint32_t found_notes = 0x800C39D8;
-constexpr uint32_t choices = 0x800C39D4;
-constexpr uint32_t status = 0x800C3A04;
-constexpr uint32_t results = 0x800C3A14;
+constexpr uint32_t found_count = us::pak_save_state::found_count.addr;
+constexpr uint32_t found_notes = us::pak_save_state::found_notes.addr;
+constexpr uint32_t choices = us::pak_save_state::note_choices.addr;
+constexpr uint32_t status = us::pak_save_state::channel_status.addr;
+constexpr uint32_t results = us::pak_save_state::note_results.addr;
 constexpr uint32_t stamps = 0x800C3A54;
-constexpr uint32_t states = 0x800C3A64;
-constexpr uint32_t channel0_result = 0x8013105A;
+constexpr uint32_t states = us::pak_save_state::note_states;
+constexpr uint32_t channel0_result = us::engine::ram::last_pak_status.addr;
 constexpr uint32_t save_desc = 0x8007A0B0;
 
 // The wrappers as scripts: each call takes the next answer of its list (the last one repeats).
@@ -226,12 +230,12 @@ TEST_F(PakCheckOnImages, FindsCreatesStampsAndComparesNotes) {
     EXPECT_EQ(run<int32_t>(fn::check_save_pak, 0), 3);
 
     // A note whose stamp is 0 is stamped as it is read, and written back.
-    put_u32(0x80168CD0, 0);
-    ASSERT_EQ(run<int32_t>(kfn::pak_write_file, 0, 0, 0, 32, 0x80168CD0u), 0);
+    put_u32(us::ram::save_images.addr, 0);
+    ASSERT_EQ(run<int32_t>(kfn::pak_write_file, 0, 0, 0, 32, us::ram::save_images.addr), 0);
     put_u32(stamps, 0);
     stamp.returns(0x5EED0002);
     EXPECT_EQ(run<int16_t>(fn::load_save_file_from_pak, 0), 0);
-    EXPECT_EQ(u32(0x80168CD0), 0x5EED0002u);
+    EXPECT_EQ(u32(us::ram::save_images.addr), 0x5EED0002u);
     EXPECT_EQ(u32(stamps), 0x5EED0002u);
     EXPECT_EQ(run<int32_t>(fn::check_save_pak, 0), 0) << "the stamp reached the pak";
 }
@@ -271,21 +275,21 @@ TEST_F(PakBootSequence, BootLoadsTheNoteSavedBefore) {
     ASSERT_EQ(run<int32_t>(kfn::init_pak, 0), 0);
     run(fn::reset_save_slot_defaults, 0);
     ASSERT_EQ(run<int16_t>(fn::create_save_file_on_pak, 0), 0);
-    const std::vector<uint8_t> saved = bytes(0x80168CD0, 0x7900);
+    const std::vector<uint8_t> saved = bytes(us::ram::save_images.addr, 0x7900);
 
     // A restart: a new store on the same folder, emulated memory as at boot.
     reopen();
-    fill_rdram(0x80168CD0, 0, 2 * 0x7900);
-    fill_rdram(0x800C39D0, 0, 660);
+    fill_rdram(us::ram::save_images.addr, 0, 2 * 0x7900);
+    fill_rdram(us::pak_save_state::block, 0, 660);
     fill_rdram(handle(0), 0, 4 * 104);
-    fill_rdram(0x800A071C, 0, 4);
+    fill_rdram(us::kernel::ram::pak_unusable.addr, 0, 4);
     support::RoutineStub& init_pak = pass_through(kfn::init_pak);
     support::RoutineStub& once = pass_through(fn::check_save_pak_once);
     support::RoutineStub items(fn::load_all_save_items);
 
     put_u16(0x800C39D2, 1);
-    put_u16(0x800C39D0, 0);
-    put_u16(0x800C39D4, 2);
+    put_u16(us::pak_save_state::block, 0);
+    put_u16(us::pak_save_state::note_choices.addr, 2);
     put_u16(0x800C39D6, 3);
     const uint32_t rumble = run<uint32_t>(kfn::init_rumble_paks);
     EXPECT_EQ(rumble, 1u) << "the image on port 0 answers the motor probe";
@@ -293,13 +297,13 @@ TEST_F(PakBootSequence, BootLoadsTheNoteSavedBefore) {
         put_u32(status + 4 * port, (rumble >> port & 1) != 0 ? 0 : run<uint32_t>(kfn::init_pak, port));
     }
     EXPECT_EQ(init_pak.call_count(), 3u) << "port 0 is skipped";
-    put_u16(0x800C39D4, 0);
+    put_u16(us::pak_save_state::note_choices.addr, 0);
     const int32_t first = run<int32_t>(fn::check_save_pak, 0);
     EXPECT_EQ(first, 0);
     EXPECT_EQ(once.call_count(), 2u) << "not initialised, then opened on the retry";
     ASSERT_EQ(run<int16_t>(fn::load_save_file_from_pak, 0), 0);
     run(fn::load_all_save_items, 0);
-    EXPECT_EQ(bytes(0x80168CD0, 0x7900), saved);
+    EXPECT_EQ(bytes(us::ram::save_images.addr, 0x7900), saved);
     EXPECT_EQ(items.call_count(), 1u);
     put_u16(0x800C39D2, 1);
     EXPECT_EQ(run<int32_t>(fn::check_save_pak, 1), 2) << "no pak in port 1";

@@ -5,7 +5,9 @@
 #include "addresses.hpp"
 #include "save_test.hpp"
 #include "support/fatal.hpp"
+#include "us_common/addresses/frontend.hpp"
 #include "us_common/addresses/kernel.hpp"
+#include "us_common/pak_save_state.hpp"
 
 namespace {
 
@@ -13,11 +15,11 @@ using us_test::SaveTest;
 namespace fn = us_test::fn;
 namespace kfn = us::kernel::fn;
 
-constexpr uint32_t status = 0x800C3A04;
-constexpr uint32_t results = 0x800C3A14;
+constexpr uint32_t status = us::pak_save_state::channel_status.addr;
+constexpr uint32_t results = us::pak_save_state::note_results.addr;
 constexpr uint32_t stamps = 0x800C3A54;
 constexpr uint32_t extension = 0x8007A0BA;
-constexpr uint32_t pending = 0x80131068;
+constexpr uint32_t pending = us::frontend::ram::pak_save_pending.addr;
 constexpr uint32_t size = 0x7900;
 
 struct transfer_call {
@@ -114,11 +116,11 @@ TEST_F(PakSaveFile, BadNumbersAnswerMinusOneWithoutThePak) {
          {bad_case{fn::read_save_file, 0, -1, 0xFFFFFFFF}, bad_case{fn::read_save_file, -1, 2, 0x55555555},
           bad_case{fn::write_save_file, -1, 2, 0x55555555}, bad_case{fn::create_save_file, -1, 0, 0x55555555},
           bad_case{fn::create_save_file, 0, -1, 0xFFFFFFFF}}) {
-        fill_rdram(0x800C39F8, 0x55, 0x20);
+        fill_rdram(us::pak_save_state::max_notes.addr, 0x55, 0x20);
         EXPECT_EQ(run<int16_t>(routine, 0, channel, note_number), -1);
         EXPECT_EQ(u32(status), status0);
-        EXPECT_EQ(u32(0x800C3A00), 0x55555555u);
-        EXPECT_EQ(u32(0x800C39FC), 0x55555555u);
+        EXPECT_EQ(u32(us::pak_save_state::found_count.addr), 0x55555555u);
+        EXPECT_EQ(u32(us::pak_save_state::used_notes.addr), 0x55555555u);
     }
     EXPECT_TRUE(reads.empty());
     EXPECT_TRUE(writes.empty());
@@ -248,7 +250,7 @@ class PakBookkeeping : public us_test::SaveTest {};
 
 TEST_F(PakBookkeeping, FoundNotesPairsAndDeletion) {
     // Positions 0 and 1 on channels 1 and -1.
-    put_u16(0x800C39D0, 1);
+    put_u16(us::pak_save_state::block, 1);
     put_u16(0x800C39D2, 0xFFFF);
     put_u32(status + 4, 0xFFFFFFFB);
     EXPECT_EQ(run<int16_t>(fn::get_found_file_status, 0), -5);
@@ -260,12 +262,12 @@ TEST_F(PakBookkeeping, FoundNotesPairsAndDeletion) {
     EXPECT_EQ(run(fn::pak_pair_entries_equal), 0u);
 
     // The extension letter of the note search 0 found, less 25.
-    put_u16(0x800C39D8, 4);
+    put_u16(us::pak_save_state::found_notes.addr, 4);
     for (auto [letter, number] : {std::pair<uint8_t, uint32_t>{0, 0}, {27, 2}}) {
-        put_u8(0x800C3A64 + 32 * 4 + 0x0A, letter);
+        put_u8(us::pak_save_state::note_states + 32 * 4 + 0x0A, letter);
         EXPECT_EQ(run(fn::get_found_file_ext_number, 0), number);
     }
-    put_u16(0x800C39D8, 0xFFFF);
+    put_u16(us::pak_save_state::found_notes.addr, 0xFFFF);
     EXPECT_FATAL(run(fn::get_found_file_ext_number, 0), 1, "get_found_file_ext_number");
 
     std::vector<uint8_t> extensions;

@@ -4,7 +4,9 @@
 #include "support/fatal.hpp"
 #include "support/routine_stub.hpp"
 #include "team_test.hpp"
+#include "us_common/addresses/engine.hpp"
 #include "us_common/addresses/frontend_shared.hpp"
+#include "us_common/teams.hpp"
 
 namespace {
 
@@ -13,8 +15,8 @@ namespace fn = us_test::fn;
 namespace ram = us_test::ram;
 
 constexpr uint32_t database = 0x801C2200;
-constexpr uint32_t edit_set0 = 0x8016A0AC;
-constexpr uint32_t edit_set1 = 0x801719AC;
+constexpr uint32_t edit_set0 = ram::edit_teams_image0.addr;
+constexpr uint32_t edit_set1 = ram::edit_teams_image1.addr;
 
 class PlayerData : public TeamTest {};
 
@@ -32,10 +34,10 @@ TEST_F(PlayerData, RecordOfEveryTeamClass) {
         {0, 0, 0, database},
         {0, 5, 3, database + 56 * (5 * 22 + 3)},
         {0, 105, 21, database + 56 * (105 * 22 + 21)},
-        {0, 106, 0, 0x80079F30},
-        {0, 107, 5, 0x80079F30},
-        {0, 108, 21, 0x80079F30},
-        {0, 114, 7, 0x80079F68},
+        {0, 106, 0, ram::default_player_data},
+        {0, 107, 5, ram::default_player_data},
+        {0, 108, 21, ram::default_player_data},
+        {0, 114, 7, ram::team114_player_data},
         {0, 115, 7, database},
         {0, 200, 3, database},
         {0, 110, 4, 0},
@@ -148,7 +150,7 @@ TEST_F(PlayerData, SmallSetters) {
     put_u16(p + 2, 0x0003);
     run(fn::set_special_player_pointer, p);
     EXPECT_EQ(u8(us::frontend::shared::ram::keep_hidden_status.addr), 1);
-    EXPECT_EQ(u32(p + 8), 0x80079F30u);
+    EXPECT_EQ(u32(p + 8), ram::default_player_data);
     EXPECT_EQ(u16(p + 2), 0x0103);
     run(fn::set_indexed_flag_byte, 200, 0x42);
     EXPECT_EQ(u8(us::frontend::shared::ram::special_member_counts_found + 200), 0x42);
@@ -166,7 +168,7 @@ TEST_F(PlayerData, AppearanceCodes) {
     // Entry bytes say where they lie: row r, entry hi gives {0x10 r + hi, 0x80 + 0x10 r + hi}.
     for (uint32_t row = 0; row < 5; row++) {
         for (uint32_t hi = 0; hi < 12; hi++) {
-            const uint32_t at = 0x8007A03C + 24 * row + 2 * hi;
+            const uint32_t at = ram::appearance_rows + 24 * row + 2 * hi;
             if (at + 1 < 0x8007A0A4) {
                 put_u8(at, static_cast<uint8_t>(0x10 * row + hi));
                 put_u8(at + 1, static_cast<uint8_t>(0x80 + 0x10 * row + hi));

@@ -9,6 +9,9 @@
 #include "support/fatal.hpp"
 #include "support/routine_stub.hpp"
 #include "team_test.hpp"
+#include "us_common/addresses/frontend.hpp"
+#include "us_common/addresses/os.hpp"
+#include "us_common/competition.hpp"
 #include "us_common/match_setup.hpp"
 
 namespace {
@@ -18,8 +21,8 @@ namespace fn = us_test::fn;
 namespace ram = us_test::ram;
 using routine_id_t = us::routine_id;
 
-constexpr uint32_t sine_table = 0x8009A9F0;
-constexpr uint32_t team_record_434(uint32_t k) { return 0x8017E5D8 + 434 * k; }
+constexpr uint32_t sine_table = ram::sine_quarter_table;
+constexpr uint32_t team_record_434(uint32_t k) { return ram::competition_team_records.addr + 434 * k; }
 constexpr uint32_t side_block(uint32_t side) { return 0x80130AAC + 18 * side; }
 
 // A test-owned random sequence: the stubs draw from one copy, the reference from another.
@@ -259,8 +262,8 @@ TEST_F(Curves, SideCurveFlags) {
         put_u8(ram::match_mode.addr, c.mode);
         put_u32(team(1) + 0xEA4, c.ea4_side1);
         run(fn::set_side_curve_flags);
-        EXPECT_EQ(u8(0x80130AAA), c.flag0) << int(c.setting) << " mode " << int(c.mode);
-        EXPECT_EQ(u8(0x80130AAA + 18), c.flag1) << int(c.setting) << " mode " << int(c.mode);
+        EXPECT_EQ(u8(ram::controller_use_bytes), c.flag0) << int(c.setting) << " mode " << int(c.mode);
+        EXPECT_EQ(u8(ram::controller_use_bytes + 18), c.flag1) << int(c.setting) << " mode " << int(c.mode);
     }
 }
 
@@ -409,7 +412,7 @@ protected:
             put_u8(team_record_434(own_record) + 12 + 10 * i, entry_nibble(i));
             put_u8(order(1) + i, static_cast<uint8_t>((i * 7 + 3) % 22));
         }
-        put_u8(0x8017BEE8, own_record);
+        put_u8(us::ram::participant_records.addr, own_record);
         put_u8(ram::pairing_record_a.addr, own_record);
         for (const auto& [stub, mask] : {std::pair{&lfsr, 0xFFFFu}, {&lfsr16, 15u}, {&lfsr2, 1u}}) {
             const uint32_t m = mask;
@@ -550,7 +553,7 @@ TEST_F(RuleForFlag80000, ByCategoryStageAndRecordStrengths) {
         put_u8(ram::mode6_sub_kind.addr, c.kind6);
         put_u8(ram::mode_header_byte.addr, static_cast<uint8_t>(c.header));
         put_u8(ram::competition_stage.addr, static_cast<uint8_t>(c.stage));
-        put_u8(0x8017BEE8, static_cast<uint8_t>(c.e0));
+        put_u8(us::ram::participant_records.addr, static_cast<uint8_t>(c.e0));
         put_u8(ram::pairing_record_a.addr, static_cast<uint8_t>(c.a));
         put_u8(ram::pairing_record_b.addr, static_cast<uint8_t>(c.b));
         put_u8(team_record_434(static_cast<uint32_t>(c.a)) + 410, c.strength_a);

@@ -8,6 +8,7 @@
 #include "support/fatal.hpp"
 #include "support/routine_stub.hpp"
 #include "team_test.hpp"
+#include "us_common/addresses/engine.hpp"
 
 namespace {
 
@@ -24,9 +25,9 @@ constexpr double out_of_position = 0.75;
 class LineupRatings : public TeamTest {
 protected:
     LineupRatings() {
-        put_f64(0x8009D980, injury_weight);
-        put_f64(0x8009D988, skill_weight);
-        put_f64(0x8009D990, out_of_position);
+        put_f64(ram::injury_weight.addr, injury_weight);
+        put_f64(ram::skill_weight.addr, skill_weight);
+        put_f64(ram::out_of_position_factor.addr, out_of_position);
         for (uint32_t side = 0; side < 2; side++) {
             for (uint32_t k = 0; k < 22; k++) {
                 put_u8(order(side) + k, static_cast<uint8_t>((k * 5 + 3) % 22));
@@ -154,7 +155,7 @@ protected:
             put_u8(team(0) + 0x7F4 + 6 * slot + 4, static_cast<uint8_t>(0xFC | line(slot)));
         }
         for (uint32_t l = 0; l < 5; l++) {
-            put_u8(0x8009DF08 + l, static_cast<uint8_t>(1u << l));
+            put_u8(ram::line_masks + l, static_cast<uint8_t>(1u << l));
         }
     }
     static uint32_t line(uint32_t slot) { return slot == 0 ? 0 : slot < 5 ? 1 : slot < 9 ? 2 : slot < 11 ? 3 : 4; }
@@ -230,7 +231,7 @@ TEST_F(PositionFitness, LinesNibblesAndOrderLookups) {
         EXPECT_EQ(run(fn::get_team_position_line, 9, slot), slot < 11 ? (slot + 1) % 4 : 4u) << slot;
         EXPECT_EQ(run(fn::get_formation_slot_line, 0, slot), line(slot)) << slot;
     }
-    put_bytes(0x8009DB70 + 6 * 42, std::string("\x21\x43\x65\x87\xA9\xCB", 6));
+    put_bytes(ram::team_nibbles + 6 * 42, std::string("\x21\x43\x65\x87\xA9\xCB", 6));
     put_u8(team(1), 42);
     for (uint32_t n = 0; n < 12; n++) {
         EXPECT_EQ(run(fn::get_team_nibble_value, 42, n), n + 1);

@@ -8,6 +8,10 @@
 #include "save_test.hpp"
 #include "support/call_log.hpp"
 #include "support/fatal.hpp"
+#include "us_common/addresses/engine.hpp"
+#include "us_common/addresses/frontend.hpp"
+#include "us_common/pak_save_state.hpp"
+#include "us_common/save_image.hpp"
 #include "us_common/teams.hpp"
 
 namespace {
@@ -15,8 +19,8 @@ namespace {
 using us_test::SaveTest;
 namespace fn = us_test::fn;
 
-constexpr uint32_t changed_bits = 0x8013106C;
-constexpr uint32_t squad_table = 0x80127CC0;
+constexpr uint32_t changed_bits = us::ram::changed_save_items.addr;
+constexpr uint32_t squad_table = us::ram::squad_table.addr;
 
 // The routine that computes each item's CRC word, and its argument for image s.
 struct checksum_case {
@@ -146,14 +150,14 @@ TEST_F(SaveImage, ADamagedItemIsResetByItsLoad) {
     };
     const uint32_t dest = 0x80300000;
     const load_case cases[] = {
-        {3, fn::load_settings_from_save, {}, 1, 0x80136145, -1},
+        {3, fn::load_settings_from_save, {}, 1, us::engine::ram::difficulty_setting.addr, -1},
         {4, fn::load_save_item4, {0, 2, dest}, 1, dest + 3, 0},
-        {5, fn::load_save_item5, {0}, 1, 0x8017BEA1, -1},
-        {7, fn::load_save_record40, {0}, 0, 0x80130AD1, 0},
+        {5, fn::load_save_item5, {0}, 1, us::engine::ram::competition_stage.addr, -1},
+        {7, fn::load_save_record40, {0}, 0, us::frontend::ram::grid_round_counts, 0},
         {8, fn::load_save_record40, {1}, 0, 0x80130AE0, 0},
-        {9, fn::load_save_item9, {0}, 1, 0x800D1380, 0xFF},
+        {9, fn::load_save_item9, {0}, 1, us::ram::name_store_ids.addr, 0xFF},
         {10, fn::load_item10_record, {0, 1, dest}, 1, dest + 1, 17},
-        {11, fn::load_save_item11, {0}, 1, 0x800C5370, 0},
+        {11, fn::load_save_item11, {0}, 1, us::engine::ram::squad_byte_table, 0},
     };
     for (const load_case& c : cases) {
         fill_images_random();
@@ -252,10 +256,10 @@ TEST_F(SaveImage, ImagesOtherThan0And1EndTheProgram) {
 
 TEST_F(SaveImage, ClearingBuffersZeroesBothImagesAndThePakBookkeeping) {
     fill_images_random();
-    randomise(0x800C39D0, 660);
+    randomise(us::pak_save_state::block, 660);
     run(fn::clear_save_buffers);
     EXPECT_EQ(bytes(image(0), 2 * us::save_slot_image::size), std::vector<uint8_t>(2 * us::save_slot_image::size, 0));
-    EXPECT_EQ(bytes(0x800C39D0, 660), std::vector<uint8_t>(660, 0));
+    EXPECT_EQ(bytes(us::pak_save_state::block, 660), std::vector<uint8_t>(660, 0));
 }
 
 } // namespace

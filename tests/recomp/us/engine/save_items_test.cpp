@@ -5,17 +5,23 @@
 #include "addresses.hpp"
 #include "save_test.hpp"
 #include "support/fatal.hpp"
+#include "us_common/addresses/engine.hpp"
+#include "us_common/addresses/frontend.hpp"
+#include "us_common/addresses/match.hpp"
+#include "us_common/match_setup.hpp"
+#include "us_common/save_image.hpp"
+#include "us_common/teams.hpp"
 
 namespace {
 
 using us_test::SaveTest;
 namespace fn = us_test::fn;
 
-constexpr uint32_t changed_bits = 0x8013106C;
-constexpr uint32_t settings = 0x80136140;
-constexpr uint32_t squad_table = 0x80127CC0;
-constexpr uint32_t squad_bytes = 0x800C5370;
-constexpr uint32_t edit_lists = 0x800CAAE0;
+constexpr uint32_t changed_bits = us::ram::changed_save_items.addr;
+constexpr uint32_t settings = us::ram::settings_block;
+constexpr uint32_t squad_table = us::ram::squad_table.addr;
+constexpr uint32_t squad_bytes = us::engine::ram::squad_byte_table;
+constexpr uint32_t edit_lists = us::ram::edit_team_lists;
 constexpr uint32_t work = 0x80300000;
 
 class SaveItems : public SaveTest {
@@ -181,7 +187,13 @@ TEST_F(SaveItems, ResetOfItem11WritesExactly1650Bytes) {
 TEST_F(SaveItems, EntryCounterRecordsRoundTripAndReset) {
     fill_images_random();
     put_u32(changed_bits, 0);
-    const uint32_t sources[][2] = {{0x80130AD1, 16}, {0x80130AE2, 2}, {0x80136145, 1}, {0x8013086D, 1}, {0x80130871, 1}, {0x80130873, 1}, {0x80136151, 3}};
+    const uint32_t sources[][2] = {{us::frontend::ram::grid_round_counts, 16},
+                                   {us::frontend::ram::grid_completed_mask.addr, 2},
+                                   {us::engine::ram::difficulty_setting.addr, 1},
+                                   {us::frontend::ram::side_control_bytes, 1},
+                                   {us::engine::ram::side_e00_bytes, 1},
+                                   {us::engine::ram::five_config_bytes, 1},
+                                   {us::match::ram::camera_elevation_setting_copy.addr, 3}};
     for (uint32_t record : {0u, 1u}) {
         for (auto [at, n] : sources) {
             randomise(at, n);
@@ -198,13 +210,13 @@ TEST_F(SaveItems, EntryCounterRecordsRoundTripAndReset) {
             randomise(at, n);
         }
         EXPECT_EQ(run(fn::load_save_record40, record), 0u);
-        EXPECT_EQ(u8(0x80130AE4), record);
+        EXPECT_EQ(u8(us::frontend::ram::grid_save_selector.addr), record);
         for (size_t i = 0; i < std::size(sources); i++) {
             EXPECT_EQ(bytes(sources[i][0], sources[i][1]), saved[i]) << "record " << record << " field " << i;
         }
     }
     // Reset: empty counters, the settings bytes as they are now.
-    put_u8(0x80136145, 0x5C);
+    put_u8(us::engine::ram::difficulty_setting.addr, 0x5C);
     run(fn::reset_save_record40, 1);
     EXPECT_EQ(bytes(item_addr(0, 8), 18), std::vector<uint8_t>(18, 0));
     EXPECT_EQ(u8(item_addr(0, 8) + 0x12), 0x5C);
@@ -282,7 +294,7 @@ TEST_F(SaveItems, EditTeamPlayerGoesIntoImage0) {
     const uint32_t damage = damage_word(0);
     EXPECT_EQ(run(fn::store_edit_team_player, 25, work), 0u);
     const uint32_t team = run(fn::get_record_1300, 1);
-    EXPECT_EQ(team, 0x8016A0AC + 1300u);
+    EXPECT_EQ(team, us::ram::edit_teams_image0.addr + 1300u);
     EXPECT_EQ(bytes(team + 68 + 56 * 3, 56), bytes(work + 24, 56));
     EXPECT_EQ(u8(team + 3), u8(work + 1));
     EXPECT_EQ(u8(team + 22 + 3), u8(work + 3));

@@ -7,6 +7,7 @@
 #include "addresses.hpp"
 #include "game_test.hpp"
 #include "support/routine_stub.hpp"
+#include "us_common/addresses/os.hpp"
 
 namespace {
 
@@ -14,7 +15,7 @@ using us_test::GameTest;
 namespace fn = us_test::fn;
 namespace ram = us_test::ram;
 
-constexpr uint32_t random_state = 0x8009A9D0;
+constexpr uint32_t random_state = ram::sdk_random_state;
 
 int32_t level(int32_t from, int32_t to, float b) {
     return static_cast<int32_t>(static_cast<float>(to - from) * b + static_cast<float>(from));

@@ -8,19 +8,23 @@
 #include "addresses.hpp"
 #include "game_test.hpp"
 #include "support/routine_stub.hpp"
+#include "us_common/addresses/engine.hpp"
+#include "us_common/addresses/frontend.hpp"
+#include "us_common/addresses/kernel.hpp"
+#include "us_common/match_setup.hpp"
 
 namespace {
 
 namespace fn = us_test::fn;
 using events = std::vector<std::string>;
 
-constexpr uint32_t exit_style = 0x800A7880;
-constexpr uint32_t entry_style = 0x800A7881;
-constexpr uint32_t fe_flags = 0x8013085A;
-constexpr uint32_t global_flags = 0x80148100;
+constexpr uint32_t exit_style = us::engine::ram::exit_style.addr;
+constexpr uint32_t entry_style = us::engine::ram::entry_style.addr;
+constexpr uint32_t fe_flags = us::frontend::ram::fe_status.addr;
+constexpr uint32_t global_flags = us::kernel::ram::global_flags.addr;
 constexpr uint16_t transition_bit = 0x08;
 constexpr uint16_t fade_bit = 0x04;
-constexpr uint32_t exit_code = 0x8013086A;
+constexpr uint32_t exit_code = us::engine::ram::exit_code.addr;
 constexpr uint32_t resume_step = 0x801F4000;
 constexpr uint32_t task = 0x801EA000;
 
@@ -182,7 +186,7 @@ TEST_F(ScreenTransitions, DurationBitDoublesTheExitFadeAndScalesRepeats) {
         bool bit;
         int32_t frames, doubled, repeat;
     };
-    put_f64(0x8009D588, 0.3);
+    put_f64(us::engine::ram::repeat_scale.addr, 0.3);
     const scale_case cases[] = {
         {true, -3, -6, -3}, {true, 0, 0, 0}, {true, 1, 2, 1}, {true, 2, 4, 1},
         {true, 10, 20, 3},  {false, -3, -3, -3}, {false, 10, 10, 10},
@@ -212,12 +216,12 @@ TEST_F(ScreenTransitions, ExitSoundByTheFirstSetBitAndTheSideMark) {
     // The side byte is marked unless the keep byte is set; 0x80130880 is cleared either way.
     for (bool keep : {false, true}) {
         run(keep ? fn::set_byte_80079e6c : fn::clear_byte_80079e6c);
-        put_u8(0x8013085E, 1);
-        put_u8(0x8013087F, 3);
-        put_u8(0x80130880, 9);
+        put_u8(us::frontend::ram::current_side.addr, 1);
+        put_u8(us::ram::side_choice_b.addr, 3);
+        put_u8(us::frontend::ram::input_context.addr, 9);
         run(fn::begin_screen_exit, 1u);
-        EXPECT_EQ(u8(0x8013087F), keep ? 3 : 0xFF);
-        EXPECT_EQ(u8(0x80130880), 0);
+        EXPECT_EQ(u8(us::ram::side_choice_b.addr), keep ? 3 : 0xFF);
+        EXPECT_EQ(u8(us::frontend::ram::input_context.addr), 0);
     }
 }
 
@@ -249,7 +253,7 @@ TEST_F(ScreenTransitions, TearDownResetsTheSpritesOnlyOnAFullReset) {
     const events full = {"sprites()",      "layers(-2146160808)", "wipe_off()", "layer_colour()",
                          "four_255()",     "palettes()",          "fe_bytes()"};
     for (uint8_t byte : {0, 1, 2}) {
-        put_u8(0x80130B46, byte);
+        put_u8(us::engine::ram::full_reset_on_tear_down.addr, byte);
         run(fn::tear_down_screen, task);
         events expected = always;
         if (byte == 1) {

@@ -5,8 +5,11 @@
 #include "support/fatal.hpp"
 #include "support/routine_stub.hpp"
 #include "team_test.hpp"
+#include "us_common/addresses/engine.hpp"
+#include "us_common/addresses/frontend.hpp"
 #include "us_common/match.hpp"
 #include "us_common/match_setup.hpp"
+#include "us_common/save_image.hpp"
 
 namespace {
 
@@ -14,7 +17,7 @@ using us_test::TeamTest;
 namespace fn = us_test::fn;
 namespace ram = us_test::ram;
 
-constexpr uint32_t S = 0x80136140;
+constexpr uint32_t S = ram::settings_block;
 
 class SetupRoutines : public TeamTest {
 protected:
@@ -121,8 +124,8 @@ TEST_F(SetupRoutines, FixedFieldsPerSideAndMember) {
         put_u32(team(side) + 0xEA4, 0xFFFFFFFF);
         put_u32(team(side) + 0xEA8, 0xFFFFFFFF);
     }
-    fill_rdram(0x8013086B, 0xAB, 16);
-    fill_rdram(0x80130883, 0xAB, 44);
+    fill_rdram(ram::second_colour_bytes, 0xAB, 16);
+    fill_rdram(ram::mark_copies, 0xAB, 44);
     for (const us::routine_id step : {fn::reset_team_match_fields, fn::clear_slot_bytes_both_sides, fn::clear_all_slot_flags,
                                       fn::clear_member_bytes_3a_3c_both, fn::clear_member_byte_3d_both,
                                       fn::set_member_byte_39_both, fn::clear_member_byte_3e_both, fn::clear_member_byte_3f_both,
@@ -143,9 +146,9 @@ TEST_F(SetupRoutines, FixedFieldsPerSideAndMember) {
         }
         EXPECT_EQ(ec8.calls()[side].arg(0), t);
     }
-    EXPECT_EQ(bytes(0x80130883, 44), std::vector<uint8_t>(44, 0));
+    EXPECT_EQ(bytes(ram::mark_copies, 44), std::vector<uint8_t>(44, 0));
     // Four bytes from 0x8013086D, not six: 0x80130871 keeps its value.
-    EXPECT_EQ(bytes(0x8013086B, 7), (std::vector<uint8_t>{0, 1, 0, 0, 0, 0, 0xAB}));
+    EXPECT_EQ(bytes(ram::second_colour_bytes, 7), (std::vector<uint8_t>{0, 1, 0, 0, 0, 0, 0xAB}));
     EXPECT_EQ(bindings.call_count(), 1u);
     EXPECT_FATAL(run(fn::clear_member_byte_3e, 2), 1, "clear_member_byte_3e");
     EXPECT_FATAL(run(fn::clear_side_slot_flags, -1), 1, "clear_side_slot_flags");
@@ -156,12 +159,12 @@ TEST_F(SetupRoutines, ByteCopiesBetweenSidesAndTeams) {
         for (uint32_t i = 0; i < 6; i++) {
             put_u8(team(side) + 0xE43 + i, static_cast<uint8_t>(0x10 * side + i + 1));
         }
-        put_u8(0x80130871 + side, static_cast<uint8_t>(0x40 + side));
+        put_u8(ram::side_e00_bytes + side, static_cast<uint8_t>(0x40 + side));
     }
     run(fn::copy_team_setup_bytes_to_sides);
     run(fn::copy_team_byte_to_sides);
     run(fn::copy_side_bytes_to_teams_e00);
-    EXPECT_EQ(bytes(0x8013090F, 9), (std::vector<uint8_t>{1, 2, 3, 4, 0x11, 0x12, 0x13, 0x14, 6}));
+    EXPECT_EQ(bytes(ram::side_setup_bytes, 9), (std::vector<uint8_t>{1, 2, 3, 4, 0x11, 0x12, 0x13, 0x14, 6}));
     EXPECT_EQ(u8(0x80130918), 0x16);
     EXPECT_EQ(u8(team(0) + 0xE00), 0x40);
     EXPECT_EQ(u8(team(1) + 0xE00), 0x41);
@@ -171,30 +174,30 @@ TEST_F(SetupRoutines, ByteCopiesBetweenSidesAndTeams) {
     EXPECT_EQ(bytes(ram::saved_lineups.addr, 44), std::vector<uint8_t>(44, 5));
 
     run(fn::set_bytes_80130844);
-    EXPECT_EQ(bytes(0x80130844, 8), std::vector<uint8_t>(8, 1));
-    EXPECT_EQ(bytes(0x8013100B, 5), (std::vector<uint8_t>{0, 0, 2, 1, 1}));
+    EXPECT_EQ(bytes(ram::saved_squad_flags.addr, 8), std::vector<uint8_t>(8, 1));
+    EXPECT_EQ(bytes(ram::special_team_selectors.addr, 5), (std::vector<uint8_t>{0, 0, 2, 1, 1}));
     run(fn::fill_table_800caae0);
-    EXPECT_EQ(bytes(0x800CAAE0, 111), [] {
+    EXPECT_EQ(bytes(ram::edit_team_lists, 111), [] {
         std::vector<uint8_t> v(111, 0xFF);
         v[110] = 0;
         return v;
     }());
     run(fn::set_five_bytes_80130873_to_1);
-    EXPECT_EQ(bytes(0x80130873, 5), std::vector<uint8_t>(5, 1));
+    EXPECT_EQ(bytes(ram::five_config_bytes, 5), std::vector<uint8_t>(5, 1));
     run(fn::clear_bytes_80130871);
-    EXPECT_EQ(bytes(0x80130871, 2), (std::vector<uint8_t>{0, 0}));
+    EXPECT_EQ(bytes(ram::side_e00_bytes, 2), (std::vector<uint8_t>{0, 0}));
 }
 
 TEST_F(SetupRoutines, FiveControlBytesByConfigRow) {
-    put_bytes(0x80130873, std::string("\x07\x08\x09\x0A\x0B", 5));
+    put_bytes(ram::five_config_bytes, std::string("\x07\x08\x09\x0A\x0B", 5));
     // Row 2: 0, 2, 1, 2, 0.
-    put_bytes(0x80079E80 + 5 * 2, std::string("\x00\x02\x01\x02\x00", 5));
+    put_bytes(ram::config_rows + 5 * 2, std::string("\x00\x02\x01\x02\x00", 5));
     put_u8(S, 2);
     run(fn::set_five_bytes_80130873_by_config);
-    EXPECT_EQ(bytes(0x801A6DB7, 5), (std::vector<uint8_t>{0, 1, 9, 1, 0}));
+    EXPECT_EQ(bytes(ram::five_control_bytes, 5), (std::vector<uint8_t>{0, 1, 9, 1, 0}));
     const uint16_t want[5] = {0, 1, 9, 1, 0};
     for (uint32_t n = 0; n < 5; n++) {
-        EXPECT_EQ(u16(0x80129D48 + 168 * n + 0x64), want[n]);
+        EXPECT_EQ(u16(ram::control_records.addr + 168 * n + 0x64), want[n]);
     }
 }
 
@@ -208,11 +211,11 @@ TEST_F(SetupRoutines, ModeFlagsAndRandomByte) {
         EXPECT_EQ(run(fn::is_match_scene_mode_set), want);
     }
     support::RoutineStub mod8(fn::next_lfsr16_mod8);
-    put_bytes(0x8009D5B0, std::string("\x01\x02\x03\x04\x05\x06\x07\xF8", 8));
+    put_bytes(ram::random_mode_bytes, std::string("\x01\x02\x03\x04\x05\x06\x07\xF8", 8));
     mod8.returns(7);
     EXPECT_EQ(run<int32_t>(fn::draw_random_mode_byte), -8);
-    EXPECT_EQ(u8(0x8013107A), 0xF8);
-    EXPECT_EQ(u8(0x800A08BC), 0xF8);
+    EXPECT_EQ(u8(ram::official_style.addr), 0xF8);
+    EXPECT_EQ(u8(ram::match_copy_m10.addr), 0xF8);
     put_u32(team(1) + 0xEA8, 0xFFFF0008);
     EXPECT_EQ(run(fn::side1_flag_bit3), 8u);
     put_u32(team(1) + 0xEA8, 0x0008FFF7);
@@ -227,7 +230,7 @@ TEST_F(SetupRoutines, ModeFlagsAndRandomByte) {
 TEST_F(SetupRoutines, FormatsTheGameStringIntoItsOwnBuffer) {
     // The game's string is formatted with the argument 0 into a buffer on the routine's own
     // stack and dropped: the text is left below the stack pointer, nothing else changes.
-    put_bytes(0x8009D5A0, std::string("level %d of %u\0", 15));
+    put_bytes(ram::setup_format_string, std::string("level %d of %u\0", 15));
     const auto before = bytes(0x80130000, 0x2000);
     const auto sp = static_cast<uint32_t>(ctx.r29);
     run(fn::format_string_to_stack);

@@ -8,7 +8,9 @@
 #include "support/fatal.hpp"
 #include "support/routine_stub.hpp"
 #include "team_test.hpp"
+#include "us_common/addresses/frontend.hpp"
 #include "us_common/addresses/frontend_shared.hpp"
+#include "us_common/competition.hpp"
 #include "us_common/match.hpp"
 #include "us_common/match_setup.hpp"
 
@@ -18,8 +20,8 @@ using us_test::TeamTest;
 namespace fn = us_test::fn;
 namespace ram = us_test::ram;
 
-constexpr uint32_t S = 0x80136140;
-constexpr uint32_t M = 0x80131070;
+constexpr uint32_t S = ram::settings_block;
+constexpr uint32_t M = ram::match_setup_copy_addr;
 using Block = std::array<uint8_t, 32>;
 
 // What the match copy and the settings block must hold afterwards, worked out from the mode.
@@ -321,7 +323,7 @@ TEST_F(SetupState, SmallTestsAndCopies) {
 TEST_F(SetupState, MatchStateAndSideResets) {
     fill_rdram(team(0) + 0x11C6, 0x11, 0x22);
     fill_rdram(team(1) + 0x11C6, 0x11, 0x22);
-    fill_rdram(0x8012BF78, 0x33, 792);
+    fill_rdram(ram::goal_records.addr, 0x33, 792);
     fill_rdram(team(1) + 0xDAA, 0x33, 88);
     put_u8(ram::match_period.addr, 5);
     put_u8(ram::match_scene_mode.addr, 5);
@@ -330,7 +332,7 @@ TEST_F(SetupState, MatchStateAndSideResets) {
     EXPECT_EQ(u8(ram::match_period.addr), 0);
     EXPECT_EQ(u8(ram::match_scene_mode.addr), 0);
     EXPECT_EQ(u16(ram::play_seconds_elapsed.addr), 0);
-    EXPECT_EQ(bytes(0x8012BF78, 792), std::vector<uint8_t>(792, 0));
+    EXPECT_EQ(bytes(ram::goal_records.addr, 792), std::vector<uint8_t>(792, 0));
     std::vector<uint8_t> area(88, 0);
     area[86] = area[87] = 0x33;
     EXPECT_EQ(bytes(team(1) + 0xDAA, 88), area);
@@ -352,22 +354,23 @@ TEST_F(SetupState, SideSetUp) {
     put_u8(ram::side_control_defaults + 0, 9);
     put_u8(ram::side_control_defaults + 1, 8);
     put_u8(S, 8);
-    fill_rdram(0x80130831, 0x55, 0x30);
+    fill_rdram(ram::menu_level_1.addr, 0x55, 0x30);
     put_u8(ram::match_in_progress.addr, 0);
     run(fn::reset_side1_setup);
     EXPECT_EQ(u8(ram::current_side.addr), 1);
-    EXPECT_EQ(bytes(0x80130831, 3), (std::vector<uint8_t>{0, 0, 0}));
-    EXPECT_EQ(u16(0x8013085C), 0);
-    EXPECT_EQ(u8(0x80130836), 1);
+    EXPECT_EQ(bytes(ram::menu_level_1.addr, 3), (std::vector<uint8_t>{0, 0, 0}));
+    EXPECT_EQ(u16(ram::fe_stage.addr), 0);
+    EXPECT_EQ(u8(ram::single_side_control.addr), 1);
     EXPECT_EQ(bytes(ram::side_ports, 2), (std::vector<uint8_t>{0, 1}));
     EXPECT_EQ(bytes(us::frontend::shared::ram::side_image_values, 2), (std::vector<uint8_t>{9, 8}));
     ASSERT_EQ(repeat.call_count(), 1u);
     EXPECT_EQ(repeat.calls()[0].arg(0), 0x0F00u);
     EXPECT_EQ(u32(ram::setup_team_record.addr), team(1));
     EXPECT_EQ(u32(ram::setup_team_order.addr), team(1) + 0x6DC);
-    EXPECT_EQ(u32(ram::setup_repeat_record.addr), 0x80148094u + 28);
+    EXPECT_EQ(u32(ram::setup_repeat_record.addr), ram::pressed_buttons + 28);
     EXPECT_EQ(u8(us::frontend::shared::ram::formation_screen_team.addr), 42);
-    EXPECT_EQ(bytes(0x8013084C, 8), (std::vector<uint8_t>{0x55, 0, 0x55, 0, 1, 1, 0, 0}));
+    EXPECT_EQ(bytes(us::frontend::shared::ram::badge_pair_choices, 8),
+              (std::vector<uint8_t>{0x55, 0, 0x55, 0, 1, 1, 0, 0}));
     EXPECT_EQ(bytes(0x80200024, 80), std::vector<uint8_t>(80, 0));
     EXPECT_EQ(u8(0x80200024 + 80), 0x77);
 
@@ -375,7 +378,7 @@ TEST_F(SetupState, SideSetUp) {
     put_u8(ram::match_in_progress.addr, 1);
     put_u8(S, 4);
     run(fn::reset_side0_setup);
-    EXPECT_EQ(u8(0x80130836), 0);
+    EXPECT_EQ(u8(ram::single_side_control.addr), 0);
     EXPECT_EQ(bytes(us::frontend::shared::ram::side_image_values, 2), (std::vector<uint8_t>{1, 0}));
     EXPECT_EQ(u32(ram::setup_team_record.addr), team(0));
     put_u8(ram::current_side.addr, 2);

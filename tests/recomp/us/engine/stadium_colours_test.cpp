@@ -5,6 +5,7 @@
 
 #include "addresses.hpp"
 #include "game_test.hpp"
+#include "us_common/addresses/gfx2d.hpp"
 
 namespace {
 
@@ -28,7 +29,9 @@ const TripleSetter setters[4] = {
 
 class StadiumColours : public GameTest {
 protected:
-    int32_t stored(uint32_t triple, uint32_t c) const { return static_cast<int32_t>(u32(0x800C0340 + 12 * triple + 4 * c)); }
+    int32_t stored(uint32_t triple, uint32_t c) const {
+        return static_cast<int32_t>(u32(ram::colour_triples + 12 * triple + 4 * c));
+    }
     int32_t scaled(uint32_t triple, uint32_t c) const { return static_cast<int32_t>(u32(ram::scaled_triple_words[triple][c])); }
     void scale(int32_t r, int32_t g, int32_t b) { run(fn::set_colour_scale, r, g, b); }
 

@@ -4,6 +4,7 @@
 #include "support/fatal.hpp"
 #include "support/routine_stub.hpp"
 #include "team_test.hpp"
+#include "us_common/addresses/engine.hpp"
 
 namespace {
 
@@ -107,7 +108,7 @@ TEST_F(TeamRecords, OrdersResetWholeAndPairsBytesAreEmptied) {
     EXPECT_EQ(bytes(team(0) + 0x11C0, 7), (std::vector<uint8_t>{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0}));
     EXPECT_EQ(bytes(team(1) + 0x11C0, 6), std::vector<uint8_t>(6, 0xFF));
 
-    put_bytes(0x8013090F, "ABCDEFGHij");
+    put_bytes(ram::side_setup_bytes, "ABCDEFGHij");
     run(fn::copy_side_setup_bytes_to_teams);
     run(fn::copy_side_byte_to_teams);
     EXPECT_EQ(bytes(team(0) + 0xE43, 6), (std::vector<uint8_t>{'A', 'B', 'C', 'D', 0, 'i'}));

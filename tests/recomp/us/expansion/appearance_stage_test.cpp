@@ -8,14 +8,19 @@
 
 #include "expansion_test.hpp"
 #include "support/fatal.hpp"
+#include "us_common/addresses/expansion.hpp"
+#include "us_common/addresses/scene3d.hpp"
 
 namespace us_test {
 namespace {
 
 using strings = std::vector<std::string>;
 
-constexpr uint32_t values = 0x805826A0, level = 0x805826AC, cursor = 0x805826AD, row = 0x805826AE, page = 0x805826AF,
-                   angle = 0x805826B4, held = 0x8013DF36, instance = 0x801A305C;
+constexpr uint32_t values = us::expansion::ram::appearance_working.addr,
+                   level = us::expansion::ram::appearance_level.addr,
+                   cursor = us::expansion::ram::appearance_cursor.addr, row = us::expansion::ram::appearance_row.addr,
+                   page = us::expansion::ram::appearance_page.addr, angle = us::expansion::ram::appearance_angle.addr,
+                   held = us::expansion::ram::controller_1_held.addr, instance = us::scene3d::ram::model_instances;
 
 class AppearanceTest : public StageTest {
 protected:
@@ -136,7 +141,7 @@ TEST_F(AppearanceTest, EntryLoadsTheDraftAndPicksTheVariant) {
     events.add(fn::reset_model_instances, "reset instances");
     events.add(fn::load_model_file_457, "model file");
     events.add(fn::set_base_lod_level, "lod", 1);
-    put_bytes(0x80581618, std::string("\x03\x05\x07\x09", 4));
+    put_bytes(us::expansion::ram::appearance_variants.addr, std::string("\x03\x05\x07\x09", 4));
     struct Case {
         int16_t field;
         uint8_t kept;
@@ -147,7 +152,7 @@ TEST_F(AppearanceTest, EntryLoadsTheDraftAndPicksTheVariant) {
           Case{5, 1, "instance(0x801A305C,106,5,0xC0000000)"}, Case{19, 1, "instance(0x801A305C,106,9,0xC0000000)"}}) {
         SCOPED_TRACE(c.field);
         put_u16(draft + 0x02, static_cast<uint16_t>(c.field));
-        put_u8(0x8057FBA0, c.kept);
+        put_u8(us::expansion::ram::appearance_scene_kept.addr, c.kept);
         state(2, 1, 2);
         put_u8(draft + 0x1E + 11, 6);
         put_u8(draft + 0x2A, 9);
@@ -197,8 +202,8 @@ TEST_F(AppearanceTest, RefreshStepsShowTheirEntryForTheirMask) {
         {"second units on page 2", xfn::appearance_second_units_step, 2, 0, 2, 7, 0x800, hide},
         {"cursor place", xfn::appearance_cursor_step, 0, 2, 0, 7, 0x200, "place(0x80150000,50,60)"},
     };
-    put_u16(0x80581400 + 8, 50);
-    put_u16(0x80581400 + 10, 60);
+    put_u16(us::expansion::ram::appearance_cursor_positions + 8, 50);
+    put_u16(us::expansion::ram::appearance_cursor_positions + 10, 60);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         state(c.page, c.cursor, c.row);
@@ -253,7 +258,7 @@ TEST_F(AppearanceTest, ModelShowsTheEditedPageAndTurns) {
     EXPECT_EQ(f32(instance + 0x50), -6.0f);
     EXPECT_EQ(f32(instance + 0x54), -8.0f);
     EXPECT_EQ(f32(instance + 0x58), 130.0f);
-    EXPECT_EQ(u32(0x800A0814) & 1, 1u);
+    EXPECT_EQ(u32(us::scene3d::ram::shadow_hide_word.addr) & 1, 1u);
 }
 
 } // namespace

@@ -7,13 +7,14 @@
 #include <vector>
 
 #include "expansion_test.hpp"
+#include "us_common/addresses/expansion.hpp"
 
 namespace us_test {
 namespace {
 
 using strings = std::vector<std::string>;
 
-constexpr uint32_t choice = 0x8057FBF0;
+constexpr uint32_t choice = us::expansion::ram::choice.addr;
 
 class ChoiceTest : public StageTest {
 protected:

@@ -11,13 +11,16 @@
 #include "expansion_test.hpp"
 #include "support/call_log.hpp"
 #include "support/fatal.hpp"
+#include "us_common/addresses/expansion.hpp"
+#include "us_common/addresses/kernel.hpp"
+#include "us_common/created_player.hpp"
 
 namespace us_test {
 namespace {
 
-constexpr uint32_t draft = 0x80582638;
-constexpr uint32_t record = 0x8012B718;
-constexpr uint32_t attribute_list = 0x805803E8;
+constexpr uint32_t draft = us::expansion::ram::draft_record;
+constexpr uint32_t record = us::created_player_record_addr;
+constexpr uint32_t attribute_list = us::expansion::ram::attribute_list;
 
 class CommitTest : public ExpansionTest {
 protected:
@@ -85,7 +88,7 @@ protected:
 TEST_F(CommitTest, UserDraftBecomesTheRecord) {
     stub_rules();
     user_draft();
-    put_u32(0x8012BF6C, 0xFFFFFFFF);
+    put_u32(us::kernel::ram::expansion_group_word.addr, 0xFFFFFFFF);
     ScriptedRandom random; // n - 1 for every draw
     run(xfn::commit_creation_draft);
 
@@ -141,7 +144,7 @@ TEST_F(CommitTest, UserDraftBecomesTheRecord) {
     EXPECT_EQ(log.stub(11).calls().front().arg(0), 0u); // exit code 0
     EXPECT_EQ(log.stub(10).calls().front().arg(0), 0u); // screen selector 0
     EXPECT_EQ(log.stub(8).calls().front().arg(0), 5u);  // the list sum of +0x036
-    EXPECT_EQ(u32(0x8012BF6C), 0xFFDFFFFFu);
+    EXPECT_EQ(u32(us::kernel::ram::expansion_group_word.addr), 0xFFDFFFFFu);
 }
 
 TEST_F(CommitTest, WheelAndBonusEdges) {
@@ -194,8 +197,8 @@ TEST_F(CommitTest, FlagDraws) {
     for (const auto& [addr, values] : class_lists) {
         put_bytes(addr, std::string(values.begin(), values.end()));
     }
-    constexpr uint32_t own_list = 0x80581000, common_list = 0x80580464;
-    put_u32(0x8057FA18 + 4 * 2, own_list); // group 2: list item 5
+    constexpr uint32_t own_list = 0x80581000, common_list = us::expansion::ram::common_exclusions;
+    put_u32(us::expansion::ram::group_exclusions + 4 * 2, own_list); // group 2: list item 5
     put_bytes(own_list, std::string("\x00\x04\xFF\xFF", 4));
     put_bytes(common_list, std::string("\x00\x08\xFF\xFF", 4));
 
@@ -233,7 +236,7 @@ TEST_F(CommitTest, FlagDraws) {
         fill_rdram(record, 0, 2018);
         user_draft();
         put_u16(draft + 0x2C, static_cast<uint16_t>(c.list_item));
-        put_u32(0x80582634, 0);
+        put_u32(us::expansion::ram::group_exclusion_pointer.addr, 0);
         ScriptedRandom random;
         random.script(c.script, 20);
         run(xfn::commit_creation_draft);
@@ -249,7 +252,7 @@ TEST_F(CommitTest, FlagDraws) {
         EXPECT_EQ(half(0x2DC), c.rare_a);
         EXPECT_EQ(half(0x2DE), c.rare_b);
         const bool group_drawn = std::find(c.ns.begin(), c.ns.end(), 32u) != c.ns.end();
-        EXPECT_EQ(u32(0x80582634), group_drawn ? own_list : 0u);
+        EXPECT_EQ(u32(us::expansion::ram::group_exclusion_pointer.addr), group_drawn ? own_list : 0u);
     }
 }
 
@@ -266,7 +269,7 @@ TEST_F(CommitTest, EntryRulesOneThreeAndFour) {
     put_u32(xram::draft_pointer.addr, draft);
     put_bytes(draft + 0x32, "\x05\x04\x03\x02\x01");
     for (uint32_t b = 0; b < 66; b++) {
-        put_u8(0x8057FA28 + b, static_cast<uint8_t>(100 + b));
+        put_u8(us::expansion::ram::position_rows + b, static_cast<uint8_t>(100 + b));
     }
     ScriptedRandom random;
     struct rule_case {
@@ -345,8 +348,8 @@ TEST_F(CommitTest, RuleTwoRedrawsPastExcludedValues) {
 TEST_F(CommitTest, RandomDraftDrawsEveryFieldThenCommits) {
     stub_rules();
     put_u32(xram::draft_pointer.addr, 0);
-    put_bytes(0x804E8A10, "DEFAULT\x01\x02\x03");
-    put_bytes(0x804E8A1C, "PLAYER NAME\x04\x05\x06");
+    put_bytes(us::expansion::ram::default_text_1, "DEFAULT\x01\x02\x03");
+    put_bytes(us::expansion::ram::default_text_2, "PLAYER NAME\x04\x05\x06");
     put_bytes(draft + 0x32, "\x01\x02\x03\x04\x05");
     ScriptedRandom random;
     run(xfn::randomise_and_commit_draft);
@@ -370,9 +373,9 @@ TEST_F(CommitTest, RandomDraftRangesOverManySeeds) {
     put_bytes(0x805804E4, "\x01\x06\x0B\x10");
     constexpr uint32_t empty_list = 0x80581000;
     put_u16(empty_list, 0xFFFF);
-    put_u16(0x80580464, 0xFFFF);
+    put_u16(us::expansion::ram::common_exclusions, 0xFFFF);
     for (uint32_t g = 0; g < 4; g++) {
-        put_u32(0x8057FA18 + 4 * g, empty_list);
+        put_u32(us::expansion::ram::group_exclusions + 4 * g, empty_list);
     }
     put_bytes(0x805804E8, "\x02\x07\x0C");
     put_bytes(0x805804EC, "\x03\x08\x0D");

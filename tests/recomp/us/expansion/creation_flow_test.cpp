@@ -7,16 +7,18 @@
 
 #include "expansion_test.hpp"
 #include "support/fatal.hpp"
+#include "us_common/addresses/expansion.hpp"
+#include "us_common/addresses/frontend.hpp"
 
 namespace us_test {
 namespace {
 
 using strings = std::vector<std::string>;
 
-constexpr uint32_t draft = 0x80582638;
-constexpr uint32_t stage_table = 0x8057F9C8;
-constexpr uint32_t groups = 0x80580280;
-constexpr uint32_t handlers = 0x805807F8;
+constexpr uint32_t draft = us::expansion::ram::draft_record;
+constexpr uint32_t stage_table = us::expansion::ram::stage_table.addr;
+constexpr uint32_t groups = us::expansion::ram::stage0_groups.addr;
+constexpr uint32_t handlers = us::expansion::ram::stage0_handlers.addr;
 
 class FlowTest : public ExpansionTest {
 protected:
@@ -37,8 +39,8 @@ protected:
         put_bytes(groups, std::string("\x00\x04\x09\x0E\x12\x15\x18\x18\x18", 9));
     }
     void place(uint8_t offset, uint8_t row) {
-        put_u8(0x8057FA70, offset);
-        put_u8(0x8057FA71, row);
+        put_u8(us::expansion::ram::stage0_offset.addr, offset);
+        put_u8(us::expansion::ram::stage0_row.addr, row);
     }
     Events events;
 };
@@ -52,7 +54,7 @@ TEST_F(FlowTest, EntryChainOpensStageZeroOnAFreshDraft) {
     events.add(fn::set_input_repeat, "repeat", 3);
     events.add(fn::create_sprite_task, "sprites", 1);
     events.add(fn::begin_screen_entry, "entry", 2);
-    put_u8(0x8007C770, 0x5F);
+    put_u8(us::frontend::ram::name_blank_byte.addr, 0x5F);
     fill_rdram(draft, 0xAA, 0x38);
     put_u32(xram::draft_pointer.addr, 0);
     run(xfn::start_creation_flow);
@@ -78,16 +80,16 @@ TEST_F(FlowTest, NextAndPreviousFadeToTheStageTablesStep) {
     const switch_case cases[] = {{xfn::go_to_next_stage, 0, 1}, {xfn::go_to_next_stage, 9, 10},
                                  {xfn::go_to_previous_stage, 10, 9}, {xfn::go_to_previous_stage, 1, 0}};
     for (const switch_case& c : cases) {
-        put_u8(0x8057F9C4, c.before);
+        put_u8(us::expansion::ram::stage_byte.addr, c.before);
         run(c.routine);
-        EXPECT_EQ(u8(0x8057F9C4), c.after);
-        EXPECT_EQ(u32(0x8057F9C0), 0x80577000u + c.after);
+        EXPECT_EQ(u8(us::expansion::ram::stage_byte.addr), c.after);
+        EXPECT_EQ(u32(us::expansion::ram::stage_target.addr), 0x80577000u + c.after);
         EXPECT_EQ(events.take(), (strings{"fade out(0,60)", "next(0x80574E00)"}));
     }
-    put_u16(0x8013085A, 0x04);
+    put_u16(us::frontend::ram::fe_status.addr, 0x04);
     run(xfn::wait_stage_fade_out);
     EXPECT_TRUE(events.take().empty());
-    put_u16(0x8013085A, 0x08);
+    put_u16(us::frontend::ram::fe_status.addr, 0x08);
     run(xfn::wait_stage_fade_out);
     EXPECT_EQ(events.take(), (strings{"flag(1)", "wait(0x80574E3C,2)"}));
     run(xfn::run_stage_target);
@@ -96,17 +98,17 @@ TEST_F(FlowTest, NextAndPreviousFadeToTheStageTablesStep) {
     // enter_stage keeps the stage's step while the fade-in runs.
     run(xfn::enter_stage, 0x80578888u);
     EXPECT_EQ(events.take(), (strings{"fade in(0,60)", "next(0x80574E98)"}));
-    put_u16(0x8013085A, 0x04);
+    put_u16(us::frontend::ram::fe_status.addr, 0x04);
     run(xfn::wait_stage_fade_in);
     EXPECT_TRUE(events.take().empty());
-    put_u16(0x8013085A, 0);
+    put_u16(us::frontend::ram::fe_status.addr, 0);
     run(xfn::wait_stage_fade_in);
     EXPECT_EQ(events.take(), (strings{"stop fade", "next(0x80578888)"}));
 }
 
 TEST_F(FlowTest, StageBytePastTheTableEnds) {
     support::FatalThrowScope fatal;
-    put_u8(0x8057F9C4, 10);
+    put_u8(us::expansion::ram::stage_byte.addr, 10);
     EXPECT_FATAL(run(xfn::go_to_next_stage), 1, "go_to_current_stage");
 }
 
@@ -142,39 +144,39 @@ TEST_F(FlowTest, StageZeroMovesAndGroupJumps) {
         SCOPED_TRACE(testing::Message() << c.handler.vram << " from " << int(c.offset) << "+" << int(c.row));
         place(c.offset, c.row);
         run(c.handler);
-        EXPECT_EQ(u8(0x8057FA70), c.new_offset);
-        EXPECT_EQ(u8(0x8057FA71), c.new_row);
+        EXPECT_EQ(u8(us::expansion::ram::stage0_offset.addr), c.new_offset);
+        EXPECT_EQ(u8(us::expansion::ram::stage0_row.addr), c.new_row);
         EXPECT_EQ(events.take(), c.events);
     }
     // A first group that starts past the chosen item is the forward jump's target.
     put_u8(groups, 2);
     place(0, 1);
     run(forward);
-    EXPECT_EQ(u8(0x8057FA70), 2);
+    EXPECT_EQ(u8(us::expansion::ram::stage0_offset.addr), 2);
 }
 
 TEST_F(FlowTest, ConfirmStoresTheItemAndReturnShowsIt) {
     events.add(fn::set_clip_window, "clip", 5);
     events.add(fn::create_sprite_task, "sprites", 1);
-    put_u8(0x8057F9C4, 0);
+    put_u8(us::expansion::ram::stage_byte.addr, 0);
     place(3, 2);
     put_u32(handlers + 0 * 4, xfn::confirm_stage0.addr.vram);
     events.add(fn::read_menu_input10, "menu", 1, 0);
-    put_u16(0x80148094, 0x8000);
+    put_u16(us::frontend::ram::pressed_buttons, 0x8000);
     run(xfn::run_stage0_input, 0x80200000u, 0x80200100u);
     EXPECT_EQ(events.take(), (strings{"menu(32768)", "flag(2048)", "sound 310", "fade out(0,60)", "next(0x80574E00)"}));
     EXPECT_EQ(static_cast<int16_t>(u16(draft)), 5);
-    EXPECT_EQ(u8(0x8057F9C4), 1);
-    EXPECT_EQ(u32(0x8057F9C0), 0x80577001u);
+    EXPECT_EQ(u8(us::expansion::ram::stage_byte.addr), 1);
+    EXPECT_EQ(u32(us::expansion::ram::stage_target.addr), 0x80577001u);
 
     place(0, 0);
     run(xfn::enter_stage0);
-    EXPECT_EQ(u8(0x8057FA70), 3);
-    EXPECT_EQ(u8(0x8057FA71), 2);
-    EXPECT_EQ(u8(0x8057FA74), 0xFF);
-    EXPECT_EQ(u8(0x8057FA75), 0xFF);
+    EXPECT_EQ(u8(us::expansion::ram::stage0_offset.addr), 3);
+    EXPECT_EQ(u8(us::expansion::ram::stage0_row.addr), 2);
+    EXPECT_EQ(u8(us::expansion::ram::stage0_shown_offset.addr), 0xFF);
+    EXPECT_EQ(u8(us::expansion::ram::stage0_shown_row.addr), 0xFF);
     EXPECT_EQ(events.take(), (strings{"clip(7,0,64,320,148)", "sprites(0x80580760)", "fade in(0,60)", "next(0x80574E98)"}));
-    EXPECT_EQ(u32(0x8057F9C0), xfn::run_stage0_input.addr.vram);
+    EXPECT_EQ(u32(us::expansion::ram::stage_target.addr), xfn::run_stage0_input.addr.vram);
 }
 
 TEST_F(FlowTest, InputCodesReachTheirHandlers) {
@@ -211,11 +213,11 @@ TEST_F(FlowTest, MarkerAndPersistentSpriteSteps) {
         {3, 3, {"update(0x80150000,0x80151000)"}},
     };
     for (const marker_case& c : cases) {
-        put_u8(0x8057F9C4, c.stage);
-        put_u8(0x8057F9C5, c.marker);
+        put_u8(us::expansion::ram::stage_byte.addr, c.stage);
+        put_u8(us::expansion::ram::marker_stage.addr, c.marker);
         run(xfn::step_stage_marker_sprite, 0x80200000u, sprite);
         EXPECT_EQ(events.take(), c.events);
-        EXPECT_EQ(u8(0x8057F9C5), c.stage);
+        EXPECT_EQ(u8(us::expansion::ram::marker_stage.addr), c.stage);
     }
     uint32_t flag_bits = 0;
     events.add(fn::test_fe_flag_a, "test", 1).does([&flag_bits](uint8_t*, recomp_context* ctx) { ctx->r2 = flag_bits & ctx->r4; });

@@ -84,7 +84,7 @@ private:
 // sprite steps), and one sprite with its motion record and task.
 class StageTest : public ExpansionTest {
 protected:
-    static constexpr uint32_t draft = 0x80582638;
+    static constexpr uint32_t draft = xram::draft_record;
     static constexpr uint32_t task = 0x80200000, sprite = 0x80150000, motion = 0x80151000;
 
     StageTest() {

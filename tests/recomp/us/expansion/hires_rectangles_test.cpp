@@ -7,11 +7,14 @@
 
 #include "expansion_test.hpp"
 #include "support/display_list.hpp"
+#include "us_common/addresses/expansion.hpp"
+#include "us_common/addresses/kernel.hpp"
+#include "us_common/addresses/scene3d.hpp"
 
 namespace us_test {
 namespace {
 
-constexpr uint32_t head_word = 0x800A09B0;
+constexpr uint32_t head_word = us::kernel::ram::dl_head.addr;
 constexpr uint32_t list_start = 0x80300000;
 constexpr uint32_t piece_at = 0x80310000;
 constexpr uint32_t sprite_at = 0x80310100;
@@ -141,7 +144,7 @@ uint32_t first_cycle(uint32_t f) {
 }
 
 TEST_F(HiresTest, RenderModeWordsForEveryFlagCombination) {
-    constexpr uint32_t m1_at = 0x80320000, m2_at = 0x80320004, lookat_index = 0x800A07B8;
+    constexpr uint32_t m1_at = 0x80320000, m2_at = 0x80320004, lookat_index = us::scene3d::ram::frame_buffer_index.addr;
     put_u32(lookat_index, 3);
     for (uint32_t f = 0; f < 128; f++) {
         SCOPED_TRACE(f);
@@ -152,8 +155,10 @@ TEST_F(HiresTest, RenderModeWordsForEveryFlagCombination) {
         EXPECT_EQ(u32(m2_at), first_cycle(f) - base_delta);
         std::vector<words> expected = {{0xD9F3FFFF, 0}, {0xD9FFFFFF, 0x00200004}};
         if (f & 0x8) {
-            expected.insert(expected.end(), {{0xD9FFFFFF, 0x00020000}, {0xDB020000, 0x18}, {0xDC08060A, 0x8007A1F0},
-                                             {0xDC08090A, 0x8007A1E8}});
+            expected.insert(expected.end(), {{0xD9FFFFFF, 0x00020000},
+                                             {0xDB020000, 0x18},
+                                             {0xDC08060A, us::scene3d::ram::directional_light},
+                                             {0xDC08090A, us::scene3d::ram::light_record}});
         }
         if (f & 0x4) {
             expected.insert(expected.end(), {{0xD9FFFFFF, 0x000C0000}, {0xDC08000A, 0x001A2E70 + 96},
@@ -164,26 +169,32 @@ TEST_F(HiresTest, RenderModeWordsForEveryFlagCombination) {
 }
 
 TEST_F(HiresTest, FrameBufferPlaneIsBuiltBlockByBlock) {
-    constexpr uint32_t template_vertex = 0x80796B28;
+    constexpr uint32_t template_vertex = us::expansion::ram::template_vertex;
     put_bytes(template_vertex, std::string("\x00\x00\x00\x00\xFF\x9C\x00\x07\x00\x00\x00\x00\x11\x22\x33\xFF", 16));
     constexpr double top = 1500.0 - 0.3;
-    put_f64(0x80796B40, top);
+    put_f64(us::expansion::ram::plane_top_edge.addr, top);
     only_sections();
     run(xfn::build_framebuffer_plane_list);
 
-    const std::vector<recomp::gfx::command> list = support::read_display_list(rdram, 0x80796B50, 0x8079AED8);
+    const std::vector<recomp::gfx::command> list =
+        support::read_display_list(rdram, us::expansion::ram::plane_list, 0x8079AED8);
     ASSERT_EQ(list.size(), 240u * 9 + 1);
     for (uint32_t r = 0; r < 240; r++) {
         SCOPED_TRACE(r);
-        const std::vector<words> expected = {
-            {0xFD100000, 0x8062C000 + 2560 * r}, {0xF5100000, 0x07080200}, {0xE6000000, 0},
-            {0xF3000000, 0x074FF00D}, {0xE7000000, 0}, {0xF5114000, 0x00080200},
-            {0xF2000000, 0x009FC004}, {0x01004008, 0x8079C558 + 64 * r}, {0x06000204, 0x00020604}};
+        const std::vector<words> expected = {{0xFD100000, us::expansion::ram::hires_frame_buffer_3 + 2560 * r},
+                                             {0xF5100000, 0x07080200},
+                                             {0xE6000000, 0},
+                                             {0xF3000000, 0x074FF00D},
+                                             {0xE7000000, 0},
+                                             {0xF5114000, 0x00080200},
+                                             {0xF2000000, 0x009FC004},
+                                             {0x01004008, us::expansion::ram::plane_strip + 64 * r},
+                                             {0x06000204, 0x00020604}};
         for (uint32_t k = 0; k < 9; k++) {
             EXPECT_EQ((words{list[9 * r + k].w0, list[9 * r + k].w1}), expected[k]) << k;
         }
         for (uint32_t k = 0; k < 4; k++) {
-            const uint32_t v = 0x8079C558 + 64 * r + 16 * k;
+            const uint32_t v = us::expansion::ram::plane_strip + 64 * r + 16 * k;
             const double y = top - 12.5 * r - (k >= 2 ? 12.5 : 0.0);
             EXPECT_EQ(static_cast<int16_t>(u16(v)), (k & 1) ? 2000 : -2000);
             EXPECT_EQ(static_cast<int16_t>(u16(v + 2)), static_cast<int16_t>(std::trunc(y))) << k;
@@ -196,9 +207,10 @@ TEST_F(HiresTest, FrameBufferPlaneIsBuiltBlockByBlock) {
     }
     EXPECT_EQ((words{list.back().w0, list.back().w1}), (words{0xDF000000, 0}));
     // Rows past y = 0 give negative vertex heights, truncated toward zero.
-    EXPECT_EQ(static_cast<int16_t>(u16(0x8079C558 + 64 * 239 + 2)), static_cast<int16_t>(std::trunc(top - 12.5 * 239)));
-    EXPECT_EQ(static_cast<int16_t>(u16(0x8079C558 + 64 * 120 + 2)), 0);         // -0.3
-    EXPECT_EQ(static_cast<int16_t>(u16(0x8079C558 + 64 * 120 + 16 * 2 + 2)), -12); // -12.8
+    EXPECT_EQ(static_cast<int16_t>(u16(us::expansion::ram::plane_strip + 64 * 239 + 2)),
+              static_cast<int16_t>(std::trunc(top - 12.5 * 239)));
+    EXPECT_EQ(static_cast<int16_t>(u16(us::expansion::ram::plane_strip + 64 * 120 + 2)), 0);            // -0.3
+    EXPECT_EQ(static_cast<int16_t>(u16(us::expansion::ram::plane_strip + 64 * 120 + 16 * 2 + 2)), -12); // -12.8
 }
 
 } // namespace

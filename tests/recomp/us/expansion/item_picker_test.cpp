@@ -7,13 +7,17 @@
 
 #include "expansion_test.hpp"
 #include "support/fatal.hpp"
+#include "us_common/addresses/expansion.hpp"
+#include "us_common/addresses/frontend.hpp"
 
 namespace us_test {
 namespace {
 
 using strings = std::vector<std::string>;
 
-constexpr uint32_t column = 0x8057FA80, page = 0x8057FA82, last_column = 0x8057FA84, last_page = 0x8057FA86;
+constexpr uint32_t column = us::expansion::ram::picker_column.addr, page = us::expansion::ram::picker_page.addr,
+                   last_column = us::expansion::ram::picker_last_column.addr,
+                   last_page = us::expansion::ram::picker_last_page.addr;
 constexpr uint32_t element = 0x80160000;
 
 class PickerTest : public StageTest {
@@ -22,16 +26,16 @@ protected:
         events.add(fn::free_task_block_chain, "free", 1);
         put_u32(task + 0x5C, element);
         for (uint32_t i = 0; i < 20; i++) {
-            put_u16(0x80580820 + 4 * i, static_cast<uint16_t>(10 * i));
-            put_u16(0x80580820 + 4 * i + 2, static_cast<uint16_t>(100 + i));
-            put_u8(0x80580870 + 2 * i, 50);
-            put_u8(0x80580870 + 2 * i + 1, static_cast<uint8_t>(i));
-            put_u8(0x80580898 + 2 * i, 7);
-            put_u8(0x80580898 + 2 * i + 1, static_cast<uint8_t>(0x20 + i));
-            put_u32(0x8057FEBC + 4 * i, 0x80590000 + 0x10 * i);
+            put_u16(us::expansion::ram::picker_positions + 4 * i, static_cast<uint16_t>(10 * i));
+            put_u16(us::expansion::ram::picker_positions + 4 * i + 2, static_cast<uint16_t>(100 + i));
+            put_u8(us::expansion::ram::picker_images + 2 * i, 50);
+            put_u8(us::expansion::ram::picker_images + 2 * i + 1, static_cast<uint8_t>(i));
+            put_u8(us::expansion::ram::picker_palettes + 2 * i, 7);
+            put_u8(us::expansion::ram::picker_palettes + 2 * i + 1, static_cast<uint8_t>(0x20 + i));
+            put_u32(us::expansion::ram::picker_names.addr + 4 * i, 0x80590000 + 0x10 * i);
         }
         for (uint32_t d = 0; d < 10; d++) {
-            put_u8(0x805808C0 + d, static_cast<uint8_t>(80 + d));
+            put_u8(us::expansion::ram::picker_digits.addr + d, static_cast<uint8_t>(80 + d));
         }
     }
     void cursor(int16_t c, int16_t p) {
@@ -95,9 +99,9 @@ TEST_F(PickerTest, EntryReadsTheStoredChoiceAndConfirmStoresIt) {
         EXPECT_EQ(s16(last_page), -1);
     }
     cursor(9, 1);
-    put_u32(0x80580B40, xfn::picker_accept.addr.vram);
+    put_u32(us::expansion::ram::picker_handlers.addr, xfn::picker_accept.addr.vram);
     events.add(fn::read_menu_input10, "menu", 1, 0);
-    put_u16(0x80148094, 0x8000);
+    put_u16(us::frontend::ram::pressed_buttons, 0x8000);
     run(xfn::picker_frame_step, task, sprite);
     EXPECT_EQ(events.take(), (strings{"menu(32768)", "flag(256)", "sound 310", "next stage"}));
     EXPECT_EQ(s16(draft + 2), 19);

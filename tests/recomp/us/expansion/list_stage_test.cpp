@@ -8,13 +8,14 @@
 
 #include "expansion_test.hpp"
 #include "support/fatal.hpp"
+#include "us_common/addresses/expansion.hpp"
 
 namespace us_test {
 namespace {
 
 using strings = std::vector<std::string>;
 
-constexpr uint32_t top = 0x8057FBD0, row = 0x8057FBD1;
+constexpr uint32_t top = us::expansion::ram::list_top.addr, row = us::expansion::ram::list_row.addr;
 
 class ListTest : public StageTest {
 protected:
@@ -26,14 +27,16 @@ protected:
         events.add(fn::start_sprite_motion_script, "scroll", 3);
         events.add(fn::set_fe_sprite_position, "place", 3);
         for (uint32_t item = 0; item < 11; item++) {
-            put_u8(0x80581A10 + item, static_cast<uint8_t>(item < 5 ? item : 5));     // cursor row
-            put_u8(0x80581A1C + item, static_cast<uint8_t>(item < 5 ? 0 : item - 5)); // window top
-            put_u32(0x80580050 + 4 * item, 0x80590000 + item);
-            put_u32(0x804E8320 + 4 * item, 0x80598000 + item);
+            put_u8(us::expansion::ram::list_restore_row.addr + item,
+                   static_cast<uint8_t>(item < 5 ? item : 5)); // cursor row
+            put_u8(us::expansion::ram::list_restore_top.addr + item,
+                   static_cast<uint8_t>(item < 5 ? 0 : item - 5)); // window top
+            put_u32(us::expansion::ram::list_small_images.addr + 4 * item, 0x80590000 + item);
+            put_u32(us::expansion::ram::list_large_images.addr + 4 * item, 0x80598000 + item);
         }
         for (uint32_t slot = 0; slot < 8; slot++) {
-            put_u16(0x8058187C + 4 * slot, 40);
-            put_u16(0x8058187C + 4 * slot + 2, static_cast<uint16_t>(50 + 20 * slot));
+            put_u16(us::expansion::ram::list_row_positions + 4 * slot, 40);
+            put_u16(us::expansion::ram::list_row_positions + 4 * slot + 2, static_cast<uint16_t>(50 + 20 * slot));
         }
     }
     void window(uint8_t t, uint8_t r) {
@@ -57,7 +60,7 @@ TEST_F(ListTest, EntryRestoresTheWindowFromTheStoredItem) {
         EXPECT_EQ(u8(row), c.row);
         EXPECT_EQ(static_cast<int16_t>(run(xfn::list_chosen_item)), c.stored < 0 ? 0 : c.stored);
     }
-    EXPECT_EQ(bytes(0x8013EE64 + 7 * 16, 8), (std::vector<uint8_t>{0, 0, 0, 60, 1, 64, 0, 156}));
+    EXPECT_EQ(bytes(us::expansion::ram::clip_windows + 7 * 16, 8), (std::vector<uint8_t>{0, 0, 0, 60, 1, 64, 0, 156}));
     support::FatalThrowScope fatal_throws;
     put_u16(field, 11);
     EXPECT_FATAL(run(xfn::restore_list_window), 1, "restore_list_window");

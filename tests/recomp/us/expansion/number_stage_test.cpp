@@ -8,13 +8,14 @@
 
 #include "expansion_test.hpp"
 #include "support/fatal.hpp"
+#include "us_common/addresses/expansion.hpp"
 
 namespace us_test {
 namespace {
 
 using strings = std::vector<std::string>;
 
-constexpr uint32_t number = 0x8057FBE0, shown = 0x8057FBE2;
+constexpr uint32_t number = us::expansion::ram::number.addr, shown = us::expansion::ram::number_shown.addr;
 // Flag-A words by column (hundreds, tens, units): upward moves, then downward ones.
 constexpr uint32_t up_flags[] = {0x10000, 0x20000, 0x40000};
 constexpr uint32_t down_flags[] = {0x100000, 0x200000, 0x400000};
@@ -26,8 +27,8 @@ protected:
     NumberTest() {
         record_display_events();
         for (uint32_t i = 0; i < 3; i++) {
-            put_u32(0x80581CE8 + 4 * i, up_flags[i]);
-            put_u32(0x80581CF4 + 4 * i, down_flags[i]);
+            put_u32(us::expansion::ram::digit_up_flags.addr + 4 * i, up_flags[i]);
+            put_u32(us::expansion::ram::digit_down_flags.addr + 4 * i, down_flags[i]);
         }
         events.add(fn::init_element_style7, "wheel digit", 6);
         events.add(fn::set_element_flag_400, "flag 400", 2);
@@ -50,7 +51,7 @@ TEST_F(NumberTest, EntryRestoresTheNumberAndSetsTheClipWindow) {
         EXPECT_EQ(s16(number), c.number);
         EXPECT_EQ(s16(shown), -1);
     }
-    const uint32_t entry7 = 0x8013EE64 + 7 * 16;
+    const uint32_t entry7 = us::expansion::ram::clip_windows + 7 * 16;
     EXPECT_EQ(bytes(entry7, 8), (std::vector<uint8_t>{0, 0, 0, 95, 1, 64, 0, 119}));
 }
 
@@ -155,8 +156,8 @@ TEST_F(NumberTest, WheelsRollByColumnAndRow) {
 TEST_F(NumberTest, WheelSpritesShowAndPlaceTheirDigit) {
     put_u16(number, 184);
     wheel(5);
-    put_u16(0x80581B2C + 4 * 5, 40);
-    put_u16(0x80581B2C + 4 * 5 + 2, 100);
+    put_u16(us::expansion::ram::wheel_positions + 4 * 5, 40);
+    put_u16(us::expansion::ram::wheel_positions + 4 * 5 + 2, 100);
     run(xfn::show_wheel_digit, sprite, motion);
     run(xfn::place_wheel_sprite, sprite, motion);
     EXPECT_EQ(events.take(),
@@ -167,7 +168,7 @@ TEST_F(NumberTest, WheelSpritesShowAndPlaceTheirDigit) {
 
 TEST_F(NumberTest, TextAndMarkFollowTheNumber) {
     const std::string update = "update(0x80150000,0x80151000)";
-    put_bytes(0x8057FD60, std::string("\x10\x20\x30", 3));
+    put_bytes(us::expansion::ram::number_character_bases.addr, std::string("\x10\x20\x30", 3));
     struct Case {
         int16_t number;
         int mark;
@@ -181,7 +182,7 @@ TEST_F(NumberTest, TextAndMarkFollowTheNumber) {
                   (strings{"image(0x80150000,112," + std::to_string(c.mark) + ")", update}));
         EXPECT_EQ(step(xfn::number_text_step, 0),
                   (strings{"element(0x80160000,168,26,5,0x8057FD6C)", "layer(0x80160000,4)", update}));
-        EXPECT_EQ(bytes(0x8057FD6C, 3), c.text);
+        EXPECT_EQ(bytes(us::expansion::ram::number_text.addr, 3), c.text);
         EXPECT_EQ(s16(shown), c.number);
         EXPECT_EQ(step(xfn::number_text_step, 0), (strings{update})) << "drawn once";
     }

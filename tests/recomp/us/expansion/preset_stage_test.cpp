@@ -10,13 +10,17 @@
 
 #include "expansion_test.hpp"
 #include "support/fatal.hpp"
+#include "us_common/addresses/expansion.hpp"
+#include "us_common/addresses/scene3d.hpp"
 
 namespace us_test {
 namespace {
 
 using strings = std::vector<std::string>;
 
-constexpr uint32_t cursor = 0x8057FBB0, view = 0x8057FBB1, order = 0x805826C0, shown = 0x805826C6, level = 0x805826CC;
+constexpr uint32_t cursor = us::expansion::ram::preset_cursor.addr, view = us::expansion::ram::preset_view.addr,
+                   order = us::expansion::ram::preset_order.addr, shown = us::expansion::ram::preset_shown_values.addr,
+                   level = us::expansion::ram::preset_shown_level.addr;
 
 class PresetTest : public StageTest {
 protected:
@@ -61,14 +65,14 @@ TEST_F(PresetTest, DealIsAPermutationWhateverTheDraws) {
 TEST_F(PresetTest, ImagesAndValuesFollowTheEntryAndTheOrder) {
     put_u16(draft + 0x00, 2);
     deal({4, 0, 5, 1, 3, 2});
-    put_u16(0x805816D4 + 4 * 3, 100);
-    put_u16(0x805816D4 + 4 * 3 + 2, 60);
-    put_u32(0x804EE6DC + 24 * 2 + 4 * 1, 0x804F1234);
+    put_u16(us::expansion::ram::preset_image_positions + 4 * 3, 100);
+    put_u16(us::expansion::ram::preset_image_positions + 4 * 3 + 2, 60);
+    put_u32(us::expansion::ram::preset_images + 24 * 2 + 4 * 1, 0x804F1234);
     put_u16(motion + 0x20, 3);
     run(xfn::show_preset_image, sprite, motion);
     EXPECT_EQ(events.take(), (strings{"element(0x80160000,106,60,6,0x804F1234)"}));
 
-    const uint32_t record = 0x804EE934 + 15 * (6 * 2 + 5); // entry 2, preset order[2] = 5
+    const uint32_t record = us::expansion::ram::preset_values + 15 * (6 * 2 + 5); // entry 2, preset order[2] = 5
     for (uint32_t i = 0; i < 13; i++) {
         put_u8(record + i, static_cast<uint8_t>(20 + i));
     }
@@ -103,11 +107,11 @@ TEST_F(PresetTest, ModelPlacedAndApplied) {
         put_u8(shown + i, static_cast<uint8_t>(1 + i));
     }
     run(xfn::apply_preset_to_model);
-    EXPECT_EQ(f32(0x801A305C + 0x50), -10.0f);
-    EXPECT_EQ(f32(0x801A305C + 0x54), -8.0f);
-    EXPECT_EQ(f32(0x801A305C + 0x58), 130.0f);
-    EXPECT_EQ(f32(0x801A305C + 0x64), -1.0f);
-    EXPECT_EQ(u32(0x800A0814) & 1, 1u);
+    EXPECT_EQ(f32(us::scene3d::ram::model_instances + 0x50), -10.0f);
+    EXPECT_EQ(f32(us::scene3d::ram::model_instances + 0x54), -8.0f);
+    EXPECT_EQ(f32(us::scene3d::ram::model_instances + 0x58), 130.0f);
+    EXPECT_EQ(f32(us::scene3d::ram::model_instances + 0x64), -1.0f);
+    EXPECT_EQ(u32(us::scene3d::ram::shadow_hide_word.addr) & 1, 1u);
     EXPECT_EQ(events.take(), (strings{"channel(0,0,1,3,5,2,4,6)", "channel(0,1,1,3,5,2,4,6)",
                                       "callback(0x801A305C,0x8057FB70)", "appearance(0x801A305C,106,0,0xC0000000)"}));
 }
@@ -135,8 +139,8 @@ TEST_F(PresetTest, CursorAndViewHandlers) {
         EXPECT_EQ(events.take(), c.log);
     }
     const std::string update = "update(0x80150000,0x80151000)";
-    put_u16(0x80581708 + 8, 70);
-    put_u16(0x80581708 + 10, 90);
+    put_u16(us::expansion::ram::preset_cursor_positions + 8, 70);
+    put_u16(us::expansion::ram::preset_cursor_positions + 10, 90);
     put_u8(cursor, 2);
     EXPECT_EQ(step(xfn::preset_cursor_step, 0x100), (strings{"place(0x80150000,70,90)", update}));
     EXPECT_EQ(step(xfn::preset_cursor_step, 0x200), (strings{update}));
@@ -183,12 +187,12 @@ TEST_F(PresetTest, FoldedComparisonMapsBothTextsUpToTheFirstLength) {
         SCOPED_TRACE(c.what);
         put_bytes(0x80300000, c.first + "\xFF\x11");
         put_bytes(0x80300100, c.second + "\xFF\x11");
-        put_bytes(0x804EDF60, c.from + "\xFF");
-        put_bytes(0x804EDF40, c.to);
+        put_bytes(us::expansion::ram::substitution_from, c.from + "\xFF");
+        put_bytes(us::expansion::ram::substitution_to, c.to);
         EXPECT_EQ(static_cast<int32_t>(run(xfn::compare_texts_folded, 0x80300000u, 0x80300100u)), c.result);
     }
     support::FatalThrowScope fatal_throws;
-    put_bytes(0x804EDF60, std::string(32, 'q'));
+    put_bytes(us::expansion::ram::substitution_from, std::string(32, 'q'));
     EXPECT_FATAL(run(xfn::compare_texts_folded, 0x80300000u, 0x80300100u), 1, "compare_texts_folded");
 }
 

@@ -7,14 +7,18 @@
 
 #include "expansion_test.hpp"
 #include "support/fatal.hpp"
+#include "us_common/addresses/expansion.hpp"
+#include "us_common/addresses/frontend.hpp"
+#include "us_common/created_player.hpp"
 
 namespace us_test {
 namespace {
 
 using strings = std::vector<std::string>;
 
-constexpr uint32_t cursor = 0x80583DB0, answer = 0x80583DB1, mode = 0x80583DB2, used = 0x80584430;
-constexpr uint32_t record = 0x8012B718;
+constexpr uint32_t cursor = us::expansion::ram::slot_cursor.addr, answer = us::expansion::ram::slot_answer.addr,
+                   mode = us::expansion::ram::slot_mode.addr, used = us::expansion::ram::slot_used.addr;
+constexpr uint32_t record = us::created_player_record_addr;
 
 enum code : uint32_t { A = 0, B = 1, up = 2, down = 3, left = 4, right = 5, none = 6 };
 
@@ -25,7 +29,7 @@ protected:
         const recomp::fn_addr inputs[7] = {xfn::slot_input_a, xfn::slot_input_b, xfn::slot_input_up, xfn::slot_input_down,
                                            xfn::answer_yes,   xfn::answer_no,    xfn::slot_input_none};
         for (uint32_t i = 0; i < 7; i++) {
-            put_u32(0x805843E4 + 4 * i, inputs[i].vram);
+            put_u32(us::expansion::ram::slot_input_table.addr + 4 * i, inputs[i].vram);
         }
         const recomp::fn_addr by_mode[4][3] = {
             {xfn::pick_slot_item, xfn::ask_clear_slot, xfn::confirm_clear_slot},
@@ -34,7 +38,7 @@ protected:
             {xfn::slot_cursor_down_main, xfn::slot_cursor_down_clear, xfn::slot_ignore_down}};
         for (uint32_t k = 0; k < 4; k++) {
             for (uint32_t m = 0; m < 3; m++) {
-                put_u32(0x80584400 + 12 * k + 4 * m, by_mode[k][m].vram);
+                put_u32(us::expansion::ram::slot_mode_tables + 12 * k + 4 * m, by_mode[k][m].vram);
             }
         }
         events.add(fn::map_pad_to_menu_code6, "menu", 0).does([this](uint8_t*, recomp_context* ctx) { ctx->r2 = code_; });
@@ -127,15 +131,15 @@ TEST_F(SlotTest, HiddenButtonMakesARandomPlayerInAnyMode) {
     for (uint8_t m = 0; m < 3; m++) {
         SCOPED_TRACE(int(m));
         state(m, 1, 1, 1, 0);
-        put_u16(0x8012BEFA, 0);
+        put_u16(us::frontend::ram::hub_entry_kind.addr, 0);
         frame(m == 2 ? left : none, 0x0001);
         std::vector<std::string> expected = {"random player", "sound(36)", "exit(1)"};
         if (m == 2) {
             expected.push_back("sound 311"); // the menu input of the frame is still handled
         }
         EXPECT_EQ(events.take(), expected);
-        EXPECT_EQ(u8(0x8012BF70), 1);
-        EXPECT_EQ(u16(0x8012BEFA), 2);
+        EXPECT_EQ(u8(us::expansion::ram::chosen_slot.addr), 1);
+        EXPECT_EQ(u16(us::frontend::ram::hub_entry_kind.addr), 2);
     }
     state(0, 0, 1, 1, 0);
     frame(none, 0x8000 | 0x1000);
@@ -158,21 +162,21 @@ TEST_F(SlotTest, PickingEndsTheScreen) {
         SCOPED_TRACE(c.what);
         state(0, 0, 1, c.used_0, 0);
         paks_ = c.paks;
-        put_u8(0x8012BF70, 0);
-        put_u16(0x8012BEFA, 0);
+        put_u8(us::expansion::ram::chosen_slot.addr, 0);
+        put_u16(us::frontend::ram::hub_entry_kind.addr, 0);
         if (c.used_0) {
             run(xfn::load_picked_slot);
             EXPECT_EQ(events.take(), (strings{"load(0)", "next(0xC0821140)"}));
-            EXPECT_EQ(u16(0x8012BEFA), 3);
+            EXPECT_EQ(u16(us::frontend::ram::hub_entry_kind.addr), 3);
         }
         run(xfn::finish_slot_pick);
         EXPECT_EQ(events.take(), c.finish);
     }
     put_u8(used, 1);
-    put_u16(0x80148094, 0x4000);
+    put_u16(us::frontend::ram::pressed_buttons, 0x4000);
     run(xfn::wait_slot_message_a);
     EXPECT_TRUE(events.take().empty());
-    put_u16(0x80148094, 0x8000);
+    put_u16(us::frontend::ram::pressed_buttons, 0x8000);
     run(xfn::wait_slot_message_a);
     EXPECT_EQ(events.take(), (strings{"sound 310", "exit(1)"}));
 }
@@ -190,15 +194,15 @@ TEST_F(SlotTest, OpeningReadsBothSlotsAndBuildsTheirTexts) {
         fill_rdram(record, 0, 2018);
     });
     events.take();
-    put_u8(0x8012BF71, 9);
-    put_u8(0x8012BF72, 9);
+    put_u8(us::expansion::ram::career_flag_a.addr, 9);
+    put_u8(us::expansion::ram::career_flag_b.addr, 9);
     run(xfn::open_slot_screen);
     EXPECT_EQ(events.take(), (strings{"files a", "files b", "side 0", "screen reset(0)", "repeat(3840,18,4)",
                                       "used mask(3)", "grid(0x80583DB4,3)", "next(0x80583374)"}));
-    EXPECT_EQ(u8(0x8012BF71), 0);
-    EXPECT_EQ(u8(0x8012BF72), 0);
-    EXPECT_EQ(u32(0x805853F8), 0x80584432u);
-    EXPECT_EQ(u32(0x805853FC), 0x80584C14u);
+    EXPECT_EQ(u8(us::expansion::ram::career_flag_a.addr), 0);
+    EXPECT_EQ(u8(us::expansion::ram::career_flag_b.addr), 0);
+    EXPECT_EQ(u32(us::expansion::ram::slot_copy_pointers.addr), us::expansion::ram::slot_copy_0);
+    EXPECT_EQ(u32(0x805853FC), us::expansion::ram::slot_copy_1);
     EXPECT_EQ(bytes(cursor, 3), (std::vector<uint8_t>{0, 1, 0}));
     EXPECT_EQ(bytes(used, 2), (std::vector<uint8_t>{0, 1}));
 
@@ -210,23 +214,24 @@ TEST_F(SlotTest, OpeningReadsBothSlotsAndBuildsTheirTexts) {
         put_u16(record + 2018 - 2, static_cast<uint16_t>(ctx->r4 + 0x700));
         events.log.push_back("load(" + std::to_string(ctx->r4) + ")");
     });
-    fill_rdram(0x80584432, 0xEE, 2 * 2018);
+    fill_rdram(us::expansion::ram::slot_copy_0, 0xEE, 2 * 2018);
     run(xfn::load_slot0_copy);
     run(xfn::load_slot1_copy);
     EXPECT_EQ(events.take(), (strings{"clear", "next(0x80583464)", "clear", "load(1)", "next(0x80583554)"}));
-    EXPECT_EQ(bytes(0x80584432, 2018), std::vector<uint8_t>(2018, 0));
-    EXPECT_EQ(bytes(0x80584C14, 2), (std::vector<uint8_t>{0x41, 'N'}));
-    EXPECT_EQ(bytes(0x80584C14 + 2016, 2), (std::vector<uint8_t>{0x07, 0x01}));
+    EXPECT_EQ(bytes(us::expansion::ram::slot_copy_0, 2018), std::vector<uint8_t>(2018, 0));
+    EXPECT_EQ(bytes(us::expansion::ram::slot_copy_1, 2), (std::vector<uint8_t>{0x41, 'N'}));
+    EXPECT_EQ(bytes(us::expansion::ram::slot_copy_1 + 2016, 2), (std::vector<uint8_t>{0x07, 0x01}));
 
     run(xfn::build_slot_screen);
     EXPECT_EQ(events.take(), (strings{"sprites(0x80584374)", "wait(0x80583688,5)"}));
-    EXPECT_EQ(bytes(0x80585400 + 10, 10), (std::vector<uint8_t>{'N', 'A', 'M', 'E', 'O', 'N', 'E', '!', 255, 17}));
-    EXPECT_EQ(bytes(0x80585414 + 14, 14),
+    EXPECT_EQ(bytes(us::expansion::ram::slot_text_1 + 10, 10),
+              (std::vector<uint8_t>{'N', 'A', 'M', 'E', 'O', 'N', 'E', '!', 255, 17}));
+    EXPECT_EQ(bytes(us::expansion::ram::slot_text_2 + 14, 14),
               (std::vector<uint8_t>{'S', 'E', 'C', 'O', 'N', 'D', ' ', 'T', 'E', 'X', 'T', '!', 255, 17}));
-    EXPECT_EQ(bytes(0x80585400, 10), (std::vector<uint8_t>{0, 0, 0, 0, 0, 0, 0, 0, 255, 17}));
+    EXPECT_EQ(bytes(us::expansion::ram::slot_text_1, 10), (std::vector<uint8_t>{0, 0, 0, 0, 0, 0, 0, 0, 255, 17}));
 
     for (const uint8_t intro : {0, 1}) {
-        put_u8(0x8012BF73, intro);
+        put_u8(us::expansion::ram::start_intro_flag.addr, intro);
         run(xfn::start_slot_screen);
         strings expected = {"entry(0x805836C4,40)"};
         if (intro == 1) {

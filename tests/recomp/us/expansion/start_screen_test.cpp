@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "expansion_test.hpp"
+#include "us_common/addresses/expansion.hpp"
+#include "us_common/addresses/frontend.hpp"
 
 namespace us_test {
 namespace {
@@ -37,11 +39,11 @@ TEST_F(StartScreenTest, StepChainAndItsFrameCounts) {
     events.add(fn::create_sprite_task, "sprites", 1);
     events.add(xfn::request_mode_sound, "mode sound", 1);
     events.add(fn::end_current_task, "end");
-    put_u16(0x8013085C, 0x1234);
+    put_u16(us::frontend::ram::fe_stage.addr, 0x1234);
     run(xfn::start_screen_entry);
     run(xfn::start_screen_setup);
-    EXPECT_EQ(u8(0x8012BF73), 1);
-    EXPECT_EQ(u16(0x8013085C), 0);
+    EXPECT_EQ(u8(us::expansion::ram::start_intro_flag.addr), 1);
+    EXPECT_EQ(u16(us::frontend::ram::fe_stage.addr), 0);
     run(xfn::start_screen_begin);
     run(xfn::start_screen_delayed_sound);
     EXPECT_EQ(events.take(),
@@ -74,8 +76,8 @@ TEST_F(StartScreenTest, InputRule) {
     };
     for (const input_case& c : cases) {
         SCOPED_TRACE(c.what);
-        put_u8(0x8012BF73, c.intro);
-        put_u16(0x8013DF40, c.held_2);
+        put_u8(us::expansion::ram::start_intro_flag.addr, c.intro);
+        put_u16(us::frontend::ram::first_pad_pressed.addr, c.held_2);
         put_u16(0x8013DF42, c.pressed_2);
         put_u16(0x8013DF38, c.pressed_1);
         run(xfn::start_screen_frame);
@@ -92,16 +94,16 @@ TEST_F(StartScreenTest, SpriteRoutinesReadTheirIndexTables) {
     events.add(fn::set_fe_stage, "side", 1);
     constexpr uint32_t sprite = 0x80150000, motion = 0x80151000;
     for (uint32_t i = 0; i < 8; i++) {
-        put_u8(0x8058243C + i, static_cast<uint8_t>(0x10 + i));
-        put_u8(0x805824AC + i, static_cast<uint8_t>(0x20 + i));
-        put_u8(0x805824B4 + i, static_cast<uint8_t>(0x30 + i));
-        put_u16(0x805824E4 + 2 * i, static_cast<uint16_t>(i % 2 ? -1 : 1));
+        put_u8(us::expansion::ram::start_palette_codes.addr + i, static_cast<uint8_t>(0x10 + i));
+        put_u8(us::expansion::ram::start_image_entries.addr + i, static_cast<uint8_t>(0x20 + i));
+        put_u8(us::expansion::ram::start_image_palettes.addr + i, static_cast<uint8_t>(0x30 + i));
+        put_u16(us::expansion::ram::start_sides.addr + 2 * i, static_cast<uint16_t>(i % 2 ? -1 : 1));
     }
     for (uint32_t i = 0; i < 5; i++) { // the two position tables hold five entries each
-        put_u16(0x805824BC + 4 * i, static_cast<uint16_t>(100 + i));
-        put_u16(0x805824BC + 4 * i + 2, static_cast<uint16_t>(-50 - int(i)));
-        put_u16(0x805824D0 + 4 * i, static_cast<uint16_t>(200 + i));
-        put_u16(0x805824D0 + 4 * i + 2, static_cast<uint16_t>(300 + i));
+        put_u16(us::expansion::ram::start_positions + 4 * i, static_cast<uint16_t>(100 + i));
+        put_u16(us::expansion::ram::start_positions + 4 * i + 2, static_cast<uint16_t>(-50 - int(i)));
+        put_u16(us::expansion::ram::start_origins + 4 * i, static_cast<uint16_t>(200 + i));
+        put_u16(us::expansion::ram::start_origins + 4 * i + 2, static_cast<uint16_t>(300 + i));
     }
     struct index_case {
         uint16_t index;
@@ -124,9 +126,9 @@ TEST_F(StartScreenTest, SpriteRoutinesReadTheirIndexTables) {
         EXPECT_EQ(events.take(), c.events);
         EXPECT_EQ(run<uint32_t>(xfn::is_start_sprite_4, sprite, motion), c.is_4);
     }
-    put_u8(0x8012BF73, 1);
+    put_u8(us::expansion::ram::start_intro_flag.addr, 1);
     run(xfn::clear_start_intro_flag, sprite, motion);
-    EXPECT_EQ(u8(0x8012BF73), 0);
+    EXPECT_EQ(u8(us::expansion::ram::start_intro_flag.addr), 0);
 }
 
 TEST_F(StartScreenTest, NumberTextGoesToSlot47) {

@@ -10,13 +10,16 @@
 
 #include "expansion_test.hpp"
 #include "support/fatal.hpp"
+#include "us_common/addresses/expansion.hpp"
+#include "us_common/addresses/scene3d.hpp"
 
 namespace us_test {
 namespace {
 
 using strings = std::vector<std::string>;
 
-constexpr uint32_t answer = 0x8057FC00, view = 0x8057FC01, instance = 0x801A305C;
+constexpr uint32_t answer = us::expansion::ram::summary_answer.addr, view = us::expansion::ram::summary_view.addr,
+                   instance = us::scene3d::ram::model_instances;
 
 std::string hex(float f) {
     char b[16];
@@ -155,15 +158,15 @@ TEST_F(SummaryTest, PageShowsTheDraft) {
     const std::string layer = "layer(0x80160000,4)";
     put_u8(draft + 0x01, 9);
     put_u16(draft + 0x02, 3);
-    put_u8(0x80580870 + 6, 40);
-    put_u8(0x80580870 + 7, 41);
-    put_u8(0x80580898 + 6, 32);
-    put_u8(0x80580898 + 7, 0xD0);
+    put_u8(us::expansion::ram::picker_images + 6, 40);
+    put_u8(us::expansion::ram::picker_images + 7, 41);
+    put_u8(us::expansion::ram::picker_palettes + 6, 32);
+    put_u8(us::expansion::ram::picker_palettes + 7, 0xD0);
     put_u16(draft + 0x2C, 4);
-    put_u32(0x804E8320 + 16, 0x804E9000);
+    put_u32(us::expansion::ram::list_large_images.addr + 16, 0x804E9000);
     put_u16(draft + 0x2E, 187);
     put_u16(draft + 0x30, 2);
-    put_bytes(0x8057FD60, std::string("\x10\x20\x30", 3));
+    put_bytes(us::expansion::ram::number_character_bases.addr, std::string("\x10\x20\x30", 3));
     struct Case {
         recomp::fn_addr routine;
         strings log;
@@ -181,7 +184,7 @@ TEST_F(SummaryTest, PageShowsTheDraft) {
         run(c.routine, sprite, motion);
         EXPECT_EQ(events.take(), c.log);
     }
-    EXPECT_EQ(bytes(0x8057FD6C, 3), (std::vector<uint8_t>{0x11, 0x28, 0x37}));
+    EXPECT_EQ(bytes(us::expansion::ram::number_text.addr, 3), (std::vector<uint8_t>{0x11, 0x28, 0x37}));
     put_u16(draft + 0x30, 0);
     run(xfn::show_summary_choice, sprite, motion);
     EXPECT_EQ(events.take(), (strings{"element(0x80160000,50,150,6,0x8057FD8C)", layer}));
@@ -205,8 +208,8 @@ TEST_F(SummaryTest, PageShowsTheDraft) {
 
 TEST_F(SummaryTest, CursorHiddenUntilAnAnswerIsChosen) {
     const std::string update = "update(0x80150000,0x80151000)";
-    put_u16(0x80581F08 + 4, 120);
-    put_u16(0x80581F08 + 6, 180);
+    put_u16(us::expansion::ram::summary_cursor_positions + 4, 120);
+    put_u16(us::expansion::ram::summary_cursor_positions + 6, 180);
     answer_is(-1);
     EXPECT_EQ(step(xfn::summary_cursor_step, 0x1), (strings{"hide(0x80150000)", update}));
     answer_is(1);

@@ -9,6 +9,9 @@
 
 #include "expansion_test.hpp"
 #include "support/fatal.hpp"
+#include "us_common/addresses/expansion.hpp"
+#include "us_common/addresses/frontend.hpp"
+#include "us_common/addresses/gfx2d.hpp"
 
 namespace us_test {
 namespace {
@@ -61,11 +64,11 @@ protected:
         }
         events.add(fn::request_sound_309, "sound 309");
         events.add(fn::set_menu_focus, "focus", 1).does([this](uint8_t*, recomp_context* ctx) {
-            put_u8(0x80130831, static_cast<uint8_t>(ctx->r4));
+            put_u8(us::frontend::ram::menu_level_1.addr, static_cast<uint8_t>(ctx->r4));
             events.log.push_back("focus(" + std::to_string(ctx->r4) + ")");
         });
-        put_u8(0x8007C770, blank);
-        put_u8(0x8007C728, second_blank);
+        put_u8(us::frontend::ram::name_blank_byte.addr, blank);
+        put_u8(us::gfx2d::ram::one_byte_blank.addr, second_blank);
         put_u32(descriptor, holder);
         put_u32(holder, grid_text);
         put_u8(descriptor + 9, 4);  // columns
@@ -315,19 +318,19 @@ TEST_F(TextTest, ButtonRowAndFocus) {
 TEST_F(TextTest, FrameStepStoresTheWorkBufferThenDispatchesByFocus) {
     for (const stage* s : {&t1, &t2}) {
         SCOPED_TRACE(s->name);
-        put_u32(xram::draft_pointer.addr, 0x80582638);
-        fill_rdram(0x80582638 + s->field, 'z', s->bytes);
+        put_u32(xram::draft_pointer.addr, us::expansion::ram::draft_record);
+        fill_rdram(us::expansion::ram::draft_record + s->field, 'z', s->bytes);
         text(*s, bytes_t(s->bytes, 'k'), 0);
         // Code 2 goes to dispatcher 2, which plays 311 and runs focus 3's handler: jump to accept.
         const recomp::fn_addr dispatch_2 = s == &t1 ? xfn::dispatch_text_input_2_t1 : xfn::dispatch_text_input_2_t2;
         put_u32(s->code_table + 4 * 2, dispatch_2.vram);
         put_u32(s->focus_tables + 24 * 2 + 4 * 3, s->jump.vram);
-        put_u8(0x80130831, 3);
+        put_u8(us::frontend::ram::menu_level_1.addr, 3);
         events.add(fn::map_pad_to_menu_code15, "menu", 1, 2);
-        put_u16(0x80148094, 0x0800);
+        put_u16(us::frontend::ram::pressed_buttons, 0x0800);
         run(s->frame, task, sprite);
         EXPECT_EQ(events.take(), (strings{"menu(2048)", "sound 311", "focus(0)"}));
-        EXPECT_EQ(bytes(0x80582638 + s->field, s->bytes), bytes_t(s->bytes, 'k'));
+        EXPECT_EQ(bytes(us::expansion::ram::draft_record + s->field, s->bytes), bytes_t(s->bytes, 'k'));
         EXPECT_EQ(button(*s), 1);
     }
 }
@@ -363,21 +366,22 @@ TEST_F(TextTest, EntryLoadsTheFieldAndItsBackup) {
     events.add(fn::create_sprite_task, "sprites", 1);
     events.add(xfn::enter_stage, "enter", 1);
     for (const stage* s : {&t1, &t2}) {
-        put_u32(xram::draft_pointer.addr, 0x80582638);
-        put_bytes(0x80582638 + s->field, std::string("\xF6\x01") + std::string(s->bytes - 2, 'm'));
-        put_u8(0x80130831, 3);
+        put_u32(xram::draft_pointer.addr, us::expansion::ram::draft_record);
+        put_bytes(us::expansion::ram::draft_record + s->field,
+                  std::string("\xF6\x01") + std::string(s->bytes - 2, 'm'));
+        put_u8(us::frontend::ram::menu_level_1.addr, 3);
         put_u16(s->text_cursor, 5);
         put_u16(s->grid_cursor, 7);
         put_u8(s->page_bytes + 2, 9);
         run(s->init, task, sprite);
-        EXPECT_EQ(u8(0x80130831), 0);
+        EXPECT_EQ(u8(us::frontend::ram::menu_level_1.addr), 0);
         EXPECT_EQ(button(*s), 3);
         EXPECT_EQ(s16(s->grid_cursor), 0);
         EXPECT_EQ(s16(s->text_cursor), 0);
         EXPECT_EQ(u8(s->page_bytes + 2), 0);
         EXPECT_EQ(u8(s->mask), 0xC0);
-        EXPECT_EQ(bytes(s->work, s->bytes), bytes(0x80582638 + s->field, s->bytes));
-        EXPECT_EQ(bytes(s->backup, s->bytes), bytes(0x80582638 + s->field, s->bytes));
+        EXPECT_EQ(bytes(s->work, s->bytes), bytes(us::expansion::ram::draft_record + s->field, s->bytes));
+        EXPECT_EQ(bytes(s->backup, s->bytes), bytes(us::expansion::ram::draft_record + s->field, s->bytes));
     }
 }
 
@@ -435,7 +439,7 @@ TEST_F(TextTest, SpritesFollowFocusButtonAndCursor) {
             set_button(*s, 3);
             put_u16(s->text_cursor, 3);
             put_u16(s->grid_cursor, 5); // column 1, row 1
-            put_u8(0x80130831, c.focus);
+            put_u8(us::frontend::ram::menu_level_1.addr, c.focus);
             put_u16(motion + 0x20, c.slot);
             EXPECT_EQ(step(s == &t1 ? c.t1_routine : c.t2_routine, c.flags), s == &t1 ? c.t1_events : c.t2_events) << s->name;
         }

@@ -8,13 +8,17 @@
 #include <vector>
 
 #include "expansion_test.hpp"
+#include "us_common/addresses/expansion.hpp"
+#include "us_common/addresses/scene3d.hpp"
 
 namespace us_test {
 namespace {
 
 using strings = std::vector<std::string>;
 
-constexpr uint32_t variant = 0x8057FB60, depth_scale = 0x8057FB64, team_bytes = 0x800803D4;
+constexpr uint32_t variant = us::expansion::ram::variant.addr,
+                   depth_scale = us::expansion::ram::variant_depth_scale.addr,
+                   team_bytes = us::scene3d::ram::special_team_offsets;
 
 class VariantTest : public StageTest {
 protected:

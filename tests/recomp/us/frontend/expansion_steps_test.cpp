@@ -8,6 +8,7 @@
 
 #include "frontend_test.hpp"
 #include "support/call_log.hpp"
+#include "us_common/addresses/expansion.hpp"
 
 namespace {
 
@@ -112,10 +113,14 @@ TEST_F(ExpansionSteps, EnterStepsSetTheirStylesAndHandOverTheirScreen) {
         uint32_t in, out, entry, data_word;
     };
     const Case cases[] = {
-        {fn::step_expansion_enter_a, 1, 1, 0x8057F7DC, 0x801E5420}, {fn::step_expansion_enter_b, 1, 1, 0x8058324C, 0x801E5428},
-        {fn::step_expansion_enter_c, 1, 1, 0x804108E4, 0x801E5434}, {fn::step_expansion_enter_d, 5, 1, 0x80574FC4, 0x801E5448},
-        {fn::step_expansion_enter_e, 5, 1, 0x804B6C34, 0x801E5450}, {fn::step_expansion_enter_f, 5, 1, 0x804B6C68, 0x801E5458},
-        {fn::step_expansion_enter_g, 5, 1, 0x8041F970, 0x801E5460}, {fn::step_expansion_enter_h, 5, 1, 0x8041F9A4, 0x801E5468},
+        {fn::step_expansion_enter_a, 1, 1, us::expansion::fn::start_screen_entry.addr.vram, 0x801E5420},
+        {fn::step_expansion_enter_b, 1, 1, us::expansion::fn::open_slot_screen.addr.vram, 0x801E5428},
+        {fn::step_expansion_enter_c, 1, 1, us::expansion::fn::enter_career_screen.addr.vram, 0x801E5434},
+        {fn::step_expansion_enter_d, 5, 1, us::expansion::fn::start_creation_flow.addr.vram, 0x801E5448},
+        {fn::step_expansion_enter_e, 5, 1, us::expansion::fn::enter_match_menu_first.addr.vram, 0x801E5450},
+        {fn::step_expansion_enter_f, 5, 1, us::expansion::fn::enter_match_menu_again.addr.vram, 0x801E5458},
+        {fn::step_expansion_enter_g, 5, 1, us::expansion::fn::enter_match_day.addr.vram, 0x801E5460},
+        {fn::step_expansion_enter_h, 5, 1, us::expansion::fn::enter_match_day_after_match.addr.vram, 0x801E5468},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.step.name);

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "frontend_test.hpp"
+#include "us_common/gfx2d.hpp"
 
 namespace {
 
@@ -10,7 +11,7 @@ namespace fn = us_test::fn;
 namespace ram = us_test::ram;
 using us_test::FrontEndTest;
 
-constexpr uint32_t palette = 0x801465C8;
+constexpr uint32_t palette = ram::palette_cache_addr;
 constexpr uint32_t descriptions = 0x80300000;
 constexpr uint32_t strips = 0x80301000;
 

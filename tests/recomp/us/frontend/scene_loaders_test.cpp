@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "frontend_test.hpp"
+#include "us_common/addresses/frontend.hpp"
+#include "us_common/addresses/kernel.hpp"
+#include "us_common/addresses/screens.hpp"
 
 namespace {
 
@@ -112,12 +115,23 @@ TEST_F(SceneLoaders, VariantOverlaysRunTheirSetUpThenCopyTheVariantOverIt) {
         bool ends_task;
     };
     const Case cases[] = {
-        {fn::load_overlay_58, fn::apply_release_patches, {0x50B310, 0x802DA340, 0x2A0},
-         {{0x50B5B0, 0x802DA340, 0x1300}, {0x50C8B0, 0x802DA340, 0x14A0}}, true},
-        {fn::load_overlay_59, fn::run_variant_patches_s59, {0x50DD50, 0x803FA8B0, 0xF10},
-         {{0x50EC60, 0x803FA8B0, 0x3FE0}, {0x512C40, 0x803FA8B0, 0x4500}}, false},
-        {fn::load_overlay_60, fn::s60_init, {0x517140, 0x802DD400, 0x3B0},
-         {{0x5174F0, 0x802DD400, 0x7A0}, {0x517C90, 0x802DD400, 0x870}}, true},
+        {fn::load_overlay_58,
+         fn::apply_release_patches,
+         {0x50B310, 0x802DA340, 0x2A0},
+         {{0x50B5B0, 0x802DA340, 0x1300}, {0x50C8B0, 0x802DA340, 0x14A0}},
+         true},
+        {fn::load_overlay_59,
+         fn::run_variant_patches_s59,
+         {0x50DD50, fn::apply_variant_patches_s59.addr.vram, 0xF10},
+         {{0x50EC60, fn::apply_variant_patches_s59.addr.vram, 0x3FE0},
+          {0x512C40, fn::apply_variant_patches_s59.addr.vram, 0x4500}},
+         false},
+        {fn::load_overlay_60,
+         fn::s60_init,
+         {0x517140, us::screens::s60::fn::s60_table_fill.addr.vram, 0x3B0},
+         {{0x5174F0, us::screens::s60::fn::s60_table_fill.addr.vram, 0x7A0},
+          {0x517C90, us::screens::s60::fn::s60_table_fill.addr.vram, 0x870}},
+         true},
     };
     for (const Case& c : cases) {
         for (uint32_t variant = 0; variant < 4; variant++) {
@@ -159,20 +173,20 @@ TEST_F(SceneLoaders, LibraryOverlaysLoadOnceUnderTheirBits) {
     run(fn::load_overlay_19);
     run(fn::load_overlays_22_26);
     EXPECT_EQ(transfers, (std::vector<transfer>{{0x32F090, 0x803AC000, 0x379BE0 - 0x32F090},
-                                                {0x3AFF70, 0x8029BA00, 0x7E40},
-                                                {0x50DD50, 0x803FA8B0, 0xF10}}));
+                                                {0x3AFF70, fn::set_nav_flag_a.addr.vram, 0x7E40},
+                                                {0x50DD50, fn::apply_variant_patches_s59.addr.vram, 0xF10}}));
     EXPECT_EQ(setup_59.call_count(), 1u);
     EXPECT_EQ(u32(overlay_group_word), 0xCu);
-    EXPECT_EQ(u8(0x803F6B50), 0);
-    EXPECT_EQ(u8(0x802A3840 + 0x1F), 0);
+    EXPECT_EQ(u8(ram::team_screen_entered.addr), 0);
+    EXPECT_EQ(u8(ram::nav_flag_a.addr + 0x1F), 0);
 
     transfers.clear();
-    fill_rdram(0x80205190, untouched, 0x84);
+    fill_rdram(ram::code_unit_bits.addr, untouched, 0x84);
     run(fn::load_overlay_20);
     run(fn::load_overlay_20);
-    EXPECT_EQ(transfers, std::vector<transfer>(2, {0x328930, 0x80203440, 0x1D50}));
-    EXPECT_EQ(u8(0x80205190 + 0x7F), 0);
-    EXPECT_EQ(u8(0x80205190 + 0x80), untouched);
+    EXPECT_EQ(transfers, std::vector<transfer>(2, {0x328930, fn::data_code_records_equal.addr.vram, 0x1D50}));
+    EXPECT_EQ(u8(ram::code_unit_bits.addr + 0x7F), 0);
+    EXPECT_EQ(u8(ram::code_unit_bits.addr + 0x80), untouched);
 }
 
 TEST_F(SceneLoaders, GroupLoadersKeepOneGroupAndQueueTheirLoads) {
@@ -254,7 +268,7 @@ TEST_F(SceneLoaders, CombinedAndDeferredLoads) {
     put_u32(data_variant_word, 2u << 30);
     run(fn::load_overlays_58_60_59);
     EXPECT_EQ(spawned, (std::vector<spawn>{{fn::load_overlay_58.addr.vram, 1}, {fn::load_overlay_60.addr.vram, 2}}));
-    EXPECT_EQ(transfers, (std::vector<transfer>{{0x50DD50, 0x803FA8B0, 0xF10}}));
+    EXPECT_EQ(transfers, (std::vector<transfer>{{0x50DD50, fn::apply_variant_patches_s59.addr.vram, 0xF10}}));
     EXPECT_EQ(kernel_variants.call_count(), 1u);
 
     spawned.clear();
@@ -267,17 +281,28 @@ TEST_F(SceneLoaders, FileListHelpersQueueTheirListAndPassTheResultOn) {
     support::RoutineStub queue(fn::queue_file_list);
     queue.returns(0xFFFFFFFE);
     const std::pair<us::routine_id, uint32_t> cases[] = {
-        {fn::queue_frame_entry_79d48, 0x80079D48}, {fn::queue_frame_entry_1be488, 0x801BE488},
-        {fn::queue_frame_entry_1be490, 0x801BE490}, {fn::queue_frame_entry_1be498, 0x801BE498},
-        {fn::queue_frame_entry_1be4a0, 0x801BE4A0}, {fn::queue_frame_entry_1be4a8, 0x801BE4A8},
-        {fn::queue_frame_entry_1be4b0, 0x801BE4B0}, {fn::queue_frame_entry_1be4c0, 0x801BE4C0},
-        {fn::queue_frame_entry_1be4c8, 0x801BE4C8}, {fn::queue_frame_entry_1be4d0, 0x801BE4D0},
-        {fn::queue_frame_entry_1be4d8, 0x801BE4D8}, {fn::queue_frame_entry_1be4e0, 0x801BE4E0},
-        {fn::queue_frame_entry_1be4e8, 0x801BE4E8}, {fn::queue_frame_entry_1be4f0, 0x801BE4F0},
-        {fn::queue_frame_entry_1be4f8, 0x801BE4F8}, {fn::queue_frame_entry_1be500, 0x801BE500},
-        {fn::queue_frame_entry_1be508, 0x801BE508}, {fn::queue_frame_entry_1be510, 0x801BE510},
-        {fn::queue_frame_entry_1be518, 0x801BE518}, {fn::queue_frame_entry_1be520, 0x801BE520},
-        {fn::queue_frame_entry_1be528, 0x801BE528}, {fn::queue_frame_entry_1be530, 0x801BE530},
+        {fn::queue_frame_entry_79d48, ram::match_file_list_b},
+        {fn::queue_frame_entry_1be488, 0x801BE488},
+        {fn::queue_frame_entry_1be490, 0x801BE490},
+        {fn::queue_frame_entry_1be498, 0x801BE498},
+        {fn::queue_frame_entry_1be4a0, 0x801BE4A0},
+        {fn::queue_frame_entry_1be4a8, 0x801BE4A8},
+        {fn::queue_frame_entry_1be4b0, 0x801BE4B0},
+        {fn::queue_frame_entry_1be4c0, 0x801BE4C0},
+        {fn::queue_frame_entry_1be4c8, 0x801BE4C8},
+        {fn::queue_frame_entry_1be4d0, 0x801BE4D0},
+        {fn::queue_frame_entry_1be4d8, 0x801BE4D8},
+        {fn::queue_frame_entry_1be4e0, 0x801BE4E0},
+        {fn::queue_frame_entry_1be4e8, 0x801BE4E8},
+        {fn::queue_frame_entry_1be4f0, 0x801BE4F0},
+        {fn::queue_frame_entry_1be4f8, 0x801BE4F8},
+        {fn::queue_frame_entry_1be500, 0x801BE500},
+        {fn::queue_frame_entry_1be508, 0x801BE508},
+        {fn::queue_frame_entry_1be510, 0x801BE510},
+        {fn::queue_frame_entry_1be518, 0x801BE518},
+        {fn::queue_frame_entry_1be520, 0x801BE520},
+        {fn::queue_frame_entry_1be528, 0x801BE528},
+        {fn::queue_frame_entry_1be530, 0x801BE530},
     };
     for (size_t i = 0; i < std::size(cases); i++) {
         SCOPED_TRACE(testing::Message() << std::hex << cases[i].first);

@@ -12,6 +12,7 @@
 #include "support/call_log.hpp"
 #include "support/fatal.hpp"
 #include "support/routine_stub.hpp"
+#include "us_common/addresses/engine.hpp"
 #include "us_common/game_state.hpp"
 
 namespace {
@@ -457,7 +458,7 @@ TEST_F(SpriteScripts, RunawaySlotsAndIndexesPastTheirTablesEndNamingTheRoutine) 
     as_.emit(script_area, fn::cmd_set_layer_sorting, {1, 11});
     m().script(0) = script_area + 1;
     run(fn::cmd_set_layer_sorting, s_, m().addr());
-    EXPECT_EQ(u8(0x80142F58 + 1160 * 11 + 0x485), 1);
+    EXPECT_EQ(u8(ram::front_end_layer_lists + 1160 * 11 + 0x485), 1);
 }
 
 // With no clone made the clone commands still read all their operands and write nothing.

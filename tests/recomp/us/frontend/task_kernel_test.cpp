@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "frontend_test.hpp"
+#include "us_common/addresses/frontend.hpp"
 
 namespace {
 
@@ -344,12 +345,12 @@ TEST_F(TaskFrames, DeferredKillLeavesTheListTheFrameAfterItsLastChildEnds) {
 TEST_F(TaskFrames, ChildKillsThatFindNoChildChangeNothing) {
     const uint32_t a = run(fn::create_child_task, root_task, other_step);
     const uint32_t b = run(fn::create_child_task, root_task, other_step);
-    const std::vector<uint8_t> before = bytes(0x80079EB0, 16);
+    const std::vector<uint8_t> before = bytes(ram::fe_task_list_head.addr, 16);
     const std::vector<uint8_t> pool = bytes(root_task, us::ram::fe_task_pool.bytes);
     run(fn::kill_task_children, a); // the last task
     run(fn::kill_task_children, b); // its next task has the same depth
     EXPECT_EQ(bytes(root_task, us::ram::fe_task_pool.bytes), pool);
-    EXPECT_EQ(bytes(0x80079EB0, 16), before);
+    EXPECT_EQ(bytes(ram::fe_task_list_head.addr, 16), before);
 }
 
 // With 219 live tasks every way of making one gives 0 and leaves memory as it was.
@@ -361,7 +362,7 @@ TEST_F(TaskFrames, FullPoolCreatesNothing) {
     put_u32(ram::current_task.addr, task_address(7));
     const auto snapshot = [&] {
         std::vector<uint8_t> all = bytes(0x801E59E0, 0x801EF9E0 - 0x801E59E0); // pools, tasks, kernel words
-        const std::vector<uint8_t> globals = bytes(0x80079EB0, 16);
+        const std::vector<uint8_t> globals = bytes(ram::fe_task_list_head.addr, 16);
         const std::vector<uint8_t> sprites = bytes(us::ram::sprite_pool.addr, us::ram::sprite_pool.bytes);
         all.insert(all.end(), globals.begin(), globals.end());
         all.insert(all.end(), sprites.begin(), sprites.end());

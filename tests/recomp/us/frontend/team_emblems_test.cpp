@@ -5,6 +5,7 @@
 
 #include "frontend_test.hpp"
 #include "support/call_log.hpp"
+#include "us_common/addresses/frontend.hpp"
 
 namespace {
 
@@ -60,10 +61,9 @@ TEST_F(TeamEmblems, EmblemAndNumberSpritesTakeTheirImagesFromTheTables) {
 TEST_F(TeamEmblems, PresentationBytesOfBothSides) {
     put_u8(ram::team_emblem_indices + 9, 4);
     put_u8(ram::emblem_images + 4, 0x33);
-    fill_rdram(0x80130B51, 0xEE, 10);
+    fill_rdram(ram::presentation_bytes, 0xEE, 10);
     run(fn::set_team_presentation_bytes, uint8_t{emblem_team}, uint8_t{9});
-    EXPECT_EQ(bytes(0x80130B51, 10),
-              (std::vector<uint8_t>{0, 0, 10, 0x42, 10, 0x33, 10, 0x42, 10, 0x33}));
+    EXPECT_EQ(bytes(ram::presentation_bytes, 10), (std::vector<uint8_t>{0, 0, 10, 0x42, 10, 0x33, 10, 0x42, 10, 0x33}));
 }
 
 // Availability against a table of which controllers count for each players setting.

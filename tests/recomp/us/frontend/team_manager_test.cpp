@@ -7,6 +7,12 @@
 
 #include "frontend/navigation/navigation_test.hpp"
 #include "support/call_log.hpp"
+#include "us_common/addresses/frontend.hpp"
+#include "us_common/addresses/frontend_shared.hpp"
+#include "us_common/addresses/kernel.hpp"
+#include "us_common/match.hpp"
+#include "us_common/match_setup.hpp"
+#include "us_common/teams.hpp"
 
 namespace {
 
@@ -16,7 +22,7 @@ namespace ram = us_test::ram;
 constexpr uint32_t pair(uint32_t a, uint32_t b) { return a << 16 | b; }
 constexpr uint32_t none = 0xFFFFFFFF;
 constexpr uint32_t team1 = 0x801A92B4;
-constexpr uint32_t team0 = 0x801A80CC;
+constexpr uint32_t team0 = ram::team_records.addr;
 
 class TeamManager : public us_test::NavigationTest {
 protected:
@@ -146,20 +152,23 @@ protected:
         for (std::string& e : events) e = e.substr(0, e.find('@'));
         return events;
     }
-    std::map<uint32_t, std::string> names{{0x803BED54, "correct"}, {0x803BE2F8, "tired"}, {0x803BE6D8, "reserves"}, {0x803BF044, "keeper"}};
+    std::map<uint32_t, std::string> names{{fn::correct_wrong_line_players.addr.vram, "correct"},
+                                          {fn::substitute_tired_player.addr.vram, "tired"},
+                                          {fn::substitute_from_reserves.addr.vram, "reserves"},
+                                          {us::frontend::shared::fn::pick_order0_replacement.addr.vram, "keeper"}};
     std::map<uint32_t, uint32_t> answers;
     uint32_t left = 2;
 };
 
 TEST_F(Substitution, RoutinesAreAskedInTheirOrderInABreakAndBeforeAMatch) {
     in_match.returns(1);
-    answers[0x803BE2F8] = pair(4, 15);
+    answers[fn::substitute_tired_player.addr.vram] = pair(4, 15);
     EXPECT_EQ(substitute(), (std::vector<std::string>{"repair", "left", "correct", "tired", "filter", "push", "move_to_first_choice"}));
     EXPECT_EQ(u32(manager + 0x28), pair(4, 15));
     EXPECT_EQ(u16(ram::strategy_squad_size.addr), 22);
 
     left = 0;
-    answers[0x803BF044] = pair(0, 3);
+    answers[us::frontend::shared::fn::pick_order0_replacement.addr.vram] = pair(0, 3);
     EXPECT_EQ(substitute(), (std::vector<std::string>{"repair", "left", "filter", "keeper", "push", "move_to_first_choice"}));
 
     // With substitutions left but nothing found, the team's stored pair is taken when asked for.
@@ -172,7 +181,7 @@ TEST_F(Substitution, RoutinesAreAskedInTheirOrderInABreakAndBeforeAMatch) {
     EXPECT_EQ(u32(team1 + 0xEA4), 0x2000000u);
 
     in_match.returns(0);
-    answers[0x803BF044] = pair(0, 3);
+    answers[us::frontend::shared::fn::pick_order0_replacement.addr.vram] = pair(0, 3);
     EXPECT_EQ(substitute(), (std::vector<std::string>{"return_one", "reserves", "keeper", "push", "move_to_first_choice"}));
     put_u8(ram::settings_block, 8);
     EXPECT_EQ(substitute(), (std::vector<std::string>{"return_one", "keeper", "push", "move_to_first_choice"}));
@@ -216,8 +225,8 @@ TEST_F(MatchState, RestoreMatchTimesByPeriodAndMode) {
 
 TEST_F(MatchState, RestoreMatchStateRebuildsTheSuspendedMatch) {
     constexpr uint32_t match_record = 0x80600000;
-    put_u32(0x8007D010, match_record);
-    fill_rdram(0x800C428C, 0xAA, 0x110);
+    put_u32(ram::ball_pointer.addr, match_record);
+    fill_rdram(ram::ball_addr, 0xAA, 0x110);
     put_u8(rec + 1, 11);
     put_u8(rec + 2, 3);
     put_u8(rec + 8, 1);
@@ -232,9 +241,9 @@ TEST_F(MatchState, RestoreMatchStateRebuildsTheSuspendedMatch) {
     put_bytes(rec + 0x158, std::string("\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0A", 10));
     put_u16(team0 + 0x0E, 9);
     run(fn::restore_match_state, rec, uint8_t{1});
-    EXPECT_EQ(bytes(0x800C428C, 0x110), std::vector<uint8_t>(0x110, 0));
-    EXPECT_EQ(u8(0x800A0860), 11);
-    EXPECT_EQ(u8(0x800A0910), 3);
+    EXPECT_EQ(bytes(ram::ball_addr, 0x110), std::vector<uint8_t>(0x110, 0));
+    EXPECT_EQ(u8(ram::match_scene_mode.addr), 11);
+    EXPECT_EQ(u8(ram::match_period.addr), 3);
     EXPECT_EQ(ranges.call_count(), 1u);
     EXPECT_EQ(u32(match_record + 0xA8), team0);
     EXPECT_EQ(static_cast<int16_t>(u16(match_record + 0xD6)), 495 - 45);
@@ -244,7 +253,7 @@ TEST_F(MatchState, RestoreMatchStateRebuildsTheSuspendedMatch) {
     EXPECT_EQ(u16(team1 + 0x0C), 4);
     EXPECT_EQ(u32(team0 + 0xEA8), 0x0200u);
     EXPECT_EQ(u32(team1 + 0xEA8), 0x0011u) << "scene 11 with byte 8 = 1 marks team 1";
-    EXPECT_EQ(u8(0x8013086B), 1);
+    EXPECT_EQ(u8(ram::second_colour_bytes), 1);
     EXPECT_EQ(u8(0x8013086C), 0);
     EXPECT_EQ(u8(team0 + 0x0A), 120);
     EXPECT_EQ(u8(team1 + 0x0A), 77);
@@ -260,9 +269,10 @@ TEST_F(MatchState, ResumeRecordAndLineUpLookup) {
     std::vector<uint8_t> want(32, 0x33);
     for (uint32_t n : {0x06u, 0x0Au}) want[n] = 1;
     for (uint32_t n : {0x00u, 0x0Bu, 0x0Cu, 0x0Du, 0x10u}) want[n] = 0;
-    EXPECT_EQ(bytes(0x80131070, 32), want);
+    EXPECT_EQ(bytes(ram::match_setup_copy_addr, 32), want);
 
-    for (uint32_t i = 0; i < 22; i++) put_u8(0x8007D020 + 22 + i, static_cast<uint8_t>(40 + i));
+    for (uint32_t i = 0; i < 22; i++)
+        put_u8(ram::default_squad_order + 22 + i, static_cast<uint8_t>(40 + i));
     EXPECT_EQ(run(fn::find_in_lineup_list, uint8_t{1}, uint8_t{45}), 5u);
     EXPECT_EQ(run(fn::find_in_lineup_list, uint8_t{1}, uint8_t{61}), 21u);
     EXPECT_EQ(run(fn::find_in_lineup_list, uint8_t{1}, uint8_t{62}), 0u) << "absent";

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "frontend_test.hpp"
+#include "us_common/addresses/scene3d.hpp"
 #include "us_common/teams.hpp"
 
 namespace {
@@ -11,9 +12,9 @@ namespace fn = us_test::fn;
 namespace ram = us_test::ram;
 using us_test::FrontEndTest;
 
-constexpr uint32_t team0 = 0x801A80CC, team1 = 0x801A92B4;
+constexpr uint32_t team0 = ram::team_records.addr, team1 = 0x801A92B4;
 constexpr uint32_t flags0 = team0 + 0xEA8, flags1 = team1 + 0xEA8;
-constexpr uint32_t instance = 0x801A305C;
+constexpr uint32_t instance = ram::model_instances;
 
 class TeamModels : public FrontEndTest {
 protected:

@@ -9,13 +9,20 @@
 #include "addresses.hpp"
 #include "game_test.hpp"
 #include "support/routine_stub.hpp"
+#include "us_common/addresses/frontend.hpp"
 #include "us_common/addresses/frontend_shared.hpp"
+#include "us_common/addresses/gfx2d.hpp"
+#include "us_common/addresses/kernel.hpp"
+#include "us_common/competition.hpp"
+#include "us_common/match_setup.hpp"
 
 namespace us_test {
 namespace {
 
-constexpr uint32_t selection = 0x800A069C, changed = 0x800C03E0, layer_bits = 0x80130B47;
-constexpr uint32_t handlers = 0x8009F440, repeat_word = 0x80130864, match_mode = 0x80130854;
+constexpr uint32_t selection = us::gfx2d::ram::choice_selection.addr, changed = us::gfx2d::ram::choice_changed.addr,
+                   layer_bits = us::frontend::shared::ram::screen_layer_flags.addr;
+constexpr uint32_t handlers = us::gfx2d::ram::choice_screen_handlers.addr,
+                   repeat_word = us::ram::setup_repeat_record.addr, match_mode = us::kernel::ram::match_mode.addr;
 constexpr uint32_t task = 0x80470000, object = 0x80470100, sprite = 0x80470200, motion = 0x80470300;
 
 class ChoiceScreen : public GameTest {
@@ -81,8 +88,8 @@ TEST_F(ChoiceScreen, InputRunsTheTablesHandlerWithTheStepsTaskAndObject) {
     put_u32(handlers + 4 * 2, fn::choose_first.addr.vram);
     put_u32(handlers + 4 * 3, fn::choose_second.addr.vram);
     put_u32(handlers + 4 * 9, recorder);
-    put_u32(repeat_word, 0x80148094);
-    put_u16(0x80148094, 0x0400);
+    put_u32(repeat_word, us::frontend::ram::pressed_buttons);
+    put_u16(us::frontend::ram::pressed_buttons, 0x0400);
 
     const struct {
         uint32_t code;
@@ -140,13 +147,13 @@ TEST_F(ChoiceScreen, ResultsByChoiceAndMode) {
         put_u16(selection, k.selection);
         put_u8(match_mode, k.mode);
         put_u8(layer_bits, 7);
-        put_u8(0x80130837, 5);
-        put_u8(0x8017BEA0, 5);
+        put_u8(us::ram::competition_skip_flag.addr, 5);
+        put_u8(us::ram::competition_block, 5);
         run(fn::choice_confirm);
         EXPECT_EQ(events, k.events) << k.selection << " " << int{k.mode};
         EXPECT_EQ(u8(layer_bits), 0u);
-        EXPECT_EQ(u8(0x80130837), k.selection == 0 ? 0u : 5u);
-        EXPECT_EQ(u8(0x8017BEA0), k.selection == 0 ? 0u : 5u);
+        EXPECT_EQ(u8(us::ram::competition_skip_flag.addr), k.selection == 0 ? 0u : 5u);
+        EXPECT_EQ(u8(us::ram::competition_block), k.selection == 0 ? 0u : 5u);
     }
     events.clear();
     put_u8(layer_bits, 7);
@@ -201,8 +208,10 @@ TEST_F(ChoiceScreen, SpriteStepsFollowTheSelection) {
     EXPECT_EQ(stubs[2]->calls()[0].arg(1), motion);
     const auto& scripts = stubs[4]->calls();
     ASSERT_EQ(scripts.size(), 2u);
-    EXPECT_EQ(scripts[0].arg(1), 0x8008867Cu); // first sprite, selected: the selecting script
-    EXPECT_EQ(scripts[1].arg(1), 0x80088688u); // second sprite, not selected: the deselecting one
+    EXPECT_EQ(scripts[0].arg(1),
+              us::gfx2d::ram::choice_selecting_script); // first sprite, selected: the selecting script
+    EXPECT_EQ(scripts[1].arg(1),
+              us::gfx2d::ram::choice_deselecting_script); // second sprite, not selected: the deselecting one
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 #include "gfx2d_test.hpp"
 #include "support/fatal.hpp"
 #include "support/routine_stub.hpp"
+#include "us_common/addresses/gfx2d.hpp"
+#include "us_common/gfx2d.hpp"
 
 namespace {
 
@@ -13,8 +15,8 @@ using us_test::commands;
 namespace fn = us_test::fn;
 namespace ram = us_test::ram;
 
-constexpr uint32_t state_at = 0x800C12B0;
-constexpr uint32_t colour_at = 0x8016883C;
+constexpr uint32_t state_at = ram::element_draw_state_addr;
+constexpr uint32_t colour_at = ram::element_colour_addr;
 
 class Elements : public us_test::Gfx2dTest {
 protected:
@@ -44,7 +46,7 @@ protected:
 
 // Tinted glyphs always open with the sync, the tint list, white and the alpha compare.
 const commands tinted_opening = {
-    {0xE7000000, 0}, {0xDE000000, 0x8009F740}, {0xFA000000, 0xFFFFFFFF}, {0xE2001E01, 1}};
+    {0xE7000000, 0}, {0xDE000000, ram::tinted_element_list}, {0xFA000000, 0xFFFFFFFF}, {0xE2001E01, 1}};
 
 struct StyleCase {
     uint8_t style;
@@ -64,7 +66,7 @@ TEST_F(Elements, StylesChooseTheRendererDrawTypeAndTint) {
         put_u32(state_at + 0x8C, 0x77);
         put_u16(ram::gfx2d_draw_state_addr, 0xFFFF);
         draw();
-        EXPECT_EQ(u32(0x8008A100), c.tinted);
+        EXPECT_EQ(u32(ram::element_tinted.addr), c.tinted);
         EXPECT_EQ(emitted(), c.tinted ? tinted_opening
                                       : (commands{{0xE7000000, 0}, {0xDE000000, mode_list(5)},
                                                   {0xFA000000, 0xFFFFFFFF}, {0xE2001E01, 1}}));
@@ -103,7 +105,7 @@ TEST_F(Elements, RenderersGetTheFieldsAndTheAdjustedPosition) {
     EXPECT_EQ(u32(state_at + 0x04), 0u);
     EXPECT_EQ(u16(state_at + 0x2C), 0x1305);
     EXPECT_EQ(u16(state_at + 0x2E), 0);
-    EXPECT_EQ(u8(0x8008A10C), 1);
+    EXPECT_EQ(u8(ram::proportional_text.addr), 1);
     EXPECT_EQ(u8(state_at + 0x38), 0xFE);
     EXPECT_EQ(u8(state_at + 0x39), 3);
     EXPECT_EQ(u32(state_at + 0x84), parent);
@@ -121,7 +123,7 @@ TEST_F(Elements, RenderersGetTheFieldsAndTheAdjustedPosition) {
     EXPECT_EQ((number.calls()[0].args<int32_t, int16_t, int16_t, uint8_t, int16_t, uint8_t, uint16_t>()),
               std::make_tuple(-1234, int16_t{-32669}, int16_t{60}, uint8_t{9}, int16_t{17}, uint8_t{5},
                               uint16_t{0x12}));
-    EXPECT_EQ(u8(0x8008A10C), 0);
+    EXPECT_EQ(u8(ram::proportional_text.addr), 0);
 }
 
 struct ScaleCase {
@@ -137,7 +139,7 @@ struct ScaleCase {
 };
 
 TEST_F(Elements, ScaleFromGlobalParentOrOne) {
-    put_f32(0x8008A108, 0.5f);
+    put_f32(ram::global_element_scale.addr, 0.5f);
     const ScaleCase cases[] = {
         {"plain", 0, 0, 0, false, 0, 0x0A000000, 1.0f, true},
         {"parent scale", 0, 0, 0x08, true, 2.5f, 0x0A000000, 2.5f, true},
@@ -152,7 +154,7 @@ TEST_F(Elements, ScaleFromGlobalParentOrOne) {
     put_u8(e + 5, 3);
     for (const ScaleCase& c : cases) {
         SCOPED_TRACE(c.what);
-        put_u8(0x8008A104, c.global_on);
+        put_u8(ram::global_element_scale_on.addr, c.global_on);
         put_u16(e + 0x0A, c.placement);
         put_u16(e + 0x0C, c.parent_flags);
         put_u32(e + 0x1C, 0);
@@ -169,7 +171,7 @@ TEST_F(Elements, ScaleFromGlobalParentOrOne) {
         EXPECT_EQ(u32(state_at + 0x28), c.mode_word == 0 ? 1u : 0u);
     }
     // A palette-style element at scale 0 stops after its mode commands.
-    put_u8(0x8008A104, 0);
+    put_u8(ram::global_element_scale_on.addr, 0);
     put_u16(e + 0x0C, 0x08);
     set_parent(1, 0.0f, 0, 0);
     put_u32(colour_at + 8, 0x0A000000);
@@ -260,10 +262,10 @@ TEST_F(Elements, PoolColourAndSettings) {
     EXPECT_EQ(bytes(colour_at, 12), (std::vector<uint8_t>{0, 255, 0, 255, 0, 255, 0, 255, 0, 0, 0, 0}));
 
     for (uint32_t i = 0; i < 16; i++) {
-        put_u32(0x8008A110 + 4 * i, 0x80200000 + 0x200 * i);
+        put_u32(ram::default_element_palette_table.addr + 4 * i, 0x80200000 + 0x200 * i);
     }
     run(fn::load_element_palette_table);
-    EXPECT_EQ(bytes(state_at + 0x44, 64), bytes(0x8008A110, 64));
+    EXPECT_EQ(bytes(state_at + 0x44, 64), bytes(ram::default_element_palette_table.addr, 64));
     run(fn::set_element_draw_variant, 0x1FE);
     EXPECT_EQ(u8(state_at), 0xFE);
     run(fn::clear_element_draw_variant);

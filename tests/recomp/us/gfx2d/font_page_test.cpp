@@ -5,11 +5,12 @@
 #include <vector>
 
 #include "gfx2d_test.hpp"
+#include "us_common/addresses/gfx2d.hpp"
 
 namespace us_test {
 namespace {
 
-constexpr uint32_t font_page = 0x8008A1E0, pressed0 = 0x8013DF38;
+constexpr uint32_t font_page = us::gfx2d::ram::font_page.addr, pressed0 = 0x8013DF38;
 
 using FontPage = Gfx2dTest;
 
@@ -30,7 +31,8 @@ TEST_F(FontPage, PagingByControllerZero) {
         const commands list = emitted();
         ASSERT_EQ(list.size(), 649u);
         for (uint32_t g = 0; g < 64; g++) {
-            EXPECT_EQ(list[8 + 10 * g], (recomp::gfx::command{0xFD500000, 0x803A9000 + 6144 * k.after + 96 * g}));
+            EXPECT_EQ(list[8 + 10 * g],
+                      (recomp::gfx::command{0xFD500000, us::gfx2d::ram::two_byte_font + 6144 * k.after + 96 * g}));
         }
     }
 }
@@ -40,12 +42,17 @@ TEST_F(FontPage, ListOfOneCall) {
     run(fn::draw_font_page);
     const commands list = emitted();
     ASSERT_EQ(list.size(), 649u);
-    const commands head = {{0xDE000000, 0x8008A170}, {0xE3001001, 0x00008000}, {0xFD100000, 0x80089F00},
-                           {0xE8000000, 0},          {0xF5000100, 0x07000000}, {0xE6000000, 0},
-                           {0xF0000000, 0x0703C000}, {0xE7000000, 0}};
+    const commands head = {{0xDE000000, us::gfx2d::ram::font_page_setup_list},
+                           {0xE3001001, 0x00008000},
+                           {0xFD100000, us::gfx2d::ram::font_page_palette},
+                           {0xE8000000, 0},
+                           {0xF5000100, 0x07000000},
+                           {0xE6000000, 0},
+                           {0xF0000000, 0x0703C000},
+                           {0xE7000000, 0}};
     EXPECT_EQ(commands(list.begin(), list.begin() + 8), head);
     // The last glyph (row 7, column 7), then the closing sync.
-    const commands last = {{0xFD500000, 0x803A9000 + 6144 * 2 + 96 * 63},
+    const commands last = {{0xFD500000, us::gfx2d::ram::two_byte_font + 6144 * 2 + 96 * 63},
                            {0xF5500000, 0x07054150},
                            {0xE6000000, 0},
                            {0xF3000000, 0x0702F800},

@@ -6,13 +6,16 @@
 
 #include "gfx2d_test.hpp"
 #include "support/routine_stub.hpp"
+#include "us_common/addresses/gfx2d.hpp"
+#include "us_common/gfx2d.hpp"
 
 namespace us_test {
 
 class GlyphTest : public Gfx2dTest {
 protected:
-    static constexpr uint32_t state = 0x800C12B0;
-    static constexpr uint32_t tinted = 0x8008A100, proportional = 0x8008A10C;
+    static constexpr uint32_t state = us::ram::element_draw_state_addr;
+    static constexpr uint32_t tinted = us::gfx2d::ram::element_tinted.addr,
+                              proportional = us::gfx2d::ram::proportional_text.addr;
     // Every digit sheet of the image table, as the test's lookup answers.
     static constexpr uint32_t sheet = 0x80600000;
     static constexpr uint32_t palettes = 0x80610000;

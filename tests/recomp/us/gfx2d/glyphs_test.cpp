@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "glyph_test.hpp"
+#include "us_common/addresses/frontend_shared.hpp"
+#include "us_common/addresses/gfx2d.hpp"
 
 namespace us_test {
 namespace {
@@ -47,9 +49,10 @@ TEST_F(GlyphDrawing, TintChangeReloadsTheSameTexture) {
     draw(0x40, 10, 20, 4);
     draw(0x41, 16, 20, 4);
     const commands list = emitted();
-    const commands loads = {{0xFA000000, 0x10203080}, {0xE3001001, 0},          {0xFD900000, 0x80352800 + 96 * 0x20},
-                            {0xF5900000, 0x07064190}, {0xE6000000, 0},          {0xF3000000, 0x0702F800},
-                            {0xE7000000, 0},          {0xF5800200, 0x00F64190}, {0xF2000000, 0x0003C02C}};
+    const commands loads = {
+        {0xFA000000, 0x10203080}, {0xE3001001, 0},          {0xFD900000, us::gfx2d::ram::one_byte_font + 96 * 0x20},
+        {0xF5900000, 0x07064190}, {0xE6000000, 0},          {0xF3000000, 0x0702F800},
+        {0xE7000000, 0},          {0xF5800200, 0x00F64190}, {0xF2000000, 0x0003C02C}};
     ASSERT_EQ(list.size(), 9u + 3 + 3);
     EXPECT_EQ(commands(list.begin(), list.begin() + 9), loads);
     EXPECT_EQ(glyphs()[1].s, 8 * 32); // odd code: right-hand glyph of the pair
@@ -142,9 +145,9 @@ protected:
     }
 
     GlyphRuns() {
-        put_u8(0x8007C720, 0xF6);
-        put_u8(0x8007C721, 0x21);
-        put_u8(0x8007C728, 0x20);
+        put_u8(us::gfx2d::ram::two_byte_blank_lead.addr, 0xF6);
+        put_u8(us::gfx2d::ram::two_byte_blank_trail.addr, 0x21);
+        put_u8(us::gfx2d::ram::one_byte_blank.addr, 0x20);
         for (uint32_t c = 0; c < 256; c++) {
             put_u8(ram::half_width_map.addr + c, static_cast<uint8_t>(c * 7));
         }
@@ -256,9 +259,9 @@ TEST_F(GlyphDrawing, RectanglesByModeScaleAndClip) {
 }
 
 TEST_F(GlyphDrawing, NothingOutsideTheFrameAndNothingForBlanks) {
-    put_u8(0x8007C720, 0xF6);
-    put_u8(0x8007C721, 0x21);
-    put_u8(0x8007C728, 0x20);
+    put_u8(us::gfx2d::ram::two_byte_blank_lead.addr, 0xF6);
+    put_u8(us::gfx2d::ram::two_byte_blank_trail.addr, 0x21);
+    put_u8(us::gfx2d::ram::one_byte_blank.addr, 0x20);
     const struct {
         const char* name;
         int32_t type;
@@ -294,16 +297,22 @@ TEST_F(GlyphDrawing, MirroredFontGlyphsReadFromTheMirrorHalf) {
 }
 
 TEST_F(GlyphDrawing, ImageAddressesByTypeAndVariant) {
-    put_u8(0x8007C758 + 0x30, 0x0B); // pair 5, right-hand glyph
+    put_u8(us::gfx2d::ram::half_width_map.addr + 0x30, 0x0B); // pair 5, right-hand glyph
     const struct {
         int32_t type;
         uint8_t variant;
         uint16_t code;
         uint32_t address;
     } cases[] = {
-        {1, 0, 300, 0x803A9000 + 96 * 300}, {1, 1, 300, 0x80281D40},          {1, 2, 300, 0x80281D40 + 96 * 300},
-        {1, 3, 300, 0x8023DC00 + 96 * 300}, {1, 7, 2, 0x8023DC00 + 96 * 2},   {2, 0, 0x41, 0x80352800 + 96 * 0x20},
-        {3, 0, 300, 0x803A9000},            {4, 0, 0x30, 0x80352800 + 96 * 5}, {9, 0, 3, sheet},
+        {1, 0, 300, us::gfx2d::ram::two_byte_font + 96 * 300},
+        {1, 1, 300, 0x80281D40},
+        {1, 2, 300, 0x80281D40 + 96 * 300},
+        {1, 3, 300, us::frontend::shared::ram::squad_plate_scratch + 96 * 300},
+        {1, 7, 2, us::frontend::shared::ram::squad_plate_scratch + 96 * 2},
+        {2, 0, 0x41, us::gfx2d::ram::one_byte_font + 96 * 0x20},
+        {3, 0, 300, us::gfx2d::ram::two_byte_font},
+        {4, 0, 0x30, us::gfx2d::ram::one_byte_font + 96 * 5},
+        {9, 0, 3, sheet},
     };
     for (const auto& k : cases) {
         set_type(k.type);

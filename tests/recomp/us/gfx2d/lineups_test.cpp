@@ -10,15 +10,22 @@
 #include "addresses.hpp"
 #include "game_test.hpp"
 #include "support/routine_stub.hpp"
+#include "us_common/addresses/frontend.hpp"
+#include "us_common/addresses/gfx2d.hpp"
+#include "us_common/match_setup.hpp"
+#include "us_common/teams.hpp"
 
 namespace us_test {
 namespace {
 
-constexpr uint32_t team(uint32_t side) { return 0x801A80CC + 4584 * side; }
+constexpr uint32_t team(uint32_t side) { return us::ram::team_records.addr + 4584 * side; }
 constexpr uint32_t order = 0x6DC, slots = 0xE43;
-constexpr uint32_t working_lineups = 0x801308B7, order_backup = 0x800C1201, lineup_bytes = 0x800CED70;
-constexpr uint32_t prepared = 0x800C1200, random_flag = 0x80130834;
-constexpr uint32_t team_byte_copy = 0x800A06B0, random_values = 0x800A0874, attr22_totals = 0x800A0904;
+constexpr uint32_t working_lineups = us::ram::lineups.addr, order_backup = us::gfx2d::ram::order_backup,
+                   lineup_bytes = us::frontend::ram::lineup_marking_bytes;
+constexpr uint32_t prepared = us::gfx2d::ram::lineups_prepared_flag.addr, random_flag = us::ram::match_in_progress.addr;
+constexpr uint32_t team_byte_copy = us::frontend::ram::base_ratings.addr,
+                   random_values = us::frontend::ram::match_extras.addr,
+                   attr22_totals = us::frontend::ram::reference_sums.addr;
 constexpr uint32_t player_base = 0x80600000;
 
 struct Squad {
@@ -177,7 +184,7 @@ TEST_F(LineupSlots, PreparationFillsThePerSideValuesAndLineupBytes) {
         }
         put_u8(team(side) + 0xE48, 2);
     }
-    put_u8(0x80130B38, 9);
+    put_u8(us::frontend::ram::manager_jobs.addr, 9);
     for (const bool randomised : {false, true}) {
         put_u8(random_flag, randomised ? 1 : 0);
         run(fn::prepare_team_lineups);
@@ -197,7 +204,7 @@ TEST_F(LineupSlots, PreparationFillsThePerSideValuesAndLineupBytes) {
                 EXPECT_EQ(u8(lineup_bytes + 11 * side + i), (side == 0 ? 0x80 : 0x40) | ((i * 5) & 0x3F));
             }
         }
-        EXPECT_EQ(u8(0x80130B38), 0u);
+        EXPECT_EQ(u8(us::frontend::ram::manager_jobs.addr), 0u);
         EXPECT_EQ(u8(prepared), 1u);
         EXPECT_EQ(run(fn::get_lineups_prepared), 1u);
         run(fn::clear_lineups_prepared);

@@ -8,27 +8,30 @@
 #include "addresses.hpp"
 #include "game_test.hpp"
 #include "support/display_list.hpp"
+#include "us_common/addresses/gfx2d.hpp"
+#include "us_common/addresses/scene3d.hpp"
 
 namespace us_test {
 namespace {
 
 constexpr uint32_t buffer = 0x80400000;
-constexpr uint32_t palettes = 0x801A67D0, palette_sources = 0x80089600;
-constexpr uint32_t scene_number = 0x8013DF2C, frozen_byte = 0x8013DF32;
+constexpr uint32_t palettes = us::gfx2d::ram::marker_palettes, palette_sources = us::gfx2d::ram::marker_palette_sources;
+constexpr uint32_t scene_number = us::scene3d::ram::scene_number.addr, frozen_byte = us::scene3d::ram::pause_flag.addr;
 
 class MarkerLists : public GameTest {
 protected:
     MarkerLists() {
         // Colour index 2 of each colour table: distinct bytes per table; textures and vertices
         // per index.
-        const uint32_t tables[] = {0x80088D00, 0x80088D0C, 0x80088D18, 0x80088D20};
+        const uint32_t tables[] = {us::gfx2d::ram::marker_colours, us::gfx2d::ram::marker_colours_dim,
+                                   us::gfx2d::ram::marker_colours_alt, us::gfx2d::ram::marker_colours_alt_dim};
         for (uint32_t t = 0; t < 4; t++) {
             for (uint32_t c = 0; c < 3; c++) {
                 put_u8(tables[t] + 3 * 2 + c, static_cast<uint8_t>(0x10 * (t + 1) + c));
             }
         }
-        put_u32(0x80088F28 + 4 * 2, 0x80123400);
-        put_u32(0x80088F38 + 4 * 2, 0x80125600);
+        put_u32(us::gfx2d::ram::marker_quad_textures + 4 * 2, 0x80123400);
+        put_u32(us::gfx2d::ram::marker_triangle_vertices + 4 * 2, 0x80125600);
     }
 
     std::vector<std::string> listing(uint8_t colour, uint32_t variant) {

@@ -8,17 +8,30 @@
 #include "game_test.hpp"
 #include "support/fatal.hpp"
 #include "support/routine_stub.hpp"
+#include "us_common/addresses/engine.hpp"
+#include "us_common/addresses/gfx2d.hpp"
+#include "us_common/addresses/kernel.hpp"
+#include "us_common/addresses/match.hpp"
+#include "us_common/addresses/scene3d.hpp"
+#include "us_common/match.hpp"
+#include "us_common/match_setup.hpp"
+#include "us_common/teams.hpp"
 
 namespace us_test {
 namespace {
 
-constexpr uint32_t match_time = 0x801307C0, match_time_alt = 0x801307BE, clock_a = 0x801307BA, clock_b = 0x801307BC;
-constexpr uint32_t period = 0x800A0910, row = 0x80131076, table = 0x8009F8A0;
-constexpr uint32_t scene_mode = 0x800A0860;
-constexpr uint32_t goals0 = 0x801A80CC + 0x0C, goals1 = 0x801A92B4 + 0x0C;
-constexpr uint32_t port_mode = 0x800A0602, port_column = 0x80136140, port_table = 0x8007DA34;
-constexpr uint32_t set_mode = 0x80131071, mode3_value = 0x80131072, mode2_value = 0x80131074;
-constexpr uint32_t set_flag = 0x80089630;
+constexpr uint32_t match_time = us::match::ram::play_seconds_elapsed.addr,
+                   match_time_alt = us::match::ram::clock_seconds_elapsed.addr,
+                   clock_a = us::match::ram::play_seconds_left.addr, clock_b = us::match::ram::play_tick_frames.addr;
+constexpr uint32_t period = us::ram::match_period.addr, row = us::engine::ram::match_length_setting.addr,
+                   table = us::gfx2d::ram::period_time_table;
+constexpr uint32_t scene_mode = us::kernel::ram::match_scene_mode.addr;
+constexpr uint32_t goals0 = us::ram::team_records.addr + 0x0C, goals1 = 0x801A92B4 + 0x0C;
+constexpr uint32_t port_mode = us::match::ram::control_layout.addr, port_column = us::ram::settings_block,
+                   port_table = us::match::ram::controller_assignment.addr;
+constexpr uint32_t set_mode = us::kernel::ram::match_condition.addr, mode3_value = us::scene3d::ram::setting_value.addr,
+                   mode2_value = us::match::ram::second_condition.addr;
+constexpr uint32_t set_flag = us::scene3d::ram::condition_flag.addr;
 
 using MatchTime = GameTest;
 

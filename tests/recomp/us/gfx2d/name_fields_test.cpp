@@ -9,14 +9,18 @@
 #include "game_test.hpp"
 #include "librecomp/memory.hpp"
 #include "support/fatal.hpp"
+#include "us_common/addresses/gfx2d.hpp"
+#include "us_common/gfx2d.hpp"
+#include "us_common/teams.hpp"
 
 namespace us_test {
 namespace {
 
-constexpr uint32_t draw_variant = 0x800C12B0;
-constexpr uint32_t one_byte_blank = 0x8007C728, two_byte_blank = 0x8007C720;
+constexpr uint32_t draw_variant = us::ram::element_draw_state_addr;
+constexpr uint32_t one_byte_blank = us::gfx2d::ram::one_byte_blank.addr,
+                   two_byte_blank = us::gfx2d::ram::two_byte_blank_lead.addr;
 constexpr uint32_t field = 0x80430000;
-constexpr uint32_t team(uint32_t side) { return 0x801A80CC + 4584 * side; }
+constexpr uint32_t team(uint32_t side) { return us::ram::team_records.addr + 4584 * side; }
 
 using TextEncoding = GameTest;
 

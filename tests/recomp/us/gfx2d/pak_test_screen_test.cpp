@@ -12,12 +12,17 @@
 #include "librecomp/game_hooks.hpp"
 #include "support/fatal.hpp"
 #include "support/routine_stub.hpp"
+#include "us_common/addresses/frontend.hpp"
 #include "us_common/addresses/frontend_shared.hpp"
+#include "us_common/addresses/gfx2d.hpp"
+#include "us_common/competition.hpp"
+#include "us_common/match_setup.hpp"
 
 namespace us_test {
 namespace {
 
-constexpr uint32_t cursor = 0x800A06F0, handlers = 0x8009F790, repeat_word = 0x80130864;
+constexpr uint32_t cursor = us::gfx2d::ram::pak_test_cursor.addr, handlers = us::gfx2d::ram::pak_test_handlers.addr,
+                   repeat_word = us::ram::setup_repeat_record.addr;
 constexpr uint32_t pressed0 = 0x8013DF38;
 constexpr uint32_t task = 0x80470000, object = 0x80470100;
 
@@ -85,8 +90,8 @@ TEST_F(PakTestScreen, StepHoldsTheCursorAndShowsTheLines) {
     put_u32(handlers + 4 * 1, fn::pak_test_cursor_up.addr.vram);
     put_u32(handlers + 4 * 2, fn::pak_test_cursor_down.addr.vram);
     put_u32(handlers + 4 * 3, fn::pak_test_show_text_a.addr.vram);
-    put_u32(repeat_word, 0x80148094);
-    put_u16(0x80148094, 0x0800);
+    put_u32(repeat_word, us::frontend::ram::pressed_buttons);
+    put_u16(us::frontend::ram::pressed_buttons, 0x0800);
     put_u16(cursor, 0);
     put_u16(pressed0, 0);
 
@@ -130,7 +135,7 @@ TEST_F(PakTestScreen, ActionsOnA) {
     for (uint32_t code = 0; code < 256; code++) {
         put_u32(handlers + 4 * code, fn::pak_test_input_nop_b.addr.vram);
     }
-    put_u32(repeat_word, 0x80148094);
+    put_u32(repeat_word, us::frontend::ram::pressed_buttons);
     const struct {
         int16_t cursor;
         uint16_t pressed;
@@ -163,11 +168,11 @@ TEST_F(PakTestScreen, ExitFreesTheSlotsAndLeavesWithCodeZero) {
     record(fn::set_text_slot, "text");
     record(fn::pak_test_nop_c, "nop_c", false);
     record(fn::begin_screen_exit, "exit");
-    put_u8(0x8017BEA0, 9);
+    put_u8(us::ram::competition_block, 9);
     run(fn::pak_test_exit, task, object);
     EXPECT_EQ(events, (std::vector<std::string>{"clear_all", "text(2)", "nop_c", "exit(0)"}));
-    EXPECT_EQ(stubs[1]->calls()[0].arg(1), 0x8009F858u);
-    EXPECT_EQ(u8(0x8017BEA0), 0u);
+    EXPECT_EQ(stubs[1]->calls()[0].arg(1), us::gfx2d::ram::pak_test_exit_text);
+    EXPECT_EQ(u8(us::ram::competition_block), 0u);
 }
 
 TEST_F(PakTestScreen, HandlerNamingNoRoutineEndsWithTheLookupsMessage) {
@@ -175,7 +180,7 @@ TEST_F(PakTestScreen, HandlerNamingNoRoutineEndsWithTheLookupsMessage) {
     support::RoutineStub menu{fn::read_menu_input6};
     menu.returns(7u);
     put_u32(handlers + 4 * 7, 0x80123450);
-    put_u32(repeat_word, 0x80148094);
+    put_u32(repeat_word, us::frontend::ram::pressed_buttons);
     EXPECT_FATAL(run(fn::pak_test_screen_frame, task, object), 1, "Failed to find function at 0x80123450");
 }
 

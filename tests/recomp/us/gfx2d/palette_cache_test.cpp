@@ -7,13 +7,14 @@
 
 #include "gfx2d_test.hpp"
 #include "support/fatal.hpp"
+#include "us_common/gfx2d.hpp"
 
 namespace {
 
 namespace fn = us_test::fn;
 namespace ram = us_test::ram;
 
-constexpr uint32_t cache = 0x801465C8;
+constexpr uint32_t cache = ram::palette_cache_addr;
 constexpr uint32_t counts = cache + 0x200;
 constexpr uint32_t owners = cache + 0x220;
 constexpr uint32_t pins = cache + 0x260;

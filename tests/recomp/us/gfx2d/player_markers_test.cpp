@@ -10,21 +10,31 @@
 #include "game_test.hpp"
 #include "support/fatal.hpp"
 #include "support/routine_stub.hpp"
+#include "us_common/addresses/gfx2d.hpp"
+#include "us_common/addresses/kernel.hpp"
+#include "us_common/addresses/match.hpp"
+#include "us_common/addresses/scene3d.hpp"
+#include "us_common/game_state.hpp"
+#include "us_common/match.hpp"
 
 namespace us_test {
 namespace {
 
-constexpr uint32_t state = 0x8013DEF8;
-constexpr uint32_t records = 0x80129D48;
+constexpr uint32_t state = us::game_state_addr;
+constexpr uint32_t records = us::ram::control_records.addr;
 constexpr uint32_t record(uint32_t i) { return records + 168 * i; }
 constexpr uint32_t objects = 0x80700000;
 constexpr uint32_t created_flags = 0xC0004012;
-constexpr uint32_t port_mode = 0x800A0602, colour_bytes = 0x80088DD0;
-constexpr uint32_t scene_number = 0x8013DF2C, frozen_byte = 0x8013DF32, scene_mode = 0x800A0860;
-constexpr uint32_t match_mode = 0x80130854, flags_a = 0x801A6D94, flags_b = 0x801A6D98;
-constexpr uint32_t possessor = 0x800C4310, eye = 0x800CAA00, aspect = 0x800A07E8;
-constexpr uint32_t pointer_word = 0x800C0410, pointer_head = 0x800C0414, pointer_lists = 0x800C0418;
-constexpr uint32_t ball_flight_word = 0x800A07CC;
+constexpr uint32_t port_mode = us::match::ram::control_layout.addr, colour_bytes = us::gfx2d::ram::marker_colour_bytes;
+constexpr uint32_t scene_number = us::scene3d::ram::scene_number.addr, frozen_byte = us::scene3d::ram::pause_flag.addr,
+                   scene_mode = us::kernel::ram::match_scene_mode.addr;
+constexpr uint32_t match_mode = us::kernel::ram::match_mode.addr, flags_a = us::match::ram::match_state_flags.addr,
+                   flags_b = us::match::ram::match_state_flags_b.addr;
+constexpr uint32_t possessor = 0x800C4310, eye = us::gfx2d::ram::camera_eye,
+                   aspect = us::scene3d::ram::aspect_ratio.addr;
+constexpr uint32_t pointer_word = us::gfx2d::ram::pointer_overlay.addr,
+                   pointer_head = us::gfx2d::ram::pointer_list_head.addr, pointer_lists = us::gfx2d::ram::pointer_lists;
+constexpr uint32_t ball_flight_word = us::gfx2d::ram::ball_flight_marker.addr;
 constexpr uint32_t figure_at = 0x80650000, model_at = 0x80660000;
 
 uint32_t bits(float f) { return std::bit_cast<uint32_t>(f); }
@@ -32,7 +42,7 @@ uint32_t bits(float f) { return std::bit_cast<uint32_t>(f); }
 class PlayerMarkers : public GameTest {
 protected:
     PlayerMarkers() {
-        put_u32(0x800A0914, state);
+        put_u32(us::ram::game_state_pointer.addr, state);
         put_u8(scene_number, 4);
         create.does([this](uint8_t*, recomp_context* ctx) {
             uint32_t o = 0;
@@ -71,8 +81,8 @@ TEST_F(PlayerMarkers, CreatedForEachColouredRecordAndFreed) {
     const uint8_t colours[5] = {0x00, 0x41, 255, 0x83, 0x02};
     for (uint32_t i = 0; i < 5; i++) {
         put_u8(colour_bytes + 5 * 2 + i, colours[i]);
-        put_u32(0x800895E8 + 4 * i, 0x80E00000 + i);
-        put_u32(0x800895E8 + 4 * (i + 4), 0x80E00010 + i);
+        put_u32(us::gfx2d::ram::offscreen_marker_lists + 4 * i, 0x80E00000 + i);
+        put_u32(us::gfx2d::ram::offscreen_marker_lists + 4 * (i + 4), 0x80E00010 + i);
         put_u16(record(i) + 0x64, 1);
         put_u32(record(i) + 0x38, 0x80651234);
         put_u32(record(i) + 0x24, 0x1234);
@@ -85,7 +95,7 @@ TEST_F(PlayerMarkers, CreatedForEachColouredRecordAndFreed) {
         uint32_t i, pad, offscreen_list;
         uint8_t column;
     } marked[] = {
-        {0, 0x8013DF34, 0x80E00000, 0},
+        {0, us::ram::pad_records, 0x80E00000, 0},
         {1, 0x8013DF3E, 0x80E00001, 64}, // colour bit 6: the fifth column
         {3, 0x8013DF52, 0x80E00013, 48}, // bit 7: the second half of the table
         {4, 0x1234, 0x80E00002, 64},     // record 4 keeps its input record outside mode 8
@@ -96,8 +106,8 @@ TEST_F(PlayerMarkers, CreatedForEachColouredRecordAndFreed) {
         ASSERT_NE(ground, 0u);
         EXPECT_EQ(u8(r + 0xA2), k.i);
         EXPECT_EQ(u32(r + 0x24), k.pad) << k.i;
-        EXPECT_EQ(u32(r + 0x28), 0x800C0708 + 280 * k.i);
-        EXPECT_EQ(u32(r + 0x2C), 0x800C0C80 + 280 * k.i);
+        EXPECT_EQ(u32(r + 0x28), us::gfx2d::ram::marker_lists + 280 * k.i);
+        EXPECT_EQ(u32(r + 0x2C), us::gfx2d::ram::marker_lists_dim + 280 * k.i);
         EXPECT_EQ(u32(ground + 0x24), u32(r + 0x28));
         EXPECT_EQ(u32(ground + 0x28), (created_flags | 0x04000050) & ~2u);
         EXPECT_EQ(u32(ground + 0x7C), fn::ground_marker_hook.addr.vram);
@@ -124,7 +134,7 @@ TEST_F(PlayerMarkers, CreatedForEachColouredRecordAndFreed) {
     EXPECT_EQ(u32(overlay + 0x7C), fn::pointer_overlay_hook.addr.vram);
     EXPECT_EQ(u32(overlay + 0x28), created_flags | 0x2811);
     EXPECT_EQ(f(overlay + 0x08), -900.0f);
-    EXPECT_EQ(u32(ball + 0x24), 0x80088F48u);
+    EXPECT_EQ(u32(ball + 0x24), us::gfx2d::ram::ball_flight_marker_list);
     EXPECT_EQ(u32(ball + 0x7C), fn::ball_flight_marker_hook.addr.vram);
     EXPECT_EQ(u32(ball + 0x28), (created_flags & ~0x52u) | 0x50);
     EXPECT_EQ(f(ball + 0x04), 0.1f);
@@ -154,11 +164,11 @@ TEST_F(PlayerMarkers, PreviewMarker) {
     put_u8(colour_bytes + 1, 0x02);
     const uint32_t o = run(fn::create_preview_marker, 1u);
     EXPECT_EQ(o, objects);
-    EXPECT_EQ(u32(o + 0x24), 0x800C0708 + 280);
+    EXPECT_EQ(u32(o + 0x24), us::gfx2d::ram::marker_lists + 280);
     EXPECT_EQ(u32(o + 0x28), (created_flags & ~0x12u) | 0x04000001);
     EXPECT_EQ(u32(o + 0x7C), 0u);
     EXPECT_EQ(f(o + 0x0C), 1.0f);
-    EXPECT_EQ(u32(0x800C0708 + 280 + 16 * 8 + 4), 255u);
+    EXPECT_EQ(u32(us::gfx2d::ram::marker_lists + 280 + 16 * 8 + 4), 255u);
 }
 
 TEST_F(PlayerMarkers, BadRecordIndexOrNoFreeObjectEndsTheProgram) {
@@ -181,11 +191,11 @@ protected:
         put_u32(r + 0x30, ground);
         put_u32(r + 0x34, offscreen);
         put_u32(r + 0x38, figure_at);
-        put_u32(r + 0x28, 0x800C0708 + 280);
-        put_u32(r + 0x2C, 0x800C0C80 + 280);
+        put_u32(r + 0x28, us::gfx2d::ram::marker_lists + 280);
+        put_u32(r + 0x2C, us::gfx2d::ram::marker_lists_dim + 280);
         put_f32(r + 0x1C, 1.25f);
-        put_f64(0x8009F898, 2.0);
-        put_f64(0x8009F890, 3.0);
+        put_f64(us::gfx2d::ram::ground_angle_scale.addr, 2.0);
+        put_f64(us::gfx2d::ram::offscreen_angle_scale.addr, 3.0);
         put_u16(figure_at + 0xE0, 1);
         put_f32(figure_at + 0x00, 11.0f);
         put_f32(figure_at + 0x08, 12.0f);
@@ -235,7 +245,8 @@ TEST_F(MarkerHooks, GroundMarkerHidesFollowsAndShowsPossession) {
     for (const uint32_t h : holder) {
         put_u32(possessor, h);
         run(fn::ground_marker_hook, ground);
-        EXPECT_EQ(u32(ground + 0x24), h == figure_at ? 0x800C0708 + 280 : 0x800C0C80 + 280);
+        EXPECT_EQ(u32(ground + 0x24),
+                  h == figure_at ? us::gfx2d::ram::marker_lists + 280 : us::gfx2d::ram::marker_lists_dim + 280);
     }
 
     // The hide request lasts one frame.
@@ -342,8 +353,8 @@ protected:
             put_f32(static_cast<uint32_t>(ctx->r4), edge_u);
             put_f32(static_cast<uint32_t>(ctx->r5), edge_v);
         });
-        put_u32(0x80089618 + 4 * 1, 0x80E10001);
-        put_u32(0x80089618 + 4 * 6, 0x80E10006);
+        put_u32(us::gfx2d::ram::pointer_palettes + 4 * 1, 0x80E10001);
+        put_u32(us::gfx2d::ram::pointer_palettes + 4 * 6, 0x80E10006);
     }
     std::vector<uint32_t> list_words(uint32_t from) const {
         std::vector<uint32_t> w;
@@ -406,7 +417,7 @@ TEST_F(PointerOverlay, FivePointersFillTheListExactly) {
         EXPECT_EQ(u32(overlay + 0x24), list);
         EXPECT_EQ(u32(pointer_head), list + 376);
         EXPECT_EQ(u32(list), 0xDE000000u);
-        EXPECT_EQ(u32(list + 4), 0x80089048u);
+        EXPECT_EQ(u32(list + 4), us::gfx2d::ram::pointer_setup_list);
         EXPECT_EQ(u32(list + 368), 0xDF000000u);
         EXPECT_EQ(u32(list + 8 + 72 * 4), 0xFD100000u);
     }
@@ -426,7 +437,8 @@ TEST_F(PointerOverlay, FivePointersFillTheListExactly) {
         set_match_state(k.a, k.b, k.scene, k.mode, k.frozen);
         put_u32(figure_at + 0xC4, k.c4);
         run(fn::pointer_overlay_hook, overlay);
-        EXPECT_EQ(list_words(pointer_lists), (std::vector<uint32_t>{0xDE000000, 0x80089048, 0xDF000000, 0}));
+        EXPECT_EQ(list_words(pointer_lists),
+                  (std::vector<uint32_t>{0xDE000000, us::gfx2d::ram::pointer_setup_list, 0xDF000000, 0}));
     }
 
     put_u16(state + 0x00, 2);

@@ -9,13 +9,18 @@
 #include "game_test.hpp"
 #include "support/fatal.hpp"
 #include "support/routine_stub.hpp"
+#include "us_common/addresses/gfx2d.hpp"
+#include "us_common/addresses/kernel.hpp"
+#include "us_common/addresses/match.hpp"
+#include "us_common/rumble_record.hpp"
 
 namespace us_test {
 namespace {
 
-constexpr uint32_t records = 0x800D1358, stop_frames = 0x800C0330;
-constexpr uint32_t handles = 0x801A2CCC;
-constexpr uint32_t frame_flags = 0x80148100, configuration = 0x800A0602;
+constexpr uint32_t records = us::ram::rumble_records.addr, stop_frames = us::gfx2d::ram::rumble_stop_frames.addr;
+constexpr uint32_t handles = us::kernel::ram::pak_handles;
+constexpr uint32_t frame_flags = us::kernel::ram::global_flags.addr,
+                   configuration = us::match::ram::control_layout.addr;
 
 class ControllerRumble : public GameTest {
 protected:

@@ -10,6 +10,7 @@
 #include "gfx2d_test.hpp"
 #include "librecomp/game_hooks.hpp"
 #include "support/fatal.hpp"
+#include "us_common/gfx2d.hpp"
 
 namespace {
 
@@ -24,7 +25,7 @@ constexpr uint32_t entries = 0x80300100;
 constexpr uint32_t rects = 0x80300200;
 constexpr uint32_t texels = 0x80310000;
 constexpr uint32_t layer = 0x80320000;
-constexpr uint32_t cache = 0x801465C8;
+constexpr uint32_t cache = ram::palette_cache_addr;
 constexpr uint32_t sprites_area = 0x80330000;
 
 class SpriteDrawing : public us_test::Gfx2dTest {

@@ -9,21 +9,34 @@
 #include "game_test.hpp"
 #include "support/fatal.hpp"
 #include "support/routine_stub.hpp"
+#include "us_common/addresses/engine.hpp"
+#include "us_common/addresses/frontend.hpp"
+#include "us_common/addresses/gfx2d.hpp"
+#include "us_common/addresses/kernel.hpp"
+#include "us_common/addresses/match.hpp"
+#include "us_common/game_state.hpp"
+#include "us_common/match.hpp"
+#include "us_common/teams.hpp"
 
 namespace us_test {
 namespace {
 
-constexpr uint32_t team(uint32_t side) { return 0x801A80CC + 4584 * side; }
+constexpr uint32_t team(uint32_t side) { return us::ram::team_records.addr + 4584 * side; }
 constexpr uint32_t flags = 0xEA4, request = 0xF80, order = 0x6DC;
 constexpr uint32_t figures(uint32_t side) { return 0x80600000 + 0x1000 * side; }
 constexpr uint32_t places(uint32_t side) { return 0x80610000 + 0x100 * side; }
 constexpr uint32_t figure(uint32_t side, uint32_t i) { return figures(side) + 312 * i; }
 constexpr uint32_t member(uint32_t side, uint32_t i) { return team(side) + 0x28 + 76 * i; }
-constexpr uint32_t position_masks = 0x80089640, group_masks = 0x80089658, odds = 0x8009DB70;
-constexpr uint32_t tactics_bytes = 0x80130AAA, allowed_bytes = 0x80131089, match_mode = 0x80130854;
-constexpr uint32_t match_time = 0x801307C0, clock_b = 0x801307BC, started = 0x801307B6, period = 0x800A0910;
-constexpr uint32_t early_bases = 0x8009A90C, late_bases = 0x8009A914, windows = 0x8009F8B8;
-constexpr uint32_t last_timed = 0x800A07F8;
+constexpr uint32_t position_masks = us::gfx2d::ram::position_masks, group_masks = us::gfx2d::ram::group_masks,
+                   odds = us::engine::ram::team_nibbles;
+constexpr uint32_t tactics_bytes = us::frontend::ram::controller_use_bytes,
+                   allowed_bytes = us::gfx2d::ram::substitution_allowed, match_mode = us::kernel::ram::match_mode.addr;
+constexpr uint32_t match_time = us::match::ram::play_seconds_elapsed.addr,
+                   clock_b = us::match::ram::play_tick_frames.addr, started = us::match::ram::clock_seconds_left.addr,
+                   period = us::ram::match_period.addr;
+constexpr uint32_t early_bases = us::frontend::ram::period_lengths, late_bases = us::gfx2d::ram::late_period_lengths,
+                   windows = us::gfx2d::ram::substitution_windows;
+constexpr uint32_t last_timed = us::gfx2d::ram::last_timed_substitution.addr;
 
 // Position code 5 is a flank position (mask bit 0x08), code 2 a central one; group code 1.
 constexpr uint8_t flank_code = 5, central_code = 2, group_code = 1;
@@ -343,8 +356,8 @@ TEST_F(SubstitutionRequests, PhasesAndBenchStagesFollowTheDraws) {
 }
 
 TEST_F(Substitutions, TimedRunEveryTenUnits) {
-    const uint32_t state = 0x8013DEF8;
-    put_u32(0x800A0914, state);
+    const uint32_t state = us::game_state_addr;
+    put_u32(us::ram::game_state_pointer.addr, state);
     put_u8(state + 0x2E, 6);
     std::vector<uint32_t> sides;
     support::RoutineStub requested{fn::request_computer_substitution, [&](uint8_t*, recomp_context* ctx) {

@@ -6,6 +6,7 @@
 
 #include "gfx2d_test.hpp"
 #include "support/fatal.hpp"
+#include "us_common/gfx2d.hpp"
 
 namespace {
 
@@ -17,7 +18,7 @@ constexpr uint32_t sprite = 0x80300000;
 constexpr uint32_t entry = 0x80300100;
 constexpr uint32_t texels = 0x80310000;
 constexpr uint32_t own_palette = 0x80320000;
-constexpr uint32_t cache = 0x801465C8;
+constexpr uint32_t cache = ram::palette_cache_addr;
 
 // The test's ROM tables: format code c has TLUT word 0x4000 * c + 1 and image format 2 (CI)
 // for codes 0-2, 0 (RGBA) for 3 and 4.

@@ -7,6 +7,8 @@
 #include "support/fatal.hpp"
 #include "support/routine_stub.hpp"
 #include "team_test.hpp"
+#include "us_common/addresses/kernel.hpp"
+#include "us_common/teams.hpp"
 
 namespace {
 
@@ -102,8 +104,8 @@ TEST_F(AttributeLookups, DatabasePlayersAndPlayer23) {
     put_u8(p + 0x0B, 0xEA);
     const uint32_t packed = 0xDEADBEEF;
     put_word_bytes(p + 0x11, packed);
-    put_u8(0x80130B00 + 0x2D, 77);
-    put_u8(0x80130B00 + 0x2E, 33);
+    put_u8(ram::player23_data + 0x2D, 77);
+    put_u8(ram::player23_data + 0x2E, 33);
     for (const uint8_t id : {25, 27, 28, 29, 30, 36}) {
         EXPECT_EQ(run(fn::get_database_player_attribute, 5, 3, id), field_of(packed, id)) << int(id);
         EXPECT_EQ(run(fn::get_attribute_or_standard, 5, 3, id), field_of(packed, id)) << int(id);
@@ -186,9 +188,9 @@ TEST_F(AttributeLookups, SmallHelpers) {
         EXPECT_EQ(run(fn::get_record_attribute, id, record_addr), value) << id;
     }
     run(fn::set_byte_8007a14a);
-    EXPECT_EQ(u8(0x8007A14A), 1);
+    EXPECT_EQ(u8(ram::attribute_lookup_flag.addr), 1);
     run(fn::clear_byte_8007a14a);
-    EXPECT_EQ(u8(0x8007A14A), 0);
+    EXPECT_EQ(u8(ram::attribute_lookup_flag.addr), 0);
 }
 
 } // namespace

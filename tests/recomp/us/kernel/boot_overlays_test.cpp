@@ -11,19 +11,23 @@
 #include "librecomp/display_list.hpp"
 #include "support/call_log.hpp"
 #include "support/display_list.hpp"
+#include "us_common/addresses/frontend.hpp"
+#include "us_common/addresses/kernel.hpp"
+#include "us_common/addresses/scene3d.hpp"
+#include "us_common/game_state.hpp"
 
 namespace {
 
 namespace fn = us_test::fn;
 using names = std::vector<std::string>;
 
-constexpr uint32_t gs = 0x8013DEF8;
+constexpr uint32_t gs = us::game_state_addr;
 constexpr uint32_t phase = gs + 0x30;
 constexpr uint32_t scene_done = gs + 0x2F;
 constexpr uint32_t step_done = gs + 0x35;
-constexpr uint32_t splash_active = 0x80168848;
-constexpr uint32_t global_flags = 0x80148100;
-constexpr uint32_t fe_flags = 0x8013085A;
+constexpr uint32_t splash_active = us::kernel::ram::splash_active.addr;
+constexpr uint32_t global_flags = us::kernel::ram::global_flags.addr;
+constexpr uint32_t fe_flags = us::frontend::ram::fe_status.addr;
 constexpr uint32_t sprite_0 = 0x8013EF5C;
 
 // Images of section 13: counter, phase, visible flag and alpha byte.
@@ -314,7 +318,7 @@ TEST_F(OpeningScene, StepsThroughItsSequenceOrSkipsToTheClosingFade) {
         put_u8(global_flags, 0x41);
         put_u8(step_done, 0);
         run(fn::opening_scene_init);
-        EXPECT_EQ(f32(0x800A0748), 0.045f);
+        EXPECT_EQ(f32(us::scene3d::ram::reflection_step.addr), 0.045f);
         std::vector<std::pair<int, int32_t>> seen;
         int32_t last = step();
         for (int frame = 1; frame <= 600 && u8(step_done) == 0; frame++) {

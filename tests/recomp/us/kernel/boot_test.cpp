@@ -7,6 +7,7 @@
 #include "game_test.hpp"
 #include "support/call_log.hpp"
 #include "support/fatal.hpp"
+#include "us_common/addresses/kernel.hpp"
 #include "us_common/pause.hpp"
 
 namespace {
@@ -83,7 +84,7 @@ protected:
                  {fn::init_controllers, "controllers"}}) {
             calls.add(routine, name);
         }
-        calls.add(fn::get_scheduler_command_queue, "command queue", 0x80129058u + 600);
+        calls.add(fn::get_scheduler_command_queue, "command queue", ram::scheduler + 600);
     }
 
     // Runs the main thread until its loop has received `messages` (then leaves it).
@@ -108,7 +109,7 @@ TEST_F(MainThread, SetsUpInOrderThenDispatchesEveryMessage) {
     put_u32(ram::tv_type.addr, 1);
     put_u16(ram::reset_started.addr, 1);
     put_u32(ram::splash_active.addr, 1);
-    run_main({0x80129058, 0x800A7290});
+    run_main({ram::scheduler, ram::done_message_0});
     EXPECT_EQ(calls.log(), (Names{"cart", "mask", "game state", "queue", "queue", "gfx task", "gfx task",
                                   "engine defaults", "rumble records", "gfx frames", "scheduler", "client",
                                   "command queue", "vi features", "controllers", "mask"}));
@@ -116,10 +117,10 @@ TEST_F(MainThread, SetsUpInOrderThenDispatchesEveryMessage) {
     EXPECT_EQ(u32(ram::splash_active.addr), 0u);
     EXPECT_EQ(u16(us::game_state_addr + 0x1C), 1);
     EXPECT_EQ(u8(ram::global_flags.addr) & 0x08, 0x08);
-    EXPECT_EQ(u32(ram::scheduler_command_queue.addr), 0x80129058u + 600);
+    EXPECT_EQ(u32(ram::scheduler_command_queue.addr), ram::scheduler + 600);
     ASSERT_EQ(dispatch.call_count(), 2u);
-    EXPECT_EQ(dispatch.calls()[0].arg(0), 0x80129058u);
-    EXPECT_EQ(dispatch.calls()[1].arg(0), 0x800A7290u);
+    EXPECT_EQ(dispatch.calls()[0].arg(0), ram::scheduler);
+    EXPECT_EQ(dispatch.calls()[1].arg(0), ram::done_message_0);
     EXPECT_EQ(recv.calls()[0].arg(0), ram::main_queue);
     EXPECT_EQ(recv.calls()[0].arg(2), 1u);
 
@@ -130,7 +131,8 @@ TEST_F(MainThread, SetsUpInOrderThenDispatchesEveryMessage) {
               (std::make_tuple(ram::main_queue, ram::main_queue_buffer, 16)));
     const support::RoutineStub& task = calls.stub(4);
     EXPECT_EQ((task.calls()[1].args<uint32_t, uint32_t, uint32_t, uint32_t, uint32_t>()),
-              (std::make_tuple(ram::gfx_task_1, ram::done_message_1, 0x80069250u, 0x8009C8E0u, 128u)));
+              (std::make_tuple(ram::gfx_task_1, ram::done_message_1, ram::frame_microcode_text,
+                               ram::frame_microcode_data, 128u)));
     const support::RoutineStub& client = calls.stub(9);
     EXPECT_EQ(client.calls()[0].arg(0), ram::scheduler);
     EXPECT_EQ(client.calls()[0].arg(2), ram::main_queue);

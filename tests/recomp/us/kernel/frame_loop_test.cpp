@@ -8,6 +8,7 @@
 #include "addresses.hpp"
 #include "game_test.hpp"
 #include "support/call_log.hpp"
+#include "us_common/addresses/kernel.hpp"
 
 namespace {
 
@@ -16,7 +17,7 @@ namespace fn = us_test::fn;
 namespace ram = us_test::ram;
 using Names = std::vector<std::string>;
 
-constexpr uint32_t frame_at = 0x800D2C00; // graphics frame 0
+constexpr uint32_t frame_at = ram::gfx_frame_0; // graphics frame 0
 constexpr uint32_t gs = us::game_state_addr;
 
 class RunFrame : public GameTest {

@@ -8,6 +8,8 @@
 #include "librecomp/game_hooks.hpp"
 #include "support/call_log.hpp"
 #include "support/display_list.hpp"
+#include "us_common/addresses/expansion.hpp"
+#include "us_common/addresses/kernel.hpp"
 
 namespace {
 
@@ -22,7 +24,7 @@ constexpr uint32_t task_0 = ram::gfx_task_0;
 constexpr uint32_t task_1 = ram::gfx_task_1;
 constexpr uint32_t slot_at(uint32_t i) { return ram::framebuffer_slots + 8 * i; }
 constexpr uint32_t low_buffers[3] = {0x80307800, 0x8032D000, 0x80281D40};
-constexpr uint32_t high_buffers[3] = {0x80500000, 0x80596000, 0x8062C000};
+constexpr uint32_t high_buffers[3] = {0x80500000, 0x80596000, us::expansion::ram::hires_frame_buffer_3};
 
 class GfxFrames : public GameTest {
 protected:
@@ -130,17 +132,35 @@ TEST_F(GfxFrames, BufferCountsFollowTheSwitchStates) {
 TEST_F(GfxFrames, SubmittingClosesTheListFillsTheTaskAndTellsTheScheduler) {
     support::CallLog log;
     support::RoutineStub& send = log.add(fn::osSendMesg, "send");
-    run(fn::init_gfx_task, task_0, ram::done_message_0, 0x80069250, 0x8009C8E0, 128);
+    run(fn::init_gfx_task, task_0, ram::done_message_0, ram::frame_microcode_text, ram::frame_microcode_data, 128);
     EXPECT_EQ(u16(ram::done_message_0), 2u);
     const uint32_t start = frame_0 + 8;
     const uint32_t end = start + 0x40;
     run(fn::submit_gfx_task, start, end, task_0, 0x60);
     EXPECT_EQ(support::describe_display_list(rdram, end, end + 16, 0, 0),
               (std::vector<std::string>{"full_sync", "end_display_list"}));
-    const std::vector<uint32_t> expected = {0,          0,          0x63,       0,          1,          6,
-                                            0x80069180, 208,        0x80069250, 4096,       0x8009C8E0, 2048,
-                                            0x801A68A8, 1024,       0x801AA4A0, 0x801ABCA0, start,      0x50,
-                                            0x801A2060, 3072,       0x800A7238, 0x800A7290};
+    const std::vector<uint32_t> expected = {0,
+                                            0,
+                                            0x63,
+                                            0,
+                                            1,
+                                            6,
+                                            ram::boot_microcode_text,
+                                            208,
+                                            ram::frame_microcode_text,
+                                            4096,
+                                            ram::frame_microcode_data,
+                                            2048,
+                                            0x801A68A8,
+                                            1024,
+                                            0x801AA4A0,
+                                            0x801ABCA0,
+                                            start,
+                                            0x50,
+                                            0x801A2060,
+                                            3072,
+                                            ram::main_queue,
+                                            ram::done_message_0};
     for (uint32_t i = 0; i < expected.size(); i++) {
         EXPECT_EQ(u32(task_0 + 4 * i), expected[i]) << "task +0x" << std::hex << 4 * i;
     }
@@ -337,7 +357,7 @@ TEST_F(GfxFrames, TheShellsHooksGateAndForceTheResolution) {
     put_in_use(1, 1);
     run(fn::apply_display_resolution);
     EXPECT_EQ(log.log(), (std::vector<std::string>{"mode", "features", "black", "clip", "viewports"}));
-    EXPECT_EQ(log.stub(0).calls()[0].arg(0), 0x8009B2B0u + 80 * (8 + 28));
+    EXPECT_EQ(log.stub(0).calls()[0].arg(0), ram::video_mode_table + 80 * (8 + 28));
     EXPECT_EQ(log.stub(1).calls()[0].arg(0), 0x4Au);
     EXPECT_EQ(log.stub(2).calls()[0].arg(0), 1u);
     EXPECT_EQ(log.stub(3).calls()[0].arg(2), 640u);
@@ -361,7 +381,7 @@ TEST_F(GfxFrames, TheShellsHooksGateAndForceTheResolution) {
     recomp::set_game_hook(recomp::GameHook::force_res, nullptr);
     EXPECT_EQ(u8(gs + 0x12), 0u);
     EXPECT_EQ(slot_address(0), low_buffers[0]);
-    EXPECT_EQ(log.stub(0).calls()[1].arg(0), 0x8009B2B0u + 80 * (2 + 28));
+    EXPECT_EQ(log.stub(0).calls()[1].arg(0), ram::video_mode_table + 80 * (2 + 28));
     EXPECT_EQ(run(fn::is_hires_steady), 0u);
 }
 

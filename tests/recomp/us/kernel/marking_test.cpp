@@ -9,6 +9,7 @@
 #include "support/fatal.hpp"
 #include "support/routine_stub.hpp"
 #include "team_test.hpp"
+#include "us_common/match.hpp"
 
 namespace {
 
@@ -16,7 +17,7 @@ using us_test::TeamTest;
 namespace fn = us_test::fn;
 namespace ram = us_test::ram;
 
-constexpr uint32_t figures = 0x80133DB0;
+constexpr uint32_t figures = ram::match_figures.addr;
 constexpr uint32_t positions = 0x80200000;
 constexpr int16_t class_offsets[4] = {0, 12, -20, 35};
 constexpr uint16_t passes[][2] = {{32, 304}, {16, 304}, {30, 1792}, {64, 1792}, {64, 128},

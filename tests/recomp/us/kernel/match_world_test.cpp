@@ -14,14 +14,21 @@
 #include "support/call_log.hpp"
 #include "support/fatal.hpp"
 #include "support/routine_stub.hpp"
+#include "us_common/addresses/engine.hpp"
+#include "us_common/addresses/kernel.hpp"
+#include "us_common/addresses/match.hpp"
+#include "us_common/addresses/scene3d.hpp"
+#include "us_common/game_state.hpp"
+#include "us_common/match_camera.hpp"
 #include "us_common/sections.hpp"
+#include "us_common/teams.hpp"
 
 namespace {
 
 namespace fn = us_test::fn;
 using events = std::vector<std::string>;
 
-constexpr uint32_t gs = 0x8013DEF8;
+constexpr uint32_t gs = us::game_state_addr;
 constexpr uint32_t scene_byte = gs + 0x34;
 constexpr uint32_t scene_done = gs + 0x35;
 constexpr uint32_t substep = gs + 0x36;
@@ -33,16 +40,16 @@ constexpr uint32_t held_buttons = gs + 0x3E;
 constexpr uint32_t new_buttons = gs + 0x40;
 constexpr uint32_t group_word = gs + 0x24;
 constexpr uint32_t high_resolution = gs + 0x12;
-constexpr uint32_t handler_table = 0x8009F9F0;
-constexpr uint32_t skip_flag = 0x800C1380;
-constexpr uint32_t presentation_step = 0x800C1381;
-constexpr uint32_t triple_byte = 0x800C1394;
-constexpr uint32_t flags_80148100 = 0x80148100;
-constexpr uint32_t match_mode = 0x80130854;
-constexpr uint32_t scene_mode = 0x800A0860;
-constexpr uint32_t match_word_a = 0x801A6D94;
-constexpr uint32_t match_word_b = 0x801A6D98;
-constexpr uint32_t busy_byte = 0x800A084E;
+constexpr uint32_t handler_table = us::kernel::ram::match_world_handlers.addr;
+constexpr uint32_t skip_flag = us::kernel::ram::loader_skip_flag.addr;
+constexpr uint32_t presentation_step = us::kernel::ram::presentation_step.addr;
+constexpr uint32_t triple_byte = us::kernel::ram::triple_buffering_requested.addr;
+constexpr uint32_t flags_80148100 = us::kernel::ram::global_flags.addr;
+constexpr uint32_t match_mode = us::kernel::ram::match_mode.addr;
+constexpr uint32_t scene_mode = us::kernel::ram::match_scene_mode.addr;
+constexpr uint32_t match_word_a = us::match::ram::match_state_flags.addr;
+constexpr uint32_t match_word_b = us::match::ram::match_state_flags_b.addr;
+constexpr uint32_t busy_byte = us::kernel::ram::overlay_dma_busy.addr;
 constexpr uint32_t module_slot = 0x801ED9F0;
 
 std::string hex(uint32_t v) {
@@ -217,12 +224,14 @@ TEST_F(MatchWorld, MatchStartWaitsForTheLoaderThenSetsUpTheMatch) {
     run(fn::run_scene_match_start);
     events expected = {"fe_bits", "ovl55", "loader(100)"};
     expected.insert(expected.end(), match_start_setup.begin(), match_start_setup.end());
-    expected.insert(expected.end(), {"frame_state", "camera_init", "camera_phase", "recording(" +
-                                         std::to_string(static_cast<int32_t>(0x802270F0)) + ")",
-                                     "fade_down(1,32)", "mode_sound(262,331)", "reset_71c38", "next_scene"});
+    expected.insert(
+        expected.end(),
+        {"frame_state", "camera_init", "camera_phase",
+         "recording(" + std::to_string(static_cast<int32_t>(us::kernel::ram::match_recording_first_frame)) + ")",
+         "fade_down(1,32)", "mode_sound(262,331)", "reset_71c38", "next_scene"});
     EXPECT_EQ(take(), expected);
-    EXPECT_EQ(u8(0x8013081B), 1);
-    EXPECT_EQ(u8(0x80130817), 0);
+    EXPECT_EQ(u8(us::match::ram::score_display_idle.addr), 1);
+    EXPECT_EQ(u8(us::match::ram::pause_controller.addr), 0);
     EXPECT_EQ(u8(pause_flag), 0);
     EXPECT_EQ(u16(half_22), 1);
     EXPECT_EQ(u8(flags_80148100) & 0x08, 0x08);
@@ -290,10 +299,10 @@ TEST_F(MatchWorld, StartFromLoaderAnswersZeroWhileLoadingAndOneWhenSetUp) {
 }
 
 TEST_F(MatchWorld, RestartReloadsTheSceneFileAndSetsTheViewportByResolution) {
-    put_u32(0x8009A830, 5);
+    put_u32(us::kernel::ram::scene_file_index.addr, 5);
     const uint32_t words[4] = {16, 8, 304, 232};
     for (uint32_t i = 0; i < 4; i++) {
-        put_u32(0x8007CC3C + 4 * i, words[i]);
+        put_u32(us::kernel::ram::restart_viewport_words + 4 * i, words[i]);
     }
     for (const uint8_t hires : {uint8_t{0}, uint8_t{1}}) {
         SCOPED_TRACE(testing::Message() << "high resolution " << int(hires));
@@ -375,7 +384,7 @@ TEST_F(MatchWorld, FrontEndEntryLoadsSection17OnTheFifthCallAndStartsTheTaskWorl
     EXPECT_EQ(u32(match_word_b), ~0x20000u);
     EXPECT_EQ(u32(group_word), 0xFFFFu & ~0x4CB1u);
     EXPECT_EQ(u16(frame_counter), 2);
-    EXPECT_EQ(u32(0x8009A834), 0u);
+    EXPECT_EQ(u32(us::kernel::ram::front_end_entry_frames.addr), 0u);
 }
 
 TEST_F(MatchWorld, WaitForStartRequestsScene2OnlyOnANewStartPress) {
@@ -387,7 +396,8 @@ TEST_F(MatchWorld, WaitForStartRequestsScene2OnlyOnANewStartPress) {
         put_u16(new_buttons, c.pressed);
         put_u16(held_buttons, 0x1000);
         run(fn::run_scene_wait_for_start);
-        events expected = {"text(0," + std::to_string(static_cast<int32_t>(0x8009FA50)) + ",136,32)"};
+        events expected = {"text(0," + std::to_string(static_cast<int32_t>(us::kernel::ram::wait_for_start_text)) +
+                           ",136,32)"};
         if (c.start) {
             expected.push_back("scene(2)");
         }
@@ -436,25 +446,26 @@ TEST_F(MatchWorld, PrematchRunsItsEmptyStepOnceAndSetsTheSkipFlag) {
     EXPECT_EQ(take(), (events{"resolution(0)", "fe_bits", "ovl55", "empty_prematch", "loader(100)"}));
     EXPECT_EQ(u32(group_word), 0u);
     run(fn::run_scene_prematch);
-    EXPECT_EQ(take(), (events{"resolution(0)", "fe_bits", "ovl55", "loader(100)", "clear_30764", "clear_ca9b0",
-                              "team_bit10", "ovl1_2", "ovl3", "ovl23_24", "ovl49_50_51", "match_lists",
-                              "prematch_state", "display_state", "list(" + std::to_string(static_cast<int32_t>(0x80079D18)) + ")",
-                              "team_flags", "next_scene"}));
+    EXPECT_EQ(take(),
+              (events{"resolution(0)", "fe_bits", "ovl55", "loader(100)", "clear_30764", "clear_ca9b0", "team_bit10",
+                      "ovl1_2", "ovl3", "ovl23_24", "ovl49_50_51", "match_lists", "prematch_state", "display_state",
+                      "list(" + std::to_string(static_cast<int32_t>(us::kernel::ram::prematch_file_list)) + ")",
+                      "team_flags", "next_scene"}));
     EXPECT_EQ(u8(skip_flag), 1);
-    EXPECT_EQ(u8(0x80131009), 1);
+    EXPECT_EQ(u8(us::kernel::ram::prematch_step_done.addr), 1);
 }
 
 TEST_F(MatchWorld, Section56StartPreparesOnceAndStartsTheSceneWhenTheLoaderIsDone) {
     loader_frames_left = 1;
-    put_u8(0x801A80CC, 42);
+    put_u8(us::ram::team_records.addr, 42);
     put_u8(0x801A92B4, 7);
-    put_u8(0x80131077, 5);
-    put_u8(0x80131071, 6);
+    put_u8(us::scene3d::ram::match_variant.addr, 5);
+    put_u8(us::kernel::ram::match_condition.addr, 6);
     run(fn::run_scene_section_56_start);
     EXPECT_EQ(take(), (events{"step(1)", "team_entries", "fe_bits", "ovl55", "loader(100)"}));
     EXPECT_EQ(u8(0x801A92B4), 42);
-    EXPECT_EQ(u8(0x80131077), 0);
-    EXPECT_EQ(u8(0x80131071), 0);
+    EXPECT_EQ(u8(us::scene3d::ram::match_variant.addr), 0);
+    EXPECT_EQ(u8(us::kernel::ram::match_condition.addr), 0);
     run(fn::run_scene_section_56_start);
     EXPECT_EQ(take(), (events{"loader(100)", "clear_ca9b0", "team_bit10", "ovl1_2", "ovl56", "ovl23_24", "ovl49_50_51",
                               "ovl9", "start56", "display_state", "effect(1,0,2)", "next_scene"}));
@@ -463,9 +474,9 @@ TEST_F(MatchWorld, Section56StartPreparesOnceAndStartsTheSceneWhenTheLoaderIsDon
 }
 
 TEST_F(MatchWorld, PlainStartPassesTheDataWordAndNotesAHeldA) {
-    put_u32(0x8007A178, 77);
+    put_u32(us::kernel::ram::plain_start_loader_argument.addr, 77);
     for (const uint16_t held : {uint16_t{0x4000}, uint16_t{0x8000}}) {
-        put_u32(0x8009A838, 0);
+        put_u32(us::kernel::ram::match_start_a_held.addr, 0);
         put_u16(held_buttons, held);
         loader_frames_left = 1;
         run(fn::run_scene_match_start_plain);
@@ -474,7 +485,7 @@ TEST_F(MatchWorld, PlainStartPassesTheDataWordAndNotesAHeldA) {
         run(fn::run_scene_match_start_plain);
         EXPECT_EQ(take(), (events{"fe_bits", "loader(77)", "views", "ovl1_2", "ovl23_24", "ovl49_50_51", "deferred",
                                   "effects_off", "next_scene"}));
-        EXPECT_EQ(u32(0x8009A838), held == 0x8000 ? 1u : 0u);
+        EXPECT_EQ(u32(us::kernel::ram::match_start_a_held.addr), held == 0x8000 ? 1u : 0u);
         EXPECT_EQ(u16(half_22), 0);
     }
 }
@@ -527,7 +538,7 @@ TEST_F(MatchWorld, PresentationCameraSetsTheFixedView) {
     EXPECT_EQ(u8(flags_80148100), 0x2C);
     EXPECT_EQ(u32(0x800CA9E8), 0u);
     EXPECT_FLOAT_EQ(f32(0x800CA9C4), 90.0f);
-    EXPECT_FLOAT_EQ(f32(0x800CA9B0), 3.0f);
+    EXPECT_FLOAT_EQ(f32(us::match_camera::addr_in_ram), 3.0f);
     EXPECT_FLOAT_EQ(f32(0x800CA9B8), 360.0f);
     EXPECT_FLOAT_EQ(f32(0x800CA9D0), -600.0f);
     EXPECT_EQ(u8(pause_flag), 0);
@@ -560,8 +571,9 @@ TEST_F(MatchWorld, ShortHandlersInOrder) {
         {fn::run_scene_display_reset, {"resolution(0)", "double", "audio_priority", "next_scene"}},
         {fn::run_scene_go_to_scene_6, {"scene(6)", "texts"}},
         {fn::run_scene_window_setup,
-         {"fe_bits", "rect(" + std::to_string(static_cast<int32_t>(0x8013EE5C)) + ")", "objects",
-          "list(" + std::to_string(static_cast<int32_t>(0x80079D48)) + ")", "random(4)", "next_scene"}},
+         {"fe_bits", "rect(" + std::to_string(static_cast<int32_t>(us::kernel::ram::window_clip_rect)) + ")", "objects",
+          "list(" + std::to_string(static_cast<int32_t>(us::kernel::ram::match_file_list_b)) + ")", "random(4)",
+          "next_scene"}},
         {fn::run_scene_window_offsets, {"next_scene"}},
         {fn::run_scene_transition, {"transition"}},
         {fn::run_module_slot_entry, {"slot"}},
@@ -570,9 +582,9 @@ TEST_F(MatchWorld, ShortHandlersInOrder) {
         {fn::empty_scene_handler_b, {}},
         {fn::run_scene_reset_and_finish, {"sound(1)", "sprites", "elements", "objects", "fe_state", "stop_fade"}},
     };
-    put_u32(0x800A076C, 9);
-    put_u32(0x8009A834, 9);
-    put_u32(0x80079ED0, 9);
+    put_u32(us::scene3d::ram::body_block.addr, 9);
+    put_u32(us::kernel::ram::front_end_entry_frames.addr, 9);
+    put_u32(us::engine::ram::career_active.addr, 9);
     put_u8(scene_mode, 4);
     put_u8(flags_80148100, 0xFF);
     put_u16(frame_counter, 50);
@@ -581,20 +593,20 @@ TEST_F(MatchWorld, ShortHandlersInOrder) {
         run(c.handler);
         EXPECT_EQ(take(), c.wanted) << c.handler.vram;
     }
-    EXPECT_EQ(u32(0x800A076C), 0u);
-    EXPECT_EQ(u32(0x8009A834), 0u);
-    EXPECT_EQ(u32(0x80079ED0), 0u);
+    EXPECT_EQ(u32(us::scene3d::ram::body_block.addr), 0u);
+    EXPECT_EQ(u32(us::kernel::ram::front_end_entry_frames.addr), 0u);
+    EXPECT_EQ(u32(us::engine::ram::career_active.addr), 0u);
     EXPECT_EQ(u8(scene_done), 1) << "reset and finish ends the scene";
     EXPECT_EQ(u8(scene_mode), 0);
     EXPECT_EQ(u8(flags_80148100), 0);
     EXPECT_EQ(u32(group_word) & 0x2000, 0x2000u);
-    EXPECT_EQ(u16(0x800C1382), 32);
+    EXPECT_EQ(u16(us::kernel::ram::scene_window_halves.addr), 32);
     EXPECT_EQ(u16(0x800C1386), 256);
     EXPECT_EQ(u16(0x800C1388), 112);
     EXPECT_EQ(u16(0x800C1384), 112);
-    EXPECT_EQ(u32(0x800C138C), 112u);
+    EXPECT_EQ(u32(us::kernel::ram::scene_window_offsets.addr), 112u);
     EXPECT_EQ(u32(0x800C1390), 32u);
-    EXPECT_EQ(u8(0x800A061C), 3);
+    EXPECT_EQ(u8(us::match::ram::celebration_variant_counter.addr), 3);
     EXPECT_EQ(u16(frame_counter), 0);
 }
 
@@ -606,9 +618,9 @@ TEST_F(MatchWorld, StateByteAccessors) {
     run(fn::set_scene_state_byte, 0x1FEu);
     EXPECT_EQ(u8(presentation_step), 0xFE);
     run(fn::set_byte_800c1395, 0x101u);
-    EXPECT_EQ(u8(0x800C1395), 1);
+    EXPECT_EQ(u8(us::kernel::ram::match_option_flag.addr), 1);
     EXPECT_EQ(run(fn::get_big_effects_flag), 1u);
-    put_u8(0x800C1395, 0x80);
+    put_u8(us::kernel::ram::match_option_flag.addr, 0x80);
     EXPECT_EQ(run(fn::get_big_effects_flag), 0x80u) << "the byte is read unsigned";
 }
 

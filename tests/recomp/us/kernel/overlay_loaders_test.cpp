@@ -5,7 +5,11 @@
 #include "cart_test.hpp"
 #include "librecomp/sections.hpp"
 #include "us_common/addresses/engine.hpp"
+#include "us_common/addresses/expansion.hpp"
 #include "us_common/addresses/frontend.hpp"
+#include "us_common/addresses/kernel.hpp"
+#include "us_common/addresses/match.hpp"
+#include "us_common/addresses/walk_around_scene.hpp"
 
 namespace {
 
@@ -51,19 +55,27 @@ TEST_F(OverlayLoaders, PlainLoadersCopyTheirRangeUnderTheBusyByteAndClearTheirBs
         {fn::load_overlay_51, {0x4E7A40, 0x802775E0, 0x4F0210 - 0x4E7A40}, {0x8027FDB0, 96}},
         {fn::load_overlay_52, {0x4F0210, 0x80271F40, 0x4F41C0 - 0x4F0210}, {0x80275EF0, 528}},
         {fn::load_overlay_53, {0x4F41C0, 0x80276100, 0x4F9200 - 0x4F41C0}, {0x8027B140, 0}},
-        {fn::load_overlay_54, {0x4F9200, 0x8027B140, 0x4FEC70 - 0x4F9200}, {0x80280BB0, 16}},
+        {fn::load_overlay_54, {0x4F9200, 0x8027B140, 0x4FEC70 - 0x4F9200}, {ram::bounce_count.addr, 16}},
         {fn::load_overlay_25, {0x3AB0E0, 0x80281D40, 20112}, {0x80286BD0, 65584}},
-        {fn::load_overlay_56, {0x503C40, 0x80205C40, 0x5048E0 - 0x503C40}, {0x802068E0, 16}},
+        {fn::load_overlay_56, {0x503C40, 0x80205C40, 0x5048E0 - 0x503C40}, {ram::walk_camera_step.addr, 16}},
         {fn::load_overlay_21, {0x32A680, 0x801F2AF0, 0x32E590 - 0x32A680}, {0x801F6A00, 48}},
-        {fn::load_overlay_62, {0x519050, 0x80410000, 0x536E60 - 0x519050}, {0x8042DE10, 784}},
-        {fn::load_overlay_63, {0x53AAB0, 0x804B2480, 0x57E610 - 0x53AAB0}, {0x804F5FE0, 24352}},
+        {fn::load_overlay_62,
+         {0x519050, us::expansion::fn::queue_mode_files_a.addr.vram, 0x536E60 - 0x519050},
+         {us::expansion::ram::hub_record_data, 784}},
+        {fn::load_overlay_63,
+         {0x53AAB0, us::expansion::fn::start_script_runner.addr.vram, 0x57E610 - 0x53AAB0},
+         {us::expansion::ram::script_runner_pointer.addr, 24352}},
         {fn::load_expansion_data_a, {0x536E60, 0x8042E120, 0x53AAB0 - 0x536E60}, {0x80431D70, 16}},
         {fn::load_expansion_data_b, {0x57E610, 0x804FBF00, 0x596E80 - 0x57E610}, {0x80514770, 16}},
         {fn::load_expansion_data_c, {0x596E80, 0x80514780, 31040}, {0x8051C0C0, 0}},
         {fn::load_expansion_data_d, {0x59E7C0, 0x8051C0C0, 0x5F0F40 - 0x59E7C0}, {0x8056E840, 0}},
         {fn::load_expansion_data_e, {0x5F0F40, 0x8056E840, 0x5F7410 - 0x5F0F40}, {0x80574D10, 48}},
-        {fn::load_overlay_64_step, {0x5F7410, 0x80574D40, 0x604CD0 - 0x5F7410}, {0x80582600, 352}},
-        {fn::load_overlay_65_step, {0x604CD0, 0x80582760, 0x6069A0 - 0x604CD0}, {0x80584430, 4096}},
+        {fn::load_overlay_64_step,
+         {0x5F7410, us::expansion::fn::go_to_current_stage.addr.vram, 0x604CD0 - 0x5F7410},
+         {us::expansion::ram::shuffled_order, 352}},
+        {fn::load_overlay_65_step,
+         {0x604CD0, 0x80582760, 0x6069A0 - 0x604CD0},
+         {us::expansion::ram::slot_used.addr, 4096}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << std::hex << c.loader);
@@ -147,7 +159,7 @@ TEST_F(OverlayLoaders, ModeNineTakesSectionTenAndItsFileList) {
     EXPECT_EQ(u32(group_word), 0u);
     EXPECT_EQ(transfers.at(0), transfer(0x2C6860, 0x801ED9F0, 0x2C8F20 - 0x2C6860));
     EXPECT_EQ(clears.at(0), clear(0x801F00B0, 7712));
-    EXPECT_EQ(queue.calls().at(0).arg(0), 0x80079CE8u);
+    EXPECT_EQ(queue.calls().at(0).arg(0), ram::mode10_file_list);
     EXPECT_EQ(std::get<0>(transfers.at(1)), 0x2AD1E0u);
 }
 

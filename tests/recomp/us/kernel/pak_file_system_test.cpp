@@ -8,6 +8,7 @@
 #include "addresses.hpp"
 #include "pak_test.hpp"
 #include "support/fatal.hpp"
+#include "us_common/addresses/kernel.hpp"
 #include "us_common/addresses/os.hpp"
 
 namespace {
@@ -160,7 +161,7 @@ TEST_F(PakFileSystem, HandleAndPakChecks) {
     // No pak at all: the port is marked.
     reopen(0);
     EXPECT_EQ(run<int32_t>(kfn::init_pak, 0), no_pak);
-    EXPECT_EQ(u8(0x800A071C), 1);
+    EXPECT_EQ(u8(us::kernel::ram::pak_unusable.addr), 1);
 }
 
 // Images damaged before the game first reads them.

@@ -11,22 +11,26 @@
 #include "support/display_list.hpp"
 #include "librecomp/calling_convention.hpp"
 #include "support/routine_stub.hpp"
+#include "us_common/addresses/kernel.hpp"
+#include "us_common/game_state.hpp"
 
 namespace {
 
 namespace fn = us_test::fn;
 
-constexpr uint32_t gs = 0x8013DEF8;
+constexpr uint32_t gs = us::game_state_addr;
 constexpr uint32_t pad0 = gs + 0x3C;
 constexpr uint32_t block = 0x80300000;
 constexpr uint32_t list = 0x80400000;
-constexpr uint32_t head_word = 0x800A09B0;
-constexpr uint32_t notes = 0x800A7430;
-constexpr uint32_t handles = 0x800A7630;
+constexpr uint32_t head_word = us::kernel::ram::dl_head.addr;
+constexpr uint32_t notes = us::kernel::ram::manager_note_states;
+constexpr uint32_t handles = us::kernel::ram::manager_handles;
 constexpr uint16_t A = 0x8000, B = 0x4000, START = 0x1000, UP = 0x0800, DOWN = 0x0400, LEFT = 0x0200, RIGHT = 0x0100;
 
-constexpr uint32_t port_shown = 0x800A77D0, cursor = 0x800A77D1, events = 0x800A77D8, fade = 0x800A77DD;
-constexpr uint32_t dialog = 0x800A77E2, choice = 0x800A77E4, list_hidden = 0x800A77E1;
+constexpr uint32_t port_shown = us::kernel::ram::manager_port.addr, cursor = us::kernel::ram::manager_cursor.addr,
+                   events = us::kernel::ram::manager_events.addr, fade = us::kernel::ram::manager_fade.addr;
+constexpr uint32_t dialog = us::kernel::ram::manager_dialog.addr, choice = us::kernel::ram::manager_choice.addr,
+                   list_hidden = us::kernel::ram::manager_list_hidden.addr;
 constexpr uint32_t link_unusable = 0x801F6A1E, link_port = 0x801F6A1F, link_damaged = 0x801F6A20;
 
 // The manager on a synthetic set of paks: the status query, the pak file system's calls and the
@@ -105,9 +109,9 @@ TEST_F(PakManager, RepeatFiresOnTheFirstFrameThen18LaterThenEvery7) {
          {1}},
     };
     for (const repeat_case& c : cases) {
-        put_u16(0x800A77D2, 0);
-        put_u16(0x800A77DA, 0);
-        put_u8(0x800A77D6, 18);
+        put_u16(us::kernel::ram::manager_stick.addr, 0);
+        put_u16(us::kernel::ram::manager_repeat_set.addr, 0);
+        put_u8(us::kernel::ram::manager_repeat_counter.addr, 18);
         std::vector<int> fired;
         for (int f = 1; f <= 40; f++) {
             const input& in = c.frames[std::min<size_t>(static_cast<size_t>(f - 1), c.frames.size() - 1)];
@@ -217,9 +221,9 @@ TEST_F(PakManager, PortStatesLeadToTheirOutcomes) {
     for (const outcome_case& c : cases) {
         // Each case on a fresh port: marks last until the manager starts over.
         port = (port + 1) % 4;
-        put_u8(0x800A77F4 + port, 0);
-        put_u8(0x800A7838 + port, 0);
-        put_u8(0x800A77E3, 0);
+        put_u8(us::kernel::ram::manager_unusable.addr + port, 0);
+        put_u8(us::kernel::ram::manager_newly_answered.addr + port, 0);
+        put_u8(us::kernel::ram::manager_damage_reported.addr, 0);
         put_u8(dialog, 0);
         status[port] = c.status;
         error[port] = c.error_before;

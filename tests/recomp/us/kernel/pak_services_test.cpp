@@ -5,6 +5,7 @@
 #include "addresses.hpp"
 #include "pak_test.hpp"
 #include "support/fatal.hpp"
+#include "us_common/addresses/kernel.hpp"
 #include "us_common/addresses/os.hpp"
 
 namespace {
@@ -12,7 +13,7 @@ namespace {
 namespace kfn = us::kernel::fn;
 namespace ofn = us::os::fn;
 
-constexpr uint32_t marks = 0x800A071C;
+constexpr uint32_t marks = us::kernel::ram::pak_unusable.addr;
 constexpr uint32_t desc = 0x80300000;
 constexpr uint32_t word = 0x80300040;
 

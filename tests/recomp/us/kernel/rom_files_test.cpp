@@ -3,6 +3,7 @@
 #include "cart_test.hpp"
 #include "us_common/addresses/engine.hpp"
 #include "us_common/addresses/gfx2d.hpp"
+#include "us_common/addresses/kernel.hpp"
 #include "us_common/pause.hpp"
 
 namespace {
@@ -163,7 +164,8 @@ TEST_F(FileLoadLists, OnceListWaitsForItsClear) {
     for (const auto& c : queue.calls()) {
         lists.push_back(c.arg(0));
     }
-    EXPECT_EQ(lists, (std::vector<uint32_t>{0x801BE470, 0x801BE478, 0x801BE470, 0x801BE480, 0x80079CD8}));
+    EXPECT_EQ(lists,
+              (std::vector<uint32_t>{0x801BE470, 0x801BE478, 0x801BE470, 0x801BE480, ram::entry_chain_file_list}));
 }
 
 TEST_F(FileLoadLists, MatchListsFollowTheCondition) {
@@ -172,7 +174,10 @@ TEST_F(FileLoadLists, MatchListsFollowTheCondition) {
         uint8_t flag;
         uint32_t last;
     };
-    const Case cases[] = {{0, 0, 0x80079D50}, {2, 0, 0x80079D58}, {2, 1, 0x80079D60}, {3, 0, 0x80079D68}};
+    const Case cases[] = {{0, 0, ram::match_file_list_default},
+                          {2, 0, ram::match_file_list_mode2},
+                          {2, 1, ram::match_file_list_mode2_flagged},
+                          {3, 0, ram::match_file_list_mode3}};
     for (const Case& c : cases) {
         rezero();
         support::RoutineStub queue(fn::queue_file_list);
@@ -187,7 +192,8 @@ TEST_F(FileLoadLists, MatchListsFollowTheCondition) {
         for (const auto& call : queue.calls()) {
             lists.push_back(call.arg(0));
         }
-        EXPECT_EQ(lists, (std::vector<uint32_t>{0x80079D40, 0x80079D48, c.last})) << int(c.condition);
+        EXPECT_EQ(lists, (std::vector<uint32_t>{ram::match_file_list_a, ram::match_file_list_b, c.last}))
+            << int(c.condition);
         EXPECT_EQ(decide.call_count(), 1u);
         EXPECT_EQ(u32(us::game_state_addr + 0x24), 0x800u | 0x1);
     }

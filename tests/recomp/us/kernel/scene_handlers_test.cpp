@@ -7,7 +7,11 @@
 #include <gtest/gtest.h>
 
 #include "addresses.hpp"
+#include "us_common/addresses/engine.hpp"
 #include "us_common/addresses/expansion.hpp"
+#include "us_common/addresses/kernel.hpp"
+#include "us_common/game_state.hpp"
+#include "us_common/pak_save_state.hpp"
 #include "game_test.hpp"
 #include "support/call_log.hpp"
 
@@ -16,7 +20,7 @@ namespace {
 namespace fn = us_test::fn;
 namespace kram = us::kernel::ram;
 
-constexpr uint32_t gs = 0x8013DEF8;
+constexpr uint32_t gs = us::game_state_addr;
 constexpr uint32_t levels = gs + 0x2E;
 using names = std::vector<std::string>;
 
@@ -99,16 +103,17 @@ TEST_F(SceneHandlers, BootSceneWorksOverThreeFrames) {
     run(fn::run_boot_scene);
     EXPECT_EQ(take_log(), names{});
     EXPECT_EQ(level(1), 2);
-    fill_rdram(0x800C39D0, 0x55, 8);
+    fill_rdram(us::pak_save_state::block, 0x55, 8);
     run(fn::run_boot_scene); // the rumble probe answers 0: every port gets init_pak
     EXPECT_EQ(take_log(), (names{"sound", "rumble", "load", "items", "load"}));
     EXPECT_EQ(init_ports, (std::vector<uint32_t>{0, 1, 2, 3}));
     for (uint32_t p = 0; p < 4; p++) {
-        EXPECT_EQ(u32(0x800C3A04 + 4 * p), 1u) << "the init_pak result as the port's status";
+        EXPECT_EQ(u32(us::pak_save_state::channel_status.addr + 4 * p), 1u)
+            << "the init_pak result as the port's status";
     }
-    EXPECT_EQ(u16(0x800C39D0), 0u);
+    EXPECT_EQ(u16(us::pak_save_state::block), 0u);
     EXPECT_EQ(u16(0x800C39D2), 1u);
-    EXPECT_EQ(u16(0x800C39D4), 0u);
+    EXPECT_EQ(u16(us::pak_save_state::note_choices.addr), 0u);
     EXPECT_EQ(u16(0x800C39D6), 3u);
     EXPECT_EQ(level(0), 1) << "next_scene";
     EXPECT_EQ(level(1), 0);
@@ -152,7 +157,7 @@ TEST_F(SceneHandlers, BootSceneLoadsTheSaveByTheCheckResults) {
         EXPECT_EQ(loads, c.loads) << c.first << " " << c.second;
         EXPECT_EQ(items.call_count() - items_before, c.items) << c.first << " " << c.second;
         EXPECT_EQ(init_ports, (std::vector<uint32_t>{1, 3})) << "ports with a rumble pak are skipped";
-        EXPECT_EQ(u32(0x800C3A04), 0u);
+        EXPECT_EQ(u32(us::pak_save_state::channel_status.addr), 0u);
     }
     // A failed read of port 0's note loads no items.
     load_answer = 4;
@@ -179,8 +184,8 @@ TEST_F(SceneHandlers, PakManagerWantedByStartOrAPreviousRequest) {
         set_level(0, 1, 0);
         set_level(1, 0, 0);
         put_u16(gs + 0x3E, c.held);
-        put_u32(0x800A7390, static_cast<uint32_t>(c.previous));
-        fill_rdram(0x800A071C, static_cast<uint8_t>(c.all_unusable), 4);
+        put_u32(kram::pak_manager_result.addr, static_cast<uint32_t>(c.previous));
+        fill_rdram(kram::pak_unusable.addr, static_cast<uint8_t>(c.all_unusable), 4);
         take_log();
         run(fn::run_pak_manager_scene);
         const names shown = {"resolution", "clip", "texts", "objects", "ovl21", "ovl17", "task pool", "fe world"};
@@ -200,10 +205,10 @@ TEST_F(SceneHandlers, PakManagerWantedByStartOrAPreviousRequest) {
         run(fn::run_pak_manager_scene);
         EXPECT_EQ(level(1), next_phase) << answer;
         EXPECT_EQ(u16(gs + 0x20), 0u);
-        EXPECT_EQ(static_cast<int32_t>(u32(0x800A7390)), static_cast<int8_t>(answer));
+        EXPECT_EQ(static_cast<int32_t>(u32(kram::pak_manager_result.addr)), static_cast<int8_t>(answer));
     }
     const auto [list_head, file] = frame.calls().back().args<uint32_t, uint32_t>();
-    EXPECT_EQ(list_head, 0x800A09B0u);
+    EXPECT_EQ(list_head, kram::dl_head.addr);
     (void)file;
     set_level(1, 2, 0);
     run(fn::run_pak_manager_scene);
@@ -245,7 +250,7 @@ TEST_F(SceneHandlers, HandlersMoveOnWhenTheirWorldIsDone) {
     EXPECT_EQ(level(0), 5);
     run(fn::run_scene_reenter);
     EXPECT_EQ(level(0), 1);
-    EXPECT_EQ(u16(0x80079EBE), 20u);
+    EXPECT_EQ(u16(us::engine::ram::fe_entry_code.addr), 20u);
     put_u16(gs + 0x2A, 9);
     take_log();
     run(fn::run_scene_reset_elements);
@@ -257,7 +262,7 @@ TEST_F(SceneHandlers, HandlersMoveOnWhenTheirWorldIsDone) {
 TEST_F(SceneHandlers, BootOverlaysLoadIntoTheirSlots) {
     support::RoutineStub dma(fn::dma_rom_to_ram);
     dma.does([this](uint8_t*, recomp_context* ctx) {
-        EXPECT_EQ(u8(0x800A084E), 1) << "busy during the copy";
+        EXPECT_EQ(u8(kram::overlay_dma_busy.addr), 1) << "busy during the copy";
         ctx->r2 = 0;
     });
     put_u16(gs + 0x22, 7);
@@ -269,19 +274,19 @@ TEST_F(SceneHandlers, BootOverlaysLoadIntoTheirSlots) {
     EXPECT_EQ(dma.calls()[0].arg(2), 0x2D58A0u - 0x2CB900u);
     EXPECT_EQ(dma.calls()[1].arg(0), 0x2D58A0u);
     EXPECT_EQ(dma.calls()[1].arg(2), 0x2D8500u - 0x2D58A0u);
-    EXPECT_EQ(u8(0x800A084E), 0);
+    EXPECT_EQ(u8(kram::overlay_dma_busy.addr), 0);
     EXPECT_EQ(u16(gs + 0x22), 0u);
 }
 
 TEST_F(SceneHandlers, OverlayFifteenThenTheFrontEndStart) {
     set_level(0, 9, 0);
-    put_u8(0x8013105F, 1);
-    put_u8(0x800A7394, 7);
+    put_u8(kram::no_controller_flag.addr, 1);
+    put_u8(kram::overlay_15_frames.addr, 7);
     run(fn::run_scene_load_overlay_15);
     EXPECT_EQ(take_log(), (names{"dma", "bzero", "ovl15 entry", "text slot"}));
     EXPECT_EQ(stubs["bzero"]->calls()[0].arg(0), 0x803EBF50u);
     EXPECT_EQ(stubs["bzero"]->calls()[0].arg(1), 48u);
-    EXPECT_EQ(u8(0x800A7394), 0);
+    EXPECT_EQ(u8(kram::overlay_15_frames.addr), 0);
     EXPECT_EQ(level(0), 10);
 
     run(fn::run_scene_overlay_15);
@@ -294,13 +299,13 @@ TEST_F(SceneHandlers, OverlayFifteenThenTheFrontEndStart) {
         EXPECT_EQ(take_log(), frame);
     }
     EXPECT_EQ(level(0), 3);
-    EXPECT_EQ(u8(0x800A7394), 6);
+    EXPECT_EQ(u8(kram::overlay_15_frames.addr), 6);
 }
 
 TEST_F(SceneHandlers, PakManagerOnlyWithSomeUsablePort) {
     support::RoutineStub no_paks(fn::query_controller_status);
     for (auto [marks, all] : {std::pair{0x01010101u, 1u}, std::pair{0x01010100u, 0u}, std::pair{0u, 0u}}) {
-        put_u32(0x800A071C, marks);
+        put_u32(kram::pak_unusable.addr, marks);
         EXPECT_EQ(run<uint32_t>(fn::pak_manager_init), all);
     }
 }

@@ -7,12 +7,14 @@
 #include "addresses.hpp"
 #include "game_test.hpp"
 #include "support/fatal.hpp"
+#include "us_common/addresses/kernel.hpp"
+#include "us_common/game_state.hpp"
 
 namespace {
 
 namespace fn = us_test::fn;
 
-constexpr uint32_t gs = 0x8013DEF8;
+constexpr uint32_t gs = us::game_state_addr;
 constexpr uint32_t levels = gs + 0x2E;
 
 class SceneState : public us_test::GameTest {
@@ -91,7 +93,7 @@ TEST_F(SceneState, HandlerOfTheKernelSceneRunsFromTheTable) {
 }
 
 TEST_F(SceneState, DemoMatchFlag) {
-    constexpr uint32_t flag = 0x800A0A00;
+    constexpr uint32_t flag = us::kernel::ram::demo_match_flag.addr;
     EXPECT_EQ(run<uint32_t>(fn::is_demo_match), 0u);
     run(fn::set_demo_match);
     EXPECT_EQ(u8(flag), 1);

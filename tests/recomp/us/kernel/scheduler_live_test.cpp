@@ -24,6 +24,7 @@
 #include "support/fake_clock.hpp"
 #include "support/game_thread.hpp"
 #include "support/recording_renderer.hpp"
+#include "us_common/addresses/kernel.hpp"
 
 namespace {
 
@@ -112,8 +113,10 @@ protected:
 
     void main_thread_body(uint8_t*, recomp_context* ctx) {
         recomp::call(rdram, ctx, fn::init_gfx_frames);
-        recomp::call(rdram, ctx, fn::init_gfx_task, ram::gfx_task_0, ram::done_message_0, 0x80069250u, 0x8009C8E0u, 128u);
-        recomp::call(rdram, ctx, fn::init_gfx_task, ram::gfx_task_1, ram::done_message_1, 0x80069250u, 0x8009C8E0u, 128u);
+        recomp::call(rdram, ctx, fn::init_gfx_task, ram::gfx_task_0, ram::done_message_0, ram::frame_microcode_text,
+                     ram::frame_microcode_data, 128u);
+        recomp::call(rdram, ctx, fn::init_gfx_task, ram::gfx_task_1, ram::done_message_1, ram::frame_microcode_text,
+                     ram::frame_microcode_data, 128u);
         recomp::call(rdram, ctx, fn::osCreateMesgQueue, ram::main_queue, main_ring, 8);
         recomp::call(rdram, ctx, fn::create_scheduler, sched, scheduler_stack, 13, 2u, 1u);
         recomp::call(rdram, ctx, fn::add_scheduler_client, sched, client_record, ram::main_queue);

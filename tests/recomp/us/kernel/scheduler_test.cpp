@@ -8,6 +8,7 @@
 #include "addresses.hpp"
 #include "game_test.hpp"
 #include "support/call_log.hpp"
+#include "us_common/addresses/kernel.hpp"
 
 namespace {
 
@@ -45,8 +46,8 @@ protected:
         run(fn::add_scheduler_client, sched, client_record, client_queue);
         for (uint32_t i = 0; i < 2; i++) {
             const uint32_t task = i == 0 ? ram::gfx_task_0 : ram::gfx_task_1;
-            run(fn::init_gfx_task, task, i == 0 ? ram::done_message_0 : ram::done_message_1, 0x80069250,
-                0x8009C8E0, 128);
+            run(fn::init_gfx_task, task, i == 0 ? ram::done_message_0 : ram::done_message_1, ram::frame_microcode_text,
+                ram::frame_microcode_data, 128);
         }
         current.returns(0x80700000);
     }

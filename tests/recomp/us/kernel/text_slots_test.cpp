@@ -7,6 +7,7 @@
 #include "addresses.hpp"
 #include "game_test.hpp"
 #include "support/display_list.hpp"
+#include "us_common/addresses/expansion.hpp"
 
 namespace {
 
@@ -15,7 +16,7 @@ namespace fn = us_test::fn;
 namespace ram = us_test::ram;
 
 constexpr uint32_t list_at = 0x80400000;
-constexpr uint32_t string_at = 0x80410000;
+constexpr uint32_t string_at = us::expansion::fn::queue_mode_files_a.addr.vram;
 constexpr uint32_t slots_at = us::game_state_addr + 0x64;
 
 using Listing = std::vector<std::string>;

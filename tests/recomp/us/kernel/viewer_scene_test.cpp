@@ -7,14 +7,18 @@
 #include "addresses.hpp"
 #include "game_test.hpp"
 #include "support/routine_stub.hpp"
+#include "us_common/addresses/kernel.hpp"
+#include "us_common/addresses/scene3d.hpp"
+#include "us_common/game_state.hpp"
 
 namespace {
 
 namespace fn = us_test::fn;
 
-constexpr uint32_t gs = 0x8013DEF8;
-constexpr uint32_t instances = 0x801A305C;
-constexpr uint32_t animation = 0x8009A83C, anim_class = 0x8009A84C, row_value = 0x8009A8A8;
+constexpr uint32_t gs = us::game_state_addr;
+constexpr uint32_t instances = us::scene3d::ram::model_instances;
+constexpr uint32_t animation = us::kernel::ram::viewer_animation.addr, anim_class = us::kernel::ram::viewer_class.addr,
+                   row_value = us::kernel::ram::viewer_row_value.addr;
 constexpr uint16_t Z = 0x2000, START = 0x1000, UP = 0x0800, DOWN = 0x0400, B = 0x4000;
 constexpr uint16_t C_UP = 0x0008, C_DOWN = 0x0004;
 
@@ -60,9 +64,9 @@ TEST_F(ViewerScene, AnimationNumberRowValueAndColourComponentWrapOrStop) {
     EXPECT_EQ(std::tuple(red, green, blue), std::tuple(0u, 7u, 0u));
 
     // START on controller 1 counts up to 10, then stays at 255, and asks for scene 11.
-    put_u8(0x80131078, 10);
+    put_u8(us::scene3d::ram::match_venue.addr, 10);
     frame(1, START);
-    EXPECT_EQ(u8(0x80131078), 255);
+    EXPECT_EQ(u8(us::scene3d::ram::match_venue.addr), 255);
     EXPECT_EQ(u8(gs + 0x34), 11);
 }
 
@@ -106,9 +110,9 @@ TEST_F(ViewerScene, StartOnControllerFourWritesThePlacementRow) {
         int32_t choice, row;
         uint32_t table;
     };
-    for (const table_case& c : {table_case{0, 150, 0x8007FA9C}, table_case{50, 200, 0x8007FD48},
+    for (const table_case& c : {table_case{0, 150, us::scene3d::ram::body_shapes}, table_case{50, 200, 0x8007FD48},
                                 table_case{100, 175, 0x8007FFF4}}) {
-        put_u32(0x8009A8AC, static_cast<uint32_t>(c.choice));
+        put_u32(us::kernel::ram::viewer_table_choice.addr, static_cast<uint32_t>(c.choice));
         put_u32(row_value, static_cast<uint32_t>(c.row));
         fill_rdram(c.table, 0, 3 * 228);
         frame(4, START);

@@ -8,6 +8,8 @@
 #include <tuple>
 
 #include "match_test.hpp"
+#include "us_common/addresses/match.hpp"
+#include "us_common/match.hpp"
 
 namespace {
 
@@ -29,8 +31,8 @@ protected:
         return true;
     }
     BallActionAim() {
-        put_u32(0x802DBCD4, f.addr());
-        put_f64(0x8026DCC8, 1.0);
+        put_u32(us::match::ram::sector_test_figure.addr, f.addr());
+        put_f64(us::match::ram::tight_turn_limit.addr, 1.0);
         match.place(side, slot, 0.0f, 0.0f);
         put_u8(match.member(side, slot) + 0x2A, 60);
     }
@@ -105,13 +107,13 @@ TEST_F(BallActionAim, TypeByTurnButtonsAndMeetingTests) {
         put_u32(match.member(side, slot), c.trait ? 0x80 : 0);
         match.side(1).reference_z() = static_cast<int16_t>(goal_z);
         match.place(side, slot, 0.0f, goal_z - c.to_goal);
-        put_u32(0x802DBCD0, 0x80133DB0);
+        put_u32(us::match::ram::recorded_kicker.addr, us::ram::match_figures.addr);
         f.flags_c4() = 0;
         put_u8(f.addr() + 0x130, 99);
         run(fn::aim_for_ball_action, f.addr());
         EXPECT_EQ(type(), c.expected);
         EXPECT_EQ(f.flags_c4() & 0xC000001, 0xC000001u);
-        EXPECT_EQ(u32(0x802DBCD0), 0u);
+        EXPECT_EQ(u32(us::match::ram::recorded_kicker.addr), 0u);
     }
 }
 
@@ -154,7 +156,7 @@ TEST_F(BallActionAim, SetterAnglesAndTheWeakSideBit) {
 }
 
 TEST_F(BallActionAim, OnlyTheNamedFigureGetsAType) {
-    put_u32(0x802DBCD4, MatchState::figure(side, 3));
+    put_u32(us::match::ram::sector_test_figure.addr, MatchState::figure(side, 3));
     f.request_flags() = 0;
     f.direction() = 0.25f;
     put_u8(f.addr() + 0x130, 99);
@@ -192,7 +194,7 @@ TEST_F(BallActionAim, KickStyleRoll) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         put_u16(match.member(side, slot) + 0x02, c.player_bits);
-        put_u16(0x801A6D9C, c.step_random);
+        put_u16(us::match::ram::step_random.addr, c.step_random);
         f.button_events() = c.buttons;
         goal_distance = c.distance;
         draws = c.draws;
@@ -203,8 +205,8 @@ TEST_F(BallActionAim, KickStyleRoll) {
     }
     // A bouncing ball: the point where it falls through the figure's height, step 0 when none.
     match.the_ball().flags_a() = 0x1;
-    put_f32(0x802DB810 + 12 * 5 + 0, 7.0f);
-    put_f32(0x802DB810 + 12 * 5 + 8, 8.0f);
+    put_f32(us::ram::ball_path_table.addr + 12 * 5 + 0, 7.0f);
+    put_f32(us::ram::ball_path_table.addr + 12 * 5 + 8, 8.0f);
     step_at_height.returns(5);
     goal_distance = 500.0f;
     run(fn::roll_kick_style_flag, f.addr());

@@ -5,6 +5,7 @@
 #include "../match_test.hpp"
 #include "support/fatal.hpp"
 #include "support/routine_stub.hpp"
+#include "us_common/addresses/match.hpp"
 
 namespace {
 
@@ -95,14 +96,15 @@ TEST_F(EventTally, TraitHolderCountsNearTheReleaseOrOnALateRun) {
         match.place(0, 9, 20.25f, -100.75f);
         put_u16(f + 0xE2, c.action);
         // The release point is straight along x from the figure; the side point 35 behind it.
-        put_u16(0x802DBDB2, 0);
-        put_u16(0x802DBDB0, 0);
+        put_u16(us::match::ram::release_point_x.addr, 0);
+        put_u16(us::match::ram::release_point_z.addr, 0);
         put_f32(f + 0x00, c.release_distance);
         put_f32(f + 0x08, 0.0f);
         const uint32_t k = u8(MatchState::team(0) + 0x08);
-        put_u16(0x802DBDE6 + 2 * k, static_cast<uint16_t>(35));
-        put_u16(0x802DBDEA + 2 * k, static_cast<uint16_t>(static_cast<int32_t>(c.release_distance)));
-        put_u16(0x802DBDC2, c.flight_flags);
+        put_u16(us::match::ram::keeper_guard_start_z.addr + 2 * k, static_cast<uint16_t>(35));
+        put_u16(us::match::ram::keeper_guard_start_x.addr + 2 * k,
+                static_cast<uint16_t>(static_cast<int32_t>(c.release_distance)));
+        put_u16(us::match::ram::shot_flags.addr, c.flight_flags);
         ball_speed = c.speed;
         run(fn::tally_team_event_for_trait_holder, f);
         EXPECT_EQ(tally(), c.counted ? 1 : 0);

@@ -9,6 +9,7 @@
 
 #include "match_test.hpp"
 #include "support/fatal.hpp"
+#include "us_common/addresses/match.hpp"
 
 namespace {
 
@@ -21,14 +22,14 @@ class HolderMoves : public us_test::MatchTest {
 protected:
     HolderMoves() {
         match.give_ball(0, 6);
-        put_f32(0x8007CDE4, 12.0f); // the pivot's distance ahead
-        put_f32(0x8007CDD4, 3.0f);  // the ball's reach
-        put_f32(0x8007CDE0, 0.1f);  // the turn step
-        put_f32(0x8007CDD8, 0.5f);  // the ball's angle offset
-        put_f64(0x8026D508, 1.5);
-        put_f64(0x8026D510, 2.0);
-        put_f64(0x8026D4F8, 0.25);
-        put_f64(0x8026D500, -0.25);
+        put_f32(us::match::ram::pivot_distance.addr, 12.0f);   // the pivot's distance ahead
+        put_f32(us::match::ram::pivot_ball_reach.addr, 3.0f);  // the ball's reach
+        put_f32(us::match::ram::pivot_turn_step.addr, 0.1f);   // the turn step
+        put_f32(us::match::ram::pivot_ball_offset.addr, 0.5f); // the ball's angle offset
+        put_f64(us::match::ram::pivot_factor_mirrored.addr, 1.5);
+        put_f64(us::match::ram::pivot_factor.addr, 2.0);
+        put_f64(us::match::ram::held_move_heading_offset.addr, 0.25);
+        put_f64(us::match::ram::held_move_heading_offset_mirrored.addr, -0.25);
     }
     us::match_model model() const { return {rdram, f.model(), "test"}; }
     float local(uint32_t offset) const { return f32(f.addr() + offset); }
@@ -105,7 +106,7 @@ TEST_F(HolderMoves, PivotTurnCirclesThePivotAndDrawsTheBallIn) {
 
 TEST_F(HolderMoves, HeldButtonMoveTurnsAndEnds) {
     for (uint16_t i = 0; i < 22; i++) {
-        put_u16(0x8025CBC4 + 2 * i, static_cast<uint16_t>(600 + i));
+        put_u16(us::match::ram::held_move_animation_table.addr + 2 * i, static_cast<uint16_t>(600 + i));
     }
     struct Case {
         int16_t index;

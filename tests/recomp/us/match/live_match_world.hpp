@@ -417,7 +417,7 @@ private:
     static constexpr uint32_t line_official_handlers = synthetic_release_a::match_tables::line_official_table;
     static constexpr uint32_t face_byte = 0x14;
     static constexpr uint8_t no_face = 255;
-    static constexpr uint32_t controllers_in_use = 0x80130873;
+    static constexpr uint32_t controllers_in_use = us::engine::ram::five_config_bytes;
     static constexpr uint32_t unused_records_end = 4;
     static constexpr uint8_t no_marker_colour = 255;
     static constexpr uint32_t layout_buttons = 6, layout_logical_bits = us::match::ram::button_layout_bits.addr;

@@ -7,6 +7,7 @@
 #include "../match_test.hpp"
 #include "support/call_log.hpp"
 #include "support/routine_stub.hpp"
+#include "us_common/addresses/match.hpp"
 
 namespace {
 
@@ -22,7 +23,7 @@ namespace ram = us_test::ram;
 using support::MatchState;
 using support::RoutineStub;
 
-constexpr uint32_t request_entry = 0x802DBAFC;
+constexpr uint32_t request_entry = ram::contact_list;
 
 using us_test::a0;
 using us_test::a1;

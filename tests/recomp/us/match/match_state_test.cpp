@@ -12,6 +12,9 @@
 #include "librecomp/releases.hpp"
 #include "recomp_us/main_segment.hpp"
 #include "us_common/addresses/frontend.hpp"
+#include "us_common/addresses/match.hpp"
+#include "us_common/match.hpp"
+#include "us_common/teams.hpp"
 
 namespace {
 
@@ -97,16 +100,19 @@ TEST_F(MatchRecords, ViewsReachTheGamesAbsoluteAddresses) {
     EXPECT_EQ(b.run_on_speed().addr(), 0x800C4384u);
     EXPECT_EQ(b.reference_z().addr(), 0x800C42D8u);
     EXPECT_EQ(MatchState::team(1), 0x801A92B4u);
-    EXPECT_EQ(match.side(0).ball_forward_z().addr(), 0x801A80CCu + 0xE8A);
+    EXPECT_EQ(match.side(0).ball_forward_z().addr(), ram::team_records.addr + 0xE8A);
     EXPECT_EQ(match.side(1).designated_figure().addr(), 0x801A92B4u + 0xEC0);
-    EXPECT_EQ(match.side(0).member(21).stamina().addr(), 0x801A80CCu + 0x28 + 21 * 76 + 0x40);
-    EXPECT_EQ(MatchState::figure(1, 0), 0x80133DB0u + 4368);
-    EXPECT_EQ(match.fig(1, 13).watched_slot().addr(), 0x80133DB0u + 27 * 312 + 0x137);
-    EXPECT_EQ(match.fig(0, 0).action_id().addr(), 0x80133DB0u + 0xE2);
-    EXPECT_EQ(us::control_record(rdram, MatchState::control(15), "test").byte_a7().addr(), 0x80129D48u + 15 * 168 + 0xA7);
-    EXPECT_EQ(us::ram::ball_path_table.address_of(59), 0x802DB810u + 59 * 12);
-    EXPECT_EQ(us::restart_state(rdram, us::ram::restart_state_addr, "test").match_flags_a().addr(), 0x801A6D94u);
-    EXPECT_EQ(us::restart_state(rdram, us::ram::restart_state_addr, "test").state_bits().addr(), 0x801A6DB0u);
+    EXPECT_EQ(match.side(0).member(21).stamina().addr(), ram::team_records.addr + 0x28 + 21 * 76 + 0x40);
+    EXPECT_EQ(MatchState::figure(1, 0), ram::match_figures.addr + 4368);
+    EXPECT_EQ(match.fig(1, 13).watched_slot().addr(), ram::match_figures.addr + 27 * 312 + 0x137);
+    EXPECT_EQ(match.fig(0, 0).action_id().addr(), ram::match_figures.addr + 0xE2);
+    EXPECT_EQ(us::control_record(rdram, MatchState::control(15), "test").byte_a7().addr(),
+              ram::control_records.addr + 15 * 168 + 0xA7);
+    EXPECT_EQ(us::ram::ball_path_table.address_of(59), ram::ball_path_table.addr + 59 * 12);
+    EXPECT_EQ(us::restart_state(rdram, us::ram::restart_state_addr, "test").match_flags_a().addr(),
+              ram::match_state_flags.addr);
+    EXPECT_EQ(us::restart_state(rdram, us::ram::restart_state_addr, "test").state_bits().addr(),
+              ram::remark_flags.addr);
     // The simulation's copy of the ball lies before the ball path.
     EXPECT_LE(us::ram::simulated_ball_addr + us::match_ball::size, us::ram::ball_path_table.addr);
 }
@@ -117,13 +123,13 @@ TEST_F(MatchRecords, KickOffStateHoldsItsInvariantsUntilAScenarioBreaksThem) {
     EXPECT_FLOAT_EQ(b.pos_y(), 1.4f);
     EXPECT_EQ(b.state(), 1u);
     EXPECT_EQ(u32(b.deceleration().addr()), 0x3C888885u);
-    EXPECT_EQ(u32(0x8007D010), MatchState::ball);
+    EXPECT_EQ(u32(ram::ball_pointer.addr), MatchState::ball);
     EXPECT_EQ(u8(ram::match_scene_mode.addr), 1u);
     match.mode(5).period(1).phase(0);
     EXPECT_EQ(u8(ram::match_mode.addr), 5u);
-    EXPECT_EQ(u8(0x800A0910), 1u);
+    EXPECT_EQ(u8(ram::match_period.addr), 1u);
     EXPECT_EQ(u8(ram::match_scene_mode.addr), 0u);
-    EXPECT_EQ(u8(0x800A0614), 0u) << "open play has no restart phase";
+    EXPECT_EQ(u8(ram::restart_phase.addr), 0u) << "open play has no restart phase";
     // Side 0 attacks +z from its own goal line at -509; the other team mirrors it.
     EXPECT_EQ(match.side(0).reference_z(), -509);
     EXPECT_EQ(match.side(1).reference_z(), 509);

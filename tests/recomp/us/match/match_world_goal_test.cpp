@@ -172,8 +172,10 @@ protected:
 // frame and then 255, 40 frames held, the slide out by 10 a frame with alpha 21 less until x is
 // 48 or less, where it is hidden, and the decision, which hands the screen back.
 TEST_F(MatchWorldGoalWithScoreDisplay, TheGoalsBannerSlidesInAndOutStepByStepFromTheMatchFrame) {
-    constexpr uint32_t hud_mode = 0x80130807, display_idle = 0x8013081B, display_step = 0x8013081D;
-    constexpr uint32_t display_kind = 0x8013081E, display_timer = 0x801307B0, banners_bit = 0x2000;
+    constexpr uint32_t hud_mode = ram::hud_mode.addr, display_idle = ram::score_display_idle.addr,
+                       display_step = ram::score_display_step.addr;
+    constexpr uint32_t display_kind = ram::event_banner_code.addr, display_timer = ram::score_display_timer.addr,
+                       banners_bit = 0x2000;
     constexpr uint32_t banner = 0x8013EF5C + 60 * 107;
     support::FatalThrowScope fatal;
     uint32_t n = 0;

@@ -10,6 +10,8 @@
 #include "support/fatal.hpp"
 #include "support/live_match.hpp"
 #include "us_common/addresses/engine.hpp"
+#include "us_common/addresses/match.hpp"
+#include "us_common/match.hpp"
 #include "us_common/match_setup.hpp"
 #include "us_common/teams.hpp"
 
@@ -30,7 +32,7 @@ constexpr float circle_radius = 98.99f;
 constexpr uint32_t signal_count = 30, kick_count = 90;
 constexpr uint16_t kick_action = 7, pass_request = 4, dead_ball_kick = 0x10;
 constexpr uint32_t kick_off_record = 0x8027732C;
-constexpr uint32_t match_flags_a = 0x801A6D94, start_signalled = 0x2000;
+constexpr uint32_t match_flags_a = ram::match_state_flags.addr, start_signalled = 0x2000;
 constexpr uint32_t presentation_loading = 0x801A6DE9;
 constexpr float pi = 3.1415927f;
 constexpr uint16_t rolling_state = 3;
@@ -141,7 +143,7 @@ TEST_F(MatchWorldRun, TheTimedStartHandsTheTakerOverToTheKickOffPassAndOpenPlayR
 // match step reads its pad record, and A comes in as the configuration's logical pass button,
 // pressed in the frame of the press and held while it is held.
 TEST_F(MatchWorldRun, ControllerZeroDrivesTheTakerThroughControlRecordZero) {
-    constexpr uint32_t pad0 = 0x8013DF34;
+    constexpr uint32_t pad0 = ram::pad_records;
     constexpr uint16_t button_a = 0x8000, logical_pass = 0x4;
     constexpr uint16_t human_controlled = 0x1;
     frame();

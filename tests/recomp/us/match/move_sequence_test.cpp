@@ -6,13 +6,15 @@
 #include <vector>
 
 #include "match_test.hpp"
+#include "us_common/addresses/match.hpp"
+#include "us_common/match.hpp"
 
 namespace {
 
 namespace fn = us_test::fn;
 using support::MatchState;
 
-constexpr uint32_t table = 0x8025C8E0;
+constexpr uint32_t table = us::match::ram::move_step_table;
 
 class MoveSequence : public us_test::MatchTest {
 protected:
@@ -136,7 +138,7 @@ TEST_F(MoveSequence, NextStepByKind) {
 }
 
 TEST_F(MoveSequence, ChooserByGradeAndFlags) {
-    put_u16(0x801A6D9C, 1);
+    put_u16(us::match::ram::step_random.addr, 1);
     struct Case {
         uint16_t half_turned;
         uint8_t level;
@@ -158,7 +160,7 @@ TEST_F(MoveSequence, ChooserByGradeAndFlags) {
         model().status() = 1;
         put_u16(f.addr() + 0xCE, c.half_turned);
         put_u8(match.member(0, 6) + 0x3C, c.level);
-        put_u32(0x801A6D94, c.state_flags);
+        put_u32(us::match::ram::match_state_flags.addr, c.state_flags);
         f.facing() = 0.0f;
         frame();
         EXPECT_EQ(codes().back(), 26u);
@@ -166,8 +168,8 @@ TEST_F(MoveSequence, ChooserByGradeAndFlags) {
         EXPECT_FLOAT_EQ(f.facing(), c.expected == 35 ? 3.1415927f : 0.0f);
     }
     // The figure that takes the restart finishes its move instead.
-    put_u32(0x801A6D94, 0);
-    put_u32(0x801A6D74, f.addr());
+    put_u32(us::match::ram::match_state_flags.addr, 0);
+    put_u32(us::ram::restart_state_addr, f.addr());
     index(8);
     f.action_step() = 1;
     frame();
@@ -201,7 +203,7 @@ TEST_F(MoveSequence, ChipAtStepThirtySix) {
         f.random_bits() = 777;
         model().current_frame() = 20.5f;
         match.the_ball().vel_y() = 0.0f;
-        put_f32(0x8007CE38, 2.5f);
+        put_f32(us::match::ram::chip_vertical_speed.addr, 2.5f);
         match.the_ball().pos_y() = 1.0f;
         frame();
         EXPECT_EQ(codes().back(), 26u);

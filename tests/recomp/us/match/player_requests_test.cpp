@@ -11,6 +11,7 @@
 #include "match_test.hpp"
 #include "support/call_log.hpp"
 #include "support/fatal.hpp"
+#include "us_common/addresses/match.hpp"
 
 namespace {
 
@@ -132,9 +133,9 @@ TEST_F(PlayerRequests, DirectRequestsComeFirst) {
     put_u8(f.addr() + 0xED, 9);
     step(0);
     EXPECT_EQ(log.take(), (std::vector<std::string>{"set 7", "kick"}));
-    EXPECT_EQ(u16(0x802DBDCC), 1);
-    EXPECT_EQ(u8(0x802DBE04), match.side(side).side_index());
-    EXPECT_EQ(u8(0x802DBE05), 9);
+    EXPECT_EQ(u16(us::match::ram::pass_team.addr), 1);
+    EXPECT_EQ(u8(us::match::ram::pass_receiver_team.addr), match.side(side).side_index());
+    EXPECT_EQ(u8(us::match::ram::pass_receiver_slot.addr), 9);
     EXPECT_EQ(u16(f.addr() + 0xCE) & 0x80, 0x80);
     // ... unless the aim is fixed and button 0x1 was pressed, for a figure the ball does not name.
     f.request_flags() = 0x2 | 0x4;
@@ -156,8 +157,8 @@ TEST_F(PlayerRequests, QueuedRequestCodes) {
         {13, {"set 75"}},        {14, {"set 76"}},          {15, {"set 79"}},
         {16, {"mirror_off", "set 69", "animation", "604"}}, {17, {"set 88", "held"}}, {18, {}},
     };
-    put_u16(0x8026D330 + 2 * 3, 604);
-    put_u16(0x802DBDA8, 3);
+    put_u16(us::match::ram::request_16_animations + 2 * 3, 604);
+    put_u16(us::match::ram::juggle_trick.addr, 3);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.q);
         f.committed_action() = c.q;
@@ -186,7 +187,7 @@ TEST_F(PlayerRequests, QueuedRequestCodes) {
     f.committed_action() = 5;
     run(fn::perform_queued_request, f.addr());
     // Code 16 mirrors by the halfword 0x802DBDA6.
-    put_u16(0x802DBDA6, 1);
+    put_u16(us::match::ram::juggle_mirror.addr, 1);
     f.committed_action() = 16;
     run(fn::perform_queued_request, f.addr());
     EXPECT_EQ(log.take(), (std::vector<std::string>{"set 9", "set 8", "tackle", "set 45", "mirror_off", "mirror_on", "set 69",
@@ -233,26 +234,26 @@ TEST_F(PlayerRequests, StepStateOfAControlledFigure) {
     c.input_direction() = 9.0f;
     put_u32(match.side(side).addr() + 0xF28, f.addr());
     match.give_ball(side, slot);
-    put_u16(0x802DBD78, 0);
+    put_u16(us::match::ram::play_state.addr, 0);
     f.latch_countdown() = 0;
     run(fn::prepare_player_request_state, f.addr());
     EXPECT_EQ(f.direction(), 0.75f);
     EXPECT_EQ(u32(match.side(side).addr() + 0xF28), 0u);
-    EXPECT_EQ(u16(0x802DBD78), 0x4);
+    EXPECT_EQ(u16(us::match::ram::play_state.addr), 0x4);
     EXPECT_EQ(f.latch_countdown(), 3);
 
     // The button events of the step.
     c.timer(4) = 0;
-    put_u16(0x8007CD2A, 17);
+    put_u16(us::match::ram::press_block_frames.addr, 17);
     c.gestures() = 0x40;
     f.flags_c4() = 0xFFFFFFFFu;
     f.request_flags() = 0x2000;
-    put_u16(0x802DBDAA, 5);
+    put_u16(us::match::ram::ball_action_result.addr, 5);
     run(fn::store_button_events, f.addr(), 0x1u);
     EXPECT_EQ(f.button_events(), 1);
     EXPECT_EQ(f.flags_c4(), 0x51FFFFF7u);
     EXPECT_EQ(f.request_flags(), 0);
-    EXPECT_EQ(u16(0x802DBDAA), 0);
+    EXPECT_EQ(u16(us::match::ram::ball_action_result.addr), 0);
     EXPECT_EQ(c.gestures(), 0);
     EXPECT_EQ(c.timer(4), 17);
     EXPECT_EQ(f.pass_record(), f.control());
@@ -354,7 +355,7 @@ TEST_F(PlayerRequests, CarrierResponses) {
     f.speed() = 0.0f;
     run(fn::respond_as_ball_carrier, f.addr(), 0x1u);
     EXPECT_EQ(log.take(), (std::vector<std::string>{"set 20", "animation", "37", "set 21"}));
-    EXPECT_EQ(u16(0x802DBDAA), 1);
+    EXPECT_EQ(u16(us::match::ram::ball_action_result.addr), 1);
 }
 
 TEST_F(PlayerRequests, HandOverAndThePairedOpponent) {

@@ -4,14 +4,16 @@
 #include <vector>
 
 #include "cart_test.hpp"
+#include "us_common/addresses/match.hpp"
+#include "us_common/addresses/scene3d.hpp"
 
 namespace anim_test {
 
 namespace fn = us_test::fn;
 namespace ram = us_test::ram;
 
-constexpr uint32_t heap = 0x80356000;
-constexpr uint32_t scene_byte = 0x8013DF26; // game_state +0x2E
+constexpr uint32_t heap = ram::bump_heap_base;
+constexpr uint32_t scene_byte = ram::start_signal.addr; // game_state +0x2E
 constexpr double vector_scale = 0.015625;
 
 struct PackedRecord {

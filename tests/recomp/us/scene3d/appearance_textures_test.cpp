@@ -9,6 +9,9 @@
 #include "addresses.hpp"
 #include "game_test.hpp"
 #include "support/fatal.hpp"
+#include "us_common/addresses/kernel.hpp"
+#include "us_common/addresses/scene3d.hpp"
+#include "us_common/teams.hpp"
 
 namespace {
 
@@ -255,7 +258,7 @@ protected:
     static uint32_t image(uint32_t id) {
         return id == 955 ? 0x80600000 : (id == 956 ? 0x80602000 : 0x80610000 + 0x200 * (id - 1000));
     }
-    static constexpr uint32_t instance = 0x801A305C;
+    static constexpr uint32_t instance = ram::model_instances;
 
     Builder() {
         put_u32(ram::engine_heap_top.addr, 0x80700000);
@@ -280,7 +283,7 @@ protected:
                               ram::second_tail_blocks_pasted}) {
             put_bytes(list, std::string("\x00\x00\x40\x08\xff", 5));
         }
-        for (uint32_t list : {0x80085368u, 0x80085398u, 0x800853B0u, 0x800853C8u}) {
+        for (uint32_t list : {0x80085368u, 0x80085398u, 0x800853B0u, ram::kit_side_piece_list}) {
             for (uint16_t v : {0, 0, 15, 15, 0xFFFF}) {
                 put_u16(list, v);
                 list += 2;
@@ -390,7 +393,7 @@ TEST_F(Builder, KeysNameWhatTheTexturesWereBuiltFrom) {
         EXPECT_EQ(u32(ram::texture_cache_count.addr), 4u);
     }
     // By side: the team comes from the side's team record, attributes from the side lookup.
-    put_u8(0x801A80CC + 4584, 12);
+    put_u8(ram::team_records.addr + 4584, 12);
     run(fn::clear_texture_cache);
     build(1, 0x8);
     EXPECT_TRUE(cached(1120 | 0x01000000u));
@@ -486,16 +489,17 @@ TEST_F(Builder, DesignedKitsAreComposedFromPiecesLoadedAboveTheHeapTop) {
     const std::vector<uint32_t> ids = {3001, 3002, 3003, 2500, 3004, 3005, 3006, 3007, 1266, 1445};
     EXPECT_EQ(loaded, ids);
     const uint32_t scratch = 0x80700000 + 4096;
-    const std::vector<uint32_t> places = {scratch, scratch, scratch, 0x8012A890, scratch, scratch, scratch, scratch,
-                                          0x8012A710, 0x8012A710};
+    const std::vector<uint32_t> places = {
+        scratch, scratch, scratch, us::scene3d::ram::lower_side_work_image, scratch,
+        scratch, scratch, scratch, us::scene3d::ram::side_work_image,       us::scene3d::ram::side_work_image};
     EXPECT_EQ(load_places, places);
 }
 
 TEST_F(Builder, TheDesignedTeamDressesTheSideInMatchModeNine) {
-    put_u8(0x801A80CC + 4584, 12);
+    put_u8(us::ram::team_records.addr + 4584, 12);
     put_u8(ram::designed_match_team.addr, 107);
     put_u16(ram::special_side_images + 6, 2600);
-    put_u8(0x80130854, 9);
+    put_u8(us::kernel::ram::match_mode.addr, 9);
     build(1, 0x8);
     // The special team's first-kit images and side image, the attributes of the side's player.
     EXPECT_TRUE(cached(2010 | 0x01000000u));
@@ -506,14 +510,14 @@ TEST_F(Builder, TheDesignedTeamDressesTheSideInMatchModeNine) {
 }
 
 TEST_F(Builder, ThePaletteRampRecoloursRowFive) {
-    put_u32(0x801A305C + 0xE4, 0x80330000);
+    put_u32(us::scene3d::ram::model_instances + 0xE4, 0x80330000);
     only_live({fn::apply_palette_ramp_to_instance, fn::copy_palette_run});
     support::RoutineStub ramp(fn::load_image, [](uint8_t* mem, recomp_context* c) {
         for (uint32_t i = 0; i < 256; i++) {
             recomp::store_u16(mem, static_cast<uint32_t>(c->r5) + 2 * i, static_cast<uint16_t>(0x100 + i));
         }
     });
-    run(fn::apply_palette_ramp_to_instance, 0x801A305C, 7);
+    run(fn::apply_palette_ramp_to_instance, us::scene3d::ram::model_instances, 7);
     EXPECT_EQ(ramp.calls()[0].arg(0), 1445u);
     for (uint32_t c = 0; c < 16; c++) {
         EXPECT_EQ(u16(0x80330000 + 32 * 5 + 2 * c), 0x100 + 16 * 7 + c);

@@ -6,17 +6,18 @@
 #include "game_test.hpp"
 #include "librecomp/game_hooks.hpp"
 #include "support/fatal.hpp"
+#include "us_common/addresses/scene3d.hpp"
 
 namespace {
 
 namespace fn = us_test::fn;
 namespace ram = us_test::ram;
 
-constexpr uint32_t instance = 0x801A305C;
+constexpr uint32_t instance = ram::model_instances;
 constexpr uint32_t body = 0x80360000;
 constexpr uint32_t sets[7] = {0x8007DE18, 0x8007E668, 0x8007E02C, 0x8007E240, 0x8007E87C, 0x8007E454, 0x8007EA90};
 
-uint32_t node(uint32_t j) { return 0x80152A3C + 96 * j; }
+uint32_t node(uint32_t j) { return ram::node_pool + 96 * j; }
 uint32_t list_word(uint32_t variant, uint32_t level, uint32_t j) {
     return j == 18 ? 0 : 0x1000 * variant + 0x100 * level + 4 * j + 4;
 }
@@ -182,13 +183,14 @@ TEST_F(Levels, TheBodyBlockLoadsAndRelocatesItsLists) {
         bool fixed;
         uint32_t after;
     };
-    for (const Case& c : {Case{0, false, 0x80370000}, Case{0x80386000, false, 0x80370000}, Case{0x80371111, false, 0x80371111},
-                          Case{0, true, 0x80386000}, Case{0x80386000, true, 0x80386000}}) {
+    for (const Case& c : {Case{0, false, 0x80370000}, Case{ram::fixed_body_block, false, 0x80370000},
+                          Case{0x80371111, false, 0x80371111}, Case{0, true, ram::fixed_body_block},
+                          Case{ram::fixed_body_block, true, ram::fixed_body_block}}) {
         const size_t loads = file.call_count();
         put_u32(ram::body_block.addr, c.before);
         run(c.fixed ? fn::load_model_file_457_fixed : fn::load_model_file_457);
         EXPECT_EQ(u32(ram::body_block.addr), c.after);
-        const bool loaded = c.fixed ? c.before == 0 : (c.before == 0 || c.before == 0x80386000);
+        const bool loaded = c.fixed ? c.before == 0 : (c.before == 0 || c.before == ram::fixed_body_block);
         ASSERT_EQ(file.call_count() - loads, loaded ? 1u : 0u) << c.before;
         if (loaded) {
             EXPECT_EQ(file.calls().back().arg(0), 457u);

@@ -6,6 +6,8 @@
 #include "game_test.hpp"
 #include "support/display_list.hpp"
 #include "support/fatal.hpp"
+#include "us_common/addresses/kernel.hpp"
+#include "us_common/addresses/scene3d.hpp"
 
 namespace {
 
@@ -14,7 +16,7 @@ namespace ram = us_test::ram;
 using recomp::gfx::command;
 using List = std::vector<command>;
 
-constexpr uint32_t records = 0x80131114;
+constexpr uint32_t records = ram::draw_records;
 constexpr uint32_t entries = 0x80300000; // dl_entry i at + 20 i
 constexpr uint32_t list_buffer = 0x80310000;
 
@@ -180,11 +182,11 @@ protected:
         }
     }
     void set_fog(uint32_t sum_part, uint8_t condition, int8_t variant) {
-        put_u32(0x8009A8DC, 255);
+        put_u32(ram::fog_reference_words, 255);
         put_u32(0x8009A8E0, 255);
         put_u32(0x8009A8E4, sum_part);
-        put_u8(0x80131071, condition);
-        put_u8(0x80131077, static_cast<uint8_t>(variant));
+        put_u8(ram::match_condition.addr, condition);
+        put_u8(ram::match_variant.addr, static_cast<uint8_t>(variant));
     }
 };
 
@@ -221,9 +223,11 @@ TEST_F(KindDrawer, ProloguesFollowTheKindAndTheFogSwitch) {
                 break;
             default:
                 if (fog.on) {
-                    expected.insert(expected.end(), {fog_4, {0xDE000000, kind == 12 ? 0x8007A4E0u : 0x8007A4A0u}, {0xDB080000, 0x64009D00}});
+                    expected.insert(
+                        expected.end(),
+                        {fog_4, {0xDE000000, kind == 12 ? ram::fog_on_list : 0x8007A4A0u}, {0xDB080000, 0x64009D00}});
                 } else {
-                    expected.push_back({0xDE000000, kind == 12 ? 0x8007A5E0u : 0x8007A5A0u});
+                    expected.push_back({0xDE000000, kind == 12 ? ram::fog_off_list : 0x8007A5A0u});
                 }
             }
             expected.push_back(close);

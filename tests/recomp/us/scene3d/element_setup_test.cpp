@@ -7,6 +7,7 @@
 #include "game_test.hpp"
 #include "librecomp/calling_convention.hpp"
 #include "support/routine_stub.hpp"
+#include "us_common/save_image.hpp"
 
 namespace {
 
@@ -148,7 +149,8 @@ TEST_F(ElementSetup, NameElementsAreCentredByTheMeasuredLayout) {
         {fn::init_team_member_element, 1, 5, 0x80520105 + 0x18, 0x80520105 + 0x18},
         {fn::init_team_player_element, 1, 3, 0x801A92B4 + 0x28 + 76 * 3 + 0x18, 0x801A92B4 + 0x28 + 76 * 3 + 0x18},
         {fn::init_team_entry_element, 1, 4, 0x801A92B4 + 0x40 + 76 * 9, 0x801A92B4 + 0x1110 + 32},
-        {fn::init_squad_name_element, 7, 3, 0x800CAD90 + 176 * 2 + 24, 0x800CAD90 + 176 * 2 + 24},
+        {fn::init_squad_name_element, 7, 3, ram::edited_name_table + 176 * 2 + 24,
+         ram::edited_name_table + 176 * 2 + 24},
         {fn::init_squad_name_element, 8, 3, 0x801C2218 + 1232 * 8 + 56 * 3, 0x801C2218 + 1232 * 8 + 56 * 3},
     };
     for (const Case& c : cases) {

@@ -8,6 +8,11 @@
 #include "game_test.hpp"
 #include "support/fatal.hpp"
 #include "support/routine_stub.hpp"
+#include "us_common/addresses/frontend.hpp"
+#include "us_common/addresses/match.hpp"
+#include "us_common/competition.hpp"
+#include "us_common/match.hpp"
+#include "us_common/teams.hpp"
 
 namespace {
 
@@ -15,11 +20,11 @@ namespace fn = us_test::fn;
 namespace ram = us_test::ram;
 using support::RoutineStub;
 
-constexpr uint32_t side_record[2] = {0x801A80CC, 0x801A92B4};
+constexpr uint32_t side_record[2] = {ram::team_records.addr, 0x801A92B4};
 constexpr uint32_t match_word = 0xEA8;
-constexpr uint32_t ball = 0x800C428C;
-constexpr uint32_t figure = 0x80133DB0;
-constexpr uint32_t goal_log = 0x8012BF78;
+constexpr uint32_t ball = ram::ball_addr;
+constexpr uint32_t figure = ram::match_figures.addr;
+constexpr uint32_t goal_log = ram::goal_records.addr;
 
 // One match state as the update reads it.
 struct State {
@@ -123,9 +128,9 @@ protected:
         attack.returns(s.attack_bit);
         put_u8(ram::match_scene_mode.addr, s.mode);
         put_u8(ram::scene_number.addr, s.scene);
-        put_u8(0x800A0910, s.period);
-        put_u8(0x80131080, s.options16);
-        put_u16(0x801307BA, s.clock);
+        put_u8(ram::match_period.addr, s.period);
+        put_u8(ram::match_options_byte16.addr, s.options16);
+        put_u16(ram::play_seconds_left.addr, s.clock);
         put_u8(ram::side_event_byte.addr, s.event);
         for (uint32_t t = 0; t < 2; t++) {
             put_u16(side_record[t] + 0x0C, s.goals[t]);

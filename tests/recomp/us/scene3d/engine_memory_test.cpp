@@ -8,6 +8,7 @@
 #include "solstice/threads.hpp"
 #include "solstice/clock.hpp"
 #include "support/fatal.hpp"
+#include "us_common/addresses/scene3d.hpp"
 
 namespace {
 
@@ -29,12 +30,12 @@ TEST_F(EngineMemory, AllocationsReturnTheTopAndRoundItUpToEight) {
         uint32_t top, size, block, new_top;
     };
     const Case cases[] = {
-        {0x80356000, 1, 0x80356000, 0x80356008},
+        {ram::bump_heap_base, 1, ram::bump_heap_base, 0x80356008},
         {0x80356008, 1, 0x80356008, 0x80356010},
         {0x80356010, 0, 0x80356010, 0x80356010},
         {0x80356003, 0, 0x80356003, 0x80356008}, // a base given unaligned is used as it stands
-        {0x80356000, 0x11, 0x80356000, 0x80356018},
-        {0x80356000, 0xAA000, 0x80356000, 0x80400000}, // exactly the whole heap
+        {ram::bump_heap_base, 0x11, ram::bump_heap_base, 0x80356018},
+        {ram::bump_heap_base, 0xAA000, ram::bump_heap_base, 0x80400000}, // exactly the whole heap
     };
     for (const Case& c : cases) {
         boot_heap(c.top);
@@ -64,12 +65,12 @@ TEST_F(EngineMemory, ObjectBlocksAreTakenFromTheLastDownAndReturnedOnTop) {
     only_live({fn::init_object_block_pool, fn::take_object_block, fn::return_object_block});
     put_u32(ram::object_block_top.addr, 0);
     run(fn::init_object_block_pool);
-    EXPECT_EQ(u32(ram::object_block_top.addr), 0x800AA060u);
+    EXPECT_EQ(u32(ram::object_block_top.addr), ram::object_block_top.addr);
     for (uint32_t i = 140; i-- > 0;) {
-        ASSERT_EQ(run(fn::take_object_block), 0x800A7B30 + 64 * i);
+        ASSERT_EQ(run(fn::take_object_block), ram::object_blocks + 64 * i);
     }
     EXPECT_EQ(run(fn::take_object_block), 0u);
-    EXPECT_EQ(u32(ram::object_block_top.addr), 0x800A9E30u);
+    EXPECT_EQ(u32(ram::object_block_top.addr), ram::object_block_stack);
 
     run(fn::return_object_block, 0x800A7B70);
     run(fn::return_object_block, 0x800A7BB0);
@@ -80,7 +81,8 @@ TEST_F(EngineMemory, ObjectBlocksAreTakenFromTheLastDownAndReturnedOnTop) {
 TEST_F(EngineMemory, BadBlockStacksStopTheGame) {
     run(fn::init_object_block_pool);
     // A block returned twice too often would overwrite the stack's own top word.
-    EXPECT_FATAL(run(fn::return_object_block, 0x800A7B30), 1, "return_object_block (0x8001E04C): block 0x800A7B30 returned to a full");
+    EXPECT_FATAL(run(fn::return_object_block, ram::object_blocks), 1,
+                 "return_object_block (0x8001E04C): block 0x800A7B30 returned to a full");
     put_u32(ram::object_block_top.addr, 0x80000010);
     EXPECT_FATAL(run(fn::take_object_block), 1, "take_object_block (0x8001E01C): the free-block stack's top 0x80000010");
 }

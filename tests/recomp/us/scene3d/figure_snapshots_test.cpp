@@ -6,15 +6,17 @@
 
 #include "addresses.hpp"
 #include "game_test.hpp"
+#include "us_common/addresses/scene3d.hpp"
+#include "us_common/match.hpp"
 
 namespace {
 
 namespace fn = us_test::fn;
 namespace ram = us_test::ram;
 
-constexpr uint32_t figure = 0x80133DB0;
-constexpr uint32_t instance = 0x801A305C + 256 * 3;
-constexpr uint32_t state = 0x801A554C + 56 * 2;
+constexpr uint32_t figure = ram::match_figures.addr;
+constexpr uint32_t instance = ram::model_instances + 256 * 3;
+constexpr uint32_t state = ram::anim_states + 56 * 2;
 constexpr uint32_t snapshot = 0x80300000;
 
 class OnlySnapshots : public us_test::GameTest {

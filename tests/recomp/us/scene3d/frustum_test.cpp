@@ -7,6 +7,7 @@
 #include "matrix_reference.hpp"
 #include "support/fatal.hpp"
 #include "support/routine_stub.hpp"
+#include "us_common/addresses/scene3d.hpp"
 
 namespace {
 
@@ -23,10 +24,10 @@ void widen(uint8_t* rdram, uint32_t addr) {
     }
 }
 void hook_a(uint8_t* rdram, recomp_context*) {
-    widen(rdram, 0x800A0984);
-    widen(rdram, 0x800AA104);
+    widen(rdram, ram::frustum_slope_horizontal.addr);
+    widen(rdram, ram::far_half_extent_horizontal.addr);
 }
-void hook_b(uint8_t* rdram, recomp_context*) { widen(rdram, 0x800AA104); }
+void hook_b(uint8_t* rdram, recomp_context*) { widen(rdram, ram::far_half_extent_horizontal.addr); }
 
 class SceneFrustum : public Fixture {
 protected:

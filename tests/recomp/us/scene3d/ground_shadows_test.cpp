@@ -5,17 +5,18 @@
 #include "addresses.hpp"
 #include "game_test.hpp"
 #include "support/fatal.hpp"
+#include "us_common/addresses/scene3d.hpp"
 
 namespace {
 
 namespace fn = us_test::fn;
 namespace ram = us_test::ram;
 
-constexpr uint32_t owner = 0x80148104;           // the instance's root
-constexpr uint32_t shadow = 0x80148104 + 152;    // its shadow object
-constexpr uint32_t sub = 0x800A7B30;             // the shadow's block
+constexpr uint32_t owner = ram::object_pool;        // the instance's root
+constexpr uint32_t shadow = ram::object_pool + 152; // its shadow object
+constexpr uint32_t sub = ram::object_blocks;        // the shadow's block
 constexpr uint32_t buffer = 0x80300000;          // 1280 bytes of vertices
-constexpr uint32_t scene = 0x8013DF2C;
+constexpr uint32_t scene = ram::scene_number.addr;
 
 struct Vertex {
     int16_t x, z;

@@ -5,13 +5,15 @@
 #include "cart_test.hpp"
 #include "support/display_list.hpp"
 #include "support/fatal.hpp"
+#include "us_common/addresses/scene3d.hpp"
+#include "us_common/teams.hpp"
 
 namespace {
 
 namespace fn = us_test::fn;
 namespace ram = us_test::ram;
 
-constexpr uint32_t heap = 0x80356000;
+constexpr uint32_t heap = ram::bump_heap_base;
 
 // The loaded-file cache alone.
 class FileCache : public us_test::GameTest {
@@ -240,7 +242,7 @@ TEST_F(TeamImages, TeamIdsResolveAndFollowTheSideSwap) {
     for (const Case& c : {Case{107, 110}, Case{109, 0}, Case{50, 50}, Case{106, 106}, Case{0xFFFFFFFF, 0}}) {
         EXPECT_EQ(run(fn::resolve_team_id, c.team), c.resolved) << c.team;
     }
-    put_u8(0x801A80CC, 12);
+    put_u8(ram::team_records.addr, 12);
     put_u8(0x801A92B4, 107);
     EXPECT_EQ(run(fn::get_team_id_side0), 12u);
     EXPECT_EQ(run(fn::get_team_id_side1), 110u);

@@ -5,16 +5,17 @@
 
 #include "addresses.hpp"
 #include "game_test.hpp"
+#include "us_common/addresses/scene3d.hpp"
 
 namespace {
 
 namespace fn = us_test::fn;
 namespace ram = us_test::ram;
 
-constexpr uint32_t instance = 0x801A305C;
-constexpr uint32_t root = 0x80148104;
+constexpr uint32_t instance = ram::model_instances;
+constexpr uint32_t root = ram::object_pool;
 
-uint32_t node(uint32_t j) { return j == 0 ? root : 0x80152A3C + 96 * (j - 1); }
+uint32_t node(uint32_t j) { return j == 0 ? root : ram::node_pool + 96 * (j - 1); }
 
 class OnlyAppearance : public us_test::GameTest {
 protected:

@@ -5,6 +5,7 @@
 
 #include "addresses.hpp"
 #include "game_test.hpp"
+#include "us_common/addresses/scene3d.hpp"
 #include "us_common/match.hpp"
 
 namespace {
@@ -12,14 +13,14 @@ namespace {
 namespace fn = us_test::fn;
 namespace ram = us_test::ram;
 
-constexpr uint32_t instance = 0x801A305C;
+constexpr uint32_t instance = ram::model_instances;
 constexpr uint32_t pose = 0x80300000;
-constexpr uint32_t body = 0x80386000;
+constexpr uint32_t body = ram::fixed_body_block;
 
-uint32_t object(uint32_t k) { return 0x80148104 + 152 * k; }
-uint32_t node(uint32_t j) { return 0x80152A3C + 96 * j; }
+uint32_t object(uint32_t k) { return ram::object_pool + 152 * k; }
+uint32_t node(uint32_t j) { return ram::node_pool + 96 * j; }
 
-constexpr uint32_t root = 0x80148104; // object 0
+constexpr uint32_t root = ram::object_pool; // object 0
 constexpr uint32_t anim = 5;
 
 struct v3 {
@@ -267,7 +268,7 @@ protected:
                                     c->r2 = static_cast<int32_t>(o);
                                 }};
     support::RoutineStub block{fn::attach_object_block, [this](uint8_t* mem, recomp_context* c) {
-                                   const uint32_t b = 0x800A7B30 + 64 * next;
+                                   const uint32_t b = ram::object_blocks + 64 * next;
                                    recomp::store_u32(mem, b, 0xFFFFFFFF);
                                    recomp::store_u32(mem, b + 4, 0xFFFFFFFF);
                                    recomp::store_u32(mem, static_cast<uint32_t>(c->r4) + 0x80, b);

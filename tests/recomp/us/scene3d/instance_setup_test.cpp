@@ -4,15 +4,16 @@
 
 #include "addresses.hpp"
 #include "game_test.hpp"
+#include "us_common/addresses/scene3d.hpp"
 
 namespace {
 
 namespace fn = us_test::fn;
 namespace ram = us_test::ram;
 
-constexpr uint32_t pool = 0x801A305C;
+constexpr uint32_t pool = ram::model_instances;
 constexpr uint32_t offsets = 0x80310000; // node j's offset at + 12j
-constexpr uint32_t anim_state = 0x801A554C;
+constexpr uint32_t anim_state = ram::anim_states;
 constexpr uint32_t heap = 0x80320000;
 
 uint32_t record(uint32_t i) { return pool + 256 * i; }
@@ -38,7 +39,7 @@ protected:
         run(fn::rebuild_object_free_stack);
         run(fn::rebuild_node_free_stack);
         run(fn::init_object_block_pool);
-        put_u32(ram::sine_table_pointer.addr, 0x800B44A0);
+        put_u32(ram::sine_table_pointer.addr, ram::sine_table);
         // Nodes are placed in a shuffled order; node j's parent is (j - 1) / 2.
         const uint32_t order[19] = {7, 0, 3, 18, 1, 2, 9, 4, 5, 17, 6, 8, 10, 11, 12, 13, 14, 15, 16};
         for (uint32_t i = 0; i < 19; i++) {
@@ -146,9 +147,9 @@ TEST_F(Setup, ReleaseFreesTheSkeletonAndTheNextBuildReusesShadowAndState) {
 
 TEST_F(Setup, ReleasingANeverBuiltRecordStillDetachesAndReinitialises) {
     const uint32_t m = record(2);
-    const uint32_t holder = 0x80148104 + 152 * 279;
-    const uint32_t bands[2] = {0x80148104 + 152 * 280, 0x80148104 + 152 * 281};
-    const uint32_t companion = 0x80148104 + 152 * 282;
+    const uint32_t holder = ram::object_pool + 152 * 279;
+    const uint32_t bands[2] = {ram::object_pool + 152 * 280, ram::object_pool + 152 * 281};
+    const uint32_t companion = ram::object_pool + 152 * 282;
     for (uint32_t b : bands) {
         put_u32(b + 0x28, 0x80000000);
         run(fn::attach_child_object, holder, b);

@@ -5,6 +5,7 @@
 #include "addresses.hpp"
 #include "game_test.hpp"
 #include "support/fatal.hpp"
+#include "us_common/addresses/scene3d.hpp"
 #include "us_common/match.hpp"
 
 namespace {
@@ -12,16 +13,16 @@ namespace {
 namespace fn = us_test::fn;
 namespace ram = us_test::ram;
 
-constexpr uint32_t pool = 0x801A305C;
-constexpr uint32_t state = 0x801A554C;
+constexpr uint32_t pool = ram::model_instances;
+constexpr uint32_t state = ram::anim_states;
 constexpr uint32_t script = 0x80320000;
-constexpr uint32_t companion = 0x80148104 + 152 * 40;
-constexpr uint32_t companion_block = 0x800A7B30;
+constexpr uint32_t companion = ram::object_pool + 152 * 40;
+constexpr uint32_t companion_block = ram::object_blocks;
 constexpr uint32_t pose = 0x80330000;
 
 uint32_t record(uint32_t i) { return pool + 256 * i; }
-uint32_t root(uint32_t i) { return 0x80148104 + 152 * i; }
-uint32_t node(uint32_t i, uint32_t j) { return 0x80152A3C + 96 * (19 * i + j - 1); }
+uint32_t root(uint32_t i) { return ram::object_pool + 152 * i; }
+uint32_t node(uint32_t i, uint32_t j) { return ram::node_pool + 96 * (19 * i + j - 1); }
 
 class OnlyUpdate : public us_test::GameTest {
 protected:
@@ -203,7 +204,7 @@ TEST_F(InstanceUpdate, OffScreenInstancesFollowTheirFigureAndKeepTheirLevel) {
     put_f32(record(0) + 0x54, 2.0f);
     put_f32(record(0) + 0x58, 3.0f);
     put_f32(record(0) + 0x6C, 1.0f);
-    constexpr uint32_t ball = 0x80148104 + 152 * 50;
+    constexpr uint32_t ball = ram::object_pool + 152 * 50;
     put_u32(ram::ball_object.addr, ball);
     support::RoutineStub apply(fn::apply_instance_pose);
     run(fn::update_model_instances);
@@ -214,7 +215,7 @@ TEST_F(InstanceUpdate, OffScreenInstancesFollowTheirFigureAndKeepTheirLevel) {
     EXPECT_EQ(level.call_count(), 0u);
     EXPECT_EQ(u32(record(0) + 0xBC), 3u);
     EXPECT_EQ(apply.call_count(), 1u) << "a ball holder is posed in the pass";
-    EXPECT_EQ(u32(0x800802A0), 1u);
+    EXPECT_EQ(u32(ram::instance_frame_counter.addr), 1u);
 }
 
 TEST_F(InstanceUpdate, DrawnInstancesTakeLevelsAndSevenPriorityPlaces) {

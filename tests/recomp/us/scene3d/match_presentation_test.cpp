@@ -6,6 +6,7 @@
 #include "addresses.hpp"
 #include "game_test.hpp"
 #include "support/routine_stub.hpp"
+#include "us_common/addresses/scene3d.hpp"
 
 namespace {
 
@@ -31,7 +32,7 @@ protected:
             }
         }
     }
-    static uint32_t at(uint32_t address) { return 0x40 + (address - 0x8009F2F8); }
+    static uint32_t at(uint32_t address) { return 0x40 + (address - ram::panorama_number_bytes); }
     static uint32_t listed(uint32_t v, uint32_t k, uint32_t f) { return 0x80 + 0x10 * v + k + f; }
 
     support::RoutineStub category{fn::get_mode_category};
@@ -58,7 +59,7 @@ TEST_F(PanoramaChoice, TheSettingsPickThePanorama) {
         {1, -1, 0, 0, 0, 0, 15},
         // Variant 0: condition 0 by mode category and the tenth of h.
         {0, 0, 359, 0, 0, 4, at(0x8009F2F9)},
-        {0, 0, 360, 0, 0, 4, at(0x8009F2F8)},
+        {0, 0, 360, 0, 0, 4, at(ram::panorama_number_bytes)},
         {0, 0, 250, 0, 0, 7, at(0x8009F2F9)},
         {0, 0, 249, 0, 0, 4, at(0x8009F2FA)},
         {0, 0, -5, 0, 0, 4, at(0x8009F2FA)},

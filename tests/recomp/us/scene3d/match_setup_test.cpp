@@ -9,6 +9,9 @@
 #include "support/call_log.hpp"
 #include "support/fatal.hpp"
 #include "support/routine_stub.hpp"
+#include "us_common/addresses/match.hpp"
+#include "us_common/addresses/scene3d.hpp"
+#include "us_common/match.hpp"
 #include "us_common/match_camera.hpp"
 #include "us_common/shootout.hpp"
 #include "us_common/teams.hpp"
@@ -19,8 +22,8 @@ namespace fn = us_test::fn;
 namespace ram = us_test::ram;
 using support::RoutineStub;
 
-constexpr uint32_t team[2] = {0x801A80CC, 0x801A92B4};
-constexpr uint32_t figures[2] = {0x80133DB0, 0x80133DB0 + 4368};
+constexpr uint32_t team[2] = {ram::team_records.addr, 0x801A92B4};
+constexpr uint32_t figures[2] = {ram::match_figures.addr, ram::match_figures.addr + 4368};
 constexpr uint32_t match_word = 0xEA8;
 
 uint32_t figure(uint32_t side, uint32_t k) { return figures[side] + 312 * k; }
@@ -33,7 +36,7 @@ protected:
 
 TEST_F(MatchSetup, TeamFieldsForTheMatch) {
     RoutineStub block(fn::reset_team_block_ec8);
-    put_u8(0x800A0602, 2);
+    put_u8(ram::control_layout.addr, 2);
     for (uint32_t side = 0; side < 2; side++) {
         fill_rdram(team[side], 0xFF, 4584);
         run(fn::init_team_for_match, team[side], side);
@@ -112,9 +115,11 @@ TEST_F(MatchSetup, FiguresTakeIdsMarkingAndDefaults) {
             EXPECT_EQ(u16(f + 0x116), player ? 666 + 11 * side + k : 0xFFFFu) << side << " " << k;
             EXPECT_EQ(u32(f + 0xB8), player ? 0xA0000000 + 666 + 11 * side + k : 0xFFFFFFFFu);
             EXPECT_EQ(u16(f + 0xEC), k);
-            EXPECT_EQ((std::vector<uint32_t>{u32(f + 0xA0), u32(f + 0xA4), u32(f + 0xA8), u32(f + 0xC0), u16(f + 0xFC),
-                                             u32(f + 0x9C), u32(f + 0x04), u16(f + 0xE2), u8(f + 0x135), u8(f + 0x127)}),
-                      (std::vector<uint32_t>{0x8012D5D8, 0x8012D5D8, team[side], 0xBAFDF43F, 0x5678, 0, 0, 0, 0, 0xFF}));
+            EXPECT_EQ(
+                (std::vector<uint32_t>{u32(f + 0xA0), u32(f + 0xA4), u32(f + 0xA8), u32(f + 0xC0), u16(f + 0xFC),
+                                       u32(f + 0x9C), u32(f + 0x04), u16(f + 0xE2), u8(f + 0x135), u8(f + 0x127)}),
+                (std::vector<uint32_t>{ram::no_control_record, ram::no_control_record, team[side], 0xBAFDF43F, 0x5678,
+                                       0, 0, 0, 0, 0xFF}));
             const bool is_marked = (side == 1 && k == 5) || (side == 0 && k == 13);
             EXPECT_EQ(u16(f + 0xE6), is_marked ? 0x400u : 0u) << side << " " << k;
         }
@@ -213,7 +218,7 @@ TEST_F(MatchSetup, FirstControlsGoToThePlayersNearestTheBall) {
     }
     for (int round = 0; round < 300; round++) {
         const uint32_t config = rng() % 3;
-        put_u8(0x800A0602, static_cast<uint8_t>(config));
+        put_u8(ram::control_layout.addr, static_cast<uint8_t>(config));
         const int32_t counts[2] = {static_cast<int32_t>(rng() % 14), static_cast<int32_t>(rng() % 14)};
         put_u8(ram::control_count_table + 2 * config, static_cast<uint8_t>(counts[0]));
         put_u8(ram::control_count_table + 2 * config + 1, static_cast<uint8_t>(counts[1]));
@@ -252,7 +257,7 @@ TEST_F(MatchSetup, FirstControlsGoToThePlayersNearestTheBall) {
         EXPECT_EQ(sort.calls().back().arg(2), team[1 - t_side] + 0x6F4);
     }
     for (uint32_t i = 0; i < 5; i++) {
-        EXPECT_NE(u32(0x80129D48 + 168 * i) & 0x01000000, 0u);
+        EXPECT_NE(u32(ram::control_records.addr + 168 * i) & 0x01000000, 0u);
     }
 }
 
@@ -266,8 +271,8 @@ TEST_F(MatchSetup, SaveAndRestoreKeepTheOtherBits) {
         }
     }
     run(fn::save_team_table_entries);
-    EXPECT_EQ((std::vector<uint32_t>{u32(0x800B94D0), u32(0x800B94D4), u8(0x800B94D8), u8(0x800B94D9), u8(0x800B94DA),
-                                     u8(0x800B94DB), u8(0x800B94DC + 44 + 5)}),
+    EXPECT_EQ((std::vector<uint32_t>{u32(ram::team_backup), u32(0x800B94D4), u8(0x800B94D8), u8(0x800B94D9),
+                                     u8(0x800B94DA), u8(0x800B94DB), u8(0x800B94DC + 44 + 5)}),
               (std::vector<uint32_t>{0, 0x200, 3, 4, 40, 41, 105}));
     for (uint32_t side = 0; side < 2; side++) {
         put_u32(team[side] + match_word, side ? 0x00001000 : 0xFFFFFFFF);
@@ -331,7 +336,7 @@ TEST_F(MatchSetup, SmallSteps) {
     EXPECT_EQ(bytes(0x80500000, 4), (std::vector<uint8_t>{0, 0, 0, 0xAA}));
     for (const auto& [x, z, value] : {std::tuple{0, 0, 6}, std::tuple{5, 5, 9}, std::tuple{-5, 1, 10}, std::tuple{1, -1, 5}}) {
         run(fn::set_ball_out_quadrant_flags, x, z);
-        EXPECT_EQ((std::vector<uint32_t>{u16(0x800C434C), u16(0x800C434E), u16(0x800C4350)}),
+        EXPECT_EQ((std::vector<uint32_t>{u16(ram::ball_out_quadrant), u16(0x800C434E), u16(ram::spot_side_flags.addr)}),
                   (std::vector<uint32_t>(3, static_cast<uint32_t>(value))));
     }
     for (const auto& [half, word] : {std::pair{169, 2u}, std::pair{170, 0u}, std::pair{-5, 2u}}) {
@@ -360,9 +365,10 @@ TEST_F(MatchSetup, StepsAroundTheMatch) {
     run(fn::load_overlay_55);
     EXPECT_EQ(log.log(), (std::vector<std::string>{"dma", "bss"})) << "loaded once";
     EXPECT_EQ(u32(us::game_state_addr + 0x24), 0x4000u);
-    EXPECT_EQ((std::vector<uint32_t>{log.stub(0).calls()[0].arg(0), log.stub(0).calls()[0].arg(1), log.stub(0).calls()[0].arg(2),
-                                     log.stub(1).calls()[0].arg(0), log.stub(1).calls()[0].arg(1)}),
-              (std::vector<uint32_t>{0x4FEC70, 0x80226E40, 0x4FC0, 0x8022BE00, 816}));
+    EXPECT_EQ((std::vector<uint32_t>{log.stub(0).calls()[0].arg(0), log.stub(0).calls()[0].arg(1),
+                                     log.stub(0).calls()[0].arg(2), log.stub(1).calls()[0].arg(0),
+                                     log.stub(1).calls()[0].arg(1)}),
+              (std::vector<uint32_t>{0x4FEC70, ram::overlay_55, 0x4FC0, ram::overlay_55_bss, 816}));
 
     // The tear-down releases the figures with models, then every overlay's objects in order.
     support::CallLog teardown;
@@ -376,7 +382,7 @@ TEST_F(MatchSetup, StepsAroundTheMatch) {
     for (const auto& [f, name] : releases) {
         teardown.add(f, name);
     }
-    put_u32(figure(0, 3) + 0x9C, 0x801A305C);
+    put_u32(figure(0, 3) + 0x9C, ram::model_instances);
     put_u32(figure(1, 13) + 0x9C, 0x801A315C);
     run(fn::release_match_figure_models);
     EXPECT_EQ(teardown.log(), (std::vector<std::string>{"instance", "instance", "control", "pending", "held_49", "three",
@@ -388,38 +394,39 @@ TEST_F(MatchSetup, StepsAroundTheMatch) {
     kick_off.add(fn::check_setting_below_170, "short");
     kick_off.add(fn::resolve_random_team_choices, "choices");
     kick_off.add(fn::clear_byte_800c1380, "clear");
-    fill_rdram(0x800C428C, 0xFF, 272);
+    fill_rdram(ram::ball_addr, 0xFF, 272);
     put_u16(ram::engine_flag_half.addr, 0xFFFF);
     put_u32(ram::instance_control.addr, 0xFF);
     put_u32(team[0] + match_word, 0);
     put_u32(team[1] + match_word, 0xFF);
     run(fn::prepare_match_kick_off_state);
     EXPECT_EQ(kick_off.log(), (std::vector<std::string>{"short", "choices", "clear"}));
-    EXPECT_EQ(bytes(0x800C428C, 272), std::vector<uint8_t>(272, 0));
+    EXPECT_EQ(bytes(ram::ball_addr, 272), std::vector<uint8_t>(272, 0));
     EXPECT_EQ((std::vector<uint32_t>{u16(ram::engine_flag_half.addr), u32(ram::instance_control.addr),
                                      u32(team[0] + match_word), u32(team[1] + match_word), u8(ram::match_scene_mode.addr)}),
               (std::vector<uint32_t>{0xFFFE, 0xFD, 0x10, 0xEF, 1}));
 
     // The drill record, in a drill of kind 2.
     support::RoutineStub clear(fn::clear_byte_800c1380);
-    fill_rdram(0x801A6CBC, 0xFF, 40);
+    fill_rdram(ram::drill_block, 0xFF, 40);
     put_u8(ram::camera_view_setting.addr, 9);
     put_u8(ram::practice_drill.addr, 2);
     run(fn::init_drill_record);
-    EXPECT_EQ((std::vector<uint32_t>{u16(0x801A6CC2), u8(0x801A6CDA), u8(ram::camera_view_setting.addr), u8(0x801A6CBC),
-                                     u8(0x801A6CBC + 36), u16(ram::engine_flag_half.addr)}),
-              (std::vector<uint32_t>{10, 9, 1, 0, 0xFF, 0xFFF6}));
+    EXPECT_EQ(
+        (std::vector<uint32_t>{u16(0x801A6CC2), u8(ram::practice_camera_view.addr), u8(ram::camera_view_setting.addr),
+                               u8(ram::drill_block), u8(ram::drill_block + 36), u16(ram::engine_flag_half.addr)}),
+        (std::vector<uint32_t>{10, 9, 1, 0, 0xFF, 0xFFF6}));
 
     // Default buttons of the first four control records.
     run(fn::init_control_button_defaults);
     for (uint32_t i = 0; i < 4; i++) {
-        const uint32_t c = 0x80129D48 + 168 * i;
-        EXPECT_EQ(u32(c + 0x24), 0x8013DF34 + 10 * i);
+        const uint32_t c = ram::control_records.addr + 168 * i;
+        EXPECT_EQ(u32(c + 0x24), ram::pad_records + 10 * i);
         EXPECT_EQ((std::vector<uint32_t>{u16(c + 0x72), u16(c + 0x74), u16(c + 0x76), u16(c + 0x78), u16(c + 0x7A),
                                          u16(c + 0x7C)}),
                   (std::vector<uint32_t>{0x0001, 0x0008, 0x0004, 0x8000, 0x4000, 0x0002}));
     }
-    EXPECT_EQ(u32(0x80129D48 + 168 * 4 + 0x24), 0u);
+    EXPECT_EQ(u32(ram::control_records.addr + 168 * 4 + 0x24), 0u);
 }
 
 } // namespace

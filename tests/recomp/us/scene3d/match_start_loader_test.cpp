@@ -8,6 +8,8 @@
 #include "game_test.hpp"
 #include "support/call_log.hpp"
 #include "support/routine_stub.hpp"
+#include "us_common/addresses/scene3d.hpp"
+#include "us_common/teams.hpp"
 
 namespace {
 
@@ -72,7 +74,7 @@ protected:
 TEST_F(MatchStartLoader, RunsEveryStateToTheEndAndStartsAgain) {
     put_u8(ram::match_venue.addr, 3);
     put_u8(us::kernel::ram::match_condition.addr, 2);
-    put_u8(0x801A80CC, 21);
+    put_u8(ram::team_records.addr, 21);
     put_u8(0x801A92B4, 42);
     run(fn::reset_match_start_loader);
     const std::map<int, strings> calls = {
@@ -122,8 +124,9 @@ TEST_F(MatchStartLoader, RunsEveryStateToTheEndAndStartsAgain) {
     EXPECT_EQ((std::vector<uint32_t>{last("arena").arg(0), last("arena").arg(1), last("arena").arg(2)}),
               (std::vector<uint32_t>{us::game_state_addr + 0x2A954, 0x80286C00, 0x10000}));
     const auto& dma = stubs.at("dma")->calls();
-    EXPECT_EQ((std::vector<uint32_t>{dma[0].arg(0), dma[0].arg(1), dma[0].arg(2), dma[1].arg(0), dma[1].arg(1), dma[1].arg(2)}),
-              (std::vector<uint32_t>{0x2D9450, 0x803EB000, 0x7940, 0x4A6D00, 0x802328F0, 0x2660}));
+    EXPECT_EQ((std::vector<uint32_t>{dma[0].arg(0), dma[0].arg(1), dma[0].arg(2), dma[1].arg(0), dma[1].arg(1),
+                                     dma[1].arg(2)}),
+              (std::vector<uint32_t>{0x2D9450, 0x803EB000, 0x7940, 0x4A6D00, ram::overlay_data, 0x2660}));
     const auto& attributes = stubs.at("attribute")->calls();
     EXPECT_EQ((std::vector<uint32_t>{attributes[0].arg(0), attributes[0].arg(1), attributes[0].arg(2), attributes[1].arg(0),
                                      attributes[1].arg(1), attributes[1].arg(2)}),

@@ -3,13 +3,14 @@
 
 #include "addresses.hpp"
 #include "game_test.hpp"
+#include "us_common/addresses/scene3d.hpp"
 
 namespace {
 
 namespace fn = us_test::fn;
 namespace ram = us_test::ram;
 
-constexpr uint32_t pool = 0x801A305C;
+constexpr uint32_t pool = ram::model_instances;
 
 uint32_t record(uint32_t i) { return pool + 256 * i; }
 
@@ -55,13 +56,14 @@ TEST_F(Instances, ResetEmptiesThePoolAndTheInstanceGlobals) {
         put_u32(record(i) + 0xC8, 0x80310000);
         put_u32(record(i) + 0x74, 0xFF);
     }
-    for (uint32_t w : {0x800A09D0u, 0x800A0778u, 0x800B9584u, 0x800A09DCu, 0x800B956Cu, 0x800B957Cu, 0x800A0824u}) {
+    for (uint32_t w : {ram::overlay_hook_object.addr, ram::instance_control.addr, ram::instance_control_copy.addr,
+                       ram::stored_prop.addr, ram::shadow_prop.addr, ram::prop_20000.addr, ram::band_prop_0.addr}) {
         put_u32(w, 7);
     }
     struct Case {
         uint32_t block, kept;
     };
-    for (const Case& c : {Case{0x80386000, 0x80386000}, Case{0x80360000, 0}}) {
+    for (const Case& c : {Case{ram::fixed_body_block, ram::fixed_body_block}, Case{0x80360000, 0}}) {
         put_u32(ram::body_block.addr, c.block);
         run(fn::reset_model_instances);
         EXPECT_EQ(u32(ram::body_block.addr), c.kept);
@@ -74,7 +76,8 @@ TEST_F(Instances, ResetEmptiesThePoolAndTheInstanceGlobals) {
         EXPECT_EQ(u32(record(i) + 0x74), 0u);
         EXPECT_EQ(u32(record(i) + 0xBC), 0xFFFFFFFFu);
     }
-    for (uint32_t w : {0x800A09D0u, 0x800A0778u, 0x800B9584u, 0x800A09DCu, 0x800B956Cu, 0x800B957Cu, 0x800A0824u}) {
+    for (uint32_t w : {ram::overlay_hook_object.addr, ram::instance_control.addr, ram::instance_control_copy.addr,
+                       ram::stored_prop.addr, ram::shadow_prop.addr, ram::prop_20000.addr, ram::band_prop_0.addr}) {
         EXPECT_EQ(u32(w), 0u) << std::hex << w;
     }
 }
@@ -94,7 +97,7 @@ TEST_F(Instances, FlagChangesReapplyTheCurrentLevel) {
 }
 
 TEST_F(Instances, BuiltRootsGetTheirBox) {
-    constexpr uint32_t root = 0x80148104;
+    constexpr uint32_t root = ram::object_pool;
     constexpr uint32_t unbuilt_root = root + 152;
     put_u32(record(2), root);
     put_u32(record(2) + 0x74, 0x4);

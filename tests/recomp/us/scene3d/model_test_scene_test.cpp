@@ -6,6 +6,8 @@
 #include "addresses.hpp"
 #include "game_test.hpp"
 #include "support/routine_stub.hpp"
+#include "us_common/addresses/scene3d.hpp"
+#include "us_common/match.hpp"
 
 namespace {
 
@@ -13,8 +15,8 @@ namespace fn = us_test::fn;
 namespace ram = us_test::ram;
 using support::RoutineStub;
 
-constexpr uint32_t instances = 0x801A305C;
-constexpr uint32_t pad1 = 0x8013DF34;
+constexpr uint32_t instances = ram::model_instances;
+constexpr uint32_t pad1 = ram::pad_records;
 constexpr uint32_t pad2 = pad1 + 10;
 constexpr uint32_t camera_object = 0x80340000;
 

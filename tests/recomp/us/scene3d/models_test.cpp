@@ -7,6 +7,7 @@
 #include "librecomp/display_list.hpp"
 #include "support/display_list.hpp"
 #include "support/fatal.hpp"
+#include "us_common/addresses/scene3d.hpp"
 
 namespace {
 
@@ -142,7 +143,7 @@ TEST_F(Relocation, BadListsStopTheGame) {
 // A model file from a synthetic ROM: a part table at 0x100 naming two lists.
 class Models : public us_test::CartTest {
 protected:
-    static constexpr uint32_t heap = 0x80356000;
+    static constexpr uint32_t heap = ram::bump_heap_base;
     static constexpr uint32_t model_file = 300;
 
     Models() {

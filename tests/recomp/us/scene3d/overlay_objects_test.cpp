@@ -8,6 +8,7 @@
 #include "addresses.hpp"
 #include "game_test.hpp"
 #include "support/routine_stub.hpp"
+#include "us_common/addresses/scene3d.hpp"
 
 namespace {
 
@@ -178,7 +179,7 @@ TEST_F(OverlayDisplayObjects, CreatorsCopyTheDataAndPlaceTheirObjects) {
     }
     ASSERT_EQ(dma.call_count(), 4u);
     EXPECT_EQ(dma.calls()[0].arg(0), 0x4A6D00u);
-    EXPECT_EQ(dma.calls()[0].arg(1), 0x802328F0u);
+    EXPECT_EQ(dma.calls()[0].arg(1), ram::overlay_data);
     EXPECT_EQ(dma.calls()[0].arg(2), 0x2660u);
     EXPECT_EQ(busy, std::vector<uint8_t>(4, 1));
     EXPECT_EQ(u8(ram::overlay_dma_busy.addr), 0);

@@ -8,22 +8,25 @@
 #include "game_test.hpp"
 #include "support/call_log.hpp"
 #include "support/fatal.hpp"
+#include "us_common/addresses/kernel.hpp"
+#include "us_common/pak_save_state.hpp"
+#include "us_common/save_image.hpp"
 
 namespace {
 
 namespace fn = us_test::fn;
 
-constexpr uint32_t marks = 0x800A071C;
+constexpr uint32_t marks = us::kernel::ram::pak_unusable.addr;
 constexpr uint32_t controller2 = 0x8013DF3E;
 constexpr uint32_t second_wanted = 0x800A0694;
-constexpr uint32_t slot_channel = 0x800C39D0;
-constexpr uint32_t slot_index = 0x800C39D4;
-constexpr uint32_t file_numbers = 0x800C39D8;
-constexpr uint32_t file_count = 0x800C3A00;
-constexpr uint32_t status = 0x800C3A04;
+constexpr uint32_t slot_channel = us::pak_save_state::block;
+constexpr uint32_t slot_index = us::pak_save_state::note_choices.addr;
+constexpr uint32_t file_numbers = us::pak_save_state::found_notes.addr;
+constexpr uint32_t file_count = us::pak_save_state::found_count.addr;
+constexpr uint32_t status = us::pak_save_state::channel_status.addr;
 constexpr uint32_t load_result = 0x800C02F0;
 constexpr uint32_t free_files = 0x800A069E;
-constexpr uint32_t image0 = 0x80168CD0;
+constexpr uint32_t image0 = us::ram::save_images.addr;
 constexpr uint32_t image1 = 0x801705D0;
 constexpr uint32_t image_bytes = 0x7900;
 

@@ -8,6 +8,7 @@
 #include "game_test.hpp"
 #include "support/display_list.hpp"
 #include "support/routine_stub.hpp"
+#include "us_common/addresses/expansion.hpp"
 
 namespace {
 
@@ -15,7 +16,7 @@ namespace fn = us_test::fn;
 namespace ram = us_test::ram;
 
 constexpr uint32_t list_at = 0x80200000;
-constexpr uint32_t palette = 0x80410000;
+constexpr uint32_t palette = us::expansion::fn::queue_mode_files_a.addr.vram;
 constexpr uint32_t fill_record = 0x80420000;
 constexpr double texels_per_radian = 512.0 / 6.283185307179586;
 

@@ -3,6 +3,7 @@
 
 #include "addresses.hpp"
 #include "us_common/addresses/expansion.hpp"
+#include "us_common/addresses/scene3d.hpp"
 #include "game_test.hpp"
 #include "support/display_list.hpp"
 #include "support/routine_stub.hpp"
@@ -41,8 +42,10 @@ State reference(uint32_t key, uint32_t buffer) {
     s.m1 = (tr ? 0x004049C0 : 0x00442040) | extra;
     s.m2 = (tr ? 0x001049C0 : 0x00112040) | extra;
     if (key & 8) {
-        s.commands.insert(s.commands.end(), {{0xD9FFFFFF, 0x00020000}, {0xDB020000, 0x18}, {0xDC08060A, 0x8007A1F0},
-                                             {0xDC08090A, 0x8007A1E8}});
+        s.commands.insert(s.commands.end(), {{0xD9FFFFFF, 0x00020000},
+                                             {0xDB020000, 0x18},
+                                             {0xDC08060A, ram::directional_light},
+                                             {0xDC08090A, ram::light_record}});
     }
     if (key & 4) {
         s.commands.insert(s.commands.end(), {{0xD9FFFFFF, 0x000C0000}, {0xDC08000A, 0x001A2E70 + 32 * buffer},
@@ -119,8 +122,8 @@ TEST_F(SceneRenderState, ObjectCommands) {
     put_u32(ram::fog_colour[0], 0x1AA);
     put_u32(ram::fog_colour[1], 0xBB);
     put_u32(ram::fog_colour[2], 0xCC);
-    const List fog_on = {{0xDE000000, 0x8007A4E0}, {0xDB080000, 0x64009D00}, {0xF8000000, 0xAABBCCFF}};
-    const List fog_off = {{0xDE000000, 0x8007A5E0}};
+    const List fog_on = {{0xDE000000, ram::fog_on_list}, {0xDB080000, 0x64009D00}, {0xF8000000, 0xAABBCCFF}};
+    const List fog_off = {{0xDE000000, ram::fog_off_list}};
     struct Billboard {
         uint32_t flags, buffer;
         bool fog;
@@ -143,7 +146,8 @@ TEST_F(SceneRenderState, ObjectCommands) {
     for (uint32_t fog : {0u, 1u}) {
         put_u32(ram::fog_switch.addr, fog);
         run(fn::emit_billboard_matrix, obj, 0x10008000, W);
-        List want = {{0xDA380003, W}, {0xDA380001, 0x07000000}, {0xDA380001, 0x80200040}, {0xDE000000, 0x8007A358}};
+        List want = {
+            {0xDA380003, W}, {0xDA380001, 0x07000000}, {0xDA380001, 0x80200040}, {0xDE000000, ram::billboard_fog_list}};
         const List& block = fog ? fog_on : fog_off;
         want.insert(want.end(), block.begin(), block.end());
         want.push_back({0xFB000000, cs});
@@ -179,8 +183,8 @@ TEST_F(SceneRenderState, ObjectCommands) {
 
     run(fn::set_light_direction, 0x100, 0xFF, 30);
     run(fn::set_ambient_colour, 30, 0x1FF, 40);
-    EXPECT_EQ(bytes(0x8007A1E8, 24), (std::vector<uint8_t>{30, 0xFF, 40, 0, 30, 0xFF, 40, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                                                             0xFF, 30, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(bytes(ram::light_record, 24), (std::vector<uint8_t>{30, 0xFF, 40, 0, 30, 0xFF, 40, 0, 0, 0, 0, 0,
+                                                                  0,  0,    0,  0, 0,  0xFF, 30, 0, 0, 0, 0, 0}));
 }
 
 } // namespace

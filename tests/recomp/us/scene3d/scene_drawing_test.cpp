@@ -6,6 +6,7 @@
 #include "game_test.hpp"
 #include "list_markers.hpp"
 #include "support/display_list.hpp"
+#include "us_common/addresses/scene3d.hpp"
 
 namespace {
 
@@ -15,12 +16,12 @@ using recomp::gfx::command;
 using List = std::vector<command>;
 
 constexpr uint32_t list_buffer = 0x80310000;
-constexpr uint32_t nodes = 0x800C5F60;
+constexpr uint32_t nodes = ram::draw_nodes;
 constexpr uint32_t mode = 0x00550033; // m1 | m2 from the stubbed render state
 constexpr uint32_t drawn = 0x80000000 | 0x00404000;
 
-uint32_t object(uint32_t i) { return 0x80148104 + 152 * i; }
-uint32_t node(uint32_t i) { return 0x80152A3C + 96 * i; }
+uint32_t object(uint32_t i) { return ram::object_pool + 152 * i; }
+uint32_t node(uint32_t i) { return ram::node_pool + 96 * i; }
 
 class OnlyDrawing : public us_test::GameTest {
 protected:
@@ -200,8 +201,9 @@ TEST_F(Drawing, EffectListsDrawTheKindsBoundToTheirKey) {
     run(fn::emit_draw_list, 7);
     EXPECT_TRUE(emitted().empty()) << "no object filed";
     run(fn::emit_effect_list, 7);
-    const List expected = {{0xE200001C, mode}, {0xDA380003, 0x801A6790}, {0xF9000000, 0x14},
-                           {0xEEEE0003, 2},    {0xEEEE0003, 5},          {0xE200001C, mode}};
+    const List expected = {{0xE200001C, mode}, {0xDA380003, ram::record_scale_matrix},
+                           {0xF9000000, 0x14}, {0xEEEE0003, 2},
+                           {0xEEEE0003, 5},    {0xE200001C, mode}};
     EXPECT_EQ(emitted(), expected);
 }
 

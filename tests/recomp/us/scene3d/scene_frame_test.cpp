@@ -9,6 +9,7 @@
 #include "game_test.hpp"
 #include "matrix_reference.hpp"
 #include "support/display_list.hpp"
+#include "us_common/addresses/scene3d.hpp"
 
 namespace {
 
@@ -18,10 +19,10 @@ using recomp::gfx::command;
 using List = std::vector<command>;
 
 constexpr uint32_t list_buffer = 0x80500000;
-constexpr uint32_t pool = 0x801A305C;
+constexpr uint32_t pool = ram::model_instances;
 constexpr uint32_t entries = 0x80480000;
 constexpr uint32_t static_lists = 0x80490000;
-constexpr uint32_t half_0 = 0x800AA128;
+constexpr uint32_t half_0 = ram::frame_matrix_halves;
 constexpr uint32_t half_1 = 0x800AF228;
 
 // A whole frame on the real routines: two instances with their shadows, a static object and

@@ -8,6 +8,7 @@
 #include "addresses.hpp"
 #include "game_test.hpp"
 #include "support/fatal.hpp"
+#include "us_common/addresses/scene3d.hpp"
 
 namespace {
 
@@ -37,7 +38,7 @@ public:
             records[ram::node_pool + 96 * i] = {};
         }
         for (uint32_t i = 0; i < 140; i++) {
-            blocks.push_back(0x800A7B30 + 64 * i);
+            blocks.push_back(ram::object_blocks + 64 * i);
         }
         rebuild(objects, ram::object_pool, 285, 152);
         rebuild(nodes, ram::node_pool, 900, 96);
@@ -240,7 +241,7 @@ protected:
                 ASSERT_EQ(u32(s->base + 4 * i), s->entries[i]) << step << " entry " << i;
             }
         }
-        ASSERT_EQ(u32(ram::object_block_top.addr), 0x800A9E30 + 4 * model.blocks.size()) << step;
+        ASSERT_EQ(u32(ram::object_block_top.addr), ram::object_block_stack + 4 * model.blocks.size()) << step;
         ASSERT_EQ(u32(ram::scene_change_flags.addr), model.change_flags) << step;
     }
 };
@@ -415,12 +416,12 @@ TEST_F(SceneObjects, DetachingTheFirstChildPromotesTheSecond) {
 
 TEST_F(SceneObjects, BlocksAreBorrowedOnceAndReturnedOnFree) {
     const uint32_t o = create();
-    EXPECT_EQ(run(fn::attach_object_block, o), 0x800A7B30u + 64 * 139);
+    EXPECT_EQ(run(fn::attach_object_block, o), ram::object_blocks + 64 * 139);
     EXPECT_EQ(run(fn::attach_object_block, o), 0u) << "one block per object";
     run(fn::free_scene_object, o);
-    EXPECT_EQ(u32(ram::object_block_top.addr), 0x800AA060u);
+    EXPECT_EQ(u32(ram::object_block_top.addr), ram::object_block_top.addr);
     run(fn::free_scene_object, o); // a free record: only its flag word and kind are cleared
-    EXPECT_EQ(u32(ram::object_block_top.addr), 0x800AA060u);
+    EXPECT_EQ(u32(ram::object_block_top.addr), ram::object_block_top.addr);
 }
 
 TEST_F(SceneObjects, BrokenLinksStopTheGameNamingTheRoutine) {
@@ -443,8 +444,8 @@ TEST_F(SceneObjects, BrokenLinksStopTheGameNamingTheRoutine) {
 TEST_F(SceneObjects, DriftingObjectsMoveAlongZAndStopAtTheEdges) {
     const uint32_t o = run(fn::create_drifting_object);
     ASSERT_NE(o, 0u);
-    EXPECT_EQ(u32(o + 0x24), 0x8007C6E0u);
-    EXPECT_EQ(u32(o + 0x7C), 0x8002B880u);
+    EXPECT_EQ(u32(o + 0x24), ram::drifting_object_list);
+    EXPECT_EQ(u32(o + 0x7C), fn::drift_object_z.addr.vram);
     EXPECT_EQ(u32(o + 0x28), 0xC0084012u);
     EXPECT_EQ(f32(o + 4), 1.0f);
     put_u32(us_test::ram::game_state_pointer.addr, us::game_state_addr);
@@ -466,8 +467,8 @@ TEST_F(SceneObjects, DriftingObjectsMoveAlongZAndStopAtTheEdges) {
 }
 
 TEST_F(SceneObjects, BitsAreWrittenMostSignificantFirst) {
-    EXPECT_EQ(run(fn::format_bits32, 0x80000005), 0x800B93A0u);
-    const auto text = bytes(0x800B93A0, 33);
+    EXPECT_EQ(run(fn::format_bits32, 0x80000005), ram::bits_text);
+    const auto text = bytes(ram::bits_text, 33);
     EXPECT_EQ(std::string(text.begin(), text.end() - 1), "10000000000000000000000000000101");
     EXPECT_EQ(text.back(), 0);
 }

@@ -9,6 +9,7 @@
 #include "librecomp/calling_convention.hpp"
 #include "support/call_log.hpp"
 #include "support/routine_stub.hpp"
+#include "us_common/addresses/scene3d.hpp"
 
 namespace {
 
@@ -40,10 +41,10 @@ TEST_F(SceneReset, ChainsCallTheirModulesInOrder) {
     RoutineStub first(fn::init_anim_cache, [&](uint8_t*, recomp_context*) {
         top_at_first = u32(ram::engine_heap_top.addr);
     });
-    run(fn::init_engine_heap, 0x80356000, 0xAA000);
+    run(fn::init_engine_heap, ram::bump_heap_base, 0xAA000);
     EXPECT_EQ((std::vector<uint32_t>{u32(ram::engine_heap_base.addr), u32(ram::engine_heap_top.addr),
                                      u32(ram::engine_heap_size.addr), top_at_first}),
-              (std::vector<uint32_t>{0x80356000, 0x80356000, 0xAA000, 0x80356000}));
+              (std::vector<uint32_t>{ram::bump_heap_base, ram::bump_heap_base, 0xAA000, ram::bump_heap_base}));
     put_u32(ram::engine_heap_top.addr, 0x80360000);
     put_u32(ram::match_start_state.addr, 4);
     put_u16(ram::stage_step_list.addr, 19);
@@ -55,7 +56,7 @@ TEST_F(SceneReset, ChainsCallTheirModulesInOrder) {
     expected.insert(expected.end(), {"cells", "nodes", "draw_records"});
     EXPECT_EQ(log.log(), expected);
     EXPECT_EQ(first.call_count(), 2u);
-    EXPECT_EQ(top_at_first, 0x80356000u);
+    EXPECT_EQ(top_at_first, ram::bump_heap_base);
     // The chain's last step puts the loader back to its first state with an empty list.
     EXPECT_EQ(u32(ram::match_start_state.addr), 0u);
     EXPECT_EQ(u16(ram::stage_step_list.addr), 0u);

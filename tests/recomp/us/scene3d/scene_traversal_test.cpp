@@ -10,6 +10,7 @@
 #include "addresses.hpp"
 #include "game_test.hpp"
 #include "support/fatal.hpp"
+#include "us_common/addresses/scene3d.hpp"
 
 namespace {
 
@@ -19,13 +20,13 @@ namespace ram = us_test::ram;
 constexpr uint32_t in_use = 0x80000000;
 constexpr uint32_t reached = 0x00400000;
 constexpr uint32_t visible = 0x00004000;
-constexpr uint32_t root_matrix = 0x800D23C0;
-constexpr uint32_t half_0 = 0x800AA128;
+constexpr uint32_t root_matrix = ram::root_matrix;
+constexpr uint32_t half_0 = ram::frame_matrix_halves;
 constexpr uint32_t half_1 = 0x800AF228;
-constexpr uint32_t instance = 0x801A305C;
+constexpr uint32_t instance = ram::model_instances;
 
-uint32_t object(uint32_t i) { return 0x80148104 + 152 * i; }
-uint32_t node(uint32_t i) { return 0x80152A3C + 96 * i; }
+uint32_t object(uint32_t i) { return ram::object_pool + 152 * i; }
+uint32_t node(uint32_t i) { return ram::node_pool + 96 * i; }
 
 class OnlyTraversal : public us_test::GameTest {
 protected:
@@ -43,7 +44,7 @@ protected:
     Traversal() {
         put_u32(ram::frame_buffer_index.addr, 1);
         run(fn::reset_frame_matrices);
-        put_u32(ram::next_draw_node.addr, 0x800C5F60);
+        put_u32(ram::next_draw_node.addr, ram::draw_nodes);
         put_f32(ram::far_clip.addr, 20000.0f);
     }
     void link_child(uint32_t parent, uint32_t child) {
@@ -170,7 +171,7 @@ TEST_F(Traversal, RandomTreesWalkAsTheReference) {
     std::mt19937 rng(139);
     for (int round = 0; round < 20; round++) {
         fill_rdram(object(0), 0, 152 * 60);
-        put_u32(ram::next_draw_node.addr, 0x800C5F60);
+        put_u32(ram::next_draw_node.addr, ram::draw_nodes);
         fill_rdram(ram::draw_list_first, 0, 1024);
         run(fn::reset_frame_matrices);
         const uint32_t count = 10 + rng() % 40;
@@ -332,8 +333,8 @@ TEST_F(Traversal, ARunOutAbandonsTheRootAndTheRestOfTheFrame) {
     }
     // This frame's half holds two matrices.
     support::RoutineStub half(fn::reset_frame_matrices, [](uint8_t* mem, recomp_context*) {
-        recomp::store_u32(mem, 0x800B4328, half_1);
-        recomp::store_u32(mem, 0x800B432C, half_1 + 128);
+        recomp::store_u32(mem, ram::next_frame_matrix.addr, half_1);
+        recomp::store_u32(mem, ram::frame_matrix_end.addr, half_1 + 128);
     });
     put_u32(ram::frame_buffer_index.addr, 0);
     // Root 1 with two children, root 2 behind it.

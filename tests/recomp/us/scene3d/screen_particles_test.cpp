@@ -10,6 +10,7 @@
 #include "support/display_list.hpp"
 #include "support/fatal.hpp"
 #include "support/routine_stub.hpp"
+#include "us_common/addresses/scene3d.hpp"
 
 namespace {
 
@@ -158,7 +159,7 @@ TEST_F(ScreenParticles, SquaresAreClippedToTheScreenInBothResolutions) {
         put_u8(us::game_state_addr + 0x12, high ? 1 : 0);
         put_u32(ram::dl_head.addr, list_at);
         run(fn::draw_screen_particles);
-        commands expected = {{0xDE000000, 0x80086BB0}};
+        commands expected = {{0xDE000000, ram::drift_particle_setup}};
         const int32_t scale = high ? 8 : 4;
         const uint32_t mask = high ? 0xFF8 : 0xFFC;
         for (uint32_t i = 0; i < places.size(); i++) {
@@ -201,7 +202,7 @@ TEST_F(ScreenParticles, StreaksAreClippedInSubPixelsInBothResolutions) {
         put_u8(us::game_state_addr + 0x12, high ? 1 : 0);
         put_u32(ram::dl_head.addr, list_at);
         run(fn::draw_screen_particles);
-        commands expected = {{0xDE000000, 0x80086B38}};
+        commands expected = {{0xDE000000, ram::fall_particle_setup}};
         const int32_t shift = high ? 2 : 3;
         const auto c = [&](int32_t v) { return static_cast<uint32_t>(v >> shift) & 0xFFF; };
         for (const auto& [x, y] : places) {
@@ -242,7 +243,8 @@ TEST_F(ScreenParticles, DensityCountAndSwitches) {
         put_u32(ram::particle_kind.addr, static_cast<uint32_t>(kind));
         put_u32(ram::dl_head.addr, list_at);
         run(fn::draw_screen_particles);
-        EXPECT_EQ(listing(), (commands{{0xDE000000, kind == 1 ? 0x80086BB0u : 0x80086B38u}}));
+        EXPECT_EQ(listing(),
+                  (commands{{0xDE000000, kind == 1 ? ram::drift_particle_setup : ram::fall_particle_setup}}));
     }
     for (const uint32_t kind : {0u, 3u}) {
         put_u32(ram::particle_kind.addr, kind);

@@ -7,6 +7,8 @@
 #include "addresses.hpp"
 #include "game_test.hpp"
 #include "support/fatal.hpp"
+#include "us_common/addresses/engine.hpp"
+#include "us_common/addresses/scene3d.hpp"
 
 namespace {
 
@@ -16,7 +18,7 @@ namespace ram = us_test::ram;
 constexpr uint32_t table = 0x80300000; // dl_entry i at + 20 i
 constexpr uint32_t base = 0x80400000;
 
-uint32_t cell(uint32_t x, uint32_t z) { return 0x800B4340 + 40 * z + 8 * x; }
+uint32_t cell(uint32_t x, uint32_t z) { return ram::grid_cells + 40 * z + 8 * x; }
 
 class OnlyGrid : public us_test::GameTest {
 protected:
@@ -149,7 +151,7 @@ TEST_F(Grid, ListsAreFiledInEveryClampedCellOfTheirBox) {
     put_u32(ram::current_prepare_entry.addr, table);
     run(fn::insert_display_list_into_grid, 0x80401000, base, 4, -50, 1000, -3000, 3000, 250, 9999);
     run(fn::insert_display_list_into_grid, 0x80402000, base, 4, 110, 250, 0, 0, 250, 340);
-    const uint32_t first = 0x80131114;
+    const uint32_t first = ram::draw_records;
     const uint32_t second = first + 28;
     for (uint32_t z = 0; z < 8; z++) {
         for (uint32_t x = 0; x < 5; x++) {
@@ -163,7 +165,7 @@ TEST_F(Grid, ListsAreFiledInEveryClampedCellOfTheirBox) {
             EXPECT_EQ(records_in(cell(x, z)), expected) << "cell " << x << ", " << z;
         }
     }
-    EXPECT_EQ(u32(ram::grid_node_cursor.addr), 0x8012D680u + 8 * (30 + 4));
+    EXPECT_EQ(u32(ram::grid_node_cursor.addr), ram::grid_nodes + 8 * (30 + 4));
     // The box's corners convert by the factors; y always lands in row 0.
     run(fn::box_to_cell_range, -50, 1000, -3000, 3000, 250, 9999, 0x80320000);
     const int32_t range[6] = {0, 4, 0, 0, 2, 5};
@@ -178,10 +180,10 @@ TEST_F(Grid, ListsAreFiledInEveryClampedCellOfTheirBox) {
 
 TEST_F(Grid, NodesRunOutWithAMessage) {
     support::RoutineStub record(fn::register_draw_record);
-    put_u32(ram::grid_node_cursor.addr, 0x8012D680 + 8 * 1499);
-    EXPECT_EQ(run(fn::new_grid_node, 0x80401000, base, 4), 0x8012D680u + 8 * 1499);
+    put_u32(ram::grid_node_cursor.addr, ram::grid_nodes + 8 * 1499);
+    EXPECT_EQ(run(fn::new_grid_node, 0x80401000, base, 4), ram::grid_nodes + 8 * 1499);
     EXPECT_FATAL(run(fn::new_grid_node, 0x80401000, base, 4), 1, "new_grid_node (0x80026B58): no grid node is left for list 0x80401000");
-    EXPECT_EQ(u32(0x80130560), 0u) << "nothing past the nodes";
+    EXPECT_EQ(u32(ram::sort_work_table), 0u) << "nothing past the nodes";
 }
 
 class Queries : public Grid {
@@ -204,7 +206,7 @@ protected:
         put_f32(ram::cameras.back[0] + 4, 0.8f);
         put_f32(ram::cameras.back[2] + 4, 0.6f);
     }
-    static uint32_t record_of(uint32_t x, uint32_t z) { return 0x80131114 + 28 * (5 * z + x); }
+    static uint32_t record_of(uint32_t x, uint32_t z) { return ram::draw_records + 28 * (5 * z + x); }
     support::RoutineStub pass{fn::begin_draw_record_pass};
     support::RoutineStub queue{fn::queue_draw_record};
     std::multiset<uint32_t> queued() const {

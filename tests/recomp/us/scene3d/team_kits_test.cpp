@@ -6,13 +6,14 @@
 #include "addresses.hpp"
 #include "game_test.hpp"
 #include "support/fatal.hpp"
+#include "us_common/teams.hpp"
 
 namespace {
 
 namespace fn = us_test::fn;
 namespace ram = us_test::ram;
 
-constexpr uint32_t team[2] = {0x801A80CC, 0x801A92B4};
+constexpr uint32_t team[2] = {ram::team_records.addr, 0x801A92B4};
 constexpr uint32_t match_word = 0xEA8;
 
 class TeamKits : public us_test::GameTest {

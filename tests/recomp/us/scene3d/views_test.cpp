@@ -6,6 +6,9 @@
 #include "game_test.hpp"
 #include "list_markers.hpp"
 #include "support/display_list.hpp"
+#include "us_common/addresses/kernel.hpp"
+#include "us_common/addresses/scene3d.hpp"
+#include "us_common/game_state.hpp"
 
 namespace {
 
@@ -15,8 +18,8 @@ using recomp::gfx::command;
 using List = std::vector<command>;
 
 constexpr uint32_t list_buffer = 0x80310000;
-constexpr uint32_t viewports = 0x8007A1C8;
-constexpr uint32_t high_resolution = 0x8013DEF8 + 0x12;
+constexpr uint32_t viewports = ram::viewports;
+constexpr uint32_t high_resolution = us::game_state_addr + 0x12;
 
 class OnlyViews : public us_test::GameTest {
 protected:
@@ -43,7 +46,7 @@ TEST_F(Views, ViewportsKeepTheVerticalScaleOfTheWidth) {
                           Case{0, 0, 0, 640, 480, 1280, 960, 1280, 960}}) {
         fill_rdram(viewports + 16 * c.view, 0x5A, 16);
         run(fn::set_viewport, c.view, c.x0, c.y0, c.x1, c.y1);
-        const uint32_t rect = 0x8007A190 + 16 * c.view;
+        const uint32_t rect = ram::view_rects + 16 * c.view;
         EXPECT_EQ(u32(rect), c.x0);
         EXPECT_EQ(u32(rect + 4), c.y0);
         EXPECT_EQ(u32(rect + 8), c.x1);
@@ -55,17 +58,17 @@ TEST_F(Views, ViewportsKeepTheVerticalScaleOfTheWidth) {
         }
     }
     run(fn::set_view_colour, 1, 10, 20, 30);
-    EXPECT_EQ(u32(0x8007A1B0 + 12), 10u);
-    EXPECT_EQ(u32(0x8007A1B0 + 20), 30u);
+    EXPECT_EQ(u32(ram::view_colours + 12), 10u);
+    EXPECT_EQ(u32(ram::view_colours + 20), 30u);
 }
 
 TEST_F(Views, SetUpsFollowThePassAndTheSecondPassWord) {
-    put_u32(0x8007A190 + 16, 10);
-    put_u32(0x8007A190 + 20, 20);
-    put_u32(0x8007A190 + 24, 170);
-    put_u32(0x8007A190 + 28, 140);
-    put_u16(0x800A06F4, 0x1234);
-    put_u16(0x800A0796, 0xABCD);
+    put_u32(ram::view_rects + 16, 10);
+    put_u32(ram::view_rects + 20, 20);
+    put_u32(ram::view_rects + 24, 170);
+    put_u32(ram::view_rects + 28, 140);
+    put_u16(ram::fixed_projection_norm, 0x1234);
+    put_u16(ram::frame_projection_norm, 0xABCD);
     put_u32(ram::frame_buffer_index.addr, 1);
     const command scissor{0xED000000 | 40 << 12 | 80, 680 << 12 | 560};
     const auto frame_tail = [&](uint32_t pass) {
@@ -86,21 +89,23 @@ TEST_F(Views, SetUpsFollowThePassAndTheSecondPassWord) {
         a.insert(a.end(), c.begin(), c.end());
         return a;
     };
-    const List ucode = {{0xE1000000, 0x8009C8E0}, {0xDD0007FF, 0x80069250}};
+    const List ucode = {{0xE1000000, ram::frame_microcode_data}, {0xDD0007FF, ram::frame_microcode_text}};
     const Case cases[] = {
-        {"pass 0", true, false, 0, 0, join({{0xDE000000, 0x8007A200}, {0xEEEE0001, 0}}, frame_tail(0), {{0xEEEE0003, 0}})},
+        {"pass 0", true, false, 0, 0,
+         join({{0xDE000000, ram::base_list}, {0xEEEE0001, 0}}, frame_tail(0), {{0xEEEE0003, 0}})},
         {"pass 0 high resolution", false, true, 0, 0,
-         join({{0xDE000000, 0x80796788}, {0xEEEE0001, 0}}, frame_tail(0), {{0xDE000000, 0x80250000}})},
+         join({{0xDE000000, ram::hires_base_list}, {0xEEEE0001, 0}}, frame_tail(0), {{0xDE000000, 0x80250000}})},
         {"pass 32 high resolution", true, true, 32, 0,
-         join({{0xDE000000, 0x8007A2D0}, {0xEEEE0001, 0}}, frame_tail(32), {{0xEEEE0003, 32}})},
+         join({{0xDE000000, ram::later_base_list}, {0xEEEE0001, 0}}, frame_tail(32), {{0xEEEE0003, 32}})},
         {"pass 128, word 0", true, false, 128, 0, {}},
         {"pass 128 set-up, word 0", false, false, 128, 0, {}},
         {"pass 128, word 1", true, false, 128, 1,
-         join({{0xDE000000, 0x8007A2D0}, {0xEEEE0001, 0}}, second_tail, {{0xEEEE0003, 128}})},
+         join({{0xDE000000, ram::later_base_list}, {0xEEEE0001, 0}}, second_tail, {{0xEEEE0003, 128}})},
         {"pass 128, word 3", true, true, 128, 3,
-         join(join(ucode, {{0xDE000000, 0x80796788}, {0xEEEE0001, 0}}, {}), second_tail, {{0xEEEE0003, 128}})},
+         join(join(ucode, {{0xDE000000, ram::hires_base_list}, {0xEEEE0001, 0}}, {}), second_tail,
+              {{0xEEEE0003, 128}})},
         {"pass 128 set-up, word 3", false, false, 128, 3,
-         join({{0xDE000000, 0x8007A200}, {0xEEEE0001, 0}}, second_tail, {{0xDE000000, 0x80250000}})},
+         join({{0xDE000000, ram::base_list}, {0xEEEE0001, 0}}, second_tail, {{0xDE000000, 0x80250000}})},
     };
     for (const Case& c : cases) {
         put_u32(ram::dl_head.addr, list_buffer);

@@ -8,6 +8,7 @@
 #include "support/display_list.hpp"
 #include "support/fatal.hpp"
 #include "support/routine_stub.hpp"
+#include "us_common/addresses/scene3d.hpp"
 
 namespace {
 
@@ -118,7 +119,7 @@ TEST_F(WavingGrids, GridListsCallTheirSetUpAndDrawEveryQuadAsTwoTriangles) {
         }
     }
     // One row: the call, the dither command and the end only.
-    const uint32_t single = run(fn::build_grid_display_list, 6, 1, vertices, 0x80086E60u);
+    const uint32_t single = run(fn::build_grid_display_list, 6, 1, vertices, ram::grid_setup_list);
     const auto commands = support::read_display_list(rdram, single, single + 24);
     EXPECT_EQ(commands[1].w0, 0xE3001801u);
     EXPECT_EQ(commands[2].w0, 0xDF000000u);
@@ -186,12 +187,12 @@ TEST_F(WavingGrids, GridsOfOneColumnOrRowBreak) {
 }
 
 TEST_F(WavingGrids, TheResetClearsTheGridWordsButGridAsSecondList) {
-    for (uint32_t a = 0x800C0294; a < 0x800C02CC; a += 4) {
+    for (uint32_t a = ram::grid_word_groups; a < 0x800C02CC; a += 4) {
         put_u32(a, 0x11111111);
     }
     put_u32(ram::grid_b_list.addr, 0x22222222);
     run(fn::reset_grid_state);
-    for (uint32_t a = 0x800C0294; a < 0x800C02CC; a += 4) {
+    for (uint32_t a = ram::grid_word_groups; a < 0x800C02CC; a += 4) {
         EXPECT_EQ(u32(a), a == ram::grid_a_second_list.addr ? 0x11111111u : 0u) << std::hex << a;
     }
     EXPECT_EQ(u32(ram::grid_b_list.addr), 0u);

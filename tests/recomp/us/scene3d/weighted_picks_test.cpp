@@ -7,6 +7,7 @@
 #include "game_test.hpp"
 #include "support/fatal.hpp"
 #include "support/routine_stub.hpp"
+#include "us_common/teams.hpp"
 
 namespace {
 
@@ -172,7 +173,8 @@ TEST_F(Pickers, EachPickerChoosesItsTableAndFactorBySide) {
         put_u8(ram::match_scene_mode.addr, state.mode);
         put_u8(ram::own_goal_flag.addr, static_cast<uint8_t>(state.flip_byte));
         if ((state.event & 0xF) < 2) {
-            put_u32(0x801A80CC + 4584 * (state.event & 0xFu) + 0xEA8, state.team_bit != 0 ? 0x8 : 0xFFFFFFF7);
+            put_u32(ram::team_records.addr + 4584 * (state.event & 0xFu) + 0xEA8,
+                    state.team_bit != 0 ? 0x8 : 0xFFFFFFF7);
         }
         put_u32(0x80321000 + 0xEA8, state.team_bit != 0 ? 0x8 : 0); // the attacking figure's team
         for (const Picker& p : pickers) {

@@ -16,8 +16,11 @@
 #include <map>
 #include <memory>
 #include "support/fatal.hpp"
+#include "us_common/addresses/frontend.hpp"
 #include "us_common/addresses/frontend_shared.hpp"
 #include "us_common/addresses/gfx2d.hpp"
+#include "us_common/addresses/kernel.hpp"
+#include "us_common/match_setup.hpp"
 
 namespace {
 
@@ -257,8 +260,8 @@ TEST_F(AbilityScreen, SetUpRollsTheListAndAHandlerWordNamingNoRoutineEnds) {
     put_u16(s30::ram::ability_picked_mask.addr, 1);
     put_u8(s30::ram::ability_pick_count.addr, 1);
     run(s30::fn::init_ability_screen);
-    EXPECT_EQ(u8(0x80130854), 1);
-    EXPECT_EQ(u8(0x80130B47), 3);
+    EXPECT_EQ(u8(us::kernel::ram::match_mode.addr), 1);
+    EXPECT_EQ(u8(us::frontend::shared::ram::screen_layer_flags.addr), 3);
     EXPECT_EQ(cursor(), 11);
     EXPECT_EQ(prompt(), 0);
     EXPECT_EQ(pick_list(), std::vector<uint8_t>(6, 23));
@@ -271,11 +274,11 @@ TEST_F(AbilityScreen, SetUpRollsTheListAndAHandlerWordNamingNoRoutineEnds) {
                                     EXPECT_EQ(ctx->r4 & 0xFFFF, 0u);
                                     recomp::write_result(ctx, 14u);
                                 }};
-    put_u32(0x80130864, 0x80148094);
+    put_u32(us::ram::setup_repeat_record.addr, us::frontend::ram::pressed_buttons);
     support::FatalThrowScope fatal;
     for (uint32_t k = 0; k < 15; k++)
         put_u32(s30::ram::ability_handlers.addr + 4 * k, 0x80000000);
-    put_u16(0x80148094, 0);
+    put_u16(us::frontend::ram::pressed_buttons, 0);
     EXPECT_FATAL(run(s30::fn::ability_screen_frame, 0u, 0u), 1, "Failed to find function at 0x80000000");
 }
 
@@ -374,7 +377,8 @@ namespace {
 // starts (ROM data) are one end command each here, and every start is noted.
 class AbilityScreenTree : public AbilityScreenRoad {
 protected:
-    static constexpr uint32_t on_pick = 0x803F2FAC, on_unpick = 0x803F2F48;
+    static constexpr uint32_t on_pick = us::frontend::shared::ram::choice_box_unavailable_script,
+                              on_unpick = us::frontend::shared::ram::choice_box_available_script;
     static constexpr uint32_t programs = 0x80360000, frames_table = 0x80500000;
 
     AbilityScreenTree()

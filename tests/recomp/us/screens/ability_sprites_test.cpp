@@ -243,7 +243,8 @@ protected:
 };
 
 TEST_F(AbilityItems, EachItemStartsItsScriptOncePerPickAndPerUnpick) {
-    constexpr uint32_t on_pick = 0x803F2FAC, on_unpick = 0x803F2F48;
+    constexpr uint32_t on_pick = us::frontend::shared::ram::choice_box_unavailable_script,
+                       on_unpick = us::frontend::shared::ram::choice_box_available_script;
     frame();
     frame();
     EXPECT_TRUE(scripts_.empty());

@@ -14,6 +14,7 @@
 
 #include "screen_test.hpp"
 #include "support/call_log.hpp"
+#include "us_common/teams.hpp"
 
 namespace {
 
@@ -23,7 +24,7 @@ namespace s28 = us::screens::s28;
 namespace s48 = us::screens::s48;
 using support::RoutineStub;
 
-constexpr uint32_t record = 0x80130B00, selection = 0x80130AE8, backup = 0x802D72F4;
+constexpr uint32_t record = ram::player23_data, selection = 0x80130AE8, backup = 0x802D72F4;
 constexpr uint32_t row = 0x802BF340, state = 0x802BF341, count = 0x802BF342, values = 0x802BF346;
 constexpr uint32_t points = 0x802BF353, baseline = 0x802BB488, baseline_points = 0x802BB495, bonus = 0x802BF343;
 constexpr uint8_t attribute_offsets[12] = {0x20, 0x21, 0x22, 0x23, 0x24, 0x25, 0x26, 0x27, 0x28, 0x29, 0x2B, 0x2C};

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "screen_test.hpp"
+#include "us_common/addresses/screens.hpp"
+#include "us_common/game_state.hpp"
 
 namespace {
 
@@ -19,7 +21,7 @@ using support::RoutineStub;
 constexpr uint32_t sprite = 0x80301000, motion = 0x80301100, task = 0x80302000;
 constexpr uint32_t row = 0x802BF340, state = 0x802BF341, count = 0x802BF342, spacing = 0x802BF344;
 constexpr uint32_t values = 0x802BF346, baseline = 0x802BB488, digit_table = 0x80304000;
-constexpr uint32_t dialog_element = 0x8013DEF8 + 0x29CC4;
+constexpr uint32_t dialog_element = us::game_state_addr + 0x29CC4;
 
 class AttributeSprites : public us_test::ScreensTest {
 protected:
@@ -214,7 +216,7 @@ TEST_F(AttributeSprites, CursorLabelsAndDimmingMarksBySlotAndRole) {
     }
     item(5);
     for (const auto& [role, first] : std::vector<std::pair<uint8_t, uint32_t>>{{1, 0}, {9, 20}, {2, 40}, {0x11, 40}}) {
-        put_u8(0x80130B33, role);
+        put_u8(us::screens::ram::shown_code.addr, role);
         EXPECT_EQ(run(s28::fn::label_image_routine, sprite), 0u);
         EXPECT_EQ(by_id.calls().back().arg(1), 15 + first + 5) << int(role);
     }

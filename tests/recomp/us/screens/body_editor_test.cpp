@@ -13,6 +13,9 @@
 
 #include "screen_test.hpp"
 #include "support/call_log.hpp"
+#include "us_common/addresses/scene3d.hpp"
+#include "us_common/frontend_records.hpp"
+#include "us_common/teams.hpp"
 
 namespace {
 
@@ -22,8 +25,8 @@ namespace s28 = us::screens::s28;
 namespace s48 = us::screens::s48;
 using support::RoutineStub;
 
-constexpr uint32_t record = 0x80130B00, measures = 0x802BD000, cursor = 0x802BF360, gauge = 0x802BF364;
-constexpr uint32_t model = 0x801A305C, sprite = 0x80301000, motion = 0x80301100, task = 0x80302000;
+constexpr uint32_t record = ram::player23_data, measures = 0x802BD000, cursor = 0x802BF360, gauge = 0x802BF364;
+constexpr uint32_t model = ram::model_instances, sprite = 0x80301000, motion = 0x80301100, task = 0x80302000;
 
 // Weight triples (lightest, middle, heaviest) at 150, 175 and 200 cm, straight lines between.
 const double rows[3][3] = {{50.0, 60.0, 75.0}, {60.0, 72.0, 90.0}, {70.0, 84.0, 105.0}};
@@ -292,7 +295,7 @@ TEST_F(BodyEditor, TheModelEasesBetweenTheViewsAndTurnsWithTheCButtons) {
     for (uint32_t a = 0; a < 3; a++)
         put_f32(model + 0x50 + 4 * a, presets[a]);
     put_f32(model + 0x5C, 0.0f);
-    put_u16(0x80148090, 0x0003); // C-left and C-right held: as C-right alone
+    put_u16(ram::input_repeat_records.addr, 0x0003); // C-left and C-right held: as C-right alone
     for (int f = 0; f < 4; f++)
         run(s28::fn::drive_body_model, task, sprite);
     for (uint32_t a = 0; a < 3; a++)
@@ -301,7 +304,7 @@ TEST_F(BodyEditor, TheModelEasesBetweenTheViewsAndTurnsWithTheCButtons) {
     EXPECT_EQ(proportions.calls().back().arg(0), model);
     EXPECT_EQ(proportions.calls().back().arg(1), 180u);
     EXPECT_EQ(proportions.calls().back().arg(2), 50u);
-    put_u16(0x80148090, 0x0002);
+    put_u16(ram::input_repeat_records.addr, 0x0002);
     for (int f = 0; f < 9; f++)
         run(s28::fn::drive_body_model, task, sprite);
     EXPECT_EQ(f32(model + 0x5C), -2.0f);

@@ -16,8 +16,10 @@
 #include "support/fatal.hpp"
 #include "support/routine_stub.hpp"
 #include "us_common/addresses/engine.hpp"
+#include "us_common/addresses/expansion.hpp"
 #include "us_common/addresses/frontend.hpp"
 #include "us_common/addresses/frontend_shared.hpp"
+#include "us_common/addresses/kernel.hpp"
 #include "us_common/addresses/screens.hpp"
 #include "us_common/sections.hpp"
 
@@ -29,8 +31,9 @@ namespace fn = us_test::fn;
 using support::RoutineStub;
 
 constexpr uint32_t cursor = 0x802B5640, available = 0x802B5641, allowed = 0x802B564A;
-constexpr uint32_t code = 0x80130B33, path = 0x802D732D, once = 0x802D6EA0, fade = 0x80130B49;
-constexpr uint32_t match_mode = 0x80130854;
+constexpr uint32_t code = us::screens::ram::shown_code.addr, path = 0x802D732D, once = 0x802D6EA0,
+                   fade = us::frontend::shared::ram::sprite_fade_state.addr;
+constexpr uint32_t match_mode = us::kernel::ram::match_mode.addr;
 
 class GroupRScreens : public us_test::GameTest {
 protected:
@@ -194,7 +197,7 @@ TEST_F(TeamTable, SetUpByMatchModeAndThePreviousChoice) {
         EXPECT_EQ(static_cast<int8_t>(u8(count)), c.pages);
         EXPECT_EQ(u8(path), c.path);
         EXPECT_EQ(u8(special), c.special);
-        EXPECT_EQ(u8(0x80130B47), 3);
+        EXPECT_EQ(u8(us::frontend::shared::ram::screen_layer_flags.addr), 3);
         EXPECT_EQ(u8(page), 4) << "the first visit opens page 4";
         EXPECT_EQ(u8(position), 0);
         put_u8(page, 2);
@@ -264,7 +267,7 @@ TEST_F(TeamTable, ConfirmStoresTheTeamAndItsFourTableBytes) {
         log.clear();
         run(s27::fn::team_table_confirm);
         EXPECT_EQ(log, (std::vector<std::string>{"exit 0"}));
-        EXPECT_EQ(u8(0x80130AE9), c.team);
+        EXPECT_EQ(u8(us::screens::ram::shown_squad_team_id.addr), c.team);
         for (uint32_t b = 0; b < 4; b++)
             EXPECT_EQ(u8(0x80130B11 + b), c.team * 2 + b);
         log.clear();
@@ -359,7 +362,7 @@ TEST_F(CodeGrid, SpritesFollowTheCursorAndTheAvailability) {
     for (uint32_t i = 0; i < 5; i++)
         put_u16(s27::ram::grid_item_rows.addr + 2 * i, static_cast<uint16_t>(50 + 30 * i));
     for (uint32_t i = 0; i < 9; i++)
-        put_u32(s27::ram::grid_cursor_images.addr + 4 * i, 0x80410000 + i);
+        put_u32(s27::ram::grid_cursor_images.addr + 4 * i, us::expansion::fn::queue_mode_files_a.addr.vram + i);
     put_u8(cursor, 8);
     EXPECT_EQ(run(s27::fn::show_if_last_position_routine, 0u, sprite), 1u);
     EXPECT_EQ(u8(sprite + 4), 1);

@@ -10,6 +10,9 @@
 
 #include "screen_test.hpp"
 #include "support/call_log.hpp"
+#include "us_common/addresses/frontend.hpp"
+#include "us_common/addresses/frontend_shared.hpp"
+#include "us_common/competition.hpp"
 
 namespace {
 
@@ -17,7 +20,7 @@ namespace fn = us_test::fn;
 namespace ram = us_test::ram;
 namespace s44 = us::screens::s44;
 
-constexpr uint32_t header = 0x8017BEA0;
+constexpr uint32_t header = ram::competition_block;
 constexpr uint32_t second_pad = 0x801480B0;
 
 class CompSetupScreen : public us_test::ScreenHarness {
@@ -60,8 +63,8 @@ TEST_F(CompSetupScreen, ModeEightEditsTheHeaderAndBackKeepsIt) {
     EXPECT_EQ(road_.sprites.calls().back().arg(0), s44::ram::comp_setup_script_mode8);
     EXPECT_EQ(u8(s44::ram::comp_setup_size.addr), 1);
     EXPECT_EQ(entries(), 6);
-    EXPECT_EQ(u8(0x80130B47), 3);
-    EXPECT_EQ(u8(0x80130B49), 1);
+    EXPECT_EQ(u8(us::frontend::shared::ram::screen_layer_flags.addr), 3);
+    EXPECT_EQ(u8(us::frontend::shared::ram::sprite_fade_state.addr), 1);
     struct Step {
         uint16_t pad;
         int entries, option;
@@ -83,7 +86,7 @@ TEST_F(CompSetupScreen, ModeEightEditsTheHeaderAndBackKeepsIt) {
     events.clear();
     EXPECT_EQ(press_heard(us_test::pad_b), std::vector<uint32_t>{});
     EXPECT_EQ(events, (std::vector<std::string>{"exit 0@" + std::to_string(frame), "successor 0@" + std::to_string(frame)}));
-    EXPECT_EQ(u8(0x80130B47), 0);
+    EXPECT_EQ(u8(us::frontend::shared::ram::screen_layer_flags.addr), 0);
     frames(3);
     EXPECT_EQ(entries(), 8) << "the header keeps the screen's last values";
 }
@@ -214,11 +217,27 @@ TEST_F(CompSetupSprites, RowLooksCursorAndHelpFollowTheCursor) {
     const uint32_t on = 0x802B4BF8, off = 0x802B4C0C;
     const Case cases[] = {
         {&s44::fn::set_comp_setup_sprite_word30, false, 0, 0, 0, {}, 0x802AE854},
-        {&s44::fn::init_comp_setup_cursor, false, 0, 0, 0, {with("place", {69, 92}), with("motion", {0x803F3020, 0})}, 0x802AE770},
-        {&s44::fn::step_comp_setup_cursor, true, 0, 1, 0,
-         {with("place", {69, 147}), with("motion", {0x803F3020, 0}), with("pending motion", {}), update}},
-        {&s44::fn::step_comp_setup_cursor, true, 0, 0, 1,
-         {with("place", {69, 92}), with("motion", {0x803F3020, 0}), with("pending motion", {}), update}},
+        {&s44::fn::init_comp_setup_cursor,
+         false,
+         0,
+         0,
+         0,
+         {with("place", {69, 92}), with("motion", {us::frontend::shared::ram::choice_cursor_script, 0})},
+         0x802AE770},
+        {&s44::fn::step_comp_setup_cursor,
+         true,
+         0,
+         1,
+         0,
+         {with("place", {69, 147}), with("motion", {us::frontend::shared::ram::choice_cursor_script, 0}),
+          with("pending motion", {}), update}},
+        {&s44::fn::step_comp_setup_cursor,
+         true,
+         0,
+         0,
+         1,
+         {with("place", {69, 92}), with("motion", {us::frontend::shared::ram::choice_cursor_script, 0}),
+          with("pending motion", {}), update}},
         {&s44::fn::step_comp_setup_cursor, true, 0, 1, 1, {with("pending motion", {}), update}},
         {&s44::fn::step_comp_setup_cursor, true, 0, 2, 1, {with("pending motion", {}), update}},
         {&s44::fn::place_comp_setup_row_sprite, false, 0, 0, 0, {with("place", {62, 149})}},
@@ -252,9 +271,9 @@ TEST_F(CompSetupSprites, RowLooksCursorAndHelpFollowTheCursor) {
         EXPECT_EQ(c.is_step ? step(*c.routine) : script_routine(*c.routine), c.calls);
         EXPECT_EQ(u32(sprite + 0x30), c.word30);
     }
-    put_u16(0x8013085C, 9);
+    put_u16(ram::fe_stage.addr, 9);
     script_routine(s44::fn::clear_script_signal_a);
-    EXPECT_EQ(u16(0x8013085C), 0);
+    EXPECT_EQ(u16(ram::fe_stage.addr), 0);
 }
 
 TEST_F(CompSetupSprites, ValuePicturesFollowTheChoices) {

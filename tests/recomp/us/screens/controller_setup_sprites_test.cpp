@@ -10,13 +10,16 @@
 
 #include "prematch_sprite_test.hpp"
 #include "support/fatal.hpp"
+#include "us_common/addresses/frontend_shared.hpp"
+#include "us_common/addresses/prematch_screens.hpp"
+#include "us_common/match_setup.hpp"
 
 namespace {
 
 namespace fn = us_test::fn;
 namespace s36 = us::screens::s36;
 
-constexpr uint32_t control_mode = 0x80136140;
+constexpr uint32_t control_mode = us::ram::settings_block;
 
 class ControllerSetupSprites : public us_test::PrematchSpriteTest {
 protected:
@@ -86,13 +89,16 @@ TEST_F(ControllerSetupSprites, MarkerAndColumnScriptsFollowConfirmationAndCursor
         uint8_t ready, cursor;
         uint32_t marker, column_offset;
     };
-    const state_case cases[] = {{1, 2, 0x803F3810, 0x1C}, {0, 2, 0x803F3808, 0x14}, {0, 0, 0x803F37F4, 0}};
+    const state_case cases[] = {{1, 2, s36::ram::marker_ready_script, 0x1C},
+                                {0, 2, us::frontend::shared::ram::item_cursor_script, 0x14},
+                                {0, 0, us::frontend::shared::ram::item_chosen_script, 0}};
     for (uint8_t c = 0; c < 4; c++) {
         for (const state_case& k : cases) {
             put_u8(s36::ram::ctl_ready.addr + c, k.ready);
             put_u8(s36::ram::ctl_cursor_item.addr + c, k.cursor);
             EXPECT_EQ(run<uint32_t>(s36::fn::ctl_marker_script_of, c), k.marker);
-            EXPECT_EQ(run<uint32_t>(s36::fn::ctl_column_state_script_of, c), 0x803F3764u + 0x24u * c + k.column_offset);
+            EXPECT_EQ(run<uint32_t>(s36::fn::ctl_column_state_script_of, c),
+                      us::frontend::shared::ram::side_banner_scripts + 0x24u * c + k.column_offset);
         }
     }
     // The steps restart only for their own controller's bit.
@@ -101,9 +107,11 @@ TEST_F(ControllerSetupSprites, MarkerAndColumnScriptsFollowConfirmationAndCursor
     raise(32 << 1);
     EXPECT_EQ(step(s36::fn::ctl_ready_marker_step), (std::vector<std::string>{s("run")}));
     raise(32 << 2);
-    EXPECT_EQ(step(s36::fn::ctl_ready_marker_step), (std::vector<std::string>{s("script", {int32_t(0x803F3810u)}), s("run")}));
+    EXPECT_EQ(step(s36::fn::ctl_ready_marker_step),
+              (std::vector<std::string>{s("script", {int32_t(s36::ram::marker_ready_script)}), s("run")}));
     EXPECT_EQ(step(s36::fn::ctl_column_state_step),
-              (std::vector<std::string>{s("script", {int32_t(0x803F3764u + 0x48 + 0x1C)}), s("run")}));
+              (std::vector<std::string>{
+                  s("script", {int32_t(us::frontend::shared::ram::side_banner_scripts + 0x48 + 0x1C)}), s("run")}));
 }
 
 TEST_F(ControllerSetupSprites, ColoursAndPanelsByController) {

@@ -11,6 +11,9 @@
 
 #include "prematch_test.hpp"
 #include "support/fatal.hpp"
+#include "us_common/addresses/engine.hpp"
+#include "us_common/addresses/frontend.hpp"
+#include "us_common/addresses/frontend_shared.hpp"
 
 namespace {
 
@@ -25,7 +28,8 @@ using us_test::pad_left;
 using us_test::pad_r;
 using us_test::pad_right;
 
-constexpr uint32_t layouts = 0x8013086D, options = 0x80130873, side_options = 0x80130871;
+constexpr uint32_t layouts = ram::side_control_bytes, options = ram::five_config_bytes,
+                   side_options = ram::side_e00_bytes;
 
 class ControllerSetup : public us_test::PrematchHarness {
 protected:
@@ -93,7 +97,7 @@ protected:
     void pads4(std::array<uint16_t, 4> p) {
         frame++;
         for (uint32_t c = 0; c < 4; c++) {
-            put_u16(0x80148094 + 28 * c, p[c]);
+            put_u16(ram::pressed_buttons + 28 * c, p[c]);
         }
         put_u32(ram::fe_flags_a.addr, 0);
         run(fn::run_fe_tasks);
@@ -142,7 +146,7 @@ TEST_F(ControllerSetup, TheSetUpTakesTheSettingsAndConfirmsTheControllersThatTak
     EXPECT_EQ(bytes(s36::ram::ctl_option.addr, 4), (std::vector<uint8_t>{1, 2, 3, 1}));
     EXPECT_EQ(bytes(s36::ram::side_option.addr, 2), (std::vector<uint8_t>{0, 2}));
     EXPECT_EQ(u16(s36::ram::help_panel_half.addr), 167);
-    EXPECT_EQ(u8(0x80130B47), 3);
+    EXPECT_EQ(u8(us::frontend::shared::ram::screen_layer_flags.addr), 3);
     // Controller 0's A confirms the last one: the commit.
     pads4({pad_a, 0, 0, 0});
     EXPECT_EQ(events,
@@ -196,9 +200,11 @@ TEST_F(ControllerSetup, ValuesMoveAlongTheirGridsAndTheFourthConfirmationCommits
     for (const auto& call : buttons_.calls()) {
         records.emplace_back(call.arg(0), call.arg(1));
     }
-    EXPECT_EQ(records, (std::vector<std::pair<uint32_t, uint32_t>>{
-                           {0, 0x8007A010 + 12}, {1, 0x8007A010 + 12}, {2, 0x8007A010 + 24}, {3, 0x8007A010}}));
-    EXPECT_EQ(u8(0x80130B47), 0);
+    EXPECT_EQ(records, (std::vector<std::pair<uint32_t, uint32_t>>{{0, ram::button_configs + 12},
+                                                                   {1, ram::button_configs + 12},
+                                                                   {2, ram::button_configs + 24},
+                                                                   {3, ram::button_configs}}));
+    EXPECT_EQ(u8(us::frontend::shared::ram::screen_layer_flags.addr), 0);
 }
 
 TEST_F(ControllerSetup, BOnAnIdleControllerLeavesOnlyWhenTheEntryAllowsIt) {

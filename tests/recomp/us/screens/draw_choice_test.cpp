@@ -9,18 +9,23 @@
 
 #include "screen_test.hpp"
 #include "support/call_log.hpp"
+#include "us_common/addresses/frontend.hpp"
+#include "us_common/addresses/frontend_shared.hpp"
+#include "us_common/addresses/gfx2d.hpp"
+#include "us_common/addresses/kernel.hpp"
+#include "us_common/competition.hpp"
 
 namespace {
 
 namespace fn = us_test::fn;
 namespace s38 = us_test::s38;
 
-constexpr uint32_t pad = 0x80148094;
-constexpr uint32_t cursor = 0x800A06F0;
+constexpr uint32_t pad = us::frontend::ram::pressed_buttons;
+constexpr uint32_t cursor = us::gfx2d::ram::pak_test_cursor.addr;
 constexpr uint32_t moved = 0x802B2C00;
 constexpr uint32_t grid = 0x802B2164;
 constexpr uint32_t handlers = 0x802B2700;
-constexpr uint32_t header = 0x8017BEA0;
+constexpr uint32_t header = us::ram::competition_block;
 
 class DrawChoice : public us_test::ScreensTest {
 protected:
@@ -104,22 +109,22 @@ TEST_F(DrawChoice, BothWaysOutWriteTheOptionByteAndTheDefaultTeams) {
         put_u8(header + 0x17, 0xEE);
         put_u8(us::ram::team_records.address_of(0), 1);
         put_u8(us::ram::team_records.address_of(1), 2);
-        put_u8(0x80130B47, 7);
+        put_u8(us::frontend::shared::ram::screen_layer_flags.addr, 7);
         put_u16(cursor, static_cast<uint16_t>(c.at));
         EXPECT_EQ(frame(c.buttons), c.calls);
         EXPECT_EQ(u8(header), c.kind_after);
         EXPECT_EQ(u8(header + 0x17), c.option);
         EXPECT_EQ(u8(us::ram::team_records.address_of(0)), 61);
         EXPECT_EQ(u8(us::ram::team_records.address_of(1)), 69);
-        EXPECT_EQ(bytes(0x80130B4D, 4), std::vector<uint8_t>({0, 1, 5, 5}));
-        EXPECT_EQ(u8(0x80130B47), 0);
+        EXPECT_EQ(bytes(us::frontend::shared::ram::match_option_bytes, 4), std::vector<uint8_t>({0, 1, 5, 5}));
+        EXPECT_EQ(u8(us::frontend::shared::ram::screen_layer_flags.addr), 0);
     }
     // The set-up: match mode 6, the layer effects, a fade in, the cursor on item 0.
     put_u16(cursor, 1);
     run(s38::fn::prepare_draw_choice);
-    EXPECT_EQ(u8(0x80130854), 6);
-    EXPECT_EQ(u8(0x80130B47), 7);
-    EXPECT_EQ(u8(0x80130B49), 1);
+    EXPECT_EQ(u8(us::kernel::ram::match_mode.addr), 6);
+    EXPECT_EQ(u8(us::frontend::shared::ram::screen_layer_flags.addr), 7);
+    EXPECT_EQ(u8(us::frontend::shared::ram::sprite_fade_state.addr), 1);
     EXPECT_EQ(u16(cursor), 0);
 }
 
@@ -148,18 +153,25 @@ TEST_F(DrawChoice, TheCellsFollowTheCursor) {
     EXPECT_EQ(log.take(), std::vector<std::string>({"update"})) << "still while the cursor stays";
     put_u16(moved, 2048);
     run(s38::fn::draw_choice_cursor_cell, 0u, sprites[0]);
-    EXPECT_EQ(log.take(), std::vector<std::string>({"at(" + s0 + ",64,130)",
-                                                    "motion(" + s0 + "," + std::to_string(0x803F2FF8 - 0x100000000ll) + ")",
-                                                    "update"}));
+    EXPECT_EQ(log.take(),
+              std::vector<std::string>(
+                  {"at(" + s0 + ",64,130)",
+                   "motion(" + s0 + "," +
+                       std::to_string(us::frontend::shared::ram::menu_cursor_motion_script - 0x100000000ll) + ")",
+                   "update"}));
     for (uint32_t i = 0; i < 2; i++) {
         run(s38::fn::draw_choice_item_cell, 0u, sprites[i]);
         run(s38::fn::draw_choice_item_anim_cell, 0u, sprites[i]);
     }
     EXPECT_EQ(log.take(),
-              std::vector<std::string>({"mode palette(" + s0 + ")", "fade", "update",
-                                        "script(" + s0 + "," + std::to_string(0x803F36DC - 0x100000000ll) + ")", "update",
-                                        "palette(" + s1 + ",32,165)", "fade", "update",
-                                        "script(" + s1 + "," + std::to_string(0x803F36C8 - 0x100000000ll) + ")", "update"}));
+              std::vector<std::string>(
+                  {"mode palette(" + s0 + ")", "fade", "update",
+                   "script(" + s0 + "," +
+                       std::to_string(us::frontend::shared::ram::choice_label_available_script - 0x100000000ll) + ")",
+                   "update", "palette(" + s1 + ",32,165)", "fade", "update",
+                   "script(" + s1 + "," +
+                       std::to_string(us::frontend::shared::ram::choice_label_selected_script - 0x100000000ll) + ")",
+                   "update"}));
 }
 
 } // namespace

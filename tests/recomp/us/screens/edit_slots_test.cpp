@@ -16,7 +16,9 @@
 #include "recomp_us/main_segment.hpp"
 #include "support/fatal.hpp"
 #include "support/routine_stub.hpp"
+#include "us_common/addresses/frontend.hpp"
 #include "us_common/addresses/frontend_shared.hpp"
+#include "us_common/addresses/kernel.hpp"
 #include "us_common/addresses/screens.hpp"
 #include "us_common/sections.hpp"
 #include "us_common/teams.hpp"
@@ -28,7 +30,7 @@ namespace s48 = us::screens::s48;
 namespace fn = us_test::fn;
 using support::RoutineStub;
 
-constexpr uint32_t squads = 0x80127CC0;
+constexpr uint32_t squads = us::ram::squad_table.addr;
 constexpr uint32_t work = 0x80130AE8;
 constexpr uint32_t teams = 114, positions = 22;
 
@@ -152,8 +154,8 @@ TEST_F(EditSlots, StoreMarksTheWorkPlayersTeamAndSlot) {
     for (const auto& [team, slot] : std::vector<std::pair<uint8_t, uint8_t>>{{0, 0}, {2, 5}, {4, 21}}) {
         cursor(team, slot);
         EXPECT_EQ(run(s29::fn::store_work_player_to_slot), 1u);
-        EXPECT_EQ(u8(0x80130B34), 109 + team);
-        EXPECT_EQ(u8(0x80130B35), slot);
+        EXPECT_EQ(u8(us::screens::ram::name_target_slot.addr), 109 + team);
+        EXPECT_EQ(u8(us::screens::ram::name_target_player.addr), slot);
         EXPECT_EQ(stored.back(), team * 22u + slot);
     }
 }
@@ -180,22 +182,22 @@ TEST_F(EditSlots, LeavingStoresSquadsOrCountsTheNewPlayer) {
         SCOPED_TRACE(static_cast<int>(c.variant));
         log.clear();
         put_u8(s48::ram::group_r_path.addr, c.variant);
-        put_u16(0x8013615E, static_cast<uint16_t>(c.counter));
-        put_u8(0x80130854, 1);
+        put_u16(us::frontend::ram::option_counter.addr, static_cast<uint16_t>(c.counter));
+        put_u8(us::kernel::ram::match_mode.addr, 1);
         run(s29::fn::leave_edit_team_player_screen);
         EXPECT_EQ(log, c.log);
-        EXPECT_EQ(static_cast<int16_t>(u16(0x8013615E)), c.counted);
-        EXPECT_EQ(u8(0x80130854), c.mode);
+        EXPECT_EQ(static_cast<int16_t>(u16(us::frontend::ram::option_counter.addr)), c.counted);
+        EXPECT_EQ(u8(us::kernel::ram::match_mode.addr), c.mode);
     }
 }
 
 TEST_F(EditSlots, SlotLookupsOfTheShownEditTeam) {
     cursor(3, 7);
-    put_u8(0x8016A0AC + 1300 * 3 + 5, 0x42);
-    put_u8(0x8013100D, 0);
+    put_u8(us::ram::edit_teams_image0.addr + 1300 * 3 + 5, 0x42);
+    put_u8(us::ram::squad_source_byte.addr, 0);
     EXPECT_EQ(run(s29::fn::get_edit_slot_kind, 5u), 0x42u);
-    EXPECT_EQ(u8(0x8013100D), 2);
-    EXPECT_EQ(run(s29::fn::get_current_edit_team_record), 0x8016A0ACu + 1300 * 3);
+    EXPECT_EQ(u8(us::ram::squad_source_byte.addr), 2);
+    EXPECT_EQ(run(s29::fn::get_current_edit_team_record), us::ram::edit_teams_image0.addr + 1300 * 3);
     RoutineStub source{s48::fn::get_player_data_source2, [](uint8_t*, recomp_context* ctx) {
                            recomp::write_result(ctx, static_cast<uint32_t>(ctx->r4) * 100 + static_cast<uint32_t>(ctx->r5));
                        }};

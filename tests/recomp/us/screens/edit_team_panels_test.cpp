@@ -16,7 +16,9 @@
 #include "us_common/addresses/frontend_shared.hpp"
 #include "us_common/addresses/scene3d.hpp"
 #include "us_common/addresses/screens.hpp"
+#include "us_common/game_state.hpp"
 #include "us_common/sections.hpp"
+#include "us_common/teams.hpp"
 
 namespace {
 
@@ -26,8 +28,9 @@ using support::RoutineStub;
 constexpr uint32_t pos = 0x802C7258, front = 0x802C725E, speed_byte = 0x802C725F, table = 0x802C742C;
 constexpr uint32_t list = 0x802CB972, count = 0x802C7261, text = 0x802CBAD0, seed = 0x802CB992;
 constexpr uint32_t path = 0x802D732D, team = 0x802C7254, slot = 0x802CB971, mode = 0x802CB970;
-constexpr uint32_t view_bits = 0x802CB993, view_byte = 0x80130850, hold = 0x801480AC;
-constexpr uint32_t edited_player = 0x80130B00, stored_player = 0x80370000;
+constexpr uint32_t view_bits = 0x802CB993, view_byte = us::frontend::shared::ram::plate_display_mode.addr,
+                   hold = s29::ram::figure_hold_flags.addr;
+constexpr uint32_t edited_player = us::ram::player23_data, stored_player = 0x80370000;
 constexpr int16_t spacing = 240;
 
 // Panel i's offset with panel f in front: the one after f waits below, the one before above.
@@ -282,7 +285,7 @@ TEST_F(EditTeamFigure, StepsPlaceTheFigureByItsPanelAndShowItByTheSlotAndTheMode
 class EditTeamCaption : public EditTeamPanels {
 protected:
     static constexpr uint32_t sprite = 0x80380200, motion = 0x80380300, texts = 0x80390000, second = 0x80392000;
-    static constexpr uint32_t e1 = 0x8013DEF8 + 0x2A714, e2 = e1 + 40;
+    static constexpr uint32_t e1 = us::game_state_addr + 0x2A714, e2 = e1 + 40;
     EditTeamCaption() {
         put_u32(sprite + 0x38, motion);
         put_u32(0x802D21B0, texts);
@@ -466,7 +469,7 @@ TEST_F(EditTeamRows, AbilityIconsInPagesOfEightWithTheMoreMarkerFromNine) {
 }
 
 TEST_F(EditTeamRows, SquadRowsShowTheSlotsPlayersAndHideEmptySlots) {
-    constexpr uint32_t elements = 0x8013DEF8 + 0x2A304;
+    constexpr uint32_t elements = us::game_state_addr + 0x2A304;
     put_u8(team, 2);
     put_u8(stored_player + 0x33, 5);
     put_u16(sprite + 0x20, 174);

@@ -18,8 +18,10 @@
 #include "us_common/addresses/engine.hpp"
 #include "us_common/addresses/frontend.hpp"
 #include "us_common/addresses/frontend_shared.hpp"
+#include "us_common/addresses/kernel.hpp"
 #include "us_common/addresses/screens.hpp"
 #include "us_common/sections.hpp"
+#include "us_common/teams.hpp"
 
 namespace {
 
@@ -31,7 +33,7 @@ using support::RoutineStub;
 constexpr uint32_t mode = 0x802CB970, focus = 0x802CBBFC, slot = 0x802CB971, team = 0x802C7254;
 constexpr uint32_t panel = 0x802C725E, slide = 0x802C725F, page = 0x802C7260, count = 0x802C7261;
 constexpr uint32_t variant = 0x802D732D;
-constexpr uint32_t records = 0x8016A0AC, squads = 0x80127CC0, work = 0x80130AE8;
+constexpr uint32_t records = us::ram::edit_teams_image0.addr, squads = us::ram::squad_table.addr, work = 0x80130AE8;
 
 class EditTeamScreen : public us_test::GameTest {
 protected:
@@ -147,7 +149,7 @@ TEST_F(EditTeamScreen, AbilityPagesOfEightTurnOnlyOnTheAbilityPanel) {
 TEST_F(EditTeamScreen, TheCardOfTheEditedPlayerStandsByModeAndHidesWhileThePanelsMove) {
     constexpr uint32_t card = 0x80380000, sprite = 0x80380200;
     RoutineStub figure{s29::fn::player_figure_update};
-    put_u8(0x80130850, 0xFE);
+    put_u8(us::frontend::shared::ram::plate_display_mode.addr, 0xFE);
     struct Case {
         uint8_t mode, panel;
         int8_t slide;
@@ -161,7 +163,7 @@ TEST_F(EditTeamScreen, TheCardOfTheEditedPlayerStandsByModeAndHidesWhileThePanel
         EXPECT_EQ(u32(card + 0x28), 31u);
         EXPECT_EQ(u32(card + 0x2C), c.y);
         EXPECT_EQ(u32(card + 0x24), 0xFFFFFFFEu) << "the view byte, sign-extended";
-        EXPECT_EQ(u32(card + 0x50), 0x80130B00u);
+        EXPECT_EQ(u32(card + 0x50), us::ram::player23_data);
         EXPECT_EQ(figure.calls().back().arg(0), card);
         EXPECT_EQ(figure.calls().back().arg(1), sprite);
     }
@@ -215,7 +217,7 @@ protected:
             }
         }));
         for (uint32_t i = 0; i < 56; i++)
-            put_u8(0x80130B00 + i, static_cast<uint8_t>(0x30 + i));
+            put_u8(us::ram::player23_data + i, static_cast<uint8_t>(0x30 + i));
         put_u8(work + 1, 0x21); // the kind byte the slot's header takes
         put_u8(work + 3, 0x44);
         for (uint32_t k = 0; k < 5; k++)
@@ -252,7 +254,7 @@ TEST_F(EditTeamScreenRoad, RegisterIntoAnEmptyOrAnOccupiedSlotAndLeave) {
         SCOPED_TRACE(occupied ? "occupied" : "empty");
         put_u8(variant, 0);
         put_u8(records + 1300 * 1 + 11, occupied ? 7 : 255);
-        put_u8(0x80131068, 0);
+        put_u8(us::frontend::ram::pak_save_pending.addr, 0);
         events.clear();
         enter_until(s29::fn::enter_edit_player_store, s29::fn::edit_team_player_frame);
         EXPECT_TRUE(happened("codec")) << "the register entry loads the password codec";
@@ -292,7 +294,7 @@ TEST_F(EditTeamScreenRoad, RegisterIntoAnEmptyOrAnOccupiedSlotAndLeave) {
         press(us_test::pad_a);
         frames(1);
         EXPECT_EQ(last_exit(), "exit 0");
-        EXPECT_EQ(u8(0x80131068), 1) << "the pak write follows";
+        EXPECT_EQ(u8(us::frontend::ram::pak_save_pending.addr), 1) << "the pak write follows";
         EXPECT_EQ(sounds.ids(), (std::vector<uint32_t>{256, 256, 258, 257, 256, 257, 256}));
     }
 }
@@ -317,10 +319,10 @@ TEST_F(EditTeamScreenRoad, NoInModeZeroLeavesByTheVariant) {
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.variant));
         put_u8(variant, c.variant);
-        put_u16(0x8013615E, 4);
+        put_u16(us::frontend::ram::option_counter.addr, 4);
         events.clear();
         enter_until(s29::fn::enter_edit_player_store_db, s29::fn::edit_team_player_frame);
-        put_u8(0x80130854, 1);
+        put_u8(us::kernel::ram::match_mode.addr, 1);
         frames(1);
         press(us_test::pad_a); // back to the card
         for (size_t i = 0; i + 1 < c.presses.size(); i++) {
@@ -330,9 +332,9 @@ TEST_F(EditTeamScreenRoad, NoInModeZeroLeavesByTheVariant) {
         press(c.presses.back());
         frames(1);
         EXPECT_EQ(last_exit(), c.exit);
-        EXPECT_EQ(u8(0x80130854), c.match_mode);
-        EXPECT_EQ(u16(0x8013615E), c.variant == 3 ? 5 : 4);
-        EXPECT_EQ(u8(0x80131068), 0) << "nothing stored";
+        EXPECT_EQ(u8(us::kernel::ram::match_mode.addr), c.match_mode);
+        EXPECT_EQ(u16(us::frontend::ram::option_counter.addr), c.variant == 3 ? 5 : 4);
+        EXPECT_EQ(u8(us::frontend::ram::pak_save_pending.addr), 0) << "nothing stored";
     }
 }
 
@@ -344,7 +346,7 @@ TEST_F(EditTeamScreenRoad, BrowseAndDeleteRejoinsTheSquadChain) {
     put_u8(squads + 44 * 109 + 7, 2);
     put_u8(squads + 44 * 5 + 4, 109);
     put_u8(squads + 44 * 5 + 5, 3);
-    put_u8(0x80131068, 0);
+    put_u8(us::frontend::ram::pak_save_pending.addr, 0);
     enter_until(s29::fn::enter_edit_player_browse, s29::fn::edit_team_player_frame);
     EXPECT_EQ(u8(variant), 4);
     EXPECT_EQ(u8(mode), 7);
@@ -375,7 +377,7 @@ TEST_F(EditTeamScreenRoad, BrowseAndDeleteRejoinsTheSquadChain) {
     EXPECT_EQ(u8(squads + 44 * 5 + 5), 2);
     press(us_test::pad_a);
     EXPECT_EQ(u8(mode), 7);
-    EXPECT_EQ(u8(0x80131068), 1);
+    EXPECT_EQ(u8(us::frontend::ram::pak_save_pending.addr), 1);
     press(us_test::pad_b);
     frames(1);
     EXPECT_EQ(last_exit(), "exit 1");

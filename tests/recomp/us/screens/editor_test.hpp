@@ -16,6 +16,7 @@
 #include "us_common/addresses/frontend.hpp"
 #include "us_common/addresses/screens.hpp"
 #include "us_common/addresses/sound.hpp"
+#include "us_common/teams.hpp"
 
 namespace us_test {
 
@@ -23,7 +24,7 @@ namespace s30 = us::screens::s30;
 
 class EditorTest : public GameTest {
 protected:
-    static constexpr uint32_t player = 0x80130B00, work = 0x80130AE8, variant = 0x802D732D;
+    static constexpr uint32_t player = us::ram::player23_data, work = 0x80130AE8, variant = 0x802D732D;
 
     EditorTest() {
         us::install_routines(us::section_routines(48));

@@ -10,6 +10,8 @@
 
 #include "screen_test.hpp"
 #include "support/call_log.hpp"
+#include "us_common/addresses/frontend_shared.hpp"
+#include "us_common/addresses/screens.hpp"
 
 namespace {
 
@@ -18,7 +20,7 @@ namespace s27 = us::screens::s27;
 namespace s48 = us::screens::s48;
 
 constexpr uint32_t cursor = s27::ram::menu8_cursor.addr, changed = s27::ram::menu8_cursor_changed.addr;
-constexpr uint32_t last_choice = 0x80130855;
+constexpr uint32_t last_choice = s27::ram::menu8_last_choice.addr;
 
 class EightItemMenu : public us_test::ScreenHarness {
 protected:
@@ -153,7 +155,7 @@ TEST_F(EightItemMenu, LabelsBlinkOnTheCursorAndTheHighlightFollowsAChangeOnce) {
     EXPECT_EQ(position.call_count(), placed + 1);
     EXPECT_EQ(last_place(), (std::vector<uint32_t>{sprite, 54, 76}));
     ASSERT_EQ(script.call_count(), 1u);
-    EXPECT_EQ(script.calls()[0].arg(1), 0x803F3020u);
+    EXPECT_EQ(script.calls()[0].arg(1), us::frontend::shared::ram::choice_cursor_script);
     run(s27::fn::step_menu8_highlight, task, sprite);
     EXPECT_EQ(position.call_count(), placed + 1);
     EXPECT_EQ(script.call_count(), 1u);

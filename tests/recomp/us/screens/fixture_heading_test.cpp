@@ -11,6 +11,7 @@
 #include "fixture_test.hpp"
 #include "screen_test.hpp"
 #include "support/call_log.hpp"
+#include "us_common/addresses/screens.hpp"
 
 namespace {
 
@@ -21,7 +22,7 @@ using namespace us_test::fixture_records;
 
 constexpr uint32_t sprite = 0x80380200, motion = 0x80380300;
 constexpr uint32_t digits = 0x80200000;
-constexpr uint32_t shown_round = 0x800A094A;
+constexpr uint32_t shown_round = us::screens::ram::latest_round_index.addr;
 
 class FixtureHeading : public us_test::GroupTTest {
 protected:

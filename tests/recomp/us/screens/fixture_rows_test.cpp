@@ -11,6 +11,9 @@
 #include "fixture_test.hpp"
 #include "screen_test.hpp"
 #include "support/call_log.hpp"
+#include "us_common/addresses/engine.hpp"
+#include "us_common/addresses/frontend.hpp"
+#include "us_common/teams.hpp"
 
 namespace {
 
@@ -19,7 +22,7 @@ namespace ram = us_test::ram;
 namespace s44 = us::screens::s44;
 using namespace us_test::fixture_records;
 
-constexpr uint32_t user_team = 0x801A80CC;
+constexpr uint32_t user_team = ram::team_records.addr;
 
 class FixtureRows : public us_test::GroupTSpriteTest {
 protected:
@@ -36,7 +39,7 @@ protected:
             put_u8(slots + s, static_cast<uint8_t>(10 + s));
         }
         put_u32(0x800796C8, 0x80200000);        // group 51
-        put_u32(0x800795FC + 4 * 7, 0x80210000); // group 7
+        put_u32(ram::image_group_table + 4 * 7, 0x80210000); // group 7
         for (uint32_t k = 0; k < 4; k++) {
             put_u16(s44::ram::fixture_entry_pictures + 4 * k, 7);
             put_u16(s44::ram::fixture_entry_pictures + 4 * k + 2, static_cast<uint16_t>(10 * k));
@@ -177,9 +180,9 @@ TEST_F(FixtureRows, CursorAlphaSwingsBetween25And157) {
     support::RoutineStub place(fn::set_fe_sprite_position);
     put_u8(s44::ram::fixture_cursor.addr, 2);
     put_u8(sprite + 0x11, 101);
-    put_u16(0x8013085C, 9);
+    put_u16(ram::fe_stage.addr, 9);
     EXPECT_EQ(run<int32_t>(s44::fn::init_fixture_cursor, sprite, motion), 0);
-    EXPECT_EQ(u16(0x8013085C), 0);
+    EXPECT_EQ(u16(ram::fe_stage.addr), 0);
     EXPECT_EQ(place.calls().back().arg(2), 140u);
     uint32_t low = 255, high = 0;
     for (int f = 0; f < 200; f++) {

@@ -13,6 +13,12 @@
 #include "screen_test.hpp"
 #include "support/call_log.hpp"
 #include "support/fatal.hpp"
+#include "us_common/addresses/engine.hpp"
+#include "us_common/addresses/frontend.hpp"
+#include "us_common/addresses/frontend_shared.hpp"
+#include "us_common/addresses/screens.hpp"
+#include "us_common/match_setup.hpp"
+#include "us_common/teams.hpp"
 
 namespace {
 
@@ -21,7 +27,8 @@ namespace ram = us_test::ram;
 namespace s44 = us::screens::s44;
 using namespace us_test::fixture_records;
 
-constexpr uint32_t pairing_slot = 0x800A09D4, shown_round = 0x800A094A;
+constexpr uint32_t pairing_slot = us::screens::ram::user_pairing_slot.addr,
+                   shown_round = us::screens::ram::latest_round_index.addr;
 
 class FixtureScreen : public us_test::GroupTTest {
 protected:
@@ -94,7 +101,7 @@ TEST_F(FixtureScreen, FirstFixtureAgainstAModel) {
         run(s44::fn::choose_first_fixture);
         ASSERT_EQ(cursor(), expected) << "competition " << round;
         ASSERT_EQ(u8(s44::ram::fixture_prev_cursor.addr), expected);
-        ASSERT_EQ(u8(0x80130B47), 3);
+        ASSERT_EQ(u8(us::frontend::shared::ram::screen_layer_flags.addr), 3);
     }
 }
 
@@ -305,14 +312,14 @@ TEST_F(FixtureScreen, MatchSetUpForAFixture) {
         SCOPED_TRACE(testing::Message() << "home cpu " << int(c.home) << " away cpu " << int(c.away));
         flag(43, c.home);
         flag(41, c.away);
-        put_u8(0x8013100B, 1);
+        put_u8(ram::special_team_selectors.addr, 1);
         put_u8(0x8013100C, 1);
         run(s44::fn::setup_match_for_fixture);
-        EXPECT_EQ(u8(0x80131011), c.side0);
+        EXPECT_EQ(u8(ram::side_participant_indexes.addr), c.side0);
         EXPECT_EQ(u8(0x80131012), c.side1);
-        EXPECT_EQ(u8(0x80130836), c.shared);
-        EXPECT_EQ(u8(0x80136140), c.control);
-        EXPECT_EQ(u8(0x8013100B), 0);
+        EXPECT_EQ(u8(ram::single_side_control.addr), c.shared);
+        EXPECT_EQ(u8(ram::settings_block), c.control);
+        EXPECT_EQ(u8(ram::special_team_selectors.addr), 0);
         EXPECT_EQ(u8(0x8013100C), 0);
     }
     // Fixtures with a player's team among the header's two.
@@ -335,7 +342,7 @@ TEST_F(FixtureScreen, ConfirmRefusesAPlayedFixtureOrSetsUpTheMatch) {
     log.add(fn::prepare_competition_match, "competition match");
     log.add_with_args(us::frontend::shared::fn::set_team_bytes_b51, "b51", 2);
     log.add_with_args(us::frontend::shared::fn::set_team_bytes_b5b, "b58", 2);
-    put_u8(0x801A80CC, 21);
+    put_u8(ram::team_records.addr, 21);
     put_u8(0x801A92B4, 33);
     put_u8(ram::match_mode.addr, 8);
     at(2);

@@ -14,7 +14,10 @@
 
 #include "prematch_test.hpp"
 #include "support/fatal.hpp"
+#include "us_common/addresses/frontend.hpp"
+#include "us_common/addresses/frontend_shared.hpp"
 #include "us_common/addresses/screens.hpp"
+#include "us_common/teams.hpp"
 
 namespace {
 
@@ -27,8 +30,8 @@ using us_test::pad_right;
 using us_test::pad_up;
 
 constexpr uint32_t work_copy = 0x80720000;
-constexpr uint32_t team = 0x801A80CC; // side 0's team record
-constexpr uint32_t state_byte = 0x80130831;
+constexpr uint32_t team = us::ram::team_records.addr; // side 0's team record
+constexpr uint32_t state_byte = us::frontend::ram::menu_level_1.addr;
 
 class FormationEditorScreen : public us_test::PrematchHarness {
 protected:
@@ -148,7 +151,7 @@ TEST_F(FormationEditorScreen, ASideWithoutAControllerLeavesWithCodeZero) {
     EXPECT_TRUE(bytes(team, 0x7F4 + 1122) == before);
     ASSERT_EQ(preset.call_count(), 1u);
     EXPECT_EQ(static_cast<uint32_t>(preset.calls()[0].ctx.r4), 0u);
-    EXPECT_NE(u8(0x80130B47), 3u) << "the editor never ran";
+    EXPECT_NE(u8(us::frontend::shared::ram::screen_layer_flags.addr), 3u) << "the editor never ran";
 }
 
 // Loading from a block 0 that fails its check (a save image never written): the load ends as
@@ -161,7 +164,7 @@ TEST_F(FormationEditorScreen, AFailedLoadChangesNothingOfTheTeam) {
         pads(pad_down);
     }
     pads(pad_a);
-    ASSERT_EQ(u8(0x80130832), 8u);
+    ASSERT_EQ(u8(us::frontend::ram::menu_level2.addr), 8u);
     ASSERT_EQ(u8(state_byte), 1u);
     EXPECT_EQ(u8(0x802AE9EB), 0u) << "the unwritten block reads formation 0 in every record";
     pads(pad_a);

@@ -19,7 +19,10 @@
 #include "us_common/addresses/engine.hpp"
 #include "us_common/addresses/frontend.hpp"
 #include "us_common/addresses/frontend_shared.hpp"
+#include "us_common/addresses/prematch_screens.hpp"
 #include "us_common/addresses/screens.hpp"
+#include "us_common/frontend_records.hpp"
+#include "us_common/match_setup.hpp"
 #include "us_common/sections.hpp"
 
 namespace {
@@ -28,13 +31,15 @@ namespace s32 = us::screens::s32;
 namespace fe = us::frontend::fn;
 
 constexpr uint32_t work_copy = 0x80720000;
-constexpr uint32_t state_byte = 0x80130831, item_byte = 0x80130832, menu_active = 0x80130B4A, list_open = 0x80130B4B;
-constexpr uint32_t cursor_byte = 0x80130853;
+constexpr uint32_t state_byte = us::frontend::ram::menu_level_1.addr, item_byte = us::frontend::ram::menu_level2.addr,
+                   menu_active = us::frontend::shared::ram::sprite_fade_in_flag.addr,
+                   list_open = us::screens::prematch::ram::small_page_open.addr;
+constexpr uint32_t cursor_byte = us::screens::prematch::ram::top_choice.addr;
 constexpr uint32_t slot_cursor = 0x802AE9FF, line_cursor = 0x802AEA00, option_index = 0x802AEA01, option_count = 0x802AEA02;
 constexpr uint32_t shown = 0x802AE980, mirror = 0x802AE982;
 constexpr uint32_t slot_x = 0x802AE984, slot_y = 0x802AE99A, slot_role = 0x802AE9E0;
-constexpr uint32_t buttons = 0x80148094 + 28; // side 1's input-repeat record, +0x04
-constexpr uint32_t slot_grid = 0x802AC1F4, line_grid = 0x802AC230, global_grid = 0x80130927;
+constexpr uint32_t buttons = us::frontend::ram::pressed_buttons + 28; // side 1's input-repeat record, +0x04
+constexpr uint32_t slot_grid = 0x802AC1F4, line_grid = 0x802AC230, global_grid = us::ram::menu_grid.addr;
 
 using us_test::hex;
 
@@ -44,8 +49,8 @@ protected:
         us::install_routines(us::section_routines(us::front_end_kernel_section));
         us::install_routines(us::section_routines(s32::section));
         put_u32(0x802AC1BC, work_copy);
-        put_u8(0x8013085E, 1);
-        put_u32(0x80130864, buttons);
+        put_u8(us::frontend::ram::current_side.addr, 1);
+        put_u32(us::ram::setup_repeat_record.addr, buttons);
         us_test::log_editor_sounds(log_);
         log_.add_with_args(fe::set_input_repeat, "repeat", 3);
     }
@@ -141,7 +146,7 @@ TEST_F(FormationItems, TheSlotItemsWalkTheirStatesAsTheTablesSay) {
         open(c.item, c.state);
         put_u8(c.item == 3 ? line_cursor : slot_cursor, c.cursor);
         put_u8(0x802AC1BA, 0);
-        put_u8(0x8013084C + 1, 0);
+        put_u8(us::frontend::shared::ram::badge_pair_choices + 1, 0);
         put_u8(0x801480AA + 28, 0x01);
         put_u8(option_index, 3);
         next = c.next;
@@ -155,7 +160,7 @@ TEST_F(FormationItems, TheSlotItemsWalkTheirStatesAsTheTablesSay) {
         EXPECT_EQ(u8(0x801480AA + 28), starts_move ? 0x03 : 0x01);
         const bool stored = c.item == 5 && c.state == 4 && c.new_state == 3 && c.handler.addr.vram == s32::fn::option_a_handler.addr.vram;
         EXPECT_EQ(u8(0x802AC1BA), stored ? 1 : 0);
-        EXPECT_EQ(u8(0x8013084C + 1), stored ? 1 : 0);
+        EXPECT_EQ(u8(us::frontend::shared::ram::badge_pair_choices + 1), stored ? 1 : 0);
         EXPECT_EQ(u8(option_index), c.item == 5 && c.state == 3 && c.new_state == 4 ? 0 : 3);
     }
 }
@@ -366,9 +371,9 @@ TEST_F(FormationItems, TheMenuAOpensEachItem) {
         put_u8(cursor_byte, c.cursor);
         put_u8(item_byte, c.item);
         put_u8(list_open, 0);
-        put_u8(0x8013100B + 1, c.own_pak);
-        put_u8(0x8013105E, 0);
-        put_u8(0x8013084C + 1, 0);
+        put_u8(us::engine::ram::special_team_selectors.addr + 1, c.own_pak);
+        put_u8(us::frontend::ram::pak_status_shown.addr, 0);
+        put_u8(us::frontend::shared::ram::badge_pair_choices + 1, 0);
         status = c.status;
         log_.take();
         run(s32::fn::func_802A78C8_ovl_3EB550, 0x80390000u, 0u);
@@ -377,8 +382,8 @@ TEST_F(FormationItems, TheMenuAOpensEachItem) {
         EXPECT_EQ(u8(item_byte), c.new_item);
         EXPECT_EQ(u8(menu_active), c.new_active);
         EXPECT_EQ(u8(list_open), c.new_open);
-        EXPECT_EQ(u8(0x8013105E), c.new_state == 9 ? 1 : 0);
-        EXPECT_EQ(u8(0x8013084C + 1), c.cursor == 5 && c.state == 0 ? 1 : 0);
+        EXPECT_EQ(u8(us::frontend::ram::pak_status_shown.addr), c.new_state == 9 ? 1 : 0);
+        EXPECT_EQ(u8(us::frontend::shared::ram::badge_pair_choices + 1), c.cursor == 5 && c.state == 0 ? 1 : 0);
     }
 }
 

@@ -25,8 +25,11 @@
 #include "us_common/addresses/frontend.hpp"
 #include "us_common/addresses/frontend_shared.hpp"
 #include "us_common/addresses/kernel.hpp"
+#include "us_common/addresses/prematch_screens.hpp"
 #include "us_common/addresses/screens.hpp"
 #include "us_common/addresses/sound.hpp"
+#include "us_common/match_setup.hpp"
+#include "us_common/save_image.hpp"
 #include "us_common/sections.hpp"
 
 namespace {
@@ -35,16 +38,20 @@ namespace s32 = us::screens::s32;
 namespace fe = us::frontend::fn;
 
 constexpr uint32_t work_copy = 0x80720000, work_bytes = 1122;
-constexpr uint32_t state_byte = 0x80130831, item_byte = 0x80130832, menu_active = 0x80130B4A, list_open = 0x80130B4B;
+constexpr uint32_t state_byte = us::frontend::ram::menu_level_1.addr, item_byte = us::frontend::ram::menu_level2.addr,
+                   menu_active = us::frontend::shared::ram::sprite_fade_in_flag.addr,
+                   list_open = us::screens::prematch::ram::small_page_open.addr;
 constexpr uint32_t shown = 0x802AE980, chosen = 0x802AE981, ids = 0x802AE9EB;
 constexpr uint32_t record_scroll = 0x802AEA06, record_row = 0x802AEA07, confirm = 0x802AEA09, in_use = 0x802AEA0F;
 constexpr uint32_t force_first = 0x802AEA0E;
-constexpr uint32_t own_pak = 0x8013100B + 1;
-constexpr uint32_t message_code = 0x80131048, dialog_choice = 0x80131046, dialog_answer = 0x80131047;
-constexpr uint32_t side_buttons = 0x80148094 + 28;
+constexpr uint32_t own_pak = us::engine::ram::special_team_selectors.addr + 1;
+constexpr uint32_t message_code = us::frontend::shared::ram::option_image_value.addr,
+                   dialog_choice = us::frontend::shared::ram::option_value_46.addr,
+                   dialog_answer = us::frontend::shared::ram::option_value_47.addr;
+constexpr uint32_t side_buttons = us::frontend::ram::pressed_buttons + 28;
 constexpr uint32_t slot_x = 0x802AE984;
 // Save block b (save image b): its 16 records of 68 bytes and its check word.
-constexpr uint32_t image(uint32_t b) { return 0x80168CD0 + 0x7900 * b; }
+constexpr uint32_t image(uint32_t b) { return us::ram::save_images.addr + 0x7900 * b; }
 constexpr uint32_t records(uint32_t b) { return 0x8016BA30 + 0x7900 * b; }
 constexpr uint32_t check_word(uint32_t b) { return image(b) + 0x0C + 4 * 3; }
 
@@ -67,8 +74,8 @@ protected:
         us::install_routines(us::section_routines(s32::section));
         real_status_ = recomp::find_function(static_cast<int32_t>(us::frontend::shared::fn::get_pak_status_for_menu.addr.vram));
         put_u32(0x802AC1BC, work_copy);
-        put_u8(0x8013085E, 1);
-        put_u32(0x80130864, side_buttons);
+        put_u8(us::frontend::ram::current_side.addr, 1);
+        put_u32(us::ram::setup_repeat_record.addr, side_buttons);
         us_test::log_editor_sounds(log_);
         log_.add_with_args(us::sound::fn::request_sound, "sound", 1);
         us_test::log_flag_words(log_);
@@ -245,7 +252,7 @@ TEST_F(FormationPak, SavingAsksThenChecksTheOwnPaksStatus) {
         put_u8(confirm, c.cursor);
         put_u8(in_use, 0);
         put_u8(message_code, 0);
-        put_u8(0x8013105E, c.state == 9 ? 1 : 0);
+        put_u8(us::frontend::ram::pak_status_shown.addr, c.state == 9 ? 1 : 0);
         put_u8(shown, 17);
         put_u8(chosen, 2);
         cursor(1, 1);
@@ -258,7 +265,7 @@ TEST_F(FormationPak, SavingAsksThenChecksTheOwnPaksStatus) {
         EXPECT_EQ(u8(confirm), c.new_cursor);
         EXPECT_EQ(u8(in_use), c.new_in_use);
         EXPECT_EQ(u8(message_code), c.code);
-        EXPECT_EQ(u8(0x8013105E), 0u);
+        EXPECT_EQ(u8(us::frontend::ram::pak_status_shown.addr), 0u);
         EXPECT_EQ(u8(shown), c.new_state == 8 ? 2u : 17u);
     }
 }
@@ -344,9 +351,10 @@ TEST_F(FormationPak, TryAgainRunsTheSaveOnTheNextFrame) {
 TEST_F(FormationPak, TheMessageAndTheDialogOpenAndClose) {
     open(7, 7);
     run(s32::fn::pak_message_step);
-    EXPECT_EQ(taken(), (std::vector<std::string>{hex("sprite", 0x803F3924), step(s32::fn::pak_message_wait_step, 80)}));
+    EXPECT_EQ(taken(), (std::vector<std::string>{hex("sprite", us::frontend::shared::ram::pak_message_window),
+                                                 step(s32::fn::pak_message_wait_step, 80)}));
     EXPECT_EQ(u8(state_byte), 53u);
-    EXPECT_EQ(u8(0x80131049), 1u);
+    EXPECT_EQ(u8(us::frontend::shared::ram::option_two_way.addr), 1u);
     for (const uint16_t pad : {0x0000, 0x0800, 0x8000, 0x4000}) {
         open(7, 53);
         put_u16(side_buttons, pad);
@@ -356,13 +364,14 @@ TEST_F(FormationPak, TheMessageAndTheDialogOpenAndClose) {
                                   : std::vector<std::string>{});
         EXPECT_EQ(u8(state_byte), closes ? 1u : 53u);
     }
-    put_u8(0x80131045, 9);
+    put_u8(us::frontend::shared::ram::option_value_45.addr, 9);
     put_u8(dialog_choice, 2);
     put_u8(dialog_answer, 0);
     run(s32::fn::pak_dialog_start_step);
-    EXPECT_EQ(taken(), (std::vector<std::string>{hex("sprite", 0x803F3A6C), "next pak_dialog_step"}));
+    EXPECT_EQ(taken(), (std::vector<std::string>{hex("sprite", us::frontend::shared::ram::pak_fix_window),
+                                                 "next pak_dialog_step"}));
     EXPECT_EQ(u8(state_byte), 50u);
-    EXPECT_EQ(u8(0x80131045), 0u);
+    EXPECT_EQ(u8(us::frontend::shared::ram::option_value_45.addr), 0u);
     EXPECT_EQ(u8(dialog_choice), 0u);
     EXPECT_EQ(u8(dialog_answer), 1u);
 }
@@ -406,7 +415,7 @@ TEST_F(FormationPak, TheFileWriteEndsTheSaveAndThePakServiceWritesNothingBack) {
         service = answer;
         run(s32::fn::pak_service_exit_step);
         EXPECT_EQ(taken(), (std::vector<std::string>{"service(1)", "exit(2)"}));
-        EXPECT_EQ(u8(0x80131059), service == 0 ? 1u : 2u);
+        EXPECT_EQ(u8(us::frontend::shared::ram::notice_byte.addr), service == 0 ? 1u : 2u);
     }
     EXPECT_TRUE(bytes(team, 0x7F4 + work_bytes) == before);
 }

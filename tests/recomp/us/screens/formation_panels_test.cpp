@@ -19,7 +19,9 @@
 #include "us_common/addresses/gfx2d.hpp"
 #include "us_common/addresses/scene3d.hpp"
 #include "us_common/addresses/screens.hpp"
+#include "us_common/match_setup.hpp"
 #include "us_common/sections.hpp"
+#include "us_common/teams.hpp"
 
 namespace {
 
@@ -28,7 +30,8 @@ namespace fe = us::frontend::fn;
 namespace sh = us::frontend::shared::fn;
 
 constexpr uint32_t sprite = 0x80380200, motion = 0x80380300;
-constexpr uint32_t state_byte = 0x80130831, item_byte = 0x80130832, side_byte = 0x8013085E;
+constexpr uint32_t state_byte = us::frontend::ram::menu_level_1.addr, item_byte = us::frontend::ram::menu_level2.addr,
+                   side_byte = us::frontend::ram::current_side.addr;
 constexpr uint32_t script_register = 0x801E59E4;
 
 using us_test::call;
@@ -126,9 +129,13 @@ TEST_F(FormationPanels, PlateRowZeroIsInvisibleAndUnpainted) {
         std::vector<std::string> field_a, field_f, field_f_step;
     };
     const Case cases[] = {
-        {0, {call("at", {sp, -169, 20}), call("visible", {sp, 0})}, {call("at", {sp, -169, 20}), call("script", {sp, 0x803F2BDC})},
-         {call("script", {sp, 0x803F2BDC})}},
-        {3, {call("at", {sp, -169, 50}), call("visible", {sp, 3}), call("field_a", {sp, 0})}, {call("at", {sp, -169, 50}), call("field_f", {sp, 0})},
+        {0,
+         {call("at", {sp, -169, 20}), call("visible", {sp, 0})},
+         {call("at", {sp, -169, 20}), call("script", {sp, s32::ram::row_zero_script})},
+         {call("script", {sp, s32::ram::row_zero_script})}},
+        {3,
+         {call("at", {sp, -169, 50}), call("visible", {sp, 3}), call("field_a", {sp, 0})},
+         {call("at", {sp, -169, 50}), call("field_f", {sp, 0})},
          {call("field_f", {sp, 0}), updated}},
     };
     for (const Case& c : cases) {
@@ -141,10 +148,10 @@ TEST_F(FormationPanels, PlateRowZeroIsInvisibleAndUnpainted) {
     put_u8(0x802AC1B9, 0);
     EXPECT_EQ(step(s32::fn::slot_row_field_f_step), std::vector<std::string>{updated});
     // The team's marked slot names the marker's row; none hides it.
-    put_u32(0x8013091C, 0x801A80CC);
-    put_u8(0x801A80CC + 0xE48, 4);
+    put_u32(us::ram::setup_team_record.addr, us::ram::team_records.addr);
+    put_u8(us::ram::team_records.addr + 0xE48, 4);
     EXPECT_EQ(callback(s32::fn::team_marker_row), std::vector<std::string>{call("at", {sp, -169, 60})});
-    put_u8(0x801A80CC + 0xE48, 0);
+    put_u8(us::ram::team_records.addr + 0xE48, 0);
     put_u8(sprite + 4, 1);
     EXPECT_EQ(callback(s32::fn::team_marker_row), std::vector<std::string>{});
     EXPECT_EQ(u8(sprite + 4), 0);

@@ -21,6 +21,7 @@
 #include "us_common/addresses/gfx2d.hpp"
 #include "us_common/addresses/screens.hpp"
 #include "us_common/sections.hpp"
+#include "us_common/teams.hpp"
 
 namespace {
 
@@ -30,9 +31,11 @@ namespace sh = us::frontend::shared::fn;
 
 constexpr uint32_t sprite = 0x80380200, motion = 0x80380300, task = 0x80380400, parent_task = 0x80380480,
                    parent = 0x80380500;
-constexpr uint32_t state_byte = 0x80130831, item_byte = 0x80130832, side_byte = 0x8013085E;
+constexpr uint32_t state_byte = us::frontend::ram::menu_level_1.addr, item_byte = us::frontend::ram::menu_level2.addr,
+                   side_byte = us::frontend::ram::current_side.addr;
 constexpr uint32_t shown = 0x802AE980, mirror = 0x802AE982, slot_x = 0x802AE984, slot_y = 0x802AE99A;
-constexpr uint32_t slot_cursor = 0x802AE9FF, line_cursor = 0x802AEA00, side_mirror = 0x80130925;
+constexpr uint32_t slot_cursor = 0x802AE9FF, line_cursor = 0x802AEA00,
+                   side_mirror = us::frontend::shared::ram::side_image_values;
 constexpr uint32_t row_y = 0x802AD9E4, last_state = 0x802AC728, size_pictures = 0x802AC72C;
 
 using us_test::call;
@@ -243,8 +246,9 @@ TEST_F(FormationPitch, RowPointerFollowsTheCursorStartsTheStateScriptsAndHidesBe
 
 TEST_F(FormationPitch, LineSpritesReadTheirTablesAtTheMirrorsOffset) {
     for (uint32_t i = 0; i < 6; i++) {
-        put_u8(0x803F2B8C + i, uint8_t(100 + i)); // normal palettes
-        put_u8(0x803F2B94 + i, uint8_t(200 + i)); // palettes of the lines not moved
+        put_u8(us::frontend::shared::ram::grid_badge_palettes_a + i, uint8_t(100 + i)); // normal palettes
+        put_u8(us::frontend::shared::ram::grid_badge_palettes_b + i,
+               uint8_t(200 + i));                   // palettes of the lines not moved
         put_u8(0x802ADA3C + i, uint8_t(1 + i % 3)); // line code of each line sprite
         put_u16(0x802ADC4C + 2 * i, uint16_t(300 + i));
     }
@@ -343,7 +347,7 @@ TEST_F(FormationPitch, SlotPlayersTakeTheLineSizesAndTheMarkerPaletteOfTheOpenIt
                                    int32_t(u32(stack + 8)), int32_t(u32(stack + 12))}));
     });
     put_u8(side_byte, 1);
-    put_u8(0x801A80CC + 4584 + 0xE48, 6); // side 1's marked slot
+    put_u8(us::ram::team_records.addr + 4584 + 0xE48, 6); // side 1's marked slot
     put_u8(slot_cursor, 5);
     put_u8(line_cursor, 1);
     put_u8(0x802ADA08 + 1, 2);

@@ -18,8 +18,10 @@
 #include "us_common/addresses/frontend.hpp"
 #include "us_common/addresses/frontend_shared.hpp"
 #include "us_common/addresses/gfx2d.hpp"
+#include "us_common/addresses/prematch_screens.hpp"
 #include "us_common/addresses/scene3d.hpp"
 #include "us_common/addresses/screens.hpp"
+#include "us_common/match_setup.hpp"
 #include "us_common/sections.hpp"
 
 namespace {
@@ -105,7 +107,7 @@ TEST_F(FormationSprites, VisibilityOverEveryStateAndItem) {
     for (int s : states) {
         for (uint8_t after_match : {0, 1}) {
             SCOPED_TRACE(testing::Message() << "defaults panel state " << s << " after match " << int(after_match));
-            put_u8(0x80130834, after_match);
+            put_u8(us::ram::match_in_progress.addr, after_match);
             open(9, uint8_t(s));
             std::vector<std::string> want{call("show", {sp})};
             if (s == 3) {
@@ -189,11 +191,11 @@ TEST_F(FormationSprites, YesNoCursorsChangePictureOnlyWhenMovedAndSitByItemAndSt
     }
     // The defaults item's yes/no cursor likewise.
     open(9, 3);
-    put_u8(0x80130851, 1);
+    put_u8(us::frontend::shared::ram::menu_cursor.addr, 1);
     put_u8(0x802AD550, 0);
     EXPECT_EQ(step(s32::fn::defaults_confirm_cursor_task), with_update({call("show", {sp}), call("id", {sp, 26})}));
     EXPECT_EQ(step(s32::fn::defaults_confirm_cursor_task), with_update({call("show", {sp})}));
-    put_u8(0x80130851, 0);
+    put_u8(us::frontend::shared::ram::menu_cursor.addr, 0);
     EXPECT_EQ(step(s32::fn::defaults_confirm_cursor_task), with_update({call("show", {sp}), call("id", {sp, 25})}));
 }
 
@@ -204,7 +206,7 @@ TEST_F(FormationSprites, DefaultsCursorColourAndPlaceByChoice) {
     const std::vector<int32_t> colours[] = {{25, 255, 134}, {6, 150, 255}, {6, 150, 255}, {6, 150, 255}, {6, 150, 255}, {255, 50, 90}};
     for (uint8_t c = 0; c < 6; c++) {
         SCOPED_TRACE(int(c));
-        put_u8(0x80130852, c);
+        put_u8(s32::ram::defaults_choice.addr, c);
         EXPECT_EQ(step(s32::fn::defaults_cursor_task),
                   with_update({call("rgb", {sp, colours[c][0], colours[c][1], colours[c][2]}), call("at", {sp, 384, 40 + 12 * c})}));
     }
@@ -215,12 +217,13 @@ TEST_F(FormationSprites, MenuLabelsAndPlatesRedrawOnlyWhenTheCursorMoved) {
         put_u32(0x802AD6C4 + 4 * i, 0x5000 + i);
         put_u16(0x802AD9D0 + 2 * i, uint16_t(30 + 16 * i));
     }
-    put_u8(0x80130853, 2); // the main-menu cursor
+    put_u8(us::screens::prematch::ram::top_choice.addr, 2); // the main-menu cursor
     for (uint16_t i : {2, 5}) {
         SCOPED_TRACE(i);
         param(i);
         const bool on = i == 2;
-        const std::string script = call("script", {sp, on ? 0x803F36C8 : 0x803F36DC});
+        const std::string script = call("script", {sp, on ? us::frontend::shared::ram::choice_label_selected_script
+                                                          : us::frontend::shared::ram::choice_label_available_script});
         const std::string palette = on ? call("palette", {sp, 32, 165}) : call("plain", {sp});
         EXPECT_EQ(callback(s32::fn::menu_label_callback), (std::vector<std::string>{call("picture", {sp, int32_t(0x5000 + i)}), script}));
         EXPECT_EQ(callback(s32::fn::menu_item_plate_callback), (std::vector<std::string>{palette, call("at", {sp, 381, 30 + 16 * i})}));
@@ -264,7 +267,7 @@ TEST_F(FormationSprites, InformationCursorFreezesWhilePageIsOpen) {
 
 TEST_F(FormationSprites, InformationPageImageEndsItselfOnPageSwitch) {
     constexpr uint32_t entries = 0x80390000, pages = 0x80390100;
-    put_u32(0x803FA588, entries);
+    put_u32(s32::ram::information_page_images.addr, entries);
     put_u32(entries + 4 * 4, pages);
     put_u32(pages + 4 * 2, 0x80391234);
     put_u8(0x802AEA03, 3);
@@ -301,7 +304,7 @@ TEST_F(FormationSprites, ReleaseFlagsFreeTheElementChainOnlyWhileSet) {
 }
 
 TEST_F(FormationSprites, SlotPlateFollowsTheCursorSlot) {
-    constexpr uint32_t plate = 0x803F6D80;
+    constexpr uint32_t plate = us::frontend::shared::ram::player_panels;
     support::RoutineStub player(en::get_player_by_lineup_slot_b);
     player.does([](uint8_t*, recomp_context* c) { c->r2 = 0x80200000 + 0x100 * uint32_t(c->r5); });
     support::RoutineStub attrs(en::get_lineup_player_attr_block);
@@ -349,7 +352,7 @@ TEST_F(FormationSprites, SlotPlateFollowsTheCursorSlot) {
         put_u32(0x802AE544 + 4 * i, (uint32_t(10 + i) << 16) | uint32_t(20 + i));
         put_u32(0x802AE56C + 4 * i, (uint32_t(110 + i) << 16) | uint32_t(120 + i));
     }
-    put_u8(0x80130850, 3); // plate display mode
+    put_u8(us::frontend::shared::ram::plate_display_mode.addr, 3); // plate display mode
     const std::string drawn = call("draw_plate", {sp, int32_t(0x80399000), int32_t(chain), int32_t(plate)});
     struct Frame {
         uint8_t item, slot_cursor;
@@ -358,8 +361,16 @@ TEST_F(FormationSprites, SlotPlateFollowsTheCursorSlot) {
         std::vector<std::string> slide;
     };
     const Frame frames[] = {
-        {2, 4, 0x08, 3, {call("start", {int32_t(motion), 112, 122}), call("motion", {sp, int32_t(0x803F388C), 0})}},
-        {4, 11, 0x08, 3, {call("start", {int32_t(motion), 14, 24}), call("motion", {sp, int32_t(0x803F388C), 0})}},
+        {2,
+         4,
+         0x08,
+         3,
+         {call("start", {int32_t(motion), 112, 122}), call("motion", {sp, int32_t(s32::ram::plate_slide_script), 0})}},
+        {4,
+         11,
+         0x08,
+         3,
+         {call("start", {int32_t(motion), 14, 24}), call("motion", {sp, int32_t(s32::ram::plate_slide_script), 0})}},
         {5, 11, 0, 3, {}},
         {3, 4, 0x08, 0, {}},
     };
@@ -381,7 +392,8 @@ TEST_F(FormationSprites, SlotPlateFollowsTheCursorSlot) {
         put_u8(0x802AE9FF, cursor);
         flags = 0x08;
         EXPECT_EQ(step(s32::fn::slot_panel_move_task),
-                  with_update({call("start", {int32_t(motion), cursor == 11 ? 0 : 288, 0}), call("motion", {sp, int32_t(0x803F385C), 0})}));
+                  with_update({call("start", {int32_t(motion), cursor == 11 ? 0 : 288, 0}),
+                               call("motion", {sp, int32_t(s32::ram::panel_slide_script), 0})}));
     }
 }
 
@@ -428,12 +440,12 @@ TEST_F(FormationSprites, RowCallbacksAndIcons) {
 
 TEST_F(FormationSprites, FixedPictureIsOpaqueOnItsLayer) {
     put_u16(0x801465C0, 12);
-    put_u16(0x80168842, 34);
+    put_u16(us::engine::ram::layer_b_alpha.addr, 34);
     EXPECT_EQ(step(s32::fn::fixed_element_task), with_update({}));
     EXPECT_EQ(u8(sprite + 5), 10);
     EXPECT_EQ(u8(chain + 6), 10);
     EXPECT_EQ(u16(0x801465C0), 255);
-    EXPECT_EQ(u16(0x80168842), 255);
+    EXPECT_EQ(u16(us::engine::ram::layer_b_alpha.addr), 255);
 }
 
 } // namespace

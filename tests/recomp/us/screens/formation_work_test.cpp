@@ -19,7 +19,10 @@
 #include "us_common/addresses/engine.hpp"
 #include "us_common/addresses/frontend.hpp"
 #include "us_common/addresses/frontend_shared.hpp"
+#include "us_common/addresses/prematch_screens.hpp"
 #include "us_common/addresses/screens.hpp"
+#include "us_common/match.hpp"
+#include "us_common/match_setup.hpp"
 #include "us_common/teams.hpp"
 
 namespace {
@@ -28,7 +31,7 @@ namespace s32 = us::screens::s32;
 
 constexpr uint32_t work_copy = 0x80720000;
 constexpr uint32_t work_bytes = 1122;
-constexpr uint32_t side_word = 0x8013085E;
+constexpr uint32_t side_word = us::frontend::ram::current_side.addr;
 constexpr uint32_t state_first = 0x802AE980; // the zero-filled work state
 constexpr uint32_t state_bytes = 0xA0;
 
@@ -49,20 +52,22 @@ protected:
         put_u8(a + 5, option);
     }
     void stick(int16_t sx, int16_t sy) {
-        put_u16(0x8013DF34 + 10 + 6, static_cast<uint16_t>(sx));
-        put_u16(0x8013DF34 + 10 + 8, static_cast<uint16_t>(sy));
+        put_u16(us::ram::pad_records + 10 + 6, static_cast<uint16_t>(sx));
+        put_u16(us::ram::pad_records + 10 + 8, static_cast<uint16_t>(sy));
     }
     support::FatalThrowScope fatal_throws;
 };
 
 TEST_F(FormationWork, TheSetUpGivesEveryWorkStateByteItsValue) {
     fill_rdram(state_first, 0xAA, state_bytes);
-    for (uint32_t a : {0x8013100Au, 0x80130B4Bu, 0x80130853u, 0x80131048u}) {
+    for (uint32_t a :
+         {us::frontend::shared::ram::shared_screen_flag.addr, us::screens::prematch::ram::small_page_open.addr,
+          us::screens::prematch::ram::top_choice.addr, us::frontend::shared::ram::option_image_value.addr}) {
         put_u8(a, 0xAA);
     }
     fill_rdram(0x802AC1B4, 0xAA, 7);
     put_u8(team() + 0x01, 5);
-    put_u8(0x80130925 + 1, 1);
+    put_u8(us::frontend::shared::ram::side_image_values + 1, 1);
     for (uint8_t k = 0; k < 4; k++) {
         put_u8(team() + 0xE0F + k, static_cast<uint8_t>(11 + k));
     }
@@ -74,11 +79,36 @@ TEST_F(FormationWork, TheSetUpGivesEveryWorkStateByteItsValue) {
         uint8_t value;
     };
     const byte_case expected[] = {
-        {0x8013100A, 0}, {0x80130B47, 3}, {0x80130B4A, 1}, {0x80130B4B, 0},  {0x80130853, 0},  {0x802AE980, 5},
-        {0x802AE981, 5}, {0x802AE982, 1}, {0x802AE9FB, 7}, {0x802AE9FC, 3},  {0x802AE9FD, 7},  {0x802AE9FE, 3},
-        {0x802AE9FF, 11}, {0x802AEA00, 3}, {0x802AEA01, 0}, {0x802AEA02, 4}, {0x802AEA03, 1},  {0x802AEA04, 0},
-        {0x802AEA05, 0}, {0x802AEA06, 0}, {0x802AEA07, 0},  {0x802AEA0A, 11}, {0x802AEA0B, 12}, {0x802AEA0C, 13},
-        {0x802AEA0D, 14}, {0x802AEA0E, 0}, {0x802AEA0F, 0}, {0x80131048, 0},  {0x802AEA10, 0},  {0x802AEA11, 0},
+        {us::frontend::shared::ram::shared_screen_flag.addr, 0},
+        {us::frontend::shared::ram::screen_layer_flags.addr, 3},
+        {us::frontend::shared::ram::sprite_fade_in_flag.addr, 1},
+        {us::screens::prematch::ram::small_page_open.addr, 0},
+        {us::screens::prematch::ram::top_choice.addr, 0},
+        {0x802AE980, 5},
+        {0x802AE981, 5},
+        {0x802AE982, 1},
+        {0x802AE9FB, 7},
+        {0x802AE9FC, 3},
+        {0x802AE9FD, 7},
+        {0x802AE9FE, 3},
+        {0x802AE9FF, 11},
+        {0x802AEA00, 3},
+        {0x802AEA01, 0},
+        {0x802AEA02, 4},
+        {0x802AEA03, 1},
+        {0x802AEA04, 0},
+        {0x802AEA05, 0},
+        {0x802AEA06, 0},
+        {0x802AEA07, 0},
+        {0x802AEA0A, 11},
+        {0x802AEA0B, 12},
+        {0x802AEA0C, 13},
+        {0x802AEA0D, 14},
+        {0x802AEA0E, 0},
+        {0x802AEA0F, 0},
+        {us::frontend::shared::ram::option_image_value.addr, 0},
+        {0x802AEA10, 0},
+        {0x802AEA11, 0},
     };
     for (const byte_case& c : expected) {
         EXPECT_EQ(u8(c.address), c.value) << std::hex << c.address;
@@ -150,7 +180,7 @@ TEST_F(FormationWork, LeavingWritesExactlyTheFormationTableAndTheChosenFormation
     put_u8(team() + 0x00, 0x33);
     put_u8(team() + 0x02, 0x44);
     put_u8(0x802AE981, 12);
-    put_u8(0x80130B47, 3);
+    put_u8(us::frontend::shared::ram::screen_layer_flags.addr, 3);
     run(s32::fn::store_formations_to_team);
     for (uint32_t i = 0; i < work_bytes; i++) {
         ASSERT_EQ(u8(team() + 0x7F4 + i), static_cast<uint8_t>(i * 7 + 1)) << i;
@@ -160,7 +190,7 @@ TEST_F(FormationWork, LeavingWritesExactlyTheFormationTableAndTheChosenFormation
     EXPECT_EQ(u8(team() + 0x7F4 + work_bytes), 0xA5u);
     EXPECT_EQ(u8(team() + 0x00), 0x33u);
     EXPECT_EQ(u8(team() + 0x02), 0x44u);
-    EXPECT_EQ(u8(0x80130B47), 0u);
+    EXPECT_EQ(u8(us::frontend::shared::ram::screen_layer_flags.addr), 0u);
 }
 
 // The stick model: a dead zone of 10 each way, x in steps of a fifth and y of a half (toward
@@ -232,7 +262,7 @@ TEST_F(FormationWork, TheRecordIdsComeFromTheSidesBlockAndDamagedIdsReadEmpty) {
                                    recomp::write_result(ctx, 16u);
                                }};
     for (const auto& [own_pak, block] : {std::pair{uint8_t{1}, 1u}, {uint8_t{0}, 0u}, {uint8_t{2}, 0u}}) {
-        put_u8(0x8013100B + 1, own_pak);
+        put_u8(us::engine::ram::special_team_selectors.addr + 1, own_pak);
         run(s32::fn::read_pak_formation_ids);
         EXPECT_EQ(blocks.back(), block);
     }
@@ -299,10 +329,11 @@ TEST_F(FormationEntry, ASideWithoutAControllerGetsTheNoticeAndItsPreset) {
     answer_cpu = true;
     put_u16(task + 0x20, 0);
     run(s32::fn::formation_editor_entry, task, 0u);
-    EXPECT_EQ(log, (std::vector<std::string>{"cpu 1", "reset_side", "screen " + std::to_string(0x802AC264u),
-                                             "sprite " + std::to_string(0x802AE748u), "draw_states", "layers_a",
-                                             "layers_b", "layers_12", "preset 1", "finish",
-                                             "begin " + std::to_string(0x803CBB80u)}));
+    EXPECT_EQ(log, (std::vector<std::string>{
+                       "cpu 1", "reset_side", "screen " + std::to_string(0x802AC264u),
+                       "sprite " + std::to_string(0x802AE748u), "draw_states", "layers_a", "layers_b", "layers_12",
+                       "preset 1", "finish",
+                       "begin " + std::to_string(us::frontend::shared::fn::step_timed_screen_wait.addr.vram)}));
     EXPECT_EQ(s16(task + 0x20), 96);
 }
 
@@ -356,7 +387,7 @@ class FormationDefaults : public FormationWork {
 protected:
     static constexpr uint32_t reference = 4;
     FormationDefaults() {
-        put_u8(0x80130924, 7);
+        put_u8(us::frontend::shared::ram::formation_screen_team.addr, 7);
         for (uint32_t i = 0; i < work_bytes; i++) {
             put_u8(work_copy + i, static_cast<uint8_t>(0x40 + (i * 13) % 61));
         }
@@ -511,9 +542,9 @@ TEST_F(FormationList, AKeepsTheFormationUnderTheCursorAndBRestoresTheChosenOne) 
     EXPECT_EQ(u8(0x802AE9FB), 1u);
     cursor(5, 4);
     put_u8(0x802AE980, 9);
-    put_u8(0x80130831, 1);
-    put_u8(0x80130B4B, 1);
-    put_u8(0x80130B4A, 0);
+    put_u8(us::frontend::ram::menu_level_1.addr, 1);
+    put_u8(us::screens::prematch::ram::small_page_open.addr, 1);
+    put_u8(us::frontend::shared::ram::sprite_fade_in_flag.addr, 0);
     run(s32::fn::formation_list_b_handler);
     EXPECT_EQ(log, (std::vector<std::string>{"A 4", "grid", "B 1"}));
     EXPECT_EQ(u8(0x802AE980), 3u);
@@ -521,16 +552,16 @@ TEST_F(FormationList, AKeepsTheFormationUnderTheCursorAndBRestoresTheChosenOne) 
     EXPECT_EQ(u8(0x802AE9FC), 2u);
     EXPECT_EQ(u8(0x802AE9FB), 1u);
     EXPECT_EQ(s16(0x802AE984), 103);
-    EXPECT_EQ(u8(0x80130831), 0u);
-    EXPECT_EQ(u8(0x80130B4B), 0u);
-    EXPECT_EQ(u8(0x80130B4A), 1u);
+    EXPECT_EQ(u8(us::frontend::ram::menu_level_1.addr), 0u);
+    EXPECT_EQ(u8(us::screens::prematch::ram::small_page_open.addr), 0u);
+    EXPECT_EQ(u8(us::frontend::shared::ram::sprite_fade_in_flag.addr), 1u);
     log.clear();
     put_u8(0x802AE980, 12);
-    put_u8(0x80130831, 1);
+    put_u8(us::frontend::ram::menu_level_1.addr, 1);
     run(s32::fn::formation_list_a_handler);
     EXPECT_EQ(log, (std::vector<std::string>{"sound 256", "grid", "B 1"}));
     EXPECT_EQ(u8(0x802AE981), 12u);
-    EXPECT_EQ(u8(0x80130831), 0u);
+    EXPECT_EQ(u8(us::frontend::ram::menu_level_1.addr), 0u);
 }
 
 TEST_F(FormationList, TheInformationListKeepsEntriesOneToTenAndItsPagesWrap) {
@@ -539,7 +570,7 @@ TEST_F(FormationList, TheInformationListKeepsEntriesOneToTenAndItsPagesWrap) {
         uint8_t row, scroll, new_row, new_scroll;
         std::vector<std::string> log;
     };
-    put_u8(0x80130831, 1);
+    put_u8(us::frontend::ram::menu_level_1.addr, 1);
     const std::vector<walk_case> cases = {
         {false, 2, 3, 1, 3, {"sound 257"}},  {false, 0, 3, 0, 2, {"sound 257", "A 16"}}, {false, 0, 1, 0, 1, {}},
         {true, 3, 6, 4, 6, {"sound 257"}},   {true, 4, 5, 4, 6, {"sound 257", "A 32"}},  {true, 4, 6, 4, 6, {}},
@@ -555,15 +586,15 @@ TEST_F(FormationList, TheInformationListKeepsEntriesOneToTenAndItsPagesWrap) {
     }
     // A opens entry 2 + 1 = 3 on its first page; its three pages wrap both ways.
     constexpr uint32_t counts = 0x80740000;
-    put_u32(0x803FA6A4, counts);
+    put_u32(s32::ram::information_page_counts.addr, counts);
     put_u8(counts + 3, 3);
-    put_u8(0x80130832, 6);
+    put_u8(us::frontend::ram::menu_level2.addr, 6);
     put_u8(0x802AEA03, 2);
     put_u8(0x802AEA04, 1);
     put_u8(0x802AEA05, 2);
     log.clear();
     run(s32::fn::info_list_a_handler);
-    EXPECT_EQ(u8(0x80130831), 3u);
+    EXPECT_EQ(u8(us::frontend::ram::menu_level_1.addr), 3u);
     EXPECT_EQ(u8(0x802AEA05), 0u);
     std::vector<int> pages;
     for (const bool next : {false, false, false, true, true, true}) {
@@ -576,11 +607,11 @@ TEST_F(FormationList, TheInformationListKeepsEntriesOneToTenAndItsPagesWrap) {
     EXPECT_EQ(u8(0x802AEA04), 1u);
     log.clear();
     run(s32::fn::info_list_b_handler);
-    EXPECT_EQ(u8(0x80130831), 1u);
+    EXPECT_EQ(u8(us::frontend::ram::menu_level_1.addr), 1u);
     run(s32::fn::formation_page_next_handler);
     EXPECT_EQ(u8(0x802AEA05), 0u);
     run(s32::fn::info_list_b_handler);
-    EXPECT_EQ(u8(0x80130831), 0u);
+    EXPECT_EQ(u8(us::frontend::ram::menu_level_1.addr), 0u);
     EXPECT_EQ(log, (std::vector<std::string>{"A 64", "grid", "B 1"}));
 }
 
@@ -591,16 +622,16 @@ TEST_F(FormationList, TheTogglesAndThePlateModeAnswerOnlyInTheirItems) {
         bool flips;
     };
     for (const toggle_case& c : {toggle_case{0, 2, false}, {2, 1, false}, {2, 6, false}, {2, 2, true}, {4, 5, true}}) {
-        put_u8(0x80130831, c.state);
-        put_u8(0x80130832, c.item);
-        put_u8(0x8013084E + 1, 0);
-        put_u8(0x8013084C + 1, 1);
+        put_u8(us::frontend::ram::menu_level_1.addr, c.state);
+        put_u8(us::frontend::ram::menu_level2.addr, c.item);
+        put_u8(us::frontend::shared::ram::state_script_choices + 1, 0);
+        put_u8(us::frontend::shared::ram::badge_pair_choices + 1, 1);
         put_u8(0x802AC1B9, 0);
         put_u8(0x802AC1BA, 0);
         run(s32::fn::formation_toggle_b_handler);
         run(s32::fn::formation_toggle_a_handler);
-        EXPECT_EQ(u8(0x8013084E + 1), c.flips ? 1u : 0u);
-        EXPECT_EQ(u8(0x8013084C + 1), c.flips ? 0u : 1u);
+        EXPECT_EQ(u8(us::frontend::shared::ram::state_script_choices + 1), c.flips ? 1u : 0u);
+        EXPECT_EQ(u8(us::frontend::shared::ram::badge_pair_choices + 1), c.flips ? 0u : 1u);
         EXPECT_EQ(u8(0x802AC1B9), c.flips ? 1u : 0u);
         EXPECT_EQ(u8(0x802AC1BA), c.flips ? 1u : 0u);
     }
@@ -610,8 +641,8 @@ TEST_F(FormationList, TheTogglesAndThePlateModeAnswerOnlyInTheirItems) {
     };
     for (const plate_case& c : {plate_case{3, 2, true}, {4, 4, true}, {4, 5, true}, {2, 2, false}, {3, 3, false}}) {
         log.clear();
-        put_u8(0x80130831, c.state);
-        put_u8(0x80130832, c.item);
+        put_u8(us::frontend::ram::menu_level_1.addr, c.state);
+        put_u8(us::frontend::ram::menu_level2.addr, c.item);
         run(s32::fn::formation_plate_mode_handler);
         const std::vector<std::string> expected =
             c.cycles ? std::vector<std::string>{"sound 258", "cycle"} : std::vector<std::string>{};
@@ -655,16 +686,16 @@ TEST_F(FormationList, TheDispatchersForwardToTheOpenItemsHandler) {
     };
     for (const dispatch_case& c : cases) {
         log.clear();
-        put_u8(0x80130853, 4);
-        put_u8(0x80130831, c.state);
-        put_u8(0x80130832, c.item);
-        put_u8(0x80130B4A, c.menu_active);
+        put_u8(us::screens::prematch::ram::top_choice.addr, 4);
+        put_u8(us::frontend::ram::menu_level_1.addr, c.state);
+        put_u8(us::frontend::ram::menu_level2.addr, c.item);
+        put_u8(us::frontend::shared::ram::sprite_fade_in_flag.addr, c.menu_active);
         run(c.handler, 0x80390000u, 0u);
         EXPECT_EQ(log, c.log);
-        EXPECT_EQ(u8(0x80130853), c.cursor);
+        EXPECT_EQ(u8(us::screens::prematch::ram::top_choice.addr), c.cursor);
     }
-    put_u8(0x80130831, 1);
-    put_u8(0x80130832, 0);
+    put_u8(us::frontend::ram::menu_level_1.addr, 1);
+    put_u8(us::frontend::ram::menu_level2.addr, 0);
     EXPECT_THROW(run(s32::fn::formation_b_handler, 0x80390000u, 0u), support::FatalError);
 }
 
@@ -709,15 +740,15 @@ TEST_F(FormationList, TheDefaultsItemConfirmsAResetBeforeRunningIt) {
     for (const defaults_case& c : cases) {
         SCOPED_TRACE(testing::Message() << int(c.state) << " " << int(c.choice) << " " << int(c.confirm));
         log.clear();
-        put_u8(0x80130831, c.state);
-        put_u8(0x80130832, 9);
-        put_u8(0x80130852, c.choice);
-        put_u8(0x80130851, c.confirm);
+        put_u8(us::frontend::ram::menu_level_1.addr, c.state);
+        put_u8(us::frontend::ram::menu_level2.addr, 9);
+        put_u8(s32::ram::defaults_choice.addr, c.choice);
+        put_u8(us::frontend::shared::ram::menu_cursor.addr, c.confirm);
         run(c.button, 0x80390000u, 0u);
         EXPECT_EQ(log, c.log);
-        EXPECT_EQ(u8(0x80130831), c.next_state);
-        EXPECT_EQ(u8(0x80130852), c.next_choice);
-        EXPECT_EQ(u8(0x80130851), c.next_confirm);
+        EXPECT_EQ(u8(us::frontend::ram::menu_level_1.addr), c.next_state);
+        EXPECT_EQ(u8(s32::ram::defaults_choice.addr), c.next_choice);
+        EXPECT_EQ(u8(us::frontend::shared::ram::menu_cursor.addr), c.next_confirm);
     }
 }
 
@@ -737,8 +768,8 @@ protected:
                     called.push_back(static_cast<int>(code));
                 }));
         }
-        put_u32(0x80130864, 0x80148094);
-        put_u16(0x80148094, 0x8000);
+        put_u32(us::ram::setup_repeat_record.addr, us::frontend::ram::pressed_buttons);
+        put_u16(us::frontend::ram::pressed_buttons, 0x8000);
     }
     void step() { run(s32::fn::formation_editor_frame_step, task, object); }
 
@@ -773,7 +804,7 @@ TEST_F(FormationFrameStep, OneHandlerAFrameByTheMenuCodeOrTheForcedFirst) {
 }
 
 TEST_F(FormationFrameStep, TheCursorChangeAndTheTriggersLastOneFrame) {
-    put_u8(0x80130853, 3);
+    put_u8(us::screens::prematch::ram::top_choice.addr, 3);
     put_u8(0x802AC1B9, 1);
     put_u8(0x802AC1BA, 2);
     step();
@@ -798,8 +829,8 @@ TEST_F(FormationFrameStep, TheStickMovesOnlyWhileASlotOrALineIsBeingMoved) {
     stick(60, 0); // x +10 a frame
     for (const move_case& c : {move_case{4, 2, 10, 0}, {4, 3, 0, 10}, {3, 2, 0, 0}, {4, 5, 0, 0}}) {
         SCOPED_TRACE(testing::Message() << int(c.state) << " " << int(c.item));
-        put_u8(0x80130831, c.state);
-        put_u8(0x80130832, c.item);
+        put_u8(us::frontend::ram::menu_level_1.addr, c.state);
+        put_u8(us::frontend::ram::menu_level2.addr, c.item);
         put_u16(0x802AE984 + 2 * 2, 0);
         put_u16(0x802AE984 + 2 * 5, 0);
         step();
@@ -809,10 +840,10 @@ TEST_F(FormationFrameStep, TheStickMovesOnlyWhileASlotOrALineIsBeingMoved) {
 }
 
 TEST_F(FormationFrameStep, TheFrameStepBeginsOnceTheEntryEffectEnds) {
-    put_u16(0x8013085A, 0x0003);
+    put_u16(us::frontend::ram::fe_status.addr, 0x0003);
     run(s32::fn::formation_editor_wait_entry);
     EXPECT_EQ(next_step.call_count(), 0u);
-    put_u16(0x8013085A, 0x0002);
+    put_u16(us::frontend::ram::fe_status.addr, 0x0002);
     run(s32::fn::formation_editor_wait_entry);
     ASSERT_EQ(next_step.call_count(), 1u);
     EXPECT_EQ(static_cast<uint32_t>(next_step.calls()[0].ctx.r4), s32::fn::formation_editor_frame_step.addr.vram);

@@ -12,6 +12,13 @@
 #include "screen_test.hpp"
 #include "support/call_log.hpp"
 #include "support/fatal.hpp"
+#include "us_common/addresses/engine.hpp"
+#include "us_common/addresses/expansion.hpp"
+#include "us_common/addresses/frontend.hpp"
+#include "us_common/addresses/frontend_shared.hpp"
+#include "us_common/frontend_records.hpp"
+#include "us_common/match_setup.hpp"
+#include "us_common/teams.hpp"
 
 namespace {
 
@@ -20,15 +27,20 @@ namespace s47 = us::screens::s47;
 namespace s48 = us::screens::s48;
 using support::RoutineStub;
 
-constexpr uint32_t choice = 0x80130ACE, choice_flag = 0x80130ACF, settings_copy = 0x80130AD0;
-constexpr uint32_t done_marks = 0x80130AE2, save_record = 0x80130AE4, single_side = 0x80130836;
-constexpr uint32_t restart_flag = 0x80131068, settings0 = 0x80136140, settings5 = 0x80136145;
-constexpr uint32_t layer_flags = 0x80130B47, held_buttons = 0x80148090;
+constexpr uint32_t choice = us::frontend::ram::grid_choice.addr, choice_flag = us::frontend::ram::grid_round_void.addr,
+                   settings_copy = us::frontend::ram::resume_time_mode.addr;
+constexpr uint32_t done_marks = us::frontend::ram::grid_completed_mask.addr,
+                   save_record = us::frontend::ram::grid_save_selector.addr,
+                   single_side = us::ram::single_side_control.addr;
+constexpr uint32_t restart_flag = us::frontend::ram::pak_save_pending.addr, settings0 = us::ram::settings_block,
+                   settings5 = us::engine::ram::difficulty_setting.addr;
+constexpr uint32_t layer_flags = us::frontend::shared::ram::screen_layer_flags.addr,
+                   held_buttons = us::ram::input_repeat_records.addr;
 constexpr uint32_t scroll = 0x802C2C00, page = 0x802C2C02, column = 0x802C2C03, stamp = 0x802C2C04;
 constexpr uint32_t speed = 0x802C2C05, scroll_flags = 0x802C2C06;
 constexpr uint32_t shown0 = 0x802D6EBC, shown1 = 0x802D6EBD;
 constexpr uint32_t records = 0x80281D40, record_size = 434;
-constexpr uint32_t team0 = 0x801A80CC, team1 = 0x801A92B4;
+constexpr uint32_t team0 = us::ram::team_records.addr, team1 = 0x801A92B4;
 constexpr uint32_t title_table = 0x80390000, description_table = 0x80390040;
 constexpr uint32_t sprite = 0x80380200, motion = 0x80380300, task = 0x80380400;
 constexpr uint16_t c_down = 0x0004;
@@ -145,7 +157,7 @@ TEST_F(GridChoiceScreen, StartCellGivesPageColumnAndTheTeamsOfItsRecord) {
     const uint16_t windows[3][4] = {{0, 55, 320, 87}, {0, 99, 320, 131}, {0, 161, 320, 218}};
     for (uint32_t w = 0; w < 3; w++)
         for (uint32_t k = 0; k < 4; k++)
-            EXPECT_EQ(u16(0x8013EE64 + 16 * w + 2 * k), windows[w][k]) << w << " " << k;
+            EXPECT_EQ(u16(us::expansion::ram::clip_windows + 16 * w + 2 * k), windows[w][k]) << w << " " << k;
     // The data variant picks the limit table.
     EXPECT_EQ(u32(s48::ram::scroll_limits_at.addr), s47::ram::grid_limits_variant);
     put_u32(us::game_state_addr + 0x10, 0);

@@ -10,6 +10,7 @@
 
 #include "screen_test.hpp"
 #include "support/call_log.hpp"
+#include "us_common/addresses/screens.hpp"
 
 namespace {
 
@@ -65,7 +66,7 @@ TEST_F(GroupSpriteCallbacks, TintsAndImages) {
         uint32_t image;
     } bands[] = {{0, 0x802B9F58}, {33, 0x802B9F58}, {34, 0x802B9F70}, {65, 0x802B9F70}, {66, 0x802B9F40}, {255, 0x802B9F40}};
     for (const Band& b : bands) {
-        put_u8(0x80130B2A, b.rating);
+        put_u8(us::screens::ram::shown_rating.addr, b.rating);
         run(s48::fn::set_rating_band_image, sprite);
         EXPECT_EQ(u32(sprite + 0x30), b.image) << int(b.rating);
     }
@@ -80,9 +81,9 @@ TEST_F(GroupSpriteCallbacks, PlateBySelector) {
     support::CallLog log;
     log.add_with_args(us::frontend::shared::fn::show_player_plate, "player plate", 3);
     log.add_with_args(us::frontend::shared::fn::apply_team_plate_to_sprite, "team plate", 2);
-    put_u8(0x8013105D, 12);
-    put_u8(0x80130B35, 21);
-    put_u8(0x80130AE9, 40);
+    put_u8(us::screens::ram::picked_team_id.addr, 12);
+    put_u8(us::screens::ram::name_target_player.addr, 21);
+    put_u8(us::screens::ram::shown_squad_team_id.addr, 40);
     const int32_t s = static_cast<int32_t>(sprite);
     struct Case {
         uint8_t selector;
@@ -105,12 +106,13 @@ TEST_F(GroupSpriteCallbacks, CodeIconAndNameTextReadTheCallersBytes) {
     support::CallLog log;
     log.add_with_args(s48::fn::set_sprite_code_icon, "icon", 2);
     const RoutineStub& text = log.add_with_args(s48::fn::init_text_element_at, "text", 4);
-    put_u8(0x80130B33, 17);
+    put_u8(us::screens::ram::shown_code.addr, 17);
     EXPECT_EQ(run(s48::fn::set_current_code_icon, sprite), 0u);
     run(s48::fn::init_name_text_element);
-    EXPECT_EQ(log.take(), (std::vector<std::string>{"icon(" + std::to_string(int32_t(sprite)) + ",17)",
-                                                    "text(" + std::to_string(int32_t(us::game_state_addr + 0x2A174)) + "," +
-                                                        std::to_string(int32_t(0x80130B18)) + ",70,46)"}));
+    EXPECT_EQ(log.take(),
+              (std::vector<std::string>{"icon(" + std::to_string(int32_t(sprite)) + ",17)",
+                                        "text(" + std::to_string(int32_t(us::game_state_addr + 0x2A174)) + "," +
+                                            std::to_string(int32_t(us::screens::ram::entered_name.addr)) + ",70,46)"}));
     EXPECT_EQ(text.calls().back().arg(4), 7u) << "the text's style";
 }
 

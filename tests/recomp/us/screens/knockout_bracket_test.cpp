@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "screen_test.hpp"
+#include "us_common/addresses/engine.hpp"
 #include "us_common/competition.hpp"
 
 namespace {
@@ -20,9 +21,9 @@ namespace ram = us_test::ram;
 namespace s40 = us_test::s40;
 namespace sh = us::frontend::shared;
 
-constexpr uint32_t entries = 0x8017E5D8;
-constexpr uint32_t header = 0x8017BEA0;
-constexpr uint32_t entrants = 0x801A6CF1;
+constexpr uint32_t entries = ram::competition_team_records.addr;
+constexpr uint32_t header = ram::competition_block;
+constexpr uint32_t entrants = ram::bracket_slots.addr;
 constexpr uint32_t sprites = 0x80320000;
 constexpr uint32_t motions = 0x80324000;
 constexpr uint32_t tasks = 0x80328000;

@@ -13,6 +13,8 @@
 
 #include "screen_test.hpp"
 #include "support/call_log.hpp"
+#include "us_common/addresses/engine.hpp"
+#include "us_common/addresses/frontend.hpp"
 #include "us_common/competition.hpp"
 
 namespace {
@@ -21,10 +23,10 @@ namespace fn = us_test::fn;
 namespace ram = us_test::ram;
 namespace s40 = us_test::s40;
 
-constexpr uint32_t entries = 0x8017E5D8;
-constexpr uint32_t header = 0x8017BEA0;
-constexpr uint32_t entrants = 0x801A6CF1;
-constexpr uint32_t slot_results = 0x801A6D31;
+constexpr uint32_t entries = ram::competition_team_records.addr;
+constexpr uint32_t header = ram::competition_block;
+constexpr uint32_t entrants = ram::bracket_slots.addr;
+constexpr uint32_t slot_results = ram::slot_scores.addr;
 
 class KnockoutBracket : public us_test::ScreensTest {
 protected:

@@ -10,6 +10,7 @@
 
 #include "screen_test.hpp"
 #include "support/call_log.hpp"
+#include "us_common/addresses/frontend.hpp"
 #include "us_common/competition.hpp"
 
 namespace {
@@ -19,13 +20,13 @@ namespace ram = us_test::ram;
 namespace s38 = us_test::s38;
 namespace sh = us::frontend::shared;
 
-constexpr uint32_t entries = 0x8017E5D8;
-constexpr uint32_t header = 0x8017BEA0;
+constexpr uint32_t entries = ram::competition_team_records.addr;
+constexpr uint32_t header = ram::competition_block;
 constexpr uint32_t sprites = 0x80320000;
 constexpr uint32_t motions = 0x80324000;
 constexpr uint32_t tasks = 0x80328000;
 constexpr uint32_t group51 = 0x80338000;
-constexpr uint32_t pairs = 0x80130A6E;
+constexpr uint32_t pairs = ram::screen_round_pairs;
 
 // Entry e has team 60 + e; pairing p of the list is (2p, 2p + 1); the first user team is 65.
 class LastRoundResults : public us_test::ScreensTest {
@@ -111,7 +112,7 @@ TEST_F(LastRoundResults, ScrollsWithinThePairingsAndLeavesOnlyForward) {
         put_u32(s38::ram::results_handlers.addr + 4 * i, handlers[i].addr.vram);
     }
     put_u16(s38::ram::results_visible_rows.addr, 4);
-    const uint32_t pad = 0x80148094;
+    const uint32_t pad = ram::pressed_buttons;
     put_u32(us::ram::setup_repeat_record.addr, pad);
     const auto press = [&](uint16_t buttons) {
         put_u16(pad, buttons);

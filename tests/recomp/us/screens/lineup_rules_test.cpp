@@ -14,16 +14,19 @@
 #include "addresses.hpp"
 #include "game_test.hpp"
 #include "support/routine_stub.hpp"
+#include "us_common/addresses/frontend.hpp"
 #include "us_common/addresses/prematch_screens.hpp"
+#include "us_common/match_setup.hpp"
 #include "us_common/sections.hpp"
+#include "us_common/teams.hpp"
 
 namespace {
 
 namespace fn = us_test::fn;
 namespace s36 = us::screens::s36;
 
-constexpr uint32_t side_byte = 0x8013085E, in_progress = 0x80130834;
-constexpr uint32_t lineup = 0x801308B7, team0 = 0x801A80CC;
+constexpr uint32_t side_byte = us::frontend::ram::current_side.addr, in_progress = us::ram::match_in_progress.addr;
+constexpr uint32_t lineup = us::ram::lineups.addr, team0 = us::ram::team_records.addr;
 
 struct Players {
     std::array<bool, 24> mark{}, unavailable{}, tired{}, sent_on{}, bench{};
@@ -150,7 +153,7 @@ protected:
             });
         }
         timing_.does([this](uint8_t*, recomp_context*) { calls.push_back("time"); });
-        put_u32(0x8013091C, team0);
+        put_u32(us::ram::setup_team_record.addr, team0);
         put_bytes(s36::ram::role_rows.addr, std::string("\x01\x03\x0C\x05", 4));
         put_u8(s36::ram::extra_role_row.addr, 3);
         subs_.returns(1);

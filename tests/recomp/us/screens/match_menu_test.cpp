@@ -9,6 +9,9 @@
 #include <vector>
 
 #include "prematch_test.hpp"
+#include "us_common/addresses/engine.hpp"
+#include "us_common/addresses/prematch_screens.hpp"
+#include "us_common/teams.hpp"
 
 namespace {
 
@@ -37,8 +40,8 @@ protected:
         put_section_bytes(s35::section, s35::ram::menu_object_scale, factor_bytes);
         load_p();
         front_end_exit_.does([this](uint8_t* rdram, recomp_context* c) {
-            note("front-end exit " + std::to_string(u16(0x8013083C)) + "/" + std::to_string(u8(0x8013083E)) + "/" +
-                 std::to_string(u8(exit_style)));
+            note("front-end exit " + std::to_string(u16(us::engine::ram::exit_sound_selector.addr)) + "/" +
+                 std::to_string(u8(us::engine::ram::exit_delay_frames.addr)) + "/" + std::to_string(u8(exit_style)));
             recomp::call<void>(rdram, c, fn::set_next_step, fn::step_idle);
         });
     }
@@ -84,12 +87,12 @@ TEST_F(MatchMenu, BGoesBackToItemZeroThenLeavesWithCodeSix) {
 TEST_F(MatchMenu, AnItemLeavesWithItsNumberAndTheNextVisitStartsOnIt) {
     put_u32(successor_table + 4 * 6, successor_base);
     open();
-    put_u8(0x80131043, 1);
+    put_u8(us::screens::prematch::ram::prematch_entered.addr, 1);
     put_u8(s35::ram::mm_choice.addr, 4);
     pads(pad_a);
     EXPECT_EQ(events,
               (std::vector<std::string>{"exit 4@" + std::to_string(frame), "successor 4@" + std::to_string(frame)}));
-    EXPECT_EQ(u8(0x80131043), 0);
+    EXPECT_EQ(u8(us::screens::prematch::ram::prematch_entered.addr), 0);
     EXPECT_EQ(sounds.ids().back(), 256u);
     close();
     open();
@@ -132,7 +135,7 @@ TEST_F(MatchMenu, OnlyCustomTeamsShowTheCustomBadge) {
     for (const auto& [team, database] : {std::pair{0, true}, std::pair{104, true}, std::pair{105, true},
                                          std::pair{106, false}, std::pair{107, false}, std::pair{113, false}}) {
         SCOPED_TRACE(team);
-        put_u8(0x801A80CC, static_cast<uint8_t>(team));
+        put_u8(us::ram::team_records.addr, static_cast<uint8_t>(team));
         put_u8(sprite + 4, 1);
         EXPECT_EQ(run(s35::fn::place_custom_badge, sprite, 0), database ? 1u : 0u);
         EXPECT_EQ(u8(sprite + 4), database ? 0 : 1);

@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "prematch_test.hpp"
+#include "us_common/addresses/frontend.hpp"
+#include "us_common/addresses/match.hpp"
+#include "us_common/match_setup.hpp"
 
 namespace {
 
@@ -20,8 +23,10 @@ using us_test::pad_left;
 using us_test::pad_right;
 using us_test::pad_up;
 
-constexpr uint32_t option_1 = 0x80136153, option_2 = 0x80136151, option_3 = 0x80136152;
-constexpr uint32_t save_pending = 0x80131068, row = 0x80130831;
+constexpr uint32_t option_1 = us::match::ram::camera_view_setting_copy.addr,
+                   option_2 = us::match::ram::camera_elevation_setting_copy.addr,
+                   option_3 = us::match::ram::camera_distance_setting_copy.addr;
+constexpr uint32_t save_pending = us::frontend::ram::pak_save_pending.addr, row = us::frontend::ram::menu_level_1.addr;
 
 class MatchOptions : public us_test::PrematchHarness {
 protected:
@@ -51,7 +56,7 @@ protected:
         put_u8(option_1, 1);
         put_u8(option_2, 0);
         put_u8(option_3, 2);
-        put_u8(0x80130836, 1);
+        put_u8(us::ram::single_side_control.addr, 1);
     }
     void open() {
         put_u8(row, 0);
@@ -97,7 +102,7 @@ TEST_F(MatchOptions, UnlessTheSidesAreSetApartTheOtherControllerMovesTheCursor) 
     open();
     pads(0, pad_down);
     EXPECT_EQ(u8(row), 0);
-    put_u8(0x80130836, 0);
+    put_u8(us::ram::single_side_control.addr, 0);
     pads(0, pad_down);
     EXPECT_EQ(u8(row), 1);
     pads(0, pad_up);

@@ -13,6 +13,8 @@
 #include "screen_test.hpp"
 #include "support/call_log.hpp"
 #include "support/fatal.hpp"
+#include "us_common/addresses/screens.hpp"
+#include "us_common/match_setup.hpp"
 
 namespace {
 
@@ -22,9 +24,9 @@ namespace s31 = us_test::s31;
 
 constexpr uint32_t table_addr = 0x802870D0;
 constexpr uint32_t table_bytes = 0x7B;
-constexpr uint32_t score_table = 0x80130A08;
+constexpr uint32_t score_table = ram::setup_halfword_table;
 constexpr uint32_t head_limits = 0x801309D0;
-constexpr uint32_t period_override = 0x8007D014;
+constexpr uint32_t period_override = us::screens::ram::final_period_override.addr;
 
 struct TeamIn {
     uint8_t id = 0;

@@ -14,14 +14,20 @@
 
 #include "prematch_sprite_test.hpp"
 #include "support/fatal.hpp"
+#include "us_common/addresses/engine.hpp"
+#include "us_common/addresses/scene3d.hpp"
 #include "us_common/addresses/screens.hpp"
+#include "us_common/competition.hpp"
+#include "us_common/match.hpp"
+#include "us_common/match_setup.hpp"
 
 namespace {
 
 namespace fn = us_test::fn;
 namespace s35 = us::screens::s35;
 
-constexpr uint32_t element = 0x80370000, settings = 0x80136140, round_byte = 0x8017BEA1;
+constexpr uint32_t element = 0x80370000, settings = us::ram::settings_block,
+                   round_byte = us::engine::ram::competition_stage.addr;
 
 class MatchStartDisplays : public us_test::PrematchSpriteTest {
 protected:
@@ -91,7 +97,7 @@ TEST_F(MatchStartDisplays, TheSettingsTensAndUnitsOfTheSignedHalfword) {
     }
     // Outside modes 0 and 12 the match set-up's copy holds the settings.
     put_u8(match_mode, 3);
-    put_u16(0x80131072, 42);
+    put_u16(us::scene3d::ram::setting_value.addr, 42);
     EXPECT_EQ(script(s35::fn::show_settings_tens), std::vector<std::string>{num(240, 196, 1, 4)});
 }
 
@@ -171,7 +177,7 @@ TEST_F(MatchStartDisplays, TheRoundMarkerAndDigitsByCategoryAndRound) {
 // byte before it is side 1's team of the coming match and changes nothing.
 TEST_F(MatchStartDisplays, RoundNumberAndLegImagesCountTheHalfByTheLeagueSize) {
     log_.add_with_args(fn::set_sprite_image, "image", 3);
-    constexpr uint32_t header = 0x8017BEA0;
+    constexpr uint32_t header = us::ram::competition_block;
     put_u8(header + 0x18, 1); // every pairing twice: two halves
     struct half_case {
         uint8_t size, round;
@@ -331,7 +337,7 @@ TEST_F(MatchStartDisplays, AStickTooShortTurnsNothingUntilTheDPadHelps) {
     put_u32(model + 0x64, std::bit_cast<uint32_t>(90.0f));
     number(1);
     // Controller 1's record: held buttons +2, stick x +6, stick y +8 (up is negative on screen).
-    constexpr uint32_t pad = 0x8013DF34 + 10;
+    constexpr uint32_t pad = us::ram::pad_records + 10;
     put_u16(pad + 6, 20);
     put_u16(pad + 8, 20);
     run(s35::fn::turn_figure_step, task, sprite);
@@ -346,8 +352,8 @@ TEST_F(MatchStartDisplays, AStickTooShortTurnsNothingUntilTheDPadHelps) {
 TEST_F(MatchStartDisplays, FiguresArePresentByTheConfigurationAndEndPastTheFifth) {
     // Configuration 2's row of figure bytes: figures 0 and 3 present.
     put_u8(settings, 2);
-    put_u8(0x80079E80 + 10, 1);
-    put_u8(0x80079E80 + 13, 1);
+    put_u8(us::engine::ram::config_rows + 10, 1);
+    put_u8(us::engine::ram::config_rows + 13, 1);
     for (int16_t i = 0; i < 5; i++) {
         number(i);
         EXPECT_EQ(run<int32_t>(s35::fn::figure_present, sprite, motion), i == 0 || i == 3 ? 1 : 0) << "figure " << i;

@@ -10,6 +10,10 @@
 
 #include "screen_test.hpp"
 #include "support/call_log.hpp"
+#include "us_common/addresses/frontend.hpp"
+#include "us_common/addresses/frontend_shared.hpp"
+#include "us_common/addresses/kernel.hpp"
+#include "us_common/match_setup.hpp"
 
 namespace {
 
@@ -17,9 +21,11 @@ namespace fn = us_test::fn;
 namespace s41 = us::screens::s41;
 namespace shared = us::frontend::shared;
 
-constexpr uint32_t shared_pad = 0x80130836;
+constexpr uint32_t shared_pad = us::ram::single_side_control.addr;
 constexpr uint32_t choice = 0x802B1750, variant = 0x802B1751;
-constexpr uint32_t match_mode = 0x80130854, jingle_byte = 0x80130838, start_mark = 0x80131009;
+constexpr uint32_t match_mode = us::kernel::ram::match_mode.addr,
+                   jingle_byte = us::frontend::ram::sound_2306_playing.addr,
+                   start_mark = us::kernel::ram::prematch_step_done.addr;
 constexpr uint32_t sprite = 0x80301000, motion = 0x80301100;
 
 class MatchStartChoices : public us_test::ScreenHarness {
@@ -52,8 +58,8 @@ TEST_F(MatchStartChoices, EitherControllerMovesTheChoiceUnlessOneControllerServe
         put_u8(choice, 3);
         enter_until(s41::fn::enter_match_start_screen, s41::fn::match_start_choice_frame);
         EXPECT_EQ(current(), 0) << "every set-up starts on choice 0";
-        EXPECT_EQ(u8(0x80130B47), 3);
-        EXPECT_EQ(u8(0x80130B49), 1);
+        EXPECT_EQ(u8(shared::ram::screen_layer_flags.addr), 3);
+        EXPECT_EQ(u8(shared::ram::sprite_fade_state.addr), 1);
         EXPECT_EQ(road_.screen.calls().back().arg(0), s41::ram::match_start_screen_data);
         EXPECT_EQ(road_.sprites.calls().back().arg(0), s41::ram::match_start_sprite_graphic);
         events.clear();
@@ -93,7 +99,7 @@ TEST_F(MatchStartChoiceRoutines, TheCursorSetsItsFlagBitAndMovesOnTheGrid) {
     for (uint32_t i = 0; i < grid.size(); i++) {
         put_u8(s41::ram::match_start_grid + i, grid[i]);
     }
-    put_u8(0x8013085E, 0);
+    put_u8(us::frontend::ram::current_side.addr, 0);
     struct Case {
         const us::routine_id* handler;
         int8_t from, to;
@@ -119,7 +125,7 @@ TEST_F(MatchStartChoiceRoutines, ConfirmByMatchModeAndChoice) {
     log_.add(shared::fn::start_match_exit_38_b, "match exit b");
     log_.add_with_args(shared::fn::start_preset_match, "grid", 1);
     log_.add_with_args(fn::begin_screen_exit, "exit", 1);
-    put_u8(0x80130ACE, 0xFB);
+    put_u8(us::frontend::ram::grid_choice.addr, 0xFB);
     struct Case {
         uint8_t mode;
         int8_t choice;
@@ -204,7 +210,8 @@ TEST_F(MatchStartChoiceRoutines, SpriteRoutinesByTagChoiceAndMode) {
     }
     put_u8(0x802B10D8, 77);
     put_u8(0x802B10D9, 88);
-    const std::string chosen = std::to_string(int32_t(0x803F36C8)), other = std::to_string(int32_t(0x803F36DC));
+    const std::string chosen = std::to_string(int32_t(shared::ram::choice_label_selected_script)),
+                      other = std::to_string(int32_t(shared::ram::choice_label_available_script));
     for (uint8_t mode : {2, 3, 0}) {
         for (int8_t tag = 0; tag < 4; tag++) {
             for (int8_t c = 0; c < 4; c++) {
@@ -228,7 +235,7 @@ TEST_F(MatchStartChoiceRoutines, SpriteRoutinesByTagChoiceAndMode) {
                                                                           std::to_string(50 + tag) + ")"}));
                 const std::vector<std::string> marker = {
                     "at(" + sp + "," + std::to_string(-10 - c) + "," + std::to_string(100 + c) + ")",
-                    "motion(" + sp + "," + std::to_string(int32_t(0x803F3020)) + ",0)"};
+                    "motion(" + sp + "," + std::to_string(int32_t(shared::ram::choice_cursor_script)) + ",0)"};
                 EXPECT_EQ(run<int32_t>(s41::fn::place_choice_marker, sprite), 0);
                 EXPECT_EQ(log_.take(), marker);
                 for (uint32_t f : {0u, 1u, 2u, 4u}) {
@@ -261,9 +268,9 @@ TEST_F(MatchStartChoiceRoutines, SpriteRoutinesByTagChoiceAndMode) {
             }
         }
     }
-    put_u8(0x80130B47, 3);
+    put_u8(shared::ram::screen_layer_flags.addr, 3);
     run(s41::fn::clear_screen_layer_flags, 0u, 0u);
-    EXPECT_EQ(u8(0x80130B47), 0);
+    EXPECT_EQ(u8(shared::ram::screen_layer_flags.addr), 0);
 }
 
 } // namespace

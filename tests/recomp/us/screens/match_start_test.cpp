@@ -9,6 +9,14 @@
 
 #include "prematch_test.hpp"
 #include "support/fatal.hpp"
+#include "us_common/addresses/engine.hpp"
+#include "us_common/addresses/frontend.hpp"
+#include "us_common/addresses/frontend_shared.hpp"
+#include "us_common/addresses/kernel.hpp"
+#include "us_common/addresses/match.hpp"
+#include "us_common/addresses/prematch_screens.hpp"
+#include "us_common/match_setup.hpp"
+#include "us_common/teams.hpp"
 
 namespace {
 
@@ -32,12 +40,12 @@ protected:
                                          std::pair{&flags_3f_, "clear 3f"}}) {
             note_calls(*stub, name);
         }
-        put_u8(0x80130925, 1);
+        put_u8(us::frontend::shared::ram::side_image_values, 1);
         put_u8(0x80130926, 0);
-        put_u8(0x8013087E, 1);
+        put_u8(ram::side_choice_a.addr, 1);
         put_u8(side_byte, 1);
         put_u8(control_mode, 4);
-        put_u8(0x80131011, 7);
+        put_u8(ram::side_participant_indexes.addr, 7);
         put_u8(0x80131012, 9);
         draws_.does([this](uint8_t*, recomp_context* c) {
             EXPECT_EQ(static_cast<uint32_t>(c->r4), 5u) << "a draw below the number of figures";
@@ -87,18 +95,19 @@ TEST_F(MatchStartScreen, TheEntryLeavesUnseenUnlessSide1FollowsSide0sFirstItem) 
                      std::to_string(c.in_match));
         events.clear();
         put_u8(side_byte, c.side);
-        put_u8(0x8013087E, c.side0_item);
+        put_u8(ram::side_choice_a.addr, c.side0_item);
         put_u8(in_progress, c.in_match);
         put_u8(exit_style, 0);
-        put_u8(0x80079E6C, 1);
-        put_u8(0x80130B47, 3);
-        put_u8(0x80131043, 1);
+        put_u8(ram::exit_keeps_side_byte.addr, 1);
+        put_u8(us::frontend::shared::ram::screen_layer_flags.addr, 3);
+        put_u8(us::screens::prematch::ram::prematch_entered.addr, 1);
         enter(s35::fn::enter_match_start, 0, 0);
         EXPECT_EQ(events, c.want);
         EXPECT_EQ(u8(exit_style), c.style);
-        EXPECT_EQ(u8(0x80131043), 0);
-        EXPECT_EQ(u8(0x80079E6C), c.side == 1 && c.side0_item != 1 ? 0 : 1);
-        EXPECT_EQ(u8(0x80130B47), c.in_match == 1 ? 0 : 3) << "the match goes on with the layer effects off";
+        EXPECT_EQ(u8(us::screens::prematch::ram::prematch_entered.addr), 0);
+        EXPECT_EQ(u8(ram::exit_keeps_side_byte.addr), c.side == 1 && c.side0_item != 1 ? 0 : 1);
+        EXPECT_EQ(u8(us::frontend::shared::ram::screen_layer_flags.addr), c.in_match == 1 ? 0 : 3)
+            << "the match goes on with the layer effects off";
     }
 }
 
@@ -111,7 +120,7 @@ TEST_F(MatchStartScreen, TheFileListsTakeSixAndEightFramesAndMode10EightMoreWhen
         SCOPED_TRACE(std::to_string(c.mode) + "/" + std::to_string(c.stage));
         events.clear();
         put_u8(match_mode, c.mode);
-        put_u8(0x8017BEA1, c.stage);
+        put_u8(ram::competition_stage.addr, c.stage);
         put_u8(side_byte, 1);
         enter(s35::fn::enter_match_start, 0, 0);
         run_until(s35::fn::match_start_frame);
@@ -125,24 +134,25 @@ TEST_F(MatchStartScreen, TheFileListsTakeSixAndEightFramesAndMode10EightMoreWhen
         std::snprintf(root, sizeof root, "sprites %X@%d", s35::ram::match_start_sprite_root, setup);
         want.insert(want.end(), {root, "entry@" + std::to_string(setup)});
         EXPECT_EQ(events, want);
-        EXPECT_EQ(files_list_.calls().back().arg(0), 0x803D6480u) << "the first list is the library's";
+        EXPECT_EQ(files_list_.calls().back().arg(0), s35::ram::match_start_file_list)
+            << "the first list is the library's";
         close();
     }
 }
 
 TEST_F(MatchStartScreen, TheSetUpTakesTheSideBytesTheSlotsAndTheConfigurationAndClearsTheStartFlags) {
-    put_u32(0x801A80CC + 0xEA4, 0x10000001);
+    put_u32(ram::team_records.addr + 0xEA4, 0x10000001);
     put_u32(0x801A92B4 + 0xEA4, 0x10000000);
-    put_u8(0x800A0602, 0);
+    put_u8(ram::control_layout.addr, 0);
     put_u8(s35::ram::ms_figures_shown.addr, 1);
     open();
-    EXPECT_EQ(u32(0x801A80CC + 0xEA4), 1u);
+    EXPECT_EQ(u32(ram::team_records.addr + 0xEA4), 1u);
     EXPECT_EQ(u32(0x801A92B4 + 0xEA4), 0u);
     EXPECT_EQ(bytes(s35::ram::ms_pair_index.addr, 2), (std::vector<uint8_t>{7, 9}));
     EXPECT_EQ(bytes(s35::ram::ms_slot_side.addr, 2), (std::vector<uint8_t>{1, 0})) << "slot 1 shows side 0";
-    EXPECT_EQ(u8(0x800A0602), 4);
+    EXPECT_EQ(u8(ram::control_layout.addr), 4);
     EXPECT_EQ(u8(s35::ram::ms_figures_shown.addr), 0);
-    EXPECT_EQ(u8(0x80130B47), 3);
+    EXPECT_EQ(u8(us::frontend::shared::ram::screen_layer_flags.addr), 3);
     EXPECT_EQ(u16(0x8013DF14), 1);
 }
 
@@ -176,7 +186,7 @@ TEST_F(MatchStartScreen, AStartsTheMatchAfterThePakNoticeWhenOneIsMissingAndLeav
         SCOPED_TRACE(std::to_string(c.flagged) + "/" + std::to_string(c.missing));
         status_.returns(c.flagged);
         notice_check_.returns(c.missing);
-        put_u8(0x80131009, 1);
+        put_u8(ram::prematch_step_done.addr, 1);
         open();
         const std::vector<uint32_t> before = sounds.ids();
         pads(pad_a);
@@ -199,8 +209,8 @@ TEST_F(MatchStartScreen, AStartsTheMatchAfterThePakNoticeWhenOneIsMissingAndLeav
         EXPECT_EQ(events, want);
         if (c.flagged == 0) {
             EXPECT_EQ(u8(exit_style), 1);
-            EXPECT_EQ(u8(0x80131009), 0);
-            EXPECT_EQ(u8(0x80130B47), 0);
+            EXPECT_EQ(u8(ram::prematch_step_done.addr), 0);
+            EXPECT_EQ(u8(us::frontend::shared::ram::screen_layer_flags.addr), 0);
         }
         const std::vector<uint32_t> after = sounds.ids();
         const std::vector<uint32_t> played(after.begin() + static_cast<long>(before.size()), after.end());

@@ -11,6 +11,11 @@
 
 #include "screen_test.hpp"
 #include "support/call_log.hpp"
+#include "us_common/addresses/engine.hpp"
+#include "us_common/addresses/frontend.hpp"
+#include "us_common/addresses/frontend_shared.hpp"
+#include "us_common/addresses/kernel.hpp"
+#include "us_common/teams.hpp"
 
 namespace {
 
@@ -19,10 +24,12 @@ namespace s41 = us::screens::s41;
 namespace shared = us::frontend::shared;
 
 constexpr uint32_t team_list = 0x803F2418;
-constexpr uint32_t team0 = 0x801A80CC, team_bytes = 4584, match_word = 0xEA8;
-constexpr uint32_t venues = 0x80079FA0, custom_blocks = 0x80130D63;
+constexpr uint32_t team0 = us::ram::team_records.addr, team_bytes = 4584, match_word = 0xEA8;
+constexpr uint32_t venues = us::frontend::ram::team_venues, custom_blocks = shared::ram::special_team_records;
 constexpr uint32_t stadium_setting = 0x80136148;
-constexpr uint32_t kept_item = 0x80130B4D, kept_category = 0x80130B4F, kept_pak = 0x80130844, kept_kit = 0x8013086B;
+constexpr uint32_t kept_item = shared::ram::match_option_bytes, kept_category = 0x80130B4F,
+                   kept_pak = us::frontend::ram::saved_squad_flags.addr,
+                   kept_kit = us::frontend::ram::second_colour_bytes;
 
 using Log = std::vector<std::string>;
 std::string call(const char* name, std::initializer_list<int64_t> args) {
@@ -54,8 +61,9 @@ protected:
         });
         log_.add_with_args(fn::build_squad_byte_pairs, "default", 2);
         log_.add_with_args(shared::fn::refresh_side_team_players, "refresh", 1);
-        log_.add_with_args(shared::fn::load_save_slot_items, "slot", 1, 0,
-                           [this](recomp_context*) { log_.note("source " + std::to_string(u8(0x8013100D))); });
+        log_.add_with_args(shared::fn::load_save_slot_items, "slot", 1, 0, [this](recomp_context*) {
+            log_.note("source " + std::to_string(u8(us::ram::squad_source_byte.addr)));
+        });
         log_.add_with_args(fn::load_team_squad, "squad", 1);
         log_.add_with_args(fn::fill_team_player_lists, "lists", 1);
         log_.add_with_args(fn::set_squad_half10_low_bits, "half10", 1);
@@ -119,8 +127,8 @@ TEST_F(TeamSelectMatchSetup, CallOrderByEntryTeamsAndPakData) {
     for (const SetupCase& c : cases) {
         SCOPED_TRACE(c.what);
         put_u8(0x802B1110, c.entry_kind);
-        put_u8(0x80130854, c.mode);
-        put_u8(0x80130B47, 3);
+        put_u8(us::kernel::ram::match_mode.addr, c.mode);
+        put_u8(shared::ram::screen_layer_flags.addr, 3);
         for (uint32_t s = 0; s < 2; s++) {
             choose(s, c.index[s], c.kit[s], c.pak[s], c.old[s]);
         }
@@ -147,8 +155,8 @@ TEST_F(TeamSelectMatchSetup, CallOrderByEntryTeamsAndPakData) {
         }
         append(expected, {"clear(0)", "clear(1)", "stadium"});
         EXPECT_EQ(log_.take(), expected);
-        EXPECT_EQ(u8(0x8013100D), 2);
-        EXPECT_EQ(u8(0x80130B47), 0);
+        EXPECT_EQ(u8(us::ram::squad_source_byte.addr), 2);
+        EXPECT_EQ(u8(shared::ram::screen_layer_flags.addr), 0);
         for (uint32_t s = 0; s < 2; s++) {
             SCOPED_TRACE(s);
             EXPECT_EQ(u8(team0 + team_bytes * s), teams[s]);
@@ -156,11 +164,12 @@ TEST_F(TeamSelectMatchSetup, CallOrderByEntryTeamsAndPakData) {
             EXPECT_EQ(u8(kept_item + s), s == 0 ? 4 : 1);
             EXPECT_EQ(u8(kept_kit + s), c.kit[s]);
             EXPECT_EQ(u8(kept_pak + s), c.pak[s]);
-            EXPECT_EQ(u8(0x8013100B + s), c.pak[s]);
+            EXPECT_EQ(u8(us::engine::ram::special_team_selectors.addr + s), c.pak[s]);
         }
         EXPECT_EQ(u32(team0 + match_word), c.kit[0] ? 0x12345E01u : 0x12345C01u);
         EXPECT_EQ(u32(team0 + team_bytes + match_word), c.kit[1] ? 0xFFFFFFFFu : 0xFFFFFDFFu);
-        EXPECT_EQ(bytes(0x80130B51, 26), bytes(0x802B113A, 26)) << "the presentation bytes in the same order";
+        EXPECT_EQ(bytes(us::frontend::ram::presentation_bytes, 26), bytes(0x802B113A, 26))
+            << "the presentation bytes in the same order";
     }
 }
 
@@ -188,7 +197,7 @@ TEST_F(StadiumChoice, AgainstTheTablesOverEveryTeamHalfAndKits) {
                 const uint8_t other = static_cast<uint8_t>(108 - team);
                 put_u8(team0, static_cast<uint8_t>(team));
                 put_u8(team0 + team_bytes, other);
-                put_u8(0x8013100B, static_cast<uint8_t>(half));
+                put_u8(us::engine::ram::special_team_selectors.addr, static_cast<uint8_t>(half));
                 put_u8(0x8013100C, static_cast<uint8_t>(1 - half));
                 put_u8(kept_kit, static_cast<uint8_t>(kits & 1));
                 put_u8(kept_kit + 1, static_cast<uint8_t>(kits >> 1));

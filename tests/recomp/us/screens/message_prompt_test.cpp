@@ -15,6 +15,7 @@
 #include "us_common/addresses/frontend_shared.hpp"
 #include "us_common/addresses/scene3d.hpp"
 #include "us_common/addresses/screens.hpp"
+#include "us_common/game_state.hpp"
 #include "us_common/sections.hpp"
 
 namespace {
@@ -22,8 +23,8 @@ namespace {
 namespace s28 = us::screens::s28;
 using support::RoutineStub;
 
-constexpr uint32_t handlers = 0x802BF2A0, image_word = 0x802D21B4, buttons = 0x80148094;
-constexpr uint32_t element = 0x8013DEF8 + 0x29CC4;
+constexpr uint32_t handlers = 0x802BF2A0, image_word = 0x802D21B4, buttons = us::frontend::ram::pressed_buttons;
+constexpr uint32_t element = us::game_state_addr + 0x29CC4;
 
 class MessagePrompt : public us_test::GameTest {
 protected:
@@ -108,12 +109,12 @@ TEST_F(MessagePrompt, EntryAndSetUpBringTheScreenInWithItsLayerFlags) {
         const char* name = step.second;
         stubs.push_back(std::make_unique<RoutineStub>(step.first->addr, [&order, name](uint8_t*, recomp_context*) { order.push_back(name); }));
     }
-    put_u8(0x80130B47, 0);
+    put_u8(us::frontend::shared::ram::screen_layer_flags.addr, 0);
     run(s28::fn::message_prompt_entry);
     EXPECT_EQ(stubs[1]->calls().back().arg(0), s28::fn::message_prompt_setup.addr.vram);
     EXPECT_EQ(stubs[1]->calls().back().arg(1), 6u);
     run(s28::fn::message_prompt_setup);
-    EXPECT_EQ(u8(0x80130B47), 3);
+    EXPECT_EQ(u8(us::frontend::shared::ram::screen_layer_flags.addr), 3);
     EXPECT_EQ(stubs[3]->calls().back().arg(0), 0x802BDE3Cu);
     EXPECT_EQ(stubs[4]->calls().back().arg(0), 0x0F00u);
     EXPECT_EQ(stubs[4]->calls().back().arg(1), 18u);

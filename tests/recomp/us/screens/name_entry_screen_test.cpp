@@ -14,6 +14,12 @@
 #include "screen_test.hpp"
 #include "support/call_log.hpp"
 #include "support/fatal.hpp"
+#include "us_common/addresses/frontend.hpp"
+#include "us_common/addresses/frontend_shared.hpp"
+#include "us_common/addresses/gfx2d.hpp"
+#include "us_common/addresses/screens.hpp"
+#include "us_common/save_image.hpp"
+#include "us_common/teams.hpp"
 
 namespace {
 
@@ -22,10 +28,13 @@ namespace ram = us_test::ram;
 namespace s48 = us::screens::s48;
 using support::RoutineStub;
 
-constexpr uint32_t name = 0x80130B18, target_flag = 0x8013105B, team_id = 0x8013105D, slot = 0x80130B34,
-                   player = 0x80130B35, input_level = 0x80130831, focus = 0x802D72B1, cursor = 0x802D72B2,
-                   key = 0x802D72B8, buffer = 0x802D72BA, grid_count = 0x802D72B7;
-constexpr uint32_t name_block = 0x800CAD90, name_block_bytes = 4960, edit_teams = 0x8016A0AC, edit_team_bytes = 1300;
+constexpr uint32_t name = us::screens::ram::entered_name.addr, target_flag = ram::skip_group_loads.addr,
+                   team_id = us::screens::ram::picked_team_id.addr, slot = us::screens::ram::name_target_slot.addr,
+                   player = us::screens::ram::name_target_player.addr, input_level = ram::menu_level_1.addr,
+                   focus = 0x802D72B1, cursor = 0x802D72B2, key = 0x802D72B8, buffer = 0x802D72BA,
+                   grid_count = 0x802D72B7;
+constexpr uint32_t name_block = ram::edited_name_table, name_block_bytes = 4960,
+                   edit_teams = ram::edit_teams_image0.addr, edit_team_bytes = 1300;
 constexpr uint8_t blank = 0x2E, pad = 0x20;
 // Where the test keeps its key grids: descriptors, key data and character tables.
 constexpr uint32_t grids = 0x80320000;
@@ -95,8 +104,8 @@ protected:
                 put_u32(grids + 0x100 * item + 12 * g, g < grid_counts[item] ? grids + 0x1000 : 0);
         }
         files_ = std::make_unique<RoutineStub>(s48::fn::queue_file_lists_0_1_7_3);
-        put_u8(0x8007C770, blank);
-        put_u8(0x8007C728, pad);
+        put_u8(ram::name_blank_byte.addr, blank);
+        put_u8(ram::one_byte_blank.addr, pad);
     }
     void use_grid(const Grid& g) {
         const uint32_t d = grids, k = grids + 0x1000, table = grids + 0x2000;
@@ -267,7 +276,7 @@ TEST_F(NameEntryScreen, RandomKeyRunsFollowTheEditingRules) {
             m.buf = m.name;
             EXPECT_EQ(bytes(buffer), m.buf);
             EXPECT_EQ(u8(ram::match_mode.addr), 1);
-            EXPECT_EQ(u8(0x80130B47), 3);
+            EXPECT_EQ(u8(us::frontend::shared::ram::screen_layer_flags.addr), 3);
             for (int step = 0; step < 120; step++) {
                 const uint16_t b = buttons[rng() % std::size(buttons)];
                 if (b == us_test::pad_a && m.level == 0 && (m.focus == 1 || m.focus == 2))

@@ -11,6 +11,10 @@
 #include "screen_test.hpp"
 #include "smooth_scroll_model.hpp"
 #include "support/call_log.hpp"
+#include "us_common/addresses/match.hpp"
+#include "us_common/frontend_records.hpp"
+#include "us_common/match_setup.hpp"
+#include "us_common/teams.hpp"
 
 namespace {
 
@@ -20,8 +24,8 @@ namespace s28 = us::screens::s28;
 namespace s48 = us::screens::s48;
 using support::RoutineStub;
 
-constexpr uint32_t option_byte = 0x80130856, page = 0x802BF370, scroll = 0x802BF372, speed = 0x802BF374;
-constexpr uint32_t limits = 0x802BF375, team0 = 0x801A80CC, team1 = 0x801A92B4, team_size = 4584;
+constexpr uint32_t option_byte = ram::practice_drill.addr, page = 0x802BF370, scroll = 0x802BF372, speed = 0x802BF374;
+constexpr uint32_t limits = 0x802BF375, team0 = ram::team_records.addr, team1 = 0x801A92B4, team_size = 4584;
 constexpr uint32_t sprite = 0x80301000, motion = 0x80301100, task = 0x80302000;
 
 class OptionMenu4 : public us_test::ScreenHarness {
@@ -90,15 +94,15 @@ TEST_F(OptionMenu4, StartsOnTheStoredOptionAndWrapsWithTheTextBackAtItsStart) {
     } helds[] = {{0x0004, 6}, {0x0008, -6}, {0x000C, -6}, {0x0000, 0}, {0x8000, 0}};
     for (const Held& h : helds) {
         put_u8(speed, 99);
-        put_u16(0x80148090, h.held);
+        put_u16(ram::input_repeat_records.addr, h.held);
         frames(1);
         EXPECT_EQ(s8(speed), h.speed) << std::hex << h.held;
     }
-    put_u16(0x80148090, 0);
+    put_u16(ram::input_repeat_records.addr, 0);
 }
 
 TEST_F(OptionMenu4, DescriptionScrollsWhileCIsHeldAndRestsOnWholeRows) {
-    constexpr uint32_t row_limits = 0x802BF08C, texts = 0x80303100, held = 0x80148090;
+    constexpr uint32_t row_limits = 0x802BF08C, texts = 0x80303100, held = ram::input_repeat_records.addr;
     const uint8_t limits_of[4] = {0, 3, 1, 2};
     for (uint32_t i = 0; i < 4; i++) {
         put_u8(row_limits + i, limits_of[i]);
@@ -166,7 +170,7 @@ TEST_F(OptionMenu4, ConfirmChangesExactlyItsBytesAndBackNothing) {
         put_u8(team0 + i, static_cast<uint8_t>(i * 7 + 1));
         put_u8(team1 + i, static_cast<uint8_t>(i * 5 + 3));
     }
-    put_u8(0x80136140, 9);
+    put_u8(ram::settings_block, 9);
     put_u8(0x80130835, 9);
     put_u8(page, 3);
     const std::vector<uint8_t> before0 = bytes(team0, team_size), before1 = bytes(team1, team_size);
@@ -190,7 +194,7 @@ TEST_F(OptionMenu4, ConfirmChangesExactlyItsBytesAndBackNothing) {
     EXPECT_EQ(sounds.ids().back(), 256u);
     EXPECT_EQ(order, (std::vector<std::string>{"clear marks", "special marks", "line-ups before the squad bytes"}));
     EXPECT_EQ(u8(option_byte), 3);
-    EXPECT_EQ(u8(0x80136140), 0);
+    EXPECT_EQ(u8(ram::settings_block), 0);
     EXPECT_EQ(u8(0x80130835), 0);
     std::vector<uint8_t> want0 = before0, want1 = before1;
     for (uint32_t i = 0; i < 22; i++) {

@@ -9,6 +9,11 @@
 
 #include "screen_test.hpp"
 #include "support/call_log.hpp"
+#include "us_common/addresses/frontend.hpp"
+#include "us_common/addresses/kernel.hpp"
+#include "us_common/competition.hpp"
+#include "us_common/frontend_records.hpp"
+#include "us_common/match_setup.hpp"
 
 namespace {
 
@@ -19,17 +24,17 @@ using us_test::pad_b;
 using us_test::pad_down;
 using us_test::pad_up;
 
-constexpr uint32_t menu_pad = 0x80148094;
-constexpr uint32_t header = 0x8017BEA0;
+constexpr uint32_t menu_pad = us::frontend::ram::pressed_buttons;
+constexpr uint32_t header = us::ram::competition_block;
 constexpr uint32_t mark = header + 0x24;
 constexpr uint32_t cursors = 0x802B2A20;
 constexpr uint32_t decided = 0x802B2A2A;
-constexpr uint32_t saved = 0x80130857;
-constexpr uint32_t last_choice = 0x8013104C;
-constexpr uint32_t pending = 0x8013104E;
+constexpr uint32_t saved = us::ram::saved_option_choice.addr;
+constexpr uint32_t last_choice = us::frontend::ram::mode8_last_choice.addr;
+constexpr uint32_t pending = us::frontend::ram::mode8_side_bytes.addr;
 constexpr uint32_t done = 0x80131050;
 constexpr uint32_t side_bytes = 0x8013087C;
-constexpr uint32_t current_side = 0x8013085E;
+constexpr uint32_t current_side = us::frontend::ram::current_side.addr;
 
 class OptionMenu : public us_test::ScreensTest {
 protected:
@@ -53,7 +58,7 @@ protected:
             }
         }
         // Side 1 reads controller 1.
-        put_u8(0x8013085F, 0);
+        put_u8(us::ram::side_ports, 0);
         put_u8(0x80130860, 1);
         log.add_all({{us::frontend::shared::fn::scroll_screen_layers_3_4, "scroll", 0},
                      {us::frontend::shared::fn::update_screen_layers_1_2, "layers", 0},
@@ -72,7 +77,7 @@ protected:
         exit_.does([this](uint8_t*, recomp_context* c) { exits.push_back(static_cast<uint8_t>(c->r4)); });
     }
     void open(uint8_t mode, int32_t cat, uint8_t kind) {
-        put_u8(0x80130854, mode);
+        put_u8(us::kernel::ram::match_mode.addr, mode);
         category = cat;
         put_u8(0x802B2A2C, kind);
         run(s38::fn::option_menu_setup_step);
@@ -81,8 +86,8 @@ protected:
     }
     void press(uint16_t side0, uint16_t side1 = 0) {
         put_u16(menu_pad, side0);
-        put_u16(0x80148090 + 4, side0);
-        put_u16(0x80148090 + 28 + 4, side1);
+        put_u16(us::ram::input_repeat_records.addr + 4, side0);
+        put_u16(us::ram::input_repeat_records.addr + 28 + 4, side1);
         run(s38::fn::option_menu_frame_step, 0u, 0u);
     }
     int32_t category = 9;
@@ -187,7 +192,7 @@ TEST_F(OptionMenu, InMode8EachSideConfirmsOnItsOwn) {
 
 TEST_F(OptionMenu, TheSecondEntryServesSide1sPendingChoiceAtOnce) {
     support::RoutineStub wait{fn::wait_frames_then};
-    put_u8(0x80130854, 8);
+    put_u8(us::kernel::ram::match_mode.addr, 8);
     put_u8(pending + 1, 4);
     run(s38::fn::option_menu_entry_second, 0u, 0u);
     EXPECT_EQ(exits, std::vector<uint8_t>({4}));

@@ -10,6 +10,11 @@
 
 #include "screen_test.hpp"
 #include "support/call_log.hpp"
+#include "us_common/addresses/engine.hpp"
+#include "us_common/addresses/frontend.hpp"
+#include "us_common/addresses/frontend_shared.hpp"
+#include "us_common/match_setup.hpp"
+#include "us_common/save_image.hpp"
 
 namespace {
 
@@ -18,11 +23,18 @@ namespace s44 = us::screens::s44;
 
 constexpr uint32_t rec = 0x802B52D0;
 constexpr uint32_t choice = rec, confirmed = rec + 0x10, force_confirm = rec + 0x12, pak_side = rec + 0x18;
-constexpr uint32_t side_pak_use = 0x8013100B, shared_flag = 0x80130836;
-constexpr uint32_t dialog_state = 0x80130831, side_bytes = 0x80130832, variant = 0x80131045, dialog_choice = 0x80131046,
-                   answer = 0x80131047, dialog_side = 0x80131049, windows_close = 0x8013104B, fix_result = 0x80131059;
-constexpr uint32_t pads = 0x80148094, pad_bytes = 28;
-constexpr uint32_t kept = 0x80173770, kept_bytes = 10720;
+constexpr uint32_t side_pak_use = us::engine::ram::special_team_selectors.addr,
+                   shared_flag = us::ram::single_side_control.addr;
+constexpr uint32_t dialog_state = us::frontend::ram::menu_level_1.addr,
+                   side_bytes = us::frontend::ram::menu_level2.addr,
+                   variant = us::frontend::shared::ram::option_value_45.addr,
+                   dialog_choice = us::frontend::shared::ram::option_value_46.addr,
+                   answer = us::frontend::shared::ram::option_value_47.addr,
+                   dialog_side = us::frontend::shared::ram::option_two_way.addr,
+                   windows_close = us::frontend::shared::ram::option_end_flag.addr,
+                   fix_result = us::frontend::shared::ram::notice_byte.addr;
+constexpr uint32_t pads = us::frontend::ram::pressed_buttons, pad_bytes = 28;
+constexpr uint32_t kept = us::ram::kept_competition_record, kept_bytes = 10720;
 
 class PakUseCheck : public us_test::GroupTTest {
 protected:
@@ -107,7 +119,7 @@ TEST_F(PakUseCheck, TheStatusMessageClosesOnAOrBFromTheDialogsController) {
         run_step(s44::fn::show_pak_status_message);
         EXPECT_EQ(u8(dialog_state), 53);
         EXPECT_EQ(u8(dialog_side), c.side);
-        EXPECT_EQ(sprites_.calls().back().arg(0), 0x803F3924u);
+        EXPECT_EQ(sprites_.calls().back().arg(0), us::frontend::shared::ram::pak_message_window);
         EXPECT_EQ(waits.back(), (std::vector<uint32_t>{s44::fn::wait_pak_status_message.addr.vram, 80}));
         waits.clear();
         put_u16(pads, 0);
@@ -187,7 +199,7 @@ TEST_F(PakUseCheck, TheFixDialogAsATable) {
     run_step(s44::fn::show_pak_fix_dialog);
     EXPECT_EQ(std::vector<int>({u8(dialog_state), u8(variant), u8(dialog_choice), u8(answer), u8(dialog_side)}),
               std::vector<int>({50, 1, 0, 1, 0}));
-    EXPECT_EQ(sprites_.calls().back().arg(0), 0x803F3A6Cu);
+    EXPECT_EQ(sprites_.calls().back().arg(0), us::frontend::shared::ram::pak_fix_window);
     EXPECT_EQ(next_.calls().back().arg(0), s44::fn::run_pak_fix_dialog.addr.vram);
 }
 

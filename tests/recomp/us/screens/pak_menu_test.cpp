@@ -11,6 +11,11 @@
 #include "screen_test.hpp"
 #include "support/call_log.hpp"
 #include "support/fatal.hpp"
+#include "us_common/addresses/engine.hpp"
+#include "us_common/addresses/frontend_shared.hpp"
+#include "us_common/addresses/gfx2d.hpp"
+#include "us_common/addresses/screens.hpp"
+#include "us_common/teams.hpp"
 
 namespace {
 
@@ -20,8 +25,8 @@ namespace s45 = us_test::s45;
 namespace s60 = us_test::s60;
 namespace scr = us_test::scr;
 
-constexpr uint32_t menu_cursor = 0x800A06F0;
-constexpr uint32_t layer_flags = 0x80130B47;
+constexpr uint32_t menu_cursor = ram::pak_test_cursor.addr;
+constexpr uint32_t layer_flags = us::frontend::shared::ram::screen_layer_flags.addr;
 
 class PakMenuScreen : public us_test::ScreenHarness {
 protected:
@@ -151,7 +156,9 @@ TEST_F(PakMenuSprites, RowsCursorAndElementFollowTheCursor) {
                 run(s45::fn::pak_menu_sprite_cursor_motion, task, sprite);
                 std::vector<std::string> expected;
                 if (moved) {
-                    expected.push_back("motion(" + s + "," + std::to_string(int32_t(0x803F2FF8)) + ",0)");
+                    expected.push_back("motion(" + s + "," +
+                                       std::to_string(int32_t(us::frontend::shared::ram::menu_cursor_motion_script)) +
+                                       ",0)");
                     EXPECT_EQ(position(), (std::pair<int16_t, int16_t>(40, 100 + 10 * cursor)));
                 }
                 expected.push_back("update");
@@ -215,7 +222,8 @@ TEST_F(OverlayHelpers, CategoriesFromAByteValueWithScriptedDraws) {
 }
 
 TEST_F(OverlayHelpers, SquadViewOfASpecialTeam) {
-    constexpr uint32_t squads = 0x80127CC0, byte_table = 0x800C5370, records = 0x80130D63;
+    constexpr uint32_t squads = ram::squad_table.addr, byte_table = ram::squad_byte_table,
+                       records = us::frontend::shared::ram::special_team_records;
     const auto prepare = [this](uint8_t team) {
         for (uint32_t i = 0; i < 22; i++) {
             // Slot 0 draws on the team itself, slot 1 on team 106, the rest on team 40 + i.
@@ -290,13 +298,13 @@ TEST_F(OverlayHelpers, PlacementImagesAddressesAndDraws) {
                                                     "palette(" + std::to_string(int32_t(sprite)) + ",1,9)"}));
     EXPECT_EQ(run<uint32_t>(s45::fn::entry_address_8ff0, 21), 0x802B8FF0u + 42);
     EXPECT_EQ(run<uint32_t>(s45::fn::entry_address_9020, 2, 5), 0x802B9020u + 88 + 10);
-    put_u32(0x80170548, 0x80300000);
+    put_u32(s45::ram::record26_table_word, 0x80300000);
     EXPECT_EQ(run<uint32_t>(s45::fn::record26_address, 3), 0x80300000u + 78);
 
     // The draw goes into byte +0x19 of the side's special-team record, from its byte +1.
     support::RoutineStub category(s45::fn::func_802B8420_ovl_484420);
     category.does([](uint8_t*, recomp_context* ctx) { ctx->r2 = ctx->r4 + 1; });
-    const uint32_t a = 0x80130D63 + 156 + 26 * 2, b = 0x80130E9B + 26 * 1;
+    const uint32_t a = us::frontend::shared::ram::special_team_records + 156 + 26 * 2, b = 0x80130E9B + 26 * 1;
     put_u8(a + 1, 20);
     put_u8(b + 1, 30);
     run(s45::fn::random_choice_a, 1, 108);
@@ -367,10 +375,10 @@ TEST_F(SaveScreenRoad, OpensOnThePromptAndStartsTheStore) {
     EXPECT_EQ(road_.sprites.calls().back().arg(0), s45::ram::save_sprite_tree);
     EXPECT_EQ(status_.call_count(), 1u) << "nothing pending: the set-up checks";
     EXPECT_EQ(state(), 0);
-    EXPECT_EQ(u8(0x80130B47), 5);
+    EXPECT_EQ(u8(us::frontend::shared::ram::screen_layer_flags.addr), 5);
 
     put_u8(ram::pak_save_pending.addr, 1);
-    put_u8(0x8013105A, 0);
+    put_u8(us::engine::ram::last_pak_status.addr, 0);
     status_.returns(1); // the check would ask to create the note
     enter_until(s45::fn::enter_save_screen, s45::fn::run_save_screen_frame);
     EXPECT_EQ(status_.call_count(), 1u) << "changes pending: the pak is not touched";

@@ -12,16 +12,21 @@
 #include "pak_test.hpp"
 #include "screen_test.hpp"
 #include "support/call_log.hpp"
+#include "us_common/addresses/frontend.hpp"
+#include "us_common/match_setup.hpp"
+#include "us_common/pak_save_state.hpp"
+#include "us_common/save_image.hpp"
+#include "us_common/teams.hpp"
 
 namespace {
 
 namespace fn = us_test::fn;
 namespace s45 = us_test::s45;
 
-constexpr uint32_t image0 = 0x80168CD0, image_bytes = 0x7900;
-constexpr uint32_t edit_teams = 0x8016A0AC, edit_team_bytes = 6500;
+constexpr uint32_t image0 = us::ram::save_images.addr, image_bytes = 0x7900;
+constexpr uint32_t edit_teams = us::ram::edit_teams_image0.addr, edit_team_bytes = 6500;
 constexpr uint32_t entries = 0x8016EB70;
-constexpr uint32_t marks_word = 0x8013106C, pending = 0x80131068;
+constexpr uint32_t marks_word = us::ram::changed_save_items.addr, pending = us::frontend::ram::pak_save_pending.addr;
 constexpr uint32_t display_task = 0x80380000;
 // Bytes behind every item, where the item stubs leave their trace.
 constexpr uint32_t trace_area = image0 + 0x7880;
@@ -207,13 +212,13 @@ TEST_F(PakStore, TheCreationPathSkipsTheReadAndShowsStoringForSixtyFrames) {
     support::RoutineStub read(fn::load_save_file_from_pak);
     support::RoutineStub create(fn::create_save_file_on_pak);
     log_.add(fn::set_next_step, "next");
-    put_u16(0x800C39D4, 3);
+    put_u16(us::pak_save_state::note_choices.addr, 3);
     run(s45::fn::create_pak_file_then_store);
     EXPECT_EQ(log_.take(), (std::vector<std::string>{spawn(s45::fn::begin_store_after_create, 60), "end"}));
     EXPECT_EQ(create.call_count(), 1u);
     EXPECT_EQ(create.calls()[0].arg(0), 0u);
     EXPECT_EQ(u8(s45::ram::pak_file_just_created.addr), 1);
-    EXPECT_EQ(u16(0x800C39D4), 0);
+    EXPECT_EQ(u16(us::pak_save_state::note_choices.addr), 0);
     run(s45::fn::begin_store_after_create);
     EXPECT_EQ(u8(s45::ram::save_screen_state.addr), 1);
     EXPECT_EQ(log_.take(), std::vector<std::string>{"next"});
@@ -255,7 +260,7 @@ TEST_F(PakStore, RoundTripThroughTheLoadScreen) {
     note_on_pak(false);
     // The competition overlay that item 5's load hands its formations to is not loaded here.
     support::RoutineStub formations(fn::copy_formations_to_participants);
-    constexpr uint32_t settings = 0x80136140;
+    constexpr uint32_t settings = us::ram::settings_block;
     put_u8(settings + 9, 0x42);
     put_u8(settings + 20, 0x17);
     fill_rdram(edit_teams + 1300, 0x3C, 40);

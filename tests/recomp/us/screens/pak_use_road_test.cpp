@@ -15,6 +15,11 @@
 #include "pak_test.hpp"
 #include "screen_test.hpp"
 #include "support/call_log.hpp"
+#include "us_common/addresses/engine.hpp"
+#include "us_common/addresses/frontend.hpp"
+#include "us_common/addresses/frontend_shared.hpp"
+#include "us_common/match_setup.hpp"
+#include "us_common/save_image.hpp"
 
 namespace {
 
@@ -25,11 +30,13 @@ using us_test::pad_a, us_test::pad_b, us_test::pad_left, us_test::pad_right;
 
 constexpr uint32_t rec = 0x802B52D0;
 constexpr uint32_t choice = rec, confirmed = rec + 0x10;
-constexpr uint32_t side_pak_use = 0x8013100B, side_ports = 0x8013085F, shared_flag = 0x80130836,
-                   control_mode = 0x80136140;
-constexpr uint32_t dialog_state = 0x80130831, dialog_choice = 0x80131046, fix_result = 0x80131059;
-constexpr uint32_t second_pad = 0x80148094 + 28;
-constexpr uint32_t kept = 0x80173770, kept_bytes = 10720;
+constexpr uint32_t side_pak_use = us::engine::ram::special_team_selectors.addr, side_ports = us::ram::side_ports,
+                   shared_flag = us::ram::single_side_control.addr, control_mode = us::ram::settings_block;
+constexpr uint32_t dialog_state = us::frontend::ram::menu_level_1.addr,
+                   dialog_choice = us::frontend::shared::ram::option_value_46.addr,
+                   fix_result = us::frontend::shared::ram::notice_byte.addr;
+constexpr uint32_t second_pad = us::frontend::ram::pressed_buttons + 28;
+constexpr uint32_t kept = us::ram::kept_competition_record, kept_bytes = 10720;
 
 std::string at(const std::string& what, int frame) { return what + "@" + std::to_string(frame); }
 
@@ -259,7 +266,7 @@ TEST_F(PakUseCheckRoad, StatusEightShowsNothing) {
 // Side 1's file step on the controller-pak stand-in: port 1 holds a pak with the game's note.
 class PakUseOnPak : public us_test::PakTest {
 protected:
-    static constexpr uint32_t image0 = 0x80168CD0, image1 = 0x801705D0, image_bytes = 0x7900;
+    static constexpr uint32_t image0 = us::ram::save_images.addr, image1 = 0x801705D0, image_bytes = 0x7900;
     static constexpr uint32_t kept_offset = kept - image1;
 
     PakUseOnPak() : PakTest(2) {

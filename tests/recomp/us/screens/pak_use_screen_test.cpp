@@ -12,6 +12,10 @@
 #include "screen_test.hpp"
 #include "support/call_log.hpp"
 #include "support/fatal.hpp"
+#include "us_common/addresses/engine.hpp"
+#include "us_common/addresses/frontend.hpp"
+#include "us_common/addresses/frontend_shared.hpp"
+#include "us_common/match_setup.hpp"
 
 namespace {
 
@@ -22,9 +26,12 @@ using namespace us_test::fixture_records;
 constexpr uint32_t rec = 0x802B52D0;
 constexpr uint32_t choice = rec, prev_choice = rec + 2, control_flag = rec + 6, team_index = rec + 0x0A,
                    confirmed = rec + 0x10, force_confirm = rec + 0x12, pak_busy = rec + 0x16, pak_side = rec + 0x18;
-constexpr uint32_t side_pak_use = 0x8013100B, side_ports = 0x8013085F, shared_flag = 0x80130836;
-constexpr uint32_t dialog_state = 0x80130831, message_id = 0x80131048, windows_close = 0x8013104B;
-constexpr uint32_t pads = 0x80148094, pad_bytes = 28;
+constexpr uint32_t side_pak_use = us::engine::ram::special_team_selectors.addr, side_ports = us::ram::side_ports,
+                   shared_flag = us::ram::single_side_control.addr;
+constexpr uint32_t dialog_state = us::frontend::ram::menu_level_1.addr,
+                   message_id = us::frontend::shared::ram::option_image_value.addr,
+                   windows_close = us::frontend::shared::ram::option_end_flag.addr;
+constexpr uint32_t pads = us::frontend::ram::pressed_buttons, pad_bytes = 28;
 
 class PakUse : public us_test::GroupTTest {
 protected:
@@ -126,7 +133,7 @@ TEST_F(PakUse, SetUpSharesTheFirstControllerUnlessTheSettingsGiveEachSideOne) {
         uint8_t second;
     };
     for (const Case& c : {Case{0, 2}, Case{3, 2}, Case{8, 2}, Case{4, 3}, Case{7, 3}}) {
-        put_u8(0x80136140, static_cast<uint8_t>(c.mode));
+        put_u8(us::ram::settings_block, static_cast<uint8_t>(c.mode));
         put_u8(side_ports, 2);
         put_u8(side_ports + 1, 3);
         run(s44::fn::reset_pak_use_state);
@@ -183,7 +190,7 @@ TEST_F(PakUse, FramesAsTables) {
             EXPECT_EQ(frame(s.pad0, s.pad1), s.sounds);
             EXPECT_EQ(state(), s.state);
             EXPECT_EQ(exits, s.exits);
-            EXPECT_EQ(u8(0x8013085E), 0) << "the current side is 0 again";
+            EXPECT_EQ(u8(us::frontend::ram::current_side.addr), 0) << "the current side is 0 again";
         }
     }
     // Both sides leaving with 1 keep their choices.

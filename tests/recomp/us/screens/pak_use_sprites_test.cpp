@@ -11,6 +11,8 @@
 
 #include "screen_test.hpp"
 #include "support/call_log.hpp"
+#include "us_common/addresses/frontend.hpp"
+#include "us_common/addresses/frontend_shared.hpp"
 
 namespace {
 
@@ -20,7 +22,7 @@ namespace s44 = us::screens::s44;
 constexpr uint32_t rec = 0x802B52D0;
 constexpr uint32_t choice = rec, prev_choice = rec + 2, control_flag = rec + 6, team_index = rec + 0x0A,
                    confirmed = rec + 0x10, pak_busy = rec + 0x16, pak_side = rec + 0x18;
-constexpr uint32_t dialog_state = 0x80130831;
+constexpr uint32_t dialog_state = us::frontend::ram::menu_level_1.addr;
 
 class PakUseSprites : public us_test::GroupTSpriteTest {
 protected:
@@ -43,7 +45,7 @@ protected:
         log_.add(us::frontend::fn::update_sprite_no_motion, "still");
     }
     std::string start(int x, int y) { return "start(" + std::to_string(int32_t(motion)) + "," + std::to_string(x) + "," + std::to_string(y) + ")"; }
-    const std::string cursor_script = s("motion", {int32_t(0x803F3020), 0});
+    const std::string cursor_script = s("motion", {int32_t(us::frontend::shared::ram::choice_cursor_script), 0});
 };
 
 TEST_F(PakUseSprites, BadgeByControlAndLookup) {

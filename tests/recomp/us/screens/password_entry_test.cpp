@@ -17,8 +17,11 @@
 #include "support/routine_stub.hpp"
 #include "us_common/addresses/engine.hpp"
 #include "us_common/addresses/frontend.hpp"
+#include "us_common/addresses/frontend_shared.hpp"
+#include "us_common/addresses/kernel.hpp"
 #include "us_common/addresses/screens.hpp"
 #include "us_common/sections.hpp"
+#include "us_common/teams.hpp"
 
 namespace {
 
@@ -28,7 +31,7 @@ namespace fn_ = us_test::fn;
 using support::RoutineStub;
 using Log = std::vector<std::string>;
 
-constexpr uint32_t display = 0x802CBCA0, chars = 0x802CBC00, alphabet = 0x80205140;
+constexpr uint32_t display = 0x802CBCA0, chars = 0x802CBC00, alphabet = us::frontend::ram::data_code_alphabet;
 constexpr uint32_t focus = 0x802CB9A0, pos = 0x802CB9A1, cell = 0x802CB9A2;
 constexpr uint8_t blank0 = 0xA1, blank1 = 0xB2, separator = 0x5E;
 
@@ -37,16 +40,16 @@ protected:
     PasswordEntry() {
         us::install_routines(us::section_routines(20));
         us::install_routines(us::section_routines(s29::section));
-        put_u8(0x803D3928, blank0);
+        put_u8(us::frontend::ram::data_code_blank_glyph, blank0);
         put_u8(0x803D3929, blank1);
-        put_u8(0x803D3930, separator);
+        put_u8(us::frontend::ram::data_code_group_mark, separator);
         // Cell c holds code c + 1 (its alphabet index is c), but for the holes.
         for (uint32_t c = 0; c < 70; c++)
             put_u8(alphabet + c, static_cast<uint8_t>(c + 1));
         for (uint32_t c : {2u, 3u, 15u, 29u, 58u})
             put_u8(alphabet + c, 255);
         // Index 0's glyph.
-        put_u8(0x803D3890, 0x11);
+        put_u8(us::frontend::ram::data_code_glyphs, 0x11);
         put_u8(0x803D3891, 0x22);
     }
     void at(uint8_t p) { put_u8(pos, p); }
@@ -65,8 +68,8 @@ TEST_F(PasswordEntry, SetUpBuildsTheDisplayAndTypingFillsEveryPositionsGlyph) {
     put_u8(focus, 2);
     put_u8(pos, 40);
     run(s29::fn::init_password_entry_state);
-    EXPECT_EQ(u8(0x80130854), 1);
-    EXPECT_EQ(u8(0x80130B47), 3);
+    EXPECT_EQ(u8(us::kernel::ram::match_mode.addr), 1);
+    EXPECT_EQ(u8(us::frontend::shared::ram::screen_layer_flags.addr), 3);
     EXPECT_EQ(u8(pos), 0);
     EXPECT_EQ(u8(cell), 0);
     EXPECT_EQ(u8(focus), 2) << "the button focus is kept";
@@ -215,7 +218,7 @@ TEST_F(PasswordEntry, AcceptChecksThePasswordBackLeaves) {
     EXPECT_EQ(u8(chars + 0), 7) << "an invalid password keeps the typed characters";
     valid = 1;
     run(s29::fn::password_entry_on_a);
-    EXPECT_EQ(take(), (Log{"256", "unpack to " + std::to_string(0x80130B00u), "exit 0"}));
+    EXPECT_EQ(take(), (Log{"256", "unpack to " + std::to_string(us::ram::player23_data), "exit 0"}));
     put_u8(focus, 2);
     run(s29::fn::password_entry_on_a);
     EXPECT_EQ(take(), (Log{"256", "exit 1"}));
@@ -226,19 +229,19 @@ template <typename Put>
 void put_codec_tables(Put put_u8) {
     constexpr uint8_t scramble[8] = {0x15, 0x2A, 0x3F, 0x01, 0x20, 0x0C, 0x33, 0x07};
     for (uint32_t i = 0; i < 8; i++)
-        put_u8(0x80205138 + i, scramble[i]);
+        put_u8(us::frontend::ram::data_code_scramble_table + i, scramble[i]);
     // Cells 0-63 a permutation of the 64 units, 64-69 repeats.
     for (uint32_t p = 0; p < 70; p++)
         put_u8(alphabet + p, static_cast<uint8_t>((p * 37 + 5) % 64));
     // The code record's widths: its two zero bytes none, the value field 15 bits, every
     // other byte 7 bits (the records below keep their bytes below 128).
-    put_u8(0x80205100 + 0, 0);
-    put_u8(0x80205100 + 1, 0);
-    put_u8(0x80205100 + 2, 7);
-    put_u8(0x80205100 + 3, 8);
+    put_u8(us::frontend::ram::data_code_width_table + 0, 0);
+    put_u8(us::frontend::ram::data_code_width_table + 1, 0);
+    put_u8(us::frontend::ram::data_code_width_table + 2, 7);
+    put_u8(us::frontend::ram::data_code_width_table + 3, 8);
     for (uint32_t i = 4; i < 54; i++)
-        put_u8(0x80205100 + i, 7);
-    put_u8(0x80205100 + 54, 0xFF);
+        put_u8(us::frontend::ram::data_code_width_table + i, 7);
+    put_u8(us::frontend::ram::data_code_width_table + 54, 0xFF);
 }
 
 // A fixture with the codec's tables, a player encoded by the real codec, and the check of the
@@ -246,7 +249,8 @@ void put_codec_tables(Put put_u8) {
 template <typename Base>
 class WithCodec : public Base {
 protected:
-    static constexpr uint32_t player = 0x80310000, code = 0x80311000, units_at = 0x80312000, work = 0x80130B00;
+    static constexpr uint32_t player = 0x80310000, code = 0x80311000, units_at = 0x80312000,
+                              work = us::ram::player23_data;
 
     WithCodec() {
         put_codec_tables([this](uint32_t a, uint8_t v) { this->put_u8(a, v); });
@@ -342,9 +346,9 @@ protected:
                       s29::fn::password_pos_right, s29::fn::password_no_effect_a, s29::fn::password_no_effect_a});
         load_group(fn_::load_scene_group_r, {27, 28, 29, 30, 58, 48});
         files_ = std::make_unique<RoutineStub>(us::screens::s48::fn::queue_file_lists_0_1_13);
-        put_u8(0x803D3928, blank0);
+        put_u8(us::frontend::ram::data_code_blank_glyph, blank0);
         put_u8(0x803D3929, blank1);
-        put_u8(0x803D3930, separator);
+        put_u8(us::frontend::ram::data_code_group_mark, separator);
     }
     // Walks the grid cursor to each unit's cell with the D-pad and types it with A.
     void type(const std::vector<uint8_t>& units) {

@@ -10,6 +10,10 @@
 
 #include "screen_test.hpp"
 #include "support/call_log.hpp"
+#include "us_common/addresses/frontend.hpp"
+#include "us_common/addresses/frontend_shared.hpp"
+#include "us_common/addresses/sound.hpp"
+#include "us_common/teams.hpp"
 
 namespace {
 
@@ -20,7 +24,7 @@ namespace s28 = us::screens::s28;
 namespace s48 = us::screens::s48;
 
 constexpr uint32_t sprite = 0x80301000, motion = 0x80301100, task = 0x80302000;
-constexpr uint32_t expansion_byte = 0x8013DF09, sound_byte = 0x8013DF0B, variant_word = 0x8013DF08;
+constexpr uint32_t expansion_byte = 0x8013DF09, sound_byte = ram::state_flag_13.addr, variant_word = 0x8013DF08;
 
 class PathMenus : public us_test::ScreensTest {
 protected:
@@ -112,7 +116,7 @@ TEST_F(PathMenus, EveryCopyOfTheTemplateUsesItsOwnCursorTablesAndImages) {
         run(*c.cursor_step, task, sprite);
         EXPECT_EQ(u8(c.moved), 0);
         EXPECT_EQ(script.call_count(), scripts + 1);
-        EXPECT_EQ(script.calls().back().arg(1), 0x803F3020u);
+        EXPECT_EQ(script.calls().back().arg(1), us::frontend::shared::ram::choice_cursor_script);
         EXPECT_EQ(last_y(), cursor_base + 2);
         run(*c.cursor_step, task, sprite);
         EXPECT_EQ(script.call_count(), scripts + 1);
@@ -284,9 +288,9 @@ TEST_F(PathMenuRoad, MovesWrapAndConfirmStoresThePathAndLeavesWithIt) {
             put_u8(other_cursor, 1);
             put_u8(ram::match_mode.addr, 6);
             put_u8(s48::ram::group_r_path.addr, 9);
-            put_u32(0x80130B00, 0xFFFFFFFF);
+            put_u32(ram::player23_data, 0xFFFFFFFF);
             put_u32(0x80130B04, 0xFFFFFFFF);
-            put_u16(0x80130B0A, 0xFFFF);
+            put_u16(ram::edited_player_source.addr, 0xFFFF);
             put_u16(0x80130AE8, 0xFFFF);
             put_u16(s48::ram::once_bits.addr, 0xFFFF);
             enter_until(*road.entry, *road.frame);
@@ -306,8 +310,8 @@ TEST_F(PathMenuRoad, MovesWrapAndConfirmStoresThePathAndLeavesWithIt) {
             ASSERT_FALSE(events.empty());
             EXPECT_EQ(events.front().substr(0, events.front().find('@')), c.exit);
             EXPECT_EQ(u8(s48::ram::group_r_path.addr), c.cursor);
-            EXPECT_EQ(bytes(0x80130B00, 8), std::vector<uint8_t>(8, 0));
-            EXPECT_EQ(u16(0x80130B0A), 0);
+            EXPECT_EQ(bytes(ram::player23_data, 8), std::vector<uint8_t>(8, 0));
+            EXPECT_EQ(u16(ram::edited_player_source.addr), 0);
             EXPECT_EQ(u16(0x80130AE8), 0);
             std::vector<uint32_t> expected(c.presses.size(), 257);
             expected.push_back(256);

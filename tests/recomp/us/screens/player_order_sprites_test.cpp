@@ -9,6 +9,9 @@
 
 #include "prematch_sprite_test.hpp"
 #include "support/fatal.hpp"
+#include "us_common/addresses/frontend.hpp"
+#include "us_common/addresses/frontend_shared.hpp"
+#include "us_common/match_setup.hpp"
 
 namespace {
 
@@ -16,8 +19,9 @@ namespace fn = us_test::fn;
 namespace s36 = us::screens::s36;
 namespace shared = us::frontend::shared;
 
-constexpr uint32_t level_1 = 0x80130831, view = 0x80130850, control_mode = 0x80136140;
-constexpr uint32_t panel = 0x803F6D80, player = 0x80350000;
+constexpr uint32_t level_1 = us::frontend::ram::menu_level_1.addr, view = shared::ram::plate_display_mode.addr,
+                   control_mode = us::ram::settings_block;
+constexpr uint32_t panel = shared::ram::player_panels, player = 0x80350000;
 
 class PlayerOrderSprites : public us_test::PrematchSpriteTest {
 protected:

@@ -11,6 +11,9 @@
 
 #include "prematch_test.hpp"
 #include "support/fatal.hpp"
+#include "us_common/addresses/engine.hpp"
+#include "us_common/addresses/frontend.hpp"
+#include "us_common/addresses/frontend_shared.hpp"
 
 namespace {
 
@@ -24,8 +27,8 @@ using us_test::pad_left;
 using us_test::pad_right;
 using us_test::pad_up;
 
-constexpr uint32_t stored = 0x80136160;
-constexpr uint32_t level = 0x80130831;
+constexpr uint32_t stored = ram::side_slot_lists;
+constexpr uint32_t level = ram::menu_level_1.addr;
 constexpr uint8_t empty = 0xFF;
 
 class PlayerOrder : public us_test::PrematchHarness {
@@ -93,7 +96,7 @@ TEST_F(PlayerOrder, EachEntryNamesItsSideAndWhetherItMayGoBackAndBuildsPlatesWhe
         EXPECT_EQ(u8(s36::ram::order_side1_entry.addr), c.side);
         EXPECT_EQ(plates0_.call_count() - plates, c.plates ? 1u : 0u);
         EXPECT_EQ(u8(s36::ram::order_back_allowed.addr), c.back_allowed);
-        EXPECT_EQ(u8(0x80130B47), 3);
+        EXPECT_EQ(u8(us::frontend::shared::ram::screen_layer_flags.addr), 3);
         EXPECT_EQ(f32(team_object_0 + 0x0C), 0.001f);
         pads(pad_b);
         EXPECT_EQ(events.empty(), c.back_allowed == 0) << "B at the top level leaves only when allowed";
@@ -273,7 +276,7 @@ TEST_F(PlayerOrder, AcceptStoresTheOrderWithEmptyPositionsFromTheNumberNeededOn)
     EXPECT_EQ(bytes(stored, 11), order);
     EXPECT_EQ(events,
               (std::vector<std::string>{"exit 1@" + std::to_string(frame), "successor 1@" + std::to_string(frame)}));
-    EXPECT_EQ(u8(0x80130B47), 0);
+    EXPECT_EQ(u8(us::frontend::shared::ram::screen_layer_flags.addr), 0);
 }
 
 TEST_F(PlayerOrder, AcceptOnSide1StartsTheMatchAfterThePakNoticeWhenAPakIsMissing) {
@@ -304,20 +307,20 @@ TEST_F(PlayerOrder, ColumnButtonsToggleTheSidesModesAndThePanelViewCyclesOnlyWhi
     open(s36::fn::enter_player_order_side0);
     const uint16_t c_up = 0x0008, c_down = 0x0004, pad_l = us_test::pad_l;
     pads(c_up);
-    EXPECT_EQ(u8(0x8013084C), 1);
+    EXPECT_EQ(u8(us::frontend::shared::ram::badge_pair_choices), 1);
     EXPECT_EQ(u32(ram::fe_flags_a.addr), 0x1000000u);
     pads(c_up);
-    EXPECT_EQ(u8(0x8013084C), 0);
+    EXPECT_EQ(u8(us::frontend::shared::ram::badge_pair_choices), 0);
     pads(c_down);
-    EXPECT_EQ(u8(0x8013084E), 1);
+    EXPECT_EQ(u8(us::frontend::shared::ram::state_script_choices), 1);
     EXPECT_EQ(u32(ram::fe_flags_a.addr), 0x80000000u);
-    put_u8(0x80130850, 1);
+    put_u8(us::frontend::shared::ram::plate_display_mode.addr, 1);
     pads(pad_l);
-    EXPECT_EQ(u8(0x80130850), 1) << "not at the top level";
+    EXPECT_EQ(u8(us::frontend::shared::ram::plate_display_mode.addr), 1) << "not at the top level";
     pads(pad_right);
     pads(pad_a);
     pads(pad_l);
-    EXPECT_EQ(u8(0x80130850), 2);
+    EXPECT_EQ(u8(us::frontend::shared::ram::plate_display_mode.addr), 2);
     EXPECT_EQ(sounds.ids().back(), 258u);
 }
 

@@ -13,6 +13,8 @@
 #include "us_common/addresses/frontend.hpp"
 #include "us_common/addresses/screens.hpp"
 #include "us_common/addresses/sound.hpp"
+#include "us_common/save_image.hpp"
+#include "us_common/teams.hpp"
 
 namespace {
 
@@ -87,7 +89,7 @@ TEST_F(PlayerPick, TeamsCycleOverTheFirstHundred) {
 }
 
 TEST_F(PlayerPick, PickCopiesThePlayerWithHisEditedNameAndSource) {
-    constexpr uint32_t database = 0x801C2200, work = 0x80130B00;
+    constexpr uint32_t database = 0x801C2200, work = us::ram::player23_data;
     std::vector<std::string> asked;
     uint32_t listed = 255;
     RoutineStub names{us::engine::fn::find_byte_in_list_800d1380, [&](uint8_t*, recomp_context* ctx) {
@@ -99,7 +101,7 @@ TEST_F(PlayerPick, PickCopiesThePlayerWithHisEditedNameAndSource) {
         put_u8(player_at(7, 13) + i, static_cast<uint8_t>(i + 1));
     put_u8(player_at(7, 13) + 0x34, 7);
     for (uint32_t i = 0; i < 8; i++)
-        put_u8(0x800CAD90 + 176 * 2 + 8 * 13 + i, static_cast<uint8_t>('A' + i));
+        put_u8(us::ram::edited_name_table + 176 * 2 + 8 * 13 + i, static_cast<uint8_t>('A' + i));
     struct Case {
         uint32_t listed;
         uint8_t team_byte;
@@ -124,7 +126,7 @@ TEST_F(PlayerPick, PickCopiesThePlayerWithHisEditedNameAndSource) {
         }
         EXPECT_EQ(asked, (std::vector<std::string>{"7"}));
         EXPECT_EQ(u8(work - 0x18 + 1), 254);
-        EXPECT_EQ(u8(0x8013105D), 7);
+        EXPECT_EQ(u8(us::screens::ram::picked_team_id.addr), 7);
         EXPECT_EQ(u16(work + 0x0A), ((7u * 22 + 13) + 1) * 64);
         for (uint32_t i = 0; i < 56; i++) {
             if (i == 0x0A || i == 0x0B)

@@ -11,14 +11,21 @@
 #include "screen_test.hpp"
 #include "support/call_log.hpp"
 #include "support/fatal.hpp"
+#include "us_common/addresses/frontend.hpp"
+#include "us_common/addresses/frontend_shared.hpp"
+#include "us_common/addresses/kernel.hpp"
+#include "us_common/addresses/screens.hpp"
+#include "us_common/competition.hpp"
+#include "us_common/frontend_records.hpp"
+#include "us_common/match_setup.hpp"
 
 namespace {
 
 namespace fn = us_test::fn;
 namespace s38 = us_test::s38;
 
-constexpr uint32_t table_a = 0x80188F9C, table_b = 0x80188F60;
-constexpr uint32_t entries = 0x8017E5D8;
+constexpr uint32_t table_a = us::frontend::ram::search_team_b.addr, table_b = us::ram::top_player_lists.addr;
+constexpr uint32_t entries = us::ram::competition_team_records.addr;
 constexpr uint32_t entry_size = 434;
 constexpr uint32_t slots = 0x80331000;
 constexpr uint32_t rows_value = 0x802B2900;
@@ -26,7 +33,7 @@ constexpr uint32_t rows_team = 0x802B28EC;
 constexpr uint32_t rows_flag = 0x802B290A;
 constexpr uint32_t rows_source = 0x802B2914;
 constexpr uint32_t row_count = 0x802B29E9;
-constexpr uint32_t first_row = 0x800A0978;
+constexpr uint32_t first_row = us::screens::ram::first_row.addr;
 constexpr uint32_t recorder = 0x80360000;
 
 class PlayerRanking : public us_test::ScreensTest {
@@ -81,7 +88,7 @@ TEST_F(PlayerRanking, RowsSkipTheLeadingPlayersWithoutAValue) {
         EXPECT_EQ(u32(0x802B28E4), table_b);
         EXPECT_EQ(u32(0x802B28E8), table_b + 30);
         EXPECT_EQ(u8(0x802B29E8), 1);
-        EXPECT_EQ(u8(0x80130B47), 7);
+        EXPECT_EQ(u8(us::frontend::shared::ram::screen_layer_flags.addr), 7);
         for (uint32_t i = 0; i < 10; i++) {
             const uint32_t e = static_cast<uint32_t>(c.first_entry) + i;
             EXPECT_EQ(u8(rows_team + i), 40 + e) << i;
@@ -107,7 +114,7 @@ TEST_F(PlayerRanking, ListAHandsItsRowsToTheDiagnosticPrint) {
     support::RoutineStub print{recomp::fn_addr{recorder}, [&printed](uint8_t*, recomp_context* c) {
                                    printed.push_back({static_cast<uint32_t>(c->r4), static_cast<uint32_t>(c->r5)});
                                }};
-    put_u32(0x8006C6D4, recorder);
+    put_u32(us::kernel::ram::debug_message_routine.addr, recorder);
     values({0, 6, 1, 1, 1, 1, 1, 1, 1, 1, 1});
     run(s38::fn::build_ranking_rows_a);
     // Two texts per row and pass, the first value, the start entry.
@@ -143,8 +150,9 @@ TEST_F(PlayerRanking, ThePlatesAreRequestedInRowOrder) {
     std::vector<std::string> expected = {"reset plates(3)", "decoder", "begin(0)"};
     for (uint32_t i = 0; i < 10; i++) {
         expected.push_back("source(" + std::to_string(100 + i) + "," + std::to_string(i) + ")");
-        expected.push_back("plate(" + std::to_string(100 + i) + "," + std::to_string(i + 1) + "," +
-                           std::to_string(static_cast<int32_t>(0x802DDE00 + 768 * i)) + ")");
+        expected.push_back(
+            "plate(" + std::to_string(100 + i) + "," + std::to_string(i + 1) + "," +
+            std::to_string(static_cast<int32_t>(us::frontend::shared::ram::squad_plate_buffers_side0 + 768 * i)) + ")");
     }
     expected.push_back("next(" + std::to_string(static_cast<int32_t>(s38::fn::ranking_setup_step_b.addr.vram)) + ")");
     EXPECT_EQ(log.take(), expected);
@@ -188,28 +196,28 @@ TEST_F(PlayerRanking, OneSideOrBothSidesGiveTheInput) {
                  {fn::begin_screen_exit, "exit", 1},
                  {fn::request_sound_256, "256", 0},
                  {fn::update_mode8_side_bytes, "side done", 0}});
-    put_u8(0x8013085F, 0);
+    put_u8(us::ram::side_ports, 0);
     put_u8(0x80130860, 1);
     const auto pads = [this](uint16_t side0, uint16_t side1) {
-        put_u16(0x80148090 + 4, side0);
-        put_u16(0x80148090 + 28 + 4, side1);
+        put_u16(us::ram::input_repeat_records.addr + 4, side0);
+        put_u16(us::ram::input_repeat_records.addr + 28 + 4, side1);
     };
     // Both sides in one frame, side 0 first.
     pads(us_test::pad_a, us_test::pad_b);
     run(s38::fn::ranking_frame_step, 0u, 0u);
     EXPECT_EQ(log.take(), std::vector<std::string>({"scroll", "layers", "exit(1)", "256", "side done", "exit(0)", "side done"}));
-    EXPECT_EQ(u8(0x8013085E), 0);
+    EXPECT_EQ(u8(us::frontend::ram::current_side.addr), 0);
     // Match mode 8 with a side of its own: only the side the mode-8 byte names reads input.
-    put_u8(0x80130854, 8);
+    put_u8(us::kernel::ram::match_mode.addr, 8);
     put_u8(0x8013087C, 8);
-    put_u8(0x8013104E, 0);
+    put_u8(us::frontend::ram::mode8_side_bytes.addr, 0);
     run(s38::fn::ranking_frame_step, 0u, 0u);
     EXPECT_EQ(log.take(), std::vector<std::string>({"scroll", "layers", "exit(0)", "side done"}));
-    EXPECT_EQ(u8(0x8013085E), 1);
-    put_u8(0x8013104E, 1);
+    EXPECT_EQ(u8(us::frontend::ram::current_side.addr), 1);
+    put_u8(us::frontend::ram::mode8_side_bytes.addr, 1);
     run(s38::fn::ranking_frame_step, 0u, 0u);
     EXPECT_EQ(log.take(), std::vector<std::string>({"scroll", "layers", "exit(1)", "256", "side done"}));
-    EXPECT_EQ(u8(0x80130B47), 0);
+    EXPECT_EQ(u8(us::frontend::shared::ram::screen_layer_flags.addr), 0);
 }
 
 } // namespace

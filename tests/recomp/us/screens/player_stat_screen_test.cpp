@@ -9,14 +9,24 @@
 #include <vector>
 
 #include "screen_test.hpp"
+#include "us_common/addresses/engine.hpp"
+#include "us_common/addresses/frontend.hpp"
+#include "us_common/addresses/frontend_shared.hpp"
+#include "us_common/addresses/kernel.hpp"
+#include "us_common/competition.hpp"
+#include "us_common/teams.hpp"
 
 namespace {
 
 namespace s43 = us::screens::s43;
 
-constexpr uint32_t table_a = 0x80188F60, table_b = 0x80188F9C, entry_index = 0x80188FD8;
-constexpr uint32_t team_records_434 = 0x8017E5D8, record_count = 0x8017BEAB, records_1240 = 0x8017BEE8;
-constexpr uint32_t squad_table = 0x80127CC0, side_0_team = 0x801A80CC, match_mode = 0x80130854;
+constexpr uint32_t table_a = us::ram::top_player_lists.addr, table_b = us::frontend::ram::search_team_b.addr,
+                   entry_index = us::frontend::ram::screen_entry_index.addr;
+constexpr uint32_t team_records_434 = us::ram::competition_team_records.addr,
+                   record_count = us::engine::ram::entry_record_count.addr,
+                   records_1240 = us::ram::participant_records.addr;
+constexpr uint32_t squad_table = us::ram::squad_table.addr, side_0_team = us::ram::team_records.addr,
+                   match_mode = us::kernel::ram::match_mode.addr;
 
 class PlayerStat : public us_test::ScreensTest {
 protected:
@@ -285,8 +295,9 @@ TEST_F(PlayerStat, CategoryImagesFollowTheModeCategoryAndThePlateHookNamesPlateB
     }
 
     run(s43::fn::stat_plate_image_hook, sprite);
-    EXPECT_EQ(u32(sprite + 0x14), 0x803D61BCu);
-    EXPECT_EQ(u32(0x803D61BC + 8), 0x802DDE00u);
+    EXPECT_EQ(u32(sprite + 0x14), us::frontend::shared::ram::plate_image_entries);
+    EXPECT_EQ(u32(us::frontend::shared::ram::plate_image_entries + 8),
+              us::frontend::shared::ram::squad_plate_buffers_side0);
 }
 
 } // namespace
@@ -338,7 +349,7 @@ TEST_F(PlayerStat, PlayerHooksUseTheFeaturedPlayerAndTheTasksOwnElement) {
     support::RoutineStub update(us::frontend::fn::update_sprite);
     put_u32(sprite + 0x14, entry);
     run(s43::fn::stat_plate_name_hook, 0, sprite);
-    EXPECT_EQ(u32(entry + 8), 0x802DDE00u);
+    EXPECT_EQ(u32(entry + 8), us::frontend::shared::ram::squad_plate_buffers_side0);
     EXPECT_EQ(plate.calls().back().arg(0), sprite);
     EXPECT_EQ(plate.calls().back().arg(1), 33u);
     EXPECT_EQ(plate.calls().back().arg(2), 4u);

@@ -9,6 +9,11 @@
 #include <vector>
 
 #include "prematch_sprite_test.hpp"
+#include "us_common/addresses/engine.hpp"
+#include "us_common/addresses/frontend.hpp"
+#include "us_common/addresses/frontend_shared.hpp"
+#include "us_common/addresses/prematch_screens.hpp"
+#include "us_common/match_setup.hpp"
 
 namespace {
 
@@ -17,7 +22,8 @@ namespace s34 = us::screens::s34;
 namespace shared = us::frontend::shared;
 
 constexpr uint32_t object_0 = 0x80340000, object_1 = 0x80340200;
-constexpr uint32_t control_mode = 0x80136140, sides_apart = 0x80130836, stage = 0x8017BEA1;
+constexpr uint32_t control_mode = us::ram::settings_block, sides_apart = us::ram::single_side_control.addr,
+                   stage = us::engine::ram::competition_stage.addr;
 
 class PrematchMenuSprites : public us_test::PrematchSpriteTest {
 protected:
@@ -151,7 +157,7 @@ TEST_F(PrematchMenuSprites, BadgesTakeTheirWordAndPlaceByTheEmblemKind) {
     // Side 1 in slot 0: its image bytes at +2 and its emblem kind at 0x80130B52.
     slot_sides(1, 0);
     for (uint32_t i = 0; i < 8; i++) {
-        put_u8(0x80130B53 + i, static_cast<uint8_t>(30 + i));
+        put_u8(shared::ram::team_image_groups + i, static_cast<uint8_t>(30 + i));
     }
     struct badge_case {
         us::routine_id id;
@@ -169,7 +175,7 @@ TEST_F(PrematchMenuSprites, BadgesTakeTheirWordAndPlaceByTheEmblemKind) {
     for (const badge_case& c : cases) {
         const bool slot1 =
             c.id.addr.vram == s34::fn::slot1_badge_a.addr.vram || c.id.addr.vram == s34::fn::slot1_badge_b.addr.vram;
-        put_u8(0x80130B51 + (slot1 ? 0 : 1), c.kind);
+        put_u8(us::frontend::ram::presentation_bytes + (slot1 ? 0 : 1), c.kind);
         EXPECT_EQ(script(c.id),
                   (std::vector<std::string>{s("image", {c.group, c.index}), s("word", {c.word}), s("at", {c.x, c.y})}))
             << c.id.name << " kind " << int(c.kind);
@@ -256,8 +262,8 @@ TEST_F(PrematchMenuSprites, PlateColumnBChangesOnlyOnTheSettingButtonsFlag) {
               (std::vector<std::string>{"register(259)", s("b2", {1, 3}), offset_22, s("run")}));
     put_u8(s34::ram::prematch_setting_b.addr + 1, 0);
     EXPECT_EQ(step(s34::fn::plate_column_b_step),
-              (std::vector<std::string>{"register(259)", s("script", {int32_t(0x803F2BD4)}), s("attr1", {int32_t(motion)}),
-                                        offset_0, s("run")}));
+              (std::vector<std::string>{"register(259)", s("script", {int32_t(s34::ram::plate_column_b0_script)}),
+                                        s("attr1", {int32_t(motion)}), offset_0, s("run")}));
     // Only side 0's flag word counts, whichever side the plate shows.
     raise(0, 0);
     raise(0x30, 1);

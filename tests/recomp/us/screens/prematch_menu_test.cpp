@@ -11,6 +11,13 @@
 
 #include "prematch_test.hpp"
 #include "support/fatal.hpp"
+#include "us_common/addresses/engine.hpp"
+#include "us_common/addresses/frontend.hpp"
+#include "us_common/addresses/frontend_shared.hpp"
+#include "us_common/addresses/match.hpp"
+#include "us_common/addresses/prematch_screens.hpp"
+#include "us_common/match_setup.hpp"
+#include "us_common/teams.hpp"
 
 namespace {
 
@@ -24,10 +31,10 @@ using us_test::pad_l;
 using us_test::pad_r;
 constexpr uint16_t pad_start = 0x1000;
 
-constexpr uint32_t rebuild_flag = 0x8017BEC4;
-constexpr uint32_t assignment = 0x8007DA34;
-constexpr uint32_t active_layout = 0x800A0602;
-constexpr uint32_t shared_settings = 0x80130836;
+constexpr uint32_t rebuild_flag = us::screens::prematch::ram::rebuild_side0_plates.addr;
+constexpr uint32_t assignment = ram::controller_assignment.addr;
+constexpr uint32_t active_layout = ram::control_layout.addr;
+constexpr uint32_t shared_settings = ram::single_side_control.addr;
 
 class PrematchMenu : public us_test::PrematchHarness {
 protected:
@@ -50,7 +57,7 @@ protected:
         }
         // Nothing pending, nothing chosen; both sides shown in their own slot.
         put_bytes(choice_bytes, std::string("\0\0\0\0\xFF\xFF", 6));
-        put_u8(0x80130925, 0);
+        put_u8(us::frontend::shared::ram::side_image_values, 0);
         put_u8(0x80130926, 1);
         put_u8(match_mode, 0);
         put_u8(control_mode, 1);
@@ -113,9 +120,9 @@ TEST_F(PrematchMenu, EachEntryBuildsThePlatesItsVariantAsksForThenQueuesFilesAnd
         }
         EXPECT_EQ(events, want);
         EXPECT_EQ(u8(rebuild_flag), 0);
-        EXPECT_EQ(u8(0x80131043), 1);
-        EXPECT_EQ(u8(0x80130880), 1) << "the sprite steps may ask for a side's item";
-        EXPECT_EQ(u8(0x80130B47), 3);
+        EXPECT_EQ(u8(us::screens::prematch::ram::prematch_entered.addr), 1);
+        EXPECT_EQ(u8(ram::input_context.addr), 1) << "the sprite steps may ask for a side's item";
+        EXPECT_EQ(u8(us::frontend::shared::ram::screen_layer_flags.addr), 3);
         EXPECT_EQ(u16(0x8013DF14), 1);
         EXPECT_EQ(f32(team_object_0 + 0x64), 75.0f);
         EXPECT_EQ(f32(team_object_1 + 0x64), -75.0f);
@@ -137,11 +144,11 @@ TEST_F(PrematchMenu, APendingSide1CodeLeavesUnseenAndNothingPendingShowsTheScree
             << int{code};
         EXPECT_EQ(u8(side_byte), 1);
         EXPECT_EQ(u8(exit_style), 5);
-        EXPECT_EQ(u8(0x80079E6C), 1) << "the exit keeps the pending byte";
+        EXPECT_EQ(u8(ram::exit_keeps_side_byte.addr), 1) << "the exit keeps the pending byte";
     }
     put_u8(choice_bytes + 5, 0xFF);
     open(s34::fn::enter_prematch_menu_v1);
-    EXPECT_EQ(u8(0x80079E6C), 1) << "set again by the set-up";
+    EXPECT_EQ(u8(ram::exit_keeps_side_byte.addr), 1) << "set again by the set-up";
     EXPECT_EQ(sounds.ids(), (std::vector<uint32_t>{2306})) << "match mode 0 plays the notice sound";
 }
 
@@ -164,7 +171,7 @@ TEST_F(PrematchMenu, BothSidesConfirmThenTheScreenCommitsAndLeavesWithSide0sItem
     EXPECT_EQ(events, (std::vector<std::string>{"exit 3@" + std::to_string(confirmed + 4),
                                                 "successor 3@" + std::to_string(confirmed + 4)}));
     EXPECT_EQ(return_bytes(), (std::vector<uint8_t>{0, 0, 2, 1, 3, 2}));
-    EXPECT_EQ(u8(0x80130B47), 0);
+    EXPECT_EQ(u8(us::frontend::shared::ram::screen_layer_flags.addr), 0);
 }
 
 TEST_F(PrematchMenu, ItemZeroIsRememberedAsReadyAndTheCursorStartsOnTheStoredItem) {
@@ -198,7 +205,7 @@ TEST_F(PrematchMenu, BUnconfirmsThenResetsTheItemThenLeavesOnlyWhenGoingBackIsAl
             EXPECT_EQ(events, (std::vector<std::string>{"exit 0@" + std::to_string(frame),
                                                         "successor 0@" + std::to_string(frame)}));
             EXPECT_EQ(return_bytes(), (std::vector<uint8_t>{0, 0, 0, 0, 0xFF, 0xFF}));
-            EXPECT_EQ(u8(0x80131044), 1);
+            EXPECT_EQ(u8(us::screens::prematch::ram::prematch_left_back.addr), 1);
         }
         close();
     }
@@ -239,7 +246,7 @@ TEST_F(PrematchMenu, TheMatchModeChoosesTheGridOrKeepsTheCursor) {
                      std::to_string(c.category));
         put_u8(match_mode, c.mode);
         put_u8(in_progress, c.in_match);
-        put_u8(0x8017BEA1, c.stage);
+        put_u8(ram::competition_stage.addr, c.stage);
         put_u8(0x8017BEBF, c.decided);
         categories_.returns(c.category);
         put_u8(side_byte, 0);
@@ -281,12 +288,12 @@ TEST_F(PrematchMenu, StartMarksASideControlledUnlessTheModeOrTheTableRefuses) {
         put_u8(match_mode, c.mode);
         put_u8(active_layout, c.layout);
         put_u8(assignment + 2, c.entry);
-        put_u8(0x80130AAA, 0);
-        put_u32(0x801A80CC + 0xEA4, 0);
+        put_u8(ram::controller_use_bytes, 0);
+        put_u32(ram::team_records.addr + 0xEA4, 0);
         put_u8(s34::ram::prematch_ready.addr, 1);
         pads(pad_start);
-        EXPECT_EQ(u8(0x80130AAA), c.taken ? 1 : 0);
-        EXPECT_EQ(u32(0x801A80CC + 0xEA4), c.taken ? 0x10000000u : 0u);
+        EXPECT_EQ(u8(ram::controller_use_bytes), c.taken ? 1 : 0);
+        EXPECT_EQ(u32(ram::team_records.addr + 0xEA4), c.taken ? 0x10000000u : 0u);
         EXPECT_EQ(ready(0), c.taken ? 0 : 1);
     }
 }
@@ -335,10 +342,10 @@ TEST_F(PrematchMenu, LeavingABreakThroughItemZeroChecksThePaksAndWaitsForAOnTheN
 // A custom entry's number is 1-16 in save item 4; 0 means none, and above 16 there is no
 // record: those formations keep their bytes.
 TEST_F(PrematchMenu, TheCommitLoadsEachNumberedCustomEntryIntoItsTeamsFormation) {
-    const uint32_t team0 = 0x801A80CC, team1 = 0x801A92B4;
+    const uint32_t team0 = ram::team_records.addr, team1 = 0x801A92B4;
     put_bytes(team0 + 0xE0F, std::string("\x01\x00\x10\x11", 4));
     put_bytes(team1 + 0xE0F, std::string("\x05\x00\x00\xFF", 4));
-    put_u8(0x8013100B, 0);
+    put_u8(ram::special_team_selectors.addr, 0);
     put_u8(0x8013100C, 1);
     open();
     pads(pad_a, pad_a);

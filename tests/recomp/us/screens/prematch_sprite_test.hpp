@@ -13,8 +13,11 @@
 #include "game_test.hpp"
 #include "recomp_us/main_segment.hpp"
 #include "support/call_log.hpp"
+#include "us_common/addresses/frontend.hpp"
 #include "us_common/addresses/frontend_shared.hpp"
+#include "us_common/addresses/kernel.hpp"
 #include "us_common/addresses/prematch_screens.hpp"
+#include "us_common/match_setup.hpp"
 #include "us_common/sections.hpp"
 
 namespace us_test {
@@ -22,7 +25,9 @@ namespace us_test {
 class PrematchSpriteTest : public GameTest {
 protected:
     static constexpr uint32_t sprite = 0x80380200, motion = 0x80380300, task = 0x80380400;
-    static constexpr uint32_t side_byte = 0x8013085E, match_mode = 0x80130854, in_progress = 0x80130834;
+    static constexpr uint32_t side_byte = us::frontend::ram::current_side.addr,
+                              match_mode = us::kernel::ram::match_mode.addr,
+                              in_progress = us::ram::match_in_progress.addr;
 
     PrematchSpriteTest() {
         us::install_routines(us::section_routines(us::front_end_kernel_section));

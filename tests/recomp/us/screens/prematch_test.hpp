@@ -9,7 +9,11 @@
 
 #include "screen_test.hpp"
 #include "support/call_log.hpp"
+#include "us_common/addresses/engine.hpp"
+#include "us_common/addresses/frontend.hpp"
+#include "us_common/addresses/kernel.hpp"
 #include "us_common/addresses/prematch_screens.hpp"
+#include "us_common/match_setup.hpp"
 
 namespace us_test {
 
@@ -20,12 +24,12 @@ namespace s36 = us::screens::s36;
 class PrematchHarness : public ScreenHarness {
 protected:
     static constexpr uint32_t team_object_0 = 0x80320000, team_object_1 = 0x80320100;
-    static constexpr uint32_t choice_bytes = 0x8013087A;
-    static constexpr uint32_t exit_style = 0x800A7880;
-    static constexpr uint32_t side_byte = 0x8013085E;
-    static constexpr uint32_t in_progress = 0x80130834;
-    static constexpr uint32_t control_mode = 0x80136140;
-    static constexpr uint32_t match_mode = 0x80130854;
+    static constexpr uint32_t choice_bytes = us::ram::side_choice_bytes;
+    static constexpr uint32_t exit_style = us::engine::ram::exit_style.addr;
+    static constexpr uint32_t side_byte = us::frontend::ram::current_side.addr;
+    static constexpr uint32_t in_progress = us::ram::match_in_progress.addr;
+    static constexpr uint32_t control_mode = us::ram::settings_block;
+    static constexpr uint32_t match_mode = us::kernel::ram::match_mode.addr;
 
     PrematchHarness() {
         team0_.returns(team_object_0);
@@ -65,7 +69,7 @@ protected:
         frame++;
         for (uint32_t c = 0; c < 2; c++) {
             const uint16_t p = c == 0 ? pad0 : pad1;
-            put_u16(0x80148094 + 28 * c, p);
+            put_u16(us::frontend::ram::pressed_buttons + 28 * c, p);
             put_u16(0x8013DF38 + 10 * c, p);
         }
         put_u32(ram::fe_flags_a.addr, 0);

@@ -13,6 +13,7 @@
 
 #include "progress_test.hpp"
 #include "support/call_log.hpp"
+#include "us_common/addresses/frontend.hpp"
 
 namespace {
 
@@ -275,15 +276,15 @@ TEST_F(ProgressRoad, InMatchModeEightASideChosenAloneTakesOnlyItsController) {
     put_u16(second_pad, 0);
     // Side 1 alone (side byte 0 is 0): its controller is channel 2; controller 1 does nothing.
     put_u8(0x8013087D, 8);
-    put_u8(0x8013104E, 0);
+    put_u8(ram::mode8_side_bytes.addr, 0);
     put_u8(0x80130860, 2);
     press(us_test::pad_up);
     EXPECT_EQ(rows(), 2);
-    EXPECT_EQ(static_cast<int8_t>(u8(0x8013085E)), 1);
-    put_u16(0x80148094 + 28 * 2, us_test::pad_up);
+    EXPECT_EQ(static_cast<int8_t>(u8(ram::current_side.addr)), 1);
+    put_u16(ram::pressed_buttons + 28 * 2, us_test::pad_up);
     press(0);
     EXPECT_EQ(rows(), 1);
-    put_u16(0x80148094 + 28 * 2, 0);
+    put_u16(ram::pressed_buttons + 28 * 2, 0);
 }
 
 } // namespace

@@ -14,6 +14,8 @@
 #include "progress_test.hpp"
 #include "support/call_log.hpp"
 #include "support/fatal.hpp"
+#include "us_common/addresses/engine.hpp"
+#include "us_common/addresses/expansion.hpp"
 
 namespace {
 
@@ -23,7 +25,7 @@ namespace ram = us_test::ram;
 
 constexpr uint32_t sprite = 0x80301000, motion = 0x80301100, task = 0x80302000, object = 0x80303000;
 constexpr uint32_t group51 = 0x80400000;
-constexpr uint32_t image_table = 0x800795FC;
+constexpr uint32_t image_table = ram::image_group_table;
 
 class ProgressSprites : public us_test::ProgressTest {
 protected:
@@ -35,7 +37,7 @@ protected:
         for (uint32_t e = 0; e < 8; e++) {
             put_u16(s42::ram::marker_images + 4 * e, static_cast<uint16_t>(20 + e));
             put_u16(s42::ram::marker_images + 4 * e + 2, static_cast<uint16_t>(e + 1));
-            put_u32(image_table + 4 * (20 + e), 0x80410000 + 0x1000 * e);
+            put_u32(image_table + 4 * (20 + e), us::expansion::fn::queue_mode_files_a.addr.vram + 0x1000 * e);
         }
         // Team t has id 10 + t; the pairing list names team i + 3 at byte i.
         for (int t = 0; t < 64; t++) {

@@ -8,19 +8,23 @@
 
 #include "screen_test.hpp"
 #include "support/routine_stub.hpp"
+#include "us_common/addresses/engine.hpp"
+#include "us_common/addresses/frontend.hpp"
 #include "us_common/addresses/screens.hpp"
+#include "us_common/competition.hpp"
+#include "us_common/teams.hpp"
 
 namespace us_test {
 
 namespace s42 = us::screens::s42;
 
-constexpr uint32_t comp_header = 0x8017BEA0;
-constexpr uint32_t team_records_base = 0x8017E5D8;
+constexpr uint32_t comp_header = us::ram::competition_block;
+constexpr uint32_t team_records_base = us::ram::competition_team_records.addr;
 constexpr uint32_t team_record_bytes = 434;
-constexpr uint32_t pairing_list = 0x80130A6E;
-constexpr uint32_t bracket_list = 0x801A6CF1;
+constexpr uint32_t pairing_list = us::frontend::ram::screen_round_pairs;
+constexpr uint32_t bracket_list = us::engine::ram::bracket_slots.addr;
 constexpr uint32_t grid_base = 0x802B9476;
-constexpr uint32_t highlighted_id = 0x801A80CC;
+constexpr uint32_t highlighted_id = us::ram::team_records.addr;
 
 // The 16 x 8 cells by row and column, -1 empty.
 using grid_model = std::array<std::array<int16_t, 8>, 16>;

@@ -10,6 +10,9 @@
 
 #include "screen_test.hpp"
 #include "support/fatal.hpp"
+#include "us_common/addresses/frontend.hpp"
+#include "us_common/addresses/screens.hpp"
+#include "us_common/competition.hpp"
 
 namespace {
 
@@ -17,10 +20,11 @@ namespace fn = us_test::fn;
 namespace ram = us_test::ram;
 namespace s38 = us_test::s38;
 
-constexpr uint32_t table_a = 0x80188F9C;
-constexpr uint32_t header = 0x8017BEA0;
-constexpr uint32_t entries = 0x8017E5D8, entry_size = 434;
-constexpr uint32_t first_row = 0x800A0978, latest_round = 0x800A094A;
+constexpr uint32_t table_a = ram::search_team_b.addr;
+constexpr uint32_t header = ram::competition_block;
+constexpr uint32_t entries = ram::competition_team_records.addr, entry_size = 434;
+constexpr uint32_t first_row = us::screens::ram::first_row.addr,
+                   latest_round = us::screens::ram::latest_round_index.addr;
 constexpr uint32_t sprite = 0x80360000, motion = 0x80360100, task = 0x80360200;
 constexpr uint32_t group51 = 0x80338000;
 constexpr uint32_t captions = 0x80339000;
@@ -85,7 +89,7 @@ class RankingRowSprites : public RankingDisplay {
 protected:
     RankingRowSprites() {
         // The first user team plays as team 70 (competition entry 3).
-        put_u8(0x8017BEE8, 3);
+        put_u8(ram::participant_records.addr, 3);
         put_u8(entries + entry_size * 3, 70);
         for (uint32_t row = 0; row < 10; row++) {
             put_u8(s38::ram::ranking_row_team.addr + row, static_cast<uint8_t>(row == 5 ? 70 : 40 + row));
@@ -222,7 +226,7 @@ TEST_F(RankingRowSprites, ArrowsAtTheEndsOfTheRows) {
 }
 
 TEST_F(RankingDisplay, RowTintOutsideAndInMatchModeEight) {
-    put_u8(0x8017BEE8, 3);
+    put_u8(ram::participant_records.addr, 3);
     put_u8(entries + entry_size * 3, 70);
     put_u8(s38::ram::ranking_row_computer_flag.addr + 4, 1);
     struct Case {

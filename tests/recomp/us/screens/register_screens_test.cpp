@@ -79,12 +79,12 @@ TEST_F(RegisterScreens, SetUpStepsInOrder) {
     run(s29::fn::setup_password_entry);
     EXPECT_EQ(log, road(0x802C9F6C, "4 2", "password state", 0x802CA1D4, 0x802C2304));
     log.clear();
-    put_u8(0x80130854, 0);
-    put_u8(0x80130B47, 0);
+    put_u8(us::kernel::ram::match_mode.addr, 0);
+    put_u8(us::frontend::shared::ram::screen_layer_flags.addr, 0);
     run(s29::fn::setup_player_pick);
     EXPECT_EQ(log, road(0x802CB450, "18 4", "clear once bits", 0x802CB614, 0x802C3208));
-    EXPECT_EQ(u8(0x80130854), 1);
-    EXPECT_EQ(u8(0x80130B47), 3);
+    EXPECT_EQ(u8(us::kernel::ram::match_mode.addr), 1);
+    EXPECT_EQ(u8(us::frontend::shared::ram::screen_layer_flags.addr), 3);
 }
 
 // The edit-team player screen, the code grid and the team table on the same road, with the
@@ -139,7 +139,7 @@ TEST_F(RegisterScreens, GroupRSetUpsAddTheirStepsToTheRoad) {
 }
 
 TEST_F(RegisterScreens, FrameStepRunsTheHandlerOfTheMenuCode) {
-    constexpr uint32_t pad = 0x80148094, handlers = 0x80370000;
+    constexpr uint32_t pad = us::frontend::ram::pressed_buttons, handlers = 0x80370000;
     put_u32(us::ram::setup_repeat_record.addr, pad);
     std::vector<std::string> called;
     std::vector<std::unique_ptr<RoutineStub>> codes;

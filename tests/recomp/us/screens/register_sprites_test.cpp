@@ -18,6 +18,7 @@
 #include "us_common/addresses/gfx2d.hpp"
 #include "us_common/addresses/scene3d.hpp"
 #include "us_common/addresses/screens.hpp"
+#include "us_common/game_state.hpp"
 #include "us_common/sections.hpp"
 
 namespace {
@@ -161,7 +162,7 @@ TEST_F(RegisterSprites, APickCellShowsItsPlayersIconAndNameOrTheRefusedLook) {
         EXPECT_EQ(palette.calls().back().arg(1), 32u);
         EXPECT_EQ(palette.calls().back().arg(2), want_palette);
         const auto& n = name.calls().back();
-        EXPECT_EQ(n.arg(0), 0x8013DEF8u + 0x29CC4 + 40 * 7);
+        EXPECT_EQ(n.arg(0), us::game_state_addr + 0x29CC4 + 40 * 7);
         EXPECT_EQ(n.arg(1), 12u);
         EXPECT_EQ(n.arg(2), 7u);
         EXPECT_EQ(static_cast<int32_t>(n.arg(3)), 103);

@@ -13,6 +13,7 @@
 
 #include "screen_test.hpp"
 #include "support/fatal.hpp"
+#include "us_common/addresses/screens.hpp"
 #include "us_common/competition.hpp"
 
 namespace {
@@ -190,7 +191,7 @@ protected:
             put_u8(0x80286A5C + i, static_cast<uint8_t>(1 + i));
             put_u8(0x80286A64 + i, static_cast<uint8_t>(21 + i));
         }
-        put_u32(0x803FA57C, 0x80330000);
+        put_u32(us::screens::ram::no_scorer_image_word, 0x80330000);
         rules_.does([this](uint8_t*, recomp_context* c) {
             c->r2 = failing.count(static_cast<uint8_t>(c->r5)) != 0 ? 0 : 1;
         });
@@ -503,7 +504,7 @@ TEST_F(ResultDisplays, ThePeriodBannerNamesTheFinalPeriod) {
     for (const Case& c : cases) {
         put_u16(us::ram::team_records.address_of(1) + 0x0E, c.shootout);
         put_u8(ram::match_scene_mode.addr, c.scene);
-        put_u8(0x8007D014, c.override_period);
+        put_u8(us::screens::ram::final_period_override.addr, c.override_period);
         put_u8(us::ram::match_period.addr, c.period);
         const size_t before = entry.call_count();
         run(s31::fn::set_period_banner, sprite, motion);

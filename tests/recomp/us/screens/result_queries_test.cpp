@@ -11,6 +11,10 @@
 
 #include "screen_test.hpp"
 #include "support/fatal.hpp"
+#include "us_common/addresses/engine.hpp"
+#include "us_common/addresses/gfx2d.hpp"
+#include "us_common/competition.hpp"
+#include "us_common/match_setup.hpp"
 
 namespace {
 
@@ -19,10 +23,10 @@ namespace ram = us_test::ram;
 namespace s31 = us_test::s31;
 
 constexpr uint32_t table_addr = 0x802870D0;
-constexpr uint32_t goal_list = 0x8012BF78;
-constexpr uint32_t head_copy = 0x801309C8;
-constexpr uint32_t period_starts = 0x8009F8A0;
-constexpr uint32_t length_setting = 0x80131076;
+constexpr uint32_t goal_list = ram::goal_records.addr;
+constexpr uint32_t head_copy = ram::competition_header_copy;
+constexpr uint32_t period_starts = ram::period_time_table;
+constexpr uint32_t length_setting = us::engine::ram::match_length_setting.addr;
 
 struct Goal {
     uint8_t team, scorer, second, period;

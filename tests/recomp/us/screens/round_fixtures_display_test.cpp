@@ -18,8 +18,8 @@ namespace ram = us_test::ram;
 namespace s38 = us_test::s38;
 namespace sh = us::frontend::shared;
 
-constexpr uint32_t entries = 0x8017E5D8;
-constexpr uint32_t header = 0x8017BEA0;
+constexpr uint32_t entries = ram::competition_team_records.addr;
+constexpr uint32_t header = ram::competition_block;
 constexpr uint32_t sprites = 0x80320000;
 constexpr uint32_t motions = 0x80322000;
 constexpr uint32_t group51 = 0x80330000;

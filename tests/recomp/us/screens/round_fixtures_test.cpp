@@ -19,9 +19,9 @@ namespace fn = us_test::fn;
 namespace ram = us_test::ram;
 namespace s38 = us_test::s38;
 
-constexpr uint32_t entries = 0x8017E5D8;
+constexpr uint32_t entries = ram::competition_team_records.addr;
 constexpr uint32_t entry_size = 434;
-constexpr uint32_t header = 0x8017BEA0;
+constexpr uint32_t header = ram::competition_block;
 
 class PairingOrder : public us_test::ScreensTest {
 protected:

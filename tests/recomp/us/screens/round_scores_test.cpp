@@ -9,6 +9,8 @@
 
 #include "screen_test.hpp"
 #include "support/call_log.hpp"
+#include "us_common/addresses/frontend.hpp"
+#include "us_common/competition.hpp"
 
 namespace {
 
@@ -17,9 +19,9 @@ namespace ram = us_test::ram;
 namespace s40 = us_test::s40;
 namespace sh = us::frontend::shared;
 
-constexpr uint32_t entries = 0x8017E5D8;
-constexpr uint32_t header = 0x8017BEA0;
-constexpr uint32_t pairs = 0x80130A6E;
+constexpr uint32_t entries = ram::competition_team_records.addr;
+constexpr uint32_t header = ram::competition_block;
+constexpr uint32_t pairs = ram::screen_round_pairs;
 constexpr uint32_t sprites = 0x80320000;
 constexpr uint32_t group51 = 0x80338000;
 // A recorder in the debug hook the set-up calls.
@@ -122,7 +124,7 @@ TEST_F(RoundScores, PagesWithinTheRoundWithEitherController) {
     support::RoutineStub layers(sh::fn::update_screen_layers_1_2);
     support::RoutineStub exit(fn::begin_screen_exit);
     const auto frame = [&](uint16_t pad0, uint16_t pad1) {
-        put_u16(0x80148094, pad0);
+        put_u16(ram::pressed_buttons, pad0);
         put_u16(0x801480B0, pad1);
         run(s40::fn::scores_frame_step, 0u, 0u);
     };
@@ -212,7 +214,7 @@ TEST_F(RoundScores, ShootoutMarksAndTallies) {
         SCOPED_TRACE("mode " + std::to_string(v.mode) + " rule " + std::to_string(v.rule));
         const bool paged = v.mode != 6;
         put_u8(ram::match_mode.addr, v.mode);
-        put_u8(paged ? 0x80131080 : 0x80136150, v.rule);
+        put_u8(paged ? ram::match_options_byte16.addr : ram::points_rule_setting.addr, v.rule);
         put_u16(ram::pak_test_cursor.addr, static_cast<uint16_t>(v.first));
         run(s40::fn::refresh_scores_tallies);
         const uint32_t rows = paged ? 4 : 8;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "screen_test.hpp"
+#include "us_common/addresses/frontend_shared.hpp"
 #include "us_common/save_image.hpp"
 
 namespace {
@@ -322,7 +323,7 @@ TEST_F(SaveMenuDisplay, CursorsAndMessageImage) {
             EXPECT_EQ(u16(s + 0x20), moved ? 30 : 0);
             if (moved) {
                 EXPECT_EQ(u16(s + 0x24), 120);
-                EXPECT_EQ(motion.calls().back().arg(1), 0x803F2FF8u);
+                EXPECT_EQ(motion.calls().back().arg(1), us::frontend::shared::ram::menu_cursor_motion_script);
             }
             EXPECT_EQ(u8(s + 4), phase == 1 || phase == 2 ? 1 : 0);
         }

@@ -10,6 +10,8 @@
 #include "screen_test.hpp"
 #include "support/call_log.hpp"
 #include "support/fatal.hpp"
+#include "us_common/competition.hpp"
+#include "us_common/match_setup.hpp"
 
 namespace {
 
@@ -23,7 +25,7 @@ constexpr uint32_t save_records = 0x8016E850; // the two 40-byte save records be
 constexpr uint32_t item0 = 0x802CFD72;
 constexpr uint32_t item_bytes = 21;
 constexpr uint32_t description = 0x80300100;
-constexpr uint32_t header = 0x8017BEA0;
+constexpr uint32_t header = ram::competition_block;
 
 class SaveMenuEntries : public us_test::ScreensTest {
 protected:
@@ -225,13 +227,13 @@ TEST_F(SaveMenuEntries, ResumeSetUpByKind) {
         put_u8(item0 + item_bytes + 2, c.kind);
         put_u8(ram::match_mode.addr, 0x33);
         put_u8(us::frontend::ram::neutral_ground.addr, 0x5A);
-        put_u8(0x80130837, 0);
+        put_u8(us::ram::competition_skip_flag.addr, 0);
         put_u16(ram::plain_mode_half.addr, 0x1234);
         run(s40::fn::func_802C8284_ovl_448DB0, uint8_t{1});
         EXPECT_EQ(calls.take(), c.calls);
         EXPECT_EQ(u8(ram::match_mode.addr), c.mode);
         EXPECT_EQ(u8(us::frontend::ram::neutral_ground.addr), c.kind_byte);
-        EXPECT_EQ(u8(0x80130837), c.calls.empty() ? 0 : 1);
+        EXPECT_EQ(u8(us::ram::competition_skip_flag.addr), c.calls.empty() ? 0 : 1);
         EXPECT_EQ(u16(ram::plain_mode_half.addr), c.calls.empty() ? 0x1234 : 0);
     }
 }

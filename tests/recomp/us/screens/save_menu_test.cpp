@@ -12,6 +12,7 @@
 #include "screen_test.hpp"
 #include "support/call_log.hpp"
 #include "support/fatal.hpp"
+#include "us_common/competition.hpp"
 
 namespace {
 
@@ -189,13 +190,13 @@ TEST_F(SaveMenu, AResumeRestoresASaveRecordOrTheCompetitionAndLeavesWithItsCode)
         state(1, 2, 0, 1, c.mode);
         put_u8(s40::ram::save_menu_chosen_item.addr, 1);
         put_u8(item0 + item_bytes + 1, c.status);
-        put_u8(0x8017BEA0u, 0);
-        put_u8(0x8017BEA0u + 1, 5);
+        put_u8(ram::competition_block, 0);
+        put_u8(ram::competition_block + 1, 5);
         calls_.take();
         run(s40::fn::save_menu_press_a, 0u, 0u);
         EXPECT_EQ(calls_.take(), c.calls);
         EXPECT_EQ(message(), 3);
-        EXPECT_EQ(u8(0x8017BEA0u), c.status == 18 ? 19 : 0);
+        EXPECT_EQ(u8(ram::competition_block), c.status == 18 ? 19 : 0);
     }
 }
 

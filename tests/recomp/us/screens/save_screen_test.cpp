@@ -11,6 +11,12 @@
 #include "screen_test.hpp"
 #include "support/call_log.hpp"
 #include "support/fatal.hpp"
+#include "us_common/addresses/engine.hpp"
+#include "us_common/addresses/frontend.hpp"
+#include "us_common/addresses/frontend_shared.hpp"
+#include "us_common/addresses/gfx2d.hpp"
+#include "us_common/addresses/screens.hpp"
+#include "us_common/pak_save_state.hpp"
 
 namespace {
 
@@ -21,16 +27,16 @@ namespace s45 = us_test::s45;
 constexpr uint32_t done_bit = 1u << 29;
 constexpr uint32_t flag_word = us::game_state_addr + 0x10;
 constexpr uint32_t expansion_byte = us::game_state_addr + 0x11;
-constexpr uint32_t marker = 0x807FFFFF;
+constexpr uint32_t marker = ram::last_memory_byte.addr;
 constexpr uint32_t reset_type = 0x8000030C;
-constexpr uint32_t last_status = 0x8013105A;
-constexpr uint32_t skip_first_check = 0x800A0738;
-constexpr uint32_t return_flag = 0x80131060;
-constexpr uint32_t layer_flags = 0x80130B47;
-constexpr uint32_t menu_cursor = 0x800A06F0;
-constexpr uint32_t pending = 0x80131068;
-constexpr uint32_t used_notes = 0x800C39FC, max_notes = 0x800C39F8;
-constexpr uint32_t channel0_status_word = 0x800C3A04;
+constexpr uint32_t last_status = ram::last_pak_status.addr;
+constexpr uint32_t skip_first_check = ram::skip_first_pak_check.addr;
+constexpr uint32_t return_flag = us::screens::ram::save_menu_return_flag.addr;
+constexpr uint32_t layer_flags = us::frontend::shared::ram::screen_layer_flags.addr;
+constexpr uint32_t menu_cursor = ram::pak_test_cursor.addr;
+constexpr uint32_t pending = ram::pak_save_pending.addr;
+constexpr uint32_t used_notes = us::pak_save_state::used_notes.addr, max_notes = us::pak_save_state::max_notes.addr;
+constexpr uint32_t channel0_status_word = us::pak_save_state::channel_status.addr;
 
 class SaveScreen : public us_test::GroupTTest {
 protected:
@@ -126,10 +132,10 @@ TEST_F(SaveScreen, PakCheckTable) {
             put_u32(s45::ram::pak_needed_bytes.addr, 0xEEEE);
             put_u8(layer_flags, 5);
             put_u8(pending, 1);
-            put_u16(0x800C39D4, 9);
+            put_u16(us::pak_save_state::note_choices.addr, 9);
             calls_.take();
             run(s45::fn::func_802B6A14_ovl_484420);
-            EXPECT_EQ(u16(0x800C39D4), 0);
+            EXPECT_EQ(u16(us::pak_save_state::note_choices.addr), 0);
             if (outcome == "L") {
                 EXPECT_EQ(calls_.take(), std::vector<std::string>{"exit(0)"});
                 EXPECT_EQ(u32(flag_word) & done_bit, done_bit);
@@ -266,7 +272,7 @@ TEST_F(SaveScreen, TheNoteQuestionStopsWhenItsCheckMovedOn) {
 // The handlers move the choice without bounds; the frame step clamps it and sounds 257 only on a
 // change. The table binds A, B and the D-pad as the game data does.
 TEST_F(SaveScreen, FrameStepClampsTheChoice) {
-    put_u32(ram::setup_repeat_record.addr, 0x80148094);
+    put_u32(ram::setup_repeat_record.addr, ram::pressed_buttons);
     const us::routine_id* handlers[] = {&s45::fn::func_802B7020_ovl_484420, &s45::fn::save_screen_null_handler_1,
                                         &s45::fn::save_screen_choice_up,    &s45::fn::save_screen_choice_down,
                                         &s45::fn::save_screen_choice_left,  &s45::fn::save_screen_choice_right,
@@ -291,7 +297,7 @@ TEST_F(SaveScreen, FrameStepClampsTheChoice) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "state " << int(c.state) << " choice " << int(c.choice) << " pad " << c.pad);
         set(c.state, c.choice);
-        put_u16(0x80148094, c.pad);
+        put_u16(ram::pressed_buttons, c.pad);
         support::SoundRequestLog sounds(fn::request_sound);
         run(s45::fn::run_save_screen_frame, 0u, 0u);
         EXPECT_EQ(choice(), c.after);
@@ -300,7 +306,7 @@ TEST_F(SaveScreen, FrameStepClampsTheChoice) {
     EXPECT_EQ(scroll.call_count(), std::size(cases));
     // A handler word that names no routine ends through the lookup.
     put_u32(s45::ram::save_screen_handlers.addr + 4 * 6, 0x80000000);
-    put_u16(0x80148094, 0);
+    put_u16(ram::pressed_buttons, 0);
     EXPECT_FATAL(run(s45::fn::run_save_screen_frame, 0u, 0u), 1, "Failed to find function at 0x80000000");
 }
 
@@ -388,9 +394,9 @@ TEST_F(LoadScreen, LoadingStepsReadThenLoad) {
     log.add_with_args(fn::load_all_save_items, "load", 1);
     log.add(fn::end_current_task, "end");
     lset(1, 0);
-    put_u16(0x800C39D4, 5);
+    put_u16(us::pak_save_state::note_choices.addr, 5);
     run(s45::fn::read_pak_file_for_load, 0u, 0u);
-    EXPECT_EQ(u16(0x800C39D4), 0);
+    EXPECT_EQ(u16(us::pak_save_state::note_choices.addr), 0);
     EXPECT_EQ(lstate(), 1);
     run(s45::fn::load_save_items_from_slot, 0u, 0u);
     EXPECT_EQ(lstate(), 2);

@@ -29,6 +29,7 @@
 #include "section_boot.hpp"
 #include "support/call_log.hpp"
 #include "support/routine_stub.hpp"
+#include "us_common/addresses/frontend.hpp"
 #include "us_common/addresses/frontend_shared.hpp"
 #include "us_common/addresses/screens.hpp"
 #include "us_common/fe_task.hpp"
@@ -136,8 +137,9 @@ struct ScreenRoadStubs {
 // sprite records the windows take are left as a boot leaves them (no motion record yet).
 class PakWindowStandIn {
 public:
-    static constexpr uint32_t message_window = 0x803F3924, fix_window = 0x803F3A6C;
-    static constexpr uint32_t windows_close = 0x8013104B;
+    static constexpr uint32_t message_window = us::frontend::shared::ram::pak_message_window,
+                              fix_window = us::frontend::shared::ram::pak_fix_window;
+    static constexpr uint32_t windows_close = us::frontend::shared::ram::option_end_flag.addr;
     static constexpr uint32_t ending_flags = 0x20000 | 0x40000;
 
     PakWindowStandIn(uint8_t* rdram, ScreenEvents& ev) : rdram_(rdram) {
@@ -179,7 +181,7 @@ private:
 class ScreenHarness : public SectionBootTest {
 protected:
     static constexpr uint32_t root_task = us::ram::fe_task_pool.addr;
-    static constexpr uint32_t menu_pad = 0x80148094;
+    static constexpr uint32_t menu_pad = us::frontend::ram::pressed_buttons;
     // Where the test keeps the entering step's successor table and the recorders it names.
     static constexpr uint32_t successor_table = 0x80300000;
     static constexpr uint32_t successor_base = 0x80370000;

@@ -13,6 +13,7 @@
 
 #include "screen_test.hpp"
 #include "support/fatal.hpp"
+#include "us_common/addresses/scene3d.hpp"
 
 namespace {
 
@@ -21,7 +22,7 @@ namespace s27 = us::screens::s27;
 using support::RoutineStub;
 
 constexpr uint32_t sprite = 0x80301000, motion = 0x80301100, task = 0x80302000, record = 0x80303000;
-constexpr uint32_t models = 0x801A305C;
+constexpr uint32_t models = us::scene3d::ram::model_instances;
 
 class SettingsDecorations : public us_test::ScreensTest {
 protected:

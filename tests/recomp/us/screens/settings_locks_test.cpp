@@ -13,6 +13,10 @@
 #include "screen_test.hpp"
 #include "support/call_log.hpp"
 #include "support/fatal.hpp"
+#include "us_common/addresses/frontend.hpp"
+#include "us_common/addresses/prematch_screens.hpp"
+#include "us_common/competition.hpp"
+#include "us_common/match_setup.hpp"
 
 namespace {
 
@@ -20,11 +24,11 @@ namespace fn = us_test::fn;
 namespace ram = us_test::ram;
 namespace s27 = us::screens::s27;
 
-constexpr uint32_t block = 0x80136140;
+constexpr uint32_t block = ram::settings_block;
 constexpr uint32_t grid = 0x802B5610;
-constexpr uint32_t header = 0x8017BEA0;
-constexpr uint32_t progress = 0x80130AD1;
-constexpr uint32_t flag_44 = 0x80131044;
+constexpr uint32_t header = ram::competition_block;
+constexpr uint32_t progress = ram::grid_round_counts;
+constexpr uint32_t flag_44 = us::screens::prematch::ram::prematch_left_back.addr;
 constexpr uint32_t locks_at = 0x802B5628, dims_at = 0x802B562A;
 // The six listed cells (page, item) of the test's overlay data.
 constexpr std::array<std::array<uint8_t, 2>, 6> listed = {{{0, 1}, {0, 3}, {0, 6}, {1, 0}, {1, 4}, {1, 6}}};

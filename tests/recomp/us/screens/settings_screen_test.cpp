@@ -14,6 +14,10 @@
 #include "screen_test.hpp"
 #include "support/call_log.hpp"
 #include "support/fatal.hpp"
+#include "us_common/addresses/frontend.hpp"
+#include "us_common/addresses/prematch_screens.hpp"
+#include "us_common/competition.hpp"
+#include "us_common/match_setup.hpp"
 
 namespace {
 
@@ -22,9 +26,9 @@ namespace s27 = us::screens::s27;
 namespace s48 = us::screens::s48;
 namespace ram = us_test::ram;
 
-constexpr uint32_t block = 0x80136140;
+constexpr uint32_t block = ram::settings_block;
 constexpr uint32_t save_area = 0x8016BA10;
-constexpr uint32_t header = 0x8017BEA0;
+constexpr uint32_t header = ram::competition_block;
 constexpr uint32_t grid = 0x802B5610;
 // The settings byte of each grid cell (page x 9 + item); 0xFF for the two exit items.
 constexpr uint8_t setting_of_cell[18] = {6, 5, 23, 25, 27, 22, 16, 15, 0xFF, 14, 12, 13, 11, 10, 24, 26, 28, 0xFF};
@@ -171,8 +175,8 @@ TEST_F(SettingsScreen, EachExitCategoryStoresSavesAndCopiesAsItShould) {
         put_u8(block, c.pads);
         fill_rdram(save_area, 0x5A, 32);
         fill_rdram(header, 0x77, 16);
-        put_u8(0x80131044, 1);
-        put_u8(0x80130AD0, 0xCC);
+        put_u8(us::screens::prematch::ram::prematch_left_back.addr, 1);
+        put_u8(ram::resume_time_mode.addr, 0xCC);
         locks(0, 0);
         run(s27::fn::load_settings_grid, block);
         // Every cell edited to a value of its own.
@@ -181,7 +185,7 @@ TEST_F(SettingsScreen, EachExitCategoryStoresSavesAndCopiesAsItShould) {
         }
         const std::vector<uint8_t> before = bytes(block, 32);
         run(s27::fn::func_802A6D98_ovl_3B7DB0);
-        EXPECT_EQ(u8(0x80131044), 0);
+        EXPECT_EQ(u8(us::screens::prematch::ram::prematch_left_back.addr), 0);
         // The stored values: locked cells (0,3) and (1,6) in the pair categories keep their
         // settings in the saved copy.
         std::vector<uint8_t> stored = before;
@@ -216,7 +220,7 @@ TEST_F(SettingsScreen, EachExitCategoryStoresSavesAndCopiesAsItShould) {
             }
         }
         EXPECT_EQ(bytes(block, 32), live);
-        EXPECT_EQ(u8(0x80130AD0), c.option_byte ? live[5] : 0xCC);
+        EXPECT_EQ(u8(ram::resume_time_mode.addr), c.option_byte ? live[5] : 0xCC);
     }
 }
 
@@ -474,7 +478,7 @@ protected:
 };
 
 TEST_F(SettingsScreenRoad, TheMainEntryEditsAValueAndLeavesWithConfirm) {
-    put_u8(0x80136140 + 6, 0);
+    put_u8(ram::settings_block + 6, 0);
     enter_until(s27::fn::enter_settings_screen, s27::fn::step_settings_screen);
     EXPECT_EQ(u8(s27::ram::settings_entry_style.addr), 1);
     EXPECT_EQ(road_.sprites.calls().back().arg(0), s27::ram::settings_sprite_graphic);
@@ -486,7 +490,7 @@ TEST_F(SettingsScreenRoad, TheMainEntryEditsAValueAndLeavesWithConfirm) {
     events.clear();
     press(us_test::pad_a);
     frames(45);
-    EXPECT_EQ(u8(0x80136140 + 6), 1) << "stored on leaving";
+    EXPECT_EQ(u8(ram::settings_block + 6), 1) << "stored on leaving";
     EXPECT_EQ(save_.call_count(), 1u);
     ASSERT_FALSE(events.empty());
     EXPECT_EQ(events.front().substr(0, 7), "exit 1@");

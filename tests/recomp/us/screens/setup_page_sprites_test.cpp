@@ -15,6 +15,7 @@
 #include "us_common/addresses/frontend_shared.hpp"
 #include "us_common/addresses/gfx2d.hpp"
 #include "us_common/addresses/scene3d.hpp"
+#include "us_common/addresses/screens.hpp"
 
 namespace {
 
@@ -63,8 +64,11 @@ protected:
 };
 
 TEST_F(SetupPageSprites, TopItemsShowTheOptionsItemUnavailableOnlyWhileDisabledInTheTopMenu) {
-    constexpr int32_t chosen = int32_t(0x803F36C8), other = int32_t(0x803F36DC), disabled = int32_t(0x803F36EC);
-    constexpr int32_t box = int32_t(0x803F2F48), box_off = int32_t(0x803F2FAC);
+    constexpr int32_t chosen = int32_t(us::frontend::shared::ram::choice_label_selected_script),
+                      other = int32_t(us::frontend::shared::ram::choice_label_available_script),
+                      disabled = int32_t(0x803F36EC);
+    constexpr int32_t box = int32_t(us::frontend::shared::ram::choice_box_available_script),
+                      box_off = int32_t(us::frontend::shared::ram::choice_box_unavailable_script);
     constexpr uint32_t grid_item_2 = 0x80130931;
     for (uint32_t k = 0; k < 6; k++)
         put_u32(0x802C77C0 + 4 * k, 0x80450000 + k);
@@ -131,8 +135,10 @@ TEST_F(SetupPageSprites, TopItemImagesBySlotModeAndPage) {
 }
 
 TEST_F(SetupPageSprites, BannersStartTheirScriptsOnTheirFlagBySubStateAndSide) {
-    constexpr int32_t on = int32_t(0x803F37F4), off = int32_t(0x803F3808);
-    constexpr int32_t on_1 = int32_t(0x803F3788), on_0 = int32_t(0x803F3764), off_1 = int32_t(0x803F379C), off_0 = int32_t(0x803F3778);
+    constexpr int32_t on = int32_t(us::frontend::shared::ram::item_chosen_script),
+                      off = int32_t(us::frontend::shared::ram::item_cursor_script);
+    constexpr int32_t on_1 = int32_t(0x803F3788), on_0 = int32_t(us::frontend::shared::ram::side_banner_scripts),
+                      off_1 = int32_t(0x803F379C), off_0 = int32_t(us::frontend::shared::ram::side_banner_off_scripts);
     struct Case {
         const us::routine_id* id;
         uint32_t flag;
@@ -192,18 +198,18 @@ TEST_F(SetupPageSprites, ResetPageLooksAndItsCallbacksOnlyOnThatPage) {
         item(i);
         EXPECT_EQ(callback(s37::fn::reset_item_look), (Lines{s("id", {images[i]}), s("palette", {34, palettes[i]})}));
         put_u16(0x802C7D00 + 2 * i, static_cast<uint16_t>(100 + 20 * i));
-        put_u8(0x80130852, static_cast<uint8_t>(i));
+        put_u8(us::screens::s32::ram::defaults_choice.addr, static_cast<uint8_t>(i));
         EXPECT_EQ(step(s37::fn::reset_cursor_step),
                   (Lines{s("rgb", {colours[i][0], colours[i][1], colours[i][2]}), s("at", {384, 100 + 20 * i})}));
     }
     // The yes/no marker is shown in the question and changes its image only when the answer moved.
     put_u8(state_byte, 3);
     put_u8(0x802C769C, 0xFF);
-    put_u8(0x80130851, 1);
+    put_u8(us::frontend::shared::ram::menu_cursor.addr, 1);
     EXPECT_EQ(step(s37::fn::reset_yes_no_step), (Lines{s("id", {73})}));
     EXPECT_EQ(u8(sprite + 0x04), 1);
     EXPECT_EQ(step(s37::fn::reset_yes_no_step), Lines{});
-    put_u8(0x80130851, 0);
+    put_u8(us::frontend::shared::ram::menu_cursor.addr, 0);
     EXPECT_EQ(step(s37::fn::reset_yes_no_step), (Lines{s("id", {72})}));
     put_u8(state_byte, 1);
     step(s37::fn::reset_yes_no_step);
@@ -211,12 +217,12 @@ TEST_F(SetupPageSprites, ResetPageLooksAndItsCallbacksOnlyOnThatPage) {
     // The closing callbacks act on the reset page only.
     for (uint8_t pg : {5, 2}) {
         put_u8(page_byte, pg);
-        put_u8(0x80130868, 1);
+        put_u8(us::frontend::ram::input_lock_bytes, 1);
         put_u8(0x80130869, 1);
         put_u32(flags_b, 0x3);
         callback(s37::fn::unlock_inputs_after_reset);
         callback(s37::fn::clear_reset_back_flag);
-        EXPECT_EQ(u8(0x80130868) + u8(0x80130869), pg == 5 ? 0 : 2) << int(pg);
+        EXPECT_EQ(u8(us::frontend::ram::input_lock_bytes) + u8(0x80130869), pg == 5 ? 0 : 2) << int(pg);
         EXPECT_EQ(u32(flags_b), pg == 5 ? 0x2u : 0x3u) << int(pg);
     }
 }

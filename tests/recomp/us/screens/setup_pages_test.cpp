@@ -9,6 +9,10 @@
 #include <vector>
 
 #include "setup_screen_test.hpp"
+#include "us_common/addresses/frontend.hpp"
+#include "us_common/addresses/frontend_shared.hpp"
+#include "us_common/addresses/screens.hpp"
+#include "us_common/frontend_records.hpp"
 
 namespace {
 
@@ -17,7 +21,9 @@ namespace s37 = us::screens::s37;
 
 class SetupPages : public us_test::SetupScreenTest {
 protected:
-    static constexpr uint32_t reset_choice = 0x80130852, yes_no = 0x80130851, locks = 0x80130868;
+    static constexpr uint32_t reset_choice = us::screens::s32::ram::defaults_choice.addr,
+                              yes_no = us::frontend::shared::ram::menu_cursor.addr,
+                              locks = us::frontend::ram::input_lock_bytes;
     // Top-menu item `item` chosen with A.
     void choose(uint8_t item) {
         put_u8(top_active, 1);
@@ -196,7 +202,7 @@ TEST_F(SetupPages, TheResetsTakeThePresetSlotsKeepingOrDroppingTheRest) {
     constexpr uint32_t preset = 0x80310100;
     constexpr uint32_t team_id = 3;
     put_u8(team0, team_id);
-    put_u32(0x8029F2E0 + 20 * team_id + 4 * 2, preset);
+    put_u32(us::frontend::ram::strategy_set_table + 20 * team_id + 4 * 2, preset);
     put_bytes(preset, std::string{char(0x45), char(0x81), char(0x02), char(0xD0), char(0x15), char(0x07)});
     put_bytes(team0 + 0xE01, std::string{char(1), char(2), char(9), char(9), char(9), char(9), char(9), char(9),
                                          char(0), char(0), char(0), char(0), char(0), char(0), char(3), char(4),
@@ -240,7 +246,7 @@ TEST_F(SetupPages, TheResetsTakeThePresetSlotsKeepingOrDroppingTheRest) {
 // handlers, which act in none of their sub-states while the top menu is up, and a page byte
 // outside 1-5 reaches no handler.
 TEST_F(SetupPages, TheTopMenuSkipsItem2InSlotModeAndBOnlyMovesToLeave) {
-    constexpr uint32_t global_grid = 0x80130927;
+    constexpr uint32_t global_grid = us::ram::menu_grid.addr;
     for (const uint8_t mode : {0, 1}) {
         put_u8(s37::ram::fs_slot_mode.addr, mode);
         run(s37::fn::load_top_menu_grid);

@@ -10,6 +10,10 @@
 #include <vector>
 
 #include "prematch_test.hpp"
+#include "us_common/addresses/frontend.hpp"
+#include "us_common/addresses/frontend_shared.hpp"
+#include "us_common/addresses/screens.hpp"
+#include "us_common/teams.hpp"
 
 namespace {
 
@@ -24,8 +28,8 @@ using us_test::pad_left;
 using us_test::pad_right;
 using us_test::pad_up;
 
-constexpr uint32_t team = 0x801A80CC; // side 0's team record
-constexpr uint32_t state_byte = 0x80130831, page_byte = 0x80130832, flags_b = 0x801E5BA8;
+constexpr uint32_t team = ram::team_records.addr; // side 0's team record
+constexpr uint32_t state_byte = ram::menu_level_1.addr, page_byte = ram::menu_level2.addr, flags_b = 0x801E5BA8;
 constexpr uint32_t buffer = 0x80340000;
 constexpr uint32_t save_area = 0x8016BA30;
 
@@ -189,8 +193,8 @@ TEST_F(FormationSetupScreen, TheSetUpTakesTheTeamsFormationsTagsAndSetUpBytes) {
     EXPECT_EQ(u16(team_object_0 + 0x94), 0) << "alpha";
     EXPECT_EQ(u32(team_object_0 + 0x0C), 0x3A83126Fu);
     EXPECT_EQ(u32(team_object_0 + 0x10), 0x3A83126Fu);
-    EXPECT_EQ(u8(0x80130B47), 3);
-    EXPECT_EQ(u8(0x80130B4A), 1);
+    EXPECT_EQ(u8(us::frontend::shared::ram::screen_layer_flags.addr), 3);
+    EXPECT_EQ(u8(us::frontend::shared::ram::sprite_fade_in_flag.addr), 1);
 }
 
 // Leaving at once rewrites +0xE01..+0xE12 with what was loaded; leaving after edits writes the
@@ -203,7 +207,7 @@ TEST_F(FormationSetupScreen, LeavingThroughItem0WritesEveryWorkingCopyBack) {
     EXPECT_EQ(team_setup(), loaded);
     EXPECT_EQ(events, (std::vector<std::string>{"hold@1", "exit 1@1", "successor 1@1"}));
     EXPECT_EQ(hold_.calls().back().arg(0), team_object_0);
-    EXPECT_EQ(u8(0x80130B47), 0);
+    EXPECT_EQ(u8(us::frontend::shared::ram::screen_layer_flags.addr), 0);
     screen_task = 0;
 
     // The slots page: swap mode, slot 0 with slot 2; then the slot mode switched with L.
@@ -280,14 +284,14 @@ TEST_F(FormationSetupScreen, TheCustomQuestionAssignsAnEntryThatReachesTheTeam) 
 TEST_F(FormationSetupScreen, TheResetPageWritesThePresetIntoTheTeamAtOnce) {
     constexpr uint32_t preset = 0x80341000;
     put_u8(team, 3);
-    put_u32(0x8029F2E0 + 20 * 3 + 8, preset);
+    put_u32(ram::strategy_set_table + 20 * 3 + 8, preset);
     put_bytes(preset, std::string{char(0x41), char(0x02), char(0x83), char(0xC4), char(0x05), char(0x15)});
     put_bytes(s37::ram::reset_grid, std::string("\x01\x02\x01\x00\x00\x01\x00\x02\x01\x01\x01\x01\x00\x02\x02", 15));
-    put_u8(0x80130852, 9);
+    put_u8(us::screens::s32::ram::defaults_choice.addr, 9);
     open();
     press_all({pad_up, pad_a});
     ASSERT_EQ(u8(page_byte), 5);
-    EXPECT_EQ(u8(0x80130852), 0) << "a choice past the three items starts on 0";
+    EXPECT_EQ(u8(us::screens::s32::ram::defaults_choice.addr), 0) << "a choice past the three items starts on 0";
     press_all({pad_up, pad_a});
     ASSERT_EQ(u8(state_byte), 3);
     press_all({pad_left, pad_a});

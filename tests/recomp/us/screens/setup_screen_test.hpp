@@ -14,8 +14,11 @@
 #include "game_test.hpp"
 #include "support/call_log.hpp"
 #include "support/routine_stub.hpp"
+#include "us_common/addresses/frontend.hpp"
+#include "us_common/addresses/frontend_shared.hpp"
 #include "us_common/addresses/prematch_screens.hpp"
 #include "us_common/sections.hpp"
+#include "us_common/teams.hpp"
 
 namespace us_test {
 
@@ -23,9 +26,13 @@ namespace s37 = us::screens::s37;
 
 class SetupScreenTest : public GameTest {
 protected:
-    static constexpr uint32_t team0 = 0x801A80CC, team_bytes = 4584;
-    static constexpr uint32_t side_byte = 0x8013085E, state_byte = 0x80130831, page_byte = 0x80130832,
-                              top_choice = 0x80130853, top_active = 0x80130B4A, small_page = 0x80130B4B;
+    static constexpr uint32_t team0 = us::ram::team_records.addr, team_bytes = 4584;
+    static constexpr uint32_t side_byte = us::frontend::ram::current_side.addr,
+                              state_byte = us::frontend::ram::menu_level_1.addr,
+                              page_byte = us::frontend::ram::menu_level2.addr,
+                              top_choice = us::screens::prematch::ram::top_choice.addr,
+                              top_active = us::frontend::shared::ram::sprite_fade_in_flag.addr,
+                              small_page = us::screens::prematch::ram::small_page_open.addr;
     static constexpr uint32_t flags_a = 0x801E5BA0, flags_b = 0x801E5BA8;
     static constexpr uint8_t empty = 21;
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "setup_screen_test.hpp"
+#include "us_common/addresses/engine.hpp"
 
 namespace {
 
@@ -464,7 +465,7 @@ TEST_F(SlotsPage, TheCustomPreviewReadsTheSidesOwnSaveAreaOnlyWhenItKeepsItsOwnS
     put_u8(team0 + 4584 + 1, 9);
     for (const auto& [own, area] : {std::pair{1, 1}, std::pair{2, 0}, std::pair{0, 0}}) {
         SCOPED_TRACE(own);
-        put_u8(0x8013100B + 1, static_cast<uint8_t>(own));
+        put_u8(us::engine::ram::special_team_selectors.addr + 1, static_cast<uint8_t>(own));
         put({8, 0, 0, 0, 0, 0, 6});
         log_.take();
         press(on_down);

@@ -149,7 +149,7 @@ TEST_F(SetupSprites, SlotSpritesFollowTheBusyByte) {
 }
 
 TEST_F(SetupSprites, ScriptBookkeeping) {
-    constexpr uint32_t locks = 0x80130868;
+    constexpr uint32_t locks = us::frontend::ram::input_lock_bytes;
     // The locks follow the script's byte only while it is 1.
     put_u8(s37::ram::fs_input_lock_script.addr, 0);
     call(s37::fn::lock_inputs_for_script);
@@ -186,12 +186,12 @@ TEST_F(SetupSprites, ScriptBookkeeping) {
     EXPECT_EQ(u16(record + 0x20), 112);
     put_u8(side_byte, 1);
     put_u16(record + 0x24, 3);
-    put_u16(0x80148094 + 28, 0);
+    put_u16(us::frontend::ram::pressed_buttons + 28, 0);
     EXPECT_EQ(run(s37::fn::wait_notice_or_a, sprite, motion), 1u);
     EXPECT_EQ(u16(record + 0x24), 2);
-    put_u16(0x80148094 + 28, 0x8000);
+    put_u16(us::frontend::ram::pressed_buttons + 28, 0x8000);
     EXPECT_EQ(run(s37::fn::wait_notice_or_a, sprite, motion), 0u);
-    put_u16(0x80148094 + 28, 0);
+    put_u16(us::frontend::ram::pressed_buttons + 28, 0);
     EXPECT_EQ(run(s37::fn::wait_notice_or_a, sprite, motion), 0u) << "count out";
     EXPECT_EQ(int16_t(u16(record + 0x24)), 0);
 }

@@ -13,6 +13,9 @@
 #include "smooth_scroll_model.hpp"
 #include "support/call_log.hpp"
 #include "support/fatal.hpp"
+#include "us_common/addresses/frontend.hpp"
+#include "us_common/addresses/kernel.hpp"
+#include "us_common/teams.hpp"
 
 namespace {
 
@@ -358,21 +361,21 @@ TEST_F(SharedHelpers, PlayerHelpers) {
         EXPECT_EQ(run(s48::fn::rating_band, b.rating), b.band) << int(b.rating);
     }
     run(s48::fn::set_selected_player_ref, 5, 2, 3);
-    EXPECT_EQ(u16(0x80130B0A), 3077);
+    EXPECT_EQ(u16(us::frontend::ram::edited_player_source.addr), 3077);
 
     constexpr uint32_t player = 0x80304000;
     put_u8(player + 19, 0xAD);
     run(s48::fn::set_player_byte19_low3, player, 0xFE);
     EXPECT_EQ(u8(player + 19), 0xAE);
 
-    put_u8(0x8013100D, 0);
+    put_u8(us::ram::squad_source_byte.addr, 0);
     support::RoutineStub data(fn::get_player_data, [this](uint8_t*, recomp_context* c) {
-        EXPECT_EQ(u8(0x8013100D), 2) << "the source byte is set first";
+        EXPECT_EQ(u8(us::ram::squad_source_byte.addr), 2) << "the source byte is set first";
         c->r2 = static_cast<int32_t>(0x80170000 + 56 * c->r5);
     });
     EXPECT_EQ(run(s48::fn::get_player_data_source2, 111, 4), 0x80170000u + 56 * 4);
     EXPECT_EQ((data.calls()[0].args<uint8_t, uint8_t>()), std::make_tuple(uint8_t{111}, uint8_t{4}));
-    EXPECT_EQ(u8(0x8013100D), 2);
+    EXPECT_EQ(u8(us::ram::squad_source_byte.addr), 2);
 
     support::RoutineStub element(fn::init_element_from_entry);
     run(s48::fn::init_text_element_at, 0x80305000, 0x80306000, 0xFFFE, 0x12345, 0x1FF);
@@ -389,10 +392,10 @@ TEST_F(SharedHelpers, PlayerHelpers) {
 TEST_F(SharedHelpers, LayoutReportGoesToTheDebugHookWhenOneIsSet) {
     constexpr uint32_t hook_at = 0x80390000;
     support::RoutineStub hook(recomp::fn_addr{hook_at});
-    put_u32(0x8006C6D4, 0);
+    put_u32(us::kernel::ram::debug_message_routine.addr, 0);
     run(s48::fn::print_buffer_layout);
     EXPECT_EQ(hook.call_count(), 0u);
-    put_u32(0x8006C6D4, hook_at);
+    put_u32(us::kernel::ram::debug_message_routine.addr, hook_at);
     run(s48::fn::print_buffer_layout);
     ASSERT_GE(hook.call_count(), 1u);
     const support::RecordedCall& first = hook.calls()[0];

@@ -9,15 +9,19 @@
 
 #include "screen_test.hpp"
 #include "support/call_log.hpp"
+#include "us_common/addresses/expansion.hpp"
+#include "us_common/addresses/frontend.hpp"
+#include "us_common/match_setup.hpp"
+#include "us_common/teams.hpp"
 
 namespace {
 
 namespace s43 = us::screens::s43;
 
-constexpr uint32_t jingle_byte = 0x80130838;
-constexpr uint32_t selected_pad = 0x80130864, pad = 0x80302000;
-constexpr uint32_t blink_halfword = 0x8013DF36;
-constexpr uint32_t side_0_team = 0x801A80CC;
+constexpr uint32_t jingle_byte = us::frontend::ram::sound_2306_playing.addr;
+constexpr uint32_t selected_pad = us::ram::setup_repeat_record.addr, pad = 0x80302000;
+constexpr uint32_t blink_halfword = us::expansion::ram::controller_1_held.addr;
+constexpr uint32_t side_0_team = us::ram::team_records.addr;
 constexpr uint32_t task = 0x80303000, object = 0x80303100;
 
 int32_t s(uint32_t address) { return static_cast<int32_t>(address); }

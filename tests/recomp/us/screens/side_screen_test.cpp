@@ -12,15 +12,17 @@
 #include "editor_test.hpp"
 #include "screen_test.hpp"
 #include "us_common/addresses/frontend_shared.hpp"
+#include "us_common/addresses/kernel.hpp"
 #include "us_common/addresses/scene3d.hpp"
+#include "us_common/addresses/screens.hpp"
 
 namespace {
 
 namespace s30 = us_test::s30;
 using Log = std::vector<std::string>;
 
-constexpr uint32_t choice = 0x802D2170, once_bits = 0x802D6EA0, side_value = 0x80130B2A;
-constexpr uint32_t model = 0x801A305C;
+constexpr uint32_t choice = 0x802D2170, once_bits = 0x802D6EA0, side_value = us::screens::ram::shown_rating.addr;
+constexpr uint32_t model = us::scene3d::ram::model_instances;
 
 class SideScreen : public us_test::EditorTest {
 protected:
@@ -57,11 +59,11 @@ TEST_F(SideScreen, FirstVisitTakesTheChoiceByKindOfEditing) {
         put_u8(variant, c.variant);
         put_u8(side_value, c.stored);
         put_u8(choice, c.before);
-        put_u8(0x80130854, 0);
+        put_u8(us::kernel::ram::match_mode.addr, 0);
         set_up();
         EXPECT_EQ(u8(choice), c.first);
-        EXPECT_EQ(u8(0x80130854), 1);
-        EXPECT_EQ(u8(0x80130B47), 3);
+        EXPECT_EQ(u8(us::kernel::ram::match_mode.addr), 1);
+        EXPECT_EQ(u8(us::frontend::shared::ram::screen_layer_flags.addr), 3);
         EXPECT_EQ(u16(once_bits), 1u << 6);
         // A later visit keeps the choice, whatever the record holds now.
         put_u8(side_value, c.later_stored);

@@ -27,7 +27,9 @@ class SpriteTaskTest : public GameTest {
 protected:
     static constexpr uint32_t sprite = 0x80380200, motion = 0x80380300, chain = 0x80380400;
     static constexpr uint32_t task = 0x801E9620 + 116 * 7;
-    static constexpr uint32_t state_byte = 0x80130831, item_byte = 0x80130832, side_byte = 0x8013085E;
+    static constexpr uint32_t state_byte = us::frontend::ram::menu_level_1.addr,
+                              item_byte = us::frontend::ram::menu_level2.addr,
+                              side_byte = us::frontend::ram::current_side.addr;
 
     // The front-end kernel and the given sections installed before the stubs replace their
     // neighbours.

@@ -14,6 +14,9 @@
 
 #include "squad_edit_test.hpp"
 #include "support/fatal.hpp"
+#include "us_common/addresses/frontend.hpp"
+#include "us_common/addresses/screens.hpp"
+#include "us_common/teams.hpp"
 
 namespace {
 
@@ -313,19 +316,20 @@ TEST_F(SquadData, HandsADatabasePlayerToThePlayerEdit) {
             put_u8(name_table + (k * 22 + 5) * 8 + i, static_cast<uint8_t>(0xC0 + i));
         put_u8(0x802D732D, 4);
         run(s46::fn::prepare_player_edit, 12u, 5u);
-        EXPECT_EQ(u8(0x80130AE9), 254);
+        EXPECT_EQ(u8(us::screens::ram::shown_squad_team_id.addr), 254);
         EXPECT_EQ(u8(skip_loads), 1);
-        EXPECT_EQ(u8(0x8013105C), 5);
-        EXPECT_EQ(u8(0x8013105D), 12);
-        EXPECT_EQ(u16(0x80130B0A), (12 * 22 + 5 + 1) * 64);
-        EXPECT_EQ(u8(0x80130B00), 1);
+        EXPECT_EQ(u8(us::screens::ram::picked_slot.addr), 5);
+        EXPECT_EQ(u8(us::screens::ram::picked_team_id.addr), 12);
+        EXPECT_EQ(u16(us::frontend::ram::edited_player_source.addr), (12 * 22 + 5 + 1) * 64);
+        EXPECT_EQ(u8(us::ram::player23_data), 1);
         EXPECT_EQ(u8(0x80130B10), 0x11);
         // A claimed entry starts with the database names.
         for (uint32_t i = 0; i < 8; i++)
-            EXPECT_EQ(u8(0x80130B18 + i), (listed ? 0xC0 : 0x19) + i) << "the name from the edited names";
-        EXPECT_EQ(u8(0x80130B33), 0x34);
-        EXPECT_EQ(u8(0x80130B34), k);
-        EXPECT_EQ(u8(0x80130B35), 5);
+            EXPECT_EQ(u8(us::screens::ram::entered_name.addr + i), (listed ? 0xC0 : 0x19) + i)
+                << "the name from the edited names";
+        EXPECT_EQ(u8(us::screens::ram::shown_code.addr), 0x34);
+        EXPECT_EQ(u8(us::screens::ram::name_target_slot.addr), k);
+        EXPECT_EQ(u8(us::screens::ram::name_target_player.addr), 5);
         EXPECT_EQ(u8(0x802D732D), 1);
         if (!listed) {
             EXPECT_EQ(u8(name_ids + 1), 12) << "a free entry was claimed";

@@ -13,8 +13,11 @@
 #include "squad_edit_test.hpp"
 #include "support/routine_stub.hpp"
 #include "us_common/addresses/engine.hpp"
+#include "us_common/addresses/frontend.hpp"
 #include "us_common/addresses/frontend_shared.hpp"
 #include "us_common/addresses/screens.hpp"
+#include "us_common/save_image.hpp"
+#include "us_common/teams.hpp"
 
 namespace {
 
@@ -277,7 +280,8 @@ class SquadEditScreen : public us_test::ScreenHarness {
 protected:
     static constexpr uint32_t state = 0x802BD2BE, glow = 0x802BD2C0, team_a = 0x802CA1E4, team_b = 0x802CA1E5;
     static constexpr uint32_t row_b = 0x802CA1E7, menu_item = 0x802CA1EA, confirm_no = 0x802CA222;
-    static constexpr uint32_t squads = 0x80127CC0, numbers = 0x800C5370, record = 0x8016BE70;
+    static constexpr uint32_t squads = us::ram::squad_table.addr, numbers = us::engine::ram::squad_byte_table,
+                              record = 0x8016BE70;
     static constexpr uint32_t objects = 0x80310000;
 
     SquadEditScreen() {
@@ -315,7 +319,7 @@ protected:
         for (uint32_t i = 0; i < 22 * 8; i++)
             put_u8(record + 0xF4 + i, static_cast<uint8_t>(i));
         for (uint32_t k = 0; k < 32; k++)
-            put_u8(0x800D1380 + k, 0xFF);
+            put_u8(us::ram::name_store_ids.addr + k, 0xFF);
     }
     std::vector<uint8_t> bytes(uint32_t a, uint32_t n) const {
         std::vector<uint8_t> v(n);
@@ -335,9 +339,10 @@ protected:
                         }};
     RoutineStub lookup_{us::frontend::shared::fn::get_player_data_by_bytes, [](uint8_t*, recomp_context* c) {
                             const auto t = static_cast<uint8_t>(c->r4), i = static_cast<uint8_t>(c->r5);
-                            recomp::write_result(c, t < 106   ? 0x801C2200 + (t * 22u + i) * 56
-                                                    : t >= 109 ? 0x8016A0AC + (t - 109) * 1300u + 0x44 + i * 56u
-                                                               : 0u);
+                            recomp::write_result(
+                                c, t < 106    ? 0x801C2200 + (t * 22u + i) * 56
+                                   : t >= 109 ? us::ram::edit_teams_image0.addr + (t - 109) * 1300u + 0x44 + i * 56u
+                                              : 0u);
                         }};
     RoutineStub crc_{us::engine::fn::crc_save_item5, [](uint8_t*, recomp_context* c) { recomp::write_result(c, 0x5EC0DEu); }};
     us_test::ScreenRoadStubs road_;
@@ -345,14 +350,14 @@ protected:
 };
 
 TEST_F(SquadEditScreen, ExchangeDiscardAndStore) {
-    put_u8(0x8013105B, 0);
+    put_u8(us::frontend::ram::skip_group_loads.addr, 0);
     enter_until(s46::fn::squad_edit_entry, s46::fn::squad_edit_frame);
     EXPECT_EQ(u8(state), 2);
     EXPECT_EQ(u8(menu_item), 1);
     EXPECT_EQ(u8(confirm_no), 1);
     EXPECT_EQ(u8(team_a), 0);
     EXPECT_EQ(u8(team_b), 1);
-    EXPECT_EQ(u8(0x80130B47), 7);
+    EXPECT_EQ(u8(us::frontend::shared::ram::screen_layer_flags.addr), 7);
     EXPECT_EQ(object_count, 4u);
     for (uint32_t i = 0; i < 4; i++) {
         EXPECT_EQ(u32(0x802CA1D4 + 4 * i), objects + 0x100 * i);
@@ -414,7 +419,7 @@ TEST_F(SquadEditScreen, ExchangeDiscardAndStore) {
     EXPECT_TRUE(happened("names stored"));
     EXPECT_EQ(u32(0x80168CEC), 0x5EC0DEu) << "the record's check word";
     EXPECT_EQ(u32(0x80168CF0), 0u) << "no second record";
-    EXPECT_EQ(u8(0x80131068), 1);
+    EXPECT_EQ(u8(us::frontend::ram::pak_save_pending.addr), 1);
     frames(1);
     EXPECT_TRUE(happened("exit 0"));
 }
@@ -423,7 +428,7 @@ TEST_F(SquadEditScreen, PlayerEditThenResumeKeepsTheState) {
     support::RoutineStub get{us::engine::fn::get_player_data, [](uint8_t*, recomp_context* c) {
                                  recomp::write_result(c, 0x801C2200 + (static_cast<uint8_t>(c->r4) * 22u + static_cast<uint8_t>(c->r5)) * 56);
                              }};
-    put_u8(0x8013105B, 0);
+    put_u8(us::frontend::ram::skip_group_loads.addr, 0);
     enter_until(s46::fn::squad_edit_entry, s46::fn::squad_edit_frame);
     press(us_test::pad_down); // item 3
     press(us_test::pad_a);
@@ -433,19 +438,19 @@ TEST_F(SquadEditScreen, PlayerEditThenResumeKeepsTheState) {
     press(us_test::pad_a);
     frames(1);
     EXPECT_TRUE(happened("exit 1"));
-    EXPECT_EQ(u8(0x8013105B), 1);
-    EXPECT_EQ(u8(0x8013105D), 2);
-    EXPECT_EQ(u8(0x8013105C), 1);
-    EXPECT_EQ(u8(0x800D1380), 2) << "team 2 took an edited-name entry";
-    put_u8(0x80130B47, 0);
+    EXPECT_EQ(u8(us::frontend::ram::skip_group_loads.addr), 1);
+    EXPECT_EQ(u8(us::screens::ram::picked_team_id.addr), 2);
+    EXPECT_EQ(u8(us::screens::ram::picked_slot.addr), 1);
+    EXPECT_EQ(u8(us::ram::name_store_ids.addr), 2) << "team 2 took an edited-name entry";
+    put_u8(us::frontend::shared::ram::screen_layer_flags.addr, 0);
     events.clear();
     enter_until(s46::fn::squad_edit_entry, s46::fn::squad_edit_frame);
     EXPECT_EQ(u8(state), 7) << "resumed where it was left";
     EXPECT_EQ(u8(menu_item), 3);
     EXPECT_EQ(u8(team_a), 2);
     EXPECT_EQ(u8(0x802CA1E6), 1);
-    EXPECT_EQ(u8(0x80130B47), 7);
-    EXPECT_EQ(u8(0x800D1380), 0xFF) << "names equal to the database's are dropped";
+    EXPECT_EQ(u8(us::frontend::shared::ram::screen_layer_flags.addr), 7);
+    EXPECT_EQ(u8(us::ram::name_store_ids.addr), 0xFF) << "names equal to the database's are dropped";
     // The glow from its reset: down 12 a frame to 75, up again to 255, 30 frames a round.
     press(us_test::pad_up);
     std::vector<int> seen, want;

@@ -15,6 +15,7 @@
 #include "us_common/addresses/frontend.hpp"
 #include "us_common/addresses/gfx2d.hpp"
 #include "us_common/addresses/scene3d.hpp"
+#include "us_common/teams.hpp"
 
 namespace {
 
@@ -381,7 +382,7 @@ TEST_F(SquadEditSprites, RowNamesByTeamSlotAndPage) {
 
 TEST_F(SquadEditSprites, NameLineOfThePlayerUnderEachCursor) {
     us::install_routines(us::section_routines(22)); // the name pointer
-    constexpr uint32_t line = 0x80382000, placeholder = 0x80079F30;
+    constexpr uint32_t line = 0x80382000, placeholder = us::ram::default_player_data;
     put_u8(info_page, 2);
     put_u8(team_a, 4);
     put_u8(page_a, 1);

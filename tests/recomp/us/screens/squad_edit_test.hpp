@@ -13,9 +13,12 @@
 #include "support/call_log.hpp"
 #include "support/routine_stub.hpp"
 #include "us_common/addresses/engine.hpp"
+#include "us_common/addresses/frontend.hpp"
 #include "us_common/addresses/frontend_shared.hpp"
 #include "us_common/addresses/screens.hpp"
 #include "us_common/addresses/sound.hpp"
+#include "us_common/save_image.hpp"
+#include "us_common/teams.hpp"
 
 namespace us_test {
 
@@ -23,15 +26,16 @@ namespace s46 = us::screens::s46;
 
 class SquadEditTest : public GameTest {
 protected:
-    static constexpr uint32_t squads = 0x80127CC0, numbers = 0x800C5370, database = 0x801C2200;
-    static constexpr uint32_t edit_records = 0x8016A0AC, record = 0x8016BE70, follow = 0x8017BEAC;
-    static constexpr uint32_t name_ids = 0x800D1380, name_table = 0x800CAD90;
+    static constexpr uint32_t squads = us::ram::squad_table.addr, numbers = us::engine::ram::squad_byte_table,
+                              database = 0x801C2200;
+    static constexpr uint32_t edit_records = us::ram::edit_teams_image0.addr, record = 0x8016BE70, follow = 0x8017BEAC;
+    static constexpr uint32_t name_ids = us::ram::name_store_ids.addr, name_table = us::ram::edited_name_table;
     static constexpr uint32_t state = 0x802BD2BE, glow = 0x802BD2C0, glow_step = 0x802BD2C1, page_rows = 0x802BD2BC;
     static constexpr uint32_t team_a = 0x802CA1E4, team_b = 0x802CA1E5, row_a = 0x802CA1E6, row_b = 0x802CA1E7;
     static constexpr uint32_t page_a = 0x802CA1E8, page_b = 0x802CA1E9, menu_item = 0x802CA1EA, scroll_a = 0x802CA1EB;
     static constexpr uint32_t scroll_b = 0x802CA1EC, open_b = 0x802CA1ED, in_use = 0x802CA1F8, info_page = 0x802CA221;
     static constexpr uint32_t confirm_no = 0x802CA222, blink = 0x802CA223;
-    static constexpr uint32_t skip_loads = 0x8013105B;
+    static constexpr uint32_t skip_loads = us::frontend::ram::skip_group_loads.addr;
 
     SquadEditTest() {
         us::install_routines(us::section_routines(48));

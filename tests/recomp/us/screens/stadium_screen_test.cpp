@@ -13,6 +13,9 @@
 
 #include "screen_test.hpp"
 #include "support/call_log.hpp"
+#include "us_common/addresses/frontend.hpp"
+#include "us_common/match_setup.hpp"
+#include "us_common/teams.hpp"
 
 namespace {
 
@@ -20,11 +23,11 @@ namespace fn = us_test::fn;
 namespace s43 = us::screens::s43;
 namespace ram = us_test::ram;
 
-constexpr uint32_t settings = 0x80136140;
-constexpr uint32_t venues = 0x80079FA0;
-constexpr uint32_t kit_bytes = 0x8013086B;
+constexpr uint32_t settings = ram::settings_block;
+constexpr uint32_t venues = ram::team_venues;
+constexpr uint32_t kit_bytes = ram::second_colour_bytes;
 constexpr uint32_t side_word0 = 0x801A8F74, side_word1 = 0x801AA15C;
-constexpr uint32_t team0 = 0x801A80CC, team1 = 0x801A92B4;
+constexpr uint32_t team0 = ram::team_records.addr, team1 = 0x801A92B4;
 constexpr uint32_t sprite = 0x80301000, motion = 0x80301100;
 // Stadium ids of the ten positions.
 constexpr uint8_t stadium_ids[10] = {40, 41, 42, 43, 44, 45, 46, 47, 48, 49};

@@ -7,6 +7,8 @@
 #include <string>
 
 #include "screen_test.hpp"
+#include "us_common/addresses/frontend.hpp"
+#include "us_common/competition.hpp"
 
 namespace {
 
@@ -15,7 +17,7 @@ namespace ram = us_test::ram;
 namespace s39 = us_test::s39;
 namespace scr = us::screens;
 
-constexpr uint32_t header = 0x8017BEA0;
+constexpr uint32_t header = ram::competition_block;
 constexpr uint32_t sprite = 0x80320000, motion = 0x80320100, task = 0x80320200;
 constexpr uint32_t group51 = 0x80338000, group56 = 0x80339000;
 
@@ -204,7 +206,7 @@ TEST_F(StandingsCells, ScrollAndPageArrowsShowWhatIsHidden) {
         EXPECT_EQ(visible(), c.first != 0 ? 1 : 0);
     }
     mode(6);
-    put_u8(0x80136150, 2);
+    put_u8(ram::points_rule_setting.addr, 2);
     for (int16_t page : {0, 1, 3}) {
         put_u16(s39::ram::column_page.addr, static_cast<uint16_t>(page));
         run(s39::fn::page_left_arrow_cell, task, sprite);

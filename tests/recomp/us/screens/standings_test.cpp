@@ -12,6 +12,10 @@
 #include <vector>
 
 #include "screen_test.hpp"
+#include "us_common/addresses/engine.hpp"
+#include "us_common/addresses/frontend.hpp"
+#include "us_common/competition.hpp"
+#include "us_common/frontend_records.hpp"
 
 namespace {
 
@@ -21,10 +25,10 @@ namespace s39 = us_test::s39;
 namespace sh = us::frontend::shared;
 namespace scr = us::screens;
 
-constexpr uint32_t entries = 0x8017E5D8;
-constexpr uint32_t header = 0x8017BEA0;
-constexpr uint32_t order = 0x801A2C60;
-constexpr uint32_t match_rule = 0x80131080, settings_rule = 0x80136150;
+constexpr uint32_t entries = ram::competition_team_records.addr;
+constexpr uint32_t header = ram::competition_block;
+constexpr uint32_t order = ram::standings_order.addr;
+constexpr uint32_t match_rule = ram::match_options_byte16.addr, settings_rule = ram::points_rule_setting.addr;
 
 class StandingsTable : public us_test::ScreensTest {
 protected:
@@ -244,8 +248,8 @@ protected:
         put_u8(us::ram::side_ports + 1, 0);
     }
     void frame(uint16_t side0, uint16_t side1) {
-        put_u16(0x80148090 + 28 * 2 + 4, side0);
-        put_u16(0x80148090 + 4, side1);
+        put_u16(ram::input_repeat_records.addr + 28 * 2 + 4, side0);
+        put_u16(ram::input_repeat_records.addr + 4, side1);
         run(s39::fn::standings_frame_step, 0u, 0u);
     }
     support::RoutineStub scroll_{sh::fn::scroll_screen_layers_3_4};
@@ -259,7 +263,8 @@ protected:
 TEST_F(StandingsTableFrame, BothSidesHandledSideZeroFirstAndSideZeroAfter) {
     std::vector<std::pair<uint32_t, int8_t>> exits;
     exit_.does([&exits](uint8_t* rdram, recomp_context* c) {
-        exits.emplace_back(static_cast<uint8_t>(c->r4), static_cast<int8_t>(recomp::load_u8(rdram, 0x8013085E)));
+        exits.emplace_back(static_cast<uint8_t>(c->r4),
+                           static_cast<int8_t>(recomp::load_u8(rdram, ram::current_side.addr)));
     });
     mode(6);
     put_u8(header + 0x0A, 16);
@@ -268,7 +273,7 @@ TEST_F(StandingsTableFrame, BothSidesHandledSideZeroFirstAndSideZeroAfter) {
     ASSERT_EQ(exits.size(), 2u);
     EXPECT_EQ(exits[0], std::make_pair(1u, int8_t{0}));
     EXPECT_EQ(exits[1], std::make_pair(0u, int8_t{1}));
-    EXPECT_EQ(static_cast<int8_t>(u8(0x8013085E)), 0);
+    EXPECT_EQ(static_cast<int8_t>(u8(ram::current_side.addr)), 0);
     EXPECT_EQ(confirm_.call_count(), 1u);
     EXPECT_EQ(turns_.call_count(), 2u);
     EXPECT_EQ(slots_.call_count(), 2u);
@@ -281,11 +286,11 @@ TEST_F(StandingsTableFrame, ModeEightWithAComputerSideReadsOneSide) {
     put_u8(header + 0x0A, 4);
     put_u8(us::ram::side_choice_bytes + 3, 8);
     for (uint8_t turn : {0, 1}) {
-        put_u8(0x8013104E, turn);
+        put_u8(ram::mode8_side_bytes.addr, turn);
         put_u16(scr::ram::first_row.addr, 1);
         // Side 0 presses up, side 1 B: only the side the turn byte names is read.
         frame(us_test::pad_up, us_test::pad_b);
-        EXPECT_EQ(static_cast<int8_t>(u8(0x8013085E)), turn == 0 ? 1 : 0);
+        EXPECT_EQ(static_cast<int8_t>(u8(ram::current_side.addr)), turn == 0 ? 1 : 0);
         EXPECT_EQ(row(), turn == 0 ? 1 : 0);
         EXPECT_EQ(exit_.call_count(), 1u);
     }

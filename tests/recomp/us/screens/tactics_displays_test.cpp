@@ -12,7 +12,10 @@
 #include "prematch_sprite_test.hpp"
 #include "support/routine_stub.hpp"
 #include "us_common/addresses/engine.hpp"
+#include "us_common/addresses/frontend.hpp"
+#include "us_common/addresses/frontend_shared.hpp"
 #include "us_common/addresses/gfx2d.hpp"
+#include "us_common/addresses/prematch_screens.hpp"
 #include "us_common/addresses/scene3d.hpp"
 
 namespace {
@@ -21,7 +24,8 @@ namespace fn = us_test::fn;
 namespace s35 = us::screens::s35;
 using Lines = std::vector<std::string>;
 
-constexpr uint32_t state_byte = 0x80130831, page_byte = 0x80130832, flags_a = 0x801E5BA0;
+constexpr uint32_t state_byte = us::frontend::ram::menu_level_1.addr, page_byte = us::frontend::ram::menu_level2.addr,
+                   flags_a = 0x801E5BA0;
 constexpr uint32_t plan_shown = 0x802C7C9A, element = 0x80381000;
 
 class TacticsDisplays : public us_test::PrematchSpriteTest {
@@ -109,7 +113,7 @@ TEST_F(TacticsDisplays, StoredPlanRowsShowTheSelectedPlanPlusTheRowHeldToTheEigh
 
 TEST_F(TacticsDisplays, PlayerMarkLookByKindMarkedBitAndPageState) {
     for (uint32_t look = 0; look < 3; look++)
-        put_u8(0x803F2B80 + look, static_cast<uint8_t>(7 + look));
+        put_u8(us::frontend::shared::ram::badge33_images + look, static_cast<uint8_t>(7 + look));
     number(4);
     const uint32_t player = plan_shown + 2 + 6 * 4;
     struct Case {
@@ -262,7 +266,10 @@ TEST_F(TacticsDisplays, YesNoMarkerByPageAndState) {
 TEST_F(TacticsDisplays, TopItemsFollowTheMenuCursorAndFadeWithTheTopMenu) {
     log_.add_with_args(us::frontend::fn::start_sprite_script, "script", 2);
     log_.add_with_args(us::frontend::shared::fn::set_side_palette_167_166, "side", 1);
-    constexpr uint32_t chosen = 0x803F36C8, other = 0x803F36DC, top_choice = 0x80130853, top_active = 0x80130B4A;
+    constexpr uint32_t chosen = us::frontend::shared::ram::choice_label_selected_script,
+                       other = us::frontend::shared::ram::choice_label_available_script,
+                       top_choice = us::screens::prematch::ram::top_choice.addr,
+                       top_active = us::frontend::shared::ram::sprite_fade_in_flag.addr;
     for (uint32_t j = 0; j < 3; j++) {
         put_u8(0x802C7A74 + j, static_cast<uint8_t>(60 + j));
         put_u8(0x802C699C + j, static_cast<uint8_t>(40 + 20 * j));

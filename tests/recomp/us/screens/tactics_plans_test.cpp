@@ -12,6 +12,8 @@
 #include "game_test.hpp"
 #include "support/fatal.hpp"
 #include "support/routine_stub.hpp"
+#include "us_common/addresses/engine.hpp"
+#include "us_common/addresses/frontend.hpp"
 #include "us_common/addresses/prematch_screens.hpp"
 #include "us_common/sections.hpp"
 
@@ -21,8 +23,9 @@ namespace fn = us_test::fn;
 namespace s35 = us::screens::s35;
 
 constexpr uint32_t team1 = 0x801A92B4, team_bytes = 4584;
-constexpr uint32_t side_byte = 0x8013085E;
-constexpr uint32_t front_end_bytes[] = {0x8013086D, 0x80130873, 0x80130871};
+constexpr uint32_t side_byte = us::frontend::ram::current_side.addr;
+constexpr uint32_t front_end_bytes[] = {us::frontend::ram::side_control_bytes, us::engine::ram::five_config_bytes,
+                                        us::engine::ram::side_e00_bytes};
 
 class TacticsPlans : public us_test::GameTest {
 protected:
@@ -62,7 +65,7 @@ TEST_F(TacticsPlans, APlanBuiltFromATeamAndAppliedBackChangesNothing) {
         run(s35::fn::apply_plan_to_team);
         ASSERT_EQ(state(), before) << "round " << round;
         ASSERT_EQ(buttons_.calls().back().arg(0), 1u);
-        ASSERT_EQ(buttons_.calls().back().arg(1), u8(0x8013086D + 1));
+        ASSERT_EQ(buttons_.calls().back().arg(1), u8(us::frontend::ram::side_control_bytes + 1));
     }
 }
 
@@ -124,7 +127,7 @@ TEST_F(TacticsPlans, TheStoredPlanOperationsNameTheSidesSlotOrSlot0) {
     EXPECT_EQ(run(s35::fn::load_plan_own_slot), 1u) << "a reset slot is reported";
     run(s35::fn::load_plan_slot0);
     for (const uint8_t selector : {0, 1}) {
-        put_u8(0x8013100B + 1, selector);
+        put_u8(us::engine::ram::special_team_selectors.addr + 1, selector);
         run(s35::fn::show_stored_plan);
         run(s35::fn::read_stored_plan_flags);
     }

@@ -13,6 +13,11 @@
 #include "pak_test.hpp"
 #include "prematch_test.hpp"
 #include "support/fatal.hpp"
+#include "us_common/addresses/engine.hpp"
+#include "us_common/addresses/frontend.hpp"
+#include "us_common/addresses/frontend_shared.hpp"
+#include "us_common/addresses/prematch_screens.hpp"
+#include "us_common/save_image.hpp"
 
 namespace {
 
@@ -26,9 +31,13 @@ using us_test::pad_right;
 using us_test::pad_up;
 
 constexpr uint32_t side = 1, chosen_slot = 2;
-constexpr uint32_t state_byte = 0x80130831, page_byte = 0x80130832, top_choice = 0x80130853;
-constexpr uint32_t own_slot_flags = 0x8013100B, last_pak_status = 0x80131048, repair_result = 0x80131059;
-constexpr uint32_t dialog_item = 0x80131046, dialog_answer = 0x80131047;
+constexpr uint32_t state_byte = us::frontend::ram::menu_level_1.addr, page_byte = us::frontend::ram::menu_level2.addr,
+                   top_choice = us::screens::prematch::ram::top_choice.addr;
+constexpr uint32_t own_slot_flags = us::engine::ram::special_team_selectors.addr,
+                   last_pak_status = us::frontend::shared::ram::option_image_value.addr,
+                   repair_result = us::frontend::shared::ram::notice_byte.addr;
+constexpr uint32_t dialog_item = us::frontend::shared::ram::option_value_46.addr,
+                   dialog_answer = us::frontend::shared::ram::option_value_47.addr;
 constexpr uint32_t team1 = 0x801A92B4, team_bytes = 4584;
 // Save item 10: 8 plans of 90 bytes per save slot, and the slot's checksum word.
 constexpr uint32_t plans0 = 0x8016E8A0, slot_bytes = 0x7900, plan_bytes = 90, plans = 8;
@@ -209,9 +218,9 @@ TEST_F(TacticsScreen, TheSavePagesQuestionByPakStatusUsedSlotAndAnswer) {
         EXPECT_EQ(state(), c.page_state);
         EXPECT_EQ(u8(page_byte), 1);
         if (state() == 9) {
-            EXPECT_EQ(u8(0x8013105E), 1) << "the pak status is shown";
+            EXPECT_EQ(u8(us::frontend::ram::pak_status_shown.addr), 1) << "the pak status is shown";
             pads(pad_a);
-            EXPECT_EQ(u8(0x8013105E), 0);
+            EXPECT_EQ(u8(us::frontend::ram::pak_status_shown.addr), 0);
         }
         choose_slot();
         pads(pad_a);
@@ -240,7 +249,7 @@ TEST_F(TacticsScreen, TheSavePagesQuestionByPakStatusUsedSlotAndAnswer) {
         EXPECT_EQ(u8(last_pak_status), c.last_status);
         EXPECT_EQ(sounds_since(sounds_before), std::vector<uint32_t>{256});
         if (c.runs.back().first == 0) {
-            EXPECT_EQ(u8(0x80130B4A), 1) << "the top menu has the input";
+            EXPECT_EQ(u8(us::frontend::shared::ram::sprite_fade_in_flag.addr), 1) << "the top menu has the input";
         }
         close();
         put_u8(last_pak_status, 0);
@@ -323,7 +332,7 @@ protected:
         EXPECT_EQ(events.back().substr(0, events.back().find('@')), "sprites 803F3A6C");
         EXPECT_EQ(u8(dialog_item), 0);
         EXPECT_EQ(u8(dialog_answer), 1);
-        EXPECT_EQ(u8(0x80131049), side);
+        EXPECT_EQ(u8(us::frontend::shared::ram::option_two_way.addr), side);
         events.clear();
     }
     // The dialog reads the side's own controller.
@@ -399,7 +408,7 @@ TEST_F(RepairDialog, CancelReturnsToTheTopMenu) {
     }
     ASSERT_EQ(state(), 52);
     EXPECT_EQ(trace(0), (Runs{{0, 17}}));
-    EXPECT_EQ(u8(0x80130B4A), 1);
+    EXPECT_EQ(u8(us::frontend::shared::ram::sprite_fade_in_flag.addr), 1);
     EXPECT_TRUE(events.empty()) << "neither repaired nor left";
 }
 
@@ -428,7 +437,7 @@ TEST_F(TacticsScreen, LeaveAppliesThePlanAndExitsWithCodeOne) {
     EXPECT_EQ(buttons_.calls()[0].arg(0), side);
     ASSERT_EQ(register_.call_count(), 1u);
     EXPECT_EQ(register_.calls()[0].arg(0), team_object_0) << "the side's team object";
-    EXPECT_EQ(u8(0x80130B47), 0) << "the layer effects stop";
+    EXPECT_EQ(u8(us::frontend::shared::ram::screen_layer_flags.addr), 0) << "the layer effects stop";
 }
 
 // The slot cursor stays within 0-7 and moves only while the page chooses.
@@ -455,7 +464,7 @@ TEST_F(TacticsScreen, TheSlotCursorStopsAtBothEnds) {
     pads(pad_b);
     EXPECT_EQ(state(), 0);
     EXPECT_EQ(u8(page_byte), 2) << "the page is kept";
-    EXPECT_EQ(u8(0x80130B4A), 1);
+    EXPECT_EQ(u8(us::frontend::shared::ram::sprite_fade_in_flag.addr), 1);
 }
 
 // A page or state that another screen left in the menu level bytes is cleared by the set-up: B
@@ -483,7 +492,7 @@ TEST_F(TacticsScreen, AHandlerWordNamingNoRoutineEndsThroughTheLookup) {
 // game's note gets the notice and keeps its contents.
 class TacticsPakStore : public us_test::PakTest {
 protected:
-    static constexpr uint32_t task = 0x80330400, image0 = 0x80168CD0;
+    static constexpr uint32_t task = 0x80330400, image0 = us::ram::save_images.addr;
 
     TacticsPakStore() {
         us::install_routines(us::section_routines(us::front_end_kernel_section));
@@ -491,7 +500,7 @@ protected:
         us::install_routines(us::section_routines(s35::section));
         put_desc(0x8007A0B0, 0x3441, 0x4E534F45, "PLAN NOTE");
         put_u32(us_test::ram::current_task.addr, task);
-        put_u8(0x8013085E, 0);
+        put_u8(us::frontend::ram::current_side.addr, 0);
         put_u8(own_slot_flags, 1);
         for (uint32_t i = 0; i < plan_bytes; i++) {
             put_u8(s35::ram::plan_current + i, static_cast<uint8_t>(0x90 + 7 * i));

@@ -11,6 +11,9 @@
 #include "fixture_test.hpp"
 #include "screen_test.hpp"
 #include "support/call_log.hpp"
+#include "us_common/addresses/engine.hpp"
+#include "us_common/addresses/kernel.hpp"
+#include "us_common/addresses/screens.hpp"
 
 namespace {
 
@@ -21,8 +24,9 @@ using namespace us_test::fixture_records;
 constexpr uint32_t rec = 0x802B5300;
 constexpr uint32_t flags = rec + 0x02, cursors = rec + 0x06, page = rec + 0x1C, list_index = rec + 0x1F,
                    switch_active = rec + 0x21, side_flag = rec + 0x1C3, entry = rec + 0x1C4, confirmed = 0x802B5A4F;
-constexpr uint32_t default_ratings = 0x802B567A, kit_block = 0x802B3EA0, edit_blocks = 0x80130B6B;
-constexpr uint32_t team_ids = 0x803F2418, match_mode = 0x80130854, entered = header + 0x25, selector = header + 0x17;
+constexpr uint32_t default_ratings = 0x802B567A, kit_block = 0x802B3EA0, edit_blocks = s44::ram::edit_kit_blocks;
+constexpr uint32_t team_ids = 0x803F2418, match_mode = us::kernel::ram::match_mode.addr, entered = header + 0x25,
+                   selector = header + 0x17;
 constexpr uint32_t owner = 0x80390000, instance = 0x80392000, element = 0x80393000;
 
 class TeamChoiceSprites : public us_test::GroupTSpriteTest {
@@ -256,8 +260,8 @@ TEST_F(TeamChoiceSprites, ArrowsStartOnlyForFlagsExactlyOneOrTwo) {
 
 TEST_F(TeamChoiceSprites, TheBadgePulsesEightFramesAfterAPickInModeEight) {
     support::RoutineStub next(fn::set_next_step), still(fn::update_sprite_no_motion), palette(fn::set_sprite_palette);
-    put_u32(0x800795FC + 4 * 3, 0x80250000);
-    put_u32(0x800795FC + 4 * 19, 0x80260000);
+    put_u32(us::engine::ram::image_group_table + 4 * 3, 0x80250000);
+    put_u32(us::engine::ram::image_group_table + 4 * 19, 0x80260000);
     put_u16(0x802B5128 + 4 * 2, 3);
     put_u16(0x802B5128 + 4 * 2 + 2, 5);
     put_f64(0x802B5148, 0.1);
@@ -446,8 +450,8 @@ TEST_F(TeamChoiceSprites, ModelsCarryTheTeamAtTheirOffsetAndArePlacedByTheEntryK
 
 TEST_F(TeamChoiceSprites, TheBadgeOfTheEntryByModeAndEntry) {
     support::RoutineStub palette(fn::set_sprite_palette);
-    put_u32(0x800795FC + 4 * 3, 0x80250000);
-    put_u32(0x800795FC + 4 * 19, 0x80260000);
+    put_u32(us::engine::ram::image_group_table + 4 * 3, 0x80250000);
+    put_u32(us::engine::ram::image_group_table + 4 * 19, 0x80260000);
     for (uint32_t c = 0; c < 3; c++) {
         put_u16(0x802B5128 + 4 * c, 3);
         put_u16(0x802B5128 + 4 * c + 2, static_cast<uint16_t>(c + 4));

@@ -15,6 +15,13 @@
 #include "screen_test.hpp"
 #include "support/call_log.hpp"
 #include "support/fatal.hpp"
+#include "us_common/addresses/engine.hpp"
+#include "us_common/addresses/frontend.hpp"
+#include "us_common/addresses/frontend_shared.hpp"
+#include "us_common/addresses/gfx2d.hpp"
+#include "us_common/addresses/kernel.hpp"
+#include "us_common/match_setup.hpp"
+#include "us_common/teams.hpp"
 
 namespace {
 
@@ -26,10 +33,14 @@ constexpr uint32_t rec = 0x802B5300;
 constexpr uint32_t flags = rec + 0x02, arrow_mode = rec + 0x04, cursors = rec + 0x06, page = rec + 0x1C,
                    page_count = rec + 0x1E, list_index = rec + 0x1F, view = rec + 0x20, switch_active = rec + 0x21,
                    pak_ok = rec + 0x1C2, side_flag = rec + 0x1C3, entry = rec + 0x1C4, confirmed = 0x802B5A4F;
-constexpr uint32_t kit_block = 0x802B3EA0, saved_flags = 0x80130844, entered = header + 0x25, selector = header + 0x17;
-constexpr uint32_t team_ids = 0x803F2418, match_mode = 0x80130854, side0_team = 0x801A80CC, side1_team = 0x801A92B4;
-constexpr uint32_t input_lock = 0x80130868, kept_page = 0x80130B4F, kept_cursor = 0x80130B4D, kept_flag = 0x8013086B;
-constexpr uint32_t side_ports = 0x8013085F, pads = 0x80148094, pad_bytes = 28;
+constexpr uint32_t kit_block = 0x802B3EA0, saved_flags = us::frontend::ram::saved_squad_flags.addr,
+                   entered = header + 0x25, selector = header + 0x17;
+constexpr uint32_t team_ids = 0x803F2418, match_mode = us::kernel::ram::match_mode.addr,
+                   side0_team = us::ram::team_records.addr, side1_team = 0x801A92B4;
+constexpr uint32_t input_lock = us::frontend::ram::input_lock_bytes, kept_page = 0x80130B4F,
+                   kept_cursor = us::frontend::shared::ram::match_option_bytes,
+                   kept_flag = us::frontend::ram::second_colour_bytes;
+constexpr uint32_t side_ports = us::ram::side_ports, pads = us::frontend::ram::pressed_buttons, pad_bytes = 28;
 constexpr uint32_t moves_table = 0x802B5268, frames_table = 0x802B5278, extra_items = 0x802B4104;
 constexpr uint32_t page_tables[] = {0x802B3EE0, 0x802B3F28, 0x802B3F5C, 0x802B3FA0, 0x802B3FE8,
                                     0x802B401C, 0x802B4044, 0x802B4078, 0x802B409C, 0x802B40D0};
@@ -179,8 +190,8 @@ TEST_F(TeamChoice, UndoPagesArrowsAndToggle) {
     for (const Wrap& w : wraps) {
         SCOPED_TRACE(testing::Message() << "mode " << int(w.mode) << " from " << int(w.from));
         put_u8(match_mode, w.mode);
-        put_u8(0x8013615D, w.option);
-        put_u16(0x8008830C, w.flag);
+        put_u8(us::frontend::ram::option_unlock_bits.addr, w.option);
+        put_u16(us::gfx2d::ram::button_code_2_flag.addr, w.flag);
         put_u8(page, static_cast<uint8_t>(w.from));
         put_u16(flags, 0);
         EXPECT_EQ(heard(s44::fn::team_screen_page_back), std::vector<uint32_t>{257});
@@ -250,13 +261,13 @@ TEST_F(TeamChoice, TheFrameStepReadsTheFirstSidesControllerUnlessThePickRolls) {
         put_u8(switch_active, c.active);
         put_u16(flags, c.flags_before);
         put_u16(arrow_mode, 3);
-        put_u8(0x8013085E, 1);
+        put_u8(us::frontend::ram::current_side.addr, 1);
         const size_t before = toggle.call_count();
         handler(s44::fn::run_team_screen_frame);
         EXPECT_EQ(int(toggle.call_count() - before), c.calls) << int(c.port) << int(c.active);
         EXPECT_EQ(u16(flags), c.flags_after);
         EXPECT_EQ(u16(arrow_mode), 0);
-        EXPECT_EQ(u8(0x8013085E), 0);
+        EXPECT_EQ(u8(us::frontend::ram::current_side.addr), 0);
     }
     put_u8(switch_active, 0);
     put_u8(side_ports, 4);
@@ -281,8 +292,8 @@ TEST_F(TeamChoice, TheStateResetKeepsThePageAndAsksThePak) {
         fill_rdram(entered, 0x11, 33);
         put_bytes(saved_flags, std::string{1, 0, 1, 1, 0, 0, 1, 0});
         run(s44::fn::init_team_screen_state);
-        EXPECT_EQ(std::vector<int>({u8(0x80130B47), u8(side_flag), u16(flags), u16(arrow_mode), u8(view), u8(switch_active),
-                                    u8(page_count), u8(list_index)}),
+        EXPECT_EQ(std::vector<int>({u8(us::frontend::shared::ram::screen_layer_flags.addr), u8(side_flag), u16(flags),
+                                    u16(arrow_mode), u8(view), u8(switch_active), u8(page_count), u8(list_index)}),
                   std::vector<int>({3, 0, 0, 0, 0, 0, 16, 0}));
         EXPECT_EQ(bytes(kit_block, 8), (std::vector<uint8_t>{1, 0, 1, 1, 0, 0, 1, 0}));
         EXPECT_EQ(bytes(entered, 33), std::vector<uint8_t>(33, 255));
@@ -344,8 +355,8 @@ TEST_F(TeamSetUp, TheMatchTeamsBySquadPath) {
         put_u32(side0_team + 0xEA8, c.side_flag ? 0x10u : 0x210u);
         put_u32(side1_team + 0xEA8, 0);
         put_u8(side1_team, 0);
-        put_u8(0x8013100D, 9);
-        put_u8(0x8013100B, 0);
+        put_u8(us::ram::squad_source_byte.addr, 9);
+        put_u8(us::engine::ram::special_team_selectors.addr, 0);
         log.take();
         run(s44::fn::set_up_teams_for_screen);
         std::vector<std::string> want = common;
@@ -353,9 +364,10 @@ TEST_F(TeamSetUp, TheMatchTeamsBySquadPath) {
         EXPECT_EQ(log.take(), want);
         EXPECT_EQ(u8(side0_team), c.team);
         EXPECT_EQ(u32(side0_team + 0xEA8), c.side_flag ? 0x210u : 0x10u) << "bit 9 follows the kit flag";
-        EXPECT_EQ(std::vector<int>({u8(kept_page), u8(kept_cursor), u8(kept_flag), u8(0x8013100B)}),
+        EXPECT_EQ(std::vector<int>({u8(kept_page), u8(kept_cursor), u8(kept_flag),
+                                    u8(us::engine::ram::special_team_selectors.addr)}),
                   std::vector<int>({5, 6, c.side_flag, 1}));
-        EXPECT_EQ(u8(0x8013100D), c.tail.size() == 5 ? 0 : 9);
+        EXPECT_EQ(u8(us::ram::squad_source_byte.addr), c.tail.size() == 5 ? 0 : 9);
         EXPECT_EQ(u8(side1_team), c.mode == 4 ? c.team : 0) << "mode 4 plays the same team on side 1";
         EXPECT_EQ(u32(side1_team + 0xEA8), c.mode == 4 ? 0x200u : 0u);
     }
@@ -435,7 +447,7 @@ TEST_F(TeamRoulette, MovesPerPhaseUntilItLeavesTheStartingTeam) {
         put_u16(moves_table + 2 * k, static_cast<uint16_t>(moves[k]));
         put_u16(frames_table + 2 * k, static_cast<uint16_t>(frames[k]));
     }
-    put_u8(0x8013085E, 1);
+    put_u8(us::frontend::ram::current_side.addr, 1);
     handler(s44::fn::team_screen_start_switch);
     EXPECT_EQ(u8(switch_active), 1);
     EXPECT_EQ(spawned, (std::vector<uint32_t>{s44::fn::func_802ADDB8_ovl_4729F0.addr.vram, 2}));

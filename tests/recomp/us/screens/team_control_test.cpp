@@ -12,6 +12,8 @@
 #include "screen_test.hpp"
 #include "support/call_log.hpp"
 #include "support/fatal.hpp"
+#include "us_common/addresses/frontend.hpp"
+#include "us_common/addresses/frontend_shared.hpp"
 
 namespace {
 
@@ -20,7 +22,7 @@ namespace ram = us_test::ram;
 namespace s44 = us::screens::s44;
 using namespace us_test::fixture_records;
 
-constexpr uint32_t layer_flags = 0x80130B47, second_pad = 0x801480B0;
+constexpr uint32_t layer_flags = us::frontend::shared::ram::screen_layer_flags.addr, second_pad = 0x801480B0;
 
 // Entry k plays team record n - 1 - k, so an entry's number and its team's differ.
 template <typename Put>
@@ -367,9 +369,9 @@ TEST_F(TeamControlSprites, RowPlacementAndTreesByCountClass) {
         EXPECT_EQ(script(s44::fn::create_control_list_sprites),
                   std::vector<std::string>{"tree(" + std::to_string(int32_t(s44::ram::control_list_scripts[c.count_class])) + ")"});
     }
-    put_u16(0x8013085C, 9);
+    put_u16(ram::fe_stage.addr, 9);
     script(s44::fn::clear_script_signal_c);
-    EXPECT_EQ(u16(0x8013085C), 0);
+    EXPECT_EQ(u16(ram::fe_stage.addr), 0);
 }
 
 } // namespace

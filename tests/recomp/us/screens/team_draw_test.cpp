@@ -12,18 +12,20 @@
 #include "screen_test.hpp"
 #include "support/call_log.hpp"
 #include "support/fatal.hpp"
+#include "us_common/addresses/engine.hpp"
+#include "us_common/competition.hpp"
 
 namespace {
 
 namespace fn = us_test::fn;
 namespace s38 = us_test::s38;
 
-constexpr uint32_t entries = 0x8017E5D8;
+constexpr uint32_t entries = us::ram::competition_team_records.addr;
 constexpr uint32_t entry_size = 434;
-constexpr uint32_t standings = 0x801A2C60;
+constexpr uint32_t standings = us::engine::ram::standings_order.addr;
 constexpr uint32_t weights = 0x802B2610;
 constexpr uint32_t teams = 0x802B2A10;
-constexpr uint32_t kept = 0x801A2CC4;
+constexpr uint32_t kept = us::engine::ram::drawn_four_teams.addr;
 
 class TeamDraw : public us_test::ScreensTest {
 protected:

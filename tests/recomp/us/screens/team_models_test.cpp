@@ -9,6 +9,7 @@
 
 #include "screen_test.hpp"
 #include "support/call_log.hpp"
+#include "us_common/addresses/frontend_shared.hpp"
 
 namespace {
 
@@ -16,7 +17,7 @@ namespace fn = us_test::fn;
 namespace s41 = us::screens::s41;
 
 constexpr uint32_t team_list = 0x803F2418, objects = 0x80350000;
-constexpr uint32_t custom_blocks = 0x80130D63;
+constexpr uint32_t custom_blocks = us::frontend::shared::ram::special_team_records;
 
 class TeamSelectModels : public us_test::GroupSTest {
 protected:

@@ -12,16 +12,23 @@
 
 #include "screen_test.hpp"
 #include "support/call_log.hpp"
+#include "us_common/addresses/engine.hpp"
+#include "us_common/addresses/frontend.hpp"
+#include "us_common/addresses/frontend_shared.hpp"
+#include "us_common/frontend_records.hpp"
+#include "us_common/match_setup.hpp"
+#include "us_common/teams.hpp"
 
 namespace {
 
 namespace fn = us_test::fn;
 namespace s41 = us::screens::s41;
 
-constexpr uint32_t shared_pad = 0x80130836, side_pads = 0x8013085F, row0_settings = 0x80130878;
+constexpr uint32_t shared_pad = us::ram::single_side_control.addr, side_pads = us::ram::side_ports,
+                   row0_settings = us::ram::level_settings;
 constexpr uint32_t state = 0x802B1730;
-constexpr uint32_t teams[2] = {0x801A80CC, 0x801A92B4};
-constexpr uint32_t flags_a = 0x801E5BA0, held_records = 0x80148090;
+constexpr uint32_t teams[2] = {us::ram::team_records.addr, 0x801A92B4};
+constexpr uint32_t flags_a = 0x801E5BA0, held_records = us::ram::input_repeat_records.addr;
 constexpr uint32_t object0 = 0x80350000, object1 = 0x80350100;
 
 // A grid of n items in a row: left and right move by one and stop at the ends.
@@ -167,7 +174,7 @@ TEST_F(TeamOptionsScreen, FramesByPadsAndSharedPadFlag) {
             put_u16(held_records + 28, f.held1);
             EXPECT_EQ(press_both(f.pad0, f.pad1), f.sounds);
             EXPECT_EQ(screen_state(), f.state);
-            EXPECT_EQ(int(int8_t(u8(0x8013085E))), 0) << "the selected side is back at 0";
+            EXPECT_EQ(int(int8_t(u8(us::frontend::ram::current_side.addr))), 0) << "the selected side is back at 0";
         }
         EXPECT_EQ(events, std::vector<std::string>{});
     }
@@ -192,7 +199,7 @@ TEST_F(TeamOptionsScreen, ConfirmWritesBothSidesAndLeavesWithCodeOne) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "shared " << int(c.shared) << " competition " << int(c.competition) << " moves "
                                         << c.moves.size());
-        put_u8(0x8017BEB6, c.competition);
+        put_u8(us::engine::ram::mode6_sub_kind.addr, c.competition);
         enter_screen(c.shared);
         for (uint16_t m : c.moves) {
             press(m);
@@ -213,7 +220,7 @@ TEST_F(TeamOptionsScreen, ConfirmWritesBothSidesAndLeavesWithCodeOne) {
             EXPECT_EQ(u8(teams[s] + 0x0A), c.slider[s]);
             EXPECT_EQ(u8(teams[s] + 0x0B), c.slider[s]);
         }
-        EXPECT_EQ(u8(0x80130B47), 0);
+        EXPECT_EQ(u8(us::frontend::shared::ram::screen_layer_flags.addr), 0);
         // Back to the set-up values for the next case.
         const uint8_t e3f[2] = {9, 7}, e40[2] = {1, 4}, stored[2] = {250, 10};
         for (uint32_t s = 0; s < 2; s++) {
@@ -240,7 +247,7 @@ TEST_F(TeamOptionsScreen, APressedOnBothPadsInOneFrameLeavesOnce) {
                                                     "release " + std::to_string(object1) + f, "exit 1" + f,
                                                     "successor 1" + f}));
         EXPECT_EQ(std::count(sounds.begin(), sounds.end(), 256u), 1) << "one confirm sound";
-        EXPECT_EQ(int(int8_t(u8(0x8013085E))), 0) << "the selected side is back at 0";
+        EXPECT_EQ(int(int8_t(u8(us::frontend::ram::current_side.addr))), 0) << "the selected side is back at 0";
     }
 }
 

@@ -12,6 +12,13 @@
 #include "screen_test.hpp"
 #include "support/call_log.hpp"
 #include "support/fatal.hpp"
+#include "us_common/addresses/engine.hpp"
+#include "us_common/addresses/frontend.hpp"
+#include "us_common/addresses/frontend_shared.hpp"
+#include "us_common/addresses/prematch_screens.hpp"
+#include "us_common/frontend_records.hpp"
+#include "us_common/match_setup.hpp"
+#include "us_common/teams.hpp"
 
 namespace {
 
@@ -21,9 +28,10 @@ namespace ram = us_test::ram;
 
 constexpr uint32_t one_pad = 0x802B1730, pad_side = 0x802B1731, rows = 0x802B1732, row0 = 0x802B1734, row1 = 0x802B1736,
                    row2 = 0x802B1738, sliders = 0x802B173A, models = 0x802B1740;
-constexpr uint32_t selected_side = 0x8013085E, shared_pad = 0x80130836, row0_settings = 0x80130878;
-constexpr uint32_t controller_records = 0x80148090, record_bytes = 28;
-constexpr uint32_t team0 = 0x801A80CC, team1 = 0x801A92B4;
+constexpr uint32_t selected_side = ram::current_side.addr, shared_pad = ram::single_side_control.addr,
+                   row0_settings = ram::level_settings;
+constexpr uint32_t controller_records = ram::input_repeat_records.addr, record_bytes = 28;
+constexpr uint32_t team0 = ram::team_records.addr, team1 = 0x801A92B4;
 constexpr uint32_t flags_a = 0x801E5BA0;
 constexpr uint32_t teams[2] = {team0, team1};
 
@@ -212,7 +220,7 @@ TEST_F(TeamOptions, StateComesFromTheTeamRecordsAndConfirmWritesBothSides) {
     }
     put_u8(pad_side, 1);
     run(s41::fn::init_team_options_state);
-    EXPECT_EQ(u8(0x80130B47), 3);
+    EXPECT_EQ(u8(us::frontend::shared::ram::screen_layer_flags.addr), 3);
     for (uint32_t s = 0; s < 2; s++) {
         EXPECT_EQ(u8(rows + s), 0);
         EXPECT_EQ(u8(row0 + s), s == 0 ? 0 : 4);
@@ -245,19 +253,19 @@ TEST_F(TeamOptions, StateComesFromTheTeamRecordsAndConfirmWritesBothSides) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "competition " << int(c.competition));
         draws = {17, 40};
-        put_u8(0x8017BEB6, c.competition);
-        put_u8(0x80130B47, 3);
+        put_u8(ram::mode6_sub_kind.addr, c.competition);
+        put_u8(us::frontend::shared::ram::screen_layer_flags.addr, 3);
         for (uint32_t s = 0; s < 2; s++) {
             put_u8(row0 + s, static_cast<uint8_t>(c.row0_choice[s]));
             put_u8(row1 + s, static_cast<uint8_t>(c.row1_choice[s]));
             put_u8(row2 + s, static_cast<uint8_t>(c.row2_choice[s]));
             put_u16(sliders + 2 * s, static_cast<uint16_t>(c.slider_value[s]));
         }
-        put_u8(0x80130A6C, 9);
+        put_u8(ram::neutral_ground.addr, 9);
         run(s41::fn::commit_team_options);
         EXPECT_EQ(log.take(), c.calls);
-        EXPECT_EQ(u8(0x80130B47), 0);
-        EXPECT_EQ(u8(0x80130A6C), 0);
+        EXPECT_EQ(u8(us::frontend::shared::ram::screen_layer_flags.addr), 0);
+        EXPECT_EQ(u8(ram::neutral_ground.addr), 0);
         for (uint32_t s = 0; s < 2; s++) {
             EXPECT_EQ(u8(row0_settings + s), c.row0_choice[s]);
             EXPECT_EQ(u8(teams[s] + 0xE3F), c.row1_choice[s] + 7);
@@ -418,7 +426,8 @@ TEST_F(TeamOptionsSprites, RowCursorsAndMarkersFollowTheirSidesChoices) {
 }
 
 TEST_F(TeamOptionsSprites, HeadersShowTheSelectedRowOfTheSideWhoseRowMoved) {
-    constexpr int32_t chosen = 0x803F3668, other = 0x803F3698;
+    constexpr int32_t chosen = us::screens::s34::ram::option_value_script_chosen,
+                      other = us::screens::s34::ram::option_value_script_other;
     put_u8(rows, 1);
     put_u8(rows + 1, 3);
     struct Case {
@@ -474,7 +483,7 @@ TEST_F(TeamOptionsSprites, KitMarkersIconsAndBadges) {
         put_u16(0x802B0FB4 + 2 * i, static_cast<uint16_t>(600 + i));
     }
     for (uint32_t i = 0; i < 10; i++) {
-        put_u8(0x80130B51 + i, static_cast<uint8_t>(0x51 + i));
+        put_u8(ram::presentation_bytes + i, static_cast<uint8_t>(0x51 + i));
     }
     struct Case {
         const us::routine_id* routine;
@@ -494,7 +503,7 @@ TEST_F(TeamOptionsSprites, KitMarkersIconsAndBadges) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.routine->name << " value " << int(c.value));
         const bool side1 = c.routine == &s41::fn::init_kit_marker_1a || c.routine == &s41::fn::init_kit_marker_1b;
-        put_u8(0x80130B51 + (side1 ? 1 : 0), c.value);
+        put_u8(ram::presentation_bytes + (side1 ? 1 : 0), c.value);
         put_u32(sprite + 0x30, 0xDEAD);
         EXPECT_EQ(call(*c.routine), c.calls);
         if (c.calls.size() == 2) {
@@ -502,9 +511,9 @@ TEST_F(TeamOptionsSprites, KitMarkersIconsAndBadges) {
         }
     }
 
-    put_u8(0x80136140, 8);
+    put_u8(ram::settings_block, 8);
     EXPECT_EQ(call(s41::fn::init_pad_config_icon), (std::vector<std::string>{s("image", {19, 0}), s("palette", {9, 84})}));
-    put_u8(0x80136140, 2);
+    put_u8(ram::settings_block, 2);
     EXPECT_EQ(call(s41::fn::init_pad_config_icon), (std::vector<std::string>{s("image", {19, 2}), s("palette", {9, 85})}));
     put_u8(shared_pad, 1);
     EXPECT_EQ(call(s41::fn::init_pad_share_icon), (std::vector<std::string>{s("image", {19, 1}), s("palette", {9, 84})}));
@@ -516,9 +525,9 @@ TEST_F(TeamOptionsSprites, KitMarkersIconsAndBadges) {
     EXPECT_EQ(call(s41::fn::init_side_badge), (std::vector<std::string>{s("id", {6}), s("rgb", {0, 60, 255})}));
 
     EXPECT_EQ(call(s41::fn::set_byte_80131010_to_2), std::vector<std::string>{});
-    EXPECT_EQ(u8(0x80131010), 2);
+    EXPECT_EQ(u8(us::frontend::shared::ram::presentation_selector.addr), 2);
     EXPECT_EQ(call(s41::fn::set_byte_80131010_to_3), std::vector<std::string>{});
-    EXPECT_EQ(u8(0x80131010), 3);
+    EXPECT_EQ(u8(us::frontend::shared::ram::presentation_selector.addr), 3);
     for (uint8_t single : {0, 1, 2}) {
         put_u8(one_pad, single);
         EXPECT_EQ(run<int32_t>(s41::fn::team_options_one_pad_hook), single == 1 ? 1 : 0);

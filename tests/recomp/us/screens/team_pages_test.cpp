@@ -12,6 +12,9 @@
 
 #include "screen_test.hpp"
 #include "support/call_log.hpp"
+#include "us_common/addresses/frontend.hpp"
+#include "us_common/addresses/screens.hpp"
+#include "us_common/teams.hpp"
 
 namespace {
 
@@ -25,7 +28,9 @@ constexpr uint32_t title_kind = rec + 0x22, title_0 = rec + 0x42, title_1 = rec 
                    kit_1_palette = rec + 0x102, kit_0_image = rec + 0x142, kit_0_palette = rec + 0x182;
 constexpr uint32_t totals_a = 0x802B54C6, totals_b = 0x802B55A0, default_ratings = 0x802B567A, slot_ratings = 0x802B5908;
 constexpr uint32_t kit_block = 0x802B3EA0, grids = 0x802B4140, extra_items = 0x802B4104, edit_defaults = 0x802B486C;
-constexpr uint32_t edit_blocks = 0x80130B6B, team_ids = 0x803F2418, input_lock = 0x80130868, settings_bits = 0x8013615D;
+constexpr uint32_t edit_blocks = s44::ram::edit_kit_blocks, team_ids = 0x803F2418,
+                   input_lock = us::frontend::ram::input_lock_bytes,
+                   settings_bits = us::frontend::ram::option_unlock_bits.addr;
 constexpr uint32_t kit_images = 0x803EE90C, kit_palettes = 0x803EE9E0, strength_a = 0x803F2338, strength_b = 0x803F23A8;
 // A test grid: a column of items 0-11 (item 1 disabled), up is the item before, down the one after.
 constexpr uint32_t grid = 0x80340000;
@@ -299,7 +304,8 @@ TEST_F(TeamPages, DefaultRatingsAlwaysAndSlotRatingsOnlyWithAUsablePak) {
         const size_t loads = slot.call_count();
         run(s44::fn::team_screen_prepare_ratings);
         ASSERT_EQ(pairs.call_count() % 100, 0u);
-        EXPECT_EQ(pairs.calls().back().arg(0), 0x80127CC0u + 44 * 99) << "teams 0-99 get their default squads";
+        EXPECT_EQ(pairs.calls().back().arg(0), us::ram::squad_table.addr + 44 * 99)
+            << "teams 0-99 get their default squads";
         EXPECT_EQ(pairs.calls().back().arg(1), 99u);
         for (uint32_t k : {0u, 57u, 105u, 106u, 108u}) {
             const int a = 30 + int(k % 50), b = 31 + int(k % 40);

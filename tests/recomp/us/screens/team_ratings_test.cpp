@@ -10,6 +10,7 @@
 
 #include "screen_test.hpp"
 #include "support/call_log.hpp"
+#include "us_common/teams.hpp"
 
 namespace {
 
@@ -32,7 +33,7 @@ protected:
     TeamRatings() {
         log_.add_with_args(fn::build_squad_byte_pairs, "default squad", 2);
         log_.add_with_args(shared::fn::load_save_slot_items, "slot", 1);
-        const auto source = [this] { return u8(0x8013100D); };
+        const auto source = [this] { return u8(us::ram::squad_source_byte.addr); };
         total_a_.does([source](uint8_t*, recomp_context* c) { c->r2 = total_a(uint8_t(c->r4), source()); });
         total_b_.does([source](uint8_t*, recomp_context* c) { c->r2 = total_b(uint8_t(c->r4), source()); });
         rating_a_.does([source](uint8_t*, recomp_context* c) { c->r2 = rating_of(uint8_t(c->r4), uint16_t(c->r5), source()); });
@@ -60,7 +61,7 @@ TEST_F(TeamRatings, TablesByPakDataOfEachSide) {
         SCOPED_TRACE(testing::Message() << "ready " << (ready & 1) << (ready >> 1));
         put_u8(0x802B1196, ready & 1);
         put_u8(0x802B1197, ready >> 1);
-        put_u8(0x8013100D, 7);
+        put_u8(us::ram::squad_source_byte.addr, 7);
         run(s41::fn::clear_team_rating_tables);
         for (uint32_t t = 0; t < 109; t++) {
             EXPECT_EQ(bytes(defaults + 3 * t, 3), std::vector<uint8_t>(3, uint8_t(t)));
@@ -70,7 +71,8 @@ TEST_F(TeamRatings, TablesByPakDataOfEachSide) {
         run(s41::fn::build_team_rating_tables);
         std::vector<std::string> expected;
         for (uint32_t t = 0; t < 109; t++) {
-            expected.push_back("default squad(" + std::to_string(int32_t(0x80127CC0 + 44 * t)) + "," + std::to_string(t) + ")");
+            expected.push_back("default squad(" + std::to_string(int32_t(us::ram::squad_table.addr + 44 * t)) + "," +
+                               std::to_string(t) + ")");
         }
         for (uint8_t s : {0, 1}) {
             if (((ready >> s) & 1) != 0) {
@@ -96,7 +98,7 @@ TEST_F(TeamRatings, TablesByPakDataOfEachSide) {
                 EXPECT_EQ(bytes(side_tables[s] + 3 * t, 3), side) << "side " << int(s);
             }
         }
-        EXPECT_EQ(u8(0x8013100D), ready >= 2 ? 1 : ready == 1 ? 0 : 7) << "the slot loaded last";
+        EXPECT_EQ(u8(us::ram::squad_source_byte.addr), ready >= 2 ? 1 : ready == 1 ? 0 : 7) << "the slot loaded last";
     }
 }
 

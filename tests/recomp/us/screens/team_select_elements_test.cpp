@@ -12,6 +12,9 @@
 #include "screen_test.hpp"
 #include "support/call_log.hpp"
 #include "support/fatal.hpp"
+#include "us_common/addresses/frontend.hpp"
+#include "us_common/addresses/kernel.hpp"
+#include "us_common/match_setup.hpp"
 
 namespace {
 
@@ -19,7 +22,7 @@ namespace fn = us_test::fn;
 namespace s41 = us::screens::s41;
 
 constexpr uint32_t sprite = 0x80301000, motion = 0x80301100, owner = 0x80301200, elements = 0x80301300;
-constexpr uint32_t settings = 0x80136140;
+constexpr uint32_t settings = us::ram::settings_block;
 
 class TeamSelectElements : public us_test::GroupSTest {
 protected:
@@ -84,9 +87,9 @@ TEST_F(TeamSelectElements, ImageWordsBadgesAndColoursByTag) {
         EXPECT_EQ(bytes(sprite + 0x0E, 3), (std::vector<uint8_t>{0, uint8_t(t == 0 ? 69 : 190), 255}));
         EXPECT_EQ(u8(sprite + 0x05), t == 0 ? 8 : 9);
     }
-    put_u8(0x80130854, 12);
+    put_u8(us::kernel::ram::match_mode.addr, 12);
     EXPECT_EQ(run<int32_t>(s41::fn::is_not_match_mode_12), 0);
-    put_u8(0x80130854, 11);
+    put_u8(us::kernel::ram::match_mode.addr, 11);
     EXPECT_EQ(run<int32_t>(s41::fn::is_not_match_mode_12), 1);
 }
 
@@ -269,7 +272,7 @@ TEST_F(TeamSelectElements, FadesSlidesPakMarkersAndMessages) {
         const auto& marker = side == 0 ? s41::fn::pak_request_marker_0 : s41::fn::pak_request_marker_1;
         for (uint8_t request : {0, 1}) {
             put_u8(0x802B1136 + side, 1);
-            put_u8(0x80130832 + side, request);
+            put_u8(us::frontend::ram::menu_level2.addr + side, request);
             log_.take();
             run(marker, sprite, motion);
             EXPECT_EQ(log_.take(), (std::vector<std::string>{"script(" + sp() + "," + w(request ? 0x802B0A70 : 0x802B0A84) + ")", upd}));
@@ -287,7 +290,7 @@ TEST_F(TeamSelectElements, FadesSlidesPakMarkersAndMessages) {
                 SCOPED_TRACE(testing::Message() << "side " << side << " busy " << int(busy) << " level " << int(level));
                 put_u8(0x802B1198 + side, busy);
                 put_u8(0x802B1198 + 1 - side, 1 - busy);
-                put_u8(0x80130831, level);
+                put_u8(us::frontend::ram::menu_level_1.addr, level);
                 const uint32_t k = busy == 0 ? 3 : level == 1 ? 0 : level == 2 ? 1 : level == 3 ? 2 : 3;
                 log_.take();
                 run(side == 0 ? s41::fn::pak_message_element_0 : s41::fn::pak_message_element_1, owner, sprite);

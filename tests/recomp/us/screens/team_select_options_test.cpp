@@ -13,6 +13,9 @@
 #include "screen_test.hpp"
 #include "support/call_log.hpp"
 #include "support/fatal.hpp"
+#include "us_common/addresses/frontend.hpp"
+#include "us_common/addresses/gfx2d.hpp"
+#include "us_common/match_setup.hpp"
 
 namespace {
 
@@ -22,12 +25,13 @@ namespace ram = us_test::ram;
 
 constexpr uint32_t team_list = 0x803F2418;
 constexpr uint32_t confirmed = 0x802AD018, previewing = 0x802AD01C;
-constexpr uint32_t pak_requests = 0x80130832, input_locks = 0x80130868, shared_pad = 0x80130836;
+constexpr uint32_t pak_requests = ram::menu_level2.addr, input_locks = ram::input_lock_bytes,
+                   shared_pad = ram::single_side_control.addr;
 constexpr uint32_t events = 0x802B1112, signals = 0x802B1116, categories = 0x802B1130, kits = 0x802B1154;
 
 class SideOptions : public us_test::GroupSTest {
 protected:
-    void side(uint8_t s) { put_u8(0x8013085E, s); }
+    void side(uint8_t s) { put_u8(ram::current_side.addr, s); }
     void state(uint8_t s, uint8_t is_confirmed, uint8_t is_previewing, uint8_t request) {
         side(s);
         put_u8(confirmed + s, is_confirmed);
@@ -89,8 +93,8 @@ TEST_F(SideOptions, CategoryStepsWrapAtNineOrTenByTheUnlocks) {
         SCOPED_TRACE(testing::Message() << c.handler->name << " side " << int(c.side) << " from " << int(c.from)
                                         << " unlock " << int(c.unlock_byte) << "/" << c.code);
         state(c.side, c.is_confirmed, c.is_previewing, c.request);
-        put_u8(0x8013615D, c.unlock_byte);
-        put_u16(0x8008830C, c.code);
+        put_u8(ram::option_unlock_bits.addr, c.unlock_byte);
+        put_u16(ram::button_code_2_flag.addr, c.code);
         put_u8(categories + c.side, static_cast<uint8_t>(c.from));
         put_u16(events + 2 * c.side, 0x0001);
         support::SoundRequestLog sounds(fn::request_sound);
@@ -226,7 +230,7 @@ protected:
                 draws.pop_front();
             }
         });
-        put_u8(0x8013085F, 0);
+        put_u8(ram::side_ports, 0);
         put_u8(0x80130860, 1);
         screen_task = run(fn::create_child_task, root_task, fn::step_idle);
         put_u32(ram::current_task.addr, screen_task);

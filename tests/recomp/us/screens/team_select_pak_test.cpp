@@ -15,9 +15,12 @@
 #include "recomp_us/main_segment.hpp"
 #include "support/call_log.hpp"
 #include "team_select_test.hpp"
+#include "us_common/addresses/engine.hpp"
 #include "us_common/addresses/frontend.hpp"
 #include "us_common/addresses/frontend_shared.hpp"
 #include "us_common/addresses/screens.hpp"
+#include "us_common/pak_save_state.hpp"
+#include "us_common/save_image.hpp"
 #include "us_common/teams.hpp"
 
 namespace {
@@ -27,9 +30,10 @@ namespace s41 = us::screens::s41;
 namespace shared_ram = us::frontend::shared::ram;
 using namespace us_test::team_select;
 
-constexpr uint32_t level = 0x80130831, status_code = 0x80131048, notice = 0x8013104B, service_result = 0x80131059;
-constexpr uint32_t work = 0x80173770, work_bytes = 10720;
-constexpr uint32_t pak_data = 0x802B1156, pak_ready = 0x802B1196, mirrors = 0x8013100E;
+constexpr uint32_t level = us::frontend::ram::menu_level_1.addr, status_code = shared_ram::option_image_value.addr,
+                   notice = shared_ram::option_end_flag.addr, service_result = shared_ram::notice_byte.addr;
+constexpr uint32_t work = us::ram::kept_competition_record, work_bytes = 10720;
+constexpr uint32_t pak_data = 0x802B1156, pak_ready = 0x802B1196, mirrors = us::engine::ram::pak_data_mirrors.addr;
 constexpr uint16_t A = us_test::pad_a, B = us_test::pad_b, UP = us_test::pad_up, LEFT = us_test::pad_left,
                    RIGHT = us_test::pad_right;
 
@@ -358,7 +362,8 @@ protected:
 };
 
 TEST_F(TeamSelectPakImage, TheChainReadsTheNoteOnlyFromAPakThatHoldsIt) {
-    constexpr uint32_t image0 = 0x80168CD0, image_bytes = 0x7900, channel_status = 0x800C3A04;
+    constexpr uint32_t image0 = us::ram::save_images.addr, image_bytes = 0x7900,
+                       channel_status = us::pak_save_state::channel_status.addr;
     for (const bool with_note : {true, false}) {
         SCOPED_TRACE(with_note ? "a pak with the game's note" : "a pak without it");
         std::vector<uint8_t> note;

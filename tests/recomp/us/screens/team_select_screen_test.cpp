@@ -14,6 +14,10 @@
 #include "team_select_test.hpp"
 #include "support/call_log.hpp"
 #include "support/fatal.hpp"
+#include "us_common/addresses/engine.hpp"
+#include "us_common/addresses/frontend.hpp"
+#include "us_common/addresses/frontend_shared.hpp"
+#include "us_common/teams.hpp"
 
 namespace {
 
@@ -28,7 +32,7 @@ protected:
     TeamSelectScreen() {
         for (auto* h : {&pak_on_, &pak_off_, &slide_a_, &slide_b_, &prev_, &next_, &preview_, &kit_, &kit_b_, &pak_data_}) {
             h->does([this, h](uint8_t* rdram, recomp_context*) {
-                note(handler_name(*h) + " side " + std::to_string(int(recomp::load_u8(rdram, 0x8013085E))));
+                note(handler_name(*h) + " side " + std::to_string(int(recomp::load_u8(rdram, ram::current_side.addr))));
             });
         }
     }
@@ -191,10 +195,11 @@ TEST_F(TeamSelectScreen, AForcedConfirmRunsTheConfirmAloneAndReadsNoPad) {
         EXPECT_EQ(u8(0x802B1194 + side), 0);
         EXPECT_EQ(u8(0x802B1198 + side), 0);
         EXPECT_EQ(events, std::vector<std::string>{}) << "neither controller's press is read";
-        EXPECT_EQ(s8(u8(0x8013085E)), static_cast<int8_t>(side)) << "the side byte stays on the forced side";
+        EXPECT_EQ(s8(u8(ram::current_side.addr)), static_cast<int8_t>(side))
+            << "the side byte stays on the forced side";
     }
     press_both(0, 0);
-    EXPECT_EQ(s8(u8(0x8013085E)), 0) << "an ordinary frame leaves the side byte at 0";
+    EXPECT_EQ(s8(u8(ram::current_side.addr)), 0) << "an ordinary frame leaves the side byte at 0";
 }
 
 TEST_F(TeamSelectScreen, PreviewingSideIsNotReadAndAWordNamingNoRoutineEndsTheProgram) {
@@ -238,7 +243,7 @@ TEST_F(TeamSelectScreen, SetUpRebuildsTheStateFromTheKeptChoices) {
         const size_t checks = pak_status_.call_count();
         enter_screen();
         EXPECT_EQ(pak_status_.call_count() - checks, c.kept_pak0 == 1 ? 1u : 0u);
-        EXPECT_EQ(u8(0x80130B47), 3);
+        EXPECT_EQ(u8(us::frontend::shared::ram::screen_layer_flags.addr), 3);
         EXPECT_EQ(bytes(0x802B1130, 2), (std::vector<uint8_t>{9, 10}));
         EXPECT_EQ(u8(0x802B111A + 9), 3);
         EXPECT_EQ(u8(0x802B111A + 11 + 10), 5);
@@ -247,7 +252,7 @@ TEST_F(TeamSelectScreen, SetUpRebuildsTheStateFromTheKeptChoices) {
         EXPECT_EQ(bytes(0x802B1154, 2), (std::vector<uint8_t>{1, 0}));
         EXPECT_EQ(bytes(0x802B1156, 2), (std::vector<uint8_t>{uint8_t(c.pak_data0), 0}));
         EXPECT_EQ(bytes(kept_pak, 2), (std::vector<uint8_t>{uint8_t(c.pak_data0), 0}));
-        EXPECT_EQ(bytes(0x8013100E, 2), (std::vector<uint8_t>{uint8_t(c.pak_data0), 0}));
+        EXPECT_EQ(bytes(ram::pak_data_mirrors.addr, 2), (std::vector<uint8_t>{uint8_t(c.pak_data0), 0}));
         EXPECT_EQ(u8(0x802B1196), c.pak_ready0);
         EXPECT_EQ(bytes(0x802B1158, 2), (std::vector<uint8_t>{0xFF, 0xFF}));
         EXPECT_EQ(confirmations(), (std::vector<int>{0, 0}));
@@ -279,7 +284,7 @@ protected:
         put_u8(side_pads, 2);
         put_u8(side_pads + 1, 3);
     }
-    void side(uint8_t s) { put_u8(0x8013085E, s); }
+    void side(uint8_t s) { put_u8(ram::current_side.addr, s); }
     support::CallLog log_;
     support::RoutineStub& sound_256_ = log_.add(fn::request_sound_256, "256");
     support::RoutineStub& sound_337_ = log_.add(fn::request_sound_337, "337");
@@ -336,7 +341,7 @@ TEST_F(TeamSelectConfirm, RefusalsAndConfirmations) {
         put_u8(0x802B1141 + 2 * c.side, 106);
         put_u8(confirmed + c.side, c.own_confirmed);
         put_u8(confirmed + 1 - c.side, c.other_confirmed);
-        const uint32_t pad = 0x80148094 + 28 * (c.side + 2u);
+        const uint32_t pad = ram::pressed_buttons + 28 * (c.side + 2u);
         put_u16(pad, 0x8000);
         log_.take();
         run(s41::fn::func_802A57A0_ovl_456470, 0u, 0u);
@@ -368,8 +373,8 @@ TEST_F(TeamSelectConfirm, ThePakBranchHandsTheTaskToTheStepTheStatusLeadsTo) {
             put_u8(pak_requests + s, 1);
             put_u8(0x802B1196 + s, 1);
             put_u8(0x802B1198 + s, 0);
-            put_u8(0x8013104B, 1);
-            put_u8(0x80131048, 0x77);
+            put_u8(us::frontend::shared::ram::option_end_flag.addr, 1);
+            put_u8(us::frontend::shared::ram::option_image_value.addr, 0x77);
             put_u8(0x802B119A, 9);
             status = c.status;
             log_.take();
@@ -377,10 +382,10 @@ TEST_F(TeamSelectConfirm, ThePakBranchHandsTheTaskToTheStepTheStatusLeadsTo) {
             EXPECT_EQ(log_.take(), (std::vector<std::string>{"256", "status(" + std::to_string(s) + ")", wait_for(c.next)}));
             EXPECT_EQ(u8(0x802B1196 + s), 0);
             EXPECT_EQ(u8(0x802B1198 + s), 1);
-            EXPECT_EQ(u8(0x8013104B), 0);
+            EXPECT_EQ(u8(us::frontend::shared::ram::option_end_flag.addr), 0);
             EXPECT_EQ(u8(0x802B119A), s);
-            EXPECT_EQ(u8(0x80130831), c.level);
-            EXPECT_EQ(u8(0x80131048), c.status_code);
+            EXPECT_EQ(u8(ram::menu_level_1.addr), c.level);
+            EXPECT_EQ(u8(us::frontend::shared::ram::option_image_value.addr), c.status_code);
             EXPECT_EQ(u8(confirmed + s), 0) << "the pak check does not confirm";
             put_u8(0x802B1198 + s, 0);
             put_u8(pak_requests + s, 0);
@@ -428,15 +433,15 @@ TEST_F(TeamSelectConfirm, StoredChoicesAndTheCompleteChoiceTest) {
     put_u8(0x802B1157, 0);
     put_u8(0x802B1154, 0);
     put_u8(0x802B1155, 1);
-    put_u8(0x80130B47, 3);
+    put_u8(us::frontend::shared::ram::screen_layer_flags.addr, 3);
     log_.take();
     run(s41::fn::store_team_select_choices);
     EXPECT_EQ(bytes(kept_category, 2), (std::vector<uint8_t>{4, 10}));
     EXPECT_EQ(bytes(kept_item, 2), (std::vector<uint8_t>{7, 2}));
     EXPECT_EQ(bytes(kept_pak, 2), (std::vector<uint8_t>{1, 0}));
     EXPECT_EQ(bytes(kept_kit, 2), (std::vector<uint8_t>{0, 1}));
-    EXPECT_EQ(u8(0x8013100D), 2);
-    EXPECT_EQ(u8(0x80130B47), 0);
+    EXPECT_EQ(u8(ram::squad_source_byte.addr), 2);
+    EXPECT_EQ(u8(us::frontend::shared::ram::screen_layer_flags.addr), 0);
     EXPECT_EQ(slot0.call_count(), 1u);
     EXPECT_EQ(log_.take(), (std::vector<std::string>{"clear(0)", "clear(1)"}));
 
@@ -472,10 +477,10 @@ TEST_F(TeamSelectConfirm, AKeptCategoryOutsideTheScreensEndsBeforeAnythingIsWrit
         SCOPED_TRACE(int(bad));
         put_u8(kept_category, 0);
         put_u8(kept_category + 1, bad);
-        put_u8(0x80130B47, 7);
+        put_u8(us::frontend::shared::ram::screen_layer_flags.addr, 7);
         put_u8(0x802B1132, 9);
         EXPECT_FATAL(run(s41::fn::init_team_select_state), 1, "init_team_select_state");
-        EXPECT_EQ(u8(0x80130B47), 7);
+        EXPECT_EQ(u8(us::frontend::shared::ram::screen_layer_flags.addr), 7);
         EXPECT_EQ(u8(0x802B1132), 9);
     }
 }

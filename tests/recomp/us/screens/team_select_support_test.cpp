@@ -13,6 +13,11 @@
 #include "screen_test.hpp"
 #include "support/call_log.hpp"
 #include "support/fatal.hpp"
+#include "us_common/addresses/frontend.hpp"
+#include "us_common/addresses/frontend_shared.hpp"
+#include "us_common/addresses/gfx2d.hpp"
+#include "us_common/addresses/screens.hpp"
+#include "us_common/match_setup.hpp"
 
 namespace {
 
@@ -22,7 +27,7 @@ namespace s41 = us::screens::s41;
 constexpr uint32_t team_list = 0x803F2418;
 constexpr uint32_t sprite = 0x80301000, motion = 0x80301100;
 constexpr uint32_t confirmed = 0x802AD018, previewing = 0x802AD01C;
-constexpr uint32_t shared_pad = 0x80130836;
+constexpr uint32_t shared_pad = us::ram::single_side_control.addr;
 
 // The categories' first list indices and sizes as the screen's table gives them.
 constexpr uint8_t first_index[11] = {0, 14, 24, 37, 51, 61, 69, 79, 86, 96, 100};
@@ -106,8 +111,8 @@ TEST_F(TeamSelectSupport, TeamChangeOverPreviewingQuietAndTheKitGuard) {
                 put_u8(0x802B115A + side, guard);
                 put_u8(0x802B119B + side, reload);
                 put_u16(0x802B1112 + 2 * side, 0x0101);
-                put_u8(0x80130868 + side, 1);
-                put_u8(0x80130868 + 1 - side, 1);
+                put_u8(us::frontend::ram::input_lock_bytes + side, 1);
+                put_u8(us::frontend::ram::input_lock_bytes + 1 - side, 1);
                 const size_t kits = kit_.call_count();
                 team_change(side, 0, quiet ? 1u : 0u);
                 EXPECT_EQ(u8(0x802B1134 + side), 39);
@@ -118,8 +123,8 @@ TEST_F(TeamSelectSupport, TeamChangeOverPreviewingQuietAndTheKitGuard) {
                     EXPECT_EQ(static_cast<int8_t>(kit_.calls().back().arg(0)), side);
                 }
                 EXPECT_EQ(u8(0x802B119B + side), reload == 1 ? 2 : reload);
-                EXPECT_EQ(u8(0x80130868 + side), quiet ? 1 : 0);
-                EXPECT_EQ(u8(0x80130868 + 1 - side), 1);
+                EXPECT_EQ(u8(us::frontend::ram::input_lock_bytes + side), quiet ? 1 : 0);
+                EXPECT_EQ(u8(us::frontend::ram::input_lock_bytes + 1 - side), 1);
             }
         }
     }
@@ -233,7 +238,7 @@ TEST_F(TeamSelectSupport, OnePadTests) {
 }
 
 // The team entry tables: 7-byte entries, 12 a group, 3 groups a side.
-constexpr uint32_t entries = 0x80130B6B;
+constexpr uint32_t entries = us::screens::s44::ram::edit_kit_blocks;
 uint32_t entry_at(uint32_t side, uint32_t group, uint32_t e) { return entries + 252 * side + 84 * group + 7 * e; }
 
 class TeamEntries : public us_test::GroupSTest {
@@ -248,12 +253,13 @@ protected:
                 put_u16(0x802AE08C + 12 * k + 2 * e, static_cast<uint16_t>(0x1000 * (k + 1) + 0x10 * k + e));
             }
         }
-        for (uint32_t a = 0x80130D63; a < 0x80130D63 + 624; a++) {
+        for (uint32_t a = us::frontend::shared::ram::special_team_records;
+             a < us::frontend::shared::ram::special_team_records + 624; a++) {
             put_u8(a, static_cast<uint8_t>(a));
         }
     }
     std::vector<uint8_t> custom_record(uint32_t side, uint32_t half, uint32_t b) {
-        return bytes(0x80130D63 + 312 * side + 156 * half + 26 * b, 7);
+        return bytes(us::frontend::shared::ram::special_team_records + 312 * side + 156 * half + 26 * b, 7);
     }
 };
 
@@ -318,9 +324,10 @@ TEST_F(TeamEntries, TheSixteenUnlockCases) {
             put_u8(0x802AD260 + 5 * i, 0);
             put_u8(0x802AD261 + 5 * i, 0x5A);
         }
-        put_u8(0x8013615D, static_cast<uint8_t>(0xE9 | (bit4 ? 0x04 : 0) | (bit2 ? 0x02 : 0)));
-        put_u16(0x80088304, code_a ? 1 : 2);
-        put_u16(0x80088302, code_b ? 1 : 0);
+        put_u8(us::frontend::ram::option_unlock_bits.addr,
+               static_cast<uint8_t>(0xE9 | (bit4 ? 0x04 : 0) | (bit2 ? 0x02 : 0)));
+        put_u16(us::gfx2d::ram::unlock_code_a.addr, code_a ? 1 : 2);
+        put_u16(us::gfx2d::ram::unlock_code_b.addr, code_b ? 1 : 0);
         run(s41::fn::open_items_by_unlocks);
         const bool a = bit4 || code_a, b = bit2 || code_b;
         for (uint32_t i = 0; i < 6; i++) {
@@ -337,9 +344,9 @@ TEST_F(TeamEntries, TheSixteenUnlockCases) {
     for (uint32_t i = 0; i < 6; i++) {
         put_u8(0x802AD260 + 5 * i, 1);
     }
-    put_u8(0x8013615D, 0);
-    put_u16(0x80088304, 0);
-    put_u16(0x80088302, 0);
+    put_u8(us::frontend::ram::option_unlock_bits.addr, 0);
+    put_u16(us::gfx2d::ram::unlock_code_a.addr, 0);
+    put_u16(us::gfx2d::ram::unlock_code_b.addr, 0);
     run(s41::fn::open_items_by_unlocks);
     EXPECT_EQ(u8(0x802AD260 + 25), 1);
 }

@@ -9,13 +9,19 @@
 
 #include "screen_test.hpp"
 #include "support/call_log.hpp"
+#include "us_common/addresses/frontend.hpp"
+#include "us_common/addresses/frontend_shared.hpp"
+#include "us_common/match_setup.hpp"
 
 namespace us_test {
 
 namespace team_select {
-constexpr uint32_t shared_pad = 0x80130836, side_pads = 0x8013085F, pak_requests = 0x80130832;
-constexpr uint32_t settings = 0x80136140;
-constexpr uint32_t kept_item = 0x80130B4D, kept_category = 0x80130B4F, kept_pak = 0x80130844, kept_kit = 0x8013086B;
+constexpr uint32_t shared_pad = us::ram::single_side_control.addr, side_pads = us::ram::side_ports,
+                   pak_requests = us::frontend::ram::menu_level2.addr;
+constexpr uint32_t settings = us::ram::settings_block;
+constexpr uint32_t kept_item = us::frontend::shared::ram::match_option_bytes, kept_category = 0x80130B4F,
+                   kept_pak = us::frontend::ram::saved_squad_flags.addr,
+                   kept_kit = us::frontend::ram::second_colour_bytes;
 constexpr uint32_t confirmed = 0x802AD018, previewing = 0x802AD01C;
 constexpr uint32_t model_objects = 0x802B1728;
 

@@ -9,6 +9,7 @@
 
 #include "prematch_sprite_test.hpp"
 #include "support/fatal.hpp"
+#include "us_common/addresses/frontend.hpp"
 
 namespace {
 
@@ -16,7 +17,8 @@ namespace fn = us_test::fn;
 namespace s36 = us::screens::s36;
 namespace shared = us::frontend::shared;
 
-constexpr uint32_t level_1 = 0x80130831, level_2 = 0x80130832, locks = 0x80130868;
+constexpr uint32_t level_1 = us::frontend::ram::menu_level_1.addr, level_2 = us::frontend::ram::menu_level2.addr,
+                   locks = us::frontend::ram::input_lock_bytes;
 constexpr uint32_t blocks = 0x80370000;
 
 class TeamSetupPanels : public us_test::PrematchSpriteTest {

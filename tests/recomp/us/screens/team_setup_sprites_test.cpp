@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "prematch_sprite_test.hpp"
+#include "us_common/addresses/frontend.hpp"
+#include "us_common/addresses/frontend_shared.hpp"
 
 namespace {
 
@@ -16,7 +18,8 @@ namespace fn = us_test::fn;
 namespace s36 = us::screens::s36;
 namespace shared = us::frontend::shared;
 
-constexpr uint32_t level_1 = 0x80130831, level_2 = 0x80130832, level_3 = 0x80130833;
+constexpr uint32_t level_1 = us::frontend::ram::menu_level_1.addr, level_2 = us::frontend::ram::menu_level2.addr,
+                   level_3 = us::frontend::ram::menu_level3.addr;
 constexpr uint32_t chain = 0x80370000;
 
 class TeamSetupSprites : public us_test::PrematchSpriteTest {
@@ -53,7 +56,7 @@ TEST_F(TeamSetupSprites, PanelFadesSaturateAtBothEnds) {
     put_u8(sprite + 0x11, 0);
     step(s36::fn::setup_gated_panel_fade);
     EXPECT_EQ(u8(sprite + 0x11), 0);
-    put_u8(0x8013100A, 1);
+    put_u8(shared::ram::shared_screen_flag.addr, 1);
     step(s36::fn::setup_gated_panel_fade);
     EXPECT_EQ(u8(sprite + 0x11), 16);
 }
@@ -259,7 +262,7 @@ TEST_F(TeamSetupSprites, CursorsSettleOnTheListRowAndTurnThePickersPage) {
     EXPECT_EQ(u8(s36::ram::page_anim_pending.addr), 2);
     EXPECT_EQ(flag_b, (std::vector<int32_t>{0x800}));
     EXPECT_EQ(u8(s36::ram::pick_anim_pending.addr), 0);
-    EXPECT_EQ(u16(0x80130868), 0x0101) << "both sides' input locked";
+    EXPECT_EQ(u16(us::frontend::ram::input_lock_bytes), 0x0101) << "both sides' input locked";
     EXPECT_EQ(u8(s36::ram::cursor_anim_bits.addr), 3);
     number(1);
     run(s36::fn::settle_cursors, sprite, motion);

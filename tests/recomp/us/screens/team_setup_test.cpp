@@ -12,6 +12,11 @@
 
 #include "prematch_test.hpp"
 #include "support/fatal.hpp"
+#include "us_common/addresses/frontend.hpp"
+#include "us_common/addresses/frontend_shared.hpp"
+#include "us_common/addresses/prematch_screens.hpp"
+#include "us_common/match_setup.hpp"
+#include "us_common/teams.hpp"
 
 namespace {
 
@@ -27,8 +32,8 @@ using us_test::pad_r;
 using us_test::pad_up;
 using us_test::pad_z;
 
-constexpr uint32_t lineup = 0x801308B7, team0 = 0x801A80CC;
-constexpr uint32_t level1 = 0x80130831, level2 = 0x80130832, level3 = 0x80130833;
+constexpr uint32_t lineup = ram::lineups.addr, team0 = ram::team_records.addr;
+constexpr uint32_t level1 = ram::menu_level_1.addr, level2 = ram::menu_level2.addr, level3 = ram::menu_level3.addr;
 
 class TeamSetupScreen : public us_test::PrematchHarness {
 protected:
@@ -57,7 +62,7 @@ protected:
         load_p();
         flags_b_.does([this](uint8_t*, recomp_context* c) { flags_b.push_back(static_cast<uint32_t>(c->r4)); });
         can_take_role_.returns(1);
-        put_u32(0x8013091C, team0);
+        put_u32(ram::setup_team_record.addr, team0);
         put_bytes(team0 + 0xE43, std::string("\x02\x04\x06\x08", 4));
         put_u8(team0 + 0xE48, 9);
         for (uint32_t r = 0; r < 22; r++) {
@@ -91,7 +96,7 @@ protected:
 TEST_F(TeamSetupScreen, TheEntryBuildsPlatesUnlessThePrematchByteIsSetAndTheSetUpTakesTheRoles) {
     for (const uint8_t entered : {0, 1}) {
         SCOPED_TRACE(entered);
-        put_u8(0x80131043, entered);
+        put_u8(us::screens::prematch::ram::prematch_entered.addr, entered);
         note_calls(files_, "files 4e0");
         enter(s36::fn::enter_team_setup, 0, 0);
         idle(2);
@@ -105,8 +110,8 @@ TEST_F(TeamSetupScreen, TheEntryBuildsPlatesUnlessThePrematchByteIsSetAndTheSetU
         EXPECT_EQ(u8(s36::ram::extra_role_row_default.addr), 9);
         EXPECT_EQ(u8(s36::ram::subs_left.addr), 3) << "before a match";
         EXPECT_EQ(u8(s36::ram::list_cursor.addr), 22);
-        EXPECT_EQ(u8(0x80130B4A), 1);
-        EXPECT_EQ(u8(0x80130880), 2);
+        EXPECT_EQ(u8(us::frontend::shared::ram::sprite_fade_in_flag.addr), 1);
+        EXPECT_EQ(u8(ram::input_context.addr), 2);
         close();
     }
     put_u8(in_progress, 1);
@@ -126,7 +131,7 @@ TEST_F(TeamSetupScreen, BeforeAMatchRows3And14ExchangeThroughBothCursorsAndTheSc
     EXPECT_EQ(levels(), 4);
     EXPECT_EQ(u8(s36::ram::pick_cursor.addr), 4) << "the pick starts one below the first row";
     // The exchange animation's scripts release the input locks.
-    put_bytes(0x80130868, std::string(2, '\0'));
+    put_bytes(ram::input_lock_bytes, std::string(2, '\0'));
     // The page animation turns the pick cursor's page; then down to row 14.
     run(s36::fn::flip_list_page, 1);
     EXPECT_EQ(u8(s36::ram::pick_cursor.addr), 11);
@@ -135,20 +140,20 @@ TEST_F(TeamSetupScreen, BeforeAMatchRows3And14ExchangeThroughBothCursorsAndTheSc
     pads(pad_down);
     pads(pad_a);
     EXPECT_EQ(levels(), 5);
-    EXPECT_EQ(bytes(0x80130868, 2), (std::vector<uint8_t>{1, 1}));
+    EXPECT_EQ(bytes(ram::input_lock_bytes, 2), (std::vector<uint8_t>{1, 1}));
     run(s36::fn::perform_row_swap, 0, 0);
     run(s36::fn::end_row_swap, 0, 0);
     EXPECT_EQ(u8(lineup + 3), 54);
     EXPECT_EQ(u8(lineup + 14), 43);
     EXPECT_EQ(levels(), 3);
-    put_bytes(0x80130868, std::string(2, '\0'));
+    put_bytes(ram::input_lock_bytes, std::string(2, '\0'));
     pads(pad_b);
     EXPECT_EQ(levels(), 2);
     EXPECT_EQ(u8(s36::ram::list_cursor.addr), 22);
     pads(pad_a);
     EXPECT_EQ(levels(), 0);
     pads(pad_up);
-    put_u8(0x80130AAA, 1);
+    put_u8(ram::controller_use_bytes, 1);
     pads(pad_a);
     EXPECT_EQ(events,
               (std::vector<std::string>{"exit 0@" + std::to_string(frame), "successor 0@" + std::to_string(frame)}));
@@ -158,7 +163,7 @@ TEST_F(TeamSetupScreen, BeforeAMatchRows3And14ExchangeThroughBothCursorsAndTheSc
 
 TEST_F(TeamSetupScreen, ASideNoControllerOperatesLeavesItsRolesToTheAutomaticChoice) {
     open();
-    put_u8(0x80130AAA, 0);
+    put_u8(ram::controller_use_bytes, 0);
     put_bytes(s36::ram::role_rows.addr, std::string("\x07\x07\x07\x07", 4));
     pads(pad_a);
     EXPECT_EQ(auto_roles_.call_count(), 1u);
@@ -191,7 +196,8 @@ TEST_F(TeamSetupScreen, TheExtraRoleFromPage1ReturnsToPage0BeforeItsOwnFlag) {
     pads(0);
     EXPECT_EQ(levels(), 4);
     EXPECT_EQ(u8(s36::ram::pick_cursor.addr), 0) << "the pick starts from no row, one step on";
-    EXPECT_EQ(bytes(0x80130868, 2), (std::vector<uint8_t>{0, 0})) << "the locks released after the automatic confirm";
+    EXPECT_EQ(bytes(ram::input_lock_bytes, 2), (std::vector<uint8_t>{0, 0}))
+        << "the locks released after the automatic confirm";
     pads(pad_down);
     pads(pad_a);
     EXPECT_EQ(u8(s36::ram::extra_role_row.addr), 1);
@@ -247,7 +253,7 @@ TEST_F(TeamSetupScreen, TheGettersAnswerWithTheCursorsAndPublishTheTopItem) {
     EXPECT_EQ(static_cast<int32_t>(run(fn::get_first_lineup_cursor)), -1);
     EXPECT_EQ(run(fn::get_second_lineup_cursor), 14u);
     EXPECT_EQ(run(fn::get_lineup_menu_choice), 3u);
-    EXPECT_EQ(u8(0x80130853), 3);
+    EXPECT_EQ(u8(us::screens::prematch::ram::top_choice.addr), 3);
 }
 
 // The screen with its sprite tree run by the front end's own sprite interpreter. The program
@@ -262,7 +268,7 @@ class TeamSetupTree : public TeamSetupScreen {
 protected:
     static constexpr uint32_t scripts = 0x80360000, parked = scripts + 0x800;
     static constexpr uint32_t lit = 0x8000 | 0x10;
-    static constexpr uint32_t locks = 0x80130868;
+    static constexpr uint32_t locks = ram::input_lock_bytes;
 
     TeamSetupTree()
         : as_(rdram, {{fn::cmd_spawn_child, "phw"}, {fn::cmd_call_routine, "pppw"}, {fn::cmd_goto_task_step, "pppw"},

@@ -13,6 +13,10 @@
 
 #include "screen_test.hpp"
 #include "support/fatal.hpp"
+#include "us_common/addresses/engine.hpp"
+#include "us_common/competition.hpp"
+#include "us_common/match_setup.hpp"
+#include "us_common/teams.hpp"
 
 namespace {
 
@@ -20,12 +24,12 @@ namespace fn = us_test::fn;
 namespace ram = us_test::ram;
 namespace s38 = us_test::s38;
 
-constexpr uint32_t users = 0x8017BEE8, user_size = 1240;
-constexpr uint32_t entries = 0x8017E5D8, entry_size = 434;
-constexpr uint32_t header = 0x8017BEA0;
-constexpr uint32_t squad_table = 0x80127CC0;
-constexpr uint32_t member_table = 0x800C5370;
-constexpr uint32_t lineup = 0x801308B7;
+constexpr uint32_t users = ram::participant_records.addr, user_size = 1240;
+constexpr uint32_t entries = ram::competition_team_records.addr, entry_size = 434;
+constexpr uint32_t header = ram::competition_block;
+constexpr uint32_t squad_table = ram::squad_table.addr;
+constexpr uint32_t member_table = ram::squad_byte_table;
+constexpr uint32_t lineup = ram::lineups.addr;
 constexpr uint32_t slots = 0x80331000; // the test's squad slots, 2 bytes per (entry, member)
 
 struct Inputs {
@@ -688,7 +692,7 @@ protected:
         note_calls(sound256_, "sound 256");
         note_calls(sound258_, "sound 258");
         put_u8(users, 2);
-        put_u8(0x8013085F, 0); // side 0 on controller 0
+        put_u8(ram::side_ports, 0); // side 0 on controller 0
         put_u8(0x80130860, 1); // side 1 on controller 1
     }
     int8_t page() const { return static_cast<int8_t>(u8(s38::ram::team_stats_page.addr)); }

@@ -15,7 +15,11 @@
 #include "support/fatal.hpp"
 #include "support/routine_stub.hpp"
 #include "us_common/addresses/engine.hpp"
+#include "us_common/addresses/frontend.hpp"
+#include "us_common/addresses/frontend_shared.hpp"
 #include "us_common/addresses/prematch_screens.hpp"
+#include "us_common/frontend_records.hpp"
+#include "us_common/match_setup.hpp"
 #include "us_common/sections.hpp"
 
 namespace {
@@ -23,9 +27,11 @@ namespace {
 namespace fn = us_test::fn;
 namespace s33 = us::screens::s33;
 
-constexpr uint32_t side_byte = 0x8013085E, own_team_word = 0x8013091C, team1 = 0x801A92B4;
-constexpr uint32_t state_byte = 0x80130831, item_byte = 0x80130832, menu_active = 0x80130B4A;
-constexpr uint32_t formations = 0x801E2E90, lock_bytes = 0x80130868;
+constexpr uint32_t side_byte = us::frontend::ram::current_side.addr, own_team_word = us::ram::setup_team_record.addr,
+                   team1 = 0x801A92B4;
+constexpr uint32_t state_byte = us::frontend::ram::menu_level_1.addr, item_byte = us::frontend::ram::menu_level2.addr,
+                   menu_active = us::frontend::shared::ram::sprite_fade_in_flag.addr;
+constexpr uint32_t formations = 0x801E2E90, lock_bytes = us::frontend::ram::input_lock_bytes;
 constexpr uint8_t formation = 3;
 
 class Section33Flags : public us_test::GameTest {
@@ -190,8 +196,8 @@ TEST_F(TacticsFlags, RowsAndLinesWithTheirBackRows) {
         const us::routine_id &up, &down, &a, &b;
     };
     const Item items[] = {
-        {s33::ram::row_cursor.addr, 11, 0x80130927, s33::fn::player_flags_up_handler, s33::fn::player_flags_down_handler,
-         s33::fn::player_flags_a_handler, s33::fn::player_flags_b_handler},
+        {s33::ram::row_cursor.addr, 11, us::ram::menu_grid.addr, s33::fn::player_flags_up_handler,
+         s33::fn::player_flags_down_handler, s33::fn::player_flags_a_handler, s33::fn::player_flags_b_handler},
         {s33::ram::line_cursor.addr, 3, 0x802B5ECC, s33::fn::line_flags_up_handler, s33::fn::line_flags_down_handler,
          s33::fn::line_flags_a_handler, s33::fn::line_flags_b_handler},
     };

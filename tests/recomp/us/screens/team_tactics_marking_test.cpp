@@ -17,6 +17,8 @@
 #include "support/fatal.hpp"
 #include "support/routine_stub.hpp"
 #include "us_common/addresses/engine.hpp"
+#include "us_common/addresses/frontend.hpp"
+#include "us_common/addresses/frontend_shared.hpp"
 #include "us_common/addresses/prematch_screens.hpp"
 #include "us_common/sections.hpp"
 
@@ -25,8 +27,10 @@ namespace {
 namespace fn = us_test::fn;
 namespace s33 = us::screens::s33;
 
-constexpr uint32_t side_byte = 0x8013085E, lock_bytes = 0x80130868, mode_byte = 0x80130850;
-constexpr uint32_t state_byte = 0x80130831, item_byte = 0x80130832, menu_active = 0x80130B4A;
+constexpr uint32_t side_byte = us::frontend::ram::current_side.addr, lock_bytes = us::frontend::ram::input_lock_bytes,
+                   mode_byte = us::frontend::shared::ram::plate_display_mode.addr;
+constexpr uint32_t state_byte = us::frontend::ram::menu_level_1.addr, item_byte = us::frontend::ram::menu_level2.addr,
+                   menu_active = us::frontend::shared::ram::sprite_fade_in_flag.addr;
 
 // The sections installed before the fixture's stubs replace their neighbours.
 class Section33 : public us_test::GameTest {

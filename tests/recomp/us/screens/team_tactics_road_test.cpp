@@ -13,8 +13,11 @@
 #include "prematch_test.hpp"
 #include "us_common/addresses/engine.hpp"
 #include "us_common/addresses/frontend.hpp"
+#include "us_common/addresses/frontend_shared.hpp"
 #include "us_common/addresses/kernel.hpp"
 #include "us_common/addresses/prematch_screens.hpp"
+#include "us_common/match_setup.hpp"
+#include "us_common/teams.hpp"
 
 namespace {
 
@@ -28,8 +31,9 @@ using us_test::pad_r;
 using us_test::pad_up;
 using us_test::pad_z;
 
-constexpr uint32_t team0 = 0x801A80CC, team1 = 0x801A92B4, team_bytes = 4584;
-constexpr uint32_t state_byte = 0x80130831, item_byte = 0x80130832, cursor_byte = 0x80130853;
+constexpr uint32_t team0 = us::ram::team_records.addr, team1 = 0x801A92B4, team_bytes = 4584;
+constexpr uint32_t state_byte = us::frontend::ram::menu_level_1.addr, item_byte = us::frontend::ram::menu_level2.addr,
+                   cursor_byte = us::screens::prematch::ram::top_choice.addr;
 // Where the test keeps the recorders it names for the menu codes 6-14.
 constexpr uint32_t recorders = 0x80372100;
 
@@ -61,7 +65,7 @@ protected:
         put_grid(33, 0x802B5E58, 12, [](uint8_t k) { return k == 0 ? 0 : k - 1; }, [](uint8_t k) { return k == 11 ? 11 : k + 1; });
         load_p();
         put_u8(side_byte, 0);
-        put_u32(0x8013091C, team0);
+        put_u32(us::ram::setup_team_record.addr, team0);
         for (uint32_t i = 0; i < team_bytes; i++) {
             put_u8(team0 + i, static_cast<uint8_t>(i * 13 + 5));
             put_u8(team1 + i, static_cast<uint8_t>(i * 3 + 1));
@@ -96,7 +100,7 @@ protected:
 TEST_F(TacticsScreenRoad, EachFramesMenuCodeReachesItsHandler) {
     const std::vector<uint8_t> before0 = bytes(team0, team_bytes), before1 = bytes(team1, team_bytes);
     enter_until(s33::fn::tactics_screen_entry, s33::fn::tactics_frame_step);
-    EXPECT_EQ(u8(0x80130B47), 3u) << "the set-up ran";
+    EXPECT_EQ(u8(us::frontend::shared::ram::screen_layer_flags.addr), 3u) << "the set-up ran";
     events.clear();
     pads(0);
     EXPECT_EQ(events, (std::vector<std::string>{at_frame("code 14")})) << "a frame with no button reaches the handler of none";
@@ -122,7 +126,7 @@ TEST_F(TacticsScreenRoad, EachFramesMenuCodeReachesItsHandler) {
     EXPECT_EQ(u8(cursor_byte), 1u) << "B of an open item leaves the main cursor";
     pads(pad_a);
     EXPECT_EQ(u8(state_byte), 0u);
-    EXPECT_EQ(u8(0x80130B4A), 1u) << "the main menu takes the input again";
+    EXPECT_EQ(u8(us::frontend::shared::ram::sprite_fade_in_flag.addr), 1u) << "the main menu takes the input again";
     // Up to item 0 and A leaves with code 1; nothing of either team changed.
     pads(pad_up);
     EXPECT_EQ(u8(cursor_byte), 0u);
@@ -149,9 +153,9 @@ TEST_F(TacticsScreenRoad, LeavingAfterAFlagFlipWritesOnlyThatRoleByte) {
     ASSERT_EQ(u8(s33::ram::row_cursor.addr), 10u);
     ASSERT_EQ(u8(state_byte), 3u);
     pads(us_test::pad_left);
-    EXPECT_EQ(u8(0x80130868), 1u) << "the flip locks the side's menu input";
+    EXPECT_EQ(u8(us::frontend::ram::input_lock_bytes), 1u) << "the flip locks the side's menu input";
     // The flip's animation (a sprite script of the cartridge ROM) frees the input again.
-    put_u8(0x80130868, 0);
+    put_u8(us::frontend::ram::input_lock_bytes, 0);
     EXPECT_EQ(bytes(team0, team_bytes)[role10 - team0], after0[role10 - team0] ^ 0x40) << "nothing written before leaving";
     // B to the back row, A to the menu, up twice and A leaves.
     for (uint16_t p : {pad_b, pad_a, pad_up, pad_up}) {

@@ -18,17 +18,22 @@
 #include "us_common/addresses/frontend.hpp"
 #include "us_common/addresses/frontend_shared.hpp"
 #include "us_common/addresses/prematch_screens.hpp"
+#include "us_common/match_setup.hpp"
 #include "us_common/sections.hpp"
+#include "us_common/teams.hpp"
 
 namespace {
 
 namespace fn = us_test::fn;
 namespace s33 = us::screens::s33;
 
-constexpr uint32_t team0 = 0x801A80CC, team1 = 0x801A92B4, team_bytes = 4584;
-constexpr uint32_t side_byte = 0x8013085E, own_team_word = 0x8013091C;
-constexpr uint32_t state_byte = 0x80130831, item_byte = 0x80130832, cursor_byte = 0x80130853;
-constexpr uint32_t menu_active = 0x80130B4A, list_open = 0x80130B4B, layer_effects = 0x80130B47;
+constexpr uint32_t team0 = us::ram::team_records.addr, team1 = 0x801A92B4, team_bytes = 4584;
+constexpr uint32_t side_byte = us::frontend::ram::current_side.addr, own_team_word = us::ram::setup_team_record.addr;
+constexpr uint32_t state_byte = us::frontend::ram::menu_level_1.addr, item_byte = us::frontend::ram::menu_level2.addr,
+                   cursor_byte = us::screens::prematch::ram::top_choice.addr;
+constexpr uint32_t menu_active = us::frontend::shared::ram::sprite_fade_in_flag.addr,
+                   list_open = us::screens::prematch::ram::small_page_open.addr,
+                   layer_effects = us::frontend::shared::ram::screen_layer_flags.addr;
 constexpr uint32_t object0 = 0x80320000, object1 = 0x80320100;
 
 // The sections installed before the fixture's stubs replace their neighbours.
@@ -89,8 +94,8 @@ TEST_F(TeamTacticsScreen, TheWorkStateIsBuiltFromBothTeams) {
     EXPECT_EQ(u8(menu_active), 1);
     EXPECT_EQ(u8(list_open), 0);
     EXPECT_EQ(u8(cursor_byte), 0);
-    EXPECT_EQ(u8(0x80131010), 1) << "the plates show the side";
-    EXPECT_EQ(u8(0x8013100A), 0);
+    EXPECT_EQ(u8(us::frontend::shared::ram::presentation_selector.addr), 1) << "the plates show the side";
+    EXPECT_EQ(u8(us::frontend::shared::ram::shared_screen_flag.addr), 0);
 }
 
 TEST_F(TeamTacticsScreen, TwoSlotsWithOneTargetLeaveTheLaterSlotInTheInverse) {
@@ -207,11 +212,13 @@ TEST_F(TeamTacticsScreen, ASideWithoutAControllerGetsTheDefaultsAndTheNotice) {
     log.add_with_args(fn::begin_screen_entry, "entry", 2);
     fill_rdram(s33::ram::marking_target.addr, 0x66, 11);
     run(s33::fn::tactics_screen_entry, task, 0u);
-    EXPECT_EQ(log.take(),
-              (std::vector<std::string>{"cpu(1)", "reset side", "screen(" + std::to_string(int32_t(0x802B5EF4)) + ")",
-                                        "sprite(" + std::to_string(int32_t(0x802B7DE4)) + ")", "draw states", "layers a",
-                                        "layers b", "layers 1-2", "defaults(1)", "finish",
-                                        "entry(" + std::to_string(int32_t(0x803CBB80)) + ",40)"}));
+    EXPECT_EQ(
+        log.take(),
+        (std::vector<std::string>{
+            "cpu(1)", "reset side", "screen(" + std::to_string(int32_t(0x802B5EF4)) + ")",
+            "sprite(" + std::to_string(int32_t(0x802B7DE4)) + ")", "draw states", "layers a", "layers b", "layers 1-2",
+            "defaults(1)", "finish",
+            "entry(" + std::to_string(int32_t(us::frontend::shared::fn::step_timed_screen_wait.addr.vram)) + ",40)"}));
     EXPECT_EQ(u16(task + 0x20), 96);
     EXPECT_EQ(bytes(s33::ram::marking_target.addr, 11), std::vector<uint8_t>(11, 0x66)) << "no work copy";
 }

@@ -21,7 +21,10 @@
 #include "us_common/addresses/gfx2d.hpp"
 #include "us_common/addresses/prematch_screens.hpp"
 #include "us_common/addresses/scene3d.hpp"
+#include "us_common/addresses/screens.hpp"
+#include "us_common/match_setup.hpp"
 #include "us_common/sections.hpp"
+#include "us_common/teams.hpp"
 
 namespace {
 
@@ -30,7 +33,7 @@ namespace fe = us::frontend::fn;
 namespace sh = us::frontend::shared::fn;
 namespace en = us::engine::fn;
 
-constexpr uint32_t team0 = 0x801A80CC, team1 = 0x801A92B4;
+constexpr uint32_t team0 = us::ram::team_records.addr, team1 = 0x801A92B4;
 constexpr uint32_t view = 0x802B7F15, opp_side = 0x802B7F16, row = 0x802B7F17, opp_row = 0x802B7F18, line_cursor = 0x802B7F19;
 constexpr uint32_t busy = 0x802B7EE7;
 
@@ -41,7 +44,7 @@ protected:
     TacticsSprites() : SpriteTaskTest({s33::section}) {
         put_u8(side_byte, 0);
         put_u8(opp_side, 1);
-        put_u32(0x8013091C, team0);
+        put_u32(us::ram::setup_team_record.addr, team0);
         lines_ = std::make_unique<support::RoutineStub>(sh::count_formation_line_slots);
         lines_->does([this](uint8_t*, recomp_context* c) { c->r2 = uint32_t(line_sizes[uint32_t(c->r5) & 3]); });
         log_.add_all({{fe::start_sprite_task_wait, "kernel step", 3},
@@ -128,10 +131,10 @@ TEST_F(TacticsSprites, FadesReachTheirEndsAndStay) {
     // The gated fade stands still while the screen's byte is 0.
     open(1, 2);
     put_u8(sprite + 0x11, 100);
-    put_u8(0x8013100A, 0);
+    put_u8(us::frontend::shared::ram::shared_screen_flag.addr, 0);
     run(s33::fn::tactics_panel_fade_gated_step, task, sprite);
     EXPECT_EQ(u8(sprite + 0x11), 100);
-    put_u8(0x8013100A, 1);
+    put_u8(us::frontend::shared::ram::shared_screen_flag.addr, 1);
     run(s33::fn::tactics_panel_fade_gated_step, task, sprite);
     EXPECT_EQ(u8(sprite + 0x11), 84);
 }
@@ -205,7 +208,7 @@ TEST_F(TacticsSprites, BackRowPanelFollowsTheCursors) {
         uint8_t view;
         std::vector<std::string> want;
     };
-    const std::string slide = call("motion", {sp, 0x803F385C, 0});
+    const std::string slide = call("motion", {sp, us::screens::s32::ram::panel_slide_script, 0});
     const Case cases[] = {
         {1, 11, 0, 0x80, 0, {call("start", {int32_t(motion), 0, 0}), slide}},
         {2, 4, 0, 0x80, 0, {call("start", {int32_t(motion), 176, 0}), slide}},
@@ -266,7 +269,7 @@ TEST_F(TacticsSprites, TeamObjectsTitlesAndTheOpponentViewWatch) {
     for (uint8_t state : {2, 4}) {
         open(1, state);
         script(s33::fn::set_plate_display_side);
-        EXPECT_EQ(u8(0x80131010), state == 4 ? 0 : 1);
+        EXPECT_EQ(u8(us::frontend::shared::ram::presentation_selector.addr), state == 4 ? 0 : 1);
     }
     EXPECT_EQ(script(s33::fn::tactics_side_colour), (std::vector<std::string>{call("rgb", {sp, 208, 16, 3})}));
     put_u8(side_byte, 0);
@@ -298,7 +301,7 @@ TEST_F(TacticsSprites, TeamObjectsTitlesAndTheOpponentViewWatch) {
 
 TEST_F(TacticsSprites, TopicPagesAndResetDisplays) {
     constexpr uint32_t topics = 0x80390000, pages = 0x80390100;
-    put_u32(0x803FA680, topics);
+    put_u32(s33::ram::topic_page_images.addr, topics);
     put_u32(topics + 4 * 2, pages);
     put_u32(pages + 4 * 3, 0x80395678);
     put_u8(0x802B7F1A, 2); // topic
@@ -338,14 +341,14 @@ TEST_F(TacticsSprites, TopicPagesAndResetDisplays) {
     }
     const std::vector<int32_t> colours[] = {{25, 255, 134}, {6, 150, 255}, {6, 150, 255}, {255, 50, 90}};
     for (uint8_t c = 0; c < 4; c++) {
-        put_u8(0x80130852, c);
+        put_u8(us::screens::s32::ram::defaults_choice.addr, c);
         EXPECT_EQ(step(s33::fn::reset_choice_cursor_step),
                   with_update({call("rgb", {sp, colours[c][0], colours[c][1], colours[c][2]}), call("at", {sp, 384, 70 + 10 * c})}));
     }
     for (uint8_t state : {0, 1, 3}) {
         for (uint8_t after_match : {0, 1}) {
             open(5, state);
-            put_u8(0x80130834, after_match);
+            put_u8(us::ram::match_in_progress.addr, after_match);
             const std::string wording = state == 3   ? call("elements", {int32_t(chain), int32_t(0x802B6E54), 1})
                                         : state == 1 ? call("elements", {int32_t(chain), int32_t(after_match ? 0x802B6E48 : 0x802B6E3C), 1})
                                                      : call("hide", {sp});
@@ -354,18 +357,18 @@ TEST_F(TacticsSprites, TopicPagesAndResetDisplays) {
     }
     open(5, 3);
     put_u8(0x802B6EA0, 0);
-    put_u8(0x80130851, 1);
+    put_u8(us::frontend::shared::ram::menu_cursor.addr, 1);
     EXPECT_EQ(step(s33::fn::confirm_show_step), with_update({call("show", {sp}), call("id", {sp, 35})}));
     EXPECT_EQ(step(s33::fn::confirm_show_step), with_update({call("show", {sp})}));
-    put_u8(0x80130851, 0);
+    put_u8(us::frontend::shared::ram::menu_cursor.addr, 0);
     EXPECT_EQ(step(s33::fn::confirm_show_step), with_update({call("show", {sp}), call("id", {sp, 34})}));
     // Item 5's back row frees both sides' menu input; item 4's does not.
     for (uint8_t item : {4, 5}) {
-        put_u8(0x80130868, 1);
+        put_u8(us::frontend::ram::input_lock_bytes, 1);
         put_u8(0x80130869, 1);
         open(item, 1);
         script(s33::fn::release_input_locks_item5);
-        EXPECT_EQ(bytes(0x80130868, 2), (std::vector<uint8_t>(2, item == 5 ? 0 : 1)));
+        EXPECT_EQ(bytes(us::frontend::ram::input_lock_bytes, 2), (std::vector<uint8_t>(2, item == 5 ? 0 : 1)));
     }
 }
 
@@ -501,12 +504,12 @@ TEST_F(TacticsSprites, StepVisibilityOverStatesItemsAndViews) {
 
 class TacticsPlates : public TacticsSprites {
 protected:
-    static constexpr uint32_t plate0 = 0x803F6D80, plate1 = 0x803F6DB0;
+    static constexpr uint32_t plate0 = us::frontend::shared::ram::player_panels, plate1 = 0x803F6DB0;
     TacticsPlates() {
         player_.does([](uint8_t*, recomp_context* c) { c->r2 = 0x80200000 + 0x1000 * uint32_t(c->r4) + 0x100 * uint32_t(c->r5); });
         attrs_.does([](uint8_t*, recomp_context* c) { c->r2 = 0x80210000 + 0x10 * uint32_t(c->r5); });
         byte5_.does([](uint8_t*, recomp_context* c) { c->r2 = 60 + uint32_t(c->r5); });
-        put_u8(0x80130850, 2); // plate display mode
+        put_u8(us::frontend::shared::ram::plate_display_mode.addr, 2); // plate display mode
     }
     support::RoutineStub player_{en::get_player_by_lineup_slot_b};
     support::RoutineStub attrs_{en::get_lineup_player_attr_block};
@@ -592,7 +595,7 @@ TEST_F(TacticsPlates, RowPlateLooksByItem) {
 TEST_F(TacticsPlates, LargePlatesSlideByStateChangeAndViewSwitch) {
     put_u32(task + 0x58, plate0);
     put_u32(task + 0x60, 0x80399000);
-    const std::string slide = call("motion", {sp, 0x803F388C, 0});
+    const std::string slide = call("motion", {sp, us::screens::s32::ram::plate_slide_script, 0});
     const auto moved = [&](int x, int y) { return std::vector<std::string>{call("start", {int32_t(motion), x, y}), slide}; };
     struct Case {
         uint8_t seen, state, row_cursor;
@@ -670,7 +673,7 @@ TEST_F(TacticsPlates, CursorPlayerPanelByViewAndSideByte) {
         open(1, c.state);
         put_u8(view, c.view);
         put_u8(busy, c.busy);
-        put_u8(0x80130925, c.side_byte);
+        put_u8(us::frontend::shared::ram::side_image_values, c.side_byte);
         put_u8(0x802B6B40, c.state); // no state change
         EXPECT_EQ(step(s33::fn::cursor_player_panel_step), with_update(c.tail));
     }
@@ -679,7 +682,7 @@ TEST_F(TacticsPlates, CursorPlayerPanelByViewAndSideByte) {
     open(1, 4);
     put_u8(view, 1);
     put_u8(busy, 0);
-    put_u8(0x80130925, 1);
+    put_u8(us::frontend::shared::ram::side_image_values, 1);
     EXPECT_EQ(step(s33::fn::cursor_player_panel_step),
               with_update({call("register", {1}), call("side badge", {sp}), call("script", {sp, 0x5104}), call("show", {sp}), opp_register,
                            call("plan marker", {sp})}));

@@ -10,8 +10,11 @@
 #include "addresses.hpp"
 #include "game_test.hpp"
 #include "support/routine_stub.hpp"
+#include "us_common/addresses/frontend.hpp"
 #include "us_common/addresses/frontend_shared.hpp"
 #include "us_common/addresses/prematch_screens.hpp"
+#include "us_common/addresses/screens.hpp"
+#include "us_common/match_setup.hpp"
 #include "us_common/sections.hpp"
 
 namespace {
@@ -19,9 +22,14 @@ namespace {
 namespace fn = us_test::fn;
 namespace s33 = us::screens::s33;
 
-constexpr uint32_t side_byte = 0x8013085E, own_team_word = 0x8013091C, team1 = 0x801A92B4;
-constexpr uint32_t state_byte = 0x80130831, item_byte = 0x80130832, menu_active = 0x80130B4A, list_open = 0x80130B4B;
-constexpr uint32_t lock_bytes = 0x80130868, choice_byte = 0x80130852, confirm_byte = 0x80130851;
+constexpr uint32_t side_byte = us::frontend::ram::current_side.addr, own_team_word = us::ram::setup_team_record.addr,
+                   team1 = 0x801A92B4;
+constexpr uint32_t state_byte = us::frontend::ram::menu_level_1.addr, item_byte = us::frontend::ram::menu_level2.addr,
+                   menu_active = us::frontend::shared::ram::sprite_fade_in_flag.addr,
+                   list_open = us::screens::prematch::ram::small_page_open.addr;
+constexpr uint32_t lock_bytes = us::frontend::ram::input_lock_bytes,
+                   choice_byte = us::screens::s32::ram::defaults_choice.addr,
+                   confirm_byte = us::frontend::shared::ram::menu_cursor.addr;
 constexpr uint32_t page_counts = 0x80340000, team_table = 0x801E32F8, formation_table = 0x801E2E94;
 
 class Section33Topics : public us_test::GameTest {
@@ -165,8 +173,9 @@ TEST_F(TacticsTopics, TogglesFlipAtAnyTimeWithAOneFrameTrigger) {
         const us::routine_id& handler;
         uint32_t byte, trigger;
     };
-    const Case cases[] = {{s33::fn::tactics_toggle_a_handler, 0x8013084C, 0x802B7EE6},
-                          {s33::fn::tactics_toggle_b_handler, 0x8013084E, 0x802B7EE5}};
+    const Case cases[] = {
+        {s33::fn::tactics_toggle_a_handler, us::frontend::shared::ram::badge_pair_choices, 0x802B7EE6},
+        {s33::fn::tactics_toggle_b_handler, us::frontend::shared::ram::state_script_choices, 0x802B7EE5}};
     for (const Case& c : cases) {
         for (const uint8_t state : {uint8_t{0}, uint8_t{3}, uint8_t{4}}) {
             SCOPED_TRACE(testing::Message() << std::hex << c.byte << " state " << int(state));

@@ -9,6 +9,7 @@
 
 #include "screen_test.hpp"
 #include "support/call_log.hpp"
+#include "us_common/addresses/frontend.hpp"
 
 namespace {
 
@@ -16,7 +17,7 @@ namespace fn = us_test::fn;
 namespace s43 = us::screens::s43;
 namespace ram = us_test::ram;
 
-constexpr uint32_t fade_flags = 0x8013085A;
+constexpr uint32_t fade_flags = ram::fe_status.addr;
 
 class TitleCards : public us_test::ScreensTest {
 protected:
@@ -189,7 +190,7 @@ TEST_F(TitleCardRoad, TheCardRunsThroughBothFadesAndTheLastWaitThenAEndsItWithEx
         }
         return n;
     };
-    put_u8(0x80130838, 0);
+    put_u8(ram::sound_2306_playing.addr, 0);
     put_u16(fade_flags, 0);
     support::SoundRequestLog sounds(fn::request_sound);
     enter(s43::fn::title_card_entry_802bab48, 0, 0);

@@ -10,21 +10,23 @@
 #include "solstice/messages.hpp"
 #include "sound_test.hpp"
 #include "support/fatal.hpp"
+#include "us_common/addresses/kernel.hpp"
+#include "us_common/addresses/sound.hpp"
 
 namespace us_test {
 namespace {
 
-constexpr uint32_t infos = 0x800CC810;
-constexpr uint32_t lists = 0x800CC808;
-constexpr uint32_t frame_queue = 0x800CC9D0;
-constexpr uint32_t reply_queue = 0x800CCAE8;
-constexpr uint32_t scheduler_queue = 0x80129058 + 600; // the kernel scheduler's command queue
+constexpr uint32_t infos = us::sound::ram::audio_infos;
+constexpr uint32_t lists = us::sound::ram::command_lists;
+constexpr uint32_t frame_queue = us::sound::ram::frame_queue;
+constexpr uint32_t reply_queue = us::sound::ram::reply_queue;
+constexpr uint32_t scheduler_queue = us::kernel::ram::scheduler + 600; // the kernel scheduler's command queue
 constexpr uint32_t messages = 0x80300400;
 
 class AudioManager : public SoundTest {
 protected:
     void SetUp() override {
-        put_u32(0x800A0634, scheduler_queue);
+        put_u32(us::kernel::ram::scheduler_command_queue.addr, scheduler_queue);
         boot({{raw_wave(sine(100, 44100, 10000))}});
         put_u16(0x80300200, 10);
         put_u16(0x80300202, 0);
@@ -57,9 +59,9 @@ TEST_F(AudioManager, FrameSizesFollowTheRateTheInterfaceTook) {
         ai_frequency.does([taken](uint8_t*, recomp_context* ctx) { ctx->r2 = taken; });
         rezero();
         SetUp();
-        EXPECT_EQ(u32(0x800A09E4), c.frame);
-        EXPECT_EQ(u32(0x800A0648), c.min);
-        EXPECT_EQ(u32(0x800A0980), c.max);
+        EXPECT_EQ(u32(us::sound::ram::frame_size.addr), c.frame);
+        EXPECT_EQ(u32(us::sound::ram::min_frame_size.addr), c.min);
+        EXPECT_EQ(u32(us::sound::ram::max_frame_size.addr), c.max);
         // The synthesizer runs at the rate the interface took.
         EXPECT_EQ(ai_frequency.calls().back().arg(0), 44100u);
     }
@@ -83,13 +85,25 @@ TEST_F(AudioManager, EachFrameAsksForWhatKeepsTheInterfaceFed) {
 TEST_F(AudioManager, TheTaskNamesTheListTheMicrocodeAndTheReply) {
     sounding_player();
     const uint32_t at = info(1);
-    const uint32_t list = u32(lists + 4 * (u32(0x8008A1F8) & 1));
+    const uint32_t list = u32(lists + 4 * (u32(us::sound::ram::command_list_index.addr) & 1));
     ASSERT_EQ(run(fn::handle_audio_frame, at, 0u), 1u);
     const struct {
         uint32_t offset, value;
-    } fields[] = {{0x08, 0},          {0x10, 2},          {0x18, 2},        {0x1C, 0},          {0x20, 0x80069180},
-                  {0x24, 208},        {0x28, 0x8006B770}, {0x30, 0x8009D110}, {0x34, 2048},    {0x48, list},
-                  {0x50, 0},          {0x54, 0},          {0x58, reply_queue}, {0x5C, at + 0x60}, {0x60, 0x00020000},
+    } fields[] = {{0x08, 0},
+                  {0x10, 2},
+                  {0x18, 2},
+                  {0x1C, 0},
+                  {0x20, us::kernel::ram::boot_microcode_text},
+                  {0x24, 208},
+                  {0x28, 0x8006B770},
+                  {0x30, 0x8009D110},
+                  {0x34, 2048},
+                  {0x48, list},
+                  {0x50, 0},
+                  {0x54, 0},
+                  {0x58, reply_queue},
+                  {0x5C, at + 0x60},
+                  {0x60, 0x00020000},
                   {0x64, at}};
     for (const auto& f : fields) {
         EXPECT_EQ(u32(at + f.offset), f.value) << "offset 0x" << std::hex << f.offset;
@@ -103,7 +117,7 @@ TEST_F(AudioManager, TheTaskNamesTheListTheMicrocodeAndTheReply) {
     EXPECT_TRUE(run_task(at + 0x18));
     // The next frame uses the other list.
     EXPECT_EQ(run(fn::handle_audio_frame, info(2), at), 1u);
-    EXPECT_EQ(u32(info(2) + 0x48), u32(lists + 4 * ((u32(0x8008A1F8) + 1) & 1)));
+    EXPECT_EQ(u32(info(2) + 0x48), u32(lists + 4 * ((u32(us::sound::ram::command_list_index.addr) + 1) & 1)));
     EXPECT_NE(u32(info(2) + 0x48), list);
 }
 
@@ -148,7 +162,7 @@ TEST_F(AudioManager, TheThreadSendsATaskPerRetraceAndQueuesItsSamplesOneRetraceL
         put_u16(messages + 16 * i, types[i]);
         solstice::osSendMesg(rdram, frame_queue, messages + 16 * i, 1);
     }
-    const uint32_t count = u32(0x8008A1F0);
+    const uint32_t count = u32(us::sound::ram::audio_frame_count.addr);
     g_thread_events.clear();
     recomp::set_game_hook(recomp::GameHook::audio_step, record_step_hook);
     run(fn::run_audio_thread, 0u);
@@ -158,7 +172,7 @@ TEST_F(AudioManager, TheThreadSendsATaskPerRetraceAndQueuesItsSamplesOneRetraceL
     EXPECT_EQ(g_thread_events, (std::vector<uint32_t>{0, 1, 9, 2, 1, 9, 2, 1, 9, 2, 1, 9, 2}));
 
     ASSERT_EQ(client.call_count(), 1u);
-    EXPECT_EQ(client.calls()[0].arg(0), 0x80129058u);
+    EXPECT_EQ(client.calls()[0].arg(0), us::kernel::ram::scheduler);
     EXPECT_EQ(client.calls()[0].arg(2), frame_queue);
     // Four retraces before the quit message, one task each; the one after it is never read.
     ASSERT_EQ(tasks.size(), 4u);
@@ -185,8 +199,8 @@ TEST_F(AudioManager, TheThreadSendsATaskPerRetraceAndQueuesItsSamplesOneRetraceL
 TEST_F(AudioManager, ResidentBankTablesThatOverrunTheirAreaEndTheBoot) {
     support::FatalThrowScope fatal;
     rezero();
-    put_u32(0x8008A200, 0x100000);
-    put_u32(0x8008A2DC, 0x100000 + 0x40000);
+    put_u32(us::sound::ram::bank_rom_starts, 0x100000);
+    put_u32(us::sound::ram::bank_rom_ends, 0x100000 + 0x40000);
     install_rom();
     EXPECT_FATAL(run(fn::init_sound_system), 1, "init_sound_system (0x8004B910): bank 0 runs from ROM 0x00100000");
 }
@@ -225,7 +239,7 @@ protected:
         for (std::size_t i = 0; i < pending.size(); i++) {
             ai_length.returns(pending[i]);
             const int before = player_calls();
-            const uint32_t at = info(u32(0x8008A1F0) % 3);
+            const uint32_t at = info(u32(us::sound::ram::audio_frame_count.addr) % 3);
             run(fn::handle_audio_frame, at, last);
             last = at;
             steps.push_back(player_calls() - before);

@@ -8,22 +8,26 @@
 #include "sound_test.hpp"
 #include "support/emulated_memory.hpp"
 #include "support/routine_stub.hpp"
+#include "us_common/addresses/kernel.hpp"
+#include "us_common/addresses/sound.hpp"
+#include "us_common/seq_channel.hpp"
 
 namespace us_test {
 namespace {
 
-constexpr uint32_t duck_a_step = 0x800A074E;
-constexpr uint32_t duck_b_level = 0x800A0965, duck_b_step = 0x800A06CF;
-constexpr uint32_t fade_a_level = 0x800A08DA, fade_a_step = 0x800A08D8;
-constexpr uint32_t fade_b_level = 0x800A08F2, fade_b_step = 0x800A08F0;
-constexpr uint32_t tempo_boost = 0x800A0722, tempo_countdown = 0x800A0700;
-constexpr uint32_t watched = 0x800A09E8, watched_level = 0x800A065E, watched_step = 0x800A065C;
-constexpr uint32_t mono = 0x800A064D;
-constexpr uint32_t music_send = 0x800A0628, effect_send = 0x800A0629;
-constexpr uint32_t current = 0x800A09BC;
-constexpr uint32_t cur_channel = 0x800A090C;
-constexpr uint32_t scene_mode = 0x800A0860;
-constexpr uint32_t fade_steps = 0x8008B1FA;
+constexpr uint32_t duck_a_step = us::ram::duck_a_step.addr;
+constexpr uint32_t duck_b_level = us::ram::duck_b_level.addr, duck_b_step = us::ram::duck_b_step.addr;
+constexpr uint32_t fade_a_level = us::ram::fade_a_level.addr, fade_a_step = us::ram::fade_a_step.addr;
+constexpr uint32_t fade_b_level = us::ram::fade_b_level.addr, fade_b_step = us::ram::fade_b_step.addr;
+constexpr uint32_t tempo_boost = us::ram::tempo_boost.addr, tempo_countdown = us::ram::tempo_boost_countdown.addr;
+constexpr uint32_t watched = us::ram::watched_sound.addr, watched_level = us::ram::watched_sound_level.addr,
+                   watched_step = us::ram::watched_sound_step.addr;
+constexpr uint32_t mono = us::ram::mono_flag.addr;
+constexpr uint32_t music_send = us::ram::music_fx_send_offset.addr, effect_send = us::ram::effect_fx_send_offset.addr;
+constexpr uint32_t current = us::sound::ram::current_sound_request.addr;
+constexpr uint32_t cur_channel = us::ram::cur_seq_channel.addr;
+constexpr uint32_t scene_mode = us::kernel::ram::match_scene_mode.addr;
+constexpr uint32_t fade_steps = us::sound::ram::fade_step_table;
 
 using ControlCommands = GameTest;
 

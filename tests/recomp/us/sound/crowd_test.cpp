@@ -7,23 +7,36 @@
 #include "addresses.hpp"
 #include "game_test.hpp"
 #include "support/routine_stub.hpp"
+#include "us_common/addresses/kernel.hpp"
+#include "us_common/addresses/match.hpp"
+#include "us_common/addresses/sound.hpp"
+#include "us_common/match.hpp"
+#include "us_common/seq_channel.hpp"
+#include "us_common/teams.hpp"
 
 namespace us_test {
 namespace {
 
-constexpr uint32_t scene_mode = 0x800A0860;
-constexpr uint32_t crowd_level = 0x800A09B8, closeness = 0x800A080A, crowd_state = 0x800A0744;
-constexpr uint32_t crowd_counter = 0x800A06F6, flag_state = 0x800A0761, play_goals = 0x800A08D4;
-constexpr uint32_t latch = 0x8008B21D, control_flags = 0x800A09B4, chant = 0x800A06B8;
-constexpr uint32_t camera_x = 0x800CAA0C, camera_z = 0x800CAA14;
-constexpr uint32_t state_flags = 0x801A6D94, swell_flags = 0x801A6D98, shootout_winner = 0x80271C60;
-constexpr uint32_t current_request = 0x800A09BC;
-constexpr uint32_t ball = 0x800C428C, holder = ball + 0x80, possessor = ball + 0x84, last_touch = ball + 0x88;
+constexpr uint32_t scene_mode = us::kernel::ram::match_scene_mode.addr;
+constexpr uint32_t crowd_level = us::sound::ram::crowd_level.addr, closeness = us::sound::ram::crowd_closeness.addr,
+                   crowd_state = us::sound::ram::crowd_state.addr;
+constexpr uint32_t crowd_counter = us::sound::ram::crowd_counter.addr,
+                   flag_state = us::sound::ram::crowd_flag_state.addr,
+                   play_goals = us::sound::ram::play_goals_side0.addr;
+constexpr uint32_t latch = us::sound::ram::crowd_effect_latch.addr, control_flags = us::ram::seq_control_flags.addr,
+                   chant = us::sound::ram::chant_id.addr;
+constexpr uint32_t camera_x = us::sound::ram::crowd_camera_x.addr, camera_z = us::sound::ram::crowd_camera_z.addr;
+constexpr uint32_t state_flags = us::match::ram::match_state_flags.addr,
+                   swell_flags = us::match::ram::match_state_flags_b.addr, shootout_winner = 0x80271C60;
+constexpr uint32_t current_request = us::sound::ram::current_sound_request.addr;
+constexpr uint32_t ball = us::ram::ball_addr, holder = ball + 0x80, possessor = ball + 0x84, last_touch = ball + 0x88;
 constexpr uint32_t kick_type = ball + 0xB0, ball_flags = ball + 0x64;
-constexpr uint32_t team0 = 0x801A80CC, team1 = 0x801A92B4;
-constexpr uint32_t figure0 = 0x80133DB0, figure1 = 0x80133DB0 + 312 * 11;
-constexpr uint32_t chant_table = 0x8008B210;
-constexpr uint32_t last_side = 0x8008B21E, idle_steps = 0x8008B220, last_value = 0x8008B224;
+constexpr uint32_t team0 = us::ram::team_records.addr, team1 = 0x801A92B4;
+constexpr uint32_t figure0 = us::ram::match_figures.addr, figure1 = us::ram::match_figures.addr + 312 * 11;
+constexpr uint32_t chant_table = us::sound::ram::chant_table;
+constexpr uint32_t last_side = us::sound::ram::attack_last_side.addr,
+                   idle_steps = us::sound::ram::attack_idle_steps.addr,
+                   last_value = us::sound::ram::attack_last_value.addr;
 
 class Crowd : public GameTest {
 protected:

@@ -6,6 +6,10 @@
 
 #include "sound_test.hpp"
 #include "support/fatal.hpp"
+#include "us_common/addresses/kernel.hpp"
+#include "us_common/addresses/scene3d.hpp"
+#include "us_common/addresses/sound.hpp"
+#include "us_common/seq_channel.hpp"
 
 namespace us_test {
 namespace {
@@ -20,7 +24,7 @@ protected:
     uint8_t priority(uint32_t c) const { return u8(channel(c) + 4); }
     // Table entry of `id`: head byte, place byte and its scripts word.
     void entry(uint32_t id, uint8_t head, uint8_t place, uint32_t scripts_word) {
-        put_u32(0x8008A490 + 4 * (id >> 8), tables + 0x800 * (id >> 8));
+        put_u32(us::sound::ram::effect_tables + 4 * (id >> 8), tables + 0x800 * (id >> 8));
         const uint32_t at = tables + 0x800 * (id >> 8) + 8 * (id & 0xFF);
         put_u8(at, head);
         put_u8(at + 1, place);
@@ -142,12 +146,12 @@ TEST_F(EffectStart, AStartWritesEveryFieldAndFadesTheVoiceItReplaces) {
         put_u8(channel(c) + off, 0x5A);
     }
     put_u8(channel(c) + 0x0E, 1);
-    put_u8(0x800A0629, 12);
-    put_u16(0x800C535C, static_cast<uint16_t>(-3));
+    put_u8(us::ram::effect_fx_send_offset.addr, 12);
+    put_u16(us::sound::ram::request_modifiers, static_cast<uint16_t>(-3));
     put_u16(0x800C535E, 4);
     put_u16(0x800C5360, 5);
-    put_u16(0x800A09E8, 700);
-    put_u16(0x800A065E, 0x40);
+    put_u16(us::ram::watched_sound.addr, 700);
+    put_u16(us::ram::watched_sound_level.addr, 0x40);
     entry(700, 20, 0x91, 0x80320000);
     request(0x00330000 | 700, 1);
     const struct {
@@ -169,10 +173,10 @@ TEST_F(EffectStart, AStartWritesEveryFieldAndFadesTheVoiceItReplaces) {
     }
     // The old voice fades over 5000 us; the new script waits 6 steps; the watch on 700 ends.
     ASSERT_EQ(volume.call_count(), 1u);
-    EXPECT_EQ(volume.calls()[0].arg(1), 0x8012A544u + 28 * c);
+    EXPECT_EQ(volume.calls()[0].arg(1), us::ram::seq_voices + 28 * c);
     EXPECT_EQ(volume.calls()[0].arg(3), 5000u);
     EXPECT_EQ(fx_mix.calls().at(0).arg(2), 12u);
-    EXPECT_EQ(u16(0x800A09E8), 0u);
+    EXPECT_EQ(u16(us::ram::watched_sound.addr), 0u);
 }
 
 TEST_F(EffectStart, TheStateFlagAndThePhraseRuleFilterRequests) {
@@ -183,20 +187,20 @@ TEST_F(EffectStart, TheStateFlagAndThePhraseRuleFilterRequests) {
     entry(263, 5, 0x10, scripts);
     entry(271, 5, 0x20, scripts);
     entry(900, 5, 0xE0, 0x80320000);
-    put_u8(0x8013DF0B, 1);
+    put_u8(us::sound::ram::state_flag_13.addr, 1);
     request(262);
     EXPECT_EQ(u32(channel(1)), 263u);
-    EXPECT_EQ(u16(0x800A08F4), 0xFFFFu);
+    EXPECT_EQ(u16(us::sound::ram::last_phrase.addr), 0xFFFFu);
     request(271);
     EXPECT_EQ(u32(channel(2)), 0u);
-    put_u8(0x8013DF0B, 0);
+    put_u8(us::sound::ram::state_flag_13.addr, 0);
     request(900);
     EXPECT_EQ(u32(channel(14)), 900u);
-    EXPECT_EQ(u8(0x800A06D0), 2u);
+    EXPECT_EQ(u8(us::sound::ram::speech_flag.addr), 2u);
     put_u32(channel(14), 0);
     request(900);
     EXPECT_EQ(u32(channel(14)), 0u) << "the same phrase again is dropped";
-    put_u8(0x8013DF2C, 7);
+    put_u8(us::scene3d::ram::scene_number.addr, 7);
     request(900);
     EXPECT_EQ(u32(channel(14)), 900u);
 }
@@ -207,8 +211,8 @@ TEST_F(EffectStart, PartsRunningPastChannel17EndTheProgram) {
     put_u32(scripts + 4, 0x80320000);
     entry(300, (3 << 5) | 31, 0x01 | (0xF << 4), scripts);
     EXPECT_FATAL(request(300), 1, "start_channels (0x8004E114): 4 parts from channel 15");
-    put_u32(0x80097938 + 8 * 3, 0);
-    put_u8(0x80097938 + 8 * 3 + 1, 0x30);
+    put_u32(us::sound::ram::ambient_table + 8 * 3, 0);
+    put_u8(us::sound::ram::ambient_table + 8 * 3 + 1, 0x30);
     EXPECT_FATAL(request(2307), 1, "handle_ambient_request (0x8004D588): the ambient entry of id 2307 names channel 18");
 }
 
@@ -223,11 +227,11 @@ TEST_F(StreamedBank, AnEffectOfAnotherBankWaitsForChannel14AndItsLoad) {
     const auto file = bank_file({raw_wave(sine(50, 256, 1000))}, offsets);
     rom.put(0x180000, file);
     install_rom();
-    put_u32(0x8008A200 + 4 * 9, 0x180000);
-    put_u32(0x8008A2DC + 4 * 9, 0x180000 + static_cast<uint32_t>(file.size()));
-    put_u32(0x8008A3B8 + 4 * 9, 0x380000);
-    put_u8(0x8008A4B4, 5);
-    put_u32(0x8008A490 + 4 * 3, 0x80300000);
+    put_u32(us::sound::ram::bank_rom_starts + 4 * 9, 0x180000);
+    put_u32(us::sound::ram::bank_rom_ends + 4 * 9, 0x180000 + static_cast<uint32_t>(file.size()));
+    put_u32(us::sound::ram::bank_sample_tables + 4 * 9, 0x380000);
+    put_u8(us::sound::ram::streamed_bank.addr, 5);
+    put_u32(us::sound::ram::effect_tables + 4 * 3, 0x80300000);
     put_u8(0x80300000 + 8 * (1000 & 0xFF), 0xFF);
     put_u8(0x80300000 + 8 * (1000 & 0xFF) + 1, 9);
     put_u32(0x80300000 + 8 * (1000 & 0xFF) + 4, 0x80320000);
@@ -237,22 +241,22 @@ TEST_F(StreamedBank, AnEffectOfAnotherBankWaitsForChannel14AndItsLoad) {
     put_u32(current, 1000);
     run(fn::handle_effect_request, 0u);
     EXPECT_EQ(u32(channel(14)), 0u) << "stopped";
-    EXPECT_EQ(u8(0x800A09AC), 6u);
-    EXPECT_EQ(u8(0x800A06D0), 1u);
-    put_u8(0x800A084E, 1); // the kernel's loader is reading ROM
+    EXPECT_EQ(u8(us::sound::ram::streamed_bank_countdown.addr), 6u);
+    EXPECT_EQ(u8(us::sound::ram::speech_flag.addr), 1u);
+    put_u8(us::kernel::ram::overlay_dma_busy.addr, 1); // the kernel's loader is reading ROM
     for (int step = 1; step <= 5; step++) {
         run(fn::start_streamed_bank_effect, 1u);
     }
-    EXPECT_EQ(u8(0x800A09AC), 1u);
+    EXPECT_EQ(u8(us::sound::ram::streamed_bank_countdown.addr), 1u);
     run(fn::start_streamed_bank_effect, 1u);
-    EXPECT_EQ(u8(0x800A09AC), 1u) << "retried while the loader is busy";
+    EXPECT_EQ(u8(us::sound::ram::streamed_bank_countdown.addr), 1u) << "retried while the loader is busy";
     EXPECT_EQ(u32(channel(14)), 0u);
-    put_u8(0x800A084E, 0);
+    put_u8(us::kernel::ram::overlay_dma_busy.addr, 0);
     run(fn::start_streamed_bank_effect, 1u);
     EXPECT_EQ(u32(channel(14)), 1000u);
     EXPECT_EQ(u8(channel(14) + 0x0C), 9u);
-    EXPECT_EQ(u32(0x80133CD4 + 4 * 9), 0x8012C7D0u);
-    EXPECT_EQ(u8(0x8008A4B4), 9u);
+    EXPECT_EQ(u32(us::sound::ram::bank_files + 4 * 9), us::sound::ram::stream_buffer);
+    EXPECT_EQ(u8(us::sound::ram::streamed_bank.addr), 9u);
     // The file went through the stand-in: its wavetable's samples now name the ROM.
     EXPECT_EQ(u32(wavetable(9, 0)), 0x380000u);
 }

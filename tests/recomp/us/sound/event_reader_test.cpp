@@ -11,19 +11,23 @@
 #include "support/emulated_memory.hpp"
 #include "support/fatal.hpp"
 #include "support/routine_stub.hpp"
+#include "us_common/addresses/sound.hpp"
+#include "us_common/seq_channel.hpp"
 
 namespace us_test {
 namespace {
 
 constexpr uint32_t script = 0x80300000;
-constexpr uint32_t read_ptr = 0x800A089C;
-constexpr uint32_t cur_channel = 0x800A090C, cur_index = 0x800A0794;
-constexpr uint32_t control_flags = 0x800A09B4;
-constexpr uint32_t voiced_table = 0x8008B3D0, unvoiced_table = 0x8008B490;
-constexpr uint32_t drum_map = 0x8008BE0C;
-constexpr uint32_t envelope = 0x8008B680;
-constexpr uint32_t bank_files = 0x80133CD4;
-constexpr uint32_t records = 0x8008B820, shared_record = 0x8008C044;
+constexpr uint32_t read_ptr = us::sound::ram::seq_read_ptr.addr;
+constexpr uint32_t cur_channel = us::ram::cur_seq_channel.addr, cur_index = us::ram::cur_seq_channel_index.addr;
+constexpr uint32_t control_flags = us::ram::seq_control_flags.addr;
+constexpr uint32_t voiced_table = us::sound::ram::voiced_command_handlers,
+                   unvoiced_table = us::sound::ram::unvoiced_command_handlers;
+constexpr uint32_t drum_map = us::sound::ram::drum_map;
+constexpr uint32_t envelope = us::sound::ram::envelope_table;
+constexpr uint32_t bank_files = us::sound::ram::bank_files;
+constexpr uint32_t records = us::sound::ram::instrument_records,
+                   shared_record = us::sound::ram::shared_instrument_record;
 // Test handlers, at addresses of the tests' own.
 constexpr uint32_t handler_skip = 0x80700000, handler_rest = 0x80700010, handler_end = 0x80700020,
                    handler_stop = 0x80700030, handler_again = 0x80700040;
@@ -144,7 +148,7 @@ TEST_F(EventReader, AnAttackRestartsTheVoiceAndATieOnlyUpdatesIt) {
     put_u32(channel(5) + wavetable, 0x80123450);
     run(fn::read_seq_event);
     EXPECT_EQ(log, (std::vector<std::string>{"stop voice", "pitch", "envelope", "start voice"}));
-    EXPECT_EQ(start_voice.calls()[0].arg(1), 0x8012A544u + 28 * 5);
+    EXPECT_EQ(start_voice.calls()[0].arg(1), us::ram::seq_voices + 28 * 5);
     EXPECT_EQ(start_voice.calls()[0].arg(2), 0x80123450u);
     EXPECT_EQ(u8(channel(5) + voice_on), 1u);
     EXPECT_EQ(u8(channel(5) + voice_stop), 0u);
@@ -304,7 +308,7 @@ TEST_F(EventReader, InstrumentRecordsSetTuningEnvelopeAndPanAndTheWavetable) {
 // The ornament path: no part of the driver sets an ornament index, so the entries here are the
 // test's own.
 TEST_F(EventReader, AnOrnamentShiftsPitchDurationGateAndVelocity) {
-    constexpr uint32_t ornaments = 0x80136278;
+    constexpr uint32_t ornaments = us::sound::ram::ornaments;
     // Entry 1: pitch +1 (x 192), duration 8 + 12, velocity byte 9 (+8), gate 0x20, release byte 2;
     // entry 2: pitch -2, and byte 5 = 1 (the note is tied and the next entry follows at once);
     // entry 3: pitch +3.
@@ -314,7 +318,7 @@ TEST_F(EventReader, AnOrnamentShiftsPitchDurationGateAndVelocity) {
             put_u8(ornaments + 8 * e + i, entries[e][i]);
         }
     }
-    constexpr uint32_t release_table = 0x8008B230;
+    constexpr uint32_t release_table = us::sound::ram::ornament_release_table;
     put_u16(release_table + 2 * (125 - 4 * 2), 77);
     put_u16(release_table + 2 * 125, 55);
     use_channel(2);

@@ -11,13 +11,16 @@
 #include "cart_test.hpp"
 #include "sound_test.hpp"
 #include "support/fatal.hpp"
+#include "us_common/addresses/kernel.hpp"
+#include "us_common/addresses/os.hpp"
 #include "us_common/addresses/sound.hpp"
+#include "us_common/seq_channel.hpp"
 
 namespace us_test {
 namespace {
 
-constexpr uint32_t buffer = 0x80178860;
-constexpr uint32_t loaded = 0x800A0839;
+constexpr uint32_t buffer = us::sound::ram::music_buffer;
+constexpr uint32_t loaded = us::sound::ram::loaded_sequence.addr;
 
 // A piece as it lies unpacked in the music buffer: its three track offsets (big-endian), then
 // script bytes that tell the pieces apart.
@@ -46,10 +49,10 @@ protected:
                 id == 21 ? bytecode_file(at).interleaved(plain_piece(id), 2).bytes() : bytecode_file(at).single(plain_piece(id)).bytes();
             rom.put(at, file);
             file_bytes[id] = static_cast<uint32_t>(file.size());
-            put_u32(0x8008A4E0 + 4 * (id - 16), at);
-            put_u32(0x8008A550 + 4 * (id - 16), at + file_bytes[id]);
-            put_u8(0x8008D190 + 2 * (id - 16), 3);
-            put_u8(0x8008D190 + 2 * (id - 16) + 1, 2);
+            put_u32(us::sound::ram::piece_rom_starts + 4 * (id - 16), at);
+            put_u32(us::sound::ram::piece_rom_ends + 4 * (id - 16), at + file_bytes[id]);
+            put_u8(us::sound::ram::piece_tracks + 2 * (id - 16), 3);
+            put_u8(us::sound::ram::piece_tracks + 2 * (id - 16) + 1, 2);
         }
         install_rom();
         unpack.does([this](uint8_t* rdram, recomp_context* ctx) { streamer(rdram, ctx); });
@@ -65,7 +68,7 @@ protected:
     // Steps of the sound step's pending-piece work until the piece started; how many.
     int steps_until_started() {
         int steps = 0;
-        while (u16(0x800A09E0) != 0 && steps < 50) {
+        while (u16(us::sound::ram::sequence_to_start.addr) != 0 && steps < 50) {
             run(fn::start_pending_sequence);
             steps++;
         }
@@ -104,12 +107,12 @@ TEST_F(Music, APieceLoadsAfterFourStepsAndTheResidentOneRestartsAtOnce) {
     EXPECT_EQ(unpack.call_count(), 1u) << "no second load";
     // The loader reading ROM holds the load back a step at a time.
     request(21);
-    put_u8(0x800A084E, 1);
+    put_u8(us::kernel::ram::overlay_dma_busy.addr, 1);
     for (int i = 0; i < 10; i++) {
         run(fn::start_pending_sequence);
     }
-    EXPECT_EQ(u16(0x800A09E0), 21u);
-    put_u8(0x800A084E, 0);
+    EXPECT_EQ(u16(us::sound::ram::sequence_to_start.addr), 21u);
+    put_u8(us::kernel::ram::overlay_dma_busy.addr, 0);
     EXPECT_EQ(steps_until_started(), 1);
     EXPECT_EQ(u32(channel(0)), 21u);
     expect_piece_in_buffer(21);
@@ -121,7 +124,7 @@ TEST_F(Music, Piece29UnderTheStateFlagOnlyStopsTheMusic) {
     steps_until_started();
     flag13.returns(1);
     request(29);
-    EXPECT_EQ(u16(0x800A09E0), 0u);
+    EXPECT_EQ(u16(us::sound::ram::sequence_to_start.addr), 0u);
     for (uint32_t k = 0; k < 3; k++) {
         EXPECT_EQ(u32(channel(k)), 0u);
     }
@@ -136,24 +139,24 @@ TEST_F(Music, AResetStopsEffectsAsIfTheyWereMusic) {
     for (uint32_t c = 0; c < 18; c++) {
         put_u32(channel(c), c < 3 ? 20 : 600 + c);
     }
-    put_u8(0x800A0629, 9);
-    put_u16(0x800A08DA, 0x300);
-    put_u16(0x800A09E8, 606);
+    put_u8(us::ram::effect_fx_send_offset.addr, 9);
+    put_u16(us::ram::fade_a_level.addr, 0x300);
+    put_u16(us::ram::watched_sound.addr, 606);
     run(fn::reset_sound_driver);
     for (uint32_t c = 0; c < 18; c++) {
         EXPECT_EQ(u32(channel(c)), 0u) << c;
     }
-    EXPECT_EQ(u8(0x800A0629), 0u);
-    EXPECT_EQ(u16(0x800A08DA), 0u);
-    EXPECT_EQ(u16(0x800A09E8), 0u);
+    EXPECT_EQ(u8(us::ram::effect_fx_send_offset.addr), 0u);
+    EXPECT_EQ(u16(us::ram::fade_a_level.addr), 0u);
+    EXPECT_EQ(u16(us::ram::watched_sound.addr), 0u);
 }
 
 TEST_F(Music, APieceSetAsideComesBackFadingIn) {
     // Nothing, or an effect on channel 0: nothing is saved and the markers stay.
-    put_u8(0x800CF188 + 0xD7, 0x33);
+    put_u8(us::sound::ram::channel_backups + 0xD7, 0x33);
     put_u32(channel(0), 600);
     run(fn::save_sequence_channels);
-    EXPECT_EQ(u8(0x800CF188 + 0xD7), 0x33u);
+    EXPECT_EQ(u8(us::sound::ram::channel_backups + 0xD7), 0x33u);
 
     request(20);
     steps_until_started();
@@ -164,14 +167,14 @@ TEST_F(Music, APieceSetAsideComesBackFadingIn) {
         put_u16(channel(k) + 0x58, 0x3000);
     }
     run(fn::save_sequence_channels);
-    EXPECT_EQ(u8(0x800A06CE), 20u);
-    EXPECT_EQ(u8(0x800CF188 + 216 * 1 + 0xD7), 1u);
-    EXPECT_EQ(u8(0x800CF188 + 216 * 5 + 0xD7), 0xFFu);
-    EXPECT_EQ(bytes(0x800CF188 + 216 * 2, 0xD7), bytes(channel(2), 0xD7));
+    EXPECT_EQ(u8(us::sound::ram::saved_sequence.addr), 20u);
+    EXPECT_EQ(u8(us::sound::ram::channel_backups + 216 * 1 + 0xD7), 1u);
+    EXPECT_EQ(u8(us::sound::ram::channel_backups + 216 * 5 + 0xD7), 0xFFu);
+    EXPECT_EQ(bytes(us::sound::ram::channel_backups + 216 * 2, 0xD7), bytes(channel(2), 0xD7));
     run(fn::stop_sequences);
 
-    put_u16(0x800A06A8, 20);
-    put_u8(0x800A0654, 2);
+    put_u16(us::sound::ram::sequence_to_resume.addr, 20);
+    put_u8(us::sound::ram::sequence_resume_countdown.addr, 2);
     put_u16(0x8008B20A, 0x80);
     run(fn::resume_saved_sequence);
     EXPECT_EQ(u32(channel(0)), 0u);
@@ -184,13 +187,13 @@ TEST_F(Music, APieceSetAsideComesBackFadingIn) {
         EXPECT_EQ(u8(channel(k) + 0x0F), 1u);
     }
     const auto [synth, voice, ratio] = pitch.calls().back().args<uint32_t, uint32_t, float>();
-    EXPECT_EQ(synth, u32(0x8009A9A0));
-    EXPECT_EQ(voice, 0x8012A544u + 28 * 2);
+    EXPECT_EQ(synth, u32(us::os::ram::synth_handle));
+    EXPECT_EQ(voice, us::ram::seq_voices + 28 * 2);
     EXPECT_EQ(ratio, 1.25f);
     EXPECT_EQ(pan.calls().back().arg(2), 0x30u);
-    EXPECT_EQ(u16(0x800A08F2), 0x1000u);
-    EXPECT_EQ(u16(0x800A08F0), static_cast<uint16_t>(-0x80));
-    EXPECT_EQ(u16(0x800A06A8), 0u);
+    EXPECT_EQ(u16(us::ram::fade_b_level.addr), 0x1000u);
+    EXPECT_EQ(u16(us::ram::fade_b_step.addr), static_cast<uint16_t>(-0x80));
+    EXPECT_EQ(u16(us::sound::ram::sequence_to_resume.addr), 0u);
 }
 
 TEST_F(Music, RePanningFollowsPanModulationAndRampOrTheMonoFlag) {
@@ -201,12 +204,12 @@ TEST_F(Music, RePanningFollowsPanModulationAndRampOrTheMonoFlag) {
         uint32_t expected;
     } cases[] = {{0x4000, 0, 0, 0, 64},   {0x4000, 10, 0x300, 0, 77}, {0x7F00, 20, 0, 0, 127},
                  {0x0500, -9, 0, 0, 0},   {0x1000, 0, -0x2FF, 0, 14}, {0x7F00, 20, 0, 1, 64}};
-    put_u32(0x800A090C, channel(4));
+    put_u32(us::ram::cur_seq_channel.addr, channel(4));
     for (const auto& c : cases) {
         put_u16(channel(4) + 0x58, c.pan);
         put_u16(channel(4) + 0xA8 + 4, static_cast<uint16_t>(c.modulation));
         put_u16(channel(4) + 0xC6 + 4, static_cast<uint16_t>(c.ramp));
-        put_u8(0x800A064D, c.mono);
+        put_u8(us::ram::mono_flag.addr, c.mono);
         run(fn::update_channel_pan, 4u);
         EXPECT_EQ(pan.calls().back().arg(2), c.expected);
         EXPECT_EQ(u8(channel(4) + 6) & 1, 1u);

@@ -8,14 +8,16 @@
 #include "addresses.hpp"
 #include "sound_test.hpp"
 #include "support/routine_stub.hpp"
+#include "us_common/addresses/sound.hpp"
+#include "us_common/seq_channel.hpp"
 
 namespace us_test {
 namespace {
 
 constexpr uint32_t script = 0x80300400;
-constexpr uint32_t ratios = 0x8008B558;
-constexpr uint32_t startup_countdown = 0x800A062A;
-constexpr uint32_t voiced_table = 0x8008B3D0;
+constexpr uint32_t ratios = us::sound::ram::pitch_ratios;
+constexpr uint32_t startup_countdown = us::sound::ram::startup_countdown.addr;
+constexpr uint32_t voiced_table = us::sound::ram::voiced_command_handlers;
 constexpr uint32_t end_handler = 0x80700100;
 
 class NoteChain : public SoundTest {
@@ -24,7 +26,7 @@ protected:
     support::RoutineStub flag13{fn::test_state_flag_13};
     // The script's end frees the channel, as the driver's end command does.
     support::RoutineStub end{recomp::fn_addr{end_handler},
-                             [this](uint8_t*, recomp_context*) { put_u32(u32(0x800A090C), 0); }};
+                             [this](uint8_t*, recomp_context*) { put_u32(u32(us::ram::cur_seq_channel.addr), 0); }};
 };
 
 TEST_F(NoteChain, AScriptNoteSoundsAtItsPitchWithItsEnvelope) {

@@ -7,14 +7,16 @@
 #include "addresses.hpp"
 #include "script_commands_test.hpp"
 #include "support/routine_stub.hpp"
+#include "us_common/addresses/sound.hpp"
+#include "us_common/seq_channel.hpp"
 
 namespace us_test {
 namespace {
 
-constexpr uint32_t envelope = 0x8008B680;
-constexpr uint32_t music_send = 0x800A0628, effect_send = 0x800A0629;
-constexpr uint32_t fx_handle = 0x800A097C, fx_defaults = 0x8008A4C4;
-constexpr uint32_t channel1_word = 0x800C44F8;
+constexpr uint32_t envelope = us::sound::ram::envelope_table;
+constexpr uint32_t music_send = us::ram::music_fx_send_offset.addr, effect_send = us::ram::effect_fx_send_offset.addr;
+constexpr uint32_t fx_handle = us::ram::synth_fx_handle.addr, fx_defaults = us::sound::ram::fx_param_defaults;
+constexpr uint32_t channel1_word = us::sound::ram::channel1_word.addr;
 
 class ParameterCommands : public ScriptCommandTest {
 protected:
@@ -356,8 +358,8 @@ TEST_F(FlowCommands, RestsHoldsAndTheEnd) {
     EXPECT_EQ(volume_out.call_count(), 2u);
 
     // Channels 16 and 17 hold without touching a voice.
-    put_u32(0x800A090C, channel(16));
-    put_u8(0x800A0794, 16);
+    put_u32(us::ram::cur_seq_channel.addr, channel(16));
+    put_u8(us::ram::cur_seq_channel_index.addr, 16);
     put_u8(channel(16) + chf::gate_ticks, 9);
     command(fn::seq_cmd_hold, {10, 64});
     EXPECT_EQ(u8(channel(16) + chf::gate_ticks), 9u);

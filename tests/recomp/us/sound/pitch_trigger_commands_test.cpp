@@ -9,11 +9,13 @@
 #include "addresses.hpp"
 #include "script_commands_test.hpp"
 #include "support/routine_stub.hpp"
+#include "us_common/addresses/sound.hpp"
+#include "us_common/seq_channel.hpp"
 
 namespace us_test {
 namespace {
 
-constexpr uint32_t wave = 0x8008B780, random_table = 0x8008B7A0;
+constexpr uint32_t wave = us::sound::ram::vibrato_wave, random_table = us::sound::ram::random_table;
 
 class PitchMovers : public ScriptCommandTest {
 protected:
@@ -172,15 +174,24 @@ TEST_F(PitchMovers, RandomPitchDrawsPairsFromTheTable) {
     EXPECT_EQ(f16(chf::random_pitch), 0u);
 }
 
-constexpr uint32_t control_flags = 0x800A09B4;
-constexpr uint32_t speech_count = 0x800A085F, speech_read = 0x800A0747, speech_flag = 0x800A06D0;
-constexpr uint32_t secondary = 0x801A6E14, secondary_count = 0x800A0998;
-constexpr uint32_t chant = 0x800A06B8, watched = 0x800A09E8, fade_a_level = 0x800A08DA;
-constexpr uint32_t saved_piece = 0x800A06CE, resume_countdown = 0x800A0654, resume_piece = 0x800A06A8;
-constexpr uint32_t variants = 0x8008C114, variant_list = 0x801A6690, variant_count = 0x800A064C;
-constexpr uint32_t last_kind = 0x8008D180, last_variant = 0x8008D181, trigger_counter = 0x800C1370;
-constexpr uint32_t step_count = 0x800A0854, speech_restricted = 0x800A0630;
-constexpr uint32_t stored_ids = 0x8008D0D4, stored_list = 0x800C5D4C, stored_count = 0x800A09AA;
+constexpr uint32_t control_flags = us::ram::seq_control_flags.addr;
+constexpr uint32_t speech_count = us::sound::ram::speech_count.addr,
+                   speech_read = us::sound::ram::speech_read_index.addr, speech_flag = us::sound::ram::speech_flag.addr;
+constexpr uint32_t secondary = us::sound::ram::secondary_queue, secondary_count = us::sound::ram::secondary_count.addr;
+constexpr uint32_t chant = us::sound::ram::chant_id.addr, watched = us::ram::watched_sound.addr,
+                   fade_a_level = us::ram::fade_a_level.addr;
+constexpr uint32_t saved_piece = us::sound::ram::saved_sequence.addr,
+                   resume_countdown = us::sound::ram::sequence_resume_countdown.addr,
+                   resume_piece = us::sound::ram::sequence_to_resume.addr;
+constexpr uint32_t variants = us::sound::ram::trigger_variants, variant_list = us::sound::ram::variant_requests,
+                   variant_count = us::sound::ram::variant_count.addr;
+constexpr uint32_t last_kind = us::sound::ram::last_trigger_kind.addr,
+                   last_variant = us::sound::ram::last_trigger_variant.addr,
+                   trigger_counter = us::sound::ram::trigger_counter.addr;
+constexpr uint32_t step_count = us::ram::sound_step_count.addr,
+                   speech_restricted = us::sound::ram::speech_restricted.addr;
+constexpr uint32_t stored_ids = us::sound::ram::stored_sound_ids, stored_list = us::sound::ram::stored_requests,
+                   stored_count = us::sound::ram::stored_count.addr;
 
 class ScriptControl : public ScriptCommandTest {
 protected:
@@ -236,7 +247,7 @@ TEST_F(ScriptControl, EndingScriptsAndTheSpeechQueue) {
     command(fn::handle_speech_control_command, {2, 0});
     EXPECT_EQ(u32(channel(14)), 0u);
     EXPECT_EQ(u8(channel(14) + chf::voice_stop), 1u);
-    EXPECT_EQ(volume_out.calls().back().arg(1), 0x8012A544u + 28 * 14);
+    EXPECT_EQ(volume_out.calls().back().arg(1), us::ram::seq_voices + 28 * 14);
 }
 
 TEST_F(ScriptControl, MusicControlRequests) {
@@ -290,8 +301,8 @@ TEST_F(ScriptControl, MusicControlRequests) {
     }
 
     // On the commentary channel every sub-command but the early return clears the speech flag.
-    put_u32(0x800A090C, channel(14));
-    put_u8(0x800A0794, 14);
+    put_u32(us::ram::cur_seq_channel.addr, channel(14));
+    put_u8(us::ram::cur_seq_channel_index.addr, 14);
     put_u8(speech_flag, 1);
     command(fn::handle_music_control_command, {2});
     EXPECT_EQ(u8(speech_flag), 0u);
@@ -306,7 +317,7 @@ protected:
             }
         }
         for (uint32_t i = 0; i < 128; i++) {
-            put_u8(0x8008B7A0 + i, static_cast<uint8_t>(i * 37 + 11));
+            put_u8(us::sound::ram::random_table + i, static_cast<uint8_t>(i * 37 + 11));
         }
         set32(chf::word, 0x20300500);
         put_u8(last_kind, 0xFF);
@@ -331,7 +342,8 @@ TEST_F(Triggers, TheChanceIsOneMoreThanTheOperandIn256) {
     put_u16(step_count, 0);
     put_u8(variant_count, 0);
     command(fn::seq_cmd_random_trigger, {3, 255});
-    const uint32_t x = ((uint32_t{u8(0x8008B7A0 + 0x40)} << 8) | u8(0x8008B7A0 + 0x41));
+    const uint32_t x =
+        ((uint32_t{u8(us::sound::ram::random_table + 0x40)} << 8) | u8(us::sound::ram::random_table + 0x41));
     const uint32_t v = (x >> 8) & 7;
     EXPECT_EQ(u16(variant_list), x & 0xFFFF);
     EXPECT_EQ(u32(variant_list + 4), variants + 48 * 3 + 6 * v);

@@ -11,16 +11,17 @@
 #include "addresses.hpp"
 #include "sound_test.hpp"
 #include "support/routine_stub.hpp"
+#include "us_common/addresses/sound.hpp"
 
 namespace us_test {
 namespace {
 
-constexpr uint32_t ratios = 0x8008B558;
-constexpr uint32_t startup_countdown = 0x800A062A;
-constexpr uint32_t voiced_table = 0x8008B3D0;
-constexpr uint32_t envelope = 0x8008B680;
-constexpr uint32_t instrument_records = 0x8008B820;
-constexpr uint32_t effect_tables = 0x8008A490;
+constexpr uint32_t ratios = us::sound::ram::pitch_ratios;
+constexpr uint32_t startup_countdown = us::sound::ram::startup_countdown.addr;
+constexpr uint32_t voiced_table = us::sound::ram::voiced_command_handlers;
+constexpr uint32_t envelope = us::sound::ram::envelope_table;
+constexpr uint32_t instrument_records = us::sound::ram::instrument_records;
+constexpr uint32_t effect_tables = us::sound::ram::effect_tables;
 constexpr uint32_t block1 = 0x80300000, parts = 0x80300800, scripts = 0x80300400, records = 0x80300C00;
 constexpr double period = 100; // 441 Hz at the unit ratio
 
@@ -136,10 +137,10 @@ TEST_F(RequestChain, AMusicPieceStartsFourAndNineteenStepsAfterItsRequest) {
     const bytes_t file = bytecode_file(at).single(plain).bytes();
     rom.put(at, file);
     install_rom();
-    put_u32(0x8008A4E0 + 4 * (20 - 16), at);
-    put_u32(0x8008A550 + 4 * (20 - 16), at + static_cast<uint32_t>(file.size()));
-    put_u8(0x8008D190 + 2 * (20 - 16), 2);
-    put_u8(0x8008D190 + 2 * (20 - 16) + 1, 0);
+    put_u32(us::sound::ram::piece_rom_starts + 4 * (20 - 16), at);
+    put_u32(us::sound::ram::piece_rom_ends + 4 * (20 - 16), at + static_cast<uint32_t>(file.size()));
+    put_u8(us::sound::ram::piece_tracks + 2 * (20 - 16), 2);
+    put_u8(us::sound::ram::piece_tracks + 2 * (20 - 16) + 1, 0);
 
     // Silence before; the request queued just before a frame.
     EXPECT_LT(rms(play(736), 0, 0, 736), 1.0);

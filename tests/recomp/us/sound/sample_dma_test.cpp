@@ -4,6 +4,7 @@
 
 #include "sound_test.hpp"
 #include "support/fatal.hpp"
+#include "us_common/addresses/sound.hpp"
 #include "us_common/os_records.hpp"
 
 namespace us_test {
@@ -12,13 +13,13 @@ namespace {
 using us::os_mesg_noblock;
 
 constexpr uint32_t rom_base = 0x200000;
-constexpr uint32_t pool = 0x800D13A0;
-constexpr uint32_t used_head = 0x800D13A4;
-constexpr uint32_t free_head = 0x800D13A8;
-constexpr uint32_t dma_count = 0x8008A1F4;
-constexpr uint32_t frame_count = 0x8008A1F0;
-constexpr uint32_t io_messages = 0x800C3C8C;
-constexpr uint32_t dma_queue = 0x80168CB8;
+constexpr uint32_t pool = us::sound::ram::dma_pool;
+constexpr uint32_t used_head = us::sound::ram::dma_used_head.addr;
+constexpr uint32_t free_head = us::sound::ram::dma_free_head.addr;
+constexpr uint32_t dma_count = us::sound::ram::frame_dma_count.addr;
+constexpr uint32_t frame_count = us::sound::ram::audio_frame_count.addr;
+constexpr uint32_t io_messages = us::sound::ram::dma_io_messages;
+constexpr uint32_t dma_queue = us::sound::ram::dma_queue;
 
 uint8_t rom_byte(uint32_t at) { return static_cast<uint8_t>((at * 7) ^ (at >> 9)); }
 

@@ -7,6 +7,9 @@
 
 #include "game_test.hpp"
 #include "sound_test.hpp"
+#include "us_common/addresses/os.hpp"
+#include "us_common/addresses/sound.hpp"
+#include "us_common/seq_channel.hpp"
 
 namespace us_test {
 
@@ -14,12 +17,12 @@ class ScriptCommandTest : public GameTest {
 protected:
     static constexpr uint32_t c = 5; // the channel under test
     static constexpr uint32_t script_at = 0x80300000;
-    static constexpr uint32_t read_ptr = 0x800A089C;
+    static constexpr uint32_t read_ptr = us::sound::ram::seq_read_ptr.addr;
 
     ScriptCommandTest() {
-        put_u32(0x800A090C, channel(c));
-        put_u8(0x800A0794, c);
-        put_u32(0x8009A9A0, 0x800CCC00); // the synthesizer handle
+        put_u32(us::ram::cur_seq_channel.addr, channel(c));
+        put_u8(us::ram::cur_seq_channel_index.addr, c);
+        put_u32(us::os::ram::synth_handle, us::sound::ram::synth_globals); // the synthesizer handle
     }
 
     // The script's bytes, the read pointer at the first.

@@ -10,21 +10,24 @@
 #include "sound_test.hpp"
 #include "support/emulated_memory.hpp"
 #include "support/routine_stub.hpp"
+#include "us_common/addresses/sound.hpp"
+#include "us_common/seq_channel.hpp"
 
 namespace us_test {
 namespace {
 
-constexpr uint32_t step_count = 0x800A0854;
-constexpr uint32_t pause = 0x800A09AB;
-constexpr uint32_t speech_flag = 0x800A06D0;
-constexpr uint32_t duck_a_level = 0x800A06BE, duck_a_step = 0x800A074E;
-constexpr uint32_t duck_b_level = 0x800A0965, duck_b_step = 0x800A06CF;
-constexpr uint32_t fade_a_level = 0x800A08DA, fade_a_step = 0x800A08D8;
-constexpr uint32_t fade_b_level = 0x800A08F2, fade_b_step = 0x800A08F0;
-constexpr uint32_t watched = 0x800A09E8, watched_level = 0x800A065E, watched_step = 0x800A065C;
-constexpr uint32_t tempo_boost = 0x800A0722, tempo_countdown = 0x800A0700;
-constexpr uint32_t cur_channel = 0x800A090C, cur_index = 0x800A0794;
-constexpr uint32_t rise_table = 0x8008B550;
+constexpr uint32_t step_count = us::ram::sound_step_count.addr;
+constexpr uint32_t pause = us::ram::sound_pause.addr;
+constexpr uint32_t speech_flag = us::sound::ram::speech_flag.addr;
+constexpr uint32_t duck_a_level = us::ram::duck_a_level.addr, duck_a_step = us::ram::duck_a_step.addr;
+constexpr uint32_t duck_b_level = us::ram::duck_b_level.addr, duck_b_step = us::ram::duck_b_step.addr;
+constexpr uint32_t fade_a_level = us::ram::fade_a_level.addr, fade_a_step = us::ram::fade_a_step.addr;
+constexpr uint32_t fade_b_level = us::ram::fade_b_level.addr, fade_b_step = us::ram::fade_b_step.addr;
+constexpr uint32_t watched = us::ram::watched_sound.addr, watched_level = us::ram::watched_sound_level.addr,
+                   watched_step = us::ram::watched_sound_step.addr;
+constexpr uint32_t tempo_boost = us::ram::tempo_boost.addr, tempo_countdown = us::ram::tempo_boost_countdown.addr;
+constexpr uint32_t cur_channel = us::ram::cur_seq_channel.addr, cur_index = us::ram::cur_seq_channel_index.addr;
+constexpr uint32_t rise_table = us::sound::ram::modulation_rise;
 
 // Channel record fields.
 constexpr uint32_t start_delay = 0x05, dirty = 0x06, voice_on = 0x0E, voice_stop = 0x0F;
@@ -213,7 +216,7 @@ TEST_F(DriverStep, TheChannelLoopStopsVoicesWaitsOutStartDelaysAndFreesTheCommen
     put_u32(channel(14), 0x00400000u | 700);
     player_step();
     EXPECT_EQ(log, (std::vector<std::string>{"synth_stop_voice", "step_seq_channel"}));
-    EXPECT_EQ(stop_voice.calls()[0].arg(1), 0x8012A544u + 28 * 5);
+    EXPECT_EQ(stop_voice.calls()[0].arg(1), us::ram::seq_voices + 28 * 5);
     EXPECT_EQ(u8(channel(5) + voice_on), 0u);
     EXPECT_EQ(u8(speech_flag), 0u);
     // Step 3: channel 7 has waited out its delay.

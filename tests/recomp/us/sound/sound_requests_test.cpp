@@ -7,22 +7,23 @@
 #include "game_test.hpp"
 #include "addresses.hpp"
 #include "support/fatal.hpp"
+#include "us_common/addresses/sound.hpp"
 
 namespace us_test {
 namespace {
 
-constexpr uint32_t queue_words = 0x80168C78;
-constexpr uint32_t count = 0x800A078C;
-constexpr uint32_t busy = 0x800A0964;
-constexpr uint32_t current = 0x800A09BC;
-constexpr uint32_t speech_flag = 0x800A06D0;
-constexpr uint32_t chant = 0x800A06B8;
-constexpr uint32_t started_2306 = 0x800A06E0;
-constexpr uint32_t channel9 = 0x800C4BB8;
-constexpr uint32_t secondary = 0x801A6E14;
-constexpr uint32_t secondary_count = 0x800A0998;
-constexpr uint32_t modulations = 0x800A074C;
-constexpr uint32_t control_table = 0x8008B1C8;
+constexpr uint32_t queue_words = us::sound::ram::request_queue;
+constexpr uint32_t count = us::sound::ram::request_count.addr;
+constexpr uint32_t busy = us::sound::ram::request_busy.addr;
+constexpr uint32_t current = us::sound::ram::current_sound_request.addr;
+constexpr uint32_t speech_flag = us::sound::ram::speech_flag.addr;
+constexpr uint32_t chant = us::sound::ram::chant_id.addr;
+constexpr uint32_t started_2306 = us::sound::ram::started_2306.addr;
+constexpr uint32_t channel9 = us::sound::ram::channel9_word.addr;
+constexpr uint32_t secondary = us::sound::ram::secondary_queue;
+constexpr uint32_t secondary_count = us::sound::ram::secondary_count.addr;
+constexpr uint32_t modulations = us::sound::ram::modulation_count.addr;
+constexpr uint32_t control_table = us::sound::ram::control_handlers;
 
 class SoundRequests : public GameTest {
 protected:
@@ -132,9 +133,9 @@ TEST_F(SoundDispatch, WordsAreRoutedByIdInQueueOrder) {
     EXPECT_EQ(u8(started_2306), 1u);
     // A line per word and the closing line.
     ASSERT_EQ(print.call_count(), 9u);
-    EXPECT_EQ(print.calls()[0].arg(0), 0x8009F8C8u);
+    EXPECT_EQ(print.calls()[0].arg(0), us::sound::ram::dispatch_format);
     EXPECT_EQ(print.calls()[0].arg(1), 2306u);
-    EXPECT_EQ(print.calls()[8].arg(0), 0x8009F8E8u);
+    EXPECT_EQ(print.calls()[8].arg(0), us::sound::ram::dispatch_done_format);
     for (const auto& call : effect.calls()) {
         EXPECT_EQ(call.arg(0), 0u);
     }
@@ -157,8 +158,8 @@ TEST_F(SoundDispatch, TheSecondaryQueueRoutesWithoutThe2306Rule) {
     EXPECT_EQ(log, (std::vector<std::string>{"effect 2306", "control 2", "effect 2306"}));
     EXPECT_EQ(u8(started_2306), 1u);
     EXPECT_EQ(u8(secondary_count), 0u);
-    EXPECT_EQ(print.calls().front().arg(0), 0x8009F8F0u);
-    EXPECT_EQ(print.calls().back().arg(0), 0x8009F908u);
+    EXPECT_EQ(print.calls().front().arg(0), us::sound::ram::secondary_format);
+    EXPECT_EQ(print.calls().back().arg(0), us::sound::ram::secondary_done_format);
     EXPECT_EQ(speech.call_count(), 0u);
 }
 

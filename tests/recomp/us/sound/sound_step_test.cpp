@@ -7,15 +7,18 @@
 #include "sound_test.hpp"
 #include "support/call_log.hpp"
 #include "support/fatal.hpp"
+#include "us_common/addresses/kernel.hpp"
+#include "us_common/addresses/os.hpp"
+#include "us_common/addresses/sound.hpp"
 #include "us_common/seq_channel.hpp"
 
 namespace us_test {
 namespace {
 
-constexpr uint32_t player = 0x800C1350;
-constexpr uint32_t countdown = 0x800A062A;
-constexpr uint32_t step_count = 0x800A0854;
-constexpr uint32_t modifiers = 0x800C535C;
+constexpr uint32_t player = us::sound::ram::sound_player;
+constexpr uint32_t countdown = us::sound::ram::startup_countdown.addr;
+constexpr uint32_t step_count = us::ram::sound_step_count.addr;
+constexpr uint32_t modifiers = us::sound::ram::request_modifiers;
 constexpr uint32_t current = current_request;
 
 class SoundStep : public GameTest {
@@ -49,14 +52,14 @@ protected:
 
 TEST_F(SoundStep, TheFirstEightStepsSetUpTheVoicesAndWait) {
     support::RoutineStub add{fn::synth_add_player};
-    put_u32(0x8009A9A0, 0x800CCC00);
+    put_u32(us::os::ram::synth_handle, us::sound::ram::synth_globals);
     run(fn::init_sound_player, player);
     EXPECT_EQ(u32(player), 0u);
     EXPECT_EQ(u32(player + 4), player);
     EXPECT_EQ(u32(player + 8), fn::sound_step.addr.vram);
-    EXPECT_EQ(u32(0x800A06B8), 2314u);
+    EXPECT_EQ(u32(us::sound::ram::chant_id.addr), 2314u);
     ASSERT_EQ(add.call_count(), 1u);
-    EXPECT_EQ(add.calls()[0].arg(0), 0x800CCC00u);
+    EXPECT_EQ(add.calls()[0].arg(0), us::sound::ram::synth_globals);
     // Requests queued meanwhile wait for the ninth step.
     run(fn::request_sound, 300u);
     for (int step = 1; step <= 8; step++) {
@@ -88,19 +91,19 @@ TEST_F(SoundStep, EachPieceOfWorkRunsInItsOrderWhenItsConditionHolds) {
         SCOPED_TRACE(c.name);
         support::rezero_rdram();
         support::CallLog fresh;
-        put_u8(0x800A0964, c.everything ? 0 : 255);
+        put_u8(us::sound::ram::request_busy.addr, c.everything ? 0 : 255);
         if (c.everything) {
-            put_u16(0x800A06A8, 20);
-            put_u16(0x800A09E0, 21);
-            put_u8(0x800A09AC, 3);
-            put_u8(0x800A064C, 1);
-            put_u8(0x800A09AA, 1);
-            put_u8(0x800A0998, 1);
+            put_u16(us::sound::ram::sequence_to_resume.addr, 20);
+            put_u16(us::sound::ram::sequence_to_start.addr, 21);
+            put_u8(us::sound::ram::streamed_bank_countdown.addr, 3);
+            put_u8(us::sound::ram::variant_count.addr, 1);
+            put_u8(us::sound::ram::stored_count.addr, 1);
+            put_u8(us::sound::ram::secondary_count.addr, 1);
         }
         flag13 = c.flag;
-        put_u8(0x800A0860, static_cast<uint8_t>(c.scene_mode));
+        put_u8(us::kernel::ram::match_scene_mode.addr, static_cast<uint8_t>(c.scene_mode));
         put_u16(step_count, static_cast<uint16_t>(c.step));
-        put_u32(0x800C44F8, c.crowd_word);
+        put_u32(us::sound::ram::channel1_word.addr, c.crowd_word);
         const std::size_t before = calls.log().size();
         const int flag_tests_before = calls_flag13;
         const std::size_t modulations_before = calls.stub(7).call_count();
@@ -126,7 +129,7 @@ TEST_F(SoundStep, EachPieceOfWorkRunsInItsOrderWhenItsConditionHolds) {
             EXPECT_EQ(static_cast<int32_t>(m.arg(2)), c.modulation);
         }
         if (c.flag != 0) {
-            EXPECT_EQ(u8(0x800A074D), c.scene_mode != 0 ? 1u : 0u);
+            EXPECT_EQ(u8(us::sound::ram::phrase_delay_marker.addr), c.scene_mode != 0 ? 1u : 0u);
         }
         if (c.everything) {
             EXPECT_EQ(calls.stub(2).calls().back().arg(0), 1u);
@@ -147,12 +150,12 @@ protected:
                 static_cast<int16_t>(u16(modifiers + 4))};
     }
     void variant(uint32_t i, uint16_t random, uint32_t descriptor, uint16_t high) {
-        put_u16(0x801A6690 + 12 * i, random);
-        put_u32(0x801A6690 + 12 * i + 4, descriptor);
-        put_u16(0x801A6690 + 12 * i + 8, high);
+        put_u16(us::sound::ram::variant_requests + 12 * i, random);
+        put_u32(us::sound::ram::variant_requests + 12 * i + 4, descriptor);
+        put_u16(us::sound::ram::variant_requests + 12 * i + 8, high);
     }
     void stored(uint32_t i, uint16_t id, uint8_t type, uint8_t time, int16_t target) {
-        const uint32_t at = 0x800C5D4C + 6 * i;
+        const uint32_t at = us::sound::ram::stored_requests + 6 * i;
         put_u16(at, id);
         put_u8(at + 2, type);
         put_u8(at + 3, time);
@@ -179,7 +182,7 @@ TEST_F(RequestLists, VariantsTakeTheirRandomVariationsWithinTheirLimits) {
             put_u8(descriptors + 2 + k, c.limits[k]);
         }
         variant(0, c.random, descriptors, 0x0040);
-        put_u8(0x800A064C, 1);
+        put_u8(us::sound::ram::variant_count.addr, 1);
         run(fn::run_variant_requests);
         EXPECT_EQ(modifier_values(), c.expected);
         EXPECT_EQ(u32(current), 0x00400000u + 300);
@@ -189,7 +192,7 @@ TEST_F(RequestLists, VariantsTakeTheirRandomVariationsWithinTheirLimits) {
     put_u16(descriptors + 8, 20);
     variant(0, 0, descriptors, 0);
     variant(1, 0, descriptors + 8, 0);
-    put_u8(0x800A064C, 2);
+    put_u8(us::sound::ram::variant_count.addr, 2);
     const std::size_t effects = effect.call_count();
     run(fn::run_variant_requests);
     EXPECT_EQ(sequence.call_count(), 1u);
@@ -207,7 +210,7 @@ TEST_F(RequestLists, StoredFadesAndRampsReachTheChannelsPlayingTheSound) {
     } fades[] = {{2, 128}, {1, 1}, {3, 85}};
     for (const auto& f : fades) {
         stored(0, 700, 1, f.time, 0);
-        put_u8(0x800A09AA, 1);
+        put_u8(us::sound::ram::stored_count.addr, 1);
         run(fn::clear_stored_sound_requests);
         for (uint32_t c : {2u, 5u, 17u}) {
             EXPECT_EQ(u8(channel(c) + 0xBE), 255u);
@@ -219,7 +222,7 @@ TEST_F(RequestLists, StoredFadesAndRampsReachTheChannelsPlayingTheSound) {
     stored(0, 700, 1, 0, 0);
     stored(1, 20, 1, 0, 0);
     put_u32(channel(0), 20);
-    put_u8(0x800A09AA, 2);
+    put_u8(us::sound::ram::stored_count.addr, 2);
     run(fn::clear_stored_sound_requests);
     EXPECT_EQ(stop_music.call_count(), 1u);
     ASSERT_EQ(stop.call_count(), 3u);
@@ -228,14 +231,14 @@ TEST_F(RequestLists, StoredFadesAndRampsReachTheChannelsPlayingTheSound) {
     // Ramps: the volume of the channels 0-15 playing 700 heads for 100 over 4 ticks; with no time
     // the target holds at once.
     stored(0, 700, 3, 4, 100);
-    put_u8(0x800A09AA, 1);
+    put_u8(us::sound::ram::stored_count.addr, 1);
     run(fn::clear_stored_sound_requests);
     EXPECT_EQ(static_cast<int16_t>(u16(channel(2) + 0xCC + 2)), 25);
     EXPECT_EQ(u8(channel(2) + 0xD2 + 1), 4u);
     EXPECT_EQ(static_cast<int16_t>(u16(channel(2) + 0xC0 + 2)), 100);
     EXPECT_EQ(u8(channel(17) + 0xD2 + 1), 0u);
     stored(0, 700, 4, 0, -40);
-    put_u8(0x800A09AA, 1);
+    put_u8(us::sound::ram::stored_count.addr, 1);
     run(fn::clear_stored_sound_requests);
     EXPECT_EQ(static_cast<int16_t>(u16(channel(5) + 0xC6 + 4)), -40);
     EXPECT_EQ(static_cast<int16_t>(u16(channel(5) + 0xC0 + 4)), -40);
@@ -249,9 +252,9 @@ TEST_F(RequestLists, ModulationEntriesAreQueuedScaledAndClamped) {
     for (uint32_t i = 0; i < 9; i++) {
         run(fn::queue_channel_modulation, 700u + i, 1u, 50u);
     }
-    EXPECT_EQ(u8(0x800A074C), 8u);
-    EXPECT_EQ(u16(0x801A5460 + 6 * 7), 707u);
-    EXPECT_EQ(u8(0x800A0964), 0u);
+    EXPECT_EQ(u8(us::sound::ram::modulation_count.addr), 8u);
+    EXPECT_EQ(u16(us::sound::ram::modulation_entries + 6 * 7), 707u);
+    EXPECT_EQ(u8(us::sound::ram::request_busy.addr), 0u);
 
     // Applying entry 0 (id 700, volume, value 50) to a channel with scale 20 and base 10.
     put_u32(channel(3), 700);
@@ -262,8 +265,8 @@ TEST_F(RequestLists, ModulationEntriesAreQueuedScaledAndClamped) {
         int16_t lowest, highest, expected_scaled, expected_plain;
     } ranges[] = {{-200, 200, 110, 50}, {0, 100, 100, 50}, {60, 70, 70, 60}};
     for (const auto& c : ranges) {
-        put_u16(0x8008B1C0 + 4, static_cast<uint16_t>(c.lowest));
-        put_u16(0x8008B1C0 + 6, static_cast<uint16_t>(c.highest));
+        put_u16(us::sound::ram::parameter_ranges + 4, static_cast<uint16_t>(c.lowest));
+        put_u16(us::sound::ram::parameter_ranges + 6, static_cast<uint16_t>(c.highest));
         run(fn::apply_channel_modulation, 0u);
         EXPECT_EQ(static_cast<int16_t>(u16(channel(3) + 0xA2 + 2)), c.expected_scaled);
         EXPECT_EQ(static_cast<int16_t>(u16(channel(4) + 0xA2 + 2)), c.expected_plain);
@@ -271,7 +274,7 @@ TEST_F(RequestLists, ModulationEntriesAreQueuedScaledAndClamped) {
     // The pitch base counts in semitones: a signed byte times 256.
     put_u8(channel(3) + 0xB8, 10);
     put_u8(channel(3) + 0xBB, 0xFE);
-    put_u32(0x800A090C, channel(3));
+    put_u32(us::ram::cur_seq_channel.addr, channel(3));
     EXPECT_EQ(static_cast<int32_t>(run(fn::compute_modulation_value, 0u, 0u)), -512 + 50);
 }
 
@@ -289,8 +292,8 @@ TEST_F(SoundChannels, StartUpGivesEveryVoicedChannelItsVoiceOnBankZerosFirstWave
         EXPECT_EQ(f32(channel(c) + 0xB0), 1.0f);
     }
     EXPECT_EQ(u32(channel(16) + 0x14), 0u);
-    EXPECT_EQ(u32(0x800A097C), run(fn::synth_get_fx_ref, synth(), 0u, 0u));
-    EXPECT_NE(u32(0x800A097C), 0u);
+    EXPECT_EQ(u32(us::ram::synth_fx_handle.addr), run(fn::synth_get_fx_ref, synth(), 0u, 0u));
+    EXPECT_NE(u32(us::ram::synth_fx_handle.addr), 0u);
 }
 
 } // namespace

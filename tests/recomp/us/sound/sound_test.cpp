@@ -8,6 +8,7 @@
 #include "recomp_rsp/asp_main.hpp"
 #include "support/adpcm_encoder.hpp"
 #include "support/audio_task_fixture.hpp"
+#include "us_common/addresses/sound.hpp"
 
 namespace us_test {
 
@@ -154,9 +155,9 @@ void SoundTest::boot(const std::vector<std::vector<TestWave>>& banks) {
         std::vector<uint32_t> offsets;
         const auto file = bank_file(i < banks.size() ? banks[i] : std::vector<TestWave>{}, offsets);
         rom.put(at, file);
-        put_u32(0x8008A200 + 4 * i, at);
-        put_u32(0x8008A2DC + 4 * i, at + static_cast<uint32_t>(file.size()));
-        put_u32(0x8008A3B8 + 4 * i, samples_at);
+        put_u32(us::sound::ram::bank_rom_starts + 4 * i, at);
+        put_u32(us::sound::ram::bank_rom_ends + 4 * i, at + static_cast<uint32_t>(file.size()));
+        put_u32(us::sound::ram::bank_sample_tables + 4 * i, samples_at);
         at += static_cast<uint32_t>(file.size());
         if (i < banks.size()) {
             for (std::size_t w = 0; w < banks[i].size(); w++) {
@@ -167,14 +168,14 @@ void SoundTest::boot(const std::vector<std::vector<TestWave>>& banks) {
     }
     // The effect's starting delay and feedback (words 3 and 4 of its table): no echo while the
     // tests measure the dry mix.
-    put_u32(0x8008A4B8 + 12, 4096);
-    put_u32(0x8008A4B8 + 16, 0);
+    put_u32(us::sound::ram::effect_table + 12, 4096);
+    put_u32(us::sound::ram::effect_table + 16, 0);
     install_rom();
     EXPECT_EQ(run(us_test::fn::init_sound_system), 1u);
 }
 
 uint32_t SoundTest::wavetable(uint32_t bank, uint32_t i) const {
-    const uint32_t file = u32(0x80133CD4 + 4 * bank);
+    const uint32_t file = u32(us::sound::ram::bank_files + 4 * bank);
     const uint32_t first_bank = u32(file + 4);
     const uint32_t inst = u32(first_bank + 0x0C + 4 * i);
     const uint32_t sound = u32(inst + 0x10);
@@ -196,8 +197,8 @@ bool SoundTest::run_task(uint32_t task) {
 
 SoundTest::FrameList SoundTest::build_frame(uint32_t pairs) {
     FrameList f;
-    f.list = u32(0x800CC808);
-    f.buffer = u32(u32(0x800CC810));
+    f.list = u32(us::sound::ram::command_lists);
+    f.buffer = u32(u32(us::sound::ram::audio_infos));
     run(us_test::fn::clear_sample_dma);
     f.end = run(us_test::fn::synth_audio_frame, f.list, count_word, f.buffer & 0x1FFFFFFF, pairs);
     return f;

@@ -10,13 +10,16 @@
 #include "cart_test.hpp"
 #include "librecomp/rsp.hpp"
 #include "support/routine_stub.hpp"
+#include "us_common/addresses/os.hpp"
+#include "us_common/addresses/sound.hpp"
+#include "us_common/seq_channel.hpp"
 
 namespace us_test {
 
 // The sound driver's sequence channel records and the request word being handled.
 constexpr uint32_t channel_size = 0xD8;
-constexpr uint32_t channel(uint32_t c) { return 0x800C4420 + channel_size * c; }
-constexpr uint32_t current_request = 0x800A09BC;
+constexpr uint32_t channel(uint32_t c) { return us::ram::seq_channels.addr + channel_size * c; }
+constexpr uint32_t current_request = us::sound::ram::current_sound_request.addr;
 
 // One wavetable of a synthetic bank file.
 struct TestWave {
@@ -53,8 +56,8 @@ class SoundTest : public CartTest {
 protected:
     static constexpr uint32_t bank_rom = 0x100000;
     static constexpr uint32_t sample_rom = 0x200000;
-    static constexpr uint32_t voices = 0x8012A544; // the driver's 16 voice records of 28 bytes
-    static constexpr uint32_t player = 0x800C1350;
+    static constexpr uint32_t voices = us::ram::seq_voices; // the driver's 16 voice records of 28 bytes
+    static constexpr uint32_t player = us::sound::ram::sound_player;
     static constexpr uint32_t count_word = 0x80300000;
     static constexpr int rate = 44100;
 
@@ -64,7 +67,7 @@ protected:
     // Puts the bank files (banks 0.., each with its waves) into the ROM and boots the sound
     // system; the driver's own player set-up is replaced by nothing.
     void boot(const std::vector<std::vector<TestWave>>& banks);
-    uint32_t synth() const { return u32(0x8009A9A0); }
+    uint32_t synth() const { return u32(us::os::ram::synth_handle); }
     // Wavetable i of bank b, through the four pointers the driver follows.
     uint32_t wavetable(uint32_t bank, uint32_t i) const;
     uint32_t voice(uint32_t i) const { return voices + 28 * i; }

@@ -11,22 +11,25 @@
 #include "support/emulated_memory.hpp"
 #include "support/fatal.hpp"
 #include "support/routine_stub.hpp"
+#include "us_common/addresses/kernel.hpp"
+#include "us_common/addresses/sound.hpp"
+#include "us_common/seq_channel.hpp"
 
 namespace us_test {
 namespace {
 
-constexpr uint32_t ring = 0x80168C98;
-constexpr uint32_t read_index = 0x800A0747;
-constexpr uint32_t count = 0x800A085F;
-constexpr uint32_t speech_flag = 0x800A06D0;
-constexpr uint32_t marker = 0x800A074D;
-constexpr uint32_t restricted = 0x800A0630;
-constexpr uint32_t busy = 0x800A0964;
-constexpr uint32_t duck_a_level = 0x800A06BE;
-constexpr uint32_t duck_a_step = 0x800A074E;
-constexpr uint32_t current = 0x800A09BC;
-constexpr uint32_t scene_mode = 0x800A0860;
-constexpr uint32_t lengths = 0x8008A5C0;
+constexpr uint32_t ring = us::sound::ram::speech_ring;
+constexpr uint32_t read_index = us::sound::ram::speech_read_index.addr;
+constexpr uint32_t count = us::sound::ram::speech_count.addr;
+constexpr uint32_t speech_flag = us::sound::ram::speech_flag.addr;
+constexpr uint32_t marker = us::sound::ram::phrase_delay_marker.addr;
+constexpr uint32_t restricted = us::sound::ram::speech_restricted.addr;
+constexpr uint32_t busy = us::sound::ram::request_busy.addr;
+constexpr uint32_t duck_a_level = us::ram::duck_a_level.addr;
+constexpr uint32_t duck_a_step = us::ram::duck_a_step.addr;
+constexpr uint32_t current = us::sound::ram::current_sound_request.addr;
+constexpr uint32_t scene_mode = us::kernel::ram::match_scene_mode.addr;
+constexpr uint32_t lengths = us::sound::ram::phrase_lengths;
 
 using Entry = std::pair<uint32_t, uint32_t>; // id, delay in steps
 
@@ -144,7 +147,7 @@ TEST_F(SpeechQueue, PhrasesFollowOneAnotherWithTheirDelaysAndTheBusyAnswerCovers
     EXPECT_EQ(start_steps, (std::vector<int>{2, 8, 15, 21}));
     EXPECT_EQ(started, (std::vector<uint32_t>{1000, 1001, 1003, 1002}));
     EXPECT_EQ(print.call_count(), 4u);
-    EXPECT_EQ(print.calls()[0].arg(0), 0x8009F914u);
+    EXPECT_EQ(print.calls()[0].arg(0), us::sound::ram::speech_start_format);
     EXPECT_EQ(print.calls()[0].arg(1), 1000u);
     // Busy from the first queueing until the last phrase has ended (at step 26).
     for (int step = 0; step < 40; step++) {

@@ -9,6 +9,7 @@
 #include "sound_test.hpp"
 #include "support/scalar_models.hpp"
 #include "support/fatal.hpp"
+#include "us_common/addresses/sound.hpp"
 
 namespace us_test {
 namespace {
@@ -280,8 +281,8 @@ void check_list(const std::vector<std::pair<uint32_t, uint32_t>>& list, uint32_t
     };
     const auto ram = [&](uint32_t phys, uint32_t n, const char* what) {
         const uint32_t at = phys | 0x80000000u;
-        const bool heap = at >= 0x800F2CC0 && at + n <= 0x800F2CC0 + 0x35000;
-        const bool banks = at >= 0x80189060 && at + n <= bank_end;
+        const bool heap = at >= us::sound::ram::synth_heap_base && at + n <= us::sound::ram::synth_heap_base + 0x35000;
+        const bool banks = at >= us::sound::ram::resident_bank_area && at + n <= bank_end;
         EXPECT_TRUE(heap || banks) << what << " at 0x" << std::hex << at << " + 0x" << n;
     };
     const auto up = [](uint32_t n, uint32_t m) { return (n + m - 1) / m * m; };
@@ -332,9 +333,9 @@ TEST_F(SynthFrame, EveryListStaysInsideItsBuffersAndUnderTheDriversCommandLimit)
         }
         return static_cast<uint32_t>(player_us);
     });
-    uint32_t bank_end = 0x80189060;
+    uint32_t bank_end = us::sound::ram::resident_bank_area;
     for (uint32_t b = 0; b < 4; b++) {
-        bank_end += u32(0x8008A2DC + 4 * b) - u32(0x8008A200 + 4 * b);
+        bank_end += u32(us::sound::ram::bank_rom_ends + 4 * b) - u32(us::sound::ram::bank_rom_starts + 4 * b);
     }
     uint32_t most = 0;
     for (int i = 0; i < 12; i++) {

@@ -14,17 +14,21 @@
 #include "sound_test.hpp"
 #include "support/emulated_memory.hpp"
 #include "support/routine_stub.hpp"
+#include "us_common/addresses/os.hpp"
+#include "us_common/addresses/sound.hpp"
+#include "us_common/seq_channel.hpp"
 
 namespace us_test {
 namespace {
 
-constexpr uint32_t cur_channel = 0x800A090C, cur_index = 0x800A0794;
-constexpr uint32_t duck_a_level = 0x800A06BE, duck_a_step = 0x800A074E;
-constexpr uint32_t duck_b_level = 0x800A0965, duck_b_step = 0x800A06CF;
-constexpr uint32_t fade_a_level = 0x800A08DA, fade_a_step = 0x800A08D8;
-constexpr uint32_t fade_b_level = 0x800A08F2, fade_b_step = 0x800A08F0;
-constexpr uint32_t watched = 0x800A09E8, watched_level = 0x800A065E, watched_step = 0x800A065C;
-constexpr uint32_t ratios = 0x8008B558;
+constexpr uint32_t cur_channel = us::ram::cur_seq_channel.addr, cur_index = us::ram::cur_seq_channel_index.addr;
+constexpr uint32_t duck_a_level = us::ram::duck_a_level.addr, duck_a_step = us::ram::duck_a_step.addr;
+constexpr uint32_t duck_b_level = us::ram::duck_b_level.addr, duck_b_step = us::ram::duck_b_step.addr;
+constexpr uint32_t fade_a_level = us::ram::fade_a_level.addr, fade_a_step = us::ram::fade_a_step.addr;
+constexpr uint32_t fade_b_level = us::ram::fade_b_level.addr, fade_b_step = us::ram::fade_b_step.addr;
+constexpr uint32_t watched = us::ram::watched_sound.addr, watched_level = us::ram::watched_sound_level.addr,
+                   watched_step = us::ram::watched_sound_step.addr;
+constexpr uint32_t ratios = us::sound::ram::pitch_ratios;
 
 // Channel record fields.
 constexpr uint32_t dirty = 0x06, voice_stop = 0x0F, delay = 0x21, gate = 0x22, gate_ticks = 0x24, pitch = 0x28;
@@ -116,7 +120,7 @@ protected:
     VoiceOutput() {
         put_u32(cur_channel, channel(c));
         put_u8(cur_index, c);
-        put_u32(0x8009A9A0, 0x800CCC00); // the synthesizer handle
+        put_u32(us::os::ram::synth_handle, us::sound::ram::synth_globals); // the synthesizer handle
         for (uint32_t s = 0; s < 74; s++) {
             put_f32(ratios + 4 * s, std::pow(2.0f, static_cast<float>(s) / 12.0f));
         }
@@ -194,7 +198,7 @@ TEST_F(VoiceOutput, VolumeFollowsTheConsolesArithmeticOverRandomInputs) {
         const auto& call = set_volume.calls().back();
         ASSERT_EQ(static_cast<int16_t>(call.arg(2)), v) << "case " << i;
         ASSERT_EQ(call.arg(3), uint32_t{t} * 5000) << "case " << i;
-        EXPECT_EQ(call.arg(1), 0x8012A544u + 28 * c);
+        EXPECT_EQ(call.arg(1), us::ram::seq_voices + 28 * c);
         EXPECT_EQ(u8(channel(c) + dirty) & 1, 0u);
         // The same again sends nothing.
         run(fn::apply_channel_volume);

@@ -11,6 +11,9 @@
 #include "call_events.hpp"
 #include "expansion/career_test.hpp"
 #include "support/routine_stub.hpp"
+#include "us_common/addresses/engine.hpp"
+#include "us_common/addresses/expansion.hpp"
+#include "us_common/addresses/match.hpp"
 
 namespace {
 
@@ -22,10 +25,10 @@ constexpr uint32_t base = us::created_player_record_addr;
 constexpr uint32_t attributes = base + 0x1D0, levels = base + 0x4AE, lasts = base + 0x512, changes = base + 0x544;
 constexpr uint32_t points = base + 0x46A, rating = base + 0x466, result = base + 0x44A, tally = base + 0x3A6;
 constexpr uint32_t stage = base + 0x448, season = base + 0x1BC, fixed = base + 0x3A0, position = base + 0x36;
-constexpr uint32_t match_kind = 0x8012BEFC, not_counted = 0x8012BF76;
-constexpr uint32_t gain_list = 0x8042ACF8, tally_tables = 0x8042AD28;
+constexpr uint32_t match_kind = us::engine::ram::sub_mode.addr, not_counted = us::match::ram::featured_foul_result.addr;
+constexpr uint32_t gain_list = us::expansion::ram::gain_list, tally_tables = us::expansion::ram::result_tally_tables;
 constexpr uint32_t stage_tables[3] = {0x8042AD04, 0x8042AD10, 0x8042AD1C};
-constexpr uint32_t item_lists = 0x8042800C, items = 0x80135FDC;
+constexpr uint32_t item_lists = us::expansion::ram::weighted_item_lists, items = us::expansion::ram::item_values;
 
 class AfterMatch : public CareerTest {
 protected:

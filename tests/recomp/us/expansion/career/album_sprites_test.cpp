@@ -11,6 +11,8 @@
 #include "call_events.hpp"
 #include "expansion/career/career_draws.hpp"
 #include "expansion/career_test.hpp"
+#include "us_common/addresses/expansion.hpp"
+#include "us_common/addresses/frontend.hpp"
 
 namespace {
 
@@ -20,10 +22,12 @@ namespace xfn = us_test::xfn;
 
 using calls = std::vector<std::string>;
 
-constexpr uint32_t page_at = 0x80428BD0, cursor_at = 0x8042E0A9, zoom_at = 0x8042E0AA;
-constexpr uint32_t list_b = 0x8042E056, count_b = 0x80428BD2;
-constexpr uint32_t icons_d = 0x8042CF38, icons_a = 0x8042CF4C, icons_c = 0x8042CF64, icons_b = 0x8042CF84;
-constexpr uint32_t kinds = 0x8042CB88;
+constexpr uint32_t page_at = us::expansion::ram::album_page.addr, cursor_at = us::expansion::ram::album_cursor.addr,
+                   zoom_at = us::expansion::ram::album_zoom.addr;
+constexpr uint32_t list_b = us::expansion::ram::album_list_b, count_b = us::expansion::ram::album_count_b.addr;
+constexpr uint32_t icons_d = us::expansion::ram::album_icons_d, icons_a = us::expansion::ram::album_icons_a,
+                   icons_c = us::expansion::ram::album_icons_c, icons_b = us::expansion::ram::album_icons_b;
+constexpr uint32_t kinds = us::expansion::ram::album_b_kinds;
 constexpr uint32_t task = 0x80712000, sprite = 0x80710000, motion = 0x80710040, element = 0x80713000;
 const std::string sp = "0x80710000";
 
@@ -151,11 +155,11 @@ TEST_F(AlbumSprites, ZoomPalettesByPageAndKind) {
 
 TEST_F(AlbumSprites, CursorRestartsItsScriptWhenTheEntriesChange) {
     for (uint32_t s = 0; s < 6; s++) {
-        put_u16(0x8042CFA4 + 4 * s, static_cast<uint16_t>(10 + s));
-        put_u16(0x8042CFA4 + 4 * s + 2, static_cast<uint16_t>(50 + 10 * s));
+        put_u16(us::expansion::ram::album_slot_positions + 4 * s, static_cast<uint16_t>(10 + s));
+        put_u16(us::expansion::ram::album_slot_positions + 4 * s + 2, static_cast<uint16_t>(50 + 10 * s));
     }
-    put_u8(0x80428BD1, 5); // list A
-    put_u8(0x80428BD4, 3); // list D
+    put_u8(us::expansion::ram::album_count_a.addr, 5); // list A
+    put_u8(us::expansion::ram::album_count_d.addr, 3); // list D
     put_u8(count_b, 0);
     put_u8(task + 0x24, 0);
     struct row {
@@ -196,8 +200,8 @@ TEST_F(AlbumSprites, SummaryTextsEndAt244) {
     put_bytes(team_text, std::string(eight.begin(), eight.end()));
     career().list_choice() = 7;
     career().stage0_choice() = 9;
-    put_u32(0x804E8320 + 4 * 7, position_text);
-    put_u32(0x804EE07C + 4 * 9, team_text);
+    put_u32(us::expansion::ram::list_large_images.addr + 4 * 7, position_text);
+    put_u32(us::frontend::ram::expansion_table_words + 4 * 9, team_text);
     const uint32_t name = us_test::xram::hub_record_data + 0x16;
     put_bytes(name, std::string("XYZ\xFF\x11", 5));
     EXPECT_EQ(run(xfn::init_position_text, sprite, motion), 0u);
@@ -229,11 +233,11 @@ TEST_F(AlbumSprites, GradeImageBarsAndPalettes) {
         EXPECT_EQ(events.take(), calls({expected})) << parameter;
     }
     // The position group's palette; the page's palette and title.
-    put_u8(0x8042CC88 + 2, 17);
+    put_u8(us::expansion::ram::position_group_palettes + 2, 17);
     career().group() = 2;
     run(xfn::set_position_group_palette, sprite, motion);
-    put_u8(0x80428C28 + 4, 33);
-    put_u8(0x80428C38 + 4, 44);
+    put_u8(us::expansion::ram::album_page_palettes + 4, 33);
+    put_u8(us::expansion::ram::album_page_titles + 4, 44);
     put_u8(page_at, 4);
     run(xfn::step_album_page_palette, task, sprite);
     run(xfn::step_album_page_title, task, sprite);

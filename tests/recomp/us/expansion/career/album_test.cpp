@@ -15,6 +15,9 @@
 #include "expansion/career/career_draws.hpp"
 #include "expansion/career_test.hpp"
 #include "support/routine_stub.hpp"
+#include "us_common/addresses/expansion.hpp"
+#include "us_common/addresses/frontend.hpp"
+#include "us_common/match_setup.hpp"
 
 namespace {
 
@@ -24,12 +27,14 @@ namespace xfn = us_test::xfn;
 
 using calls = std::vector<std::string>;
 
-constexpr uint32_t page_at = 0x80428BD0, count_a = 0x80428BD1, count_b = 0x80428BD2, count_c = 0x80428BD3,
-                   count_d = 0x80428BD4;
-constexpr uint32_t list_a = 0x8042E050, list_b = 0x8042E056, list_c = 0x8042E076, list_d = 0x8042E096;
-constexpr uint32_t cursor_at = 0x8042E0A9, zoom_at = 0x8042E0AA;
-constexpr uint32_t blank_text = 0x804271A8;
-constexpr uint32_t fe_status = 0x8013085A;
+constexpr uint32_t page_at = us::expansion::ram::album_page.addr, count_a = us::expansion::ram::album_count_a.addr,
+                   count_b = us::expansion::ram::album_count_b.addr, count_c = us::expansion::ram::album_count_c.addr,
+                   count_d = us::expansion::ram::album_count_d.addr;
+constexpr uint32_t list_a = us::expansion::ram::album_list_a, list_b = us::expansion::ram::album_list_b,
+                   list_c = us::expansion::ram::album_list_c, list_d = us::expansion::ram::album_list_d;
+constexpr uint32_t cursor_at = us::expansion::ram::album_cursor.addr, zoom_at = us::expansion::ram::album_zoom.addr;
+constexpr uint32_t blank_text = us::expansion::ram::album_blank_text;
+constexpr uint32_t fe_status = us::frontend::ram::fe_status.addr;
 constexpr uint32_t sprite = 0x80710000, motion = 0x80710040;
 
 // A list's slots, its count, its flag table and the rules it is built by.
@@ -39,10 +44,10 @@ struct list_case {
     uint32_t slot_count, flag_count, scanned, taken, shown;
 };
 const list_case lists[] = {
-    {'A', list_a, count_a, 0x8012B91A, 0x804271AC, 6, 39, 23, 6, 6},
-    {'B', list_b, count_b, 0x8012B968, 0x8042720C, 32, 32, 32, 32, 30},
-    {'C', list_c, count_c, 0x8012B9FE, 0x80427290, 32, 32, 32, 32, 32},
-    {'D', list_d, count_d, 0x8012B9A8, 0x80427314, 19, 19, 19, 4, 4},
+    {'A', list_a, count_a, 0x8012B91A, us::expansion::ram::album_texts_a, 6, 39, 23, 6, 6},
+    {'B', list_b, count_b, 0x8012B968, us::expansion::ram::album_texts_b, 32, 32, 32, 32, 30},
+    {'C', list_c, count_c, 0x8012B9FE, us::expansion::ram::album_texts_c, 32, 32, 32, 32, 32},
+    {'D', list_d, count_d, 0x8012B9A8, us::expansion::ram::album_texts_d, 19, 19, 19, 4, 4},
 };
 const us::routine_id* const builders[] = {&xfn::build_album_list_a, &xfn::build_album_list_b,
                                           &xfn::build_album_list_c, &xfn::build_album_list_d};
@@ -391,7 +396,7 @@ TEST_F(AlbumPanel, OpensClosesInBothModesAndTheTextsEndFirst) {
 TEST_F(AlbumPanel, ReopenedInOneVisitItKeepsItsTextsWhileTheRootStepClearsFlagA) {
     for (const bool root_clears : {true, false}) {
         SCOPED_TRACE(root_clears ? "the front end's root step" : "an idle root task");
-        put_u8(0x80130830, root_clears ? 1 : 0);
+        put_u8(us::ram::setup_block, root_clears ? 1 : 0);
         put_u32(root_task + 0x0C, root_clears ? fn::front_end_reload_step.addr.vram : fn::step_idle.addr.vram);
         put_u32(us_test::ram::fe_flags_a.addr, 0);
         set_flags(lists[0], {0, 1});

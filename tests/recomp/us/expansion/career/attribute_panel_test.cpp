@@ -11,6 +11,7 @@
 
 #include "call_events.hpp"
 #include "expansion/career_test.hpp"
+#include "us_common/addresses/expansion.hpp"
 
 namespace {
 
@@ -28,7 +29,7 @@ constexpr uint32_t week_flag = career + 0x2E2, hold = career + 0x42E, badge_requ
 constexpr uint32_t condition_display = career + 0x4A4, condition_watch = career + 0x4A6;
 constexpr uint32_t fatigue_display = career + 0x4AC;
 constexpr uint32_t levels = career + 0x4AE;
-constexpr uint32_t signs = 0x8042DE90;
+constexpr uint32_t signs = xram::level_signs.addr;
 constexpr uint32_t sprite = 0x80703000, motion = 0x80703100, task = 0x80703200;
 
 std::string hex(uint32_t v) {
@@ -261,7 +262,7 @@ TEST_F(ConditionIcon, AConditionPastTheScriptTableEndsTheProgram) {
 
 TEST_F(AttributePanel, FatigueIconByGradeAndParameter) {
     for (uint32_t g = 0; g < 5; g++) {
-        put_u32(0x80428240 + 4 * g, 0x80410000 + g);
+        put_u32(0x80428240 + 4 * g, xfn::queue_mode_files_a.addr.vram + g);
         put_u32(0x80428408 + 4 * g, 0x80420000 + g);
     }
     put_u16(fatigue_display, 1);

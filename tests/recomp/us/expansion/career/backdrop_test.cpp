@@ -12,6 +12,7 @@
 #include "call_events.hpp"
 #include "expansion/career_test.hpp"
 #include "support/routine_stub.hpp"
+#include "us_common/addresses/expansion.hpp"
 
 namespace {
 
@@ -21,8 +22,9 @@ namespace xfn = us_test::xfn;
 
 using calls = std::vector<std::string>;
 
-constexpr uint32_t picture_record = 0x8042E040, layout_seen = 0x80428B50;
-constexpr uint32_t files = 0x80428B54, palettes = 0x8042CAEC, half_images = 0x8042CB2C;
+constexpr uint32_t picture_record = us::expansion::ram::backdrop_data,
+                   layout_seen = us::expansion::ram::backdrop_layout_seen.addr;
+constexpr uint32_t files = us::expansion::ram::backdrop_picture_files, palettes = 0x8042CAEC, half_images = 0x8042CB2C;
 constexpr uint32_t buffer_0 = 0x804AF480, buffer_1 = 0x80599840;
 
 // The file word of picture p and its palette pair, as the test's data has them.
@@ -104,7 +106,7 @@ private:
 };
 
 TEST_F(Backdrop, SettersTakeThePictureModulo31) {
-    EXPECT_EQ(u32(0x8042E04C), picture_record);
+    EXPECT_EQ(u32(us::expansion::ram::backdrop_pointer.addr), picture_record);
     EXPECT_EQ(u8(layout_seen), 255);
     struct row {
         uint32_t n;

@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "expansion/career_test.hpp"
+#include "us_common/addresses/engine.hpp"
+#include "us_common/addresses/expansion.hpp"
+#include "us_common/addresses/frontend.hpp"
 
 namespace {
 
@@ -140,10 +143,10 @@ TEST_F(CareerCalendar, TalliesCountNonZeroEntriesUpToTheirCapsAndCopyTheFrontEnd
         for (int i = 0; i < c.second; i++) {
             put_u16(record + 0x290 + 2 * (18 - i), 0x8000);
         }
-        put_u16(0x8013615E, 0x1234);
-        put_u8(0x8013086D, 7);
-        put_u8(0x80130873, 8);
-        put_u8(0x80130871, 9);
+        put_u16(us::frontend::ram::option_counter.addr, 0x1234);
+        put_u8(us::frontend::ram::side_control_bytes, 7);
+        put_u8(us::engine::ram::five_config_bytes, 8);
+        put_u8(us::engine::ram::side_e00_bytes, 9);
         run(xfn::recount_record_flags);
         EXPECT_EQ(u16(record + 0x494), c.first_tally) << c.first;
         EXPECT_EQ(u16(record + 0x496), c.second_tally) << c.second;
@@ -167,20 +170,20 @@ TEST_F(CareerCalendar, FlagsEntryKindAndMatchKindAccessors) {
     for (const uint8_t v : {uint8_t{0}, uint8_t{1}, uint8_t{5}}) {
         run(xfn::set_option_byte_bf71, v);
         run(xfn::set_option_byte_bf72, static_cast<uint8_t>(v ^ 1));
-        EXPECT_EQ(u8(0x8012BF71), v);
-        EXPECT_EQ(u8(0x8012BF72), v ^ 1);
+        EXPECT_EQ(u8(xram::career_flag_a.addr), v);
+        EXPECT_EQ(u8(xram::career_flag_b.addr), v ^ 1);
         EXPECT_EQ(run<int32_t>(xfn::career_flag_71_clear), v == 0 ? 1 : 0);
         EXPECT_EQ(run<int32_t>(xfn::career_flag_72_clear), (v ^ 1) == 0 ? 1 : 0);
     }
     run(xfn::set_screen_selector, 4);
     run(xfn::set_match_kind_8012befc, 2);
-    EXPECT_EQ(u16(0x8012BEFA), 4);
-    EXPECT_EQ(u16(0x8012BEFC), 2);
+    EXPECT_EQ(u16(us::frontend::ram::hub_entry_kind.addr), 4);
+    EXPECT_EQ(u16(us::engine::ram::sub_mode.addr), 2);
     fill_rdram(record, 0x5A, us::created_player_record::size);
-    put_u8(0x8012BEFA, 0x77);
+    put_u8(us::frontend::ram::hub_entry_kind.addr, 0x77);
     run(xfn::clear_player_record);
     EXPECT_EQ(bytes(record, us::created_player_record::size), std::vector<uint8_t>(us::created_player_record::size, 0));
-    EXPECT_EQ(u8(0x8012BEFA), 0x77) << "the globals behind the record stay";
+    EXPECT_EQ(u8(us::frontend::ram::hub_entry_kind.addr), 0x77) << "the globals behind the record stay";
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 
 #include "call_events.hpp"
 #include "expansion/career_test.hpp"
+#include "us_common/addresses/expansion.hpp"
 #include "us_common/addresses/kernel.hpp"
 
 namespace {
@@ -150,7 +151,7 @@ TEST_F(CareerLoading, SetUpCallsInOrderAndSpawnsTheSixteenChildren) {
         reversed.push_back("child " + std::to_string(i));
     }
     EXPECT_EQ(ran, reversed) << "the script runner first, the speaker icon last";
-    for (const uint32_t at : {0x80143865u, 0x80144175u, 0x80144A85u, 0x801465B5u}) {
+    for (const uint32_t at : {0x80143865u, 0x80144175u, xram::match_day_2d_switch.addr, 0x801465B5u}) {
         EXPECT_EQ(u8(at), 1) << std::hex << at;
     }
     frames(1);

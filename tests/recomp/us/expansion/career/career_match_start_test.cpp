@@ -11,6 +11,10 @@
 #include "call_events.hpp"
 #include "expansion/career_test.hpp"
 #include "support/routine_stub.hpp"
+#include "us_common/addresses/kernel.hpp"
+#include "us_common/addresses/match.hpp"
+#include "us_common/addresses/scene3d.hpp"
+#include "us_common/teams.hpp"
 
 namespace {
 
@@ -21,8 +25,10 @@ namespace xfn = us_test::xfn;
 using calls = std::vector<std::string>;
 
 constexpr uint32_t team_choice = 0x8012B748, position_half = 0x8012B74E, month_half = 0x8012B8D6;
-constexpr uint32_t team0 = 0x801A80CC, player0_slot = 0x801A80FE, player1_slot = 0x801A814A;
-constexpr uint32_t condition_mode = 0x80131071, condition_value = 0x80131072, second_condition = 0x80131074;
+constexpr uint32_t team0 = us::ram::team_records.addr, player0_slot = 0x801A80FE, player1_slot = 0x801A814A;
+constexpr uint32_t condition_mode = us::kernel::ram::match_condition.addr,
+                   condition_value = us::scene3d::ram::setting_value.addr,
+                   second_condition = us::match::ram::second_condition.addr;
 
 class CareerMatchStart : public CareerTest {
 protected:

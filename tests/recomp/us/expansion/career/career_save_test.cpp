@@ -10,6 +10,7 @@
 
 #include "call_events.hpp"
 #include "expansion/career_test.hpp"
+#include "us_common/save_image.hpp"
 
 namespace {
 
@@ -23,7 +24,7 @@ using calls = std::vector<std::string>;
 constexpr uint32_t counter = us::created_player_record_addr + 0x412;
 constexpr uint32_t entry(uint32_t slot) { return 0x8016EB70 + 3 * slot; }
 // Image 0's check word of item 12 + slot (the words of items 1..14 from +0x0C of the image).
-constexpr uint32_t check_word(uint32_t slot) { return 0x80168CD0 + 0x0C + 4 * (11 + slot); }
+constexpr uint32_t check_word(uint32_t slot) { return us::ram::save_images.addr + 0x0C + 4 * (11 + slot); }
 
 // Bits most significant first, each byte from its bit 7 down.
 std::vector<uint8_t> pack(const std::vector<std::pair<uint16_t, int>>& fields) {

@@ -9,6 +9,9 @@
 
 #include "call_events.hpp"
 #include "expansion/career_test.hpp"
+#include "us_common/addresses/expansion.hpp"
+#include "us_common/addresses/frontend.hpp"
+#include "us_common/teams.hpp"
 
 namespace {
 
@@ -33,7 +36,7 @@ class CareerTexts : public CareerTest {
 protected:
     CareerTexts() {
         load_career();
-        put_u8(0x8007C770, filler);
+        put_u8(us::frontend::ram::name_blank_byte.addr, filler);
     }
     void put(uint32_t at, const tbytes& b) { put_section_free(at, b); }
     void put_section_free(uint32_t at, const tbytes& b) {
@@ -161,7 +164,7 @@ TEST_F(CareerTexts, TextElements) {
     put_u16(rec + 0x446, 1);
     put_u16(rec + 0xE4 + 2, 2);
     put_u16(rec + 0x444, 3);
-    put_u32(0x804EE6DC + 4 * 15, text_b);
+    put_u32(xram::preset_images + 4 * 15, text_b);
     EXPECT_EQ(run(xfn::get_stage_title_text), text_b);
 
     // The owning task's element, by the motion record's parameter.
@@ -183,7 +186,7 @@ TEST_F(CareerTexts, TextElements) {
     put_u16(motion + 0x20, 1);
     put_u16(0x8042AE7C + 4, 33);
     put_u16(0x8042AE7C + 6, 44);
-    put_u16(0x801A80CC + 4584 + 0x0E, 17);
+    put_u16(us::ram::team_records.addr + 4584 + 0x0E, 17);
     EXPECT_EQ(run(xfn::init_side_value_element, sprite, motion), 0u);
     EXPECT_EQ(events.take(), calls({"number(0x80701000,33,44,8,2,17)"}));
     EXPECT_EQ(run(xfn::init_name_element, sprite, motion), 0u);

@@ -13,6 +13,7 @@
 #include "expansion/career/career_draws.hpp"
 #include "expansion/career_test.hpp"
 #include "support/routine_stub.hpp"
+#include "us_common/addresses/expansion.hpp"
 
 namespace {
 
@@ -24,9 +25,14 @@ constexpr uint32_t base = us::created_player_record_addr;
 constexpr uint32_t position = base + 0x36, season = base + 0x1BC, condition = base + 0x1CC;
 constexpr uint32_t statistic_0 = base + 0x338, level_base = base + 0x410, talks = base + 0x412, stage = base + 0x448;
 constexpr uint32_t side0_goals = 0x801A80D8, side1_goals = 0x801A92C0;
-constexpr uint32_t preset_0 = 0x8012BF00, preset_1 = 0x8012BF02, events = 0x8012BF04;
-constexpr uint32_t strength_table = 0x8042DA98, condition_terms = 0x8042DAD0;
-constexpr uint32_t table_1 = 0x8042DADC, table_2 = 0x8042DAE8, table_3 = 0x8042DAF4, shuffle_area = 0x8042E0B0;
+constexpr uint32_t preset_0 = us::expansion::ram::preset_goals_side0.addr,
+                   preset_1 = us::expansion::ram::preset_goals_side1.addr,
+                   events = us::expansion::ram::match_event_list.addr;
+constexpr uint32_t strength_table = us::expansion::ram::strength_table,
+                   condition_terms = us::expansion::ram::condition_terms;
+constexpr uint32_t table_1 = us::expansion::ram::event_table_1.addr, table_2 = us::expansion::ram::event_table_2.addr,
+                   table_3 = us::expansion::ram::event_table_3.addr,
+                   shuffle_area = us::expansion::ram::event_shuffle_area;
 
 class DecidedMatch : public CareerTest {
 protected:

@@ -8,6 +8,7 @@
 
 #include "call_events.hpp"
 #include "expansion/career_test.hpp"
+#include "us_common/addresses/expansion.hpp"
 
 namespace {
 
@@ -18,7 +19,7 @@ namespace xram = us_test::xram;
 
 using calls = std::vector<std::string>;
 
-constexpr uint32_t slot = 0x8042E010;
+constexpr uint32_t slot = xram::emblem_slot_data;
 constexpr uint32_t sprite = 0x80703000, motion = 0x80703100;
 
 class EmblemSlot : public CareerTest {

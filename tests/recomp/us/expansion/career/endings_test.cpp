@@ -12,7 +12,12 @@
 #include "timed_scripts.hpp"
 #include "expansion/career_test.hpp"
 #include "support/routine_stub.hpp"
+#include "us_common/addresses/engine.hpp"
+#include "us_common/addresses/expansion.hpp"
+#include "us_common/addresses/frontend.hpp"
+#include "us_common/created_player.hpp"
 #include "us_common/game_state.hpp"
+#include "us_common/teams.hpp"
 
 namespace {
 
@@ -23,7 +28,7 @@ namespace xram = us_test::xram;
 
 using calls = std::vector<std::string>;
 
-constexpr uint32_t cue = 0x8013085C, outcome = 0x8012BB92;
+constexpr uint32_t cue = us::frontend::ram::fe_stage.addr, outcome = xram::review_outcome.addr;
 constexpr uint32_t pad_pressed = us::game_state_addr + 0xA19C;
 constexpr uint16_t button_a = 0x8000;
 constexpr int keep = -1;
@@ -221,9 +226,9 @@ TEST_F(EndingRoutines, StoredValuesAndExitTransition) {
         }
     });
     for (uint32_t i = 0; i < 10; i++) {
-        put_u16(0x8012B718 + 2 * i, static_cast<uint16_t>(0x0100 * i + 0x41 + i));
+        put_u16(us::created_player_record_addr + 2 * i, static_cast<uint16_t>(0x0100 * i + 0x41 + i));
     }
-    put_u8(0x80130B00 + 56, 0x5A);
+    put_u8(us::ram::player23_data + 56, 0x5A);
     put_u8(0x80130AF8, 0x5B);
     run(xfn::store_ending_values);
     EXPECT_EQ(vary, std::vector<uint32_t>({1}));
@@ -231,17 +236,17 @@ TEST_F(EndingRoutines, StoredValuesAndExitTransition) {
     for (uint32_t i = 0; i < 56; i++) {
         expected[i] = static_cast<uint8_t>(0xA0 + i);
     }
-    EXPECT_EQ(bytes(0x80130B00, 56), expected);
+    EXPECT_EQ(bytes(us::ram::player23_data, 56), expected);
     EXPECT_EQ(bytes(0x80130AF0, 8), std::vector<uint8_t>({0x41, 0x42, 0x43, 0x44, 0x45, 0x46, 0x47, 0x48}));
-    EXPECT_EQ(u8(0x80130B00 + 56), 0x5A) << "nothing past the record";
+    EXPECT_EQ(u8(us::ram::player23_data + 56), 0x5A) << "nothing past the record";
     EXPECT_EQ(u8(0x80130AF8), 0x5B) << "nothing past the name";
 
     // The exit's sounds 2 after 96 frames, and the byte 0x80130838 cleared.
-    put_u8(0x80130838, 1);
+    put_u8(us::frontend::ram::sound_2306_playing.addr, 1);
     run(xfn::set_exit_transition);
-    EXPECT_EQ(u16(0x8013083C), 2);
-    EXPECT_EQ(u8(0x8013083E), 96);
-    EXPECT_EQ(u8(0x80130838), 0);
+    EXPECT_EQ(u16(us::engine::ram::exit_sound_selector.addr), 2);
+    EXPECT_EQ(u8(us::engine::ram::exit_delay_frames.addr), 96);
+    EXPECT_EQ(u8(us::frontend::ram::sound_2306_playing.addr), 0);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 
 #include "expansion/career/career_draws.hpp"
 #include "expansion/career_test.hpp"
+#include "us_common/addresses/expansion.hpp"
 
 namespace {
 
@@ -17,8 +18,8 @@ using us_test::CareerTest;
 namespace xfn = us_test::xfn;
 
 constexpr uint32_t base = us::created_player_record_addr;
-constexpr uint32_t base_chances = 0x8042AB54;
-constexpr uint32_t occasion_bytes = 0x804272B4;
+constexpr uint32_t base_chances = us::expansion::ram::base_event_chances.addr;
+constexpr uint32_t occasion_bytes = us::expansion::ram::occasion_chance_bytes;
 
 class EventDraws : public CareerTest {
 protected:

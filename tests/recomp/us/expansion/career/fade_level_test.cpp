@@ -7,6 +7,7 @@
 
 #include "call_events.hpp"
 #include "expansion/career_test.hpp"
+#include "us_common/addresses/kernel.hpp"
 
 namespace {
 
@@ -53,7 +54,7 @@ TEST_F(FadeLevel, RampsStepBy40Or80AndCompleteOnTheCallAfterTheEnd) {
              {true, 0, false, {80, 160, 240, completed + 255}},
              {false, 255, false, {completed + 255}},
          }) {
-        put_u8(0x80148100, c.doubled ? 0x08 : 0);
+        put_u8(us::kernel::ram::global_flags.addr, c.doubled ? 0x08 : 0);
         run(xfn::set_fade_level, c.from);
         EXPECT_EQ(ramp(c.down ? xfn::fade_level_down : xfn::fade_level_up), c.levels)
             << (c.down ? "down" : "up") << " from " << c.from << (c.doubled ? " doubled" : "");

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "expansion/career_test.hpp"
+#include "us_common/addresses/frontend.hpp"
+#include "us_common/addresses/gfx2d.hpp"
 
 namespace {
 
@@ -26,8 +28,8 @@ class HubRecord : public CareerTest {
 protected:
     HubRecord() {
         load_career();
-        put_u8(0x8007C728, space);
-        put_u8(0x8007C770, filler);
+        put_u8(us::gfx2d::ram::one_byte_blank.addr, space);
+        put_u8(us::frontend::ram::name_blank_byte.addr, filler);
         put_u32(xram::hub_record_pointer.addr, xram::hub_record_data);
     }
     void put_name(uint32_t at, const std::vector<uint16_t>& cells) {

@@ -11,6 +11,7 @@
 
 #include "call_events.hpp"
 #include "expansion/career_test.hpp"
+#include "us_common/addresses/expansion.hpp"
 
 namespace {
 
@@ -21,8 +22,8 @@ namespace xram = us_test::xram;
 
 using calls = std::vector<std::string>;
 
-constexpr uint32_t panel = 0x804FB330;
-constexpr uint32_t log_open = 0x804F8090;
+constexpr uint32_t panel = xram::info_panel_data;
+constexpr uint32_t log_open = xram::message_log_data;
 constexpr uint32_t held = us::game_state_addr + 0xA198;
 constexpr uint16_t z = 0x2000, r_button = 0x0010, up = 0x0800, down = 0x0400;
 constexpr uint32_t season = us::created_player_record_addr + 0x1BC, month = season + 2;
@@ -213,14 +214,14 @@ TEST_F(InfoPanelSprites, ElementsFollowTheCareerRecord) {
         {"badge in season 2", &xfn::info_panel_badge_init, season, 2, 0, 0x8060F1C0, 10, 20},
         {"badge in season 1", &xfn::info_panel_badge_init, season, 1, 0, 0x8060F1C1, 11, 21},
         {"highlighted entry", &xfn::info_panel_entry_init, coin, 3, 3, 0x8060F1D3, 13, 23},
-        {"other entry", &xfn::info_panel_entry_init, coin, 3, 2, 0x804E8810, 12, 22},
+        {"other entry", &xfn::info_panel_entry_init, coin, 3, 2, xram::info_panel_entry_blank_image, 12, 22},
         {"level 1", &xfn::info_panel_level_init, level, 1, 0, 0x8060F1F0, 10, 20},
         {"level 2", &xfn::info_panel_level_init, level, 2, 0, 0x8060F1F1, 11, 21},
         {"level 0", &xfn::info_panel_level_init, level, 0, 0, 0x8060F1F2, 12, 22},
         {"level 3", &xfn::info_panel_level_init, level, 3, 0, 0x8060F1F2, 12, 22},
         {"flag in season 0", &xfn::info_panel_flag_init, season, 0, 0, 0x8060F208, 10, 20},
         {"flag in season 3", &xfn::info_panel_flag_init, season, 3, 0, 0x8060F209, 11, 21},
-        {"fixed", &xfn::info_panel_fixed_init, season, 0, 0, 0x804E834C, 34, 52},
+        {"fixed", &xfn::info_panel_fixed_init, season, 0, 0, xram::info_panel_fixed_image, 34, 52},
     };
     put_u16(element + 0x08, 0);
     for (const row& c : rows) {

@@ -55,19 +55,19 @@ inline void put_match_day_tables(uint8_t* rdram) {
         recomp::store_u16(rdram, xram::listed_attributes + 2 * i, static_cast<uint16_t>(listed[i]));
     }
     for (uint32_t i = 0; i < 27; i++) {
-        recomp::store_u16(rdram, 0x8042DA98 + 2 * i, static_cast<uint16_t>(10 + 2 * (i % 9)));
+        recomp::store_u16(rdram, xram::strength_table + 2 * i, static_cast<uint16_t>(10 + 2 * (i % 9)));
     }
     for (uint32_t i = 0; i < 5; i++) {
-        recomp::store_u16(rdram, 0x8042DAD0 + 2 * i, static_cast<uint16_t>(3 * i));
+        recomp::store_u16(rdram, xram::condition_terms + 2 * i, static_cast<uint16_t>(3 * i));
     }
     for (uint32_t k = 0; k < 13; k++) {
-        recomp::store_u16(rdram, 0x8042DADC + 2 * k, static_cast<uint16_t>(5 * k + 3));
+        recomp::store_u16(rdram, xram::event_table_1.addr + 2 * k, static_cast<uint16_t>(5 * k + 3));
     }
-    recomp::store_u8(rdram, 0x8042ACF8, 3);
+    recomp::store_u8(rdram, xram::gain_list, 3);
     recomp::store_u8(rdram, 0x8042ACF9, 7);
     recomp::store_u8(rdram, 0x8042ACFA, 0xFF);
     for (uint32_t i = 0; i < 18; i++) {
-        recomp::store_u16(rdram, 0x8042AD28 + 2 * i, static_cast<uint16_t>(i % 4));
+        recomp::store_u16(rdram, xram::result_tally_tables + 2 * i, static_cast<uint16_t>(i % 4));
     }
     recomp::store_u32(rdram, xram::weighted_item_lists + 8, 0x80640000);
     recomp::store_u16(rdram, 0x80640000, 0xFFFF);

@@ -20,6 +20,12 @@
 #include "expansion/career/match_day_neighbours.hpp"
 #include "expansion/career_test.hpp"
 #include "support/routine_stub.hpp"
+#include "us_common/addresses/engine.hpp"
+#include "us_common/addresses/expansion.hpp"
+#include "us_common/addresses/frontend.hpp"
+#include "us_common/addresses/match.hpp"
+#include "us_common/addresses/scene3d.hpp"
+#include "us_common/teams.hpp"
 
 namespace {
 
@@ -34,10 +40,13 @@ using calls = std::vector<std::string>;
 constexpr uint32_t base = us::created_player_record_addr;
 constexpr uint32_t position = base + 0x36, stage = base + 0x448, last_result = base + 0x44A;
 constexpr uint32_t counter = base + 0x412, played = base + 0x380, rating = base + 0x466;
-constexpr uint32_t after_match = 0x80429850, intro = 0x80429851;
-constexpr uint32_t entry_kind = 0x8012BEFA, match_kind = 0x8012BEFC, slot = 0x8012BF70, career_flag_a = 0x8012BF71;
-constexpr uint32_t flag_a = 0x8012BF75, flag_b = 0x8012BF76, variant_byte = 0x80131077, switch_2d = 0x80144A85;
-constexpr uint32_t side0 = 0x801A80CC, side1 = 0x801A92B4;
+constexpr uint32_t after_match = xram::match_day_after_match.addr, intro = xram::match_day_intro.addr;
+constexpr uint32_t entry_kind = us::frontend::ram::hub_entry_kind.addr, match_kind = us::engine::ram::sub_mode.addr,
+                   slot = xram::chosen_slot.addr, career_flag_a = xram::career_flag_a.addr;
+constexpr uint32_t flag_a = us::match::ram::featured_rating_result.addr,
+                   flag_b = us::match::ram::featured_foul_result.addr,
+                   variant_byte = us::scene3d::ram::match_variant.addr, switch_2d = xram::match_day_2d_switch.addr;
+constexpr uint32_t side0 = us::ram::team_records.addr, side1 = 0x801A92B4;
 constexpr uint32_t hub_up = xram::hub_record_data + 0x38, answer = xram::hub_record_data + 0x40;
 constexpr uint16_t button_b = 0x4000;
 
@@ -174,10 +183,10 @@ TEST_F(MatchDay, BeforeTheMatchIntroductionTalkAndHandOver) {
         put_u16(match_kind, 7);
         put_u16(entry_kind, 0);
         put_u8(after_match, 1);
-        std::map<int, calls> expected = loading({}, {"echo(0)", sprites(0x8042D990), sprites(0x8042D9E8),
-                                                     "entry(0x8042025C,40)"});
-        expected[33] = {"style(0)", script(0x8042E5B0)};
-        expected[37] = {"style(0)", script(0x8042E5B4)};
+        std::map<int, calls> expected = loading({}, {"echo(0)", sprites(xram::match_day_sprites),
+                                                     sprites(xram::match_day_before_sprites), "entry(0x8042025C,40)"});
+        expected[33] = {"style(0)", script(xram::match_day_intro_script)};
+        expected[37] = {"style(0)", script(xram::match_day_talk_script)};
         expected[40] = c.answer != 0 ? calls{"transition(1,16)", "preset", "plan", "mark(2)"}
                                      : calls{"transition(1,16)", "mark(2)"};
         expected[45] = {"leave", "to the match"};
@@ -226,11 +235,11 @@ TEST_F(MatchDay, AfterTheMatchRecordRateAndResultScript) {
         uint32_t result_script;
     };
     for (const row& c : std::vector<row>{
-             {"won", 2, 1, 0, 0, 1, 0x8042E5B8},
-             {"drawn", 1, 1, 0, 0, 0, 0x8042E5BC},
-             {"lost", 0, 1, 0, 0, 2, 0x8042E5C0},
-             {"lost on the shoot-out", 1, 1, 4, 5, 2, 0x8042E5C0},
-             {"won on the shoot-out", 1, 1, 5, 4, 1, 0x8042E5B8},
+             {"won", 2, 1, 0, 0, 1, xram::match_won_script},
+             {"drawn", 1, 1, 0, 0, 0, xram::match_drawn_script},
+             {"lost", 0, 1, 0, 0, 2, xram::match_lost_script},
+             {"lost on the shoot-out", 1, 1, 4, 5, 2, xram::match_lost_script},
+             {"won on the shoot-out", 1, 1, 5, 4, 1, xram::match_won_script},
          }) {
         SCOPED_TRACE(c.what);
         put_u16(side0 + 0x0C, static_cast<uint16_t>(c.g0));
@@ -245,9 +254,9 @@ TEST_F(MatchDay, AfterTheMatchRecordRateAndResultScript) {
         put_u16(counter, 6);
         put_u8(intro, 1);
         const bool shootout = c.h0 != 0 || c.h1 != 0;
-        calls begin{"echo(0)", sprites(0x8042D990), sprites(0x8042DA20)};
+        calls begin{"echo(0)", sprites(xram::match_day_sprites), sprites(xram::match_day_after_sprites)};
         if (shootout) {
-            begin.push_back(sprites(0x8042DA48));
+            begin.push_back(sprites(xram::match_day_shootout_sprites));
         }
         begin.push_back("entry(0x80420A78,40)");
         std::map<int, calls> expected = loading({"sound(32)"}, begin);
@@ -340,12 +349,12 @@ protected:
             EXPECT_EQ(decided, u16(answer) != 0);
             if (decided) {
                 out.decided++;
-                const int p0 = u16(0x8012BF00), p1 = u16(0x8012BF02);
+                const int p0 = u16(xram::preset_goals_side0.addr), p1 = u16(xram::preset_goals_side1.addr);
                 EXPECT_NE(p0, p1) << "a decided match never ends level";
                 EXPECT_GE(std::abs(p0 - p1), 1);
                 EXPECT_LE(std::abs(p0 - p1), 4);
                 for (uint32_t i = 0; i < 50; i++) {
-                    const int e = s16(0x8012BF04 + 2 * i);
+                    const int e = s16(xram::match_event_list.addr + 2 * i);
                     EXPECT_TRUE(i < 6 ? e >= 0 && e <= 71 : e == -1) << i << " " << e;
                 }
             }

@@ -12,6 +12,7 @@
 #include "expansion/career/career_draws.hpp"
 #include "expansion/career_test.hpp"
 #include "support/routine_stub.hpp"
+#include "us_common/addresses/expansion.hpp"
 
 namespace {
 
@@ -19,11 +20,14 @@ using us_test::CareerTest;
 namespace xfn = us_test::xfn;
 
 constexpr uint32_t base = us::created_player_record_addr;
-constexpr uint32_t match_value = 0x801A6CC4;
-constexpr uint32_t second_value = 0x801A6CD8;
-constexpr uint32_t position_class = 0x8012BEFE;
-constexpr uint32_t attribute_tables[] = {0, 0x8042A8BC, 0x8042A8A4};
-constexpr uint32_t statistic_tables[] = {0x8042A8D4, 0x8042A8EC, 0x8042A900};
+constexpr uint32_t match_value = us::expansion::ram::career_match_value.addr;
+constexpr uint32_t second_value = us::expansion::ram::career_match_second_value.addr;
+constexpr uint32_t position_class = us::expansion::ram::week_position_class.addr;
+constexpr uint32_t attribute_tables[] = {0, us::expansion::ram::match_attribute_change_1,
+                                         us::expansion::ram::match_attribute_change_2};
+constexpr uint32_t statistic_tables[] = {us::expansion::ram::match_statistic_change_0,
+                                         us::expansion::ram::match_statistic_change_1,
+                                         us::expansion::ram::match_statistic_change_2};
 
 class MatchEffects : public CareerTest {
 protected:
@@ -35,14 +39,14 @@ protected:
                 ctx->r2 = static_cast<int16_t>(s16(base + 0x1D0 + 2 * static_cast<int16_t>(ctx->r4)) / 4);
             });
         for (int v = 0; v <= 10; v++) {
-            put_u16(0x8042A8BC + 2 * v, static_cast<uint16_t>(v - 3));
-            put_u16(0x8042A8A4 + 2 * v, static_cast<uint16_t>(10 - v));
-            put_u16(0x8042A8D4 + 2 * v, static_cast<uint16_t>(2 * v));
-            put_u16(0x8042A8EC + 2 * v, static_cast<uint16_t>(v + 20));
+            put_u16(us::expansion::ram::match_attribute_change_1 + 2 * v, static_cast<uint16_t>(v - 3));
+            put_u16(us::expansion::ram::match_attribute_change_2 + 2 * v, static_cast<uint16_t>(10 - v));
+            put_u16(us::expansion::ram::match_statistic_change_0 + 2 * v, static_cast<uint16_t>(2 * v));
+            put_u16(us::expansion::ram::match_statistic_change_1 + 2 * v, static_cast<uint16_t>(v + 20));
         }
         // The goalkeeper's statistic table starts where the field players' has its last entry.
         for (int v = 0; v <= 10; v++) {
-            put_u16(0x8042A900 + 2 * v, static_cast<uint16_t>(-v));
+            put_u16(us::expansion::ram::match_statistic_change_2 + 2 * v, static_cast<uint16_t>(-v));
         }
     }
     void h(uint32_t off, int v) { put_u16(base + off, static_cast<uint16_t>(v)); }
@@ -119,7 +123,7 @@ TEST_F(MatchEffects, HalfAgainTruncatesAndAttributeZeroLosesFifteenToForty) {
     put_u16(match_value, 8); // class 1 not good: (8 - 3) x 1.5 = 7.5
     EXPECT_EQ(run<int16_t>(xfn::career_match_attribute_change), 7);
     put_u16(match_value, 10);
-    put_u16(0x8042A8BC + 20, static_cast<uint16_t>(-3)); // -4.5 truncated toward zero
+    put_u16(us::expansion::ram::match_attribute_change_1 + 20, static_cast<uint16_t>(-3)); // -4.5 truncated toward zero
     EXPECT_EQ(run<int16_t>(xfn::career_match_attribute_change), -4);
     put_u16(position_class, 2);
     put_u16(match_value, 2);
@@ -161,7 +165,7 @@ TEST_F(MatchEffects, AfterMatchEventRoll) {
     int chance = 0;
     support::RoutineStub event_chance(xfn::event_chance, [&chance](uint8_t*, recomp_context* ctx) { ctx->r2 = chance; });
     for (int k = 0; k < 3; k++) {
-        put_u16(0x8042A914 + 2 * k, static_cast<uint16_t>(14 + k));
+        put_u16(us::expansion::ram::after_match_occasions + 2 * k, static_cast<uint16_t>(14 + k));
     }
     struct row {
         int klass, chance, special, blocked;

@@ -9,6 +9,10 @@
 #include <vector>
 
 #include "expansion/career_test.hpp"
+#include "us_common/addresses/engine.hpp"
+#include "us_common/addresses/expansion.hpp"
+#include "us_common/addresses/match.hpp"
+#include "us_common/teams.hpp"
 
 namespace {
 
@@ -21,11 +25,14 @@ constexpr uint32_t answer = base + 0x37C, answer_copy = base + 0x37E, played = b
 constexpr uint32_t early_marks = base + 0x384, fixed_bonus = base + 0x3A0, stage = base + 0x448;
 constexpr uint32_t last_result = base + 0x44A, flag_a_seen = base + 0x44C, flag_b_seen = base + 0x44E;
 constexpr uint32_t rating = base + 0x466, value_a = base + 0x468, value_b = base + 0x46A, level = base + 0x46C;
-constexpr uint32_t match_kind = 0x8012BEFC, preset_0 = 0x8012BF00, preset_1 = 0x8012BF02;
-constexpr uint32_t flag_a = 0x8012BF75, flag_b = 0x8012BF76;
-constexpr uint32_t side0 = 0x801A80CC, side1 = 0x801A92B4, goals = 0x0C, shootout = 0x0E;
-constexpr uint32_t item_lists = 0x8042800C, items = 0x80135FDC, list = 0x80640000;
-constexpr uint32_t grade_offsets = 0x8042DA68;
+constexpr uint32_t match_kind = us::engine::ram::sub_mode.addr, preset_0 = us::expansion::ram::preset_goals_side0.addr,
+                   preset_1 = us::expansion::ram::preset_goals_side1.addr;
+constexpr uint32_t flag_a = us::match::ram::featured_rating_result.addr,
+                   flag_b = us::match::ram::featured_foul_result.addr;
+constexpr uint32_t side0 = us::ram::team_records.addr, side1 = 0x801A92B4, goals = 0x0C, shootout = 0x0E;
+constexpr uint32_t item_lists = us::expansion::ram::weighted_item_lists, items = us::expansion::ram::item_values,
+                   list = 0x80640000;
+constexpr uint32_t grade_offsets = us::expansion::ram::grade_offsets.addr;
 constexpr uint32_t bonus_tables[3] = {0x8042DA74, 0x8042DA80, 0x8042DA8C};
 constexpr int16_t offsets[5] = {-3, -1, 0, 2, 4};
 

@@ -16,8 +16,10 @@
 #include "expansion/career_test.hpp"
 #include "support/routine_stub.hpp"
 #include "us_common/addresses/engine.hpp"
+#include "us_common/addresses/expansion.hpp"
 #include "us_common/addresses/frontend.hpp"
 #include "us_common/addresses/gfx2d.hpp"
+#include "us_common/teams.hpp"
 
 namespace {
 
@@ -34,13 +36,14 @@ using calls = std::vector<std::string>;
 constexpr uint32_t hub_at = xram::hub_record_data;
 constexpr uint32_t album_byte = hub_at + 0x32, settings_byte = hub_at + 0x36, page_byte = hub_at + 0x39;
 constexpr uint32_t screen_up = hub_at + 0x38, backdrop = hub_at + 0x46;
-constexpr uint32_t cursor = 0x804EF240, visible = 0x804EF242, first_entry = 0x804EF244;
-constexpr uint32_t fe_status = 0x8013085A;
+constexpr uint32_t cursor = xram::match_menu_cursor.addr, visible = xram::match_menu_visible.addr,
+                   first_entry = xram::match_menu_first_entry.addr;
+constexpr uint32_t fe_status = us::frontend::ram::fe_status.addr;
 constexpr uint16_t fade_bit = 0x04;
 constexpr uint32_t clock = us::created_player_record_addr + 0x46E;
 constexpr uint32_t stage_record = 0x80640000;
 constexpr uint16_t up = 0x0800, down = 0x0400, button_a = 0x8000, button_b = 0x4000;
-constexpr uint32_t help_scripts = 0x8042E5A0;
+constexpr uint32_t help_scripts = xram::match_menu_item_scripts;
 
 std::string help(int item) { return "script(" + hex_word(help_scripts + 4 * item) + ")"; }
 
@@ -179,7 +182,7 @@ TEST_F(CareerMatchMenu, BothEntriesSetUpTheScreenAndTheFirstStartsTheMusic) {
         EXPECT_EQ(children_order, calls({"child 5", "child 4", "child 3", "child 2", "child 1", "child 0"}))
             << "the script runner first, the album launcher last";
         EXPECT_EQ(u8(screen_up), 1);
-        for (const uint32_t at : {0x80143865u, 0x80144175u, 0x80144A85u, 0x80144F0Du, 0x801465B5u}) {
+        for (const uint32_t at : {0x80143865u, 0x80144175u, xram::match_day_2d_switch.addr, 0x80144F0Du, 0x801465B5u}) {
             EXPECT_EQ(u8(at), 1) << std::hex << at;
         }
         // The clock of a 75-second time value, the menu shown at item 0, the album closed.
@@ -328,10 +331,10 @@ protected:
         put_u32(task + 0x5C, element);
         put_u32(task + 0x60, object);
         for (uint32_t i = 0; i < 4; i++) {
-            put_u16(0x804F5B54 + 4 * i, static_cast<uint16_t>(100 + i));
+            put_u16(xram::match_menu_item_positions.addr + 4 * i, static_cast<uint16_t>(100 + i));
             put_u16(0x804F5B56 + 4 * i, static_cast<uint16_t>(50 + 20 * i));
         }
-        put_u16(0x804F5BC8, 10);
+        put_u16(xram::match_menu_team_positions.addr, 10);
         put_u16(0x804F5BCA, 20);
         put_u16(0x804F5BCC, 200);
         put_u16(0x804F5BCE, 30);
@@ -367,7 +370,7 @@ TEST_F(CareerMatchMenuSprites, MenuPartsShowOnlyWhileTheMenuIsVisible) {
     for (const row& c : rows) {
         for (const int16_t v : {1, 0, 2}) {
             SCOPED_TRACE(std::string(c.what) + " visible " + std::to_string(v));
-            put_u16(0x804EF242, static_cast<uint16_t>(v));
+            put_u16(xram::match_menu_visible.addr, static_cast<uint16_t>(v));
             if (c.script_callback) {
                 EXPECT_EQ(run(*c.routine, sprite, motion), 0u);
             } else {
@@ -379,7 +382,7 @@ TEST_F(CareerMatchMenuSprites, MenuPartsShowOnlyWhileTheMenuIsVisible) {
 }
 
 TEST_F(CareerMatchMenuSprites, CursorAndItemsSitAtTheirPlacesAndThePickedOneEightPixelsLeft) {
-    put_u16(0x804EF240, 2);
+    put_u16(xram::match_menu_cursor.addr, 2);
     run(xfn::stage_match_menu_cursor_step, task, sprite);
     EXPECT_EQ(events.take(), calls({"position(0x80310000,102,90)", "offset(0x80310100,-8,0)",
                                     "update(0x80310000,0x80310100)"}));
@@ -395,7 +398,7 @@ TEST_F(CareerMatchMenuSprites, CursorAndItemsSitAtTheirPlacesAndThePickedOneEigh
          }) {
         SCOPED_TRACE(c.parameter * 10 + c.cursor);
         set_parameter(c.parameter);
-        put_u16(0x804EF240, static_cast<uint16_t>(c.cursor));
+        put_u16(xram::match_menu_cursor.addr, static_cast<uint16_t>(c.cursor));
         run(xfn::match_menu_item_step, task, sprite);
         EXPECT_EQ(events.take(), c.expected);
     }
@@ -410,7 +413,7 @@ TEST_F(CareerMatchMenuSprites, SideCallbacksByParameter) {
         uint16_t parameter;
         calls expected;
     };
-    put_u8(0x801A80CC, 12);
+    put_u8(us::ram::team_records.addr, 12);
     put_u8(0x801A92B4, 57);
     for (const row& c : std::vector<row>{
              {&xfn::match_menu_side_palette_init, 0, {"palette(0x80310000,65,40)"}},
@@ -432,7 +435,7 @@ TEST_F(CareerMatchMenuSprites, SideCallbacksByParameter) {
 }
 
 TEST_F(CareerMatchMenuSprites, FrameFollowsTheMenusVisibilityOnChangesOnly) {
-    put_u16(0x804EF242, 1);
+    put_u16(xram::match_menu_visible.addr, 1);
     put_u8(task + 0x24, 9);
     run(xfn::match_menu_frame_start, task, sprite);
     EXPECT_EQ(events.take(), calls({"show(0x80310000)", "next(0x804B6BBC)"}));
@@ -445,7 +448,7 @@ TEST_F(CareerMatchMenuSprites, FrameFollowsTheMenusVisibilityOnChangesOnly) {
                                          {0, {"hide(0x80310000)", "update(0x80310000,0x80310100)"}},
                                          {0, {"update(0x80310000,0x80310100)"}},
                                          {1, {"show(0x80310000)", "update(0x80310000,0x80310100)"}}}) {
-        put_u16(0x804EF242, static_cast<uint16_t>(c.visible));
+        put_u16(xram::match_menu_visible.addr, static_cast<uint16_t>(c.visible));
         run(xfn::match_menu_frame_step, task, sprite);
         EXPECT_EQ(events.take(), c.expected);
         EXPECT_EQ(u8(task + 0x24), c.visible);

@@ -14,6 +14,7 @@
 #include "expansion/career/career_draws.hpp"
 #include "expansion/career_test.hpp"
 #include "us_common/addresses/engine.hpp"
+#include "us_common/addresses/expansion.hpp"
 #include "us_common/addresses/frontend.hpp"
 
 namespace {
@@ -22,8 +23,8 @@ using us_test::CareerTest;
 namespace xfn = us_test::xfn;
 
 constexpr uint32_t base = us::created_player_record_addr;
-constexpr uint32_t menu_at = 0x8042DEB0;
-constexpr uint32_t hub_at = 0x8042DE10;
+constexpr uint32_t menu_at = us::expansion::ram::hub_menu_data;
+constexpr uint32_t hub_at = us::expansion::ram::hub_record_data;
 
 std::string hex(uint32_t v) { return us_test::hex_word(v); }
 
@@ -34,10 +35,10 @@ protected:
         run(xfn::init_hub_menu);
         run(xfn::init_hub_record);
         for (uint32_t i = 0; i < 11; i++) {
-            put_u32(0x80421934 + 4 * i, 0x80540000 + 0x10 + i);
+            put_u32(us::expansion::ram::training_texts + 4 * i, 0x80540000 + 0x10 + i);
         }
         for (uint32_t i = 0; i < 18; i++) {
-            put_u32(0x80421960 + 4 * i, 0x80550000 + i);
+            put_u32(us::expansion::ram::activity_texts + 4 * i, 0x80550000 + i);
         }
     }
     void h(uint32_t off, int v) { put_u16(base + off, static_cast<uint16_t>(v)); }
@@ -73,21 +74,43 @@ std::vector<std::string> expected_for(int id, bool& tires) {
              "next(0x80411D90)"});
     } else if ((id >= 23 && id <= 25) || (id >= 27 && id <= 31) || (id >= 38 && id <= 45)) {
         tires = true;
-        const uint32_t t = id == 38 ? 0x8042E1E0 : 0x80550000 + (id < 32 ? id - 23 : id - 28);
+        const uint32_t t = id == 38 ? us::expansion::ram::action_38_text : 0x80550000 + (id < 32 ? id - 23 : id - 28);
         add({"start(" + hex(t) + ")", "echo(1)", "next(0x80411D90)"});
     } else {
         switch (id) {
-        case 1: tires = true; add(text(0x8042E208)); break;
+        case 1:
+            tires = true;
+            add(text(us::expansion::ram::action_1_text));
+            break;
         case 4: add({"next(0x80411754)"}); break;
-        case 6: tires = true; add(text(0x8042E184)); break;
-        case 7: tires = true; add(text(0x8042E188)); break;
-        case 8: tires = true; add({"start(0x8042E210)"}); add(text(0x8042E20C)); break;
-        case 9: tires = true; add({"start(0x8042E214)"}); add(text(0x8042E20C)); break;
+        case 6:
+            tires = true;
+            add(text(us::expansion::ram::action_6_text));
+            break;
+        case 7:
+            tires = true;
+            add(text(us::expansion::ram::action_7_text));
+            break;
+        case 8:
+            tires = true;
+            add({"start(0x8042E210)"});
+            add(text(us::expansion::ram::action_22_text));
+            break;
+        case 9:
+            tires = true;
+            add({"start(0x8042E214)"});
+            add(text(us::expansion::ram::action_22_text));
+            break;
         case 21: add({"next(0x80411CB8)"}); break;
-        case 22: tires = true; add(text(0x8042E20C)); break;
+        case 22:
+            tires = true;
+            add(text(us::expansion::ram::action_22_text));
+            break;
         case 33: case 34: add({"next(0x804115E8)"}); break;
         case 35: add({"next(0x8041184C)"}); break;
-        case 98: add(text(0x8042E140)); break;
+        case 98:
+            add(text(us::expansion::ram::action_98_text));
+            break;
         default: break;
         }
     }
@@ -151,12 +174,12 @@ TEST_F(MenuActions, RefusalsInTheirOrder) {
         uint32_t refusal; // 0 = trained
     };
     const std::vector<row> rows{
-        {"first test refuses", 0, 0, 5, 0, {29}, 0x8042E218},
-        {"second test refuses", 0, 0, 5, 0, {30, 29}, 0x8042E21C},
-        {"third test refuses", 0, 0, 5, 0, {99, 30, 0}, 0x8042E220},
+        {"first test refuses", 0, 0, 5, 0, {29}, us::expansion::ram::action_refused_text},
+        {"second test refuses", 0, 0, 5, 0, {30, 29}, us::expansion::ram::training_a_refused_text},
+        {"third test refuses", 0, 0, 5, 0, {99, 30, 0}, us::expansion::ram::training_b_refused_text},
         {"all pass", 0, 0, 5, 0, {30, 30, 30}, 0},
-        {"watched index 3 frees the first test", 0, 3, 5, 0, {0}, 0x8042E21C},
-        {"month 2 week 1 frees the first test", 0, 0, 2, 1, {0}, 0x8042E21C},
+        {"watched index 3 frees the first test", 0, 3, 5, 0, {0}, us::expansion::ram::training_a_refused_text},
+        {"month 2 week 1 frees the first test", 0, 0, 2, 1, {0}, us::expansion::ram::training_a_refused_text},
         {"the flag passes all three", 2, 0, 5, 0, {}, 0},
     };
     for (const row& c : rows) {
@@ -205,7 +228,7 @@ TEST_F(MenuActions, SpecialItemQuestionInsteadOfTheTraining) {
     run(xfn::func_804110AC_ovl_519050);
     EXPECT_EQ(events.take(), (std::vector<std::string>{"echo(0)", "special(14)", "echo(1)", "start(0x8042E204)",
                                                        "next(0x804119B8)"}));
-    EXPECT_EQ(u16(0x8012BEFE), 4);
+    EXPECT_EQ(u16(us::expansion::ram::week_position_class.addr), 4);
     EXPECT_EQ(g(0x424), 4);
     EXPECT_EQ(g(0x438), 1);
     EXPECT_EQ(g(0x3AA), 0);

@@ -11,6 +11,7 @@
 
 #include "expansion/career_test.hpp"
 #include "support/routine_stub.hpp"
+#include "us_common/addresses/expansion.hpp"
 
 namespace {
 
@@ -18,9 +19,9 @@ using us_test::CareerTest;
 namespace xfn = us_test::xfn;
 
 constexpr uint32_t base = us::created_player_record_addr;
-constexpr uint32_t menu_at = 0x8042DEB0;
+constexpr uint32_t menu_at = us::expansion::ram::hub_menu_data;
 constexpr uint32_t source = 0x80300000;
-constexpr uint32_t layouts = 0x80428A44;
+constexpr uint32_t layouts = us::expansion::ram::menu_layouts;
 
 using entries = std::vector<std::pair<uint16_t, uint16_t>>;
 
@@ -38,7 +39,7 @@ protected:
         // built list of n rows is n (the low halfword of its word).
         for (uint32_t i = 0; i < 9; i++) {
             put_u32(layouts + 4 * i, 0x80600000 + 0x10 * i);
-            put_u32(0x80428AC8 + 4 * i, 0x00070000 + i);
+            put_u32(us::expansion::ram::built_list_layouts + 4 * i, 0x00070000 + i);
         }
     }
     void h(uint32_t off, int v) { put_u16(base + off, static_cast<uint16_t>(v)); }
@@ -184,9 +185,9 @@ TEST_F(MenuLists, TopMenuDateRules) {
 TEST_F(MenuLists, OpenTakesTheTopListByTheFlagGroups) {
     const entries plain{{22, 1}, {99, 4}}, with_290{{7, 7}, {22, 2}, {99, 5}}, with_2a0{{22, 3}, {99, 6}};
     // The top lists lie closer than 80 bytes apart: each ends at its terminator.
-    put_list(0x804286D8, plain);
-    put_list(0x804286FC, with_290);
-    put_list(0x80428724, with_2a0);
+    put_list(us::expansion::ram::top_list_plain, plain);
+    put_list(us::expansion::ram::top_list_290, with_290);
+    put_list(us::expansion::ram::top_list_2a0, with_2a0);
     h(0x422, 1073);
     h(0x30, 5);
     h(0x3B4, 0);
@@ -209,20 +210,23 @@ TEST_F(MenuLists, OpenTakesTheTopListByTheFlagGroups) {
         EXPECT_EQ(u32(menu_at + 0x158), 0x80600000 + 0x10 * c.layout);
         EXPECT_EQ(u8(menu_at), 3) << "the cursor comes from list 1's saved cursor";
     }
-    EXPECT_EQ(list(0x804286D8, 2), plain) << "the source stays as it is";
+    EXPECT_EQ(list(us::expansion::ram::top_list_plain, 2), plain) << "the source stays as it is";
 }
 
 TEST_F(MenuLists, BuiltSubListsOverRandomCareerLists) {
     for (uint32_t i = 0; i < 7; i++) {
-        put_u32(0x80428A68 + 4 * i, 0xAAAA0000 + 60 + i);
-        put_u32(0x80428A84 + 4 * i, 0xBBBB0000 + 70 + i);
+        put_u32(us::expansion::ram::action_26_items + 4 * i, 0xAAAA0000 + 60 + i);
+        put_u32(us::expansion::ram::action_26_actions + 4 * i, 0xBBBB0000 + 70 + i);
     }
     for (uint32_t i = 0; i < 4; i++) {
-        put_u32(0x80428AA0 + 4 * i, 0xCCCC0000 + 80 + i);
-        put_u32(0x80428AB4 + 4 * i, 0xDDDD0000 + 90 + i);
+        put_u32(us::expansion::ram::action_37_items + 4 * i, 0xCCCC0000 + 80 + i);
+        put_u32(us::expansion::ram::action_37_actions + 4 * i, 0xDDDD0000 + 90 + i);
     }
     const std::vector<std::pair<uint32_t, std::pair<bool, bool>>> places{
-        {0x804287EC, {true, true}}, {0x8042878C, {true, false}}, {0x804287C8, {false, true}}, {0x804287A8, {false, false}}};
+        {us::expansion::ram::places_none_active, {true, true}},
+        {us::expansion::ram::places_none_no_active, {true, false}},
+        {us::expansion::ram::places_some_active, {false, true}},
+        {us::expansion::ram::places_some_no_active, {false, false}}};
     for (const auto& p : places) {
         put_list(p.first, {{static_cast<uint16_t>(p.first & 0xFF), 1}, {99, static_cast<uint16_t>(p.first & 0x7)}});
     }
@@ -278,8 +282,10 @@ TEST_F(MenuLists, BuiltSubListsOverRandomCareerLists) {
 }
 
 TEST_F(MenuLists, SubListsOfTheFixedActions) {
-    const std::vector<std::pair<uint32_t, uint16_t>> lists{
-        {0x8042873C, 1}, {0x80428764, 2}, {0x8042884C, 3}, {0x8042885C, 4}};
+    const std::vector<std::pair<uint32_t, uint16_t>> lists{{us::expansion::ram::action_0_list, 1},
+                                                           {us::expansion::ram::action_0_keeper_list, 2},
+                                                           {us::expansion::ram::action_3_list, 3},
+                                                           {us::expansion::ram::action_5_list, 4}};
     for (const auto& l : lists) {
         put_list(l.first, {{l.second, l.second}, {99, 0}});
     }
@@ -368,7 +374,7 @@ TEST_F(MenuLists, HandshakeAndQueries) {
     for (int n = 0; n < 4; n++) {
         EXPECT_EQ(list(level_list(n)), padded({})) << n;
     }
-    EXPECT_EQ(u32(0x8042E00C), menu_at);
+    EXPECT_EQ(u32(us::expansion::ram::hub_menu_pointer.addr), menu_at);
 }
 
 TEST_F(MenuLists, ItemDescriptions) {
@@ -377,17 +383,17 @@ TEST_F(MenuLists, ItemDescriptions) {
         ctx->r2 = static_cast<uint32_t>(variant);
     });
     for (uint32_t i = 0; i < 100; i++) {
-        put_u32(0x80428560 + 4 * i, 0x80700000 + i);
+        put_u32(us::expansion::ram::item_scripts + 4 * i, 0x80700000 + i);
     }
     for (uint32_t v = 0; v < 10; v++) {
-        put_u32(0x8042861C + 4 * v, 0x80710000 + v);
+        put_u32(us::expansion::ram::item_variant_scripts + 4 * v, 0x80710000 + v);
     }
     EXPECT_EQ(run<uint32_t>(xfn::get_menu_item_script, 7, 30), 0x80700007u);
     variant = 4;
     EXPECT_EQ(run<uint32_t>(xfn::get_menu_item_script, 7, 30), 0x80710004u);
     EXPECT_EQ(special.calls().back().arg(0) & 0xFFFF, 30u);
     const size_t asked = special.call_count();
-    EXPECT_EQ(run<uint32_t>(xfn::get_menu_item_script, 98, 30), 0x8042E59Cu);
+    EXPECT_EQ(run<uint32_t>(xfn::get_menu_item_script, 98, 30), us::expansion::ram::item_98_script);
     EXPECT_EQ(special.call_count(), asked) << "item 98 ignores the action";
 }
 

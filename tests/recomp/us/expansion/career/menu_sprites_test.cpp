@@ -14,6 +14,7 @@
 #include "expansion/career_test.hpp"
 #include "support/routine_stub.hpp"
 #include "us_common/addresses/engine.hpp"
+#include "us_common/addresses/expansion.hpp"
 #include "us_common/addresses/frontend.hpp"
 #include "us_common/addresses/gfx2d.hpp"
 
@@ -23,7 +24,7 @@ using us_test::CareerTest;
 namespace xfn = us_test::xfn;
 namespace ffn = us::frontend::fn;
 
-constexpr uint32_t menu_at = 0x8042DEB0;
+constexpr uint32_t menu_at = us::expansion::ram::hub_menu_data;
 constexpr uint32_t on_show = menu_at + 0x0A + 3 * 80;
 constexpr uint32_t sprite = 0x80310000;
 constexpr uint32_t motion = 0x80310100;
@@ -54,8 +55,8 @@ protected:
         put_u16(on_show + 4 * 6, 99);
         put_u16(on_show + 4 * 6 + 2, 0);
         put_u32(menu_at + 0x158, layout);
-        put_list(0x8042884C, {{7, 7}, {99, 0}});
-        put_u32(0x80428A44, layout);
+        put_list(us::expansion::ram::action_3_list, {{7, 7}, {99, 0}});
+        put_u32(us::expansion::ram::menu_layouts, layout);
         events_ = std::make_unique<us_test::Events>();
         us_test::Events& e = *events_;
         e.add(xfn::get_pad_a19c, "pad", 0, 0).does([this](uint8_t*, recomp_context* ctx) {
@@ -135,7 +136,7 @@ TEST_F(MenuSprites, InputStepByGroupButtonLevelAndBlocking) {
         {"info panel holds the buttons", 0, 1, 1, 1, 0, 0, {"update"}, 77, 1, 9, 9},
     };
     for (uint32_t i = 0; i < 100; i++) {
-        put_u32(0x80428560 + 4 * i, 0x80700000 + i);
+        put_u32(us::expansion::ram::item_scripts + 4 * i, 0x80700000 + i);
     }
     for (const row& c : rows) {
         SCOPED_TRACE(c.what);
@@ -181,7 +182,7 @@ TEST_F(MenuSprites, OpeningFinishingAndResuming) {
 
     put_u8(menu_at, 1);
     for (uint32_t i = 0; i < 100; i++) {
-        put_u32(0x80428560 + 4 * i, 0x80700000 + i);
+        put_u32(us::expansion::ram::item_scripts + 4 * i, 0x80700000 + i);
     }
     run(xfn::step_menu_show_text, 0x80300000u, sprite);
     EXPECT_EQ(take(), (std::vector<std::string>{"special(12)", "start(0x80700033)", "next(0x8041AED0)"}));
@@ -215,7 +216,7 @@ TEST_F(MenuSprites, RowsCursorAndLevelCallbacks) {
     ASSERT_EQ(child.call_count(), 6u);
     std::vector<std::string> expected;
     for (uint32_t row = 0; row < 6; row++) {
-        EXPECT_EQ(child.calls()[row].arg(2), 0x8042B820u);
+        EXPECT_EQ(child.calls()[row].arg(2), us::expansion::ram::menu_row_definition);
         EXPECT_EQ(child.calls()[row].arg(3) & 0xFFFF, row);
         expected.push_back("at(" + hex(0x80311000 + 0x100 * row) + "," + std::to_string(120 + row) + "," +
                            std::to_string(31 + 10 * row) + ")");
@@ -229,7 +230,7 @@ TEST_F(MenuSprites, RowsCursorAndLevelCallbacks) {
     drawn.add(us::engine::fn::set_sprite_image, "image", 3);
     drawn.add(us::gfx2d::fn::set_sprite_palette, "palette", 3);
     for (uint32_t i = 0; i < 100; i++) {
-        put_u8(0x8042B7C0 + i, static_cast<uint8_t>(i + 1));
+        put_u8(us::expansion::ram::menu_item_images + i, static_cast<uint8_t>(i + 1));
     }
     put_u16(motion + 0x20, 5); // the row of item 55
     run(xfn::init_menu_row, sprite, motion);
@@ -268,7 +269,7 @@ TEST_F(MenuSprites, AChoiceReachesTheScreenOnceAndTheMenuComesBack) {
     screen.add(xfn::set_speaker, "speaker", 1);
     run(xfn::init_hub_record);
     for (uint32_t i = 0; i < 100; i++) {
-        put_u32(0x80428560 + 4 * i, 0x80700000 + i);
+        put_u32(us::expansion::ram::item_scripts + 4 * i, 0x80700000 + i);
     }
     // Choose and close on training 12.
     put_u8(menu_at, 1);
@@ -307,7 +308,7 @@ TEST_F(MenuSprites, AChoiceReachesTheScreenOnceAndTheMenuComesBack) {
     pad = 0;
     run(xfn::step_menu_wait_resume, 0x80300000u, sprite);
     EXPECT_EQ(take(), std::vector<std::string>{"update"}) << "the menu waits while the panel is open";
-    put_u8(0x8042DE10 + 0x34, 0);
+    put_u8(us::expansion::ram::hub_record_data + 0x34, 0);
     run(xfn::wait_report_closed);
     take();
     run(xfn::step_menu_wait_resume, 0x80300000u, sprite);

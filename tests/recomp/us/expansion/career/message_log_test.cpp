@@ -9,6 +9,7 @@
 
 #include "call_events.hpp"
 #include "expansion/career_test.hpp"
+#include "us_common/addresses/expansion.hpp"
 
 namespace {
 
@@ -17,7 +18,7 @@ namespace fn = us_test::fn;
 namespace xfn = us_test::xfn;
 namespace xram = us_test::xram;
 
-constexpr uint32_t log_at = 0x804F8090;
+constexpr uint32_t log_at = xram::message_log_data;
 constexpr uint32_t text_0 = log_at + 0x0C, text_1 = log_at + 0x194C;
 constexpr uint32_t positions = log_at + 0x328C, lines = log_at + 0x3290;
 constexpr uint32_t base_y = log_at + 0x3296, scroll = log_at + 0x3298;

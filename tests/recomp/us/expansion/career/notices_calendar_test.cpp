@@ -13,6 +13,7 @@
 #include "call_events.hpp"
 #include "expansion/career/career_draws.hpp"
 #include "expansion/career_test.hpp"
+#include "us_common/addresses/expansion.hpp"
 
 namespace {
 
@@ -22,8 +23,9 @@ namespace xfn = us_test::xfn;
 
 using calls = std::vector<std::string>;
 
-constexpr uint32_t turn_over = 0x80428460;
-constexpr uint32_t notice_pictures = 0x80428424, year_images = 0x8042B584, week_images = 0x8042B5F0;
+constexpr uint32_t turn_over = us::expansion::ram::calendar_turn_over.addr;
+constexpr uint32_t notice_pictures = us::expansion::ram::notice_pictures, year_images = us::expansion::ram::year_images,
+                   week_images = us::expansion::ram::week_images;
 constexpr uint32_t root_sprite = 0x80710000, sprite_a = 0x80710100, sprite_b = 0x80710200, sprite_c = 0x80710300;
 
 std::string hex(uint32_t v) { return us_test::hex_word(v); }

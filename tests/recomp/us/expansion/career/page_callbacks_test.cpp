@@ -13,6 +13,8 @@
 
 #include "call_events.hpp"
 #include "expansion/career_test.hpp"
+#include "us_common/addresses/engine.hpp"
+#include "us_common/teams.hpp"
 
 namespace {
 
@@ -26,7 +28,7 @@ using calls = std::vector<std::string>;
 constexpr uint32_t sprite = 0x80703000, motion = 0x80703100, task = 0x80703200, element = 0x80703300;
 constexpr uint32_t model = 0x80704000;
 constexpr uint32_t last_result = us::created_player_record_addr + 0x44A;
-constexpr uint32_t side_0 = 0x801A80CC, side_1 = 0x801A92B4;
+constexpr uint32_t side_0 = us::ram::team_records.addr, side_1 = 0x801A92B4;
 
 std::string hex(uint32_t v) {
     char s[16];
@@ -87,7 +89,7 @@ TEST_F(PageCallbacks, FillSpritesFromTheCareersData) {
     put_u32(0x804298B0 + 4, 0x80333333);
     put_u16(0x8042D8E4 + 4, 200);
     put_u16(0x8042D8E6 + 4, 96);
-    put_u8(0x8012BF74, 4);
+    put_u8(us::engine::ram::slot_list_front_value.addr, 4);
     put_u8(side_0 + 0xE48, 6);
     for (uint32_t i = 0; i < 4; i++) {
         put_u16(0x8042DD4C + 4 * i, static_cast<uint16_t>(10 + i));

@@ -10,6 +10,7 @@
 #include "expansion/career/career_draws.hpp"
 #include "expansion/career_test.hpp"
 #include "support/routine_stub.hpp"
+#include "us_common/addresses/expansion.hpp"
 #include "us_common/addresses/scene3d.hpp"
 #include "us_common/teams.hpp"
 #include "us_expansion/career_week.hpp"
@@ -23,7 +24,7 @@ namespace xram = us_test::xram;
 constexpr uint32_t base = us::created_player_record_addr;
 constexpr uint32_t buffer = 0x80300000;
 constexpr uint32_t taken_at = 0x80300100;
-constexpr uint32_t team0 = 0x801A80CC;
+constexpr uint32_t team0 = us::ram::team_records.addr;
 
 // The percentage the test's stand-in for the percent mapping gives: not a whole number, and
 // above 255 for large arguments, so truncation and the low byte show.
@@ -37,13 +38,13 @@ protected:
           }) {
         load_career();
         for (uint32_t p = 0; p < 11; p++) {
-            put_u16(0x8042AB1C + 2 * p, static_cast<uint16_t>(0x0001 << p | 0x0002));
+            put_u16(xram::position_words.addr + 2 * p, static_cast<uint16_t>(0x0001 << p | 0x0002));
         }
         for (uint32_t b = 0; b < 10; b++) {
-            put_u16(0x8042AB34 + 2 * b, static_cast<uint16_t>(0x1100 + 0x10 * b + 3));
+            put_u16(xram::badge_words + 2 * b, static_cast<uint16_t>(0x1100 + 0x10 * b + 3));
         }
         for (uint32_t i = 0; i < 12; i++) {
-            put_u8(0x8042AB48 + i, static_cast<uint8_t>(0xA0 + i));
+            put_u8(xram::look_entries + i, static_cast<uint8_t>(0xA0 + i));
         }
     }
     void h(uint32_t off, int v) { put_u16(base + off, static_cast<uint16_t>(v)); }
@@ -73,7 +74,7 @@ std::array<uint8_t, 52> CareerPlayerData::model_record(const std::vector<uint8_t
         m[b] = static_cast<uint8_t>(skills >> (24 - 8 * b));
         m[4 + b] = static_cast<uint8_t>(flags >> (24 - 8 * b));
     }
-    uint16_t word = t.u16(0x8042AB1C + 2 * h(0x36));
+    uint16_t word = t.u16(xram::position_words.addr + 2 * h(0x36));
     const int group = h(0x1C4);
     const int side = level(17);
     if (group >= 1 && group <= 3) {
@@ -85,7 +86,7 @@ std::array<uint8_t, 52> CareerPlayerData::model_record(const std::vector<uint8_t
     m[0x0E] = static_cast<uint8_t>(nib(h(0x1D0 + 12)) * 0x11);
     m[0x0F] = static_cast<uint8_t>((level(19) & 0x0C) << 2 | (level(20) & 3));
     for (int i = 0; i < 4; i++) {
-        m[0x11 + i] = t.u8(0x8042AB48 + 4 * h(0x34) + i);
+        m[0x11 + i] = t.u8(xram::look_entries + 4 * h(0x34) + i);
     }
     m[0x15] = static_cast<uint8_t>(nib(h(0x338 + 14)) << 4 | nib(h(0x1D0 + 4)));
     m[0x16] = static_cast<uint8_t>(level(21) << 4 | (level(22) & 0xF));
@@ -101,7 +102,7 @@ std::array<uint8_t, 52> CareerPlayerData::model_record(const std::vector<uint8_t
     for (int a = 15; a <= 18; a++) {
         m[0x2F + a - 15] = static_cast<uint8_t>(level(a));
     }
-    m[0x33] = static_cast<uint8_t>(t.u16(0x8042AB34 + 2 * h(0x1C6)));
+    m[0x33] = static_cast<uint8_t>(t.u16(xram::badge_words + 2 * h(0x1C6)));
     return m;
 }
 
@@ -171,7 +172,7 @@ TEST_F(CareerPlayerData, StoredIntoTheFirstTeamByPositionClassWithZeroTail) {
         for (uint32_t i = 0; i < 2 * 76; i++) {
             put_u8(team0 + 0x28 + i, 0x5A);
         }
-        put_u16(0x8012BEFE, klass);
+        put_u16(xram::week_position_class.addr, klass);
         draws.script({});
         run(xfn::store_career_player);
         run(xfn::build_career_player_data, buffer, 0u);

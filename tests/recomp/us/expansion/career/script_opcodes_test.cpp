@@ -14,6 +14,7 @@
 #include "expansion/career_script.hpp"
 #include "expansion/career_test.hpp"
 #include "us_common/addresses/engine.hpp"
+#include "us_common/addresses/expansion.hpp"
 #include "us_common/addresses/frontend.hpp"
 #include "us_common/game_state.hpp"
 
@@ -435,7 +436,7 @@ TEST_F(ScriptMachine, PagePromptBlinksUntilAAndTurnsBlankAfterItsLongWait) {
 // the buttons do nothing.
 TEST_F(ScriptMachine, CButtonsPageTheSpeakersWhileAPageWaits) {
     constexpr uint16_t pad_c_up = 0x0008, pad_c_down = 0x0004;
-    constexpr uint32_t speakers = 0x8042E110;
+    constexpr uint32_t speakers = xram::speaker_record_data;
     run(xfn::init_speaker_slot);
     run(xfn::init_name_slot);
     pad(0);
@@ -549,7 +550,7 @@ TEST_F(ScriptMachine, OpcodeSixtyFiveWithBMinusOneShowsTheSecondName) {
 // by item and value, or both joined by the separator into one buffer rebuilt at every call.
 TEST_F(ScriptMachine, ProfileItemTextsOfOpcodesSixtySixAndEightyTwo) {
     constexpr uint32_t texts = 0x80341000, lists = 0x80342000;
-    constexpr uint32_t set_a = 0x804EAF44, set_b = 0x804EAEB4;
+    constexpr uint32_t set_a = 0x804EAF44, set_b = us::expansion::ram::name_lists;
     const auto put_text = [&](uint32_t at, const std::string& chars) { put_bytes(at, chars + "\xFF\x11"); };
     // Item n's list in each set; entry c names a text "<set><n>.<c>".
     uint32_t next_text = texts;
@@ -650,9 +651,9 @@ TEST_F(ScriptMachine, PresentationOpcodesSetTheScene) {
     run(xfn::reset_script_runner);
     start(CareerScript(script).op(69).u8(1).op(70).u8(3).op(8));
     frames(1);
-    EXPECT_EQ(u8(0x8042E010), 0);
+    EXPECT_EQ(u8(us::expansion::ram::emblem_slot_data), 0);
     frames(1);
-    EXPECT_EQ(u8(0x8042E010), 3);
+    EXPECT_EQ(u8(us::expansion::ram::emblem_slot_data), 3);
     run(xfn::reset_script_runner);
     start(CareerScript(script).op(73).u8(5).op(77).u8(6).op(129).op(162).u8(44).op(8));
     EXPECT_NE(frames_to_end(), -1);
@@ -786,7 +787,7 @@ TEST_F(ScriptMachine, AbsenceWeeks) {
             put_u16(record + at, 1);
         }
         put_u16(record + 0x2E4, 5);
-        put_u8(0x8012BF71, r.flag_a);
+        put_u8(us::expansion::ram::career_flag_a.addr, r.flag_a);
         put_u16(record + 0x1BC, static_cast<uint16_t>(r.today.season));
         put_u16(record + 0x1BE, static_cast<uint16_t>(r.today.month));
         put_u16(record + 0x1C0, static_cast<uint16_t>(r.today.week));

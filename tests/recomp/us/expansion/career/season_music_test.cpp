@@ -9,6 +9,8 @@
 
 #include "call_events.hpp"
 #include "expansion/career_test.hpp"
+#include "us_common/addresses/engine.hpp"
+#include "us_common/addresses/expansion.hpp"
 #include "us_common/addresses/sound.hpp"
 
 namespace {
@@ -24,7 +26,7 @@ constexpr uint32_t season = us::created_player_record_addr + 0x1BC, month = us::
 constexpr uint32_t week = us::created_player_record_addr + 0x1C0, item_flag = us::created_player_record_addr + 0x1CA;
 constexpr uint32_t first_change_flag = us::created_player_record_addr + 0x2E2, date_code = us::created_player_record_addr + 0x422;
 constexpr uint32_t music_index = us::created_player_record_addr + 0x47C, position = us::created_player_record_addr + 0x36;
-constexpr uint32_t item_bits = us::created_player_record_addr + 0x3DE, flag_a = 0x8012BF71;
+constexpr uint32_t item_bits = us::created_player_record_addr + 0x3DE, flag_a = xram::career_flag_a.addr;
 
 class SeasonMusic : public CareerTest {
 protected:
@@ -132,9 +134,9 @@ TEST_F(SeasonMusic, StageOfEveryDateCode) {
 TEST_F(SeasonMusic, LeavingTheModeClearsTheCareerWord) {
     events.add(fn::clear_front_end_group_bits, "group bits");
     events.add(fn::set_audio_thread_priority, "priority");
-    put_u32(0x80079ED0, 1);
+    put_u32(us::engine::ram::career_active.addr, 1);
     run(fn::leave_career_mode);
-    EXPECT_EQ(u32(0x80079ED0), 0u);
+    EXPECT_EQ(u32(us::engine::ram::career_active.addr), 0u);
     EXPECT_EQ(events.take(), calls({"group bits", "priority"}));
 }
 

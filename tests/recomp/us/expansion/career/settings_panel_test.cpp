@@ -12,6 +12,7 @@
 #include "expansion/career/career_draws.hpp"
 #include "expansion/career/career_sprite_test.hpp"
 #include "us_common/addresses/engine.hpp"
+#include "us_common/addresses/expansion.hpp"
 #include "us_common/addresses/frontend.hpp"
 #include "us_common/addresses/gfx2d.hpp"
 #include "us_common/addresses/scene3d.hpp"
@@ -22,10 +23,12 @@ namespace fn = us_test::fn;
 namespace xfn = us_test::xfn;
 namespace xram = us_test::xram;
 
-constexpr uint32_t cursor = 0x80428C50, values = 0x80428C54, byte_57 = 0x80428C57, help = 0x80428C58;
-constexpr uint32_t stored_config = 0x8013086D, stored_1 = 0x80130873, stored_2 = 0x80130871;
+constexpr uint32_t cursor = xram::settings_cursor.addr, values = xram::settings_values.addr,
+                   byte_57 = xram::settings_byte_57.addr, help = xram::settings_help_item.addr;
+constexpr uint32_t stored_config = us::frontend::ram::side_control_bytes, stored_1 = us::engine::ram::five_config_bytes,
+                   stored_2 = us::engine::ram::side_e00_bytes;
 constexpr uint32_t career_copies = 0x8012BB30;
-constexpr uint32_t fe_status = 0x8013085A;
+constexpr uint32_t fe_status = us::frontend::ram::fe_status.addr;
 
 constexpr uint16_t A = 0x8000, B = 0x4000, Z = 0x2000, L = 0x0020, R = 0x0010;
 constexpr uint16_t up = 0x0800, down = 0x0400, left = 0x0200, right = 0x0100;

@@ -72,6 +72,10 @@
 #include "librecomp/os_adapters.hpp"
 #include "support/body_block_file.hpp"
 #include "support/routine_stub.hpp"
+#include "us_common/addresses/engine.hpp"
+#include "us_common/addresses/expansion.hpp"
+#include "us_common/addresses/frontend.hpp"
+#include "us_common/addresses/match.hpp"
 #include "us_common/match.hpp"
 #include "us_common/model_instance.hpp"
 #include "us_common/sound_request.hpp"
@@ -80,6 +84,7 @@
 #include "us_common/addresses/frontend_shared.hpp"
 #include "us_common/frontend_records.hpp"
 #include "us_common/match_setup.hpp"
+#include "us_common/teams.hpp"
 #include "us_expansion/hub_menu.hpp"
 
 namespace {
@@ -92,11 +97,14 @@ namespace xfn = us_test::xfn;
 namespace xram = us_test::xram;
 
 constexpr uint32_t base = us::created_player_record_addr;
-constexpr uint32_t entry_kind = 0x8012BEFA, match_kind = 0x8012BEFC, slot = 0x8012BF70, flag_a = 0x8012BF71;
-constexpr uint32_t match_flag_a = 0x8012BF75, match_flag_b = 0x8012BF76;
+constexpr uint32_t entry_kind = us::frontend::ram::hub_entry_kind.addr, match_kind = us::engine::ram::sub_mode.addr,
+                   slot = xram::chosen_slot.addr, flag_a = xram::career_flag_a.addr;
+constexpr uint32_t match_flag_a = us::match::ram::featured_rating_result.addr,
+                   match_flag_b = us::match::ram::featured_foul_result.addr;
 constexpr uint32_t answer = base + 0x426, stage_answer = 0x8012BA94, counter = base + 0x412;
-constexpr uint32_t side0 = 0x801A80CC, side1 = 0x801A92B4, match_value = 0x801A6CC4, match_good = 0x801A6CD8;
-constexpr uint32_t scene_cue = 0x8013085C;
+constexpr uint32_t side0 = us::ram::team_records.addr, side1 = 0x801A92B4, match_value = xram::career_match_value.addr,
+                   match_good = xram::career_match_second_value.addr;
+constexpr uint32_t scene_cue = us::frontend::ram::fe_stage.addr;
 // Data block a of the expansion memory (the texts of the week flow and the match day), as the
 // kernel's loader copies it from the ROM.
 constexpr uint8_t career_match_mode = 5;
@@ -113,7 +121,7 @@ constexpr uint32_t bodies = 0x80320000, stage_question = 0x8042E25C;
 constexpr uint32_t menu_layout = 0x80339000, menu_grid = 0x80339100, menu_positions = 0x80339200;
 // The album's description tables (the blank text, then lists A to D), the report's seven-word
 // tables of its five items and its fallback text.
-constexpr uint32_t album_texts_from = 0x804271A8, album_texts_end = 0x80427314 + 4 * 19;
+constexpr uint32_t album_texts_from = xram::album_blank_text, album_texts_end = xram::album_texts_d + 4 * 19;
 constexpr uint32_t report_texts_from = 0x80428C74, report_texts_end = 0x80428C74 + 5 * 28,
                    report_fallback_text = 0x8042E464;
 // The programs of the album's three text sprites.
@@ -793,20 +801,21 @@ protected:
         }
         put_bytes(bodies, std::string(reinterpret_cast<const char*>(s.bytes().data()), s.bytes().size()));
         auto body_for = [&](uint32_t at) -> std::string {
-            static const std::vector<uint32_t> questions{0x8042E200, 0x8042E204, 0x8042E25C, 0x8042E5B4};
+            static const std::vector<uint32_t> questions{0x8042E200, xram::special_item_text, 0x8042E25C,
+                                                         xram::match_day_talk_script};
             if (std::find(questions.begin(), questions.end(), at) != questions.end()) {
                 return "question";
             }
             return plan() % 3 == 0 ? "change " + std::to_string(plan() % change_bodies) : "page";
         };
-        for (uint32_t at = 0x8042E140; at <= 0x8042E280; at += 4) {
+        for (uint32_t at = xram::action_98_text; at <= xram::date_3084_script; at += 4) {
             put_jump(s, at, body_for(at));
         }
-        for (uint32_t at = 0x8042E5B0; at <= 0x8042E5C0; at += 4) {
+        for (uint32_t at = xram::match_day_intro_script; at <= xram::match_lost_script; at += 4) {
             put_jump(s, at, body_for(at));
         }
         // The match menu screen's item texts.
-        for (uint32_t at = xram::match_menu_item_scripts; at < 0x8042E5B0; at += 4) {
+        for (uint32_t at = xram::match_menu_item_scripts; at < xram::match_day_intro_script; at += 4) {
             put_jump(s, at, "page");
         }
         // The text tables of the trainings, activities and week events name bodies directly.

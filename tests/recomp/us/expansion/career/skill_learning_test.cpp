@@ -11,6 +11,7 @@
 #include "expansion/career_test.hpp"
 #include "expansion/career/skill_requirements.hpp"
 #include "support/routine_stub.hpp"
+#include "us_common/addresses/engine.hpp"
 #include "us_common/sections.hpp"
 
 namespace {
@@ -22,7 +23,7 @@ namespace xram = us_test::xram;
 
 constexpr uint32_t rec = us::created_player_record_addr;
 constexpr uint32_t position = rec + 0x36, statistic_0 = rec + 0x338, last_result = rec + 0x44A;
-constexpr uint32_t learned = rec + 0x494, half_4e6 = rec + 0x4E6, match_kind = 0x8012BEFC;
+constexpr uint32_t learned = rec + 0x494, half_4e6 = rec + 0x4E6, match_kind = us::engine::ram::sub_mode.addr;
 constexpr uint32_t flag(uint32_t s) { return rec + 0x202 + 2 * s; }
 constexpr uint32_t level(uint32_t n) { return rec + 0x4AE + 2 * n; }
 constexpr uint32_t pending_mark(uint32_t s) { return rec + 0x5AA + 2 * s; }

@@ -8,6 +8,7 @@
 
 #include "call_events.hpp"
 #include "expansion/career_test.hpp"
+#include "us_common/addresses/expansion.hpp"
 
 namespace {
 
@@ -17,7 +18,7 @@ namespace xfn = us_test::xfn;
 
 using calls = std::vector<std::string>;
 
-constexpr uint32_t slot = 0x8042E110;
+constexpr uint32_t slot = us::expansion::ram::speaker_record_data;
 constexpr uint32_t task = 0x80703400, sprite = 0x80703000, motion = 0x80703100, element = 0x80703600;
 constexpr uint32_t icons = 0x8042C974;
 constexpr uint32_t look = 0x8012B74C, variants = 0x8012B7B4, list = 0x8012B76C;
@@ -162,7 +163,7 @@ TEST_F(SpeakerSlot, PlateTextByPerson) {
     events.add(xfn::func_804142D0_ovl_519050, "listed", 1, 0x80650000);
     put_u16(list + 2 * 5, 0x0100);
     for (uint32_t j = 0; j < 36; j++) {
-        put_u32(0x804EAEB4 + 4 * j, 0x80640000 + 4 * j);
+        put_u32(us::expansion::ram::name_lists + 4 * j, 0x80640000 + 4 * j);
         put_u32(0x80640000 + 4 * j, 0x80660000 + 0x10 * j);
     }
     struct row {

@@ -14,9 +14,14 @@
 #include "support/fatal.hpp"
 #include "support/routine_stub.hpp"
 #include "us_common/addresses/engine.hpp"
+#include "us_common/addresses/expansion.hpp"
 #include "us_common/addresses/frontend.hpp"
 #include "us_common/addresses/gfx2d.hpp"
+#include "us_common/addresses/kernel.hpp"
+#include "us_common/addresses/match.hpp"
+#include "us_common/addresses/match_settings.hpp"
 #include "us_common/addresses/scene3d.hpp"
+#include "us_common/teams.hpp"
 
 namespace {
 
@@ -29,13 +34,20 @@ using calls = std::vector<std::string>;
 constexpr uint32_t base = us::created_player_record_addr;
 constexpr uint32_t career_team = base + 0x30, setting_value = base + 0x32, choices = base + 0xE4;
 constexpr uint32_t month = base + 0x1BE, stage_kind = base + 0x446, stage = base + 0x448;
-constexpr uint32_t side0 = 0x801A80CC, side1 = 0x801A92B4;
-constexpr uint32_t record_indexes = 0x804F5CD0, conditions = 0x804F5D1C;
-constexpr uint32_t climate_values = 0x804298D8, climate_bytes = 0x80429B68;
-constexpr uint32_t venues = 0x80079FA0;
-constexpr uint32_t level_option = 0x80131075, condition_mode = 0x80131071, climate_value = 0x80131072;
-constexpr uint32_t climate_byte = 0x80131074, length_setting = 0x80131076, variant = 0x80131077;
-constexpr uint32_t setting_code = 0x80131078, official = 0x8013107A, colour_bytes = 0x8013086B;
+constexpr uint32_t side0 = us::ram::team_records.addr, side1 = 0x801A92B4;
+constexpr uint32_t record_indexes = us::expansion::ram::stage_record_indexes,
+                   conditions = us::expansion::ram::stage_conditions;
+constexpr uint32_t climate_values = us::expansion::ram::climate_values,
+                   climate_bytes = us::expansion::ram::climate_bytes;
+constexpr uint32_t venues = us::frontend::ram::team_venues;
+constexpr uint32_t level_option = us::engine::ram::computer_level_option.addr,
+                   condition_mode = us::kernel::ram::match_condition.addr,
+                   climate_value = us::scene3d::ram::setting_value.addr;
+constexpr uint32_t climate_byte = us::match::ram::second_condition.addr,
+                   length_setting = us::engine::ram::match_length_setting.addr,
+                   variant = us::scene3d::ram::match_variant.addr;
+constexpr uint32_t setting_code = us::scene3d::ram::match_venue.addr, official = us::frontend::ram::official_style.addr,
+                   colour_bytes = us::frontend::ram::second_colour_bytes;
 
 class StageMatch : public CareerTest {
 protected:
@@ -104,28 +116,28 @@ TEST_F(StageMatch, StageRecordByStageAndKind) {
         uint32_t record;
     };
     for (const row& c : std::vector<row>{
-             {3, 1, 0x804F1AF8},
-             {4, 10, 0x804EFC74 + 434},
-             {10, 16, 0x804EFC74 + 5 * 434},
-             {9, 14, 0x804EF248 + 4 * 434},
-             {13, 9, 0x804EF248 + 2 * 434},
-             {15, 11, 0x804F06A0 + 5 * 434},
-             {12, 15, 0x804F06A0 + 434},
-             {14, 12, 0x804F10CC + 3 * 434},
-             {7, 13, 0x804F10CC + 3 * 434},
-             {5, 2, 0x804F26D8},
-             {8, 8, 0x804F26D8},
-             {11, 0, 0x804F26D8},
-             {6, 17, 0x804F26D8},
-             {16, 1, 0x804F2524},
-             {16, 16, 0x804F2524},
-             {0, 1, 0x804F26D8},
-             {1, 10, 0x804F26D8},
-             {2, 12, 0x804F26D8},
-             {17, 1, 0x804F26D8},
-             {18, 9, 0x804F26D8},
-             {-1, 1, 0x804F26D8},
-             {19, 1, 0x804F26D8},
+             {3, 1, us::expansion::ram::stage_records_kind_1},
+             {4, 10, us::expansion::ram::stage_records_kinds_10_16 + 434},
+             {10, 16, us::expansion::ram::stage_records_kinds_10_16 + 5 * 434},
+             {9, 14, us::expansion::ram::stage_records_kinds_9_14 + 4 * 434},
+             {13, 9, us::expansion::ram::stage_records_kinds_9_14 + 2 * 434},
+             {15, 11, us::expansion::ram::stage_records_kinds_11_15 + 5 * 434},
+             {12, 15, us::expansion::ram::stage_records_kinds_11_15 + 434},
+             {14, 12, us::expansion::ram::stage_records_kinds_12_13 + 3 * 434},
+             {7, 13, us::expansion::ram::stage_records_kinds_12_13 + 3 * 434},
+             {5, 2, us::expansion::ram::stage_record_99},
+             {8, 8, us::expansion::ram::stage_record_99},
+             {11, 0, us::expansion::ram::stage_record_99},
+             {6, 17, us::expansion::ram::stage_record_99},
+             {16, 1, us::expansion::ram::stage_record_20},
+             {16, 16, us::expansion::ram::stage_record_20},
+             {0, 1, us::expansion::ram::stage_record_99},
+             {1, 10, us::expansion::ram::stage_record_99},
+             {2, 12, us::expansion::ram::stage_record_99},
+             {17, 1, us::expansion::ram::stage_record_99},
+             {18, 9, us::expansion::ram::stage_record_99},
+             {-1, 1, us::expansion::ram::stage_record_99},
+             {19, 1, us::expansion::ram::stage_record_99},
          }) {
         SCOPED_TRACE(std::to_string(c.stage) + " kind " + std::to_string(c.kind));
         set_stage(c.stage, c.kind);
@@ -270,8 +282,8 @@ TEST_F(StageMatch, SideOnesFormationByStageAndKind) {
 
 TEST_F(StageMatch, FormationValuesFromTheTableOfTheFormation) {
     for (uint32_t i = 0; i < 12; i++) {
-        put_u8(0x804F524C + i, static_cast<uint8_t>(1 + i));
-        put_u8(0x804F5258 + i, static_cast<uint8_t>(101 + i));
+        put_u8(us::expansion::ram::formation_values_1_2 + i, static_cast<uint8_t>(1 + i));
+        put_u8(us::expansion::ram::formation_values_other + i, static_cast<uint8_t>(101 + i));
     }
     struct row {
         uint8_t formation0, formation1;

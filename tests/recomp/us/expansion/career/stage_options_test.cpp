@@ -11,6 +11,9 @@
 #include "call_events.hpp"
 #include "expansion/career/career_draws.hpp"
 #include "expansion/career_test.hpp"
+#include "us_common/addresses/frontend.hpp"
+#include "us_common/competition.hpp"
+#include "us_common/teams.hpp"
 
 namespace {
 
@@ -21,9 +24,9 @@ namespace xram = us_test::xram;
 constexpr uint32_t base = us::created_player_record_addr;
 constexpr uint32_t stage = base + 0x448, kind = base + 0x446, choices = base + 0xE4, second_choices = base + 0x12C;
 constexpr uint32_t options = base + 0x38, statistic0 = base + 0x338, tally = base + 0x3A6;
-constexpr uint32_t side0 = 0x801A80CC, side1 = 0x801A92B4, flag_word = 0xEA8;
-constexpr uint32_t colour_bytes = 0x8013086B;
-constexpr uint32_t goals = 0x8012BF78;
+constexpr uint32_t side0 = us::ram::team_records.addr, side1 = 0x801A92B4, flag_word = 0xEA8;
+constexpr uint32_t colour_bytes = us::frontend::ram::second_colour_bytes;
+constexpr uint32_t goals = us::ram::goal_records.addr;
 constexpr uint32_t block = 0x80340000;
 
 class StageOptions : public CareerTest {

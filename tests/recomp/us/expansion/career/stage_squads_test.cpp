@@ -18,6 +18,10 @@
 #include "call_events.hpp"
 #include "expansion/career_test.hpp"
 #include "support/routine_stub.hpp"
+#include "us_common/addresses/engine.hpp"
+#include "us_common/addresses/expansion.hpp"
+#include "us_common/addresses/frontend_shared.hpp"
+#include "us_common/teams.hpp"
 
 namespace {
 
@@ -29,8 +33,10 @@ constexpr uint32_t base = us::created_player_record_addr;
 constexpr uint32_t stage_at = base + 0x448, kind_at = base + 0x446, choices = base + 0xE4, settings = base + 0x174;
 constexpr uint32_t used_flags = base + 0x5E, rule_at = base + 0x416, condition_at = base + 0x1CC;
 constexpr uint32_t offset_at = base + 0x40E, season = base + 0x1BC, month = base + 0x1BE;
-constexpr uint32_t teams[2] = {0x801A80CC, 0x801A92B4};
-constexpr uint32_t user_place = 0x8012BF74, found_counts = 0x80131013, counts = 0x80131041;
+constexpr uint32_t teams[2] = {us::ram::team_records.addr, 0x801A92B4};
+constexpr uint32_t user_place = us::engine::ram::slot_list_front_value.addr,
+                   found_counts = us::frontend::shared::ram::special_member_counts_found,
+                   counts = us::frontend::shared::ram::special_member_counts;
 constexpr uint32_t database = 0x801C2200;
 constexpr uint32_t career_marker = 0xCA4EE400;
 constexpr uint32_t untouched = 0xEEEEEEEE;
@@ -72,7 +78,8 @@ uint32_t role_template(uint32_t r, uint32_t c) {
     case 5: return c == 5 ? 0x804F2C44 : c == 6 ? 0x804F2CB4 : c == 7 ? 0x804F2C7C : 0;
     case 6: return c == 8 ? 0x804F2CEC : c == 9 ? 0x804F2D24 : c == 10 ? 0x804F2D5C : 0;
     case 7: return c == 5 ? 0x804F2D94 : c == 6 ? 0x804F2DCC : c == 7 ? 0x804F2E04 : 0;
-    case 8: return c >= 1 && c <= 10 ? 0x804F288C + 56 * (c - 1) : 0;
+    case 8:
+        return c >= 1 && c <= 10 ? xram::player_templates + 56 * (c - 1) : 0;
     case 9: return 0x804F34CC;
     case 10: return 0x804F361C;
     case 11: return 0x804F3A0C;
@@ -172,7 +179,7 @@ struct side0_model {
             if (taken[n]) continue;
             const uint32_t g = group_of(n);
             const uint32_t k = g < 4 ? next[g]++ : 0;
-            places[n].word = 0x804F2E3C + 56 * k;
+            places[n].word = xram::generic_player_templates + 56 * k;
             places[n].name = {1, 0, static_cast<uint8_t>(k)};
             places[n].look = {1, 0, static_cast<uint8_t>(k)};
         }
@@ -186,7 +193,7 @@ protected:
     StageSquads() {
         load_career();
         // Every 56-byte template from the role players to the last template team names itself.
-        for (uint32_t at = 0x804F288C; at + 56 <= xram::default_look; at += 56) {
+        for (uint32_t at = xram::player_templates; at + 56 <= xram::default_look; at += 56) {
             put_u32(at, at);
         }
         for (uint32_t f = 1; f <= 3; f++) {

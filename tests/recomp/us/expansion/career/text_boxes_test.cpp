@@ -9,6 +9,8 @@
 
 #include "call_events.hpp"
 #include "expansion/career_test.hpp"
+#include "us_common/addresses/expansion.hpp"
+#include "us_common/addresses/gfx2d.hpp"
 
 namespace {
 
@@ -26,9 +28,9 @@ class TextBoxes : public CareerTest {
 protected:
     TextBoxes() {
         load_career();
-        put_u8(0x8007C728, space);
-        put_u8(0x8007C720, blank_lead);
-        put_u8(0x8007C721, blank_trail);
+        put_u8(us::gfx2d::ram::one_byte_blank.addr, space);
+        put_u8(us::gfx2d::ram::two_byte_blank_lead.addr, blank_lead);
+        put_u8(us::gfx2d::ram::two_byte_blank_trail.addr, blank_trail);
         put_u32(xram::script_runner_pointer.addr, xram::script_runner_data);
         run(xfn::create_text_boxes);
         events.add(xfn::log_append_char, "log", 1);
@@ -122,9 +124,10 @@ TEST_F(TextBoxes, PlacedByTheWindowStyleWithTheClipRectangle) {
         EXPECT_EQ(s16(element() + 0x0E), x);
         EXPECT_EQ(s16(element() + 0x10), y);
         EXPECT_EQ(u8(element() + 0x21), 2);
-        EXPECT_EQ(bytes(0x8013EE64, 8), std::vector<uint8_t>({0, 0, static_cast<uint8_t>(y >> 8), static_cast<uint8_t>(y), 1,
-                                                                0x40, static_cast<uint8_t>((y + tables.heights[style]) >> 8),
-                                                                static_cast<uint8_t>(y + tables.heights[style])}))
+        EXPECT_EQ(bytes(xram::clip_windows, 8),
+                  std::vector<uint8_t>({0, 0, static_cast<uint8_t>(y >> 8), static_cast<uint8_t>(y), 1, 0x40,
+                                        static_cast<uint8_t>((y + tables.heights[style]) >> 8),
+                                        static_cast<uint8_t>(y + tables.heights[style])}))
             << "style " << style;
     }
 }

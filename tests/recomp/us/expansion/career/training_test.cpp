@@ -15,6 +15,7 @@
 #include "expansion/career/career_draws.hpp"
 #include "expansion/career_test.hpp"
 #include "support/routine_stub.hpp"
+#include "us_common/addresses/expansion.hpp"
 
 namespace {
 
@@ -22,7 +23,7 @@ using us_test::CareerTest;
 namespace xfn = us_test::xfn;
 
 constexpr uint32_t base = us::created_player_record_addr;
-constexpr uint32_t gains = 0x80427360;
+constexpr uint32_t gains = us::expansion::ram::training_gains;
 constexpr std::array<int, 14> trained{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 15, 16};
 constexpr std::array<int, 4> statistics{0, 3, 7, 9};
 
@@ -49,10 +50,10 @@ protected:
                 ctx->r2 = relevant(static_cast<int>(ctx->r4), static_cast<int>(ctx->r5)) ? 0 : 1;
             });
         for (uint32_t i = 0; i < trained.size(); i++) {
-            put_u32(0x8042AA54 + 4 * i, static_cast<uint32_t>(trained[i]));
+            put_u32(us::expansion::ram::training_attributes.addr + 4 * i, static_cast<uint32_t>(trained[i]));
         }
         for (uint32_t j = 0; j < statistics.size(); j++) {
-            put_u32(0x8042AA8C + 4 * j, static_cast<uint32_t>(statistics[j]));
+            put_u32(us::expansion::ram::training_statistics.addr + 4 * j, static_cast<uint32_t>(statistics[j]));
         }
     }
     void h(uint32_t off, int v) { put_u16(base + off, static_cast<uint16_t>(v)); }
@@ -274,13 +275,13 @@ TEST_F(Training, RowsOfTrainingsNineteenAndTwentyAndUnknownIds) {
 }
 
 TEST_F(Training, WeeklyReviewOnTheLastDateAndOthers) {
-    constexpr uint32_t list = 0x8042AA48;
+    constexpr uint32_t list = us::expansion::ram::review_attributes;
     const std::vector<uint8_t> attributes{1, 2, 3, 4, 5, 6, 0xFF};
     for (uint32_t i = 0; i < attributes.size(); i++) {
         put_u8(list + i, attributes[i]);
     }
     h(0x30, 7);
-    put_u8(0x80427190 + 7, 50);
+    put_u8(us::expansion::ram::required_levels + 7, 50);
     // The date code and the calendar it stands for (season, month, week from 0).
     const auto date = [this](int code) {
         h(0x422, code);

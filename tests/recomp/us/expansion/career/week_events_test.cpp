@@ -14,6 +14,7 @@
 #include "expansion/career_test.hpp"
 #include "support/routine_stub.hpp"
 #include "us_common/addresses/engine.hpp"
+#include "us_common/addresses/expansion.hpp"
 #include "us_common/addresses/frontend.hpp"
 
 namespace {
@@ -61,7 +62,9 @@ TEST_F(WeekEvents, StepAsksTheCheckersInOrderAndTheFirstScriptWins) {
             for (int i = 0; i < asked; i++) {
                 expected.push_back("check" + std::to_string(i));
             }
-            const uint32_t script = forced == -3 ? 0x8042E168 : forced == -1 ? 0x8042E16C : 0x80500000u + 4 * forced;
+            const uint32_t script = forced == -3   ? us::expansion::ram::week_report_script
+                                    : forced == -1 ? us::expansion::ram::default_week_script
+                                                   : 0x80500000u + 4 * forced;
             char line[40];
             std::snprintf(line, sizeof line, "start(0x%08X)", script);
             expected.push_back(line);
@@ -81,10 +84,17 @@ TEST_F(WeekEvents, DatesAndTheBlockingFlag) {
         uint32_t script;
     };
     const std::vector<row> rows{
-        {1, 1093, 1, 0, 0, 0x8042E164},     {2, 2043, 0, 0, 0, 0x8042E164}, {0, 1093, 1, 0, 0, 0x8042E150},
-        {0, 1093, 0xFFFE, 0, 0, 0},          {0, 2062, 0, 0, 0, 0x80501000}, {0, 2073, 0, 0, 0, 0x80502000},
-        {0, 3084, 0, 0x0008, 0x0020, 0x8042E280}, {0, 3084, 0, 0x0008, 0, 0}, {0, 3084, 0, 0, 0x0020, 0},
-        {0, 3083, 0xFFFF, 0xFFFF, 0xFFFF, 0}, {0, 1092, 1, 0, 0, 0},
+        {1, 1093, 1, 0, 0, us::expansion::ram::special_week_script},
+        {2, 2043, 0, 0, 0, us::expansion::ram::special_week_script},
+        {0, 1093, 1, 0, 0, us::expansion::ram::date_1093_script},
+        {0, 1093, 0xFFFE, 0, 0, 0},
+        {0, 2062, 0, 0, 0, 0x80501000},
+        {0, 2073, 0, 0, 0, 0x80502000},
+        {0, 3084, 0, 0x0008, 0x0020, us::expansion::ram::date_3084_script},
+        {0, 3084, 0, 0x0008, 0, 0},
+        {0, 3084, 0, 0, 0x0020, 0},
+        {0, 3083, 0xFFFF, 0xFFFF, 0xFFFF, 0},
+        {0, 1092, 1, 0, 0, 0},
     };
     for (const row& c : rows) {
         h(0x1CA, c.special);
@@ -103,9 +113,11 @@ TEST_F(WeekEvents, SeasonEnd) {
         uint32_t result;
     };
     const std::vector<row> rows{
-        {0, 50, 3, 1, 0, 200, {}, 0},           {1, 10, 3, 1, 0, 200, {}, 0},          {1, 11, 2, 1, 0, 200, {}, 0},
-        {1, 11, 3, 1, 0, 0, {49}, 0x8042E170},  {2, 11, 3, 3, 0, 0, {50}, 0},          {1, 11, 3, 2, 0, 101, {49}, 0x8042E174},
-        {1, 11, 3, 2, 0, 101, {50}, 0},         {1, 11, 3, 2, 0x40, 101, {}, 0},       {1, 11, 3, 4, 0, 100, {}, 0},
+        {0, 50, 3, 1, 0, 200, {}, 0},   {1, 10, 3, 1, 0, 200, {}, 0},
+        {1, 11, 2, 1, 0, 200, {}, 0},   {1, 11, 3, 1, 0, 0, {49}, us::expansion::ram::season_end_odd_script},
+        {2, 11, 3, 3, 0, 0, {50}, 0},   {1, 11, 3, 2, 0, 101, {49}, us::expansion::ram::season_end_even_script},
+        {1, 11, 3, 2, 0, 101, {50}, 0}, {1, 11, 3, 2, 0x40, 101, {}, 0},
+        {1, 11, 3, 4, 0, 100, {}, 0},
     };
     for (const row& c : rows) {
         h(0x1BC, c.season);
@@ -127,11 +139,20 @@ TEST_F(WeekEvents, FatigueBands) {
         uint32_t result;
     };
     const std::vector<row> rows{
-        {38, 0, {9}, 0x8042E18C},     {38, 0, {10}, 0x8042E190},     {31, 4, {10, 19}, 0x8042E190},
-        {30, 4, {14}, 0x8042E18C},    {21, 4, {15, 20}, 0},          {20, 0, {19}, 0x8042E18C},
-        {11, 4, {20, 99}, 0},         {10, 0, {29}, 0x8042E18C},     {-5, 4, {30, 0}, 0x8042E190},
-        {45, 0, {}, 0x8042E190},      {45, 4, {19}, 0x8042E190},     {59, 4, {20}, 0},
-        {60, 0, {}, 0},               {200, 4, {}, 0},
+        {38, 0, {9}, us::expansion::ram::tired_script},
+        {38, 0, {10}, us::expansion::ram::fatigue_warning_script},
+        {31, 4, {10, 19}, us::expansion::ram::fatigue_warning_script},
+        {30, 4, {14}, us::expansion::ram::tired_script},
+        {21, 4, {15, 20}, 0},
+        {20, 0, {19}, us::expansion::ram::tired_script},
+        {11, 4, {20, 99}, 0},
+        {10, 0, {29}, us::expansion::ram::tired_script},
+        {-5, 4, {30, 0}, us::expansion::ram::fatigue_warning_script},
+        {45, 0, {}, us::expansion::ram::fatigue_warning_script},
+        {45, 4, {19}, us::expansion::ram::fatigue_warning_script},
+        {59, 4, {20}, 0},
+        {60, 0, {}, 0},
+        {200, 4, {}, 0},
     };
     for (const row& c : rows) {
         h(0x1CE, c.fatigue);
@@ -148,8 +169,14 @@ TEST_F(WeekEvents, ValueChecks) {
         uint32_t result;
     };
     const std::vector<row> rows{
-        {0, 0, 0, 0, 0},     {1, 3, 0, 0, 0},           {1, 7, 0, 0, 0},           {1, 8, 19, 0, 0x8042E194},
-        {1, 2, 20, 0, 0x8042E198}, {2, 5, 39, 0, 0x8042E198}, {2, 5, 39, 8, 0},  {2, 5, 40, 0, 0},
+        {0, 0, 0, 0, 0},
+        {1, 3, 0, 0, 0},
+        {1, 7, 0, 0, 0},
+        {1, 8, 19, 0, us::expansion::ram::value_low_script},
+        {1, 2, 20, 0, us::expansion::ram::value_warning_script},
+        {2, 5, 39, 0, us::expansion::ram::value_warning_script},
+        {2, 5, 39, 8, 0},
+        {2, 5, 40, 0, 0},
     };
     for (const row& c : rows) {
         h(0x1BC, c.season);
@@ -162,9 +189,9 @@ TEST_F(WeekEvents, ValueChecks) {
 
 TEST_F(WeekEvents, RatedValuesAndWarnings) {
     for (uint32_t k = 0; k < 4; k++) {
-        put_u32(0x804219A8 + 4 * k, 0x80510000 + k);
-        put_u32(0x804219B8 + 4 * k, 0x80520000 + k);
-        put_u32(0x804219C8 + 4 * k, 0x80530000 + k);
+        put_u32(us::expansion::ram::rated_value_scripts + 4 * k, 0x80510000 + k);
+        put_u32(us::expansion::ram::warning_a_scripts + 4 * k, 0x80520000 + k);
+        put_u32(us::expansion::ram::warning_b_scripts + 4 * k, 0x80530000 + k);
     }
     struct row {
         int month, special, active;
@@ -236,11 +263,32 @@ TEST_F(WeekEvents, PositionOfferRatesOtherGroupsOnly) {
     const std::vector<row> rows{
         {"goalkeeper", 0, 0, {}, {}, 0, -1, -1},
         {"own rating 70", 2, 1, {{2, 70}, {6, 90}}, {2}, 0, -1, -1},
-        {"group 2 never rates 5..7", 6, 2, {{6, 71}, {3, 80}, {9, 75}}, {6, 1, 2, 3, 4, 8, 9, 10}, 0x8042E178, 3, 5},
-        {"the first of equal ratings", 9, 3, {{9, 71}, {2, 80}, {5, 80}}, {9, 1, 2, 3, 4, 5, 6, 7}, 0x8042E178, 2, 6},
+        {"group 2 never rates 5..7",
+         6,
+         2,
+         {{6, 71}, {3, 80}, {9, 75}},
+         {6, 1, 2, 3, 4, 8, 9, 10},
+         us::expansion::ram::position_offer_script,
+         3,
+         5},
+        {"the first of equal ratings",
+         9,
+         3,
+         {{9, 71}, {2, 80}, {5, 80}},
+         {9, 1, 2, 3, 4, 5, 6, 7},
+         us::expansion::ram::position_offer_script,
+         2,
+         6},
         {"best not above own", 3, 1, {{3, 90}, {8, 90}}, {3, 5, 6, 7, 8, 9, 10}, 0, -1, -1},
         {"only negative elsewhere", 3, 1, {{3, 90}, {8, -5}}, {3, 5, 6, 7, 8, 9, 10}, 0, -1, -1},
-        {"group 2 to 3", 5, 2, {{5, 100}, {10, 101}}, {5, 1, 2, 3, 4, 8, 9, 10}, 0x8042E178, 10, 7},
+        {"group 2 to 3",
+         5,
+         2,
+         {{5, 100}, {10, 101}},
+         {5, 1, 2, 3, 4, 8, 9, 10},
+         us::expansion::ram::position_offer_script,
+         10,
+         7},
     };
     for (const row& c : rows) {
         SCOPED_TRACE(c.what);
@@ -280,10 +328,10 @@ TEST_F(WeekEvents, PositionChangeListsAndDraws) {
     const std::vector<uint8_t> ten{4, 6, 8, 2, 9, 1, 3, 5, 7, 10};
     const std::vector<uint8_t> five{3, 7, 10, 5, 1};
     for (uint32_t i = 0; i < 10; i++) {
-        put_u8(0x8042A924 + i, ten[i]);
+        put_u8(us::expansion::ram::change_positions_ten.addr + i, ten[i]);
     }
     for (uint32_t i = 0; i < 5; i++) {
-        put_u8(0x8042A91C + i, five[i]);
+        put_u8(us::expansion::ram::change_positions_five.addr + i, five[i]);
     }
     struct row {
         const char* what;
@@ -295,11 +343,23 @@ TEST_F(WeekEvents, PositionChangeListsAndDraws) {
     };
     const std::vector<row> rows{
         {"second position differs", 4, 5, {}, {}, 0, -1},
-        {"the first of the ten", 5, 5, {}, {}, 0x8042E17C, 4},
-        {"own position skipped", 4, 4, {}, {}, 0x8042E17C, 6},
-        {"avoided skipped", 4, 4, {6, 8}, {}, 0x8042E17C, 2},
-        {"first five all out: drawn from the five", 4, 4, {6, 8, 2, 9, 3, 7}, {0, 1, 2}, 0x8042E17C, 10},
-        {"drawn again until usable", 9, 9, {4, 6, 8, 2, 10, 5}, {2, 3, 4}, 0x8042E17C, 1},
+        {"the first of the ten", 5, 5, {}, {}, us::expansion::ram::position_change_script, 4},
+        {"own position skipped", 4, 4, {}, {}, us::expansion::ram::position_change_script, 6},
+        {"avoided skipped", 4, 4, {6, 8}, {}, us::expansion::ram::position_change_script, 2},
+        {"first five all out: drawn from the five",
+         4,
+         4,
+         {6, 8, 2, 9, 3, 7},
+         {0, 1, 2},
+         us::expansion::ram::position_change_script,
+         10},
+        {"drawn again until usable",
+         9,
+         9,
+         {4, 6, 8, 2, 10, 5},
+         {2, 3, 4},
+         us::expansion::ram::position_change_script,
+         1},
     };
     for (const row& c : rows) {
         SCOPED_TRACE(c.what);
@@ -321,9 +381,9 @@ TEST_F(WeekEvents, PositionChangeListsAndDraws) {
     for (uint32_t i = 0; i < 6; i++) {
         h(0x178 + 2 * i, avoided[i]);
     }
-    put_u8(0x8042A91C + 2, 7);
-    put_u8(0x8042A91C + 3, 3);
-    put_u8(0x8042A91C + 4, 9);
+    put_u8(us::expansion::ram::change_positions_five.addr + 2, 7);
+    put_u8(us::expansion::ram::change_positions_five.addr + 3, 3);
+    put_u8(us::expansion::ram::change_positions_five.addr + 4, 9);
     draws.script({});
     try {
         run(xfn::event_check_position_change);

@@ -16,6 +16,9 @@
 #include "timed_scripts.hpp"
 #include "expansion/career_test.hpp"
 #include "support/routine_stub.hpp"
+#include "us_common/addresses/engine.hpp"
+#include "us_common/addresses/expansion.hpp"
+#include "us_common/addresses/frontend.hpp"
 #include "us_common/game_state.hpp"
 
 namespace {
@@ -27,7 +30,7 @@ namespace xram = us_test::xram;
 
 using calls = std::vector<std::string>;
 
-constexpr uint32_t entry_kind = 0x8012BEFA;
+constexpr uint32_t entry_kind = us::frontend::ram::hub_entry_kind.addr;
 constexpr uint32_t position = 0x8012B74E;
 constexpr uint32_t stage_values = 0x8012B844;
 constexpr uint32_t report_selector = 0x8012B9FA;
@@ -39,13 +42,13 @@ constexpr uint32_t result_note = 0x8012BB54;
 constexpr uint32_t dismissal = 0x8012BB58;
 constexpr uint32_t stage_value = 0x8012BB5C;
 constexpr uint32_t stage_byte = 0x8012BB5E;
-constexpr uint32_t week_stage = 0x8012BB60;
-constexpr uint32_t review = 0x8012BB92;
-constexpr uint32_t match_kind = 0x8012BEFC;
+constexpr uint32_t week_stage = us::engine::ram::career_week_stage.addr;
+constexpr uint32_t review = xram::review_outcome.addr;
+constexpr uint32_t match_kind = us::engine::ram::sub_mode.addr;
 constexpr uint32_t pending_class = 0x8012BEF6;
-constexpr uint32_t week_class = 0x8012BEFE;
-constexpr uint32_t slot = 0x8012BF70;
-constexpr uint32_t flag_a = 0x8012BF71;
+constexpr uint32_t week_class = xram::week_position_class.addr;
+constexpr uint32_t slot = xram::chosen_slot.addr;
+constexpr uint32_t flag_a = xram::career_flag_a.addr;
 constexpr uint32_t late_answer_kept = 0x8042E0E4;
 constexpr uint16_t start_button = 0x1000;
 

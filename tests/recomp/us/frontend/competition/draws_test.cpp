@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "competition_test.hpp"
+#include "us_common/addresses/engine.hpp"
 
 namespace {
 
@@ -50,7 +51,7 @@ class Draws : public CompetitionTest {
 protected:
     Draws() {
         seed_.does([](uint8_t*, recomp_context*) {});
-        put_u8(0x8009D998 + 2, 4); // four teams per group in category 2
+        put_u8(ram::category_settings + 2, 4); // four teams per group in category 2
     }
 
     Ids read(const Pot& p) const {

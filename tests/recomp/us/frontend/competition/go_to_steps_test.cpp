@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "frontend/navigation/navigation_test.hpp"
+#include "us_common/addresses/frontend_shared.hpp"
 #include "us_common/sections.hpp"
 
 namespace {
@@ -30,8 +31,8 @@ struct Step {
 
 // The steps as the overlay lays them out, written out here rather than taken from the rows.
 const Step steps[] = {
-    {0, none, 0x801F65F0, 0, 0x803BF984, 0x801FFA40, plain},
-    {0, none, 0x801F6628, 0, 0x803C0758, 0x801FFA4C, plain},
+    {0, none, 0x801F65F0, 0, us::frontend::shared::fn::enter_mode_choice_screen.addr.vram, 0x801FFA40, plain},
+    {0, none, 0x801F6628, 0, us::frontend::shared::fn::enter_control_choice_screen.addr.vram, 0x801FFA4C, plain},
     {0x801F6660, S, 0x801F66B0, 0, 0x802A53B4, 0x801FFA54, plain},
     {0x801F66E8, S, 0x801F6738, 0, 0x802A53E8, 0x801FFA60, plain},
     {0, none, 0x801F6770, 0, 0x802ABAA4, 0x801FFA6C, plain},
@@ -44,7 +45,7 @@ const Step steps[] = {
     {0, none, 0x801F6A40, 0, 0x802B1BE0, 0x801FFAA4, plain},
     {0, none, 0x801F6A78, 0, 0x802C8E6C, 0x801FFAA4, plain},
     {0, none, 0x801F6AB0, 0, 0x802BB18C, 0x801FFAA4, plain},
-    {0, none, 0x801F6AE8, 0, 0x803C078C, 0x801FFAA4, plain},
+    {0, none, 0x801F6AE8, 0, us::frontend::shared::fn::enter_control_choice_screen_direct.addr.vram, 0x801FFAA4, plain},
     {0, none, 0x801F6B20, 0, 0x802C05B4, 0x801FFAA4, plain},
     {0, none, 0x801F6B58, 0, 0x802BECE8, 0x801FFAB4, plain},
     {0x801F6B90, P, 0x801F6BE0, 1, 0x80283774, 0x801FFABC, plain},
@@ -56,7 +57,7 @@ const Step steps[] = {
     {0, none, 0x801F6E20, 0, 0x802B1BE0, 0x801FFAEC, plain},
     {0, none, 0x801F6E58, 0, 0x802C8E6C, 0x801FFAEC, plain},
     {0, none, 0x801F6E90, 0, 0x802BB18C, 0x801FFAEC, plain},
-    {0, none, 0x801F6EC8, 0, 0x803C078C, 0x801FFAEC, plain},
+    {0, none, 0x801F6EC8, 0, us::frontend::shared::fn::enter_control_choice_screen_direct.addr.vram, 0x801FFAEC, plain},
     {0, none, 0x801F6F00, 0, 0x802C05B4, 0x801FFAEC, plain},
     {0, none, 0x801F6F38, 1, 0x80283774, 0x801FFAF4, plain},
     {0x801F6F70, S, 0x801F6FC0, 5, 0x802ACAD8, 0x801FFAFC, plain},

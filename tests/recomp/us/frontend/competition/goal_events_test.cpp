@@ -11,6 +11,10 @@
 #include <vector>
 
 #include "competition_test.hpp"
+#include "us_common/addresses/engine.hpp"
+#include "us_common/addresses/frontend.hpp"
+#include "us_common/addresses/match.hpp"
+#include "us_common/match.hpp"
 
 namespace {
 
@@ -19,12 +23,12 @@ namespace ram = us_test::ram;
 using us_test::CompetitionTest;
 using us_test::RandomModel;
 
-constexpr uint32_t state_word = 0x800A7878;
-constexpr uint32_t period = 0x800A0910;
-constexpr uint32_t clock = 0x801307BE;
-constexpr uint32_t scorer_list = 0x801FFCD0;
+constexpr uint32_t state_word = ram::random_state_word.addr;
+constexpr uint32_t period = ram::match_period.addr;
+constexpr uint32_t clock = ram::clock_seconds_elapsed.addr;
+constexpr uint32_t scorer_list = ram::ranking_area;
 constexpr uint32_t assistant_list = 0x801FFCE5;
-constexpr uint32_t depths = 0x8009DE4C;
+constexpr uint32_t depths = ram::scorer_depths;
 constexpr uint32_t mode_entry = 0x80300000;
 
 
@@ -76,8 +80,10 @@ TEST_F(GoalEvents, RankingsListSlotsOneToTenBestFirstAndTheBlockedLast) {
         uint32_t items, weights, count, line_bonus, slot_bonus;
         int64_t flag;
     };
-    const Kind kinds[] = {{fn::rank_scorers, 0x8009DE20, 0x8009DE2C, 9, 0x8009DE38, 0x8009DE40, 180},
-                          {fn::rank_assistants, 0x8009DEDC, 0x8009DEE4, 6, 0x8009DEEC, 0x8009DEF4, 100}};
+    const Kind kinds[] = {{fn::rank_scorers, ram::scorer_items, ram::scorer_item_weights, 9, ram::scorer_line_bonuses,
+                           ram::scorer_slot_bonuses, 180},
+                          {fn::rank_assistants, ram::assistant_items, ram::assistant_item_weights, 6,
+                           ram::assistant_line_bonuses, ram::assistant_slot_bonuses, 100}};
     for (int trial = 0; trial < 200; trial++) {
         const Kind& kind = kinds[trial % 2];
         for (uint32_t i = 0; i < kind.count; i++) {

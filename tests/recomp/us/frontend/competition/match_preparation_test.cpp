@@ -10,6 +10,8 @@
 
 #include "competition_test.hpp"
 #include "support/call_log.hpp"
+#include "us_common/addresses/engine.hpp"
+#include "us_common/addresses/frontend.hpp"
 #include "us_common/addresses/frontend_shared.hpp"
 
 namespace {
@@ -20,7 +22,7 @@ namespace shared_fn = us::frontend::shared::fn;
 using Calls = std::vector<std::string>;
 
 constexpr uint32_t pairs = us::ram::round_pairs;
-constexpr uint32_t screen_pairs = 0x80130A6E;
+constexpr uint32_t screen_pairs = ram::screen_round_pairs;
 const std::string pairs_arg = std::to_string(static_cast<int32_t>(pairs));
 const std::string screen_pairs_arg = std::to_string(static_cast<int32_t>(screen_pairs));
 
@@ -99,7 +101,7 @@ TEST_F(MatchPreparation, PlayoffMatchIsAtHomeForTheFirstTeamInRoundThirtyOnly) {
 // challenge must not lose its kept team, participant record and saved-squad byte to.
 TEST_F(MatchPreparation, SpecialTeamChallengeKeepsTheUsersRecordsAndDrawsOneOfTheSpecialTeams) {
     constexpr uint8_t kept_team = 0x37;
-    constexpr uint32_t lfsr_state = 0x800A7878;
+    constexpr uint32_t lfsr_state = ram::random_state_word.addr;
     std::vector<uint8_t> record(us::participant_record::size);
     for (uint32_t i = 0; i < record.size(); i++) {
         record[i] = static_cast<uint8_t>(i * 7 + 3);

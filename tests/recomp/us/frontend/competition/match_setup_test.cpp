@@ -13,7 +13,14 @@
 
 #include "competition_test.hpp"
 #include "support/call_log.hpp"
+#include "us_common/addresses/engine.hpp"
+#include "us_common/addresses/frontend.hpp"
 #include "us_common/addresses/frontend_shared.hpp"
+#include "us_common/addresses/kernel.hpp"
+#include "us_common/addresses/scene3d.hpp"
+#include "us_common/competition.hpp"
+#include "us_common/match_setup.hpp"
+#include "us_common/teams.hpp"
 
 namespace {
 
@@ -24,14 +31,14 @@ using us_test::CompetitionTest;
 using us_test::RandomModel;
 using Names = std::vector<std::string>;
 
-constexpr uint32_t pairs = 0x8017E5A8;
-constexpr uint32_t skip_flag = 0x80130837;
-constexpr uint32_t replay_gate = 0x80130A6C;
-constexpr uint32_t venue = 0x80131078;
-constexpr uint32_t conditions = 0x80131071;
-constexpr uint32_t conditions_flag = 0x80131077;
-constexpr uint32_t companion = 0x8013107A;
-constexpr uint32_t record = 0x80130A9E;
+constexpr uint32_t pairs = ram::round_pairs;
+constexpr uint32_t skip_flag = us::ram::competition_skip_flag.addr;
+constexpr uint32_t replay_gate = ram::neutral_ground.addr;
+constexpr uint32_t venue = ram::match_venue.addr;
+constexpr uint32_t conditions = ram::match_condition.addr;
+constexpr uint32_t conditions_flag = ram::match_variant.addr;
+constexpr uint32_t companion = ram::official_style.addr;
+constexpr uint32_t record = ram::match_setup_records.addr;
 constexpr uint32_t mode_entry = 0x80300000;
 
 class CompetitionMatchSetup : public CompetitionTest {
@@ -112,7 +119,8 @@ TEST_F(CompetitionMatchSetup, ThePairGivesTheSidesAndBit3MarksTheTeamListedSecon
         EXPECT_EQ(bytes(header(0x14), 2), (std::vector<uint8_t>{first, second}));
         EXPECT_EQ(u8(side(0)), first + 40);
         EXPECT_EQ(u8(side(1)), second + 40);
-        EXPECT_EQ(bytes(0x80131011, 2), (std::vector<uint8_t>{static_cast<uint8_t>(first - 25), static_cast<uint8_t>(second - 25)}));
+        EXPECT_EQ(bytes(ram::side_participant_indexes.addr, 2),
+                  (std::vector<uint8_t>{static_cast<uint8_t>(first - 25), static_cast<uint8_t>(second - 25)}));
         EXPECT_EQ(u32(side(0) + 0xEA8), c.swapped ? 0x0F08u : 0x0F00u);
         EXPECT_EQ(u32(side(1) + 0xEA8), c.swapped ? 0xF000u : 0xF008u);
     }
@@ -185,7 +193,7 @@ TEST_F(CompetitionMatchSetup, TheWholeSetUpRunsInItsOrder) {
             want.push_back("save record");
         }
         EXPECT_EQ(logged_since(from), want);
-        EXPECT_EQ(u8(0x800A0860), 0);
+        EXPECT_EQ(u8(ram::match_scene_mode.addr), 0);
     }
 }
 
@@ -308,16 +316,16 @@ TEST_F(CompetitionMatchSetup, TheDesignatedPlayerIsALineUpPosition) {
 
 TEST_F(CompetitionMatchSetup, ConditionsAreDrawnFromTheVenuesClimateInTheirOrder) {
     support::RoutineStub entry(fn::get_mode_entry, [](uint8_t*, recomp_context* c) { c->r2 = mode_entry; });
-    put_u16(0x8009DB28 + 2 * 7, 3);
+    put_u16(ram::venue_climate_zones + 2 * 7, 3);
     std::mt19937 rng(8924);
     for (uint32_t month = 0; month < 12; month++) {
-        put_u8(0x8009E204 + 24 * 3 + 2 * month, static_cast<uint8_t>(month * 8));
-        put_u8(0x8009E204 + 24 * 3 + 2 * month + 1, static_cast<uint8_t>(30));
+        put_u8(ram::climate_percentages + 24 * 3 + 2 * month, static_cast<uint8_t>(month * 8));
+        put_u8(ram::climate_percentages + 24 * 3 + 2 * month + 1, static_cast<uint8_t>(30));
     }
     for (uint32_t seed = 1; seed < 200; seed++) {
         const uint8_t month_byte = static_cast<uint8_t>(rng() % 14);
         put_u8(mode_entry, month_byte);
-        put_u32(0x800A7878, seed * 2654435761u);
+        put_u32(ram::random_state_word.addr, seed * 2654435761u);
         RandomModel model{seed * 2654435761u};
         const uint32_t m = static_cast<uint32_t>(std::clamp<int32_t>(month_byte - 1, 0, 11));
         const uint32_t p1 = m * 8;
@@ -327,15 +335,15 @@ TEST_F(CompetitionMatchSetup, ConditionsAreDrawnFromTheVenuesClimateInTheirOrder
         run(fn::pick_match_conditions, int8_t{5}, int8_t{0}, uint8_t{7});
         ASSERT_EQ(u8(conditions), want) << "seed " << seed;
         ASSERT_EQ(u8(conditions_flag), want_flag) << "seed " << seed;
-        ASSERT_EQ(u32(0x800A7878), model.state) << "seed " << seed;
+        ASSERT_EQ(u32(ram::random_state_word.addr), model.state) << "seed " << seed;
     }
     EXPECT_EQ(entry.calls().back().arg(0), 5u);
 }
 
 TEST_F(CompetitionMatchSetup, TheVenueIsTheFirstListedTeamsAndSpecialTeamsHaveTheirOwn) {
-    put_u8(0x80079FA0 + 33, 4);
-    put_u8(0x80130D6A + 26 * 2 + 18, 9);
-    put_u8(0x80130EA2 + 26 * 2 + 18, 11);
+    put_u8(ram::team_venues + 33, 4);
+    put_u8(ram::special_team_entries_side0 + 26 * 2 + 18, 9);
+    put_u8(ram::special_team_entries_side1 + 26 * 2 + 18, 11);
     const std::vector<std::tuple<uint8_t, uint8_t, uint8_t>> cases = {{0, 33, 4}, {1, 33, 4}, {0, 108, 9}, {1, 108, 11}};
     for (const auto& [s, id, want] : cases) {
         put_u8(side(s), id);
@@ -407,13 +415,13 @@ TEST_F(CompetitionMatchSetup, UserSquadsComeFromTheSaveAndTheOthersFromTheDefaul
     log.add(fn::fill_team_player_lists, "lists");
     log.add(fn::set_squad_half10_low_bits, "half10");
     log.add(fn::build_squad_byte_pairs, "defaults");
-    put_u8(0x80131011, 2);
+    put_u8(ram::side_participant_indexes.addr, 2);
     put_u8(0x80131012, 0);
     put_u8(header(0x0C + 2), 1);
     put_u8(side(1), 77);
     run(fn::load_squads_for_user_match);
     EXPECT_EQ(log.log(), (Names{"save items", "squad", "refresh", "lists", "half10", "defaults", "refresh"}));
-    EXPECT_EQ(u8(0x8013100D), 2);
+    EXPECT_EQ(u8(ram::squad_source_byte.addr), 2);
     EXPECT_EQ(log.stub(5).calls()[0].arg(0), side(1) + 0x6B0);
     EXPECT_EQ(log.stub(5).calls()[0].arg(1), 77u);
     EXPECT_EQ(log.stub(2).calls()[1].arg(0), 1u);

@@ -11,6 +11,9 @@
 
 #include "competition_test.hpp"
 #include "support/call_log.hpp"
+#include "us_common/addresses/engine.hpp"
+#include "us_common/addresses/frontend.hpp"
+#include "us_common/match.hpp"
 
 namespace {
 
@@ -18,9 +21,9 @@ namespace fn = us_test::fn;
 namespace ram = us_test::ram;
 using us_test::CompetitionTest;
 
-constexpr uint32_t period_byte = 0x800A0910;
-constexpr uint32_t bracket_slots = 0x801A6CF1;
-constexpr uint32_t slot_scores = 0x801A6D31;
+constexpr uint32_t period_byte = ram::match_period.addr;
+constexpr uint32_t bracket_slots = ram::bracket_slots.addr;
+constexpr uint32_t slot_scores = ram::slot_scores.addr;
 constexpr uint32_t stats = 0xDAA;
 constexpr uint8_t team0 = 12;
 constexpr uint8_t team1 = 57;
@@ -274,7 +277,9 @@ TEST_F(Outcome, TheWinnerAdvancesIntoTheNextRoundsSlotAndBothSlotsKeepTheirScore
     support::RoutineStub home(fn::side1_flag_bit3);
     for (const BracketCase& c : cases) {
         SCOPED_TRACE("category " + std::to_string(c.category) + " match " + std::to_string(c.m) + (c.home ? " home" : " away"));
-        const uint32_t base = c.category == 4 ? 0x802A01D8u : c.category == 6 ? 0x802A0278u : 0x802A0348u;
+        const uint32_t base = c.category == 4   ? ram::fixtures_knockout_8
+                              : c.category == 6 ? ram::fixtures_knockout_mode13
+                                                : ram::fixtures_knockout_4;
         const uint32_t row = c.category == 7 ? 8 : 32;
         const uint8_t round = 1;
         category = c.category;

@@ -12,6 +12,8 @@
 
 #include "competition_test.hpp"
 #include "support/call_log.hpp"
+#include "us_common/addresses/engine.hpp"
+#include "us_common/addresses/frontend.hpp"
 
 namespace {
 
@@ -91,7 +93,7 @@ TEST_F(PlayerEvents, ConditionFallsByLineWithTwoFloatDrawsAndStaysAtLeastOne) {
         bounds.push_back(c->f12.fl);
         c->f0.fl = c->f12.fl == 3.0f ? 2.5f : 0.75f;
     });
-    put_bytes(0x801FFC68, std::string("\x01\x02\x03\x05\x09", 5));
+    put_bytes(ram::condition_losses, std::string("\x01\x02\x03\x05\x09", 5));
     blocked[1] = {4};
     for (uint32_t s = 0; s < 2; s++) {
         for (uint32_t j = 0; j < 11; j++) {
@@ -163,8 +165,8 @@ TEST_F(Cautions, TheRoughSideAloneGetsSecondCautionsAndEverySideEndsAfterTenTrie
         // Side 0 the rough one when its team value is higher.
         team_values = {static_cast<uint32_t>(rng() % 15), static_cast<uint32_t>(rng() % 15)};
         for (uint32_t i = 0; i < 32; i++) {
-            put_u8(0x801FFBF0 + i, static_cast<uint8_t>(1 + rng() % 6));
-            put_u8(0x801FFC10 + i, static_cast<uint8_t>(rng() % 4));
+            put_u8(ram::caution_counts + i, static_cast<uint8_t>(1 + rng() % 6));
+            put_u8(ram::caution_depths + i, static_cast<uint8_t>(rng() % 4));
         }
         for (uint32_t s = 0; s < 2; s++) {
             blocked[s].clear();
@@ -175,7 +177,7 @@ TEST_F(Cautions, TheRoughSideAloneGetsSecondCautionsAndEverySideEndsAfterTenTrie
                 }
             }
         }
-        put_u32(0x800A7878, rng());
+        put_u32(ram::random_state_word.addr, rng());
         bookings.clear();
         ranked.clear();
         run(fn::draw_side_events_with_players);
@@ -201,8 +203,8 @@ TEST_F(Cautions, TheRoughSideAloneGetsSecondCautionsAndEverySideEndsAfterTenTrie
     }
     // A side whose reachable list bytes hold nobody who may play counts its tries and ends.
     for (uint32_t i = 0; i < 32; i++) {
-        put_u8(0x801FFBF0 + i, 3);
-        put_u8(0x801FFC10 + i, 0);
+        put_u8(ram::caution_counts + i, 3);
+        put_u8(ram::caution_depths + i, 0);
     }
     blocked[0] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
     blocked[1] = blocked[0];
@@ -233,7 +235,7 @@ TEST_F(PlayerEvents, EachInjuryRaisesTheSidesRangeByFiftyAndRefusedSeveritiesLea
         // Injure on every first draw; severities always drawn low.
         c->f0.fl = 0.0f;
     });
-    put_f64(0x801FFC30, 0.0);
+    put_f64(ram::injury_factor.addr, 0.0);
     for (uint32_t j = 0; j < 11; j++) {
         put_u8(member(0, j) + 0x39, 12);
         put_u8(member(1, j) + 0x39, 12);

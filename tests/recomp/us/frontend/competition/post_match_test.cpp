@@ -10,6 +10,8 @@
 
 #include "competition_test.hpp"
 #include "support/call_log.hpp"
+#include "us_common/addresses/frontend.hpp"
+#include "us_common/match.hpp"
 
 namespace {
 
@@ -18,7 +20,7 @@ namespace ram = us_test::ram;
 using us_test::CompetitionTest;
 using Names = std::vector<std::string>;
 
-constexpr uint32_t period = 0x800A0910;
+constexpr uint32_t period = ram::match_period.addr;
 
 class PostMatch : public CompetitionTest {
 protected:
@@ -172,7 +174,7 @@ TEST_F(PostMatch, TheLeaguesChainLeavesOutCautionsByItsSetting) {
     log.add(fn::adjust_settled_score, "adjust");
     log.add(fn::pick_ranked_players_random, "goals");
     for (const bool no_cautions : {false, true}) {
-        put_u8(0x8013614D, no_cautions);
+        put_u8(ram::no_league_cautions.addr, no_cautions);
         const size_t from = log.log().size();
         EXPECT_EQ(run<uint32_t>(fn::simulate_league_match), 0u);
         Names want = {"compare", "condition", "cautions", "injuries", "score", "adjust", "goals"};

@@ -9,6 +9,9 @@
 
 #include "competition_test.hpp"
 #include "support/call_log.hpp"
+#include "us_common/addresses/engine.hpp"
+#include "us_common/addresses/frontend.hpp"
+#include "us_common/match_setup.hpp"
 
 namespace {
 
@@ -176,8 +179,8 @@ TEST_F(CompetitionReset, StartingACompetitionClearsTheBlockAndSetsItsDefaults) {
         fill_pattern(ram::standings_order.addr - 1, ram::standings_order.count + 2);
         put_u8(ram::match_options_byte16.addr, 0x5A);
         put_u8(us::ram::match_setup_copy_addr, 0x77);
-        put_u8(0x80136140, 0x77);
-        put_u8(0x80136145, 0x42);
+        put_u8(ram::settings_block, 0x77);
+        put_u8(ram::difficulty_setting.addr, 0x42);
         support::CallLog log;
         log.add(fn::set_five_bytes_80130873_by_config, "config");
         log.add(fn::copy_64_bytes_8017bf1c_to_801309c8, "copy statistics");
@@ -196,14 +199,14 @@ TEST_F(CompetitionReset, StartingACompetitionClearsTheBlockAndSetsItsDefaults) {
             EXPECT_EQ(u8(guard), static_cast<uint8_t>(guard * 37u + 11u));
         }
         EXPECT_EQ(u8(ram::match_options_byte16.addr), option_by_category[category] < 0 ? 0x5A : option_by_category[category]);
-        EXPECT_EQ(bytes(0x80131070, 14), Image({0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0}));
-        EXPECT_EQ(u8(0x80136140), 0);
+        EXPECT_EQ(bytes(ram::match_setup_copy_addr, 14), Image({0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0}));
+        EXPECT_EQ(u8(ram::settings_block), 0);
         EXPECT_EQ(log.log(), (std::vector<std::string>{"config", "copy statistics"}));
     }
 }
 
 TEST_F(CompetitionReset, KnockoutBracketResetsFirstRoundSlotsScoresAndProgress) {
-    constexpr uint32_t area = 0x801A6CE0;
+    constexpr uint32_t area = ram::bracket_progress.addr;
     constexpr uint32_t area_bytes = 0x801A6D71 - area;
     for (const uint8_t mode : {7, 13}) {
         SCOPED_TRACE("match mode " + std::to_string(mode));

@@ -6,11 +6,13 @@
 
 #include "librecomp/memory.hpp"
 #include "librecomp/rdram.hpp"
+#include "us_common/addresses/engine.hpp"
+#include "us_common/addresses/frontend.hpp"
 #include "us_common/competition.hpp"
 
 namespace us_test::round_data {
 
-constexpr uint32_t strategy_sets = 0x8029F2E0;
+constexpr uint32_t strategy_sets = us::frontend::ram::strategy_set_table;
 constexpr uint32_t zero_area = 0x80310000;
 
 inline void write(uint8_t* rdram, uint32_t teams) {
@@ -31,43 +33,43 @@ inline void write(uint8_t* rdram, uint32_t teams) {
         for (uint32_t set = 0; set < 5; set++) {
             recomp::store_u32(rdram, strategy_sets + 20 * t + 4 * set, zero_area);
         }
-        u8(0x8009DF10 + t, 100 + next(56)); // home bytes
-        u8(0x8009DF74 + t, 64 + next(128)); // venue bytes
+        u8(us::frontend::ram::home_bytes + t, 100 + next(56)); // home bytes
+        u8(us::frontend::ram::venue_rows + t, 64 + next(128)); // venue bytes
     }
     for (uint32_t k = 0; k < 3; k++) {
-        u8(0x8009D8E4 + k, 23 + 6 * k); // player curve periods
+        u8(us::engine::ram::player_curve_periods + k, 23 + 6 * k); // player curve periods
     }
     for (uint32_t i = 0; i < 13; i++) {
-        u8(0x8009DE00 + i, 0x81 + i % 6); // outcome items and weights
-        u8(0x8009DE10 + i, 1 + i);
+        u8(us::frontend::ram::result_items + i, 0x81 + i % 6); // outcome items and weights
+        u8(us::frontend::ram::result_item_weights + i, 1 + i);
     }
-    for (uint32_t a = 0x8009DE8C; a < 0x8009DEDC; a++) {
+    for (uint32_t a = us::frontend::ram::clear_win_loser_goals; a < us::frontend::ram::assistant_items; a++) {
         u8(a, next(3)); // the five goal tables
     }
     for (uint32_t i = 0; i < 64; i++) {
-        u8(0x8009DE4C + i, next(12)); // scorer depths
+        u8(us::frontend::ram::scorer_depths + i, next(12)); // scorer depths
     }
     for (uint32_t i = 0; i < 9; i++) {
-        u8(0x8009DE20 + i, 0x81 + i % 6); // scorer items and weights
-        u8(0x8009DE2C + i, 1 + i);
+        u8(us::frontend::ram::scorer_items + i, 0x81 + i % 6); // scorer items and weights
+        u8(us::frontend::ram::scorer_item_weights + i, 1 + i);
     }
     for (uint32_t i = 0; i < 6; i++) {
-        u8(0x8009DEDC + i, 0x81 + i); // assistant items and weights
-        u8(0x8009DEE4 + i, 2 + i);
+        u8(us::frontend::ram::assistant_items + i, 0x81 + i); // assistant items and weights
+        u8(us::frontend::ram::assistant_item_weights + i, 2 + i);
     }
     for (uint32_t i = 0; i < 8; i++) {
-        u8(0x801FFB38 + 2 * i, 3 + i % 3); // shoot-out pairs
+        u8(us::frontend::ram::shootout_pairs + 2 * i, 3 + i % 3); // shoot-out pairs
         u8(0x801FFB39 + 2 * i, 2 + i % 4);
     }
-    recomp::store_f64(rdram, 0x801FFB48, 1.0);
-    recomp::store_f64(rdram, 0x801FFB50, 6.0);
+    recomp::store_f64(rdram, us::frontend::ram::venue_factor.addr, 1.0);
+    recomp::store_f64(rdram, us::frontend::ram::clear_result_margin.addr, 6.0);
     for (uint32_t i = 0; i < 32; i++) {
-        u8(0x801FFBF0 + i, next(5)); // caution counts and pick depths
-        u8(0x801FFC10 + i, next(6));
+        u8(us::frontend::ram::caution_counts + i, next(5)); // caution counts and pick depths
+        u8(us::frontend::ram::caution_depths + i, next(6));
     }
-    recomp::store_f64(rdram, 0x801FFC30, 0.01);
+    recomp::store_f64(rdram, us::frontend::ram::injury_factor.addr, 0.01);
     for (uint32_t i = 0; i < 4; i++) {
-        u8(0x801FFC68 + i, 1 + i); // condition loss per line
+        u8(us::frontend::ram::condition_losses + i, 1 + i); // condition loss per line
     }
 }
 

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "competition_test.hpp"
+#include "us_common/addresses/engine.hpp"
+#include "us_common/addresses/frontend.hpp"
 
 namespace {
 
@@ -18,11 +20,11 @@ namespace ram = us_test::ram;
 using us_test::CompetitionTest;
 using Scores = std::vector<std::pair<int, int>>;
 
-constexpr uint32_t settings_per_category = 0x8009D998;
-constexpr uint32_t bracket_slots = 0x801A6CF1;
-constexpr uint32_t what_if_order = 0x801FFC70;
-constexpr uint32_t what_if_rank = 0x801FFCA0;
-constexpr uint32_t replay_gate = 0x80130A6C;
+constexpr uint32_t settings_per_category = ram::category_settings;
+constexpr uint32_t bracket_slots = ram::bracket_slots.addr;
+constexpr uint32_t what_if_order = ram::what_if_order.addr;
+constexpr uint32_t what_if_rank = ram::what_if_rank.addr;
+constexpr uint32_t replay_gate = ram::neutral_ground.addr;
 
 class ScoreAdjustment : public CompetitionTest {
 protected:

@@ -13,6 +13,8 @@
 
 #include "competition_test.hpp"
 #include "round_game_data.hpp"
+#include "us_common/addresses/engine.hpp"
+#include "us_common/competition.hpp"
 
 namespace {
 
@@ -21,7 +23,7 @@ using us_test::CompetitionTest;
 using us_test::FrontEndSections;
 using us_test::Spy;
 
-constexpr uint32_t pairs = 0x8017E5A8;
+constexpr uint32_t pairs = us::ram::round_pairs;
 constexpr uint32_t group_fixtures = us_test::ram::fixtures_groups;
 
 struct RoundCase {
@@ -42,8 +44,9 @@ protected:
         match_mode(c.mode);
         category = c.category;
         us_test::round_data::write(rdram, c.teams);
-        put_u8(0x8009D998 + static_cast<uint32_t>(c.category), static_cast<uint8_t>(c.teams / c.groups));
-        put_u8(0x8009D9A0 + static_cast<uint32_t>(c.category), static_cast<uint8_t>(c.groups));
+        put_u8(us::engine::ram::category_settings + static_cast<uint32_t>(c.category),
+               static_cast<uint8_t>(c.teams / c.groups));
+        put_u8(us::engine::ram::category_bytes_b + static_cast<uint32_t>(c.category), static_cast<uint8_t>(c.groups));
         const us::competition_header h(rdram, us::ram::competition_block, "test");
         h.stage() = 3;
         h.round() = static_cast<int8_t>(c.round);

@@ -12,6 +12,10 @@
 #include <vector>
 
 #include "competition_test.hpp"
+#include "us_common/addresses/engine.hpp"
+#include "us_common/addresses/frontend.hpp"
+#include "us_common/addresses/kernel.hpp"
+#include "us_common/match.hpp"
 
 namespace {
 
@@ -20,20 +24,19 @@ namespace ram = us_test::ram;
 using us_test::CompetitionTest;
 using Lfsr = us_test::RandomModel;
 
-constexpr uint32_t state_word = 0x800A7878;
-constexpr uint32_t period = 0x800A0910;
-constexpr uint32_t neutral = 0x80130A6C;
-constexpr uint32_t conditions = 0x80131071;
-constexpr uint32_t rule_setting = 0x80136150;
-constexpr uint32_t items = 0x8009DE00;
-constexpr uint32_t weights = 0x8009DE10;
-constexpr uint32_t home_bytes = 0x8009DF10;
-constexpr uint32_t venues = 0x8009DF74;
-constexpr uint32_t venue_row = 0x8017BEB9;
-constexpr uint32_t k1 = 0x801FFB48;
-constexpr uint32_t k2 = 0x801FFB50;
-constexpr uint32_t shootout_pairs = 0x801FFB38;
-
+constexpr uint32_t state_word = ram::random_state_word.addr;
+constexpr uint32_t period = ram::match_period.addr;
+constexpr uint32_t neutral = ram::neutral_ground.addr;
+constexpr uint32_t conditions = ram::match_condition.addr;
+constexpr uint32_t rule_setting = ram::points_rule_setting.addr;
+constexpr uint32_t items = ram::result_items;
+constexpr uint32_t weights = ram::result_item_weights;
+constexpr uint32_t home_bytes = ram::home_bytes;
+constexpr uint32_t venues = ram::venue_rows;
+constexpr uint32_t venue_row = ram::venue_row.addr;
+constexpr uint32_t k1 = ram::venue_factor.addr;
+constexpr uint32_t k2 = ram::clear_result_margin.addr;
+constexpr uint32_t shootout_pairs = ram::shootout_pairs;
 
 class SimulatedResults : public CompetitionTest {
 protected:
@@ -192,11 +195,11 @@ TEST_F(SimulatedResults, EachClassWritesItsKindOfScoreOverManySeeds) {
     support::RoutineStub reseed(fn::seed_random_from_time);
     std::mt19937 rng(1114);
     for (uint32_t i = 0; i < 16; i++) {
-        put_u8(0x8009DE8C + i, static_cast<uint8_t>(i % 4));
-        put_u8(0x8009DE9C + i, static_cast<uint8_t>(i % 3));
-        put_u8(0x8009DEAC + i, static_cast<uint8_t>(i % 2));
-        put_u8(0x8009DEBC + i, static_cast<uint8_t>(i % 5));
-        put_u8(0x8009DECC + i, static_cast<uint8_t>(i % 3));
+        put_u8(ram::clear_win_loser_goals + i, static_cast<uint8_t>(i % 4));
+        put_u8(ram::clear_win_margins + i, static_cast<uint8_t>(i % 3));
+        put_u8(ram::low_scoring_margins + i, static_cast<uint8_t>(i % 2));
+        put_u8(ram::draw_goals + i, static_cast<uint8_t>(i % 5));
+        put_u8(ram::narrow_win_loser_goals + i, static_cast<uint8_t>(i % 3));
         put_u8(shootout_pairs + i, static_cast<uint8_t>(3 + i % 3));
     }
     for (int trial = 0; trial < 600; trial++) {

@@ -10,6 +10,10 @@
 #include <vector>
 
 #include "competition_test.hpp"
+#include "us_common/addresses/engine.hpp"
+#include "us_common/addresses/frontend.hpp"
+#include "us_common/addresses/kernel.hpp"
+#include "us_common/addresses/scene3d.hpp"
 
 namespace {
 
@@ -17,13 +21,13 @@ namespace fn = us_test::fn;
 namespace ram = us_test::ram;
 using us_test::CompetitionTest;
 
-constexpr uint32_t injury_thresholds = 0x8009DF00;
-constexpr uint32_t class_table = 0x801FFC38;
-constexpr uint32_t factors = 0x801FFC40;
-constexpr uint32_t month_table = 0x8009E168;
-constexpr uint32_t conditions = 0x80131071;
-constexpr uint32_t conditions_flag = 0x80131077;
-constexpr uint32_t venue = 0x80131078;
+constexpr uint32_t injury_thresholds = ram::injury_thresholds;
+constexpr uint32_t class_table = ram::class_recovery;
+constexpr uint32_t factors = ram::recovery_k1.addr;
+constexpr uint32_t month_table = ram::month_recovery;
+constexpr uint32_t conditions = ram::match_condition.addr;
+constexpr uint32_t conditions_flag = ram::match_variant.addr;
+constexpr uint32_t venue = ram::match_venue.addr;
 constexpr uint32_t mode_entry = 0x80300000;
 constexpr double k[5] = {0.75, 0.5, 0.25, 1.5, 2.0};
 
@@ -237,8 +241,8 @@ TEST_F(SquadStatus, TheWholeUpdateStoresBothSquadsAndTheUsersSettings) {
             }
             put_u8(side(s) + 1, static_cast<uint8_t>(3 + s));
             put_u8(side(s) + 0xE48, 2);
-            put_u8(0x8013086D + s, static_cast<uint8_t>(0x40 + s));
-            put_u8(0x80130873 + s, static_cast<uint8_t>(0x50 + s));
+            put_u8(ram::side_control_bytes + s, static_cast<uint8_t>(0x40 + s));
+            put_u8(ram::five_config_bytes + s, static_cast<uint8_t>(0x50 + s));
             for (uint32_t m = 0; m < 22; m++) {
                 put_u8(member(s, m) + 0x39, 12);
                 put_u8(member(s, m) + 0x3C, static_cast<uint8_t>(m % 5));

@@ -10,6 +10,11 @@
 #include <vector>
 
 #include "competition_test.hpp"
+#include "us_common/addresses/engine.hpp"
+#include "us_common/addresses/frontend.hpp"
+#include "us_common/addresses/kernel.hpp"
+#include "us_common/competition.hpp"
+#include "us_common/match_setup.hpp"
 
 namespace {
 
@@ -17,14 +22,14 @@ namespace fn = us_test::fn;
 namespace ram = us_test::ram;
 using us_test::CompetitionTest;
 
-constexpr uint32_t settings_per_category = 0x8009D998;
-constexpr uint32_t groups_per_category = 0x8009D9A0;
-constexpr uint32_t bracket_slots = 0x801A6CF1;
-constexpr uint32_t standings_order = 0x801A2C60;
-constexpr uint32_t work_table = 0x80130560;
-constexpr uint32_t top_lists = 0x80188F60;
-constexpr uint32_t skip_flag = 0x80130837;
-constexpr uint32_t points_setting = 0x80136150;
+constexpr uint32_t settings_per_category = ram::category_settings;
+constexpr uint32_t groups_per_category = ram::category_bytes_b;
+constexpr uint32_t bracket_slots = ram::bracket_slots.addr;
+constexpr uint32_t standings_order = ram::standings_order.addr;
+constexpr uint32_t work_table = ram::sort_work_table;
+constexpr uint32_t top_lists = ram::top_player_lists.addr;
+constexpr uint32_t skip_flag = us::ram::competition_skip_flag.addr;
+constexpr uint32_t points_setting = ram::points_rule_setting.addr;
 
 struct TeamResults {
     uint8_t w, b, l, d;
@@ -255,7 +260,7 @@ protected:
 TEST_F(PlayerLists, TheWindowGivesTheFirstTenOfOneFullSortAndKeepsThePreviousLists) {
     std::mt19937 rng(1056);
     support::RoutineStub debug_message(recomp::fn_addr{0x80250000});
-    put_u32(0x8006C6D4, 0x80250000);
+    put_u32(ram::debug_message_routine.addr, 0x80250000);
     for (const uint8_t mode : {7, 13, 6}) {
         for (const bool skip : {false, true}) {
             SCOPED_TRACE("mode " + std::to_string(mode) + (skip ? ", skipping" : ""));
@@ -288,7 +293,7 @@ TEST_F(PlayerLists, TheWindowGivesTheFirstTenOfOneFullSortAndKeepsThePreviousLis
             ASSERT_EQ(debug_message.call_count() - messages, 10u);
             for (uint32_t i = 0; i < 10; i++) {
                 const auto& call = debug_message.calls()[messages + i];
-                EXPECT_EQ(call.arg(0), 0x801FFB58u);
+                EXPECT_EQ(call.arg(0), ram::top_list_debug_text);
                 EXPECT_EQ(call.arg(2), 0u);
                 EXPECT_EQ(call.arg(3), b[i].statistic & 127u);
             }

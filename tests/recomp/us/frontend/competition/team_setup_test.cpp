@@ -8,6 +8,7 @@
 
 #include "competition_test.hpp"
 #include "support/call_log.hpp"
+#include "us_common/addresses/engine.hpp"
 #include "us_common/match.hpp"
 #include "us_common/match_setup.hpp"
 
@@ -84,7 +85,7 @@ TEST_F(TeamSetup, CallOrderAndParticipantBytesPerCategory) {
                 put_u8(header(0x0A), static_cast<uint8_t>(preset_team_count));
                 put_u8(ram::competition_skip_flag.addr, skip);
                 put_u8(ram::saved_squad_flags.addr, saved);
-                put_u8(0x80136145, 0x42);
+                put_u8(ram::difficulty_setting.addr, 0x42);
                 put_u8(side0, user_team);
                 const size_t from = log.log().size();
                 const size_t lookups = lookup.call_count();
@@ -281,7 +282,7 @@ TEST_F(ParticipantCopies, SlotAndOptionBytesComeFromTheSideZeroRecord) {
         put_u8(side0 + 0xE00 + x, static_cast<uint8_t>(0x40 + x));
     }
     put_u8(ram::side_control_bytes, 7);
-    put_u8(0x80130873, 9);
+    put_u8(ram::five_config_bytes, 9);
     put_u8(ram::match_period.addr, 3);
     run(fn::copy_options_to_participants);
     EXPECT_EQ(log2.log(), (Names{"to 1", "by config", "clear controls", "match fields", "notify", "notify", "notify"}));

@@ -5,7 +5,14 @@
 #include <vector>
 
 #include "navigation_test.hpp"
+#include "us_common/addresses/engine.hpp"
+#include "us_common/addresses/frontend.hpp"
+#include "us_common/addresses/frontend_shared.hpp"
+#include "us_common/addresses/kernel.hpp"
+#include "us_common/addresses/scene3d.hpp"
+#include "us_common/competition.hpp"
 #include "us_common/match.hpp"
+#include "us_common/teams.hpp"
 
 namespace {
 
@@ -13,7 +20,7 @@ namespace fn = us_test::fn;
 namespace ram = us_test::ram;
 
 using names = std::vector<std::string>;
-constexpr uint32_t side0 = 0x801A80CC, side1 = 0x801A92B4;
+constexpr uint32_t side0 = ram::team_records.addr, side1 = 0x801A92B4;
 
 class CompetitionSteps : public us_test::NavigationTest {};
 
@@ -108,15 +115,15 @@ TEST_F(CompetitionSteps, TeamSearches) {
         uint32_t next;
     };
     const Case cases[] = {
-        {fn::find_first_team_then_load, 0x80188F60, 3, 2, 0, 0x803AEB38},
-        {fn::find_first_team_then_load, 0x80188F60, 2, 2, 0x803AEB70, 0},
-        {fn::find_first_team_then_load, 0x80188F60, 0, 0, 0x803AEB70, 0},
-        {fn::find_second_team_then_load, 0x80188F9C, -1, 0, 0x803AEC78, 0},
-        {fn::find_second_team_then_load, 0x80188F9C, 1, 0, 0, 0x803AEC40},
-        {fn::find_first_team_then_go, 0x80188F60, 4, 3, 0x803B1F88, 0},
-        {fn::find_first_team_then_go, 0x80188F60, 4, -1, 0x803B2010, 0},
-        {fn::find_second_team_then_go, 0x80188F9C, 1, 0, 0x803B20AC, 0},
-        {fn::find_second_team_then_go, 0x80188F9C, 0, -1, 0x803B2218, 0},
+        {fn::find_first_team_then_load, ram::top_player_lists.addr, 3, 2, 0, 0x803AEB38},
+        {fn::find_first_team_then_load, ram::top_player_lists.addr, 2, 2, fn::find_second_team_then_load.addr.vram, 0},
+        {fn::find_first_team_then_load, ram::top_player_lists.addr, 0, 0, fn::find_second_team_then_load.addr.vram, 0},
+        {fn::find_second_team_then_load, ram::search_team_b.addr, -1, 0, 0x803AEC78, 0},
+        {fn::find_second_team_then_load, ram::search_team_b.addr, 1, 0, 0, 0x803AEC40},
+        {fn::find_first_team_then_go, ram::top_player_lists.addr, 4, 3, 0x803B1F88, 0},
+        {fn::find_first_team_then_go, ram::top_player_lists.addr, 4, -1, fn::find_second_team_then_go.addr.vram, 0},
+        {fn::find_second_team_then_go, ram::search_team_b.addr, 1, 0, 0x803B20AC, 0},
+        {fn::find_second_team_then_go, ram::search_team_b.addr, 0, -1, fn::confirm_then_hand_over_restart.addr.vram, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.step.name << " count " << int{c.count} << " at " << c.found_at);
@@ -125,9 +132,9 @@ TEST_F(CompetitionSteps, TeamSearches) {
         support::RoutineStub load_s(fn::load_scene_group_s);
         load_s.returns(1);
         for (uint32_t i = 0; i < 5; i++) {
-            put_u8(0x8017BEE8 + 1240 * i, static_cast<uint8_t>(0x10 + i));
+            put_u8(ram::participant_records.addr + 1240 * i, static_cast<uint8_t>(0x10 + i));
         }
-        put_u8(0x8017BEAB, static_cast<uint8_t>(c.count));
+        put_u8(ram::entry_record_count.addr, static_cast<uint8_t>(c.count));
         put_u8(c.team_byte, static_cast<uint8_t>(c.found_at < 0 ? 0x77 : 0x10 + c.found_at));
         run(c.step, root_task, 0u);
         if (c.go_to != 0) {
@@ -235,20 +242,84 @@ TEST_F(SeriesAndExits, TimedChainsAndExitsToAMatch) {
         int kind;
     };
     const Case cases[] = {
-        {fn::set_up_recorded_match_then_wait, 0, 0, 0, {"match set-up", "sound 7", "wait"}, {0x803AE978, 50}, {}, {}, -1},
-        {fn::leave_for_recorded_match, 0, 0, 0, {"clear c1380", "team set-up", "record team", "exit 1"}, {}, {}, {}, -1},
-        {fn::confirm_then_leave_for_kind6, 0, 0, 0, {"sound 7", "wait"}, {0x803AEA0C, 50}, {}, {}, -1},
+        {fn::set_up_recorded_match_then_wait,
+         0,
+         0,
+         0,
+         {"match set-up", "sound 7", "wait"},
+         {us::frontend::fn::leave_for_recorded_match.addr.vram, 50},
+         {},
+         {},
+         -1},
+        {fn::leave_for_recorded_match,
+         0,
+         0,
+         0,
+         {"clear c1380", "team set-up", "record team", "exit 1"},
+         {},
+         {},
+         {},
+         -1},
+        {fn::confirm_then_leave_for_kind6,
+         0,
+         0,
+         0,
+         {"sound 7", "wait"},
+         {us::frontend::fn::leave_for_kind6_or_11_match.addr.vram, 50},
+         {},
+         {},
+         -1},
         {fn::leave_for_kind6_or_11_match, 0, 1, 0, {"clear c1380", "team set-up", "exit 2"}, {}, {}, {}, 11},
         {fn::leave_for_kind6_or_11_match, 0, 0, 0, {"clear c1380", "team set-up", "exit 2"}, {}, {}, {}, 6},
         {fn::confirm_then_wait_72_frames, 0, 0, 0, {"sound 7", "wait"}, {0x803AED9C, 72}, {}, {}, -1},
-        {fn::confirm_then_leave_for_kind16, 0, 0, 0, {"sound 7", "wait"}, {0x803B1DA8, 50}, {}, {}, -1},
+        {fn::confirm_then_leave_for_kind16,
+         0,
+         0,
+         0,
+         {"sound 7", "wait"},
+         {us::frontend::fn::leave_for_kind16_or_17_match.addr.vram, 50},
+         {},
+         {},
+         -1},
         {fn::leave_for_kind16_or_17_match, 7, 0, 0, {"clear c1380", "team set-up", "exit 1"}, {}, {}, {}, 17},
         {fn::leave_for_kind16_or_17_match, 13, 0, 0, {"clear c1380", "team set-up", "exit 1"}, {}, {}, {}, 16},
         {fn::confirm_then_wait_for_next_entry, 0, 0, 0, {"sound 7", "wait"}, {0x803B2688, 72}, {}, {}, -1},
-        {fn::leave_for_kind19_match, 0, 0, 0, {"clear c1380", "team set-up", "save settings", "exit 2"}, {}, {}, {}, 19},
-        {fn::wait_before_kind10_restart, 0, 0, 0, {"wait"}, {0x803B2634, 20}, {}, {}, -1},
-        {fn::queue_kind10_restart, 0, 0, 0, {"next"}, {}, {}, {0x803B2658, 0}, -1},
-        {fn::set_kind10_and_restart, 0, 0, 0, {"go"}, {}, {0x803B2710, 0}, {}, 10},
+        {fn::leave_for_kind19_match,
+         0,
+         0,
+         0,
+         {"clear c1380", "team set-up", "save settings", "exit 2"},
+         {},
+         {},
+         {},
+         19},
+        {fn::wait_before_kind10_restart,
+         0,
+         0,
+         0,
+         {"wait"},
+         {us::frontend::fn::queue_kind10_restart.addr.vram, 20},
+         {},
+         {},
+         -1},
+        {fn::queue_kind10_restart,
+         0,
+         0,
+         0,
+         {"next"},
+         {},
+         {},
+         {us::frontend::fn::set_kind10_and_restart.addr.vram, 0},
+         -1},
+        {fn::set_kind10_and_restart,
+         0,
+         0,
+         0,
+         {"go"},
+         {},
+         {us::frontend::fn::go_to_front_end_restart.addr.vram, 0},
+         {},
+         10},
         {fn::go_to_front_end_restart, 0, 0, 0, {"go"}, {}, {0x801B7940, 0}, {}, -1},
         {fn::restart_front_end_after_return, 0, 0, 1, {"sound 7", "wait"}, {0x801B7940, 40}, {}, {}, -1},
         {fn::restart_front_end_after_return, 0, 0, 2, {"go"}, {}, {0x801B7940, 0}, {}, -1},
@@ -276,28 +347,30 @@ TEST_F(SeriesAndExits, TimedChainsAndExitsToAMatch) {
     }
     // The restart's code address is handed over as the exit table.
     EXPECT_EQ(run_logged(fn::confirm_then_hand_over_restart), (names{"sound 7", "enter"}));
-    EXPECT_EQ(calls[3], (std::vector<uint32_t>{0x803B224C, 0x801B7940}));
+    EXPECT_EQ(calls[3], (std::vector<uint32_t>{us::frontend::fn::leave_for_kind19_match.addr.vram, 0x801B7940}));
 }
 
 TEST_F(SeriesAndExits, SeriesStepsPointTheirExitsAtTheRoundOrTheSearches) {
-    put_u8(0x8017BEE8, 0x85);
+    put_u8(us::ram::participant_records.addr, 0x85);
     put_u8(ram::mode_header_byte.addr, 3);
     EXPECT_EQ(run_logged(us::routine_id{recomp::fn_addr{0x803AE62C}, "series", "series (0x803AE62C)"}, 0, 0x2A),
               (names{"in", "out", "ranking", "record team", "enter"}));
-    EXPECT_EQ(u32(0x803D358C), 0x803AE89Cu);
-    EXPECT_EQ(u32(0x803D3588), 0x803AE89Cu);
+    EXPECT_EQ(u32(0x803D358C), us::frontend::fn::set_up_recorded_match_then_wait.addr.vram);
+    EXPECT_EQ(u32(0x803D3588), us::frontend::fn::set_up_recorded_match_then_wait.addr.vram);
     EXPECT_EQ(u8(ram::mode_header_byte.addr), 10);
-    EXPECT_EQ(u8(0x8017BEC2), 0x2A);
+    EXPECT_EQ(u8(us::frontend::ram::leading_team_id.addr), 0x2A);
     EXPECT_EQ(u8(0x8017BEC3), 0x2A);
     EXPECT_EQ(calls[3], (std::vector<uint32_t>{0x802BAADC, 0x803D3588}));
 
     put_u8(ram::mode_header_byte.addr, 3);
     EXPECT_EQ(run_logged(us::routine_id{recomp::fn_addr{0x803AE62C}, "series", "series (0x803AE62C)"}, 1),
               (names{"in", "out", "ranking", "enter"}));
-    EXPECT_EQ(u32(0x803D3588), 0x803AEA68u);
+    EXPECT_EQ(u32(0x803D3588), us::frontend::fn::find_first_team_then_load.addr.vram);
     EXPECT_EQ(u8(ram::mode_header_byte.addr), 3);
 
-    for (const auto& [test, step, kind] : {std::tuple{0u, 0x803AE89Cu, 10}, std::tuple{2u, 0x803AEA68u, 3}}) {
+    for (const auto& [test, step, kind] :
+         {std::tuple{0u, us::frontend::fn::set_up_recorded_match_then_wait.addr.vram, 10},
+          std::tuple{2u, us::frontend::fn::find_first_team_then_load.addr.vram, 3}}) {
         put_u8(ram::mode_header_byte.addr, 3);
         EXPECT_EQ(run_logged(us::routine_id{recomp::fn_addr{0x803ADF40}, "round", "round (0x803ADF40)"}, test, 0x2B),
                   (names{"set-up", "in", "out", "record team", "41f4", "team test", "enter"}));
@@ -311,7 +384,7 @@ TEST_F(SeriesAndExits, SeriesStepsPointTheirExitsAtTheRoundOrTheSearches) {
     // The team test: 2 when the header's team is not side 0's.
     us::install_routines(us::section_routines(22));
     for (const auto& [header_team, result] : {std::pair{uint8_t{5}, 0u}, std::pair{uint8_t{6}, 2u}}) {
-        put_u8(0x801A80CC, 5);
+        put_u8(us::ram::team_records.addr, 5);
         put_u8(0x8017BEC3, header_team);
         EXPECT_EQ(run(fn::kept_team_differs_from_side0), result);
     }
@@ -320,21 +393,21 @@ TEST_F(SeriesAndExits, SeriesStepsPointTheirExitsAtTheRoundOrTheSearches) {
 TEST_F(SeriesAndExits, TheCompetitionStartKeepsItsBytes) {
     support::RoutineStub set_up(fn::start_new_competition, [](uint8_t* r, recomp_context*) {
         for (uint32_t i = 0; i < 4; i++) {
-            recomp::store_u8(r, 0x801A2CC4 + i, 0xEE);
+            recomp::store_u8(r, us::engine::ram::drawn_four_teams.addr + i, 0xEE);
         }
         recomp::store_u8(r, 0x8017BEAC, 0xEE);
     });
-    put_bytes(0x801A2CC4, "\x01\x02\x03\x04");
+    put_bytes(us::engine::ram::drawn_four_teams.addr, "\x01\x02\x03\x04");
     put_u8(0x8017BEAC, 0x33);
-    put_u8(0x8017BEE8, 0x90);
+    put_u8(us::ram::participant_records.addr, 0x90);
     EXPECT_EQ(run_logged(fn::start_competition_kind_1, 0, 0x17),
               (names{"record team", "3e08", "reset set-up", "go"}));
-    EXPECT_EQ(bytes(0x801A2CC4, 4), (std::vector<uint8_t>{1, 2, 3, 4}));
+    EXPECT_EQ(bytes(us::engine::ram::drawn_four_teams.addr, 4), (std::vector<uint8_t>{1, 2, 3, 4}));
     EXPECT_EQ(u8(0x8017BEAC), 0x33);
-    EXPECT_EQ(u8(0x80130844), 0x33);
-    EXPECT_EQ(u8(0x8017BEAA), 16);
-    EXPECT_EQ(u8(0x8017BEB6), 0);
-    EXPECT_EQ(u8(0x801A80CC), 0x17);
+    EXPECT_EQ(u8(us::frontend::ram::saved_squad_flags.addr), 0x33);
+    EXPECT_EQ(u8(us::engine::ram::competition_team_count.addr), 16);
+    EXPECT_EQ(u8(us::engine::ram::mode6_sub_kind.addr), 0);
+    EXPECT_EQ(u8(us::ram::team_records.addr), 0x17);
     EXPECT_EQ(u8(ram::mode_header_byte.addr), 1);
     EXPECT_EQ(u32(ram::route_word_a.addr), 1u);
     EXPECT_EQ(u32(ram::route_word_c.addr), 1u);
@@ -346,19 +419,19 @@ TEST_F(SeriesAndExits, SmallRoutinesOfTheSeries) {
                                                std::tuple{int8_t{-5}, 0x40, 0u}}) {
         support::RoutineStub save(fn::store_settings_to_save);
         put_u8(ram::option_unlock_bits.addr, 0x40);
-        put_u8(0x8017BEA2, static_cast<uint8_t>(level));
+        put_u8(us::engine::ram::competition_level_byte.addr, static_cast<uint8_t>(level));
         run(fn::set_up_mode10_match);
         EXPECT_EQ(u8(ram::option_unlock_bits.addr), options) << int{level};
         EXPECT_EQ(save.call_count(), saves);
         EXPECT_EQ(u8(ram::match_mode.addr), 10);
         EXPECT_EQ(u8(ram::neutral_ground.addr), 1);
     }
-    put_u8(0x80131077, 4);
-    put_u8(0x80131071, 5);
-    put_u8(0x801A80CC, 0x19);
+    put_u8(us::scene3d::ram::match_variant.addr, 4);
+    put_u8(us::kernel::ram::match_condition.addr, 5);
+    put_u8(us::ram::team_records.addr, 0x19);
     run(fn::copy_side0_team_to_side1);
-    EXPECT_EQ(u8(0x80131077), 0);
-    EXPECT_EQ(u8(0x80131071), 0);
+    EXPECT_EQ(u8(us::scene3d::ram::match_variant.addr), 0);
+    EXPECT_EQ(u8(us::kernel::ram::match_condition.addr), 0);
     EXPECT_EQ(u8(0x801A92B4), 0x19);
 }
 
@@ -367,10 +440,11 @@ TEST_F(SeriesAndExits, RestoreTeamRecordsCopiesBothRecordsByteForByte) {
     for (size_t i = 0; i < copy.size(); i++) {
         copy[i] = static_cast<uint8_t>(i * 7 + (i >> 8));
     }
-    put_bytes(0x803F7150, std::string_view(reinterpret_cast<const char*>(copy.data()), copy.size()));
-    fill_rdram(0x801A80CC, 0xAB, 2 * 4584);
+    put_bytes(us::frontend::shared::ram::team_backup,
+              std::string_view(reinterpret_cast<const char*>(copy.data()), copy.size()));
+    fill_rdram(us::ram::team_records.addr, 0xAB, 2 * 4584);
     run(fn::restore_team_records);
-    EXPECT_EQ(bytes(0x801A80CC, 2 * 4584), copy);
+    EXPECT_EQ(bytes(us::ram::team_records.addr, 2 * 4584), copy);
 }
 
 } // namespace

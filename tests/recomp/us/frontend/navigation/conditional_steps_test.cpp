@@ -6,7 +6,14 @@
 #include <vector>
 
 #include "navigation_test.hpp"
+#include "us_common/addresses/engine.hpp"
+#include "us_common/addresses/frontend.hpp"
 #include "us_common/addresses/frontend_shared.hpp"
+#include "us_common/addresses/gfx2d.hpp"
+#include "us_common/addresses/kernel.hpp"
+#include "us_common/competition.hpp"
+#include "us_common/match_setup.hpp"
+#include "us_common/teams.hpp"
 
 namespace {
 
@@ -36,10 +43,11 @@ TEST_F(ConditionalSteps, ScreenTableAndExitWordsFollowTheState) {
         words written;
         bool styles = true;
     };
-    constexpr uint32_t mode = 0x80130854, kind = 0x8017BEA0, b0837 = 0x80130837;
+    constexpr uint32_t mode = ram::match_mode.addr, kind = ram::competition_block,
+                       b0837 = us::ram::competition_skip_flag.addr;
     const Case cases[] = {
-        {0x803AC798, 1, 7, {}, 0x803C0758, 0x803D34A8, {}},
-        {0x803AC798, 2, 7, {}, 0x803C0758, 0x803D34A0, {}},
+        {0x803AC798, 1, 7, {}, us::frontend::shared::fn::enter_control_choice_screen.addr.vram, 0x803D34A8, {}},
+        {0x803AC798, 2, 7, {}, us::frontend::shared::fn::enter_control_choice_screen.addr.vram, 0x803D34A0, {}},
         {0x803ACB14, 1, 0, {{kind, 5}}, 0x802A4BE0, 0x803D34C0, {{0x803D34C0, 0x803B2914}}},
         {0x803ACB14, 0x101, 0, {{kind, 5}}, 0x802A4BE0, 0x803D34C0, {{0x803D34C0, 0x803AD194}}},
         {0x803AD458, 0, 1, {}, 0x802A4BE0, 0x803D3550, {}},
@@ -63,15 +71,39 @@ TEST_F(ConditionalSteps, ScreenTableAndExitWordsFollowTheState) {
         {0x803B0A5C, 0, 0, {{mode, 0}}, 0x802BABD8, 0x803F107C, {}, false},
         {0x803AD50C, 0, 0, {}, 0x802A6860, 0x803D3558, {{0x803D351C, 0x803AD4BC}}},
         {0x803ADCB0, 0, 0, {}, 0x802A6860, 0x803D3568, {{0x803D351C, 0x803AD4BC}}},
-        {0x803AD900, 0, 0, {}, 0x802ABD14, 0x803D34C8,
-         {{0x803D34C8, 0x803AE89C}, {0x803D34E0, 0x803AD8B0}, {0x803D34DC, 0x803AD8B0}}},
-        {0x803B2184, 0, 0, {}, 0x802ABD14, 0x803D361C,
-         {{0x803D3634, 0x803B2134}, {0x803D3630, 0x803B2134}, {0x803D361C, 0x803B1D7C}}},
+        {0x803AD900,
+         0,
+         0,
+         {},
+         0x802ABD14,
+         0x803D34C8,
+         {{0x803D34C8, fn::set_up_recorded_match_then_wait.addr.vram},
+          {0x803D34E0, 0x803AD8B0},
+          {0x803D34DC, 0x803AD8B0}}},
+        {0x803B2184,
+         0,
+         0,
+         {},
+         0x802ABD14,
+         0x803D361C,
+         {{0x803D3634, 0x803B2134},
+          {0x803D3630, 0x803B2134},
+          {0x803D361C, fn::confirm_then_leave_for_kind16.addr.vram}}},
         {0x803B2438, 0, 0, {{b0837, 1}}, 0x802A6860, 0x803D3668, {{0x803D3668, 0x803AF45C}}},
         {0x803B2438, 0, 0, {{b0837, 2}}, 0x802A6860, 0x803D3668, {{0x803D3668, 0x803B22A8}}},
-        {0x803ACCB8, 0, 0, {}, 0x802B980C, 0x803D34E4,
+        {0x803ACCB8,
+         0,
+         0,
+         {},
+         0x802B980C,
+         0x803D34E4,
          {{0x803D34E4, 0x803ACAC4}, {0x803D3510, 0x803ACD24}, {0x803D350C, 0x803ACD24}}},
-        {0x803B24EC, 0, 0, {}, 0x802B980C, 0x803D35B8,
+        {0x803B24EC,
+         0,
+         0,
+         {},
+         0x802B980C,
+         0x803D35B8,
          {{0x803D35B8, 0x803B23E8}, {0x803D3610, 0x803B2550}, {0x803D360C, 0x803B2550}}},
     };
     support::RoutineStub reset_pairs(fn::reset_bytes_8013087a_and_80130881);
@@ -98,7 +130,7 @@ TEST_F(ConditionalSteps, ScreenTableAndExitWordsFollowTheState) {
 
 TEST_F(ConditionalSteps, SideEffectsOfTheDecisions) {
     support::RoutineStub screen_38(recomp::fn_addr{0x802A4BE0});
-    support::RoutineStub screen_22(recomp::fn_addr{0x803C0758});
+    support::RoutineStub screen_22(recomp::fn_addr{us::frontend::shared::fn::enter_control_choice_screen.addr.vram});
     support::RoutineStub screen_43(recomp::fn_addr{0x802BABD8});
     set_route_words(1, 5);
     run(recomp::fn_addr{0x803AC798}, root_task, 0u);
@@ -187,7 +219,8 @@ protected:
 };
 
 using names = std::vector<std::string>;
-constexpr uint32_t mode = 0x80130854, kind = 0x8017BEA0, round_byte = 0x8017BEA1, b0837 = 0x80130837;
+constexpr uint32_t mode = us::kernel::ram::match_mode.addr, kind = us::ram::competition_block,
+                   round_byte = us::engine::ram::competition_stage.addr, b0837 = us::ram::competition_skip_flag.addr;
 
 TEST_F(DecidingSteps, SavedDataChecksEnterOrRestart) {
     struct Case {
@@ -199,15 +232,60 @@ TEST_F(DecidingSteps, SavedDataChecksEnterOrRestart) {
         std::vector<uint32_t> styles;
     };
     const Case cases[] = {
-        {0x803AC52C, 0, 9, {"in", "out", "saved data", "enter"}, {0x800407C0, 0x803F0CE0}, 0, 5, 2, false, {0, 2}},
-        {0x803AC574, 1, 9, {"in", "out", "saved data", "enter"}, {0x800407C0, 0x803F0CEC}, 0, 5, 2, false, {0, 2}},
+        {0x803AC52C,
+         0,
+         9,
+         {"in", "out", "saved data", "enter"},
+         {us::gfx2d::fn::choice_screen_enter.addr.vram, 0x803F0CE0},
+         0,
+         5,
+         2,
+         false,
+         {0, 2}},
+        {0x803AC574,
+         1,
+         9,
+         {"in", "out", "saved data", "enter"},
+         {us::gfx2d::fn::choice_screen_enter.addr.vram, 0x803F0CEC},
+         0,
+         5,
+         2,
+         false,
+         {0, 2}},
         {0x803AC574, 0, 9, {"in", "out", "saved data", "go"}, {}, 1, 0, 2, true, {0, 2}},
         {0x803AC71C, 1, 9, {"in", "out", "saved data", "enter"}, {0x802C77C8, 0x803F0D14}, 0, 5, 6, false, {0, 2}},
         {0x803AC71C, 0, 9, {"in", "out", "saved data", "go"}, {}, 1, 5, 2, true, {0, 2}},
-        {0x803AF348, 1, 6, {"in", "out", "saved data", "category", "enter"}, {0x800407C0, 0x803F0F28}, 7, 5, 13, false, {0, 0}},
-        {0x803AF348, 1, 9, {"in", "out", "saved data", "category", "enter"}, {0x800407C0, 0x803F0F28}, 7, 5, 7, false, {0, 0}},
+        {0x803AF348,
+         1,
+         6,
+         {"in", "out", "saved data", "category", "enter"},
+         {us::gfx2d::fn::choice_screen_enter.addr.vram, 0x803F0F28},
+         7,
+         5,
+         13,
+         false,
+         {0, 0}},
+        {0x803AF348,
+         1,
+         9,
+         {"in", "out", "saved data", "category", "enter"},
+         {us::gfx2d::fn::choice_screen_enter.addr.vram, 0x803F0F28},
+         7,
+         5,
+         7,
+         false,
+         {0, 0}},
         {0x803AF348, 0, 6, {"in", "out", "saved data", "go"}, {}, 7, 5, 2, true, {0, 0}},
-        {0x803AF4AC, 0x100, 6, {"in", "out", "saved data", "category", "enter"}, {0x802C77C8, 0x803F0F48}, 7, 5, 13, false, {0, 0}},
+        {0x803AF4AC,
+         0x100,
+         6,
+         {"in", "out", "saved data", "category", "enter"},
+         {0x802C77C8, 0x803F0F48},
+         7,
+         5,
+         13,
+         false,
+         {0, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << std::hex << c.step << " " << c.saved);
@@ -257,31 +335,111 @@ TEST_F(DecidingSteps, OtherStateChoosesScreenTableOrAnotherGoTo) {
         {"team list", 0x803AD1E4, {{b0837, 0}}, {}, {"in", "out", "enter"}, {0x802A6E04, 0x803F0D60}, 0, {}},
         {"late round", 0x803AD1E4, {{b0837, 1}, {round_byte, 61}, {kind, 3}}, {}, {"go"}, {}, 0x803AD408, {{kind, 4}}},
         {"early round", 0x803AD1E4, {{b0837, 1}, {round_byte, 60}, {kind, 3}}, {}, {"go"}, {}, 0x803AD408, {{kind, 3}}},
-        {"negative round", 0x803AD1E4, {{b0837, 1}, {round_byte, 0x90}, {kind, 3}}, {}, {"go"}, {}, 0x803AD408, {{kind, 3}}},
+        {"negative round",
+         0x803AD1E4,
+         {{b0837, 1}, {round_byte, 0x90}, {kind, 3}},
+         {},
+         {"go"},
+         {},
+         0x803AD408,
+         {{kind, 3}}},
         {"team list b", 0x803ADD48, {{b0837, 0}}, {}, {"in", "out", "enter"}, {0x802A6E04, 0x803F0DE8}, 0, {}},
         {"round b", 0x803ADD48, {{b0837, 4}, {kind, 3}}, {}, {"go"}, {}, 0x803AD408, {{kind, 3}}},
-        {"next kind", 0x803ADB50, {{b0837, 1}, {kind, 3}}, {}, {"in", "out", "enter"}, {0x802BA9D0, 0x803F0DE0}, 0, {{kind, 4}}},
-        {"same kind", 0x803ADB50, {{b0837, 0}, {kind, 3}}, {}, {"in", "out", "enter"}, {0x802BA9D0, 0x803F0DE0}, 0, {{kind, 3}}},
-        {"team screen", 0x803AD844, {{ram::double_round.addr, 0}}, {}, {"in", "out", "enter"}, {0x802BC668, 0x803F0DB4}, 0,
-         {{0x803F6B50, 1}}},
-        {"team list instead", 0x803AD844, {{ram::double_round.addr, 2}}, {}, {"go"}, {}, 0x803AD8B0, {{0x803F6B50, 1}}},
-        {"leader, header set", 0x803AD9B8, {{ram::double_round.addr, 1}, {0x801A2C60, 0xFE}}, {.record_team = 0x33},
-         {"record team", "in", "out", "enter"}, {0x802BA960, 0x803F0DCC}, 0, {{0x8017BEC2, 0x33}}},
-        {"leader is another team", 0x803AD9B8, {{ram::double_round.addr, 0}, {0x801A80CC, 0x34}, {kind, 3}}, {.record_team = 0x33},
-         {"record team", "in", "out", "enter"}, {0x802BA960, 0x803F0DC4}, 0, {{kind, 3}}},
-        {"leader is side 0", 0x803AD9B8, {{ram::double_round.addr, 0}, {0x801A80CC, 0x33}, {kind, 3}}, {.record_team = 0x33},
-         {"record team", "in", "out", "enter"}, {0x802BA960, 0x803F0DC4}, 0, {{kind, 4}}},
+        {"next kind",
+         0x803ADB50,
+         {{b0837, 1}, {kind, 3}},
+         {},
+         {"in", "out", "enter"},
+         {0x802BA9D0, 0x803F0DE0},
+         0,
+         {{kind, 4}}},
+        {"same kind",
+         0x803ADB50,
+         {{b0837, 0}, {kind, 3}},
+         {},
+         {"in", "out", "enter"},
+         {0x802BA9D0, 0x803F0DE0},
+         0,
+         {{kind, 3}}},
+        {"team screen",
+         0x803AD844,
+         {{ram::double_round.addr, 0}},
+         {},
+         {"in", "out", "enter"},
+         {0x802BC668, 0x803F0DB4},
+         0,
+         {{us::frontend::ram::team_screen_entered.addr, 1}}},
+        {"team list instead",
+         0x803AD844,
+         {{ram::double_round.addr, 2}},
+         {},
+         {"go"},
+         {},
+         0x803AD8B0,
+         {{us::frontend::ram::team_screen_entered.addr, 1}}},
+        {"leader, header set",
+         0x803AD9B8,
+         {{ram::double_round.addr, 1}, {us::engine::ram::standings_order.addr, 0xFE}},
+         {.record_team = 0x33},
+         {"record team", "in", "out", "enter"},
+         {0x802BA960, 0x803F0DCC},
+         0,
+         {{us::frontend::ram::leading_team_id.addr, 0x33}}},
+        {"leader is another team",
+         0x803AD9B8,
+         {{ram::double_round.addr, 0}, {us::ram::team_records.addr, 0x34}, {kind, 3}},
+         {.record_team = 0x33},
+         {"record team", "in", "out", "enter"},
+         {0x802BA960, 0x803F0DC4},
+         0,
+         {{kind, 3}}},
+        {"leader is side 0",
+         0x803AD9B8,
+         {{ram::double_round.addr, 0}, {us::ram::team_records.addr, 0x33}, {kind, 3}},
+         {.record_team = 0x33},
+         {"record team", "in", "out", "enter"},
+         {0x802BA960, 0x803F0DC4},
+         0,
+         {{kind, 4}}},
         {"strategy", 0x803AF790, {{b0837, 0}}, {}, {"in", "out", "enter"}, {0x802C51D4, 0x803F0F74}, 0, {}},
         {"competition, line-ups", 0x803AF790, {{b0837, 1}, {kind, 2}}, {}, {"go", "line-ups"}, {}, 0x803AF830, {}},
         {"competition kind 12", 0x803AF790, {{b0837, 1}, {kind, 12}}, {}, {"go"}, {}, 0x803AF830, {}},
-        {"round table, first", 0x803B0BB4, {{b0837, 0}, {round_byte, 0}}, {}, {"in", "out", "enter"}, {0x802CB2C8, 0x803F1090}, 0, {}},
-        {"round table, later", 0x803B0BB4, {{b0837, 1}, {round_byte, 2}}, {}, {"in", "out", "enter"}, {0x802CB2C8, 0x803F10A8}, 0, {}},
-        {"test, then table", 0x803B1508, {{b0837, 1}}, {}, {"in", "out", "test", "enter"}, {0x802CB364, 0x803F10E0}, 0, {}},
+        {"round table, first",
+         0x803B0BB4,
+         {{b0837, 0}, {round_byte, 0}},
+         {},
+         {"in", "out", "enter"},
+         {0x802CB2C8, 0x803F1090},
+         0,
+         {}},
+        {"round table, later",
+         0x803B0BB4,
+         {{b0837, 1}, {round_byte, 2}},
+         {},
+         {"in", "out", "enter"},
+         {0x802CB2C8, 0x803F10A8},
+         0,
+         {}},
+        {"test, then table",
+         0x803B1508,
+         {{b0837, 1}},
+         {},
+         {"in", "out", "test", "enter"},
+         {0x802CB364, 0x803F10E0},
+         0,
+         {}},
         {"mode menu", 0x803B0B08, {{b0837, 0}}, {}, {"in", "out", "enter"}, {0x802C7778, 0x803F1084}, 0, {}},
         {"mode menu, round", 0x803B0B08, {{b0837, 3}}, {}, {"go"}, {}, 0x803B0B64, {}},
         {"after test, 0837", 0x803B15DC, {{b0837, 1}}, {.test = 1}, {"go"}, {}, 0x803B1A74, {}},
         {"after test, failed", 0x803B15DC, {{b0837, 0}}, {.test = 0x100}, {"test", "go"}, {}, 0x803B2688, {}},
-        {"after test, passed", 0x803B15DC, {{b0837, 0}}, {.test = 1}, {"test", "in", "out", "enter"}, {0x802C7778, 0x803F10E8}, 0, {}},
+        {"after test, passed",
+         0x803B15DC,
+         {{b0837, 0}},
+         {.test = 1},
+         {"test", "in", "out", "enter"},
+         {0x802C7778, 0x803F10E8},
+         0,
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -302,8 +460,8 @@ TEST_F(DecidingSteps, OtherStateChoosesScreenTableOrAnotherGoTo) {
         }
     }
     // The "leader is another team" case points both exits at the round step.
-    EXPECT_EQ(u32(0x803F0DC4), 0x803AEA68u);
-    EXPECT_EQ(u32(0x803F0DC8), 0x803AEA68u);
+    EXPECT_EQ(u32(0x803F0DC4), us::frontend::fn::find_first_team_then_load.addr.vram);
+    EXPECT_EQ(u32(0x803F0DC8), us::frontend::fn::find_first_team_then_load.addr.vram);
 }
 
 TEST_F(DecidingSteps, TablesByCategoryAndCompetition) {
@@ -349,7 +507,7 @@ TEST_F(DecidingSteps, TablesByCategoryAndCompetition) {
 }
 
 TEST_F(DecidingSteps, ExitWritersAndTeamSetUp) {
-    put_u8(0x801A80CC, 0x21);
+    put_u8(us::ram::team_records.addr, 0x21);
     put_u8(0x801A92B4, 0x42);
     EXPECT_EQ(run_strict(0x803AE408, {}),
               (names{"reset pairs", "b51", "b58", "reset byte", "line-ups", "in", "out", "enter"}));
@@ -366,7 +524,9 @@ TEST_F(DecidingSteps, ExitWritersAndTeamSetUp) {
     EXPECT_EQ(u32(0x803D34E4), 0x803AD4BCu);
     EXPECT_EQ(u32(0x803D34C8), 0x803AD62Cu);
 
-    for (const auto& [entered_before, first] : {std::pair{uint8_t{1}, 0x803AE9E0u}, std::pair{uint8_t{2}, 0x803AED70u}}) {
+    for (const auto& [entered_before, first] :
+         {std::pair{uint8_t{1}, us::frontend::fn::confirm_then_leave_for_kind6.addr.vram},
+          std::pair{uint8_t{2}, us::frontend::fn::confirm_then_wait_72_frames.addr.vram}}) {
         put_u8(ram::team_screen_entered.addr, entered_before);
         EXPECT_EQ(run_strict(0x803AECC8, {}),
                   (names{"orders", "orders", "copy orders", "line-up", "store line-ups", "in", "out", "enter"}));
@@ -424,7 +584,7 @@ TEST_F(DecidingSteps, ModesAndOptions) {
     };
     for (const Case& c : cases) {
         put_u8(kind, static_cast<uint8_t>(c.kind));
-        put_u8(0x8017BEA2, static_cast<uint8_t>(c.level));
+        put_u8(us::engine::ram::competition_level_byte.addr, static_cast<uint8_t>(c.level));
         put_u8(mode, 2);
         put_u8(ram::option_unlock_bits.addr, 0);
         EXPECT_EQ(run_strict(0x803B1E48, {.category = c.category}), c.order);
@@ -438,9 +598,9 @@ TEST_F(DecidingSteps, ModesAndOptions) {
     EXPECT_EQ(run_strict(0x803AF538, {}), (names{"in", "out", "route d", "enter"}));
     EXPECT_EQ(u16(ram::screen_entry_index.addr), 0);
     EXPECT_EQ(u8(ram::neutral_ground.addr), 1);
-    EXPECT_EQ(entered, std::pair(0x803C0758u, 0x803D3598u));
+    EXPECT_EQ(entered, std::pair(us::frontend::shared::fn::enter_control_choice_screen.addr.vram, 0x803D3598u));
 
-    EXPECT_EQ(run_strict(0x803AF69C, {}), (names{"exit"}));
+    EXPECT_EQ(run_strict(us::frontend::fn::leave_by_exit_1.addr.vram, {}), (names{"exit"}));
     EXPECT_EQ(args, (std::vector<uint32_t>{1}));
 }
 

@@ -123,7 +123,7 @@ TEST_F(EntryChain, FirstStartChoosesTheFirstScreenOrTheSavePath) {
         } else {
             EXPECT_EQ(u16(ram::fe_entry_code.addr), 0);
             ASSERT_EQ(enter.call_count(), 1u);
-            EXPECT_EQ(enter.calls()[0].arg(0), 0x803C2F84u);
+            EXPECT_EQ(enter.calls()[0].arg(0), us::frontend::shared::fn::enter_title_screen.addr.vram);
             EXPECT_EQ(enter.calls()[0].arg(1), 0x801E5340u);
             EXPECT_EQ(u32(flag_word), c.flags | 0x20000000);
         }

@@ -5,6 +5,7 @@
 
 #include "navigation_test.hpp"
 #include "support/fatal.hpp"
+#include "us_common/addresses/frontend.hpp"
 
 namespace {
 
@@ -104,7 +105,7 @@ TEST_F(GoToScenarios, LoadVariants) {
     put_u32(ram::scene_group_word.addr, 0x0800);
     leave_through(0x803AEEAC);
     frames_run(3);
-    EXPECT_EQ(task(root_task).step().get().vram, 0x803AEEFCu);
+    EXPECT_EQ(task(root_task).step().get().vram, fn::stay_in_empty_step.addr.vram);
 
     // With loads skipped, two rows enter after 1 frame and load nothing.
     for (uint32_t load : {0x803B2CC8u, 0x803B2EA4u}) {

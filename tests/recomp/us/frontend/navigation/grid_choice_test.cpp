@@ -3,6 +3,7 @@
 
 #include "navigation_test.hpp"
 #include "support/fatal.hpp"
+#include "us_common/addresses/frontend.hpp"
 
 namespace {
 
@@ -30,7 +31,7 @@ TEST_F(GridChoice, ARoundCountsCompletesSavesAndRoutes) {
         uint32_t next;
         bool option;
     };
-    constexpr uint32_t route = 0x803B3668;
+    constexpr uint32_t route = fn::route_grid_choice.addr.vram;
     const Case cases[] = {
         {"a new choice", 3, 0, 0x0001, 0, 5, 0x0009, 0, route, false},
         {"a completed choice", 3, 0, 0x0008, 1, 4, 0x0008, 1, route, false},

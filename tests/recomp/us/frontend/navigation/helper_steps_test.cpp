@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "navigation_test.hpp"
+#include "us_common/addresses/frontend.hpp"
+#include "us_common/addresses/gfx2d.hpp"
 #include "us_common/competition.hpp"
 #include "us_common/match.hpp"
 
@@ -53,7 +55,7 @@ TEST_F(HelperSteps, LoopsWithEverythingSkippedTakeOneFrameEach) {
         EXPECT_TRUE(copies.empty());
         EXPECT_EQ(u32(ram::scene_group_word.addr), 0x0800u);
         EXPECT_EQ(u16(ram::team_loop_index.addr), static_cast<uint16_t>(count));
-        EXPECT_EQ(task(root_task).step().get().vram, 0x8029D5F8u) << "loop B is next";
+        EXPECT_EQ(task(root_task).step().get().vram, fn::enter_next_entry_screen_b.addr.vram) << "loop B is next";
         frames_run(1);
         EXPECT_EQ(u32(ram::scene_group_word.addr), 0x0400u) << "the chain loads group Q at 0x8029D6C4";
         EXPECT_EQ(skip_a.call_count() - tests_a, 10u);
@@ -78,9 +80,9 @@ TEST_F(HelperSteps, LoopsResumeWhenTheScreenReturnsToThem) {
             recomp::call(r, c, fn::set_next_step, loop_step);
         });
     };
-    support::RoutineStub team = screen(0x802BC668, 0x8029D388, "team");
-    support::RoutineStub a = screen(0x802BB848, 0x8029D4D8, "a");
-    support::RoutineStub b = screen(0x802BBBB0, 0x8029D5F8, "b");
+    support::RoutineStub team = screen(0x802BC668, fn::enter_next_team_screen.addr.vram, "team");
+    support::RoutineStub a = screen(0x802BB848, fn::enter_next_entry_screen_a.addr.vram, "a");
+    support::RoutineStub b = screen(0x802BBBB0, fn::enter_next_entry_screen_b.addr.vram, "b");
     start(0x8029D330);
     frames_run(8);
     EXPECT_EQ(entered, (names{"team 65", "team 67", "a 0", "a 9", "b 4"}));
@@ -115,7 +117,7 @@ TEST_F(HelperSteps, CompetitionProgressEntry) {
     put_u8(ram::match_mode.addr, 2);
     put_u16(ram::plain_mode_half.addr, 9);
     put_u8(ram::mode_header_byte.addr, 6);
-    start(0x8029BA40);
+    start(fn::enter_competition_progress_kind0.addr.vram);
     frames_run(1);
     EXPECT_EQ(progress.call_count(), 1u);
     EXPECT_EQ(u8(ram::mode_header_byte.addr), 0);
@@ -134,10 +136,10 @@ TEST_F(HelperSteps, SavedDataChecks) {
         uint32_t out_style;
     };
     const Case cases[] = {
-        {0x8029BAF4, 0x4, 0x800407C0, 0x802A35E8, 0, 5, 0},
-        {0x8029BAF4, 0, 0, 0, 1, 0, 0},
-        {0x8029BC50, 0x1, 0x802C77C8, 0x802A35FC, 0, 5, 2},
-        {0x8029BC50, 0, 0, 0, 1, 5, 2},
+        {fn::check_saved_data_then_enter.addr.vram, 0x4, fn::choice_screen_enter.addr.vram, 0x802A35E8, 0, 5, 0},
+        {fn::check_saved_data_then_enter.addr.vram, 0, 0, 0, 1, 0, 0},
+        {fn::check_saved_data_then_enter_group_q.addr.vram, 0x1, 0x802C77C8, 0x802A35FC, 0, 5, 2},
+        {fn::check_saved_data_then_enter_group_q.addr.vram, 0, 0, 0, 1, 5, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << std::hex << c.step << " " << c.saved);
@@ -160,7 +162,7 @@ TEST_F(HelperSteps, SavedDataChecks) {
         EXPECT_EQ(screen.call_count(), c.entry == 0 ? 0u : 1u);
         if (c.entry != 0) {
             EXPECT_EQ(u32(ram::current_exit_table.addr), c.table);
-        } else if (c.step == 0x8029BAF4) {
+        } else if (c.step == fn::check_saved_data_then_enter.addr.vram) {
             EXPECT_EQ(notice_flag_a, 1) << "set before the fall-back runs";
         } else {
             EXPECT_EQ(notice_flag_a, 7) << "set after the fall-back returns";
@@ -169,7 +171,8 @@ TEST_F(HelperSteps, SavedDataChecks) {
 }
 
 TEST_F(HelperSteps, LeadInsSettleTheTeamBytesThenGoToTheirLoadStepAtOnce) {
-    for (const auto& [lead_in, entry] : {std::pair{0x8029C148u, 0x802B980Cu}, std::pair{0x8029CD6Cu, 0x802B980Cu}}) {
+    for (const auto& [lead_in, entry] : {std::pair{fn::settle_team_levels_then_go_to_a.addr.vram, 0x802B980Cu},
+                                         std::pair{fn::settle_team_levels_then_go_to_b.addr.vram, 0x802B980Cu}}) {
         SCOPED_TRACE(testing::Message() << std::hex << lead_in);
         support::CallLog log;
         log.add(fn::set_team_level_bytes, "team bytes");
@@ -182,7 +185,8 @@ TEST_F(HelperSteps, LeadInsSettleTheTeamBytesThenGoToTheirLoadStepAtOnce) {
         frames_run(2);
         EXPECT_EQ(log.log(), (names{"team bytes", "load P", "reset pairs", "line-ups", "clear pairs"}));
         EXPECT_EQ(screen.frames.size(), 1u);
-        EXPECT_EQ(u32(ram::current_exit_table.addr), lead_in == 0x8029C148u ? 0x802A3664u : 0x802A1DC0u);
+        EXPECT_EQ(u32(ram::current_exit_table.addr),
+                  lead_in == fn::settle_team_levels_then_go_to_a.addr.vram ? 0x802A3664u : 0x802A1DC0u);
     }
 }
 

@@ -10,13 +10,14 @@
 #include "frontend/frontend_test.hpp"
 #include "support/call_log.hpp"
 #include "support/routine_stub.hpp"
+#include "us_common/addresses/engine.hpp"
 
 namespace us_test {
 
 class NavigationTest : public FrontEndTest {
 protected:
-    static constexpr uint32_t style_in = 0x800A7881;
-    static constexpr uint32_t style_out = 0x800A7880;
+    static constexpr uint32_t style_in = us::engine::ram::entry_style.addr;
+    static constexpr uint32_t style_out = us::engine::ram::exit_style.addr;
 
     NavigationTest() {
         us::install_routines(us::section_routines(22));

@@ -9,6 +9,7 @@
 
 #include "navigation_test.hpp"
 #include "support/fatal.hpp"
+#include "us_common/addresses/frontend.hpp"
 #include "us_common/addresses/frontend_shared.hpp"
 
 namespace {
@@ -216,9 +217,16 @@ TEST_F(ScriptedInput, CursorsCrossGroupsThenMoveTheShorterWay) {
         bool at_once;
     };
     const Case cases[] = {
-        {2, 15, 0, 0x8029E160, false}, {2, 30, 0, 0x8029E184, false}, {15, 2, 0, 0x8029E184, false}, {23, 30, 0, 0x8029E160, false},
-        {2, 5, 0, 0x8029E678, true},   {7, 5, 0, 0x8029E654, true},   {2, 5, 1, 0x8029E69C, true},   {22, 5, 1, 0x8029E654, true},
-        {22, 5, 0, 0x8029E678, true},  {23, 12, 1, 0x8029E654, true},
+        {2, 15, 0, fn::play_next_group_script.addr.vram, false},
+        {2, 30, 0, fn::play_previous_group_script.addr.vram, false},
+        {15, 2, 0, fn::play_previous_group_script.addr.vram, false},
+        {23, 30, 0, fn::play_next_group_script.addr.vram, false},
+        {2, 5, 0, fn::play_cursor_down_script.addr.vram, true},
+        {7, 5, 0, fn::play_cursor_up_script.addr.vram, true},
+        {2, 5, 1, fn::play_cursor_wrap_script.addr.vram, true},
+        {22, 5, 1, fn::play_cursor_up_script.addr.vram, true},
+        {22, 5, 0, fn::play_cursor_down_script.addr.vram, true},
+        {23, 12, 1, fn::play_cursor_up_script.addr.vram, true},
     };
     for (const Case& c : cases) {
         for (auto& p : presses) p->returns(0);
@@ -259,18 +267,18 @@ TEST_F(ScriptedInput, RunsCloseOrGoOnByThePhaseOfTheScreens) {
     };
     const Case cases[] = {
         {fn::finish_side_input, 1, manager_step, 0, 0},
-        {fn::finish_side_input, 2, 0x8029EF70, 0, 0},
-        {fn::finish_side_input, 3, none_step, 0x802A3804, 0x8029EF40},
+        {fn::finish_side_input, 2, fn::continue_after_role_slot.addr.vram, 0, 0},
+        {fn::finish_side_input, 3, none_step, 0x802A3804, fn::return_to_role_slot_choice.addr.vram},
         {fn::finish_side_input, -1, wait, 0, 0},
         {fn::finish_side_input, 5, wait, 0, 0},
         {fn::continue_after_role_slot, 1, manager_step, 0, 0},
-        {fn::continue_after_role_slot, 2, none_step, 0x802A381C, 0x8029F01C},
-        {fn::continue_after_role_slot, 3, 0x8029E7BC, 0, 0},
+        {fn::continue_after_role_slot, 2, none_step, 0x802A381C, fn::return_to_manager_after_swap.addr.vram},
+        {fn::continue_after_role_slot, 3, fn::finish_side_input.addr.vram, 0, 0},
         {fn::continue_after_role_slot, 0, wait, 0, 0},
         {fn::end_side_input_by_phase, -1, manager_step, 0, 0},
         {fn::end_side_input_by_phase, 1, manager_step, 0, 0},
-        {fn::end_side_input_by_phase, 2, 0x8029EF70, 0, 0},
-        {fn::end_side_input_by_phase, 3, 0x8029E7BC, 0, 0},
+        {fn::end_side_input_by_phase, 2, fn::continue_after_role_slot.addr.vram, 0, 0},
+        {fn::end_side_input_by_phase, 3, fn::finish_side_input.addr.vram, 0, 0},
         {fn::end_side_input_by_phase, 0, manager_step, 0, 0},
         {fn::end_side_input_by_phase, 4, manager_step, 0, 0},
     };
@@ -284,7 +292,7 @@ TEST_F(ScriptedInput, RunsCloseOrGoOnByThePhaseOfTheScreens) {
         run(c.step, manager, 0u);
         const std::string what = std::string(c.step.name) + " phase " + std::to_string(c.phase);
         if (c.next == wait) {
-            EXPECT_EQ(saved_step(), 0x8029F04Cu) << what;
+            EXPECT_EQ(saved_step(), fn::end_side_input_by_phase.addr.vram) << what;
             EXPECT_EQ(task(manager).wait(), 32) << what;
         } else if (c.next != none_step) {
             EXPECT_EQ(step(), c.next) << what;
@@ -294,7 +302,7 @@ TEST_F(ScriptedInput, RunsCloseOrGoOnByThePhaseOfTheScreens) {
             EXPECT_EQ(std::get<1>(played.calls().back().args<uint32_t, uint32_t>()), c.script) << what;
             EXPECT_EQ(u32(manager + 0x30), c.return_step) << what;
         }
-        const bool closes = c.step.addr.vram == 0x8029F04C && (c.phase == 0 || c.phase > 3);
+        const bool closes = c.step.addr.vram == fn::end_side_input_by_phase.addr.vram && (c.phase == 0 || c.phase > 3);
         EXPECT_EQ(u8(ram::substitution_screen_bytes.addr + 1), closes ? 1 : 0) << what;
         if (closes) {
             EXPECT_EQ(u8(ram::input_context.addr), 0) << what;
@@ -365,7 +373,10 @@ TEST_F(ScriptedInput, ThePhaseOneChainWaitsThenPagesTheTeamMenuToItsFirstPage) {
         int16_t wait;
     };
     const Start starts[] = {
-        {2, 0, 0, 0x801BC47C, 0}, {1, 3, 0, 0x8029E72C, 2}, {1, 0, 0, 0x8029DB18, 13}, {1, 0, 1, 0x8029DB18, 64},
+        {2, 0, 0, 0x801BC47C, 0},
+        {1, 3, 0, fn::play_phase1_page_script.addr.vram, 2},
+        {1, 0, 0, fn::run_phase1_script.addr.vram, 13},
+        {1, 0, 1, fn::run_phase1_script.addr.vram, 64},
     };
     for (const Start& c : starts) {
         put_u8(ram::input_context.addr, static_cast<uint8_t>(c.phase));
@@ -385,8 +396,10 @@ TEST_F(ScriptedInput, ThePhaseOneChainWaitsThenPagesTheTeamMenuToItsFirstPage) {
         uint32_t next;
         int16_t stage;
     };
-    for (const Page& c : {Page{1, 0x8029DC3C, 1}, Page{0, 0x8029E774, 0}, Page{-2, 0x8029E774, 0}, Page{2, 0x8029E750, 0},
-                          Page{4, 0x8029E750, 0}, Page{5, 0x8029E798, 0}}) {
+    for (const Page& c :
+         {Page{1, fn::run_phase2_confirm_script.addr.vram, 1}, Page{0, fn::play_choice_down_script.addr.vram, 0},
+          Page{-2, fn::play_choice_down_script.addr.vram, 0}, Page{2, fn::play_choice_up_script.addr.vram, 0},
+          Page{4, fn::play_choice_up_script.addr.vram, 0}, Page{5, fn::play_choice_wrap_script.addr.vram, 0}}) {
         page = c.page;
         put_u16(manager + 0x24, 0);
         put_u32(manager + 0x30, 0);

@@ -13,6 +13,9 @@
 #include "../script_assembler.hpp"
 #include "shared_test.hpp"
 #include "support/fatal.hpp"
+#include "us_common/addresses/frontend.hpp"
+#include "us_common/addresses/frontend_shared.hpp"
+#include "us_common/match_setup.hpp"
 
 namespace {
 
@@ -22,10 +25,10 @@ namespace sh = us_test::sh;
 using us_test::SharedTest;
 
 constexpr uint32_t motion_addr = 0x80320000;
-constexpr uint32_t side_byte = 0x8013085E;
-constexpr uint32_t settings_byte = 0x80136140;
-constexpr uint32_t flag_byte = 0x80130836;
-constexpr uint32_t selector = 0x80131010;
+constexpr uint32_t side_byte = ram::current_side.addr;
+constexpr uint32_t settings_byte = ram::settings_block;
+constexpr uint32_t flag_byte = ram::single_side_control.addr;
+constexpr uint32_t selector = sh::ram::presentation_selector.addr;
 
 using Pair = std::optional<std::pair<uint32_t, uint32_t>>;
 
@@ -167,12 +170,12 @@ TEST_F(AppearanceCallbacks, SideAndModeRoutinesOverEverySideAndMode) {
         {sh::fn::set_image_word_blue,
          [](Look& l, uint8_t, uint8_t) {
              blue(l);
-             l.word30 = 0x803E5E94;
+             l.word30 = sh::ram::param_image_word_blue;
          }},
         {sh::fn::set_image_word_and_colour_by_param,
          [](Look& l, uint8_t, uint8_t) {
              blue(l);
-             l.word30 = 0x803E5E94;
+             l.word30 = sh::ram::param_image_word_blue;
          }},
         {sh::fn::show_image_21_1, fixed(1, 32, 224, true)},
         {sh::fn::show_image_21_26_translucent,
@@ -211,7 +214,7 @@ TEST_F(AppearanceCallbacks, SideAndModeRoutinesOverEverySideAndMode) {
 TEST_F(AppearanceCallbacks, ParameterChoosesTheImageWordAndColour) {
     Look green;
     green.rgb = {0, 120, 50};
-    green.word30 = 0x803E5EA0;
+    green.word30 = sh::ram::param_image_word_green;
     EXPECT_EQ(look(sh::fn::set_image_word_and_colour_by_param, 1), green);
     EXPECT_EQ(look(sh::fn::set_image_word_and_colour_by_param, 2), Look{});
     EXPECT_EQ(look(sh::fn::set_image_word_and_colour_by_param, 0xFF), Look{});
@@ -221,7 +224,7 @@ TEST_F(AppearanceCallbacks, ValueImagesBySideOtherSideAndRegister) {
     // Values per side byte: 0x80130924 is what the other side of side 2 reads.
     const uint8_t values[] = {3, 1, 2, 0};
     for (uint32_t i = 0; i < 4; i++) {
-        put_u8(0x80130924 + i, values[i]);
+        put_u8(sh::ram::formation_screen_team.addr + i, values[i]);
     }
     const auto list18 = [](int v) { return 0xE002u + static_cast<uint32_t>(v); };
     const auto list21 = [](int v) { return 0xE004u + static_cast<uint32_t>(v); };
@@ -326,7 +329,7 @@ protected:
         // Special-team kinds, then {group, index} of the first and second images per side.
         const uint8_t bytes[] = {0, 0, 0x31, 0x41, 0x32, 0x42, 0x33, 0x43, 0x34, 0x44};
         for (uint32_t i = 0; i < 10; i++) {
-            put_u8(0x80130B51 + i, bytes[i]);
+            put_u8(ram::presentation_bytes + i, bytes[i]);
         }
     }
     static constexpr uint32_t graphic = 0x80350000;
@@ -365,7 +368,7 @@ TEST_F(PresentationImages, Mode8SideImage) {
         uint8_t mode, v, settings, flag;
         uint32_t image, palette;
     };
-    put_u8(0x80131011, 5);
+    put_u8(ram::side_participant_indexes.addr, 5);
     put_u8(0x80131012, 7);
     const Case cases[] = {
         {8, 0, 8, 0, 0x68, 0x71}, {8, 0, 3, 1, 0x65, 0x70}, {8, 1, 8, 1, 0x68, 0x71}, {8, 2, 8, 0, 0x67, 0x70},
@@ -380,14 +383,14 @@ TEST_F(PresentationImages, Mode8SideImage) {
         EXPECT_EQ(run(sh::fn::set_mode8_side_image, s_, motion(s_).addr()), 0u);
         EXPECT_EQ(last(image_, 0), std::make_pair(19u, c.image)) << int(c.mode) << " " << int(c.v);
         EXPECT_EQ(last(palette_, 0), std::make_pair(9u, c.palette)) << int(c.mode) << " " << int(c.v);
-        EXPECT_EQ(u32(s_ + 0x30), 0x803EA58Cu);
+        EXPECT_EQ(u32(s_ + 0x30), sh::ram::mode8_side_image_word);
         EXPECT_EQ(u16(s_ + 0x1C), 0x0777);
     }
     // The league's image byte indexes a table of nine.
     put_u8(ram::match_mode.addr, 8);
     put_u8(selector, 0);
     put_u8(settings_byte, 0);
-    put_u8(0x80131011, 9);
+    put_u8(ram::side_participant_indexes.addr, 9);
     EXPECT_FATAL(run(sh::fn::set_mode8_side_image, s_, motion(s_).addr()), 1, "set_mode8_side_image");
     // A parent task without a sprite.
     put_u32(motion(parent_).owner_task() + 0x14, 0);
@@ -404,8 +407,8 @@ TEST_F(PresentationImages, TeamImagesAtTheirKindsPositions) {
     };
     const auto at = [](uint32_t i) { return std::make_pair(static_cast<int16_t>(10 * i + 1), static_cast<int16_t>(-10 * static_cast<int>(i) - 2)); };
     const Case cases[] = {
-        {true, 0, 0, std::make_pair(0x31u, 0x41u), 0x803E93B0, at(0).first, at(0).second},
-        {true, 1, 0, std::make_pair(0x32u, 0x42u), 0x803E93B0, at(0).first, at(0).second},
+        {true, 0, 0, std::make_pair(0x31u, 0x41u), sh::ram::team_image_word_plain, at(0).first, at(0).second},
+        {true, 1, 0, std::make_pair(0x32u, 0x42u), sh::ram::team_image_word_plain, at(0).first, at(0).second},
         {true, 0, 2, std::make_pair(0x31u, 0x41u), 0x801C14E8, at(2).first, at(2).second},
         {true, 4, 3, std::make_pair(0x32u, 0x42u), 0x801C14E8, at(3).first, at(3).second},
         {false, 0, 0, std::make_pair(0x33u, 0x43u), 0, at(0).first, at(0).second},
@@ -414,8 +417,8 @@ TEST_F(PresentationImages, TeamImagesAtTheirKindsPositions) {
     };
     for (const Case& c : cases) {
         put_u8(selector, c.v);
-        put_u8(0x80130B51 + (c.v != 0 ? 1 : 0), c.kind);
-        put_u8(0x80130B51 + (c.v != 0 ? 0 : 1), 9);
+        put_u8(ram::presentation_bytes + (c.v != 0 ? 1 : 0), c.kind);
+        put_u8(ram::presentation_bytes + (c.v != 0 ? 0 : 1), 9);
         put_u32(s_ + 0x30, 0xFFFFFFFF);
         const size_t i = image_.call_count();
         run(c.first ? sh::fn::place_team_image_first : sh::fn::place_team_image_second, s_, motion(s_).addr());

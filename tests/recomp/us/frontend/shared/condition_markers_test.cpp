@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "shared_test.hpp"
+#include "us_common/addresses/frontend.hpp"
+#include "us_common/addresses/frontend_shared.hpp"
 
 namespace {
 
@@ -18,8 +20,8 @@ namespace sh = us_test::sh;
 using us_test::SharedTest;
 
 constexpr uint32_t motion_addr = 0x80320000;
-constexpr uint32_t side_byte = 0x8013085E;
-constexpr uint32_t cursor_item = 0x80130831;
+constexpr uint32_t side_byte = ram::current_side.addr;
+constexpr uint32_t cursor_item = ram::menu_level_1.addr;
 constexpr int failing_slot = 13;
 
 class ConditionMarkers : public SharedTest {
@@ -28,7 +30,7 @@ protected:
         chain_.does([](uint8_t*, recomp_context* c) { c->r2 = static_cast<int8_t>(c->r5) == failing_slot ? 0 : 1; });
         value_.does([](uint8_t*, recomp_context* c) { c->r2 = 0x40 + 0x10 * static_cast<uint32_t>(c->r4) + static_cast<uint32_t>(c->r5); });
         for (uint32_t i = 0; i < 4; i++) {
-            put_u8(0x803F67E0 + i, static_cast<uint8_t>(0xC0 + i));
+            put_u8(sh::ram::condition_palettes + i, static_cast<uint8_t>(0xC0 + i));
         }
         put_u8(us::ram::team_records.address_of(0) + 0xE48, 4);
         put_u8(us::ram::team_records.address_of(1) + 0xE48, 9);
@@ -101,7 +103,7 @@ TEST_F(ConditionMarkers, ConditionMarkerCodesImageAndEntry) {
         {0, failing_slot, 4, 0, 4, 0}, {1, failing_slot, failing_slot, 2, 5, 1},
     };
     for (const Case& c : cases) {
-        put_u8(0x80130925 + static_cast<uint32_t>(c.side), c.layout);
+        put_u8(sh::ram::side_image_values + static_cast<uint32_t>(c.side), c.layout);
         const size_t before = palette_.call_count();
         run(sh::fn::dress_condition_marker, sprite_, c.side, c.slot, c.marked);
         EXPECT_EQ(last_code(before), c.code) << int(c.side) << " " << int(c.slot);
@@ -145,12 +147,12 @@ TEST_F(ConditionMarkers, BadgesPlanMarkersAndBit7) {
     log(sh::fn::place_sprite_on_pitch_plan, "plan", 3);
     log(fn::set_sprite_palette, "palette", 3);
     log(fn::get_formation_entry_bit7_of_byte4, "bit7", 2);
-    put_u8(0x80130924, 0x33);
+    put_u8(sh::ram::formation_screen_team.addr, 0x33);
     put_u8(us::ram::team_records.address_of(0), 0x21);
     put_u8(us::ram::team_records.address_of(1), 0x22);
-    put_u8(0x8013086B, 0);
+    put_u8(ram::second_colour_bytes, 0);
     put_u8(0x8013086C, 1);
-    put_u8(0x80130925, 0x0A);
+    put_u8(sh::ram::side_image_values, 0x0A);
     put_u8(0x80130926, 0x0B);
     struct Case {
         us::routine_id routine;

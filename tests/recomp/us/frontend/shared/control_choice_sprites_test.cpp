@@ -9,6 +9,7 @@
 
 #include "control_choice_test.hpp"
 #include "support/fatal.hpp"
+#include "us_common/addresses/frontend_shared.hpp"
 
 namespace {
 
@@ -20,8 +21,11 @@ using us_test::ControlModel;
 
 constexpr uint32_t motion_addr = 0x80320000;
 constexpr int16_t sentinel = -999;
-constexpr uint32_t box_available = 0x803F2F48, box_unavailable = 0x803F2FAC;
-constexpr uint32_t label_selected = 0x803F36C8, label_available = 0x803F36DC, label_unavailable = 0x803F36E4;
+constexpr uint32_t box_available = sh::ram::choice_box_available_script,
+                   box_unavailable = sh::ram::choice_box_unavailable_script;
+constexpr uint32_t label_selected = sh::ram::choice_label_selected_script,
+                   label_available = sh::ram::choice_label_available_script,
+                   label_unavailable = sh::ram::choice_label_unavailable_script;
 
 using Position = std::optional<std::pair<int, int>>;
 
@@ -222,11 +226,11 @@ TEST_F(ControlChoiceSprites, EverySpriteFollowsLevelCursorsCountAndAvailability)
                             const uint32_t s = fresh(0);
                             const size_t k = motion_script_.call_count();
                             run(sh::fn::place_choice_cursor, s);
-                            EXPECT_EQ(u32(s + 0x30), 0x803E875Cu);
+                            EXPECT_EQ(u32(s + 0x30), sh::ram::choice_cursor_text);
                             const std::pair<int, int> column{78, 50 + (level == 3 ? choice : option + 3)};
                             EXPECT_EQ(position(s), column);
                             EXPECT_EQ(motion_script_.call_count(), k + 1);
-                            EXPECT_EQ(motion_script_.calls().back().arg(1), 0x803F3020u);
+                            EXPECT_EQ(motion_script_.calls().back().arg(1), sh::ram::choice_cursor_script);
                             put_u16(s + 0x20, static_cast<uint16_t>(sentinel));
                             put_u16(s + 0x24, static_cast<uint16_t>(sentinel));
                             run(sh::fn::choice_cursor_step, 0u, s);

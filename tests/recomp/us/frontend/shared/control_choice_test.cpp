@@ -12,6 +12,8 @@
 #include "support/call_log.hpp"
 #include "support/routine_stub.hpp"
 #include "support/fatal.hpp"
+#include "us_common/addresses/frontend.hpp"
+#include "us_common/match_setup.hpp"
 
 namespace {
 
@@ -22,8 +24,8 @@ using us_test::ControlChoiceTest;
 using us_test::ControlModel;
 
 constexpr uint16_t A = 0x8000, B = 0x4000, UP = 0x0800, DOWN = 0x0400;
-constexpr uint32_t pad1 = 0x80148094, pad2 = 0x801480B0;
-constexpr uint32_t flag_byte = 0x80130836, settings_byte = 0x80136140;
+constexpr uint32_t pad1 = ram::pressed_buttons, pad2 = 0x801480B0;
+constexpr uint32_t flag_byte = ram::single_side_control.addr, settings_byte = ram::settings_block;
 
 TEST_F(ControlChoiceTest, AvailabilityGridsLockAndSkipFollowTheRulesOverRandomTables) {
     std::mt19937 g(101);
@@ -164,7 +166,7 @@ TEST_F(ControlChoiceTest, ApplyStoresTheChoiceAndResetsTheSideChoicesOnAChangeOf
                         put_u8(settings_byte, entry);
                         put_u8(flag_byte, 7);
                         fill_rdram(0x8013087B, 0x33, 5);
-                        fill_rdram(0x8013086B, 0x44, 2);
+                        fill_rdram(ram::second_colour_bytes, 0x44, 2);
                         put_u8(sh::ram::screen_layer_flags.addr, 3);
                         const size_t sides = side_bytes.call_count(), clashes = clash.call_count();
                         run(sh::fn::apply_control_choice);
@@ -184,14 +186,14 @@ TEST_F(ControlChoiceTest, ApplyStoresTheChoiceAndResetsTheSideChoicesOnAChangeOf
                         EXPECT_EQ(u8(sh::ram::screen_layer_flags.addr), 0);
                         const auto kind = [](int v) { return v > 3 && v != 8; };
                         const bool reset = kind(entry) != kind(settings);
-                        EXPECT_EQ(u8(0x8013087F), reset ? 255 : 0x33);
+                        EXPECT_EQ(u8(ram::side_choice_b.addr), reset ? 255 : 0x33);
                         EXPECT_EQ(u8(0x8013087D), reset ? 0 : 0x33);
                         EXPECT_EQ(u8(0x8013087B), reset ? 0 : 0x33);
                         EXPECT_EQ(u8(0x8013087C), 0x33);
-                        EXPECT_EQ(u8(0x8013087E), 0x33);
+                        EXPECT_EQ(u8(ram::side_choice_a.addr), 0x33);
                         EXPECT_EQ(side_bytes.call_count(), sides + (variant == 0 ? 1 : 0));
                         EXPECT_EQ(clash.call_count(), clashes + (variant == 0 ? 1 : 0));
-                        EXPECT_EQ(u8(0x8013086B), variant == 0 ? 0 : 0x44);
+                        EXPECT_EQ(u8(ram::second_colour_bytes), variant == 0 ? 0 : 0x44);
                         EXPECT_EQ(u8(0x8013086C), variant == 0 ? 1 : 0x44);
                     }
                 }
@@ -516,7 +518,7 @@ TEST_F(ControlChoiceScreen, OptionTwoOfChoiceOneStoresSixAndResetsTheSideChoices
     EXPECT_EQ(ev_.list, std::vector<std::string>{"exit 1@" + std::to_string(ev_.frame)});
     EXPECT_EQ(u8(settings_byte), 6);
     EXPECT_EQ(u8(flag_byte), 0);
-    EXPECT_EQ(u8(0x8013087F), 255);
+    EXPECT_EQ(u8(ram::side_choice_b.addr), 255);
     EXPECT_EQ(u8(0x8013087D), 0);
     EXPECT_EQ(u8(0x8013087B), 0);
 }

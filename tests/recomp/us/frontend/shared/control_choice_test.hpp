@@ -7,6 +7,8 @@
 #include <random>
 
 #include "shared_test.hpp"
+#include "us_common/match.hpp"
+#include "us_common/match_setup.hpp"
 
 namespace us_test {
 
@@ -93,8 +95,8 @@ protected:
             }
         }
         put_u8(ram::match_mode.addr, m.mode);
-        put_u8(0x80130836, m.flag);
-        put_u8(0x80136140, m.settings);
+        put_u8(us::ram::single_side_control.addr, m.flag);
+        put_u8(us::ram::settings_block, m.settings);
         put_u8(sh::ram::control_level.addr, m.level);
         put_u8(sh::ram::control_cursors + 3, m.choice);
         put_u8(sh::ram::control_cursors + 4, m.option);
@@ -102,7 +104,7 @@ protected:
     }
     void plug(uint32_t n) {
         for (uint32_t i = 0; i < 4; i++) {
-            put_u16(0x8013DF34 + 10 * i, i < n ? 1 : 0);
+            put_u16(us::ram::pad_records + 10 * i, i < n ? 1 : 0);
         }
     }
     static ControlModel random_model(std::mt19937& g) {

@@ -10,6 +10,8 @@
 
 #include "shared_test.hpp"
 #include "support/fatal.hpp"
+#include "us_common/addresses/frontend.hpp"
+#include "us_common/addresses/frontend_shared.hpp"
 
 namespace {
 
@@ -22,7 +24,7 @@ constexpr uint32_t table = 0x801E2E90;
 constexpr uint32_t team_rows = 0x801E32F4;
 constexpr uint32_t team_records_info = 0x801E4F10;
 constexpr uint32_t layouts = 0x803F2488;
-constexpr uint32_t k_addr = 0x803F2A98;
+constexpr uint32_t k_addr = sh::ram::pitch_view_factor.addr;
 constexpr uint32_t marker_layout = 0x803F2510;
 constexpr uint32_t motion_addr = 0x80320000;
 
@@ -142,7 +144,7 @@ TEST_F(FormationTables, AccessorsNegateYAndLinesCountElevenPerFormation) {
     EXPECT_EQ(run(sh::fn::get_team_slot_byte4, 12u, 4u), 0x81u);
     EXPECT_EQ(run(sh::fn::get_team_slot_byte5, 12u, 4u), 0x07u);
     // The current team's formation record.
-    put_u8(0x80130924, 20);
+    put_u8(sh::ram::formation_screen_team.addr, 20);
     for (uint32_t i = 0; i < 6; i++) {
         put_u8(team_records_info + 6 * 20 + i, static_cast<uint8_t>(0xA0 + i));
     }
@@ -185,7 +187,7 @@ TEST_F(FormationTables, PlacementsProjectTheSidesOwnFormationCopy) {
     for (uint32_t i = 0; i < 3; i++) {
         write_layout(layouts + 34 * (i + 1) - 34, plans[i], 1);
     }
-    put_u8(0x80130925, 2);
+    put_u8(sh::ram::side_image_values, 2);
     put_u8(0x80130926, 0);
     for (uint8_t side = 0; side < 2; side++) {
         const uint32_t team = us::ram::team_records.address_of(side);
@@ -218,7 +220,7 @@ TEST_F(FormationTables, MarkersReplaceACoordinateByLayoutMode) {
     write_layout(marker_layout, l, 1);
     put_k(0.75);
     put_u8(us::ram::team_records.address_of(1) + 1, 9);
-    put_u8(0x8013085E, 1);
+    put_u8(ram::current_side.addr, 1);
     support::RoutineStub start(fn::set_motion_start);
     struct Case {
         us::routine_id routine;

@@ -8,6 +8,7 @@
 
 #include "shared_test.hpp"
 #include "support/call_log.hpp"
+#include "us_common/addresses/frontend_shared.hpp"
 
 namespace {
 
@@ -81,15 +82,15 @@ TEST_F(GridObjects, NameTexturesFromTwoPatternsInEitherLayout) {
     const uint8_t records[3][8] = {{1, 0, 1, 0, 0, 0, 0, 1}, {2, 2, 3, 0, 0, 0, 0, 9}, {1, 1, 2, 0, 0, 0, 0, 0}};
     for (uint32_t i = 0; i < 3; i++) {
         for (uint32_t b = 0; b < 8; b++) {
-            put_u8(0x80130D63 + 26 * i + b, records[i][b]);
+            put_u8(sh::ram::special_team_records + 26 * i + b, records[i][b]);
         }
-        fill_rdram(0x8029AE00 + 512 * i, 0xEE, 512);
+        fill_rdram(sh::ram::special_name_textures + 512 * i, 0xEE, 512);
     }
     put_u8(ram::overlay_dma_busy.addr, 0);
     run(sh::fn::build_special_team_name_textures);
     ASSERT_EQ(load.call_count(), 1u);
     EXPECT_EQ(load.calls()[0].arg(0), 0x123u);
-    EXPECT_EQ(load.calls()[0].arg(1), 0x802617C0u);
+    EXPECT_EQ(load.calls()[0].arg(1), sh::ram::name_pattern_buffer);
     EXPECT_EQ(u8(ram::overlay_dma_busy.addr), 0);
     for (uint32_t i = 0; i < 3; i++) {
         const uint8_t* rec = records[i];
@@ -102,7 +103,8 @@ TEST_F(GridObjects, NameTexturesFromTwoPatternsInEitherLayout) {
                 } else if (rec[7] != 0) {
                     want = x >= 20 ? u8(a + 16 * row + (x - 20)) : u8(b + 24 * row + x);
                 }
-                ASSERT_EQ(u8(0x8029AE00 + 512 * i + 32 * row + x), want) << i << " " << row << " " << x;
+                ASSERT_EQ(u8(sh::ram::special_name_textures + 512 * i + 32 * row + x), want)
+                    << i << " " << row << " " << x;
             }
         }
     }

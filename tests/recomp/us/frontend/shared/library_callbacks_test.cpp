@@ -9,6 +9,9 @@
 
 #include "shared_test.hpp"
 #include "support/call_log.hpp"
+#include "us_common/addresses/frontend_shared.hpp"
+#include "us_common/addresses/prematch_screens.hpp"
+#include "us_common/teams.hpp"
 
 namespace {
 
@@ -90,17 +93,17 @@ TEST_F(LibraryCallbacks, FileListRoutinesQueueTheirListsInOrder) {
         uint32_t result;
     };
     const Case cases[] = {
-        {sh::fn::queue_screen_files, {0x803D6430}, 0x12345678},
-        {sh::fn::queue_common_file_list, {0x803D6430}, 0x78},
-        {sh::fn::queue_competition_files_b, {0x803D6438, 0x803D6430}, 0x78},
-        {sh::fn::queue_standings_files, {0x803D6450, 0x803D6430}, 0x78},
-        {sh::fn::queue_ranking_files, {0x803D6460, 0x803D6430}, 0x78},
-        {sh::fn::queue_file_list_3d6458_with_common, {0x803D6458, 0x803D6430}, 0x78},
-        {sh::fn::queue_file_lists_3d6440_3d6460_with_common, {0x803D6440, 0x803D6460, 0x803D6430}, 0x78},
-        {sh::fn::queue_option_menu_files, {0x803D6470, 0x803D6430}, 0x78},
+        {sh::fn::queue_screen_files, {sh::ram::common_file_list}, 0x12345678},
+        {sh::fn::queue_common_file_list, {sh::ram::common_file_list}, 0x78},
+        {sh::fn::queue_competition_files_b, {0x803D6438, sh::ram::common_file_list}, 0x78},
+        {sh::fn::queue_standings_files, {0x803D6450, sh::ram::common_file_list}, 0x78},
+        {sh::fn::queue_ranking_files, {0x803D6460, sh::ram::common_file_list}, 0x78},
+        {sh::fn::queue_file_list_3d6458_with_common, {0x803D6458, sh::ram::common_file_list}, 0x78},
+        {sh::fn::queue_file_lists_3d6440_3d6460_with_common, {0x803D6440, 0x803D6460, sh::ram::common_file_list}, 0x78},
+        {sh::fn::queue_option_menu_files, {0x803D6470, sh::ram::common_file_list}, 0x78},
         {sh::fn::queue_team_draw_files, {0x803D6468}, 1},
         {sh::fn::queue_draw_choice_files, {0x803D6478}, 1},
-        {sh::fn::queue_file_list_3d6480, {0x803D6480}, 1},
+        {sh::fn::queue_file_list_3d6480, {us::screens::s35::ram::match_start_file_list}, 1},
         {sh::fn::queue_file_list_3d6440_ret0, {0x803D6440}, 0},
         {sh::fn::queue_file_list_3d6448_ret0, {0x803D6448}, 0},
         {sh::fn::queue_pak_screen_files_a, {0x803D6490}, 1},
@@ -154,7 +157,7 @@ TEST_F(LibraryCallbacks, SideRefreshRebuildsOnlyThatSide) {
         support::RoutineStub& summaries = log.add(fn::build_team_summary, "summaries");
         run(sh::fn::refresh_side_team_players, side | 0x200);
         EXPECT_EQ(log.log(), (std::vector<std::string>{"players", "summaries"}));
-        EXPECT_EQ(players.calls()[0].arg(0), 0x801A80CCu + 4584 * side);
+        EXPECT_EQ(players.calls()[0].arg(0), ram::team_records.addr + 4584 * side);
         EXPECT_EQ(summaries.calls()[0].arg(0) & 0xFF, side);
     }
     only_live({sh::fn::empty_hook});

@@ -10,6 +10,8 @@
 
 #include "shared_test.hpp"
 #include "support/fatal.hpp"
+#include "us_common/addresses/frontend.hpp"
+#include "us_common/addresses/frontend_shared.hpp"
 
 namespace {
 
@@ -19,7 +21,7 @@ namespace sh = us_test::sh;
 using us_test::SharedTest;
 
 constexpr uint32_t motion_addr = 0x80320000;
-constexpr uint32_t side_byte = 0x8013085E;
+constexpr uint32_t side_byte = ram::current_side.addr;
 constexpr uint32_t element = 0x80321000;
 
 class LineupInfo : public SharedTest {
@@ -229,9 +231,9 @@ TEST_F(LineupInfo, CallbacksDecodeTheirSlotBuildThenHide) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.routine << " side " << int(c.side) << " register " << c.reg);
         put_u8(side_byte, c.side);
-        put_u8(0x8013084C + c.side, c.pair_choice);
-        put_u8(0x8013084E + c.side, c.state_choice);
-        put_u8(0x8013084C + (1 - c.side), 1 - (c.pair_choice == 1));
+        put_u8(sh::ram::badge_pair_choices + c.side, c.pair_choice);
+        put_u8(sh::ram::state_script_choices + c.side, c.state_choice);
+        put_u8(sh::ram::badge_pair_choices + (1 - c.side), 1 - (c.pair_choice == 1));
         run(fn::set_script_register, static_cast<uint32_t>(c.reg));
         const uint32_t s = at(0);
         put_u8(s + 0x04, 0);

@@ -11,7 +11,10 @@
 #include "mode8_test.hpp"
 #include "recomp_us/main_segment.hpp"
 #include "support/fatal.hpp"
+#include "us_common/addresses/engine.hpp"
+#include "us_common/addresses/frontend.hpp"
 #include "us_common/competition.hpp"
+#include "us_common/match_setup.hpp"
 
 namespace {
 
@@ -152,12 +155,12 @@ namespace {
 TEST_F(Mode8League, LevelBytesAndSideBytes) {
     const uint32_t level0 = us::ram::team_records.address_of(0) + 0xE40;
     const uint32_t level1 = us::ram::team_records.address_of(1) + 0xE40;
-    put_u8(0x80136145, 5);
+    put_u8(us::engine::ram::difficulty_setting.addr, 5);
     const struct {
         uint8_t setting, side0, side1;
     } cases[] = {{8, 5, 5}, {0, 2, 5}, {3, 2, 5}, {4, 2, 2}, {7, 2, 2}, {0xFF, 2, 5}};
     for (const auto& c : cases) {
-        put_u8(0x80136140, c.setting);
+        put_u8(us::ram::settings_block, c.setting);
         run(fn::set_team_level_bytes);
         EXPECT_EQ(u8(level0), c.side0) << int{c.setting};
         EXPECT_EQ(u8(level1), c.side1) << int{c.setting};
@@ -191,11 +194,11 @@ uint32_t team_at(uint32_t t) { return us::ram::competition_team_records.address_
 uint32_t player_at(uint32_t t, uint32_t k) { return team_at(t) + 4 + 10 * k; }
 
 TEST_F(Mode8League, AppearancesOfSideOneOnlyWhenItHasAParticipant) {
-    put_u8(0x80131011, 5);
+    put_u8(us::frontend::ram::side_participant_indexes.addr, 5);
     put_u8(0x80131012, 6);
     for (uint8_t no_side1 : {0, 1}) {
         support::RoutineStub shift{fn::update_appearance_bits};
-        put_u8(0x80130836, no_side1);
+        put_u8(us::ram::single_side_control.addr, no_side1);
         run(fn::record_match_appearances);
         std::vector<std::pair<uint8_t, uint8_t>> got;
         for (const auto& call : shift.calls()) {
@@ -251,7 +254,7 @@ TEST_F(Mode8League, ResetsTouchOnlyTheLeaguesRecordsAndEntries) {
 }
 
 TEST_F(Mode8League, ScreenTestsOfTheLeaguesLeaders) {
-    const uint32_t list_a = 0x80188F60, list_b = 0x80188F9C;
+    const uint32_t list_a = us::ram::top_player_lists.addr, list_b = us::frontend::ram::search_team_b.addr;
     // Team 3 a participant's, ranked first after round 1 with a scorer and an assist maker;
     // team 4 without a participant.
     put_u8(team_at(3) + 1, 0);

@@ -9,6 +9,10 @@
 
 #include "mode8_test.hpp"
 #include "support/call_log.hpp"
+#include "us_common/addresses/engine.hpp"
+#include "us_common/addresses/frontend.hpp"
+#include "us_common/match.hpp"
+#include "us_common/match_setup.hpp"
 
 namespace {
 
@@ -33,10 +37,10 @@ TEST_F(Mode8Setup, ANewLeagueClearsTheBlockAndTakesItsDefaults) {
         log.add(fn::copy_64_bytes_8017bf1c_to_801309c8, "copy_statistics");
         fill_rdram(header, 0x5A, us::ram::competition_block_bytes);
         fill_rdram(ram::standings_order.addr, 0x5A, 108);
-        fill_rdram(0x80131070, 0x5A, 17);
-        fill_rdram(0x80130844, 0, 8);
-        put_u8(0x80136140, 7);
-        put_u8(0x80136145, 3);
+        fill_rdram(ram::match_setup_copy_addr, 0x5A, 17);
+        fill_rdram(ram::saved_squad_flags.addr, 0, 8);
+        put_u8(ram::settings_block, 7);
+        put_u8(ram::difficulty_setting.addr, 3);
 
         run(fn::init_mode8_league);
 
@@ -67,14 +71,14 @@ TEST_F(Mode8Setup, ANewLeagueClearsTheBlockAndTakesItsDefaults) {
         }
         EXPECT_EQ(bytes(header, us::ram::competition_block_bytes), want);
         EXPECT_EQ(bytes(ram::standings_order.addr, 108), std::vector<uint8_t>(108, 0));
-        const std::vector<uint8_t> options = bytes(0x80131070, 17);
+        const std::vector<uint8_t> options = bytes(ram::match_setup_copy_addr, 17);
         EXPECT_EQ(options[0], 0);
         EXPECT_EQ(options[6], 1);
         EXPECT_EQ(std::vector<uint8_t>(options.begin() + 11, options.begin() + 14), std::vector<uint8_t>(3, 0));
         EXPECT_EQ(options[16], c.option16);
         EXPECT_EQ(options[1], 0x5A);
-        EXPECT_EQ(u8(0x80136140), 0);
-        EXPECT_EQ(bytes(0x80130844, 8), std::vector<uint8_t>(8, 1));
+        EXPECT_EQ(u8(ram::settings_block), 0);
+        EXPECT_EQ(bytes(ram::saved_squad_flags.addr, 8), std::vector<uint8_t>(8, 1));
     }
 }
 
@@ -128,9 +132,9 @@ TEST_F(Mode8Setup, ParticipantsTakeTheirTeamsControlBytesThroughSideZero) {
     }
     fill_rdram(participant_at(3), 0x77, 0x1B);
     put_u8(participants_byte, 3);
-    put_u8(0x8013086D, 0x33);
-    put_u8(0x80130873, 0x44);
-    put_u8(0x800A0910, 3);
+    put_u8(ram::side_control_bytes, 0x33);
+    put_u8(ram::five_config_bytes, 0x44);
+    put_u8(ram::match_period.addr, 3);
     put_u8(side0 + 0xE00, 9);
     for (uint32_t k = 0; k < 12; k++) {
         put_u8(side0 + 0xE03 + k, static_cast<uint8_t>(0xA0 + k));
@@ -142,7 +146,7 @@ TEST_F(Mode8Setup, ParticipantsTakeTheirTeamsControlBytesThroughSideZero) {
     log.add(fn::reset_team_match_fields, "match_fields");
     uint8_t call = 0;
     log.add_with_args(fn::reset_team_pair_bytes_and_notify, "notify", 2, 0, [&](recomp_context*) {
-        log.note("team " + std::to_string(u8(side0)) + " period " + std::to_string(u8(0x800A0910)));
+        log.note("team " + std::to_string(u8(side0)) + " period " + std::to_string(u8(ram::match_period.addr)));
         put_u8(side0 + 0xE01, static_cast<uint8_t>(0x10 + call));
         put_u8(side0 + 0xE02, static_cast<uint8_t>(0x20 + call));
         call++;

@@ -10,6 +10,7 @@
 #include "recomp_us/main_segment.hpp"
 #include "support/fatal.hpp"
 #include "us_common/competition.hpp"
+#include "us_common/match_setup.hpp"
 
 namespace us_test {
 
@@ -18,7 +19,7 @@ constexpr uint32_t header = us::ram::competition_block;
 constexpr uint32_t stage_byte = header, round_byte = header + 0x01, difficulty_byte = header + 0x02;
 constexpr uint32_t user_match_byte = header + 0x09, teams_byte = header + 0x0A, participants_byte = header + 0x0B;
 constexpr uint32_t size_flag_byte = header + 0x16;
-constexpr uint32_t skip_flag = 0x80130837;
+constexpr uint32_t skip_flag = us::ram::competition_skip_flag.addr;
 constexpr uint32_t side0 = us::ram::team_records.addr;
 constexpr uint32_t team_at(uint32_t t) { return us::ram::competition_team_records.address_of(t); }
 constexpr uint32_t participant_at(uint32_t i) { return us::ram::participant_records.address_of(i); }

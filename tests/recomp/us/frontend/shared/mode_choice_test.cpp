@@ -11,6 +11,8 @@
 #include "shared_test.hpp"
 #include "support/call_log.hpp"
 #include "support/fatal.hpp"
+#include "us_common/addresses/frontend.hpp"
+#include "us_common/addresses/frontend_shared.hpp"
 
 namespace {
 
@@ -20,7 +22,7 @@ namespace sh = us_test::sh;
 using us_test::SharedTest;
 
 constexpr uint16_t A = 0x8000, B = 0x4000, UP = 0x0800, DOWN = 0x0400, START = 0x1000, C_UP = 0x0008;
-constexpr uint32_t pad1 = 0x80148094, pad2 = 0x801480B0;
+constexpr uint32_t pad1 = ram::pressed_buttons, pad2 = 0x801480B0;
 constexpr uint32_t panel_motion = 0x80320000;
 
 class ModeChoice : public SharedTest {
@@ -287,7 +289,7 @@ TEST_F(ModeChoiceSprites, PanelsLabelsAndCursorFollowTheCursor) {
     EXPECT_EQ(by_id_.calls().back().arg(1), 0x46u);
     run(sh::fn::place_mode_choice_cursor, s);
     EXPECT_EQ(xy(s), std::make_pair(0x0011, 0x0021));
-    EXPECT_EQ(motion_script_.calls().back().arg(1), 0x803F3020u);
+    EXPECT_EQ(motion_script_.calls().back().arg(1), sh::ram::choice_cursor_script);
     put_u8(sh::ram::mode_choice_cursor.addr, 2);
     moved(0);
     run(sh::fn::mode_choice_cursor_step, 0u, s);

@@ -10,6 +10,7 @@
 
 #include "shared_test.hpp"
 #include "support/call_log.hpp"
+#include "us_common/addresses/frontend_shared.hpp"
 #include "us_common/plates.hpp"
 
 namespace {
@@ -165,7 +166,9 @@ TEST_F(NamePlates, TeamPlateBanksTenFramesApartUntilTheListIsCovered) {
     for (uint32_t j = 0; j < 30; j++) {
         const Request& q = requested_[j];
         EXPECT_EQ(q.frame, j < 22 ? 1 : 11) << j;
-        EXPECT_EQ(q.destination, j < 22 ? 0x802DDE00u + 768 * j : 0x80296C00u + 768 * (j - 22)) << j;
+        EXPECT_EQ(q.destination,
+                  j < 22 ? sh::ram::squad_plate_buffers_side0 + 768 * j : sh::ram::plate_scratch + 768 * (j - 22))
+            << j;
     }
     EXPECT_EQ(begin_.call_count(), 2u);
     EXPECT_EQ(run_list().size(), 1u) << "the bank task has ended";
@@ -183,9 +186,15 @@ TEST_F(NamePlates, TeamSpriteFindsItsPlateNumber) {
         uint8_t team, code;
         uint32_t buffer; // 0: none, no palette
     };
-    const Case cases[] = {{3, 0, 0x802DDE00}, {4, 21, 0x802DDE00 + 21 * 768}, {5, 22, 0x80296C00},
-                          {6, 50, 0x801FFD40 + 6 * 768}, {7, 77, 0x802D7340 + 15 * 768}, {8, 78, 0}, {9, 79, 0},
-                          {10, 200, 0}, {107, 5, 0}};
+    const Case cases[] = {{3, 0, sh::ram::squad_plate_buffers_side0},
+                          {4, 21, sh::ram::squad_plate_buffers_side0 + 21 * 768},
+                          {5, 22, sh::ram::plate_scratch},
+                          {6, 50, 0x801FFD40 + 6 * 768},
+                          {7, 77, 0x802D7340 + 15 * 768},
+                          {8, 78, 0},
+                          {9, 79, 0},
+                          {10, 200, 0},
+                          {107, 5, 0}};
     for (const Case& c : cases) {
         if (c.team < 107) {
             put_u8(sh::ram::team_name_table + 4 * c.team + 3, c.code);
@@ -232,10 +241,10 @@ TEST_F(NamePlates, SquadPlatesFillTheirSlotsAndRequests) {
             const Plate p = mode == 5 ? Plate{(100 + static_cast<int>(i) - 88) / 22 + 4, (100 + static_cast<int>(i) - 88) % 22}
                                       : want[5 * i];
             EXPECT_EQ((Plate{requested_[i].bank, requested_[i].piece}), p) << i;
-            EXPECT_EQ(requested_[i].destination, 0x80296C00u + 768 * i);
+            EXPECT_EQ(requested_[i].destination, sh::ram::plate_scratch + 768 * i);
             const us::plate_entry e(rdram, sh::ram::plate_slots + 16 * (22 + i), "test");
-            EXPECT_EQ(e.buffer(), 0x80296C00u + 768 * i);
-            EXPECT_EQ(e.image_entry(), 0x803D61BCu + 12 * (22 + i));
+            EXPECT_EQ(e.buffer(), sh::ram::plate_scratch + 768 * i);
+            EXPECT_EQ(e.image_entry(), sh::ram::plate_image_entries + 12 * (22 + i));
             EXPECT_EQ((Plate{e.bank(), e.piece()}), p);
         }
     }
@@ -245,7 +254,7 @@ TEST_F(NamePlates, SquadModeSpritesFindTheirSlotOrKeepTheFirstEntry) {
     put_u8(sh::ram::plate_mode.addr, 1);
     for (uint32_t i = 0; i < 44; i++) {
         const us::plate_entry e(rdram, sh::ram::plate_slots + 16 * i, "test");
-        e.image_entry() = 0x803D61BC + 12 * i;
+        e.image_entry() = sh::ram::plate_image_entries + 12 * i;
         e.buffer() = 0x80360000 + 768 * i;
         e.bank() = static_cast<uint8_t>(i % 9);
         e.piece() = static_cast<uint8_t>(i / 9);
@@ -265,10 +274,10 @@ TEST_F(NamePlates, SquadModeSpritesFindTheirSlotOrKeepTheFirstEntry) {
         if (i < 44 && bank >= 4) {
             continue;
         }
-        EXPECT_EQ(u32(s + 0x14), reachable ? 0x803D61BCu + 12 * i : 0x803D61BCu) << i;
+        EXPECT_EQ(u32(s + 0x14), reachable ? sh::ram::plate_image_entries + 12 * i : sh::ram::plate_image_entries) << i;
         ASSERT_EQ(palette_.call_count() - palettes, reachable ? 1u : 0u) << i;
         if (reachable) {
-            EXPECT_EQ(u32(0x803D61BC + 12 * i + 8), 0x80360000u + 768 * i);
+            EXPECT_EQ(u32(sh::ram::plate_image_entries + 12 * i + 8), 0x80360000u + 768 * i);
             EXPECT_EQ(palette_.calls().back().arg(2) & 0xFFFF, 0x42u);
         }
     }
@@ -292,18 +301,18 @@ TEST_F(NamePlates, SingleModeCardsClaimThreeSlotsAndLoadOnlyWhatChanged) {
     };
     EXPECT_EQ(apply(0), 1u);
     ASSERT_EQ(requested_.size(), 1u);
-    EXPECT_EQ(requested_[0], (Request{1, 8, 0x802DDE00, 0}));
-    EXPECT_EQ(u32(s + 0x14), 0x803D61BCu);
+    EXPECT_EQ(requested_[0], (Request{1, 8, sh::ram::squad_plate_buffers_side0, 0}));
+    EXPECT_EQ(u32(s + 0x14), sh::ram::plate_image_entries);
     EXPECT_EQ(apply(0), 1u);
     EXPECT_TRUE(requested_.empty()) << "the same player again loads nothing";
     put_u16(cards[1] + 2, 0x100);
     EXPECT_EQ(apply(1), 0u);
     EXPECT_TRUE(requested_.empty()) << "a hidden card";
-    EXPECT_EQ(u32(s + 0x14), 0x803D61BCu + 12);
+    EXPECT_EQ(u32(s + 0x14), sh::ram::plate_image_entries + 12);
     put_u8(cards[2], 0);
     EXPECT_EQ(apply(2), 0u);
     EXPECT_TRUE(requested_.empty()) << "an inactive card";
-    EXPECT_EQ(u32(0x803D61BC + 24 + 8), 0x802DDE00u + 2 * 768);
+    EXPECT_EQ(u32(sh::ram::plate_image_entries + 24 + 8), sh::ram::squad_plate_buffers_side0 + 2 * 768);
     // A fourth card finds no slot: its sprite stays as it was and nothing loads.
     fill_rdram(s, 0x77, 60);
     EXPECT_EQ(apply(3), 0u);
@@ -317,7 +326,7 @@ TEST_F(NamePlates, SingleModeCardsClaimThreeSlotsAndLoadOnlyWhatChanged) {
     // Another player on card 0 loads again.
     put_u32(cards[0] + 8, player_address(2, 3));
     EXPECT_EQ(apply(0), 1u);
-    EXPECT_EQ(requested_, (std::vector<Request>{{1, 11, 0x802DDE00, 0}}));
+    EXPECT_EQ(requested_, (std::vector<Request>{{1, 11, sh::ram::squad_plate_buffers_side0, 0}}));
 }
 
 TEST_F(NamePlates, PalettesOfPlates) {

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "shared_test.hpp"
+#include "us_common/addresses/frontend.hpp"
+#include "us_common/addresses/frontend_shared.hpp"
 
 namespace {
 
@@ -18,8 +20,8 @@ using us_test::SharedTest;
 
 constexpr uint32_t motion_addr = 0x80320000;
 constexpr uint32_t flag_word_a_side0 = 0x801E5BA0;
-constexpr uint32_t cursor_item = 0x80130831;
-constexpr uint32_t end_flag = 0x8013104B;
+constexpr uint32_t cursor_item = ram::menu_level_1.addr;
+constexpr uint32_t end_flag = sh::ram::option_end_flag.addr;
 
 class OptionIndicators : public SharedTest {
 protected:
@@ -64,11 +66,11 @@ TEST_F(OptionIndicators, StepsEndShowAndMarkByTheirRows) {
         {sh::fn::step_indicator_item53, 0x40000, true, -1, 0, 0, {53}},
         {sh::fn::step_indicator_items_50_51_54_state2, 0x20000, true, 2, 0, 0, {50, 51, 54}},
         {sh::fn::step_indicator_items_50_51_54_state1, 0x20000, true, 1, 0, 0, {50, 51, 54}},
-        {sh::fn::step_indicator_option46_is_0, 0x20000, true, -2, 0x80131046, 0, {50}},
-        {sh::fn::step_indicator_option46_is_1, 0x20000, true, -2, 0x80131046, 1, {50}},
-        {sh::fn::step_indicator_option46_is_2, 0x20000, true, -2, 0x80131046, 2, {50}},
-        {sh::fn::step_indicator_option47_is_0, 0x20000, true, -2, 0x80131047, 0, {51, 54}},
-        {sh::fn::step_indicator_option47_is_1, 0x20000, true, -2, 0x80131047, 1, {51, 54}},
+        {sh::fn::step_indicator_option46_is_0, 0x20000, true, -2, sh::ram::option_value_46.addr, 0, {50}},
+        {sh::fn::step_indicator_option46_is_1, 0x20000, true, -2, sh::ram::option_value_46.addr, 1, {50}},
+        {sh::fn::step_indicator_option46_is_2, 0x20000, true, -2, sh::ram::option_value_46.addr, 2, {50}},
+        {sh::fn::step_indicator_option47_is_0, 0x20000, true, -2, sh::ram::option_value_47.addr, 0, {51, 54}},
+        {sh::fn::step_indicator_option47_is_1, 0x20000, true, -2, sh::ram::option_value_47.addr, 1, {51, 54}},
     };
     for (const Step& st : steps) {
         for (uint32_t bits : {0u, 0x20000u, 0x40000u}) {
@@ -82,8 +84,8 @@ TEST_F(OptionIndicators, StepsEndShowAndMarkByTheirRows) {
                         put_u32(flag_word_a_side0, bits);
                         put_u8(end_flag, flag);
                         put_u8(cursor_item, item);
-                        put_u8(0x80131046, option);
-                        put_u8(0x80131047, option);
+                        put_u8(sh::ram::option_value_46.addr, option);
+                        put_u8(sh::ram::option_value_47.addr, option);
                         const uint16_t in_use = pool2_in_use();
                         const size_t updates = update_.call_count();
                         run(st.routine, task_, sprite_);
@@ -134,8 +136,8 @@ TEST_F(OptionIndicators, RefillingStepsChooseTheirEntryByItemAndOption) {
         put_u32(flag_word_a_side0, 0x40000);
         put_u8(end_flag, 0);
         put_u8(cursor_item, c.item);
-        put_u8(0x80131046, c.option46);
-        put_u8(0x80131045, c.option45);
+        put_u8(sh::ram::option_value_46.addr, c.option46);
+        put_u8(sh::ram::option_value_45.addr, c.option45);
         const size_t fills = fill_.call_count();
         run(c.routine, task_, sprite_);
         EXPECT_FALSE(ended());
@@ -165,21 +167,21 @@ TEST_F(OptionIndicators, ElementCallbacksFillByThePagesBytes) {
         uint32_t entry;
     };
     const Case cases[] = {
-        {sh::fn::init_indicator_elements_by_49, 0x80131049, 0, 0x803EEEF0},
-        {sh::fn::init_indicator_elements_by_49, 0x80131049, 2, 0x803EEEFC},
-        {sh::fn::init_indicator_elements_by_49_b, 0x80131049, 0, 0x803EEF50},
-        {sh::fn::init_indicator_elements_by_49_b, 0x80131049, 1, 0x803EEF5C},
-        {sh::fn::init_indicator_elements_by_45, 0x80131045, 0, 0x803EEF98},
-        {sh::fn::init_indicator_elements_by_45, 0x80131045, 9, 0x803EEFA4},
+        {sh::fn::init_indicator_elements_by_49, sh::ram::option_two_way.addr, 0, 0x803EEEF0},
+        {sh::fn::init_indicator_elements_by_49, sh::ram::option_two_way.addr, 2, 0x803EEEFC},
+        {sh::fn::init_indicator_elements_by_49_b, sh::ram::option_two_way.addr, 0, 0x803EEF50},
+        {sh::fn::init_indicator_elements_by_49_b, sh::ram::option_two_way.addr, 1, 0x803EEF5C},
+        {sh::fn::init_indicator_elements_by_45, sh::ram::option_value_45.addr, 0, 0x803EEF98},
+        {sh::fn::init_indicator_elements_by_45, sh::ram::option_value_45.addr, 9, 0x803EEFA4},
     };
     set_up();
     std::vector<Case> all(std::begin(cases), std::end(cases));
     const uint32_t by_value[10] = {0x803EEF44, 0x803EEF14, 0x803EEF20, 0x803EEF2C, 0x803EEF14,
                                    0x803EEF44, 0x803EEF44, 0x803EEF38, 0x803EEF44, 0x803EEF44};
     for (uint8_t v = 0; v < 10; v++) {
-        all.push_back({sh::fn::init_indicator_elements_by_value, 0x80131048, v, by_value[v]});
+        all.push_back({sh::fn::init_indicator_elements_by_value, sh::ram::option_image_value.addr, v, by_value[v]});
     }
-    all.push_back({sh::fn::init_indicator_elements_by_value, 0x80131048, 255, 0x803EEF44});
+    all.push_back({sh::fn::init_indicator_elements_by_value, sh::ram::option_image_value.addr, 255, 0x803EEF44});
     for (const Case& c : all) {
         put_u8(c.byte, c.value);
         EXPECT_EQ(run(c.routine, sprite_, motion_addr), 0u);

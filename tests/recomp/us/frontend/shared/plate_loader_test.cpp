@@ -153,7 +153,7 @@ TEST_F(PlateLoader, TransferFlagHoldsTheLoaderBackAndTheModeChoosesTheScratch) {
         put_u8(ram::overlay_dma_busy.addr, 0);
         frames(2);
         ASSERT_EQ(loaded_.size(), 1u);
-        EXPECT_EQ(loads_.calls().back().arg(1), mode == 1 ? 0x8023DC00u : 0x80296C00u);
+        EXPECT_EQ(loads_.calls().back().arg(1), mode == 1 ? sh::ram::squad_plate_scratch : sh::ram::plate_scratch);
         EXPECT_EQ(u8(ram::overlay_dma_busy.addr), 0);
         EXPECT_TRUE(holds(buffers, 5, 1));
     }

@@ -10,6 +10,7 @@
 #include "shared_test.hpp"
 #include "support/call_log.hpp"
 #include "support/fatal.hpp"
+#include "us_common/addresses/frontend_shared.hpp"
 #include "us_common/plates.hpp"
 
 namespace {
@@ -106,7 +107,7 @@ TEST_F(PlayerPanel, AnUnchangedRecordWritesNothingUnlessForced) {
     // The front end's state, the sprite and element pools, and the library's panel state.
     const auto snapshot = [&] {
         std::vector<uint8_t> bytes;
-        for (const auto& [from, to] : {std::pair{0x80130000u, 0x80170000u}, {0x803F6D80u, 0x803F6F00u}}) {
+        for (const auto& [from, to] : {std::pair{0x80130000u, 0x80170000u}, {sh::ram::player_panels, 0x803F6F00u}}) {
             for (uint32_t a = from; a < to; a++) {
                 bytes.push_back(u8(a));
             }

@@ -8,6 +8,7 @@
 #include "shared_test.hpp"
 #include "support/call_log.hpp"
 #include "support/fatal.hpp"
+#include "us_common/addresses/frontend.hpp"
 #include "us_common/plates.hpp"
 
 namespace {
@@ -126,8 +127,8 @@ TEST_F(PresetMatch, SetUpWritesTeamsSlotsAndStates) {
 
 TEST_F(PresetMatch, StartStoresTheChoiceAndFinishesTheLineUps) {
     run(sh::fn::start_preset_match, 3u);
-    EXPECT_EQ(u8(0x80130ACE), 3);
-    EXPECT_EQ(u8(0x80130ACF), 1);
+    EXPECT_EQ(u8(us::frontend::ram::grid_choice.addr), 3);
+    EXPECT_EQ(u8(us::frontend::ram::grid_round_void.addr), 1);
     EXPECT_EQ(calls(), (std::vector<std::string>{"match state", "options", "players", "summaries", "players",
                                                  "summaries", "line-ups", "slot bytes", "87a", "control", "prepare",
                                                  "3e", "3f"}));

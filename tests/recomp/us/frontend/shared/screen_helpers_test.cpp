@@ -9,6 +9,7 @@
 #include "shared_test.hpp"
 #include "support/call_log.hpp"
 #include "support/fatal.hpp"
+#include "us_common/addresses/frontend.hpp"
 
 namespace {
 
@@ -210,7 +211,7 @@ TEST_F(ScreenHelpers, TeamBackupIsClearedToItsEdges) {
     EXPECT_EQ(u32(sh::ram::team_backup - 4), 0xAAAAAAAAu);
     EXPECT_EQ(u32(sh::ram::team_backup), 0u);
     EXPECT_EQ(u32(0x803FA14C), 0u);
-    EXPECT_EQ(u32(0x803FA150), 0xAAAAAAAAu);
+    EXPECT_EQ(u32(ram::mode8_slot_map.addr), 0xAAAAAAAAu);
 }
 
 TEST_F(ScreenHelpers, CycleByteRunsOneTwoThreeAndFlagsTheSide) {

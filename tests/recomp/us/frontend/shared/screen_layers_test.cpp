@@ -9,6 +9,7 @@
 
 #include "shared_test.hpp"
 #include "support/call_log.hpp"
+#include "us_common/addresses/kernel.hpp"
 
 namespace {
 
@@ -17,7 +18,7 @@ namespace ram = us_test::ram;
 namespace sh = us_test::sh;
 using us_test::SharedTest;
 
-constexpr uint32_t global_flags = 0x80148100;
+constexpr uint32_t global_flags = ram::global_flags.addr;
 
 class ScreenLayers : public SharedTest {
 protected:

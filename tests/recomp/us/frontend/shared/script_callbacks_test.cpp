@@ -7,6 +7,8 @@
 
 #include "shared_test.hpp"
 #include "support/call_log.hpp"
+#include "us_common/addresses/frontend.hpp"
+#include "us_common/addresses/frontend_shared.hpp"
 
 namespace {
 
@@ -16,7 +18,7 @@ namespace sh = us_test::sh;
 using us_test::SharedTest;
 
 constexpr uint32_t motion_addr = 0x80320000;
-constexpr uint32_t side_byte = 0x8013085E;
+constexpr uint32_t side_byte = ram::current_side.addr;
 constexpr uint32_t flag_word_b_side0 = 0x801E5BA8;
 
 class ScriptCallbacks : public SharedTest {
@@ -40,13 +42,13 @@ TEST_F(ScriptCallbacks, FlagSettersWriteTheirByteAndReturnZero) {
         uint32_t before, after, width;
     };
     const Case cases[] = {
-        {sh::fn::set_layer_effect_running, 0x80130B47, 0x02, 0x06, 1},
-        {sh::fn::set_layer_effect_running, 0x80130B47, 0x04, 0x04, 1},
-        {sh::fn::finish_menu_lock, 0x80130B48, 1, 3, 1},
-        {sh::fn::set_shared_screen_flag, 0x8013100A, 0, 1, 1},
-        {sh::fn::clear_halfword_085c, 0x8013085C, 0xBEEF, 0, 2},
-        {sh::fn::set_block_release_flag, 0x80130B4C, 0, 1, 1},
-        {sh::fn::clear_block_release_flag, 0x80130B4C, 7, 0, 1},
+        {sh::fn::set_layer_effect_running, sh::ram::screen_layer_flags.addr, 0x02, 0x06, 1},
+        {sh::fn::set_layer_effect_running, sh::ram::screen_layer_flags.addr, 0x04, 0x04, 1},
+        {sh::fn::finish_menu_lock, sh::ram::menu_lock_state.addr, 1, 3, 1},
+        {sh::fn::set_shared_screen_flag, sh::ram::shared_screen_flag.addr, 0, 1, 1},
+        {sh::fn::clear_halfword_085c, ram::fe_stage.addr, 0xBEEF, 0, 2},
+        {sh::fn::set_block_release_flag, sh::ram::block_release_flag.addr, 0, 1, 1},
+        {sh::fn::clear_block_release_flag, sh::ram::block_release_flag.addr, 7, 0, 1},
         {sh::fn::set_fe_flag_b_0x10, flag_word_b_side0, 0x101, 0x111, 4},
     };
     for (const Case& c : cases) {
@@ -93,14 +95,22 @@ TEST_F(ScriptCallbacks, ScriptsStartBySideAndParameter) {
         uint32_t script; // 0: none
     };
     const Case cases[] = {
-        {sh::fn::start_side_script_a, 0, 0, 0x5C000000},  {sh::fn::start_side_script_a, 1, 0, 0x5C000001},
-        {sh::fn::start_side_script_b, 0, 9, 0x5C000002},  {sh::fn::start_side_script_b, 1, 0, 0x5C000003},
-        {sh::fn::start_side_script_c, 1, 0, 0x5C000005},  {sh::fn::start_side_script_d, 0, 0, 0x5C000006},
-        {sh::fn::start_side_script_d, 1, 0, 0x5C000007},  {sh::fn::start_script_if_param_0_a, 0, 0, 0x803F3C10},
-        {sh::fn::start_script_if_param_0_a, 0, 0x0100, 0}, {sh::fn::start_script_if_param_0_b, 1, 0, 0x803F3C90},
-        {sh::fn::start_script_if_param_0_b, 0, 1, 0},     {sh::fn::start_script_if_param_1, 0, 1, 0x803F3C90},
-        {sh::fn::start_script_if_param_1, 0, 0x0101, 0},  {sh::fn::start_script_if_param_1_b, 0, 1, 0x803F3C90},
-        {sh::fn::start_script_if_param_1_c, 0, 1, 0x803F3C90}, {sh::fn::start_script_if_param_1_c, 0, 0, 0},
+        {sh::fn::start_side_script_a, 0, 0, 0x5C000000},
+        {sh::fn::start_side_script_a, 1, 0, 0x5C000001},
+        {sh::fn::start_side_script_b, 0, 9, 0x5C000002},
+        {sh::fn::start_side_script_b, 1, 0, 0x5C000003},
+        {sh::fn::start_side_script_c, 1, 0, 0x5C000005},
+        {sh::fn::start_side_script_d, 0, 0, 0x5C000006},
+        {sh::fn::start_side_script_d, 1, 0, 0x5C000007},
+        {sh::fn::start_script_if_param_0_a, 0, 0, sh::ram::param_script_a},
+        {sh::fn::start_script_if_param_0_a, 0, 0x0100, 0},
+        {sh::fn::start_script_if_param_0_b, 1, 0, sh::ram::param_script_b},
+        {sh::fn::start_script_if_param_0_b, 0, 1, 0},
+        {sh::fn::start_script_if_param_1, 0, 1, sh::ram::param_script_b},
+        {sh::fn::start_script_if_param_1, 0, 0x0101, 0},
+        {sh::fn::start_script_if_param_1_b, 0, 1, sh::ram::param_script_b},
+        {sh::fn::start_script_if_param_1_c, 0, 1, sh::ram::param_script_b},
+        {sh::fn::start_script_if_param_1_c, 0, 0, 0},
     };
     for (const Case& c : cases) {
         put_u8(side_byte, c.side);
@@ -120,7 +130,7 @@ TEST_F(ScriptCallbacks, ScriptsStartBySideAndParameter) {
     ASSERT_EQ(child.call_count(), 1u);
     EXPECT_EQ(child.calls()[0].arg(0), s);
     EXPECT_EQ(child.calls()[0].arg(1), motion_addr);
-    EXPECT_EQ(child.calls()[0].arg(2), 0x803F5584u);
+    EXPECT_EQ(child.calls()[0].arg(2), sh::ram::param_child_graphic);
 }
 
 TEST_F(ScriptCallbacks, WorkBlocksOfTheOwningTask) {

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "shared_test.hpp"
+#include "us_common/addresses/frontend.hpp"
+#include "us_common/addresses/frontend_shared.hpp"
 
 namespace {
 
@@ -14,7 +16,7 @@ namespace ram = us_test::ram;
 namespace sh = us_test::sh;
 using us_test::SharedTest;
 
-constexpr uint32_t bytes_at = 0x80130B51;
+constexpr uint32_t bytes_at = ram::presentation_bytes;
 constexpr uint32_t bytes_end = 0x80130B6A;
 
 class TeamPresentation : public SharedTest {
@@ -40,7 +42,8 @@ protected:
         }
     }
     static uint32_t record(uint32_t side, int32_t block, uint32_t team) {
-        return static_cast<uint32_t>(0x80130D63 + 312 * side + 156 * block + 26 * (static_cast<int32_t>(team) - 106));
+        return static_cast<uint32_t>(sh::ram::special_team_records + 312 * side + 156 * block +
+                                     26 * (static_cast<int32_t>(team) - 106));
     }
     // The 13 bytes of a side as the Part's table gives them.
     std::vector<uint8_t> want(uint32_t side, uint32_t team) {

@@ -8,7 +8,11 @@
 
 #include "shared_test.hpp"
 #include "support/call_log.hpp"
+#include "us_common/addresses/frontend.hpp"
+#include "us_common/addresses/frontend_shared.hpp"
 #include "us_common/competition.hpp"
+#include "us_common/save_image.hpp"
+#include "us_common/teams.hpp"
 
 namespace {
 
@@ -159,7 +163,7 @@ TEST_F(TeamSprites, EmblemsFromTablesOrFromTheSpecialRecords) {
     }
     // Records from 78 bytes before the special teams' to the end of team 108's.
     for (uint32_t i = 0; i < 78 + 78; i++) {
-        put_u8(0x80130D63 - 78 + i, static_cast<uint8_t>(i));
+        put_u8(sh::ram::special_team_records - 78 + i, static_cast<uint8_t>(i));
     }
     const uint32_t s = layer(122);
     for (uint32_t t = 0; t <= 108; t++) {
@@ -189,16 +193,16 @@ TEST_F(TeamSprites, EmblemsFromTablesOrFromTheSpecialRecords) {
     // Presentation bytes: database teams from the emblem index, special teams from +0, +2, +1.
     for (uint32_t side : {0u, 1u}) {
         run(sh::fn::set_side_presentation_bytes, side, 4u);
-        EXPECT_EQ(u8(0x80130B51 + side), 0);
-        EXPECT_EQ(u8(0x80130B53 + 2 * side), 10);
+        EXPECT_EQ(u8(ram::presentation_bytes + side), 0);
+        EXPECT_EQ(u8(sh::ram::team_image_groups + 2 * side), 10);
         EXPECT_EQ(u8(0x80130B54 + 2 * side), 105 - 4 + 1);
-        const uint32_t rec = 0x80130D63 + 312 * side + 26 * 2;
+        const uint32_t rec = sh::ram::special_team_records + 312 * side + 26 * 2;
         put_u8(rec, 0x11);
         put_u8(rec + 1, 0x22);
         put_u8(rec + 2, 0x33);
         run(sh::fn::set_side_presentation_bytes, side, 108u);
-        EXPECT_EQ(u8(0x80130B51 + side), 0x11);
-        EXPECT_EQ(u8(0x80130B53 + 2 * side), 0x33);
+        EXPECT_EQ(u8(ram::presentation_bytes + side), 0x11);
+        EXPECT_EQ(u8(sh::ram::team_image_groups + 2 * side), 0x33);
         EXPECT_EQ(u8(0x80130B54 + 2 * side), 0x22);
     }
 }
@@ -243,15 +247,15 @@ TEST_F(TeamSprites, NameSourcesAndSquadAccessors) {
     list.does([](uint8_t*, recomp_context* c) { c->r2 = (c->r4 & 0xFF) == 44 ? 5 : 255; });
     const uint32_t player = 0x80350000, record = 0x80336000;
     put_u32(record + 8, player);
-    for (const auto& [origin, want] : {std::pair{44u, 0x800CAD90u + 176 * 5 + 8 * 9}, {45u, player + 24}}) {
+    for (const auto& [origin, want] : {std::pair{44u, ram::edited_name_table + 176 * 5 + 8 * 9}, {45u, player + 24}}) {
         put_u8(player + 0x34, static_cast<uint8_t>(origin));
         put_u8(player + 0x35, 9);
         run(sh::fn::set_player_name_source, record);
         EXPECT_EQ(u32(record + 0x10), want) << origin;
     }
-    put_u8(0x80127CC0 + 44 * 7 + 2 * 3, 61);
-    put_u8(0x80127CC0 + 44 * 7 + 2 * 3 + 1, 12);
-    EXPECT_EQ(run(sh::fn::get_squad_member_address, 7u, 3u), 0x80127CC0u + 44 * 7 + 6);
+    put_u8(ram::squad_table.addr + 44 * 7 + 2 * 3, 61);
+    put_u8(ram::squad_table.addr + 44 * 7 + 2 * 3 + 1, 12);
+    EXPECT_EQ(run(sh::fn::get_squad_member_address, 7u, 3u), ram::squad_table.addr + 44 * 7 + 6);
     EXPECT_EQ(run(sh::fn::get_squad_member_team, 7u, 3u), 61u);
     EXPECT_EQ(run(sh::fn::get_squad_member_index, 7u, 3u), 12u);
     // A name text element through the holder sprite's owner.
@@ -265,7 +269,7 @@ TEST_F(TeamSprites, NameSourcesAndSquadAccessors) {
     EXPECT_EQ(text.calls().back().arg(1), player + 24);
     EXPECT_EQ(u8(element + 4), 2);
     run(sh::fn::show_player_name_text, holder, 30, 40, 44u, 2u, 7u);
-    EXPECT_EQ(text.calls().back().arg(1), 0x800CAD90u + 176 * 5 + 16);
+    EXPECT_EQ(text.calls().back().arg(1), ram::edited_name_table + 176 * 5 + 16);
     data_.returns(0);
     run(sh::fn::show_player_name_text, holder, 30, 40, 45u, 2u, 7u);
     EXPECT_EQ(u8(element + 4), 0);

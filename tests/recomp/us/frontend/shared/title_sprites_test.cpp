@@ -9,6 +9,7 @@
 
 #include "shared_test.hpp"
 #include "support/call_log.hpp"
+#include "us_common/addresses/frontend_shared.hpp"
 
 namespace {
 
@@ -472,7 +473,11 @@ TEST_F(TitleSprites, NoticeShowsItsElementAndEndsWithTheByte) {
         uint32_t table;        // 0: none
         int element;           // -1: none
         int visible;           // -1: not updated
-    } cases[] = {{2, 0x803D7878, 1, 1}, {1, 0x803D7884, 2, 1}, {3, 0, -1, 0}, {0xFF, 0, -1, 0}, {0, 0, -1, -1}};
+    } cases[] = {{2, sh::ram::notice_2_element, 1, 1},
+                 {1, sh::ram::notice_1_element, 2, 1},
+                 {3, 0, -1, 0},
+                 {0xFF, 0, -1, 0},
+                 {0, 0, -1, -1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(int(c.notice));
         put_u8(sh::ram::notice_byte.addr, c.notice);

@@ -4,6 +4,7 @@
 
 #include "support/routine_stub.hpp"
 #include "tactics_test.hpp"
+#include "us_common/addresses/frontend.hpp"
 
 namespace {
 
@@ -12,7 +13,7 @@ namespace fn = us_test::fn;
 namespace ram = us_test::ram;
 
 constexpr uint8_t team_id = 5;
-constexpr uint32_t scratch = 0x803F6B90;
+constexpr uint32_t scratch = ram::scratch_layout;
 // Position sets of the test, one per line: four of line 1, four of line 2, two of line 3.
 constexpr uint32_t defence_sets = 0x80300000;
 constexpr uint32_t midfield_sets = 0x80300100;

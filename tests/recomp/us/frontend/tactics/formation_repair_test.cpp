@@ -7,6 +7,7 @@
 #include "support/call_log.hpp"
 #include "support/routine_stub.hpp"
 #include "tactics_test.hpp"
+#include "us_common/addresses/kernel.hpp"
 
 namespace {
 
@@ -285,7 +286,7 @@ TEST_F(FormationRepair, RepairIsLookedForWhenPlayersCannotGoOn) {
         {0, 0, 0, 0, 0, 11, false}, {0, 0, 0, 1, 0, 9, true},   {0, 0, 0, 0, 0, 9, false},
     };
     for (const Case& c : cases) {
-        put_u8(0x80130854, c.match_mode);
+        put_u8(ram::match_mode.addr, c.match_mode);
         in_match.returns(c.running);
         available.returns(c.all_available);
         fresh.returns(c.all_fresh);

@@ -5,6 +5,7 @@
 #include "support/call_log.hpp"
 #include "support/routine_stub.hpp"
 #include "tactics_test.hpp"
+#include "us_common/addresses/engine.hpp"
 
 namespace {
 
@@ -17,7 +18,7 @@ protected:
     SetAside() { identity_lineups(); }
 
     static constexpr uint32_t entries(uint32_t side) { return ram::set_aside_slots + 4 * side; }
-    static constexpr uint32_t marks(uint32_t side) { return 0x80130883 + 22 * side; }
+    static constexpr uint32_t marks(uint32_t side) { return ram::mark_copies + 22 * side; }
     bool flagged(uint32_t side, uint32_t member) { return (u8(this->member(side, member) + 0x3D) & 0x04) != 0; }
     std::vector<uint32_t> flagged_members(uint32_t side) {
         std::vector<uint32_t> out;

@@ -4,6 +4,8 @@
 
 #include "support/routine_stub.hpp"
 #include "tactics_test.hpp"
+#include "us_common/addresses/frontend.hpp"
+#include "us_common/match.hpp"
 
 namespace {
 
@@ -13,7 +15,7 @@ namespace ram = us_test::ram;
 
 constexpr uint8_t team_id = 7;
 constexpr uint32_t sets = 0x80300000;
-constexpr uint32_t buffer = 0x803F6BD2;
+constexpr uint32_t buffer = ram::strategy_compare_buffer;
 
 class StrategySets : public TacticsTest {
 protected:
@@ -49,7 +51,7 @@ TEST_F(StrategySets, DefaultEntryStandsInForTwentyThreeByVariant) {
     };
     for (const Case& c : cases) {
         option.returns(c.side_option);
-        put_u8(0x800A0910, c.period);
+        put_u8(ram::match_period.addr, c.period);
         setting.returns(c.setting_check);
         run(fn::load_strategy_set, int8_t{1}, int8_t{0});
         const uint8_t v = c.default_entry & 0x3F, f = c.default_entry & 0xC0;

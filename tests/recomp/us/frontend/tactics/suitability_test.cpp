@@ -8,6 +8,7 @@
 #include "support/call_log.hpp"
 #include "support/routine_stub.hpp"
 #include "tactics_test.hpp"
+#include "us_common/addresses/kernel.hpp"
 
 namespace {
 
@@ -105,7 +106,7 @@ protected:
             s += w(4) * (prof[4] + 2 * v.attributes[1] + 1);
             s += w(1) * (a5 == 0 ? prof[2] + 30 : 0);
         }
-        s += 15 * w(8) * (2 - v.attributes[8] + (u8(0x80130854) == 6 ? 1 : 0));
+        s += 15 * w(8) * (2 - v.attributes[8] + (u8(ram::match_mode.addr) == 6 ? 1 : 0));
         if (!positional) {
             int32_t t = v.rating * w(10) / 10;
             if (c == u8(team(0) + 0xE48)) t *= 2;
@@ -148,7 +149,7 @@ TEST_F(Suitability, ScoreTermsAgainstTheModel) {
     };
     const Case cases[] = {{0, 0}, {1, 1}, {4, 4}, {3, 2}, {9, 3}, {9, 2}, {5, 4}, {5, 5}, {6, 6}, {7, 8}, {12, 1}, {15, 15}, {20, 7}, {8, 0}};
     for (const uint8_t mode : {uint8_t{0}, uint8_t{6}}) {
-        put_u8(0x80130854, mode);
+        put_u8(ram::match_mode.addr, mode);
         for (const Case& k : cases) {
             for (const uint8_t positional : {uint8_t{0}, uint8_t{1}}) {
                 EXPECT_EQ(static_cast<int32_t>(run(fn::score_player_in_position, int8_t{0}, uint8_t(k.c), int8_t(k.p), profile_at,

@@ -9,6 +9,7 @@
 #include "support/call_log.hpp"
 #include "support/routine_stub.hpp"
 #include "tactics_test.hpp"
+#include "us_common/addresses/frontend.hpp"
 
 namespace {
 
@@ -18,7 +19,7 @@ namespace ram = us_test::ram;
 
 constexpr uint32_t pair(uint32_t a, uint32_t b) { return a << 16 | b; }
 constexpr uint32_t none = 0xFFFFFFFF;
-constexpr uint32_t row = 0x803F6D00;
+constexpr uint32_t row = ram::strategy_work_row;
 
 class SwapStrategies : public TacticsTest {
 protected:

@@ -9,6 +9,8 @@
 #include "support/call_log.hpp"
 #include "support/routine_stub.hpp"
 #include "tactics_test.hpp"
+#include "us_common/competition.hpp"
+#include "us_common/match.hpp"
 
 namespace {
 
@@ -32,7 +34,7 @@ protected:
     int32_t w(uint32_t table, int32_t i) { return pattern(table + static_cast<uint32_t>(i)); }
     int16_t score(uint32_t a) { return static_cast<int16_t>(u16(a)); }
     void put_period(uint8_t period, uint8_t length, int16_t clock) {
-        put_u8(0x800A0910, period);
+        put_u8(ram::match_period.addr, period);
         put_u8(ram::match_length_setting.addr, length);
         put_u16(ram::play_seconds_elapsed.addr, static_cast<uint16_t>(clock));
     }
@@ -125,9 +127,9 @@ TEST_F(TacticScores, PrematchFormationScoresFromTheSeasonStanding) {
     put_u8(ram::side_competition_records.addr + 1, 5);
     put_bytes(ram::pairing_record_a.addr + 4, std::string("\x06\x05\x02\x07", 4));
     auto points = [&](uint32_t record, uint8_t wins, uint8_t draws, uint8_t played) {
-        put_u8(0x8017E5D8 + 434 * record + 410, wins);
-        put_u8(0x8017E5D8 + 434 * record + 413, draws);
-        put_u8(0x8017E5D8 + 434 * record + 412, static_cast<uint8_t>(played - wins - draws));
+        put_u8(ram::competition_team_records.addr + 434 * record + 410, wins);
+        put_u8(ram::competition_team_records.addr + 434 * record + 413, draws);
+        put_u8(ram::competition_team_records.addr + 434 * record + 412, static_cast<uint8_t>(played - wins - draws));
     };
     // The model: the scoring formula with integer lerp.
     auto lerp = [](int32_t x0, int32_t x1, int32_t x, int32_t y0, int32_t y1) {

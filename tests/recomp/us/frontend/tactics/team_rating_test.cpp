@@ -6,6 +6,7 @@
 
 #include "support/routine_stub.hpp"
 #include "tactics_test.hpp"
+#include "us_common/competition.hpp"
 
 namespace {
 
@@ -13,7 +14,7 @@ using us_test::TacticsTest;
 namespace fn = us_test::fn;
 namespace ram = us_test::ram;
 
-constexpr uint32_t competition_record(uint32_t r) { return 0x8017E5D8 + 434 * r; }
+constexpr uint32_t competition_record(uint32_t r) { return ram::competition_team_records.addr + 434 * r; }
 
 class TeamRating : public TacticsTest {
 protected:

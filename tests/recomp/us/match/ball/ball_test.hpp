@@ -12,6 +12,9 @@
 #include "../../match_test.hpp"
 #include "support/call_log.hpp"
 #include "support/routine_stub.hpp"
+#include "us_common/addresses/kernel.hpp"
+#include "us_common/addresses/match.hpp"
+#include "us_common/match.hpp"
 
 namespace ball_test {
 
@@ -23,8 +26,8 @@ constexpr double pi = 3.14159265358979323846;
 constexpr float rest_gravity = 0.11111111f;
 constexpr float rest_drag = 0.01666666f;
 constexpr uint32_t ball = MatchState::ball;
-constexpr uint32_t sim_ball = 0x802DB630;
-constexpr uint32_t path = 0x802DB810;
+constexpr uint32_t sim_ball = us::ram::simulated_ball_addr;
+constexpr uint32_t path = us::ram::ball_path_table.addr;
 constexpr uint32_t state_table = 0x802D1740;
 constexpr uint32_t restitution_table = 0x802D177C;
 constexpr uint32_t friction_table = 0x802D178C;
@@ -32,8 +35,8 @@ constexpr uint32_t goal_plus_z = 0x802D19D0;
 constexpr uint32_t goal_minus_z = 0x802D19F4;
 constexpr uint32_t profile = 0x8027FA26;
 constexpr uint32_t bounce_counter = 0x802DBD7A;
-constexpr uint32_t play_flags = 0x802DBD78;
-constexpr uint32_t pitch_condition = 0x80131071;
+constexpr uint32_t play_flags = us::match::ram::play_state.addr;
+constexpr uint32_t pitch_condition = us::kernel::ram::match_condition.addr;
 constexpr uint32_t marker = 0x80702000;
 constexpr uint32_t shown_ball = 0x80702020;
 constexpr uint32_t scratch = 0x80702040;
@@ -89,7 +92,7 @@ protected:
         put_f32(0x802DBD70, rest_gravity);
         put_u32(0x802B9EB4, marker);
         put_u32(0x802B9EB0, shown_ball);
-        put_u32(0x8007D010, ball);
+        put_u32(us::ram::ball_pointer.addr, ball);
         set_f(ball, off::gravity, rest_gravity);
         set_f(ball, off::drag, rest_drag);
         put_u16(ball + off::state, 1);

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "ball_test.hpp"
+#include "us_common/addresses/match.hpp"
 
 namespace {
 
@@ -304,13 +305,13 @@ TEST_F(BallFlight, DragCurveAndDipOfOneFlightFrame) {
     }
     EXPECT_NEAR(1000.0f * 4.2e-6f, 0.0042f, 1e-9f);
     // The power shooter pushes the curve by the float at 0x8007CE18 towards the spin's side.
-    put_u32(0x802DBCE4, MatchState::figure(0, 9));
+    put_u32(us::match::ram::power_shooter.addr, MatchState::figure(0, 9));
     for (int16_t spin : {int16_t{100}, int16_t{0}, int16_t{-100}}) {
         launch(2.0f, 0.0f, 0.3f, 0, spin, false);
         run<float>(fn::apply_ball_curve, ball);
         EXPECT_EQ(get_f(ball, off::curve_rate), static_cast<float>(spin) * 4.2e-6f + (spin > 0 ? 0.01f : -0.01f));
     }
-    put_u32(0x802DBCE4, 0);
+    put_u32(us::match::ram::power_shooter.addr, 0);
     // Dip changes gravity only while after-touch has set bit 0x1000 of flag word B.
     struct Dip {
         int16_t dip;

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "ball_test.hpp"
+#include "us_common/addresses/match.hpp"
+#include "us_common/addresses/scene3d.hpp"
 
 namespace {
 
@@ -47,37 +49,43 @@ TEST_F(BallFrame, FrameStepRunsItsPartsInOrder) {
     match.phase(5); // a stopped play: the barriers too
     const std::vector<std::string> expected = {"watch", "track", "mark offside", "offside involvement", "aftertouch",
                                                "spin visual", "state handler", "barriers", "path", "assist"};
-    const uint32_t countdowns[] = {0x802DBD7C, 0x802DBD7E, 0x802DBD84, 0x802DBD86, 0x802DBD88, 0x802DBD94, 0x802DBDA0};
+    const uint32_t countdowns[] = {us::match::ram::pass_meeting_frames.addr,
+                                   us::match::ram::kick_meeting_frames.addr,
+                                   0x802DBD84,
+                                   0x802DBD86,
+                                   us::match::ram::open_play_word.addr,
+                                   us::match::ram::second_chaser_blocked.addr,
+                                   us::match::ram::free_kick_halfword.addr};
     for (uint32_t a : countdowns) {
         put_u16(a, 2);
     }
-    put_u16(0x802DBD94, 0); // stays at 0
+    put_u16(us::match::ram::second_chaser_blocked.addr, 0); // stays at 0
     put_u16(ball + 0xB6, 1);
     put_u16(team0 + 0x14, 3);
-    put_f32(0x802DBC10, 10.0f);
-    put_f32(0x802DBC14, 20.0f);
-    put_f32(0x802DBC18, 0.5f);
-    put_f32(0x802DBC1C, 2.0f);
-    put_u32(0x802DBD3C, 7);
-    put_u32(0x802DBD40, 0xFFFFFFFF);
-    put_u8(0x802DBDF6, 1);
+    put_f32(us::match::ram::drift_first.addr, 10.0f);
+    put_f32(us::match::ram::drift_second.addr, 20.0f);
+    put_f32(us::match::ram::drift_direction.addr, 0.5f);
+    put_f32(us::match::ram::drift_speed.addr, 2.0f);
+    put_u32(us::match::ram::kicker_distance.addr, 7);
+    put_u32(us::match::ram::play_counter.addr, 0xFFFFFFFF);
+    put_u8(us::match::ram::struck_parts.addr, 1);
     run(fn::step_match_ball_frame);
     EXPECT_EQ(log.log(), expected);
     EXPECT_EQ(get_f(ball, 0x44), 0.0f);
     EXPECT_EQ(get_f(ball, 0x48), 5.0f);
     EXPECT_EQ(get_f(ball, 0x50), 0.0f);
-    EXPECT_EQ(u8(0x802DBDF6), 0);
-    EXPECT_EQ(u16(0x802DBD7C), 1);
-    EXPECT_EQ(u16(0x802DBD88), 1);
-    EXPECT_EQ(u16(0x802DBD94), 0);
-    EXPECT_EQ(u16(0x802DBDA0), 1);
+    EXPECT_EQ(u8(us::match::ram::struck_parts.addr), 0);
+    EXPECT_EQ(u16(us::match::ram::pass_meeting_frames.addr), 1);
+    EXPECT_EQ(u16(us::match::ram::open_play_word.addr), 1);
+    EXPECT_EQ(u16(us::match::ram::second_chaser_blocked.addr), 0);
+    EXPECT_EQ(u16(us::match::ram::free_kick_halfword.addr), 1);
     EXPECT_EQ(u16(ball + 0xB6), 0);
     EXPECT_EQ(u16(team0 + 0x14), 3) << "team countdowns run in open play only";
-    EXPECT_EQ(f32(0x802DBC10), 10.0f + console_cos(0.5f) * 2.0f);
-    EXPECT_EQ(f32(0x802DBC14), 20.0f + console_sin(0.5f) * 2.0f);
-    EXPECT_EQ(u32(0x802DBD3C), 8u);
-    EXPECT_EQ(u32(0x802DBD40), 0u);
-    EXPECT_EQ(u32(0x802DBC20), kicker);
+    EXPECT_EQ(f32(us::match::ram::drift_first.addr), 10.0f + console_cos(0.5f) * 2.0f);
+    EXPECT_EQ(f32(us::match::ram::drift_second.addr), 20.0f + console_sin(0.5f) * 2.0f);
+    EXPECT_EQ(u32(us::match::ram::kicker_distance.addr), 8u);
+    EXPECT_EQ(u32(us::match::ram::play_counter.addr), 0u);
+    EXPECT_EQ(u32(us::match::ram::last_passer.addr), kicker);
 
     // Open play, a holder, the same last toucher, an assist candidate whose timer wraps.
     support::CallLog quiet;
@@ -92,16 +100,17 @@ TEST_F(BallFrame, FrameStepRunsItsPartsInOrder) {
     put_u16(ball + off::state, 1);
     put_u32(ball + off::holder, kicker);
     put_u32(ball + off::possessor, 0);
-    put_u32(0x802DBCCC, MatchState::figure(0, 4));
-    put_u16(0x802DBDCA, 0);
+    put_u32(us::match::ram::assist_candidate.addr, MatchState::figure(0, 4));
+    put_u16(us::match::ram::assist_weight.addr, 0);
     put_u16(0x802DBD86, 0);
     run(fn::step_match_ball_frame);
     EXPECT_EQ(u32(ball + off::possessor), kicker);
     EXPECT_EQ(u16(team0 + 0x14), 2);
     EXPECT_EQ(offside.call_count(), 1u);
     EXPECT_EQ(assist_calls.call_count(), 0u);
-    EXPECT_EQ(u32(0x802DBCCC), 0u) << "the timer wrapped";
-    EXPECT_EQ(f32(0x802DBC10), 10.0f + console_cos(0.5f) * 2.0f) << "the drifting point rests with its countdown";
+    EXPECT_EQ(u32(us::match::ram::assist_candidate.addr), 0u) << "the timer wrapped";
+    EXPECT_EQ(f32(us::match::ram::drift_first.addr), 10.0f + console_cos(0.5f) * 2.0f)
+        << "the drifting point rests with its countdown";
     EXPECT_EQ(idle.call_count(), 1u);
 }
 
@@ -276,8 +285,8 @@ TEST_F(BallFrame, JumpGuardPutsBackJumpsOverTwentyUnits) {
         set_f(ball, off::y, 7.0f);
         match.phase(c.phase);
         put_u32(ball + off::flags_b, c.flags_b);
-        put_u8(0x8013DF32, c.pause);
-        put_u8(0x80130807, c.hud);
+        put_u8(us::scene3d::ram::pause_flag.addr, c.pause);
+        put_u8(us::match::ram::hud_mode.addr, c.hud);
         const size_t before = rest.call_count();
         run(fn::guard_ball_position_jump);
         EXPECT_EQ(rest.call_count(), before + (c.put_back ? 1 : 0));

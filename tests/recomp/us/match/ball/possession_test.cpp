@@ -6,6 +6,10 @@
 #include <vector>
 
 #include "ball_test.hpp"
+#include "us_common/addresses/kernel.hpp"
+#include "us_common/addresses/match.hpp"
+#include "us_common/addresses/scene3d.hpp"
+#include "us_common/match.hpp"
 
 namespace {
 
@@ -22,7 +26,7 @@ protected:
     uint32_t p = MatchState::figure(0, 9);
     uint32_t other = MatchState::figure(1, 4);
     uint32_t control = MatchState::control(2);
-    static constexpr uint32_t counter = 0x8013DF22;
+    static constexpr uint32_t counter = us::ram::match_frame_counter.addr;
     static constexpr uint32_t play_record_area = 0x80703000;
 
     Possession() {
@@ -36,7 +40,7 @@ protected:
         window = &log.add(fn::check_team_figure_in_angle_window, "angle window");
         match.phase(0);
         put_u32(p + 0xA4, play_record_area); // the team's shared play record
-        put_u8(0x8013DF2C, 4);
+        put_u8(us::scene3d::ram::scene_number.addr, 4);
         put_u16(counter, 0x1234);
     }
 
@@ -75,10 +79,23 @@ protected:
 };
 
 // The per-kick work words a release clears.
-const uint32_t release_words[] = {0x802DBD24, 0x802DBCD0, 0x802DBCD4, 0x802DBCE4, 0x802DBCE8, 0x802DBCF0, 0x802DBD34, 0x802DBD38};
-const uint32_t release_halves[] = {0x802DBD76, 0x802DBD7A, 0x802DBD7C, 0x802DBD7E, 0x802DBD84, 0x802DBD86,
-                                   0x802DBD94, 0x802DBD96, 0x802DBD98, 0x802DBDC0, 0x802DBDF2};
-const uint32_t release_bytes[] = {0x802DBDF5, 0x802DBDF7, 0x802DBE01};
+const uint32_t release_words[] = {us::match::ram::marked_runner.addr,       us::match::ram::recorded_kicker.addr,
+                                  us::match::ram::sector_test_figure.addr,  us::match::ram::power_shooter.addr,
+                                  us::match::ram::pursued_kick_figure.addr, us::match::ram::challenger_of_action.addr,
+                                  us::match::ram::pass_receiver.addr,       us::match::ram::bend_figure.addr};
+const uint32_t release_halves[] = {us::match::ram::frame_pause.addr,
+                                   0x802DBD7A,
+                                   us::match::ram::pass_meeting_frames.addr,
+                                   us::match::ram::kick_meeting_frames.addr,
+                                   0x802DBD84,
+                                   0x802DBD86,
+                                   us::match::ram::second_chaser_blocked.addr,
+                                   us::match::ram::hand_over_countdown.addr,
+                                   0x802DBD98,
+                                   us::match::ram::dribble_path_step.addr,
+                                   0x802DBDF2};
+const uint32_t release_bytes[] = {us::match::ram::frame_mode.addr, us::match::ram::back_net_latch.addr,
+                                  us::match::ram::header_takeoff_count.addr};
 
 TEST_F(Possession, ReleaseWritesEveryWordInOrder) {
     struct Case {
@@ -119,35 +136,35 @@ TEST_F(Possession, ReleaseWritesEveryWordInOrder) {
         for (uint32_t a : release_words) {
             put_u32(a, 0x33333333);
         }
-        put_u32(0x802DBCE4, 0); // no power shooter
+        put_u32(us::match::ram::power_shooter.addr, 0); // no power shooter
         for (uint32_t a : release_halves) {
             put_u16(a, 0x4444);
         }
         for (uint32_t a : release_bytes) {
             put_u8(a, 0x55);
         }
-        put_u32(0x802DBCE8, 0x66666666);
-        put_u32(0x802DBCEC, 0x77777777);
-        put_u16(0x802DBD8E, 3);
-        put_u16(0x801A6DB0, 0xFFFF);
+        put_u32(us::match::ram::pursued_kick_figure.addr, 0x66666666);
+        put_u32(us::match::ram::pursued_kick_other.addr, 0x77777777);
+        put_u16(us::match::ram::challenge_successes.addr, 3);
+        put_u16(us::match::ram::remark_flags.addr, 0xFFFF);
         put_u32(0x802DBD2C, other);
-        put_u16(0x802DBDC2, 0x3);
+        put_u16(us::match::ram::shot_flags.addr, 0x3);
         put_u16(play_flags, 0x0A07);
-        put_f32(0x802DBD00, 1.0f);
-        put_f32(0x802DBD04, 2.0f);
-        put_u32(0x802DBC20, 0x88888888);
-        put_f32(0x802DBD4C, 500.0f);
-        put_u32(0x802DBAE0, 0);
+        put_f32(us::match::ram::release_z.addr, 1.0f);
+        put_f32(us::match::ram::release_x.addr, 2.0f);
+        put_u32(us::match::ram::last_passer.addr, 0x88888888);
+        put_f32(us::match::ram::goal_distance.addr, 500.0f);
+        put_u32(us::match::ram::kick_4_figure_a.addr, 0);
         run(fn::release_ball_from_player, p);
 
         const uint32_t ref_figure = u32(MatchState::team(0) + 0x1C);
         std::vector<Word> words = {
-            {0x802DBCEC, 4, c.last_toucher ? 0x66666666u : 0u},
-            {0x802DBD8E, 2, c.last_toucher ? 3u : 0u},
-            {0x801A6DB0, 2, c.last_toucher ? 0xFFFFu : 0xBFFFu},
-            {0x802DBD30, 4, other},
+            {us::match::ram::pursued_kick_other.addr, 4, c.last_toucher ? 0x66666666u : 0u},
+            {us::match::ram::challenge_successes.addr, 2, c.last_toucher ? 3u : 0u},
+            {us::match::ram::remark_flags.addr, 2, c.last_toucher ? 0xFFFFu : 0xBFFFu},
+            {us::match::ram::last_releaser.addr, 4, other},
             {0x802DBD2C, 4, p},
-            {0x802DBDC2, 2, 0x1},
+            {us::match::ram::shot_flags.addr, 2, 0x1},
             {p + 0xF0, 2, 10},
             {p + 0xFC, 2, 0x5678},
             {p + 0xE6, 2, 0x8001},
@@ -165,18 +182,18 @@ TEST_F(Possession, ReleaseWritesEveryWordInOrder) {
             {ball + off::flags_b, 4,
              (0x4C61CBBDu & (c.kick == 16 || c.kick == 20 ? ~0u : ~0x4000000u)) | 0x48008000u |
                  (c.last_toucher ? 0x20000000u : 0u)},
-            {0x802DBC20, 4, c.kick == 19 ? 0u : 0x88888888u},
+            {us::match::ram::last_passer.addr, 4, c.kick == 19 ? 0u : 0x88888888u},
             {play_flags, 2, 0x2202 & (0x0A07 | 0x2000)},
-            {0x802DBD8C, 2, 0x2A07},
-            {0x802DBD08, 4, bits(1.0f)},
-            {0x802DBD0C, 4, bits(2.0f)},
-            {0x802DBD00, 4, bits(-70.25f)},
-            {0x802DBD04, 4, bits(30.5f)},
-            {0x802DBCFC, 4, u32(ref_figure + 0x40)},
-            {0x802DBDB0, 2, static_cast<uint16_t>(-70)},
-            {0x802DBDB2, 2, 30},
+            {us::match::ram::play_flags_before.addr, 2, 0x2A07},
+            {us::match::ram::release_z_before.addr, 4, bits(1.0f)},
+            {us::match::ram::release_x_before.addr, 4, bits(2.0f)},
+            {us::match::ram::release_z.addr, 4, bits(-70.25f)},
+            {us::match::ram::release_x.addr, 4, bits(30.5f)},
+            {us::match::ram::releaser_reference_value.addr, 4, u32(ref_figure + 0x40)},
+            {us::match::ram::release_point_z.addr, 2, static_cast<uint16_t>(-70)},
+            {us::match::ram::release_point_x.addr, 2, 30},
             {MatchState::team(0) + 0xEE4, 2, 0x5678},
-            {0x802DBAE0, 4, p},
+            {us::match::ram::kick_4_figure_a.addr, 4, p},
             {0x802DBAE4, 2, 1},
         };
         for (uint32_t o : {0x80u, 0x84u, 0x9Cu, 0x70u, 0xA4u, 0x8Cu, 0x90u, 0xE4u, 0x28u, 0x3Cu}) {
@@ -220,7 +237,7 @@ TEST_F(Possession, ReleaseFlagsFromTheFlightAndTheField) {
     for (const Case& c : cases) {
         free_ball_at(0.0f, 0.0f);
         put_u32(ball + off::flags_b, 0);
-        put_f32(0x802DBD4C, c.measure);
+        put_f32(us::match::ram::goal_distance.addr, c.measure);
         set_f(ball, off::speed, c.speed);
         set_f(ball, off::dir, c.dir);
         run(fn::release_ball_from_player, p);
@@ -237,7 +254,7 @@ TEST_F(Possession, ReleaseFlagsFromTheFlightAndTheField) {
     // A power shooter other than the releaser slows to 2.3.
     const uint32_t shooter = MatchState::figure(0, 5);
     put_f32(shooter + 0x0C, 4.0f);
-    put_u32(0x802DBCE4, shooter);
+    put_u32(us::match::ram::power_shooter.addr, shooter);
     run(fn::release_ball_from_player, p);
     EXPECT_EQ(f32(shooter + 0x0C), 2.3f);
     // The opposing first figure in its angle window.
@@ -283,27 +300,30 @@ TEST_F(Possession, GiveWritesEveryWordInOrder) {
         put_f32(ball + off::drag, 0.5f);
         set_f(ball, off::speed, 3.0f);
         put_u32(ball + off::spin_rate, 77);
-        for (uint32_t a : {0x802DBD24u, 0x802DBCD0u, 0x802DBCD4u, 0x802DBD34u, 0x802DBD38u, 0x802DBCE4u}) {
+        for (uint32_t a : {us::match::ram::marked_runner.addr, us::match::ram::recorded_kicker.addr,
+                           us::match::ram::sector_test_figure.addr, us::match::ram::pass_receiver.addr,
+                           us::match::ram::bend_figure.addr, us::match::ram::power_shooter.addr}) {
             put_u32(a, 0x33333333);
         }
-        put_u32(0x802DBCE4, 0);
-        for (uint32_t a : {0x802DBD76u, 0x802DBD96u, 0x802DBDC0u, 0x802DBD7Au}) {
+        put_u32(us::match::ram::power_shooter.addr, 0);
+        for (uint32_t a : {us::match::ram::frame_pause.addr, us::match::ram::hand_over_countdown.addr,
+                           us::match::ram::dribble_path_step.addr, 0x802DBD7Au}) {
             put_u16(a, 0x4444);
         }
-        put_u8(0x802DBDF5, 0x55);
-        put_u32(0x802DBCE8, 0x66666666);
+        put_u8(us::match::ram::frame_mode.addr, 0x55);
+        put_u32(us::match::ram::pursued_kick_figure.addr, 0x66666666);
         put_u16(play_flags, 0xFFFF);
-        put_u32(0x802DBC20, 0x88888888);
-        put_u16(0x802DBDC2, 3);
-        put_u32(0x802DBAE0, 0);
+        put_u32(us::match::ram::last_passer.addr, 0x88888888);
+        put_u16(us::match::ram::shot_flags.addr, 3);
+        put_u32(us::match::ram::kick_4_figure_a.addr, 0);
         run(fn::give_ball_to_player, p);
         std::vector<Word> words = {
-            {0x802DBD28, 4, MatchState::figure(0, 2)},
-            {0x802DBDC2, 2, 1},
-            {0x802DBCEC, 4, c.last_toucher ? 0x66666666u : 0u},
+            {us::match::ram::last_ball_receiver.addr, 4, MatchState::figure(0, 2)},
+            {us::match::ram::shot_flags.addr, 2, 1},
+            {us::match::ram::pursued_kick_other.addr, 4, c.last_toucher ? 0x66666666u : 0u},
             {ball + 0x94, 4, c.last_toucher ? bits(5.0f) : 0u},
             {ball + off::state, 2, 1},
-            {0x802DBC20, 4, c.kick == 19 ? 0u : 0x88888888u},
+            {us::match::ram::last_passer.addr, 4, c.kick == 19 ? 0u : 0x88888888u},
             {ball + off::kick_type, 2, 0},
             {ball + off::holder, 4, p},
             {ball + off::possessor, 4, p},
@@ -322,14 +342,17 @@ TEST_F(Possession, GiveWritesEveryWordInOrder) {
             {ball + off::kicker_control, 4, c.request_other ? 0u : 0x99u},
             {control + 0x00, 4, c.request_other ? ~0xC00000u : 0xFFFFFFFFu},
             {0x802DBD7A, 2, 0x4444}, // not a give's word
-            {0x802DBDF5, 1, 0},
-            {0x802DBAE0, 4, p},
+            {us::match::ram::frame_mode.addr, 1, 0},
+            {us::match::ram::kick_4_figure_a.addr, 4, p},
             {0x802DBAE4, 2, 1}, // the state the give has just set
         };
-        for (uint32_t a : {0x802DBD24u, 0x802DBCD0u, 0x802DBCD4u, 0x802DBD34u, 0x802DBD38u}) {
+        for (uint32_t a : {us::match::ram::marked_runner.addr, us::match::ram::recorded_kicker.addr,
+                           us::match::ram::sector_test_figure.addr, us::match::ram::pass_receiver.addr,
+                           us::match::ram::bend_figure.addr}) {
             words.push_back({a, 4, 0});
         }
-        for (uint32_t a : {0x802DBD76u, 0x802DBD96u, 0x802DBDC0u}) {
+        for (uint32_t a : {us::match::ram::frame_pause.addr, us::match::ram::hand_over_countdown.addr,
+                           us::match::ram::dribble_path_step.addr}) {
             words.push_back({a, 2, 0});
         }
         for (uint32_t i = 0; i < 5; i++) {
@@ -364,18 +387,18 @@ TEST_F(Possession, HistoryKeepsTheLastThreePossessors) {
     };
     for (const Step& s : steps) {
         put_u16(ball + off::state, s.state);
-        put_u32(0x802DBD3C, 5);
-        put_u32(0x802DBD40, 5);
+        put_u32(us::match::ram::kicker_distance.addr, 5);
+        put_u32(us::match::ram::play_counter.addr, 5);
         const uint32_t state_before = u16(0x802DBAE4);
-        const bool repeat = u32(0x802DBAE0) == s.figure;
+        const bool repeat = u32(us::match::ram::kick_4_figure_a.addr) == s.figure;
         run(fn::record_possession_change, s.figure);
         for (uint32_t i = 0; i < 3; i++) {
-            EXPECT_EQ(u32(0x802DBAE0 + 8 * i), s.newest[i]) << i;
+            EXPECT_EQ(u32(us::match::ram::kick_4_figure_a.addr + 8 * i), s.newest[i]) << i;
         }
         EXPECT_EQ(u16(0x802DBAE4), repeat ? state_before : s.state);
         EXPECT_EQ(u16(0x802DBAE6), 0x0BB0);
-        EXPECT_EQ(u32(0x802DBD3C), repeat ? 5u : 0u);
-        EXPECT_EQ(u32(0x802DBD40), s.counter_b_cleared ? 0u : 5u);
+        EXPECT_EQ(u32(us::match::ram::kicker_distance.addr), repeat ? 5u : 0u);
+        EXPECT_EQ(u32(us::match::ram::play_counter.addr), s.counter_b_cleared ? 0u : 5u);
     }
 }
 
@@ -415,8 +438,8 @@ TEST_F(Possession, RestKeepsTheVelocityWordsAndRestartsAPracticeDrill) {
                 EXPECT_EQ(static_cast<int16_t>(u16(ball + 0xBE)), -1);
                 EXPECT_EQ(static_cast<int16_t>(u16(ball + 0xCA)), -12);
                 EXPECT_EQ(static_cast<int16_t>(u16(ball + 0xCC)), 33);
-                EXPECT_EQ(u8(0x800A0860), 14);
-                EXPECT_EQ(u8(0x800A0614), 14);
+                EXPECT_EQ(u8(us::kernel::ram::match_scene_mode.addr), 14);
+                EXPECT_EQ(u8(us::ram::restart_phase.addr), 14);
                 EXPECT_EQ(marker_sprite.calls().back().arg(0), 1u);
             }
         }
@@ -449,14 +472,14 @@ TEST_F(Possession, SmallPossessionOperations) {
             put_u32(MatchState::team(s) + 0xEC0, 1);
             put_u32(MatchState::team(s) + 0xF2C, 0x1001);
         }
-        put_u32(0x801A6D74, 1);
-        put_u32(0x802DBD88, 1);
+        put_u32(us::ram::restart_state_addr, 1);
+        put_u32(us::match::ram::open_play_word.addr, 1);
         run(fn::clear_team_possession_words);
         EXPECT_EQ(u32(MatchState::team(1) + 0xEC4), 0u);
         EXPECT_EQ(u32(MatchState::team(1) + 0xF2C), 1u);
         EXPECT_EQ(u32(MatchState::team(0) + 0xEC0), phase == 0 ? 0u : 1u);
-        EXPECT_EQ(u32(0x801A6D74), phase == 0 ? 0u : 1u);
-        EXPECT_EQ(u32(0x802DBD88), phase == 0 ? 0u : 1u);
+        EXPECT_EQ(u32(us::ram::restart_state_addr), phase == 0 ? 0u : 1u);
+        EXPECT_EQ(u32(us::match::ram::open_play_word.addr), phase == 0 ? 0u : 1u);
     }
     match.phase(0);
     // Pass words of one team.

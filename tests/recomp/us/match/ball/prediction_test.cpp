@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "ball_test.hpp"
+#include "us_common/addresses/match.hpp"
 
 namespace {
 
@@ -207,10 +208,10 @@ TEST_F(BallPrediction, DribblePushRestartsAsItDecays) {
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(testing::Message() << s.n_before << " turn " << s.turn);
-        put_u16(0x802DBD9E, s.n_before);
+        put_u16(us::match::ram::action_6_halfword.addr, s.n_before);
         put_u16(ball + off::curve, 9);
         run(us::match::fn::place_ball_in_dribble_stride, figure, s.turn);
-        EXPECT_EQ(u16(0x802DBD9E), s.n_after);
+        EXPECT_EQ(u16(us::match::ram::action_6_halfword.addr), s.n_after);
         EXPECT_EQ(get_f(ball, off::z), 20.0f + s.distance * console_cos(0.5f));
         EXPECT_EQ(get_f(ball, off::x), 10.0f + s.distance * console_sin(0.5f));
         EXPECT_EQ(get_f(ball, off::dir), 0.5f);

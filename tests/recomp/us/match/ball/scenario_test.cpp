@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ball_test.hpp"
+#include "us_common/addresses/match.hpp"
 
 namespace {
 
@@ -85,8 +86,8 @@ TEST_F(BallScenario, KickFliesBouncesRollsAndRests) {
     EXPECT_EQ(static_cast<int32_t>(run(fn::find_ball_meeting_step_standing, runner, 2.0f, uint16_t{59}, scratch)), 0);
     run(fn::give_ball_to_player, runner);
     EXPECT_EQ(u32(ball + off::possessor), runner);
-    EXPECT_EQ(u32(0x802DBAE0), runner);
-    EXPECT_EQ(u32(0x802DBAE8), kicker);
+    EXPECT_EQ(u32(us::match::ram::kick_4_figure_a.addr), runner);
+    EXPECT_EQ(u32(us::match::ram::kick_4_figure_b.addr), kicker);
 }
 
 } // namespace

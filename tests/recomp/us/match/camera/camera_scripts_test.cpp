@@ -4,19 +4,23 @@
 #include <gtest/gtest.h>
 
 #include "camera_test.hpp"
+#include "us_common/addresses/frontend.hpp"
+#include "us_common/addresses/match.hpp"
+#include "us_common/addresses/scene3d.hpp"
+#include "us_common/match.hpp"
 
 namespace {
 
 using namespace camera_test;
 
-constexpr uint32_t restart_taker = 0x801A6D74;
-constexpr uint32_t scene_focus_figure = 0x801A6D78;
-constexpr uint32_t concerned_figure = 0x801A6D7C;
-constexpr uint32_t touchline_done = 0x80130828;
-constexpr uint32_t start_lock = 0x8013DF31;
+constexpr uint32_t restart_taker = us::ram::restart_state_addr;
+constexpr uint32_t scene_focus_figure = us::match::ram::scene_focus_figure.addr;
+constexpr uint32_t concerned_figure = us::match::ram::concerned_figure.addr;
+constexpr uint32_t touchline_done = us::match::ram::hud_step_timer.addr;
+constexpr uint32_t start_lock = us::match::ram::start_lock.addr;
 constexpr uint32_t both_teams_start = 0x8026D568;
 constexpr uint32_t both_teams_end = 0x8026D570;
-constexpr uint32_t venue = 0x80131078;
+constexpr uint32_t venue = us::scene3d::ram::match_venue.addr;
 
 class CameraScripts : public CameraTest {
 protected:
@@ -404,7 +408,7 @@ TEST_F(CameraScripts, FreeCameraTurnsTiltsAndMoves) {
     c.pitch() = 359.0f;
     c.focus_x() = 0.0f;
     c.focus_z() = 0.0f;
-    put_u16(0x8013DF40, 0x2 | 0x8 | 0x10 | 0x400 | 0x200);
+    put_u16(us::frontend::ram::first_pad_pressed.addr, 0x2 | 0x8 | 0x10 | 0x400 | 0x200);
     run(fn::run_free_camera);
     EXPECT_EQ(c.yaw(), 357.0f);
     EXPECT_EQ(c.pitch(), 1.0f);

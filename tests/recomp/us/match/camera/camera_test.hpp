@@ -11,6 +11,8 @@
 #include "support/call_log.hpp"
 #include "support/fatal.hpp"
 #include "support/routine_stub.hpp"
+#include "us_common/addresses/match.hpp"
+#include "us_common/addresses/scene3d.hpp"
 #include "us_common/match_camera.hpp"
 
 namespace camera_test {
@@ -26,10 +28,10 @@ constexpr uint16_t alt_distances[4] = {500, 550, 600, 650};
 constexpr uint16_t phase5_distances[4] = {200, 220, 240, 260};
 constexpr float min_eye_distance = 100.0f;
 constexpr uint32_t min_eye_distance_addr = 0x8007CDA4;
-constexpr uint32_t follow_paused = 0x8013DF32;
-constexpr uint32_t screen_mode = 0x80130807;
-constexpr uint32_t scene_view_flags = 0x800A099C;
-constexpr uint32_t move_done = 0x8013081C;
+constexpr uint32_t follow_paused = ram::pause_flag.addr;
+constexpr uint32_t screen_mode = ram::hud_mode.addr;
+constexpr uint32_t scene_view_flags = ram::scene_change_flags.addr;
+constexpr uint32_t move_done = ram::restart_camera_ready.addr;
 
 // The camera's live eye and target as the view build leaves them.
 inline void set_live_view(uint8_t* rdram, std::array<float, 3> eye, std::array<float, 3> target) {

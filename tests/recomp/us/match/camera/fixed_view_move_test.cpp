@@ -5,16 +5,18 @@
 #include <gtest/gtest.h>
 
 #include "camera_test.hpp"
+#include "us_common/addresses/match.hpp"
+#include "us_common/addresses/scene3d.hpp"
 
 namespace {
 
 using namespace camera_test;
 
-constexpr uint32_t venue = 0x80131078;
+constexpr uint32_t venue = us::scene3d::ram::match_venue.addr;
 constexpr uint32_t choice_table = 0x802696B4;
 constexpr uint32_t records = 0x802696C0;
-constexpr uint32_t state_flags_b = 0x801A6D98;
-constexpr uint32_t commentary_off = 0x8013107E;
+constexpr uint32_t state_flags_b = us::match::ram::match_state_flags_b.addr;
+constexpr uint32_t commentary_off = us::match::ram::commentary_off.addr;
 constexpr uint32_t first_task = 0x801DCEE4;
 constexpr int16_t stored[10] = {40, 120, 560, 0, 10, 509, 200, 20, 300, 100};
 

@@ -7,6 +7,7 @@
 
 #include "camera_test.hpp"
 #include "consolelib/trig.hpp"
+#include "us_common/addresses/match.hpp"
 
 namespace {
 
@@ -152,7 +153,7 @@ TEST_F(MatchCamera, FrameEntryBuildsOnlyInTheMatchScenes) {
     const Row rows[] = {{6, 0, true}, {4, 1, true}, {4, 0, false}, {5, 1, false}, {0, 0, false}};
     for (const Row& row : rows) {
         put_u8(ram::global_flags.addr, ram::camera_active_bit | ram::camera_hold_bit);
-        put_u8(0x8013DF26, row.kind);
+        put_u8(us::match::ram::start_signal.addr, row.kind);
         put_u8(ram::demo_match_flag.addr, row.demo);
         const size_t before = build.call_count();
         run(fn::run_match_camera);
@@ -232,7 +233,7 @@ TEST_F(MatchCamera, FollowPointByPhaseAndTheHold) {
         cam().follow_z() = 1.5f;
         cam().follow_x() = 2.5f;
         match.phase(row.phase);
-        put_u8(0x8013080E, row.choice);
+        put_u8(us::match::ram::phase_camera_choice.addr, row.choice);
         const size_t before = row.called ? row.called->call_count() : 0;
         run(fn::update_camera_follow_point);
         EXPECT_EQ(cam().follow_z(), row.z);

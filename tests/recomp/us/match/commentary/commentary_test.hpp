@@ -8,6 +8,9 @@
 #include "../../match_test.hpp"
 #include "support/fatal.hpp"
 #include "support/routine_stub.hpp"
+#include "us_common/addresses/kernel.hpp"
+#include "us_common/addresses/match.hpp"
+#include "us_common/addresses/scene3d.hpp"
 
 namespace commentary_test {
 
@@ -15,11 +18,11 @@ namespace fn = us_test::fn;
 namespace ram = us_test::ram;
 
 constexpr uint32_t remaining = 0x8013DF24;
-constexpr uint32_t pause_byte = 0x8013DF32;
+constexpr uint32_t pause_byte = ram::pause_flag.addr;
 constexpr uint32_t variant_word = 0x8013DF08;
-constexpr uint32_t match_mode = 0x80130854;
-constexpr uint32_t scene_mode = 0x800A0860;
-constexpr uint32_t commentary_off = 0x8013107E;
+constexpr uint32_t match_mode = ram::match_mode.addr;
+constexpr uint32_t scene_mode = ram::match_scene_mode.addr;
+constexpr uint32_t commentary_off = ram::commentary_off.addr;
 constexpr uint32_t flags = 0x801DD18E;
 constexpr uint32_t hold_timer = 0x801DCD00;
 constexpr uint32_t first_task = 0x801DCEE4;

@@ -6,6 +6,9 @@
 #include <tuple>
 
 #include "commentary_test.hpp"
+#include "us_common/addresses/match.hpp"
+#include "us_common/addresses/scene3d.hpp"
+#include "us_common/match.hpp"
 
 namespace {
 
@@ -191,17 +194,17 @@ TEST_F(CueRequests, StopAndRestartWatchers) {
     EXPECT_EQ(stop_sound.call_count(), 1u);
 
     // The restart-taker watcher only while the match view is drawn, stamped with the frame.
-    support::RoutineStub taker(recomp::fn_addr{0x8024862C});
+    support::RoutineStub taker(recomp::fn_addr{us::match::fn::watch_restart_taker_15.addr.vram});
     const uint32_t figure = support::MatchState::figure(0, 9);
-    put_u16(0x8013DF22, 4321);
-    put_u8(0x8013DF2C, 3);
+    put_u16(us::ram::match_frame_counter.addr, 4321);
+    put_u8(us::scene3d::ram::scene_number.addr, 3);
     run(fn::add_restart_taker_watcher, figure);
     EXPECT_EQ(u32(first_task), 0u);
-    put_u8(0x8013DF2C, 4);
+    put_u8(us::scene3d::ram::scene_number.addr, 4);
     run(fn::add_restart_taker_watcher, figure);
     const uint32_t node = u32(first_task);
     ASSERT_NE(node, 0u);
-    EXPECT_EQ(u32(node), 0x8024862Cu);
+    EXPECT_EQ(u32(node), us::match::fn::watch_restart_taker_15.addr.vram);
     EXPECT_EQ(u32(node + 0x18), figure);
     EXPECT_EQ(u16(node + 0x0E), 4321u);
     EXPECT_EQ(u16(0x8026E3E8), 4321u);
@@ -223,8 +226,8 @@ TEST_F(CueGate, ClosesEarlyInNormalTime) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << int{c.period} << " " << c.clock << " " << c.stoppage << " " << int{c.state});
-        put_u8(0x800A0910, c.period);
-        put_u16(0x801307BE, c.clock);
+        put_u8(us::ram::match_period.addr, c.period);
+        put_u16(us::match::ram::clock_seconds_elapsed.addr, c.clock);
         put_u16(0x800C434E, c.stoppage);
         put_u8(0x801A6D9B, c.state);
         EXPECT_EQ(run(fn::is_cue_gate_closed), c.closed);
@@ -332,10 +335,10 @@ TEST_F(CueRequests, NameCuesAndScoreSummary) {
 }
 
 TEST_F(CueRequests, PossessionWatchers) {
-    support::RoutineStub watcher(recomp::fn_addr{0x80243CA4});
+    support::RoutineStub watcher(recomp::fn_addr{us::match::fn::watch_possession_spell.addr.vram});
     match.give_ball(1, 4);
     const us::match_ball b = match.the_ball();
-    const uint32_t node = run(fn::add_possession_watcher, 0x80243CA4u);
+    const uint32_t node = run(fn::add_possession_watcher, us::match::fn::watch_possession_spell.addr.vram);
     ASSERT_NE(node, 0u);
     EXPECT_EQ(u16(node + 0x0C), b.possession_team().get());
     EXPECT_EQ(u32(node + 0x18), support::MatchState::figure(1, 4));
@@ -357,7 +360,7 @@ namespace {
 // its watcher queues the names sentence as one entry of four ids, in the order side 0's attack
 // bit gives.
 TEST_F(CueRequests, PeriodStartNamesSentenceIsOneEntryOfFourIds) {
-    constexpr uint32_t period = 0x800A0910, period_cues = 0x80269690, team_cue_table = 0x802692C4;
+    constexpr uint32_t period = us::ram::match_period.addr, period_cues = 0x80269690, team_cue_table = 0x802692C4;
     constexpr uint32_t write_entry = 0x801DCD00 + 0x1D4, entry_ring = 0x801DCD7C, entry_size = 12;
     support::RoutineStub cue_index{fn::get_team_cue_id,
                                    [](uint8_t*, recomp_context* c) { c->r2 = 40 + static_cast<uint32_t>(c->r4); }};

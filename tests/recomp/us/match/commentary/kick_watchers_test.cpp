@@ -9,12 +9,15 @@
 #include <vector>
 
 #include "play_watchers_test.hpp"
+#include "us_common/addresses/match.hpp"
+#include "us_common/match.hpp"
 
 namespace {
 
 using namespace commentary_test;
 
-constexpr uint32_t kicker_word = 0x802DBD34, ball_steps = MatchState::ball + 0xDE, path = 0x802DB810;
+constexpr uint32_t kicker_word = us::match::ram::pass_receiver.addr, ball_steps = MatchState::ball + 0xDE,
+                   path = us::ram::ball_path_table.addr;
 constexpr uint32_t name_run = 0x8026E3D4, name_count = 0x8026E3D6, touch_slot = 0x8026E380;
 constexpr uint32_t marker_word = 0x802B9EB4, point = 0x80710000, shot_window = 0x8026E3A0;
 

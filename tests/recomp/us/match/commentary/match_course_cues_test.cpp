@@ -10,6 +10,12 @@
 #include "support/call_log.hpp"
 #include "support/fatal.hpp"
 #include "support/routine_stub.hpp"
+#include "us_common/addresses/engine.hpp"
+#include "us_common/addresses/frontend.hpp"
+#include "us_common/addresses/kernel.hpp"
+#include "us_common/addresses/match.hpp"
+#include "us_common/addresses/scene3d.hpp"
+#include "us_common/match.hpp"
 
 namespace {
 
@@ -18,16 +24,21 @@ namespace ram = us_test::ram;
 using support::MatchState;
 using Lines = std::vector<std::string>;
 
-constexpr uint32_t clock_due = 0x800A0798, clock_armed = 0x800A0762;
-constexpr uint32_t elapsed = 0x801307BE, remaining = 0x801307B6, seconds_6 = 0x801307BA;
-constexpr uint32_t length_setting = 0x80131076, variant = 0x80131077, intro_done = 0x800A081C;
-constexpr uint32_t layout = 0x800A0602, stage = 0x8017BEA1, draw_rule = 0x80131080;
-constexpr uint32_t period = 0x800A0910, scene_mode = 0x800A0860, latched = 0x800A0614;
-constexpr uint32_t match_mode = 0x80130854, flags_b = 0x801A6D98, step_random = 0x801A6D9C;
-constexpr uint32_t remark_flags = 0x801A6DB0, remark_pause = 0x801DD194;
-constexpr uint32_t frames_a = 0x801307C2, frames_b = 0x801307C4, stored_team = 0x8026E3DC;
+constexpr uint32_t clock_due = ram::pair_range_clear_a.addr, clock_armed = ram::pair_range_clear_b.addr;
+constexpr uint32_t elapsed = ram::clock_seconds_elapsed.addr, remaining = ram::clock_seconds_left.addr,
+                   seconds_6 = ram::play_seconds_left.addr;
+constexpr uint32_t length_setting = us::engine::ram::match_length_setting.addr, variant = ram::match_variant.addr,
+                   intro_done = ram::shift_random_flag.addr;
+constexpr uint32_t layout = ram::control_layout.addr, stage = ram::competition_stage.addr,
+                   draw_rule = ram::match_options_byte16.addr;
+constexpr uint32_t period = ram::match_period.addr, scene_mode = ram::match_scene_mode.addr,
+                   latched = ram::restart_phase.addr;
+constexpr uint32_t match_mode = ram::match_mode.addr, flags_b = ram::match_state_flags_b.addr,
+                   step_random = ram::step_random.addr;
+constexpr uint32_t remark_flags = ram::remark_flags.addr, remark_pause = 0x801DD194;
+constexpr uint32_t frames_a = ram::play_frames.addr, frames_b = ram::clock_half.addr, stored_team = 0x8026E3DC;
 constexpr uint32_t lead_cues = 0x8026D350, trail_cues = 0x8026D35C, level_cues = 0x8026D368;
-constexpr uint32_t period_cues = 0x80269690, start_choices = 0x8026969C, grid_choice = 0x80130ACE;
+constexpr uint32_t period_cues = 0x80269690, start_choices = 0x8026969C, grid_choice = ram::grid_choice.addr;
 constexpr uint32_t node = 0x80700F00; // a watcher node of the test's own
 
 class MatchCourseCues : public us_test::MatchTest {
@@ -356,7 +367,7 @@ TEST_F(MatchCourseCues, MatchStartRemark) {
     EXPECT_EQ(take(fn::watch_match_start_remark, node), Lines{});
     put_u16(node + 0x1C, 31);
     EXPECT_EQ(take(fn::watch_match_start_remark, node),
-              (Lines{"release", "set(" + std::to_string(static_cast<int32_t>(0x8026C07C)) + ")", "end"}));
+              (Lines{"release", "set(" + std::to_string(static_cast<int32_t>(ram::two_teams_remark)) + ")", "end"}));
     put_u8(scene_mode, 3);
     EXPECT_EQ(take(fn::watch_match_start_remark, node),
               (Lines{"release", "set(" + std::to_string(static_cast<int32_t>(0x8026BD80)) + ")", "end"}));

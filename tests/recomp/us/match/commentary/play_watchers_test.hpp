@@ -11,6 +11,9 @@
 
 #include "commentary_test.hpp"
 #include "support/call_log.hpp"
+#include "us_common/addresses/match.hpp"
+#include "us_common/addresses/scene3d.hpp"
+#include "us_common/match.hpp"
 
 namespace commentary_test {
 
@@ -25,10 +28,15 @@ constexpr uint32_t loose_ball_slot = 0x8026E3B0, deep_attack_slot = 0x8026E3B4, 
 constexpr uint32_t regain_slot = 0x8026E3BC;
 constexpr uint32_t state_block = 0x8026E37C, state_bytes = 96;
 constexpr uint32_t cue_flags = 0x8026E3D2, stored_team = 0x8026E3DC, stored_name = 0x8026E3E0;
-constexpr uint32_t remark_flags = 0x801A6DB0, remark_pause = 0x801DD194, step_random = 0x801A6D9C;
-constexpr uint32_t play_frames = 0x801307C2, seconds_left = 0x801307BA, layout = 0x800A0602;
-constexpr uint32_t restart_taker = 0x801A6D74, concerned = 0x801A6D7C, fouled = 0x801A6D80;
-constexpr uint32_t state_flags = 0x801A6D94, state_flags_b = 0x801A6D98, scene_number = 0x8013DF2C;
+constexpr uint32_t remark_flags = us::match::ram::remark_flags.addr, remark_pause = 0x801DD194,
+                   step_random = us::match::ram::step_random.addr;
+constexpr uint32_t play_frames = us::match::ram::play_frames.addr,
+                   seconds_left = us::match::ram::play_seconds_left.addr, layout = us::match::ram::control_layout.addr;
+constexpr uint32_t restart_taker = us::ram::restart_state_addr, concerned = us::match::ram::concerned_figure.addr,
+                   fouled = us::match::ram::scene_partner_figure.addr;
+constexpr uint32_t state_flags = us::match::ram::match_state_flags.addr,
+                   state_flags_b = us::match::ram::match_state_flags_b.addr,
+                   scene_number = us::scene3d::ram::scene_number.addr;
 
 // Team record fields.
 constexpr uint32_t forward_z = 0xE8A, last_line = 0xE8C, second_rear = 0xE9E, ref_ball_distance = 0xEAC;

@@ -6,12 +6,13 @@
 #include <utility>
 
 #include "play_watchers_test.hpp"
+#include "us_common/match.hpp"
 
 namespace {
 
 using namespace commentary_test;
 
-constexpr uint32_t free_kick_toggle = 0x8026E372, frame_stamp = 0x8013DF22;
+constexpr uint32_t free_kick_toggle = 0x8026E372, frame_stamp = us::ram::match_frame_counter.addr;
 
 class RestartCues : public PlayWatchers {
 protected:

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "commentary_test.hpp"
+#include "us_common/addresses/match.hpp"
 
 namespace {
 
@@ -16,9 +17,9 @@ protected:
         // Set-up 2: controllers 1 and 2 play for team 1, controller 0 for team 0, 3 for none.
         const int8_t teams[4] = {0, 1, 1, -1};
         for (uint32_t k = 0; k < 4; k++) {
-            put_u8(0x8007DA34 + 9 * k + 2, static_cast<uint8_t>(teams[k]));
+            put_u8(us::match::ram::controller_assignment.addr + 9 * k + 2, static_cast<uint8_t>(teams[k]));
         }
-        put_u8(0x800A0602, 2);
+        put_u8(us::match::ram::control_layout.addr, 2);
         put_u16(ram::rumble_records.addr, 0);
     }
     using Pulses = std::vector<std::array<uint32_t, 3>>;

@@ -7,13 +7,16 @@
 #include <functional>
 
 #include "play_watchers_test.hpp"
+#include "us_common/addresses/match.hpp"
+#include "us_common/match.hpp"
 
 namespace {
 
 using namespace commentary_test;
 
-constexpr uint32_t ball_steps = MatchState::ball + 0xDE, path = 0x802DB810, shot_slot = 0x8026E3A0;
-constexpr uint32_t shot_flags = 0x802DBDC2, touch_grade = 0x802DBE01, spell_count = 0x8026E3D0;
+constexpr uint32_t ball_steps = MatchState::ball + 0xDE, path = us::ram::ball_path_table.addr, shot_slot = 0x8026E3A0;
+constexpr uint32_t shot_flags = us::match::ram::shot_flags.addr,
+                   touch_grade = us::match::ram::header_takeoff_count.addr, spell_count = 0x8026E3D0;
 
 class ShotSpellCues : public PlayWatchers {
 protected:

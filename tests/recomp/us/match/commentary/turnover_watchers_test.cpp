@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "play_watchers_test.hpp"
+#include "us_common/addresses/match.hpp"
 
 namespace {
 
@@ -272,9 +273,9 @@ TEST_F(TurnoverWatchers, FootFlagsNeedARatingOf80) {
     }
     // The code the flags give, and the turnover that clears them.
     put_u16(cue_flags, 0x10);
-    put_f32(0x802DBD4C, 100.0f);
+    put_f32(us::match::ram::goal_distance.addr, 100.0f);
     EXPECT_EQ(run(fn::get_foot_flag_code), 1u);
-    put_f32(0x802DBD4C, 99.0f);
+    put_f32(us::match::ram::goal_distance.addr, 99.0f);
     EXPECT_EQ(run(fn::get_foot_flag_code), 0u);
     match.the_ball().possession_team() = 1;
     run(fn::clear_foot_flags_on_turnover);

@@ -8,6 +8,7 @@
 #include "../../match_test.hpp"
 #include "contests_test.hpp"
 #include "support/routine_stub.hpp"
+#include "us_common/addresses/match.hpp"
 
 namespace {
 
@@ -16,7 +17,7 @@ using support::MatchState;
 using support::RoutineStub;
 
 constexpr uint32_t params = 0x80710000;
-constexpr uint32_t clean_tackle_cue = 0x8026BECC;
+constexpr uint32_t clean_tackle_cue = us::match::ram::clean_tackle_cue;
 
 using rumble_call = std::tuple<uint32_t, int32_t, int32_t>;
 
@@ -263,10 +264,10 @@ TEST_F(KnockDown, FromBehindAtWalkingPace) {
     c.facing() = 0.2f;
     t.facing() = 0.0f;
     t.speed() = 0.9f;
-    put_u16(0x801A6D9C, 0);
+    put_u16(us::match::ram::step_random.addr, 0);
     EXPECT_EQ(knock(0), 1u);
     EXPECT_EQ(sequences(), (std::vector<int16_t>{4}));
-    put_u16(0x801A6D9C, 1);
+    put_u16(us::match::ram::step_random.addr, 1);
     EXPECT_EQ(knock(0), 1u);
     EXPECT_EQ(sequences().back(), 32);
     EXPECT_EQ(t.action_id(), 26u);

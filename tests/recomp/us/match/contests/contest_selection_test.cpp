@@ -9,6 +9,7 @@
 #include "../../match_test.hpp"
 #include "support/fatal.hpp"
 #include "support/routine_stub.hpp"
+#include "us_common/addresses/match.hpp"
 
 namespace {
 
@@ -17,10 +18,10 @@ namespace ram = us_test::ram;
 using support::MatchState;
 using support::RoutineStub;
 
-constexpr uint32_t contact_list = 0x802DBAFC;
-constexpr uint32_t contact_list_end = 0x802DBAF8;
-constexpr uint32_t meeting_list = 0x802DBC28;
-constexpr uint32_t meeting_list_end = 0x802DBC24;
+constexpr uint32_t contact_list = ram::contact_list;
+constexpr uint32_t contact_list_end = ram::contact_list_end.addr;
+constexpr uint32_t meeting_list = ram::meeting_list;
+constexpr uint32_t meeting_list_end = ram::meeting_list_end.addr;
 constexpr uint32_t loose_records = 0x801DCB74;
 constexpr uint32_t params = 0x80710000; // contact parameter records of the test
 constexpr uint32_t kick_type_flags = 0x802D1758;
@@ -229,30 +230,87 @@ TEST_F(Contest, MeetingReachRowByRow) {
     };
     const Case cases[] = {
         {"the named figure", [&] { ball().named_figure(0) = f.addr(); }, 6.0},
-        {"kick 31 from a mate", [&] { ball().kick_type() = 31; ball().steps_since_kick() = 6; ball().last_touch() = mate.addr(); }, 6 * 0.26666668 + 2},
-        {"kick 31 from a rival", [&] { ball().kick_type() = 31; ball().steps_since_kick() = 6; ball().last_touch() = rival.addr(); },
+        {"kick 31 from a mate",
+         [&] {
+             ball().kick_type() = 31;
+             ball().steps_since_kick() = 6;
+             ball().last_touch() = mate.addr();
+         },
+         6 * 0.26666668 + 2},
+        {"kick 31 from a rival",
+         [&] {
+             ball().kick_type() = 31;
+             ball().steps_since_kick() = 6;
+             ball().last_touch() = rival.addr();
+         },
          blend(50, 65, 18, 2.0)},
-        {"kick 31 at step 15 falls through", [&] { ball().kick_type() = 31; ball().steps_since_kick() = 15; ball().last_touch() = mate.addr(); }, 6.0},
-        {"ball flag 0x2000000, own touch", [&] { ball().flags_a() = 0x2000000; ball().last_touch() = f.addr(); }, 6.0},
-        {"ball flag 0x2000000", [&] { ball().flags_a() = 0x2000000; ball().last_touch() = mate.addr(); }, 2.0},
-        {"play state 0x4", [&] { put_u16(0x802DBD78, 0x4); ball().steps_since_kick() = 10; }, 3.0},
-        {"play state 0x4, the marked runner", [&] { put_u16(0x802DBD78, 0x4); put_u32(0x802DBD24, f.addr()); ball().steps_since_kick() = 10; }, 6.0},
-        {"rival toucher, a possessor", [&] { ball().last_touch() = rival.addr(); ball().possessor() = rival.addr(); }, 4.0},
-        {"rival toucher, pass frames", [&] { ball().last_touch() = rival.addr(); put_u16(0x802DBD7C, 12); }, blend(50, 65, 12, 4.0)},
-        {"rival toucher, kick frames", [&] { ball().last_touch() = rival.addr(); put_u16(0x802DBD7E, 20); }, blend(50, 70, 20, 4.0)},
-        {"mate toucher, the designated receiver facing away", [&] {
+        {"kick 31 at step 15 falls through",
+         [&] {
+             ball().kick_type() = 31;
+             ball().steps_since_kick() = 15;
+             ball().last_touch() = mate.addr();
+         },
+         6.0},
+        {"ball flag 0x2000000, own touch",
+         [&] {
+             ball().flags_a() = 0x2000000;
+             ball().last_touch() = f.addr();
+         },
+         6.0},
+        {"ball flag 0x2000000",
+         [&] {
+             ball().flags_a() = 0x2000000;
+             ball().last_touch() = mate.addr();
+         },
+         2.0},
+        {"play state 0x4",
+         [&] {
+             put_u16(ram::play_state.addr, 0x4);
+             ball().steps_since_kick() = 10;
+         },
+         3.0},
+        {"play state 0x4, the marked runner",
+         [&] {
+             put_u16(ram::play_state.addr, 0x4);
+             put_u32(ram::marked_runner.addr, f.addr());
+             ball().steps_since_kick() = 10;
+         },
+         6.0},
+        {"rival toucher, a possessor",
+         [&] {
+             ball().last_touch() = rival.addr();
+             ball().possessor() = rival.addr();
+         },
+         4.0},
+        {"rival toucher, pass frames",
+         [&] {
+             ball().last_touch() = rival.addr();
+             put_u16(ram::pass_meeting_frames.addr, 12);
+         },
+         blend(50, 65, 12, 4.0)},
+        {"rival toucher, kick frames",
+         [&] {
+             ball().last_touch() = rival.addr();
+             put_u16(ram::kick_meeting_frames.addr, 20);
+         },
+         blend(50, 70, 20, 4.0)},
+        {"mate toucher, the designated receiver facing away",
+         [&] {
              ball().last_touch() = mate.addr();
              match.side(0).designated_receiver() = f.addr();
              ball().pos_z() = 10.0f;      // straight ahead ...
              f.facing() = 3.0f;           // ... behind his back
              ball().direction() = 3.1f;   // and coming back at him
-         }, 3.0},
-        {"mate toucher, the designated receiver facing the ball", [&] {
+         },
+         3.0},
+        {"mate toucher, the designated receiver facing the ball",
+         [&] {
              ball().last_touch() = mate.addr();
              match.side(0).designated_receiver() = f.addr();
              ball().pos_z() = 10.0f;
              ball().direction() = 0.0f;
-         }, 6.0},
+         },
+         6.0},
         {"otherwise", [] {}, 6.0},
     };
     for (const Case& c : cases) {
@@ -265,10 +323,10 @@ TEST_F(Contest, MeetingReachRowByRow) {
         ball().direction() = 0.0f;
         f.facing() = 0.0f;
         match.side(0).designated_receiver() = 0;
-        put_u16(0x802DBD78, 0);
-        put_u32(0x802DBD24, 0);
-        put_u16(0x802DBD7C, 0);
-        put_u16(0x802DBD7E, 0);
+        put_u16(ram::play_state.addr, 0);
+        put_u32(ram::marked_runner.addr, 0);
+        put_u16(ram::pass_meeting_frames.addr, 0);
+        put_u16(ram::kick_meeting_frames.addr, 0);
         c.set_up();
         EXPECT_NEAR(run<float>(fn::get_ball_meeting_reach, f.addr()), c.want, 1e-5) << c.name;
     }

@@ -8,6 +8,9 @@
 #include "../../match_test.hpp"
 #include "support/fatal.hpp"
 #include "support/routine_stub.hpp"
+#include "us_common/addresses/frontend.hpp"
+#include "us_common/addresses/match.hpp"
+#include "us_common/match.hpp"
 
 namespace {
 
@@ -17,9 +20,9 @@ using support::RoutineStub;
 
 constexpr uint32_t caution_thresholds = 0x801DBB68;
 constexpr uint32_t sending_off_thresholds = 0x801DBB70;
-constexpr uint32_t strictness = 0x8013107A;
-constexpr uint32_t fouls_off = 0x8013107C;
-constexpr uint32_t cards_off = 0x8013107D;
+constexpr uint32_t strictness = us::frontend::ram::official_style.addr;
+constexpr uint32_t fouls_off = us::match::ram::fouls_off.addr;
+constexpr uint32_t cards_off = us::frontend::ram::cards_off.addr;
 
 class Foul : public us_test::MatchTest {
 protected:
@@ -111,8 +114,8 @@ TEST_F(Foul, DecisionTable) {
         put_u8(strictness, c.strict);
         put_u8(fouls_off, c.fouls_off);
         put_u8(cards_off, c.cards_off);
-        put_u16(0x801A6D9C, c.injured != 0 ? 0x1 : 0);
-        put_u16(0x801A6DB0, 0);
+        put_u16(us::match::ram::step_random.addr, c.injured != 0 ? 0x1 : 0);
+        put_u16(us::match::ram::remark_flags.addr, 0);
         knock_result = c.injured;
         caution.returns(c.booked);
         shortage.returns(c.sending_exempt);
@@ -163,13 +166,13 @@ TEST_F(Foul, SendingOffThatLeavesSevenUndoesTheInjury) {
     ASSERT_EQ(tally.call_count(), 1u);
     EXPECT_EQ(tally.calls()[0].arg(2), 3u);
     // The record: both figures, the team, and the first sending-off's team byte.
-    const us::restart_state s(rdram, 0x801A6D74, "test");
+    const us::restart_state s(rdram, us::ram::restart_state_addr, "test");
     EXPECT_EQ(s.offender(), o.addr());
     EXPECT_EQ(s.fouled(), v.addr());
     EXPECT_EQ(match.the_ball().conceding_team(), o.team());
     EXPECT_EQ(s.match_flags_b() & 0x8000, 0x8000u);
     EXPECT_EQ(match.side(0).chance(), 255u); // 230 + 50 + 40, at most 255
-    EXPECT_EQ(u16(0x801A6DB0) & 0x2, 0x2u);
+    EXPECT_EQ(u16(us::match::ram::remark_flags.addr) & 0x2, 0x2u);
     // A second sending-off of the side leaves the byte alone.
     match.side(0).chance() = 10;
     match.script_draws({0});

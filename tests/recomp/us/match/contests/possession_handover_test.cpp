@@ -12,6 +12,7 @@
 #include "contests_test.hpp"
 #include "support/call_log.hpp"
 #include "support/routine_stub.hpp"
+#include "us_common/addresses/match.hpp"
 
 namespace {
 
@@ -45,8 +46,8 @@ TEST_F(Handover, GainRunsItsStepsInOrder) {
     b.flags_a() = 0x1001;
     f.request_flags() = 0x11;
     f.speed_limit() = 3.0f;
-    put_u8(0x802DBE00, 7);
-    put_u16(0x802DBDC4, 9);
+    put_u8(us::match::ram::gain_reset_byte.addr, 7);
+    put_u16(us::match::ram::gain_reset_halfword.addr, 9);
     run(fn::take_ball_possession, f.addr());
     EXPECT_EQ(log.take(), (std::vector<std::string>{"hand over", "pending animation", "give ball", "switch control",
                                                     "prompt turn", "plan", "model flag 8", "clear requests"}));
@@ -57,8 +58,8 @@ TEST_F(Handover, GainRunsItsStepsInOrder) {
     EXPECT_EQ(f.request_flags(), 0x1u);
     EXPECT_EQ(b.flags_b(), 0x40u);
     EXPECT_EQ(b.flags_a(), 0x1u);
-    EXPECT_EQ(u8(0x802DBE00), 0u);
-    EXPECT_EQ(u16(0x802DBDC4), 0u);
+    EXPECT_EQ(u8(us::match::ram::gain_reset_byte.addr), 0u);
+    EXPECT_EQ(u16(us::match::ram::gain_reset_halfword.addr), 0u);
     // Outside open play no plan is made.
     match.phase(3);
     run(fn::take_ball_possession, f.addr());
@@ -84,12 +85,12 @@ TEST_F(Handover, PreviousHolderOrPossessorBySide) {
     EXPECT_EQ(rumble.calls()[0].arg(2), 1u);
     // A team-mate holder just stands, giving up his mark.
     b.holder() = b.possessor() = mate.addr();
-    put_u32(0x802DBCD0, mate.addr());
-    put_u32(0x802DBCD4, 5);
+    put_u32(us::match::ram::recorded_kicker.addr, mate.addr());
+    put_u32(us::match::ram::sector_test_figure.addr, 5);
     run(fn::hand_over_from_possessor, f.addr());
     EXPECT_EQ(mate.action_id(), 3u);
-    EXPECT_EQ(u32(0x802DBCD0), 0u);
-    EXPECT_EQ(u32(0x802DBCD4), 0u);
+    EXPECT_EQ(u32(us::match::ram::recorded_kicker.addr), 0u);
+    EXPECT_EQ(u32(us::match::ram::sector_test_figure.addr), 0u);
     // A possessor without the ball in his hands stumbles.
     b.holder() = 0;
     b.possessor() = rival.addr();
@@ -111,19 +112,19 @@ TEST_F(Handover, TouchBookkeepingOnlyForANewToucher) {
     const us::match_figure other = match.fig(1, 3);
     other.touch_byte(0) = 7;
     other.press_cooldown() = 4;
-    put_u8(0x802DBE08, 3);
-    put_u8(0x802DB7B0 + 9, 1);
+    put_u8(us::match::ram::pass_ring_index.addr, 3);
+    put_u8(us::match::ram::pass_samples + 9, 1);
     // The same toucher: nothing changes.
     match.the_ball().last_touch() = f.addr();
     run(fn::reset_touch_bookkeeping, f.addr(), f.addr());
     EXPECT_EQ(draws.call_count(), 0u);
     EXPECT_EQ(other.touch_byte(0), 7u);
-    EXPECT_EQ(u8(0x802DBE08), 3u);
+    EXPECT_EQ(u8(us::match::ram::pass_ring_index.addr), 3u);
     // A new toucher of the other team: the pass samples, both teams' touch bytes, the draws.
     run(fn::reset_touch_bookkeeping, other.addr(), f.addr());
-    EXPECT_EQ(u8(0x802DBE08), 0u);
+    EXPECT_EQ(u8(us::match::ram::pass_ring_index.addr), 0u);
     for (uint32_t i = 0; i < 8; i++) {
-        EXPECT_EQ(u8(0x802DB7B0 + 12 * i + 9), 0xFFu) << i;
+        EXPECT_EQ(u8(us::match::ram::pass_samples + 12 * i + 9), 0xFFu) << i;
     }
     EXPECT_EQ(other.touch_byte(0), 0u);
     EXPECT_EQ(other.press_cooldown(), 0u);
@@ -177,7 +178,7 @@ TEST_F(Handover, BallOffsetAheadAndTeamSetting) {
     put_u8(0x801DC4F0 + 3, 77);
     match.side(1).level() = 3;
     run(fn::store_team_setting_value, f.addr());
-    EXPECT_EQ(u16(0x802DBD96), 77u);
+    EXPECT_EQ(u16(us::match::ram::hand_over_countdown.addr), 77u);
 }
 
 } // namespace

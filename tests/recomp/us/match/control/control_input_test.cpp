@@ -10,6 +10,9 @@
 #include "../camera/camera_test.hpp"
 #include "support/call_log.hpp"
 #include "support/fatal.hpp"
+#include "us_common/addresses/match.hpp"
+#include "us_common/addresses/scene3d.hpp"
+#include "us_common/match.hpp"
 #include "us_common/match_camera.hpp"
 
 namespace {
@@ -19,12 +22,12 @@ namespace ram = us_test::ram;
 using support::MatchState;
 
 constexpr double pi = 3.14159265358979323846;
-constexpr uint32_t pad0 = 0x8013DF34;
+constexpr uint32_t pad0 = ram::pad_records;
 constexpr uint32_t layout_bits = us::match::ram::button_layout_bits.addr;
 constexpr uint32_t shortcut_masks = 0x801DBB8C;
 constexpr uint32_t dpad_angles = 0x801DBB98;
 constexpr uint32_t latched_preset = 0x801DCCF0;
-constexpr uint32_t scene_byte = 0x8013DF2C;
+constexpr uint32_t scene_byte = ram::scene_number.addr;
 
 // Physical buttons.
 constexpr uint16_t A = 0x8000, B = 0x4000, Z = 0x2000, L = 0x20, R = 0x10, C_UP = 0x8, D_UP = 0x800, D_RIGHT = 0x100;
@@ -189,13 +192,13 @@ TEST_F(ControlInput, StickDeadZoneClampDpadRampAndIdleFlag) {
 
 TEST_F(ControlInput, DetectorsRunInTheirOrderWithTheirConditions) {
     rec().timer(4) = 3;
-    put_u8(0x800A0614, 6);
+    put_u8(ram::restart_phase.addr, 6);
     frame(0, 0, 40, 0);
     const std::vector<std::string> all = {"taps", "combo", "double", "repeat", "charge", "window", "hold", "flick", "random"};
     EXPECT_EQ(detectors.log(), all);
     rec().timer(4) = 0;
-    put_u8(0x800A0614, 0);
-    put_u32(0x801A6D94, 0x8);
+    put_u8(ram::restart_phase.addr, 0);
+    put_u32(ram::match_state_flags.addr, 0x8);
     frame(0, 0, 40, 0);
     EXPECT_EQ(std::vector<std::string>(detectors.log().begin() + 9, detectors.log().end()),
               (std::vector<std::string>{"taps", "combo", "double", "repeat", "charge", "hold"}));
@@ -267,8 +270,8 @@ TEST_F(ControlInput, RecordsTakeTheirPaths) {
     };
     const Row rows[] = {{0, 0, 9, 0, 2, 0}, {1, 1, 0, 0, 2, 0}, {1, 1, 9, 0, 1, 1}, {1, 0, 9, 12, 1, 0}};
     for (const Row& row : rows) {
-        put_u8(0x80131087, row.kind);
-        put_u8(0x8013108B, row.kind_b);
+        put_u8(ram::team_control_any.addr, row.kind);
+        put_u8(ram::team_control_first_only.addr, row.kind_b);
         match.fig(0, 9).slot() = row.slot;
         match.phase(row.phase);
         const size_t d0 = record_input.call_count(), a0 = count("assist"), l0 = locked.call_count();
@@ -296,7 +299,7 @@ TEST_F(ControlInput, LockedRecordsAndPadBinding) {
     EXPECT_EQ(c.held(), 0u);
     EXPECT_EQ(c.stick_magnitude(), 0.0f);
     EXPECT_EQ(count("assist"), 1u);
-    put_u8(0x800A0602, 8);
+    put_u8(ram::control_layout.addr, 8);
     pad().held() = A;
     run(fn::update_locked_control_input, c.addr());
     EXPECT_EQ(c.held(), 0x2u);

@@ -8,6 +8,9 @@
 #include "../../match_test.hpp"
 #include "support/call_log.hpp"
 #include "support/fatal.hpp"
+#include "us_common/addresses/kernel.hpp"
+#include "us_common/addresses/match.hpp"
+#include "us_common/match.hpp"
 
 namespace {
 
@@ -17,14 +20,14 @@ using support::MatchState;
 
 constexpr uint32_t counter = 0x802DBCA2;
 constexpr uint32_t aerial_runner = 0x802DBBD0;
-constexpr uint32_t state_flags = 0x801A6D94;
+constexpr uint32_t state_flags = ram::match_state_flags.addr;
 
 class ControlStep : public us_test::MatchTest {
 protected:
     ControlStep() {
         match.human(0, 9, 0).phase(0);
         put_u8(ram::scene_number.addr, 4);
-        put_u8(0x80131087, 0);
+        put_u8(ram::team_control_any.addr, 0);
         for (const auto& [f, name] : std::initializer_list<std::pair<recomp::fn_addr, const char*>>{
                  {fn::start_aerial_run, "aerial"},
                  {fn::step_requested_ball_run, "requested run"},
@@ -154,8 +157,8 @@ TEST_F(ControlStep, DirectSteeringBearingsAndTheAttemptEnd) {
     match.give_ball(0, 9);
     match.the_ball().pos_z() = 123.6f;
     step();
-    EXPECT_EQ(u8(0x800A0860), 14u);
-    EXPECT_EQ(u8(0x800A0614), 14u);
+    EXPECT_EQ(u8(ram::match_scene_mode.addr), 14u);
+    EXPECT_EQ(u8(ram::restart_phase.addr), 14u);
     EXPECT_EQ(match.the_ball().stoppage_z(), 123);
     EXPECT_EQ(match.the_ball().restart_countdown(), 0xFFFFu);
     // Not the possessor and the ball far up the pitch: the attempt goes on.
@@ -163,7 +166,7 @@ TEST_F(ControlStep, DirectSteeringBearingsAndTheAttemptEnd) {
     match.the_ball().possessor() = 0u;
     match.the_ball().pos_z() = 250.0f;
     step();
-    EXPECT_EQ(u8(0x800A0860), 0u);
+    EXPECT_EQ(u8(ram::match_scene_mode.addr), 0u);
 }
 
 TEST_F(ControlStep, TakingTheBallOnARequest) {
@@ -175,7 +178,7 @@ TEST_F(ControlStep, TakingTheBallOnARequest) {
     run(fn::take_ball_on_request, g().addr(), 0u);
     EXPECT_EQ(match.the_ball().possessor(), g().addr());
     EXPECT_EQ(match.the_ball().holder(), 0u);
-    EXPECT_EQ(u32(0x802DBCC8), g().addr());
+    EXPECT_EQ(u32(ram::corner_role_figure_b.addr), g().addr());
     EXPECT_EQ(g().request_flags(), 0x800 | 0x100); // 0x400 and 0x200 cleared
     EXPECT_EQ(g().button_events(), 0x4u);
     EXPECT_EQ(g().kick_power(), 0u);

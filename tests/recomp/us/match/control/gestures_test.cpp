@@ -9,6 +9,8 @@
 #include "../../match_test.hpp"
 #include "support/call_log.hpp"
 #include "support/fatal.hpp"
+#include "us_common/addresses/match.hpp"
+#include "us_common/match.hpp"
 
 namespace {
 
@@ -16,8 +18,8 @@ namespace fn = us_test::fn;
 namespace ram = us_test::ram;
 using support::MatchState;
 
-constexpr uint32_t frame_counter = 0x8013DF22;
-constexpr uint32_t pad0 = 0x8013DF34;
+constexpr uint32_t frame_counter = ram::match_frame_counter.addr;
+constexpr uint32_t pad0 = ram::pad_records;
 
 class Gestures : public us_test::MatchTest {
 protected:
@@ -271,8 +273,8 @@ TEST_F(Gestures, SetPieceHandOverInBothForms) {
     calls.add(fn::clear_figure_request_state, "clear request");
     calls.add(fn::roll_team_random_choice, "random");
     const us::match_figure p = match.fig(0, 9), f = match.fig(0, 7);
-    put_u32(0x801A6D74, p.addr());
-    put_u32(0x802DBCC4, f.addr());
+    put_u32(ram::restart_state_addr, p.addr());
+    put_u32(ram::second_free_kick_taker.addr, f.addr());
     match.human(0, 7, 1);
     struct Row {
         float distance;
@@ -293,8 +295,8 @@ TEST_F(Gestures, SetPieceHandOverInBothForms) {
         p.direction_2() = 1.25f;
         p.control_flags() = 0x4000;
         p.request_timer() = 9;
-        put_u16(0x801A6D9C, row.coin);
-        put_u32(0x801A6D98, 0x1000);
+        put_u16(ram::step_random.addr, row.coin);
+        put_u32(ram::match_state_flags_b.addr, 0x1000);
         rec().held_before() = 0x55;
         run(fn::hand_over_set_piece, rec().addr());
         EXPECT_EQ(std::vector<std::string>(calls.log().begin() + static_cast<ptrdiff_t>(before), calls.log().end()), row.calls);
@@ -302,7 +304,7 @@ TEST_F(Gestures, SetPieceHandOverInBothForms) {
         EXPECT_EQ(action.arg(0), f.addr());
         EXPECT_EQ(action.arg(1), row.action);
         EXPECT_EQ(calls.stub(2).calls().back().arg(1), row.record);
-        EXPECT_EQ(u32(0x801A6D98), row.flags_b);
+        EXPECT_EQ(u32(ram::match_state_flags_b.addr), row.flags_b);
         EXPECT_EQ(f.kick_power(), 6u);
         EXPECT_EQ(f.direction_2(), 1.25f);
         EXPECT_EQ(f.control_flags() & 0x4000, 0x4000);
@@ -330,14 +332,14 @@ TEST_F(Gestures, SetPieceHandOverWithoutASecondTakerLeavesTheTakerAsHeIs) {
     calls.add(fn::set_player_action_record, "action record");
     calls.add(fn::assign_control_ignoring_lock, "assign");
     const us::match_figure p = match.fig(0, 9);
-    put_u32(0x801A6D74, p.addr());
-    put_u32(0x802DBCC4, 0);
+    put_u32(ram::restart_state_addr, p.addr());
+    put_u32(ram::second_free_kick_taker.addr, 0);
     p.ball_distance() = 10.0f;
     p.request_timer() = 9;
-    put_u32(0x801A6D98, 0x1000);
+    put_u32(ram::match_state_flags_b.addr, 0x1000);
     run(fn::hand_over_set_piece, rec().addr());
     EXPECT_TRUE(calls.log().empty());
-    EXPECT_EQ(u32(0x801A6D98), 0x1000u);
+    EXPECT_EQ(u32(ram::match_state_flags_b.addr), 0x1000u);
     EXPECT_EQ(p.request_timer(), 9);
 }
 

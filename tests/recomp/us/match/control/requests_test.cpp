@@ -10,6 +10,8 @@
 #include "../../match_test.hpp"
 #include "support/call_log.hpp"
 #include "support/fatal.hpp"
+#include "us_common/addresses/match.hpp"
+#include "us_common/match.hpp"
 
 namespace {
 
@@ -19,7 +21,7 @@ using support::MatchState;
 
 constexpr uint32_t aerial_points = 0x801DBBE8;
 constexpr uint32_t step_limits = 0x801DBBD8;
-constexpr uint32_t stage = 0x802DBDA8;
+constexpr uint32_t stage = ram::juggle_trick.addr;
 
 class Requests : public us_test::MatchTest {
 protected:
@@ -87,7 +89,7 @@ TEST_F(Requests, AerialRunPointInsideItsWindow) {
 
 TEST_F(Requests, StartedAerialRunCommitsItsCode) {
     support::RoutineStub commit{fn::commit_ball_action_request};
-    put_u16(0x802DBDAA, 0x1234);
+    put_u16(ram::ball_action_result.addr, 0x1234);
     match.the_ball().vel_y() = 5.0f;
     match.the_ball().gravity() = 0.2f;
     put_u16(step_limits, 60);
@@ -160,12 +162,12 @@ TEST_F(Requests, ReceiverLineAndRequestCleanUp) {
     g().request_timer() = 9;
     g().flags_c0() = 0x100001u;
     g().request_flags() = 0xF;
-    put_u16(0x802DBD78, 0x0401);
+    put_u16(ram::play_state.addr, 0x0401);
     run(fn::clear_figure_request_state, g().addr());
     EXPECT_EQ(g().request_timer(), 0);
     EXPECT_EQ(g().flags_c0(), 0x1u);
     EXPECT_EQ(g().request_flags(), 0x1u);
-    EXPECT_EQ(u16(0x802DBD78), 0x1u);
+    EXPECT_EQ(u16(ram::play_state.addr), 0x1u);
 }
 
 class PendingRequest : public Requests {
@@ -323,8 +325,8 @@ protected:
         g().action_id() = 0;
         g().kick_power() = 0;
         rec().charge_state() = 0;
-        put_u32(0x801A6D74, 0);
-        put_u32(0x802DBCC4, 0);
+        put_u32(us::ram::restart_state_addr, 0);
+        put_u32(us::match::ram::second_free_kick_taker.addr, 0);
         directing().called_receiver() = MatchState::figure(0, 9);
     }
     std::vector<std::string> since(size_t n) const {
@@ -406,12 +408,12 @@ TEST_F(RequestedRun, PathsByRequestAndRole) {
         {"timer runs out", [&] { g().request_timer() = 1; }, {}, true, false, 0},
         {"taker with an action record", [&] {
              match.phase(3);
-             put_u32(0x801A6D74, self);
+             put_u32(us::ram::restart_state_addr, self);
              g().action_record() = 0x80100000u;
          }, {}, true, false, 0},
         {"second set-piece figure walking in", [&] {
              match.phase(6);
-             put_u32(0x802DBCC4, self);
+             put_u32(us::match::ram::second_free_kick_taker.addr, self);
              g().action_id() = 71;
          }, {}, false, false, 0},
         {"pass request of a non-possessor", [&] { g().request_flags() = 0xA; }, {}, true, false, 0},
@@ -469,7 +471,7 @@ TEST_F(RequestedRun, HolderOfTheSpecialRoleRequestsItsCode) {
 TEST_F(RequestedRun, ReleasingZOrLEndsTheRunInTheSameFrame) {
     control_state.returns(1);
     g().request_flags() = 0x2;
-    put_u16(0x802DBD78, 0x0401);
+    put_u16(us::match::ram::play_state.addr, 0x0401);
     rec().pressed() = 0x20;
     step();
     EXPECT_EQ(g().flags_c0() & 0x40000u, 0x40000u);
@@ -481,7 +483,7 @@ TEST_F(RequestedRun, ReleasingZOrLEndsTheRunInTheSameFrame) {
     EXPECT_EQ(g().request_flags() & 0x2, 0);
     EXPECT_EQ(directing().called_receiver(), 0u);
     EXPECT_EQ(directing().dropped_figure(), 0u);
-    EXPECT_EQ(u16(0x802DBD78), 0x1u);
+    EXPECT_EQ(u16(us::match::ram::play_state.addr), 0x1u);
     EXPECT_EQ(meeting.call_count(), 1u); // the releasing frame runs no further
 }
 
@@ -523,7 +525,7 @@ TEST_F(CalledPass, ReleasingRCallsTheNextReceiver) {
     EXPECT_EQ(directing().called_pass(), 1000u);
     EXPECT_EQ(q.pass_record(), MatchState::control(2));
     EXPECT_EQ(q.flags_c0(), 0x200000u);
-    EXPECT_EQ(u32(0x800C4320), q.addr());
+    EXPECT_EQ(u32(us::match::ram::designated_receiver.addr), q.addr());
     ASSERT_EQ(marker.call_count(), 1u);
     EXPECT_EQ(marker.calls()[0].arg(1), q.addr());
     EXPECT_EQ(calls.log(), std::vector<std::string>{"zone pair"});
@@ -538,10 +540,10 @@ TEST_F(CalledPass, ReleasingRCallsTheNextReceiver) {
 
 TEST_F(CalledPass, NoTeamMateToCallKeepsTheReceiver) {
     chosen = 0;
-    put_u32(0x800C4320, 0x12345678);
+    put_u32(us::match::ram::designated_receiver.addr, 0x12345678);
     pass();
     EXPECT_EQ(directing().called_receiver(), MatchState::figure(0, 9));
-    EXPECT_EQ(u32(0x800C4320), 0x12345678u);
+    EXPECT_EQ(u32(us::match::ram::designated_receiver.addr), 0x12345678u);
     EXPECT_EQ(marker.call_count(), 0u);
     EXPECT_EQ(match.fig(0, 9).flags_c4() & 0x8000u, 0u);
 }
@@ -583,12 +585,12 @@ TEST_F(CalledPass, LateChargeEndRequestsAOneTwoAndOtherCasesDropTheCall) {
         put_u32(MatchState::team(0) + 0xF30, 0);
         const size_t choices = by_direction.call_count() + in_order.call_count();
         g().request_flags() = 0x11;
-        put_u16(0x802DBD78, 0x401);
+        put_u16(us::match::ram::play_state.addr, 0x401);
         match.side(0).designated_receiver() = MatchState::figure(0, 10);
         row.set_up();
         pass();
         EXPECT_EQ(g().request_flags(), 0x1u);
-        EXPECT_EQ(u16(0x802DBD78), 0x1u);
+        EXPECT_EQ(u16(us::match::ram::play_state.addr), 0x1u);
         EXPECT_EQ(directing().called_receiver(), 0u);
         EXPECT_EQ(directing().dropped_figure(), 0u);
         EXPECT_EQ(match.side(0).designated_receiver(), 0u);

@@ -9,6 +9,9 @@
 
 #include "../../match_test.hpp"
 #include "support/fatal.hpp"
+#include "us_common/addresses/match.hpp"
+#include "us_common/addresses/scene3d.hpp"
+#include "us_common/game_state.hpp"
 #include "us_common/match_camera.hpp"
 #include "support/routine_stub.hpp"
 
@@ -19,11 +22,11 @@ namespace fn = us_test::fn;
 using support::MatchState;
 using support::RoutineStub;
 
-constexpr uint32_t elevation_word = 0x802DAF70;
-constexpr uint32_t base_word = 0x802DAF74;
+constexpr uint32_t elevation_word = us::match::ram::aim_elevation_object.addr;
+constexpr uint32_t base_word = us::match::ram::aim_marker_base.addr;
 constexpr uint32_t line_word = 0x802DC5C0;
-constexpr uint32_t aim_direction = 0x802DBD5C;
-constexpr uint32_t aim_elevation = 0x802DBD60;
+constexpr uint32_t aim_direction = us::match::ram::aim_direction.addr;
+constexpr uint32_t aim_elevation = us::match::ram::aim_elevation.addr;
 constexpr uint32_t palette = 0x802DC5C4;
 constexpr uint32_t objects = 0x80708000;
 constexpr uint32_t object_bytes = 0x98;
@@ -99,11 +102,11 @@ TEST_F(AimMarker, TheBaseObjectsListAndQuad) {
         int16_t y, z;
     };
     for (const quad_case c : {quad_case{0, 0.0f, 0, 1600}, {1, 0.4363323f, 676, 1450}}) {
-        put_u16(0x8013DEF8, c.frame);
+        put_u16(us::game_state_addr, c.frame);
         put_f32(aim_elevation, c.elevation);
         put_f32(aim_direction, 1.0f);
         run(fn::draw_aim_marker_base, base);
-        const uint32_t quad = 0x802DC540 + 64 * c.frame;
+        const uint32_t quad = us::match::ram::aim_marker_quad_vertices + 64 * c.frame;
         EXPECT_EQ(int16_t(u16(quad + 0)), 0);
         EXPECT_EQ(int16_t(u16(quad + 2)), c.y);
         EXPECT_EQ(int16_t(u16(quad + 4)), c.z);
@@ -113,12 +116,12 @@ TEST_F(AimMarker, TheBaseObjectsListAndQuad) {
         EXPECT_EQ(u8(quad + 12), 0) << "side 0's quad is blue";
         EXPECT_EQ(u8(quad + 14), 0xC0);
         EXPECT_EQ(u8(quad + 15), 24);
-        const uint32_t arrow = 0x802DB0C0 + 0x70 * c.frame;
+        const uint32_t arrow = us::match::ram::aim_marker_arrow_vertices + 0x70 * c.frame;
         EXPECT_EQ(int16_t(u16(arrow + 32 + 4)), c.z);
         EXPECT_EQ(int16_t(u16(arrow + 96 + 4)), c.z / 2);
-        const uint32_t list = 0x802DC608 + 0xF0 * c.frame;
+        const uint32_t list = us::match::ram::aim_marker_lists + 0xF0 * c.frame;
         EXPECT_EQ(u32(base + 0x24), list);
-        EXPECT_EQ(u32(0x802DC604), list + 232);
+        EXPECT_EQ(u32(us::match::ram::aim_marker_list_write.addr), list + 232);
         EXPECT_NEAR(f32(base + 0x64), 57.29577951308232, 1e-4);
         const uint32_t expected[29][2] = {
             {0xDE000000, 0x802DB320}, {0xFD500000, 0x8021F140}, {0xF5500000, 0x07094260}, {0xE6000000, 0},
@@ -207,18 +210,18 @@ TEST_F(AimMarker, PowerLightsAndTheHiddenAimLine) {
     EXPECT_EQ(u16(palette + 2 * 24), 0x300 + 12) << "palette 1, entry 8, side 0's power colour 12";
     run(fn::store_team_value_by_bcd_index, kicker(1), 3u);
     EXPECT_EQ(u16(palette + 2 * 9), 0x400 + 3);
-    const uint32_t before = u32(0x802DC604);
+    const uint32_t before = u32(us::match::ram::aim_marker_list_write.addr);
     run(fn::store_team_value_by_bcd_index, kicker(), 20u);
-    EXPECT_EQ(u32(0x802DC604), before) << "a count past 19 lights nothing";
+    EXPECT_EQ(u32(us::match::ram::aim_marker_list_write.addr), before) << "a count past 19 lights nothing";
     EXPECT_EQ(u32(0x802DC610), 0u);
     // The aim line is parked while the match step is bypassed or the marker is hidden.
     constexpr uint32_t line = 0x80708900;
     put_f32(line, 5.0f);
-    put_u8(0x8013DF32, 1);
+    put_u8(us::scene3d::ram::pause_flag.addr, 1);
     put_u32(ball_flags_b, 0x4);
     run(fn::update_pitch_map_aim_line, line);
     EXPECT_FLOAT_EQ(f32(line), 1000.0f);
-    put_u8(0x8013DF32, 0);
+    put_u8(us::scene3d::ram::pause_flag.addr, 0);
     put_u32(ball_flags_b, 0);
     put_f32(line, 5.0f);
     run(fn::update_pitch_map_aim_line, line);

@@ -10,6 +10,8 @@
 #include "../../match_test.hpp"
 #include "support/fatal.hpp"
 #include "support/routine_stub.hpp"
+#include "us_common/addresses/match.hpp"
+#include "us_common/match_camera.hpp"
 
 namespace deadball_test {
 namespace {
@@ -18,14 +20,14 @@ namespace fn = us_test::fn;
 using support::MatchState;
 using support::RoutineStub;
 
-constexpr uint32_t aim_direction = 0x802DBD5C;
-constexpr uint32_t aim_elevation = 0x802DBD60;
-constexpr uint32_t elevation_word = 0x802DAF70;
-constexpr uint32_t base_word = 0x802DAF74;
+constexpr uint32_t aim_direction = us::match::ram::aim_direction.addr;
+constexpr uint32_t aim_elevation = us::match::ram::aim_elevation.addr;
+constexpr uint32_t elevation_word = us::match::ram::aim_elevation_object.addr;
+constexpr uint32_t base_word = us::match::ram::aim_marker_base.addr;
 constexpr uint32_t elevation_object = 0x80708000;
 constexpr uint32_t base_object = 0x80708100;
 constexpr uint32_t camera_eye_z = 0x800CAA04;
-constexpr uint32_t setting = 0x80131083;
+constexpr uint32_t setting = us::ram::camera_view_setting.addr;
 constexpr double stick_factor = 0.001;
 constexpr double human_factor = 57.29577951308232;
 constexpr double human_offset = 180.0;

@@ -12,6 +12,8 @@
 #include "../../match_test.hpp"
 #include "support/call_log.hpp"
 #include "support/fatal.hpp"
+#include "us_common/addresses/match.hpp"
+#include "us_common/match.hpp"
 #include "us_common/match_camera.hpp"
 
 namespace deadball_test {
@@ -20,19 +22,19 @@ namespace fn = us_test::fn;
 namespace ram = us_test::ram;
 using support::MatchState;
 
-constexpr uint32_t ready = 0x8013081C;
-constexpr uint32_t keeper_follow = 0x801307F2;
-constexpr uint32_t handshake = 0x801307FE;
+constexpr uint32_t ready = ram::restart_camera_ready.addr;
+constexpr uint32_t keeper_follow = ram::hud_screen_hold.addr;
+constexpr uint32_t handshake = ram::sliding_panel_state.addr;
 constexpr uint32_t heading_target = 0x801307EE;
-constexpr uint32_t turn_flag = 0x80130821;
-constexpr uint32_t goal_distance = 0x801307B2;
+constexpr uint32_t turn_flag = ram::toss_cursor.addr;
+constexpr uint32_t goal_distance = ram::attacked_goal_distance.addr;
 constexpr uint32_t wing_target = 0x801307B4;
-constexpr uint32_t state_flags = 0x801A6D94;
-constexpr uint32_t state_flags_b = 0x801A6D98;
-constexpr uint32_t taker_word = 0x801A6D74;
-constexpr uint32_t concerned_word = 0x801A6D7C;
-constexpr uint32_t scene_spot = 0x802DBDB4;
-constexpr uint32_t drill = 0x80130856;
+constexpr uint32_t state_flags = ram::match_state_flags.addr;
+constexpr uint32_t state_flags_b = ram::match_state_flags_b.addr;
+constexpr uint32_t taker_word = ram::restart_state_addr;
+constexpr uint32_t concerned_word = ram::concerned_figure.addr;
+constexpr uint32_t scene_spot = ram::view_point_z.addr;
+constexpr uint32_t drill = ram::practice_drill.addr;
 // The module's data as this test lays it out.
 constexpr uint32_t near_table = 0x801F8B40;
 constexpr uint16_t near_distances[4] = {150, 160, 170, 180};

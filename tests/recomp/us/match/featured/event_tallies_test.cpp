@@ -8,17 +8,24 @@
 #include "../../match_test.hpp"
 #include "support/fatal.hpp"
 #include "support/routine_stub.hpp"
+#include "us_common/addresses/expansion.hpp"
+#include "us_common/addresses/kernel.hpp"
+#include "us_common/addresses/match.hpp"
+#include "us_common/match.hpp"
 
 namespace {
 
 namespace fn = us_test::fn;
 using support::MatchState;
 
-constexpr uint32_t tallies = 0x80135FD0, marked = 0x80135FD4, flags = 0x80135FD8, counts = 0x80135FDC;
-constexpr uint32_t match_mode = 0x80130854, scene_mode = 0x800A0860;
+constexpr uint32_t tallies = us::ram::event_tallies_addr, marked = 0x80135FD4, flags = 0x80135FD8,
+                   counts = us::expansion::ram::item_values;
+constexpr uint32_t match_mode = us::kernel::ram::match_mode.addr, scene_mode = us::kernel::ram::match_scene_mode.addr;
 constexpr uint32_t node = 0x80700F00; // a watcher node of the test's own
-constexpr uint32_t pass_target = 0x802DBCCC, stoppage_a = 0x801A6D78, stoppage_b = 0x801A6D7C;
-constexpr uint32_t presentation = 0x80271ECC, role_table = 0x8009FCC0;
+constexpr uint32_t pass_target = us::match::ram::assist_candidate.addr,
+                   stoppage_a = us::match::ram::scene_focus_figure.addr,
+                   stoppage_b = us::match::ram::concerned_figure.addr;
+constexpr uint32_t presentation = 0x80271ECC, role_table = us::match::ram::position_flags_by_index.addr;
 
 class FeaturedTallies : public us_test::MatchTest {
 protected:

@@ -9,6 +9,7 @@
 #include "../contests/contests_test.hpp"
 #include "support/fatal.hpp"
 #include "support/routine_stub.hpp"
+#include "us_common/match.hpp"
 
 namespace {
 
@@ -170,7 +171,7 @@ TEST_F(BodyContact, Reactions) {
         match.place(1, 3, c.px, c.pz);
         match.the_ball().flags_a() = c.ball_marked ? 1 : 0;
         put_u32(f.player() + 4, c.match_flags);
-        put_u16(0x8013DF22, c.frame);
+        put_u16(us::ram::match_frame_counter.addr, c.frame);
         model().flags() = 0;
         const size_t before = animation.call_count();
         react();

@@ -7,6 +7,7 @@
 
 #include "../handler_frames.hpp"
 #include "support/routine_stub.hpp"
+#include "us_common/addresses/match.hpp"
 
 namespace {
 
@@ -14,7 +15,7 @@ namespace fn = us_test::fn;
 using Log = std::vector<std::string>;
 using support::RoutineStub;
 
-constexpr uint32_t remark_flags = 0x801A6DB0;
+constexpr uint32_t remark_flags = us::match::ram::remark_flags.addr;
 constexpr uint32_t occasions = 0x801DCA5E;
 constexpr uint32_t first_time_turn = 0x801DC460;
 

@@ -7,6 +7,7 @@
 
 #include "../handler_frames.hpp"
 #include "support/routine_stub.hpp"
+#include "us_common/addresses/match.hpp"
 
 namespace {
 
@@ -15,7 +16,7 @@ using Log = std::vector<std::string>;
 using support::RoutineStub;
 
 constexpr uint32_t kick_offset = 0x801DC458;
-constexpr uint32_t frame_random = 0x801A6D9C;
+constexpr uint32_t frame_random = us::match::ram::step_random.addr;
 constexpr float pi = 3.14159265f;
 
 class DribbleTurns : public us_test::HandlerFrames {

@@ -8,6 +8,7 @@
 
 #include "../../match_test.hpp"
 #include "../figure_log.hpp"
+#include "us_common/addresses/match.hpp"
 
 namespace {
 
@@ -15,7 +16,7 @@ namespace fn = us_test::fn;
 using Log = std::vector<std::string>;
 using support::RoutineStub;
 
-constexpr uint32_t kick_direction = 0x802DBD64;
+constexpr uint32_t kick_direction = us::match::ram::kick_direction.addr;
 constexpr uint32_t skill_angle = 0x801DC3B0;
 constexpr uint32_t skill_opponent_turn = 0x801DC3B8;
 constexpr uint32_t straight_touch_turn = 0x801DC3A0;

@@ -9,6 +9,7 @@
 
 #include "../handler_frames.hpp"
 #include "support/routine_stub.hpp"
+#include "us_common/addresses/match.hpp"
 
 namespace {
 
@@ -16,13 +17,13 @@ namespace fn = us_test::fn;
 using Log = std::vector<std::string>;
 using support::RoutineStub;
 
-constexpr uint32_t back_heel_step = 0x8007CE28;
-constexpr uint32_t back_heel_rating_step = 0x8007CE2C;
+constexpr uint32_t back_heel_step = us::match::ram::back_heel_step.addr;
+constexpr uint32_t back_heel_rating_step = us::match::ram::back_heel_rating_step.addr;
 constexpr uint32_t back_heel_rating_scale = 0x801DC4A0;
-constexpr uint32_t back_heel_kick_speed = 0x8007CF7C;
-constexpr uint32_t skill_root_frame = 0x8007CDEC;
-constexpr uint32_t skill_kick_scale = 0x8007CDF0;
-constexpr uint32_t skill_kick_step = 0x8007CDF4;
+constexpr uint32_t back_heel_kick_speed = us::match::ram::back_heel_kick_speed.addr;
+constexpr uint32_t skill_root_frame = us::match::ram::skill_move_root_frame.addr;
+constexpr uint32_t skill_kick_scale = us::match::ram::skill_move_kick_scale.addr;
+constexpr uint32_t skill_kick_step = us::match::ram::skill_move_kick_step.addr;
 constexpr float pi = 3.14159265f;
 
 class KickMoves : public us_test::HandlerFrames {
@@ -384,8 +385,8 @@ TEST_F(SteppedKicks, SharpTurnFacingSchedules) {
 
 TEST_F(SteppedKicks, QuickSideKickWithoutTheBall) {
     RoutineStub turn{fn::turn_angle_in_direction};
-    put_f32(0x8007CE20, 2.0f);
-    put_f32(0x8007CE24, 0.0f);
+    put_f32(us::match::ram::side_kick_step.addr, 2.0f);
+    put_f32(us::match::ram::side_kick_rating_step.addr, 0.0f);
     match.the_ball().last_touch() = 0;
     f.action_float(3) = 1.0f;  // the direction
     f.action_float(4) = 1.0f;  // the signed turn
@@ -534,8 +535,8 @@ TEST_F(OtherKicks, SlowSideKick) {
     EXPECT_EQ(launches()[0], std::make_tuple(-1.0f, 1.0f, 1.0f));
     EXPECT_EQ(f.speed(), 0.0f);
     f.control_flags() = 0x8000;
-    put_f32(0x8007CE20, 2.0f);
-    put_f32(0x8007CE24, 0.0f);
+    put_f32(us::match::ram::side_kick_step.addr, 2.0f);
+    put_f32(us::match::ram::side_kick_rating_step.addr, 0.0f);
     for (int i = 0; i < 2; i++) {
         frame(fn::run_slow_side_kick_handler);
     }

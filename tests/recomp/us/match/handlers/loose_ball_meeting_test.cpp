@@ -6,6 +6,8 @@
 
 #include "../../match_test.hpp"
 #include "../figure_log.hpp"
+#include "us_common/addresses/match.hpp"
+#include "us_common/match.hpp"
 
 namespace {
 
@@ -14,7 +16,7 @@ using Log = std::vector<std::string>;
 
 constexpr uint32_t unmoved_z = 0x801DCCDC;
 constexpr uint32_t unmoved_x = 0x801DCCE0;
-constexpr uint32_t open_play_word = 0x802DBD88;
+constexpr uint32_t open_play_word = us::match::ram::open_play_word.addr;
 
 class LooseBallMeeting : public us_test::MatchTest {
 protected:
@@ -31,7 +33,7 @@ protected:
         b.last_touch() = h.addr();
         put_f32(unmoved_z, 40.0f);
         put_f32(unmoved_x, 30.0f);
-        put_u16(0x802DBDCC, 5); // no pass to a named receiver is running
+        put_u16(us::match::ram::pass_team.addr, 5); // no pass to a named receiver is running
         log.names = {{f.addr(), "F"}, {h.addr(), "H"}, {m.addr(), "M"}, {keeper.addr(), "K"}, {other_keeper.addr(), "OK"}};
         log.add_all({
             {fn::call_offside, "offside", 1},
@@ -285,12 +287,12 @@ TEST_F(LooseBallMeeting, EarlyReturnsAndTheEnding) {
     f.action_id() = 20;
     log.drop(fn::give_ball_to_player);
     log.add({fn::give_ball_to_player, "give", 1}, [this](uint8_t*, recomp_context*) { match.the_ball().possessor() = f.addr(); });
-    put_u8(0x800A0614, 1);
+    put_u8(us::ram::restart_phase.addr, 1);
     f.flags_c4() = 0x400;
     meet();
     EXPECT_EQ(h.action_id(), 3u);
     EXPECT_EQ(u16(open_play_word), 20u);
-    EXPECT_EQ(u8(0x800A0614), 0u);
+    EXPECT_EQ(u8(us::ram::restart_phase.addr), 0u);
     EXPECT_EQ(f.flags_c4() & 0x400, 0u);
 }
 
@@ -331,7 +333,7 @@ TEST_F(LooseBallMeeting, ReceptionByHeightAndTheRoleRelease) {
     b.flags_a() = 0xFFFFFFFF;
     k.flags() = 0xFFFFFFFF;
     f.flags_c8() = 0x3FF;
-    put_u16(0x802DBD78, 0xFFFF);
+    put_u16(us::match::ram::play_state.addr, 0xFFFF);
     log.lines.clear();
     run(fn::release_request_role, f.addr());
     EXPECT_EQ(b.request_figure(), 0u);
@@ -339,7 +341,7 @@ TEST_F(LooseBallMeeting, ReceptionByHeightAndTheRoleRelease) {
     EXPECT_EQ(b.flags_a(), 0xFFFF2FFFu);
     EXPECT_EQ(k.flags(), 0xFF3FFFFFu);
     EXPECT_EQ(f.flags_c8(), 0xFFu);
-    EXPECT_EQ(u16(0x802DBD78), 0xFBFFu);
+    EXPECT_EQ(u16(us::match::ram::play_state.addr), 0xFBFFu);
     EXPECT_TRUE(log.lines.empty());
     b.request_figure() = m.addr();
     run(fn::release_request_role, f.addr());

@@ -8,6 +8,8 @@
 
 #include "../handler_frames.hpp"
 #include "support/fatal.hpp"
+#include "us_common/addresses/match.hpp"
+#include "us_common/match.hpp"
 
 namespace {
 
@@ -16,12 +18,12 @@ using Log = std::vector<std::string>;
 using support::RoutineStub;
 
 constexpr uint32_t bounce_counter = 0x802DBD7A;
-constexpr uint32_t frame_random = 0x801A6D9C;
-constexpr uint32_t distance_rule = 0x801A6DB5;
+constexpr uint32_t frame_random = us::match::ram::step_random.addr;
+constexpr uint32_t distance_rule = us::match::ram::stoppage_counter.addr;
 constexpr uint32_t shield_direction = 0x801DCA54;
 constexpr uint32_t shield_distance = 0x801DCA58;
 constexpr uint32_t shield_countdown = 0x801DCA5C;
-constexpr uint32_t shield_threshold = 0x8007CF18;
+constexpr uint32_t shield_threshold = us::match::ram::shield_threshold.addr;
 constexpr float pi = 3.14159265f;
 
 class RunningHandlers : public us_test::HandlerFrames {
@@ -143,7 +145,7 @@ TEST_F(Running, RunningSpeedBounds) {
         if (p.rolled) {
             EXPECT_EQ(b.direction(), 0.5f);
             EXPECT_EQ(b.speed(), p.ball_speed);
-            EXPECT_EQ(us_test::a0(ball_velocity.calls().back()), u32(0x8007D010));
+            EXPECT_EQ(us_test::a0(ball_velocity.calls().back()), u32(us::ram::ball_pointer.addr));
         }
     }
 }
@@ -536,9 +538,9 @@ TEST_F(Shielding, TurnWithTheBall) {
     RoutineStub rating{fn::compute_player_rating};
     rating.returns(50);
     put_f64(0x801DC450, 1.0);
-    put_f32(0x8007CE30, 0.1f);
+    put_f32(us::match::ram::ball_turn_rate.addr, 0.1f);
     put_f64(0x801DC448, 0.001);
-    put_f32(0x8007CE34, 1.0f);
+    put_f32(us::match::ram::ball_turn_rating_rate.addr, 1.0f);
     // A turn of rate 0.1 + 0.001 x 50 = 0.15 to the positive side (committed side 0).
     f.target_angle() = 1.0f;
     f.action_half(0) = 0;

@@ -8,6 +8,7 @@
 #include "../handler_frames.hpp"
 #include "support/fatal.hpp"
 #include "support/routine_stub.hpp"
+#include "us_common/addresses/match.hpp"
 
 namespace {
 
@@ -55,8 +56,8 @@ TEST_F(SpecialMoves, DragBackChoice) {
     rating.returns(50);
     put_f64(near_turn, 1.0);
     put_f64(far_turn, 2.0);
-    put_f32(0x8007CE04, 1.5f);
-    put_f32(0x8007CE08, 1.6f);
+    put_f32(us::match::ram::drag_back_460_step.addr, 1.5f);
+    put_f32(us::match::ram::drag_back_459_step.addr, 1.6f);
     const us::match_figure o = match.fig(1, 3);
     RoutineStub nearest{fn::find_nearest_available_player,
                         [o](uint8_t*, recomp_context* ctx) { ctx->r2 = recomp::sext64(o.addr()); }};

@@ -7,26 +7,30 @@
 #include <vector>
 
 #include "hud_test.hpp"
+#include "us_common/addresses/engine.hpp"
+#include "us_common/addresses/frontend.hpp"
+#include "us_common/addresses/match.hpp"
+#include "us_common/competition.hpp"
 
 namespace {
 
 namespace fn = us_test::fn;
 using support::MatchState;
 
-constexpr uint32_t step_byte = 0x801307FB;
-constexpr uint32_t timer_byte = 0x80130828;
-constexpr uint32_t ready = 0x8013081B;
-constexpr uint32_t model_timer = 0x80130802;
-constexpr uint32_t own_goal = 0x802DBDF9;
-constexpr uint32_t option = 0x80131080;
-constexpr uint32_t ends_match = 0x800A081C;
-constexpr uint32_t config = 0x800A0602;
-constexpr uint32_t focus = 0x801A6D78;
-constexpr uint32_t assist = 0x8013082E;
-constexpr uint32_t distance = 0x802DBD4C;
-constexpr uint32_t goals = 0x8012BF78;
-constexpr uint32_t panel_slide = 0x801307E6;
-constexpr uint32_t screen_object = 0x801306E8;
+constexpr uint32_t step_byte = us::match::ram::hud_screen_step.addr;
+constexpr uint32_t timer_byte = us::match::ram::hud_step_timer.addr;
+constexpr uint32_t ready = us::match::ram::score_display_idle.addr;
+constexpr uint32_t model_timer = us::match::ram::speed_accumulator.addr;
+constexpr uint32_t own_goal = us::match::ram::own_goal_flag.addr;
+constexpr uint32_t option = us::frontend::ram::match_options_byte16.addr;
+constexpr uint32_t ends_match = us::engine::ram::shift_random_flag.addr;
+constexpr uint32_t config = us::match::ram::control_layout.addr;
+constexpr uint32_t focus = us::match::ram::scene_focus_figure.addr;
+constexpr uint32_t assist = us::engine::ram::assist_slot_byte.addr;
+constexpr uint32_t distance = us::match::ram::goal_distance.addr;
+constexpr uint32_t goals = us::ram::goal_records.addr;
+constexpr uint32_t panel_slide = us::match::ram::team_resource_layout.addr;
+constexpr uint32_t screen_object = us::match::ram::panel_screen_objects.addr;
 constexpr uint32_t first_element_x = 0x80167BBC + 0x0E;
 // Plate digit d: image 323 + 2d in front, 324 + 2d behind.
 constexpr int front(int d) { return 323 + 2 * d; }
@@ -51,7 +55,7 @@ protected:
                      {fn::figure_palette_code, "code", 0}});
         log.add(fn::check_match_mode_4_5_9, "mode 4 5 9", 1);
         match.phase(10);
-        put_u8(0x80130807, 2);
+        put_u8(us::match::ram::hud_mode.addr, 2);
         put_u8(option, 1);
         put_u8(static_cast<uint32_t>(assist), 0xFF);
         put_u32(focus, MatchState::figure(1, 9));

@@ -6,6 +6,11 @@
 #include <vector>
 
 #include "hud_test.hpp"
+#include "us_common/addresses/gfx2d.hpp"
+#include "us_common/addresses/match.hpp"
+#include "us_common/gfx2d.hpp"
+#include "us_common/match.hpp"
+#include "us_common/match_camera.hpp"
 
 namespace {
 
@@ -13,7 +18,7 @@ namespace fn = us_test::fn;
 namespace ram = us::match::ram;
 using support::MatchState;
 
-constexpr uint32_t flags_a = 0x801A6D94, flags_b = 0x801A6D98;
+constexpr uint32_t flags_a = ram::match_state_flags.addr, flags_b = ram::match_state_flags_b.addr;
 
 class HudDispatcher : public us_test::HudTest {
 protected:
@@ -171,7 +176,7 @@ TEST_F(HudLifecycle, StartSetsUpTheOverlay) {
         put_u8(ram::phase_camera_choice.addr, 2);
         put_u8(0x800CAA82, 1);
         put_u32(ram::panel_screen_objects.addr + 4, 0x80300000);
-        put_u8(0x801465B8, 1);
+        put_u8(us::ram::gfx2d_global_addr, 1);
         run(fn::start_match_hud);
         std::vector<std::string> want = {"reset sprites", "files", "team files", "palettes",
                                          "descriptors(" + std::to_string(int32_t(ram::match_image_descriptors)) + ")"};
@@ -189,10 +194,12 @@ TEST_F(HudLifecycle, StartSetsUpTheOverlay) {
         put_u16(ram::team_resource_layout.addr, 0);
         const int32_t clip[8] = {0, 0, 4, 4, 1276, 956, 1272, 952};
         for (uint32_t i = 0; i < 8; i++) {
-            EXPECT_EQ(static_cast<int32_t>(u32(0x80146850 + 4 * i)), clip[i]);
+            EXPECT_EQ(static_cast<int32_t>(u32(us::gfx2d::ram::default_clip_frame.addr + 4 * i)), clip[i]);
         }
         EXPECT_EQ(u8(ram::hud_mode.addr), 0);
-        EXPECT_EQ(u8(ram::sliding_panel_state.addr) | u8(ram::phase_camera_choice.addr) | u8(0x800CAA82) | u8(0x801465B8), 0);
+        EXPECT_EQ(u8(ram::sliding_panel_state.addr) | u8(ram::phase_camera_choice.addr) | u8(0x800CAA82) |
+                      u8(us::ram::gfx2d_global_addr),
+                  0);
         EXPECT_EQ(u32(ram::panel_screen_objects.addr + 4), 0u);
     }
     put_u8(ram::hud_mode.addr, 5);
@@ -220,7 +227,7 @@ TEST_F(HudLifecycle, RebuildSkipsScoreAndClockInPracticeAndEverythingWithTheHudO
 }
 
 TEST_F(HudLifecycle, BackdropAndFlagMarkers) {
-    put_u8(0x80131083, 2);
+    put_u8(us::ram::camera_view_setting.addr, 2);
     run(fn::show_hud_backdrop);
     EXPECT_EQ(image(0), 3);
     EXPECT_EQ(palette(0), std::make_pair(0, 13));
@@ -245,7 +252,7 @@ TEST_F(HudLifecycle, BackdropAndFlagMarkers) {
 }
 
 TEST_F(HudLifecycle, ButtonComboRaisesTheFlagsOfTheControllersTeam) {
-    constexpr uint32_t sides = 0x8007DA34, pads = 0x8013DF34;
+    constexpr uint32_t sides = ram::controller_assignment.addr, pads = us::ram::pad_records;
     put_u8(ram::control_layout.addr, 6);
     const int8_t side_of[4] = {0, 1, 0, 1};
     for (uint32_t n = 0; n < 4; n++) {

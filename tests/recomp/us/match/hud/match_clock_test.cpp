@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "hud_test.hpp"
+#include "us_common/addresses/frontend.hpp"
 
 namespace {
 
@@ -14,7 +15,7 @@ namespace fn = us_test::fn;
 namespace ram = us::match::ram;
 using support::MatchState;
 
-constexpr uint32_t period_lengths = 0x8009A90C;
+constexpr uint32_t period_lengths = us::frontend::ram::period_lengths;
 constexpr uint16_t period_length = 100;
 // Row 0 of the time marks and the first entry of row 1, which index 15 meets.
 constexpr uint16_t marks[16] = {95, 90, 85, 80, 75, 70, 65, 60, 55, 50, 45, 40, 36, 34, 32, 31};

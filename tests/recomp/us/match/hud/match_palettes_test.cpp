@@ -7,6 +7,9 @@
 
 #include "../../match_test.hpp"
 #include "support/call_log.hpp"
+#include "us_common/addresses/gfx2d.hpp"
+#include "us_common/addresses/kernel.hpp"
+#include "us_common/addresses/scene3d.hpp"
 
 namespace {
 
@@ -45,17 +48,17 @@ protected:
 };
 
 TEST_F(MatchPalettes, RowsFollowTheOptionsAndTheTeams) {
-    put_u8(0x80131077, 0);
-    put_u8(0x80131071, 1);
-    put_u32(0x800A0898, 2);
+    put_u8(us::scene3d::ram::match_variant.addr, 0);
+    put_u8(us::kernel::ram::match_condition.addr, 1);
+    put_u32(us::gfx2d::ram::colour_table_row.addr, 2);
     put_u32(support::MatchState::team(0) + 0xEA8, 0);
     run(fn::set_up_match_palettes);
     EXPECT_EQ(log.take(), (strings{"slot6_row0(18)", "slot6_row1(17)", "slot0_row0(74)", "slot0_row5(138)",
                                    "slot5_rows0_1(37)", "slot5_rows8_9(54)", "slot2_row10(37)", "slot2_row11(54)"}));
     // The alternative files, and side 1 as team A when side 0's word has 0x8.
-    put_u8(0x80131077, 1);
-    put_u8(0x80131071, 0);
-    put_u32(0x800A0898, 0);
+    put_u8(us::scene3d::ram::match_variant.addr, 1);
+    put_u8(us::kernel::ram::match_condition.addr, 0);
+    put_u32(us::gfx2d::ram::colour_table_row.addr, 0);
     put_u32(support::MatchState::team(0) + 0xEA8, 0x8);
     run(fn::set_up_match_palettes);
     EXPECT_EQ(log.take(), (strings{"slot6_row0(17)", "slot6_row1(16)", "slot0_row0(68)", "slot0_row5(132)",

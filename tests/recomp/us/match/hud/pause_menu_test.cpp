@@ -6,28 +6,33 @@
 #include <vector>
 
 #include "hud_test.hpp"
+#include "us_common/addresses/kernel.hpp"
+#include "us_common/addresses/match.hpp"
+#include "us_common/addresses/scene3d.hpp"
+#include "us_common/match.hpp"
+#include "us_common/match_camera.hpp"
 
 namespace {
 
 namespace fn = us_test::fn;
 using strings = std::vector<std::string>;
 
-constexpr uint32_t pads = 0x8013DF34;
-constexpr uint32_t pause_flag = 0x8013DF32;
-constexpr uint32_t start_lock = 0x8013DF31;
-constexpr uint32_t pause_side = 0x80130815;
-constexpr uint32_t pause_page = 0x80130812;
-constexpr uint32_t pause_step = 0x80130814;
-constexpr uint32_t menu_cursor = 0x8013080F;
-constexpr uint32_t counters = 0x80130810;
-constexpr uint32_t input_x = 0x801307DC;
-constexpr uint32_t input_y = 0x801307DE;
-constexpr uint32_t input_held = 0x801307E0;
-constexpr uint32_t input_pressed = 0x801307E2;
+constexpr uint32_t pads = us::ram::pad_records;
+constexpr uint32_t pause_flag = us::scene3d::ram::pause_flag.addr;
+constexpr uint32_t start_lock = us::match::ram::start_lock.addr;
+constexpr uint32_t pause_side = us::match::ram::pause_side.addr;
+constexpr uint32_t pause_page = us::match::ram::pause_page.addr;
+constexpr uint32_t pause_step = us::match::ram::pause_step.addr;
+constexpr uint32_t menu_cursor = us::match::ram::menu_cursor.addr;
+constexpr uint32_t counters = us::match::ram::menu_repeat_counters.addr;
+constexpr uint32_t input_x = us::match::ram::pause_input_x.addr;
+constexpr uint32_t input_y = us::match::ram::pause_input_y.addr;
+constexpr uint32_t input_held = us::match::ram::pause_input_held.addr;
+constexpr uint32_t input_pressed = us::match::ram::pause_input_pressed.addr;
 constexpr uint32_t skip_frame = 0x801ED962;
-constexpr uint32_t layout = 0x800A0602;
-constexpr uint32_t phase = 0x800A0860;
-constexpr uint32_t mode = 0x80130854;
+constexpr uint32_t layout = us::match::ram::control_layout.addr;
+constexpr uint32_t phase = us::kernel::ram::match_scene_mode.addr;
+constexpr uint32_t mode = us::kernel::ram::match_mode.addr;
 constexpr uint16_t button_a = 0x8000;
 constexpr uint16_t button_b = 0x4000;
 
@@ -234,14 +239,14 @@ TEST_F(PauseMenuItems, ResumeRestoresTheMatchAndCuesOutsideTheGoalZones) {
         match.the_ball().pos_z() = c.z;
         put_u32(support::MatchState::team(1) + 0xEA4, c.team_flags);
         put_u8(pause_flag, 1);
-        put_u8(0x80130817, 2);
-        put_u8(0x80148100, 0);
+        put_u8(us::match::ram::pause_controller.addr, 2);
+        put_u8(us::kernel::ram::global_flags.addr, 0);
         put_u8(menu_cursor, 0);
         sounds.take();
         frame(0, button_a);
         EXPECT_EQ(u8(pause_flag), 0);
-        EXPECT_EQ(u8(0x80130817), 0);
-        EXPECT_EQ(u8(0x80148100) & 1, 1);
+        EXPECT_EQ(u8(us::match::ram::pause_controller.addr), 0);
+        EXPECT_EQ(u8(us::kernel::ram::global_flags.addr) & 1, 1);
         EXPECT_EQ(actions(), (strings{"reset_pause_sprites", "rebuild_match_hud", "create_radar", "refresh_instance_params"}));
         strings expected{"sound(256)", "sound(4)"};
         if (c.cue) expected.push_back("cue(-2144944712)");
@@ -261,7 +266,7 @@ TEST_F(PauseScreen, TheTeamFlagTogglesOnlyWhereTheSideMay) {
                                flag_case{8, 0x80, 1, false}}) {
         put_u8(layout, c.layout);
         put_u32(side_word, c.side_word);
-        put_u32(0x801A6D94, c.flags_a);
+        put_u32(us::match::ram::match_state_flags.addr, c.flags_a);
         put_u32(flags, 0);
         run(fn::toggle_team_flag_from_menu, 0u);
         EXPECT_EQ(u32(flags), c.toggles ? 0x4000040u : 0u);
@@ -289,16 +294,16 @@ TEST_F(CameraPage, RowsClampAtTheirMaximumAndTheNoticeFollowsThePhase) {
         input(60, 0, 0, 0);
         run(fn::camera_page_step);
     }
-    EXPECT_EQ(u8(0x80131083), 1);
-    EXPECT_EQ(u8(0x80136153), 1);
+    EXPECT_EQ(u8(us::ram::camera_view_setting.addr), 1);
+    EXPECT_EQ(u8(us::match::ram::camera_view_setting_copy.addr), 1);
     EXPECT_EQ(image(75), -1) << "row 0 shows its two values at positions 0 and 2";
     EXPECT_EQ(image(74), 97);
     // In open play nothing asks for the notice.
-    EXPECT_EQ(u8(0x80130819), 0);
+    EXPECT_EQ(u8(us::match::ram::camera_changed.addr), 0);
     // Row 2 (the distance) takes 0..2 and stops at 0; out of open play a change shows the notice.
     put_u8(phase, 3);
-    put_u8(0x80130818, 2);
-    put_u8(0x80131082, 1);
+    put_u8(us::match::ram::camera_cursor.addr, 2);
+    put_u8(us::ram::camera_distance_setting.addr, 1);
     log.take();
     for (int frame = 0; frame < 3; frame++) {
         put_u8(counters + 1, 0);
@@ -306,8 +311,8 @@ TEST_F(CameraPage, RowsClampAtTheirMaximumAndTheNoticeFollowsThePhase) {
         input(-60, 0, 0, 0);
         run(fn::camera_page_step);
     }
-    EXPECT_EQ(u8(0x80131082), 0);
-    EXPECT_EQ(u8(0x80130819), 1);
+    EXPECT_EQ(u8(us::ram::camera_distance_setting.addr), 0);
+    EXPECT_EQ(u8(us::match::ram::camera_changed.addr), 1);
     EXPECT_EQ(log.take(), (strings{"notice", "ease", "notice", "ease", "notice", "ease"}));
     // In a throw-in the view row's change does not count, and the notice hides while on row 0.
     run(fn::open_camera_page);
@@ -315,8 +320,8 @@ TEST_F(CameraPage, RowsClampAtTheirMaximumAndTheNoticeFollowsThePhase) {
     put_u8(counters + 1, 0);
     input(60, 0, 0, 0);
     run(fn::camera_page_step);
-    EXPECT_EQ(u8(0x80130819), 0);
-    put_u8(0x80130819, 1);
+    EXPECT_EQ(u8(us::match::ram::camera_changed.addr), 0);
+    put_u8(us::match::ram::camera_changed.addr, 1);
     log.take();
     input(0, 0, 0, 0);
     run(fn::camera_page_step);
@@ -348,7 +353,7 @@ protected:
 
 TEST_F(QuitPage, NoKeepsTheMenuCursor) {
     put_u8(menu_cursor, 4);
-    EXPECT_EQ(u8(0x8013081A), 1) << "the page opens on no";
+    EXPECT_EQ(u8(us::match::ram::quit_cursor.addr), 1) << "the page opens on no";
     input(0, 0, 0, button_a);
     run(fn::quit_page_step);
     EXPECT_EQ(u8(pause_page), 0);
@@ -365,7 +370,7 @@ TEST_F(QuitPage, YesLeavesInTheEighteenthFrameByTheModesFinish) {
         put_u8(counters, 0);
         input(-60, 0, 0, 0);
         run(fn::quit_page_step);
-        EXPECT_EQ(u8(0x8013081A), 0);
+        EXPECT_EQ(u8(us::match::ram::quit_cursor.addr), 0);
         EXPECT_EQ(tint(71), std::make_tuple(255, 255, 255));
         EXPECT_EQ(tint(72), std::make_tuple(128, 128, 128));
         sounds.take();
@@ -373,7 +378,7 @@ TEST_F(QuitPage, YesLeavesInTheEighteenthFrameByTheModesFinish) {
         run(fn::quit_page_step);
         EXPECT_EQ(log.take(), strings{"fade_up(1,16)"});
         EXPECT_EQ(sounds.take(), (strings{"sound(256)", "sound(10)"}));
-        put_u8(0x80148100, 0xFF);
+        put_u8(us::kernel::ram::global_flags.addr, 0xFF);
         int left_in = 0;
         for (int frame = 1; frame <= 20 && left_in == 0; frame++) {
             put_u8(start_lock, 0);
@@ -386,7 +391,7 @@ TEST_F(QuitPage, YesLeavesInTheEighteenthFrameByTheModesFinish) {
         EXPECT_EQ(log.take(), (strings{"reset_all_sprites", "free_radar", m == 9 ? "finish_a" : "finish_c",
                                        "reset_scene_objects", "reset_table", "reset_rumble"}));
         EXPECT_EQ(sounds.take(), (strings{"sound(1)", "sound(4)"}));
-        EXPECT_EQ(u8(0x80148100), 0xDC);
+        EXPECT_EQ(u8(us::kernel::ram::global_flags.addr), 0xDC);
     }
 }
 
@@ -400,14 +405,14 @@ TEST_F(PauseScreen, TheReplayPageWaitsBeforeItAsksForTheTransition) {
     run(fn::pause_frame_step);
     EXPECT_EQ(log.take(), strings{"set_up_replay_view"});
     EXPECT_EQ(u8(pause_step), 1);
-    EXPECT_EQ(u8(0x80130807), 3);
+    EXPECT_EQ(u8(us::match::ram::hud_mode.addr), 3);
     EXPECT_EQ(u8(start_lock), 1);
     run(fn::pause_frame_step);
     EXPECT_EQ(log.take(), strings{"viewer"});
     // After a goal: three frames of waiting, then the request, then nothing until the word is set.
     put_u8(phase, 10);
     put_u8(pause_step, 0);
-    put_u8(0x8013082D, 3);
+    put_u8(us::match::ram::replay_page_wait.addr, 3);
     for (int frame = 0; frame < 3; frame++) run(fn::replay_page_step);
     EXPECT_EQ(log.take(), strings{});
     run(fn::replay_page_step);
@@ -416,12 +421,12 @@ TEST_F(PauseScreen, TheReplayPageWaitsBeforeItAsksForTheTransition) {
     EXPECT_EQ(u8(pause_step), 2);
     run(fn::replay_page_step);
     EXPECT_EQ(log.take(), strings{});
-    put_u32(0x800A0954, 1);
-    put_u32(0x800A099C, 0x3);
+    put_u32(us::scene3d::ram::overlay_sequence_done.addr, 1);
+    put_u32(us::scene3d::ram::scene_change_flags.addr, 0x3);
     put_u8(0x800CAA84, 2);
     run(fn::replay_page_step);
     EXPECT_EQ(log.take(), strings{"set_up_replay_view"});
-    EXPECT_EQ(u32(0x800A099C), 0x1u);
+    EXPECT_EQ(u32(us::scene3d::ram::scene_change_flags.addr), 0x1u);
     EXPECT_EQ(u8(0x800CAA84), 0);
     EXPECT_EQ(u8(pause_step), 1);
 }

@@ -7,6 +7,11 @@
 
 #include "../../match_test.hpp"
 #include "support/call_log.hpp"
+#include "us_common/addresses/frontend.hpp"
+#include "us_common/addresses/kernel.hpp"
+#include "us_common/addresses/match.hpp"
+#include "us_common/addresses/scene3d.hpp"
+#include "us_common/match.hpp"
 
 namespace {
 
@@ -14,14 +19,14 @@ namespace fn = us_test::fn;
 namespace ram = us_test::ram;
 using strings = std::vector<std::string>;
 
-constexpr uint32_t state_byte = 0x8013DF26;
-constexpr uint32_t pause_flag = 0x8013DF32;
-constexpr uint32_t start_lock = 0x8013DF31;
-constexpr uint32_t pause_side = 0x80130815;
-constexpr uint32_t pause_controller = 0x80130817;
+constexpr uint32_t state_byte = ram::start_signal.addr;
+constexpr uint32_t pause_flag = ram::pause_flag.addr;
+constexpr uint32_t start_lock = ram::start_lock.addr;
+constexpr uint32_t pause_side = ram::pause_side.addr;
+constexpr uint32_t pause_controller = ram::pause_controller.addr;
 constexpr uint32_t permission = 0x801ED2EC;
-constexpr uint32_t pads = 0x8013DF34;
-constexpr uint32_t sides = 0x8007DA34;
+constexpr uint32_t pads = ram::pad_records;
+constexpr uint32_t sides = ram::controller_assignment.addr;
 constexpr uint16_t start = 0x1000;
 
 class PauseToggle : public us_test::MatchTest {
@@ -64,9 +69,10 @@ TEST_F(PauseToggle, TheGateBlocksOutsideRunningPlay) {
         uint32_t value;
         uint8_t width;
     };
-    const uint32_t phase_permission = permission + u8(0x800A0860);
-    for (const gate_case& c : {gate_case{state_byte, 5, 1}, gate_case{0x801A6D94, 0x100, 4}, gate_case{0x801A6D98, 0x100000, 4},
-                               gate_case{phase_permission, 0, 1}, gate_case{0x8013085A, 0x4, 2}}) {
+    const uint32_t phase_permission = permission + u8(ram::match_scene_mode.addr);
+    for (const gate_case& c : {gate_case{state_byte, 5, 1}, gate_case{ram::match_state_flags.addr, 0x100, 4},
+                               gate_case{ram::match_state_flags_b.addr, 0x100000, 4}, gate_case{phase_permission, 0, 1},
+                               gate_case{ram::fe_status.addr, 0x4, 2}}) {
         SCOPED_TRACE(testing::Message() << std::hex << c.address);
         const uint32_t old = c.width == 1 ? u8(c.address) : c.width == 2 ? u16(c.address) : u32(c.address);
         c.width == 1 ? put_u8(c.address, static_cast<uint8_t>(c.value))
@@ -93,7 +99,7 @@ TEST_F(PauseToggle, StartPausesFromTheFirstControllerAndResumesOnlyFromIt) {
                                    "reset_rumble"}));
     EXPECT_EQ(u8(0x801ED960), 200);
     EXPECT_EQ(u8(0x801ED962), 1);
-    EXPECT_EQ(u8(0x80148100) & 1, 0);
+    EXPECT_EQ(u8(ram::global_flags.addr) & 1, 0);
     // The other side's controller does nothing; nor does the pausing one with START locked.
     release_all();
     press(2, start);
@@ -110,7 +116,7 @@ TEST_F(PauseToggle, StartPausesFromTheFirstControllerAndResumesOnlyFromIt) {
     EXPECT_EQ(u8(pause_controller), 0);
     EXPECT_EQ(log.take(), (strings{"reset_pause_sprites", "rebuild_match_hud", "create_radar", "refresh_instance_params",
                                    "sound(4)", "init_rumble_records"}));
-    EXPECT_EQ(u8(0x80148100) & 1, 1);
+    EXPECT_EQ(u8(ram::global_flags.addr) & 1, 1);
     // Side 1 pauses by its own controller; a negative side entry ends the scan before it.
     release_all();
     press(2, start);
@@ -136,7 +142,7 @@ TEST_F(PauseToggle, StartWithZOrLTogglesTheTeamFlagOutsideModes5And9) {
         SCOPED_TRACE(testing::Message() << c.held << " mode " << int(c.mode));
         put_u32(flags, 0x1);
         match.mode(c.mode);
-        put_u32(0x801A6D94, c.locked);
+        put_u32(ram::match_state_flags.addr, c.locked);
         release_all();
         press(2, start, c.held);
         run(fn::check_pause_buttons);

@@ -7,18 +7,22 @@
 #include <vector>
 
 #include "hud_test.hpp"
+#include "us_common/addresses/kernel.hpp"
+#include "us_common/addresses/match.hpp"
+#include "us_common/competition.hpp"
+#include "us_common/match.hpp"
 
 namespace {
 
 namespace fn = us_test::fn;
 
-constexpr uint32_t phase = 0x800A0860;
-constexpr uint32_t period = 0x800A0910;
-constexpr uint32_t hud_mode = 0x80130807;
-constexpr uint32_t own_goal = 0x802DBDF9;
-constexpr uint32_t focus = 0x801A6D78;
-constexpr uint32_t goal_clock = 0x801307C6;
-constexpr uint32_t goals = 0x8012BF78;
+constexpr uint32_t phase = us::kernel::ram::match_scene_mode.addr;
+constexpr uint32_t period = us::ram::match_period.addr;
+constexpr uint32_t hud_mode = us::match::ram::hud_mode.addr;
+constexpr uint32_t own_goal = us::match::ram::own_goal_flag.addr;
+constexpr uint32_t focus = us::match::ram::scene_focus_figure.addr;
+constexpr uint32_t goal_clock = us::match::ram::goal_clock.addr;
+constexpr uint32_t goals = us::ram::goal_records.addr;
 constexpr uint32_t emblem_object = 0x80700000;
 constexpr int digits = 313;
 
@@ -69,7 +73,7 @@ TEST_F(PlayerCard, GoalCountsComeByPeriodFromTheGoalEvents) {
         goal(2, static_cast<uint8_t>(c.periods[1] << 4), 5);
         goal(3, static_cast<uint8_t>(c.periods[2] << 4), 5);
         run(fn::set_up_match_screen_sprites);
-        EXPECT_EQ(u8(0x801307FB), 8);
+        EXPECT_EQ(u8(us::match::ram::hud_screen_step.addr), 8);
         EXPECT_EQ(image(7), digits + c.first);
         EXPECT_EQ(image(9), digits + c.second);
         EXPECT_EQ(image(11), digits + 3);
@@ -94,14 +98,14 @@ TEST_F(PlayerCard, AnOwnGoalShowsNoCountsAndTheTimeShowsMinutesModuloTen) {
     EXPECT_EQ(image(30), 507 + 0);
     EXPECT_EQ(image(31), 507 + 5);
     EXPECT_EQ(at(28), std::make_pair(89 - 288, 25));
-    EXPECT_EQ(u32(0x801306E8), emblem_object);
+    EXPECT_EQ(u32(us::match::ram::panel_screen_objects.addr), emblem_object);
     EXPECT_FLOAT_EQ(f32(emblem_object + 0x0C), 0.012f);
 }
 
 // An event banner outside the goal phase shows the concerned figure: the focus word, which only
 // the goal phase and an own goal read, may still be empty.
 TEST_F(PlayerCard, AnEventBannerShowsTheConcernedFigureWithNoFocusFigure) {
-    constexpr uint32_t concerned = 0x801A6D7C;
+    constexpr uint32_t concerned = us::match::ram::concerned_figure.addr;
     put_u8(phase, 6);
     put_u8(hud_mode, 4);
     put_u32(focus, 0);
@@ -178,15 +182,15 @@ TEST_F(PlayerCard, TheViewAfterAReplayPreparesHudMode4) {
                    {fn::reset_element_pool, "reset_element_pool", 0},
                    {fn::reset_all_sprites, "reset_all_sprites", 0},
                    {fn::set_image_descriptor_table, "set_game_state_word_8b54", 1}});
-    put_u8(0x801307FB, 5);
+    put_u8(us::match::ram::hud_screen_step.addr, 5);
     run(fn::start_after_replay_view);
     EXPECT_EQ(calls.take(), (std::vector<std::string>{"lod(0)", "prepare_event_figure_after_view",
                                                       "freeze_camera_on_restart_spot", "reset_palette_slots",
                                                       "reset_element_pool", "reset_all_sprites",
                                                       "set_game_state_word_8b54(-2144967020)"}));
     EXPECT_EQ(u8(hud_mode), 4);
-    EXPECT_EQ(u8(0x801307FB), 0);
-    EXPECT_EQ(u8(0x8013080E), 1);
+    EXPECT_EQ(u8(us::match::ram::hud_screen_step.addr), 0);
+    EXPECT_EQ(u8(us::match::ram::phase_camera_choice.addr), 1);
 }
 
 } // namespace

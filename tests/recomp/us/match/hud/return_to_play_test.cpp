@@ -8,30 +8,36 @@
 #include <vector>
 
 #include "hud_test.hpp"
+#include "us_common/addresses/frontend.hpp"
+#include "us_common/addresses/kernel.hpp"
+#include "us_common/addresses/match.hpp"
+#include "us_common/addresses/scene3d.hpp"
+#include "us_common/match.hpp"
+#include "us_common/match_camera.hpp"
 
 namespace {
 
 namespace fn = us_test::fn;
 using support::MatchState;
 
-constexpr uint32_t hud_mode = 0x80130807;
-constexpr uint32_t step_byte = 0x801307FB;
-constexpr uint32_t hold = 0x801307F2;
+constexpr uint32_t hud_mode = us::match::ram::hud_mode.addr;
+constexpr uint32_t step_byte = us::match::ram::hud_screen_step.addr;
+constexpr uint32_t hold = us::match::ram::hud_screen_hold.addr;
 constexpr uint32_t waited = 0x801ED972;
-constexpr uint32_t start_lock = 0x8013DF31;
-constexpr uint32_t fade_flags = 0x8013085A;
-constexpr uint32_t camera_choice = 0x8013080E;
-constexpr uint32_t ready = 0x8013081B;
-constexpr uint32_t restart_ready = 0x8013081C;
-constexpr uint32_t flags_a = 0x801A6D94, flags_b = 0x801A6D98;
-constexpr uint32_t event_figure = 0x801A6D7C;
-constexpr uint32_t global_flags = 0x80148100;
+constexpr uint32_t start_lock = us::match::ram::start_lock.addr;
+constexpr uint32_t fade_flags = us::frontend::ram::fe_status.addr;
+constexpr uint32_t camera_choice = us::match::ram::phase_camera_choice.addr;
+constexpr uint32_t ready = us::match::ram::score_display_idle.addr;
+constexpr uint32_t restart_ready = us::match::ram::restart_camera_ready.addr;
+constexpr uint32_t flags_a = us::match::ram::match_state_flags.addr, flags_b = us::match::ram::match_state_flags_b.addr;
+constexpr uint32_t event_figure = us::match::ram::concerned_figure.addr;
+constexpr uint32_t global_flags = us::kernel::ram::global_flags.addr;
 constexpr uint32_t foul_flags = 0x800C435A;
-constexpr uint32_t emblem_done = 0x800A0954;
-constexpr uint32_t banner_code = 0x8013081E;
-constexpr uint32_t banner_progress = 0x8013081D;
-constexpr uint32_t pad0 = 0x8013DF34;
-constexpr uint32_t card_right = 0x801307E8;
+constexpr uint32_t emblem_done = us::scene3d::ram::overlay_sequence_done.addr;
+constexpr uint32_t banner_code = us::match::ram::event_banner_code.addr;
+constexpr uint32_t banner_progress = us::match::ram::score_display_step.addr;
+constexpr uint32_t pad0 = us::ram::pad_records;
+constexpr uint32_t card_right = us::match::ram::card_slide_right.addr;
 constexpr uint32_t third_object = 0x801306F0;
 
 uint32_t team_flags(uint32_t side) { return MatchState::team(side) + 0xEA4; }
@@ -326,8 +332,8 @@ TEST_F(ReturnToPlay, Mode4ShowsTheBannerAndSlidesTheCardIn) {
 TEST_F(ReturnToPlay, TheRestartResetsTheTeamsFiguresButTheTwoNamed) {
     const uint32_t taker = MatchState::figure(0, 2);
     const uint32_t second = MatchState::figure(1, 7);
-    put_u32(0x801A6D74, taker);
-    put_u32(0x802DBCC4, second);
+    put_u32(us::ram::restart_state_addr, taker);
+    put_u32(us::match::ram::second_free_kick_taker.addr, second);
     for (uint32_t side = 0; side < 2; side++) {
         for (uint32_t slot = 0; slot < 11; slot++) {
             const uint32_t f = MatchState::figure(side, slot);
@@ -374,7 +380,7 @@ TEST_F(ReturnToPlay, TheRestartResetsTheTeamsFiguresButTheTwoNamed) {
 }
 
 TEST_F(ReturnToPlay, Mode7FreezesTheCamera) {
-    const uint32_t camera = 0x800CA9B0;
+    const uint32_t camera = us::match_camera::addr_in_ram;
     put_f32(camera + 0x00, 7.5f);
     put_f32(camera + 0x08, 300.0f);
     put_u8(camera + 0xC6, 4);

@@ -7,13 +7,14 @@
 #include <vector>
 
 #include "hud_test.hpp"
+#include "us_common/addresses/match.hpp"
 
 namespace {
 
 namespace fn = us_test::fn;
 using support::MatchState;
 
-constexpr uint32_t step_byte = 0x801307FB;
+constexpr uint32_t step_byte = us::match::ram::hud_screen_step.addr;
 constexpr uint32_t rows_built = 0x801ED974;
 constexpr uint32_t marked_figure = 0x80700800;
 
@@ -70,7 +71,7 @@ protected:
         put_u16(MatchState::member(1, 13) + 0x0A, 0xC0 | 9);
         put_u16(MatchState::member(1, 2) + 0x0A, 10);
         put_u16(MatchState::member(1, 5) + 0x0A, 23);
-        put_u8(0x801A6DBC + 22 + 13, 1);
+        put_u8(us::match::ram::side_player_positions.addr + 22 + 13, 1);
         put_u8(u32(MatchState::figure(1, 2) + 0xAC) + 4, 0x42);
         put_u8(u32(MatchState::figure(1, 5) + 0xAC) + 4, 0x03);
     }
@@ -88,7 +89,7 @@ protected:
 
 TEST_F(SubstitutionDisplay, ThePlatesWaitLongerWhenBothTeamsChanged) {
     run(fn::start_substitution_display);
-    EXPECT_EQ(u8(0x80130807), 5);
+    EXPECT_EQ(u8(us::match::ram::hud_mode.addr), 5);
     EXPECT_EQ(frames_in_step(0), 1);
     EXPECT_EQ(frames_in_step(1), 60);
     EXPECT_EQ(u8(rows_built + 0), 0) << "no plate for the team without changes";

@@ -9,6 +9,9 @@
 #include "support/call_log.hpp"
 #include "support/fatal.hpp"
 #include "support/routine_stub.hpp"
+#include "us_common/addresses/match.hpp"
+#include "us_common/addresses/scene3d.hpp"
+#include "us_common/match.hpp"
 
 namespace init_test {
 
@@ -18,10 +21,10 @@ using support::CallLog;
 using support::MatchState;
 using support::RoutineStub;
 
-constexpr uint32_t scene_byte = 0x8013DF2C;
-constexpr uint32_t match_flags_a = 0x801A6D94;
-constexpr uint32_t match_flags_b = 0x801A6D98;
-constexpr uint32_t state_block = 0x801A6D74;
+constexpr uint32_t scene_byte = ram::scene_number.addr;
+constexpr uint32_t match_flags_a = ram::match_state_flags.addr;
+constexpr uint32_t match_flags_b = ram::match_state_flags_b.addr;
+constexpr uint32_t state_block = ram::restart_state_addr;
 
 class InitTest : public us_test::MatchTest {
 public:

@@ -6,19 +6,26 @@
 #include <vector>
 
 #include "init_test.hpp"
+#include "us_common/addresses/engine.hpp"
+#include "us_common/addresses/kernel.hpp"
+#include "us_common/addresses/match.hpp"
+#include "us_common/addresses/match_settings.hpp"
+#include "us_common/addresses/screens.hpp"
+#include "us_common/match.hpp"
+#include "us_common/match_setup.hpp"
 
 namespace init_test {
 namespace {
 
-constexpr uint32_t control_setup = 0x800A0602;
+constexpr uint32_t control_setup = us::match::ram::control_layout.addr;
 constexpr uint32_t human_rows = 0x8022BA90;
 constexpr uint32_t option_rows = 0x8022BB9C;
-constexpr uint32_t options = 0x80131070;
+constexpr uint32_t options = us::ram::match_setup_copy_addr;
 // The option bytes by their offset from here.
 constexpr uint32_t option_page = 0x80131000;
-constexpr uint32_t featured_block = 0x80135FD0;
+constexpr uint32_t featured_block = us::ram::event_tallies_addr;
 constexpr uint32_t remembered = 0x8007DBB4;
-constexpr uint32_t start_phase = 0x800A0614;
+constexpr uint32_t start_phase = us::ram::restart_phase.addr;
 constexpr uint32_t captain_byte = 0x800A0739;
 
 std::string with(const char* name, uint32_t v) { return std::string(name) + "(" + std::to_string(static_cast<int32_t>(v)) + ")"; }
@@ -161,11 +168,11 @@ protected:
         for (const char* s : {"handlers", "reset_cues", "cue_starts", "clear_cue_block"}) {
             v.push_back(s);
         }
-        v.push_back(with("cue_record", 0x80243CA4));
-        v.push_back(with("cue", 0x80241298));
+        v.push_back(with("cue_record", us::match::fn::watch_possession_spell.addr.vram));
+        v.push_back(with("cue", us::match::fn::count_down_name_run.addr.vram));
         // A period-end start has raised the period by then.
         if (period + ((phase == 11 || phase == 12) ? 1 : 0) < 2) {
-            v.push_back(with("cue", 0x802473D8));
+            v.push_back(with("cue", us::match::fn::watch_mid_period_remark.addr.vram));
         }
         for (const char* s : {"opening_cue", "half_time_cue", "flag_cue"}) {
             v.push_back(s);
@@ -184,7 +191,7 @@ protected:
             v.push_back(s);
         }
         if (mode == 5) {
-            v.push_back(with("cue", 0x80254740));
+            v.push_back(with("cue", us::match::fn::watch_featured_position.addr.vram));
             v.push_back("featured_marker");
         }
         v.push_back("textures");
@@ -212,9 +219,9 @@ TEST_F(MatchStart, CallsInOrderForEachEntryPhaseAndMode) {
         run(fn::run_match_initialisation);
         EXPECT_EQ(log.take(), expected(c.phase, c.mode, c.period));
         const uint8_t now = (c.phase <= 1 || (c.phase >= 10 && c.phase <= 13)) ? 1 : c.phase;
-        EXPECT_EQ(u8(0x800A0860), now);
+        EXPECT_EQ(u8(us::kernel::ram::match_scene_mode.addr), now);
         EXPECT_EQ(u8(start_phase), now);
-        EXPECT_EQ(u8(0x800A0910), c.period + ((c.phase == 11 || c.phase == 12) ? 1 : 0));
+        EXPECT_EQ(u8(us::ram::match_period.addr), c.period + ((c.phase == 11 || c.phase == 12) ? 1 : 0));
     }
 }
 
@@ -255,7 +262,7 @@ TEST_F(MatchStart, SideRowsGiveHumanSidesTheirFlags) {
     put_u8(control_setup, 6);
     put_u8(human_rows + 12, 0);
     put_u8(human_rows + 13, 0);
-    put_u8(0x80131087, 0);
+    put_u8(us::match::ram::team_control_any.addr, 0);
     put_u8(0x80131088, 1);
     put_u8(option_rows + 12, 0xFF);
     put_u8(option_rows + 13, 0xFF);
@@ -285,8 +292,8 @@ TEST_F(MatchStart, FirstKickOffDrawsAndRemembersPlayers) {
     team(0).match_word() = 0x1;
     team(1).match_word() = 0x0;
     put_u8(scene_byte, 3);
-    put_u8(0x8007D014, 5);
-    put_u16(0x8007D016, 5);
+    put_u8(us::screens::ram::final_period_override.addr, 5);
+    put_u16(us::match::ram::goal_snapshot_written.addr, 5);
     run(fn::run_match_initialisation);
     EXPECT_EQ(u8(captain_byte), 7);
     EXPECT_EQ(u8(remembered), 1);
@@ -297,8 +304,8 @@ TEST_F(MatchStart, FirstKickOffDrawsAndRemembersPlayers) {
     EXPECT_EQ(team(1).match_word() & 0x8000, 0x8000u);
     EXPECT_EQ(team(0).flags_ea4() & 0x40, 0x40u);
     EXPECT_EQ(u8(state_block + 0x40), 0x80);
-    EXPECT_EQ(u8(0x8007D014), 0);
-    EXPECT_EQ(u16(0x8007D016), 0);
+    EXPECT_EQ(u8(us::screens::ram::final_period_override.addr), 0);
+    EXPECT_EQ(u16(us::match::ram::goal_snapshot_written.addr), 0);
     EXPECT_FLOAT_EQ(ball().pos_y(), 1.4f);
     EXPECT_FLOAT_EQ(f32(ball().addr() + 0x58), -1.5707964f);
     EXPECT_EQ(ball().flags_a(), 0x80u);
@@ -316,7 +323,8 @@ TEST_F(MatchStart, FeaturedPlayerIsFoundInSideZerosEleven) {
         put_u8(featured_block + 0x51, featured);
         put_u8(featured_block + 0x4C, 0);
         run(fn::run_match_initialisation);
-        EXPECT_EQ(u32(featured_block), 0x80133DB0u + 312u * (featured < 11 ? featured : 11)) << int(featured);
+        EXPECT_EQ(u32(featured_block), us::ram::match_figures.addr + 312u * (featured < 11 ? featured : 11))
+            << int(featured);
     }
     put_u8(featured_block + 0x4C, 1);
     put_u32(featured_block, 0x1234);
@@ -385,7 +393,7 @@ TEST_F(MatchStartSteps, RestartCamerasImageOffsetAndSmallSteps) {
         EXPECT_EQ(team(1).match_word(), (word & ~0x2u) | ((word & 0x10) != 0 ? 0x2u : 0u));
     }
     for (uint32_t i = 0; i < 5; i++) {
-        put_u8(0x80130873 + i, static_cast<uint8_t>(i + 1));
+        put_u8(us::engine::ram::five_config_bytes + i, static_cast<uint8_t>(i + 1));
         us::control_record c(rdram, MatchState::control(i), "test");
         c.figure() = 5;
         c.repeat_state() = 5;
@@ -429,16 +437,16 @@ TEST_F(MatchStartSteps, KernelStartsForTheAlternativeAndPenaltyPhases) {
     ball().pos_z() = 30.0f;
     team(0).match_word() = 0x1;
     team(1).match_word() = 0x13;
-    put_u8(0x800A0938, 1);
+    put_u8(us::engine::ram::clear_direction_side.addr, 1);
     match.phase(0);
     run(fn::prepare_team_choices);
     EXPECT_EQ(log.take(), (std::vector<std::string>{"test_half", "resolve_choices"}));
     EXPECT_EQ(ball().pos_z(), 0.0f);
-    EXPECT_EQ(u8(0x80131075), 4);
-    EXPECT_EQ(u8(0x800A0938), 0);
-    EXPECT_EQ(u8(0x800A0860), 1);
+    EXPECT_EQ(u8(us::engine::ram::computer_level_option.addr), 4);
+    EXPECT_EQ(u8(us::engine::ram::clear_direction_side.addr), 0);
+    EXPECT_EQ(u8(us::kernel::ram::match_scene_mode.addr), 1);
     for (uint32_t i = 0; i < 5; i++) {
-        EXPECT_EQ(u8(0x80130873 + i), 1);
+        EXPECT_EQ(u8(us::engine::ram::five_config_bytes + i), 1);
     }
     EXPECT_EQ(team(0).match_word(), 0x19u);
     EXPECT_EQ(team(1).match_word(), 0x3u);
@@ -447,7 +455,7 @@ TEST_F(MatchStartSteps, KernelStartsForTheAlternativeAndPenaltyPhases) {
     EXPECT_EQ(log.take(), (std::vector<std::string>{"overrides", "clear_blocks", "ball_state", "clear_figures", "team_flags",
                                                     "lod(2)", "ball_state", "reset_figures", "control_state", "figures",
                                                     "team_state", "deferred", "reset_cues", "controller_bytes"}));
-    EXPECT_EQ(u8(0x800A0860), 9);
+    EXPECT_EQ(u8(us::kernel::ram::match_scene_mode.addr), 9);
     run(fn::empty_match_start_step);
     run(fn::empty_prematch_step);
     EXPECT_TRUE(log.take().empty());

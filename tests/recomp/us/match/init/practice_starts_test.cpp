@@ -8,21 +8,29 @@
 #include <vector>
 
 #include "init_test.hpp"
+#include "us_common/addresses/engine.hpp"
+#include "us_common/addresses/expansion.hpp"
+#include "us_common/addresses/frontend.hpp"
+#include "us_common/addresses/kernel.hpp"
+#include "us_common/addresses/match.hpp"
+#include "us_common/addresses/match_settings.hpp"
+#include "us_common/addresses/scene3d.hpp"
+#include "us_common/match.hpp"
 
 namespace init_test {
 namespace {
 
-constexpr uint32_t setup_flags = 0x8007DBB0;
-constexpr uint32_t drill_byte = 0x80130856;
+constexpr uint32_t setup_flags = us::scene3d::ram::engine_flag_half.addr;
+constexpr uint32_t drill_byte = us::match::ram::practice_drill.addr;
 constexpr uint32_t drill_counter = 0x8007DBB8;
 constexpr uint32_t free_kick_rows = 0x8022BAF0;
 constexpr uint32_t corner_rows = 0x8022BAD4;
 constexpr uint32_t level_flags = 0x8022BB90;
-constexpr uint32_t practice = 0x801A6CBC;
+constexpr uint32_t practice = us::scene3d::ram::drill_block;
 constexpr uint32_t level_byte = 0x801A6CDB;
-constexpr uint32_t miss_count = 0x801A6CD8;
-constexpr uint32_t saved_camera = 0x801A6CDA;
-constexpr uint32_t ball_placed = 0x802DBD9C;
+constexpr uint32_t miss_count = us::expansion::ram::career_match_second_value.addr;
+constexpr uint32_t saved_camera = us::match::ram::practice_camera_view.addr;
+constexpr uint32_t ball_placed = us::match::ram::offside_rule_off.addr;
 
 class PracticeStarts : public InitTest {
 protected:
@@ -76,7 +84,7 @@ TEST_F(PracticeStarts, ModeFourRunsOnceUnlessTheDrillIsThree) {
     run(fn::start_practice_mode_4);
     EXPECT_EQ(u16(setup_flags) & 4, 4);
     EXPECT_FALSE(log.take().empty());
-    EXPECT_EQ(u8(0x800A0860), 1);
+    EXPECT_EQ(u8(us::kernel::ram::match_scene_mode.addr), 1);
     EXPECT_EQ(team(1).match_word() & 0x400, 0x400u);
     EXPECT_EQ(team(0).match_word() & 0x218, 0x18u);
     EXPECT_EQ(team(1).match_word() & 0x218, 0x200u);
@@ -87,7 +95,7 @@ TEST_F(PracticeStarts, ModeFourRunsOnceUnlessTheDrillIsThree) {
     put_u8(drill_byte, 3);
     run(fn::start_practice_mode_4);
     EXPECT_FALSE(log.take().empty()) << "drill 3 repeats the whole start";
-    EXPECT_EQ(u8(0x80131075), 4);
+    EXPECT_EQ(u8(us::engine::ram::computer_level_option.addr), 4);
     // Mode 9 and modes 3 and 5 mark themselves once as well.
     match.mode(9);
     put_u8(drill_byte, 1);
@@ -113,8 +121,8 @@ TEST_F(PracticeStarts, DrillRowsCycleThroughFourRows) {
         // The scripted draws are bound - 1.
         EXPECT_EQ(ball().restart_z(), -static_cast<int32_t>(10 + row - 1) - 304);
         EXPECT_EQ(ball().restart_x(), -100 + 50 * static_cast<int32_t>(row) + static_cast<int32_t>(20 + row - 1));
-        EXPECT_EQ(u8(0x800A0860), 6);
-        EXPECT_EQ(u8(0x800A0614), 6);
+        EXPECT_EQ(u8(us::kernel::ram::match_scene_mode.addr), 6);
+        EXPECT_EQ(u8(us::ram::restart_phase.addr), 6);
         EXPECT_EQ(ball().stoppage_z(), ball().restart_z());
         EXPECT_EQ(ball().last_touch(), addr(1, 0));
         EXPECT_EQ(ball().conceding_team(), team(1).addr());
@@ -130,7 +138,7 @@ TEST_F(PracticeStarts, DrillRowsCycleThroughFourRows) {
         const bool minus = n % 2 == 1;
         EXPECT_EQ(team(0).match_word() & 1, minus ? 0u : 1u) << n;
         EXPECT_EQ(team(1).match_word() & 1, minus ? 1u : 0u) << n;
-        EXPECT_EQ(u8(0x800A0860), 4);
+        EXPECT_EQ(u8(us::kernel::ram::match_scene_mode.addr), 4);
     }
     put_u16(corner_rows, 0);
     put_u8(drill_counter, 0);
@@ -153,7 +161,7 @@ TEST_F(PracticeStarts, SpotByAngleByFootAndLevel) {
         run(fn::set_up_free_kick_spot_by_angle);
         EXPECT_EQ(ball().restart_z(), int32_t(c.distance * std::cos(c.angle) - 509.0f)) << int(c.foot);
         EXPECT_NEAR(ball().restart_x(), c.distance * std::sin(c.angle), 1.0f) << int(c.foot);
-        EXPECT_EQ(u8(0x800A0860), 6);
+        EXPECT_EQ(u8(us::kernel::ram::match_scene_mode.addr), 6);
         EXPECT_EQ(ball().conceding_team(), team(1).addr());
     }
     // The level flags follow the practice level byte alone: a miss or a saved camera setting in
@@ -293,8 +301,8 @@ TEST_F(PracticeStarts, SpecialModesStartOnceWithTheFeaturedPlayer) {
         SCOPED_TRACE(testing::Message() << "mode " << int(c.mode) << " phase " << int(c.phase));
         put_u16(setup_flags, 0);
         match.mode(c.mode).phase(c.phase);
-        put_u8(0x8012BF74, 3);
-        put_u8(0x80130ACE, 2);
+        put_u8(us::engine::ram::slot_list_front_value.addr, 3);
+        put_u8(us::frontend::ram::grid_choice.addr, 2);
         put_u8(0x8022BAC4 + 2, 0x5A);
         ball().restart_z() = 44;
         ball().restart_x() = -12;
@@ -310,17 +318,17 @@ TEST_F(PracticeStarts, SpecialModesStartOnceWithTheFeaturedPlayer) {
         EXPECT_EQ(ball().last_touch(), addr(1, 0));
         EXPECT_EQ(ball().stoppage_z(), 44);
         EXPECT_EQ(int16_t(u16(state_block + 0x3A)), -12);
-        EXPECT_EQ(u8(0x800A0614), c.phase);
+        EXPECT_EQ(u8(us::ram::restart_phase.addr), c.phase);
         if (c.mode == 5) {
-            EXPECT_EQ(u8(0x80135FD0 + 0x51), 18) << "side 0's line-up byte at slot 3";
+            EXPECT_EQ(u8(us::ram::event_tallies_addr + 0x51), 18) << "side 0's line-up byte at slot 3";
         } else {
-            EXPECT_EQ(u8(0x80131080), 3);
+            EXPECT_EQ(u8(us::frontend::ram::match_options_byte16.addr), 3);
         }
         run(fn::func_8022942C_ovl_4FEC70);
         EXPECT_TRUE(log.take().empty()) << "once per match";
     }
     put_u16(setup_flags, 0);
-    put_u8(0x80130ACE, 16);
+    put_u8(us::frontend::ram::grid_choice.addr, 16);
     EXPECT_FATAL(run(fn::func_8022942C_ovl_4FEC70), 1, "func_8022942C_ovl_4FEC70");
 }
 

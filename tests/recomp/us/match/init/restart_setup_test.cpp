@@ -6,17 +6,18 @@
 #include <vector>
 
 #include "init_test.hpp"
+#include "us_common/addresses/scene3d.hpp"
 
 namespace init_test {
 namespace {
 
-constexpr uint32_t leaving_table = 0x8007DBBC;
-constexpr uint32_t incoming_table = 0x8007DBD4;
+constexpr uint32_t leaving_table = us::scene3d::ram::kind_table_a;
+constexpr uint32_t incoming_table = us::scene3d::ram::kind_table_b;
 constexpr uint32_t remembered = 0x8007DBB4;
 constexpr uint32_t side_counts = 0x802DBE06;
 constexpr uint32_t all_count = 0x802DBDFD;
-constexpr uint32_t model_counter = 0x8007DBB2;
-constexpr uint32_t model_pool = 0x801A305C;
+constexpr uint32_t model_counter = us::scene3d::ram::model_instance_counter.addr;
+constexpr uint32_t model_pool = us::scene3d::ram::model_instances;
 
 class MatchSubstitutions : public InitTest {
 protected:

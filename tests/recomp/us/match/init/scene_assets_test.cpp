@@ -10,15 +10,21 @@
 
 #include "../section_swap.hpp"
 #include "init_test.hpp"
+#include "us_common/addresses/frontend_shared.hpp"
+#include "us_common/addresses/gfx2d.hpp"
+#include "us_common/addresses/kernel.hpp"
+#include "us_common/addresses/match.hpp"
+#include "us_common/addresses/scene3d.hpp"
 
 namespace {
 
 using namespace init_test;
 
-constexpr uint32_t goal_snapshot = 0x801AFD80, snapshot_area = 0x8022BE00;
-constexpr uint32_t heading_scale = 0x8022BDF8, snapshot_files = 0x8022BBB0;
-constexpr uint32_t camera_record = 0x800CAA00, ball_root_word = 0x802B9EB0, ball_root = 0x80310000;
-constexpr uint32_t rom_table = 0x800990FC, extents = 0x800979C0;
+constexpr uint32_t goal_snapshot = us::match::ram::goal_snapshot, snapshot_area = us::scene3d::ram::overlay_55_bss;
+constexpr uint32_t heading_scale = us::match::ram::snapshot_heading_scale.addr,
+                   snapshot_files = us::match::ram::scene_snapshot_files;
+constexpr uint32_t camera_record = us::gfx2d::ram::camera_eye, ball_root_word = 0x802B9EB0, ball_root = 0x80310000;
+constexpr uint32_t rom_table = us::kernel::ram::rom_file_table, extents = us::kernel::ram::unpacked_extent_table;
 
 class SceneAssets : public InitTest {
 protected:
@@ -180,8 +186,9 @@ TEST_F(SceneAssets, ASnapshotFileIsLoadedByIndexIntoItsAreaAndMustFitIt) {
 
 // ---- face textures ----
 
-constexpr uint32_t face_slots = 0x802DC800, substitute_slots = 0x8022C140, staging = 0x80296C00;
-constexpr uint32_t group_files = 0x8022BC40, group_word = us::game_state_addr + 0x24;
+constexpr uint32_t face_slots = us::match::ram::face_slots, substitute_slots = us::match::ram::substitute_face_slots,
+                   staging = us::frontend::shared::ram::plate_scratch;
+constexpr uint32_t group_files = us::match::ram::face_group_files.addr, group_word = us::game_state_addr + 0x24;
 constexpr uint32_t players = 0x80320000;
 
 class FaceTextures : public InitTest {
@@ -205,10 +212,10 @@ protected:
         }
     }
     void size(uint32_t file, uint32_t bytes) {
-        put_u32(0x800990FC + 8 * file, 0x80100000);
-        put_u32(0x800990FC + 8 * file + 4, 0x00100010);
-        put_u32(0x800979C0 + 8 * file, 0);
-        put_u32(0x800979C0 + 8 * file + 4, bytes);
+        put_u32(us::kernel::ram::rom_file_table + 8 * file, 0x80100000);
+        put_u32(us::kernel::ram::rom_file_table + 8 * file + 4, 0x00100010);
+        put_u32(us::kernel::ram::unpacked_extent_table + 8 * file, 0);
+        put_u32(us::kernel::ram::unpacked_extent_table + 8 * file + 4, bytes);
     }
     void takes_part(uint32_t k, uint8_t face, uint8_t mark = 0) {
         put_u32(us_test::ram::match_figures.address_of(k) + 0xC8, 0x800000);
@@ -277,8 +284,9 @@ TEST_F(FaceTextures, AnEntryPastItsLoadedFileEndsTheProgram) {
 // ---- colour blocks ----
 
 TEST_F(SceneAssets, ASidesColourBlockComesFromItsTeamsOffset) {
-    constexpr uint32_t offsets = 0x8022BC54, blocks = 0x80355800;
-    constexpr uint32_t database_source = 0x8023DC00, special_source = 0x8026A600;
+    constexpr uint32_t offsets = us::match::ram::colour_block_offsets, blocks = us::kernel::ram::font_image;
+    constexpr uint32_t database_source = us::frontend::shared::ram::squad_plate_scratch,
+                       special_source = us::match::ram::special_colour_blocks;
     struct colour_case {
         uint32_t side;
         uint8_t team, mode;
@@ -289,16 +297,16 @@ TEST_F(SceneAssets, ASidesColourBlockComesFromItsTeamsOffset) {
     const colour_case cases[] = {
         {0, 5, 0, 0, 5, database_source},
         {1, 105, 1, 0, 105, database_source},
-        {1, 107, 0, 0x80130FD5 + 26, 3 + 59, special_source},
-        {0, 108, 2, 0x80130FD5, 3 + 59, special_source},
-        {1, 108, 6, 0x80130D65 + 312 + 26 * 2, 3 + 59, special_source},
+        {1, 107, 0, us::scene3d::ram::special_team_per_side + 26, 3 + 59, special_source},
+        {0, 108, 2, us::scene3d::ram::special_team_per_side, 3 + 59, special_source},
+        {1, 108, 6, us::scene3d::ram::special_team_per_team + 312 + 26 * 2, 3 + 59, special_source},
     };
     for (const colour_case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.team));
         put_u8(ram::team_records.address_of(c.side), c.team);
-        put_u8(0x80130854, c.mode);
-        fill_rdram(0x80130FD5, 0, 52);
-        fill_rdram(0x80130D65, 0, 700);
+        put_u8(us::kernel::ram::match_mode.addr, c.mode);
+        fill_rdram(us::scene3d::ram::special_team_per_side, 0, 52);
+        fill_rdram(us::scene3d::ram::special_team_per_team, 0, 700);
         if (c.selector_at != 0) {
             put_u8(c.selector_at, 3);
         }

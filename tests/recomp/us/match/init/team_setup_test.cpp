@@ -7,17 +7,21 @@
 #include <vector>
 
 #include "init_test.hpp"
+#include "us_common/addresses/frontend.hpp"
+#include "us_common/addresses/match.hpp"
+#include "us_common/addresses/match_settings.hpp"
+#include "us_common/addresses/scene3d.hpp"
 
 namespace init_test {
 namespace {
 
-constexpr uint32_t control_setup = 0x800A0602;
-constexpr uint32_t level_option = 0x80131075;
-constexpr uint32_t setup_flags = 0x8007DBB0;
-constexpr uint32_t model_counter = 0x8007DBB2;
-constexpr uint32_t model_pool = 0x801A305C;
-constexpr uint32_t role_table = 0x801A6DBC;
-constexpr uint32_t outfield_model_word = 0x800A0678;
+constexpr uint32_t control_setup = us::match::ram::control_layout.addr;
+constexpr uint32_t level_option = us::engine::ram::computer_level_option.addr;
+constexpr uint32_t setup_flags = us::scene3d::ram::engine_flag_half.addr;
+constexpr uint32_t model_counter = us::scene3d::ram::model_instance_counter.addr;
+constexpr uint32_t model_pool = us::scene3d::ram::model_instances;
+constexpr uint32_t role_table = us::match::ram::side_player_positions.addr;
+constexpr uint32_t outfield_model_word = us::frontend::ram::short_model_word.addr;
 constexpr uint32_t role_masks = 0x8022BAA4;
 constexpr uint32_t position_masks = 0x8022BAAC;
 
@@ -177,7 +181,7 @@ TEST_F(MatchFigureSetup, FitnessScenesAndAbsentSides) {
     // Practice mode 4 with drill 1 or 2 keeps side 1's slots 9 and 10 off.
     put_u8(scene_byte, 4);
     match.mode(4);
-    put_u8(0x80130856, 2);
+    put_u8(us::match::ram::practice_drill.addr, 2);
     run(fn::init_team_figures_from_players);
     EXPECT_EQ(fig(1, 8).active(), 1);
     EXPECT_EQ(fig(1, 9).active(), 0);

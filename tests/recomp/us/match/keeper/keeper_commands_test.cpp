@@ -6,6 +6,8 @@
 
 #include "../handler_frames.hpp"
 #include "support/fatal.hpp"
+#include "us_common/addresses/match.hpp"
+#include "us_common/match.hpp"
 
 namespace {
 
@@ -134,7 +136,7 @@ protected:
         ram_restart(0);
         ball().flags_a() = 0;
     }
-    void ram_restart(uint8_t mode) { put_u8(0x800A0614, mode); }
+    void ram_restart(uint8_t mode) { put_u8(us::ram::restart_phase.addr, mode); }
     // The guard point by the rule, in double precision: D along the angle from (goal z, x0) to
     // the ball, then pulled towards the goal centre.
     std::pair<double, double> expected(double ball_z, double ball_x, double ball_angle, double goal_dist,
@@ -204,7 +206,7 @@ TEST_F(GuardPosition, RestartPlaces) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << int{c.mode} << " " << c.steps);
         ram_restart(c.mode);
-        put_u16(0x802DBD9A, c.steps);
+        put_u16(us::match::ram::tracking_counter.addr, c.steps);
         ball().restart_x() = c.restart_x;
         ram_restart(0);
         run(fn::step_keeper_positioning, f.addr());

@@ -7,6 +7,7 @@
 
 #include "keeper_frames.hpp"
 #include "support/fatal.hpp"
+#include "us_common/addresses/match.hpp"
 
 namespace {
 
@@ -31,7 +32,7 @@ protected:
         record(dive_left, 0x80276001, 0.0f, 0.0f, 290);
         record(dive_right, 0x80276002, 5.0f, 0.0f, 291);
         record(dive_ahead, 0x80276003, 0.0f, 10.0f, 292);
-        put_f32(0x8007CE6C, 2.5f);
+        put_f32(us::match::ram::keeper_dive_speed_limit.addr, 2.5f);
         path_at(-440.0f, 0.0f, 5.0f);
     }
     void record(uint32_t a, uint32_t word, float across, float along, uint16_t animation) {
@@ -286,8 +287,8 @@ TEST_F(KeeperDive, AdvanceToStep18) {
 
 TEST_F(KeeperDive, RushAimsAtAStepFrom4To12) {
     // The rush header: frame step one frame a step, so the start frame is 22 - S.
-    put_u32(0x802D7FBC + 0x0C, 0x10000);
-    put_u32(0x802D7FBC + 0x34, 0x1234);
+    put_u32(us::match::ram::keeper_rush_header + 0x0C, 0x10000);
+    put_u32(us::match::ram::keeper_rush_header + 0x34, 0x1234);
     int32_t near = -1;
     RoutineStub search{fn::find_path_step_near_figure,
                        [&](uint8_t*, recomp_context* ctx) { recomp::write_result(ctx, near); }};

@@ -10,6 +10,8 @@
 
 #include "../handler_frames.hpp"
 #include "support/fatal.hpp"
+#include "us_common/addresses/match.hpp"
+#include "us_common/match.hpp"
 
 namespace {
 
@@ -18,7 +20,7 @@ using support::MatchState;
 using support::RoutineStub;
 using Log = std::vector<std::string>;
 
-constexpr uint32_t path_table = 0x802DB810;
+constexpr uint32_t path_table = us::ram::ball_path_table.addr;
 
 class KeeperFrame : public us_test::HandlerFrames {
 protected:
@@ -113,18 +115,18 @@ TEST_F(KeeperFrame, HoldTimeOutByPhase) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << int{c.phase} << " " << c.count_before);
         match.phase(c.phase);
-        put_u16(0x802DBDC4, c.count_before);
+        put_u16(us::match::ram::gain_reset_halfword.addr, c.count_before);
         run(fn::check_keeper_hold_timeout, f.addr());
         EXPECT_EQ(take(), c.fires ? Log{"action 36"} : Log{});
-        EXPECT_EQ(u16(0x802DBDC4), c.count_after);
+        EXPECT_EQ(u16(us::match::ram::gain_reset_halfword.addr), c.count_after);
     }
     // The release button of a human keeper ends the hold at once.
     match.phase(0).human(0, 0, 1);
     put_u16(MatchState::control(1) + 0x66, 0x2);
-    put_u16(0x802DBDC4, 0);
+    put_u16(us::match::ram::gain_reset_halfword.addr, 0);
     run(fn::check_keeper_hold_timeout, f.addr());
     EXPECT_EQ(take(), Log{"action 36"});
-    EXPECT_EQ(u16(0x802DBDC4), 0);
+    EXPECT_EQ(u16(us::match::ram::gain_reset_halfword.addr), 0);
 }
 
 TEST_F(KeeperFrame, CrossingStepIsWherePathStepsChangeSidesOfTheKeepersLine) {
@@ -287,8 +289,8 @@ TEST_F(KeeperHandlers, WaitTurnaroundAndRecover) {
     frame(fn::wait_keeper_animation_end, 1);
     EXPECT_EQ(take(), Log{"action 33"});
     // Turnaround: the model mirrored towards the line point only while ball flag 0x10000000.
-    put_u16(0x802DBDEE, static_cast<uint16_t>(-400));
-    put_u16(0x802DBDF0, 50);
+    put_u16(us::match::ram::keeper_ball_line_z.addr, static_cast<uint16_t>(-400));
+    put_u16(us::match::ram::keeper_ball_line_x.addr, 50);
     f.pos_z() = -480.0f;
     f.pos_x() = 0.0f;
     f.facing() = 0.0f;

@@ -4,12 +4,13 @@
 #include <cstdint>
 
 #include "../handler_frames.hpp"
+#include "us_common/match.hpp"
 
 namespace us_test {
 
 class KeeperFrames : public HandlerFrames {
 protected:
-    static constexpr uint32_t path_table = 0x802DB810;
+    static constexpr uint32_t path_table = us::ram::ball_path_table.addr;
 
     KeeperFrames() : HandlerFrames(0, 0) {
         f.pos_z() = -480.0f;

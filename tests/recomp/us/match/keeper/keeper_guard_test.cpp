@@ -6,6 +6,7 @@
 
 #include "keeper_frames.hpp"
 #include "support/fatal.hpp"
+#include "us_common/addresses/match.hpp"
 
 namespace {
 
@@ -97,7 +98,7 @@ TEST_F(KeeperGuard, PhaseByTheBallsSpeedHeightAndSide) {
         path(c.x, c.y, c.z);
         handles_speed = c.fast;
         wins_contest = c.wins;
-        put_f32(0x802DBD04, c.release_x);
+        put_f32(us::match::ram::release_x.addr, c.release_x);
         start(c.from);
         EXPECT_EQ(phase(), c.phase);
         EXPECT_EQ(model().base_animation(), 500u + static_cast<uint32_t>(c.phase));
@@ -133,7 +134,7 @@ TEST_F(KeeperGuard, TakeOffAndRunUp) {
         EXPECT_FLOAT_EQ(frame_step(), 10.0f / 12.0f);
         EXPECT_NEAR(f.speed(), 30.0f / 17.6f, 1e-5);
         EXPECT_NEAR(f.heading(), 0.0f, 1e-5);
-        EXPECT_EQ(u16(0x802DBDE6), static_cast<uint16_t>(-480));
+        EXPECT_EQ(u16(us::match::ram::keeper_guard_start_z.addr), static_cast<uint16_t>(-480));
         EXPECT_EQ(f.flags_c4() & 0x8001, 0x8001u);
     }
     // The run-up steps the frame by the side's step, moves from frame 2, takes off at frame 10.
@@ -182,7 +183,7 @@ TEST_F(KeeperGuard, ReactionDelay) {
         put_u8(0x802B7820, 3);
         ball().flags_b() = c.ball_flags_b;
         ball().flags_a() = c.ball_flags_a;
-        put_u16(0x802DBDC2, c.shot_flags);
+        put_u16(us::match::ram::shot_flags.addr, c.shot_flags);
         put_u32(f.player(), c.skill);
         match.script_draws(c.draws);
         start(0);
@@ -194,14 +195,14 @@ TEST_F(KeeperGuard, ReactionDelay) {
     put_u16(0x802B775C, 10);
     ball().flags_b() = 0;
     ball().flags_a() = 0;
-    put_u16(0x802DBDC2, 0);
+    put_u16(us::match::ram::shot_flags.addr, 0);
     f.action_step() = 0;
     set_phase(0);
     put_u16(f.addr() + 0xD0, 1);
     frame(fn::step_keeper_guard_action);
     EXPECT_FLOAT_EQ(frame_step(), 10.0f);
     put_u16(f.addr() + 0xD0, 0);
-    put_u32(0x8007CCB8, 3);
+    put_u32(us::match::ram::keeper_guard_frame_offset.addr, 3);
     match.script_draws({4});
     handles_speed = 0;
     start(12);

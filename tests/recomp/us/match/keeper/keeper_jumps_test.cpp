@@ -6,6 +6,7 @@
 
 #include "keeper_frames.hpp"
 #include "support/fatal.hpp"
+#include "us_common/addresses/match.hpp"
 
 namespace {
 
@@ -135,7 +136,7 @@ TEST_F(KeeperJump, LeapTimedOnItsRunUpNoFasterThanTwo) {
     } cases[] = {{11, 10, 12.0f, std::sqrt(19.2f)}, {11, 10, 30.0f, 8.0f}, {0, 0, 30.0f, 8.0f}, {100, 59, 16.0f, std::sqrt(19.2f)}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.leap_step);
-        put_u16(0x802DBDC6, static_cast<uint16_t>(c.leap_step));
+        put_u16(us::match::ram::keeper_side_leap_step.addr, static_cast<uint16_t>(c.leap_step));
         step(c.k, 0.0f, c.y, -460.0f);
         f.action_step() = 0;
         f.pos_z() = -480.0f;

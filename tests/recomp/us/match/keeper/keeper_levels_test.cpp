@@ -8,6 +8,7 @@
 #include "../../match_test.hpp"
 #include "librecomp/calling_convention.hpp"
 #include "support/fatal.hpp"
+#include "us_common/addresses/match.hpp"
 #include "us_common/match.hpp"
 
 namespace {
@@ -144,7 +145,7 @@ TEST_F(ShotContest, AttackAgainstDefence) {
             b.speed() = c.horizontal;
             b.vel_y() = c.vertical;
             b.flags_b() = c.ball_flags;
-            put_f32(0x802DBCFC, c.reference);
+            put_f32(us::match::ram::releaser_reference_value.addr, c.reference);
             shooter.random_bits() = c.variation;
             flagged(keeper(), c.flagged);
             team().keeper_level_a() = c.level_a;

@@ -9,6 +9,8 @@
 
 #include "../handler_frames.hpp"
 #include "support/fatal.hpp"
+#include "us_common/addresses/match.hpp"
+#include "us_common/match.hpp"
 
 namespace {
 
@@ -17,7 +19,7 @@ using support::MatchState;
 using support::RoutineStub;
 using Log = std::vector<std::string>;
 
-constexpr uint32_t path_table = 0x802DB810;
+constexpr uint32_t path_table = us::ram::ball_path_table.addr;
 constexpr uint32_t prop = 0x80710000;
 
 class KeeperPlanning : public us_test::HandlerFrames {
@@ -37,8 +39,8 @@ protected:
         match.write_floats(prop, {0.0f, 0.0f, 300.0f});
         flat_path(0.0f, -300.0f, 0.0f, -5.0f);
         // Reach lines that put a crossing point within 100 near, beyond it far.
-        match.write_floats(0x8007CEA4, {100.0f, 100.0f});
-        match.write_floats(0x8007CF28, {100.0f, 100.0f});
+        match.write_floats(us::match::ram::keeper_reach_low_base.addr, {100.0f, 100.0f});
+        match.write_floats(us::match::ram::keeper_reach_low_cap.addr, {100.0f, 100.0f});
     }
     us::team_record team() { return match.side(0); }
     us::match_ball ball() { return match.the_ball(); }
@@ -213,7 +215,7 @@ TEST_F(KeeperAgainstPossession, NarrowingOnTheLineToTheAimStepCountsDown) {
     ball().pos_x() = 30.0f;
     ball().holder() = 0;
     team().reference_ball_distance() = 120.0f;
-    put_u32(0x8007CD58, 5);
+    put_u32(us::match::ram::keeper_narrowing_aim_step.addr, 5);
     step(5, 40.0f, 1.4f, -470.0f);
     EXPECT_EQ(plan(), 1u);
     EXPECT_EQ(team().keeper_narrowing_countdown(), 8);
@@ -234,7 +236,7 @@ TEST_F(KeeperAgainstPossession, NarrowingOnTheLineToTheAimStepCountsDown) {
     // An aim step outside the path table is bad data.
     support::FatalThrowScope fatal;
     ball().pos_z() = -492.0f;
-    put_u32(0x8007CD58, 75);
+    put_u32(us::match::ram::keeper_narrowing_aim_step.addr, 75);
     EXPECT_FATAL(plan(), 1, "plan_keeper_reaction");
 }
 
@@ -338,8 +340,8 @@ TEST_F(SaveChoice, NearChooserHighBallWonByATeamMate) {
         put_u16(MatchState::team(0) + 0x6F4, 5);
         put_f32(MatchState::team(0) + 0x6F8, c.listed_distance);
         put_f64(0x802B8A80, c.header_reach);
-        put_u16(0x802DBDC6, 0xFFFF);
-        put_u16(0x802DBDD0, 0);
+        put_u16(us::match::ram::keeper_side_leap_step.addr, 0xFFFF);
+        put_u16(us::match::ram::jump_commit_frame.addr, 0);
         put_u32(MatchState::team(0) + 0xD74, 0);
         team().keeper_command() = 0;
         EXPECT_EQ(plan(), c.behaviour == 25 ? 0u : 1u);
@@ -348,9 +350,12 @@ TEST_F(SaveChoice, NearChooserHighBallWonByATeamMate) {
         EXPECT_EQ(f.behaviour(), c.behaviour);
         EXPECT_EQ(u32(0x802B9E48), c.pending == 24 ? 1u : 0u);
         EXPECT_EQ(u32(MatchState::team(0) + 0xD74), f.addr()) << "the slot is reserved either way";
-        EXPECT_EQ(u16(0x802DBDC6), c.command == 24 ? c.crossing : 0xFFFF) << "the leap step";
+        EXPECT_EQ(u16(us::match::ram::keeper_side_leap_step.addr), c.command == 24 ? c.crossing : 0xFFFF)
+            << "the leap step";
         EXPECT_EQ(f.request_mark(), c.command == 2 ? c.crossing : 0xFFFF);
-        EXPECT_EQ(u16(0x802DBDD0), c.command != 0 ? u16(0x8013DF22) : 0) << "the commit frame";
+        EXPECT_EQ(u16(us::match::ram::jump_commit_frame.addr),
+                  c.command != 0 ? u16(us::ram::match_frame_counter.addr) : 0)
+            << "the commit frame";
         if (c.behaviour == 25) {
             EXPECT_EQ(f.target_z(), -300) << "TAIL: to the ball";
         }
@@ -407,7 +412,7 @@ TEST_F(SaveChoice, DrawScriptOfSuccessivePasses) {
     const auto fast = [&] {
         crossing = 6;
         ball().steps_since_kick() = 1;
-        match.write_floats(0x8007CF28, {100.0f, 100.0f});
+        match.write_floats(us::match::ram::keeper_reach_low_cap.addr, {100.0f, 100.0f});
     };
     struct Pass {
         const char* name;
@@ -417,7 +422,11 @@ TEST_F(SaveChoice, DrawScriptOfSuccessivePasses) {
     } passes[] = {
         {"fast reaction", fast, 1, 15},
         {"an older flight (TAIL)", [&] { ball().steps_since_kick() = 3; }, 1, 0},
-        {"a far crossing", [&] { match.write_floats(0x8007CF28, {1.0f, 1.0f}); }, 1, 5},
+        {"a far crossing",
+         [&] {
+             match.write_floats(us::match::ram::keeper_reach_low_cap.addr, {1.0f, 1.0f});
+         },
+         1, 5},
         {"a possession", [&] { match.give_ball(1, 9); }, 1, 0},
         {"fast reaction again",
          [&] {
@@ -442,7 +451,7 @@ TEST_F(SaveChoice, DrawScriptOfSuccessivePasses) {
 }
 
 TEST_F(SaveChoice, FarChooserTakesTwoStepsOffButForKickType3) {
-    match.write_floats(0x8007CF28, {1.0f, 1.0f}); // every crossing beyond reach
+    match.write_floats(us::match::ram::keeper_reach_low_cap.addr, {1.0f, 1.0f}); // every crossing beyond reach
     flat_path(0.0f, -470.0f, 3.0f, 0.0f, 5.0f);
     f.full_speed() = 2.0f;
     for (const uint16_t kick : {uint16_t{3}, uint16_t{7}}) {
@@ -456,13 +465,13 @@ TEST_F(SaveChoice, FarChooserTakesTwoStepsOffButForKickType3) {
         EXPECT_EQ(f.target_z(), -470);
     }
     // A restart's shot that the keeper waits for: he stands.
-    put_u32(0x8007CD68, 1000);
+    put_u32(us::match::ram::keeper_restart_divisor.addr, 1000);
     match.fig(1, 9).random_bits() = 50;
     ball().flags_b() = 0x800000;
     ball().kick_flags() = 0x4;
     match.phase(6);
     match.phase(0);
-    put_u8(0x800A0614, 6);
+    put_u8(us::ram::restart_phase.addr, 6);
     EXPECT_EQ(plan(), 1u);
     EXPECT_EQ(f.behaviour(), 0);
     EXPECT_EQ(f.target_z(), -480);
@@ -471,7 +480,7 @@ TEST_F(SaveChoice, FarChooserTakesTwoStepsOffButForKickType3) {
 class FarChoice : public SaveChoice {
 protected:
     FarChoice() {
-        match.write_floats(0x8007CF28, {1.0f, 1.0f}); // every crossing beyond reach
+        match.write_floats(us::match::ram::keeper_reach_low_cap.addr, {1.0f, 1.0f}); // every crossing beyond reach
         f.full_speed() = 2.0f;
     }
     RoutineStub rating{fn::compute_player_rating_biased,
@@ -494,8 +503,8 @@ TEST_F(FarChoice, TheKickersDataMakeTheKeeperStand) {
     flat_path(0.0f, -470.0f, 3.0f, 0.0f, 5.0f);
     flight_limits(20);
     stand_divisors(7);
-    put_f32(0x8007CEA0, 0.01f);
-    put_u32(0x8007CCE4, 1);
+    put_f32(us::match::ram::keeper_stand_release_weight.addr, 0.01f);
+    put_u32(us::match::ram::keeper_stand_base.addr, 1);
     const us::match_figure toucher = match.fig(1, 9);
     struct Case {
         const char* name;
@@ -517,8 +526,8 @@ TEST_F(FarChoice, TheKickersDataMakeTheKeeperStand) {
         SCOPED_TRACE(c.name);
         ball().flags_a() = c.flags;
         toucher.random_bits() = c.v;
-        put_f32(0x8007CE90, c.height_weight);
-        put_f32(0x8007CE94, c.distance_weight);
+        put_f32(us::match::ram::keeper_stand_height_weight.addr, c.height_weight);
+        put_f32(us::match::ram::keeper_stand_distance_weight.addr, c.distance_weight);
         team().keeper_command() = 0;
         EXPECT_EQ(plan(), 1u);
         EXPECT_EQ(f.behaviour(), c.stands ? 0 : 29);
@@ -558,7 +567,7 @@ TEST_F(FarChoice, EarlyCommandsOfAFarSave) {
     // gives 16; step 6: a flight older than the level's limit gives 5 before step 12.
     f.pos_z() = -440.0f;
     stand_divisors(7);
-    put_u32(0x8007CCE4, 100); // the stand test of the kicker's data never passes
+    put_u32(us::match::ram::keeper_stand_base.addr, 100); // the stand test of the kicker's data never passes
     put_u8(f.player() + 0x33, 0x1);
     const us::match_figure toucher = match.fig(1, 9);
     struct Case {
@@ -707,15 +716,15 @@ TEST_F(HighBall, JumpCommittedAtTheFirstStepBelowTheJumpHeight) {
         EXPECT_EQ(team().keeper_command(), flight < 5 ? 0 : 2);
         EXPECT_EQ(team().keeper_pending_command(), 2);
         EXPECT_EQ(f.request_mark(), 4);
-        EXPECT_EQ(u16(0x802DBDD0), u16(0x8013DF22));
+        EXPECT_EQ(u16(us::match::ram::jump_commit_frame.addr), u16(us::ram::match_frame_counter.addr));
         EXPECT_EQ(u32(MatchState::team(0) + 0xD74), f.addr()) << "the meeting slot";
     }
     // The keeper himself within 50 of the ball and 30 of the step: w = 80 beats a variation of 0.
     f.random_bits() = 0;
-    put_u16(0x802DBDC6, 0);
+    put_u16(us::match::ram::keeper_side_leap_step.addr, 0);
     EXPECT_EQ(plan(), 1u);
     EXPECT_EQ(team().keeper_command(), 24);
-    EXPECT_EQ(u16(0x802DBDC6), 4);
+    EXPECT_EQ(u16(us::match::ram::keeper_side_leap_step.addr), 4);
     EXPECT_EQ(u8(f.addr() + 0x126), 42);
     EXPECT_EQ(u32(0x802B9E48), 1u);
 }
@@ -774,7 +783,7 @@ TEST_F(HighBall, LineSaveOnTheGoalLine) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        put_f32(0x802DBD00, c.release_z);
+        put_f32(us::match::ram::release_z.addr, c.release_z);
         put_u16(0x802DBD7A, c.bounces);
         toucher.random_bits() = c.toucher_bits;
         put_f64(0x802B8A50, c.reach_extra);
@@ -878,7 +887,8 @@ TEST_F(HighBall, CatchOrJumpAtTheRaisedReach) {
         SCOPED_TRACE(c.since_commit);
         team().keeper_command() = 0;
         f.request_mark() = 0;
-        put_u16(0x802DBDD0, static_cast<uint16_t>(u16(0x8013DF22) - c.since_commit));
+        put_u16(us::match::ram::jump_commit_frame.addr,
+                static_cast<uint16_t>(u16(us::ram::match_frame_counter.addr) - c.since_commit));
         EXPECT_EQ(plan(), 1u);
         EXPECT_EQ(team().keeper_command(), c.command);
         EXPECT_EQ(team().keeper_pending_command(), c.pending);

@@ -25,6 +25,7 @@
 
 #include "../ball/ball_test.hpp"
 #include "librecomp/calling_convention.hpp"
+#include "us_common/addresses/match.hpp"
 #include "us_common/match.hpp"
 
 namespace {
@@ -61,7 +62,7 @@ protected:
         k.jump_target() = 20.0f;
         k.action_id() = 31;
         k.held_animation() = 700;
-        put_u32(0x802DBC28, k.addr()); // the figures that may meet a loose ball
+        put_u32(us::match::ram::meeting_list, k.addr()); // the figures that may meet a loose ball
         put_u32(0x802DBC2C, 0);
         // No animation data: every animation's header is one zeroed block, the keeper's own
         // header buffer apart from it.
@@ -113,8 +114,9 @@ protected:
     // One frame: the ball step, the distances to the ball, the keeper's handler with his
     // animation's event, then the loose ball's meeting and, with clips, the animation player.
     void frame() {
-        put_u32(0x802DBAF8, 0x802DBAFC); // the frame's contact list starts empty
-        put_u32(0x802DBAFC, 0);
+        put_u32(us::match::ram::contact_list_end.addr,
+                us::match::ram::contact_list); // the frame's contact list starts empty
+        put_u32(us::match::ram::contact_list, 0);
         run(fn::step_match_ball_frame);
         measure();
         if (clips.empty()) {
@@ -204,8 +206,8 @@ protected:
     // The chip of the jump runs: the reach lines at 100 and the level's jump allowance at 30
     // steps, the jump phase 2's animation a clip with its take-off key and its list word a catch.
     void chip_at_the_keeper() {
-        match.write_floats(0x8007CEA4, {100.0f, 100.0f});
-        match.write_floats(0x8007CF28, {100.0f, 100.0f});
+        match.write_floats(us::match::ram::keeper_reach_low_base.addr, {100.0f, 100.0f});
+        match.write_floats(us::match::ram::keeper_reach_low_cap.addr, {100.0f, 100.0f});
         put_f64(0x802B8A70, 30.0);
         match.script_draws({0, 0, 0, 0, 0, 0, 0, 0});
         k.pass_record() = 0x80730000;
@@ -382,8 +384,8 @@ TEST_F(KeeperSave, ShotOverTheBar) {
 // the kick's frame, which is action 32 in phase 2; before take-off the keeper keeps to the
 // ball's line.
 TEST_F(KeeperSave, HighBallNearTheKeeperStartsTheJump) {
-    match.write_floats(0x8007CEA4, {100.0f, 100.0f});
-    match.write_floats(0x8007CF28, {100.0f, 100.0f});
+    match.write_floats(us::match::ram::keeper_reach_low_base.addr, {100.0f, 100.0f});
+    match.write_floats(us::match::ram::keeper_reach_low_cap.addr, {100.0f, 100.0f});
     put_f64(0x802B8A70, 30.0);
     shoot(0.0f, -330.0f, 7.0f, pi_f, 0.36f);
     // The phase's animation header is copied into the keeper's own and played from there.
@@ -467,8 +469,8 @@ protected:
         for (uint32_t level = 0; level < 13; level++) {
             put_f32(0x802B77B0 + 4 * level, 1.25f);
         }
-        put_f32(0x8007CF28, 100.0f); // a low ball's reach limit: 9 while guarding
-        put_f32(0x8007CE6C, 2.5f);   // the dive's speed limit
+        put_f32(us::match::ram::keeper_reach_low_cap.addr, 100.0f);  // a low ball's reach limit: 9 while guarding
+        put_f32(us::match::ram::keeper_dive_speed_limit.addr, 2.5f); // the dive's speed limit
         for (uint32_t i = 0; i < 3; i++) {
             const uint32_t a = dive_records + 24 * i;
             put_u32(a, dive_contact);
@@ -525,7 +527,7 @@ protected:
 // contact record (a gather) takes the ball with the panned gather sound, and the possessor's
 // end of the dive (484) hands on to the holding action at its end.
 TEST_F(KeeperSecondSave, ShotWideOfTheKeeperIsMetByADive) {
-    put_f32(0x8007CE68, 40.0f);
+    put_f32(us::match::ram::keeper_dive_distance.addr, 40.0f);
     contact_record(dive_contact, 2, 28);
     shoot_low(-60.0f, -30.0f, diving_ball);
     EXPECT_EQ(log, (Log{"action 38"}));
@@ -662,8 +664,8 @@ TEST_F(KeeperSave, LowBallAtTheStandingKeeperIsCaughtAtTheMeeting) {
 // 24 with the level's allowance (40 steps) over the crossing step, the team's leap step at the
 // crossing step and the keeper's behaviour 42; the command's action is 87 on the kick's frame.
 TEST_F(KeeperSave, HighCrossWonByATeamMate) {
-    match.write_floats(0x8007CEA4, {100.0f, 100.0f});
-    match.write_floats(0x8007CF28, {100.0f, 100.0f});
+    match.write_floats(us::match::ram::keeper_reach_low_base.addr, {100.0f, 100.0f});
+    match.write_floats(us::match::ram::keeper_reach_low_cap.addr, {100.0f, 100.0f});
     put_f32(0x802B7A94, 100.0f);
     put_f64(0x802B8A80, 40.0);
     const us::match_figure mate = match.fig(0, 4);
@@ -678,7 +680,7 @@ TEST_F(KeeperSave, HighCrossWonByATeamMate) {
     EXPECT_EQ(u32(0x802B9E48), 1u) << "the team-mate wins the header";
     EXPECT_EQ(match.side(0).keeper_pending_command(), 24);
     EXPECT_EQ(match.side(0).keeper_command(), 24);
-    EXPECT_EQ(static_cast<int16_t>(u16(0x802DBDC6)), 23);
+    EXPECT_EQ(static_cast<int16_t>(u16(us::match::ram::keeper_side_leap_step.addr)), 23);
     EXPECT_EQ(k.behaviour(), 42);
     EXPECT_EQ(log, (Log{"action 87"}));
     EXPECT_EQ(u32(ball + ball_test::off::holder), 0u);

@@ -7,6 +7,7 @@
 
 #include "keeper_frames.hpp"
 #include "support/fatal.hpp"
+#include "us_common/addresses/match.hpp"
 
 namespace {
 
@@ -193,7 +194,7 @@ protected:
 TEST_F(StanceStep, OnlyReactingPhasesDiveReactOrBreakOff) {
     const std::string me = std::to_string(f.addr());
     ball().flags_a() = 0x20000000;
-    put_f32(0x8007CE68, 50.0f);
+    put_f32(us::match::ram::keeper_dive_distance.addr, 50.0f);
     step(17, 0.0f, 1.4f, -460.0f); // 20 from the keeper
     f.control_flags() = 0x2;
     struct Case {
@@ -215,7 +216,7 @@ TEST_F(StanceStep, OnlyReactingPhasesDiveReactOrBreakOff) {
         EXPECT_EQ(take(), c.log);
     }
     // Further off than the dive distance: the planner (with +0xE6 bit 0x2 cleared) decides.
-    put_f32(0x8007CE68, 20.0f);
+    put_f32(us::match::ram::keeper_dive_distance.addr, 20.0f);
     put_u16(stance_steps + 14, 0x4000 | 460);
     struct Plan {
         const char* name;

@@ -6,13 +6,14 @@
 #include <cmath>
 
 #include "kick_test.hpp"
+#include "us_common/addresses/match.hpp"
 
 namespace {
 
 using namespace kick_test;
 
 constexpr uint32_t zone_pairs = 0x802D1858;
-constexpr uint32_t position_flags = 0x8009FCC0;
+constexpr uint32_t position_flags = us::match::ram::position_flags_by_index.addr;
 
 class ZoneTest : public KickTest {
 protected:

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "kick_test.hpp"
+#include "us_common/addresses/match.hpp"
 
 namespace {
 
@@ -156,7 +157,7 @@ TEST_F(ClearanceTest, DeflectionOffAFigure) {
         match.give_ball(side, slot);
         set_f(ball, off::dir, c.incoming);
         set_f(ball, off::speed, c.ball_speed);
-        put_u16(0x801A6D9C, c.frame_random);
+        put_u16(us::match::ram::step_random.addr, c.frame_random);
         put_u16(ball + 0xB6, 0);
         draws(c.draws);
         run(fn::punch_ball_clear, kicker_addr(), c.flag);

@@ -18,6 +18,9 @@
 #include "../figure_log.hpp"
 #include "support/fatal.hpp"
 #include "support/routine_stub.hpp"
+#include "us_common/addresses/frontend.hpp"
+#include "us_common/addresses/match.hpp"
+#include "us_common/match.hpp"
 
 namespace {
 
@@ -28,14 +31,14 @@ using support::RoutineStub;
 constexpr uint32_t entry = 0x80710000;
 constexpr uint32_t params = 0x80710020;
 constexpr uint32_t kick_rows = 0x80710040;
-constexpr uint32_t play_state = 0x802DBD78;
-constexpr uint32_t shot_flags = 0x802DBDC2;
-constexpr uint32_t step_random = 0x801A6D9C;
-constexpr uint32_t challenge_successes = 0x802DBD8E;
+constexpr uint32_t play_state = us::match::ram::play_state.addr;
+constexpr uint32_t shot_flags = us::match::ram::shot_flags.addr;
+constexpr uint32_t step_random = us::match::ram::step_random.addr;
+constexpr uint32_t challenge_successes = us::match::ram::challenge_successes.addr;
 constexpr uint32_t foul_counts = 0x801DBB78;
-constexpr uint32_t strictness = 0x8013107A;
-constexpr uint32_t fouls_off = 0x8013107C;
-constexpr uint32_t frame_counter = 0x8013DF22;
+constexpr uint32_t strictness = us::frontend::ram::official_style.addr;
+constexpr uint32_t fouls_off = us::match::ram::fouls_off.addr;
+constexpr uint32_t frame_counter = us::ram::match_frame_counter.addr;
 constexpr uint32_t team_saves = 0xEE6;
 
 class ContactHandler : public us_test::MatchTest {
@@ -681,7 +684,7 @@ TEST_F(ContactHelpers, PersistentChallengesCountTowardsAFoul) {
     // A new holder restarts the count.
     match.give_ball(0, 9);
     EXPECT_EQ(challenge(m, 420), 0u);
-    EXPECT_EQ(u16(0x802DBD90), 1u);
+    EXPECT_EQ(u16(us::match::ram::challenge_count.addr), 1u);
     // A strictness outside the table is bad data.
     support::FatalThrowScope fatal;
     put_u8(strictness, 4);

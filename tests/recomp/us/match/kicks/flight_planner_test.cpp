@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "kick_test.hpp"
+#include "us_common/addresses/match.hpp"
 
 namespace {
 
@@ -104,7 +105,7 @@ TEST_F(PlannerTest, BendsTowardsTheNearestMate) {
     const auto [entry, g] = flight_time.calls()[0].args<uint32_t, float>();
     EXPECT_EQ(entry, entries + 8);
     EXPECT_FLOAT_EQ(g, 0.2f);
-    EXPECT_EQ(cue_player.calls()[0].arg(1), 0x80252CC0u);
+    EXPECT_EQ(cue_player.calls()[0].arg(1), us::match::fn::watch_featured_kick_b.addr.vram);
     EXPECT_EQ(cue_pass.call_count(), std::size(rows));
 }
 
@@ -193,7 +194,7 @@ TEST_F(PlannerTest, PackedShotAimsByIndex) {
     EXPECT_EQ(u16(ball + off::state), 2);
     EXPECT_EQ(u16(ball + off::dip), 0) << "no after-touch value";
     EXPECT_TRUE(predicted.empty()) << "no landing prediction";
-    EXPECT_EQ(cue_player.calls()[0].arg(1), 0x802530F4u);
+    EXPECT_EQ(cue_player.calls()[0].arg(1), us::match::fn::watch_featured_kick_f.addr.vram);
     EXPECT_EQ(cue_featured_shot.call_count(), 1u);
     EXPECT_EQ(cue_opponent_shot.call_count(), 1u);
     match.give_ball(side, slot);

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "kick_test.hpp"
+#include "us_common/addresses/match.hpp"
 
 namespace {
 
@@ -13,10 +14,10 @@ using namespace kick_test;
 
 constexpr uint32_t tricks = 0x801DBBDC;
 constexpr uint32_t forward_factors = 0x802D1998;
-constexpr uint32_t frame_random = 0x801A6D9C;
-constexpr uint32_t trick_index = 0x802DBDA8;
-constexpr uint32_t mirror = 0x802DBDA6;
-constexpr uint32_t touches = 0x802DBDA4;
+constexpr uint32_t frame_random = us::match::ram::step_random.addr;
+constexpr uint32_t trick_index = us::match::ram::juggle_trick.addr;
+constexpr uint32_t mirror = us::match::ram::juggle_mirror.addr;
+constexpr uint32_t touches = us::match::ram::kicker_timer.addr;
 
 class JuggleTest : public KickTest {
 protected:
@@ -124,14 +125,14 @@ TEST_F(JuggleTest, StickAndButtonTouches) {
         EXPECT_TRUE(script.empty());
         EXPECT_NEAR(rise(), c.rise, 1e-3f);
         EXPECT_FALSE(std::isnan(get_f(ball, off::speed)));
-        EXPECT_FLOAT_EQ(f32(0x802DBD58), c.heading);
+        EXPECT_FLOAT_EQ(f32(us::match::ram::aerial_heading.addr), c.heading);
         EXPECT_EQ(u16(trick_index), c.trick);
         EXPECT_EQ(u16(ball + off::kick_type), 25);
         EXPECT_FLOAT_EQ(get_f(ball, off::gravity), 0.3f);
         EXPECT_NE(u32(ball + off::flags_a) & 0x800, 0u);
         EXPECT_NE(u32(ball + off::flags_b) & 0x80000, 0u);
         EXPECT_EQ(u16(touches), 4);
-        EXPECT_EQ(u32(0x802DBCD0), kicker_addr());
+        EXPECT_EQ(u32(us::match::ram::recorded_kicker.addr), kicker_addr());
         EXPECT_EQ(plain_sound.calls().back().arg(0), 557u);
     }
 }

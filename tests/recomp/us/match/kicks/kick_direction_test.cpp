@@ -4,13 +4,15 @@
 #include <gtest/gtest.h>
 
 #include "kick_test.hpp"
+#include "us_common/addresses/kernel.hpp"
+#include "us_common/addresses/match.hpp"
 
 namespace {
 
 using namespace kick_test;
 
-constexpr uint32_t phase_byte = 0x800A0860;
-constexpr uint32_t mode_byte = 0x80130854;
+constexpr uint32_t phase_byte = us::kernel::ram::match_scene_mode.addr;
+constexpr uint32_t mode_byte = us::kernel::ram::match_mode.addr;
 constexpr float input = 0.7f;
 
 class DirectionTest : public KickTest {
@@ -19,7 +21,7 @@ protected:
         kicker().direction() = input;
         kicker().direction_2() = 2.5f;
         match.place(side, 7, 40.0f, 300.0f);
-        put_f32(0x802DBD5C, 5.5f);
+        put_f32(us::match::ram::aim_direction.addr, 5.5f);
     }
     uint32_t mate() const { return MatchState::figure(side, 7); }
 
@@ -104,8 +106,8 @@ TEST_F(DirectionTest, SpecialFigureAimsAtThePredictedMate) {
     EXPECT_EQ(frames, 51u);
     EXPECT_NE(out, 0u);
     EXPECT_EQ(speed, 1.75f);
-    EXPECT_FLOAT_EQ(f32(0x802DBD44), 200.0f + 50.0f * console_cos(0.5f));
-    EXPECT_FLOAT_EQ(f32(0x802DBD48), 10.0f + 50.0f * console_sin(0.5f));
+    EXPECT_FLOAT_EQ(f32(us::match::ram::aim_point_z.addr), 200.0f + 50.0f * console_cos(0.5f));
+    EXPECT_FLOAT_EQ(f32(us::match::ram::aim_point_x.addr), 10.0f + 50.0f * console_sin(0.5f));
 }
 
 TEST_F(DirectionTest, PassTargetFigureIsNeverNone) {
@@ -144,9 +146,9 @@ TEST_F(DirectionTest, PassTargetFigureIsNeverNone) {
         find.returns(c.towards);
         support::RoutineStub receiver{fn::choose_pass_receiver};
         receiver.returns(c.receiver);
-        put_u32(0x801A6D98, c.match_flags_b);
+        put_u32(us::match::ram::match_state_flags_b.addr, c.match_flags_b);
         put_u32(MatchState::team(side) + 0xF28, c.practice);
-        put_u32(0x800C4320, c.named);
+        put_u32(us::match::ram::designated_receiver.addr, c.named);
         kicker().flags_c4() = c.c4;
         EXPECT_EQ(run(fn::choose_pass_target_figure, kicker_addr()), c.expected);
         const auto [f, a, only] = find.calls()[0].args<uint32_t, float, uint16_t>();

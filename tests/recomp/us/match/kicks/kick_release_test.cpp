@@ -15,6 +15,7 @@
 
 #include "../../match_test.hpp"
 #include "support/routine_stub.hpp"
+#include "us_common/addresses/match.hpp"
 
 namespace {
 
@@ -166,7 +167,7 @@ TEST_F(KickContact, DeadBallKickExtras) {
     EXPECT_EQ(float_arg(last["release 2"].r5), 2.0f);
     EXPECT_EQ(f.kick_power(), 9u);
     EXPECT_EQ(std::count(log.begin(), log.end(), "end records"), 1);
-    EXPECT_EQ(u32(0x802DBC20), f.addr());
+    EXPECT_EQ(u32(us::match::ram::last_passer.addr), f.addr());
     EXPECT_EQ(f.flags_e8() & 0x10, 0u);
     // Not in phase 5, and not where the mode check answers 1.
     f.flags_e8() = 0x10;
@@ -251,10 +252,10 @@ TEST_F(SecondRelease, PowersSpreadsAndTheFixedLaunch) {
     EXPECT_FLOAT_EQ(spread_and_power().second, static_cast<float>(8 * (1200 - 1192)) * 0.0002055921f + 4.65625f);
     // A set-up lob elevation below the least spread is raised to 0.14835298.
     match.the_ball().flags_b() = 0x4;
-    put_f32(0x802DBD60, 0.05f);
+    put_f32(us::match::ram::aim_elevation.addr, 0.05f);
     release();
     EXPECT_FLOAT_EQ(spread_and_power().first, 0.14835298f);
-    put_f32(0x802DBD60, 0.2f);
+    put_f32(us::match::ram::aim_elevation.addr, 0.2f);
     release();
     EXPECT_FLOAT_EQ(spread_and_power().first, 0.2f);
 }
@@ -271,7 +272,7 @@ TEST_F(SecondRelease, StruckSoundsWithTheirPan) {
     match.phase(3);
     release();
     EXPECT_EQ(watcher.call_count(), 2u);
-    EXPECT_EQ(u16(0x802DBD7C), 30u);
+    EXPECT_EQ(u16(us::match::ram::pass_meeting_frames.addr), 30u);
 }
 
 TEST_F(Release, ThirdReleaseByHalfAndTheCallersRelease) {
@@ -291,7 +292,7 @@ TEST_F(Release, ThirdReleaseByHalfAndTheCallersRelease) {
     EXPECT_EQ(log, (std::vector<std::string>{"shot", "attempt", "rumble"}));
     EXPECT_EQ(match.the_ball().kick_type(), 3u);
     EXPECT_EQ(match.the_ball().kick_flags(), 0x4u);
-    EXPECT_EQ(u16(0x802DBD7E), 30u);
+    EXPECT_EQ(u16(us::match::ram::kick_meeting_frames.addr), 30u);
     // The own half: a clearance with index 6.
     log.clear();
     own_half.returns(1);

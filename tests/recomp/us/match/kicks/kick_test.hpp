@@ -13,6 +13,8 @@
 #include "../ball/ball_test.hpp"
 #include "recomp_us/main_segment.hpp"
 #include "support/fatal.hpp"
+#include "us_common/addresses/match.hpp"
+#include "us_common/match.hpp"
 
 namespace kick_test {
 
@@ -22,12 +24,12 @@ constexpr uint32_t play_record_0 = 0x80703000;
 constexpr uint32_t play_record_1 = 0x80703100;
 constexpr uint32_t kick_scratch = 0x80703200;
 constexpr uint32_t input_record = 0x80703300;
-constexpr uint32_t frame_counter = 0x8013DF22;
-constexpr uint32_t shot_flags = 0x802DBDC2;
-constexpr uint32_t challenger = 0x802DBCF4;
+constexpr uint32_t frame_counter = us::ram::match_frame_counter.addr;
+constexpr uint32_t shot_flags = us::match::ram::shot_flags.addr;
+constexpr uint32_t challenger = us::match::ram::last_kicker_follower.addr;
 constexpr uint32_t kick_error = 0x802DBD84;
-constexpr uint32_t power_shooter = 0x802DBCE4;
-constexpr uint32_t marked_opponent = 0x802DBCE8;
+constexpr uint32_t power_shooter = us::match::ram::power_shooter.addr;
+constexpr uint32_t marked_opponent = us::match::ram::pursued_kick_figure.addr;
 constexpr uint32_t gravity_copy = 0x802DBD70;
 constexpr float elevation_unit = 0.017453292f; // ROM elevations in degrees
 constexpr float pressure_radius = 12.0f;

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "kick_test.hpp"
+#include "us_common/addresses/match.hpp"
 
 namespace {
 
@@ -98,7 +99,7 @@ TEST_F(LaunchTest, ScaledSpeedEndsInThePassEpilogue) {
     EXPECT_EQ(bounds, (std::vector<uint32_t>{60})) << "the kick error's draw below the rating";
     ASSERT_EQ(passer_slot.call_count(), 1u);
     ASSERT_EQ(cue_player.call_count(), 1u) << "no challenge raised: the kicker's own cue";
-    EXPECT_EQ(cue_player.calls()[0].arg(1), 0x80252C68u);
+    EXPECT_EQ(cue_player.calls()[0].arg(1), us::match::fn::watch_featured_kick_a.addr.vram);
     EXPECT_EQ(cue_kick_once.call_count(), 1u);
     EXPECT_EQ(cue_pass.call_count(), 1u);
     // With the dribble bit the power counts 4/19.
@@ -121,7 +122,7 @@ TEST_F(LaunchTest, RatedLobFromTheStoredElevation) {
     for (const row& c : {row{0.2f, 0.2f, true}, row{0.01f, 0.034906585f, false}}) {
         match.give_ball(side, slot);
         put_u32(ball + off::flags_b, 0x4);
-        put_f32(0x802DBD60, c.stored);
+        put_f32(us::match::ram::aim_elevation.addr, c.stored);
         predicted.clear();
         run(fn::launch_ball_rated_lob, kicker_addr(), 0.5f, 100u);
         EXPECT_FLOAT_EQ(get_f(ball, off::elevation), c.elevation);
@@ -267,7 +268,7 @@ TEST_F(LaunchTest, PowerGroundShotMarksTheFirstOpponentBehindTheBall) {
     };
     for (const row& c : {row{20.0f, MatchState::figure(1, 6)}, row{20.5f, 0u}}) {
         match.give_ball(side, slot);
-        put_u32(0x802DBCF0, 0);
+        put_u32(us::match::ram::challenger_of_action.addr, 0);
         match.fig(1, 6).ball_distance() = c.distance;
         kicker().facing() = 0.5f;
         run(fn::launch_power_ground_shot, kicker_addr(), 0.1f, 5.0f);
@@ -275,9 +276,9 @@ TEST_F(LaunchTest, PowerGroundShotMarksTheFirstOpponentBehindTheBall) {
         EXPECT_FLOAT_EQ(get_f(ball, off::elevation), 0.05235988f);
         EXPECT_EQ(u16(ball + off::kick_type), 14);
         EXPECT_EQ(u32(power_shooter), kicker_addr());
-        EXPECT_EQ(static_cast<int16_t>(u16(0x802DBDE2)), 12);
+        EXPECT_EQ(static_cast<int16_t>(u16(us::match::ram::power_shooter_count.addr)), 12);
         EXPECT_EQ(u32(ball + off::flags_b) & 0x80000002u, 0x80000002u) << "facing within pi/4 of the shot";
-        EXPECT_EQ(u32(0x802DBCF0), MatchState::figure(1, 5));
+        EXPECT_EQ(u32(us::match::ram::challenger_of_action.addr), MatchState::figure(1, 5));
         EXPECT_EQ(u32(marked_opponent), c.marked) << "cleared above 20";
     }
     EXPECT_EQ(turn_limit.call_count(), 2u);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "kick_test.hpp"
+#include "us_common/addresses/match.hpp"
 
 namespace {
 
@@ -11,7 +12,7 @@ using namespace kick_test;
 
 constexpr uint32_t bonus_table = 0x802D1958;
 constexpr uint32_t error_table = 0x802D1964;
-constexpr uint32_t frame_random = 0x801A6D9C;
+constexpr uint32_t frame_random = us::match::ram::step_random.addr;
 
 class PassTest : public KickTest {
 protected:
@@ -93,19 +94,19 @@ TEST_F(PassTest, KickTargetBonusAndRecord) {
         form.returns(static_cast<uint32_t>(c.form));
         put_u16(frame_random, c.frame);
         put_u32(ball + off::flags_b, 0);
-        put_u16(0x802DBD78, 0x3);
+        put_u16(us::match::ram::play_state.addr, 0x3);
         if (c.skill != 0) {
             draws({c.draw});
         }
         run(fn::set_kick_target_from_angle, kicker_addr(), 7.5f, 0.0f, 40.0f);
         EXPECT_EQ(static_cast<int16_t>(u16(0x802DBD86)), c.bonus);
         EXPECT_EQ((u32(ball + off::flags_b) & 0x2000) != 0, c.miskick);
-        EXPECT_EQ(u16(0x802DBD78), 0x1);
+        EXPECT_EQ(u16(us::match::ram::play_state.addr), 0x1);
     }
-    EXPECT_FLOAT_EQ(f32(0x802DBC10), 240.0f);
-    EXPECT_FLOAT_EQ(f32(0x802DBC14), 10.0f);
-    EXPECT_FLOAT_EQ(f32(0x802DBC18), 0.0f);
-    EXPECT_FLOAT_EQ(f32(0x802DBC1C), 7.5f);
+    EXPECT_FLOAT_EQ(f32(us::match::ram::drift_first.addr), 240.0f);
+    EXPECT_FLOAT_EQ(f32(us::match::ram::drift_second.addr), 10.0f);
+    EXPECT_FLOAT_EQ(f32(us::match::ram::drift_direction.addr), 0.0f);
+    EXPECT_FLOAT_EQ(f32(us::match::ram::drift_speed.addr), 7.5f);
 }
 
 TEST_F(PassTest, TargetAtTheReceiverWithScatterOrLead) {
@@ -176,7 +177,7 @@ TEST_F(PassTest, RatedPassSpeedDirectionAndEpilogue) {
             put_u32(ball + off::possessor, 0);
         }
         put_u32(MatchState::team(side) + 0xEA8, 0x1 | c.side_word);
-        put_u32(0x801A6D98, 0xF);
+        put_u32(us::match::ram::match_state_flags_b.addr, 0xF);
         put_u16(frame_random, 0x2);
         receiver().ball_distance() = c.distance;
         receiver().flags_c0() = 0x804001;
@@ -191,13 +192,13 @@ TEST_F(PassTest, RatedPassSpeedDirectionAndEpilogue) {
         EXPECT_EQ(u16(ball + off::state), 2);
         EXPECT_EQ(static_cast<int16_t>(u16(ball + off::dip)), 1000);
         EXPECT_EQ(u32(ball + koff::pass_receiver), receiver_addr());
-        EXPECT_EQ(u32(0x802DBD34), receiver_addr());
-        EXPECT_EQ(u32(0x802DBD38), receiver_addr());
+        EXPECT_EQ(u32(us::match::ram::pass_receiver.addr), receiver_addr());
+        EXPECT_EQ(u32(us::match::ram::bend_figure.addr), receiver_addr());
         EXPECT_EQ(receiver().flags_c0(), 0x1u);
         EXPECT_EQ(receiver().look_mode(), 11);
         EXPECT_EQ(u16(MatchState::team(side) + 0xEDC), 260);
         EXPECT_EQ(u16(MatchState::team(side) + 0xEDE), 70);
-        EXPECT_EQ(u32(0x801A6D98), 0x7u);
+        EXPECT_EQ(u32(us::match::ram::match_state_flags_b.addr), 0x7u);
     }
     EXPECT_EQ(passer_slot.call_count(), 3u);
     EXPECT_EQ(cue_player.call_count(), 3u);
@@ -252,7 +253,7 @@ TEST_F(PassTest, ChallengerFromTheOpponentsTables) {
         if (c.challenger == fallback_figure) {
             EXPECT_EQ(presser_team, opp) << "the fallback is the presser of the kicker's opponents";
         }
-        EXPECT_EQ(u32(0x802DBCF8), kicker_addr());
+        EXPECT_EQ(u32(us::match::ram::intercepted_runner.addr), kicker_addr());
         EXPECT_EQ(u32(ball + off::flags_a), 0x1020u);
         EXPECT_EQ(u32(ball + off::kicker_control), MatchState::control(1));
         EXPECT_EQ(u32(MatchState::control(1)), 0x2000000u) << "no receiver: the request goes to the kicker's record";
@@ -266,7 +267,7 @@ TEST_F(PassTest, ChallengerFromTheOpponentsTables) {
     run(fn::choose_kick_challenger, kicker_addr(), MatchState::figure(side, 7));
     EXPECT_EQ(u32(challenger), MatchState::figure(1, 4));
     EXPECT_EQ(u32(ball + koff::request), MatchState::figure(side, 7));
-    EXPECT_EQ(cue_player.calls().back().arg(1), 0x80252D18u);
+    EXPECT_EQ(cue_player.calls().back().arg(1), us::match::fn::watch_featured_kick_c.addr.vram);
     // Without the challenge bit nothing happens.
     kicker().button_events() = 0;
     put_u32(challenger, 0x1234);

@@ -6,6 +6,9 @@
 #include <cmath>
 
 #include "kick_test.hpp"
+#include "us_common/addresses/gfx2d.hpp"
+#include "us_common/addresses/kernel.hpp"
+#include "us_common/addresses/match.hpp"
 
 namespace {
 
@@ -13,8 +16,8 @@ using namespace kick_test;
 namespace ram = us_test::ram;
 
 constexpr uint32_t marker = 0x80703600;
-constexpr uint32_t designated = 0x800C4320;
-constexpr uint32_t phase_byte = 0x800A0860;
+constexpr uint32_t designated = ram::designated_receiver.addr;
+constexpr uint32_t phase_byte = ram::match_scene_mode.addr;
 
 class ReceiverTest : public KickTest {
 protected:
@@ -25,7 +28,7 @@ protected:
         put_f64(ram::receiver_list1_offset, 0.1);
         put_f64(ram::receiver_ray_scale, 2.0);
         put_f64(ram::receiver_ray_angle_scale, 1.0);
-        put_u32(0x800A07CC, marker);
+        put_u32(ram::ball_flight_marker.addr, marker);
         bench_all();
     }
     // Every team-mate of the passer off: the rows switch on the ones they use.
@@ -203,7 +206,7 @@ TEST_F(ReceiverTest, MarkerStepOverItsConditions) {
         put_u32(designated, c.designated);
         put_u32(ball + off::flags_a, c.flags_a);
         put_u32(ball + off::flags_b, c.flags_b);
-        put_u8(0x802DBD78, c.pending);
+        put_u8(ram::play_state.addr, c.pending);
         put_u8(phase_byte, c.phase);
         put_u32(MatchState::control(0), c.control_flags);
         kicker().flags_c4() = c.possessor_c4;

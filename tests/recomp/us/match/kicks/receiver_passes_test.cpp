@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "kick_test.hpp"
+#include "us_common/addresses/match.hpp"
 
 namespace {
 
@@ -139,16 +140,17 @@ TEST_F(PassToReceiverTest, RequestedPassLoftedOrDriven) {
         put_u32(MatchState::team(side) + 0xF2C, r.team_f2c);
         set_f(ball, off::speed, 3.0f);
         predicted_distance = r.distance;
-        put_u16(0x802DBD78, 0);
+        put_u16(us::match::ram::play_state.addr, 0);
         run(fn::launch_pass_to_requested_receiver, kicker_addr(), r.kind);
         EXPECT_EQ(std::get<3>(predicted.calls().back().args<float, float, uint32_t, uint32_t, uint32_t, float>()), r.frames);
         EXPECT_NEAR(get_f(ball, off::speed), r.h, 1e-5f);
         EXPECT_NEAR(get_f(ball, off::vy), r.v, 1e-5f);
         EXPECT_EQ(u16(ball + off::kick_type), 24);
         EXPECT_NE(u16(ball + off::kick_flags) & 0x100, 0);
-        EXPECT_EQ(u32(0x802DBD24), receiver());
-        EXPECT_EQ(u16(0x802DBD78) & 0x4, 0x4);
-        EXPECT_EQ(f32(0x802DBD44), static_cast<float>(static_cast<int16_t>(u16(play_record_0 + 0x5E))));
+        EXPECT_EQ(u32(us::match::ram::marked_runner.addr), receiver());
+        EXPECT_EQ(u16(us::match::ram::play_state.addr) & 0x4, 0x4);
+        EXPECT_EQ(f32(us::match::ram::aim_point_z.addr),
+                  static_cast<float>(static_cast<int16_t>(u16(play_record_0 + 0x5E))));
         EXPECT_EQ(static_cast<int16_t>(u16(ball + off::dip)), r.frames == 47 ? -400 : 1000);
         if (r.frames != 47) {
             const auto [n, d, extra] = fit.calls().back().args<int32_t, float, float>();
@@ -156,7 +158,7 @@ TEST_F(PassToReceiverTest, RequestedPassLoftedOrDriven) {
             EXPECT_EQ(extra, 10.0f);
         }
     }
-    EXPECT_EQ(cue_player.calls().back().arg(1), 0x80252D3Cu);
+    EXPECT_EQ(cue_player.calls().back().arg(1), us::match::fn::watch_featured_kick_d.addr.vram);
     EXPECT_EQ(featured_pass.call_count(), std::size(rows));
     support::FatalThrowScope fatal;
     match.give_ball(side, slot);
@@ -218,7 +220,7 @@ TEST_F(PassToReceiverTest, ThroughPassSpeedScatterAndPathStep) {
         }
         EXPECT_EQ((u32(ball + off::flags_a) & 0x40000000) != 0, c.scattered);
         EXPECT_FLOAT_EQ(get_f(ball, koff::profile_scale), c.scale);
-        EXPECT_EQ(u16(0x802DBDE4), c.path_step);
+        EXPECT_EQ(u16(us::match::ram::receiver_path_step.addr), c.path_step);
         EXPECT_NE(u32(ball + off::flags_a) & 0x20000, 0u);
         EXPECT_EQ(static_cast<int16_t>(u16(ball + off::dip)), 1000);
         EXPECT_EQ(match.fig(side, 6).flags_c0(), 0x1u);

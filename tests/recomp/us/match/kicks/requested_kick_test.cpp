@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "kick_test.hpp"
+#include "us_common/addresses/match.hpp"
 
 namespace {
 
@@ -45,7 +46,7 @@ protected:
         put_f64(0x801DC380, 1.0);
         put_f64(0x801DC388, 1.2);
         put_f64(0x801DC390, 0.4);
-        put_u16(0x801A6D9C, 0);
+        put_u16(us::match::ram::step_random.addr, 0);
         f.button_events() = 0;
         f.flags_c4() = 0;
         f.flags_c0() = 0;
@@ -343,7 +344,7 @@ TEST_F(Requested, PowerCheckAbandonsTheKick) {
 
 TEST_F(Requested, PowerCheckAnswer) {
     RoutineStub camera{fn::set_restart_camera_variant};
-    put_u32(0x802DAF70, 0);
+    put_u32(us::match::ram::aim_elevation_object.addr, 0);
     match.the_ball().request_figure() = kicker_addr();
     match.the_ball().active_control() = MatchState::control(0);
     struct Case {

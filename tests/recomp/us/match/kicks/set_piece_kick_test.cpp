@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "kick_test.hpp"
+#include "us_common/addresses/match.hpp"
 
 namespace {
 
@@ -32,8 +33,8 @@ protected:
         kicker().flags_c8() = 0x3;
         put_u32(MatchState::team(side) + 0xF2C, 0xFFFFFFFF);
         put_u32(MatchState::team(1) + 0xF2C, 0x2);
-        put_u32(0x801A6D98, 0x1);
-        put_u16(0x802DBD8A, 77);
+        put_u32(us::match::ram::match_state_flags_b.addr, 0x1);
+        put_u16(us::match::ram::dead_ball_frames.addr, 77);
     }
     // What every style leaves.
     void expect_bookkeeping(bool both_teams_marked) {
@@ -41,8 +42,8 @@ protected:
         EXPECT_EQ(u16(ball + off::kick_flags), 16);
         EXPECT_EQ(u16(ball + off::dip), 100);
         EXPECT_EQ(u32(ball + off::flags_a) & 0x180, 0u);
-        EXPECT_EQ(u32(0x801A6D98), 0x10001u);
-        EXPECT_EQ(u16(0x802DBD8A), 0);
+        EXPECT_EQ(u32(us::match::ram::match_state_flags_b.addr), 0x10001u);
+        EXPECT_EQ(u16(us::match::ram::dead_ball_frames.addr), 0);
         EXPECT_EQ(kicker().flags_e8(), 0x1);
         EXPECT_EQ(kicker().control_flags() & 0x800, 0);
         EXPECT_EQ(kicker().flags_c8() & 0x1, 0u);

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "kick_test.hpp"
+#include "us_common/match_camera.hpp"
 
 namespace {
 
@@ -14,7 +15,7 @@ using namespace kick_test;
 constexpr uint32_t modulus_table = 0x802D1800;
 constexpr uint32_t minimum_table = 0x802D180C;
 constexpr uint32_t button_table = 0x802D1818;
-constexpr uint32_t variant = 0x80131083;
+constexpr uint32_t variant = us::ram::camera_view_setting.addr;
 
 class AimTest : public KickTest {
 protected:

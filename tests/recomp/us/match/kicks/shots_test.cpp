@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "kick_test.hpp"
+#include "us_common/addresses/match.hpp"
 
 namespace {
 
@@ -63,7 +64,7 @@ TEST_F(ExecuteTest, ChipStoresItsGravityAfterTheLandingPrediction) {
     EXPECT_EQ(static_cast<int16_t>(u16(ball + off::dip)), -1000);
     EXPECT_EQ(u16(ball + off::state), 2);
     ASSERT_EQ(cue_player.call_count(), 1u);
-    EXPECT_EQ(cue_player.calls()[0].arg(1), 0x802530F4u);
+    EXPECT_EQ(cue_player.calls()[0].arg(1), us::match::fn::watch_featured_kick_f.addr.vram);
     EXPECT_EQ(cue_featured_shot.call_count(), 1u);
     EXPECT_EQ(cue_opponent_shot.call_count(), 1u);
     EXPECT_EQ(power_roll.call_count(), 0u);

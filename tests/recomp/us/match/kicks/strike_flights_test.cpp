@@ -14,6 +14,7 @@
 #include "../../match_test.hpp"
 #include "../contests/contests_test.hpp"
 #include "support/routine_stub.hpp"
+#include "us_common/addresses/match.hpp"
 
 namespace {
 
@@ -51,8 +52,8 @@ TEST_F(Strike, StrikeRoutinesFillTheStepsAndPassTheirTables) {
     RoutineStub foot{fn::get_side_trait_factor, [](uint8_t*, recomp_context* ctx) { ctx->f0.fl = 0.25f; }};
     RoutineStub fill{fn::fill_polar_steps_20};
     RoutineStub plan{fn::plan_strike_flight};
-    put_f32(0x8007CE58, 5.0f);
-    put_f32(0x8007CE5C, 0.1f);
+    put_f32(us::match::ram::tuned_strike_base.addr, 5.0f);
+    put_f32(us::match::ram::tuned_strike_steps.addr, 0.1f);
     put_f32(0x8007CE60, 0.2f);
     put_f32(0x8007CE64, 0.3f);
     struct Case {
@@ -154,7 +155,7 @@ TEST_F(StrikePlan, FlightKindByTheRequest) {
         {"own half: a clearance", 0, 0x8, 0, [&] { own_half.returns(1); }, {"default"}, 0x2, clearance_table, 0.5f, 0},
         {"other half: a shot", 0, 0, 0, [] {}, {"shot", "attempt", "rumble"}, 0x4, 0, 0, 0},
     };
-    put_u32(0x8007CCA4, 0x0001FFF6); // taken as the halfword -10
+    put_u32(us::match::ram::shot_rumble_strength.addr, 0x0001FFF6); // taken as the halfword -10
     for (const Case& c : cases) {
         log.clear();
         f.button_events() = c.request;
@@ -167,14 +168,14 @@ TEST_F(StrikePlan, FlightKindByTheRequest) {
         own_half.returns(0);
         match.the_ball().request_figure() = 0;
         match.the_ball().kick_flags() = 0;
-        put_u16(0x802DBD7C, 0);
-        put_u16(0x802DBD7E, 0);
+        put_u16(us::match::ram::pass_meeting_frames.addr, 0);
+        put_u16(us::match::ram::kick_meeting_frames.addr, 0);
         c.set_up();
         plan(1);
         EXPECT_EQ(log, c.calls) << c.name;
         EXPECT_EQ(match.the_ball().kick_flags(), c.kick_flags) << c.name;
         EXPECT_EQ(f.flags_c8(), 0x2u) << c.name;
-        EXPECT_EQ(u16(0x802DBD7C), c.pass_frames) << c.name;
+        EXPECT_EQ(u16(us::match::ram::pass_meeting_frames.addr), c.pass_frames) << c.name;
         if (c.table != 0) {
             const recomp_context& k = last["default"];
             EXPECT_EQ(static_cast<uint32_t>(k.r7), c.table) << c.name;
@@ -190,7 +191,7 @@ TEST_F(StrikePlan, FlightKindByTheRequest) {
     EXPECT_EQ(static_cast<uint32_t>(last["shot"].r7), steps);
     EXPECT_EQ(static_cast<uint32_t>(last["shot"].r6), 17u);
     EXPECT_EQ(static_cast<int32_t>(last["rumble"].r5), -10);
-    EXPECT_EQ(u16(0x802DBD7E), 30u);
+    EXPECT_EQ(u16(us::match::ram::kick_meeting_frames.addr), 30u);
     EXPECT_EQ(f.flags_c4() & 0x8, 0u); // the clearance cleared it
 }
 
@@ -198,7 +199,7 @@ TEST_F(Strike, KickVariants) {
     RoutineStub launch{fn::launch_ball_type_26};
     RoutineStub team_plan{fn::func_8024ED6C_ovl_4A9360};
     contests_test::ActionSetup setup;
-    put_f32(0x8007CE3C, 4.4f);
+    put_f32(us::match::ram::variant_113_speed.addr, 4.4f);
     struct Case {
         recomp::fn_addr routine;
         float speed;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "kick_test.hpp"
+#include "us_common/addresses/match.hpp"
 
 namespace {
 
@@ -39,9 +40,9 @@ protected:
         control_state.returns(controlled);
         put_u32(MatchState::team(side) + 0xF30, team_aiming);
         control().gestures() = gestures;
-        put_u16(0x802DBDA4, 5);
-        put_u16(0x802DBDA8, 6);
-        put_u32(0x802DBCD0, 0);
+        put_u16(us::match::ram::kicker_timer.addr, 5);
+        put_u16(us::match::ram::juggle_trick.addr, 6);
+        put_u32(us::match::ram::recorded_kicker.addr, 0);
     }
     void expect_touch(uint16_t kick_type, float h, float v, float direction, float gravity) {
         EXPECT_EQ(u16(ball + off::kick_type), kick_type);
@@ -51,11 +52,11 @@ protected:
         EXPECT_NEAR(get_f(ball, off::dir), direction, 2e-3f);
         EXPECT_FLOAT_EQ(get_f(ball, off::gravity), gravity);
         EXPECT_FLOAT_EQ(f32(gravity_copy), gravity);
-        EXPECT_EQ(u16(0x802DBDA4), 0);
-        EXPECT_EQ(u16(0x802DBDA8), 0);
+        EXPECT_EQ(u16(us::match::ram::kicker_timer.addr), 0);
+        EXPECT_EQ(u16(us::match::ram::juggle_trick.addr), 0);
         const uint32_t recorded = u32(ball + koff::request) == kicker_addr() ? 0u : kicker_addr(); // not the request figure
-        EXPECT_EQ(u32(0x802DBCD0), recorded);
-        EXPECT_EQ(u32(0x802DBCD4), recorded);
+        EXPECT_EQ(u32(us::match::ram::recorded_kicker.addr), recorded);
+        EXPECT_EQ(u32(us::match::ram::sector_test_figure.addr), recorded);
         EXPECT_NE(u32(ball + off::flags_a) & 0x4000000, 0u);
         EXPECT_EQ(plain_sound.calls().back().arg(0), 557u);
     }
@@ -174,13 +175,13 @@ TEST_F(TouchTest, FlickByKindAimAndAssistance) {
 }
 
 TEST_F(TouchTest, RecordKickerSkipsTheRequestFigure) {
-    put_u32(0x802DBCD0, 0x1234);
+    put_u32(us::match::ram::recorded_kicker.addr, 0x1234);
     put_u32(ball + koff::request, kicker_addr());
     run(fn::record_kicker, kicker_addr());
-    EXPECT_EQ(u32(0x802DBCD0), 0x1234u);
+    EXPECT_EQ(u32(us::match::ram::recorded_kicker.addr), 0x1234u);
     run(fn::record_kicker, MatchState::figure(side, 4));
-    EXPECT_EQ(u32(0x802DBCD0), MatchState::figure(side, 4));
-    EXPECT_EQ(u32(0x802DBCD4), MatchState::figure(side, 4));
+    EXPECT_EQ(u32(us::match::ram::recorded_kicker.addr), MatchState::figure(side, 4));
+    EXPECT_EQ(u32(us::match::ram::sector_test_figure.addr), MatchState::figure(side, 4));
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "kick_test.hpp"
+#include "us_common/addresses/match.hpp"
 
 namespace {
 
@@ -37,7 +38,7 @@ protected:
         }
         put_u32(MatchState::control(0), 0);
         put_u16(MatchState::control(0) + 0x68, 0x1);
-        put_u16(0x801A6D9C, 0x1);
+        put_u16(us::match::ram::step_random.addr, 0x1);
         model().status() = 0;
         match.the_ball().last_touch() = kicker_addr();
     }
@@ -120,7 +121,7 @@ TEST_F(Touches, NextTouchOnceTheBallHasPassedTheTouchHeight) {
             EXPECT_EQ(next_touch.calls().back().arg(1), record(4));
         }
         EXPECT_EQ(match.the_ball().kick_type(), 25);
-        EXPECT_EQ(u16(0x802DBD96), 72);
+        EXPECT_EQ(u16(us::match::ram::hand_over_countdown.addr), 72);
     }
 }
 
@@ -131,7 +132,7 @@ TEST_F(Touches, RecordPickedByTheHeldButton) {
         run(fn::pick_touch_sequence_record, kicker_addr());
         EXPECT_EQ(bounds.back(), bound);
         EXPECT_EQ(f.action_params(3), record(1));
-        EXPECT_EQ(u16(0x802DBDA6), 1) << "mirrored as the step's random bit";
+        EXPECT_EQ(u16(us::match::ram::juggle_mirror.addr), 1) << "mirrored as the step's random bit";
     }
 }
 

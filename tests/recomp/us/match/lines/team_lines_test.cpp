@@ -10,6 +10,10 @@
 #include "../../match_test.hpp"
 #include "support/fatal.hpp"
 #include "support/routine_stub.hpp"
+#include "us_common/addresses/kernel.hpp"
+#include "us_common/addresses/match.hpp"
+#include "us_common/addresses/scene3d.hpp"
+#include "us_common/match.hpp"
 
 namespace lines_test {
 namespace {
@@ -21,12 +25,12 @@ using support::RoutineStub;
 constexpr uint32_t countdown = 0x80276CE0;
 constexpr uint32_t attacking_word = 0x802775D0;
 constexpr uint32_t defending_word = 0x802775D4;
-constexpr uint32_t release_z = 0x802DBDB0;
+constexpr uint32_t release_z = us::match::ram::release_point_z.addr;
 constexpr uint32_t zone_a = 0x802774F0;
 constexpr uint32_t zone_b = 0x80277506;
-constexpr uint32_t restart_phase = 0x800A0614;
-constexpr uint32_t scene_mode = 0x800A0860;
-constexpr uint32_t scene_byte = 0x8013DF2C;
+constexpr uint32_t restart_phase = us::ram::restart_phase.addr;
+constexpr uint32_t scene_mode = us::kernel::ram::match_scene_mode.addr;
+constexpr uint32_t scene_byte = us::scene3d::ram::scene_number.addr;
 
 class DefensiveLines : public us_test::MatchTest {
 protected:
@@ -254,7 +258,8 @@ TEST_F(LineAttackingTeam, ALooseBallKeepsTheAttackersUntilItHasTravelled) {
     ball().conceding_team() = team(1).addr();
     step();
     EXPECT_EQ(u32(attacking_word), team(0).addr());
-    EXPECT_EQ(u16(0x802DBD9A), 0) << "the open-play step count holds at 0 while play is stopped";
+    EXPECT_EQ(u16(us::match::ram::tracking_counter.addr), 0)
+        << "the open-play step count holds at 0 while play is stopped";
 }
 
 TEST_F(LineAttackingTeam, CompactnessBlockFrontsAndTacticLimits) {

@@ -10,6 +10,8 @@
 
 #include "locomotion_test.hpp"
 #include "support/fatal.hpp"
+#include "us_common/addresses/match.hpp"
+#include "us_common/match.hpp"
 
 namespace {
 
@@ -27,10 +29,10 @@ protected:
         match.place(side, slot, 0.0f, 0.0f);
         put_f64(0x801DC3C0, 0.3);
         put_f64(0x801DC3C8, 2.0);
-        put_u16(0x802DBDCC, 0xFFFF); // no pass of the team in possession
+        put_u16(us::match::ram::pass_team.addr, 0xFFFF); // no pass of the team in possession
     }
     void path_point(uint32_t k, float x, float y, float z) {
-        put_f32(0x802DB810 + 12 * k, x);
+        put_f32(us::ram::ball_path_table.addr + 12 * k, x);
         put_f32(0x802DB814 + 12 * k, y);
         put_f32(0x802DB818 + 12 * k, z);
     }
@@ -41,7 +43,7 @@ protected:
     double gap2(uint32_t k, double lead) {
         const double px = fig().pos_x() + k * fig().vel_x() + lead * std::sin(fig().facing());
         const double pz = fig().pos_z() + k * fig().vel_z() + lead * std::cos(fig().facing());
-        const double dx = f32(0x802DB810 + 12 * k) - px;
+        const double dx = f32(us::ram::ball_path_table.addr + 12 * k) - px;
         const double dz = f32(0x802DB818 + 12 * k) - pz;
         return dx * dx + dz * dz;
     }
@@ -128,9 +130,9 @@ TEST_F(BallArrival, HeightBoundariesAndTheFilters) {
         [&](bool on) {
             // A pass of this team to a team-mate: the ball is not for this figure.
             match.the_ball().possession_team() = on ? 0 : 1;
-            put_u16(0x802DBDCC, 0);
-            put_u8(0x802DBE04, match.side(side).side_index());
-            put_u8(0x802DBE05, on ? 6 : slot);
+            put_u16(us::match::ram::pass_team.addr, 0);
+            put_u8(us::match::ram::pass_receiver_team.addr, match.side(side).side_index());
+            put_u8(us::match::ram::pass_receiver_slot.addr, on ? 6 : slot);
         },
     };
     for (const auto& filter : filters) {
@@ -141,7 +143,7 @@ TEST_F(BallArrival, HeightBoundariesAndTheFilters) {
     }
     // The receiver of its own team's pass still traps it.
     match.the_ball().possession_team() = 0;
-    put_u8(0x802DBE05, slot);
+    put_u8(us::match::ram::pass_receiver_slot.addr, slot);
     EXPECT_EQ(foot(4, 0.0f), 1u);
     // The chest wants a ball kicked more than 7 steps ago; the foot a figure on the pitch's middle.
     match.the_ball().steps_since_kick() = 7;
@@ -160,7 +162,7 @@ TEST_F(BallArrival, HeightBoundariesAndTheFilters) {
 
 TEST_F(BallArrival, OneTouchReceptionFromBehind) {
     match.side(side).designated_receiver() = figure();
-    put_u32(0x8007CC68, 9);
+    put_u32(us::match::ram::reception_step.addr, 9);
     fig().facing() = 1.0f;
     match.the_ball().direction() = 1.0f;
     fig().ball_bearing() = 1.0f; // the ball lies behind the figure

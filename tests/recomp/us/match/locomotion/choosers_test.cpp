@@ -5,6 +5,7 @@
 
 #include "locomotion_test.hpp"
 #include "support/fatal.hpp"
+#include "us_common/match.hpp"
 
 namespace {
 
@@ -207,7 +208,7 @@ TEST_F(LocomotionChoosers, AlternatingTurnByFrameParity) {
                           {3, 2, 0.3f, 0xFFFF, false}, {3, 3, 0.0f, 114, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.frame * 10 + c.c);
-        put_u16(0x8013DF22, c.frame);
+        put_u16(us::ram::match_frame_counter.addr, c.frame);
         model().flags() = 0;
         all_flags();
         fig().flags_c8() = 0x100;

@@ -10,6 +10,8 @@
 
 #include "locomotion_test.hpp"
 #include "support/fatal.hpp"
+#include "us_common/addresses/match.hpp"
+#include "us_common/match.hpp"
 
 namespace {
 
@@ -120,7 +122,7 @@ TEST_F(LocomotionMeasures, TurnNeedAndThePossessorsPointOnTheMiddleLine) {
         [&](bool on) { match.phase(on ? 9 : 8); },
         [&](bool on) { fig().slot() = on ? 11 : 5; },
         [&](bool on) { fig().flags_c4() = on ? 0x400 : 0; },
-        [&](bool on) { put_u32(0x801A6D94, on ? 0x8 : 0); },
+        [&](bool on) { put_u32(us::match::ram::match_state_flags.addr, on ? 0x8 : 0); },
     };
     for (const auto& gate : gates) {
         EXPECT_EQ(need(2), 2u);
@@ -198,7 +200,7 @@ protected:
     LocomotionSelector() {
         halfwords(0x801DB810, {611, 612, 613, 614});
         fig().request_timer() = 1; // no ball-meeting tests unless a test asks
-        put_u16(0x8013DF22, 0);
+        put_u16(us::ram::match_frame_counter.addr, 0);
     }
 
     struct Frame {
@@ -411,10 +413,10 @@ TEST_F(LocomotionGroups, TurnsOnTheSpotAndTheTouchlineRun) {
     check({{"held along the touch line", 44, nullptr, std::nullopt}});
     EXPECT_EQ(ball_offset.call_count(), 0u);
     touchline.returns(0);
-    put_u16(0x802DBD9E, 7);
+    put_u16(us::match::ram::action_6_halfword.addr, 7);
     check({{"leaves the touch line", 44, nullptr, run_id}});
     EXPECT_EQ(ball_offset.call_count(), 1u);
-    EXPECT_EQ(u16(0x802DBD9E), 0);
+    EXPECT_EQ(u16(us::match::ram::action_6_halfword.addr), 0);
     EXPECT_EQ(touchline.calls().back().arg(1), 2u);
     EXPECT_FLOAT_EQ(recomp::abi::from_bits<float>(touchline.calls().back().arg(2)), 150.0f);
 }
@@ -430,24 +432,24 @@ TEST_F(LocomotionGroups, SectorRunsAndGait) {
             {"a new facing sector on a parity frame", v,
              [&] {
                  in.facing_sector = 2;
-                 put_u16(0x8013DF22, 2);
+                 put_u16(us::ram::match_frame_counter.addr, 2);
              },
              facing_id},
             {"a new facing sector off parity", v,
              [&] {
                  in.facing_sector = 2;
-                 put_u16(0x8013DF22, 1);
+                 put_u16(us::ram::match_frame_counter.addr, 1);
              },
              std::nullopt},
             {"the same facing sector", v,
              [&] {
                  in.facing_sector = 2;
                  fig().facing_sector() = 2;
-                 put_u16(0x8013DF22, 2);
+                 put_u16(us::ram::match_frame_counter.addr, 2);
              },
              std::nullopt},
         });
-        put_u16(0x8013DF22, 0);
+        put_u16(us::ram::match_frame_counter.addr, 0);
     }
     // The mirror flag goes before a choice without a facing sector.
     in = Frame{};
@@ -468,13 +470,13 @@ TEST_F(LocomotionGroups, SectorRunsAndGait) {
             {"a new heading sector on a parity frame", v,
              [&] {
                  in.heading_sector = 4;
-                 put_u16(0x8013DF22, 2);
+                 put_u16(us::ram::match_frame_counter.addr, 2);
              },
              heading_id},
             {"a new heading sector off parity, same class", v,
              [&] {
                  in.heading_sector = 4;
-                 put_u16(0x8013DF22, 1);
+                 put_u16(us::ram::match_frame_counter.addr, 1);
              },
              std::nullopt},
             {"the same heading sector, a new class", v,
@@ -487,7 +489,7 @@ TEST_F(LocomotionGroups, SectorRunsAndGait) {
             {"no heading sector: facing", v, [&] { in.facing_sector = 3; }, facing_id},
             {"no heading sector: side turn", v, [&] { in.turn = 2; }, side_id},
         });
-        put_u16(0x8013DF22, 0);
+        put_u16(us::ram::match_frame_counter.addr, 0);
     }
 }
 
@@ -618,7 +620,7 @@ TEST_F(LocomotionSelector, FrozenFigureAndTheCelebration) {
     EXPECT_EQ(cls.call_count(), 0u);
     fig().flags_e8() = 0;
     // The goal's focus figure: a started celebration ends the frame with nothing stored.
-    put_u32(0x801A6D78, figure());
+    put_u32(us::match::ram::scene_focus_figure.addr, figure());
     match.phase(10);
     celebration.returns(1);
     fig().target_angle() = 1.0f;
@@ -640,9 +642,9 @@ protected:
         fig().active() = 1;
         fig().gait_class() = 2;
         fig().ball_distance() = 59.0f;
-        put_u32(0x8007CC68, 7);
-        put_u32(0x8007CCA8, 5);
-        put_f32(0x8007CE4C, 3.5f);
+        put_u32(us::match::ram::reception_step.addr, 7);
+        put_u32(us::match::ram::wide_trap_first_step.addr, 5);
+        put_f32(us::match::ram::wide_trap_lead.addr, 3.5f);
     }
     support::RoutineStub controlled{fn::check_player_control_state};
     support::RoutineStub sidestep{fn::find_sidestep_to_ball};
@@ -679,9 +681,9 @@ TEST_F(LocomotionBallMeeting, SidestepForAControlledFigureOnALooseBall) {
     match.give_ball(1, 3);
     EXPECT_EQ(select(27), std::nullopt);
     match.the_ball().holder() = 0;
-    put_u8(0x800A0614, 1);
+    put_u8(us::ram::restart_phase.addr, 1);
     EXPECT_EQ(select(27), std::nullopt);
-    put_u8(0x800A0614, 0);
+    put_u8(us::ram::restart_phase.addr, 0);
     controlled.returns(0);
     EXPECT_EQ(select(27), std::nullopt);
     EXPECT_EQ(sidestep.call_count(), asked);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "locomotion_test.hpp"
+#include "us_common/addresses/match.hpp"
 
 namespace {
 
@@ -120,7 +121,7 @@ TEST_F(SetupChoosers, TurnStartByTurnNeed) {
 }
 
 TEST_F(SetupChoosers, IdleCyclesByTheSharedCounter) {
-    put_u16(0x801A6D9C, 0);
+    put_u16(us::match::ram::step_random.addr, 0);
     const us::match_figure other = match.fig(1, 3);
     fig().ball_distance() = 40.0f;
     other.ball_distance() = 41.0f;
@@ -134,16 +135,16 @@ TEST_F(SetupChoosers, IdleCyclesByTheSharedCounter) {
         ids.push_back(run(fn::pick_cycled_id_by_distance, other.addr()));
     }
     EXPECT_EQ(ids, (std::vector<uint32_t>{701, 702, 701, 702, 702, 703, 701, 702}));
-    EXPECT_EQ(u16(0x801A6D9C), 8);
+    EXPECT_EQ(u16(us::match::ram::step_random.addr), 8);
     // The goal scene: 75, the counter still advances.
     match.phase(10);
     EXPECT_EQ(run(fn::pick_cycled_id_by_distance, figure()), 75u);
-    EXPECT_EQ(u16(0x801A6D9C), 9);
+    EXPECT_EQ(u16(us::match::ram::step_random.addr), 9);
     // The halfword wraps: 65535 mod 3 = 0.
-    put_u16(0x801A6D9C, 0xFFFF);
+    put_u16(us::match::ram::step_random.addr, 0xFFFF);
     match.phase(0);
     EXPECT_EQ(run(fn::pick_cycled_id_by_distance, other.addr()), 701u);
-    EXPECT_EQ(u16(0x801A6D9C), 0);
+    EXPECT_EQ(u16(us::match::ram::step_random.addr), 0);
 }
 
 TEST_F(SetupChoosers, LookAtAngleByMode) {
@@ -157,10 +158,10 @@ TEST_F(SetupChoosers, LookAtAngleByMode) {
     match.place(1, 2, 50.0f, 0.0f);   // the designated figure: pi/2
     match.place(1, 3, -50.0f, 0.0f);  // the word 0x801A6D80: -pi/2 (3 pi/2)
     match.place(1, 4, 0.0f, -50.0f);  // the word 0x801A6D7C: pi
-    put_u32(0x801A6D78, MatchState::figure(1, 1));
+    put_u32(us::match::ram::scene_focus_figure.addr, MatchState::figure(1, 1));
     match.side(side).designated_figure() = MatchState::figure(1, 2);
-    put_u32(0x801A6D80, MatchState::figure(1, 3));
-    put_u32(0x801A6D7C, MatchState::figure(1, 4));
+    put_u32(us::match::ram::scene_partner_figure.addr, MatchState::figure(1, 3));
+    put_u32(us::match::ram::concerned_figure.addr, MatchState::figure(1, 4));
     match.the_ball().restart_z() = 50;
     match.the_ball().restart_x() = 50; // the look-at point: pi/4
     put_f64(0x801DC420, 0.125);
@@ -285,7 +286,7 @@ TEST_F(SetupChoosers, GoalCelebrationsByClassKindAndBase) {
         {"class 2, not far from the target", 2, 36, [&] { fig().target_distance() = 80.0f; }, 0},
         {"class 1", 1, 36, nullptr, 0},
         {"kind 42", 2, 42, nullptr, 0},
-        {"restart step 6", 2, 36, [&] { put_u16(0x802DBDD8, 6); }, 0},
+        {"restart step 6", 2, 36, [&] { put_u16(us::match::ram::restart_step.addr, 6); }, 0},
         {"celebrating already", 3, 0, [&] { fig().flags_c8() = 0x1000; }, 0},
         {"the team's bit 0x100", 2, 36, [&] { match.side(side).flags_ea4() = 0x100; }, 0},
     };
@@ -298,7 +299,7 @@ TEST_F(SetupChoosers, GoalCelebrationsByClassKindAndBase) {
         const uint32_t c8 = c.what == std::string("celebrating already") ? 0x1000 : 0;
         fig().flags_c8() = 0;
         model().base_animation() = 0;
-        put_u16(0x802DBDD8, 0);
+        put_u16(us::match::ram::restart_step.addr, 0);
         match.side(side).flags_ea4() = 0;
         if (c.set) {
             c.set();

@@ -10,6 +10,8 @@
 
 #include "locomotion_test.hpp"
 #include "support/fatal.hpp"
+#include "us_common/addresses/match.hpp"
+#include "us_common/match.hpp"
 
 namespace {
 
@@ -174,8 +176,8 @@ TEST_F(StandingFigureStep, HandOversOfAWaitingFigure) {
 }
 
 TEST_F(StandingFigureStep, KickOffTouchOfTheNamedFigure) {
-    put_u32(0x802DBCD4, figure());
-    put_u32(0x8007D010, MatchState::ball);
+    put_u32(us::match::ram::sector_test_figure.addr, figure());
+    put_u32(us::ram::ball_pointer.addr, MatchState::ball);
     support::RoutineStub velocity{fn::set_ball_velocity_from_direction};
     const us::match_ball b = match.the_ball();
     b.flags_b() = 0x100000;
@@ -212,7 +214,7 @@ TEST_F(StandingFigureStep, LungeOfAControlledFigure) {
         {"an action record", [&](bool on) { fig().action_record() = on ? 0x80276000 : 0; }},
         {"its flag", [&](bool on) { fig().flags_c4() = on ? 0x400 : 0; }},
         {"a request timer", [&](bool on) { fig().request_timer() = on ? 3 : 0; }},
-        {"the recorded kicker", [&](bool on) { put_u32(0x802DBCD0, on ? figure() : 0); }},
+        {"the recorded kicker", [&](bool on) { put_u32(us::match::ram::recorded_kicker.addr, on ? figure() : 0); }},
         {"no request", [&](bool on) { put_u32(MatchState::control(2), on ? 0 : 0x80000); }},
         {"not controlled", [&](bool on) { fig().control_flags() = on ? 0 : 1; }},
     };
@@ -368,7 +370,7 @@ TEST_F(StandingFigureStep, StandingTurnEndsInAnIdle) {
     EXPECT_EQ(started().back(), 701);
     // The set-piece taker in phase 2 turns pi/10 a frame; with an action record the idle is 79,
     // or 75 for behaviour 115.
-    put_u32(0x801A6D74, figure());
+    put_u32(us::ram::restart_state_addr, figure());
     match.phase(2);
     fig().action_record() = 0x80276000;
     fig().flags_c4() = 0x400;

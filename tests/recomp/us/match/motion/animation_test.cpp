@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "motion_test.hpp"
+#include "us_common/addresses/match.hpp"
 
 namespace {
 
@@ -114,9 +115,9 @@ TEST_F(Animation, ModelFlags) {
 
     for (uint32_t flags : {0x10u, 0xFFFFFFEFu}) {
         put_u32(model().flags().addr(), flags);
-        put_u8(0x802DBDF8, 0x55);
+        put_u8(us::match::ram::mirror_flag_copy.addr, 0x55);
         run(fn::record_model_flag_0x10, figure());
-        EXPECT_EQ(u8(0x802DBDF8), (flags & 0x10) != 0 ? 1 : 0);
+        EXPECT_EQ(u8(us::match::ram::mirror_flag_copy.addr), (flags & 0x10) != 0 ? 1 : 0);
     }
 }
 
@@ -248,7 +249,7 @@ TEST_F(HeadLook, LookTowardsTheBallStepsWithoutPassingItAndEndsOnFrame61) {
 
 TEST_F(Animation, ModelTransformFollowsTheFigureAndKeepsTheFacingWithinATurn) {
     const double degrees = 57.29577951308232;
-    put_f64(0x802DB5E0, degrees);
+    put_f64(us::match::ram::degrees_per_radian.addr, degrees);
     // The rotation builder gets the angles and the six orientation addresses.
     std::vector<float> turns;
     std::vector<uint32_t> outputs;

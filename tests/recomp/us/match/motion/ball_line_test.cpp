@@ -7,6 +7,8 @@
 #include <random>
 
 #include "motion_test.hpp"
+#include "us_common/addresses/match.hpp"
+#include "us_common/match.hpp"
 
 namespace {
 
@@ -18,9 +20,9 @@ protected:
 
     BallLine() { put_u32(out, 0x7F7F7F7F); }
     void path_step(uint32_t i, float z, float x) {
-        put_f32(0x802DB810 + 12 * i, x);
-        put_f32(0x802DB810 + 12 * i + 4, 1.4f);
-        put_f32(0x802DB810 + 12 * i + 8, z);
+        put_f32(us::ram::ball_path_table.addr + 12 * i, x);
+        put_f32(us::ram::ball_path_table.addr + 12 * i + 4, 1.4f);
+        put_f32(us::ram::ball_path_table.addr + 12 * i + 8, z);
     }
     void ball_line(float rz, float rx, float bz, float bx) {
         const us::match_ball b = match.the_ball();
@@ -216,15 +218,18 @@ TEST_F(FormationTarget, BallPlayerAndWordSelection) {
         uint32_t possessor, kicker, recorded, shooter, expected;
     };
     const Words rows[] = {
-        {0x80133DB0, 0x80133EE8, 0, 0, 0x80133DB0}, // the possessor, even with a kicker
-        {0, 0x80133EE8, 0x80134020, 0, 0x80133EE8}, {0, 0, 0x80134020, 0x80134158, 0x80134020},
-        {0, 0, 0, 0x80134158, 0x80134158},          {0, 0, 0, 0, 0},
+        {us::ram::match_figures.addr, 0x80133EE8, 0, 0,
+         us::ram::match_figures.addr}, // the possessor, even with a kicker
+        {0, 0x80133EE8, 0x80134020, 0, 0x80133EE8},
+        {0, 0, 0x80134020, 0x80134158, 0x80134020},
+        {0, 0, 0, 0x80134158, 0x80134158},
+        {0, 0, 0, 0, 0},
     };
     for (const Words& w : rows) {
         put_u32(b.possessor().addr(), w.possessor);
         put_u32(b.kicker().addr(), w.kicker);
-        put_u32(0x802DBCD0, w.recorded);
-        put_u32(0x802DBCE4, w.shooter);
+        put_u32(us::match::ram::recorded_kicker.addr, w.recorded);
+        put_u32(us::match::ram::power_shooter.addr, w.shooter);
         EXPECT_EQ(run(fn::get_current_ball_player), w.expected);
     }
 

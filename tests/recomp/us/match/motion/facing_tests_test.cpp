@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "motion_test.hpp"
+#include "us_common/addresses/match.hpp"
 
 namespace {
 
@@ -104,16 +105,16 @@ TEST_F(FacingTests, FacingSectorToTheReference) {
 
     // A figure named for the test with a request timer: its sector whatever the mode and phase,
     // unless the recorded kicker is set, or its action record is.
-    put_u32(0x802DBCD4, figure());
+    put_u32(us::match::ram::sector_test_figure.addr, figure());
     put_u16(fig().request_timer().addr(), 5);
     put_u16(fig().slot().addr(), 11);
     put_u16(fig().active().addr(), 1);
     set_reference(-2.0f);
     match.phase(12);
     EXPECT_EQ(static_cast<int32_t>(run(fn::get_facing_sector_to_reference, figure(), 7)), -3);
-    put_u32(0x802DBCD0, MatchState::figure(0, 1));
+    put_u32(us::match::ram::recorded_kicker.addr, MatchState::figure(0, 1));
     EXPECT_EQ(run(fn::get_facing_sector_to_reference, figure(), 7), 0u);
-    put_u32(0x802DBCD0, 0);
+    put_u32(us::match::ram::recorded_kicker.addr, 0);
     put_u32(fig().flags_c4().addr(), 0x400);
     EXPECT_EQ(run(fn::get_facing_sector_to_reference, figure(), 7), 0u);
     put_u32(fig().flags_c4().addr(), 0);
@@ -121,7 +122,7 @@ TEST_F(FacingTests, FacingSectorToTheReference) {
     put_u16(fig().request_timer().addr(), 0);
     put_u16(fig().slot().addr(), 0);
     match.phase(0);
-    put_u32(0x801A6D94, 0x4);
+    put_u32(us::match::ram::match_state_flags.addr, 0x4);
     EXPECT_EQ(run(fn::get_facing_sector_to_reference, figure(), 0), 0u);
 }
 

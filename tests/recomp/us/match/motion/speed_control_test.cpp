@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "motion_test.hpp"
+#include "us_common/match.hpp"
 
 namespace {
 
@@ -206,7 +207,7 @@ TEST_F(RunTrials, TrialRoutines) {
         (void)angle;
         recomp::store_f32(mem, f + 0x0C, 0.25f);
     });
-    const uint32_t step7 = 0x802DB810 + 12 * 7;
+    const uint32_t step7 = us::ram::ball_path_table.addr + 12 * 7;
     put_f32(step7, 40.0f);     // x
     put_f32(step7 + 8, 80.0f); // z
     match.place(side, slot, 10.0f, 0.0f);

@@ -15,6 +15,11 @@
 #include "support/fatal.hpp"
 #include "support/live_match.hpp"
 #include "support/routine_stub.hpp"
+#include "us_common/addresses/frontend.hpp"
+#include "us_common/addresses/kernel.hpp"
+#include "us_common/addresses/match.hpp"
+#include "us_common/addresses/scene3d.hpp"
+#include "us_common/match.hpp"
 
 namespace officials_test {
 
@@ -30,17 +35,17 @@ constexpr uint32_t figure_size = 312;
 constexpr uint32_t model_arena = 0x80720000;
 constexpr uint32_t model_stride = 0x100;
 constexpr uint32_t scene_figure_handler_table = 0x80269258;
-constexpr uint32_t match_state_flags = 0x801A6D94;
-constexpr uint32_t match_state_flags_b = 0x801A6D98;
-constexpr uint32_t concerned_figure = 0x801A6D7C;
-constexpr uint32_t second_figure = 0x801A6D80;
-constexpr uint32_t step_random = 0x801A6D9C;
-constexpr uint32_t official_style = 0x8013107A;
-constexpr uint32_t foul_variation = 0x802DBDDC;
-constexpr uint32_t match_scene_mode = 0x800A0860;
-constexpr uint32_t latched_phase = 0x800A0614;
-constexpr uint32_t match_mode = 0x80130854;
-constexpr uint32_t scene_number = 0x8013DF2C;
+constexpr uint32_t match_state_flags = ram::match_state_flags.addr;
+constexpr uint32_t match_state_flags_b = ram::match_state_flags_b.addr;
+constexpr uint32_t concerned_figure = ram::concerned_figure.addr;
+constexpr uint32_t second_figure = ram::scene_partner_figure.addr;
+constexpr uint32_t step_random = ram::step_random.addr;
+constexpr uint32_t official_style = ram::official_style.addr;
+constexpr uint32_t foul_variation = ram::foul_variation.addr;
+constexpr uint32_t match_scene_mode = ram::match_scene_mode.addr;
+constexpr uint32_t latched_phase = ram::restart_phase.addr;
+constexpr uint32_t match_mode = ram::match_mode.addr;
+constexpr uint32_t scene_number = ram::scene_number.addr;
 constexpr float pi = 3.1415927f;
 
 inline uint32_t official(uint32_t i) { return extra_figures + figure_size * i; }

@@ -7,6 +7,7 @@
 #include <tuple>
 
 #include "openplay_test.hpp"
+#include "us_common/match.hpp"
 
 namespace {
 
@@ -112,10 +113,10 @@ TEST_F(ChooseBallAction, TheOwnThirdKicksLongWhenPressedOrAtARestart) {
     put_f32(match.side(1).distance_list() + 4, 84.9f);
     long_kick();
     put_f32(match.side(1).distance_list() + 4, 300.0f);
-    put_u8(0x800A0614, 1);
+    put_u8(us::ram::restart_phase.addr, 1);
     long_kick();
     // With no teammate free the long kick too.
-    put_u8(0x800A0614, 0);
+    put_u8(us::ram::restart_phase.addr, 0);
     mate = 0;
     match.script_draws({6});
     EXPECT_EQ(choose(-400.0f, 1), 8u);
@@ -126,12 +127,12 @@ TEST_F(ChooseBallAction, CrossesFromWideAndKeepsRunning) {
     wide = 1;
     match.side(1).second_reference_z() = 480;
     // The kind is bit 0 of the frame counter.
-    put_u16(0x8013DF22, 2);
+    put_u16(us::ram::match_frame_counter.addr, 2);
     EXPECT_EQ(choose(400.0f, 1), 1u);
     EXPECT_EQ(calls.take(), (Log{"lfsr", "onside", "wide", "aim 0"}));
     EXPECT_EQ(aim_z, 480.0f);
     EXPECT_EQ(aim_x, 0.0f);
-    put_u16(0x8013DF22, 3);
+    put_u16(us::ram::match_frame_counter.addr, 3);
     EXPECT_EQ(choose(400.0f, 1), 4u);
     // A clear run to goal keeps the ball.
     clear_run = 1;

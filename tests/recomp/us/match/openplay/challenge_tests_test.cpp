@@ -6,6 +6,7 @@
 #include <map>
 
 #include "openplay_test.hpp"
+#include "us_common/match.hpp"
 
 namespace {
 
@@ -80,43 +81,49 @@ TEST_F(ChallengePossessor, GatesInOrder) {
              rolls[27] = {1};
              put_u8(setting_byte, 0xFE);
          },
-         0, {"lcg", "roll 27"}},
-        {"n as large as the draw's low bits",
-         [this] { match.side(1).byte(0xDAB) = 6; }, 0, {"lcg", "roll 27"}},
+         0,
+         {"lcg", "roll 27"}},
+        {"n as large as the draw's low bits", [this] { match.side(1).byte(0xDAB) = 6; }, 0, {"lcg", "roll 27"}},
         {"a ball player standing still", [this] { p().speed() = 0.99f; }, 0, {"lcg", "roll 27"}},
         {"the second roll failing", [this] { rolls[30] = {0}; }, 0, {"lcg", "roll 27", "roll 30"}},
         {"the skill gate passed skips the second roll",
          [this] {
-             put_u16(0x8013DF22, 0x80);
+             put_u16(us::ram::match_frame_counter.addr, 0x80);
              lcgs = {0x3F, 0x1FF};
              threshold = 0x1FF + 100;
          },
-         0x9, {"lcg", "roll 27", "lcg", "threshold", "area", "behind"}},
+         0x9,
+         {"lcg", "roll 27", "lcg", "threshold", "area", "behind"}},
         {"the skill gate failed falls back on it",
          [this] {
              lcgs = {0x07, 0x0FF};
              threshold = 0xFF + 99;
              rolls[30] = {0};
          },
-         0, {"lcg", "roll 27", "lcg", "threshold", "roll 30"}},
+         0,
+         {"lcg", "roll 27", "lcg", "threshold", "roll 30"}},
         {"outside the challenge area", [this] { area = 0; }, 0, {"lcg", "roll 27", "roll 30", "area"}},
         {"facing the ball", [this] { f().facing() = 0.49f; }, 0, {"lcg", "roll 27", "roll 30", "area"}},
         {"not behind", [this] { behind = 0; }, 0, full},
-        {"a challenge kind allowed: the wider reach", [this] { put_u16(allowed_challenges, 0x8); }, 0x1,
+        {"a challenge kind allowed: the wider reach",
+         [this] { put_u16(allowed_challenges, 0x8); },
+         0x1,
          {"lcg", "roll 27", "roll 30", "area", "behind", "style"}},
         {"the stylist goes in close anyway",
          [this] {
              put_u16(allowed_challenges, 0x10);
              styled = 1;
          },
-         0x9, {"lcg", "roll 27", "roll 30", "area", "behind", "style"}},
+         0x9,
+         {"lcg", "roll 27", "roll 30", "area", "behind", "style"}},
         {"15 from the ball is out of the close reach", [this] { f().ball_distance() = 15.0f; }, 0, full},
         {"20 out of the wider one",
          [this] {
              put_u16(allowed_challenges, 0x8);
              f().ball_distance() = 20.0f;
          },
-         0, {"lcg", "roll 27", "roll 30", "area", "behind", "style"}},
+         0,
+         {"lcg", "roll 27", "roll 30", "area", "behind", "style"}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -131,7 +138,7 @@ TEST_F(ChallengePossessor, GatesInOrder) {
         match.side(1).ball_forward_z() = -150;
         match.side(1).byte(0xDAB) = 0;
         put_u8(setting_byte, 0);
-        put_u16(0x8013DF22, 1);
+        put_u16(us::ram::match_frame_counter.addr, 1);
         put_u16(allowed_challenges, 0);
         p().speed() = 2.0f;
         f().facing() = 1.0f;

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "holder_test.hpp"
+#include "us_common/addresses/match.hpp"
 
 namespace {
 
@@ -15,7 +16,7 @@ using namespace openplay_test;
 
 constexpr uint32_t decision_word = 0x801FB3C0;
 constexpr uint32_t angle_gap_word = 0x801FB3C4;
-constexpr uint32_t play_counter = 0x802DBD40;
+constexpr uint32_t play_counter = us::match::ram::play_counter.addr;
 
 class HolderDecisions : public HolderTest {
 protected:
@@ -330,7 +331,7 @@ TEST_F(HolderPressureResponse, TheSpeedChange) {
     put_u32(decision_word, 0x10000u);
     // The position's role bits: none outside 0x0700.
     for (uint32_t i = 0; i < 11; i++) {
-        put_u16(0x8009FCC0 + 2 * i, 0x0700);
+        put_u16(us::match::ram::position_flags_by_index.addr + 2 * i, 0x0700);
     }
     put_f32(match.side(1).position_list() + 2 * 8 + 4, -350.0f); // room of 50 to the line
     EXPECT_EQ(respond(0x100), -1);

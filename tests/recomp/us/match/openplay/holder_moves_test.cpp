@@ -7,6 +7,8 @@
 #include <deque>
 
 #include "holder_test.hpp"
+#include "us_common/addresses/match.hpp"
+#include "us_common/match.hpp"
 
 namespace {
 
@@ -14,7 +16,7 @@ using namespace openplay_test;
 
 constexpr uint32_t plan_rect = 0x801FAF58;
 constexpr uint32_t escape_offsets = 0x801FB180;
-constexpr uint32_t kick_direction = 0x802DBD64;
+constexpr uint32_t kick_direction = us::match::ram::kick_direction.addr;
 
 class HolderMovePlans : public HolderTest {
 protected:
@@ -107,9 +109,9 @@ TEST_F(HolderMovePlans, EscapeDirectionsByFlag) {
 }
 
 TEST_F(HolderMovePlans, TheAwayPlans) {
-    put_f32(0x8007CF14, 1.7f);
-    put_u32(0x8007CD04, 0x10021); // the low halfword, 33
-    put_u32(0x8007CD10, 44);
+    put_f32(us::match::ram::away_plan_speed.addr, 1.7f);
+    put_u32(us::match::ram::away_plan_frames.addr, 0x10021); // the low halfword, 33
+    put_u32(us::match::ram::hold_away_plan_frames.addr, 44);
     const us::match_figure other = fig(1, 3), second = fig(1, 4);
     match.place(1, 3, 0.0f, 20.0f);
     f().speed_limit() = 2.0f;
@@ -182,8 +184,8 @@ TEST_F(HolderMovePlans, EachMoveNumberSetsItsSavedPlan) {
     on(fn::select_move, "select", chosen);
     const us::match_figure c = fig(1, 4);
     const us::match_figure o1 = fig(1, 3);
-    put_f32(0x8007CF14, 1.7f);
-    put_u16(0x8007CD0A, 25);
+    put_f32(us::match::ram::away_plan_speed.addr, 1.7f);
+    put_u16(us::match::ram::shield_move_frames.addr, 25);
     struct Row {
         uint32_t move;
         std::initializer_list<uint32_t> draws;
@@ -216,7 +218,7 @@ TEST_F(HolderMovePlans, EachMoveNumberSetsItsSavedPlan) {
         {19, {}, 64, 10, 0.5f, 99, 0},
         {20, {}, 65, 1, 0.0f, 65, 0},
     };
-    put_u32(0x8007CD04, 33);
+    put_u32(us::match::ram::away_plan_frames.addr, 33);
     for (const Row& row : rows) {
         SCOPED_TRACE(row.move);
         chosen = row.move;
@@ -311,7 +313,7 @@ TEST_F(HolderMovePlans, ASideStepRepeatedSoonSwitchesSides) {
     EXPECT_EQ(saved().count(), 9);
     EXPECT_EQ(p.note_figure(0), 9);
     // The same player 59 frames later, the same way: the other side.
-    put_u16(0x8013DF22, static_cast<uint16_t>(u16(0x8013DF22) + 59));
+    put_u16(us::ram::match_frame_counter.addr, static_cast<uint16_t>(u16(us::ram::match_frame_counter.addr) + 59));
     fractions = {0.0f, 0.0f};
     run(fn::set_side_step_move, f().addr(), 9u);
     EXPECT_NEAR(saved().angle(), 1.6f, 1e-5f);

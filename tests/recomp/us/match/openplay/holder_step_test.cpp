@@ -5,14 +5,15 @@
 #include <deque>
 
 #include "holder_test.hpp"
+#include "us_common/addresses/match.hpp"
 
 namespace {
 
 using namespace openplay_test;
 
 constexpr uint32_t decision_word = 0x801FB3C0;
-constexpr uint32_t play_counter = 0x802DBD40;
-constexpr uint32_t state_flags = 0x801A6D94;
+constexpr uint32_t play_counter = us::match::ram::play_counter.addr;
+constexpr uint32_t state_flags = us::match::ram::match_state_flags.addr;
 
 class HolderStep : public HolderTest {};
 
@@ -71,7 +72,7 @@ TEST_F(HolderStepOrder, TheOrderAndTheResults) {
     run_started = decided = 0;
     p.plan_flags() = 0x200000u;
     p.plan_stage() = 4;
-    put_u32(0x802DBD28, 0x1234u);
+    put_u32(us::match::ram::last_ball_receiver.addr, 0x1234u);
     done = 1;
     executed = 0x10004;
     p.current().speed_factor() = 2.28f;
@@ -84,7 +85,7 @@ TEST_F(HolderStepOrder, TheOrderAndTheResults) {
     EXPECT_EQ(p.current().speed_factor(), 0.0f);
     EXPECT_EQ(p.plan_flags() & 0x200000u, 0u);
     EXPECT_EQ(p.plan_stage(), 0);
-    EXPECT_EQ(u32(0x802DBD28), 0u);
+    EXPECT_EQ(u32(us::match::ram::last_ball_receiver.addr), 0u);
     // No request and a new decision asked for: the chain again, a dodge marks the figure.
     p.current().code() = 8;
     executed = 0;
@@ -455,7 +456,7 @@ TEST_F(MoveSelection, TheWaysOfSelectMove) {
     // The random choice of a holder dribbling with bit 0x1: 10 or, standing with the ball far, 11.
     f().random_bits() = 0;
     match.place(0, 9, 0.0f, 0.0f);
-    put_u32(0x802DBD3C, 11);
+    put_u32(us::match::ram::kicker_distance.addr, 11);
     f().speed() = 0.0f;
     ball().speed() = 0.0f;
     match.side(1).reference_ball_distance() = 100.0f;
@@ -468,7 +469,7 @@ TEST_F(MoveSelection, TheWaysOfSelectMove) {
     style_bits = 1;
     match.side(1).reference_ball_distance() = 200.0f;
     lcgs = {0x0, 0x1};
-    put_u32(0x802DBCD0, 0);
+    put_u32(us::match::ram::recorded_kicker.addr, 0);
     match.side(0).ball_forward_z() = 0;
     EXPECT_EQ(select(0x1), 3u);
     lcgs = {0x0, 0x2};

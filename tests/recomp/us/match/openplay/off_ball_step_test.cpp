@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "openplay_test.hpp"
+#include "us_common/match.hpp"
 
 namespace {
 
@@ -235,7 +236,7 @@ protected:
 
 TEST_F(CloseMarking, TheTwoTeamsTestOnAlternateFrames) {
     for (uint16_t frame : {2, 3}) {
-        put_u16(0x8013DF22, frame);
+        put_u16(us::ram::match_frame_counter.addr, frame);
         for (uint32_t s = 0; s < 2; s++) {
             SCOPED_TRACE(testing::Message() << "frame " << frame << " side " << s);
             match.side(s).side_index() = static_cast<uint8_t>(s);
@@ -247,7 +248,7 @@ TEST_F(CloseMarking, TheTwoTeamsTestOnAlternateFrames) {
         }
     }
     // The frame limit of the level, the facing window and the reach of 8 keep it off.
-    put_u16(0x8013DF22, 3);
+    put_u16(us::ram::match_frame_counter.addr, 3);
     const struct {
         const char* name;
         std::function<void()> change;
@@ -273,7 +274,7 @@ TEST_F(CloseMarking, TheTwoTeamsTestOnAlternateFrames) {
 
 TEST_F(CloseMarking, TheChallengeBitByStrategy) {
     const us::match_figure f = fig(1, 5);
-    put_u16(0x8013DF22, 2); // side 1's frame
+    put_u16(us::ram::match_frame_counter.addr, 2); // side 1's frame
     match.side(1).side_index() = 1;
     marking = 0x9;
     struct Row {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "openplay_test.hpp"
+#include "us_common/match.hpp"
 
 namespace {
 
@@ -83,7 +84,8 @@ public:
                  t.ball().last_touch() = t.f().addr();
                  t.plan(0).plan_flags_2() = 0x4;
              },
-             0, {}},
+             0,
+             {}},
             // Step 3.
             {"a reception pending for the figure answers with its code",
              [](DecisionPath& t) {
@@ -91,13 +93,15 @@ public:
                  t.plan(0).plan_flags() = 0x80000000;
                  t.reception = 0x4000;
              },
-             0x4000, {"reception"}},
+             0x4000,
+             {"reception"}},
             {"a reception code of 0 goes on",
              [](DecisionPath& t) {
                  t.put_u32(reception_figure, t.f().addr());
                  t.plan(0).plan_flags() = 0x80000000;
              },
-             0, {"reception", "plan"}},
+             0,
+             {"reception", "plan"}},
             {"a keeper's clearance on its way leaves it alone",
              [](DecisionPath& t) {
                  t.opponent_touched();
@@ -106,17 +110,17 @@ public:
                  t.ball().kick_type() = 23;
                  t.ball().steps_since_kick() = 34;
              },
-             0, {}},
+             0,
+             {}},
             // Step 4: the threshold is read as signed 16 bits.
             {"a threshold of 0 below the toucher's bits",
              [](DecisionPath& t) {
                  t.put_u16(act_bases + 4, 0);
                  t.fig(0, 7).random_bits() = 1;
              },
-             0, {}},
-            {"a threshold past 0x7FFF is negative",
-             [](DecisionPath& t) { t.put_u16(act_bases + 4, 0x8000); },
-             0, {}},
+             0,
+             {}},
+            {"a threshold past 0x7FFF is negative", [](DecisionPath& t) { t.put_u16(act_bases + 4, 0x8000); }, 0, {}},
             {"the addend row by possession and column by strategy",
              [](DecisionPath& t) {
                  t.put_u16(act_bases + 4, 0);
@@ -126,7 +130,8 @@ public:
                  t.fig(0, 7).random_bits() = 84 + 83;
                  t.match.side(0).timing_bits() = 14; // q = 83 + 7
              },
-             0, {"plan"}},
+             0,
+             {"plan"}},
             {"one above the threshold",
              [](DecisionPath& t) {
                  t.put_u16(act_bases + 4, 0);
@@ -136,20 +141,23 @@ public:
                  t.fig(0, 7).random_bits() = 83;
                  t.match.side(0).timing_bits() = 14;
              },
-             0, {}},
+             0,
+             {}},
             {"keeping up the pressure skips the threshold",
              [](DecisionPath& t) {
                  t.put_u16(act_bases + 4, 0x8000);
                  t.plan(0).plan_flags() = 0x2000000;
              },
-             0, {"plan"}},
+             0,
+             {"plan"}},
             // Step 5.
             {"a request being carried out answers 0 even on the ball",
              [](DecisionPath& t) {
                  t.plan(0).plan_flags() = 0x1000;
                  t.f().ball_distance() = 0.0f;
              },
-             0, {}},
+             0,
+             {}},
             {"an opponent's touch in the area on a live kick is no ball to meet",
              [](DecisionPath& t) {
                  t.opponent_touched();
@@ -157,7 +165,8 @@ public:
                  t.ball().kick_type() = 20;
                  t.ball().steps_since_kick() = 4;
              },
-             0, {"side rect"}},
+             0,
+             {"side rect"}},
             {"a header counts from its fifth frame",
              [](DecisionPath& t) {
                  t.opponent_touched();
@@ -165,29 +174,33 @@ public:
                  t.ball().kick_type() = 20;
                  t.ball().steps_since_kick() = 5;
              },
-             0, {"side rect", "plan"}},
+             0,
+             {"side rect", "plan"}},
             {"a volley counts",
              [](DecisionPath& t) {
                  t.opponent_touched();
                  t.outside_area = 1;
                  t.ball().kick_type() = 17;
              },
-             0, {"side rect", "plan"}},
+             0,
+             {"side rect", "plan"}},
             {"a restart ball in flight counts",
              [](DecisionPath& t) {
                  t.opponent_touched();
                  t.outside_area = 1;
-                 t.put_u8(0x800A0614, 4);
+                 t.put_u8(us::ram::restart_phase.addr, 4);
                  t.ball().flags_a() = 1;
              },
-             0, {"side rect", "plan", "step at 15", "step at 17"}},
+             0,
+             {"side rect", "plan", "step at 15", "step at 17"}},
             {"a restart ball at rest does not",
              [](DecisionPath& t) {
                  t.opponent_touched();
                  t.outside_area = 1;
-                 t.put_u8(0x800A0614, 4);
+                 t.put_u8(us::ram::restart_phase.addr, 4);
              },
-             0, {"side rect"}},
+             0,
+             {"side rect"}},
             // Step 7: a locked figure gets no answer past step 6.
             {"a locked figure never reaches the plan", [](DecisionPath& t) { t.f().control_flags() = 0x2; }, 0, {}},
             {"a kick request waiting keeps it quiet", [](DecisionPath& t) { t.plan(0).plan_flags() = 0x10; }, 0, {}},
@@ -201,14 +214,16 @@ public:
                  t.put_u32(kick_frames, 11);
                  t.outside_area = 1;
              },
-             0x21, {"plan", "side rect", "choose 0"}},
+             0x21,
+             {"plan", "side rect", "choose 0"}},
             {"a random nibble of 15 waits while the counter is 10",
              [](DecisionPath& t) {
                  t.put_u32(kick_taker, t.f().addr());
                  t.f().random_bits() = 15;
                  t.put_u32(kick_frames, 10);
              },
-             0, {"plan"}},
+             0,
+             {"plan"}},
             {"halved on a knock-down it waits to 4 frames",
              [](DecisionPath& t) {
                  t.ball().kick_type() = 26;
@@ -216,7 +231,8 @@ public:
                  t.f().random_bits() = 15;
                  t.put_u32(kick_frames, 4);
              },
-             0, {"plan"}},
+             0,
+             {"plan"}},
             {"and goes at 5",
              [](DecisionPath& t) {
                  t.ball().kick_type() = 26;
@@ -225,25 +241,35 @@ public:
                  t.put_u32(kick_frames, 5);
                  t.outside_area = 1;
              },
-             0x21, {"plan", "side rect", "choose 0"}},
+             0x21,
+             {"plan", "side rect", "choose 0"}},
             {"inside both areas it waits for an arriving opponent",
              [](DecisionPath& t) { t.ball().kick_type() = 28; },
-             0, {"plan", "side rect", "other rect", "arriving"}},
+             0,
+             {"plan", "side rect", "other rect", "arriving"}},
             {"an arriving opponent lets it choose",
              [](DecisionPath& t) {
                  t.ball().kick_type() = 29;
                  t.arriving = 1;
              },
-             0x21, {"plan", "side rect", "other rect", "arriving", "choose 0"}},
+             0x21,
+             {"plan", "side rect", "other rect", "arriving", "choose 0"}},
             {"a request raised already goes to the receiver's steps",
              [](DecisionPath& t) {
                  t.put_u32(kick_taker, t.f().addr());
                  t.control(5).collected_requests() = 1;
              },
-             0, {"plan"}},
+             0,
+             {"plan"}},
             // Step 10.
-            {"the ball held by someone", [](DecisionPath& t) { t.ball().possessor() = t.fig(1, 2).addr(); }, 0, {"plan"}},
-            {"the receiver that touched last", [](DecisionPath& t) { t.ball().last_touch() = t.f().addr(); }, 0, {"plan"}},
+            {"the ball held by someone",
+             [](DecisionPath& t) { t.ball().possessor() = t.fig(1, 2).addr(); },
+             0,
+             {"plan"}},
+            {"the receiver that touched last",
+             [](DecisionPath& t) { t.ball().last_touch() = t.f().addr(); },
+             0,
+             {"plan"}},
             {"a tackler threatens the receiver of an opponent's ball in the own half",
              [](DecisionPath& t) {
                  t.opponent_touched();
@@ -251,30 +277,35 @@ public:
                  t.match.side(0).ball_forward_z() = -1;
                  t.tackler = 1;
              },
-             0x0009, {"side rect", "plan", "tackler"}},
+             0x0009,
+             {"side rect", "plan", "tackler"}},
             {"no step at either height",
              [](DecisionPath& t) { t.ball().flags_a() = 1; },
-             0, {"plan", "step at 15", "step at 17"}},
+             0,
+             {"plan", "step at 15", "step at 17"}},
             {"the second height deep in the attack",
              [](DecisionPath& t) {
                  t.ball().flags_a() = 1;
                  t.match.side(0).ball_forward_z() = 345;
                  t.f().random_bits() = 11; // 26 over the level's 10
              },
-             0, {"plan", "step at 26", "step at 5"}},
+             0,
+             {"plan", "step at 26", "step at 5"}},
             {"step 5 is too early",
              [](DecisionPath& t) {
                  t.ball().flags_a() = 1;
                  t.steps = {5};
              },
-             0, {"plan", "step at 15"}},
+             0,
+             {"plan", "step at 15"}},
             {"step 21 is too late even next to the ball",
              [](DecisionPath& t) {
                  t.ball().flags_a() = 1;
                  t.f().ball_distance() = 0.0f;
                  t.steps = {-1, 21};
              },
-             0, {"plan", "step at 15", "step at 17"}},
+             0,
+             {"plan", "step at 15", "step at 17"}},
             {"a step point out of reach with the target far too",
              [](DecisionPath& t) {
                  t.ball().flags_a() = 1;
@@ -282,7 +313,8 @@ public:
                  t.path_point(6, 10.0f, 1.0f, 140.0f);
                  t.f().target_distance() = 40.0f;
              },
-             0, {"plan", "step at 15"}},
+             0,
+             {"plan", "step at 15"}},
             {"outside the area the reception is at once",
              [](DecisionPath& t) {
                  t.ball().flags_a() = 1;
@@ -290,7 +322,8 @@ public:
                  t.path_point(20, 10.0f, 1.0f, 139.9f);
                  t.outside_area = 1;
              },
-             0x21, {"plan", "step at 15", "side rect", "choose 1"}},
+             0x21,
+             {"plan", "step at 15", "side rect", "choose 1"}},
             {"near the target point the special receiver takes it at once",
              [](DecisionPath& t) {
                  t.ball().flags_a() = 1;
@@ -298,7 +331,8 @@ public:
                  t.f().target_distance() = 39.0f;
                  t.put_u32(special_receiver, 1);
              },
-             0x21, {"plan", "step at 15", "side rect", "choose 1"}},
+             0x21,
+             {"plan", "step at 15", "side rect", "choose 1"}},
             {"inside the area too far from the ball",
              [](DecisionPath& t) {
                  t.ball().flags_a() = 1;
@@ -306,7 +340,8 @@ public:
                  t.path_point(6, 10.0f, 1.0f, 100.0f);
                  t.f().ball_distance() = 50.5f;
              },
-             0, {"plan", "step at 15", "side rect"}},
+             0,
+             {"plan", "step at 15", "side rect"}},
             {"facing away from the ball it waits",
              [](DecisionPath& t) {
                  t.ball().flags_a() = 1;
@@ -315,7 +350,8 @@ public:
                  t.f().ball_distance() = 50.0f;
                  t.f().facing() = 3.0f;
              },
-             0, {"plan", "step at 15", "side rect", "arriving"}},
+             0,
+             {"plan", "step at 15", "side rect", "arriving"}},
             {"an arriving opponent after 15 frames overrides the facing",
              [](DecisionPath& t) {
                  t.ball().flags_a() = 1;
@@ -326,7 +362,8 @@ public:
                  t.arriving = 1;
                  t.ball().steps_since_kick() = 15;
              },
-             0x21, {"plan", "step at 15", "side rect", "arriving", "choose 1"}},
+             0x21,
+             {"plan", "step at 15", "side rect", "arriving", "choose 1"}},
             {"an opponent's clearance is met from its eighth frame",
              [](DecisionPath& t) {
                  t.opponent_touched();
@@ -337,28 +374,32 @@ public:
                  t.ball().kick_type() = 16;
                  t.ball().steps_since_kick() = 7;
              },
-             0, {"side rect", "plan", "step at 15", "side rect", "arriving"}},
+             0,
+             {"side rect", "plan", "step at 15", "side rect", "arriving"}},
             {"a loose ball deep and central is pressed",
              [](DecisionPath& t) {
                  t.f().ball_distance() = 29.0f;
                  t.match.side(0).ball_forward_z() = -490;
                  t.ball().steps_since_kick() = 31;
              },
-             8, {"plan", "press"}},
+             8,
+             {"plan", "press"}},
             {"an own clearance is pressed before 40 frames",
              [](DecisionPath& t) {
                  t.f().ball_distance() = 29.0f;
                  t.ball().kick_type() = 16;
                  t.ball().steps_since_kick() = 39;
              },
-             8, {"plan", "press"}},
+             8,
+             {"plan", "press"}},
             {"and left at 40",
              [](DecisionPath& t) {
                  t.f().ball_distance() = 29.0f;
                  t.ball().kick_type() = 16;
                  t.ball().steps_since_kick() = 40;
              },
-             0, {"plan"}},
+             0,
+             {"plan"}},
             {"an opponent's clearance before its ninth frame",
              [](DecisionPath& t) {
                  t.opponent_touched();
@@ -366,18 +407,21 @@ public:
                  t.ball().kick_type() = 16;
                  t.ball().steps_since_kick() = 8;
              },
-             0, {"side rect", "plan"}},
+             0,
+             {"side rect", "plan"}},
             {"an opponent's ball before 31 frames unless waiting",
              [](DecisionPath& t) {
                  t.opponent_touched();
                  t.f().ball_distance() = 29.0f;
                  t.ball().steps_since_kick() = 30;
              },
-             0, {"side rect", "plan"}},
+             0,
+             {"side rect", "plan"}},
             {"outside the team area no shot",
              [](DecisionPath& t) { t.f().ball_distance() = 29.0f; },
-             0, {"plan", "team area"}},
-    };
+             0,
+             {"plan", "team area"}},
+        };
     }
 };
 

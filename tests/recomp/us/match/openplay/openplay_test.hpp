@@ -17,6 +17,9 @@
 #include "librecomp/mips.hpp"
 #include "support/call_log.hpp"
 #include "support/fatal.hpp"
+#include "us_common/addresses/frontend.hpp"
+#include "us_common/addresses/match.hpp"
+#include "us_common/match.hpp"
 
 namespace openplay_test {
 
@@ -27,16 +30,16 @@ using Log = std::vector<std::string>;
 
 using tactics_test::role_table;
 using tactics_test::kick_taker;
-constexpr uint32_t reception_figure = 0x802DBCE4;
-constexpr uint32_t current_kicker = 0x802DBD34;
-constexpr uint32_t kick_frames = 0x802DBD3C;
-constexpr uint32_t play_frames = 0x802DBD40;
+constexpr uint32_t reception_figure = ram::power_shooter.addr;
+constexpr uint32_t current_kicker = ram::pass_receiver.addr;
+constexpr uint32_t kick_frames = ram::kicker_distance.addr;
+constexpr uint32_t play_frames = ram::play_counter.addr;
 constexpr uint32_t special_receiver = 0x801A6D8C;
 using tactics_test::frame_random;
-constexpr uint32_t allowed_challenges = 0x802DBDE0;
-constexpr uint32_t ball_event = 0x802DBDE2;
-constexpr uint32_t setting_byte = 0x8013107A;
-constexpr uint32_t ball_path = 0x802DB810;
+constexpr uint32_t allowed_challenges = ram::allowed_challenges.addr;
+constexpr uint32_t ball_event = ram::power_shooter_count.addr;
+constexpr uint32_t setting_byte = ram::official_style.addr;
+constexpr uint32_t ball_path = ram::ball_path_table.addr;
 constexpr float pi = 3.1415927f;
 
 // The rule of the tactics module's angle wrap: a + 4pi, then 2pi off while above 2pi, four times

@@ -2,6 +2,12 @@
 // featured result, the sides that leave with entry 14, the abort exit, the next scene); the
 // aggregate test by this match's points and the carried totals; the deciding period; the tallies.
 #include "phase_test.hpp"
+#include "us_common/addresses/engine.hpp"
+#include "us_common/addresses/frontend.hpp"
+#include "us_common/addresses/gfx2d.hpp"
+#include "us_common/addresses/match.hpp"
+#include "us_common/addresses/screens.hpp"
+#include "us_common/match.hpp"
 
 namespace {
 
@@ -9,13 +15,13 @@ namespace fn = us::match::fn;
 namespace pa = us_test::phase_addr;
 using Log = std::vector<std::string>;
 
-constexpr uint32_t featured_player = 0x80135FD0;
-constexpr uint32_t concerned_figure = 0x801A6D7C;
-constexpr uint32_t foul_result = 0x8012BF76;
-constexpr uint32_t rating_result = 0x8012BF75;
-constexpr uint32_t side_bytes = 0x80131089;
-constexpr uint32_t carried = 0x801A2CC8;
-constexpr uint32_t stage = 0x8017BEA1;
+constexpr uint32_t featured_player = us::ram::event_tallies_addr;
+constexpr uint32_t concerned_figure = us::match::ram::concerned_figure.addr;
+constexpr uint32_t foul_result = us::match::ram::featured_foul_result.addr;
+constexpr uint32_t rating_result = us::match::ram::featured_rating_result.addr;
+constexpr uint32_t side_bytes = us::gfx2d::ram::substitution_allowed;
+constexpr uint32_t carried = us::frontend::ram::series_totals;
+constexpr uint32_t stage = us::engine::ram::competition_stage.addr;
 
 class MatchOutcome : public us_test::PhaseTest {
 protected:
@@ -184,13 +190,13 @@ TEST_F(MatchOutcome, TheDecidingPeriodAndTheCloseLeaveForTheFrontEnd) {
     run(fn::continue_to_deciding_period);
     EXPECT_EQ(take(), (Log{"reset_objects", "reset_table", "sound(1)", "front_end_16", "release_nodes", "reset_rumble"}));
     EXPECT_EQ(u8(pa::global_flags), 0xDCu);
-    EXPECT_EQ(u8(0x8007D014), 1u);
+    EXPECT_EQ(u8(us::screens::ram::final_period_override.addr), 1u);
     EXPECT_EQ(u8(pa::period), 3u);
     EXPECT_EQ(u32(pa::state_flags_b) & 0x20, 0x20u);
     EXPECT_EQ(u8(pa::scene_mode), 12u);
     // From period 3 the kept period stays.
     run(fn::continue_to_deciding_period);
-    EXPECT_EQ(u8(0x8007D014), 1u);
+    EXPECT_EQ(u8(us::screens::ram::final_period_override.addr), 1u);
 
     take();
     run(fn::close_match_to_front_end);

@@ -3,6 +3,10 @@
 // confirmation wait and its skips; the fade and closing action frames; the closing actions of
 // the phases and the drill restart, as call-order logs.
 #include "phase_test.hpp"
+#include "us_common/addresses/match.hpp"
+#include "us_common/addresses/scene3d.hpp"
+#include "us_common/match.hpp"
+#include "us_common/match_camera.hpp"
 
 namespace {
 
@@ -10,7 +14,7 @@ namespace fn = us::match::fn;
 namespace pa = us_test::phase_addr;
 using Log = std::vector<std::string>;
 
-constexpr uint32_t watch_period_end_sound = 0x8024803C;
+constexpr uint32_t watch_period_end_sound = fn::watch_period_end_sound.addr.vram;
 
 class PhaseControl : public us_test::PhaseTest {
 protected:
@@ -81,7 +85,7 @@ TEST_F(PhaseControl, WhatFollowsThePeriodEnd) {
 }
 
 TEST_F(PhaseControl, ThePeriodEndStopsTheFeaturedWatchesAndCountsStamina) {
-    put_u32(0x80135FD4, 0x80133DB0);
+    put_u32(0x80135FD4, us::ram::match_figures.addr);
     put_u32(0x80135FD8, 0x5);
     frame();
     EXPECT_EQ(u32(0x80135FD4), 0u);
@@ -327,7 +331,7 @@ TEST_F(PhaseControl, ClosingActionsByPhase) {
         EXPECT_EQ(u32(support::MatchState::team(0) + pa::side_flags) & 0x11, swaps ? 0x10u : 0x1u);
         if (c.mode == 5) {
             EXPECT_EQ(u8(pa::scene_mode), 9u);
-            EXPECT_EQ(u8(0x80086C40), 1u);
+            EXPECT_EQ(u8(us::scene3d::ram::fog_colour_table), 1u);
         }
         const bool clears = !c.log.empty() && c.log[0] == "reset_objects";
         if (clears || c.phase == 10) {
@@ -384,19 +388,19 @@ TEST_F(PhaseControl, DrillRestarts) {
         put_u8(pa::match_mode, c.mode);
         put_u8(pa::drill, c.drill);
         put_u16(pa::practice_flags, c.practice);
-        put_u8(0x801A6CDA, 2);
-        put_u8(0x80131083, 0);
+        put_u8(us::match::ram::practice_camera_view.addr, 2);
+        put_u8(us::ram::camera_view_setting.addr, 0);
         set_team_word(0, pa::team_state, c.side0_state);
         put_u32(pa::state_flags, 0x41);
         put_u32(0x8013DF1C, 0x4021);
-        put_u32(0x801A6D74, support::MatchState::figure(0, 4));
+        put_u32(us::ram::restart_state_addr, support::MatchState::figure(0, 4));
         put_u16(pa::counter, c.practice != 0 && c.mode == 9 ? 26 : 18);
         take();
         run(fn::func_80254DE8_ovl_4A9360, 1u);
         EXPECT_EQ(take(), c.log);
         EXPECT_EQ(u32(0x8013DF1C), 0x21u);
         if (c.practice != 0) {
-            EXPECT_EQ(u8(0x80131083), 2u);
+            EXPECT_EQ(u8(us::ram::camera_view_setting.addr), 2u);
         } else if (c.side0_state == 0) {
             EXPECT_EQ(u32(pa::state_flags), 0u);
             EXPECT_EQ(match.the_ball().possessor(), support::MatchState::figure(0, 4));

@@ -2,7 +2,10 @@
 // the drill timer and the post-match waits, frame by frame; and the penalty scene's start, its
 // branches by state, its leaving countdown and its exits.
 #include "phase_test.hpp"
+#include "us_common/addresses/kernel.hpp"
+#include "us_common/addresses/match.hpp"
 #include "us_common/addresses/os.hpp"
+#include "us_common/shootout.hpp"
 
 namespace {
 
@@ -206,7 +209,7 @@ TEST_F(PhaseSequences, ThePostMatchWaitConfirmsPastItsLimit) {
     };
     const wait_case cases[] = {
         {16, 0, 182, {}},
-        {15, 40, 42, {"append(" + std::to_string(static_cast<int32_t>(0x8024803C)) + ")"}},
+        {15, 40, 42, {"append(" + std::to_string(static_cast<int32_t>(fn::watch_period_end_sound.addr.vram)) + ")"}},
     };
     for (const wait_case& c : cases) {
         SCOPED_TRACE(int{c.phase});
@@ -248,7 +251,7 @@ TEST_F(PhaseSequences, ThePostMatchWaitHoldsForTheDisplayAndTakesStart) {
 
 class PenaltyScene : public us_test::PhaseTest {
 protected:
-    static constexpr uint32_t record = 0x80271C58;
+    static constexpr uint32_t record = us::shootout_state::addr_in_ram;
     static constexpr uint32_t kicker = record + 0x50;
     static constexpr uint32_t keeper = record + 0x128;
 
@@ -302,7 +305,7 @@ protected:
 
 TEST_F(PenaltyScene, TheStartClearsTheRecordsAndSetsTheSceneUpInOrder) {
     for (uint32_t i = 0; i < 36; i++) {
-        put_u32(0x801A30D0 + 256 * i, 0xFF);
+        put_u32(us::match::ram::penalty_scene_records + 256 * i, 0xFF);
     }
     run(fn::start_penalty_scene);
     const std::string r = std::to_string(static_cast<int32_t>(record));
@@ -310,9 +313,9 @@ TEST_F(PenaltyScene, TheStartClearsTheRecordsAndSetsTheSceneUpInOrder) {
                            "set_up_b(" + r + ")", "set_up_c(" + r + ")", "set_up_d(" + r + ")",
                            "set_up_e(" + r + ")"}));
     for (uint32_t i = 0; i < 35; i++) {
-        EXPECT_EQ(u32(0x801A30D0 + 256 * i), 0xF7u) << i;
+        EXPECT_EQ(u32(us::match::ram::penalty_scene_records + 256 * i), 0xF7u) << i;
     }
-    EXPECT_EQ(u32(0x801A30D0 + 256 * 35), 0xFFu);
+    EXPECT_EQ(u32(us::match::ram::penalty_scene_records + 256 * 35), 0xFFu);
 }
 
 TEST_F(PenaltyScene, EachStateRunsItsBranch) {
@@ -395,21 +398,21 @@ TEST_F(PenaltyScene, LeavingCountsDownWithASoundAt17AndExitsByKindAndPause) {
         put_u16(record + 0x06, 20);
         put_u32(record + 0xA4, c.kicker_marker);
         put_u32(record + 0x17C, c.keeper_marker);
-        put_u8(0x80087AC0, 1);
-        put_u8(0x80087AC1, 1);
+        put_u8(us::kernel::ram::match_effect_byte.addr, 1);
+        put_u8(us::kernel::ram::team_images_on.addr, 1);
         const std::string head = "panel_step(" + std::to_string(static_cast<int32_t>(record)) + ")";
         for (int timer = 19; timer >= 1; timer--) {
             frame();
             const Log log = take();
             EXPECT_EQ(log, timer == 17 ? (Log{head, "request_sound(10)"}) : (Log{head})) << timer;
         }
-        EXPECT_EQ(u8(0x80087AC1), 1u);
+        EXPECT_EQ(u8(us::kernel::ram::team_images_on.addr), 1u);
         frame();
         Log expected = {head};
         expected.insert(expected.end(), c.log.begin(), c.log.end());
         EXPECT_EQ(take(), expected);
-        EXPECT_EQ(u8(0x80087AC0), 0u);
-        EXPECT_EQ(u8(0x80087AC1), 0u) << "the team images are off";
+        EXPECT_EQ(u8(us::kernel::ram::match_effect_byte.addr), 0u);
+        EXPECT_EQ(u8(us::kernel::ram::team_images_on.addr), 0u) << "the team images are off";
     }
 }
 

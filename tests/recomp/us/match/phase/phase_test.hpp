@@ -10,41 +10,43 @@
 #include "../../match_test.hpp"
 #include "support/call_log.hpp"
 #include "us_common/addresses/engine.hpp"
+#include "us_common/addresses/frontend.hpp"
 #include "us_common/addresses/gfx2d.hpp"
 #include "us_common/addresses/kernel.hpp"
 #include "us_common/addresses/match.hpp"
 #include "us_common/addresses/scene3d.hpp"
 #include "us_common/addresses/sound.hpp"
+#include "us_common/match.hpp"
 
 namespace us_test {
 
 namespace phase_addr {
-constexpr uint32_t period_end_wait = 0x80270600;
-constexpr uint32_t confirm_count = 0x80270602;
-constexpr uint32_t wait_counter = 0x80270604;
-constexpr uint32_t fade_counter = 0x80270608;
-constexpr uint32_t confirm_state = 0x8027060A;
-constexpr uint32_t action_base = 0x8027060C;
-constexpr uint32_t counter = 0x80270610;
-constexpr uint32_t acted = 0x80270612;
-constexpr uint32_t delay = 0x80270614;
-constexpr uint32_t overtime = 0x80270616;
-constexpr uint32_t scene_mode = 0x800A0860;
-constexpr uint32_t latched = 0x800A0614;
-constexpr uint32_t period = 0x800A0910;
-constexpr uint32_t match_mode = 0x80130854;
-constexpr uint32_t drill = 0x80130856;
-constexpr uint32_t draw_rule = 0x80131080;
-constexpr uint32_t state_flags = 0x801A6D94;
-constexpr uint32_t state_flags_b = 0x801A6D98;
-constexpr uint32_t display_idle = 0x8013081B;
-constexpr uint32_t layout = 0x800A0602;
-constexpr uint32_t clock_a = 0x801307BA;
-constexpr uint32_t clock_b = 0x801307BC;
-constexpr uint32_t end_wait_word = 0x8007CC38;
-constexpr uint32_t practice_flags = 0x801A6CC0;
-constexpr uint32_t global_flags = 0x80148100;
-constexpr uint32_t continue_frames = 0x802DBDD2;
+constexpr uint32_t period_end_wait = us::match::ram::period_end_wait.addr;
+constexpr uint32_t confirm_count = us::match::ram::period_confirm_count.addr;
+constexpr uint32_t wait_counter = us::match::ram::period_wait_counter.addr;
+constexpr uint32_t fade_counter = us::match::ram::end_fade_counter.addr;
+constexpr uint32_t confirm_state = us::match::ram::end_confirm_state.addr;
+constexpr uint32_t action_base = us::match::ram::end_action_base.addr;
+constexpr uint32_t counter = us::match::ram::phase_frame_counter.addr;
+constexpr uint32_t acted = us::match::ram::phase_acted.addr;
+constexpr uint32_t delay = us::match::ram::period_end_delay.addr;
+constexpr uint32_t overtime = us::match::ram::overtime_frames.addr;
+constexpr uint32_t scene_mode = us::kernel::ram::match_scene_mode.addr;
+constexpr uint32_t latched = us::ram::restart_phase.addr;
+constexpr uint32_t period = us::ram::match_period.addr;
+constexpr uint32_t match_mode = us::kernel::ram::match_mode.addr;
+constexpr uint32_t drill = us::match::ram::practice_drill.addr;
+constexpr uint32_t draw_rule = us::frontend::ram::match_options_byte16.addr;
+constexpr uint32_t state_flags = us::match::ram::match_state_flags.addr;
+constexpr uint32_t state_flags_b = us::match::ram::match_state_flags_b.addr;
+constexpr uint32_t display_idle = us::match::ram::score_display_idle.addr;
+constexpr uint32_t layout = us::match::ram::control_layout.addr;
+constexpr uint32_t clock_a = us::match::ram::play_seconds_left.addr;
+constexpr uint32_t clock_b = us::match::ram::play_tick_frames.addr;
+constexpr uint32_t end_wait_word = us::match::ram::end_scene_wait_frames.addr;
+constexpr uint32_t practice_flags = us::match::ram::practice_flags.addr;
+constexpr uint32_t global_flags = us::kernel::ram::global_flags.addr;
+constexpr uint32_t continue_frames = us::match::ram::continue_wait_frames.addr;
 constexpr uint32_t team_state = 0xEA4;
 constexpr uint32_t side_flags = 0xEA8;
 } // namespace phase_addr

@@ -4,6 +4,8 @@
 #include "phase_test.hpp"
 #include "support/fatal.hpp"
 #include "synthetic_prematch_data.hpp"
+#include "us_common/addresses/frontend.hpp"
+#include "us_common/addresses/match.hpp"
 
 #include <map>
 
@@ -13,15 +15,15 @@ namespace fn = us::match::fn;
 namespace pa = us_test::phase_addr;
 using Log = std::vector<std::string>;
 
-constexpr uint32_t step = 0x8013081D;
-constexpr uint32_t kind = 0x8013081E;
-constexpr uint32_t timer = 0x801307B0;
-constexpr uint32_t screen_mode = 0x80130807;
+constexpr uint32_t step = us::match::ram::score_display_step.addr;
+constexpr uint32_t kind = us::match::ram::event_banner_code.addr;
+constexpr uint32_t timer = us::match::ram::score_display_timer.addr;
+constexpr uint32_t screen_mode = us::match::ram::hud_mode.addr;
 constexpr uint32_t panel_active = 0x8026E010;
 constexpr uint32_t step_table = 0x8026D5A0;
 constexpr uint32_t kind_table = 0x8025CC88;
-constexpr uint32_t first_kind12 = 0x8025CC9A;
-constexpr uint32_t countdown = 0x80130802;
+constexpr uint32_t first_kind12 = us::match::ram::outcome_cues_skipped.addr;
+constexpr uint32_t countdown = us::match::ram::speed_accumulator.addr;
 
 uint32_t sprite(uint32_t n) { return 0x8013EF5C + 60 * n; }
 
@@ -86,7 +88,7 @@ TEST_F(ScoreDisplay, ThePlayerPanelShowsTheShirtNumber) {
     for (const shirt_case& c : cases) {
         SCOPED_TRACE(c.shirt);
         fill_rdram(sprite(108), 0, 60 * 10);
-        put_u32(0x801A6D7C, support::MatchState::figure(1, 4));
+        put_u32(us::match::ram::concerned_figure.addr, support::MatchState::figure(1, 4));
         put_u16(match.fig(1, 4).player() + 0x0A, c.shirt);
         put_u8(kind, 3);
         image_of.clear();
@@ -143,8 +145,8 @@ TEST_F(ScoreDisplay, Kind12StartsAtStep19AndItsCueComesOnce) {
         EXPECT_EQ(u8(screen_mode), 1u);
         EXPECT_EQ(u8(pa::display_idle), 0u);
     }
-    EXPECT_EQ(cues.take(), (Log{"cue(" + std::to_string(static_cast<int32_t>(0x8007DBF8)) + ")", "score_cue",
-                                "clean_up", "score_cue", "clean_up"}));
+    EXPECT_EQ(cues.take(), (Log{"cue(" + std::to_string(static_cast<int32_t>(us::match::ram::goal_call_cue)) + ")",
+                                "score_cue", "clean_up", "score_cue", "clean_up"}));
     match.phase(11);
     run(fn::choose_score_display_kind);
     EXPECT_EQ(u8(kind), 10u);
@@ -169,7 +171,7 @@ TEST_F(ScoreDisplay, TheFinalResult) {
     for (const result_case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.g0 << "-" << c.g1 << " choice " << int{c.choice});
         goals(c.g0, c.g1);
-        put_u8(0x80130ACE, static_cast<uint8_t>(c.choice));
+        put_u8(us::frontend::ram::grid_choice.addr, static_cast<uint8_t>(c.choice));
         put_u8(sprite(112) + 0x04, 1);
         image_of.clear();
         run(fn::show_final_result);
@@ -254,7 +256,7 @@ TEST_F(ScoreDisplay, AStoppageRunsThroughTheStepTableBackToPlay) {
     EXPECT_EQ(frames, 24u + 9u + 40u + 13u + 1u);
     EXPECT_EQ(u8(screen_mode), 0u);
     EXPECT_FALSE(shown(107));
-    EXPECT_EQ(u8(0x8013DF31), 1u);
+    EXPECT_EQ(u8(us::match::ram::start_lock.addr), 1u);
 }
 
 // A free kick (phase 6) restarts its banner and slides it out back to play, where the player card
@@ -263,7 +265,8 @@ TEST_F(ScoreDisplay, AStoppageRunsThroughTheStepTableBackToPlay) {
 // card's figure word; an event that names none gets no card. Either way the sequence runs to its
 // end and hands the screen to the card's mode.
 TEST_F(ScoreDisplay, AFreeKickBannerBeforeAnyGoalRunsBackToPlay) {
-    constexpr uint32_t card_figure = 0x801A6D78, event_figure = 0x801A6D7C, emblem_object = 0x80700000;
+    constexpr uint32_t card_figure = us::match::ram::scene_focus_figure.addr,
+                       event_figure = us::match::ram::concerned_figure.addr, emblem_object = 0x80700000;
     support::CallLog card;
     card.add_all({{us::scene3d::fn::setup_grid_meshes, "grid", 0}, {us::gfx2d::fn::reset_palette_slots, "palettes", 0}});
     card.add(us::engine::fn::create_screen_object, "emblem", emblem_object);
@@ -315,7 +318,7 @@ TEST_F(ScoreDisplay, AFreeKickBannerBeforeAnyGoalRunsBackToPlay) {
 // (mode 4) is never entered: it would wait for the referee's decision gesture, which no foul scene
 // of this path plays.
 TEST_F(ScoreDisplay, TheImagesStepsHandAFreeKicksBannerBackToPlay) {
-    constexpr uint32_t decision_flags = 0x800C435A, event_figure = 0x801A6D7C;
+    constexpr uint32_t decision_flags = 0x800C435A, event_figure = us::match::ram::concerned_figure.addr;
     for (uint32_t k = 0; k < synthetic_prematch_data::score_display_step_count; k++) {
         put_u32(synthetic_prematch_data::score_display_steps + 4 * k,
                 synthetic_prematch_data::score_display_steps_in_order[k]->addr.vram);
@@ -357,7 +360,8 @@ TEST_F(ScoreDisplay, TheImagesStepsHandAFreeKicksBannerBackToPlay) {
 // 16, so steps 13 to 15 slide the banner in, hold it and slide it out back to play, which builds
 // the card of the event's figure and keeps the screen in mode 4.
 TEST_F(ScoreDisplay, TheImagesStepsRunTheBannerOfTheScreenAfterTheReplayViewer) {
-    constexpr uint32_t card_figure = 0x801A6D78, event_figure = 0x801A6D7C, emblem_object = 0x80700000;
+    constexpr uint32_t card_figure = us::match::ram::scene_focus_figure.addr,
+                       event_figure = us::match::ram::concerned_figure.addr, emblem_object = 0x80700000;
     support::CallLog card;
     card.add_all({{us::scene3d::fn::setup_grid_meshes, "grid", 0}, {us::gfx2d::fn::reset_palette_slots, "palettes", 0}});
     card.add(us::engine::fn::create_screen_object, "emblem", emblem_object);

@@ -9,6 +9,9 @@
 #include "../../match_test.hpp"
 #include "librecomp/calling_convention.hpp"
 #include "support/fatal.hpp"
+#include "us_common/addresses/kernel.hpp"
+#include "us_common/addresses/match.hpp"
+#include "us_common/addresses/scene3d.hpp"
 
 namespace {
 
@@ -16,18 +19,18 @@ namespace fn = us_test::fn;
 using support::MatchState;
 using support::RoutineStub;
 
-constexpr uint32_t buffer_0 = 0x8021DD40;
-constexpr uint32_t buffer_1 = 0x8021DEC0;
-constexpr uint32_t extents = 0x800979C0;
+constexpr uint32_t buffer_0 = us::match::ram::side_0_team_file;
+constexpr uint32_t buffer_1 = us::match::ram::side_1_team_file;
+constexpr uint32_t extents = us::kernel::ram::unpacked_extent_table;
 
 class TeamFiles : public us_test::MatchTest {
 protected:
     TeamFiles() {
         for (uint32_t i = 0; i < 106; i++) {
-            put_u16(0x8025ED08 + 2 * i, static_cast<uint16_t>(100 + i));
+            put_u16(us::match::ram::database_team_files.addr + 2 * i, static_cast<uint16_t>(100 + i));
         }
         for (uint32_t i = 0; i < 256; i++) {
-            put_u16(0x8025EDE4 + 2 * i, static_cast<uint16_t>(400 + i));
+            put_u16(us::match::ram::selected_team_files.addr + 2 * i, static_cast<uint16_t>(400 + i));
         }
         for (uint32_t id = 0; id < 742; id++) {
             put_u32(extents + 8 * id, 0x1000);
@@ -48,7 +51,7 @@ protected:
 };
 
 TEST_F(TeamFiles, EachSideLoadsTheFileOfItsTeam) {
-    const std::string list = "queue " + std::to_string(0x80079CE0u);
+    const std::string list = "queue " + std::to_string(us::match::ram::match_file_list);
     const std::string to_0 = " to " + std::to_string(buffer_0), to_1 = " to " + std::to_string(buffer_1);
     struct file_case {
         uint8_t mode;
@@ -56,7 +59,7 @@ TEST_F(TeamFiles, EachSideLoadsTheFileOfItsTeam) {
         std::vector<std::string> log;
     };
     // Selector bytes: per side in modes 0 and 2, per team in the others; file = entry (s + 209) % 256.
-    put_u8(0x80130FD5, 50);             // side 0, modes 0 and 2
+    put_u8(us::scene3d::ram::special_team_per_side, 50); // side 0, modes 0 and 2
     put_u8(0x80130FEF, 10);             // side 1, modes 0 and 2
     put_u8(0x801302A1 + 26 * 107, 47);  // side 0, team 107
     put_u8(0x801303D9 + 26 * 110, 200); // side 1, team 110
@@ -81,7 +84,7 @@ TEST_F(TeamFiles, MatchMode5ClearsBothBuffersAndNothingPastThem) {
     fill_rdram(buffer_0, 0xAB, 384 * 3);
     match.mode(5);
     run_it();
-    EXPECT_EQ(log, (std::vector<std::string>{"queue " + std::to_string(0x80079CE0u)}));
+    EXPECT_EQ(log, (std::vector<std::string>{"queue " + std::to_string(us::match::ram::match_file_list)}));
     for (uint32_t i = 0; i < 768; i++) {
         ASSERT_EQ(u8(buffer_0 + i), 0) << i;
     }

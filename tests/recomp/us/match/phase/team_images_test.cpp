@@ -6,6 +6,7 @@
 
 #include "../props/props_test.hpp"
 #include "support/routine_stub.hpp"
+#include "us_common/addresses/match.hpp"
 
 namespace {
 
@@ -38,7 +39,7 @@ protected:
                        uint32_t t, uint32_t dsdx, uint32_t dtdy) {
         return {{0xDB06002C, 0x00500000 + 0x1000 * image},
                 {0xDB060014, 0x00400000 + 0x1000 * image},
-                {0xDE000000, 0x80269188},
+                {0xDE000000, us::match::ram::team_image_load_list},
                 {0xE4000000 | (x1 * unit) << 12 | y1 * unit, (x0 * unit) << 12 | y0 * unit},
                 {0xE1000000, s << 16 | (t & 0xFFFF)},
                 {0xF1000000, dsdx << 16 | (dtdy & 0xFFFF)}};
@@ -129,7 +130,7 @@ TEST_F(MatchTeamImages, AFrameDrawsTheEnabledImagesBetweenTheSetUpAndAPipeSync) 
     put_u8(enabled + 1, 0);
     run(fn::draw_team_images);
     EXPECT_EQ(prologue.call_count(), 1u);
-    words expected = {{0xDE000000, 0x80269150}};
+    words expected = {{0xDE000000, us::match::ram::team_images_setup_list}};
     const words image = drawn(0, 4, 100, 50, 148, 82, 0, 992, 1024, 0x10000 - 1024);
     expected.insert(expected.end(), image.begin(), image.end());
     expected.push_back({0xE7000000, 0});

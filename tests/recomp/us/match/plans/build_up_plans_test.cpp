@@ -7,6 +7,7 @@
 #include <tuple>
 
 #include "support/fatal.hpp"
+#include "us_common/addresses/match.hpp"
 
 namespace {
 
@@ -97,7 +98,7 @@ TEST_F(BuildUpPlans, TheLastPlayerBehindTheLine) {
 
 TEST_F(BuildUpPlans, ATeammateInLine) {
     logged(fn::find_last_player_behind_line, "last", [this](recomp_context*) { return last; });
-    put_f64(0x8026DA20, 0.5);
+    put_f64(us::match::ram::teammate_in_line_angle.addr, 0.5);
     struct Row {
         const char* name;
         uint32_t slot;
@@ -144,8 +145,8 @@ TEST_F(BuildUpPlans, TheHoldAlwaysClearsItsShortBit) {
         {"clear of opponents off the halfword", 0, 0, 0, 0, 1, 0, 1, 27.0f},
         {"the trait", 0, 0, 0, 0, 0, 1, 0, 27.0f},
     };
-    put_u16(0x8026DA00 + 2 * MatchState::default_team_level, 20);
-    put_f64(0x8026DA28, 0.125);
+    put_u16(us::match::ram::hold_distance_ranges.addr + 2 * MatchState::default_team_level, 20);
+    put_f64(us::match::ram::hold_direction_turn.addr, 0.125);
     for (const uint32_t s : {0u, 1u}) {
         for (const Row& row : rows) {
             SCOPED_TRACE(testing::Message() << row.name << " side " << s);

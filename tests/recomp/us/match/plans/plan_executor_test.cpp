@@ -5,6 +5,7 @@
 
 #include "plans_test.hpp"
 #include "support/fatal.hpp"
+#include "us_common/addresses/match.hpp"
 
 namespace {
 
@@ -12,7 +13,7 @@ using namespace plans_test;
 
 constexpr uint32_t frames_of_turn = 0x801F34A0;
 constexpr uint32_t wait_frames = 0x801F349C;
-constexpr uint32_t drift_limit = 0x8026DBB0;
+constexpr uint32_t drift_limit = us::match::ram::drift_limit.addr;
 
 class PlanExecutor : public PlansTest {
 protected:
@@ -403,9 +404,9 @@ protected:
             calls.note("plan " + std::to_string(ctx->r5));
             return 0u;
         });
-        put_f64(0x8026DB90, 0.3);
-        put_f64(0x8026DB98, 0.2);
-        put_f64(0x8026DBA0, 0.5);
+        put_f64(us::match::ram::wing_turn_right.addr, 0.3);
+        put_f64(us::match::ram::wing_turn_left.addr, 0.2);
+        put_f64(us::match::ram::forward_pass_turn.addr, 0.5);
     }
     uint32_t path_free = 0, support = 0, beyond = 0, planned_pass = 0, roll_b = 0, scaled = 0;
     float goal_z = 420.0f, way_z = 0.0f, way_x = 0.0f;
@@ -559,7 +560,7 @@ TEST_F(PlanExecutorCodes, EachCodeWithItsNeighbours) {
          [&] {
              fig(1, 3).ball_distance() = 60.0f;
              fig(1, 0).ball_distance() = 60.0f;
-             put_u8(0x8026D320 + 1, 10);
+             put_u8(us::match::ram::delay_ranges.addr + 1, 10);
          },
          {4},
          0,
@@ -765,7 +766,7 @@ TEST_F(PlanExecutorCodes, EachCodeWithItsNeighbours) {
          25,
          [&] {
              support = fig(0, 8).addr();
-             match.write_floats(0x8026D300, {1000.0f, -1000.0f, 1000.0f, -1000.0f});
+             match.write_floats(us::match::ram::support_rect_plus_z, {1000.0f, -1000.0f, 1000.0f, -1000.0f});
              fractions = {0.75f};
          },
          {},
@@ -883,8 +884,8 @@ TEST_F(PlanExecutorCodes, EachCodeWithItsNeighbours) {
         match.side(0).timing_bits() = 0;
         match.side(1).reference_ball_distance() = 100.0f;
         match.the_ball().pos_x() = 0.0f;
-        match.write_floats(0x8026D300, {0.0f, 0.0f, 0.0f, 0.0f});
-        match.write_floats(0x8026D310, {1000.0f, -1000.0f, 1000.0f, -1000.0f});
+        match.write_floats(us::match::ram::support_rect_plus_z, {0.0f, 0.0f, 0.0f, 0.0f});
+        match.write_floats(us::match::ram::support_rect_minus_z, {1000.0f, -1000.0f, 1000.0f, -1000.0f});
         row.setup();
         match.script_draws(row.draws);
         EXPECT_EQ(exec(row.code), row.result);

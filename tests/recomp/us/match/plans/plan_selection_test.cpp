@@ -8,6 +8,8 @@
 #include <tuple>
 
 #include "plans_test.hpp"
+#include "us_common/addresses/match.hpp"
+#include "us_common/match.hpp"
 
 namespace {
 
@@ -182,7 +184,7 @@ TEST_F(PlanChoice, TheDeepAttackOverride) {
     f().flags_e8() = 0x40;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        put_u8(0x800A0614, row.latched);
+        put_u8(us::ram::restart_phase.addr, row.latched);
         put_u32(state_flags, row.state);
         put_u32(scene_figure_word, row.scene_figure);
         match.side(0).ball_forward_z() = row.depth;
@@ -316,7 +318,7 @@ TEST_F(PlanChoice, TheGoalkeeper) {
     role(0);
     const us::match_figure k = f();
     match.side(1).reference_ball_angle() = 0.5f;
-    put_f64(0x8026DA60, 0.25);
+    put_f64(us::match::ram::keeper_plan_turn.addr, 0.25);
     // Without the action set-up's bit: the plan at its own position, receiver or not.
     keeper_receiver = fig(0, 4).addr();
     EXPECT_EQ(choose(), (Log{"pressure", "zone", "at figure", "code 2"}));
@@ -418,7 +420,7 @@ TEST_F(PlanHelpers, APlanAtTheFigure) {
     for (const Case& c : {Case{0, 0, true}, Case{1, 0, false}, Case{1, 1, true}}) {
         const bool planned = c.planned;
         control.returns(c.controlled);
-        put_u8(0x80131087 + 1, c.team_byte);
+        put_u8(us::match::ram::team_control_any.addr + 1, c.team_byte);
         cur(1).code() = 0;
         cur(1).count() = 3;
         calls.take();

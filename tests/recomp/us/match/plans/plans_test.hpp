@@ -12,16 +12,17 @@
 #include <vector>
 
 #include "../tactics/tactics_test.hpp"
+#include "us_common/addresses/match.hpp"
 
 namespace plans_test {
 
 using namespace tactics_test;
 using Log = std::vector<std::string>;
 
-constexpr uint32_t last_receiver = 0x802DBD28;
+constexpr uint32_t last_receiver = us::match::ram::last_ball_receiver.addr;
 constexpr uint32_t marks = 0x801F34A6;
-constexpr uint32_t state_flags = 0x801A6D94;
-constexpr uint32_t scene_figure_word = 0x802DBCC0;
+constexpr uint32_t state_flags = us::match::ram::match_state_flags.addr;
+constexpr uint32_t scene_figure_word = us::match::ram::corner_role_figure_a.addr;
 
 class PlansTest : public TacticsTest {
 protected:

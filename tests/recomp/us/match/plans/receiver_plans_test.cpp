@@ -4,13 +4,14 @@
 #include <gtest/gtest.h>
 
 #include "plans_test.hpp"
+#include "us_common/addresses/match.hpp"
 
 namespace {
 
 using namespace plans_test;
 
-constexpr uint32_t ring_index = 0x802DBE08;
-constexpr uint32_t samples = 0x802DB7B0;
+constexpr uint32_t ring_index = us::match::ram::pass_ring_index.addr;
+constexpr uint32_t samples = us::match::ram::pass_samples;
 constexpr uint32_t alternation = 0x801F349A;
 
 class ReceiverPlans : public PlansTest {
@@ -58,7 +59,7 @@ TEST_F(ReceiverPlans, APartnerInsideTheTeamAreaIsNeverOrdered) {
 }
 
 TEST_F(ReceiverPlans, TheOrderedPassConjunction) {
-    put_u16(0x8026DA68 + 2 * MatchState::default_team_level, 20);
+    put_u16(us::match::ram::pass_roll_ranges.addr + 2 * MatchState::default_team_level, 20);
     struct Row {
         const char* name;
         uint32_t draw, rating, state_bits, recent, clear, lcg, setting, skill, style;

@@ -11,14 +11,22 @@
 #include <vector>
 
 #include "plans_test.hpp"
+#include "us_common/addresses/match.hpp"
+#include "us_common/match.hpp"
 
 namespace {
 
 using namespace plans_test;
 
-constexpr uint32_t rows_table = 0x8026DCD0, slot_table = 0x8026DCE8, zone_table = 0x8026DCF0, score_table = 0x8026DDA0;
-constexpr uint32_t setting_table = 0x8026DE68, end_table = 0x8026DF44, base_table = 0x8026DF70, scale_word = 0x8026DF88;
-constexpr uint32_t frame_counter = 0x8013DF22;
+constexpr uint32_t rows_table = us::match::ram::tactic_weight_rows.addr,
+                   slot_table = us::match::ram::tactic_slot_weights.addr,
+                   zone_table = us::match::ram::tactic_zone_weights.addr,
+                   score_table = us::match::ram::tactic_score_weights.addr;
+constexpr uint32_t setting_table = us::match::ram::tactic_setting_weights.addr,
+                   end_table = us::match::ram::tactic_end_weights.addr,
+                   base_table = us::match::ram::tactic_base_weights.addr,
+                   scale_word = us::match::ram::tactic_weight_scale.addr;
+constexpr uint32_t frame_counter = us::ram::match_frame_counter.addr;
 
 class TeamTactic : public PlansTest {
 protected:
@@ -200,8 +208,8 @@ TEST_F(TacticUpdate, NoCandidateEndsTheTacticAndAZeroTotalKeepsIt) {
     update(1);
     EXPECT_EQ(t.tactic_code(), 9);
     EXPECT_EQ(t.tactic_slot(), 255);
-    EXPECT_EQ(u32(0x80270628), 0u);
-    EXPECT_EQ(u8(0x80270620), 4);
+    EXPECT_EQ(u32(us::match::ram::tactic_candidate_weights.addr), 0u);
+    EXPECT_EQ(u8(us::match::ram::tactic_candidate_slots.addr), 4);
 }
 
 // The draw as the rules give it, from the same tables.
@@ -369,11 +377,11 @@ TEST_F(TacticUpdate, TheWeightedDrawAgreesWithTheRules) {
         }
         int32_t total = 0;
         for (uint32_t j = 0; j < 6; j++) {
-            total += static_cast<int32_t>(u32(0x80270628 + 4 * j));
+            total += static_cast<int32_t>(u32(us::match::ram::tactic_candidate_weights.addr + 4 * j));
         }
         negative_totals += total < 0 ? 1 : 0;
         for (uint32_t j = 0; j < 6; j++) {
-            put_u32(0x80270628 + 4 * j, 0);
+            put_u32(us::match::ram::tactic_candidate_weights.addr + 4 * j, 0);
         }
     }
     // The trials reach every kind of outcome.

@@ -7,6 +7,10 @@
 #include "../../table_binding_check.hpp"
 #include "support/fatal.hpp"
 #include "support/routine_stub.hpp"
+#include "us_common/addresses/kernel.hpp"
+#include "us_common/addresses/match.hpp"
+#include "us_common/addresses/scene3d.hpp"
+#include "us_common/match.hpp"
 
 namespace practice_test {
 namespace {
@@ -14,7 +18,7 @@ namespace {
 namespace fn = us_test::fn;
 using support::RoutineStub;
 
-constexpr uint32_t record = 0x801A6CBC;
+constexpr uint32_t record = us::scene3d::ram::drill_block;
 constexpr uint32_t flags = record + 0x04;
 constexpr uint32_t hits = record + 0x08;
 constexpr uint32_t countdown = record + 0x0C;
@@ -28,13 +32,13 @@ constexpr uint32_t lit_ticks = 0x801F0050;
 constexpr uint32_t target_words = 0x801F00B0;
 constexpr uint32_t targets = 0x80708000;
 constexpr uint32_t object_bytes = 0x98;
-constexpr uint32_t control0 = 0x80129D48;
-constexpr uint32_t pad = 0x8013DF34;
+constexpr uint32_t control0 = us::ram::control_records.addr;
+constexpr uint32_t pad = us::ram::pad_records;
 
 class KickingDrill : public PracticeModuleLoaded {
 protected:
     KickingDrill() {
-        put_u8(0x80130856, 2);
+        put_u8(us::match::ram::practice_drill.addr, 2);
         put_u32(control0 + 0x24, pad);
         for (uint32_t k = 0; k < 9; k++) {
             put_u8(lit_ticks + k, static_cast<uint8_t>(40 - k));
@@ -241,7 +245,7 @@ TEST_F(KickingDrill, TheKickerCountsInWaitsAndKicks) {
     put_u16(marker_state, 0);
     frame();
     EXPECT_EQ(k.action_step(), 3);
-    EXPECT_EQ(u8(0x800A0860), 0) << "open play";
+    EXPECT_EQ(u8(us::kernel::ram::match_scene_mode.addr), 0) << "open play";
     EXPECT_EQ(u16(flags) & 0x08, 0x08);
     // Ready: nothing without A; A with a short push kicks next frame, a full push at once.
     put_u16(lit, 4);
@@ -326,8 +330,8 @@ TEST_F(KickingDrill, TargetsAreMadeOnceAndShowWhichIsLit) {
     put_u16(lit, 0xFFFF);
     EXPECT_EQ(looks(), (std::vector<uint32_t>{0, 0, 0, 0, 0}));
     // A replay shows the target it recorded, and only while one is lit.
-    put_u8(0x8013DF32, 1);
-    put_u8(0x80130807, 3);
+    put_u8(us::scene3d::ram::pause_flag.addr, 1);
+    put_u8(us::match::ram::hud_mode.addr, 3);
     put_u16(0x800C4394, 1);
     EXPECT_EQ(looks(), (std::vector<uint32_t>{0, 0, 0, 0, 0}));
     put_u16(lit, 3);

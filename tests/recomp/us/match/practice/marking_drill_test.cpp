@@ -8,6 +8,9 @@
 #include "practice_test.hpp"
 #include "support/fatal.hpp"
 #include "support/routine_stub.hpp"
+#include "us_common/addresses/kernel.hpp"
+#include "us_common/addresses/match.hpp"
+#include "us_common/addresses/scene3d.hpp"
 
 namespace practice_test {
 namespace {
@@ -16,11 +19,11 @@ namespace fn = us_test::fn;
 using support::MatchState;
 using support::RoutineStub;
 
-constexpr uint32_t record = 0x801A6CBC;
+constexpr uint32_t record = us::scene3d::ram::drill_block;
 constexpr uint32_t ring_word = 0x801F00C4;
 constexpr uint32_t ring_object = 0x80708200;
 constexpr uint32_t ring_scales = 0x801EFFD0;
-constexpr uint32_t step_random = 0x801A6D9C;
+constexpr uint32_t step_random = us::match::ram::step_random.addr;
 
 class MarkingDrill : public PracticeModuleLoaded {
 protected:
@@ -29,7 +32,7 @@ protected:
             put_f32(ring_scales + 4 * level, 2.0f);
         }
         put_u32(record, MatchState::figure(1, 9));
-        put_u8(0x80130856, 1);
+        put_u8(us::match::ram::practice_drill.addr, 1);
         match.phase(0);
         put_u32(ring_word, ring_object);
         put_f32(ring_object + 0x0C, 2.0f);
@@ -75,7 +78,7 @@ TEST_F(MarkingDrill, NinetyFramesInsideSucceed) {
     EXPECT_EQ(marker.calls()[0].arg(0), 0u);
     EXPECT_EQ(u8(record + 0x1F), 3);
     EXPECT_EQ(u16(record + 0x08), 1);
-    EXPECT_EQ(u8(0x800A0860), 14);
+    EXPECT_EQ(u8(us::kernel::ram::match_scene_mode.addr), 14);
     EXPECT_EQ(reset_play.call_count(), 1u);
     // At level 7 a success ends the drill.
     match.phase(0);

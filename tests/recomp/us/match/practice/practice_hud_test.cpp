@@ -9,6 +9,10 @@
 #include "../../match_test.hpp"
 #include "support/fatal.hpp"
 #include "support/routine_stub.hpp"
+#include "us_common/addresses/kernel.hpp"
+#include "us_common/addresses/match.hpp"
+#include "us_common/addresses/scene3d.hpp"
+#include "us_common/match.hpp"
 
 namespace practice_test {
 namespace {
@@ -16,10 +20,10 @@ namespace {
 namespace fn = us_test::fn;
 using support::RoutineStub;
 
-constexpr uint32_t record = 0x801A6CBC;
-constexpr uint32_t drill_byte = 0x80130856;
+constexpr uint32_t record = us::scene3d::ram::drill_block;
+constexpr uint32_t drill_byte = us::match::ram::practice_drill.addr;
 constexpr uint32_t sounds = 0x801F0060;
-constexpr uint32_t start_lock = 0x8013DF31;
+constexpr uint32_t start_lock = us::match::ram::start_lock.addr;
 
 class PracticeHud : public us_test::MatchTest {
 protected:
@@ -203,8 +207,8 @@ TEST_F(PracticeHud, TimeUpEndsTimedDrills) {
         EXPECT_EQ(u16(record + 0x04) & 2, 2);
         EXPECT_EQ(half(0x1A), c.drill == 2 ? -1 : 3);
         EXPECT_EQ(reset_play.call_count(), resets + 1);
-        EXPECT_EQ(u8(0x800A0860), 14);
-        EXPECT_EQ(u8(0x800A0614), 14);
+        EXPECT_EQ(u8(us::kernel::ram::match_scene_mode.addr), 14);
+        EXPECT_EQ(u8(us::ram::restart_phase.addr), 14);
         EXPECT_EQ(ball().restart_countdown(), 0xFFFF);
         EXPECT_EQ(ball().stoppage_z(), -123);
         EXPECT_EQ(ball().stoppage_x(), 45);

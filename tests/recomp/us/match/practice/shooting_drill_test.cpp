@@ -10,6 +10,10 @@
 #include "practice_test.hpp"
 #include "support/fatal.hpp"
 #include "support/routine_stub.hpp"
+#include "us_common/addresses/kernel.hpp"
+#include "us_common/addresses/match.hpp"
+#include "us_common/addresses/scene3d.hpp"
+#include "us_common/match.hpp"
 
 namespace practice_test {
 namespace {
@@ -17,7 +21,7 @@ namespace {
 namespace fn = us_test::fn;
 using support::RoutineStub;
 
-constexpr uint32_t record = 0x801A6CBC;
+constexpr uint32_t record = us::scene3d::ram::drill_block;
 constexpr uint32_t flags = record + 0x04;
 constexpr uint32_t hits = record + 0x08;
 constexpr uint32_t level = record + 0x1F;
@@ -38,7 +42,7 @@ protected:
         put_f64(0x801F0070, 1.0 / degrees);
         put_f64(0x801F0080, degrees);
         put_f64(0x801F0088, degrees);
-        put_u8(0x80130854, 9);
+        put_u8(us::kernel::ram::match_mode.addr, 9);
         match.phase(0);
     }
     RoutineStub sound{fn::request_sound};
@@ -324,8 +328,8 @@ TEST_F(ShootingDrill, TheBoardIsLitByAHitAndBlinksWhileTheFreeKickWaits) {
     EXPECT_EQ(red(0), 255);
     EXPECT_EQ(green(2), 9) << "green stays";
     // In a replay the board stays unlit until the ball reaches the goal.
-    put_u8(0x8013DF32, 1);
-    put_u8(0x80130807, 3);
+    put_u8(us::scene3d::ram::pause_flag.addr, 1);
+    put_u8(us::match::ram::hud_mode.addr, 3);
     const uint32_t ball_object = 0x80708400;
     put_u32(0x802B9EB0, ball_object);
     put_f32(ball_object + 0x08, -500.0f);
@@ -336,14 +340,14 @@ TEST_F(ShootingDrill, TheBoardIsLitByAHitAndBlinksWhileTheFreeKickWaits) {
     colour();
     EXPECT_EQ(red(1), 255);
     // Unlit, the board blinks grey in phase 6 on frames with bit 0x04.
-    put_u8(0x8013DF32, 0);
+    put_u8(us::scene3d::ram::pause_flag.addr, 0);
     put_u16(flags, 0);
     match.phase(6);
-    put_u16(0x8013DF22, 4);
+    put_u16(us::ram::match_frame_counter.addr, 4);
     colour();
     EXPECT_EQ(red(3), 0x80);
     EXPECT_EQ(green(3), 0x80);
-    put_u16(0x8013DF22, 8);
+    put_u16(us::ram::match_frame_counter.addr, 8);
     colour();
     EXPECT_EQ(red(3), 0);
     EXPECT_EQ(green(3), 0);

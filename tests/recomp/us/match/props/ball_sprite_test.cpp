@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "props_test.hpp"
+#include "us_common/addresses/kernel.hpp"
+#include "us_common/match.hpp"
+#include "us_common/match_camera.hpp"
 #include "us_common/scene_object.hpp"
 
 namespace {
@@ -18,7 +21,7 @@ constexpr uint32_t child_word = ram::ball_sprite_child.addr;
 constexpr uint32_t marker_word = ram::ball_marker.addr;
 constexpr uint32_t shadow_word = ram::ball_sprite_shadow.addr;
 constexpr uint32_t shown_picture = ram::ball_sprite_shown_picture.addr;
-constexpr uint32_t ball = 0x800C428C;
+constexpr uint32_t ball = us::ram::ball_addr;
 
 class BallSprite : public PropsTest {
 protected:
@@ -36,7 +39,9 @@ protected:
                 queued.pop_front();
             }
         });
-        rom_reads.does([this](uint8_t*, recomp_context*) { busy_during_reads.push_back(u8(0x800A084E)); });
+        rom_reads.does([this](uint8_t*, recomp_context*) {
+            busy_during_reads.push_back(u8(us::kernel::ram::overlay_dma_busy.addr));
+        });
     }
     uint32_t root() const { return u32(root_word); }
     // A frame seen at view angle v, spin angles p and q.
@@ -115,7 +120,7 @@ TEST_F(BallSprite, ViewBandsAndSpinFramesPickThePictureAndEachChangeReadsTheRomO
     }
     // The transfer's busy byte is set while each copy runs.
     EXPECT_EQ(busy_during_reads, std::vector<uint8_t>(3, 1));
-    EXPECT_EQ(u8(0x800A084E), 0);
+    EXPECT_EQ(u8(us::kernel::ram::overlay_dma_busy.addr), 0);
     // The texture load the sprite's list calls is rewritten each frame.
     expect_list(ram::ball_sprite_texture_load,
                 {{0xFD500000, ram::ball_picture_buffer}, {0xF5500000, 0x07094250}, {0xE6000000, 0},
@@ -145,7 +150,7 @@ TEST_F(BallSprite, ANegativeOxMirrorsTurnsAndMakesTheSpinPhaseGrow) {
 }
 
 TEST_F(BallSprite, UpdateRateTwoReadsPicturesOnEvenFramesOnly) {
-    put_u8(0x80131082, 2);
+    put_u8(us::ram::camera_distance_setting.addr, 2);
     put_u32(ball + 0x10C, 0);
     const uint32_t counter = us::game_state_addr + 0x2A;
     put_u16(counter, 7);
@@ -178,7 +183,7 @@ TEST_F(BallSprite, TheDrillParksTheBallAndTheMarkerParksOffThePitch) {
     run(fn::update_landing_marker, marker);
     EXPECT_EQ(f32(marker), 12.0f);
     put_u8(ram::hud_mode.addr, 3);
-    put_u8(0x80131083, 1);
+    put_u8(us::ram::camera_view_setting.addr, 1);
     run(fn::update_landing_marker, marker);
     EXPECT_EQ(f32(marker), 1000.0f);
     EXPECT_EQ(f32(marker + 0x64), 270.0f);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "props_test.hpp"
+#include "us_common/addresses/match.hpp"
 #include "us_common/match_camera.hpp"
 
 namespace {
@@ -16,7 +17,7 @@ constexpr uint32_t mode_byte = 0x80269118;
 constexpr uint32_t delay_byte = 0x80269119;
 constexpr uint32_t camera_valid = 0x8026911A;
 constexpr uint32_t grey_byte = 0x8026911B;
-constexpr uint32_t area = 0x8026911C;
+constexpr uint32_t area = us::match::ram::frame_effect_area.addr;
 constexpr uint32_t colours = 0x80269124;
 constexpr uint32_t particles = 0x80270A98;
 constexpr uint32_t groups = 0x80271BC8;

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "props_test.hpp"
+#include "us_common/addresses/match.hpp"
 #include "us_common/scene_object.hpp"
 #include "us_common/shootout.hpp"
 
@@ -21,8 +22,8 @@ constexpr uint32_t count = frame + 0x11;
 constexpr uint32_t contact_uv = frame + 0x14;
 constexpr uint32_t contact_ball = frame + 0x1C;
 constexpr uint32_t nets = frame + 0x28;
-constexpr uint32_t static_list = 0x8026ABF8;
-constexpr uint32_t bulge_list = 0x8026AD08;
+constexpr uint32_t static_list = us::match::ram::static_net_list;
+constexpr uint32_t bulge_list = us::match::ram::bulging_net_list;
 
 class GoalNets : public PropsTest {
 protected:
@@ -88,7 +89,7 @@ TEST_F(GoalNets, BulgeWeightsFallOffCubicallyFadeAndKeepTheSeams) {
     const uint32_t table = scratch + 0x100;
     const uint32_t rests = scratch + 0x200;
     const uint32_t vertices = scratch + 0x800;
-    put_u32(0x8026BC40, table);
+    put_u32(us::match::ram::net_grid_table.addr, table);
     struct vertex_case {
         float ru, rv;
         bool fixed;
@@ -218,7 +219,7 @@ TEST_F(GoalNets, TheBallsHalfChoosesTheBulgingNetAndTheContactSource) {
         EXPECT_EQ(f32(frame + 0x08), 0.0f);
         const float z = c.mirror ? -c.z * 10.0f : c.z * 10.0f;
         EXPECT_FLOAT_EQ(f32(frame + 0x0C), (z - 5070.0f) * 1.25f + 5070.0f);
-        EXPECT_EQ(u32(net(0) + 0x78), 0x8026ABE8u);
+        EXPECT_EQ(u32(net(0) + 0x78), us::match::ram::match_net_list);
         // A frame after a contact frame keeps the bulge on the same net.
         put_u8(settled, 0);
         put_u8(count, 1);
@@ -233,7 +234,7 @@ TEST_F(GoalNets, TheBallsHalfChoosesTheBulgingNetAndTheContactSource) {
     put_u16(shot_flags, 0x0100);
     run(fn::track_ball_for_goal_nets);
     EXPECT_EQ(u8(contact), 0);
-    EXPECT_EQ(u32(net(1) + 0x78), 0x8026ABD8u);
+    EXPECT_EQ(u32(net(1) + 0x78), us::match::ram::penalty_net_list);
     put_u16(shot_flags, 0x0200);
     EXPECT_EQ(run(fn::get_goal_net_contact_flag), 1u);
 }

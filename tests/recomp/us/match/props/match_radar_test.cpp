@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "props_test.hpp"
+#include "us_common/match.hpp"
 #include "us_common/scene_object.hpp"
 
 namespace {
@@ -18,7 +19,7 @@ constexpr uint32_t radar_word = ram::radar_object.addr;
 constexpr uint32_t lists = ram::radar_lists;
 constexpr uint32_t write_pointer = ram::radar_write_pointer.addr;
 constexpr uint32_t half_bytes = 2400;
-constexpr uint32_t ball = 0x800C428C;
+constexpr uint32_t ball = us::ram::ball_addr;
 
 struct marker {
     uint32_t x, y, size, s, t, step;

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "props_test.hpp"
+#include "us_common/addresses/kernel.hpp"
+#include "us_common/addresses/match.hpp"
+#include "us_common/match.hpp"
 #include "us_common/scene_object.hpp"
 
 namespace {
@@ -39,7 +42,7 @@ protected:
     void spawn_ground(float z = 100.0f, float x = -40.0f) { run(fn::spawn_pooled_effect, z, x, 2.0f, 5.0f, 0.0f); }
     // One frame of the root's hook.
     void frame() { run(fn::update_pooled_effects, u32(root_word)); }
-    void big_effects(bool on) { put_u8(0x800C1395, on ? 1 : 0); }
+    void big_effects(bool on) { put_u8(us::kernel::ram::match_option_flag.addr, on ? 1 : 0); }
 };
 
 TEST_F(PitchEffects, InitialisationNumbersTheSlotsHangsFiveNodesAndBuildsTheTrailLists) {
@@ -285,10 +288,10 @@ TEST_F(TrailImages, LineMarkerIsMadeOnceAndFollowsTheRecordedLine) {
     const uint32_t f = scratch;
     put_u16(f + 656, 7);
     put_u16(f + 660, 0x8000 | 250);
-    put_u16(0x802DBDD6, 9);
+    put_u16(us::match::ram::mark_time.addr, 9);
     run(fn::replay_line_marker, f);
     EXPECT_EQ(f32(marker + 0x08), -250.0f);
-    put_u16(0x802DBDD6, 7);
+    put_u16(us::match::ram::mark_time.addr, 7);
     run(fn::replay_line_marker, f);
     EXPECT_EQ(u32(marker + 0x24), 0x8026C3F8u);
     EXPECT_EQ(f32(marker + 0x08), -250.0f);
@@ -299,7 +302,7 @@ TEST_F(TrailImages, LineMarkerIsMadeOnceAndFollowsTheRecordedLine) {
 
 TEST_F(TrailImages, SpinningMarkerFollowsTheFeaturedPlayerOnlyInRunningPlay) {
     const uint32_t player = support::MatchState::figure(0, 9);
-    put_u32(0x80135FD0, player);
+    put_u32(us::ram::event_tallies_addr, player);
     match.place(0, 9, 12.0f, -30.0f);
     put_f32(player + 0x50, 2.0f);
     run(fn::create_spinning_marker);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "rating_test.hpp"
+#include "us_common/addresses/frontend.hpp"
+#include "us_common/addresses/match.hpp"
 
 namespace {
 
@@ -21,7 +23,7 @@ protected:
     us::match_figure a() const { return match.fig(0, 4); }
     us::match_figure b() const { return match.fig(1, 6); }
     static constexpr uint32_t fa = MatchState::figure(0, 4), fb = MatchState::figure(1, 6);
-    uint16_t successes() const { return u16(0x802DBD8E); }
+    uint16_t successes() const { return u16(us::match::ram::challenge_successes.addr); }
 
     int32_t rating_a = 50, rating_b = 50;
     support::RoutineStub rating{fn::compute_player_rating};
@@ -43,7 +45,7 @@ TEST_F(Challenges, BallChallengeByRatingsAndDraws) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        put_u16(0x802DBD8E, 0);
+        put_u16(us::match::ram::challenge_successes.addr, 0);
         rating_a = c.ra;
         rating_b = c.rb;
         if (c.ra + c.bonus >= c.rb) {
@@ -56,7 +58,7 @@ TEST_F(Challenges, BallChallengeByRatingsAndDraws) {
 
     // The success counter stops after two.
     rating_a = 80;
-    put_u16(0x802DBD8E, 0);
+    put_u16(us::match::ram::challenge_successes.addr, 0);
     for (uint16_t expected : {1, 2, 2}) {
         if (successes() < 2) {
             match.script_draws({40});
@@ -73,7 +75,7 @@ TEST_F(Challenges, BallChallengeByRatingsAndDraws) {
 }
 
 TEST_F(Challenges, BallChallengeSkillBonuses) {
-    put_u16(0x802DBD8E, 0);
+    put_u16(us::match::ram::challenge_successes.addr, 0);
     // B shields (action 13) with skill 0x400: rB += draw(20) + 10.
     put_u16(b().action_id().addr(), 13);
     put_u32(MatchState::member(1, 6), 0x400);
@@ -86,11 +88,11 @@ TEST_F(Challenges, BallChallengeSkillBonuses) {
     put_u16(b().action_id().addr(), 8);
     put_u32(MatchState::member(1, 6), 0);
     put_u32(MatchState::member(0, 4), 0x800);
-    put_f64(0x802DB608, 0.5);
+    put_f64(us::match::ram::challenge_bonus_angle.addr, 0.5);
     match.place(0, 4, 0.0f, 0.0f);
     match.place(1, 6, 0.0f, 10.0f);
     put_f32(a().heading().addr(), 3.1415927f + 0.3f); // the angle from B to A is pi
-    put_u16(0x802DBD8E, 0);
+    put_u16(us::match::ram::challenge_successes.addr, 0);
     rating_a = 30;
     match.script_draws({0, 14}); // rA = 50: u = 0
     EXPECT_EQ(run(fn::resolve_ball_challenge, fa, fb, uint16_t{0}), 2u);
@@ -141,7 +143,7 @@ TEST_F(Challenges, GradeFromBehind) {
     for (uint32_t i = 0; i < 6; i++) {
         put_f32(0x802D1BD0 + 4 * i, windows[i]);
     }
-    put_f64(0x802DB610, 0.25);
+    put_f64(us::match::ram::challenge_window_reduction.addr, 0.25);
     // B comes from behind A, both facing +z.
     match.place(0, 4, 0.0f, 0.0f);
     match.place(1, 6, 0.0f, -5.0f);
@@ -161,7 +163,7 @@ TEST_F(Challenges, GradeFromBehind) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        put_u8(0x8013107A, c.setting);
+        put_u8(us::frontend::ram::official_style.addr, c.setting);
         put_f32(b().facing().addr(), c.b_facing);
         put_u32(MatchState::member(1, 6) + 0x04, c.b_flags);
         put_u32(MatchState::member(1, 6), c.b_skill);
@@ -169,11 +171,11 @@ TEST_F(Challenges, GradeFromBehind) {
         EXPECT_EQ(run(fn::grade_challenge_from_behind, fa, fb, uint16_t{0}), c.grade);
     }
     // B in front of A: 0.
-    put_u8(0x8013107A, 0);
+    put_u8(us::frontend::ram::official_style.addr, 0);
     put_f32(a().facing().addr(), 3.1415927f);
     EXPECT_EQ(run(fn::grade_challenge_from_behind, fa, fb, uint16_t{0}), 0u);
     put_f32(a().facing().addr(), 0.0f);
-    put_u8(0x8013107A, 3);
+    put_u8(us::frontend::ram::official_style.addr, 3);
     EXPECT_FATAL(run(fn::grade_challenge_from_behind, fa, fb, uint16_t{0}), 1, "grade_challenge_from_behind");
 
     // Having just gained the ball: 2, or 3 in setting 2, with no angle test; the bit (and ball
@@ -184,7 +186,7 @@ TEST_F(Challenges, GradeFromBehind) {
         for (uint8_t setting : {uint8_t{2}, uint8_t{0}}) {
             put_u16(a().flags_e8().addr(), 0x41);
             put_u32(flags_b, 0x41);
-            put_u8(0x8013107A, setting);
+            put_u8(us::frontend::ram::official_style.addr, setting);
             EXPECT_EQ(run(fn::grade_challenge_from_behind, fa, fb, keep), setting == 2 ? 3u : 2u);
             EXPECT_EQ(u16(a().flags_e8().addr()), keep != 0 ? 0x41 : 0x01);
             EXPECT_EQ(u32(flags_b), keep != 0 ? 0x41u : 0x01u);
@@ -207,9 +209,9 @@ TEST_F(Challenges, BallEscapesTheReceiver) {
     }
     // The pass receiver, the team's named receiver, a team-mate's flagged kick, a lofted kick
     // after 10 frames: never.
-    put_u32(0x802DBD34, receiver);
+    put_u32(us::match::ram::pass_receiver.addr, receiver);
     EXPECT_EQ(run(fn::ball_escapes_receiver, receiver), 0u);
-    put_u32(0x802DBD34, 0);
+    put_u32(us::match::ram::pass_receiver.addr, 0);
     put_u32(match.side(0).designated_receiver().addr(), receiver);
     EXPECT_EQ(run(fn::ball_escapes_receiver, receiver), 0u);
     put_u32(match.side(0).designated_receiver().addr(), 0);
@@ -252,10 +254,10 @@ TEST_F(Challenges, TeamAttemptsNearTheGoalAskForTheCrowd) {
     };
     for (const Case& c : {Case{0, true}, Case{4, false}, Case{9, false}, Case{5, true}}) {
         match.mode(c.mode);
-        put_u16(0x802DBD78, 0x1);
+        put_u16(us::match::ram::play_state.addr, 0x1);
         const size_t before = sound.call_count();
         run(fn::record_team_attempt, uint8_t{1});
-        EXPECT_EQ(u16(0x802DBD78), 0x801);
+        EXPECT_EQ(u16(us::match::ram::play_state.addr), 0x801);
         EXPECT_EQ(sum.calls().back().arg(0) & 0xFF, 1u);
         EXPECT_EQ(sound.call_count(), before + (c.sounds ? 1 : 0)) << int{c.mode};
     }

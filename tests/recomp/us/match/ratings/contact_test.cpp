@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "rating_test.hpp"
+#include "us_common/addresses/match.hpp"
 
 namespace {
 
@@ -67,7 +68,7 @@ TEST_F(Contact, RadiiByTheLargeBitAndThePowerShooter) {
         match.place(1, 6, c.distance * 0.6f, c.distance * 0.8f);
         put_u32(h().flags_c8().addr(), c.h_c8);
         put_u32(o().flags_c8().addr(), c.o_c8);
-        put_u32(0x802DBCE4, c.h_shooter ? MatchState::figure(0, 4) : 0);
+        put_u32(us::match::ram::power_shooter.addr, c.h_shooter ? MatchState::figure(0, 4) : 0);
         const size_t before = resolve.call_count();
         run(fn::detect_figure_contacts);
         EXPECT_EQ(resolve.call_count(), before + (c.contact ? 1 : 0));
@@ -108,7 +109,7 @@ TEST_F(Contact, NoContactInLatePhasesSuspendedOrExcluded) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         match.phase(c.phase);
-        put_u32(0x801A6D94, c.flags_a);
+        put_u32(us::match::ram::match_state_flags.addr, c.flags_a);
         put_u32(h().flags_c4().addr(), c.h_c4);
         put_u32(o().flags_c4().addr(), c.o_c4);
         put_u16(o().flags_e8().addr(), c.o_e8);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "rating_test.hpp"
+#include "us_common/addresses/match.hpp"
 
 namespace {
 
@@ -75,7 +76,7 @@ TEST_F(Knocks, LastingMarkWalksTheSeverityDown) {
     put_u8(player().byte(0x44).addr(), 0x50);
     put_u8(player().byte(0x39).addr(), 12);
     put_u8(player().byte(0x3C).addr(), 0x20); // one severe mark: 1 + d < 3 only for d = 1
-    put_u8(0x8013107C, 1);                    // no free hand with many figures
+    put_u8(us::match::ram::fouls_off.addr, 1); // no free hand with many figures
     // The squad data refuses severity 4.
     test_mark.does(
         [](uint8_t*, recomp_context* ctx) { recomp::write_result(ctx, ctx->r6 == 4 ? 0x100u | 1u : 0x100u); });
@@ -91,7 +92,7 @@ TEST_F(Knocks, WithEightActiveFiguresAndSettingZeroTheFirstFreeSeverityIsSet) {
     put_u8(player().byte(0x44).addr(), 0xF0); // s = 15
     put_u8(player().byte(0x39).addr(), 0);    // o = 1
     put_u8(player().byte(0x3C).addr(), 0x40);
-    put_u8(0x8013107C, 0);
+    put_u8(us::match::ram::fouls_off.addr, 0);
     match.script_draws({15}); // d = 16, at most 5
     EXPECT_EQ(run(fn::apply_player_knock, figure()), 1u);
     EXPECT_EQ(squad_calls(), (std::vector<std::string>{"test 5", "set 5"}));
@@ -106,7 +107,7 @@ TEST_F(Knocks, WithEightActiveFiguresAndSettingZeroTheFirstFreeSeverityIsSet) {
     EXPECT_EQ(status(), 0);
     EXPECT_EQ(form_timer(), 0u);
     // A random halfword with bit 0x1 forbids a lasting mark: no draw.
-    put_u16(0x801A6D9C, 1);
+    put_u16(us::match::ram::step_random.addr, 1);
     EXPECT_EQ(run(fn::apply_player_knock, figure()), 0u);
     EXPECT_EQ(match.draws_left(), 0u);
 }

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "rating_test.hpp"
+#include "us_common/addresses/match.hpp"
 
 namespace {
 
@@ -17,11 +18,11 @@ protected:
     PlayerRatings() {
         // Base values: attribute v gives v / 2 + 20.
         for (uint32_t v = 0; v < 100; v++) {
-            put_u8(0x802DAEF0 + v, static_cast<uint8_t>(v / 2 + 20));
+            put_u8(us::match::ram::rating_base_table + v, static_cast<uint8_t>(v / 2 + 20));
         }
-        put_u8(0x802DAF54, 0);
+        put_u8(us::match::ram::rating_alternation.addr, 0);
     }
-    uint8_t alternation() const { return u8(0x802DAF54); }
+    uint8_t alternation() const { return u8(us::match::ram::rating_alternation.addr); }
 };
 
 TEST_F(PlayerRatings, BaseValuesAlternateForOddValuesUpTo69) {
@@ -31,12 +32,12 @@ TEST_F(PlayerRatings, BaseValuesAlternateForOddValuesUpTo69) {
     };
     for (const Row& row :
          {Row{69, 54 + 1, 54}, Row{1, 20 + 1, 20}, Row{70, 55, 55}, Row{71, 55, 55}, Row{68, 54, 54}}) {
-        put_u8(0x802DAF54, 0);
+        put_u8(us::match::ram::rating_alternation.addr, 0);
         EXPECT_EQ(run(fn::get_attribute_rating_base, row.v), row.first) << int{row.v};
         EXPECT_EQ(run(fn::get_attribute_rating_base, row.v), row.second) << int{row.v};
     }
     // No figure: 0, and the alternation byte is left alone.
-    put_u8(0x802DAF54, 0);
+    put_u8(us::match::ram::rating_alternation.addr, 0);
     EXPECT_EQ(run(fn::compute_player_rating, 0u, uint8_t{69}, uint16_t{8}), 0u);
     EXPECT_EQ(alternation(), 0);
     run(fn::compute_player_rating, figure(), uint8_t{69}, uint16_t{8});
@@ -101,7 +102,7 @@ TEST_F(PlayerRatings, StaminaLevelByTheThirtyTwoBitProduct) {
 
 TEST_F(PlayerRatings, MotionValuesFollowTheRatings) {
     const double d0 = 0.0125, d1 = 0.011, d2 = 1.7;
-    put_f64(0x802DB5E8, d0);
+    put_f64(us::match::ram::speed_line.addr, d0);
     put_f64(0x802DB5F0, d1);
     put_f64(0x802DB5F8, d2);
     // Sprint scale attribute: table entry 5 for the member's byte +0x0E = 0x35.
@@ -122,7 +123,7 @@ TEST_F(PlayerRatings, MotionValuesFollowTheRatings) {
         put_f32(fig().jump_base().addr(), c.base_height);
         put_u32(player().match_flags().addr(), 0);
         put_u32(fig().flags_c0().addr(), 0);
-        put_u8(0x802DAF54, 0);
+        put_u8(us::match::ram::rating_alternation.addr, 0);
         const float jump_speed = run<float>(fn::init_figure_motion_from_ratings, figure());
 
         // The same steps by hand: level, base values (the odd ones alternate), limits.

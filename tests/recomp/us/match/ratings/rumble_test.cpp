@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "rating_test.hpp"
+#include "us_common/addresses/match.hpp"
+#include "us_common/addresses/scene3d.hpp"
 
 namespace {
 
@@ -12,7 +14,7 @@ using namespace rating_test;
 
 class Rumble : public RatingTest {
 protected:
-    static constexpr uint32_t assignment = 0x8007DA34;
+    static constexpr uint32_t assignment = us::match::ram::controller_assignment.addr;
 
     Rumble() {
         // Configuration 2: controllers 0 and 2 play for team value 0, controller 1 for team
@@ -21,7 +23,7 @@ protected:
         for (uint32_t c = 0; c < 4; c++) {
             put_u8(assignment + 9 * c + 2, static_cast<uint8_t>(entries[c]));
         }
-        put_u8(0x800A0602, 2);
+        put_u8(us::match::ram::control_layout.addr, 2);
         put_u8(team().side_index().addr(), 0);
     }
     // The controllers set_rumble was asked for, with the two values.
@@ -63,12 +65,12 @@ TEST_F(Rumble, ByTheAssignmentOfTheControllerOrTheTeam) {
     }
 
     // Configuration 8: rumble is off for everyone; above 8 there is no table row.
-    put_u8(0x800A0602, 8);
+    put_u8(us::match::ram::control_layout.addr, 8);
     put_u8(us::ram::control_records.address_of(5) + 0xA2, 1);
     const size_t before = set_rumble.call_count();
     run(fn::rumble_player_controller, figure(), uint16_t{40}, uint16_t{0});
     EXPECT_EQ(set_rumble.call_count(), before);
-    put_u8(0x800A0602, 9);
+    put_u8(us::match::ram::control_layout.addr, 9);
     EXPECT_FATAL(run(fn::rumble_player_controller, figure(), uint16_t{40}, uint16_t{0}), 1, "rumble_for_figure");
 }
 
@@ -108,15 +110,15 @@ TEST_F(Rumble, ControlStateAndModeTests) {
     for (const Case& c : cases) {
         put_u16(fig().control_flags().addr(), c.e6);
         put_u16(fig().slot().addr(), c.slot_number);
-        put_u8(0x80131087 + 1, c.any);
-        put_u8(0x8013108B + 1, c.first_only);
+        put_u8(us::match::ram::team_control_any.addr + 1, c.any);
+        put_u8(us::match::ram::team_control_first_only.addr + 1, c.first_only);
         EXPECT_EQ(run(fn::check_player_control_state, figure()), c.expected) << c.e6 << " " << c.slot_number;
     }
 
     for (uint8_t mode : {uint8_t{4}, uint8_t{5}, uint8_t{6}}) {
         for (uint8_t assigned : {uint8_t{0xFF}, uint8_t{0}}) {
             match.mode(mode);
-            put_u8(0x80131078, assigned);
+            put_u8(us::scene3d::ram::match_venue.addr, assigned);
             EXPECT_EQ(run(fn::check_match_mode_5_unassigned), mode == 5 && assigned == 0xFF ? 1u : 0u);
         }
     }
@@ -129,7 +131,7 @@ TEST_F(Rumble, TeamSoundOnceFromTheChosenSide) {
     put_u8(match.side(1).sound_index().addr(), 5);
     put_u16(0x802D1C64 + 2 * 3, 700);
     put_u16(0x802D1C64 + 2 * 5, 701);
-    const uint32_t flags_b = 0x801A6D98;
+    const uint32_t flags_b = us::match::ram::match_state_flags_b.addr;
 
     practice.returns(1);
     run(fn::request_team_sound_from_table);

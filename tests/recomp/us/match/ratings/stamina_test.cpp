@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "rating_test.hpp"
+#include "us_common/addresses/engine.hpp"
+#include "us_common/addresses/match.hpp"
+#include "us_common/addresses/scene3d.hpp"
 
 namespace {
 
@@ -98,7 +101,7 @@ TEST_F(Stamina, RunningSpeedTowardsTheWantedSpeed) {
     put_f32(fig().speed().addr(), 3.0f);
     run(fn::update_running_speed, figure(), 3.0f, 50.0f);
     EXPECT_EQ(std::get<1>(drain.calls().back().args<uint32_t, float>()), 347.826f);
-    put_u32(0x802DBCE4, figure());
+    put_u32(us::match::ram::power_shooter.addr, figure());
     run(fn::update_running_speed, figure(), 3.0f, 50.0f);
     EXPECT_EQ(std::get<1>(drain.calls().back().args<uint32_t, float>()), 521.739f);
 }
@@ -176,20 +179,20 @@ TEST_F(Stamina, TeamConditionFactor) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "first " << c.first << " second " << int{c.second} << " traits "
                                         << int{c.traits});
-        put_u8(0x80131076, static_cast<uint8_t>(c.setting));
-        put_u16(0x80131072, static_cast<uint16_t>(c.first));
-        put_u8(0x80131074, static_cast<uint8_t>(c.second));
+        put_u8(us::engine::ram::match_length_setting.addr, static_cast<uint8_t>(c.setting));
+        put_u16(us::scene3d::ram::setting_value.addr, static_cast<uint16_t>(c.first));
+        put_u8(us::match::ram::second_condition.addr, static_cast<uint8_t>(c.second));
         put_u8(0x802D1A9C + 12, c.traits);
         run(fn::compute_team_condition_factor, MatchState::team(side));
         EXPECT_EQ(f32(team().team_factor().addr()), c.expected);
     }
     // Both sides at match set-up; a setting past the four factors ends naming the routine.
-    put_u8(0x80131076, 1);
-    put_u16(0x80131072, 0);
+    put_u8(us::engine::ram::match_length_setting.addr, 1);
+    put_u16(us::scene3d::ram::setting_value.addr, 0);
     run(fn::compute_team_scale_factors);
     EXPECT_EQ(f32(match.side(1).team_factor().addr()), 1.25f);
     for (uint8_t setting : {uint8_t{4}, uint8_t{0xFF}}) {
-        put_u8(0x80131076, setting);
+        put_u8(us::engine::ram::match_length_setting.addr, setting);
         EXPECT_FATAL(run(fn::compute_team_condition_factor, MatchState::team(side)), 1,
                      "compute_team_condition_factor");
     }

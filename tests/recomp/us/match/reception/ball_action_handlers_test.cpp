@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "../handler_frames.hpp"
+#include "us_common/match.hpp"
 
 namespace {
 
@@ -14,7 +15,7 @@ using support::MatchState;
 using support::RoutineStub;
 using Log = std::vector<std::string>;
 
-constexpr uint32_t path_table = 0x802DB810;
+constexpr uint32_t path_table = us::ram::ball_path_table.addr;
 
 class BallActionHandlers : public us_test::HandlerFrames {
 protected:

@@ -11,6 +11,8 @@
 
 #include "../handler_frames.hpp"
 #include "support/fatal.hpp"
+#include "us_common/addresses/match.hpp"
+#include "us_common/match.hpp"
 
 namespace {
 
@@ -19,7 +21,7 @@ using support::MatchState;
 using support::RoutineStub;
 using Log = std::vector<std::string>;
 
-constexpr uint32_t path_table = 0x802DB810;
+constexpr uint32_t path_table = us::ram::ball_path_table.addr;
 constexpr uint32_t type_table = 0x8027DD70;
 constexpr uint32_t type_row_size = 28;
 constexpr float quarter_pi = 0.7853982f;
@@ -171,7 +173,7 @@ TEST_F(JumpingBall, CrouchThenFlightUntilTheFourthLandingFrame) {
     match.the_ball().pos_z() = f.pos_z() + 10.0f;
     match.the_ball().pos_x() = f.pos_x();
     match.the_ball().flags_b() = 0x40000; // the contest of this flight is resolved
-    const uint8_t takeoffs = u8(0x802DBE01);
+    const uint8_t takeoffs = u8(us::match::ram::header_takeoff_count.addr);
     frame(fn::step_jumping_ball_action);
     EXPECT_EQ(type(), 39);
     ASSERT_EQ(f.action_step(), 1);
@@ -184,7 +186,7 @@ TEST_F(JumpingBall, CrouchThenFlightUntilTheFourthLandingFrame) {
         crouch++;
     }
     EXPECT_EQ(crouch, 7);
-    EXPECT_EQ(u8(0x802DBE01), takeoffs + 1);
+    EXPECT_EQ(u8(us::match::ram::header_takeoff_count.addr), takeoffs + 1);
     EXPECT_NEAR(f32_at(0xDC), 12.0f / 8.0f, 1e-6);
     // Flight: one record each airborne frame in open play, the frame held below the last
     // airborne frame; on the ground the fourth landing frame ends it for a figure that is not idle.
@@ -430,7 +432,7 @@ TEST_F(HeldButton, DampingAfterTheContact) {
 }
 
 TEST_F(HeldButton, RumbleFrames) {
-    put_f32(0x8007CC94, 7.9f);
+    put_f32(us::match::ram::contact_rumble_strength.addr, 7.9f);
     struct rumble_case {
         uint32_t animation;
         float frame;

@@ -12,6 +12,7 @@
 
 #include "../../match_test.hpp"
 #include "librecomp/calling_convention.hpp"
+#include "us_common/addresses/kernel.hpp"
 #include "us_common/match.hpp"
 
 namespace {
@@ -21,7 +22,7 @@ using support::MatchState;
 using support::RoutineStub;
 using Log = std::vector<std::string>;
 
-constexpr uint32_t path_table = 0x802DB810;
+constexpr uint32_t path_table = us::ram::ball_path_table.addr;
 constexpr uint32_t committed = 0x4000000;
 constexpr int32_t code(uint16_t v) { return static_cast<int16_t>(v); }
 
@@ -34,7 +35,7 @@ protected:
         f.body_size() = 17.5f;
         f.pass_record() = 0x80710000;
         f.flags_f2() = 0;
-        put_u8(0x800A0860, 0);
+        put_u8(us::kernel::ram::match_scene_mode.addr, 0);
         b.flags_a() = 0;
         b.flags_b() = 0;
         b.possessor() = 0;
@@ -67,9 +68,9 @@ protected:
 
 TEST_F(Decision, EarlyAnswersComeBeforeAnyTechnique) {
     RoutineStub fallback{fn::choose_fallback_ball_action_code, [](uint8_t*, recomp_context* ctx) { recomp::write_result(ctx, 9u); }};
-    put_u8(0x800A0860, 1);
+    put_u8(us::kernel::ram::match_scene_mode.addr, 1);
     EXPECT_EQ(decide(), 9);
-    put_u8(0x800A0860, 0);
+    put_u8(us::kernel::ram::match_scene_mode.addr, 0);
     b.flags_b() = 0x40;
     b.pos_y() = 18.5f;
     EXPECT_EQ(decide(), 2);

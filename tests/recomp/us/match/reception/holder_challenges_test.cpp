@@ -10,6 +10,8 @@
 
 #include "../handler_frames.hpp"
 #include "support/fatal.hpp"
+#include "us_common/addresses/match.hpp"
+#include "us_common/match.hpp"
 
 namespace {
 
@@ -18,7 +20,7 @@ using support::MatchState;
 using support::RoutineStub;
 using Log = std::vector<std::string>;
 
-constexpr uint32_t path_table = 0x802DB810;
+constexpr uint32_t path_table = us::ram::ball_path_table.addr;
 constexpr uint32_t type_table = 0x8027DD70;
 constexpr uint32_t type_row_size = 28;
 
@@ -412,7 +414,7 @@ TEST_F(Lunge, TheFrontLungeGetsUp) {
         EXPECT_NEAR(f.facing(), 1.0f + 1.5707964f, 1e-6);
         EXPECT_TRUE(mirrored());
         match.the_ball().foul_flags() = restart ? 0x100 : 0;
-        put_u32(0x801A6D7C, f.addr());
+        put_u32(us::match::ram::concerned_figure.addr, f.addr());
         f.random_bits() = 1;
         frame(fn::step_lunge_action, 1);
         EXPECT_NEAR(f.facing(), 1.0f, 1e-6);

@@ -12,6 +12,7 @@
 #include "librecomp/calling_convention.hpp"
 #include "support/call_log.hpp"
 #include "support/fatal.hpp"
+#include "us_common/addresses/match.hpp"
 #include "us_common/match.hpp"
 
 namespace {
@@ -21,7 +22,7 @@ namespace s51 = us::match::s51::fn;
 using support::MatchState;
 using support::RoutineStub;
 
-constexpr uint32_t path_table = 0x802DB810;
+constexpr uint32_t path_table = us::ram::ball_path_table.addr;
 constexpr uint32_t pass_records = 0x80710000;
 
 class Interception : public us_test::MatchTest {
@@ -329,10 +330,11 @@ protected:
     }
     void check_against_reference(const us::match_figure& f, bool standing, int32_t limited_to = -1) {
         clear_slots();
-        put_u16(0x802DBDD0, 0xBEEF);
+        put_u16(us::match::ram::jump_commit_frame.addr, 0xBEEF);
         const JumpReference want = reference(f, standing, limited_to);
         EXPECT_EQ(run<int32_t>(fn::find_jump_meeting_step, f.addr(), standing ? 1 : 0), want.result);
-        EXPECT_EQ(u16(0x802DBDD0), want.committed ? u16(0x8013DF22) : 0xBEEF);
+        EXPECT_EQ(u16(us::match::ram::jump_commit_frame.addr),
+                  want.committed ? u16(us::ram::match_frame_counter.addr) : 0xBEEF);
         if (want.slot_step >= 0) {
             EXPECT_EQ(slot_figure(0, 0), f.addr());
             EXPECT_EQ(slot_z(0, 0), static_cast<int16_t>(pz(static_cast<uint32_t>(want.slot_step))));

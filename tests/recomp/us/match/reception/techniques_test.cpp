@@ -10,6 +10,7 @@
 #include "../../match_test.hpp"
 #include "librecomp/calling_convention.hpp"
 #include "support/fatal.hpp"
+#include "us_common/addresses/match.hpp"
 #include "us_common/match.hpp"
 #include "us_common/teams.hpp"
 
@@ -19,7 +20,7 @@ namespace fn = us_test::fn;
 using support::MatchState;
 using support::RoutineStub;
 
-constexpr uint32_t path_table = 0x802DB810;
+constexpr uint32_t path_table = us::ram::ball_path_table.addr;
 constexpr uint32_t type_table = 0x8027DD70;
 constexpr uint32_t type_row_size = 28;
 constexpr uint32_t mirrored = 0x2000000;
@@ -39,7 +40,7 @@ protected:
     us::match_ball ball() { return match.the_ball(); }
 
     void foot(uint8_t v) { us::team_player(rdram, f.player(), "test").foot_trait() = v; }
-    void random_bit(bool on) { put_u16(0x801A6D9C, on ? 0x1235 : 0x1234); }
+    void random_bit(bool on) { put_u16(us::match::ram::step_random.addr, on ? 0x1235 : 0x1234); }
     void row(uint32_t type, float side, float factor, float forward, uint16_t flags, uint8_t c0, uint8_t c1) {
         const uint32_t a = type_table + type_row_size * type;
         fill_rdram(a, 0, type_row_size);

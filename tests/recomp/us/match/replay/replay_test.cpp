@@ -9,6 +9,9 @@
 
 #include "../../match_test.hpp"
 #include "support/call_log.hpp"
+#include "us_common/addresses/kernel.hpp"
+#include "us_common/addresses/match.hpp"
+#include "us_common/addresses/scene3d.hpp"
 #include "us_common/match_camera.hpp"
 
 namespace {
@@ -18,11 +21,11 @@ namespace ram = us_test::ram;
 using strings = std::vector<std::string>;
 
 constexpr uint32_t control = 0x80130764;
-constexpr uint32_t ring = 0x802270F0;
+constexpr uint32_t ring = ram::match_recording_first_frame;
 constexpr uint32_t spare = ring - 688;
 constexpr uint32_t point = 0x80721000;
-constexpr uint32_t flags_a = 0x801A6D94;
-constexpr uint32_t flags_b = 0x801A6D98;
+constexpr uint32_t flags_a = ram::match_state_flags.addr;
+constexpr uint32_t flags_b = ram::match_state_flags_b.addr;
 
 class Replay : public us_test::MatchTest {
 protected:
@@ -331,19 +334,19 @@ TEST_F(RecordedFrame, MarkersStandAtTheirFiguresAndFrozenFramesPlaceOnlyTheBall)
     EXPECT_EQ(f32(marker), 11.0f);
     EXPECT_EQ(f32(marker + 0x08), 22.0f);
     EXPECT_EQ(f32(marker + 0x24), 1.25f);
-    EXPECT_EQ(u32(0x802DBC84 + 4), support::MatchState::figure(1, 4));
-    EXPECT_EQ(u32(0x800A0778) & 0x2, 0u);
+    EXPECT_EQ(u32(ram::replay_panel_figures.addr + 4), support::MatchState::figure(1, 4));
+    EXPECT_EQ(u32(ram::instance_control.addr) & 0x2, 0u);
     put_u8(f + 0x2A2 + 1, 0x84);
     put_u8(f + 0x29D + 1, 0x01);
     run(fn::replay_recording_frame, f);
     EXPECT_EQ(f32(marker), 33.0f);
     EXPECT_EQ(f32(marker + 0x24), 0.75f);
-    EXPECT_EQ(u32(0x800A0778) & 0x2, 0x2u);
+    EXPECT_EQ(u32(ram::instance_control.addr) & 0x2, 0x2u);
     // A marker naming a figure past the 28 records.
     put_u8(f + 0x29D + 1, 0x02);
     EXPECT_FATAL(run(fn::replay_recording_frame, f), 1, "replay_recording_frame");
     // Frozen: the ball placed, nothing else.
-    put_u32(0x801A6D94, 0x4000);
+    put_u32(ram::match_state_flags.addr, 0x4000);
     put_u16(f + 0x28A, static_cast<uint16_t>(-48));
     log.take();
     run(fn::replay_recording_frame, f);

@@ -9,6 +9,11 @@
 #include <vector>
 
 #include "../hud/hud_test.hpp"
+#include "us_common/addresses/kernel.hpp"
+#include "us_common/addresses/match.hpp"
+#include "us_common/addresses/scene3d.hpp"
+#include "us_common/match.hpp"
+#include "us_common/match_camera.hpp"
 
 namespace {
 
@@ -22,17 +27,17 @@ constexpr uint32_t newest = control + 0x70;
 constexpr uint32_t next = control + 0x6A;
 constexpr uint32_t ring_flags = control + 0x74;
 constexpr uint32_t countdown = control + 0x76;
-constexpr uint32_t state = 0x8013DF2E;
-constexpr uint32_t scene_state = 0x8013DF26;
-constexpr uint32_t phase = 0x800A0860;
-constexpr uint32_t flags_a = 0x801A6D94;
-constexpr uint32_t input_x = 0x801307DC;
-constexpr uint32_t input_held = 0x801307E0;
-constexpr uint32_t input_pressed = 0x801307E2;
-constexpr uint32_t direction = 0x80130801;
+constexpr uint32_t state = us::match::ram::viewer_state.addr;
+constexpr uint32_t scene_state = us::match::ram::start_signal.addr;
+constexpr uint32_t phase = us::kernel::ram::match_scene_mode.addr;
+constexpr uint32_t flags_a = us::match::ram::match_state_flags.addr;
+constexpr uint32_t input_x = us::match::ram::pause_input_x.addr;
+constexpr uint32_t input_held = us::match::ram::pause_input_held.addr;
+constexpr uint32_t input_pressed = us::match::ram::pause_input_pressed.addr;
+constexpr uint32_t direction = us::match::ram::playback_direction.addr;
 constexpr uint32_t hook_word = 0x801ED9E0;
-constexpr uint32_t pads = 0x8013DF34;
-constexpr uint32_t pause_side = 0x80130815;
+constexpr uint32_t pads = us::ram::pad_records;
+constexpr uint32_t pause_side = us::match::ram::pause_side.addr;
 
 class Viewer : public us_test::HudTest {
 protected:
@@ -123,7 +128,7 @@ TEST_F(Viewer, TheDpadActsAsAFullStickOnlyNearTheCentre) {
     // Speed from the stick: x / 10, its size kept.
     input(-60, 0, 0);
     run(fn::apply_stick_speed);
-    EXPECT_EQ(u8(0x801307FF), 6);
+    EXPECT_EQ(u8(us::match::ram::playback_speed.addr), 6);
 }
 
 TEST_F(Viewer, SpeedSixStepsAboutOneFrameInThree) {
@@ -195,10 +200,10 @@ TEST_F(Viewer, TheOrbitWrapsAndTheZoomAndHeightKeepTheirLimits) {
     run(fn::steer_replay_camera);
     EXPECT_EQ(f32(control + 0x1C), 2.0f);
     // The live camera is held within the same limits.
-    put_f32(0x800CA9B0, 2.5f);
+    put_f32(us::match_camera::addr_in_ram, 2.5f);
     put_f32(0x800CA9B8, 700.0f);
     run(fn::orbit_replay_camera);
-    EXPECT_EQ(f32(0x800CA9B0), 3.0f);
+    EXPECT_EQ(f32(us::match_camera::addr_in_ram), 3.0f);
     EXPECT_EQ(f32(0x800CA9B8), 600.0f);
 }
 
@@ -261,7 +266,7 @@ TEST_F(Viewer, AnAutomaticReplayGivesThePauseScreenToThePresser) {
                                side_case{4, 0b0000, false, 1, 1}}) {
         SCOPED_TRACE(testing::Message() << "layout " << int(c.layout) << " starts " << c.starts << " interrupts "
                                         << c.interrupts);
-        put_u8(0x800A0602, c.layout);
+        put_u8(us::match::ram::control_layout.addr, c.layout);
         put_u32(flags_a, 0x8);
         put_u8(pause_side, c.side_before);
         put_u8(state, 1);
@@ -310,12 +315,12 @@ protected:
 TEST_F(ViewSetUp, FinishingReturnsToThePausedMatchAtTheNewestFrame) {
     put_u8(pause_side, 1);
     put_u16(next, 0);
-    put_u8(0x80130807, 3);
-    put_u8(0x80130812, 1);
+    put_u8(us::match::ram::hud_mode.addr, 3);
+    put_u8(us::match::ram::pause_page.addr, 1);
     run(fn::finish_replay_viewer);
     EXPECT_EQ(u16(read_index), 67);
-    EXPECT_EQ(u8(0x80130807), 0);
-    EXPECT_EQ(u8(0x80130812), 0);
+    EXPECT_EQ(u8(us::match::ram::hud_mode.addr), 0);
+    EXPECT_EQ(u8(us::match::ram::pause_page.addr), 0);
     EXPECT_EQ(log.take(), (strings{"lod(2)", "free_radar", "open_pause_screen(1)", "fade_down(1,32)", "apply(0,1)"}));
     // Out of open play the live camera comes back from the kept values.
     put_u8(phase, 3);
@@ -355,7 +360,7 @@ TEST_F(ViewSetUp, AfterAGoalTheComputerSubstitutesBeforeTheNextSceneIsChosen) {
 
 TEST_F(ViewSetUp, TheInsetRectangleDoublesInHighResolution) {
     log.add(fn::aim_view_at_ball, "aim");
-    put_u32(0x801A6D98, 0x200);
+    put_u32(us::match::ram::match_state_flags_b.addr, 0x200);
     put_u32(0x800C432C, support::MatchState::figure(0, 3));
     for (const uint8_t high : {uint8_t{0}, uint8_t{1}}) {
         put_u8(us::game_state_addr + 0x12, high);
@@ -367,7 +372,7 @@ TEST_F(ViewSetUp, TheInsetRectangleDoublesInHighResolution) {
         }
         // Side 0 attacks +z.
         EXPECT_EQ(viewports, strings{high != 0 ? "viewport(1,40,90,240)" : "viewport(1,20,45,120)"});
-        EXPECT_EQ(u32(0x800A099C) & 0x2, 0x2u);
+        EXPECT_EQ(u32(us::scene3d::ram::scene_change_flags.addr) & 0x2, 0x2u);
     }
 }
 
@@ -386,9 +391,9 @@ TEST_F(ViewSetUp, ABallProjectedAtTheScreenEdgeMovesTheInsetCamera) {
     };
     for (const edge_case& c : {edge_case{0.99f, false}, edge_case{1.0f, true}, edge_case{-1.0f, true}}) {
         projected = c.x_over_w;
-        put_u32(0x800A099C, c.moves ? 0 : 0x2);
+        put_u32(us::scene3d::ram::scene_change_flags.addr, c.moves ? 0 : 0x2);
         run(fn::aim_view_at_ball);
-        EXPECT_EQ((u32(0x800A099C) & 0x2) != 0, c.moves) << c.x_over_w;
+        EXPECT_EQ((u32(us::scene3d::ram::scene_change_flags.addr) & 0x2) != 0, c.moves) << c.x_over_w;
     }
     // The eye sits 150 units out at 15 degrees of elevation.
     EXPECT_FLOAT_EQ(f32(0x800CAA6C), 150.0f * std::sin(0.2617994f));

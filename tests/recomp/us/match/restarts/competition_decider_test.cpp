@@ -6,16 +6,19 @@
 
 #include "../../match_test.hpp"
 #include "support/routine_stub.hpp"
+#include "us_common/addresses/engine.hpp"
+#include "us_common/addresses/kernel.hpp"
+#include "us_common/competition.hpp"
 
 namespace {
 
 namespace fn = us_test::fn;
 namespace ram = us_test::ram;
 
-constexpr uint32_t table = 0x8017E5D8;
+constexpr uint32_t table = ram::competition_team_records.addr;
 constexpr uint32_t record_bytes = 434;
-constexpr uint32_t mode_byte = 0x80130854;
-constexpr uint32_t round_byte = 0x8017BEA1;
+constexpr uint32_t mode_byte = ram::match_mode.addr;
+constexpr uint32_t round_byte = ram::competition_stage.addr;
 constexpr uint32_t out = 0x80400000;
 
 struct Team {

@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "restarts_test.hpp"
+#include "us_common/addresses/kernel.hpp"
+#include "us_common/addresses/match.hpp"
+#include "us_common/match.hpp"
 
 namespace {
 
@@ -17,9 +20,9 @@ protected:
     FrameHits() {
         put_f32(0x8007CE8C, 0.2f);
         put_f32(0x8007CC98, 80.7f);
-        put_f32(0x8007CCA0, 120.9f);
+        put_f32(us::match::ram::rumble_strength.addr, 120.9f);
         put_u32(ball + 0x88, toucher);
-        put_u32(0x802DBD30, toucher);
+        put_u32(us::match::ram::last_releaser.addr, toucher);
     }
     void ball_moving(float speed, float vy, float y, uint16_t state) {
         put_f32(ball + 0x10, speed);
@@ -94,7 +97,7 @@ TEST_F(FrameHits, CreditedToucherAndTheTouchersHalf) {
     const Case cases[] = {{20, 0, false}, {32, 0, false}, {20, 1, true}, {19, 0, true}};
     for (const Case& c : cases) {
         put_u16(ball + 0xB0, c.kick);
-        put_u32(0x802DBD30, c.releaser);
+        put_u32(us::match::ram::last_releaser.addr, c.releaser);
         EXPECT_EQ(run(fn::get_credited_toucher), c.credited ? toucher : 0u) << c.kick;
     }
     // Side 0 attacks +z at kick-off.
@@ -181,8 +184,8 @@ TEST_F(FrameHits, SideNetKeepsTheBallOnItsSideAndSoundsOncePerBit) {
         put_u32(ball + 0x60, 0);
         put_f32(ball + 0x44, c.prev_x);
         put_f32(ball + 0x00, c.x);
-        put_u16(0x802DBD78, c.events_before);
-        put_u16(0x802DBD8A, c.dead_frames);
+        put_u16(us::match::ram::play_state.addr, c.events_before);
+        put_u16(us::match::ram::dead_ball_frames.addr, c.dead_frames);
         const size_t before = effects.call_count();
         run(fn::handle_side_net_hit, c.bit, point);
         EXPECT_EQ(f32(ball + 0x00), c.end_x);
@@ -191,7 +194,7 @@ TEST_F(FrameHits, SideNetKeepsTheBallOnItsSideAndSoundsOncePerBit) {
         EXPECT_EQ(f32(ball + 0x10), 0.5f);
         EXPECT_EQ(f32(ball + 0x20), run<float>(fn::atan2_by_table, -1.0f, 2.0f));
         EXPECT_EQ(effects.call_count(), before + (c.effects ? 1 : 0));
-        EXPECT_EQ(u16(0x802DBD78) & c.bit, c.effects || c.events_before != 0 ? c.bit : 0);
+        EXPECT_EQ(u16(us::match::ram::play_state.addr) & c.bit, c.effects || c.events_before != 0 ? c.bit : 0);
         EXPECT_NE(u32(ball + 0x64) & 0x8000000, 0u);
     }
     // After a goal the ball drops or stops in the net instead.
@@ -238,7 +241,7 @@ TEST_F(FrameHits, HolderIsKnockedOffAndPracticeRestarts) {
     for (const Case& c : cases) {
         const size_t before = drill.log().size();
         match.mode(c.mode).phase(0);
-        put_u8(0x80130856, c.drill_byte);
+        put_u8(us::match::ram::practice_drill.addr, c.drill_byte);
         put_f32(ball + 0x1C, c.vz);
         put_f32(ball + 0x08, 505.6f);
         put_f32(ball + 0x00, -20.2f);
@@ -246,8 +249,8 @@ TEST_F(FrameHits, HolderIsKnockedOffAndPracticeRestarts) {
         EXPECT_EQ(drill.log().size(), before + (c.restarts ? 3 : 0));
         if (c.restarts) {
             EXPECT_EQ(u16(ball + 0xBE), 0xFFFF);
-            EXPECT_EQ(u8(0x800A0860), 14);
-            EXPECT_EQ(u8(0x800A0614), 14);
+            EXPECT_EQ(u8(us::kernel::ram::match_scene_mode.addr), 14);
+            EXPECT_EQ(u8(us::ram::restart_phase.addr), 14);
             EXPECT_EQ(static_cast<int16_t>(u16(ball + 0xCA)), 505);
             EXPECT_EQ(static_cast<int16_t>(u16(ball + 0xCC)), -20);
         }

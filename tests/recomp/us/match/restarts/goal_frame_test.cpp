@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "restarts_test.hpp"
+#include "us_common/addresses/match.hpp"
 
 namespace {
 
@@ -154,7 +155,7 @@ TEST_F(GoalFrame, NetSlopesRoofAndBackNetPlane) {
     step(0.0f, 27.0f, 531.0f, 0.0f, 25.0f, 531.0f);
     EXPECT_EQ(run(fn::check_net_roof_crossing, 0x802D19D0u), 0u);
     // Back net: the contact lies on y = 1712.75 - 3.25 z, at either end.
-    put_u16(0x802DBD78, 0x1000);
+    put_u16(us::match::ram::play_state.addr, 0x1000);
     for (float sign : {1.0f, -1.0f}) {
         step(5.0f, 10.0f, sign * 515.0f, 8.0f, 12.0f, sign * 530.0f);
         ASSERT_EQ(run(fn::check_back_net_hit, out), 1u);
@@ -164,7 +165,7 @@ TEST_F(GoalFrame, NetSlopesRoofAndBackNetPlane) {
     }
     step(5.0f, 10.0f, 515.0f, 8.0f, 12.0f, 518.0f);
     EXPECT_EQ(run(fn::check_back_net_hit, out), 0u) << "not yet at the net";
-    put_u16(0x802DBD78, 0);
+    put_u16(us::match::ram::play_state.addr, 0);
     step(5.0f, 10.0f, 515.0f, 8.0f, 12.0f, 530.0f);
     EXPECT_EQ(run(fn::check_back_net_hit, out), 0u) << "only after the mouth was crossed";
 }
@@ -189,14 +190,14 @@ TEST_F(GoalFrameStep, BarPostsAndGoalLine) {
     // Under the bar between the posts: the goal flag, unless a bit of 0x1000600 forbids it.
     for (uint32_t flags : {0u, 0x200u, 0x1000000u}) {
         put_u32(ball + 0x60, 0);
-        put_u16(0x802DBD78, 0);
-        put_u32(0x801A6D94, flags);
+        put_u16(us::match::ram::play_state.addr, 0);
+        put_u32(us::match::ram::match_state_flags.addr, flags);
         step(0.0f, 10.0f, 507.0f, 0.0f, 10.0f, 511.0f);
         run(fn::update_ball_against_goal_frame);
-        EXPECT_EQ(u16(0x802DBD78) & 0x1000, 0x1000);
+        EXPECT_EQ(u16(us::match::ram::play_state.addr) & 0x1000, 0x1000);
         EXPECT_EQ(u32(ball + 0x60) & 0x8, flags == 0 ? 0x8u : 0u) << flags;
     }
-    put_u32(0x801A6D94, 0);
+    put_u32(us::match::ram::match_state_flags.addr, 0);
     // |z| up to 504 is never tested.
     put_u32(ball + 0x60, 0);
     step(37.5f, 10.0f, 500.0f, 37.5f, 10.0f, 504.0f);
@@ -205,39 +206,39 @@ TEST_F(GoalFrameStep, BarPostsAndGoalLine) {
     run(fn::update_ball_against_goal_frame);
     EXPECT_EQ(u32(ball + 0x60), 0u);
     // A post: struck once per play; both posts in one frame.
-    put_u8(0x802DBDF6, 0);
+    put_u8(us::match::ram::struck_parts.addr, 0);
     step(30.0f, 5.0f, 505.0f, 40.0f, 5.0f, 512.0f);
     run(fn::update_ball_against_goal_frame);
     EXPECT_EQ(u32(ball + 0x60) & 0x400030, 0x400020u);
-    EXPECT_EQ(u8(0x802DBDF6), 2);
+    EXPECT_EQ(u8(us::match::ram::struck_parts.addr), 2);
     EXPECT_EQ(hits.call_count(), 1u);
     step(30.0f, 5.0f, 505.0f, 40.0f, 5.0f, 512.0f);
     run(fn::update_ball_against_goal_frame);
     EXPECT_EQ(hits.call_count(), 1u) << "the second post is struck once per play";
     put_u32(ball + 0x60, 0);
-    put_u8(0x802DBDF6, 0);
+    put_u8(us::match::ram::struck_parts.addr, 0);
     // Along the line from +x to -x: the first post's contact leaves a step that still meets the second.
     step(40.0f, 5.0f, 509.0f, -40.0f, 5.0f, 509.0f);
     run(fn::update_ball_against_goal_frame);
-    EXPECT_EQ(u8(0x802DBDF6), 3);
+    EXPECT_EQ(u8(us::match::ram::struck_parts.addr), 3);
     // Frame mode 2 leaves the posts alone; mode 1 everything.
     for (uint8_t mode : {2, 1}) {
         put_u32(ball + 0x60, 0);
-        put_u16(0x802DBD78, 0);
-        put_u8(0x802DBDF5, mode);
+        put_u16(us::match::ram::play_state.addr, 0);
+        put_u8(us::match::ram::frame_mode.addr, mode);
         step(30.0f, 5.0f, 505.0f, 40.0f, 5.0f, 512.0f);
         run(fn::update_ball_against_goal_frame);
         EXPECT_EQ(u32(ball + 0x60) & 0x30, 0u);
-        EXPECT_EQ(u16(0x802DBD78) & 0x1000, mode == 2 ? 0x1000 : 0) << int{mode};
+        EXPECT_EQ(u16(us::match::ram::play_state.addr) & 0x1000, mode == 2 ? 0x1000 : 0) << int{mode};
     }
-    put_u8(0x802DBDF5, 0);
+    put_u8(us::match::ram::frame_mode.addr, 0);
     // The bar at x = 37.5 is tested; then five frames without a bar test.
     put_u32(ball + 0x60, 0x30);
     step(37.5f, 24.0f, 506.0f, 37.5f, 27.0f, 512.0f);
     run(fn::update_ball_against_goal_frame);
     EXPECT_EQ(u32(ball + 0x60) & 0x400040, 0x400040u);
     EXPECT_EQ(u16(0x802DBD98), 5);
-    EXPECT_EQ(u8(0x802DBDF6) & 4, 4);
+    EXPECT_EQ(u8(us::match::ram::struck_parts.addr) & 4, 4);
     for (int i = 4; i >= 0; i--) {
         put_u32(ball + 0x60, 0x30);
         step(0.0f, 24.0f, 506.0f, 0.0f, 27.0f, 512.0f);
@@ -248,42 +249,42 @@ TEST_F(GoalFrameStep, BarPostsAndGoalLine) {
     run(fn::update_ball_against_goal_frame);
     EXPECT_EQ(u32(ball + 0x60) & 0x40, 0x40u);
     // The pause counter skips whole frames.
-    put_u16(0x802DBD76, 2);
-    put_u16(0x802DBD78, 0);
+    put_u16(us::match::ram::frame_pause.addr, 2);
+    put_u16(us::match::ram::play_state.addr, 0);
     step(0.0f, 10.0f, 507.0f, 0.0f, 10.0f, 511.0f);
     run(fn::update_ball_against_goal_frame);
-    EXPECT_EQ(u16(0x802DBD76), 1);
-    EXPECT_EQ(u16(0x802DBD78), 0);
+    EXPECT_EQ(u16(us::match::ram::frame_pause.addr), 1);
+    EXPECT_EQ(u16(us::match::ram::play_state.addr), 0);
 }
 
 TEST_F(GoalFrameStep, RoofFromAboveAndBelowAndTheBackNetLatch) {
     support::RoutineStub launch{fn::launch_ball_horizontal_vertical};
     // From above, falling: a roof bounce (state 5) once.
-    put_u16(0x802DBD78, 0);
+    put_u16(us::match::ram::play_state.addr, 0);
     put_u32(ball + 0x60, 1);
     step(0.0f, 27.0f, 515.0f, 0.0f, 25.0f, 516.0f);
     run(fn::update_ball_against_goal_frame);
     EXPECT_EQ(u16(ball + 0xB4), 5);
-    EXPECT_EQ(u16(0x802DBD78) & 0x10, 0x10);
+    EXPECT_EQ(u16(us::match::ram::play_state.addr) & 0x10, 0x10);
     EXPECT_EQ(u32(ball + 0x60) & 1, 0u);
     ASSERT_EQ(launch.call_count(), 1u);
     const auto [h, v, dir] = launch.calls()[0].args<float, float, float>();
     EXPECT_EQ(h, 0.5f * f32(ball + 0x10));
     EXPECT_EQ(v, -0.5f * -2.0f);
     // Rising from below inside the goal: held under the roof at 25.
-    put_u16(0x802DBD78, 0x1000);
+    put_u16(us::match::ram::play_state.addr, 0x1000);
     step(0.0f, 25.0f, 515.0f, 0.0f, 27.0f, 516.0f);
     run(fn::update_ball_against_goal_frame);
     EXPECT_EQ(f32(ball + 0x04), 25.0f);
-    EXPECT_EQ(u16(0x802DBD78) & 0x80, 0x80);
+    EXPECT_EQ(u16(us::match::ram::play_state.addr) & 0x80, 0x80);
     // The back net: first contact latches.
-    put_u16(0x802DBD78, 0x1000);
-    put_u8(0x802DBDF7, 0);
+    put_u16(us::match::ram::play_state.addr, 0x1000);
+    put_u8(us::match::ram::back_net_latch.addr, 0);
     step(5.0f, 20.0f, 515.0f, 5.0f, 20.0f, 525.0f);
     run(fn::update_ball_against_goal_frame);
-    EXPECT_EQ(u8(0x802DBDF7), 1);
+    EXPECT_EQ(u8(us::match::ram::back_net_latch.addr), 1);
     EXPECT_NEAR(f32(ball + 0x08), (1712.75 - 20.0) / 3.25, 1e-2) << "above 18: put on the net";
-    EXPECT_EQ(u16(0x802DBD78) & 0x100, 0x100);
+    EXPECT_EQ(u16(us::match::ram::play_state.addr) & 0x100, 0x100);
 }
 
 } // namespace

@@ -3,20 +3,22 @@
 // candidate kept each ball frame.
 #include "restarts_test.hpp"
 #include "support/fatal.hpp"
+#include "us_common/addresses/engine.hpp"
+#include "us_common/addresses/match.hpp"
 
 namespace {
 
 using namespace restarts_test;
 
 constexpr uint32_t history = 0x801A6DEA;
-constexpr uint32_t clock = 0x801307C0;
+constexpr uint32_t clock = us::match::ram::play_seconds_elapsed.addr;
 constexpr uint32_t halves_length = 0x802D1B04;
 constexpr uint32_t extra_length = 0x802D1B0C;
-constexpr uint32_t own_goal = 0x802DBDF9;
+constexpr uint32_t own_goal = us::match::ram::own_goal_flag.addr;
 constexpr uint32_t traits = 0x802D1A9C;
-constexpr uint32_t assist = 0x802DBCCC;
-constexpr uint32_t weight = 0x802DBDCA;
-constexpr uint32_t passer = 0x802DBC20;
+constexpr uint32_t assist = us::match::ram::assist_candidate.addr;
+constexpr uint32_t weight = us::match::ram::assist_weight.addr;
+constexpr uint32_t passer = us::match::ram::last_passer.addr;
 
 uint32_t team(uint32_t s) { return MatchState::team(s); }
 uint32_t morale(uint32_t s) { return team(s) + 0x0A; }
@@ -305,7 +307,7 @@ TEST_F(GoalHistory, MatchLengthPastThePeriodTablesIsFatal) {
     support::FatalThrowScope fatal_throws;
     when(1, true);
     record(0, 1, 0);
-    put_u8(0x80131076, 4);
+    put_u8(us::engine::ram::match_length_setting.addr, 4);
     match.script_draws({0});
     EXPECT_FATAL(run(fn::raise_morale_after_goal, team(0)), 1, "raise_morale_after_goal");
 }

@@ -6,6 +6,7 @@
 
 #include "../ball/ball_test.hpp"
 #include "restarts_test.hpp"
+#include "us_common/addresses/match.hpp"
 
 namespace {
 
@@ -40,11 +41,11 @@ TEST_F(GoalScenario, ShotsNeverEndInsideAPostAndGoalsAreExactlyTheMouthCrossings
         for (float elevation : {0.05f, 0.12f, 0.2f}) {
             SCOPED_TRACE(testing::Message() << "aim " << aim_x << " elevation " << elevation);
             free_ball_at(aim_x * 0.3f, 440.0f);
-            for (uint32_t a : {0x802DBD76u, 0x802DBD98u}) {
+            for (uint32_t a : {us::match::ram::frame_pause.addr, 0x802DBD98u}) {
                 put_u16(a, 0);
             }
-            put_u16(0x802DBD78, 0);
-            put_u8(0x802DBDF7, 0);
+            put_u16(us::match::ram::play_state.addr, 0);
+            put_u8(us::match::ram::back_net_latch.addr, 0);
             put_u16(bounce_counter, 0);
             put_u32(ball + ball_test::off::flags_a, 0);
             put_u32(ball + ball_test::off::flags_b, 0x8000000);

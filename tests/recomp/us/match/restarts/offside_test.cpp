@@ -7,6 +7,10 @@
 #include "../../match_test.hpp"
 #include "support/fatal.hpp"
 #include "support/routine_stub.hpp"
+#include "us_common/addresses/frontend.hpp"
+#include "us_common/addresses/kernel.hpp"
+#include "us_common/addresses/match.hpp"
+#include "us_common/match.hpp"
 
 namespace {
 
@@ -15,7 +19,7 @@ using support::MatchState;
 
 constexpr uint32_t ball = MatchState::ball;
 constexpr uint32_t kick_bits = 0x802D1758;
-constexpr uint32_t line_z = 0x802DBDAC;
+constexpr uint32_t line_z = us::match::ram::restart_line_depth.addr;
 constexpr uint32_t cross_x = 0x802DBDAE;
 constexpr uint16_t marked = 0x200;
 constexpr uint8_t passer_slot = 8;
@@ -27,8 +31,8 @@ protected:
         put_u32(MatchState::team(1) + 0xEA8, 0);
         put_u16(MatchState::team(1) + 0xE8C, static_cast<uint16_t>(-200)); // line at z = 200
         put_f64(0x802DB600, 0.5);
-        put_u16(0x8013DF22, 777);
-        put_u8(0x800A0860, 0);
+        put_u16(us::ram::match_frame_counter.addr, 777);
+        put_u8(us::kernel::ram::match_scene_mode.addr, 0);
         for (uint32_t s = 0; s < 11; s++) {
             match.place(0, s, 0.0f, -100.0f);
         }
@@ -70,7 +74,7 @@ TEST_F(Offside, ForwardPassMarksTeamMatesBeyondTheLine) {
     EXPECT_EQ(static_cast<int16_t>(u16(line_z)), 200);
     EXPECT_EQ(static_cast<int16_t>(u16(cross_x)), 10);
     EXPECT_EQ(u32(ball + 0x64) & 0x80, 0x80u);
-    EXPECT_EQ(u16(0x802DBDD6), 777);
+    EXPECT_EQ(u16(us::match::ram::mark_time.addr), 777);
     EXPECT_EQ(u32(ball + 0xA0), MatchState::figure(0, passer_slot));
 }
 
@@ -117,14 +121,14 @@ TEST_F(Offside, MarkedReceiverNearTheBallsLineIsCalled) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const size_t before = sound.call_count();
-        put_u8(0x8013107B, c.setting);
+        put_u8(us::frontend::ram::offside_off_setting.addr, c.setting);
         put_u16(ball + 0xB0, c.kick_type);
-        put_u32(0x801A6D98, 0);
+        put_u32(us::match::ram::match_state_flags_b.addr, 0);
         receiver(10, c.side, c.ball_z);
         put_f32(MatchState::figure(0, 10) + 0x40, c.distance);
         run(fn::check_offside_involvement);
         EXPECT_EQ(sound.call_count() - before, c.called ? 1u : 0u);
-        EXPECT_EQ(u32(0x801A6D98) & 0x8000, c.called ? 0x8000u : 0u);
+        EXPECT_EQ(u32(us::match::ram::match_state_flags_b.addr) & 0x8000, c.called ? 0x8000u : 0u);
         EXPECT_EQ((u32(ball + 0x64) & 0x80) == 0, c.called);
     }
 }
@@ -147,7 +151,7 @@ TEST_F(Offside, CallSetsTheRestartOnTheLineNearTheOffender) {
         EXPECT_EQ(u16(ball + 0xCE), 8);
         EXPECT_EQ(u32(ball + 0xA8), MatchState::team(0));
         EXPECT_EQ(u32(MatchState::team(0) + 0xEA4) & 0x8000, 0x8000u);
-        EXPECT_EQ(u32(0x801A6D7C), MatchState::figure(0, 10));
+        EXPECT_EQ(u32(us::match::ram::concerned_figure.addr), MatchState::figure(0, 10));
     }
     ASSERT_EQ(sound.call_count(), 3u);
     EXPECT_EQ(us_test::a0(sound.calls()[0]), 541u);

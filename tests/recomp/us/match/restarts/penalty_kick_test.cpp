@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "restarts_test.hpp"
+#include "us_common/addresses/match.hpp"
 
 namespace {
 
@@ -70,21 +71,21 @@ TEST_F(PenaltyKick, ResumesFromTheRecordByOutcome) {
         {0x10, false, 30.0f, 10.0f, 0x8026C048, 0, 1, 0},
         {0x00, true, 0.0f, 10.0f, 0x8026C0C0, 0, 0, 10},
         {0x04, true, 0.0f, 10.0f, 0x8026C0B0, 521, 0, 10},
-        {0x10, true, 40.0f, 10.0f, 0x8026C0D8, 0, 1, 0},
+        {0x10, true, 40.0f, 10.0f, us::match::ram::wide_of_post_b, 0, 1, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << std::hex << int{c.flags} << " shoot-out " << c.shoot_out);
         log.clear();
         put_u8(0x80271ECC, c.flags);
-        put_u32(0x801A6D98, c.shoot_out ? 0x20u : 0u);
+        put_u32(us::match::ram::match_state_flags_b.addr, c.shoot_out ? 0x20u : 0u);
         put_u8(0x80271EFC, 1);
         put_u8(0x80271EFD, 7);
         put_u32(ball + 0xA8, MatchState::team(1));
         put_f32(0x80271ED0, c.x);
         put_f32(0x80271ED4, c.y);
-        put_u16(0x802DBD78, 0);
-        put_u32(0x801A6D94, 0);
-        put_u8(0x802DBDF5, 9);
+        put_u16(us::match::ram::play_state.addr, 0);
+        put_u32(us::match::ram::match_state_flags.addr, 0);
+        put_u8(us::match::ram::frame_mode.addr, 9);
         const size_t cues = cue.call_count() + cue_id.call_count();
         const size_t takes = take.call_count();
         run(fn::start_penalty_kick);
@@ -96,13 +97,13 @@ TEST_F(PenaltyKick, ResumesFromTheRecordByOutcome) {
                                                  "action 63 " + std::to_string(taker)}));
         EXPECT_EQ(u32(ball + 0xA8), c.shoot_out ? MatchState::team(0) : MatchState::team(1));
         if (c.shoot_out) {
-            EXPECT_EQ(u32(0x802DBCE0), taker);
+            EXPECT_EQ(u32(us::match::ram::shoot_out_kicker.addr), taker);
         }
         EXPECT_EQ(u16(ball + 0xB0), (c.flags & 0x2) != 0 ? 16 : 3);
-        EXPECT_EQ(u8(0x802DBDF5), c.frame_mode);
-        EXPECT_EQ(u16(0x802DBD76), c.pause);
-        EXPECT_EQ((u16(0x802DBD78) & 0x1000) != 0, (c.flags & 0x1) != 0);
-        EXPECT_EQ((u32(0x801A6D94) & 0x800) != 0, (c.flags & 0x1) != 0);
+        EXPECT_EQ(u8(us::match::ram::frame_mode.addr), c.frame_mode);
+        EXPECT_EQ(u16(us::match::ram::frame_pause.addr), c.pause);
+        EXPECT_EQ((u16(us::match::ram::play_state.addr) & 0x1000) != 0, (c.flags & 0x1) != 0);
+        EXPECT_EQ((u32(us::match::ram::match_state_flags.addr) & 0x800) != 0, (c.flags & 0x1) != 0);
         // The ball in flight along the record's direction.
         EXPECT_EQ(u16(ball + 0xB4), 2);
         EXPECT_EQ(f32(ball + 0x14), run<float>(fn::sinf, 0.1f) * 5.0f);
@@ -130,14 +131,14 @@ TEST_F(PenaltyKick, ResumesFromTheRecordByOutcome) {
         } else if (c.sound != 0) {
             EXPECT_EQ(sounds.ids().back(), c.sound);
         }
-        EXPECT_EQ(u32(0x802DBCCC), 0u);
+        EXPECT_EQ(u32(us::match::ram::assist_candidate.addr), 0u);
     }
     EXPECT_EQ(bar.call_count(), 1u);
     EXPECT_EQ(post.call_count(), 1u);
     // A keeper state with no dive frame marks his handler state.
     dive_frame = 0.0f;
     put_u8(0x80271ECC, 0);
-    put_u32(0x801A6D98, 0);
+    put_u32(us::match::ram::match_state_flags_b.addr, 0);
     put_u32(ball + 0xA8, MatchState::team(1));
     run(fn::start_penalty_kick);
     EXPECT_EQ(u16(MatchState::figure(1, 0) + 0xE4), 1);

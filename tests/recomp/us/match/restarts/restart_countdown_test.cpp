@@ -5,6 +5,9 @@
 
 #include "restarts_test.hpp"
 #include "support/fatal.hpp"
+#include "us_common/addresses/match.hpp"
+#include "us_common/addresses/scene3d.hpp"
+#include "us_common/match.hpp"
 
 namespace {
 
@@ -13,15 +16,15 @@ using namespace restarts_test::dead_ball;
 using us_test::a0;
 using us_test::a1;
 
-constexpr uint32_t frame = 0x8013DF22;
-constexpr uint32_t dead_frames = 0x802DBD8A;
+constexpr uint32_t frame = us::ram::match_frame_counter.addr;
+constexpr uint32_t dead_frames = us::match::ram::dead_ball_frames.addr;
 
 int16_t s16(uint16_t v) { return static_cast<int16_t>(v); }
 
 class RestartCountdown : public us_test::MatchTest {
 protected:
     RestartCountdown() {
-        put_u32(0x8007D010, ball);
+        put_u32(us::ram::ball_pointer.addr, ball);
         put_u32(ball + 0x88, MatchState::figure(1, 4));
     }
     void stopped(uint16_t left, uint8_t p = 2) {
@@ -93,7 +96,7 @@ TEST_F(RestartCountdown, ExpiryPlacesTheBallOnTheSpotOrLeavesItWhenFlagged) {
         put_u16(foul, c.foul);
         put_u16(spot_z, static_cast<uint16_t>(-120));
         put_u16(spot_x, 351);
-        put_u16(0x802DBD78, 0x1001);
+        put_u16(us::match::ram::play_state.addr, 0x1001);
         match.give_ball(1, 4);
         if (!c.possessor) {
             put_u32(ball + 0x84, 0);
@@ -105,7 +108,7 @@ TEST_F(RestartCountdown, ExpiryPlacesTheBallOnTheSpotOrLeavesItWhenFlagged) {
         EXPECT_EQ(u32(flags_b) & 0x40, 0u);
         EXPECT_EQ(u32(ball + 0x80) == 0, c.released);
         EXPECT_EQ(f32(ball + 0x08), c.placed ? -120.0f : 30.0f);
-        EXPECT_EQ(u16(0x802DBD78), c.placed ? 0x1 : 0x1001);
+        EXPECT_EQ(u16(us::match::ram::play_state.addr), c.placed ? 0x1 : 0x1001);
         if (c.placed) {
             EXPECT_EQ(f32(ball + 0x00), 351.0f);
             EXPECT_EQ(f32(ball + 0x04), 1.4f);
@@ -134,8 +137,8 @@ TEST_F(RestartCountdown, PlayResumesOnlyOnceTheRestartIsTakenInsideThePitch) {
         put_u32(flags_b, 0);
         put_u16(foul, 0x21);
         put_u16(pending, 4);
-        put_u8(0x801A6DB5, 3);
-        put_u16(0x802DBD9C, 1);
+        put_u8(us::match::ram::stoppage_counter.addr, 3);
+        put_u16(us::match::ram::offside_rule_off.addr, 1);
         put_u32(match_b, 0x201);
         put_u16(dead_frames, 7);
         put_f32(ball + 0x08, c.z);
@@ -146,8 +149,8 @@ TEST_F(RestartCountdown, PlayResumesOnlyOnceTheRestartIsTakenInsideThePitch) {
         EXPECT_EQ(u8(phase), c.resumes ? 0 : 4);
         EXPECT_EQ(u16(stoppage) == 0, c.resumes);
         EXPECT_EQ(u16(foul) == 0, c.resumes);
-        EXPECT_EQ(u8(0x801A6DB5) == 0, c.resumes);
-        EXPECT_EQ(u16(0x802DBD9C) == 0, c.resumes);
+        EXPECT_EQ(u8(us::match::ram::stoppage_counter.addr) == 0, c.resumes);
+        EXPECT_EQ(u16(us::match::ram::offside_rule_off.addr) == 0, c.resumes);
         EXPECT_EQ(u32(flags_a), c.resumes ? 0u : (c.flags_a | 0x200));
         EXPECT_EQ(u32(flags_b), c.resumes ? 0x20000u : 0u);
         EXPECT_EQ(u32(match_b), c.resumes ? 0x18001u : 0x201u);
@@ -203,8 +206,10 @@ TEST_F(RestartCountdown, LastTouchMissingIsFatal) {
 
 TEST_F(RestartCountdown, ResetClearsThePlayStateAndMarksTheRestartNotTaken) {
     support::RoutineStub requests{fn::clear_request_records};
-    for (uint32_t a : {match_a, match_b, flags_a, flags_b, 0x801A6D74u, 0x801A6D8Cu, 0x802DBCC4u, 0x802DBCC8u,
-                       0x802DBCD0u, 0x802DBCD4u, ball + 0x70, ball + 0x9C, ball + 0xA4}) {
+    for (uint32_t a : {match_a, match_b, flags_a, flags_b, us::ram::restart_state_addr, 0x801A6D8Cu,
+                       us::match::ram::second_free_kick_taker.addr, us::match::ram::corner_role_figure_b.addr,
+                       us::match::ram::recorded_kicker.addr, us::match::ram::sector_test_figure.addr, ball + 0x70,
+                       ball + 0x9C, ball + 0xA4}) {
         put_u32(a, 0xFFFFFFFF);
     }
     for (uint32_t s = 0; s < 2; s++) {
@@ -212,7 +217,7 @@ TEST_F(RestartCountdown, ResetClearsThePlayStateAndMarksTheRestartNotTaken) {
         put_u32(MatchState::team(s) + 0xEC4, 6);
         put_u32(MatchState::team(s) + 0xEA4, 0x11);
     }
-    put_u16(0x802DBDDA, 3);
+    put_u16(us::match::ram::record_signals.addr, 3);
     put_u16(foul, 0x1);
     put_u16(frame, 1234);
     run(fn::reset_play_state);
@@ -221,11 +226,12 @@ TEST_F(RestartCountdown, ResetClearsThePlayStateAndMarksTheRestartNotTaken) {
     EXPECT_EQ(u32(match_b), 0xFFFEFBEFu);
     EXPECT_EQ(u32(flags_a), 0xFFFC2FFFu);
     EXPECT_EQ(u32(flags_b), 0xFFFDF7C7u);
-    for (uint32_t a : {0x801A6D74u, 0x801A6D8Cu, 0x802DBCC4u, 0x802DBCC8u, 0x802DBCD0u, 0x802DBCD4u, ball + 0x70,
-                       ball + 0x9C, ball + 0xA4}) {
+    for (uint32_t a : {us::ram::restart_state_addr, 0x801A6D8Cu, us::match::ram::second_free_kick_taker.addr,
+                       us::match::ram::corner_role_figure_b.addr, us::match::ram::recorded_kicker.addr,
+                       us::match::ram::sector_test_figure.addr, ball + 0x70, ball + 0x9C, ball + 0xA4}) {
         EXPECT_EQ(u32(a), 0u) << std::hex << a;
     }
-    EXPECT_EQ(u16(0x802DBDDA), 0);
+    EXPECT_EQ(u16(us::match::ram::record_signals.addr), 0);
     EXPECT_EQ(u16(countdown), 60);
     EXPECT_EQ(u16(foul), 0x11);
     EXPECT_EQ(u16(ball + 0xE0), 1234);
@@ -279,7 +285,7 @@ TEST_F(RestartCountdown, SpotOfEachPhase) {
         const size_t placed = placed_event.call_count();
         const size_t zone = zone_event.call_count();
         match.phase(c.phase);
-        put_u8(0x8013DF2C, c.scene);
+        put_u8(us::scene3d::ram::scene_number.addr, c.scene);
         put_u16(stoppage, c.flags);
         put_u16(out_z, static_cast<uint16_t>(c.oz));
         put_u16(out_x, static_cast<uint16_t>(c.ox));
@@ -370,13 +376,13 @@ TEST_F(RestartCountdown, TakerTouchingTwiceGivesAnIndirectFreeKick) {
         match.phase(c.phase);
         put_u32(flags_b, c.flags_b);
         put_u32(ball + 0x88, c.last_touch);
-        put_u8(0x8013107C, c.setting);
+        put_u8(us::match::ram::fouls_off.addr, c.setting);
         put_u16(foul, 0x100);
-        put_u32(0x801A6D7C, 0);
+        put_u32(us::match::ram::concerned_figure.addr, 0);
         run(fn::check_restart_double_touch, taker);
         EXPECT_EQ(sound.call_count() - before, c.called ? 1u : 0u);
         EXPECT_EQ(u16(foul), c.called ? 0x121 : 0x100);
-        EXPECT_EQ(u32(0x801A6D7C), c.called ? taker : 0u);
+        EXPECT_EQ(u32(us::match::ram::concerned_figure.addr), c.called ? taker : 0u);
     }
     EXPECT_EQ(s16(u16(out_z)), -200);
     EXPECT_EQ(s16(u16(out_x)), 40);

@@ -9,6 +9,7 @@
 #include "recomp_us/main_segment.hpp"
 #include "restarts_test.hpp"
 #include "support/call_log.hpp"
+#include "us_common/addresses/match.hpp"
 
 namespace {
 
@@ -189,7 +190,7 @@ TEST_F(RestartScenario, GoalHoldsTheDeadBallUntilTheKickOff) {
     EXPECT_GT(until_stopped(), 0);
     EXPECT_EQ(u8(phase), 10);
     EXPECT_EQ(u16(MatchState::team(0) + 0x0C), 1);
-    EXPECT_EQ(u32(0x801A6D78), MatchState::figure(0, 9));
+    EXPECT_EQ(u32(us::match::ram::scene_focus_figure.addr), MatchState::figure(0, 9));
     EXPECT_EQ(u8(history), 0x01);
     EXPECT_EQ(u8(history + 1), 3);
     EXPECT_GT(u8(MatchState::team(0) + 0x0A), 100);
@@ -219,7 +220,7 @@ TEST_F(RestartScenario, OffsideStopsThePassAndRestartsFromTheLine) {
     put_u32(ball + 0x8C, MatchState::figure(0, 10));
     EXPECT_GT(until_stopped(), 9);
     EXPECT_EQ(u8(phase), 8);
-    EXPECT_EQ(u32(0x801A6D7C), MatchState::figure(0, 10));
+    EXPECT_EQ(u32(us::match::ram::concerned_figure.addr), MatchState::figure(0, 10));
     EXPECT_EQ(u32(at_fault), MatchState::team(0));
     EXPECT_EQ(count("offsides"), 1);
     EXPECT_EQ(count("offside cue"), 1);

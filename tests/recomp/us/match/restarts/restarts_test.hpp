@@ -8,6 +8,9 @@
 #include "../../match_test.hpp"
 #include "support/call_log.hpp"
 #include "support/routine_stub.hpp"
+#include "us_common/addresses/kernel.hpp"
+#include "us_common/addresses/match.hpp"
+#include "us_common/match.hpp"
 
 namespace restarts_test {
 
@@ -30,12 +33,12 @@ constexpr uint32_t out_x = ball + 0xCC;
 constexpr uint32_t foul = ball + 0xCE;
 constexpr uint32_t spot_z = ball + 0xD6;
 constexpr uint32_t spot_x = ball + 0xD8;
-constexpr uint32_t phase = 0x800A0860;
-constexpr uint32_t phase_copy = 0x800A0614;
-constexpr uint32_t match_a = 0x801A6D94;
-constexpr uint32_t match_b = 0x801A6D98;
-constexpr uint32_t taker = 0x801A6D74;
-constexpr uint32_t counter = 0x801A6DB5;
+constexpr uint32_t phase = us::kernel::ram::match_scene_mode.addr;
+constexpr uint32_t phase_copy = us::ram::restart_phase.addr;
+constexpr uint32_t match_a = us::match::ram::match_state_flags.addr;
+constexpr uint32_t match_b = us::match::ram::match_state_flags_b.addr;
+constexpr uint32_t taker = us::ram::restart_state_addr;
+constexpr uint32_t counter = us::match::ram::stoppage_counter.addr;
 } // namespace dead_ball
 
 } // namespace restarts_test

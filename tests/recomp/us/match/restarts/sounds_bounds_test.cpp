@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "restarts_test.hpp"
+#include "us_common/addresses/match.hpp"
+#include "us_common/addresses/scene3d.hpp"
 
 namespace {
 
@@ -51,7 +53,7 @@ TEST_F(MatchSounds, PracticeVariantsAndTheSoundNeverPannedInPractice) {
     for (const Mode& m : modes) {
         SCOPED_TRACE(testing::Message() << int{m.mode} << " " << int{m.assignment});
         match.mode(m.mode);
-        put_u8(0x80131078, m.assignment);
+        put_u8(us::scene3d::ram::match_venue.addr, m.assignment);
         EXPECT_EQ(run(fn::check_match_mode_4_5_9), m.practice ? 1u : 0u);
         const size_t plain_before = plain.ids().size();
         run(fn::request_mode_dependent_sound, uint16_t{700}, uint16_t{701});
@@ -180,7 +182,7 @@ TEST_F(PitchBounds, PlayersStayNearThePitchAwayFromTheSpotAndOutOfTheGoals) {
     match.phase(5);
     const uint32_t f = MatchState::figure(1, 6);
     controlled_figure = f;
-    put_u8(0x801A6DB5, 1);
+    put_u8(us::match::ram::stoppage_counter.addr, 1);
     put_u32(ball + 0xA8, MatchState::team(1));
     put_u16(ball + 0xD6, 100);
     put_u16(ball + 0xD8, 0);
@@ -222,12 +224,12 @@ TEST_F(PitchBounds, PlayersStayNearThePitchAwayFromTheSpotAndOutOfTheGoals) {
     // Switched off by match-state word 1 bit 0x4 and in phases 11 to 13.
     for (auto [word, phase] : {std::pair<uint32_t, uint8_t>{4, 0}, {0, 11}, {0, 13}}) {
         match.place(1, 6, 0.0f, 600.0f);
-        put_u32(0x801A6D78, word);
+        put_u32(us::match::ram::scene_focus_figure.addr, word);
         match.phase(phase);
         run(fn::keep_figures_in_bounds);
         EXPECT_EQ(f32(f + 0x08), 600.0f);
     }
-    put_u32(0x801A6D78, 0);
+    put_u32(us::match::ram::scene_focus_figure.addr, 0);
     EXPECT_FATAL(run(fn::push_figure_out_of_rects, f, 0xFFFFFFF0u), 1, "push_figure_out_of_rects");
 }
 
@@ -247,7 +249,7 @@ protected:
                 put_u16(0x802D1A18 + 12 * m + 2 * k, static_cast<uint16_t>(away[k]));
             }
         }
-        put_f32(0x8007CCA0, 120.9f);
+        put_f32(us::match::ram::rumble_strength.addr, 120.9f);
         match.phase(2);
     }
     // The ball's last frame from (px, y, pz) to (x, y, z) with velocity (vx, vz).

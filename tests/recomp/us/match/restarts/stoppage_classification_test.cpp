@@ -9,6 +9,9 @@
 #include "../../call_events.hpp"
 #include "restarts_test.hpp"
 #include "support/fatal.hpp"
+#include "us_common/addresses/engine.hpp"
+#include "us_common/addresses/match.hpp"
+#include "us_common/match.hpp"
 
 namespace {
 
@@ -16,9 +19,9 @@ using namespace restarts_test;
 using namespace restarts_test::dead_ball;
 using Log = std::vector<std::string>;
 
-constexpr uint32_t scorer = 0x801A6D78;
-constexpr uint32_t distance = 0x802DBD4C;
-constexpr uint32_t assist = 0x802DBCCC;
+constexpr uint32_t scorer = us::match::ram::scene_focus_figure.addr;
+constexpr uint32_t distance = us::match::ram::goal_distance.addr;
+constexpr uint32_t assist = us::match::ram::assist_candidate.addr;
 
 uint32_t team(uint32_t s) { return MatchState::team(s); }
 std::string hex(uint32_t v) {
@@ -34,8 +37,8 @@ protected:
         // Penalty areas {u above, u below, v above, v below}: 130 deep, 150 either side.
         match.write_floats(0x802D1B60, {509.0f, 379.0f, 150.0f, -150.0f});
         match.write_floats(0x802D1B70, {-379.0f, -509.0f, 150.0f, -150.0f});
-        match.write_words(0x8007CC90, {100}); // free-kick line for a taker rated below 90
-        put_u32(0x8007D010, ball);
+        match.write_words(us::match::ram::free_kick_distance.addr, {100}); // free-kick line for a taker rated below 90
+        put_u32(us::ram::ball_pointer.addr, ball);
         // Throw-ins: team 0's nearest player is its first figure, so the second-ranked one goes.
         put_u16(team(0) + 0x6F4, 0);
         put_u16(team(0) + 0x6FC, 5);
@@ -270,7 +273,7 @@ TEST_F(StoppageClassification, ClassificationOffOrPracticeKeepsThePhase) {
         SCOPED_TRACE(c.what);
         put_u32(match_a, c.match_a);
         put_u32(match_b, c.match_b);
-        put_u8(0x8013081B, 0);
+        put_u8(us::match::ram::score_display_idle.addr, 0);
         put_u16(stoppage, 0x8);
         put_u16(countdown, 5);
         match.mode(c.mode).phase(0);
@@ -278,14 +281,15 @@ TEST_F(StoppageClassification, ClassificationOffOrPracticeKeepsThePhase) {
         EXPECT_EQ(u8(phase), c.phase);
         EXPECT_EQ(u8(phase_copy), c.phase);
         EXPECT_EQ(u16(countdown), c.countdown);
-        EXPECT_EQ(u8(0x8013081B), c.phase == 14 ? 1 : 0);
+        EXPECT_EQ(u8(us::match::ram::score_display_idle.addr), c.phase == 14 ? 1 : 0);
     }
 }
 
 TEST_F(StoppageClassification, PossessorIsReleasedWithTheGoalFrameEventsKept) {
-    support::RoutineStub launch{fn::launch_ball_random_elevation,
-                                [this](uint8_t*, recomp_context*) { put_u16(0x802DBD78, 0xFFFF); }};
-    put_u16(0x802DBD78, 0x1000);
+    support::RoutineStub launch{fn::launch_ball_random_elevation, [this](uint8_t*, recomp_context*) {
+                                    put_u16(us::match::ram::play_state.addr, 0xFFFF);
+                                }};
+    put_u16(us::match::ram::play_state.addr, 0x1000);
     put_u16(stoppage, 0x8);
     match.give_ball(0, 6);
     put_f32(MatchState::figure(0, 6) + 0x48, 1.25f);
@@ -293,7 +297,7 @@ TEST_F(StoppageClassification, PossessorIsReleasedWithTheGoalFrameEventsKept) {
                                "cue list(0x80245060)", "throw-in view"}));
     ASSERT_EQ(launch.call_count(), 1u);
     EXPECT_EQ(launch.calls()[0].ctx.r4, static_cast<int32_t>(MatchState::figure(0, 6)));
-    EXPECT_EQ(u16(0x802DBD78), 0x1000);
+    EXPECT_EQ(u16(us::match::ram::play_state.addr), 0x1000);
     EXPECT_EQ(f32(distance), 0.0f);
     EXPECT_EQ(u8(0x801A6DB4), 128);
 }
@@ -330,9 +334,9 @@ TEST_F(StoppageClassification, GoalsAreCreditedCountedMeasuredAndRecorded) {
         {"deflected shot", 0, defender, 16, 300.0f, 0.0f, 0, 0, 1, false, deflected_kicker, false, 59.0f,
          "goal record(0,10,-1,0,59)", 0},
     };
-    put_u32(0x802DBAE8, deflected_kicker);
-    match.write_floats(0x802DBD08, {450.0f, 20.0f});
-    put_u16(0x802DBD8C, 0x800);
+    put_u32(us::match::ram::kick_4_figure_b.addr, deflected_kicker);
+    match.write_floats(us::match::ram::release_z_before.addr, {450.0f, 20.0f});
+    put_u16(us::match::ram::play_flags_before.addr, 0x800);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         put_u32(side_word(0), 1);
@@ -341,10 +345,10 @@ TEST_F(StoppageClassification, GoalsAreCreditedCountedMeasuredAndRecorded) {
         put_u16(team(1) + 0x0C, 0);
         put_u32(ball + 0x88, c.last_touch);
         put_u16(ball + 0xB0, c.kick_type);
-        match.write_floats(0x802DBD00, {c.shot_z, c.shot_x});
-        put_u8(0x802DBDF5, c.frame_mode);
+        match.write_floats(us::match::ram::release_z.addr, {c.shot_z, c.shot_x});
+        put_u8(us::match::ram::frame_mode.addr, c.frame_mode);
         put_u32(assist, c.candidate);
-        put_u16(0x802DBD78, 0);
+        put_u16(us::match::ram::play_state.addr, 0);
         put_u16(stoppage, 0x21);
         put_f32(ball + 0x08, 511.0f);
         put_u32(MatchState::member(1, 0), 0x40000001);
@@ -369,7 +373,7 @@ TEST_F(StoppageClassification, GoalsAreCreditedCountedMeasuredAndRecorded) {
         EXPECT_EQ(u32(at_fault), team(1));
         EXPECT_EQ(u32(ball + 0xAC), team(1));
         EXPECT_EQ(u32(scorer), c.scorer);
-        EXPECT_EQ(u8(0x802DBDF9), c.own_goal ? 1 : 0);
+        EXPECT_EQ(u8(us::match::ram::own_goal_flag.addr), c.own_goal ? 1 : 0);
         EXPECT_NEAR(f32(distance), c.distance, 1e-2);
         EXPECT_EQ(u32(assist), c.candidate_after);
     }
@@ -405,7 +409,7 @@ TEST_F(StoppageClassification, GoalAgainstTeamOneInTheDecidingRoundStartsTheBonu
         category.returns(c.category);
         support::RoutineStub bonus{fn::goal_scene_bonus_event};
         match.mode(c.mode).phase(0);
-        put_u8(0x8017BEA1, static_cast<uint8_t>(c.stage));
+        put_u8(us::engine::ram::competition_stage.addr, static_cast<uint8_t>(c.stage));
         put_u32(ball + 0x88, MatchState::figure(0, 9));
         put_u16(stoppage, 0x21);
         put_f32(ball + 0x08, 511.0f);

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "restarts_test.hpp"
+#include "us_common/addresses/match.hpp"
 
 namespace {
 
@@ -79,36 +80,36 @@ TEST_F(Stoppage, FoulGoalsAndSuspendedTests) {
     // In the mouth: a goal, or the goal line when a bit of 0x1000600 is set.
     for (uint32_t flags : {0u, 0x400u}) {
         put_u32(ball + 0x60, 0);
-        put_u32(0x801A6D94, flags);
+        put_u32(us::match::ram::match_state_flags.addr, flags);
         step(0.0f, 505.0f, 0.0f, 512.0f, 10.0f);
         const uint16_t got = detect();
-        EXPECT_EQ(u16(0x802DBD78) & 0x1000, 0x1000);
+        EXPECT_EQ(u16(us::match::ram::play_state.addr) & 0x1000, 0x1000);
         EXPECT_EQ(got, flags == 0 ? 0x21 : 0x1) << flags;
         EXPECT_EQ(u32(ball + 0x60) & 0x8, flags == 0 ? 0x8u : 0u);
     }
-    put_u32(0x801A6D94, 0);
+    put_u32(us::match::ram::match_state_flags.addr, 0);
     // Frame mode 2 turns the next stoppage into a goal, inside the mouth.
     put_u32(ball + 0x60, 0);
-    put_u8(0x802DBDF5, 2);
+    put_u8(us::match::ram::frame_mode.addr, 2);
     step(40.0f, 505.0f, 42.0f, 512.0f, 30.0f);
     EXPECT_EQ(detect(), 0x21);
     EXPECT_EQ(f32(ball + 0x00), 36.5f);
     EXPECT_EQ(f32(ball + 0x04), 25.0f);
-    EXPECT_EQ(u8(0x802DBDF5), 0);
+    EXPECT_EQ(u8(us::match::ram::frame_mode.addr), 0);
     // Suspended frame tests report nothing, even far off the pitch.
     put_u32(ball + 0x64, 0x40);
     step(0.0f, 505.0f, 0.0f, 900.0f, 10.0f);
     EXPECT_EQ(detect(), 0);
     EXPECT_EQ(u32(ball + 0x60) & 0x8, 0u);
-    EXPECT_EQ(u16(0x802DBD78) & 0x1000, 0);
+    EXPECT_EQ(u16(us::match::ram::play_state.addr) & 0x1000, 0);
     put_u32(ball + 0x64, 0);
     // Not in open play, or paused: nothing.
     match.phase(2);
     EXPECT_EQ(detect(), 0);
     match.phase(0);
-    put_u16(0x802DBD76, 1);
+    put_u16(us::match::ram::frame_pause.addr, 1);
     EXPECT_EQ(detect(), 0);
-    put_u16(0x802DBD76, 0);
+    put_u16(us::match::ram::frame_pause.addr, 0);
     // Outside the pitch while play is stopped.
     step(0.0f, 0.0f, 351.0f, 509.0f);
     EXPECT_EQ(run(fn::is_ball_outside_pitch), 0u);
@@ -149,7 +150,7 @@ TEST_F(Stoppage, StruckBallKeptInsideOrOutsideTheGoal) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << int{c.phase} << " parts " << int{c.parts});
         match.phase(c.phase);
-        put_u8(0x802DBDF6, c.parts);
+        put_u8(us::match::ram::struck_parts.addr, c.parts);
         step(c.x, 510.0f, c.x, 512.0f, c.y);
         put_f32(ball + 0x14, c.vx);
         put_f32(ball + 0x18, c.vy);
@@ -169,7 +170,7 @@ TEST_F(Stoppage, StruckBallKeptInsideOrOutsideTheGoal) {
     }
     // In the goal phase a high ball beyond the line is lowered.
     match.phase(10);
-    put_u8(0x802DBDF6, 0);
+    put_u8(us::match::ram::struck_parts.addr, 0);
     step(0.0f, 512.0f, 0.0f, 515.0f, 30.0f);
     put_f32(ball + 0x18, 1.0f);
     run(fn::contain_ball_at_goal_frame);

@@ -10,15 +10,22 @@
 
 #include "goal_scene_test.hpp"
 #include "support/call_log.hpp"
+#include "us_common/addresses/kernel.hpp"
+#include "us_common/addresses/match.hpp"
+#include "us_common/match.hpp"
+#include "us_common/match_camera.hpp"
 
 namespace {
 
 namespace fn = us_test::fn;
 using support::MatchState;
 
-constexpr uint32_t focus = 0x801A6D78, step_code = 0x802DBDD8, frame_random = 0x801A6D9C;
-constexpr uint32_t counter = 0x800A061C, match_mode = 0x80130854, period = 0x800A0910;
-constexpr uint32_t scaled_unit = 0x802DB4E0, camera_view = 0x80131083, depth = 0x8007CC56;
+constexpr uint32_t focus = us::match::ram::scene_focus_figure.addr, step_code = us::match::ram::restart_step.addr,
+                   frame_random = us::match::ram::step_random.addr;
+constexpr uint32_t counter = us::match::ram::celebration_variant_counter.addr,
+                   match_mode = us::kernel::ram::match_mode.addr, period = us::ram::match_period.addr;
+constexpr uint32_t scaled_unit = 0x802DB4E0, camera_view = us::ram::camera_view_setting.addr,
+                   depth = us::match::ram::celebration_depth.addr;
 constexpr uint32_t slot_angles = 0x801F5280, slot_radii = 0x801F52D4, slot_factor = 0x801F55A0;
 constexpr uint32_t rect_plus = 0x801F52F8, own_types = 0x801F5318, groups = 0x801F549C, types = 0x801F5450;
 constexpr uint32_t gathering = 0x80276E60;
@@ -145,7 +152,7 @@ TEST_F(Celebration, ByType) {
         EXPECT_EQ(u16(MatchState::figure(0, 3) + 0xF4), 3u);
         // The scene bits start clear; only a point behind the goal line sets 0x800.
         EXPECT_EQ(u32(MatchState::team(0) + 0xEA4) & ~0x800u, 0u);
-        EXPECT_EQ(u32(0x801A6D94) & 0x20, 0x20u);
+        EXPECT_EQ(u32(us::match::ram::match_state_flags.addr) & 0x20, 0x20u);
     }
 }
 
@@ -379,7 +386,7 @@ TEST_F(Celebration, VariantsHandOutTheirRecords) {
     run(fn::run_turn_back_variant, MatchState::team(0));
     EXPECT_EQ(record_of(4), 0x80277248u);
     EXPECT_EQ(record_of(5), 0x80277254u);
-    EXPECT_EQ(u32(0x801A6D80), MatchState::figure(0, 5));
+    EXPECT_EQ(u32(us::match::ram::scene_partner_figure.addr), MatchState::figure(0, 5));
     EXPECT_FLOAT_EQ(f32(MatchState::figure(0, 9) + 0x84), 2.0f * pi); // pi from the point, then turned
     EXPECT_FLOAT_EQ(f32(MatchState::figure(0, 5) + 0x84), 2.0f * pi);
 }

@@ -9,6 +9,9 @@
 #include "../../match_test.hpp"
 #include "support/call_log.hpp"
 #include "support/fatal.hpp"
+#include "us_common/addresses/engine.hpp"
+#include "us_common/addresses/expansion.hpp"
+#include "us_common/addresses/frontend.hpp"
 
 namespace {
 
@@ -17,10 +20,10 @@ using support::CallLog;
 
 constexpr uint32_t state_byte = 0x802B83A8, next_page_byte = 0x802B83A9, counter = 0x802B83AA;
 constexpr uint32_t cleared_word = 0x802B83A4, cleared_flag = 0x802B7B70;
-constexpr uint32_t page_files = 0x8012BF04, language = 0x8012BB38;
+constexpr uint32_t page_files = us::expansion::ram::match_event_list.addr, language = 0x8012BB38;
 constexpr uint32_t caption_tables[4] = {0x802B81F4, 0x802B8260, 0x802B82CC, 0x802B8338};
 constexpr uint32_t buffer = 0x802B9E50;
-constexpr uint32_t fe_status = 0x8013085A, buttons = 0x8013DF38;
+constexpr uint32_t fe_status = us::frontend::ram::fe_status.addr, buttons = 0x8013DF38;
 constexpr uint32_t texts = 0x80400000;
 
 std::string n(uint32_t v) { return std::to_string(static_cast<int32_t>(v)); }
@@ -108,8 +111,16 @@ TEST_F(ClosingPages, TheSetUpResetsThe2DStateAndFramesThePageWithSixSprites) {
         put_u32(frame_sprite(i) + 8, 0x11ABCDEF);
     }
     run(fn::reset_2d_layers_and_queue_lists);
-    std::vector<std::string> expected = {"clear_layers(" + n(0x80142F58) + ")", "clips", "sprites", "layer_counts(" + n(0x80142F58) + ")",
-                                         "sprites_5", "blend_words", "elements", "four_255", "palettes", "word_8b54(0)",
+    std::vector<std::string> expected = {"clear_layers(" + n(us::engine::ram::front_end_layer_lists) + ")",
+                                         "clips",
+                                         "sprites",
+                                         "layer_counts(" + n(us::engine::ram::front_end_layer_lists) + ")",
+                                         "sprites_5",
+                                         "blend_words",
+                                         "elements",
+                                         "four_255",
+                                         "palettes",
+                                         "word_8b54(0)",
                                          "files(" + n(0x80079CF0) + ")"};
     for (uint32_t i = 0; i < 6; i++) {
         const std::string s = n(frame_sprite(i));

@@ -12,16 +12,23 @@
 
 #include "goal_scene_test.hpp"
 #include "support/call_log.hpp"
+#include "us_common/addresses/engine.hpp"
+#include "us_common/addresses/kernel.hpp"
+#include "us_common/addresses/match.hpp"
+#include "us_common/competition.hpp"
+#include "us_common/match_camera.hpp"
 
 namespace {
 
 namespace fn = us_test::fn;
 using support::MatchState;
 
-constexpr uint32_t cam = 0x800CA9B0, script = cam + 0xD1, active = cam + 0xD2, state = cam + 0xC6;
-constexpr uint32_t ready = 0x8013081C, focus = 0x801A6D78, own_goal = 0x802DBDF9, layout = 0x800A0602;
-constexpr uint32_t decisive = 0x800A081C, frame_low = 0x8013DF23, goal_log = 0x8012BF78, keeper_focus = 0x801F7390;
-constexpr uint32_t match_mode = 0x80130854;
+constexpr uint32_t cam = us::match_camera::addr_in_ram, script = cam + 0xD1, active = cam + 0xD2, state = cam + 0xC6;
+constexpr uint32_t ready = us::match::ram::restart_camera_ready.addr, focus = us::match::ram::scene_focus_figure.addr,
+                   own_goal = us::match::ram::own_goal_flag.addr, layout = us::match::ram::control_layout.addr;
+constexpr uint32_t decisive = us::engine::ram::shift_random_flag.addr, frame_low = 0x8013DF23,
+                   goal_log = us::ram::goal_records.addr, keeper_focus = 0x801F7390;
+constexpr uint32_t match_mode = us::kernel::ram::match_mode.addr;
 constexpr recomp::fn_addr start_goal_camera{0x801F5770};
 
 class GoalCamera : public us_test::GoalSceneTest {
@@ -104,7 +111,7 @@ TEST_F(GoalCamera, SetUpAndTheOtherChoices) {
     put_f32(cam + 0x08, 321.0f);
     put_f32(cam + 0x00, 12.0f);
     put_u8(ready, 1);
-    put_u16(0x801307BE, 1234);
+    put_u16(us::match::ram::clock_seconds_elapsed.addr, 1234);
     struct Row {
         const char* what;
         uint8_t own, mode, type;
@@ -137,7 +144,7 @@ TEST_F(GoalCamera, SetUpAndTheOtherChoices) {
         EXPECT_EQ(u8(active), 1u);
         EXPECT_EQ(u8(ready), 0u);
         EXPECT_EQ(u8(state), 0u);
-        EXPECT_EQ(u16(0x801307C6), 1234u);
+        EXPECT_EQ(u16(us::match::ram::goal_clock.addr), 1234u);
         EXPECT_FLOAT_EQ(f32(cam + 0x48), 321.0f);
         EXPECT_FLOAT_EQ(f32(cam + 0x40), 12.0f);
         if (row.side_bits == 0) {
@@ -154,7 +161,8 @@ constexpr uint32_t look_z = cam + 0x20, look_x = cam + 0x24, focus_z = cam + 0x2
 constexpr uint32_t focus_vz = cam + 0x30, focus_vx = cam + 0x34, height = cam + 0x38, height_step = cam + 0x3C;
 constexpr uint32_t step_a = cam + 0x44, step_b = cam + 0x4C, fov_step = cam + 0xB4;
 constexpr uint32_t countdown = cam + 0xCE, corner_follow = cam + 0xCB, fovy_hold = cam + 0xD4;
-constexpr uint32_t offset = 0x80130778, hud_step = 0x801307FB, view_setting = 0x80131083;
+constexpr uint32_t offset = us::ram::camera_yaw_offset.addr, hud_step = us::match::ram::hud_screen_step.addr,
+                   view_setting = us::ram::camera_view_setting.addr;
 constexpr double orbit_distance = 220.0, orbit_wrap = 360.0, keeper_distance = 120.0, keeper_wrap = 370.0;
 constexpr double sweep_distance = 240.0, sweep_wrap = 365.0, pull_in_distance = 100.0, far_post_distance = 250.0;
 constexpr double facing_factor = 57.29577951308232, facing_base = 90.0, close_up_distance = 180.0;

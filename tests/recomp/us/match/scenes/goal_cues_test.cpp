@@ -9,6 +9,11 @@
 #include "goal_scene_test.hpp"
 #include "support/call_log.hpp"
 #include "support/routine_stub.hpp"
+#include "us_common/addresses/engine.hpp"
+#include "us_common/addresses/frontend.hpp"
+#include "us_common/addresses/match.hpp"
+#include "us_common/competition.hpp"
+#include "us_common/match.hpp"
 
 namespace {
 
@@ -16,11 +21,15 @@ namespace fn = us_test::fn;
 using support::MatchState;
 using Lines = std::vector<std::string>;
 
-constexpr uint32_t decisive = 0x800A081C, kick_copy = 0x8013082A, kick_byte_copy = 0x8013082B;
-constexpr uint32_t clock_copy = 0x801307C6, elapsed = 0x801307BE, previous_side = 0x80130829;
-constexpr uint32_t flag_word = 0x8013DF08, goal_log = 0x8012BF78, distance = 0x802DBD4C;
-constexpr uint32_t own_goal = 0x802DBDF9, focus = 0x801A6D78, draw_rule = 0x80131080;
-constexpr uint32_t period = 0x800A0910, state_flags = 0x801A6D94;
+constexpr uint32_t decisive = us::engine::ram::shift_random_flag.addr, kick_copy = 0x8013082A,
+                   kick_byte_copy = 0x8013082B;
+constexpr uint32_t clock_copy = us::match::ram::goal_clock.addr, elapsed = us::match::ram::clock_seconds_elapsed.addr,
+                   previous_side = us::match::ram::previous_goal_side.addr;
+constexpr uint32_t flag_word = 0x8013DF08, goal_log = us::ram::goal_records.addr,
+                   distance = us::match::ram::goal_distance.addr;
+constexpr uint32_t own_goal = us::match::ram::own_goal_flag.addr, focus = us::match::ram::scene_focus_figure.addr,
+                   draw_rule = us::frontend::ram::match_options_byte16.addr;
+constexpr uint32_t period = us::ram::match_period.addr, state_flags = us::match::ram::match_state_flags.addr;
 
 std::string set(uint32_t a) { return "set(" + std::to_string(static_cast<int32_t>(a)) + ")"; }
 
@@ -70,10 +79,10 @@ TEST_F(GoalCues, ShoutDecisiveGoalAndOwnGoals) {
         Lines want;
         uint8_t decisive;
     } const cases[] = {
-        {"normal time", 0, 1, 0, {"pause(18)", set(0x8007DBF8)}, 0},
-        {"golden goal, rule 0", 0, 2, 0, {"pause(18)", set(0x8007DBF8), "cue(832)"}, 1},
-        {"golden goal, rule 3", 3, 3, 0, {"pause(18)", set(0x8007DBF8), "cue(832)"}, 1},
-        {"extra time, rule 1", 1, 2, 0, {"pause(18)", set(0x8007DBF8)}, 0},
+        {"normal time", 0, 1, 0, {"pause(18)", set(us::match::ram::goal_call_cue)}, 0},
+        {"golden goal, rule 0", 0, 2, 0, {"pause(18)", set(us::match::ram::goal_call_cue), "cue(832)"}, 1},
+        {"golden goal, rule 3", 3, 3, 0, {"pause(18)", set(us::match::ram::goal_call_cue), "cue(832)"}, 1},
+        {"extra time, rule 1", 1, 2, 0, {"pause(18)", set(us::match::ram::goal_call_cue)}, 0},
         {"own goal", 1, 0, 1, {"pause(18)", "own_goal_set"}, 0},
         {"own golden goal", 0, 2, 1, {"pause(18)", "own_goal_set"}, 1},
     };
@@ -96,7 +105,8 @@ TEST_F(GoalCues, PickNotesTheGoalAndRoutesOwnGoals) {
     put_u8(MatchState::ball + 0xB3, 0x44);
     put_u16(elapsed, 1234);
     put_u8(decisive, 1);
-    EXPECT_EQ(take(fn::pick_goal_cues), (Lines{"pause(18)", set(0x8007DBF8), "scorer", "team_goal"}));
+    EXPECT_EQ(take(fn::pick_goal_cues),
+              (Lines{"pause(18)", set(us::match::ram::goal_call_cue), "scorer", "team_goal"}));
     EXPECT_EQ(u8(decisive), 0u);
     EXPECT_EQ(u8(kick_copy), 6u);
     EXPECT_EQ(u8(kick_byte_copy), 0x44u);
@@ -110,7 +120,8 @@ TEST_F(GoalCues, PickNotesTheGoalAndRoutesOwnGoals) {
     put_u8(period, 2);
     EXPECT_EQ(take(fn::pick_goal_cues), (Lines{"pause(18)", "own_goal_set", "situation"}));
     put_u8(own_goal, 0);
-    EXPECT_EQ(take(fn::pick_goal_cues), (Lines{"pause(18)", set(0x8007DBF8), "cue(832)", "situation"}));
+    EXPECT_EQ(take(fn::pick_goal_cues),
+              (Lines{"pause(18)", set(us::match::ram::goal_call_cue), "cue(832)", "situation"}));
 }
 
 TEST_F(GoalCues, FinishByKickTypeAndDistance) {

@@ -6,15 +6,17 @@
 #include <vector>
 
 #include "goal_scene_test.hpp"
+#include "us_common/addresses/match.hpp"
+#include "us_common/match.hpp"
 
 namespace {
 
 namespace fn = us_test::fn;
 using support::MatchState;
 
-constexpr uint32_t snapshot = 0x801AFD80, written = 0x8007D016;
+constexpr uint32_t snapshot = us::match::ram::goal_snapshot, written = us::match::ram::goal_snapshot_written.addr;
 constexpr uint32_t officials = 0x802706F0, official_models = 0x80712000;
-constexpr uint32_t ball = 0x800C428C, camera_value = 0x800CAA10;
+constexpr uint32_t ball = us::ram::ball_addr, camera_value = 0x800CAA10;
 
 class GoalSnapshot : public us_test::GoalSceneTest {
 protected:

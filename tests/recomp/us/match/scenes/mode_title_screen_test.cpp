@@ -8,6 +8,9 @@
 #include "../../match_test.hpp"
 #include "../section_swap.hpp"
 #include "support/call_log.hpp"
+#include "us_common/addresses/engine.hpp"
+#include "us_common/addresses/gfx2d.hpp"
+#include "us_common/addresses/kernel.hpp"
 
 namespace {
 
@@ -15,7 +18,8 @@ namespace fn = us_test::fn;
 using support::CallLog;
 using support::RoutineStub;
 
-constexpr uint32_t mode_byte = 0x80130854, setting_byte = 0x80136145, buttons = 0x8013DF38;
+constexpr uint32_t mode_byte = us::kernel::ram::match_mode.addr,
+                   setting_byte = us::engine::ram::difficulty_setting.addr, buttons = 0x8013DF38;
 
 class ModeTitleScreen : public us_test::MatchTest {
 protected:
@@ -81,7 +85,7 @@ TEST_F(ModeTitleScreen, SixRowsWithTheModesRowAndTheSettingsRow) {
     }
     for (uint32_t i = 0; i < 8; i++) {
         const int32_t frame[8] = {0, 0, 4, 4, 1276, 956, 1272, 952};
-        EXPECT_EQ(static_cast<int32_t>(u32(0x80146850 + 4 * i)), frame[i]);
+        EXPECT_EQ(static_cast<int32_t>(u32(us::gfx2d::ram::default_clip_frame.addr + 4 * i)), frame[i]);
     }
 }
 

@@ -9,13 +9,16 @@
 
 #include "goal_scene_test.hpp"
 #include "support/call_log.hpp"
+#include "us_common/addresses/match.hpp"
+#include "us_common/match_camera.hpp"
 
 namespace {
 
 namespace fn = us_test::fn;
 using support::MatchState;
 
-constexpr uint32_t cam = 0x800CA9B0, offset = 0x80130778, ready = 0x8013081C, focus = 0x801A6D78;
+constexpr uint32_t cam = us::match_camera::addr_in_ram, offset = us::ram::camera_yaw_offset.addr,
+                   ready = us::match::ram::restart_camera_ready.addr, focus = us::match::ram::scene_focus_figure.addr;
 constexpr uint32_t pan_side = 0x801F6538, no_result = 0x801F6539;
 constexpr uint32_t tilt = cam + 0x00, distance = cam + 0x08, heading = cam + 0x14, fov = cam + 0x1C;
 constexpr uint32_t look_z = cam + 0x20, look_x = cam + 0x24, focus_z = cam + 0x28, focus_x = cam + 0x2C;

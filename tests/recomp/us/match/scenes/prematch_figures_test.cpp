@@ -14,6 +14,11 @@
 #include "../section_swap.hpp"
 #include "support/call_log.hpp"
 #include "support/fatal.hpp"
+#include "us_common/addresses/kernel.hpp"
+#include "us_common/addresses/match.hpp"
+#include "us_common/addresses/scene3d.hpp"
+#include "us_common/match.hpp"
+#include "us_common/match_camera.hpp"
 
 namespace {
 
@@ -24,8 +29,9 @@ using support::MatchState;
 using support::RoutineStub;
 
 constexpr uint32_t lineup = 0x801F2FF0, idle_table = 0x801F0F60, captain_table = 0x801F0F84;
-constexpr uint32_t scene_state = 0x8013DF2E, handler_table = 0x801ED3B0, scene_mode = 0x800A0860;
-constexpr uint32_t frame_random = 0x801A6D9C, camera = 0x800CA9B0;
+constexpr uint32_t scene_state = us::match::ram::viewer_state.addr, handler_table = 0x801ED3B0,
+                   scene_mode = us::kernel::ram::match_scene_mode.addr;
+constexpr uint32_t frame_random = us::match::ram::step_random.addr, camera = us::match_camera::addr_in_ram;
 constexpr float half_pi = 1.5707964f, three_half_pi = 4.712389f;
 
 class PrematchFigures : public us_test::MatchTest {
@@ -453,7 +459,8 @@ TEST_F(PrematchFigures, FrameStepRunsEachActiveFigureAndFixesTheCamera) {
 }
 
 TEST_F(PrematchFigures, SetUpPreparesTheMatchRecordsInOrder) {
-    const uint32_t flags = 0x801A6D94, flags_b = 0x801A6D98, engine_flags = 0x8007DBB0;
+    const uint32_t flags = us::match::ram::match_state_flags.addr, flags_b = us::match::ram::match_state_flags_b.addr,
+                   engine_flags = us::scene3d::ram::engine_flag_half.addr;
     // Each neighbour notes its name, its first two arguments where they matter, and "+" once bit
     // 0 of the engine flag halfword is set again.
     std::vector<std::string> seen;
@@ -498,24 +505,48 @@ TEST_F(PrematchFigures, SetUpPreparesTheMatchRecordsInOrder) {
         }));
     }
     put_u16(engine_flags, 0x3);
-    put_u32(0x800A0778, 0x7);
-    put_u8(0x801A6DB5, 9);
-    put_u8(0x80148100, 0x1);
+    put_u32(us::scene3d::ram::instance_control.addr, 0x7);
+    put_u8(us::match::ram::stoppage_counter.addr, 9);
+    put_u8(us::kernel::ram::global_flags.addr, 0x1);
     put_u8(scene_mode, 0);
     run(fn::init_prematch_state);
-    const std::string first_figure = std::to_string(int32_t(0x80133DB0));
+    const std::string first_figure = std::to_string(int32_t(us::ram::match_figures.addr));
     EXPECT_EQ(seen, (std::vector<std::string>{
-                        "setting", "teams", "states", "ball(" + first_figure + ")", "figures", "player_bytes", "flag_words",
-                        "zero(" + std::to_string(int32_t(0x802DB7B0)) + ",1628)", "zero(" + std::to_string(int32_t(0x8012D5D8)) + ",168)",
-                        "lod(0)", "phase_half", "ball_state", "team_figures", "from_players", "markers", "roles", "scales",
-                        "controls", "team_state", "handlers", "officials", "park+", "create_objects+", "request_objects+",
-                        "file_buffers+", "rumble+", "cues+", "team_lists(30,30,30)+", "image_offset+"}));
+                        "setting",
+                        "teams",
+                        "states",
+                        "ball(" + first_figure + ")",
+                        "figures",
+                        "player_bytes",
+                        "flag_words",
+                        "zero(" + std::to_string(int32_t(us::match::ram::pass_samples)) + ",1628)",
+                        "zero(" + std::to_string(int32_t(us::scene3d::ram::no_control_record)) + ",168)",
+                        "lod(0)",
+                        "phase_half",
+                        "ball_state",
+                        "team_figures",
+                        "from_players",
+                        "markers",
+                        "roles",
+                        "scales",
+                        "controls",
+                        "team_state",
+                        "handlers",
+                        "officials",
+                        "park+",
+                        "create_objects+",
+                        "request_objects+",
+                        "file_buffers+",
+                        "rumble+",
+                        "cues+",
+                        "team_lists(30,30,30)+",
+                        "image_offset+"}));
     EXPECT_EQ(u32(flags), 0x815DD7D2u);
     EXPECT_EQ(u32(flags_b), 0xFFFFF9FEu);
-    EXPECT_EQ(u32(0x800A0778), 0x5u);
-    EXPECT_EQ(u8(0x801A6DB5), 0);
+    EXPECT_EQ(u32(us::scene3d::ram::instance_control.addr), 0x5u);
+    EXPECT_EQ(u8(us::match::ram::stoppage_counter.addr), 0);
     EXPECT_EQ(u8(scene_mode), 17);
-    EXPECT_EQ(u8(0x80148100), 0x9);
+    EXPECT_EQ(u8(us::kernel::ram::global_flags.addr), 0x9);
     EXPECT_EQ(u16(engine_flags), 0x3);
 }
 

@@ -9,6 +9,9 @@
 #include "../../match_test.hpp"
 #include "../section_swap.hpp"
 #include "support/call_log.hpp"
+#include "us_common/addresses/match.hpp"
+#include "us_common/gfx2d.hpp"
+#include "us_common/teams.hpp"
 
 namespace {
 
@@ -17,10 +20,12 @@ namespace s3 = us::match::s3::fn;
 using support::CallLog;
 using support::RoutineStub;
 
-constexpr uint32_t path_frame = 0x801307EA, step_timer = 0x801307EC, step_byte = 0x80130822;
+constexpr uint32_t path_frame = us::match::ram::path_frame.addr, step_timer = us::match::ram::step_timer.addr,
+                   step_byte = us::match::ram::prematch_step.addr;
 constexpr uint32_t panels = 0x801F2FD4, panel_x = 0x801F2FDC;
-constexpr uint32_t match_flags = 0x801A6D94, previous_goal = 0x80130829, hide_lists = 0x801465B8;
-constexpr uint32_t team_flags[2] = {0x801A80CC + 0xEA8, 0x801A92B4 + 0xEA8};
+constexpr uint32_t match_flags = us::match::ram::match_state_flags.addr,
+                   previous_goal = us::match::ram::previous_goal_side.addr, hide_lists = us::ram::gfx2d_global_addr;
+constexpr uint32_t team_flags[2] = {us::ram::team_records.addr + 0xEA8, 0x801A92B4 + 0xEA8};
 // Two scene objects for the panels, in free memory.
 constexpr uint32_t panel_objects[2] = {0x80780000, 0x80780100};
 
@@ -65,7 +70,7 @@ protected:
 };
 
 TEST_F(PrematchIntro, StepZeroSetsUpTheSoundsThePanelsAndTheTimer) {
-    put_u8(0x801A80CC, 0xF3); // team id -13 on side 0
+    put_u8(us::ram::team_records.addr, 0xF3); // team id -13 on side 0
     put_u8(0x801A92B4, 42);
     put_u32(team_flags[0], 0x11);
     put_u32(team_flags[1], 0x30);

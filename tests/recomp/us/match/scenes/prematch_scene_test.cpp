@@ -10,6 +10,13 @@
 #include "../section_swap.hpp"
 #include "support/call_log.hpp"
 #include "support/fatal.hpp"
+#include "us_common/addresses/engine.hpp"
+#include "us_common/addresses/frontend.hpp"
+#include "us_common/addresses/gfx2d.hpp"
+#include "us_common/addresses/kernel.hpp"
+#include "us_common/addresses/match.hpp"
+#include "us_common/addresses/sound.hpp"
+#include "us_common/match.hpp"
 
 namespace {
 
@@ -19,12 +26,17 @@ using support::CallLog;
 using support::MatchState;
 using support::RoutineStub;
 
-constexpr uint32_t scene_state = 0x8013DF2E, frame_counter = 0x8013DF22, variant_word = 0x8013DF08;
-constexpr uint32_t flag_13 = 0x8013DF0B, pads = 0x8013DF38, screen_w = 0x8013DF0C, screen_h = 0x8013DF0E;
-constexpr uint32_t path_frame = 0x801307EA, step = 0x80130822, countdown = 0x80130825, ends = 0x800A0938;
+constexpr uint32_t scene_state = us::match::ram::viewer_state.addr, frame_counter = us::ram::match_frame_counter.addr,
+                   variant_word = 0x8013DF08;
+constexpr uint32_t flag_13 = us::sound::ram::state_flag_13.addr, pads = 0x8013DF38, screen_w = 0x8013DF0C,
+                   screen_h = 0x8013DF0E;
+constexpr uint32_t path_frame = us::match::ram::path_frame.addr, step = us::match::ram::prematch_step.addr,
+                   countdown = us::match::ram::frame_countdown.addr, ends = us::engine::ram::clear_direction_side.addr;
 constexpr uint32_t timer = 0x801F2FD0, skip_flag = 0x801F2FD2, hold = 0x801F2FE0, guard = 0x801F0F50;
-constexpr uint32_t path = 0x802270F0, eye = 0x800CAA00, cue_off = 0x8013107E; // eye, then target
-constexpr uint32_t fade_status = 0x8013085A, ball_object = 0x802B9EB0, clip = 0x80146850;
+constexpr uint32_t path = us::kernel::ram::match_recording_first_frame, eye = us::gfx2d::ram::camera_eye,
+                   cue_off = us::match::ram::commentary_off.addr; // eye, then target
+constexpr uint32_t fade_status = us::frontend::ram::fe_status.addr, ball_object = 0x802B9EB0,
+                   clip = us::gfx2d::ram::default_clip_frame.addr;
 
 uint32_t sprite(uint32_t n) { return us_test::ram::sprite_pool.address_of(n); }
 
@@ -98,10 +110,11 @@ protected:
 TEST_F(PrematchScene, RunsItsStatesFrameByFrameToTheToss) {
     put_u8(scene_state, 0);
     // Frame 1: the set-up.
-    EXPECT_EQ(frame_calls(), (std::vector<std::string>{"camera", "standard_files", "files(" + std::to_string(int32_t(0x80079D00)) + ")",
-                                                       "triple", "grids", "reset_sprites", "reset_palettes",
-                                                       "images(" + std::to_string(int32_t(0x801F29A8)) + ")",
-                                                       "shared_flag", "down(1,16)"}));
+    EXPECT_EQ(frame_calls(), (std::vector<std::string>{
+                                 "camera", "standard_files",
+                                 "files(" + std::to_string(int32_t(us::match::ram::prematch_scene_file_list)) + ")",
+                                 "triple", "grids", "reset_sprites", "reset_palettes",
+                                 "images(" + std::to_string(int32_t(0x801F29A8)) + ")", "shared_flag", "down(1,16)"}));
     EXPECT_EQ(u8(scene_state), 1);
     EXPECT_EQ(u16(path_frame), 0);
     EXPECT_EQ(static_cast<int16_t>(u16(guard)), 59) << "60, and the skip test counts the first frame";
@@ -136,7 +149,9 @@ TEST_F(PrematchScene, RunsItsStatesFrameByFrameToTheToss) {
                         {135, {"hook"}},
                         {146, {"line_up"}},
                         {731, {"hook", "teams_bit0", "officials_bit0", "release_lists", "rumble"}},
-                        {742, {"load(9," + std::to_string(int32_t(0x802270F0)) + ")", "formation", "officials_toss"}},
+                        {742,
+                         {"load(9," + std::to_string(int32_t(us::kernel::ram::match_recording_first_frame)) + ")",
+                          "formation", "officials_toss"}},
                         {743, {"idle"}},
                         {744, {"idle"}},
                         {745, {"idle"}},
@@ -229,7 +244,8 @@ TEST_F(PrematchScene, TossPathFileByTheFrameCountersParity) {
         frame();
         const std::vector<std::string> calls = log.take();
         ASSERT_FALSE(calls.empty());
-        EXPECT_EQ(calls[0], "load(" + std::to_string(10 - (counter & 1)) + "," + std::to_string(int32_t(0x802270F0)) + ")");
+        EXPECT_EQ(calls[0], "load(" + std::to_string(10 - (counter & 1)) + "," +
+                                std::to_string(int32_t(us::kernel::ram::match_recording_first_frame)) + ")");
         EXPECT_EQ(u8(scene_state), 6);
     }
 }

@@ -10,6 +10,11 @@
 #include "../../match_test.hpp"
 #include "../section_swap.hpp"
 #include "support/call_log.hpp"
+#include "us_common/addresses/engine.hpp"
+#include "us_common/addresses/kernel.hpp"
+#include "us_common/addresses/match.hpp"
+#include "us_common/match_camera.hpp"
+#include "us_common/teams.hpp"
 
 namespace {
 
@@ -22,13 +27,19 @@ constexpr uint32_t gs = us::game_state_addr;
 constexpr uint32_t scene_state = gs + 0x36, frame_counter = gs + 0x2A;
 // The two controllers' records: held, new buttons and vertical stick.
 constexpr uint32_t held[2] = {gs + 0x3E, gs + 0x48}, pressed[2] = {gs + 0x40, gs + 0x4A}, stick_y[2] = {gs + 0x44, gs + 0x4E};
-constexpr uint32_t path_frame = 0x801307EA, step_timer = 0x801307EC, step_byte = 0x80130822;
-constexpr uint32_t cursor = 0x80130821, computer = 0x80130823, chooser = 0x80130824, countdown = 0x80130825;
-constexpr uint32_t blink = 0x80130826, result = 0x80130827, toggles = 0x801307F2, repeat_counter = 0x80130810;
-constexpr uint32_t layout_byte = 0x800A0602, ends_choice = 0x800A0938, view_setting = 0x80131083;
+constexpr uint32_t path_frame = us::match::ram::path_frame.addr, step_timer = us::match::ram::step_timer.addr,
+                   step_byte = us::match::ram::prematch_step.addr;
+constexpr uint32_t cursor = us::match::ram::toss_cursor.addr, computer = us::match::ram::chooser_is_computer.addr,
+                   chooser = us::match::ram::chooser_side.addr, countdown = us::match::ram::frame_countdown.addr;
+constexpr uint32_t blink = us::match::ram::blink_phase.addr, result = us::match::ram::toss_result.addr,
+                   toggles = us::match::ram::hud_screen_hold.addr,
+                   repeat_counter = us::match::ram::menu_repeat_counters.addr;
+constexpr uint32_t layout_byte = us::match::ram::control_layout.addr,
+                   ends_choice = us::engine::ram::clear_direction_side.addr,
+                   view_setting = us::ram::camera_view_setting.addr;
 constexpr uint32_t call_toggles = 0x801F0F54, ends_toggles = 0x801F0F58;
-constexpr uint32_t team_flags[2] = {0x801A80CC + 0xEA8, 0x801A92B4 + 0xEA8};
-constexpr uint32_t panels = 0x801F2FD4, scene_mode = 0x800A0860;
+constexpr uint32_t team_flags[2] = {us::ram::team_records.addr + 0xEA8, 0x801A92B4 + 0xEA8};
+constexpr uint32_t panels = 0x801F2FD4, scene_mode = us::kernel::ram::match_scene_mode.addr;
 constexpr uint16_t button_a = 0x8000;
 
 uint32_t sprite_at(uint32_t n) { return us_test::ram::sprite_pool.address_of(n); }
@@ -312,7 +323,8 @@ TEST_F(PrematchToss, OnlyTheChoosersControllerCounts) {
     frame();
     EXPECT_EQ(u8(cursor), 1);
     EXPECT_EQ(log.take(), (std::vector<std::string>{"sound(257)", "sound(257)"})) << "the menu step and the toss each sound";
-    EXPECT_EQ(u16(0x801307DE), static_cast<uint16_t>(-80)) << "the chooser's pad is copied for the menu";
+    EXPECT_EQ(u16(us::match::ram::pause_input_y.addr), static_cast<uint16_t>(-80))
+        << "the chooser's pad is copied for the menu";
 }
 
 TEST_F(PrematchToss, StepsSevenToTwelveTimeline) {

@@ -12,6 +12,10 @@
 #include "../section_swap.hpp"
 #include "support/call_log.hpp"
 #include "support/fatal.hpp"
+#include "us_common/addresses/engine.hpp"
+#include "us_common/addresses/frontend_shared.hpp"
+#include "us_common/addresses/kernel.hpp"
+#include "us_common/addresses/match.hpp"
 
 namespace {
 
@@ -25,7 +29,8 @@ namespace ram = us_test::ram;
 using support::CallLog;
 using support::RoutineStub;
 
-constexpr uint32_t mode_byte = 0x80130854, setting_byte = 0x80136145, snapshot_flag = 0x8007D016;
+constexpr uint32_t mode_byte = ram::match_mode.addr, setting_byte = ram::difficulty_setting.addr,
+                   snapshot_flag = ram::goal_snapshot_written.addr;
 constexpr uint32_t page_state = 0x801F92B0, page_timer = 0x801F92B2, page_index = 0x801F92B4;
 constexpr uint32_t sprite_count = 0x801F92B6, layout_cursor = 0x801F92B8, scene_base = 0x801F92C0;
 constexpr uint32_t curtain_mode = 0x801F92BE;
@@ -89,7 +94,7 @@ TEST_F(PresentationTest, TheSetUpChoosesTheScreensFirstSceneFileByModeAndSetting
         const std::vector<std::string> seen = log.take();
         EXPECT_EQ(seen, (std::vector<std::string>{"reset_sprites", "sound(" + std::to_string(c.music) + ")"}));
     }
-    EXPECT_EQ(us_test::a0(queue.calls().back()), 0x80079D70u);
+    EXPECT_EQ(us_test::a0(queue.calls().back()), us::match::s7::ram::screen_file_list);
     const uint32_t gs = us::game_state_addr;
     EXPECT_EQ(u32(gs + 0x8954), 0x801F88DCu) << "the section's image table";
     const int16_t clip[8] = {0, 0, 4, 4, 1276, 956, 1272, 952};
@@ -461,23 +466,29 @@ TEST_F(TeamGraphics, ADatabaseTeamTakesFiles20And26AndOthersFile22ThroughTheirEn
     put_u32(team0 + 0xEA8, 0xFF);
     put_u32(team1 + 0xEA8, 0x0);
     run(fn::load_team_screen_graphics);
-    EXPECT_EQ(log.take(), (std::vector<std::string>{"team_tables", "load(20," + std::to_string(int32_t(0x80205C40)) + ")",
-                                                    "load(26," + std::to_string(int32_t(0x8023DC00)) + ")"}));
-    EXPECT_EQ(copies, (std::vector<std::vector<uint32_t>>{
-                          {0x80205C40 + 0x2A80 + offset(0x801EDD2C, 105), 0x801F9300, 512},
-                          {0x8023DC00 + offset(0x801EDD94, 105), 0x801F9780, 2048}}));
+    EXPECT_EQ(log.take(),
+              (std::vector<std::string>{
+                  "team_tables", "load(20," + std::to_string(int32_t(0x80205C40)) + ")",
+                  "load(26," + std::to_string(int32_t(us::frontend::shared::ram::squad_plate_scratch)) + ")"}));
+    EXPECT_EQ(copies,
+              (std::vector<std::vector<uint32_t>>{
+                  {0x80205C40 + 0x2A80 + offset(0x801EDD2C, 105), 0x801F9300, 512},
+                  {us::frontend::shared::ram::squad_plate_scratch + offset(0x801EDD94, 105), 0x801F9780, 2048}}));
     EXPECT_EQ(u32(team0 + 0xEA8), 0xF7u);
     EXPECT_EQ(u32(team1 + 0xEA8), 0x8u);
     // Team 107 of selector 2: entry 1 of the selector's ten-byte entries names its images.
     copies.clear();
     put_u8(team0, 107);
-    put_u8(0x8013100B, 2);
+    put_u8(ram::special_team_selectors.addr, 2);
     const uint32_t e = 0x80130D64 + 156 * 2 + 10 * 1;
     put_u8(e + 0, 3);
     put_u8(e + 1, 50);
     put_u8(e + 4, static_cast<uint8_t>(-100));
     run(fn::load_team_screen_graphics);
-    EXPECT_EQ(log.take(), (std::vector<std::string>{"team_tables", "load(22," + std::to_string(int32_t(0x802617C0)) + ")"}));
+    EXPECT_EQ(log.take(),
+              (std::vector<std::string>{
+                  "team_tables",
+                  "load(22," + std::to_string(int32_t(us::frontend::shared::ram::name_pattern_buffer)) + ")"}));
     EXPECT_EQ(copies, (std::vector<std::vector<uint32_t>>{
                           {0x8026FA00 + offset(0x801EDC20, 3), 0x801F9680, 256},
                           {0x8026FA00 + offset(0x801EDCDC, 3), 0x801F9500, 384},

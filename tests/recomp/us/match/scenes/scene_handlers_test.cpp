@@ -9,15 +9,21 @@
 #include <vector>
 
 #include "goal_scene_test.hpp"
+#include "us_common/addresses/match.hpp"
+#include "us_common/addresses/scene3d.hpp"
+#include "us_common/match.hpp"
 
 namespace {
 
 namespace fn = us_test::fn;
 using support::MatchState;
 
-constexpr uint32_t focus = 0x801A6D78, partner = 0x801A6D80, step_code = 0x802DBDD8, scene_flags = 0x802DBDDA;
-constexpr uint32_t frame_counter = 0x8013DF22, frame_random = 0x801A6D9C, scene_value = 0x802DBDBE;
-constexpr uint32_t kicker = 0x802DBCE0, instance_control = 0x800A0778;
+constexpr uint32_t focus = us::match::ram::scene_focus_figure.addr, partner = us::match::ram::scene_partner_figure.addr,
+                   step_code = us::match::ram::restart_step.addr, scene_flags = us::match::ram::record_signals.addr;
+constexpr uint32_t frame_counter = us::ram::match_frame_counter.addr, frame_random = us::match::ram::step_random.addr,
+                   scene_value = us::match::ram::conceding_scene_value.addr;
+constexpr uint32_t kicker = us::match::ram::shoot_out_kicker.addr,
+                   instance_control = us::scene3d::ram::instance_control.addr;
 constexpr float pi = 3.1415927f;
 
 // Each animation table filled with its base plus the entry's index.
@@ -218,7 +224,7 @@ TEST_F(GoalSceneHandlers, CelebrationFrames) {
 
 TEST_F(GoalSceneHandlers, FinaleByType) {
     put_f64(0x801F5768, 0.5);
-    put_f32(0x8007CDF8, 2.0f);
+    put_f32(us::match::ram::build_rate.addr, 2.0f);
     struct Row {
         uint8_t type;
         uint32_t animation;

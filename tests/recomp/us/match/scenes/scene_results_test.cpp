@@ -9,14 +9,21 @@
 
 #include "goal_scene_test.hpp"
 #include "support/routine_stub.hpp"
+#include "us_common/addresses/engine.hpp"
+#include "us_common/addresses/frontend.hpp"
+#include "us_common/addresses/kernel.hpp"
+#include "us_common/addresses/match.hpp"
+#include "us_common/match.hpp"
 
 namespace {
 
 namespace fn = us_test::fn;
 using support::MatchState;
 
-constexpr uint32_t scene_mode = 0x800A0860, period = 0x800A0910, clock = 0x801307C0;
-constexpr uint32_t length_setting = 0x80131076, draw_rule = 0x80131080;
+constexpr uint32_t scene_mode = us::kernel::ram::match_scene_mode.addr, period = us::ram::match_period.addr,
+                   clock = us::match::ram::play_seconds_elapsed.addr;
+constexpr uint32_t length_setting = us::engine::ram::match_length_setting.addr,
+                   draw_rule = us::frontend::ram::match_options_byte16.addr;
 constexpr uint32_t behind_late = 0x801F52F0, far_behind_late = 0x801F52E8, conceding_late = 0x801F540C;
 constexpr uint32_t ordering = 0x80710000;
 

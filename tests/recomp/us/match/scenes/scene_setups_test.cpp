@@ -8,15 +8,19 @@
 #include <vector>
 
 #include "goal_scene_test.hpp"
+#include "us_common/addresses/match.hpp"
+#include "us_common/match.hpp"
 
 namespace {
 
 namespace fn = us_test::fn;
 using support::MatchState;
 
-constexpr uint32_t frame_random = 0x801A6D9C, reacting = 0x802DBCB8, losing = 0x802DBCBC;
-constexpr uint32_t focus = 0x801A6D78, kicker = 0x802DBCE0, state_flags = 0x801A6D94;
-constexpr uint32_t period = 0x800A0910, break_records = 0x801F558C;
+constexpr uint32_t frame_random = us::match::ram::step_random.addr, reacting = us::match::ram::reacting_figure.addr,
+                   losing = us::match::ram::losing_side_figure.addr;
+constexpr uint32_t focus = us::match::ram::scene_focus_figure.addr, kicker = us::match::ram::shoot_out_kicker.addr,
+                   state_flags = us::match::ram::match_state_flags.addr;
+constexpr uint32_t period = us::ram::match_period.addr, break_records = 0x801F558C;
 constexpr uint32_t waits = 0x801F534C, animations = 0x801F5338;
 constexpr float pi = 3.1415927f;
 
@@ -152,8 +156,8 @@ TEST_F(SceneSetups, EndOfMatchByResult) {
     match.place(0, 7, 80.0f, 140.0f);   // 50 away along (0.8, 0.6)
     match.place(0, 8, 50.0f, 70.0f);    // 30 away behind
     put_u16(MatchState::figure(0, 2) + 0xFC, 1);
-    put_u16(0x802DBDD8, 7);
-    put_u16(0x802DBDDA, 7);
+    put_u16(us::match::ram::restart_step.addr, 7);
+    put_u16(us::match::ram::record_signals.addr, 7);
     // The rest of the team stands far off.
     for (uint32_t slot : {0u, 1u, 2u, 3u, 4u, 5u, 9u, 10u}) {
         match.place(0, slot, -300.0f, -100.0f - 20.0f * static_cast<float>(slot));
@@ -173,8 +177,8 @@ TEST_F(SceneSetups, EndOfMatchByResult) {
         run(fn::assign_team_action_records, MatchState::team(0));
         EXPECT_EQ(match.draws_left(), 0u);
         EXPECT_EQ(u32(MatchState::team(0) + 0xEA4), 0x005u);
-        EXPECT_EQ(u16(0x802DBDD8), 0u);
-        EXPECT_EQ(u16(0x802DBDDA), 0u);
+        EXPECT_EQ(u16(us::match::ram::restart_step.addr), 0u);
+        EXPECT_EQ(u16(us::match::ram::record_signals.addr), 0u);
         EXPECT_EQ(record_of(0, 3), row.record);
         EXPECT_EQ(delay_of(0, 3), row.base + (row.result == 2 ? 19u : 9u));
         EXPECT_EQ(u16(MatchState::figure(0, 3) + 0xF4), 4u);

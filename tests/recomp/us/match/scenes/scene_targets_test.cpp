@@ -9,13 +9,15 @@
 #include <vector>
 
 #include "goal_scene_test.hpp"
+#include "us_common/addresses/match.hpp"
 
 namespace {
 
 namespace fn = us_test::fn;
 using support::MatchState;
 
-constexpr uint32_t focus = 0x801A6D78, partner = 0x801A6D80, scene_flags = 0x802DBDDA;
+constexpr uint32_t focus = us::match::ram::scene_focus_figure.addr, partner = us::match::ram::scene_partner_figure.addr,
+                   scene_flags = us::match::ram::record_signals.addr;
 constexpr uint32_t slot_angles = 0x801F5280, slot_radii = 0x801F52D4, slot_factor = 0x801F55A0;
 constexpr uint32_t arc_steps = 0x801F528C, line_x = 0x801F52A4, arc_radii = 0x801F52BC;
 constexpr uint32_t ring = 0x801F531C, arc_factor = 0x801F55A8, behind_offset = 0x801F55B0;

@@ -10,6 +10,10 @@
 #include "../section_swap.hpp"
 #include "support/call_log.hpp"
 #include "support/fatal.hpp"
+#include "us_common/addresses/gfx2d.hpp"
+#include "us_common/addresses/kernel.hpp"
+#include "us_common/addresses/match.hpp"
+#include "us_common/addresses/sound.hpp"
 #include "us_common/addresses/walk_around_scene.hpp"
 
 namespace {
@@ -18,10 +22,13 @@ namespace fn = us_test::fn;
 using support::MatchState;
 using support::RoutineStub;
 
-constexpr uint32_t rows = 0x80206840, offsets = 0x802068B0, facing_unit = 0x802068C0;
-constexpr uint32_t camera_step = 0x802068E0, factor = 0x802068E8;
-constexpr uint32_t eye_x = 0x800CAA00, eye_z = 0x800CAA04, eye_height = 0x800CAA08;
-constexpr uint32_t target_x = 0x800CAA0C, target_height = 0x800CAA10, target_z = 0x800CAA14;
+constexpr uint32_t rows = us::match::ram::walk_placement_rows, offsets = us::match::ram::walk_path_offsets.addr,
+                   facing_unit = us::match::ram::walk_facing_unit.addr;
+constexpr uint32_t camera_step = us::match::ram::walk_camera_step.addr,
+                   factor = us::match::ram::walk_camera_factor.addr;
+constexpr uint32_t eye_x = us::gfx2d::ram::camera_eye, eye_z = 0x800CAA04, eye_height = 0x800CAA08;
+constexpr uint32_t target_x = us::sound::ram::crowd_camera_x.addr, target_height = 0x800CAA10,
+                   target_z = us::sound::ram::crowd_camera_z.addr;
 constexpr uint32_t captain_byte = MatchState::team(0) + 0xE48;
 
 class WalkAround : public us_test::MatchTest {
@@ -239,7 +246,7 @@ TEST_F(WalkAround, SceneStartsStepsItsFiguresAndLeaves45FramesAfterTheCameraIsDo
     ASSERT_EQ(handler.call_count(), 1u);
     EXPECT_EQ(handler.calls()[0].arg(0), walker);
     EXPECT_EQ(u16(walker + 0xE6), 0x1) << "the behaviour step asked for no flag 8";
-    EXPECT_EQ(u16(0x801A6D9C), 0x2345);
+    EXPECT_EQ(u16(us::match::ram::step_random.addr), 0x2345);
     EXPECT_EQ(transform.call_count(), 1u);
     std::vector<std::string> seen;
     for (int f = 1; f <= 46; f++) {
@@ -276,9 +283,9 @@ TEST_F(WalkAround, SetUpFindsTheRememberedCaptainOrTakesTheLastSlot) {
         put_u16(rows + 10 * r, static_cast<uint16_t>(r));
         put_u8(MatchState::team(0) + 0x6DC + r, static_cast<uint8_t>(20 - r));
     }
-    put_f32(0x8007CDD0, 3.5f);
-    put_u32(0x801A6D94, 0xFFFFFFFF);
-    put_u32(0x801A6D98, 0xFFFFFFFF);
+    put_f32(us::match::ram::walk_start_height.addr, 3.5f);
+    put_u32(us::match::ram::match_state_flags.addr, 0xFFFFFFFF);
+    put_u32(us::match::ram::match_state_flags_b.addr, 0xFFFFFFFF);
     struct captain_case {
         uint8_t remembered, slot;
     };
@@ -292,9 +299,9 @@ TEST_F(WalkAround, SetUpFindsTheRememberedCaptainOrTakesTheLastSlot) {
         EXPECT_EQ(u16(camera_step), 1) << "one run of the camera script";
         EXPECT_EQ(f32(eye_height), 3.5f);
         EXPECT_EQ(f32(target_height), 3.5f);
-        EXPECT_EQ(u32(0x801A6D94), 0x80000u & 0x815DD7D2u);
-        EXPECT_EQ(u32(0x801A6D98), 0x100u);
-        EXPECT_EQ(u8(0x800A0860), 17);
+        EXPECT_EQ(u32(us::match::ram::match_state_flags.addr), 0x80000u & 0x815DD7D2u);
+        EXPECT_EQ(u32(us::match::ram::match_state_flags_b.addr), 0x100u);
+        EXPECT_EQ(u8(us::kernel::ram::match_scene_mode.addr), 17);
     }
     support::FatalThrowScope fatal;
     put_u8(MatchState::team(0) + 0x6DC, 22);

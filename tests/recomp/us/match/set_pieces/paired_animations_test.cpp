@@ -11,16 +11,18 @@
 #include "../figure_log.hpp"
 #include "../handler_frames.hpp"
 #include "support/fatal.hpp"
+#include "us_common/addresses/match.hpp"
+#include "us_common/addresses/scene3d.hpp"
 
 namespace {
 
 namespace fn = us_test::fn;
 using support::RoutineStub;
 
-constexpr uint32_t first_word = 0x801A6D7C;
-constexpr uint32_t second_word = 0x801A6D80;
-constexpr uint32_t instance_word = 0x800A0778;
-constexpr uint32_t flags_b = 0x801A6D98;
+constexpr uint32_t first_word = us::match::ram::concerned_figure.addr;
+constexpr uint32_t second_word = us::match::ram::scene_partner_figure.addr;
+constexpr uint32_t instance_word = us::scene3d::ram::instance_control.addr;
+constexpr uint32_t flags_b = us::match::ram::match_state_flags_b.addr;
 
 class PairedAnimations : public us_test::HandlerFrames {
 protected:
@@ -192,10 +194,10 @@ TEST_F(PairedAnimations, TheCycledAnimationTakesItsEntryAndCuesOnTheFortyFirstFr
     // The flagged partner lowers the count and ends the animation at once in sub-state 2.
     f.action_params(0) = other.addr();
     other.flags_126() = 0x20;
-    put_u8(0x802DBDFE, 4);
+    put_u8(us::match::ram::cycled_partner_count.addr, 4);
     frame(fn::step_cycled_animation_action);
     EXPECT_EQ(take(), (std::vector<std::string>{"action 3"}));
-    EXPECT_EQ(u8(0x802DBDFE), 3);
+    EXPECT_EQ(u8(us::match::ram::cycled_partner_count.addr), 3);
 }
 
 TEST_F(PairedAnimations, ThePairCueIsSubmittedOnceUntilItsBitIsCleared) {

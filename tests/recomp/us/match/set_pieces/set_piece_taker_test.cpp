@@ -9,6 +9,8 @@
 #include "../figure_log.hpp"
 #include "../handler_frames.hpp"
 #include "support/fatal.hpp"
+#include "us_common/addresses/match.hpp"
+#include "us_common/match.hpp"
 
 namespace {
 
@@ -16,13 +18,13 @@ namespace fn = us_test::fn;
 using support::RoutineStub;
 
 constexpr recomp::fn_addr taker_handler{0x80272C80};
-constexpr uint32_t second_taker = 0x802DBCC4;
-constexpr uint32_t flags_a = 0x801A6D94;
-constexpr uint32_t flags_b = 0x801A6D98;
-constexpr uint32_t drift_state = 0x802DBDDE;
-constexpr uint32_t skip_a = 0x8013081B;
-constexpr uint32_t skip_b = 0x8013081C;
-constexpr uint32_t aim_direction = 0x802DBD5C;
+constexpr uint32_t second_taker = us::match::ram::second_free_kick_taker.addr;
+constexpr uint32_t flags_a = us::match::ram::match_state_flags.addr;
+constexpr uint32_t flags_b = us::match::ram::match_state_flags_b.addr;
+constexpr uint32_t drift_state = us::match::ram::aim_drift_state.addr;
+constexpr uint32_t skip_a = us::match::ram::score_display_idle.addr;
+constexpr uint32_t skip_b = us::match::ram::restart_camera_ready.addr;
+constexpr uint32_t aim_direction = us::match::ram::aim_direction.addr;
 constexpr uint32_t corner_record = 0x80276DC0;
 constexpr uint32_t free_kick_record = 0x80276DE8;
 constexpr uint32_t whistle_flag = 0x20000;
@@ -139,7 +141,7 @@ TEST_F(SetPieceTaker, TheTeamsVarietyByteCyclesWhileTheComputerWaits) {
     put_u8(skip_a, 1);
     put_u8(skip_b, 1);
     match.side(0).level() = 5;
-    put_u16(0x801A6D9C, 2); // cycle timer (2 & 0x3F) + 10 = 12
+    put_u16(us::match::ram::step_random.addr, 2); // cycle timer (2 & 0x3F) + 10 = 12
     start();
     match.side(0).set_piece_variant() = 0;
     match.script_draws({5, 5});
@@ -328,7 +330,7 @@ TEST_F(SetPieceTaker, TheSetUpPlacesTheBallAndTakesIt) {
     EXPECT_EQ(match.the_ball().holder(), 0u);
     EXPECT_FLOAT_EQ(match.the_ball().pos_z(), 480.0f);
     EXPECT_FLOAT_EQ(match.the_ball().pos_x(), -60.0f);
-    EXPECT_EQ(u32(0x802DBCC8), f.addr());
+    EXPECT_EQ(u32(us::match::ram::corner_role_figure_b.addr), f.addr());
     EXPECT_NE(control().flags() & 0x100, 0u);
     EXPECT_EQ(static_cast<int16_t>(u16(f.addr() + 0xD6)), 450);
     EXPECT_EQ(static_cast<int16_t>(u16(f.addr() + 0xCE)), 80);
@@ -377,7 +379,7 @@ TEST_F(SetPieceTaker, TheTakerHandsTheKickOver) {
         EXPECT_EQ(take(), c.actions);
         if (c.phase == 5) {
             // The nominated taker becomes the restart taker; his foot byte of 50 keeps the variant.
-            EXPECT_EQ(u32(0x801A6D74), helper.addr());
+            EXPECT_EQ(u32(us::ram::restart_state_addr), helper.addr());
             EXPECT_EQ(helper.flags_c4() & 0x600, 0x600u);
         }
     }
@@ -401,10 +403,10 @@ TEST_F(SetPieceTaker, TheShortCornerHelperIsNamedAndReleased) {
     start();
     control().released() = 0x20;
     frame(taker_handler);
-    EXPECT_EQ(u32(0x802DBCC0), mate.addr());
+    EXPECT_EQ(u32(us::match::ram::corner_role_figure_a.addr), mate.addr());
     EXPECT_NE(u32(flags_a) & 0x10000, 0u);
     frame(taker_handler);
-    EXPECT_EQ(u32(0x802DBCC0), 0u);
+    EXPECT_EQ(u32(us::match::ram::corner_role_figure_a.addr), 0u);
     EXPECT_EQ(u32(flags_a) & 0x10000, 0u);
     EXPECT_EQ(f.action_step(), 1u);
 }

@@ -10,6 +10,8 @@
 #include "../figure_log.hpp"
 #include "../handler_frames.hpp"
 #include "support/fatal.hpp"
+#include "us_common/addresses/match.hpp"
+#include "us_common/match.hpp"
 
 namespace {
 
@@ -18,10 +20,10 @@ using support::RoutineStub;
 
 // The match state's presentation-loading byte: 1 would end the match into the presentation.
 constexpr uint32_t presentation = 0x801A6DE9;
-constexpr uint32_t match_flags = 0x801A6D94;
+constexpr uint32_t match_flags = us::match::ram::match_state_flags.addr;
 constexpr uint32_t kickoff_pending = 0x800;
-constexpr uint32_t variety = 0x801A6D9C;
-constexpr uint32_t camera_ready = 0x8013081C;
+constexpr uint32_t variety = us::match::ram::step_random.addr;
+constexpr uint32_t camera_ready = us::match::ram::restart_camera_ready.addr;
 constexpr uint32_t official_addr = 0x80730000;
 
 class StoppageHandlers : public us_test::HandlerFrames {
@@ -145,7 +147,7 @@ TEST_F(StoppageHandlers, StragglersOnTheirOwnSideAreSnappedIntoPlace) {
     g.target_z() = -120;
     g.target_x() = 40;
     g.facing() = 1.0f;
-    put_u32(0x801A6D94, 0x820);
+    put_u32(us::match::ram::match_state_flags.addr, 0x820);
     EXPECT_EQ(kickoff_frames(5), 1);
     EXPECT_FLOAT_EQ(g.pos_z(), -120.0f);
     EXPECT_FLOAT_EQ(g.pos_x(), 40.0f);
@@ -154,7 +156,7 @@ TEST_F(StoppageHandlers, StragglersOnTheirOwnSideAreSnappedIntoPlace) {
     // The official faces the ball and plays his ready animation; play starts with the whistle.
     EXPECT_EQ(take().back(), "anim 79");
     EXPECT_EQ(named("whistle"), (std::vector<std::string>{"whistle 2305"}));
-    EXPECT_EQ(u32(0x801A6D94) & 0x82C, 0u);
+    EXPECT_EQ(u32(us::match::ram::match_state_flags.addr) & 0x82C, 0u);
 }
 
 TEST_F(StoppageHandlers, TheKickOffWhistleWaitsOnTheSideWord) {
@@ -187,12 +189,12 @@ TEST_F(StoppageHandlers, ThePlacementAnimationFollowsTheKind) {
         SCOPED_TRACE(testing::Message() << "kind " << c.kind << " variety " << c.variety);
         match.phase(c.phase);
         put_u16(variety, c.variety);
-        put_u8(0x802DBDF7, 0);
+        put_u8(us::match::ram::back_net_latch.addr, 0);
         start(20);
         set_s16(0xCC, c.kind);
         frame(fn::step_ball_placement_action);
         EXPECT_EQ(take(), (std::vector<std::string>{"anim " + std::to_string(c.animation)}));
-        EXPECT_EQ(u8(0x802DBDF7), c.animation == 140 ? 1 : 0);
+        EXPECT_EQ(u8(us::match::ram::back_net_latch.addr), c.animation == 140 ? 1 : 0);
         if (c.animation == 590) {
             EXPECT_FLOAT_EQ(f.speed(), 1.0f);
         }
@@ -234,7 +236,7 @@ TEST_F(StoppageHandlers, AFreeKickSpotMovesOffAFigureCloserThanFifteen) {
     match.phase(5);
     const us::match_ball b = match.the_ball();
     const us::match_figure g = match.fig(1, 5);
-    put_u32(0x801A6D80, g.addr());
+    put_u32(us::match::ram::scene_partner_figure.addr, g.addr());
     struct spot_case {
         int16_t spot_x;
         float figure_x;
@@ -271,7 +273,7 @@ TEST_F(StoppageHandlers, TheActionAfterThePlacementFollowsTheStoredChoice) {
         {2, 4, {"action 5"}, {"flag8 F", "clear_holder", "reset_ball"}},
         {3, 4, {"action 5"}, {"flag8 F"}},
     };
-    put_u16(0x802DBDD8, 6);
+    put_u16(us::match::ram::restart_step.addr, 6);
     for (const choice_case& c : cases) {
         match.phase(c.phase);
         start(20);
@@ -279,11 +281,11 @@ TEST_F(StoppageHandlers, TheActionAfterThePlacementFollowsTheStoredChoice) {
         f.action_step() = 1;
         calls.lines.clear();
         take();
-        put_u16(0x802DBDBE, 0);
+        put_u16(us::match::ram::conceding_scene_value.addr, 0);
         frame(fn::step_ball_placement_action, 1);
         EXPECT_EQ(take(), c.actions);
         EXPECT_EQ(calls.lines, c.calls);
-        EXPECT_EQ(u16(0x802DBDBE), c.choice == 2 ? 390 : 0);
+        EXPECT_EQ(u16(us::match::ram::conceding_scene_value.addr), c.choice == 2 ? 390 : 0);
     }
 }
 
@@ -353,7 +355,7 @@ TEST_F(StoppageHandlers, TheIdleAnimationsAndTheirMirroring) {
     match.side(0).reference_ball_angle() = 1.0f;
     for (const idle_case& c : cases) {
         match.the_ball().flags_b() = c.kick_started ? 0x800 : 0;
-        put_u16(0x8013DF22, c.frame_counter);
+        put_u16(us::ram::match_frame_counter.addr, c.frame_counter);
         f.ball_bearing() = c.bearing;
         start(50);
         frame(fn::step_idle_wait_action);
@@ -364,7 +366,7 @@ TEST_F(StoppageHandlers, TheIdleAnimationsAndTheirMirroring) {
         } else if (c.draws.size() == 1) {
             match.script_draws({c.draws[0]});
         }
-        put_u16(0x802DBD9A, 0);
+        put_u16(us::match::ram::tracking_counter.addr, 0);
         frame(fn::step_idle_wait_action, 1);
         EXPECT_EQ(calls.lines, c.calls);
         EXPECT_EQ(take(), (std::vector<std::string>{c.animation}));
@@ -389,7 +391,7 @@ TEST_F(StoppageHandlers, IdlingEndsByThePhaseAndTheOpenPlaySteps) {
         frame(fn::step_idle_wait_action);
         take();
         set_s16(0xCC, c.counted);
-        put_u16(0x802DBD9A, c.steps);
+        put_u16(us::match::ram::tracking_counter.addr, c.steps);
         frame(fn::step_idle_wait_action, 1);
         EXPECT_EQ(take(), (std::vector<std::string>{c.new_animation ? "anim 0" : "action 3"}));
     }
@@ -397,8 +399,8 @@ TEST_F(StoppageHandlers, IdlingEndsByThePhaseAndTheOpenPlaySteps) {
 
 TEST_F(StoppageHandlers, AWallPlayerStepsOutAfterHisRandomDelay) {
     match.phase(6);
-    put_u32(0x801A6D74, match.fig(1, 9).addr());
-    put_u16(0x802DBDA0, 1);
+    put_u32(us::ram::restart_state_addr, match.fig(1, 9).addr());
+    put_u16(us::match::ram::free_kick_halfword.addr, 1);
     f.random_bits() = 0x7;
     start(50);
     frame(fn::step_idle_wait_action);

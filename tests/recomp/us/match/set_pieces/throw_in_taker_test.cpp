@@ -12,6 +12,9 @@
 #include "../figure_log.hpp"
 #include "../handler_frames.hpp"
 #include "support/fatal.hpp"
+#include "us_common/addresses/match.hpp"
+#include "us_common/addresses/scene3d.hpp"
+#include "us_common/match.hpp"
 
 namespace {
 
@@ -20,7 +23,7 @@ using support::RoutineStub;
 
 constexpr recomp::fn_addr thrower_handler{0x80272198};
 constexpr uint32_t controller_list = 0x80720000;
-constexpr uint32_t team_automatic = 0x80131087;
+constexpr uint32_t team_automatic = us::match::ram::team_control_any.addr;
 constexpr uint32_t throw_record = 0x80276DB4;
 constexpr uint32_t chooser_record = 5;
 
@@ -104,8 +107,8 @@ protected:
 
 TEST_F(ThrowInTaker, TheSetUpGivesTheThrowerTheBallAndWhistlesOnce) {
     for (const auto& [scene, animation] : {std::pair{4, "anim 231"}, {0, ""}}) {
-        put_u8(0x8013DF2C, static_cast<uint8_t>(scene));
-        put_u32(0x801A6D98, 0);
+        put_u8(us::scene3d::ram::scene_number.addr, static_cast<uint8_t>(scene));
+        put_u32(us::match::ram::match_state_flags_b.addr, 0);
         f.action_step() = 0;
         match.script_draws({17});
         frame(thrower_handler);
@@ -158,7 +161,7 @@ TEST_F(ThrowInTaker, WithoutInputTheThrowIsChosenAfterTheWaitAndTheDelay) {
         EXPECT_EQ(f.button_events(), c.type);
         EXPECT_EQ(take(), (std::vector<std::string>{"anim 232"}));
         EXPECT_EQ(static_cast<int16_t>(u16(f.addr() + 0xCE)), int16_t{chooser_record});
-        EXPECT_NE(u32(0x801A6D94) & 0x2, 0u);
+        EXPECT_NE(u32(us::match::ram::match_state_flags.addr) & 0x2, 0u);
         // Until the release the thrower turns to where the receiver will be 30 frames on.
         calls.lines.clear();
         frame(thrower_handler, 0);
@@ -185,8 +188,8 @@ TEST_F(ThrowInTaker, TheLongThrowWalksBackFortyOneFramesAndRunsUpOffThePitch) {
         f.facing() = facing;
         receiver.ball_bearing() = facing;
         start();
-        put_u8(0x8013081B, 1);
-        put_u8(0x8013081C, 1);
+        put_u8(us::match::ram::score_display_idle.addr, 1);
+        put_u8(us::match::ram::restart_camera_ready.addr, 1);
         chooser().pressed() = 0x8;
         frame(thrower_handler);
         ASSERT_EQ(f.action_step(), 3u);
@@ -212,8 +215,8 @@ TEST_F(ThrowInTaker, TheLongThrowWalksBackFortyOneFramesAndRunsUpOffThePitch) {
         frame(thrower_handler, 1);
         EXPECT_EQ(take(), (std::vector<std::string>{"action 3"}));
         calls.lines.clear();
-        put_u8(0x8013081B, 0);
-        put_u8(0x8013081C, 0);
+        put_u8(us::match::ram::score_display_idle.addr, 0);
+        put_u8(us::match::ram::restart_camera_ready.addr, 0);
     }
 }
 
@@ -229,8 +232,8 @@ TEST_F(ThrowInTaker, TheTypeSwitchesOnceWhileWindingUp) {
         SCOPED_TRACE(testing::Message() << c.first << " then " << c.later);
         f.control_flags() = 0;
         start();
-        put_u8(0x8013081B, 1);
-        put_u8(0x8013081C, 1);
+        put_u8(us::match::ram::score_display_idle.addr, 1);
+        put_u8(us::match::ram::restart_camera_ready.addr, 1);
         chooser().pressed() = c.first;
         frame(thrower_handler);
         take();
@@ -246,8 +249,8 @@ TEST_F(ThrowInTaker, TheTypeSwitchesOnceWhileWindingUp) {
         chooser().pressed() = c.first;
         frame(thrower_handler);
         EXPECT_EQ(f.button_events(), c.switched);
-        put_u8(0x8013081B, 0);
-        put_u8(0x8013081C, 0);
+        put_u8(us::match::ram::score_display_idle.addr, 0);
+        put_u8(us::match::ram::restart_camera_ready.addr, 0);
     }
 }
 
@@ -264,8 +267,8 @@ TEST_F(ThrowInTaker, TheThrowerHandsTheThrowToTheFirstPlayerTheSearchesFind) {
         match.side(0).ball_forward_z() = c.ball_depth;
         match.fig(0, 2).control_flags() = 0x100;
         start();
-        put_u8(0x8013081B, 1);
-        put_u8(0x8013081C, 1);
+        put_u8(us::match::ram::score_display_idle.addr, 1);
+        put_u8(us::match::ram::restart_camera_ready.addr, 1);
         chooser().released() = 0x20;
         frame(thrower_handler);
         EXPECT_EQ(f.action_step(), 5u);
@@ -273,7 +276,7 @@ TEST_F(ThrowInTaker, TheThrowerHandsTheThrowToTheFirstPlayerTheSearchesFind) {
         std::vector<std::string> expected = c.searches;
         expected.insert(expected.end(), {"record P throw_record", "helpers team"});
         EXPECT_EQ(calls.lines, expected);
-        EXPECT_EQ(u32(0x801A6D74), mate.addr());
+        EXPECT_EQ(u32(us::ram::restart_state_addr), mate.addr());
         EXPECT_EQ(match.fig(0, 2).control_flags() & 0x100, 0);
         chooser().released() = 0;
         frame(thrower_handler, 13);
@@ -283,8 +286,8 @@ TEST_F(ThrowInTaker, TheThrowerHandsTheThrowToTheFirstPlayerTheSearchesFind) {
         EXPECT_EQ(take(), (std::vector<std::string>{"action 3"}));
         calls.lines.clear();
     }
-    put_u8(0x8013081B, 0);
-    put_u8(0x8013081C, 0);
+    put_u8(us::match::ram::score_display_idle.addr, 0);
+    put_u8(us::match::ram::restart_camera_ready.addr, 0);
 }
 
 // With no team-mate the searches find, the thrower does not put the ball down for nobody (he
@@ -301,18 +304,18 @@ TEST_F(ThrowInTaker, WithNobodyToTakeTheThrowOverTheThrowerKeepsIt) {
     for (const keep_case& c : {keep_case{"change press alone, then the throw", 0, 0x1, 2, 1},
                                {"change press with the throw", 0x4, 0, 1, 4}}) {
         SCOPED_TRACE(c.name);
-        put_u32(0x801A6D74, f.addr());
+        put_u32(us::ram::restart_state_addr, f.addr());
         match.side(0).ball_forward_z() = 249;
         start();
-        put_u8(0x8013081B, 1);
-        put_u8(0x8013081C, 1);
+        put_u8(us::match::ram::score_display_idle.addr, 1);
+        put_u8(us::match::ram::restart_camera_ready.addr, 1);
         chooser().released() = 0x2000;
         chooser().pressed() = c.pressed_with_change;
         frame(thrower_handler);
         // The searches ran and found nobody: no record, the taker unchanged, the ball kept.
         EXPECT_EQ(named("by_role").size() + named("by_mask").size(), 3u);
         EXPECT_TRUE(named("record").empty());
-        EXPECT_EQ(u32(0x801A6D74), f.addr());
+        EXPECT_EQ(u32(us::ram::restart_state_addr), f.addr());
         EXPECT_NE(f.control_flags() & 0x800, 0);
         EXPECT_NE(match.the_ball().flags_a() & 0x100, 0u);
         std::vector<std::string> shown = take();
@@ -336,13 +339,13 @@ TEST_F(ThrowInTaker, WithNobodyToTakeTheThrowOverTheThrowerKeepsIt) {
         calls.lines.clear();
         take();
     }
-    put_u8(0x8013081B, 0);
-    put_u8(0x8013081C, 0);
+    put_u8(us::match::ram::score_display_idle.addr, 0);
+    put_u8(us::match::ram::restart_camera_ready.addr, 0);
 }
 
 TEST_F(ThrowInTaker, ControllerListsThatAreBadDataEndTheProgram) {
-    put_u8(0x8013081B, 1);
-    put_u8(0x8013081C, 1);
+    put_u8(us::match::ram::score_display_idle.addr, 1);
+    put_u8(us::match::ram::restart_camera_ready.addr, 1);
     std::vector<uint16_t> endless(16, chooser_record);
     for (uint32_t i = 0; i < endless.size(); i++) {
         put_u16(controller_list + 2 * i, endless[i]);
@@ -351,8 +354,8 @@ TEST_F(ThrowInTaker, ControllerListsThatAreBadDataEndTheProgram) {
     EXPECT_THROW(frame(thrower_handler), support::FatalError);
     list({0x7F, 0xFFFF});
     EXPECT_THROW(frame(thrower_handler), support::FatalError);
-    put_u8(0x8013081B, 0);
-    put_u8(0x8013081C, 0);
+    put_u8(us::match::ram::score_display_idle.addr, 0);
+    put_u8(us::match::ram::restart_camera_ready.addr, 0);
 }
 
 } // namespace

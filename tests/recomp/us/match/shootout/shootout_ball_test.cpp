@@ -8,16 +8,18 @@
 #include <vector>
 
 #include "shootout_set_test.hpp"
+#include "us_common/addresses/kernel.hpp"
+#include "us_common/addresses/match.hpp"
 
 namespace {
 
 using namespace shootout_set_test;
 
-constexpr uint32_t bounce_count = 0x80280BB0;
-constexpr uint32_t hard_bounce_flag = 0x80280BB1;
-constexpr uint32_t match_condition = 0x80131071;
+constexpr uint32_t bounce_count = us::match::ram::bounce_count.addr;
+constexpr uint32_t hard_bounce_flag = us::match::ram::hard_bounce_flag.addr;
+constexpr uint32_t match_condition = us::kernel::ram::match_condition.addr;
 constexpr uint32_t bounce_counter = 0x802DBD7A;
-constexpr uint32_t rumble_duration = 0x8007CCA4;
+constexpr uint32_t rumble_duration = us::match::ram::shot_rumble_strength.addr;
 constexpr float pi = 3.1415927f;
 
 class ShootoutBall : public ShootoutSet {
@@ -453,7 +455,7 @@ TEST_F(ShootoutGoalFrame, CrowdAfterAFrameHit) {
         state().kind() = c.variant;
         put_u32(MatchState::team(0) + 0xEA8, c.team_word);
         put_u32(MatchState::team(1) + 0xEA8, 0x8);
-        put_u8(0x8013DF0A, c.choice);
+        put_u8(us::match::ram::miss_crowd_sound_choice.addr, c.choice);
         arrive(37.5f, 26.0f, -505.0f, pi, 0.5f);
         resolve();
         EXPECT_EQ(log.take(), (std::vector<std::string>{"sound(537)", "crowd(" + std::to_string(c.sound) + ",0)"}));

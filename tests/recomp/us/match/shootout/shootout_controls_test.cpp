@@ -7,6 +7,8 @@
 #include <string>
 
 #include "../../match_test.hpp"
+#include "us_common/addresses/kernel.hpp"
+#include "us_common/addresses/match.hpp"
 #include "us_common/shootout.hpp"
 
 namespace {
@@ -22,8 +24,8 @@ constexpr uint32_t pads = 0x80710100;
 constexpr uint32_t aim = 0x80710200;
 constexpr uint32_t vertices = 0x80710300;
 constexpr uint32_t colours = 0x80710400;
-constexpr uint32_t team_control_any = 0x80131087;
-constexpr uint32_t team_control_first_only = 0x8013108B;
+constexpr uint32_t team_control_any = us::match::ram::team_control_any.addr;
+constexpr uint32_t team_control_first_only = us::match::ram::team_control_first_only.addr;
 
 class ShootoutControls : public us_test::MatchTest {
 protected:
@@ -116,9 +118,9 @@ TEST_F(ShootoutControls, TheKeepingSideCanBeForcedOntoController0) {
     put_u8(team_control_first_only + 1, 0);
     EXPECT_EQ(read(-1, 1, keeper), 3);
     put_u8(team_control_first_only + 1, 1);
-    put_u8(0x80130854, 2);
+    put_u8(us::kernel::ram::match_mode.addr, 2);
     EXPECT_EQ(read(-1, 1, keeper), 3);
-    put_u8(0x80130854, 0);
+    put_u8(us::kernel::ram::match_mode.addr, 0);
     state().keeping_side() = 0;
     EXPECT_EQ(read(-1, 1, keeper), 3);
 }

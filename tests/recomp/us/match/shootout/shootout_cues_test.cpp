@@ -11,6 +11,10 @@
 
 #include "../../match_test.hpp"
 #include "support/call_log.hpp"
+#include "us_common/addresses/frontend.hpp"
+#include "us_common/addresses/kernel.hpp"
+#include "us_common/addresses/match.hpp"
+#include "us_common/match.hpp"
 #include "us_common/shootout.hpp"
 
 namespace {
@@ -157,12 +161,12 @@ TEST_F(ShootoutCues, TheFirstKicker) {
     EXPECT_EQ(log_of_name, (Log{"name of -1", "random", "cue 300", "cue 1922"}));
     name = 4095;
     EXPECT_EQ(call(fn::cue_first_kicker), (Log{"name of -1", "cue 1864"}));
-    put_u8(0x80130854, 3);
+    put_u8(us::kernel::ram::match_mode.addr, 3);
     EXPECT_EQ(call(fn::cue_first_kicker), (Log{"cue 1864"}));
-    put_u8(0x800A0910, 2);
-    put_u8(0x80131080, 3);
+    put_u8(us::ram::match_period.addr, 2);
+    put_u8(us::frontend::ram::match_options_byte16.addr, 3);
     EXPECT_EQ(call(fn::cue_first_kicker), (Log{"cue 1926"}));
-    put_u8(0x80131080, 1);
+    put_u8(us::frontend::ram::match_options_byte16.addr, 1);
     EXPECT_EQ(call(fn::cue_first_kicker), (Log{"cue 1864"}));
 }
 
@@ -211,9 +215,9 @@ TEST_F(ShootoutCues, OutcomeCuesAndSounds) {
             score(row.k, row.g, row.m, row.w);
         }
         match.side(s.kicking_side()).match_word() = row.crowd_bit ? 0x9u : 0x1u;
-        put_u8(0x8025CC9A, 0);
+        put_u8(us::match::ram::outcome_cues_skipped.addr, 0);
         EXPECT_EQ(call(fn::cue_kick_outcome), row.log);
-        EXPECT_EQ(u8(0x8025CC9A), row.variant == 1 && row.ball_flags == 0x4 ? 1 : 0);
+        EXPECT_EQ(u8(us::match::ram::outcome_cues_skipped.addr), row.variant == 1 && row.ball_flags == 0x4 ? 1 : 0);
         match.side(0).match_word() = 1;
         match.side(1).match_word() = 0;
     }

@@ -7,13 +7,14 @@
 #include <deque>
 
 #include "shootout_test.hpp"
+#include "us_common/addresses/match.hpp"
 
 namespace shootout_test {
 namespace {
 
 using us::shootout_ball;
 
-constexpr uint32_t first_animation = 0x8026C4F0;
+constexpr uint32_t first_animation = us::match::ram::first_figure_waiting_animation;
 constexpr uint32_t ball_object = 0x80710300;
 
 class ShootoutFigures : public ShootoutTest {

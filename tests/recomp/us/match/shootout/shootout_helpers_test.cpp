@@ -5,12 +5,13 @@
 #include <set>
 
 #include "shootout_test.hpp"
+#include "us_common/addresses/os.hpp"
 
 namespace shootout_test {
 namespace {
 
 constexpr us::routine_id helper_caller{recomp::fn_addr{0x80710000}, "helper test", "helper test (0x80710000)"};
-constexpr uint32_t random_state = 0x8009A9D0;
+constexpr uint32_t random_state = us::os::ram::sdk_random_state;
 
 // The generator's step: x = ((4x + 2)(4x + 3) mod 2^32) >> 2.
 uint32_t next_random(uint32_t x) { return ((4u * x + 2u) * (4u * x + 3u)) >> 2; }

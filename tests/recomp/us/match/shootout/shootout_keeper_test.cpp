@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "shootout_set_test.hpp"
+#include "us_common/addresses/match.hpp"
 #include "us_common/scene_object.hpp"
 
 namespace {
@@ -21,7 +22,7 @@ using strings = std::vector<std::string>;
 
 constexpr uint32_t marker_object = 0x80711000;
 constexpr uint32_t reach_factors = 0x80277D90;
-constexpr uint32_t idle_scripts = 0x8026CF80;
+constexpr uint32_t idle_scripts = us::match::ram::keeper_idle_scripts.addr;
 constexpr float pi = 3.1415927f;
 constexpr uint16_t stepping = 0x1, early = 0x2, diving = 0x4, late = 0x8, reaches = 0x10, catches = 0x20;
 constexpr uint16_t flight = 0x80, second_half = 0x100, touched = 0x200;
@@ -60,7 +61,7 @@ protected:
         put_u32(player() + 0x00, 0);
         put_u32(player() + 0x04, 0);
         reach(1.0f);
-        put_u32(0x8007CCA4, 12);
+        put_u32(us::match::ram::shot_rumble_strength.addr, 12);
     }
     shootout_actor g() const { return state().keeper(); }
     shootout_ball ball() const { return state().ball(); }
@@ -653,29 +654,29 @@ TEST_F(Keeper, ReactionScripts) {
     constexpr uint16_t pause = 0x40, decided = 0x80;
     constexpr uint16_t caught = 0x20, parried = 0x10, in = 0x4;
     for (uint32_t k = 0; k < 11; k++) {
-        put_u32(0x8026CF8C + 4 * k, 0xD2000000u + k);
+        put_u32(us::match::ram::keeper_conceded_scripts.addr + 4 * k, 0xD2000000u + k);
     }
-    put_u32(0x8026CE4C, 0xD3000000u);
+    put_u32(us::match::ram::keeper_spared_scripts.addr, 0xD3000000u);
     put_u32(0x8026CE50, 0xD3000001u);
     const reaction_case cases[] = {
-        {"turned back", 0, decided, caught, 103, 0, {}, 0x8026CED4},
-        {"caught low", 0, pause, caught, 299, 0, {}, 0x8026D198},
-        {"caught to the side", 0, pause, caught, 293, 0, {}, 0x8026D1E8},
-        {"caught", 0, 0, caught, 294, 0, {}, 0x8026D160},
-        {"parried high", 0, pause, parried, 98, 0, {}, 0x8026CE84},
-        {"parried low", 0, pause, parried, 102, 0, {}, 0x8026CE54},
+        {"turned back", 0, decided, caught, 103, 0, {}, us::match::ram::keeper_recovery_script},
+        {"caught low", 0, pause, caught, 299, 0, {}, us::match::ram::keeper_caught_299_script},
+        {"caught to the side", 0, pause, caught, 293, 0, {}, us::match::ram::keeper_caught_293_script},
+        {"caught", 0, 0, caught, 294, 0, {}, us::match::ram::keeper_caught_script},
+        {"parried high", 0, pause, parried, 98, 0, {}, us::match::ram::keeper_parried_98_script},
+        {"parried low", 0, pause, parried, 102, 0, {}, us::match::ram::keeper_parried_102_script},
         {"parried otherwise", 0, pause, parried, 352, 0, {3}, 0xD3000001u},
-        {"beaten high", 0, pause, in, 98, 0, {}, 0x8026D030},
-        {"beaten low", 0, pause, in, 102, 0, {}, 0x8026D080},
-        {"low, a miss", 0, pause, 0x8, 102, 0, {}, 0x8026D0B0},
+        {"beaten high", 0, pause, in, 98, 0, {}, us::match::ram::keeper_beaten_98_script},
+        {"beaten low", 0, pause, in, 102, 0, {}, us::match::ram::keeper_conceded_102_script},
+        {"low, a miss", 0, pause, 0x8, 102, 0, {}, us::match::ram::keeper_missed_102_script},
         {"beaten otherwise", 0, pause, in, 291, 0, {25}, 0xD2000003u},
         {"a miss otherwise", 0, pause, 0x8, 291, 0, {4}, 0xD3000000u},
-        {"won, low", 0, decided, in, 102, 1, {}, 0x8026D0E0},
-        {"won, high", 0, decided, in, 98, 1, {}, 0x8026D060},
-        {"won", 0, decided, in, 291, 1, {}, 0x8026CFF0},
-        {"lost, low", 0, decided, in, 102, 0, {}, 0x8026D130},
-        {"lost, high", 0, decided, in, 98, 0, {}, 0x8026D110},
-        {"lost", 0, decided, in, 291, 0, {}, 0x8026CFB8},
+        {"won, low", 0, decided, in, 102, 1, {}, us::match::ram::keeper_won_102_script},
+        {"won, high", 0, decided, in, 98, 1, {}, us::match::ram::keeper_won_98_script},
+        {"won", 0, decided, in, 291, 1, {}, us::match::ram::keeper_won_script},
+        {"lost, low", 0, decided, in, 102, 0, {}, us::match::ram::keeper_lost_102_script},
+        {"lost, high", 0, decided, in, 98, 0, {}, us::match::ram::keeper_lost_98_script},
+        {"lost", 0, decided, in, 291, 0, {}, us::match::ram::keeper_lost_script},
         {"decided, returning", 1, decided, in, 291, 0, {}, 0},
         {"nothing yet", 0, 0, in, 291, 0, {}, 0},
         {"single kick", 2, pause, caught, 291, 0, {}, 0},
@@ -925,7 +926,7 @@ TEST_F(Save, TheBeatenStandingReaction) {
     EXPECT_EQ(model().base_animation(), 104u);
     EXPECT_FLOAT_EQ(model().current_frame(), 0.0f);
     EXPECT_EQ(model().flags(), 0x1u) << "the ball to -x at -z: not mirrored";
-    EXPECT_EQ(log.take(), strings{started(0x8026CD9C)});
+    EXPECT_EQ(log.take(), strings{started(us::match::ram::keeper_beaten_script)});
     // A touched upright goalkeeper saves on the spot: the strong kick's script.
     stand(0.0f, 0.0f, 11.5f);
     model().base_animation() = 203;
@@ -934,8 +935,8 @@ TEST_F(Save, TheBeatenStandingReaction) {
     run(fn::resolve_shot_at_keeper, state().addr(), ball().addr());
     EXPECT_EQ(model().base_animation(), 10u);
     EXPECT_EQ(g().flags() & (diving | touched), touched);
-    EXPECT_EQ(log.take(), (strings{started(0x8026D218), "sound(551)", "rumble(4,12,0)", "rumble(4,12,0)", "sound(564)",
-                                   "crowd(567,0)"}));
+    EXPECT_EQ(log.take(), (strings{started(us::match::ram::keeper_strong_save_script), "sound(551)", "rumble(4,12,0)",
+                                   "rumble(4,12,0)", "sound(564)", "crowd(567,0)"}));
     // Untouched after a dive in another pose: he stays in his dive.
     stand(0.0f, 0.0f, 11.5f);
     model().base_animation() = 291;

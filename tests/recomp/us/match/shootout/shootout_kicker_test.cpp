@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "shootout_set_test.hpp"
+#include "us_common/addresses/match.hpp"
 #include "us_common/scene_object.hpp"
 
 namespace {
@@ -19,7 +20,7 @@ using us::scene_object;
 constexpr uint32_t marker_object = 0x80711000;
 constexpr uint32_t colours = 0x80277EC4;
 constexpr uint32_t target_vertices = 0x80278170;
-constexpr uint32_t stand_script = 0x8026C590;
+constexpr uint32_t stand_script = us::match::ram::kicker_stand_script;
 
 class Kicker : public ShootoutSet {
 protected:
@@ -321,7 +322,7 @@ TEST_F(RunUp, AShotStartsTheRunUpBesideTheBall) {
         EXPECT_NEAR(k().position(0), row.x + 0.95f * dx / len, 0.01f);
         const float turn = std::fmod(k().angle(1) - std::atan2(dx, dz) * 57.29578f + 540.0f, 360.0f) - 180.0f;
         EXPECT_NEAR(turn, 0.0f, 0.6f);
-        EXPECT_EQ(log.take(), (std::vector<std::string>{script(0x8026C608)}));
+        EXPECT_EQ(log.take(), (std::vector<std::string>{script(us::match::ram::kicker_run_up_script)}));
     }
 }
 
@@ -333,7 +334,7 @@ TEST_F(RunUp, ButtonsWaitForTheWhistleAndForTheWalk) {
     state().flags() = 0;
     frame(0x8000);
     EXPECT_EQ(k().flags() & 0x3, 0x1);
-    EXPECT_EQ(log.take(), (std::vector<std::string>{script(0x8026C5E8)}));
+    EXPECT_EQ(log.take(), (std::vector<std::string>{script(us::match::ram::kicker_side_change_script)}));
     frame(0x8);
     EXPECT_EQ(k().flags() & 0x3, 0x1);
     EXPECT_TRUE(log.take().empty());
@@ -374,7 +375,7 @@ TEST_F(RunUp, TheRunUpAcceleratesStrikesAndTurnsTheMarker) {
     }
     ASSERT_LT(frames, 100);
     // Arrived: the strong kick's script, mirrored for a left-footer (here right-footed), still.
-    EXPECT_EQ(log.take(), (std::vector<std::string>{script(0x8026C630)}));
+    EXPECT_EQ(log.take(), (std::vector<std::string>{script(us::match::ram::kicker_strong_kick_script)}));
     EXPECT_EQ(k().flags(), 0x0E);
     EXPECT_EQ(k().velocity(0), 0.0f);
     EXPECT_EQ(model().flags() & 0x10, 0u);
@@ -453,23 +454,24 @@ TEST_F(RunUp, TheSideChangeBlendsTheFrameAndTurns) {
     EXPECT_EQ(k().flags(), 0x10);
     EXPECT_EQ(k().aim().reach_half_width(), 6.0f);
     EXPECT_EQ(k().velocity(0), 0.0f);
-    EXPECT_EQ(log.take(), (std::vector<std::string>{script(0x8026C5E8), script(stand_script)}));
+    EXPECT_EQ(log.take(),
+              (std::vector<std::string>{script(us::match::ram::kicker_side_change_script), script(stand_script)}));
 }
 
 class Reaction : public RunUp {
 protected:
     Reaction() {
         for (uint32_t i = 0; i < 6; i++) {
-            put_u32(0x8026CB9C + 4 * i, 0xB000 + i); // missed
+            put_u32(us::match::ram::kicker_missed_reactions.addr + 4 * i, 0xB000 + i); // missed
         }
         for (uint32_t i = 0; i < 5; i++) {
-            put_u32(0x8026C8D0 + 4 * i, 0xC000 + i); // scored
+            put_u32(us::match::ram::kicker_scored_reactions.addr + 4 * i, 0xC000 + i); // scored
         }
         for (uint32_t i = 0; i < 4; i++) {
-            put_u32(0x8026C8E4 + 4 * i, 0xD000 + i); // won
+            put_u32(us::match::ram::kicker_won_reactions.addr + 4 * i, 0xD000 + i); // won
         }
         for (uint32_t i = 0; i < 3; i++) {
-            put_u32(0x8026CBB4 + 4 * i, 0xE000 + i); // lost
+            put_u32(us::match::ram::kicker_lost_reactions.addr + 4 * i, 0xE000 + i); // lost
         }
         // The kicker (figure 4 of side 0) is squad member 2 of database team 50, player 7.
         const us::team_record t = match.side(0);
@@ -511,7 +513,7 @@ TEST_F(Reaction, ByOutcomeAndDecision) {
         {"missed", 0x40, 0x8, 0, 0, false, {5}, 0xB005},
         {"won", 0x80, 0x4, 0, 0, false, {6}, 0xD002},
         {"lost", 0x80, 0x8, 0, 1, false, {4}, 0xE001},
-        {"won by the signature player", 0x80, 0x4, 0, 0, true, {}, 0x8026C8F4},
+        {"won by the signature player", 0x80, 0x4, 0, 0, true, {}, us::match::ram::kicker_signature_script},
         {"the signature player scores on", 0x40, 0x4, 0, 0, true, {3}, 0xC003},
         {"variant 1 decided", 0x80, 0x4, 1, 0, false, {}, 0},
         {"variant 1 more to come", 0x40, 0x8, 1, 0, false, {1}, 0xB001},

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "shootout_set_test.hpp"
+#include "us_common/addresses/frontend.hpp"
+#include "us_common/addresses/match.hpp"
 #include "us_common/sprites.hpp"
 
 namespace {
@@ -23,7 +25,7 @@ constexpr uint32_t slot_values = 0x80275EF0;
 constexpr uint32_t rest_y = 0x80276050;
 constexpr uint32_t pulse_level = 0x80276040;
 constexpr uint32_t pulse_rising = 0x80276041;
-constexpr uint32_t controller_bytes = 0x8013086D;
+constexpr uint32_t controller_bytes = us::frontend::ram::side_control_bytes;
 constexpr uint32_t position_palettes = 0x80275EC0;
 constexpr uint32_t position_colours = 0x801ED368;
 constexpr uint32_t elements = 0x80167BBC;
@@ -479,8 +481,9 @@ TEST_F(ShootoutPanel, SpritesAndFilesBeforeThePanel) {
     calls.add(fn::queue_standard_file_list, "standard_files");
     calls.add(fn::load_match_team_files, "team_files");
     calls.add_with_args(fn::queue_file_list, "files", 1);
-    const std::string descriptors = "descriptors(" + std::to_string(static_cast<int32_t>(0x80266694)) + ")";
-    const std::string files = "files(" + std::to_string(static_cast<int32_t>(0x80079D38)) + ")";
+    const std::string descriptors =
+        "descriptors(" + std::to_string(static_cast<int32_t>(us::match::ram::match_image_descriptors)) + ")";
+    const std::string files = "files(" + std::to_string(static_cast<int32_t>(us::match::ram::panel_file_list)) + ")";
     struct Row {
         uint8_t variant;
         uint16_t flags;

@@ -12,6 +12,7 @@
 #include "../../match_test.hpp"
 #include "support/call_log.hpp"
 #include "support/fatal.hpp"
+#include "us_common/addresses/engine.hpp"
 #include "us_common/match_camera.hpp"
 #include "us_common/shootout.hpp"
 
@@ -24,7 +25,7 @@ using us::shootout_state;
 using strings = std::vector<std::string>;
 
 constexpr uint32_t state_addr = shootout_state::addr_in_ram;
-constexpr uint32_t kicking_orders = 0x80136160;
+constexpr uint32_t kicking_orders = ram::side_slot_lists;
 // Past the match state's arena. Rotas of the test: side 0 plays with controllers 0 and 2, side 1 with the computer.
 constexpr uint32_t rota_0 = 0x80710000;
 constexpr uint32_t rota_1 = 0x80710010;

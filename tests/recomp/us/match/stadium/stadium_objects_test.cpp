@@ -11,15 +11,19 @@
 #include <vector>
 
 #include "stadium_test.hpp"
+#include "us_common/addresses/scene3d.hpp"
 
 namespace {
 
 using namespace stadium_test;
 
 constexpr uint32_t team_flags_0 = 0x801A8F74;
-constexpr uint32_t side0_grid = 0x8003244C, side1_grid = 0x800324C0;
-constexpr uint32_t side0_compound = 0x80032534, side1_compound = 0x80032584;
-constexpr uint32_t side0_compound_b = 0x80032654, side1_compound_b = 0x80032748;
+constexpr uint32_t side0_grid = us::scene3d::fn::show_display_screen_1.addr.vram,
+                   side1_grid = us::scene3d::fn::show_display_screen_2.addr.vram;
+constexpr uint32_t side0_compound = us::scene3d::fn::show_cloth_still.addr.vram,
+                   side1_compound = us::scene3d::fn::scroll_cloth_a.addr.vram;
+constexpr uint32_t side0_compound_b = us::scene3d::fn::scroll_cloth_b.addr.vram,
+                   side1_compound_b = us::scene3d::fn::scroll_cloth_c.addr.vram;
 
 struct spawned {
     bool grid;

@@ -11,13 +11,17 @@
 #include <vector>
 
 #include "stadium_test.hpp"
+#include "us_common/addresses/kernel.hpp"
+#include "us_common/addresses/scene3d.hpp"
 
 namespace {
 
 using namespace stadium_test;
 
-constexpr uint32_t kind_bits = 0x800A0820, bounds_flag = 0x8007A7A0;
-constexpr uint32_t centre_x = 0x800A06C4, falloff = 0x800A062C, radius_sq = 0x800A09EC;
+constexpr uint32_t kind_bits = us::scene3d::ram::prepare_mode_bits.addr,
+                   bounds_flag = us::scene3d::ram::record_grid_bounds.addr;
+constexpr uint32_t centre_x = us::scene3d::ram::fade_centre_x.addr, falloff = us::scene3d::ram::fade_range.addr,
+                   radius_sq = us::scene3d::ram::fade_radius_squared.addr;
 
 // ---- the entry ----
 
@@ -237,7 +241,7 @@ TEST_F(StadiumTest, APartTableThatStartsWithItsEndIsReservedAndLoadedButPrepares
 
 // The mended load step: a file that loads more than its block, or a block past the heap.
 TEST_F(StadiumLoad, AFileLargerThanItsBlockOrABlockPastTheHeapEndsTheProgram) {
-    constexpr uint32_t rom_table = 0x800990FC, extents = 0x800979C0;
+    constexpr uint32_t rom_table = us::kernel::ram::rom_file_table, extents = us::kernel::ram::unpacked_extent_table;
     // File 497 unpacks to 328 bytes, 8 more than its 320-byte block.
     put_u32(rom_table + 8 * 497, 0x80001000);
     put_u32(rom_table + 8 * 497 + 4, 0x80001100);
@@ -295,7 +299,7 @@ TEST_F(StadiumLoad, CornerObjectsStandAtTheCornersWithTheirOwnLists) {
             for (uint32_t e = 0; e < 6; e++) {
                 EXPECT_EQ(static_cast<int16_t>(u16(o + 0x6C + 2 * e)), extents[e]);
             }
-            EXPECT_EQ(u32(o + 0x7C), 0x8003283Cu);
+            EXPECT_EQ(u32(o + 0x7C), us::scene3d::fn::set_object_board_image.addr.vram);
         }
     }
 }

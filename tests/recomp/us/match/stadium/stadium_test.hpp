@@ -7,6 +7,7 @@
 #include "../section_swap.hpp"
 #include "support/fatal.hpp"
 #include "support/routine_stub.hpp"
+#include "us_common/addresses/scene3d.hpp"
 
 namespace stadium_test {
 
@@ -14,7 +15,7 @@ namespace fn = us_test::fn;
 namespace ram = us_test::ram;
 using support::RoutineStub;
 
-constexpr uint32_t heap_base = 0x80356000, heap_bytes = 0xAA000;
+constexpr uint32_t heap_base = ram::bump_heap_base, heap_bytes = 0xAA000;
 
 class StadiumTest : public us_test::MatchTest {
 protected:

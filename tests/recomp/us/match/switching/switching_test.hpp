@@ -16,6 +16,7 @@
 #include "support/call_log.hpp"
 #include "support/fatal.hpp"
 #include "support/routine_stub.hpp"
+#include "us_common/addresses/scene3d.hpp"
 
 namespace switching_test {
 
@@ -24,7 +25,7 @@ namespace ram = us_test::ram;
 using support::MatchState;
 using support::RoutineStub;
 
-constexpr uint32_t scene_byte = 0x8013DF2C;
+constexpr uint32_t scene_byte = ram::scene_number.addr;
 constexpr uint32_t lists = 0x80704000;
 
 class SwitchingTest : public us_test::MatchTest {

@@ -7,6 +7,7 @@
 #include <map>
 
 #include "tactics_test.hpp"
+#include "us_common/addresses/match.hpp"
 
 namespace {
 
@@ -156,7 +157,7 @@ TEST_F(HolderDecision, ASkilledHolderKeepsTheBallUntilTheKickerCountReaches240) 
     tables[0x801F312C] = mate();
     match.side(0).ball_forward_z() = 0;
     for (const auto& [count, result] : {std::pair<uint32_t, uint32_t>{239, 0}, {240, 1}}) {
-        put_u32(0x802DBD3C, count);
+        put_u32(us::match::ram::kicker_distance.addr, count);
         EXPECT_EQ(decide(0), result);
         const Log log = calls.take();
         EXPECT_EQ(log.back(), result == 0 ? "skill" : "table 300");

@@ -9,6 +9,7 @@
 #include "../../match_test.hpp"
 #include "support/fatal.hpp"
 #include "support/routine_stub.hpp"
+#include "us_common/addresses/match.hpp"
 
 namespace tactics_test {
 namespace {
@@ -181,9 +182,9 @@ TEST_F(KickGeometry, AFreeKickIsShotBySectorDistanceAndFoot) {
 }
 
 TEST_F(KickGeometry, TheAimDriftsThroughADecoyToThePlan) {
-    constexpr uint32_t aim = 0x802DBD6C;
+    constexpr uint32_t aim = us::match::ram::planned_kick_aim.addr;
     constexpr uint32_t elevation = 0x801F3490;
-    constexpr uint32_t state = 0x802DBDDE;
+    constexpr uint32_t state = us::match::ram::aim_drift_state.addr;
     put_f64(0x801F3220, 0.3);  // aim decoy above
     put_f64(0x801F3228, 0.2);  // aim decoy below
     put_f64(0x801F3230, 0.05); // elevation decoy above

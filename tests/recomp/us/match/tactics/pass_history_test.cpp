@@ -3,14 +3,16 @@
 #include <gtest/gtest.h>
 
 #include "tactics_test.hpp"
+#include "us_common/addresses/match.hpp"
+#include "us_common/match.hpp"
 
 namespace {
 
 using namespace tactics_test;
 
-constexpr uint32_t ring = 0x802DBE08;
-constexpr uint32_t samples = 0x802DB7B0;
-constexpr uint32_t frame = 0x8013DF22;
+constexpr uint32_t ring = us::match::ram::pass_ring_index.addr;
+constexpr uint32_t samples = us::match::ram::pass_samples;
+constexpr uint32_t frame = us::ram::match_frame_counter.addr;
 
 struct Sample {
     uint16_t stamp;

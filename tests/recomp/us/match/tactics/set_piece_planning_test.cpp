@@ -11,6 +11,7 @@
 #include "../../match_test.hpp"
 #include "support/fatal.hpp"
 #include "support/routine_stub.hpp"
+#include "us_common/addresses/match.hpp"
 
 namespace tactics_test {
 namespace {
@@ -19,9 +20,9 @@ namespace fn = us_test::fn;
 using support::MatchState;
 using support::RoutineStub;
 
-constexpr uint32_t aim = 0x802DBD6C;
+constexpr uint32_t aim = us::match::ram::planned_kick_aim.addr;
 constexpr uint32_t elevation = 0x801F3490;
-constexpr uint32_t drift_state = 0x802DBDDE;
+constexpr uint32_t drift_state = us::match::ram::aim_drift_state.addr;
 constexpr uint32_t set_piece_table = 0x801F3430;
 constexpr uint32_t free_kick_table = 0x801F33E0;
 constexpr float two_pi = 6.2831855f;
@@ -211,8 +212,8 @@ TEST_F(SetPiecePlanning, ACornerGoesToTheRoleFigureTheNearPostOrATargetPoint) {
     match.phase(4);
     // A named role figure while the match state asks for it: a short pass to it.
     match.place(0, 9, 100.0f, 400.0f);
-    put_u32(0x802DBCC0, MatchState::figure(0, 9));
-    put_u32(0x801A6D94, u32(0x801A6D94) | 0x10000);
+    put_u32(us::match::ram::corner_role_figure_a.addr, MatchState::figure(0, 9));
+    put_u32(us::match::ram::match_state_flags.addr, u32(us::match::ram::match_state_flags.addr) | 0x10000);
     run(fn::func_801F0998_ovl_29F940, taker, 0u);
     EXPECT_NEAR(f32(aim), 0.9f, 1e-6);
     EXPECT_EQ(team().plan().plan_steps(), 4);
@@ -221,7 +222,7 @@ TEST_F(SetPiecePlanning, ACornerGoesToTheRoleFigureTheNearPostOrATargetPoint) {
     auto [bz, bx, z, x] = angle.calls().back().args<float, float, float, float>();
     EXPECT_EQ(z, 400.0f);
     EXPECT_EQ(x, 100.0f);
-    put_u32(0x801A6D94, u32(0x801A6D94) & ~0x10000u);
+    put_u32(us::match::ram::match_state_flags.addr, u32(us::match::ram::match_state_flags.addr) & ~0x10000u);
     // Bit 0 of the random halfword: curled to a point 370..410 out, low, spin by the side.
     match.fig(0, 7).random_bits() = 0x1;
     match.script_draws({10, 2});
@@ -264,11 +265,13 @@ protected:
         put_u16(role_entry(), 0x10);
         put_f64(0x801F3240, 0.1);
         put_f64(0x801F3248, 0.5);
-        put_u16(0x802DBDA2, 33);
+        put_u16(us::match::ram::challenge_timer.addr, 33);
     }
     us::control_record control() const { return {rdram, MatchState::control(0), "test"}; }
     // The taker's entry of the role table, by its position record's role byte.
-    uint32_t role_entry() { return 0x8009FCC0 + 2 * u8(match.fig(0, 7).position_record() + 5); }
+    uint32_t role_entry() {
+        return us::match::ram::position_flags_by_index.addr + 2 * u8(match.fig(0, 7).position_record() + 5);
+    }
     RoutineStub controlled{fn::check_player_control_state};
     RoutineStub coin{fn::roll_team_setting_chance, [](uint8_t*, recomp_context* ctx) { ctx->r2 = 1; }};
 };
@@ -286,13 +289,13 @@ TEST_F(FreeKickPass, AShortPassOrALongOneByTheLine) {
     EXPECT_EQ(team().plan().plan_steps(), 15);
     EXPECT_EQ(control().pressed(), 4);
     EXPECT_EQ(team().plan().plan_flags(), 0x10020u);
-    EXPECT_EQ(u16(0x802DBDA2), 0);
+    EXPECT_EQ(u16(us::match::ram::challenge_timer.addr), 0);
     EXPECT_EQ(select.calls().back().arg(2), 0x8000u | 0x5003u);
     // Far behind: the long pass by the free-kick table, with a power and a spin.
     team().ball_forward_z() = -300;
     control().pressed() = 0;
     team().plan().plan_flags() = 0x20;
-    put_u16(0x802DBDA2, 33);
+    put_u16(us::match::ram::challenge_timer.addr, 33);
     teammates({t});
     match.script_draws({0, 2});
     run(fn::plan_free_kick_pass, taker);
@@ -304,7 +307,7 @@ TEST_F(FreeKickPass, AShortPassOrALongOneByTheLine) {
     EXPECT_EQ(team().plan().turn_count(), 3);
     EXPECT_NEAR(team().plan().turn_target(), 0.7f - 0.5f, 1e-6);
     EXPECT_EQ(select.calls().back().arg(2), 0x8000u | 0x20004u);
-    EXPECT_EQ(u16(0x802DBDA2), 0);
+    EXPECT_EQ(u16(us::match::ram::challenge_timer.addr), 0);
     EXPECT_EQ(match.draws_left(), 0u);
 }
 
@@ -324,7 +327,7 @@ TEST_F(FreeKickPass, NothingIsPlannedWhenAGateCloses) {
     run(fn::plan_free_kick_pass, taker);
     EXPECT_EQ(select.call_count(), 0u);
     EXPECT_EQ(control().pressed(), 0);
-    EXPECT_EQ(u16(0x802DBDA2), 33);
+    EXPECT_EQ(u16(us::match::ram::challenge_timer.addr), 33);
     EXPECT_EQ(match.draws_left(), 0u);
 }
 
@@ -337,7 +340,7 @@ TEST_F(FreeKickPass, AComputerTakerPlansNothing) {
     match.script_draws({0});
     run(fn::plan_free_kick_pass, taker);
     EXPECT_EQ(select.call_count(), 0u);
-    EXPECT_EQ(u16(0x802DBDA2), 33);
+    EXPECT_EQ(u16(us::match::ram::challenge_timer.addr), 33);
     EXPECT_EQ(match.draws_left(), 1u);
 }
 

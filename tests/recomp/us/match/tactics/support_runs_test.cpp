@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "tactics_test.hpp"
+#include "us_common/addresses/match.hpp"
+#include "us_common/match.hpp"
 
 namespace {
 
@@ -166,7 +168,7 @@ TEST_F(SupportRuns, AHeldKickCountsTwoAFrameAfterFour) {
     // Opponents near the ball and the kicker's timer at 4 release it at once.
     run(fn::start_held_kick, f().addr(), 0.5f, uint32_t{30});
     match.side(1).reference_ball_distance() = 150.0f;
-    put_u16(0x802DBDA4, 4);
+    put_u16(us::match::ram::kicker_timer.addr, 4);
     for (int frame = 1; frame <= 4; frame++) {
         run(fn::update_held_kick_button, f().addr());
     }
@@ -245,13 +247,13 @@ TEST_F(SupportRuns, ComputerButtonFlags) {
     uint32_t coin = 1;
     answering(fn::roll_setting_27_coin, "coin", coin);
     match.phase(6);
-    put_u32(0x801A6D94, 0x20000);
-    put_u32(0x801A6D74, f().addr());
+    put_u32(us::match::ram::match_state_flags.addr, 0x20000);
+    put_u32(us::ram::restart_state_addr, f().addr());
     ball().flags_b() = 0x800u;
     run(fn::apply_computer_button_flags, ctl().addr());
     coin = 0;
     run(fn::apply_computer_button_flags, ctl().addr());
-    put_u32(0x801A6D74, fig(0, 3).addr());
+    put_u32(us::ram::restart_state_addr, fig(0, 3).addr());
     run(fn::apply_computer_button_flags, ctl().addr());
     EXPECT_EQ(calls.take(), (std::vector<std::string>{"coin", "hand over", "coin"}));
 }

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "tactics_test.hpp"
+#include "us_common/match.hpp"
 
 namespace {
 
@@ -70,7 +71,7 @@ TEST_F(TacticsDriver, PathsByPlanBallAndPhase) {
          [&] {
              open_play = 0x10041;
              plan(0).plan_flags() = 0x2u;
-             put_u32(last_ball_receiver, 0x80133DB0);
+             put_u32(last_ball_receiver, us::ram::match_figures.addr);
              ball().last_touch() = fig(0, 3).addr();
          },
          0x0041, {"open play"},
@@ -82,13 +83,13 @@ TEST_F(TacticsDriver, PathsByPlanBallAndPhase) {
          [&] {
              open_play = 0x0841;
              plan(0).plan_flags() = 0x2u;
-             put_u32(last_ball_receiver, 0x80133DB0);
+             put_u32(last_ball_receiver, us::ram::match_figures.addr);
              ball().last_touch() = fig(1, 3).addr();
          },
          0x0841, {"open play"},
          [&] {
              EXPECT_EQ(flags(), 0x2u);
-             EXPECT_EQ(u32(last_ball_receiver), 0x80133DB0u);
+             EXPECT_EQ(u32(last_ball_receiver), us::ram::match_figures.addr);
          }},
         {"the awaited return pass: the figure reacts",
          [&] {

@@ -14,6 +14,7 @@
 #include "support/call_log.hpp"
 #include "librecomp/mips.hpp"
 #include "support/fatal.hpp"
+#include "us_common/addresses/match.hpp"
 
 namespace tactics_test {
 
@@ -21,15 +22,15 @@ namespace fn = us_test::fn;
 namespace ram = us_test::ram;
 using support::MatchState;
 
-constexpr uint32_t setting_words = 0x80087AF0;
-constexpr uint32_t role_table = 0x8009FCC0;
+constexpr uint32_t setting_words = ram::team_setting_words.addr;
+constexpr uint32_t role_table = ram::position_flags_by_index.addr;
 constexpr uint32_t two_bit_thresholds = 0x801F32E0;
 constexpr uint32_t three_bit_thresholds = 0x801F32E8;
-constexpr uint32_t kick_taker = 0x802DBCD4;
-constexpr uint32_t last_ball_receiver = 0x802DBD28;
+constexpr uint32_t kick_taker = ram::sector_test_figure.addr;
+constexpr uint32_t last_ball_receiver = ram::last_ball_receiver.addr;
 constexpr uint32_t plan_mark_halfword = 0x801F34A6;
-constexpr uint32_t frame_random = 0x801A6D9C;
-constexpr uint32_t state_flags_b = 0x801A6D98;
+constexpr uint32_t frame_random = ram::step_random.addr;
+constexpr uint32_t state_flags_b = ram::match_state_flags_b.addr;
 
 class TacticsTest : public us_test::MatchTest {
 protected:
