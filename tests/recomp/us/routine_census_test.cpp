@@ -25,6 +25,7 @@
 #include "support/rom_builder.hpp"
 #include "recomp_us/release_a.hpp"
 #include "recomp_us/unknown_routines.hpp"
+#include "us_common/addresses/match.hpp"
 #include "us_common/sections.hpp"
 
 namespace {
@@ -457,7 +458,8 @@ const bound_row bound_rows[] = {
     {"get_focus_object_z", 0xC0142100, "get_line_marker_z", "match/src/replay/replay_frames.cpp"},
     {"set_restart_view_camera", 0xC0143000, "create_line_marker", "match/src/replay/replay_view.cpp"},
     {"restore_restart_view", 0xC0143010, "free_line_marker", "match/src/replay/replay_view.cpp"},
-    {"order_teams_for_phase", 0x80227BA8, "assign_initial_human_control", "match/src/phase/phase_control.cpp"},
+    {"order_teams_for_phase", us::match::fn::assign_initial_human_control.addr.vram, "assign_initial_human_control",
+     "match/src/phase/phase_control.cpp"},
     {"set_plate_column_view2", 0xC0179010, "show_packed_slot_value_badge_b",
      "screens/src/prematch/prematch_menu_sprites.cpp"},
     {"set_plate_column_b0", 0xC0179020, "show_packed_slot_attr1_badge",

@@ -8,6 +8,7 @@
 #include "librecomp/memory.hpp"
 #include "soak_event_count.hpp"
 #include "support/emulated_memory.hpp"
+#include "us_common/teams.hpp"
 
 namespace {
 
@@ -78,7 +79,7 @@ TEST_F(SoakEventCount, EachStoppageIsCountedByTheKindOfItsLatchedPhase) {
 // the last frame of play read.
 TEST_F(SoakEventCount, TeamCountsAreEachTeamRecordsOwnCounters) {
     const uint32_t teams[2] = {us::ram::team_records.address_of(0), us::ram::team_records.address_of(1)};
-    EXPECT_EQ(teams[0], 0x801A80CCu);
+    EXPECT_EQ(teams[0], us::ram::team_records.addr);
     EXPECT_EQ(teams[1], 0x801A92B4u);
     const auto put = [this, &teams](uint32_t t, uint16_t shots, uint16_t saves, uint8_t cautions, uint8_t off) {
         recomp::store_u16(rdram, teams[t] + 0xDB6, shots);

@@ -24,6 +24,7 @@
 #include "recomp_us/main_segment.hpp"
 #include "support/fatal.hpp"
 #include "us_common/addresses/engine.hpp"
+#include "us_common/addresses/os.hpp"
 #include "us_common/gfx_frame.hpp"
 #include "us_common/model_instance.hpp"
 #include "us_common/scene_object.hpp"
@@ -37,8 +38,8 @@ using us::shootout_ball;
 using us::shootout_side;
 using us::shootout_state;
 
-constexpr uint32_t random_state = 0x8009A9D0;
-constexpr uint32_t kicking_orders = 0x80136160;
+constexpr uint32_t random_state = us::os::ram::sdk_random_state;
+constexpr uint32_t kicking_orders = us::engine::ram::side_slot_lists;
 constexpr uint32_t rotas_none = 0x80277DA4;
 constexpr uint32_t computer_rota = 0x80710000;
 constexpr uint32_t ball_object = 0x8071F000;
