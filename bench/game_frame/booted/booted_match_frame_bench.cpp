@@ -17,9 +17,10 @@
 // file and the goal nets, each loaded and relocated by the game's own loaders; the ball sprite's
 // objects and the receiver's marker draw a square, the radar its pitch as a rectangle.
 // The frame measured must be that scene: every timed stage is followed by a check that the match
-// still runs with its 22 figures, that the frame's list draws triangles and at least one whole
-// figure's body, that no model list it draws is empty, that the match HUD's panels, score and
-// clock were drawn and the list holds the 2D layers' textured rectangles, and that voices sound.
+// is still in open play with its 22 figures, that the frame's list draws triangles and at least
+// one whole figure's body, that no model list it draws is empty, that the match HUD's panels,
+// score and clock were drawn and the list holds the 2D layers' textured rectangles, and that
+// voices sound.
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
@@ -64,10 +65,14 @@ constexpr int frame_limit = 6000; // frame sequences before the run gives up on 
 constexpr uint32_t physical(uint32_t a) { return a & 0x1FFFFFFF; }
 constexpr uint64_t memory_bytes = 0x800000; // the console's memory with its expansion
 constexpr uint32_t console_retrace_rate = 60; // retraces a second of release A's video mode
-// The synthetic friendly's first period ends some 3500 frames after its kick-off, and the image
-// holds no scene for what follows: the match logic and the whole frame, five repetitions each,
-// stay inside it.
-constexpr int64_t frames_per_run = 250;
+// Both sides play: within some 400 frames of the first frame of open play the ball goes out or
+// into a goal, and the frames timed must stay in open play. The frames the match goes on by are the
+// scene handler's and the list builds' (the list's build moves the match on too, without the
+// handler): the match logic, the list build and the whole frame, five repetitions each, and the
+// check after every repetition of every stage (a frame each) come to some 340.
+constexpr int64_t frames_per_run = 20;
+// The booted whole frame's aim: its share of the 16.7 ms frame.
+constexpr double booted_frame_aim = 0.025;
 
 struct BootedRun : boot_run::Run {
     int argc = 0;
@@ -361,6 +366,9 @@ int time_frames(uint8_t* rdram, recomp_context* ctx) {
             if (kernel_scene_of(rdram) != scene_match_world || match_world_scene_of(rdram) != scene_match_frame) {
                 return "the game left the match frame";
             }
+            if (const uint8_t phase = us::kernel::ram::match_scene_mode(rdram); phase != open_play_phase) {
+                return "the match left open play (its scene mode " + std::to_string(phase) + ")";
+            }
             uint32_t active = 0;
             for (uint32_t k = 0; k < us::match_figure_count; k++) {
                 active += us::match_figure(rdram, us::ram::match_figures.address_of(k), "bench").active() != 0 ? 1 : 0;
@@ -400,7 +408,8 @@ int time_frames(uint8_t* rdram, recomp_context* ctx) {
         "the game's audio frame and task",
         frames_per_run,
     };
-    const int status = bench_support::run_game_frame_main(run.argc, run.argv, "booted friendly frame", stages, *renderer);
+    const int status = bench_support::run_game_frame_main(run.argc, run.argv, "booted friendly frame", stages,
+                                                          *renderer, booted_frame_aim);
     const WatchedFrame seen(rdram, list, logic_and_list);
     audio->run(rdram, ctx);
     std::printf("booted friendly frame: the HUD's panels, score and clock drawn (%u, %u, %u calls), %u textured rectangles in "

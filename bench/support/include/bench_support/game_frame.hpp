@@ -267,7 +267,7 @@ inline int run_game_frame_main(int argc, char** argv, const char* label, GameFra
             std::printf("%s %-34s %9.1f us  %6.3f%% of the 16.7 ms frame", whole ? "ratio" : "share", s.what, us,
                         100 * us / frame_budget_us);
             if (whole) {
-                std::printf(" (aim %.0f%% or less: %s)", 100 * aim, us / frame_budget_us <= aim ? "met" : "missed");
+                std::printf(" (aim %g%% or less: %s)", 100 * aim, us / frame_budget_us <= aim ? "met" : "missed");
             }
             std::printf("\n");
             if (whole) {
