@@ -3351,6 +3351,11 @@ constexpr global<int16_t> emblem_offset_x{0x8007CBE2};
 constexpr global<int16_t> emblem_offset_y{0x8007CBE6};
 constexpr global<uint8_t> score_display_step{0x8013081D};
 constexpr global<uint16_t> score_display_timer{0x801307B0};
+// The score display's kind by play phase and the banner's image offset and palette code by kind.
+inline namespace rom_data {
+constexpr global_array<uint8_t, 18> score_display_kind_table{0x8025CC88};
+constexpr global_array<uint8_t, 24> banner_image_table{0x8025CC70};
+} // namespace rom_data
 // The goal score sequence: the reaction model's timer (the byte the replay viewer uses as its
 // speed accumulator), the scoring team's new count and which plate scores (1 the right one).
 constexpr global<uint8_t> reaction_model_timer = speed_accumulator;
