@@ -532,6 +532,58 @@ inline void put_plane_test_limit(support::RomBuilder& rom) {
     put_data_u32(rom, smallest_plane_coefficient + 4, static_cast<uint32_t>(bits));
 }
 
+// What a goal in play reads: the stumble's handler, the replay's transition emblem and the goal
+// nets' grids.
+// The action handler of a stumble (action 46, which a body contact gives a running figure; the
+// handler table is the match logic's data): the image's choice, the slow-down handler, so that a
+// ball holder who stumbles slows down with the ball ahead of him and then stands with it, where
+// the image's default, the standing step, would leave the ball behind the holder it stays with.
+inline constexpr uint32_t stumble_action = 46;
+inline void put_stumble_handler(support::RomBuilder& rom) {
+    put_data_u32(rom, us::match::ram::action_handler_table.addr + 4 * stumble_action,
+                                            us::match::fn::run_brake_handler.addr.vram);
+}
+
+// The transition emblem that covers the changes into and out of the goal's replay (the match
+// logic's data, just past the action handler table's words): its five
+// motion handlers by variant, and the bounds of the two random sub-choices, the image's choice 1
+// and 1 (each motion's first case).
+inline void put_transition_emblem(support::RomBuilder& rom) {
+    namespace mfn = us::match::fn;
+    namespace mram = us::match::ram;
+    const us::routine_id* handlers[] = {&mfn::emblem_motion_tilt_and_fall, &mfn::emblem_motion_swing,
+                                        &mfn::emblem_motion_spin_away, &mfn::emblem_motion_spin_and_slide,
+                                        &mfn::emblem_motion_tip_and_fly};
+    static_assert(std::size(handlers) == mram::emblem_handlers.count);
+    for (uint32_t k = 0; k < std::size(handlers); k++) {
+        put_data_u32(rom, mram::emblem_handlers.addr + 4 * k, handlers[k]->addr.vram);
+    }
+    for (uint32_t k = 0; k < mram::emblem_choice_bounds.count; k++) {
+        put_data_u32(rom, mram::emblem_choice_bounds.addr + 4 * k, 1);
+    }
+}
+
+// The goal nets' vertex grids (the match logic's data, section 49), which a ball in a net bulges:
+// the word that names their table, and the table of four grids. The image's choice: every grid
+// empty (its last row byte 0xFF, negative), so that a ball in the net pulls no vertex; the table
+// lies in the 48 bytes before the word.
+inline constexpr uint32_t net_grids = 4, net_grid_bytes = 12;
+inline constexpr uint32_t net_grid_table = us::match::ram::net_grid_table.addr - net_grids * net_grid_bytes;
+inline constexpr uint8_t empty_grid_rows = 0xFF;
+inline void put_goal_net_grids(support::RomBuilder& rom) {
+    put_data_u32(rom, us::match::ram::net_grid_table.addr, net_grid_table);
+    for (uint32_t g = 0; g < net_grids; g++) {
+        rom.put(data_rom(net_grid_table + net_grid_bytes * g + 8),
+                {empty_grid_rows, empty_grid_rows});
+    }
+}
+
+inline void put_goal_play_data(support::RomBuilder& rom) {
+    put_stumble_handler(rom);
+    put_transition_emblem(rom);
+    put_goal_net_grids(rom);
+}
+
 inline void put_demo_data(support::RomBuilder& rom, uint32_t palette_blocks, uint32_t palette_block, uint32_t effect_block) {
     put_animation_table(rom);
     put_period_break_records(rom);
@@ -556,6 +608,7 @@ inline void put_demo_data(support::RomBuilder& rom, uint32_t palette_blocks, uin
     put_match_data(rom, palette_blocks, palette_block);
     put_period_lengths(rom);
     put_plane_test_limit(rom);
+    put_goal_play_data(rom);
 }
 
 } // namespace synthetic_release_a::demo
