@@ -47,9 +47,15 @@ protected:
     static constexpr uint8_t scene_match_frame = 4;
 
     // `action_table`: the image carries the frame-loop section's action-handler table;
-    // `net_grid_table`: it names the goal nets' table of vertex grids.
-    explicit LiveMatchWorld(bool action_table = true, bool net_grid_table = true) : net_grid_table_(net_grid_table) {
+    // `net_grid_table`: it names the goal nets' table of vertex grids; `put_image`: more of the
+    // image, in the ROM before the boot and the match's loaders read it.
+    using image_builder = void (*)(support::RomBuilder&);
+    explicit LiveMatchWorld(bool action_table = true, bool net_grid_table = true, image_builder put_image = nullptr)
+        : net_grid_table_(net_grid_table) {
         rom.size(rom_bytes);
+        if (put_image != nullptr) {
+            put_image(rom);
+        }
         put_handler_table();
         if (action_table) {
             put_action_handlers();
