@@ -40,6 +40,7 @@
 #include "match/steer_to_goal.hpp"
 #include "support/emulated_memory.hpp"
 #include "soak_event_count.hpp"
+#include "soak_team_shape.hpp"
 #include "synthetic_prematch_data.hpp"
 #include "whole_game_goal_run.hpp"
 #include "whole_game_run.hpp"
@@ -116,6 +117,8 @@ struct MatchTrack {
     uint32_t second_half_open_play_frames = 0, second_half_frames_on_the_ball = 0;
     // The restarts and the team records' counts of the match.
     soak_events::Tally events;
+    // The teams' shape in open play.
+    soak_shape::Tally shape;
 };
 
 // Shots of a match, by the shooter's team (as the score counts them) and by who had him:
@@ -558,6 +561,7 @@ bool soak_watch(uint8_t* rdram) {
     }
     count_shots();
     soak_events::count_stoppages(g_soak.track.events);
+    soak_shape::count_searches(g_soak.track.shape);
     if (g_soak.script != nullptr) {
         g_soak.script(rdram);
     }
@@ -602,6 +606,7 @@ bool soak_watch(uint8_t* rdram) {
     watch_events(rdram);
     check_invariants(rdram);
     g_soak.track.events.note_frame(rdram);
+    g_soak.track.shape.note_frame(rdram);
     if (g_soak.states != nullptr) {
         g_soak.states->push_back(match_state_digest(rdram));
     }
@@ -732,12 +737,13 @@ TEST_F(WholeGameSoak, RandomFriendlyPlaysToItsEndWithEveryInvariantHeld) {
     }
     std::printf(
         "soak-result seed=%llu set-up=%s end=%s frames=%d match-frames=%d score=%u-%u period=%d phase=%d "
-        "clock=%d shots=%u-%u computer-shots=%u-%u%s seconds=%.2f%s%s\n",
+        "clock=%d shots=%u-%u computer-shots=%u-%u%s%s seconds=%.2f%s%s\n",
         static_cast<unsigned long long>(*seed), set_up_name(g_soak.set_up), end.c_str(), run.frame.load(),
         g_soak.match_frames, g_soak.track.goals[0], g_soak.track.goals[1], g_soak.track.last_period,
         g_soak.track.last_phase, g_soak.track.last_clock, g_soak.shots.by[0][0] + g_soak.shots.by[0][1],
         g_soak.shots.by[1][0] + g_soak.shots.by[1][1], g_soak.shots.by[0][0], g_soak.shots.by[1][0],
-        soak_events::result_fields(g_soak.track.events).c_str(), seconds,
+        soak_events::result_fields(g_soak.track.events).c_str(), soak_shape::result_fields(g_soak.track.shape).c_str(),
+        seconds,
         message.empty() ? "" : " message=", message.c_str());
     std::fflush(stdout);
     EXPECT_TRUE(end == "full-time" || end == "left-from-pause-menu")
