@@ -18,6 +18,7 @@
 #include "support/body_block_file.hpp"
 #include "support/match_scripts.hpp"
 #include "support/rom_builder.hpp"
+#include "synthetic_match_play_data.hpp"
 #include "synthetic_match_tables.hpp"
 #include "us_common/addresses/engine.hpp"
 #include "us_common/addresses/frontend.hpp"
@@ -112,7 +113,6 @@ inline void put_match_world_scenes(support::RomBuilder& rom) {
 using match_tables::action_rows;
 using match_tables::ball_state_rows;
 using match_tables::ball_state_table;
-using match_tables::behaviour_rows;
 using match_tables::line_official_rows;
 using match_tables::line_official_table;
 // The action set-up keeps a figure's action id in 2..150: the table's words end there, and the
@@ -125,10 +125,9 @@ inline void put_match_tables(support::RomBuilder& rom) {
     put_table(rom, us::match::ram::action_handler_table.addr, action_rows);
     put_table(rom, ball_state_table, ball_state_rows);
     put_table(rom, line_official_table, line_official_rows);
-    for (uint32_t code = 0; code < us::match::ram::behaviour_code_count; code++) {
-        put_data_u32(rom, us::match::ram::behaviour_table.addr + 4 * code, match_tables::default_behaviour.addr.vram);
+    for (const match_play::data_block& block : match_play::match_play_blocks()) {
+        rom.put(in_section(block.section, block.vram), block.bytes);
     }
-    put_table(rom, us::match::ram::behaviour_table.addr, behaviour_rows);
     for (uint32_t i = 0; i < std::size(match_tables::speed_line); i++) {
         const uint64_t bits = std::bit_cast<uint64_t>(match_tables::speed_line[i]);
         put_data_u32(rom, us::match::ram::speed_line.addr + 8 * i, static_cast<uint32_t>(bits >> 32));
@@ -136,7 +135,14 @@ inline void put_match_tables(support::RomBuilder& rom) {
     }
     for (const auto& [addr, value] :
          {std::pair{us::match::ram::ball_turn_rate_scale.addr, match_tables::ball_turn_rate_scale},
-          std::pair{us::match::ram::ball_turn_rating_scale.addr, match_tables::ball_turn_rating_scale}}) {
+          std::pair{us::match::ram::ball_turn_rating_scale.addr, match_tables::ball_turn_rating_scale},
+          std::pair{us::match::ram::least_dead_ball_spread.addr, match_tables::least_dead_ball_spread},
+          std::pair{us::match::ram::dead_ball_spread_scale.addr, match_tables::kick_spread_scale},
+          std::pair{us::match::ram::dead_ball_spread_base.addr, match_tables::kick_spread_base},
+          std::pair{us::match::ram::played_on_spread_scale.addr, match_tables::kick_spread_scale},
+          std::pair{us::match::ram::played_on_spread_base.addr, match_tables::kick_spread_base},
+          std::pair{us::match::ram::phase_3_power_scale.addr, match_tables::goal_kick_power_scale},
+          std::pair{us::match::ram::phase_3_power_base.addr, match_tables::goal_kick_power_base}}) {
         const uint64_t bits = std::bit_cast<uint64_t>(value);
         put_data_u32(rom, addr, static_cast<uint32_t>(bits >> 32));
         put_data_u32(rom, addr + 4, static_cast<uint32_t>(bits));
@@ -157,13 +163,7 @@ inline void put_match_tables(support::RomBuilder& rom) {
     }
     // The contact records the turn with the ball and a challenge list for the contest selection:
     // the demo's computer players turn with the ball and challenge as a friendly's do.
-    for (uint32_t row = 0; row < us::match::ram::turn_approach_records.count; row++) {
-        put_data_u32(rom, us::match::ram::turn_approach_records.addr + 4 * row, match_tables::turn_contact_record);
-        put_data_u32(rom, us::match::ram::turn_touch_records.addr + 4 * row, match_tables::turn_contact_record);
-    }
-    for (uint32_t kind = 0; kind < us::match::ram::challenge_records.count; kind++) {
-        put_data_u32(rom, us::match::ram::challenge_records.addr + 4 * kind, match_tables::turn_contact_record);
-    }
+    match_tables::put_contact_records([&rom](uint32_t vram, uint32_t value) { put_data_u32(rom, vram, value); });
 }
 
 // The match's other data: the word naming the ball record; the commentary's cue ids by period and
@@ -532,6 +532,58 @@ inline void put_plane_test_limit(support::RomBuilder& rom) {
     put_data_u32(rom, smallest_plane_coefficient + 4, static_cast<uint32_t>(bits));
 }
 
+// What a goal in play reads: the stumble's handler, the replay's transition emblem and the goal
+// nets' grids.
+// The action handler of a stumble (action 46, which a body contact gives a running figure; the
+// handler table is the match logic's data): the image's choice, the slow-down handler, so that a
+// ball holder who stumbles slows down with the ball ahead of him and then stands with it, where
+// the image's default, the standing step, would leave the ball behind the holder it stays with.
+inline constexpr uint32_t stumble_action = 46;
+inline void put_stumble_handler(support::RomBuilder& rom) {
+    put_data_u32(rom, us::match::ram::action_handler_table.addr + 4 * stumble_action,
+                                            us::match::fn::run_brake_handler.addr.vram);
+}
+
+// The transition emblem that covers the changes into and out of the goal's replay (the match
+// logic's data, just past the action handler table's words): its five
+// motion handlers by variant, and the bounds of the two random sub-choices, the image's choice 1
+// and 1 (each motion's first case).
+inline void put_transition_emblem(support::RomBuilder& rom) {
+    namespace mfn = us::match::fn;
+    namespace mram = us::match::ram;
+    const us::routine_id* handlers[] = {&mfn::emblem_motion_tilt_and_fall, &mfn::emblem_motion_swing,
+                                        &mfn::emblem_motion_spin_away, &mfn::emblem_motion_spin_and_slide,
+                                        &mfn::emblem_motion_tip_and_fly};
+    static_assert(std::size(handlers) == mram::emblem_handlers.count);
+    for (uint32_t k = 0; k < std::size(handlers); k++) {
+        put_data_u32(rom, mram::emblem_handlers.addr + 4 * k, handlers[k]->addr.vram);
+    }
+    for (uint32_t k = 0; k < mram::emblem_choice_bounds.count; k++) {
+        put_data_u32(rom, mram::emblem_choice_bounds.addr + 4 * k, 1);
+    }
+}
+
+// The goal nets' vertex grids (the match logic's data, section 49), which a ball in a net bulges:
+// the word that names their table, and the table of four grids. The image's choice: every grid
+// empty (its last row byte 0xFF, negative), so that a ball in the net pulls no vertex; the table
+// lies in the 48 bytes before the word.
+inline constexpr uint32_t net_grids = 4, net_grid_bytes = 12;
+inline constexpr uint32_t net_grid_table = us::match::ram::net_grid_table.addr - net_grids * net_grid_bytes;
+inline constexpr uint8_t empty_grid_rows = 0xFF;
+inline void put_goal_net_grids(support::RomBuilder& rom) {
+    put_data_u32(rom, us::match::ram::net_grid_table.addr, net_grid_table);
+    for (uint32_t g = 0; g < net_grids; g++) {
+        rom.put(data_rom(net_grid_table + net_grid_bytes * g + 8),
+                {empty_grid_rows, empty_grid_rows});
+    }
+}
+
+inline void put_goal_play_data(support::RomBuilder& rom) {
+    put_stumble_handler(rom);
+    put_transition_emblem(rom);
+    put_goal_net_grids(rom);
+}
+
 inline void put_demo_data(support::RomBuilder& rom, uint32_t palette_blocks, uint32_t palette_block, uint32_t effect_block) {
     put_animation_table(rom);
     put_period_break_records(rom);
@@ -556,6 +608,7 @@ inline void put_demo_data(support::RomBuilder& rom, uint32_t palette_blocks, uin
     put_match_data(rom, palette_blocks, palette_block);
     put_period_lengths(rom);
     put_plane_test_limit(rom);
+    put_goal_play_data(rom);
 }
 
 } // namespace synthetic_release_a::demo

@@ -110,12 +110,9 @@ inline constexpr uint8_t special_receiver_behaviour = 52;
 // known; the synthetic image gives it code 142, which no other row uses, and names for it the
 // place 12 beside the restart spot on the side of the taker's foot.
 inline constexpr uint8_t second_taker_behaviour = 142;
+// The restarts' own behaviour codes (the open play's are in synthetic_match_play_data.hpp).
 inline const table_row behaviour_rows[] = {
-    {8, mfn::take_compressed_zone},           {14, mfn::take_support_spot_beside_ball},
-    {17, mfn::hold_behind_ball_line_or_zone}, {26, mfn::mark_assigned_opponent},
-    {47, mfn::take_zone_ahead_of_rear_line},  {restart_spot_behaviour, mfn::place_at_restart_spot},
-    // The chaser of a loose ball meets it: code 25 is the run to the ball's meeting step.
-    {25, mfn::run_to_ball_meeting_step},
+    {restart_spot_behaviour, mfn::place_at_restart_spot},
     {second_taker_behaviour, mfn::place_beside_spot_by_taker_foot},
 };
 
@@ -191,6 +188,17 @@ inline constexpr double speed_line[3] = {0.004, 0.003, 2.0};
 inline constexpr double ball_turn_rate_scale = 1.0, ball_turn_rating_scale = 0.001;
 inline constexpr float ball_turn_rate = 0.1f, ball_turn_rating_rate = 1.0f;
 
+// The release's doubles (the player section's data), the image's choice. A dead-ball kick's spread
+// and a played-on kick's are 0.0019156053 a point of the kicker's strength over 0.08726646, as the
+// first release kind's spread is; an aimed dead ball's elevation is raised to 0.14835298 below
+// 0.14835298. A goal kick's power factor is 1144 (the other dead balls' factor) and 4 more a point
+// of the kicker's rating (scale 4 and base 2336, less the 1192 the release takes off). Without
+// them a goal kick's factor is -1192 and the ball leaves the taker's foot at walking pace, so that
+// the keeper who took it meets it again: a second touch, an indirect free kick by his own goal.
+inline constexpr double least_dead_ball_spread = 0.14835298;
+inline constexpr double kick_spread_scale = 0.0019156053, kick_spread_base = 0.08726646;
+inline constexpr double goal_kick_power_scale = 4.0, goal_kick_power_base = 2336.0;
+
 // The computer's shot aim by aim style (the motion section's halfword tables of moduli and
 // minimums, six styles): every style aims between 5 and 29 parts in 37.5 of the post's distance
 // from the goal's centre (a kicker's random halfword modulo 30, at least 5). A modulus of 0 would
@@ -209,6 +217,31 @@ inline constexpr uint32_t corner_spot_list_row = 30;
 inline constexpr uint32_t turn_contact_record =
     us::match::ram::corner_attack_lists.addr + 4 * corner_spot_list_row + 16;
 static_assert(turn_contact_record + 7 <= us::match::ram::corner_attack_lists.addr + 4 * us::match::ram::corner_variant_count);
+// The reception types' contact records: every type's (the first word of its 28-byte entry) is
+// that record too, so that a figure that jumps for a high ball in play offers a contact the frame
+// can read.
+inline constexpr uint32_t reception_types = 61, reception_type_bytes = 28;
+// The offender's reactions after a foul (three action records, one drawn at random): the image's
+// choice, no reaction, the same zero bytes, a record whose first step (operation 0) ends it.
+inline constexpr uint32_t foul_reaction_record = turn_contact_record;
+// Gives every turn row's, challenge kind's and reception type's word that record, and every foul
+// reaction's word its record, through `put(vram, value)`.
+template <typename Put>
+void put_contact_records(Put put) {
+    for (uint32_t i = 0; i < us::match::ram::reaction_records.count; i++) {
+        put(us::match::ram::reaction_records.addr + 4 * i, foul_reaction_record);
+    }
+    for (uint32_t type = 0; type < reception_types; type++) {
+        put(us::match::ram::reception_type_table + reception_type_bytes * type, turn_contact_record);
+    }
+    for (uint32_t row = 0; row < us::match::ram::turn_approach_records.count; row++) {
+        put(us::match::ram::turn_approach_records.addr + 4 * row, turn_contact_record);
+        put(us::match::ram::turn_touch_records.addr + 4 * row, turn_contact_record);
+    }
+    for (uint32_t kind = 0; kind < us::match::ram::challenge_records.count; kind++) {
+        put(us::match::ram::challenge_records.addr + 4 * kind, turn_contact_record);
+    }
+}
 
 // The logical button of each configurable controller button (match logic section data, in the
 // order of the control record's button masks: the default masks put A fourth). The image names

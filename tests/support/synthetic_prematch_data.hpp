@@ -51,13 +51,18 @@ inline constexpr uint16_t own_parameter = 255;
 inline constexpr uint8_t idle_update_step = 2;
 inline void put_prematch_script_commands(support::RomBuilder& rom) {
     namespace ffn = us::frontend::fn;
-    const std::pair<uint8_t, us::routine_id> commands[] = {
-        {op_loop_start, ffn::cmd_loop_start},       {op_loop_test, ffn::cmd_loop_test},
-        {op_loop_next, ffn::cmd_loop_next},         {op_spawn_child, ffn::cmd_spawn_child},
-        {op_call_routine, ffn::cmd_call_routine},   {op_wait_flag_a, ffn::cmd_wait_flag_a},
-        {op_yield, ffn::cmd_yield},                 {op_jump, ffn::cmd_jump},
-        {op_goto_task_step, ffn::cmd_goto_task_step}, {op_end_command_script, ffn::cmd_end_command_script},
-        {op_end_motion_script, ffn::cmd_end_motion_script}, {op_switch_update_step, ffn::cmd_switch_update_step}};
+    const std::pair<uint8_t, us::routine_id> commands[] = {{op_loop_start, ffn::cmd_loop_start},
+                                                           {op_loop_test, ffn::cmd_loop_test},
+                                                           {op_loop_next, ffn::cmd_loop_next},
+                                                           {op_spawn_child, ffn::cmd_spawn_child},
+                                                           {op_call_routine, ffn::cmd_call_routine},
+                                                           {op_wait_flag_a, ffn::cmd_wait_flag_a},
+                                                           {op_yield, ffn::cmd_yield},
+                                                           {op_jump, ffn::cmd_jump},
+                                                           {op_goto_task_step, ffn::cmd_goto_task_step},
+                                                           {op_end_command_script, ffn::cmd_end_command_script},
+                                                           {op_end_motion_script, ffn::cmd_end_motion_script},
+                                                           {op_switch_update_step, ffn::cmd_switch_update_step}};
     for (const auto& [op, handler] : commands) {
         rom.put_u32(in_section(synthetic_release_a::front_end_kernel, us::frontend::ram::sprite_command_table + 4 * op),
                     handler.addr.vram);
@@ -79,7 +84,9 @@ public:
     SpriteScript& half(uint8_t op, uint16_t value) { return put({op, 0, hi(value), lo(value)}); }
     // A command with a word operand after three pad bytes (routine, mask or target).
     SpriteScript& word(uint8_t op, uint32_t value) { return put({op, 0, 0, 0}).put_word(value); }
-    SpriteScript& spawn_child(uint16_t param, uint32_t program) { return half(op_spawn_child, param).put_word(program); }
+    SpriteScript& spawn_child(uint16_t param, uint32_t program) {
+        return half(op_spawn_child, param).put_word(program);
+    }
     // A command of no operands but three pad bytes.
     SpriteScript& pad3(uint8_t op) { return put({op, 0, 0, 0}); }
     // A command followed by byte operands.
@@ -110,16 +117,16 @@ inline void put_menu_line(support::RomBuilder& rom, uint32_t section, uint32_t g
     for (uint8_t item = 0; item < items; item++) {
         const uint8_t before = item == 0 ? item : static_cast<uint8_t>(item - 1);
         const uint8_t after = item + 1u == items ? item : static_cast<uint8_t>(item + 1);
-        rom.put(in_section(section, grid + 5 * item),
-                column ? std::vector<uint8_t>{1, before, after, item, item} : std::vector<uint8_t>{1, item, item, before, after});
+        rom.put(in_section(section, grid + 5 * item), column ? std::vector<uint8_t>{1, before, after, item, item}
+                                                             : std::vector<uint8_t>{1, item, item, before, after});
     }
 }
 
 // A screen of the seven-code menu input whose sprite root ends at once: the root, and its
 // handlers by input code (A, B, up, down, left, right, none) in the section's data.
 inline constexpr size_t menu_input6_codes = 7;
-inline void put_seven_code_screen(support::RomBuilder& rom, uint32_t section, uint32_t sprite_root, uint32_t handler_table,
-                                  const us::routine_id* const (&handlers)[menu_input6_codes]) {
+inline void put_seven_code_screen(support::RomBuilder& rom, uint32_t section, uint32_t sprite_root,
+                                  uint32_t handler_table, const us::routine_id* const (&handlers)[menu_input6_codes]) {
     rom.put(in_section(section, sprite_root), {op_end_sprite, 0, 0, 0});
     for (uint32_t code = 0; code < menu_input6_codes; code++) {
         rom.put_u32(in_section(section, handler_table + 4 * code), handlers[code]->addr.vram);
@@ -177,14 +184,15 @@ inline void put_prematch_menu(support::RomBuilder& rom) {
     namespace s34 = us::screens::s34;
     put_prematch_plates(rom);
     for (uint32_t code = 0; code < s34::ram::prematch_input_handlers.count; code++) {
-        static const us::routine_id* const by_code[] = {&s34::fn::prematch_menu_on_a,   &s34::fn::prematch_menu_no_input,
-                                                        &s34::fn::prematch_menu_move_0, &s34::fn::prematch_menu_move_1,
-                                                        &s34::fn::prematch_menu_move_2, &s34::fn::prematch_menu_move_3};
-        const us::routine_id& handler = code < std::size(by_code)  ? *by_code[code]
-                                        : code == setting_a_code ? s34::fn::cycle_side_setting_a
-                                        : code == setting_b_code ? s34::fn::cycle_side_setting_b
-                                                                 : s34::fn::prematch_menu_no_input;
-        rom.put_u32(in_section(prematch_menu_section, s34::ram::prematch_input_handlers.addr + 4 * code), handler.addr.vram);
+        static const us::routine_id* const by_code[] = {
+            &s34::fn::prematch_menu_on_a,   &s34::fn::prematch_menu_no_input, &s34::fn::prematch_menu_move_0,
+            &s34::fn::prematch_menu_move_1, &s34::fn::prematch_menu_move_2,   &s34::fn::prematch_menu_move_3};
+        const us::routine_id& handler = code < std::size(by_code) ? *by_code[code]
+                                        : code == setting_a_code  ? s34::fn::cycle_side_setting_a
+                                        : code == setting_b_code  ? s34::fn::cycle_side_setting_b
+                                                                  : s34::fn::prematch_menu_no_input;
+        rom.put_u32(in_section(prematch_menu_section, s34::ram::prematch_input_handlers.addr + 4 * code),
+                    handler.addr.vram);
     }
     put_menu_line(rom, prematch_menu_section, s34::ram::prematch_grid_b, friendly_menu_items, true);
 }
@@ -206,7 +214,8 @@ inline void put_plate_badges(support::RomBuilder& rom, uint32_t blank_images) {
     for (uint32_t g = first_badge_group; g <= last_badge_group; g++) {
         rom.put_u32(in_main(us::engine::ram::image_group_table + 4 * g), blank_images);
     }
-    rom.put_u32(in_main(us::gfx2d::ram::palette_bank_table + 4 * badge_palette_bank), synthetic_release_a::palette_blocks);
+    rom.put_u32(in_main(us::gfx2d::ram::palette_bank_table + 4 * badge_palette_bank),
+                synthetic_release_a::palette_blocks);
     const struct {
         uint32_t table, values;
         uint16_t image;
@@ -215,7 +224,8 @@ inline void put_plate_badges(support::RomBuilder& rom, uint32_t blank_images) {
                   {sram::value_badge_images, value_badge_values, value_badge_image}};
     for (const auto& t : tables) {
         for (uint32_t v = 0; v < t.values; v++) {
-            rom.put(in_section(library, t.table + 2 * v), {static_cast<uint8_t>(t.image >> 8), static_cast<uint8_t>(t.image)});
+            rom.put(in_section(library, t.table + 2 * v),
+                    {static_cast<uint8_t>(t.image >> 8), static_cast<uint8_t>(t.image)});
         }
     }
     for (uint32_t v = 0; v < attr1_badge_values; v++) {
@@ -233,15 +243,16 @@ inline constexpr uint32_t option_row_count = 4;
 inline constexpr uint32_t option_values[] = {2, 3, 3};
 inline void put_match_options(support::RomBuilder& rom) {
     namespace s34 = us::screens::s34;
-    static const us::routine_id* const handlers[] = {&s34::fn::match_options_on_a,        &s34::fn::match_options_on_b,
-                                                     &s34::fn::match_options_cursor_dir0, &s34::fn::match_options_cursor_dir1,
-                                                     &s34::fn::match_options_value_dir2,  &s34::fn::match_options_value_dir3,
-                                                     &s34::fn::match_options_no_input};
+    static const us::routine_id* const handlers[] = {
+        &s34::fn::match_options_on_a,        &s34::fn::match_options_on_b,       &s34::fn::match_options_cursor_dir0,
+        &s34::fn::match_options_cursor_dir1, &s34::fn::match_options_value_dir2, &s34::fn::match_options_value_dir3,
+        &s34::fn::match_options_no_input};
     static_assert(std::size(handlers) == s34::ram::options_input_handlers.count);
-    put_seven_code_screen(rom, prematch_menu_section, s34::ram::options_sprite_root, s34::ram::options_input_handlers.addr,
-                          handlers);
+    put_seven_code_screen(rom, prematch_menu_section, s34::ram::options_sprite_root,
+                          s34::ram::options_input_handlers.addr, handlers);
     put_menu_line(rom, prematch_menu_section, s34::ram::option_row_grid, option_row_count, true);
-    const uint32_t value_grids[] = {s34::ram::option_value_grid_1, s34::ram::option_value_grid_2, s34::ram::option_value_grid_3};
+    const uint32_t value_grids[] = {s34::ram::option_value_grid_1, s34::ram::option_value_grid_2,
+                                    s34::ram::option_value_grid_3};
     for (uint32_t row = 0; row < std::size(value_grids); row++) {
         put_menu_line(rom, prematch_menu_section, value_grids[row], option_values[row], false);
     }
@@ -323,7 +334,8 @@ inline void put_match_world_scenes(support::RomBuilder& rom) {
                                                          {scene_penalty_start, kfn::run_scene_presentation},
                                                          {scene_penalty_frame, kfn::run_scene_presentation_frame}};
     for (const auto& [scene, handler] : scenes) {
-        rom.put_u32(synthetic_release_a::in_main(us::kernel::ram::match_world_handlers.addr + 4 * scene), handler.addr.vram);
+        rom.put_u32(synthetic_release_a::in_main(us::kernel::ram::match_world_handlers.addr + 4 * scene),
+                    handler.addr.vram);
     }
 }
 
@@ -343,8 +355,9 @@ inline void put_match_loader_data(support::RomBuilder& rom) {
         rom.put_u32(synthetic_release_a::in_main(factor + 4), static_cast<uint32_t>(bits));
     }
     rom.put(synthetic_release_a::in_main(s3::stadium_fixed_image_ids), {0xFF, 0xFF});
-    for (const uint32_t table : {s3::pick_table_plain, s3::pick_table_side_0, s3::pick_table_side_1, s3::pick_table_condition_0,
-                                 s3::pick_table_condition_2, s3::pick_table_condition_other, s3::pick_table_patched}) {
+    for (const uint32_t table :
+         {s3::pick_table_plain, s3::pick_table_side_0, s3::pick_table_side_1, s3::pick_table_condition_0,
+          s3::pick_table_condition_2, s3::pick_table_condition_other, s3::pick_table_patched}) {
         rom.put_u32(synthetic_release_a::in_main(table + 4), 0xFFFFFFFF);
     }
 }
@@ -355,7 +368,10 @@ inline void put_match_loader_data(support::RomBuilder& rom) {
 // list naming the images of the scoreboard's texture slots, which the loader's last step reads
 // the scene's colours from; with the demo's images. They lie past the demo's files in the ROM.
 inline const synthetic_release_a::demo::stadium_file friendly_stadium_files[] = {
-    {505, 0x5260, {0x2850, 0x2978, 0x2AA0, 0x2BC8}}, {489, 0x900, {}}, {494, 0x1990, {}}, {498, 0x208, {}},
+    {505, 0x5260, {0x2850, 0x2978, 0x2AA0, 0x2BC8}},
+    {489, 0x900, {}},
+    {494, 0x1990, {}},
+    {498, 0x208, {}},
     // The team objects' file, longer than the files' spacing, comes last.
     {515, 0x130A8, {}},
 };
@@ -371,7 +387,8 @@ inline void put_friendly_stadium(support::RomBuilder& rom) {
 inline void put_substitution_windows(support::RomBuilder& rom) {
     constexpr uint32_t periods = 4, quarter_to_three_quarters = 0x01040304;
     for (uint32_t p = 0; p < periods; p++) {
-        synthetic_release_a::demo::put_data_u32(rom, us::gfx2d::ram::substitution_windows + 4 * p, quarter_to_three_quarters);
+        synthetic_release_a::demo::put_data_u32(rom, us::gfx2d::ram::substitution_windows + 4 * p,
+                                                quarter_to_three_quarters);
     }
 }
 
@@ -382,7 +399,8 @@ inline void put_angle_lookup(support::RomBuilder& rom) {
     namespace eram = us::engine::ram;
     namespace tables = synthetic_engine_tables;
     for (uint32_t i = 0; i < tables::angle_entries; i++) {
-        synthetic_release_a::demo::put_data_u32(rom, eram::angle_table.addr + 4 * i, std::bit_cast<uint32_t>(tables::angle_entry(i)));
+        synthetic_release_a::demo::put_data_u32(rom, eram::angle_table.addr + 4 * i,
+                                                std::bit_cast<uint32_t>(tables::angle_entry(i)));
     }
     const uint32_t quadrants[] = {eram::quadrant_k0.addr, eram::quadrant_k1.addr, eram::quadrant_k2.addr,
                                   eram::quadrant_k3.addr};
@@ -400,7 +418,8 @@ inline constexpr uint32_t sine_table_file = 458, sine_table_rom = 0xB48000;
 inline void put_sine_table(support::RomBuilder& rom) {
     std::vector<uint8_t> table(4 * synthetic_engine_tables::sine_entries);
     for (uint32_t i = 0; i < synthetic_engine_tables::sine_entries; i++) {
-        synthetic_release_a::demo::put_word(table, 4 * i, std::bit_cast<uint32_t>(synthetic_engine_tables::sine_entry(i)));
+        synthetic_release_a::demo::put_word(table, 4 * i,
+                                            std::bit_cast<uint32_t>(synthetic_engine_tables::sine_entry(i)));
     }
     synthetic_release_a::put_rom_file(rom, sine_table_file, sine_table_rom, table);
 }
@@ -497,38 +516,31 @@ inline void put_prematch_script_data(support::RomBuilder& rom) {
 }
 
 // The formations (front-end kernel data): the image's choice, one line-up for all 17 standard
-// formations and for every team's own row, with formation 0 each team's own. Entries are {depth
-// from the team's own goal line, lateral coordinate, line in bits 0-1 (0x80 a forward position),
-// position code}: the goalkeeper (code 0), a back four (codes 2 and 3), a midfield four whose wide
-// players (code 10, wide of 150) play forward and whose centre plays midfield (code 7), and two
-// forwards in forward positions (code 8).
-struct formation_slot {
-    int16_t depth, lateral;
-    uint8_t line, code;
-};
-inline constexpr formation_slot image_formation[11] = {
-    {15, 0, 0, 0},         {150, -240, 1, 2},     {130, -80, 1, 3},      {130, 80, 1, 3},
-    {150, 240, 1, 2},      {300, -240, 2, 10},    {280, -80, 2, 7},      {280, 80, 2, 7},
-    {300, 240, 2, 10},     {450, -60, 0x83, 8},   {450, 60, 0x83, 8},
-};
+// formations and for every team's own row, with formation 0 each team's own: the line-up of the
+// image's match play data (synthetic_match_play_data.hpp).
 inline constexpr uint32_t formation_slots = 11, formation_entry_bytes = 6, standard_formation_count = 17;
 inline constexpr uint32_t team_setup_entry_bytes = 6, team_formation_byte = 5, own_formation = 0;
 inline void put_formations(support::RomBuilder& rom) {
     namespace s3 = us::scene3d::ram;
     std::vector<uint8_t> row;
-    for (const formation_slot& f : image_formation) {
+    for (const synthetic_release_a::match_play::line_up_slot& f : synthetic_release_a::match_play::line_up) {
         row.insert(row.end(), {static_cast<uint8_t>(f.depth >> 8), static_cast<uint8_t>(f.depth),
-                               static_cast<uint8_t>(f.lateral >> 8), static_cast<uint8_t>(f.lateral), f.line, f.code});
+                               static_cast<uint8_t>(f.lateral >> 8), static_cast<uint8_t>(f.lateral), f.line, f.role});
     }
     const uint32_t row_bytes = formation_slots * formation_entry_bytes;
     for (uint32_t k = 0; k < standard_formation_count; k++) {
-        rom.put(synthetic_release_a::in_section(synthetic_release_a::front_end_kernel, s3::standard_formations + row_bytes * k), row);
+        rom.put(synthetic_release_a::in_section(synthetic_release_a::front_end_kernel,
+                                                s3::standard_formations + row_bytes * k),
+                row);
     }
     for (uint32_t id = 0; id < s3::team_formation_rows; id++) {
-        rom.put(synthetic_release_a::in_section(synthetic_release_a::front_end_kernel, s3::team_formations + row_bytes * id), row);
         rom.put(synthetic_release_a::in_section(synthetic_release_a::front_end_kernel,
-                                                s3::team_setup_entries + team_setup_entry_bytes * id + team_formation_byte),
-                {static_cast<uint8_t>(own_formation)});
+                                                s3::team_formations + row_bytes * id),
+                row);
+        rom.put(
+            synthetic_release_a::in_section(synthetic_release_a::front_end_kernel,
+                                            s3::team_setup_entries + team_setup_entry_bytes * id + team_formation_byte),
+            {static_cast<uint8_t>(own_formation)});
     }
 }
 
@@ -543,10 +555,12 @@ inline constexpr uint8_t friendly_records[2] = {0, 0x80 | 4};
 inline void put_friendly_control_set_up(support::RomBuilder& rom) {
     namespace demo = synthetic_release_a::demo;
     for (uint32_t side = 0; side < 2; side++) {
-        const uint32_t list = us::scene3d::ram::team_pointer_tables[side] + demo::control_list_bytes * friendly_control_setup;
+        const uint32_t list =
+            us::scene3d::ram::team_pointer_tables[side] + demo::control_list_bytes * friendly_control_setup;
         rom.put(synthetic_release_a::in_main(list), {0, friendly_records[side], 0xFF, 0xFF});
     }
-    rom.put(synthetic_release_a::in_main(us::gfx2d::ram::marker_colour_bytes + demo::marked_records * friendly_control_setup),
+    rom.put(synthetic_release_a::in_main(us::gfx2d::ram::marker_colour_bytes +
+                                         demo::marked_records * friendly_control_setup),
             {0, 0xFF, 0xFF, 0xFF, 1});
 }
 
@@ -562,21 +576,32 @@ inline void put_friendly_control_set_up(support::RomBuilder& rom) {
 // and hold (17, 18); the score situation's refresh (19).
 inline constexpr uint32_t score_display_steps = 0x8026D5A0, score_display_step_count = 20;
 inline constexpr const us::routine_id* score_display_steps_in_order[] = {
-    &us::match::fn::step_wait_then_banner,  &us::match::fn::step_banner_slide_in,
-    &us::match::fn::step_wait,              &us::match::fn::step_banner_slide_out,
-    &us::match::fn::step_decide_after_event, &us::match::fn::step_wait_then_restart_banner,
-    &us::match::fn::step_banner_slide_in,   &us::match::fn::step_wait,
-    &us::match::fn::step_banner_slide_out,  &us::match::fn::step_end_sequence,
-    &us::match::fn::step_final_result,      &us::match::fn::step_mark_busy_at_end,
-    &us::match::fn::step_set_idle,          &us::match::fn::step_banner_slide_in,
-    &us::match::fn::step_wait,              &us::match::fn::step_banner_slide_out_to_play,
-    &us::match::fn::step_tear_down,         &us::match::fn::step_result_music,
-    &us::match::fn::step_result_hold,       &us::match::fn::step_refresh_then_step_4,
+    &us::match::fn::step_wait_then_banner,
+    &us::match::fn::step_banner_slide_in,
+    &us::match::fn::step_wait,
+    &us::match::fn::step_banner_slide_out,
+    &us::match::fn::step_decide_after_event,
+    &us::match::fn::step_wait_then_restart_banner,
+    &us::match::fn::step_banner_slide_in,
+    &us::match::fn::step_wait,
+    &us::match::fn::step_banner_slide_out,
+    &us::match::fn::step_end_sequence,
+    &us::match::fn::step_final_result,
+    &us::match::fn::step_mark_busy_at_end,
+    &us::match::fn::step_set_idle,
+    &us::match::fn::step_banner_slide_in,
+    &us::match::fn::step_wait,
+    &us::match::fn::step_banner_slide_out_to_play,
+    &us::match::fn::step_tear_down,
+    &us::match::fn::step_result_music,
+    &us::match::fn::step_result_hold,
+    &us::match::fn::step_refresh_then_step_4,
 };
 static_assert(std::size(score_display_steps_in_order) == score_display_step_count);
 inline void put_score_display_steps(support::RomBuilder& rom) {
     for (uint32_t k = 0; k < score_display_step_count; k++) {
-        synthetic_release_a::demo::put_data_u32(rom, score_display_steps + 4 * k, score_display_steps_in_order[k]->addr.vram);
+        synthetic_release_a::demo::put_data_u32(rom, score_display_steps + 4 * k,
+                                                score_display_steps_in_order[k]->addr.vram);
     }
 }
 
@@ -614,7 +639,8 @@ inline void put_card_thresholds(support::RomBuilder& rom) {
 inline void put_free_kick_data(support::RomBuilder& rom) {
     namespace tables = synthetic_release_a::match_tables;
     for (uint32_t i = 0; i < std::size(tables::free_kick_record_words); i++) {
-        synthetic_release_a::demo::put_data_u32(rom, tables::free_kick_record + 4 * i, tables::free_kick_record_words[i]);
+        synthetic_release_a::demo::put_data_u32(rom, tables::free_kick_record + 4 * i,
+                                                tables::free_kick_record_words[i]);
     }
     for (uint32_t i = 0; i < std::size(tables::free_kick_send_record_words); i++) {
         synthetic_release_a::demo::put_data_u32(rom, tables::free_kick_send_record + 4 * i,
@@ -622,7 +648,8 @@ inline void put_free_kick_data(support::RomBuilder& rom) {
     }
     // The second taker's record of the free kicks of phases 6 and 7.
     for (uint32_t i = 0; i < std::size(tables::second_taker_record_words); i++) {
-        synthetic_release_a::demo::put_data_u32(rom, tables::second_taker_record + 4 * i, tables::second_taker_record_words[i]);
+        synthetic_release_a::demo::put_data_u32(rom, tables::second_taker_record + 4 * i,
+                                                tables::second_taker_record_words[i]);
     }
     rom.put(synthetic_release_a::demo::data_rom(tables::button_layout + 2 * tables::a_button_layout_index),
             {static_cast<uint8_t>(tables::a_button_logical >> 8), static_cast<uint8_t>(tables::a_button_logical)});
@@ -664,8 +691,8 @@ inline void put_restart_taker_data(support::RomBuilder& rom) {
 // past the order's length: he marks a zone).
 inline constexpr uint32_t corner_spot_list_row = synthetic_release_a::match_tables::corner_spot_list_row;
 inline constexpr uint8_t corner_attack_spots[] = {12, 10, 0x00, 14, 10, 0x80, 20, 0, 0x00, 30, 20, 0x00, 8, 25, 0x80};
-inline constexpr uint8_t corner_defence_spots[] = {6,  5,  0x00, 0, 6,  5, 0x80, 1, 12, 12, 0x00, 2, 12, 12, 0x80, 3,
-                                                   20, 0,  0x00, 4, 3, 30, 0x00, 12, 3, 30, 0x80, 12};
+inline constexpr uint8_t corner_defence_spots[] = {6,    5, 0x00, 0, 6,    5, 0x80, 1,  12,   12, 0x00, 2,  12,   12,
+                                                   0x80, 3, 20,   0, 0x00, 4, 3,    30, 0x00, 12, 3,    30, 0x80, 12};
 inline void put_corner_data(support::RomBuilder& rom) {
     namespace mram = us::match::ram;
     namespace demo = synthetic_release_a::demo;
@@ -713,54 +740,12 @@ inline void put_computer_ends_toggles(support::RomBuilder& rom) {
     }
 }
 
-// The action handler of a stumble (action 46, which a body contact gives a running figure; the
-// handler table is the match logic's data): the image's choice, the slow-down handler, so that a
-// ball holder who stumbles slows down with the ball ahead of him and then stands with it, where
-// the image's default, the standing step, would leave the ball behind the holder it stays with.
-inline constexpr uint32_t stumble_action = 46;
-inline void put_stumble_handler(support::RomBuilder& rom) {
-    synthetic_release_a::demo::put_data_u32(rom, us::match::ram::action_handler_table.addr + 4 * stumble_action,
-                                            us::match::fn::run_brake_handler.addr.vram);
-}
 
-// The transition emblem that covers the changes into and out of the goal's replay (the match
-// logic's data, just past the action handler table's words): its five
-// motion handlers by variant, and the bounds of the two random sub-choices, the image's choice 1
-// and 1 (each motion's first case).
-inline void put_transition_emblem(support::RomBuilder& rom) {
-    namespace mfn = us::match::fn;
-    namespace mram = us::match::ram;
-    const us::routine_id* handlers[] = {&mfn::emblem_motion_tilt_and_fall, &mfn::emblem_motion_swing,
-                                        &mfn::emblem_motion_spin_away, &mfn::emblem_motion_spin_and_slide,
-                                        &mfn::emblem_motion_tip_and_fly};
-    static_assert(std::size(handlers) == mram::emblem_handlers.count);
-    for (uint32_t k = 0; k < std::size(handlers); k++) {
-        synthetic_release_a::demo::put_data_u32(rom, mram::emblem_handlers.addr + 4 * k, handlers[k]->addr.vram);
-    }
-    for (uint32_t k = 0; k < mram::emblem_choice_bounds.count; k++) {
-        synthetic_release_a::demo::put_data_u32(rom, mram::emblem_choice_bounds.addr + 4 * k, 1);
-    }
-}
 
-// The goal nets' vertex grids (the match logic's data, section 49), which a ball in a net bulges:
-// the word that names their table, and the table of four grids. The image's choice: every grid
-// empty (its last row byte 0xFF, negative), so that a ball in the net pulls no vertex; the table
-// lies in the 48 bytes before the word.
-inline constexpr uint32_t net_grids = 4, net_grid_bytes = 12;
-inline constexpr uint32_t net_grid_table = us::match::ram::net_grid_table.addr - net_grids * net_grid_bytes;
-inline constexpr uint8_t empty_grid_rows = 0xFF;
-inline void put_goal_net_grids(support::RomBuilder& rom) {
-    synthetic_release_a::demo::put_data_u32(rom, us::match::ram::net_grid_table.addr, net_grid_table);
-    for (uint32_t g = 0; g < net_grids; g++) {
-        rom.put(synthetic_release_a::demo::data_rom(net_grid_table + net_grid_bytes * g + 8), {empty_grid_rows, empty_grid_rows});
-    }
-}
 
 inline void put_goal_run_data(support::RomBuilder& rom) {
     put_computer_ends_toggles(rom);
-    put_stumble_handler(rom);
-    put_transition_emblem(rom);
-    put_goal_net_grids(rom);
+    synthetic_release_a::demo::put_goal_play_data(rom);
 }
 
 // The friendly's half time and full time. Both hand over to the match world's front-end scene
@@ -794,7 +779,8 @@ inline void put_result_screen(support::RomBuilder& rom) {
     namespace s31 = us::screens::s31;
     rom.put(in_section(result_screen_section, s31::ram::result_display_script), {op_end_sprite, 0, 0, 0});
     for (uint32_t code = 0; code < std::size(result_handlers); code++) {
-        rom.put_u32(in_section(result_screen_section, s31::ram::result_handlers.addr + 4 * code), result_handlers[code]->addr.vram);
+        rom.put_u32(in_section(result_screen_section, s31::ram::result_handlers.addr + 4 * code),
+                    result_handlers[code]->addr.vram);
     }
     synthetic_release_a::put_empty_file_list(rom, synthetic_title_data::library_section, result_file_list);
 }
@@ -802,7 +788,8 @@ inline void put_half_time_data(support::RomBuilder& rom) {
     rom.put_u32(synthetic_release_a::in_main(us::kernel::ram::match_world_handlers.addr + 4 * scene_front_end_return),
                 us::kernel::fn::run_front_end_scene.addr.vram);
     const uint32_t entry_table = us::frontend::ram::fe_entry_table.addr;
-    rom.put_u32(in_section(synthetic_release_a::front_end_kernel, entry_table + 4 * half_time_entry_code), half_time_result_go_to);
+    rom.put_u32(in_section(synthetic_release_a::front_end_kernel, entry_table + 4 * half_time_entry_code),
+                half_time_result_go_to);
     rom.put_u32(in_section(synthetic_release_a::front_end_kernel, entry_table + 4 * extra_time_level_entry_code),
                 half_time_result_go_to);
     rom.put_u32(in_section(synthetic_title_data::library_section, half_time_result_successors + 4),
@@ -810,9 +797,11 @@ inline void put_half_time_data(support::RomBuilder& rom) {
     put_result_screen(rom);
 }
 inline void put_full_time_data(support::RomBuilder& rom) {
-    rom.put(synthetic_release_a::in_main(entry_codes_by_mode + friendly_mode), {static_cast<uint8_t>(full_time_entry_code)});
+    rom.put(synthetic_release_a::in_main(entry_codes_by_mode + friendly_mode),
+            {static_cast<uint8_t>(full_time_entry_code)});
     const uint32_t entry_table = us::frontend::ram::fe_entry_table.addr;
-    rom.put_u32(in_section(synthetic_release_a::front_end_kernel, entry_table + 4 * full_time_entry_code), full_time_result_go_to);
+    rom.put_u32(in_section(synthetic_release_a::front_end_kernel, entry_table + 4 * full_time_entry_code),
+                full_time_result_go_to);
     rom.put_u32(in_section(synthetic_title_data::library_section, full_time_result_successors + 4),
                 us::frontend::fn::restart_front_end.addr.vram);
     // The title's graphic of a return to it (the shared library's data), where the restart leaves
@@ -827,7 +816,8 @@ inline void put_full_time_data(support::RomBuilder& rom) {
 // sends all three the full time's way, through the result screen to the front end's restart and
 // its title.
 inline constexpr uint16_t quit_entry_code = 11, quit_entry_code_mode_3 = 15, shoot_out_kind_0_entry_code = 7;
-inline constexpr uint16_t match_left_entry_codes[] = {quit_entry_code, quit_entry_code_mode_3, shoot_out_kind_0_entry_code};
+inline constexpr uint16_t match_left_entry_codes[] = {quit_entry_code, quit_entry_code_mode_3,
+                                                      shoot_out_kind_0_entry_code};
 inline void put_match_left_data(support::RomBuilder& rom) {
     const uint32_t entry_table = us::frontend::ram::fe_entry_table.addr;
     for (const uint16_t code : match_left_entry_codes) {

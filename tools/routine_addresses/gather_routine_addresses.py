@@ -3,6 +3,7 @@
 
 Usage: gather_routine_addresses.py OUTPUT.cpp HEADER...
        gather_routine_addresses.py --constants OUTPUT.tsv HEADER...
+       gather_routine_addresses.py --data OUTPUT.tsv HEADER...
 
 A routine address is a constant (or a `US_FN(name, address)` line) declared inside a namespace
 whose last part is `fn`; globals
@@ -13,11 +14,16 @@ game is known to have, written or not.
 With --constants the output is instead one line per constant, namesakes included, in header
 order: the namespace it is declared in, its name and its address, separated by tabs. The routine
 census test reads it to resolve the constants that translated code names.
+
+With --data the output lists the cartridge's data instead: every address constant declared inside
+a namespace whose last part is `rom_data` (an inline namespace, so that the constant keeps its
+name), one line each: the namespace around it, its name, its address and its size in bytes (0
+when the declaration does not give it). The data census test reads it.
 """
 import re
 import sys
 
-NAMESPACE_OPEN = re.compile(r"^\s*namespace\s+([\w:]+)\s*\{")
+NAMESPACE_OPEN = re.compile(r"^\s*(?:inline\s+)?namespace\s+([\w:]+)\s*\{")
 NAMESPACE_CLOSE = re.compile(r"^\s*\}\s*(//.*)?$")
 CONSTANT = re.compile(r"constexpr\s+[\w:<>, ]+?\s+(\w+)\s*(?:=\s*|\{\s*)(0x[0-9A-Fa-f]+)")
 ROUTINE = re.compile(r"US_FN\(\s*(\w+)\s*,\s*(0x[0-9A-Fa-f]+)\s*\)")
@@ -25,10 +31,9 @@ ROUTINE = re.compile(r"US_FN\(\s*(\w+)\s*,\s*(0x[0-9A-Fa-f]+)\s*\)")
 ALIAS = re.compile(r"constexpr\s+[\w:<>, ]+?\s+(\w+)\s*=\s*(\w+)\s*;")
 
 
-def routines_of(path):
-    """(address, name, namespace) of every routine constant of one header."""
+def lines_in_namespaces(path):
+    """(namespace stack, line) of every line of one header that lies inside a namespace."""
     stack = []
-    found = []
     with open(path, encoding="utf-8") as f:
         for line in f:
             opened = NAMESPACE_OPEN.match(line)
@@ -38,13 +43,57 @@ def routines_of(path):
             if NAMESPACE_CLOSE.match(line) and stack:
                 stack.pop()
                 continue
-            if stack and stack[-1].split("::")[-1] == "fn":
-                namespace = "::".join(stack)
-                for name, value in CONSTANT.findall(line) + ROUTINE.findall(line):
-                    found.append((int(value, 16), name, namespace))
-                for name, other in ALIAS.findall(line):
-                    found += [(address, name, namespace) for address, known, ns in found if known == other and ns == namespace][:1]
+            if stack:
+                yield stack, line
+
+
+def routines_of(path):
+    """(address, name, namespace) of every routine constant of one header."""
+    found = []
+    for stack, line in lines_in_namespaces(path):
+        if stack[-1].split("::")[-1] == "fn":
+            namespace = "::".join(stack)
+            for name, value in CONSTANT.findall(line) + ROUTINE.findall(line):
+                found.append((int(value, 16), name, namespace))
+            for name, other in ALIAS.findall(line):
+                found += [(address, name, namespace) for address, known, ns in found if known == other and ns == namespace][:1]
     return found
+
+
+# A data constant: `global<T> name{address}`, `global_array<T, N> name{address}` or a plain address.
+DATA = re.compile(r"constexpr\s+([\w:<>, ]+?)\s+(\w+)\s*(?:=\s*|\{\s*)(0x[0-9A-Fa-f]+)(?:\s*,\s*(\d+))?")
+SCALAR_BYTES = {"int8_t": 1, "uint8_t": 1, "int16_t": 2, "uint16_t": 2, "int32_t": 4, "uint32_t": 4, "float": 4, "double": 8}
+
+
+def data_bytes(type_text, entries):
+    """The size a data constant's type gives, or 0; an option table has 4-byte entries."""
+    if type_text == "option_table":
+        return 4 * int(entries)
+    one = re.fullmatch(r"global<\s*(\w+)\s*>", type_text)
+    if one:
+        return SCALAR_BYTES.get(one.group(1), 0)
+    array = re.fullmatch(r"global_array<\s*(\w+)\s*,\s*(\w+)\s*>", type_text)
+    if array and array.group(2).isdigit():
+        return SCALAR_BYTES.get(array.group(1), 0) * int(array.group(2))
+    return 0
+
+
+def data_of(path):
+    """(namespace, name, address, bytes) of every data constant of one header."""
+    found = []
+    for stack, line in lines_in_namespaces(path):
+        if stack[-1] == "rom_data":
+            for type_text, name, value, entries in DATA.findall(line):
+                found.append(("::".join(stack[:-1]), name, int(value, 16), data_bytes(type_text, entries)))
+    return found
+
+
+def write_data(output, headers):
+    lines = []
+    for header in sorted(headers):
+        for namespace, name, address, size in data_of(header):
+            lines.append(f"{namespace}\t{name}\t0x{address:08X}\t{size}")
+    write_if_changed(output, "\n".join(lines) + "\n")
 
 
 def write_if_changed(output, text):
@@ -67,6 +116,9 @@ def write_constants(output, headers):
 
 
 def main():
+    if sys.argv[1] == "--data":
+        write_data(sys.argv[2], sys.argv[3:])
+        return
     if sys.argv[1] == "--constants":
         write_constants(sys.argv[2], sys.argv[3:])
         return

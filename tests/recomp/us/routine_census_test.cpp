@@ -76,7 +76,8 @@ std::string code_of(const std::string& text) {
             }
         } else if (out.compare(i, 2, "/*") == 0) {
             for (; i < out.size() && out.compare(i, 2, "*/") != 0; i++) {
-                if (out[i] != '\n') out[i] = ' ';
+                if (out[i] != '\n')
+                    out[i] = ' ';
             }
             if (i + 1 < out.size()) {
                 out[i] = out[i + 1] = ' ';
@@ -91,7 +92,8 @@ bool is_word(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c =
 
 std::string word_at(const std::string& s, size_t at) {
     size_t end = at;
-    while (end < s.size() && is_word(s[end])) end++;
+    while (end < s.size() && is_word(s[end]))
+        end++;
     return s.substr(at, end - at);
 }
 
@@ -119,20 +121,25 @@ source_file scan(const fs::path& root, const fs::path& p) {
     for (size_t at = text.find("#define"); at != std::string::npos; at = text.find("#define", at + 1)) {
         for (char previous = 0; at < text.size() && (text[at] != '\n' || previous == '\\'); at++) {
             previous = text[at];
-            if (text[at] != '\n') text[at] = ' ';
+            if (text[at] != '\n')
+                text[at] = ' ';
         }
     }
-    auto line_of = [&](size_t at) { return static_cast<size_t>(std::count(text.begin(), text.begin() + at, '\n')) + 1; };
+    auto line_of = [&](size_t at) {
+        return static_cast<size_t>(std::count(text.begin(), text.begin() + at, '\n')) + 1;
+    };
 
     // Namespace aliases of an area's `fn` (`namespace kernel_text = frontend::fn;`).
     std::map<std::string, std::string> aliases;
     for (size_t at = text.find("namespace "); at != std::string::npos; at = text.find("namespace ", at + 1)) {
         const std::string alias = word_at(text, at + 10);
         size_t eq = at + 10 + alias.size();
-        while (eq < text.size() && text[eq] == ' ') eq++;
+        while (eq < text.size() && text[eq] == ' ')
+            eq++;
         if (!alias.empty() && eq < text.size() && text[eq] == '=') {
             size_t target = eq + 1;
-            while (target < text.size() && text[target] == ' ') target++;
+            while (target < text.size() && text[target] == ' ')
+                target++;
             const size_t end = text.find(';', target);
             const std::string to = text.substr(target, end - target);
             if (to == "fn" || (to.size() > 4 && to.ends_with("::fn"))) {
@@ -140,47 +147,59 @@ source_file scan(const fs::path& root, const fs::path& p) {
             }
         } else if (alias == "us") {
             size_t end = at + 10;
-            while (end < text.size() && (is_word(text[end]) || text[end] == ':')) end++;
+            while (end < text.size() && (is_word(text[end]) || text[end] == ':'))
+                end++;
             const std::string ns = text.substr(at + 10, end - at - 10);
-            if (ns.size() > f.ns.size() && !ns.ends_with("::fn")) f.ns = ns;
+            if (ns.size() > f.ns.size() && !ns.ends_with("::fn"))
+                f.ns = ns;
         }
     }
     auto qualifier_before = [&](size_t at) {
         size_t start = at;
-        while (start > 0 && (is_word(text[start - 1]) || text[start - 1] == ':')) start--;
+        while (start > 0 && (is_word(text[start - 1]) || text[start - 1] == ':'))
+            start--;
         return text.substr(start, at - start);
     };
     for (size_t at = text.find("fn::"); at != std::string::npos; at = text.find("fn::", at + 4)) {
-        if (at > 0 && is_word(text[at - 1])) continue;
+        if (at > 0 && is_word(text[at - 1]))
+            continue;
         const std::string name = word_at(text, at + 4);
-        if (!name.empty()) f.uses.push_back({qualifier_before(at), name, line_of(at)});
+        if (!name.empty())
+            f.uses.push_back({qualifier_before(at), name, line_of(at)});
     }
     for (const auto& [alias, target] : aliases) {
         const std::string token = alias + "::";
         for (size_t at = text.find(token); at != std::string::npos; at = text.find(token, at + 1)) {
-            if (at > 0 && (is_word(text[at - 1]) || text[at - 1] == ':')) continue;
+            if (at > 0 && (is_word(text[at - 1]) || text[at - 1] == ':'))
+                continue;
             const std::string name = word_at(text, at + token.size());
-            if (!name.empty()) f.uses.push_back({target, name, line_of(at)});
+            if (!name.empty())
+                f.uses.push_back({target, name, line_of(at)});
         }
     }
     for (const char* macro : {"US_ROUTINE(", "US_TEMPLATE_ROUTINE("}) {
         const std::string m = macro;
         for (size_t at = text.find(m); at != std::string::npos; at = text.find(m, at + 1)) {
-            if (at > 0 && is_word(text[at - 1])) continue;
+            if (at > 0 && is_word(text[at - 1]))
+                continue;
             const std::string name = word_at(text, at + m.size());
-            if (!name.empty()) f.own_routines.insert(name);
+            if (!name.empty())
+                f.own_routines.insert(name);
         }
     }
     // `US_SECTION_ROUTINE(s21, name)`: the routine's name follows its section's namespace.
     const std::string section_macro = "US_SECTION_ROUTINE(";
     for (size_t at = text.find(section_macro); at != std::string::npos; at = text.find(section_macro, at + 1)) {
-        if (at > 0 && is_word(text[at - 1])) continue;
+        if (at > 0 && is_word(text[at - 1]))
+            continue;
         size_t name_at = text.find(',', at);
-        if (name_at == std::string::npos) continue;
+        if (name_at == std::string::npos)
+            continue;
         for (name_at++; name_at < text.size() && std::isspace(static_cast<unsigned char>(text[name_at])); name_at++) {
         }
         const std::string name = word_at(text, name_at);
-        if (!name.empty()) f.own_routines.insert(name);
+        if (!name.empty())
+            f.own_routines.insert(name);
     }
     for (size_t at = raw.find("#include \""); at != std::string::npos; at = raw.find("#include \"", at + 1)) {
         const size_t end = raw.find('"', at + 10);
@@ -196,41 +215,27 @@ std::vector<source_file> scan_translated_code() {
     std::vector<source_file> files;
     for (const auto& e : fs::recursive_directory_iterator(root)) {
         const fs::path& p = e.path();
-        if (!e.is_regular_file() || (p.extension() != ".cpp" && p.extension() != ".hpp")) continue;
-        if (p.parent_path().filename() == "addresses") continue;
+        if (!e.is_regular_file() || (p.extension() != ".cpp" && p.extension() != ".hpp"))
+            continue;
+        if (p.parent_path().filename() == "addresses")
+            continue;
         files.push_back(scan(root, p));
     }
     std::sort(files.begin(), files.end(), [](const source_file& a, const source_file& b) { return a.path < b.path; });
     return files;
 }
 
-struct census_row {
-    uint32_t address;
-    std::string name, reason;
-    size_t line;
-};
+using census_row = list_table::address_row;
+using list_table::hex;
 
 // The census rows: `| 0x802B57E4 | name | why it is not built yet |`.
 std::vector<census_row> read_census() {
-    std::vector<census_row> rows;
-    std::ifstream in(US_UNREACHED_ROUTINES);
-    std::string line;
-    for (size_t n = 1; std::getline(in, line); n++) {
-        if (!line.starts_with("| 0x")) continue;
-        const std::vector<std::string> cells = list_table::cells(line);
-        if (cells.size() < 3) {
-            ADD_FAILURE() << "census line " << n << " has " << cells.size() << " cells, not 3: " << line;
-            continue;
-        }
-        rows.push_back({static_cast<uint32_t>(std::stoul(cells[0], nullptr, 16)), cells[1], cells[2], n});
+    std::vector<size_t> short_rows;
+    std::vector<census_row> rows = list_table::address_rows(US_UNREACHED_ROUTINES, short_rows);
+    for (const size_t n : short_rows) {
+        ADD_FAILURE() << "census line " << n << " has fewer than 3 cells";
     }
     return rows;
-}
-
-std::string hex(uint32_t v) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "0x%08X", v);
-    return buf;
 }
 
 class RoutineCensus : public testing::Test {
@@ -250,7 +255,8 @@ protected:
     // file's own namespace and its parents; namesakes of one address are one routine.
     static bool resolve(const source_file& f, const use& u, uint32_t& address, std::string& problem) {
         std::vector<constant> found;
-        for (auto [it, end] = constants_->equal_range(u.name); it != end; ++it) found.push_back(it->second);
+        for (auto [it, end] = constants_->equal_range(u.name); it != end; ++it)
+            found.push_back(it->second);
         if (found.empty()) {
             problem = "names no routine constant of the address headers";
             return false;
@@ -258,19 +264,23 @@ protected:
         auto keep = [&](auto pred) {
             std::vector<constant> kept;
             std::copy_if(found.begin(), found.end(), std::back_inserter(kept), pred);
-            if (!kept.empty()) found = kept;
+            if (!kept.empty())
+                found = kept;
             return !kept.empty();
         };
         if (!u.qualifier.empty()) {
             std::string q = u.qualifier.starts_with("::") ? u.qualifier.substr(2) : u.qualifier;
             keep([&](const constant& c) { return c.ns == q + "fn" || c.ns.ends_with("::" + q + "fn"); });
         } else {
-            for (std::string ns = f.ns; !ns.empty(); ns = ns.rfind("::") == std::string::npos ? "" : ns.substr(0, ns.rfind("::"))) {
-                if (keep([&](const constant& c) { return c.ns == ns + "::fn"; })) break;
+            for (std::string ns = f.ns; !ns.empty();
+                 ns = ns.rfind("::") == std::string::npos ? "" : ns.substr(0, ns.rfind("::"))) {
+                if (keep([&](const constant& c) { return c.ns == ns + "::fn"; }))
+                    break;
             }
         }
         std::set<uint32_t> addresses;
-        for (const constant& c : found) addresses.insert(c.address);
+        for (const constant& c : found)
+            addresses.insert(c.address);
         if (addresses.size() != 1) {
             problem = "could be any of " + std::to_string(addresses.size()) + " routines of that name; name its area";
             return false;
@@ -291,7 +301,8 @@ std::vector<source_file>* RoutineCensus::files_ = nullptr;
 std::set<uint32_t> unknown_addresses() {
     std::set<uint32_t> out;
     for (const us::routine_table& t : us::unknown_routine_tables()) {
-        for (const us::routine_entry& e : t.routines) out.insert(e.vram);
+        for (const us::routine_entry& e : t.routines)
+            out.insert(e.vram);
     }
     return out;
 }
@@ -364,10 +375,12 @@ TEST_F(RoutineCensus, EveryNamedRoutineIsRegisteredWhereItsCallerRunsOrListed) {
         }
         listed.emplace(row.address, &row);
         bool declared = false;
-        for (auto [it, end] = constants_->equal_range(row.name); it != end; ++it) declared |= it->second.address == row.address;
+        for (auto [it, end] = constants_->equal_range(row.name); it != end; ++it)
+            declared |= it->second.address == row.address;
         EXPECT_TRUE(declared) << "census line " << row.line << ": no routine constant `" << row.name << "` stands at "
                               << hex(row.address);
-        EXPECT_FALSE(row.reason.empty()) << "census line " << row.line << ": say why " << row.name << " is not built yet";
+        EXPECT_FALSE(row.reason.empty()) << "census line " << row.line << ": say why " << row.name
+                                         << " is not built yet";
         if (registered.contains(row.address) && !unknown_addresses().contains(row.address)) {
             ADD_FAILURE() << "remove census line " << row.line << " (" << hex(row.address) << " " << row.name
                           << "): it is registered now, in section " << *registered[row.address].begin();
@@ -418,11 +431,13 @@ TEST_F(RoutineCensus, EveryNamedRoutineIsRegisteredWhereItsCallerRunsOrListed) {
 // A stand-in for an unknown routine stays in the census: it names what is missing to build it.
 TEST_F(RoutineCensus, EveryStandInForAnUnknownRoutineStaysListed) {
     std::map<uint32_t, std::string> listed;
-    for (const census_row& row : read_census()) listed.emplace(row.address, row.name);
+    for (const census_row& row : read_census())
+        listed.emplace(row.address, row.name);
     for (const us::routine_table& t : us::unknown_routine_tables()) {
         for (const us::routine_entry& e : t.routines) {
             const auto row = listed.find(e.vram);
-            ASSERT_NE(row, listed.end()) << e.name << " at " << hex(e.vram) << " stands in for an unknown routine but has no census row";
+            ASSERT_NE(row, listed.end()) << e.name << " at " << hex(e.vram)
+                                         << " stands in for an unknown routine but has no census row";
             EXPECT_EQ(row->second, e.name);
         }
     }
@@ -455,7 +470,8 @@ const bound_row bound_rows[] = {
 TEST_F(RoutineCensus, BoundRowsAreGoneAndTheirCallersReachTheDescribingRoutine) {
     std::set<uint32_t> registered;
     for (const recomp::CodeSection& s : us::code_sections()) {
-        for (size_t i = 0; i < s.function_count; i++) registered.insert(s.ram + s.functions[i].offset);
+        for (size_t i = 0; i < s.function_count; i++)
+            registered.insert(s.ram + s.functions[i].offset);
     }
     const std::vector<census_row> rows = read_census();
     for (const bound_row& b : bound_rows) {
@@ -465,14 +481,16 @@ TEST_F(RoutineCensus, BoundRowsAreGoneAndTheirCallersReachTheDescribingRoutine) 
             EXPECT_NE(row.address, b.old_address) << "census line " << row.line;
         }
         EXPECT_FALSE(constants_->contains(b.old_name)) << "the old name still stands for a routine";
-        const auto file = std::find_if(files_->begin(), files_->end(), [&](const source_file& f) { return f.path == b.caller; });
+        const auto file =
+            std::find_if(files_->begin(), files_->end(), [&](const source_file& f) { return f.path == b.caller; });
         ASSERT_NE(file, files_->end()) << b.caller;
         bool reached = false;
         for (const use& u : file->uses) {
             uint32_t address = 0;
             std::string problem;
             if (u.name == b.routine && resolve(*file, u, address, problem)) {
-                EXPECT_TRUE(registered.contains(address)) << b.routine << " at " << hex(address) << " is not registered";
+                EXPECT_TRUE(registered.contains(address))
+                    << b.routine << " at " << hex(address) << " is not registered";
                 reached = true;
             }
             EXPECT_NE(u.name, b.old_name) << b.caller << ":" << u.line;
@@ -491,7 +509,8 @@ struct copied_routine {
 constexpr const char* section_28_menu =
     "section 28's menu repeats section 27's, routine for routine, over its own cursor and tables";
 const std::vector<copied_routine> copied_routines = {
-    {"clear_screen_layer_flags", {0x802ACF80, 0x802B7C6C},
+    {"clear_screen_layer_flags",
+     {0x802ACF80, 0x802B7C6C},
      "sections 41 and 45 each carry the reset of the screen layer flags"},
     {"menu_pointer_fade_routine", {0x802A82F0, 0x802B56D0}, section_28_menu},
     {"menu_item_palette_step", {0x802A8368, 0x802B5748}, section_28_menu},
@@ -499,7 +518,8 @@ const std::vector<copied_routine> copied_routines = {
     {"place_cursor_row_routine", {0x802A842C, 0x802B580C}, section_28_menu},
     {"menu_cursor_step", {0x802A847C, 0x802B585C}, section_28_menu},
     {"menu_blink_step", {0x802A8510, 0x802B58F0}, section_28_menu},
-    {"tactics_wait_entry", {0x802B1D88, 0x802C06CC},
+    {"tactics_wait_entry",
+     {0x802B1D88, 0x802C06CC},
      "the tactics screens of sections 33 and 35 each wait for their entry effect, then go on to "
      "their own frame step"},
 };
@@ -508,14 +528,16 @@ const std::vector<copied_routine> copied_routines = {
 // of the copies above (namesakes of one address, one per section sharing a slot, are one routine).
 TEST_F(RoutineCensus, EachNameStandsForOneAddressButTheListedCopies) {
     std::map<std::string, std::set<uint32_t>> addresses;
-    for (const auto& [name, c] : *constants_) addresses[name].insert(c.address);
+    for (const auto& [name, c] : *constants_)
+        addresses[name].insert(c.address);
     std::map<std::string, const copied_routine*> copies;
     for (const copied_routine& c : copied_routines) {
         EXPECT_TRUE(copies.emplace(c.name, &c).second) << c.name << " is listed twice";
     }
     auto list = [](const std::set<uint32_t>& at) {
         std::string out;
-        for (uint32_t a : at) out += (out.empty() ? "" : ", ") + hex(a);
+        for (uint32_t a : at)
+            out += (out.empty() ? "" : ", ") + hex(a);
         return out;
     };
     for (const auto& [name, at] : addresses) {
@@ -524,9 +546,9 @@ TEST_F(RoutineCensus, EachNameStandsForOneAddressButTheListedCopies) {
             EXPECT_EQ(at.size(), 1u) << "`" << name << "` names routines at " << list(at)
                                      << ": give each address its own name";
         } else {
-            EXPECT_EQ(at, copy->second->addresses) << "`" << name << "` is listed as a copy at "
-                                                   << list(copy->second->addresses) << " (" << copy->second->why
-                                                   << ") but names " << list(at);
+            EXPECT_EQ(at, copy->second->addresses)
+                << "`" << name << "` is listed as a copy at " << list(copy->second->addresses) << " ("
+                << copy->second->why << ") but names " << list(at);
         }
     }
     for (const copied_routine& c : copied_routines) {
@@ -551,7 +573,8 @@ TEST_F(RoutineCensus, ScanFindsQualifiedAliasedAndPlainUsesAndSkipsComments) {
     EXPECT_EQ(f.own_routines, std::set<std::string>{"f"});
     EXPECT_EQ(f.includes, std::set<std::string>{"helpers.hpp"});
     std::vector<std::string> seen;
-    for (const use& u : f.uses) seen.push_back(u.qualifier + u.name + "@" + std::to_string(u.line));
+    for (const use& u : f.uses)
+        seen.push_back(u.qualifier + u.name + "@" + std::to_string(u.line));
     EXPECT_EQ(seen, (std::vector<std::string>{"plain@5", "engine::qualified@5", "frontend::aliased@6"}));
 }
 

@@ -4,6 +4,7 @@
 // a section's initialised data written into the synthetic ROM at its addresses, so that the
 // game's own loaders bring it in.
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include "librecomp/releases.hpp"
 #include "librecomp/sections.hpp"
 #include "recomp_us/release_a.hpp"
+#include "support/emulated_memory.hpp"
 #include "us_common/sections.hpp"
 
 namespace us_test {
@@ -39,6 +41,25 @@ protected:
         vlm::set_current_version(previous_release_);
         recomp::register_overlays({});
         recomp::init_overlays();
+    }
+
+    // The console's memory (by default the first 8 MiB, where the game and the match state's
+    // test arena lie), and the modules the shell's tracker knows loaded in the slots: all a
+    // snapshot has to hold, as the game swaps modules in and out of the function lookup.
+    static constexpr uint32_t snapshot_bytes = 0x00800000;
+    struct match_snapshot {
+        std::vector<uint8_t> memory;
+        std::vector<vlm::OverlayTracker::Tracked> modules;
+    };
+    match_snapshot snapshot(uint32_t bytes = snapshot_bytes) const {
+        return {{rdram, rdram + bytes}, vlm::overlay_tracker().tracked()};
+    }
+    void restore(const match_snapshot& s) {
+        std::memcpy(rdram, s.memory.data(), s.memory.size());
+        for (const vlm::OverlayTracker::Tracked& m : s.modules) {
+            vlm::overlay_tracker().on_read(*vlm::current_version(), m.ram, m.overlay->rom, m.overlay->size);
+        }
+        support::reset_test_context(ctx);
     }
 
     bool callable(recomp::fn_addr routine) {

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdint>
 #include <string>
@@ -155,6 +156,10 @@ std::vector<const RestartCase*> g_restarts_then_a_goal;
 // In a run where controller 0 plays side 0 to a goal or a restart: the match as seen from its
 // first match frame on, each frame controller 0's steering is set.
 bool g_steer_side_0 = false;
+// When set, controller 0 plays for a throw-in of side 0 that its first thrower hands over; the
+// first thrower, once seen.
+bool g_take_over = false;
+uint32_t g_first_thrower = 0;
 std::vector<goal_run::GoalSeen> g_goal_seen;
 void steer_side_0(uint8_t* rdram) {
     if (!g_steer_side_0 || !goal_run::before_the_frame(rdram)) {
@@ -173,13 +178,17 @@ void steer_side_0(uint8_t* rdram) {
             break;
         }
     }
-    if (playing_for != nullptr) {
+    if (g_take_over) {
+        set_piece_run::steer_to_a_take_over(rdram, now, g_first_thrower);
+    } else if (playing_for != nullptr) {
         set_piece_run::steer(rdram, now, playing_for->over_the_goal_line);
     } else {
         goal_run::steer(rdram, now);
     }
     g_goal_seen.push_back(now);
 }
+
+void note_take_over(uint8_t* rdram);
 
 // Watches the friendly from the pre-match scene on; the run ends before the frame in which
 // `stop_after_match` holds.
@@ -188,6 +197,9 @@ bool full_match_watch(uint8_t* rdram) {
     const us::game_state gs(rdram, us::game_state_addr, "test");
     const uint8_t scene = gs.scene_index(3);
     steer_side_0(rdram);
+    if (g_take_over) {
+        note_take_over(rdram);
+    }
     if (!g_full.settings_set && scene == spd::scene_prematch) {
         g_full.settings_set = true;
     }
@@ -201,7 +213,9 @@ bool full_match_watch(uint8_t* rdram) {
 
 // Once the front end has returned to its title after the save and runs its menu: the game's note
 // read back from the pak.
-bool back_at_the_title_after_the_save(uint8_t* rdram) { return friendly_save_watch::back_at_the_title_after_the_save(rdram, g_full.save); }
+bool back_at_the_title_after_the_save(uint8_t* rdram) {
+    return friendly_save_watch::back_at_the_title_after_the_save(rdram, g_full.save);
+}
 void read_the_note_back(uint8_t* rdram, recomp_context* ctx) {
     if (!back_at_the_title_after_the_save(rdram)) {
         return;
@@ -216,6 +230,8 @@ protected:
         g_restart = nullptr;
         g_restarts_then_a_goal.clear();
         g_steer_side_0 = false;
+        g_take_over = false;
+        g_first_thrower = 0;
         g_goal_seen.clear();
         goal_run::end_of_run();
         WholeGameRun::TearDown();
@@ -246,7 +262,8 @@ protected:
     // after the restart has been taken.
     void run_friendly_to_a_restart(GameRun& run, const std::vector<uint8_t>& rom, const RestartCase& restart) {
         g_restart = &restart;
-        run_friendly_with_a_goal(run, rom, [](uint8_t*) { return set_piece_run::restart_taken(g_goal_seen, g_restart->is_kind); });
+        run_friendly_with_a_goal(
+            run, rom, [](uint8_t*) { return set_piece_run::restart_taken(g_goal_seen, g_restart->is_kind); });
         g_restart = nullptr;
     }
 };
@@ -268,8 +285,9 @@ std::string phases_text() {
 std::string hand_overs_text() {
     std::string text;
     for (const HandOver& h : g_full.hand_overs) {
-        text += " [" + std::to_string(h.frame) + ": period " + std::to_string(h.period) + " phase " + std::to_string(h.phase) +
-                " clock " + std::to_string(h.clock) + " score " + std::to_string(h.goals[0]) + "-" + std::to_string(h.goals[1]) + "]";
+        text += " [" + std::to_string(h.frame) + ": period " + std::to_string(h.period) + " phase " +
+                std::to_string(h.phase) + " clock " + std::to_string(h.clock) + " score " + std::to_string(h.goals[0]) +
+                "-" + std::to_string(h.goals[1]) + "]";
     }
     return text;
 }
@@ -302,8 +320,9 @@ void expect_period_end(size_t k, uint8_t period, uint8_t phase, uint16_t entry_c
     EXPECT_EQ(result.entry_code, entry_code);
     EXPECT_EQ(result.period, period);
     EXPECT_EQ(result.phase, phase);
-    am::expect_played_result(h.goals, g_full.hand_overs[0].goals, (result.side_words[drawing_team] & plays_from_minus_z) != 0,
-                             period, snapshot_reader(result));
+    am::expect_played_result(h.goals, g_full.hand_overs[0].goals,
+                             (result.side_words[drawing_team] & plays_from_minus_z) != 0, period,
+                             snapshot_reader(result));
 }
 
 // The first half's clock runs out (phase 11, the break of period 0): after the break's wait and
@@ -339,7 +358,8 @@ TEST_F(WholeFriendly, TheHalfTimeBreakGoesThroughTheFrontEndIntoTheSecondHalf) {
     EXPECT_EQ(second.period, second_half);
     for (uint32_t side = 0; side < 2; side++) {
         SCOPED_TRACE("side " + std::to_string(side));
-        EXPECT_NE(first.side_flags[side] & plays_from_minus_z, second.side_flags[side] & plays_from_minus_z) << "ends changed";
+        EXPECT_NE(first.side_flags[side] & plays_from_minus_z, second.side_flags[side] & plays_from_minus_z)
+            << "ends changed";
         EXPECT_NE(first.side_flags[side] & kicks_off, second.side_flags[side] & kicks_off);
     }
     EXPECT_NE(first.side_flags[0] & kicks_off, first.side_flags[1] & kicks_off) << "one side kicks off";
@@ -384,7 +404,8 @@ void expect_the_save_reads_back(const GameRun& run) {
     ASSERT_GE(g_full.option_at_entry, 0) << "the match options screen ran";
     EXPECT_EQ(static_cast<int8_t>(save.read_back[settings_item_offset + walked_option_byte]),
               front_end_walk::option_after_the_walk(g_full.option_at_entry));
-    EXPECT_EQ(run.levels[3], spd::scene_front_end_return) << "the front end's title in the match world's front-end scene";
+    EXPECT_EQ(run.levels[3], spd::scene_front_end_return)
+        << "the front end's title in the match world's front-end scene";
     EXPECT_EQ(save.title_returning, 1);
     EXPECT_EQ(save.pending_after_the_save, 0) << "nothing left to save";
 }
@@ -470,10 +491,110 @@ TEST_P(WholeFriendlyRestart, TheOtherSideTakesTheRestartAndPlayGoesOn) {
     ASSERT_FALSE(g_goal_seen.empty());
     EXPECT_EQ(g_goal_seen.back().goals[0] + g_goal_seen.back().goals[1], 0);
 }
-INSTANTIATE_TEST_SUITE_P(
-    Restarts, WholeFriendlyRestart,
-    ::testing::Values(g_throw_in, g_goal_kick_or_corner),
-    [](const ::testing::TestParamInfo<RestartCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Restarts, WholeFriendlyRestart, ::testing::Values(g_throw_in, g_goal_kick_or_corner),
+                         [](const ::testing::TestParamInfo<RestartCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// The friendly from the menus, with controller 0 playing side 0 for a throw-in of its own (the
+// ball out over the touch line off a figure of the other side) and handing it over: its thrower
+// stands ready in action 15 with the ball in his hands; once his preparation wait has run out, the
+// release of the take-over buttons (Z) turns him to the thrower change (sub-state 5) and gives the
+// throw to a team-mate found by the role searches: the team-mate gets the take-over action record
+// and is the restart taker from then on, walks to the restart spot and stands there as the
+// thrower (action 15), and throws (A); play goes on with the ball live, thrown by him (the
+// set-piece kick's type 19 and flags 16). The first thrower puts the ball down and stands (action
+// 3).
+constexpr uint16_t thrower_change_step = 5, stand_action = 3;
+struct TakeOverSeen {
+    int frame;
+    uint8_t phase;
+    uint32_t taker, taker_team, action_record;
+    uint16_t taker_action, thrower_step, thrower_action;
+    int16_t outfield_roles; // the taker's role bits among the take-over's searches' widest mask
+    float taker_x, taker_z, spot_x, spot_z;
+};
+std::vector<TakeOverSeen> g_take_over_seen;
+void note_take_over(uint8_t* rdram) {
+    if (g_goal_seen.empty()) {
+        return;
+    }
+    const goal_run::GoalSeen& s = g_goal_seen.back();
+    TakeOverSeen t{s.frame, s.play_phase, s.taker, s.taker_team, 0, s.taker_action, 0, 0, 0, 0, 0, 0, 0};
+    if (s.taker != 0) {
+        const us::match_figure f(rdram, s.taker, "test");
+        t.action_record = f.action_record();
+        t.taker_x = f.pos_x();
+        t.taker_z = f.pos_z();
+        const us::position_record p(rdram, f.position_record(), "test");
+        t.outfield_roles =
+            static_cast<int16_t>(us::match::ram::position_flags_by_index(rdram, p.position_index(), "test") & 0x7FE);
+    }
+    if (g_first_thrower != 0) {
+        const us::match_figure f(rdram, g_first_thrower, "test");
+        t.thrower_step = f.action_step();
+        t.thrower_action = f.action_id();
+    }
+    const us::match_ball ball(rdram, us::ram::ball_addr, "test");
+    t.spot_x = ball.restart_x();
+    t.spot_z = ball.restart_z();
+    g_take_over_seen.push_back(t);
+}
+TEST_F(WholeFriendly, SideZerosThrowerHandsTheThrowInToATeamMateWhoThrowsIt) {
+    GameRun run;
+    g_take_over = true;
+    g_take_over_seen.clear();
+    run_friendly_with_a_goal(run, image().build(), [](uint8_t*) {
+        return g_first_thrower != 0 && !g_goal_seen.empty() && g_goal_seen.back().play_phase == open_play_phase;
+    });
+    SCOPED_TRACE("play phases:" + phases_text());
+    ASSERT_TRUE(run.errors.empty()) << run.errors.front();
+    ASSERT_EQ(run.fatal, "");
+    const uint32_t side_0 = us::ram::team_records.address_of(0), side_1 = us::ram::team_records.address_of(1);
+    const auto stopped = std::find_if(g_goal_seen.begin(), g_goal_seen.end(), [](const goal_run::GoalSeen& s) {
+        return s.scene == scene_match_frame && set_piece_run::is_throw_in(s.play_phase) && s.taker == g_first_thrower &&
+               s.taker_action == set_piece_run::thrower_action;
+    });
+    ASSERT_NE(stopped, g_goal_seen.end()) << "side 0 never stood ready for a throw-in";
+    EXPECT_EQ(stopped->last_touch_team, side_1) << "the other side put the ball out";
+    EXPECT_EQ(stopped->taker_team, side_0);
+
+    // The thrower change, then the team-mate as the taker with the take-over record.
+    const int from = stopped->frame;
+    const auto throw_in = std::find_if(g_take_over_seen.begin(), g_take_over_seen.end(),
+                                       [from](const TakeOverSeen& t) { return t.frame >= from; });
+    const auto changing = std::find_if(throw_in, g_take_over_seen.end(),
+                                       [](const TakeOverSeen& t) { return t.thrower_step == thrower_change_step; });
+    ASSERT_NE(changing, g_take_over_seen.end()) << "the thrower never handed the throw over";
+    const auto handed = std::find_if(throw_in, g_take_over_seen.end(),
+                                     [](const TakeOverSeen& t) { return t.taker != 0 && t.taker != g_first_thrower; });
+    ASSERT_NE(handed, g_take_over_seen.end()) << "no team-mate became the taker";
+    EXPECT_LE(handed->frame, changing->frame + 2);
+    EXPECT_EQ(handed->phase, set_piece_run::throw_in_phase);
+    EXPECT_EQ(handed->taker_team, side_0);
+    EXPECT_EQ(handed->action_record, us::match::ram::throw_in_taker_record);
+    EXPECT_NE(handed->outfield_roles, 0) << "the searches find an outfield player";
+    const uint32_t mate = handed->taker;
+    // He walks to the restart spot and stands there as the thrower.
+    const auto ready = std::find_if(handed, g_take_over_seen.end(), [mate](const TakeOverSeen& t) {
+        return t.taker == mate && t.taker_action == set_piece_run::thrower_action;
+    });
+    ASSERT_NE(ready, g_take_over_seen.end()) << "the team-mate never stood as the thrower";
+    EXPECT_LT(std::hypot(ready->taker_x - ready->spot_x, ready->taker_z - ready->spot_z),
+              std::hypot(handed->taker_x - handed->spot_x, handed->taker_z - handed->spot_z) + 1.0f);
+    EXPECT_TRUE(std::all_of(handed, ready, [mate](const TakeOverSeen& t) { return t.taker == mate; }));
+    // The first thrower stands once he has put the ball down.
+    EXPECT_TRUE(std::any_of(changing, g_take_over_seen.end(),
+                            [](const TakeOverSeen& t) { return t.thrower_action == stand_action; }));
+
+    // Play goes on from his throw.
+    const goal_run::GoalSeen& resumed = g_goal_seen.back();
+    EXPECT_EQ(resumed.play_phase, open_play_phase);
+    EXPECT_EQ(resumed.ball_flags_a & dead_ball, 0u) << "the restart counts as taken";
+    EXPECT_EQ(resumed.last_touch, mate);
+    EXPECT_EQ(resumed.kick_type, set_piece_kick_type);
+    EXPECT_EQ(resumed.kick_flags, set_piece_kick_flags);
+}
 
 // The whole friendly with a throw-in, a goal kick or corner and a goal, in one run: controller 0
 // calls and wins the toss, side 0 kicks off, controller 0 plays for the ball to go out over the
@@ -515,19 +636,22 @@ TEST_F(WholeFriendly, AFirstHalfGoalIsOnBothResultScreensAndTheSaveReadsBack) {
     const int kicked_from_the_goal_line = expect_the_other_side_took(g_goal_kick_or_corner, thrown_in);
     EXPECT_GT(kicked_from_the_goal_line, thrown_in) << "the goal kick or corner comes after the throw-in";
     EXPECT_LT(kicked_from_the_goal_line, goal->frame) << "and before the goal";
-    const auto restart = std::find_if(goal, g_goal_seen.end(), [](const goal_run::GoalSeen& s) { return s.scene == scene_match_start; });
+    const auto restart =
+        std::find_if(goal, g_goal_seen.end(), [](const goal_run::GoalSeen& s) { return s.scene == scene_match_start; });
     ASSERT_NE(restart, g_goal_seen.end()) << "no restart after the goal";
     // The goal's replay, which starts the match overlay's commentary cue set, plays to its end by
     // itself (no button given from its start on), and its exit asks for the match-start scene.
     const auto replay = std::find_if(goal, restart, [](const goal_run::GoalSeen& s) { return s.replay; });
     ASSERT_NE(replay, restart) << "no replay after the goal";
     EXPECT_TRUE(std::all_of(replay, restart, [](const goal_run::GoalSeen& s) { return s.buttons_given == 0; }));
-    const auto kick_off = std::find_if(restart, g_goal_seen.end(), [](const goal_run::GoalSeen& s) { return s.scene == scene_match_frame; });
+    const auto kick_off = std::find_if(restart, g_goal_seen.end(),
+                                       [](const goal_run::GoalSeen& s) { return s.scene == scene_match_frame; });
     ASSERT_NE(kick_off, g_goal_seen.end());
     EXPECT_EQ(kick_off->play_phase, kick_off_phase);
     EXPECT_EQ(kick_off->match_words[1] & kicks_off, kicks_off) << "the conceding side kicks off";
     EXPECT_EQ(kick_off->match_words[0] & kicks_off, 0u);
-    const auto goal_frame = std::find_if(g_match.begin(), g_match.end(), [&goal](const MatchSeen& m) { return m.frame == goal->frame; });
+    const auto goal_frame =
+        std::find_if(g_match.begin(), g_match.end(), [&goal](const MatchSeen& m) { return m.frame == goal->frame; });
     ASSERT_NE(goal_frame, g_match.end());
     EXPECT_EQ(goal_frame->period, first_half);
 
@@ -543,7 +667,8 @@ TEST_F(WholeFriendly, AFirstHalfGoalIsOnBothResultScreensAndTheSaveReadsBack) {
     EXPECT_EQ(second.side_flags[1] & kicks_off, kicks_off) << "side 0 kicked off the first half";
     EXPECT_EQ(second.side_flags[0] & kicks_off, 0u);
     for (uint32_t side = 0; side < 2; side++) {
-        EXPECT_NE(g_full.kick_offs[0].side_flags[side] & plays_from_minus_z, second.side_flags[side] & plays_from_minus_z)
+        EXPECT_NE(g_full.kick_offs[0].side_flags[side] & plays_from_minus_z,
+                  second.side_flags[side] & plays_from_minus_z)
             << "side " << side << " changed ends";
     }
     int match_frames = 0;
@@ -599,14 +724,16 @@ constexpr uint32_t referee = 0x802706F0;
 TEST_F(WholeFriendly, AnImageWithoutTheRefereesPeriodEndStateEndsTheMatchsEndInTheGamesFatalMessage) {
     GameRun run;
     support::RomBuilder rom = image();
-    synthetic_release_a::demo::put_data_u32(rom, us::match::ram::action_handler_table.addr + 4 * referee_at_centre_state, 0);
+    synthetic_release_a::demo::put_data_u32(rom,
+                                            us::match::ram::action_handler_table.addr + 4 * referee_at_centre_state, 0);
     run_friendly(run, rom.build(), nullptr);
     SCOPED_TRACE("match:" + match_text() + " hand-overs:" + hand_overs_text());
     ASSERT_TRUE(run.errors.empty()) << run.errors.front();
     char expected[160];
-    std::snprintf(expected, sizeof expected,
-                  "update_referee (0x%08X): figure 0x%08X: the handler 0x00000000 of action id %u is not a loaded routine\n",
-                  us::match::fn::update_referee.addr.vram, referee, referee_at_centre_state);
+    std::snprintf(
+        expected, sizeof expected,
+        "update_referee (0x%08X): figure 0x%08X: the handler 0x00000000 of action id %u is not a loaded routine\n",
+        us::match::fn::update_referee.addr.vram, referee, referee_at_centre_state);
     EXPECT_EQ(run.fatal, expected);
     EXPECT_EQ(run.match_world_scene, scene_match_frame);
     ASSERT_FALSE(g_match.empty());

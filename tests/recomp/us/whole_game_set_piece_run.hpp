@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "librecomp/memory.hpp"
 #include "us_common/match.hpp"
 #include "us_common/teams.hpp"
 
@@ -30,7 +31,8 @@ inline bool is_goal_line_restart(uint8_t phase) { return phase == goal_kick_phas
 
 // Where in `seen`, from `from` on, the run has seen a restart of a phase `is_kind` accepts and
 // then open play after it: the first frame of that open play, or `seen.size()` if not yet.
-inline size_t restart_taken_at(const std::vector<whole_game_goal_run::GoalSeen>& seen, size_t from, bool (*is_kind)(uint8_t)) {
+inline size_t restart_taken_at(const std::vector<whole_game_goal_run::GoalSeen>& seen, size_t from,
+                               bool (*is_kind)(uint8_t)) {
     bool stopped = false;
     for (size_t i = from; i < seen.size(); i++) {
         const whole_game_goal_run::GoalSeen& s = seen[i];
@@ -64,8 +66,9 @@ inline void steer(uint8_t* rdram, whole_game_goal_run::GoalSeen& now, bool over_
     constexpr float wide_of_the_post = 200.0f;
     whole_game_goal_run::clear_steering();
     now.buttons_given = 0;
-    const bool playing = now.scene == synthetic_friendly_run::scene_match_frame &&
-                         (now.play_phase == whole_game_run::kick_off_phase || now.play_phase == whole_game_run::open_play_phase);
+    const bool playing =
+        now.scene == synthetic_friendly_run::scene_match_frame &&
+        (now.play_phase == whole_game_run::kick_off_phase || now.play_phase == whole_game_run::open_play_phase);
     const us::control_record c(rdram, us::ram::control_records.address_of(0), "test");
     if (c.figure() == 0) {
         return;
@@ -97,10 +100,91 @@ inline void steer(uint8_t* rdram, whole_game_goal_run::GoalSeen& now, bool over_
     const float to_x = over_the_goal_line ? side * wide_of_the_post : side * (touch_line + beyond);
     const float to_z = over_the_goal_line ? goal_z + (goal_z > 0.0f ? beyond : -beyond) : g.pos_z().get();
     stick_towards(g, to_x, to_z);
-    const float to_the_line = over_the_goal_line ? std::fabs(goal_z - g.pos_z()) : std::fabs(side * touch_line - g.pos_x());
+    const float to_the_line =
+        over_the_goal_line ? std::fabs(goal_z - g.pos_z()) : std::fabs(side * touch_line - g.pos_x());
     if (to_the_line < kick_distance && now.frame % 8 == 0) {
         whole_game_goal_run::g_buttons = steer_to_goal::button_b;
         now.buttons_given = steer_to_goal::button_b;
+    }
+}
+
+} // namespace whole_game_set_piece_run
+
+namespace whole_game_set_piece_run {
+
+// The thrower's halfwords: his frame sub-state's preparation wait (+0xD4), counted down to 0
+// before a controller may choose or hand the throw over.
+inline constexpr uint32_t thrower_preparation_wait = 0xD4;
+// The take-over buttons: Z (the logical 0x2000 the control record's release bits carry).
+inline constexpr uint16_t z_button = 0x2000;
+
+// Controller 0 playing side 0 for a throw-in of its own: each frame of play its figure runs at the
+// ball; with the ball at his feet he runs at the inner side (15 nearer the middle) of the nearest
+// figure of the other side's team block past its first who stands out wide (over 60 from the
+// middle) and, within 25 of him, kicks the ball (B every eighth frame) towards the touch line beyond him, so
+// that the ball goes out off him. While side 0 throws in, the first thrower (noted in `thrower`)
+// hands the throw over: once his preparation wait has run out, Z is held 4 frame sequences out of
+// every 16 and let go, the release the take-over reads; a team-mate who then stands as the thrower
+// throws with A (3 frame sequences out of every 16). Notes in `now` the buttons it gives.
+inline void steer_to_a_take_over(uint8_t* rdram, whole_game_goal_run::GoalSeen& now, uint32_t& thrower) {
+    constexpr float touch_line = 351.0f, beyond = 80.0f, at_feet = 10.0f, kick_reach = 25.0f, out_wide = 60.0f,
+                    inner_side = 15.0f;
+    whole_game_goal_run::clear_steering();
+    now.buttons_given = 0;
+    const us::control_record c(rdram, us::ram::control_records.address_of(0), "test");
+    if (c.figure() == 0 || now.scene != synthetic_friendly_run::scene_match_frame) {
+        return;
+    }
+    const uint32_t side_0 = us::ram::team_records.address_of(0);
+    const us::match_figure g(rdram, c.figure(), "test");
+    if (now.play_phase == throw_in_phase) {
+        if (now.taker == 0 || now.taker_team != side_0 || now.taker_action != thrower_action) {
+            return;
+        }
+        const us::match_figure t(rdram, now.taker, "test");
+        if (thrower == 0) {
+            thrower = now.taker;
+        }
+        if (t.action_step() != 1 || recomp::load_u16(rdram, now.taker + thrower_preparation_wait) != 0) {
+            return;
+        }
+        const bool first = now.taker == thrower;
+        const uint16_t buttons =
+            first ? (now.frame % 16 < 4 ? z_button : 0) : (now.frame % 16 < 3 ? synthetic_friendly_run::a_button : 0);
+        whole_game_goal_run::g_buttons = buttons;
+        now.buttons_given = buttons;
+        return;
+    }
+    if (now.play_phase != whole_game_run::kick_off_phase && now.play_phase != whole_game_run::open_play_phase) {
+        return;
+    }
+    const us::match_ball ball(rdram, us::ram::ball_addr, "test");
+    const bool at_his_feet =
+        ball.possessor() == g.addr() && std::hypot(ball.pos_x() - g.pos_x(), ball.pos_z() - g.pos_z()) < at_feet;
+    if (!at_his_feet) {
+        stick_towards(g, ball.pos_x(), ball.pos_z());
+        return;
+    }
+    const us::team_record other(rdram, us::ram::team_records.address_of(1), "test");
+    float nearest = 0.0f, ox = 0.0f, oz = 0.0f;
+    for (uint32_t i = 1; i < 11; i++) {
+        const us::match_figure o(rdram, other.first_figure() + i * us::match_figure::size, "test");
+        const float d = std::hypot(o.pos_x() - g.pos_x(), o.pos_z() - g.pos_z());
+        if (std::fabs(o.pos_x()) > out_wide && (nearest == 0.0f || d < nearest)) {
+            nearest = d;
+            ox = o.pos_x();
+            oz = o.pos_z();
+        }
+    }
+    const float side = ox < 0.0f ? -1.0f : 1.0f;
+    if (nearest > 0.0f && nearest < kick_reach) {
+        stick_towards(g, side * (touch_line + beyond), oz);
+        if (now.frame % 8 == 0) {
+            whole_game_goal_run::g_buttons = steer_to_goal::button_b;
+            now.buttons_given = steer_to_goal::button_b;
+        }
+    } else {
+        stick_towards(g, ox - side * inner_side, oz);
     }
 }
 

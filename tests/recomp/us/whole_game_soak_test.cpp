@@ -40,6 +40,7 @@
 #include "match/steer_to_goal.hpp"
 #include "support/emulated_memory.hpp"
 #include "soak_event_count.hpp"
+#include "soak_team_shape.hpp"
 #include "synthetic_prematch_data.hpp"
 #include "whole_game_goal_run.hpp"
 #include "whole_game_run.hpp"
@@ -110,11 +111,14 @@ struct MatchTrack {
     uint32_t double_touch_free_kicks_by_the_taker[2] = {0, 0};
     bool double_touch_free_kick_pending = false;
     uint32_t double_touch_side = 0;
+    uint8_t double_touch_phase = 0;
     // Frames of the second half's open play, and those of them with the ball held by the figure
     // controller 0 steers.
     uint32_t second_half_open_play_frames = 0, second_half_frames_on_the_ball = 0;
     // The restarts and the team records' counts of the match.
     soak_events::Tally events;
+    // The teams' shape in open play.
+    soak_shape::Tally shape;
 };
 
 // Shots of a match, by the shooter's team (as the score counts them) and by who had him:
@@ -403,6 +407,7 @@ void check_invariants(uint8_t* rdram) {
 // offender, the figure that touched last, and gives the other side an indirect free kick: phase 5,
 // 6 or 7) and whether play went on after each.
 constexpr uint8_t first_free_kick_phase = 5, last_indirect_free_kick_phase = 7, extra_time_first_half = 2;
+constexpr uint8_t near_free_kick_phase = 6, near_goal_free_kick_phase = 7;
 void watch_events(uint8_t* rdram) {
     MatchTrack& t = g_soak.track;
     const int phase = us::kernel::ram::match_scene_mode(rdram);
@@ -423,11 +428,16 @@ void watch_events(uint8_t* rdram) {
         return;
     }
     if (t.double_touch_free_kick_pending && phase == whole_game_run::open_play_phase) {
-        // The free kick's taker is the figure of the kicking team's free-kick taker slot.
+        // The near free kick's taker (phases 6 and 7) is the figure of the kicking team's
+        // free-kick taker slot; the far one's (phase 5) the restart set-up chooses from the
+        // kicking team.
         const us::team_record kicking(rdram, us::ram::team_records.address_of(1 - t.double_touch_side), "soak");
         const uint32_t designated = kicking.first_figure() + us::match_figure::size * kicking.designated_slot(0);
         const uint32_t taker = us::restart_state(rdram, us::ram::restart_state_addr, "soak").taker();
-        t.double_touch_free_kicks_by_the_taker[t.double_touch_side] += taker == designated ? 1 : 0;
+        const bool near = t.double_touch_phase == near_free_kick_phase || t.double_touch_phase == near_goal_free_kick_phase;
+        const bool by_the_taker = near ? taker == designated
+                                       : taker != 0 && us::match_figure(rdram, taker, "soak").team() == kicking.addr();
+        t.double_touch_free_kicks_by_the_taker[t.double_touch_side] += by_the_taker ? 1 : 0;
         t.double_touch_free_kicks_taken[t.double_touch_side]++;
         t.double_touch_free_kick_pending = false;
     }
@@ -437,6 +447,7 @@ void watch_events(uint8_t* rdram) {
         phase <= last_indirect_free_kick_phase && offender != 0 && offender == ball.last_touch()) {
         const uint32_t team = us::match_figure(rdram, offender, "soak").team();
         t.double_touch_side = team == us::ram::team_records.address_of(0) ? 0 : 1;
+        t.double_touch_phase = phase;
         t.double_touch_free_kicks[t.double_touch_side]++;
         t.double_touch_free_kick_pending = true;
     }
@@ -546,6 +557,7 @@ bool soak_watch(uint8_t* rdram) {
     }
     count_shots();
     soak_events::count_stoppages(g_soak.track.events);
+    soak_shape::count_searches(g_soak.track.shape);
     if (g_soak.script != nullptr) {
         g_soak.script(rdram);
     }
@@ -590,6 +602,7 @@ bool soak_watch(uint8_t* rdram) {
     watch_events(rdram);
     check_invariants(rdram);
     g_soak.track.events.note_frame(rdram);
+    g_soak.track.shape.note_frame(rdram);
     if (g_soak.states != nullptr) {
         g_soak.states->push_back(match_state_digest(rdram));
     }
@@ -720,12 +733,13 @@ TEST_F(WholeGameSoak, RandomFriendlyPlaysToItsEndWithEveryInvariantHeld) {
     }
     std::printf(
         "soak-result seed=%llu set-up=%s end=%s frames=%d match-frames=%d score=%u-%u period=%d phase=%d "
-        "clock=%d shots=%u-%u computer-shots=%u-%u%s seconds=%.2f%s%s\n",
+        "clock=%d shots=%u-%u computer-shots=%u-%u%s%s seconds=%.2f%s%s\n",
         static_cast<unsigned long long>(*seed), set_up_name(g_soak.set_up), end.c_str(), run.frame.load(),
         g_soak.match_frames, g_soak.track.goals[0], g_soak.track.goals[1], g_soak.track.last_period,
         g_soak.track.last_phase, g_soak.track.last_clock, g_soak.shots.by[0][0] + g_soak.shots.by[0][1],
         g_soak.shots.by[1][0] + g_soak.shots.by[1][1], g_soak.shots.by[0][0], g_soak.shots.by[1][0],
-        soak_events::result_fields(g_soak.track.events).c_str(), seconds,
+        soak_events::result_fields(g_soak.track.events).c_str(), soak_shape::result_fields(g_soak.track.shape).c_str(),
+        seconds,
         message.empty() ? "" : " message=", message.c_str());
     std::fflush(stdout);
     EXPECT_TRUE(end == "full-time" || end == "left-from-pause-menu")

@@ -741,16 +741,18 @@ support::RomBuilder image_with_the_tackle() {
 
 // Controller 0 plays side 0 to a foul of its own, in the half side 0 attacks: side 0 calls and
 // wins the toss (as the goal's runs do) and kicks off; each frame of play controller 0's figure,
-// with the ball, runs for the other side's goal, and without it runs at the ball; and while the
-// other side has the ball within 20 of him in that half (side 0's line on the ball, team word
-// +0xE8A, past 0), or he is in his lunge, he holds A, the tackle (a press let go at once would be a
-// guarded tackle, which trips and is no foul). A foul in the fouling side's own half would give
-// the far free kick (phase 6): the image's free-kick line (main-segment word 0x8007CC90) is 0.
+// with the ball, runs for the other side's goal until side 0's line on the ball (team word +0xE8A)
+// reaches 200 and stands there with it, short of the image's free-kick line (250 from the goal
+// line), so that a foul on him too gives the far free kick (phase 5), not the near one or a
+// penalty; without the ball he runs at it; and while the other side has the ball within 20 of him
+// in that half (side 0's line past 0), or he is in his lunge, he holds A, the tackle (a press let
+// go at once would be a guarded tackle, which trips and is no foul).
 // After a goal it presses START once the match waits past its count, as the goal's runs do; while
 // play stands for a restart it leaves the stick and the buttons alone. Set before each frame from
 // the game's own state, given to the controllers by `whole_game_goal_run::steer_input`.
 constexpr uint16_t lunge_action = 13;
 constexpr float tackle_reach = 20.0f;
+constexpr int16_t holding_line = 200;
 void steer_to_the_tackle(uint8_t* rdram) {
     whole_game_goal_run::clear_steering();
     if (recomp::load_u8(rdram, us::ram::match_in_progress.addr) == 0 || whole_game_goal_run::call_the_toss(rdram)) {
@@ -770,7 +772,10 @@ void steer_to_the_tackle(uint8_t* rdram) {
     const us::match_figure g(rdram, c.figure(), "test");
     if (ball.possessor() == g.addr()) {
         // With the ball he runs for the other side's goal, into the half where a foul on him
-        // gives his side a free kick.
+        // gives his side a free kick, and stands short of the free-kick line.
+        if (us::team_record(rdram, us::ram::team_records.address_of(0), "test").ball_forward_z() >= holding_line) {
+            return;
+        }
         const steer_to_goal::Reading r = steer_to_goal::reading(rdram, static_cast<uint32_t>(g_run->frame));
         whole_game_goal_run::g_stick_x = r.stick_x;
         whole_game_goal_run::g_stick_y = r.stick_y;
@@ -809,7 +814,7 @@ TEST_F(WholeGame, AnImageWithoutThePlayerFigureSkeletonEndsThePreMatchSceneInThe
     ASSERT_FALSE(g_match.empty());
     EXPECT_EQ(g_match.back().scene, scene_prematch);
 }
-// Without the chase, the friendly's first stoppage is a free kick (phase 5): the restart set-up names a taker of the
+// Steered to it, the friendly's first foul gives a free kick (phase 5): the restart set-up names a taker of the
 // team that takes it and, in the match scene with no foul mark of its own (foul flag 0x10), gives
 // him the free kick's action record; he walks to the restart spot, where the ball placement hands
 // him the ball. Each frame of the stoppage the play phase, the restart kind, the taker, his record
@@ -830,6 +835,8 @@ std::vector<FreeKickSeen> g_free_kick;
 // free-kick line (the restart kind the same).
 constexpr uint8_t free_kick_phase = 5;
 constexpr uint16_t ball_placement_action = 28;
+// The kick the free-kick record names after the placement starts the taker's action 4.
+constexpr uint16_t after_placement_kick_action = 4;
 constexpr int free_kick_frames = 400; // frames the run watches the stoppage for
 FreeKickSeen read_free_kick(uint8_t* rdram) {
     const us::restart_state rs(rdram, us::ram::restart_state_addr, "test");
@@ -907,19 +914,23 @@ TEST_F(WholeGame, TheFriendlysFirstFreeKickTakerWalksToTheSpotAndIsGivenTheBall)
     }
     EXPECT_LT(to_spot(*placing), 2.0f);
     EXPECT_GT(to_spot(first), 20.0f) << "the taker starts away from the spot";
-    // The placement hands him the ball at its start; once it has played, the ball lies with him
-    // at the spot, finite, while play waits.
+    // The placement hands him the ball at its start; once it has played (the record's next step,
+    // the kick, starts his move), the ball lies at the spot, finite and still, while play waits.
     const auto placed = std::find_if(placing, g_free_kick.end(),
                                      [](const FreeKickSeen& f) { return f.taker_action != ball_placement_action; });
     ASSERT_NE(placed, g_free_kick.end()) << "the placement never ends";
     for (auto f = placing; f != g_free_kick.end(); ++f) {
         SCOPED_TRACE("frame " + std::to_string(f->frame));
-        ASSERT_EQ(f->possessor, first.taker);
         ASSERT_TRUE(std::isfinite(f->ball_z) && std::isfinite(f->ball_x));
-        if (f >= placed) {
+        ASSERT_EQ(f->play_phase, free_kick_phase);
+        if (f < placed) {
+            ASSERT_EQ(f->possessor, first.taker);
+        } else {
             ASSERT_LT(std::hypot(f->ball_z - f->spot_z, f->ball_x - f->spot_x), 2.0f);
+            ASSERT_LT(f->ball_speed, 0.01f);
         }
     }
+    EXPECT_EQ(placed->taker_action, after_placement_kick_action) << "the record's step after the placement";
 }
 // The taker who stands at the spot with the ball does not kick by himself: the restart time limit
 // (900 counted frames of the watcher his set-up adds) sends him on with the free-kick record, which

@@ -67,7 +67,7 @@ void put_f64(uint8_t* rdram, uint32_t a, double v) { recomp::store_f64(rdram, a,
 // the goal net), restitution and friction by pitch condition, the goal roofs, the dribble's push
 // profile (0.4 n - 0.0055 n^2 units after n steps, in 1/4096) and the elevation scales (degrees).
 void write_ball_data(uint8_t* rdram) {
-    const recomp::fn_addr handlers[6] = {fn::ball_state_idle, fn::ball_state_idle, fn::ball_state_flight,
+    const recomp::fn_addr handlers[6] = {fn::ball_state_idle,    fn::ball_state_idle,   fn::ball_state_flight,
                                          fn::ball_state_rolling, fn::ball_state_flight, fn::ball_state_on_goal_net};
     for (uint32_t i = 0; i < 6; i++) {
         recomp::store_u32(rdram, 0x802D1740 + 4 * i, handlers[i].vram);
@@ -84,7 +84,8 @@ void write_ball_data(uint8_t* rdram) {
     put_f32(rdram, 0x802D19F4 + 0x20, -530.0f);
     for (uint32_t n = 0; n <= 36; n++) {
         const double v = 0.4 * n - 0.0055 * n * n;
-        recomp::store_u16(rdram, 0x8027FA26 + 6 * n, static_cast<uint16_t>(static_cast<int16_t>(std::lround(v * 4096.0))));
+        recomp::store_u16(rdram, 0x8027FA26 + 6 * n,
+                          static_cast<uint16_t>(static_cast<int16_t>(std::lround(v * 4096.0))));
     }
     put_f64(rdram, 0x802DB460, 0.5);
     for (const uint32_t a : {0x802DB468u, 0x802DB4A0u, 0x802DB4A8u}) {
@@ -108,31 +109,6 @@ recomp_func_t* release_routine(uint32_t vram) {
     return nullptr;
 }
 
-// The behaviour table of the match-logic section: a zone, support or marking routine for the
-// codes the team logic gives in this state, the formation zone for every other code. The team
-// logic's own tables: each position's flag bit and default behaviour (zone and behind-the-ball
-// codes in turn), one marking phase over ten marking slots, the followers' level masks, the
-// presser's cooldown and the runner count.
-void write_team_logic_data(uint8_t* rdram) {
-    namespace tables = synthetic_release_a::match_tables;
-    const struct {
-        uint8_t code;
-        recomp::fn_addr routine;
-    } behaviours[] = {{8, fn::take_compressed_zone},           {9, fn::take_formation_zone},
-                      {14, fn::take_support_spot_beside_ball}, {17, fn::hold_behind_ball_line_or_zone},
-                      {25, fn::run_to_ball_meeting_step},      {26, fn::mark_assigned_opponent},
-                      {47, fn::take_zone_ahead_of_rear_line},
-                      {tables::restart_spot_behaviour, fn::place_at_restart_spot},
-                      {tables::special_receiver_behaviour, fn::walk_onto_pitch}};
-    for (uint32_t code = 0; code < mram::behaviour_code_count; code++) {
-        recomp::store_u32(rdram, mram::behaviour_table.addr + 4 * code, fn::take_formation_zone.addr.vram);
-    }
-    for (const auto& b : behaviours) {
-        recomp::store_u32(rdram, mram::behaviour_table.addr + 4 * b.code, b.routine.vram);
-    }
-    write_team_logic_tuning(rdram);
-}
-
 // The frame loop's action handler table: the game's own handler for each action id this build
 // knows one for (the ids the handlers and the set-up enter for each other, the officials' ones);
 // the ids whose handler only the ROM's table names get the standing figure's handler, which
@@ -145,36 +121,53 @@ void write_action_handlers(uint8_t* rdram) {
         uint16_t id;
         recomp::fn_addr handler;
     } handlers[] = {
-        {3, fn::step_standing_figure},          {4, fn::run_move_handler},
+        {3, fn::step_standing_figure},
+        {4, fn::run_move_handler},
         {7, fn::run_requested_kick_action},
         // The throw-in's ball placement and thrower.
-        {15, fn::func_80272198_ovl_4E23D0},     {28, fn::step_ball_placement_action},
+        {15, fn::func_80272198_ovl_4E23D0},
+        {28, fn::step_ball_placement_action},
         // The trap of a received ball (animation 270): the ball settles ahead of the figure.
         {10, fn::run_ball_settle_handler},
-        {5, fn::run_shield_ball_handler},       {6, fn::run_dribble_handler},
-        {8, fn::step_turn_with_ball_action},    {12, fn::step_jumping_ball_action},
-        {13, fn::step_lunge_action},            {14, fn::step_challenge_holder_action},
-        {17, fn::run_turn_with_ball_handler},   {18, fn::run_step_turn_handler},
-        {22, fn::run_sharp_turn_kick_handler},  {67, fn::run_turn_to_attack_handler},
-        {23, fn::run_feint_handler},            {25, fn::start_back_heel_move},
-        {31, fn::step_keeper_stance_action},    {32, fn::step_keeper_jump_action},
-        {38, fn::step_keeper_guard_action},     {46, fn::run_brake_handler},
+        {5, fn::run_shield_ball_handler},
+        {6, fn::run_dribble_handler},
+        {8, fn::step_turn_with_ball_action},
+        {12, fn::step_jumping_ball_action},
+        {13, fn::step_lunge_action},
+        {14, fn::step_challenge_holder_action},
+        {17, fn::run_turn_with_ball_handler},
+        {18, fn::run_step_turn_handler},
+        {22, fn::run_sharp_turn_kick_handler},
+        {67, fn::run_turn_to_attack_handler},
+        {23, fn::run_feint_handler},
+        {25, fn::start_back_heel_move},
+        {31, fn::step_keeper_stance_action},
+        {32, fn::step_keeper_jump_action},
+        {38, fn::step_keeper_guard_action},
+        {46, fn::run_brake_handler},
         {47, fn::run_brake_handler},
-        {51, fn::run_side_flick_move},          {72, fn::step_jumping_ball_action},
-        {84, fn::run_shot_handler},             {88, fn::step_held_button_ball_action},
-        {90, fn::referee_standing_step},        {91, fn::referee_running_step},
-        {92, fn::referee_gesture_step},         {93, fn::referee_running_signal_step},
-        {97, fn::referee_decision_step},        {114, fn::step_keeper_turnaround_action},
-        {115, fn::step_keeper_block_action},    {116, fn::step_keeper_dive_action},
-        {119, fn::step_keeper_recover_action},  {126, fn::step_paired_animation_action},
-        {127, fn::step_skill_move},             {130, fn::empty_step_8023cbd8},
+        {51, fn::run_side_flick_move},
+        {72, fn::step_jumping_ball_action},
+        {84, fn::run_shot_handler},
+        {88, fn::step_held_button_ball_action},
+        {90, fn::referee_standing_step},
+        {91, fn::referee_running_step},
+        {92, fn::referee_gesture_step},
+        {93, fn::referee_running_signal_step},
+        {97, fn::referee_decision_step},
+        {114, fn::step_keeper_turnaround_action},
+        {115, fn::step_keeper_block_action},
+        {116, fn::step_keeper_dive_action},
+        {119, fn::step_keeper_recover_action},
+        {126, fn::step_paired_animation_action},
+        {127, fn::step_skill_move},
+        {130, fn::empty_step_8023cbd8},
         {132, fn::empty_step_8023d450},
     };
     for (const auto& h : handlers) {
         recomp::store_u32(rdram, mram::action_handler_table.addr + 4 * h.id, h.handler.vram);
     }
 }
-
 
 // Tuning words of the player section the holder's moves read: the turn's base rate of 0.1
 // radians a frame and 0.001 more per rating point, the back-heel's animation step of one frame
@@ -250,9 +243,7 @@ void write_line_official_handlers(uint8_t* rdram) {
     }
 }
 
-void write_period_break_record(uint8_t* rdram) {
-    write_period_break_record(rdram, LiveMatch::period_break_record);
-}
+void write_period_break_record(uint8_t* rdram) { write_period_break_record(rdram, LiveMatch::period_break_record); }
 
 void write_figure_animation_data(uint8_t* rdram) {
     write_keeper_data(rdram);
@@ -271,11 +262,19 @@ LiveMatch::LiveMatch(uint8_t* rdram, MatchState& match, uint16_t period) : rdram
     // The game's own generator replaces the scripted draws: its state is the seed word.
     for (const recomp::fn_addr f : {us::scene3d::fn::get_random, us::scene3d::fn::get_random_below}) {
         recomp_func_t* native = release_routine(f.vram);
-        stand_ins_.push_back(std::make_unique<RoutineStub>(f, [native](uint8_t* rd, recomp_context* c) { native(rd, c); }));
+        stand_ins_.push_back(
+            std::make_unique<RoutineStub>(f, [native](uint8_t* rd, recomp_context* c) { native(rd, c); }));
     }
     us::scene3d::ram::random_state(rdram) = seed;
     write_ball_data(rdram);
-    write_team_logic_data(rdram);
+    write_match_play_data(rdram);
+    // The players play the image's roles, slot by slot.
+    for (uint32_t side = 0; side < us::sides; side++) {
+        for (uint32_t slot = 0; slot < us::pitch_slots; slot++) {
+            const us::position_record p(rdram, MatchState::position(side, slot), "live match");
+            p.position_index() = synthetic_release_a::match_play::line_up[slot].role;
+        }
+    }
     write_action_handlers(rdram);
     write_line_official_handlers(rdram);
     write_holder_tuning(rdram);
@@ -295,12 +294,16 @@ LiveMatch::LiveMatch(uint8_t* rdram, MatchState& match, uint16_t period) : rdram
     for (uint32_t i = 0; i < std::size(tables::throw_in_record_words); i++) {
         recomp::store_u32(rdram, tables::throw_in_record + 4 * i, tables::throw_in_record_words[i]);
     }
-    recomp::store_u8(rdram, tables::placement_flags + tables::throw_in_placement_kind, tables::throw_in_placement_flags);
+    recomp::store_u8(rdram, tables::placement_flags + tables::throw_in_placement_kind,
+                     tables::throw_in_placement_flags);
+    // The turn's and the challenges' contact records.
+    tables::put_contact_records([rdram](uint32_t vram, uint32_t value) { recomp::store_u32(rdram, vram, value); });
     // Each figure and official plays on the instance of its own number, with an animation header
     // buffer of its own, so that the engine's instance pass plays their animations.
     for (uint32_t k = 0; k < figure_model_count; k++) {
-        const uint32_t figure = k < us::match_figure_count ? us::ram::match_figures.address_of(k)
-                                                            : officials + us::match_figure::size * (k - us::match_figure_count);
+        const uint32_t figure = k < us::match_figure_count
+                                    ? us::ram::match_figures.address_of(k)
+                                    : officials + us::match_figure::size * (k - us::match_figure_count);
         const us::match_figure f(rdram, figure, "live match");
         const uint32_t instance = us::scene3d::ram::model_instances + us::model_instance::size * k;
         const us::match_model m(rdram, instance, "live match");

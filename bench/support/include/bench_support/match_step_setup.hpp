@@ -102,13 +102,8 @@ struct MatchStepSetup {
         }
         recomp::add_function(static_cast<int32_t>(fn::update_team_in_possession.addr.vram), possession_update);
         recomp::add_function(static_cast<int32_t>(fn::get_team_forward_z.addr.vram), team_forward_z);
-        // Every code the team logic gives runs a zone behaviour, unless named above.
-        for (uint32_t code = 0; code < ram::behaviour_code_count; code++) {
-            if (recomp::load_u32(rdram, ram::behaviour_table.addr + 4 * code) == 0) {
-                recomp::store_u32(rdram, ram::behaviour_table.addr + 4 * code, fn::take_formation_zone.addr.vram);
-            }
-        }
-        support::write_team_logic_tuning(rdram);
+        // The image's match play data: every code the team logic gives runs its behaviour.
+        support::write_match_play_data(rdram);
         // The measure of the players to the ball projects the ball's point while the view is drawn.
         recomp::store_u32(rdram, us::scene3d::ram::ball_object.addr, screen_point);
         for (uint32_t side = 0; side < us::sides; side++) {

@@ -44,7 +44,8 @@ inline uint8_t* load_sections_through_tracker(uint8_t* rdram) {
 // between the stick's directions and the pitch's.
 inline void play_to_the_touch_lines(uint8_t* rdram, uint32_t frame) {
     constexpr float touch_line = 351.0f, kick_distance = 60.0f, beyond = 80.0f;
-    constexpr uint16_t kick_button = 0x4000, challenge_button = 0x8000, planned_throw_button = 0x8000, throw_in_action = 15;
+    constexpr uint16_t kick_button = 0x4000, challenge_button = 0x8000, planned_throw_button = 0x8000,
+                       throw_in_action = 15;
     constexpr float challenge_distance = 20.0f;
     const us::match_ball b(rdram, support::MatchState::ball, "players");
     for (uint32_t port = 0; port < us::sides; port++) {
@@ -57,7 +58,8 @@ inline void play_to_the_touch_lines(uint8_t* rdram, uint32_t frame) {
         // The player whose side takes a throw-in throws it when the thrower stands ready: A
         // chooses the planned throw.
         const uint32_t taker = us::restart_state(rdram, us::ram::restart_state_addr, "players").taker();
-        const bool own_restart = taker != 0 && us::match_figure(rdram, taker, "players").team() == support::MatchState::team(port);
+        const bool own_restart =
+            taker != 0 && us::match_figure(rdram, taker, "players").team() == support::MatchState::team(port);
         if (own_restart && us::match_figure(rdram, taker, "players").action_id() == throw_in_action) {
             if (frame % 8 == 0) {
                 p.held() = planned_throw_button;
@@ -118,23 +120,6 @@ protected:
         install_rom();
         // Open play: the open-play module in the mode modules' slot, as play resumes.
         run(fn::load_overlay_5);
-    }
-
-    // The console's memory and the test arena of the match state, and the modules the shell's
-    // tracker knows loaded in the slots: all a snapshot has to hold, as the match swaps modules
-    // in and out of the function lookup.
-    static constexpr uint32_t snapshot_bytes = 0x00800000;
-    struct match_snapshot {
-        std::vector<uint8_t> memory;
-        std::vector<vlm::OverlayTracker::Tracked> modules;
-    };
-    match_snapshot snapshot() const { return {{rdram, rdram + snapshot_bytes}, vlm::overlay_tracker().tracked()}; }
-    void restore(const match_snapshot& s) {
-        std::memcpy(rdram, s.memory.data(), s.memory.size());
-        for (const vlm::OverlayTracker::Tracked& m : s.modules) {
-            vlm::overlay_tracker().on_read(*vlm::current_version(), m.ram, m.overlay->rom, m.overlay->size);
-        }
-        support::reset_test_context(ctx);
     }
 
     support::MatchState match{load_sections_through_tracker(rdram)};

@@ -20,6 +20,7 @@
 #include "support/live_match.hpp"
 #include "support/match_state.hpp"
 #include "synthetic_demo_data.hpp"
+#include "synthetic_match_play_data.hpp"
 #include "synthetic_match_tables.hpp"
 #include "synthetic_release_a.hpp"
 #include "us_common/addresses/engine.hpp"
@@ -46,15 +47,21 @@ protected:
     static constexpr uint8_t scene_match_frame = 4;
 
     // `action_table`: the image carries the frame-loop section's action-handler table;
-    // `net_grid_table`: it names the goal nets' table of vertex grids.
-    explicit LiveMatchWorld(bool action_table = true, bool net_grid_table = true) : net_grid_table_(net_grid_table) {
+    // `net_grid_table`: it names the goal nets' table of vertex grids; `put_image`: more of the
+    // image, in the ROM before the boot and the match's loaders read it.
+    using image_builder = void (*)(support::RomBuilder&);
+    explicit LiveMatchWorld(bool action_table = true, bool net_grid_table = true, image_builder put_image = nullptr)
+        : net_grid_table_(net_grid_table) {
         rom.size(rom_bytes);
+        if (put_image != nullptr) {
+            put_image(rom);
+        }
         put_handler_table();
         if (action_table) {
             put_action_handlers();
         }
         put_ball_state_handlers();
-        put_behaviour_routines();
+        put_match_play_data();
         put_line_official_routines();
         put_match_data();
         install_rom();
@@ -174,12 +181,18 @@ private:
     void put_line_official_routines() {
         put_handler_words(line_official_handlers, synthetic_release_a::match_tables::line_official_rows);
     }
-    void put_behaviour_routines() {
-        namespace tables = synthetic_release_a::match_tables;
-        for (uint32_t code = 0; code < us::match::ram::behaviour_code_count; code++) {
-            put_data_u32(us::match::ram::behaviour_table.addr + 4 * code, tables::default_behaviour.addr.vram);
+    // The image's match play data: behaviour routines, roles, the team logic's and the plan
+    // makers' tables, the tactics module's option tables.
+    void put_match_play_data() {
+        for (const auto& block : synthetic_release_a::match_play::match_play_blocks()) {
+            if (block.section == synthetic_release_a::match_play::main_segment) {
+                for (uint32_t i = 0; i < block.bytes.size(); i++) {
+                    put_u8(block.vram + i, block.bytes[i]);
+                }
+            } else {
+                put_section_bytes(block.section, block.vram, block.bytes);
+            }
         }
-        put_handler_words(us::match::ram::behaviour_table.addr, tables::behaviour_rows);
     }
 
     template <size_t N>
@@ -245,20 +258,7 @@ private:
         for (uint32_t i = 0; i < std::size(tables::throw_in_record_words); i++) {
             put_data_u32(tables::throw_in_record + 4 * i, tables::throw_in_record_words[i]);
         }
-        for (uint32_t row = 0; row < us::match::ram::turn_approach_records.count; row++) {
-            put_data_u32(us::match::ram::turn_approach_records.addr + 4 * row, tables::turn_contact_record);
-            put_data_u32(us::match::ram::turn_touch_records.addr + 4 * row, tables::turn_contact_record);
-        }
-        for (uint32_t kind = 0; kind < us::match::ram::challenge_records.count; kind++) {
-            put_data_u32(us::match::ram::challenge_records.addr + 4 * kind, tables::turn_contact_record);
-        }
-        // The reception types' contact records: every type's is the image's record of zeros, a
-        // contact that touches nothing, as the turns' and challenges' are, so that a figure that
-        // jumps for a high ball in play offers a contact the frame can read.
-        for (uint32_t type = 0; type < reception_types; type++) {
-            put_data_u32(us::match::ram::reception_type_table + reception_type_bytes * type,
-                         tables::turn_contact_record);
-        }
+        tables::put_contact_records([this](uint32_t vram, uint32_t value) { put_data_u32(vram, value); });
         // The computer's shot aim by aim style (halfword moduli and minimums, two to a word), as
         // the synthetic image gives them.
         for (uint32_t style = 0; style < tables::shot_aim_styles; style += 2) {
@@ -347,23 +347,16 @@ private:
         }
     }
 
-    // Depth from the team's own goal line and the lateral place of each slot; position class 0
-    // the keeper, 1 defence, 2 midfield, 3 attack (bit 0x80 a forward position).
+    // The image's line-up, as the front end's copy leaves it in the team's formation area: the
+    // lateral coordinate negated.
     void put_formation(const us::team_record& t) {
-        struct place {
-            int16_t depth, x;
-            uint8_t flags;
-        };
-        static constexpr place places[us::pitch_slots] = {
-            {20, 0, 0},    {200, -180, 1}, {200, -60, 1}, {200, 60, 1},     {200, 180, 1},   {360, -180, 2},
-            {360, -60, 2}, {360, 60, 2},   {360, 180, 2}, {470, -60, 0x83}, {470, 60, 0x83},
-        };
         for (uint32_t slot = 0; slot < us::pitch_slots; slot++) {
+            const auto& place = synthetic_release_a::match_play::line_up[slot];
             const us::position_record p(rdram, t.formation_entry(0, slot), "test");
-            p.depth() = places[slot].depth;
-            p.formation_x() = places[slot].x;
-            p.flags() = places[slot].flags;
-            p.position_index() = static_cast<uint8_t>(slot);
+            p.depth() = place.depth;
+            p.formation_x() = static_cast<int16_t>(-place.lateral);
+            p.flags() = place.line;
+            p.position_index() = place.role;
         }
     }
 
@@ -426,7 +419,6 @@ private:
     static constexpr float goal_record_plus[goal_record_words] = {509.0f, -37.5f, 509.0f, 37.5f, 509.0f,
                                                                   26.0f,  509.0f, 530.0f, 509.0f};
     static constexpr uint32_t kicks_off_this_period = 0x10;
-    static constexpr uint32_t reception_types = 61, reception_type_bytes = 28;
     static constexpr uint32_t ball_state_handlers = synthetic_release_a::match_tables::ball_state_table;
     static constexpr uint32_t line_official_handlers = synthetic_release_a::match_tables::line_official_table;
     static constexpr uint32_t face_byte = 0x14;

@@ -151,7 +151,7 @@ TEST_F(MatchWorldGoalWithoutNetGrids, TheBallInTheNetEndsNamingTheBulgeRoutine) 
 // steps) and names a goal's event kind 2 in the kind table by play phase.
 class MatchWorldGoalWithScoreDisplay : public MatchWorldGoal {
 protected:
-    static constexpr uint32_t kind_table = 0x8025CC88, goal_kind = 2;
+    static constexpr uint32_t kind_table = us::match::ram::score_display_kind_table.addr, goal_kind = 2;
     MatchWorldGoalWithScoreDisplay() {
         for (uint32_t k = 0; k < synthetic_prematch_data::score_display_step_count; k++) {
             const us::routine_id& step = *synthetic_prematch_data::score_display_steps_in_order[k];

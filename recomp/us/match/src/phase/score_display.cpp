@@ -88,8 +88,8 @@ constexpr uint8_t result_countdown = 12;
 // palette code by kind.
 constexpr uint32_t step_count = 20;
 constexpr global_array<uint32_t, step_count> step_table{0x8026D5A0};
-constexpr global_array<uint8_t, 18> kind_table{0x8025CC88};
-constexpr global_array<uint8_t, 24> banner_table{0x8025CC70};
+using ram::banner_image_table;
+using ram::score_display_kind_table;
 // The player panel: the name element and the object x it keeps, and the screen's conversion.
 constexpr global<uint16_t> player_panel_active{0x8026E010};
 constexpr global<float> panel_object_x{0x801307AC};
@@ -167,7 +167,7 @@ void begin_score_display(uint8_t* rdram, recomp_context* ctx) {
 
 void choose_score_display_kind(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::choose_score_display_kind);
-    const uint8_t k = r.at(kind_table, phase_now(r));
+    const uint8_t k = r.at(score_display_kind_table, phase_now(r));
     score_display_kind(rdram) = k;
     if (k == kinds::half_time || k == kinds::period_end) {
         r.call(fn::submit_period_end_cues);
@@ -206,14 +206,14 @@ void show_event_banner(uint8_t* rdram, recomp_context* ctx) {
     }
     const sprite_record s = hud_sprite(r, banner);
     s.draw_state() = 1;
-    set_image(r, banner, banner_images + r.at(banner_table, 2u * k));
+    set_image(r, banner, banner_images + r.at(banner_image_table, 2u * k));
     s.layer() = sprite_layer;
     s.x() = banner_start_x;
     s.y() = banner_y;
     s.alpha() = 0;
     s.render_options() = ((s.render_options() & flag_keeps) | translucent) & ~banner_clears;
     r.call(gfx2d::fn::set_sprite_palette, s.addr(), uint32_t{banner_palette_bank},
-           uint32_t{r.at(banner_table, 2u * k + 1)});
+           uint32_t{r.at(banner_image_table, 2u * k + 1)});
     if (k == kinds::foul || k == kinds::player_event) {
         r.call(fn::build_player_panel);
     }

@@ -132,7 +132,10 @@ void reset_plan(const routine& r, const match_figure& f, const ball_holder_plan&
     plan.speed_factor() = default_plan_speed;
     clear_mark(r, plan_marks_cleared);
     p.plan_flags_2() &= ~plan_flags_2::cleared_by_new_plan;
-    r.view<control_record>(f.control()).flags() &= ~control_plan_bit;
+    // A figure no controller has driven yet has no control record to clear the bit in.
+    if (f.control() != 0) {
+        r.view<control_record>(f.control()).flags() &= ~control_plan_bit;
+    }
 }
 
 // The goalkeeper throws to a teammate the option table finds, or along the opponents' bearing.

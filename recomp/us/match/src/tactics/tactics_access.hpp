@@ -103,51 +103,9 @@ inline pass_sample sample(const routine& r, const team_record& t, uint32_t index
     return r.view<pass_sample>(ram::pass_samples + (pass_sample::per_side * side + (index & 3)) * pass_sample::size);
 }
 
-// An option table of the module's data: entries of {role mask, option word}.
-struct option_table {
-    uint32_t addr;
-    uint32_t entries;
-};
+using s4::tables::option_table;
 
 } // namespace us::match::tactics
-
-// The pass plans' tables in the tactics module's data, by the stage that reads them (the match
-// logic's plan choice reads the goalkeeper's, the ordered pass's and the fallback's). Some lie
-// where the intro world's code is while that section holds the slot.
-namespace us::match::s4::tables {
-using tactics::option_table;
-constexpr option_table keeper_throw{0x801F3080, 4};
-constexpr option_table keeper_first{0x801F3090, 2};
-constexpr option_table keeper_repeat{0x801F3098, 2};
-constexpr option_table back_wide{0x801F30A0, 3};
-constexpr option_table back_ahead{0x801F30AC, 1};
-constexpr option_table line_deep{0x801F30B0, 3};
-constexpr option_table back_short{0x801F30BC, 1};
-constexpr option_table midfield_across{0x801F30C0, 1};
-constexpr option_table midfield_first{0x801F30C4, 2};
-constexpr option_table wide_first{0x801F30D0, 2};
-constexpr option_table midfield_long{0x801F30D8, 2};
-constexpr option_table midfield_far{0x801F30E0, 2};
-constexpr option_table midfield_second{0x801F30E8, 1};
-constexpr option_table midfield_ahead{0x801F30EC, 2};
-constexpr option_table midfield_centre{0x801F30F4, 2};
-constexpr option_table midfield_back{0x801F30FC, 1};
-constexpr option_table forward_first{0x801F3100, 2};
-constexpr option_table forward_last{0x801F3108, 1};
-constexpr option_table forward_ahead{0x801F310C, 2};
-constexpr option_table forward_long{0x801F3114, 1};
-constexpr option_table forward_second{0x801F3118, 1};
-constexpr option_table forward_pressed{0x801F311C, 1};
-constexpr option_table centre_forward{0x801F3120, 3};
-constexpr option_table fallback_first{0x801F312C, 1};
-constexpr option_table fallback_last{0x801F3130, 1};
-constexpr option_table deep_first{0x801F3134, 1};
-constexpr option_table deep_second{0x801F3138, 1};
-constexpr option_table fallback_long{0x801F313C, 1};
-constexpr option_table direct{0x801F3140, 2};
-constexpr option_table wide_direct{0x801F3148, 1};
-constexpr option_table ordered_pass{0x801F314C, 1};
-} // namespace us::match::s4::tables
 
 namespace us::match::tactics {
 namespace tables = s4::tables;

@@ -21,7 +21,7 @@ constexpr uint32_t timer = us::match::ram::score_display_timer.addr;
 constexpr uint32_t screen_mode = us::match::ram::hud_mode.addr;
 constexpr uint32_t panel_active = 0x8026E010;
 constexpr uint32_t step_table = 0x8026D5A0;
-constexpr uint32_t kind_table = 0x8025CC88;
+constexpr uint32_t kind_table = us::match::ram::score_display_kind_table.addr;
 constexpr uint32_t first_kind12 = us::match::ram::outcome_cues_skipped.addr;
 constexpr uint32_t countdown = us::match::ram::speed_accumulator.addr;
 

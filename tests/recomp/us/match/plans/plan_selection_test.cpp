@@ -1,6 +1,7 @@
-// The ball-holder plan choice: what it leaves alone, what its reset keeps, the ordered immediate
-// pass, the early tries, the deep-attack override and the role dispatch with every plan maker
-// recorded; and the small helpers every plan maker writes a plan with.
+// The ball-holder plan choice: what it leaves alone, what its reset keeps (a figure without a
+// control record included), the ordered immediate pass, the early tries, the deep-attack override
+// and the role dispatch with every plan maker recorded; and the small helpers every plan maker
+// writes a plan with.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -121,6 +122,19 @@ TEST_F(PlanChoice, TheResetKeepsTheCodePointAndAngle) {
     EXPECT_EQ(cur(0).flags(), 0u);
     EXPECT_EQ(u16(marks), 0xFC);
     EXPECT_EQ(c.flags(), 1u);
+}
+
+// A figure without a control record (one no controller has driven yet) still gets the reset and
+// the choice; only the control record's bit is left, there being none.
+TEST_F(PlanChoice, AFigureWithoutAControlRecordIsResetAndChosenFor) {
+    role(11);
+    f().control() = 0u;
+    plan(0).plan_partner() = 0x1234u;
+    cur(0).count() = 4;
+    EXPECT_EQ(choose(), (Log{"pressure", "zone"}));
+    EXPECT_EQ(plan(0).plan_partner(), 0u);
+    EXPECT_EQ(cur(0).count(), 0);
+    EXPECT_EQ(cur(0).speed_factor(), 2.28f);
 }
 
 TEST_F(PlanChoice, TheOrderedImmediatePass) {

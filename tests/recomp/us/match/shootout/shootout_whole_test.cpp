@@ -1,29 +1,29 @@
-// A whole penalty shoot-out through the scene's frame routine, both sides played by the computer
-// and the console's generator seeded: the match logic's shoot-out control (section 49) with the
-// shoot-out set (sections 52 to 54) as the penalty scene's loader brings them in from the
-// synthetic cartridge, with the whole-game image's shoot-out data (the penalty scene's animation
-// scripts, the panel's descriptors), and each frame the engine's pass over the model instances,
-// which plays the figures' scripts (the kick's strike and end are its events); the models'
-// placement, which loads their files from the synthetic cartridge (the whole-game image's models
-// and animation), scene objects, fades, the cue queue, sound requests, rumble, replay recording,
-// the panel's sprites, its team images and file list (loaded at each frame's end, as the frame
-// sequence does) and the screen state run as built.
+// A whole penalty shoot-out as the match world runs it, both sides played by the computer and the
+// console's generator seeded: the match world's penalty scene, whose start runs the match-start
+// loader (the stadium, the figures' models and the goal nets from the synthetic cartridge), the
+// match's initialisation and the shoot-out set's loaders, then starts the shoot-out; each frame
+// as the kernel's frame runs it (the scene's frame with the shoot-out control of section 49, the
+// engine's pass over the model instances, which plays the figures' scripts, the screen steps and
+// the load of the file lists the frame queued). The whole-game image's shoot-out data (the
+// penalty scene's animation scripts, the panel's descriptors), its models and animation, and
+// every routine of the scene run as built: scene objects, fades, the cue queue, sound requests,
+// rumble, replay recording, the panel's sprites, its team images and file list.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <string_view>
 #include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "../../section_boot.hpp"
-#include "../live_match_test.hpp"
-#include "support/live_match.hpp"
+#include "../live_match_world.hpp"
+#include "support/fatal.hpp"
+#include "synthetic_prematch_data.hpp"
 #include "synthetic_release_a.hpp"
 #include "synthetic_shootout_data.hpp"
-#include "recomp_us/main_segment.hpp"
-#include "support/fatal.hpp"
 #include "us_common/addresses/engine.hpp"
+#include "us_common/addresses/kernel.hpp"
 #include "us_common/addresses/os.hpp"
 #include "us_common/gfx_frame.hpp"
 #include "us_common/model_instance.hpp"
@@ -32,21 +32,18 @@
 
 namespace {
 
-namespace fn = us_test::fn;
-using support::MatchState;
 using us::shootout_ball;
 using us::shootout_side;
 using us::shootout_state;
 
 constexpr uint32_t random_state = us::os::ram::sdk_random_state;
 constexpr uint32_t kicking_orders = us::engine::ram::side_slot_lists;
-constexpr uint32_t rotas_none = 0x80277DA4;
-constexpr uint32_t computer_rota = 0x80710000;
-constexpr uint32_t ball_object = 0x8071F000;
 constexpr uint32_t frame_limit = 40000;
 // A file list's end bit, and where the panel's list loads to.
 constexpr uint32_t file_list_end = 0x40000000;
 constexpr uint32_t panel_files = 0x80730000;
+// The shoot-out set's controls overlay, which holds the rotas and the keeper's reach factors.
+constexpr uint32_t controls_section = synthetic_shootout_data::controls_section;
 
 // What a whole run left: each kick's side and whether it went in, the sides' counts, the winner.
 struct kick_record {
@@ -67,51 +64,50 @@ struct shootout_run {
 constexpr uint32_t caption_models[4] = {3, 4, 0, 5};
 constexpr uint32_t model_loaded = 1;
 
-class WholeShootout : public us_test::SectionBootTest {
+class WholeShootout : public us_test::LiveMatchWorld {
 protected:
-    support::MatchState match{us_test::load_sections_through_tracker(rdram)};
-
-    WholeShootout() {
-        // The models and their animation as the whole-game image holds them: every model one
-        // file whose part table holds only its end record. The shoot-out's own data as the image
-        // holds it: the penalty scene's animation scripts, the controller rotas and the panel's
-        // descriptors. The penalty scene's loader brings in the match logic and the shoot-out set
-        // in place of the match's modules.
+    // The image's models and the shoot-out's own data (the penalty scene's animation scripts, the
+    // controller rotas and the panel's descriptors), and the match world's penalty scenes in its
+    // handler table; the stadium the penalty scene's start loads comes after the boot.
+    static void put_shootout_image(support::RomBuilder& rom) {
         synthetic_release_a::put_models(rom);
-        synthetic_release_a::put_animation(rom);
         synthetic_shootout_data::put_shootout_data(rom);
-        install_rom_with_main_segment();
-        run(fn::load_overlays_49_52_53_54);
-        // Both sides with the computer, whatever the rota row (the test's rotas).
-        put_u8(computer_rota, 4);
-        put_u8(computer_rota + 1, 0xFF);
-        for (uint32_t row = 0; row < 9; row++) {
-            put_u32(rotas_none + 8 * row, computer_rota);
-            put_u32(rotas_none + 8 * row + 4, computer_rota);
+        synthetic_prematch_data::put_match_world_scenes(rom);
+        // This image's rotas: both sides with the computer, whatever the rota row.
+        namespace mram = us::match::ram;
+        // Side 1's rota of the image, the computer's.
+        const uint32_t computer_rota =
+            synthetic_shootout_data::rota_bytes + sizeof(synthetic_shootout_data::friendly_rotas[0]);
+        for (const uint32_t table : {mram::controller_rotas_none, mram::controller_rotas_second,
+                                     mram::controller_rotas_first, mram::controller_rotas_both}) {
+            for (uint32_t row = 0; row < 9; row++) {
+                for (uint32_t side = 0; side < 2; side++) {
+                    rom.put_u32(synthetic_release_a::in_section(controls_section, table + 8 * row + 4 * side),
+                                computer_rota);
+                }
+            }
         }
+        // This image's reach factors of every rating step.
+        for (int32_t s = -5; s <= 4; s++) {
+            rom.put_u32(synthetic_release_a::in_section(controls_section,
+                                                        mram::keeper_reach_factors + static_cast<uint32_t>(4 * s)),
+                        std::bit_cast<uint32_t>(0.9f + 0.05f * static_cast<float>(s)));
+        }
+        // The panel's file list as the main segment's data holds it: one entry, the end, naming
+        // file 0, which loads nothing (the image's choice, as the whole-game image has it).
+        rom.put_u32(synthetic_release_a::in_main(mram::panel_file_list), file_list_end);
+        rom.put_u32(synthetic_release_a::in_main(mram::panel_file_list + 4), panel_files);
+    }
+
+    WholeShootout() : LiveMatchWorld(true, true, put_shootout_image) {
+        put_match_start_stadium();
+        // The kicking orders the front end's team screen left, and a middling skill level in the
+        // match's copy of the settings.
         for (uint32_t k = 0; k < 11; k++) {
             put_u8(kicking_orders + k, static_cast<uint8_t>(10 - k));
             put_u8(kicking_orders + 11 + k, static_cast<uint8_t>(k));
         }
-        // Reach factors of every rating step, and a middling skill level.
-        for (int32_t s = -5; s <= 4; s++) {
-            put_f32(0x80277D90 + static_cast<uint32_t>(4 * s), 0.9f + 0.05f * static_cast<float>(s));
-        }
         put_u8(us::engine::ram::match_copy_m5.addr, 2);
-        // What the boot and the match start leave for the scene: the game-state pointer, the
-        // engine's heap, the scene's object pools, and the commentary's cue lists and speech
-        // queue, empty.
-        put_u32(us_test::ram::game_state_pointer.addr, us::game_state_addr);
-        run(us::scene3d::fn::init_engine_heap, us::scene3d::ram::bump_heap_base, us::scene3d::ram::bump_heap_bytes);
-        run(us::scene3d::fn::reset_object_pools);
-        run(fn::reset_cue_list_state);
-        // The ball's scene object.
-        put_u32(us_test::ram::ball_object.addr, ball_object);
-        // The panel's file list as the shoot-out set's data holds it: one entry, the end, naming
-        // file 0, which loads nothing (the image's choice, as the whole-game image has it).
-        namespace mram = us::match::ram;
-        put_u32(mram::panel_file_list, file_list_end);
-        put_u32(mram::panel_file_list + 4, panel_files);
     }
     // Whether model `m`'s file is in memory.
     bool model_loaded_at(uint32_t m) const {
@@ -121,34 +117,25 @@ protected:
 
     shootout_state state() const { return shootout_state::at(rdram, "test"); }
 
-    // The figures' models as the match start leaves them built for the scene (whose end resets
-    // the engine's models): each figure on the engine's instance of its own number, with a root
-    // object and an animation state.
-    void match_start_built_the_models() {
-        support::write_figure_animation_data(rdram);
-        for (uint32_t side = 0; side < 2; side++) {
-            for (uint32_t slot = 0; slot < 11; slot++) {
-                match.fig(side, slot).model() =
-                    us::scene3d::ram::model_instances + us::model_instance::size * (us::figures_per_side * side + slot);
-            }
-        }
-    }
-
-    // The scene from its start until it leaves, watching each kick as the panel counts it.
+    // The penalty scene from its start, which loads the stadium again, until it leaves, watching
+    // each kick as the panel counts it.
     shootout_run play(uint32_t seed) {
         shootout_run out{};
-        match_start_built_the_models();
         put_u32(random_state, seed);
         // The scene has left once the match's end names where the front end starts.
         const us::global<uint16_t> front_end_entry = us::engine::ram::fe_entry_code;
         front_end_entry(rdram) = 0;
-        run(fn::start_penalty_scene);
+        put_u8(scene_byte, synthetic_prematch_data::scene_penalty_start);
+        put_u8(us_test::ram::loader_skip_flag.addr, 0);
         uint16_t seen[2] = {0, 0};
+        bool started = false;
         for (out.frames = 0; out.frames < frame_limit && !left; out.frames++) {
-            run(fn::run_penalty_scene);
-            run(us::scene3d::fn::update_model_instances);
-            run(fn::load_queued_file_lists);
+            kernel_frame();
             left = front_end_entry(rdram) != 0;
+            started = started || u8(scene_byte) == synthetic_prematch_data::scene_penalty_frame;
+            if (!started) {
+                continue;
+            }
             for (uint32_t kind = 0; kind < std::size(caption_models); kind++) {
                 out.captions_loaded |= model_loaded_at(caption_models[kind]) ? 1u << kind : 0u;
             }
@@ -215,42 +202,44 @@ void check_rules(const shootout_run& a, const shootout_state& s) {
     }
 }
 
-TEST_F(WholeShootout, ComputerAgainstComputerIsDecidedByTheRules) {
-    // Seeds of the console's generator; the first ends in sudden death.
-    for (const uint32_t seed : {0x1234567u, 0x2468ACEu, 0x0BADF00u, 0x7654321u}) {
-        SCOPED_TRACE(seed);
-        left = false;
-        const shootout_run a = play(seed);
-        check_rules(a, state());
-        // Decided with the computer on both sides, the result kind is 1 when side 1 won, else 0:
-        // the caption of that kind, and no other, was placed, its model's file loaded from the
-        // cartridge (the scene's end resets its objects and the engine's models).
-        EXPECT_EQ(state().kind(), shootout_state::kind_shootout);
-        const uint32_t kind = a.winner != 0 ? 1u : 0u;
-        EXPECT_EQ(a.captions_loaded, 1u << kind);
-        // The scene left as a decided shoot-out leaves: the screen fades down from full level, one
-        // step a frame after one frame's wait.
-        const us::fade_state fade(rdram, us::engine::ram::fade_record, "test");
-        EXPECT_EQ(fade.level(), 255);
-        EXPECT_EQ(fade.step(), -1);
-        EXPECT_EQ(fade.delay(), 1);
-    }
+// Each seed of the console's generator in a world of its own, as a match that goes to penalties
+// enters the scene once; the second ends in sudden death.
+class WholeShootoutSeed : public WholeShootout, public testing::WithParamInterface<uint32_t> {};
+
+TEST_P(WholeShootoutSeed, ComputerAgainstComputerIsDecidedByTheRules) {
+    const shootout_run a = play(GetParam());
+    check_rules(a, state());
+    // Decided with the computer on both sides, the result kind is 1 when side 1 won, else 0:
+    // the caption of that kind, and no other, was placed, its model's file loaded from the
+    // cartridge (the scene's end resets its objects and the engine's models).
+    EXPECT_EQ(state().kind(), shootout_state::kind_shootout);
+    const uint32_t kind = a.winner != 0 ? 1u : 0u;
+    EXPECT_EQ(a.captions_loaded, 1u << kind);
+    // The scene left as a decided shoot-out leaves: the screen fades down from full level, one
+    // step a frame after one frame's wait, which the leaving frame's fade update has counted off
+    // (the level steps from the next frame on).
+    const us::fade_state fade(rdram, us::engine::ram::fade_record, "test");
+    EXPECT_EQ(fade.level(), 255);
+    EXPECT_EQ(fade.step(), -1);
+    EXPECT_EQ(fade.delay(), 0);
 }
 
+INSTANTIATE_TEST_SUITE_P(Seeds, WholeShootoutSeed, testing::Values(0x1234567u, 0x2468ACEu, 0x0BADF00u, 0x7654321u));
+
 TEST_F(WholeShootout, TheSameSeedLeavesTheSameMemory) {
-    // The console's memory and the test's data above it, up to the stack.
-    constexpr uint32_t memory = 0x80000000, memory_bytes = 0x01000000;
-    const std::vector<uint8_t> start = bytes(memory, memory_bytes);
+    // The console's memory and the test's data above it, up to the stack, and the modules loaded.
+    constexpr uint32_t memory_bytes = 0x01000000;
+    const match_snapshot start = snapshot(memory_bytes);
     const shootout_run a = play(0x1234567u);
     ASSERT_TRUE(a.left);
-    const std::vector<uint8_t> end_a = bytes(memory, memory_bytes);
+    const match_snapshot end_a = snapshot(memory_bytes);
     // Both peers of an online match see the same shoot-out.
-    put_bytes(memory, std::string_view(reinterpret_cast<const char*>(start.data()), start.size()));
+    restore(start);
     left = false;
     const shootout_run b = play(0x1234567u);
     EXPECT_EQ(b.frames, a.frames);
     EXPECT_EQ(b.kicks.size(), a.kicks.size());
-    EXPECT_TRUE(bytes(memory, memory_bytes) == end_a) << "the emulated memory differs";
+    EXPECT_TRUE(snapshot(memory_bytes).memory == end_a.memory) << "the emulated memory differs";
 }
 
 } // namespace

@@ -59,11 +59,15 @@ using namespace ::us::ram;
 
 // The action handler table of the frame loop's data: one routine address per action id 0-200.
 constexpr uint32_t action_handler_count = 201;
+inline namespace rom_data {
 constexpr global_array<uint32_t, action_handler_count> action_handler_table{0x801ED3B0};
+} // namespace rom_data
 
 // Penalty-area rectangles {z max, z min, x max, x min}: the area at the +z end, then the -z end.
+inline namespace rom_data {
 constexpr uint32_t penalty_area_plus_z = 0x802D1B60;
 constexpr uint32_t penalty_area_minus_z = 0x802D1B70;
+} // namespace rom_data
 
 // The scene byte (4 while the match view is drawn), the 3D point whose screen position the
 // distance measure takes, and the figure that stands in for the ball while ball flag 0x1 is set.
@@ -87,14 +91,18 @@ constexpr global<uint32_t> aim_marker_list_write{0x802DC604};
 // The radar's scene object, its static list and palette A (outlines, the controllers' first
 // layer, the ball) in section 23's data, and the team palettes by side in the main segment's data.
 constexpr global<uint32_t> radar_object{0x802B72E0};
+inline namespace rom_data {
 constexpr uint32_t radar_static_list = 0x802B7220;
+} // namespace rom_data
 constexpr uint32_t radar_palette = 0x802B6D28;
 constexpr uint32_t radar_side_0_palette = 0x80088AE8;
 constexpr uint32_t radar_side_1_palette = 0x80088B08;
 // Per controller set-up (0-8) and control record (0-4): the marker's colour column (section 23's
 // data) and palette (the main segment's data).
+inline namespace rom_data {
 constexpr uint32_t radar_colour_columns = 0x802B72B0;
 constexpr uint32_t radar_palette_choices = 0x80088CD0;
+} // namespace rom_data
 
 // The ball sprite's objects in section 23's zero area: the sprite root's child and the shadow
 // (the root is the engine's ball object, the landing marker the ball marker), and the byte that
@@ -107,6 +115,7 @@ constexpr global<uint8_t> skip_next_ball_sprite_creation{0x802B8AD8};
 // child's, the shadow's and the landing marker's lists.
 constexpr global<uint32_t> ball_sprite_shown_picture{0x802B7218};
 constexpr uint32_t ball_sprite_texture_load = 0x802B6E88;
+inline namespace rom_data {
 constexpr global<double> ball_sprite_angle_scale{0x802B8950};
 constexpr uint32_t ball_sprite_root_list_practice = 0x802B6EC8;
 constexpr uint32_t ball_sprite_root_list = 0x802B6F48;
@@ -114,6 +123,7 @@ constexpr uint32_t ball_sprite_root_list_pale = 0x802B6FC8;
 constexpr uint32_t ball_sprite_child_list = 0x802B7048;
 constexpr uint32_t ball_sprite_shadow_list = 0x802B7110;
 constexpr uint32_t landing_marker_list = 0x802B7190;
+} // namespace rom_data
 
 // The effect root that the pitch effects, the trail images and the line marker hang under.
 constexpr global<uint32_t> effect_root{0x8026E3F0};
@@ -141,8 +151,10 @@ constexpr uint32_t match_net_list = 0x8026ABE8;
 
 // The team images' display lists in the overlay's data: the drawing set-up of both images, and
 // one image's texture load from segments 5 and 11.
+inline namespace rom_data {
 constexpr uint32_t team_images_setup_list = 0x80269150;
 constexpr uint32_t team_image_load_list = 0x80269188;
+} // namespace rom_data
 
 } // namespace us::match::ram
 
@@ -377,8 +389,10 @@ constexpr global<uint16_t> goal_replay_variant{0x801ED992};
 constexpr global<uint16_t> viewer_hides_panels{0x801ED994};
 constexpr global<uint8_t> viewer_exit_started{0x801ED996};
 // The goal replay's preset angles (32 halfwords) and the speed icons (5 per direction).
+inline namespace rom_data {
 constexpr global_array<int16_t, 32> replay_camera_presets{0x801ED5D8};
 constexpr global_array<uint16_t, 10> speed_icon_images{0x801ED618};
+} // namespace rom_data
 // The inset view's elevation and azimuth and its eye.
 constexpr global<float> inset_elevation{0x801ED5D0};
 constexpr global<float> inset_azimuth{0x801ED5D4};
@@ -511,22 +525,30 @@ US_FN(set_rumble, 0x8003EB54);
 
 namespace us::match::ram {
 // Rating modifiers: position masks by position role, and the two tally bonus tables.
+inline namespace rom_data {
 constexpr global_array<uint16_t, 12> position_masks{0x801ED6A0};
 constexpr global_array<uint8_t, 5> situation_tally_bonus{0x801ED6B8};
 constexpr global_array<uint8_t, 5> trait_tally_bonus{0x801ED6C0};
+} // namespace rom_data
 // Ratings: the base value of each attribute value, the alternation byte, the table of the
 // sprint-scale attribute, and the speed line's three doubles.
+inline namespace rom_data {
 constexpr uint32_t rating_base_table = 0x802DAEF0;
+} // namespace rom_data
 constexpr global<uint8_t> rating_alternation{0x802DAF54};
+inline namespace rom_data {
 constexpr global_array<uint8_t, 16> sprint_attribute_table{0x802D1BC0};
 constexpr global_array<double, 3> speed_line{0x802DB5E8};
+} // namespace rom_data
 // Condition factors: form bonuses by form level, the match-length factors, the two condition
 // settings and the team trait bytes by team id.
 constexpr global_array<int16_t, 8> form_bonus_table{0x802D1B50};
 constexpr global_array<float, 4> match_length_factors{0x802D1BB0};
 using us::engine::ram::match_length_setting; // the engine's settings byte
 constexpr global<int8_t> second_condition{0x80131074};
+inline namespace rom_data {
 constexpr uint32_t team_trait_bytes = 0x802D1A9C;
+} // namespace rom_data
 // Rumble and control state: the controller configuration (8 = rumble off), the assignment of
 // controllers to teams (9 signed bytes per controller), the per-team control bytes, the team
 // sound table and the byte that leaves mode 5's featured player unassigned.
@@ -956,9 +978,13 @@ constexpr global<double> marker_turn_rate{0x801DC480};
 constexpr global<double> turn_animation_plain{0x801DC4C0};
 constexpr global<double> turn_animation_mirrored{0x801DC4C8};
 // The team setting values the kick release stores, by the opponent's level byte.
+inline namespace rom_data {
 constexpr global_array<uint8_t, 16> team_setting_values{0x801DC4F0};
+} // namespace rom_data
 // The unit of a contact record's extra angle.
+inline namespace rom_data {
 constexpr global<double> contact_angle_unit{0x801DC500};
+} // namespace rom_data
 // The contact search's accepted entries and their meeting records, the loose-ball search's
 // meeting records and the ball position before it was moved onto the meeting point.
 constexpr uint32_t contact_candidates = 0x801DCA60;
@@ -967,13 +993,17 @@ constexpr uint32_t loose_ball_meetings = 0x801DCB74;
 constexpr global<float> unmoved_ball_z{0x801DCCDC};
 constexpr global<float> unmoved_ball_x{0x801DCCE0};
 // The challenges' spread double and the push's two turn doubles.
+inline namespace rom_data {
 constexpr global<double> knock_spread{0x801DC6E8};
 constexpr global<double> push_turn_plain{0x801DC6F0};
 constexpr global<double> push_turn_mirrored{0x801DC6F8};
+} // namespace rom_data
 // The caution and sending-off thresholds by strictness.
 constexpr uint32_t strictness_levels = 4;
+inline namespace rom_data {
 constexpr global_array<uint16_t, strictness_levels> caution_threshold{0x801DBB68};
 constexpr global_array<uint16_t, strictness_levels> sending_off_threshold{0x801DBB70};
+} // namespace rom_data
 // Contact parameter records of the match logic's data: the turn back's and the first-time kick's.
 constexpr uint32_t turn_back_contact = 0x80276808;
 constexpr uint32_t first_time_kick_contact = 0x80276818;
@@ -988,7 +1018,9 @@ constexpr global<uint16_t> gain_reset_halfword{0x802DBDC4};
 // One byte per kick type: 0x01 the last toucher holds the side while nobody possesses the ball
 // (the kinds that count as passes within a team), 0x10 refuses flagged contact entries early in
 // the flight.
+inline namespace rom_data {
 constexpr global_array<uint8_t, 36> kick_type_flags{0x802D1758};
+} // namespace rom_data
 } // namespace us::match::ram
 
 // The kick release of the player overlay (section 1), and the commentary and practice routines it
@@ -1008,10 +1040,13 @@ US_FN(func_801C2378_ovl_25D3D0, 0x801C2378);
 
 namespace us::match::ram {
 // The flight planner tables of a release (data of the match logic).
+inline namespace rom_data {
 constexpr uint32_t release_table_held = 0x8027F8B0;
 constexpr uint32_t release_table = 0x8027F8CC;
+} // namespace rom_data
 // The release's doubles: the least dead-ball spread, the dead-ball spread's scale and base, the
 // phase-3 power's scale and base, and the played-on spread's scale and base.
+inline namespace rom_data {
 constexpr global<double> least_dead_ball_spread{0x801DC310};
 constexpr global<double> dead_ball_spread_scale{0x801DC318};
 constexpr global<double> dead_ball_spread_base{0x801DC320};
@@ -1019,6 +1054,7 @@ constexpr global<double> phase_3_power_scale{0x801DC328};
 constexpr global<double> phase_3_power_base{0x801DC330};
 constexpr global<double> played_on_spread_scale{0x801DC338};
 constexpr global<double> played_on_spread_base{0x801DC340};
+} // namespace rom_data
 // The kick aim marker of a set piece: its elevation object (non-zero while the marker exists)
 // and its base object, and the aim it shows: the direction (radians, 0..2 pi) and elevation
 // (radians, 0..25 degrees) the kick code takes.
@@ -1094,8 +1130,10 @@ namespace us::match::ram {
 // The turn off the attack beyond which a first-time strike near the goal is a plain one, the
 // first-time strike's three animations, and the flick direction kept for the next kick (a
 // flick gesture and a reception store it).
+inline namespace rom_data {
 constexpr global<double> first_time_goal_turn{0x801DC508};
 constexpr uint32_t first_time_animations = 0x801DBB60;
+} // namespace rom_data
 constexpr global<float> kick_direction{0x802DBD64};
 } // namespace us::match::ram
 
@@ -1109,8 +1147,10 @@ constexpr global<int16_t> shield_countdown{0x801DCA5C};
 constexpr global<float> shield_threshold{0x8007CF18};
 // The turn with the ball: its rate's base and rating parts (section 1's doubles times the main
 // segment's floats).
+inline namespace rom_data {
 constexpr global<double> ball_turn_rate_scale{0x801DC450};
 constexpr global<double> ball_turn_rating_scale{0x801DC448};
+} // namespace rom_data
 constexpr global<float> ball_turn_rate{0x8007CE30};
 constexpr global<float> ball_turn_rating_rate{0x8007CE34};
 } // namespace us::match::ram
@@ -1125,11 +1165,15 @@ constexpr global<double> straight_touch_turn{0x801DC3A0};
 constexpr global<double> skill_move_angle{0x801DC3B0};
 constexpr global<double> skill_move_opponent_turn{0x801DC3B8};
 constexpr global<double> feet_turn_limit{0x801DC3D8};
+inline namespace rom_data {
 constexpr global<float> kicked_touch_speed_high{0x8007CD88};
+} // namespace rom_data
 constexpr global<float> kicked_touch_speed_low{0x8007CD8C};
 constexpr global<float> control_touch_scale{0x8007CD9C};
 constexpr global<float> control_touch_step{0x8007CDA0};
+inline namespace rom_data {
 constexpr global<float> kicked_touch_kick_speed{0x8007CF58};
+} // namespace rom_data
 constexpr global_array<uint16_t, 4> dribble_turn_animations{0x801DB850};
 // The back-heel: its frame step's base and rating parts and the base speed of a kick by rating;
 // the skill move: its kick's scale and step and the frame after which the figure takes its
@@ -1143,7 +1187,9 @@ constexpr global<float> skill_move_kick_scale{0x8007CDF0};
 constexpr global<float> skill_move_kick_step{0x8007CDF4};
 // The sharp turn with the ball: the direction it plays the ball in off the facing, and its
 // kick's scale and step.
+inline namespace rom_data {
 constexpr global<double> sharp_turn_kick_offset{0x801DC458};
+} // namespace rom_data
 constexpr global<float> sharp_turn_kick_scale{0x8007CDC0};
 constexpr global<float> sharp_turn_kick_step{0x8007CDC4};
 // The side kicks: the frame step after the kick (base, rating part, and each kick's rating
@@ -1163,7 +1209,9 @@ constexpr global<double> second_touch_angle_mirrored{0x801DC4B8};
 constexpr uint32_t curve_kick_curve = 0x801DB8FC;
 // The dribble: the turn beyond which the ball counts as touched first time, the attack-zone
 // cue's occasions and the steps of the ball path the dribbler steers along.
+inline namespace rom_data {
 constexpr global<double> dribble_first_time_turn{0x801DC460};
+} // namespace rom_data
 constexpr global<uint8_t> attack_zone_occasions{0x801DCA5E};
 constexpr global<int16_t> dribble_path_step{0x802DBDC0};
 // The special moves: the drag-back's curves (forward, sideways and turn, for 459 and 460), its
@@ -1188,10 +1236,12 @@ constexpr global<double> look_turn_offset{0x801DC498};
 namespace us::match::ram {
 // The contact handler's doubles: the speed a flick on adds, the spreads of a poke's and a trap's
 // miscue and of the ball knocked on in a tackle from behind.
+inline namespace rom_data {
 constexpr global<double> flick_on_speed{0x801DC840};
 constexpr global<double> poke_miscue_spread{0x801DC848};
 constexpr global<double> tackle_knock_spread{0x801DC850};
 constexpr global<double> trap_miscue_spread{0x801DC858};
+} // namespace rom_data
 // The repeated-challenge count: its foul limits by strictness (then by strictness again for a
 // challenge outside the other side's rectangle), the last challenger, the holder he challenged,
 // the count and the frame of the last challenge.
@@ -1211,10 +1261,14 @@ constexpr uint32_t clearance_strike_table = 0x8027F96C;
 constexpr uint32_t power_strike_table = 0x8027F9A0;
 // Tunables of the main segment: the speed of the variant of action 113, the tuned strike's base
 // and its three polar step values, and the rumble strength of a shot.
+inline namespace rom_data {
 constexpr global<float> variant_113_speed{0x8007CE3C};
 constexpr global<float> tuned_strike_base{0x8007CE58};
+} // namespace rom_data
 constexpr global_array<float, 3> tuned_strike_steps{0x8007CE5C};
+inline namespace rom_data {
 constexpr global<int32_t> shot_rumble_strength{0x8007CCA4};
+} // namespace rom_data
 } // namespace us::match::ram
 
 // Scripted figure handlers around restarts and breaks (section 2) and what they call.
@@ -1491,28 +1545,38 @@ constexpr uint32_t heading_sector_animations = 0x801DB894;
 constexpr global_array<uint16_t, 5> idle_variant_animations{0x801DB8A8};
 constexpr global_array<uint16_t, speed_classes> alternating_turn_animations{0x801DB8B4};
 constexpr global_array<uint16_t, speed_classes> alternating_turn_animations_odd{0x801DB8BC};
+inline namespace rom_data {
 constexpr global_array<uint16_t, 5> celebration_animations{0x801DB8CC};
 constexpr global_array<uint16_t, 3> idle_animations{0x801DB8D8};
+} // namespace rom_data
 // Indexed by the figure's turn-end byte.
+inline namespace rom_data {
 constexpr uint32_t turn_end_animations = 0x801DB8E0;
+} // namespace rom_data
 // Section 1's doubles: the lunge's straight-ahead limit, the sidestep's angle window, the
 // heading sectors' facing limit, the look-at turns of modes 10 and 9, the spot-turn limits of a
 // figure in the 0x2 stance, the passing dribbler's angle and the standing trap's angle.
+inline namespace rom_data {
 constexpr global<double> lunge_ahead_limit{0x801DC3A8};
 constexpr global<double> sidestep_angle_low{0x801DC3C0};
 constexpr global<double> sidestep_angle_high{0x801DC3C8};
+} // namespace rom_data
 constexpr global<double> heading_sector_facing_limit{0x801DC3D0};
 constexpr global<double> look_at_designated_turn{0x801DC418};
 constexpr global<double> look_at_focus_turn{0x801DC420};
 constexpr global<double> stance_turn_end_limit{0x801DC428};
 constexpr global<double> stance_turn_start_limit{0x801DC430};
+inline namespace rom_data {
 constexpr global<double> passing_dribbler_angle{0x801DC438};
 constexpr global<double> standing_trap_angle{0x801DC440};
+} // namespace rom_data
 // Tuning words of the main segment: the reception's ball-path step, the wide trap's first step
 // and lead.
+inline namespace rom_data {
 constexpr global<int32_t> reception_step{0x8007CC68};
 constexpr global<int32_t> wide_trap_first_step{0x8007CCA8};
 constexpr global<float> wide_trap_lead{0x8007CE4C};
+} // namespace rom_data
 // The contact-window parameter records of the set-piece sub-module's data: the step to the ball,
 // the foot trap, the wide trap, the standing trap and the chest trap.
 constexpr uint32_t step_contact_window = 0x80276748;
@@ -1547,8 +1611,10 @@ constexpr global<uint8_t> start_signal{0x8013DF26};
 // The frame particle effect's screen area (overlay data from the ROM): right, bottom, left, top.
 constexpr global_array<int16_t, 4> frame_effect_area{0x8026911C};
 constexpr global<uint16_t> control_switch_delay{0x802DBDCE};
+inline namespace rom_data {
 constexpr uint32_t kick_off_action_record = 0x8027732C;
 constexpr global<double> centre_line_turn{0x801ED830};
+} // namespace rom_data
 } // namespace us::match::ram
 
 namespace us::match::ram {
@@ -1560,13 +1626,17 @@ constexpr global<uint32_t> meeting_list_end{0x802DBC24};
 constexpr uint32_t meeting_list = 0x802DBC28;
 constexpr global<uint32_t> contact_list_end{0x802DBAF8};
 constexpr uint32_t contact_list = 0x802DBAFC;
+inline namespace rom_data {
 constexpr uint32_t team_command_rect_side_0 = 0x802D1B90;
 constexpr uint32_t team_command_rect_side_1 = 0x802D1BA0;
 constexpr global<double> marker_turn_scale{0x801ED840};
+} // namespace rom_data
 // The loose-ball contender's control record (0 until chosen), the angle window of his steering
 // onto the ball, and the figure the ball state names for the ball's bend.
 constexpr global<uint32_t> contender_control{0x801ED980};
+inline namespace rom_data {
 constexpr global<double> contender_steer_window{0x801ED838};
+} // namespace rom_data
 constexpr global<uint32_t> bend_figure{0x802DBD38};
 } // namespace us::match::ram
 
@@ -1659,30 +1729,44 @@ namespace us::match::ram {
 // codes 0 to 151 (151 the set-piece spot players are sent to); the ball placement's animation
 // table follows it.
 constexpr uint32_t behaviour_code_count = 152;
+inline namespace rom_data {
 constexpr global_array<uint32_t, behaviour_code_count> behaviour_table{0x80276910};
+} // namespace rom_data
 // The default behaviour code of each position index.
+inline namespace rom_data {
 constexpr global_array<uint16_t, 256> position_default_behaviour{0x801DBC60};
+} // namespace rom_data
 // Set-piece lanes: x at depth 350 and at depth 489, ten lanes each.
 constexpr uint32_t set_piece_lanes = 10;
+inline namespace rom_data {
 constexpr global_array<int16_t, set_piece_lanes> set_piece_lane_x_350{0x801DB2F4};
 constexpr global_array<int16_t, set_piece_lanes> set_piece_lane_x_489{0x801DB308};
+} // namespace rom_data
 // The limit rectangle of a target {upper z, lower z, upper x, lower x}.
+inline namespace rom_data {
 constexpr uint32_t target_limit_rect = 0x801DB31C;
+} // namespace rom_data
 // The width factors of a position-class-2 marker, the marking-distance factor and the bend
 // threshold of a run onto the meeting step.
+inline namespace rom_data {
 constexpr global<double> marking_width_factor_right{0x801DC080};
 constexpr global<double> marking_width_factor_left{0x801DC088};
 constexpr global<double> marking_distance_factor{0x801DC090};
 constexpr global<double> meeting_bend_threshold{0x801DC098};
+} // namespace rom_data
 // The height of the last ball-meeting step, the step kept by the team pass receiver and the
 // bend angle of the run onto the meeting step.
+inline namespace rom_data {
 constexpr global<float> meeting_step_height{0x801DB2F0};
+} // namespace rom_data
 constexpr global<int16_t> kept_pass_step{0x801DCA40};
 constexpr global<float> meeting_bend{0x801DCA44};
 // Tuning words of the main segment: the ball counter's limit for waiting at the team point and
 // the bend's decrease per frame.
+inline namespace rom_data {
 constexpr global<int32_t> waiting_counter_limit{0x8007CD7C};
 constexpr global<float> meeting_bend_decrease{0x8007CE0C};
+} // namespace rom_data
 // The figure whose run is intercepted, a match counter, the restart line's depth and the path
 // step kept for the designated receiver.
 constexpr global<uint32_t> intercepted_runner{0x802DBCF8};
@@ -1722,13 +1806,19 @@ US_FN(steer_bearing_past_official, 0x801B8E68);
 namespace us::match::ram {
 // Ball-pursuit thresholds by team level: of the challenger's cycle value and of the ball counter.
 constexpr uint32_t team_levels = 8;
+inline namespace rom_data {
 constexpr global_array<uint8_t, team_levels> pursuit_cycle_threshold{0x801DB32C};
 constexpr global_array<uint8_t, team_levels> pursuit_counter_threshold{0x801DB334};
+} // namespace rom_data
 // The angle limit of a run towards the attack and the reference of the team byte threshold.
+inline namespace rom_data {
 constexpr global<double> attack_direction_limit{0x801DC0A0};
 constexpr global<double> team_threshold_reference{0x801DC0A8};
+} // namespace rom_data
 // Position flags by position index (main data).
+inline namespace rom_data {
 constexpr global_array<uint16_t, 256> position_flags_by_index{0x8009FCC0};
+} // namespace rom_data
 // The byte whose bit 0 chooses rotation mark 2, and two figure words of the match logic.
 constexpr global<uint8_t> rotation_mark_choice{0x801A6D9D};
 constexpr global<uint32_t> pursued_kick_figure{0x802DBCE8};
@@ -1768,10 +1858,12 @@ constexpr global<uint8_t> record_count{0x802DBE02};
 constexpr global<int16_t> record_point_z{0x802DBDB8};
 constexpr global<int16_t> record_point_x{0x802DBDBA};
 // The angle step of operation 17 and the facing offsets of the arrival tests.
+inline namespace rom_data {
 constexpr global<double> record_turn_step{0x801DBF10};
 constexpr global<double> designated_facing_offset{0x801DBFB8};
 constexpr global<double> focus_facing_offset{0x801DBFC0};
 constexpr global<double> ball_facing_offset{0x801DBFC8};
+} // namespace rom_data
 } // namespace us::match::ram
 
 // The player behaviour step of the action set-up section (section 49) and its helpers.
@@ -1796,10 +1888,12 @@ constexpr global<uint16_t> offside_rule_off{0x802DBD9C};
 // The away plans' speed and frames (code 62, and 61's frames) and the shield move's countdown,
 // from the main segment's data; the angle of the latest spin, feint or free-lane move (and of
 // the latest flick of a controller).
+inline namespace rom_data {
 constexpr global<float> away_plan_speed{0x8007CF14};
 constexpr global<int32_t> away_plan_frames{0x8007CD04};
 constexpr global<int16_t> shield_move_frames{0x8007CD0A};
 constexpr global<int32_t> hold_away_plan_frames{0x8007CD10};
+} // namespace rom_data
 } // namespace us::match::ram
 // The match camera: its per-frame update, the phase set-ups and scripted moves, the fixed-view
 // move after a goal (section 49), the camera geometry, and the neighbours they reach by address.
@@ -2025,7 +2119,9 @@ constexpr global<uint16_t> press_block_frames{0x8007CD2A};
 constexpr global<uint16_t> ball_action_result{0x802DBDAA};
 constexpr uint32_t request_16_animations = 0x8026D330;
 // The largest turn of a type-3 ball action.
+inline namespace rom_data {
 constexpr global<double> tight_turn_limit{0x8026DCC8};
+} // namespace rom_data
 // The held-button moves' animations by index, and the heading offsets of their later moves
 // (plain and mirrored).
 constexpr uint32_t held_move_count = 22;
@@ -2090,13 +2186,17 @@ namespace us::match::ram {
 constexpr uint32_t kick_table_b = 0x801DB340;
 constexpr uint32_t kick_table_c = 0x801DB388;
 constexpr uint32_t kick_table_a = 0x801DB48C;
+inline namespace rom_data {
 constexpr global<double> kick_angle_side_0{0x801DC360};
+} // namespace rom_data
 constexpr global<double> kick_angle_side_1{0x801DC368};
 constexpr global<double> kick_angle_by_side_0{0x801DC370};
 constexpr global<double> kick_angle_by_side_1{0x801DC378};
 constexpr global<double> kick_angle_wide_a{0x801DC380};
 constexpr global<double> kick_angle_wide_b{0x801DC388};
+inline namespace rom_data {
 constexpr global<double> kick_angle_straight{0x801DC390};
+} // namespace rom_data
 constexpr uint32_t missed_kick_record = 0x80276708;
 constexpr uint32_t missed_kick_record_b = 0x80276710;
 constexpr uint32_t missed_kick_record_c = 0x80276718;
@@ -2113,9 +2213,11 @@ US_FN(run_touch_sequence_approach_action, 0x801C46B0);
 namespace us::match::ram {
 constexpr global_array<uint32_t, 6> touch_records{0x801DB5D8};
 constexpr uint32_t first_touch_record_slot = 3;
+inline namespace rom_data {
 constexpr global<float> sequence_kick_speed{0x8007CE50};
 constexpr global<float> sequence_kick_braking{0x8007CE54};
 constexpr global<double> touch_reach{0x801DC398};
+} // namespace rom_data
 } // namespace us::match::ram
 
 // Kick launches, pass accuracy and the challenger, shot aim and execution, the ball-flight
@@ -2278,12 +2380,16 @@ US_FN(watch_featured_position, 0x80254740);
 namespace us::match::ram {
 // Receiver choice (ROM data): the key offsets of lists A and B, list 1's window and key offset,
 // and the doubles of the camera-ray marker's scale and angle.
+inline namespace rom_data {
 constexpr uint32_t receiver_list_a_offset = 0x802DB470;
+} // namespace rom_data
 constexpr uint32_t receiver_list_b_offset = 0x802DB478;
 constexpr uint32_t receiver_list1_window = 0x802DB480;
 constexpr uint32_t receiver_list1_offset = 0x802DB488;
 constexpr uint32_t receiver_ray_scale = 0x802DB490;
+inline namespace rom_data {
 constexpr uint32_t receiver_ray_angle_scale = 0x802DB498;
+} // namespace rom_data
 } // namespace us::match::ram
 
 namespace us::match::fn {
@@ -2415,13 +2521,17 @@ US_FN(get_team_forward_z, 0x80274EE0);
 
 namespace us::match::ram {
 // Frame marks and defaults: the bytes by play phase that allow marking.
+inline namespace rom_data {
 constexpr global_array<uint8_t, 256> marking_phases{0x801DBC8C};
+} // namespace rom_data
 // The marking snapshot's frame count, shared by both teams.
 constexpr global<uint16_t> snapshot_clock{0x801DCA34};
 // Selection and draws: the per-formation count, the twelve entries of the lane draw, and the
 // lists ordered by distance to a point and to a ball-path step.
+inline namespace rom_data {
 constexpr global_array<uint8_t, 256> formation_counts{0x801DBC78};
 constexpr uint32_t lane_entries = 0x801DBC9C;
+} // namespace rom_data
 constexpr uint32_t point_distance_list = 0x801DC924;
 constexpr uint32_t path_step_distance_list = 0x801DC9D4;
 // Open-play defence: the ball's zone at the last frame, the goal cover, the level masks of the
@@ -2429,20 +2539,28 @@ constexpr uint32_t path_step_distance_list = 0x801DC9D4;
 // press cooldown.
 constexpr global<uint16_t> defence_zone{0x801DC920};
 constexpr global<uint32_t> goal_cover{0x801DB270};
+inline namespace rom_data {
 constexpr global_array<uint16_t, 8> follower_level_masks{0x801DB274};
 constexpr global_array<uint16_t, 8> receiver_marker_level_masks{0x801DB280};
+} // namespace rom_data
 constexpr global<uint32_t> last_kicker_follower{0x802DBCF4};
+inline namespace rom_data {
 constexpr global<int32_t> press_cooldown{0x8007CCAC};
+} // namespace rom_data
 // Marking: the opponents of one zone pass, the candidate markers, the own slots that may mark.
 constexpr uint32_t zone_opponent_list = 0x801DC880;
 constexpr uint32_t zone_candidate_list = 0x801DC8D0;
+inline namespace rom_data {
 constexpr global_array<uint32_t, 10> marking_slots{0x801DBCA8};
+} // namespace rom_data
 // The team in possession: runner counts by strategy, runner roles, width flags, the free-kick
 // distance word, the goal counter, the two corner-role figures and the short-option list.
+inline namespace rom_data {
 constexpr global_array<int8_t, 256> runner_counts{0x801DBCD0};
 constexpr global_array<uint8_t, 256> runner_roles{0x801DBCE8};
 constexpr global_array<uint32_t, 6> width_flags{0x801DBBF4};
 constexpr global<int32_t> free_kick_distance{0x8007CC90};
+} // namespace rom_data
 constexpr global<uint16_t> goal_counter{0x802DBDBC};
 constexpr global<uint32_t> corner_role_figure_a{0x802DBCC0};
 constexpr global<uint32_t> corner_role_figure_b{0x802DBCC8};
@@ -2484,12 +2602,16 @@ constexpr global_array<uint32_t, 3 * spot_sectors> free_kick_attack_lists{0x8027
 constexpr global_array<uint32_t, 3 * spot_sectors> free_kick_attack_lists_flagged{0x8027E774};
 // The corner reaction's delay by team level, the wall's two doubles and the goal-line wall's x
 // offsets, the largest forward shift of free-kick markers, the wall's action record.
+inline namespace rom_data {
 constexpr global_array<int16_t, 8> corner_reaction_delays{0x801DBDF0};
 constexpr global<double> wall_turn{0x801DBD30};
 constexpr global<double> wall_size_scale{0x801DBD38};
 constexpr global_array<int8_t, 5> goal_line_wall_x{0x801DBD40};
+} // namespace rom_data
 constexpr global<int32_t> marker_shift_limit{0x8007CC8C};
+inline namespace rom_data {
 constexpr uint32_t wall_action_record = 0x80276DF8;
+} // namespace rom_data
 // The next opponent slot to mark, the wall size, the spots' side flag (bit 0: z keeps its sign).
 constexpr global<uint16_t> next_marked_slot{0x801A6DAA};
 constexpr global<uint8_t> wall_size{0x801A6DB6};
@@ -2524,8 +2646,10 @@ constexpr global<uint16_t> second_chaser_blocked{0x802DBD94};
 constexpr global<uint32_t> kick_4_figure_a{0x802DBAE0};
 constexpr global<uint32_t> kick_4_figure_b{0x802DBAE8};
 // The touch-timer thresholds by level, and the chance setting's reference.
+inline namespace rom_data {
 constexpr global_array<int16_t, 5> chaser_timer_thresholds{0x801DBD48};
 constexpr global<double> chance_reference{0x801DBDD0};
+} // namespace rom_data
 } // namespace us::match::ram
 
 // The loose-ball challenger of the team without possession (section 1), and the goalkeeper-kick
@@ -2554,13 +2678,17 @@ constexpr global<uint16_t> kicker_timer{0x802DBDA4};
 constexpr global<int32_t> kicker_distance{0x802DBD3C};
 constexpr global<uint32_t> challenger_of_action{0x802DBCF0};
 constexpr global<uint8_t> holding_byte{0x802DBD85};
+inline namespace rom_data {
 constexpr global_array<int16_t, 5> challenge_divisors{0x801DB298};
+} // namespace rom_data
 constexpr global_array<int16_t, 5> challenge_random_limits{0x801DB2A4};
 constexpr global_array<int16_t, 5> reaction_delays{0x801DBDA0};
 constexpr global_array<int16_t, 5> challenge_timer_limits{0x801DBDAC};
 constexpr global_array<int16_t, 5> deep_timer_limits{0x801DBDB8};
 constexpr global_array<uint8_t, 256> line_step_modes{0x801DBDD8};
+inline namespace rom_data {
 constexpr global<double> flagged_ball_height{0x801DBDC8};
+} // namespace rom_data
 } // namespace us::match::ram
 
 // Restart set-ups of both teams, the foul decision, the foul scene and the set-piece places
@@ -2703,15 +2831,19 @@ constexpr global_array<uint16_t, 11> arc_radii{0x801F52BC};
 constexpr global_array<uint16_t, 10> slot_radii{0x801F52D4};
 constexpr global_array<float, 4> celebration_rect_plus_z{0x801F52F8};
 constexpr global_array<float, 4> celebration_rect_minus_z{0x801F5308};
+inline namespace rom_data {
 constexpr global_array<uint8_t, 3> own_celebration_types{0x801F5318};
+} // namespace rom_data
 constexpr uint32_t focus_ring_entries = 4;
 constexpr global_array<int16_t, 3 * focus_ring_entries> focus_ring{0x801F531C};
 constexpr global_array<uint16_t, 10> line_up_animations{0x801F5338};
 constexpr global_array<uint16_t, 14> line_up_waits{0x801F534C};
 constexpr uint32_t celebration_draws = 25;
 constexpr global_array<uint8_t, 3 * celebration_draws> celebration_types_by_group{0x801F5450};
+inline namespace rom_data {
 constexpr global_array<uint8_t, 240> celebration_group_by_team{0x801F549C};
 constexpr global_array<uint32_t, 4> period_break_records{0x801F558C};
+} // namespace rom_data
 // Factors that turn the tables' angle steps into radians, and the angle offsets of the
 // callbacks: behind the focus figure, the view past the posts (with the three reductions of the
 // mirrored side), the facing window of a pair and the ring's angle step.
@@ -2854,22 +2986,30 @@ constexpr global<double> facing_away_threshold{0x801DBFD0};
 // The foul decision: variation code, the reaction tables, the view angle and point, the
 // gathering point's offset angle and the placement point's doubles.
 constexpr global<uint16_t> foul_variation{0x802DBDDC};
+inline namespace rom_data {
 constexpr global_array<uint32_t, 3> reaction_records{0x801DB2B0};
 constexpr global_array<uint32_t, 13> variation_records{0x801DB2BC};
+} // namespace rom_data
 constexpr global<float> view_angle{0x802DBD20};
 constexpr global<int16_t> view_point_z{0x802DBDB4};
 constexpr global<int16_t> view_point_x{0x802DBDB6};
+inline namespace rom_data {
 constexpr global<double> view_angle_offset{0x801DC070};
 constexpr global<double> gathering_offset{0x801DC078};
+} // namespace rom_data
 // Set-piece places: the corner run-up lines, the wide offset and radius of a strong free-kick
 // taker, and the angle that ends the walk back onto the pitch.
+inline namespace rom_data {
 constexpr global_array<int16_t, 16> corner_run_up_lines{0x801DBE40};
 constexpr global<double> strong_taker_offset{0x801DBE60};
 constexpr global<double> walk_back_angle{0x801DBE68};
 constexpr global<float> strong_taker_radius{0x8007CE44};
 constexpr global<float> strong_taker_offset_scale{0x8007CE48};
+} // namespace rom_data
 // Match state that several of the match modules read and write.
+inline namespace rom_data {
 constexpr global<float> rumble_strength{0x8007CCA0};
+} // namespace rom_data
 constexpr global<uint32_t> designated_receiver{0x800C4320};
 constexpr global<uint16_t> attacked_goal_distance{0x801307B2};
 constexpr global<uint16_t> clock_seconds_elapsed{0x801307BE};
@@ -2919,12 +3059,16 @@ constexpr global<uint32_t> match_state_flags_b{0x801A6D98};
 // The controller that paused the match, and the stoppage counter of the pitch bounds.
 constexpr global<uint8_t> pause_controller{0x80130817};
 constexpr global<uint8_t> stoppage_counter{0x801A6DB5};
+inline namespace rom_data {
 constexpr uint32_t corner_record = 0x80276DC0;
+} // namespace rom_data
 // The other restart action records of the player overlay (ROM data): the throw-in's in the
 // match scene, the goal kick's and the plain free kick's.
 constexpr uint32_t throw_in_scene_record = 0x80276DA0;
 constexpr uint32_t goal_kick_record = 0x80276DC8;
+inline namespace rom_data {
 constexpr uint32_t free_kick_record = 0x80276DE8;
+} // namespace rom_data
 } // namespace us::match::ram
 
 // Human control switching (section 23): the assignment operations and the rotation, the per-step
@@ -2970,12 +3114,16 @@ namespace us::match::ram {
 // of the facing list, the bearing window of the last-kicker test, the angle limit of the facing
 // list's leader and the scratch list ordered by distance to the ball path.
 constexpr global<uint16_t> hand_over_countdown{0x802DBD96};
+inline namespace rom_data {
 constexpr global<double> facing_angle_offset{0x802B8960};
 constexpr global<double> kicker_bearing_window{0x802B8968};
 constexpr global<double> leader_angle_limit{0x802B8970};
+} // namespace rom_data
 constexpr uint32_t ball_path_scratch_list = 0x802B9DB0;
 // Initial control: the restart control slot of each control record, five bytes per controller set-up.
+inline namespace rom_data {
 constexpr uint32_t restart_slot_table = 0x8007DA58;
+} // namespace rom_data
 } // namespace us::match::ram
 
 // The match HUD (section 2): the sprite routines every display shows its sprites with, the
@@ -3167,13 +3315,17 @@ constexpr global<uint8_t> clock_transition_shown{0x801307F9};
 constexpr global<uint8_t> clock_transition_wait{0x801307FA};
 // Rows of 15 clock-second thresholds by match length, and the row of each length in later
 // periods.
+inline namespace rom_data {
 constexpr uint32_t time_mark_rows = 0x801ED270;
 constexpr uint32_t later_period_mark_rows = 0x801ED2E8;
+} // namespace rom_data
 // The team panels: role markers {image, palette code} by panel side and role, the indicator
 // pictures (22 per direction) and the position colours {red, green, blue} by position code.
 constexpr global_array<uint8_t, 16> role_marker_images{0x801ED300};
 constexpr global_array<uint16_t, 44> team_indicator_images{0x801ED310};
+inline namespace rom_data {
 constexpr global_array<uint8_t, 12> position_colours{0x801ED368};
+} // namespace rom_data
 // The controlled-player panels: the controller each team's panel follows, the last distance
 // measured, the shirt numbers shown, the figures shown while the replay viewer runs, the
 // placeholder picture and where the name elements sit.
@@ -3199,6 +3351,11 @@ constexpr global<int16_t> emblem_offset_x{0x8007CBE2};
 constexpr global<int16_t> emblem_offset_y{0x8007CBE6};
 constexpr global<uint8_t> score_display_step{0x8013081D};
 constexpr global<uint16_t> score_display_timer{0x801307B0};
+// The score display's kind by play phase and the banner's image offset and palette code by kind.
+inline namespace rom_data {
+constexpr global_array<uint8_t, 18> score_display_kind_table{0x8025CC88};
+constexpr global_array<uint8_t, 24> banner_image_table{0x8025CC70};
+} // namespace rom_data
 // The goal score sequence: the reaction model's timer (the byte the replay viewer uses as its
 // speed accumulator), the scoring team's new count and which plate scores (1 the right one).
 constexpr global<uint8_t> reaction_model_timer = speed_accumulator;
@@ -3212,10 +3369,12 @@ constexpr global_array<uint8_t, 2> substitution_rows{0x801ED974};
 constexpr global_array<uint8_t, 2> substitution_slide_steps{0x801ED976};
 constexpr global_array<int16_t, 2> substitution_slide_offset{0x801ED978};
 constexpr global_array<uint8_t, 44> side_player_positions{0x801A6DBC};
+inline namespace rom_data {
 constexpr global_array<uint8_t, 8> substitution_step_table{0x801ED389};
 constexpr global_array<int16_t, 4> substitution_layer_y{0x801ED390};
 constexpr global_array<uint16_t, 3> substitution_plate_images{0x801ED398};
 constexpr global_array<uint8_t, 12> substitution_row_colours{0x801ED3A0};
+} // namespace rom_data
 // The screen objects' position entries by object number.
 constexpr global_array<int16_t, 12> screen_object_y{0x800CAA88};
 constexpr global_array<int16_t, 12> screen_object_x{0x8012D5C0};
@@ -3238,8 +3397,10 @@ constexpr global<float> emblem_slide{0x801ED9C0};
 constexpr global<float> emblem_tip_spare{0x801ED9C4};
 constexpr global<float> emblem_tip_time{0x801ED9C8};
 constexpr global<float> emblem_tip_travel{0x801ED9CC};
+inline namespace rom_data {
 constexpr global_array<uint32_t, 5> emblem_handlers{0x801ED660};
 constexpr global_array<uint32_t, 10> emblem_choice_bounds{0x801ED674};
+} // namespace rom_data
 constexpr global<double> emblem_fall_factor_1{0x801ED880};
 constexpr global<double> emblem_fall_factor_2{0x801ED888};
 } // namespace us::match::ram
@@ -3358,10 +3519,12 @@ constexpr uint32_t pause_menu_descriptor = 0x8027B0E4;
 // The cues' data: the miss cues by where the ball went (over, to one side, the other), the match
 // logic's cue records of the closing kick, the goalkeeper's save and a goal, the byte that skips
 // the outcome cues, and the byte that picks the crowd's sound after a miss.
+inline namespace rom_data {
 constexpr global_array<uint16_t, 3> miss_cues_by_ball_side{0x80275EE4};
 constexpr uint32_t closing_kick_cue_record = 0x8026BFEC;
 constexpr uint32_t keeper_save_cue_record = 0x8026BFF4;
 constexpr uint32_t goal_cue_record = 0x8026C060;
+} // namespace rom_data
 // Cue sets that more than one watcher requests: the remark on the two teams (the match start's,
 // and the corner cues' close when the teams lie apart), and the two halves of the sentence for a
 // shot wide of a post (the second also a shoot-out kick wide).
@@ -3375,19 +3538,25 @@ constexpr uint32_t pause_side_descriptor = 0x8027B0F8;
 constexpr global_array<uint32_t, 84> panel_slot_values{0x80275EF0};
 constexpr global<uint8_t> panel_pulse_level{0x80276040};
 constexpr global<uint8_t> panel_pulse_rising{0x80276041};
+inline namespace rom_data {
 constexpr global_array<uint8_t, 4> position_palettes{0x80275EC0};
+} // namespace rom_data
 constexpr uint32_t panel_file_list = 0x80079D38;
 // The kicker's aim (section 53): the sides' colour triples, the aim marker's vertices and
 // display list, the target marker's that replace them once the ball is struck.
+inline namespace rom_data {
 constexpr uint32_t side_marker_colours = 0x80277EC4;
 constexpr uint32_t aim_marker_vertices = 0x80278020;
 constexpr uint32_t aim_marker_display_list = 0x802780E0;
 constexpr uint32_t target_marker_vertices = 0x80278170;
+} // namespace rom_data
 constexpr uint32_t target_marker_display_list = 0x80278270;
 // The kicker's animation scripts (section 49 data): standing, the run-up, the walk to the ball's
 // other side, the two kicks and the signature celebration; the reaction tables after a goal, a
 // miss, the shoot-out won and lost.
+inline namespace rom_data {
 constexpr uint32_t kicker_stand_script = 0x8026C590;
+} // namespace rom_data
 constexpr uint32_t kicker_side_change_script = 0x8026C5E8;
 constexpr uint32_t kicker_run_up_script = 0x8026C608;
 constexpr uint32_t kicker_strong_kick_script = 0x8026C630;
@@ -3409,10 +3578,12 @@ constexpr uint32_t keeper_marker_display_list = 0x80277F90;
 // The goalkeeper's animation scripts (section 49 data): the set-up's seven idle scripts (a table
 // of words), the two saves on the spot, the beaten-standing reaction, and the reactions after the
 // dive (single scripts, and tables of words to draw from).
+inline namespace rom_data {
 constexpr global_array<uint32_t, 7> keeper_idle_scripts{0x8026CF80};
 constexpr uint32_t keeper_strong_save_script = 0x8026D218;
 constexpr uint32_t keeper_save_script = 0x8026D258;
 constexpr uint32_t keeper_beaten_script = 0x8026CD9C;
+} // namespace rom_data
 constexpr uint32_t keeper_recovery_script = 0x8026CED4;
 constexpr uint32_t keeper_caught_299_script = 0x8026D198;
 constexpr uint32_t keeper_caught_293_script = 0x8026D1E8;
@@ -3568,8 +3739,10 @@ using s23::ram::keeper_plan_level_b;
 // Section 23's data where the player editor's section 28 keeps its attribute and body editors:
 // the open-play rotation bytes, the leap's run-up factor and the near reach of a planned save.
 namespace us::match::s23::ram {
+inline namespace rom_data {
 constexpr global_array<uint8_t, 18> keeper_rotation_bars{0x802B72F0};
 constexpr global<double> keeper_leap_distance_factor{0x802B8980};
+} // namespace rom_data
 constexpr global<double> keeper_near_reach_8{0x802B8A70};
 } // namespace us::match::s23::ram
 namespace us::match::ram {
@@ -3863,10 +4036,12 @@ namespace us::match::ram {
 // The plan makers' data in the overlay (from the cartridge ROM): the random range of the hold
 // distance by decision row, the angle limit of a teammate in line, the turn of the hold
 // direction and of the goalkeeper's plan without a receiver.
+inline namespace rom_data {
 constexpr global_array<int16_t, 5> hold_distance_ranges{0x8026DA00};
 constexpr global<double> teammate_in_line_angle{0x8026DA20};
 constexpr global<double> hold_direction_turn{0x8026DA28};
 constexpr global<double> keeper_plan_turn{0x8026DA60};
+} // namespace rom_data
 // The receiver and turn plans' data: the turn target offsets (right, left), the extra range of
 // the pass roll by decision row, the base of the turn plan's offset, the heading limit of the turn
 // towards space and its step table (first and last entry).
@@ -3878,9 +4053,12 @@ constexpr uint32_t space_steps_first = release_table_held;
 constexpr uint32_t space_steps_last = 0x8027F8C8;
 // The executor's data: the support rectangles (team attacking +z, -z), the byte table of the
 // shot-chance delay, its angle offsets and limits, its step tables and the polar work table.
+inline namespace rom_data {
 constexpr uint32_t support_rect_plus_z = 0x8026D300;
 constexpr uint32_t support_rect_minus_z = 0x8026D310;
+} // namespace rom_data
 constexpr global_array<uint8_t, 4> delay_ranges{0x8026D320};
+inline namespace rom_data {
 constexpr global<double> wing_turn_right{0x8026DB90};
 constexpr global<double> wing_turn_left{0x8026DB98};
 constexpr global<double> forward_pass_turn{0x8026DBA0};
@@ -3888,6 +4066,7 @@ constexpr global<double> side_turn_offset{0x8026DBA8};
 constexpr global<double> drift_limit{0x8026DBB0};
 constexpr global_array<double, 4> support_bearing_bounds{0x8026DBB8};
 constexpr global<double> keeper_run_turn{0x8026DBD8};
+} // namespace rom_data
 constexpr uint32_t run_steps_first = release_table;
 constexpr uint32_t run_steps_last = 0x8027F8E4;
 constexpr uint32_t approach_steps_first = 0x8027FA08;
@@ -3904,7 +4083,9 @@ constexpr global_array<int8_t, 9 * tactic_codes> tactic_score_weights{0x8026DDA0
 constexpr global_array<int8_t, 10 * tactic_codes> tactic_setting_weights{0x8026DE68};
 constexpr global_array<int8_t, 2 * tactic_codes> tactic_end_weights{0x8026DF44};
 constexpr global_array<int8_t, tactic_codes> tactic_base_weights{0x8026DF70};
+inline namespace rom_data {
 constexpr global<double> tactic_weight_scale{0x8026DF88};
+} // namespace rom_data
 constexpr global_array<uint8_t, 6> tactic_candidate_slots{0x80270620};
 constexpr global_array<int32_t, 6> tactic_candidate_weights{0x80270628};
 static_assert(tactic_zone_weights.addr + 8 * tactic_codes == tactic_score_weights.addr);
@@ -3913,14 +4094,17 @@ static_assert(tactic_end_weights.addr + 2 * tactic_codes == tactic_base_weights.
 // rows of the off-ball step, the challenge areas and limits, the act-now thresholds, the angle
 // windows and limits, and its zero-filled halfwords.
 constexpr uint32_t open_play_level_rows = 0x801FAF70;
+inline namespace rom_data {
 constexpr uint32_t challenge_area_minus_z = 0x801FB038;
 constexpr uint32_t challenge_area_plus_z = 0x801FB048;
 constexpr global_array<uint32_t, 3> challenge_threshold_addends{0x801FB058};
 constexpr global_array<uint8_t, 6> tackle_from_behind_limits{0x801FB064};
 constexpr global_array<uint8_t, 6> sliding_holder_tackle_limits{0x801FB06C};
+} // namespace rom_data
 // The receiver watch: the last ball receiver seen and the changes of receiver within one team.
 constexpr global<uint32_t> watched_receiver{0x801FB074};
 constexpr global<int16_t> receiver_changes{0x801FB078};
+inline namespace rom_data {
 constexpr global<double> wide_of_goal_angle{0x801FB080};
 constexpr global_array<int16_t, 22> take_on_depth_by_strategy{0x801FB088};
 constexpr global_array<int16_t, 6> reception_min_heights{0x801FB0B4};
@@ -3937,18 +4121,24 @@ constexpr global<double> marking_reach_angle{0x801FB350};
 constexpr global_array<int16_t, 4> unseen_move_limits{0x801FB358};
 constexpr global<double> loose_ball_facing_window{0x801FB360};
 constexpr global<double> cover_gate_limit{0x801FB368};
+} // namespace rom_data
 // The two cover windows, upper bound first.
+inline namespace rom_data {
 constexpr global_array<double, 4> cover_windows{0x801FB370};
 constexpr global_array<int16_t, 6> close_marking_frame_limits{0x801FB390};
 constexpr global_array<double, 2> tackle_facing_window{0x801FB3A0};
 constexpr global<double> loose_challenge_turn{0x801FB3B0};
 constexpr global<double> close_marking_facing_window{0x801FB3B8};
+} // namespace rom_data
 // The ball holder's half: the team pass plan's strategies, the playing rectangle of plan points,
 // the challenger search's chances and angle bounds, the escape offsets in pairs (0x801FB180 to
 // 0x801FB1D0, by the row of the escape table), the closing-in bounds, the move offsets and
 // windows, the side limits, the step's facing bound and the pressure scores.
+inline namespace rom_data {
 constexpr global_array<uint8_t, 22> own_half_pass_by_strategy{0x801FAF40};
+} // namespace rom_data
 constexpr uint32_t plan_point_rect = 0x801FAF58;
+inline namespace rom_data {
 constexpr global_array<int16_t, 6> random_challenge_chances{0x801FB150};
 constexpr global_array<double, 4> challenge_bounds{0x801FB160};
 constexpr global_array<double, 11> escape_offsets{0x801FB180};
@@ -3968,9 +4158,12 @@ constexpr global<double> near_pair_angle{0x801FB2A8};
 constexpr global<double> plan_deviation_limit{0x801FB2F0};
 constexpr global<double> repeat_angle_bound{0x801FB2F8};
 constexpr global_array<double, 4> side_limits{0x801FB300};
+} // namespace rom_data
 // The two heading windows (0x801FB2D0 is also a routine of a front-end overlay in another slot).
 constexpr global_array<double, 4> side_heading_windows{side_limits.addr - 0x30};
+inline namespace rom_data {
 constexpr global<double> step_facing_bound{0x801FB320};
+} // namespace rom_data
 // The decision's lcg word, read by the later links, and the challenger's signed angle gap.
 constexpr global<uint32_t> decision_random_word{0x801FB3C0};
 constexpr global<float> challenger_angle_difference{0x801FB3C4};
@@ -3991,18 +4184,22 @@ namespace us::match::ram {
 // The tactics module's data, which comes with the module from the cartridge ROM: the option
 // tables of {role mask, option word} (`s4::tables`), the two area rectangles (team side bit set, clear), the
 // bearing windows, the percent tables by strategy, the roll thresholds and the dribble bounds.
+inline namespace rom_data {
 constexpr uint32_t team_area_plus_z = 0x801F3150;
 constexpr uint32_t team_area_minus_z = 0x801F3160;
 constexpr global_array<double, 4> candidate_bearing_windows{0x801F3170};
 constexpr global<double> chaser_cover_angle{0x801F3190};
 constexpr global_array<double, 4> hold_turn_windows{0x801F3198};
+} // namespace rom_data
 // The percent tables fill the room up to the next table: 52 and 24 strategies.
+inline namespace rom_data {
 constexpr global_array<int16_t, 52> strategy_table_percents{0x801F31B8};
 constexpr global_array<int16_t, 4> two_bit_setting_thresholds{0x801F32E0};
 constexpr global_array<int16_t, 8> three_bit_setting_thresholds{0x801F32E8};
 constexpr global_array<int16_t, 24> strategy_b_percents{0x801F3300};
 constexpr global<double> dribble_turn_limit{0x801F3350};
 constexpr global<double> run_up_side_angle{0x801F3378};
+} // namespace rom_data
 // The stick window of the held dribble: 0x801F3358 < d < 0x801F3360, or 0x801F3370 < d < 0x801F3368.
 // The module's zero-filled memory: the candidate lists, the dribble and kick-hold counters and
 // the plan marks (bit 1, set when a plan turns sharply, keeps the driver from turning the figure
@@ -4043,10 +4240,56 @@ US_FN(record_pass_sample, 0x801ED9F0);
 US_FN(get_strategy_pass_options, 0x801EF29C);
 } // namespace us::match::s4::fn
 namespace us::match::s4::ram {
+inline namespace rom_data {
 constexpr global_array<double, 4> dribble_stick_bounds{0x801F3358};
+} // namespace rom_data
 // The elevation of a planned set-piece kick (the module's BSS).
 constexpr global<float> planned_kick_elevation{0x801F3490};
 } // namespace us::match::s4::ram
+// The pass plans' option tables in the tactics module's data, by the stage that reads them (the
+// match logic's plan choice reads the goalkeeper's, the ordered pass's and the fallback's): each
+// entry {u16 role mask, u16 option word}. Some lie where the intro world's code is while that
+// section holds the slot.
+namespace us::match::s4::tables {
+struct option_table {
+    uint32_t addr;
+    uint32_t entries;
+};
+constexpr uint32_t option_entry_bytes = 4;
+inline namespace rom_data {
+constexpr option_table keeper_throw{0x801F3080, 4};
+constexpr option_table keeper_first{0x801F3090, 2};
+constexpr option_table keeper_repeat{0x801F3098, 2};
+constexpr option_table back_wide{0x801F30A0, 3};
+constexpr option_table back_ahead{0x801F30AC, 1};
+constexpr option_table line_deep{0x801F30B0, 3};
+constexpr option_table back_short{0x801F30BC, 1};
+constexpr option_table midfield_across{0x801F30C0, 1};
+constexpr option_table midfield_first{0x801F30C4, 2};
+constexpr option_table wide_first{0x801F30D0, 2};
+constexpr option_table midfield_long{0x801F30D8, 2};
+constexpr option_table midfield_far{0x801F30E0, 2};
+constexpr option_table midfield_second{0x801F30E8, 1};
+constexpr option_table midfield_ahead{0x801F30EC, 2};
+constexpr option_table midfield_centre{0x801F30F4, 2};
+constexpr option_table midfield_back{0x801F30FC, 1};
+constexpr option_table forward_first{0x801F3100, 2};
+constexpr option_table forward_last{0x801F3108, 1};
+constexpr option_table forward_ahead{0x801F310C, 2};
+constexpr option_table forward_long{0x801F3114, 1};
+constexpr option_table forward_second{0x801F3118, 1};
+constexpr option_table forward_pressed{0x801F311C, 1};
+constexpr option_table centre_forward{0x801F3120, 3};
+constexpr option_table fallback_first{0x801F312C, 1};
+constexpr option_table fallback_last{0x801F3130, 1};
+constexpr option_table deep_first{0x801F3134, 1};
+constexpr option_table deep_second{0x801F3138, 1};
+constexpr option_table fallback_long{0x801F313C, 1};
+constexpr option_table direct{0x801F3140, 2};
+constexpr option_table wide_direct{0x801F3148, 1};
+constexpr option_table ordered_pass{0x801F314C, 1};
+} // namespace rom_data
+} // namespace us::match::s4::tables
 // The goal camera's sweep distance lies in the open-play module's feint move.
 namespace us::match::s11::ram {
 constexpr global<double> goal_sweep_distance{0x801F72D8};
@@ -4192,9 +4435,13 @@ constexpr global_array<uint16_t, challenge_kinds> challenge_animation_table{0x80
 constexpr global_array<uint32_t, challenge_kinds> challenge_records{0x8027DD38};
 constexpr global_array<uint16_t, challenge_kinds> challenge_frame_marks{0x8027DD4C};
 constexpr global_array<uint16_t, kick_out_count> kick_out_animation_table{0x8027DD58};
+inline namespace rom_data {
 constexpr global<double> contact_damping{0x8027FDA0};
+} // namespace rom_data
 // Main-segment game data: the rumble strengths of the held-button contact and of the lunge.
+inline namespace rom_data {
 constexpr global<float> contact_rumble_strength{0x8007CC94};
+} // namespace rom_data
 constexpr global<float> lunge_rumble_strength{0x8007CC9C};
 // The commentary cue set of a lunge near the ball.
 constexpr uint32_t lunge_cue = 0x8026BEC4;
@@ -4204,7 +4451,9 @@ namespace us::match::ram {
 constexpr uint32_t reception_type_table = 0x8027DD70;
 // The turn from the ball's direction beyond which a figure may take the ball with its back
 // (game data of the section).
+inline namespace rom_data {
 constexpr global<double> reception_back_angle_limit{0x8027FD98};
+} // namespace rom_data
 } // namespace us::match::ram
 
 namespace us::match::ram {
@@ -4250,9 +4499,11 @@ namespace us::match::ram {
 // values by level A (the second table for keepers with the level bonus flag).
 constexpr uint32_t keeper_level_count = 13;
 constexpr global_array<uint16_t, 3> keeper_idle_animation_table{0x802B7844};
+inline namespace rom_data {
 constexpr global_array<int16_t, keeper_level_count> keeper_defence_table{0x802B78A0};
 constexpr global_array<int16_t, keeper_level_count> keeper_defence_table_flagged{0x802B78BC};
 constexpr global_array<int8_t, 256> keeper_level_divisors{0x802B7B5C};
+} // namespace rom_data
 constexpr uint32_t keeper_move_box_minus_z = 0x802B8988;
 constexpr uint32_t keeper_move_box_plus_z = 0x802B8998;
 constexpr global_array<float, 2> keeper_side_facing_angles{0x802B9E10};
@@ -4340,17 +4591,23 @@ constexpr global<uint32_t> keeper_plan_header_pass{0x802B9E44};
 constexpr global_array<int16_t, 2> keeper_side_leap_step{0x802DBDC6};
 // Game data of the planning: the slow-ball speed and step bound, the reach lines and caps (low
 // ball, high ball), the narrowing thresholds of skilled keepers and the narrowing aim step.
+inline namespace rom_data {
 constexpr global<double> keeper_slow_ball_speed{0x802B8A88};
 constexpr global<double> keeper_slow_ball_steps{0x802B8A58};
 constexpr global<float> keeper_reach_low_base{0x8007CEA4};
+} // namespace rom_data
 constexpr global<float> keeper_reach_high_base{0x8007CEA8};
 constexpr global<float> keeper_reach_low_slope{0x8007CEAC};
+inline namespace rom_data {
 constexpr global<float> keeper_reach_high_slope{0x8007CEB0};
 constexpr global<float> keeper_reach_low_cap{0x8007CF28};
+} // namespace rom_data
 constexpr global<float> keeper_reach_high_cap{0x8007CF2C};
 constexpr global<float> keeper_narrowing_goal_distance{0x8007CF30};
+inline namespace rom_data {
 constexpr global<float> keeper_narrowing_mouth_distance{0x8007CF34};
 constexpr global<int32_t> keeper_narrowing_aim_step{0x8007CD58};
+} // namespace rom_data
 // Game data of the save choosers, by keeper level B: step-length thresholds, flight-step limits,
 // waiting limits and divisors; the byte divisors in two rows of 16 by the keeper's flag 0x40000.
 constexpr global_array<float, keeper_level_count> keeper_step_length_limits{0x802B7A94};
@@ -4379,8 +4636,10 @@ constexpr uint32_t keeper_stance_phase_count = 13;
 constexpr uint32_t keeper_stance_phase_table = 0x802B7310;
 constexpr global_array<uint16_t, 16> keeper_stance_step_table{0x802B77E4};
 constexpr global_array<float, keeper_level_count> keeper_speed_table{0x802B77B0};
+inline namespace rom_data {
 constexpr global<float> keeper_dive_distance{0x8007CE68};
 constexpr global<int32_t> keeper_interception_step_limit{0x8007CCB4};
+} // namespace rom_data
 // Game data of the jump by its phase: the +0xCE value, the phase animation and the list word.
 constexpr uint32_t keeper_jump_phase_count = 6;
 constexpr global_array<uint16_t, keeper_jump_phase_count> keeper_jump_values{0x802B73AC};
@@ -4403,8 +4662,10 @@ constexpr global_array<int16_t, keeper_level_count> keeper_guard_delay_minimums{
 constexpr global_array<int16_t, keeper_level_count> keeper_guard_delays_spinning{0x802B7794};
 constexpr global_array<int8_t, 2 * keeper_level_count> keeper_guard_delay_pairs{0x802B7804};
 constexpr global_array<uint8_t, keeper_level_count> keeper_guard_step_spreads{0x802B7820};
+inline namespace rom_data {
 constexpr global<int32_t> keeper_guard_frame_offset{0x8007CCB8};
 constexpr global<double> keeper_guard_turn_limit{0x802B89A8};
+} // namespace rom_data
 // The guard action's state per team side: the frame step and flight frames that pace the
 // model, the ball word recorded at the aim, the re-plan flag and the start position (which the
 // frame loop's event tally also reads).
@@ -4420,7 +4681,9 @@ constexpr uint32_t keeper_jump_time_tables[4] = {0x802B78D8, 0x802B7940, 0x802B7
 constexpr global<double> keeper_header_reach{0x802B8A48};
 constexpr global<double> keeper_line_save_reach{0x802B8A50};
 // The guard distance per unit of goal distance near the goal.
+inline namespace rom_data {
 constexpr global<double> keeper_guard_near_scale{0x802B89D0};
+} // namespace rom_data
 } // namespace us::match::ram
 // The match initialisation (section 55): team and figure set-up, kick-off placement, the restart
 // set-up with its substitutions and the start sequence. The steps other code reaches by name
@@ -4509,7 +4772,9 @@ US_FN(func_80275ED0_ovl_4E23D0, 0x80275ED0);
 namespace us::match::s52::ram {
 // By skill level: a draw modulo 100 above the level's value makes the computer kicker's shot
 // the strong one.
+inline namespace rom_data {
 constexpr global_array<int16_t, 5> shot_choice_thresholds{0x80275ED0};
+} // namespace rom_data
 // The computer goalkeeper's sideways burst: 0 none, 1 or 2 the side it steps to.
 constexpr global<uint8_t> keeper_shuffle_side{0x80275EDA};
 } // namespace us::match::s52::ram
@@ -4560,7 +4825,9 @@ constexpr global<uint32_t> end_scene_wait_frames{0x8007CC38};
 constexpr global<uint8_t> featured_foul_result{0x8012BF76};
 constexpr global<uint8_t> featured_rating_result{0x8012BF75};
 // The commentary's call after a goal.
+inline namespace rom_data {
 constexpr uint32_t goal_call_cue = 0x8007DBF8;
+} // namespace rom_data
 // A clock halfword the match start and the drill restart clear.
 constexpr global<uint16_t> clock_half{0x801307C4};
 // The records whose bit 0x8 the penalty scene clears at its start (35 of 256 bytes).
@@ -4595,11 +4862,15 @@ namespace us::match::ram {
 // Set once the whistle of the current set piece was handled.
 constexpr global<uint16_t> set_piece_cue_flag{0x802775B0};
 // The record whose kind byte (+0x08) selects the kind-table entries the cue lists name.
+inline namespace rom_data {
 constexpr global<uint32_t> kind_cue_record{0x802775C0};
+} // namespace rom_data
 // Section 50's data: the goal kick's stance animations, the thrower's action record, the
 // partner's action record, and the stoppage handlers' animation tables and speed curves.
 constexpr global_array<uint16_t, 3> set_piece_anim_table{0x80276610};
+inline namespace rom_data {
 constexpr uint32_t throw_in_taker_record = 0x80276DB4;
+} // namespace rom_data
 constexpr uint32_t partner_wait_record = 0x80276EE8;
 constexpr global_array<uint16_t, 9> idle_wait_animations{0x80276618};
 constexpr global_array<uint16_t, 3> wall_jump_animations{0x8027662C};
@@ -4677,12 +4948,18 @@ US_FN(copy_team_palette_block, 0xC0161000);
 } // namespace us::match::fn
 namespace us::match::ram {
 // The ROM file of each scene snapshot by index, and of each group of 22 faces.
+inline namespace rom_data {
 constexpr uint32_t scene_snapshot_files = 0x8022BBB0;
 constexpr global_array<uint16_t, 6> face_group_files{0x8022BC40};
+} // namespace rom_data
 // Per team id (then per special team's selector + 59), the word offset of its colour block.
+inline namespace rom_data {
 constexpr uint32_t colour_block_offsets = 0x8022BC54;
+} // namespace rom_data
 // Degrees per radian of a snapshot's headings (which are stored in 1/4096 radian).
+inline namespace rom_data {
 constexpr global<double> snapshot_heading_scale{0x8022BDF8};
+} // namespace rom_data
 // The face slots: 22 for the sides' players on the pitch, 6 for the substitutes' records.
 constexpr uint32_t face_slots = 0x802DC800;
 constexpr uint32_t substitute_face_slots = 0x8022C140;
@@ -4814,9 +5091,11 @@ namespace us::match::s3::ram {
 // The module's data: the frames left before START skips the scene, the idle animation ids, the
 // captains' toss animations (side 0, then side 1) and the image descriptor table.
 constexpr global<int16_t> skip_guard_count{0x801F0F50};
+inline namespace rom_data {
 constexpr global_array<uint16_t, 17> idle_animations{0x801F0F60};
 constexpr global_array<uint16_t, 2> captain_toss_animations{0x801F0F84};
 constexpr uint32_t image_descriptors = 0x801F29A8;
+} // namespace rom_data
 // The module's zero-filled area: the timer of scene states 2-5, the skip flag, the frames the
 // title sprites have rested, and each side's walking order (11 figure indices per side).
 constexpr global<uint16_t> prematch_state_timer{0x801F2FD0};
@@ -4852,7 +5131,9 @@ constexpr global<uint16_t> toggle_count{hud_screen_hold.addr};
 constexpr global<uint8_t> ends_choice{engine::ram::clear_direction_side.addr};
 // The side index of the team credited with the previous goal; 0xFF from the pre-match intro on.
 constexpr global<uint8_t> previous_goal_side{0x80130829};
+inline namespace rom_data {
 constexpr uint32_t walk_out_record = 0x80277468;
+} // namespace rom_data
 // The file-load list the scene queues in its set-up.
 constexpr uint32_t prematch_scene_file_list = 0x80079D00;
 } // namespace us::match::ram

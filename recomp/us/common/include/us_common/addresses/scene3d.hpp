@@ -295,8 +295,10 @@ constexpr uint32_t bump_heap_base = 0x80356000;
 constexpr uint32_t bump_heap_bytes = 0xAA000;
 
 // Formation and squad tables of the game's data.
+inline namespace rom_data {
 constexpr uint32_t standard_formations = 0x801E2E90;
 constexpr uint32_t team_formations = 0x801E32F4;
+} // namespace rom_data
 constexpr uint32_t team_formation_rows = 109; // team ids 0-108
 using s17::ram::team_setup_entries;
 // Build curves: anchor rows U, M and W, and the doubles D1, D2 and D3.
