@@ -5,6 +5,7 @@
 // addresses in the current version record.
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "librecomp/context.hpp"
 
@@ -38,6 +39,11 @@ void audio_frame_pairs_hook(uint8_t* rdram, recomp_context* ctx);
 // The audio thread's steps during an online match: one per video field, each run after the same
 // game frame on both peers (solstice::start_counted_steps).
 void audio_step_hook(uint8_t* rdram, recomp_context* ctx);
+// The scheduler's per-field counters during an online match step after each controller read by
+// the console fields the lockstep time has moved on since the last (none at the first), not at
+// the host's retraces. `reached` holds the fields reached at the last read.
+uint32_t lockstep_fields_since(std::optional<uint64_t>& reached, uint64_t counts, uint32_t fields_per_second);
+void field_counters_hook(uint8_t* rdram, recomp_context* ctx);
 
 // Where the section-table replacements stand, per release (A, B, C in release order; 0 where a
 // release keeps its own routine).

@@ -35,6 +35,7 @@ void install_game_hooks() {
         {GameHook::pak_write_block, pak_write_block},
         {GameHook::pak_plug_mask, pak_plug_mask_hook},
         {GameHook::pak_flush, pak_flush_hook},
+        {GameHook::field_counters, field_counters_hook},
     };
     static_assert(std::size(table) == static_cast<size_t>(GameHook::count));
     for (const auto& entry : table) {

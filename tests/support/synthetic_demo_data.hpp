@@ -578,10 +578,20 @@ inline void put_goal_net_grids(support::RomBuilder& rom) {
     }
 }
 
+// Images every screen and the match's own panels may name through image group 0: the group names
+// memory past every section that the boot clears, so that each of its entries is an empty image
+// (the image's choice). The goal's replay viewer frames its picture with sprites whose
+// descriptors (the image holds none of its own) name entry 0 of group 0.
+inline constexpr uint32_t blank_images = 0x8071E000;
+inline void put_blank_image_group(support::RomBuilder& rom) {
+    rom.put_u32(in_main(us::engine::ram::image_group_table), blank_images);
+}
+
 inline void put_goal_play_data(support::RomBuilder& rom) {
     put_stumble_handler(rom);
     put_transition_emblem(rom);
     put_goal_net_grids(rom);
+    put_blank_image_group(rom);
 }
 
 inline void put_demo_data(support::RomBuilder& rom, uint32_t palette_blocks, uint32_t palette_block, uint32_t effect_block) {

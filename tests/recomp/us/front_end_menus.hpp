@@ -74,9 +74,9 @@ inline void put_save_path_file_lists(support::RomBuilder& rom) {
     put_list_loading_nothing(rom, synthetic_release_a::in_section(library_section, 0x803D6498));
 }
 
-// The screen layers' images: descriptor list 16 and image group 0 name memory past every section
-// that the boot clears, so every layer image is entry 0 of group 0, an empty image.
-constexpr uint32_t blank_images = 0x8071E000;
+// The screen layers' images: descriptor list 16 and image group 0 name the blank images, so every
+// layer image is entry 0 of group 0, an empty image.
+using synthetic_release_a::demo::blank_images;
 constexpr uint32_t layer_image_list = 16;
 // Screen layer 0 takes its colours from palette bank 32: the image's palette blocks
 // (`palette_blocks`, the table of block addresses that its other banks use).

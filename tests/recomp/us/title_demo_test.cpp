@@ -145,11 +145,11 @@ void host_frequency(uint32_t) {}
 
 class TitleDemo : public synthetic_boot::FastStart {
 protected:
-    void start(DemoRun& run, const std::vector<uint8_t>& rom) {
+    void start(DemoRun& run, const std::vector<uint8_t>& rom, uint64_t count_start = demo_count_start) {
         g_run = &run;
         // The console's count register follows the run's frame sequences, so the random words
         // the game seeds from it are the same in every run, whatever the host's speed.
-        console_count::start_run(demo_count_start, &run.frame);
+        console_count::start_run(count_start, &run.frame);
         recomp::Configuration c = recording_configuration(update_gfx, remember_error);
         c.audio = {hear_nothing, nothing_queued, host_frequency};
         c.input = {poll_nothing, no_input, no_rumble, one_controller};
@@ -162,7 +162,6 @@ protected:
         console_count::end_run();
         g_run = nullptr;
     }
-
 };
 
 std::string seen_text(const DemoRun& run) {
@@ -233,7 +232,7 @@ std::string play_text(const DemoRun& run) {
 // of the demo's length setting and the demo plays until its frame counter exceeds 900, in the
 // first half; then it fades out, the demo is cleared, the demo index moves on, and the title
 // sequence's last phase ends the kernel scene, which hands over to scene 2 (the boot overlay).
-constexpr uint8_t match_world_match_frame = 4, kick_off_phase = 1, open_play_phase = 0;
+constexpr uint8_t match_world_match_frame = 4, kick_off_phase = 1, open_play_phase = 0, goal_phase = 10;
 constexpr uint8_t phase_demo_fade_out = 4, phase_finish = 5, scene_boot_overlay = 2;
 constexpr int intro_frames = 48, play_frames = 901, finish_frames = 4;
 TEST_F(TitleDemo, LeftAloneTheFirstDemoMatchKicksOffPlaysItsFullLengthAndEnds) {
@@ -321,6 +320,31 @@ TEST_F(TitleDemo, LeftAloneTheFirstDemoMatchKicksOffPlaysItsFullLengthAndEnds) {
     EXPECT_EQ(finish->demo_index, 1u);
     EXPECT_EQ(run.last.frame, finish->frame + finish_frames);
     EXPECT_EQ(run.last.kernel_scene, scene_boot_overlay);
+}
+
+// The demo's settings and its play follow the random words the console's count seeds: from any
+// count the demo plays its full length and ends. Both sides play, so some demos see a goal, its
+// replay (the viewer frames the picture with the images of group 0) and the kick-off after it.
+TEST_F(TitleDemo, FromAnyConsoleCountTheDemoPlaysItsFullLengthThroughItsGoalsAndEnds) {
+    int goals = 0;
+    for (const uint64_t count_start :
+         {uint64_t{0}, uint64_t{0x1234567}, uint64_t{0x0BADF00D}, uint64_t{0x7FFFFFFF}, uint64_t{0xC0FFEE11},
+          uint64_t{0xDEADBEEF}, uint64_t{0x00050000}, uint64_t{0xFEDCBA98}}) {
+        SCOPED_TRACE("count from " + std::to_string(count_start));
+        DemoRun run;
+        run.stop_when = [](const std::vector<Seen>& seen, const Seen& s) {
+            return s.kernel_scene != scene_title_sequence &&
+                   std::any_of(seen.begin(), seen.end(), [](const Seen& e) { return e.demo_flag == 1; });
+        };
+        start(run, synthetic_release_a::image(), count_start);
+        ASSERT_TRUE(run.errors.empty()) << run.errors.front();
+        ASSERT_EQ(run.fatal, "");
+        EXPECT_EQ(run.play.size(), size_t{play_frames});
+        EXPECT_NE(run.last.kernel_scene, scene_title_sequence);
+        goals +=
+            std::any_of(run.play.begin(), run.play.end(), [](const Seen& p) { return p.play_phase == goal_phase; });
+    }
+    EXPECT_GT(goals, 0) << "no demo saw a goal";
 }
 
 // The match's start copies the players' faces from their group files: an image without them ends

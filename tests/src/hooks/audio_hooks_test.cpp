@@ -1,14 +1,18 @@
-// The audio thread's frame size under the lockstep count: counted in the console's fields, not in
-// the host's video-interrupt rate.
+// The audio thread's frame size and the scheduler's per-field counters under the lockstep count:
+// counted in the console's fields, not in the host's video-interrupts.
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "../net/net_harness.hpp"
 #include "hooks/hooks.hpp"
 #include "librecomp/controllers.hpp"
 #include "librecomp/releases.hpp"
+#include "solstice/clock.hpp"
+#include "solstice/frame_count.hpp"
 #include "solstice/video.hpp"
 
 using namespace vlm::net;
@@ -65,4 +69,59 @@ TEST(AudioFramePairs, FollowTheReleasesFieldRateWhileOnlineWhateverTheHostsInter
     vlm::set_current_version(nullptr);
     solstice::set_vi_rate(previous_vi_rate);
     recomp::set_ai_frequency(previous_ai);
+}
+
+namespace {
+
+uint32_t field_counters(uint32_t event) {
+    recomp_context ctx{};
+    ctx.r4 = event;
+    ctx.r2 = 99;
+    vlm::field_counters_hook(nullptr, &ctx);
+    return static_cast<uint32_t>(ctx.r2);
+}
+
+} // namespace
+
+// The scheduler's per-field counters: offline every retrace steps them and a controller read
+// adds nothing; while the session is connected no retrace steps them and each controller read
+// steps them by the console fields the lockstep time has reached since the last read (none at the
+// first).
+TEST(FieldCounters, StepAtTheRetracesOfflineAndWithTheLockstepsFieldsOnline) {
+    vlm::set_current_version(&vlm::releases[0]);
+    EXPECT_EQ(field_counters(0), 1u);
+    EXPECT_EQ(field_counters(1), 0u);
+    std::unique_ptr<Session> js;
+    ASSERT_TRUE(connect_default_session(js));
+    EXPECT_EQ(field_counters(0), 0u);
+    EXPECT_EQ(field_counters(1), 0u) << "the first read of a match steps nothing";
+    EXPECT_EQ(field_counters(1), 0u) << "no input frame has passed";
+    default_session().reset();
+    EXPECT_EQ(field_counters(0), 1u);
+    vlm::set_current_version(nullptr);
+}
+
+// Fields reached are the whole fields of the console's time: an input frame is a thirtieth of a
+// second, two fields at 60 a second, and at 50 a second 5/3 fields, so the steps run 1, 2, 2, ...
+// whatever instant the count starts from.
+TEST(FieldCounters, AnInputFrameStepsTheWholeFieldsItsTimeReaches) {
+    constexpr uint64_t second = solstice::counts_per_millisecond * 1000;
+    for (const uint64_t start : {uint64_t{0}, uint64_t{1}, uint64_t{4000000000u}, uint64_t{123456789}}) {
+        for (const uint32_t fields : {60u, 50u}) {
+            SCOPED_TRACE(std::to_string(fields) + " fields a second from count " + std::to_string(start));
+            std::optional<uint64_t> reached;
+            EXPECT_EQ(vlm::lockstep_fields_since(reached, start, fields), 0u);
+            uint64_t total = 0;
+            for (uint64_t frame = 1; frame <= 90; frame++) {
+                const uint64_t counts = start + frame * solstice::counts_per_frame;
+                const uint32_t step = vlm::lockstep_fields_since(reached, counts, fields);
+                // The rule's own reckoning: fields reached at the frame's time less at the start's.
+                const uint64_t expected =
+                    counts * fields / second - (counts - solstice::counts_per_frame) * fields / second;
+                EXPECT_EQ(step, expected) << frame;
+                total += step;
+            }
+            EXPECT_NEAR(static_cast<double>(total), 3.0 * fields, 1.0) << "three seconds of input frames";
+        }
+    }
 }

@@ -3,6 +3,8 @@
 // list to the scheduler. The game's logic runs inside the sequence, at the rate frames are built.
 #include "us_kernel/routines.hpp"
 
+#include "field_counters.hpp"
+
 #include "librecomp/game_hooks.hpp"
 #include "us_common/addresses/engine.hpp"
 #include "us_common/addresses/frontend.hpp"
@@ -109,6 +111,7 @@ void draw_layers(const routine& r, uint32_t from, uint32_t to) {
 
 void read_input_and_run_scene(const routine& r) {
     r.call(os::fn::osContStartReadData, ram::si_queue);
+    step_field_counters_after_input(r);
     if (ram::no_controller_flag(r.rdram()) == 0) {
         r.call(fn::read_controllers);
     }

@@ -4,7 +4,12 @@
 // per-retrace housekeeping.
 #include "us_kernel/routines.hpp"
 
+#include <algorithm>
+
+#include "field_counters.hpp"
+
 #include "librecomp/calling_convention.hpp"
+#include "librecomp/game_hooks.hpp"
 #include "us_common/addresses/kernel.hpp"
 #include "us_common/addresses/os.hpp"
 #include "us_common/game_state.hpp"
@@ -150,16 +155,51 @@ void retrace_housekeeping(const routine& r) {
             r.call(os::fn::osViBlack, 1);
         }
     }
+    if (retrace_steps_field_counters(r)) {
+        step_field_counters(r, 1);
+    }
+}
+
+} // namespace
+
+void step_field_counters(const routine& r, uint32_t fields) {
     const game_state gs = game_state::current(r);
-    if (gs.retrace_timer() > 0) {
-        gs.retrace_timer() -= 1;
+    const auto step = static_cast<int16_t>(fields);
+    // The retrace timer stops at 0; the rumble timers run on below it.
+    if (const int16_t timer = gs.retrace_timer(); timer > 0) {
+        gs.retrace_timer() = static_cast<int16_t>(std::max(timer - step, 0));
     }
     for (uint32_t i = 0; i < us::ram::rumble_records.count; i++) {
         const rumble_record record = r.at(us::ram::rumble_records, i);
-        record.run_timer() -= 1;
-        record.pause_timer() -= 1;
+        record.run_timer() -= step;
+        record.pause_timer() -= step;
     }
 }
+
+namespace {
+
+constexpr uint32_t field_counters_at_retrace = 0, field_counters_after_input = 1;
+
+// The shell's answer for `event`, or `unhooked` where no hook is installed.
+uint32_t ask_field_counters(const routine& r, uint32_t event, uint32_t unhooked) {
+    recomp_context* ctx = r.ctx();
+    ctx->r4 = event;
+    ctx->r2 = unhooked;
+    recomp::run_game_hook(recomp::GameHook::field_counters, r.rdram(), ctx);
+    return static_cast<uint32_t>(ctx->r2);
+}
+
+} // namespace
+
+bool retrace_steps_field_counters(const routine& r) { return ask_field_counters(r, field_counters_at_retrace, 1) != 0; }
+
+void step_field_counters_after_input(const routine& r) {
+    if (const uint32_t fields = ask_field_counters(r, field_counters_after_input, 0); fields != 0) {
+        step_field_counters(r, fields);
+    }
+}
+
+namespace {
 
 void create_scheduler(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::create_scheduler);

@@ -7,6 +7,7 @@
 
 #include "addresses.hpp"
 #include "game_test.hpp"
+#include "librecomp/game_hooks.hpp"
 #include "support/call_log.hpp"
 #include "us_common/addresses/kernel.hpp"
 
@@ -235,6 +236,39 @@ TEST_F(FrameBuilders, SequenceOrderInALowResolutionFrame) {
     }
     EXPECT_EQ(calls.stub(38).calls()[0].arg(0), 0u);
     EXPECT_EQ(calls.stub(38).calls()[0].arg(1), 128u);
+}
+
+// During an online match the shell has each controller read step the per-field counters by the
+// fields it names: after the read has begun (which waits for the input frame) and before the scene
+// handler runs on the input. Without a hook a read steps nothing.
+TEST_F(FrameBuilders, AControllerReadStepsTheFieldCountersByTheFieldsTheShellNames) {
+    static const support::CallLog* log = nullptr;
+    static size_t asked_after = 0;
+    log = &calls;
+    asked_after = 0;
+    recomp::set_game_hook(recomp::GameHook::field_counters, [](uint8_t*, recomp_context* ctx) {
+        if (ctx->r4 == 1) {
+            asked_after = log->log().size();
+            ctx->r2 = 2;
+        }
+    });
+    put_u32(ram::game_state_pointer.addr, gs);
+    put_u16(gs + 0x2C, 3);
+    put_u16(ram::rumble_records.addr, 1);
+    put_u16(ram::rumble_records.addr + 30 + 2, 5);
+    sequence();
+    recomp::set_game_hook(recomp::GameHook::field_counters, nullptr);
+    ASSERT_GT(asked_after, 0u);
+    EXPECT_EQ(calls.log().at(asked_after - 1), "start read");
+    EXPECT_EQ(calls.log().at(asked_after), "read controllers");
+    EXPECT_EQ(u16(gs + 0x2C), 1u);
+    EXPECT_EQ(u16(ram::rumble_records.addr), 0xFFFFu);
+    EXPECT_EQ(u16(ram::rumble_records.addr + 32), 3u);
+
+    put_u16(gs + 0x2C, 1);
+    sequence();
+    EXPECT_EQ(u16(gs + 0x2C), 1u);
+    EXPECT_EQ(u16(ram::rumble_records.addr + 32), 3u);
 }
 
 TEST_F(FrameBuilders, FrozenDrawListsOnlyLoadFilesAndCount) {

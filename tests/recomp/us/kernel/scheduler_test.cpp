@@ -7,6 +7,7 @@
 
 #include "addresses.hpp"
 #include "game_test.hpp"
+#include "librecomp/game_hooks.hpp"
 #include "support/call_log.hpp"
 #include "us_common/addresses/kernel.hpp"
 
@@ -244,6 +245,23 @@ TEST_F(Scheduler, RetracesCountTheGameStateTimerAndTheRumbleRecords) {
     EXPECT_EQ(u16(ram::rumble_records.addr), 0xFFFEu); // no floor
     EXPECT_EQ(u16(ram::rumble_records.addr + 2), 0xFFFDu);
     EXPECT_EQ(u16(ram::rumble_records.addr + 32), 2u);
+    EXPECT_EQ(u32(sched + 0x63C), 3u);
+    EXPECT_EQ(take_log(), (std::vector<std::string>{"retrace", "retrace", "retrace"}));
+}
+
+// A shell that steps the counters with the input frames (an online match) has the retraces leave
+// them, and the retraces still do the rest of their work.
+TEST_F(Scheduler, RetracesLeaveTheFieldCountersToAShellThatStepsThemWithTheInputFrames) {
+    recomp::set_game_hook(recomp::GameHook::field_counters,
+                          [](uint8_t*, recomp_context* ctx) { ctx->r2 = ctx->r4 == 0 ? 0 : 2; });
+    put_u16(gs + 0x2C, 2);
+    put_u16(ram::rumble_records.addr, 1);
+    put_u16(ram::rumble_records.addr + 30 + 2, 5);
+    retraces(3);
+    recomp::set_game_hook(recomp::GameHook::field_counters, nullptr);
+    EXPECT_EQ(u16(gs + 0x2C), 2u);
+    EXPECT_EQ(u16(ram::rumble_records.addr), 1u);
+    EXPECT_EQ(u16(ram::rumble_records.addr + 32), 5u);
     EXPECT_EQ(u32(sched + 0x63C), 3u);
     EXPECT_EQ(take_log(), (std::vector<std::string>{"retrace", "retrace", "retrace"}));
 }

@@ -47,6 +47,12 @@ enum class GameHook : uint8_t {
     pak_write_block,
     pak_plug_mask,
     pak_flush,
+    // The scheduler's counters that step once per video field (the game's retrace timer and the
+    // rumble timers): a0 0 at a retrace, v0 1 where the retrace steps them; a0 1 after the game
+    // has read its controllers, v0 the fields to step them by. During an online match the peers
+    // see different retraces in a frame, so the counters step with the input frames instead.
+    // Nothing installed: each retrace steps them once.
+    field_counters,
     count
 };
 
