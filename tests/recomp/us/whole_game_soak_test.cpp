@@ -169,7 +169,8 @@ bool plays(int controller) {
 
 // A random player: stick and buttons held for random spans (a span goes on with the last draw
 // half the time), the stick at rest a quarter of the time, start (the pause menu) pressed rarely;
-// in the match and in the penalty scene's kicks.
+// in the match and in the penalty scene's kicks. After a goal the match waits for START without
+// Z: there the player, as a user does, lets go of Z and presses START in half the spans.
 void random_player(int controller, uint16_t& buttons, float& x, float& y) {
     if (!plays(controller) || g_run == nullptr ||
         (g_run->match_world_scene != scene_match_frame && g_run->match_world_scene != scene_penalty_frame)) {
@@ -188,6 +189,9 @@ void random_player(int controller, uint16_t& buttons, float& x, float& y) {
     held |= (d >> 8) % 8 == 0 ? r : 0;
     held |= (d >> 11) % 8 == 0 ? static_cast<uint16_t>((d >> 14) & c_buttons) : 0;
     held |= (d >> 18) % 97 == 0 ? start : 0;
+    if (g_soak.track.last_phase == goal_phase) {
+        held = (d >> 46) % 2 == 0 ? start : static_cast<uint16_t>(held & ~(z | start));
+    }
     buttons = held;
     if ((d >> 25) % 4 == 0) {
         x = y = 0.0f;
