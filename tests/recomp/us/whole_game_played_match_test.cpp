@@ -6,11 +6,11 @@
 // the match world's front-end scene shows the result screen with the score at half time; the
 // first controller's A twice leaves it through the front end's exit, which asks for the match
 // start again, and the match-start loader loads the stadium again for the second half. Then the
-// way back from full time with the game's own routines: the match's own full-time path hands over to the
-// match world's front-end scene, which loads the front end and starts its task world; the entry
-// chain's dispatch goes to the result screen, which shows the score the play produced; the first
-// controller's A leaves it for the front end, which saves to the controller pak, and the note is
-// read back.
+// way back from full time with the game's own routines: the match's own full-time path hands
+// over to the match world's front-end scene, which loads the front end and starts its task world;
+// the entry chain's dispatch goes to the result screen, which shows the score the play produced;
+// the first controller's A leaves it for the front end, which saves to the controller pak, and
+// the note is read back.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -97,11 +97,11 @@ protected:
         // rules, which the exit derives from the settings record (the match world's settings,
         // and the level-score rule the player chose on the settings screen: a level score at
         // full time ends the match); and the entry code of the friendly (the image's, 13), which
-        // the exit took from the mode's table. The settings screen runs on the front-end kernel
-        // in scene group R's overlay, which load over the match's sections 1, 2 and 23, and
-        // this fixture starts in the match world with those loaded: the whole-game runs make
-        // the player's choice on the screen itself, and here the record holds the rule they
-        // choose.
+        // the exit took from the mode's table. The level-score rule is written, not chosen: the
+        // settings screen runs in scene group R's overlay on the front-end kernel, which load
+        // over the match's sections 1, 2 and 23, and this fixture starts in the match world with
+        // those loaded (its base enters the match world). The whole-game runs make the player's
+        // choice on the screen itself; here the record holds the rule they choose.
         for (uint32_t side = 0; side < us::sides; side++) {
             put_u8(us::ram::team_records.address_of(side), team_ids[side]);
         }
