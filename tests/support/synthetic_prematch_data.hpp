@@ -740,9 +740,6 @@ inline void put_computer_ends_toggles(support::RomBuilder& rom) {
     }
 }
 
-
-
-
 inline void put_goal_run_data(support::RomBuilder& rom) {
     put_computer_ends_toggles(rom);
     synthetic_release_a::demo::put_goal_play_data(rom);
@@ -784,9 +781,10 @@ inline void put_result_screen(support::RomBuilder& rom) {
     }
     synthetic_release_a::put_empty_file_list(rom, synthetic_title_data::library_section, result_file_list);
 }
-inline void put_half_time_data(support::RomBuilder& rom) {
-    rom.put_u32(synthetic_release_a::in_main(us::kernel::ram::match_world_handlers.addr + 4 * scene_front_end_return),
-                us::kernel::fn::run_front_end_scene.addr.vram);
+// The words that route the half time's entry codes through the result screen to the front end's
+// exit, and the full time's through it to the front end's restart (the friendly's code in the
+// main segment's table of codes by mode).
+inline void put_half_time_route(support::RomBuilder& rom) {
     const uint32_t entry_table = us::frontend::ram::fe_entry_table.addr;
     rom.put_u32(in_section(synthetic_release_a::front_end_kernel, entry_table + 4 * half_time_entry_code),
                 half_time_result_go_to);
@@ -794,9 +792,8 @@ inline void put_half_time_data(support::RomBuilder& rom) {
                 half_time_result_go_to);
     rom.put_u32(in_section(synthetic_title_data::library_section, half_time_result_successors + 4),
                 us::engine::fn::begin_front_end_exit_kind_0.addr.vram);
-    put_result_screen(rom);
 }
-inline void put_full_time_data(support::RomBuilder& rom) {
+inline void put_full_time_route(support::RomBuilder& rom) {
     rom.put(synthetic_release_a::in_main(entry_codes_by_mode + friendly_mode),
             {static_cast<uint8_t>(full_time_entry_code)});
     const uint32_t entry_table = us::frontend::ram::fe_entry_table.addr;
@@ -804,6 +801,15 @@ inline void put_full_time_data(support::RomBuilder& rom) {
                 full_time_result_go_to);
     rom.put_u32(in_section(synthetic_title_data::library_section, full_time_result_successors + 4),
                 us::frontend::fn::restart_front_end.addr.vram);
+}
+inline void put_half_time_data(support::RomBuilder& rom) {
+    rom.put_u32(synthetic_release_a::in_main(us::kernel::ram::match_world_handlers.addr + 4 * scene_front_end_return),
+                us::kernel::fn::run_front_end_scene.addr.vram);
+    put_half_time_route(rom);
+    put_result_screen(rom);
+}
+inline void put_full_time_data(support::RomBuilder& rom) {
+    put_full_time_route(rom);
     // The title's graphic of a return to it (the shared library's data), where the restart leaves
     // the front end after the save, ends its task at once.
     rom.put(in_section(synthetic_title_data::library_section, us::frontend::shared::ram::title_graphic_return),
