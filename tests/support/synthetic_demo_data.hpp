@@ -18,6 +18,7 @@
 #include "support/body_block_file.hpp"
 #include "support/match_scripts.hpp"
 #include "support/rom_builder.hpp"
+#include "synthetic_match_contest_data.hpp"
 #include "synthetic_match_play_data.hpp"
 #include "synthetic_match_tables.hpp"
 #include "us_common/addresses/engine.hpp"
@@ -125,7 +126,10 @@ inline void put_match_tables(support::RomBuilder& rom) {
     put_table(rom, us::match::ram::action_handler_table.addr, action_rows);
     put_table(rom, ball_state_table, ball_state_rows);
     put_table(rom, line_official_table, line_official_rows);
-    for (const match_play::data_block& block : match_play::match_play_blocks()) {
+    for (const match_play::data_block& block : match_contest::match_data_blocks()) {
+        rom.put(in_section(block.section, block.vram), block.bytes);
+    }
+    for (const match_play::data_block& block : match_contest::player_database_blocks()) {
         rom.put(in_section(block.section, block.vram), block.bytes);
     }
     for (uint32_t i = 0; i < std::size(match_tables::speed_line); i++) {

@@ -178,7 +178,7 @@ private:
     // The image's match play data: behaviour routines, roles, the team logic's and the plan
     // makers' tables, the tactics module's option tables.
     void put_match_play_data() {
-        for (const auto& block : synthetic_release_a::match_play::match_play_blocks()) {
+        for (const auto& block : synthetic_release_a::match_contest::match_data_blocks()) {
             if (block.section == synthetic_release_a::match_play::main_segment) {
                 for (uint32_t i = 0; i < block.bytes.size(); i++) {
                     put_u8(block.vram + i, block.bytes[i]);
