@@ -53,6 +53,11 @@ inline const table_row action_rows[] = {
     {31, mfn::step_keeper_stance_action},
     {32, mfn::step_keeper_jump_action},
     {38, mfn::step_keeper_guard_action},
+    // A stumble (action 46, which a body contact gives a running figure): the image's choice is
+    // the slow-down handler, so that a ball holder who stumbles slows down with the ball ahead of
+    // him and then stands with it, where the default, the standing step, would leave the ball
+    // behind the holder it stays with.
+    {46, mfn::run_brake_handler},
     {47, mfn::run_brake_handler},
     {51, mfn::run_side_flick_move},
     {53, mfn::step_spin_celebration},

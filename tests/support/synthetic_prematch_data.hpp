@@ -756,16 +756,6 @@ inline void put_computer_ends_toggles(support::RomBuilder& rom) {
     }
 }
 
-// The action handler of a stumble (action 46, which a body contact gives a running figure; the
-// handler table is the match logic's data): the image's choice, the slow-down handler, so that a
-// ball holder who stumbles slows down with the ball ahead of him and then stands with it, where
-// the image's default, the standing step, would leave the ball behind the holder it stays with.
-inline constexpr uint32_t stumble_action = 46;
-inline void put_stumble_handler(support::RomBuilder& rom) {
-    synthetic_release_a::demo::put_data_u32(rom, us::match::ram::action_handler_table.addr + 4 * stumble_action,
-                                            us::match::fn::run_brake_handler.addr.vram);
-}
-
 // The transition emblem that covers the changes into and out of the goal's replay (the match
 // logic's data, just past the action handler table's words): its five
 // motion handlers by variant, and the bounds of the two random sub-choices, the image's choice 1
@@ -802,7 +792,6 @@ inline void put_goal_net_grids(support::RomBuilder& rom) {
 
 inline void put_goal_run_data(support::RomBuilder& rom) {
     put_computer_ends_toggles(rom);
-    put_stumble_handler(rom);
     put_transition_emblem(rom);
     put_goal_net_grids(rom);
 }
