@@ -281,12 +281,25 @@ void dribbles_in_the_second_half(uint8_t* rdram) {
 
 // After the ball in the second half, which plays it over the lines for restarts, until a free kick
 // for a restart taker's second touch has been given and taken; level at full time, and no goal in
-// extra time.
+// extra time. A throw-in of side 0's waits for its player to choose the throw: while its taker
+// stands in the thrower's action, controller 0 presses A (3 frame sequences out of every 40), as a
+// player would, and then goes after the ball he threw.
 void double_touches_in_the_second_half(uint8_t* rdram) {
     constexpr uint8_t second_half = 1;
+    constexpr uint16_t thrower_action = 15;
     const uint32_t* taken = g_soak.track.double_touch_free_kicks_taken;
     const bool chasing = recomp::load_u8(rdram, us::ram::match_period.addr) == second_half && taken[0] + taken[1] == 0;
     steer_play(rdram, levelling(rdram, chasing ? Play::chase : Play::idle));
+    const uint32_t taker = us::restart_state(rdram, us::ram::restart_state_addr, "soak").taker();
+    if (!chasing || us::kernel::ram::match_scene_mode(rdram) != whole_game_set_piece_run::throw_in_phase ||
+        taker == 0) {
+        return;
+    }
+    const us::match_figure t(rdram, taker, "soak");
+    if (t.team() == us::ram::team_records.address_of(0) && t.action_id() == thrower_action &&
+        synthetic_friendly_run::in_press_window(g_run->frame)) {
+        whole_game_goal_run::g_buttons = synthetic_friendly_run::a_button;
+    }
 }
 
 // Level to the shoot-out; there, once every 40 frame sequences, START opens the pause menu and
