@@ -381,17 +381,6 @@ inline void put_friendly_stadium(support::RomBuilder& rom) {
     synthetic_release_a::demo::put_images(rom);
 }
 
-// The stretch of each period in which the computer may substitute, as two fractions of the
-// period's length (signed bytes a/b and c/d, one entry per period, the main segment's data). The
-// image's choice: from a quarter to three quarters of every period.
-inline void put_substitution_windows(support::RomBuilder& rom) {
-    constexpr uint32_t periods = 4, quarter_to_three_quarters = 0x01040304;
-    for (uint32_t p = 0; p < periods; p++) {
-        synthetic_release_a::demo::put_data_u32(rom, us::gfx2d::ram::substitution_windows + 4 * p,
-                                                quarter_to_three_quarters);
-    }
-}
-
 // The engine's angle lookup (the match data's table of 513 angles, the main segment's four
 // quadrant doubles), which every bearing in the match is taken by: the table atan(i / 512) and the
 // constants pi/2, pi, pi and 2 pi, with which the lookup gives the angle of a vector in [0, 2 pi].
@@ -486,7 +475,7 @@ inline void put_match_play_data(support::RomBuilder& rom) {
     demo::put_match_world_scenes(rom);
     demo::put_period_lengths(rom);
     demo::put_plane_test_limit(rom);
-    put_substitution_windows(rom);
+    demo::put_substitution_windows(rom);
     put_angle_lookup(rom);
     put_sine_table(rom);
 }

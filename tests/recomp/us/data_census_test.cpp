@@ -22,6 +22,7 @@
 #include "librecomp/sections.hpp"
 #include "synthetic_friendly_run.hpp"
 #include "us_common/sections.hpp"
+#include "us_common/teams.hpp"
 
 namespace {
 
@@ -72,15 +73,21 @@ constexpr uint32_t match_data_sections[] = {1, 2, 4, 5, 17, 23, 24, 49, 50, 51, 
 
 // Where the image may keep the data at `vram`: the ROM offsets of every section the match loads
 // that holds the address (sections that share a slot hold the same addresses), none when no
-// such section holds it.
+// such section holds it. The front-end kernel's player database is no match data: the match's
+// sections are loaded over it, so the kernel's bytes there count for none of their addresses.
 std::vector<uint32_t> rom_offsets(uint32_t vram) {
     std::vector<uint32_t> out;
     const us::section_row& main = us::section(0);
     if (vram >= main.vram && vram < main.bss) {
         out.push_back(main.rom_start + (vram - main.vram));
     }
+    const uint32_t database = us::ram::player_database.addr;
+    const bool in_database = vram >= database && vram - database < us::ram::player_database.bytes;
     for (const uint32_t n : match_data_sections) {
         const us::section_row& s = us::section(n);
+        if (n == us::front_end_kernel_section && in_database) {
+            continue;
+        }
         if (vram >= s.vram && vram < s.bss) {
             out.push_back(s.rom_start + (vram - s.vram));
         }
