@@ -76,16 +76,9 @@ inline void write_friendly_end(uint8_t* rdram, const FriendlyEnd& m) {
     }
 }
 
-// The entry code the match's exits leave for the result screen: the front end's entry table
-// sends it to the result screen's go-to.
-constexpr uint16_t result_entry_code = 12;
 constexpr uint16_t save_entry_code = 20;
 constexpr uint8_t front_end_scene = 6;
 constexpr uint32_t result_table = us::screens::s31::ram::match_result_tables.addr;
-// The go-to of the front-end library that loads scene group P and enters the result screen
-// with the successor table 0x803F10B8.
-constexpr uint32_t result_go_to = 0x803B12E8;
-constexpr uint32_t result_successors = 0x803F10B8;
 constexpr uint32_t save_successors = 0x801E5364;
 using friendly_save_watch::save_image;
 using friendly_save_watch::save_image_bytes;
@@ -175,9 +168,10 @@ protected:
         const std::vector<uint8_t> ends_itself = {assembler(this->rdram).opcode(us_test::fn::cmd_kill_task), 0, 0, 0};
         this->put_section_bytes(s31::section, s31::ram::result_display_script, ends_itself);
         this->put_section_bytes(s45::section, s45::ram::save_sprite_tree, ends_itself);
-        for (const overlay_word& w : overlay_words) {
-            this->put_section_u32(w.section, w.vram, w.value);
-        }
+        // The image's routes of the match's entry codes through the result screen.
+        synthetic_prematch_data::put_half_time_route(this->rom);
+        synthetic_prematch_data::put_full_time_route(this->rom);
+        this->put_section_u32(us::front_end_kernel_section, save_successors, after_save_address.vram);
         this->install_rom();
         // The screens' background and transition layers draw from the images and the palette
         // bank the whole-game image gives them, as the boot leaves the main segment's data.
@@ -214,9 +208,7 @@ protected:
         this->run(us_test::fn::reset_block_pools);
         this->put_u32(us_test::ram::current_task.addr, root_task);
         this->put_u32(us::ram::setup_repeat_record.addr, menu_pad);
-        for (const overlay_word& w : overlay_words) {
-            this->put_u32(w.vram, w.value);
-        }
+        copy_loaded_words();
         this->put_u32(us_test::ram::current_task_word.addr, script_variables);
         this->run(us_test::fn::reset_all_sprites);
         stand_aside();
@@ -394,20 +386,30 @@ protected:
     static constexpr uint32_t data_variant = 2u << 30;
 
 private:
+    // The save screen's successor step (the kernel overlay's data, in the ROM where its load
+    // copies it from): a step of the test's own that notes "after the save".
     static constexpr recomp::fn_addr after_save_address{0x80370800};
-    // Words of the front-end overlays' data that the way back reads, in the ROM where their loads
-    // copy them from (the image's choice): the kernel overlay's entry-table word that sends the
-    // result screen's code to its go-to, the result screen's successor table that continues with
-    // the front end's restart, and the save screen's, which continues with a step of the test's
-    // own that notes "after the save".
-    struct overlay_word {
-        uint32_t section, vram, value;
+    // The overlays' data the way back reads, as their loads leave it in memory: the kernel
+    // overlay's entry table and save successor, and the library's successor tables of the result
+    // screen's go-tos.
+    struct loaded_range {
+        uint32_t section, vram, bytes;
     };
-    static constexpr overlay_word overlay_words[] = {
-        {us::front_end_kernel_section, us_test::ram::fe_entry_table.addr + 4 * result_entry_code, result_go_to},
-        {22, result_successors + 4, us_test::fn::restart_front_end.addr.vram},
-        {us::front_end_kernel_section, save_successors, after_save_address.vram},
+    static constexpr loaded_range loaded_ranges[] = {
+        {us::front_end_kernel_section, us_test::ram::fe_entry_table.addr, 4 * us_test::ram::fe_entry_table.count},
+        {us::front_end_kernel_section, save_successors, 4},
+        {synthetic_title_data::library_section, synthetic_prematch_data::full_time_result_successors, 8},
+        {synthetic_title_data::library_section, synthetic_prematch_data::half_time_result_successors, 8},
     };
+    void copy_loaded_words() {
+        const std::vector<uint8_t> image = this->rom.build();
+        for (const loaded_range& r : loaded_ranges) {
+            const uint32_t at = synthetic_release_a::in_section(r.section, r.vram);
+            for (uint32_t i = 0; i < r.bytes; i++) {
+                this->put_u8(r.vram + i, image[at + i]);
+            }
+        }
+    }
     // The sprite scripts' commands these runs write, in the tests' numbering, which the
     // assembler puts in the sprite interpreter's command table.
     static ScriptAssembler assembler(uint8_t* rdram) {

@@ -121,15 +121,10 @@ protected:
         put_match_start_stadium(synthetic_prematch_data::put_friendly_stadium, friendly_venue);
     }
 
-    // The image's routes of the half time's and the full time's entry codes, as the whole-game
-    // image has them (over the after-match screens' own word, which sends the half time's code
-    // the full time's way): the half time's through the result screen to the front end's exit,
-    // the full time's through it to the front end's restart. And the file lists the front end's
-    // scene queues (its start, its entry chain, the screens, the save path, the result screen),
-    // each loading nothing, for the frames' load of the queued lists.
+    // The file lists the front end's scene queues (its start, its entry chain, the screens, the
+    // save path, the result screen), each loading nothing, for the frames' load of the queued
+    // lists; the after-match screens put the image's routes of the entry codes.
     void put_front_end_image() {
-        spd::put_half_time_route(rom);
-        spd::put_full_time_route(rom);
         synthetic_release_a::put_empty_file_list(rom, synthetic_release_a::front_end_kernel,
                                                  us::kernel::ram::front_end_file_list);
         front_end_menus::put_entry_file_lists(rom);
