@@ -97,11 +97,15 @@ protected:
         // rules, which the exit derives from the settings record (the match world's settings,
         // and the level-score rule the player chose on the settings screen: a level score at
         // full time ends the match); and the entry code of the friendly (the image's, 13), which
-        // the exit took from the mode's table. The level-score rule is written, not chosen: the
-        // settings screen runs in scene group R's overlay on the front-end kernel, which load
-        // over the match's sections 1, 2 and 23, and this fixture starts in the match world with
-        // those loaded (its base enters the match world). The whole-game runs make the player's
-        // choice on the screen itself; here the record holds the rule they choose.
+        // the exit took from the mode's table. The level-score rule is written, not chosen. What
+        // stops the choice is not the settings screen's overlays loading over the match's
+        // sections (the half time's way back loads the front end over them and the match-start
+        // loader loads them again) but the route: the settings screen is a screen of the front
+        // end's way into a match, before the team selection, and this fixture's base enters the
+        // match world as that way and the pre-match scene leave it, without running them; the
+        // half time's way back goes from the result screen to the front end's exit and offers no
+        // settings screen. The whole-game runs, which walk that way, make the player's choice on
+        // the screen itself; here the record holds the rule they choose.
         for (uint32_t side = 0; side < us::sides; side++) {
             put_u8(us::ram::team_records.address_of(side), team_ids[side]);
         }
