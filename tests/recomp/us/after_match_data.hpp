@@ -76,20 +76,12 @@ inline void write_friendly_end(uint8_t* rdram, const FriendlyEnd& m) {
     }
 }
 
-// The entry code the match's exits leave for the result screen: the front end's entry table
-// sends it to the result screen's go-to.
-constexpr uint16_t result_entry_code = 12;
 constexpr uint16_t save_entry_code = 20;
 constexpr uint8_t front_end_scene = 6;
 constexpr uint32_t result_table = us::screens::s31::ram::match_result_tables.addr;
-// The go-to of the front-end library that loads scene group P and enters the result screen
-// with the successor table 0x803F10B8.
-constexpr uint32_t result_go_to = 0x803B12E8;
-constexpr uint32_t result_successors = 0x803F10B8;
 constexpr uint32_t save_successors = 0x801E5364;
 using friendly_save_watch::save_image;
 using friendly_save_watch::save_image_bytes;
-constexpr uint32_t script_variables = 0x80320100;
 constexpr uint32_t requested_scene = us::game_state_addr + 0x2E + 2 * 3;
 // Save screen states.
 using friendly_save_watch::stored;
@@ -146,15 +138,16 @@ inline void expect_played_result(const uint16_t (&goals)[2], const uint16_t (&ha
 }
 
 // On `Base`, a fixture derived from `SectionBootTest` whose memory holds a match's end. Its
-// constructor puts the front-end overlays' and screens' data in the synthetic ROM. A fixture
-// without the front end's scene reaches the result screen through `to_result_screen`; one that
-// runs the front end's own scene makes `front_end_frame` its frame, and calls `stand_aside` once
-// the library overlay is in and `run_to_result_screen` once the screen is entered.
+// constructor puts the front-end overlays' and screens' data in the synthetic ROM and the match
+// world's handler of the front-end scene in memory; once the match has handed over to the front
+// end, `front_end_scene_to_result_screen` runs the front end's own scene up to the result screen.
 template <typename Base>
 class AfterMatchScreens : public PakTestOn<Base> {
 protected:
     static constexpr uint32_t root_task = us::ram::fe_task_pool.addr;
     static constexpr uint32_t menu_pad = us::frontend::ram::pressed_buttons;
+    // The task the front end's entry chain runs in: the first the task world's start makes.
+    static constexpr uint32_t entry_chain_task = 0x801E9694;
     // Where the frame's display list lies (the test's choice, above the game's data).
     static constexpr uint32_t frame_display_list = 0x807E0000;
 
@@ -175,10 +168,28 @@ protected:
         const std::vector<uint8_t> ends_itself = {assembler(this->rdram).opcode(us_test::fn::cmd_kill_task), 0, 0, 0};
         this->put_section_bytes(s31::section, s31::ram::result_display_script, ends_itself);
         this->put_section_bytes(s45::section, s45::ram::save_sprite_tree, ends_itself);
-        for (const overlay_word& w : overlay_words) {
-            this->put_section_u32(w.section, w.vram, w.value);
-        }
-        this->install_rom();
+        // The image's routes of the match's entry codes through the result screen, and the file
+        // lists the front end's scene queues (its start, its entry chain, the screens, the save
+        // path, the result screen), each loading nothing, for the frames' load of the queued lists.
+        synthetic_prematch_data::put_half_time_route(this->rom);
+        synthetic_prematch_data::put_full_time_route(this->rom);
+        this->put_section_u32(us::front_end_kernel_section, save_successors, after_save_address.vram);
+        synthetic_release_a::put_empty_file_list(this->rom, synthetic_release_a::front_end_kernel,
+                                                 us::kernel::ram::front_end_file_list);
+        front_end_menus::put_entry_file_lists(this->rom);
+        synthetic_prematch_data::put_screen_file_lists(this->rom);
+        front_end_menus::put_save_path_file_lists(this->rom);
+        synthetic_release_a::put_empty_file_list(this->rom, synthetic_title_data::library_section,
+                                                 synthetic_prematch_data::result_file_list);
+        this->install_rom_with_main_segment();
+        // The match world's handler of the front-end scene and the front end's task list (the
+        // main segment's data), the data variant the boot found, and the menus' pad, which the
+        // front end's side set-up pointed at the first controller's repeat record.
+        this->put_u32(us::kernel::ram::match_world_handlers.addr + 4 * front_end_scene,
+                      us::kernel::fn::run_front_end_scene.addr.vram);
+        us::ram::setup_repeat_record(this->rdram) = menu_pad;
+        this->put_u32(us_test::ram::fe_task_list_head.addr, root_task);
+        this->put_u32(us::game_state_addr + 0x10, this->u32(us::game_state_addr + 0x10) | data_variant);
         // The screens' background and transition layers draw from the images and the palette
         // bank the whole-game image gives them, as the boot leaves the main segment's data.
         for (const front_end_menus::main_word& w :
@@ -198,35 +209,23 @@ protected:
         return end;
     }
 
-    // Stand-in for the front end's scene start up to its entry dispatch (loading the front-end
-    // kernel and library overlays, starting the task world, the entry chain's file lists), which
-    // a fixture without the front end's scene does not run: the two sections' routines in the
-    // lookup, the task pool with its root task, the menu pad, the overlays' words the way back
-    // reads, the script variable record the front end's start names and the sprite records as
-    // the world's reset leaves them; then the entry dispatch in a new screen task, and the frames
-    // up to the result screen's frame step.
-    void to_result_screen() {
-        leave_match_options_with_a_change();
-        us::install_routines(us::section_routines(us::front_end_kernel_section));
-        us::install_routines(us::section_routines(22));
-        this->put_u32(us_test::ram::fe_task_list_head.addr, root_task);
-        this->run(us_test::fn::init_fe_task_pool, us_test::fn::step_idle);
-        this->run(us_test::fn::reset_block_pools);
-        this->put_u32(us_test::ram::current_task.addr, root_task);
-        this->put_u32(us::ram::setup_repeat_record.addr, menu_pad);
-        for (const overlay_word& w : overlay_words) {
-            this->put_u32(w.vram, w.value);
-        }
-        this->put_u32(us_test::ram::current_task_word.addr, script_variables);
-        this->run(us_test::fn::reset_all_sprites);
+    // From the match's hand-over, the front end's own scene: it loads the front-end kernel,
+    // starts the task world, whose entry chain loads the library overlays and the first scene
+    // group and dispatches the entry code in the screen task; the result screen's go-to `go_to`
+    // enters the screen with the successor table `successors`.
+    void front_end_scene_to_result_screen(uint32_t go_to, uint32_t successors) {
+        ASSERT_NO_FATAL_FAILURE(leave_match_options_with_a_change());
+        screen_task = entry_chain_task;
+        frames_until([this, go_to] { return step_of(screen_task) == go_to; }, 100);
+        ASSERT_EQ(step_of(screen_task), go_to) << "the entry dispatch went to the result screen's go-to";
         stand_aside();
-        fe_frame = 0;
-        screen_task = this->template run<uint32_t>(us_test::fn::create_child_task, root_task, us_test::fn::step_idle);
-        this->put_u32(us_test::ram::current_task.addr, screen_task);
-        this->put_u32(us::game_state_addr + 0x10, data_variant);
-        this->put_u32(us_test::ram::scene_group_word.addr, 0);
-        this->run(us_test::fn::dispatch_fe_entry_code);
         run_to_result_screen();
+        EXPECT_EQ(this->u32(us_test::ram::current_exit_table.addr), successors);
+        // The screen's entry fade can end before the task world's root takes the menus' input
+        // (its start waits): the player's buttons count from then on.
+        const uint32_t reads_pads = us_test::fn::front_end_reload_step.addr.vram;
+        frames_until([this, reads_pads] { return step_of(root_task) == reads_pads; }, 100);
+        ASSERT_EQ(step_of(root_task), reads_pads) << "the root step reads the pads";
     }
     // The frames of the entered result screen up to its frame step.
     void run_to_result_screen() {
@@ -364,14 +363,19 @@ protected:
         }
     }
     void press(uint16_t pad) { frames(1, pad); }
-    // One frame of the front end's task world with `pad` in the menu pad. Flag words A start
-    // every frame clear, as the front end's root step leaves them.
-    virtual void front_end_frame(uint16_t pad) {
-        this->put_u16(menu_pad, pad);
-        this->put_u32(us_test::ram::fe_flags_a.addr, 0);
-        this->put_u32(us_test::ram::fe_flags_a.addr + 4, 0);
-        this->run(us_test::fn::run_fe_tasks);
+    // A frame of the match world's front-end scene with `pad` pressed on the first controller,
+    // whose buttons the front end's root task turns into the menus' input; the stick rests (the
+    // player who steered in the match has let go of it). The frame ends as the kernel's frame
+    // does, with the screen fade and the load of the file lists the frame queued.
+    void front_end_frame(uint16_t pad) {
+        const us::pad_record p(this->rdram, us::ram::pad_records, "test");
+        p.held() = pad;
+        p.pressed() = pad;
+        p.stick_x() = 0;
+        p.stick_y() = 0;
+        this->run(us::kernel::fn::run_match_world_scene);
         run_screen_fade();
+        this->run(us::kernel::fn::load_queued_file_lists);
     }
     // The frame code's screen fade after the tasks, which carries a screen's entry and exit
     // through to their next steps; it writes its rectangle into the frame's display list.
@@ -394,20 +398,9 @@ protected:
     static constexpr uint32_t data_variant = 2u << 30;
 
 private:
+    // The save screen's successor step (the kernel overlay's data, in the ROM where its load
+    // copies it from): a step of the test's own that notes "after the save".
     static constexpr recomp::fn_addr after_save_address{0x80370800};
-    // Words of the front-end overlays' data that the way back reads, in the ROM where their loads
-    // copy them from (the image's choice): the kernel overlay's entry-table word that sends the
-    // result screen's code to its go-to, the result screen's successor table that continues with
-    // the front end's restart, and the save screen's, which continues with a step of the test's
-    // own that notes "after the save".
-    struct overlay_word {
-        uint32_t section, vram, value;
-    };
-    static constexpr overlay_word overlay_words[] = {
-        {us::front_end_kernel_section, us_test::ram::fe_entry_table.addr + 4 * result_entry_code, result_go_to},
-        {22, result_successors + 4, us_test::fn::restart_front_end.addr.vram},
-        {us::front_end_kernel_section, save_successors, after_save_address.vram},
-    };
     // The sprite scripts' commands these runs write, in the tests' numbering, which the
     // assembler puts in the sprite interpreter's command table.
     static ScriptAssembler assembler(uint8_t* rdram) {

@@ -1,9 +1,9 @@
 // The way back from a friendly with the game's own routines: the match's exit leaves the front
-// end its entry code and asks for the front-end scene; the front end's entry dispatch goes to
-// the result screen through the library's go-to; the screen shows the score and teams of the
-// match that ended; its exit goes back to the front end, which takes its save path to the
-// controller pak's save screen. The store of the changed items on a real pak image is read
-// back through the game's own pak routines.
+// end its entry code and asks for the front-end scene, which loads the front end and starts its
+// task world; the entry chain's dispatch goes to the result screen through the library's go-to;
+// the screen shows the score and teams of the match that ended; its exit goes back to the front
+// end, which takes its save path to the controller pak's save screen. The store of the changed
+// items on a real pak image is read back through the game's own pak routines.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,6 +21,7 @@ namespace {
 namespace fn = us_test::fn;
 namespace s31 = us_test::s31;
 namespace am = us_test::after_match;
+namespace spd = synthetic_prematch_data;
 
 constexpr uint32_t result_table = am::result_table;
 
@@ -30,25 +31,27 @@ class AfterAFriendly : public am::AfterMatchScreens<us_test::SectionBootTest> {
 protected:
     AfterAFriendly() {
         rom.size(screens_rom_end());
-        install_rom();
+        install_rom_with_main_segment();
         run(us::scene3d::fn::init_engine_heap, us::scene3d::ram::bump_heap_base, us::scene3d::ram::bump_heap_bytes);
     }
 
-    // From the final whistle of `end`: the match's exit leaves the result screen's entry code
-    // and asks for the front-end scene; then the way to the result screen's frame step.
+    // From the final whistle of `end`: the friendly's full-time exit (the one the end of the
+    // match closes with) leaves the entry code the front end's exit took from the table of codes
+    // by mode before the match, and asks for the front-end scene; then the way to the result
+    // screen's frame step.
     void to_result_screen(const am::FriendlyEnd& end) {
         am::write_friendly_end(rdram, end);
-        run(fn::finish_match_to_front_end_d);
-        EXPECT_EQ(u16(us::engine::ram::fe_entry_code.addr), am::result_entry_code);
+        run(fn::set_entry_code_from_mode);
+        run(fn::finish_match_to_front_end);
+        EXPECT_EQ(u16(us::engine::ram::fe_entry_code.addr), spd::full_time_entry_code);
         EXPECT_EQ(u8(am::requested_scene), am::front_end_scene);
-        AfterMatchScreens::to_result_screen();
+        front_end_scene_to_result_screen(spd::full_time_result_go_to, spd::full_time_result_successors);
     }
 };
 
 TEST_F(AfterAFriendly, TheResultScreenShowsTheScoreAndTheSaveToThePakReadsBack) {
     // Team 0 (id 12) won 2-1 after 1-1 at half time, kicking towards the right.
-    to_result_screen({{12, 34}, {2, 1}, {1, 1}, false});
-    EXPECT_EQ(u32(us_test::ram::current_exit_table.addr), am::result_successors);
+    ASSERT_NO_FATAL_FAILURE(to_result_screen({{12, 34}, {2, 1}, {1, 1}, false}));
 
     // What the screen shows: team 1 drawn on the left (team 0's side bit clear), the goals per
     // team and per half, the winner and the length of the goal list; one emblem per display side.

@@ -59,8 +59,6 @@ constexpr uint32_t kicks_off = 0x2;
 constexpr uint16_t goal_count_in_possession = 450;
 constexpr uint16_t start_button = 0x1000;
 constexpr uint32_t start_every = 40, start_frames = 3;
-// The task the front end's entry chain runs in: the first the task world's start makes.
-constexpr uint32_t entry_chain_task = 0x801E9694;
 // The teams the front end chose.
 constexpr uint8_t team_ids[us::sides] = {12, 34};
 // The front end keeps the chosen ids while the match is played, and the match's exits put them
@@ -92,16 +90,19 @@ struct Goal {
 class PlayedFriendly : public am::AfterMatchScreens<us_test::MatchWorldShortHalf> {
 protected:
     PlayedFriendly() {
-        put_front_end_image();
         // The friendly as the front end set it up: its teams, kept by the front end's exit; its
         // rules, which the exit derives from the settings record (the match world's settings,
         // and the level-score rule the player chose on the settings screen: a level score at
         // full time ends the match); and the entry code of the friendly (the image's, 13), which
-        // the exit took from the mode's table. The level-score rule is written, not chosen: the
-        // settings screen runs in scene group R's overlay on the front-end kernel, which load
-        // over the match's sections 1, 2 and 23, and this fixture starts in the match world with
-        // those loaded (its base enters the match world). The whole-game runs make the player's
-        // choice on the screen itself; here the record holds the rule they choose.
+        // the exit took from the mode's table. The level-score rule is written, not chosen. What
+        // stops the choice is not the settings screen's overlays loading over the match's
+        // sections (the half time's way back loads the front end over them and the match-start
+        // loader loads them again) but the route: the settings screen is a screen of the front
+        // end's way into a match, before the team selection, and this fixture's base enters the
+        // match world as that way and the pre-match scene leave it, without running them; the
+        // half time's way back goes from the result screen to the front end's exit and offers no
+        // settings screen. The whole-game runs, which walk that way, make the player's choice on
+        // the screen itself; here the record holds the rule they choose.
         for (uint32_t side = 0; side < us::sides; side++) {
             put_u8(us::ram::team_records.address_of(side), team_ids[side]);
         }
@@ -111,65 +112,7 @@ protected:
         run(fn::apply_stored_match_settings);
         EXPECT_EQ(us::frontend::ram::match_options_byte16(rdram), level_ends_the_match) << "the match's draw rule";
         run(fn::set_entry_code_from_mode);
-        // The match world's handler of the front-end scene and the front end's task list (the
-        // main segment's data), the data variant the boot found, and the menus' pad, which the
-        // front end's side set-up pointed at the first controller's repeat record.
-        put_u32(ram::match_world_handlers.addr + 4 * am::front_end_scene, fn::run_front_end_scene.addr.vram);
-        us::ram::setup_repeat_record(rdram) = menu_pad;
-        put_u32(ram::fe_task_list_head.addr, root_task);
-        put_u32(us::game_state_addr + 0x10, u32(us::game_state_addr + 0x10) | data_variant);
         put_match_start_stadium(synthetic_prematch_data::put_friendly_stadium, friendly_venue);
-    }
-
-    // The image's routes of the half time's and the full time's entry codes, as the whole-game
-    // image has them (over the after-match screens' own word, which sends the half time's code
-    // the full time's way): the half time's through the result screen to the front end's exit,
-    // the full time's through it to the front end's restart. And the file lists the front end's
-    // scene queues (its start, its entry chain, the screens, the save path, the result screen),
-    // each loading nothing, for the frames' load of the queued lists.
-    void put_front_end_image() {
-        spd::put_half_time_route(rom);
-        spd::put_full_time_route(rom);
-        synthetic_release_a::put_empty_file_list(rom, synthetic_release_a::front_end_kernel,
-                                                 us::kernel::ram::front_end_file_list);
-        front_end_menus::put_entry_file_lists(rom);
-        spd::put_screen_file_lists(rom);
-        front_end_menus::put_save_path_file_lists(rom);
-        synthetic_release_a::put_empty_file_list(rom, synthetic_title_data::library_section, spd::result_file_list);
-        install_rom_with_main_segment();
-    }
-
-    // A frame of the match world's front-end scene with `pad` pressed on the first controller,
-    // whose buttons the front end's root task turns into the menus' input; the stick rests (the
-    // player who steered in the match has let go of it). The frame ends as the kernel's frame
-    // does, with the screen fade and the load of the file lists the frame queued.
-    void front_end_frame(uint16_t pad) override {
-        const us::pad_record p(rdram, us::ram::pad_records, "test");
-        p.held() = pad;
-        p.pressed() = pad;
-        p.stick_x() = 0;
-        p.stick_y() = 0;
-        run(fn::run_match_world_scene);
-        run_screen_fade();
-        load_queued_files();
-    }
-
-    // From the hand-over, the front end's own scene: it loads the front-end kernel, starts the
-    // task world, whose entry chain loads the library overlays and the first scene group and
-    // dispatches the entry code in the screen task; the result screen's go-to `go_to` enters the
-    // screen with the successor table `successors`.
-    void front_end_scene_to_result_screen(uint32_t go_to, uint32_t successors) {
-        ASSERT_NO_FATAL_FAILURE(leave_match_options_with_a_change());
-        screen_task = entry_chain_task;
-        frames_until([this, go_to] { return step_of(screen_task) == go_to; }, 100);
-        ASSERT_EQ(step_of(screen_task), go_to) << "the entry dispatch went to the result screen's go-to";
-        stand_aside();
-        run_to_result_screen();
-        EXPECT_EQ(u32(ram::current_exit_table.addr), successors);
-        // The screen's entry fade can end before the task world's root takes the menus' input
-        // (its start waits): the player's buttons count from then on.
-        frames_until([this] { return step_of(root_task) == fn::front_end_reload_step.addr.vram; }, 100);
-        ASSERT_EQ(step_of(root_task), fn::front_end_reload_step.addr.vram) << "the root step reads the pads";
     }
 
     Score score() const {
