@@ -253,11 +253,13 @@ void put_contact_records(Put put) {
 }
 
 // The logical button of each configurable controller button (match logic section data, in the
-// order of the control record's button masks: the default masks put A fourth). The image names
-// logical button 0x1 for A, which the set-piece taker's action reads as the kick, and leaves the
-// other buttons without one.
+// order of the control record's button masks: the default masks give C-right, C-up, C-down, A, B
+// and C-left). A gives 0x1, which the set-piece taker's action and the ball holder's kick read as
+// the kick; the C buttons give what they give in the live match's layout: C-up the shot (0x8),
+// C-down 0x2, C-left 0x4000, C-right 0x8000. B is left without one, so the whole-game runs that
+// press it to run the ball on play as they always have.
 inline constexpr uint32_t button_layout = us::match::ram::button_layout_bits.addr;
-inline constexpr uint32_t a_button_layout_index = 3;
-inline constexpr uint16_t a_button_logical = 0x1;
+inline constexpr uint32_t layout_buttons = us::match::ram::button_layout_bits.count;
+inline constexpr uint16_t button_layout_logical[layout_buttons] = {0x8000, 0x0008, 0x0002, 0x0001, 0x0000, 0x4000};
 
 } // namespace synthetic_release_a::match_tables

@@ -640,8 +640,11 @@ inline void put_free_kick_data(support::RomBuilder& rom) {
         synthetic_release_a::demo::put_data_u32(rom, tables::second_taker_record + 4 * i,
                                                 tables::second_taker_record_words[i]);
     }
-    rom.put(synthetic_release_a::demo::data_rom(tables::button_layout + 2 * tables::a_button_layout_index),
-            {static_cast<uint8_t>(tables::a_button_logical >> 8), static_cast<uint8_t>(tables::a_button_logical)});
+    for (uint32_t i = 0; i < tables::layout_buttons; i++) {
+        const uint16_t bit = tables::button_layout_logical[i];
+        rom.put(synthetic_release_a::demo::data_rom(tables::button_layout + 2 * i),
+                {static_cast<uint8_t>(bit >> 8), static_cast<uint8_t>(bit)});
+    }
     // The crowd's ambient sound the kick requests (id 2316, entry 12 of the ambient table).
     put_silent_ambient(rom, kick_ambient_sound);
     rom.put(synthetic_release_a::demo::data_rom(tables::placement_flags + tables::free_kick_placement_kind),

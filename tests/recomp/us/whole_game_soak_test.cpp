@@ -276,6 +276,16 @@ void goal_in_extra_time_second_half(uint8_t* rdram) {
     steer_play(rdram, levelling(rdram, second_half && level ? Play::attack : Play::idle));
 }
 
+// To the goal side 0 attacks, as in the attack, shooting there with the shot's own button (C-up on
+// the synthetic image's layout) in place of B.
+void attack_with_the_shot_button(uint8_t* rdram) {
+    constexpr uint16_t c_up = 0x0008;
+    steer_play(rdram, Play::attack);
+    if ((whole_game_goal_run::g_buttons & steer_to_goal::button_b) != 0) {
+        whole_game_goal_run::g_buttons = c_up;
+    }
+}
+
 // Dribbles through the second half, level at full time, and no goal in extra time.
 void dribbles_in_the_second_half(uint8_t* rdram) {
     constexpr uint8_t second_half = 1;
@@ -704,11 +714,12 @@ protected:
     // plays one, with `script` in place of the random player, and checks that it met no fatal end,
     // no error message and no broken invariant. The seed gives only the game's random word and the
     // console's count start: the script steers the match to its event.
-    void play_steered(GameRun& run, MatchSetUp set_up, void (*script)(uint8_t* rdram)) {
+    void play_steered(GameRun& run, MatchSetUp set_up, void (*script)(uint8_t* rdram),
+                      int match_frames = default_soak_frames) {
         constexpr uint64_t seed = 1;
         empty_data_folder();
         whole_game_goal_run::end_of_run();
-        play(run, seed, default_soak_frames, nullptr, set_up, script);
+        play(run, seed, match_frames, nullptr, set_up, script);
         whole_game_goal_run::end_of_run();
         ASSERT_TRUE(run.fatal.empty()) << run.fatal;
         ASSERT_TRUE(run.errors.empty()) << run.errors.front();
@@ -824,6 +835,16 @@ TEST_F(WholeGameSoak, AMatchDecidedByAGoalInExtraTimeEndsWithTheGoal) {
     EXPECT_EQ(g_soak.track.last_phase, goal_phase);
     EXPECT_EQ(g_soak.track.goals[0], g_soak.track.goals_at_full_time[0] + 1) << "side 0 scores the deciding goal";
     EXPECT_EQ(g_soak.track.goals[1], g_soak.track.goals_at_full_time[1]);
+}
+
+// Side 0's ball holder is the figure controller 0 steers, so its shots are the controller's: the
+// layout gives a button the shot (logical 0x8), and side 0's player who takes the ball to the goal
+// and presses it there shoots (the shot routine counts one of side 0's by a controller).
+TEST_F(WholeGameSoak, Side0sPlayerShootsWithTheShotButton) {
+    constexpr int match_frames = 6000;
+    GameRun run;
+    ASSERT_NO_FATAL_FAILURE(play_steered(run, MatchSetUp::one_player, attack_with_the_shot_button, match_frames));
+    EXPECT_GT(g_soak.shots.by[0][1], 0u) << "side 0's player never shot";
 }
 
 // A figure's move copies animation data into the header of the figure's own animation id, so

@@ -83,11 +83,13 @@ inline uint32_t set_piece_count_by_style(uint8_t style) {
     }
 }
 
-// The entry of a table with three set-piece variants per row; a variant past the three is bad
-// game data.
+// The entry of a table with three set-piece variants per row, 3 x row + variant. A controller's
+// set-piece choice steps the variant on to 3 before it goes back to 0; that fourth variant takes
+// the first entry of the next row, as the index gives it. A variant past 3 is bad game data.
 inline uint32_t variant_index(const routine& r, uint32_t row, uint8_t variant) {
-    if (variant > 2) {
-        r.fatal("set-piece variant %u lies past the three of its table\n", uint32_t{variant});
+    constexpr uint8_t last_chosen_variant = 3;
+    if (variant > last_chosen_variant) {
+        r.fatal("set-piece variant %u lies past the four a side can choose\n", uint32_t{variant});
     }
     return 3 * row + variant;
 }

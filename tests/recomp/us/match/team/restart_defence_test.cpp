@@ -192,6 +192,46 @@ TEST_F(RestartDefence, CornerMarkersByMarkingStyle) {
     EXPECT_FATAL(run(fn::position_corner_defence, MatchState::team(0)), 1, "position_corner_defence");
 }
 
+// The tables of three set-piece variants per row are read at 3 x row + variant. A controller's
+// set-piece choice steps the variant 0, 1, 2, 3 and back to 0, so the fourth (3) takes the first
+// entry of the next row: at a corner (the row of the other team's id, where the defence has
+// adopted the attackers' variant) and at a free kick (the row of the spot's sector, 0 here).
+TEST_F(RestartDefence, TheFourthChosenVariantTakesTheNextRowsFirstEntry) {
+    constexpr uint32_t other_list = spot_list + 0x100;
+    const uint32_t corner_row = 3u * team(1).team_id();
+    for (uint32_t v = 0; v < 3; v++) {
+        put_u8(ram::corner_variants.addr + corner_row + v, 5);
+    }
+    put_u8(ram::corner_variants.addr + corner_row + 3, 7);
+    put_u32(ram::corner_defence_lists.addr + 4 * 5, other_list);
+    put_u32(ram::corner_defence_lists.addr + 4 * 7, spot_list);
+    free_kick_spots();
+    for (uint32_t v = 0; v < 3; v++) {
+        put_u32(ram::free_kick_defence_lists.addr + 4 * v, other_list);
+    }
+    spots(other_list, {{{100, 0, 0, 9}}, {{100, 0, 0, 9}}, {{100, 0, 0, 9}}, {{100, 0, 0, 9}}, {{100, 0, 0, 9}}});
+    free_kick_at(-300, 0);
+    const struct {
+        const char* what;
+        uint8_t phase;
+        recomp::fn_addr routine;
+    } cases[] = {{"corner", 4, fn::position_corner_defence}, {"free kick", 6, fn::position_free_kick_markers}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        match.phase(c.phase);
+        team(0).set_piece_variant() = 3;
+        for (uint32_t k = 1; k < us::pitch_slots; k++) {
+            fig(0, k).control_flags() = 0;
+            set_target(fig(0, k), 0, 0);
+        }
+        run(c.routine, MatchState::team(0));
+        // Own goal at -509: the first spot of the test's list, 10 out from the goal line.
+        EXPECT_EQ(fig(0, 1).target_z(), -499);
+        team(0).set_piece_variant() = 4;
+        EXPECT_FATAL(run(c.routine, MatchState::team(0)), 1, "past the four");
+    }
+}
+
 TEST_F(RestartDefence, NextOpponentToMarkSkipsAbsentPlayersAndTheTaker) {
     match.active(1, 10, false);
     taker(addr(1, 9));
