@@ -52,6 +52,24 @@ inline const table_row action_rows[] = {
     {28, mfn::step_ball_placement_action},
     {31, mfn::step_keeper_stance_action},
     {32, mfn::step_keeper_jump_action},
+    // The keeper's holding of a caught ball. The ids the holding handlers do not show are the
+    // image's choice, read from the set-ups and hand-overs: the catch (66) starts its own catch
+    // animation and needs only its end awaited, so it takes the wait for an animation's end, which
+    // hands on to 33; 33 (animation 142, the holding flag, and the hold-turn's own sub-state 1
+    // restarting 142) is the turn up the pitch, which hands on to 34, 35 and 36; 35 (animation
+    // 416, whose end events the walk counts to 4 before it hands back to 33) is the walk with the
+    // ball; 34 (the holding flag and no animation: the chain starts its own) is the chain of
+    // holding animations, which hands back to 33; 36, set by the hold time-out (also at once in a
+    // goal's or a period end's phases), is the drop of the ball at the keeper's feet, which hands
+    // on to 5; 37, which the team-command response gives a holding keeper whose button events
+    // hold a pass, kick or throw bit (0x1, 0x4, 0x8: the bits the release reads), is the release
+    // (throw, roll or kick), which ends in action 3. A figure that does not hold the ball when it
+    // is given 33 (a dive's end) is turned into 3 by the set-up, so 33 never runs without it.
+    {33, mfn::step_keeper_hold_turn_action},
+    {34, mfn::step_keeper_hold_animation_chain_action},
+    {35, mfn::step_keeper_hold_walk_action},
+    {36, mfn::step_keeper_drop_ball_action},
+    {37, mfn::step_keeper_distribution_action},
     {38, mfn::step_keeper_guard_action},
     // A stumble (action 46, which a body contact gives a running figure): the image's choice is
     // the slow-down handler, so that a ball holder who stumbles slows down with the ball ahead of
@@ -67,6 +85,8 @@ inline const table_row action_rows[] = {
     // the set piece is being taken and hands him back to action 3 once play runs (the hand-over
     // of the set piece to him clears the bit 0x800 of +0xE6 that this routine sets).
     {second_taker_wait_action, mfn::step_stand_until_play_resumes},
+    // The keeper's catch: see the holding rows above.
+    {66, mfn::wait_keeper_animation_end},
     {72, mfn::step_jumping_ball_action},
     {84, mfn::run_shot_handler},
     {88, mfn::step_held_button_ball_action},

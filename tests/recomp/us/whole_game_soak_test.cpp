@@ -57,7 +57,12 @@ using synthetic_prematch_data::scene_prematch;
 // A match ends in phase 13, or in phase 16 once a shoot-out has decided it.
 constexpr uint8_t goal_phase = 10, end_of_match_phase = 13, end_of_shoot_out_phase = 16, last_play_phase = 17;
 // Every figure and the ball stay inside the stadium: well beyond the touch lines (351) and the
-// goal lines, where nothing in play or walking off at a break goes.
+// goal lines, where nothing in play or walking off at a break goes. A ball that play has left
+// and nobody has (a shot wide of the goal, a clearance into touch) is no longer in play: while
+// play is stopped nothing but the barrier panels acts on a loose ball, and only on one that
+// meets them between heights 1.4 and 9, so a ball flying over them or rolling on may go as far
+// as its speed takes it until the restart places it. It must stay finite then, and be back
+// inside once play runs or a figure has it.
 constexpr float stadium_half_extent = 1000.0f;
 constexpr int default_soak_frames = 30000; // match frames
 // Frame sequences a run may take for each match frame it is allowed: the front end before the
@@ -416,7 +421,10 @@ std::string score_problem(uint8_t* rdram, uint16_t (&goals)[2]) {
 // What must hold after every match frame, read before the next one.
 void check_invariants(uint8_t* rdram) {
     const us::match_ball ball(rdram, us::ram::ball_addr, "soak");
-    if (!finite_inside(ball.pos_x(), ball.pos_z()) || !std::isfinite(ball.pos_y())) {
+    const bool loose_dead_ball =
+        us::kernel::ram::match_scene_mode(rdram) != 0 && ball.holder() == 0 && ball.possessor() == 0;
+    const bool finite = std::isfinite(ball.pos_x()) && std::isfinite(ball.pos_z()) && std::isfinite(ball.pos_y());
+    if (!finite || (!loose_dead_ball && !finite_inside(ball.pos_x(), ball.pos_z()))) {
         broke("ball at " + std::to_string(ball.pos_x()) + "," + std::to_string(ball.pos_y()) + "," +
               std::to_string(ball.pos_z()));
     }
