@@ -462,11 +462,17 @@ inline void put_match_sound_blocks(support::RomBuilder& rom, uint32_t effect_blo
 // out in order when the teams' figures are set up): a figure's own entry is the header its moves
 // copy animation data into, so each names a header of its own, the image's choice a copy of the
 // script 128 bytes apart beside it. Were they the shared script, a figure's move would write over
-// the script every animation plays.
-inline constexpr uint32_t animation_script = 0x8070F000;
+// the script every animation plays. The thrower change's animation (230) has a script of its own
+// too, beside the shared one: its marker event 13 is where the thrower who hands a throw-in over
+// puts the ball down; without it he would walk on with the ball in his hands and the ball with him.
+inline constexpr uint32_t animation_script = 0x8070F000, thrower_change_script = 0x8070F080;
+inline constexpr uint32_t thrower_change_animation = 230;
 inline constexpr uint32_t first_own_animation_id = 666, own_animation_ids = 22;
 inline constexpr uint32_t own_animation_headers = 0x8070F200, own_animation_header_bytes = 0x80;
 inline constexpr uint32_t animation_entry(uint32_t id) {
+    if (id == thrower_change_animation) {
+        return thrower_change_script;
+    }
     return id >= first_own_animation_id && id < first_own_animation_id + own_animation_ids
                ? own_animation_headers + own_animation_header_bytes * (id - first_own_animation_id)
                : animation_script;
@@ -490,6 +496,7 @@ inline void put_period_break_records(support::RomBuilder& rom) {
 
 inline void put_demo_records(uint8_t* rdram) {
     support::write_match_animation_script(rdram, animation_script);
+    support::write_thrower_change_script(rdram, thrower_change_script);
     for (uint32_t id = first_own_animation_id; id < first_own_animation_id + own_animation_ids; id++) {
         support::write_match_animation_script(rdram, animation_entry(id));
     }
@@ -588,8 +595,7 @@ inline constexpr uint8_t empty_grid_rows = 0xFF;
 inline void put_goal_net_grids(support::RomBuilder& rom) {
     put_data_u32(rom, us::match::ram::net_grid_table.addr, net_grid_table);
     for (uint32_t g = 0; g < net_grids; g++) {
-        rom.put(data_rom(net_grid_table + net_grid_bytes * g + 8),
-                {empty_grid_rows, empty_grid_rows});
+        rom.put(data_rom(net_grid_table + net_grid_bytes * g + 8), {empty_grid_rows, empty_grid_rows});
     }
 }
 
@@ -608,7 +614,8 @@ inline void put_goal_play_data(support::RomBuilder& rom) {
     put_blank_image_group(rom);
 }
 
-inline void put_demo_data(support::RomBuilder& rom, uint32_t palette_blocks, uint32_t palette_block, uint32_t effect_block) {
+inline void put_demo_data(support::RomBuilder& rom, uint32_t palette_blocks, uint32_t palette_block,
+                          uint32_t effect_block) {
     put_animation_table(rom);
     put_period_break_records(rom);
     put_keeper_divisors(rom);

@@ -504,13 +504,15 @@ INSTANTIATE_TEST_SUITE_P(Restarts, WholeFriendlyRestart, ::testing::Values(g_thr
 // and is the restart taker from then on, walks to the restart spot and stands there as the
 // thrower (action 15), and throws (A); play goes on with the ball live, thrown by him (the
 // set-piece kick's type 19 and flags 16). The first thrower puts the ball down and stands (action
-// 3).
+// 3): the put-down clears his thrower bits (+0xE8 bit 0x2, +0xE6 bit 0x800, which keeps the ball
+// in his hands), so he no longer holds the ball.
 constexpr uint16_t thrower_change_step = 5, stand_action = 3;
+constexpr uint16_t thrower_e8 = 0x2, holds_ball_e6 = 0x800;
 struct TakeOverSeen {
     int frame;
     uint8_t phase;
     uint32_t taker, taker_team, action_record;
-    uint16_t taker_action, thrower_step, thrower_action;
+    uint16_t taker_action, thrower_step, thrower_action, thrower_e6, thrower_e8;
     int16_t outfield_roles; // the taker's role bits among the take-over's searches' widest mask
     float taker_x, taker_z, spot_x, spot_z;
 };
@@ -520,7 +522,7 @@ void note_take_over(uint8_t* rdram) {
         return;
     }
     const goal_run::GoalSeen& s = g_goal_seen.back();
-    TakeOverSeen t{s.frame, s.play_phase, s.taker, s.taker_team, 0, s.taker_action, 0, 0, 0, 0, 0, 0, 0};
+    TakeOverSeen t{s.frame, s.play_phase, s.taker, s.taker_team, 0, s.taker_action, 0, 0, 0, 0, 0, 0, 0, 0, 0};
     if (s.taker != 0) {
         const us::match_figure f(rdram, s.taker, "test");
         t.action_record = f.action_record();
@@ -534,6 +536,8 @@ void note_take_over(uint8_t* rdram) {
         const us::match_figure f(rdram, g_first_thrower, "test");
         t.thrower_step = f.action_step();
         t.thrower_action = f.action_id();
+        t.thrower_e6 = f.control_flags();
+        t.thrower_e8 = f.flags_e8();
     }
     const us::match_ball ball(rdram, us::ram::ball_addr, "test");
     t.spot_x = ball.restart_x();
@@ -583,9 +587,14 @@ TEST_F(WholeFriendly, SideZerosThrowerHandsTheThrowInToATeamMateWhoThrowsIt) {
     EXPECT_LT(std::hypot(ready->taker_x - ready->spot_x, ready->taker_z - ready->spot_z),
               std::hypot(handed->taker_x - handed->spot_x, handed->taker_z - handed->spot_z) + 1.0f);
     EXPECT_TRUE(std::all_of(handed, ready, [mate](const TakeOverSeen& t) { return t.taker == mate; }));
-    // The first thrower stands once he has put the ball down.
-    EXPECT_TRUE(std::any_of(changing, g_take_over_seen.end(),
-                            [](const TakeOverSeen& t) { return t.thrower_action == stand_action; }));
+    // The first thrower stands once he has put the ball down, and holds it no more.
+    const auto standing = std::find_if(changing, g_take_over_seen.end(),
+                                       [](const TakeOverSeen& t) { return t.thrower_action == stand_action; });
+    ASSERT_NE(standing, g_take_over_seen.end()) << "the first thrower never stood";
+    for (auto t = standing; t != g_take_over_seen.end(); ++t) {
+        ASSERT_EQ(t->thrower_e6 & holds_ball_e6, 0) << "the first thrower still holds the ball at frame " << t->frame;
+        ASSERT_EQ(t->thrower_e8 & thrower_e8, 0) << "the first thrower is still the thrower at frame " << t->frame;
+    }
 
     // Play goes on from his throw.
     const goal_run::GoalSeen& resumed = g_goal_seen.back();

@@ -104,6 +104,8 @@ uint64_t draw(uint64_t seed, uint64_t controller, uint64_t span) { return mix(mi
 // What the invariants carry from one frame of a match to the next; a new match starts them afresh.
 struct MatchTrack {
     int last_period = -1, last_clock = -1, last_phase = -1;
+    // The pause screen's replay page (the replay viewer) was open after the last frame.
+    bool in_replay_viewer = false;
     uint32_t goal_phases = 0;
     uint16_t goals[2] = {0, 0};
     // Goals when extra time kicked off (its first frame of period 2), -1 before.
@@ -175,7 +177,10 @@ bool plays(int controller) {
 // A random player: stick and buttons held for random spans (a span goes on with the last draw
 // half the time), the stick at rest a quarter of the time, start (the pause menu) pressed rarely;
 // in the match and in the penalty scene's kicks. After a goal the match waits for START without
-// Z: there the player, as a user does, lets go of Z and presses START in half the spans.
+// Z: there the player, as a user does, lets go of Z and presses START in half the spans. A replay
+// opened from the pause menu plays on until the player leaves it with START: there the player, as
+// a user who has watched it does, presses START in a quarter of the spans (at the random player's
+// rare START alone, the viewer held a match for thousands of frames, its clock stopped).
 void random_player(int controller, uint16_t& buttons, float& x, float& y) {
     if (!plays(controller) || g_run == nullptr ||
         (g_run->match_world_scene != scene_match_frame && g_run->match_world_scene != scene_penalty_frame)) {
@@ -196,6 +201,8 @@ void random_player(int controller, uint16_t& buttons, float& x, float& y) {
     held |= (d >> 18) % 97 == 0 ? start : 0;
     if (g_soak.track.last_phase == goal_phase) {
         held = (d >> 46) % 2 == 0 ? start : static_cast<uint16_t>(held & ~(z | start));
+    } else if (g_soak.track.in_replay_viewer && (d >> 48) % 4 == 0) {
+        held = start;
     }
     buttons = held;
     if ((d >> 25) % 4 == 0) {
@@ -453,6 +460,9 @@ void check_invariants(uint8_t* rdram) {
     g_soak.track.last_period = period;
     g_soak.track.last_clock = clock;
     g_soak.track.last_phase = phase;
+    constexpr uint8_t replay_page = 1;
+    g_soak.track.in_replay_viewer =
+        us::scene3d::ram::pause_flag(rdram) != 0 && us::match::ram::pause_page(rdram) == replay_page;
 }
 
 // What the steered tests look for in a match frame, besides the invariants: the score when extra
