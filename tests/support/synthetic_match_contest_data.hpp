@@ -120,6 +120,16 @@ inline constexpr packed_kick approach_kick(uint32_t power) { return {8.0 + power
 // in the other side's rectangle, one more outside it.
 inline constexpr uint8_t challenge_foul_count[mram::strictness_levels] = {3, 3, 2, 2};
 inline constexpr uint8_t challenge_foul_count_outside[mram::strictness_levels] = {4, 4, 3, 3};
+// The facing window of a challenge from behind that the referee gives as a foul (the motion
+// library's floats, one by strictness 0..2, the second three for a challenger with the rough trait
+// 0x2000): the challenger comes from behind the holder and faces within that angle of the
+// holder's facing. A stricter referee gives a wider window: 30, 40 and 50 degrees, 15 degrees
+// more for a rough challenger; a clean challenger (his skill bit 0x400) has 10 degrees less.
+// Windows of zero gave no challenge from behind as a foul.
+inline constexpr float challenge_window[6] = {static_cast<float>(30.0 * degree), static_cast<float>(40.0 * degree),
+                                              static_cast<float>(50.0 * degree), static_cast<float>(45.0 * degree),
+                                              static_cast<float>(55.0 * degree), static_cast<float>(65.0 * degree)};
+inline constexpr double challenge_window_reduction = 10.0 * degree;
 // The named challenger's drawn touch limit by team level (cycle counter modulo the divisor) and
 // the random digit a team's level must pass: a higher level challenges sooner and more often.
 inline constexpr int16_t challenge_divisor[5] = {24, 20, 16, 14, 12};
@@ -216,6 +226,10 @@ inline void put_fouls(blocks& b) {
         u8(b, mram::challenge_foul_counts.addr + s, challenge_foul_count[s]);
         u8(b, mram::challenge_foul_counts.addr + mram::strictness_levels + s, challenge_foul_count_outside[s]);
     }
+    for (uint32_t i = 0; i < mram::challenge_windows.count; i++) {
+        f32(b, mram::challenge_windows.addr + 4 * i, challenge_window[i]);
+    }
+    f64(b, mram::challenge_window_reduction.addr, challenge_window_reduction);
     for (uint32_t level = 0; level < std::size(challenge_divisor); level++) {
         u16(b, mram::challenge_divisors.addr + 2 * level, static_cast<uint16_t>(challenge_divisor[level]));
         u16(b, mram::challenge_random_limits.addr + 2 * level, static_cast<uint16_t>(challenge_random_limit[level]));
