@@ -4,6 +4,7 @@
 
 #include "callback_order.hpp"
 #include "librecomp/error.hpp"
+#include "librecomp/mods/context_copy.hpp"
 #include "librecomp/mods/mod_hooks.hpp"
 
 namespace recomp::mods {
@@ -31,7 +32,7 @@ void recomp_trigger_event(uint8_t* rdram, recomp_context* ctx, uint32_t event_in
     const recomp_context saved = *ctx;
     for (const ModCallback& callback : callbacks) {
         callback.function(rdram, ctx);
-        *ctx = saved;
+        copy_context(*ctx, saved);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "callback_order.hpp"
 #include "librecomp/error.hpp"
 #include "librecomp/mips.hpp"
+#include "librecomp/mods/context_copy.hpp"
 #include "librecomp/mods/mod_hooks.hpp"
 #include "librecomp/sections.hpp"
 
@@ -71,7 +72,7 @@ void run_hook(uint8_t* rdram, recomp_context* ctx, uint64_t hook_slot) {
     stack.push(*ctx);
     for (const ModCallback& callback : table[hook_slot].callbacks) {
         callback.function(rdram, ctx);
-        *ctx = stack.top();
+        copy_context(*ctx, stack.top());
     }
     stack.pop();
 }

@@ -93,6 +93,12 @@ inline uint32_t squad_member_data_of(const routine& r, uint8_t team, uint8_t mem
     const mem_span<uint8_t> pair = r.span<uint8_t>(squad_entry_address(r, team, member), 2);
     return call_player_data(r, pair[0], pair[1]);
 }
+// squad_member_data_of for a caller that has found the lookup giving get_player_data (see
+// member_chain_own).
+inline uint32_t squad_member_data_straight(const routine& r, uint8_t team, uint8_t member) {
+    const mem_span<uint8_t> pair = r.span<uint8_t>(squad_entry_address(r, team, member), 2);
+    return r.run_own<uint32_t>(engine::fn::get_player_data, player_data_of, pair[0], pair[1]);
+}
 
 // The calls, straight into the bodies above while the lookup gives these routines.
 inline uint8_t call_player_item(const routine& r, uint32_t record, uint8_t item) {
@@ -103,13 +109,25 @@ inline uint32_t call_squad_member_data(const routine& r, uint8_t team, uint8_t m
                                 member);
 }
 
+// Whether the lookup gives the three routines above their own builds, so that a caller can look
+// once for a run of squad members and then run their bodies straight (run_own).
+inline bool member_chain_own(const routine& r) {
+    return r.gives_own(engine::fn::get_squad_member_data, get_squad_member_data) &&
+           r.gives_own(engine::fn::get_player_data, get_player_data) &&
+           r.gives_own(engine::fn::get_player_item, get_player_item);
+}
+
 // A run of item reads from one player's data: straight from the record while the lookup gives
 // get_player_item above (looked at once for the run), else each through the lookup.
 class player_item_reader {
 public:
     player_item_reader(const routine& r, uint32_t record)
-        : r_(r), record_(record),
+        : r_(r),
+          record_(record),
           own_(recomp::get_function(static_cast<int32_t>(engine::fn::get_player_item.addr.vram)) == get_player_item) {}
+    // For a caller that has already found the lookup giving get_player_item.
+    struct known_own {};
+    player_item_reader(const routine& r, uint32_t record, known_own) : r_(r), record_(record), own_(true) {}
     uint8_t operator()(uint8_t item) const {
         if (!own_) [[unlikely]] {
             return r_.call<uint8_t>(engine::fn::get_player_item, record_, item);

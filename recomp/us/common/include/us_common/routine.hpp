@@ -61,7 +61,7 @@ constexpr bool is_label_address(const char* text, uint32_t vram) {
     static_assert(::us::detail::is_label_address(#vram, vram),                                          \
                   "write the address of " #routine_name " as 0x and eight upper-case hex digits");     \
     inline constexpr ::us::routine_id routine_name {                                                    \
-        ::recomp::fn_addr{vram}, #routine_name, #routine_name " (" #vram ")"                            \
+        ::recomp::fn_addr{vram}, #routine_name, #routine_name " (" #vram ")"                       \
     }
 
 namespace detail {
@@ -122,11 +122,15 @@ public:
     // the caller gets its result as it would read it from v0.
     template <typename R = uint32_t, typename Body, typename... Args>
     R call_own(const routine_id& id, recomp_func_t* own, Body&& body, Args... a) const {
-        const recomp::CallSite from = call_site();
-        if (recomp::get_function(static_cast<int32_t>(id.addr.vram), &from) != own) [[unlikely]] {
+        if (!gives_own(id, own)) [[unlikely]] {
             return call<R>(id.addr, a...);
         }
         return run_own<R>(id, body, a...);
+    }
+    // Whether the function lookup gives `own` for `id`, looked up as a call from here would.
+    bool gives_own(const routine_id& id, recomp_func_t* own) const {
+        const recomp::CallSite from = call_site();
+        return recomp::get_function(static_cast<int32_t>(id.addr.vram), &from) == own;
     }
     // call_own's second half, for a caller that has already found the lookup giving `id`'s own
     // build (once for a run of calls).

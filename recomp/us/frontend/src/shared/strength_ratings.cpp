@@ -29,8 +29,13 @@ struct member {
     uint32_t data;
     uint32_t bits;
 };
+// Straight: the caller has found the lookup giving the member chain's own routines
+// (member_chain_own), so their bodies run with no lookup per call.
+template <bool Straight = false>
 member member_of(const routine& r, int8_t team, uint8_t index) {
-    const uint32_t data = call_squad_member_data(r, team, index);
+    const uint32_t data =
+        Straight ? r.run_own<uint32_t>(engine::fn::get_squad_member_data, squad_member_data_straight, team, index)
+                 : call_squad_member_data(r, team, index);
     if (data == 0) {
         return {0, 0};
     }
@@ -38,7 +43,8 @@ member member_of(const routine& r, int8_t team, uint8_t index) {
     if (is_special_team(origin)) {
         return {0, 0};
     }
-    return {data, call_player_item(r, data, 32)};
+    return {data, Straight ? r.run_own<uint8_t>(engine::fn::get_player_item, player_item_of, data, uint8_t{32})
+                           : call_player_item(r, data, 32)};
 }
 member member_of(const routine& r) {
     const auto [team, index] = r.args<int8_t, uint8_t>();
@@ -54,17 +60,30 @@ void weigh_member_attrs_b(uint8_t* rdram, recomp_context* ctx);
 void get_member_value_a(uint8_t* rdram, recomp_context* ctx);
 void get_member_value_b(uint8_t* rdram, recomp_context* ctx);
 
-int32_t weigh_a(const routine& r, uint32_t data, int8_t w1, int8_t w2) {
-    const player_item_reader item(r, data);
+template <class Items>
+int32_t weigh_a_from(const Items& item, int8_t w1, int8_t w2) {
     int32_t rest = 0;
     for (uint8_t n = 2; n <= 7; n++) {
         rest += item(n);
     }
     return w1 * (item(0) + item(1)) + w2 * rest;
 }
-int32_t weigh_b(const routine& r, uint32_t data, int8_t w1, int8_t w2) {
-    const player_item_reader item(r, data);
+template <class Items>
+int32_t weigh_b_from(const Items& item, int8_t w1, int8_t w2) {
     return w1 * item(8) + w2 * (item(3) + item(4) + item(5) + item(6));
+}
+int32_t weigh_a(const routine& r, uint32_t data, int8_t w1, int8_t w2) {
+    return weigh_a_from(player_item_reader(r, data), w1, w2);
+}
+int32_t weigh_b(const routine& r, uint32_t data, int8_t w1, int8_t w2) {
+    return weigh_b_from(player_item_reader(r, data), w1, w2);
+}
+// The weighers for a caller that has found the lookup giving get_player_item.
+int32_t weigh_a_straight(const routine& r, uint32_t data, int8_t w1, int8_t w2) {
+    return weigh_a_from(player_item_reader(r, data, player_item_reader::known_own{}), w1, w2);
+}
+int32_t weigh_b_straight(const routine& r, uint32_t data, int8_t w1, int8_t w2) {
+    return weigh_b_from(player_item_reader(r, data, player_item_reader::known_own{}), w1, w2);
 }
 void weigh_member_attrs_a(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::weigh_member_attrs_a);
@@ -87,20 +106,23 @@ struct value_rule {
     const routine_id& weigh;
     recomp_func_t* weigh_own;
     int32_t (*weigh_body)(const routine&, uint32_t, int8_t, int8_t);
+    int32_t (*weigh_straight)(const routine&, uint32_t, int8_t, int8_t);
     std::span<const weights> rows;
     const routine_id& value;
     recomp_func_t* value_own;
 };
 constexpr weights weights_a[] = {{0x08, 6, 4}, {0x04, 3, 1}, {0, 1, 0}};
 constexpr weights weights_b[] = {{0x01, 6, 6}, {0x02, 3, 2}, {0x04, 1, 1}, {0, 1, 0}};
-constexpr value_rule value_a{fn::weigh_member_attrs_a, weigh_member_attrs_a, weigh_a, weights_a,
-                             fn::get_member_value_a, get_member_value_a};
-constexpr value_rule value_b{fn::weigh_member_attrs_b, weigh_member_attrs_b, weigh_b, weights_b,
-                             fn::get_member_value_b, get_member_value_b};
+constexpr value_rule value_a{fn::weigh_member_attrs_a, weigh_member_attrs_a, weigh_a, weigh_a_straight,
+                             weights_a, fn::get_member_value_a, get_member_value_a};
+constexpr value_rule value_b{fn::weigh_member_attrs_b, weigh_member_attrs_b, weigh_b, weigh_b_straight,
+                             weights_b, fn::get_member_value_b, get_member_value_b};
 
-template <const value_rule& Rule>
+// Straight: the caller has found the lookup giving the weigher and the member chain their own
+// builds (chain_own).
+template <const value_rule& Rule, bool Straight = false>
 int32_t member_value(const routine& r, int8_t team, uint8_t index) {
-    const member m = member_of(r, team, index);
+    const member m = member_of<Straight>(r, team, index);
     if (m.data == 0) {
         return missing;
     }
@@ -111,7 +133,17 @@ int32_t member_value(const routine& r, int8_t team, uint8_t index) {
             break;
         }
     }
-    return r.call_own<int32_t>(Rule.weigh, Rule.weigh_own, Rule.weigh_body, m.data, chosen->w1, chosen->w2);
+    if constexpr (Straight) {
+        return r.run_own<int32_t>(Rule.weigh, Rule.weigh_straight, m.data, chosen->w1, chosen->w2);
+    } else {
+        return r.call_own<int32_t>(Rule.weigh, Rule.weigh_own, Rule.weigh_body, m.data, chosen->w1, chosen->w2);
+    }
+}
+// Whether the lookup gives a value rule's own routines and the member chain's: then a squad's
+// members run with no lookup per call.
+template <const value_rule& Rule>
+bool chain_own(const routine& r) {
+    return r.gives_own(Rule.value, Rule.value_own) && r.gives_own(Rule.weigh, Rule.weigh_own) && member_chain_own(r);
 }
 template <const value_rule& Rule>
 void member_value_routine(uint8_t* rdram, recomp_context* ctx) {
@@ -129,8 +161,11 @@ void sum_squad(uint8_t* rdram, recomp_context* ctx, const routine_id& id) {
     const int8_t team = r.arg<int8_t>();
     int32_t sum = 0;
     int32_t m = 0;
+    const bool straight = chain_own<Rule>(r);
     for (uint32_t i = 0; i < squad_members; i++) {
-        const int32_t v = r.call_own<int32_t>(Rule.value, Rule.value_own, member_value<Rule>, team, static_cast<uint8_t>(i));
+        const auto index = static_cast<uint8_t>(i);
+        const int32_t v = straight ? r.run_own<int32_t>(Rule.value, member_value<Rule, true>, team, index)
+                                   : r.call_own<int32_t>(Rule.value, Rule.value_own, member_value<Rule>, team, index);
         if (v == missing) {
             m++;
         } else {

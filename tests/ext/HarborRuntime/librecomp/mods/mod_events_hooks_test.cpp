@@ -2,6 +2,8 @@
 // run in the mods' order (return hooks nested the other way round), and the return getters
 // read the innermost hooked function's result on their own thread only.
 #include <barrier>
+#include <new>
+#include <random>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -10,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "librecomp/mips.hpp"
+#include "librecomp/mods/context_copy.hpp"
 #include "librecomp/mods/mod_hooks.hpp"
 #include "librecomp/sections.hpp"
 #include "mod_fixture.hpp"
@@ -226,6 +229,32 @@ TEST_F(EventsAndHooks, EachThreadReadsItsOwnHookedResult) {
     other.join();
     EXPECT_EQ(results[0], -5);
     EXPECT_EQ(results[1], 11);
+}
+
+// The callbacks' context copy in 16-byte moves leaves what a plain assignment leaves, over random
+// contexts at both 8-byte placements a context can have against 16-byte lines.
+TEST(ContextCopy, GivesWhatAnAssignmentGives) {
+    constexpr size_t used = offsetof(recomp_context, mips3_float_mode) + 1;
+    std::mt19937_64 random(544);
+    const auto fill = [&](recomp_context& c) {
+        auto* bytes = reinterpret_cast<unsigned char*>(&c);
+        for (size_t i = 0; i < sizeof c; i++) {
+            bytes[i] = static_cast<unsigned char>(random());
+        }
+    };
+    for (const size_t offset : {size_t{0}, size_t{8}}) {
+        alignas(16) unsigned char from_store[sizeof(recomp_context) + 8];
+        alignas(16) unsigned char to_store[sizeof(recomp_context) + 8];
+        auto* from = new (from_store + offset) recomp_context;
+        auto* to = new (to_store + offset) recomp_context;
+        for (int round = 0; round < 200; round++) {
+            fill(*from);
+            fill(*to);
+            const recomp_context expected = *from;
+            copy_context(*to, *from);
+            ASSERT_EQ(std::memcmp(to, &expected, used), 0) << offset << " " << round;
+        }
+    }
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <random>
 
 #include "shared_test.hpp"
+#include "us_common/player_items.hpp"
 
 namespace {
 
@@ -201,6 +202,75 @@ TEST_F(StrengthRatings, TotalsUseTheRoutinesTheLookupGives) {
         EXPECT_EQ(run<int32_t>(sh::fn::sum_squad_value_a, team), c.a.value_or(total(squad, value_a))) << std::hex << c.replaced.vram;
         EXPECT_EQ(run<int32_t>(sh::fn::sum_squad_value_b, team), c.b.value_or(total(squad, value_b))) << std::hex << c.replaced.vram;
         EXPECT_GT(stub.call_count(), 0u) << std::hex << c.replaced.vram;
+    }
+}
+
+// With the engine's own member chain, the totals run every member's routines straight after one
+// look at the lookup per squad; a routine put at one of the chain's addresses that does what the
+// own one does sends every call through the lookup again. Both give the same totals and ratings
+// over random player data, squads drawn from every database team and the default players.
+class MemberChain : public SharedTest {
+protected:
+    void write_random(std::mt19937& random) {
+        for (uint32_t p = 0; p < us::database_teams * us::squad_members; p++) {
+            const uint32_t at = us::ram::player_database.address_of(p);
+            fill_rdram(at, 0, 56);
+            for (uint32_t n = 0; n < 13; n++) {
+                put_u8(at + 0x20 + n, static_cast<uint8_t>(random()));
+            }
+            put_u8(at + 0x33, static_cast<uint8_t>(random() % 16));
+            // Now and then a member from a special team (106-108), who counts as missing.
+            put_u8(at + 0x34, static_cast<uint8_t>(random() % 10 == 0 ? 106 + random() % 3 : p / us::squad_members));
+        }
+        for (uint32_t n = 0; n < 13; n++) {
+            put_u8(us::ram::default_player_data + 0x20 + n, static_cast<uint8_t>(random()));
+        }
+        put_u8(us::ram::default_player_data + 0x33, static_cast<uint8_t>(random() % 16));
+        put_u8(us::ram::default_player_data + 0x34, static_cast<uint8_t>(random() % 2 == 0 ? 107 : 3));
+        for (uint32_t t = 0; t < 100; t++) {
+            for (uint32_t i = 0; i < us::squad_members; i++) {
+                const uint32_t entry = us::ram::squad_table.address_of(t) + 2 * i;
+                put_u8(entry, static_cast<uint8_t>(random() % 109));
+                put_u8(entry + 1, static_cast<uint8_t>(random() % us::squad_members));
+            }
+            put_u8(ram::strength_table_a + t, static_cast<uint8_t>(random() % 100));
+            put_u8(ram::strength_table_b + t, static_cast<uint8_t>(random() % 100));
+        }
+    }
+    // Both totals and both ratings of teams 0-99, against references drawn per team.
+    std::vector<int32_t> results(const std::vector<uint16_t>& references) {
+        std::vector<int32_t> out;
+        for (uint32_t t = 0; t < 100; t++) {
+            const auto team = static_cast<uint8_t>(t);
+            out.push_back(run<int32_t>(sh::fn::sum_squad_value_a, team));
+            out.push_back(run<int32_t>(sh::fn::sum_squad_value_b, team));
+            out.push_back(run<int32_t>(sh::fn::compute_team_rating_a, team, uint32_t{references[2 * t]}));
+            out.push_back(run<int32_t>(sh::fn::compute_team_rating_b, team, uint32_t{references[2 * t + 1]}));
+        }
+        return out;
+    }
+};
+
+TEST_F(MemberChain, StraightRunsGiveWhatTheLookedUpCallsGive) {
+    const recomp::fn_addr chain[] = {
+        fn::get_squad_member_data,  fn::get_player_data,          fn::get_player_item,          sh::fn::get_member_value_a,
+        sh::fn::get_member_value_b, sh::fn::weigh_member_attrs_a, sh::fn::weigh_member_attrs_b,
+    };
+    std::mt19937 random(2027);
+    for (int round = 0; round < 6; round++) {
+        write_random(random);
+        std::vector<uint16_t> references(200);
+        for (uint16_t& r : references) {
+            r = static_cast<uint16_t>(random() % 12000);
+        }
+        const std::vector<int32_t> straight = results(references);
+        for (const recomp::fn_addr replaced : chain) {
+            // The routine the engine registered there, reached through a function of its own.
+            recomp_func_t* own = recomp::get_function(static_cast<int32_t>(replaced.vram));
+            support::RoutineStub stub(replaced, [own](uint8_t* rdram, recomp_context* c) { own(rdram, c); });
+            ASSERT_EQ(results(references), straight) << round << " " << std::hex << replaced.vram;
+            EXPECT_GT(stub.call_count(), 0u) << std::hex << replaced.vram;
+        }
     }
 }
 
