@@ -234,29 +234,42 @@ inline constexpr double goal_kick_power_scale = 4.0, goal_kick_power_base = 2336
 inline constexpr uint32_t shot_aim_moduli = 0x802D1800, shot_aim_minimums = 0x802D180C, shot_aim_styles = 6;
 inline constexpr uint16_t shot_aim_modulus = 30, shot_aim_minimum = 5;
 
-// The contact records the turn with the ball lists for the contest selection, before its first
-// touch and at each touch (one word per turn row), and the one a challenge lists at its touch (one
-// word per challenge kind): the image's choice, one record of zeros for all of them, a contact
-// that touches nothing, so that the turner keeps the ball the turn carries and a challenge wins
-// no ball. The
-// record stands in the unused tail of the corner attackers' pointer table (from row 30 the image
-// keeps the attackers' spots there, 15 bytes; the record follows them).
+// A contact record of zeros: a contact that touches nothing. It stands in the unused tail of the
+// corner attackers' pointer table (from row 30 the image keeps the attackers' spots there, 15
+// bytes; the record follows them).
 inline constexpr uint32_t corner_spot_list_row = 30;
 inline constexpr uint32_t turn_contact_record =
     us::match::ram::corner_attack_lists.addr + 4 * corner_spot_list_row + 16;
-static_assert(turn_contact_record + 7 <=
+// The contact a figure offers the ball while it turns to it (before the turn's first touch and at
+// each touch, one word per turn row) and at a challenge's touch (one word per challenge kind): the
+// image's choice, one record for all of them, a tackle on the ball just ahead of the figure that
+// also reaches a ball an opponent holds. Bytes: reach 6 (times the figure's size) along the turn,
+// no extra angle, radius 4, height 1 with a tolerance of 3 (a ball on the ground), kind 0 (the
+// first touch, and against a holder the tackle duel), flags 0x80 (touches the ball), 0x20 (even a
+// held one) and 0x04 (never while a team-mate has it). With the zero record in their place, a
+// figure that goes in for the ball of a holder who stands still never wins it. It follows the zero
+// record in the same tail.
+inline constexpr uint32_t challenge_contact_record = turn_contact_record + 8;
+inline constexpr uint8_t challenge_contact_bytes[8] = {6, 0, 4, 1, 3, 0, 0x80 | 0x20 | 0x04, 0};
+static_assert(challenge_contact_record + sizeof(challenge_contact_bytes) <=
               us::match::ram::corner_attack_lists.addr + 4 * us::match::ram::corner_variant_count);
 // The reception types' contact records: every type's (the first word of its 28-byte entry) is
-// that record too, so that a figure that jumps for a high ball in play offers a contact the frame
-// can read.
+// the zero record too, so that a figure that jumps for a high ball in play offers a contact the
+// frame can read.
 inline constexpr uint32_t reception_types = 61, reception_type_bytes = 28;
 // The offender's reactions after a foul (three action records, one drawn at random): the image's
 // choice, no reaction, the same zero bytes, a record whose first step (operation 0) ends it.
 inline constexpr uint32_t foul_reaction_record = turn_contact_record;
-// Gives every turn row's, challenge kind's and reception type's word that record, and every foul
-// reaction's word its record, through `put(vram, value)`.
+// Writes the challenge record, gives every turn row's and challenge kind's word that record, every
+// reception type's word the zero record, and every foul reaction's word its record, through
+// `put(vram, value)`.
 template <typename Put>
 void put_contact_records(Put put) {
+    for (uint32_t i = 0; i < sizeof(challenge_contact_bytes); i += 4) {
+        put(challenge_contact_record + i,
+            uint32_t{challenge_contact_bytes[i]} << 24 | uint32_t{challenge_contact_bytes[i + 1]} << 16 |
+                uint32_t{challenge_contact_bytes[i + 2]} << 8 | challenge_contact_bytes[i + 3]);
+    }
     for (uint32_t i = 0; i < us::match::ram::reaction_records.count; i++) {
         put(us::match::ram::reaction_records.addr + 4 * i, foul_reaction_record);
     }
@@ -264,11 +277,11 @@ void put_contact_records(Put put) {
         put(us::match::ram::reception_type_table + reception_type_bytes * type, turn_contact_record);
     }
     for (uint32_t row = 0; row < us::match::ram::turn_approach_records.count; row++) {
-        put(us::match::ram::turn_approach_records.addr + 4 * row, turn_contact_record);
-        put(us::match::ram::turn_touch_records.addr + 4 * row, turn_contact_record);
+        put(us::match::ram::turn_approach_records.addr + 4 * row, challenge_contact_record);
+        put(us::match::ram::turn_touch_records.addr + 4 * row, challenge_contact_record);
     }
     for (uint32_t kind = 0; kind < us::match::ram::challenge_records.count; kind++) {
-        put(us::match::ram::challenge_records.addr + 4 * kind, turn_contact_record);
+        put(us::match::ram::challenge_records.addr + 4 * kind, challenge_contact_record);
     }
 }
 

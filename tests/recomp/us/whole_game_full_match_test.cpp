@@ -50,7 +50,10 @@ constexpr uint8_t end_of_match_phase = 13;
 constexpr uint8_t first_half = 0, second_half = 1;
 // A side's flags (team record +0xEA8): bit 0 the half it plays from, bit 1 it kicks off now.
 constexpr uint32_t plays_from_minus_z = 0x1, kicks_off = 0x2;
-constexpr int friendly_frame_limit = 12000;
+// A run's frame sequences from the title back to it after the save: both halves with their
+// restarts (every ball a defender wins and plays out stops the clock for one), the breaks and the
+// save, with room to spare.
+constexpr int friendly_frame_limit = 16000;
 // A run with a goal also goes through the goal's wait, its replay and the stadium's reload.
 constexpr int goal_run_frame_limit = 24000;
 

@@ -119,16 +119,15 @@ inline constexpr uint32_t thrower_preparation_wait = 0xD4;
 inline constexpr uint16_t z_button = 0x2000;
 
 // Controller 0 playing side 0 for a throw-in of its own: each frame of play its figure runs at the
-// ball; with the ball at his feet he runs at the inner side (15 nearer the middle) of the nearest
-// figure of the other side's team block past its first who stands out wide (over 60 from the
-// middle) and, within 25 of him, kicks the ball (B every eighth frame) towards the touch line beyond him, so
-// that the ball goes out off him. While side 0 throws in, the first thrower (noted in `thrower`)
-// hands the throw over: once his preparation wait has run out, Z is held 4 frame sequences out of
-// every 16 and let go, the release the take-over reads; a team-mate who then stands as the thrower
-// throws with A (3 frame sequences out of every 16). Notes in `now` the buttons it gives.
+// ball; with the ball at his feet he runs straight out to the nearer touch line and, within 8 of
+// it, lets the stick go and stands there facing out with the ball, until a figure of the other
+// side goes in for it and its tackle puts the ball out over the line. While side 0 throws in, the
+// first thrower (noted in `thrower`) hands the throw over: once his preparation wait has run out,
+// Z is held 4 frame sequences out of every 16 and let go, the release the take-over reads; a
+// team-mate who then stands as the thrower throws with A (3 frame sequences out of every 16).
+// Notes in `now` the buttons it gives.
 inline void steer_to_a_take_over(uint8_t* rdram, whole_game_goal_run::GoalSeen& now, uint32_t& thrower) {
-    constexpr float touch_line = 351.0f, beyond = 80.0f, at_feet = 10.0f, kick_reach = 25.0f, out_wide = 60.0f,
-                    inner_side = 15.0f;
+    constexpr float touch_line = 351.0f, beyond = 80.0f, at_feet = 10.0f, standing_room = 8.0f;
     whole_game_goal_run::clear_steering();
     now.buttons_given = 0;
     const us::control_record c(rdram, us::ram::control_records.address_of(0), "test");
@@ -165,26 +164,9 @@ inline void steer_to_a_take_over(uint8_t* rdram, whole_game_goal_run::GoalSeen& 
         stick_towards(g, ball.pos_x(), ball.pos_z());
         return;
     }
-    const us::team_record other(rdram, us::ram::team_records.address_of(1), "test");
-    float nearest = 0.0f, ox = 0.0f, oz = 0.0f;
-    for (uint32_t i = 1; i < 11; i++) {
-        const us::match_figure o(rdram, other.first_figure() + i * us::match_figure::size, "test");
-        const float d = std::hypot(o.pos_x() - g.pos_x(), o.pos_z() - g.pos_z());
-        if (std::fabs(o.pos_x()) > out_wide && (nearest == 0.0f || d < nearest)) {
-            nearest = d;
-            ox = o.pos_x();
-            oz = o.pos_z();
-        }
-    }
-    const float side = ox < 0.0f ? -1.0f : 1.0f;
-    if (nearest > 0.0f && nearest < kick_reach) {
-        stick_towards(g, side * (touch_line + beyond), oz);
-        if (now.frame % 8 == 0) {
-            whole_game_goal_run::g_buttons = steer_to_goal::button_b;
-            now.buttons_given = steer_to_goal::button_b;
-        }
-    } else {
-        stick_towards(g, ox - side * inner_side, oz);
+    const float out = g.pos_x() < 0.0f ? -1.0f : 1.0f;
+    if (std::fabs(g.pos_x()) < touch_line - standing_room) {
+        stick_towards(g, out * (touch_line + beyond), g.pos_z());
     }
 }
 
