@@ -119,6 +119,11 @@ struct MatchTrack {
     bool double_touch_free_kick_pending = false;
     uint32_t double_touch_side = 0;
     uint8_t double_touch_phase = 0;
+    // Those of them near the goal (phases 6 and 7), and those of these whose restarted banner
+    // handed the screen to the one after the replay viewer (HUD mode 4) and that screen reached
+    // its last step (play resumes from it).
+    uint32_t near_double_touch_free_kicks = 0, double_touch_screens_back_to_play = 0;
+    bool double_touch_screen_seen = false;
     // Frames of the second half's open play, and those of them with the ball held by the figure
     // controller 0 steers.
     uint32_t second_half_open_play_frames = 0, second_half_frames_on_the_ball = 0;
@@ -487,6 +492,13 @@ void watch_events(uint8_t* rdram) {
         t.second_half_open_play_frames++;
         t.second_half_frames_on_the_ball += c.figure() != 0 && ball.possessor() == c.figure() ? 1 : 0;
     }
+    constexpr uint8_t screen_back_to_play = 4, its_last_step = 6;
+    if (t.double_touch_free_kick_pending && !t.double_touch_screen_seen &&
+        us::match::ram::hud_mode(rdram) == screen_back_to_play &&
+        us::match::ram::hud_screen_step(rdram) == its_last_step) {
+        t.double_touch_screen_seen = true;
+        t.double_touch_screens_back_to_play++;
+    }
     if (phase == t.last_phase) {
         return;
     }
@@ -514,6 +526,8 @@ void watch_events(uint8_t* rdram) {
         t.double_touch_phase = phase;
         t.double_touch_free_kicks[t.double_touch_side]++;
         t.double_touch_free_kick_pending = true;
+        t.double_touch_screen_seen = false;
+        t.near_double_touch_free_kicks += phase == near_free_kick_phase || phase == near_goal_free_kick_phase ? 1 : 0;
     }
 }
 
@@ -728,13 +742,11 @@ protected:
         run.count_start = mix(seed ^ 0xC0C0u);
         start(run, image().build());
     }
-    // Plays a match of the set-up `set_up` alone to the soak's own frame limit, as `scripts/soak`
-    // plays one, with `script` in place of the random player, and checks that it met no fatal end,
-    // no error message and no broken invariant. The seed gives only the game's random word and the
-    // console's count start: the script steers the match to its event.
-    void play_steered(GameRun& run, MatchSetUp set_up, void (*script)(uint8_t* rdram),
-                      int match_frames = default_soak_frames) {
-        constexpr uint64_t seed = 1;
+    // Plays a match alone to the soak's own frame limit (or `match_frames`), as `scripts/soak` plays
+    // one, and checks that it met no fatal end, no error message and no broken invariant. Without a
+    // set-up and a script it is the soak's match of that seed, with its random player.
+    void play_alone(GameRun& run, uint64_t seed, std::optional<MatchSetUp> set_up = std::nullopt,
+                    void (*script)(uint8_t* rdram) = nullptr, int match_frames = default_soak_frames) {
         empty_data_folder();
         whole_game_goal_run::end_of_run();
         play(run, seed, match_frames, nullptr, set_up, script);
@@ -742,6 +754,14 @@ protected:
         ASSERT_TRUE(run.fatal.empty()) << run.fatal;
         ASSERT_TRUE(run.errors.empty()) << run.errors.front();
         ASSERT_TRUE(g_soak.broken.empty()) << g_soak.broken << " (frame " << g_soak.broken_frame << ")";
+    }
+    // A match of the set-up `set_up` with `script` in place of the random player. The seed gives
+    // only the game's random word and the console's count start: the script steers the match to
+    // its event.
+    void play_steered(GameRun& run, MatchSetUp set_up, void (*script)(uint8_t* rdram),
+                      int match_frames = default_soak_frames) {
+        constexpr uint64_t seed = 1;
+        play_alone(run, seed, set_up, script, match_frames);
     }
     // Plays one match of `script` in the set-up that goes on to extra time at a level score, and
     // expects it level at full time, through extra time's two halves and ended by the shoot-out.
@@ -902,6 +922,23 @@ TEST_F(WholeGameSoak, FreeKicksAfterDoubleTouchesAreTakenAndTheMatchEnds) {
         EXPECT_EQ(t.double_touch_free_kicks_by_the_taker[side], t.double_touch_free_kicks_taken[side])
             << "a free kick for a second touch of side " << side << "'s not taken by the other side's free-kick taker";
     }
+}
+
+// A one-player friendly whose random player (seed 71) twice touches the ball again after taking a
+// restart near the other side's goal: each free kick (phase 6) restarts its banner, which slides
+// out back to play through the screen after the replay viewer; with no referee's decision to wait
+// for, that screen runs to its end, the free kick is taken and the match plays on to full time.
+TEST_F(WholeGameSoak, FreeKicksNearGoalForSecondTouchesComeBackToPlayThroughTheScreenAfterTheReplayViewer) {
+    constexpr uint64_t seed = 71;
+    GameRun run;
+    ASSERT_NO_FATAL_FAILURE(play_alone(run, seed));
+    const MatchTrack& t = g_soak.track;
+    ASSERT_GT(t.near_double_touch_free_kicks, 0u) << "no free kick near the goal for a second touch";
+    EXPECT_EQ(t.double_touch_screens_back_to_play, t.near_double_touch_free_kicks);
+    EXPECT_EQ(t.double_touch_free_kicks_taken[0] + t.double_touch_free_kicks_taken[1],
+              t.double_touch_free_kicks[0] + t.double_touch_free_kicks[1]);
+    EXPECT_TRUE(g_soak.finished) << "no end of the match within " << default_soak_frames << " match frames (period "
+                                 << t.last_period << ", phase " << t.last_phase << ")";
 }
 
 // A shoot-out the player leaves from its pause menu (kind 1: the match world's exit with entry
