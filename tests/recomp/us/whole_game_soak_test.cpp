@@ -310,6 +310,11 @@ void dribbles_in_the_second_half(uint8_t* rdram) {
                                                                                                          : Play::idle));
 }
 
+// Steers `g` directly away from the ball: to the point beyond him, as far from him as he is from it.
+void run_away_from_the_ball(const us::match_figure& g, const us::match_ball& ball) {
+    whole_game_set_piece_run::stick_towards(g, 2.0f * g.pos_x() - ball.pos_x(), 2.0f * g.pos_z() - ball.pos_z());
+}
+
 // After the ball in the second half, which plays it over the lines for restarts, until a free kick
 // for a restart taker's second touch has been given and taken; level at full time, and no goal in
 // extra time. A throw-in of side 0's waits for its player to choose the throw: while its taker
@@ -338,9 +343,7 @@ void double_touches_in_the_second_half(uint8_t* rdram) {
     if (play == Play::chase && own_restart &&
         (phase == whole_game_run::kick_off_phase || phase == whole_game_run::open_play_phase) &&
         ball.last_touch() == taker && c.figure() != 0 && c.figure() != taker) {
-        // Directly away from the ball: the point beyond him, as far from him as he is from it.
-        const us::match_figure g(rdram, c.figure(), "soak");
-        whole_game_set_piece_run::stick_towards(g, 2.0f * g.pos_x() - ball.pos_x(), 2.0f * g.pos_z() - ball.pos_z());
+        run_away_from_the_ball(us::match_figure(rdram, c.figure(), "soak"), ball);
         return;
     }
     if (phase != whole_game_set_piece_run::throw_in_phase) {
@@ -348,6 +351,66 @@ void double_touches_in_the_second_half(uint8_t* rdram) {
     }
     if (own_restart && t.action_id() == thrower_action && synthetic_friendly_run::in_press_window(g_run->frame)) {
         whole_game_goal_run::g_buttons = synthetic_friendly_run::a_button;
+    }
+}
+
+// Side 0's player goes after the ball; with it at his feet he carries it deep into the half side 0
+// attacks, past the other side's free-kick line seen from that side's own goal (250 on the
+// synthetic image, a taker's rating only shortening it, so 300 with room), and there to the touch
+// line and over it, wide enough to be farther than 120 from the goal. The other side throws in
+// there; while its thrower is the last to have touched the ball, controller 0's figure runs away
+// from the ball, leaving it to the thrower, whose second touch gives side 0 an indirect free kick
+// near the other side's goal (phase 6). A throw-in of side 0's he takes with A (3 frame sequences
+// out of every 40). Once such a free kick has been given and taken, side 0's player stands aside
+// to the end of the match.
+void second_touches_near_the_other_goal(uint8_t* rdram) {
+    constexpr uint16_t thrower_action = 15;
+    constexpr float deep = 300.0f, wide = 200.0f, touch_line = 351.0f, beyond = 80.0f, kick_distance = 60.0f,
+                    at_feet = 10.0f;
+    // Ball flags B: a restart has been taken and no figure but its taker has touched the ball since.
+    constexpr uint32_t restart_just_taken = 0x20000;
+    const MatchTrack& track = g_soak.track;
+    const bool done = track.near_double_touch_free_kicks > 0 && !track.double_touch_free_kick_pending;
+    steer_play(rdram, done ? Play::idle : Play::chase);
+    if (done) {
+        return;
+    }
+    const us::control_record c(rdram, us::ram::control_records.address_of(0), "soak");
+    const uint32_t taker = us::restart_state(rdram, us::ram::restart_state_addr, "soak").taker();
+    const int phase = us::kernel::ram::match_scene_mode(rdram);
+    const us::team_record own(rdram, us::ram::team_records.address_of(0), "soak");
+    const bool own_taker = taker != 0 && us::match_figure(rdram, taker, "soak").team() == own.addr();
+    if (phase == whole_game_set_piece_run::throw_in_phase) {
+        if (own_taker && us::match_figure(rdram, taker, "soak").action_id() == thrower_action &&
+            synthetic_friendly_run::in_press_window(g_run->frame)) {
+            whole_game_goal_run::g_buttons = synthetic_friendly_run::a_button;
+        }
+        return;
+    }
+    if (c.figure() == 0 || (phase != whole_game_run::kick_off_phase && phase != whole_game_run::open_play_phase)) {
+        return;
+    }
+    const us::match_ball ball(rdram, us::ram::ball_addr, "soak");
+    const us::match_figure g(rdram, c.figure(), "soak");
+    const bool thrown_in = (ball.flags_b() & restart_just_taken) != 0;
+    if (thrown_in && taker != 0 && !own_taker && ball.last_touch() == taker) {
+        run_away_from_the_ball(g, ball);
+        return;
+    }
+    const bool at_his_feet =
+        ball.possessor() == g.addr() && std::hypot(ball.pos_x() - g.pos_x(), ball.pos_z() - g.pos_z()) < at_feet;
+    if (!at_his_feet) {
+        return; // steer_play's chase runs him at the ball
+    }
+    const float attack_end = (own.match_word() & 0x1) != 0 ? 1.0f : -1.0f;
+    const float side = g.pos_x() < 0.0f ? -1.0f : 1.0f;
+    if (attack_end * g.pos_z() < deep + at_feet) {
+        whole_game_set_piece_run::stick_towards(g, side * wide, attack_end * (deep + 2.0f * at_feet + beyond));
+        return;
+    }
+    whole_game_set_piece_run::stick_towards(g, side * (touch_line + beyond), g.pos_z());
+    if (std::fabs(side * touch_line - g.pos_x()) < kick_distance && g_run->frame % 8 == 0) {
+        whole_game_goal_run::g_buttons = steer_to_goal::button_b;
     }
 }
 
@@ -924,14 +987,15 @@ TEST_F(WholeGameSoak, FreeKicksAfterDoubleTouchesAreTakenAndTheMatchEnds) {
     }
 }
 
-// A one-player friendly whose random player (seed 71) twice touches the ball again after taking a
-// restart near the other side's goal: each free kick (phase 6) restarts its banner, which slides
-// out back to play through the screen after the replay viewer; with no referee's decision to wait
-// for, that screen runs to its end, the free kick is taken and the match plays on to full time.
+// A throw-in deep in the thrower's own half, beyond his side's free-kick line, whose thrower
+// touches the ball again before anyone else gives the other side a free kick near the thrower's
+// goal (phase 6): side 0's player plays the ball over the touch line there. The free kick restarts
+// its banner, which slides out back to play through the screen after the replay viewer; with no
+// referee's decision to wait for, that screen runs to its end, the free kick is taken and the
+// match plays on to full time.
 TEST_F(WholeGameSoak, FreeKicksNearGoalForSecondTouchesComeBackToPlayThroughTheScreenAfterTheReplayViewer) {
-    constexpr uint64_t seed = 71;
     GameRun run;
-    ASSERT_NO_FATAL_FAILURE(play_alone(run, seed));
+    ASSERT_NO_FATAL_FAILURE(play_steered(run, MatchSetUp::one_player, second_touches_near_the_other_goal));
     const MatchTrack& t = g_soak.track;
     ASSERT_GT(t.near_double_touch_free_kicks, 0u) << "no free kick near the goal for a second touch";
     EXPECT_EQ(t.double_touch_screens_back_to_play, t.near_double_touch_free_kicks);
