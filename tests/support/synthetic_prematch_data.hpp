@@ -557,7 +557,8 @@ inline void put_friendly_control_set_up(support::RomBuilder& rom) {
 // run (the demo's match mode shows none). The order follows where the steps hand over: a
 // stoppage waits, slides its banner in, holds it, slides it out and decides (0-4); a restart that
 // follows an event waits and restarts the banner (5), which goes on at step 6: slide in, hold and
-// slide out (6-8); step 9 ends the sequence, back to play; the end of a period or of the match
+// the slide-out back to play, which hands the screen to the one after the replay viewer (6-8);
+// step 9 ends the sequence, back to play; the end of a period or of the match
 // shows the result (10), then stays busy (11); a decision that goes on sets the display idle (12).
 // The screen after the replay viewer (HUD mode 4) starts its banner at step 13 and goes on once the
 // step reaches 16, with the player card built for it to slide in: slide in, hold, and the slide-out
@@ -573,7 +574,7 @@ inline constexpr const us::routine_id* score_display_steps_in_order[] = {
     &us::match::fn::step_wait_then_restart_banner,
     &us::match::fn::step_banner_slide_in,
     &us::match::fn::step_wait,
-    &us::match::fn::step_banner_slide_out,
+    &us::match::fn::step_banner_slide_out_to_play,
     &us::match::fn::step_end_sequence,
     &us::match::fn::step_final_result,
     &us::match::fn::step_mark_busy_at_end,
