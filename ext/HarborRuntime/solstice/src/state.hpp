@@ -179,6 +179,8 @@ struct State {
     // thread that holds the processor in pause_self waits for a host message; `retrace_episode`
     // is the idle episode the last retrace came in, so one comes in each at most.
     std::atomic<int64_t> under_way{0};
+    // A timer is set (the Timer Thread's share of `under_way`).
+    std::atomic<bool> timer_armed{false};
     std::atomic<uint64_t> idle_episode{0};
     std::atomic<uint64_t> retrace_episode{0};
     // Whoever plays a retrace holds this: the VI Thread, or in the flat-out mode whoever

@@ -109,7 +109,13 @@ void timer_thread_body(State& s) {
     const auto note_armed = [&] {
         if (armed != !active.empty()) {
             armed = !armed;
-            armed ? work_begins(s) : work_ends(s);
+            if (armed) {
+                s.timer_armed.store(true);
+                work_begins(s);
+            } else {
+                s.timer_armed.store(false);
+                work_ends(s);
+            }
         }
     };
     const auto apply = [&](ActiveTimers& timers, const TimerAction& a) {

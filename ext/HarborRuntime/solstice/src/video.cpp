@@ -108,13 +108,23 @@ void play_retrace(State& s) {
     play_interrupt(s);
 }
 
-// Every game thread waits for a host message and no work the game would hear of is under way:
-// the idle episode read before and after is the same odd one, so no game thread ran between the
-// two reads, and with nothing under way in between nothing could send the game a message. The
-// first to find an episode so claims its retrace and plays it.
+// Every game thread waits for a host message and no work the game would hear of is under way
+// but, when `timer_too`, a timer set: the idle episode read before and after is the same odd one,
+// so no game thread ran between the two reads, and with nothing else under way in between
+// nothing could send the game a message.
+bool game_idle(State& s, bool timer_too) {
+    const uint64_t episode = s.idle_episode.load();
+    if ((episode & 1) == 0) {
+        return false;
+    }
+    const int64_t timer_share = timer_too && s.timer_armed.load() ? 1 : 0;
+    return s.under_way.load() == timer_share && s.idle_episode.load() == episode;
+}
+
+// The first to find the game idle in an episode claims its retrace and plays it.
 void retrace_if_idle(State& s) {
     const uint64_t episode = s.idle_episode.load();
-    if ((episode & 1) == 0 || s.under_way.load() != 0 || s.idle_episode.load() != episode) {
+    if (!game_idle(s, false) || s.idle_episode.load() != episode) {
         return;
     }
     uint64_t last = s.retrace_episode.load();
@@ -123,8 +133,12 @@ void retrace_if_idle(State& s) {
     }
 }
 
-// In the flat-out mode the VI Thread only plays the retraces that the game's idling
-// did not bring one retrace's time after the last.
+// In the flat-out mode the VI Thread only plays the retraces that the game's idling did not
+// bring, one retrace's time after the last at the latest, once every game thread waits (a timer
+// may be set meanwhile). A game thread busy past that time is not interrupted: where a retrace
+// fell in the game's work would follow how fast the host ran it, and a run would not replay alike
+// from the same start. While the game is busy the VI Thread looks again every `busy_look`.
+constexpr int64_t busy_look = 100000; // ns
 void retraces_at_the_latest(State& s) {
     const Clock& clock = s.clock;
     while (!stopping(s) && g_flat_out.load() && callbacks().events.vi_callback == nullptr) {
@@ -134,7 +148,11 @@ void retraces_at_the_latest(State& s) {
             clock.sleep_until(std::min(due, clock.now_ns() + 1000000));
             continue;
         }
-        play_retrace(s);
+        if (game_idle(s, true)) {
+            play_retrace(s);
+            continue;
+        }
+        clock.sleep_until(clock.now_ns() + busy_look);
     }
 }
 

@@ -28,10 +28,11 @@ uint32_t get_vi_rate();
 // graphics action, signal-processor task or timer it would hear of is under way), one retrace's
 // time after the last at the latest, counted one by one; and the OS layer's threads spin a moment
 // before they sleep in a wait. What the game sees is then what it sees on a host fast enough to
-// finish every frame's work before the next retrace. While a timer is set the game is never
-// idle, so the retraces then come at the retrace rate. Off, the default and the program's, the
-// retraces follow the clock at the retrace rate; a VI callback paces them in either case. Set it
-// between sessions.
+// finish every frame's work before the next retrace, however long the host takes over it: a
+// retrace never comes while a game thread runs. While a timer is set the game is never idle, so
+// once every game thread waits the retraces then come at the retrace rate. Off, the default and
+// the program's, the retraces follow the clock at the retrace rate; a VI callback paces them in
+// either case. Set it between sessions.
 void set_flat_out(bool on);
 uint64_t get_vi_count();
 // Returns once the VI count has moved on (or the session is ending).
