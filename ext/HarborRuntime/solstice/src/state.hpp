@@ -33,11 +33,13 @@ constexpr size_t host_queue_capacity = 192;
 
 struct UltraThreadContext {
     std::thread host;
-    // A hand-off between game threads comes back within a microsecond or two, so the waiter spins
-    // some ten microseconds (30,000 looks) before it sleeps. With the default 10,000 (about three)
-    // one slow wake-up put both sides to sleep on every hand-off after it, each wake costing tens
-    // of microseconds.
-    Semaphore resume_signal{0, 30000};
+    // Handed the processor. The waiter spins on it itself before it sleeps (wait_for_resume), so
+    // the semaphore's own wait goes straight to sleep.
+    Semaphore resume_signal{0, 0};
+    // The thread's last wait for the processor ended within hand_off_rhythm: it is passing the
+    // processor back and forth, so its next wait spins the longer window. Only the thread itself
+    // reads and writes it.
+    bool in_hand_offs = false;
     Semaphore started_signal{0};
     // Set by whoever destroys the thread before it wakes it, so the woken thread needs no look at
     // a record that the destroyer may already be reusing.
@@ -265,13 +267,10 @@ bool flat_out();
 // soak matches at once on 32 cores played a third as fast).
 constexpr std::chrono::microseconds flat_out_spin{200};
 constexpr std::chrono::microseconds flat_out_yield_after{20};
-// Spins until `ready()` holds (true) or the spin's time has passed (false); false at once outside
-// the flat-out mode.
+// Spins until `ready()` holds (true) or `window` has passed (false). Past `yield_after` the spin
+// lets other threads run between its looks.
 template <class Ready>
-bool spin_until(Ready&& ready) {
-    if (!flat_out()) {
-        return false;
-    }
+bool spin_for(std::chrono::nanoseconds window, std::chrono::nanoseconds yield_after, Ready&& ready) {
     const auto start = std::chrono::steady_clock::now();
     for (;;) {
         for (int i = 0; i < 64; i++) {
@@ -281,13 +280,31 @@ bool spin_until(Ready&& ready) {
             __builtin_ia32_pause();
         }
         const auto spun = std::chrono::steady_clock::now() - start;
-        if (spun >= flat_out_spin) {
+        if (spun >= window) {
             return false;
         }
-        if (spun >= flat_out_yield_after) {
+        if (spun >= yield_after) {
             std::this_thread::yield();
         }
     }
+}
+
+// A game thread waiting to be handed the processor spins this long before it sleeps: a hand-off
+// comes back within a microsecond or two. A thread whose last wait ended within hand_off_rhythm
+// spins up to hand_off_spin_in_run instead (letting other threads run past hand_off_spin): on a
+// loaded machine a host thread woken from sleep takes tens of microseconds to run, and once one
+// side slept the other side's wait for its answer outlasted the short spin, so both slept on every
+// hand-off after it. A thread that waits long between hand-offs (for the next retrace, a host
+// message) keeps the short spin.
+constexpr std::chrono::microseconds hand_off_spin{10};
+constexpr std::chrono::microseconds hand_off_spin_in_run{100};
+constexpr std::chrono::microseconds hand_off_rhythm{500};
+
+// Spins until `ready()` holds (true) or the flat-out spin's time has passed (false); false at once
+// outside the flat-out mode.
+template <class Ready>
+bool spin_until(Ready&& ready) {
+    return flat_out() && spin_for(flat_out_spin, flat_out_yield_after, std::forward<Ready>(ready));
 }
 
 } // namespace solstice::detail

@@ -64,8 +64,14 @@ void resume(const uint8_t* rdram, uint32_t t) { host_context_of(rdram, t)->resum
 
 // The caller has already let another thread run; it sleeps until it is handed the processor.
 void wait_for_resume(State& s, UltraThreadContext* me) {
-    if (!spin_until([me] { return me->resume_signal.tryWait(); })) {
+    const auto ready = [me] { return me->resume_signal.tryWait(); };
+    const auto window = me->in_hand_offs ? hand_off_spin_in_run : hand_off_spin;
+    if (spin_until(ready) || spin_for(window, hand_off_spin, ready)) {
+        me->in_hand_offs = true;
+    } else {
+        const auto slept_from = std::chrono::steady_clock::now();
         me->resume_signal.wait();
+        me->in_hand_offs = std::chrono::steady_clock::now() - slept_from + window < hand_off_rhythm;
     }
     if (s.ending.load(std::memory_order_acquire) || me->destroyed.load(std::memory_order_acquire)) {
         throw thread_terminated{};
