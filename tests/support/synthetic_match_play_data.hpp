@@ -37,7 +37,7 @@ struct data_block {
     std::vector<uint8_t> bytes;
 };
 inline constexpr uint32_t main_segment = 0, match_logic = 1, tactics_module = 4, open_play_module = 5, match_frame = 49,
-                          set_pieces = 50, motion_library = 24;
+                          set_pieces = 50, motion_library = 24, match_initialisation = 55;
 
 class blocks {
 public:
@@ -90,6 +90,15 @@ inline constexpr line_up_slot line_up[us::pitch_slots] = {
     {450, -60, 0x83, forward_role},
     {450, 60, 0x83, forward_role},
 };
+// A player's position bits (`team_player` byte +0x33): 1 the goalkeeper, 2 a defender, 4 a
+// midfielder, 8 a forward. The match's team set-up asks of each line (bits 0-1 of a slot's line
+// byte) the bits of its players, line 0 the goalkeeper's; a player who has none of them plays out
+// of position and keeps his formation zone in open play. Each member of the image's squads plays
+// the line of his slot (synthetic_prematch_data.hpp writes his bits from `line_up`).
+inline constexpr uint16_t line_position_bits[4] = {0x1, 0x2, 0x4, 0x8};
+inline constexpr uint8_t position_bits_of_line(uint8_t line) {
+    return static_cast<uint8_t>(line_position_bits[line & 3u]);
+}
 inline constexpr uint16_t role_bit(uint32_t role) { return static_cast<uint16_t>(1u << role); }
 // The role masks the option tables below pick from.
 inline constexpr uint16_t centre_backs = role_bit(2) | role_bit(3), full_backs = role_bit(4) | role_bit(5),
@@ -412,6 +421,9 @@ inline void put_rect(blocks& b, uint32_t section, uint32_t vram, const float (&r
 }
 
 inline void put_roles_and_behaviours(blocks& b) {
+    for (uint32_t line = 0; line < std::size(line_position_bits); line++) {
+        b.u16(match_initialisation, mram::line_position_bits.addr + 2 * line, line_position_bits[line]);
+    }
     for (uint32_t role = 0; role < roles; role++) {
         b.u16(main_segment, mram::position_flags_by_index.addr + 2 * role, role_bit(role));
         b.u16(match_logic, mram::position_default_behaviour.addr + 2 * role, default_behaviour[role]);

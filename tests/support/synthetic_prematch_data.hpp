@@ -544,6 +544,26 @@ inline void put_formations(support::RomBuilder& rom) {
     }
 }
 
+// The players' position bits in the player database (the front-end kernel's data): the image's
+// squad order puts member i in line-up slot i, so each of a team's first eleven has the bits of
+// his slot's line in `line_up` (synthetic_match_play_data.hpp), and the substitutes, members 11
+// to 21, those of the outfield slot 1 to 10 they stand in for (the image's bench has no
+// goalkeeper: bit 0 would give a substitute the goalkeeper's kit).
+inline constexpr uint32_t player_position_bits_offset = 0x33;
+inline void put_player_positions(support::RomBuilder& rom) {
+    namespace play = synthetic_release_a::match_play;
+    constexpr uint32_t outfield_slots = us::pitch_slots - 1;
+    for (uint32_t team = 0; team < us::database_teams; team++) {
+        for (uint32_t member = 0; member < us::squad_members; member++) {
+            const uint32_t slot = member < us::pitch_slots ? member : 1 + (member - us::pitch_slots) % outfield_slots;
+            const uint32_t record = us::ram::player_database.address_of(team * us::squad_members + member);
+            rom.put(synthetic_release_a::in_section(synthetic_release_a::front_end_kernel,
+                                                    record + player_position_bits_offset),
+                    {play::position_bits_of_line(play::line_up[slot].line)});
+        }
+    }
+}
+
 // The friendly's control set-up (0, as the front end leaves it: below 4 side 0 plays against the
 // computer): side 0's controller list binds control record 0 (controller 0's), human-controlled
 // without the computer's assistance; side 1's binds the record its player panel shows in this
@@ -863,6 +883,7 @@ inline void put_prematch_data(support::RomBuilder& rom) {
     put_prematch_script_data(rom);
     put_friendly_control_set_up(rom);
     put_formations(rom);
+    put_player_positions(rom);
     put_score_display_steps(rom);
     put_match_play_data(rom);
     put_chants(rom);

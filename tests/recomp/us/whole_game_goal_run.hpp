@@ -161,6 +161,15 @@ inline bool goes_on_with_start(uint8_t* rdram, const GoalSeen& now) {
            whole_game_run::g_run->frame % 40 < 3;
 }
 
+// While side 0 throws in (the other side put the ball out), its thrower waits for the player's
+// choice of throw: controller 0 presses A (the image's short throw), 3 frame sequences out of
+// every 16, as a player would.
+inline constexpr uint8_t throw_in_phase = 2;
+inline bool throws_in_with_a(const GoalSeen& now) {
+    return now.scene == synthetic_friendly_run::scene_match_frame && now.play_phase == throw_in_phase &&
+           now.taker != 0 && now.taker_team == us::ram::team_records.address_of(0) && now.frame % 16 < 3;
+}
+
 // Before a frame: whether the match is in progress with its toss called, so that `steer` is to
 // set controller 0's steering; while side 0 calls the toss it sets the call.
 inline bool before_the_frame(uint8_t* rdram) {
@@ -172,7 +181,7 @@ inline bool before_the_frame(uint8_t* rdram) {
 
 // Each frame of play before the goal, controller 0 steers its figure to the goal and shoots; from
 // the goal on its stick is left alone, and it presses START only when the match waits after the
-// goal. Notes in `now` the buttons it gives.
+// goal. While side 0 throws in, it throws. Notes in `now` the buttons it gives.
 inline void steer(uint8_t* rdram, GoalSeen& now) {
     using whole_game_run::kick_off_phase;
     using whole_game_run::open_play_phase;
@@ -185,7 +194,9 @@ inline void steer(uint8_t* rdram, GoalSeen& now) {
         g_stick_y = r.stick_y;
     } else {
         clear_steering();
-        g_buttons = goes_on_with_start(rdram, now) ? synthetic_friendly_run::start_button : 0;
+        g_buttons = throws_in_with_a(now)            ? synthetic_friendly_run::a_button
+                    : goes_on_with_start(rdram, now) ? synthetic_friendly_run::start_button
+                                                     : 0;
     }
     now.buttons_given = g_buttons;
 }

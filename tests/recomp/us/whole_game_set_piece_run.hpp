@@ -21,7 +21,8 @@
 
 namespace whole_game_set_piece_run {
 
-inline constexpr uint8_t throw_in_phase = 2, goal_kick_phase = 3, corner_phase = 4;
+using whole_game_goal_run::throw_in_phase;
+inline constexpr uint8_t goal_kick_phase = 3, corner_phase = 4;
 // The taker's action ids as he stands ready: the thrower of a throw-in, and the taker of a goal
 // kick or corner.
 inline constexpr uint16_t thrower_action = 15, set_piece_taker_action = 16;
@@ -77,12 +78,11 @@ inline void steer(uint8_t* rdram, whole_game_goal_run::GoalSeen& now, bool over_
     const us::match_figure g(rdram, c.figure(), "test");
     if (!playing) {
         // While the other side throws in, the figure waits inside the line, where the throw lands;
-        // when side 0 throws in (the other side put the ball out), the player throws with A (the
-        // image's short throw), 3 frame sequences out of every 16.
+        // when side 0 throws in, the player throws.
         constexpr float inside = 60.0f;
         if (now.scene == synthetic_friendly_run::scene_match_frame && now.play_phase == throw_in_phase) {
             stick_towards(g, ball.pos_x() < 0.0f ? ball.pos_x() + inside : ball.pos_x() - inside, ball.pos_z());
-            if (now.taker != 0 && now.taker_team == g.team() && now.frame % 16 < 3) {
+            if (whole_game_goal_run::throws_in_with_a(now)) {
                 whole_game_goal_run::g_buttons = synthetic_friendly_run::a_button;
                 now.buttons_given = synthetic_friendly_run::a_button;
             }

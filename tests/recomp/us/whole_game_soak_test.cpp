@@ -227,6 +227,13 @@ void steer_play(uint8_t* rdram, Play play) {
         goal_run::g_buttons = goal_run::goes_on_with_start(rdram, now) ? synthetic_friendly_run::start_button : 0;
         return;
     }
+    if (now.play_phase == whole_game_set_piece_run::throw_in_phase) {
+        // A thrower of side 0 waits for its player's choice of throw: A, three frame sequences out
+        // of every 40, as a player would press it (the other side's thrower chooses by himself).
+        goal_run::g_buttons =
+            synthetic_friendly_run::in_press_window(g_run->frame) ? synthetic_friendly_run::a_button : 0;
+        return;
+    }
     const bool in_play =
         now.play_phase == whole_game_run::kick_off_phase || now.play_phase == whole_game_run::open_play_phase;
     const us::control_record c(rdram, us::ram::control_records.address_of(0), "soak");
