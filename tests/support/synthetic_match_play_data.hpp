@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "synthetic_match_tables.hpp"
+#include "us_common/addresses/kernel.hpp"
 #include "us_common/addresses/match.hpp"
 #include "us_common/routine.hpp"
 #include "us_common/teams.hpp"
@@ -70,9 +71,10 @@ inline constexpr uint32_t roles = 11;
 inline constexpr uint8_t keeper_role = 0, centre_back_role = 3, left_back_role = 4, right_back_role = 5,
                          centre_midfield_role = 7, wide_midfield_role = 8, forward_role = 10;
 // The line-up, slot by slot: {depth from the team's own goal line, lateral coordinate, line in
-// bits 0-1 (0x80 a forward position), role}: the keeper, the back four from one touch line to the other, a midfield
-// four whose wide players (wide of 150) play forward and whose centre plays midfield, and the two
-// forwards in forward positions.
+// bits 0-1 (0x40 a man-marker, 0x80 a forward position), role}: the keeper, the back four from one
+// touch line to the other, the two centre backs man-markers, a midfield four whose wide players
+// (wide of 150) play forward and whose centre plays midfield, and the two forwards in forward
+// positions.
 struct line_up_slot {
     int16_t depth, lateral;
     uint8_t line, role;
@@ -80,8 +82,8 @@ struct line_up_slot {
 inline constexpr line_up_slot line_up[us::pitch_slots] = {
     {15, 0, 0, keeper_role},
     {150, -240, 1, left_back_role},
-    {130, -80, 1, centre_back_role},
-    {130, 80, 1, centre_back_role},
+    {130, -80, 0x41, centre_back_role},
+    {130, 80, 0x41, centre_back_role},
     {150, 240, 1, right_back_role},
     {300, -240, 2, wide_midfield_role},
     {280, -80, 2, centre_midfield_role},
@@ -205,6 +207,9 @@ inline const behaviour_row behaviour_rows[] = {
 };
 
 // ---- Team logic ------------------------------------------------------------------------------
+// The man-marking pairs drawn at match start (main segment data): the candidate marker slots,
+// entry i names slot i + 1 (every outfield player may be drawn).
+inline constexpr uint32_t marker_slot_entries = 10;
 // The marking slots: entry i names slot i + 1, every outfield player may mark.
 inline constexpr uint32_t marking_slot_count = 10;
 // The play phases in which man marking is allowed: open play, corners and free kicks.
@@ -451,6 +456,9 @@ inline void put_throw_in_take_over(blocks& b) {
 }
 
 inline void put_team_logic(blocks& b) {
+    for (uint32_t i = 0; i < marker_slot_entries; i++) {
+        b.u8(main_segment, us::kernel::ram::marker_slot_list + i, static_cast<uint8_t>(i + 1));
+    }
     for (uint32_t i = 0; i < marking_slot_count; i++) {
         b.u32(match_logic, mram::marking_slots.addr + 4 * i, i + 1);
     }
