@@ -18,6 +18,7 @@
 #include "support/body_block_file.hpp"
 #include "support/match_scripts.hpp"
 #include "support/rom_builder.hpp"
+#include "synthetic_match_contest_data.hpp"
 #include "synthetic_match_play_data.hpp"
 #include "synthetic_match_tables.hpp"
 #include "us_common/addresses/engine.hpp"
@@ -71,8 +72,8 @@ void put_table(support::RomBuilder& rom, uint32_t table, const table_row (&rows)
 // The attract phases' handler table, in the order the title sequence walks them.
 inline void put_attract_phases(support::RomBuilder& rom) {
     namespace efn = us::engine::fn;
-    const table_row phases[] = {{0, efn::attract_state_reset},      {1, efn::attract_state_start_demo},
-                                {2, efn::attract_state_demo_intro}, {3, efn::attract_state_demo_play},
+    const table_row phases[] = {{0, efn::attract_state_reset},         {1, efn::attract_state_start_demo},
+                                {2, efn::attract_state_demo_intro},    {3, efn::attract_state_demo_play},
                                 {4, efn::attract_state_demo_fade_out}, {5, efn::attract_state_finish}};
     static_assert(std::size(phases) == us::engine::ram::attract_phases.count);
     put_table(rom, us::engine::ram::attract_phases.addr, phases);
@@ -81,8 +82,9 @@ inline void put_attract_phases(support::RomBuilder& rom) {
 // The sixteen demos' team pairs (side 0, side 1), in the low bytes of each entry's two words; each
 // demo's set-up byte (the match's venue) is the "no venue" of the match-start loader, whose
 // stadium is the fixed set of five pieces.
-inline constexpr uint8_t demo_teams[16][2] = {{1, 2}, {3, 4}, {5, 6}, {7, 8}, {9, 10}, {11, 12}, {13, 14}, {15, 16},
-                                              {17, 18}, {19, 20}, {21, 22}, {23, 24}, {25, 26}, {27, 28}, {29, 30}, {31, 32}};
+inline constexpr uint8_t demo_teams[16][2] = {{1, 2},   {3, 4},   {5, 6},   {7, 8},   {9, 10},  {11, 12},
+                                              {13, 14}, {15, 16}, {17, 18}, {19, 20}, {21, 22}, {23, 24},
+                                              {25, 26}, {27, 28}, {29, 30}, {31, 32}};
 inline constexpr uint8_t demo_venue = 255;
 inline void put_demo_pairs(support::RomBuilder& rom) {
     for (uint32_t d = 0; d < std::size(demo_teams); d++) {
@@ -125,7 +127,10 @@ inline void put_match_tables(support::RomBuilder& rom) {
     put_table(rom, us::match::ram::action_handler_table.addr, action_rows);
     put_table(rom, ball_state_table, ball_state_rows);
     put_table(rom, line_official_table, line_official_rows);
-    for (const match_play::data_block& block : match_play::match_play_blocks()) {
+    for (const match_play::data_block& block : match_contest::match_data_blocks()) {
+        rom.put(in_section(block.section, block.vram), block.bytes);
+    }
+    for (const match_play::data_block& block : match_contest::player_database_blocks()) {
         rom.put(in_section(block.section, block.vram), block.bytes);
     }
     for (uint32_t i = 0; i < std::size(match_tables::speed_line); i++) {
@@ -151,8 +156,9 @@ inline void put_match_tables(support::RomBuilder& rom) {
     put_data_u32(rom, us::match::ram::ball_turn_rating_rate.addr,
                  std::bit_cast<uint32_t>(match_tables::ball_turn_rating_rate));
     for (uint32_t style = 0; style < match_tables::shot_aim_styles; style++) {
-        for (const auto& [table, value] : {std::pair{match_tables::shot_aim_moduli, match_tables::shot_aim_modulus},
-                                          std::pair{match_tables::shot_aim_minimums, match_tables::shot_aim_minimum}}) {
+        for (const auto& [table, value] :
+             {std::pair{match_tables::shot_aim_moduli, match_tables::shot_aim_modulus},
+              std::pair{match_tables::shot_aim_minimums, match_tables::shot_aim_minimum}}) {
             rom.put(data_rom(table + 2 * style), {static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value)});
         }
     }
@@ -226,7 +232,8 @@ struct stadium_file {
     std::vector<uint32_t> corner_lists;
 };
 inline const stadium_file stadium_files[] = {
-    {489, 0x900, {}}, {494, 0x1990, {}}, {503, 0x3940, {0x2850, 0x2978, 0x2AA0, 0x2BC8}}, {506, 0x4390, {}}, {497, 0x100, {}},
+    {489, 0x900, {}},  {494, 0x1990, {}}, {503, 0x3940, {0x2850, 0x2978, 0x2AA0, 0x2BC8}},
+    {506, 0x4390, {}}, {497, 0x100, {}},
 };
 inline constexpr uint32_t stadium_files_rom = 0xA00000, stadium_file_spacing = 0x8000;
 inline constexpr uint32_t dl_entry_bytes = 20, end_of_table = 0xFFFFFFFF;
@@ -252,7 +259,8 @@ using support::put_word;
 inline void put_box_mesh(std::vector<uint8_t>& f, uint32_t list) {
     support::put_box_mesh(f, list, list + mesh_vertices_after);
 }
-inline constexpr uint32_t box_mesh_bytes = mesh_vertices_after + 4 * std::tuple_size_v<decltype(support::BoxMesh::vertices)>;
+inline constexpr uint32_t box_mesh_bytes =
+    mesh_vertices_after + 4 * std::tuple_size_v<decltype(support::BoxMesh::vertices)>;
 
 // A stadium's files from ROM `first_rom` on, one every `stadium_file_spacing` bytes.
 inline void put_stadium_files(support::RomBuilder& rom, std::span<const stadium_file> files, uint32_t first_rom) {
@@ -293,7 +301,8 @@ inline void put_stadium_files(support::RomBuilder& rom) { put_stadium_files(rom,
 
 inline void put_image(support::RomBuilder& rom, uint16_t id, uint16_t remap) {
     namespace s3 = us::scene3d::ram;
-    rom.put(in_main(s3::image_sizes + 2 * id), {static_cast<uint8_t>(image_bytes >> 8), static_cast<uint8_t>(image_bytes)});
+    rom.put(in_main(s3::image_sizes + 2 * id),
+            {static_cast<uint8_t>(image_bytes >> 8), static_cast<uint8_t>(image_bytes)});
     rom.put(in_main(s3::image_remaps + 2 * id), {static_cast<uint8_t>(remap >> 8), static_cast<uint8_t>(remap)});
 }
 
@@ -379,8 +388,9 @@ inline void put_kit_images(support::RomBuilder& rom) {
          {s3::first_texture_blocks, s3::second_texture_blocks, s3::second_tail_blocks, s3::second_tail_blocks_pasted}) {
         rom.put(in_main(blocks), {0xFF});
     }
-    for (const uint32_t list : {s3::kit_piece_lists[0], s3::kit_piece_lists[1], s3::kit_piece_lists[2], s3::kit_side_piece_list,
-                                s3::kit_palette_piece_lists[0], s3::kit_palette_piece_lists[1], s3::kit_palette_piece_lists[2]}) {
+    for (const uint32_t list :
+         {s3::kit_piece_lists[0], s3::kit_piece_lists[1], s3::kit_piece_lists[2], s3::kit_side_piece_list,
+          s3::kit_palette_piece_lists[0], s3::kit_palette_piece_lists[1], s3::kit_palette_piece_lists[2]}) {
         rom.put(in_main(list), {0xFF, 0xFF});
     }
 }
@@ -388,9 +398,10 @@ inline void put_kit_images(support::RomBuilder& rom) {
 // The stadium displays' weighted pick lists: each empty (its end entry first).
 inline void put_pick_lists(support::RomBuilder& rom) {
     namespace s3 = us::scene3d::ram;
-    for (const uint32_t list : {s3::pick_table_plain, s3::pick_table_side_0, s3::pick_table_side_1, s3::pick_table_condition_0,
-                                s3::pick_table_condition_2, s3::pick_table_condition_other, s3::pick_table_patched,
-                                s3::patched_list_attack_0, s3::patched_list_plain, s3::patched_list_attack_1}) {
+    for (const uint32_t list :
+         {s3::pick_table_plain, s3::pick_table_side_0, s3::pick_table_side_1, s3::pick_table_condition_0,
+          s3::pick_table_condition_2, s3::pick_table_condition_other, s3::pick_table_patched, s3::patched_list_attack_0,
+          s3::patched_list_plain, s3::patched_list_attack_1}) {
         put_data_u32(rom, list + 4, end_of_table);
     }
 }
@@ -407,7 +418,8 @@ inline void put_demo_control_set_up(support::RomBuilder& rom) {
         const uint32_t list = us::scene3d::ram::team_pointer_tables[side] + control_list_bytes * demo_control_setup;
         rom.put(in_main(list), {0, static_cast<uint8_t>(computer_assisted | panel_records[side]), 0xFF, 0xFF});
     }
-    rom.put(in_main(us::gfx2d::ram::marker_colour_bytes + marked_records * demo_control_setup), {0, 0xFF, 0xFF, 0xFF, 1});
+    rom.put(in_main(us::gfx2d::ram::marker_colour_bytes + marked_records * demo_control_setup),
+            {0, 0xFF, 0xFF, 0xFF, 1});
 }
 
 // The players' face textures: the six face groups' files, named in the match initialisation's
@@ -425,8 +437,9 @@ inline void put_face_files(support::RomBuilder& rom) {
 // The match's file lists, which the match world's start queues: each loads nothing.
 inline void put_match_file_lists(support::RomBuilder& rom) {
     namespace kram = us::kernel::ram;
-    for (const uint32_t list : {kram::match_file_list_a, kram::match_file_list_b, kram::match_file_list_default,
-                                kram::match_file_list_mode2, kram::match_file_list_mode2_flagged, kram::match_file_list_mode3}) {
+    for (const uint32_t list :
+         {kram::match_file_list_a, kram::match_file_list_b, kram::match_file_list_default, kram::match_file_list_mode2,
+          kram::match_file_list_mode2_flagged, kram::match_file_list_mode3}) {
         put_empty_file_list(rom, us::main_segment, list);
     }
 }
@@ -470,7 +483,8 @@ inline constexpr uint32_t scene_module_section = 9, period_break_record = 0x8070
 inline void put_period_break_records(support::RomBuilder& rom) {
     namespace mram = us::match::ram;
     for (uint32_t period = 0; period < mram::period_break_records.count; period++) {
-        rom.put_u32(in_section(scene_module_section, mram::period_break_records.addr + 4 * period), period_break_record);
+        rom.put_u32(in_section(scene_module_section, mram::period_break_records.addr + 4 * period),
+                    period_break_record);
     }
 }
 
@@ -520,6 +534,16 @@ inline void put_period_lengths(support::RomBuilder& rom) {
     }
 }
 
+// The stretch of each period in which the computer may substitute, as two fractions of the
+// period's length (signed bytes a/b and c/d, one entry per period, the main segment's data). The
+// image's choice: from a quarter to three quarters of every period.
+inline constexpr uint32_t substitution_window_periods = 4, substitution_window = 0x01040304;
+inline void put_substitution_windows(support::RomBuilder& rom) {
+    for (uint32_t p = 0; p < substitution_window_periods; p++) {
+        put_data_u32(rom, us::gfx2d::ram::substitution_windows + 4 * p, substitution_window);
+    }
+}
+
 // The line-and-plane test's smallest plane coefficient (a double of the match camera's data), below
 // which a line that runs along neither x nor y meets no plane: the image's choice, 0.00001, the
 // limit the test's other cases use. The barrier panels the dead ball bounces off are its table's
@@ -532,17 +556,8 @@ inline void put_plane_test_limit(support::RomBuilder& rom) {
     put_data_u32(rom, smallest_plane_coefficient + 4, static_cast<uint32_t>(bits));
 }
 
-// What a goal in play reads: the stumble's handler, the replay's transition emblem and the goal
-// nets' grids.
-// The action handler of a stumble (action 46, which a body contact gives a running figure; the
-// handler table is the match logic's data): the image's choice, the slow-down handler, so that a
-// ball holder who stumbles slows down with the ball ahead of him and then stands with it, where
-// the image's default, the standing step, would leave the ball behind the holder it stays with.
-inline constexpr uint32_t stumble_action = 46;
-inline void put_stumble_handler(support::RomBuilder& rom) {
-    put_data_u32(rom, us::match::ram::action_handler_table.addr + 4 * stumble_action,
-                                            us::match::fn::run_brake_handler.addr.vram);
-}
+// What a goal in play reads: the replay's transition emblem, the goal nets' grids and the
+// replay viewer's images.
 
 // The transition emblem that covers the changes into and out of the goal's replay (the match
 // logic's data, just past the action handler table's words): its five
@@ -588,7 +603,6 @@ inline void put_blank_image_group(support::RomBuilder& rom) {
 }
 
 inline void put_goal_play_data(support::RomBuilder& rom) {
-    put_stumble_handler(rom);
     put_transition_emblem(rom);
     put_goal_net_grids(rom);
     put_blank_image_group(rom);

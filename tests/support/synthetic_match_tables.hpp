@@ -53,6 +53,11 @@ inline const table_row action_rows[] = {
     {31, mfn::step_keeper_stance_action},
     {32, mfn::step_keeper_jump_action},
     {38, mfn::step_keeper_guard_action},
+    // A stumble (action 46, which a body contact gives a running figure): the image's choice is
+    // the slow-down handler, so that a ball holder who stumbles slows down with the ball ahead of
+    // him and then stands with it, where the default, the standing step, would leave the ball
+    // behind the holder it stays with.
+    {46, mfn::run_brake_handler},
     {47, mfn::run_brake_handler},
     {51, mfn::run_side_flick_move},
     {53, mfn::step_spin_celebration},
@@ -93,10 +98,12 @@ inline const table_row ball_state_rows[] = {
 // The line officials' steps: standing, sidestep, stop, the two poses, the wait for an
 // animation's end, turn, raise, the flag for two states, and the empty step of the last state.
 inline const table_row line_official_rows[] = {
-    {0, mfn::line_official_standing_step},   {1, mfn::line_official_sidestep_step}, {2, mfn::line_official_stop_step},
-    {3, mfn::official_pose_step_61},         {4, mfn::official_pose_step_50},       {5, mfn::official_wait_animation_end_a},
-    {6, mfn::line_official_turn_step},       {7, mfn::line_official_raise_step},    {8, mfn::line_official_flag_step},
-    {9, mfn::line_official_flag_step},       {10, mfn::empty_step_8023beb8},
+    {0, mfn::line_official_standing_step}, {1, mfn::line_official_sidestep_step},
+    {2, mfn::line_official_stop_step},     {3, mfn::official_pose_step_61},
+    {4, mfn::official_pose_step_50},       {5, mfn::official_wait_animation_end_a},
+    {6, mfn::line_official_turn_step},     {7, mfn::line_official_raise_step},
+    {8, mfn::line_official_flag_step},     {9, mfn::line_official_flag_step},
+    {10, mfn::empty_step_8023beb8},
 };
 // The behaviour code of the restart taker's walk to the restart spot: the image's code for it is
 // not known; the synthetic image gives it code 141, which the behaviour handler runs at 1.5 to
@@ -121,7 +128,8 @@ inline const table_row behaviour_rows[] = {
 // following step is the action after it: 0, the thrower's action), then the end (operation 0).
 inline constexpr uint32_t throw_in_record = 0x80276DA0;
 // Its two words as the game reads them: the steps' bytes {1, behaviour, 4, 0} and {0, 0, 0, 0}.
-inline constexpr uint32_t throw_in_record_words[2] = {uint32_t{1} << 24 | uint32_t{restart_spot_behaviour} << 16 | 4 << 8, 0};
+inline constexpr uint32_t throw_in_record_words[2] = {
+    uint32_t{1} << 24 | uint32_t{restart_spot_behaviour} << 16 | 4 << 8, 0};
 
 // The flag byte of the throw-in's ball placement (kind 0) in the placement flag table
 // (set-piece section data): the image gives it 0x4, so that once the thrower has the ball the
@@ -216,7 +224,8 @@ inline constexpr uint16_t shot_aim_modulus = 30, shot_aim_minimum = 5;
 inline constexpr uint32_t corner_spot_list_row = 30;
 inline constexpr uint32_t turn_contact_record =
     us::match::ram::corner_attack_lists.addr + 4 * corner_spot_list_row + 16;
-static_assert(turn_contact_record + 7 <= us::match::ram::corner_attack_lists.addr + 4 * us::match::ram::corner_variant_count);
+static_assert(turn_contact_record + 7 <=
+              us::match::ram::corner_attack_lists.addr + 4 * us::match::ram::corner_variant_count);
 // The reception types' contact records: every type's (the first word of its 28-byte entry) is
 // that record too, so that a figure that jumps for a high ball in play offers a contact the frame
 // can read.

@@ -381,17 +381,6 @@ inline void put_friendly_stadium(support::RomBuilder& rom) {
     synthetic_release_a::demo::put_images(rom);
 }
 
-// The stretch of each period in which the computer may substitute, as two fractions of the
-// period's length (signed bytes a/b and c/d, one entry per period, the main segment's data). The
-// image's choice: from a quarter to three quarters of every period.
-inline void put_substitution_windows(support::RomBuilder& rom) {
-    constexpr uint32_t periods = 4, quarter_to_three_quarters = 0x01040304;
-    for (uint32_t p = 0; p < periods; p++) {
-        synthetic_release_a::demo::put_data_u32(rom, us::gfx2d::ram::substitution_windows + 4 * p,
-                                                quarter_to_three_quarters);
-    }
-}
-
 // The engine's angle lookup (the match data's table of 513 angles, the main segment's four
 // quadrant doubles), which every bearing in the match is taken by: the table atan(i / 512) and the
 // constants pi/2, pi, pi and 2 pi, with which the lookup gives the angle of a vector in [0, 2 pi].
@@ -486,7 +475,7 @@ inline void put_match_play_data(support::RomBuilder& rom) {
     demo::put_match_world_scenes(rom);
     demo::put_period_lengths(rom);
     demo::put_plane_test_limit(rom);
-    put_substitution_windows(rom);
+    demo::put_substitution_windows(rom);
     put_angle_lookup(rom);
     put_sine_table(rom);
 }
@@ -760,9 +749,6 @@ inline void put_computer_ends_toggles(support::RomBuilder& rom) {
     }
 }
 
-
-
-
 inline void put_goal_run_data(support::RomBuilder& rom) {
     put_computer_ends_toggles(rom);
     synthetic_release_a::demo::put_goal_play_data(rom);
@@ -804,9 +790,10 @@ inline void put_result_screen(support::RomBuilder& rom) {
     }
     synthetic_release_a::put_empty_file_list(rom, synthetic_title_data::library_section, result_file_list);
 }
-inline void put_half_time_data(support::RomBuilder& rom) {
-    rom.put_u32(synthetic_release_a::in_main(us::kernel::ram::match_world_handlers.addr + 4 * scene_front_end_return),
-                us::kernel::fn::run_front_end_scene.addr.vram);
+// The words that route the half time's entry codes through the result screen to the front end's
+// exit, and the full time's through it to the front end's restart (the friendly's code in the
+// main segment's table of codes by mode).
+inline void put_half_time_route(support::RomBuilder& rom) {
     const uint32_t entry_table = us::frontend::ram::fe_entry_table.addr;
     rom.put_u32(in_section(synthetic_release_a::front_end_kernel, entry_table + 4 * half_time_entry_code),
                 half_time_result_go_to);
@@ -814,9 +801,8 @@ inline void put_half_time_data(support::RomBuilder& rom) {
                 half_time_result_go_to);
     rom.put_u32(in_section(synthetic_title_data::library_section, half_time_result_successors + 4),
                 us::engine::fn::begin_front_end_exit_kind_0.addr.vram);
-    put_result_screen(rom);
 }
-inline void put_full_time_data(support::RomBuilder& rom) {
+inline void put_full_time_route(support::RomBuilder& rom) {
     rom.put(synthetic_release_a::in_main(entry_codes_by_mode + friendly_mode),
             {static_cast<uint8_t>(full_time_entry_code)});
     const uint32_t entry_table = us::frontend::ram::fe_entry_table.addr;
@@ -824,6 +810,15 @@ inline void put_full_time_data(support::RomBuilder& rom) {
                 full_time_result_go_to);
     rom.put_u32(in_section(synthetic_title_data::library_section, full_time_result_successors + 4),
                 us::frontend::fn::restart_front_end.addr.vram);
+}
+inline void put_half_time_data(support::RomBuilder& rom) {
+    rom.put_u32(synthetic_release_a::in_main(us::kernel::ram::match_world_handlers.addr + 4 * scene_front_end_return),
+                us::kernel::fn::run_front_end_scene.addr.vram);
+    put_half_time_route(rom);
+    put_result_screen(rom);
+}
+inline void put_full_time_data(support::RomBuilder& rom) {
+    put_full_time_route(rom);
     // The title's graphic of a return to it (the shared library's data), where the restart leaves
     // the front end after the save, ends its task at once.
     rom.put(in_section(synthetic_title_data::library_section, us::frontend::shared::ram::title_graphic_return),

@@ -287,12 +287,16 @@ protected:
         ASSERT_EQ(step_of(options), torn_down) << "the options screen's exit ran through";
     }
 
-    // A opens the goal list, A again leaves; with changes waiting for the pak the front end's
-    // restart takes the save path to the save screen's frame step.
-    void result_screen_to_save_screen() {
+    // A opens the goal list, A again leaves the result screen.
+    void leave_result_screen() {
         press(pad_a);
         EXPECT_EQ(this->u8(us::screens::s31::ram::result_page.addr), 1);
         press(pad_a);
+    }
+    // From the result screen: with changes waiting for the pak the front end's restart takes the
+    // save path to the save screen's frame step.
+    void result_screen_to_save_screen() {
+        leave_result_screen();
         frames_until([this] { return this->u32(us_test::ram::current_exit_table.addr) == save_successors; }, 400);
         EXPECT_EQ(this->u16(us::engine::ram::fe_entry_code.addr), save_entry_code);
         ASSERT_EQ(this->u32(us_test::ram::current_exit_table.addr), save_successors) << "the save screen entered";

@@ -22,6 +22,7 @@
 #include "librecomp/sections.hpp"
 #include "synthetic_friendly_run.hpp"
 #include "us_common/sections.hpp"
+#include "us_common/teams.hpp"
 
 namespace {
 
@@ -69,7 +70,6 @@ std::vector<listed> read_list() {
 // friendly (the tactics and open-play modules before the scenes that share their slots), and the
 // front-end kernel that keeps the formations.
 constexpr uint32_t match_data_sections[] = {1, 2, 4, 5, 17, 23, 24, 49, 50, 51, 55, 52, 53, 54};
-constexpr uint32_t front_end_kernel = 17;
 
 // Where the image may keep `d`: the ROM offsets of every section the match loads that holds its
 // address (sections that share a slot hold the same addresses), none when no such section holds
@@ -82,8 +82,10 @@ std::vector<uint32_t> rom_offsets(const datum& d) {
     if (vram >= main.vram && vram < main.bss) {
         out.push_back(main.rom_start + (vram - main.vram));
     }
+    const uint32_t database = us::ram::player_database.addr;
+    const bool in_database = vram >= database && vram - database < us::ram::player_database.bytes;
     for (const uint32_t n : match_data_sections) {
-        if (n == front_end_kernel && d.ns.rfind("us::scene3d::", 0) != 0) {
+        if (n == us::front_end_kernel_section && (in_database || d.ns.rfind("us::scene3d::", 0) != 0)) {
             continue;
         }
         const us::section_row& s = us::section(n);

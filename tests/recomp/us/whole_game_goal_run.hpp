@@ -161,15 +161,6 @@ inline bool goes_on_with_start(uint8_t* rdram, const GoalSeen& now) {
            whole_game_run::g_run->frame % 40 < 3;
 }
 
-// While side 0 throws in (the other side put the ball out), its thrower waits for the player's
-// choice of throw: controller 0 presses A (the image's short throw), 3 frame sequences out of
-// every 16, as a player would.
-inline constexpr uint8_t throw_in_phase = 2;
-inline bool throws_in_with_a(const GoalSeen& now) {
-    return now.scene == synthetic_friendly_run::scene_match_frame && now.play_phase == throw_in_phase &&
-           now.taker != 0 && now.taker_team == us::ram::team_records.address_of(0) && now.frame % 16 < 3;
-}
-
 // Before a frame: whether the match is in progress with its toss called, so that `steer` is to
 // set controller 0's steering; while side 0 calls the toss it sets the call.
 inline bool before_the_frame(uint8_t* rdram) {
@@ -179,9 +170,17 @@ inline bool before_the_frame(uint8_t* rdram) {
     return !call_the_toss(rdram);
 }
 
-// Each frame of play before the goal, controller 0 steers its figure to the goal and shoots; from
-// the goal on its stick is left alone, and it presses START only when the match waits after the
-// goal. While side 0 throws in, it throws. Notes in `now` the buttons it gives.
+// At a throw-in of side 0 (the other side put the ball out) the game waits for its thrower's
+// player: he throws with A (the image's short throw), 3 frame sequences out of every 16.
+inline constexpr uint8_t throw_in_phase = 2;
+inline bool throws_in(const GoalSeen& now, uint32_t own_team) {
+    return now.scene == synthetic_friendly_run::scene_match_frame && now.play_phase == throw_in_phase &&
+           now.taker != 0 && now.taker_team == own_team && now.frame % 16 < 3;
+}
+
+// Each frame of play before the goal, controller 0 steers its figure to the goal and shoots, and
+// takes its side's throw-ins; from the goal on its stick is left alone, and it presses START only
+// when the match waits after the goal. Notes in `now` the buttons it gives.
 inline void steer(uint8_t* rdram, GoalSeen& now) {
     using whole_game_run::kick_off_phase;
     using whole_game_run::open_play_phase;
@@ -194,9 +193,10 @@ inline void steer(uint8_t* rdram, GoalSeen& now) {
         g_stick_y = r.stick_y;
     } else {
         clear_steering();
-        g_buttons = throws_in_with_a(now)            ? synthetic_friendly_run::a_button
-                    : goes_on_with_start(rdram, now) ? synthetic_friendly_run::start_button
-                                                     : 0;
+        g_buttons = goes_on_with_start(rdram, now) ? synthetic_friendly_run::start_button : 0;
+        if (!goal_scored(now) && throws_in(now, us::ram::team_records.address_of(0))) {
+            g_buttons = synthetic_friendly_run::a_button;
+        }
     }
     now.buttons_given = g_buttons;
 }

@@ -3,13 +3,14 @@
 // scene (the overlay hook's watchdog, the screen fade, the queued file lists' load), so that play
 // goes on through its goals: after each goal the wait until play may go on, the goal's replay, the
 // match-start scene, which reloads the stadium, and the conceding side's kick-off. At half time
-// the match world's front-end scene shows the result screen with the score at half time, and the
-// match-start loader loads the stadium again for the second half. Then the way
-// back from it with the game's own routines: the match's own full-time path hands over to the
-// match world's front-end scene, which loads the front end and starts its task world; the entry
-// chain's dispatch goes to the result screen, which shows the score the play produced; the first
-// controller's A leaves it for the front end, which saves to the controller pak, and the note is
-// read back.
+// the match world's front-end scene shows the result screen with the score at half time; the
+// first controller's A twice leaves it through the front end's exit, which asks for the match
+// start again, and the match-start loader loads the stadium again for the second half. Then the
+// way back from full time with the game's own routines: the match's own full-time path hands
+// over to the match world's front-end scene, which loads the front end and starts its task world;
+// the entry chain's dispatch goes to the result screen, which shows the score the play produced;
+// the first controller's A leaves it for the front end, which saves to the controller pak, and
+// the note is read back.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -17,13 +18,17 @@
 #include <vector>
 
 #include "after_match_data.hpp"
+#include "front_end_menus.hpp"
 #include "match/match_world_short_half.hpp"
 #include "match/steer_to_goal.hpp"
 #include "support/fatal.hpp"
 #include "support/live_match.hpp"
 #include "synthetic_prematch_data.hpp"
+#include "synthetic_release_a.hpp"
+#include "synthetic_title_data.hpp"
 #include "us_common/addresses/engine.hpp"
 #include "us_common/addresses/frontend.hpp"
+#include "us_common/addresses/kernel.hpp"
 #include "us_common/addresses/match.hpp"
 #include "us_common/match.hpp"
 #include "us_common/match_setup.hpp"
@@ -35,6 +40,7 @@ namespace fn = us_test::fn;
 namespace ram = us_test::ram;
 namespace s31 = us_test::s31;
 namespace am = us_test::after_match;
+namespace spd = synthetic_prematch_data;
 
 constexpr uint8_t end_of_match = 13, half_time = 11;
 constexpr uint8_t open_play = 0, kick_off = 1, goal_phase = 10;
@@ -60,12 +66,10 @@ constexpr uint8_t team_ids[us::sides] = {12, 34};
 // The front end keeps the chosen ids while the match is played, and the match's exits put them
 // back.
 constexpr uint32_t kept_team_ids = 0x80131007;
-// The entry code of each match mode (the main segment's data), which the front end's exit
-// copies for the full-time exit to leave.
-constexpr uint32_t entry_codes_by_mode = 0x8009D590;
 // Side 0's results the phase control counts: defeats, draws.
 constexpr uint32_t side0_defeats = 0x8013601A, side0_draws = 0x8013601B;
-// A level score with this draw rule ends the match at full time.
+// A level score with this draw rule ends the match at full time: the rule the whole-game runs
+// choose on the settings screen (see front_end_walk.hpp).
 constexpr uint8_t level_ends_the_match = 2;
 // The settings record's byte of the level-score rule.
 constexpr uint32_t level_rule_setting = 16;
@@ -88,11 +92,16 @@ struct Goal {
 class PlayedFriendly : public am::AfterMatchScreens<us_test::MatchWorldShortHalf> {
 protected:
     PlayedFriendly() {
+        put_front_end_image();
         // The friendly as the front end set it up: its teams, kept by the front end's exit; its
         // rules, which the exit derives from the settings record (the match world's settings,
         // and the level-score rule the player chose on the settings screen: a level score at
-        // full time ends the match); and the entry code of the friendly (the image's choice: the
-        // result screen's), which the exit took from the mode's table.
+        // full time ends the match); and the entry code of the friendly (the image's, 13), which
+        // the exit took from the mode's table. The level-score rule is written, not chosen: the
+        // settings screen runs in scene group R's overlay on the front-end kernel, which load
+        // over the match's sections 1, 2 and 23, and this fixture starts in the match world with
+        // those loaded (its base enters the match world). The whole-game runs make the player's
+        // choice on the screen itself; here the record holds the rule they choose.
         for (uint32_t side = 0; side < us::sides; side++) {
             put_u8(us::ram::team_records.address_of(side), team_ids[side]);
         }
@@ -101,7 +110,6 @@ protected:
         put_u8(us::ram::settings_block + level_rule_setting, level_ends_the_match);
         run(fn::apply_stored_match_settings);
         EXPECT_EQ(us::frontend::ram::match_options_byte16(rdram), level_ends_the_match) << "the match's draw rule";
-        put_u8(entry_codes_by_mode + am::friendly_mode, static_cast<uint8_t>(am::result_entry_code));
         run(fn::set_entry_code_from_mode);
         // The match world's handler of the front-end scene and the front end's task list (the
         // main segment's data), the data variant the boot found, and the menus' pad, which the
@@ -113,13 +121,29 @@ protected:
         put_match_start_stadium(synthetic_prematch_data::put_friendly_stadium, friendly_venue);
     }
 
+    // The image's routes of the half time's and the full time's entry codes, as the whole-game
+    // image has them (over the after-match screens' own word, which sends the half time's code
+    // the full time's way): the half time's through the result screen to the front end's exit,
+    // the full time's through it to the front end's restart. And the file lists the front end's
+    // scene queues (its start, its entry chain, the screens, the save path, the result screen),
+    // each loading nothing, for the frames' load of the queued lists.
+    void put_front_end_image() {
+        spd::put_half_time_route(rom);
+        spd::put_full_time_route(rom);
+        synthetic_release_a::put_empty_file_list(rom, synthetic_release_a::front_end_kernel,
+                                                 us::kernel::ram::front_end_file_list);
+        front_end_menus::put_entry_file_lists(rom);
+        spd::put_screen_file_lists(rom);
+        front_end_menus::put_save_path_file_lists(rom);
+        synthetic_release_a::put_empty_file_list(rom, synthetic_title_data::library_section, spd::result_file_list);
+        install_rom_with_main_segment();
+    }
+
     // A frame of the match world's front-end scene with `pad` pressed on the first controller,
     // whose buttons the front end's root task turns into the menus' input; the stick rests (the
-    // player who steered in the match has let go of it). The frame sequence
-    // has loaded the file lists queued before (stand-in for its file loading, which these
-    // frames do not run).
+    // player who steered in the match has let go of it). The frame ends as the kernel's frame
+    // does, with the screen fade and the load of the file lists the frame queued.
     void front_end_frame(uint16_t pad) override {
-        queued_file_lists_loaded();
         const us::pad_record p(rdram, us::ram::pad_records, "test");
         p.held() = pad;
         p.pressed() = pad;
@@ -127,18 +151,21 @@ protected:
         p.stick_y() = 0;
         run(fn::run_match_world_scene);
         run_screen_fade();
+        load_queued_files();
     }
 
     // From the hand-over, the front end's own scene: it loads the front-end kernel, starts the
     // task world, whose entry chain loads the library overlays and the first scene group and
-    // dispatches the entry code in the screen task; the result screen's go-to enters the screen.
-    void front_end_scene_to_result_screen() {
+    // dispatches the entry code in the screen task; the result screen's go-to `go_to` enters the
+    // screen with the successor table `successors`.
+    void front_end_scene_to_result_screen(uint32_t go_to, uint32_t successors) {
         ASSERT_NO_FATAL_FAILURE(leave_match_options_with_a_change());
         screen_task = entry_chain_task;
-        frames_until([this] { return step_of(screen_task) == am::result_go_to; }, 100);
-        ASSERT_EQ(step_of(screen_task), am::result_go_to) << "the entry dispatch went to the result screen's go-to";
+        frames_until([this, go_to] { return step_of(screen_task) == go_to; }, 100);
+        ASSERT_EQ(step_of(screen_task), go_to) << "the entry dispatch went to the result screen's go-to";
         stand_aside();
         run_to_result_screen();
+        EXPECT_EQ(u32(ram::current_exit_table.addr), successors);
         // The screen's entry fade can end before the task world's root takes the menus' input
         // (its start waits): the player's buttons count from then on.
         frames_until([this] { return step_of(root_task) == fn::front_end_reload_step.addr.vram; }, 100);
@@ -252,15 +279,26 @@ protected:
         return s;
     }
 
+    // The half-time result screen left as a player leaves it: its successor table goes on with
+    // the front end's exit of kind 0, whose last step asks for the match start again in a
+    // friendly at half time (match mode 0, the play phase neither 0, 9 nor 12), which the
+    // kernel's scene change makes the match world's scene. The front end's overlays have loaded
+    // over the 3D engine's heap, so the loader's skip flag is clear: the match start loads the
+    // stadium again.
+    void half_time_screens_to_match_start() {
+        ASSERT_NO_FATAL_FAILURE(leave_result_screen());
+        frames_until([this] { return u8(scene_byte) != am::front_end_scene; }, 200);
+        ASSERT_EQ(u8(scene_byte), scene_match_start) << "the front end's exit asked for the match start";
+        EXPECT_EQ(u8(ram::loader_skip_flag.addr), 0) << "the match start loads the stadium";
+    }
+
     // Both halves: the half-time screens between them, up to the full-time hand-over. At half
     // time the match world's front-end scene loads the front end, whose entry chain goes to the
     // result screen; it shows the score at half time (the drawing side from team 0's side bit
     // before the end of a match) and writes it into the score table's first column, as its rule
-    // has it. The front end's overlays load over the 3D engine's heap, so the way back (the
-    // short-half fixture's stand-in for the rest of the front end's run) has the match-start
-    // loader load the stadium again. `half_time_score` receives the score at half time, `ended`
-    // the frame at which the second half ended. Side 0 has scored in the first half, and the
-    // score at half time is the goals seen up to then.
+    // has it; then the front end's exit takes the match on. `half_time_score` receives the score
+    // at half time, `ended` the frame at which the second half ended. Side 0 has scored in the
+    // first half, and the score at half time is the goals seen up to then.
     void play_friendly(Score& half_time_score, uint32_t& ended) {
         uint32_t half_ended = 0;
         ASSERT_NO_FATAL_FAILURE(play_until_front_end(half_time, half_ended));
@@ -272,10 +310,11 @@ protected:
         }
         const bool team0_side_bit =
             (us::team_record(rdram, us::ram::team_records.address_of(0), "test").match_word() & 0x1) != 0;
-        ASSERT_NO_FATAL_FAILURE(front_end_scene_to_result_screen());
+        ASSERT_NO_FATAL_FAILURE(
+            front_end_scene_to_result_screen(spd::half_time_result_go_to, spd::half_time_result_successors));
         am::expect_played_result(half_time_score.goals, half_time_score.goals, team0_side_bit, first_half,
                                  memory_reader());
-        ASSERT_NO_THROW(return_from_half_time_screens(false));
+        ASSERT_NO_FATAL_FAILURE(half_time_screens_to_match_start());
         ASSERT_NO_FATAL_FAILURE(play_until_front_end(end_of_match, ended));
         ASSERT_NE(ended, 0u) << "the match never ended";
         for (uint32_t side = 0; side < us::sides; side++) {
@@ -309,7 +348,7 @@ TEST_F(PlayedFriendly, TheSecondHalfRunsToFullTimeAndTheMatchHandsOverToTheFront
     EXPECT_EQ(u8(ram::match_scene_mode.addr), end_of_match);
     EXPECT_EQ(u8(us::ram::restart_phase.addr), end_of_match) << "the play phase latched";
     EXPECT_EQ(us::match::ram::play_seconds_left(rdram), 0);
-    EXPECT_EQ(us::engine::ram::fe_entry_code(rdram), am::result_entry_code);
+    EXPECT_EQ(us::engine::ram::fe_entry_code(rdram), spd::full_time_entry_code);
     EXPECT_EQ(u8(am::requested_scene), am::front_end_scene);
     for (uint32_t side = 0; side < us::sides; side++) {
         EXPECT_EQ(u8(us::ram::team_records.address_of(side)), team_ids[side]) << "side " << side;
@@ -342,8 +381,8 @@ TEST_F(PlayedFriendly, TheResultScreenShowsThePlayedScoreAndTheSaveToThePakReads
     const bool team1_side_bit =
         (us::team_record(rdram, us::ram::team_records.address_of(1), "test").match_word() & 0x1) != 0;
 
-    ASSERT_NO_FATAL_FAILURE(front_end_scene_to_result_screen());
-    EXPECT_EQ(u32(ram::current_exit_table.addr), am::result_successors);
+    ASSERT_NO_FATAL_FAILURE(
+        front_end_scene_to_result_screen(spd::full_time_result_go_to, spd::full_time_result_successors));
     // The drawing side at the end of a match is taken from team 1's side bit; the final score
     // went into the second half's column of the score table.
     am::expect_played_result(final_score.goals, at_half_time.goals, team1_side_bit, second_half, memory_reader());

@@ -78,11 +78,11 @@ inline void steer(uint8_t* rdram, whole_game_goal_run::GoalSeen& now, bool over_
     const us::match_figure g(rdram, c.figure(), "test");
     if (!playing) {
         // While the other side throws in, the figure waits inside the line, where the throw lands;
-        // when side 0 throws in, the player throws.
+        // side 0's own throw-ins it takes (`whole_game_goal_run::throws_in`).
         constexpr float inside = 60.0f;
         if (now.scene == synthetic_friendly_run::scene_match_frame && now.play_phase == throw_in_phase) {
             stick_towards(g, ball.pos_x() < 0.0f ? ball.pos_x() + inside : ball.pos_x() - inside, ball.pos_z());
-            if (whole_game_goal_run::throws_in_with_a(now)) {
+            if (whole_game_goal_run::throws_in(now, g.team())) {
                 whole_game_goal_run::g_buttons = synthetic_friendly_run::a_button;
                 now.buttons_given = synthetic_friendly_run::a_button;
             }

@@ -169,7 +169,8 @@ bool plays(int controller) {
 
 // A random player: stick and buttons held for random spans (a span goes on with the last draw
 // half the time), the stick at rest a quarter of the time, start (the pause menu) pressed rarely;
-// in the match and in the penalty scene's kicks.
+// in the match and in the penalty scene's kicks. After a goal the match waits for START without
+// Z: there the player, as a user does, lets go of Z and presses START in half the spans.
 void random_player(int controller, uint16_t& buttons, float& x, float& y) {
     if (!plays(controller) || g_run == nullptr ||
         (g_run->match_world_scene != scene_match_frame && g_run->match_world_scene != scene_penalty_frame)) {
@@ -188,6 +189,9 @@ void random_player(int controller, uint16_t& buttons, float& x, float& y) {
     held |= (d >> 8) % 8 == 0 ? r : 0;
     held |= (d >> 11) % 8 == 0 ? static_cast<uint16_t>((d >> 14) & c_buttons) : 0;
     held |= (d >> 18) % 97 == 0 ? start : 0;
+    if (g_soak.track.last_phase == goal_phase) {
+        held = (d >> 46) % 2 == 0 ? start : static_cast<uint16_t>(held & ~(z | start));
+    }
     buttons = held;
     if ((d >> 25) % 4 == 0) {
         x = y = 0.0f;
@@ -288,12 +292,43 @@ void dribbles_in_the_second_half(uint8_t* rdram) {
 
 // After the ball in the second half, which plays it over the lines for restarts, until a free kick
 // for a restart taker's second touch has been given and taken; level at full time, and no goal in
-// extra time.
+// extra time. A throw-in of side 0's waits for its player to choose the throw: while its taker
+// stands in the thrower's action, controller 0 presses A (3 frame sequences out of every 40), as a
+// player would, and then goes after the ball he threw. Once a restart of side 0's is taken, until
+// another figure touches the ball, the ball is left to its taker: a team-mate under controller 0
+// (control moves off a thrower as he throws, and at a kick-off it may be the taker's partner) runs
+// away from the ball rather than after it, and the taker goes on after it while he is the one
+// controlled.
 void double_touches_in_the_second_half(uint8_t* rdram) {
     constexpr uint8_t second_half = 1;
+    constexpr uint16_t thrower_action = 15;
     const uint32_t* taken = g_soak.track.double_touch_free_kicks_taken;
     const bool chasing = recomp::load_u8(rdram, us::ram::match_period.addr) == second_half && taken[0] + taken[1] == 0;
-    steer_play(rdram, levelling(rdram, chasing ? Play::chase : Play::idle));
+    const Play play = levelling(rdram, chasing ? Play::chase : Play::idle);
+    steer_play(rdram, play);
+    const uint32_t taker = us::restart_state(rdram, us::ram::restart_state_addr, "soak").taker();
+    if (!chasing || taker == 0) {
+        return;
+    }
+    const us::match_figure t(rdram, taker, "soak");
+    const bool own_restart = t.team() == us::ram::team_records.address_of(0);
+    const int phase = us::kernel::ram::match_scene_mode(rdram);
+    const us::control_record c(rdram, us::ram::control_records.address_of(0), "soak");
+    const us::match_ball ball(rdram, us::ram::ball_addr, "soak");
+    if (play == Play::chase && own_restart &&
+        (phase == whole_game_run::kick_off_phase || phase == whole_game_run::open_play_phase) &&
+        ball.last_touch() == taker && c.figure() != 0 && c.figure() != taker) {
+        // Directly away from the ball: the point beyond him, as far from him as he is from it.
+        const us::match_figure g(rdram, c.figure(), "soak");
+        whole_game_set_piece_run::stick_towards(g, 2.0f * g.pos_x() - ball.pos_x(), 2.0f * g.pos_z() - ball.pos_z());
+        return;
+    }
+    if (phase != whole_game_set_piece_run::throw_in_phase) {
+        return;
+    }
+    if (own_restart && t.action_id() == thrower_action && synthetic_friendly_run::in_press_window(g_run->frame)) {
+        whole_game_goal_run::g_buttons = synthetic_friendly_run::a_button;
+    }
 }
 
 // Level to the shoot-out; there, once every 40 frame sequences, START opens the pause menu and
@@ -441,9 +476,10 @@ void watch_events(uint8_t* rdram) {
         const us::team_record kicking(rdram, us::ram::team_records.address_of(1 - t.double_touch_side), "soak");
         const uint32_t designated = kicking.first_figure() + us::match_figure::size * kicking.designated_slot(0);
         const uint32_t taker = us::restart_state(rdram, us::ram::restart_state_addr, "soak").taker();
-        const bool near = t.double_touch_phase == near_free_kick_phase || t.double_touch_phase == near_goal_free_kick_phase;
-        const bool by_the_taker = near ? taker == designated
-                                       : taker != 0 && us::match_figure(rdram, taker, "soak").team() == kicking.addr();
+        const bool near =
+            t.double_touch_phase == near_free_kick_phase || t.double_touch_phase == near_goal_free_kick_phase;
+        const bool by_the_taker =
+            near ? taker == designated : taker != 0 && us::match_figure(rdram, taker, "soak").team() == kicking.addr();
         t.double_touch_free_kicks_by_the_taker[t.double_touch_side] += by_the_taker ? 1 : 0;
         t.double_touch_free_kicks_taken[t.double_touch_side]++;
         t.double_touch_free_kick_pending = false;
@@ -746,8 +782,7 @@ TEST_F(WholeGameSoak, RandomFriendlyPlaysToItsEndWithEveryInvariantHeld) {
         g_soak.track.last_phase, g_soak.track.last_clock, g_soak.shots.by[0][0] + g_soak.shots.by[0][1],
         g_soak.shots.by[1][0] + g_soak.shots.by[1][1], g_soak.shots.by[0][0], g_soak.shots.by[1][0],
         soak_events::result_fields(g_soak.track.events).c_str(), soak_shape::result_fields(g_soak.track.shape).c_str(),
-        seconds,
-        message.empty() ? "" : " message=", message.c_str());
+        seconds, message.empty() ? "" : " message=", message.c_str());
     std::fflush(stdout);
     EXPECT_TRUE(end == "full-time" || end == "left-from-pause-menu")
         << end << ": " << message << "\nkernel scenes:" << scenes_text(run);
@@ -818,8 +853,9 @@ TEST_F(WholeGameSoak, ExtraTimeKicksOffAfterASecondHalfOfDribbles) {
 // keeper walk the length of the pitch to take it, the random player then dribbled him about the
 // dead ball, and the second half ran out of frames in stoppages while playing time was owed.
 // Side 0's player goes after the ball in the second half, playing it over the lines for
-// restarts, until a restart's taker has touched the ball again before anyone else and the free
-// kick that gives the other side has been taken; the match plays on through extra time to the
+// restarts and leaving the ball to the taker of a restart of its own, until a restart's taker (of
+// either side) has touched the ball again before anyone else and the free kick that gives the
+// other side has been taken; the match plays on through extra time to the
 // shoot-out's end, every such free kick taken by the kicking side's free-kick taker.
 TEST_F(WholeGameSoak, FreeKicksAfterDoubleTouchesAreTakenAndTheMatchEnds) {
     ASSERT_NO_FATAL_FAILURE(expect_extra_time_to_the_shoot_out(double_touches_in_the_second_half));

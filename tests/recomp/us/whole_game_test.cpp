@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <iterator>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -742,17 +743,35 @@ support::RomBuilder image_with_the_tackle() {
 // Controller 0 plays side 0 to a foul of its own, in the half side 0 attacks: side 0 calls and
 // wins the toss (as the goal's runs do) and kicks off; each frame of play controller 0's figure,
 // with the ball, runs for the other side's goal until side 0's line on the ball (team word +0xE8A)
-// reaches 200 and stands there with it, short of the image's free-kick line (250 from the goal
-// line), so that a foul on him too gives the far free kick (phase 5), not the near one or a
-// penalty; without the ball he runs at it; and while the other side has the ball within 20 of him
-// in that half (side 0's line past 0), or he is in his lunge, he holds A, the tackle (a press let
-// go at once would be a guarded tackle, which trips and is no foul).
+// reaches 200, and there plays the ball to the other side's nearest figure; without the ball he
+// runs at it; and while the other side has the ball within 20 of him in that half (side 0's line
+// past 0), or he is in his lunge, he holds A, the tackle (a press let go at once would be a
+// guarded tackle, which trips and is no foul), and the lunge's side tackle fouls.
+// He gives the ball away rather than wait to be fouled: a figure who stands with the ball is
+// challenged again and again from the front (action 8) and keeps it, as a front challenge is no
+// foul, and a challenge from behind fouls only once one challenger has come as many times as the
+// referee's strictness lets pass (the image's challenge counts, three and more).
 // After a goal it presses START once the match waits past its count, as the goal's runs do; while
 // play stands for a restart it leaves the stick and the buttons alone. Set before each frame from
 // the game's own state, given to the controllers by `whole_game_goal_run::steer_input`.
 constexpr uint16_t lunge_action = 13;
 constexpr float tackle_reach = 20.0f;
 constexpr int16_t holding_line = 200;
+constexpr int pass_every = 8;
+// The other side's active figure nearest `g`.
+us::match_figure nearest_of_the_other_side(uint8_t* rdram, const us::match_figure& g) {
+    uint32_t nearest = 0;
+    float best = std::numeric_limits<float>::infinity();
+    for (uint32_t k = 0; k < us::match_figure_count; k++) {
+        const us::match_figure o(rdram, us::ram::match_figures.address_of(k), "test");
+        const float d = std::hypot(o.pos_x() - g.pos_x(), o.pos_z() - g.pos_z());
+        if (o.active() != 0 && o.team() == us::ram::team_records.address_of(1) && d < best) {
+            best = d;
+            nearest = o.addr();
+        }
+    }
+    return us::match_figure(rdram, nearest, "test");
+}
 void steer_to_the_tackle(uint8_t* rdram) {
     whole_game_goal_run::clear_steering();
     if (recomp::load_u8(rdram, us::ram::match_in_progress.addr) == 0 || whole_game_goal_run::call_the_toss(rdram)) {
@@ -771,9 +790,16 @@ void steer_to_the_tackle(uint8_t* rdram) {
     const us::match_ball ball(rdram, us::ram::ball_addr, "test");
     const us::match_figure g(rdram, c.figure(), "test");
     if (ball.possessor() == g.addr()) {
-        // With the ball he runs for the other side's goal, into the half where a foul on him
-        // gives his side a free kick, and stands short of the free-kick line.
+        // With the ball he runs for the other side's goal, into the half where his foul gives
+        // the other side a free kick.
         if (us::team_record(rdram, us::ram::team_records.address_of(0), "test").ball_forward_z() >= holding_line) {
+            // At the line he turns to the other side's nearest figure and plays the ball to him
+            // (a press of A, every eighth frame until the ball has gone).
+            const us::match_figure o = nearest_of_the_other_side(rdram, g);
+            whole_game_set_piece_run::stick_towards(g, o.pos_x(), o.pos_z());
+            if (g_run->frame % pass_every == 0) {
+                whole_game_goal_run::g_buttons = synthetic_friendly_run::a_button;
+            }
             return;
         }
         const steer_to_goal::Reading r = steer_to_goal::reading(rdram, static_cast<uint32_t>(g_run->frame));

@@ -47,6 +47,7 @@
 #include "librecomp/memory.hpp"
 #include "librecomp/releases.hpp"
 #include "librecomp/runtime.hpp"
+#include "solstice/run_state.hpp"
 #include "net/endpoint.hpp"
 #include "net_harness.hpp"
 #include "net/session.hpp"
@@ -330,7 +331,12 @@ void recording_scene(uint8_t* rdram, recomp_context* ctx) {
     if (in_match && frame % digest_interval == 0 && (s.digests.empty() || s.digests.back().input_frame != frame)) {
         s.digests.push_back(digest_match_memory(rdram, frame));
     }
-    s.records.push_back(r);
+    // Once the quit is asked, the input exchange gives up waiting for the peer's input and the
+    // frame goes on without it (the quitting program loses nothing): a frame sequence run then is no
+    // lockstep frame, and the two sides may see different input frames in it.
+    if (!recomp::exit_requested()) {
+        s.records.push_back(r);
+    }
 }
 
 // The release's own entry, once the boot has filled the lookup: the scene handler is watched

@@ -65,7 +65,8 @@ void put_f64(uint8_t* rdram, uint32_t a, double v) { recomp::store_f64(rdram, a,
 
 // The ball's data of the frame-loop section: the state handlers (at rest, in flight, rolling, on
 // the goal net), restitution and friction by pitch condition, the goal roofs, the dribble's push
-// profile (0.4 n - 0.0055 n^2 units after n steps, in 1/4096) and the elevation scales (degrees).
+// profile (0.4 n - 0.0055 n^2 units after n steps, in 1/4096); the elevation scales come with the
+// match data (`write_match_play_data`).
 void write_ball_data(uint8_t* rdram) {
     const recomp::fn_addr handlers[6] = {fn::ball_state_idle,    fn::ball_state_idle,   fn::ball_state_flight,
                                          fn::ball_state_rolling, fn::ball_state_flight, fn::ball_state_on_goal_net};
@@ -88,9 +89,6 @@ void write_ball_data(uint8_t* rdram) {
                           static_cast<uint16_t>(static_cast<int16_t>(std::lround(v * 4096.0))));
     }
     put_f64(rdram, 0x802DB460, 0.5);
-    for (const uint32_t a : {0x802DB468u, 0x802DB4A0u, 0x802DB4A8u}) {
-        put_f64(rdram, a, pi / 180.0);
-    }
     put_f32(rdram, 0x8007CE18, 0.01f);
     put_f32(rdram, 0x8007CE1C, 0.5f);
     recomp::store_u32(rdram, 0x8007CE88, 7);

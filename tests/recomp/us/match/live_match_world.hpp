@@ -184,7 +184,7 @@ private:
     // The image's match play data: behaviour routines, roles, the team logic's and the plan
     // makers' tables, the tactics module's option tables.
     void put_match_play_data() {
-        for (const auto& block : synthetic_release_a::match_play::match_play_blocks()) {
+        for (const auto& block : synthetic_release_a::match_contest::match_data_blocks()) {
             if (block.section == synthetic_release_a::match_play::main_segment) {
                 for (uint32_t i = 0; i < block.bytes.size(); i++) {
                     put_u8(block.vram + i, block.bytes[i]);
@@ -226,6 +226,10 @@ private:
         // The first period-length setting: the live match's half, long enough that the runs here
         // stay in the first half.
         put_u16(us::frontend::ram::period_lengths, support::LiveMatch::period_seconds);
+        // The computer's substitution windows of every period, the synthetic image's.
+        for (uint32_t p = 0; p < synthetic_release_a::demo::substitution_window_periods; p++) {
+            put_u32(us::gfx2d::ram::substitution_windows + 4 * p, synthetic_release_a::demo::substitution_window);
+        }
         // The synthetic image holds no speech, so the commentary setting is off, as in the live
         // match: the cue requests run and the speech queue stays closed.
         put_u8(us::match::ram::commentary_off.addr, 1);

@@ -25,12 +25,16 @@ constexpr uint16_t goal_stoppage = 0x20;
 // No automatic restart after a goal.
 constexpr uint16_t no_countdown = 0xFFFF;
 constexpr uint16_t rolling_state = 3;
+// The kicker's control-flag bit the kick's release sets.
+constexpr uint16_t has_kicked = 0x8000;
 
 // The match world with a shot struck by side 0's centre forward from 39 in front of the goal
 // his side attacks, along the ground at 9 a frame towards a point of the goal line 28 off the
 // middle, inside the post at 37.5, after the controller script on port 0 has run 300 frames. The
 // shot is placed as the kick's release leaves it: the ball rolling in the shot's direction, the
-// figure its kicker and last toucher, the ball's position saved as the frame saves it.
+// figure its kicker and last toucher and marked as having kicked (a kick action of his still
+// under way releases the ball at most once, so it does not strike the placed shot again), the
+// ball's position saved as the frame saves it.
 class MatchWorldGoal : public us_test::LiveMatchWorld {
 protected:
     static constexpr uint32_t shoot_at = 300;
@@ -62,6 +66,7 @@ protected:
         shooter.facing() = aim;
         ball.kicker() = shooter.addr();
         ball.last_touch() = shooter.addr();
+        shooter.control_flags() |= has_kicked;
         ball.state() = rolling_state;
         ball.speed() = shot_speed;
         ball.direction() = aim;

@@ -19,18 +19,17 @@ protected:
 
     // The front end's half-time screens end with the front end's exit, which requests the
     // match-start scene again (`request_scene_after_front_end`). Stand-in for the front end's run
-    // up to that exit, which this fixture cannot run: the frame sequence has loaded the file
-    // lists the match queued, the front end's settings record holds the match's settings, from
-    // which the exit derives the match's copy again, and the figures' models are built again (the
-    // period's close reset the scene), as the match world's entry has them. With
-    // `stadium_kept` the stadium stays loaded (the loader's skip flag set); without it (the front
-    // end's own scene ran, whose overlays load over the 3D engine's heap) the match-start loader
-    // loads the stadium again, from the data `put_match_start_stadium` puts in the image.
-    void return_from_half_time_screens(bool stadium_kept = true) {
+    // up to that exit, for a run that does not run the front end's scene: the frame sequence has
+    // loaded the file lists the match queued, the front end's settings record holds the match's
+    // settings, from which the exit derives the match's copy again, and the figures' models are
+    // built again (the period's close reset the scene), as the match world's entry has them. The
+    // stadium stays loaded (the loader's skip flag set): no front-end overlay has loaded over
+    // the 3D engine's heap.
+    void return_from_half_time_screens() {
         support::write_figure_animation_data(rdram);
         settings_record_holds_the_match_settings();
         queued_file_lists_loaded();
-        put_u8(ram::loader_skip_flag.addr, stadium_kept ? 1 : 0);
+        put_u8(ram::loader_skip_flag.addr, 1);
         run(fn::request_scene_after_front_end);
     }
 

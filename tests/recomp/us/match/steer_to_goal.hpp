@@ -1,9 +1,12 @@
 #pragma once
 // Controller 0 playing side 0: each frame it steers the figure its control record names towards
 // the ball, and once that figure has the ball at its feet (its possession, within 10) towards the
-// middle of the goal its side attacks, and there, within 120 of the goal line, presses B (shoot)
-// every eighth frame. The stick is read
-// under the match's view, 135 degrees between the stick's directions and the pitch's.
+// middle of the goal its side attacks, and there, within 60 of the goal line, presses B (shoot)
+// every eighth frame. A controlled player running at the goal chips his shot (3 up and about 1.9
+// along a frame at the lowest power), which comes down about 50 on: from further out it drops
+// short, where the keeper takes it. After a save the steering goes after the ball again for the
+// next shot. The stick is read under the match's view, 135 degrees between the stick's
+// directions and the pitch's.
 #include <cmath>
 #include <cstdint>
 
@@ -24,7 +27,7 @@ struct Reading {
 
 inline Reading reading(uint8_t* rdram, uint32_t frame) {
     constexpr double view_turn = 0.75 * 3.14159265358979323846;
-    constexpr float goal_line = 509.0f, shooting_range = 120.0f, at_feet = 10.0f;
+    constexpr float goal_line = 509.0f, shooting_range = 60.0f, at_feet = 10.0f;
     constexpr uint32_t shoot_every = 8;
     const us::control_record c(rdram, us::ram::control_records.address_of(0), "test");
     Reading r;

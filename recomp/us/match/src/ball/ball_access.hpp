@@ -125,9 +125,6 @@ constexpr uint32_t touch_records = 0x802D179C; // four 24-byte records
 constexpr uint32_t profile_table = 0x8027FA26;  // 37 entries of 6 bytes
 constexpr uint32_t profile_entry_size = 6;
 constexpr global<double> profile_turn_limit{0x802DB460};
-constexpr global<double> ground_elevation_scale{0x802DB468};
-constexpr global<double> launch_elevation_scale{0x802DB4A0};
-constexpr global<double> flight_elevation_scale{0x802DB4A8};
 constexpr global<float> saved_z{0x802DB740};
 constexpr global<float> saved_x{0x802DB744};
 constexpr global<float> saved_y{0x802DB748};

@@ -40,12 +40,6 @@ constexpr int32_t top_accuracy = 105;
 constexpr int32_t error_base = 205;
 constexpr float error_scale = 0.05f;
 constexpr float error_limit = 18.0f;
-constexpr uint32_t base_elevation_units = 0x8007CE98;
-constexpr uint32_t elevation_unit = 0x802DB500;
-constexpr uint32_t control_scale = 0x802DB508;
-constexpr uint32_t control_offset = 0x802DB510;
-constexpr uint32_t power_shot_window = 0x802DB4F8;
-constexpr uint32_t elevation_step = 0x802DB4D8;
 constexpr uint32_t special_animation = 448;
 constexpr float special_animation_units = 6.0f;
 constexpr uint16_t skip_bar_search = 0x1;
@@ -77,8 +71,8 @@ void chip(const routine& r, const match_figure& p, float f) {
 }
 
 float aimed_elevation(const routine& r, const match_figure& p, int32_t n, float speed, float distance) {
-    const int32_t rated = static_cast<int32_t>(r.call(fn::compute_player_rating, p.addr(), player_of(r, p).byte(accuracy_rating).get(),
-                                                      accuracy_rating_flags));
+    const int32_t rated = static_cast<int32_t>(r.call(
+        fn::compute_player_rating, p.addr(), player_of(r, p).byte(accuracy_rating).get(), accuracy_rating_flags));
     const int32_t modified = static_cast<int32_t>(r.call(fn::apply_rating_modifiers, p.addr(), rated));
     int32_t a = trunc_w(static_cast<float>(modified) * r.call<float>(fn::get_side_trait_factor, p.addr()));
     if ((p.flags_c4() & accuracy_bonus) != 0) {
@@ -87,8 +81,10 @@ float aimed_elevation(const routine& r, const match_figure& p, int32_t n, float 
     a = std::min(a, top_accuracy);
     const float drawn = r.call<float>(fn::get_random_signed_fraction, (error_base - a) * n);
     const float error = std::min(std::fabs(drawn) * error_scale, error_limit);
-    const float k = motion::model_of(r, p).base_animation() == special_animation ? special_animation_units : static_cast<float>(n);
-    float elevation = times_double(r, error + rom_float(r, base_elevation_units) + k, elevation_unit);
+    const float k =
+        motion::model_of(r, p).base_animation() == special_animation ? special_animation_units : static_cast<float>(n);
+    float elevation =
+        times_double(r, error + rom_float(r, ram::shot_base_elevation_units.addr) + k, ram::shot_elevation_unit.addr);
     if ((ram::shot_flags(r.rdram()) & skip_bar_search) == 0) {
         if (static_cast<int32_t>(random_below(r, 105)) < a || r.call(fn::roll_shot_skill_chance, p.addr()) != 0) {
             elevation = r.call<float>(fn::find_elevation_below_bar, speed, elevation, distance);
@@ -98,9 +94,11 @@ float aimed_elevation(const routine& r, const match_figure& p, int32_t n, float 
 }
 
 void drive(const routine& r, const match_figure& p, int32_t n, float f) {
-    const float rating = r.call<float>(fn::compute_player_rating_biased, p.addr(), player_of(r, p).byte(speed_rating).get(), speed_rating_flags);
+    const float rating = r.call<float>(fn::compute_player_rating_biased, p.addr(),
+                                       player_of(r, p).byte(speed_rating).get(), speed_rating_flags);
     const float foot = r.call<float>(fn::get_side_trait_factor, p.addr());
-    const float speed = std::min(rating * foot * shot_rating_slope + shot_base, static_cast<float>(n) * shot_power_slope + shot_base);
+    const float speed =
+        std::min(rating * foot * shot_rating_slope + shot_base, static_cast<float>(n) * shot_power_slope + shot_base);
     const recomp::StackFrame local(r.ctx(), 8);
     const float direction = r.call<float>(fn::compute_shot_aim, p.addr(), local.addr(), f, 0u);
     const float distance = r.span<float>(local.addr(), 1)[0];
@@ -108,7 +106,9 @@ void drive(const routine& r, const match_figure& p, int32_t n, float f) {
     if ((p.flags_c4() & chipped) == 0) {
         elevation = aimed_elevation(r, p, n, speed, distance);
     } else if (r.call(fn::check_player_control_state, p.addr()) != 0) {
-        elevation = static_cast<float>(static_cast<double>(p.kick_strength()) * rom_double(r, control_scale) + rom_double(r, control_offset));
+        elevation =
+            static_cast<float>(static_cast<double>(p.kick_strength()) * rom_double(r, ram::shot_control_scale.addr) +
+                               rom_double(r, ram::shot_control_offset.addr));
     } else {
         elevation = kick_team_of(r, p).plan().turn_rate();
     }
@@ -156,7 +156,7 @@ void find_elevation_below_bar(uint8_t* rdram, recomp_context* ctx) {
             r.call<float>(fn::get_uniform_accel_distance, 0.0f, horizontal, drag, t2) < distance) {
             break;
         }
-        elevation = static_cast<float>(static_cast<double>(elevation) - rom_double(r, elevation_step));
+        elevation = static_cast<float>(static_cast<double>(elevation) - rom_double(r, ram::shot_elevation_step.addr));
     }
     r.ret(elevation);
 }
@@ -181,7 +181,8 @@ void check_power_shot(uint8_t* rdram, recomp_context* ctx) {
         return;
     }
     const float goal_angle = r.call<float>(fn::get_opposite_team_angle, team.opponent_team().get());
-    if (static_cast<double>(motion::abs_difference(r, p.facing(), goal_angle)) > rom_double(r, power_shot_window)) {
+    if (static_cast<double>(motion::abs_difference(r, p.facing(), goal_angle)) >
+        rom_double(r, ram::power_shot_window.addr)) {
         return;
     }
     float v = r.call<float>(fn::get_weighted_nearest_opponent_distance, p.addr()) - pressure_floor;
@@ -215,12 +216,8 @@ void set_random_team_countdown(uint8_t* rdram, recomp_context* ctx) {
 
 routine_table shot_routines() {
     static constexpr routine_entry table[] = {
-        US_ROUTINE(find_elevation_below_bar),
-        US_ROUTINE(roll_shot_skill_chance),
-        US_ROUTINE(set_random_team_countdown),
-        US_ROUTINE(add_distance_countdown),
-        US_ROUTINE(check_power_shot),
-        US_ROUTINE(execute_shot),
+        US_ROUTINE(find_elevation_below_bar), US_ROUTINE(roll_shot_skill_chance), US_ROUTINE(set_random_team_countdown),
+        US_ROUTINE(add_distance_countdown),   US_ROUTINE(check_power_shot),       US_ROUTINE(execute_shot),
     };
     return {match_motion_section, table};
 }

@@ -14,9 +14,8 @@ using namespace officials;
 // plays its signal with no player cue.
 constexpr global<uint8_t> decision_sequence_flag{0x8026E070};
 // The gesture of each signal kind: bits 0-13 the animation, bit 14 and bit 15 the props.
-constexpr uint32_t signal_kinds = 12;
-constexpr global_array<uint16_t, signal_kinds> second_signal_table{0x80268258};
-constexpr global_array<uint16_t, signal_kinds> signal_table{0x80268270};
+constexpr auto second_signal_table = ram::referee_second_signal_table;
+constexpr auto signal_table = ram::referee_signal_table;
 constexpr uint8_t second_table_style = 2;
 
 constexpr uint16_t decision_state = 97;

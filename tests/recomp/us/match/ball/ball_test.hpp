@@ -83,9 +83,9 @@ protected:
             put_u16(profile + 6 * n, static_cast<uint16_t>(profile_entry(n)));
         }
         put_f64(0x802DB460, profile_turn_limit);
-        put_f64(0x802DB468, elevation_scale);
-        put_f64(0x802DB4A0, elevation_scale);
-        put_f64(0x802DB4A8, elevation_scale);
+        put_f64(us::match::ram::ground_elevation_scale.addr, elevation_scale);
+        put_f64(us::match::ram::launch_elevation_scale.addr, elevation_scale);
+        put_f64(us::match::ram::flight_elevation_scale.addr, elevation_scale);
         put_f32(0x8007CE18, 0.01f);
         put_f32(0x8007CE1C, 0.5f);
         put_u32(0x8007CE88, 7);

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "kick_test.hpp"
+#include "us_common/addresses/match.hpp"
 
 namespace {
 
@@ -15,8 +16,8 @@ class KickScenario : public KickTest {
 protected:
     KickScenario() {
         strict = false; // the flight's own bounces draw too
-        put_f32(0x8007CE98, 2.0f);
-        put_f64(0x802DB500, elevation_unit);
+        put_f32(us::match::ram::shot_base_elevation_units.addr, 2.0f);
+        put_f64(us::match::ram::shot_elevation_unit.addr, elevation_unit);
         put_f32(0x8007CF20, 40.0f);
         put_f32(0x8007CF5C, 4.0f);
         put_f32(0x8007CF60, 2.0f);

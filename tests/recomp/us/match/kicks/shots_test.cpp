@@ -17,12 +17,12 @@ constexpr double bar_step = 0.005;
 class ShotTest : public KickTest {
 protected:
     ShotTest() {
-        put_f32(0x8007CE98, 2.0f);
-        put_f64(0x802DB500, elevation_unit);
-        put_f64(0x802DB4D8, bar_step);
-        put_f64(0x802DB4F8, 0.5);
-        put_f64(0x802DB508, 0.1);
-        put_f64(0x802DB510, 0.2);
+        put_f32(us::match::ram::shot_base_elevation_units.addr, 2.0f);
+        put_f64(us::match::ram::shot_elevation_unit.addr, elevation_unit);
+        put_f64(us::match::ram::shot_elevation_step.addr, bar_step);
+        put_f64(us::match::ram::power_shot_window.addr, 0.5);
+        put_f64(us::match::ram::shot_control_scale.addr, 0.1);
+        put_f64(us::match::ram::shot_control_offset.addr, 0.2);
     }
     support::RoutineStub heading{fn::check_heading_towards_attack};
 };

@@ -8,12 +8,13 @@
 #include <gtest/gtest.h>
 
 #include "officials_test.hpp"
+#include "us_common/addresses/match.hpp"
 
 namespace officials_test {
 namespace {
 
-constexpr uint32_t signal_table = 0x80268270;
-constexpr uint32_t second_signal_table = 0x80268258;
+constexpr uint32_t signal_table = us::match::ram::referee_signal_table.addr;
+constexpr uint32_t second_signal_table = us::match::ram::referee_second_signal_table.addr;
 constexpr uint32_t decision_sequence_flag = 0x8026E070;
 
 class RefereeSignals : public OfficialsTest {

@@ -24,8 +24,8 @@ constexpr double degree = 3.14159265358979 / 180.0;
 class KickGeometry : public us_test::MatchTest {
 protected:
     KickGeometry() {
-        put_f64(0x802DB468, degree);
-        put_f64(0x802DB4A8, degree);
+        put_f64(us::match::ram::ground_elevation_scale.addr, degree);
+        put_f64(us::match::ram::flight_elevation_scale.addr, degree);
     }
     support::FatalThrowScope fatal_throws;
 };

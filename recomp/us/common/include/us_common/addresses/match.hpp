@@ -540,6 +540,29 @@ inline namespace rom_data {
 constexpr global_array<uint8_t, 16> sprint_attribute_table{0x802D1BC0};
 constexpr global_array<double, 3> speed_line{0x802DB5E8};
 } // namespace rom_data
+// The shot's constants: the base elevation units (the main segment's float), the elevation
+// unit, the under-the-bar search's step, the power shot's facing window and the control value's
+// elevation scale and offset (the motion library's doubles).
+inline namespace rom_data {
+constexpr global<float> shot_base_elevation_units{0x8007CE98};
+constexpr global<double> shot_elevation_unit{0x802DB500};
+constexpr global<double> shot_elevation_step{0x802DB4D8};
+constexpr global<double> power_shot_window{0x802DB4F8};
+constexpr global<double> shot_control_scale{0x802DB508};
+constexpr global<double> shot_control_offset{0x802DB510};
+// The referee's gesture of each signal kind (bits 0-13 the animation, bits 14 and 15 the props),
+// the second table for the officials' style 2; the action record the booked offender of a decided
+// foul gets (set-piece section data).
+constexpr uint32_t referee_signal_kinds = 12;
+constexpr global_array<uint16_t, referee_signal_kinds> referee_second_signal_table{0x80268258};
+constexpr global_array<uint16_t, referee_signal_kinds> referee_signal_table{0x80268270};
+constexpr uint32_t decided_offender_record = 0x802770A4;
+// The packed kicks' elevation code scales: the ground distance's, the launch's and the flight
+// time's (radians per elevation unit).
+constexpr global<double> ground_elevation_scale{0x802DB468};
+constexpr global<double> launch_elevation_scale{0x802DB4A0};
+constexpr global<double> flight_elevation_scale{0x802DB4A8};
+} // namespace rom_data
 // Condition factors: form bonuses by form level, the match-length factors, the two condition
 // settings and the team trait bytes by team id.
 constexpr global_array<int16_t, 8> form_bonus_table{0x802D1B50};
@@ -1245,7 +1268,9 @@ constexpr global<double> trap_miscue_spread{0x801DC858};
 // The repeated-challenge count: its foul limits by strictness (then by strictness again for a
 // challenge outside the other side's rectangle), the last challenger, the holder he challenged,
 // the count and the frame of the last challenge.
+inline namespace rom_data {
 constexpr global_array<uint8_t, 2 * strictness_levels> challenge_foul_counts{0x801DBB78};
+} // namespace rom_data
 constexpr global<uint32_t> last_challenger{0x802DBCD8};
 constexpr global<uint32_t> challenged_holder{0x802DBCDC};
 constexpr global<uint16_t> challenge_count{0x802DBD90};
@@ -2680,8 +2705,8 @@ constexpr global<uint32_t> challenger_of_action{0x802DBCF0};
 constexpr global<uint8_t> holding_byte{0x802DBD85};
 inline namespace rom_data {
 constexpr global_array<int16_t, 5> challenge_divisors{0x801DB298};
-} // namespace rom_data
 constexpr global_array<int16_t, 5> challenge_random_limits{0x801DB2A4};
+} // namespace rom_data
 constexpr global_array<int16_t, 5> reaction_delays{0x801DBDA0};
 constexpr global_array<int16_t, 5> challenge_timer_limits{0x801DBDAC};
 constexpr global_array<int16_t, 5> deep_timer_limits{0x801DBDB8};
@@ -4595,16 +4620,12 @@ inline namespace rom_data {
 constexpr global<double> keeper_slow_ball_speed{0x802B8A88};
 constexpr global<double> keeper_slow_ball_steps{0x802B8A58};
 constexpr global<float> keeper_reach_low_base{0x8007CEA4};
-} // namespace rom_data
 constexpr global<float> keeper_reach_high_base{0x8007CEA8};
 constexpr global<float> keeper_reach_low_slope{0x8007CEAC};
-inline namespace rom_data {
 constexpr global<float> keeper_reach_high_slope{0x8007CEB0};
 constexpr global<float> keeper_reach_low_cap{0x8007CF28};
-} // namespace rom_data
 constexpr global<float> keeper_reach_high_cap{0x8007CF2C};
 constexpr global<float> keeper_narrowing_goal_distance{0x8007CF30};
-inline namespace rom_data {
 constexpr global<float> keeper_narrowing_mouth_distance{0x8007CF34};
 constexpr global<int32_t> keeper_narrowing_aim_step{0x8007CD58};
 } // namespace rom_data
