@@ -462,11 +462,19 @@ inline void put_match_sound_blocks(support::RomBuilder& rom, uint32_t effect_blo
 // out in order when the teams' figures are set up): a figure's own entry is the header its moves
 // copy animation data into, so each names a header of its own, the image's choice a copy of the
 // script 128 bytes apart beside it. Were they the shared script, a figure's move would write over
-// the script every animation plays.
+// the script every animation plays. The referee's card gesture (the booked offender's signal) has
+// a script of its own, beside the break record, whose marks make the decision and end the
+// referee's sequence: the screen after a card's or a word's replay waits for that decision.
 inline constexpr uint32_t animation_script = 0x8070F000;
 inline constexpr uint32_t first_own_animation_id = 666, own_animation_ids = 22;
 inline constexpr uint32_t own_animation_headers = 0x8070F200, own_animation_header_bytes = 0x80;
+inline constexpr uint32_t referee_card_script = 0x8070F180;
+inline constexpr uint32_t referee_card_gesture =
+    match_contest::signal_gesture[match_contest::card_signal_kind] & 0x3FFF;
 inline constexpr uint32_t animation_entry(uint32_t id) {
+    if (id == referee_card_gesture) {
+        return referee_card_script;
+    }
     return id >= first_own_animation_id && id < first_own_animation_id + own_animation_ids
                ? own_animation_headers + own_animation_header_bytes * (id - first_own_animation_id)
                : animation_script;
@@ -490,6 +498,7 @@ inline void put_period_break_records(support::RomBuilder& rom) {
 
 inline void put_demo_records(uint8_t* rdram) {
     support::write_match_animation_script(rdram, animation_script);
+    support::write_referee_card_script(rdram, referee_card_script);
     for (uint32_t id = first_own_animation_id; id < first_own_animation_id + own_animation_ids; id++) {
         support::write_match_animation_script(rdram, animation_entry(id));
     }
