@@ -855,6 +855,8 @@ struct FreeKickSeen {
     int16_t taker_team_possession;
     float ball_speed;
     uint16_t foul_flags = 0; // the ball's foul flags
+    uint32_t match_flags_a = 0;
+    bool paused = false; // the match is paused (an automatic replay runs on the pause screen)
 };
 std::vector<FreeKickSeen> g_free_kick;
 // A direct free kick: phase 5, or 6 where the fouling side's line on the ball stands past its
@@ -871,6 +873,8 @@ FreeKickSeen read_free_kick(uint8_t* rdram) {
                    ball.possessor(), 0, 0, 0, ball.pos_z(), ball.pos_x(), ball.restart_z(), ball.restart_x(), 0,
                    ball.speed()};
     s.foul_flags = ball.foul_flags();
+    s.match_flags_a = rs.match_flags_a();
+    s.paused = us::scene3d::ram::pause_flag(rdram) != 0;
     if (s.taker != 0) {
         const us::match_figure f(rdram, s.taker, "test");
         s.record = f.action_record();
@@ -962,8 +966,10 @@ TEST_F(WholeGame, TheFriendlysFirstFreeKickTakerWalksToTheSpotAndIsGivenTheBall)
 // (900 counted frames of the watcher his set-up adds) sends him on with the free-kick record, which
 // gives him the set-piece taker's action, where the human taker's press takes the kick. The first
 // controller (the taker's side) presses A, three frame sequences out of every 40, while he runs
-// that action, as a player would once the taker stands ready. The run follows play for a while
-// after the kick.
+// that action, as a player would once the taker stands ready. The run follows play after the kick
+// to the next free kicks, until one whose foul the referee holds for a word (or books) has been
+// taken and play has gone on for a while: with both sides defending, play after the first kick
+// soon stops again for a foul, and in this run the next foul is held for a word.
 // Set while the free kick's taker waits for his side's press.
 std::atomic<bool> g_taker_waits_for_the_press{false};
 void press_a_for_the_taker(int controller, uint16_t& buttons, float& x, float& y) {
@@ -975,10 +981,18 @@ void press_a_for_the_taker(int controller, uint16_t& buttons, float& x, float& y
 // Bits of the ball's foul flags: a caution, a sending-off, a foul without a card the referee
 // speaks to the fouler about.
 constexpr uint16_t caution_given = 0x2, sending_off_given = 0x4, foul_for_a_word = 0x100;
-constexpr int free_kick_wait_limit = 2000;  // frames of the stoppage the run waits for the kick
+constexpr uint16_t held_for_the_referee = caution_given | sending_off_given | foul_for_a_word;
+// Bits of match flags A: the automatic replay a card or a word asks for (it holds back the taker's
+// press), and the referee's decision in his gesture (mark 28).
+constexpr uint32_t automatic_replay = 0x8, referee_decision = 0x80;
+constexpr int free_kick_wait_limit = 2000; // frames of one stoppage the run waits for its kick
 constexpr int frames_after_the_kick = 500;
-// The free kick begins past frame 3500 of the run, after the restarts and the goal before it.
+// The free kick begins past frame 2500 of the run, after the restarts and the goal before it.
 constexpr int free_kick_run_frame_limit = 9000;
+// Frames of the current stretch of open play and of the current stoppage, since the first free
+// kick began; whether a free kick held for the referee has been seen.
+int g_open_frames = 0, g_stopped_frames = 0;
+bool g_held_free_kick_seen = false;
 bool free_kick_taken_watch(uint8_t* rdram) {
     const FreeKickWait w = wait_for_the_free_kick(rdram);
     if (w != FreeKickWait::begun) {
@@ -987,12 +1001,59 @@ bool free_kick_taken_watch(uint8_t* rdram) {
     const FreeKickSeen s = read_free_kick(rdram);
     g_free_kick.push_back(s);
     g_taker_waits_for_the_press = s.taker != 0 && s.taker_action == synthetic_release_a::match_tables::set_piece_taker_action;
-    const auto resumed = std::find_if(g_free_kick.begin(), g_free_kick.end(),
-                                      [](const FreeKickSeen& f) { return f.play_phase == open_play_phase; });
-    if (resumed == g_free_kick.end()) {
-        return g_free_kick.size() >= static_cast<size_t>(free_kick_wait_limit);
+    const bool open = s.play_phase == open_play_phase;
+    g_open_frames = open ? g_open_frames + 1 : 0;
+    g_stopped_frames = open ? 0 : g_stopped_frames + 1;
+    g_held_free_kick_seen = g_held_free_kick_seen || (!open && (s.foul_flags & held_for_the_referee) != 0);
+    return g_stopped_frames >= free_kick_wait_limit ||
+           (g_held_free_kick_seen && g_open_frames >= frames_after_the_kick);
+}
+// The stretch of a stoppage from `from`: its first open-play frame (the kick), or `end`.
+using FreeKickFrames = std::vector<FreeKickSeen>::const_iterator;
+FreeKickFrames play_resumes(FreeKickFrames from, FreeKickFrames end) {
+    return std::find_if(from, end, [](const FreeKickSeen& f) { return f.play_phase == open_play_phase; });
+}
+// The checks of a free kick's stoppage from `begun` to its kick: the taker is sent on to the
+// set-piece taker's action and kicks on the press, the ball lying at the spot until then and
+// leaving it with speed as open play resumes. Gives the kick's frame.
+FreeKickFrames expect_kick_on_the_press(FreeKickFrames begun, FreeKickFrames end) {
+    const FreeKickSeen& first = *begun;
+    EXPECT_NE(first.taker, 0u);
+    const auto taking = std::find_if(begun, end, [&first](const FreeKickSeen& f) {
+        return f.taker == first.taker && f.taker_action == synthetic_release_a::match_tables::set_piece_taker_action;
+    });
+    EXPECT_NE(taking, end) << "the taker is never sent on to take the kick";
+    if (taking == end) {
+        return end;
     }
-    return g_free_kick.end() - resumed >= frames_after_the_kick;
+    EXPECT_GT(taking - begun, 900) << "the time limit sends him on after 900 counted frames";
+    const auto resumed = play_resumes(taking, end);
+    EXPECT_NE(resumed, end) << "the free kick is never taken";
+    if (resumed == end) {
+        return end;
+    }
+    for (auto f = begun; f != resumed; ++f) {
+        SCOPED_TRACE("frame " + std::to_string(f->frame));
+        EXPECT_NE(f->play_phase, open_play_phase);
+    }
+    EXPECT_EQ(resumed->restart_kind, 0);
+    const auto from_spot = [&first](const FreeKickSeen& f) {
+        return std::hypot(f.ball_z - first.spot_z, f.ball_x - first.spot_x);
+    };
+    EXPECT_LT(from_spot(resumed[-1]), 2.0f) << "the ball lies at the spot until the kick";
+    const auto stopped =
+        std::find_if(resumed, end, [](const FreeKickSeen& f) { return f.play_phase != open_play_phase; });
+    const auto moving = std::find_if(resumed, stopped, [](const FreeKickSeen& f) { return f.ball_speed > 1.0f; });
+    EXPECT_NE(moving, stopped) << "the ball is never kicked";
+    EXPECT_LT(moving - resumed, 30) << "the ball is kicked as play resumes";
+    float farthest = 0;
+    for (auto f = resumed; f != stopped; ++f) {
+        SCOPED_TRACE("frame " + std::to_string(f->frame));
+        EXPECT_TRUE(std::isfinite(f->ball_z) && std::isfinite(f->ball_x));
+        farthest = std::max(farthest, from_spot(*f));
+    }
+    EXPECT_GT(farthest, 10.0f) << "the ball leaves the spot";
+    return resumed;
 }
 TEST_F(WholeGame, TheFriendlysFirstFreeKickIsTakenOnThePressOfTheTakersSideAndPlayGoesOn) {
     GameRun run;
@@ -1000,6 +1061,9 @@ TEST_F(WholeGame, TheFriendlysFirstFreeKickIsTakenOnThePressOfTheTakersSideAndPl
     g_match.clear();
     g_free_kick.clear();
     g_taker_waits_for_the_press = false;
+    g_open_frames = 0;
+    g_stopped_frames = 0;
+    g_held_free_kick_seen = false;
     run.stop_when = free_kick_taken_watch;
     run.extra_input = press_a_for_the_taker;
     run.frame_limit = free_kick_run_frame_limit;
@@ -1013,45 +1077,42 @@ TEST_F(WholeGame, TheFriendlysFirstFreeKickIsTakenOnThePressOfTheTakersSideAndPl
     ASSERT_FALSE(g_free_kick.empty());
     const FreeKickSeen& first = g_free_kick.front();
     ASSERT_EQ(first.play_phase, free_kick_phase);
-    ASSERT_NE(first.taker, 0u);
     // The steered foul is the fouler's first, whose few foul points stay below the referee's
-    // caution threshold: no card. A booked foul (or one the referee holds for a word) sets the match
-    // flag that holds the taker back until the card's scene has played, which this run does not
-    // follow.
+    // caution threshold: no card.
     EXPECT_EQ(first.foul_flags & (caution_given | sending_off_given), 0) << "a first foul is booked";
-    ASSERT_EQ(first.foul_flags & (caution_given | sending_off_given | foul_for_a_word), 0)
-        << "the foul is one the referee holds the kick for";
-    const auto taking = std::find_if(g_free_kick.begin(), g_free_kick.end(), [&first](const FreeKickSeen& f) {
-        return f.taker == first.taker && f.taker_action == synthetic_release_a::match_tables::set_piece_taker_action;
+    ASSERT_EQ(first.foul_flags & held_for_the_referee, 0) << "the first foul is one the referee holds the kick for";
+    const FreeKickFrames end = g_free_kick.cend();
+    const FreeKickFrames kicked = expect_kick_on_the_press(g_free_kick.cbegin(), end);
+    ASSERT_NE(kicked, end);
+    // Play goes on after the kick: open play until the next stoppage, the first held for the
+    // referee's word or card. Its foul asks for the automatic replay (match flags A bit 0x8), which
+    // holds back the taker's press; the replay runs on the pause screen, the screen after it waits
+    // for the referee's decision in his gesture (bit 0x80), and its return to play clears bit 0x8.
+    // Then the taker is sent on by the time limit and takes the kick on his side's press, and play
+    // goes on.
+    const auto held = std::find_if(kicked, end, [](const FreeKickSeen& f) {
+        return f.play_phase != open_play_phase && (f.foul_flags & held_for_the_referee) != 0;
     });
-    ASSERT_NE(taking, g_free_kick.end()) << "the taker is never sent on to take the kick";
-    EXPECT_GT(taking - g_free_kick.begin(), 900) << "the time limit sends him on after 900 counted frames";
-    for (auto f = g_free_kick.begin(); f != taking; ++f) {
+    ASSERT_NE(held, end) << "no later free kick is held for the referee";
+    const auto begun =
+        std::find_if(kicked, held, [](const FreeKickSeen& f) { return f.play_phase != open_play_phase; });
+    ASSERT_EQ(begun->play_phase, free_kick_phase) << "the stoppage after the kick is a free kick";
+    EXPECT_NE(begun->match_flags_a & automatic_replay, 0u) << "the word asks for no replay";
+    const auto replay = std::find_if(begun, end, [](const FreeKickSeen& f) { return f.paused; });
+    ASSERT_NE(replay, end) << "the replay never runs";
+    const auto cleared =
+        std::find_if(begun, end, [](const FreeKickSeen& f) { return (f.match_flags_a & automatic_replay) == 0; });
+    ASSERT_NE(cleared, end) << "the replay's flag is never cleared: the taker waits for ever";
+    EXPECT_GT(cleared - replay, 0) << "the flag is cleared only after the replay";
+    EXPECT_NE(cleared->match_flags_a & referee_decision, 0u) << "the flag is cleared before the referee's decision";
+    for (auto f = begun; f != cleared; ++f) {
         SCOPED_TRACE("frame " + std::to_string(f->frame));
-        ASSERT_EQ(f->play_phase, free_kick_phase);
+        ASSERT_NE(f->taker_action, synthetic_release_a::match_tables::set_piece_taker_action)
+            << "the taker is sent on while the replay's flag holds";
     }
-    // The kick: play is open again with the restart kind cleared, and the ball leaves the spot
-    // with speed.
-    const auto resumed = std::find_if(taking, g_free_kick.end(),
-                                      [](const FreeKickSeen& f) { return f.play_phase == open_play_phase; });
-    ASSERT_NE(resumed, g_free_kick.end()) << "the free kick is never taken";
-    EXPECT_EQ(resumed->restart_kind, 0);
-    ASSERT_GE(g_free_kick.end() - resumed, frames_after_the_kick);
-    const auto from_spot = [&first](const FreeKickSeen& f) { return std::hypot(f.ball_z - first.spot_z, f.ball_x - first.spot_x); };
-    EXPECT_LT(from_spot(resumed[-1]), 2.0f) << "the ball lies at the spot until the kick";
-    const auto moving = std::find_if(resumed, g_free_kick.end(), [](const FreeKickSeen& f) { return f.ball_speed > 1.0f; });
-    ASSERT_NE(moving, g_free_kick.end()) << "the ball is never kicked";
-    EXPECT_LT(moving - resumed, 30) << "the ball is kicked as play resumes";
-    float farthest = 0;
-    int open_play_frames = 0;
-    for (auto f = resumed; f != g_free_kick.end(); ++f) {
-        SCOPED_TRACE("frame " + std::to_string(f->frame));
-        ASSERT_TRUE(std::isfinite(f->ball_z) && std::isfinite(f->ball_x));
-        farthest = std::max(farthest, from_spot(*f));
-        open_play_frames += f->play_phase == open_play_phase ? 1 : 0;
-    }
-    EXPECT_GT(farthest, 10.0f) << "the ball leaves the spot";
-    EXPECT_GE(open_play_frames, 300) << "play goes on after the kick";
+    const FreeKickFrames resumed = expect_kick_on_the_press(begun, end);
+    ASSERT_NE(resumed, end);
+    EXPECT_GE(end - resumed, frames_after_the_kick) << "play goes on after the kick";
 }
 // A foul's free kick runs the score display's steps (its banner), whose routines the game reads
 // from its step table and calls: an image without the table has the game call address 0, which
