@@ -119,6 +119,11 @@ struct MatchTrack {
     bool double_touch_free_kick_pending = false;
     uint32_t double_touch_side = 0;
     uint8_t double_touch_phase = 0;
+    // Those of them near the goal (phases 6 and 7), and those of these whose restarted banner
+    // handed the screen to the one after the replay viewer (HUD mode 4) and that screen reached
+    // its last step (play resumes from it).
+    uint32_t near_double_touch_free_kicks = 0, double_touch_screens_back_to_play = 0;
+    bool double_touch_screen_seen = false;
     // Frames of the second half's open play, and those of them with the ball held by the figure
     // controller 0 steers.
     uint32_t second_half_open_play_frames = 0, second_half_frames_on_the_ball = 0;
@@ -312,6 +317,11 @@ void dribbles_in_the_second_half(uint8_t* rdram) {
                                                                                                          : Play::idle));
 }
 
+// Steers `g` directly away from the ball: to the point beyond him, as far from him as he is from it.
+void run_away_from_the_ball(const us::match_figure& g, const us::match_ball& ball) {
+    whole_game_set_piece_run::stick_towards(g, 2.0f * g.pos_x() - ball.pos_x(), 2.0f * g.pos_z() - ball.pos_z());
+}
+
 // Through the second half, until a free kick for a restart taker's second touch has been given and
 // taken, side 0's player plays for restarts; level at full time, and no goal in extra time. The
 // rule covers every restart: play resumes with the restart just taken marked on the ball, and the
@@ -352,9 +362,7 @@ void double_touches_in_the_second_half(uint8_t* rdram) {
     if (play == Play::chase && own_restart &&
         (phase == whole_game_run::kick_off_phase || phase == whole_game_run::open_play_phase) &&
         ball.last_touch() == taker && c.figure() != 0 && c.figure() != taker) {
-        // Directly away from the ball: the point beyond him, as far from him as he is from it.
-        const us::match_figure g(rdram, c.figure(), "soak");
-        whole_game_set_piece_run::stick_towards(g, 2.0f * g.pos_x() - ball.pos_x(), 2.0f * g.pos_z() - ball.pos_z());
+        run_away_from_the_ball(us::match_figure(rdram, c.figure(), "soak"), ball);
         return;
     }
     if (phase != whole_game_set_piece_run::throw_in_phase) {
@@ -364,6 +372,66 @@ void double_touches_in_the_second_half(uint8_t* rdram) {
         own_restart && t.action_id() == thrower_action && synthetic_friendly_run::press_window_starts(g_run->frame)
             ? synthetic_friendly_run::a_button
             : 0;
+}
+
+// Side 0's player goes after the ball; with it at his feet he carries it deep into the half side 0
+// attacks, past the other side's free-kick line seen from that side's own goal (250 on the
+// synthetic image, a taker's rating only shortening it, so 300 with room), and there to the touch
+// line and over it, wide enough to be farther than 120 from the goal. The other side throws in
+// there; while its thrower is the last to have touched the ball, controller 0's figure runs away
+// from the ball, leaving it to the thrower, whose second touch gives side 0 an indirect free kick
+// near the other side's goal (phase 6). A throw-in of side 0's he takes with A (3 frame sequences
+// out of every 40). Once such a free kick has been given and taken, side 0's player stands aside
+// to the end of the match.
+void second_touches_near_the_other_goal(uint8_t* rdram) {
+    constexpr uint16_t thrower_action = 15;
+    constexpr float deep = 300.0f, wide = 200.0f, touch_line = 351.0f, beyond = 80.0f, kick_distance = 60.0f,
+                    at_feet = 10.0f;
+    // Ball flags B: a restart has been taken and no figure but its taker has touched the ball since.
+    constexpr uint32_t restart_just_taken = 0x20000;
+    const MatchTrack& track = g_soak.track;
+    const bool done = track.near_double_touch_free_kicks > 0 && !track.double_touch_free_kick_pending;
+    steer_play(rdram, done ? Play::idle : Play::chase);
+    if (done) {
+        return;
+    }
+    const us::control_record c(rdram, us::ram::control_records.address_of(0), "soak");
+    const uint32_t taker = us::restart_state(rdram, us::ram::restart_state_addr, "soak").taker();
+    const int phase = us::kernel::ram::match_scene_mode(rdram);
+    const us::team_record own(rdram, us::ram::team_records.address_of(0), "soak");
+    const bool own_taker = taker != 0 && us::match_figure(rdram, taker, "soak").team() == own.addr();
+    if (phase == whole_game_set_piece_run::throw_in_phase) {
+        if (own_taker && us::match_figure(rdram, taker, "soak").action_id() == thrower_action &&
+            synthetic_friendly_run::in_press_window(g_run->frame)) {
+            whole_game_goal_run::g_buttons = synthetic_friendly_run::a_button;
+        }
+        return;
+    }
+    if (c.figure() == 0 || (phase != whole_game_run::kick_off_phase && phase != whole_game_run::open_play_phase)) {
+        return;
+    }
+    const us::match_ball ball(rdram, us::ram::ball_addr, "soak");
+    const us::match_figure g(rdram, c.figure(), "soak");
+    const bool thrown_in = (ball.flags_b() & restart_just_taken) != 0;
+    if (thrown_in && taker != 0 && !own_taker && ball.last_touch() == taker) {
+        run_away_from_the_ball(g, ball);
+        return;
+    }
+    const bool at_his_feet =
+        ball.possessor() == g.addr() && std::hypot(ball.pos_x() - g.pos_x(), ball.pos_z() - g.pos_z()) < at_feet;
+    if (!at_his_feet) {
+        return; // steer_play's chase runs him at the ball
+    }
+    const float attack_end = (own.match_word() & 0x1) != 0 ? 1.0f : -1.0f;
+    const float side = g.pos_x() < 0.0f ? -1.0f : 1.0f;
+    if (attack_end * g.pos_z() < deep + at_feet) {
+        whole_game_set_piece_run::stick_towards(g, side * wide, attack_end * (deep + 2.0f * at_feet + beyond));
+        return;
+    }
+    whole_game_set_piece_run::stick_towards(g, side * (touch_line + beyond), g.pos_z());
+    if (std::fabs(side * touch_line - g.pos_x()) < kick_distance && g_run->frame % 8 == 0) {
+        whole_game_goal_run::g_buttons = steer_to_goal::button_b;
+    }
 }
 
 // Level to the shoot-out; there, once every 40 frame sequences, START opens the pause menu and
@@ -507,6 +575,13 @@ void watch_events(uint8_t* rdram) {
         t.second_half_open_play_frames++;
         t.second_half_frames_on_the_ball += c.figure() != 0 && ball.possessor() == c.figure() ? 1 : 0;
     }
+    constexpr uint8_t screen_back_to_play = 4, its_last_step = 6;
+    if (t.double_touch_free_kick_pending && !t.double_touch_screen_seen &&
+        us::match::ram::hud_mode(rdram) == screen_back_to_play &&
+        us::match::ram::hud_screen_step(rdram) == its_last_step) {
+        t.double_touch_screen_seen = true;
+        t.double_touch_screens_back_to_play++;
+    }
     if (phase == t.last_phase) {
         return;
     }
@@ -534,6 +609,8 @@ void watch_events(uint8_t* rdram) {
         t.double_touch_phase = phase;
         t.double_touch_free_kicks[t.double_touch_side]++;
         t.double_touch_free_kick_pending = true;
+        t.double_touch_screen_seen = false;
+        t.near_double_touch_free_kicks += phase == near_free_kick_phase || phase == near_goal_free_kick_phase ? 1 : 0;
     }
 }
 
@@ -748,13 +825,11 @@ protected:
         run.count_start = mix(seed ^ 0xC0C0u);
         start(run, image().build());
     }
-    // Plays a match of the set-up `set_up` alone to the soak's own frame limit, as `scripts/soak`
-    // plays one, with `script` in place of the random player, and checks that it met no fatal end,
-    // no error message and no broken invariant. The seed gives only the game's random word and the
-    // console's count start: the script steers the match to its event.
-    void play_steered(GameRun& run, MatchSetUp set_up, void (*script)(uint8_t* rdram),
-                      int match_frames = default_soak_frames) {
-        constexpr uint64_t seed = 1;
+    // Plays a match alone to the soak's own frame limit (or `match_frames`), as `scripts/soak` plays
+    // one, and checks that it met no fatal end, no error message and no broken invariant. Without a
+    // set-up and a script it is the soak's match of that seed, with its random player.
+    void play_alone(GameRun& run, uint64_t seed, std::optional<MatchSetUp> set_up = std::nullopt,
+                    void (*script)(uint8_t* rdram) = nullptr, int match_frames = default_soak_frames) {
         empty_data_folder();
         whole_game_goal_run::end_of_run();
         play(run, seed, match_frames, nullptr, set_up, script);
@@ -762,6 +837,14 @@ protected:
         ASSERT_TRUE(run.fatal.empty()) << run.fatal;
         ASSERT_TRUE(run.errors.empty()) << run.errors.front();
         ASSERT_TRUE(g_soak.broken.empty()) << g_soak.broken << " (frame " << g_soak.broken_frame << ")";
+    }
+    // A match of the set-up `set_up` with `script` in place of the random player. The seed gives
+    // only the game's random word and the console's count start: the script steers the match to
+    // its event.
+    void play_steered(GameRun& run, MatchSetUp set_up, void (*script)(uint8_t* rdram),
+                      int match_frames = default_soak_frames) {
+        constexpr uint64_t seed = 1;
+        play_alone(run, seed, set_up, script, match_frames);
     }
     // Plays one match of `script` in the set-up that goes on to extra time at a level score, and
     // expects it level at full time, through extra time's two halves and ended by the shoot-out.
@@ -922,6 +1005,24 @@ TEST_F(WholeGameSoak, FreeKicksAfterDoubleTouchesAreTakenAndTheMatchEnds) {
         EXPECT_EQ(t.double_touch_free_kicks_by_the_taker[side], t.double_touch_free_kicks_taken[side])
             << "a free kick for a second touch of side " << side << "'s not taken by the other side's free-kick taker";
     }
+}
+
+// A throw-in deep in the thrower's own half, beyond his side's free-kick line, whose thrower
+// touches the ball again before anyone else gives the other side a free kick near the thrower's
+// goal (phase 6): side 0's player plays the ball over the touch line there. The free kick restarts
+// its banner, which slides out back to play through the screen after the replay viewer; with no
+// referee's decision to wait for, that screen runs to its end, the free kick is taken and the
+// match plays on to full time.
+TEST_F(WholeGameSoak, FreeKicksNearGoalForSecondTouchesComeBackToPlayThroughTheScreenAfterTheReplayViewer) {
+    GameRun run;
+    ASSERT_NO_FATAL_FAILURE(play_steered(run, MatchSetUp::one_player, second_touches_near_the_other_goal));
+    const MatchTrack& t = g_soak.track;
+    ASSERT_GT(t.near_double_touch_free_kicks, 0u) << "no free kick near the goal for a second touch";
+    EXPECT_EQ(t.double_touch_screens_back_to_play, t.near_double_touch_free_kicks);
+    EXPECT_EQ(t.double_touch_free_kicks_taken[0] + t.double_touch_free_kicks_taken[1],
+              t.double_touch_free_kicks[0] + t.double_touch_free_kicks[1]);
+    EXPECT_TRUE(g_soak.finished) << "no end of the match within " << default_soak_frames << " match frames (period "
+                                 << t.last_period << ", phase " << t.last_phase << ")";
 }
 
 // A shoot-out the player leaves from its pause menu (kind 1: the match world's exit with entry

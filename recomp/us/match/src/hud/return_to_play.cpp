@@ -33,6 +33,7 @@ constexpr uint32_t banner_shown = 0x80;
 constexpr uint32_t play_may_resume = 0x80;
 constexpr uint32_t event_figure_held = 0x400;
 constexpr uint16_t banner_skipped = 0x100;
+constexpr uint16_t no_decision_to_come = 0x20;
 constexpr uint16_t banner_code_2 = 0x4;
 constexpr uint16_t ball_event_cleared = 0x106;
 constexpr uint16_t fade_running = 0x4;
@@ -327,10 +328,16 @@ void func_801E4F84_ovl_289BA0(uint8_t* rdram, recomp_context* ctx) {
         }
         break;
     case 1: {
-        if ((ram::match_state_flags(rdram) & banner_shown) == 0) {
+        // The screen waits for the referee's decision mark of the foul scene (bit 0x80). A
+        // stoppage whose foul flags have bit 0x20 (a restart taker's second touch) gets no foul
+        // decision and so no foul scene and no referee gesture: nothing would ever set the bit
+        // (a match starts with it clear and only a decision's gesture sets it), and the match
+        // would stand still here for good. Deliberately unlike the game's own wait, such a
+        // stoppage goes on without the mark; a decided foul still waits for its referee's mark.
+        const uint16_t events = ball(r).foul_flags();
+        if ((ram::match_state_flags(rdram) & banner_shown) == 0 && (events & no_decision_to_come) == 0) {
             break;
         }
-        const uint16_t events = ball(r).foul_flags();
         if ((events & banner_skipped) != 0) {
             step = 4;
             hold = 45;

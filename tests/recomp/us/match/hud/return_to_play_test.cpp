@@ -329,6 +329,44 @@ TEST_F(ReturnToPlay, Mode4ShowsTheBannerAndSlidesTheCardIn) {
     EXPECT_FATAL(run(fn::func_801E4F84_ovl_289BA0), 1, "func_801E4F84_ovl_289BA0");
 }
 
+// Without the referee's decision mark (bit 0x80 of flags A) mode 4 waits at step 1 only while a
+// decision can still come: a stoppage whose foul flags have 0x20 (a restart taker's second touch)
+// gets no foul decision, so no foul scene gives the mark, and the screen goes on with its banner
+// (or, with 0x100, straight to the wait) instead of holding the match for good.
+TEST_F(ReturnToPlay, Mode4WaitsForTheRefereesMarkOnlyWhenADecisionIsToCome) {
+    struct Case {
+        const char* what;
+        uint16_t foul;
+        uint8_t step_after; // 1: still waiting
+        uint8_t banner;     // the banner code set, 0 when none
+    };
+    const Case cases[] = {
+        {"a decided foul waits for the mark", 0x1, 1, 0},
+        {"a stoppage without a foul waits too", 0x0, 1, 0},
+        {"a second touch's free kick goes on with its banner", 0x21, 2, 1},
+        {"and with banner code 2", 0x25, 2, 2},
+        {"a second touch's free kick without banner goes to the wait", 0x121, 4, 0},
+    };
+    const uint32_t mode_4 = fn::func_801E4F84_ovl_289BA0.addr.vram;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        put_u8(hud_mode, 4);
+        put_u8(step_byte, 1);
+        put_u8(banner_code, 0);
+        put_u16(hold, 0);
+        put_u32(flags_a, 0);
+        put_u16(foul_flags, c.foul);
+        for (int frame = 0; frame < 3 && u8(step_byte) == 1; frame++) {
+            run(recomp::fn_addr{mode_4});
+        }
+        EXPECT_EQ(u8(step_byte), c.step_after);
+        EXPECT_EQ(u8(banner_code), c.banner);
+        if (c.step_after == 4) {
+            EXPECT_EQ(static_cast<int16_t>(u16(hold)), 45);
+        }
+    }
+}
+
 TEST_F(ReturnToPlay, TheRestartResetsTheTeamsFiguresButTheTwoNamed) {
     const uint32_t taker = MatchState::figure(0, 2);
     const uint32_t second = MatchState::figure(1, 7);

@@ -313,12 +313,18 @@ TEST_F(ScoreDisplay, AFreeKickBannerBeforeAnyGoalRunsBackToPlay) {
 
 // The synthetic image's step table: a foul shown at a free kick (phase 6, bit 0x1 of the decision
 // flags, with 0x20 as a restart's second touch gives it: no decision to act out) decides, waits 20
-// frames, restarts its banner, slides it in, holds it, slides it out and ends the sequence, which
-// hands the screen back to play and sets the display idle. The screen after the replay viewer
-// (mode 4) is never entered: it would wait for the referee's decision gesture, which no foul scene
-// of this path plays.
+// frames, restarts its banner, slides it in, holds it and slides it out back to play, which hands
+// the screen to the one after the replay viewer (mode 4) from its first step, whatever step an
+// earlier HUD screen left, with the card of the event's figure built for it; an event that names
+// no figure gets no card and sets the display idle.
 TEST_F(ScoreDisplay, TheImagesStepsHandAFreeKicksBannerBackToPlay) {
     constexpr uint32_t decision_flags = 0x800C435A, event_figure = us::match::ram::concerned_figure.addr;
+    constexpr uint32_t card_figure = us::match::ram::scene_focus_figure.addr,
+                       hud_screen_step = us::match::ram::hud_screen_step.addr;
+    support::CallLog card;
+    card.add_all(
+        {{us::scene3d::fn::setup_grid_meshes, "grid", 0}, {us::gfx2d::fn::reset_palette_slots, "palettes", 0}});
+    card.add(us::engine::fn::create_screen_object, "emblem", 0x80700000);
     for (uint32_t k = 0; k < synthetic_prematch_data::score_display_step_count; k++) {
         put_u32(synthetic_prematch_data::score_display_steps + 4 * k,
                 synthetic_prematch_data::score_display_steps_in_order[k]->addr.vram);
@@ -328,10 +334,13 @@ TEST_F(ScoreDisplay, TheImagesStepsHandAFreeKicksBannerBackToPlay) {
     for (const free_kick_case& c : cases) {
         SCOPED_TRACE(c.what);
         fill_rdram(sprite(0), 0, 60 * 118);
+        image_of.clear();
         put_u8(panel_active, 0);
         match.phase(6);
         put_u8(kind_table + 6, c.kind);
+        put_u32(card_figure, 0);
         put_u32(event_figure, c.figure);
+        put_u8(hud_screen_step, 7); // where a goal's sequence leaves the HUD screens' step
         put_u16(decision_flags, 0x21);
         put_u8(screen_mode, 1);
         put_u8(step, 4);
@@ -347,11 +356,19 @@ TEST_F(ScoreDisplay, TheImagesStepsHandAFreeKicksBannerBackToPlay) {
             frames++;
         }
         EXPECT_TRUE(slid_in) << "the restarted banner slid in";
-        EXPECT_EQ(u8(screen_mode), 0u) << "the screen is back in play";
+        EXPECT_EQ(u8(screen_mode), 4u) << "the screen goes on to the one after the replay viewer";
+        EXPECT_EQ(u8(hud_screen_step), 0u) << "which starts from its first step";
         EXPECT_EQ(u8(step), 9u);
-        EXPECT_EQ(u8(pa::display_idle), 1u);
         EXPECT_FALSE(shown(107)) << "the banner is hidden";
         EXPECT_FALSE(shown(108)) << "no panel is left";
+        EXPECT_EQ(u32(card_figure), c.figure);
+        if (c.figure != 0) {
+            EXPECT_EQ(image_of[15], 283u) << "the card's body";
+            EXPECT_EQ(u8(pa::display_idle), 0u) << "the card keeps play waiting";
+        } else {
+            EXPECT_FALSE(shown(15)) << "no card";
+            EXPECT_EQ(u8(pa::display_idle), 1u);
+        }
     }
 }
 
