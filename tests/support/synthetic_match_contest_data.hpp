@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <iterator>
+#include <utility>
 #include <vector>
 
 #include "synthetic_match_play_data.hpp"
@@ -175,6 +176,36 @@ inline constexpr double slow_ball_speed = 2.5, slow_ball_steps = 8.0;
 inline constexpr int16_t defence(uint32_t level) { return static_cast<int16_t>(150 + 12 * level); }
 inline constexpr int16_t flagged_defence(uint32_t level) { return static_cast<int16_t>(160 + 12 * level); }
 
+// The save selection's random spreads (divisors of a random value, by keeper level and by the
+// keeper's flag): the image's choice, the shot contest's limit below 30 (the limit without the
+// spread), a stand of up to 4 steps more, a wait of up to 3 frames more, and at a restart a
+// reaction within 12 steps (4 to 11 for a ball played fast).
+inline constexpr int8_t contest_divisor = 30;
+inline constexpr uint8_t stand_divisor = 5;
+inline constexpr int16_t wait_divisor = 4;
+inline constexpr int32_t restart_divisor = 12, restart_divisor_fast = 8, restart_base = 4;
+
+// The contact a keeper's jump and guard save offer for the contest selection (the list words of
+// their phases): the image's choice, his hands about his body, a radius of 8 round a point 9 up
+// his body (scaled by his size) and 12 above or below it, so that in the air he reaches a ball
+// from his feet to above his head; contact kind 18, the catch of a ball he can hold and the push aside of one he cannot.
+// It touches the ball (0x80) but not while a team-mate has it (0x04). The record stands in the
+// unused tail of the corner attackers' pointer table after the turn's record.
+inline constexpr uint32_t keeper_contact_record = match_tables::turn_contact_record + 8;
+static_assert(keeper_contact_record + 7 <= mram::corner_attack_lists.addr + 4 * mram::corner_variant_count);
+inline constexpr uint8_t keeper_catch_or_push_aside = 18, touches_ball = 0x80, not_from_team_mate = 0x04;
+inline constexpr uint8_t keeper_contact[7] = {
+    0, 0, 8, 9, 12, keeper_catch_or_push_aside, touches_ball | not_from_team_mate};
+
+// The guard save's phase records, all phases alike: the image's choice, the keeper's contact
+// three times (the three list words), his hands about his body (no offset across or along, the
+// hand height 10 parts in 17.5 of his reach), the animation number 0; he moves from frame 2, takes
+// off at frame 6, slides after frame 20, holds frame 13 in the air and ends at frame 30. His way
+// to the hand point is kept while it turns less than a quarter turn from his way to the ball.
+inline constexpr float guard_hand_height = 10.0f;
+inline constexpr uint8_t guard_frames[5] = {2, 6, 20, 14, 30}; // move, take-off, slide, held + 1, end
+inline constexpr double guard_turn_limit = pi / 2;
+
 // ---- The referee -----------------------------------------------------------------------------
 // The referee's gesture of each signal kind (an animation id, bit 0x4000 the first prop, bit
 // 0x8000 the card): the image's choice, gestures 120..131 with the card shown for the follow-up
@@ -258,6 +289,33 @@ inline void put_keeper(blocks& b) {
     for (uint32_t level = 0; level < mram::keeper_level_count; level++) {
         u16(b, mram::keeper_defence_table.addr + 2 * level, static_cast<uint16_t>(defence(level)));
         u16(b, mram::keeper_defence_table_flagged.addr + 2 * level, static_cast<uint16_t>(flagged_defence(level)));
+    }
+    for (uint32_t i = 0; i < mram::keeper_contest_divisors.count; i++) {
+        u8(b, mram::keeper_contest_divisors.addr + i, static_cast<uint8_t>(contest_divisor));
+        u8(b, mram::keeper_stand_divisors.addr + i, stand_divisor);
+    }
+    for (uint32_t level = 0; level < mram::keeper_wait_divisors.count; level++) {
+        u16(b, mram::keeper_wait_divisors.addr + 2 * level, static_cast<uint16_t>(wait_divisor));
+    }
+    for (const auto& [vram, value] : {std::pair{mram::keeper_restart_divisor.addr, restart_divisor},
+                                      std::pair{mram::keeper_restart_divisor_fast.addr, restart_divisor_fast},
+                                      std::pair{mram::keeper_restart_base.addr, restart_base}}) {
+        b.u32(section_of(vram), vram, static_cast<uint32_t>(value));
+    }
+    for (uint32_t phase = 0; phase < mram::keeper_guard_phase_count; phase++) {
+        const uint32_t rec = mram::keeper_guard_phase_table + 32 * phase;
+        for (uint32_t word = 0; word < 3; word++) {
+            b.u32(section_of(rec), rec + 4 * word, keeper_contact_record);
+        }
+        f32(b, rec + 0x10, guard_hand_height);
+        b.bytes(section_of(rec), rec + 0x1A, {std::begin(guard_frames), std::end(guard_frames)});
+    }
+    f64(b, mram::keeper_guard_turn_limit.addr, guard_turn_limit);
+    b.bytes(section_of(keeper_contact_record), keeper_contact_record,
+            {std::begin(keeper_contact), std::end(keeper_contact)});
+    for (uint32_t phase = 0; phase < mram::keeper_jump_list_words.count; phase++) {
+        b.u32(section_of(mram::keeper_jump_list_words.addr), mram::keeper_jump_list_words.addr + 4 * phase,
+              keeper_contact_record);
     }
 }
 
