@@ -857,6 +857,7 @@ struct FreeKickSeen {
     uint16_t foul_flags = 0; // the ball's foul flags
     uint32_t match_flags_a = 0;
     bool paused = false; // the match is paused (an automatic replay runs on the pause screen)
+    uint16_t restart_countdown = 0; // frames left until the restart is forced (0: run out)
 };
 std::vector<FreeKickSeen> g_free_kick;
 // A direct free kick: phase 5, or 6 where the fouling side's line on the ball stands past its
@@ -865,6 +866,8 @@ constexpr uint8_t free_kick_phase = 5;
 constexpr uint16_t ball_placement_action = 28;
 // The kick the free-kick record names after the placement starts the taker's action 4.
 constexpr uint16_t after_placement_kick_action = 4;
+// When the restart countdown runs out, the player in possession is given action 3.
+constexpr uint16_t countdown_end_action = 3;
 constexpr int free_kick_frames = 400; // frames the run watches the stoppage for
 FreeKickSeen read_free_kick(uint8_t* rdram) {
     const us::restart_state rs(rdram, us::ram::restart_state_addr, "test");
@@ -875,6 +878,7 @@ FreeKickSeen read_free_kick(uint8_t* rdram) {
     s.foul_flags = ball.foul_flags();
     s.match_flags_a = rs.match_flags_a();
     s.paused = us::scene3d::ram::pause_flag(rdram) != 0;
+    s.restart_countdown = ball.restart_countdown();
     if (s.taker != 0) {
         const us::match_figure f(rdram, s.taker, "test");
         s.record = f.action_record();
@@ -960,7 +964,19 @@ TEST_F(WholeGame, TheFriendlysFirstFreeKickTakerWalksToTheSpotAndIsGivenTheBall)
             ASSERT_LT(f->ball_speed, 0.01f);
         }
     }
-    EXPECT_EQ(placed->taker_action, after_placement_kick_action) << "the record's step after the placement";
+    // A taker who reaches the spot before the restart countdown (60 frames from the stoppage's
+    // reset) has run out is still placing the ball when it runs out: the countdown's end takes the
+    // ball from him (action 3) and puts it on the spot. Against a defence that marks and closes
+    // down, the steered foul happens near enough to the taker for that; a taker who reaches the
+    // spot later goes from the placement to the record's next step, the kick.
+    if (placing->restart_countdown != 0) {
+        EXPECT_EQ(placed->restart_countdown, 0) << "the placement ends before the countdown runs out";
+        EXPECT_NE(placed[-1].restart_countdown, 0);
+        EXPECT_EQ(placed->taker_action, countdown_end_action) << "the countdown's end in the placement";
+        EXPECT_EQ(placed->possessor, 0u) << "the countdown's end leaves the ball with no possessor";
+    } else {
+        EXPECT_EQ(placed->taker_action, after_placement_kick_action) << "the record's step after the placement";
+    }
 }
 // The taker who stands at the spot with the ball does not kick by himself: the restart time limit
 // (900 counted frames of the watcher his set-up adds) sends him on with the free-kick record, which
