@@ -984,8 +984,10 @@ TEST_F(WholeGame, TheFriendlysFirstFreeKickTakerWalksToTheSpotAndIsGivenTheBall)
 // controller (the taker's side) presses A, three frame sequences out of every 40, while he runs
 // that action, as a player would once the taker stands ready. The run follows play after the kick
 // to the next free kicks, until one whose foul the referee holds for a word (or books) has been
-// taken and play has gone on for a while: with both sides defending, play after the first kick
-// soon stops again for a foul, and in this run the next foul is held for a word.
+// taken and play has gone on for a while. In open play after each kick controller 0 is steered to
+// the tackle again, as before the first, until a foul is held for the referee: against a side that
+// marks and closes down, the ball a defender wins and plays out would otherwise stop play for goal
+// kicks, and the fouls the referee lets go come before the one he holds.
 // Set while the free kick's taker waits for his side's press.
 std::atomic<bool> g_taker_waits_for_the_press{false};
 void press_a_for_the_taker(int controller, uint16_t& buttons, float& x, float& y) {
@@ -1003,12 +1005,14 @@ constexpr uint16_t held_for_the_referee = caution_given | sending_off_given | fo
 constexpr uint32_t automatic_replay = 0x8, referee_decision = 0x80;
 constexpr int free_kick_wait_limit = 2000; // frames of one stoppage the run waits for its kick
 constexpr int frames_after_the_kick = 500;
-// The free kick begins past frame 2500 of the run, after the restarts and the goal before it.
-constexpr int free_kick_run_frame_limit = 9000;
+// The free kick begins past frame 2500 of the run, after the restarts and the goal before it;
+// each free kick after it stands for some 1,000 frames.
+constexpr int free_kick_run_frame_limit = 16000;
 // Frames of the current stretch of open play and of the current stoppage, since the first free
 // kick began; whether a free kick held for the referee has been seen.
 int g_open_frames = 0, g_stopped_frames = 0;
 bool g_held_free_kick_seen = false;
+
 bool free_kick_taken_watch(uint8_t* rdram) {
     const FreeKickWait w = wait_for_the_free_kick(rdram);
     if (w != FreeKickWait::begun) {
@@ -1021,6 +1025,9 @@ bool free_kick_taken_watch(uint8_t* rdram) {
     g_open_frames = open ? g_open_frames + 1 : 0;
     g_stopped_frames = open ? 0 : g_stopped_frames + 1;
     g_held_free_kick_seen = g_held_free_kick_seen || (!open && (s.foul_flags & held_for_the_referee) != 0);
+    if (open && !g_held_free_kick_seen) {
+        steer_to_the_tackle(rdram);
+    }
     return g_stopped_frames >= free_kick_wait_limit ||
            (g_held_free_kick_seen && g_open_frames >= frames_after_the_kick);
 }
@@ -1100,8 +1107,8 @@ TEST_F(WholeGame, TheFriendlysFirstFreeKickIsTakenOnThePressOfTheTakersSideAndPl
     const FreeKickFrames end = g_free_kick.cend();
     const FreeKickFrames kicked = expect_kick_on_the_press(g_free_kick.cbegin(), end);
     ASSERT_NE(kicked, end);
-    // Play goes on after the kick: open play until the next stoppage, the first held for the
-    // referee's word or card. Its foul asks for the automatic replay (match flags A bit 0x8), which
+    // Play goes on after the kick: open play until the next stoppage, free kicks for fouls the
+    // referee lets go, up to the first held for his word or card. Its foul asks for the automatic replay (match flags A bit 0x8), which
     // holds back the taker's press; the replay runs on the pause screen, the screen after it waits
     // for the referee's decision in his gesture (bit 0x80), and its return to play clears bit 0x8.
     // Then the taker is sent on by the time limit and takes the kick on his side's press, and play
@@ -1110,9 +1117,24 @@ TEST_F(WholeGame, TheFriendlysFirstFreeKickIsTakenOnThePressOfTheTakersSideAndPl
         return f.play_phase != open_play_phase && (f.foul_flags & held_for_the_referee) != 0;
     });
     ASSERT_NE(held, end) << "no later free kick is held for the referee";
-    const auto begun =
-        std::find_if(kicked, held, [](const FreeKickSeen& f) { return f.play_phase != open_play_phase; });
-    ASSERT_EQ(begun->play_phase, free_kick_phase) << "the stoppage after the kick is a free kick";
+    auto begun = held;
+    while (begun[-1].play_phase != open_play_phase) {
+        --begun;
+    }
+    // The fouls before it the referee lets go with the free kick alone; each is taken on the press.
+    for (auto from = kicked;;) {
+        const auto next =
+            std::find_if(from, begun, [](const FreeKickSeen& f) { return f.play_phase != open_play_phase; });
+        if (next == begun) {
+            break;
+        }
+        SCOPED_TRACE("the free kick of frame " + std::to_string(next->frame));
+        ASSERT_EQ(next->play_phase, free_kick_phase) << "a stoppage before the held foul is no free kick";
+        EXPECT_EQ(next->match_flags_a & automatic_replay, 0u) << "a foul let go asks for the replay";
+        from = expect_kick_on_the_press(next, begun);
+        ASSERT_NE(from, begun);
+    }
+    ASSERT_EQ(begun->play_phase, free_kick_phase) << "the stoppage of the held foul is a free kick";
     EXPECT_NE(begun->match_flags_a & automatic_replay, 0u) << "the word asks for no replay";
     const auto replay = std::find_if(begun, end, [](const FreeKickSeen& f) { return f.paused; });
     ASSERT_NE(replay, end) << "the replay never runs";
