@@ -9,6 +9,7 @@
 // the test is skipped, so an ordinary run of the suite does not play it; the suite plays the start
 // of one match twice, to see that a seed replays alike, and whole matches under the same checks
 // with a scripted player in place of the random one, steered to the events their tests are about.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -277,12 +278,24 @@ void steer_play(uint8_t* rdram, Play play) {
         whole_game_set_piece_run::stick_towards(g, ball.pos_x(), ball.pos_z());
         return;
     }
-    // The dribble: from one side of his own half to the other and back, every 90 frame sequences.
-    constexpr float wide = 150.0f, own_half_depth = 250.0f;
+    // The dribble: from one side of his own half to the other and back, every 90 frame sequences;
+    // while a figure of the other side is near, away from him (a defender who closes down tackles a
+    // holder he reaches), staying in his own half.
+    constexpr float wide = 150.0f, own_half_depth = 250.0f, near = 40.0f, half_width = 300.0f;
     constexpr int leg = 90;
     const float own_end = (now.match_words[0] & 0x1) != 0 ? -1.0f : 1.0f;
-    const float x = (now.frame / leg) % 2 == 0 ? -wide : wide;
-    whole_game_set_piece_run::stick_towards(g, x, own_end * own_half_depth);
+    float x = (now.frame / leg) % 2 == 0 ? -wide : wide, z = own_end * own_half_depth;
+    float nearest = near;
+    for (uint32_t k = 0; k < us::match_figure_count; k++) {
+        const us::match_figure o(rdram, us::ram::match_figures.address_of(k), "soak");
+        const float d = std::hypot(o.pos_x() - g.pos_x(), o.pos_z() - g.pos_z());
+        if (o.active() != 0 && o.team() == us::ram::team_records.address_of(1) && d < nearest && d > 0) {
+            nearest = d;
+            x = std::clamp(g.pos_x() + (g.pos_x() - o.pos_x()) * near / d, -half_width, half_width);
+            z = own_end * std::clamp(own_end * (g.pos_z() + (g.pos_z() - o.pos_z()) * near / d), 50.0f, 450.0f);
+        }
+    }
+    whole_game_set_piece_run::stick_towards(g, x, z);
 }
 
 // In normal time side 0 levels the score: while it trails, it attacks.
