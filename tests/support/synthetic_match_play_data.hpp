@@ -96,10 +96,18 @@ inline constexpr line_up_slot line_up[us::pitch_slots] = {
 // midfielder, 8 a forward. The match's team set-up asks of each line (bits 0-1 of a slot's line
 // byte) the bits of its players, line 0 the goalkeeper's; a player who has none of them plays out
 // of position and keeps his formation zone in open play. Each member of the image's squads plays
-// the line of his slot (synthetic_prematch_data.hpp writes his bits from `line_up`).
+// the line of his slot: the squad order puts member i in line-up slot i, so each of a team's
+// first eleven has the bits of his slot's line, and the substitutes, members 11 to 21, those of
+// the outfield slot 1 to 10 they stand in for (the image's bench has no goalkeeper: bit 0 would
+// give a substitute the goalkeeper's kit).
 inline constexpr uint16_t line_position_bits[4] = {0x1, 0x2, 0x4, 0x8};
 inline constexpr uint8_t position_bits_of_line(uint8_t line) {
     return static_cast<uint8_t>(line_position_bits[line & 3u]);
+}
+inline constexpr uint8_t member_position_bits(uint32_t member) {
+    constexpr uint32_t outfield_slots = us::pitch_slots - 1;
+    const uint32_t slot = member < us::pitch_slots ? member : 1 + (member - us::pitch_slots) % outfield_slots;
+    return position_bits_of_line(line_up[slot].line);
 }
 inline constexpr uint16_t role_bit(uint32_t role) { return static_cast<uint16_t>(1u << role); }
 // The role masks the option tables below pick from.

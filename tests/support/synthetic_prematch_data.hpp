@@ -533,22 +533,18 @@ inline void put_formations(support::RomBuilder& rom) {
     }
 }
 
-// The players' position bits in the player database (the front-end kernel's data): the image's
-// squad order puts member i in line-up slot i, so each of a team's first eleven has the bits of
-// his slot's line in `line_up` (synthetic_match_play_data.hpp), and the substitutes, members 11
-// to 21, those of the outfield slot 1 to 10 they stand in for (the image's bench has no
-// goalkeeper: bit 0 would give a substitute the goalkeeper's kit).
+// The players' position bits in the player database (the front-end kernel's data): each member
+// of every team has those of the line he plays (`member_position_bits`,
+// synthetic_match_play_data.hpp).
 inline constexpr uint32_t player_position_bits_offset = 0x33;
 inline void put_player_positions(support::RomBuilder& rom) {
     namespace play = synthetic_release_a::match_play;
-    constexpr uint32_t outfield_slots = us::pitch_slots - 1;
     for (uint32_t team = 0; team < us::database_teams; team++) {
         for (uint32_t member = 0; member < us::squad_members; member++) {
-            const uint32_t slot = member < us::pitch_slots ? member : 1 + (member - us::pitch_slots) % outfield_slots;
             const uint32_t record = us::ram::player_database.address_of(team * us::squad_members + member);
             rom.put(synthetic_release_a::in_section(synthetic_release_a::front_end_kernel,
                                                     record + player_position_bits_offset),
-                    {play::position_bits_of_line(play::line_up[slot].line)});
+                    {play::member_position_bits(member)});
         }
     }
 }
