@@ -465,13 +465,22 @@ inline void put_match_sound_blocks(support::RomBuilder& rom, uint32_t effect_blo
 // the script every animation plays. The thrower change's animation (230) has a script of its own
 // too, beside the shared one: its marker event 13 is where the thrower who hands a throw-in over
 // puts the ball down; without it he would walk on with the ball in his hands and the ball with him.
+// The referee's card gesture (the booked offender's signal) has a script of its own, beside the
+// break record, whose marks make the decision and end the referee's sequence: the screen after a
+// card's or a word's replay waits for that decision.
 inline constexpr uint32_t animation_script = 0x8070F000, thrower_change_script = 0x8070F080;
 inline constexpr uint32_t thrower_change_animation = 230;
 inline constexpr uint32_t first_own_animation_id = 666, own_animation_ids = 22;
 inline constexpr uint32_t own_animation_headers = 0x8070F200, own_animation_header_bytes = 0x80;
+inline constexpr uint32_t referee_card_script = 0x8070F180;
+inline constexpr uint32_t referee_card_gesture =
+    match_contest::signal_gesture[match_contest::card_signal_kind] & 0x3FFF;
 inline constexpr uint32_t animation_entry(uint32_t id) {
     if (id == thrower_change_animation) {
         return thrower_change_script;
+    }
+    if (id == referee_card_gesture) {
+        return referee_card_script;
     }
     return id >= first_own_animation_id && id < first_own_animation_id + own_animation_ids
                ? own_animation_headers + own_animation_header_bytes * (id - first_own_animation_id)
@@ -497,6 +506,7 @@ inline void put_period_break_records(support::RomBuilder& rom) {
 inline void put_demo_records(uint8_t* rdram) {
     support::write_match_animation_script(rdram, animation_script);
     support::write_thrower_change_script(rdram, thrower_change_script);
+    support::write_referee_card_script(rdram, referee_card_script);
     for (uint32_t id = first_own_animation_id; id < first_own_animation_id + own_animation_ids; id++) {
         support::write_match_animation_script(rdram, animation_entry(id));
     }

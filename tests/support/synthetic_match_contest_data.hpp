@@ -217,6 +217,9 @@ inline constexpr uint16_t signal_gesture[mram::referee_signal_kinds] = {120,    
 // referee's card signal (operation 13, kind 6), then the end.
 inline constexpr uint8_t card_signal_kind = 6;
 inline constexpr uint8_t decided_offender_steps[6] = {1, 0, 13, card_signal_kind, 0, 0};
+// The offender's record in the foul scene by variation code (a word per code): the image's choice,
+// the booked offender's record for every code, so that the scene that follows a card or a word
+// has the referee give his signal.
 
 // ---- Blocks ----------------------------------------------------------------------------------
 inline void put_ratings(blocks& b) {
@@ -323,6 +326,10 @@ inline void put_referee(blocks& b) {
     }
     b.bytes(section_of(mram::decided_offender_record), mram::decided_offender_record,
             {std::begin(decided_offender_steps), std::end(decided_offender_steps)});
+    for (uint32_t code = 0; code < mram::variation_records.count; code++) {
+        b.u32(section_of(mram::variation_records.addr), mram::variation_records.addr + 4 * code,
+              mram::decided_offender_record);
+    }
 }
 
 // Every block of the match contest data.

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "synthetic_match_tables.hpp"
+#include "us_common/addresses/kernel.hpp"
 #include "us_common/addresses/match.hpp"
 #include "us_common/routine.hpp"
 #include "us_common/teams.hpp"
@@ -37,7 +38,7 @@ struct data_block {
     std::vector<uint8_t> bytes;
 };
 inline constexpr uint32_t main_segment = 0, match_logic = 1, tactics_module = 4, open_play_module = 5, match_frame = 49,
-                          set_pieces = 50, motion_library = 24;
+                          set_pieces = 50, motion_library = 24, match_initialisation = 55;
 
 class blocks {
 public:
@@ -70,9 +71,10 @@ inline constexpr uint32_t roles = 11;
 inline constexpr uint8_t keeper_role = 0, centre_back_role = 3, left_back_role = 4, right_back_role = 5,
                          centre_midfield_role = 7, wide_midfield_role = 8, forward_role = 10;
 // The line-up, slot by slot: {depth from the team's own goal line, lateral coordinate, line in
-// bits 0-1 (0x80 a forward position), role}: the keeper, the back four from one touch line to the other, a midfield
-// four whose wide players (wide of 150) play forward and whose centre plays midfield, and the two
-// forwards in forward positions.
+// bits 0-1 (0x40 a man-marker, 0x80 a forward position), role}: the keeper, the back four from one
+// touch line to the other, the two centre backs man-markers, a midfield four whose wide players
+// (wide of 150) play forward and whose centre plays midfield, and the two forwards in forward
+// positions.
 struct line_up_slot {
     int16_t depth, lateral;
     uint8_t line, role;
@@ -80,8 +82,8 @@ struct line_up_slot {
 inline constexpr line_up_slot line_up[us::pitch_slots] = {
     {15, 0, 0, keeper_role},
     {150, -240, 1, left_back_role},
-    {130, -80, 1, centre_back_role},
-    {130, 80, 1, centre_back_role},
+    {130, -80, 0x41, centre_back_role},
+    {130, 80, 0x41, centre_back_role},
     {150, 240, 1, right_back_role},
     {300, -240, 2, wide_midfield_role},
     {280, -80, 2, centre_midfield_role},
@@ -90,6 +92,23 @@ inline constexpr line_up_slot line_up[us::pitch_slots] = {
     {450, -60, 0x83, forward_role},
     {450, 60, 0x83, forward_role},
 };
+// A player's position bits (`team_player` byte +0x33): 1 the goalkeeper, 2 a defender, 4 a
+// midfielder, 8 a forward. The match's team set-up asks of each line (bits 0-1 of a slot's line
+// byte) the bits of its players, line 0 the goalkeeper's; a player who has none of them plays out
+// of position and keeps his formation zone in open play. Each member of the image's squads plays
+// the line of his slot: the squad order puts member i in line-up slot i, so each of a team's
+// first eleven has the bits of his slot's line, and the substitutes, members 11 to 21, those of
+// the outfield slot 1 to 10 they stand in for (the image's bench has no goalkeeper: bit 0 would
+// give a substitute the goalkeeper's kit).
+inline constexpr uint16_t line_position_bits[4] = {0x1, 0x2, 0x4, 0x8};
+inline constexpr uint8_t position_bits_of_line(uint8_t line) {
+    return static_cast<uint8_t>(line_position_bits[line & 3u]);
+}
+inline constexpr uint8_t member_position_bits(uint32_t member) {
+    constexpr uint32_t outfield_slots = us::pitch_slots - 1;
+    const uint32_t slot = member < us::pitch_slots ? member : 1 + (member - us::pitch_slots) % outfield_slots;
+    return position_bits_of_line(line_up[slot].line);
+}
 inline constexpr uint16_t role_bit(uint32_t role) { return static_cast<uint16_t>(1u << role); }
 // The role masks the option tables below pick from.
 inline constexpr uint16_t centre_backs = role_bit(2) | role_bit(3), full_backs = role_bit(4) | role_bit(5),
@@ -196,6 +215,9 @@ inline const behaviour_row behaviour_rows[] = {
 };
 
 // ---- Team logic ------------------------------------------------------------------------------
+// The man-marking pairs drawn at match start (main segment data): the candidate marker slots,
+// entry i names slot i + 1 (every outfield player may be drawn).
+inline constexpr uint32_t marker_slot_entries = 10;
 // The marking slots: entry i names slot i + 1, every outfield player may mark.
 inline constexpr uint32_t marking_slot_count = 10;
 // The play phases in which man marking is allowed: open play, corners and free kicks.
@@ -412,6 +434,9 @@ inline void put_rect(blocks& b, uint32_t section, uint32_t vram, const float (&r
 }
 
 inline void put_roles_and_behaviours(blocks& b) {
+    for (uint32_t line = 0; line < std::size(line_position_bits); line++) {
+        b.u16(match_initialisation, mram::line_position_bits.addr + 2 * line, line_position_bits[line]);
+    }
     for (uint32_t role = 0; role < roles; role++) {
         b.u16(main_segment, mram::position_flags_by_index.addr + 2 * role, role_bit(role));
         b.u16(match_logic, mram::position_default_behaviour.addr + 2 * role, default_behaviour[role]);
@@ -439,6 +464,9 @@ inline void put_throw_in_take_over(blocks& b) {
 }
 
 inline void put_team_logic(blocks& b) {
+    for (uint32_t i = 0; i < marker_slot_entries; i++) {
+        b.u8(main_segment, us::kernel::ram::marker_slot_list + i, static_cast<uint8_t>(i + 1));
+    }
     for (uint32_t i = 0; i < marking_slot_count; i++) {
         b.u32(match_logic, mram::marking_slots.addr + 4 * i, i + 1);
     }

@@ -533,6 +533,22 @@ inline void put_formations(support::RomBuilder& rom) {
     }
 }
 
+// The players' position bits in the player database (the front-end kernel's data): each member
+// of every team has those of the line he plays (`member_position_bits`,
+// synthetic_match_play_data.hpp).
+inline constexpr uint32_t player_position_bits_offset = 0x33;
+inline void put_player_positions(support::RomBuilder& rom) {
+    namespace play = synthetic_release_a::match_play;
+    for (uint32_t team = 0; team < us::database_teams; team++) {
+        for (uint32_t member = 0; member < us::squad_members; member++) {
+            const uint32_t record = us::ram::player_database.address_of(team * us::squad_members + member);
+            rom.put(synthetic_release_a::in_section(synthetic_release_a::front_end_kernel,
+                                                    record + player_position_bits_offset),
+                    {play::member_position_bits(member)});
+        }
+    }
+}
+
 // The friendly's control set-up (0, as the front end leaves it: below 4 side 0 plays against the
 // computer): side 0's controller list binds control record 0 (controller 0's), human-controlled
 // without the computer's assistance; side 1's binds the record its player panel shows in this
@@ -558,12 +574,14 @@ inline void put_friendly_control_set_up(support::RomBuilder& rom) {
 // stoppage waits, slides its banner in, holds it, slides it out and decides (0-4); a restart that
 // follows an event waits and restarts the banner (5), which goes on at step 6: slide in, hold and
 // the slide-out back to play, which hands the screen to the one after the replay viewer (6-8);
-// step 9 ends the sequence, back to play; the end of a period or of the match
-// shows the result (10), then stays busy (11); a decision that goes on sets the display idle (12).
-// The screen after the replay viewer (HUD mode 4) starts its banner at step 13 and goes on once the
-// step reaches 16, with the player card built for it to slide in: slide in, hold, and the slide-out
-// back to play that builds the card (13-15). Then the scene's tear-down (16); the result's music
-// and hold (17, 18); the score situation's refresh (19).
+// step 9 ends the sequence, back to play; the end of a period or of the match shows the result
+// (10), then stays busy (11); a foul the referee books or holds for a word goes on to the scene's
+// tear-down (12), which switches the match into the automatic replay its flag asks for (the screen
+// after the replay clears that flag). The screen after the replay viewer (HUD mode 4) starts its
+// banner at step 13 and goes on once the step reaches 16, with the player card built for it to
+// slide in: slide in, hold, and the slide-out back to play that builds the card (13-15). Then the
+// display set idle (16), where a decision that goes on and the end of a period outside the mode-3
+// matches wait; the result's music and hold (17, 18); the score situation's refresh (19).
 inline constexpr uint32_t score_display_steps = 0x8026D5A0, score_display_step_count = 20;
 inline constexpr const us::routine_id* score_display_steps_in_order[] = {
     &us::match::fn::step_wait_then_banner,
@@ -578,11 +596,11 @@ inline constexpr const us::routine_id* score_display_steps_in_order[] = {
     &us::match::fn::step_end_sequence,
     &us::match::fn::step_final_result,
     &us::match::fn::step_mark_busy_at_end,
-    &us::match::fn::step_set_idle,
+    &us::match::fn::step_tear_down,
     &us::match::fn::step_banner_slide_in,
     &us::match::fn::step_wait,
     &us::match::fn::step_banner_slide_out_to_play,
-    &us::match::fn::step_tear_down,
+    &us::match::fn::step_set_idle,
     &us::match::fn::step_result_music,
     &us::match::fn::step_result_hold,
     &us::match::fn::step_refresh_then_step_4,
@@ -862,6 +880,7 @@ inline void put_prematch_data(support::RomBuilder& rom) {
     put_prematch_script_data(rom);
     put_friendly_control_set_up(rom);
     put_formations(rom);
+    put_player_positions(rom);
     put_score_display_steps(rom);
     put_match_play_data(rom);
     put_chants(rom);

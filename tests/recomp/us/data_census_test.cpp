@@ -71,11 +71,12 @@ std::vector<listed> read_list() {
 // front-end kernel that keeps the formations.
 constexpr uint32_t match_data_sections[] = {1, 2, 4, 5, 17, 23, 24, 49, 50, 51, 55, 52, 53, 54};
 
-// Where the image may keep the data at `vram`: the ROM offsets of every section the match loads
-// that holds the address (sections that share a slot hold the same addresses), none when no
-// such section holds it. The front-end kernel's player database is no match data: the match's
-// sections are loaded over it, so the kernel's bytes there count for none of their addresses.
-std::vector<uint32_t> rom_offsets(uint32_t vram) {
+// Where the image may keep `d`: the ROM offsets of every section the match loads that holds its
+// address (sections that share a slot hold the same addresses), none when no such section holds
+// it. The front-end kernel's data (its player database among it) lies under the match logic's
+// sections, which replace it before the match runs: it carries only the front-end world's data.
+std::vector<uint32_t> rom_offsets(const datum& d) {
+    const uint32_t vram = d.address;
     std::vector<uint32_t> out;
     const us::section_row& main = us::section(0);
     if (vram >= main.vram && vram < main.bss) {
@@ -84,10 +85,10 @@ std::vector<uint32_t> rom_offsets(uint32_t vram) {
     const uint32_t database = us::ram::player_database.addr;
     const bool in_database = vram >= database && vram - database < us::ram::player_database.bytes;
     for (const uint32_t n : match_data_sections) {
-        const us::section_row& s = us::section(n);
-        if (n == us::front_end_kernel_section && in_database) {
+        if (n == us::front_end_kernel_section && (in_database || d.ns.rfind("us::scene3d::", 0) != 0)) {
             continue;
         }
+        const us::section_row& s = us::section(n);
         if (vram >= s.vram && vram < s.bss) {
             out.push_back(s.rom_start + (vram - s.vram));
         }
@@ -142,7 +143,7 @@ protected:
     // word when the header gives none) in a section that holds the address.
     static bool written(const datum& d) {
         const uint32_t n = d.bytes != 0 ? d.bytes : 4;
-        for (const uint32_t offset : rom_offsets(d.address)) {
+        for (const uint32_t offset : rom_offsets(d)) {
             for (uint32_t i = 0; i < n && offset + i < image_->size(); i++) {
                 if ((*image_)[offset + i] != 0)
                     return true;
@@ -171,9 +172,8 @@ TEST_F(DataCensus, EveryMarkedTableIsWrittenOrListedWithItsReason) {
             for (const std::string& r : readers_of(d.name))
                 readers += " " + r;
             ADD_FAILURE() << d.ns << "::" << d.name << " (" << hex(d.address) << ") is left zero by the image"
-                          << (rom_offsets(d.address).empty() ? " (no section the match loads holds it)" : "")
-                          << "; read by" << (readers.empty() ? " nothing" : readers)
-                          << ". Write it, or list it with the reason.";
+                          << (rom_offsets(d).empty() ? " (no section the match loads holds it)" : "") << "; read by"
+                          << (readers.empty() ? " nothing" : readers) << ". Write it, or list it with the reason.";
         }
     }
     std::printf("marked data: %zu, written by the image: %zu, listed: %zu\n", data.size(), data.size() - left,

@@ -52,8 +52,11 @@ constexpr uint8_t first_half = 0, second_half = 1;
 constexpr uint32_t plays_from_minus_z = 0x1, kicks_off = 0x2;
 // A run's frame sequences from the title back to it after the save: both halves with their
 // restarts (every ball a defender wins and plays out stops the clock for one), the breaks and the
-// save, with room to spare.
-constexpr int friendly_frame_limit = 16000;
+// save, with room to spare. With defenders that mark and close down, the side that wins a goal
+// kick near the box soon puts the ball out for the next one; the playing time owed stops for each
+// of those restarts and the period end waits for it, so each half runs some 2,500 frame sequences
+// past its clock's end.
+constexpr int friendly_frame_limit = 24000;
 // A run with a goal also goes through the goal's wait, its replay and the stadium's reload.
 constexpr int goal_run_frame_limit = 24000;
 

@@ -9,6 +9,7 @@
 // the test is skipped, so an ordinary run of the suite does not play it; the suite plays the start
 // of one match twice, to see that a seed replays alike, and whole matches under the same checks
 // with a scripted player in place of the random one, steered to the events their tests are about.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -248,6 +249,13 @@ void steer_play(uint8_t* rdram, Play play) {
         goal_run::g_buttons = goal_run::goes_on_with_start(rdram, now) ? synthetic_friendly_run::start_button : 0;
         return;
     }
+    if (now.play_phase == whole_game_set_piece_run::throw_in_phase) {
+        // A thrower of side 0 waits for its player's choice of throw: A, three frame sequences out
+        // of every 40, as a player would press it (the other side's thrower chooses by himself).
+        goal_run::g_buttons =
+            synthetic_friendly_run::in_press_window(g_run->frame) ? synthetic_friendly_run::a_button : 0;
+        return;
+    }
     const bool in_play =
         now.play_phase == whole_game_run::kick_off_phase || now.play_phase == whole_game_run::open_play_phase;
     const us::control_record c(rdram, us::ram::control_records.address_of(0), "soak");
@@ -270,12 +278,24 @@ void steer_play(uint8_t* rdram, Play play) {
         whole_game_set_piece_run::stick_towards(g, ball.pos_x(), ball.pos_z());
         return;
     }
-    // The dribble: from one side of his own half to the other and back, every 90 frame sequences.
-    constexpr float wide = 150.0f, own_half_depth = 250.0f;
+    // The dribble: from one side of his own half to the other and back, every 90 frame sequences;
+    // while a figure of the other side is near, away from him (a defender who closes down tackles a
+    // holder he reaches), staying in his own half.
+    constexpr float wide = 150.0f, own_half_depth = 250.0f, near = 40.0f, half_width = 300.0f;
     constexpr int leg = 90;
     const float own_end = (now.match_words[0] & 0x1) != 0 ? -1.0f : 1.0f;
-    const float x = (now.frame / leg) % 2 == 0 ? -wide : wide;
-    whole_game_set_piece_run::stick_towards(g, x, own_end * own_half_depth);
+    float x = (now.frame / leg) % 2 == 0 ? -wide : wide, z = own_end * own_half_depth;
+    float nearest = near;
+    for (uint32_t k = 0; k < us::match_figure_count; k++) {
+        const us::match_figure o(rdram, us::ram::match_figures.address_of(k), "soak");
+        const float d = std::hypot(o.pos_x() - g.pos_x(), o.pos_z() - g.pos_z());
+        if (o.active() != 0 && o.team() == us::ram::team_records.address_of(1) && d < nearest && d > 0) {
+            nearest = d;
+            x = std::clamp(g.pos_x() + (g.pos_x() - o.pos_x()) * near / d, -half_width, half_width);
+            z = own_end * std::clamp(own_end * (g.pos_z() + (g.pos_z() - o.pos_z()) * near / d), 50.0f, 450.0f);
+        }
+    }
+    whole_game_set_piece_run::stick_towards(g, x, z);
 }
 
 // In normal time side 0 levels the score: while it trails, it attacks.
@@ -315,15 +335,20 @@ void run_away_from_the_ball(const us::match_figure& g, const us::match_ball& bal
     whole_game_set_piece_run::stick_towards(g, 2.0f * g.pos_x() - ball.pos_x(), 2.0f * g.pos_z() - ball.pos_z());
 }
 
-// After the ball in the second half, which plays it over the lines for restarts, until a free kick
-// for a restart taker's second touch has been given and taken; level at full time, and no goal in
-// extra time. A throw-in of side 0's waits for its player to choose the throw: while its taker
-// stands in the thrower's action, controller 0 presses A (3 frame sequences out of every 40), as a
-// player would, and then goes after the ball he threw. Once a restart of side 0's is taken, until
-// another figure touches the ball, the ball is left to its taker: a team-mate under controller 0
-// (control moves off a thrower as he throws, and at a kick-off it may be the taker's partner) runs
-// away from the ball rather than after it, and the taker goes on after it while he is the one
-// controlled.
+// Through the second half, until a free kick for a restart taker's second touch has been given and
+// taken, side 0's player plays for restarts; level at full time, and no goal in extra time. The
+// rule covers every restart: play resumes with the restart just taken marked on the ball, and the
+// next touch clears the mark, a penalty when it is the taker's. With both sides marking and closing
+// down, a kick-off (its kick always goes to the partner, who runs to meet it) and a goal kick (a
+// team-mate meets it first) leave the taker no second touch; a throw-in need not, as a short throw
+// drops by the thrower. So while no restart is in hand he goes after the ball and, with it at his
+// feet, plays it at the touch line past the nearest opponent out wide, so that play stops for
+// throw-ins. A throw is as long as its button is held: side 0's thrower, in the thrower's action,
+// gets A for a single frame sequence out of every 40, the shortest throw (the other side's thrower
+// throws by himself). Once a restart of side 0's is taken, until another figure touches the ball,
+// the ball is left to its taker: a team-mate under controller 0 (control moves off a thrower as he
+// throws) runs away from the ball rather than after it, and the taker goes on after it while he is
+// the one controlled.
 void double_touches_in_the_second_half(uint8_t* rdram) {
     constexpr uint8_t second_half = 1;
     constexpr uint16_t thrower_action = 15;
@@ -332,6 +357,13 @@ void double_touches_in_the_second_half(uint8_t* rdram) {
     const Play play = levelling(rdram, chasing ? Play::chase : Play::idle);
     steer_play(rdram, play);
     const uint32_t taker = us::restart_state(rdram, us::ram::restart_state_addr, "soak").taker();
+    if (play == Play::chase && taker == 0) {
+        // No restart in hand (the taker is named from the stoppage until the next figure's touch).
+        whole_game_goal_run::GoalSeen now = whole_game_goal_run::read_goal(rdram, g_run->frame);
+        uint32_t first_thrower = 0;
+        whole_game_set_piece_run::steer_to_a_take_over(rdram, now, first_thrower);
+        return;
+    }
     if (!chasing || taker == 0) {
         return;
     }
@@ -349,9 +381,10 @@ void double_touches_in_the_second_half(uint8_t* rdram) {
     if (phase != whole_game_set_piece_run::throw_in_phase) {
         return;
     }
-    if (own_restart && t.action_id() == thrower_action && synthetic_friendly_run::in_press_window(g_run->frame)) {
-        whole_game_goal_run::g_buttons = synthetic_friendly_run::a_button;
-    }
+    whole_game_goal_run::g_buttons =
+        own_restart && t.action_id() == thrower_action && synthetic_friendly_run::press_window_starts(g_run->frame)
+            ? synthetic_friendly_run::a_button
+            : 0;
 }
 
 // Side 0's player goes after the ball; with it at his feet he carries it deep into the half side 0
@@ -967,8 +1000,8 @@ TEST_F(WholeGameSoak, ExtraTimeKicksOffAfterASecondHalfOfDribbles) {
 // every designated slot the goalkeeper's, each double-touch free kick of the second half had the
 // keeper walk the length of the pitch to take it, the random player then dribbled him about the
 // dead ball, and the second half ran out of frames in stoppages while playing time was owed.
-// Side 0's player goes after the ball in the second half, playing it over the lines for
-// restarts and leaving the ball to the taker of a restart of its own, until a restart's taker (of
+// Side 0's player goes after the ball in the second half, playing it out at the touch line for
+// throw-ins and leaving the ball to the taker of a restart of its own, until a restart's taker (of
 // either side) has touched the ball again before anyone else and the free kick that gives the
 // other side has been taken; the match plays on through extra time to the
 // shoot-out's end, every such free kick taken by the kicking side's free-kick taker.

@@ -855,6 +855,9 @@ struct FreeKickSeen {
     int16_t taker_team_possession;
     float ball_speed;
     uint16_t foul_flags = 0; // the ball's foul flags
+    uint32_t match_flags_a = 0;
+    bool paused = false; // the match is paused (an automatic replay runs on the pause screen)
+    uint16_t restart_countdown = 0; // frames left until the restart is forced (0: run out)
 };
 std::vector<FreeKickSeen> g_free_kick;
 // A direct free kick: phase 5, or 6 where the fouling side's line on the ball stands past its
@@ -863,6 +866,8 @@ constexpr uint8_t free_kick_phase = 5;
 constexpr uint16_t ball_placement_action = 28;
 // The kick the free-kick record names after the placement starts the taker's action 4.
 constexpr uint16_t after_placement_kick_action = 4;
+// When the restart countdown runs out, the player in possession is given action 3.
+constexpr uint16_t countdown_end_action = 3;
 constexpr int free_kick_frames = 400; // frames the run watches the stoppage for
 FreeKickSeen read_free_kick(uint8_t* rdram) {
     const us::restart_state rs(rdram, us::ram::restart_state_addr, "test");
@@ -871,6 +876,9 @@ FreeKickSeen read_free_kick(uint8_t* rdram) {
                    ball.possessor(), 0, 0, 0, ball.pos_z(), ball.pos_x(), ball.restart_z(), ball.restart_x(), 0,
                    ball.speed()};
     s.foul_flags = ball.foul_flags();
+    s.match_flags_a = rs.match_flags_a();
+    s.paused = us::scene3d::ram::pause_flag(rdram) != 0;
+    s.restart_countdown = ball.restart_countdown();
     if (s.taker != 0) {
         const us::match_figure f(rdram, s.taker, "test");
         s.record = f.action_record();
@@ -956,14 +964,30 @@ TEST_F(WholeGame, TheFriendlysFirstFreeKickTakerWalksToTheSpotAndIsGivenTheBall)
             ASSERT_LT(f->ball_speed, 0.01f);
         }
     }
-    EXPECT_EQ(placed->taker_action, after_placement_kick_action) << "the record's step after the placement";
+    // A taker who reaches the spot before the restart countdown (60 frames from the stoppage's
+    // reset) has run out is still placing the ball when it runs out: the countdown's end takes the
+    // ball from him (action 3) and puts it on the spot. Against a defence that marks and closes
+    // down, the steered foul happens near enough to the taker for that; a taker who reaches the
+    // spot later goes from the placement to the record's next step, the kick.
+    if (placing->restart_countdown != 0) {
+        EXPECT_EQ(placed->restart_countdown, 0) << "the placement ends before the countdown runs out";
+        EXPECT_NE(placed[-1].restart_countdown, 0);
+        EXPECT_EQ(placed->taker_action, countdown_end_action) << "the countdown's end in the placement";
+        EXPECT_EQ(placed->possessor, 0u) << "the countdown's end leaves the ball with no possessor";
+    } else {
+        EXPECT_EQ(placed->taker_action, after_placement_kick_action) << "the record's step after the placement";
+    }
 }
 // The taker who stands at the spot with the ball does not kick by himself: the restart time limit
 // (900 counted frames of the watcher his set-up adds) sends him on with the free-kick record, which
 // gives him the set-piece taker's action, where the human taker's press takes the kick. The first
 // controller (the taker's side) presses A, three frame sequences out of every 40, while he runs
-// that action, as a player would once the taker stands ready. The run follows play for a while
-// after the kick.
+// that action, as a player would once the taker stands ready. The run follows play after the kick
+// to the next free kicks, until one whose foul the referee holds for a word (or books) has been
+// taken and play has gone on for a while. In open play after each kick controller 0 is steered to
+// the tackle again, as before the first, until a foul is held for the referee: against a side that
+// marks and closes down, the ball a defender wins and plays out would otherwise stop play for goal
+// kicks, and the fouls the referee lets go come before the one he holds.
 // Set while the free kick's taker waits for his side's press.
 std::atomic<bool> g_taker_waits_for_the_press{false};
 void press_a_for_the_taker(int controller, uint16_t& buttons, float& x, float& y) {
@@ -975,10 +999,20 @@ void press_a_for_the_taker(int controller, uint16_t& buttons, float& x, float& y
 // Bits of the ball's foul flags: a caution, a sending-off, a foul without a card the referee
 // speaks to the fouler about.
 constexpr uint16_t caution_given = 0x2, sending_off_given = 0x4, foul_for_a_word = 0x100;
-constexpr int free_kick_wait_limit = 2000;  // frames of the stoppage the run waits for the kick
+constexpr uint16_t held_for_the_referee = caution_given | sending_off_given | foul_for_a_word;
+// Bits of match flags A: the automatic replay a card or a word asks for (it holds back the taker's
+// press), and the referee's decision in his gesture (mark 28).
+constexpr uint32_t automatic_replay = 0x8, referee_decision = 0x80;
+constexpr int free_kick_wait_limit = 2000; // frames of one stoppage the run waits for its kick
 constexpr int frames_after_the_kick = 500;
-// The free kick begins past frame 3500 of the run, after the restarts and the goal before it.
-constexpr int free_kick_run_frame_limit = 9000;
+// The free kick begins past frame 2500 of the run, after the restarts and the goal before it;
+// each free kick after it stands for some 1,000 frames.
+constexpr int free_kick_run_frame_limit = 16000;
+// Frames of the current stretch of open play and of the current stoppage, since the first free
+// kick began; whether a free kick held for the referee has been seen.
+int g_open_frames = 0, g_stopped_frames = 0;
+bool g_held_free_kick_seen = false;
+
 bool free_kick_taken_watch(uint8_t* rdram) {
     const FreeKickWait w = wait_for_the_free_kick(rdram);
     if (w != FreeKickWait::begun) {
@@ -987,12 +1021,62 @@ bool free_kick_taken_watch(uint8_t* rdram) {
     const FreeKickSeen s = read_free_kick(rdram);
     g_free_kick.push_back(s);
     g_taker_waits_for_the_press = s.taker != 0 && s.taker_action == synthetic_release_a::match_tables::set_piece_taker_action;
-    const auto resumed = std::find_if(g_free_kick.begin(), g_free_kick.end(),
-                                      [](const FreeKickSeen& f) { return f.play_phase == open_play_phase; });
-    if (resumed == g_free_kick.end()) {
-        return g_free_kick.size() >= static_cast<size_t>(free_kick_wait_limit);
+    const bool open = s.play_phase == open_play_phase;
+    g_open_frames = open ? g_open_frames + 1 : 0;
+    g_stopped_frames = open ? 0 : g_stopped_frames + 1;
+    g_held_free_kick_seen = g_held_free_kick_seen || (!open && (s.foul_flags & held_for_the_referee) != 0);
+    if (open && !g_held_free_kick_seen) {
+        steer_to_the_tackle(rdram);
     }
-    return g_free_kick.end() - resumed >= frames_after_the_kick;
+    return g_stopped_frames >= free_kick_wait_limit ||
+           (g_held_free_kick_seen && g_open_frames >= frames_after_the_kick);
+}
+// The stretch of a stoppage from `from`: its first open-play frame (the kick), or `end`.
+using FreeKickFrames = std::vector<FreeKickSeen>::const_iterator;
+FreeKickFrames play_resumes(FreeKickFrames from, FreeKickFrames end) {
+    return std::find_if(from, end, [](const FreeKickSeen& f) { return f.play_phase == open_play_phase; });
+}
+// The checks of a free kick's stoppage from `begun` to its kick: the taker is sent on to the
+// set-piece taker's action and kicks on the press, the ball lying at the spot until then and
+// leaving it with speed as open play resumes. Gives the kick's frame.
+FreeKickFrames expect_kick_on_the_press(FreeKickFrames begun, FreeKickFrames end) {
+    const FreeKickSeen& first = *begun;
+    EXPECT_NE(first.taker, 0u);
+    const auto taking = std::find_if(begun, end, [&first](const FreeKickSeen& f) {
+        return f.taker == first.taker && f.taker_action == synthetic_release_a::match_tables::set_piece_taker_action;
+    });
+    EXPECT_NE(taking, end) << "the taker is never sent on to take the kick";
+    if (taking == end) {
+        return end;
+    }
+    EXPECT_GT(taking - begun, 900) << "the time limit sends him on after 900 counted frames";
+    const auto resumed = play_resumes(taking, end);
+    EXPECT_NE(resumed, end) << "the free kick is never taken";
+    if (resumed == end) {
+        return end;
+    }
+    for (auto f = begun; f != resumed; ++f) {
+        SCOPED_TRACE("frame " + std::to_string(f->frame));
+        EXPECT_NE(f->play_phase, open_play_phase);
+    }
+    EXPECT_EQ(resumed->restart_kind, 0);
+    const auto from_spot = [&first](const FreeKickSeen& f) {
+        return std::hypot(f.ball_z - first.spot_z, f.ball_x - first.spot_x);
+    };
+    EXPECT_LT(from_spot(resumed[-1]), 2.0f) << "the ball lies at the spot until the kick";
+    const auto stopped =
+        std::find_if(resumed, end, [](const FreeKickSeen& f) { return f.play_phase != open_play_phase; });
+    const auto moving = std::find_if(resumed, stopped, [](const FreeKickSeen& f) { return f.ball_speed > 1.0f; });
+    EXPECT_NE(moving, stopped) << "the ball is never kicked";
+    EXPECT_LT(moving - resumed, 30) << "the ball is kicked as play resumes";
+    float farthest = 0;
+    for (auto f = resumed; f != stopped; ++f) {
+        SCOPED_TRACE("frame " + std::to_string(f->frame));
+        EXPECT_TRUE(std::isfinite(f->ball_z) && std::isfinite(f->ball_x));
+        farthest = std::max(farthest, from_spot(*f));
+    }
+    EXPECT_GT(farthest, 10.0f) << "the ball leaves the spot";
+    return resumed;
 }
 TEST_F(WholeGame, TheFriendlysFirstFreeKickIsTakenOnThePressOfTheTakersSideAndPlayGoesOn) {
     GameRun run;
@@ -1000,6 +1084,9 @@ TEST_F(WholeGame, TheFriendlysFirstFreeKickIsTakenOnThePressOfTheTakersSideAndPl
     g_match.clear();
     g_free_kick.clear();
     g_taker_waits_for_the_press = false;
+    g_open_frames = 0;
+    g_stopped_frames = 0;
+    g_held_free_kick_seen = false;
     run.stop_when = free_kick_taken_watch;
     run.extra_input = press_a_for_the_taker;
     run.frame_limit = free_kick_run_frame_limit;
@@ -1013,45 +1100,57 @@ TEST_F(WholeGame, TheFriendlysFirstFreeKickIsTakenOnThePressOfTheTakersSideAndPl
     ASSERT_FALSE(g_free_kick.empty());
     const FreeKickSeen& first = g_free_kick.front();
     ASSERT_EQ(first.play_phase, free_kick_phase);
-    ASSERT_NE(first.taker, 0u);
     // The steered foul is the fouler's first, whose few foul points stay below the referee's
-    // caution threshold: no card. A booked foul (or one the referee holds for a word) sets the match
-    // flag that holds the taker back until the card's scene has played, which this run does not
-    // follow.
+    // caution threshold: no card.
     EXPECT_EQ(first.foul_flags & (caution_given | sending_off_given), 0) << "a first foul is booked";
-    ASSERT_EQ(first.foul_flags & (caution_given | sending_off_given | foul_for_a_word), 0)
-        << "the foul is one the referee holds the kick for";
-    const auto taking = std::find_if(g_free_kick.begin(), g_free_kick.end(), [&first](const FreeKickSeen& f) {
-        return f.taker == first.taker && f.taker_action == synthetic_release_a::match_tables::set_piece_taker_action;
+    ASSERT_EQ(first.foul_flags & held_for_the_referee, 0) << "the first foul is one the referee holds the kick for";
+    const FreeKickFrames end = g_free_kick.cend();
+    const FreeKickFrames kicked = expect_kick_on_the_press(g_free_kick.cbegin(), end);
+    ASSERT_NE(kicked, end);
+    // Play goes on after the kick: open play until the next stoppage, free kicks for fouls the
+    // referee lets go, up to the first held for his word or card. Its foul asks for the automatic replay (match flags A bit 0x8), which
+    // holds back the taker's press; the replay runs on the pause screen, the screen after it waits
+    // for the referee's decision in his gesture (bit 0x80), and its return to play clears bit 0x8.
+    // Then the taker is sent on by the time limit and takes the kick on his side's press, and play
+    // goes on.
+    const auto held = std::find_if(kicked, end, [](const FreeKickSeen& f) {
+        return f.play_phase != open_play_phase && (f.foul_flags & held_for_the_referee) != 0;
     });
-    ASSERT_NE(taking, g_free_kick.end()) << "the taker is never sent on to take the kick";
-    EXPECT_GT(taking - g_free_kick.begin(), 900) << "the time limit sends him on after 900 counted frames";
-    for (auto f = g_free_kick.begin(); f != taking; ++f) {
-        SCOPED_TRACE("frame " + std::to_string(f->frame));
-        ASSERT_EQ(f->play_phase, free_kick_phase);
+    ASSERT_NE(held, end) << "no later free kick is held for the referee";
+    auto begun = held;
+    while (begun[-1].play_phase != open_play_phase) {
+        --begun;
     }
-    // The kick: play is open again with the restart kind cleared, and the ball leaves the spot
-    // with speed.
-    const auto resumed = std::find_if(taking, g_free_kick.end(),
-                                      [](const FreeKickSeen& f) { return f.play_phase == open_play_phase; });
-    ASSERT_NE(resumed, g_free_kick.end()) << "the free kick is never taken";
-    EXPECT_EQ(resumed->restart_kind, 0);
-    ASSERT_GE(g_free_kick.end() - resumed, frames_after_the_kick);
-    const auto from_spot = [&first](const FreeKickSeen& f) { return std::hypot(f.ball_z - first.spot_z, f.ball_x - first.spot_x); };
-    EXPECT_LT(from_spot(resumed[-1]), 2.0f) << "the ball lies at the spot until the kick";
-    const auto moving = std::find_if(resumed, g_free_kick.end(), [](const FreeKickSeen& f) { return f.ball_speed > 1.0f; });
-    ASSERT_NE(moving, g_free_kick.end()) << "the ball is never kicked";
-    EXPECT_LT(moving - resumed, 30) << "the ball is kicked as play resumes";
-    float farthest = 0;
-    int open_play_frames = 0;
-    for (auto f = resumed; f != g_free_kick.end(); ++f) {
-        SCOPED_TRACE("frame " + std::to_string(f->frame));
-        ASSERT_TRUE(std::isfinite(f->ball_z) && std::isfinite(f->ball_x));
-        farthest = std::max(farthest, from_spot(*f));
-        open_play_frames += f->play_phase == open_play_phase ? 1 : 0;
+    // The fouls before it the referee lets go with the free kick alone; each is taken on the press.
+    for (auto from = kicked;;) {
+        const auto next =
+            std::find_if(from, begun, [](const FreeKickSeen& f) { return f.play_phase != open_play_phase; });
+        if (next == begun) {
+            break;
+        }
+        SCOPED_TRACE("the free kick of frame " + std::to_string(next->frame));
+        ASSERT_EQ(next->play_phase, free_kick_phase) << "a stoppage before the held foul is no free kick";
+        EXPECT_EQ(next->match_flags_a & automatic_replay, 0u) << "a foul let go asks for the replay";
+        from = expect_kick_on_the_press(next, begun);
+        ASSERT_NE(from, begun);
     }
-    EXPECT_GT(farthest, 10.0f) << "the ball leaves the spot";
-    EXPECT_GE(open_play_frames, 300) << "play goes on after the kick";
+    ASSERT_EQ(begun->play_phase, free_kick_phase) << "the stoppage of the held foul is a free kick";
+    EXPECT_NE(begun->match_flags_a & automatic_replay, 0u) << "the word asks for no replay";
+    const auto replay = std::find_if(begun, end, [](const FreeKickSeen& f) { return f.paused; });
+    ASSERT_NE(replay, end) << "the replay never runs";
+    const auto cleared =
+        std::find_if(begun, end, [](const FreeKickSeen& f) { return (f.match_flags_a & automatic_replay) == 0; });
+    ASSERT_NE(cleared, end) << "the replay's flag is never cleared: the taker waits for ever";
+    EXPECT_GT(cleared - replay, 0) << "the flag is cleared only after the replay";
+    EXPECT_NE(cleared->match_flags_a & referee_decision, 0u) << "the flag is cleared before the referee's decision";
+    for (auto f = begun; f != cleared; ++f) {
+        SCOPED_TRACE("frame " + std::to_string(f->frame));
+        ASSERT_NE(f->taker_action, synthetic_release_a::match_tables::set_piece_taker_action)
+            << "the taker is sent on while the replay's flag holds";
+    }
+    const FreeKickFrames resumed = expect_kick_on_the_press(begun, end);
+    ASSERT_NE(resumed, end);
+    EXPECT_GE(end - resumed, frames_after_the_kick) << "play goes on after the kick";
 }
 // A foul's free kick runs the score display's steps (its banner), whose routines the game reads
 // from its step table and calls: an image without the table has the game call address 0, which

@@ -102,8 +102,12 @@ constexpr uint32_t frames_after_the_change = 30; // both sides quit once both ar
 // each side's player pressing A while his side's restart taker stands ready, both halves to full
 // time, the result screens, the save to each side's controller pak and the front end's title,
 // where each side reads the game's note back through the game's pak routines and both quit.
-// About 11,500 input frames in all (some 110 s on an idle machine); a side gives up after these.
-constexpr uint32_t whole_give_up_frame = 16000;
+// From 14,600 to 20,100 input frames in all in the runs measured, 11,300 to 16,800 of them the
+// match frame's from the kick-off to full time: a defence that marks and closes down wins balls
+// and plays them out, and each such restart stops the playing time the period's end waits for,
+// so both halves run long past their clock, by as much as the restarts the session's match has.
+// A side gives up after 28,000, some 40% over the longest run.
+constexpr uint32_t whole_give_up_frame = 28000;
 constexpr uint32_t end_of_match_phase = 13; // the match frame's play phase once full time ends the match
 // The runs in which a side goes: once its match has run these frames from the kick-off a side
 // marks it, and the test kills or stops the joiner there or has the relay drop everything.
@@ -130,8 +134,10 @@ constexpr int slowdown = 1;
 #endif
 constexpr auto demo_time_limit = std::chrono::seconds(240 * slowdown);
 constexpr auto friendly_time_limit = std::chrono::seconds(280 * slowdown);
-// The whole friendly runs about twice the friendly's frames; the lossy link makes each side wait
-// now and then for the other's inputs.
+// The whole friendly runs to its give-up frame within this: with other programs loading every
+// core each side took 10 to 12 ms an input frame, through the lossy link as on a clean one (its
+// waits for the other's inputs overlap the frames' work), so the give-up frame's 28,000 frames
+// take some 340 s loaded, well inside the limit.
 constexpr auto whole_time_limit = std::chrono::seconds(600 * slowdown);
 constexpr auto leave_time_limit = std::chrono::seconds(300 * slowdown);
 constexpr auto failed_peer_grace = std::chrono::seconds(8);

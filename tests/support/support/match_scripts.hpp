@@ -1,6 +1,6 @@
 #pragma once
-// The synthetic scripts of a match: the animation script the figures' animations play and the
-// action record the figures walk off with at a period's end.
+// The synthetic scripts of a match: the animation script the figures' animations play, the
+// referee's card gesture and the action record the figures walk off with at a period's end.
 #include <cstdint>
 #include <iterator>
 
@@ -37,6 +37,10 @@ inline void write_match_animation_script(uint8_t* rdram, uint32_t at) {
 inline void write_thrower_change_script(uint8_t* rdram, uint32_t at) {
     write_marked_animation_script(rdram, at, 13, 13);
 }
+
+// The referee's card gesture: the decision (mark 28), then the end of the referee's sequence
+// (mark 31).
+inline void write_referee_card_script(uint8_t* rdram, uint32_t at) { write_marked_animation_script(rdram, at, 28, 31); }
 
 // Behaviour code 9 (the formation zone) until they arrive (operation 1), then the end (operation 0).
 inline void write_period_break_record(uint8_t* rdram, uint32_t at) {

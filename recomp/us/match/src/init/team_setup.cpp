@@ -52,9 +52,6 @@ constexpr uint16_t skip_model_set_up = 0x1;
 
 constexpr uint32_t order_mark = 0x1000000;
 constexpr uint16_t role_mismatch = 0x4;
-// Section-55 tables: the role masks by role and the position masks by position code.
-constexpr uint32_t role_masks = 0x8022BAA4;
-constexpr uint32_t position_masks = 0x8022BAAC;
 
 constexpr uint32_t choice_values = 6;
 
@@ -360,12 +357,11 @@ void build_player_order_lists(uint8_t* rdram, recomp_context* ctx) {
             const team_player p = r.view<team_player>(f.player());
             const position_record slot = slot_record(r, f);
             order.add(i, float(99 - int32_t{p.byte(0x26)}));
-            const uint16_t role_mask = r.span<uint16_t>(role_masks + 2 * (slot.flags() & 3u), 1)[0];
-            if ((role_mask & p.byte(0x33)) == 0) {
+            if ((r.at(ram::line_position_bits, slot.flags() & 3u) & p.byte(0x33)) == 0) {
                 f.flags_f2() |= role_mismatch;
             }
-            const uint16_t position_mask = r.span<uint16_t>(position_masks + 2 * uint32_t{slot.position_index()}, 1)[0];
-            if ((position_mask & r.span<uint16_t>(p.addr() + 0x08, 1)[0]) != 0) {
+            const uint16_t fine_positions = r.span<uint16_t>(p.addr() + 0x08, 1)[0];
+            if ((r.at(ram::position_code_masks, slot.position_index()) & fine_positions) != 0) {
                 f.flags_c0() |= order_mark;
             }
         }

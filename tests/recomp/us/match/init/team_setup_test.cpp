@@ -22,8 +22,8 @@ constexpr uint32_t model_counter = us::scene3d::ram::model_instance_counter.addr
 constexpr uint32_t model_pool = us::scene3d::ram::model_instances;
 constexpr uint32_t role_table = us::match::ram::side_player_positions.addr;
 constexpr uint32_t outfield_model_word = us::frontend::ram::short_model_word.addr;
-constexpr uint32_t role_masks = 0x8022BAA4;
-constexpr uint32_t position_masks = 0x8022BAAC;
+constexpr uint32_t role_masks = us::match::ram::line_position_bits.addr;
+constexpr uint32_t position_masks = us::match::ram::position_code_masks.addr;
 
 class MatchTeamSetup : public InitTest {
 protected:

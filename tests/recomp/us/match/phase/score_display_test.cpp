@@ -372,6 +372,35 @@ TEST_F(ScoreDisplay, TheImagesStepsHandAFreeKicksBannerBackToPlay) {
     }
 }
 
+// The synthetic image's step table: a foul the referee holds for a word or books (bit 0x1 of the
+// decision flags with 0x100 or 0x2) decides at step 4 to go to step 12 and keeps the screen's
+// control locked, and step 12 switches the match into its automatic replay: the replay is what
+// the flag its foul set asks for, and the screen after it is what clears that flag.
+TEST_F(ScoreDisplay, TheImagesStepsSwitchAFoulHeldForTheRefereeIntoItsReplay) {
+    constexpr uint32_t decision_flags = 0x800C435A;
+    support::CallLog replay;
+    replay.add(fn::start_replay_from_match, "replay", 0);
+    for (uint32_t k = 0; k < synthetic_prematch_data::score_display_step_count; k++) {
+        put_u32(synthetic_prematch_data::score_display_steps + 4 * k,
+                synthetic_prematch_data::score_display_steps_in_order[k]->addr.vram);
+    }
+    for (const uint16_t held : {uint16_t{0x101}, uint16_t{0x3}}) {
+        SCOPED_TRACE(held);
+        match.phase(5);
+        put_u16(decision_flags, held);
+        put_u8(screen_mode, 1);
+        put_u8(step, 4);
+        put_u8(us::match::ram::start_lock.addr, 0);
+        run(fn::run_score_display_frame);
+        ASSERT_EQ(u8(step), 12u);
+        EXPECT_EQ(u8(us::match::ram::start_lock.addr), 1u);
+        EXPECT_EQ(replay.take(), Log{}) << "the decision itself starts no replay";
+        run(fn::run_score_display_frame);
+        EXPECT_EQ(replay.take(), Log{"replay"});
+        EXPECT_EQ(u8(us::match::ram::start_lock.addr), 1u);
+    }
+}
+
 // The synthetic image's step table as the screen after the replay viewer (HUD mode 4) runs it: that
 // screen shows its banner, sets step 13 and goes on to slide the player card in once the step is
 // 16, so steps 13 to 15 slide the banner in, hold it and slide it out back to play, which builds

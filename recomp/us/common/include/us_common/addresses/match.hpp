@@ -4977,6 +4977,13 @@ constexpr global_array<uint16_t, 6> face_group_files{0x8022BC40};
 inline namespace rom_data {
 constexpr uint32_t colour_block_offsets = 0x8022BC54;
 } // namespace rom_data
+// The line-up's fit tests of the player order lists: by line (the low two bits of a position
+// record's byte +4) the position bits a player (`team_player` byte +0x33) must share to fit it,
+// and by position code the fine positions (`team_player` halfword +0x08) that give the order mark.
+inline namespace rom_data {
+constexpr global_array<uint16_t, 4> line_position_bits{0x8022BAA4};
+constexpr global_array<uint16_t, 11> position_code_masks{0x8022BAAC};
+} // namespace rom_data
 // Degrees per radian of a snapshot's headings (which are stored in 1/4096 radian).
 inline namespace rom_data {
 constexpr global<double> snapshot_heading_scale{0x8022BDF8};
