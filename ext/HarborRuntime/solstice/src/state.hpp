@@ -184,7 +184,9 @@ struct State {
     std::atomic<uint64_t> idle_episode{0};
     std::atomic<uint64_t> retrace_episode{0};
     // Whoever plays a retrace holds this: the VI Thread, or in the flat-out mode whoever
-    // finds the game idle. The instant of the last retrace, on the session's clock.
+    // finds the game idle, from the look that finds it so to the retrace's end; and the Timer
+    // Thread while it posts a timer's message. The instant of the last retrace, on the session's
+    // clock.
     std::mutex retrace_mutex;
     std::atomic<int64_t> last_retrace_ns{0};
     // Timers that follow the count source instead of the Timer Thread (online play).

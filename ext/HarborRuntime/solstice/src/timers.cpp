@@ -152,7 +152,12 @@ void timer_thread_body(State& s) {
             continue;
         }
         active.remove(timer.address);
-        post_os_message(timer.queue, timer.message, false, MessageKind::timer);
+        {
+            // In the flat-out mode a retrace may only come while the game idles: the message
+            // goes out between two such looks, never between a look and its retrace.
+            std::lock_guard lock(s.retrace_mutex);
+            post_os_message(timer.queue, timer.message, false, MessageKind::timer);
+        }
         if (timer.interval != 0) {
             // Counted from the firing, so a periodic timer drifts by the delivery delay.
             timer.value = ns_to_counts(s.clock.now_ns() - s.clock.start_ns()) + timer.interval;

@@ -100,9 +100,8 @@ void play_interrupt(State& s) {
     }
 }
 
-// Plays one retrace: the VI count moves on and the interrupt's work is done.
-void play_retrace(State& s) {
-    std::lock_guard lock(s.retrace_mutex);
+// Plays one retrace, the retrace lock held: the VI count moves on and the interrupt's work is done.
+void play_retrace_locked(State& s) {
     s.vi_count.store(s.vi_count.load() + 1);
     s.last_retrace_ns.store(s.clock.now_ns());
     play_interrupt(s);
@@ -121,16 +120,30 @@ bool game_idle(State& s, bool timer_too) {
     return s.under_way.load() == timer_share && s.idle_episode.load() == episode;
 }
 
-// The first to find the game idle in an episode claims its retrace and plays it.
+// Plays a retrace if the game is idle (as `game_idle` says) and, for `once_per_episode`, no
+// retrace came in this idle episode yet. The look and the retrace are one step under the retrace
+// lock, which the Timer Thread also holds to post a timer's message: otherwise a second retrace,
+// from whoever found the same idle episode, or a timer's message could wake the game between the
+// look and the retrace, which would then land in the middle of the game's work.
+bool retrace_when_idle(State& s, bool timer_too, bool once_per_episode) {
+    std::lock_guard lock(s.retrace_mutex);
+    const uint64_t episode = s.idle_episode.load();
+    if (!game_idle(s, timer_too) || s.idle_episode.load() != episode ||
+        (once_per_episode && s.retrace_episode.load() == episode)) {
+        return false;
+    }
+    s.retrace_episode.store(episode);
+    play_retrace_locked(s);
+    return true;
+}
+
+// The first to find the game idle in an episode plays its retrace.
 void retrace_if_idle(State& s) {
     const uint64_t episode = s.idle_episode.load();
-    if (!game_idle(s, false) || s.idle_episode.load() != episode) {
+    if (!game_idle(s, false) || s.retrace_episode.load() == episode) {
         return;
     }
-    uint64_t last = s.retrace_episode.load();
-    if (last != episode && s.retrace_episode.compare_exchange_strong(last, episode)) {
-        play_retrace(s);
-    }
+    retrace_when_idle(s, false, true);
 }
 
 // In the flat-out mode the VI Thread only plays the retraces that the game's idling did not
@@ -148,8 +161,7 @@ void retraces_at_the_latest(State& s) {
             clock.sleep_until(std::min(due, clock.now_ns() + 1000000));
             continue;
         }
-        if (game_idle(s, true)) {
-            play_retrace(s);
+        if (retrace_when_idle(s, true, false)) {
             continue;
         }
         clock.sleep_until(clock.now_ns() + busy_look);

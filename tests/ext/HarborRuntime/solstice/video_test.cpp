@@ -1,6 +1,7 @@
 // The VI Thread on a clock the test moves: pacing, blank frames, register snapshots and the
 // game's VI and AI messages.
 #include <atomic>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -138,6 +139,56 @@ TEST_F(VideoTest, SpecialFeaturesEditTheControlWordLaterOffBitsWin) {
     EXPECT_EQ(status_after(0x01 | 0x02 | 0x04), "00003316");
     EXPECT_EQ(status_after(0x10), "00003316");
     EXPECT_EQ(status_after(0x20 | 0x08), "00003302");
+}
+
+// Flat out, on the host's clock: a game thread that works longer than a retrace's time after
+// each retrace's message still gets exactly one retrace per wait, never one in the middle of its
+// work nor two for one wait (the idling's retrace and the VI Thread's late one both finding the
+// same wait).
+TEST(FlatOutVideo, EachWaitOfTheGameGetsOneRetraceAndNoneComesWhileItWorks) {
+    constexpr int frames = 3000;
+    solstice::set_vi_rate(1000);
+    solstice::set_flat_out(true);
+    install_callbacks();
+    std::atomic<int> odd_steps{0}, done{0};
+    {
+        OsHarness os(true);
+        recomp::set_game_status(recomp::game_status_running);
+        for (uint32_t w = 0; w < 20; ++w) {
+            recomp::store_u32(rdram(), mode_record + w * 4, w == 1 ? 0x311Eu : 0x100u + w);
+        }
+        set_routine(1, [&] {
+            uint64_t last = 0;
+            for (int f = 0; f < frames; f++) {
+                recv(0);
+                const uint64_t now = solstice::get_vi_count();
+                if (f > 0 && now != last + 1) {
+                    odd_steps.fetch_add(1);
+                }
+                last = now;
+                // Longer than a retrace's time, with no call into the OS layer.
+                const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(1100);
+                while (std::chrono::steady_clock::now() < until) {
+                }
+                if (solstice::get_vi_count() != last) {
+                    odd_steps.fetch_add(1);
+                }
+            }
+            done.store(1);
+            recv(0);
+        });
+        boot_idle(os, [] {
+            make_queue(0, 8);
+            solstice::osViSetMode(rdram(), mode_record);
+            solstice::osViSetEvent(queue_record(0), 1, 1);
+            create(1, 5);
+            start(1);
+        });
+        ASSERT_TRUE(eventually([&] { return done.load() == 1; }, std::chrono::seconds(60)));
+    }
+    solstice::set_flat_out(false);
+    solstice::set_vi_rate(60);
+    EXPECT_EQ(odd_steps.load(), 0) << "of " << frames << " frames";
 }
 
 } // namespace
