@@ -85,7 +85,8 @@ constexpr int frames_after_leaving = 600;
 // assistance and reads no controller). The second controller is connected in every set-up, as the
 // pre-match menu waits for side 1's confirmation from it; in the match no control record reads it,
 // so "two-players" has controller 1 pressing at random to no effect, and "computer-only" leaves
-// controller 0 idle with side 0's figure under it, the nearest to a match of the computer's alone.
+// controller 0 idle with side 0's figure under it, the nearest to a match of the computer's alone
+// (but for side 0's throw-ins, which wait for its player's press).
 enum class MatchSetUp : uint32_t { one_player, two_players, computer_only, one_player_extra_time, count };
 const char* set_up_name(MatchSetUp s) {
     static const char* const names[] = {"one-player", "two-players", "computer-only", "one-player-extra-time"};
@@ -107,6 +108,9 @@ struct MatchTrack {
     int last_period = -1, last_clock = -1, last_phase = -1;
     // The pause screen's replay page (the replay viewer) was open after the last frame.
     bool in_replay_viewer = false;
+    // Side 0's thrower holds the ball in the thrower's action after the last frame, waiting for
+    // his player's choice of throw.
+    bool side_0_thrower_waits = false;
     uint32_t goal_phases = 0;
     uint16_t goals[2] = {0, 0};
     // Goals when extra time kicked off (its first frame of period 2), -1 before.
@@ -188,8 +192,17 @@ bool plays(int controller) {
 // a user who has watched it does, presses START in a quarter of the spans (at the random player's
 // rare START alone, the viewer held a match for thousands of frames, its clock stopped).
 void random_player(int controller, uint16_t& buttons, float& x, float& y) {
-    if (!plays(controller) || g_run == nullptr ||
+    if (g_run == nullptr ||
         (g_run->match_world_scene != scene_match_frame && g_run->match_world_scene != scene_penalty_frame)) {
+        return;
+    }
+    if (!plays(controller)) {
+        // Side 0's thrower waits for his player's choice of throw with no time limit: there the
+        // idle player of "computer-only" presses A, three frame sequences out of every 40.
+        if (controller == 0 && g_soak.track.side_0_thrower_waits &&
+            synthetic_friendly_run::in_press_window(g_run->frame)) {
+            buttons |= synthetic_friendly_run::a_button;
+        }
         return;
     }
     uint64_t span = static_cast<uint64_t>(g_run->frame.load() / input_span);
@@ -564,6 +577,11 @@ void check_invariants(uint8_t* rdram) {
     constexpr uint8_t replay_page = 1;
     g_soak.track.in_replay_viewer =
         us::scene3d::ram::pause_flag(rdram) != 0 && us::match::ram::pause_page(rdram) == replay_page;
+    const uint32_t taker = us::restart_state(rdram, us::ram::restart_state_addr, "soak").taker();
+    g_soak.track.side_0_thrower_waits =
+        phase == whole_game_set_piece_run::throw_in_phase && taker != 0 &&
+        us::match_figure(rdram, taker, "soak").action_id() == whole_game_set_piece_run::thrower_action &&
+        us::match_figure(rdram, taker, "soak").team() == us::ram::team_records.address_of(0);
 }
 
 // What the steered tests look for in a match frame, besides the invariants: the score when extra
