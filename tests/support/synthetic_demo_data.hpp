@@ -467,9 +467,12 @@ inline void put_match_sound_blocks(support::RomBuilder& rom, uint32_t effect_blo
 // puts the ball down; without it he would walk on with the ball in his hands and the ball with him.
 // The referee's card gesture (the booked offender's signal) has a script of its own, beside the
 // break record, whose marks make the decision and end the referee's sequence: the screen after a
-// card's or a word's replay waits for that decision.
+// card's or a word's replay waits for that decision. The goalkeeper's jump animation (every jump
+// phase's) has a script of its own too: its marker event 5 is the take-off, without which the
+// keeper would crouch for the jump for ever.
 inline constexpr uint32_t animation_script = 0x8070F000, thrower_change_script = 0x8070F080;
 inline constexpr uint32_t thrower_change_animation = 230;
+inline constexpr uint32_t keeper_jump_script = 0x8070F0C0;
 inline constexpr uint32_t first_own_animation_id = 666, own_animation_ids = 22;
 inline constexpr uint32_t own_animation_headers = 0x8070F200, own_animation_header_bytes = 0x80;
 inline constexpr uint32_t referee_card_script = 0x8070F180;
@@ -481,6 +484,9 @@ inline constexpr uint32_t animation_entry(uint32_t id) {
     }
     if (id == referee_card_gesture) {
         return referee_card_script;
+    }
+    if (id == match_contest::keeper_jump_animation) {
+        return keeper_jump_script;
     }
     return id >= first_own_animation_id && id < first_own_animation_id + own_animation_ids
                ? own_animation_headers + own_animation_header_bytes * (id - first_own_animation_id)
@@ -507,6 +513,7 @@ inline void put_demo_records(uint8_t* rdram) {
     support::write_match_animation_script(rdram, animation_script);
     support::write_thrower_change_script(rdram, thrower_change_script);
     support::write_referee_card_script(rdram, referee_card_script);
+    support::write_keeper_jump_script(rdram, keeper_jump_script);
     for (uint32_t id = first_own_animation_id; id < first_own_animation_id + own_animation_ids; id++) {
         support::write_match_animation_script(rdram, animation_entry(id));
     }

@@ -206,6 +206,19 @@ inline constexpr float guard_hand_height = 10.0f;
 inline constexpr uint8_t guard_frames[5] = {2, 6, 20, 14, 30}; // move, take-off, slide, held + 1, end
 inline constexpr double guard_turn_limit = pi / 2;
 
+// The stance's phase records and stance steps, all phases alike: the image's choice, the keeper
+// sidesteps to the ball's crossing point (track flag set), plays his set stance (animation 449)
+// with no second animation and offers the keeper's contact (the list word); every phase's step
+// considers a dive, a new reaction and a break-off (bit 0x4000) and restarts the same stance.
+// His animations play at one frame a frame at every level.
+inline constexpr uint16_t stance_tracks_crossing = 1, stance_animation = 449, stance_step_reacts = 0x4000;
+inline constexpr float keeper_animation_speed = 1.0f;
+
+// The jump's animation of every phase: the image's choice, one animation number no other move
+// plays, whose script has the take-off event (the image's animation table names it,
+// synthetic_demo_data.hpp).
+inline constexpr uint16_t keeper_jump_animation = 700;
+
 // ---- The referee -----------------------------------------------------------------------------
 // The referee's gesture of each signal kind (an animation id, bit 0x4000 the first prop, bit
 // 0x8000 the card): the image's choice, gestures 120..131 with the card shown for the follow-up
@@ -313,9 +326,22 @@ inline void put_keeper(blocks& b) {
     f64(b, mram::keeper_guard_turn_limit.addr, guard_turn_limit);
     b.bytes(section_of(keeper_contact_record), keeper_contact_record,
             {std::begin(keeper_contact), std::end(keeper_contact)});
+    for (uint32_t phase = 0; phase < mram::keeper_stance_phase_count; phase++) {
+        const uint32_t rec = mram::keeper_stance_phase_table + 12 * phase;
+        u16(b, rec, stance_tracks_crossing);
+        u16(b, rec + 2, stance_animation);
+        b.u32(section_of(rec), rec + 8, keeper_contact_record);
+    }
+    for (uint32_t phase = 0; phase < mram::keeper_stance_step_table.count; phase++) {
+        u16(b, mram::keeper_stance_step_table.addr + 2 * phase, stance_step_reacts | stance_animation);
+    }
+    for (uint32_t level = 0; level < mram::keeper_speed_table.count; level++) {
+        f32(b, mram::keeper_speed_table.addr + 4 * level, keeper_animation_speed);
+    }
     for (uint32_t phase = 0; phase < mram::keeper_jump_list_words.count; phase++) {
         b.u32(section_of(mram::keeper_jump_list_words.addr), mram::keeper_jump_list_words.addr + 4 * phase,
               keeper_contact_record);
+        u16(b, mram::keeper_jump_animations.addr + 2 * phase, keeper_jump_animation);
     }
 }
 

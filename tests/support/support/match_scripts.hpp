@@ -42,6 +42,10 @@ inline void write_thrower_change_script(uint8_t* rdram, uint32_t at) {
 // (mark 31).
 inline void write_referee_card_script(uint8_t* rdram, uint32_t at) { write_marked_animation_script(rdram, at, 28, 31); }
 
+// The goalkeeper's jump: the take-off (marker event 5) after 8 frames (the second marker is the
+// take-off again, which finds him in the air), then the end.
+inline void write_keeper_jump_script(uint8_t* rdram, uint32_t at) { write_marked_animation_script(rdram, at, 5, 5); }
+
 // Behaviour code 9 (the formation zone) until they arrive (operation 1), then the end (operation 0).
 inline void write_period_break_record(uint8_t* rdram, uint32_t at) {
     constexpr uint8_t formation_zone = 9;

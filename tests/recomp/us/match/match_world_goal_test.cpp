@@ -27,14 +27,19 @@ constexpr uint16_t no_countdown = 0xFFFF;
 constexpr uint16_t rolling_state = 3;
 // The kicker's control-flag bit the kick's release sets.
 constexpr uint16_t has_kicked = 0x8000;
+// The ball's flag (word B) by which a kick's launch has the ball's predicted path rebuilt.
+constexpr uint32_t rebuild_ball_path = 0x8000000;
 
 // The match world with a shot struck by side 0's centre forward from 39 in front of the goal
 // his side attacks, along the ground at 9 a frame towards a point of the goal line 28 off the
 // middle, inside the post at 37.5, after the controller script on port 0 has run 300 frames. The
 // shot is placed as the kick's release leaves it: the ball rolling in the shot's direction, the
-// figure its kicker and last toucher and marked as having kicked (a kick action of his still
+// figure its last toucher (the release records a kicker only for kick type 26, and while one is
+// recorded no figure's contact is taken) and marked as having kicked (a kick action of his still
 // under way releases the ball at most once, so it does not strike the placed shot again), the
-// ball's position saved as the frame saves it.
+// ball's predicted path marked for rebuilding as the kick's launch marks it (else the path the
+// keepers read would stay the one of the ball before the shot), the ball's position saved as the
+// frame saves it.
 class MatchWorldGoal : public us_test::LiveMatchWorld {
 protected:
     static constexpr uint32_t shoot_at = 300;
@@ -64,7 +69,7 @@ protected:
         ball.pos_y() = 1.4f;
         const float aim = std::atan2(aim_x, (goal_line - shot_from) * toward);
         shooter.facing() = aim;
-        ball.kicker() = shooter.addr();
+        ball.kicker() = 0;
         ball.last_touch() = shooter.addr();
         shooter.control_flags() |= has_kicked;
         ball.state() = rolling_state;
@@ -72,6 +77,7 @@ protected:
         ball.direction() = aim;
         ball.vel_x() = shot_speed * std::sin(aim);
         ball.vel_z() = shot_speed * std::cos(aim);
+        ball.flags_b() |= rebuild_ball_path;
         run(us::match::fn::save_ball_position);
     }
 };

@@ -4654,24 +4654,28 @@ constexpr global<double> keeper_near_reach_24{0x802B8A80};
 // bit 0x8000: replaced while the keeper holds no ball; low 14 bits the animation), the keepers'
 // animation speed per level, the dive distance and the interception step limit.
 constexpr uint32_t keeper_stance_phase_count = 13;
+inline namespace rom_data {
 constexpr uint32_t keeper_stance_phase_table = 0x802B7310;
 constexpr global_array<uint16_t, 16> keeper_stance_step_table{0x802B77E4};
 constexpr global_array<float, keeper_level_count> keeper_speed_table{0x802B77B0};
-inline namespace rom_data {
 constexpr global<float> keeper_dive_distance{0x8007CE68};
 constexpr global<int32_t> keeper_interception_step_limit{0x8007CCB4};
 } // namespace rom_data
 // Game data of the jump by its phase: the +0xCE value, the phase animation and the list word.
 constexpr uint32_t keeper_jump_phase_count = 6;
+inline namespace rom_data {
 constexpr global_array<uint16_t, keeper_jump_phase_count> keeper_jump_values{0x802B73AC};
 constexpr global_array<uint16_t, keeper_jump_phase_count> keeper_jump_animations{0x802B73B8};
 constexpr global_array<uint32_t, keeper_jump_phase_count> keeper_jump_list_words{0x802B73C4};
+} // namespace rom_data
 // Game data of the guard action: the 32-byte phase records, the reaction delay tables by keeper
 // level (the second table with ball flag 0x400), their minimum, the {base, spread} byte pairs
 // and the step spread, the frame offset from phase 12 on and the turn beyond which the keeper
 // stops before his take-off.
 constexpr uint32_t keeper_guard_phase_count = 14;
+inline namespace rom_data {
 constexpr uint32_t keeper_guard_phase_table = 0x802B759C;
+} // namespace rom_data
 } // namespace us::match::ram
 // Section 23's table where the squad editing screen has a sprite callback.
 namespace us::match::s23::ram {
