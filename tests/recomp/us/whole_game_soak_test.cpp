@@ -65,7 +65,10 @@ constexpr uint8_t goal_phase = 10, end_of_match_phase = 13, end_of_shoot_out_pha
 // as its speed takes it until the restart places it. It must stay finite then, and be back
 // inside once play runs or a figure has it.
 constexpr float stadium_half_extent = 1000.0f;
-constexpr int default_soak_frames = 30000; // match frames
+// Match frames a match may take: the longest seen in 1,000 matches ran 31,651, an extra-time
+// match through its shoot-out against defences that win the ball and play it out, each restart
+// stopping the playing time the period's end waits for. A match stuck in a phase still ends here.
+constexpr int default_soak_frames = 40000;
 // Frame sequences a run may take for each match frame it is allowed: the front end before the
 // match, the breaks and the scenes between its halves are not match frames, and a run stuck in
 // them ends at this cap as one stuck in play ends at its match frames.
