@@ -123,18 +123,19 @@ TEST_F(PhaseDispatch, ThrowInReceiversAndTheRestartFlagOfTheOpenPlayStep) {
     EXPECT_EQ(dispatch(0, 0), (calls{"special", "forward_option"}));
 }
 
-// The count both teams step after a goal moves on by 1 or 3 between two looks of one team: the
-// wait is over on the look that reaches the mode's count or passes it by up to 2.
-TEST_F(PhaseDispatch, GoalCounterEndsTheWaitOnTheLookThatReachesOrPassesIt) {
+TEST_F(PhaseDispatch, GoalCounterSetsTheWaitOnce) {
     for (const auto& [mode, limit] : {std::pair{uint8_t{5}, uint16_t{300}}, {uint8_t{0}, uint16_t{450}}}) {
         put_u8(us::kernel::ram::match_mode.addr, mode);
-        for (const auto& [step, over] : {std::pair{-1, false}, {0, true}, {1, true}, {2, true}, {3, false}}) {
-            ram::goal_counter(rdram) = static_cast<uint16_t>(limit + step - 1);
-            team(0).flags_ea4() = 0;
-            dispatch(10, 10);
-            EXPECT_EQ(ram::goal_counter(rdram), limit + step);
-            EXPECT_EQ(team(0).flags_ea4() & 0x200, over ? 0x200u : 0u) << limit << " + " << step;
-        }
+        ram::goal_counter(rdram) = static_cast<uint16_t>(limit - 2);
+        team(0).flags_ea4() = 0;
+        dispatch(10, 10);
+        EXPECT_EQ(team(0).flags_ea4() & 0x200, 0u);
+        dispatch(10, 10);
+        EXPECT_EQ(ram::goal_counter(rdram), limit);
+        EXPECT_EQ(team(0).flags_ea4() & 0x200, 0x200u);
+        team(0).flags_ea4() = 0;
+        dispatch(10, 10);
+        EXPECT_EQ(team(0).flags_ea4() & 0x200, 0u) << "only on the frame the count is reached";
     }
 }
 

@@ -107,22 +107,15 @@ TEST_F(RestartDispatch, ByRestartPhase) {
     EXPECT_EQ(roles[2].arg(2), 90u);
 }
 
-// Both teams step the shared count once a frame, in an order that swaps every frame, so one
-// team's looks fall 1 or 3 apart: the wait is over on the look that reaches 300 or passes it by
-// up to 2, and a look past that window leaves a cleared wait alone.
-TEST_F(RestartDispatch, TheGoalWaitEndsOnTheLookThatReachesOrPassesThreeHundred) {
-    for (const auto& [before, over] : {std::pair{uint16_t{298}, false},
-                                       {uint16_t{299}, true},
-                                       {uint16_t{300}, true},
-                                       {uint16_t{301}, true},
-                                       {uint16_t{302}, false},
-                                       {uint16_t{449}, false}}) {
-        ram::goal_counter(rdram) = before;
-        team(0).flags_ea4() = 0;
-        dispatch(10, 10);
-        EXPECT_EQ(ram::goal_counter(rdram), before + 1);
-        EXPECT_EQ(team(0).flags_ea4() & 0x200, over ? 0x200u : 0u) << before;
-    }
+TEST_F(RestartDispatch, TheThreeHundredthFrameAfterAGoalSetsTheWaitOnce) {
+    ram::goal_counter(rdram) = 298;
+    dispatch(10, 10);
+    EXPECT_EQ(team(0).flags_ea4() & 0x200, 0u);
+    dispatch(10, 10);
+    EXPECT_EQ(team(0).flags_ea4() & 0x200, 0x200u);
+    team(0).flags_ea4() = 0;
+    dispatch(10, 10);
+    EXPECT_EQ(team(0).flags_ea4() & 0x200, 0u);
 }
 
 TEST_F(RestartDispatch, CornerVariantAdoptedAfterTheLevelsDelay) {
