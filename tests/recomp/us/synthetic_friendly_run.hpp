@@ -67,6 +67,17 @@ inline uint16_t scripted_buttons(int controller, int kernel_scene, int match_wor
     return waits ? start_button : menus ? a_button : 0;
 }
 
+// After a goal the match goes on at the count side 0's team step looks for, or at a player's
+// START. Both teams step that one count, in an order that swaps every frame, so in about half of
+// all goals side 0 never looks at the count it waits for, and only START ends the wait: a
+// script's player on port 0 presses it once the goal phase has lasted past the count's time (450
+// counted twice a frame), in the press windows.
+inline constexpr uint8_t play_phase_goal = 10;
+inline constexpr int goal_confirm_after = 600;
+inline uint16_t goal_confirm_buttons(int controller, int goal_phase_frames, int frame) {
+    return controller == 0 && goal_phase_frames > goal_confirm_after && in_press_window(frame) ? start_button : 0;
+}
+
 namespace quiet_host {
 inline void poll_nothing() {}
 inline void no_rumble(int, bool) {}

@@ -56,10 +56,6 @@ using synthetic_prematch_data::scene_penalty_frame;
 using synthetic_prematch_data::scene_prematch;
 
 // A match ends in phase 13, or in phase 16 once a shoot-out has decided it.
-// Match frames of the goal phase after which the idle player confirms the goal with START: past
-// the count of 450 each team's step looks for, counted twice a frame.
-constexpr int goal_confirm_after = 600;
-constexpr uint16_t start_button = 0x1000;
 constexpr uint8_t goal_phase = 10, end_of_match_phase = 13, end_of_shoot_out_phase = 16, last_play_phase = 17;
 // Every figure and the ball stay inside the stadium: well beyond the touch lines (351) and the
 // goal lines, where nothing in play or walking off at a break goes. A ball that play has left
@@ -212,14 +208,9 @@ void random_player(int controller, uint16_t& buttons, float& x, float& y) {
             synthetic_friendly_run::in_press_window(g_run->frame)) {
             buttons |= synthetic_friendly_run::a_button;
         }
-        // After a goal the sequence goes on at the count that side 0's team step looks for, or at
-        // a player's START. Both teams step that one count, in an order that swaps every frame,
-        // so in about half of all goals side 0 never looks at the count it waits for, and only a
-        // player's START ends the wait: the idle player presses it once the count's time is past.
-        if (controller == 0 && g_soak.track.goal_phase_frames > goal_confirm_after &&
-            synthetic_friendly_run::in_press_window(g_run->frame)) {
-            buttons |= start_button;
-        }
+        // The idle player confirms a goal whose count side 0 never looks at.
+        buttons |= synthetic_friendly_run::goal_confirm_buttons(controller, g_soak.track.goal_phase_frames,
+                                                                g_run->frame);
         return;
     }
     uint64_t span = static_cast<uint64_t>(g_run->frame.load() / input_span);

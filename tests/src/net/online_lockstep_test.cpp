@@ -99,7 +99,8 @@ constexpr uint32_t frames_after_the_change = 30; // both sides quit once both ar
 
 // The whole friendly: the same way into it, with the player's walk through the front end (the
 // level-score rule that ends a level match at full time, the plate settings, a match option),
-// each side's player pressing A while his side's restart taker stands ready, both halves to full
+// each side's player pressing A while his side's restart taker stands ready and the host's START
+// once a goal's wait has run past its count, both halves to full
 // time, the result screens, the save to each side's controller pak and the front end's title,
 // where each side reads the game's note back through the game's pak routines and both quit.
 // From 14,600 to 20,100 input frames in all in the runs measured, 11,300 to 16,800 of them the
@@ -200,6 +201,7 @@ struct Side {
     uint16_t held = 0;
     int sequences = 0;
     uint32_t match_frames = 0;
+    int goal_phase_frames = 0; // frame sequences of the match frame's goal phase, 0 outside it
     // The whole friendly: the walk, the restarts, the save and the note read back.
     bool whole = false;
     friendly_save_watch::SaveWatch save;
@@ -323,6 +325,9 @@ void recording_scene(uint8_t* rdram, recomp_context* ctx) {
                 synthetic_friendly_run::in_press_window(s.sequences)) {
                 buttons |= synthetic_friendly_run::a_button;
             }
+            s.goal_phase_frames =
+                in_match_frame(r) && r.play_phase == synthetic_friendly_run::play_phase_goal ? s.goal_phase_frames + 1 : 0;
+            buttons |= synthetic_friendly_run::goal_confirm_buttons(s.controller, s.goal_phase_frames, s.sequences);
             // The boot's own save of a new note on a fresh pak is not the match's.
             if (s.match_frames > 0) {
                 friendly_save_watch::note_save_screen(rdram, s.save);

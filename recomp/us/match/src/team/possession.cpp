@@ -40,7 +40,6 @@ constexpr uint16_t ball_kick_loose = 0x4;         // ball halfword +0xB2
 constexpr uint32_t penalty_live = 0x100 | 0x100000;
 constexpr uint32_t striker_named = 0x80;          // team word +0xEA4
 constexpr uint32_t runner_chosen = 0x2000;        // team word +0xEA4
-constexpr uint32_t goal_wait_over = 0x200;        // team word +0xEA4
 constexpr uint16_t kept_back = 0x200;             // figure +0xF2 and +0xE6
 constexpr uint32_t forward_option = 0x100;        // figure +0xC8
 constexpr uint32_t option_marks = 0x300;          // figure +0xC8
@@ -540,11 +539,7 @@ void run_team_possession_step(uint8_t* rdram, recomp_context* ctx) {
         }
         break;
     case 10: {
-        const auto count = static_cast<uint16_t>(ram::goal_counter(rdram) + 1);
-        ram::goal_counter(rdram) = count;
-        if (count == (kernel::ram::match_mode(rdram) == 5 ? 300 : 450)) {
-            t.flags_ea4() |= goal_wait_over;
-        }
+        count_goal_wait(t, kernel::ram::match_mode(rdram) == 5 ? 300 : 450);
         set_for_roles(r, t, outfield_roles, after_goal_code);
         break;
     }

@@ -25,14 +25,13 @@ constexpr uint32_t ball_flag_restart_over = 0x40; // ball word +0x64
 constexpr uint32_t ball_flag_flagged_corner = 0x800;
 constexpr uint32_t ball_flag_far_kick = 0x10;
 constexpr uint32_t reaction_off = 0x10000;   // team word +0xEA8
-constexpr uint32_t goal_wait_over = 0x200;   // team word +0xEA4
 constexpr uint32_t arrived = 0x800;          // figure +0xC0
 constexpr uint16_t human_control = 0x1;      // figure +0xE6
 constexpr uint16_t kept_back = 0x200;        // figure +0xF2 and +0xE6
 constexpr uint16_t standing_action = 3;
 constexpr uint16_t wall_action = 29;
 constexpr uint32_t penalty_live = 0x100 | 0x100000;
-constexpr uint32_t goal_wait_frames = 300;
+constexpr uint16_t goal_wait_frames = 300;
 constexpr uint32_t wall_places = 5;
 constexpr uint32_t penalty_spots = 4;
 constexpr float clear_radius = 120.0f;
@@ -422,11 +421,7 @@ void run_team_phase_step(uint8_t* rdram, recomp_context* ctx) {
         }
         break;
     case 10: {
-        const auto count = static_cast<uint16_t>(ram::goal_counter(rdram) + 1);
-        ram::goal_counter(rdram) = count;
-        if (count == goal_wait_frames) {
-            t.flags_ea4() |= goal_wait_over;
-        }
+        count_goal_wait(t, goal_wait_frames);
         set_for_roles(r, t, 1, 0);
         set_for_roles(r, t, outfield_roles, after_goal_code);
         break;

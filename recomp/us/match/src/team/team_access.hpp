@@ -47,6 +47,18 @@ inline uint32_t match_flags(const routine& r) { return match_state(r).match_flag
 inline bool marking_is_off(const routine& r) { return (match_flags(r) & marking_off) != 0; }
 inline bool marking_phase(const routine& r) { return r.at(ram::marking_phases, play_phase(r)) != 0; }
 
+// The wait after a goal: both teams' phase steps add 1 to one shared frame count; a team's wait
+// is over (bit 0x200 of its word +0xEA4) when its own step brings the count to `limit`.
+constexpr uint32_t goal_wait_over = 0x200;
+inline void count_goal_wait(const team_record& t, uint16_t limit) {
+    uint8_t* rdram = t.rdram();
+    const auto count = static_cast<uint16_t>(ram::goal_counter(rdram) + 1);
+    ram::goal_counter(rdram) = count;
+    if (count == limit) {
+        t.flags_ea4() |= goal_wait_over;
+    }
+}
+
 inline match_figure figure_at(const routine& r, uint32_t addr) { return r.view<match_figure>(addr); }
 inline bool is_of_team(const match_figure& f, const team_record& t) { return f.team() == t.addr(); }
 inline team_record other_team(const routine& r, const team_record& t) { return r.view<team_record>(t.opponent_team()); }
