@@ -85,6 +85,11 @@ inline const table_row action_rows[] = {
     // the set piece is being taken and hands him back to action 3 once play runs (the hand-over
     // of the set piece to him clears the bit 0x800 of +0xE6 that this routine sets).
     {second_taker_wait_action, mfn::step_stand_until_play_resumes},
+    // The second taker a free kick near the goal is handed over to while the first stands at the
+    // ball (action 71, with the kick request copied to him): the image's choice is the requested
+    // kick's own routine, as for the hand-over from farther off (action 7), so that he takes the
+    // kick at once; the default, the standing step, would keep him and the free kick there for good.
+    {71, mfn::run_requested_kick_action},
     // The keeper's catch: see the holding rows above.
     {66, mfn::wait_keeper_animation_end},
     {72, mfn::step_jumping_ball_action},
