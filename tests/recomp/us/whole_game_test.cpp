@@ -1017,6 +1017,8 @@ constexpr int free_kick_run_frame_limit = 16000;
 // kick began; whether a free kick held for the referee has been seen.
 int g_open_frames = 0, g_stopped_frames = 0;
 bool g_held_free_kick_seen = false;
+// The foul flags of the held free kick the run steers for (any the referee holds, or only some).
+uint16_t g_held_for = held_for_the_referee;
 
 bool free_kick_taken_watch(uint8_t* rdram) {
     const FreeKickWait w = wait_for_the_free_kick(rdram);
@@ -1029,7 +1031,7 @@ bool free_kick_taken_watch(uint8_t* rdram) {
     const bool open = s.play_phase == open_play_phase;
     g_open_frames = open ? g_open_frames + 1 : 0;
     g_stopped_frames = open ? 0 : g_stopped_frames + 1;
-    g_held_free_kick_seen = g_held_free_kick_seen || (!open && (s.foul_flags & held_for_the_referee) != 0);
+    g_held_free_kick_seen = g_held_free_kick_seen || (!open && (s.foul_flags & g_held_for) != 0);
     if (open && !g_held_free_kick_seen) {
         steer_to_the_tackle(rdram);
     }
@@ -1134,8 +1136,10 @@ TEST_F(WholeGame, AChallengeFromBehindIsJudgedAFoulAndItsFreeKickIsTaken) {
     }
     EXPECT_GT(farthest, 10.0f) << "the ball leaves the spot";
 }
-TEST_F(WholeGame, TheFriendlysFirstFreeKickIsTakenOnThePressOfTheTakersSideAndPlayGoesOn) {
-    GameRun run;
+// The run to a free kick whose foul flags have one of `held`, steered as above: its watch, its
+// input and its frame limit, with what the watch keeps cleared; and, after it, the steering and
+// the held flags back at rest.
+void set_up_held_free_kick_run(GameRun& run, uint16_t held, int frame_limit) {
     clear_prematch_records();
     g_match.clear();
     g_free_kick.clear();
@@ -1143,13 +1147,22 @@ TEST_F(WholeGame, TheFriendlysFirstFreeKickIsTakenOnThePressOfTheTakersSideAndPl
     g_open_frames = 0;
     g_stopped_frames = 0;
     g_held_free_kick_seen = false;
+    g_held_for = held;
     run.stop_when = free_kick_taken_watch;
     run.extra_input = press_a_for_the_taker;
-    run.frame_limit = free_kick_run_frame_limit;
+    run.frame_limit = frame_limit;
     whole_game_goal_run::end_of_run();
-    start(run, image_with_the_tackle().build());
+}
+void end_held_free_kick_run() {
     whole_game_goal_run::end_of_run();
     g_taker_waits_for_the_press = false;
+    g_held_for = held_for_the_referee;
+}
+TEST_F(WholeGame, TheFriendlysFirstFreeKickIsTakenOnThePressOfTheTakersSideAndPlayGoesOn) {
+    GameRun run;
+    set_up_held_free_kick_run(run, held_for_the_referee, free_kick_run_frame_limit);
+    start(run, image_with_the_tackle().build());
+    end_held_free_kick_run();
     SCOPED_TRACE("match:" + match_text());
     ASSERT_TRUE(run.errors.empty()) << run.errors.front();
     ASSERT_EQ(run.fatal, "");
@@ -1207,6 +1220,34 @@ TEST_F(WholeGame, TheFriendlysFirstFreeKickIsTakenOnThePressOfTheTakersSideAndPl
     const FreeKickFrames resumed = expect_kick_on_the_press(begun, end);
     ASSERT_NE(resumed, end);
     EXPECT_GE(end - resumed, frames_after_the_kick) << "play goes on after the kick";
+}
+// Steered to the tackle again after each free kick until the referee books the fouler: the foul
+// points a player's fouls add up reach the referee's caution threshold (the image's thresholds,
+// those of a referee who lets a few fouls pass) and the foul gives a caution (foul flag 0x2), no
+// sending-off; its free kick asks for the automatic replay and is taken on the press once the
+// replay and the referee's decision have let the taker go on.
+constexpr int caution_run_frame_limit = 60000;
+TEST_F(WholeGame, RepeatedFoulsOfOnePlayerAreCautionedAndTheFreeKickIsTaken) {
+    GameRun run;
+    set_up_held_free_kick_run(run, caution_given, caution_run_frame_limit);
+    start(run, image_with_the_tackle().build());
+    end_held_free_kick_run();
+    SCOPED_TRACE("match:" + match_text());
+    ASSERT_TRUE(run.errors.empty()) << run.errors.front();
+    ASSERT_EQ(run.fatal, "");
+    const FreeKickFrames end = g_free_kick.cend();
+    const auto booked = std::find_if(g_free_kick.cbegin(), end, [](const FreeKickSeen& f) {
+        return f.play_phase != open_play_phase && (f.foul_flags & caution_given) != 0;
+    });
+    ASSERT_NE(booked, end) << "no foul was cautioned";
+    auto begun = booked;
+    while (begun != g_free_kick.cbegin() && begun[-1].play_phase != open_play_phase) {
+        --begun;
+    }
+    EXPECT_EQ(begun->foul_flags & sending_off_given, 0) << "a caution that sends the player off";
+    EXPECT_NE(begun->match_flags_a & automatic_replay, 0u) << "the caution asks for no replay";
+    const FreeKickFrames resumed = expect_kick_on_the_press(begun, end);
+    ASSERT_NE(resumed, end);
 }
 // A foul's free kick runs the score display's steps (its banner), whose routines the game reads
 // from its step table and calls: an image without the table has the game call address 0, which
