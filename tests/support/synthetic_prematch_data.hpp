@@ -577,10 +577,8 @@ inline void put_friendly_control_set_up(support::RomBuilder& rom) {
 // run (the demo's match mode shows none). The order follows where the steps hand over: a
 // stoppage waits, slides its banner in, holds it, slides it out and decides (0-4); a restart that
 // follows an event waits and restarts the banner (5), which goes on at step 6: slide in, hold and
-// slide out, as the first banner did (6-8); step 9 ends the sequence, back to play. (The slide-out
-// back to play hands the screen to the one after the replay viewer, which waits for the referee's
-// decision in the foul scene that screen's set-up starts: a free kick near the goal, whose foul
-// runs no replay and no scene, would wait there for ever.) the end of a period or of the match shows the result
+// the slide-out back to play, which hands the screen to the one after the replay viewer (6-8);
+// step 9 ends the sequence, back to play; the end of a period or of the match shows the result
 // (10), then stays busy (11); a foul the referee books or holds for a word goes on to the scene's
 // tear-down (12), which switches the match into the automatic replay its flag asks for (the screen
 // after the replay clears that flag). The screen after the replay viewer (HUD mode 4) starts its
@@ -598,7 +596,7 @@ inline constexpr const us::routine_id* score_display_steps_in_order[] = {
     &us::match::fn::step_wait_then_restart_banner,
     &us::match::fn::step_banner_slide_in,
     &us::match::fn::step_wait,
-    &us::match::fn::step_banner_slide_out,
+    &us::match::fn::step_banner_slide_out_to_play,
     &us::match::fn::step_end_sequence,
     &us::match::fn::step_final_result,
     &us::match::fn::step_mark_busy_at_end,

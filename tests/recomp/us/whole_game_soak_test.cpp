@@ -121,10 +121,10 @@ struct MatchTrack {
     uint32_t double_touch_side = 0;
     uint8_t double_touch_phase = 0;
     // Those of them near the goal (phases 6 and 7), and those of these whose restarted banner
-    // ran to the sequence's end while the free kick stood: its last step, the display idle and
-    // the screen back in play (HUD mode 0).
-    uint32_t near_double_touch_free_kicks = 0, double_touch_banners_back_to_play = 0;
-    bool double_touch_banner_ended = false;
+    // handed the screen to the one after the replay viewer (HUD mode 4) and that screen reached
+    // its last step (play resumes from it).
+    uint32_t near_double_touch_free_kicks = 0, double_touch_screens_back_to_play = 0;
+    bool double_touch_screen_seen = false;
     // Frames of the second half's open play, and those of them with the ball held by the figure
     // controller 0 steers.
     uint32_t second_half_open_play_frames = 0, second_half_frames_on_the_ball = 0;
@@ -588,13 +588,12 @@ void watch_events(uint8_t* rdram) {
         t.second_half_open_play_frames++;
         t.second_half_frames_on_the_ball += c.figure() != 0 && ball.possessor() == c.figure() ? 1 : 0;
     }
-    constexpr uint8_t screen_in_play = 0, sequence_end_step = 9;
-    if (t.double_touch_free_kick_pending && !t.double_touch_banner_ended && phase == t.double_touch_phase &&
-        us::match::ram::hud_mode(rdram) == screen_in_play &&
-        us::match::ram::score_display_step(rdram) == sequence_end_step &&
-        us::match::ram::score_display_idle(rdram) != 0) {
-        t.double_touch_banner_ended = true;
-        t.double_touch_banners_back_to_play++;
+    constexpr uint8_t screen_back_to_play = 4, its_last_step = 6;
+    if (t.double_touch_free_kick_pending && !t.double_touch_screen_seen &&
+        us::match::ram::hud_mode(rdram) == screen_back_to_play &&
+        us::match::ram::hud_screen_step(rdram) == its_last_step) {
+        t.double_touch_screen_seen = true;
+        t.double_touch_screens_back_to_play++;
     }
     if (phase == t.last_phase) {
         return;
@@ -623,7 +622,7 @@ void watch_events(uint8_t* rdram) {
         t.double_touch_phase = phase;
         t.double_touch_free_kicks[t.double_touch_side]++;
         t.double_touch_free_kick_pending = true;
-        t.double_touch_banner_ended = false;
+        t.double_touch_screen_seen = false;
         t.near_double_touch_free_kicks += phase == near_free_kick_phase || phase == near_goal_free_kick_phase ? 1 : 0;
     }
 }
@@ -1024,15 +1023,15 @@ TEST_F(WholeGameSoak, FreeKicksAfterDoubleTouchesAreTakenAndTheMatchEnds) {
 // A throw-in deep in the thrower's own half, beyond his side's free-kick line, whose thrower
 // touches the ball again before anyone else gives the other side a free kick near the thrower's
 // goal (phase 6): side 0's player plays the ball over the touch line there. The free kick restarts
-// its banner, which slides in, holds and slides out, and the sequence ends back in play with the
-// display idle while the free kick stands; the free kick is taken and the match plays on to full
-// time.
-TEST_F(WholeGameSoak, FreeKicksNearGoalForSecondTouchesRestartTheirBannerAndComeBackToPlay) {
+// its banner, which slides out back to play through the screen after the replay viewer; with no
+// referee's decision to wait for, that screen runs to its end, the free kick is taken and the
+// match plays on to full time.
+TEST_F(WholeGameSoak, FreeKicksNearGoalForSecondTouchesComeBackToPlayThroughTheScreenAfterTheReplayViewer) {
     GameRun run;
     ASSERT_NO_FATAL_FAILURE(play_steered(run, MatchSetUp::one_player, second_touches_near_the_other_goal));
     const MatchTrack& t = g_soak.track;
     ASSERT_GT(t.near_double_touch_free_kicks, 0u) << "no free kick near the goal for a second touch";
-    EXPECT_EQ(t.double_touch_banners_back_to_play, t.near_double_touch_free_kicks);
+    EXPECT_EQ(t.double_touch_screens_back_to_play, t.near_double_touch_free_kicks);
     EXPECT_EQ(t.double_touch_free_kicks_taken[0] + t.double_touch_free_kicks_taken[1],
               t.double_touch_free_kicks[0] + t.double_touch_free_kicks[1]);
     EXPECT_TRUE(g_soak.finished) << "no end of the match within " << default_soak_frames << " match frames (period "
