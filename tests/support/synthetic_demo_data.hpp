@@ -64,9 +64,8 @@ inline void put_data_u32(support::RomBuilder& rom, uint32_t vram, uint32_t value
 using match_tables::table_row;
 template <size_t N>
 void put_table(support::RomBuilder& rom, uint32_t table, const table_row (&rows)[N]) {
-    for (const table_row& row : rows) {
-        put_data_u32(rom, table + 4 * row.id, row.routine.addr.vram);
-    }
+    match_tables::put_table_rows([&rom](uint32_t vram, uint32_t value) { put_data_u32(rom, vram, value); }, table,
+                                 rows);
 }
 
 // The attract phases' handler table, in the order the title sequence walks them.
@@ -112,36 +111,18 @@ inline void put_match_world_scenes(support::RomBuilder& rom) {
 }
 
 // The match's handler tables, as the match world's tests have them.
-using match_tables::action_rows;
-using match_tables::ball_state_rows;
-using match_tables::ball_state_table;
-using match_tables::line_official_rows;
-using match_tables::line_official_table;
-// The action set-up keeps a figure's action id in 2..150: the table's words end there, and the
-// overlay's data after them holds other tables (the transition emblem's motions from 0x801ED660).
-inline constexpr uint32_t highest_action_id = 150;
 inline void put_match_tables(support::RomBuilder& rom) {
-    for (uint32_t id = 0; id <= highest_action_id; id++) {
-        put_data_u32(rom, us::match::ram::action_handler_table.addr + 4 * id, match_tables::default_action.addr.vram);
-    }
-    put_table(rom, us::match::ram::action_handler_table.addr, action_rows);
-    put_table(rom, ball_state_table, ball_state_rows);
-    put_table(rom, line_official_table, line_official_rows);
+    const auto put = [&rom](uint32_t vram, uint32_t value) { put_data_u32(rom, vram, value); };
+    match_tables::put_handler_tables(put);
     for (const match_play::data_block& block : match_contest::match_data_blocks()) {
         rom.put(in_section(block.section, block.vram), block.bytes);
     }
     for (const match_play::data_block& block : match_contest::player_database_blocks()) {
         rom.put(in_section(block.section, block.vram), block.bytes);
     }
-    for (uint32_t i = 0; i < std::size(match_tables::speed_line); i++) {
-        const uint64_t bits = std::bit_cast<uint64_t>(match_tables::speed_line[i]);
-        put_data_u32(rom, us::match::ram::speed_line.addr + 8 * i, static_cast<uint32_t>(bits >> 32));
-        put_data_u32(rom, us::match::ram::speed_line.addr + 8 * i + 4, static_cast<uint32_t>(bits));
-    }
+    match_tables::put_speed_line(put);
     for (const auto& [addr, value] :
-         {std::pair{us::match::ram::ball_turn_rate_scale.addr, match_tables::ball_turn_rate_scale},
-          std::pair{us::match::ram::ball_turn_rating_scale.addr, match_tables::ball_turn_rating_scale},
-          std::pair{us::match::ram::least_dead_ball_spread.addr, match_tables::least_dead_ball_spread},
+         {std::pair{us::match::ram::least_dead_ball_spread.addr, match_tables::least_dead_ball_spread},
           std::pair{us::match::ram::dead_ball_spread_scale.addr, match_tables::kick_spread_scale},
           std::pair{us::match::ram::dead_ball_spread_base.addr, match_tables::kick_spread_base},
           std::pair{us::match::ram::played_on_spread_scale.addr, match_tables::kick_spread_scale},
@@ -152,16 +133,8 @@ inline void put_match_tables(support::RomBuilder& rom) {
         put_data_u32(rom, addr, static_cast<uint32_t>(bits >> 32));
         put_data_u32(rom, addr + 4, static_cast<uint32_t>(bits));
     }
-    put_data_u32(rom, us::match::ram::ball_turn_rate.addr, std::bit_cast<uint32_t>(match_tables::ball_turn_rate));
-    put_data_u32(rom, us::match::ram::ball_turn_rating_rate.addr,
-                 std::bit_cast<uint32_t>(match_tables::ball_turn_rating_rate));
-    for (uint32_t style = 0; style < match_tables::shot_aim_styles; style++) {
-        for (const auto& [table, value] :
-             {std::pair{match_tables::shot_aim_moduli, match_tables::shot_aim_modulus},
-              std::pair{match_tables::shot_aim_minimums, match_tables::shot_aim_minimum}}) {
-            rom.put(data_rom(table + 2 * style), {static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value)});
-        }
-    }
+    match_tables::put_ball_turn_rates(put);
+    match_tables::put_shot_aims(put);
     for (uint32_t i = 0; i < 4; i += 2) {
         put_data_u32(rom, us::match::ram::frame_effect_area.addr + 2 * i,
                      uint32_t{static_cast<uint16_t>(match_tables::frame_effect_area[i])} << 16 |
@@ -169,7 +142,7 @@ inline void put_match_tables(support::RomBuilder& rom) {
     }
     // The contact records the turn with the ball and a challenge list for the contest selection:
     // the demo's computer players turn with the ball and challenge as a friendly's do.
-    match_tables::put_contact_records([&rom](uint32_t vram, uint32_t value) { put_data_u32(rom, vram, value); });
+    match_tables::put_contact_records(put);
 }
 
 // The match's other data: the word naming the ball record; the commentary's cue ids by period and
@@ -602,18 +575,9 @@ inline void put_transition_emblem(support::RomBuilder& rom) {
     }
 }
 
-// The goal nets' vertex grids (the match logic's data, section 49), which a ball in a net bulges:
-// the word that names their table, and the table of four grids. The image's choice: every grid
-// empty (its last row byte 0xFF, negative), so that a ball in the net pulls no vertex; the table
-// lies in the 48 bytes before the word.
-inline constexpr uint32_t net_grids = 4, net_grid_bytes = 12;
-inline constexpr uint32_t net_grid_table = us::match::ram::net_grid_table.addr - net_grids * net_grid_bytes;
-inline constexpr uint8_t empty_grid_rows = 0xFF;
+// The goal nets' vertex grids, the image's (see `match_tables::put_goal_net_grid_words`).
 inline void put_goal_net_grids(support::RomBuilder& rom) {
-    put_data_u32(rom, us::match::ram::net_grid_table.addr, net_grid_table);
-    for (uint32_t g = 0; g < net_grids; g++) {
-        rom.put(data_rom(net_grid_table + net_grid_bytes * g + 8), {empty_grid_rows, empty_grid_rows});
-    }
+    match_tables::put_goal_net_grid_words([&rom](uint32_t vram, uint32_t value) { put_data_u32(rom, vram, value); });
 }
 
 // Images every screen and the match's own panels may name through image group 0: the group names

@@ -8,7 +8,10 @@
 // wait that signals the start and hands the taker over to the kick-off pass (the waiting
 // kick-off taker's handler, which never hands the taker on by itself, has no id here). Every
 // behaviour code takes the player's formation zone unless a row names another routine.
+#include <bit>
 #include <cstdint>
+#include <iterator>
+#include <utility>
 
 #include "us_common/addresses/match.hpp"
 #include "us_common/routine.hpp"
@@ -44,6 +47,9 @@ inline const table_row action_rows[] = {
     {15, mfn::func_80272198_ovl_4E23D0},
     {16, mfn::func_80272C80_ovl_4E23D0},
     {17, mfn::run_turn_with_ball_handler},
+    // The sharp turn while running, whose set-up stores the bearing and the facing the step turn
+    // turns.
+    {18, mfn::run_step_turn_handler},
     {22, mfn::run_sharp_turn_kick_handler},
     {23, mfn::run_feint_handler},
     {25, mfn::start_back_heel_move},
@@ -92,6 +98,8 @@ inline const table_row action_rows[] = {
     {71, mfn::run_requested_kick_action},
     // The keeper's catch: see the holding rows above.
     {66, mfn::wait_keeper_animation_end},
+    // The turn towards the attack.
+    {67, mfn::run_turn_to_attack_handler},
     {72, mfn::step_jumping_ball_action},
     {84, mfn::run_shot_handler},
     {88, mfn::step_held_button_ball_action},
@@ -130,6 +138,35 @@ inline const table_row line_official_rows[] = {
     {8, mfn::line_official_flag_step},     {9, mfn::line_official_flag_step},
     {10, mfn::empty_step_8023beb8},
 };
+// The action set-up keeps a figure's action id in 2..150: the action table's words end there, and
+// the overlay's data after them holds other tables (the transition emblem's motions from
+// 0x801ED660).
+inline constexpr uint32_t highest_action_id = 150;
+// Puts a table's rows with `put(vram, word)`.
+inline void put_table_rows(const auto& put, uint32_t table, const auto& rows) {
+    for (const table_row& row : rows) {
+        put(table + 4 * row.id, row.routine.addr.vram);
+    }
+}
+// Puts the action handler table with `put(vram, word)`: the default action's routine for every
+// action id, then the rows.
+inline void put_action_handlers(const auto& put) {
+    for (uint32_t id = 0; id <= highest_action_id; id++) {
+        put(us::match::ram::action_handler_table.addr + 4 * id, default_action.addr.vram);
+    }
+    put_table_rows(put, us::match::ram::action_handler_table.addr, action_rows);
+}
+// Puts the tables of the ball's states and the line officials' steps with `put(vram, word)`.
+inline void put_state_handlers(const auto& put) {
+    put_table_rows(put, ball_state_table, ball_state_rows);
+    put_table_rows(put, line_official_table, line_official_rows);
+}
+// Puts all three tables.
+inline void put_handler_tables(const auto& put) {
+    put_action_handlers(put);
+    put_state_handlers(put);
+}
+
 // The behaviour code of the restart taker's walk to the restart spot: the image's code for it is
 // not known; the synthetic image gives it code 141, which the behaviour handler runs at 1.5 to
 // within 2 of the target and no other table row uses.
@@ -203,6 +240,20 @@ inline constexpr uint32_t second_taker_record_words[2] = {
 inline constexpr uint32_t corner_record = 0x80276DC0, goal_kick_record = 0x80276DC8;
 inline constexpr const uint32_t (&corner_record_words)[2] = free_kick_send_record_words;
 inline constexpr const uint32_t (&goal_kick_record_words)[2] = free_kick_send_record_words;
+// Puts the throw-in's, the corner's and the goal kick's taker records with `put(vram, word)`.
+inline void put_restart_taker_records(const auto& put) {
+    const struct {
+        uint32_t at;
+        const uint32_t (&words)[2];
+    } records[] = {{throw_in_record, throw_in_record_words},
+                   {corner_record, corner_record_words},
+                   {goal_kick_record, goal_kick_record_words}};
+    for (const auto& record : records) {
+        for (uint32_t i = 0; i < std::size(record.words); i++) {
+            put(record.at + 4 * i, record.words[i]);
+        }
+    }
+}
 
 // The frame particle effect's screen area (right, bottom, left, top): the image's choice, the
 // whole 320 x 240 picture. The effect the camera scripts arm after a goal places its particles
@@ -214,12 +265,31 @@ inline constexpr int16_t frame_effect_area[4] = {320, 240, 0, 0};
 // 2.0. Without it every figure's speed with the ball is 0, and a computer holder whose plan runs at
 // that speed never reaches its plan's point.
 inline constexpr double speed_line[3] = {0.004, 0.003, 2.0};
+// Puts the speed line's doubles with `put(vram, word)`, each double's high word first.
+inline void put_speed_line(const auto& put) {
+    for (uint32_t i = 0; i < std::size(speed_line); i++) {
+        const uint64_t bits = std::bit_cast<uint64_t>(speed_line[i]);
+        put(us::match::ram::speed_line.addr + 8 * i, static_cast<uint32_t>(bits >> 32));
+        put(us::match::ram::speed_line.addr + 8 * i + 4, static_cast<uint32_t>(bits));
+    }
+}
 
 // The holder's turn with the ball: 0.1 radians a frame and 0.001 more a rating point (the player
 // section's doubles of scale 1.0 and 0.001 beside the main data's floats 0.1 and 1.0). Without it
 // the turn's rate is 0, and a computer holder who turns with the ball stands turning for ever.
 inline constexpr double ball_turn_rate_scale = 1.0, ball_turn_rating_scale = 0.001;
 inline constexpr float ball_turn_rate = 0.1f, ball_turn_rating_rate = 1.0f;
+// Puts the turn's doubles and floats with `put(vram, word)`, each double's high word first.
+inline void put_ball_turn_rates(const auto& put) {
+    for (const auto& [addr, value] : {std::pair{us::match::ram::ball_turn_rate_scale.addr, ball_turn_rate_scale},
+                                      std::pair{us::match::ram::ball_turn_rating_scale.addr, ball_turn_rating_scale}}) {
+        const uint64_t bits = std::bit_cast<uint64_t>(value);
+        put(addr, static_cast<uint32_t>(bits >> 32));
+        put(addr + 4, static_cast<uint32_t>(bits));
+    }
+    put(us::match::ram::ball_turn_rate.addr, std::bit_cast<uint32_t>(ball_turn_rate));
+    put(us::match::ram::ball_turn_rating_rate.addr, std::bit_cast<uint32_t>(ball_turn_rating_rate));
+}
 
 // The release's doubles (the player section's data), the image's choice. A dead-ball kick's spread
 // and a played-on kick's are 0.0019156053 a point of the kicker's strength over 0.08726646, as the
@@ -238,6 +308,13 @@ inline constexpr double goal_kick_power_scale = 4.0, goal_kick_power_base = 2336
 // end the first computer shot in a division by zero.
 inline constexpr uint32_t shot_aim_moduli = 0x802D1800, shot_aim_minimums = 0x802D180C, shot_aim_styles = 6;
 inline constexpr uint16_t shot_aim_modulus = 30, shot_aim_minimum = 5;
+// Puts both tables with `put(vram, word)`, two styles' halfwords to a word.
+inline void put_shot_aims(const auto& put) {
+    for (uint32_t style = 0; style < shot_aim_styles; style += 2) {
+        put(shot_aim_moduli + 2 * style, uint32_t{shot_aim_modulus} << 16 | shot_aim_modulus);
+        put(shot_aim_minimums + 2 * style, uint32_t{shot_aim_minimum} << 16 | shot_aim_minimum);
+    }
+}
 
 // A contact record of zeros: a contact that touches nothing. It stands in the unused tail of the
 // corner attackers' pointer table (from row 30 the image keeps the attackers' spots there, 15
@@ -314,5 +391,21 @@ void put_contact_records(Put put) {
 inline constexpr uint32_t button_layout = us::match::ram::button_layout_bits.addr;
 inline constexpr uint32_t layout_buttons = us::match::ram::button_layout_bits.count;
 inline constexpr uint16_t button_layout_logical[layout_buttons] = {0x8000, 0x0008, 0x0002, 0x0001, 0x0000, 0x4000};
+
+// The goal nets' vertex grids (the match logic's data, section 49), which a ball in a net bulges:
+// the word that names their table, and the table of four grids. The image's choice: every grid
+// empty (its last row byte 0xFF, negative), so that a ball in the net pulls no vertex; the table
+// lies in the 48 bytes before the word.
+inline constexpr uint32_t net_grids = 4, net_grid_bytes = 12;
+inline constexpr uint32_t net_grid_table = us::match::ram::net_grid_table.addr - net_grids * net_grid_bytes;
+inline constexpr uint8_t empty_grid_rows = 0xFF;
+// Puts the word and the grids with `put(vram, word)` (a grid's word at +8 holds its last row and
+// last column bytes).
+inline void put_goal_net_grid_words(const auto& put) {
+    put(us::match::ram::net_grid_table.addr, net_grid_table);
+    for (uint32_t g = 0; g < net_grids; g++) {
+        put(net_grid_table + net_grid_bytes * g + 8, uint32_t{empty_grid_rows} << 24 | uint32_t{empty_grid_rows} << 16);
+    }
+}
 
 } // namespace synthetic_release_a::match_tables

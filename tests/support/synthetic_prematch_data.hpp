@@ -679,17 +679,8 @@ inline constexpr uint32_t set_piece_crowd_sound = 2315;
 inline void put_restart_taker_data(support::RomBuilder& rom) {
     put_silent_ambient(rom, set_piece_crowd_sound);
     namespace tables = synthetic_release_a::match_tables;
-    const struct {
-        uint32_t at;
-        const uint32_t (&words)[2];
-    } records[] = {{tables::throw_in_record, tables::throw_in_record_words},
-                   {tables::corner_record, tables::corner_record_words},
-                   {tables::goal_kick_record, tables::goal_kick_record_words}};
-    for (const auto& record : records) {
-        for (uint32_t i = 0; i < std::size(record.words); i++) {
-            synthetic_release_a::demo::put_data_u32(rom, record.at + 4 * i, record.words[i]);
-        }
-    }
+    tables::put_restart_taker_records(
+        [&rom](uint32_t vram, uint32_t value) { synthetic_release_a::demo::put_data_u32(rom, vram, value); });
     rom.put(synthetic_release_a::demo::data_rom(tables::placement_flags + tables::throw_in_placement_kind),
             {tables::throw_in_placement_flags});
 }

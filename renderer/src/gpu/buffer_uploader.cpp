@@ -3,8 +3,11 @@
 #include "tessera/platform/timing.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+
+#include <immintrin.h>
 
 namespace Tessera {
 
@@ -28,8 +31,9 @@ BufferUploader::BufferUploader(strata::RenderDevice* device) : device_(device) {
 }
 
 BufferUploader::~BufferUploader() {
+    waitForStaging();
     {
-        std::lock_guard<std::mutex> lock(requestMutex_);
+        std::lock_guard<std::mutex> lock(mutex_);
         running_ = false;
     }
     workCondition_.notify_all();
@@ -37,13 +41,17 @@ BufferUploader::~BufferUploader() {
 }
 
 void BufferUploader::queueUploads(RenderWorker* worker, const std::vector<BufferUploadRequest>& requests) {
+    waitForStaging();
+    bool wake = false;
     {
-        std::lock_guard<std::mutex> lock(requestMutex_);
+        std::lock_guard<std::mutex> lock(mutex_);
         requests_ = requests;
         prepareStagedBuffers(worker);
-        pending_ = true;
+        planPieces();
+        passOpen_ = true;
+        pending_ = wake = !pieces_.empty();
     }
-    workCondition_.notify_all();
+    if (wake) workCondition_.notify_one();
 }
 
 void BufferUploader::prepareStagedBuffers(RenderWorker* worker) {
@@ -91,6 +99,31 @@ void BufferUploader::prepareStagedBuffers(RenderWorker* worker) {
 
 bool BufferUploader::usable(size_t index) const { return requests_[index].active() && !skipped_[index]; }
 
+void BufferUploader::planPieces() {
+    pieces_.clear();
+    mapped_.clear();
+    for (size_t i = 0; i < requests_.size(); ++i) {
+        if (!usable(i)) continue;
+        const BufferUploadRequest& r = requests_[i];
+        const uint64_t from = r.begin * r.stride, to = r.end * r.stride;
+        auto* mapped = static_cast<uint8_t*>(r.target->stagingBuffer->map());
+        if (!mapped) {
+            fprintf(stderr, "Tessera Buffer: a staging buffer could not be mapped; the upload is skipped.\n");
+            continue;
+        }
+        mapped_.push_back({r.target->stagingBuffer.get(), {from, to}});
+        const auto* data = static_cast<const uint8_t*>(r.data);
+        for (uint64_t at = from; at < to; at += pieceBytes)
+            pieces_.push_back({mapped + at, data + at, std::min(pieceBytes, to - at)});
+    }
+    nextPiece_.store(0, std::memory_order_relaxed);
+}
+
+void BufferUploader::copyPieces() {
+    for (size_t i; (i = nextPiece_.fetch_add(1, std::memory_order_relaxed)) < pieces_.size();)
+        std::memcpy(pieces_[i].to, pieces_[i].from, size_t(pieces_[i].bytes));
+}
+
 void BufferUploader::recordBarriers(RenderWorker* worker, uint32_t stages, uint32_t access) {
     barrierScratch.clear();
     for (size_t i = 0; i < requests_.size(); ++i)
@@ -121,34 +154,40 @@ void BufferUploader::recordPostCopyBarriers(RenderWorker* worker) {
 }
 
 void BufferUploader::waitForStaging() {
-    std::unique_lock<std::mutex> lock(idleMutex_);
-    idleCondition_.wait(lock, [this] { return !pending_; });
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!passOpen_) return;
+    }
+    copyPieces();
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        // Every piece is taken: a thread that has not woken for this pass need not.
+        pending_ = false;
+        lock.unlock();
+        // The thread's last piece is short; blocking would add a wake-up far longer than it.
+        const auto spinUntil = std::chrono::steady_clock::now() + std::chrono::microseconds(50);
+        while (threadCopying_.load(std::memory_order_acquire) && std::chrono::steady_clock::now() < spinUntil)
+            _mm_pause();
+        lock.lock();
+        idleCondition_.wait(lock, [this] { return !threadCopying_.load(std::memory_order_acquire); });
+        passOpen_ = false;
+    }
+    for (const MappedStaging& m : mapped_) m.buffer->unmap(0, &m.written);
+    mapped_.clear();
 }
 
 void BufferUploader::uploadThreadMain() {
     setCurrentThreadName("Tessera Buffer");
-    while (running_) {
-        std::unique_lock<std::mutex> lock(requestMutex_);
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
         workCondition_.wait(lock, [this] { return !running_ || pending_; });
-        if (running_) {
-            for (size_t i = 0; i < requests_.size(); ++i) {
-                if (!usable(i)) continue;
-                const BufferUploadRequest& r = requests_[i];
-                const uint64_t from = r.begin * r.stride, to = r.end * r.stride;
-                auto* mapped = static_cast<uint8_t*>(r.target->stagingBuffer->map());
-                if (!mapped) {
-                    fprintf(stderr, "Tessera Buffer: a staging buffer could not be mapped; the upload is skipped.\n");
-                    continue;
-                }
-                std::memcpy(mapped + from, static_cast<const uint8_t*>(r.data) + from, to - from);
-                const strata::RenderRange written{from, to};
-                r.target->stagingBuffer->unmap(0, &written);
-            }
-        }
-        {
-            std::lock_guard<std::mutex> idle(idleMutex_);
-            pending_ = false;
-        }
+        if (!running_) return;
+        pending_ = false;
+        threadCopying_.store(true, std::memory_order_relaxed);
+        lock.unlock();
+        copyPieces();
+        lock.lock();
+        threadCopying_.store(false, std::memory_order_release);
         idleCondition_.notify_all();
     }
 }

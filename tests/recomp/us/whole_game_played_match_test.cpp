@@ -59,6 +59,10 @@ constexpr uint32_t kicks_off = 0x2;
 constexpr uint16_t goal_count_in_possession = 450;
 constexpr uint16_t start_button = 0x1000;
 constexpr uint32_t start_every = 40, start_frames = 3;
+// The halves of the played friendly, in clock seconds: long enough for the steered player to
+// score after a miss, whose goal kick stops the clock for its 450 frames of preparation while the
+// other side closes down on him.
+constexpr uint16_t played_half_seconds = 40;
 // The teams the front end chose.
 constexpr uint8_t team_ids[us::sides] = {12, 34};
 // The front end keeps the chosen ids while the match is played, and the match's exits put them
@@ -113,6 +117,7 @@ protected:
         EXPECT_EQ(us::frontend::ram::match_options_byte16(rdram), level_ends_the_match) << "the match's draw rule";
         run(fn::set_entry_code_from_mode);
         put_match_start_stadium(synthetic_prematch_data::put_friendly_stadium, friendly_venue);
+        put_half_seconds(played_half_seconds);
     }
 
     Score score() const {
@@ -123,13 +128,15 @@ protected:
         return s;
     }
 
-    // The first controller's input in frame `n`: in the first half, until side 0 has scored, it
-    // steers the figure it controls to the goal and shoots (so that the match has a goal to go on
-    // through); otherwise the live match's fixed pattern; and START while the match waits after a
-    // goal (see `goal_count_in_possession`).
+    // The first controller's input in frame `n`: in the first half, until side 0 has scored, in
+    // open play and at the kick-off it steers the figure it controls to the goal and shoots (so
+    // that the match has a goal to go on through); otherwise the live match's fixed pattern, which
+    // keeps the figure off the lines while the other side takes its restart; and START while the
+    // match waits after a goal (see `goal_count_in_possession`).
     void write_controller(uint32_t n) {
         support::LiveMatch::write_controller(rdram, n);
-        if (u8(us::ram::match_period.addr) == 0 && score().goals[0] == 0) {
+        const uint8_t phase = u8(ram::match_scene_mode.addr);
+        if (u8(us::ram::match_period.addr) == 0 && score().goals[0] == 0 && (phase == open_play || phase == kick_off)) {
             steer_to_goal::write_reading(rdram, n);
         }
         if (u8(ram::match_scene_mode.addr) == goal_phase && us::match::ram::end_confirm_state(rdram) == 0 &&

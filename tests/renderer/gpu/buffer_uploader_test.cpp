@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <numeric>
+#include <random>
 
 namespace {
 
@@ -129,6 +130,58 @@ TEST_F(UploaderTest, OnlyTheLatestListIsStaged) {
     uploader->queueUploads(worker.get(), {{first.data(), 0, 64, 4, 0, {}, &targets[0]}});
     uploadAndSubmit({{second.data(), 0, 64, 4, 0, {}, &targets[0]}});
     EXPECT_EQ(readBack(targets[0], 256), bytesOf(second, 0, 64));
+}
+
+// Random lists over three targets, ranges shorter and longer than one copy piece, growth and
+// partial updates: after every round the staging and device buffers hold exactly what the requests
+// asked for, with bytes outside the ranges as the rounds before left them.
+TEST_F(UploaderTest, RandomListsStageExactlyTheirRanges) {
+    std::mt19937 rng(17);
+    const uint64_t strides[3] = {4, 12, 16};
+    std::vector<uint8_t> data[3], expected[3];
+    strata::RenderBuffer* staging[3] = {};
+    const uint64_t piece = BufferUploader::pieceBytes;
+    for (int round = 0; round < 24; ++round) {
+        std::vector<BufferUploadRequest> requests;
+        for (size_t t = 0; t < 3; ++t) {
+            if (rng() % 4 == 0) continue;
+            const uint64_t stride = strides[t];
+            const uint64_t end = 1 + rng() % (3 * piece / stride);
+            const uint64_t begin = rng() % end;
+            data[t].resize(end * stride);
+            for (uint8_t& b : data[t]) b = uint8_t(rng());
+            requests.push_back({data[t].data(), begin, end, stride, 0, {}, &targets[t]});
+        }
+        uploadAndSubmit(requests);
+        for (const BufferUploadRequest& r : requests) {
+            const size_t t = size_t(r.target - targets);
+            // New buffers take the whole prefix; buffers kept take the range asked for.
+            const uint64_t from = targets[t].stagingBuffer.get() == staging[t] ? r.begin * r.stride : 0;
+            staging[t] = targets[t].stagingBuffer.get();
+            expected[t].resize(std::max<size_t>(expected[t].size(), r.end * r.stride));
+            std::copy(data[t].begin() + from, data[t].begin() + r.end * r.stride, expected[t].begin() + from);
+        }
+        for (size_t t = 0; t < 3; ++t) {
+            if (!staging[t]) continue;
+            const auto* mapped = static_cast<const uint8_t*>(staging[t]->map());
+            ASSERT_NE(mapped, nullptr);
+            const bool same = std::equal(expected[t].begin(), expected[t].end(), mapped);
+            staging[t]->unmap();
+            EXPECT_TRUE(same) << "round " << round << ", target " << t;
+            EXPECT_EQ(readBack(targets[t], expected[t].size()), expected[t]) << "round " << round << ", target " << t;
+        }
+    }
+}
+
+TEST_F(UploaderTest, AListNotWaitedForIsStagedBeforeTheUploaderEnds) {
+    std::vector<uint8_t> values(3 * BufferUploader::pieceBytes + 5);
+    std::iota(values.begin(), values.end(), uint8_t(3));
+    uploader->queueUploads(worker.get(), {{values.data(), 0, values.size(), 1, 0, {}, &targets[0]}});
+    uploader.reset();
+    const auto* mapped = static_cast<const uint8_t*>(targets[0].stagingBuffer->map());
+    ASSERT_NE(mapped, nullptr);
+    EXPECT_TRUE(std::equal(values.begin(), values.end(), mapped));
+    targets[0].stagingBuffer->unmap();
 }
 
 TEST_F(UploaderTest, InactiveRequestsGetBuffersButNoBarrierOrCopy) {

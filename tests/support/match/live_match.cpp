@@ -41,7 +41,6 @@ constexpr uint32_t ball_marker = 0x80708100;
 constexpr uint32_t control_marker = 0x80708200;
 constexpr uint32_t flight_marker = 0x80708300;
 constexpr uint32_t goal_net_objects = 0x80708400;
-constexpr uint32_t net_grids = 0x80708600;
 constexpr uint32_t goal_net_frame = 0x80271C28;
 constexpr uint32_t officials = 0x802706F0;
 constexpr uint32_t image_descriptors = 0x8070A000;
@@ -63,16 +62,11 @@ constexpr float inner_z = 449.0f;
 void put_f32(uint8_t* rdram, uint32_t a, float v) { recomp::store_f32(rdram, a, v); }
 void put_f64(uint8_t* rdram, uint32_t a, double v) { recomp::store_f64(rdram, a, v); }
 
-// The ball's data of the frame-loop section: the state handlers (at rest, in flight, rolling, on
-// the goal net), restitution and friction by pitch condition, the goal roofs, the dribble's push
-// profile (0.4 n - 0.0055 n^2 units after n steps, in 1/4096); the elevation scales come with the
-// match data (`write_match_play_data`).
+// The ball's data of the frame-loop section: restitution and friction by pitch condition, the goal
+// roofs, the dribble's push profile (0.4 n - 0.0055 n^2 units after n steps, in 1/4096); the state
+// handlers come with the image's handler tables, the elevation scales with the match data
+// (`write_match_play_data`).
 void write_ball_data(uint8_t* rdram) {
-    const recomp::fn_addr handlers[6] = {fn::ball_state_idle,    fn::ball_state_idle,   fn::ball_state_flight,
-                                         fn::ball_state_rolling, fn::ball_state_flight, fn::ball_state_on_goal_net};
-    for (uint32_t i = 0; i < 6; i++) {
-        recomp::store_u32(rdram, 0x802D1740 + 4 * i, handlers[i].vram);
-    }
     constexpr float restitution[4] = {0.6f, 0.5f, 0.4f, 0.7f};
     constexpr float friction[4] = {0.9f, 0.8f, 0.7f, 0.95f};
     for (uint32_t i = 0; i < 4; i++) {
@@ -107,86 +101,16 @@ recomp_func_t* release_routine(uint32_t vram) {
     return nullptr;
 }
 
-// The frame loop's action handler table: the game's own handler for each action id this build
-// knows one for (the ids the handlers and the set-up enter for each other, the officials' ones);
-// the ids whose handler only the ROM's table names get the standing figure's handler, which
-// hands the figure on to an action of its own choosing.
-void write_action_handlers(uint8_t* rdram) {
-    for (uint32_t id = 0; id < mram::action_handler_count; id++) {
-        recomp::store_u32(rdram, mram::action_handler_table.addr + 4 * id, fn::step_standing_figure.addr.vram);
-    }
-    const struct {
-        uint16_t id;
-        recomp::fn_addr handler;
-    } handlers[] = {
-        {3, fn::step_standing_figure},
-        {4, fn::run_move_handler},
-        {7, fn::run_requested_kick_action},
-        // The throw-in's ball placement and thrower.
-        {15, fn::func_80272198_ovl_4E23D0},
-        {28, fn::step_ball_placement_action},
-        // The trap of a received ball (animation 270): the ball settles ahead of the figure.
-        {10, fn::run_ball_settle_handler},
-        {5, fn::run_shield_ball_handler},
-        {6, fn::run_dribble_handler},
-        {8, fn::step_turn_with_ball_action},
-        {12, fn::step_jumping_ball_action},
-        {13, fn::step_lunge_action},
-        {14, fn::step_challenge_holder_action},
-        {17, fn::run_turn_with_ball_handler},
-        {18, fn::run_step_turn_handler},
-        {22, fn::run_sharp_turn_kick_handler},
-        {67, fn::run_turn_to_attack_handler},
-        {23, fn::run_feint_handler},
-        {25, fn::start_back_heel_move},
-        {31, fn::step_keeper_stance_action},
-        {32, fn::step_keeper_jump_action},
-        {38, fn::step_keeper_guard_action},
-        {46, fn::run_brake_handler},
-        {47, fn::run_brake_handler},
-        {51, fn::run_side_flick_move},
-        {72, fn::step_jumping_ball_action},
-        {84, fn::run_shot_handler},
-        {88, fn::step_held_button_ball_action},
-        {90, fn::referee_standing_step},
-        {91, fn::referee_running_step},
-        {92, fn::referee_gesture_step},
-        {93, fn::referee_running_signal_step},
-        {97, fn::referee_decision_step},
-        {114, fn::step_keeper_turnaround_action},
-        {115, fn::step_keeper_block_action},
-        {116, fn::step_keeper_dive_action},
-        {119, fn::step_keeper_recover_action},
-        {126, fn::step_paired_animation_action},
-        {127, fn::step_skill_move},
-        {130, fn::empty_step_8023cbd8},
-        {132, fn::empty_step_8023d450},
-    };
-    for (const auto& h : handlers) {
-        recomp::store_u32(rdram, mram::action_handler_table.addr + 4 * h.id, h.handler.vram);
-    }
-}
-
-// Tuning words of the player section the holder's moves read: the turn's base rate of 0.1
-// radians a frame and 0.001 more per rating point, the back-heel's animation step of one frame
-// and 0.005 more per rating point.
+// Tuning words of the player section the holder's moves read: the back-heel's animation step of
+// one frame and 0.005 more per rating point (the turn's rates come with the image's).
 void write_holder_tuning(uint8_t* rdram) {
     put_f32(rdram, mram::back_heel_step.addr, 1.0f);
     put_f32(rdram, mram::back_heel_rating_step.addr, 1.0f);
     put_f64(rdram, mram::back_heel_rating_scale.addr, 0.005);
-    put_f64(rdram, mram::ball_turn_rate_scale.addr, 1.0);
-    put_f32(rdram, mram::ball_turn_rate.addr, 0.1f);
-    put_f64(rdram, mram::ball_turn_rating_scale.addr, 0.001);
-    put_f32(rdram, mram::ball_turn_rating_rate.addr, 1.0f);
 }
 
-// The ratings section's speed line, as the synthetic image gives it.
-void write_speed_line(uint8_t* rdram) {
-    const auto& line = synthetic_release_a::match_tables::speed_line;
-    for (uint32_t i = 0; i < std::size(line); i++) {
-        put_f64(rdram, mram::speed_line.addr + 8 * i, line[i]);
-    }
-}
+// A word stored straight into memory, as a `put(vram, word)` of the image's builders.
+void store_word(uint8_t* rdram, uint32_t vram, uint32_t value) { recomp::store_u32(rdram, vram, value); }
 
 // The controller layout: the first two configurable buttons, A and B, give the logical buttons
 // 0x1 and 0x4 that the figures' requests read.
@@ -236,9 +160,8 @@ recomp_context& setup_context() {
 
 void write_line_official_handlers(uint8_t* rdram) {
     namespace tables = synthetic_release_a::match_tables;
-    for (const tables::table_row& row : tables::line_official_rows) {
-        recomp::store_u32(rdram, tables::line_official_table + 4 * row.id, row.routine.addr.vram);
-    }
+    tables::put_table_rows([rdram](uint32_t vram, uint32_t value) { store_word(rdram, vram, value); },
+                           tables::line_official_table, tables::line_official_rows);
 }
 
 void write_period_break_record(uint8_t* rdram) { write_period_break_record(rdram, LiveMatch::period_break_record); }
@@ -273,10 +196,14 @@ LiveMatch::LiveMatch(uint8_t* rdram, MatchState& match, uint16_t period) : rdram
             p.position_index() = synthetic_release_a::match_play::line_up[slot].role;
         }
     }
-    write_action_handlers(rdram);
-    write_line_official_handlers(rdram);
+    // The image's handler tables (actions, ball states, line officials), the holder's turn rates
+    // and the speed line.
+    namespace tables = synthetic_release_a::match_tables;
+    const auto put = [rdram](uint32_t vram, uint32_t value) { store_word(rdram, vram, value); };
+    tables::put_handler_tables(put);
+    tables::put_ball_turn_rates(put);
+    tables::put_speed_line(put);
     write_holder_tuning(rdram);
-    write_speed_line(rdram);
     write_button_layout(rdram);
     // The model table holds no model (the image's choice: the figures play on the instances built
     // above): its first entry is the end entry, a negative file, which the heap set-up's reset of
@@ -287,15 +214,12 @@ LiveMatch::LiveMatch(uint8_t* rdram, MatchState& match, uint16_t period) : rdram
     recomp::call<uint32_t>(rdram, &setup_context(), us::scene3d::fn::init_engine_heap, engine_heap, engine_heap_bytes);
     write_figure_animation_data(rdram);
     write_period_break_record(rdram);
-    // The throw-in taker's action record of the set-piece section.
-    namespace tables = synthetic_release_a::match_tables;
-    for (uint32_t i = 0; i < std::size(tables::throw_in_record_words); i++) {
-        recomp::store_u32(rdram, tables::throw_in_record + 4 * i, tables::throw_in_record_words[i]);
-    }
+    // The restart takers' action records of the set-piece section (throw-in, corner, goal kick).
+    tables::put_restart_taker_records(put);
     recomp::store_u8(rdram, tables::placement_flags + tables::throw_in_placement_kind,
                      tables::throw_in_placement_flags);
     // The turn's and the challenges' contact records.
-    tables::put_contact_records([rdram](uint32_t vram, uint32_t value) { recomp::store_u32(rdram, vram, value); });
+    tables::put_contact_records(put);
     // Each figure and official plays on the instance of its own number, with an animation header
     // buffer of its own, so that the engine's instance pass plays their animations.
     for (uint32_t k = 0; k < figure_model_count; k++) {
@@ -330,12 +254,9 @@ LiveMatch::LiveMatch(uint8_t* rdram, MatchState& match, uint16_t period) : rdram
     for (uint32_t i = 0; i < 2; i++) {
         recomp::store_u32(rdram, goal_net_frame + 0x28 + 4 * i, goal_net_objects + 0x100 * i);
     }
-    // The nets' vertex grids are empty (a grid's last row and column -1), and the nets rest, as
-    // the match start leaves them.
-    recomp::store_u32(rdram, mram::net_grid_table.addr, net_grids);
-    for (uint32_t g = 0; g < 4; g++) {
-        recomp::store_u16(rdram, net_grids + 12 * g + 8, 0xFFFF);
-    }
+    // The nets' vertex grids, the image's (empty), and the nets rest, as the match start leaves
+    // them.
+    tables::put_goal_net_grid_words(put);
     recomp::call<uint32_t>(rdram, &setup_context(), fn::reset_record_80271c38);
     // The period clock: a half of `period` clock seconds at the first length setting, started by
     // the game's own clock set-up.

@@ -1,6 +1,7 @@
 // Moves arrays the renderer fills on the CPU every frame into device buffers. A background thread
 // copies the data into host-visible staging buffers while the recording thread records the
-// barriers and the staging-to-device copies; the list is submitted after waitForStaging.
+// barriers and the staging-to-device copies; the list is submitted after waitForStaging, where the
+// recording thread copies the pieces still left alongside the background thread.
 #pragma once
 
 #include "tessera/gpu/render_worker.hpp"
@@ -51,34 +52,59 @@ public:
     explicit BufferUploader(strata::RenderDevice* device);
     BufferUploader(const BufferUploader&) = delete;
     BufferUploader& operator=(const BufferUploader&) = delete;
-    // Stops and joins the thread; never touches the staged buffers.
+    // Completes a staging pass not yet waited for, then stops and joins the thread.
     ~BufferUploader() override;
 
-    // Replaces the uploader's list (waiting for a staging pass in progress), grows the buffers it
-    // needs and wakes the upload thread. The data behind every request must stay unchanged until
-    // waitForStaging returns.
+    // Replaces the uploader's list (completing a staging pass not yet waited for), grows the
+    // buffers it needs, maps their staging memory and wakes the upload thread. The data behind
+    // every request must stay unchanged until waitForStaging returns. queueUploads and
+    // waitForStaging are called from one thread.
     void queueUploads(RenderWorker* worker, const std::vector<BufferUploadRequest>& requests) override;
     void recordPreCopyBarriers(RenderWorker* worker);
     void recordCopies(RenderWorker* worker);
     void recordPostCopyBarriers(RenderWorker* worker);
+    // Copies what the upload thread has not begun yet, waits for its last piece and unmaps the
+    // staging memory.
     void waitForStaging();
 
+    // The most bytes one copy takes: small enough that the two threads share a large upload and
+    // the wait for the other's last piece stays short.
+    static constexpr uint64_t pieceBytes = 64 * 1024;
+
 private:
+    struct Piece {
+        uint8_t* to;
+        const uint8_t* from;
+        uint64_t bytes;
+    };
+    struct MappedStaging {
+        strata::RenderBuffer* buffer;
+        strata::RenderRange written;
+    };
+
     void prepareStagedBuffers(RenderWorker* worker);
     // Active and backed by buffers: a request whose buffers could not be made is skipped.
     bool usable(size_t index) const;
     void recordBarriers(RenderWorker* worker, uint32_t stages, uint32_t access);
+    // Maps the staging buffer of every usable request and cuts its range into pieces.
+    void planPieces();
+    // Takes pieces until none is left; both threads run it on the same pass.
+    void copyPieces();
     void uploadThreadMain();
 
-    std::atomic<bool> running_{true};
-    std::atomic<bool> pending_{false};
-    std::mutex requestMutex_;
+    bool running_ = true;                    // guarded by mutex_
+    bool pending_ = false;                   // a pass the upload thread has not taken yet; guarded by mutex_
+    bool passOpen_ = false;                  // queued and not yet waited for; guarded by mutex_
+    std::atomic<bool> threadCopying_{false}; // set under mutex_
+    std::mutex mutex_;
     std::condition_variable workCondition_;
-    std::mutex idleMutex_;
     std::condition_variable idleCondition_;
     strata::RenderDevice* device_;
     std::vector<BufferUploadRequest> requests_;
     std::vector<uint8_t> skipped_;
+    std::vector<Piece> pieces_;
+    std::atomic<size_t> nextPiece_{0};
+    std::vector<MappedStaging> mapped_;
     std::thread thread_;
 };
 

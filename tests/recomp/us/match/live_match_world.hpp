@@ -57,12 +57,12 @@ protected:
             put_image(rom);
         }
         put_handler_table();
+        namespace tables = synthetic_release_a::match_tables;
         if (action_table) {
-            put_action_handlers();
+            tables::put_action_handlers(data_word());
         }
-        put_ball_state_handlers();
+        tables::put_state_handlers(data_word());
         put_match_play_data();
-        put_line_official_routines();
         put_match_data();
         install_rom();
         start_up();
@@ -166,21 +166,12 @@ private:
         put_u32(ram::match_world_handlers.addr + 4 * scene_match_frame, fn::run_scene_match_frame.addr.vram);
     }
 
-    // The image's handler tables (action ids, ball states, line officials, behaviour codes).
-    using table_row = synthetic_release_a::match_tables::table_row;
-    void put_action_handlers() {
-        namespace tables = synthetic_release_a::match_tables;
-        for (uint32_t id = 0; id < us::match::ram::action_handler_count; id++) {
-            put_data_u32(us::match::ram::action_handler_table.addr + 4 * id, tables::default_action.addr.vram);
-        }
-        put_handler_words(us::match::ram::action_handler_table.addr, tables::action_rows);
-    }
-    void put_ball_state_handlers() {
-        put_handler_words(ball_state_handlers, synthetic_release_a::match_tables::ball_state_rows);
-    }
-    void put_line_official_routines() {
-        put_handler_words(line_official_handlers, synthetic_release_a::match_tables::line_official_rows);
-    }
+    // `put_data_u32` as a `put(vram, word)` of the image's builders.
+    struct data_word_put {
+        LiveMatchWorld* world;
+        void operator()(uint32_t vram, uint32_t value) const { world->put_data_u32(vram, value); }
+    };
+    data_word_put data_word() { return {this}; }
     // The image's match play data: behaviour routines, roles, the team logic's and the plan
     // makers' tables, the tactics module's option tables.
     void put_match_play_data() {
@@ -192,13 +183,6 @@ private:
             } else {
                 put_section_bytes(block.section, block.vram, block.bytes);
             }
-        }
-    }
-
-    template <size_t N>
-    void put_handler_words(uint32_t table, const table_row (&rows)[N]) {
-        for (const table_row& a : rows) {
-            put_data_u32(table + 4 * a.id, a.routine.addr.vram);
         }
     }
 
@@ -257,20 +241,15 @@ private:
             put_section_u32(scene_module_section, us::match::ram::period_break_records.addr + 4 * period,
                             support::LiveMatch::period_break_record);
         }
-        // The throw-in taker's action record.
+        // The restart takers' action records (throw-in, corner, goal kick).
         namespace tables = synthetic_release_a::match_tables;
-        for (uint32_t i = 0; i < std::size(tables::throw_in_record_words); i++) {
-            put_data_u32(tables::throw_in_record + 4 * i, tables::throw_in_record_words[i]);
-        }
-        tables::put_contact_records([this](uint32_t vram, uint32_t value) { put_data_u32(vram, value); });
+        tables::put_restart_taker_records(data_word());
+        tables::put_contact_records(data_word());
+        // The holder's turn with the ball, at the image's rates.
+        tables::put_ball_turn_rates(data_word());
         // The computer's shot aim by aim style (halfword moduli and minimums, two to a word), as
         // the synthetic image gives them.
-        for (uint32_t style = 0; style < tables::shot_aim_styles; style += 2) {
-            put_data_u32(tables::shot_aim_moduli + 2 * style,
-                         uint32_t{tables::shot_aim_modulus} << 16 | tables::shot_aim_modulus);
-            put_data_u32(tables::shot_aim_minimums + 2 * style,
-                         uint32_t{tables::shot_aim_minimum} << 16 | tables::shot_aim_minimum);
-        }
+        tables::put_shot_aims(data_word());
         // The two goal records of the ball's section, from the pitch's measures: the posts at
         // x = -37.5 and 37.5 on the goal line (z = 509, -509 for the goal at negative z), the bar
         // 26 high on it, the goal-line plane, and the net roof from the goal line to 21 behind it.
@@ -297,16 +276,13 @@ private:
             put_data_u32(at + 4, uint32_t{static_cast<uint16_t>(b.c)} << 16 | static_cast<uint16_t>(b.d));
             put_data_u32(at + 8, uint32_t{static_cast<uint16_t>(b.lower)} << 16 | static_cast<uint16_t>(b.upper));
         }
-        // The players' speed line (full speed and speed with the ball = rating x slope + base):
-        // the image's choice gives every player the common top speed, 2.28, whatever his rating.
-        put_data_f64(us::match::ram::speed_line.addr + 8 * 0, 0.0);
-        put_data_f64(us::match::ram::speed_line.addr + 8 * 1, 0.0);
-        put_data_f64(us::match::ram::speed_line.addr + 8 * 2, 2.28);
+        // The players' speed line (full speed and speed with the ball = rating x slope + base).
+        tables::put_speed_line(data_word());
         // The line and plane intersection's smallest z coefficient of a plane it solves for z.
         put_data_f64(plane_z_epsilon, 0.0001);
-        // The word that names the goal nets' table of vertex grids.
+        // The goal nets' vertex grids and the word that names their table, the image's.
         if (net_grid_table_) {
-            put_data_u32(us::match::ram::net_grid_table.addr, net_grids);
+            synthetic_release_a::demo::put_goal_net_grids(rom);
         }
         // Every palette bank's blocks are one blank block of sixteen palettes.
         for (uint32_t n = 0; n < palette_blocks_per_bank; n++) {
@@ -364,10 +340,12 @@ private:
         }
     }
 
-    // The squad's players: no face texture of their own.
+    // The squad's players: no face texture of their own, and the position bits of the line each
+    // plays, as the image's player database gives them.
     void put_squad(const us::team_record& t) {
         for (uint32_t i = 0; i < us::squad_members; i++) {
             t.member(i).byte(face_byte) = no_face;
+            t.member(i).data().position_flags() = synthetic_release_a::match_play::member_position_bits(i);
         }
     }
 
@@ -380,11 +358,6 @@ private:
         run(fn::load_overlays_23_24);
         run(fn::load_overlays_49_50_51);
         run(fn::create_goal_nets);
-        // The goal nets' four vertex grids: the image's grids are empty (last row and last column
-        // 0xFF), so a ball in the net bulges no vertex.
-        for (uint32_t g = 0; g < net_grid_count; g++) {
-            put_u16(net_grids + net_grid_bytes * g + 8, 0xFFFF);
-        }
         us::team_record(rdram, us::ram::team_records.address_of(0), "test").match_word() |= kicks_off_this_period;
         put_u8(scene_byte, scene_match_start);
         put_u8(ram::loader_skip_flag.addr, 1);
@@ -404,8 +377,6 @@ private:
     static constexpr uint32_t palette_banks = 17, palette_blocks_per_bank = 16;
     static constexpr uint32_t blank_images = arena + 0x400, image_groups = 16;
     static constexpr uint32_t frame_list = arena + 0x1000;
-    static constexpr uint32_t net_grids = arena + 0x300;
-    static constexpr uint32_t net_grid_count = 4, net_grid_bytes = 12;
     struct barrier_panel {
         int16_t a, b, c, d, lower, upper;
     };
@@ -423,8 +394,6 @@ private:
     static constexpr float goal_record_plus[goal_record_words] = {509.0f, -37.5f, 509.0f, 37.5f, 509.0f,
                                                                   26.0f,  509.0f, 530.0f, 509.0f};
     static constexpr uint32_t kicks_off_this_period = 0x10;
-    static constexpr uint32_t ball_state_handlers = synthetic_release_a::match_tables::ball_state_table;
-    static constexpr uint32_t line_official_handlers = synthetic_release_a::match_tables::line_official_table;
     static constexpr uint32_t face_byte = 0x14;
     static constexpr uint8_t no_face = 255;
     static constexpr uint32_t controllers_in_use = us::engine::ram::five_config_bytes;

@@ -1,6 +1,7 @@
 // A goal in the match world: a shot struck into the net with every match routine live on the
 // synthetic image, and the match's goal stoppage that follows.
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -32,31 +33,40 @@ constexpr uint32_t rebuild_ball_path = 0x8000000;
 
 // The match world with a shot struck by side 0's centre forward from 39 in front of the goal
 // his side attacks, along the ground at 9 a frame towards a point of the goal line 28 off the
-// middle, inside the post at 37.5, after the controller script on port 0 has run 300 frames. The
-// shot is placed as the kick's release leaves it: the ball rolling in the shot's direction, the
-// figure its last toucher (the release records a kicker only for kick type 26, and while one is
-// recorded no figure's contact is taken) and marked as having kicked (a kick action of his still
-// under way releases the ball at most once, so it does not strike the placed shot again), the
-// ball's predicted path marked for rebuilding as the kick's launch marks it (else the path the
-// keepers read would stay the one of the ball before the shot), the ball's position saved as the
-// frame saves it.
+// middle, inside the post at 37.5, once the controller script on port 0 has run 300 frames and
+// no figure holds the ball: the other side closes down and wins it now and then, and a figure
+// that holds it would carry the placed shot off with him. The shot is placed as the kick's
+// release leaves it: the ball rolling in the shot's direction, the figure its last toucher (the
+// release records a kicker only for kick type 26, and while one is recorded no figure's contact
+// is taken) and marked as having kicked (a kick action of his still under way releases the ball
+// at most once, so it does not strike the placed shot again), the ball's predicted path marked
+// for rebuilding as the kick's launch marks it (else the path the keepers read would stay the one
+// of the ball before the shot), the ball's position saved as the frame saves it.
 class MatchWorldGoal : public us_test::LiveMatchWorld {
 protected:
     static constexpr uint32_t shoot_at = 300;
     static constexpr float goal_line = 509.0f;
     explicit MatchWorldGoal(bool net_grid_table = true) : LiveMatchWorld(true, net_grid_table) {}
+    // The frame the shot was struck before.
+    uint32_t struck_at = 0;
 
-    // Runs the frames up to the shot (from frame `n`, which it advances) and strikes it.
-    void strike_shot(uint32_t& n) {
+    // Runs the frames up to the shot (from frame `n`, which it advances) and strikes it; with
+    // `counter_parity`, on a match frame whose frame counter has that parity.
+    void strike_shot(uint32_t& n, std::optional<uint32_t> counter_parity = std::nullopt) {
         constexpr float shot_from = 470.0f, shooter_at = 380.0f, aim_x = 28.0f, shot_speed = 9.0f;
         const us::match_ball ball(rdram, us::ram::ball_addr, "test");
         const us::team_record t0(rdram, us::ram::team_records.address_of(0), "test");
         const us::match_figure shooter(rdram, us::ram::match_figures.address_of(support::LiveMatch::human_slot),
                                        "test");
-        for (; n < shoot_at; n++) {
+        const auto other_parity = [&] {
+            return counter_parity.has_value() && (us::ram::match_frame_counter(rdram) & 1u) != *counter_parity;
+        };
+        for (; n < shoot_at || ball.holder() != 0 || ball.possessor() != 0 || other_parity(); n++) {
+            ASSERT_LT(n, shoot_at + 1000) << "the ball was never loose";
             support::LiveMatch::write_controller(rdram, n);
             ASSERT_NO_THROW(frame()) << "frame " << n;
         }
+        struck_at = n;
         ASSERT_EQ(u8(ram::match_scene_mode.addr), open_play);
         // Side 0 attacks the goal at +z when bit 0x1 of its match word is set.
         const float toward = (t0.match_word() & 0x1) != 0 ? 1.0f : -1.0f;
@@ -107,7 +117,7 @@ TEST_F(MatchWorldGoal, AShotStruckIntoTheNetIsAGoalForTheShootingSide) {
         ASSERT_NO_THROW(frame()) << "frame " << n;
     }
     ASSERT_EQ(u8(ram::match_scene_mode.addr), goal_phase) << "the shot was no goal";
-    EXPECT_LT(n, shoot_at + 10);
+    EXPECT_LT(n, struck_at + 10);
     EXPECT_EQ(us::ram::restart_phase(rdram), goal_phase);
     EXPECT_NE(ball.stoppage_flags() & goal_stoppage, 0);
     EXPECT_EQ(t0.goals(), 1u);
@@ -131,10 +141,11 @@ TEST_F(MatchWorldGoal, AShotStruckIntoTheNetIsAGoalForTheShootingSide) {
 // scored, and the ball's first contact with the net ends the match frame with the game's fatal
 // message naming the net's bulge routine and the address it read.
 TEST_F(MatchWorldGoalWithoutNetGrids, TheBallInTheNetEndsNamingTheBulgeRoutine) {
-    constexpr uint32_t frames = 400;
+    constexpr uint32_t frames_after_the_shot = 100;
     support::FatalThrowScope fatal;
     uint32_t n = 0;
     ASSERT_NO_FATAL_FAILURE(strike_shot(n));
+    const uint32_t frames = struck_at + frames_after_the_shot;
     for (; n < frames && u8(ram::match_scene_mode.addr) == open_play; n++) {
         support::LiveMatch::write_controller(rdram, n);
         ASSERT_NO_THROW(frame()) << "frame " << n;
@@ -191,7 +202,7 @@ TEST_F(MatchWorldGoalWithScoreDisplay, TheGoalsBannerSlidesInAndOutStepByStepFro
     support::FatalThrowScope fatal;
     uint32_t n = 0;
     ASSERT_NO_FATAL_FAILURE(strike_shot(n));
-    for (; n < shoot_at + 20 && u8(hud_mode) == 0; n++) {
+    for (; n < struck_at + 20 && u8(hud_mode) == 0; n++) {
         support::LiveMatch::write_controller(rdram, n);
         ASSERT_NO_THROW(frame()) << "frame " << n;
     }
@@ -278,6 +289,13 @@ protected:
     static constexpr uint32_t team_proceeds = 0x200;
     static constexpr uint8_t replay_page = 1;
 
+    // The shot of `strike_shot`, struck on a match frame whose frame counter is even. Both sides
+    // step the one count after a goal, in an order the counter's parity swaps every frame, and a
+    // side's wait is over only when its own step brings the count to its number; the placed
+    // shot's goal then comes in a frame from which the 450th count falls to side 0's step (struck
+    // on an odd frame, it falls to side 1's, and only a player's START ends the wait).
+    void strike_shot_for_the_count(uint32_t& n) { strike_shot(n, 0u); }
+
     goal_sequence_run run_goal_sequence(uint32_t& n, uint32_t limit) {
         goal_sequence_run g;
         const us::team_record t0(rdram, us::ram::team_records.address_of(0), "test");
@@ -307,13 +325,13 @@ protected:
 // page, and the viewer, once the goal's replay and the screen transition are over, leaves for the
 // match-start scene (3), which sets up the conceding side's kick-off. The score stays 1-0.
 TEST_F(MatchWorldAfterGoal, TheSideInPossessionGoesOnAfterItsCountAndTheReplayLeavesForTheMatchStart) {
-    constexpr uint32_t limit = 2000;
+    constexpr uint32_t frames_after_the_shot = 1700;
     constexpr uint16_t friendly_count = 450;
     uint32_t n = 0;
-    ASSERT_NO_FATAL_FAILURE(strike_shot(n));
+    ASSERT_NO_FATAL_FAILURE(strike_shot_for_the_count(n));
     support::FatalThrowScope fatal;
     goal_sequence_run g;
-    ASSERT_NO_THROW(g = run_goal_sequence(n, limit)) << "frame " << n;
+    ASSERT_NO_THROW(g = run_goal_sequence(n, struck_at + frames_after_the_shot)) << "frame " << n;
     const us::team_record t0(rdram, us::ram::team_records.address_of(0), "test");
     const us::team_record t1(rdram, us::ram::team_records.address_of(1), "test");
     EXPECT_NE(t0.possession(), 0);
@@ -332,11 +350,11 @@ TEST_F(MatchWorldAfterGoal, TheSideInPossessionGoesOnAfterItsCountAndTheReplayLe
 // first mesh ends with the game's fatal message naming the display-list relocation and the list
 // it could not end.
 TEST_F(MatchWorldAfterGoal, AnImageWithoutStadiumFilesEndsTheMatchStartNamingTheRelocation) {
-    constexpr uint32_t limit = 2000, start_frames = 100;
+    constexpr uint32_t frames_after_the_shot = 1700, start_frames = 100;
     uint32_t n = 0;
-    ASSERT_NO_FATAL_FAILURE(strike_shot(n));
+    ASSERT_NO_FATAL_FAILURE(strike_shot_for_the_count(n));
     support::FatalThrowScope fatal;
-    ASSERT_NO_THROW(run_goal_sequence(n, limit)) << "frame " << n;
+    ASSERT_NO_THROW(run_goal_sequence(n, struck_at + frames_after_the_shot)) << "frame " << n;
     ASSERT_EQ(u8(scene_byte), scene_match_start);
     std::string message;
     for (uint32_t k = 0; k < start_frames && message.empty(); k++, n++) {
@@ -367,13 +385,13 @@ protected:
 // kick-off pass then opens play (phase 0), the kick-off's restart ends once a player meets the
 // pass, and the score stays 1-0.
 TEST_F(MatchWorldAfterGoalWithStadium, TheConcedingSideKicksOffAndPlayResumes) {
-    constexpr uint32_t limit = 2000, start_frames = 200, kick_off_frames = 600;
+    constexpr uint32_t frames_after_the_shot = 1700, start_frames = 200, kick_off_frames = 600;
     constexpr uint8_t kick_off = 1;
     constexpr uint32_t kicks_off = 0x2;
     uint32_t n = 0;
-    ASSERT_NO_FATAL_FAILURE(strike_shot(n));
+    ASSERT_NO_FATAL_FAILURE(strike_shot_for_the_count(n));
     support::FatalThrowScope fatal;
-    ASSERT_NO_THROW(run_goal_sequence(n, limit)) << "frame " << n;
+    ASSERT_NO_THROW(run_goal_sequence(n, struck_at + frames_after_the_shot)) << "frame " << n;
     ASSERT_EQ(u8(scene_byte), scene_match_start);
     ASSERT_EQ(u8(us::kernel::ram::loader_skip_flag.addr), 0) << "the stadium was not to be reloaded";
     // The first entry skipped the load, so the cloth objects' file, which the loader's mesh stage

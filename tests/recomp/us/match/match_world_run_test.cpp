@@ -70,7 +70,8 @@ TEST_F(MatchWorldRun, TheStartSetsUpTheKickOffAndTheTakerCountsOutTheTimedStart)
     for (uint32_t side = 0; side < us::sides; side++) {
         EXPECT_EQ(us::team_record(rdram, us::ram::team_records.address_of(side), "test").goals(), 0u);
         for (uint32_t slot = 0; slot < us::pitch_slots; slot++) {
-            const us::match_figure f(rdram, us::ram::match_figures.address_of(side * us::figures_per_side + slot), "test");
+            const us::match_figure f(rdram, us::ram::match_figures.address_of(side * us::figures_per_side + slot),
+                                     "test");
             partners += f.action_id() == kick_off_partner_action ? 1 : 0;
             if (side == 1) {
                 const float d2 = f.pos_x() * f.pos_x() + f.pos_z() * f.pos_z();
@@ -178,10 +179,11 @@ TEST_F(MatchWorldRun, ControllerZeroDrivesTheTakerThroughControlRecordZero) {
 
 // Three thousand frames of the match frame with every routine live and the live match's
 // scripted controller on port 0: no fatal, every frame one match step of the match logic, the
-// scene still the match frame, the ball on the pitch. The kick-off is taken and open play runs
-// from then on; the players run (most outfield players of both sides end up far from where the
-// kick-off placed them), the ball is played off the centre spot and the match stays in the first
-// half, as the 400-second half of the live match's data keeps it.
+// scene still the match frame. The kick-off is taken and open play runs from then on with the
+// ball on the pitch; play stops only when the ball leaves it (over a line or into a goal), and
+// the frames run on through the stoppage. The players run (most outfield players of both sides
+// end up far from where the kick-off placed them), the ball is played off the centre spot and the
+// match stays in the first half, as the 400-second half of the live match's data keeps it.
 TEST_F(MatchWorldRun, ThreeThousandFramesRunWithEveryRoutineLive) {
     constexpr uint32_t frames = 3000;
     constexpr float half_length = 509.0f, half_width = 351.0f;
@@ -200,30 +202,37 @@ TEST_F(MatchWorldRun, ThreeThousandFramesRunWithEveryRoutineLive) {
     bool has_moved[us::sides][us::pitch_slots] = {};
     for (uint32_t side = 0; side < us::sides; side++) {
         for (uint32_t slot = 0; slot < us::pitch_slots; slot++) {
-            const us::match_figure f(rdram, us::ram::match_figures.address_of(side * us::figures_per_side + slot), "test");
+            const us::match_figure f(rdram, us::ram::match_figures.address_of(side * us::figures_per_side + slot),
+                                     "test");
             start[side][slot] = {f.pos_x(), f.pos_z()};
         }
     }
     uint32_t kicked_off = 0;
     float farthest_ball = 0.0f;
+    uint8_t phase_before = u8(ram::match_scene_mode.addr);
     for (uint32_t n = 0; n < frames; n++) {
         support::LiveMatch::write_controller(rdram, n);
         const uint16_t counter = us::ram::match_frame_counter(rdram);
         ASSERT_NO_THROW(frame()) << "frame " << n;
         ASSERT_EQ(u8(scene_byte), scene_match_frame) << "frame " << n;
         ASSERT_EQ(us::ram::match_frame_counter(rdram), static_cast<uint16_t>(counter + 1)) << "frame " << n;
-        ASSERT_LE(ball.pos_z() * ball.pos_z(), half_length * half_length) << "frame " << n;
-        ASSERT_LE(ball.pos_x() * ball.pos_x(), half_width * half_width) << "frame " << n;
-        if (kicked_off == 0 && u8(ram::match_scene_mode.addr) == open_play) {
+        const uint8_t phase = u8(ram::match_scene_mode.addr);
+        const bool on_the_pitch = ball.pos_z() * ball.pos_z() <= half_length * half_length &&
+                                  ball.pos_x() * ball.pos_x() <= half_width * half_width;
+        if (kicked_off == 0 && phase == open_play) {
             kicked_off = n;
+        } else if (kicked_off != 0 && phase_before == open_play && phase != open_play) {
+            EXPECT_FALSE(on_the_pitch) << "play stopped with the ball on the pitch, frame " << n;
         }
-        if (kicked_off != 0) {
-            ASSERT_EQ(u8(ram::match_scene_mode.addr), open_play) << "frame " << n;
+        if (phase == open_play && phase_before == open_play) {
+            ASSERT_TRUE(on_the_pitch) << "frame " << n;
         }
+        phase_before = phase;
         farthest_ball = std::max(farthest_ball, ball.pos_x() * ball.pos_x() + ball.pos_z() * ball.pos_z());
         for (uint32_t side = 0; side < us::sides; side++) {
             for (uint32_t slot = 0; slot < us::pitch_slots; slot++) {
-                const us::match_figure f(rdram, us::ram::match_figures.address_of(side * us::figures_per_side + slot), "test");
+                const us::match_figure f(rdram, us::ram::match_figures.address_of(side * us::figures_per_side + slot),
+                                         "test");
                 const float dx = f.pos_x() - start[side][slot].x, dz = f.pos_z() - start[side][slot].z;
                 has_moved[side][slot] = has_moved[side][slot] || dx * dx + dz * dz > moved * moved;
             }
@@ -299,7 +308,8 @@ TEST_F(MatchWorldRun, BallOverTheTouchLineIsThrownInAndOpenPlayResumes) {
     EXPECT_EQ(ball.stoppage_flags(), 0);
     EXPECT_EQ(ball.flags_a() & 0x80, 0u) << "the restart counts as taken";
     EXPECT_EQ(ball.last_touch(), taker);
-    EXPECT_EQ(us::match::ram::play_seconds_left(rdram), play_left) << "the playing time stood still while the ball was out";
+    EXPECT_EQ(us::match::ram::play_seconds_left(rdram), play_left)
+        << "the playing time stood still while the ball was out";
     for (uint32_t k = 0; k < 100; k++, n++) {
         support::LiveMatch::write_controller(rdram, n);
         ASSERT_NO_THROW(frame()) << "frame " << n;
@@ -315,7 +325,9 @@ TEST_F(MatchWorldRun, BallOverTheTouchLineIsThrownInAndOpenPlayResumes) {
 // handler word it found, without handing over to the match frame.
 TEST_F(MatchWorldWithoutActionTable, WithoutTheActionHandlerTableTheStartEndsNamingTheFigureAndItsHandler) {
     support::FatalThrowScope fatal;
-    EXPECT_FATAL(frame(), 1, "run_match_figure_handlers (0x801E84BC): figure 0x80133DB0: the handler 0x00000000 of action id 0 is not a loaded routine");
+    EXPECT_FATAL(frame(), 1,
+                 "run_match_figure_handlers (0x801E84BC): figure 0x80133DB0: the handler 0x00000000 of action id 0 is "
+                 "not a loaded routine");
 
     // The stadium was loaded before: the start took the skip flag and did not run the loader.
     EXPECT_EQ(u8(ram::loader_skip_flag.addr), 0);
@@ -330,7 +342,8 @@ TEST_F(MatchWorldWithoutActionTable, WithoutTheActionHandlerTableTheStartEndsNam
         const us::team_record t(rdram, us::ram::team_records.address_of(side), "test");
         EXPECT_EQ(t.goals(), 0u);
         for (uint32_t slot = 0; slot < us::figures_per_side; slot++) {
-            const us::match_figure f(rdram, us::ram::match_figures.address_of(side * us::figures_per_side + slot), "test");
+            const us::match_figure f(rdram, us::ram::match_figures.address_of(side * us::figures_per_side + slot),
+                                     "test");
             EXPECT_EQ(f.active() != 0, slot < us::pitch_slots) << "side " << side << " slot " << slot;
             if (slot < us::pitch_slots) {
                 EXPECT_EQ(f.player(), t.member(t.order(slot)).addr()) << "side " << side << " slot " << slot;

@@ -15,7 +15,10 @@ namespace us_test {
 class MatchWorldShortHalf : public LiveMatchWorld {
 protected:
     static constexpr uint16_t half_seconds = 20;
-    MatchWorldShortHalf() { put_u16(us::frontend::ram::period_lengths, half_seconds); }
+    MatchWorldShortHalf() { put_half_seconds(half_seconds); }
+
+    // Halves of `seconds` clock seconds at the first length setting, before the match starts.
+    void put_half_seconds(uint16_t seconds) { put_u16(us::frontend::ram::period_lengths, seconds); }
 
     // The front end's half-time screens end with the front end's exit, which requests the
     // match-start scene again (`request_scene_after_front_end`). Stand-in for the front end's run

@@ -28,11 +28,13 @@ protected:
 
 // Side 0's centre forward lobs the ball from 89 in front of the goal his side attacks, straight
 // at it, rising over the bar as it reaches the goal line (5 a frame at an elevation of 0.6435,
-// the ball's rest gravity, the kick marked lofted), with the goal-line step record still empty.
+// the ball's rest gravity, the kick marked lofted), with the goal-line step record still empty,
+// once the controller script has run 300 frames and no figure holds the ball (the other side
+// closes down and wins it now and then, and a holder would carry the placed lob off with him).
 // The match goes on without a fatal end and without a goal, the ball above the bar when it
 // passes the goal line.
 TEST_F(KeeperHighBallLive, ALobOverTheBarBeforeAnyGoalBoundShotEndsNothing) {
-    constexpr uint32_t frames = lob_at + 200;
+    constexpr uint32_t frames_after_the_lob = 200;
     constexpr float lob_from = 420.0f, speed = 5.0f, elevation = 0.6435f;
     support::FatalThrowScope fatal;
     const us::match_ball ball(rdram, us::ram::ball_addr, "test");
@@ -40,7 +42,8 @@ TEST_F(KeeperHighBallLive, ALobOverTheBarBeforeAnyGoalBoundShotEndsNothing) {
     const us::team_record t1(rdram, us::ram::team_records.address_of(1), "test");
     const us::match_figure shooter(rdram, us::ram::match_figures.address_of(support::LiveMatch::human_slot), "test");
     uint32_t n = 0;
-    for (; n < lob_at; n++) {
+    for (; n < lob_at || ball.holder() != 0 || ball.possessor() != 0; n++) {
+        ASSERT_LT(n, lob_at + 1000) << "the ball was never loose";
         support::LiveMatch::write_controller(rdram, n);
         ASSERT_NO_THROW(frame()) << "frame " << n;
     }
@@ -63,7 +66,7 @@ TEST_F(KeeperHighBallLive, ALobOverTheBarBeforeAnyGoalBoundShotEndsNothing) {
     run(us::match::fn::save_ball_position);
 
     bool crossed = false;
-    for (; n < frames; n++) {
+    for (const uint32_t frames = n + frames_after_the_lob; n < frames; n++) {
         support::LiveMatch::write_controller(rdram, n);
         ASSERT_NO_THROW(frame()) << "frame " << n;
         ASSERT_TRUE(std::isfinite(ball.pos_z().get()) && std::isfinite(ball.pos_y().get())) << "frame " << n;
