@@ -91,6 +91,11 @@ inline const table_row action_rows[] = {
     // the set piece is being taken and hands him back to action 3 once play runs (the hand-over
     // of the set piece to him clears the bit 0x800 of +0xE6 that this routine sets).
     {second_taker_wait_action, mfn::step_stand_until_play_resumes},
+    // The second taker a free kick near the goal is handed over to while the first stands at the
+    // ball (action 71, with the kick request copied to him): the image's choice is the requested
+    // kick's own routine, as for the hand-over from farther off (action 7), so that he takes the
+    // kick at once; the default, the standing step, would keep him and the free kick there for good.
+    {71, mfn::run_requested_kick_action},
     // The keeper's catch: see the holding rows above.
     {66, mfn::wait_keeper_animation_end},
     // The turn towards the attack.
@@ -328,7 +333,17 @@ inline constexpr uint32_t turn_contact_record =
 // record in the same tail.
 inline constexpr uint32_t challenge_contact_record = turn_contact_record + 8;
 inline constexpr uint8_t challenge_contact_bytes[8] = {6, 0, 4, 1, 3, 0, 0x80 | 0x20 | 0x04, 0};
-static_assert(challenge_contact_record + sizeof(challenge_contact_bytes) <=
+// The contact a challenge offers at its strike (one word per challenge kind): the image's choice,
+// one record for all five kinds, a poke at the ball that also challenges the opponent it meets.
+// Bytes: reach 8 along the challenger's facing, no extra angle, radius 12, height 0 with a
+// tolerance of 8, kind 1 (the poke: against a holder the referee's look at a challenge from behind,
+// then the holder falls and the challenger has the ball), flags 0x80 (touches the ball), 0x40
+// (challenges the opponent it meets), 0x20 (even a held ball) and 0x04 (never while a team-mate has
+// it). Without the challenge flag no challenge ever comes before the referee. It follows the turn's
+// record in the same tail.
+inline constexpr uint32_t challenge_kind_record = challenge_contact_record + 8;
+inline constexpr uint8_t challenge_kind_bytes[8] = {8, 0, 12, 0, 8, 1, 0x80 | 0x40 | 0x20 | 0x04, 0};
+static_assert(challenge_kind_record + sizeof(challenge_kind_bytes) <=
               us::match::ram::corner_attack_lists.addr + 4 * us::match::ram::corner_variant_count);
 // The reception types' contact records: every type's (the first word of its 28-byte entry) is
 // the zero record too, so that a figure that jumps for a high ball in play offers a contact the
@@ -337,16 +352,21 @@ inline constexpr uint32_t reception_types = 61, reception_type_bytes = 28;
 // The offender's reactions after a foul (three action records, one drawn at random): the image's
 // choice, no reaction, the same zero bytes, a record whose first step (operation 0) ends it.
 inline constexpr uint32_t foul_reaction_record = turn_contact_record;
-// Writes the challenge record, gives every turn row's and challenge kind's word that record, every
-// reception type's word the zero record, and every foul reaction's word its record, through
-// `put(vram, value)`.
+// Writes a contact record's eight bytes as two big-endian words through `put(vram, value)`.
+template <typename Put>
+void put_contact_record(Put put, uint32_t record, const uint8_t (&bytes)[8]) {
+    for (uint32_t i = 0; i < sizeof(bytes); i += 4) {
+        put(record + i,
+            uint32_t{bytes[i]} << 24 | uint32_t{bytes[i + 1]} << 16 | uint32_t{bytes[i + 2]} << 8 | bytes[i + 3]);
+    }
+}
+// Writes the turn's and the challenge's records, gives every turn row's word the first and every
+// challenge kind's word the second, every reception type's word the zero record, and every foul
+// reaction's word its record, through `put(vram, value)`.
 template <typename Put>
 void put_contact_records(Put put) {
-    for (uint32_t i = 0; i < sizeof(challenge_contact_bytes); i += 4) {
-        put(challenge_contact_record + i,
-            uint32_t{challenge_contact_bytes[i]} << 24 | uint32_t{challenge_contact_bytes[i + 1]} << 16 |
-                uint32_t{challenge_contact_bytes[i + 2]} << 8 | challenge_contact_bytes[i + 3]);
-    }
+    put_contact_record(put, challenge_contact_record, challenge_contact_bytes);
+    put_contact_record(put, challenge_kind_record, challenge_kind_bytes);
     for (uint32_t i = 0; i < us::match::ram::reaction_records.count; i++) {
         put(us::match::ram::reaction_records.addr + 4 * i, foul_reaction_record);
     }
@@ -358,7 +378,7 @@ void put_contact_records(Put put) {
         put(us::match::ram::turn_touch_records.addr + 4 * row, challenge_contact_record);
     }
     for (uint32_t kind = 0; kind < us::match::ram::challenge_records.count; kind++) {
-        put(us::match::ram::challenge_records.addr + 4 * kind, challenge_contact_record);
+        put(us::match::ram::challenge_records.addr + 4 * kind, challenge_kind_record);
     }
 }
 

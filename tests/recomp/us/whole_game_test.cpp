@@ -772,6 +772,10 @@ us::match_figure nearest_of_the_other_side(uint8_t* rdram, const us::match_figur
     }
     return us::match_figure(rdram, nearest, "test");
 }
+// Set while the tackle is pressed with C-up held too (the image's challenge button): a lunge whose
+// first frames have it held turns into a challenge of the holder (action 14).
+bool g_challenge_with_the_tackle = false;
+constexpr uint16_t c_up_button = 0x0008;
 void steer_to_the_tackle(uint8_t* rdram) {
     whole_game_goal_run::clear_steering();
     if (recomp::load_u8(rdram, us::ram::match_in_progress.addr) == 0 || whole_game_goal_run::call_the_toss(rdram)) {
@@ -813,7 +817,8 @@ void steer_to_the_tackle(uint8_t* rdram) {
     const bool in_reach = std::hypot(ball.pos_x() - g.pos_x(), ball.pos_z() - g.pos_z()) < tackle_reach;
     const bool in_their_half = us::team_record(rdram, us::ram::team_records.address_of(0), "test").ball_forward_z() > 0;
     if ((other_side_has_it && in_reach && in_their_half) || g.action_id() == lunge_action) {
-        whole_game_goal_run::g_buttons = synthetic_friendly_run::a_button;
+        whole_game_goal_run::g_buttons =
+            synthetic_friendly_run::a_button | (g_challenge_with_the_tackle ? c_up_button : 0);
     }
 }
 
@@ -1012,6 +1017,8 @@ constexpr int free_kick_run_frame_limit = 16000;
 // kick began; whether a free kick held for the referee has been seen.
 int g_open_frames = 0, g_stopped_frames = 0;
 bool g_held_free_kick_seen = false;
+// The foul flags of the held free kick the run steers for (any the referee holds, or only some).
+uint16_t g_held_for = held_for_the_referee;
 
 bool free_kick_taken_watch(uint8_t* rdram) {
     const FreeKickWait w = wait_for_the_free_kick(rdram);
@@ -1024,7 +1031,7 @@ bool free_kick_taken_watch(uint8_t* rdram) {
     const bool open = s.play_phase == open_play_phase;
     g_open_frames = open ? g_open_frames + 1 : 0;
     g_stopped_frames = open ? 0 : g_stopped_frames + 1;
-    g_held_free_kick_seen = g_held_free_kick_seen || (!open && (s.foul_flags & held_for_the_referee) != 0);
+    g_held_free_kick_seen = g_held_free_kick_seen || (!open && (s.foul_flags & g_held_for) != 0);
     if (open && !g_held_free_kick_seen) {
         steer_to_the_tackle(rdram);
     }
@@ -1078,8 +1085,61 @@ FreeKickFrames expect_kick_on_the_press(FreeKickFrames begun, FreeKickFrames end
     EXPECT_GT(farthest, 10.0f) << "the ball leaves the spot";
     return resumed;
 }
-TEST_F(WholeGame, TheFriendlysFirstFreeKickIsTakenOnThePressOfTheTakersSideAndPlayGoesOn) {
+// The friendly's own image, without the tackle's foul: controller 0, steered to the tackle as above
+// with C-up held too, turns his lunge into a challenge (action 14), whose contact the challenge
+// kind's record offers with its challenge flag, and the referee judges the challenge of the holder from behind a foul:
+// a foul given to the other side (the offender one of side 0's, the fouled one of side 1's), its
+// free kick set up for the fouled side, whose taker the computer sends on and who takes it: open
+// play goes on from the restart spot with the ball kicked away.
+constexpr int challenge_free_kick_frame_limit = 20000, frames_after_the_restart = 60;
+constexpr uint16_t a_foul_given = 0x1; // the ball's foul flags: a foul given
+bool challenge_free_kick_watch(uint8_t* rdram) {
+    const FreeKickWait w = wait_for_the_free_kick(rdram);
+    if (w != FreeKickWait::begun) {
+        return false;
+    }
+    g_free_kick.push_back(read_free_kick(rdram));
+    const auto resumed = play_resumes(g_free_kick.cbegin(), g_free_kick.cend());
+    return resumed != g_free_kick.cend() && g_free_kick.cend() - resumed >= frames_after_the_restart;
+}
+TEST_F(WholeGame, AChallengeFromBehindIsJudgedAFoulAndItsFreeKickIsTaken) {
     GameRun run;
+    clear_prematch_records();
+    g_match.clear();
+    g_free_kick.clear();
+    run.stop_when = challenge_free_kick_watch;
+    run.extra_input = whole_game_goal_run::steer_input;
+    run.frame_limit = challenge_free_kick_frame_limit;
+    whole_game_goal_run::end_of_run();
+    g_challenge_with_the_tackle = true;
+    start(run, image().build());
+    g_challenge_with_the_tackle = false;
+    whole_game_goal_run::end_of_run();
+    SCOPED_TRACE("match:" + match_text());
+    ASSERT_TRUE(run.errors.empty()) << run.errors.front();
+    ASSERT_EQ(run.fatal, "");
+    ASSERT_FALSE(g_free_kick.empty()) << "no challenge was judged a foul";
+    const FreeKickSeen& first = g_free_kick.front();
+    EXPECT_GE(first.play_phase, free_kick_phase);
+    EXPECT_NE(first.foul_flags & a_foul_given, 0) << "the stoppage is no foul";
+    EXPECT_EQ(first.taker_team_possession, 1) << "the taker is of the team that takes the free kick";
+    ASSERT_NE(first.taker, 0u);
+    EXPECT_GE(first.taker, us::ram::match_figures.address_of(us::match_figure_count / 2))
+        << "the fouled side, side 1, takes the free kick";
+    const FreeKickFrames resumed = play_resumes(g_free_kick.cbegin(), g_free_kick.cend());
+    ASSERT_NE(resumed, g_free_kick.cend()) << "the free kick is never taken";
+    EXPECT_LT(std::hypot(resumed[-1].ball_z - first.spot_z, resumed[-1].ball_x - first.spot_x), 2.0f)
+        << "the ball lies at the spot until the kick";
+    float farthest = 0;
+    for (auto f = resumed; f != g_free_kick.cend(); ++f) {
+        farthest = std::max(farthest, std::hypot(f->ball_z - first.spot_z, f->ball_x - first.spot_x));
+    }
+    EXPECT_GT(farthest, 10.0f) << "the ball leaves the spot";
+}
+// The run to a free kick whose foul flags have one of `held`, steered as above: its watch, its
+// input and its frame limit, with what the watch keeps cleared; and, after it, the steering and
+// the held flags back at rest.
+void set_up_held_free_kick_run(GameRun& run, uint16_t held, int frame_limit) {
     clear_prematch_records();
     g_match.clear();
     g_free_kick.clear();
@@ -1087,13 +1147,22 @@ TEST_F(WholeGame, TheFriendlysFirstFreeKickIsTakenOnThePressOfTheTakersSideAndPl
     g_open_frames = 0;
     g_stopped_frames = 0;
     g_held_free_kick_seen = false;
+    g_held_for = held;
     run.stop_when = free_kick_taken_watch;
     run.extra_input = press_a_for_the_taker;
-    run.frame_limit = free_kick_run_frame_limit;
+    run.frame_limit = frame_limit;
     whole_game_goal_run::end_of_run();
-    start(run, image_with_the_tackle().build());
+}
+void end_held_free_kick_run() {
     whole_game_goal_run::end_of_run();
     g_taker_waits_for_the_press = false;
+    g_held_for = held_for_the_referee;
+}
+TEST_F(WholeGame, TheFriendlysFirstFreeKickIsTakenOnThePressOfTheTakersSideAndPlayGoesOn) {
+    GameRun run;
+    set_up_held_free_kick_run(run, held_for_the_referee, free_kick_run_frame_limit);
+    start(run, image_with_the_tackle().build());
+    end_held_free_kick_run();
     SCOPED_TRACE("match:" + match_text());
     ASSERT_TRUE(run.errors.empty()) << run.errors.front();
     ASSERT_EQ(run.fatal, "");
@@ -1151,6 +1220,34 @@ TEST_F(WholeGame, TheFriendlysFirstFreeKickIsTakenOnThePressOfTheTakersSideAndPl
     const FreeKickFrames resumed = expect_kick_on_the_press(begun, end);
     ASSERT_NE(resumed, end);
     EXPECT_GE(end - resumed, frames_after_the_kick) << "play goes on after the kick";
+}
+// Steered to the tackle again after each free kick until the referee books the fouler: the foul
+// points a player's fouls add up reach the referee's caution threshold (the image's thresholds,
+// those of a referee who lets a few fouls pass) and the foul gives a caution (foul flag 0x2), no
+// sending-off; its free kick asks for the automatic replay and is taken on the press once the
+// replay and the referee's decision have let the taker go on.
+constexpr int caution_run_frame_limit = 60000;
+TEST_F(WholeGame, RepeatedFoulsOfOnePlayerAreCautionedAndTheFreeKickIsTaken) {
+    GameRun run;
+    set_up_held_free_kick_run(run, caution_given, caution_run_frame_limit);
+    start(run, image_with_the_tackle().build());
+    end_held_free_kick_run();
+    SCOPED_TRACE("match:" + match_text());
+    ASSERT_TRUE(run.errors.empty()) << run.errors.front();
+    ASSERT_EQ(run.fatal, "");
+    const FreeKickFrames end = g_free_kick.cend();
+    const auto booked = std::find_if(g_free_kick.cbegin(), end, [](const FreeKickSeen& f) {
+        return f.play_phase != open_play_phase && (f.foul_flags & caution_given) != 0;
+    });
+    ASSERT_NE(booked, end) << "no foul was cautioned";
+    auto begun = booked;
+    while (begun != g_free_kick.cbegin() && begun[-1].play_phase != open_play_phase) {
+        --begun;
+    }
+    EXPECT_EQ(begun->foul_flags & sending_off_given, 0) << "a caution that sends the player off";
+    EXPECT_NE(begun->match_flags_a & automatic_replay, 0u) << "the caution asks for no replay";
+    const FreeKickFrames resumed = expect_kick_on_the_press(begun, end);
+    ASSERT_NE(resumed, end);
 }
 // A foul's free kick runs the score display's steps (its banner), whose routines the game reads
 // from its step table and calls: an image without the table has the game call address 0, which

@@ -328,14 +328,20 @@ void func_801E4F84_ovl_289BA0(uint8_t* rdram, recomp_context* ctx) {
         }
         break;
     case 1: {
-        // The screen waits for the referee's decision mark of the foul scene (bit 0x80). A
-        // stoppage whose foul flags have bit 0x20 (a restart taker's second touch) gets no foul
-        // decision and so no foul scene and no referee gesture: nothing would ever set the bit
-        // (a match starts with it clear and only a decision's gesture sets it), and the match
-        // would stand still here for good. Deliberately unlike the game's own wait, such a
-        // stoppage goes on without the mark; a decided foul still waits for its referee's mark.
+        // The screen waits for the referee's decision mark of the foul scene (bit 0x80). Only the
+        // set-up after the replay viewer starts a foul scene, whose referee gives that mark with
+        // his decision gestures, and it names restart camera 1 for the screen. A screen handed
+        // over otherwise has no scene and no gesture to come: the slide-out of the score
+        // display's restarted banner back to play after a foul near the goal that asked for no
+        // replay (no card, no word), or a stoppage whose foul flags have bit 0x20 (a restart
+        // taker's second touch: no foul decision at all). Nothing would ever set the bit (the
+        // restart set-up of such a foul clears it, and only a decision's gesture sets it), and
+        // the match would stand still here for good. Deliberately unlike the game's own wait,
+        // such a screen goes on without the mark; a foul scene's screen still waits for it.
         const uint16_t events = ball(r).foul_flags();
-        if ((ram::match_state_flags(rdram) & banner_shown) == 0 && (events & no_decision_to_come) == 0) {
+        const bool scene_to_come =
+            ram::phase_camera_choice(rdram) == overlay_phase_camera && (events & no_decision_to_come) == 0;
+        if ((ram::match_state_flags(rdram) & banner_shown) == 0 && scene_to_come) {
             break;
         }
         if ((events & banner_skipped) != 0) {

@@ -295,6 +295,7 @@ TEST_F(ReturnToPlay, Mode4ShowsTheBannerAndSlidesTheCardIn) {
     const uint32_t mode_4 = fn::func_801E4F84_ovl_289BA0.addr.vram;
     put_u8(hud_mode, 4);
     put_u8(step_byte, 0);
+    put_u8(camera_choice, 1); // as the set-up after the replay viewer leaves it
     EXPECT_EQ(frames_in_step(mode_4, 0, 5), 5) << "waits for the emblem";
     put_u32(emblem_done, 1);
     EXPECT_EQ(frames_in_step(mode_4, 0), 1);
@@ -330,22 +331,31 @@ TEST_F(ReturnToPlay, Mode4ShowsTheBannerAndSlidesTheCardIn) {
 }
 
 // Without the referee's decision mark (bit 0x80 of flags A) mode 4 waits at step 1 only while a
-// decision can still come: a stoppage whose foul flags have 0x20 (a restart taker's second touch)
-// gets no foul decision, so no foul scene gives the mark, and the screen goes on with its banner
-// (or, with 0x100, straight to the wait) instead of holding the match for good.
+// decision can still come: the foul scene that gives the mark is started only by the set-up after
+// the replay viewer, which leaves restart camera 1 named. A screen the score display's slide-out
+// hands over after a foul near the goal that asked for no replay (camera 0: no scene) or a
+// stoppage whose foul flags have 0x20 (a restart taker's second touch, no foul decision) has no
+// mark to come, and the screen goes on with its banner (or, with 0x100, straight to the wait)
+// instead of holding the match for good.
 TEST_F(ReturnToPlay, Mode4WaitsForTheRefereesMarkOnlyWhenADecisionIsToCome) {
     struct Case {
         const char* what;
         uint16_t foul;
+        uint8_t camera;     // the restart camera named when the screen began
         uint8_t step_after; // 1: still waiting
         uint8_t banner;     // the banner code set, 0 when none
     };
     const Case cases[] = {
-        {"a decided foul waits for the mark", 0x1, 1, 0},
-        {"a stoppage without a foul waits too", 0x0, 1, 0},
-        {"a second touch's free kick goes on with its banner", 0x21, 2, 1},
-        {"and with banner code 2", 0x25, 2, 2},
-        {"a second touch's free kick without banner goes to the wait", 0x121, 4, 0},
+        {"a foul after the replay viewer waits for the mark", 0x1, 1, 1, 0},
+        {"a booked foul after the replay viewer waits too", 0x3, 1, 1, 0},
+        {"a stoppage without a foul after the replay viewer waits too", 0x0, 1, 1, 0},
+        {"a foul handed over by the banner's slide-out goes on with its banner", 0x1, 0, 2, 1},
+        {"and with banner code 2", 0x5, 0, 2, 2},
+        {"a second touch's free kick goes on with its banner", 0x21, 0, 2, 1},
+        {"also after the replay viewer", 0x21, 1, 2, 1},
+        {"and with banner code 2", 0x25, 1, 2, 2},
+        {"a second touch's free kick without banner goes to the wait", 0x121, 1, 4, 0},
+        {"a foul handed over without banner goes to the wait", 0x101, 0, 4, 0},
     };
     const uint32_t mode_4 = fn::func_801E4F84_ovl_289BA0.addr.vram;
     for (const Case& c : cases) {
@@ -355,6 +365,7 @@ TEST_F(ReturnToPlay, Mode4WaitsForTheRefereesMarkOnlyWhenADecisionIsToCome) {
         put_u8(banner_code, 0);
         put_u16(hold, 0);
         put_u32(flags_a, 0);
+        put_u8(camera_choice, c.camera);
         put_u16(foul_flags, c.foul);
         for (int frame = 0; frame < 3 && u8(step_byte) == 1; frame++) {
             run(recomp::fn_addr{mode_4});
