@@ -442,10 +442,16 @@ inline void put_match_sound_blocks(support::RomBuilder& rom, uint32_t effect_blo
 // break record, whose marks make the decision and end the referee's sequence: the screen after a
 // card's or a word's replay waits for that decision. The goalkeeper's jump animation (every jump
 // phase's) has a script of its own too: its marker event 5 is the take-off, without which the
-// keeper would crouch for the jump for ever.
+// keeper would crouch for the jump for ever. So has his stance (every stance phase's animation):
+// its one key frame comes late, so that he offers his hands for most of the stance, where the
+// shared script's key-frame marker, reported from its eighth frame on, would end his offer a
+// few frames after he set himself. His dive along the goal line (482) has a script of its own as
+// well, with the marker events that time its take-off and landing, without which he would stay
+// crouched for it for ever.
 inline constexpr uint32_t animation_script = 0x8070F000, thrower_change_script = 0x8070F080;
 inline constexpr uint32_t thrower_change_animation = 230;
-inline constexpr uint32_t keeper_jump_script = 0x8070F0C0;
+inline constexpr uint32_t keeper_jump_script = 0x8070F0C0, keeper_stance_script = 0x8070F140;
+inline constexpr uint32_t keeper_goal_line_dive_script = 0x8070FB40;
 inline constexpr uint32_t first_own_animation_id = 666, own_animation_ids = 22;
 inline constexpr uint32_t own_animation_headers = 0x8070F200, own_animation_header_bytes = 0x80;
 inline constexpr uint32_t referee_card_script = 0x8070F180;
@@ -460,6 +466,12 @@ inline constexpr uint32_t animation_entry(uint32_t id) {
     }
     if (id == match_contest::keeper_jump_animation) {
         return keeper_jump_script;
+    }
+    if (id == match_contest::stance_animation) {
+        return keeper_stance_script;
+    }
+    if (id == match_contest::goal_line_dive_animation) {
+        return keeper_goal_line_dive_script;
     }
     return id >= first_own_animation_id && id < first_own_animation_id + own_animation_ids
                ? own_animation_headers + own_animation_header_bytes * (id - first_own_animation_id)
@@ -487,6 +499,8 @@ inline void put_demo_records(uint8_t* rdram) {
     support::write_thrower_change_script(rdram, thrower_change_script);
     support::write_referee_card_script(rdram, referee_card_script);
     support::write_keeper_jump_script(rdram, keeper_jump_script);
+    support::write_keeper_stance_script(rdram, keeper_stance_script);
+    support::write_keeper_goal_line_dive_script(rdram, keeper_goal_line_dive_script);
     for (uint32_t id = first_own_animation_id; id < first_own_animation_id + own_animation_ids; id++) {
         support::write_match_animation_script(rdram, animation_entry(id));
     }

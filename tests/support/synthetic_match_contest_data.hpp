@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/match_scripts.hpp"
 #include "synthetic_match_play_data.hpp"
 #include "synthetic_match_tables.hpp"
 #include "us_common/addresses/match.hpp"
@@ -190,8 +191,11 @@ inline constexpr int32_t restart_divisor = 12, restart_divisor_fast = 8, restart
 // his body (scaled by his size) and 12 above or below it, so that in the air he reaches a ball
 // from his feet to above his head; contact kind 18, the catch of a ball he can hold and the push aside of one he cannot.
 // It touches the ball (0x80) but not while a team-mate has it (0x04). The record stands in the
-// unused tail of the corner attackers' pointer table after the turn's record.
-inline constexpr uint32_t keeper_contact_record = match_tables::turn_contact_record + 8;
+// unused tail of the corner attackers' pointer table after the challenges' record, which follows
+// the turn's (in its place the keeper offered the challenges' tackle of a ball on the ground, and
+// a shot straight at him went on under his hands).
+inline constexpr uint32_t keeper_contact_record =
+    match_tables::challenge_contact_record + sizeof(match_tables::challenge_contact_bytes);
 static_assert(keeper_contact_record + 7 <= mram::corner_attack_lists.addr + 4 * mram::corner_variant_count);
 inline constexpr uint8_t keeper_catch_or_push_aside = 18, touches_ball = 0x80, not_from_team_mate = 0x04;
 inline constexpr uint8_t keeper_contact[7] = {
@@ -213,6 +217,37 @@ inline constexpr double guard_turn_limit = pi / 2;
 // His animations play at one frame a frame at every level.
 inline constexpr uint16_t stance_tracks_crossing = 1, stance_animation = 449, stance_step_reacts = 0x4000;
 inline constexpr float keeper_animation_speed = 1.0f;
+
+// The rectangles the keeper moves in: the image's choice, his penalty area (a step that would
+// take him out of it is taken back), the first for the keeper of a team that attacks -z.
+inline constexpr const float (&keeper_box_goal_plus_z)[4] = match_play::penalty_area_goal_plus_z;
+inline constexpr const float (&keeper_box_goal_minus_z)[4] = match_play::penalty_area_goal_minus_z;
+
+// The keeper's dive along the goal line plays this animation (the handler's own number); the image
+// gives it a script of its own (synthetic_demo_data.hpp).
+inline constexpr uint16_t goal_line_dive_animation = 482;
+// The lift of the dive along the goal line by tenth of the keeper's rating from 50: the image's
+// choice, half a unit more a tenth.
+inline constexpr float goal_line_lift[5] = {0.0f, 0.5f, 1.0f, 1.5f, 2.0f};
+// The dives at a low ball, all three records alike: the image's choice, the keeper's contact (the
+// list word) about his body, animation 480, the launch at frame 2 and the flight to frame 10,
+// where he meets the ball's step and from which he slows and offers his hands, up to frame 20.
+// He dives at a ball whose seventeenth step comes within 40 of him, at most 3 a frame.
+inline constexpr uint16_t dive_animation = 480;
+inline constexpr uint8_t dive_launch_frame = 2, dive_flight_frames = 10, dive_end_frame = 20;
+inline constexpr float dive_distance = 40.0f, dive_speed_limit = 3.0f;
+// The contact records of the run-outs, the steps, the leap and the block: the image's choice,
+// the keeper's hands as in his stance, jump and guard. The actions that end in the holding
+// action (the charge, the rush, the steps and the leap) catch a ball they can hold; the block and
+// the advance, which end standing (action 3), parry it away along its path (contact kind 17),
+// so that a keeper never stands holding the ball in an action that does not hold it.
+inline constexpr uint32_t catching_contacts[] = {mram::keeper_charge_contact, mram::keeper_rush_contact,
+                                                 mram::keeper_step_out_contact, mram::keeper_leap_contact,
+                                                 mram::keeper_short_step_contact};
+inline constexpr uint32_t parrying_contacts[] = {mram::keeper_advance_contact, mram::keeper_block_contact};
+inline constexpr uint8_t keeper_parry_from_path = 17;
+inline constexpr uint8_t keeper_parry_contact[7] = {
+    0, 0, 8, 9, 12, keeper_parry_from_path, touches_ball | not_from_team_mate};
 
 // The jump's animation of every phase: the image's choice, one animation number no other move
 // plays, whose script has the take-off event (the image's animation table names it,
@@ -337,6 +372,34 @@ inline void put_keeper(blocks& b) {
     }
     for (uint32_t level = 0; level < mram::keeper_speed_table.count; level++) {
         f32(b, mram::keeper_speed_table.addr + 4 * level, keeper_animation_speed);
+    }
+    for (const uint32_t contact : catching_contacts) {
+        b.bytes(section_of(contact), contact, {std::begin(keeper_contact), std::end(keeper_contact)});
+    }
+    for (const uint32_t contact : parrying_contacts) {
+        b.bytes(section_of(contact), contact, {std::begin(keeper_parry_contact), std::end(keeper_parry_contact)});
+    }
+    for (uint32_t i = 0; i < std::size(goal_line_lift); i++) {
+        f32(b, mram::keeper_goal_line_lift_table.addr + 4 * i, goal_line_lift[i]);
+    }
+    for (uint32_t d = 0; d < mram::keeper_dive_record_count; d++) {
+        const uint32_t rec = mram::keeper_dive_records + mram::keeper_dive_record_size * d;
+        b.u32(section_of(rec), rec, keeper_contact_record);
+        u16(b, rec + 0x10, dive_animation);
+        b.bytes(section_of(rec), rec + 0x12, {dive_launch_frame});
+        b.bytes(section_of(rec), rec + 0x14, {dive_flight_frames, dive_end_frame});
+    }
+    f32(b, mram::keeper_dive_distance.addr, dive_distance);
+    f32(b, mram::keeper_dive_speed_limit.addr, dive_speed_limit);
+    {
+        const std::vector<uint32_t> rush = support::keeper_rush_script_words();
+        for (uint32_t i = 0; i < rush.size(); i++) {
+            b.u32(section_of(mram::keeper_rush_header.addr), mram::keeper_rush_header.addr + 4 * i, rush[i]);
+        }
+    }
+    for (uint32_t i = 0; i < 4; i++) {
+        f32(b, mram::keeper_move_box_minus_z + 4 * i, keeper_box_goal_plus_z[i]);
+        f32(b, mram::keeper_move_box_plus_z + 4 * i, keeper_box_goal_minus_z[i]);
     }
     for (uint32_t phase = 0; phase < mram::keeper_jump_list_words.count; phase++) {
         b.u32(section_of(mram::keeper_jump_list_words.addr), mram::keeper_jump_list_words.addr + 4 * phase,

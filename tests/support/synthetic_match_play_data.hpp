@@ -18,6 +18,7 @@
 #include <iterator>
 #include <vector>
 
+#include "support/match_scripts.hpp"
 #include "synthetic_match_tables.hpp"
 #include "us_common/addresses/kernel.hpp"
 #include "us_common/addresses/match.hpp"
@@ -118,14 +119,16 @@ inline constexpr uint16_t centre_backs = role_bit(2) | role_bit(3), full_backs =
                           outfield = 0x7FE;
 
 // ---- Behaviours -----------------------------------------------------------------------------
-// Each role's default behaviour code (the low byte of its halfword): the goalkeeper keeps his
-// formation zone in front of his goal; the back line holds its zone behind the ball; the centre
-// midfielders take their zone from the ball line, the wide midfielders theirs on the wing; the
-// forwards their zone without the cap at the halfway line, so that they stay forward.
-inline constexpr uint8_t keeper_zone = 9, zone_from_ball_line = 1, zone_below_ball_line = 2, zone_between_lines = 3,
-                         narrow_zone = 4, zone_behind_ball = 5, wing_zone = 6, uncapped_zone = 11;
+// Each role's default behaviour code (the low byte of its halfword): the goalkeeper plays his own
+// positioning (the reaction planner, the rush and the guard position in front of his goal); the
+// back line holds its zone behind the ball; the centre midfielders take their zone from the ball
+// line, the wide midfielders theirs on the wing; the forwards their zone without the cap at the
+// halfway line, so that they stay forward.
+inline constexpr uint8_t keeper_positioning = 9, zone_from_ball_line = 1, zone_below_ball_line = 2,
+                         zone_between_lines = 3, narrow_zone = 4, zone_behind_ball = 5, wing_zone = 6,
+                         uncapped_zone = 11;
 inline constexpr uint8_t default_behaviour[roles] = {
-    keeper_zone,        zone_behind_ball,    zone_behind_ball, zone_behind_ball, zone_behind_ball, zone_behind_ball,
+    keeper_positioning, zone_behind_ball,    zone_behind_ball, zone_behind_ball, zone_behind_ball, zone_behind_ball,
     zone_between_lines, zone_from_ball_line, wing_zone,        uncapped_zone,    uncapped_zone,
 };
 
@@ -146,8 +149,29 @@ inline const behaviour_row behaviour_rows[] = {
     {narrow_zone, mfn::take_formation_zone_narrow},
     {zone_behind_ball, mfn::take_formation_zone_behind_ball},
     {wing_zone, mfn::take_compressed_zone_on_wing},
-    {keeper_zone, mfn::take_formation_zone},
+    // The goalkeeper's code: his positioning routine, which the game reaches only through its
+    // data, with the keeper as its one argument like every behaviour routine; each frame it lets
+    // the reaction planner set up a save or sets his guard position between the ball and the goal.
+    {keeper_positioning, mfn::step_keeper_positioning},
+    // The codes the keeper's planning and positioning give him with his target (the crossing
+    // point, the hold, the narrowing of the angle, the crossing of a ground pass, the rush, the
+    // back-to-line and restart places): his positioning again, so that on the frames the team
+    // logic leaves his code as it is he plans anew and keeps a target of his planning, where the
+    // formation zone would pull him out of his goal every other frame. The planning's stance code
+    // 42, which the reception decision gives an outfield receiver too, keeps the target the giver
+    // set.
+    {29, mfn::step_keeper_positioning},
+    {37, mfn::step_keeper_positioning},
+    {53, mfn::step_keeper_positioning},
+    {99, mfn::step_keeper_positioning},
+    {100, mfn::step_keeper_positioning},
+    {107, mfn::step_keeper_positioning},
+    {129, mfn::step_keeper_positioning},
+    {131, mfn::step_keeper_positioning},
+    {42, mfn::do_nothing_behaviour},
     {uncapped_zone, mfn::take_formation_zone_uncapped},
+    // The walk-off at a period's end (the scene module's break record).
+    {support::period_break_behaviour, mfn::take_formation_zone},
     // The team in possession: the third player beside the ball, the wide outlets, the midfield by
     // the ball's x, the attacking midfielder and winger, the option, the holding forwards, the
     // overlapping runners and the wide focus, the designated receivers.

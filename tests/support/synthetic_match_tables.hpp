@@ -77,6 +77,24 @@ inline const table_row action_rows[] = {
     {36, mfn::step_keeper_drop_ball_action},
     {37, mfn::step_keeper_distribution_action},
     {38, mfn::step_keeper_guard_action},
+    // The goalkeeper's actions that only the team command sets (the command's number in
+    // brackets); the image names for each the handler whose description fits what the command's
+    // planner makes of the ball: the punch of a high ball dropping into the goal mouth on his line
+    // (9) the goal-line dive, which lifts him along the line; the high ball crossing the mouth in
+    // front of him (12) the advance to the ball's path where it comes down; the slow low ball near
+    // him (13) the rush to the path step near him, which searches the path from step 4 as the
+    // planner's test does; the close shot's random draw (15) the short step towards the ball and
+    // its other draw (27) the step out; a jump at a ball a team-mate wins in the air (24) the leap
+    // to the side's prepared path step. The ball coming close along the ground (14, also the
+    // planner's default) keeps the standing figure's handler: the charge at the ball, which fits
+    // it, ends its run only at its own key frame, which a catch on the way replaces with the
+    // catch's animation, and so would keep a keeper who caught the ball charging for ever.
+    {39, mfn::step_keeper_goal_line_dive_action},
+    {40, mfn::step_keeper_advance_action},
+    {41, mfn::step_keeper_rush_action},
+    {43, mfn::step_keeper_short_step_action},
+    {87, mfn::step_keeper_leap_action},
+    {117, mfn::step_keeper_step_out_action},
     // A stumble (action 46, which a body contact gives a running figure): the image's choice is
     // the slow-down handler, so that a ball holder who stumbles slows down with the ball ahead of
     // him and then stands with it, where the default, the standing step, would leave the ball

@@ -209,8 +209,8 @@ void random_player(int controller, uint16_t& buttons, float& x, float& y) {
             buttons |= synthetic_friendly_run::a_button;
         }
         // The idle player confirms a goal whose count side 0 never looks at.
-        buttons |= synthetic_friendly_run::goal_confirm_buttons(controller, g_soak.track.goal_phase_frames,
-                                                                g_run->frame);
+        buttons |=
+            synthetic_friendly_run::goal_confirm_buttons(controller, g_soak.track.goal_phase_frames, g_run->frame);
         return;
     }
     uint64_t span = static_cast<uint64_t>(g_run->frame.load() / input_span);
@@ -319,10 +319,16 @@ void steer_play(uint8_t* rdram, Play play) {
     whole_game_set_piece_run::stick_towards(g, x, z);
 }
 
-// In normal time side 0 levels the score: while it trails, it attacks.
+// In normal time side 0 levels the score: while it trails, it attacks. In extra time, where a goal
+// ends the match, side 0 keeps the ball from the other side rather than stand idle: it dribbles
+// about its own half, so that the other side, whose keepers now keep goal, has no ball to score
+// with.
 Play levelling(uint8_t* rdram, Play otherwise) {
     const bool normal_time = recomp::load_u8(rdram, us::ram::match_period.addr) < normal_time_periods;
-    return normal_time && goals_of(rdram, 0) < goals_of(rdram, 1) ? Play::attack : otherwise;
+    if (normal_time) {
+        return goals_of(rdram, 0) < goals_of(rdram, 1) ? Play::attack : otherwise;
+    }
+    return otherwise == Play::idle ? Play::dribble : otherwise;
 }
 
 // Level at full time and through extra time's first half; in its second half side 0 attacks until

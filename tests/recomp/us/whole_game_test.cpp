@@ -119,8 +119,9 @@ TEST_F(WholeGame, BootsThroughTheSplashAndTheOpeningSceneIntoTheFrontEndIntro) {
     ASSERT_EQ(run.fatal, "");
     // The boot work, the pak-manager check (START not held at boot), the reset that loads the
     // splash's overlay, the splash, the loading of overlay 15, its opening scene, the front end.
-    EXPECT_EQ(scene_order(run), (std::vector<uint8_t>{scene_boot, scene_pak_manager, scene_reset_elements, scene_boot_overlay,
-                                            scene_load_overlay_15, scene_overlay_15, scene_fe_tasks}));
+    EXPECT_EQ(scene_order(run),
+              (std::vector<uint8_t>{scene_boot, scene_pak_manager, scene_reset_elements, scene_boot_overlay,
+                                    scene_load_overlay_15, scene_overlay_15, scene_fe_tasks}));
     // The opening scene ran to its last step through its closing fade; the front end starts with
     // its inner levels reset.
     EXPECT_EQ(run.opening_step, 7);
@@ -318,8 +319,8 @@ TEST_F(WholeGame, TheTitleScreenSetsUpReleasesItsInputAndRunsItsMenu) {
 }
 
 constexpr uint32_t scene_group_s = 0x800, scene_group_p = 0x200;
-using synthetic_title_data::team_selection_routes;
 using synthetic_title_data::prematch_routes;
+using synthetic_title_data::team_selection_routes;
 // The front end's state once a screen is entered: the title's bytes, the scene groups loaded and
 // both sides' team ids; the team selection's confirmations as long as its section is loaded.
 struct Progress {
@@ -441,7 +442,8 @@ bool prematch_watch(uint8_t* rdram) {
     g_prematch.plate_status = recomp::load_u8(rdram, sram::plate_status.addr);
     g_prematch.plate_records = static_cast<int8_t>(recomp::load_u8(rdram, sram::plate_records_in_use.addr));
     for (uint32_t side = 0; side < 2; side++) {
-        g_prematch.side_buffers[side] = recomp::load_u32(rdram, sram::plate_slots + us::plate_entry::size * squad_slots * side + 8);
+        g_prematch.side_buffers[side] =
+            recomp::load_u32(rdram, sram::plate_slots + us::plate_entry::size * squad_slots * side + 8);
     }
     for (uint32_t k = 0; k < std::size(g_prematch.choices); k++) {
         g_prematch.choices[k] = recomp::load_u8(rdram, us::ram::side_choice_bytes + k);
@@ -490,8 +492,9 @@ TEST_F(WholeGame, ThePreMatchMenuBuildsBothSidesPlatesAndLeavesForTheMatchStart)
     SCOPED_TRACE("kernel scenes:" + scenes_text(run));
     ASSERT_TRUE(run.errors.empty()) << run.errors.front();
     ASSERT_EQ(run.fatal, "");
-    EXPECT_TRUE(stepped_through(g_prematch.steps, {s34::fn::build_side1_plates_when_ready.addr, s34::fn::wait_side1_plates.addr,
-                                                   s34::fn::prematch_menu_check_pending.addr, s34::fn::prematch_menu_frame.addr}))
+    EXPECT_TRUE(stepped_through(g_prematch.steps,
+                                {s34::fn::build_side1_plates_when_ready.addr, s34::fn::wait_side1_plates.addr,
+                                 s34::fn::prematch_menu_check_pending.addr, s34::fn::prematch_menu_frame.addr}))
         << steps_text(g_prematch.steps);
     EXPECT_EQ(g_prematch.plate_status, plates_all_loaded);
     EXPECT_EQ(g_prematch.plate_records, 0);
@@ -544,7 +547,8 @@ TEST_F(WholeGame, AnImageWithoutTheMarkerPalettesEndsAtTheMatchStartInTheGamesFa
     }
     start(run, rom.build());
     ASSERT_TRUE(run.errors.empty()) << run.errors.front();
-    EXPECT_EQ(run.fatal, "load_marker_palettes (0x800448AC): game address 0x00000000 + 0x20 lies outside emulated memory\n");
+    EXPECT_EQ(run.fatal,
+              "load_marker_palettes (0x800448AC): game address 0x00000000 + 0x20 lies outside emulated memory\n");
     EXPECT_EQ(run.current_scene, scene_match_world);
 }
 // The pre-match scene runs the match-start loader frame after frame: its start, the load (the
@@ -655,8 +659,10 @@ TEST_F(WholeGame, TheFriendlyChosenInTheFrontEndKicksOffAndPlays) {
             break;
         }
     }
-    EXPECT_EQ(scenes, (std::vector<uint8_t>{scene_prematch, scene_prematch_script, scene_match_start, scene_match_frame}));
-    const auto first_play = std::find_if(g_match.begin(), g_match.end(), [](const MatchSeen& m) { return m.scene == scene_match_frame; });
+    EXPECT_EQ(scenes,
+              (std::vector<uint8_t>{scene_prematch, scene_prematch_script, scene_match_start, scene_match_frame}));
+    const auto first_play =
+        std::find_if(g_match.begin(), g_match.end(), [](const MatchSeen& m) { return m.scene == scene_match_frame; });
     ASSERT_NE(first_play, g_match.end());
     EXPECT_EQ(first_play->play_phase, kick_off_phase);
     // The match's set-up loaded the players' body block and relocated its list: the list's vertex
@@ -670,8 +676,8 @@ TEST_F(WholeGame, TheFriendlyChosenInTheFrontEndKicksOffAndPlays) {
     ASSERT_NE(first_play->head_list, 0u);
     EXPECT_EQ(first_play->head_vertices, first_play->head_list + synthetic_release_a::demo::mesh_vertices_after);
     ASSERT_NE(first_play->cloth_block, 0u);
-    EXPECT_EQ(first_play->cloth_vertices,
-              first_play->cloth_block + synthetic_release_a::cloth_rest_list + synthetic_release_a::demo::mesh_vertices_after);
+    EXPECT_EQ(first_play->cloth_vertices, first_play->cloth_block + synthetic_release_a::cloth_rest_list +
+                                              synthetic_release_a::demo::mesh_vertices_after);
     EXPECT_EQ(first_play->stadium_boxes, std::size(synthetic_prematch_data::friendly_stadium_files));
     int open_play_frames = 0;
     float farthest = 0;
@@ -806,7 +812,8 @@ void steer_to_the_tackle(uint8_t* rdram) {
             }
             return;
         }
-        const steer_to_goal::Reading r = steer_to_goal::reading(rdram, static_cast<uint32_t>(g_run->frame));
+        const steer_to_goal::Reading r =
+            steer_to_goal::reading(rdram, static_cast<uint32_t>(g_run->frame), steer_to_goal::Aim::middle);
         whole_game_goal_run::g_stick_x = r.stick_x;
         whole_game_goal_run::g_stick_y = r.stick_y;
         return;
@@ -837,9 +844,10 @@ TEST_F(WholeGame, AnImageWithoutThePlayerFigureSkeletonEndsThePreMatchSceneInThe
     }
     start(run, rom.build());
     ASSERT_TRUE(run.errors.empty()) << run.errors.front();
-    const std::string set_up = "setup_model_instance (0x80030430): game address 0x00000000 + 0xC lies outside emulated memory\n",
-                      engine_pass =
-                          "update_model_instances (0x80031814): game address 0x00000000 + 0x38 lies outside emulated memory\n";
+    const std::string
+        set_up = "setup_model_instance (0x80030430): game address 0x00000000 + 0xC lies outside emulated memory\n",
+        engine_pass =
+            "update_model_instances (0x80031814): game address 0x00000000 + 0x38 lies outside emulated memory\n";
     EXPECT_TRUE(run.fatal == set_up || run.fatal == engine_pass) << run.fatal;
     EXPECT_EQ(run.current_scene, scene_match_world);
     ASSERT_FALSE(g_match.empty());
@@ -861,7 +869,7 @@ struct FreeKickSeen {
     float ball_speed;
     uint16_t foul_flags = 0; // the ball's foul flags
     uint32_t match_flags_a = 0;
-    bool paused = false; // the match is paused (an automatic replay runs on the pause screen)
+    bool paused = false;            // the match is paused (an automatic replay runs on the pause screen)
     uint16_t restart_countdown = 0; // frames left until the restart is forced (0: run out)
 };
 std::vector<FreeKickSeen> g_free_kick;
@@ -877,8 +885,20 @@ constexpr int free_kick_frames = 400; // frames the run watches the stoppage for
 FreeKickSeen read_free_kick(uint8_t* rdram) {
     const us::restart_state rs(rdram, us::ram::restart_state_addr, "test");
     const us::match_ball ball(rdram, us::ram::ball_addr, "test");
-    FreeKickSeen s{g_run->frame, us::kernel::ram::match_scene_mode(rdram), us::ram::restart_phase(rdram), rs.taker(), 0,
-                   ball.possessor(), 0, 0, 0, ball.pos_z(), ball.pos_x(), ball.restart_z(), ball.restart_x(), 0,
+    FreeKickSeen s{g_run->frame,
+                   us::kernel::ram::match_scene_mode(rdram),
+                   us::ram::restart_phase(rdram),
+                   rs.taker(),
+                   0,
+                   ball.possessor(),
+                   0,
+                   0,
+                   0,
+                   ball.pos_z(),
+                   ball.pos_x(),
+                   ball.restart_z(),
+                   ball.restart_x(),
+                   0,
                    ball.speed()};
     s.foul_flags = ball.foul_flags();
     s.match_flags_a = rs.match_flags_a();
@@ -1027,7 +1047,8 @@ bool free_kick_taken_watch(uint8_t* rdram) {
     }
     const FreeKickSeen s = read_free_kick(rdram);
     g_free_kick.push_back(s);
-    g_taker_waits_for_the_press = s.taker != 0 && s.taker_action == synthetic_release_a::match_tables::set_piece_taker_action;
+    g_taker_waits_for_the_press =
+        s.taker != 0 && s.taker_action == synthetic_release_a::match_tables::set_piece_taker_action;
     const bool open = s.play_phase == open_play_phase;
     g_open_frames = open ? g_open_frames + 1 : 0;
     g_stopped_frames = open ? 0 : g_stopped_frames + 1;
@@ -1296,9 +1317,10 @@ TEST_F(WholeGame, AnImageWithoutTheTitleSoundsScriptEndsAtTheTitleInTheGamesFata
     g_title = {};
     run.stop_when = [](uint8_t* rdram) { return title_menu_ran(rdram, title_menu_frames_limit); };
     support::RomBuilder rom = image();
-    rom.put_u32(synthetic_release_a::in_main(us::sound::ram::ambient_table + 4 +
-                                             8 * (synthetic_title_data::title_sound - synthetic_title_data::first_ambient)),
-                0);
+    rom.put_u32(
+        synthetic_release_a::in_main(us::sound::ram::ambient_table + 4 +
+                                     8 * (synthetic_title_data::title_sound - synthetic_title_data::first_ambient)),
+        0);
     start(run, rom.build());
     SCOPED_TRACE("kernel scenes:" + scenes_text(run));
     ASSERT_TRUE(run.errors.empty()) << run.errors.front();

@@ -50,10 +50,20 @@ protected:
     // The frame the shot was struck before.
     uint32_t struck_at = 0;
 
+    // A shot along the ground: from `from` in front of the goal line's middle, towards the point
+    // of the goal line `aim_x` off the middle, at `speed` a frame; the shooter stands 90 behind
+    // the ball.
+    struct Shot {
+        float from, aim_x, speed;
+    };
+    static constexpr Shot goal_shot{470.0f, 28.0f, 9.0f};
+
     // Runs the frames up to the shot (from frame `n`, which it advances) and strikes it; with
     // `counter_parity`, on a match frame whose frame counter has that parity.
-    void strike_shot(uint32_t& n, std::optional<uint32_t> counter_parity = std::nullopt) {
-        constexpr float shot_from = 470.0f, shooter_at = 380.0f, aim_x = 28.0f, shot_speed = 9.0f;
+    void strike_shot(uint32_t& n, const Shot& shot = goal_shot, std::optional<uint32_t> counter_parity = std::nullopt) {
+        constexpr float shooter_behind = 90.0f;
+        const float shot_from = shot.from, shooter_at = shot.from - shooter_behind, aim_x = shot.aim_x,
+                    shot_speed = shot.speed;
         const us::match_ball ball(rdram, us::ram::ball_addr, "test");
         const us::team_record t0(rdram, us::ram::team_records.address_of(0), "test");
         const us::match_figure shooter(rdram, us::ram::match_figures.address_of(support::LiveMatch::human_slot),
@@ -134,6 +144,39 @@ TEST_F(MatchWorldGoal, AShotStruckIntoTheNetIsAGoalForTheShootingSide) {
         ASSERT_GT(std::fabs(ball.pos_z()), goal_line) << "frame " << n;
     }
     EXPECT_EQ(t0.goals(), 1u);
+    EXPECT_EQ(t1.goals(), 0u);
+}
+
+// A shot struck at the goal from 110 out, 6 inside the middle of the goal line, along the ground
+// at 7 a frame: side 1's goalkeeper, whom the computer plays, stands in his goal between the ball
+// and its middle, meets the ball and saves it: his team counts the save, the ball is his (he holds
+// it or it was his last touch), and neither side scores.
+TEST_F(MatchWorldGoal, TheComputersKeeperSavesAShotStruckAtHisGoal) {
+    constexpr uint32_t frames = 120;
+    constexpr float goal_mouth = 37.5f, in_goal = 40.0f;
+    support::FatalThrowScope fatal;
+    const us::match_ball ball(rdram, us::ram::ball_addr, "test");
+    const us::team_record t0(rdram, us::ram::team_records.address_of(0), "test");
+    const us::team_record t1(rdram, us::ram::team_records.address_of(1), "test");
+    const auto saves = [&] { return recomp::load_u16(rdram, t1.addr() + 0xEE6); };
+    uint32_t n = 0;
+    ASSERT_NO_FATAL_FAILURE(strike_shot(n, Shot{400.0f, -6.0f, 7.0f}));
+    const us::match_figure keeper(rdram, t1.first_figure(), "test");
+    // He keeps goal: in front of his goal's middle, within the posts.
+    EXPECT_LT(goal_line - std::fabs(keeper.pos_z()), in_goal);
+    EXPECT_LT(std::fabs(keeper.pos_x()), goal_mouth);
+    const uint16_t saves_before = saves();
+    bool saved = false;
+    for (uint32_t k = 0; k < frames && !saved; k++, n++) {
+        support::LiveMatch::write_controller(rdram, n);
+        ASSERT_NO_THROW(frame()) << "frame " << n;
+        ASSERT_NE(u8(ram::match_scene_mode.addr), goal_phase) << "the shot went in at frame " << n;
+        saved = saves() != saves_before;
+    }
+    ASSERT_TRUE(saved) << "the keeper made no save";
+    EXPECT_EQ(saves(), saves_before + 1);
+    EXPECT_TRUE(ball.holder() == keeper.addr() || ball.last_touch() == keeper.addr());
+    EXPECT_EQ(t0.goals(), 0u);
     EXPECT_EQ(t1.goals(), 0u);
 }
 
@@ -294,7 +337,7 @@ protected:
     // side's wait is over only when its own step brings the count to its number; the placed
     // shot's goal then comes in a frame from which the 450th count falls to side 0's step (struck
     // on an odd frame, it falls to side 1's, and only a player's START ends the wait).
-    void strike_shot_for_the_count(uint32_t& n) { strike_shot(n, 0u); }
+    void strike_shot_for_the_count(uint32_t& n) { strike_shot(n, goal_shot, 0u); }
 
     goal_sequence_run run_goal_sequence(uint32_t& n, uint32_t limit) {
         goal_sequence_run g;

@@ -1,10 +1,12 @@
 #pragma once
 // Controller 0 playing side 0: each frame it steers the figure its control record names towards
 // the ball, and once that figure has the ball at its feet (its possession, within 10) towards the
-// middle of the goal its side attacks, and there, within 60 of the goal line, presses B (shoot)
-// every eighth frame. A controlled player running at the goal chips his shot (3 up and about 1.9
-// along a frame at the lowest power), which comes down about 50 on: from further out it drops
-// short, where the keeper takes it. After a save the steering goes after the ball again for the
+// goal its side attacks, at the point of its goal line 28 off the middle on the side the other
+// side's keeper does not stand (he keeps goal between the ball and the goal's middle, and takes a
+// shot struck at him), or at the goal's middle for a run that only heads for the goal, and
+// there, within 60 of the goal line, presses B (shoot) every eighth frame. A controlled player
+// running at the goal chips his shot (3 up and about 1.9 along a frame at the lowest power),
+// which comes down about 50 on: from further out it drops short, where the keeper takes it. After a save the steering goes after the ball again for the
 // next shot. The stick is read under the match's view, 135 degrees between the stick's
 // directions and the pitch's.
 #include <cmath>
@@ -25,7 +27,10 @@ struct Reading {
     int16_t stick_x = 0, stick_y = 0;
 };
 
-inline Reading reading(uint8_t* rdram, uint32_t frame) {
+// Where a run with the ball heads: past the other side's keeper, or the goal's middle.
+enum class Aim { past_the_keeper, middle };
+
+inline Reading reading(uint8_t* rdram, uint32_t frame, Aim aim = Aim::past_the_keeper) {
     constexpr double view_turn = 0.75 * 3.14159265358979323846;
     constexpr float goal_line = 509.0f, shooting_range = 60.0f, at_feet = 10.0f;
     constexpr uint32_t shoot_every = 8;
@@ -41,7 +46,12 @@ inline Reading reading(uint8_t* rdram, uint32_t frame) {
     const bool holding = ball.possessor() == g.addr();
     const bool at_his_feet = holding && std::hypot(ball.pos_x() - g.pos_x(), ball.pos_z() - g.pos_z()) < at_feet;
     const float to_z = at_his_feet ? goal_z : ball.pos_z().get();
-    const float to_x = at_his_feet ? 0.0f : ball.pos_x().get();
+    constexpr float far_side = 28.0f;
+    const us::team_record t1(rdram, us::ram::team_records.address_of(1), "test");
+    const float keeper_x =
+        t1.first_figure() != 0 ? us::match_figure(rdram, t1.first_figure(), "test").pos_x().get() : 0.0f;
+    const float aim_x = aim == Aim::middle ? 0.0f : keeper_x < 0.0f ? far_side : -far_side;
+    const float to_x = at_his_feet ? aim_x : ball.pos_x().get();
     const double turn = std::atan2(to_x - g.pos_x(), to_z - g.pos_z()) - view_turn;
     r.stick_x = static_cast<int16_t>(std::lround(deflection * std::cos(turn)));
     r.stick_y = static_cast<int16_t>(std::lround(deflection * std::sin(turn)));

@@ -274,7 +274,7 @@ void step_keeper_advance_action(uint8_t* rdram, recomp_context* ctx) {
     }
     const uint32_t event = model_event(r, f);
     if (event == 2) {
-        append_list_record(r, f, 0x802767E0);
+        append_list_record(r, f, ram::keeper_advance_contact);
     }
     if (event != 7) {
         r.call(fn::move_keeper_within_box, f.addr());
@@ -285,7 +285,7 @@ void step_keeper_advance_action(uint8_t* rdram, recomp_context* ctx) {
     }
 }
 
-constexpr uint32_t rush_header_pairs = 7;
+constexpr uint32_t rush_header_pairs = ram::keeper_rush_header.count / 2;
 constexpr int32_t rush_frames = 22;
 constexpr int16_t rush_phase = 14;
 
@@ -300,7 +300,7 @@ void step_keeper_rush_action(uint8_t* rdram, recomp_context* ctx) {
         int32_t s = r.call<int32_t>(fn::find_path_step_near_figure, f.addr(), 4, 23.0f);
         s = s < 0 ? 4 : s > 12 ? 12 : s;
         const uint32_t header = f.animation_buffer();
-        r.call(fn::copy_word_pairs, ram::keeper_rush_header, header, rush_header_pairs);
+        r.call(fn::copy_word_pairs, ram::keeper_rush_header.addr, header, rush_header_pairs);
         r.call(fn::sync_animation_to_arrival, f.addr(), 0, rush_frames, s, r.span<int32_t>(header + 0x0C, 1)[0].get());
         const keeper_bearing to = bearing_to_step(r, f, s);
         const float run = to.distance - 10.0f;
@@ -314,7 +314,7 @@ void step_keeper_rush_action(uint8_t* rdram, recomp_context* ctx) {
         const uint32_t event = model_event(r, f);
         if (event == 2) {
             f.speed() = lowered(f.speed(), 0.1f);
-            append_list_record(r, f, 0x802767E8);
+            append_list_record(r, f, ram::keeper_rush_contact);
         }
         along_heading(r, f, f.speed());
         r.call(fn::move_keeper_within_box, f.addr());
@@ -384,7 +384,7 @@ void charge_run(const routine& r, const match_figure& f) {
         return;
     }
     if (event != 20) {
-        append_list_record(r, f, 0x802767B0);
+        append_list_record(r, f, ram::keeper_charge_contact);
         return;
     }
     f.action_step() = static_cast<uint16_t>(f.action_step() + 1);

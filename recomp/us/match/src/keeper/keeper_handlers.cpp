@@ -112,8 +112,8 @@ struct keeper_step {
     uint32_t list_word;
     bool second_animation;
 };
-constexpr keeper_step step_out{487, turn_pi_10, 0x802767F0, false};
-constexpr keeper_step short_step{630, turn_pi_3, 0x80276850, true};
+constexpr keeper_step step_out{487, turn_pi_10, ram::keeper_step_out_contact, false};
+constexpr keeper_step short_step{630, turn_pi_3, ram::keeper_short_step_contact, true};
 
 void run_keeper_step(const routine& r, const match_figure& f, const keeper_step& kind) {
     drain_keeper_stamina(r, f);

@@ -28,7 +28,7 @@ constexpr float block_steps = 26.0f;
 constexpr float block_hand_over_frames = 17.0f;
 constexpr float block_level_speed_frame = 33.0f;
 constexpr float block_last_frame = 72.0f;
-constexpr uint32_t block_list_word = 0x80276870;
+constexpr uint32_t block_list_word = ram::keeper_block_contact;
 constexpr uint16_t action_keeper_guard = 38;
 constexpr uint16_t action_keeper_block = 115;
 constexpr int16_t guard_phase_again = 12;
@@ -47,7 +47,8 @@ struct jump_phase {
 jump_phase jump_record(const routine& r, int16_t phase) {
     const auto i = static_cast<uint32_t>(phase);
     r.require_index(i, ram::keeper_jump_phase_count, "jump phase");
-    return {r.at(ram::keeper_jump_values, i), r.at(ram::keeper_jump_animations, i), r.at(ram::keeper_jump_list_words, i)};
+    return {r.at(ram::keeper_jump_values, i), r.at(ram::keeper_jump_animations, i),
+            r.at(ram::keeper_jump_list_words, i)};
 }
 
 // The own animation header the jump copies its phase animation into: {+0x04 start frame,
@@ -206,7 +207,7 @@ constexpr uint16_t leap_run_animation = 354;
 constexpr uint16_t leap_flight_animation = 412;
 constexpr uint16_t leap_flight_value = 410;
 constexpr float leap_flight_frame = 17.0f;
-constexpr uint32_t leap_list_word = 0x80276848;
+constexpr uint32_t leap_list_word = ram::keeper_leap_contact;
 
 void start_leap(const routine& r, const match_figure& f) {
     const match_model m = model_of(r, f);
@@ -338,9 +339,8 @@ float landing_frame(uint32_t animation) {
         uint16_t animation;
         float frame;
     };
-    static constexpr landing frames[] = {{99, 23.0f},  {103, 18.0f}, {289, 37.0f}, {290, 33.0f},
-                                         {291, 37.0f}, {292, 40.0f}, {293, 38.0f}, {355, 33.0f},
-                                         {358, 37.0f}, {359, 32.0f}};
+    static constexpr landing frames[] = {{99, 23.0f},  {103, 18.0f}, {289, 37.0f}, {290, 33.0f}, {291, 37.0f},
+                                         {292, 40.0f}, {293, 38.0f}, {355, 33.0f}, {358, 37.0f}, {359, 32.0f}};
     for (const landing& l : frames) {
         if (l.animation == animation) {
             return l.frame;
@@ -436,12 +436,9 @@ void step_keeper_airborne_action(uint8_t* rdram, recomp_context* ctx) {
 
 routine_table keeper_jump_routines() {
     static constexpr routine_entry table[] = {
-        US_ROUTINE(step_keeper_jump_action),
-        US_ROUTINE(step_keeper_leap_action),
-        US_ROUTINE(step_keeper_block_action),
-        US_ROUTINE(step_keeper_rise_action),
-        US_ROUTINE(step_keeper_airborne_action),
-        US_ROUTINE(get_keeper_landing_frame),
+        US_ROUTINE(step_keeper_jump_action),     US_ROUTINE(step_keeper_leap_action),
+        US_ROUTINE(step_keeper_block_action),    US_ROUTINE(step_keeper_rise_action),
+        US_ROUTINE(step_keeper_airborne_action), US_ROUTINE(get_keeper_landing_frame),
     };
     return {match_control_section, table};
 }

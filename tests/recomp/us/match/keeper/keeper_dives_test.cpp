@@ -163,9 +163,9 @@ TEST_F(KeeperDive, FlightSlowsFromItsFrameCountAndEndsFacingBackIntoPlay) {
         float turn;
         const char* animation;
     } cases[] = {
-        {dive_left, false, false, -0.1f, "anim 485"},  {dive_left, true, false, 0.3f, "anim 485"},
-        {dive_right, false, false, 0.3f, "anim 485"},  {dive_right, true, true, -0.2f, "anim 484"},
-        {dive_ahead, false, false, 0.0f, "anim 485"},  {dive_ahead, true, false, 0.0f, "anim 485"},
+        {dive_left, false, false, -0.1f, "anim 485"}, {dive_left, true, false, 0.3f, "anim 485"},
+        {dive_right, false, false, 0.3f, "anim 485"}, {dive_right, true, true, -0.2f, "anim 484"},
+        {dive_ahead, false, false, 0.0f, "anim 485"}, {dive_ahead, true, false, 0.0f, "anim 485"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.record << (c.mirrored ? " mirrored" : ""));
@@ -287,8 +287,8 @@ TEST_F(KeeperDive, AdvanceToStep18) {
 
 TEST_F(KeeperDive, RushAimsAtAStepFrom4To12) {
     // The rush header: frame step one frame a step, so the start frame is 22 - S.
-    put_u32(us::match::ram::keeper_rush_header + 0x0C, 0x10000);
-    put_u32(us::match::ram::keeper_rush_header + 0x34, 0x1234);
+    put_u32(us::match::ram::keeper_rush_header.addr + 0x0C, 0x10000);
+    put_u32(us::match::ram::keeper_rush_header.addr + 0x34, 0x1234);
     int32_t near = -1;
     RoutineStub search{fn::find_path_step_near_figure,
                        [&](uint8_t*, recomp_context* ctx) { recomp::write_result(ctx, near); }};
@@ -395,12 +395,9 @@ TEST_F(KeeperDive, ChargeEndsInTheStanceStepAndCallsOutAKeeperFarOut) {
         uint32_t off_screen;
         bool cue;
     } cases[] = {
-        {"61 out", -448.0f, 0, 0, 0, 0, true},
-        {"60 out", -449.0f, 0, 0, 0, 0, false},
-        {"a new action", -400.0f, 1, 0, 0, 0, false},
-        {"holding the ball", -400.0f, 0, 1, 0, 0, false},
-        {"a restart", -400.0f, 0, 0, 2, 0, false},
-        {"off screen", -400.0f, 0, 0, 0, 0x800, false},
+        {"61 out", -448.0f, 0, 0, 0, 0, true},        {"60 out", -449.0f, 0, 0, 0, 0, false},
+        {"a new action", -400.0f, 1, 0, 0, 0, false}, {"holding the ball", -400.0f, 0, 1, 0, 0, false},
+        {"a restart", -400.0f, 0, 0, 2, 0, false},    {"off screen", -400.0f, 0, 0, 0, 0x800, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -3799,17 +3799,17 @@ US_FN(set_pass_kick_error, 0x802BF384);
 } // namespace us::match::s24::fn
 
 namespace us::match::fn {
-using s24::fn::step_ball_along_profile;
-using s24::fn::compare_distances_to_ball_reference;
-using s24::fn::turn_facing_towards_ball_bearing;
-using s24::fn::set_model_flag_0x10;
-using s24::fn::toggle_model_flag_0x10;
 using s24::fn::call_offside;
 using s24::fn::choose_pass_target_figure;
+using s24::fn::compare_distances_to_ball_reference;
 using s24::fn::damp_motion_on_contact;
 using s24::fn::get_sideways_position;
-using s24::fn::update_stamina_level;
+using s24::fn::set_model_flag_0x10;
 using s24::fn::set_pass_kick_error;
+using s24::fn::step_ball_along_profile;
+using s24::fn::toggle_model_flag_0x10;
+using s24::fn::turn_facing_towards_ball_bearing;
+using s24::fn::update_stamina_level;
 } // namespace us::match::fn
 
 // Section 24's ball possession routines where the player register's section places its squad
@@ -4352,27 +4352,27 @@ namespace us::match::s10::fn {
 US_FN(update_target_board_colour, 0x801ED9F0);
 } // namespace us::match::s10::fn
 namespace us::match::fn {
+using s10::fn::update_target_board_colour;
+using s11::fn::start_goal_camera;
+using s12::fn::start_period_end_camera;
 using s4::fn::get_strategy_pass_options;
 using s4::fn::record_pass_sample;
-using s10::fn::update_target_board_colour;
 using s5::fn::cancel_saved_plan;
-using s5::fn::prepare_set_piece_spin;
 using s5::fn::is_clear_run_to_goal;
 using s5::fn::pick_reception_code;
+using s5::fn::prepare_set_piece_spin;
 using s5::fn::set_feint_move;
 using s6::fn::run_wing_camera_by_opponents;
 using s6::fn::start_goal_kick_camera;
-using s9::fn::goal_scene_bonus_event;
 using s9::fn::assign_period_break_records;
+using s9::fn::goal_scene_bonus_event;
 using s9::fn::place_team_point_near_scorer;
 using s9::fn::target_stay_and_pair;
-using s11::fn::start_goal_camera;
-using s12::fn::start_period_end_camera;
 } // namespace us::match::fn
 namespace us::match::ram {
+using s11::ram::goal_sweep_distance;
 using s4::ram::dribble_stick_bounds;
 using s4::ram::planned_kick_elevation;
-using s11::ram::goal_sweep_distance;
 } // namespace us::match::ram
 
 // Ball interception and meeting-point searches and the animation-driven ball-action handlers
@@ -4528,9 +4528,9 @@ inline namespace rom_data {
 constexpr global_array<int16_t, keeper_level_count> keeper_defence_table{0x802B78A0};
 constexpr global_array<int16_t, keeper_level_count> keeper_defence_table_flagged{0x802B78BC};
 constexpr global_array<int8_t, 256> keeper_level_divisors{0x802B7B5C};
-} // namespace rom_data
 constexpr uint32_t keeper_move_box_minus_z = 0x802B8988;
 constexpr uint32_t keeper_move_box_plus_z = 0x802B8998;
+} // namespace rom_data
 constexpr global_array<float, 2> keeper_side_facing_angles{0x802B9E10};
 // What the keeper's handlers keep between actions: the frames and walk events of a held ball,
 // and where the ball path crosses the keeper's line.
@@ -4581,10 +4581,24 @@ namespace us::match::ram {
 // limit and the facing corrections at the end of a side dive.
 constexpr uint32_t keeper_dive_record_count = 3;
 constexpr uint32_t keeper_dive_record_size = 24;
+inline namespace rom_data {
 constexpr uint32_t keeper_dive_records = 0x802B784C;
 constexpr global_array<float, 5> keeper_goal_line_lift_table{0x802B7830};
-constexpr uint32_t keeper_rush_header = 0x802D7FBC;
+constexpr global_array<uint32_t, 14> keeper_rush_header{0x802D7FBC}; // seven word pairs
 constexpr global<float> keeper_dive_speed_limit{0x8007CE6C};
+} // namespace rom_data
+// Game data of the set-piece overlay: the contact records the keeper's run-outs, steps, leap and
+// block offer while they reach for the ball (the words their handlers append to the contact
+// list).
+inline namespace rom_data {
+constexpr uint32_t keeper_charge_contact = 0x802767B0;
+constexpr uint32_t keeper_advance_contact = 0x802767E0;
+constexpr uint32_t keeper_rush_contact = 0x802767E8;
+constexpr uint32_t keeper_step_out_contact = 0x802767F0;
+constexpr uint32_t keeper_leap_contact = 0x80276848;
+constexpr uint32_t keeper_short_step_contact = 0x80276850;
+constexpr uint32_t keeper_block_contact = 0x80276870;
+} // namespace rom_data
 constexpr global<double> keeper_dive_turn_back{0x802B89B0};
 constexpr global<double> keeper_dive_turn_mirrored{0x802B89B8};
 constexpr global<double> keeper_dive_turn_out{0x802B89C0};
