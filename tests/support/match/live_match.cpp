@@ -1,6 +1,7 @@
 #include "support/live_match.hpp"
 #include "support/match_scripts.hpp"
 #include "support/team_logic_tuning.hpp"
+#include "synthetic_animation_table.hpp"
 #include "synthetic_engine_tables.hpp"
 #include "synthetic_match_tables.hpp"
 
@@ -132,12 +133,16 @@ void write_sine_table(uint8_t* rdram) {
     us::scene3d::ram::sine_table_pointer(rdram) = us::scene3d::ram::sine_table;
 }
 
-// Every animation of the animation table plays one synthetic script: 24 frames at one frame a
-// frame, with marker events 2 and 3 after 8 and 16 frames and the end event (1) after 24.
+// The image's animation table and its scripts: most animations play one synthetic script (24
+// frames at one frame a frame, with marker events 2 and 3 after 8 and 16 frames and the end event
+// (1) after 24); the thrower's change, the referee's card, the goalkeeper's jump, stance and dive
+// along his line have scripts of their own.
 void write_animation_scripts(uint8_t* rdram) {
-    write_match_animation_script(rdram, animation_script);
+    namespace demo = synthetic_release_a::demo;
+    static_assert(demo::animation_script == animation_script);
+    demo::put_animation_scripts(rdram);
     for (uint32_t id = 0; id < mram::animation_count; id++) {
-        recomp::store_u32(rdram, mram::animation_table.addr + 4 * id, animation_script);
+        recomp::store_u32(rdram, mram::animation_table.addr + 4 * id, demo::animation_entry(id));
     }
 }
 
