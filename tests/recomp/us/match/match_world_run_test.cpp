@@ -9,8 +9,10 @@
 #include "match_world_short_half.hpp"
 #include "support/fatal.hpp"
 #include "support/live_match.hpp"
+#include "synthetic_friendly_run.hpp"
 #include "us_common/addresses/engine.hpp"
 #include "us_common/addresses/match.hpp"
+#include "us_common/addresses/scene3d.hpp"
 #include "us_common/match.hpp"
 #include "us_common/match_setup.hpp"
 #include "us_common/teams.hpp"
@@ -20,10 +22,38 @@ namespace {
 namespace fn = us_test::fn;
 namespace ram = us_test::ram;
 
-using MatchWorldRun = us_test::LiveMatchWorld;
-using us_test::MatchWorldShortHalf;
+// The match world whose image also holds the stadium the match-start scene reloads after a goal,
+// for runs that play on through a goal: `play_frame` runs frame `n` as the kernel's frame runs
+// the match world, with the live match's scripted controller on port 0, whose player also
+// presses START once a goal's wait has lasted past the count the side due to go on looks for (as
+// the whole-game runs' script does), so that the goal's replay comes and ends and the match-start
+// scene sets up the kick-off again.
+template <class World>
+class PlaysOnThroughGoals : public World {
+protected:
+    PlaysOnThroughGoals() { this->put_match_start_stadium(); }
 
-constexpr uint8_t kick_off_phase = 1, open_play = 0;
+    void play_frame(uint32_t n) {
+        namespace run = synthetic_friendly_run;
+        support::LiveMatch::write_controller(this->rdram, n);
+        goal_frames_ = this->u8(ram::match_scene_mode.addr) == run::play_phase_goal ? goal_frames_ + 1 : 0;
+        const uint16_t start = run::goal_confirm_buttons(0, static_cast<int>(goal_frames_), static_cast<int>(n));
+        const us::pad_record pad(this->rdram, us::ram::pad_records, "test");
+        pad.held() |= start;
+        if (run::press_window_starts(static_cast<int>(n))) {
+            pad.pressed() |= start;
+        }
+        this->kernel_frame();
+    }
+
+private:
+    uint32_t goal_frames_ = 0;
+};
+
+using MatchWorldRun = PlaysOnThroughGoals<us_test::LiveMatchWorld>;
+using MatchWorldShortHalf = PlaysOnThroughGoals<us_test::MatchWorldShortHalf>;
+
+constexpr uint8_t kick_off_phase = 1, open_play = 0, goal_phase = 10;
 constexpr uint16_t kick_off_taker_action = 1, kick_off_partner_action = 2;
 // The kick-off placement keeps the other side 99 from the centre spot or further.
 constexpr float circle_radius = 98.99f;
@@ -177,13 +207,15 @@ TEST_F(MatchWorldRun, ControllerZeroDrivesTheTakerThroughControlRecordZero) {
     }
 }
 
-// Three thousand frames of the match frame with every routine live and the live match's
-// scripted controller on port 0: no fatal, every frame one match step of the match logic, the
-// scene still the match frame. The kick-off is taken and open play runs from then on with the
-// ball on the pitch; play stops only when the ball leaves it (over a line or into a goal), and
-// the frames run on through the stoppage. The players run (most outfield players of both sides
-// end up far from where the kick-off placed them), the ball is played off the centre spot and the
-// match stays in the first half, as the 400-second half of the live match's data keeps it.
+// Three thousand frames as the kernel's frame runs the match world, with every routine live and
+// the live match's scripted controller on port 0: no fatal, the scene the match frame, every
+// frame one match step of the match logic. The kick-off is taken and open play runs from then on
+// with the ball on the pitch; play stops only when the ball leaves it (over a line or into a
+// goal), and the frames run on through the stoppage. A goal's replay pauses the match, and the
+// viewer leaves for the match-start scene, which sets up the kick-off again: a frame that begins
+// paused or in that scene steps no match logic. The players run (most outfield players of both
+// sides end up far from where the kick-off placed them), the ball is played off the centre spot
+// and the match stays in the first half, as the 400-second half of the live match's data keeps it.
 TEST_F(MatchWorldRun, ThreeThousandFramesRunWithEveryRoutineLive) {
     constexpr uint32_t frames = 3000;
     constexpr float half_length = 509.0f, half_width = 351.0f;
@@ -211,12 +243,18 @@ TEST_F(MatchWorldRun, ThreeThousandFramesRunWithEveryRoutineLive) {
     float farthest_ball = 0.0f;
     uint8_t phase_before = u8(ram::match_scene_mode.addr);
     for (uint32_t n = 0; n < frames; n++) {
-        support::LiveMatch::write_controller(rdram, n);
         const uint16_t counter = us::ram::match_frame_counter(rdram);
-        ASSERT_NO_THROW(frame()) << "frame " << n;
-        ASSERT_EQ(u8(scene_byte), scene_match_frame) << "frame " << n;
-        ASSERT_EQ(us::ram::match_frame_counter(rdram), static_cast<uint16_t>(counter + 1)) << "frame " << n;
+        const bool started_paused = us::scene3d::ram::pause_flag(rdram) != 0 || u8(scene_byte) == scene_match_start;
+        ASSERT_NO_THROW(play_frame(n)) << "frame " << n;
+        const bool no_match_step = started_paused || us::scene3d::ram::pause_flag(rdram) != 0;
         const uint8_t phase = u8(ram::match_scene_mode.addr);
+        if (u8(scene_byte) == scene_match_start) {
+            ASSERT_EQ(phase, goal_phase) << "frame " << n << ": the match start came without a goal";
+        } else {
+            ASSERT_EQ(u8(scene_byte), scene_match_frame) << "frame " << n;
+        }
+        ASSERT_EQ(us::ram::match_frame_counter(rdram), static_cast<uint16_t>(no_match_step ? counter : counter + 1))
+            << "frame " << n;
         const bool on_the_pitch = ball.pos_z() * ball.pos_z() <= half_length * half_length &&
                                   ball.pos_x() * ball.pos_x() <= half_width * half_width;
         if (kicked_off == 0 && phase == open_play) {
@@ -355,19 +393,24 @@ TEST_F(MatchWorldWithoutActionTable, WithoutTheActionHandlerTableTheStartEndsNam
     EXPECT_EQ(u8(scene_byte), scene_match_start);
 }
 
-// The playing time runs out in open play: the phase control ends the first half (play phase
+// The playing time runs out in open play (as the kernel's frame runs the match world, so that a
+// goal's replay ends and its kick-off is taken): the phase control ends the first half (play phase
 // 11, kept in the restart byte), the figures walk off with the scene module's break record, and
 // once the wait of the period's end is over the match hands over to the front end's half-time
-// screens (the front-end scene, entry code 12), still in the first period.
+// screens (the front-end scene, entry code 12), still in the first period, each goal of the half
+// counted once.
 TEST_F(MatchWorldShortHalf, TheFirstHalfEndsAndTheMatchHandsOverToTheHalfTimeScreens) {
     constexpr uint32_t frames = 3000;
     constexpr uint8_t half_time = 11, front_end_scene = 6;
     constexpr uint16_t half_time_screens = 12;
     support::FatalThrowScope fatal;
-    uint32_t n = 0, ended = 0;
+    uint32_t n = 0, ended = 0, goals = 0;
+    uint8_t phase_before = u8(ram::match_scene_mode.addr);
     for (; n < frames && u8(scene_byte) != front_end_scene; n++) {
-        support::LiveMatch::write_controller(rdram, n);
-        ASSERT_NO_THROW(frame()) << "frame " << n;
+        ASSERT_NO_THROW(play_frame(n)) << "frame " << n;
+        const uint8_t phase = u8(ram::match_scene_mode.addr);
+        goals += phase == goal_phase && phase_before != goal_phase ? 1 : 0;
+        phase_before = phase;
         if (ended == 0 && u8(ram::match_scene_mode.addr) == half_time) {
             ended = n;
             EXPECT_EQ(us::ram::restart_phase(rdram), half_time);
@@ -383,9 +426,11 @@ TEST_F(MatchWorldShortHalf, TheFirstHalfEndsAndTheMatchHandsOverToTheHalfTimeScr
     EXPECT_EQ(us::engine::ram::fe_entry_code(rdram), half_time_screens);
     EXPECT_EQ(u8(ram::match_scene_mode.addr), half_time);
     EXPECT_EQ(u8(us::ram::match_period.addr), 0);
+    uint32_t scored = 0;
     for (uint32_t side = 0; side < us::sides; side++) {
-        EXPECT_EQ(us::team_record(rdram, us::ram::team_records.address_of(side), "test").goals(), 0u);
+        scored += us::team_record(rdram, us::ram::team_records.address_of(side), "test").goals();
     }
+    EXPECT_EQ(scored, goals);
 }
 
 // Back from the half-time screens the match-start scene starts the second half: the period
@@ -399,8 +444,7 @@ TEST_F(MatchWorldShortHalf, TheSecondHalfStartsWithTheOtherSidesKickOff) {
     support::FatalThrowScope fatal;
     uint32_t n = 0;
     for (; n < frames && u8(scene_byte) != front_end_scene; n++) {
-        support::LiveMatch::write_controller(rdram, n);
-        ASSERT_NO_THROW(frame()) << "frame " << n;
+        ASSERT_NO_THROW(play_frame(n)) << "frame " << n;
     }
     ASSERT_EQ(u8(scene_byte), front_end_scene) << "the first half never ended";
     ASSERT_NO_THROW(return_from_half_time_screens());
