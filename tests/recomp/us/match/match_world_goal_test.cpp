@@ -1,6 +1,7 @@
 // A goal in the match world: a shot struck into the net with every match routine live on the
 // synthetic image, and the match's goal stoppage that follows.
 #include <cmath>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -41,7 +42,8 @@ constexpr uint32_t rebuild_ball_path = 0x8000000;
 // is taken) and marked as having kicked (a kick action of his still under way releases the ball
 // at most once, so it does not strike the placed shot again), the ball's predicted path marked
 // for rebuilding as the kick's launch marks it (else the path the keepers read would stay the one
-// of the ball before the shot), the ball's position saved as the frame saves it.
+// of the ball before the shot), with no vertical speed (a bounce of the loose ball before would
+// otherwise lift the shot), the ball's position saved as the frame saves it.
 class MatchWorldGoal : public us_test::LiveMatchWorld {
 protected:
     static constexpr uint32_t shoot_at = 300;
@@ -58,9 +60,11 @@ protected:
     };
     static constexpr Shot goal_shot{470.0f, 28.0f, 9.0f};
 
-    // Runs the frames up to the shot (from frame `n`, which it advances) and strikes it; with
-    // `counter_parity`, on a match frame whose frame counter has that parity.
-    void strike_shot(uint32_t& n, const Shot& shot = goal_shot, std::optional<uint32_t> counter_parity = std::nullopt) {
+    // Runs the frames up to the shot (from frame `n`, which it advances) and strikes it once the
+    // ball is loose and `ready` holds (by default, once the controller script has run `shoot_at`
+    // frames); with `counter_parity`, on a match frame whose frame counter has that parity.
+    void strike_shot(uint32_t& n, const Shot& shot = goal_shot, std::optional<uint32_t> counter_parity = std::nullopt,
+                     const std::function<bool(uint32_t)>& ready = nullptr) {
         constexpr float shooter_behind = 90.0f;
         const float shot_from = shot.from, shooter_at = shot.from - shooter_behind, aim_x = shot.aim_x,
                     shot_speed = shot.speed;
@@ -71,7 +75,8 @@ protected:
         const auto other_parity = [&] {
             return counter_parity.has_value() && (us::ram::match_frame_counter(rdram) & 1u) != *counter_parity;
         };
-        for (; n < shoot_at || ball.holder() != 0 || ball.possessor() != 0 || other_parity(); n++) {
+        const auto not_ready = [&] { return ready != nullptr ? !ready(n) : n < shoot_at; };
+        for (; not_ready() || ball.holder() != 0 || ball.possessor() != 0 || other_parity(); n++) {
             ASSERT_LT(n, shoot_at + 1000) << "the ball was never loose";
             support::LiveMatch::write_controller(rdram, n);
             ASSERT_NO_THROW(frame()) << "frame " << n;
@@ -96,6 +101,7 @@ protected:
         ball.speed() = shot_speed;
         ball.direction() = aim;
         ball.vel_x() = shot_speed * std::sin(aim);
+        ball.vel_y() = 0.0f;
         ball.vel_z() = shot_speed * std::cos(aim);
         ball.flags_b() |= rebuild_ball_path;
         run(us::match::fn::save_ball_position);
@@ -147,24 +153,34 @@ TEST_F(MatchWorldGoal, AShotStruckIntoTheNetIsAGoalForTheShootingSide) {
     EXPECT_EQ(t1.goals(), 0u);
 }
 
-// A shot struck at the goal from 110 out, 6 inside the middle of the goal line, along the ground
-// at 7 a frame: side 1's goalkeeper, whom the computer plays, stands in his goal between the ball
-// and its middle, meets the ball and saves it: his team counts the save, the ball is his (he holds
-// it or it was his last touch), and neither side scores.
+// A shot struck at the goal from 210 out, 6 inside the middle of the goal line, along the ground
+// at 7 a frame, once the ball is loose in open play (the kick-off's restart over) within 700 of
+// side 1's goal by his team's record of the ball's distance: side 1's goalkeeper, whom the
+// computer plays, then guards his goal 30 out (further off, with his side on the ball, he would
+// guard 70 out), so his target is in front of his goal's middle, within the posts; he stands
+// between the ball and his goal, meets the ball and saves it: his team counts the save, the ball
+// is his (he holds it or it was his last touch), and neither side scores.
 TEST_F(MatchWorldGoal, TheComputersKeeperSavesAShotStruckAtHisGoal) {
     constexpr uint32_t frames = 120;
-    constexpr float goal_mouth = 37.5f, in_goal = 40.0f;
+    constexpr float goal_mouth = 37.5f, in_goal = 40.0f, guards_near = 700.0f;
     support::FatalThrowScope fatal;
     const us::match_ball ball(rdram, us::ram::ball_addr, "test");
     const us::team_record t0(rdram, us::ram::team_records.address_of(0), "test");
     const us::team_record t1(rdram, us::ram::team_records.address_of(1), "test");
     const auto saves = [&] { return recomp::load_u16(rdram, t1.addr() + 0xEE6); };
     uint32_t n = 0;
-    ASSERT_NO_FATAL_FAILURE(strike_shot(n, Shot{400.0f, -6.0f, 7.0f}));
+    const auto ball_near_his_goal = [&](uint32_t) {
+        return u8(ram::match_scene_mode.addr) == open_play && us::ram::restart_phase(rdram) == 0 &&
+               t1.reference_ball_distance() < guards_near;
+    };
+    ASSERT_NO_FATAL_FAILURE(strike_shot(n, Shot{300.0f, -6.0f, 7.0f}, std::nullopt, ball_near_his_goal));
     const us::match_figure keeper(rdram, t1.first_figure(), "test");
-    // He keeps goal: in front of his goal's middle, within the posts.
-    EXPECT_LT(goal_line - std::fabs(keeper.pos_z()), in_goal);
-    EXPECT_LT(std::fabs(keeper.pos_x()), goal_mouth);
+    // He keeps goal: his guard position in front of his goal's middle, within the posts, and he
+    // stands between the ball and the goal line.
+    EXPECT_LT(goal_line - std::fabs(static_cast<float>(keeper.target_z())), in_goal);
+    EXPECT_LT(std::fabs(static_cast<float>(keeper.target_x())), goal_mouth);
+    EXPECT_GT(std::fabs(keeper.pos_z()), std::fabs(ball.pos_z()));
+    EXPECT_LT(std::fabs(keeper.pos_z()), goal_line);
     const uint16_t saves_before = saves();
     bool saved = false;
     for (uint32_t k = 0; k < frames && !saved; k++, n++) {
