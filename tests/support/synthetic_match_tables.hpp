@@ -6,8 +6,9 @@
 // standing figure's handler, which hands the figure on to an action of its own choosing. The
 // kick-off placement gives the taker id 1: the image names the timed start for it, the scripted
 // wait that signals the start and hands the taker over to the kick-off pass (the waiting
-// kick-off taker's handler, which never hands the taker on by itself, has no id here). Every
-// behaviour code takes the player's formation zone unless a row names another routine.
+// kick-off taker's handler, which never hands the taker on by itself, takes the penalty taker's
+// id below). Every behaviour code takes the player's formation zone unless a row names another
+// routine.
 #include <bit>
 #include <cstdint>
 #include <iterator>
@@ -29,6 +30,11 @@ inline constexpr us::routine_id default_action = mfn::step_standing_figure;
 inline constexpr us::routine_id default_behaviour = mfn::take_formation_zone;
 
 inline constexpr uint16_t second_taker_wait_action = 70;
+// The penalty taker's wait at the spot (the last action of his action record): the image's choice
+// of id is 68, which no routine passes and whose set-up is the kick-off taker's (id 1's), and of
+// routine the waiting kick-off taker's handler: once every figure stands clear and the referee is
+// ready, or its patience has run out, it starts the presentation that plays the kick.
+inline constexpr uint16_t penalty_taker_wait_action = 68;
 inline const table_row action_rows[] = {
     {1, mfn::run_timed_start_wait},
     {2, mfn::step_stand_until_play_resumes},
@@ -109,6 +115,7 @@ inline const table_row action_rows[] = {
     // the set piece is being taken and hands him back to action 3 once play runs (the hand-over
     // of the set piece to him clears the bit 0x800 of +0xE6 that this routine sets).
     {second_taker_wait_action, mfn::step_stand_until_play_resumes},
+    {penalty_taker_wait_action, mfn::step_kickoff_taker_action},
     // The second taker a free kick near the goal is handed over to while the first stands at the
     // ball (action 71, with the kick request copied to him): the image's choice is the requested
     // kick's own routine, as for the hand-over from farther off (action 7), so that he takes the
@@ -258,14 +265,25 @@ inline constexpr uint32_t second_taker_record_words[2] = {
 inline constexpr uint32_t corner_record = 0x80276DC0, goal_kick_record = 0x80276DC8;
 inline constexpr const uint32_t (&corner_record_words)[2] = free_kick_send_record_words;
 inline constexpr const uint32_t (&goal_kick_record_words)[2] = free_kick_send_record_words;
-// Puts the throw-in's, the corner's and the goal kick's taker records with `put(vram, word)`.
+// The penalty taker's two action records of the match scene (set-piece section data, the records
+// the restart set-up gives the taker of a penalty, by bit 0 of the frame's random halfword): the
+// image's choice, both alike, the walk to the restart spot (operation 1), on arrival the wait at the
+// spot (operation 2 with the action id), then the end (operation 0).
+inline constexpr uint32_t penalty_record_a = 0x802771B8, penalty_record_b = 0x802771D0;
+// Its two words as the game reads them: the steps' bytes {1, behaviour, 2, 68} and {0, 0, 0, 0}.
+inline constexpr uint32_t penalty_record_words[2] = {
+    uint32_t{1} << 24 | uint32_t{restart_spot_behaviour} << 16 | 2 << 8 | penalty_taker_wait_action, 0};
+// Puts the throw-in's, the corner's, the goal kick's and the penalty's taker records with
+// `put(vram, word)`.
 inline void put_restart_taker_records(const auto& put) {
     const struct {
         uint32_t at;
         const uint32_t (&words)[2];
     } records[] = {{throw_in_record, throw_in_record_words},
                    {corner_record, corner_record_words},
-                   {goal_kick_record, goal_kick_record_words}};
+                   {goal_kick_record, goal_kick_record_words},
+                   {penalty_record_a, penalty_record_words},
+                   {penalty_record_b, penalty_record_words}};
     for (const auto& record : records) {
         for (uint32_t i = 0; i < std::size(record.words); i++) {
             put(record.at + 4 * i, record.words[i]);

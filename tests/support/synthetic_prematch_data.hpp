@@ -324,15 +324,19 @@ inline void put_screen_file_lists(support::RomBuilder& rom) {
 // the order the scenes' own requests give): the friendly's pre-match scene 15, which loads the
 // match and the pre-match overlay, and scene 16, which runs that overlay's scene script; and the
 // penalty scene a level end of extra time goes on to: scene 13, which loads the penalty scene's
-// sections, and scene 14, its frames.
+// sections, and scene 14, its frames; and scene 19, which the match logic requests once it has
+// loaded the penalty scene's sections for a penalty kick in play: the image's choice is the
+// presentation's direct start, which goes on to scene 14 without the match-start loader.
 inline constexpr uint8_t scene_prematch = 15, scene_prematch_script = 16;
-inline constexpr uint8_t scene_penalty_start = 13, scene_penalty_frame = 14;
+inline constexpr uint8_t scene_penalty_start = 13, scene_penalty_frame = 14, scene_penalty_kick_start = 19;
 inline void put_match_world_scenes(support::RomBuilder& rom) {
     namespace kfn = us::kernel::fn;
-    const std::pair<uint8_t, us::routine_id> scenes[] = {{scene_prematch, kfn::run_scene_prematch},
-                                                         {scene_prematch_script, kfn::run_module_slot_entry},
-                                                         {scene_penalty_start, kfn::run_scene_presentation},
-                                                         {scene_penalty_frame, kfn::run_scene_presentation_frame}};
+    const std::pair<uint8_t, us::routine_id> scenes[] = {
+        {scene_prematch, kfn::run_scene_prematch},
+        {scene_prematch_script, kfn::run_module_slot_entry},
+        {scene_penalty_start, kfn::run_scene_presentation},
+        {scene_penalty_frame, kfn::run_scene_presentation_frame},
+        {scene_penalty_kick_start, kfn::run_scene_presentation_direct}};
     for (const auto& [scene, handler] : scenes) {
         rom.put_u32(synthetic_release_a::in_main(us::kernel::ram::match_world_handlers.addr + 4 * scene),
                     handler.addr.vram);

@@ -154,9 +154,10 @@ bool check_kickoff_positions(const routine& r, const match_figure& taker) {
     return true;
 }
 
-// Play starts from the kick-off. The match state's byte +0x75 belongs to the match logic step,
-// where 1 starts loading the presentation and so ends the match: the kick-off leaves it alone.
+// Play starts: the match state's presentation-loading byte +0x75 becomes 1, which the match
+// logic step answers by loading the presentation sections and handing over to the presentation.
 void start_play_from_kickoff(const routine& r, const match_figure& taker) {
+    match_state(r).presentation_state() = 1;
     flags_a(r) &= ~flags_a_kickoff_cleared;
     const mem_span<uint16_t> stoppage = r.span<uint16_t>(scene3d::ram::ball_out_quadrant, 3);
     for (uint32_t i = 0; i < 3; i++) {

@@ -18,7 +18,7 @@ namespace {
 namespace fn = us_test::fn;
 using support::RoutineStub;
 
-// The match state's presentation-loading byte: 1 would end the match into the presentation.
+// The match state's presentation-loading byte: 1 hands the match over to the presentation.
 constexpr uint32_t presentation = 0x801A6DE9;
 constexpr uint32_t match_flags = us::match::ram::match_state_flags.addr;
 constexpr uint32_t kickoff_pending = 0x800;
@@ -73,15 +73,16 @@ protected:
         put_u8(camera_ready, 1);
     }
     // Sub-state 1 frames until play starts (the match flags lose the kick-off bits), or -1.
-    // Play starting never touches the presentation-loading byte.
+    // The presentation-loading byte becomes 1 in the frame play starts, and not before.
     int kickoff_frames(int limit) {
         start(1);
         put_u32(match_flags, u32(match_flags) | kickoff_pending);
         frame(fn::step_kickoff_taker_action);
         for (int i = 1; i <= limit; i++) {
             frame(fn::step_kickoff_taker_action);
-            EXPECT_EQ(u8(presentation), 0) << "frame " << i;
-            if ((u32(match_flags) & kickoff_pending) == 0) {
+            const bool started = (u32(match_flags) & kickoff_pending) == 0;
+            EXPECT_EQ(u8(presentation), started ? 1 : 0) << "frame " << i;
+            if (started) {
                 return i;
             }
         }
