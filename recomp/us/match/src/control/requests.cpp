@@ -239,6 +239,16 @@ uint8_t charge_of(const routine& r, const match_figure& g) {
     return g.control() != 0 ? record_of(r, g).charge_state().get() : uint8_t{0};
 }
 
+// The figure that takes the restart while play is stopped.
+bool restart_taker(const routine& r, const match_figure& g) {
+    return match_state(r).taker() == g.addr() && kernel::ram::match_scene_mode(r.rdram()) != 0;
+}
+
+void end_requested_run(const routine& r, const match_figure& g) {
+    r.call(fn::clear_figure_request_state, g.addr());
+    drop_called_receiver(r, g);
+}
+
 void step_pending_ball_action(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::step_pending_ball_action);
     const match_figure g = r.arg<match_figure>();
@@ -254,6 +264,12 @@ void step_pending_ball_action(uint8_t* rdram, recomp_context* ctx) {
                 g.request_flags() |= 0x10;
                 r.call(fn::start_pass_to_called_player, g.addr());
                 g.flags_c0() &= ~request_running;
+            } else if (restart_taker(r, g) && g.action_record() != 0) {
+                // A run begun in open play and still charged when play stopped ends here, as the
+                // requested run of a taker with an action record ends: the restart set-up gives him
+                // the walk to the spot in the same frame, before this step, and the run to the ball
+                // would take its place, leaving him to reach his kick away from the ball.
+                end_requested_run(r, g);
             } else {
                 r.call(fn::run_to_ball_meeting_point, g.addr());
             }
@@ -357,11 +373,6 @@ void make_request(const match_figure& g) {
     g.control_flags() |= 0x4;
 }
 
-void end_requested_run(const routine& r, const match_figure& g) {
-    r.call(fn::clear_figure_request_state, g.addr());
-    drop_called_receiver(r, g);
-}
-
 void step_requested_ball_run(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::step_requested_ball_run);
     const match_figure g = r.arg<match_figure>();
@@ -412,7 +423,7 @@ void step_requested_ball_run(uint8_t* rdram, recomp_context* ctx) {
     const restart_state state = match_state(r);
     const uint8_t phase = kernel::ram::match_scene_mode(rdram);
     const bool taker = state.taker() == g.addr();
-    if (taker && phase != 0) {
+    if (restart_taker(r, g)) {
         if (g.action_record() != 0) {
             end_requested_run(r, g);
             return;

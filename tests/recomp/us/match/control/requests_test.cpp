@@ -251,6 +251,49 @@ TEST_F(PendingRequest, ChosenCodesAndThePossessorsCommit) {
     EXPECT_EQ(commits[1].arg(1), 14u);
 }
 
+// While the charge is held a request under way runs the figure to meet the ball, except the
+// restart's taker once his action record sends him to the spot: play stopped under the run, and the
+// run ends as his requested run does, so that the record's walk to the spot stays his.
+TEST_F(PendingRequest, ChargedRunMeetsTheBallUnlessItsTakerIsSentToTheRestart) {
+    support::RoutineStub meeting{fn::run_to_ball_meeting_point};
+    const us::control_record directing(rdram, MatchState::control(5), "test");
+    const uint32_t self = MatchState::figure(0, 6), called = MatchState::figure(0, 9);
+    constexpr uint32_t walk_to_spot = 0x80276DE8;
+    constexpr uint8_t walk_behaviour = 141;
+    struct Row {
+        const char* name;
+        uint8_t phase;
+        bool taker;
+        uint32_t record;
+        bool runs;
+    };
+    const Row rows[] = {
+        {"runner in open play", 0, false, 0, true},
+        {"last restart's taker in open play", 0, true, walk_to_spot, true},
+        {"taker without a record", 8, true, 0, true},
+        {"other figure with a record", 8, false, walk_to_spot, true},
+        {"taker sent to the spot", 8, true, walk_to_spot, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        match.phase(row.phase);
+        put_u32(us::ram::restart_state_addr, row.taker ? self : 0u);
+        g().action_record() = row.record;
+        g().behaviour() = walk_behaviour;
+        g().request_timer() = 45;
+        g().flags_c0() = 0x100000u;
+        rec().charge_state() = 1;
+        directing.called_receiver() = called;
+        const size_t runs = meeting.call_count();
+        EXPECT_EQ(step(), 0u);
+        EXPECT_EQ(meeting.call_count() - runs, row.runs ? 1u : 0u);
+        EXPECT_EQ(g().request_timer(), row.runs ? 45 : 0);
+        EXPECT_EQ(g().flags_c0() & 0x100000u, row.runs ? 0x100000u : 0u);
+        EXPECT_EQ(directing.called_receiver(), row.runs ? called : 0u);
+        EXPECT_EQ(g().behaviour(), walk_behaviour);
+    }
+}
+
 TEST_F(Requests, HoldBeyondAndTheMeetingRun) {
     struct Row {
         uint16_t flags, hold;
