@@ -261,10 +261,10 @@ inline constexpr uint16_t keeper_jump_animation = 700;
 // the pointing gestures), both styles alike.
 inline constexpr uint16_t signal_gesture[mram::referee_signal_kinds] = {120,          121,          122, 123, 124, 125,
                                                                         486 | 0x8000, 487 | 0x4000, 128, 129, 587, 131};
-// The booked offender's action record: his behaviour code 0 (back to his zone), on arrival the
-// referee's card signal (operation 13, kind 6), then the end.
+// The booked offender's action record: the walk back to his zone, on arrival the referee's card
+// signal (operation 13, kind 6), then the end.
 inline constexpr uint8_t card_signal_kind = 6;
-inline constexpr uint8_t decided_offender_steps[6] = {1, 0, 13, card_signal_kind, 0, 0};
+inline constexpr uint8_t decided_offender_steps[6] = {1, match_play::zone_walk_behaviour, 13, card_signal_kind, 0, 0};
 // The offender's record in the foul scene by variation code (a word per code): the image's choice,
 // the booked offender's record for every code, so that the scene that follows a card or a word
 // has the referee give his signal.

@@ -132,12 +132,17 @@ inline constexpr uint8_t default_behaviour[roles] = {
     zone_between_lines, zone_from_ball_line, wing_zone,        uncapped_zone,    uncapped_zone,
 };
 
+// The code of the image's action records that walk a player back to his formation zone: code 0
+// keeps the target as it stands, so the records name 112, which no routine gives and whose speed
+// rule is the default jog as 0's is.
+inline constexpr uint8_t zone_walk_behaviour = 112;
+
 struct behaviour_row {
     uint8_t code;
     us::routine_id routine;
 };
 // The behaviour routine of each code the team logic and the set-piece code give (every other code
-// keeps the formation zone, the release code 0 among them). The routines that test their own code
+// keeps the formation zone). The routines that test their own code
 // have it: 19 and 46 the set-piece attack spot, 26 and 55 the marking of the assigned opponent,
 // 54 the drop before the ball's height of 25. For the rest the image names the routine whose
 // description fits what the code's giver makes of the player.
@@ -169,6 +174,13 @@ inline const behaviour_row behaviour_rows[] = {
     {129, mfn::step_keeper_positioning},
     {131, mfn::step_keeper_positioning},
     {42, mfn::do_nothing_behaviour},
+    // Code 0 keeps the target its giver set: the keeper's planning stands him on his own position
+    // with it, the kick-off placement leaves every player on his kick-off spot with it, and the
+    // goal, the foul scene and the end of an action record hand it out with the player where he
+    // is; the team logic gives a released player his next code on the following frame.
+    {0, mfn::do_nothing_behaviour},
+    // The walk back to the formation zone of the image's action records.
+    {zone_walk_behaviour, mfn::take_formation_zone},
     {uncapped_zone, mfn::take_formation_zone_uncapped},
     // The walk-off at a period's end (the scene module's break record).
     {support::period_break_behaviour, mfn::take_formation_zone},
@@ -226,7 +238,10 @@ inline const behaviour_row behaviour_rows[] = {
     // Restarts: the throw-in receivers and guards, the corner's markers and spots, the goal
     // cover, the restart line, the thrower's walk back onto the pitch, the scene after a goal.
     {27, mfn::take_throw_in_spot},
-    {30, mfn::take_restart_line_spot},
+    // Code 30 keeps the restart place its giver set: the restart set-up runs each player's
+    // routine once to set his target and then gives him 30, and the throw-in guard and the
+    // players moved clear of a fouled player get it with their target.
+    {30, mfn::do_nothing_behaviour},
     {31, mfn::mark_receiving_point},
     {36, mfn::take_wide_spot},
     {40, mfn::take_spot_on_ball_circle},

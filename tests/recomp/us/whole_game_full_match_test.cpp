@@ -619,11 +619,12 @@ TEST_F(WholeFriendly, SideZerosThrowerHandsTheThrowInToATeamMateWhoThrowsIt) {
 // goal in the first half (1-0, side 1 conceding); after
 // the goal's wait and replay the match-start scene restarts the first half with side 1's
 // kick-off. From the goal on controller 0 leaves its side to the game. The first half ends on the
-// clock and its result screen shows 1-0 with the goal in the first half's column; the second half
-// is kicked off by side 1, the side that did not kick off the first half, with the ends changed
-// (period 1), and runs to full time (phase 13); its score is the first half's with a goal for each
-// goal the second half stopped for, and the result screen shows it by its rules (the first half's
-// 1-0 in its column, the rest in the second's, the winner by the score). The save to the pak then
+// clock with side 0's goal and a goal for each further goal it stopped for, and its result screen
+// shows that score in the first half's column; the second half is kicked off by side 1, the side
+// that did not kick off the first half, with the ends changed (period 1), and runs to full time
+// (phase 13); its score is the first half's with a goal for each goal the second half stopped
+// for, and the result screen shows it by its rules (the first half's score in its column, the rest
+// in the second's, the winner by the score). The save to the pak then
 // reads back. The run plays the same every time, its count register following its frame sequences
 // from the start every whole-game run takes.
 uint16_t total(const uint16_t (&goals)[2]) { return static_cast<uint16_t>(goals[0] + goals[1]); }
@@ -670,11 +671,27 @@ TEST_F(WholeFriendly, AFirstHalfGoalIsOnBothResultScreensAndTheSaveReadsBack) {
     ASSERT_NE(goal_frame, g_match.end());
     EXPECT_EQ(goal_frame->period, first_half);
 
-    // Half time at 1-0, through the front end into the second half.
+    // The goals each half stopped for (a stoppage is a goal phase entered).
+    int match_frames = 0;
+    int second_half_open_play = 0, goals_stopped_for[2] = {0, 0};
+    uint8_t phase_before = 0xFF;
+    for (const MatchSeen& m : g_match) {
+        match_frames += 1;
+        second_half_open_play += m.period == second_half && m.play_phase == open_play_phase ? 1 : 0;
+        if (m.period <= second_half && m.play_phase == goal_run::goal_phase && phase_before != m.play_phase) {
+            goals_stopped_for[m.period] += 1;
+        }
+        phase_before = m.play_phase;
+    }
+    EXPECT_GE(match_frames, 3000);
+    EXPECT_GT(second_half_open_play, 0);
+
+    // Half time with side 0's goal and a goal for each further goal the first half stopped for
+    // (the game plays both sides after the goal), through the front end into the second half.
     ASSERT_EQ(g_full.hand_overs.size(), 2u);
     ASSERT_EQ(g_full.results.size(), 2u);
-    EXPECT_EQ(total(g_full.hand_overs[0].goals), 1) << "one goal in the first half";
-    EXPECT_EQ(g_full.hand_overs[0].goals[0], 1);
+    EXPECT_EQ(total(g_full.hand_overs[0].goals), goals_stopped_for[first_half]);
+    EXPECT_GE(g_full.hand_overs[0].goals[0], 1);
     expect_period_end(0, first_half, half_time_phase, spd::half_time_entry_code, 0);
     ASSERT_EQ(g_full.kick_offs.size(), 2u);
     const KickOff& second = g_full.kick_offs[1];
@@ -686,24 +703,12 @@ TEST_F(WholeFriendly, AFirstHalfGoalIsOnBothResultScreensAndTheSaveReadsBack) {
                   second.side_flags[side] & plays_from_minus_z)
             << "side " << side << " changed ends";
     }
-    int match_frames = 0;
-    int second_half_open_play = 0, second_half_goals = 0;
-    uint8_t phase_before = 0xFF;
-    for (const MatchSeen& m : g_match) {
-        match_frames += 1;
-        second_half_open_play += m.period == second_half && m.play_phase == open_play_phase ? 1 : 0;
-        second_half_goals +=
-            m.period == second_half && m.play_phase == goal_run::goal_phase && phase_before != m.play_phase ? 1 : 0;
-        phase_before = m.play_phase;
-    }
-    EXPECT_GE(match_frames, 3000);
-    EXPECT_GT(second_half_open_play, 0);
 
-    // Full time: the played score, the first half's 1-0 and a goal for each goal the second half
+    // Full time: the played score, the first half's and a goal for each goal the second half
     // stopped for, and the save.
     EXPECT_GE(g_full.hand_overs[1].goals[0], g_full.hand_overs[0].goals[0]);
     EXPECT_GE(g_full.hand_overs[1].goals[1], g_full.hand_overs[0].goals[1]);
-    EXPECT_EQ(total(g_full.hand_overs[1].goals), 1 + second_half_goals);
+    EXPECT_EQ(total(g_full.hand_overs[1].goals), total(g_full.hand_overs[0].goals) + goals_stopped_for[second_half]);
     expect_period_end(1, second_half, end_of_match_phase, spd::full_time_entry_code, 1);
     expect_the_save_reads_back(run);
 }

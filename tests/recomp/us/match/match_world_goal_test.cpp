@@ -34,9 +34,10 @@ constexpr uint32_t rebuild_ball_path = 0x8000000;
 
 // The match world with a shot struck by side 0's centre forward from 39 in front of the goal
 // his side attacks, along the ground at 9 a frame towards a point of the goal line 28 off the
-// middle, inside the post at 37.5, once the controller script on port 0 has run 300 frames and
-// no figure holds the ball: the other side closes down and wins it now and then, and a figure
-// that holds it would carry the placed shot off with him. The shot is placed as the kick's
+// middle, inside the post at 37.5, on the side the other side's keeper does not stand (he keeps
+// goal on his line and takes a shot struck at him), once the controller script on port 0 has run
+// 300 frames and no figure holds the ball: the other side closes down and wins it now and then,
+// and a figure that holds it would carry the placed shot off with him. The shot is placed as the kick's
 // release leaves it: the ball rolling in the shot's direction, the figure its last toucher (the
 // release records a kicker only for kick type 26, and while one is recorded no figure's contact
 // is taken) and marked as having kicked (a kick action of his still under way releases the ball
@@ -57,8 +58,11 @@ protected:
     // the ball.
     struct Shot {
         float from, aim_x, speed;
+        // Aimed at the side of the goal the other side's keeper does not stand on (aim_x taken
+        // away from his x).
+        bool past_the_keeper = false;
     };
-    static constexpr Shot goal_shot{470.0f, 28.0f, 9.0f};
+    static constexpr Shot goal_shot{470.0f, 28.0f, 9.0f, true};
 
     // Runs the frames up to the shot (from frame `n`, which it advances) and strikes it once the
     // ball is loose and `ready` holds (by default, once the controller script has run `shoot_at`
@@ -66,8 +70,7 @@ protected:
     void strike_shot(uint32_t& n, const Shot& shot = goal_shot, std::optional<uint32_t> counter_parity = std::nullopt,
                      const std::function<bool(uint32_t)>& ready = nullptr) {
         constexpr float shooter_behind = 90.0f;
-        const float shot_from = shot.from, shooter_at = shot.from - shooter_behind, aim_x = shot.aim_x,
-                    shot_speed = shot.speed;
+        const float shot_from = shot.from, shooter_at = shot.from - shooter_behind, shot_speed = shot.speed;
         const us::match_ball ball(rdram, us::ram::ball_addr, "test");
         const us::team_record t0(rdram, us::ram::team_records.address_of(0), "test");
         const us::match_figure shooter(rdram, us::ram::match_figures.address_of(support::LiveMatch::human_slot),
@@ -82,6 +85,9 @@ protected:
             ASSERT_NO_THROW(frame()) << "frame " << n;
         }
         struck_at = n;
+        const us::team_record t1(rdram, us::ram::team_records.address_of(1), "test");
+        const float keeper_x = us::match_figure(rdram, t1.first_figure(), "test").pos_x();
+        const float aim_x = shot.past_the_keeper && keeper_x > 0.0f ? -shot.aim_x : shot.aim_x;
         ASSERT_EQ(u8(ram::match_scene_mode.addr), open_play);
         // Side 0 attacks the goal at +z when bit 0x1 of its match word is set.
         const float toward = (t0.match_word() & 0x1) != 0 ? 1.0f : -1.0f;
@@ -348,12 +354,13 @@ protected:
     static constexpr uint32_t team_proceeds = 0x200;
     static constexpr uint8_t replay_page = 1;
 
-    // The shot of `strike_shot`, struck on a match frame whose frame counter is even. Both sides
+    // The shot of `strike_shot`, struck on a match frame whose frame counter is odd. Both sides
     // step the one count after a goal, in an order the counter's parity swaps every frame, and a
     // side's wait is over only when its own step brings the count to its number; the placed
-    // shot's goal then comes in a frame from which the 450th count falls to side 0's step (struck
-    // on an odd frame, it falls to side 1's, and only a player's START ends the wait).
-    void strike_shot_for_the_count(uint32_t& n) { strike_shot(n, goal_shot, 0u); }
+    // shot, rolling and slowed near the goal line, crosses it in its sixth frame, and its goal
+    // then comes in a frame from which the 450th count falls to side 0's step (struck on an even
+    // frame, it falls to side 1's, and only a player's START ends the wait).
+    void strike_shot_for_the_count(uint32_t& n) { strike_shot(n, goal_shot, 1u); }
 
     goal_sequence_run run_goal_sequence(uint32_t& n, uint32_t limit) {
         goal_sequence_run g;

@@ -78,7 +78,9 @@ protected:
 // The taker's action (the image names the timed start for it) set itself up in the start's pass
 // over the figure handlers: he faces the way his side plays. The match frame then runs the match
 // logic with every routine live while the taker counts out the timed start, the ball at his feet
-// on the centre spot in the kick-off phase, the start signalled from the 30th count on.
+// on the centre spot in the kick-off phase, the start signalled from the 30th count on; through
+// the wait every player keeps the target the kick-off placement gave him (the free players hold
+// behaviour 0, which keeps a target).
 TEST_F(MatchWorldRun, TheStartSetsUpTheKickOffAndTheTakerCountsOutTheTimedStart) {
     support::FatalThrowScope fatal;
     frame();
@@ -110,6 +112,21 @@ TEST_F(MatchWorldRun, TheStartSetsUpTheKickOffAndTheTakerCountsOutTheTimedStart)
         }
     }
     EXPECT_EQ(partners, 1u);
+    // Every player stays on the place the kick-off placement gave him: the goalkeepers in their
+    // goals and the others on their kick-off spots keep their targets through the wait.
+    struct place {
+        int16_t z, x;
+    };
+    place placed[us::sides * us::pitch_slots];
+    const auto figure_at = [&](uint32_t k) {
+        return us::match_figure(
+            rdram,
+            us::ram::match_figures.address_of((k / us::pitch_slots) * us::figures_per_side + k % us::pitch_slots),
+            "test");
+    };
+    for (uint32_t k = 0; k < us::sides * us::pitch_slots; k++) {
+        placed[k] = {figure_at(k).target_z(), figure_at(k).target_x()};
+    }
 
     for (uint32_t c = 1; c < kick_count; c++) {
         const uint16_t counter = us::ram::match_frame_counter(rdram);
@@ -122,6 +139,13 @@ TEST_F(MatchWorldRun, TheStartSetsUpTheKickOffAndTheTakerCountsOutTheTimedStart)
         ASSERT_EQ(ball.pos_z(), 0.0f) << "count " << c;
         ASSERT_EQ(u8(ram::match_scene_mode.addr), kick_off_phase) << "count " << c;
         EXPECT_EQ((u32(match_flags_a) & start_signalled) != 0, c >= signal_count) << "count " << c;
+        for (uint32_t k = 0; k < us::sides * us::pitch_slots; k++) {
+            const us::match_figure f = figure_at(k);
+            ASSERT_EQ(f.target_z(), placed[k].z)
+                << "side " << k / us::pitch_slots << " slot " << k % us::pitch_slots << " count " << c;
+            ASSERT_EQ(f.target_x(), placed[k].x)
+                << "side " << k / us::pitch_slots << " slot " << k % us::pitch_slots << " count " << c;
+        }
     }
 }
 

@@ -63,6 +63,9 @@ TEST_F(ChallengeContactLive, AFigureTurningToTheBallOfAHolderWhoStandsStillTackl
     holder.facing() = facing;
     holder.heading() = facing;
     holder.speed() = 0.0f;
+    // Standing still: the held ball's path runs on with the holder's velocity.
+    holder.vel_x() = 0.0f;
+    holder.vel_z() = 0.0f;
     ball.pos_z() = holder_z - ball_ahead;
     ball.pos_x() = 0.0f;
     ball.pos_y() = 1.4f;
