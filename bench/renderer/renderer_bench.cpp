@@ -272,6 +272,11 @@ struct TrackerRounds {
             std::unique_lock lock(gateMutex);
             gateChanged.wait(lock, [&] { return open; });
         });
+        // One round before the timed ones: the cache keeps the staging slots its first round makes
+        // for its life, so every timed round copies into memory already mapped, as the peer copies
+        // into a queue made before its rounds.
+        track();
+        drain();
     }
     ~TrackerRounds() { cache.reset(); }
 
@@ -340,6 +345,7 @@ void BM_TrackNewTiles(benchmark::State& state) {
 
 void BM_HashAndCopyTMEMs(benchmark::State& state) {
     std::vector<uint8_t> queued(trackedTiles * Tessera::tmemSize);
+    trackedTMEMs();
     for (auto _ : state) {
         hashAndCopyTMEMs(queued);
         state.PauseTiming();
@@ -428,8 +434,12 @@ int main(int argc, char** argv) {
     reporter.print_ratio("getGPUShader, 10,000 descriptions (4 built) / XXH3 of the same 20-byte records (median)",
                          "BM_GetGPUShader", "BM_XXH3Descriptions", 3.0);
 
+    // On the thread's CPU clock: either side does all its work on its own thread, but only the
+    // tracker's thread waits between rounds while the upload thread and the software driver's
+    // threads decode the round, and on a loaded machine it then shares its core with queued work
+    // through much of the next round, which the wall clock would count against the tracker.
     reporter.print_ratio("TextureTracker::useTile, 1000 new tiles / XXH3 + 4 KiB memcpy each (median)",
-                         "BM_TrackNewTiles", "BM_HashAndCopyTMEMs", 2.0);
+                         "BM_TrackNewTiles", "BM_HashAndCopyTMEMs", 2.0, bench_support::RatioReporter::Clock::Cpu);
     reporter.print_interleaved_ratio("TextureTracker::useTile / XXH3 + 4 KiB memcpy, interleaved (median)",
                                      "BM_TrackNewTilesAgainstHashAndCopy", 2.0);
     benchmark::Shutdown();

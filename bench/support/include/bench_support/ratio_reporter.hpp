@@ -35,28 +35,33 @@ public:
                                     : r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
             if (wanted) {
                 // Seconds, so benchmarks reported in different units still compare.
-                const double t = clock_ == Clock::Cpu ? r.GetAdjustedCPUTime() : r.GetAdjustedRealTime();
-                seconds_[r.run_name.function_name] = t / benchmark::GetTimeUnitMultiplier(r.time_unit);
+                const double unit = benchmark::GetTimeUnitMultiplier(r.time_unit);
+                real_seconds_[r.run_name.function_name] = r.GetAdjustedRealTime() / unit;
+                cpu_seconds_[r.run_name.function_name] = r.GetAdjustedCPUTime() / unit;
                 counters_[r.run_name.function_name] = r.counters;
             }
         }
         ConsoleReporter::ReportRuns(runs);
     }
 
-    // Time per iteration of a benchmark by its function name; nothing when it did not run.
-    std::optional<double> seconds(const std::string& name) const {
-        auto it = seconds_.find(name);
-        if (it == seconds_.end()) {
+    // Time per iteration of a benchmark by its function name, on the reporter's clock or the one
+    // given; nothing when it did not run.
+    std::optional<double> seconds(const std::string& name, std::optional<Clock> clock = {}) const {
+        const auto& times = clock.value_or(clock_) == Clock::Cpu ? cpu_seconds_ : real_seconds_;
+        auto it = times.find(name);
+        if (it == times.end()) {
             return std::nullopt;
         }
         return it->second;
     }
 
     // "ratio <what> <ours / peer>x", followed by whether the ratio met the aim when one is given;
-    // nothing when either did not run.
-    void print_ratio(const char* what, const char* ours, const char* peer, std::optional<double> aim = {}) const {
-        auto a = seconds(ours);
-        auto b = seconds(peer);
+    // nothing when either did not run. A pair may name its own clock: the CPU clock where both
+    // sides do all their work on their own thread but only one of them waits for a core.
+    void print_ratio(const char* what, const char* ours, const char* peer, std::optional<double> aim = {},
+                     std::optional<Clock> clock = {}) const {
+        auto a = seconds(ours, clock);
+        auto b = seconds(peer, clock);
         if (!a || !b || *b <= 0) {
             return;
         }
@@ -111,7 +116,8 @@ private:
 
     Take take_;
     Clock clock_;
-    std::map<std::string, double> seconds_;
+    std::map<std::string, double> real_seconds_;
+    std::map<std::string, double> cpu_seconds_;
     std::map<std::string, benchmark::UserCounters> counters_;
 };
 
