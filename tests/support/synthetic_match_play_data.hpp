@@ -168,7 +168,7 @@ inline const behaviour_row behaviour_rows[] = {
     {107, mfn::step_keeper_positioning},
     {129, mfn::step_keeper_positioning},
     {131, mfn::step_keeper_positioning},
-    {42, mfn::do_nothing_behaviour},
+    {match_tables::held_target_behaviour, mfn::do_nothing_behaviour},
     {uncapped_zone, mfn::take_formation_zone_uncapped},
     // The walk-off at a period's end (the scene module's break record).
     {support::period_break_behaviour, mfn::take_formation_zone},

@@ -258,14 +258,30 @@ inline constexpr uint32_t second_taker_record_words[2] = {
 inline constexpr uint32_t corner_record = 0x80276DC0, goal_kick_record = 0x80276DC8;
 inline constexpr const uint32_t (&corner_record_words)[2] = free_kick_send_record_words;
 inline constexpr const uint32_t (&goal_kick_record_words)[2] = free_kick_send_record_words;
-// Puts the throw-in's, the corner's and the goal kick's taker records with `put(vram, word)`.
+// The stance code that keeps the target point its giver set (the behaviour routine that does
+// nothing).
+inline constexpr uint8_t held_target_behaviour = 42;
+// The records of the restart hand-over for the taker who gives the kick up to the second taker
+// (set-piece section data): the image's choice. Standing at the ball, he plays it short and runs
+// on to the point 50 ahead that the hand-over gives him (operation 1 with the code that keeps
+// that point); farther from it, he leaves the kick to the second taker and goes back to his
+// formation zone (operation 1 with the release code 0). On arrival each record ends (operation
+// 0), and the team logic has him again.
+inline constexpr uint8_t release_behaviour = 0;
+inline constexpr uint32_t hand_over_direct_record_words[2] = {uint32_t{1} << 24 | uint32_t{release_behaviour} << 16, 0};
+inline constexpr uint32_t hand_over_short_record_words[2] = {uint32_t{1} << 24 | uint32_t{held_target_behaviour} << 16,
+                                                             0};
+// Puts the throw-in's, the corner's and the goal kick's taker records and the hand-over's records
+// with `put(vram, word)`.
 inline void put_restart_taker_records(const auto& put) {
     const struct {
         uint32_t at;
         const uint32_t (&words)[2];
     } records[] = {{throw_in_record, throw_in_record_words},
                    {corner_record, corner_record_words},
-                   {goal_kick_record, goal_kick_record_words}};
+                   {goal_kick_record, goal_kick_record_words},
+                   {us::match::ram::hand_over_direct_record, hand_over_direct_record_words},
+                   {us::match::ram::hand_over_short_record, hand_over_short_record_words}};
     for (const auto& record : records) {
         for (uint32_t i = 0; i < std::size(record.words); i++) {
             put(record.at + 4 * i, record.words[i]);
