@@ -132,10 +132,7 @@ inline constexpr uint8_t default_behaviour[roles] = {
     zone_between_lines, zone_from_ball_line, wing_zone,        uncapped_zone,    uncapped_zone,
 };
 
-// The code of the image's action records that walk a player back to his formation zone: code 0
-// keeps the target as it stands, so the records name 112, which no routine gives and whose speed
-// rule is the default jog as 0's is.
-inline constexpr uint8_t zone_walk_behaviour = 112;
+using match_tables::zone_walk_behaviour;
 
 struct behaviour_row {
     uint8_t code;
@@ -173,7 +170,7 @@ inline const behaviour_row behaviour_rows[] = {
     {107, mfn::step_keeper_positioning},
     {129, mfn::step_keeper_positioning},
     {131, mfn::step_keeper_positioning},
-    {42, mfn::do_nothing_behaviour},
+    {match_tables::held_target_behaviour, mfn::do_nothing_behaviour},
     // Code 0 keeps the target its giver set: the keeper's planning stands him on his own position
     // with it, the kick-off placement leaves every player on his kick-off spot with it, and the
     // goal, the foul scene and the end of an action record hand it out with the player where he

@@ -273,8 +273,25 @@ inline constexpr uint32_t penalty_record_a = 0x802771B8, penalty_record_b = 0x80
 // Its two words as the game reads them: the steps' bytes {1, behaviour, 2, 68} and {0, 0, 0, 0}.
 inline constexpr uint32_t penalty_record_words[2] = {
     uint32_t{1} << 24 | uint32_t{restart_spot_behaviour} << 16 | 2 << 8 | penalty_taker_wait_action, 0};
-// Puts the throw-in's, the corner's, the goal kick's and the penalty's taker records with
-// `put(vram, word)`.
+// The code of the image's action records that walk a player back to his formation zone: code 0
+// keeps the target as it stands, so the records name 112, which no routine gives and whose speed
+// rule is the default jog as 0's is.
+inline constexpr uint8_t zone_walk_behaviour = 112;
+// The stance code that keeps the target point its giver set (the behaviour routine that does
+// nothing).
+inline constexpr uint8_t held_target_behaviour = 42;
+// The records of the restart hand-over for the taker who gives the kick up to the second taker
+// (set-piece section data): the image's choice. Standing at the ball, he plays it short and runs
+// on to the point 50 ahead that the hand-over gives him (operation 1 with the code that keeps
+// that point); farther from it, he leaves the kick to the second taker and goes back to his
+// formation zone (operation 1 with the code of the walk back to the zone). On arrival each record
+// ends (operation 0), and the team logic has him again.
+inline constexpr uint32_t hand_over_direct_record_words[2] = {uint32_t{1} << 24 | uint32_t{zone_walk_behaviour} << 16,
+                                                              0};
+inline constexpr uint32_t hand_over_short_record_words[2] = {uint32_t{1} << 24 | uint32_t{held_target_behaviour} << 16,
+                                                             0};
+// Puts the throw-in's, the corner's, the goal kick's and the penalty's taker records and the
+// hand-over's records with `put(vram, word)`.
 inline void put_restart_taker_records(const auto& put) {
     const struct {
         uint32_t at;
@@ -283,7 +300,9 @@ inline void put_restart_taker_records(const auto& put) {
                    {corner_record, corner_record_words},
                    {goal_kick_record, goal_kick_record_words},
                    {penalty_record_a, penalty_record_words},
-                   {penalty_record_b, penalty_record_words}};
+                   {penalty_record_b, penalty_record_words},
+                   {us::match::ram::hand_over_direct_record, hand_over_direct_record_words},
+                   {us::match::ram::hand_over_short_record, hand_over_short_record_words}};
     for (const auto& record : records) {
         for (uint32_t i = 0; i < std::size(record.words); i++) {
             put(record.at + 4 * i, record.words[i]);

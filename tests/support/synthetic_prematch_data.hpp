@@ -633,19 +633,26 @@ inline void put_chants(support::RomBuilder& rom) {
     }
 }
 // The referee's card thresholds (player-section data, one halfword per strictness level of the
-// referee): the foul points a player may gather before a foul of his is cautioned, and those of a
-// severe foul that sends him off. Every image has them; without them every foul would be a
-// caution. The image's choice: the stricter the referee, the fewer points he lets pass.
-inline constexpr uint16_t caution_points[us::match::ram::strictness_levels] = {8, 7, 6, 5};
-inline constexpr uint16_t sending_off_points[us::match::ram::strictness_levels] = {13, 12, 11, 10};
-inline void put_card_thresholds(support::RomBuilder& rom) {
+// referee): the foul points at which a foul of a player is cautioned, and those at which a severe
+// foul (severity 3) sends him off. Every image has them; without them every foul would be a
+// caution. The image's choice: the stricter the referee, the fewer points he lets pass; at the
+// friendly's strictness (1) a foul of severity 2 or more (a challenge from straight behind) is
+// cautioned at once and a foul of severity 1 with the player's second, and a severe foul sends
+// off a player who has fouled before. A player gathers his points in one match, where the
+// computer's sides commit a foul in about one match of seven, so a threshold of several fouls
+// would never be reached: cautions stay rarer than fouls, and come.
+using card_points = uint16_t[us::match::ram::strictness_levels];
+inline constexpr card_points caution_points = {3, 2, 2, 2};
+inline constexpr card_points sending_off_points = {5, 4, 4, 3};
+// Puts the thresholds, the image's unless others are given.
+inline void put_card_thresholds(support::RomBuilder& rom, const card_points& cautions = caution_points,
+                                const card_points& sendings_off = sending_off_points) {
     namespace mram = us::match::ram;
     for (uint32_t level = 0; level < mram::strictness_levels; level++) {
         rom.put(synthetic_release_a::demo::data_rom(mram::caution_threshold.addr + 2 * level),
-                {static_cast<uint8_t>(caution_points[level] >> 8), static_cast<uint8_t>(caution_points[level])});
-        rom.put(
-            synthetic_release_a::demo::data_rom(mram::sending_off_threshold.addr + 2 * level),
-            {static_cast<uint8_t>(sending_off_points[level] >> 8), static_cast<uint8_t>(sending_off_points[level])});
+                {static_cast<uint8_t>(cautions[level] >> 8), static_cast<uint8_t>(cautions[level])});
+        rom.put(synthetic_release_a::demo::data_rom(mram::sending_off_threshold.addr + 2 * level),
+                {static_cast<uint8_t>(sendings_off[level] >> 8), static_cast<uint8_t>(sendings_off[level])});
     }
 }
 inline void put_free_kick_data(support::RomBuilder& rom) {

@@ -728,7 +728,11 @@ TEST_F(WholeGame, TheFriendlyChosenInTheFrontEndKicksOffAndPlays) {
 // whatever the angle. The image's choice: the synthetic image holds no lunge timing (its
 // reception type rows give every lunge an end frame of 0, so a lunge ends as it starts) and no
 // lunge contact. The lunge's three reception types (straight, side and front) run
-// to their contact in 6 frames and end 6 frames later.
+// to their contact in 6 frames and end 6 frames later. Its referee lets a few fouls pass: the
+// side tackle's foul is of severity 2, and the fouler is cautioned once his fouls reach 7 points
+// at the friendly's strictness (1), with his fourth, so that the runs follow the free kicks of
+// fouls let go before the one the referee books.
+constexpr uint16_t lenient_caution_points[] = {8, 7, 6, 5}, lenient_sending_off_points[] = {13, 12, 11, 10};
 constexpr uint32_t lunge_contact_record = 0x80276680;
 constexpr uint8_t side_tackle_contact[] = {0, 0, 20, 0, 0, 10, 0x40};
 constexpr uint32_t first_lunge_type = 45, last_lunge_type = 47, reception_type_bytes = 28;
@@ -736,6 +740,7 @@ constexpr uint32_t lunge_end_frame = 18, lunge_contact_frame = 6, lunge_frames_a
 support::RomBuilder image_with_the_tackle() {
     namespace demo = synthetic_release_a::demo;
     support::RomBuilder rom = synthetic_friendly_run::image();
+    synthetic_prematch_data::put_card_thresholds(rom, lenient_caution_points, lenient_sending_off_points);
     rom.put(demo::data_rom(lunge_contact_record), {std::begin(side_tackle_contact), std::end(side_tackle_contact)});
     for (uint32_t type = first_lunge_type; type <= last_lunge_type; type++) {
         // From +0x12: the end frame, the frames after the contact (the flag halfword the lunge
@@ -1243,10 +1248,10 @@ TEST_F(WholeGame, TheFriendlysFirstFreeKickIsTakenOnThePressOfTheTakersSideAndPl
     EXPECT_GE(end - resumed, frames_after_the_kick) << "play goes on after the kick";
 }
 // Steered to the tackle again after each free kick until the referee books the fouler: the foul
-// points a player's fouls add up reach the referee's caution threshold (the image's thresholds,
-// those of a referee who lets a few fouls pass) and the foul gives a caution (foul flag 0x2), no
-// sending-off; its free kick asks for the automatic replay and is taken on the press once the
-// replay and the referee's decision have let the taker go on.
+// points a player's fouls add up reach the referee's caution threshold (the steered image's
+// thresholds, those of a referee who lets a few fouls pass) and the foul gives a caution (foul
+// flag 0x2), no sending-off; its free kick asks for the automatic replay and is taken on the press
+// once the replay and the referee's decision have let the taker go on.
 constexpr int caution_run_frame_limit = 60000;
 TEST_F(WholeGame, RepeatedFoulsOfOnePlayerAreCautionedAndTheFreeKickIsTaken) {
     GameRun run;

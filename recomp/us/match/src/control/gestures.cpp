@@ -62,8 +62,6 @@ constexpr global<int32_t> charge_grace{0x8007CCF0};
 constexpr global<int32_t> charge_release{0x8007CCF4};
 constexpr global<int16_t> charge_start{0x8007CCEE};
 constexpr global<double> full_turn{0x801DC868};
-constexpr uint32_t short_pass_action_record = 0x80277324;
-constexpr uint32_t direct_action_record = 0x8027731C;
 
 match_figure figure_of(const routine& r, const control_record& c) { return r.view<match_figure>(c.figure()); }
 control_record record_of(const routine& r, const match_figure& f) { return r.view<control_record>(f.control()); }
@@ -443,14 +441,14 @@ void hand_over_set_piece(uint8_t* rdram, recomp_context* ctx) {
         }
         set_action(r, f, 71);
         r.call(fn::set_animation, f.addr(), 26u);
-        r.call(fn::set_player_action_record, p.addr(), short_pass_action_record);
+        r.call(fn::set_player_action_record, p.addr(), ram::hand_over_short_record);
         const float heading = p.heading();
         p.target_z() = static_cast<int16_t>(trunc_w(p.pos_z() + 50.0f * r.call<float>(os::fn::cosf, heading)));
         p.target_x() = static_cast<int16_t>(trunc_w(p.pos_x() + 50.0f * r.call<float>(os::fn::sinf, heading)));
     } else {
         ram::match_state_flags_b(rdram) |= 0x1010u;
         set_action(r, f, 7);
-        r.call(fn::set_player_action_record, p.addr(), direct_action_record);
+        r.call(fn::set_player_action_record, p.addr(), ram::hand_over_direct_record);
     }
     f.kick_power() = p.kick_power().get();
     f.button_events() = p.button_events().get();

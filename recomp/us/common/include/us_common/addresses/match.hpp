@@ -1637,6 +1637,11 @@ constexpr global<uint8_t> start_signal{0x8013DF26};
 constexpr global_array<int16_t, 4> frame_effect_area{0x8026911C};
 constexpr global<uint16_t> control_switch_delay{0x802DBDCE};
 inline namespace rom_data {
+// The restart hand-over's records for the taker who gives up the kick: the one when he stands at
+// the ball and plays it short to the second taker, and the one when the second taker takes the
+// kick himself.
+constexpr uint32_t hand_over_direct_record = 0x8027731C;
+constexpr uint32_t hand_over_short_record = 0x80277324;
 constexpr uint32_t kick_off_action_record = 0x8027732C;
 constexpr global<double> centre_line_turn{0x801ED830};
 } // namespace rom_data
