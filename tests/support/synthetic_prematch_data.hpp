@@ -868,6 +868,25 @@ inline void put_pause_permission(support::RomBuilder& rom) {
     rom.put(synthetic_release_a::demo::data_rom(us::match::ram::pause_permission.addr + pausable_phase), {1});
 }
 
+// The score display's kind by play phase (the match logic section's data). Every stoppage sets the
+// match state's banner bit, and only a sequence that starts clears it again; with no kind for a
+// restart the bit would stay set into open play, where the foul flag of the next foul starts the
+// foul's sequence a frame before the foul is classified, and a penalty's camera would then cut
+// that longer sequence with the display never idle again. The image's choice (the cartridge's
+// own kinds are not known here): the plain kind 1 (no player panel, no team update) for the
+// kick-off and the restarts of a ball out of play and of an offside (phases 1 to 4 and 8). Free
+// kicks and penalties take the kinds the match frame sets itself; a goal's kind (12) and the ends
+// of the periods stay 0, as the goal's score sequence and the period-end sequence need models and
+// plates the image does not hold yet.
+inline constexpr uint8_t plain_score_display_kind = 1;
+inline constexpr uint8_t phases_with_plain_score_display[] = {1, 2, 3, 4, 8};
+inline void put_score_display_kinds(support::RomBuilder& rom) {
+    for (const uint8_t phase : phases_with_plain_score_display) {
+        rom.put(synthetic_release_a::demo::data_rom(us::match::ram::score_display_kind_table.addr + phase),
+                {plain_score_display_kind});
+    }
+}
+
 inline void put_prematch_data(support::RomBuilder& rom) {
     put_screen_file_lists(rom);
     put_prematch_script_commands(rom);
@@ -884,6 +903,7 @@ inline void put_prematch_data(support::RomBuilder& rom) {
     put_formations(rom);
     put_player_positions(rom);
     put_score_display_steps(rom);
+    put_score_display_kinds(rom);
     put_match_play_data(rom);
     put_chants(rom);
     put_free_kick_data(rom);

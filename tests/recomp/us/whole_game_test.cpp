@@ -1278,8 +1278,9 @@ TEST_F(WholeGame, RepeatedFoulsOfOnePlayerAreCautionedAndTheFreeKickIsTaken) {
 // A foul's free kick runs the score display's steps (its banner), whose routines the game reads
 // from its step table and calls: an image without the table has the game call address 0, which
 // the runtime ends with its own message (the game makes no check of its own there) as the free
-// kick begins, and the host goes on. A goal before it (side 0's, as the free kick's runs are
-// steered) runs none of those steps in this image.
+// kick begins, and the host goes on. The image here names no kind for the kick-off and the
+// restarts either (their banners would run the steps first), and a goal before the free kick
+// (side 0's, as the free kick's runs are steered) runs none of those steps in this image.
 // The ball's foul flags before the frame the run ended in; bit 0x1, a foul given.
 uint16_t g_foul_flags_seen = 0;
 constexpr uint16_t foul_given = 0x1;
@@ -1298,6 +1299,9 @@ TEST_F(WholeGame, AnImageWithoutTheScoreDisplaysStepsEndsAtTheFirstFreeKickInThe
     support::RomBuilder rom = image_with_the_tackle();
     for (uint32_t k = 0; k < synthetic_prematch_data::score_display_step_count; k++) {
         synthetic_release_a::demo::put_data_u32(rom, synthetic_prematch_data::score_display_steps + 4 * k, 0);
+    }
+    for (const uint8_t phase : synthetic_prematch_data::phases_with_plain_score_display) {
+        rom.put(synthetic_release_a::demo::data_rom(us::match::ram::score_display_kind_table.addr + phase), {0});
     }
     start(run, rom.build());
     whole_game_goal_run::end_of_run();

@@ -3,11 +3,15 @@
 // stoppage run through the step table, and a step past the table.
 #include "phase_test.hpp"
 #include "support/fatal.hpp"
+#include "synthetic_friendly_run.hpp"
 #include "synthetic_prematch_data.hpp"
+#include "us_common/sections.hpp"
 #include "us_common/addresses/frontend.hpp"
 #include "us_common/addresses/match.hpp"
 
+#include <algorithm>
 #include <map>
+#include <vector>
 
 namespace {
 
@@ -268,7 +272,8 @@ TEST_F(ScoreDisplay, AFreeKickBannerBeforeAnyGoalRunsBackToPlay) {
     constexpr uint32_t card_figure = us::match::ram::scene_focus_figure.addr,
                        event_figure = us::match::ram::concerned_figure.addr, emblem_object = 0x80700000;
     support::CallLog card;
-    card.add_all({{us::scene3d::fn::setup_grid_meshes, "grid", 0}, {us::gfx2d::fn::reset_palette_slots, "palettes", 0}});
+    card.add_all(
+        {{us::scene3d::fn::setup_grid_meshes, "grid", 0}, {us::gfx2d::fn::reset_palette_slots, "palettes", 0}});
     card.add(us::engine::fn::create_screen_object, "emblem", emblem_object);
     // Restart banner, slide in, hold, slide out back to play, end.
     const recomp::fn_addr steps[] = {fn::step_wait_then_restart_banner, fn::step_banner_slide_in, fn::step_wait,
@@ -409,7 +414,8 @@ TEST_F(ScoreDisplay, TheImagesStepsRunTheBannerOfTheScreenAfterTheReplayViewer) 
     constexpr uint32_t card_figure = us::match::ram::scene_focus_figure.addr,
                        event_figure = us::match::ram::concerned_figure.addr, emblem_object = 0x80700000;
     support::CallLog card;
-    card.add_all({{us::scene3d::fn::setup_grid_meshes, "grid", 0}, {us::gfx2d::fn::reset_palette_slots, "palettes", 0}});
+    card.add_all(
+        {{us::scene3d::fn::setup_grid_meshes, "grid", 0}, {us::gfx2d::fn::reset_palette_slots, "palettes", 0}});
     card.add(us::engine::fn::create_screen_object, "emblem", emblem_object);
     for (uint32_t k = 0; k < synthetic_prematch_data::score_display_step_count; k++) {
         put_u32(synthetic_prematch_data::score_display_steps + 4 * k,
@@ -442,6 +448,72 @@ TEST_F(ScoreDisplay, TheImagesStepsRunTheBannerOfTheScreenAfterTheReplayViewer) 
     EXPECT_EQ(u8(screen_mode), 4u);
     EXPECT_EQ(u32(card_figure), support::MatchState::figure(1, 4)) << "the card is about the event's figure";
     EXPECT_EQ(image_of[15], 283u) << "the card is built";
+}
+
+// The synthetic image's kind table and steps. Every stoppage, and the kick-off's start wait, sets
+// the match state's banner bit, and only a sequence that starts clears it: the kick-off and each
+// restart of a ball out of play or of an offside (phases 1 to 4 and 8) name a kind whose sequence
+// starts, clears the bit and runs back to play without a panel, so the bit is clear again in open
+// play and a foul's flag alone starts no banner there. The penalty's sequence (kind 4, which the
+// match frame sets in phase 9) then ends with the display idle within the 80 frames after which
+// the phase-9 camera switches the screen to its own mode.
+TEST_F(ScoreDisplay, TheImagesKindsClearTheBannerBitAtEachRestartAndThePenaltysSequenceEndsBeforeItsCamera) {
+    constexpr uint32_t decision_flags = 0x800C435A, banners_bit = 0x2000, phase9_camera_frames = 80;
+    constexpr uint8_t penalty_phase = 9, penalty_kind = 4;
+    support::RoutineStub team_records{us::gfx2d::fn::run_computer_substitutions};
+    {
+        // The image's copy of the section that holds the sequence: its kind table by play phase.
+        const std::vector<uint8_t> rom = synthetic_friendly_run::image().build();
+        const uint32_t code = fn::choose_score_display_kind.addr.vram;
+        const auto home = std::find_if(us::sections.begin(), us::sections.end(),
+                                       [&](const us::section_row& s) { return s.holds(code); });
+        ASSERT_NE(home, us::sections.end());
+        ASSERT_TRUE(kind_table >= home->vram && kind_table + 18 <= home->bss);
+        for (uint32_t p = 0; p < 18; p++) {
+            put_u8(kind_table + p, rom.at(home->rom_start + (kind_table - home->vram) + p));
+        }
+    }
+    for (uint32_t k = 0; k < synthetic_prematch_data::score_display_step_count; k++) {
+        put_u32(synthetic_prematch_data::score_display_steps + 4 * k,
+                synthetic_prematch_data::score_display_steps_in_order[k]->addr.vram);
+    }
+    const auto run_to_idle = [&] {
+        uint32_t frames = 0;
+        while (u8(pa::display_idle) == 0 && frames < 400) {
+            run(fn::run_score_display_frame);
+            frames++;
+        }
+        return frames;
+    };
+    put_u16(decision_flags, 0);
+    for (const uint8_t phase : {1, 2, 3, 4, 8}) {
+        SCOPED_TRACE(phase);
+        fill_rdram(sprite(0), 0, 60 * 118);
+        put_u8(panel_active, 0);
+        match.phase(phase);
+        put_u32(pa::state_flags, u32(pa::state_flags) | banners_bit);
+        put_u8(screen_mode, 0);
+        run(fn::choose_score_display_kind);
+        ASSERT_NE(u8(kind), 0u) << "the restart names no sequence, so the banner bit stays set into open play";
+        run(fn::begin_score_display);
+        EXPECT_EQ(u32(pa::state_flags) & banners_bit, 0u);
+        const uint32_t frames = run_to_idle();
+        EXPECT_EQ(frames, 24u + 9u + 40u + 13u + 1u);
+        EXPECT_EQ(u8(screen_mode), 0u) << "back to play";
+        EXPECT_FALSE(shown(108)) << "no panel";
+        EXPECT_EQ(u16(panel_active), 0u);
+    }
+    // The penalty: a foul given (bit 0x1) without a word from the referee.
+    fill_rdram(sprite(0), 0, 60 * 118);
+    match.phase(penalty_phase);
+    put_u16(decision_flags, 0x1);
+    put_u8(kind, penalty_kind);
+    run(fn::begin_score_display);
+    const uint32_t frames = run_to_idle();
+    EXPECT_EQ(frames, 8u + 9u + 40u + 13u + 1u);
+    EXPECT_LT(frames, phase9_camera_frames);
+    EXPECT_EQ(u8(screen_mode), 0u);
+    EXPECT_EQ(u16(panel_active), 0u);
 }
 
 TEST_F(ScoreDisplay, AStepPastTheTableIsFatal) {
