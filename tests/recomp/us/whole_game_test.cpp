@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <iterator>
 #include <limits>
@@ -737,10 +738,16 @@ constexpr uint32_t lunge_contact_record = 0x80276680;
 constexpr uint8_t side_tackle_contact[] = {0, 0, 20, 0, 0, 10, 0x40};
 constexpr uint32_t first_lunge_type = 45, last_lunge_type = 47, reception_type_bytes = 28;
 constexpr uint32_t lunge_end_frame = 18, lunge_contact_frame = 6, lunge_frames_after_contact = 6;
-support::RomBuilder image_with_the_tackle() {
+// With `Thresholds::the_images` the image's own card thresholds stay: at the friendly's strictness
+// a side tackle's foul points reach the caution threshold at once, so every such foul is booked
+// and the fouler's second caution sends him off.
+enum class Thresholds { lenient, the_images };
+support::RomBuilder image_with_the_tackle(Thresholds thresholds = Thresholds::lenient) {
     namespace demo = synthetic_release_a::demo;
     support::RomBuilder rom = synthetic_friendly_run::image();
-    synthetic_prematch_data::put_card_thresholds(rom, lenient_caution_points, lenient_sending_off_points);
+    if (thresholds == Thresholds::lenient) {
+        synthetic_prematch_data::put_card_thresholds(rom, lenient_caution_points, lenient_sending_off_points);
+    }
     rom.put(demo::data_rom(lunge_contact_record), {std::begin(side_tackle_contact), std::end(side_tackle_contact)});
     for (uint32_t type = first_lunge_type; type <= last_lunge_type; type++) {
         // From +0x12: the end frame, the frames after the contact (the flag halfword the lunge
@@ -1253,27 +1260,72 @@ TEST_F(WholeGame, TheFriendlysFirstFreeKickIsTakenOnThePressOfTheTakersSideAndPl
 // flag 0x2), no sending-off; its free kick asks for the automatic replay and is taken on the press
 // once the replay and the referee's decision have let the taker go on.
 constexpr int caution_run_frame_limit = 60000;
-TEST_F(WholeGame, RepeatedFoulsOfOnePlayerAreCautionedAndTheFreeKickIsTaken) {
+// The run above, started by `play`, until a stoppage whose foul flags have `card` has been taken:
+// the first frame of that stoppage, or the end of the frames seen when there is none (or the run
+// failed).
+FreeKickFrames run_to_the_booked_free_kick(const std::function<void(GameRun&)>& play, uint16_t card) {
     GameRun run;
-    set_up_held_free_kick_run(run, caution_given, caution_run_frame_limit);
-    start(run, image_with_the_tackle().build());
+    set_up_held_free_kick_run(run, card, caution_run_frame_limit);
+    play(run);
     end_held_free_kick_run();
-    SCOPED_TRACE("match:" + match_text());
-    ASSERT_TRUE(run.errors.empty()) << run.errors.front();
-    ASSERT_EQ(run.fatal, "");
     const FreeKickFrames end = g_free_kick.cend();
-    const auto booked = std::find_if(g_free_kick.cbegin(), end, [](const FreeKickSeen& f) {
-        return f.play_phase != open_play_phase && (f.foul_flags & caution_given) != 0;
+    if (!run.errors.empty() || !run.fatal.empty()) {
+        ADD_FAILURE() << (run.errors.empty() ? run.fatal : run.errors.front());
+        return end;
+    }
+    const auto booked = std::find_if(g_free_kick.cbegin(), end, [card](const FreeKickSeen& f) {
+        return f.play_phase != open_play_phase && (f.foul_flags & card) != 0;
     });
-    ASSERT_NE(booked, end) << "no foul was cautioned";
     auto begun = booked;
-    while (begun != g_free_kick.cbegin() && begun[-1].play_phase != open_play_phase) {
+    while (begun != end && begun != g_free_kick.cbegin() && begun[-1].play_phase != open_play_phase) {
         --begun;
     }
+    return begun;
+}
+TEST_F(WholeGame, RepeatedFoulsOfOnePlayerAreCautionedAndTheFreeKickIsTaken) {
+    const FreeKickFrames begun = run_to_the_booked_free_kick(
+        [this](GameRun& run) { start(run, image_with_the_tackle().build()); }, caution_given);
+    SCOPED_TRACE("match:" + match_text());
+    const FreeKickFrames end = g_free_kick.cend();
+    ASSERT_NE(begun, end) << "no foul was cautioned";
     EXPECT_EQ(begun->foul_flags & sending_off_given, 0) << "a caution that sends the player off";
     EXPECT_NE(begun->match_flags_a & automatic_replay, 0u) << "the caution asks for no replay";
     const FreeKickFrames resumed = expect_kick_on_the_press(begun, end);
     ASSERT_NE(resumed, end);
+}
+// With the image's own thresholds every steered foul is cautioned, and the fouler's second caution
+// sends him off (foul flags 0x4 with 0x40). His side, a player short, leaves the match world for
+// the front end, and the match starts again at the free kick, whose taker the restart set-up names
+// anew: the ball lies at the foul's spot until the kick, which is taken, and play goes on.
+constexpr uint16_t second_caution = 0x40;
+TEST_F(WholeGame, ASecondCautionSendsThePlayerOffAndTheFreeKickIsTaken) {
+    const FreeKickFrames begun = run_to_the_booked_free_kick(
+        [this](GameRun& run) { start(run, image_with_the_tackle(Thresholds::the_images).build()); }, sending_off_given);
+    SCOPED_TRACE("match:" + match_text());
+    const FreeKickFrames end = g_free_kick.cend();
+    ASSERT_NE(begun, end) << "no player was sent off";
+    EXPECT_NE(begun->foul_flags & second_caution, 0) << "the sending-off is no second caution";
+    EXPECT_EQ(begun->play_phase, free_kick_phase);
+    EXPECT_NE(begun->match_flags_a & automatic_replay, 0u) << "the sending-off asks for no replay";
+    const FreeKickFrames resumed = play_resumes(begun, end);
+    ASSERT_NE(resumed, end) << "the free kick after the sending-off is never taken";
+    EXPECT_EQ(resumed->restart_kind, 0);
+    const auto from_spot = [&begun](const FreeKickSeen& f) {
+        return std::hypot(f.ball_z - begun->spot_z, f.ball_x - begun->spot_x);
+    };
+    EXPECT_EQ(resumed[-1].spot_z, begun->spot_z) << "the match starts again at another spot";
+    EXPECT_EQ(resumed[-1].spot_x, begun->spot_x) << "the match starts again at another spot";
+    EXPECT_LT(from_spot(resumed[-1]), 2.0f) << "the ball lies at the spot until the kick";
+    EXPECT_TRUE(std::any_of(begun, resumed, [&resumed](const FreeKickSeen& f) {
+        return f.taker == resumed[-1].taker &&
+               f.taker_action == synthetic_release_a::match_tables::set_piece_taker_action;
+    })) << "the kick is taken by no taker sent on";
+    float farthest = 0;
+    for (auto f = resumed; f != end; ++f) {
+        farthest = std::max(farthest, from_spot(*f));
+    }
+    EXPECT_GT(farthest, 10.0f) << "the ball leaves the spot";
+    EXPECT_GE(end - resumed, frames_after_the_kick) << "play goes on after the kick";
 }
 // A foul's free kick runs the score display's steps (its banner), whose routines the game reads
 // from its step table and calls: an image without the table has the game call address 0, which
