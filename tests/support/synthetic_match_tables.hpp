@@ -250,12 +250,18 @@ inline constexpr uint32_t free_kick_send_record_words[2] = {
 
 // The second free-kick taker's action record (set-piece section data, the record the restart
 // set-up gives the second taker of a free kick of phase 6 or 7): the image's choice, the walk to
-// his place beside the ball (operation 1), on arrival the wait beside it (operation 2 with action
-// 70, the id the set-piece taker waits for), then the end (operation 0).
+// his place beside the ball, on arrival the wait beside it (operation 2 with action 70, the id the
+// set-piece taker waits for), then the end (operation 0). The walk's step is operation 28, whose
+// arrival test always holds, not operation 1, which holds only in actions 3 to 5: a free kick
+// that starts afresh after a scene that replaced the match (a card's) has the restart set-up put
+// him on his place in action 0, where he stands for good and the taker waits for him for ever.
 inline constexpr uint32_t second_taker_record = 0x80276DF0;
-// Its two words as the game reads them: the steps' bytes {1, behaviour, 2, 70} and {0, 0, 0, 0}.
+inline constexpr uint8_t second_taker_walk_operation = 28;
+// Its two words as the game reads them: the steps' bytes {28, behaviour, 2, 70} and {0, 0, 0, 0}.
 inline constexpr uint32_t second_taker_record_words[2] = {
-    uint32_t{1} << 24 | uint32_t{second_taker_behaviour} << 16 | 2 << 8 | second_taker_wait_action, 0};
+    uint32_t{second_taker_walk_operation} << 24 | uint32_t{second_taker_behaviour} << 16 | 2 << 8 |
+        second_taker_wait_action,
+    0};
 
 // The corner's and the goal kick's taker records (set-piece section data, the records the restart
 // set-up gives the taker of phases 4 and 3, and the restart time limit gives a taker who has not

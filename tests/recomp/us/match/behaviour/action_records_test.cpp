@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "behaviour_test.hpp"
+#include "synthetic_match_tables.hpp"
 
 namespace behaviour_test {
 namespace {
@@ -210,6 +211,27 @@ TEST_F(ActionRecords, ArrivalTests) {
     }
     f().action_record() = 0;
     EXPECT_NO_THROW(arrive());
+}
+
+// The image's record of a free kick's second taker ends in his wait beside the ball (action 70,
+// which the taker waits for) at his first arrival, both after his walk there (action 4) and where
+// the restart set-up of a free kick that starts afresh put him on his place in action 0.
+TEST_F(ActionRecords, TheImagesSecondTakerRecordEndsInHisWaitAfterAWalkAndOnHisPlace) {
+    namespace tables = synthetic_release_a::match_tables;
+    for (const uint16_t standing_in : {uint16_t{4}, uint16_t{0}}) {
+        SCOPED_TRACE(standing_in == 0 ? "put on his place" : "after the walk");
+        for (uint32_t i = 0; i < std::size(tables::second_taker_record_words); i++) {
+            put_u32(script + 4 * i, tables::second_taker_record_words[i]);
+        }
+        f().action_record() = script;
+        f().behaviour() = tables::second_taker_behaviour;
+        f().action_id() = standing_in;
+        const size_t before = action.call_count();
+        arrive();
+        EXPECT_EQ(at(), 0u) << "the record does not end";
+        ASSERT_EQ(action.call_count(), before + 1);
+        EXPECT_EQ(std::get<1>(action.calls().back().args<uint32_t, uint32_t>()), tables::second_taker_wait_action);
+    }
 }
 
 TEST_F(ActionRecords, ARecordThatNeverStopsOrLiesOutsideMemoryEndsTheProgram) {
