@@ -561,6 +561,18 @@ inline void put_player_positions(support::RomBuilder& rom) {
 // no marker (255).
 inline constexpr uint32_t friendly_control_setup = 0;
 inline constexpr uint8_t friendly_records[2] = {0, 0x80 | 4};
+
+// The match start's masks of the two per-side options that hand a side's figures to the computer
+// (the settings' bytes 23 and 24, one bit each), for the friendly's set-up: both are kept (1), so a
+// player who leaves his side to the computer has it played by the computer, controller 0's record
+// kept, as the options read. A zero row, as the image had it, cleared the options at every start
+// and left side 0's figure under an idle controller 0 in a match the computer was to play alone.
+inline constexpr uint8_t friendly_option_masks[2] = {1, 1};
+inline void put_friendly_control_option_masks(support::RomBuilder& rom) {
+    rom.put(synthetic_release_a::in_section(us::match_initialisation_section,
+                                            us::match::ram::team_control_option_masks.addr + 2 * friendly_control_setup),
+            {friendly_option_masks[0], friendly_option_masks[1]});
+}
 inline void put_friendly_control_set_up(support::RomBuilder& rom) {
     namespace demo = synthetic_release_a::demo;
     for (uint32_t side = 0; side < 2; side++) {
@@ -571,6 +583,7 @@ inline void put_friendly_control_set_up(support::RomBuilder& rom) {
     rom.put(synthetic_release_a::in_main(us::gfx2d::ram::marker_colour_bytes +
                                          demo::marked_records * friendly_control_setup),
             {0, 0xFF, 0xFF, 0xFF, 1});
+    put_friendly_control_option_masks(rom);
 }
 
 // The score display's step table (the match logic section's data), which a friendly's stoppages

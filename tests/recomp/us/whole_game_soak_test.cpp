@@ -87,9 +87,9 @@ constexpr int frames_after_leaving = 600;
 // 0 drives side 0 and the computer plays side 1 (its control record keeps the computer's
 // assistance and reads no controller). The second controller is connected in every set-up, as the
 // pre-match menu waits for side 1's confirmation from it; in the match no control record reads it,
-// so "two-players" has controller 1 pressing at random to no effect, and "computer-only" leaves
-// controller 0 idle with side 0's figure under it, the nearest to a match of the computer's alone
-// (but for side 0's throw-ins, which wait for its player's press).
+// so "two-players" has controller 1 pressing at random to no effect. In "computer-only" controller
+// 0 is idle and side 0's player has left his side to the computer (its option byte, which the
+// match start keeps in set-up 0): the computer plays both sides.
 enum class MatchSetUp : uint32_t { one_player, two_players, computer_only, one_player_extra_time, count };
 const char* set_up_name(MatchSetUp s) {
     static const char* const names[] = {"one-player", "two-players", "computer-only", "one-player-extra-time"};
@@ -769,6 +769,11 @@ bool soak_watch(uint8_t* rdram) {
         g_soak.script(rdram);
     }
     const uint8_t scene = us::game_state(rdram, us::game_state_addr, "soak").scene_index(3);
+    // In "computer-only" side 0's player leaves his side to the computer: the option byte the
+    // match start reads (and keeps in the friendly's set-up), set before each start.
+    if (g_soak.set_up == MatchSetUp::computer_only && scene != scene_match_frame && scene != scene_penalty_frame) {
+        us::match::ram::team_control_any(rdram, 0, "soak") = 1;
+    }
     const int last_scene = g_soak.last_scene;
     g_soak.last_scene = scene;
     if (!g_soak.quitting && quit_confirmed(rdram, scene)) {

@@ -42,10 +42,9 @@ constexpr uint16_t kick_off_countdown = 60;
 constexpr uint32_t lod_level = 2;
 
 
-// Section-55 rows per controller set-up: 0 gives that side the human set-up flags, and the masks
-// of the two per-side option bytes.
+// Section-55 rows per controller set-up: 0 gives that side the human set-up flags (the masks of
+// the two per-side option bytes follow at ram::team_control_option_masks).
 constexpr uint32_t human_side_rows = 0x8022BA90;
-constexpr uint32_t option_mask_rows = 0x8022BB9C;
 
 // Cleared at the start; the goal scene sets it when it writes its snapshot.
 constexpr auto scene_3_half = ram::goal_snapshot_written;
@@ -307,7 +306,7 @@ void run_match_initialisation(uint8_t* rdram, recomp_context* ctx) {
 void apply_mode_option_overrides(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::apply_mode_option_overrides);
     const uint8_t setup = controller_setup(r);
-    const mem_span<uint8_t> masks = r.span<uint8_t>(option_mask_rows + 2 * setup, 2);
+    const mem_span<uint8_t> masks = r.span<uint8_t>(ram::team_control_option_masks.addr + 2 * setup, 2);
     r.at(ram::team_control_any, 0) &= masks[0].get();
     r.at(ram::team_control_any, 1) &= masks[1].get();
     const uint8_t mode = match_mode(r);

@@ -19,7 +19,7 @@ namespace {
 
 constexpr uint32_t control_setup = us::match::ram::control_layout.addr;
 constexpr uint32_t human_rows = 0x8022BA90;
-constexpr uint32_t option_rows = 0x8022BB9C;
+constexpr uint32_t option_rows = us::match::ram::team_control_option_masks.addr;
 constexpr uint32_t options = us::ram::match_setup_copy_addr;
 // The option bytes by their offset from here.
 constexpr uint32_t option_page = 0x80131000;

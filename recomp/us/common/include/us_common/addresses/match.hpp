@@ -582,6 +582,9 @@ constexpr uint32_t controller_configurations = 9;
 constexpr global_array<int8_t, 4 * controller_configurations> controller_assignment{0x8007DA34};
 constexpr global_array<uint8_t, 4> team_control_any{0x80131087};
 constexpr global_array<uint8_t, 4> team_control_first_only{0x8013108B};
+// The match start's masks of the two team_control_any bytes, a row of two per controller set-up
+// (section-55 data).
+constexpr global_array<uint8_t, 2 * controller_configurations> team_control_option_masks{0x8022BB9C};
 constexpr global_array<uint16_t, 14> team_sound_table{0x802D1C64};
 } // namespace us::match::ram
 
