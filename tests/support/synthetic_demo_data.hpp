@@ -144,6 +144,12 @@ inline void put_match_tables(support::RomBuilder& rom) {
     // The contact records the turn with the ball and a challenge list for the contest selection:
     // the demo's computer players turn with the ball and challenge as a friendly's do.
     match_tables::put_contact_records(put);
+    match_tables::put_contact_record(put, match_tables::lunge_contact_record, match_tables::lunge_contact_bytes);
+    for (uint32_t type = match_tables::first_lunge_type; type <= match_tables::last_lunge_type; type++) {
+        rom.put(data_rom(us::match::ram::reception_type_table + match_tables::reception_type_bytes * type +
+                         match_tables::lunge_timing_offset),
+                {std::begin(match_tables::lunge_timing_bytes), std::end(match_tables::lunge_timing_bytes)});
+    }
 }
 
 // The match's other data: the word naming the ball record; the commentary's cue ids by period and

@@ -406,6 +406,23 @@ inline constexpr uint32_t challenge_kind_record = challenge_contact_record + 8;
 inline constexpr uint8_t challenge_kind_bytes[8] = {8, 0, 12, 0, 8, 1, 0x80 | 0x40 | 0x20 | 0x04, 0};
 static_assert(challenge_kind_record + sizeof(challenge_kind_bytes) <=
               us::match::ram::corner_attack_lists.addr + 4 * us::match::ram::corner_variant_count);
+// The lunge (action 13), the tackle a figure without the ball goes in with: its three reception
+// types (45 straight, 46 side, 47 front) and the contact its frames list (word 0x80276680). The
+// image's choice: with the reception rows' end frame of 0 a lunge ended as it started and offered
+// no contact, so no lunge of the computer's or a player's ever reached the ball's possessor, and
+// the referee judged only the few pokes of the challenge action: about two fouls in a hundred
+// matches, none severe, and no caution or sending-off in a soak of hundreds. The lunge runs to
+// its contact in 6 frames and ends 6 frames later (+0x12 end frame 18, +0x14 the frames after the
+// contact, +0x17 the contact frame); its contact is a poke (contact kind 1) at the possessor within
+// 20 (flag 0x40: it challenges the opponent it meets). A lunge from the front takes the ball
+// cleanly; one from behind the holder, within the referee's angle window, is a foul of severity 1
+// or 2 (one more while the tackler's side has bit 0x1 of +0xEA4), as is a lunge at a possessor
+// who has let the ball run off him (severity 2 or 3).
+inline constexpr uint32_t lunge_contact_record = 0x80276680;
+inline constexpr uint8_t lunge_contact_bytes[8] = {0, 0, 20, 0, 0, 1, 0x40, 0};
+inline constexpr uint32_t first_lunge_type = 45, last_lunge_type = 47;
+inline constexpr uint8_t lunge_timing_bytes[6] = {0, 18, 0, 6, 0, 6};
+inline constexpr uint32_t lunge_timing_offset = 0x12;
 // The reception types' contact records: every type's (the first word of its 28-byte entry) is
 // the zero record too, so that a figure that jumps for a high ball in play offers a contact the
 // frame can read.

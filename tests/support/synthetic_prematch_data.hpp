@@ -648,15 +648,16 @@ inline void put_chants(support::RomBuilder& rom) {
 // The referee's card thresholds (player-section data, one halfword per strictness level of the
 // referee): the foul points at which a foul of a player is cautioned, and those at which a severe
 // foul (severity 3) sends him off. Every image has them; without them every foul would be a
-// caution. The image's choice: the stricter the referee, the fewer points he lets pass; at the
-// friendly's strictness (1) a foul of severity 2 or more (a challenge from straight behind) is
-// cautioned at once and a foul of severity 1 with the player's second, and a severe foul sends
-// off a player who has fouled before. A player gathers his points in one match, where the
-// computer's sides commit a foul in about one match of seven, so a threshold of several fouls
-// would never be reached: cautions stay rarer than fouls, and come.
+// caution. The image's choice: the stricter the referee, the fewer points he lets pass. A player
+// gathers his points in one match and a caution clears them. The lunges of the computer's sides
+// foul about twice a match, so at the friendly's strictness (1) a player is cautioned once his fouls reach 4 points (a second foul of severity 2, or a foul of
+// severity 3 after one of 1), and a severe foul sends him off once it brings his points to 5; a
+// second caution sends him off too. With thresholds of one foul every foul from behind was
+// cautioned: these keep cautions rarer than fouls and sendings-off rarer than cautions, and both
+// come in a soak of a few hundred matches.
 using card_points = uint16_t[us::match::ram::strictness_levels];
-inline constexpr card_points caution_points = {3, 2, 2, 2};
-inline constexpr card_points sending_off_points = {5, 4, 4, 3};
+inline constexpr card_points caution_points = {5, 4, 3, 3};
+inline constexpr card_points sending_off_points = {7, 5, 5, 4};
 // Puts the thresholds, the image's unless others are given.
 inline void put_card_thresholds(support::RomBuilder& rom, const card_points& cautions = caution_points,
                                 const card_points& sendings_off = sending_off_points) {

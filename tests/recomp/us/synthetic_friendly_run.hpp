@@ -40,6 +40,16 @@ inline support::RomBuilder image() {
     return rom;
 }
 
+// The image with lunges that reach nobody (their contact record all zeros): for the runs that
+// steer a player to a goal or through a shoot-out, whose scripts play no free kick, so that no
+// computer's tackle fouls the steered player on his way.
+inline support::RomBuilder image_without_tackles() {
+    support::RomBuilder rom = image();
+    rom.put(synthetic_release_a::demo::data_rom(synthetic_release_a::match_tables::lunge_contact_record),
+            std::vector<uint8_t>(sizeof(synthetic_release_a::match_tables::lunge_contact_bytes), 0));
+    return rom;
+}
+
 // The records the boot clears and the first frame finds written.
 inline void put_first_frame_records(uint8_t* rdram) {
     synthetic_release_a::put_first_frame_records(rdram);

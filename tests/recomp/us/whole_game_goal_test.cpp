@@ -132,7 +132,7 @@ bool stop_in_play_again(const std::vector<GoalSeen>& seen) {
 // conceding, the goal's last touch by the controlled figure of side 0.
 TEST_F(WholeGameGoal, ControllerInputScoresAGoalForSide0) {
     GameRun run;
-    run_match(run, stop_at_goal, image().build());
+    run_match(run, stop_at_goal, synthetic_friendly_run::image_without_tackles().build());
     SCOPED_TRACE("match:" + seen_text());
     ASSERT_TRUE(run.errors.empty()) << run.errors.front();
     ASSERT_EQ(run.fatal, "");
@@ -223,7 +223,7 @@ TEST_F(WholeGameGoal, TheConcedingSideKicksOffAfterTheGoalAndPlayGoesOn) {
 // the host goes on.
 TEST_F(WholeGameGoal, AnImageWithoutTheEmblemMotionsEndsBeforeTheReplayInTheGamesFatalMessage) {
     GameRun run;
-    support::RomBuilder rom = image();
+    support::RomBuilder rom = synthetic_friendly_run::image_without_tackles();
     for (uint32_t k = 0; k < us::match::ram::emblem_handlers.count; k++) {
         synthetic_release_a::demo::put_data_u32(rom, us::match::ram::emblem_handlers.addr + 4 * k, 0);
     }

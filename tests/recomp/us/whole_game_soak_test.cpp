@@ -874,7 +874,7 @@ protected:
         run.walk_front_end = g_soak.set_up != MatchSetUp::one_player_extra_time;
         // The console's count register from a value drawn from the seed too.
         run.count_start = mix(seed ^ 0xC0C0u);
-        start(run, image().build());
+        start(run, (script != nullptr ? synthetic_friendly_run::image_without_tackles() : image()).build());
     }
     // Plays a match alone to the soak's own frame limit (or `match_frames`), as `scripts/soak` plays
     // one, and checks that it met no fatal end, no error message and no broken invariant. Without a

@@ -724,37 +724,30 @@ TEST_F(WholeGame, TheFriendlyChosenInTheFrontEndKicksOffAndPlays) {
 }
 
 // The friendly's image with a tackle that fouls: the lunge (action 13) of a figure whose player
-// holds the tackle button runs to its contact and lists the lunge's contact record, which the image
-// makes a side tackle (contact kind 10, challenging the ball's possessor within 20), a foul
-// whatever the angle. The image's choice: the synthetic image holds no lunge timing (its
-// reception type rows give every lunge an end frame of 0, so a lunge ends as it starts) and no
-// lunge contact. The lunge's three reception types (straight, side and front) run
-// to their contact in 6 frames and end 6 frames later. Its referee lets a few fouls pass: the
-// side tackle's foul is of severity 2, and the fouler is cautioned once his fouls reach 7 points
-// at the friendly's strictness (1), with his fourth, so that the runs follow the free kicks of
-// fouls let go before the one the referee books.
+// holds the tackle button runs to its contact (the image's lunge timing: the contact 6 frames in,
+// the end 6 frames later) and lists the lunge's contact record, which the run makes a side tackle
+// (contact kind 10, challenging the ball's possessor within 20), a foul whatever the angle, in
+// place of the image's poke, a foul only from behind the holder. Its referee lets a few fouls pass: the side tackle's foul is of severity 2, and the fouler is
+// cautioned once his fouls reach 7 points at the friendly's strictness (1), with his fourth, so
+// that the runs follow the free kicks of fouls let go before the one the referee books.
 constexpr uint16_t lenient_caution_points[] = {8, 7, 6, 5}, lenient_sending_off_points[] = {13, 12, 11, 10};
-constexpr uint32_t lunge_contact_record = 0x80276680;
 constexpr uint8_t side_tackle_contact[] = {0, 0, 20, 0, 0, 10, 0x40};
-constexpr uint32_t first_lunge_type = 45, last_lunge_type = 47, reception_type_bytes = 28;
-constexpr uint32_t lunge_end_frame = 18, lunge_contact_frame = 6, lunge_frames_after_contact = 6;
-// With `Thresholds::the_images` the image's own card thresholds stay: at the friendly's strictness
-// a side tackle's foul points reach the caution threshold at once, so every such foul is booked
-// and the fouler's second caution sends him off.
-enum class Thresholds { lenient, the_images };
+// With `Thresholds::strict` the referee books every foul: at the friendly's strictness a side
+// tackle's foul points (2) reach the caution threshold at once, a severe foul (3) stays below the
+// sending-off threshold (4) of a player just cautioned, and the fouler's second caution sends him
+// off.
+constexpr uint16_t strict_caution_points[] = {3, 2, 2, 2}, strict_sending_off_points[] = {5, 4, 4, 3};
+enum class Thresholds { lenient, strict };
 support::RomBuilder image_with_the_tackle(Thresholds thresholds = Thresholds::lenient) {
     namespace demo = synthetic_release_a::demo;
     support::RomBuilder rom = synthetic_friendly_run::image();
     if (thresholds == Thresholds::lenient) {
         synthetic_prematch_data::put_card_thresholds(rom, lenient_caution_points, lenient_sending_off_points);
+    } else {
+        synthetic_prematch_data::put_card_thresholds(rom, strict_caution_points, strict_sending_off_points);
     }
-    rom.put(demo::data_rom(lunge_contact_record), {std::begin(side_tackle_contact), std::end(side_tackle_contact)});
-    for (uint32_t type = first_lunge_type; type <= last_lunge_type; type++) {
-        // From +0x12: the end frame, the frames after the contact (the flag halfword the lunge
-        // divides by), the start frame and the contact frame.
-        rom.put(demo::data_rom(us::match::ram::reception_type_table + reception_type_bytes * type + 0x12),
-                {0, lunge_end_frame, 0, lunge_frames_after_contact, 0, lunge_contact_frame});
-    }
+    rom.put(demo::data_rom(synthetic_release_a::match_tables::lunge_contact_record),
+            {std::begin(side_tackle_contact), std::end(side_tackle_contact)});
     return rom;
 }
 
@@ -1293,14 +1286,14 @@ TEST_F(WholeGame, RepeatedFoulsOfOnePlayerAreCautionedAndTheFreeKickIsTaken) {
     const FreeKickFrames resumed = expect_kick_on_the_press(begun, end);
     ASSERT_NE(resumed, end);
 }
-// With the image's own thresholds every steered foul is cautioned, and the fouler's second caution
+// With the strict thresholds every steered foul is cautioned, and the fouler's second caution
 // sends him off (foul flags 0x4 with 0x40). His side, a player short, leaves the match world for
 // the front end, and the match starts again at the free kick, whose taker the restart set-up names
 // anew: the ball lies at the foul's spot until the kick, which is taken, and play goes on.
 constexpr uint16_t second_caution = 0x40;
 TEST_F(WholeGame, ASecondCautionSendsThePlayerOffAndTheFreeKickIsTaken) {
     const FreeKickFrames begun = run_to_the_booked_free_kick(
-        [this](GameRun& run) { start(run, image_with_the_tackle(Thresholds::the_images).build()); }, sending_off_given);
+        [this](GameRun& run) { start(run, image_with_the_tackle(Thresholds::strict).build()); }, sending_off_given);
     SCOPED_TRACE("match:" + match_text());
     const FreeKickFrames end = g_free_kick.cend();
     ASSERT_NE(begun, end) << "no player was sent off";
