@@ -29,6 +29,7 @@
 
 #include "synthetic_demo_data.hpp"
 #include "synthetic_match_constants_a.hpp"
+#include "synthetic_match_constants_b.hpp"
 #include "synthetic_release_a.hpp"
 #include "synthetic_shootout_data.hpp"
 #include "synthetic_title_data.hpp"
@@ -933,6 +934,7 @@ inline void put_prematch_data(support::RomBuilder& rom) {
     put_team_change_data(rom);
     synthetic_shootout_data::put_shootout_data(rom);
     synthetic_match_constants_a::put_match_constants_a(rom);
+    synthetic_match_constants_b::put_match_constants_b(rom);
 }
 
 } // namespace synthetic_prematch_data
