@@ -1,0 +1,140 @@
+#pragma once
+// Constants of the match's overlays that the computer's play reads every match: the plan
+// executor's turns and bounds, the tactic weights' scale, the ball action choice's turn limit, the
+// reception's back-turn limit, the jumping ball action's damping, the switching windows, the
+// keeper's guard scale, and the tactics module's areas, windows, percents and thresholds. The
+// values are the image's choice (the cartridge carries the real ones); each comment says why that
+// value. Angles are radians, as the routines that read them compare them with wrapped angle
+// differences (0..pi) and bearings (0..2pi).
+#include <bit>
+#include <cstdint>
+#include <numbers>
+
+#include "support/rom_builder.hpp"
+#include "synthetic_demo_data.hpp"
+#include "synthetic_release_a.hpp"
+#include "us_common/addresses/match.hpp"
+
+namespace synthetic_match_constants_c {
+
+// A double of the game's data where its section's loader copies it from (big-endian).
+inline void put_f64(support::RomBuilder& rom, uint32_t vram, double v) {
+    const uint64_t bits = std::bit_cast<uint64_t>(v);
+    synthetic_release_a::demo::put_data_u32(rom, vram, static_cast<uint32_t>(bits >> 32));
+    synthetic_release_a::demo::put_data_u32(rom, vram + 4, static_cast<uint32_t>(bits));
+}
+
+// The tactics module's data (section 4, which the match's mode modules load), big-endian.
+inline constexpr uint32_t tactics_module = 4;
+inline void put_tactics_u32(support::RomBuilder& rom, uint32_t vram, uint32_t v) {
+    rom.put_u32(synthetic_release_a::in_section(tactics_module, vram), v);
+}
+inline void put_tactics_f64(support::RomBuilder& rom, uint32_t vram, double v) {
+    const uint64_t bits = std::bit_cast<uint64_t>(v);
+    put_tactics_u32(rom, vram, static_cast<uint32_t>(bits >> 32));
+    put_tactics_u32(rom, vram + 4, static_cast<uint32_t>(bits));
+}
+inline void put_tactics_s16(support::RomBuilder& rom, uint32_t vram, int16_t v) {
+    const auto u = static_cast<uint16_t>(v);
+    rom.put(synthetic_release_a::in_section(tactics_module, vram),
+            {static_cast<uint8_t>(u >> 8), static_cast<uint8_t>(u)});
+}
+
+inline void put_match_constants_c(support::RomBuilder& rom) {
+    namespace mram = us::match::ram;
+    constexpr double pi = std::numbers::pi;
+    // The wing run turns its target an eighth of a turn in from its steering, the same to either
+    // side: enough to bend the run towards the middle without sending it back.
+    put_f64(rom, mram::wing_turn_right.addr, pi / 4);
+    put_f64(rom, mram::wing_turn_left.addr, pi / 4);
+    // The forward pass run aims a twelfth of a turn off its direction, before the random spread of
+    // about +-0.58 the run adds near the middle; so the turn stays within the spread's reach.
+    put_f64(rom, mram::forward_pass_turn.addr, pi / 6);
+    // A plan whose angle has drifted more than a right angle from its kept angle is re-planned:
+    // below pi, so that a drift can reach it, and well above the run's own turns.
+    put_f64(rom, mram::drift_limit.addr, pi / 2);
+    // The support figure is steered to when its ball bearing lies in one of two windows, the
+    // quarter turns about either side (pi/4..3pi/4 and 5pi/4..7pi/4); the pairs are given high
+    // bound first, as the executor tests (1, 0) and (3, 2).
+    const double bounds[] = {3 * pi / 4, pi / 4, 7 * pi / 4, 5 * pi / 4};
+    for (uint32_t i = 0; i < 4; i++) {
+        put_f64(rom, mram::support_bearing_bounds.addr + 8 * i, bounds[i]);
+    }
+    // The tactic weights are kept as the tables give them: a scale of one leaves each weight's
+    // whole part, so the tables' differences decide the draw.
+    put_f64(rom, mram::tactic_weight_scale.addr, 1.0);
+    // A type-3 ball action is taken when the turn to the ball is below a right angle: under the
+    // 3pi/4 and 5pi/6 turns of the other types, so each type keeps a range of its own.
+    put_f64(rom, mram::tight_turn_limit.addr, pi / 2);
+    // The back reception is tried for a turn from the ball's direction above three eighths of a
+    // turn: above the pi/4 of the front reception and below the largest turn, pi.
+    put_f64(rom, mram::reception_back_angle_limit.addr, 3 * pi / 4);
+    // After the contact the ball's speed keeps nine tenths each frame: below one, so it slows.
+    put_f64(rom, mram::contact_damping.addr, 0.9);
+    // The last kicker counts when its bearing lies within an eighth of a turn of the ball's.
+    put_f64(rom, mram::kicker_bearing_window.addr, pi / 4);
+    // The facing list's leader is kept while its turn to the ball is below 3pi/4 less its
+    // distance's share (at most pi/4): the limit stays above that share, so it can keep.
+    put_f64(rom, mram::leader_angle_limit.addr, 3 * pi / 4);
+    // Near the goal the guard distance is R x 30 x the scale: 1/150 meets the 30 it has at
+    // R = 150, where the near rule starts.
+    put_f64(rom, mram::keeper_guard_near_scale.addr, 1.0 / 150);
+    // A loose-ball contender is steered onto the ball while the control's direction lies within an
+    // eighth of a turn of its bearing: a real turn, below the half turn the difference can reach.
+    put_f64(rom, mram::contender_steer_window.addr, pi / 4);
+    // List A's key is the distance x (e + 0.5), the same offset the plain list adds to its turn e:
+    // above zero, so that a figure straight ahead still weighs by its distance.
+    put_f64(rom, mram::receiver_list_a_offset, 0.5);
+
+    // ---- The tactics module ----
+    // The team's area is the last 259 before the goal it attacks, {upper z, lower z, upper x,
+    // lower x} as the other rectangles: from the goal line at 509 out to 250, 250 to either side
+    // of the goal's middle (a little wider than the penalty area).
+    const float area_plus_z[4] = {509.0f, 250.0f, 250.0f, -250.0f};
+    const float area_minus_z[4] = {-250.0f, -509.0f, 250.0f, -250.0f};
+    for (uint32_t i = 0; i < 4; i++) {
+        put_tactics_u32(rom, mram::team_area_plus_z + 4 * i, std::bit_cast<uint32_t>(area_plus_z[i]));
+        put_tactics_u32(rom, mram::team_area_minus_z + 4 * i, std::bit_cast<uint32_t>(area_minus_z[i]));
+    }
+    // A candidate's bearing counts in the quarter turns about either side, D0 < b < D1 or
+    // D2 < b < D3: pi/4..3pi/4 and 5pi/4..7pi/4.
+    const double candidate_windows[] = {pi / 4, 3 * pi / 4, 5 * pi / 4, 7 * pi / 4};
+    // The hold plan turns when the other team's angle to the ball lies in the narrower windows
+    // pi/3..2pi/3 and 4pi/3..5pi/3, across the pitch: other than the candidates' so the two
+    // tests are told apart.
+    const double hold_windows[] = {pi / 3, 2 * pi / 3, 4 * pi / 3, 5 * pi / 3};
+    for (uint32_t i = 0; i < 4; i++) {
+        put_tactics_f64(rom, mram::candidate_bearing_windows.addr + 8 * i, candidate_windows[i]);
+        put_tactics_f64(rom, mram::hold_turn_windows.addr + 8 * i, hold_windows[i]);
+    }
+    // A near opponent covers a candidate within a sixteenth of a turn of its bearing: narrower
+    // than the candidate windows, so that only a chaser in the line covers.
+    put_tactics_f64(rom, mram::chaser_cover_angle.addr, pi / 8);
+    // The percent tables by strategy: percents in 10..70 that differ from one strategy to the next
+    // (the step 13 and 11 walk the range), so that the strategy changes the chance.
+    for (uint32_t i = 0; i < mram::strategy_table_percents.count; i++) {
+        put_tactics_s16(rom, mram::strategy_table_percents.addr + 2 * i, static_cast<int16_t>(10 + (13 * i) % 61));
+    }
+    for (uint32_t i = 0; i < mram::strategy_b_percents.count; i++) {
+        put_tactics_s16(rom, mram::strategy_b_percents.addr + 2 * i, static_cast<int16_t>(15 + (11 * i) % 51));
+    }
+    // A setting field's threshold t gives the chance (t + 1) / 64: a higher field value rolls more
+    // often, spread evenly over 0..63 (2-bit: quarters, 3-bit: eighths, each at its middle).
+    const int16_t two_bit[4] = {7, 23, 39, 55};
+    const int16_t three_bit[8] = {3, 11, 19, 27, 35, 43, 51, 59};
+    for (uint32_t i = 0; i < 4; i++) {
+        put_tactics_s16(rom, mram::two_bit_setting_thresholds.addr + 2 * i, two_bit[i]);
+    }
+    for (uint32_t i = 0; i < 8; i++) {
+        put_tactics_s16(rom, mram::three_bit_setting_thresholds.addr + 2 * i, three_bit[i]);
+    }
+    // The dribble holds only when the stick turns the figure more than an eighth of a turn, and
+    // when the stick points in the quarter turns about either side, D0 < s < D1 or D3 < s < D2.
+    put_tactics_f64(rom, mram::dribble_turn_limit.addr, pi / 4);
+    const double stick_bounds[] = {pi / 4, 3 * pi / 4, 7 * pi / 4, 5 * pi / 4};
+    for (uint32_t i = 0; i < 4; i++) {
+        put_tactics_f64(rom, mram::dribble_stick_bounds.addr + 8 * i, stick_bounds[i]);
+    }
+}
+
+} // namespace synthetic_match_constants_c
