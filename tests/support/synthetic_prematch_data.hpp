@@ -28,7 +28,6 @@
 #include "us_common/addresses/screens.hpp"
 
 #include "synthetic_demo_data.hpp"
-#include "synthetic_match_constants_c.hpp"
 #include "synthetic_release_a.hpp"
 #include "synthetic_shootout_data.hpp"
 #include "synthetic_title_data.hpp"
@@ -932,7 +931,6 @@ inline void put_prematch_data(support::RomBuilder& rom) {
     put_pause_permission(rom);
     put_team_change_data(rom);
     synthetic_shootout_data::put_shootout_data(rom);
-    synthetic_match_constants_c::put_match_constants_c(rom);
 }
 
 } // namespace synthetic_prematch_data
