@@ -61,6 +61,12 @@ inline uint32_t data_rom(uint32_t vram) {
 inline void put_data_u32(support::RomBuilder& rom, uint32_t vram, uint32_t value) {
     rom.put_u32(data_rom(vram), value);
 }
+// A double of that data, its high word first.
+inline void put_data_f64(support::RomBuilder& rom, uint32_t vram, double value) {
+    const uint64_t bits = std::bit_cast<uint64_t>(value);
+    put_data_u32(rom, vram, static_cast<uint32_t>(bits >> 32));
+    put_data_u32(rom, vram + 4, static_cast<uint32_t>(bits));
+}
 
 using match_tables::table_row;
 template <size_t N>
@@ -130,9 +136,7 @@ inline void put_match_tables(support::RomBuilder& rom) {
           std::pair{us::match::ram::played_on_spread_base.addr, match_tables::kick_spread_base},
           std::pair{us::match::ram::phase_3_power_scale.addr, match_tables::goal_kick_power_scale},
           std::pair{us::match::ram::phase_3_power_base.addr, match_tables::goal_kick_power_base}}) {
-        const uint64_t bits = std::bit_cast<uint64_t>(value);
-        put_data_u32(rom, addr, static_cast<uint32_t>(bits >> 32));
-        put_data_u32(rom, addr + 4, static_cast<uint32_t>(bits));
+        put_data_f64(rom, addr, value);
     }
     match_tables::put_ball_turn_rates(put);
     match_tables::put_shot_aims(put);

@@ -652,9 +652,9 @@ inline void put_chants(support::RomBuilder& rom) {
 // foul (severity 3) sends him off. Every image has them; without them every foul would be a
 // caution. The image's choice: the stricter the referee, the fewer points he lets pass. A player
 // gathers his points in one match and a caution clears them. The lunges of the computer's sides
-// foul about twice a match, so at the friendly's strictness (1) a player is cautioned once his fouls reach 4 points (a second foul of severity 2, or a foul of
-// severity 3 after one of 1), and a severe foul sends him off once it brings his points to 5; a
-// second caution sends him off too. With thresholds of one foul every foul from behind was
+// foul about twice a match, so at the friendly's strictness (1) a player is cautioned once his
+// fouls reach 4 points (a second foul of severity 2, or a foul of severity 3 after one of 1), and
+// a severe foul sends him off once it brings his points to 5; a second caution sends him off too. With thresholds of one foul every foul from behind was
 // cautioned: these keep cautions rarer than fouls and sendings-off rarer than cautions, and both
 // come in a soak of a few hundred matches.
 using card_points = uint16_t[us::match::ram::strictness_levels];

@@ -727,9 +727,10 @@ TEST_F(WholeGame, TheFriendlyChosenInTheFrontEndKicksOffAndPlays) {
 // holds the tackle button runs to its contact (the image's lunge timing: the contact 6 frames in,
 // the end 6 frames later) and lists the lunge's contact record, which the run makes a side tackle
 // (contact kind 10, challenging the ball's possessor within 20), a foul whatever the angle, in
-// place of the image's poke, a foul only from behind the holder. Its referee lets a few fouls pass: the side tackle's foul is of severity 2, and the fouler is
-// cautioned once his fouls reach 7 points at the friendly's strictness (1), with his fourth, so
-// that the runs follow the free kicks of fouls let go before the one the referee books.
+// place of the image's poke, a foul only from behind the holder. Its referee lets a few fouls
+// pass: the side tackle's foul is of severity 2, and the fouler is cautioned once his fouls reach
+// 7 points at the friendly's strictness (1), with his fourth, so that the runs follow the free
+// kicks of fouls let go before the one the referee books.
 constexpr uint16_t lenient_caution_points[] = {8, 7, 6, 5}, lenient_sending_off_points[] = {13, 12, 11, 10};
 constexpr uint8_t side_tackle_contact[] = {0, 0, 20, 0, 0, 10, 0x40};
 // With `Thresholds::strict` the referee books every foul: at the friendly's strictness a side
