@@ -1,8 +1,8 @@
 #pragma once
-// Match constants of the synthetic release-A image that the set pieces read in the 0x801D....
-// range: the free-kick walls, the corner reaction and the restart taker's angles. Each value is
-// the image's choice, taken from what the reading routine does with it; the comment beside each
-// says why.
+// Match constants of the synthetic release-A image in the 0x801D.... range: the set pieces' free-kick
+// walls, corner reaction and restart taker's angles, and the open play's thresholds by level,
+// width flags, behaviour-script offsets, kick angles and turn limits. Each value is the image's
+// choice, taken from what the reading routine does with it; the comment beside each says why.
 #include <cstdint>
 #include <initializer_list>
 #include <numbers>
@@ -17,6 +17,7 @@ namespace synthetic_match_constants_b {
 namespace mram = us::match::ram;
 using synthetic_release_a::demo::data_rom;
 using synthetic_release_a::demo::put_data_f64;
+using synthetic_release_a::demo::put_data_u32;
 
 inline void put_u8s(support::RomBuilder& rom, uint32_t vram, std::initializer_list<uint8_t> v) {
     rom.put(data_rom(vram), std::vector<uint8_t>(v));
@@ -49,6 +50,61 @@ inline void put_match_constants_b(support::RomBuilder& rom) {
     // around the way onto the pitch (about 17 degrees).
     put_data_f64(rom, mram::strong_taker_offset.addr, pi / 5);
     put_data_f64(rom, mram::walk_back_angle.addr, 0.3);
+
+    // The pursuit's faster run: a rival's cycle value modulo 11 must exceed the level's byte, and
+    // the frames since the last touch stay below the second byte. Better levels (higher index)
+    // get the faster run more often and for longer; the top levels share the last values.
+    put_u8s(rom, mram::pursuit_cycle_threshold.addr, {9, 8, 7, 6, 5, 5, 5, 5});
+    put_u8s(rom, mram::pursuit_counter_threshold.addr, {12, 16, 20, 24, 28, 28, 28, 28});
+
+    // Width flags OR-ed into bits 0x30 of a wide player's flag word, by width mode d (rows of
+    // three) and by the formation side s (x negative: first row): 0x10 on the left, 0x20 on the
+    // right, both for the widest mode, so each pick gives a different word.
+    for (uint32_t s = 0; s < 2; s++) {
+        const uint32_t side = s == 0 ? 0x10 : 0x20;
+        const uint32_t row[3] = {side, side, 0x30};
+        for (uint32_t d = 0; d < 3; d++) {
+            put_data_u32(rom, mram::width_flags.addr + 4 * d + 12 * s, row[d]);
+        }
+    }
+
+    // The behaviour scripts: a recorded turn step of a sixteenth of a half turn, and the facing
+    // offsets towards the designated figure (an eighth of a turn), the focus figure (a quarter)
+    // and the ball bearing (a half: facing away from the ball).
+    put_data_f64(rom, mram::record_turn_step.addr, pi / 16);
+    put_data_f64(rom, mram::designated_facing_offset.addr, pi / 4);
+    put_data_f64(rom, mram::focus_facing_offset.addr, pi / 2);
+    put_data_f64(rom, mram::ball_facing_offset.addr, pi);
+
+    // The offenders' gathering: the view looks back at the point from the far side (a half turn),
+    // and the gathering group stands a quarter turn round from the point's direction.
+    put_data_f64(rom, mram::view_angle_offset.addr, pi);
+    put_data_f64(rom, mram::gathering_offset.addr, pi / 2);
+
+    // Kick animations: side 0 takes the wide row above 0.5; a kick within 0.2 of straight ahead
+    // is a straight one.
+    put_data_f64(rom, mram::kick_angle_side_0.addr, 0.5);
+    put_data_f64(rom, mram::kick_angle_straight.addr, 0.2);
+    // The touch sequence's reach, divided by the size (17.5 for a figure of standard size): 10.
+    put_data_f64(rom, mram::touch_reach.addr, 175.0);
+
+    // The sharp turn with the ball turns the kick a quarter turn; the dribble's first-time touch
+    // starts when the turn exceeds 1.0.
+    put_data_f64(rom, mram::sharp_turn_kick_offset.addr, pi / 2);
+    put_data_f64(rom, mram::dribble_first_time_turn.addr, 1.0);
+
+    // The setting value a release stores from the opposing team's level: around the 72 the other
+    // releases store, a little higher for each level.
+    std::vector<uint8_t> settings;
+    for (uint8_t level = 0; level < 16; level++) {
+        settings.push_back(static_cast<uint8_t>(64 + 4 * level));
+    }
+    rom.put(data_rom(mram::team_setting_values.addr), settings);
+
+    // A contact record's extra angle is in degrees.
+    put_data_f64(rom, mram::contact_angle_unit.addr, pi / 180);
+    // A first-time strike near goal is a plain one when the facing is more than 1.0 off the goal.
+    put_data_f64(rom, mram::first_time_goal_turn.addr, 1.0);
 }
 
 } // namespace synthetic_match_constants_b

@@ -30,6 +30,7 @@
 #include "synthetic_demo_data.hpp"
 #include "synthetic_match_constants_a.hpp"
 #include "synthetic_match_constants_b.hpp"
+#include "synthetic_match_constants_c.hpp"
 #include "synthetic_release_a.hpp"
 #include "synthetic_shootout_data.hpp"
 #include "synthetic_title_data.hpp"
@@ -935,6 +936,7 @@ inline void put_prematch_data(support::RomBuilder& rom) {
     synthetic_shootout_data::put_shootout_data(rom);
     synthetic_match_constants_a::put_match_constants_a(rom);
     synthetic_match_constants_b::put_match_constants_b(rom);
+    synthetic_match_constants_c::put_match_constants_c(rom);
 }
 
 } // namespace synthetic_prematch_data

@@ -65,7 +65,8 @@ inline bool press_window_starts(int frame) { return frame % press_period == 0; }
 // sequences out of every 40 in the scenes that wait for it (the splash, the opening scene, the
 // front end's intro and its title); in the match world's front end A on ports 0 and 1 at the same
 // frames (the pre-match menu reads side 1 from the second controller), which also confirms the
-// pre-match scene's coin toss; from the match start on nobody touches the controllers.
+// pre-match scene's coin toss; from the match start on nobody touches the controllers (the runs'
+// own players add what they press in the match, as below).
 inline uint16_t scripted_buttons(int controller, int kernel_scene, int match_world_scene, int frame) {
     const bool waits = controller == 0 && (kernel_scene == scene_boot_overlay || kernel_scene == scene_overlay_15 ||
                                            kernel_scene == scene_fe_tasks);

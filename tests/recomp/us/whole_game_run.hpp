@@ -79,6 +79,8 @@ struct GameRun : boot_run::Run {
     uint64_t count_start = 0x5EED0C0Cu;
     // Set before a frame while side 0's restart taker stands ready for his side's press.
     std::atomic<bool> side_0_taker_ready{false};
+    // Match frames the current goal phase has lasted (0 outside it).
+    std::atomic<int> goal_phase_frames{0};
 };
 inline GameRun* g_run = nullptr;
 
@@ -98,6 +100,9 @@ inline void watching_scene(uint8_t* rdram, recomp_context* ctx) {
     }
     run.match_world_scene = us::game_state(rdram, us::game_state_addr, "test").scene_index(3);
     run.side_0_taker_ready = restart_taker::stands_ready(rdram, 0);
+    const bool goal_phase = run.match_world_scene == synthetic_friendly_run::scene_match_frame &&
+                            us::kernel::ram::match_scene_mode(rdram) == synthetic_friendly_run::play_phase_goal;
+    run.goal_phase_frames = goal_phase ? run.goal_phase_frames + 1 : 0;
     if (run.current_scene != scene) {
         std::lock_guard lock(run.mutex);
         run.entered.push_back({scene, frame});
@@ -139,6 +144,8 @@ inline bool script_input(int controller, uint16_t* buttons, float* x, float* y) 
     if (controller == 0 && g_run->side_0_taker_ready && frame % 40 < 3) {
         *buttons |= synthetic_friendly_run::a_button;
     }
+    // And he ends a goal's wait with START once the game's own count has let it run on.
+    *buttons |= synthetic_friendly_run::goal_confirm_buttons(controller, g_run->goal_phase_frames, frame);
     *x = 0;
     *y = 0;
     if (g_run->extra_input != nullptr) {
