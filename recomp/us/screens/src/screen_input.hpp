@@ -48,24 +48,18 @@ inline uint16_t either_controller_buttons(const routine& r) {
 // The handler the screen's table names for the frame's menu code, called through the lookup
 // with the step's task and object: a word naming no routine ends there. The table's size tells
 // the reader: 7 codes (A, B, the D-pad, none), 10 (with L, Z and R) or 15 (with the C buttons
-// and Start).
+// and Start). Gives back the address of the handler it called.
 template <uint32_t Codes>
-inline void dispatch_menu_input(const routine& r, uint32_t task, uint32_t object, const global_array<uint32_t, Codes>& handlers,
+inline uint32_t dispatch_menu_input(const routine& r, uint32_t task, uint32_t object, const global_array<uint32_t, Codes>& handlers,
                                 uint16_t buttons) {
     static_assert(Codes == 7 || Codes == 10 || Codes == 15, "a menu reader's number of codes");
     const routine_id& reader = Codes == 7    ? frontend::fn::read_menu_input6
                                : Codes == 10 ? frontend::fn::read_menu_input10
                                              : frontend::fn::read_menu_input15;
     const uint8_t code = r.call<uint8_t>(reader, buttons);
-    r.call(fn_addr{r.at(handlers, code).get()}, task, object);
-}
-
-// A frame that reads both pads goes on to the second only while the task is still at its frame
-// step, on a screen where only the exit moves it on: a handler of the first pad that began the
-// exit moved it, and the other pad's A would begin the exit a second time (the models passed to
-// the fade table twice, the exit's set-up and sound twice).
-inline bool still_at_step(const routine& r, uint32_t task, const routine_id& frame_step) {
-    return r.view<fe_task>(task).step().get() == frame_step.addr;
+    const uint32_t handler = r.at(handlers, code).get();
+    r.call(fn_addr{handler}, task, object);
+    return handler;
 }
 
 // The last steps of a set-up that shows 3D models: the model file loaded at the base detail and

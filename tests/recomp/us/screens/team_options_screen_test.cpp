@@ -251,6 +251,21 @@ TEST_F(TeamOptionsScreen, APressedOnBothPadsInOneFrameLeavesOnce) {
     }
 }
 
+// B on the first pad cancels and begins the exit as the confirm does: the second pad's A or B in
+// the same frame is not read (no confirm, no second exit).
+TEST_F(TeamOptionsScreen, ACancelOnTheFirstPadLeavesTheSecondPadUnread) {
+    for (const uint16_t second : {us_test::pad_b, us_test::pad_a}) {
+        SCOPED_TRACE(second == us_test::pad_a ? "B and A" : "B and B");
+        enter_screen(0);
+        const std::vector<uint32_t> sounds = press_both(us_test::pad_b, second);
+        const std::string f = "@" + std::to_string(frame);
+        EXPECT_EQ(events, (std::vector<std::string>{"release " + std::to_string(object0) + f,
+                                                    "release " + std::to_string(object1) + f, "exit 0" + f,
+                                                    "successor 0" + f}));
+        EXPECT_EQ(std::count(sounds.begin(), sounds.end(), 256u), 0) << "no confirm sound";
+    }
+}
+
 TEST_F(TeamOptionsScreen, CancelLeavesTheTeamBytesAndKeptChoicesAsTheyWere) {
     const uint16_t D = us_test::pad_down, Lt = us_test::pad_left, Rt = us_test::pad_right;
     enter_screen(0);

@@ -99,8 +99,17 @@ void team_options_wait_entry(uint8_t* rdram, recomp_context* ctx) {
     }
 }
 
+// Whether the handler begins the screen's exit: the confirm and the cancel do, whatever else
+// they find.
+bool begins_exit(uint32_t handler) {
+    return handler == fn::team_options_confirm.addr.vram || handler == fn::team_options_cancel.addr.vram;
+}
+
 // Two pads: side 0's pad, then side 1's, with the selected side back where it was. One pad:
-// the selected side's pad alone.
+// the selected side's pad alone. Once side 0's handler has begun the exit, side 1's pad is not
+// read in that frame: its A would begin the exit a second time (the models passed to the fade
+// table twice, the exit's set-up and sound twice). Any other handler of side 0 leaves side 1's
+// press to be read.
 void team_options_frame(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::team_options_frame);
     const auto [task, object] = r.args<uint32_t, uint32_t>();
@@ -109,8 +118,9 @@ void team_options_frame(uint8_t* rdram, recomp_context* ctx) {
     mem_ref<int8_t> current = frontend::ram::current_side(rdram);
     for (int pass = 0; pass < 2; pass++) {
         const uint32_t s = side_of_byte(r);
-        dispatch_menu_input(r, task, object, ram::team_options_handlers, pad_buttons(r, side_pad_index(r, s)).get());
-        if (one_pad(r) || (pass == 0 && !still_at_step(r, task, fn::team_options_frame))) {
+        const uint32_t handler =
+            dispatch_menu_input(r, task, object, ram::team_options_handlers, pad_buttons(r, side_pad_index(r, s)).get());
+        if (one_pad(r) || (pass == 0 && begins_exit(handler))) {
             return;
         }
         current = static_cast<int8_t>(1 - side_of_byte(r));

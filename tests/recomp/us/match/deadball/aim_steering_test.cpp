@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "../../match_test.hpp"
+#include "../scene_pool.hpp"
 #include "support/fatal.hpp"
 #include "support/routine_stub.hpp"
 #include "us_common/addresses/match.hpp"
@@ -223,36 +224,13 @@ TEST_F(AimSteering, TheComputerTurnsAtMostAFifthOfPiAndArrives) {
     EXPECT_FLOAT_EQ(clamp.calls().back().arg_f12(), 1.0f);
 }
 
-// The scene's object pool as the match start sets it up, filled until only `free` objects are
-// left: what the marker's creations then find.
+// The scene's object pool filled until only `free` objects are left: what the marker's
+// creations then find.
 TEST_F(AimSteering, AFullPoolLeavesBothTurnsRunningOnThePartsThatWereMade) {
-    struct Case {
-        const char* what;
-        uint32_t free; // objects left in the pool when the marker is made
-        bool elevation, base;
-    };
-    const Case cases[] = {
-        {"no elevation object, so nothing else was made", 0, false, false},
-        {"no base object", 1, true, false},
-        {"no aim line", 2, true, true},
-    };
-    put_u32(us_test::ram::game_state_pointer.addr, us::game_state_addr);
-    run(us::scene3d::fn::init_engine_heap, us::scene3d::ram::bump_heap_base, us::scene3d::ram::bump_heap_bytes);
-    const auto fill_pool = [this](uint32_t leave) {
-        run(us::scene3d::fn::reset_object_pools);
-        uint32_t capacity = 0;
-        while (run(fn::create_scene_object) != 0) {
-            capacity++;
-        }
-        run(us::scene3d::fn::reset_object_pools);
-        for (uint32_t n = 0; n + leave < capacity; n++) {
-            ASSERT_NE(run(fn::create_scene_object), 0u);
-        }
-    };
     constexpr float unset = -7.0f; // what no turn writes
-    for (const Case& c : cases) {
+    for (const us_test::MarkerPoolCase& c : us_test::marker_pool_cases) {
         SCOPED_TRACE(c.what);
-        ASSERT_NO_FATAL_FAILURE(fill_pool(c.free));
+        ASSERT_NO_FATAL_FAILURE(us_test::fill_scene_pool(rdram, &ctx, c.free));
         put_u32(elevation_word, 0);
         put_u32(base_word, 0);
         match.phase(3);

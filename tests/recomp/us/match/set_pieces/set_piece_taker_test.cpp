@@ -1,16 +1,19 @@
 // The taker of free kicks, corners and goal kicks frame by frame: the computer's countdowns by
 // restart after the preparation wait (or at once when both skip bytes are set), the single
 // whistle, the human's press bits, the power count and the kick action at the kick frame, the
-// hand-over to a team-mate and the wait for the restart positioning.
+// hand-over to a team-mate, the wait for the restart positioning, and the wait's aim steering
+// after a full scene pool left parts of the kick aim marker out.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "../figure_log.hpp"
 #include "../handler_frames.hpp"
+#include "../scene_pool.hpp"
 #include "support/fatal.hpp"
 #include "us_common/addresses/match.hpp"
 #include "us_common/match.hpp"
+#include "us_common/match_camera.hpp"
 
 namespace {
 
@@ -409,6 +412,105 @@ TEST_F(SetPieceTaker, TheShortCornerHelperIsNamedAndReleased) {
     EXPECT_EQ(u32(us::match::ram::corner_role_figure_a.addr), 0u);
     EXPECT_EQ(u32(flags_a) & 0x10000, 0u);
     EXPECT_EQ(f.action_step(), 1u);
+}
+
+// A scene pool that was full when the set-up made the kick aim marker: the wait still steers the
+// aim every frame (the human's with the pad, the computer's towards its decoy and then its plan)
+// and the kick is taken; the parts that were made turn with the aim.
+TEST_F(SetPieceTaker, TheWaitSteersTheAimAfterAFullPoolLeftPartsOfTheMarkerOut) {
+    constexpr uint32_t elevation_word = us::match::ram::aim_elevation_object.addr;
+    constexpr uint32_t base_word = us::match::ram::aim_marker_base.addr;
+    constexpr uint32_t aim_elevation = us::match::ram::aim_elevation.addr;
+    constexpr uint32_t decoy_aim = 0x801F3488, decoy_elevation = 0x801F348C;
+    constexpr uint32_t planned_aim = us::match::ram::planned_kick_aim.addr;
+    constexpr uint32_t planned_elevation = us::match::ram::planned_kick_elevation.addr;
+    // The steering's data as the module holds it: the computer's and the human's yaw factor and
+    // offset, the stick's step factor and the elevation limit of 25 degrees.
+    constexpr double computer_factor = 2.0, computer_offset = 10.0, human_factor = 57.29577951308232, human_offset = 180.0;
+    put_f64(0x801F8FE8, computer_factor);
+    put_f64(0x801F8FF0, computer_offset);
+    put_f64(0x801F8FF8, 0.001);
+    put_f64(0x801F9010, human_factor);
+    put_f64(0x801F9018, human_offset);
+    put_f64(0x801F9020, 0.4363323);
+    constexpr float two_degrees = 0.034906585f, first_elevation = 0.34906584f;
+    // The scene's object free stack begins where the sixth control record would: the taker is
+    // driven through the first.
+    f.control() = match.control(0);
+    calls.drop(fn::func_801F77C8_ovl_2AD1E0);
+    calls.drop(fn::steer_aim_by_player);
+    calls.drop(fn::update_drift_angles);
+    put_u8(skip_a, 1);
+    put_u8(skip_b, 1);
+    put_u8(us::ram::camera_view_setting.addr, 0);
+    match.side(0).opponent_team() = support::MatchState::team(1);
+    match.side(1).reference_ball_angle() = 0.5f;
+    const float first_aim = 0.5f + 3.1415927f; // the marker's first direction: the opponents' angle turned round
+    for (const us_test::MarkerPoolCase& c : us_test::marker_pool_cases) {
+        for (const bool by_human : {true, false}) {
+            SCOPED_TRACE(testing::Message() << c.what << (by_human ? ", human taker" : ", computer taker"));
+            ASSERT_NO_FATAL_FAILURE(us_test::fill_scene_pool(rdram, &ctx, c.free));
+            human = by_human ? 1 : 0;
+            match.the_ball().flags_b() = 0;
+            put_u16(drift_state, 0);
+            control().pressed() = 0;
+            control().held() = 0;
+            start();
+            const uint32_t elevation = u32(elevation_word), base = u32(base_word);
+            ASSERT_EQ(f.action_step(), 1u);
+            ASSERT_EQ(elevation != 0, c.elevation);
+            ASSERT_EQ(base != 0, c.base);
+            ASSERT_FLOAT_EQ(f32(aim_direction), first_aim);
+            ASSERT_FLOAT_EQ(f32(aim_elevation), first_elevation);
+            float aim = first_aim, lift = first_elevation;
+            double yaw_factor = human_factor, yaw_offset = human_offset;
+            if (by_human) {
+                // Two frames of the pad turning and raising the aim by 2 degrees each, then A.
+                control().flags() = 0x40000;
+                control().held() = 0xA00;
+                for (int i = 0; i < 2; i++) {
+                    frame(taker_handler);
+                    ASSERT_EQ(f.action_step(), 1u);
+                }
+                aim = first_aim + two_degrees + two_degrees;
+                lift = first_elevation + two_degrees + two_degrees;
+                EXPECT_FLOAT_EQ(f32(aim_direction), aim);
+                EXPECT_FLOAT_EQ(f32(aim_elevation), lift);
+                control().held() = 0;
+                control().pressed() = 0x1;
+                frame(taker_handler);
+            } else {
+                // The countdown to the team's decision, then the drift: to the decoy in one
+                // frame, to the plan in the next, and the kick.
+                ASSERT_EQ(frames_until("decision", 100), 45);
+                put_u16(drift_state, 1);
+                put_f32(decoy_aim, first_aim + 0.3f);
+                put_f32(decoy_elevation, 0.1f);
+                put_f32(planned_aim, first_aim + 0.8f);
+                put_f32(planned_elevation, 0.2f);
+                frame(taker_handler);
+                EXPECT_EQ(u16(drift_state), 2u);
+                EXPECT_FLOAT_EQ(f32(aim_direction), first_aim + 0.3f);
+                EXPECT_EQ(f.action_step(), 1u);
+                frame(taker_handler);
+                EXPECT_EQ(u16(drift_state), 3u);
+                aim = first_aim + 0.8f;
+                lift = 0.2f;
+                EXPECT_FLOAT_EQ(f32(aim_direction), aim);
+                EXPECT_FLOAT_EQ(f32(aim_elevation), lift);
+                yaw_factor = computer_factor;
+                yaw_offset = computer_offset;
+            }
+            EXPECT_EQ(f.action_step(), 2u) << "the kick is taken";
+            if (base != 0) {
+                EXPECT_NEAR(f32(base + 0x64), float(yaw_offset + yaw_factor * aim), 1e-3);
+            }
+            if (elevation != 0) {
+                EXPECT_NEAR(f32(elevation + 0x60), float(lift * yaw_factor), 1e-4);
+            }
+            run(fn::free_three_held_scene_objects);
+        }
+    }
 }
 
 } // namespace
