@@ -8,8 +8,12 @@
 // steps lead from the main screen's exit 1 to the match menu screen (whose steps, resets, team
 // set-up and children run), from its first item, exit 0, to the match day, and from the match
 // day back to the main screen, each entered through its go-to. The front end's exit to a match
-// runs until the match's team set-up; the test plays the match from a seeded model, and the
-// front end comes back through the career's entry chain, to the after-match entries. A career
+// runs until the match's team set-up; the test plays the match from a seeded model, which hands
+// over with the career's entry code, and the front end comes back as from every match: its entry
+// chain dispatches the code to the career's entry step, which loads the career's sections and
+// data blocks again from the ROM (the image holds what the fixture wrote into them, and the
+// fixture's wraps of the sections' routines go back in after each load), and goes on to the
+// after-match entries. A career
 // ends on the way out of it, at the front end's restart (its title) or, after ending a, at the
 // player register's go-to. The test moves the ending scenes' sprite scripts on (the scene cue),
 // and the console's count follows the career's frames from the seed. The main screen starts
@@ -109,6 +113,9 @@ constexpr uint32_t scene_cue = us::frontend::ram::fe_stage.addr;
 // kernel's loader copies it from the ROM.
 constexpr uint8_t career_match_mode = 5;
 constexpr uint32_t data_a_rom = 0x536E60, data_a_vram = 0x8042E120, data_a_end = 0x80431D70;
+// The entry code the match world's exit stores after a career's match (the byte of its table by
+// match mode). The image's choice: 5, a code no other exit writes.
+constexpr uint16_t career_return_code = 5;
 // The career's save entries (3 bytes a slot), and the music the match day asks for after a match.
 constexpr uint32_t save_entries = 0x8016EB70;
 constexpr uint32_t after_match_sound = 32;
@@ -229,6 +236,24 @@ protected:
         put_files();
         install_stand_ins();
         check_neighbours();
+        commit_sections_to_image();
+    }
+
+    // What the fixture has written into the data of sections 62 and 63 (the sprite programs, the
+    // season and file tables, the script variables) is the image's: it goes into the ROM, from
+    // which the career's loaders copy the sections again whenever the front end comes back from a
+    // match (its entry chain clears the word of the loaded expansion-memory sections). No career
+    // has run yet, so the sections hold nothing but the image.
+    void commit_sections_to_image() {
+        for (const uint32_t number : {62u, 63u}) {
+            const us::section_row& row = us::section(number);
+            std::vector<uint8_t> bytes(row.rom_end - row.rom_start);
+            for (uint32_t i = 0; i < bytes.size(); i++) {
+                bytes[i] = u8(row.vram + i);
+            }
+            rom.put(row.rom_start, bytes);
+        }
+        install_rom();
     }
 
     ~SimulatedCareer() override {
@@ -255,6 +280,9 @@ protected:
                  {fram::match_day_after_match_exits, 0, &fn::step_expansion_load_c}}) {
             put_u32(table + 4 * exit, step->addr.vram);
         }
+        // The front end's entry table sends the code the career's matches hand over with to the
+        // career's entry step.
+        put_u32(us::frontend::ram::fe_entry_table.addr + 4 * career_return_code, fn::step_expansion_entry_c.addr.vram);
     }
 
     // The image's sprites, run by the front end's own sprite interpreter. A new motion record
@@ -376,11 +404,12 @@ protected:
         for (uint32_t w = 0; w < 36 * 4; w++) {
             put_u32(xram::variant_file_lists + 4 * w, variant_list);
         }
-        // The front end's one-entry lists that a screen's exit and the way out to the title queue
-        // (the last the name patterns' file): file 0, which loads nothing (as the whole-game image
-        // has the first).
-        for (const uint32_t list : {us::kernel::ram::front_end_file_list, us::kernel::ram::frame_sequence_file_list,
-                                    us::frontend::shared::ram::name_pattern_file}) {
+        // The front end's one-entry lists that a screen's exit, the way out to the title and the
+        // entry chain after a match queue (the name patterns' file among them): file 0, which
+        // loads nothing (as the whole-game image has the first).
+        for (const uint32_t list :
+             {us::kernel::ram::front_end_file_list, us::kernel::ram::frame_sequence_file_list,
+              us::frontend::shared::ram::name_pattern_file, us::kernel::ram::entry_chain_file_list}) {
             put_u32(list, list_end);
             put_u32(list + 4, 0x807A0600);
         }
@@ -563,6 +592,28 @@ protected:
             }
         });
         wrap(fn::step_expansion_entry_c, [this](uint8_t*, recomp_context*) { returns++; });
+        // A load of section 62 or 63 registers the section's routines again, over the fixture's
+        // wraps of them: each wrap of the section goes back in after it, as a stub that hands
+        // the call to the wrap.
+        for (const auto& [loader, number] : std::vector<std::pair<const us::routine_id*, uint32_t>>{
+                 {&fn::load_overlay_62, 62}, {&fn::load_overlay_63, 63}}) {
+            wrap(*loader, {}, [this, number = number](uint8_t*, recomp_context* ctx) {
+                if ((static_cast<uint32_t>(ctx->r2) & 0xFF) != 0) {
+                    return;
+                }
+                const us::section_row& row = us::section(number);
+                auto& again = wraps_again_[number];
+                again.clear();
+                for (const auto& stub : stubs_) {
+                    const uint32_t at = stub->routine().vram;
+                    if (row.holds(at)) {
+                        support::RoutineStub* const kept = stub.get();
+                        again.push_back(std::make_unique<support::RoutineStub>(
+                            stub->routine(), [kept](uint8_t* rd, recomp_context* c) { kept->invoke(rd, c); }));
+                    }
+                }
+            });
+        }
         // The opcodes the runner runs, counted a frame at a time.
         for (const us::routine_id* id : {&xfn::func_804B2958_ovl_53AAB0, &xfn::continue_script_opcode}) {
             wrap(*id, [this](uint8_t*, recomp_context*) { opcodes_this_frame++; });
@@ -856,8 +907,8 @@ protected:
         auto put_list = [&](uint32_t at, std::vector<uint16_t> actions) {
             actions.push_back(menu_end);
             for (uint32_t row = 0; row < actions.size(); row++) {
-                put_u16(at + 4 * row, actions[row]);
-                put_u16(at + 4 * row + 2, actions[row] == menu_end ? 0 : actions[row]);
+                put_image_u16(at + 4 * row, actions[row]);
+                put_image_u16(at + 4 * row + 2, actions[row] == menu_end ? 0 : actions[row]);
             }
         };
         // Its nine rows end where the list of the 0x290 flags begins: eight actions and the end.
@@ -874,15 +925,15 @@ protected:
         // The candidates of the built lists (taken by the career's list bytes, none at first).
         const uint16_t candidates[] = {17, 19, 11, 13, 10, 15, 16};
         for (uint32_t i = 0; i < 7; i++) {
-            put_u32(xram::action_26_items + 4 * i, candidates[i]);
-            put_u32(xram::action_26_actions + 4 * i, candidates[i]);
+            put_image_u32(xram::action_26_items + 4 * i, candidates[i]);
+            put_image_u32(xram::action_26_actions + 4 * i, candidates[i]);
             if (i < 4) {
-                put_u32(xram::action_37_items + 4 * i, candidates[i]);
-                put_u32(xram::action_37_actions + 4 * i, candidates[i]);
+                put_image_u32(xram::action_37_items + 4 * i, candidates[i]);
+                put_image_u32(xram::action_37_actions + 4 * i, candidates[i]);
             }
         }
         for (uint32_t n = 0; n <= 8; n++) {
-            put_u32(xram::built_list_layouts + 4 * n, 0);
+            put_image_u32(xram::built_list_layouts + 4 * n, 0);
         }
         put_menu_pictures();
         // Its six rows end where action 0's lists begin, each of those within its ten.
@@ -890,7 +941,7 @@ protected:
         put_list(xram::action_0_list, action_0_rows[1]);
         put_list(xram::action_0_keeper_list, action_0_rows[0]);
         EXPECT_EQ(u16(xram::action_0_list - 4), menu_end) << "the list of the 0x2A0 flags keeps its end";
-        put_u32(xram::menu_layouts, menu_layout);
+        put_image_u32(xram::menu_layouts, menu_layout);
         // The layout: a column of rows, the cursor moving up and down it and staying at its ends.
         put_u32(menu_layout, menu_grid);
         put_u32(menu_layout + 4, menu_positions);
@@ -911,7 +962,7 @@ protected:
     void put_menu_pictures() {
         put_u32(us::engine::ram::image_group_table + 4 * 82, menu_pictures);
         for (uint16_t item = 0; item <= us::expansion::menu::back; item++) {
-            put_u8(xram::menu_item_images + item, static_cast<uint8_t>(item));
+            put_image_bytes(xram::menu_item_images + item, {static_cast<uint8_t>(item)});
         }
         put_u32(us::gfx2d::ram::palette_bank_table + 4 * 113, menu_palette_blocks);
         put_u32(menu_palette_blocks + 4 * 4, menu_palette_blocks + 0x100);
@@ -926,15 +977,26 @@ protected:
     }
     // Bytes of the image: those in data block a go into the ROM, where the kernel's loader copies
     // the block from every time the career is entered again (the block's first load and every way
-    // back from a match reload it); the rest go into memory.
+    // back from a match reload it); those in the data of sections 62 and 63 go into the ROM as
+    // well (the way back from a match loads the sections again) and into memory, where the
+    // sections stay loaded between careers; the rest go into memory.
     void put_image_bytes(uint32_t at, const std::vector<uint8_t>& bytes) {
         if (at >= data_a_vram && at + bytes.size() <= data_a_end) {
             rom.put(data_a_rom + (at - data_a_vram), bytes);
             return;
         }
+        for (const uint32_t number : {62u, 63u}) {
+            const us::section_row& row = us::section(number);
+            if (at >= row.vram && at + bytes.size() <= row.vram + (row.rom_end - row.rom_start)) {
+                put_section_bytes(number, at, bytes);
+            }
+        }
         for (uint32_t i = 0; i < bytes.size(); i++) {
             put_u8(at + static_cast<uint32_t>(i), bytes[i]);
         }
+    }
+    void put_image_u16(uint32_t at, uint16_t value) {
+        put_image_bytes(at, {static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value)});
     }
     void put_image_u32(uint32_t at, uint32_t value) {
         put_image_bytes(at, {static_cast<uint8_t>(value >> 24), static_cast<uint8_t>(value >> 16),
@@ -1198,8 +1260,8 @@ protected:
 
     uint32_t screen_task_addr() { return main_task; }
     // The front end's screen task, the first task handed out, starting at `step`: the go-to into
-    // the main screen when the career starts, the entry chain's dispatch by the entry kind when
-    // the front end comes back from a match.
+    // the main screen when the career starts, the front end's entry chain when it comes back from
+    // a match.
     void start_screen_task(const us::routine_id& step) {
         fresh_tasks();
         main_task = spawn(step);
@@ -1285,6 +1347,7 @@ protected:
         put_u16(match_good, static_cast<uint16_t>(plan() % 2));
         put_u8(match_flag_a, plan() % 10 == 0 ? 1 : 0);
         put_u8(match_flag_b, plan() % 12 == 0 ? 1 : 0);
+        put_u16(us::engine::ram::fe_entry_code.addr, career_return_code);
         note("match " + std::to_string(g0) + ":" + std::to_string(g1));
     }
 
@@ -1465,11 +1528,13 @@ protected:
                 const bool career_match = u16(entry_kind) == 5;
                 out.career_matches += career_match ? 1 : 0;
                 play_match(plan);
-                // The front end comes back for the career through the entry table's step, which
-                // reloads the career's blocks (the texts of data block a from the ROM) and goes on
-                // by the entry kind, to the match day after a match of the match day, else to the
-                // main screen.
-                start_screen_task(fn::step_expansion_entry_c);
+                // The front end comes back for the career as from every match: its entry chain
+                // clears the word of the loaded expansion-memory sections, loads the front end's
+                // library and dispatches the code the match handed over with to the career's entry
+                // step, which loads the career's sections and blocks again from the ROM (the texts
+                // of data block a among them) and goes on by the entry kind, to the match day
+                // after a match of the match day, else to the main screen.
+                start_screen_task(fn::step_entry_delay);
             } else if (arrived != 0) {
                 screen = 'x';
             }
@@ -1576,6 +1641,8 @@ private:
                                   {fn::cmd_call_routine, "pppw"},
                                   {fn::cmd_kill_children, "ppp"}}};
     std::vector<std::unique_ptr<support::RoutineStub>> stubs_;
+    // The wraps put back after the last load of section 62 and of section 63.
+    std::map<uint32_t, std::vector<std::unique_ptr<support::RoutineStub>>> wraps_again_;
     recomp_func_t* previous_count_ = nullptr;
     uint32_t scene_groups_ = 0;
 };
