@@ -1,30 +1,26 @@
 #pragma once
-// The way back from a friendly: the least data it reads (the two team records and the score
-// table as the match leaves them at the final whistle, the ROM words that route the front end's
-// entry to the result screen and the result screen's exit back to the front end, the result and
-// save screens' tables), and `AfterMatchScreens`, which runs it with the game's own routines on
-// any fixture that holds a match's end: the front end's entry dispatch to the result screen, its
-// exit back to the front end, the save path to the controller pak's save screen.
+// The way back from a friendly: the two team records and the score table as the match leaves them
+// at the final whistle, and `AfterMatchScreens`, which runs the way back with the game's own
+// routines on the whole-game image's data on any fixture that holds a match's end: the front
+// end's entry dispatch to the result screen, its exit back to the front end, the save path to the
+// controller pak's save screen, and the front end's restart to its title after the save.
 #include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <gtest/gtest.h>
 #include <initializer_list>
-#include <iterator>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "friendly_save_watch.hpp"
 #include "front_end_menus.hpp"
-#include "frontend/script_assembler.hpp"
 #include "frontend/shared/shared_test.hpp"
 #include "librecomp/rdram.hpp"
 #include "pak_test.hpp"
 #include "recomp_us/main_segment.hpp"
 #include "screens/screen_test.hpp"
-#include "support/routine_stub.hpp"
 #include "synthetic_prematch_data.hpp"
+#include "synthetic_title_data.hpp"
 #include "addresses.hpp"
 #include "us_common/addresses/frontend.hpp"
 #include "us_common/addresses/frontend_shared.hpp"
@@ -79,7 +75,7 @@ inline void write_friendly_end(uint8_t* rdram, const FriendlyEnd& m) {
 constexpr uint16_t save_entry_code = 20;
 constexpr uint8_t front_end_scene = 6;
 constexpr uint32_t result_table = us::screens::s31::ram::match_result_tables.addr;
-constexpr uint32_t save_successors = 0x801E5364;
+constexpr uint32_t save_successors = front_end_menus::save_screen_exits;
 using friendly_save_watch::save_image;
 using friendly_save_watch::save_image_bytes;
 constexpr uint32_t requested_scene = us::game_state_addr + 0x2E + 2 * 3;
@@ -152,50 +148,41 @@ protected:
     static constexpr uint32_t frame_display_list = 0x807E0000;
 
     AfterMatchScreens() {
-        namespace s31 = us::screens::s31;
-        namespace s45 = us::screens::s45;
-        for (uint32_t code = 0; code < std::size(synthetic_prematch_data::result_handlers); code++) {
-            this->put_section_u32(s31::section, s31::ram::result_handlers.addr + 4 * code,
-                                  synthetic_prematch_data::result_handlers[code]->addr.vram);
-        }
-        put_handlers(
-            s45::section, s45::ram::save_screen_handlers.addr,
-            {s45::fn::func_802B7020_ovl_484420, s45::fn::save_screen_null_handler_1, s45::fn::save_screen_choice_up,
-             s45::fn::save_screen_choice_down, s45::fn::save_screen_choice_left, s45::fn::save_screen_choice_right,
-             s45::fn::save_screen_null_handler_2});
-        // The result screen's display program and the save screen's sprite tree each end their
-        // own task (the image's choice: the screens' drawing is not what these runs check).
-        const std::vector<uint8_t> ends_itself = {assembler(this->rdram).opcode(us_test::fn::cmd_kill_task), 0, 0, 0};
-        this->put_section_bytes(s31::section, s31::ram::result_display_script, ends_itself);
-        this->put_section_bytes(s45::section, s45::ram::save_sprite_tree, ends_itself);
-        // The image's routes of the match's entry codes through the result screen, and the file
-        // lists the front end's scene queues (its start, its entry chain, the screens, the save
-        // path, the result screen), each loading nothing, for the frames' load of the queued lists.
-        synthetic_prematch_data::put_half_time_route(this->rom);
-        synthetic_prematch_data::put_full_time_route(this->rom);
-        this->put_section_u32(us::front_end_kernel_section, save_successors, after_save_address.vram);
+        // The image's data of the way back from a match, as the whole-game image holds it: the
+        // result screen (its handlers, its display program, its file list), the half time's and
+        // the full time's routes through it, and the match world's handler of the front-end
+        // scene; the front end's task list; the save screen and its exit table, which goes on to
+        // the front end's restart; the title the restart returns to (the player curves' periods
+        // its new session's set-up divides by, its list, scripts, menu and exits); the command
+        // numbers of the screens' scripts and the default scripts a new sprite starts with; the
+        // screens' layer images; and the file lists the front end's scene queues (its start, its
+        // entry chain, the screens, the save path), each loading nothing.
+        synthetic_prematch_data::put_half_time_data(this->rom);
+        synthetic_prematch_data::put_full_time_data(this->rom);
+        synthetic_release_a::put_front_end_data(this->rom);
+        synthetic_prematch_data::put_prematch_script_commands(this->rom);
+        synthetic_prematch_data::put_screen_file_lists(this->rom);
+        front_end_menus::put_menu_script_commands(this->rom);
+        front_end_menus::put_save_screen(this->rom);
+        front_end_menus::put_save_screen_exits(this->rom);
+        front_end_menus::put_title_screen(this->rom);
+        synthetic_release_a::demo::put_level_data(this->rom);
+        synthetic_title_data::put_title_scripts(this->rom);
+        synthetic_title_data::put_title_input_handlers(this->rom);
+        synthetic_title_data::put_title_menu(this->rom);
+        synthetic_title_data::put_title_exits(this->rom);
+        front_end_menus::put_screen_layer_images(this->rom, synthetic_release_a::palette_blocks);
+        front_end_menus::put_entry_file_lists(this->rom);
+        front_end_menus::put_save_path_file_lists(this->rom);
         synthetic_release_a::put_empty_file_list(this->rom, synthetic_release_a::front_end_kernel,
                                                  us::kernel::ram::front_end_file_list);
-        front_end_menus::put_entry_file_lists(this->rom);
-        synthetic_prematch_data::put_screen_file_lists(this->rom);
-        front_end_menus::put_save_path_file_lists(this->rom);
-        synthetic_release_a::put_empty_file_list(this->rom, synthetic_title_data::library_section,
-                                                 synthetic_prematch_data::result_file_list);
         this->install_rom_with_main_segment();
-        // The match world's handler of the front-end scene and the front end's task list (the
-        // main segment's data), the data variant the boot found, and the menus' pad, which the
-        // front end's side set-up pointed at the first controller's repeat record.
-        this->put_u32(us::kernel::ram::match_world_handlers.addr + 4 * front_end_scene,
-                      us::kernel::fn::run_front_end_scene.addr.vram);
+        // The data variant the boot found, and the menus' pad, which the front end's side set-up
+        // pointed at the first controller's repeat record.
         us::ram::setup_repeat_record(this->rdram) = menu_pad;
-        this->put_u32(us_test::ram::fe_task_list_head.addr, root_task);
         this->put_u32(us::game_state_addr + 0x10, this->u32(us::game_state_addr + 0x10) | data_variant);
-        // The screens' background and transition layers draw from the images and the palette
-        // bank the whole-game image gives them, as the boot leaves the main segment's data.
-        for (const front_end_menus::main_word& w :
-             front_end_menus::screen_layer_image_words(synthetic_release_a::palette_blocks)) {
-            this->put_u32(w.vram, w.value);
-        }
+        // The screens' background and transition layers draw from the palette bank the
+        // whole-game image gives them, as the boot leaves the main segment's data.
         synthetic_release_a::put_palette_records(this->rdram);
     }
 
@@ -218,7 +205,6 @@ protected:
         screen_task = entry_chain_task;
         frames_until([this, go_to] { return step_of(screen_task) == go_to; }, 100);
         ASSERT_EQ(step_of(screen_task), go_to) << "the entry dispatch went to the result screen's go-to";
-        stand_aside();
         run_to_result_screen();
         EXPECT_EQ(this->u32(us_test::ram::current_exit_table.addr), successors);
         // The screen's entry fade can end before the task world's root takes the menus' input
@@ -248,15 +234,6 @@ protected:
         EXPECT_EQ(background.palette_address(), synthetic_release_a::palette_block);
     }
     static constexpr uint32_t background_draw_bit = 0x00100000;
-    // The test's own step after the save (made once the front end's routines are in the
-    // lookup), and the scripts a new motion record starts with. A run that enters the front end
-    // again (after half time) lets the last one go first, so that its removal from the lookup
-    // does not remove the new one.
-    void stand_aside() {
-        stubs_.reset();
-        stubs_ = std::make_unique<FrontEndStubs>(*this);
-    }
-
     // The friendly's match options left with a value changed: in a friendly, the one step that
     // marks changes as waiting for the pak (it stores the options to the save area too). The
     // player leaves them before the match; these runs leave them at the hand-over to the front
@@ -322,16 +299,17 @@ protected:
         expect_left_to_after_the_save();
         return saved;
     }
-    // The save screen's exit runs its fade; then the successor step the exit table names runs,
-    // once in its first frame.
+    // The save screen's exit runs its fade; then exit 0 of its table, the front end's restart,
+    // finds nothing left to save and enters the title screen, which comes to its menu.
     void expect_left_to_after_the_save() {
-        const auto first = [this] {
-            return std::find_if(events.begin(), events.end(),
-                                [](const std::string& e) { return e.rfind("after the save@", 0) == 0; });
+        const auto at_title_menu = [this] {
+            return this->u32(us_test::ram::current_exit_table.addr) == synthetic_title_data::title_screen_exits &&
+                   this->u32(us::engine::ram::current_screen_entry.addr) ==
+                       us::frontend::shared::fn::run_title_menu.addr.vram;
         };
-        frames_until([&] { return first() != events.end(); }, 200);
-        ASSERT_NE(first(), events.end()) << "the save screen's exit never reached its successor";
-        EXPECT_EQ(std::count(events.begin(), events.end(), *first()), 1);
+        frames_until(at_title_menu, 400);
+        ASSERT_TRUE(at_title_menu()) << "the save screen's exit never reached the title's menu";
+        EXPECT_EQ(this->u8(us_test::ram::pak_save_pending.addr), 0) << "nothing left to save";
     }
     // Read back through the game's own pak routines, from the image file as a new start of the
     // program finds it.
@@ -354,7 +332,6 @@ protected:
 
     uint32_t step_of(uint32_t task) const { return this->u32(task + 0x0C); }
     int8_t save_state() const { return static_cast<int8_t>(this->u8(us::screens::s45::ram::save_screen_state.addr)); }
-    void note(const std::string& what) { events.push_back(what + "@" + std::to_string(fe_frame)); }
     // Runs frames of the front end; the pad halfword is pressed in the last one.
     void frames(int n, uint16_t pad = 0) {
         for (int i = 0; i < n; i++) {
@@ -389,45 +366,11 @@ protected:
         }
     }
 
-    ScreenEvents ev_;
-    int& fe_frame = ev_.frame;
-    std::vector<std::string>& events = ev_.list;
+    int fe_frame = 0;
     uint32_t screen_task = 0;
 
     // The data variant the boot found (the image's choice), whose variant patches write nothing.
     static constexpr uint32_t data_variant = 2u << 30;
-
-private:
-    // The save screen's successor step (the kernel overlay's data, in the ROM where its load
-    // copies it from): a step of the test's own that notes "after the save".
-    static constexpr recomp::fn_addr after_save_address{0x80370800};
-    // The sprite scripts' commands these runs write, in the tests' numbering, which the
-    // assembler puts in the sprite interpreter's command table.
-    static ScriptAssembler assembler(uint8_t* rdram) {
-        return ScriptAssembler(rdram, {{us_test::fn::cmd_end_command_script, ""},
-                                       {us_test::fn::cmd_end_motion_script, ""},
-                                       {us_test::fn::cmd_kill_task, "ppp"}});
-    }
-
-    void put_handlers(uint32_t section, uint32_t table, std::initializer_list<us::routine_id> handlers) {
-        uint32_t at = table;
-        for (const us::routine_id& h : handlers) {
-            this->put_section_u32(section, at, h.addr.vram);
-            at += 4;
-        }
-    }
-
-    struct FrontEndStubs {
-        explicit FrontEndStubs(AfterMatchScreens& t) : as(assembler(t.rdram)) {
-            as.emit(us_test::ram::default_command_script, us_test::fn::cmd_end_command_script);
-            as.emit(us_test::ram::default_motion_script, us_test::fn::cmd_end_motion_script);
-            after_save.does([&t](uint8_t*, recomp_context*) { t.note("after the save"); });
-        }
-        ScriptAssembler as;
-        // The test's own step after the save, which notes that the save is over.
-        support::RoutineStub after_save{after_save_address};
-    };
-    std::unique_ptr<FrontEndStubs> stubs_;
 };
 
 } // namespace us_test::after_match

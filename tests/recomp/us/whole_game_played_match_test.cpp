@@ -70,13 +70,9 @@ constexpr uint8_t team_ids[us::sides] = {12, 34};
 constexpr uint32_t kept_team_ids = 0x80131007;
 // Side 0's results the phase control counts: defeats, draws.
 constexpr uint32_t side0_defeats = 0x8013601A, side0_draws = 0x8013601B;
-// A level score with this draw rule ends the match at full time: the rule the whole-game runs
-// choose on the settings screen (see front_end_walk.hpp).
-constexpr uint8_t level_ends_the_match = 2;
-// The settings record's byte of the level-score rule.
-constexpr uint32_t level_rule_setting = 16;
-// Without a confirmation the end of a match waits this long when the score is level.
-constexpr uint32_t level_end_wait = 420;
+// The draw rule of the match world's settings: a level score at full time goes on to the deciding
+// periods (the rule the settings screen starts from; the whole-game runs change it there).
+constexpr uint8_t level_plays_on = 0;
 
 // The goals of both sides as the match's team records hold them.
 struct Score {
@@ -95,26 +91,20 @@ class PlayedFriendly : public am::AfterMatchScreens<us_test::MatchWorldShortHalf
 protected:
     PlayedFriendly() {
         // The friendly as the front end set it up: its teams, kept by the front end's exit; its
-        // rules, which the exit derives from the settings record (the match world's settings,
-        // and the level-score rule the player chose on the settings screen: a level score at
-        // full time ends the match); and the entry code of the friendly (the image's, 13), which
-        // the exit took from the mode's table. The level-score rule is written, not chosen. What
-        // stops the choice is not the settings screen's overlays loading over the match's
-        // sections (the half time's way back loads the front end over them and the match-start
-        // loader loads them again) but the route: the settings screen is a screen of the front
-        // end's way into a match, before the team selection, and this fixture's base enters the
-        // match world as that way and the pre-match scene leave it, without running them; the
-        // half time's way back goes from the result screen to the front end's exit and offers no
-        // settings screen. The whole-game runs, which walk that way, make the player's choice on
-        // the screen itself; here the record holds the rule they choose.
+        // rules, which the exit derives from the settings record holding the match world's
+        // settings (a player who left the settings screen as it was: a level score at full time
+        // plays on); and the entry code of the friendly (the image's, 13), which the exit took
+        // from the mode's table. The settings screen lies on the front end's way into a match,
+        // which this fixture's base does not walk, and the half time's way back offers none, so
+        // the rule is not changed here: the whole-game runs, which walk that way, change it on
+        // the screen itself.
         for (uint32_t side = 0; side < us::sides; side++) {
             put_u8(us::ram::team_records.address_of(side), team_ids[side]);
         }
         run(fn::save_team_ids_for_match);
         settings_record_holds_the_match_settings();
-        put_u8(us::ram::settings_block + level_rule_setting, level_ends_the_match);
         run(fn::apply_stored_match_settings);
-        EXPECT_EQ(us::frontend::ram::match_options_byte16(rdram), level_ends_the_match) << "the match's draw rule";
+        EXPECT_EQ(us::frontend::ram::match_options_byte16(rdram), level_plays_on) << "the match's draw rule";
         run(fn::set_entry_code_from_mode);
         put_match_start_stadium(synthetic_prematch_data::put_friendly_stadium, friendly_venue);
         put_half_seconds(played_half_seconds);
@@ -277,15 +267,13 @@ protected:
 };
 
 // Both halves are played through their goals, each restarted by the conceding side's kick-off,
-// and the score at full time is the goals seen per side. The second half's clock runs out: the
-// phase control ends the match (play phase 13, the
-// latched phase with it; the score is level or a side leads, and the draw rule ends a level
-// friendly), in the second period with the clock at zero. Without a confirmation the end waits
-// (420 frames when the score is level), fades and closes: the result of side 0 is counted (a
-// draw or a defeat, nothing for a win), the friendly is no two-match tie, so the match leaves
-// through the full-time exit: the teams the front end chose come back, the entry code the
-// front end's exit took for the friendly is left for the front end, and the front-end scene is
-// requested, the phase still the end of the match.
+// and the score at full time is the goals seen per side. The second half's clock runs out with a
+// side ahead (under the friendly's draw rule a level score would play on): the phase control ends
+// the match (play phase 13, the latched phase with it), in the second period with the clock at
+// zero. The end fades and closes: the result of side 0 is counted (a defeat, nothing for a win),
+// the friendly is no two-match tie, so the match leaves through the full-time exit: the teams the
+// front end chose come back, the entry code the front end's exit took for the friendly is left
+// for the front end, and the front-end scene is requested, the phase still the end of the match.
 TEST_F(PlayedFriendly, TheSecondHalfRunsToFullTimeAndTheMatchHandsOverToTheFrontEnd) {
     support::FatalThrowScope fatal;
     Score at_half_time{};
@@ -304,13 +292,10 @@ TEST_F(PlayedFriendly, TheSecondHalfRunsToFullTimeAndTheMatchHandsOverToTheFront
         EXPECT_EQ(u8(us::ram::team_records.address_of(side)), team_ids[side]) << "side " << side;
         EXPECT_EQ(u8(kept_team_ids + side), team_ids[side]) << "side " << side;
     }
-    const bool level = final_score.goals[0] == final_score.goals[1];
+    EXPECT_NE(final_score.goals[0], final_score.goals[1]) << "a level score at full time plays on";
     const bool side0_behind = final_score.goals[0] < final_score.goals[1];
-    EXPECT_EQ(u8(side0_draws), draws + (level ? 1 : 0));
+    EXPECT_EQ(u8(side0_draws), draws);
     EXPECT_EQ(u8(side0_defeats), defeats + (side0_behind ? 1 : 0));
-    if (level) {
-        EXPECT_GE(n_ - ended, level_end_wait) << "the level end waited for its confirmation";
-    }
 }
 
 // From the played match's hand-over, in the match world's front-end scene: the front end's entry
