@@ -7,7 +7,10 @@
 // the load of the file lists the frame queued). The whole-game image's shoot-out data (the
 // penalty scene's animation scripts, the panel's descriptors), its models and animation, and
 // every routine of the scene run as built: scene objects, fades, the cue queue, sound requests,
-// rumble, replay recording, the panel's sprites, its team images and file list.
+// rumble, replay recording, the panel's sprites, its team images and file list. The run checks
+// that the function lookup serves every built routine through its own function (no stub or
+// recorder in its place), and reads what the routines leave: the shoot-out's record, the panel's
+// mark sprites, the caption models and the screen fade.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -17,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "../../lookup_stand_ins.hpp"
 #include "../live_match_world.hpp"
 #include "support/fatal.hpp"
 #include "synthetic_prematch_data.hpp"
@@ -29,6 +33,7 @@
 #include "us_common/model_instance.hpp"
 #include "us_common/scene_object.hpp"
 #include "us_common/shootout.hpp"
+#include "us_common/sprites.hpp"
 
 namespace {
 
@@ -45,13 +50,21 @@ constexpr uint32_t panel_files = 0x80730000;
 // The shoot-out set's controls overlay, which holds the rotas and the keeper's reach factors.
 constexpr uint32_t controls_section = synthetic_shootout_data::controls_section;
 
-// What a whole run left: each kick's side and whether it went in, the sides' counts, the winner.
+// What a whole run left: each kick's side and whether it went in, and the panel's mark for it as
+// the frame that counted the kick left it (its slot, the slot's x and the slot value its sprite
+// names); the sides' counts, the winner.
 struct kick_record {
     uint8_t side;
     bool goal;
+    uint32_t mark_slot;
+    int16_t mark_x;
+    uint32_t mark_value_at;
 };
 struct shootout_run {
     std::vector<kick_record> kicks;
+    // The built routines the lookup served through something else once the scene ran, and at
+    // its end.
+    std::vector<std::string> stand_ins;
     uint16_t kicks_of[2], goals_of[2];
     uint8_t winner;
     uint32_t frames;
@@ -117,6 +130,23 @@ protected:
 
     shootout_state state() const { return shootout_state::at(rdram, "test"); }
 
+    // The panel's slot for the mark of `side`'s kick after `kicks_before` kicks: the column on
+    // the left when the side is the state's left side, slot 23 + e there and 40 + e on the
+    // right, e the kicks taken or 2 from the sixth kick on.
+    static uint32_t mark_slot(const shootout_state& s, uint8_t side, uint16_t kicks_before) {
+        const uint32_t e = kicks_before < 5 ? kicks_before : 2;
+        return (side == s.mirrored_side() ? 23 : 40) + e;
+    }
+    void note_stand_ins(shootout_run& out) const {
+        // The console OS's cartridge, message and cache routines are the runtime's own adapters.
+        namespace t = us_test::fn;
+        for (std::string& name : us_test::stood_in_routines({t::osCartRomInit, t::osEPiStartDma, t::osRecvMesg,
+                                                             t::data_cache_write_back, t::cache_invalidate_first,
+                                                             t::cache_invalidate_second})) {
+            out.stand_ins.push_back(std::move(name));
+        }
+    }
+
     // The penalty scene from its start, which loads the stadium again, until it leaves, watching
     // each kick as the panel counts it.
     shootout_run play(uint32_t seed) {
@@ -132,7 +162,10 @@ protected:
         for (out.frames = 0; out.frames < frame_limit && !left; out.frames++) {
             kernel_frame();
             left = front_end_entry(rdram) != 0;
-            started = started || u8(scene_byte) == synthetic_prematch_data::scene_penalty_frame;
+            if (!started && u8(scene_byte) == synthetic_prematch_data::scene_penalty_frame) {
+                started = true;
+                note_stand_ins(out);
+            }
             if (!started) {
                 continue;
             }
@@ -143,11 +176,15 @@ protected:
             for (uint8_t side = 0; side < 2; side++) {
                 const uint16_t kicks = s.side(side).kicks();
                 if (kicks != seen[side]) {
-                    out.kicks.push_back({side, (s.ball().flags() & shootout_ball::in_goal) != 0});
+                    const uint32_t slot = mark_slot(s, side, seen[side]);
+                    const us::sprite_record mark = us::ram::sprite_pool(rdram, slot, "test");
+                    out.kicks.push_back({side, (s.ball().flags() & shootout_ball::in_goal) != 0, slot, mark.x(),
+                                         mark.motion_record()});
                     seen[side] = kicks;
                 }
             }
         }
+        note_stand_ins(out);
         const shootout_state s = state();
         for (uint8_t side = 0; side < 2; side++) {
             out.kicks_of[side] = s.side(side).kicks();
@@ -165,6 +202,8 @@ protected:
 // Checks one run against the shoot-out's rules.
 void check_rules(const shootout_run& a, const shootout_state& s) {
     ASSERT_TRUE(a.left) << "the scene left after " << a.frames << " frames";
+    // Every built routine ran as itself: no stub or recorder stood in for one.
+    EXPECT_TRUE(a.stand_ins.empty()) << testing::PrintToString(a.stand_ins);
     // Kicks alternate, side 0 first.
     ASSERT_GE(a.kicks.size(), 6u);
     for (size_t i = 0; i < a.kicks.size(); i++) {
@@ -179,6 +218,13 @@ void check_rules(const shootout_run& a, const shootout_state& s) {
         if (kicks[0] <= 5 && kicks[1] <= 5 && kicks[k.side] < 5 && a.kicks_of[0] <= 5) {
             EXPECT_EQ(s.side(k.side).mark(kicks[k.side]), mark) << int{k.side} << " " << kicks[k.side];
         }
+        // The panel showed the mark as it counted the kick: in the kick's slot, moved along its
+        // column by 16 a kick (from the left edge on the left, from the fifth place on the
+        // right), its sprite naming the slot's value.
+        const uint32_t e = kicks[k.side] < 5 ? kicks[k.side] : 2;
+        const bool left_column = k.mark_slot < 40;
+        EXPECT_EQ(k.mark_x, left_column ? 16 * e : 16 * (4 - e)) << k.mark_slot;
+        EXPECT_EQ(k.mark_value_at, us::match::ram::panel_slot_values.addr + 4 * k.mark_slot) << k.mark_slot;
         last_mark[k.side] = mark;
         kicks[k.side] += 1;
         goals[k.side] += k.goal ? 1 : 0;
