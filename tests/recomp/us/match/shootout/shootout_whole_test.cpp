@@ -9,8 +9,9 @@
 // every routine of the scene run as built: scene objects, fades, the cue queue, sound requests,
 // rumble, replay recording, the panel's sprites, its team images and file list. The run checks
 // that the function lookup serves every built routine through its own function (no stub or
-// recorder in its place), and reads what the routines leave: the shoot-out's record, the panel's
-// mark sprites, the caption models and the screen fade.
+// recorder in its place), and reads what the routines leave: the shoot-out's record, the
+// commentary queue's cue before each kick, the panel's mark sprites, the caption models and the
+// screen fade.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -52,10 +53,12 @@ constexpr uint32_t controls_section = synthetic_shootout_data::controls_section;
 
 // What a whole run left: each kick's side and whether it went in, and the panel's mark for it as
 // the frame that counted the kick left it (its slot, the slot's x and the slot value its sprite
-// names); the sides' counts, the winner.
+// names), and the cue the commentary last queued before it; the sides' counts, the winner.
 struct kick_record {
     uint8_t side;
     bool goal;
+    // The commentary cue last queued when the ball set off.
+    uint16_t cue_at_kick;
     uint32_t mark_slot;
     int16_t mark_x;
     uint32_t mark_value_at;
@@ -72,6 +75,10 @@ struct shootout_run {
     // The result kinds whose caption model was in memory at a frame's end, a bit each.
     uint32_t captions_loaded;
 };
+
+// The commentary's cues before a kick: the kicker steps up, the cue after a player's name, this
+// kick can win, a miss loses.
+constexpr uint16_t steps_up_cue = 1864, after_name_cue = 1922, must_score_cue = 1924, can_win_cue = 1926;
 
 // The caption model each result kind places.
 constexpr uint32_t caption_models[4] = {3, 4, 0, 5};
@@ -121,6 +128,9 @@ protected:
             put_u8(kicking_orders + 11 + k, static_cast<uint8_t>(k));
         }
         put_u8(us::engine::ram::match_copy_m5.addr, 2);
+        // The commentary on, as the option screen offers it: the cues go through the queue. The
+        // image's speech has no phrase lengths (the table is zero), so each phrase lasts a frame.
+        put_u8(us::match::ram::commentary_off.addr, 0);
     }
     // Whether model `m`'s file is in memory.
     bool model_loaded_at(uint32_t m) const {
@@ -140,9 +150,9 @@ protected:
     void note_stand_ins(shootout_run& out) const {
         // The console OS's cartridge, message and cache routines are the runtime's own adapters.
         namespace t = us_test::fn;
-        for (std::string& name : us_test::stood_in_routines({t::osCartRomInit, t::osEPiStartDma, t::osRecvMesg,
-                                                             t::data_cache_write_back, t::cache_invalidate_first,
-                                                             t::cache_invalidate_second})) {
+        for (std::string& name :
+             us_test::stood_in_routines({t::osCartRomInit, t::osEPiStartDma, t::osRecvMesg, t::data_cache_write_back,
+                                         t::cache_invalidate_first, t::cache_invalidate_second})) {
             out.stand_ins.push_back(std::move(name));
         }
     }
@@ -159,6 +169,8 @@ protected:
         put_u8(us_test::ram::loader_skip_flag.addr, 0);
         uint16_t seen[2] = {0, 0};
         bool started = false;
+        bool ball_moving = false;
+        uint16_t cue_at_kick = 0;
         for (out.frames = 0; out.frames < frame_limit && !left; out.frames++) {
             kernel_frame();
             left = front_end_entry(rdram) != 0;
@@ -173,13 +185,18 @@ protected:
                 out.captions_loaded |= model_loaded_at(caption_models[kind]) ? 1u << kind : 0u;
             }
             const shootout_state s = state();
+            const bool moving = (s.ball().flags() & shootout_ball::moving) != 0;
+            if (moving && !ball_moving) {
+                cue_at_kick = static_cast<uint16_t>(run(us::match::fn::get_last_queued_speech_id));
+            }
+            ball_moving = moving;
             for (uint8_t side = 0; side < 2; side++) {
                 const uint16_t kicks = s.side(side).kicks();
                 if (kicks != seen[side]) {
                     const uint32_t slot = mark_slot(s, side, seen[side]);
                     const us::sprite_record mark = us::ram::sprite_pool(rdram, slot, "test");
-                    out.kicks.push_back({side, (s.ball().flags() & shootout_ball::in_goal) != 0, slot, mark.x(),
-                                         mark.motion_record()});
+                    out.kicks.push_back({side, (s.ball().flags() & shootout_ball::in_goal) != 0, cue_at_kick, slot,
+                                         mark.x(), mark.motion_record()});
                     seen[side] = kicks;
                 }
             }
@@ -214,6 +231,24 @@ void check_rules(const shootout_run& a, const shootout_state& s) {
     uint16_t goals[2] = {0, 0}, kicks[2] = {0, 0};
     uint8_t last_mark[2] = {0, 0};
     for (const kick_record& k : a.kicks) {
+        // Before each kick the commentary says what is at stake or names the kicker (the plain
+        // cue, or his name and the cue that follows a name): with k, g the kicking side's kicks
+        // and goals, m, w the keeping side's, and u = g + 1, kicks 1 to 9 say that this one can
+        // win when w + 5 - m < u, that a miss loses when g + 4 - k < w; the tenth and, in
+        // sudden death, the second side's say that it can win when w < u, else that a miss
+        // loses; the first side's in sudden death names its kicker.
+        {
+            const uint16_t kk = kicks[k.side], m = kicks[1 - k.side], g = goals[k.side], w = goals[1 - k.side];
+            const uint16_t u = static_cast<uint16_t>(g + 1), t = static_cast<uint16_t>(kk + m + 1);
+            const bool by_name = t < 10 ? !(w + 5 - m < u) && !(g + 4 - kk < w) : t > 10 && k.side == s.first_side();
+            const uint16_t stake = (t < 10 ? w + 5 - m < u : w < u) ? can_win_cue : must_score_cue;
+            if (by_name) {
+                EXPECT_TRUE(k.cue_at_kick == steps_up_cue || k.cue_at_kick == after_name_cue)
+                    << t << ": " << k.cue_at_kick;
+            } else {
+                EXPECT_EQ(k.cue_at_kick, stake) << t;
+            }
+        }
         const uint8_t mark = k.goal ? shootout_side::mark_goal : shootout_side::mark_miss;
         if (kicks[0] <= 5 && kicks[1] <= 5 && kicks[k.side] < 5 && a.kicks_of[0] <= 5) {
             EXPECT_EQ(s.side(k.side).mark(kicks[k.side]), mark) << int{k.side} << " " << kicks[k.side];
