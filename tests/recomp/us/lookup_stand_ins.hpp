@@ -1,9 +1,9 @@
 #pragma once
 // Stand-ins in the function lookup: a built routine whose entry is none of the functions the
 // routine tables give its address (a test's stub or recorder put there in its place). Overlays
-// that share a slot give one address several functions; any of them is the routine itself.
+// that share a slot give one address several functions; any of them is the routine itself. The
+// console OS's routines are the runtime's library and lie outside these tables.
 #include <cstdint>
-#include <initializer_list>
 #include <map>
 #include <set>
 #include <string>
@@ -14,9 +14,8 @@
 
 namespace us_test {
 
-// The names of the built routines the lookup now serves through something else, but for the
-// addresses in `allowed`.
-inline std::vector<std::string> stood_in_routines(std::initializer_list<recomp::fn_addr> allowed = {}) {
+// The names of the built routines the lookup now serves through something else.
+inline std::vector<std::string> stood_in_routines() {
     std::map<uint32_t, std::set<recomp_func_t*>> own;
     std::map<uint32_t, const char*> names;
     for (const us::routine_table& table : us::routine_tables()) {
@@ -24,9 +23,6 @@ inline std::vector<std::string> stood_in_routines(std::initializer_list<recomp::
             own[r.vram].insert(r.func);
             names.emplace(r.vram, r.name);
         }
-    }
-    for (const recomp::fn_addr a : allowed) {
-        own.erase(a.vram);
     }
     std::vector<std::string> out;
     for (const auto& [vram, funcs] : own) {

@@ -148,11 +148,7 @@ protected:
         return (side == s.mirrored_side() ? 23 : 40) + e;
     }
     void note_stand_ins(shootout_run& out) const {
-        // The console OS's cartridge, message and cache routines are the runtime's own adapters.
-        namespace t = us_test::fn;
-        for (std::string& name :
-             us_test::stood_in_routines({t::osCartRomInit, t::osEPiStartDma, t::osRecvMesg, t::data_cache_write_back,
-                                         t::cache_invalidate_first, t::cache_invalidate_second})) {
+        for (std::string& name : us_test::stood_in_routines()) {
             out.stand_ins.push_back(std::move(name));
         }
     }
