@@ -7,7 +7,11 @@
 // the load of the file lists the frame queued). The whole-game image's shoot-out data (the
 // penalty scene's animation scripts, the panel's descriptors), its models and animation, and
 // every routine of the scene run as built: scene objects, fades, the cue queue, sound requests,
-// rumble, replay recording, the panel's sprites, its team images and file list.
+// rumble, replay recording, the panel's sprites, its team images and file list. The run checks
+// that the function lookup serves every built routine through its own function (no stub or
+// recorder in its place), and reads what the routines leave: the shoot-out's record, the
+// commentary queue's cue before each kick, the panel's mark sprites, the caption models and the
+// screen fade.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -17,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "../../lookup_stand_ins.hpp"
 #include "../live_match_world.hpp"
 #include "support/fatal.hpp"
 #include "synthetic_prematch_data.hpp"
@@ -29,6 +34,7 @@
 #include "us_common/model_instance.hpp"
 #include "us_common/scene_object.hpp"
 #include "us_common/shootout.hpp"
+#include "us_common/sprites.hpp"
 
 namespace {
 
@@ -45,13 +51,23 @@ constexpr uint32_t panel_files = 0x80730000;
 // The shoot-out set's controls overlay, which holds the rotas and the keeper's reach factors.
 constexpr uint32_t controls_section = synthetic_shootout_data::controls_section;
 
-// What a whole run left: each kick's side and whether it went in, the sides' counts, the winner.
+// What a whole run left: each kick's side and whether it went in, and the panel's mark for it as
+// the frame that counted the kick left it (its slot, the slot's x and the slot value its sprite
+// names), and the cue the commentary last queued before it; the sides' counts, the winner.
 struct kick_record {
     uint8_t side;
     bool goal;
+    // The commentary cue last queued when the ball set off.
+    uint16_t cue_at_kick;
+    uint32_t mark_slot;
+    int16_t mark_x;
+    uint32_t mark_value_at;
 };
 struct shootout_run {
     std::vector<kick_record> kicks;
+    // The built routines the lookup served through something else once the scene ran, and at
+    // its end.
+    std::vector<std::string> stand_ins;
     uint16_t kicks_of[2], goals_of[2];
     uint8_t winner;
     uint32_t frames;
@@ -59,6 +75,10 @@ struct shootout_run {
     // The result kinds whose caption model was in memory at a frame's end, a bit each.
     uint32_t captions_loaded;
 };
+
+// The commentary's cues before a kick: the kicker steps up, the cue after a player's name, this
+// kick can win, a miss loses.
+constexpr uint16_t steps_up_cue = 1864, after_name_cue = 1922, must_score_cue = 1924, can_win_cue = 1926;
 
 // The caption model each result kind places.
 constexpr uint32_t caption_models[4] = {3, 4, 0, 5};
@@ -108,6 +128,9 @@ protected:
             put_u8(kicking_orders + 11 + k, static_cast<uint8_t>(k));
         }
         put_u8(us::engine::ram::match_copy_m5.addr, 2);
+        // The commentary on, as the option screen offers it: the cues go through the queue. The
+        // image's speech has no phrase lengths (the table is zero), so each phrase lasts a frame.
+        put_u8(us::match::ram::commentary_off.addr, 0);
     }
     // Whether model `m`'s file is in memory.
     bool model_loaded_at(uint32_t m) const {
@@ -116,6 +139,19 @@ protected:
     }
 
     shootout_state state() const { return shootout_state::at(rdram, "test"); }
+
+    // The panel's slot for the mark of `side`'s kick after `kicks_before` kicks: the column on
+    // the left when the side is the state's left side, slot 23 + e there and 40 + e on the
+    // right, e the kicks taken or 2 from the sixth kick on.
+    static uint32_t mark_slot(const shootout_state& s, uint8_t side, uint16_t kicks_before) {
+        const uint32_t e = kicks_before < 5 ? kicks_before : 2;
+        return (side == s.mirrored_side() ? 23 : 40) + e;
+    }
+    void note_stand_ins(shootout_run& out) const {
+        for (std::string& name : us_test::stood_in_routines()) {
+            out.stand_ins.push_back(std::move(name));
+        }
+    }
 
     // The penalty scene from its start, which loads the stadium again, until it leaves, watching
     // each kick as the panel counts it.
@@ -129,10 +165,15 @@ protected:
         put_u8(us_test::ram::loader_skip_flag.addr, 0);
         uint16_t seen[2] = {0, 0};
         bool started = false;
+        bool ball_moving = false;
+        uint16_t cue_at_kick = 0;
         for (out.frames = 0; out.frames < frame_limit && !left; out.frames++) {
             kernel_frame();
             left = front_end_entry(rdram) != 0;
-            started = started || u8(scene_byte) == synthetic_prematch_data::scene_penalty_frame;
+            if (!started && u8(scene_byte) == synthetic_prematch_data::scene_penalty_frame) {
+                started = true;
+                note_stand_ins(out);
+            }
             if (!started) {
                 continue;
             }
@@ -140,14 +181,23 @@ protected:
                 out.captions_loaded |= model_loaded_at(caption_models[kind]) ? 1u << kind : 0u;
             }
             const shootout_state s = state();
+            const bool moving = (s.ball().flags() & shootout_ball::moving) != 0;
+            if (moving && !ball_moving) {
+                cue_at_kick = static_cast<uint16_t>(run(us::match::fn::get_last_queued_speech_id));
+            }
+            ball_moving = moving;
             for (uint8_t side = 0; side < 2; side++) {
                 const uint16_t kicks = s.side(side).kicks();
                 if (kicks != seen[side]) {
-                    out.kicks.push_back({side, (s.ball().flags() & shootout_ball::in_goal) != 0});
+                    const uint32_t slot = mark_slot(s, side, seen[side]);
+                    const us::sprite_record mark = us::ram::sprite_pool(rdram, slot, "test");
+                    out.kicks.push_back({side, (s.ball().flags() & shootout_ball::in_goal) != 0, cue_at_kick, slot,
+                                         mark.x(), mark.motion_record()});
                     seen[side] = kicks;
                 }
             }
         }
+        note_stand_ins(out);
         const shootout_state s = state();
         for (uint8_t side = 0; side < 2; side++) {
             out.kicks_of[side] = s.side(side).kicks();
@@ -165,6 +215,8 @@ protected:
 // Checks one run against the shoot-out's rules.
 void check_rules(const shootout_run& a, const shootout_state& s) {
     ASSERT_TRUE(a.left) << "the scene left after " << a.frames << " frames";
+    // Every built routine ran as itself: no stub or recorder stood in for one.
+    EXPECT_TRUE(a.stand_ins.empty()) << testing::PrintToString(a.stand_ins);
     // Kicks alternate, side 0 first.
     ASSERT_GE(a.kicks.size(), 6u);
     for (size_t i = 0; i < a.kicks.size(); i++) {
@@ -175,10 +227,35 @@ void check_rules(const shootout_run& a, const shootout_state& s) {
     uint16_t goals[2] = {0, 0}, kicks[2] = {0, 0};
     uint8_t last_mark[2] = {0, 0};
     for (const kick_record& k : a.kicks) {
+        // Before each kick the commentary says what is at stake or names the kicker (the plain
+        // cue, or his name and the cue that follows a name): with k, g the kicking side's kicks
+        // and goals, m, w the keeping side's, and u = g + 1, kicks 1 to 9 say that this one can
+        // win when w + 5 - m < u, that a miss loses when g + 4 - k < w; the tenth and, in
+        // sudden death, the second side's say that it can win when w < u, else that a miss
+        // loses; the first side's in sudden death names its kicker.
+        {
+            const uint16_t kk = kicks[k.side], m = kicks[1 - k.side], g = goals[k.side], w = goals[1 - k.side];
+            const uint16_t u = static_cast<uint16_t>(g + 1), t = static_cast<uint16_t>(kk + m + 1);
+            const bool by_name = t < 10 ? !(w + 5 - m < u) && !(g + 4 - kk < w) : t > 10 && k.side == s.first_side();
+            const uint16_t stake = (t < 10 ? w + 5 - m < u : w < u) ? can_win_cue : must_score_cue;
+            if (by_name) {
+                EXPECT_TRUE(k.cue_at_kick == steps_up_cue || k.cue_at_kick == after_name_cue)
+                    << t << ": " << k.cue_at_kick;
+            } else {
+                EXPECT_EQ(k.cue_at_kick, stake) << t;
+            }
+        }
         const uint8_t mark = k.goal ? shootout_side::mark_goal : shootout_side::mark_miss;
         if (kicks[0] <= 5 && kicks[1] <= 5 && kicks[k.side] < 5 && a.kicks_of[0] <= 5) {
             EXPECT_EQ(s.side(k.side).mark(kicks[k.side]), mark) << int{k.side} << " " << kicks[k.side];
         }
+        // The panel showed the mark as it counted the kick: in the kick's slot, moved along its
+        // column by 16 a kick (from the left edge on the left, from the fifth place on the
+        // right), its sprite naming the slot's value.
+        const uint32_t e = kicks[k.side] < 5 ? kicks[k.side] : 2;
+        const bool left_column = k.mark_slot < 40;
+        EXPECT_EQ(k.mark_x, left_column ? 16 * e : 16 * (4 - e)) << k.mark_slot;
+        EXPECT_EQ(k.mark_value_at, us::match::ram::panel_slot_values.addr + 4 * k.mark_slot) << k.mark_slot;
         last_mark[k.side] = mark;
         kicks[k.side] += 1;
         goals[k.side] += k.goal ? 1 : 0;
