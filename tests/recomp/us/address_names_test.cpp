@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -1071,12 +1072,33 @@ size_t sections_over(uint32_t address) {
     return n;
 }
 
+// The sections (`sNN`) whose namespaces a source file opens, uses or names an alias of: the
+// sections its code belongs to or reads by name.
+std::set<std::string> reached_sections(const std::string& src) {
+    std::set<std::string> out;
+    static const std::regex reached(R"(\bnamespace\s+(?:[A-Za-z_]\w*\s*=\s*)?(?:::)?(?:[A-Za-z_]\w*::)*(s\d+)\b)");
+    for (auto it = std::sregex_iterator(src.begin(), src.end(), reached); it != std::sregex_iterator(); ++it) {
+        out.insert((*it)[1].str());
+    }
+    return out;
+}
+
+// Whether one of the constants stands in the namespace of one of the sections.
+bool named_in(const std::vector<constant>& cs, const std::set<std::string>& sections) {
+    return std::any_of(cs.begin(), cs.end(), [&](const constant& c) {
+        return std::any_of(sections.begin(), sections.end(),
+                           [&](const std::string& s) { return c.name.find("::" + s + "::") != std::string::npos; });
+    });
+}
+
 // The raw literals of a source file whose address a header names, where at most one section ever
-// covers the address, and, unless `own_names_count` is off, the file declares no constant of its
-// own there.
+// covers the address or a header names it in the namespace of one of `sections`, the sections
+// the file reaches (an address that several sections share means, in a file of one of them, that
+// section's routine or data there), and, unless `own_names_count` is off, the file declares no
+// constant of its own there.
 std::vector<std::string> unnamed_literals(const std::string& file, const std::string& src,
                                           const std::map<uint32_t, std::vector<constant>>& named,
-                                          bool own_names_count = true) {
+                                          bool own_names_count = true, const std::set<std::string>& sections = {}) {
     std::set<uint32_t> own;
     if (own_names_count) {
         for (const found_constant& c : read_declarations(src)) {
@@ -1090,7 +1112,7 @@ std::vector<std::string> unnamed_literals(const std::string& file, const std::st
         }
         const uint32_t v = literal_value(t.text);
         const auto it = named.find(v);
-        if (it == named.end() || own.count(v) != 0 || sections_over(v) > 1) {
+        if (it == named.end() || own.count(v) != 0 || (sections_over(v) > 1 && !named_in(it->second, sections))) {
             continue;
         }
         out.push_back(file + ":" + std::to_string(t.line) + ": " + t.text + " is" + names_at(it->second));
@@ -1118,6 +1140,20 @@ std::string read_file(const fs::path& p) {
     return text.str();
 }
 
+// The sections a source file reaches, itself or through the headers of its own tree it includes
+// by a relative path (a table's rows may name their sections through a header's aliases).
+std::set<std::string> sections_with_local_headers(const fs::path& path, const std::string& src) {
+    std::set<std::string> out = reached_sections(src);
+    static const std::regex local_include(R"re(#include\s+"([^"]+)")re");
+    for (auto it = std::sregex_iterator(src.begin(), src.end(), local_include); it != std::sregex_iterator(); ++it) {
+        const fs::path header = path.parent_path() / (*it)[1].str();
+        if (fs::is_regular_file(header)) {
+            out.merge(reached_sections(read_file(header)));
+        }
+    }
+    return out;
+}
+
 TEST(AddressNames, TranslatedCodeWritesANamedAddressThroughItsName) {
     const fs::path root = VELMORA_SOURCE_DIR;
     // Every header's constants; the translated code's sources, each of an area's src tree.
@@ -1134,6 +1170,30 @@ TEST(AddressNames, TranslatedCodeWritesANamedAddressThroughItsName) {
     EXPECT_TRUE(
         unnamed_literals("f", "constexpr global<uint8_t> local_round{0x8017BEB8};\nvoid f() { put(0x8017BEB8); }", one)
             .empty());
+    // An address that several sections share counts where a header names it in a section the file
+    // opens, uses or aliases; another section's name there means something else.
+    ASSERT_GT(sections_over(0x802A92EC), 1u);
+    const std::map<uint32_t, std::vector<constant>> shared = {
+        {0x802A92EC, {{"us::screens::s38::fn::ranking_screen_entry_a", "h"}}}};
+    struct section_case {
+        const char* source;
+        size_t found;
+    };
+    const section_case section_cases[] = {
+        {"namespace us::screens::s38 {\nvoid f() { go(0x802A92EC); }\n}", 1},
+        {"namespace us::screens {\nnamespace s38 {\nvoid f() { go(0x802A92EC); }\n}\n}", 1},
+        {"namespace us::screens::s27 {\nvoid f() { go(0x802A92EC); }\n}", 0},
+        {"namespace us::frontend {\nnamespace s38 = ::us::screens::s38::fn;\nvoid f() { go(0x802A92EC); }\n}", 1},
+        {"namespace us::frontend {\nnamespace s27 = ::us::screens::s27::fn;\nvoid f() { go(0x802A92EC); }\n}", 0},
+        {"namespace t {\nusing namespace us::screens::s38::fn;\nvoid f() { go(0x802A92EC); }\n}", 1},
+        {"namespace us::frontend {\nvoid f() { go(0x802A92EC); }\n}", 0},
+        {"namespace us::screens::s38 {\nvoid f() { go(fn::ranking_screen_entry_a.addr.vram); }\n}", 0},
+    };
+    for (const section_case& c : section_cases) {
+        EXPECT_EQ(unnamed_literals("f", c.source, shared, true, reached_sections(c.source)).size(), c.found)
+            << c.source;
+        EXPECT_TRUE(unnamed_literals("f", c.source, shared).empty()) << c.source;
+    }
     std::vector<std::string> found;
     for (const fs::directory_entry& area : fs::directory_iterator(root / "recomp/us")) {
         if (!area.is_directory() || !fs::is_directory(area.path() / "src")) {
@@ -1144,7 +1204,9 @@ TEST(AddressNames, TranslatedCodeWritesANamedAddressThroughItsName) {
             if (!e.is_regular_file() || (ext != ".hpp" && ext != ".cpp")) {
                 continue;
             }
-            for (std::string& f : unnamed_literals(fs::relative(e.path(), root).string(), read_file(e.path()), named)) {
+            const std::string src = read_file(e.path());
+            for (std::string& f : unnamed_literals(fs::relative(e.path(), root).string(), src, named, true,
+                                                   sections_with_local_headers(e.path(), src))) {
                 found.push_back(std::move(f));
             }
         }

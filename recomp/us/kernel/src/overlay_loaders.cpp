@@ -13,8 +13,10 @@ namespace us::kernel {
 namespace {
 
 // The data variants of section 18, copied over its code once it has run.
-constexpr rom_section section_18_data_0{0x317040, 0x317040 + 6400, 0x801EFCB0, 0x801F15B0, 0};
-constexpr rom_section section_18_data_1{0x318940, 0x318940 + 11840, 0x801EFCB0, 0x801F2AF0, 0};
+constexpr rom_section section_18_data_0{
+    0x317040, 0x317040 + 6400, us::frontend::fn::apply_variant_patches_s18.addr.vram, 0x801F15B0, 0};
+constexpr rom_section section_18_data_1{
+    0x318940, 0x318940 + 11840, us::frontend::fn::apply_variant_patches_s18.addr.vram, 0x801F2AF0, 0};
 
 // Group bits.
 constexpr uint32_t group_match_1_2 = 0x1;

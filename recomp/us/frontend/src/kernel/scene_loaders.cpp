@@ -5,6 +5,7 @@
 #include "us_frontend/routines.hpp"
 
 #include "us_common/addresses/frontend.hpp"
+#include "us_common/addresses/frontend_shared.hpp"
 #include "us_common/addresses/kernel.hpp"
 #include "us_common/addresses/os.hpp"
 #include "us_common/game_state.hpp"
@@ -26,9 +27,10 @@ struct variant_blocks {
     uint32_t section;
     rom_section variant[2];
 };
-constexpr variant_blocks variants_58{58,
-                                     {{0x50B5B0, 0x50B5B0 + 0x1300, 0x802DA340, 0, 0},
-                                      {0x50C8B0, 0x50C8B0 + 0x14A0, 0x802DA340, 0, 0}}};
+constexpr variant_blocks variants_58{
+    58,
+    {{0x50B5B0, 0x50B5B0 + 0x1300, us::screens::s58::fn::apply_release_patch_table.addr.vram, 0, 0},
+     {0x50C8B0, 0x50C8B0 + 0x14A0, us::screens::s58::fn::apply_release_patch_table.addr.vram, 0, 0}}};
 constexpr variant_blocks variants_59{59,
                                      {{0x50EC60, 0x50EC60 + 0x3FE0, us::frontend::fn::apply_variant_patches_s59.addr.vram, 0, 0},
                                       {0x512C40, 0x512C40 + 0x4500, us::frontend::fn::apply_variant_patches_s59.addr.vram, 0, 0}}};
@@ -237,7 +239,7 @@ void queue_list(uint8_t* rdram, recomp_context* ctx, const routine_id& id, uint3
         queue_list(rdram, ctx, fn::queue_frame_entry_##suffix, list); \
     }
 FRAME_ENTRY(79d48, us::kernel::ram::match_file_list_b)
-FRAME_ENTRY(1be488, 0x801BE488)
+FRAME_ENTRY(1be488, us::frontend::shared::ram::name_pattern_file)
 FRAME_ENTRY(1be490, 0x801BE490)
 FRAME_ENTRY(1be498, 0x801BE498)
 FRAME_ENTRY(1be4a0, 0x801BE4A0)
@@ -251,7 +253,7 @@ FRAME_ENTRY(1be4e0, 0x801BE4E0)
 FRAME_ENTRY(1be4e8, 0x801BE4E8)
 FRAME_ENTRY(1be4f0, 0x801BE4F0)
 FRAME_ENTRY(1be4f8, 0x801BE4F8)
-FRAME_ENTRY(1be500, 0x801BE500)
+FRAME_ENTRY(1be500, us::screens::s33::ram::tactics_file_list)
 FRAME_ENTRY(1be508, 0x801BE508)
 FRAME_ENTRY(1be510, 0x801BE510)
 FRAME_ENTRY(1be518, 0x801BE518)

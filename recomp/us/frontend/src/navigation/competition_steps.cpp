@@ -166,7 +166,7 @@ void enter_mode7_setup(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::enter_mode7_setup);
     clear_series_bytes(rdram);
     const uint32_t table = kernel::ram::match_mode(rdram) == 7 ? 0x803F0E7C : 0x803F0ECC;
-    r.call(engine::fn::call_with_task_object, uint32_t{0x801F2AF0}, table);
+    r.call(engine::fn::call_with_task_object, uint32_t{us::frontend::s19::fn::run_tournament_stage.addr.vram}, table);
 }
 
 // Mode 6 again from the start: the game kernel's overlays all load anew.

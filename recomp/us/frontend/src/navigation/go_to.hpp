@@ -8,11 +8,36 @@
 #include <utility>
 #include <vector>
 
+#include "us_common/addresses/screens.hpp"
 #include "us_common/routine.hpp"
 #include "us_frontend/go_to_rows.hpp"
 #include "us_common/routine_table.hpp"
 
 namespace us::frontend::navigation {
+
+// The screen sections whose entry routines the tables' rows name.
+namespace s27 = ::us::screens::s27::fn;
+namespace s28 = ::us::screens::s28::fn;
+namespace s29 = ::us::screens::s29::fn;
+namespace s30 = ::us::screens::s30::fn;
+namespace s31 = ::us::screens::s31::fn;
+namespace s32 = ::us::screens::s32::fn;
+namespace s33 = ::us::screens::s33::fn;
+namespace s34 = ::us::screens::s34::fn;
+namespace s35 = ::us::screens::s35::fn;
+namespace s36 = ::us::screens::s36::fn;
+namespace s37 = ::us::screens::s37::fn;
+namespace s38 = ::us::screens::s38::fn;
+namespace s39 = ::us::screens::s39::fn;
+namespace s40 = ::us::screens::s40::fn;
+namespace s41 = ::us::screens::s41::fn;
+namespace s42 = ::us::screens::s42::fn;
+namespace s43 = ::us::screens::s43::fn;
+namespace s44 = ::us::screens::s44::fn;
+namespace s45 = ::us::screens::s45::fn;
+namespace s46 = ::us::screens::s46::fn;
+namespace s47 = ::us::screens::s47::fn;
+namespace s48 = ::us::screens::s48::fn;
 
 // The bodies every row's thunks share.
 void run_load_step(const routine& r, const go_to_row& row);

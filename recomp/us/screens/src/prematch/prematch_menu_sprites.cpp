@@ -304,7 +304,8 @@ void plate_column_b_step(uint8_t* rdram, recomp_context* ctx) {
         switch (t.r.at(ram::prematch_setting_b, p.side).get()) {
         case 0:
             t.script(ram::plate_column_b0_script);
-            // The "b0" form: the other half of the pairing chosen in column A's setting 2.
+            // The "b0" form: the other half of our pairing in column A's setting 2; nothing
+            // decides it (recomp/us/unreached_routines.md).
             t.r.call(shared::fn::show_packed_slot_attr1_badge, t.s.addr(), motion);
             break;
         case 1:

@@ -31,12 +31,15 @@ using support::RoutineStub;
 
 constexpr uint32_t mode_byte = ram::match_mode.addr, setting_byte = ram::difficulty_setting.addr,
                    snapshot_flag = ram::goal_snapshot_written.addr;
-constexpr uint32_t page_state = 0x801F92B0, page_timer = 0x801F92B2, page_index = 0x801F92B4;
-constexpr uint32_t sprite_count = 0x801F92B6, layout_cursor = 0x801F92B8, scene_base = 0x801F92C0;
-constexpr uint32_t curtain_mode = 0x801F92BE;
-constexpr uint32_t framed_rects = 0x801F9120, full_rect = 0x801F9150;
-constexpr uint32_t durations_6 = 0x801F9158, durations = 0x801F9164;
-constexpr uint32_t script_6 = 0x801F9170, script = 0x801F91D4;
+namespace s7 = us::match::s7::ram;
+namespace s8 = us::match::s8::ram;
+constexpr uint32_t page_state = s7::page_state.addr, page_timer = s7::page_timer.addr, page_index = s7::page_index.addr;
+constexpr uint32_t sprite_count = s7::page_sprite_count.addr, layout_cursor = s7::layout_cursor.addr,
+                   scene_base = s7::scene_file_base.addr;
+constexpr uint32_t curtain_mode = s7::curtain_mode.addr;
+constexpr uint32_t framed_rects = s7::framed_rects, full_rect = s7::full_rect;
+constexpr uint32_t durations_6 = s7::page_durations_mode_6, durations = s7::page_durations;
+constexpr uint32_t script_6 = s7::layout_script_mode_6, script = s7::layout_script;
 
 uint32_t sprite(uint32_t n) { return us_test::ram::sprite_pool.address_of(n); }
 
@@ -96,7 +99,7 @@ TEST_F(PresentationTest, TheSetUpChoosesTheScreensFirstSceneFileByModeAndSetting
     }
     EXPECT_EQ(us_test::a0(queue.calls().back()), us::match::s7::ram::screen_file_list);
     const uint32_t gs = us::game_state_addr;
-    EXPECT_EQ(u32(gs + 0x8954), 0x801F88DCu) << "the section's image table";
+    EXPECT_EQ(u32(gs + 0x8954), s7::image_descriptors) << "the section's image table";
     const int16_t clip[8] = {0, 0, 4, 4, 1276, 956, 1272, 952};
     for (uint32_t i = 0; i < 8; i++) {
         EXPECT_EQ(static_cast<int16_t>(u16(gs + 0x8958 + 2 * i)), clip[i]);
@@ -444,7 +447,8 @@ protected:
     TeamGraphics() {
         us_test::load_section_over(rdram, 8, {4});
         const std::pair<uint32_t, uint32_t> used[] = {
-            {0x801EDC20, 3}, {0x801EDCDC, 3}, {0x801EDD2C, 105}, {0x801EDD94, 105}, {0x801EDD94, 6}};
+            {s8::offsets_for_c, 3},   {s8::offsets_for_b, 3},  {s8::offsets_for_a, 105},
+            {s8::offsets_for_d, 105}, {s8::offsets_for_d, 6}};
         for (const auto& [table, i] : used) {
             put_u32(table + 4 * i, offset(table, i));
         }
@@ -472,8 +476,9 @@ TEST_F(TeamGraphics, ADatabaseTeamTakesFiles20And26AndOthersFile22ThroughTheirEn
                   "load(26," + std::to_string(int32_t(us::frontend::shared::ram::squad_plate_scratch)) + ")"}));
     EXPECT_EQ(copies,
               (std::vector<std::vector<uint32_t>>{
-                  {0x80205C40 + 0x2A80 + offset(0x801EDD2C, 105), 0x801F9300, 512},
-                  {us::frontend::shared::ram::squad_plate_scratch + offset(0x801EDD94, 105), 0x801F9780, 2048}}));
+                  {0x80205C40 + 0x2A80 + offset(s8::offsets_for_a, 105), s8::team_graphics_a, 512},
+                  {us::frontend::shared::ram::squad_plate_scratch + offset(s8::offsets_for_d, 105), s8::team_graphics_d,
+                   2048}}));
     EXPECT_EQ(u32(team0 + 0xEA8), 0xF7u);
     EXPECT_EQ(u32(team1 + 0xEA8), 0x8u);
     // Team 107 of selector 2: entry 1 of the selector's ten-byte entries names its images.
@@ -490,9 +495,9 @@ TEST_F(TeamGraphics, ADatabaseTeamTakesFiles20And26AndOthersFile22ThroughTheirEn
                   "team_tables",
                   "load(22," + std::to_string(int32_t(us::frontend::shared::ram::name_pattern_buffer)) + ")"}));
     EXPECT_EQ(copies, (std::vector<std::vector<uint32_t>>{
-                          {0x8026FA00 + offset(0x801EDC20, 3), 0x801F9680, 256},
-                          {0x8026FA00 + offset(0x801EDCDC, 3), 0x801F9500, 384},
-                          {0x80266E00 + offset(0x801EDD94, 6), 0x801F9780, 2048}}));
+                          {0x8026FA00 + offset(s8::offsets_for_c, 3), s8::team_graphics_c, 256},
+                          {0x8026FA00 + offset(s8::offsets_for_b, 3), s8::team_graphics_b, 384},
+                          {0x80266E00 + offset(s8::offsets_for_d, 6), s8::team_graphics_d, 2048}}));
 }
 
 } // namespace
