@@ -32,6 +32,7 @@
 #include "synthetic_match_constants_b.hpp"
 #include "synthetic_match_constants_c.hpp"
 #include "synthetic_match_presentation_a.hpp"
+#include "synthetic_match_presentation_b.hpp"
 #include "synthetic_release_a.hpp"
 #include "synthetic_shootout_data.hpp"
 #include "synthetic_title_data.hpp"
@@ -939,6 +940,7 @@ inline void put_prematch_data(support::RomBuilder& rom) {
     synthetic_match_constants_b::put_match_constants_b(rom);
     synthetic_match_constants_c::put_match_constants_c(rom);
     synthetic_match_presentation_a::put_match_presentation_a(rom);
+    synthetic_match_presentation_b::put_match_presentation_b(rom);
 }
 
 } // namespace synthetic_prematch_data
