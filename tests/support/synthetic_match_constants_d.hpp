@@ -1,0 +1,111 @@
+#pragma once
+// Play constants of the synthetic release-A image whose values change the course of a match: the
+// loose-ball chaser's timers, the chance references, the meeting run's, the lunge's and the
+// sidestep's angles, the plan executor's side and keeper turns, the computer penalty taker's shot
+// choice, the keeper's rotation bars and leap factor and the team trait bytes. Each value is the image's choice (the cartridge carries the real ones), taken from
+// what the reading routine does with it; the comment beside each says why. Angles are radians.
+#include <bit>
+#include <cstdint>
+#include <initializer_list>
+#include <numbers>
+#include <vector>
+
+#include "support/rom_builder.hpp"
+#include "synthetic_demo_data.hpp"
+#include "synthetic_release_a.hpp"
+#include "us_common/addresses/match.hpp"
+
+namespace synthetic_match_constants_d {
+
+using synthetic_release_a::in_section;
+using synthetic_release_a::demo::put_data_f64;
+
+// The sections whose data carries the constants below (the match loads each with its code): the
+// plan executor's overlay, the penalty set and the keeper and ratings code.
+inline constexpr uint32_t plan_executor = 49;
+inline constexpr uint32_t penalty_set = 52;
+inline constexpr uint32_t keeper_section = 23;
+inline constexpr uint32_t ratings_section = 24;
+
+inline void put_f64_in(support::RomBuilder& rom, uint32_t section, uint32_t vram, double v) {
+    const uint64_t bits = std::bit_cast<uint64_t>(v);
+    rom.put_u32(in_section(section, vram), static_cast<uint32_t>(bits >> 32));
+    rom.put_u32(in_section(section, vram) + 4, static_cast<uint32_t>(bits));
+}
+inline void put_s16s_in(support::RomBuilder& rom, uint32_t section, uint32_t vram, std::initializer_list<int16_t> v) {
+    std::vector<uint8_t> b;
+    for (const int16_t h : v) {
+        b.push_back(static_cast<uint8_t>(static_cast<uint16_t>(h) >> 8));
+        b.push_back(static_cast<uint8_t>(h));
+    }
+    rom.put(in_section(section, vram), b);
+}
+inline void put_s16s(support::RomBuilder& rom, uint32_t vram, std::initializer_list<int16_t> v) {
+    std::vector<uint8_t> b;
+    for (const int16_t h : v) {
+        b.push_back(static_cast<uint8_t>(static_cast<uint16_t>(h) >> 8));
+        b.push_back(static_cast<uint8_t>(h));
+    }
+    rom.put(synthetic_release_a::demo::data_rom(vram), b);
+}
+
+// The match logic's and motion library's open-play constants (0x801D....).
+inline void put_open_play_constants(support::RomBuilder& rom) {
+    namespace mram = us::match::ram;
+    // The loose-ball chaser's touch-timer thresholds by level 0-4, in frames: all above 2 (the
+    // rule takes 2 off), shorter for better teams, which react sooner.
+    put_s16s(rom, mram::chaser_timer_thresholds.addr, {24, 20, 16, 12, 8});
+    // The flagged ball's challenger: the limit the ball's value +0x24 is compared with.
+    put_data_f64(rom, mram::flagged_ball_height.addr, 3.0);
+    // The reference of the chance values: a setting below the middle of the byte's range is
+    // lowered by as much again.
+    put_data_f64(rom, mram::chance_reference.addr, 128.0);
+    put_data_f64(rom, mram::team_threshold_reference.addr, 128.0);
+    // The bent run to the meeting step bends once the ball's curve differs from the bearing by
+    // more than 0.5.
+    put_data_f64(rom, mram::meeting_bend_threshold.addr, 0.5);
+    // The lunge runs straight ahead within 0.4 of the heading; the sidestep takes a side when the
+    // ball lies between 0.3 and 1.2 off the facing.
+    put_data_f64(rom, mram::lunge_ahead_limit.addr, 0.4);
+    put_data_f64(rom, mram::sidestep_angle_low.addr, 0.3);
+    put_data_f64(rom, mram::sidestep_angle_high.addr, 1.2);
+}
+
+// The plan executor's turns, the penalty taker's shot choice, the keeper's data and the traits.
+inline void put_plan_and_keeper_constants(support::RomBuilder& rom) {
+    namespace mram = us::match::ram;
+    constexpr double pi = std::numbers::pi;
+    // Plan code 54's follow run turns by the side offset (a random quarter turn or so to the
+    // preferred foot's side) plus a sixteenth of a turn: the run leaves clearly off straight.
+    put_f64_in(rom, plan_executor, mram::side_turn_offset.addr, pi / 8);
+    // The keeper's run with the ball (code 4, no receiver) steers along the opponents' angle from
+    // their reference point to the ball turned by a half turn: up the pitch, away from his goal.
+    put_f64_in(rom, plan_executor, mram::keeper_run_turn.addr, pi);
+    // The computer penalty taker's choice by level 0-4: a roll above the threshold sets bit 0x8,
+    // else bit 0x4; better takers (higher level) take the bit-0x8 shot more often.
+    put_s16s_in(rom, penalty_set, us::match::s52::ram::shot_choice_thresholds.addr, {70, 60, 50, 40, 30});
+    // Every set-up and side keeps a goalkeeper's control record out of the rotation in open play
+    // (when the team's goalkeeper setting asks for it): a real team's keeper is not switched to.
+    for (uint32_t i = 0; i < mram::keeper_rotation_bars.count; i++) {
+        rom.put(in_section(keeper_section, mram::keeper_rotation_bars.addr + i), {1});
+    }
+    // The keeper's leap scales the distance to its target into the curve factor: a tenth, so that
+    // the six steps of the leap's curve cover part of the way and the run of sub-state 2 the rest.
+    put_f64_in(rom, keeper_section, mram::keeper_leap_distance_factor.addr, 0.1);
+    // The team traits, one byte per team id (the condition factor's reading; the goal history
+    // reads the table as halfwords, whose low byte is then the next team's byte, so bits 2-7 of
+    // each byte serve it): bytes that differ between teams, from the 104 ids before the period
+    // length tables, so that teams differ in condition and morale.
+    std::vector<uint8_t> traits;
+    for (uint32_t t = 0; t < 104; t++) {
+        traits.push_back(static_cast<uint8_t>((t * 0x9D + 0x5A) & 0xFF));
+    }
+    rom.put(in_section(ratings_section, mram::team_trait_bytes), traits);
+}
+
+inline void put_match_constants_d(support::RomBuilder& rom) {
+    put_open_play_constants(rom);
+    put_plan_and_keeper_constants(rom);
+}
+
+} // namespace synthetic_match_constants_d
