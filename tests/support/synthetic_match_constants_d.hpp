@@ -1,9 +1,9 @@
 #pragma once
 // Play constants of the synthetic release-A image whose values change the course of a match: the
-// loose-ball chaser's timers, the chance references, the meeting run's, the lunge's and the
-// sidestep's angles, the plan executor's side and keeper turns, the computer penalty taker's shot
-// choice, the keeper's rotation bars and leap factor and the team trait bytes. Each value is the image's choice (the cartridge carries the real ones), taken from
-// what the reading routine does with it; the comment beside each says why. Angles are radians.
+// plan executor's side and keeper turns, the computer penalty taker's shot choice, the keeper's
+// rotation bars and leap factor and the team trait bytes. Each value is the image's choice (the
+// cartridge carries the real ones), taken from what the reading routine does with it; the comment
+// beside each says why. Angles are radians.
 #include <bit>
 #include <cstdint>
 #include <initializer_list>
@@ -18,7 +18,6 @@
 namespace synthetic_match_constants_d {
 
 using synthetic_release_a::in_section;
-using synthetic_release_a::demo::put_data_f64;
 
 // The sections whose data carries the constants below (the match loads each with its code): the
 // plan executor's overlay, the penalty set and the keeper and ratings code.
@@ -39,36 +38,6 @@ inline void put_s16s_in(support::RomBuilder& rom, uint32_t section, uint32_t vra
         b.push_back(static_cast<uint8_t>(h));
     }
     rom.put(in_section(section, vram), b);
-}
-inline void put_s16s(support::RomBuilder& rom, uint32_t vram, std::initializer_list<int16_t> v) {
-    std::vector<uint8_t> b;
-    for (const int16_t h : v) {
-        b.push_back(static_cast<uint8_t>(static_cast<uint16_t>(h) >> 8));
-        b.push_back(static_cast<uint8_t>(h));
-    }
-    rom.put(synthetic_release_a::demo::data_rom(vram), b);
-}
-
-// The match logic's and motion library's open-play constants (0x801D....).
-inline void put_open_play_constants(support::RomBuilder& rom) {
-    namespace mram = us::match::ram;
-    // The loose-ball chaser's touch-timer thresholds by level 0-4, in frames: all above 2 (the
-    // rule takes 2 off), shorter for better teams, which react sooner.
-    put_s16s(rom, mram::chaser_timer_thresholds.addr, {24, 20, 16, 12, 8});
-    // The flagged ball's challenger: the limit the ball's value +0x24 is compared with.
-    put_data_f64(rom, mram::flagged_ball_height.addr, 3.0);
-    // The reference of the chance values: a setting below the middle of the byte's range is
-    // lowered by as much again.
-    put_data_f64(rom, mram::chance_reference.addr, 128.0);
-    put_data_f64(rom, mram::team_threshold_reference.addr, 128.0);
-    // The bent run to the meeting step bends once the ball's curve differs from the bearing by
-    // more than 0.5.
-    put_data_f64(rom, mram::meeting_bend_threshold.addr, 0.5);
-    // The lunge runs straight ahead within 0.4 of the heading; the sidestep takes a side when the
-    // ball lies between 0.3 and 1.2 off the facing.
-    put_data_f64(rom, mram::lunge_ahead_limit.addr, 0.4);
-    put_data_f64(rom, mram::sidestep_angle_low.addr, 0.3);
-    put_data_f64(rom, mram::sidestep_angle_high.addr, 1.2);
 }
 
 // The plan executor's turns, the penalty taker's shot choice, the keeper's data and the traits.
@@ -104,7 +73,6 @@ inline void put_plan_and_keeper_constants(support::RomBuilder& rom) {
 }
 
 inline void put_match_constants_d(support::RomBuilder& rom) {
-    put_open_play_constants(rom);
     put_plan_and_keeper_constants(rom);
 }
 
