@@ -664,11 +664,11 @@ DigestComparison compare_digests(const PairRun& run, uint32_t last) {
     return c;
 }
 
-// The match memory agreed at every digest of at least `frames` frames of the match before the
-// change, and first differs at the frame of the change, in the random word the joiner changed.
-void expect_digests_agree_until_the_change(const PairRun& run, uint32_t frames, uint32_t change_frame) {
+// The match memory agreed at each of at least `digest_frames` digests before the change, and first
+// differs at the frame of the change, in the random word the joiner changed.
+void expect_digests_agree_until_the_change(const PairRun& run, uint32_t digest_frames, uint32_t change_frame) {
     const DigestComparison digests = compare_digests(run, change_frame);
-    EXPECT_GE(digests.agreed, frames / digest_interval) << "frames of the match digested before the change";
+    EXPECT_GE(digests.agreed, digest_frames) << "frames of the match digested before the change";
     EXPECT_GT(digests.distinct, digests.agreed / 2) << "the match memory hardly changed while the match ran";
     EXPECT_EQ(digests.first_difference, change_frame) << "first difference in: " << digests.regions;
     EXPECT_NE(digests.regions.find("random state"), std::string::npos) << digests.regions;
@@ -861,7 +861,7 @@ TEST(OnlineLockstep, TwoProgramsAgreeOnEveryFrameAndBothReportAChangedWord) {
     EXPECT_GE(agreed.back().input_frame + 1, desync_frame) << agreed.size() << " sequences compared";
     EXPECT_GE(static_cast<size_t>(demo), demo_play_frames) << "frame sequences of the demo's play compared";
     expect_hash_lines_and_one_report(run, desync_frame);
-    expect_digests_agree_until_the_change(run, demo_play_frames, desync_frame);
+    expect_digests_agree_until_the_change(run, demo_play_frames / digest_interval, desync_frame);
 }
 
 // The friendly chosen in the menus by both sides' controllers, and 3,000 frames of its match.
@@ -891,7 +891,15 @@ TEST(OnlineLockstep, TwoProgramsChooseTheFriendlyInTheMenusAndAgreeOnItsMatch) {
     EXPECT_EQ(kick_off->play_phase, synthetic_friendly_run::play_phase_kick_off);
     EXPECT_GE(static_cast<uint32_t>(std::count_if(kick_off, agreed.end(), in_match_frame)), friendly_match_frames);
     expect_hash_lines_and_one_report(run, run.join_change);
-    expect_digests_agree_until_the_change(run, friendly_match_frames, run.join_change);
+    // Each match frame at a digest's input frame was digested. A goal's scenes leave the match frame
+    // for a while, so the 3,000 frames need not hold 30 of them.
+    std::set<uint32_t> digest_frames;
+    for (auto r = kick_off; r != agreed.end(); ++r) {
+        if (in_match_frame(*r) && r->input_frame % digest_interval == 0) {
+            digest_frames.insert(r->input_frame);
+        }
+    }
+    expect_digests_agree_until_the_change(run, static_cast<uint32_t>(digest_frames.size()), run.join_change);
 }
 
 // A quit asked while the game waits in the exchange for the host's next input stays a quit when
