@@ -7,6 +7,7 @@
 // synthetic image names, for each id the demo reaches, the routine whose description fits.
 #include <bit>
 #include <cstdint>
+#include <initializer_list>
 #include <iterator>
 #include <span>
 #include <tuple>
@@ -61,11 +62,32 @@ inline uint32_t data_rom(uint32_t vram) {
 inline void put_data_u32(support::RomBuilder& rom, uint32_t vram, uint32_t value) {
     rom.put_u32(data_rom(vram), value);
 }
-// A double of that data, its high word first.
-inline void put_data_f64(support::RomBuilder& rom, uint32_t vram, double value) {
+// A double at ROM offset `at`, its high word first.
+inline void put_f64_at(support::RomBuilder& rom, uint32_t at, double value) {
     const uint64_t bits = std::bit_cast<uint64_t>(value);
-    put_data_u32(rom, vram, static_cast<uint32_t>(bits >> 32));
-    put_data_u32(rom, vram + 4, static_cast<uint32_t>(bits));
+    rom.put_u32(at, static_cast<uint32_t>(bits >> 32));
+    rom.put_u32(at + 4, static_cast<uint32_t>(bits));
+}
+// Halfwords as the game's data holds them (big-endian).
+inline std::vector<uint8_t> be_s16s(std::initializer_list<int16_t> v) {
+    std::vector<uint8_t> b;
+    for (const int16_t h : v) {
+        b.push_back(static_cast<uint8_t>(static_cast<uint16_t>(h) >> 8));
+        b.push_back(static_cast<uint8_t>(h));
+    }
+    return b;
+}
+// A double of that data.
+inline void put_data_f64(support::RomBuilder& rom, uint32_t vram, double value) {
+    put_f64_at(rom, data_rom(vram), value);
+}
+// A double and halfwords of a named section's data (for addresses that several sections share).
+inline void put_section_f64(support::RomBuilder& rom, uint32_t section, uint32_t vram, double value) {
+    put_f64_at(rom, in_section(section, vram), value);
+}
+inline void put_section_s16s(support::RomBuilder& rom, uint32_t section, uint32_t vram,
+                             std::initializer_list<int16_t> v) {
+    rom.put(in_section(section, vram), be_s16s(v));
 }
 
 using match_tables::table_row;

@@ -23,12 +23,7 @@ inline void put_u8s(support::RomBuilder& rom, uint32_t vram, std::initializer_li
     rom.put(data_rom(vram), std::vector<uint8_t>(v));
 }
 inline void put_s16s(support::RomBuilder& rom, uint32_t vram, std::initializer_list<int16_t> v) {
-    std::vector<uint8_t> b;
-    for (const int16_t h : v) {
-        b.push_back(static_cast<uint8_t>(static_cast<uint16_t>(h) >> 8));
-        b.push_back(static_cast<uint8_t>(h));
-    }
-    rom.put(data_rom(vram), b);
+    rom.put(data_rom(vram), synthetic_release_a::demo::be_s16s(v));
 }
 
 inline void put_match_constants_b(support::RomBuilder& rom) {
@@ -105,6 +100,40 @@ inline void put_match_constants_b(support::RomBuilder& rom) {
     put_data_f64(rom, mram::contact_angle_unit.addr, pi / 180);
     // A first-time strike near goal is a plain one when the facing is more than 1.0 off the goal.
     put_data_f64(rom, mram::first_time_goal_turn.addr, 1.0);
+
+    // The loose-ball chaser's touch-timer thresholds by level 0-4, in frames: all above 2 (the
+    // rule takes 2 off), shorter for better teams, which react sooner.
+    put_s16s(rom, mram::chaser_timer_thresholds.addr, {24, 20, 16, 12, 8});
+    // The flagged ball's challenger: the limit the ball's value +0x24 is compared with.
+    put_data_f64(rom, mram::flagged_ball_height.addr, 3.0);
+    // The reference of the chance values: a setting below the middle of the byte's range is
+    // lowered by as much again.
+    put_data_f64(rom, mram::chance_reference.addr, 128.0);
+    put_data_f64(rom, mram::team_threshold_reference.addr, 128.0);
+    // The bent run to the meeting step bends once the ball's curve differs from the bearing by
+    // more than 0.5; the target lies towards the attack within a quarter turn of its direction.
+    put_data_f64(rom, mram::meeting_bend_threshold.addr, 0.5);
+    put_data_f64(rom, mram::attack_direction_limit.addr, pi / 2);
+    // The lunge runs straight ahead within 0.4 of the heading; the sidestep takes a side when the
+    // ball lies between 0.3 and 1.2 off the facing.
+    put_data_f64(rom, mram::lunge_ahead_limit.addr, 0.4);
+    put_data_f64(rom, mram::sidestep_angle_low.addr, 0.3);
+    put_data_f64(rom, mram::sidestep_angle_high.addr, 1.2);
+    // A passing dribbler is reacted to when he comes from more than 2.0 off his facing; the
+    // standing trap needs the ball more than 1.5 off the facing.
+    put_data_f64(rom, mram::passing_dribbler_angle.addr, 2.0);
+    put_data_f64(rom, mram::standing_trap_angle.addr, 1.5);
+    // Knocks and miscues: the ball leaves along the facing plus a random spread less the double;
+    // 5 degrees centres a spread of up to 10 degrees, a little wider for the tackle.
+    put_data_f64(rom, mram::knock_spread.addr, 5 * pi / 180);
+    put_data_f64(rom, mram::poke_miscue_spread.addr, 5 * pi / 180);
+    put_data_f64(rom, mram::tackle_knock_spread.addr, 6 * pi / 180);
+    put_data_f64(rom, mram::trap_miscue_spread.addr, 5 * pi / 180);
+    // A pushed-over figure turns a quarter turn, the other way when mirrored.
+    put_data_f64(rom, mram::push_turn_plain.addr, pi / 2);
+    put_data_f64(rom, mram::push_turn_mirrored.addr, -pi / 2);
+    // The flick-on leaves 1.0 faster than the player runs.
+    put_data_f64(rom, mram::flick_on_speed.addr, 1.0);
 }
 
 } // namespace synthetic_match_constants_b

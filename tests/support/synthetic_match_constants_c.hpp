@@ -6,16 +6,87 @@
 // values are the image's choice (the cartridge carries the real ones); each comment says why that
 // value. Angles are radians, as the routines that read them compare them with wrapped angle
 // differences (0..pi) and bearings (0..2pi).
+#include <bit>
 #include <cstdint>
 #include <numbers>
 
 #include "support/rom_builder.hpp"
 #include "synthetic_demo_data.hpp"
+#include "synthetic_release_a.hpp"
 #include "us_common/addresses/match.hpp"
 
 namespace synthetic_match_constants_c {
 
 using synthetic_release_a::demo::put_data_f64;
+using synthetic_release_a::demo::put_section_f64;
+
+// The tactics module's data comes with the module (section 4, which the match's mode modules load).
+inline constexpr uint32_t tactics_module = 4;
+inline void put_tactics_s16(support::RomBuilder& rom, uint32_t vram, int16_t v) {
+    const auto u = static_cast<uint16_t>(v);
+    rom.put(synthetic_release_a::in_section(tactics_module, vram),
+            {static_cast<uint8_t>(u >> 8), static_cast<uint8_t>(u)});
+}
+
+// The tactics module's areas, windows, percents, thresholds and turns.
+inline void put_tactics_constants(support::RomBuilder& rom) {
+    namespace mram = us::match::ram;
+    constexpr double pi = std::numbers::pi;
+    // The team's area is the last 259 before the goal it attacks, {upper z, lower z, upper x,
+    // lower x} as the other rectangles: from the goal line at 509 out to 250, 250 to either side
+    // of the goal's middle (a little wider than the penalty area).
+    const float area_plus_z[4] = {509.0f, 250.0f, 250.0f, -250.0f};
+    const float area_minus_z[4] = {-250.0f, -509.0f, 250.0f, -250.0f};
+    for (uint32_t i = 0; i < 4; i++) {
+        rom.put_u32(synthetic_release_a::in_section(tactics_module, mram::team_area_plus_z + 4 * i),
+                    std::bit_cast<uint32_t>(area_plus_z[i]));
+        rom.put_u32(synthetic_release_a::in_section(tactics_module, mram::team_area_minus_z + 4 * i),
+                    std::bit_cast<uint32_t>(area_minus_z[i]));
+    }
+    // A candidate's bearing counts in the quarter turns about either side, D0 < b < D1 or
+    // D2 < b < D3: pi/4..3pi/4 and 5pi/4..7pi/4.
+    const double candidate_windows[] = {pi / 4, 3 * pi / 4, 5 * pi / 4, 7 * pi / 4};
+    // The hold plan turns when the other team's angle to the ball lies in the narrower windows
+    // pi/3..2pi/3 and 4pi/3..5pi/3, across the pitch: other than the candidates' so the two
+    // tests are told apart.
+    const double hold_windows[] = {pi / 3, 2 * pi / 3, 4 * pi / 3, 5 * pi / 3};
+    for (uint32_t i = 0; i < 4; i++) {
+        put_section_f64(rom, tactics_module, mram::candidate_bearing_windows.addr + 8 * i, candidate_windows[i]);
+        put_section_f64(rom, tactics_module, mram::hold_turn_windows.addr + 8 * i, hold_windows[i]);
+    }
+    // A near opponent covers a candidate within a sixteenth of a turn of its bearing: narrower
+    // than the candidate windows, so that only a chaser in the line covers.
+    put_section_f64(rom, tactics_module, mram::chaser_cover_angle.addr, pi / 8);
+    // The percent tables by strategy: percents in 10..70 that differ from one strategy to the next
+    // (the step 13 and 11 walk the range), so that the strategy changes the chance.
+    for (uint32_t i = 0; i < mram::strategy_table_percents.count; i++) {
+        put_tactics_s16(rom, mram::strategy_table_percents.addr + 2 * i, static_cast<int16_t>(10 + (13 * i) % 61));
+    }
+    for (uint32_t i = 0; i < mram::strategy_b_percents.count; i++) {
+        put_tactics_s16(rom, mram::strategy_b_percents.addr + 2 * i, static_cast<int16_t>(15 + (11 * i) % 51));
+    }
+    // A setting field's threshold t gives the chance (t + 1) / 64: a higher field value rolls more
+    // often, spread evenly over 0..63 (2-bit: quarters, 3-bit: eighths, each at its middle).
+    const int16_t two_bit[4] = {7, 23, 39, 55};
+    const int16_t three_bit[8] = {3, 11, 19, 27, 35, 43, 51, 59};
+    for (uint32_t i = 0; i < 4; i++) {
+        put_tactics_s16(rom, mram::two_bit_setting_thresholds.addr + 2 * i, two_bit[i]);
+    }
+    for (uint32_t i = 0; i < 8; i++) {
+        put_tactics_s16(rom, mram::three_bit_setting_thresholds.addr + 2 * i, three_bit[i]);
+    }
+    // The dribble holds only when the stick turns the figure more than an eighth of a turn, and
+    // when the stick points in the quarter turns about either side, D0 < s < D1 or D3 < s < D2.
+    put_section_f64(rom, tactics_module, mram::dribble_turn_limit.addr, pi / 4);
+    const double stick_bounds[] = {pi / 4, 3 * pi / 4, 7 * pi / 4, 5 * pi / 4};
+    for (uint32_t i = 0; i < 4; i++) {
+        put_section_f64(rom, tactics_module, mram::dribble_stick_bounds.addr + 8 * i, stick_bounds[i]);
+    }
+    // After his kick the taker runs on 30 to 54 towards his preferred foot's side (the random side
+    // angle); the offset turns that run a sixteenth of a turn further round, as the plan
+    // executor's follow run turns past its side offset.
+    put_section_f64(rom, tactics_module, mram::run_up_side_angle.addr, pi / 8);
+}
 
 inline void put_match_constants_c(support::RomBuilder& rom) {
     namespace mram = us::match::ram;
@@ -62,6 +133,11 @@ inline void put_match_constants_c(support::RomBuilder& rom) {
     // List A's key is the distance x (e + 0.5), the same offset the plain list adds to its turn e:
     // above zero, so that a figure straight ahead still weighs by its distance.
     put_data_f64(rom, mram::receiver_list_a_offset, 0.5);
+    // The facing list takes the figures whose bearing from the ball lies within a quarter turn of
+    // the team's angle from its own goal line to the ball turned by a half turn: the figures goal
+    // side of the ball, which face it as it comes towards their goal.
+    put_data_f64(rom, mram::facing_angle_offset.addr, pi);
+    put_tactics_constants(rom);
 }
 
 } // namespace synthetic_match_constants_c

@@ -4,9 +4,7 @@
 // rotation bars and leap factor and the team trait bytes. Each value is the image's choice (the
 // cartridge carries the real ones), taken from what the reading routine does with it; the comment
 // beside each says why. Angles are radians.
-#include <bit>
 #include <cstdint>
-#include <initializer_list>
 #include <numbers>
 #include <vector>
 
@@ -26,19 +24,8 @@ inline constexpr uint32_t penalty_set = 52;
 inline constexpr uint32_t keeper_section = 23;
 inline constexpr uint32_t ratings_section = 24;
 
-inline void put_f64_in(support::RomBuilder& rom, uint32_t section, uint32_t vram, double v) {
-    const uint64_t bits = std::bit_cast<uint64_t>(v);
-    rom.put_u32(in_section(section, vram), static_cast<uint32_t>(bits >> 32));
-    rom.put_u32(in_section(section, vram) + 4, static_cast<uint32_t>(bits));
-}
-inline void put_s16s_in(support::RomBuilder& rom, uint32_t section, uint32_t vram, std::initializer_list<int16_t> v) {
-    std::vector<uint8_t> b;
-    for (const int16_t h : v) {
-        b.push_back(static_cast<uint8_t>(static_cast<uint16_t>(h) >> 8));
-        b.push_back(static_cast<uint8_t>(h));
-    }
-    rom.put(in_section(section, vram), b);
-}
+using synthetic_release_a::demo::put_section_f64;
+using synthetic_release_a::demo::put_section_s16s;
 
 // The plan executor's turns, the penalty taker's shot choice, the keeper's data and the traits.
 inline void put_plan_and_keeper_constants(support::RomBuilder& rom) {
@@ -46,13 +33,13 @@ inline void put_plan_and_keeper_constants(support::RomBuilder& rom) {
     constexpr double pi = std::numbers::pi;
     // Plan code 54's follow run turns by the side offset (a random quarter turn or so to the
     // preferred foot's side) plus a sixteenth of a turn: the run leaves clearly off straight.
-    put_f64_in(rom, plan_executor, mram::side_turn_offset.addr, pi / 8);
+    put_section_f64(rom, plan_executor, mram::side_turn_offset.addr, pi / 8);
     // The keeper's run with the ball (code 4, no receiver) steers along the opponents' angle from
     // their reference point to the ball turned by a half turn: up the pitch, away from his goal.
-    put_f64_in(rom, plan_executor, mram::keeper_run_turn.addr, pi);
+    put_section_f64(rom, plan_executor, mram::keeper_run_turn.addr, pi);
     // The computer penalty taker's choice by level 0-4: a roll above the threshold sets bit 0x8,
     // else bit 0x4; better takers (higher level) take the bit-0x8 shot more often.
-    put_s16s_in(rom, penalty_set, us::match::s52::ram::shot_choice_thresholds.addr, {70, 60, 50, 40, 30});
+    put_section_s16s(rom, penalty_set, us::match::s52::ram::shot_choice_thresholds.addr, {70, 60, 50, 40, 30});
     // Every set-up and side keeps a goalkeeper's control record out of the rotation in open play
     // (when the team's goalkeeper setting asks for it): a real team's keeper is not switched to.
     for (uint32_t i = 0; i < mram::keeper_rotation_bars.count; i++) {
@@ -60,7 +47,7 @@ inline void put_plan_and_keeper_constants(support::RomBuilder& rom) {
     }
     // The keeper's leap scales the distance to its target into the curve factor: a tenth, so that
     // the six steps of the leap's curve cover part of the way and the run of sub-state 2 the rest.
-    put_f64_in(rom, keeper_section, mram::keeper_leap_distance_factor.addr, 0.1);
+    put_section_f64(rom, keeper_section, mram::keeper_leap_distance_factor.addr, 0.1);
     // The team traits, one byte per team id (the condition factor's reading; the goal history
     // reads the table as halfwords, whose low byte is then the next team's byte, so bits 2-7 of
     // each byte serve it): bytes that differ between teams, from the 104 ids before the period
