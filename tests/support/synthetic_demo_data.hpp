@@ -521,6 +521,18 @@ inline void put_period_lengths(support::RomBuilder& rom) {
     }
 }
 
+// The frames the end of a match with a winner waits for a player's START before it leaves (a word
+// of the main segment's data; the post-match scene waits as long). The image's choice, 600: the
+// end-of-match camera's program for a winner reaches its last view some 590 frames in (50, 30, 120
+// and 9 frames to the line-up at the centre, 170 of the pan along it, 90, 40 and 80 to the turn
+// towards the winner's goal area), and the wait ends a little after it, as the level end's own 420
+// frames end a little after its shorter program's wide view. A wait of 0 would leave the match's
+// end before the teams line up.
+inline constexpr uint32_t end_scene_wait = 600;
+inline void put_end_scene_wait(support::RomBuilder& rom) {
+    put_data_u32(rom, us::match::ram::end_scene_wait_frames.addr, end_scene_wait);
+}
+
 // The stretch of each period in which the computer may substitute, as two fractions of the
 // period's length (signed bytes a/b and c/d, one entry per period, the main segment's data). The
 // image's choice: from a quarter to three quarters of every period.
@@ -609,6 +621,7 @@ inline void put_demo_data(support::RomBuilder& rom, uint32_t palette_blocks, uin
     put_match_tables(rom);
     put_match_data(rom, palette_blocks, palette_block);
     put_period_lengths(rom);
+    put_end_scene_wait(rom);
     put_plane_test_limit(rom);
     put_goal_play_data(rom);
 }

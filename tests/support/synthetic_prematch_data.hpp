@@ -484,6 +484,7 @@ inline void put_match_play_data(support::RomBuilder& rom) {
     demo::put_pick_lists(rom);
     demo::put_match_world_scenes(rom);
     demo::put_period_lengths(rom);
+    demo::put_end_scene_wait(rom);
     demo::put_plane_test_limit(rom);
     demo::put_substitution_windows(rom);
     put_angle_lookup(rom);

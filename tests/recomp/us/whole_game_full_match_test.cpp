@@ -735,10 +735,12 @@ TEST_F(WholeFriendly, AnImageWithoutTheHalfTimeEntryEndsTheBreakInTheRuntimesMes
     EXPECT_EQ(g_full.kick_offs.size(), 1u) << "no second half";
 }
 
-// The level end of the match places the referee at the centre spot in state 130, whose per-frame
-// routine the officials' update takes from the figures' action table and checks: an image whose
-// table names no routine for it ends the match's end (phase 13 of the second half) with the game's
-// own message naming the referee and the state, and the host goes on.
+// The end of the match, level or with a winner, lines the teams up while the screen is faded out,
+// which places the referee at the centre spot in state 130 before the end's wait runs out (nobody
+// presses START there); the officials' update takes that state's per-frame routine from the
+// figures' action table and checks it: an image whose table names no routine for it ends the
+// match's end (phase 13 of the second half) with the game's own message naming the referee and the
+// state, and the host goes on.
 constexpr uint16_t referee_at_centre_state = 130;
 constexpr uint32_t referee = 0x802706F0;
 TEST_F(WholeFriendly, AnImageWithoutTheRefereesPeriodEndStateEndsTheMatchsEndInTheGamesFatalMessage) {

@@ -4866,8 +4866,11 @@ constexpr global<uint16_t> continue_wait_frames{0x802DBDD2};
 // practice keeps for the front end.
 constexpr global<uint16_t> practice_flags{0x801A6CC0};
 constexpr global<uint8_t> practice_camera_view{0x801A6CDA};
-// The kernel's frame count that a decided match's end scene waits.
+// The kernel's frame count that the end scene of a match with a winner waits (and the post-match
+// scene's wait limit): the cartridge's data.
+inline namespace rom_data {
 constexpr global<uint32_t> end_scene_wait_frames{0x8007CC38};
+} // namespace rom_data
 // The featured player's result bytes: the deciding foul and a rating of 96 or more.
 constexpr global<uint8_t> featured_foul_result{0x8012BF76};
 constexpr global<uint8_t> featured_rating_result{0x8012BF75};
