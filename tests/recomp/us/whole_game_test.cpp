@@ -877,11 +877,12 @@ struct FreeKickSeen {
     uint32_t match_flags_a = 0;
     bool paused = false;            // the match is paused (an automatic replay runs on the pause screen)
     uint16_t restart_countdown = 0; // frames left until the restart is forced (0: run out)
+    uint32_t offender = 0;          // the foul record's offender (the last foul's)
 };
 std::vector<FreeKickSeen> g_free_kick;
 // A direct free kick: phase 5, or 6 where the fouling side's line on the ball stands past its
 // free-kick line (the restart kind the same).
-constexpr uint8_t free_kick_phase = 5;
+constexpr uint8_t free_kick_phase = 5, second_free_kick_phase = 6;
 constexpr uint16_t ball_placement_action = 28;
 // The kick the free-kick record names after the placement starts the taker's action 4.
 constexpr uint16_t after_placement_kick_action = 4;
@@ -910,6 +911,7 @@ FreeKickSeen read_free_kick(uint8_t* rdram) {
     s.match_flags_a = rs.match_flags_a();
     s.paused = us::scene3d::ram::pause_flag(rdram) != 0;
     s.restart_countdown = ball.restart_countdown();
+    s.offender = rs.offender();
     if (s.taker != 0) {
         const us::match_figure f(rdram, s.taker, "test");
         s.record = f.action_record();
@@ -1031,6 +1033,9 @@ void press_a_for_the_taker(int controller, uint16_t& buttons, float& x, float& y
 // speaks to the fouler about.
 constexpr uint16_t caution_given = 0x2, sending_off_given = 0x4, foul_for_a_word = 0x100;
 constexpr uint16_t held_for_the_referee = caution_given | sending_off_given | foul_for_a_word;
+// A sending-off starts the match again with the taker named anew; the run of the first free kick
+// steers for a foul held for a word or a caution, whose taker stays the one named at the foul.
+constexpr uint16_t held_for_a_word_or_a_caution = caution_given | foul_for_a_word;
 // Bits of match flags A: the automatic replay a card or a word asks for (it holds back the taker's
 // press), and the referee's decision in his gesture (mark 28).
 constexpr uint32_t automatic_replay = 0x8, referee_decision = 0x80;
@@ -1114,19 +1119,43 @@ FreeKickFrames expect_kick_on_the_press(FreeKickFrames begun, FreeKickFrames end
 }
 // The friendly's own image, without the tackle's foul: controller 0, steered to the tackle as above
 // with C-up held too, turns his lunge into a challenge (action 14), whose contact the challenge
-// kind's record offers with its challenge flag, and the referee judges the challenge of the holder from behind a foul:
-// a foul given to the other side (the offender one of side 0's, the fouled one of side 1's), its
-// free kick set up for the fouled side, whose taker the computer sends on and who takes it: open
-// play goes on from the restart spot with the ball kicked away.
+// kind's record offers with its challenge flag, and the referee judges the challenge of the holder
+// from behind a foul: a foul given to the other side (the offender one of side 0's, the fouled one
+// of side 1's), its free kick set up for the fouled side, whose taker the computer sends on and who
+// takes it: open play goes on from the restart spot with the ball kicked away. The computer's own
+// challenges may foul first, and play may stop for other restarts: the run follows the match past
+// those (side 0's player takes his side's restarts on the press, and is steered to the tackle again
+// in each stretch of open play) to the first stoppage for a foul whose offender the foul record
+// names of side 0.
 constexpr int challenge_free_kick_frame_limit = 20000, frames_after_the_restart = 60;
 constexpr uint16_t a_foul_given = 0x1; // the ball's foul flags: a foul given
+bool of_side_0(uint32_t figure) {
+    return figure != 0 && figure < us::ram::match_figures.address_of(us::match_figure_count / 2);
+}
+// The first frame of the first stoppage whose foul is side 0's, or `end`.
+FreeKickFrames side_0_foul_stoppage(FreeKickFrames from, FreeKickFrames end) {
+    for (auto f = from; f != end; ++f) {
+        const bool begins = f->play_phase != open_play_phase && (f == from || f[-1].play_phase == open_play_phase);
+        if (begins && (f->foul_flags & a_foul_given) != 0 && of_side_0(f->offender)) {
+            return f;
+        }
+    }
+    return end;
+}
 bool challenge_free_kick_watch(uint8_t* rdram) {
     const FreeKickWait w = wait_for_the_free_kick(rdram);
     if (w != FreeKickWait::begun) {
         return false;
     }
     g_free_kick.push_back(read_free_kick(rdram));
-    const auto resumed = play_resumes(g_free_kick.cbegin(), g_free_kick.cend());
+    const auto fouled = side_0_foul_stoppage(g_free_kick.cbegin(), g_free_kick.cend());
+    if (fouled == g_free_kick.cend()) {
+        if (g_free_kick.back().play_phase == open_play_phase) {
+            steer_to_the_tackle(rdram);
+        }
+        return false;
+    }
+    const auto resumed = play_resumes(fouled, g_free_kick.cend());
     return resumed != g_free_kick.cend() && g_free_kick.cend() - resumed >= frames_after_the_restart;
 }
 TEST_F(WholeGame, AChallengeFromBehindIsJudgedAFoulAndItsFreeKickIsTaken) {
@@ -1145,15 +1174,15 @@ TEST_F(WholeGame, AChallengeFromBehindIsJudgedAFoulAndItsFreeKickIsTaken) {
     SCOPED_TRACE("match:" + match_text());
     ASSERT_TRUE(run.errors.empty()) << run.errors.front();
     ASSERT_EQ(run.fatal, "");
-    ASSERT_FALSE(g_free_kick.empty()) << "no challenge was judged a foul";
-    const FreeKickSeen& first = g_free_kick.front();
+    const FreeKickFrames fouled = side_0_foul_stoppage(g_free_kick.cbegin(), g_free_kick.cend());
+    ASSERT_NE(fouled, g_free_kick.cend()) << "no challenge of side 0's was judged a foul";
+    const FreeKickSeen& first = *fouled;
     EXPECT_GE(first.play_phase, free_kick_phase);
-    EXPECT_NE(first.foul_flags & a_foul_given, 0) << "the stoppage is no foul";
+    EXPECT_EQ(first.restart_kind, first.play_phase);
     EXPECT_EQ(first.taker_team_possession, 1) << "the taker is of the team that takes the free kick";
     ASSERT_NE(first.taker, 0u);
-    EXPECT_GE(first.taker, us::ram::match_figures.address_of(us::match_figure_count / 2))
-        << "the fouled side, side 1, takes the free kick";
-    const FreeKickFrames resumed = play_resumes(g_free_kick.cbegin(), g_free_kick.cend());
+    EXPECT_FALSE(of_side_0(first.taker)) << "the fouled side, side 1, takes the free kick";
+    const FreeKickFrames resumed = play_resumes(fouled, g_free_kick.cend());
     ASSERT_NE(resumed, g_free_kick.cend()) << "the free kick is never taken";
     EXPECT_LT(std::hypot(resumed[-1].ball_z - first.spot_z, resumed[-1].ball_x - first.spot_x), 2.0f)
         << "the ball lies at the spot until the kick";
@@ -1187,7 +1216,7 @@ void end_held_free_kick_run() {
 }
 TEST_F(WholeGame, TheFriendlysFirstFreeKickIsTakenOnThePressOfTheTakersSideAndPlayGoesOn) {
     GameRun run;
-    set_up_held_free_kick_run(run, held_for_the_referee, free_kick_run_frame_limit);
+    set_up_held_free_kick_run(run, held_for_a_word_or_a_caution, free_kick_run_frame_limit);
     start(run, image_with_the_tackle().build());
     end_held_free_kick_run();
     SCOPED_TRACE("match:" + match_text());
@@ -1196,41 +1225,54 @@ TEST_F(WholeGame, TheFriendlysFirstFreeKickIsTakenOnThePressOfTheTakersSideAndPl
     ASSERT_FALSE(g_free_kick.empty());
     const FreeKickSeen& first = g_free_kick.front();
     ASSERT_EQ(first.play_phase, free_kick_phase);
-    // The steered foul is the fouler's first, whose few foul points stay below the referee's
-    // caution threshold: no card.
-    EXPECT_EQ(first.foul_flags & (caution_given | sending_off_given), 0) << "a first foul is booked";
-    ASSERT_EQ(first.foul_flags & held_for_the_referee, 0) << "the first foul is one the referee holds the kick for";
+    // The first free kick's foul, the steered one or the computer's, is let go with the free kick
+    // alone, or held for the referee; either way its taker takes it on the press: one let go at
+    // once, one held after the replay (below). Whether a first foul is booked depends on the
+    // challenge (a foul on a player who has just gained the ball raises the card by two).
     const FreeKickFrames end = g_free_kick.cend();
-    const FreeKickFrames kicked = expect_kick_on_the_press(g_free_kick.cbegin(), end);
-    ASSERT_NE(kicked, end);
-    // Play goes on after the kick: open play until the next stoppage, free kicks for fouls the
-    // referee lets go, up to the first held for his word or card. Its foul asks for the automatic replay (match flags A bit 0x8), which
-    // holds back the taker's press; the replay runs on the pause screen, the screen after it waits
-    // for the referee's decision in his gesture (bit 0x80), and its return to play clears bit 0x8.
-    // Then the taker is sent on by the time limit and takes the kick on his side's press, and play
-    // goes on.
+    FreeKickFrames kicked = g_free_kick.cbegin();
+    if ((first.foul_flags & held_for_the_referee) == 0) {
+        kicked = expect_kick_on_the_press(g_free_kick.cbegin(), end);
+        ASSERT_NE(kicked, end);
+    }
+    // Play goes on after the kick: open play until the next stoppage, up to the first free kick held
+    // for the referee's word or card. Its foul asks for the automatic replay (match flags A bit 0x8),
+    // which holds back the taker's press; the replay runs on the pause screen, the screen after it
+    // waits for the referee's decision in his gesture (bit 0x80), and its return to play clears bit
+    // 0x8. Then the taker is sent on by the time limit and takes the kick on his side's press, and
+    // play goes on. Other stoppages may come between: the computer's fouls, throw-ins, goal kicks and
+    // corners, a sending-off (which starts the match again; its own test follows it).
     const auto held = std::find_if(kicked, end, [](const FreeKickSeen& f) {
-        return f.play_phase != open_play_phase && (f.foul_flags & held_for_the_referee) != 0;
+        return f.play_phase != open_play_phase && (f.foul_flags & held_for_a_word_or_a_caution) != 0;
     });
     ASSERT_NE(held, end) << "no later free kick is held for the referee";
     auto begun = held;
-    while (begun[-1].play_phase != open_play_phase) {
+    while (begun != g_free_kick.cbegin() && begun[-1].play_phase != open_play_phase) {
         --begun;
     }
-    // The fouls before it the referee lets go with the free kick alone; each is taken on the press.
+    // The free kicks before it for fouls the referee lets go with the free kick alone are each
+    // taken on the press, with no replay.
+    const auto is_free_kick = [](const FreeKickSeen& f) {
+        return f.restart_kind == free_kick_phase || f.restart_kind == second_free_kick_phase;
+    };
     for (auto from = kicked;;) {
         const auto next =
             std::find_if(from, begun, [](const FreeKickSeen& f) { return f.play_phase != open_play_phase; });
         if (next == begun) {
             break;
         }
-        SCOPED_TRACE("the free kick of frame " + std::to_string(next->frame));
-        ASSERT_EQ(next->play_phase, free_kick_phase) << "a stoppage before the held foul is no free kick";
+        SCOPED_TRACE("the stoppage of frame " + std::to_string(next->frame));
+        if (!is_free_kick(*next) || (next->foul_flags & a_foul_given) == 0 ||
+            (next->foul_flags & held_for_the_referee) != 0) {
+            from = play_resumes(next, begun);
+            ASSERT_NE(from, begun) << "play never resumes after a stoppage before the held foul";
+            continue;
+        }
         EXPECT_EQ(next->match_flags_a & automatic_replay, 0u) << "a foul let go asks for the replay";
         from = expect_kick_on_the_press(next, begun);
         ASSERT_NE(from, begun);
     }
-    ASSERT_EQ(begun->play_phase, free_kick_phase) << "the stoppage of the held foul is a free kick";
+    ASSERT_TRUE(is_free_kick(*begun)) << "the stoppage of the held foul is a free kick";
     EXPECT_NE(begun->match_flags_a & automatic_replay, 0u) << "the word asks for no replay";
     const auto replay = std::find_if(begun, end, [](const FreeKickSeen& f) { return f.paused; });
     ASSERT_NE(replay, end) << "the replay never runs";
