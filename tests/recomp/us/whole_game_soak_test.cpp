@@ -350,6 +350,15 @@ void attack_with_the_shot_button(uint8_t* rdram) {
     }
 }
 
+// The attack with the shot button until side 0's player has shot: the run ends with the match
+// frame of his first shot (the soak's own frame limit, not the game's state).
+void attack_until_side_0s_player_shoots(uint8_t* rdram) {
+    if (g_soak.shots.by[0][1] > 0) {
+        g_soak.match_frame_limit = std::min(g_soak.match_frame_limit, g_soak.match_frames);
+    }
+    attack_with_the_shot_button(rdram);
+}
+
 // Dribbles through the second half, level at full time, and no goal in extra time.
 void dribbles_in_the_second_half(uint8_t* rdram) {
     constexpr uint8_t second_half = 1;
@@ -1011,12 +1020,17 @@ TEST_F(WholeGameSoak, AMatchDecidedByAGoalInExtraTimeEndsWithTheGoal) {
 
 // Side 0's ball holder is the figure controller 0 steers, so its shots are the controller's: the
 // layout gives a button the shot (logical 0x8), and side 0's player who takes the ball to the goal
-// and presses it there shoots (the shot routine counts one of side 0's by a controller).
+// and presses it there shoots (the shot routine counts one of side 0's by a controller). When he
+// first has the ball near goal is the match's course: the other side may keep the ball from him
+// for a whole half (with the image's play data the computer's side wins it back in the first half
+// before he reaches the other goal), so he has the match, both halves and both ends, and the run
+// ends at his first shot.
 TEST_F(WholeGameSoak, Side0sPlayerShootsWithTheShotButton) {
-    constexpr int match_frames = 6000;
     GameRun run;
-    ASSERT_NO_FATAL_FAILURE(play_steered(run, MatchSetUp::one_player, attack_with_the_shot_button, match_frames));
-    EXPECT_GT(g_soak.shots.by[0][1], 0u) << "side 0's player never shot";
+    ASSERT_NO_FATAL_FAILURE(play_steered(run, MatchSetUp::one_player, attack_until_side_0s_player_shoots));
+    EXPECT_GT(g_soak.shots.by[0][1], 0u) << "side 0's player never shot (period " << g_soak.track.last_period
+                                         << ", phase " << g_soak.track.last_phase << ", " << g_soak.match_frames
+                                         << " match frames)";
 }
 
 // A figure's move copies animation data into the header of the figure's own animation id, so
