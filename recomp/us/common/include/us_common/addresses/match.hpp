@@ -2851,6 +2851,15 @@ US_FN(target_corner_area, 0x801F1420);
 US_FN(target_ahead_of_focus_far, 0x801F1480);
 } // namespace us::match::fn
 
+// The goal scenes' module data that comes from the cartridge ROM (section 9): the own-celebration
+// types, the celebration group of each team id and the period-break records.
+namespace us::match::s9::ram {
+inline namespace rom_data {
+constexpr global_array<uint8_t, 3> own_celebration_types{0x801F5318};
+constexpr global_array<uint8_t, 240> celebration_group_by_team{0x801F549C};
+constexpr global_array<uint32_t, 4> period_break_records{0x801F558C};
+} // namespace rom_data
+} // namespace us::match::s9::ram
 namespace us::match::ram {
 // The scenes' module data: slot angle steps and radii round the gathering point, the arc and
 // goal-line slot tables by rotated slot, the two rectangles of the inside-the-box celebration,
@@ -2864,19 +2873,15 @@ constexpr global_array<uint16_t, 11> arc_radii{0x801F52BC};
 constexpr global_array<uint16_t, 10> slot_radii{0x801F52D4};
 constexpr global_array<float, 4> celebration_rect_plus_z{0x801F52F8};
 constexpr global_array<float, 4> celebration_rect_minus_z{0x801F5308};
-inline namespace rom_data {
-constexpr global_array<uint8_t, 3> own_celebration_types{0x801F5318};
-} // namespace rom_data
+using s9::ram::own_celebration_types;
 constexpr uint32_t focus_ring_entries = 4;
 constexpr global_array<int16_t, 3 * focus_ring_entries> focus_ring{0x801F531C};
 constexpr global_array<uint16_t, 10> line_up_animations{0x801F5338};
 constexpr global_array<uint16_t, 14> line_up_waits{0x801F534C};
 constexpr uint32_t celebration_draws = 25;
 constexpr global_array<uint8_t, 3 * celebration_draws> celebration_types_by_group{0x801F5450};
-inline namespace rom_data {
-constexpr global_array<uint8_t, 240> celebration_group_by_team{0x801F549C};
-constexpr global_array<uint32_t, 4> period_break_records{0x801F558C};
-} // namespace rom_data
+using s9::ram::celebration_group_by_team;
+using s9::ram::period_break_records;
 // Factors that turn the tables' angle steps into radians, and the angle offsets of the
 // callbacks: behind the focus figure, the view past the posts (with the three reductions of the
 // mirrored side), the facing window of a pair and the ring's angle step.
@@ -4905,13 +4910,18 @@ US_FN(empty_figure_handler_a, 0xC0500180);
 US_FN(empty_figure_handler_b, 0xC0500190);
 US_FN(submit_kind_cue_lists, 0xC05001A0);
 } // namespace us::match::fn
-namespace us::match::ram {
-// Set once the whistle of the current set piece was handled.
-constexpr global<uint16_t> set_piece_cue_flag{0x802775B0};
-// The record whose kind byte (+0x08) selects the kind-table entries the cue lists name.
+// The record whose kind byte (+0x08) selects the kind-table entries the cue lists name. The word
+// lies in the set-piece section's zero-filled area (its load copies up to 0x802775B0 and clears
+// the 48 bytes from there), so no ROM byte reaches it.
+namespace us::match::s50::ram {
 inline namespace rom_data {
 constexpr global<uint32_t> kind_cue_record{0x802775C0};
 } // namespace rom_data
+} // namespace us::match::s50::ram
+namespace us::match::ram {
+// Set once the whistle of the current set piece was handled.
+constexpr global<uint16_t> set_piece_cue_flag{0x802775B0};
+using s50::ram::kind_cue_record;
 // Section 50's data: the goal kick's stance animations, the thrower's action record, the
 // partner's action record, and the stoppage handlers' animation tables and speed curves.
 constexpr global_array<uint16_t, 3> set_piece_anim_table{0x80276610};
