@@ -24,7 +24,6 @@ constexpr uint32_t kick_rating_byte = 0x22;
 constexpr uint32_t kick_rating_flags = 4;
 
 // Module data (from the cartridge ROM).
-constexpr global<double> side_turn_base{0x801F32F8};
 constexpr global<double> power_factor_unskilled{0x801F3338};
 constexpr global<double> power_factor_per_level{0x801F3330};
 constexpr global<double> power_offset{0x801F3340};
@@ -65,7 +64,7 @@ void get_random_side_angle(uint8_t* rdram, recomp_context* ctx) {
     const float side = r.call(fn::get_preferred_side, f.addr()) == 1 ? 1.0f : -1.0f;
     const float s = orient(r, f, side);
     const float g = r.call<float>(engine::fn::get_random_float, half_pi);
-    r.ret(static_cast<float>(double(s) * (side_turn_base(rdram) + double(g))));
+    r.ret(static_cast<float>(double(s) * (ram::side_turn_base(rdram) + double(g))));
 }
 
 void turn_angle_by_fraction(uint8_t* rdram, recomp_context* ctx) {

@@ -4279,6 +4279,9 @@ US_FN(get_strategy_pass_options, 0x801EF29C);
 } // namespace us::match::s4::fn
 namespace us::match::s4::ram {
 inline namespace rom_data {
+// The base of a set-piece taker's random side turn: the turn is this plus a random part below
+// pi/2, towards his preferred foot's side.
+constexpr global<double> side_turn_base{0x801F32F8};
 constexpr global_array<double, 4> dribble_stick_bounds{0x801F3358};
 } // namespace rom_data
 // The elevation of a planned set-piece kick (the module's BSS).
@@ -4386,6 +4389,7 @@ namespace us::match::ram {
 using s11::ram::goal_sweep_distance;
 using s4::ram::dribble_stick_bounds;
 using s4::ram::planned_kick_elevation;
+using s4::ram::side_turn_base;
 } // namespace us::match::ram
 
 // Ball interception and meeting-point searches and the animation-driven ball-action handlers
