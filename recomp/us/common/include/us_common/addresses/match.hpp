@@ -4279,9 +4279,40 @@ US_FN(get_strategy_pass_options, 0x801EF29C);
 } // namespace us::match::s4::fn
 namespace us::match::s4::ram {
 inline namespace rom_data {
+// The offsets of the decoy aim and elevation a computer's set-piece aim drifts through: below
+// and above the aim, below and above the elevation.
+constexpr global<double> decoy_aim_up{0x801F3220};
+constexpr global<double> decoy_aim_down{0x801F3228};
+constexpr global<double> decoy_elevation_up{0x801F3230};
+constexpr global<double> decoy_elevation_down{0x801F3238};
+// The restart kick's planning: the free-kick pass's scale and spin offset (the spin shares its
+// address with a boot-menu routine of another slot), the wide restart's turn, the pass scales,
+// the shot's elevations, lob limit and power, the point kick's elevation and step scale, the
+// goal kick's spin and the corner's elevation and low limit.
+constexpr global<double> free_kick_pass_scale{0x801F3240};
+constexpr global<double> free_kick_pass_spin{0x801F3248};
+constexpr global<double> wide_restart_turn{0x801F3268};
+constexpr global<double> wide_pass_scale{0x801F3270};
+constexpr global<double> receiver_pass_scale{0x801F3278};
+constexpr global<double> shot_elevation_low{0x801F3280};
+constexpr global<double> shot_elevation_high{0x801F3288};
+constexpr global<double> shot_elevation_far{0x801F3290};
+constexpr global<double> shot_lob_limit{0x801F3298};
+constexpr global<double> shot_power_spread{0x801F32A0};
+constexpr global<double> shot_power_base{0x801F32A8};
+constexpr global<double> point_elevation_base{0x801F32B0};
+constexpr global<double> point_steps_scale{0x801F32B8};
+constexpr global<double> goal_kick_spin{0x801F32C0};
+constexpr global<double> corner_elevation_base{0x801F32C8};
+constexpr global<double> corner_low_limit{0x801F32D0};
 // The base of a set-piece taker's random side turn: the turn is this plus a random part below
 // pi/2, towards his preferred foot's side.
 constexpr global<double> side_turn_base{0x801F32F8};
+// The set-piece kick's power: the factor per skill level (of a taker rated 55 or more), the
+// factor of a taker rated below, and the offset added.
+constexpr global<double> power_factor_per_level{0x801F3330};
+constexpr global<double> power_factor_unskilled{0x801F3338};
+constexpr global<double> power_offset{0x801F3340};
 constexpr global_array<double, 4> dribble_stick_bounds{0x801F3358};
 } // namespace rom_data
 // The elevation of a planned set-piece kick (the module's BSS).
