@@ -34,6 +34,7 @@
 #include "synthetic_match_constants_d.hpp"
 #include "synthetic_match_presentation_a.hpp"
 #include "synthetic_match_presentation_b.hpp"
+#include "synthetic_match_presentation_c.hpp"
 #include "synthetic_release_a.hpp"
 #include "synthetic_shootout_data.hpp"
 #include "synthetic_title_data.hpp"
@@ -943,6 +944,7 @@ inline void put_prematch_data(support::RomBuilder& rom) {
     synthetic_match_constants_c::put_match_constants_c(rom);
     synthetic_match_presentation_a::put_match_presentation_a(rom);
     synthetic_match_presentation_b::put_match_presentation_b(rom);
+    synthetic_match_presentation_c::put_match_presentation_c(rom);
     synthetic_match_constants_d::put_match_constants_d(rom);
 }
 

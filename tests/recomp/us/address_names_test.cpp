@@ -901,6 +901,8 @@ const std::vector<shared_slot> shared_slots = {
       {"us::screens::s34::fn::prematch_cursor_step", 34}}},
     {0x801EF29C,
      {{"us::match::s4::fn::get_strategy_pass_options", 4}, {"us::match::s9::fn::assign_period_break_records", 9}}},
+    {0x801F3248,
+     {{"us::match::s4::ram::free_kick_pass_spin", 4}, {"us::frontend::s21::fn::show_pak_menu_frame", 21}}},
     {0x801F3358, {{"us::match::s4::ram::dribble_stick_bounds", 4}, {"us::frontend::s21::fn::show_pak_message", 21}}},
     {0x801F3490, {{"us::match::s4::ram::planned_kick_elevation", 4}, {"us::frontend::s21::fn::show_pak_option_1", 21}}},
     {0x801F5B64, {{"us::match::s5::fn::cancel_saved_plan", 5}, {"us::match::s6::fn::run_wing_camera_by_opponents", 6}}},

@@ -1,10 +1,11 @@
 // Every address the match's address headers mark as the cartridge's data (declared inside their
 // `rom_data` namespaces) must hold something in the synthetic image of release A that the
-// whole-game runs play, where the
-// section the match loads it with carries it, or be listed in tests/support/unwritten_match_data.md
-// with the reason the image leaves it zero. The list must shrink with the image: a listed address
-// the image now writes, or that no header marks any more, fails as well, and so does a row out of
-// address order. A table left zero is named with the routines that read it.
+// whole-game runs play, where the section the match loads it with carries it (the section its
+// header's namespace names, when it names one), or be listed in
+// tests/support/unwritten_match_data.md with the reason the image leaves it zero. The list must
+// shrink with the image: a listed address the image now writes, or that no header marks any more,
+// fails as well, and so does a row out of address order. A table left zero is named with the
+// routines that read it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -71,15 +72,36 @@ std::vector<listed> read_list() {
 // front-end kernel that keeps the formations.
 constexpr uint32_t match_data_sections[] = {1, 2, 4, 5, 17, 23, 24, 49, 50, 51, 55, 52, 53, 54};
 
-// Where the image may keep `d`: the ROM offsets of every section the match loads that holds its
-// address (sections that share a slot hold the same addresses), none when no such section holds
+// The section a header's namespace names its data by (`us::match::s9::ram` is section 9's), or
+// -1 when the namespace names none.
+int named_section(const std::string& ns) {
+    static const std::regex section_part(R"(::s(\d+)(::|$))");
+    std::smatch m;
+    return std::regex_search(ns, m, section_part) ? std::stoi(m[1].str()) : -1;
+}
+
+// Where the image may keep `d`: the ROM offset in the section its header's namespace names, when
+// it names one (the section whose routines read it, where the other sections of its slot hold
+// bytes of their own); otherwise the ROM offsets of every section the match loads that holds its
+// address (sections that share a slot hold the same addresses). None when no such section holds
 // it. The front-end kernel's data (its player database among it) lies under the match logic's
 // sections, which replace it before the match runs: it carries only the front-end world's data.
 std::vector<uint32_t> rom_offsets(const datum& d) {
     const uint32_t vram = d.address;
     std::vector<uint32_t> out;
+    const auto in_data = [vram](const us::section_row& s) { return vram >= s.vram && vram < s.bss; };
+    if (const int n = named_section(d.ns); n >= 0) {
+        if (static_cast<uint32_t>(n) >= us::section_count) {
+            return out;
+        }
+        const us::section_row& s = us::section(static_cast<uint32_t>(n));
+        if (in_data(s)) {
+            out.push_back(s.rom_start + (vram - s.vram));
+        }
+        return out;
+    }
     const us::section_row& main = us::section(0);
-    if (vram >= main.vram && vram < main.bss) {
+    if (in_data(main)) {
         out.push_back(main.rom_start + (vram - main.vram));
     }
     const uint32_t database = us::ram::player_database.addr;
@@ -89,7 +111,7 @@ std::vector<uint32_t> rom_offsets(const datum& d) {
             continue;
         }
         const us::section_row& s = us::section(n);
-        if (vram >= s.vram && vram < s.bss) {
+        if (in_data(s)) {
             out.push_back(s.rom_start + (vram - s.vram));
         }
     }

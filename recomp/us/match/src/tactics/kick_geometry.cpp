@@ -24,18 +24,17 @@ constexpr uint32_t kick_rating_byte = 0x22;
 constexpr uint32_t kick_rating_flags = 4;
 
 // Module data (from the cartridge ROM).
-constexpr global<double> side_turn_base{0x801F32F8};
-constexpr global<double> power_factor_unskilled{0x801F3338};
-constexpr global<double> power_factor_per_level{0x801F3330};
-constexpr global<double> power_offset{0x801F3340};
+using s4::ram::power_factor_per_level;
+using s4::ram::power_factor_unskilled;
+using s4::ram::power_offset;
 // The decoy aim and elevation the aim drifts through before it settles (the module's BSS), and
 // the module data of the decoys' offsets: below and above the aim, below and above the elevation.
 constexpr global<float> decoy_aim{0x801F3488};
 constexpr global<float> decoy_elevation{0x801F348C};
-constexpr global<double> decoy_aim_up{0x801F3220};
-constexpr global<double> decoy_aim_down{0x801F3228};
-constexpr global<double> decoy_elevation_up{0x801F3230};
-constexpr global<double> decoy_elevation_down{0x801F3238};
+using s4::ram::decoy_aim_down;
+using s4::ram::decoy_aim_up;
+using s4::ram::decoy_elevation_down;
+using s4::ram::decoy_elevation_up;
 constexpr float max_elevation = 0.4363323f;
 constexpr float thirty_degrees = 0.5235988f; // bits 0x3F060A92
 
@@ -65,7 +64,7 @@ void get_random_side_angle(uint8_t* rdram, recomp_context* ctx) {
     const float side = r.call(fn::get_preferred_side, f.addr()) == 1 ? 1.0f : -1.0f;
     const float s = orient(r, f, side);
     const float g = r.call<float>(engine::fn::get_random_float, half_pi);
-    r.ret(static_cast<float>(double(s) * (side_turn_base(rdram) + double(g))));
+    r.ret(static_cast<float>(double(s) * (ram::side_turn_base(rdram) + double(g))));
 }
 
 void turn_angle_by_fraction(uint8_t* rdram, recomp_context* ctx) {

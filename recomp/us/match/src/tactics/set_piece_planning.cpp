@@ -45,23 +45,22 @@ constexpr uint32_t set_piece_steps = 0x801F3430;
 constexpr uint32_t free_kick_steps = 0x801F33E0;
 constexpr uint32_t polar_table_last = 0x4C;
 // Module data (from the cartridge ROM).
-constexpr global<double> free_kick_pass_scale{0x801F3240};
-// The free-kick pass's spin offset shares its address with a boot-menu routine of another slot.
-constexpr global<double> free_kick_pass_spin{free_kick_pass_scale.addr + 8};
-constexpr global<double> wide_restart_turn{0x801F3268};
-constexpr global<double> wide_pass_scale{0x801F3270};
-constexpr global<double> receiver_pass_scale{0x801F3278};
-constexpr global<double> shot_elevation_low{0x801F3280};
-constexpr global<double> shot_elevation_high{0x801F3288};
-constexpr global<double> shot_elevation_far{0x801F3290};
-constexpr global<double> shot_lob_limit{0x801F3298};
-constexpr global<double> shot_power_spread{0x801F32A0};
-constexpr global<double> shot_power_base{0x801F32A8};
-constexpr global<double> point_elevation_base{0x801F32B0};
-constexpr global<double> point_steps_scale{0x801F32B8};
-constexpr global<double> goal_kick_spin{0x801F32C0};
-constexpr global<double> corner_elevation_base{0x801F32C8};
-constexpr global<double> corner_low_limit{0x801F32D0};
+using s4::ram::free_kick_pass_scale;
+using s4::ram::free_kick_pass_spin;
+using s4::ram::wide_restart_turn;
+using s4::ram::wide_pass_scale;
+using s4::ram::receiver_pass_scale;
+using s4::ram::shot_elevation_low;
+using s4::ram::shot_elevation_high;
+using s4::ram::shot_elevation_far;
+using s4::ram::shot_lob_limit;
+using s4::ram::shot_power_spread;
+using s4::ram::shot_power_base;
+using s4::ram::point_elevation_base;
+using s4::ram::point_steps_scale;
+using s4::ram::goal_kick_spin;
+using s4::ram::corner_elevation_base;
+using s4::ram::corner_low_limit;
 
 float random_float(const routine& r, float range) { return r.call<float>(engine::fn::get_random_float, range); }
 float wrap_positive(const routine& r, float a) { return r.call<float>(fn::wrap_angle_positive, a); }

@@ -1026,8 +1026,7 @@ US_FN(count_intro_frames, 0x801F31C8);
 US_FN(set_stage_minus_one, 0x801F31E4);
 US_FN(restart_intro, 0x801F3200);
 US_FN(queue_intro_files, 0x801F3224);
-// The pak menu's sprite steps.
-US_FN(show_pak_menu_frame, 0x801F3248);
+// The pak menu's sprite steps (the frame's step is in section 21's own namespace below).
 US_FN(show_pak_caption, 0x801F32DC);
 US_FN(show_pak_option_0, 0x801F33BC);
 US_FN(show_pak_option_2, 0x801F3570);
@@ -1833,8 +1832,11 @@ namespace us::frontend::s21::fn {
 US_FN(show_pak_message, 0x801F3358);
 // Its second option's step lies where the tactics module keeps the kick elevation it plans.
 US_FN(show_pak_option_1, 0x801F3490);
+// Its frame's step lies where the tactics module keeps the free-kick pass's spin offset.
+US_FN(show_pak_menu_frame, 0x801F3248);
 } // namespace us::frontend::s21::fn
 namespace us::frontend::fn {
+using s21::fn::show_pak_menu_frame;
 using s21::fn::show_pak_message;
 using s21::fn::show_pak_option_1;
 } // namespace us::frontend::fn

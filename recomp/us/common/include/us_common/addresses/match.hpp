@@ -2851,6 +2851,15 @@ US_FN(target_corner_area, 0x801F1420);
 US_FN(target_ahead_of_focus_far, 0x801F1480);
 } // namespace us::match::fn
 
+// The goal scenes' module data that comes from the cartridge ROM (section 9): the own-celebration
+// types, the celebration group of each team id and the period-break records.
+namespace us::match::s9::ram {
+inline namespace rom_data {
+constexpr global_array<uint8_t, 3> own_celebration_types{0x801F5318};
+constexpr global_array<uint8_t, 240> celebration_group_by_team{0x801F549C};
+constexpr global_array<uint32_t, 4> period_break_records{0x801F558C};
+} // namespace rom_data
+} // namespace us::match::s9::ram
 namespace us::match::ram {
 // The scenes' module data: slot angle steps and radii round the gathering point, the arc and
 // goal-line slot tables by rotated slot, the two rectangles of the inside-the-box celebration,
@@ -2864,19 +2873,15 @@ constexpr global_array<uint16_t, 11> arc_radii{0x801F52BC};
 constexpr global_array<uint16_t, 10> slot_radii{0x801F52D4};
 constexpr global_array<float, 4> celebration_rect_plus_z{0x801F52F8};
 constexpr global_array<float, 4> celebration_rect_minus_z{0x801F5308};
-inline namespace rom_data {
-constexpr global_array<uint8_t, 3> own_celebration_types{0x801F5318};
-} // namespace rom_data
+using s9::ram::own_celebration_types;
 constexpr uint32_t focus_ring_entries = 4;
 constexpr global_array<int16_t, 3 * focus_ring_entries> focus_ring{0x801F531C};
 constexpr global_array<uint16_t, 10> line_up_animations{0x801F5338};
 constexpr global_array<uint16_t, 14> line_up_waits{0x801F534C};
 constexpr uint32_t celebration_draws = 25;
 constexpr global_array<uint8_t, 3 * celebration_draws> celebration_types_by_group{0x801F5450};
-inline namespace rom_data {
-constexpr global_array<uint8_t, 240> celebration_group_by_team{0x801F549C};
-constexpr global_array<uint32_t, 4> period_break_records{0x801F558C};
-} // namespace rom_data
+using s9::ram::celebration_group_by_team;
+using s9::ram::period_break_records;
 // Factors that turn the tables' angle steps into radians, and the angle offsets of the
 // callbacks: behind the focus figure, the view past the posts (with the three reductions of the
 // mirrored side), the facing window of a pair and the ring's angle step.
@@ -4274,6 +4279,40 @@ US_FN(get_strategy_pass_options, 0x801EF29C);
 } // namespace us::match::s4::fn
 namespace us::match::s4::ram {
 inline namespace rom_data {
+// The offsets of the decoy aim and elevation a computer's set-piece aim drifts through: below
+// and above the aim, below and above the elevation.
+constexpr global<double> decoy_aim_up{0x801F3220};
+constexpr global<double> decoy_aim_down{0x801F3228};
+constexpr global<double> decoy_elevation_up{0x801F3230};
+constexpr global<double> decoy_elevation_down{0x801F3238};
+// The restart kick's planning: the free-kick pass's scale and spin offset (the spin shares its
+// address with a boot-menu routine of another slot), the wide restart's turn, the pass scales,
+// the shot's elevations, lob limit and power, the point kick's elevation and step scale, the
+// goal kick's spin and the corner's elevation and low limit.
+constexpr global<double> free_kick_pass_scale{0x801F3240};
+constexpr global<double> free_kick_pass_spin{0x801F3248};
+constexpr global<double> wide_restart_turn{0x801F3268};
+constexpr global<double> wide_pass_scale{0x801F3270};
+constexpr global<double> receiver_pass_scale{0x801F3278};
+constexpr global<double> shot_elevation_low{0x801F3280};
+constexpr global<double> shot_elevation_high{0x801F3288};
+constexpr global<double> shot_elevation_far{0x801F3290};
+constexpr global<double> shot_lob_limit{0x801F3298};
+constexpr global<double> shot_power_spread{0x801F32A0};
+constexpr global<double> shot_power_base{0x801F32A8};
+constexpr global<double> point_elevation_base{0x801F32B0};
+constexpr global<double> point_steps_scale{0x801F32B8};
+constexpr global<double> goal_kick_spin{0x801F32C0};
+constexpr global<double> corner_elevation_base{0x801F32C8};
+constexpr global<double> corner_low_limit{0x801F32D0};
+// The base of a set-piece taker's random side turn: the turn is this plus a random part below
+// pi/2, towards his preferred foot's side.
+constexpr global<double> side_turn_base{0x801F32F8};
+// The set-piece kick's power: the factor per skill level (of a taker rated 55 or more), the
+// factor of a taker rated below, and the offset added.
+constexpr global<double> power_factor_per_level{0x801F3330};
+constexpr global<double> power_factor_unskilled{0x801F3338};
+constexpr global<double> power_offset{0x801F3340};
 constexpr global_array<double, 4> dribble_stick_bounds{0x801F3358};
 } // namespace rom_data
 // The elevation of a planned set-piece kick (the module's BSS).
@@ -4381,6 +4420,7 @@ namespace us::match::ram {
 using s11::ram::goal_sweep_distance;
 using s4::ram::dribble_stick_bounds;
 using s4::ram::planned_kick_elevation;
+using s4::ram::side_turn_base;
 } // namespace us::match::ram
 
 // Ball interception and meeting-point searches and the animation-driven ball-action handlers
@@ -4908,13 +4948,18 @@ US_FN(empty_figure_handler_a, 0xC0500180);
 US_FN(empty_figure_handler_b, 0xC0500190);
 US_FN(submit_kind_cue_lists, 0xC05001A0);
 } // namespace us::match::fn
-namespace us::match::ram {
-// Set once the whistle of the current set piece was handled.
-constexpr global<uint16_t> set_piece_cue_flag{0x802775B0};
-// The record whose kind byte (+0x08) selects the kind-table entries the cue lists name.
+// The record whose kind byte (+0x08) selects the kind-table entries the cue lists name. The word
+// lies in the set-piece section's zero-filled area (its load copies up to 0x802775B0 and clears
+// the 48 bytes from there), so no ROM byte reaches it.
+namespace us::match::s50::ram {
 inline namespace rom_data {
 constexpr global<uint32_t> kind_cue_record{0x802775C0};
 } // namespace rom_data
+} // namespace us::match::s50::ram
+namespace us::match::ram {
+// Set once the whistle of the current set piece was handled.
+constexpr global<uint16_t> set_piece_cue_flag{0x802775B0};
+using s50::ram::kind_cue_record;
 // Section 50's data: the goal kick's stance animations, the thrower's action record, the
 // partner's action record, and the stoppage handlers' animation tables and speed curves.
 constexpr global_array<uint16_t, 3> set_piece_anim_table{0x80276610};

@@ -1,0 +1,66 @@
+#pragma once
+// Presentation and set-piece data of the synthetic release-A image: the kick-off taker's action
+// record, the walk-out's action record of the pre-match scene and the base of a set-piece taker's
+// random side turn. Each value is the image's choice, taken from what the reading routine does
+// with it; the comment beside each says why.
+#include <cstdint>
+#include <iterator>
+#include <numbers>
+
+#include "support/rom_builder.hpp"
+#include "synthetic_demo_data.hpp"
+#include "synthetic_match_tables.hpp"
+#include "synthetic_release_a.hpp"
+#include "us_common/addresses/match.hpp"
+
+namespace synthetic_match_presentation_c {
+
+namespace mram = us::match::ram;
+namespace tables = synthetic_release_a::match_tables;
+
+// An action record of two steps, {operation, argument} each, as the game reads its words: the walk
+// with a behaviour code until the figure, standing or moving again (actions 3 to 5), has arrived
+// (operation 1), then the end (operation 0), after which the team logic has him again.
+inline constexpr uint32_t walk_then_end(uint8_t behaviour) { return uint32_t{1} << 24 | uint32_t{behaviour} << 16; }
+
+// The kick-off taker's record (set-piece section data), given him as the timed start hands him to
+// the kick-off pass: the image's choice, once he has played the ball and stands again, the walk
+// back to his formation zone (the code of the image's walk back to the zone), then the end. An
+// all-zero record's first step would be operation 0, which the arrival step never moves on from.
+inline constexpr uint32_t kick_off_record_words[2] = {walk_then_end(tables::zone_walk_behaviour), 0};
+
+// The walk-out's record (set-piece section data), given every lined-up player of the pre-match
+// scene with the walk-out action: the image's choice, the code that keeps the target its giver
+// set (the behaviour routine that does nothing), so that the walk's own target, straight along
+// the line, stands while the behaviour step runs for him; then the end once he stands.
+inline constexpr uint32_t walk_out_record_words[2] = {walk_then_end(tables::held_target_behaviour), 0};
+
+inline void put_action_records(support::RomBuilder& rom) {
+    const struct {
+        uint32_t at;
+        const uint32_t (&words)[2];
+    } records[] = {{mram::kick_off_action_record, kick_off_record_words},
+                   {mram::walk_out_record, walk_out_record_words}};
+    for (const auto& record : records) {
+        for (uint32_t i = 0; i < std::size(record.words); i++) {
+            synthetic_release_a::demo::put_data_u32(rom, record.at + 4 * i, record.words[i]);
+        }
+    }
+}
+
+// The tactics module's data comes with the module (section 4).
+inline constexpr uint32_t tactics_module = 4;
+// A set-piece taker's random side turn is s x (base + a random part below pi/2), to his
+// preferred foot's side: the image's choice of base is a sixteenth of a turn, so that the turn
+// lies between pi/8 and 5pi/8, never straight on and never back towards his own goal.
+inline constexpr double side_turn_base = std::numbers::pi / 8;
+inline void put_side_turn_base(support::RomBuilder& rom) {
+    synthetic_release_a::demo::put_section_f64(rom, tactics_module, mram::side_turn_base.addr, side_turn_base);
+}
+
+inline void put_match_presentation_c(support::RomBuilder& rom) {
+    put_action_records(rom);
+    put_side_turn_base(rom);
+}
+
+} // namespace synthetic_match_presentation_c
