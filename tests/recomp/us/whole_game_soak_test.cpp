@@ -920,6 +920,37 @@ protected:
         EXPECT_EQ(g_soak.track.last_period, extra_time_second_half);
         EXPECT_EQ(g_soak.track.last_phase, end_of_shoot_out_phase);
     }
+    // Plays one match of `script` in the set-up that goes on to extra time at a level score, and
+    // expects it ended as the match's rules end one, whatever its course: at full time with one
+    // side ahead; or, level at full time, in extra time by the goal that decides it (the match
+    // frame's last phase the goal's, one side a goal up on the full-time score) or by the
+    // shoot-out's end (level after extra time's second half).
+    void expect_the_match_to_end_by_its_rules(void (*script)(uint8_t* rdram)) {
+        constexpr int extra_time_second_half = 3;
+        GameRun run;
+        ASSERT_NO_FATAL_FAILURE(play_steered(run, MatchSetUp::one_player_extra_time, script));
+        const MatchTrack& t = g_soak.track;
+        ASSERT_TRUE(g_soak.finished) << "no end of the match within " << default_soak_frames << " match frames (period "
+                                     << t.last_period << ", phase " << t.last_phase << ")";
+        EXPECT_FALSE(g_soak.quitting);
+        if (t.goals_at_full_time[0] < 0) {
+            EXPECT_EQ(t.last_period, normal_time_periods - 1) << "the match ended before its second half's end";
+            EXPECT_EQ(t.last_phase, end_of_match_phase);
+            EXPECT_NE(t.goals[0], t.goals[1]) << "a level match ended at full time in the set-up with extra time";
+            return;
+        }
+        EXPECT_EQ(t.goals_at_full_time[0], t.goals_at_full_time[1]) << "extra time after a match with a winner";
+        const int extra_goals[2] = {t.goals[0] - t.goals_at_full_time[0], t.goals[1] - t.goals_at_full_time[1]};
+        if (t.last_phase == goal_phase) {
+            EXPECT_GE(t.last_period, extra_time_first_half);
+            EXPECT_EQ(extra_goals[0] + extra_goals[1], 1) << "extra time went on after a goal, or ended with none";
+            return;
+        }
+        EXPECT_EQ(t.last_period, extra_time_second_half);
+        EXPECT_EQ(t.last_phase, end_of_shoot_out_phase);
+        EXPECT_EQ(extra_goals[0], 0);
+        EXPECT_EQ(extra_goals[1], 0);
+    }
 };
 
 TEST_F(WholeGameSoak, RandomFriendlyPlaysToItsEndWithEveryInvariantHeld) {
@@ -1055,10 +1086,12 @@ TEST_F(WholeGameSoak, ExtraTimeKicksOffAfterASecondHalfOfDribbles) {
 // Side 0's player goes after the ball in the second half, playing it out at the touch line for
 // throw-ins and leaving the ball to the taker of a restart of its own, until a restart's taker (of
 // either side) has touched the ball again before anyone else and the free kick that gives the
-// other side has been taken; the match plays on through extra time to the
-// shoot-out's end, every such free kick taken by the kicking side's free-kick taker.
+// other side has been taken; every such free kick is taken by the kicking side's free-kick taker
+// and the match plays on to an end its rules give it (side 0's dribble keeps the ball from the
+// other side only while he has it, so that side may still win, at full time or with extra time's
+// deciding goal).
 TEST_F(WholeGameSoak, FreeKicksAfterDoubleTouchesAreTakenAndTheMatchEnds) {
-    ASSERT_NO_FATAL_FAILURE(expect_extra_time_to_the_shoot_out(double_touches_in_the_second_half));
+    ASSERT_NO_FATAL_FAILURE(expect_the_match_to_end_by_its_rules(double_touches_in_the_second_half));
     const MatchTrack& t = g_soak.track;
     EXPECT_GT(t.double_touch_free_kicks[0] + t.double_touch_free_kicks[1], 0u) << "no free kick for a second touch";
     EXPECT_EQ(t.double_touch_free_kicks_taken[0], t.double_touch_free_kicks[0]);
