@@ -32,11 +32,15 @@ inline void put_tactics_s16(support::RomBuilder& rom, uint32_t vram, int16_t v) 
 inline void put_tactics_constants(support::RomBuilder& rom) {
     namespace mram = us::match::ram;
     constexpr double pi = std::numbers::pi;
-    // The team's area is the last 259 before the goal it attacks, {upper z, lower z, upper x,
-    // lower x} as the other rectangles: from the goal line at 509 out to 250, 250 to either side
-    // of the goal's middle (a little wider than the penalty area).
-    const float area_plus_z[4] = {509.0f, 250.0f, 250.0f, -250.0f};
-    const float area_minus_z[4] = {-250.0f, -509.0f, 250.0f, -250.0f};
+    // The team's area is the shooting zone before the goal it attacks, {upper z, lower z, upper x,
+    // lower x} as the other rectangles: from the goal line at 509 out to 400 (short of the penalty
+    // spot), 120 to either side of the goal's middle (the goal area and a little more). Inside it
+    // the holder mostly plans a shot instead of answering pressure and a receiver sets a shot up
+    // at once; a zone that took in the whole penalty area and beyond would leave the area's
+    // defenders no holder to challenge, so no foul in it would ever give a penalty, and would set
+    // shots up from 26 metres out.
+    const float area_plus_z[4] = {509.0f, 400.0f, 120.0f, -120.0f};
+    const float area_minus_z[4] = {-400.0f, -509.0f, 120.0f, -120.0f};
     for (uint32_t i = 0; i < 4; i++) {
         rom.put_u32(synthetic_release_a::in_section(tactics_module, mram::team_area_plus_z + 4 * i),
                     std::bit_cast<uint32_t>(area_plus_z[i]));
