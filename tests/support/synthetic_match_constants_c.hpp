@@ -28,6 +28,64 @@ inline void put_tactics_s16(support::RomBuilder& rom, uint32_t vram, int16_t v) 
             {static_cast<uint8_t>(u >> 8), static_cast<uint8_t>(u)});
 }
 
+// The restart kick's planning: decoys, pass scales, shot and cross elevations, spins and powers.
+inline void put_set_piece_constants(support::RomBuilder& rom) {
+    namespace sram = us::match::s4::ram;
+    constexpr double pi = std::numbers::pi;
+    const struct {
+        uint32_t addr;
+        double value;
+    } constants[] = {
+        // The decoy aim lies a twelfth of a turn beyond the random 0..30 degrees on either side, so
+        // the aim visibly swings away (15..45 degrees) before it settles; the decoy elevation goes 5
+        // degrees beyond its random part, and the 0..25 degree clamp keeps it a kick's elevation.
+        {sram::decoy_aim_up.addr, pi / 12},
+        {sram::decoy_aim_down.addr, pi / 12},
+        {sram::decoy_elevation_up.addr, pi / 36},
+        {sram::decoy_elevation_down.addr, pi / 36},
+        // The short passes' steps are scale x distance + 5 (or + 3), capped at 19: one step per 20
+        // units, so a pass to a mate 100 away takes 10 steps and the cap is met near 300, the longest
+        // pass a restart plays short.
+        {sram::free_kick_pass_scale.addr, 0.05},
+        {sram::wide_pass_scale.addr, 0.05},
+        {sram::receiver_pass_scale.addr, 0.05},
+        // The free kick's and the goal kick's spin direction lies a quarter turn off the aim (before
+        // the random +-20 degrees), to one side as the other restarts' side amplitudes (pi/4, 2pi/3).
+        {sram::free_kick_pass_spin.addr, pi / 2},
+        {sram::goal_kick_spin.addr, pi / 2},
+        // The wide restart kicks along the other team's reference angle, as the goal kick does, turned
+        // a twenty-fourth of a turn: up the pitch and a little off the line.
+        {sram::wide_restart_turn.addr, pi / 12},
+        // A driven free-kick shot rises 10 degrees (three times in four) or 5, plus up to 3, and 5 more
+        // from beyond 250; all inside the 25 degree clamp. Only the far high shot (15..18 degrees)
+        // reaches the 15 degree lob limit and takes its steps from the distance; the rest go at 19.
+        {sram::shot_elevation_low.addr, pi / 36},
+        {sram::shot_elevation_high.addr, pi / 18},
+        {sram::shot_elevation_far.addr, pi / 36},
+        {sram::shot_lob_limit.addr, pi / 12},
+        // The shot's bend is half to all of the taker's kick bend (base 0.5, spread 0.5 of a fraction).
+        {sram::shot_power_base.addr, 0.5},
+        {sram::shot_power_spread.addr, 0.5},
+        // A free kick played to a point rises 10 degrees plus up to 7, under the 25 degree clamp; its
+        // steps are the flight table's own count (scale one), as the table already measures the reach.
+        {sram::point_elevation_base.addr, pi / 18},
+        {sram::point_steps_scale.addr, 1.0},
+        // A corner rises 5 degrees plus up to 20 or 25 (the clamp stops it at 25); below 15 degrees the
+        // flatter ball is given the four more steps it needs to reach the same point.
+        {sram::corner_elevation_base.addr, pi / 36},
+        {sram::corner_low_limit.addr, pi / 12},
+        // The kick bend is an angle the aim moves by: 0.005 per skill level step (levels 1..9 give
+        // (v + 3) of 4..12, 1..3.5 degrees), 0.01 for a taker rated below 55, plus one degree, so a
+        // better taker bends the ball more and every bend stays a few degrees.
+        {sram::power_factor_per_level.addr, 0.005},
+        {sram::power_factor_unskilled.addr, 0.01},
+        {sram::power_offset.addr, pi / 180},
+    };
+    for (const auto& c : constants) {
+        put_section_f64(rom, tactics_module, c.addr, c.value);
+    }
+}
+
 // The tactics module's areas, windows, percents, thresholds and turns.
 inline void put_tactics_constants(support::RomBuilder& rom) {
     namespace mram = us::match::ram;
@@ -90,6 +148,7 @@ inline void put_tactics_constants(support::RomBuilder& rom) {
     // angle); the offset turns that run a sixteenth of a turn further round, as the plan
     // executor's follow run turns past its side offset.
     put_section_f64(rom, tactics_module, mram::run_up_side_angle.addr, pi / 8);
+    put_set_piece_constants(rom);
 }
 
 inline void put_match_constants_c(support::RomBuilder& rom) {
