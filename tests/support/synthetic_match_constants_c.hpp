@@ -28,7 +28,9 @@ inline void put_tactics_s16(support::RomBuilder& rom, uint32_t vram, int16_t v) 
             {static_cast<uint8_t>(u >> 8), static_cast<uint8_t>(u)});
 }
 
-// The restart kick's planning: decoys, pass scales, shot and cross elevations, spins and powers.
+// The restart kick's planning: decoys, pass scales, spins, the corner's elevation and the kick bend.
+// The free kick's shot and point-kick values are held back for now (see the list of data the image
+// leaves zero).
 inline void put_set_piece_constants(support::RomBuilder& rom) {
     namespace sram = us::match::s4::ram;
     constexpr double pi = std::numbers::pi;
@@ -56,20 +58,6 @@ inline void put_set_piece_constants(support::RomBuilder& rom) {
         // The wide restart kicks along the other team's reference angle, as the goal kick does, turned
         // a twenty-fourth of a turn: up the pitch and a little off the line.
         {sram::wide_restart_turn.addr, pi / 12},
-        // A driven free-kick shot rises 10 degrees (three times in four) or 5, plus up to 3, and 5 more
-        // from beyond 250; all inside the 25 degree clamp. Only the far high shot (15..18 degrees)
-        // reaches the 15 degree lob limit and takes its steps from the distance; the rest go at 19.
-        {sram::shot_elevation_low.addr, pi / 36},
-        {sram::shot_elevation_high.addr, pi / 18},
-        {sram::shot_elevation_far.addr, pi / 36},
-        {sram::shot_lob_limit.addr, pi / 12},
-        // The shot's bend is half to all of the taker's kick bend (base 0.5, spread 0.5 of a fraction).
-        {sram::shot_power_base.addr, 0.5},
-        {sram::shot_power_spread.addr, 0.5},
-        // A free kick played to a point rises 10 degrees plus up to 7, under the 25 degree clamp; its
-        // steps are the flight table's own count (scale one), as the table already measures the reach.
-        {sram::point_elevation_base.addr, pi / 18},
-        {sram::point_steps_scale.addr, 1.0},
         // A corner rises 5 degrees plus up to 20 or 25 (the clamp stops it at 25); below 15 degrees the
         // flatter ball is given the four more steps it needs to reach the same point.
         {sram::corner_elevation_base.addr, pi / 36},
