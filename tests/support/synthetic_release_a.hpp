@@ -404,6 +404,20 @@ inline void put_animation(support::RomBuilder& rom) {
     rom.put(in_main(s3::anim_modes), {1});
 }
 
+// The script every new model instance starts with (the main segment's data): the image's choice
+// is to hold animation 0 at frame 0 and loop there, "play from" 0 then "loop" back to the script's
+// start. Left as zeros, each update would read the next eight bytes as one more "play from" and
+// walk the instance's script pointer through memory until it met a word that names no animation
+// (a figure that keeps this script for a whole match, such as one the match never drives).
+inline constexpr uint32_t script_play_from = 0, script_loop = 9;
+inline void put_instance_setup_script(support::RomBuilder& rom) {
+    const uint32_t at = in_main(us::scene3d::ram::setup_script);
+    rom.put_u32(at + 0x0, script_play_from << 16);
+    rom.put_u32(at + 0x4, 0);
+    rom.put_u32(at + 0x8, script_loop << 16);
+    rom.put_u32(at + 0xC, 0);
+}
+
 // Palette bank 0, which the opening scene's sprite and the front end's draw from: its table of
 // block addresses and one block that every code of the bank names, all colours 0. Both lie outside
 // every section, in memory the boot clears, so they are written on the first frame.
@@ -515,6 +529,7 @@ inline void put_team_setup_entries(support::RomBuilder& rom) {
 inline void put_game_data(support::RomBuilder& rom) {
     put_models(rom);
     put_animation(rom);
+    put_instance_setup_script(rom);
     put_palette_bank(rom);
     put_front_end_data(rom);
     put_intro_script(rom);
