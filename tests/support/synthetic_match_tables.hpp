@@ -128,6 +128,13 @@ inline const table_row action_rows[] = {
     {72, mfn::step_jumping_ball_action},
     {84, mfn::run_shot_handler},
     {88, mfn::step_held_button_ball_action},
+    // The button lunge of a human-controlled standing figure (action 89): the lunge starts base
+    // animation 160 at frame 5 with speed, or 317 at frame 0 standing, and sets +0xCC to 17 or 16,
+    // which are the end frames of the accelerating turn's two moves; the image's choice is that
+    // handler, which ends in action 4. The default, the standing step, would keep the figure in
+    // action 89 for good, and a throw-in taker who lunged before his take-over record arrived
+    // would never walk to the ball, leaving the restart untaken.
+    {89, mfn::run_accelerate_turn_handler},
     {90, mfn::referee_standing_step},
     {91, mfn::referee_running_step},
     {92, mfn::referee_gesture_step},
