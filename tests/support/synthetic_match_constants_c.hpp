@@ -19,15 +19,10 @@ namespace synthetic_match_constants_c {
 
 using synthetic_release_a::demo::put_data_f64;
 using synthetic_release_a::demo::put_section_f64;
+using synthetic_release_a::demo::put_section_s16s;
 
 // The tactics module's data comes with the module (section 4, which the match's mode modules load).
 inline constexpr uint32_t tactics_module = 4;
-inline void put_tactics_s16(support::RomBuilder& rom, uint32_t vram, int16_t v) {
-    const auto u = static_cast<uint16_t>(v);
-    rom.put(synthetic_release_a::in_section(tactics_module, vram),
-            {static_cast<uint8_t>(u >> 8), static_cast<uint8_t>(u)});
-}
-
 // The restart kick's planning: decoys, pass scales, spins, the corner's elevation and the kick bend.
 // The free kick's shot and point-kick values are held back for now (see the list of data the image
 // leaves zero).
@@ -68,6 +63,10 @@ inline void put_set_piece_constants(support::RomBuilder& rom) {
         {sram::power_factor_per_level.addr, 0.005},
         {sram::power_factor_unskilled.addr, 0.01},
         {sram::power_offset.addr, pi / 180},
+        // A set-piece taker's random side turn is s x (base + a random part below pi/2), to his
+        // preferred foot's side: a base of a sixteenth of a turn puts the turn between pi/8 and
+        // 5pi/8, never straight on and never back towards his own goal.
+        {sram::side_turn_base.addr, pi / 8},
     };
     for (const auto& c : constants) {
         put_section_f64(rom, tactics_module, c.addr, c.value);
@@ -110,20 +109,20 @@ inline void put_tactics_constants(support::RomBuilder& rom) {
     // The percent tables by strategy: percents in 10..70 that differ from one strategy to the next
     // (the step 13 and 11 walk the range), so that the strategy changes the chance.
     for (uint32_t i = 0; i < mram::strategy_table_percents.count; i++) {
-        put_tactics_s16(rom, mram::strategy_table_percents.addr + 2 * i, static_cast<int16_t>(10 + (13 * i) % 61));
+        put_section_s16s(rom, tactics_module, mram::strategy_table_percents.addr + 2 * i, {static_cast<int16_t>(10 + (13 * i) % 61)});
     }
     for (uint32_t i = 0; i < mram::strategy_b_percents.count; i++) {
-        put_tactics_s16(rom, mram::strategy_b_percents.addr + 2 * i, static_cast<int16_t>(15 + (11 * i) % 51));
+        put_section_s16s(rom, tactics_module, mram::strategy_b_percents.addr + 2 * i, {static_cast<int16_t>(15 + (11 * i) % 51)});
     }
     // A setting field's threshold t gives the chance (t + 1) / 64: a higher field value rolls more
     // often, spread evenly over 0..63 (2-bit: quarters, 3-bit: eighths, each at its middle).
     const int16_t two_bit[4] = {7, 23, 39, 55};
     const int16_t three_bit[8] = {3, 11, 19, 27, 35, 43, 51, 59};
     for (uint32_t i = 0; i < 4; i++) {
-        put_tactics_s16(rom, mram::two_bit_setting_thresholds.addr + 2 * i, two_bit[i]);
+        put_section_s16s(rom, tactics_module, mram::two_bit_setting_thresholds.addr + 2 * i, {two_bit[i]});
     }
     for (uint32_t i = 0; i < 8; i++) {
-        put_tactics_s16(rom, mram::three_bit_setting_thresholds.addr + 2 * i, three_bit[i]);
+        put_section_s16s(rom, tactics_module, mram::three_bit_setting_thresholds.addr + 2 * i, {three_bit[i]});
     }
     // The dribble holds only when the stick turns the figure more than an eighth of a turn, and
     // when the stick points in the quarter turns about either side, D0 < s < D1 or D3 < s < D2.

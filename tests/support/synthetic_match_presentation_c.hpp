@@ -1,11 +1,9 @@
 #pragma once
-// Presentation and set-piece data of the synthetic release-A image: the kick-off taker's action
-// record, the walk-out's action record of the pre-match scene and the base of a set-piece taker's
-// random side turn. Each value is the image's choice, taken from what the reading routine does
-// with it; the comment beside each says why.
+// Presentation data of the synthetic release-A image: the kick-off taker's action record and the
+// walk-out's action record of the pre-match scene. Each value is the image's choice, taken from
+// what the reading routine does with it; the comment beside each says why.
 #include <cstdint>
 #include <iterator>
-#include <numbers>
 
 #include "support/rom_builder.hpp"
 #include "synthetic_demo_data.hpp"
@@ -48,19 +46,8 @@ inline void put_action_records(support::RomBuilder& rom) {
     }
 }
 
-// The tactics module's data comes with the module (section 4).
-inline constexpr uint32_t tactics_module = 4;
-// A set-piece taker's random side turn is s x (base + a random part below pi/2), to his
-// preferred foot's side: the image's choice of base is a sixteenth of a turn, so that the turn
-// lies between pi/8 and 5pi/8, never straight on and never back towards his own goal.
-inline constexpr double side_turn_base = std::numbers::pi / 8;
-inline void put_side_turn_base(support::RomBuilder& rom) {
-    synthetic_release_a::demo::put_section_f64(rom, tactics_module, mram::side_turn_base.addr, side_turn_base);
-}
-
 inline void put_match_presentation_c(support::RomBuilder& rom) {
     put_action_records(rom);
-    put_side_turn_base(rom);
 }
 
 } // namespace synthetic_match_presentation_c
