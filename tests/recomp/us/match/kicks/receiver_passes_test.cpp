@@ -58,6 +58,16 @@ TEST_F(PassToReceiverTest, StepsToAPoint) {
     }
 }
 
+// A figure whose run covers nothing (a speed line of zeros) never reaches the point: the
+// estimate ends the program rather than counting for ever.
+TEST_F(PassToReceiverTest, StepsToAPointThatIsNeverCoveredEnd) {
+    support::FatalThrowScope fatal;
+    support::RoutineStub run_distance{fn::get_run_distance_in_steps, [](uint8_t*, recomp_context* ctx) {
+                                          recomp::write_result(ctx, 0.0f);
+                                      }};
+    EXPECT_FATAL(run(fn::estimate_steps_to_point, kicker_addr(), 250.0f, 10.0f, 3), 1, "never covers 50.0");
+}
+
 TEST_F(PassToReceiverTest, ScatterAtMostFiftyPerAxis) {
     put_u32(ball + off::last_toucher, MatchState::figure(1, 2));
     struct row {

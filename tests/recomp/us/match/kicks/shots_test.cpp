@@ -174,6 +174,18 @@ TEST_F(ShotTest, ElevationBelowTheBarMatchesAScan) {
     EXPECT_EQ(run<float>(fn::find_elevation_below_bar, 9.0f, 0.02f, 150.0f), 0.02f);
 }
 
+// A search step from the ROM that does not lower the elevation (0, or one below a float's
+// resolution at the start) would search for ever: the routine ends the program instead.
+TEST_F(ShotTest, ElevationSearchThatCannotLowerEnds) {
+    support::FatalThrowScope fatal;
+    for (const double step : {0.0, 1e-12}) {
+        SCOPED_TRACE(step);
+        put_f64(us::match::ram::shot_elevation_step.addr, step);
+        draws({0});
+        EXPECT_FATAL(run<float>(fn::find_elevation_below_bar, 9.0f, 0.30f, 150.0f), 1, "find_elevation_below_bar (0x802BF7C8): no elevation below the bar");
+    }
+}
+
 TEST_F(ShotTest, PowerShotRoll) {
     struct row {
         const char* name;
