@@ -19,6 +19,10 @@ constexpr uint32_t entry_bytes = 8;
 constexpr int32_t list_end = -1;
 // Lists are game data ending at a -1 entry; one without it within this many entries is broken.
 constexpr uint32_t list_limit = 1024;
+// The walk repeats each list by its count until the draw is passed; the game's tables repeat a
+// few short lists a few times. A count that would walk more than this many passes and entries
+// (2^31 repeats of a list of weight 0 would run for hours) is broken data.
+constexpr uint32_t walk_limit = 1u << 22;
 constexpr uint32_t side_bit = 0x8;
 constexpr uint8_t event_pending = 0x22;
 constexpr uint32_t scene_side_event = 14;
@@ -62,12 +66,20 @@ void pick_weighted_value(uint8_t* rdram, recomp_context* ctx) {
     }
     const int32_t remainder = r.rem(draw, static_cast<int32_t>(total));
     int32_t running = 0;
+    uint32_t walked = 0;
+    const auto step = [&] {
+        if (++walked > walk_limit) {
+            r.fatal("the pick table at 0x%08X walks more than %u passes and entries without a choice\n", outer, walk_limit);
+        }
+    };
     for (uint32_t k = 0; k < lists; k++) {
         const uint32_t inner = word(r, outer, k, 0);
         const uint32_t n = list_length(r, inner);
         const auto repeats = static_cast<int32_t>(word(r, outer, k, 4));
         for (int32_t rep = 0; rep < repeats; rep++) {
+            step();
             for (uint32_t j = 0; j < n; j++) {
+                step();
                 running = static_cast<int32_t>(static_cast<uint32_t>(running) + factor * word(r, inner, j, 4));
                 if (remainder < running) {
                     r.ret(word(r, inner, j, 0));

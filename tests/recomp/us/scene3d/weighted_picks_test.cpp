@@ -120,6 +120,24 @@ TEST_F(WeightedPicks, BrokenDrawsAndListsStop) {
     EXPECT_FATAL(run(fn::pick_weighted_value, outer_at, 3, 1), 1, "pick_weighted_value (0x8003AEB0): the list at 0x80313000");
 }
 
+// A repeat count that walks a list without moving towards the draw (weights of 0, or no entries
+// at all) for 2^31 passes: the walk ends the program instead of running for hours.
+TEST_F(WeightedPicks, RunawayRepeatCountsEnd) {
+    const std::vector<outer_entry> tables[] = {
+        {{{{0xA, 0}, {0xB, 0}}, 0x7FFFFFFF}, {{{0xC, 9}}, 1}},
+        {{{}, 0x7FFFFFFF}, {{{0xC, 9}}, 1}},
+    };
+    for (const auto& table : tables) {
+        SCOPED_TRACE(table[0].list.size());
+        write_table(outer_at, table);
+        EXPECT_FATAL(run(fn::pick_weighted_value, outer_at, 5, 1), 1,
+                     "pick_weighted_value (0x8003AEB0): the pick table at 0x80310000 walks more than");
+    }
+    // Counts that stay within the walk choose as before: the zero-weight list passed 1000 times.
+    write_table(outer_at, {{{{0xA, 0}, {0xB, 0}}, 1000}, {{{0xC, 9}}, 1}});
+    EXPECT_EQ(run(fn::pick_weighted_value, outer_at, 5, 1), 0xCu);
+}
+
 // Every picker over the side inputs: pick_weighted_value stands in and reports its table and
 // factor through its result.
 class Pickers : public WeightedPicks {
