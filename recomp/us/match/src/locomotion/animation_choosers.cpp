@@ -73,7 +73,7 @@ void choose_free_run_animation(uint8_t* rdram, recomp_context* ctx) {
         return;
     }
     if ((f.flags_c0() & idle_variants_wanted) == 0 || c != 0) {
-        r.ret(uint32_t{r.at(ram::free_run_animations, c)});
+        r.ret(uint32_t{r.at(ram::free_run_animations, class_entry(c))});
         return;
     }
     const uint32_t k = r.call(scene3d::fn::get_random_below, uint32_t{ram::idle_variant_animations.count});

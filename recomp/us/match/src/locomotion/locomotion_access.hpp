@@ -72,6 +72,12 @@ using motion::model_of;
 // The signed angle from the first to the second, wrapped into [-pi, pi].
 using motion::wrapped_difference;
 
+// The entry of a table by speed class that class c reads. A speed of 3.3334 or more gives a class
+// past the sprint's, and the game's own running keeps below it, but a figure can be handed a
+// faster one from outside (the keeper's dive that a penalty carries on into live play); such a
+// class takes the last entry, the sprint's, instead of reading past the four.
+inline uint32_t class_entry(uint32_t c) { return c < ram::speed_classes ? c : ram::speed_classes - 1; }
+
 // A figure is fresh while its stamina is 16,000,000 or more.
 inline bool is_tired(const routine& r, const match_figure& f) {
     return r.view<team_player>(f.player()).stamina() < fresh_stamina;

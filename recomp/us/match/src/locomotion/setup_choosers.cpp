@@ -85,7 +85,7 @@ void choose_move_start_animation(uint8_t* rdram, recomp_context* ctx) {
     const match_figure f = r.arg<match_figure>();
     const uint32_t c = head_for_target(r, f);
     if ((f.flags_e8() & stance_bit) != 0) {
-        r.ret(uint32_t{c == 0 && is_tired(r, f) ? tired_spot_turn : r.at(ram::spot_turn_animations, c).get()});
+        r.ret(uint32_t{c == 0 && is_tired(r, f) ? tired_spot_turn : r.at(ram::spot_turn_animations, class_entry(c)).get()});
         return;
     }
     const int32_t facing = r.call<int32_t>(fn::get_facing_sector_to_reference, f.addr(), c);
@@ -113,7 +113,7 @@ void choose_move_start_animation(uint8_t* rdram, recomp_context* ctx) {
             return;
         }
         if (is_tired(r, f) && (f.flags_c4() & action_record_set) == 0) {
-            r.ret(uint32_t{r.at(ram::tired_run_animations, c)});
+            r.ret(uint32_t{r.at(ram::tired_run_animations, class_entry(c))});
             return;
         }
     }

@@ -151,6 +151,27 @@ TEST_F(LocomotionChoosers, RunByStaminaHolderAndIdle) {
     EXPECT_EQ(choose(fn::choose_run_animation, 3), 44);
 }
 
+// The class of a figure's speed picks the free run; a speed above the running rules (the keeper's
+// dive a penalty hands on: 3.3466 a frame gives class 4) takes the table's last entry, not a read
+// past its four.
+TEST_F(LocomotionChoosers, FreeRunByTheClassOfTheSpeedHeldAtTheLastEntry) {
+    struct Case {
+        float speed;
+        uint16_t expected;
+    };
+    const Case cases[] = {
+        {1.0f, 32}, {2.5f, 33}, {3.33f, 33}, {3.3466f, 34}, {4.2f, 34}, {9.0f, 34},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.speed);
+        fig().speed() = c.speed;
+        const uint32_t cls = run(fn::get_speed_class, figure());
+        uint16_t id = 0;
+        EXPECT_NO_THROW(id = choose(fn::choose_free_run_animation, cls));
+        EXPECT_EQ(id, c.expected);
+    }
+}
+
 TEST_F(LocomotionChoosers, StopSideTurnAndGaitSetTheirKindBits) {
     all_flags();
     fig().flags_e8() = 0x0100;

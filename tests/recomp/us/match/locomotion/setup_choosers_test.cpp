@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "locomotion_test.hpp"
+#include "support/fatal.hpp"
 #include "us_common/addresses/match.hpp"
 
 namespace {
@@ -98,6 +99,39 @@ TEST_F(SetupChoosers, MoveStartBySectorTurnAndGait) {
             if (facing_answer == 0) {
                 EXPECT_EQ(fig().heading_sector(), heading_answer);
             }
+        }
+    }
+}
+
+// A move started with the class of a speed past the running rules (the keeper's dive a penalty
+// hands on keeps 3.3466 a frame into his next action change, class 4): the tables by class give
+// their last entry.
+TEST_F(SetupChoosers, MoveStartPastTheSprintClassTakesTheLastEntry) {
+    struct Case {
+        const char* what;
+        std::function<void()> set;
+        uint16_t expected;
+    };
+    const Case cases[] = {
+        {"a fresh run", nullptr, 34},
+        {"a tired run", [&] { tired(); }, 44},
+        {"the 0x2 stance: the turn on the spot", [&] { fig().flags_e8() = 0x2; }, 614},
+        {"the 0x2 stance, tired", [&] { fig().flags_e8() = 0x2; tired(); }, 614},
+    };
+    const support::FatalThrowScope fatal_throws;
+    for (const float speed : {3.3466f, 6.0f}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.what << " at " << speed);
+            fig().flags_e8() = 0;
+            put_u32(match.member(side, slot) + 0x40, 20000000);
+            fig().speed() = speed;
+            fig().gait_class() = static_cast<uint8_t>(run(fn::get_speed_class, figure()));
+            if (c.set) {
+                c.set();
+            }
+            uint16_t id = 0;
+            EXPECT_NO_THROW(id = move_start());
+            EXPECT_EQ(id, c.expected);
         }
     }
 }
