@@ -23,9 +23,8 @@ using synthetic_release_a::demo::put_section_s16s;
 
 // The tactics module's data comes with the module (section 4, which the match's mode modules load).
 inline constexpr uint32_t tactics_module = 4;
-// The restart kick's planning: decoys, pass scales, spins, the corner's elevation and the kick bend.
-// The free kick's shot and point-kick values are held back for now (see the list of data the image
-// leaves zero).
+// The restart kick's planning: decoys, pass scales, spins, the free kick's shot and point kick, the
+// corner's elevation and the kick bend.
 inline void put_set_piece_constants(support::RomBuilder& rom) {
     namespace sram = us::match::s4::ram;
     constexpr double pi = std::numbers::pi;
@@ -46,6 +45,24 @@ inline void put_set_piece_constants(support::RomBuilder& rom) {
         {sram::free_kick_pass_scale.addr, 0.05},
         {sram::wide_pass_scale.addr, 0.05},
         {sram::receiver_pass_scale.addr, 0.05},
+        // A free kick at goal rises 15 degrees (three times in four) to clear the wall, or 5 degrees
+        // as a low drive, plus up to 3 at random; from more than 250 out it rises 5 more to carry the
+        // distance. Every shot stays below the 25 degree clamp (at most 23).
+        {sram::shot_elevation_high.addr, pi / 12},
+        {sram::shot_elevation_low.addr, pi / 36},
+        {sram::shot_elevation_far.addr, pi / 36},
+        // The lob limit of 14 degrees parts the two kinds: the raised shots (15..23 degrees) are
+        // struck with steps by their distance, the low drives (5..13) with the full 19.
+        {sram::shot_lob_limit.addr, 7 * pi / 90},
+        // A shot bends one to one and a half times a pass's bend (the pass's factor is 1): the taker
+        // curls it round the wall, and the bend stays a few degrees.
+        {sram::shot_power_base.addr, 1.0},
+        {sram::shot_power_spread.addr, 0.5},
+        // A free kick played to a point rises 10 degrees plus up to 7 at random: a lofted ball into
+        // the area, inside the corner's range (5..25) and under its clamp; its steps are the
+        // set-piece table's for the distance, unscaled.
+        {sram::point_elevation_base.addr, pi / 18},
+        {sram::point_steps_scale.addr, 1.0},
         // The free kick's and the goal kick's spin direction lies a quarter turn off the aim (before
         // the random +-20 degrees), to one side as the other restarts' side amplitudes (pi/4, 2pi/3).
         {sram::free_kick_pass_spin.addr, pi / 2},

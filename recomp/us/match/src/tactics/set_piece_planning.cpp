@@ -222,7 +222,7 @@ void plan_free_kick(const routine& r, const match_figure& taker, kick_plan& k) {
         plan.turn_count() = static_cast<uint16_t>(random_below(r, 6) + 8);
         amplitude = shot_side_amplitude;
         factor = shot_power_base(r.rdram()) +
-                 shot_power_spread(r.rdram()) * double(r.call<float>(engine::fn::get_random_fraction));
+                 shot_power_spread(r.rdram()) * r.call<double>(engine::fn::get_random_fraction);
         k.type = kick_curled;
     }
     plan.plan_flags() |= plan_flags::kick_plan_armed;

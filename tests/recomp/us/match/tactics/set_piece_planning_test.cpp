@@ -155,7 +155,10 @@ TEST_F(SetPiecePlanning, AFreeKickAtGoalCurlsAwayFromTheSpin) {
     RoutineStub angle{fn::get_angle_to_point, [](uint8_t*, recomp_context* ctx) { ctx->f0.fl = 1.2f; }};
     RoutineStub dist{fn::get_distance_2d, [](uint8_t*, recomp_context* ctx) { ctx->f0.fl = 185.0f; }};
     RoutineStub lcg{fn::next_lcg_random};
-    RoutineStub fraction{fn::get_random_fraction, [](uint8_t*, recomp_context* ctx) { ctx->f0.fl = 0.5f; }};
+    // The fraction comes back as a double (f0 and f1), as the random routine gives it; read as a
+    // single it would be its low half, here 0, and any fraction with a low half would make the
+    // shot's bend factor a wild number.
+    RoutineStub fraction{fn::get_random_fraction, [](uint8_t*, recomp_context* ctx) { ctx->f0.d = 0.5; }};
     RoutineStub power{fn::compute_kick_power, [](uint8_t*, recomp_context* ctx) { ctx->f0.fl = 0.2f; }};
     RoutineStub side{fn::get_preferred_side};
     put_f64(0x801F3280, 0.0);
