@@ -23,6 +23,7 @@
 #include "solstice/clock.hpp"
 #include "solstice/messages.hpp"
 #include "solstice/os_task.hpp"
+#include "solstice/spare_cores.hpp"
 
 namespace solstice::detail {
 
@@ -268,9 +269,15 @@ bool flat_out();
 constexpr std::chrono::microseconds flat_out_spin{200};
 constexpr std::chrono::microseconds flat_out_yield_after{20};
 // Spins until `ready()` holds (true) or `window` has passed (false). Past `yield_after` the spin
-// lets other threads run between its looks.
+// lets other threads run between its looks. A machine with no core to spare gets no spin at all,
+// from the start or from the look that finds it full: the caller goes on to its sleeping wait.
+// Yielding was not enough there: with a match's six threads each spinning through every hand-off,
+// five matches at once filled 32 cores, and past that more matches played no more frames.
 template <class Ready>
 bool spin_for(std::chrono::nanoseconds window, std::chrono::nanoseconds yield_after, Ready&& ready) {
+    if (!cores_to_spare()) {
+        return ready();
+    }
     const auto start = std::chrono::steady_clock::now();
     for (;;) {
         for (int i = 0; i < 64; i++) {
@@ -280,7 +287,7 @@ bool spin_for(std::chrono::nanoseconds window, std::chrono::nanoseconds yield_af
             __builtin_ia32_pause();
         }
         const auto spun = std::chrono::steady_clock::now() - start;
-        if (spun >= window) {
+        if (spun >= window || !cores_to_spare()) {
             return false;
         }
         if (spun >= yield_after) {
