@@ -269,15 +269,14 @@ bool flat_out();
 constexpr std::chrono::microseconds flat_out_spin{200};
 constexpr std::chrono::microseconds flat_out_yield_after{20};
 // Spins until `ready()` holds (true) or `window` has passed (false). Past `yield_after` the spin
-// lets other threads run between its looks. A machine with no core to spare gets no spin at all,
-// from the start or from the look that finds it full: the caller goes on to its sleeping wait.
-// Yielding was not enough there: with a match's six threads each spinning through every hand-off,
-// five matches at once filled 32 cores, and past that more matches played no more frames.
+// lets other threads run between its looks. On a machine with no core to spare the spin lets
+// them run at every look and ends at `yield_after`: with a match's six threads each spinning
+// through every hand-off, five matches at once filled 32 cores, and the rest of the long spins
+// only kept the threads with work waiting for a core. Going straight to sleep there did worse:
+// a wake-up from sleep costs more processor time than the short spin, and a lone match slowed
+// by half whenever other work filled the machine.
 template <class Ready>
 bool spin_for(std::chrono::nanoseconds window, std::chrono::nanoseconds yield_after, Ready&& ready) {
-    if (!cores_to_spare()) {
-        return ready();
-    }
     const auto start = std::chrono::steady_clock::now();
     for (;;) {
         for (int i = 0; i < 64; i++) {
@@ -287,10 +286,11 @@ bool spin_for(std::chrono::nanoseconds window, std::chrono::nanoseconds yield_af
             __builtin_ia32_pause();
         }
         const auto spun = std::chrono::steady_clock::now() - start;
-        if (spun >= window || !cores_to_spare()) {
+        const bool full = !cores_to_spare();
+        if (spun >= window || (full && spun >= yield_after)) {
             return false;
         }
-        if (spun >= yield_after) {
+        if (spun >= yield_after || full) {
             std::this_thread::yield();
         }
     }

@@ -1,5 +1,5 @@
-// The OS layer's waits spin only while the machine has a core to spare: a machine whose every
-// core is taken must make them sleep at once.
+// The OS layer's waits spin their whole stretch only while the machine has a core to spare: a
+// machine whose every core is taken must be seen as such.
 #include <atomic>
 #include <chrono>
 #include <thread>

@@ -1,8 +1,9 @@
 #pragma once
-// Whether a wait may spin: a spinning wait answers a hand-off at once, but it keeps a core busy
-// for nothing, and once the machine has more runnable threads than cores the spinners take the
-// cores from the very threads they wait for (several matches played at once each kept five or
-// six cores busy, and past five of them the machine played no more frames however many ran).
+// Whether a wait may spin its whole stretch: a spinning wait answers a hand-off at once, but it
+// keeps a core busy for nothing, and once the machine has more runnable threads than cores the
+// spinners take the cores from the very threads they wait for (several matches played at once
+// each kept five or six cores busy, and past five of them the machine played no more frames
+// however many ran).
 namespace solstice {
 
 // True while the machine has a core no runnable thread wants. The reading (the machine's count
