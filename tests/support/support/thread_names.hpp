@@ -8,6 +8,7 @@
 #include <dirent.h>
 
 #include <chrono>
+#include <cstdint>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -27,6 +28,26 @@ inline std::vector<std::string> thread_names() {
     }
     if (dir) closedir(dir);
     return names;
+}
+
+// The processor time, in nanoseconds, that this process's threads whose name begins with `prefix`
+// have had so far (the kernel's per-thread schedstat, which counts to the nanosecond).
+inline uint64_t cpu_ns_of_threads_named(const char* prefix) {
+    uint64_t total = 0;
+    DIR* dir = opendir("/proc/self/task");
+    while (dirent* entry = dir ? readdir(dir) : nullptr) {
+        if (entry->d_name[0] == '.') continue;
+        const std::string task = std::string("/proc/self/task/") + entry->d_name;
+        std::ifstream comm(task + "/comm");
+        std::string name;
+        std::getline(comm, name);
+        if (name.rfind(prefix, 0) != 0) continue;
+        std::ifstream schedstat(task + "/schedstat");
+        uint64_t on_cpu = 0;
+        if (schedstat >> on_cpu) total += on_cpu;
+    }
+    if (dir) closedir(dir);
+    return total;
 }
 
 inline constexpr std::chrono::seconds thread_exit_grace{5};

@@ -23,6 +23,7 @@
 #include "solstice/clock.hpp"
 #include "solstice/messages.hpp"
 #include "solstice/os_task.hpp"
+#include "solstice/spare_cores.hpp"
 
 namespace solstice::detail {
 
@@ -268,7 +269,12 @@ bool flat_out();
 constexpr std::chrono::microseconds flat_out_spin{200};
 constexpr std::chrono::microseconds flat_out_yield_after{20};
 // Spins until `ready()` holds (true) or `window` has passed (false). Past `yield_after` the spin
-// lets other threads run between its looks.
+// lets other threads run between its looks. On a machine with no core to spare the spin lets
+// them run at every look and ends at `yield_after`: with a match's six threads each spinning
+// through every hand-off, five matches at once filled 32 cores, and the rest of the long spins
+// only kept the threads with work waiting for a core. Going straight to sleep there did worse:
+// a wake-up from sleep costs more processor time than the short spin, and a lone match slowed
+// by half whenever other work filled the machine.
 template <class Ready>
 bool spin_for(std::chrono::nanoseconds window, std::chrono::nanoseconds yield_after, Ready&& ready) {
     const auto start = std::chrono::steady_clock::now();
@@ -280,10 +286,11 @@ bool spin_for(std::chrono::nanoseconds window, std::chrono::nanoseconds yield_af
             __builtin_ia32_pause();
         }
         const auto spun = std::chrono::steady_clock::now() - start;
-        if (spun >= window) {
+        const bool full = !cores_to_spare();
+        if (spun >= window || (full && spun >= yield_after)) {
             return false;
         }
-        if (spun >= yield_after) {
+        if (spun >= yield_after || full) {
             std::this_thread::yield();
         }
     }

@@ -14,6 +14,7 @@
 #include "support/emulated_memory.hpp"
 #include "support/file_size_limit.hpp"
 #include "support/rom_builder.hpp"
+#include "support/thread_names.hpp"
 #include "test_support.hpp"
 
 namespace fs = std::filesystem;
@@ -166,6 +167,20 @@ TEST_F(SaveFile, StopStillWritesTheLastChange) {
     save.fill(0, 0x66, 512);
     save.stop();
     EXPECT_EQ(support::read_file(file()), std::vector<uint8_t>(512, 0x66));
+}
+
+TEST_F(SaveFile, AnIdleWriterSleepsBetweenItsLooks) {
+    // With nothing to write the writer still looks for changes once a collection window; in
+    // between it must sleep rather than spin (a match keeps its writer idle nearly throughout).
+    recomp::SaveMemory save(10ms);
+    save.init(file(), recomp::SaveType::eeprom_4k);
+    std::this_thread::sleep_for(20ms);
+    const uint64_t before = support::cpu_ns_of_threads_named("Save Writer");
+    std::this_thread::sleep_for(300ms);
+    const uint64_t used = support::cpu_ns_of_threads_named("Save Writer") - before;
+    save.stop();
+    // Thirty looks that each find nothing cost well under a millisecond.
+    EXPECT_LT(used, 2000000u) << "the idle writer used " << used / 1000 << " us of processor time in 300 ms";
 }
 
 TEST_F(SaveFile, ChangeSaveFileTakesOnlySingleNames) {

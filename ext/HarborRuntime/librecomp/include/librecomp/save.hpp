@@ -17,7 +17,8 @@
 
 namespace recomp {
 
-// A counting semaphore that spins briefly before it sleeps; timed waits use the steady clock.
+// A counting semaphore that spins briefly before it sleeps (while the machine has a core to
+// spare); timed waits use the steady clock.
 class SpinSemaphore {
 public:
     explicit SpinSemaphore(int spins = 10000) : spins_(spins) {}
@@ -81,7 +82,10 @@ private:
     mutable std::mutex lock_;
     std::vector<uint8_t> buffer_;
     std::filesystem::path file_;
-    SpinSemaphore write_request_;
+    // Only the writer waits here, and its collection waits collect_wait for the next change
+    // anyway: a spin would save it nothing and cost a spin every window while the game writes
+    // nothing, which is nearly always.
+    SpinSemaphore write_request_{0};
     SpinSemaphore flush_request_;
     SpinSemaphore flush_done_;
     std::thread writer_;

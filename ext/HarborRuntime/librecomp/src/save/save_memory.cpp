@@ -11,6 +11,7 @@
 #include "librecomp/error.hpp"
 #include "librecomp/memory.hpp"
 #include "runtime_state.hpp"
+#include "solstice/spare_cores.hpp"
 
 namespace recomp {
 namespace {
@@ -51,6 +52,10 @@ bool SpinSemaphore::try_wait() {
 }
 
 bool SpinSemaphore::spin_take() {
+    // On a machine with no core to spare the spin would only take one from a thread with work.
+    if (!solstice::cores_to_spare()) {
+        return try_wait();
+    }
     for (int i = 0; i < spins_; i++) {
         if (try_wait()) {
             return true;
