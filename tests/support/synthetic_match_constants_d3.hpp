@@ -1,0 +1,76 @@
+#pragma once
+// Match data of the synthetic release-A image that the scene figures, the frame effect and the
+// HUD read. Each value is the image's choice (the cartridge carries the real
+// ones), taken from what the reading routine does with it; the comment beside each says why.
+// Angles are radians.
+#include <bit>
+#include <cstdint>
+#include <numbers>
+#include <vector>
+
+#include "support/rom_builder.hpp"
+#include "synthetic_demo_data.hpp"
+#include "synthetic_release_a.hpp"
+#include "us_common/addresses/match.hpp"
+
+namespace synthetic_match_constants_d3 {
+
+using synthetic_release_a::in_main;
+using synthetic_release_a::demo::be_s16s;
+using synthetic_release_a::demo::put_data_f64;
+
+// The pair scene's doubles (the match logic's data).
+inline void put_pair_scene_constants(support::RomBuilder& rom) {
+    namespace mram = us::match::ram;
+    // The pair scene's start keeps the player's facing within a quarter turn of the angle from
+    // the side point to him, so that figure A, which walks up along that angle, meets him side on.
+    put_data_f64(rom, mram::pair_facing_limit.addr, std::numbers::pi / 2);
+    // Figure A's turn step on reaching his stand point: this base plus the part that grows with the
+    // angle still to turn; 0.02 (about a degree) a frame keeps the turn short of a snap.
+    put_data_f64(rom, mram::pair_turn_step_base.addr, 0.02);
+    // State 5 ends once figure A faces his bearing within this angle. Each frame of the state turns
+    // him by at most 5 degrees (0.0872665), so a limit of 5 degrees is met by the frame that
+    // brings him within one step; a zero limit would never be met and the match frame loop would
+    // wait on the scene for good.
+    put_data_f64(rom, mram::pair_turn_done.addr, 0.0872665);
+}
+
+// The frame effect's colours (the match logic's data): R, G, B of seven entries for mode 1, the
+// steady fall over the whole screen, in whites and pale blues; then seven for mode 2, the release
+// from above the top edge, in bright paper colours.
+inline constexpr uint8_t effect_colours[14][3] = {
+    {255, 255, 255}, {240, 240, 250}, {224, 228, 240}, {208, 216, 232}, {248, 248, 232}, {232, 240, 255},
+    {200, 208, 224}, {255, 64, 64},   {255, 224, 32},  {64, 192, 64},   {64, 160, 255},  {255, 255, 255},
+    {255, 128, 192}, {255, 160, 32}};
+inline void put_frame_effect_colours(support::RomBuilder& rom) {
+    std::vector<uint8_t> bytes;
+    for (const auto& c : effect_colours) {
+        bytes.insert(bytes.end(), std::begin(c), std::end(c));
+    }
+    rom.put(synthetic_release_a::demo::data_rom(us::match::ram::effect_colour_table), bytes);
+}
+
+// Screen places of the HUD (main data), on the 320 x 240 picture.
+inline void put_hud_places(support::RomBuilder& rom) {
+    namespace mram = us::match::ram;
+    // The substitution display's two team resources (22 x 14 each) sit in the top corners, inside
+    // the picture's safe border: x 40 and 258, y 24.
+    rom.put(in_main(mram::resource_left_x.addr), be_s16s({40}));
+    rom.put(in_main(mram::resource_right_x.addr), be_s16s({258}));
+    rom.put(in_main(mram::resource_y.addr), be_s16s({24}));
+    // The player panel's emblem object stands at y 16, level with the panel's top row of sprites.
+    rom.put(in_main(mram::panel_object_y.addr), be_s16s({16}));
+    // The player card's name row, just above the portrait's row (y 186).
+    rom.put(in_main(mram::card_name_y.addr), be_s16s({172}));
+    // The player panel's object x moves one unit per pixel the panel is shifted: the object's
+    // x is a screen position.
+    rom.put_u32(in_main(mram::panel_pixel_scale.addr), std::bit_cast<uint32_t>(1.0f));
+}
+
+inline void put_match_constants_d3(support::RomBuilder& rom) {
+    put_pair_scene_constants(rom);
+    put_frame_effect_colours(rom);
+    put_hud_places(rom);
+}
+
+} // namespace synthetic_match_constants_d3
