@@ -1,6 +1,6 @@
 #pragma once
-// Match data of the synthetic release-A image that the scene figures, the frame effect and the
-// HUD read. Each value is the image's choice (the cartridge carries the real
+// Match data of the synthetic release-A image that the scene figures, the frame effect, the HUD
+// and the team lines read. Each value is the image's choice (the cartridge carries the real
 // ones), taken from what the reading routine does with it; the comment beside each says why.
 // Angles are radians.
 #include <bit>
@@ -16,8 +16,12 @@
 namespace synthetic_match_constants_d3 {
 
 using synthetic_release_a::in_main;
+using synthetic_release_a::in_section;
 using synthetic_release_a::demo::be_s16s;
 using synthetic_release_a::demo::put_data_f64;
+
+// The set-piece module, whose data carries the team lines' zone values.
+inline constexpr uint32_t set_piece_section = 50;
 
 // The pair scene's doubles (the match logic's data).
 inline void put_pair_scene_constants(support::RomBuilder& rom) {
@@ -67,10 +71,32 @@ inline void put_hud_places(support::RomBuilder& rom) {
     rom.put_u32(in_main(mram::panel_pixel_scale.addr), std::bit_cast<uint32_t>(1.0f));
 }
 
+// The team lines' zone values (the set-piece module's data): 3 rows of 44 signed bytes, zone i's
+// A values by active tactic in the first 22 bytes of row i and its B values in the other 22. They
+// shift the team's positioning thresholds (0..127) a few counts about the threshold its rating
+// gives: out of possession (A) the deep zone 0 lower and the far zone 2 higher, in possession (B)
+// the other way round; the tactics differ by a count or two, so a change of tactic moves the
+// thresholds a little.
+inline constexpr int8_t zone_a_base[3] = {-6, 0, 6}, zone_b_base[3] = {6, 0, -6};
+inline constexpr uint32_t tactic_columns = 22;
+inline void put_zone_values(support::RomBuilder& rom) {
+    std::vector<uint8_t> bytes;
+    for (uint32_t i = 0; i < 3; i++) {
+        for (uint32_t t = 0; t < tactic_columns; t++) {
+            bytes.push_back(static_cast<uint8_t>(zone_a_base[i] + static_cast<int8_t>(t % 5) - 2));
+        }
+        for (uint32_t t = 0; t < tactic_columns; t++) {
+            bytes.push_back(static_cast<uint8_t>(zone_b_base[i] + static_cast<int8_t>(t % 3) - 1));
+        }
+    }
+    rom.put(in_section(set_piece_section, us::match::ram::zone_value_table_a), bytes);
+}
+
 inline void put_match_constants_d3(support::RomBuilder& rom) {
     put_pair_scene_constants(rom);
     put_frame_effect_colours(rom);
     put_hud_places(rom);
+    put_zone_values(rom);
 }
 
 } // namespace synthetic_match_constants_d3
