@@ -1,6 +1,6 @@
 #pragma once
-// Match data of the synthetic release-A image that the scene figures, the frame effect, the HUD
-// and the team lines read. Each value is the image's choice (the cartridge carries the real
+// Match data of the synthetic release-A image that the scene figures, the frame effect, the HUD,
+// the team lines and the pitch markers read. Each value is the image's choice (the cartridge carries the real
 // ones), taken from what the reading routine does with it; the comment beside each says why.
 // Angles are radians.
 #include <bit>
@@ -92,11 +92,25 @@ inline void put_zone_values(support::RomBuilder& rom) {
     rom.put(in_section(set_piece_section, us::match::ram::zone_value_table_a), bytes);
 }
 
+// Display lists of the match logic's data for models the image does not hold: the coin of the
+// toss, the static part of the frame effect's list, the line marker's two lists and the spinning
+// marker's. Each is the image's choice, an empty list (the end command at once), so the objects
+// that name them draw nothing and the effect's call returns at once; a list of zeros would have
+// the display-list walker read on past it.
+inline void put_empty_display_lists(support::RomBuilder& rom) {
+    namespace mram = us::match::ram;
+    for (const uint32_t list : {mram::coin_display_list, mram::effect_static_list, mram::line_list,
+                                mram::line_off_list, mram::spinning_marker_list}) {
+        synthetic_release_a::demo::put_data_u32(rom, list, recomp::gfx::end_display_list().w0);
+    }
+}
+
 inline void put_match_constants_d3(support::RomBuilder& rom) {
     put_pair_scene_constants(rom);
     put_frame_effect_colours(rom);
     put_hud_places(rom);
     put_zone_values(rom);
+    put_empty_display_lists(rom);
 }
 
 } // namespace synthetic_match_constants_d3
