@@ -1,6 +1,6 @@
 #pragma once
 // Match data of the synthetic release-A image that the scene figures, the frame effect, the HUD,
-// the team lines and the pitch markers read. Each value is the image's choice (the cartridge carries the real
+// the team lines, the pitch markers and the restarts' and substitutions' figures read. Each value is the image's choice (the cartridge carries the real
 // ones), taken from what the reading routine does with it; the comment beside each says why.
 // Angles are radians.
 #include <bit>
@@ -10,6 +10,8 @@
 
 #include "support/rom_builder.hpp"
 #include "synthetic_demo_data.hpp"
+#include "synthetic_match_presentation_c.hpp"
+#include "synthetic_match_tables.hpp"
 #include "synthetic_release_a.hpp"
 #include "us_common/addresses/match.hpp"
 
@@ -20,7 +22,7 @@ using synthetic_release_a::in_section;
 using synthetic_release_a::demo::be_s16s;
 using synthetic_release_a::demo::put_data_f64;
 
-// The set-piece module, whose data carries the team lines' zone values.
+// The set-piece module, whose data carries the team lines' zone values and the action records.
 inline constexpr uint32_t set_piece_section = 50;
 
 // The pair scene's doubles (the match logic's data).
@@ -105,12 +107,42 @@ inline void put_empty_display_lists(support::RomBuilder& rom) {
     }
 }
 
+// Action records of the set-piece module's data for figures of open play's restarts and
+// substitutions, each the image's choice of two steps: a walk with a behaviour code until the
+// figure has arrived, then the end, after which the team logic has him again. An all-zero record's
+// first step would be operation 0, which the arrival step never moves on from, so the figure
+// would stand under it for good.
+inline void put_restart_figure_records(support::RomBuilder& rom) {
+    namespace tables = synthetic_release_a::match_tables;
+    using synthetic_match_presentation_c::walk_then_end;
+    const struct {
+        uint32_t at;
+        uint8_t behaviour;
+    } records[] = {
+        // The returning captain and any other substitute the restart set-up brings on: the walk
+        // from the touchline to his formation zone.
+        {us::match::ram::captain_action_record, tables::zone_walk_behaviour},
+        {us::match::ram::substitute_action_record, tables::zone_walk_behaviour},
+        // The defending goalkeeper on his line at a free kick: the walk to the point beside his
+        // post that the set-up gives him just before (the code that keeps that target).
+        {us::match::ram::keeper_free_kick_record, tables::held_target_behaviour},
+        // The defending goalkeeper on his line at a corner, turned to face the pitch: the walk to
+        // his formation zone, his goal.
+        {us::match::ram::keeper_corner_record, tables::zone_walk_behaviour},
+    };
+    for (const auto& record : records) {
+        rom.put_u32(in_section(set_piece_section, record.at), walk_then_end(record.behaviour));
+        rom.put_u32(in_section(set_piece_section, record.at + 4), 0);
+    }
+}
+
 inline void put_match_constants_d3(support::RomBuilder& rom) {
     put_pair_scene_constants(rom);
     put_frame_effect_colours(rom);
     put_hud_places(rom);
     put_zone_values(rom);
     put_empty_display_lists(rom);
+    put_restart_figure_records(rom);
 }
 
 } // namespace synthetic_match_constants_d3
