@@ -1,8 +1,8 @@
 #pragma once
 // Match data of the synthetic release-A image that the scene figures, the frame effect, the HUD,
-// the team lines, the pitch markers and the restarts' and substitutions' figures read. Each value is the image's choice (the cartridge carries the real
-// ones), taken from what the reading routine does with it; the comment beside each says why.
-// Angles are radians.
+// the team lines, the pitch markers and the restarts' and substitutions' figures read. Each value
+// is the image's choice (the cartridge carries the real ones), taken from what the reading routine
+// does with it; the comment beside each says why. Angles are radians.
 #include <bit>
 #include <cstdint>
 #include <numbers>
