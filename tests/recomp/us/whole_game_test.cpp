@@ -630,8 +630,12 @@ bool first_half_watch(uint8_t* rdram) {
     }
     const MatchSeen now = read_match(rdram, g_run->frame);
     g_match.push_back(now);
-    if (whole_game_goal_run::goes_on_with_start(rdram, whole_game_goal_run::read_goal(rdram, g_run->frame))) {
+    const whole_game_goal_run::GoalSeen goal = whole_game_goal_run::read_goal(rdram, g_run->frame);
+    if (whole_game_goal_run::goes_on_with_start(rdram, goal)) {
         whole_game_goal_run::g_buttons = synthetic_friendly_run::start_button;
+    } else if (whole_game_goal_run::throws_in(goal, us::ram::team_records.address_of(0))) {
+        // Side 0's thrower waits for his player's press, as a human side's does.
+        whole_game_goal_run::g_buttons = synthetic_friendly_run::a_button;
     }
     return now.scene == scene_match_frame && now.play_phase == half_time_phase;
 }

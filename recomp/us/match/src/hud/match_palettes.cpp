@@ -15,11 +15,11 @@ namespace {
 
 // Colour bytes of the overlay's data: the stadium rows, and the teams' by id (database teams)
 // or through the offset table (the others).
-constexpr uint32_t stadium_rows = 0x801ED910;
-constexpr uint32_t stadium_rows_slot0_row0 = 0x801ED918;
-constexpr uint32_t stadium_rows_slot0_row5 = 0x801ED938;
-constexpr uint32_t team_colour_bytes = 0x801ED890;
-constexpr uint32_t other_team_colour_bytes = 0x801ED904;
+using ram::stadium_rows;
+using ram::stadium_rows_slot0_row0;
+using ram::stadium_rows_slot0_row5;
+using ram::team_colour_bytes;
+using ram::other_team_colour_bytes;
 constexpr uint32_t other_team_offsets = 0x80130EE8;
 constexpr uint8_t first_other_team = 106;
 constexpr uint32_t sides_swapped = 0x8;

@@ -38,7 +38,7 @@ constexpr uint8_t playing_bit = 0x1;
 constexpr uint8_t featured_player_mode = 5;
 constexpr uint8_t all_on_one_side_layout = 8;
 // The cue the match raises on resuming when neither side plays with its flag.
-constexpr uint32_t resume_cue = 0x8026BDB8;
+using ram::resume_cue;
 // Stick deflections the stepper counts as a push, and the centre zone in which B resets.
 constexpr int16_t push_low = -40;
 constexpr int16_t push_high = 41;

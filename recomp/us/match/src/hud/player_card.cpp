@@ -35,7 +35,7 @@ constexpr uint8_t panel_alpha = 178;
 constexpr uint8_t body_alpha = 204;
 
 // The name's row, written outside this overlay.
-constexpr global<int16_t> card_name_y{0x8007CCC2};
+using ram::card_name_y;
 
 bool season_mode(uint8_t mode) { return mode == 6 || mode == 7 || mode == 8 || mode == 10 || mode == 13; }
 

@@ -44,9 +44,9 @@ constexpr uint32_t next_scene = 3;
 // The twelve screen-object words, the first three the player card's.
 constexpr global_array<uint32_t, 12> screen_objects{ram::panel_screen_objects.addr};
 // Where the teams' resources sit: the left and right x, and the y.
-constexpr global<int16_t> resource_left_x{0x8007CBAE};
-constexpr global<int16_t> resource_right_x{0x8007CBB2};
-constexpr global<int16_t> resource_y{0x8007CBB6};
+using ram::resource_left_x;
+using ram::resource_right_x;
+using ram::resource_y;
 
 // The change record k of a team: byte +0 the outgoing player's slot, byte +1 the incoming one's.
 mem_ref<uint8_t> change_slot(const team_record& t, uint32_t k, uint32_t c) { return t.change_pair_byte(2 * k + c); }

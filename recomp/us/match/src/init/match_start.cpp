@@ -44,7 +44,7 @@ constexpr uint32_t lod_level = 2;
 
 // Section-55 rows per controller set-up: 0 gives that side the human set-up flags (the masks of
 // the two per-side option bytes follow at ram::team_control_option_masks).
-constexpr uint32_t human_side_rows = 0x8022BA90;
+using ram::human_side_rows;
 
 // Cleared at the start; the goal scene sets it when it writes its snapshot.
 constexpr auto scene_3_half = ram::goal_snapshot_written;

@@ -20,7 +20,7 @@ constexpr int16_t reset_other_offset = 210;
 constexpr uint32_t from_restart_spot = 0x20;
 constexpr uint32_t possession_reset = 0x100000;
 
-constexpr global<uint16_t> line_settle_countdown{0x80276CE0};
+using ram::line_settle_countdown;
 constexpr global<uint32_t> line_attacking_team{0x802775D0};
 constexpr global<uint32_t> line_defending_team{0x802775D4};
 

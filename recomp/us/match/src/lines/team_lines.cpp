@@ -31,8 +31,8 @@ constexpr uint32_t formation_row_bytes = 66;
 constexpr uint32_t zones = 3;
 constexpr uint32_t zone_row_bytes = 44;
 constexpr uint32_t tactic_columns = 22;
-constexpr uint32_t zone_value_table_a = 0x802774F0;
-constexpr uint32_t zone_value_table_b = 0x80277506;
+using ram::zone_value_table_a;
+using ram::zone_value_table_b;
 
 team_lines side_lines(const routine& r, uint32_t s) { return team_lines(r.at(::us::ram::team_records, s)); }
 team_lines opponent_of(const routine& r, const team_lines& t) { return lines_of(r, t.team().opponent_team(), "opposing"); }

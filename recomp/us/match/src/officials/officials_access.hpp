@@ -49,7 +49,7 @@ struct official_figure : match_figure {
 
 constexpr record_pool<match_figure, official_count> extra_figures{0x802706F0};
 // Non-zero: the play placements leave the officials where they are.
-constexpr global<uint8_t> skip_official_placement{0x802681C0};
+using ram::skip_official_placement;
 
 // Model flag bits: driven by the animation system, the one create clears on the referee, the
 // referee's three props, the line officials' own bits, and the head-turn bit every state clears.

@@ -21,7 +21,7 @@ constexpr global_array<uint8_t, 4> line_official_variant_bytes{0x80268228};
 constexpr uint32_t referee_player_record = 0x8026E020;
 constexpr uint32_t referee_turn_threshold = 64000000;
 // The motion library's word every referee carries at +0xB8.
-constexpr global<uint32_t> referee_motion_word{0x802D2740};
+using ram::referee_motion_word;
 constexpr uint16_t in_use_as_official = 2;
 constexpr uint16_t referee_held_animation = 688;
 constexpr uint32_t setup_word_bit = 0x20000000;

@@ -31,9 +31,9 @@ constexpr global_array<uint32_t, 4> single_figure_models{0x80269210};
 constexpr global_array<uint32_t, 4> pair_figure_a_models{0x80269220};
 constexpr global_array<uint32_t, 4> pair_figure_b_models{0x80269230};
 constexpr global_array<uint32_t, 6> side_figure_models{0x80269240};
-constexpr global<double> pair_facing_limit{0x8026D660};
-constexpr global<double> pair_turn_step_base{0x8026D688};
-constexpr global<double> pair_turn_done{0x8026D690};
+using ram::pair_facing_limit;
+using ram::pair_turn_step_base;
+using ram::pair_turn_done;
 
 constexpr uint32_t setup_word_bit = 0x20000000;
 constexpr uint16_t no_animation = 0;

@@ -13,7 +13,7 @@ using namespace officials;
 
 constexpr global<uint32_t> coin_object{0x8026E06C};
 constexpr global<float> coin_rise_speed{0x8026E074};
-constexpr uint32_t coin_display_list = 0x80268B30;
+using ram::coin_display_list;
 constexpr uint32_t coin_flags = 0x4000012;
 constexpr float coin_ground = 0.1f;
 

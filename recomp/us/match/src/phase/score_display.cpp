@@ -96,8 +96,8 @@ constexpr global<float> panel_object_x{0x801307AC};
 constexpr uint32_t panel_name_element = 0x80167C0C;
 constexpr global<uint8_t> panel_name_shown{panel_name_element + 0x04};
 constexpr global<int16_t> panel_name_x{panel_name_element + 0x0E};
-constexpr global<float> panel_pixel_scale{0x8007CDC8};
-constexpr global<int16_t> panel_object_y{0x8007CBDE};
+using ram::panel_pixel_scale;
+using ram::panel_object_y;
 
 uint8_t kind(const routine& r) { return score_display_kind(r.rdram()); }
 bool panel_kind(const routine& r) { return kind(r) == kinds::foul || kind(r) == kinds::player_event; }

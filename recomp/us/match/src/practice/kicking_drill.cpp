@@ -11,9 +11,9 @@ namespace us::match::practice {
 namespace {
 
 // Target i stands at the s16 pair {x, y} at 0x801EFFF0 + 4i, on the goal line.
-constexpr uint32_t target_spots = 0x801EFFF0;
+using ram::target_spots;
 // The ticks a target stays lit, one byte per level.
-constexpr uint32_t lit_ticks = 0x801F0050;
+using ram::lit_ticks;
 // The lit target a replay shows.
 constexpr global<int16_t> replayed_lit_target{0x800C4394};
 constexpr uint32_t target_flags = 0x04082052;

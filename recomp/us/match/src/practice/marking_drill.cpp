@@ -11,8 +11,8 @@ namespace us::match::practice {
 namespace {
 
 constexpr global<uint32_t> marking_ring{0x801F00C4};
-constexpr uint32_t ring_scales = 0x801EFFD0;
-constexpr uint32_t runner_speeds = 0x801F0010;
+using ram::ring_scales;
+using ram::runner_speeds;
 constexpr uint32_t ring_outside_list = lit_look;
 constexpr uint32_t ring_inside_list = plain_look;
 constexpr uint32_t ring_flags = 0x04082052;

@@ -46,7 +46,7 @@ inline uint8_t checked_level(const routine& r) {
 
 // The level flags of the shooting drill (section 55's data, one byte per level): board size 1.0
 // or 1.5, a wall of dummies (the board then on the spot's side), the far free-kick spot.
-constexpr uint32_t level_flags = 0x8022BB90;
+using ram::level_flags;
 namespace level_flag {
 constexpr uint8_t board_1_0 = 0x02;
 constexpr uint8_t board_1_5 = 0x04;
@@ -60,8 +60,8 @@ inline uint8_t level_flag_byte(const routine& r) { return r.span<uint8_t>(level_
 constexpr global_array<uint32_t, 5> drill_objects{0x801F00B0};
 constexpr uint32_t drill_object_count = 5;
 // The two looks of the marking ring and the kicking targets (module data).
-constexpr uint32_t plain_look = 0x801EFED0;
-constexpr uint32_t lit_look = 0x801EFF50;
+using ram::plain_look;
+using ram::lit_look;
 
 constexpr uint16_t drill_over = 0x02;
 constexpr uint8_t practice_restart_phase = 14;

@@ -35,7 +35,7 @@ constexpr uint16_t marker_first_hold = 10;
 constexpr uint16_t marker_middle_hold = 30;
 constexpr uint32_t ticks_per_second = 30;
 // The sound of each result code when the marker stops (module data, eight entries).
-constexpr uint32_t marker_sounds = 0x801F0060;
+using ram::marker_sounds;
 constexpr uint32_t marker_sound_count = 8;
 
 // Image and colour of the marker by result code; codes past the table show the last row.

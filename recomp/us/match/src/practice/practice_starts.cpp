@@ -40,18 +40,18 @@ constexpr float off_the_pitch = -10000.0f;
 
 // Section-55 data: the practice formation and player templates, the role masks, the drill spots,
 // the offsets by role, the mode 3/5 byte by grid choice and the level flags of the shooting drill.
-constexpr uint32_t formation_template = 0x8022BB08;
-constexpr uint32_t player_template = 0x8022BB4C;
+using ram::formation_template;
+using ram::player_template;
 constexpr uint32_t player_template_bytes = 56;
-constexpr uint32_t role_mask_bytes = 0x8022BB84;
-constexpr uint32_t free_kick_spots = 0x8022BAF0;
-constexpr uint32_t corner_spots = 0x8022BAD4;
-constexpr uint32_t own_spot_offsets_0 = 0x8022BAE4;
-constexpr uint32_t own_spot_offsets_1 = 0x8022BAE8;
-constexpr uint32_t grid_bytes = 0x8022BAC4;
+using ram::role_mask_bytes;
+using ram::free_kick_spots;
+using ram::corner_spots;
+using ram::own_spot_offsets_0;
+using ram::own_spot_offsets_1;
+using ram::grid_bytes;
 constexpr uint32_t grid_byte_count = 16;
 
-constexpr global<uint8_t> drill_counter{0x8007DBB8};
+using ram::drill_counter;
 constexpr uint32_t featured_index_offset = 0x51;
 
 mem_ref<uint16_t> setup_flags(const routine& r) { return scene3d::ram::engine_flag_half(r.rdram()); }

@@ -19,17 +19,17 @@ using ball_flight::match_ball_record;
 
 constexpr global<uint32_t> target_board{0x801F00C8};
 // The red and green bytes of the board's four vertices (module data, 16 bytes apart).
-constexpr uint32_t board_vertex_colours = 0x801EFD1C;
+using ram::board_vertex_colours;
 constexpr uint32_t board_vertex_stride = 16;
 constexpr uint32_t board_vertices = 4;
-constexpr uint32_t board_list = 0x801EFDD0;
-constexpr uint32_t dummy_list = 0x801EFE18;
+using ram::board_list;
+using ram::dummy_list;
 constexpr uint32_t object_flags = 0x04002052;
 // The angle conversion factors of the wall: heading to dummy rotation, dummy rotation to the
 // deflection's angle, and the wall line's direction.
-constexpr global<double> wall_rotation_factor{0x801F0070};
-constexpr global<double> deflection_factor{0x801F0080};
-constexpr global<double> wall_line_factor{0x801F0088};
+using ram::wall_rotation_factor;
+using ram::deflection_factor;
+using ram::wall_line_factor;
 // Two progress values of the expansion front end that raise the board's top limit.
 constexpr global<uint16_t> board_progress_a{0x8012B8D4};
 constexpr global<uint16_t> board_progress_b{0x8012B8D6};

@@ -18,11 +18,11 @@ namespace {
 
 using namespace props;
 
-constexpr global<uint8_t> frame_effect_mode{0x80269118};
-constexpr global<int8_t> frame_effect_delay{0x80269119};
-constexpr global<uint8_t> effect_camera_valid{0x8026911A};
-constexpr global<uint8_t> frame_effect_grey{0x8026911B};
-constexpr uint32_t effect_colour_table = 0x80269124;
+using ram::frame_effect_mode;
+using ram::frame_effect_delay;
+using ram::effect_camera_valid;
+using ram::frame_effect_grey;
+using ram::effect_colour_table;
 constexpr uint32_t colours_per_mode = 7;
 constexpr uint32_t effect_particles = 0x80270A98;
 constexpr uint32_t effect_groups = 0x80271BC8;
@@ -34,8 +34,8 @@ constexpr global_array<float, 6> previous_view{0x8026E080};
 constexpr global_array<float, 6> current_view{0x8026E098};
 constexpr global<float> view_distance{0x8026E0B0};
 // The static part of the effect's list and its picture.
-constexpr uint32_t effect_static_list = 0x802690A8;
-constexpr uint32_t effect_picture = 0x80268CA8;
+using ram::effect_static_list;
+using ram::effect_picture;
 
 constexpr uint8_t steady_mode = 1;
 constexpr uint8_t released_mode = 2;

@@ -29,15 +29,15 @@ constexpr uint32_t trail_list_bytes = 152;
 constexpr uint32_t trail_lists = 0x8026F9C0;
 constexpr uint32_t trail_alpha_step = 3;
 constexpr uint32_t trail_picture = ball_picture_buffer;
-constexpr uint32_t trail_quad = 0x802B6D88;
+using ram::trail_quad;
 // The ball code's last kick type: 11 lays one image per played frame that fades by one count,
 // any other five that fade by five.
 constexpr const global<uint8_t>& trail_style = ball_flight::ball_ram::seen_kick_type;
 constexpr uint8_t single_image_style = 11;
 
 constexpr global<uint32_t> line_marker{0x802705A0};
-constexpr uint32_t line_list = 0x8026C3C8;
-constexpr uint32_t line_off_list = 0x8026C3F8;
+using ram::line_list;
+using ram::line_off_list;
 constexpr const global<uint16_t>& line_off_value = ram::mark_time;
 constexpr uint32_t line_marker_flags = 0x80052;
 // Recording frame offsets: the value compared with line_off_value, then one line depth per side.
@@ -46,7 +46,7 @@ constexpr uint32_t recorded_line_value = 656;
 constexpr uint32_t recorded_line_depths = 658;
 
 constexpr global<uint32_t> spinning_marker{0x802705A4};
-constexpr uint32_t spinning_marker_list = 0x8026C428;
+using ram::spinning_marker_list;
 constexpr uint32_t spinning_marker_flags = 0x4002052;
 constexpr uint8_t running_match_scene = 4;
 constexpr uint32_t marker_hidden_states = 0x0200002C;

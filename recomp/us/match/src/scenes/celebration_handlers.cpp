@@ -10,10 +10,10 @@ namespace {
 
 using namespace scenes;
 
-constexpr uint32_t three_end_record = 0x8027728C;
-constexpr uint32_t turn_back_end_record = 0x80277264;
-constexpr uint32_t chase_end_record = 0x802773D8;
-constexpr uint32_t type_38_end_record = 0x80277364;
+using ram::three_end_record;
+using ram::turn_back_end_record;
+using ram::chase_end_record;
+using ram::type_38_end_record;
 
 constexpr uint32_t flourish_mark = 0x800, late_lead_mark = 0x2000; // figure +0xC8
 constexpr uint16_t scene_over_wait = 390;

@@ -52,12 +52,14 @@ constexpr uint8_t code_escape = 0xFF, code_line_break = 0x10, code_end = 0x11;
 
 constexpr uint32_t frame_sprites_offset = 0x1424;
 constexpr uint32_t frame_sprite_count = 6;
-constexpr uint32_t frame_sprite_images = 0x802B8AC8, frame_sprite_palettes = 0x802B8AAC;
-constexpr uint32_t frame_sprite_colours = 0x802B8AB4;
+using ram::frame_sprite_images;
+using ram::frame_sprite_palettes;
+using ram::frame_sprite_colours;
 constexpr uint32_t frame_image_list = 11, frame_palette_bank = 5;
 
 constexpr uint32_t layer_lists = engine::ram::front_end_layer_lists;
-constexpr uint32_t first_file_list = 0x80079CF0, second_file_list = 0x80079CF8;
+using ram::first_file_list;
+using ram::second_file_list;
 constexpr uint16_t wait_frames = 6;
 constexpr uint16_t fade_running = 0x4;
 constexpr uint16_t a_button = 0x8000;

@@ -27,10 +27,10 @@ constexpr global<uint8_t> goal_kick_byte{0x8013082B};
 
 // Cue records requested, and cue ids.
 constexpr uint32_t goal_call = ram::goal_call_cue;
-constexpr uint32_t first_goal_call = 0x8026C1E0;
-constexpr uint32_t lead_again_call = 0x8026C1E8;
-constexpr uint32_t goal_count_call = 0x8026C1F8;
-constexpr uint32_t close_range_call = 0x8026C218;
+using ram::first_goal_call;
+using ram::lead_again_call;
+using ram::goal_count_call;
+using ram::close_range_call;
 constexpr uint16_t goal_shout_pause = 18;
 constexpr uint16_t decisive_goal_cue = 832;
 constexpr uint16_t header_cue = 820, long_range_cue = 816;

@@ -21,8 +21,8 @@ constexpr uint32_t title_section = 57;
 // The section's zero-filled area: the frame timer and the leaving flag.
 constexpr global<int16_t> title_timer{0x80274D20};
 constexpr global<uint16_t> title_leaving{0x80274D22};
-constexpr uint32_t title_file_list = 0x80079D80;
-constexpr uint32_t title_screen_data = 0x80274C74;
+using ram::title_file_list;
+using ram::title_screen_data;
 constexpr uint8_t exit_with_entry_0_mode = 3;
 constexpr uint16_t start_button = 0x1000;
 constexpr int16_t shown_frames = 300, start_ignored_above = 150, sound_at = 270, fade_frames = 32;

@@ -42,9 +42,9 @@ constexpr uint32_t model_drives_mark = 0x40;
 
 // Records of the set-piece module's data that several of the scenes' routines hand out: the
 // short run, the end of a finale, and the chase of a team-mate.
-constexpr uint32_t short_run_record = 0x80276E58;
-constexpr uint32_t finale_done_record = 0x80276E68;
-constexpr uint32_t chase_record = 0x802773E0;
+using ram::short_run_record;
+using ram::finale_done_record;
+using ram::chase_record;
 
 inline match_figure figure_at(const routine& r, uint32_t a) { return r.view<match_figure>(a); }
 inline match_figure focus_figure(const routine& r) { return figure_at(r, ram::scene_focus_figure(r.rdram())); }

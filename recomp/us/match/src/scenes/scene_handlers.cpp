@@ -10,9 +10,9 @@ namespace {
 
 using namespace scenes;
 
-constexpr uint32_t pair_first_record = 0x8027727C;
-constexpr uint32_t pair_second_record = 0x80277260;
-constexpr uint32_t pair_near_record = 0x80277270;
+using ram::pair_first_record;
+using ram::pair_second_record;
+using ram::pair_near_record;
 constexpr uint16_t partner_joined = 0x100; // scene flags
 constexpr uint8_t repeated_wave_behaviours[2] = {74, 126};
 constexpr uint8_t long_wave_behaviour = 126;

@@ -12,24 +12,24 @@ namespace {
 using namespace scenes;
 
 // Records of the set-piece module's data.
-constexpr uint32_t own_goal_credit_record = 0x80276E70;
-constexpr uint32_t keeper_reaction_record = 0x80276E90;
-constexpr uint32_t keeper_alternative_record = 0x80276EA4;
-constexpr uint32_t walk_back_record = 0x80276EB8;
-constexpr uint32_t keeper_in_goal_record = 0x80276EC4;
-constexpr uint32_t goal_mouth_record = 0x80276ED8;
-constexpr uint32_t winners_record = 0x80277420;
-constexpr uint32_t losers_record = 0x80277428;
-constexpr uint32_t winners_focus_record = 0x80277430;
-constexpr uint32_t winners_second_record = 0x80277440;
-constexpr uint32_t winners_third_record = 0x80277450;
-constexpr uint32_t no_result_record = 0x80277460;
-constexpr uint32_t shootout_won_record = 0x802772EC;
-constexpr uint32_t shootout_loser_record = 0x802772FC;
-constexpr uint32_t shootout_focus_record = 0x80277308;
+using ram::own_goal_credit_record;
+using ram::keeper_reaction_record;
+using ram::keeper_alternative_record;
+using ram::walk_back_record;
+using ram::keeper_in_goal_record;
+using ram::goal_mouth_record;
+using ram::winners_record;
+using ram::losers_record;
+using ram::winners_focus_record;
+using ram::winners_second_record;
+using ram::winners_third_record;
+using ram::no_result_record;
+using ram::shootout_won_record;
+using ram::shootout_loser_record;
+using ram::shootout_focus_record;
 constexpr uint32_t wave_won_records[3] = {0x80276D38, 0x80276D48, 0x80276D2C};
-constexpr uint32_t wave_lost_record = 0x80276D58;
-constexpr uint32_t wave_no_result_record = 0x80276D60;
+using ram::wave_lost_record;
+using ram::wave_no_result_record;
 
 constexpr uint32_t credited_figures = 3;
 constexpr float goal_mouth_half_width = 37.5f;

@@ -12,19 +12,19 @@ namespace {
 using namespace team;
 
 // Action records (ROM data).
-constexpr uint32_t keeper_corner_record = 0x802770C8;
-constexpr uint32_t keeper_free_kick_record = 0x802770BC;
-constexpr uint32_t offender_phase_8_plain = 0x802772DC;
-constexpr uint32_t offender_phase_8_b = 0x80277304;
-constexpr uint32_t goal_focus_record = 0x80276E88;
+using ram::keeper_corner_record;
+using ram::keeper_free_kick_record;
+using ram::offender_phase_8_plain;
+using ram::offender_phase_8_b;
+using ram::goal_focus_record;
 constexpr uint32_t decided_offender_record = ram::decided_offender_record;
-constexpr uint32_t penalty_offender_a = 0x802770DC;
-constexpr uint32_t penalty_offender_b = 0x802770E8;
-constexpr uint32_t protest_record_a = 0x802771A0;
-constexpr uint32_t protest_record_b = 0x80277094;
-constexpr uint32_t fouled_protest_record = 0x80277084;
-constexpr uint32_t standoff_offender_record = 0x802773C8;
-constexpr uint32_t standoff_fouled_record = 0x802773B8;
+using ram::penalty_offender_a;
+using ram::penalty_offender_b;
+using ram::protest_record_a;
+using ram::protest_record_b;
+using ram::fouled_protest_record;
+using ram::standoff_offender_record;
+using ram::standoff_fouled_record;
 
 constexpr uint16_t no_decision = 0x20;        // foul flags
 constexpr uint16_t only_commentary = 0x80;    // foul flags

@@ -15,9 +15,9 @@ constexpr uint32_t scene_flag_b = 0x80;             // match flags B
 constexpr uint32_t fouled_stays_down = 0x1000;      // team +0xEA4 of the fouled player's team
 constexpr uint16_t only_commentary = 0x80;          // foul flags
 constexpr uint16_t placement_signal = 0x40;         // record signals
-constexpr uint32_t beside_offender_record = 0x80277114;
-constexpr uint32_t gathering_record_a = 0x80277220;
-constexpr uint32_t gathering_record_b = 0x80277240;
+using ram::beside_offender_record;
+using ram::gathering_record_a;
+using ram::gathering_record_b;
 constexpr uint32_t foul_cue = 942;
 constexpr uint16_t move_to_target = 3;
 constexpr float clear_radius = 80.0f;

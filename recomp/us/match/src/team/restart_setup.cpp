@@ -11,11 +11,11 @@ namespace {
 using namespace team;
 
 // Action records of the takers (ROM data).
-constexpr uint32_t throw_in_record = 0x80276DAC;
-constexpr uint32_t scripted_free_kick_record = 0x80276DD0;
-constexpr uint32_t second_taker_record = 0x80276DF0;
-constexpr uint32_t penalty_record_a = 0x802771B8;
-constexpr uint32_t penalty_record_b = 0x802771D0;
+using ram::throw_in_record;
+using ram::scripted_free_kick_record;
+using ram::second_taker_record;
+using ram::penalty_record_a;
+using ram::penalty_record_b;
 
 constexpr uint32_t second_taker_chosen = 0x20000;       // match flags A
 constexpr uint32_t name_corner_marker = 0x10000;        // match flags A

@@ -18,7 +18,7 @@ namespace init_test {
 namespace {
 
 constexpr uint32_t control_setup = us::match::ram::control_layout.addr;
-constexpr uint32_t human_rows = 0x8022BA90;
+constexpr uint32_t human_rows = us::match::ram::human_side_rows;
 constexpr uint32_t option_rows = us::match::ram::team_control_option_masks.addr;
 constexpr uint32_t options = us::ram::match_setup_copy_addr;
 // The option bytes by their offset from here.

@@ -22,10 +22,10 @@ namespace {
 
 constexpr uint32_t setup_flags = us::scene3d::ram::engine_flag_half.addr;
 constexpr uint32_t drill_byte = us::match::ram::practice_drill.addr;
-constexpr uint32_t drill_counter = 0x8007DBB8;
-constexpr uint32_t free_kick_rows = 0x8022BAF0;
-constexpr uint32_t corner_rows = 0x8022BAD4;
-constexpr uint32_t level_flags = 0x8022BB90;
+constexpr uint32_t drill_counter = us::match::ram::drill_counter.addr;
+constexpr uint32_t free_kick_rows = us::match::ram::free_kick_spots;
+constexpr uint32_t corner_rows = us::match::ram::corner_spots;
+constexpr uint32_t level_flags = us::match::ram::level_flags;
 constexpr uint32_t practice = us::scene3d::ram::drill_block;
 constexpr uint32_t level_byte = 0x801A6CDB;
 constexpr uint32_t miss_count = us::expansion::ram::career_match_second_value.addr;
@@ -303,7 +303,7 @@ TEST_F(PracticeStarts, SpecialModesStartOnceWithTheFeaturedPlayer) {
         match.mode(c.mode).phase(c.phase);
         put_u8(us::engine::ram::slot_list_front_value.addr, 3);
         put_u8(us::frontend::ram::grid_choice.addr, 2);
-        put_u8(0x8022BAC4 + 2, 0x5A);
+        put_u8(us::match::ram::grid_bytes + 2, 0x5A);
         ball().restart_z() = 44;
         ball().restart_x() = -12;
         run(fn::func_8022942C_ovl_4FEC70);

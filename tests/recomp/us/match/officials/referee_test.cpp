@@ -362,7 +362,7 @@ TEST_F(Referee, PlacedForPlayOnHisSecondTarget) {
     EXPECT_EQ(ref().pos_x(), 150.0f);
     EXPECT_NEAR(std::fmod(ref().facing() + 2.0f * pi, 2.0f * pi), 3.0f * 1.5707964f, 1e-3f);
     // With the placement skipped nothing changes.
-    put_u8(0x802681C0, 1);
+    put_u8(us::match::ram::skip_official_placement.addr, 1);
     place(0, 1, 2);
     run(fn::place_referee_for_play, official(0));
     EXPECT_EQ(ref().pos_x(), 1.0f);

@@ -28,9 +28,9 @@ protected:
             put_u32(scene_figure_handler_table + 4 * i, handlers[i].vram);
         }
         alloc.does([this](uint8_t*, recomp_context* c) { c->r2 = static_cast<int32_t>(scene_model(next_model++ % 2)); });
-        put_f64(0x8026D660, 1.0);
-        put_f64(0x8026D688, 0.05);
-        put_f64(0x8026D690, 0.05);
+        put_f64(us::match::ram::pair_facing_limit.addr, 1.0);
+        put_f64(us::match::ram::pair_turn_step_base.addr, 0.05);
+        put_f64(us::match::ram::pair_turn_done.addr, 0.05);
     }
     us::match_figure fig(uint32_t i) const { return {rdram, scene_figure(i), "test"}; }
     us::match_model fig_model(uint32_t i) const { return {rdram, scene_model(i), "test"}; }
@@ -123,7 +123,7 @@ TEST_F(SceneFigures, PairSceneIsMirroredForFacingZeroNotPi) {
         match.place(0, 5, 0.0f, 100.0f);
         player_model().base_animation() = 21;
         // The player already faces within the limit of the scene's direction.
-        put_f64(0x8026D660, 4.0);
+        put_f64(us::match::ram::pair_facing_limit.addr, 4.0);
         player().facing() = facing;
         run(fn::start_figure_pair_scene, MatchState::figure(0, 5));
         EXPECT_EQ(flags() & 0x12000000u, 0x12000000u);
@@ -142,7 +142,7 @@ TEST_F(SceneFigures, PairSceneIsMirroredForFacingZeroNotPi) {
         EXPECT_EQ(state(0), 1u);
     }
     // A player facing far from the scene's direction is turned to its limit.
-    put_f64(0x8026D660, 1.0);
+    put_f64(us::match::ram::pair_facing_limit.addr, 1.0);
     match.place(0, 5, 0.0f, -100.0f);
     run(fn::start_figure_pair_scene, MatchState::figure(0, 5));
     const float g = f32(base_angle);

@@ -12,7 +12,7 @@ namespace {
 
 constexpr uint32_t coin_object = 0x8026E06C;
 constexpr uint32_t coin_record = 0x80730000;
-constexpr uint32_t skip_placement = 0x802681C0;
+constexpr uint32_t skip_placement = us::match::ram::skip_official_placement.addr;
 
 class SceneOfficials : public OfficialsTest {
 protected:
@@ -113,7 +113,7 @@ TEST_F(SceneOfficials, CoinRisesTenFramesThenFallsAndLiesFlat) {
     run(fn::create_coin_object);
     const us::scene_object coin{rdram, coin_record, "test"};
     EXPECT_EQ(coin.flags(), 0xC4004012u);
-    EXPECT_EQ(coin.display_list(), 0x80268B30u);
+    EXPECT_EQ(coin.display_list(), us::match::ram::coin_display_list);
     EXPECT_EQ(coin.hook(), fn::coin_object_hook.addr.vram);
     EXPECT_EQ(coin.x(), -15.0f);
     EXPECT_EQ(coin.y(), 15.0f);

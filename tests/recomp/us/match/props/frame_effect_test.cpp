@@ -13,12 +13,12 @@ namespace {
 
 using namespace props_test;
 
-constexpr uint32_t mode_byte = 0x80269118;
-constexpr uint32_t delay_byte = 0x80269119;
-constexpr uint32_t camera_valid = 0x8026911A;
-constexpr uint32_t grey_byte = 0x8026911B;
+constexpr uint32_t mode_byte = us::match::ram::frame_effect_mode.addr;
+constexpr uint32_t delay_byte = us::match::ram::frame_effect_delay.addr;
+constexpr uint32_t camera_valid = us::match::ram::effect_camera_valid.addr;
+constexpr uint32_t grey_byte = us::match::ram::frame_effect_grey.addr;
 constexpr uint32_t area = us::match::ram::frame_effect_area.addr;
-constexpr uint32_t colours = 0x80269124;
+constexpr uint32_t colours = us::match::ram::effect_colour_table;
 constexpr uint32_t particles = 0x80270A98;
 constexpr uint32_t groups = 0x80271BC8;
 constexpr uint32_t previous_view = 0x8026E080;
@@ -193,7 +193,7 @@ TEST_F(FrameEffect, FramesWrapShiftAndMoveParticlesByTheirLayer) {
     // The list: base call, the static list, then per particle the picture's load, its colour
     // and rectangle, and a closing pipe sync.
     EXPECT_EQ(u32(list + 8), 0xDE000000u);
-    EXPECT_EQ(u32(list + 12), 0x802690A8u);
+    EXPECT_EQ(u32(list + 12), us::match::ram::effect_static_list);
     const uint32_t end = u32(ram::dl_head.addr);
     EXPECT_EQ(end, list + 16 + 200 * (8 + 4) * 8 + 8);
     EXPECT_EQ(u32(end - 8), 0xE7000000u);

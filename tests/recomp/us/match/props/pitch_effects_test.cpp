@@ -183,7 +183,7 @@ TEST_F(PitchEffects, EffectListsFollowTheVariantAndTheMatchCondition) {
                            {0xE7000000, 0},
                            {c.big ? 0xF5400400u : 0xF5400200u, 0x00094250},
                            {0xF2000000, c.big ? 0x0007C07Cu : 0x0003C03Cu},
-                           {0x01004008, c.big ? 0x8026C318u : 0x8026C2D8u},
+                           {0x01004008, c.big ? us::match::ram::large_quad : us::match::ram::small_quad},
                            {0x06000204, 0x00000406},
                            {0xDF000000, 0}});
         put_u8(record(0) + 0x1E, 0);
@@ -198,7 +198,7 @@ TEST_F(PitchEffects, EffectListsFollowTheVariantAndTheMatchCondition) {
     expect_list(record(0) + 0x20,
                 {{0xDE000000, setup_list}, {0xFA000000, 0xFFFFFF00}, {0xFCFFFFFF, 0xFFFDF2F9}, {0xE3001001, 0},
                  {0xFD900000, 0x8021FE40 + 3 * 512}, {0xF5900000, 0x07094250}, {0xE6000000, 0}, {0xF3000000, 0x070FF400},
-                 {0xE7000000, 0}, {0xF5800400, 0x00094250}, {0xF2000000, 0x0007C07C}, {0x01004008, 0x8026C318},
+                 {0xE7000000, 0}, {0xF5800400, 0x00094250}, {0xF2000000, 0x0007C07C}, {0x01004008, us::match::ram::large_quad},
                  {0x06000204, 0x00000406}, {0xDF000000, 0}});
 }
 
@@ -278,7 +278,7 @@ TEST_F(TrailImages, LineMarkerIsMadeOnceAndFollowsTheRecordedLine) {
     const uint32_t marker = u32(0x802705A0);
     ASSERT_NE(marker, 0u);
     EXPECT_EQ(f32(marker + 0x08), -300.0f);
-    EXPECT_EQ(u32(marker + 0x24), 0x8026C3C8u);
+    EXPECT_EQ(u32(marker + 0x24), us::match::ram::line_list);
     run(fn::create_line_marker);
     EXPECT_EQ(u32(0x802705A0), marker);
     EXPECT_EQ(static_cast<int32_t>(run(fn::get_line_marker_z)), -300);
@@ -293,7 +293,7 @@ TEST_F(TrailImages, LineMarkerIsMadeOnceAndFollowsTheRecordedLine) {
     EXPECT_EQ(f32(marker + 0x08), -250.0f);
     put_u16(us::match::ram::mark_time.addr, 7);
     run(fn::replay_line_marker, f);
-    EXPECT_EQ(u32(marker + 0x24), 0x8026C3F8u);
+    EXPECT_EQ(u32(marker + 0x24), us::match::ram::line_off_list);
     EXPECT_EQ(f32(marker + 0x08), -250.0f);
     run(fn::free_line_marker);
     EXPECT_EQ(u32(0x802705A0), 0u);

@@ -121,7 +121,7 @@ TEST_F(ClosingPages, TheSetUpResetsThe2DStateAndFramesThePageWithSixSprites) {
                                          "four_255",
                                          "palettes",
                                          "word_8b54(0)",
-                                         "files(" + n(0x80079CF0) + ")"};
+                                         "files(" + n(us::match::ram::first_file_list) + ")"};
     for (uint32_t i = 0; i < 6; i++) {
         const std::string s = n(frame_sprite(i));
         expected.push_back("entry(" + s + ",11," + std::to_string(images[i]) + ")");
@@ -156,7 +156,7 @@ TEST_F(ClosingPages, PagesTurnWithAAndTheLastOneFadesOutToTheFrontEnd) {
     for (int f = 1; f <= 5; f++) {
         EXPECT_EQ(frame(true, false), std::vector<std::string>{}) << "first wait, frame " << f;
     }
-    EXPECT_EQ(frame(true, false), std::vector<std::string>{"files(" + n(0x80079CF8) + ")"});
+    EXPECT_EQ(frame(true, false), std::vector<std::string>{"files(" + n(us::match::ram::second_file_list) + ")"});
     EXPECT_EQ(u16(counter), 0) << "the second wait counts from 0";
     for (int f = 1; f <= 5; f++) {
         EXPECT_EQ(frame(true, false), std::vector<std::string>{}) << "second wait, frame " << f;

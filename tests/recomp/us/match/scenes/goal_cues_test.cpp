@@ -131,7 +131,7 @@ TEST_F(GoalCues, FinishByKickTypeAndDistance) {
         Lines want;
     } const cases[] = {
         {5, 10.0f, {"cue(820)"}},       {6, 500.0f, {"cue(820)"}}, {7, 0.0f, {"cue(820)"}},
-        {4, 200.9f, {set(0x8026C218)}}, {8, 201.0f, {"cue(816)"}}, {0, 200.0f, {set(0x8026C218)}},
+        {4, 200.9f, {set(us::match::ram::close_range_call)}}, {8, 201.0f, {"cue(816)"}}, {0, 200.0f, {set(us::match::ram::close_range_call)}},
     };
     for (const Case& c : cases) {
         put_u8(kick_copy, c.kick);
@@ -153,7 +153,7 @@ TEST_F(GoalCues, HatTrickFirstGoalAndLead) {
     log_goal(3, 0, 28);
     put_u8(previous_side, 1);
     put_u32(flag_word, 1u << 27);
-    EXPECT_EQ(take(fn::submit_team_goal_cue), Lines{set(0x8026C1F8)});
+    EXPECT_EQ(take(fn::submit_team_goal_cue), Lines{set(us::match::ram::goal_count_call)});
     put_u32(flag_word, 1u << 27);
     put_u32(state_flags, 0x800);
     EXPECT_EQ(take(fn::submit_team_goal_cue), Lines{"cue(822)"});
@@ -163,7 +163,7 @@ TEST_F(GoalCues, HatTrickFirstGoalAndLead) {
     put_u8(period, 1);
     log_goal(0, 0, 29);
     put_u32(flag_word, 0x00C0FFEE);
-    EXPECT_EQ(take(fn::submit_team_goal_cue), (Lines{set(0x8026C1E0), "team_cue(0)"}));
+    EXPECT_EQ(take(fn::submit_team_goal_cue), (Lines{set(us::match::ram::first_goal_call), "team_cue(0)"}));
     EXPECT_EQ(count_period(), 1u);
     EXPECT_EQ(count_side(), 0u);
     EXPECT_EQ(u32(flag_word) & 0xFFFFFF, 0xC0FFEEu);
@@ -174,7 +174,7 @@ TEST_F(GoalCues, HatTrickFirstGoalAndLead) {
     log_goal(1, 1, 7);
     log_goal(2, 1, 7);
     put_u8(previous_side, 1);
-    EXPECT_EQ(take(fn::submit_team_goal_cue), Lines{set(0x8026C1E8)});
+    EXPECT_EQ(take(fn::submit_team_goal_cue), Lines{set(us::match::ram::lead_again_call)});
     EXPECT_EQ(count_side(), 1u);
 }
 

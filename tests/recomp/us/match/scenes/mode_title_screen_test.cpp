@@ -80,7 +80,7 @@ TEST_F(ModeTitleScreen, SixRowsWithTheModesRowAndTheSettingsRow) {
             EXPECT_EQ(u8(s + 5), 11);
             EXPECT_EQ(u8(s + 0x11), 255);
         }
-        EXPECT_EQ(log.take(), (std::vector<std::string>{"reset_objects", "reset_effects", "reset_sprites", "files(" + std::to_string(int32_t(0x80079D80)) + ")",
+        EXPECT_EQ(log.take(), (std::vector<std::string>{"reset_objects", "reset_effects", "reset_sprites", "files(" + std::to_string(int32_t(us::match::ram::title_file_list)) + ")",
                                                         "data(" + std::to_string(int32_t(0x80274C74)) + ")", "down(1,16)"}));
     }
     for (uint32_t i = 0; i < 8; i++) {

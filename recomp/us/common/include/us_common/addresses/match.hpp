@@ -5239,3 +5239,314 @@ constexpr uint32_t walk_out_record = 0x80277468;
 // The file-load list the scene queues in its set-up.
 constexpr uint32_t prematch_scene_file_list = 0x80079D00;
 } // namespace us::match::ram
+
+// The match's cartridge data that the scenes, the officials, the props, the HUD, the team lines,
+// the restart set-ups and the practice starts read, by the section that carries it.
+namespace us::match::ram {
+inline namespace rom_data {
+// The file-load lists of the closing picture pages and of the mode title screen (main data).
+constexpr uint32_t first_file_list = 0x80079CF0;
+constexpr uint32_t second_file_list = 0x80079CF8;
+constexpr uint32_t title_file_list = 0x80079D80;
+// Screen places of the HUD (main data): the teams' resources on the substitution display (left
+// x, right x, y), the score panel's object y, the player card's name row, and the score panel's
+// shift per pixel.
+constexpr global<int16_t> resource_left_x{0x8007CBAE};
+constexpr global<int16_t> resource_right_x{0x8007CBB2};
+constexpr global<int16_t> resource_y{0x8007CBB6};
+constexpr global<int16_t> panel_object_y{0x8007CBDE};
+constexpr global<int16_t> card_name_y{0x8007CCC2};
+constexpr global<float> panel_pixel_scale{0x8007CDC8};
+// The free-kick drill's counter (main data): its low two bits pick the drill's row, and each
+// set-up steps it.
+constexpr global<uint8_t> drill_counter{0x8007DBB8};
+// Colour bytes of the match overlay's data: the teams' by id (database teams) or for the other
+// teams, and the stadium rows.
+constexpr uint32_t team_colour_bytes = 0x801ED890;
+constexpr uint32_t other_team_colour_bytes = 0x801ED904;
+constexpr uint32_t stadium_rows = 0x801ED910;
+constexpr uint32_t stadium_rows_slot0_row0 = 0x801ED918;
+constexpr uint32_t stadium_rows_slot0_row5 = 0x801ED938;
+// The match initialisation's data (section 55): the rows per controller set-up that give a side
+// the human set-up flags; the practice and special-mode starts' grid bytes, corner spots, own-spot
+// offsets by role, free-kick spots, formation and player templates and role masks; the shooting
+// drill's level flags.
+constexpr uint32_t human_side_rows = 0x8022BA90;
+constexpr uint32_t grid_bytes = 0x8022BAC4;
+constexpr uint32_t corner_spots = 0x8022BAD4;
+constexpr uint32_t own_spot_offsets_0 = 0x8022BAE4;
+constexpr uint32_t own_spot_offsets_1 = 0x8022BAE8;
+constexpr uint32_t free_kick_spots = 0x8022BAF0;
+constexpr uint32_t formation_template = 0x8022BB08;
+constexpr uint32_t player_template = 0x8022BB4C;
+constexpr uint32_t role_mask_bytes = 0x8022BB84;
+constexpr uint32_t level_flags = 0x8022BB90;
+// The match logic's data (section 49): the officials' placement skip flag, the coin's display
+// list, the frame effect's picture, static list, state bytes (mode, delay, camera stored, grey)
+// and colour table, the cue raised on resuming, the goal calls' cue records, the pooled effects'
+// quads, the line markers' lists and the scene pair's turn doubles.
+constexpr global<uint8_t> skip_official_placement{0x802681C0};
+constexpr uint32_t coin_display_list = 0x80268B30;
+constexpr uint32_t effect_picture = 0x80268CA8;
+constexpr uint32_t effect_static_list = 0x802690A8;
+constexpr global<uint8_t> frame_effect_mode{0x80269118};
+constexpr global<int8_t> frame_effect_delay{0x80269119};
+constexpr global<uint8_t> effect_camera_valid{0x8026911A};
+constexpr global<uint8_t> frame_effect_grey{0x8026911B};
+constexpr uint32_t effect_colour_table = 0x80269124;
+constexpr uint32_t resume_cue = 0x8026BDB8;
+constexpr uint32_t first_goal_call = 0x8026C1E0;
+constexpr uint32_t lead_again_call = 0x8026C1E8;
+constexpr uint32_t goal_count_call = 0x8026C1F8;
+constexpr uint32_t close_range_call = 0x8026C218;
+constexpr uint32_t small_quad = 0x8026C2D8;
+constexpr uint32_t large_quad = 0x8026C318;
+constexpr uint32_t line_list = 0x8026C3C8;
+constexpr uint32_t line_off_list = 0x8026C3F8;
+constexpr uint32_t spinning_marker_list = 0x8026C428;
+constexpr global<double> pair_facing_limit{0x8026D660};
+constexpr global<double> pair_turn_step_base{0x8026D688};
+constexpr global<double> pair_turn_done{0x8026D690};
+} // namespace rom_data
+} // namespace us::match::ram
+
+// The set-piece module's data (section 50): the team lines' settle countdown, the action records
+// the restart set-ups, the foul decision and scene, the goal and period-end scenes and the
+// celebrations hand out, and the team lines' zone values.
+namespace us::match::s50::ram {
+inline namespace rom_data {
+constexpr global<uint16_t> line_settle_countdown{0x80276CE0};
+constexpr uint32_t wave_lost_record = 0x80276D58;
+constexpr uint32_t wave_no_result_record = 0x80276D60;
+constexpr uint32_t captain_action_record = 0x80276D70;
+constexpr uint32_t substitute_action_record = 0x80276D7C;
+constexpr uint32_t behind_late_record = 0x80276D90;
+constexpr uint32_t throw_in_record = 0x80276DAC;
+constexpr uint32_t scripted_free_kick_record = 0x80276DD0;
+constexpr uint32_t second_taker_record = 0x80276DF0;
+constexpr uint32_t late_lead_mate_record = 0x80276E00;
+constexpr uint32_t four_in_turn_scorer_record = 0x80276E0C;
+constexpr uint32_t four_in_turn_record = 0x80276E18;
+constexpr uint32_t standard_record = 0x80276E1C;
+constexpr uint32_t slide_record = 0x80276E2C;
+constexpr uint32_t type_24_record = 0x80276E3C;
+constexpr uint32_t standard_flourish_record = 0x80276E44;
+constexpr uint32_t type_9_record = 0x80276E50;
+constexpr uint32_t short_run_record = 0x80276E58;
+constexpr uint32_t gathering_record = 0x80276E60;
+constexpr uint32_t finale_done_record = 0x80276E68;
+constexpr uint32_t own_goal_credit_record = 0x80276E70;
+constexpr uint32_t goal_focus_record = 0x80276E88;
+constexpr uint32_t keeper_reaction_record = 0x80276E90;
+constexpr uint32_t keeper_alternative_record = 0x80276EA4;
+constexpr uint32_t walk_back_record = 0x80276EB8;
+constexpr uint32_t keeper_in_goal_record = 0x80276EC4;
+constexpr uint32_t goal_mouth_record = 0x80276ED8;
+constexpr uint32_t fouled_protest_record = 0x80277084;
+constexpr uint32_t protest_record_b = 0x80277094;
+constexpr uint32_t keeper_free_kick_record = 0x802770BC;
+constexpr uint32_t keeper_corner_record = 0x802770C8;
+constexpr uint32_t penalty_offender_a = 0x802770DC;
+constexpr uint32_t penalty_offender_b = 0x802770E8;
+constexpr uint32_t beside_offender_record = 0x80277114;
+constexpr uint32_t protest_record_a = 0x802771A0;
+constexpr uint32_t penalty_record_a = 0x802771B8;
+constexpr uint32_t penalty_record_b = 0x802771D0;
+constexpr uint32_t gathering_record_a = 0x80277220;
+constexpr uint32_t gathering_record_b = 0x80277240;
+constexpr uint32_t turn_back_first_record = 0x80277248;
+constexpr uint32_t turn_back_partner_record = 0x80277254;
+constexpr uint32_t pair_second_record = 0x80277260;
+constexpr uint32_t turn_back_end_record = 0x80277264;
+constexpr uint32_t pair_near_record = 0x80277270;
+constexpr uint32_t pair_first_record = 0x8027727C;
+constexpr uint32_t three_lead_record = 0x80277280;
+constexpr uint32_t three_end_record = 0x8027728C;
+constexpr uint32_t three_follow_record = 0x80277298;
+constexpr uint32_t three_middle_record = 0x8027729C;
+constexpr uint32_t type_27_record = 0x802772B4;
+constexpr uint32_t type_5_far_record = 0x802772BC;
+constexpr uint32_t type_30_record = 0x802772C4;
+constexpr uint32_t type_32_record = 0x802772CC;
+constexpr uint32_t type_34_record = 0x802772D4;
+constexpr uint32_t offender_phase_8_plain = 0x802772DC;
+constexpr uint32_t shootout_won_record = 0x802772EC;
+constexpr uint32_t shootout_loser_record = 0x802772FC;
+constexpr uint32_t offender_phase_8_b = 0x80277304;
+constexpr uint32_t shootout_focus_record = 0x80277308;
+constexpr uint32_t shootout_gathering_record = 0x80277314;
+constexpr uint32_t own_spot_record = 0x80277344;
+constexpr uint32_t own_spot_turned_record = 0x80277354;
+constexpr uint32_t type_38_end_record = 0x80277364;
+constexpr uint32_t corner_flag_record = 0x80277368;
+constexpr uint32_t type_41_record = 0x80277378;
+constexpr uint32_t type_42_record = 0x80277388;
+constexpr uint32_t type_40_record = 0x80277398;
+constexpr uint32_t type_43_record = 0x802773A8;
+constexpr uint32_t standoff_fouled_record = 0x802773B8;
+constexpr uint32_t standoff_offender_record = 0x802773C8;
+constexpr uint32_t chase_end_record = 0x802773D8;
+constexpr uint32_t chase_record = 0x802773E0;
+constexpr uint32_t type_46_record = 0x802773E8;
+constexpr uint32_t type_47_record = 0x802773F8;
+constexpr uint32_t featured_mode_record = 0x80277408;
+constexpr uint32_t featured_gathering_record = 0x80277418;
+constexpr uint32_t winners_record = 0x80277420;
+constexpr uint32_t losers_record = 0x80277428;
+constexpr uint32_t winners_focus_record = 0x80277430;
+constexpr uint32_t winners_second_record = 0x80277440;
+constexpr uint32_t winners_third_record = 0x80277450;
+constexpr uint32_t no_result_record = 0x80277460;
+constexpr uint32_t zone_value_table_a = 0x802774F0;
+constexpr uint32_t zone_value_table_b = 0x80277506;
+} // namespace rom_data
+} // namespace us::match::s50::ram
+
+// Section 23's data that the trail markers and the closing picture pages read: the trail's quad
+// and the pages' frame sprites' palettes, colours and images.
+namespace us::match::s23::ram {
+inline namespace rom_data {
+constexpr uint32_t trail_quad = 0x802B6D88;
+constexpr uint32_t frame_sprite_palettes = 0x802B8AAC;
+constexpr uint32_t frame_sprite_colours = 0x802B8AB4;
+constexpr uint32_t frame_sprite_images = 0x802B8AC8;
+} // namespace rom_data
+} // namespace us::match::s23::ram
+// The motion library's word every referee carries (section 24's data).
+namespace us::match::s24::ram {
+inline namespace rom_data {
+constexpr global<uint32_t> referee_motion_word{0x802D2740};
+} // namespace rom_data
+} // namespace us::match::s24::ram
+// The mode title screen's data (section 57).
+namespace us::match::s57::ram {
+inline namespace rom_data {
+constexpr uint32_t title_screen_data = 0x80274C74;
+} // namespace rom_data
+} // namespace us::match::s57::ram
+// The practice module's data (section 10): the shooting drill's board vertex colours, board and
+// dummy lists; the two looks of the marking ring and the kicking targets; the ring's scales; the
+// kicking targets' spots; the runners' speeds; the ticks a target stays lit; the result marker's
+// sounds; the wall's angle factors.
+namespace us::match::s10::ram {
+inline namespace rom_data {
+constexpr uint32_t board_vertex_colours = 0x801EFD1C;
+constexpr uint32_t board_list = 0x801EFDD0;
+constexpr uint32_t dummy_list = 0x801EFE18;
+constexpr uint32_t plain_look = 0x801EFED0;
+constexpr uint32_t lit_look = 0x801EFF50;
+constexpr uint32_t ring_scales = 0x801EFFD0;
+constexpr uint32_t target_spots = 0x801EFFF0;
+constexpr uint32_t runner_speeds = 0x801F0010;
+constexpr uint32_t lit_ticks = 0x801F0050;
+constexpr uint32_t marker_sounds = 0x801F0060;
+constexpr global<double> wall_rotation_factor{0x801F0070};
+constexpr global<double> deflection_factor{0x801F0080};
+constexpr global<double> wall_line_factor{0x801F0088};
+} // namespace rom_data
+} // namespace us::match::s10::ram
+namespace us::match::ram {
+using s10::ram::board_list;
+using s10::ram::board_vertex_colours;
+using s10::ram::deflection_factor;
+using s10::ram::dummy_list;
+using s10::ram::lit_look;
+using s10::ram::lit_ticks;
+using s10::ram::marker_sounds;
+using s10::ram::plain_look;
+using s10::ram::ring_scales;
+using s10::ram::runner_speeds;
+using s10::ram::target_spots;
+using s10::ram::wall_line_factor;
+using s10::ram::wall_rotation_factor;
+using s23::ram::frame_sprite_colours;
+using s23::ram::frame_sprite_images;
+using s23::ram::frame_sprite_palettes;
+using s23::ram::trail_quad;
+using s24::ram::referee_motion_word;
+using s50::ram::behind_late_record;
+using s50::ram::beside_offender_record;
+using s50::ram::captain_action_record;
+using s50::ram::chase_end_record;
+using s50::ram::chase_record;
+using s50::ram::corner_flag_record;
+using s50::ram::featured_gathering_record;
+using s50::ram::featured_mode_record;
+using s50::ram::finale_done_record;
+using s50::ram::fouled_protest_record;
+using s50::ram::four_in_turn_record;
+using s50::ram::four_in_turn_scorer_record;
+using s50::ram::gathering_record;
+using s50::ram::gathering_record_a;
+using s50::ram::gathering_record_b;
+using s50::ram::goal_focus_record;
+using s50::ram::goal_mouth_record;
+using s50::ram::keeper_alternative_record;
+using s50::ram::keeper_corner_record;
+using s50::ram::keeper_free_kick_record;
+using s50::ram::keeper_in_goal_record;
+using s50::ram::keeper_reaction_record;
+using s50::ram::late_lead_mate_record;
+using s50::ram::line_settle_countdown;
+using s50::ram::losers_record;
+using s50::ram::no_result_record;
+using s50::ram::offender_phase_8_b;
+using s50::ram::offender_phase_8_plain;
+using s50::ram::own_goal_credit_record;
+using s50::ram::own_spot_record;
+using s50::ram::own_spot_turned_record;
+using s50::ram::pair_first_record;
+using s50::ram::pair_near_record;
+using s50::ram::pair_second_record;
+using s50::ram::penalty_offender_a;
+using s50::ram::penalty_offender_b;
+using s50::ram::penalty_record_a;
+using s50::ram::penalty_record_b;
+using s50::ram::protest_record_a;
+using s50::ram::protest_record_b;
+using s50::ram::scripted_free_kick_record;
+using s50::ram::second_taker_record;
+using s50::ram::shootout_focus_record;
+using s50::ram::shootout_gathering_record;
+using s50::ram::shootout_loser_record;
+using s50::ram::shootout_won_record;
+using s50::ram::short_run_record;
+using s50::ram::slide_record;
+using s50::ram::standard_flourish_record;
+using s50::ram::standard_record;
+using s50::ram::standoff_fouled_record;
+using s50::ram::standoff_offender_record;
+using s50::ram::substitute_action_record;
+using s50::ram::three_end_record;
+using s50::ram::three_follow_record;
+using s50::ram::three_lead_record;
+using s50::ram::three_middle_record;
+using s50::ram::throw_in_record;
+using s50::ram::turn_back_end_record;
+using s50::ram::turn_back_first_record;
+using s50::ram::turn_back_partner_record;
+using s50::ram::type_24_record;
+using s50::ram::type_27_record;
+using s50::ram::type_30_record;
+using s50::ram::type_32_record;
+using s50::ram::type_34_record;
+using s50::ram::type_38_end_record;
+using s50::ram::type_40_record;
+using s50::ram::type_41_record;
+using s50::ram::type_42_record;
+using s50::ram::type_43_record;
+using s50::ram::type_46_record;
+using s50::ram::type_47_record;
+using s50::ram::type_5_far_record;
+using s50::ram::type_9_record;
+using s50::ram::walk_back_record;
+using s50::ram::wave_lost_record;
+using s50::ram::wave_no_result_record;
+using s50::ram::winners_focus_record;
+using s50::ram::winners_record;
+using s50::ram::winners_second_record;
+using s50::ram::winners_third_record;
+using s50::ram::zone_value_table_a;
+using s50::ram::zone_value_table_b;
+using s57::ram::title_screen_data;
+} // namespace us::match::ram
