@@ -178,14 +178,15 @@ inline void put_match_tables(support::RomBuilder& rom) {
     }
 }
 
-// The match's other data: the word naming the ball record; the commentary's cue ids by period and
+// The match's other data: the word naming the ball record; the commentary's cue ids by period
+// (the four periods 0-3: the word after them is the turnover watch's last toucher, 0 at load) and
 // by team and its cue sets, each no cue (the image has no speech); every palette bank and marker
 // palette drawing from the image's one palette bank block.
 inline constexpr uint32_t cue_sets = 0x8026BC50, cue_sets_end = 0x8026C248;
 inline void put_match_data(support::RomBuilder& rom, uint32_t palette_blocks, uint32_t palette_block) {
     put_data_u32(rom, us::ram::ball_pointer.addr, us::ram::ball_addr);
     constexpr uint32_t no_cues = uint32_t{4095} << 16 | 4095;
-    constexpr uint32_t period_cues = 0x80269690, period_cue_words = 3, team_cues = 0x802692C4, team_cue_words = 53;
+    constexpr uint32_t period_cues = 0x80269690, period_cue_words = 2, team_cues = 0x802692C4, team_cue_words = 53;
     for (uint32_t i = 0; i < period_cue_words; i++) {
         put_data_u32(rom, period_cues + 4 * i, no_cues);
     }
