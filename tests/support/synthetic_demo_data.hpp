@@ -186,7 +186,8 @@ inline constexpr uint32_t cue_sets = 0x8026BC50, cue_sets_end = 0x8026C248;
 inline void put_match_data(support::RomBuilder& rom, uint32_t palette_blocks, uint32_t palette_block) {
     put_data_u32(rom, us::ram::ball_pointer.addr, us::ram::ball_addr);
     constexpr uint32_t no_cues = uint32_t{4095} << 16 | 4095;
-    constexpr uint32_t period_cues = 0x80269690, period_cue_words = 2, team_cues = 0x802692C4, team_cue_words = 53;
+    constexpr uint32_t period_cues = us::match::s49::ram::period_cues.addr, period_cue_words = 2;
+    constexpr uint32_t team_cues = us::match::s49::ram::team_cues.addr, team_cue_words = 53;
     for (uint32_t i = 0; i < period_cue_words; i++) {
         put_data_u32(rom, period_cues + 4 * i, no_cues);
     }

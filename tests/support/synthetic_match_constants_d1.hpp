@@ -50,6 +50,20 @@ inline void put_data_s16s(support::RomBuilder& rom, uint32_t vram, std::initiali
 // data). Durations are frames of the match (60 a second).
 inline void put_control_constants(support::RomBuilder& rom) {
     constexpr double pi = std::numbers::pi;
+    // The team shortcuts: with the latch held, the six configurable buttons (A, B and the four C
+    // buttons, as the pad reports them) pick the team's six presets in the layout's order.
+    put_data_s16s(rom, mram::shortcut_masks.addr,
+                  {static_cast<int16_t>(0x8000), 0x4000, 0x0008, 0x0004, 0x0002, 0x0001});
+    // The D-pad's angles by its bits (right 1, left 2, down 4, up 8), as the stick's angle reads
+    // the same push (its angle plus a half turn): right a half turn, down a quarter, left 0, up
+    // three quarters, the diagonals between; opposite bits cancel, leaving the other bits' angle.
+    {
+        constexpr float r = static_cast<float>(pi), d = static_cast<float>(pi / 2), l = 0.0f,
+                        u = static_cast<float>(3 * pi / 2);
+        put_f32s(rom, data_rom(mram::dpad_angles.addr),
+                 {0.0f, r, l, 0.0f, d, static_cast<float>(3 * pi / 4), static_cast<float>(pi / 4), d, u,
+                  static_cast<float>(5 * pi / 4), static_cast<float>(7 * pi / 4), u, 0.0f, r, l, 0.0f});
+    }
     // A double press: the second press of Z or L must come within 10 frames of the first, the
     // same window the detector's second stage keeps.
     put_data_u32(rom, mram::double_press_frames.addr, 10);
@@ -126,13 +140,17 @@ inline void put_commentary_constants(support::RomBuilder& rom) {
     // The image has no speech: every shirt number's name cue is no cue (4095), as the image's
     // team cues are.
     constexpr uint32_t name_cue_count = 42;
-    constexpr uint16_t no_cue = 4095;
+    constexpr int16_t no_cue = 4095;
     std::vector<uint8_t> names;
     for (uint32_t i = 0; i < name_cue_count; i++) {
         names.push_back(static_cast<uint8_t>(no_cue >> 8));
         names.push_back(static_cast<uint8_t>(no_cue));
     }
     rom.put(in_section(logic_section, s49::name_cues), names);
+    // The cues by goal count (the leader's, the trailer's, a level score's): no cue.
+    for (const uint32_t table : {s49::leader_goal_cues.addr, s49::trailer_goal_cues.addr, s49::level_goal_cues.addr}) {
+        put_section_s16s(rom, logic_section, table, {no_cue, no_cue, no_cue, no_cue, no_cue, no_cue});
+    }
     // At least five seconds between two checked remarks of one category (1-8; entry 0 unused).
     put_section_s16s(rom, logic_section, s49::category_intervals, {0, 300, 300, 300, 300, 300, 300, 300, 300});
     // Every start-grid choice makes the match-start remark.
@@ -158,6 +176,15 @@ inline void put_commentary_constants(support::RomBuilder& rom) {
 // segment's floats).
 inline void put_ball_constants(support::RomBuilder& rom) {
     constexpr double pi = std::numbers::pi;
+    // The bounce by pitch condition (0-3): the share of the vertical speed a bounce keeps, and the
+    // factor on the horizontal speed: a normal pitch 0.6 and 0.9, a wet one 0.5 and 0.8, a soft
+    // one 0.4 and 0.7, a hard one 0.7 and 0.95 (the values the ball's own tests take).
+    constexpr float restitution[4] = {0.6f, 0.5f, 0.4f, 0.7f};
+    constexpr float friction[4] = {0.9f, 0.8f, 0.7f, 0.95f};
+    for (uint32_t c = 0; c < 4; c++) {
+        put_f32s(rom, in_section(motion_section, s24::restitution.addr + 4 * c), {restitution[c]});
+        put_f32s(rom, in_section(motion_section, s24::friction.addr + 4 * c), {friction[c]});
+    }
     // The push profile: how far ahead of the pusher the ball is after n of its 37 steps, as a
     // share of the push (x 4096): it eases out from a thirty-seventh of the push's first step to
     // the whole push at the last step.

@@ -402,8 +402,8 @@ private:
     static constexpr uint32_t layout_buttons = 6, layout_logical_bits = us::match::ram::button_layout_bits.addr;
     static constexpr uint16_t layout_physical[layout_buttons] = {0x8000, 0x4000, 0x0008, 0x0004, 0x0002, 0x0001};
     static constexpr uint16_t layout_logical[layout_buttons] = {0x0004, 0x0001, 0x0008, 0x0002, 0x4000, 0x8000};
-    static constexpr uint32_t period_cues = 0x80269690, period_cue_words = 3;
-    static constexpr uint32_t team_cues = 0x802692C4, team_cue_words = 53;
+    static constexpr uint32_t period_cues = us::match::s49::ram::period_cues.addr, period_cue_words = 2;
+    static constexpr uint32_t team_cues = us::match::s49::ram::team_cues.addr, team_cue_words = 53;
     static constexpr uint16_t no_cue = 4095;
     static constexpr uint32_t control_lists_side0 = 0x8007D980, control_lists_side1 = 0x8007D9DA;
 };

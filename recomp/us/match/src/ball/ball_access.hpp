@@ -115,9 +115,9 @@ constexpr uint32_t profile_last = 36;
 
 namespace ball_ram {
 using namespace ::us::match::ram;
-constexpr global_array<uint32_t, ball_states> state_handlers{0x802D1740};
-constexpr global_array<float, pitch_conditions> restitution{0x802D177C};
-constexpr global_array<float, pitch_conditions> friction{0x802D178C};
+using ::us::match::s24::ram::state_handlers;
+using ::us::match::s24::ram::restitution;
+using ::us::match::s24::ram::friction;
 constexpr global<float> aftertouch_strength{0x802D17FC};
 using ::us::match::s24::ram::goal_record_plus_z;
 using ::us::match::s24::ram::goal_record_minus_z;

@@ -28,7 +28,7 @@ constexpr uint32_t match_logic_section = 49;
 // Tables of the overlay's data.
 using s49::ram::name_cues;
 constexpr uint32_t name_cue_count_max = 64; // the team cue table follows the 42 name cues
-constexpr global_array<uint16_t, 106> team_cues{0x802692C4};
+using s49::ram::team_cues;
 using s49::ram::shuffle_list_a;
 using s49::ram::shuffle_list_b;
 using s49::ram::category_intervals;

@@ -23,7 +23,7 @@ constexpr uint32_t match_logic_section = 49;
 
 // The overlay's data: the cue of each period, and per start-grid choice whether the match-start
 // remark is made.
-constexpr global_array<uint16_t, 6> period_cues{0x80269690};
+using s49::ram::period_cues;
 using s49::ram::start_remark_choices;
 constexpr auto start_grid_choice = frontend::ram::grid_choice;
 

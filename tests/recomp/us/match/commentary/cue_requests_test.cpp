@@ -90,7 +90,7 @@ TEST_F(CueRequests, SetsPlayInTurnWithSilentEntries) {
 TEST_F(CueRequests, SentenceFormsQueueOneEntry) {
     // Team cue of side 1 = 1700; player name = 1600; line 0x384 = 900.
     support::RoutineStub team_index(fn::get_team_cue_id, [](uint8_t*, recomp_context* ctx) { ctx->r2 = ctx->r4 + 3; });
-    put_u16(0x802692C4 + 2 * 4, 1700);
+    put_u16(us::match::s49::ram::team_cues.addr + 2 * 4, 1700);
     put_u16(stored_name, 1600);
     struct Case {
         uint16_t word;
@@ -153,7 +153,7 @@ TEST_F(CueRequests, CategoryIntervalsAndTheRepeatTest) {
 TEST_F(CueRequests, LimitedRequestsCheckEveryFormButLineThenTeam) {
     // A pending limit of 0: every spacing check fails, so only the unchecked form 0x4000 queues.
     support::RoutineStub team_index(fn::get_team_cue_id, [](uint8_t*, recomp_context* ctx) { ctx->r2 = ctx->r4; });
-    put_u16(0x802692C4, 1700);
+    put_u16(us::match::s49::ram::team_cues.addr, 1700);
     put_u16(stored_name, 1600);
     put_u16(stored_team, 0);
     struct Case {
@@ -360,7 +360,8 @@ namespace {
 // its watcher queues the names sentence as one entry of four ids, in the order side 0's attack
 // bit gives.
 TEST_F(CueRequests, PeriodStartNamesSentenceIsOneEntryOfFourIds) {
-    constexpr uint32_t period = us::ram::match_period.addr, period_cues = 0x80269690, team_cue_table = 0x802692C4;
+    constexpr uint32_t period = us::ram::match_period.addr, period_cues = us::match::s49::ram::period_cues.addr,
+                       team_cue_table = us::match::s49::ram::team_cues.addr;
     constexpr uint32_t write_entry = 0x801DCD00 + 0x1D4, entry_ring = 0x801DCD7C, entry_size = 12;
     support::RoutineStub cue_index{fn::get_team_cue_id,
                                    [](uint8_t*, recomp_context* c) { c->r2 = 40 + static_cast<uint32_t>(c->r4); }};

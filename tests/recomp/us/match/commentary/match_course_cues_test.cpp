@@ -37,8 +37,9 @@ constexpr uint32_t match_mode = ram::match_mode.addr, flags_b = ram::match_state
                    step_random = ram::step_random.addr;
 constexpr uint32_t remark_flags = ram::remark_flags.addr, remark_pause = 0x801DD194;
 constexpr uint32_t frames_a = ram::play_frames.addr, frames_b = ram::clock_half.addr, stored_team = 0x8026E3DC;
-constexpr uint32_t lead_cues = 0x8026D350, trail_cues = 0x8026D35C, level_cues = 0x8026D368;
-constexpr uint32_t period_cues = 0x80269690, start_choices = us::match::s49::ram::start_remark_choices, grid_choice = ram::grid_choice.addr;
+constexpr uint32_t lead_cues = us::match::s49::ram::leader_goal_cues.addr, trail_cues = us::match::s49::ram::trailer_goal_cues.addr,
+                   level_cues = us::match::s49::ram::level_goal_cues.addr;
+constexpr uint32_t period_cues = us::match::s49::ram::period_cues.addr, start_choices = us::match::s49::ram::start_remark_choices, grid_choice = ram::grid_choice.addr;
 constexpr uint32_t node = 0x80700F00; // a watcher node of the test's own
 
 class MatchCourseCues : public us_test::MatchTest {

@@ -708,10 +708,14 @@ US_FN(check_last_touch_turnover, 0x802464DC);
 US_FN(update_keeper_levels_on_release, 0xC0107060);
 } // namespace us::match::fn
 
-// The ball flight's data in section 24: the 24-byte touch records of the scripted dribble
-// touches, the two goals' 36-byte records and the push profile's turn limit (double).
+// The ball flight's data in section 24: the handler of each of the six ball states, the bounce
+// restitution and friction by pitch condition (floats), the 24-byte touch records of the scripted
+// dribble touches, the two goals' 36-byte records and the push profile's turn limit (double).
 namespace us::match::s24::ram {
 inline namespace rom_data {
+constexpr global_array<uint32_t, 6> state_handlers{0x802D1740};
+constexpr global_array<float, 4> restitution{0x802D177C};
+constexpr global_array<float, 4> friction{0x802D178C};
 constexpr uint32_t touch_records = 0x802D179C;
 constexpr uint32_t goal_record_plus_z = 0x802D19D0;
 constexpr uint32_t goal_record_minus_z = 0x802D19F4;
@@ -870,17 +874,21 @@ US_FN(get_team_cue_id, 0x8002DF64);
 
 } // namespace us::match::fn
 
-// The commentary's data in section 49: the name cue table, the cue-set lists shuffled at the
+// The commentary's data in section 49: the name cue table and the team cue table after it, the
+// cue of each match period, the cue-set lists shuffled at the
 // match start and at a new match's kick-off, the least frames between requests of a category, the
 // match-start remark choice per start grid, the ball's last toucher the turnover watch saw (a
 // variable of the overlay's data, 0 when loaded), the cue sets the watchers and triggers request,
-// and the kick-back angle limit (double).
+// the cue tables by goal count (the leader's, the trailer's, a level score's) and the kick-back
+// angle limit (double).
 namespace us::match::s49::ram {
 inline namespace rom_data {
 constexpr uint32_t name_cues = 0x80269270;
+constexpr global_array<uint16_t, 106> team_cues{0x802692C4};
 constexpr uint32_t shuffle_list_a = 0x80269398;
 constexpr uint32_t shuffle_list_b = 0x80269668;
 constexpr uint32_t category_intervals = 0x80269678;
+constexpr global_array<uint16_t, 4> period_cues{0x80269690};
 constexpr global<uint32_t> previous_last_touch{0x80269698};
 constexpr uint32_t start_remark_choices = 0x8026969C;
 constexpr uint32_t spell_deep = 0x8026BC60;
@@ -1004,6 +1012,9 @@ constexpr uint32_t set_c1c8 = 0x8026C1C8;
 constexpr uint32_t side_event = 0x8026C1D0;
 constexpr uint32_t mid_period_remark = 0x8026C1D8;
 constexpr uint32_t late_turnover_remark = 0x8026C240;
+constexpr global_array<uint16_t, 6> leader_goal_cues{0x8026D350};
+constexpr global_array<uint16_t, 6> trailer_goal_cues{0x8026D35C};
+constexpr global_array<uint16_t, 6> level_goal_cues{0x8026D368};
 constexpr global<double> kick_back_angle{0x8026D6D0};
 } // namespace rom_data
 } // namespace us::match::s49::ram
@@ -2265,7 +2276,8 @@ using namespace ::us::match::fn;
 US_FN(is_press_possession_unchanged, 0x801D7744);
 } // namespace us::match::control::fn
 
-// Controller input and gestures: the gesture detectors' durations in frames (the main segment's
+// Controller input and gestures: the shortcut masks of the six configurable buttons and the
+// D-pad's angles by its four bits, the gesture detectors' durations in frames (the main segment's
 // data: double press, repeat press window and pause, charge grace, release and start), the D-pad
 // ramp and stick limits and the stick-spin turn (doubles), the aerial run's 12-byte points and
 // its step limits (halfwords), and the aim window (double) of the player requests.
@@ -2277,6 +2289,8 @@ constexpr global<int32_t> charge_release{0x8007CCF4};
 constexpr global<int32_t> repeat_window{0x8007CCFC};
 constexpr global<int32_t> repeat_pause{0x8007CD00};
 constexpr global<int32_t> double_press_frames{0x8007CD84};
+constexpr global_array<uint16_t, 6> shortcut_masks{0x801DBB8C};
+constexpr global_array<float, 16> dpad_angles{0x801DBB98};
 constexpr uint32_t aerial_step_limits = 0x801DBBD8;
 constexpr uint32_t aerial_points = 0x801DBBE8;
 constexpr global<double> dpad_ramp_limit{0x801DC860};
