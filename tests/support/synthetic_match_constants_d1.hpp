@@ -185,6 +185,14 @@ inline void put_ball_constants(support::RomBuilder& rom) {
         put_f32s(rom, in_section(motion_section, s24::restitution.addr + 4 * c), {restitution[c]});
         put_f32s(rom, in_section(motion_section, s24::friction.addr + 4 * c), {friction[c]});
     }
+    // The goals' frames: the goal line at z 509 (-509 at the other end), the posts on it at
+    // x -37.5 and 37.5, the crossbar on it at height 26 and the net's roof from the line to 530
+    // (-530): the pitch's goal lines and a goal mouth 75 wide and 26 high, as the goal frame's own
+    // tests and the live match world take them.
+    put_f32s(rom, in_section(motion_section, s24::goal_record_plus_z),
+             {509.0f, -37.5f, 509.0f, 37.5f, 509.0f, 26.0f, 509.0f, 530.0f, 509.0f});
+    put_f32s(rom, in_section(motion_section, s24::goal_record_minus_z),
+             {-509.0f, -37.5f, -509.0f, 37.5f, -509.0f, 26.0f, -509.0f, -509.0f, -530.0f});
     // The push profile: how far ahead of the pusher the ball is after n of its 37 steps, as a
     // share of the push (x 4096): it eases out from a thirty-seventh of the push's first step to
     // the whole push at the last step.
