@@ -178,14 +178,16 @@ inline void put_match_tables(support::RomBuilder& rom) {
     }
 }
 
-// The match's other data: the word naming the ball record; the commentary's cue ids by period and
+// The match's other data: the word naming the ball record; the commentary's cue ids by period
+// (the four periods 0-3: the word after them is the turnover watch's last toucher, 0 at load) and
 // by team and its cue sets, each no cue (the image has no speech); every palette bank and marker
 // palette drawing from the image's one palette bank block.
 inline constexpr uint32_t cue_sets = 0x8026BC50, cue_sets_end = 0x8026C248;
 inline void put_match_data(support::RomBuilder& rom, uint32_t palette_blocks, uint32_t palette_block) {
     put_data_u32(rom, us::ram::ball_pointer.addr, us::ram::ball_addr);
     constexpr uint32_t no_cues = uint32_t{4095} << 16 | 4095;
-    constexpr uint32_t period_cues = 0x80269690, period_cue_words = 3, team_cues = 0x802692C4, team_cue_words = 53;
+    constexpr uint32_t period_cues = us::match::s49::ram::period_cues.addr, period_cue_words = 2;
+    constexpr uint32_t team_cues = us::match::s49::ram::team_cues.addr, team_cue_words = 53;
     for (uint32_t i = 0; i < period_cue_words; i++) {
         put_data_u32(rom, period_cues + 4 * i, no_cues);
     }
@@ -547,7 +549,7 @@ inline void put_substitution_windows(support::RomBuilder& rom) {
 // which a line that runs along neither x nor y meets no plane: the image's choice, 0.00001, the
 // limit the test's other cases use. The barrier panels the dead ball bounces off are its table's
 // eleven zero records, planes without a normal, which the test then never meets.
-inline constexpr uint32_t smallest_plane_coefficient = 0x8026DF90;
+inline constexpr uint32_t smallest_plane_coefficient = us::match::s49::ram::smallest_plane_coefficient.addr;
 inline constexpr double smallest_coefficient = 0.00001;
 inline void put_plane_test_limit(support::RomBuilder& rom) {
     const auto bits = std::bit_cast<uint64_t>(smallest_coefficient);

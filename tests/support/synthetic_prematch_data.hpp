@@ -33,6 +33,7 @@
 #include "synthetic_match_constants_c.hpp"
 #include "synthetic_match_constants_d.hpp"
 #include "synthetic_match_constants_d3.hpp"
+#include "synthetic_match_constants_d1.hpp"
 #include "synthetic_match_presentation_a.hpp"
 #include "synthetic_match_presentation_b.hpp"
 #include "synthetic_match_presentation_c.hpp"
@@ -948,6 +949,7 @@ inline void put_prematch_data(support::RomBuilder& rom) {
     synthetic_match_presentation_c::put_match_presentation_c(rom);
     synthetic_match_constants_d::put_match_constants_d(rom);
     synthetic_match_constants_d3::put_match_constants_d3(rom);
+    synthetic_match_constants_d1::put_match_constants_d1(rom);
 }
 
 } // namespace synthetic_prematch_data

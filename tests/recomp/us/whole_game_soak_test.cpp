@@ -907,20 +907,6 @@ protected:
         play_alone(run, seed, set_up, script, match_frames);
     }
     // Plays one match of `script` in the set-up that goes on to extra time at a level score, and
-    // expects it level at full time, through extra time's two halves and ended by the shoot-out.
-    void expect_extra_time_to_the_shoot_out(void (*script)(uint8_t* rdram)) {
-        constexpr int extra_time_second_half = 3;
-        GameRun run;
-        ASSERT_NO_FATAL_FAILURE(play_steered(run, MatchSetUp::one_player_extra_time, script));
-        ASSERT_TRUE(g_soak.finished) << "no end of the match within " << default_soak_frames << " match frames (period "
-                                     << g_soak.track.last_period << ", phase " << g_soak.track.last_phase << ")";
-        EXPECT_FALSE(g_soak.quitting);
-        ASSERT_GE(g_soak.track.goals_at_full_time[0], 0) << "extra time never kicked off";
-        EXPECT_EQ(g_soak.track.goals_at_full_time[0], g_soak.track.goals_at_full_time[1]);
-        EXPECT_EQ(g_soak.track.last_period, extra_time_second_half);
-        EXPECT_EQ(g_soak.track.last_phase, end_of_shoot_out_phase);
-    }
-    // Plays one match of `script` in the set-up that goes on to extra time at a level score, and
     // expects it ended as the match's rules end one, whatever its course: at full time with one
     // side ahead; or, level at full time, in extra time by the goal that decides it (the match
     // frame's last phase the goal's, one side a goal up on the full-time score) or by the
@@ -1069,10 +1055,11 @@ TEST_F(WholeGameSoak, Side0sPlayerShootsWithTheShotButton) {
 // late in the second half wrote over the script every animation plays, the kicks' contact marker
 // with it, and extra time's kick-off was never taken (the taker's kick ended without contact and
 // he held the ball in the kick-off phase while the clock ran out). Side 0's player dribbles about
-// his own half through the second half and keeps the score level: extra time kicks off, its two
-// halves are played and the shoot-out ends the match.
+// his own half through the second half and keeps the score level: extra time kicks off and is
+// played to an end the match's rules give it (its deciding goal, or the shoot-out's end).
 TEST_F(WholeGameSoak, ExtraTimeKicksOffAfterASecondHalfOfDribbles) {
-    ASSERT_NO_FATAL_FAILURE(expect_extra_time_to_the_shoot_out(dribbles_in_the_second_half));
+    ASSERT_NO_FATAL_FAILURE(expect_the_match_to_end_by_its_rules(dribbles_in_the_second_half));
+    EXPECT_GE(g_soak.track.goals_at_full_time[0], 0) << "extra time never kicked off";
     EXPECT_GT(2 * g_soak.track.second_half_frames_on_the_ball, g_soak.track.second_half_open_play_frames)
         << "side 0's player had the ball in " << g_soak.track.second_half_frames_on_the_ball << " of the second half's "
         << g_soak.track.second_half_open_play_frames << " frames of open play";

@@ -83,10 +83,10 @@ void write_ball_data(uint8_t* rdram) {
         recomp::store_u16(rdram, 0x8027FA26 + 6 * n,
                           static_cast<uint16_t>(static_cast<int16_t>(std::lround(v * 4096.0))));
     }
-    put_f64(rdram, 0x802DB460, 0.5);
-    put_f32(rdram, 0x8007CE18, 0.01f);
-    put_f32(rdram, 0x8007CE1C, 0.5f);
-    recomp::store_u32(rdram, 0x8007CE88, 7);
+    put_f64(rdram, us::match::s24::ram::profile_turn_limit.addr, 0.5);
+    put_f32(rdram, us::match::ram::curve_push.addr, 0.01f);
+    put_f32(rdram, us::match::ram::landed_strength_scale.addr, 0.5f);
+    recomp::store_u32(rdram, us::match::ram::landing_effect_id.addr, 7);
     put_f32(rdram, 0x802DBD70, 1.0f / 9.0f);
 }
 

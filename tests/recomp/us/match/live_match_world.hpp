@@ -380,7 +380,7 @@ private:
     struct barrier_panel {
         int16_t a, b, c, d, lower, upper;
     };
-    static constexpr uint32_t barrier_table = 0x802D1A18, barrier_bytes = 12, plane_z_epsilon = 0x8026DF90;
+    static constexpr uint32_t barrier_table = 0x802D1A18, barrier_bytes = 12, plane_z_epsilon = us::match::s49::ram::smallest_plane_coefficient.addr;
     static constexpr barrier_panel barrier_panels[] = {
         {0, 0, 1, -529, -371, -124}, {0, 0, 1, -529, -124, 124}, {0, 0, 1, -529, 124, 371},
         {0, 0, 1, 529, -371, -124},  {0, 0, 1, 529, -124, 124},  {0, 0, 1, 529, 124, 371},
@@ -402,8 +402,8 @@ private:
     static constexpr uint32_t layout_buttons = 6, layout_logical_bits = us::match::ram::button_layout_bits.addr;
     static constexpr uint16_t layout_physical[layout_buttons] = {0x8000, 0x4000, 0x0008, 0x0004, 0x0002, 0x0001};
     static constexpr uint16_t layout_logical[layout_buttons] = {0x0004, 0x0001, 0x0008, 0x0002, 0x4000, 0x8000};
-    static constexpr uint32_t period_cues = 0x80269690, period_cue_words = 3;
-    static constexpr uint32_t team_cues = 0x802692C4, team_cue_words = 53;
+    static constexpr uint32_t period_cues = us::match::s49::ram::period_cues.addr, period_cue_words = 2;
+    static constexpr uint32_t team_cues = us::match::s49::ram::team_cues.addr, team_cue_words = 53;
     static constexpr uint16_t no_cue = 4095;
     static constexpr uint32_t control_lists_side0 = 0x8007D980, control_lists_side1 = 0x8007D9DA;
 };

@@ -115,16 +115,16 @@ constexpr uint32_t profile_last = 36;
 
 namespace ball_ram {
 using namespace ::us::match::ram;
-constexpr global_array<uint32_t, ball_states> state_handlers{0x802D1740};
-constexpr global_array<float, pitch_conditions> restitution{0x802D177C};
-constexpr global_array<float, pitch_conditions> friction{0x802D178C};
+using ::us::match::s24::ram::state_handlers;
+using ::us::match::s24::ram::restitution;
+using ::us::match::s24::ram::friction;
 constexpr global<float> aftertouch_strength{0x802D17FC};
-constexpr uint32_t goal_record_plus_z = 0x802D19D0;
-constexpr uint32_t goal_record_minus_z = 0x802D19F4;
-constexpr uint32_t touch_records = 0x802D179C; // four 24-byte records
-constexpr uint32_t profile_table = 0x8027FA26;  // 37 entries of 6 bytes
+using ::us::match::s24::ram::goal_record_plus_z;
+using ::us::match::s24::ram::goal_record_minus_z;
+using ::us::match::s24::ram::touch_records; // four 24-byte records
+using ::us::match::ram::profile_table; // 37 entries of 6 bytes
 constexpr uint32_t profile_entry_size = 6;
-constexpr global<double> profile_turn_limit{0x802DB460};
+using ::us::match::s24::ram::profile_turn_limit;
 constexpr global<float> saved_z{0x802DB740};
 constexpr global<float> saved_x{0x802DB744};
 constexpr global<float> saved_y{0x802DB748};
@@ -134,9 +134,9 @@ constexpr global<float> base_gravity{0x802DBD70};
 constexpr global<uint16_t> bounce_counter{0x802DBD7A};
 constexpr global<uint16_t> seen_possession{0x802DBDD4};
 constexpr global<uint8_t> seen_kick_type{0x802DBE03};
-constexpr global<float> curve_push{0x8007CE18};
-constexpr global<float> landed_strength_scale{0x8007CE1C};
-constexpr global<uint32_t> landing_effect_id{0x8007CE88};
+using ::us::match::ram::curve_push;
+using ::us::match::ram::landed_strength_scale;
+using ::us::match::ram::landing_effect_id;
 constexpr global<float> match_ball_drag{0x800C42BC};
 } // namespace ball_ram
 

@@ -13,7 +13,7 @@ namespace {
 
 using namespace team;
 
-constexpr uint32_t penalty_quick_record = 0x802771E8;
+using ram::penalty_quick_record;
 constexpr uint8_t stage_off_pitch = 0x20;  // figure +0x126
 constexpr uint8_t stage_back_on = 0x8;     // figure +0x126
 constexpr uint16_t plus_z_end = 0x1;       // ball +0xC4

@@ -12,10 +12,10 @@ namespace {
 
 using namespace camera;
 
-constexpr global<double> smallest_plane_coefficient{0x8026DF90};
-constexpr global<double> ray_half_fovy_factor{0x8026DF98};
-constexpr global<double> table_angle_factor{0x8026DFA0};
-constexpr global<double> cone_fovy_factor{0x8026DFA8};
+using s49::ram::smallest_plane_coefficient;
+using s49::ram::ray_half_fovy_factor;
+using s49::ram::table_angle_factor;
+using s49::ram::cone_fovy_factor;
 constexpr uint8_t match_view_drawn = 4;
 constexpr uint32_t off_screen_c4 = 0x800;
 constexpr uint16_t off_screen_f2 = 0x1000;

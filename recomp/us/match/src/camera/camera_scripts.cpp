@@ -17,10 +17,10 @@ constexpr float touchline_x = 350.0f;
 constexpr float phase9_goal_z = 600.0f;
 constexpr uint8_t phase9_screen = 6;
 // The two-team move's ROM doubles: the first distance and yaw, and the final distance.
-constexpr global<double> both_teams_start{0x8026D568};
-constexpr global<double> both_teams_end{0x8026D570};
+using s49::ram::both_teams_start;
+using s49::ram::both_teams_end;
 // The free camera's degree-to-radian factors, one for each direction it moves in.
-constexpr uint32_t free_camera_factors = 0x8026D578;
+using s49::ram::free_camera_factors;
 // The team record's three bytes the touchline camera counts when they are filled (not 0xFF).
 constexpr uint32_t touchline_entries[] = {0x11C1, 0x11C3, 0x11C5};
 constexpr int8_t last_venue = 10;

@@ -13,8 +13,8 @@ using namespace camera;
 using commentary::task_node;
 
 // The venues' view records and the signed byte table that picks one per venue (-1: none).
-constexpr uint32_t view_choice_table = 0x802696B4;
-constexpr uint32_t view_records = 0x802696C0;
+using s49::ram::view_choice_table;
+using s49::ram::view_records;
 constexpr uint32_t venue_count = 11;
 constexpr int8_t no_view = -1;
 constexpr uint32_t move_alternation = 0x40000;

@@ -15,7 +15,7 @@ constexpr uint8_t match_scene = 6;
 constexpr uint8_t demo_scene = 4;
 constexpr uint8_t fixed_fovy_scene_a = 16;
 constexpr uint8_t fixed_fovy_scene_b = 18;
-constexpr global<float> min_eye_distance{0x8007CDA4};
+using ram::min_eye_distance;
 constexpr uint32_t live_view_to_slot_1 = 0x2;
 // Set while the match's other modules freeze the focus (the byte the kernel's pause sets).
 constexpr uint32_t model_positioned = 0x8000000;

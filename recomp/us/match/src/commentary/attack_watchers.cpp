@@ -15,15 +15,15 @@ namespace {
 using namespace commentary;
 
 // Cue sets.
-constexpr uint32_t beaten_marker_remark = 0x8026BD60;
-constexpr uint32_t close_marking_remark = 0x8026BD68;
-constexpr uint32_t idle_controls_remark = 0x8026BDB0;
-constexpr uint32_t wide_run_remark = 0x8026BDD8;
-constexpr uint32_t kick_back_marked = 0x8026BE40, kick_back_free = 0x8026BE4C;
-constexpr uint32_t chance_far = 0x8026BE58, chance_near = 0x8026BE64, chance_clear = 0x8026BE70;
+using s49::ram::beaten_marker_remark;
+using s49::ram::close_marking_remark;
+using s49::ram::idle_controls_remark;
+using s49::ram::wide_run_remark;
+using s49::ram::kick_back_marked, s49::ram::kick_back_free;
+using s49::ram::chance_far, s49::ram::chance_near, s49::ram::chance_clear;
 
 // The widest turn between the kick and the way to goal that still counts as a kick back.
-constexpr global<double> kick_back_angle{0x8026D6D0};
+using s49::ram::kick_back_angle;
 constexpr float quarter_turn = 1.5707964f;
 constexpr float third_of_turn = 2.0943952f;
 constexpr uint16_t kicking = 6; // the action id of a kick

@@ -32,11 +32,11 @@ constexpr uint16_t final_mark_cue = 782;
 
 // The overlay's cue tables by goal count, and the two fixed cue sets.
 constexpr uint32_t score_table_goals = 6;
-constexpr global_array<uint16_t, score_table_goals> leader_goal_cues{0x8026D350};
-constexpr global_array<uint16_t, score_table_goals> trailer_goal_cues{0x8026D35C};
-constexpr global_array<uint16_t, score_table_goals> level_goal_cues{0x8026D368};
-constexpr uint32_t kernel_cue_set = 0x8007DC00;
-constexpr uint32_t match_cue_set = 0x8026C1B0;
+using s49::ram::leader_goal_cues;
+using s49::ram::trailer_goal_cues;
+using s49::ram::level_goal_cues;
+using ram::kernel_cue_set;
+using s49::ram::match_cue_set;
 
 constexpr uint32_t abandoned_side = 0x1000; // side word bit: the side gave the match up
 constexpr uint32_t user_side_order = 0x2;

@@ -26,12 +26,12 @@ using commentary::triggers_state;
 constexpr uint32_t match_logic_section = 49;
 
 // Tables of the overlay's data.
-constexpr uint32_t name_cues = 0x80269270;
+using s49::ram::name_cues;
 constexpr uint32_t name_cue_count_max = 64; // the team cue table follows the 42 name cues
-constexpr global_array<uint16_t, 106> team_cues{0x802692C4};
-constexpr uint32_t shuffle_list_a = 0x80269398;
-constexpr uint32_t shuffle_list_b = 0x80269668;
-constexpr uint32_t category_intervals = 0x80269678;
+using s49::ram::team_cues;
+using s49::ram::shuffle_list_a;
+using s49::ram::shuffle_list_b;
+using s49::ram::category_intervals;
 constexpr uint32_t list_a_sets = (shuffle_list_b - shuffle_list_a) / 4;
 constexpr uint32_t list_b_sets = (category_intervals - shuffle_list_b) / 4;
 constexpr uint32_t max_set_entries = 20;
@@ -59,8 +59,8 @@ struct category_row {
     uint16_t category;
 };
 constexpr category_row categories[] = {
-    {0x8026BC50, 1}, {0x8026BC58, 1}, {0x8026BCA0, 1}, {0x8026BCA8, 1}, {0x8026BCD0, 2},
-    {0x8026BCE0, 2}, {0x8026BD50, 8}, {0x8026BD58, 8}, {0x8026BD68, 7}, {0x8026BEA4, 6},
+    {0x8026BC50, 1}, {0x8026BC58, 1}, {s49::ram::backward_ball, 1}, {s49::ram::backward_ball_ahead, 1}, {s49::ram::passes_held_back, 2},
+    {s49::ram::passes_back, 2}, {0x8026BD50, 8}, {0x8026BD58, 8}, {s49::ram::close_marking_remark, 7}, {0x8026BEA4, 6},
 };
 
 

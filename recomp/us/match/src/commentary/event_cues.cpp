@@ -10,15 +10,15 @@ namespace {
 using namespace commentary;
 
 // Cue sets.
-constexpr uint32_t support_close = 0x8026BD38, support_far = 0x8026BD48;
-constexpr uint32_t facing_ball = 0x8026BF74, facing_away = 0x8026BF7C;
-constexpr uint32_t team_change = 0x8026BFC4;
-constexpr uint32_t goal_approach = 0x8026C008;
-constexpr uint32_t player_and_team = 0x8026C028;
-constexpr uint32_t last_touch_area = 0x8026BE38;
-constexpr uint32_t side_event = 0x8026C1D0;
-constexpr uint32_t set_bd88 = 0x8026BD88, set_be30 = 0x8026BE30, set_be84 = 0x8026BE84;
-constexpr uint32_t set_bf64 = 0x8026BF64, set_bf6c = 0x8026BF6C, set_c1c8 = 0x8026C1C8;
+using s49::ram::support_close, s49::ram::support_far;
+using s49::ram::facing_ball, s49::ram::facing_away;
+using s49::ram::team_change;
+using s49::ram::goal_approach;
+using s49::ram::player_and_team;
+using s49::ram::last_touch_area;
+using s49::ram::side_event;
+using s49::ram::set_bd88, s49::ram::set_be30, s49::ram::set_be84;
+using s49::ram::set_bf64, s49::ram::set_bf6c, s49::ram::set_c1c8;
 constexpr uint16_t spill_cue = 1638, scene_cue = 1860;
 
 constexpr float facing_limit = 1.2217305f;

@@ -19,20 +19,20 @@ constexpr global<uint16_t> rear_line_kick_count{0x8026E370};
 constexpr global<uint8_t> rear_line_kick_flag{0x8026968C};
 
 // Cue sets.
-constexpr uint32_t linking_line = 0x8026C0F8;
-constexpr uint32_t target_far = 0x8026BDF8, target_key = 0x8026BDF0, target_key_close = 0x8026BEBC;
-constexpr uint32_t backward_ball = 0x8026BCA0, backward_ball_ahead = 0x8026BCA8;
-constexpr uint32_t rear_line_kick = 0x8026BCB8, rear_line_kick_first = 0x8026BCB0;
-constexpr uint32_t passes_held_back = 0x8026BCD0, passes_held_up = 0x8026BCD8;
-constexpr uint32_t passes_back = 0x8026BCE0, passes_up = 0x8026BCE8;
-constexpr uint32_t long_forward = 0x8026BC78, long_forward_central = 0x8026BC80, long_forward_again = 0x8026BC98;
-constexpr uint32_t long_ball_ends_counter = 0x8026BDD0;
-constexpr uint32_t long_ball_won = 0x8026BCC0;
-constexpr uint32_t cross_left = 0x8026BC88, cross_right = 0x8026BC90;
-constexpr uint32_t cross_deep = 0x8026BDE0, cross_from_deep = 0x8026BDE8;
-constexpr uint32_t runner_at_landing = 0x8026C1C0;
-constexpr uint32_t clearance = 0x8026C06C;
-constexpr uint32_t follow_up_deep = 0x8026C1B8, follow_up_restart = 0x8026BCFC, follow_up = 0x8026BCF0;
+using s49::ram::linking_line;
+using s49::ram::target_far, s49::ram::target_key, s49::ram::target_key_close;
+using s49::ram::backward_ball, s49::ram::backward_ball_ahead;
+using s49::ram::rear_line_kick, s49::ram::rear_line_kick_first;
+using s49::ram::passes_held_back, s49::ram::passes_held_up;
+using s49::ram::passes_back, s49::ram::passes_up;
+using s49::ram::long_forward, s49::ram::long_forward_central, s49::ram::long_forward_again;
+using s49::ram::long_ball_ends_counter;
+using s49::ram::long_ball_won;
+using s49::ram::cross_left, s49::ram::cross_right;
+using s49::ram::cross_deep, s49::ram::cross_from_deep;
+using s49::ram::runner_at_landing;
+using s49::ram::clearance;
+using s49::ram::follow_up_deep, s49::ram::follow_up_restart, s49::ram::follow_up;
 constexpr uint16_t sideways_wing_cue = 1808, sideways_inside_cue = 1806;
 
 // Bits of `cue_flags`.

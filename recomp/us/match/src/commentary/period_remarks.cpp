@@ -23,14 +23,14 @@ constexpr uint32_t match_logic_section = 49;
 
 // The overlay's data: the cue of each period, and per start-grid choice whether the match-start
 // remark is made.
-constexpr global_array<uint16_t, 6> period_cues{0x80269690};
-constexpr uint32_t start_remark_choices = 0x8026969C;
+using s49::ram::period_cues;
+using s49::ram::start_remark_choices;
 constexpr auto start_grid_choice = frontend::ram::grid_choice;
 
 // Cue sets.
-constexpr uint32_t start_remark_scene_3 = 0x8026BD80;
-constexpr uint32_t mid_period_remark = 0x8026C1D8;
-constexpr uint32_t last_touch_team_remark = 0x8026C198;
+using s49::ram::start_remark_scene_3;
+using s49::ram::mid_period_remark;
+using s49::ram::last_touch_team_remark;
 
 // Cue ids.
 constexpr uint16_t names_before = 1792, names_between = 1794;

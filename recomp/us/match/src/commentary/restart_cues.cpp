@@ -17,19 +17,19 @@ using namespace commentary;
 constexpr global<uint8_t> free_kick_path{0x8026E372};
 
 // Cue sets.
-constexpr uint32_t goal_kick_first = 0x8026BD90, goal_kick_second = 0x8026BD98;
-constexpr uint32_t corner_again = 0x8026BDA0;
-constexpr uint32_t foul_in_play = 0x8026BF8C, foul_other = 0x8026BF98;
-constexpr uint32_t spot_moved = 0x8026BFA0, spot_other = 0x8026BFAC, spot_receiver = 0x8026BFB8;
-constexpr uint32_t corner_reply = 0x8026C010, corner_first = 0x8026C01C;
-constexpr uint32_t free_kick_path_b = 0x8026C030, free_kick_central = 0x8026C038;
-constexpr uint32_t corner_ball_flag_remark = 0x8026C074;
-constexpr uint32_t corner_team = 0x8026C084, corner_team_extra = 0x8026C08C;
-constexpr uint32_t free_kick_team = 0x8026C094;
-constexpr uint32_t throw_in_window = 0x8026C0A0;
-constexpr uint32_t penalty_team = 0x8026C118;
-constexpr uint32_t unused_restart_remark = 0x8026C128;
-constexpr uint32_t throw_in_remark = 0x8026C1A0;
+using s49::ram::goal_kick_first, s49::ram::goal_kick_second;
+using s49::ram::corner_again;
+using s49::ram::foul_in_play, s49::ram::foul_other;
+using s49::ram::spot_moved, s49::ram::spot_other, s49::ram::spot_receiver;
+using s49::ram::corner_reply, s49::ram::corner_first;
+using s49::ram::free_kick_path_b, s49::ram::free_kick_central;
+using s49::ram::corner_ball_flag_remark;
+using s49::ram::corner_team, s49::ram::corner_team_extra;
+using s49::ram::free_kick_team;
+using s49::ram::throw_in_window;
+using s49::ram::penalty_team;
+using s49::ram::unused_restart_remark;
+using s49::ram::throw_in_remark;
 constexpr uint16_t throw_in_cue = 1818;
 
 

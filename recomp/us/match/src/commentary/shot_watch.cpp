@@ -15,13 +15,13 @@ using namespace commentary;
 constexpr auto draw_rule = frontend::ram::match_options_byte16;
 
 // Cue sets.
-constexpr uint32_t shot_again = 0x8026BF0C;
-constexpr uint32_t shot_far = 0x8026BF24, shot_middle = 0x8026BF2C;
-constexpr uint32_t shot_to_level = 0x8026BF14, shot_to_lead = 0x8026BF1C;
-constexpr uint32_t shot_close_flagged = 0x8026BEEC, shot_close_hard = 0x8026BEE4, shot_close = 0x8026BEDC;
-constexpr uint32_t low_kick_near_goal = 0x8026C1A8;
-constexpr uint32_t over_the_bar = 0x8026BF54;
-constexpr uint32_t result_again = 0x8026C0C8;
+using s49::ram::shot_again;
+using s49::ram::shot_far, s49::ram::shot_middle;
+using s49::ram::shot_to_level, s49::ram::shot_to_lead;
+using s49::ram::shot_close_flagged, s49::ram::shot_close_hard, s49::ram::shot_close;
+using s49::ram::low_kick_near_goal;
+using s49::ram::over_the_bar;
+using s49::ram::result_again;
 constexpr uint16_t between_posts_cue = 1552;
 
 constexpr uint16_t kick_type_low = 11;

@@ -17,16 +17,16 @@ using namespace commentary;
 constexpr const global<uint8_t>& touch_grade = ram::header_takeoff_count;
 
 // Cue sets.
-constexpr uint32_t corner_high = 0x8026BE00, corner_low = 0x8026BE08;
-constexpr uint32_t corner_middle = 0x8026BE10, corner_near = 0x8026BE18, corner_far = 0x8026BE20;
-constexpr uint32_t corner_short = 0x8026BE28;
-constexpr uint32_t contact_plain = 0x8026BD08, contact_graded = 0x8026BD10;
-constexpr uint32_t contact_goal_kind_1 = 0x8026BEF4, contact_goal = 0x8026BEFC;
-constexpr uint32_t contact_clearing = 0x8026BDC0, contact_near_goal = 0x8026BF04;
-constexpr uint32_t spell_deep = 0x8026BC60, spell_middle = 0x8026BC68, spell_team = 0x8026BD70, spell_ahead = 0x8026BC70;
-constexpr uint32_t stamina_low = 0x8026C140, stamina_high = 0x8026C138;
-constexpr uint32_t possession_later = 0x8026BD18, possession_first = 0x8026BD20;
-constexpr uint32_t possession_later_behind = 0x8026BD28, possession_first_behind = 0x8026BD30;
+using s49::ram::corner_high, s49::ram::corner_low;
+using s49::ram::corner_middle, s49::ram::corner_near, s49::ram::corner_far;
+using s49::ram::corner_short;
+using s49::ram::contact_plain, s49::ram::contact_graded;
+using s49::ram::contact_goal_kind_1, s49::ram::contact_goal;
+using s49::ram::contact_clearing, s49::ram::contact_near_goal;
+using s49::ram::spell_deep, s49::ram::spell_middle, s49::ram::spell_team, s49::ram::spell_ahead;
+using s49::ram::stamina_low, s49::ram::stamina_high;
+using s49::ram::possession_later, s49::ram::possession_first;
+using s49::ram::possession_later_behind, s49::ram::possession_first_behind;
 constexpr uint16_t near_goal_cue = 792;
 
 constexpr uint16_t kick_type_short_corner = 1;

@@ -14,21 +14,21 @@ using namespace commentary;
 
 // The last toucher the previous ball frame saw (0 after a kick of type 16): a word of the
 // overlay's data, left as it is across matches.
-constexpr global<uint32_t> previous_last_touch{0x80269698};
+using s49::ram::previous_last_touch;
 // The possessor whose frames are counted, and the team in possession the foot flags last saw.
 constexpr global<uint32_t> counted_possessor{0x8026E374};
 constexpr global<uint16_t> foot_flag_team{0x8026E378};
 
 // Cue sets.
-constexpr uint32_t counter_attack_remark = 0x8026BDC8;
-constexpr uint32_t flight_a_to_centre = 0x8026BF34, flight_a_away = 0x8026BF3C;
-constexpr uint32_t flight_b_to_centre = 0x8026BF44, flight_b_away = 0x8026BF4C;
-constexpr uint32_t runner_ahead_remark = 0x8026BE8C;
-constexpr uint32_t keeps_ball_inside = 0x8026BE94, keeps_ball_outside = 0x8026BE9C;
-constexpr uint32_t key_player_free = 0x8026BEB0;
-constexpr uint32_t regain_again = 0x8026BED4;
-constexpr uint32_t regain_remark = 0x8026C100, regain_after_spell = 0x8026C160;
-constexpr uint32_t late_turnover_remark = 0x8026C240;
+using s49::ram::counter_attack_remark;
+using s49::ram::flight_a_to_centre, s49::ram::flight_a_away;
+using s49::ram::flight_b_to_centre, s49::ram::flight_b_away;
+using s49::ram::runner_ahead_remark;
+using s49::ram::keeps_ball_inside, s49::ram::keeps_ball_outside;
+using s49::ram::key_player_free;
+using s49::ram::regain_again;
+using s49::ram::regain_remark, s49::ram::regain_after_spell;
+using s49::ram::late_turnover_remark;
 constexpr uint16_t passing_move_cue = 860;
 
 // Bits of `cue_flags`.

@@ -18,7 +18,7 @@ constexpr uint32_t match_logic_section = 49;
 // Bit 0x40 of the ball's flag word +0x64: play has stopped or the ball is out.
 constexpr uint32_t ball_stopped = 0x40;
 // The remark on a ball played out, which the goal-kick and corner cues also make.
-constexpr uint32_t ball_out_remark = 0x8026BF84;
+using s49::ram::ball_out_remark;
 // Bit 0x1 of `cue_flags`: a chance remark was made about the player still last to touch the ball.
 constexpr uint16_t chance_remarked = 0x1;
 

@@ -17,10 +17,10 @@ constexpr uint32_t pad_record_stride = 10;
 constexpr uint32_t layout_buttons = 6;
 // The overlay's tables: the shortcut masks and the D-pad angles by the four D-pad bits (the
 // logical bit of each configurable button is `ram::button_layout_bits`).
-constexpr global_array<uint16_t, layout_buttons> shortcut_masks{0x801DBB8C};
-constexpr global_array<float, 16> dpad_angles{0x801DBB98};
-constexpr global<double> dpad_ramp_limit{0x801DC860};
-constexpr global<double> stick_limit{0x801DC870};
+using ram::shortcut_masks;
+using ram::dpad_angles;
+using ram::dpad_ramp_limit;
+using ram::stick_limit;
 // Per team slot: how the team is controlled, and the preset when the shortcut latch was taken.
 constexpr uint32_t latched_preset = 0x801DCCF0;
 constexpr uint8_t match_view_drawn = 4;

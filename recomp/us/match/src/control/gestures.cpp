@@ -55,13 +55,13 @@ constexpr uint16_t flick_active = 0x80;
 // The record's timers +0x94.. by their use.
 constexpr uint32_t double_timer = 0, combo_timer = 1, repeat_timer = 2, charge_timer = 3, window_timer = 4;
 
-constexpr global<int32_t> double_press_frames{0x8007CD84};
-constexpr global<int32_t> repeat_window{0x8007CCFC};
-constexpr global<int32_t> repeat_pause{0x8007CD00};
-constexpr global<int32_t> charge_grace{0x8007CCF0};
-constexpr global<int32_t> charge_release{0x8007CCF4};
-constexpr global<int16_t> charge_start{0x8007CCEE};
-constexpr global<double> full_turn{0x801DC868};
+using ram::double_press_frames;
+using ram::repeat_window;
+using ram::repeat_pause;
+using ram::charge_grace;
+using ram::charge_release;
+using ram::charge_start;
+using ram::full_turn;
 
 match_figure figure_of(const routine& r, const control_record& c) { return r.view<match_figure>(c.figure()); }
 control_record record_of(const routine& r, const match_figure& f) { return r.view<control_record>(f.control()); }

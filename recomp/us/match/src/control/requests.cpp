@@ -13,10 +13,10 @@
 namespace us::match {
 namespace {
 
-constexpr uint32_t aerial_points = 0x801DBBE8;
+using ram::aerial_points;
 constexpr uint32_t aerial_point_size = 12;
-constexpr uint32_t aerial_step_limits = 0x801DBBD8;
-constexpr global<double> aim_window{0x801DC878};
+using ram::aerial_step_limits;
+using ram::aim_window;
 constexpr uint32_t aerial_heading_set = 0x80000;
 constexpr float plain_run_speed = 7.5f;
 constexpr int16_t no_aerial_point = -1;

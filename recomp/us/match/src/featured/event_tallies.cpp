@@ -30,10 +30,10 @@ constexpr uint32_t possession_watch = 0x1, return_watch = 0x2, window_watch = 0x
 constexpr uint32_t target_run_watch = 0x10, opponent_touch_watch = 0x20, approach_watch = 0x40;
 
 // The overlay's angle limits (f64) for a ball heading at a goal.
-constexpr uint32_t at_goal_angle = 0x8026DBE0, at_own_goal_angle = 0x8026DBE8;
+using s49::ram::at_goal_angle, s49::ram::at_own_goal_angle;
 // The angle limits (f64) between the team's reference angle and the featured player's angle to
 // the ball: beyond the first he is closing in on the possessor, below the second he is past him.
-constexpr uint32_t approach_angle = 0x8026DBF0, approach_passed_angle = 0x8026DBF8;
+using s49::ram::approach_angle, s49::ram::approach_passed_angle;
 // The window the featured player's team-mates are looked for in, ahead of him.
 constexpr float window_half_angle = 1.5707964f, window_angle = 1.3089969f;
 constexpr float goal_z = 420.0f, near_goal = 100.0f;

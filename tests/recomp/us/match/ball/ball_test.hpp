@@ -82,13 +82,13 @@ protected:
         for (uint32_t n = 0; n <= 36; n++) {
             put_u16(profile + 6 * n, static_cast<uint16_t>(profile_entry(n)));
         }
-        put_f64(0x802DB460, profile_turn_limit);
+        put_f64(us::match::s24::ram::profile_turn_limit.addr, profile_turn_limit);
         put_f64(us::match::ram::ground_elevation_scale.addr, elevation_scale);
         put_f64(us::match::ram::launch_elevation_scale.addr, elevation_scale);
         put_f64(us::match::ram::flight_elevation_scale.addr, elevation_scale);
-        put_f32(0x8007CE18, 0.01f);
-        put_f32(0x8007CE1C, 0.5f);
-        put_u32(0x8007CE88, 7);
+        put_f32(us::match::ram::curve_push.addr, 0.01f);
+        put_f32(us::match::ram::landed_strength_scale.addr, 0.5f);
+        put_u32(us::match::ram::landing_effect_id.addr, 7);
         put_f32(0x802DBD70, rest_gravity);
         put_u32(0x802B9EB4, marker);
         put_u32(0x802B9EB0, shown_ball);

@@ -19,10 +19,10 @@ constexpr double pi = 3.14159265358979323846;
 class CameraGeometry : public CameraTest {
 protected:
     CameraGeometry() {
-        put_f64(0x8026DF90, 1e-5);
-        put_f64(0x8026DF98, pi / 180.0);
-        put_f64(0x8026DFA0, 180.0 / pi);
-        put_f64(0x8026DFA8, pi / 360.0);
+        put_f64(us::match::s49::ram::smallest_plane_coefficient.addr, 1e-5);
+        put_f64(us::match::s49::ram::ray_half_fovy_factor.addr, pi / 180.0);
+        put_f64(us::match::s49::ram::table_angle_factor.addr, 180.0 / pi);
+        put_f64(us::match::s49::ram::cone_fovy_factor.addr, pi / 360.0);
     }
     void put_vec(uint32_t a, std::array<float, 3> v) {
         for (uint32_t i = 0; i < 3; i++) {

@@ -18,8 +18,8 @@ constexpr uint32_t scene_focus_figure = us::match::ram::scene_focus_figure.addr;
 constexpr uint32_t concerned_figure = us::match::ram::concerned_figure.addr;
 constexpr uint32_t touchline_done = us::match::ram::hud_step_timer.addr;
 constexpr uint32_t start_lock = us::match::ram::start_lock.addr;
-constexpr uint32_t both_teams_start = 0x8026D568;
-constexpr uint32_t both_teams_end = 0x8026D570;
+constexpr uint32_t both_teams_start = us::match::s49::ram::both_teams_start.addr;
+constexpr uint32_t both_teams_end = us::match::s49::ram::both_teams_end.addr;
 constexpr uint32_t venue = us::scene3d::ram::match_venue.addr;
 
 class CameraScripts : public CameraTest {
@@ -401,7 +401,7 @@ TEST_F(CameraScripts, SmallEntries) {
 
 TEST_F(CameraScripts, FreeCameraTurnsTiltsAndMoves) {
     for (uint32_t k = 0; k < 4; k++) {
-        put_f64(0x8026D578 + 8 * k, degrees_to_radians);
+        put_f64(us::match::s49::ram::free_camera_factors + 8 * k, degrees_to_radians);
     }
     const us::match_camera c = cam();
     c.yaw() = 2.0f;

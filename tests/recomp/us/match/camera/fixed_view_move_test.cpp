@@ -13,8 +13,8 @@ namespace {
 using namespace camera_test;
 
 constexpr uint32_t venue = us::scene3d::ram::match_venue.addr;
-constexpr uint32_t choice_table = 0x802696B4;
-constexpr uint32_t records = 0x802696C0;
+constexpr uint32_t choice_table = us::match::s49::ram::view_choice_table;
+constexpr uint32_t records = us::match::s49::ram::view_records;
 constexpr uint32_t state_flags_b = us::match::ram::match_state_flags_b.addr;
 constexpr uint32_t commentary_off = us::match::ram::commentary_off.addr;
 constexpr uint32_t first_task = 0x801DCEE4;

@@ -181,7 +181,7 @@ TEST_F(AttackWatchers, KickBackTurnsIntoTheAdvanceWatchInPlace) {
     list_entry(1, window_order, 0, 4, 0.0f);
     distance_of(1, 4, 20.0f);
     list_entry(0, ball_order, 0, 8, 30.0f);
-    put_f64(0x8026D6D0, 1.0);
+    put_f64(us::match::s49::ram::kick_back_angle.addr, 1.0);
     put_f32(MatchState::team(0) + ref_ball_distance, 600.0f);
     run(fn::check_deep_attack_marker, mate);
     const uint32_t n = u32(deep_attack_slot);

@@ -16,7 +16,7 @@ using namespace commentary_test;
 
 constexpr uint32_t stored_team = 0x8026E3DC, stored_line = 0x8026E3DE, stored_name = 0x8026E3E0;
 constexpr uint32_t set_addr = 0x8026C400;
-constexpr uint32_t intervals = 0x80269678;
+constexpr uint32_t intervals = us::match::s49::ram::category_intervals;
 
 class CueRequests : public CommentaryTest {
 protected:
@@ -90,7 +90,7 @@ TEST_F(CueRequests, SetsPlayInTurnWithSilentEntries) {
 TEST_F(CueRequests, SentenceFormsQueueOneEntry) {
     // Team cue of side 1 = 1700; player name = 1600; line 0x384 = 900.
     support::RoutineStub team_index(fn::get_team_cue_id, [](uint8_t*, recomp_context* ctx) { ctx->r2 = ctx->r4 + 3; });
-    put_u16(0x802692C4 + 2 * 4, 1700);
+    put_u16(us::match::s49::ram::team_cues.addr + 2 * 4, 1700);
     put_u16(stored_name, 1600);
     struct Case {
         uint16_t word;
@@ -122,14 +122,14 @@ TEST_F(CueRequests, SentenceFormsQueueOneEntry) {
 
 TEST_F(CueRequests, CategoryIntervalsAndTheRepeatTest) {
     put_u16(intervals + 2 * 2, 100);
-    write_set(0x8026BCD0, 0, {900, 901, 902});
-    EXPECT_EQ(run(fn::request_cue_checked, 0x8026BCD0u), 1u);
-    EXPECT_EQ(run(fn::request_cue_checked, 0x8026BCD0u), 0u);
-    EXPECT_EQ(u16(0x8026BCD0), 1u); // refused by the interval: the set does not move
+    write_set(us::match::s49::ram::passes_held_back, 0, {900, 901, 902});
+    EXPECT_EQ(run(fn::request_cue_checked, us::match::s49::ram::passes_held_back), 1u);
+    EXPECT_EQ(run(fn::request_cue_checked, us::match::s49::ram::passes_held_back), 0u);
+    EXPECT_EQ(u16(us::match::s49::ram::passes_held_back), 1u); // refused by the interval: the set does not move
     frames(99);
-    EXPECT_EQ(run(fn::request_cue_checked, 0x8026BCD0u), 0u);
+    EXPECT_EQ(run(fn::request_cue_checked, us::match::s49::ram::passes_held_back), 0u);
     frames(1);
-    EXPECT_EQ(run(fn::request_cue_checked, 0x8026BCD0u), 1u);
+    EXPECT_EQ(run(fn::request_cue_checked, us::match::s49::ram::passes_held_back), 1u);
 
     // A category-0 set only meets the queue's own repeat test.
     write_set(set_addr, 0, {905});
@@ -143,8 +143,8 @@ TEST_F(CueRequests, CategoryIntervalsAndTheRepeatTest) {
         uint32_t set;
         uint32_t category;
     };
-    const Row rows[] = {{0x8026BC50, 1}, {0x8026BCA8, 1}, {0x8026BCE0, 2}, {0x8026BEA4, 6},
-                        {0x8026BD68, 7}, {0x8026BD58, 8}, {0x8026BD60, 0}, {900, 0}};
+    const Row rows[] = {{0x8026BC50, 1}, {us::match::s49::ram::backward_ball_ahead, 1}, {us::match::s49::ram::passes_back, 2}, {0x8026BEA4, 6},
+                        {us::match::s49::ram::close_marking_remark, 7}, {0x8026BD58, 8}, {us::match::s49::ram::beaten_marker_remark, 0}, {900, 0}};
     for (const Row& r : rows) {
         EXPECT_EQ(run(fn::get_cue_set_category, r.set), r.category) << std::hex << r.set;
     }
@@ -153,7 +153,7 @@ TEST_F(CueRequests, CategoryIntervalsAndTheRepeatTest) {
 TEST_F(CueRequests, LimitedRequestsCheckEveryFormButLineThenTeam) {
     // A pending limit of 0: every spacing check fails, so only the unchecked form 0x4000 queues.
     support::RoutineStub team_index(fn::get_team_cue_id, [](uint8_t*, recomp_context* ctx) { ctx->r2 = ctx->r4; });
-    put_u16(0x802692C4, 1700);
+    put_u16(us::match::s49::ram::team_cues.addr, 1700);
     put_u16(stored_name, 1600);
     put_u16(stored_team, 0);
     struct Case {
@@ -261,7 +261,7 @@ TEST_F(CueRequests, ShuffleFollowsTheDraws) {
     // The lists name sets up to their 0 word.
     write_set(set_addr, 0, {20, 21});
     write_set(set_addr + 0x20, 0, {30});
-    put_u32(0x80269398, set_addr);
+    put_u32(us::match::s49::ram::shuffle_list_a, set_addr);
     put_u32(0x8026939C, set_addr + 0x20);
     put_u32(0x802693A0, 0);
     draws = {1, 0, 0};
@@ -275,7 +275,7 @@ TEST_F(CueRequests, ShuffleFollowsTheDraws) {
     }
     EXPECT_FATAL(run(fn::shuffle_cue_set, set_addr), 1, "shuffle_cue_set");
     write_set(set_addr + 0x80, 0, {30});
-    for (uint32_t a = 0x80269668; a < 0x80269678; a += 4) {
+    for (uint32_t a = us::match::s49::ram::shuffle_list_b; a < us::match::s49::ram::category_intervals; a += 4) {
         put_u32(a, set_addr + 0x80);
     }
     draws = {0, 0, 0, 0};
@@ -287,7 +287,7 @@ TEST_F(CueRequests, NameCuesAndScoreSummary) {
     spaced.returns(1);
     const uint32_t figure = support::MatchState::figure(0, 3);
     put_u8(support::MatchState::member(0, 3) + 0x0B, 0x45); // name cue 5
-    put_u16(0x80269270 + 2 * 5, 1500);
+    put_u16(us::match::s49::ram::name_cues + 2 * 5, 1500);
     EXPECT_EQ(run(fn::get_player_name_cue, figure), 1500u);
 
     const uint32_t ball = support::MatchState::ball;
@@ -360,7 +360,8 @@ namespace {
 // its watcher queues the names sentence as one entry of four ids, in the order side 0's attack
 // bit gives.
 TEST_F(CueRequests, PeriodStartNamesSentenceIsOneEntryOfFourIds) {
-    constexpr uint32_t period = us::ram::match_period.addr, period_cues = 0x80269690, team_cue_table = 0x802692C4;
+    constexpr uint32_t period = us::ram::match_period.addr, period_cues = us::match::s49::ram::period_cues.addr,
+                       team_cue_table = us::match::s49::ram::team_cues.addr;
     constexpr uint32_t write_entry = 0x801DCD00 + 0x1D4, entry_ring = 0x801DCD7C, entry_size = 12;
     support::RoutineStub cue_index{fn::get_team_cue_id,
                                    [](uint8_t*, recomp_context* c) { c->r2 = 40 + static_cast<uint32_t>(c->r4); }};

@@ -37,8 +37,9 @@ constexpr uint32_t match_mode = ram::match_mode.addr, flags_b = ram::match_state
                    step_random = ram::step_random.addr;
 constexpr uint32_t remark_flags = ram::remark_flags.addr, remark_pause = 0x801DD194;
 constexpr uint32_t frames_a = ram::play_frames.addr, frames_b = ram::clock_half.addr, stored_team = 0x8026E3DC;
-constexpr uint32_t lead_cues = 0x8026D350, trail_cues = 0x8026D35C, level_cues = 0x8026D368;
-constexpr uint32_t period_cues = 0x80269690, start_choices = 0x8026969C, grid_choice = ram::grid_choice.addr;
+constexpr uint32_t lead_cues = us::match::s49::ram::leader_goal_cues.addr, trail_cues = us::match::s49::ram::trailer_goal_cues.addr,
+                   level_cues = us::match::s49::ram::level_goal_cues.addr;
+constexpr uint32_t period_cues = us::match::s49::ram::period_cues.addr, start_choices = us::match::s49::ram::start_remark_choices, grid_choice = ram::grid_choice.addr;
 constexpr uint32_t node = 0x80700F00; // a watcher node of the test's own
 
 class MatchCourseCues : public us_test::MatchTest {
@@ -316,8 +317,8 @@ TEST_F(MatchCourseCues, PreMatchAndSmallRoutines) {
     EXPECT_EQ(take(fn::submit_pre_match_cues), (Lines{"cue(800)", "team(1)", "cue(804)", "team(0)", "cue(806)"}));
     put_u8(variant, 1);
     EXPECT_EQ(take(fn::submit_pre_match_cues), (Lines{"cue(802)", "team(1)", "cue(804)", "team(0)", "cue(808)"}));
-    EXPECT_EQ(take(fn::request_kernel_cue_set), Lines{"set(" + std::to_string(static_cast<int32_t>(0x8007DC00)) + ")"});
-    EXPECT_EQ(take(fn::request_match_cue_set), Lines{"set(" + std::to_string(static_cast<int32_t>(0x8026C1B0)) + ")"});
+    EXPECT_EQ(take(fn::request_kernel_cue_set), Lines{"set(" + std::to_string(static_cast<int32_t>(us::match::ram::kernel_cue_set)) + ")"});
+    EXPECT_EQ(take(fn::request_match_cue_set), Lines{"set(" + std::to_string(static_cast<int32_t>(us::match::s49::ram::match_cue_set)) + ")"});
     score(2, 1);
     side_word(0, 0x2);
     run(fn::is_flagged_side_leading);
@@ -370,11 +371,11 @@ TEST_F(MatchCourseCues, MatchStartRemark) {
               (Lines{"release", "set(" + std::to_string(static_cast<int32_t>(ram::two_teams_remark)) + ")", "end"}));
     put_u8(scene_mode, 3);
     EXPECT_EQ(take(fn::watch_match_start_remark, node),
-              (Lines{"release", "set(" + std::to_string(static_cast<int32_t>(0x8026BD80)) + ")", "end"}));
+              (Lines{"release", "set(" + std::to_string(static_cast<int32_t>(us::match::s49::ram::start_remark_scene_3)) + ")", "end"}));
 }
 
 TEST_F(MatchCourseCues, MidPeriodRemark) {
-    const std::string set = "set(" + std::to_string(static_cast<int32_t>(0x8026C1D8)) + ")";
+    const std::string set = "set(" + std::to_string(static_cast<int32_t>(us::match::s49::ram::mid_period_remark)) + ")";
     struct Case {
         const char* name;
         uint16_t h;

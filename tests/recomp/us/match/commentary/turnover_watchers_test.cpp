@@ -10,7 +10,7 @@ namespace {
 
 using namespace commentary_test;
 
-constexpr uint32_t previous_touch = 0x80269698;
+constexpr uint32_t previous_touch = us::match::s49::ram::previous_last_touch.addr;
 
 class TurnoverWatchers : public PlayWatchers {
 protected:

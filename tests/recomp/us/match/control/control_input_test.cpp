@@ -48,7 +48,7 @@ protected:
         }
         put_f64(0x801DC860, 61.0);
         put_f64(0x801DC870, 61.0);
-        put_f64(0x8026DFA0, 180.0 / pi);
+        put_f64(us::match::s49::ram::table_angle_factor.addr, 180.0 / pi);
         put_u8(scene_byte, 4);
         match.human(0, 9, 0).phase(0);
         rec().in_use() = 1;

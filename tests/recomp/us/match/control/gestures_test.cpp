@@ -192,7 +192,7 @@ TEST_F(Gestures, CombinationsAndThePossessorsHold) {
 }
 
 TEST_F(Gestures, DoublePressStagesPossessionAndSuppression) {
-    put_u32(0x8007CD84, 6);
+    put_u32(us::match::ram::double_press_frames.addr, 6);
     step(fn::detect_double_press, 0x20);
     EXPECT_EQ(rec().flags() & 0x18000000u, 0x08000000u);
     step(fn::detect_double_press, 0);
@@ -225,8 +225,8 @@ TEST_F(Gestures, DoublePressStagesPossessionAndSuppression) {
 }
 
 TEST_F(Gestures, RepeatChargeAndWindowStateMachines) {
-    put_u32(0x8007CCFC, 3);
-    put_u32(0x8007CD00, 2);
+    put_u32(us::match::ram::repeat_window.addr, 3);
+    put_u32(us::match::ram::repeat_pause.addr, 2);
     std::vector<int> states;
     const std::set<int> presses = {0, 2, 7};
     for (int i = 0; i < 10; i++) {
@@ -236,9 +236,9 @@ TEST_F(Gestures, RepeatChargeAndWindowStateMachines) {
     EXPECT_EQ(states, (std::vector<int>{1, 1, 1, 1, 2, 2, 2, 0, 0, 0}));
     EXPECT_EQ(rec().gestures() & 0x8u, 0x8u);
 
-    put_u16(0x8007CCEE, 5);
-    put_u32(0x8007CCF0, 2);
-    put_u32(0x8007CCF4, 4);
+    put_u16(us::match::ram::charge_start.addr, 5);
+    put_u32(us::match::ram::charge_grace.addr, 2);
+    put_u32(us::match::ram::charge_release.addr, 4);
     struct Frame {
         uint16_t pressed, held;
         int state;

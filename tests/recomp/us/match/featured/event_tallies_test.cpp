@@ -490,8 +490,8 @@ TEST_F(FeaturedWatches, PlayersNearTheBallAreMarked) {
 class FeaturedApproach : public FeaturedWatches {
 protected:
     FeaturedApproach() {
-        put_f64(0x8026DBF0, 1.0);
-        put_f64(0x8026DBF8, 0.25);
+        put_f64(us::match::s49::ram::approach_angle, 1.0);
+        put_f64(us::match::s49::ram::approach_passed_angle, 0.25);
         match.give_ball(1, 3);
         match.fig(0, 5).ball_distance() = 20.0f;
         put_f32(MatchState::team(0) + 0xEB0, 0.0f);

@@ -708,6 +708,33 @@ US_FN(check_last_touch_turnover, 0x802464DC);
 US_FN(update_keeper_levels_on_release, 0xC0107060);
 } // namespace us::match::fn
 
+// The ball flight's data in section 24: the handler of each of the six ball states, the bounce
+// restitution and friction by pitch condition (floats), the 24-byte touch records of the scripted
+// dribble touches, the two goals' 36-byte records and the push profile's turn limit (double).
+namespace us::match::s24::ram {
+inline namespace rom_data {
+constexpr global_array<uint32_t, 6> state_handlers{0x802D1740};
+constexpr global_array<float, 4> restitution{0x802D177C};
+constexpr global_array<float, 4> friction{0x802D178C};
+constexpr uint32_t touch_records = 0x802D179C;
+constexpr uint32_t goal_record_plus_z = 0x802D19D0;
+constexpr uint32_t goal_record_minus_z = 0x802D19F4;
+constexpr global<double> profile_turn_limit{0x802DB460};
+} // namespace rom_data
+} // namespace us::match::s24::ram
+
+// The ball flight's data elsewhere: the push profile (37 six-byte entries in the set-piece
+// module's data), the curve push and the landed after-touch scale (floats) and the landing effect's
+// id in the main segment's data.
+namespace us::match::ram {
+inline namespace rom_data {
+constexpr global<float> curve_push{0x8007CE18};
+constexpr global<float> landed_strength_scale{0x8007CE1C};
+constexpr global<uint32_t> landing_effect_id{0x8007CE88};
+constexpr uint32_t profile_table = 0x8027FA26;
+} // namespace rom_data
+} // namespace us::match::ram
+
 // Match sound requests, pitch bounds and the button hold counter, and the barrier bounces
 // (section 24), with the neighbours they reach.
 namespace us::match::fn {
@@ -846,6 +873,158 @@ US_FN(is_cue_gate_closed, 0x80248824);
 US_FN(get_team_cue_id, 0x8002DF64);
 
 } // namespace us::match::fn
+
+// The commentary's data in section 49: the name cue table and the team cue table after it, the
+// cue of each match period, the cue-set lists shuffled at the
+// match start and at a new match's kick-off, the least frames between requests of a category, the
+// match-start remark choice per start grid, the ball's last toucher the turnover watch saw (a
+// variable of the overlay's data, 0 when loaded), the cue sets the watchers and triggers request,
+// the cue tables by goal count (the leader's, the trailer's, a level score's) and the kick-back
+// angle limit (double).
+namespace us::match::s49::ram {
+inline namespace rom_data {
+constexpr uint32_t name_cues = 0x80269270;
+constexpr global_array<uint16_t, 106> team_cues{0x802692C4};
+constexpr uint32_t shuffle_list_a = 0x80269398;
+constexpr uint32_t shuffle_list_b = 0x80269668;
+constexpr uint32_t category_intervals = 0x80269678;
+constexpr global_array<uint16_t, 4> period_cues{0x80269690};
+constexpr global<uint32_t> previous_last_touch{0x80269698};
+constexpr uint32_t start_remark_choices = 0x8026969C;
+constexpr uint32_t spell_deep = 0x8026BC60;
+constexpr uint32_t spell_middle = 0x8026BC68;
+constexpr uint32_t spell_ahead = 0x8026BC70;
+constexpr uint32_t long_forward = 0x8026BC78;
+constexpr uint32_t long_forward_central = 0x8026BC80;
+constexpr uint32_t cross_left = 0x8026BC88;
+constexpr uint32_t cross_right = 0x8026BC90;
+constexpr uint32_t long_forward_again = 0x8026BC98;
+constexpr uint32_t backward_ball = 0x8026BCA0;
+constexpr uint32_t backward_ball_ahead = 0x8026BCA8;
+constexpr uint32_t rear_line_kick_first = 0x8026BCB0;
+constexpr uint32_t rear_line_kick = 0x8026BCB8;
+constexpr uint32_t long_ball_won = 0x8026BCC0;
+constexpr uint32_t passes_held_back = 0x8026BCD0;
+constexpr uint32_t passes_held_up = 0x8026BCD8;
+constexpr uint32_t passes_back = 0x8026BCE0;
+constexpr uint32_t passes_up = 0x8026BCE8;
+constexpr uint32_t follow_up = 0x8026BCF0;
+constexpr uint32_t follow_up_restart = 0x8026BCFC;
+constexpr uint32_t contact_plain = 0x8026BD08;
+constexpr uint32_t contact_graded = 0x8026BD10;
+constexpr uint32_t possession_later = 0x8026BD18;
+constexpr uint32_t possession_first = 0x8026BD20;
+constexpr uint32_t possession_later_behind = 0x8026BD28;
+constexpr uint32_t possession_first_behind = 0x8026BD30;
+constexpr uint32_t support_close = 0x8026BD38;
+constexpr uint32_t support_far = 0x8026BD48;
+constexpr uint32_t beaten_marker_remark = 0x8026BD60;
+constexpr uint32_t close_marking_remark = 0x8026BD68;
+constexpr uint32_t spell_team = 0x8026BD70;
+constexpr uint32_t start_remark_scene_3 = 0x8026BD80;
+constexpr uint32_t set_bd88 = 0x8026BD88;
+constexpr uint32_t goal_kick_first = 0x8026BD90;
+constexpr uint32_t goal_kick_second = 0x8026BD98;
+constexpr uint32_t corner_again = 0x8026BDA0;
+constexpr uint32_t idle_controls_remark = 0x8026BDB0;
+constexpr uint32_t contact_clearing = 0x8026BDC0;
+constexpr uint32_t counter_attack_remark = 0x8026BDC8;
+constexpr uint32_t long_ball_ends_counter = 0x8026BDD0;
+constexpr uint32_t wide_run_remark = 0x8026BDD8;
+constexpr uint32_t cross_deep = 0x8026BDE0;
+constexpr uint32_t cross_from_deep = 0x8026BDE8;
+constexpr uint32_t target_key = 0x8026BDF0;
+constexpr uint32_t target_far = 0x8026BDF8;
+constexpr uint32_t corner_high = 0x8026BE00;
+constexpr uint32_t corner_low = 0x8026BE08;
+constexpr uint32_t corner_middle = 0x8026BE10;
+constexpr uint32_t corner_near = 0x8026BE18;
+constexpr uint32_t corner_far = 0x8026BE20;
+constexpr uint32_t corner_short = 0x8026BE28;
+constexpr uint32_t set_be30 = 0x8026BE30;
+constexpr uint32_t last_touch_area = 0x8026BE38;
+constexpr uint32_t kick_back_marked = 0x8026BE40;
+constexpr uint32_t kick_back_free = 0x8026BE4C;
+constexpr uint32_t chance_far = 0x8026BE58;
+constexpr uint32_t chance_near = 0x8026BE64;
+constexpr uint32_t chance_clear = 0x8026BE70;
+constexpr uint32_t set_be84 = 0x8026BE84;
+constexpr uint32_t runner_ahead_remark = 0x8026BE8C;
+constexpr uint32_t keeps_ball_inside = 0x8026BE94;
+constexpr uint32_t keeps_ball_outside = 0x8026BE9C;
+constexpr uint32_t key_player_free = 0x8026BEB0;
+constexpr uint32_t target_key_close = 0x8026BEBC;
+constexpr uint32_t regain_again = 0x8026BED4;
+constexpr uint32_t shot_close = 0x8026BEDC;
+constexpr uint32_t shot_close_hard = 0x8026BEE4;
+constexpr uint32_t shot_close_flagged = 0x8026BEEC;
+constexpr uint32_t contact_goal_kind_1 = 0x8026BEF4;
+constexpr uint32_t contact_goal = 0x8026BEFC;
+constexpr uint32_t contact_near_goal = 0x8026BF04;
+constexpr uint32_t shot_again = 0x8026BF0C;
+constexpr uint32_t shot_to_level = 0x8026BF14;
+constexpr uint32_t shot_to_lead = 0x8026BF1C;
+constexpr uint32_t shot_far = 0x8026BF24;
+constexpr uint32_t shot_middle = 0x8026BF2C;
+constexpr uint32_t flight_a_to_centre = 0x8026BF34;
+constexpr uint32_t flight_a_away = 0x8026BF3C;
+constexpr uint32_t flight_b_to_centre = 0x8026BF44;
+constexpr uint32_t flight_b_away = 0x8026BF4C;
+constexpr uint32_t over_the_bar = 0x8026BF54;
+constexpr uint32_t set_bf64 = 0x8026BF64;
+constexpr uint32_t set_bf6c = 0x8026BF6C;
+constexpr uint32_t facing_ball = 0x8026BF74;
+constexpr uint32_t facing_away = 0x8026BF7C;
+constexpr uint32_t ball_out_remark = 0x8026BF84;
+constexpr uint32_t foul_in_play = 0x8026BF8C;
+constexpr uint32_t foul_other = 0x8026BF98;
+constexpr uint32_t spot_moved = 0x8026BFA0;
+constexpr uint32_t spot_other = 0x8026BFAC;
+constexpr uint32_t spot_receiver = 0x8026BFB8;
+constexpr uint32_t team_change = 0x8026BFC4;
+constexpr uint32_t goal_approach = 0x8026C008;
+constexpr uint32_t corner_reply = 0x8026C010;
+constexpr uint32_t corner_first = 0x8026C01C;
+constexpr uint32_t player_and_team = 0x8026C028;
+constexpr uint32_t free_kick_path_b = 0x8026C030;
+constexpr uint32_t free_kick_central = 0x8026C038;
+constexpr uint32_t clearance = 0x8026C06C;
+constexpr uint32_t corner_ball_flag_remark = 0x8026C074;
+constexpr uint32_t corner_team = 0x8026C084;
+constexpr uint32_t corner_team_extra = 0x8026C08C;
+constexpr uint32_t free_kick_team = 0x8026C094;
+constexpr uint32_t throw_in_window = 0x8026C0A0;
+constexpr uint32_t result_again = 0x8026C0C8;
+constexpr uint32_t linking_line = 0x8026C0F8;
+constexpr uint32_t regain_remark = 0x8026C100;
+constexpr uint32_t penalty_team = 0x8026C118;
+constexpr uint32_t unused_restart_remark = 0x8026C128;
+constexpr uint32_t stamina_high = 0x8026C138;
+constexpr uint32_t stamina_low = 0x8026C140;
+constexpr uint32_t regain_after_spell = 0x8026C160;
+constexpr uint32_t last_touch_team_remark = 0x8026C198;
+constexpr uint32_t throw_in_remark = 0x8026C1A0;
+constexpr uint32_t low_kick_near_goal = 0x8026C1A8;
+constexpr uint32_t match_cue_set = 0x8026C1B0;
+constexpr uint32_t follow_up_deep = 0x8026C1B8;
+constexpr uint32_t runner_at_landing = 0x8026C1C0;
+constexpr uint32_t set_c1c8 = 0x8026C1C8;
+constexpr uint32_t side_event = 0x8026C1D0;
+constexpr uint32_t mid_period_remark = 0x8026C1D8;
+constexpr uint32_t late_turnover_remark = 0x8026C240;
+constexpr global_array<uint16_t, 6> leader_goal_cues{0x8026D350};
+constexpr global_array<uint16_t, 6> trailer_goal_cues{0x8026D35C};
+constexpr global_array<uint16_t, 6> level_goal_cues{0x8026D368};
+constexpr global<double> kick_back_angle{0x8026D6D0};
+} // namespace rom_data
+} // namespace us::match::s49::ram
+
+// The cue set the own-goal and score cues request from the main segment's data.
+namespace us::match::ram {
+inline namespace rom_data {
+constexpr uint32_t kernel_cue_set = 0x8007DC00;
+} // namespace rom_data
+} // namespace us::match::ram
 // The match logic step and its neighbours: the frame's order of ball, phase, control, team and
 // figure work (section 2), and what it calls in the other match sections.
 namespace us::match::fn {
@@ -2033,6 +2212,30 @@ US_FN(scene_camera_phase_16, 0x801F5BD0);
 US_FN(run_match_end_camera, 0x801F5D08);
 } // namespace us::match::fn
 
+// The match camera's data in section 49: the two-team touchline move's distances, the free
+// camera's four degree-to-radian factors, the fixed-view move's choice bytes and 20-byte view
+// records, and the camera geometry's factors (doubles).
+namespace us::match::s49::ram {
+inline namespace rom_data {
+constexpr uint32_t view_choice_table = 0x802696B4;
+constexpr uint32_t view_records = 0x802696C0;
+constexpr global<double> both_teams_start{0x8026D568};
+constexpr global<double> both_teams_end{0x8026D570};
+constexpr uint32_t free_camera_factors = 0x8026D578;
+constexpr global<double> smallest_plane_coefficient{0x8026DF90};
+constexpr global<double> ray_half_fovy_factor{0x8026DF98};
+constexpr global<double> table_angle_factor{0x8026DFA0};
+constexpr global<double> cone_fovy_factor{0x8026DFA8};
+} // namespace rom_data
+} // namespace us::match::s49::ram
+
+// The least distance of the camera's eye from its target (the main segment's data).
+namespace us::match::ram {
+inline namespace rom_data {
+constexpr global<float> min_eye_distance{0x8007CDA4};
+} // namespace rom_data
+} // namespace us::match::ram
+
 // Controller input of the control records (section 1), the gesture detectors and the set-piece
 // hand-over it runs, and the mode module's control assistance.
 namespace us::match::fn {
@@ -2072,6 +2275,30 @@ namespace us::match::control::fn {
 using namespace ::us::match::fn;
 US_FN(is_press_possession_unchanged, 0x801D7744);
 } // namespace us::match::control::fn
+
+// Controller input and gestures: the shortcut masks of the six configurable buttons and the
+// D-pad's angles by its four bits, the gesture detectors' durations in frames (the main segment's
+// data: double press, repeat press window and pause, charge grace, release and start), the D-pad
+// ramp and stick limits and the stick-spin turn (doubles), the aerial run's 12-byte points and
+// its step limits (halfwords), and the aim window (double) of the player requests.
+namespace us::match::ram {
+inline namespace rom_data {
+constexpr global<int16_t> charge_start{0x8007CCEE};
+constexpr global<int32_t> charge_grace{0x8007CCF0};
+constexpr global<int32_t> charge_release{0x8007CCF4};
+constexpr global<int32_t> repeat_window{0x8007CCFC};
+constexpr global<int32_t> repeat_pause{0x8007CD00};
+constexpr global<int32_t> double_press_frames{0x8007CD84};
+constexpr global_array<uint16_t, 6> shortcut_masks{0x801DBB8C};
+constexpr global_array<float, 16> dpad_angles{0x801DBB98};
+constexpr uint32_t aerial_step_limits = 0x801DBBD8;
+constexpr uint32_t aerial_points = 0x801DBBE8;
+constexpr global<double> dpad_ramp_limit{0x801DC860};
+constexpr global<double> full_turn{0x801DC868};
+constexpr global<double> stick_limit{0x801DC870};
+constexpr global<double> aim_window{0x801DC878};
+} // namespace rom_data
+} // namespace us::match::ram
 
 // The per-figure control step (section 1) and the neighbours it reaches: the ball-action
 // requests, the behaviour step, the request handlers and the mode modules' assistance.
@@ -2409,6 +2636,17 @@ US_FN(watch_holder, 0x80254530);
 US_FN(tally_contest, 0x802546C0);
 US_FN(watch_featured_position, 0x80254740);
 } // namespace us::match::fn
+
+// The featured player's tallies' angle limits (f64, section 49's data): a ball heading at either
+// goal, and the featured player closing in on the possessor or past him.
+namespace us::match::s49::ram {
+inline namespace rom_data {
+constexpr uint32_t at_goal_angle = 0x8026DBE0;
+constexpr uint32_t at_own_goal_angle = 0x8026DBE8;
+constexpr uint32_t approach_angle = 0x8026DBF0;
+constexpr uint32_t approach_passed_angle = 0x8026DBF8;
+} // namespace rom_data
+} // namespace us::match::s49::ram
 
 namespace us::match::ram {
 // Receiver choice (ROM data): the key offsets of lists A and B, list 1's window and key offset,
@@ -3106,6 +3344,10 @@ constexpr uint32_t throw_in_scene_record = 0x80276DA0;
 constexpr uint32_t goal_kick_record = 0x80276DC8;
 inline namespace rom_data {
 constexpr uint32_t free_kick_record = 0x80276DE8;
+} // namespace rom_data
+// The quick-restart record the player overlay gives a figure in the penalty scene (ROM data).
+inline namespace rom_data {
+constexpr uint32_t penalty_quick_record = 0x802771E8;
 } // namespace rom_data
 } // namespace us::match::ram
 
