@@ -32,6 +32,7 @@
 #include "synthetic_match_constants_b.hpp"
 #include "synthetic_match_constants_c.hpp"
 #include "synthetic_match_constants_d.hpp"
+#include "synthetic_match_constants_d2.hpp"
 #include "synthetic_match_presentation_a.hpp"
 #include "synthetic_match_presentation_b.hpp"
 #include "synthetic_match_presentation_c.hpp"
@@ -946,6 +947,7 @@ inline void put_prematch_data(support::RomBuilder& rom) {
     synthetic_match_presentation_b::put_match_presentation_b(rom);
     synthetic_match_presentation_c::put_match_presentation_c(rom);
     synthetic_match_constants_d::put_match_constants_d(rom);
+    synthetic_match_constants_d2::put_match_constants_d2(rom);
 }
 
 } // namespace synthetic_prematch_data
