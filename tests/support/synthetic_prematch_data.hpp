@@ -34,6 +34,7 @@
 #include "synthetic_match_constants_d.hpp"
 #include "synthetic_match_constants_d3.hpp"
 #include "synthetic_match_constants_d1.hpp"
+#include "synthetic_match_constants_d2.hpp"
 #include "synthetic_match_presentation_a.hpp"
 #include "synthetic_match_presentation_b.hpp"
 #include "synthetic_match_presentation_c.hpp"
@@ -950,6 +951,7 @@ inline void put_prematch_data(support::RomBuilder& rom) {
     synthetic_match_constants_d::put_match_constants_d(rom);
     synthetic_match_constants_d3::put_match_constants_d3(rom);
     synthetic_match_constants_d1::put_match_constants_d1(rom);
+    synthetic_match_constants_d2::put_match_constants_d2(rom);
 }
 
 } // namespace synthetic_prematch_data

@@ -1103,10 +1103,19 @@ FreeKickFrames expect_kick_on_the_press(FreeKickFrames begun, FreeKickFrames end
         EXPECT_NE(f->play_phase, open_play_phase);
     }
     EXPECT_EQ(resumed->restart_kind, 0);
-    const auto from_spot = [&first](const FreeKickSeen& f) {
-        return std::hypot(f.ball_z - first.spot_z, f.ball_x - first.spot_x);
+    // The spot the ball is kicked from: the stoppage's own, or that spot moved once 20 across
+    // (towards the touch line's limit at most) when the fouled figure crowds it as the ball goes
+    // down for a free kick of phase 5.
+    const FreeKickSeen& before = resumed[-1];
+    EXPECT_EQ(before.spot_z, first.spot_z) << "the spot moves only across";
+    EXPECT_LE(std::abs(before.spot_x - first.spot_x), 20) << "the spot moves at most once, 20 across";
+    if (before.spot_x != first.spot_x) {
+        EXPECT_EQ(first.play_phase, free_kick_phase) << "only a crowded free kick of phase 5 moves its spot";
+    }
+    const auto from_spot = [&before](const FreeKickSeen& f) {
+        return std::hypot(f.ball_z - before.spot_z, f.ball_x - before.spot_x);
     };
-    EXPECT_LT(from_spot(resumed[-1]), 2.0f) << "the ball lies at the spot until the kick";
+    EXPECT_LT(from_spot(before), 2.0f) << "the ball lies at the spot until the kick";
     const auto stopped =
         std::find_if(resumed, end, [](const FreeKickSeen& f) { return f.play_phase != open_play_phase; });
     const auto moving = std::find_if(resumed, stopped, [](const FreeKickSeen& f) { return f.ball_speed > 1.0f; });

@@ -20,7 +20,6 @@ namespace {
 using namespace deadball;
 
 constexpr global<uint32_t> pitch_map_aim_line{0x802DC5C0};
-constexpr global<float> aim_marker_size{0x802DAF78};
 // Two 16-colour palettes of the arrow; entry 0 of each transparent.
 constexpr uint32_t aim_marker_palette = 0x802DC5C4;
 constexpr uint32_t palette_entries = 32;
@@ -28,33 +27,9 @@ constexpr uint32_t palette_entries = 32;
 using ram::aim_marker_arrow_block, ram::aim_marker_arrow_vertices, ram::aim_marker_list_bytes,
     ram::aim_marker_list_write, ram::aim_marker_lists, ram::aim_marker_quad_block, ram::aim_marker_quad_vertices;
 constexpr uint32_t vertex_bytes = 16;
-// The scale of the marker, computed once a frame.
-constexpr global<uint16_t> scale_frame{0x801F8D60};
-constexpr global<float> cached_scale{0x801F8D64};
-
 // The game data the marker's lists use (loaded with the match).
 constexpr uint32_t arrow_texture_a = 0x8021F140;
 constexpr uint32_t arrow_texture_b = 0x8021ED40;
-constexpr uint32_t arrow_setup_list = 0x802DB320;
-constexpr uint32_t quad_setup_list = 0x802DB2F0;
-constexpr uint32_t elevation_list = 0x802DB1A0;
-constexpr uint32_t aim_line_list = 0x802DB410;
-constexpr global<float> pitch_map_y{0x8007CDDC};
-
-// The module's data (from the cartridge ROM): team colours (side 0, side 1), power colours (side
-// 0, side 1), and the f64 factors of the scale, the yaw, the initial yaw, the tilted map and the
-// aim line's roll.
-constexpr uint32_t team_colours_0 = 0x801F8B90;
-constexpr uint32_t team_colours_1 = 0x801F8BB0;
-constexpr uint32_t power_colours_0 = 0x801F8BF8;
-constexpr uint32_t power_colours_1 = 0x801F8BD0;
-constexpr global<double> scale_reference{0x801F8FB0};
-constexpr global<double> yaw_factor{0x801F8FB8};
-constexpr global<double> initial_yaw_factor{0x801F8FD8};
-constexpr global<double> initial_yaw_offset{0x801F8FE0};
-constexpr global<double> tilted_numerator{0x801F9030};
-constexpr global<double> tilted_denominator{0x801F9038};
-constexpr global<double> line_roll_factor{0x801F9040};
 
 constexpr uint32_t marker_shown = 0x4;
 constexpr uint32_t direction_given = 0x20;
@@ -110,8 +85,8 @@ void free_three_held_scene_objects(uint8_t* rdram, recomp_context* ctx) {
 void get_marker_screen_scale(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::get_marker_screen_scale);
     const uint16_t now = r.view<game_state>(game_state_addr).frame_counter();
-    if (scale_frame(rdram) == now) {
-        r.ret(cached_scale(rdram).get());
+    if (s6::ram::aim_scale_frame(rdram) == now) {
+        r.ret(s6::ram::aim_cached_scale(rdram).get());
         return;
     }
     const match_camera c = cam(r);
@@ -119,12 +94,12 @@ void get_marker_screen_scale(uint8_t* rdram, recomp_context* ctx) {
     const float dy = c.view_target_y() - c.eye_y();
     const float dz = c.view_target_z() - c.eye_z();
     const float d = std::sqrt(dx * dx + dy * dy + dz * dz);
-    scale_frame(rdram) = now;
+    s6::ram::aim_scale_frame(rdram) = now;
     const float t = r.call<float>(engine::fn::atan2_by_table, 100.0f, d);
     const double s = r.call<float>(os::fn::sinf, t);
     const double k = r.call<float>(os::fn::cosf, t);
-    const double scale = (100.0 * double(aim_marker_size(rdram))) / ((scale_reference(rdram) - double(d)) * s / k + 100.0);
-    cached_scale(rdram) = static_cast<float>(scale);
+    const double scale = (100.0 * double(ram::aim_marker_size(rdram))) / ((s6::ram::aim_scale_reference(rdram) - double(d)) * s / k + 100.0);
+    s6::ram::aim_cached_scale(rdram) = static_cast<float>(scale);
     r.ret(static_cast<float>(scale));
 }
 
@@ -201,7 +176,7 @@ void create_pitch_map_aim_line(uint8_t* rdram, recomp_context* ctx) {
         return;
     }
     const scene_object o = r.view<scene_object>(object);
-    o.display_list() = aim_line_list;
+    o.display_list() = ram::aim_line_list;
     o.hook() = fn::update_pitch_map_aim_line.addr.vram;
     o.flags() |= 0x040220D2u;
     zero_rotation(o);
@@ -225,7 +200,7 @@ void func_801F77C8_ovl_2AD1E0(uint8_t* rdram, recomp_context* ctx) {
     const uint32_t elevation = new_object(r);
     if (elevation != 0) {
         const scene_object e = r.view<scene_object>(elevation);
-        e.display_list() = elevation_list;
+        e.display_list() = ram::aim_elevation_list;
         e.hook() = fn::update_aim_elevation_object.addr.vram;
         e.flags() |= 0x04082052u;
         e.word_60_float() = 20.0f;
@@ -235,7 +210,7 @@ void func_801F77C8_ovl_2AD1E0(uint8_t* rdram, recomp_context* ctx) {
         r.call(fn::create_aim_marker_base, kicker.addr());
         r.call(fn::create_pitch_map_aim_line);
     }
-    const uint32_t table = on_side_0(kicker) ? team_colours_0 : team_colours_1;
+    const uint32_t table = on_side_0(kicker) ? s6::ram::aim_team_colours_0 : s6::ram::aim_team_colours_1;
     const mem_span<uint16_t> colours = r.span<uint16_t>(table, 32);
     const mem_span<uint16_t> palette = r.span<uint16_t>(aim_marker_palette, palette_entries);
     for (uint32_t p = 0; p < 2; p++) {
@@ -248,11 +223,11 @@ void func_801F77C8_ovl_2AD1E0(uint8_t* rdram, recomp_context* ctx) {
     if ((b.flags_b() & direction_given) == 0) {
         switch (play_phase(r)) {
         case 3:
-            aim_marker_size(rdram) = 0.07f;
+            ram::aim_marker_size(rdram) = 0.07f;
             direction = b.pos_z() > 0.0f ? pi_f : 0.0f;
             break;
         case 4: {
-            aim_marker_size(rdram) = 0.07f;
+            ram::aim_marker_size(rdram) = 0.07f;
             const recomp::StackFrame local(ctx, 8);
             direction = r.call<float>(fn::get_angle_and_distance_to_point, b.pos_z().get(), b.pos_x().get(),
                                       b.pos_z() > 0.0f ? 400.0f : -400.0f, 0.0f, local.addr());
@@ -262,7 +237,7 @@ void func_801F77C8_ovl_2AD1E0(uint8_t* rdram, recomp_context* ctx) {
         case 6:
         case 7:
         case 8: {
-            aim_marker_size(rdram) = play_phase(r) == 5 || play_phase(r) == 8 ? 0.036f : 0.07f;
+            ram::aim_marker_size(rdram) = play_phase(r) == 5 || play_phase(r) == 8 ? 0.036f : 0.07f;
             const team_record opponents = r.view<team_record>(r.view<team_record>(kicker.team()).opponent_team());
             direction = opponents.reference_ball_angle() + pi_f;
             break;
@@ -274,14 +249,14 @@ void func_801F77C8_ovl_2AD1E0(uint8_t* rdram, recomp_context* ctx) {
     direction = r.call<float>(fn::wrap_angle_0_2pi, direction.get());
     if (ram::aim_marker_base(rdram) != 0) {
         r.view<scene_object>(ram::aim_marker_base(rdram)).word_64_float() =
-            static_cast<float>(initial_yaw_offset(rdram) + initial_yaw_factor(rdram) * double(direction.get()));
+            static_cast<float>(s6::ram::aim_initial_yaw_offset(rdram) + s6::ram::aim_initial_yaw_factor(rdram) * double(direction.get()));
     }
 }
 
 void draw_aim_marker_base(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::draw_aim_marker_base);
     const scene_object o = r.arg<scene_object>();
-    o.word_64_float() = static_cast<float>(yaw_factor(rdram) * double(ram::aim_direction(rdram).get()));
+    o.word_64_float() = static_cast<float>(s6::ram::aim_yaw_factor(rdram) * double(ram::aim_direction(rdram).get()));
     const float e = ram::aim_elevation(rdram);
     const int32_t c = trunc_w(r.call<float>(os::fn::sinf, e) * 1600.0f);
     const int32_t s = trunc_w(r.call<float>(os::fn::cosf, -e) * 1600.0f);
@@ -306,7 +281,7 @@ void draw_aim_marker_base(uint8_t* rdram, recomp_context* ctx) {
     };
     std::vector<std::pair<uint32_t, uint32_t>> commands;
     commands.reserve(29);
-    commands.emplace_back(0xDE000000, arrow_setup_list);
+    commands.emplace_back(0xDE000000, ram::aim_arrow_setup_list);
     commands.emplace_back(0xFD500000, arrow_texture_a);
     for (const auto& t : tiles) {
         commands.emplace_back(t[0], t[1]);
@@ -325,7 +300,7 @@ void draw_aim_marker_base(uint8_t* rdram, recomp_context* ctx) {
     }
     commands.emplace_back(0x01004008, arrow + 0x30);
     commands.emplace_back(0x06040200, 0x00060002);
-    commands.emplace_back(0xDE000000, quad_setup_list);
+    commands.emplace_back(0xDE000000, ram::aim_quad_setup_list);
     commands.emplace_back(0x01004008, aim_marker_quad_vertices + aim_marker_quad_block * frame);
     commands.emplace_back(0x06000204, 0x00000206);
     commands.emplace_back(0xDF000000, 0);
@@ -348,8 +323,8 @@ void project_to_pitch_map_tilted(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::project_to_pitch_map_tilted);
     const auto [p, q, first, second] = r.args<float, float, uint32_t, uint32_t>();
     r.span<float>(first, 1)[0] = -(((509.0f - p) * 0.021611003f + 60.0f) * q * 0.0014245014f);
-    const auto numerator = static_cast<float>(tilted_numerator(rdram) * double(p));
-    const auto denominator = static_cast<float>(tilted_denominator(rdram) + double(p) * 0.707106);
+    const auto numerator = static_cast<float>(s6::ram::aim_tilted_numerator(rdram) * double(p));
+    const auto denominator = static_cast<float>(s6::ram::aim_tilted_denominator(rdram) + double(p) * 0.707106);
     r.span<float>(second, 1)[0] = float(trunc_w(numerator / denominator) - 84);
 }
 
@@ -408,8 +383,8 @@ void update_pitch_map_aim_line(uint8_t* rdram, recomp_context* ctx) {
     r.call(fn::get_angle_and_distance_to_point, sa, sb, pa, pb, edge + 24);
     const mem_span<float> al = r.span<float>(edge + 24, 2);
     o.x() = sa;
-    o.y() = pitch_map_y(rdram) + sb;
-    o.word_68_float() = static_cast<float>(line_roll_factor(rdram) * double(al[0].get()));
+    o.y() = ram::pitch_map_y(rdram) + sb;
+    o.word_68_float() = static_cast<float>(s6::ram::aim_line_roll_factor(rdram) * double(al[0].get()));
     o.scale_x() = 0.0009767442f * al[1];
 }
 
@@ -421,7 +396,7 @@ void store_team_value_by_bcd_index(uint8_t* rdram, recomp_context* ctx) {
         return;
     }
     const uint32_t index = (v / 10u) * 16u + v % 10u + 6u;
-    const uint32_t table = on_side_0(kicker) ? power_colours_0 : power_colours_1;
+    const uint32_t table = on_side_0(kicker) ? s6::ram::aim_power_colours_0 : s6::ram::aim_power_colours_1;
     r.span<uint16_t>(aim_marker_palette, palette_entries)[index] = r.span<uint16_t>(table + 2u * v, 1)[0].get();
 }
 

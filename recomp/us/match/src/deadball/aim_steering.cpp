@@ -30,18 +30,6 @@ constexpr uint8_t goal_kick = 3;
 constexpr uint8_t corner_kick = 4;
 constexpr uint8_t free_kick_5 = 5;
 
-// The module's data (from the cartridge ROM): yaw factors and offsets of the marker for the
-// computer and the human kicker, the stick's step factor, the full turn of the human goal-kick
-// sector, the screen angle that reverses the turn, and the elevation limit.
-constexpr global<double> computer_yaw_factor{0x801F8FE8};
-constexpr global<double> computer_yaw_offset{0x801F8FF0};
-constexpr global<double> stick_step_factor{0x801F8FF8};
-constexpr global<double> human_full_turn{0x801F9000};
-constexpr global<double> screen_turn_threshold{0x801F9008};
-constexpr global<double> human_yaw_factor{0x801F9010};
-constexpr global<double> human_yaw_offset{0x801F9018};
-constexpr global<double> elevation_limit{0x801F9020};
-
 // A full scene pool may have left a part of the marker out (its word stays 0): the aim still
 // turns and only the missing part's rotation is skipped, as freeing the marker skips it.
 void turn_marker_base(const routine& r, double yaw) {
@@ -105,7 +93,7 @@ void read_stick_as_aim_buttons(uint8_t* rdram, recomp_context* ctx) {
         bit = raise;
     }
     const double over = double(c.magnitude() - stick_dead);
-    double step = stick_step_factor(rdram) * (over * over);
+    double step = s6::ram::aim_stick_step_factor(rdram) * (over * over);
     if (bit == turn_a || bit == turn_b) {
         step *= 3.0;
     }
@@ -145,7 +133,7 @@ bool turns_down_on_screen(const routine& r) {
     const mem_span<float> p = r.span<float>(first, 2);
     const mem_span<float> q = r.span<float>(second, 2);
     const float u = r.call<float>(engine::fn::atan2_by_table, q[1] - p[1], q[0] - p[0]);
-    return double(u) >= screen_turn_threshold(r.rdram());
+    return double(u) >= s6::ram::aim_screen_turn_threshold(r.rdram());
 }
 
 void steer_aim_by_player(uint8_t* rdram, recomp_context* ctx) {
@@ -169,10 +157,10 @@ void steer_aim_by_player(uint8_t* rdram, recomp_context* ctx) {
         const float eye = cam(r).eye_z();
         const bool reversed = (b.pos_z() <= 0.0f && eye < -goal_line_z) || (b.pos_z() > 0.0f && eye > goal_line_z);
         d = turn(d, bits, step, reversed);
-        d = sector_clamp(r, d, reference, static_cast<float>(human_full_turn(rdram)));
+        d = sector_clamp(r, d, reference, static_cast<float>(s6::ram::human_aim_full_turn(rdram)));
     } else if (phase == corner_kick) {
         d = turn(d, bits, step, b.pos_x() >= 0.0f);
-        d = sector_clamp(r, d, reference, static_cast<float>(human_full_turn(rdram)));
+        d = sector_clamp(r, d, reference, static_cast<float>(s6::ram::human_aim_full_turn(rdram)));
     } else if (phase == free_kick_5 && ram::camera_view_setting(rdram) == 0) {
         d = turn(d, bits, step, true);
     } else {
@@ -180,7 +168,7 @@ void steer_aim_by_player(uint8_t* rdram, recomp_context* ctx) {
     }
     d = r.call<float>(fn::wrap_angle_0_2pi, d);
     ram::aim_direction(rdram) = d;
-    turn_marker_base(r, human_yaw_offset(rdram) + human_yaw_factor(rdram) * double(d));
+    turn_marker_base(r, s6::ram::human_aim_yaw_offset(rdram) + s6::ram::human_aim_yaw_factor(rdram) * double(d));
     float e = ram::aim_elevation(rdram);
     if ((bits & raise) != 0) {
         e += step;
@@ -188,14 +176,14 @@ void steer_aim_by_player(uint8_t* rdram, recomp_context* ctx) {
     if ((bits & lower) != 0) {
         e -= step;
     }
-    if (double(e) > elevation_limit(rdram)) {
+    if (double(e) > s6::ram::aim_elevation_limit(rdram)) {
         e = max_elevation;
     }
     if (e < 0.0f) {
         e = 0.0f;
     }
     ram::aim_elevation(rdram) = e;
-    tilt_elevation_object(r, double(e) * human_yaw_factor(rdram));
+    tilt_elevation_object(r, double(e) * s6::ram::human_aim_yaw_factor(rdram));
 }
 
 void steer_aim_towards_angle(uint8_t* rdram, recomp_context* ctx) {
@@ -206,8 +194,8 @@ void steer_aim_towards_angle(uint8_t* rdram, recomp_context* ctx) {
     const float t = sector_phase(r) ? sector_clamp(r, target, reference, computer_full_turn) : target;
     const float d = r.call<float>(fn::step_angle_towards, ram::aim_direction(rdram).get(), t, computer_turn);
     ram::aim_direction(rdram) = d;
-    turn_marker_base(r, computer_yaw_offset(rdram) + computer_yaw_factor(rdram) * double(d));
-    tilt_elevation_object(r, double(e) * computer_yaw_factor(rdram));
+    turn_marker_base(r, s6::ram::computer_aim_yaw_offset(rdram) + s6::ram::computer_aim_yaw_factor(rdram) * double(d));
+    tilt_elevation_object(r, double(e) * s6::ram::computer_aim_yaw_factor(rdram));
     ram::aim_elevation(rdram) = e;
     const float left = r.call<float>(fn::get_abs_angle_difference, t, d);
     r.ret(trunc_w(10000.0f * left) == 0 ? 1 : 0);

@@ -46,9 +46,7 @@ constexpr uint32_t camera_settings = 4;
 constexpr global_array<uint16_t, camera_settings> near_distance_table{0x801F8B40};
 constexpr global_array<float, 8> corner_turn_table{0x801F8B48};
 using s6::ram::corner_heading_table;
-constexpr global<double> goal_kick_turn_step{0x801F8D88};
-constexpr global<double> corner_heading_wrap{0x801F8DB0};
-constexpr global<double> free_kick_view_turn{0x801F8E18};
+using s6::ram::corner_heading_wrap, s6::ram::free_kick_view_turn, s6::ram::goal_kick_turn_step;
 
 constexpr uint8_t practice_mode = 9;
 constexpr uint8_t drill_mode = 4;

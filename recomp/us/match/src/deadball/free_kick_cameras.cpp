@@ -28,14 +28,6 @@ struct side_zone_data {
 };
 constexpr side_zone_data corner_side{{0x801F8EB0}, {0x801F8EB8}, {0x801F8EC0}};
 constexpr side_zone_data box_side{{0x801F8EE0}, {0x801F8EE8}, {0x801F8EF0}};
-constexpr global<double> wing_distance_base{0x801F8F10};
-constexpr global<double> wing_heading_factor_9{0x801F8F18};
-constexpr global<double> wing_heading_base_9{0x801F8F20};
-constexpr global<double> wing_heading_factor_10{0x801F8F28};
-constexpr global<double> wing_heading_base_10{0x801F8F30};
-constexpr global<double> wing_heading_wrap{0x801F8F38};
-constexpr global<double> far_wing_distance_base{0x801F8F58};
-constexpr global<double> far_wing_heading_base{0x801F8F60};
 
 bool camera_move_held_back(const routine& r) { return (ram::match_state_flags(r.rdram()) & camera_move_held) != 0; }
 
@@ -388,9 +380,9 @@ void aim_by_opponents(const routine& r, const match_camera& c) {
     const double v = r.view<team_record>(restarting_team(r).opponent_team()).reference_ball_angle();
     if (c.camera_variant() == 9) {
         c.base_yaw() = 360.0f;
-        c.pitch_step() = static_cast<float>(wing_heading_base_9(rdram) - wing_heading_factor_9(rdram) * v);
+        c.pitch_step() = static_cast<float>(s6::ram::wing_heading_base_9(rdram) - s6::ram::wing_heading_factor_9(rdram) * v);
     } else {
-        c.pitch_step() = static_cast<float>(wing_heading_base_10(rdram) - wing_heading_factor_10(rdram) * v);
+        c.pitch_step() = static_cast<float>(s6::ram::wing_heading_base_10(rdram) - s6::ram::wing_heading_factor_10(rdram) * v);
     }
 }
 
@@ -404,7 +396,7 @@ bool turn_to_opponents(const routine& r, const match_camera& c, float& arrival) 
         }
     } else if (target - offset - c.base_yaw() > zone_turn_step) {
         c.base_yaw() += zone_turn_step;
-        const double wrap = wing_heading_wrap(r.rdram());
+        const double wrap = s6::ram::wing_heading_wrap(r.rdram());
         if (double(c.base_yaw()) > wrap) {
             c.base_yaw() = static_cast<float>(double(c.base_yaw()) - wrap);
         }
@@ -422,7 +414,7 @@ void aim_by_depth(const routine& r, const match_camera& c) {
     wide_zone_heading_target(rdram) = static_cast<int16_t>(depth);
     const int32_t past_box = depth - 420;
     const int32_t target = c.camera_variant() == 8 ? trunc_w(float(past_box) * 0.25f + 15.0f)
-                                                   : trunc_w(far_wing_heading_base(rdram) - double(past_box) * 0.25);
+                                                   : trunc_w(s6::ram::far_wing_heading_base(rdram) - double(past_box) * 0.25);
     wide_zone_heading_target(rdram) = static_cast<int16_t>(target);
 }
 
@@ -444,12 +436,12 @@ bool turn_by_depth(const routine& r, const match_camera& c, float& arrival) {
 
 void run_wing_camera_by_opponents(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::run_wing_camera_by_opponents);
-    run_wing_camera(r, {wing_distance_base, aim_by_opponents, turn_to_opponents});
+    run_wing_camera(r, {s6::ram::wing_distance_base, aim_by_opponents, turn_to_opponents});
 }
 
 void run_wing_camera_by_depth(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, s6::fn::run_wing_camera_by_depth);
-    run_wing_camera(r, {far_wing_distance_base, aim_by_depth, turn_by_depth});
+    run_wing_camera(r, {s6::ram::far_wing_distance_base, aim_by_depth, turn_by_depth});
 }
 
 void store_distance_to_attacked_goal(uint8_t* rdram, recomp_context* ctx) {

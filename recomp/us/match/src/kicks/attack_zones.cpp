@@ -18,7 +18,6 @@ using namespace kicks;
 using motion::console_cos;
 using motion::console_sin;
 
-constexpr uint32_t zone_pair_table = 0x802D1858; // 16 x 16 bytes
 constexpr uint32_t zones = 16;
 constexpr uint16_t wide_positions = 0x130;
 constexpr int32_t wide_x = 250;
@@ -226,7 +225,7 @@ void choose_by_zone_pair_table(uint8_t* rdram, recomp_context* ctx) {
     const match_figure p = r.view<match_figure>(play_record_of(r, h).partner());
     const uint32_t zh = r.call(fn::get_attack_zone_index, h.addr());
     const uint32_t zp = r.call(fn::get_attack_zone_index, p.addr());
-    if (r.span<uint8_t>(zone_pair_table, zones * zones)[zones * zh + zp] != 0) {
+    if (r.span<uint8_t>(ram::zone_pair_runs.addr, zones * zones)[zones * zh + zp] != 0) {
         r.call(fn::set_pass_target_towards_goal, h.addr(), p.addr());
     } else if (r.call(fn::is_receiver_out_wide, p.addr()) != 0) {
         r.call(fn::set_wide_play_target, p.addr());

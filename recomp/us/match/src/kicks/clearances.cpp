@@ -15,7 +15,6 @@ namespace {
 
 using namespace kicks;
 
-constexpr uint32_t box_chance_table = 0x802D19BC;
 constexpr uint32_t box_chance_entries = 20;
 constexpr uint8_t box_chance_attribute = 0x38;
 constexpr uint32_t box_trait = 0x8000000;
@@ -23,14 +22,6 @@ constexpr float box_x = 200.0f;
 constexpr float box_z = 344.0f;
 constexpr float box_reach = 10000.0f;
 constexpr float near_box_figure = 150.0f;
-constexpr uint32_t deflection_elevation = 0x802DB540;
-constexpr uint32_t deflection_turn_limit = 0x802DB548;
-constexpr uint32_t flagged_deflection_speed = 0x802DB550;
-constexpr uint32_t factor_heading_offset = 0x802DB558;
-constexpr uint32_t factor_lowest_elevation = 0x802DB560;
-constexpr uint32_t fixed_heading_offset = 0x802DB568;
-constexpr uint32_t fixed_elevation = 0x802DB570;
-constexpr uint32_t averaged_heading_offset = 0x802DB578;
 constexpr float post_x = 37.5f;
 constexpr int32_t goal_line = 509;
 constexpr uint32_t goal_line_spread = 10;
@@ -90,10 +81,10 @@ void deflect_ball_by_rebound(uint8_t* rdram, recomp_context* ctx) {
 void clear_ball_with_speed_factor(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::clear_ball_with_speed_factor);
     const auto [f, factor, highest, lowest] = r.args<match_figure, float, float, float>();
-    const float offset = static_cast<float>(static_cast<double>(f.facing()) - rom_double(r, factor_heading_offset));
+    const float offset = static_cast<float>(static_cast<double>(f.facing()) - rom_double(r, ram::clearance_factor_heading_offset));
     const float heading = offset + scaled(r, 61);
     float elevation = scaled(r, 30);
-    if (static_cast<double>(elevation) < rom_double(r, factor_lowest_elevation)) {
+    if (static_cast<double>(elevation) < rom_double(r, ram::clearance_factor_lowest_elevation)) {
         elevation = twelfth_pi;
     }
     float speed = match_ball_record(r).speed() * factor;
@@ -109,8 +100,8 @@ void clear_ball_with_speed_factor(uint8_t* rdram, recomp_context* ctx) {
 void clear_ball_forward_fixed(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::clear_ball_forward_fixed);
     const match_figure f = r.arg<match_figure>();
-    const float heading = plus_double(r, f.facing(), fixed_heading_offset) + signed_scaled(r, 15);
-    const float elevation = plus_double(r, scaled(r, 15), fixed_elevation);
+    const float heading = plus_double(r, f.facing(), ram::clearance_fixed_heading_offset) + signed_scaled(r, 15);
+    const float elevation = plus_double(r, scaled(r, 15), ram::clearance_fixed_elevation);
     clear_away(r, f, heading, elevation, fixed_speed);
 }
 
@@ -138,7 +129,7 @@ void clear_ball_averaged_direction(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::clear_ball_averaged_direction);
     const match_figure f = r.arg<match_figure>();
     const ball_record b = match_ball_record(r);
-    const float turned = r.call<float>(fn::wrap_angle_0_2pi, plus_double(r, b.direction(), averaged_heading_offset));
+    const float turned = r.call<float>(fn::wrap_angle_0_2pi, plus_double(r, b.direction(), ram::clearance_averaged_heading_offset));
     const float heading = 0.5f * (turned + f.heading());
     const float elevation = scaled(r, 35);
     clear_away(r, f, heading, elevation, 0.5f * (f.speed() + b.speed()));
@@ -179,7 +170,7 @@ void punch_ball_clear(uint8_t* rdram, recomp_context* ctx) {
         elevation = spread + sixth_pi;
     } else {
         g = scaled(r, 15);
-        elevation = plus_double(r, spread, deflection_elevation);
+        elevation = plus_double(r, spread, ram::deflection_base_elevation);
     }
     float heading;
     if (d > 0.0f) {
@@ -187,12 +178,12 @@ void punch_ball_clear(uint8_t* rdram, recomp_context* ctx) {
     } else {
         heading = incoming + g;
         const float d2 = motion::wrapped_difference(r, own_goal, heading);
-        const double limit = rom_double(r, deflection_turn_limit);
+        const double limit = rom_double(r, ram::deflection_turn_limit);
         if (std::fabs(static_cast<double>(d2)) > limit && (ram::step_random(rdram) & quiet_frame_bits) != 0) {
             heading = static_cast<float>(static_cast<double>(heading) + (d2 > 0.0f ? -limit : limit));
         }
     }
-    const float speed_factor = flag != 0 ? static_cast<float>(rom_double(r, flagged_deflection_speed)) : rebound_speed;
+    const float speed_factor = flag != 0 ? static_cast<float>(rom_double(r, ram::flagged_deflection_speed)) : rebound_speed;
     const float speed = std::max(speed_factor * b.speed(), deflection_speed_floor);
     release(r, f);
     launch_speed_elevation(r, speed, heading, elevation);
@@ -217,7 +208,7 @@ void pick_team_box_figure(uint8_t* rdram, recomp_context* ctx) {
         if (attribute >= box_chance_entries) {
             r.fatal("attribute %u of figure 0x%08X lies past the box chance table\n", attribute, f.addr());
         }
-        if (random_below(r, 10) >= r.span<uint8_t>(box_chance_table, box_chance_entries)[attribute]) {
+        if (random_below(r, 10) >= r.span<uint8_t>(ram::box_figure_chances, box_chance_entries)[attribute]) {
             continue;
         }
         if (f.ball_distance() < nearest) {

@@ -20,14 +20,6 @@ constexpr uint32_t packed_steps = 20;
 constexpr uint32_t scaled_entries = 7;
 constexpr uint32_t packed_size = 4;
 constexpr float packed_unit = 256.0f;
-constexpr uint32_t angle_wrap = 0x802DB4C0;
-constexpr uint32_t angle_scale = 0x802DB4C8;
-constexpr uint32_t wrap_limit = 0x802DB4D0;
-constexpr uint32_t packed_shot_scale = 0x802DB4F0;
-constexpr uint32_t elevation_code_scale = 0x8007CEB8;
-constexpr uint32_t speed_code_scale = 0x8007CEBC;
-constexpr uint32_t scaled_gravity = 0x8007CEC0;
-constexpr uint32_t scaled_deceleration = 0x8007CEC4;
 constexpr uint32_t no_correction = 0x8;
 constexpr uint32_t box_window = 0x1;
 constexpr uint16_t request_facing_aim = 0x2000;
@@ -48,10 +40,10 @@ void fill_polar_steps_20(uint8_t* rdram, recomp_context* ctx) {
     for (uint32_t i = 0; i < packed_steps; i++) {
         entries[2 * i + 1] = static_cast<int16_t>(trunc_w(std::sqrt(h * h + v * v) * packed_unit));
         double a = r.call<float>(engine::fn::atan2_by_table, v, h);
-        if (a > rom_double(r, wrap_limit)) {
-            a -= rom_double(r, angle_wrap);
+        if (a > rom_double(r, ram::polar_wrap_limit)) {
+            a -= rom_double(r, ram::polar_angle_wrap);
         }
-        entries[2 * i] = static_cast<int16_t>(trunc_w(static_cast<float>(a * rom_double(r, angle_scale)) * packed_unit));
+        entries[2 * i] = static_cast<int16_t>(trunc_w(static_cast<float>(a * rom_double(r, ram::polar_angle_scale)) * packed_unit));
         h += dh;
         v += dv;
     }
@@ -145,13 +137,13 @@ void plan_ball_flight_scaled(uint8_t* rdram, recomp_context* ctx) {
     const mem_span<int16_t> source = r.span<int16_t>(table, 2 * scaled_entries);
     const recomp::StackFrame local(ctx, packed_size * scaled_entries);
     const mem_span<int16_t> scaled = r.span<int16_t>(local.addr(), 2 * scaled_entries);
-    const float elevation_scale = rom_float(r, elevation_code_scale);
-    const float speed_scale = rom_float(r, speed_code_scale);
+    const float elevation_scale = rom_float(r, ram::plan_elevation_code_scale);
+    const float speed_scale = rom_float(r, ram::plan_speed_code_scale);
     for (uint32_t k = 0; k < scaled_entries; k++) {
         scaled[2 * k] = static_cast<int16_t>(trunc_w(static_cast<float>(source[2 * k]) * elevation_scale));
         scaled[2 * k + 1] = static_cast<int16_t>(trunc_w(static_cast<float>(source[2 * k + 1]) * speed_scale));
     }
-    r.call(fn::plan_ball_flight, p, d, i, local.addr(), rom_float(r, scaled_gravity), rom_float(r, scaled_deceleration));
+    r.call(fn::plan_ball_flight, p, d, i, local.addr(), rom_float(r, ram::scaled_plan_gravity), rom_float(r, ram::scaled_plan_deceleration));
     match_ball_record(r).flags_a() |= kick_a::scaled_plan;
 }
 
@@ -161,7 +153,7 @@ void launch_ball_from_packed_entry(uint8_t* rdram, recomp_context* ctx) {
     const uint32_t entry = table + packed_size * i;
     if ((p.flags_c4() & no_correction) == 0) {
         const recomp::StackFrame local(ctx, 8);
-        const float scale = static_cast<float>(static_cast<double>(i) * rom_double(r, packed_shot_scale));
+        const float scale = static_cast<float>(static_cast<double>(i) * rom_double(r, ram::packed_shot_scale));
         d = r.call<float>(fn::compute_shot_aim, p.addr(), local.addr(), scale, 0u);
     }
     release(r, p);

@@ -11,10 +11,6 @@ namespace {
 
 using namespace kicks;
 
-constexpr global<double> scaled_unit{0x802DB4E0};
-constexpr global<double> signed_scaled_unit{0x802DB4E8};
-constexpr global<float> pressure_radius{0x8007CEB4};
-constexpr uint32_t speed_curve = 0x8027FB04; // {u16 speed x 4096, u16 distance x 16}
 constexpr uint32_t speed_curve_last = 101;
 constexpr float fraction_unit = 0.0001f;
 constexpr float curve_distance_unit = 0.0625f;
@@ -33,12 +29,12 @@ float scaled_draw(const routine& r, int32_t n, const global<double>& unit) {
 
 void get_random_scaled(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::get_random_scaled);
-    r.ret(scaled_draw(r, r.arg<int32_t>(), scaled_unit));
+    r.ret(scaled_draw(r, r.arg<int32_t>(), ram::random_scaled_unit));
 }
 
 void get_random_signed_scaled(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::get_random_signed_scaled);
-    const float v = scaled_draw(r, r.arg<int32_t>(), signed_scaled_unit);
+    const float v = scaled_draw(r, r.arg<int32_t>(), ram::random_signed_scaled_unit);
     r.ret(frame_sign_negative(r) ? -v : v);
 }
 
@@ -62,7 +58,7 @@ bool same_air_state(float kicker_y, float opponent_y) {
 void perturb_kick_under_pressure(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::perturb_kick_under_pressure);
     const auto [f, p1, p2, p3] = r.args<match_figure, uint32_t, uint32_t, uint32_t>();
-    const float radius = pressure_radius(rdram);
+    const float radius = ram::pressure_radius(rdram);
     const kick_team opponents = opposing_team(r, kick_team_of(r, f));
     bool pressed = false;
     for (uint32_t i = 0; i < pitch_slots && !pressed; i++) {
@@ -96,7 +92,7 @@ curve_entry speed_curve_entry(const routine& r, uint32_t i) {
     if (i > speed_curve_last) {
         r.fatal("speed curve step %u lies past the curve\n", i);
     }
-    const mem_span<uint16_t> e = r.span<uint16_t>(speed_curve + 4 * i, 2);
+    const mem_span<uint16_t> e = r.span<uint16_t>(ram::ball_speed_curve + 4 * i, 2);
     return {e[0], e[1]};
 }
 

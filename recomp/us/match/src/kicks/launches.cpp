@@ -31,18 +31,6 @@ constexpr float lob_base = 6.75f;
 constexpr float lob_speed_knee = 0.2617994f; // 15 degrees
 constexpr float lob_speed_loss = 10.0f;
 constexpr float lob_low_elevation = 0.034906585f; // 2 degrees
-constexpr uint32_t lob_min_word = 0x802DB518;
-constexpr uint32_t lob_control_scale = 0x802DB520;
-constexpr uint32_t lob_control_offset = 0x802DB528;
-constexpr uint32_t lob_prediction_floor = 0x802DB530;
-constexpr uint32_t elevation_unit = 0x802DB538;
-constexpr uint32_t charged_gravity = 0x8007CEC8;
-constexpr uint32_t charged_vertical_base = 0x8007CECC;
-constexpr uint32_t charged_vertical_slope = 0x8007CED0;
-constexpr uint32_t charged_horizontal_base = 0x8007CED4;
-constexpr uint32_t charged_horizontal_slope = 0x8007CED8;
-constexpr uint32_t power_shot_scale = 0x8007CF80;
-constexpr uint32_t power_shot_turn_value = 0x8007CD80;
 constexpr int16_t charged_counter_limit = 12;
 constexpr float charged_step = 0.083333336f; // 1 / 12
 constexpr uint32_t random_units = 10;
@@ -140,11 +128,11 @@ void launch_ball_rated_lob(uint8_t* rdram, recomp_context* ctx) {
     float speed = std::min(rating * foot * lob_rating_slope + lob_base, static_cast<float>(power) * lob_power_slope + lob_base);
     float elevation;
     if ((match_ball_record(r).flags_b() & kick_b::lob_from_word) == 0) {
-        elevation = static_cast<float>(static_cast<double>(p.kick_strength()) * rom_double(r, lob_control_scale) +
-                                       rom_double(r, lob_control_offset));
+        elevation = static_cast<float>(static_cast<double>(p.kick_strength()) * rom_double(r, ram::lob_control_scale) +
+                                       rom_double(r, ram::lob_control_offset));
     } else {
         elevation = kick_ram::aim_elevation(rdram);
-        if (rom_double(r, lob_min_word) > static_cast<double>(elevation)) {
+        if (rom_double(r, ram::lob_min_word) > static_cast<double>(elevation)) {
             elevation = lob_low_elevation;
         }
     }
@@ -152,7 +140,7 @@ void launch_ball_rated_lob(uint8_t* rdram, recomp_context* ctx) {
     ball_in_flight(r);
     speed = r.call<float>(fn::reduce_by_excess, speed, elevation, lob_speed_knee, lob_speed_loss);
     launch_speed_elevation(r, speed, direction, elevation);
-    if (static_cast<double>(elevation) > rom_double(r, lob_prediction_floor)) {
+    if (static_cast<double>(elevation) > rom_double(r, ram::lob_prediction_floor)) {
         predict_landing(r);
     }
 }
@@ -164,15 +152,15 @@ void launch_ball_charged_lob(uint8_t* rdram, recomp_context* ctx) {
     const float f = static_cast<float>(counter) * charged_step;
     const recomp::StackFrame local(ctx, 8);
     const float direction = r.call<float>(fn::compute_shot_aim, p.addr(), local.addr(), f, 0u);
-    const float h = f * rom_float(r, charged_horizontal_slope) + rom_float(r, charged_horizontal_base);
-    const float v = f * rom_float(r, charged_vertical_slope) + rom_float(r, charged_vertical_base);
+    const float h = f * rom_float(r, ram::charged_lob_horizontal_slope) + rom_float(r, ram::charged_lob_horizontal_base);
+    const float v = f * rom_float(r, ram::charged_lob_vertical_slope) + rom_float(r, ram::charged_lob_vertical_base);
     release(r, p);
     const ball_record b = ball_in_flight(r);
     r.call(fn::launch_ball_horizontal_vertical, h, v, direction);
     predict_landing(r);
     b.dip() = touch_none;
     b.kick_type() = kick_type_chip;
-    set_gravity(r, rom_float(r, charged_gravity));
+    set_gravity(r, rom_float(r, ram::charged_lob_gravity));
 }
 
 void launch_ball_scaled_elevation(uint8_t* rdram, recomp_context* ctx) {
@@ -180,7 +168,7 @@ void launch_ball_scaled_elevation(uint8_t* rdram, recomp_context* ctx) {
     const auto [p, direction, speed, units] = r.args<match_figure, float, float, float>();
     release(r, p);
     const ball_record b = ball_in_flight(r);
-    launch_speed_elevation(r, speed, direction, times_double(r, units, elevation_unit));
+    launch_speed_elevation(r, speed, direction, times_double(r, units, ram::launch_elevation_unit));
     b.dip() = touch_lofted;
 }
 
@@ -317,7 +305,7 @@ void launch_power_ground_shot(uint8_t* rdram, recomp_context* ctx) {
     const team_player player = player_of(r, p);
     const float a = r.call<float>(fn::compute_player_rating_biased, p.addr(), player.byte(power_rating_a).get(), power_rating_a_flags);
     const float c = r.call<float>(fn::compute_player_rating_biased, p.addr(), player.byte(power_rating_b).get(), power_rating_b_flags);
-    const float bonus = (a + c) * rating_unit * rom_float(r, power_shot_scale);
+    const float bonus = (a + c) * rating_unit * rom_float(r, ram::power_shot_scale);
     release(r, p);
     const ball_record b = match_ball_record(r);
     b.kick_type() = kick_type_low;
@@ -325,7 +313,7 @@ void launch_power_ground_shot(uint8_t* rdram, recomp_context* ctx) {
     launch_speed_elevation(r, speed + bonus, direction, three_degrees);
     b.dip() = touch_low;
     ram::power_shooter(rdram) = p.addr();
-    ram::power_shooter_count(rdram) = static_cast<int16_t>(trunc_w(rom_float(r, power_shot_turn_value)));
+    ram::power_shooter_count(rdram) = static_cast<int16_t>(trunc_w(rom_float(r, ram::power_shot_turn_value)));
     b.flags_b() |= kick_b::power_shot;
     r.call(fn::reset_meeting_deflection);
     r.call(fn::request_sound_with_pan, low_kick_sound, b.pan().get());

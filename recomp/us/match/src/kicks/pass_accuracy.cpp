@@ -16,12 +16,7 @@ using namespace kicks;
 using motion::console_cos;
 using motion::console_sin;
 
-constexpr uint32_t kick_error_table = 0x802D1964;
 constexpr uint32_t error_table_entries = 6;
-constexpr uint32_t held_speed_pair = 0x8007CF5C;
-constexpr uint32_t loose_speed_pair = 0x8007CF64;
-constexpr uint32_t distance_slope = 0x8007CF6C;
-constexpr uint32_t lead_divisor = 0x8007CF20;
 constexpr uint8_t pass_rating = 0x29;
 constexpr uint16_t pass_rating_flags = 512;
 constexpr uint32_t bonus_player = 0x2;
@@ -106,7 +101,7 @@ void set_pass_kick_error(uint8_t* rdram, recomp_context* ctx) {
     const kick_team opponents = opposing_team(r, kick_team_of(r, p));
     const int16_t table_part = (opponents.match_word() & opponent_error_side_bit) != 0
                                    ? opponent_error_fixed
-                                   : error_table_entry(r, kick_error_table, opponents);
+                                   : error_table_entry(r, ram::pass_error_table, opponents);
     kick_ram::kick_error(rdram) = static_cast<int16_t>(e + table_part);
 }
 
@@ -132,7 +127,7 @@ void set_pass_target_with_spread(uint8_t* rdram, recomp_context* ctx) {
         inaccurate = u < ((player_of(r, p).match_flags() & steady_player) != 0 ? close_roll : loose_roll);
     }
     const float lead = static_cast<float>(static_cast<double>(receiver.ball_distance()) *
-                                          (1.0 / static_cast<double>(rom_float(r, lead_divisor))));
+                                          (1.0 / static_cast<double>(rom_float(r, ram::pass_lead_divisor))));
     if (inaccurate) {
         plan.target_z() = moved(plan.target_z(), r.call<float>(fn::get_random_signed_fraction, 2) * lead);
         plan.target_x() = moved(plan.target_x(), r.call<float>(fn::get_random_signed_fraction, 2) * lead);
@@ -171,10 +166,10 @@ void launch_ball_with_rating_spread(uint8_t* rdram, recomp_context* ctx) {
     team.pass_point_x() = plan.target_x().get();
     b.state() = ball_flight::state_flight;
     const int32_t k = rating + static_cast<int32_t>(random_below(r, static_cast<uint32_t>(106 - rating)));
-    const mem_span<float> pair = r.span<float>(was_held ? held_speed_pair : loose_speed_pair, 2);
+    const mem_span<float> pair = r.span<float>(was_held ? ram::held_pass_speed_pair : ram::loose_pass_speed_pair, 2);
     const float distance = receiver.ball_distance();
     float speed = pair[0] + pair[1] * static_cast<float>(k) * rating_unit +
-                  std::min(distance, pass_distance_cap) * rom_float(r, distance_slope) * pass_distance_unit;
+                  std::min(distance, pass_distance_cap) * rom_float(r, ram::pass_distance_slope) * pass_distance_unit;
     if ((team.match_word() & side_no_short_pass) == 0 && distance < short_pass) {
         speed = speed + (distance - short_pass) * short_pass_slope;
     }

@@ -14,15 +14,7 @@ namespace {
 
 using namespace kicks;
 
-constexpr uint32_t requested_speed_caps = 0x802D1980;
-constexpr uint32_t through_speed_caps = 0x802D198C;
 constexpr uint32_t kick_kinds = 3;
-constexpr uint32_t lead_frames = 0x8007CF08;
-constexpr uint32_t lead_flight_time = 0x8007CF0C;
-constexpr uint32_t lead_height_factor = 0x8007CF10;
-constexpr uint32_t kind_1_height_allowance = 0x8007CF4C;
-constexpr uint32_t kind_1_vertical = 0x8007CF50;
-constexpr uint32_t kind_1_speed_limit = 0x8007CF54;
 constexpr uint32_t cue_requested_pass = fn::watch_featured_kick_d.addr.vram;
 constexpr uint32_t cue_through_pass = fn::watch_featured_kick_e.addr.vram;
 constexpr float lead_speed_limit = 6.0f;
@@ -113,7 +105,7 @@ float speed_cap(const routine& r, uint32_t table, int32_t kind) {
 void lofted(const routine& r, float d, int32_t kind, uint32_t cap_table, float& h, float& v) {
     const ball_record b = match_ball_record(r);
     h = std::min((d + lofted_frames_f * b.drag()) * lofted_unit, speed_cap(r, cap_table, kind));
-    v = (1.0f + d * lofted_rise_slope) * lofted_rise - (kind != 0 ? b.y() * rom_float(r, kind_1_height_allowance) : 0.0f);
+    v = (1.0f + d * lofted_rise_slope) * lofted_rise - (kind != 0 ? b.y() * rom_float(r, ram::lofted_pass_height_allowance) : 0.0f);
     b.dip() = lofted_spin;
     b.flags_b() |= lofted_b;
 }
@@ -122,12 +114,12 @@ void launch_lead_pass(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::launch_lead_pass);
     const auto [k, receiver] = r.args<match_figure, match_figure>();
     release(r, k);
-    const uint32_t n = trunc_u32(rom_float(r, lead_frames));
+    const uint32_t n = trunc_u32(rom_float(r, ram::lead_pass_frames));
     const bearing to = to_predicted(r, receiver, n, receiver.top_speed_with_ball());
     const ball_record b = match_ball_record(r);
-    const float m = rom_float(r, lead_flight_time);
+    const float m = rom_float(r, ram::lead_pass_flight_time);
     const float h = std::min((to.distance + m * b.drag()) / m, lead_speed_limit);
-    const float v = m * (to.distance * rom_float(r, lead_height_factor) + 1.0f) * half_rest_gravity;
+    const float v = m * (to.distance * rom_float(r, ram::lead_pass_height_factor) + 1.0f) * half_rest_gravity;
     b.dip() = lofted_spin;
     b.state() = ball_flight::state_flight;
     b.kick_type() = kick_type_lead;
@@ -156,7 +148,7 @@ void launch_pass_to_requested_receiver(uint8_t* rdram, recomp_context* ctx) {
     float v;
     if ((b.flags_a() & driven_a) == 0) {
         to = to_predicted(r, receiver, lofted_frames, receiver.top_speed_with_ball());
-        lofted(r, to.distance, kind, requested_speed_caps, h, v);
+        lofted(r, to.distance, kind, ram::requested_pass_speed_caps, h, v);
     } else {
         to = to_predicted(r, receiver, driven_frames, receiver.top_speed_with_ball());
         r.call(fn::set_play_target_at_angle, k.addr(), to.angle, to.distance);
@@ -257,8 +249,8 @@ void launch_through_pass(uint8_t* rdram, recomp_context* ctx) {
         steps = static_cast<int32_t>(r.call(fn::estimate_steps_to_point, partner.addr(), static_cast<float>(plan.target_z()),
                                             static_cast<float>(plan.target_x()), estimate_first));
         if (kind == 1) {
-            v = rom_float(r, kind_1_vertical);
-            const float limit = rom_float(r, kind_1_speed_limit);
+            v = rom_float(r, ram::kind_1_through_vertical);
+            const float limit = rom_float(r, ram::kind_1_through_speed_limit);
             if (steps != 0 && to.distance / static_cast<float>(steps) > limit) {
                 steps = trunc_w(to.distance / limit);
             }
@@ -283,7 +275,7 @@ void launch_through_pass(uint8_t* rdram, recomp_context* ctx) {
             plan.target_z() = static_cast<int16_t>(trunc_w(z));
             to = to_play_target(r, plan);
         }
-        lofted(r, to.distance, kind, through_speed_caps, h, v);
+        lofted(r, to.distance, kind, ram::through_pass_speed_caps, h, v);
         r.view<control_record>(k.control()).flags() |= uint32_t{lofted_control_bit} << 24;
     }
     ram::receiver_path_step(rdram) = static_cast<uint16_t>(std::clamp(steps, 0, int32_t{path_step_last}));

@@ -12,13 +12,6 @@ namespace {
 
 using namespace kicks;
 
-constexpr uint32_t heading_step = 0x802DB588;
-constexpr uint32_t heading_offset = 0x802DB590;
-constexpr uint32_t skilled_near_base = 0x8007CF38;
-constexpr uint32_t skilled_near_slope = 0x8007CF3C;
-constexpr uint32_t skilled_far_base = 0x8007CF40;
-constexpr uint32_t skilled_far_slope = 0x8007CF44;
-constexpr uint32_t skilled_far_vertical = 0x8007CF48;
 constexpr uint32_t style_drive = 0x4;
 constexpr uint32_t style_planned = 0x1;
 constexpr uint16_t not_taken = 0x8000;
@@ -77,18 +70,18 @@ void planned(const routine& r, const match_figure& k, float a, int32_t power) {
 void power_kick(const routine& r, const match_figure& k, int32_t power) {
     release(r, k);
     const ball_record b = ball_in_flight(r);
-    const double spread = static_cast<double>(static_cast<int32_t>(random_below(r, 5))) * rom_double(r, heading_step);
-    const float aim = static_cast<float>(static_cast<double>(k.facing()) - rom_double(r, heading_offset) + spread);
+    const double spread = static_cast<double>(static_cast<int32_t>(random_below(r, 5))) * rom_double(r, ram::power_kick_heading_step);
+    const float aim = static_cast<float>(static_cast<double>(k.facing()) - rom_double(r, ram::power_kick_heading_offset) + spread);
     const float heading = r.call<float>(fn::limit_heading_to_inward_cone, k.addr(), aim);
     const float h = static_cast<float>(static_cast<int32_t>(random_below(r, 3)) + power);
     const bool skilled = (player_of(r, k).skill_flags() & skilled_kicker) != 0;
     float horizontal;
     float vertical;
     if (r.span<uint16_t>(k.addr() + second_speed_set, 1)[0] != 0) {
-        horizontal = skilled ? h * rom_float(r, skilled_far_slope) + rom_float(r, skilled_far_base) : h * 0.05f + 4.0f;
-        vertical = skilled ? rom_float(r, skilled_far_vertical) : 2.6f;
+        horizontal = skilled ? h * rom_float(r, ram::power_kick_far_slope) + rom_float(r, ram::power_kick_far_base) : h * 0.05f + 4.0f;
+        vertical = skilled ? rom_float(r, ram::power_kick_far_vertical) : 2.6f;
     } else {
-        horizontal = skilled ? h * rom_float(r, skilled_near_slope) + rom_float(r, skilled_near_base) : h * 0.1f + 4.8f;
+        horizontal = skilled ? h * rom_float(r, ram::power_kick_near_slope) + rom_float(r, ram::power_kick_near_base) : h * 0.1f + 4.8f;
         vertical = 3.16f;
     }
     if (skilled) {

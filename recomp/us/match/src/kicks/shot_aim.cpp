@@ -19,12 +19,7 @@ using namespace kicks;
 using motion::console_cos;
 using motion::console_sin;
 
-constexpr uint32_t style_modulus = 0x802D1800;
-constexpr uint32_t style_minimum = 0x802D180C;
 constexpr uint32_t aim_styles = 6;
-constexpr uint32_t button_aim_table = 0x802D1818; // 16 rows of 2 columns
-constexpr uint32_t stick_a_threshold = 0x802DB4B0;
-constexpr uint32_t stick_b_threshold = 0x802DB4B8;
 constexpr uint32_t control_no_aim = 0x1;
 constexpr uint32_t control_computer_aim = 0x4;
 constexpr uint32_t control_button_aim = 0x10;
@@ -68,8 +63,8 @@ struct stick_axis {
     float slope;
     uint32_t threshold;
 };
-constexpr stick_axis axis_a{70, 77, -0.012857143f, stick_a_threshold};
-constexpr stick_axis axis_b{68, 75, -0.013235294f, stick_b_threshold};
+constexpr stick_axis axis_a{70, 77, -0.012857143f, ram::shot_stick_a_threshold};
+constexpr stick_axis axis_b{68, 75, -0.013235294f, ram::shot_stick_b_threshold};
 constexpr int32_t dead_zone = 7;
 constexpr int32_t extension = 5;
 
@@ -143,7 +138,7 @@ void get_goal_line_distance_excess(uint8_t* rdram, recomp_context* ctx) {
 float button_aim(const routine& r, const control_record& c, bool side) {
     const uint32_t row = (c.held() >> 8) & 0xF;
     const uint32_t column = ram::camera_view_setting(r.rdram()) != 0 ? 1 : 0;
-    int16_t v = r.span<int16_t>(button_aim_table, 32)[2 * row + column];
+    int16_t v = r.span<int16_t>(ram::shot_button_aims.addr, 32)[2 * row + column];
     if (side) {
         switch (v) {
         case 5: v = 12; break;
@@ -162,8 +157,8 @@ float computer_aim(const routine& r, const match_figure& k, const kick_team& tea
         r.fatal("computer aim style %u of team 0x%08X lies past the aim tables\n", style, team.addr());
     }
     const int32_t n = k.random_bits();
-    const int32_t m = r.span<int16_t>(style_modulus, aim_styles)[style];
-    const int32_t lo = r.span<int16_t>(style_minimum, aim_styles)[style];
+    const int32_t m = r.span<int16_t>(ram::shot_aim_style_moduli, aim_styles)[style];
+    const int32_t lo = r.span<int16_t>(ram::shot_aim_style_minimums, aim_styles)[style];
     const float l = static_cast<float>(std::max(lo, r.rem(n, m))) * post_unit;
     const uint32_t flags = team.plan().plan_flags();
     const bool negative = (flags & team_keep_positive) == 0 && ((flags & team_aim_negative) != 0 || (n & 1) != 0);

@@ -18,11 +18,8 @@ using namespace kicks;
 using motion::console_cos;
 using motion::console_sin;
 
-constexpr uint32_t trick_table = 0x801DBBDC; // {lateral, height factor, forward} by trick index
 constexpr uint32_t trick_record_size = 12;
 constexpr uint32_t tricks = 9;
-constexpr uint32_t trick_forward_factors = 0x802D1998;
-constexpr uint32_t record_touch_scale = 0x802DB580;
 constexpr float touch_height_unit = 0.057142857f;
 constexpr float fall_time_min = 0.00001f;
 constexpr float fall_time_max = 100.0f;
@@ -39,7 +36,6 @@ constexpr int32_t option_along_aim = 0x8;
 constexpr uint32_t juggle_a = 0x800;
 constexpr uint32_t juggle_b = 0x80000;
 constexpr uint16_t kick_type_juggle = 25;
-constexpr uint32_t flick_table = 0x802D1970;
 constexpr uint32_t flick_kinds = 4;
 constexpr uint32_t team_aiming = 0xF30;
 constexpr uint32_t automatic_aiming = 0x4;
@@ -69,17 +65,17 @@ struct touch_values {
 };
 // By the kicker's animation and aim: a juggling touch along the facing, one along the stick,
 // and any other touch.
-constexpr touch_values juggle_facing{0x8007CEF4, 0x8007CEF0, 1.0f, 0.1f};
-constexpr touch_values juggle_stick{0x8007CF04, 0x8007CEF8, 1.7f, 1.2f};
-constexpr touch_values other_touch{0x8007CF00, 0x8007CEFC, -0.2f, 1.5f};
+constexpr touch_values juggle_facing{ram::assisted_juggle_facing_vertical, ram::assisted_juggle_facing_size, 1.0f, 0.1f};
+constexpr touch_values juggle_stick{ram::assisted_juggle_stick_vertical, ram::assisted_juggle_stick_size, 1.7f, 1.2f};
+constexpr touch_values other_touch{ram::assisted_touch_vertical, ram::assisted_touch_size, -0.2f, 1.5f};
 
 struct flick_values {
     uint32_t horizontal;
     uint32_t vertical_factor;
     float plain_horizontal;
 };
-constexpr flick_values flick_stick{0x8007CEE4, 0x8007CEE8, 1.2f};
-constexpr flick_values flick_facing{0x8007CEDC, 0x8007CEEC, 0.2f};
+constexpr flick_values flick_stick{ram::assisted_flick_aim_speed, ram::assisted_flick_aim_vertical_factor, 1.2f};
+constexpr flick_values flick_facing{ram::assisted_flick_facing_speed, ram::assisted_flick_facing_vertical_factor, 0.2f};
 
 bool is_request_figure(const routine& r, const match_figure& f) { return f.addr() == match_ball_record(r).request_player(); }
 
@@ -181,7 +177,7 @@ void launch_ball_flick_from_table(uint8_t* rdram, recomp_context* ctx) {
         c.flags() &= ~control_facing_aim;
         c.input_direction() = r.call<float>(fn::get_upfield_aim_angle, k.addr());
     }
-    float v = r.span<float>(flick_table, flick_kinds)[static_cast<uint32_t>(kind)];
+    float v = r.span<float>(ram::flick_vertical_speeds, flick_kinds)[static_cast<uint32_t>(kind)];
     float direction;
     const flick_values* f;
     if ((c.flags() & control_facing_aim) == 0 && !is_request_figure(r, k)) {
@@ -236,7 +232,7 @@ void get_juggle_target(uint8_t* rdram, recomp_context* ctx) {
     if (k >= tricks) {
         r.fatal("trick index %u lies past the trick table\n", k);
     }
-    const mem_span<float> trick = r.span<float>(trick_table + trick_record_size * k, 3);
+    const mem_span<float> trick = r.span<float>(ram::trick_records + trick_record_size * k, 3);
     const float touch_height = f.body_size() * trick[1] * touch_height_unit;
     float t = fall_time(r, v, touch_height);
     if (t < fall_time_min || t > fall_time_max) {
@@ -244,7 +240,7 @@ void get_juggle_target(uint8_t* rdram, recomp_context* ctx) {
     }
     const float lateral = ram::juggle_mirror(rdram) != 0 ? -trick[0] : trick[0].get();
     const float along = std::max(console_cos(r, std::fabs(f.facing() - heading)), 0.0f);
-    const float forward = along * r.span<float>(trick_forward_factors + 4 * k, 1)[0] + trick[2];
+    const float forward = along * r.span<float>(ram::trick_forward_factors + 4 * k, 1)[0] + trick[2];
     const recomp::StackFrame local(ctx, 8);
     const float p = r.call<float>(fn::get_angle_and_distance_to_point, 0.0f, 0.0f, forward, lateral, local.addr());
     const float reach = r.span<float>(local.addr(), 2)[1];
@@ -306,7 +302,7 @@ void juggle_ball_by_record(uint8_t* rdram, recomp_context* ctx) {
     const float height = values[2];
     const ball_record b = match_ball_record(r);
     const float rise = std::max(height - b.y() + record_rise_min, record_rise_min);
-    const float v = std::sqrt(static_cast<float>(rom_double(r, record_touch_scale) * static_cast<double>(rise)));
+    const float v = std::sqrt(static_cast<float>(rom_double(r, ram::trick_touch_scale) * static_cast<double>(rise)));
     const float t = std::max(fall_time(r, v, height), record_fall_time_min);
     const float toward = ram::juggle_mirror(rdram) != 0 ? f.facing() - angle : f.facing() + angle;
     const float z = f.pos_z() + distance * console_cos(r, toward);

@@ -15,10 +15,6 @@ constexpr uint16_t action_stand = 3;
 constexpr uint16_t action_run = 4;
 constexpr float quarter_turn = 1.5707964f; // pi/2
 
-// The contact-list words of the key frames.
-constexpr uint32_t run_slow_record = 0x802766D8;
-constexpr uint32_t block_jump_record = 0x80276738;
-constexpr uint32_t animation_279_record = 0x80276740;
 // The contact record the move-until-event handler appends is the first-time kick's.
 constexpr uint32_t move_until_event_record = ram::first_time_kick_contact;
 
@@ -44,7 +40,7 @@ void step_run_and_slow_action(uint8_t* rdram, recomp_context* ctx) {
             set_velocity(r, f, slower < 0.0f ? 0.0f : slower, f.heading());
         }
         if (event == 2) {
-            append_list_record(r, f, run_slow_record);
+            append_list_record(r, f, ram::run_slow_list_record);
         }
         if (event == animation_end) {
             set_action(r, f, action_stand);
@@ -167,7 +163,7 @@ void step_block_jump_action(uint8_t* rdram, recomp_context* ctx) {
         if ((f.control_flags() & figure_e6::ball_move_done::mask) == 0 && f.pos_y() != 0.0f) {
             move(r, f);
             if (play_phase(r) == 0) {
-                r.call(fn::append_player_list_record, f.addr(), block_jump_record, 0.0f);
+                r.call(fn::append_player_list_record, f.addr(), ram::block_jump_list_record, 0.0f);
             }
         }
         if (model_event(r, f) == animation_end ||
@@ -227,7 +223,7 @@ void step_animation_279_action(uint8_t* rdram, recomp_context* ctx) {
             flicked = 1u;
             r.call(fn::launch_ball_flick_from_table, f.addr(), 3);
         } else {
-            append_list_record(r, f, animation_279_record);
+            append_list_record(r, f, ram::animation_279_list_record);
         }
     }
     if (event == animation_end) {

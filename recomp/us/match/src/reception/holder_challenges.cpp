@@ -110,10 +110,6 @@ constexpr uint16_t lunge_sound = 533;
 constexpr uint8_t wet_pitch = 2;
 constexpr uint32_t kick_out_last_animation = 339;
 constexpr float kick_out_last_frame = 29.0f;
-constexpr uint32_t lunge_record = 0x80276680;
-constexpr uint32_t lunge_hold_record_a = 0x80276670;
-constexpr uint32_t lunge_hold_record_b = 0x80276678;
-constexpr uint32_t lunge_second_record = 0x80276820;
 
 struct turn_fields : record_view<turn_fields> {
     static constexpr uint32_t size = match_figure::size;
@@ -640,12 +636,12 @@ void append_lunge_list_records(uint8_t* rdram, recomp_context* ctx) {
     }
     const auto append = [&r, g = f](uint32_t word) { r.call(fn::append_player_list_record, g.addr(), word, 0.0f); };
     if ((f.flags_c4() & c4_hold_kept) == 0) {
-        append(lunge_record);
+        append(ram::lunge_list_record);
     } else if ((f.flags_c8() & c8_second_lunge_records) == 0) {
-        append(lunge_hold_record_a);
-        append(lunge_hold_record_b);
+        append(ram::lunge_hold_list_record_a);
+        append(ram::lunge_hold_list_record_b);
     } else {
-        append(lunge_second_record);
+        append(ram::lunge_second_list_record);
     }
 }
 

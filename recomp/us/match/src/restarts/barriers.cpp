@@ -12,7 +12,6 @@
 namespace us::match {
 namespace {
 
-constexpr uint32_t barrier_table = 0x802D1A18;
 constexpr uint32_t barrier_count = 11;
 constexpr uint32_t barrier_size = 12;
 constexpr global<uint16_t> hit_mask{0x802DBDF2};
@@ -33,7 +32,7 @@ void bounce_ball_off_barriers(uint8_t* rdram, recomp_context* ctx) {
     if (barriers_off(kernel::ram::match_mode(rdram)) || (state != flight && state != rolling)) {
         return;
     }
-    const mem_span<int16_t> panels = r.span<int16_t>(barrier_table, barrier_count * barrier_size / 2);
+    const mem_span<int16_t> panels = r.span<int16_t>(ram::barrier_records.addr, barrier_count * barrier_size / 2);
     const recomp::StackFrame local(ctx, 12);
     for (uint32_t m = 0; m < barrier_count; m++) {
         if ((hit_mask(rdram) & (1u << m)) != 0) {

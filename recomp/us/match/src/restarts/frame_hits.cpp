@@ -43,8 +43,6 @@ constexpr uint16_t hit_sound = 538;
 constexpr uint16_t soft_hit_sound = 539;
 constexpr uint16_t marked_kick = 0x20;
 constexpr float moving_z = 0.001f;
-constexpr global<float> drop_rebound{0x8007CE8C};
-constexpr global<float> net_rumble{0x8007CC98};
 
 void settle_in_net(const ball_record& b) {
     b.state() = state_in_net;
@@ -63,7 +61,7 @@ void drop_ball_from_net(uint8_t* rdram, recomp_context* ctx) {
         r.ret(0);
         return;
     }
-    const float rise = std::min(b.speed() * drop_rebound(rdram), fastest_drop);
+    const float rise = std::min(b.speed() * ram::net_drop_rebound(rdram), fastest_drop);
     settle_in_net(b);
     b.vel_y() = rise;
     r.ret(1);
@@ -141,9 +139,9 @@ void play_side_net_effects(uint8_t* rdram, recomp_context* ctx) {
     const uint32_t t = r.call(fn::get_credited_toucher);
     r.call(fn::request_sound_with_pan, side_net_sound, match_ball_record(r).pan().get());
     if (s > 6.0f) {
-        r.call(fn::rumble_player_controller, t, rumble_strength(r, net_rumble), uint16_t{1});
+        r.call(fn::rumble_player_controller, t, rumble_strength(r, ram::net_rumble_strength), uint16_t{1});
     } else if (s > 3.0f) {
-        r.call(fn::rumble_player_controller, t, rumble_strength(r, net_rumble), uint16_t{2});
+        r.call(fn::rumble_player_controller, t, rumble_strength(r, ram::net_rumble_strength), uint16_t{2});
     }
 }
 

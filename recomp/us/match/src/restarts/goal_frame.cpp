@@ -56,8 +56,6 @@ constexpr uint8_t frame_tests_off = 1;
 constexpr uint16_t side_net_left = 32;
 constexpr uint16_t side_net_right = 64;
 constexpr global<uint16_t> bar_pause{0x802DBD98};
-constexpr global<double> line_slope_limit{0x802DB5A0};
-constexpr global<double> roof_bounce{0x802DB5A8};
 
 bool within(float v, float a, float b) { return v >= std::min(a, b) && v <= std::max(a, b); }
 float squared(float a, float b) { return a * a + b * b; }
@@ -107,7 +105,7 @@ void intersect_segment_with_post(uint8_t* rdram, recomp_context* ctx) {
         o[1] = take_b ? b2 : a2;
         r.ret(1);
     };
-    if (static_cast<double>(std::fabs(d1)) > line_slope_limit(rdram)) {
+    if (static_cast<double>(std::fabs(d1)) > ram::goal_frame_slope_limit(rdram)) {
         // In u = first - k1, about the centre (single precision keeps the rim to a few
         // thousandths there, where coordinates near the goal line would lose a hundredth):
         // second - k2 = m u + c0 on the line through S.
@@ -371,7 +369,7 @@ void test_nets(const routine& r, const ball_record& b, uint32_t goal, uint32_t p
             events |= roof_bounced;
             b.state() = state_on_roof;
             b.flags_a() &= ~flight_a::landing_tracked;
-            const float k = static_cast<float>(roof_bounce(rdram));
+            const float k = static_cast<float>(ram::net_roof_bounce(rdram));
             r.call(fn::launch_ball_horizontal_vertical, 0.5f * b.speed(), k * b.vel_y(), b.direction().get());
         }
         return;

@@ -19,7 +19,6 @@ using namespace ball_flight;
 
 constexpr global<int16_t> crossing_x{0x802DBDAE};
 constexpr const global<uint16_t>& mark_time = ram::mark_time;
-constexpr global<double> forward_threshold{0x802DB600};
 constexpr uint8_t keeps_marks = 0x4;
 constexpr uint8_t marking_pass = 0x2;
 constexpr uint16_t marked = 0x200;
@@ -81,7 +80,7 @@ void mark_offside_players(uint8_t* rdram, recomp_context* ctx) {
     const int16_t e = r.view<team_record>(a.opponent_team()).last_line();
     const int16_t line = plus_z ? static_cast<int16_t>(-e) : e;
     ram::restart_line_depth(rdram) = line;
-    if (static_cast<double>(c) > forward_threshold(rdram)) {
+    if (static_cast<double>(c) > ram::offside_forward_threshold(rdram)) {
         const float s = console_sin(r, b.direction());
         crossing_x(rdram) = static_cast<int16_t>(trunc_w(b.pos_x() + (static_cast<float>(line) - b.pos_z()) * s / c));
     } else {

@@ -56,12 +56,6 @@ constexpr uint16_t frame_hit_sound = 537;
 constexpr uint16_t keeper_release_cue = 1494;
 constexpr float bar_cue_height = 22.0f;
 constexpr float post_x = 37.5f;
-constexpr uint32_t cue_caught = 0x8026C0A8;
-constexpr uint32_t cue_caught_shoot_out = 0x8026C0B0;
-constexpr uint32_t cue_wide_same_side = 0x8026C050;
-constexpr uint32_t cue_wide_other_side = 0x8026C058;
-constexpr uint32_t cue_over = 0x8026C048;
-constexpr uint32_t cue_scored_shoot_out = 0x8026C0C0;
 
 // Heading and speed of a velocity, from the origin.
 void heading_from_velocity(const routine& r, float vz, float vx, const mem_ref<float>& heading, const mem_ref<float>& speed) {
@@ -191,22 +185,22 @@ void start_penalty_kick(uint8_t* rdram, recomp_context* ctx) {
 
     if ((flags & outcome_keeper_has_ball) != 0) {
         r.call(fn::request_mode_dependent_sound_with_pan, caught_sound, caught_practice_sound, b.pan().get());
-        r.call(fn::request_cue_if_allowed, shoot ? cue_caught_shoot_out : cue_caught);
+        r.call(fn::request_cue_if_allowed, shoot ? ram::penalty_caught_shoot_out_cue_record : ram::penalty_caught_cue_record);
     } else if ((flags & outcome_keeper_released) != 0) {
         r.call(fn::submit_cue_id_if_allowed, keeper_release_cue);
     } else if ((flags & outcome_frame_hit) != 0) {
         r.call(fn::request_sound_if_nonzero, frame_hit_sound);
         r.call(b.y() > bar_cue_height ? fn::start_flight_event_b : fn::start_flight_event_a);
     } else if ((flags & outcome_wide) != 0) {
-        uint32_t cue = cue_over;
+        uint32_t cue = ram::penalty_over_cue_record;
         if (shoot) {
             cue = ram::wide_of_post_b;
         } else if (b.x() > post_x || b.x() < -post_x) {
-            cue = b.x() * b.z() > 0.0f ? cue_wide_same_side : cue_wide_other_side;
+            cue = b.x() * b.z() > 0.0f ? ram::penalty_wide_same_side_cue_record : ram::penalty_wide_other_side_cue_record;
         }
         r.call(fn::request_cue_if_allowed, cue);
     } else if (shoot) {
-        r.call(fn::request_cue_if_allowed, cue_scored_shoot_out);
+        r.call(fn::request_cue_if_allowed, ram::penalty_scored_shoot_out_cue_record);
     }
     ram::assist_candidate(rdram) = 0;
     ram::last_passer(rdram) = 0;

@@ -28,8 +28,6 @@ constexpr float bound_x = 371.0f;
 constexpr float goal_line = 509.0f;
 constexpr uint32_t free_of_goal_frames = 0x400;
 constexpr uint32_t kept_out_of_goal_frames = 0x8000;
-constexpr uint32_t goal_rects_plus_z = 0x802D1B20;
-constexpr uint32_t goal_rects_minus_z = 0x802D1B38;
 constexpr uint32_t rect_count = 3;
 
 bool controlled(const routine& r, uint32_t f) { return r.call(fn::check_player_control_state, f) != 0; }
@@ -135,10 +133,10 @@ void keep_figures_in_bounds(uint8_t* rdram, recomp_context* ctx) {
             if (((f.flags_c4() & free_of_goal_frames) == 0 && controlled(r, f.addr())) ||
                 (f.flags_c8() & kept_out_of_goal_frames) != 0) {
                 if (f.pos_z() > goal_line) {
-                    r.call(fn::push_figure_out_of_rects, f.addr(), goal_rects_plus_z);
+                    r.call(fn::push_figure_out_of_rects, f.addr(), ram::goal_frame_rects_plus_z);
                 }
                 if (f.pos_z() < -goal_line) {
-                    r.call(fn::push_figure_out_of_rects, f.addr(), goal_rects_minus_z);
+                    r.call(fn::push_figure_out_of_rects, f.addr(), ram::goal_frame_rects_minus_z);
                 }
             }
             f.rebuild_z() = f.pos_z().get();

@@ -42,7 +42,6 @@ constexpr uint8_t phase_goal_kick = 3;
 constexpr uint8_t phase_corner = 4;
 constexpr float held_under_bar = 25.0f;
 constexpr float mouth_x = 36.5f;
-constexpr global<double> still_across{0x802DB5B0};
 constexpr uint32_t foul_flags_offset = 0xCE;
 constexpr uint32_t restart_z_offset = 0xD6;
 constexpr uint32_t restart_x_offset = 0xD8;
@@ -165,7 +164,7 @@ void detect_play_stoppage(uint8_t* rdram, recomp_context* ctx) {
         }
     } else {
         zl = trunc_w(b.z().get());
-        if (static_cast<double>(std::fabs(dx)) < still_across(rdram)) {
+        if (static_cast<double>(std::fabs(dx)) < ram::stoppage_still_across(rdram)) {
             xl = trunc_w(b.x().get());
         }
     }

@@ -124,13 +124,13 @@ TEST_F(AimMarker, TheBaseObjectsListAndQuad) {
         EXPECT_EQ(u32(us::match::ram::aim_marker_list_write.addr), list + 232);
         EXPECT_NEAR(f32(base + 0x64), 57.29577951308232, 1e-4);
         const uint32_t expected[29][2] = {
-            {0xDE000000, 0x802DB320}, {0xFD500000, 0x8021F140}, {0xF5500000, 0x07094260}, {0xE6000000, 0},
+            {0xDE000000, us::match::ram::aim_arrow_setup_list}, {0xFD500000, 0x8021F140}, {0xF5500000, 0x07094260}, {0xE6000000, 0},
             {0xF3000000, 0x071FF200}, {0xE7000000, 0},          {0xF5400800, 0x00094260}, {0xF2000000, 0x000FC07C},
             {0x01003006, arrow},      {0x05040200, 0},          {0xFD100000, 0x802DC5C4}, {0xE8000000, 0},
             {0xF5000100, 0x07000000}, {0xE6000000, 0},          {0xF0000000, 0x0703C000}, {0xE7000000, 0},
             {0xFD500000, 0x8021ED40}, {0xF5500000, 0x07094260}, {0xE6000000, 0},          {0xF3000000, 0x071FF200},
             {0xE7000000, 0},          {0xF5400800, 0x00094260}, {0xF2000000, 0x000FC07C}, {0x01004008, arrow + 0x30},
-            {0x06040200, 0x00060002}, {0xDE000000, 0x802DB2F0}, {0x01004008, quad},       {0x06000204, 0x00000206},
+            {0x06040200, 0x00060002}, {0xDE000000, us::match::ram::aim_quad_setup_list}, {0x01004008, quad},       {0x06000204, 0x00000206},
             {0xDF000000, 0},
         };
         for (uint32_t i = 0; i < 29; i++) {
@@ -141,7 +141,7 @@ TEST_F(AimMarker, TheBaseObjectsListAndQuad) {
 }
 
 TEST_F(AimMarker, TheScaleIsComputedOnceAFrame) {
-    put_f32(0x802DAF78, 0.07f);
+    put_f32(us::match::ram::aim_marker_size.addr, 0.07f);
     put_u16(0x801F8D60, 0xFFFF);
     put_u16(0x8013DF20, 5);
     const us::match_camera c = us::match_camera::at(rdram, "test");

@@ -17,14 +17,14 @@ constexpr uint32_t chance_table = 0x802D19BC;
 class ClearanceTest : public KickTest {
 protected:
     ClearanceTest() {
-        put_f64(0x802DB540, 0.2);
-        put_f64(0x802DB548, 1.0);
-        put_f64(0x802DB550, 0.8);
-        put_f64(0x802DB558, 0.2);
-        put_f64(0x802DB560, 0.1);
-        put_f64(0x802DB568, 0.3);
-        put_f64(0x802DB570, 0.05);
-        put_f64(0x802DB578, 0.4);
+        put_f64(us::match::ram::deflection_base_elevation, 0.2);
+        put_f64(us::match::ram::deflection_turn_limit, 1.0);
+        put_f64(us::match::ram::flagged_deflection_speed, 0.8);
+        put_f64(us::match::ram::clearance_factor_heading_offset, 0.2);
+        put_f64(us::match::ram::clearance_factor_lowest_elevation, 0.1);
+        put_f64(us::match::ram::clearance_fixed_heading_offset, 0.3);
+        put_f64(us::match::ram::clearance_fixed_elevation, 0.05);
+        put_f64(us::match::ram::clearance_averaged_heading_offset, 0.4);
         put_u16(frame_counter, 2);
         match.place(side, slot, 0.0f, 100.0f);
         match.give_ball(side, slot);

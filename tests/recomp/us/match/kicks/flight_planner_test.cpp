@@ -19,10 +19,10 @@ constexpr float mate_turn = 0.19634955f;
 class PlannerTest : public KickTest {
 protected:
     PlannerTest() {
-        put_f64(0x802DB4C0, 2.0 * pi);
-        put_f64(0x802DB4C8, degrees_per_radian);
-        put_f64(0x802DB4D0, pi);
-        put_f64(0x802DB4F0, 0.25);
+        put_f64(us::match::ram::polar_angle_wrap, 2.0 * pi);
+        put_f64(us::match::ram::polar_angle_scale, degrees_per_radian);
+        put_f64(us::match::ram::polar_wrap_limit, pi);
+        put_f64(us::match::ram::packed_shot_scale, 0.25);
         // Side 0 away from the play but for the kicker.
         for (uint32_t i = 0; i < 11; i++) {
             if (i != slot) {
@@ -126,10 +126,10 @@ TEST_F(PlannerTest, FlaggedKickerIsNotCorrectedAndDefaultsRestTheBall) {
 }
 
 TEST_F(PlannerTest, ScaledPlanUsesAScaledCopy) {
-    put_f32(0x8007CEB8, 0.5f);
-    put_f32(0x8007CEBC, 1.5f);
-    put_f32(0x8007CEC0, 0.125f);
-    put_f32(0x8007CEC4, 0.02f);
+    put_f32(us::match::ram::plan_elevation_code_scale, 0.5f);
+    put_f32(us::match::ram::plan_speed_code_scale, 1.5f);
+    put_f32(us::match::ram::scaled_plan_gravity, 0.125f);
+    put_f32(us::match::ram::scaled_plan_deceleration, 0.02f);
     kicker().flags_c4() = 0x8;
     const uint32_t table = 0x80703500;
     for (uint32_t k = 0; k < 7; k++) {

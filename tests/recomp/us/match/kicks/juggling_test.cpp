@@ -31,7 +31,7 @@ protected:
             put_f32(tricks + 12 * k + 8, 1.0f);
             put_f32(forward_factors + 4 * k, 2.0f);
         }
-        put_f64(0x802DB580, 0.6);
+        put_f64(us::match::ram::trick_touch_scale, 0.6);
         for (uint32_t i = 0; i < 11; i++) {
             match.place(1, i, 300.0f, -450.0f + 10.0f * static_cast<float>(i));
         }

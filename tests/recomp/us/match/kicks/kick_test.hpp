@@ -73,17 +73,17 @@ protected:
         match.phase(0);
         match.place(side, slot, 10.0f, 200.0f);
         match.give_ball(side, slot);
-        put_f64(0x802DB538, elevation_unit);
-        put_f64(0x802DB4E0, 0.01);
-        put_f64(0x802DB4E8, 0.01);
-        put_f32(0x8007CEB4, pressure_radius);
-        put_f32(0x8007CEC8, 0.2f);  // charged lob gravity
-        put_f32(0x8007CECC, 1.0f);  // its vertical base and slope
-        put_f32(0x8007CED0, 2.0f);
-        put_f32(0x8007CED4, 3.0f);  // its horizontal base and slope
-        put_f32(0x8007CED8, 1.5f);
-        put_f32(0x8007CF80, 2.1f);  // power-shot bonus scale
-        put_f32(0x8007CD80, 12.7f); // power-shot turn value
+        put_f64(us::match::ram::launch_elevation_unit, elevation_unit);
+        put_f64(us::match::ram::random_scaled_unit.addr, 0.01);
+        put_f64(us::match::ram::random_signed_scaled_unit.addr, 0.01);
+        put_f32(us::match::ram::pressure_radius.addr, pressure_radius);
+        put_f32(us::match::ram::charged_lob_gravity, 0.2f);  // charged lob gravity
+        put_f32(us::match::ram::charged_lob_vertical_base, 1.0f);  // its vertical base and slope
+        put_f32(us::match::ram::charged_lob_vertical_slope, 2.0f);
+        put_f32(us::match::ram::charged_lob_horizontal_base, 3.0f);  // its horizontal base and slope
+        put_f32(us::match::ram::charged_lob_horizontal_slope, 1.5f);
+        put_f32(us::match::ram::power_shot_scale, 2.1f);  // power-shot bonus scale
+        put_f32(us::match::ram::power_shot_turn_value, 12.7f); // power-shot turn value
         random_below.does([this](uint8_t*, recomp_context* ctx) {
             const uint32_t bound = static_cast<uint32_t>(ctx->r4);
             bounds.push_back(bound);

@@ -48,9 +48,9 @@ struct launch_row {
 
 TEST_F(LaunchTest, MembersLeaveTheirFlight) {
     const float deg = elevation_unit;
-    put_f64(0x802DB520, 0.1);
-    put_f64(0x802DB528, 0.3);
-    put_f64(0x802DB530, 0.1);
+    put_f64(us::match::ram::lob_control_scale, 0.1);
+    put_f64(us::match::ram::lob_control_offset, 0.3);
+    put_f64(us::match::ram::lob_prediction_floor, 0.1);
     const launch_row rows[] = {
         {"from player", [](LaunchTest& t, uint32_t p) { t.call(fn::launch_ball_from_player, p, 4.0f, 0.5f, 0.2f, 0.15f); },
          {}, earlier_type, 4.0f, 0.5f, 0.2f, 0.15f, 0, true},
@@ -112,8 +112,8 @@ TEST_F(LaunchTest, ScaledSpeedEndsInThePassEpilogue) {
 
 TEST_F(LaunchTest, RatedLobFromTheStoredElevation) {
     put_u32(ball + off::flags_b, 0x4);
-    put_f64(0x802DB518, 0.05);
-    put_f64(0x802DB530, 0.1);
+    put_f64(us::match::ram::lob_min_word, 0.05);
+    put_f64(us::match::ram::lob_prediction_floor, 0.1);
     struct row {
         float stored;
         float elevation;

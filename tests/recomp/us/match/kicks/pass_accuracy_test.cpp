@@ -20,12 +20,12 @@ protected:
         put_u8(MatchState::team(1) + 0xE47, 2);
         put_u16(error_table + 4, 4);
         put_u16(bonus_table + 4, 2);
-        put_f32(0x8007CF20, 40.0f);
-        put_f32(0x8007CF5C, 1.0f);
+        put_f32(us::match::ram::pass_lead_divisor, 40.0f);
+        put_f32(us::match::ram::held_pass_speed_pair, 1.0f);
         put_f32(0x8007CF60, 2.0f);
-        put_f32(0x8007CF64, 0.5f);
+        put_f32(us::match::ram::loose_pass_speed_pair, 0.5f);
         put_f32(0x8007CF68, 2.0f);
-        put_f32(0x8007CF6C, 3.0f);
+        put_f32(us::match::ram::pass_distance_slope, 3.0f);
     }
     us::match_figure receiver() const { return match.fig(side, 7); }
     uint32_t receiver_addr() const { return MatchState::figure(side, 7); }

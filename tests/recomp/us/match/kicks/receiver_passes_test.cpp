@@ -15,12 +15,12 @@ using namespace kick_test;
 class PassToReceiverTest : public KickTest {
 protected:
     PassToReceiverTest() {
-        put_f32(0x8007CF08, 12.7f);
-        put_f32(0x8007CF0C, 30.0f);
-        put_f32(0x8007CF10, 0.01f);
-        put_f32(0x8007CF4C, 0.5f);
-        put_f32(0x8007CF50, 0.4f);
-        put_f32(0x8007CF54, 3.0f);
+        put_f32(us::match::ram::lead_pass_frames, 12.7f);
+        put_f32(us::match::ram::lead_pass_flight_time, 30.0f);
+        put_f32(us::match::ram::lead_pass_height_factor, 0.01f);
+        put_f32(us::match::ram::lofted_pass_height_allowance, 0.5f);
+        put_f32(us::match::ram::kind_1_through_vertical, 0.4f);
+        put_f32(us::match::ram::kind_1_through_speed_limit, 3.0f);
         for (uint32_t k = 0; k < 3; k++) {
             put_f32(0x802D1980 + 4 * k, 4.0f + k);
             put_f32(0x802D198C + 4 * k, 3.5f + k);

@@ -18,12 +18,12 @@ protected:
         strict = false; // the flight's own bounces draw too
         put_f32(us::match::ram::shot_base_elevation_units.addr, 2.0f);
         put_f64(us::match::ram::shot_elevation_unit.addr, elevation_unit);
-        put_f32(0x8007CF20, 40.0f);
-        put_f32(0x8007CF5C, 4.0f);
+        put_f32(us::match::ram::pass_lead_divisor, 40.0f);
+        put_f32(us::match::ram::held_pass_speed_pair, 4.0f);
         put_f32(0x8007CF60, 2.0f);
-        put_f32(0x8007CF64, 4.0f);
+        put_f32(us::match::ram::loose_pass_speed_pair, 4.0f);
         put_f32(0x8007CF68, 2.0f);
-        put_f32(0x8007CF6C, 3.0f);
+        put_f32(us::match::ram::pass_distance_slope, 3.0f);
         // Computer aim: the count mod 100 over 37.5, negative for odd counts.
         put_u8(MatchState::team(side) + 0xE47, 0);
         put_u16(0x802D1800, 100);

@@ -16,13 +16,13 @@ protected:
     SetPieceTest() {
         put_u32(MatchState::control(2) + 0x38, MatchState::figure(side, 7));
         match.fig(side, 7).speed() = 0.0f;
-        put_f64(0x802DB588, 0.05);
-        put_f64(0x802DB590, 0.1);
-        put_f32(0x8007CF38, 5.0f);
-        put_f32(0x8007CF3C, 0.2f);
-        put_f32(0x8007CF40, 4.5f);
-        put_f32(0x8007CF44, 0.08f);
-        put_f32(0x8007CF48, 2.9f);
+        put_f64(us::match::ram::power_kick_heading_step, 0.05);
+        put_f64(us::match::ram::power_kick_heading_offset, 0.1);
+        put_f32(us::match::ram::power_kick_near_base, 5.0f);
+        put_f32(us::match::ram::power_kick_near_slope, 0.2f);
+        put_f32(us::match::ram::power_kick_far_base, 4.5f);
+        put_f32(us::match::ram::power_kick_far_slope, 0.08f);
+        put_f32(us::match::ram::power_kick_far_vertical, 2.9f);
     }
     void prepare() {
         match.give_ball(side, slot);

@@ -24,8 +24,8 @@ protected:
         match.give_ball(side, slot);
         match.human(side, slot, 0);
         control().pad() = input_record;
-        put_f64(0x802DB4B0, 0.5);
-        put_f64(0x802DB4B8, 0.5);
+        put_f64(us::match::ram::shot_stick_a_threshold, 0.5);
+        put_f64(us::match::ram::shot_stick_b_threshold, 0.5);
         put_u8(MatchState::team(side) + 0xE47, 2);
         put_u16(modulus_table + 4, 30);
         put_u16(minimum_table + 4, 5);

@@ -22,16 +22,16 @@ protected:
         for (uint32_t i = 0; i < 4; i++) {
             put_f32(flick_table + 4 * i, table[i]);
         }
-        put_f32(0x8007CEF4, 0.8f);
-        put_f32(0x8007CEF0, 0.05f);
-        put_f32(0x8007CF04, 1.3f);
-        put_f32(0x8007CEF8, 0.9f);
-        put_f32(0x8007CF00, 0.4f);
-        put_f32(0x8007CEFC, 1.1f);
-        put_f32(0x8007CEDC, 0.15f);
-        put_f32(0x8007CEE4, 1.0f);
-        put_f32(0x8007CEE8, 0.5f);
-        put_f32(0x8007CEEC, 0.6f);
+        put_f32(us::match::ram::assisted_juggle_facing_vertical, 0.8f);
+        put_f32(us::match::ram::assisted_juggle_facing_size, 0.05f);
+        put_f32(us::match::ram::assisted_juggle_stick_vertical, 1.3f);
+        put_f32(us::match::ram::assisted_juggle_stick_size, 0.9f);
+        put_f32(us::match::ram::assisted_touch_vertical, 0.4f);
+        put_f32(us::match::ram::assisted_touch_size, 1.1f);
+        put_f32(us::match::ram::assisted_flick_facing_speed, 0.15f);
+        put_f32(us::match::ram::assisted_flick_aim_speed, 1.0f);
+        put_f32(us::match::ram::assisted_flick_aim_vertical_factor, 0.5f);
+        put_f32(us::match::ram::assisted_flick_facing_vertical_factor, 0.6f);
     }
     us::control_record control() const { return {rdram, MatchState::control(0), "test"}; }
     void animation(uint32_t a) { put_u32(MatchState::model(side, slot) + 0x80, a); }

@@ -18,8 +18,8 @@ using namespace restarts_test;
 class FrameHits : public us_test::MatchTest {
 protected:
     FrameHits() {
-        put_f32(0x8007CE8C, 0.2f);
-        put_f32(0x8007CC98, 80.7f);
+        put_f32(us::match::ram::net_drop_rebound.addr, 0.2f);
+        put_f32(us::match::ram::net_rumble_strength.addr, 80.7f);
         put_f32(us::match::ram::rumble_strength.addr, 120.9f);
         put_u32(ball + 0x88, toucher);
         put_u32(us::match::ram::last_releaser.addr, toucher);

@@ -26,8 +26,8 @@ protected:
         }
         put_f32(0x802D19F4 + 0x1C, -509.0f);
         put_f32(0x802D19F4 + 0x20, -530.0f);
-        put_f64(0x802DB5A0, 0.001);
-        put_f64(0x802DB5A8, -0.5);
+        put_f64(us::match::ram::goal_frame_slope_limit.addr, 0.001);
+        put_f64(us::match::ram::net_roof_bounce.addr, -0.5);
         match.phase(0);
     }
     void step(float px, float py, float pz, float x, float y, float z) {

@@ -23,9 +23,9 @@ protected:
         for (uint32_t i = 0; i < 9; i++) {
             put_f32(0x802D19D0 + 4 * i, plus[i]);
         }
-        put_f64(0x802DB5A0, 0.001);
-        put_f64(0x802DB5A8, -0.5);
-        put_f32(0x8007CE8C, 0.2f);
+        put_f64(us::match::ram::goal_frame_slope_limit.addr, 0.001);
+        put_f64(us::match::ram::net_roof_bounce.addr, -0.5);
+        put_f32(us::match::ram::net_drop_rebound.addr, 0.2f);
     }
     support::RoutineStub plain{fn::request_sound};
     support::RoutineStub queue{fn::request_sound_panned};

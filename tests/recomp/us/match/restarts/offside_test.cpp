@@ -30,7 +30,7 @@ protected:
         put_u32(MatchState::team(0) + 0xEA8, 1); // team 0 attacks +z
         put_u32(MatchState::team(1) + 0xEA8, 0);
         put_u16(MatchState::team(1) + 0xE8C, static_cast<uint16_t>(-200)); // line at z = 200
-        put_f64(0x802DB600, 0.5);
+        put_f64(us::match::ram::offside_forward_threshold.addr, 0.5);
         put_u16(us::ram::match_frame_counter.addr, 777);
         put_u8(us::kernel::ram::match_scene_mode.addr, 0);
         for (uint32_t s = 0; s < 11; s++) {

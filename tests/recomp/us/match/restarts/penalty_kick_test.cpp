@@ -63,14 +63,14 @@ TEST_F(PenaltyKick, ResumesFromTheRecordByOutcome) {
     const Case cases[] = {
         {0x01, false, 0.0f, 10.0f, 0, 0, 2, 0},
         {0x02, false, 0.0f, 10.0f, 1494, 0, 0, 10},
-        {0x24, false, 0.0f, 10.0f, 0x8026C0A8, 521, 0, 10},
+        {0x24, false, 0.0f, 10.0f, us::match::ram::penalty_caught_cue_record, 521, 0, 10},
         {0x08, false, 0.0f, 23.0f, 0, 537, 0, 10}, // the bar cue above 22
         {0x08, false, 0.0f, 10.0f, 0, 537, 0, 10}, // the post cue
-        {0x10, false, 40.0f, 10.0f, 0x8026C050, 0, 1, 0},
-        {0x10, false, -40.0f, 10.0f, 0x8026C058, 0, 1, 0},
-        {0x10, false, 30.0f, 10.0f, 0x8026C048, 0, 1, 0},
-        {0x00, true, 0.0f, 10.0f, 0x8026C0C0, 0, 0, 10},
-        {0x04, true, 0.0f, 10.0f, 0x8026C0B0, 521, 0, 10},
+        {0x10, false, 40.0f, 10.0f, us::match::ram::penalty_wide_same_side_cue_record, 0, 1, 0},
+        {0x10, false, -40.0f, 10.0f, us::match::ram::penalty_wide_other_side_cue_record, 0, 1, 0},
+        {0x10, false, 30.0f, 10.0f, us::match::ram::penalty_over_cue_record, 0, 1, 0},
+        {0x00, true, 0.0f, 10.0f, us::match::ram::penalty_scored_shoot_out_cue_record, 0, 0, 10},
+        {0x04, true, 0.0f, 10.0f, us::match::ram::penalty_caught_shoot_out_cue_record, 521, 0, 10},
         {0x10, true, 40.0f, 10.0f, us::match::ram::wide_of_post_b, 0, 1, 0},
     };
     for (const Case& c : cases) {

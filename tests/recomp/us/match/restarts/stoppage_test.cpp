@@ -16,7 +16,7 @@ class Stoppage : public us_test::MatchTest {
 protected:
     Stoppage() {
         match.phase(0);
-        put_f64(0x802DB5B0, 0.01);
+        put_f64(us::match::ram::stoppage_still_across.addr, 0.01);
         put_u32(ball + 0xA4, MatchState::figure(0, 9)); // a kicked ball
     }
     void step(float px, float pz, float x, float z, float y = 1.4f) {

@@ -24,7 +24,7 @@ constexpr uint32_t focus = us::match::ram::scene_focus_figure.addr, step_code = 
                    frame_random = us::match::ram::step_random.addr;
 constexpr uint32_t counter = us::match::ram::celebration_variant_counter.addr,
                    match_mode = us::kernel::ram::match_mode.addr, period = us::ram::match_period.addr;
-constexpr uint32_t scaled_unit = 0x802DB4E0, camera_view = us::ram::camera_view_setting.addr,
+constexpr uint32_t scaled_unit = us::match::ram::random_scaled_unit.addr, camera_view = us::ram::camera_view_setting.addr,
                    depth = us::match::ram::celebration_depth.addr;
 constexpr uint32_t slot_angles = 0x801F5280, slot_radii = 0x801F52D4, slot_factor = 0x801F55A0;
 constexpr uint32_t rect_plus = 0x801F52F8, own_types = 0x801F5318, groups = 0x801F549C, types = 0x801F5450;

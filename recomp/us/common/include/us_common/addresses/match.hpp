@@ -588,6 +588,166 @@ constexpr global_array<uint8_t, 2 * controller_configurations> team_control_opti
 constexpr global_array<uint16_t, 14> team_sound_table{0x802D1C64};
 } // namespace us::match::ram
 
+// The kicks' data that comes with the game: the main segment's tuning floats and the motion
+// library's tables and doubles (section 24), with the match logic's and the set-piece
+// sub-module's records the restarts and receptions name.
+namespace us::match::ram {
+inline namespace rom_data {
+// The side-net hit's rumble strength (the post's and the bar's is `rumble_strength`) and the
+// drop's rebound factor.
+constexpr global<float> net_rumble_strength{0x8007CC98};
+constexpr global<float> net_drop_rebound{0x8007CE8C};
+// The power shot: the power shooter's turn count (read as a float) and its rating bonus scale.
+constexpr uint32_t power_shot_turn_value = 0x8007CD80;
+constexpr uint32_t power_shot_scale = 0x8007CF80;
+// The height of the pitch map's aim line.
+constexpr global<float> pitch_map_y{0x8007CDDC};
+// The radius within which an opponent puts a figure under pressure.
+constexpr global<float> pressure_radius{0x8007CEB4};
+// The scaled flight plan: the packed table's elevation and speed code scales, the gravity and
+// the deceleration it plans with.
+constexpr uint32_t plan_elevation_code_scale = 0x8007CEB8;
+constexpr uint32_t plan_speed_code_scale = 0x8007CEBC;
+constexpr uint32_t scaled_plan_gravity = 0x8007CEC0;
+constexpr uint32_t scaled_plan_deceleration = 0x8007CEC4;
+// The charged lob: its gravity, and the vertical and horizontal speeds' base and slope by the
+// hold fraction.
+constexpr uint32_t charged_lob_gravity = 0x8007CEC8;
+constexpr uint32_t charged_lob_vertical_base = 0x8007CECC;
+constexpr uint32_t charged_lob_vertical_slope = 0x8007CED0;
+constexpr uint32_t charged_lob_horizontal_base = 0x8007CED4;
+constexpr uint32_t charged_lob_horizontal_slope = 0x8007CED8;
+// The assisted flick: horizontal speed and vertical factor along the facing and along the aim;
+// the assisted touches' vertical speed and size: a juggle along the facing, one along the stick,
+// any other touch.
+constexpr uint32_t assisted_flick_facing_speed = 0x8007CEDC;
+constexpr uint32_t assisted_flick_aim_speed = 0x8007CEE4;
+constexpr uint32_t assisted_flick_aim_vertical_factor = 0x8007CEE8;
+constexpr uint32_t assisted_flick_facing_vertical_factor = 0x8007CEEC;
+constexpr uint32_t assisted_juggle_facing_size = 0x8007CEF0;
+constexpr uint32_t assisted_juggle_facing_vertical = 0x8007CEF4;
+constexpr uint32_t assisted_juggle_stick_size = 0x8007CEF8;
+constexpr uint32_t assisted_touch_size = 0x8007CEFC;
+constexpr uint32_t assisted_touch_vertical = 0x8007CF00;
+constexpr uint32_t assisted_juggle_stick_vertical = 0x8007CF04;
+// The lead pass to a figure: the frames ahead, the flight time and the height factor.
+constexpr uint32_t lead_pass_frames = 0x8007CF08;
+constexpr uint32_t lead_pass_flight_time = 0x8007CF0C;
+constexpr uint32_t lead_pass_height_factor = 0x8007CF10;
+// The inaccurate pass's divisor of the receiver's distance.
+constexpr uint32_t pass_lead_divisor = 0x8007CF20;
+// The skilled power kick of a set piece: horizontal base and slope near and far, and the far
+// kick's vertical speed.
+constexpr uint32_t power_kick_near_base = 0x8007CF38;
+constexpr uint32_t power_kick_near_slope = 0x8007CF3C;
+constexpr uint32_t power_kick_far_base = 0x8007CF40;
+constexpr uint32_t power_kick_far_slope = 0x8007CF44;
+constexpr uint32_t power_kick_far_vertical = 0x8007CF48;
+// The receiver passes: a lofted pass's allowance for the ball's height, and the kind-1 through
+// pass's vertical speed and speed limit.
+constexpr uint32_t lofted_pass_height_allowance = 0x8007CF4C;
+constexpr uint32_t kind_1_through_vertical = 0x8007CF50;
+constexpr uint32_t kind_1_through_speed_limit = 0x8007CF54;
+// The pass speed's {base, rating slope} with the ball held and loose, and the distance slope.
+constexpr uint32_t held_pass_speed_pair = 0x8007CF5C;
+constexpr uint32_t loose_pass_speed_pair = 0x8007CF64;
+constexpr uint32_t pass_distance_slope = 0x8007CF6C;
+// The tricks' 12-byte records {lateral, height factor, forward} (the player-behaviour overlay's
+// data).
+constexpr uint32_t trick_records = 0x801DBBDC;
+// The penalty's cue records (the match logic's data): over the bar, wide on the kicker's side
+// and on the other, caught, caught in a shoot-out, scored in a shoot-out.
+constexpr uint32_t penalty_over_cue_record = 0x8026C048;
+constexpr uint32_t penalty_wide_same_side_cue_record = 0x8026C050;
+constexpr uint32_t penalty_wide_other_side_cue_record = 0x8026C058;
+constexpr uint32_t penalty_caught_cue_record = 0x8026C0A8;
+constexpr uint32_t penalty_caught_shoot_out_cue_record = 0x8026C0B0;
+constexpr uint32_t penalty_scored_shoot_out_cue_record = 0x8026C0C0;
+// The routine words the challenges and ball actions append to a figure's player list: the
+// lunge's (without the ball; holding it, two; holding it on a second lunge), the run and slow
+// action's, the block jump's and animation 279's.
+constexpr uint32_t lunge_hold_list_record_a = 0x80276670;
+constexpr uint32_t lunge_hold_list_record_b = 0x80276678;
+constexpr uint32_t lunge_list_record = 0x80276680;
+constexpr uint32_t run_slow_list_record = 0x802766D8;
+constexpr uint32_t block_jump_list_record = 0x80276738;
+constexpr uint32_t animation_279_list_record = 0x80276740;
+constexpr uint32_t lunge_second_list_record = 0x80276820;
+// The ball's speed curve: 102 entries {u16 speed x 4096, u16 distance x 16}.
+constexpr uint32_t ball_speed_curve = 0x8027FB04;
+// The computer shot's aim: modulus and minimum by aim style, the button aims (16 rows of two
+// columns), and the stick thresholds of the two axes.
+constexpr uint32_t shot_aim_style_moduli = 0x802D1800;
+constexpr uint32_t shot_aim_style_minimums = 0x802D180C;
+constexpr global_array<int16_t, 32> shot_button_aims{0x802D1818};
+constexpr uint32_t shot_stick_a_threshold = 0x802DB4B0;
+constexpr uint32_t shot_stick_b_threshold = 0x802DB4B8;
+// The zone pairs (16 x 16 bytes) whose non-zero entry sends the holder's partner running at goal.
+constexpr global_array<uint8_t, 256> zone_pair_runs{0x802D1858};
+// The pass error by the opponents' aim style.
+constexpr uint32_t pass_error_table = 0x802D1964;
+// Per kick kind: the flick's vertical speed, and the speed caps of the lofted requested and
+// through passes.
+constexpr uint32_t flick_vertical_speeds = 0x802D1970;
+constexpr uint32_t requested_pass_speed_caps = 0x802D1980;
+constexpr uint32_t through_pass_speed_caps = 0x802D198C;
+// The tricks' forward factors and the touch's scale of the rise.
+constexpr uint32_t trick_forward_factors = 0x802D1998;
+constexpr uint32_t trick_touch_scale = 0x802DB580;
+// The chance out of 10 that a figure is picked for the box, by its attribute byte.
+constexpr uint32_t box_figure_chances = 0x802D19BC;
+// The barriers' 11 records of 12 bytes.
+constexpr global_array<int16_t, 66> barrier_records{0x802D1A18};
+// The goal frames' three rectangles {z max, z min, x min, x max} of each goal, and the frame's
+// line slope limit and the net roof's bounce factor.
+constexpr uint32_t goal_frame_rects_plus_z = 0x802D1B20;
+constexpr uint32_t goal_frame_rects_minus_z = 0x802D1B38;
+constexpr global<double> goal_frame_slope_limit{0x802DB5A0};
+constexpr global<double> net_roof_bounce{0x802DB5A8};
+// The aim marker's size factor (its set-up stores it by play phase) and its static display
+// lists: the arrow's and the quad's set-up, the elevation object's and the aim line's.
+constexpr global<float> aim_marker_size{0x802DAF78};
+constexpr uint32_t aim_elevation_list = 0x802DB1A0;
+constexpr uint32_t aim_quad_setup_list = 0x802DB2F0;
+constexpr uint32_t aim_arrow_setup_list = 0x802DB320;
+constexpr uint32_t aim_line_list = 0x802DB410;
+// The polar step tables: the angle's wrap, scale and wrap limit.
+constexpr uint32_t polar_angle_wrap = 0x802DB4C0;
+constexpr uint32_t polar_angle_scale = 0x802DB4C8;
+constexpr uint32_t polar_wrap_limit = 0x802DB4D0;
+// The random draws' scales (plain and signed).
+constexpr global<double> random_scaled_unit{0x802DB4E0};
+constexpr global<double> random_signed_scaled_unit{0x802DB4E8};
+// The packed kick's aim scale by entry index.
+constexpr uint32_t packed_shot_scale = 0x802DB4F0;
+// The lob: the floor of the stored elevation, the control value's scale and offset, and the
+// elevation above which the landing is predicted; the scaled launch's elevation unit.
+constexpr uint32_t lob_min_word = 0x802DB518;
+constexpr uint32_t lob_control_scale = 0x802DB520;
+constexpr uint32_t lob_control_offset = 0x802DB528;
+constexpr uint32_t lob_prediction_floor = 0x802DB530;
+constexpr uint32_t launch_elevation_unit = 0x802DB538;
+// The clearances: a deflection's base elevation, turn limit and flagged speed factor; the
+// speed-factor clearance's heading offset and lowest elevation; the fixed clearance's heading
+// offset and elevation; the averaged clearance's heading offset.
+constexpr uint32_t deflection_base_elevation = 0x802DB540;
+constexpr uint32_t deflection_turn_limit = 0x802DB548;
+constexpr uint32_t flagged_deflection_speed = 0x802DB550;
+constexpr uint32_t clearance_factor_heading_offset = 0x802DB558;
+constexpr uint32_t clearance_factor_lowest_elevation = 0x802DB560;
+constexpr uint32_t clearance_fixed_heading_offset = 0x802DB568;
+constexpr uint32_t clearance_fixed_elevation = 0x802DB570;
+constexpr uint32_t clearance_averaged_heading_offset = 0x802DB578;
+// The set piece's power kick: the heading step and offset of its spread.
+constexpr uint32_t power_kick_heading_step = 0x802DB588;
+constexpr uint32_t power_kick_heading_offset = 0x802DB590;
+// The stoppage's limit below which a ball's x motion counts as still, and the offside call's
+// forward threshold of the ball's direction.
+constexpr global<double> stoppage_still_across{0x802DB5B0};
+constexpr global<double> offside_forward_threshold{0x802DB600};
+} // namespace rom_data
+} // namespace us::match::ram
+
 // Figure contact, challenges and ball control, player form and knocks (section 24).
 namespace us::match::fn {
 US_FN(push_figure_sideways, 0x802CE908);
@@ -4098,6 +4258,47 @@ constexpr global_array<int8_t, ::us::match::ram::knock_statuses> knock_severity{
 constexpr uint32_t target_bonus_table = 0x802D1958;
 } // namespace us::match::s24::ram
 
+// The dead-ball module's data (section 6, in the open-play module's slot), which comes with the
+// module from the cartridge ROM: the aim marker's colour tables, scale cache, yaw and projection
+// factors, the restart cameras' turns and the wing cameras' distances and headings, and the aim
+// steering's factors and limits.
+namespace us::match::s6::ram {
+inline namespace rom_data {
+constexpr uint32_t aim_team_colours_0 = 0x801F8B90;
+constexpr uint32_t aim_team_colours_1 = 0x801F8BB0;
+constexpr uint32_t aim_power_colours_1 = 0x801F8BD0;
+constexpr uint32_t aim_power_colours_0 = 0x801F8BF8;
+// The frame of the cached marker scale and the scale.
+constexpr global<uint16_t> aim_scale_frame{0x801F8D60};
+constexpr global<float> aim_cached_scale{0x801F8D64};
+constexpr global<double> goal_kick_turn_step{0x801F8D88};
+constexpr global<double> corner_heading_wrap{0x801F8DB0};
+constexpr global<double> free_kick_view_turn{0x801F8E18};
+constexpr global<double> wing_distance_base{0x801F8F10};
+constexpr global<double> wing_heading_factor_9{0x801F8F18};
+constexpr global<double> wing_heading_base_9{0x801F8F20};
+constexpr global<double> wing_heading_factor_10{0x801F8F28};
+constexpr global<double> wing_heading_base_10{0x801F8F30};
+constexpr global<double> wing_heading_wrap{0x801F8F38};
+constexpr global<double> far_wing_distance_base{0x801F8F58};
+constexpr global<double> far_wing_heading_base{0x801F8F60};
+constexpr global<double> aim_scale_reference{0x801F8FB0};
+constexpr global<double> aim_yaw_factor{0x801F8FB8};
+constexpr global<double> aim_initial_yaw_factor{0x801F8FD8};
+constexpr global<double> aim_initial_yaw_offset{0x801F8FE0};
+constexpr global<double> computer_aim_yaw_factor{0x801F8FE8};
+constexpr global<double> computer_aim_yaw_offset{0x801F8FF0};
+constexpr global<double> aim_stick_step_factor{0x801F8FF8};
+constexpr global<double> human_aim_full_turn{0x801F9000};
+constexpr global<double> aim_screen_turn_threshold{0x801F9008};
+constexpr global<double> human_aim_yaw_factor{0x801F9010};
+constexpr global<double> human_aim_yaw_offset{0x801F9018};
+constexpr global<double> aim_elevation_limit{0x801F9020};
+constexpr global<double> aim_tilted_numerator{0x801F9030};
+constexpr global<double> aim_tilted_denominator{0x801F9038};
+constexpr global<double> aim_line_roll_factor{0x801F9040};
+} // namespace rom_data
+} // namespace us::match::s6::ram
 // Section 6's routine at an overlay slot that another section shares: each section keeps its
 // own constant there, in its own namespace.
 namespace us::match::s6::fn {
