@@ -170,6 +170,18 @@ inline void put_goal_scene_records(support::RomBuilder& rom) {
     }
 }
 
+// Action records of the set-piece module's data for the winners' scene at the end of the match:
+// the image's choice for the two team-mates nearest the winners' focus figure, the walk to the
+// place beside him that the scene's set-up gives each (the code that keeps that target), then the
+// end.
+inline void put_winners_scene_records(support::RomBuilder& rom) {
+    namespace tables = synthetic_release_a::match_tables;
+    using synthetic_match_presentation_c::walk_then_end;
+    for (const uint32_t at : {us::match::ram::winners_second_record, us::match::ram::winners_third_record}) {
+        rom.put_u32(in_section(set_piece_section, at), walk_then_end(tables::held_target_behaviour));
+    }
+}
+
 inline void put_match_constants_d3(support::RomBuilder& rom) {
     put_pair_scene_constants(rom);
     put_frame_effect_colours(rom);
@@ -178,6 +190,7 @@ inline void put_match_constants_d3(support::RomBuilder& rom) {
     put_empty_display_lists(rom);
     put_restart_figure_records(rom);
     put_goal_scene_records(rom);
+    put_winners_scene_records(rom);
 }
 
 } // namespace synthetic_match_constants_d3
