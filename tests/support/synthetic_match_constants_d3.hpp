@@ -136,6 +136,52 @@ inline void put_restart_figure_records(support::RomBuilder& rom) {
     }
 }
 
+// Action records of the set-piece module's data for the goal scene's figures that the scene's
+// set-up sends somewhere, each the image's choice of one word, a walk with a behaviour code until
+// the figure has arrived, then the end (the records that follow some of these start four bytes
+// on). The scene's celebration animations are not started from these records: the image's action
+// table names no id for the opening celebration's handler.
+inline void put_goal_scene_records(support::RomBuilder& rom) {
+    namespace tables = synthetic_release_a::match_tables;
+    namespace mram = us::match::ram;
+    using synthetic_match_presentation_c::walk_then_end;
+    const struct {
+        uint32_t at;
+        uint8_t behaviour;
+    } records[] = {
+        // The scoring side's team-mates round the gathering point (in open play, in the
+        // shoot-out and in the featured mode): the walk to the place about the point that the
+        // gathering gives each of them (the code that keeps that target).
+        {mram::gathering_record, tables::held_target_behaviour},
+        {mram::shootout_gathering_record, tables::held_target_behaviour},
+        {mram::featured_gathering_record, tables::held_target_behaviour},
+        // The scorer whose celebration is over (after his finale, after the finale that turns him
+        // round, and the walk-away once his spin has ended, whose set-up aims him at his formation
+        // spot; the short run of types 7, 12, 13, 33, 35 and 36 is that record too), and the
+        // conceding side's players who do not react to the goal: the walk back to the formation
+        // zone for the kick-off.
+        {mram::short_run_record, tables::zone_walk_behaviour},
+        {mram::finale_done_record, tables::zone_walk_behaviour},
+        {mram::type_38_end_record, tables::zone_walk_behaviour},
+        {mram::walk_back_record, tables::zone_walk_behaviour},
+    };
+    for (const auto& record : records) {
+        rom.put_u32(in_section(set_piece_section, record.at), walk_then_end(record.behaviour));
+    }
+}
+
+// Action records of the set-piece module's data for the winners' scene at the end of the match:
+// the image's choice for the two team-mates nearest the winners' focus figure, the walk to the
+// place beside him that the scene's set-up gives each (the code that keeps that target), then the
+// end.
+inline void put_winners_scene_records(support::RomBuilder& rom) {
+    namespace tables = synthetic_release_a::match_tables;
+    using synthetic_match_presentation_c::walk_then_end;
+    for (const uint32_t at : {us::match::ram::winners_second_record, us::match::ram::winners_third_record}) {
+        rom.put_u32(in_section(set_piece_section, at), walk_then_end(tables::held_target_behaviour));
+    }
+}
+
 inline void put_match_constants_d3(support::RomBuilder& rom) {
     put_pair_scene_constants(rom);
     put_frame_effect_colours(rom);
@@ -143,6 +189,8 @@ inline void put_match_constants_d3(support::RomBuilder& rom) {
     put_zone_values(rom);
     put_empty_display_lists(rom);
     put_restart_figure_records(rom);
+    put_goal_scene_records(rom);
+    put_winners_scene_records(rom);
 }
 
 } // namespace synthetic_match_constants_d3
