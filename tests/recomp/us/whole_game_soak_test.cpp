@@ -611,9 +611,12 @@ void check_invariants(uint8_t* rdram) {
 // What the steered tests look for in a match frame, besides the invariants: the score when extra
 // time kicks off, the second half's frames on the ball of side 0's player, and the free kicks given for a restart taker's second touch (the rule names the
 // offender, the figure that touched last, and gives the other side an indirect free kick: phase 5,
-// 6 or 7) and whether play went on after each.
+// 6 or 7 with the foul flags' free kick and indirect bits, 0x21) and whether play went on after
+// each. A foul whose offender won the ball in it (a tackle that fouls and takes the ball) also
+// names the last toucher, but gives a direct free kick: its foul flags lack the indirect bit.
 constexpr uint8_t first_free_kick_phase = 5, last_indirect_free_kick_phase = 7, extra_time_first_half = 2;
 constexpr uint8_t near_free_kick_phase = 6, near_goal_free_kick_phase = 7;
+constexpr uint16_t second_touch_foul_flags = 0x21;
 void watch_events(uint8_t* rdram) {
     MatchTrack& t = g_soak.track;
     const int phase = us::kernel::ram::match_scene_mode(rdram);
@@ -658,7 +661,8 @@ void watch_events(uint8_t* rdram) {
     const uint32_t offender = us::restart_state(rdram, us::ram::restart_state_addr, "soak").offender();
     const us::match_ball ball(rdram, us::ram::ball_addr, "soak");
     if (t.last_phase == whole_game_run::open_play_phase && phase >= first_free_kick_phase &&
-        phase <= last_indirect_free_kick_phase && offender != 0 && offender == ball.last_touch()) {
+        phase <= last_indirect_free_kick_phase && offender != 0 && offender == ball.last_touch() &&
+        (ball.foul_flags() & second_touch_foul_flags) == second_touch_foul_flags) {
         const uint32_t team = us::match_figure(rdram, offender, "soak").team();
         t.double_touch_side = team == us::ram::team_records.address_of(0) ? 0 : 1;
         t.double_touch_phase = phase;
