@@ -70,6 +70,16 @@ std::string unwritable(const fs::path& dir) {
     return {};
 }
 
+fs::path own_reach_file(const fs::path& dir, long pid) {
+    const std::string base = "reached-" + std::to_string(pid);
+    fs::path path = dir / (base + ".tsv");
+    std::error_code ec;
+    for (int n = 1; fs::exists(path, ec); n++) {
+        path = dir / (base + "-" + std::to_string(n) + ".tsv");
+    }
+    return path;
+}
+
 std::set<routine> read_reached(const fs::path& dir, size_t& files) {
     std::set<routine> out;
     files = 0;
@@ -116,7 +126,7 @@ public:
         if (!ran_) return;
         const std::vector<routine> all = registered();
         write(dir_ / "registered.tsv", lines_of({all.begin(), all.end()}));
-        write(dir_ / ("reached-" + std::to_string(::getpid()) + ".tsv"), lines_of(reached_));
+        write(own_reach_file(dir_, ::getpid()), lines_of(reached_));
     }
 
 private:

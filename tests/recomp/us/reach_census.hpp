@@ -34,6 +34,12 @@ std::string lines_of(const std::set<routine>& routines);
 // Why a folder cannot take the census's files, or empty when it can.
 std::string unwritable(const std::filesystem::path& dir);
 
+// The file a run of process `pid` writes its reach into: reached-<pid>.tsv, or the first free
+// reached-<pid>-<n>.tsv when an earlier run of the same process number left one there (the
+// machine hands its numbers out again once they wrap, and a long soak plays more matches than a
+// wrap holds).
+std::filesystem::path own_reach_file(const std::filesystem::path& dir, long pid);
+
 // Every routine that the reach files of `dir` name as reached; `files` counts those read.
 std::set<routine> read_reached(const std::filesystem::path& dir, size_t& files);
 

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "list_table.hpp"
 #include "reach_census.hpp"
 #include "us_common/sections.hpp"
@@ -133,6 +135,33 @@ TEST(RoutineReach, EveryRoutineTheRunsDidNotReachIsListedAndNoReachedOne) {
         }
     }
     EXPECT_TRUE(missing.empty()) << "routines no run reached, not listed in " << US_UNREACHED_IN_PLAY << ":\n" << missing;
+}
+
+// A long soak plays more matches than the machine has process numbers before they wrap: a run
+// whose number an earlier run of the same folder had writes a file of its own beside that one,
+// and the routines of both count.
+TEST(RoutineReach, ARunWithAnEarlierRunsProcessNumberKeepsBothFiles) {
+    const fs::path dir = fs::temp_directory_path() / ("velmora-reach-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    constexpr long pid = 4242;
+    const char* const runs[] = {"1\t0x801B0000\tfirst_run_routine\n", "1\t0x801B0010\tsecond_run_routine\n",
+                                "2\t0x801DD1A0\tthird_run_routine\n"};
+    std::vector<fs::path> written;
+    for (const char* lines : runs) {
+        const fs::path own = reach_census::own_reach_file(dir, pid);
+        std::ofstream(own) << lines;
+        written.push_back(own);
+    }
+    EXPECT_EQ(written[0].filename(), "reached-4242.tsv");
+    EXPECT_EQ(written[1].filename(), "reached-4242-1.tsv");
+    EXPECT_EQ(written[2].filename(), "reached-4242-2.tsv");
+    size_t files = 0;
+    const std::set<routine> reached = reach_census::read_reached(dir, files);
+    EXPECT_EQ(files, 3u);
+    EXPECT_EQ(reached.size(), 3u);
+    EXPECT_TRUE(reached.contains(routine{1, 0x801B0010, "second_run_routine"}));
+    fs::remove_all(dir);
 }
 
 } // namespace
