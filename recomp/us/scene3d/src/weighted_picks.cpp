@@ -67,9 +67,9 @@ void pick_weighted_value(uint8_t* rdram, recomp_context* ctx) {
     const int32_t remainder = r.rem(draw, static_cast<int32_t>(total));
     int32_t running = 0;
     uint32_t walked = 0;
-    const auto step = [&] {
+    const auto step = [&, table = outer] {
         if (++walked > walk_limit) {
-            r.fatal("the pick table at 0x%08X walks more than %u passes and entries without a choice\n", outer, walk_limit);
+            r.fatal("the pick table at 0x%08X walks more than %u passes and entries without a choice\n", table, walk_limit);
         }
     };
     for (uint32_t k = 0; k < lists; k++) {
