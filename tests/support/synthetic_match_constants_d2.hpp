@@ -258,6 +258,16 @@ inline void put_restart_constants(support::RomBuilder& rom) {
     // The offside crossing is taken along the ball's line when it runs within about 84 degrees of
     // straight up the pitch (cos above 0.1), where the line meets the offside line near the ball.
     put_data_f64(rom, mram::offside_forward_threshold.addr, 0.1);
+    // The advertising boards round the pitch, 1.4 to 9 high by the routine: 31 beyond each goal
+    // line (z = +-540; a gap of 60 either side of the goal, the board behind the goal at 560) and
+    // 29 beyond each touch line (x = +-380), in 11 panels {a, b, c, d, from, to} of the plane
+    // a x + b y + c z + d = 0, the extent along x for a panel across the pitch, along z for one
+    // along it.
+    put_s16s(rom, mram::barrier_records.addr,
+             {0, 0, 1, -540, -380, -60, 0, 0, 1, -540, 60, 380, 0, 0, 1, -560, -60, 60,
+              0, 0, 1, 540, -380, -60, 0, 0, 1, 540, 60, 380, 0, 0, 1, 560, -60, 60,
+              1, 0, 0, -380, -540, -180, 1, 0, 0, -380, -180, 180, 1, 0, 0, -380, 180, 540,
+              1, 0, 0, 380, -540, 0, 1, 0, 0, 380, 0, 540});
     // The goal frames figures are kept out of, matching the pitch (goal line 509, posts at x =
     // +-37.5): the two side nets from the line 20 deep, and the back net.
     put_s16s(rom, mram::goal_frame_rects_plus_z,
