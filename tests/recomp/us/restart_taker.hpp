@@ -4,6 +4,7 @@
 // player who sees him there presses A.
 #include <cstdint>
 
+#include "us_common/addresses/kernel.hpp"
 #include "us_common/game_state.hpp"
 #include "us_common/match.hpp"
 #include "us_common/teams.hpp"
@@ -24,6 +25,18 @@ inline bool stands_ready(uint8_t* rdram, uint32_t side) {
     const us::match_figure f(rdram, taker, "test");
     return f.action_id() == synthetic_release_a::match_tables::set_piece_taker_action &&
            f.team() == us::ram::team_records.address_of(side);
+}
+
+// At a throw-in of the side (the other side put the ball out) the game waits for its thrower's
+// player, who throws with A: a player who sees his side's thrower there presses A.
+inline constexpr uint8_t throw_in_phase = 2;
+inline bool throws_in(uint8_t* rdram, uint32_t side) {
+    if (us::game_state(rdram, us::game_state_addr, "test").scene_index(3) != synthetic_friendly_run::scene_match_frame ||
+        us::kernel::ram::match_scene_mode(rdram) != throw_in_phase) {
+        return false;
+    }
+    const uint32_t taker = us::restart_state(rdram, us::ram::restart_state_addr, "test").taker();
+    return taker != 0 && us::match_figure(rdram, taker, "test").team() == us::ram::team_records.address_of(side);
 }
 
 } // namespace restart_taker

@@ -172,7 +172,7 @@ inline bool before_the_frame(uint8_t* rdram) {
 
 // At a throw-in of side 0 (the other side put the ball out) the game waits for its thrower's
 // player: he throws with A (the image's short throw), 3 frame sequences out of every 16.
-inline constexpr uint8_t throw_in_phase = 2;
+using restart_taker::throw_in_phase;
 inline bool throws_in(const GoalSeen& now, uint32_t own_team) {
     return now.scene == synthetic_friendly_run::scene_match_frame && now.play_phase == throw_in_phase &&
            now.taker != 0 && now.taker_team == own_team && now.frame % 16 < 3;

@@ -99,15 +99,15 @@ constexpr uint32_t frames_after_the_change = 30; // both sides quit once both ar
 
 // The whole friendly: the same way into it, with the player's walk through the front end (the
 // level-score rule that ends a level match at full time, the plate settings, a match option),
-// each side's player pressing A while his side's restart taker stands ready and the host's START
-// once a goal's wait has run past its count, both halves to full
-// time, the result screens, the save to each side's controller pak and the front end's title,
-// where each side reads the game's note back through the game's pak routines and both quit.
-// From 14,600 to 20,100 input frames in all in the runs measured, 11,300 to 16,800 of them the
+// each side's player pressing A while his side's restart taker stands ready or his side's thrower
+// waits, the host's START once a goal's wait has run past its count, both halves to full time,
+// the result screens, the save to each side's controller pak and the front end's title, where
+// each side reads the game's note back through the game's pak routines and both quit.
+// From 12,700 to 17,000 input frames in all in the runs measured, 9,300 to 13,500 of them the
 // match frame's from the kick-off to full time: a defence that marks and closes down wins balls
 // and plays them out, and each such restart stops the playing time the period's end waits for,
 // so both halves run long past their clock, by as much as the restarts the session's match has.
-// A side gives up after 28,000, some 40% over the longest run.
+// A side gives up after 28,000, some 60% over the longest run.
 constexpr uint32_t whole_give_up_frame = 28000;
 constexpr uint32_t end_of_match_phase = 13; // the match frame's play phase once full time ends the match
 // The runs in which a side goes: once its match has run these frames from the kick-off a side
@@ -321,7 +321,8 @@ void recording_scene(uint8_t* rdram, recomp_context* ctx) {
         if (s.whole) {
             front_end_walk::before_frame(rdram, s.sequences);
             buttons = front_end_walk::buttons(s.controller, s.sequences, buttons);
-            if (restart_taker::stands_ready(rdram, static_cast<uint32_t>(s.controller)) &&
+            const auto own_side = static_cast<uint32_t>(s.controller);
+            if ((restart_taker::stands_ready(rdram, own_side) || restart_taker::throws_in(rdram, own_side)) &&
                 synthetic_friendly_run::in_press_window(s.sequences)) {
                 buttons |= synthetic_friendly_run::a_button;
             }
@@ -619,6 +620,34 @@ std::vector<FrameRecord> agreed_frames(const PairRun& run, uint32_t change_frame
     return agreed;
 }
 
+// The match frames at a digest's input frame from the kick-off on, each of which both sides
+// digest. A goal's scenes and the half-time break leave the match frame for a while, so a match of
+// N frames need not hold N / 100 of them.
+uint32_t digest_frames_from(std::vector<FrameRecord>::const_iterator kick_off, std::vector<FrameRecord>::const_iterator end) {
+    std::set<uint32_t> frames;
+    for (auto r = kick_off; r != end; ++r) {
+        if (in_match_frame(*r) && r->input_frame % digest_interval == 0) {
+            frames.insert(r->input_frame);
+        }
+    }
+    return static_cast<uint32_t>(frames.size());
+}
+
+// Where a match that never ended stood: the last match frame's play phase and the frame sequences
+// it had held since it began.
+std::string last_play_phase(const std::vector<FrameRecord>& records) {
+    const auto last = std::find_if(records.rbegin(), records.rend(), in_match_frame);
+    if (last == records.rend()) {
+        return "no match frame ran";
+    }
+    const auto before = std::find_if(last, records.rend(), [&](const FrameRecord& r) {
+        return in_match_frame(r) && r.play_phase != last->play_phase;
+    });
+    const auto held = std::count_if(last, before, in_match_frame);
+    return "the last match frame, at input frame " + std::to_string(last->input_frame) + ", was in play phase " +
+           std::to_string(last->play_phase) + ", held for " + std::to_string(held) + " match frames";
+}
+
 // The two sides' digests of the match memory, frame by frame up to `last`: how many frames agreed
 // (and how many distinct states of the match memory they held) until the first frame at which the
 // sides differ, and the regions that differ there. A frame that only one side digested fails.
@@ -891,15 +920,7 @@ TEST(OnlineLockstep, TwoProgramsChooseTheFriendlyInTheMenusAndAgreeOnItsMatch) {
     EXPECT_EQ(kick_off->play_phase, synthetic_friendly_run::play_phase_kick_off);
     EXPECT_GE(static_cast<uint32_t>(std::count_if(kick_off, agreed.end(), in_match_frame)), friendly_match_frames);
     expect_hash_lines_and_one_report(run, run.join_change);
-    // Each match frame at a digest's input frame was digested. A goal's scenes leave the match frame
-    // for a while, so the 3,000 frames need not hold 30 of them.
-    std::set<uint32_t> digest_frames;
-    for (auto r = kick_off; r != agreed.end(); ++r) {
-        if (in_match_frame(*r) && r->input_frame % digest_interval == 0) {
-            digest_frames.insert(r->input_frame);
-        }
-    }
-    expect_digests_agree_until_the_change(run, static_cast<uint32_t>(digest_frames.size()), run.join_change);
+    expect_digests_agree_until_the_change(run, digest_frames_from(kick_off, agreed.end()), run.join_change);
 }
 
 // A quit asked while the game waits in the exchange for the host's next input stays a quit when
@@ -1047,7 +1068,7 @@ void expect_the_whole_friendly_ends_alike(const PairRun& run) {
     EXPECT_GE(agreed.size() + 1, std::min(run.host.size(), run.join.size())) << "frame sequences only one side ran";
     EXPECT_TRUE(std::any_of(agreed.begin(), agreed.end(), [](const FrameRecord& r) {
         return in_match_frame(r) && r.play_phase == end_of_match_phase;
-    })) << "the match never reached full time";
+    })) << "the match never reached full time: " << last_play_phase(agreed);
     EXPECT_TRUE(desync_reports(run.host_out).empty()) << run.host_out;
     EXPECT_TRUE(desync_reports(run.join_out).empty()) << run.join_out;
     const std::map<uint32_t, uint32_t> host_lines = hash_lines(run.host_out), join_lines = hash_lines(run.join_out);
@@ -1064,7 +1085,10 @@ void expect_the_whole_friendly_ends_alike(const PairRun& run) {
     EXPECT_EQ(host.match_frames, join.match_frames);
     const DigestComparison digests = compare_digests(run, no_frame);
     EXPECT_EQ(digests.first_difference, no_frame) << "first difference in: " << digests.regions;
-    EXPECT_GE(digests.agreed, host.match_frames / digest_interval - 1) << "digests of the match compared";
+    const auto kick_off = std::find_if(agreed.begin(), agreed.end(), [](const FrameRecord& r) {
+        return in_match_frame(r) && r.play_phase == synthetic_friendly_run::play_phase_kick_off;
+    });
+    EXPECT_GE(digests.agreed, digest_frames_from(kick_off, agreed.end())) << "digests of the match compared";
     EXPECT_GT(digests.distinct, digests.agreed / 2) << "the match memory hardly changed while the match ran";
     for (const auto& [name, side] : {std::pair{"host", &host}, std::pair{"join", &join}}) {
         namespace fsw = friendly_save_watch;
