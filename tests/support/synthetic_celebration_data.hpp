@@ -31,12 +31,12 @@ inline constexpr uint32_t goal_scene_section = 9, set_piece_section = 50;
 // ---- Action ids --------------------------------------------------------------------------------
 // The scene module fixes only that action 104 runs the scorer's finale and 53 the spin; the ids
 // of its other handlers are the action table's. The image's choice is ids that no routine of the
-// game sets or tests (105 to 110, 113, 121, 122 and 135; 102 and 124 are left alone, the
-// behaviour handler tests a focus figure for them), one per handler.
+// game sets or tests (105 to 110 and 135 to 138; 102 and 124 are left alone, the behaviour
+// handler tests a focus figure for them, and 113, 121 and 122 are kick actions), one per handler.
 inline constexpr uint16_t celebration_action = 105, run_to_teammate_action = 106, paired_action = 107,
                           decelerating_action = 108, run_to_point_action = 109, short_action = 110,
-                          join_focus_action = 113, conceding_action = 121, end_of_match_action = 122,
-                          stepped_walk_action = 135;
+                          stepped_walk_action = 135, join_focus_action = 136, conceding_action = 137,
+                          end_of_match_action = 138;
 inline constexpr uint16_t finale_action = 104;
 inline const synthetic_release_a::match_tables::table_row scene_action_rows[] = {
     {celebration_action, mfn::step_celebration_figure},
@@ -50,7 +50,7 @@ inline const synthetic_release_a::match_tables::table_row scene_action_rows[] = 
     {end_of_match_action, mfn::step_end_of_match_figure},
     {stepped_walk_action, mfn::step_stepped_walk},
 };
-static_assert(stepped_walk_action <= synthetic_release_a::match_tables::highest_action_id);
+static_assert(end_of_match_action <= synthetic_release_a::match_tables::highest_action_id);
 
 // ---- Behaviour codes ---------------------------------------------------------------------------
 // The scorer's run to where he celebrates. The set-up places the team's gathering point and aims
