@@ -29,7 +29,20 @@ namespace synthetic_release_a::demo {
 // shared script's key-frame marker, reported from its eighth frame on, would end his offer a
 // few frames after he set himself. His dive along the goal line (482) has a script of its own as
 // well, with the marker events that time its take-off and landing, without which he would stay
-// crouched for it for ever.
+// crouched for it for ever. The scorer's finales that end at a frame of their own rather than at
+// the animation's end (739, 740, 753, 754, 764, 765 and 773, ending at frames 316, 492, 177, 192,
+// 120, 328 and 405) share a long script of their own: with the shared script's 24 frames the
+// finale would never reach its end frame, and the scene would never be over by it.
+inline constexpr uint32_t celebration_finale_script = 0x8070FE00;
+inline constexpr uint16_t celebration_finale_animations[] = {739, 740, 753, 754, 764, 765, 773};
+inline constexpr bool is_celebration_finale(uint32_t id) {
+    for (const uint16_t a : celebration_finale_animations) {
+        if (a == id) {
+            return true;
+        }
+    }
+    return false;
+}
 inline constexpr uint32_t animation_script = 0x8070F000, thrower_change_script = 0x8070F080;
 inline constexpr uint32_t thrower_change_animation = 230;
 inline constexpr uint32_t keeper_jump_script = 0x8070F0C0, keeper_stance_script = 0x8070F140;
@@ -55,6 +68,9 @@ inline constexpr uint32_t animation_entry(uint32_t id) {
     if (id == match_contest::goal_line_dive_animation) {
         return keeper_goal_line_dive_script;
     }
+    if (is_celebration_finale(id)) {
+        return celebration_finale_script;
+    }
     return id >= first_own_animation_id && id < first_own_animation_id + own_animation_ids
                ? own_animation_headers + own_animation_header_bytes * (id - first_own_animation_id)
                : animation_script;
@@ -68,6 +84,7 @@ inline void put_animation_scripts(uint8_t* rdram) {
     support::write_keeper_jump_script(rdram, keeper_jump_script);
     support::write_keeper_stance_script(rdram, keeper_stance_script);
     support::write_keeper_goal_line_dive_script(rdram, keeper_goal_line_dive_script);
+    support::write_celebration_finale_script(rdram, celebration_finale_script);
     for (uint32_t id = first_own_animation_id; id < first_own_animation_id + own_animation_ids; id++) {
         support::write_match_animation_script(rdram, animation_entry(id));
     }

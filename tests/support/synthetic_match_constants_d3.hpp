@@ -139,8 +139,7 @@ inline void put_restart_figure_records(support::RomBuilder& rom) {
 // Action records of the set-piece module's data for the goal scene's figures that the scene's
 // set-up sends somewhere, each the image's choice of one word, a walk with a behaviour code until
 // the figure has arrived, then the end (the records that follow some of these start four bytes
-// on). The scene's celebration animations are not started from these records: the image's action
-// table names no id for the opening celebration's handler.
+// on). The celebration's own records are in synthetic_celebration_data.hpp.
 inline void put_goal_scene_records(support::RomBuilder& rom) {
     namespace tables = synthetic_release_a::match_tables;
     namespace mram = us::match::ram;
@@ -149,10 +148,10 @@ inline void put_goal_scene_records(support::RomBuilder& rom) {
         uint32_t at;
         uint8_t behaviour;
     } records[] = {
-        // The scoring side's team-mates round the gathering point (in open play, in the
-        // shoot-out and in the featured mode): the walk to the place about the point that the
-        // gathering gives each of them (the code that keeps that target).
-        {mram::gathering_record, tables::held_target_behaviour},
+        // The scoring side's team-mates round the gathering point in the shoot-out and in the
+        // featured mode: the walk to the place about the point that the gathering gives each of
+        // them (the code that keeps that target). In open play they celebrate there too
+        // (synthetic_celebration_data.hpp).
         {mram::shootout_gathering_record, tables::held_target_behaviour},
         {mram::featured_gathering_record, tables::held_target_behaviour},
         // The scorer whose celebration is over (after his finale, after the finale that turns him

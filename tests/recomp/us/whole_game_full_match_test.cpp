@@ -168,7 +168,17 @@ bool g_take_over = false;
 uint32_t g_first_thrower = 0;
 std::vector<goal_run::GoalSeen> g_goal_seen;
 void steer_side_0(uint8_t* rdram) {
-    if (!g_steer_side_0 || !goal_run::before_the_frame(rdram)) {
+    if (!g_steer_side_0) {
+        // Unsteered, the player of side 0 still takes his side's throw-ins: the thrower waits
+        // for his player's press, as a human side's does.
+        const bool in_match = recomp::load_u8(rdram, us::ram::match_in_progress.addr) != 0;
+        goal_run::g_buttons =
+            in_match && goal_run::throws_in(goal_run::read_goal(rdram, g_run->frame), us::ram::team_records.address_of(0))
+                ? synthetic_friendly_run::a_button
+                : 0;
+        return;
+    }
+    if (!goal_run::before_the_frame(rdram)) {
         return;
     }
     goal_run::GoalSeen now = goal_run::read_goal(rdram, g_run->frame);
@@ -251,6 +261,7 @@ protected:
         run.stop_when = full_match_watch;
         run.walk_front_end = true;
         run.at_stop = read_the_note_back;
+        run.extra_input = goal_run::steer_input;
         start(run, rom);
         g_stop_after_match = nullptr;
     }

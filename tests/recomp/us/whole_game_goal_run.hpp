@@ -20,6 +20,7 @@
 #include "us_common/teams.hpp"
 
 #include "match/steer_to_goal.hpp"
+#include "synthetic_celebration_data.hpp"
 #include "synthetic_demo_data.hpp"
 #include "synthetic_friendly_run.hpp"
 #include "whole_game_run.hpp"
@@ -28,6 +29,9 @@ namespace whole_game_goal_run {
 
 inline constexpr uint8_t goal_phase = 10;
 inline constexpr uint8_t replay_page = 1;
+// A team's scene bits: the focus figure celebrating, the scene over, the celebration done.
+inline constexpr uint32_t focus_celebrating = 0x100, scene_over = 0x200, celebration_done = 0x400;
+inline constexpr uint32_t scene_bit_mask = focus_celebrating | scene_over | celebration_done;
 
 // The match as a goal's run sees it before a frame.
 struct GoalSeen {
@@ -51,6 +55,10 @@ struct GoalSeen {
     uint32_t ball_flags_a;      // the ball's first flag word
     uint16_t kick_type, kick_flags; // the ball's kick type and flags, as the last kick set them
     uint32_t last_touch_team = 0;   // the team record of the figure that touched the ball last
+    uint32_t scene_bits[2] = {};    // each side's scene bits (+0xEA4 bits 0x100, 0x200, 0x400)
+    uint32_t focus = 0;             // the scene's focus figure (the scorer after a goal)
+    uint16_t focus_action = 0;      // his action id
+    uint16_t mates_celebrating = 0; // side 0's figures other than the focus in the opening celebration's action
 };
 
 inline GoalSeen read_goal(uint8_t* rdram, int frame) {
@@ -95,6 +103,18 @@ inline GoalSeen read_goal(uint8_t* rdram, int frame) {
         const us::team_record t(rdram, us::ram::team_records.address_of(side), "test");
         s.goals[side] = t.goals();
         s.match_words[side] = t.match_word();
+        s.scene_bits[side] = t.flags_ea4() & scene_bit_mask;
+    }
+    s.focus = us::match::ram::scene_focus_figure(rdram);
+    if (s.focus != 0) {
+        s.focus_action = us::match_figure(rdram, s.focus, "test").action_id();
+    }
+    for (uint32_t k = 0; k < us::match_figure_count / 2; k++) {
+        const uint32_t at = us::ram::match_figures.address_of(k);
+        if (at != s.focus &&
+            us::match_figure(rdram, at, "test").action_id() == synthetic_celebration_data::celebration_action) {
+            s.mates_celebrating++;
+        }
     }
     return s;
 }
@@ -148,12 +168,13 @@ inline bool call_the_toss(uint8_t* rdram) {
     return calling;
 }
 
-// After the goal the match waits until the side due to go on may, or a player presses START. The
-// side in possession goes on when the frames counted after the goal become exactly 450, but both
-// sides count into that one counter, and in this run it passes 450 on the other side's count. So
-// once the count is past 450 without the sequence confirmed, controller 0 presses START (3 frame
-// sequences out of every 40), as a player does who waits for play to go on; it stops pressing
-// once the goal sequence is confirmed, so the replay plays out by itself.
+// After the goal the match waits until the side due to go on may (its scene is over: its
+// celebration's handlers or its count say so), or a player presses START. The side in possession
+// is over when the frames counted after the goal become exactly 450, but both sides count into
+// that one counter, and a run may pass 450 on the other side's count. So once the count is past
+// 450 without the sequence confirmed, controller 0 presses START (3 frame sequences out of every
+// 40), as a player does who waits for play to go on; it stops pressing once the goal sequence is
+// confirmed, so the replay plays out by itself.
 inline constexpr uint16_t friendly_goal_count = 450;
 inline bool goes_on_with_start(uint8_t* rdram, const GoalSeen& now) {
     return now.scene == synthetic_friendly_run::scene_match_frame && now.play_phase == goal_phase &&
@@ -194,7 +215,7 @@ inline void steer(uint8_t* rdram, GoalSeen& now) {
     } else {
         clear_steering();
         g_buttons = goes_on_with_start(rdram, now) ? synthetic_friendly_run::start_button : 0;
-        if (!goal_scored(now) && throws_in(now, us::ram::team_records.address_of(0))) {
+        if (throws_in(now, us::ram::team_records.address_of(0))) {
             g_buttons = synthetic_friendly_run::a_button;
         }
     }

@@ -155,9 +155,9 @@ TEST_F(WholeGameGoal, ControllerInputScoresAGoalForSide0) {
         << "the goal came without a shot";
 }
 
-// After the goal the sequence is confirmed (controller 0's START once the count is past 450), the
-// goal's replay plays, and its exit asks for the match-start scene (3), which reloads
-// the stadium (the skip flag clear; the cloth objects' file loaded) and starts the match as the
+// After the goal side 0 celebrates and the sequence is confirmed (once side 0's scene is over, or
+// by controller 0's START once the count is past 450), the goal's replay plays, and its exit asks
+// for the match-start scene (3), which reloads the stadium (the skip flag clear; the cloth objects' file loaded) and starts the match as the
 // conceding side's kick-off: the match frame opens in the kick-off phase with the kick-off as the
 // restart in force, the ball at rest on the centre spot and the kick-off bit on side 1 only;
 // side 1's kick-off pass then opens play, and play goes on, the score 1-0 throughout.
@@ -175,6 +175,25 @@ TEST_F(WholeGameGoal, TheConcedingSideKicksOffAfterTheGoalAndPlayGoesOn) {
     const auto confirmed = std::find_if(goal, restart, [](const GoalSeen& s) { return s.confirmed; });
     ASSERT_NE(confirmed, restart) << "the goal sequence was never confirmed";
     EXPECT_TRUE(std::any_of(confirmed, restart, [](const GoalSeen& s) { return s.replay; })) << "no replay after the goal";
+    // The celebration before the confirmation: the scorer (the scene's focus, a figure of side 0)
+    // plays the opening celebration and team-mates round the gathering point theirs; side 0's
+    // scene bits rise in the Part's order, the celebration under way (0x100) before it is done
+    // (0x400), and the scene is over (0x200) by the frame the sequence is confirmed: with one
+    // controller side 0 is the side due to go on, and it goes on by that bit.
+    ASSERT_NE(goal->focus, 0u);
+    EXPECT_LT(goal->focus, first_of_side_1) << "the scorer is one of side 0's";
+    EXPECT_TRUE(std::any_of(goal, confirmed, [](const GoalSeen& s) {
+        return s.focus_action == synthetic_celebration_data::celebration_action;
+    })) << "the scorer never played his opening celebration";
+    EXPECT_TRUE(std::any_of(goal, confirmed, [](const GoalSeen& s) { return s.mates_celebrating > 0; }))
+        << "no team-mate played an opening celebration";
+    const auto under_way = std::find_if(goal, confirmed, [](const GoalSeen& s) { return (s.scene_bits[0] & focus_celebrating) != 0; });
+    const auto done = std::find_if(goal, confirmed, [](const GoalSeen& s) { return (s.scene_bits[0] & celebration_done) != 0; });
+    ASSERT_NE(under_way, confirmed) << "side 0's celebration never got under way";
+    ASSERT_NE(done, confirmed) << "side 0's celebration was never done";
+    EXPECT_LE(under_way->frame, done->frame);
+    EXPECT_EQ(goal->scene_bits[0], 0u) << "the goal's set-up clears the scene bits";
+    EXPECT_NE(confirmed->scene_bits[0] & scene_over, 0u) << "side 0's scene was not over when play went on";
     for (auto s = goal; s != restart; ++s) {
         SCOPED_TRACE("frame " + std::to_string(s->frame));
         ASSERT_EQ(s->scene, scene_match_frame);

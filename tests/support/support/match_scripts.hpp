@@ -46,6 +46,14 @@ inline void write_match_animation_script(uint8_t* rdram, uint32_t at) {
     write_marked_animation_script(rdram, at, 2, 3);
 }
 
+// The goal celebration's finales that end at a frame of their own (the scorer's finale counts
+// the animation's frames to an end frame of 120 to 492 by his celebration type): 500 frames at
+// one frame a frame with no marker event, then the end.
+inline constexpr uint32_t celebration_finale_frames = 500;
+inline void write_celebration_finale_script(uint8_t* rdram, uint32_t at) {
+    write_marker_script(rdram, at, {{celebration_finale_frames, 1}});
+}
+
 // The thrower change's animation: the thrower puts the ball down at marker event 13, after 8
 // frames (the second marker is event 13 again, which finds the ball already down), then the end.
 inline void write_thrower_change_script(uint8_t* rdram, uint32_t at) {
