@@ -71,7 +71,8 @@ inline void put_restart_camera_data(support::RomBuilder& rom) {
     // 25 at the -z end), so their turns end exactly on their final headings: a 20-degree swing
     // for the corners at +x (355 and 5) and a 150-degree sweep round for those at -x (185 and
     // 175). No turn leaves the heading above 360, which the state does not wrap.
-    put_dead_ball_f32s(rom, dram::corner_turn_table.addr, {30.0f, -30.0f, -30.0f, 30.0f, 20.0f, -150.0f, -20.0f, 150.0f});
+    put_dead_ball_f32s(rom, dram::corner_turn_table.addr,
+                       {30.0f, -30.0f, -30.0f, 30.0f, 20.0f, -150.0f, -20.0f, 150.0f});
     put_dead_ball_f32s(rom, dram::corner_heading_table.addr,
                        {20.0f, 160.0f, 340.0f, 200.0f, 355.0f, 185.0f, 5.0f, 175.0f});
 
@@ -115,7 +116,7 @@ inline constexpr uint32_t ball_flight_section = 24;
 // segment. With zeros every goal after the first clock second would count as late.
 inline void put_goal_history_period_lengths(support::RomBuilder& rom) {
     namespace bram = us::match::s24::ram;
-    const auto put_lengths = [&](uint32_t vram, const uint16_t (&lengths)[bram::halves_length.count]) {
+    const auto put_lengths = [&](uint32_t vram, const uint16_t(&lengths)[bram::halves_length.count]) {
         std::vector<uint8_t> b;
         for (const uint16_t v : lengths) {
             b.push_back(static_cast<uint8_t>(v >> 8));
@@ -134,9 +135,9 @@ inline void put_goal_history_period_lengths(support::RomBuilder& rom) {
 // his set-up starts, so he and the unused id 0 get the match logic's empty step.
 inline void put_scene_figure_handlers(support::RomBuilder& rom) {
     namespace fn = us::match::fn;
-    const recomp::fn_addr handlers[] = {fn::empty_step_8023d450,     fn::func_8023FC04_ovl_4A9360,
-                                        fn::empty_step_8023d450,     fn::step_single_figure_scene,
-                                        fn::step_side_figure_a,      fn::step_side_figure_b};
+    const recomp::fn_addr handlers[] = {fn::empty_step_8023d450, fn::func_8023FC04_ovl_4A9360,
+                                        fn::empty_step_8023d450, fn::step_single_figure_scene,
+                                        fn::step_side_figure_a,  fn::step_side_figure_b};
     static_assert(std::size(handlers) == us::match::ram::scene_figure_handler_table.count);
     for (uint32_t id = 0; id < std::size(handlers); id++) {
         put_data_u32(rom, us::match::ram::scene_figure_handler_table.addr + 4 * id, handlers[id].vram);

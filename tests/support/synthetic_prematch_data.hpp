@@ -611,7 +611,8 @@ inline void put_friendly_control_set_up(support::RomBuilder& rom) {
 // slide in: slide in, hold, and the slide-out back to play that builds the card (13-15). Then the
 // display set idle (16), where a decision that goes on and the end of a period outside the mode-3
 // matches wait; the result's music and hold (17, 18); the score situation's refresh (19).
-inline constexpr uint32_t score_display_steps = us::match::ram::score_display_step_table.addr, score_display_step_count = 20;
+inline constexpr uint32_t score_display_steps = us::match::ram::score_display_step_table.addr,
+                          score_display_step_count = 20;
 inline constexpr const us::routine_id* score_display_steps_in_order[] = {
     &us::match::fn::step_wait_then_banner,
     &us::match::fn::step_banner_slide_in,

@@ -37,10 +37,10 @@ constexpr uint32_t camera_move_forbidden = 0x1000;
 // The point the alternative cameras frame (z, x).
 
 // The module's data, which comes with the module from the cartridge ROM.
-using s6::ram::near_distance_table;
-using s6::ram::corner_turn_table;
 using s6::ram::corner_heading_table;
 using s6::ram::corner_heading_wrap, s6::ram::free_kick_view_turn, s6::ram::goal_kick_turn_step;
+using s6::ram::corner_turn_table;
+using s6::ram::near_distance_table;
 
 constexpr uint8_t practice_mode = 9;
 constexpr uint8_t drill_mode = 4;

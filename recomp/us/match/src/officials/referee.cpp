@@ -13,10 +13,10 @@ using namespace officials;
 // Tables of the overlay's data: model words by (group, variant) and variant bytes by setting.
 constexpr uint32_t model_groups = 2;
 constexpr uint32_t variants_per_group = 6;
-using ram::official_model_table;
-using ram::referee_variant_bytes;
 using ram::line_official_model_table;
 using ram::line_official_variant_bytes;
+using ram::official_model_table;
+using ram::referee_variant_bytes;
 static_assert(official_model_table.count == model_groups * variants_per_group);
 static_assert(line_official_model_table.count == model_groups * variants_per_group);
 // The referee's player record; a turn threshold above 15999999 gives him turn animation 27.
