@@ -2,8 +2,8 @@
 // Restart data of the synthetic release-A image: the dead-ball module's near distances by camera
 // setting, the corner turn and final heading by corner zone, the free-kick cameras' doubles of
 // the zones near the goal, beside the corner and beside the box, and the throw-in approach
-// distances; the period lengths the goal history's morale changes measure a goal's time by; and
-// the scene figures' handlers by id. Each value is the image's choice (the cartridge carries the real ones),
+// distances; the period lengths the goal history's morale changes measure a goal's time by; the
+// team condition factor's base by match length; and the scene figures' handlers by id. Each value is the image's choice (the cartridge carries the real ones),
 // taken from what the reading camera program does with it; the comment beside each says why.
 // Camera headings and tilts are degrees; a heading h puts the eye along (cos h, sin h) in (x, z)
 // from the look point.
@@ -144,9 +144,27 @@ inline void put_scene_figure_handlers(support::RomBuilder& rom) {
     }
 }
 
+// The team condition factor's base by match-length setting: the stamina a frame of running costs
+// is scaled by it. The image's choice: 1 for setting 1 (halves of 120 clock seconds, 7,440 frames
+// of play) and in inverse proportion to the match's length for the others (2, 2/3, 1/2), so that
+// a player running the whole match spends the same stamina whatever its length. With zeros no
+// player ever tired.
+inline void put_condition_factors(support::RomBuilder& rom) {
+    const auto& halves = synthetic_release_a::demo::half_lengths;
+    std::vector<uint8_t> b;
+    for (const uint16_t half : halves) {
+        const uint32_t w = std::bit_cast<uint32_t>(static_cast<float>(halves[1]) / static_cast<float>(half));
+        for (int shift = 24; shift >= 0; shift -= 8) {
+            b.push_back(static_cast<uint8_t>(w >> shift));
+        }
+    }
+    rom.put(in_section(ball_flight_section, us::match::ram::match_length_factors.addr), b);
+}
+
 inline void put_match_constants_d4(support::RomBuilder& rom) {
     put_restart_camera_data(rom);
     put_goal_history_period_lengths(rom);
+    put_condition_factors(rom);
     put_scene_figure_handlers(rom);
 }
 

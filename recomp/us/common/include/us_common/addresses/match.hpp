@@ -566,7 +566,9 @@ constexpr global<double> flight_elevation_scale{0x802DB4A8};
 // Condition factors: form bonuses by form level, the match-length factors, the two condition
 // settings and the team trait bytes by team id.
 constexpr global_array<int16_t, 8> form_bonus_table{0x802D1B50};
+inline namespace rom_data {
 constexpr global_array<float, 4> match_length_factors{0x802D1BB0};
+} // namespace rom_data
 using us::engine::ram::match_length_setting; // the engine's settings byte
 constexpr global<int8_t> second_condition{0x80131074};
 inline namespace rom_data {
