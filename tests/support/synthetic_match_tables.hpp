@@ -24,7 +24,8 @@ struct table_row {
     us::routine_id routine;
 };
 
-inline constexpr uint32_t ball_state_table = 0x802D1740, line_official_table = 0x8026822C;
+inline constexpr uint32_t ball_state_table = 0x802D1740,
+                          line_official_table = us::match::ram::line_official_handler_table.addr;
 namespace mfn = us::match::fn;
 inline constexpr us::routine_id default_action = mfn::step_standing_figure;
 inline constexpr us::routine_id default_behaviour = mfn::take_formation_zone;

@@ -33,6 +33,7 @@
 #include "synthetic_match_constants_c.hpp"
 #include "synthetic_match_constants_d.hpp"
 #include "synthetic_match_constants_d3.hpp"
+#include "synthetic_match_constants_d4.hpp"
 #include "synthetic_match_constants_d1.hpp"
 #include "synthetic_match_constants_d2.hpp"
 #include "synthetic_match_presentation_a.hpp"
@@ -611,7 +612,8 @@ inline void put_friendly_control_set_up(support::RomBuilder& rom) {
 // slide in: slide in, hold, and the slide-out back to play that builds the card (13-15). Then the
 // display set idle (16), where a decision that goes on and the end of a period outside the mode-3
 // matches wait; the result's music and hold (17, 18); the score situation's refresh (19).
-inline constexpr uint32_t score_display_steps = 0x8026D5A0, score_display_step_count = 20;
+inline constexpr uint32_t score_display_steps = us::match::ram::score_display_step_table.addr,
+                          score_display_step_count = 20;
 inline constexpr const us::routine_id* score_display_steps_in_order[] = {
     &us::match::fn::step_wait_then_banner,
     &us::match::fn::step_banner_slide_in,
@@ -954,6 +956,7 @@ inline void put_prematch_data(support::RomBuilder& rom) {
     synthetic_match_constants_d1::put_match_constants_d1(rom);
     synthetic_match_constants_d2::put_match_constants_d2(rom);
     synthetic_celebration_data::put_celebration_data(rom);
+    synthetic_match_constants_d4::put_match_constants_d4(rom);
 }
 
 } // namespace synthetic_prematch_data

@@ -899,6 +899,8 @@ const std::vector<shared_slot> shared_slots = {
     {0x802B8DC0,
      {{"us::screens::s28::fn::body_editor_ignore_input_802b8dc0", 28},
       {"us::screens::s34::fn::prematch_cursor_step", 34}}},
+    // The closing pages' last caption table lies where the pre-match screen has a motion script.
+    {0x802B8338, {{"us::match::s23::ram::caption_table_3", 23}, {"us::screens::s34::fn::slot0_motion_script", 34}}},
     {0x801EF29C,
      {{"us::match::s4::fn::get_strategy_pass_options", 4}, {"us::match::s9::fn::assign_period_break_records", 9}}},
     {0x801F3248,

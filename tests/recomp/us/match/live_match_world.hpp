@@ -405,7 +405,8 @@ private:
     static constexpr uint32_t period_cues = us::match::s49::ram::period_cues.addr, period_cue_words = 2;
     static constexpr uint32_t team_cues = us::match::s49::ram::team_cues.addr, team_cue_words = 53;
     static constexpr uint16_t no_cue = 4095;
-    static constexpr uint32_t control_lists_side0 = 0x8007D980, control_lists_side1 = 0x8007D9DA;
+    static constexpr uint32_t control_lists_side0 = us::match::ram::control_lists_side0,
+                              control_lists_side1 = us::match::ram::control_lists_side1;
 };
 
 } // namespace us_test

@@ -50,7 +50,7 @@ TEST_F(MatchSetup, TeamFieldsForTheMatch) {
             {0x08, 1, side},
             {0x18, 4, figures[side]},
             {0x1C, 4, figures[1 - side]},
-            {0x20, 4, (side ? 0x8007D9DAu : 0x8007D980u) + 20},
+            {0x20, 4, (side ? us::match::ram::control_lists_side1 : us::match::ram::control_lists_side0) + 20},
             {0x24, 4, team[1 - side]},
             {0xE52, 1, 0},
             {0xE88, 2, 0},

@@ -11,11 +11,6 @@
 #include "us_common/match_camera.hpp"
 #include "us_common/numbers.hpp"
 
-// The module's corner headings lie where the open-play module in the same slot has a routine.
-namespace us::match::s6::ram {
-constexpr global_array<float, 8> corner_heading_table{0x801F8B68};
-} // namespace us::match::s6::ram
-
 namespace us::match::deadball {
 
 // The module lives in the slot at 0x801F34B0 while play is stopped.
@@ -42,11 +37,10 @@ constexpr uint32_t camera_move_forbidden = 0x1000;
 // The point the alternative cameras frame (z, x).
 
 // The module's data, which comes with the module from the cartridge ROM.
-constexpr uint32_t camera_settings = 4;
-constexpr global_array<uint16_t, camera_settings> near_distance_table{0x801F8B40};
-constexpr global_array<float, 8> corner_turn_table{0x801F8B48};
 using s6::ram::corner_heading_table;
 using s6::ram::corner_heading_wrap, s6::ram::free_kick_view_turn, s6::ram::goal_kick_turn_step;
+using s6::ram::corner_turn_table;
+using s6::ram::near_distance_table;
 
 constexpr uint8_t practice_mode = 9;
 constexpr uint8_t drill_mode = 4;

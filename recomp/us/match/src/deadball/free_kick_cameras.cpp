@@ -22,12 +22,15 @@ constexpr float zone_turn_step = 5.0f;
 struct near_goal_data {
     global<double> heading_base, angle_factor, distance_base, step_factor;
 };
-constexpr near_goal_data near_goal{{0x801F8E80}, {0x801F8E78}, {0x801F8E88}, {0x801F8E90}};
+constexpr near_goal_data near_goal{s6::ram::near_goal_heading_base, s6::ram::near_goal_angle_factor,
+                                   s6::ram::near_goal_distance_base, s6::ram::near_goal_step_factor};
 struct side_zone_data {
     global<double> distance_base, wrap_limit, wrap_addend;
 };
-constexpr side_zone_data corner_side{{0x801F8EB0}, {0x801F8EB8}, {0x801F8EC0}};
-constexpr side_zone_data box_side{{0x801F8EE0}, {0x801F8EE8}, {0x801F8EF0}};
+constexpr side_zone_data corner_side{s6::ram::corner_side_distance_base, s6::ram::corner_side_wrap_limit,
+                                     s6::ram::corner_side_wrap_addend};
+constexpr side_zone_data box_side{s6::ram::box_side_distance_base, s6::ram::box_side_wrap_limit,
+                                  s6::ram::box_side_wrap_addend};
 
 bool camera_move_held_back(const routine& r) { return (ram::match_state_flags(r.rdram()) & camera_move_held) != 0; }
 

@@ -12,7 +12,9 @@ constexpr float throw_in_tilt = 15.0f;
 constexpr float throw_in_distance = 500.0f;
 constexpr uint8_t approach_frames = 20;
 // The distances the approach steps towards in zones 1 to 3 (module data from the cartridge ROM).
-constexpr global<double> approach_distances[] = {{0x801F8F98}, {0x801F8FA0}, {0x801F8FA8}};
+constexpr global<double> approach_distances[] = {s6::ram::throw_in_approach_distance_1,
+                                                 s6::ram::throw_in_approach_distance_2,
+                                                 s6::ram::throw_in_approach_distance_3};
 constexpr float alt_distance = 200.0f;
 constexpr float alt_tilt = 10.0f;
 constexpr float alt_near_distance = 120.0f;

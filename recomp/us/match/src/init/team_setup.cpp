@@ -13,8 +13,8 @@ namespace us::match::init {
 namespace {
 
 // The control-assignment lists of the two sides, ten bytes per controller set-up.
-constexpr uint32_t control_lists_side0 = 0x8007D980;
-constexpr uint32_t control_lists_side1 = 0x8007D9DA;
+using ram::control_lists_side0;
+using ram::control_lists_side1;
 constexpr uint32_t control_list_stride = 10;
 constexpr uint32_t control_setups = 9;
 constexpr uint8_t all_computer_setup = 8;

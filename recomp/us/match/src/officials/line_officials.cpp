@@ -11,7 +11,7 @@ namespace {
 using namespace officials;
 
 // The handler table of the line officials' states, in the overlay's data (codes 0-10).
-constexpr global_array<uint32_t, 11> line_official_handler_table{0x8026822C};
+using ram::line_official_handler_table;
 
 // Official action codes of the line officials' states.
 constexpr uint16_t standing = 0;

@@ -13,10 +13,12 @@ using namespace officials;
 // Tables of the overlay's data: model words by (group, variant) and variant bytes by setting.
 constexpr uint32_t model_groups = 2;
 constexpr uint32_t variants_per_group = 6;
-constexpr global_array<uint32_t, model_groups * variants_per_group> official_model_table{0x802681C4};
-constexpr global_array<uint8_t, 4> referee_variant_bytes{0x802681F4};
-constexpr global_array<uint32_t, model_groups * variants_per_group> line_official_model_table{0x802681F8};
-constexpr global_array<uint8_t, 4> line_official_variant_bytes{0x80268228};
+using ram::line_official_model_table;
+using ram::line_official_variant_bytes;
+using ram::official_model_table;
+using ram::referee_variant_bytes;
+static_assert(official_model_table.count == model_groups * variants_per_group);
+static_assert(line_official_model_table.count == model_groups * variants_per_group);
 // The referee's player record; a turn threshold above 15999999 gives him turn animation 27.
 constexpr uint32_t referee_player_record = 0x8026E020;
 constexpr uint32_t referee_turn_threshold = 64000000;

@@ -26,14 +26,15 @@ constexpr uint32_t side_list_entries = side_list_bytes - 1;
 
 // Tables of the overlay's data.
 constexpr uint32_t handler_ids = 6;
-constexpr global_array<uint32_t, handler_ids> scene_figure_handler_table{0x80269258};
-constexpr global_array<uint32_t, 4> single_figure_models{0x80269210};
-constexpr global_array<uint32_t, 4> pair_figure_a_models{0x80269220};
-constexpr global_array<uint32_t, 4> pair_figure_b_models{0x80269230};
-constexpr global_array<uint32_t, 6> side_figure_models{0x80269240};
+using ram::scene_figure_handler_table;
+static_assert(scene_figure_handler_table.count == handler_ids);
 using ram::pair_facing_limit;
-using ram::pair_turn_step_base;
+using ram::pair_figure_a_models;
+using ram::pair_figure_b_models;
 using ram::pair_turn_done;
+using ram::pair_turn_step_base;
+using ram::side_figure_models;
+using ram::single_figure_models;
 
 constexpr uint32_t setup_word_bit = 0x20000000;
 constexpr uint16_t no_animation = 0;

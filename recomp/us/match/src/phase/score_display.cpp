@@ -87,7 +87,8 @@ constexpr uint8_t result_countdown = 12;
 // The overlay's tables: the step routines, the kind by play phase, the banner's image offset and
 // palette code by kind.
 constexpr uint32_t step_count = 20;
-constexpr global_array<uint32_t, step_count> step_table{0x8026D5A0};
+constexpr auto step_table = ram::score_display_step_table;
+static_assert(step_table.count == step_count);
 using ram::banner_image_table;
 using ram::score_display_kind_table;
 // The player panel: the name element and the object x it keeps, and the screen's conversion.

@@ -46,7 +46,7 @@ constexpr uint32_t trail_slot_area = trail_slot_count * trail_slot_bytes;
 
 // Overlay data: the palette of each match condition, the two quads; the pictures of the ground and
 // rising effects, one per age.
-constexpr global_array<uint32_t, 4> effect_palettes{0x8026C470};
+constexpr auto effect_palettes = ram::pooled_effect_palettes;
 using ram::small_quad;
 using ram::large_quad;
 constexpr uint32_t ground_pictures = 0x80222640;

@@ -17,8 +17,9 @@ constexpr uint32_t history_records = 10;
 constexpr uint32_t history = 0x801A6DEA;
 constexpr uint32_t record_bytes = 4;
 constexpr uint32_t match_lengths = 4;
-constexpr global_array<uint16_t, match_lengths> halves_length{0x802D1B04};
-constexpr global_array<uint16_t, match_lengths> extra_period_length{0x802D1B0C};
+using s24::ram::extra_period_length;
+using s24::ram::halves_length;
+static_assert(halves_length.count == match_lengths && extra_period_length.count == match_lengths);
 constexpr uint32_t assist_cleared = 0x400000; // ball flags A
 constexpr uint8_t own_goal_bit = 0x80;
 constexpr uint8_t period_columns = 4;

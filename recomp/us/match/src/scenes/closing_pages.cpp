@@ -39,7 +39,8 @@ using s23::ram::closing_flag;
 constexpr uint32_t page_files = expansion::ram::match_event_list.addr;
 constexpr int16_t end_of_pages = -1;
 constexpr global<int16_t> language_index{0x8012BB38};
-constexpr uint32_t caption_tables[4] = {0x802B81F4, 0x802B8260, 0x802B82CC, 0x802B8338};
+constexpr uint32_t caption_tables[4] = {s23::ram::caption_table_0.addr, s23::ram::caption_table_1.addr,
+                                        s23::ram::caption_table_2.addr, s23::ram::caption_table_3.addr};
 constexpr uint32_t first_caption_id = 45;
 
 // The decoded caption: 96 bytes, the section's word that follows it left alone.

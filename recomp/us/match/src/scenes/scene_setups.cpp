@@ -27,7 +27,7 @@ using ram::no_result_record;
 using ram::shootout_won_record;
 using ram::shootout_loser_record;
 using ram::shootout_focus_record;
-constexpr uint32_t wave_won_records[3] = {0x80276D38, 0x80276D48, 0x80276D2C};
+constexpr uint32_t wave_won_records[3] = {ram::wave_won_record_0, ram::wave_won_record_1, ram::wave_won_record_2};
 using ram::wave_lost_record;
 using ram::wave_no_result_record;
 

@@ -50,8 +50,8 @@ TEST_F(MatchTeamSetup, MatchStateLevelByteAndTrailingFlag) {
         run(fn::init_team_match_state);
         EXPECT_EQ(team(0).level(), c.side0) << int(c.setup);
         EXPECT_EQ(team(1).level(), c.side1) << int(c.setup);
-        EXPECT_EQ(team(0).control_list(), 0x8007D980u + 10 * c.setup);
-        EXPECT_EQ(team(1).control_list(), 0x8007D9DAu + 10 * c.setup);
+        EXPECT_EQ(team(0).control_list(), us::match::ram::control_lists_side0 + 10 * c.setup);
+        EXPECT_EQ(team(1).control_list(), us::match::ram::control_lists_side1 + 10 * c.setup);
     }
     EXPECT_EQ(block.call_count(), 10u);
     struct goal_case {

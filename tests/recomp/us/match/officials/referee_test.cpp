@@ -303,11 +303,11 @@ TEST_F(Referee, CreatesAllThreeFromTheModelTables) {
     put_u8(ram::third_official_variant.addr, 0);
     put_u32(ram::short_model_word.addr, 2);
     for (uint32_t i = 0; i < 12; i++) {
-        put_u32(0x802681C4 + 4 * i, 0x1000 + i);
-        put_u32(0x802681F8 + 4 * i, 0x2000 + i);
+        put_u32(us::match::ram::official_model_table.addr + 4 * i, 0x1000 + i);
+        put_u32(us::match::ram::line_official_model_table.addr + 4 * i, 0x2000 + i);
     }
-    put_bytes(0x802681F4, std::string("\x11\x12\x13\x14", 4));
-    put_bytes(0x80268228, std::string("\x21\x22\x23\x24", 4));
+    put_bytes(us::match::ram::referee_variant_bytes.addr, std::string("\x11\x12\x13\x14", 4));
+    put_bytes(us::match::ram::line_official_variant_bytes.addr, std::string("\x21\x22\x23\x24", 4));
     uint32_t next = 0;
     RoutineStub alloc{fn::alloc_model_instance, [&](uint8_t*, recomp_context* c) { c->r2 = official_model(next++); }};
     RoutineStub setup{fn::setup_model_instance};

@@ -25,7 +25,7 @@ class PitchEffects : public PropsTest {
 protected:
     PitchEffects() {
         for (uint32_t c = 0; c < 4; c++) {
-            put_u32(0x8026C470 + 4 * c, 0x80600000 + 0x20 * c);
+            put_u32(us::match::ram::pooled_effect_palettes.addr + 4 * c, 0x80600000 + 0x20 * c);
         }
         run(fn::init_pooled_effects);
     }

@@ -566,7 +566,9 @@ constexpr global<double> flight_elevation_scale{0x802DB4A8};
 // Condition factors: form bonuses by form level, the match-length factors, the two condition
 // settings and the team trait bytes by team id.
 constexpr global_array<int16_t, 8> form_bonus_table{0x802D1B50};
+inline namespace rom_data {
 constexpr global_array<float, 4> match_length_factors{0x802D1BB0};
+} // namespace rom_data
 using us::engine::ram::match_length_setting; // the engine's settings byte
 constexpr global<int8_t> second_condition{0x80131074};
 inline namespace rom_data {
@@ -870,7 +872,8 @@ US_FN(update_keeper_levels_on_release, 0xC0107060);
 
 // The ball flight's data in section 24: the handler of each of the six ball states, the bounce
 // restitution and friction by pitch condition (floats), the 24-byte touch records of the scripted
-// dribble touches, the two goals' 36-byte records and the push profile's turn limit (double).
+// dribble touches, the two goals' 36-byte records, the period lengths by match-length setting (the
+// halves', then the later periods') and the push profile's turn limit (double).
 namespace us::match::s24::ram {
 inline namespace rom_data {
 constexpr global_array<uint32_t, 6> state_handlers{0x802D1740};
@@ -879,6 +882,8 @@ constexpr global_array<float, 4> friction{0x802D178C};
 constexpr uint32_t touch_records = 0x802D179C;
 constexpr uint32_t goal_record_plus_z = 0x802D19D0;
 constexpr uint32_t goal_record_minus_z = 0x802D19F4;
+constexpr global_array<uint16_t, 4> halves_length{0x802D1B04};
+constexpr global_array<uint16_t, 4> extra_period_length{0x802D1B0C};
 constexpr global<double> profile_turn_limit{0x802DB460};
 } // namespace rom_data
 } // namespace us::match::s24::ram
@@ -1370,8 +1375,10 @@ constexpr global_array<uint16_t, strictness_levels> caution_threshold{0x801DBB68
 constexpr global_array<uint16_t, strictness_levels> sending_off_threshold{0x801DBB70};
 } // namespace rom_data
 // Contact parameter records of the match logic's data: the turn back's and the first-time kick's.
+inline namespace rom_data {
 constexpr uint32_t turn_back_contact = 0x80276808;
 constexpr uint32_t first_time_kick_contact = 0x80276818;
+} // namespace rom_data
 // The cue record of a clean dispossession.
 constexpr uint32_t clean_tackle_cue = 0x8026BECC;
 // The frames of a meeting an opponent's touch leaves: a pass's and a rated kick's.
@@ -3302,9 +3309,6 @@ constexpr global<uint16_t> conceding_scene_value{0x802DBDBE};
 constexpr global<uint16_t> celebration_depth{0x8007CC56};
 // The rotating choice of the team-mates' celebration, 0..3 (the match world draws its start).
 constexpr global<uint8_t> celebration_variant_counter{0x800A061C};
-// An action record of the set-piece module's data that the foul scene's offender and the
-// shoot-out's losing side share.
-constexpr uint32_t offender_phase_8_a = 0x802772F4;
 } // namespace us::match::ram
 
 // The scenes' action handlers (section 9): the celebration's opening, finale and spin, the
@@ -4259,11 +4263,17 @@ constexpr uint32_t target_bonus_table = 0x802D1958;
 } // namespace us::match::s24::ram
 
 // The dead-ball module's data (section 6, in the open-play module's slot), which comes with the
-// module from the cartridge ROM: the aim marker's colour tables, scale cache, yaw and projection
-// factors, the restart cameras' turns and the wing cameras' distances and headings, and the aim
+// module from the cartridge ROM: the restart cameras' near distances by camera setting, the
+// corner turn and final heading by corner zone, the aim marker's colour tables, scale cache, yaw
+// and projection factors, the restart cameras' turns, the free-kick cameras' doubles by zone
+// group, the wing cameras' distances and headings, the throw-in approach distances, and the aim
 // steering's factors and limits.
 namespace us::match::s6::ram {
 inline namespace rom_data {
+constexpr global_array<uint16_t, 4> near_distance_table{0x801F8B40};
+constexpr global_array<float, 8> corner_turn_table{0x801F8B48};
+// The corner headings lie where the open-play module in the same slot has a routine.
+constexpr global_array<float, 8> corner_heading_table{0x801F8B68};
 constexpr uint32_t aim_team_colours_0 = 0x801F8B90;
 constexpr uint32_t aim_team_colours_1 = 0x801F8BB0;
 constexpr uint32_t aim_power_colours_1 = 0x801F8BD0;
@@ -4274,6 +4284,18 @@ constexpr global<float> aim_cached_scale{0x801F8D64};
 constexpr global<double> goal_kick_turn_step{0x801F8D88};
 constexpr global<double> corner_heading_wrap{0x801F8DB0};
 constexpr global<double> free_kick_view_turn{0x801F8E18};
+// Zones 0-3: the target heading's base and angle factor, the distance's base and the steps' factor.
+constexpr global<double> near_goal_angle_factor{0x801F8E78};
+constexpr global<double> near_goal_heading_base{0x801F8E80};
+constexpr global<double> near_goal_distance_base{0x801F8E88};
+constexpr global<double> near_goal_step_factor{0x801F8E90};
+// Zones 4 and 7, then 5 and 6: the distance's base, the heading's wrap limit and wrap addend.
+constexpr global<double> corner_side_distance_base{0x801F8EB0};
+constexpr global<double> corner_side_wrap_limit{0x801F8EB8};
+constexpr global<double> corner_side_wrap_addend{0x801F8EC0};
+constexpr global<double> box_side_distance_base{0x801F8EE0};
+constexpr global<double> box_side_wrap_limit{0x801F8EE8};
+constexpr global<double> box_side_wrap_addend{0x801F8EF0};
 constexpr global<double> wing_distance_base{0x801F8F10};
 constexpr global<double> wing_heading_factor_9{0x801F8F18};
 constexpr global<double> wing_heading_base_9{0x801F8F20};
@@ -4282,6 +4304,10 @@ constexpr global<double> wing_heading_base_10{0x801F8F30};
 constexpr global<double> wing_heading_wrap{0x801F8F38};
 constexpr global<double> far_wing_distance_base{0x801F8F58};
 constexpr global<double> far_wing_heading_base{0x801F8F60};
+// The distances the throw-in approach steps towards in zones 1, 2 and 3.
+constexpr global<double> throw_in_approach_distance_1{0x801F8F98};
+constexpr global<double> throw_in_approach_distance_2{0x801F8FA0};
+constexpr global<double> throw_in_approach_distance_3{0x801F8FA8};
 constexpr global<double> aim_scale_reference{0x801F8FB0};
 constexpr global<double> aim_yaw_factor{0x801F8FB8};
 constexpr global<double> aim_initial_yaw_factor{0x801F8FD8};
@@ -5700,6 +5726,10 @@ constexpr global<int16_t> resource_y{0x8007CBB6};
 constexpr global<int16_t> panel_object_y{0x8007CBDE};
 constexpr global<int16_t> card_name_y{0x8007CCC2};
 constexpr global<float> panel_pixel_scale{0x8007CDC8};
+// The control lists by controller set-up (main data): ten-byte lists of the figures a side's
+// controllers take, side 0's then side 1's, one per value of the set-up byte.
+constexpr uint32_t control_lists_side0 = 0x8007D980;
+constexpr uint32_t control_lists_side1 = 0x8007D9DA;
 // The free-kick drill's counter (main data): its low two bits pick the drill's row, and each
 // set-up steps it.
 constexpr global<uint8_t> drill_counter{0x8007DBB8};
@@ -5727,8 +5757,16 @@ constexpr uint32_t level_flags = 0x8022BB90;
 // The match logic's data (section 49): the officials' placement skip flag, the coin's display
 // list, the frame effect's picture, static list, state bytes (mode, delay, camera stored, grey)
 // and colour table, the cue raised on resuming, the goal calls' cue records, the pooled effects'
-// quads, the line markers' lists and the scene pair's turn doubles.
+// quads, the line markers' lists and the scene pair's turn doubles; the officials' model words
+// by (group, variant) and variant bytes by setting, the line officials' state handlers, the
+// scene figures' model words by variant and their handlers by id, the pooled effects' palettes
+// by match condition and the score display's step routines.
 constexpr global<uint8_t> skip_official_placement{0x802681C0};
+constexpr global_array<uint32_t, 12> official_model_table{0x802681C4};
+constexpr global_array<uint8_t, 4> referee_variant_bytes{0x802681F4};
+constexpr global_array<uint32_t, 12> line_official_model_table{0x802681F8};
+constexpr global_array<uint8_t, 4> line_official_variant_bytes{0x80268228};
+constexpr global_array<uint32_t, 11> line_official_handler_table{0x8026822C};
 constexpr uint32_t coin_display_list = 0x80268B30;
 constexpr uint32_t effect_picture = 0x80268CA8;
 constexpr uint32_t effect_static_list = 0x802690A8;
@@ -5737,6 +5775,11 @@ constexpr global<int8_t> frame_effect_delay{0x80269119};
 constexpr global<uint8_t> effect_camera_valid{0x8026911A};
 constexpr global<uint8_t> frame_effect_grey{0x8026911B};
 constexpr uint32_t effect_colour_table = 0x80269124;
+constexpr global_array<uint32_t, 4> single_figure_models{0x80269210};
+constexpr global_array<uint32_t, 4> pair_figure_a_models{0x80269220};
+constexpr global_array<uint32_t, 4> pair_figure_b_models{0x80269230};
+constexpr global_array<uint32_t, 6> side_figure_models{0x80269240};
+constexpr global_array<uint32_t, 6> scene_figure_handler_table{0x80269258};
 constexpr uint32_t resume_cue = 0x8026BDB8;
 constexpr uint32_t first_goal_call = 0x8026C1E0;
 constexpr uint32_t lead_again_call = 0x8026C1E8;
@@ -5747,6 +5790,8 @@ constexpr uint32_t large_quad = 0x8026C318;
 constexpr uint32_t line_list = 0x8026C3C8;
 constexpr uint32_t line_off_list = 0x8026C3F8;
 constexpr uint32_t spinning_marker_list = 0x8026C428;
+constexpr global_array<uint32_t, 4> pooled_effect_palettes{0x8026C470};
+constexpr global_array<uint32_t, 20> score_display_step_table{0x8026D5A0};
 constexpr global<double> pair_facing_limit{0x8026D660};
 constexpr global<double> pair_turn_step_base{0x8026D688};
 constexpr global<double> pair_turn_done{0x8026D690};
@@ -5759,6 +5804,10 @@ constexpr global<double> pair_turn_done{0x8026D690};
 namespace us::match::s50::ram {
 inline namespace rom_data {
 constexpr global<uint16_t> line_settle_countdown{0x80276CE0};
+// The line-up wave's winning side: one of three records by the figure's draw.
+constexpr uint32_t wave_won_record_2 = 0x80276D2C;
+constexpr uint32_t wave_won_record_0 = 0x80276D38;
+constexpr uint32_t wave_won_record_1 = 0x80276D48;
 constexpr uint32_t wave_lost_record = 0x80276D58;
 constexpr uint32_t wave_no_result_record = 0x80276D60;
 constexpr uint32_t captain_action_record = 0x80276D70;
@@ -5814,6 +5863,8 @@ constexpr uint32_t type_32_record = 0x802772CC;
 constexpr uint32_t type_34_record = 0x802772D4;
 constexpr uint32_t offender_phase_8_plain = 0x802772DC;
 constexpr uint32_t shootout_won_record = 0x802772EC;
+// The record the foul scene's offender and the shoot-out's losing side share.
+constexpr uint32_t offender_phase_8_a = 0x802772F4;
 constexpr uint32_t shootout_loser_record = 0x802772FC;
 constexpr uint32_t offender_phase_8_b = 0x80277304;
 constexpr uint32_t shootout_focus_record = 0x80277308;
@@ -5850,6 +5901,11 @@ constexpr uint32_t zone_value_table_b = 0x80277506;
 namespace us::match::s23::ram {
 inline namespace rom_data {
 constexpr uint32_t trail_quad = 0x802B6D88;
+// The closing pages' caption tables, one by language (0, 1, 2, any other): 27 text addresses.
+constexpr global_array<uint32_t, 27> caption_table_0{0x802B81F4};
+constexpr global_array<uint32_t, 27> caption_table_1{0x802B8260};
+constexpr global_array<uint32_t, 27> caption_table_2{0x802B82CC};
+constexpr global_array<uint32_t, 27> caption_table_3{0x802B8338};
 constexpr uint32_t frame_sprite_palettes = 0x802B8AAC;
 constexpr uint32_t frame_sprite_colours = 0x802B8AB4;
 constexpr uint32_t frame_sprite_images = 0x802B8AC8;
@@ -5933,6 +5989,7 @@ using s50::ram::late_lead_mate_record;
 using s50::ram::line_settle_countdown;
 using s50::ram::losers_record;
 using s50::ram::no_result_record;
+using s50::ram::offender_phase_8_a;
 using s50::ram::offender_phase_8_b;
 using s50::ram::offender_phase_8_plain;
 using s50::ram::own_goal_credit_record;
@@ -5985,6 +6042,9 @@ using s50::ram::type_9_record;
 using s50::ram::walk_back_record;
 using s50::ram::wave_lost_record;
 using s50::ram::wave_no_result_record;
+using s50::ram::wave_won_record_0;
+using s50::ram::wave_won_record_1;
+using s50::ram::wave_won_record_2;
 using s50::ram::winners_focus_record;
 using s50::ram::winners_record;
 using s50::ram::winners_second_record;
