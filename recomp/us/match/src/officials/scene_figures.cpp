@@ -25,12 +25,12 @@ constexpr uint32_t side_list_counts = 0x8026E36A;
 constexpr uint32_t side_list_entries = side_list_bytes - 1;
 
 // Tables of the overlay's data.
-constexpr uint32_t handler_ids = 6;
-constexpr global_array<uint32_t, handler_ids> scene_figure_handler_table{0x80269258};
-constexpr global_array<uint32_t, 4> single_figure_models{0x80269210};
-constexpr global_array<uint32_t, 4> pair_figure_a_models{0x80269220};
-constexpr global_array<uint32_t, 4> pair_figure_b_models{0x80269230};
-constexpr global_array<uint32_t, 6> side_figure_models{0x80269240};
+using s49::ram::pair_figure_a_models;
+using s49::ram::pair_figure_b_models;
+using s49::ram::scene_figure_handler_table;
+using s49::ram::side_figure_models;
+using s49::ram::single_figure_models;
+constexpr uint32_t handler_ids = scene_figure_handler_table.count;
 using ram::pair_facing_limit;
 using ram::pair_turn_step_base;
 using ram::pair_turn_done;

@@ -34,7 +34,7 @@ constexpr uint32_t figure_size = 312;
 // Model instances of the five figures, clear of the match state's arena.
 constexpr uint32_t model_arena = 0x80720000;
 constexpr uint32_t model_stride = 0x100;
-constexpr uint32_t scene_figure_handler_table = 0x80269258;
+constexpr uint32_t scene_figure_handler_table = us::match::s49::ram::scene_figure_handler_table.addr;
 constexpr uint32_t match_state_flags = ram::match_state_flags.addr;
 constexpr uint32_t match_state_flags_b = ram::match_state_flags_b.addr;
 constexpr uint32_t concerned_figure = ram::concerned_figure.addr;

@@ -75,7 +75,7 @@ TEST_F(SceneFigures, SingleFigureSceneTurnsThePlayerSideOn) {
     }
     // The set-up: the single figure's model table by the variant byte, its flags.
     put_u8(ram::extra_figures_variant.addr, 2);
-    put_u32(0x80269210 + 8, 0xABC);
+    put_u32(us::match::s49::ram::single_figure_models.addr + 8, 0xABC);
     put_u32(ram::short_model_word.addr, 2);
     run(fn::setup_single_scene_figure, scene_figure(0));
     EXPECT_EQ(setup.calls().back().arg(1), 0xABCu);

@@ -2545,7 +2545,9 @@ constexpr global<double> tight_turn_limit{0x8026DCC8};
 // The held-button moves' animations by index, and the heading offsets of their later moves
 // (plain and mirrored).
 constexpr uint32_t held_move_count = 22;
+inline namespace rom_data {
 constexpr global_array<uint16_t, held_move_count> held_move_animation_table{0x8025CBC4};
+} // namespace rom_data
 constexpr global<double> held_move_heading_offset{0x8026D4F8};
 constexpr global<double> held_move_heading_offset_mirrored{0x8026D500};
 // The pivot turn: the pivot's distance ahead, the ball's reach, the turn step and the ball's
@@ -2560,7 +2562,9 @@ constexpr global<double> pivot_factor{0x8026D510};
 // opponents' goal, the keeper's deflection offset, the chip's vertical speed and the action record
 // a foul-scene step gives.
 constexpr uint32_t move_step_count = 37;
+inline namespace rom_data {
 constexpr uint32_t move_step_table = 0x8025C8E0;
+} // namespace rom_data
 constexpr global<double> move_break_goal_tolerance{0x8026D4E8};
 constexpr global<double> keeper_block_offset{0x8026D4F0};
 constexpr global<float> chip_vertical_speed{0x8007CE38};
@@ -4143,6 +4147,18 @@ US_FN(place_figure_from_entry, 0x8022B12C);
 US_FN(submit_cue_1860, 0x80245940);
 US_FN(spawn_rising_effect, 0x8024AE4C);
 } // namespace us::match::fn
+// The scene figures' tables in section 49's data: the routine of each handler id (0 unused), and
+// the model words of the single figure, of the pair's figures A and B (by the extra figures'
+// variant byte) and of the side figures (by the officials' variant byte).
+namespace us::match::s49::ram {
+inline namespace rom_data {
+constexpr global_array<uint32_t, 4> single_figure_models{0x80269210};
+constexpr global_array<uint32_t, 4> pair_figure_a_models{0x80269220};
+constexpr global_array<uint32_t, 4> pair_figure_b_models{0x80269230};
+constexpr global_array<uint32_t, 6> side_figure_models{0x80269240};
+constexpr global_array<uint32_t, 6> scene_figure_handler_table{0x80269258};
+} // namespace rom_data
+} // namespace us::match::s49::ram
 // Section 1's routine at an overlay slot that another section shares: each section keeps its
 // own constant there, in its own namespace.
 namespace us::match::s1::fn {
