@@ -39,6 +39,7 @@
 #include "synthetic_match_presentation_b.hpp"
 #include "synthetic_match_presentation_c.hpp"
 #include "synthetic_release_a.hpp"
+#include "synthetic_scene_figure_data.hpp"
 #include "synthetic_shootout_data.hpp"
 #include "synthetic_title_data.hpp"
 
@@ -952,6 +953,7 @@ inline void put_prematch_data(support::RomBuilder& rom) {
     synthetic_match_constants_d3::put_match_constants_d3(rom);
     synthetic_match_constants_d1::put_match_constants_d1(rom);
     synthetic_match_constants_d2::put_match_constants_d2(rom);
+    synthetic_scene_figure_data::put_scene_figure_data(rom);
 }
 
 } // namespace synthetic_prematch_data

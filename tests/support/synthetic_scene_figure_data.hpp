@@ -1,0 +1,60 @@
+#pragma once
+// The scene figures' tables of the synthetic release-A image (the match logic's data, section 49):
+// the routine each handler id runs once a match step, and the model words the set-ups build the
+// figures from. The cartridge carries the real ones; these are the image's choice, each commented
+// with why.
+#include <cstdint>
+#include <iterator>
+
+#include "support/rom_builder.hpp"
+#include "synthetic_release_a.hpp"
+#include "us_common/addresses/match.hpp"
+#include "us_common/routine.hpp"
+
+namespace synthetic_scene_figure_data {
+
+namespace mfn = us::match::fn;
+namespace s49 = us::match::s49::ram;
+using synthetic_release_a::in_section;
+
+inline constexpr uint32_t logic_section = 49;
+
+// By handler id: each set-up stores the id whose routine is written for it (pair figure A 1, the
+// single figure 3, side figures A 4 and B 5). Figure B of the pair scene (id 2) is moved by no
+// routine of its own: it only plays the animations figure A's script gives it, so its slot names
+// the match logic's empty step, which leaves it standing. Id 0 marks a free figure, which the
+// dispatch never calls; it names the empty step too, so no slot holds a zero address.
+inline constexpr us::routine_id scene_figure_handlers[] = {
+    mfn::empty_step_8023d450, mfn::func_8023FC04_ovl_4A9360, mfn::empty_step_8023d450,
+    mfn::step_single_figure_scene, mfn::step_side_figure_a, mfn::step_side_figure_b};
+static_assert(std::size(scene_figure_handlers) == s49::scene_figure_handler_table.count);
+
+// Model words: a figure descriptor whose low byte is one of the officials' codes (118..123: the
+// figure's looks come from team 114's records rather than a match side's player) and whose class
+// bits are 0, the plain class, with no offset on the player index. One code per figure kind, the
+// same for every variant byte, so the two variants of a kit do not change who is drawn: the
+// single figure 118, the pair's figures 119 and 120, the side figures 121.
+inline constexpr uint32_t single_figure_model = 118;
+inline constexpr uint32_t pair_figure_a_model = 119;
+inline constexpr uint32_t pair_figure_b_model = 120;
+inline constexpr uint32_t side_figure_model = 121;
+
+template <typename Table>
+inline void put_words(support::RomBuilder& rom, const Table& table, uint32_t word) {
+    for (uint32_t i = 0; i < Table::count; i++) {
+        rom.put_u32(in_section(logic_section, table.addr + 4 * i), word);
+    }
+}
+
+inline void put_scene_figure_data(support::RomBuilder& rom) {
+    for (uint32_t id = 0; id < s49::scene_figure_handler_table.count; id++) {
+        rom.put_u32(in_section(logic_section, s49::scene_figure_handler_table.addr + 4 * id),
+                    scene_figure_handlers[id].addr.vram);
+    }
+    put_words(rom, s49::single_figure_models, single_figure_model);
+    put_words(rom, s49::pair_figure_a_models, pair_figure_a_model);
+    put_words(rom, s49::pair_figure_b_models, pair_figure_b_model);
+    put_words(rom, s49::side_figure_models, side_figure_model);
+}
+
+} // namespace synthetic_scene_figure_data
