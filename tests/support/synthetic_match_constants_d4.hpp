@@ -128,22 +128,6 @@ inline void put_goal_history_period_lengths(support::RomBuilder& rom) {
     put_lengths(bram::extra_period_length.addr, synthetic_release_a::demo::later_period_lengths);
 }
 
-// The scene figures' handler of each id (the match logic's data), which the match step calls
-// for a scene figure whose set-up gave it that id: 1 walks the pair scene's figure A up to the
-// player and turns him, 3 runs the single figure's scene, 4 and 5 the side figures'. The
-// documents give no routine that moves the pair scene's figure B (id 2) beyond the animations
-// his set-up starts, so he and the unused id 0 get the match logic's empty step.
-inline void put_scene_figure_handlers(support::RomBuilder& rom) {
-    namespace fn = us::match::fn;
-    const recomp::fn_addr handlers[] = {fn::empty_step_8023d450, fn::func_8023FC04_ovl_4A9360,
-                                        fn::empty_step_8023d450, fn::step_single_figure_scene,
-                                        fn::step_side_figure_a,  fn::step_side_figure_b};
-    static_assert(std::size(handlers) == us::match::ram::scene_figure_handler_table.count);
-    for (uint32_t id = 0; id < std::size(handlers); id++) {
-        put_data_u32(rom, us::match::ram::scene_figure_handler_table.addr + 4 * id, handlers[id].vram);
-    }
-}
-
 // The team condition factor's base by match-length setting: the stamina a frame of running costs
 // is scaled by it. The image's choice: 1 for setting 1 (halves of 120 clock seconds, 7,440 frames
 // of play) and in inverse proportion to the match's length for the others (2, 2/3, 1/2), so that
@@ -165,7 +149,6 @@ inline void put_match_constants_d4(support::RomBuilder& rom) {
     put_restart_camera_data(rom);
     put_goal_history_period_lengths(rom);
     put_condition_factors(rom);
-    put_scene_figure_handlers(rom);
 }
 
 } // namespace synthetic_match_constants_d4

@@ -60,6 +60,11 @@ inline const table_row action_rows[] = {
     {22, mfn::run_sharp_turn_kick_handler},
     {23, mfn::run_feint_handler},
     {25, mfn::start_back_heel_move},
+    // The ball holder's move sequence (its steps the move-step table's), the held-button moves a
+    // sequence finishes into, and the holder's pivot turn round a challenger: the per-frame
+    // routine of each, which its callers run once in the frame they set the action.
+    {26, mfn::run_ball_holder_move_sequence},
+    {27, mfn::run_held_button_move_step},
     // The ball placement the restart records start (the placement kind and the action after it
     // in the record's steps).
     {28, mfn::step_ball_placement_action},
@@ -149,6 +154,7 @@ inline const table_row action_rows[] = {
     {119, mfn::step_keeper_recover_action},
     {126, mfn::step_paired_animation_action},
     {127, mfn::step_skill_move},
+    {128, mfn::run_ball_pivot_turn},
     {129, mfn::step_line_up_figure},
     // The officials' state of the pre-match scene (parked, then standing at the coin toss), in
     // which their scene animations play on: the officials' empty step.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "match_test.hpp"
+#include "synthetic_scene_figure_data.hpp"
 #include "us_common/addresses/match.hpp"
 #include "us_common/match.hpp"
 
@@ -277,6 +278,40 @@ TEST_F(MoveSequence, BreakRollKeeperBlockAndContact) {
     ASSERT_EQ(foul.call_count(), 1u);
     EXPECT_EQ(foul.calls()[0].arg(0), f.addr());
     EXPECT_EQ(foul.calls()[0].arg(2), 0xFFFEu);
+}
+
+// The image's move steps: a fall (steps 0 to 9) lays the figure down from a stop, the other steps
+// take the move's animation at a walk, and every step, once its animation has played through (step
+// 26 after its 91 frames), leaves the move for plain play (action 5): no sequence of the image
+// runs on for ever.
+TEST_F(MoveSequence, EveryStepOfTheImagesTableEndsInPlainPlay) {
+    namespace image = synthetic_scene_figure_data;
+    support::RoutineStub random{fn::get_random, [](uint8_t*, recomp_context* c) { c->r2 = 0x4321; }};
+    for (uint32_t i = 0; i < image::move_step_records; i++) {
+        const bool fall = i <= image::last_fall_step;
+        step_record(i, fall ? image::fall_animation : image::move_animation, fall ? image::fall_speed : image::move_speed,
+                    0, 0);
+    }
+    for (int16_t i = 0; i < static_cast<int16_t>(image::move_step_records); i++) {
+        SCOPED_TRACE(i);
+        f.action_id() = 26;
+        f.action_step() = 0;
+        put_u16(f.addr() + 0xD2, 0);
+        model().status() = 0;
+        index(i);
+        const size_t before = dispatcher.call_count();
+        frame();
+        EXPECT_EQ(animation.calls().back().arg(1), i <= 9 ? 21u : 136u);
+        EXPECT_EQ(std::get<1>(velocity.calls().back().args<uint32_t, float, float>()), i <= 9 ? 0.0f : 1.0f);
+        model().status() = 1;
+        int frames = 0;
+        while (dispatcher.call_count() == before && frames++ < 200) {
+            frame();
+        }
+        ASSERT_EQ(dispatcher.call_count(), before + 1) << "the step does not end";
+        EXPECT_EQ(codes().back(), 5u);
+        EXPECT_EQ(frames, i == 26 ? 92 : 1);
+    }
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "officials_test.hpp"
+#include "synthetic_scene_figure_data.hpp"
 
 namespace officials_test {
 namespace {
@@ -278,6 +279,70 @@ TEST_F(SceneFigures, SideFiguresOnlyForFlaggedTeams) {
     run(fn::release_extra_figure_models);
     EXPECT_EQ(release.call_count(), 2u);
     EXPECT_EQ(handler_id(0) + handler_id(1), 0u);
+}
+
+// The image's handler table and model tables, as the match logic loads them: each set-up builds
+// its figure from the image's model word, and each scene's figures step under the routine the
+// image names for their handler id, figure B of the pair scene included (it stands, and the
+// dispatch goes on to the next figure).
+TEST_F(SceneFigures, TheImagesTablesStepEveryScenesFigures) {
+    namespace image = synthetic_scene_figure_data;
+    const auto put_table = [this](uint32_t table, uint32_t count, uint32_t word) {
+        for (uint32_t i = 0; i < count; i++) {
+            put_u32(table + 4 * i, word);
+        }
+    };
+    for (uint32_t id = 0; id < std::size(image::scene_figure_handlers); id++) {
+        put_u32(scene_figure_handler_table + 4 * id, image::scene_figure_handlers[id].addr.vram);
+    }
+    put_table(ram::single_figure_models.addr, 4, image::single_figure_model);
+    put_table(ram::pair_figure_a_models.addr, 4, image::pair_figure_a_model);
+    put_table(ram::pair_figure_b_models.addr, 4, image::pair_figure_b_model);
+    put_table(ram::side_figure_models.addr, 6, image::side_figure_model);
+    put_u8(ram::extra_figures_variant.addr, 3);
+    put_u8(ram::officials_variant.addr, 5);
+    match.place(0, 5, 0.0f, 100.0f);
+    player_model().base_animation() = 30;
+
+    // The single scene: its figure walks in from its first frame.
+    run(fn::start_single_figure_scene, MatchState::figure(0, 5));
+    EXPECT_EQ(setup.calls().back().arg(1), image::single_figure_model);
+    run(fn::run_scene_figures);
+    EXPECT_EQ(state(0), 1u);
+    EXPECT_EQ(fig_model(0).base_animation(), 428u);
+
+    // The pair scene: figure A starts its walk, figure B keeps its place and state.
+    put_u32(match_state_flags, 0);
+    player().facing() = 1.0f;
+    run(fn::start_figure_pair_scene, MatchState::figure(0, 5));
+    ASSERT_GE(setup.call_count(), 3u);
+    EXPECT_EQ(setup.calls()[setup.call_count() - 2].arg(1), image::pair_figure_a_model);
+    EXPECT_EQ(setup.calls().back().arg(1), image::pair_figure_b_model);
+    ASSERT_EQ(handler_id(1), 2u);
+    const float b_z = fig(1).pos_z(), b_x = fig(1).pos_x();
+    for (int frame = 0; frame < 3; frame++) {
+        run(fn::run_scene_figures);
+    }
+    EXPECT_EQ(state(0), 1u);
+    EXPECT_EQ(state(1), 0u);
+    EXPECT_EQ(fig(1).pos_z(), b_z);
+    EXPECT_EQ(fig(1).pos_x(), b_x);
+
+    // The side figures: each shows its side's first value at its showing mark.
+    match.side(0).match_word() = 0x100;
+    match.side(1).match_word() = 0x108;
+    run(fn::create_side_figures);
+    EXPECT_EQ(setup.calls().back().arg(1), image::side_figure_model);
+    run(fn::clear_side_lists);
+    run(fn::add_side_list_pair, MatchState::team(0), 7u, 9u);
+    run(fn::add_side_list_pair, MatchState::team(1), 4u, 2u);
+    fig_model(0).status() = 44;
+    fig_model(1).status() = 44;
+    run(fn::run_scene_figures);
+    EXPECT_EQ(state(0), 1u);
+    EXPECT_EQ(state(1), 1u);
+    EXPECT_EQ(us_test::a0(number_a.calls().back()), 7u);
+    EXPECT_EQ(us_test::a0(number_b.calls().back()), 4u);
 }
 
 TEST_F(SceneFigures, SnapshotIdsAndTheHandlerTable) {

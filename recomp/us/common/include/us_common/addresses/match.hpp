@@ -2552,7 +2552,9 @@ constexpr global<double> tight_turn_limit{0x8026DCC8};
 // The held-button moves' animations by index, and the heading offsets of their later moves
 // (plain and mirrored).
 constexpr uint32_t held_move_count = 22;
+inline namespace rom_data {
 constexpr global_array<uint16_t, held_move_count> held_move_animation_table{0x8025CBC4};
+} // namespace rom_data
 constexpr global<double> held_move_heading_offset{0x8026D4F8};
 constexpr global<double> held_move_heading_offset_mirrored{0x8026D500};
 // The pivot turn: the pivot's distance ahead, the ball's reach, the turn step and the ball's
@@ -2567,7 +2569,9 @@ constexpr global<double> pivot_factor{0x8026D510};
 // opponents' goal, the keeper's deflection offset, the chip's vertical speed and the action record
 // a foul-scene step gives.
 constexpr uint32_t move_step_count = 37;
+inline namespace rom_data {
 constexpr uint32_t move_step_table = 0x8025C8E0;
+} // namespace rom_data
 constexpr global<double> move_break_goal_tolerance{0x8026D4E8};
 constexpr global<double> keeper_block_offset{0x8026D4F0};
 constexpr global<float> chip_vertical_speed{0x8007CE38};
