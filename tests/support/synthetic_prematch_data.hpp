@@ -34,6 +34,7 @@
 #include "synthetic_match_constants_d.hpp"
 #include "synthetic_match_constants_d3.hpp"
 #include "synthetic_match_constants_d4.hpp"
+#include "synthetic_match_constants_d5.hpp"
 #include "synthetic_match_constants_d1.hpp"
 #include "synthetic_match_constants_d2.hpp"
 #include "synthetic_match_presentation_a.hpp"
@@ -957,6 +958,7 @@ inline void put_prematch_data(support::RomBuilder& rom) {
     synthetic_match_constants_d2::put_match_constants_d2(rom);
     synthetic_celebration_data::put_celebration_data(rom);
     synthetic_match_constants_d4::put_match_constants_d4(rom);
+    synthetic_match_constants_d5::put_match_constants_d5(rom);
 }
 
 } // namespace synthetic_prematch_data
