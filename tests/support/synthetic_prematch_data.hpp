@@ -34,6 +34,7 @@
 #include "synthetic_match_constants_d.hpp"
 #include "synthetic_match_constants_d3.hpp"
 #include "synthetic_match_constants_d4.hpp"
+#include "synthetic_match_constants_d5.hpp"
 #include "synthetic_match_constants_d1.hpp"
 #include "synthetic_match_constants_d2.hpp"
 #include "synthetic_match_presentation_a.hpp"
@@ -959,6 +960,7 @@ inline void put_prematch_data(support::RomBuilder& rom) {
     synthetic_celebration_data::put_celebration_data(rom);
     synthetic_match_constants_d4::put_match_constants_d4(rom);
     synthetic_scene_figure_data::put_scene_figure_data(rom);
+    synthetic_match_constants_d5::put_match_constants_d5(rom);
 }
 
 } // namespace synthetic_prematch_data

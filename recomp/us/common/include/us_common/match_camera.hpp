@@ -85,15 +85,8 @@ constexpr global<uint8_t> camera_elevation_setting{0x80131081};
 constexpr global<uint8_t> camera_distance_setting{0x80131082};
 constexpr global<uint8_t> camera_view_setting{0x80131083};
 constexpr global<float> camera_yaw_offset{0x80130778};
-// The match logic overlay's camera tables (degrees and distances by setting, corner spots by
-// variant) and the degrees-to-radians factor of the view build.
-constexpr uint32_t camera_settings = 4;
-constexpr global_array<uint16_t, camera_settings> camera_elevation_table{0x8025CBF0};
-constexpr global_array<uint16_t, camera_settings> camera_distance_table{0x8025CBF8};
-constexpr global_array<uint16_t, camera_settings> camera_alt_distance_table{0x8025CC00};
-constexpr global_array<uint16_t, camera_settings> camera_phase5_distance_table{0x8025CC08};
-constexpr global_array<int16_t, 4> corner_camera_x_table{0x8025CC60};
-constexpr global_array<int16_t, 4> corner_camera_z_table{0x8025CC68};
+// The degrees-to-radians factor of the view build (the camera tables by setting are the match
+// logic overlay's data, in the match addresses).
 constexpr global<double> camera_degree_factor{0x8026D560};
 // The last view build's angles in radians.
 constexpr global<float> camera_pitch_rad{0x8025CC10};

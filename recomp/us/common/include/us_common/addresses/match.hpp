@@ -565,8 +565,8 @@ constexpr global<double> flight_elevation_scale{0x802DB4A8};
 } // namespace rom_data
 // Condition factors: form bonuses by form level, the match-length factors, the two condition
 // settings and the team trait bytes by team id.
-constexpr global_array<int16_t, 8> form_bonus_table{0x802D1B50};
 inline namespace rom_data {
+constexpr global_array<int16_t, 8> form_bonus_table{0x802D1B50};
 constexpr global_array<float, 4> match_length_factors{0x802D1BB0};
 } // namespace rom_data
 using us::engine::ram::match_length_setting; // the engine's settings byte
@@ -2379,11 +2379,20 @@ US_FN(scene_camera_phase_16, 0x801F5BD0);
 US_FN(run_match_end_camera, 0x801F5D08);
 } // namespace us::match::fn
 
-// The match camera's data in section 49: the two-team touchline move's distances, the free
+// The match camera's data in section 49: the camera tables by the user's setting (elevation
+// degrees, distances, the held-back distance and the far distance of the set-piece views) and the
+// corner views' spots by variant, the two-team touchline move's distances, the free
 // camera's four degree-to-radian factors, the fixed-view move's choice bytes and 20-byte view
 // records, and the camera geometry's factors (doubles).
 namespace us::match::s49::ram {
 inline namespace rom_data {
+constexpr uint32_t camera_settings = 4;
+constexpr global_array<uint16_t, camera_settings> camera_elevation_table{0x8025CBF0};
+constexpr global_array<uint16_t, camera_settings> camera_distance_table{0x8025CBF8};
+constexpr global_array<uint16_t, camera_settings> camera_alt_distance_table{0x8025CC00};
+constexpr global_array<uint16_t, camera_settings> camera_phase5_distance_table{0x8025CC08};
+constexpr global_array<int16_t, 4> corner_camera_x_table{0x8025CC60};
+constexpr global_array<int16_t, 4> corner_camera_z_table{0x8025CC68};
 constexpr uint32_t view_choice_table = 0x802696B4;
 constexpr uint32_t view_records = 0x802696C0;
 constexpr global<double> both_teams_start{0x8026D568};
@@ -2396,8 +2405,15 @@ constexpr global<double> cone_fovy_factor{0x8026DFA8};
 } // namespace rom_data
 } // namespace us::match::s49::ram
 
-// The least distance of the camera's eye from its target (the main segment's data).
 namespace us::match::ram {
+using s49::ram::camera_alt_distance_table;
+using s49::ram::camera_distance_table;
+using s49::ram::camera_elevation_table;
+using s49::ram::camera_phase5_distance_table;
+using s49::ram::camera_settings;
+using s49::ram::corner_camera_x_table;
+using s49::ram::corner_camera_z_table;
+// The least distance of the camera's eye from its target (the main segment's data).
 inline namespace rom_data {
 constexpr global<float> min_eye_distance{0x8007CDA4};
 } // namespace rom_data
