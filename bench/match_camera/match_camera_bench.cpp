@@ -39,11 +39,12 @@ struct Setup : bench_support::MatchOverlays {
         bench_support::load_release_a_sections({us::main_segment, us::match_frame_loop_section, us::match_motion_section,
                                                 uint32_t{49}});
         namespace ram = us::ram;
+        namespace tables = us::match::ram;
         const uint16_t elevation[4] = {20, 25, 30, 40}, distance[4] = {300, 350, 400, 450};
         for (uint32_t i = 0; i < 4; i++) {
-            recomp::store_u16(rdram, ram::camera_elevation_table.addr + 2 * i, elevation[i]);
-            recomp::store_u16(rdram, ram::camera_distance_table.addr + 2 * i, distance[i]);
-            recomp::store_u16(rdram, ram::camera_alt_distance_table.addr + 2 * i, distance[i]);
+            recomp::store_u16(rdram, tables::camera_elevation_table.addr + 2 * i, elevation[i]);
+            recomp::store_u16(rdram, tables::camera_distance_table.addr + 2 * i, distance[i]);
+            recomp::store_u16(rdram, tables::camera_alt_distance_table.addr + 2 * i, distance[i]);
         }
         recomp::store_f64(rdram, ram::camera_degree_factor.addr, 0.017453292519943295);
         recomp::store_f64(rdram, 0x8026DFA8, 3.14159265358979323846 / 360.0);
