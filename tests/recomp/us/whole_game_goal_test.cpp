@@ -177,9 +177,9 @@ TEST_F(WholeGameGoal, TheConcedingSideKicksOffAfterTheGoalAndPlayGoesOn) {
     EXPECT_TRUE(std::any_of(confirmed, restart, [](const GoalSeen& s) { return s.replay; })) << "no replay after the goal";
     // The celebration before the confirmation: the scorer (the scene's focus, a figure of side 0)
     // plays the opening celebration and team-mates round the gathering point theirs; side 0's
-    // scene bits rise in the Part's order, the celebration under way (0x100) before it is done
-    // (0x400), and the scene is over (0x200) by the frame the sequence is confirmed: with one
-    // controller side 0 is the side due to go on, and it goes on by that bit.
+    // scene bits rise in the celebration's order, the celebration under way (0x100) before it is
+    // done (0x400), and the scene is over (0x200) by the frame the sequence is confirmed: with
+    // one controller side 0 is the side due to go on, and it goes on by that bit.
     ASSERT_NE(goal->focus, 0u);
     EXPECT_LT(goal->focus, first_of_side_1) << "the scorer is one of side 0's";
     EXPECT_TRUE(std::any_of(goal, confirmed, [](const GoalSeen& s) {

@@ -7,6 +7,7 @@
 // is gone therefore look again for a bounded time before they report it still there.
 #include <dirent.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <fstream>
@@ -30,23 +31,33 @@ inline std::vector<std::string> thread_names() {
     return names;
 }
 
-// The processor time, in nanoseconds, that this process's threads whose name begins with `prefix`
-// have had so far (the kernel's per-thread schedstat, which counts to the nanosecond).
-inline uint64_t cpu_ns_of_threads_named(const char* prefix) {
-    uint64_t total = 0;
+// The kernel's ids of this process's threads whose name begins with `prefix`.
+inline std::vector<std::string> thread_ids_named(const char* prefix) {
+    std::vector<std::string> ids;
     DIR* dir = opendir("/proc/self/task");
     while (dirent* entry = dir ? readdir(dir) : nullptr) {
         if (entry->d_name[0] == '.') continue;
-        const std::string task = std::string("/proc/self/task/") + entry->d_name;
-        std::ifstream comm(task + "/comm");
+        std::ifstream comm(std::string("/proc/self/task/") + entry->d_name + "/comm");
         std::string name;
         std::getline(comm, name);
-        if (name.rfind(prefix, 0) != 0) continue;
-        std::ifstream schedstat(task + "/schedstat");
+        if (name.rfind(prefix, 0) == 0) ids.emplace_back(entry->d_name);
+    }
+    if (dir) closedir(dir);
+    return ids;
+}
+
+// The processor time, in nanoseconds, that this process's threads whose name begins with `prefix`
+// have had so far (the kernel's per-thread schedstat, which counts to the nanosecond). Threads
+// in `besides` (ids from thread_ids_named) are left out: a test that measures its own thread
+// does not count one of the same name that another part of the process keeps running.
+inline uint64_t cpu_ns_of_threads_named(const char* prefix, const std::vector<std::string>& besides = {}) {
+    uint64_t total = 0;
+    for (const std::string& id : thread_ids_named(prefix)) {
+        if (std::find(besides.begin(), besides.end(), id) != besides.end()) continue;
+        std::ifstream schedstat("/proc/self/task/" + id + "/schedstat");
         uint64_t on_cpu = 0;
         if (schedstat >> on_cpu) total += on_cpu;
     }
-    if (dir) closedir(dir);
     return total;
 }
 

@@ -172,12 +172,15 @@ TEST_F(SaveFile, StopStillWritesTheLastChange) {
 TEST_F(SaveFile, AnIdleWriterSleepsBetweenItsLooks) {
     // With nothing to write the writer still looks for changes once a collection window; in
     // between it must sleep rather than spin (a match keeps its writer idle nearly throughout).
+    // Only this writer is measured: the game's own save, which other tests start, may be looking
+    // for its changes at the same time under the same name.
+    const std::vector<std::string> others = support::thread_ids_named("Save Writer");
     recomp::SaveMemory save(10ms);
     save.init(file(), recomp::SaveType::eeprom_4k);
     std::this_thread::sleep_for(20ms);
-    const uint64_t before = support::cpu_ns_of_threads_named("Save Writer");
+    const uint64_t before = support::cpu_ns_of_threads_named("Save Writer", others);
     std::this_thread::sleep_for(300ms);
-    const uint64_t used = support::cpu_ns_of_threads_named("Save Writer") - before;
+    const uint64_t used = support::cpu_ns_of_threads_named("Save Writer", others) - before;
     save.stop();
     // Thirty looks that each find nothing cost well under a millisecond.
     EXPECT_LT(used, 2000000u) << "the idle writer used " << used / 1000 << " us of processor time in 300 ms";

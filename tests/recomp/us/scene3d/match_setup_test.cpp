@@ -176,7 +176,7 @@ TEST_F(MatchSetup, ModeByteFollowsTheDrillByte) {
     EXPECT_EQ(clear.call_count(), 256u);
 }
 
-// The first controls as the Part gives them, with its walks stopped at the list's end.
+// The first controls as the game builds them, with its walks stopped at the list's end.
 std::vector<uint32_t> reference_controls(uint32_t t, uint32_t o, const std::vector<uint32_t>& t_order,
                                          const std::vector<uint32_t>& o_order, const std::vector<bool>& t_tagged,
                                          int32_t t_count, int32_t o_count, bool first_figure, uint32_t o_keeper) {

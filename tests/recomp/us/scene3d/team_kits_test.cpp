@@ -57,7 +57,7 @@ TEST_F(TeamKits, KitFlagsComeFromTheDatabaseOrTheSpecialTeamsKitNumber) {
     EXPECT_FATAL(run(fn::get_team_kit_flags, 2), 1, "get_team_kit_flags");
 }
 
-// The game's generator and the Part's lists, written plainly.
+// The game's generator and the game's lists, written plainly.
 struct Reference {
     uint32_t state;
     uint32_t below(uint32_t n) {

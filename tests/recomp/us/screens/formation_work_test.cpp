@@ -217,7 +217,7 @@ TEST_F(FormationWork, TheStickMovesASlotAsTheModelDoes) {
             }
         }
     }
-    // The Part's own points: 10 gives nothing, 15 moves x by 1 and y by 2.
+    // Worked points: 10 gives nothing, 15 moves x by 1 and y by 2.
     put_u8(0x802AE982, 0);
     for (const auto& [v, dx, dy] : {std::tuple{10, 0, 0}, {-10, 0, 0}, {11, 0, 0}, {15, 1, 2}, {-15, -1, -2}}) {
         stick(static_cast<int16_t>(v), static_cast<int16_t>(v));

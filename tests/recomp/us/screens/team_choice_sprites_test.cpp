@@ -64,7 +64,7 @@ TEST_F(TeamChoiceSprites, EntryNumbersForEveryEntry) {
             EXPECT_EQ(u8(sprite + 4), 1) << e;
         }
     }
-    // The Part's own examples.
+    // Worked examples.
     put_u8(entry, 8);
     EXPECT_EQ(script(s44::fn::team_screen_entry_number_a), std::vector<std::string>{on_sprite("id", {68})});
     put_u8(entry, 9);

@@ -283,7 +283,7 @@ TEST_F(OneInstruction, ArithmeticKeepsSixteenBitsAndSkipsDivisionByZero) {
             }
         }
     }
-    // The Part's own cases.
+    // Worked cases.
     for (const auto& [op, a, imm, result] : std::vector<std::tuple<uint8_t, int16_t, uint8_t, int16_t>>{
              {37, 7, 0x00, 7}, {37, 7, 0xFE, -3}, {38, -7, 0x03, -1}}) {
         set_var(2, a);

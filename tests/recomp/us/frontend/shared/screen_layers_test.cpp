@@ -74,7 +74,7 @@ TEST_F(ScreenLayers, BandsScrollWrapAndFadeByTheirPositions) {
     EXPECT_EQ(u32(layer(3) + 8), 0x26345678u);
     EXPECT_EQ(u32(layer(4) + 8), 0x26ABCDEFu);
 
-    // The plain run the Part spells out: 99 ... -561 then 100; -99 ... 441 then -100.
+    // The plain run: 99 ... -561 then 100; -99 ... 441 then -100.
     put_u8(global_flags, 0);
     put_u16(sh::ram::layer3_scroll_x.addr, 100);
     put_u16(sh::ram::layer4_scroll_y.addr, static_cast<uint16_t>(-100));

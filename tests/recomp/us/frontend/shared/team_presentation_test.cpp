@@ -45,7 +45,7 @@ protected:
         return static_cast<uint32_t>(sh::ram::special_team_records + 312 * side + 156 * block +
                                      26 * (static_cast<int32_t>(team) - 106));
     }
-    // The 13 bytes of a side as the Part's table gives them.
+    // The 13 bytes of a side as the game's table gives them.
     std::vector<uint8_t> want(uint32_t side, uint32_t team) {
         if (team >= 106 && team <= 108) {
             const auto rec = [&](uint32_t k) { return static_cast<uint8_t>(100 * side + 10 * (team - 106) + k); };

@@ -1,7 +1,7 @@
 #pragma once
 // Fixture for the match logic's ball-holder plans and team tactic: the tactics fixture (open play
 // over the kick-off state, one call log), the neighbours no section of the test builds answered
-// as the Parts describe them (the side-turned integer, the angle wrap, the mode module's hook in
+// as the game's code has them (the side-turned integer, the angle wrap, the mode module's hook in
 // the shared slot, the path probe and the bounded point placement), the linear generator
 // scripted, and each holder a control record of its own.
 #include <cmath>

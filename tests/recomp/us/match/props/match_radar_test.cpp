@@ -102,7 +102,7 @@ TEST_F(MatchRadar, FlatAndPerspectiveMapsPlacePointsAsTheirFormulasDo) {
             EXPECT_EQ(markers(lists, drawn_end()), std::vector<marker>{want_perspective});
         }
     }
-    // The Part's worked point.
+    // A worked point.
     put_u8(us::game_state_addr + 0x12, 0);
     put_u32(write_pointer, lists);
     run(fn::map_radar_point_flat, 509.0f, 0.0f, 0u, 0u);

@@ -5033,7 +5033,7 @@ constexpr global<float> releaser_reference_value{0x802DBCFC};
 } // namespace us::match::ram
 
 // The goalkeeper's action frame, its simple handlers, levels and shot contests (section 23).
-// Routines other Parts reach whose game address is not known stand at project addresses.
+// Routines other sections reach whose game address is not known stand at project addresses.
 namespace us::match::fn {
 US_FN(align_keeper_facing_for_animation, 0x802ACA68);
 US_FN(keeper_wins_shot_contest, 0x802B24C4);
