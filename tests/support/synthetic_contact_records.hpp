@@ -1,8 +1,9 @@
 #pragma once
 // The contact parameter records of the synthetic release-A image that let the figures head the
-// ball in the air, charge an opponent, meet an opponent's jump with their own and strike a ball
-// first time: the header of every jump type, the charge of the close challenge, the block jump's
-// aerial challenge and the first-time kick's strike. Each
+// ball in the air, charge or side-tackle an opponent, meet an opponent's jump with their own and
+// strike a ball first time: the header of every jump type, the charge of the close challenge, the
+// side tackle of one from behind, the block jump's aerial challenge and the first-time kick's
+// strike. Each
 // record is the image's choice (the cartridge carries the real ones), seven bytes: forward reach
 // and height (both times the figure's size factor, its height value / 17.5), extra angle, radius,
 // height tolerance, contact kind and flags (0x80 touches the ball, 0x40 challenges the opponent
@@ -54,6 +55,18 @@ inline constexpr uint32_t charge_animation_index = 1;
 inline constexpr uint8_t charge_kind = 9;
 inline constexpr uint8_t charge_bytes[8] = {8, 0, 12, 0, 8, charge_kind, challenges, 0};
 
+// The side tackle of a challenge from behind: the challenge action's animation 3 (one of the
+// three drawn, 2 to 4, when the challenger comes from behind his opponent, along the way the
+// opponent faces). The image's choice: that one draw is the side tackle, the other two keep the
+// poke. Bytes as the charge's (reach 8, radius 12, height 0, tolerance 8, flag 0x40 only), contact
+// kind 10: the opponent is taken off his feet along the challenger's facing and loses the ball,
+// and the referee looks at the tackle (a foul of severity 2, 3 while the challenger's side has bit
+// 0x1 of +0xEA4), unless the challenger is guarding, who only trips him sideways. Kind 10 does
+// nothing to the ball itself. With the poke in every draw no side tackle ever came in play.
+inline constexpr uint32_t side_tackle_animation_index = 3;
+inline constexpr uint8_t side_tackle_kind = 10;
+inline constexpr uint8_t side_tackle_bytes[8] = {8, 0, 12, 0, 8, side_tackle_kind, challenges, 0};
+
 // The block jump's record (word 0x80276738, offered at every airborne frame of the jump against
 // an opponent's header, whose point the jump takes from the opponents' jump-meeting slots): the
 // aerial challenge, kind 32, which meets only opponents in the air who took off (height above 0
@@ -76,11 +89,13 @@ inline constexpr uint8_t block_jump_bytes[8] = {0, 0, 10, 0, 0, aerial_challenge
 inline constexpr uint8_t first_time_strike = 5;
 inline constexpr uint8_t first_time_kick_bytes[8] = {4, 0, 5, 3, 5, first_time_strike, touches_ball, 0};
 
-// The header and the charge stand in the unused tail of the corner attackers' pointer table,
-// after the keeper's record (the last of the turn's, the challenges' and the keeper's there).
+// The header, the charge and the side tackle stand in the unused tail of the corner attackers'
+// pointer table, after the keeper's record (the last of the turn's, the challenges' and the
+// keeper's there).
 inline constexpr uint32_t header_record = synthetic_release_a::match_contest::keeper_contact_record + 8;
 inline constexpr uint32_t charge_record = header_record + 8;
-static_assert(charge_record + sizeof(charge_bytes) <=
+inline constexpr uint32_t side_tackle_record = charge_record + 8;
+static_assert(side_tackle_record + sizeof(side_tackle_bytes) <=
               mram::corner_attack_lists.addr + 4 * mram::corner_variant_count);
 
 inline void put_contact_records(support::RomBuilder& rom) {
@@ -93,6 +108,8 @@ inline void put_contact_records(support::RomBuilder& rom) {
     }
     tables::put_contact_record(put, charge_record, charge_bytes);
     put(mram::challenge_records.addr + 4 * charge_animation_index, charge_record);
+    tables::put_contact_record(put, side_tackle_record, side_tackle_bytes);
+    put(mram::challenge_records.addr + 4 * side_tackle_animation_index, side_tackle_record);
     tables::put_contact_record(put, mram::block_jump_list_record, block_jump_bytes);
     tables::put_contact_record(put, mram::first_time_kick_contact, first_time_kick_bytes);
 }
