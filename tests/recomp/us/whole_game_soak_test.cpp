@@ -1123,17 +1123,34 @@ TEST_F(WholeGameSoak, FreeKicksNearGoalForSecondTouchesComeBackToPlayThroughTheS
 // time's go-to, and the run goes on through the front end's path with no fatal end; the soak
 // counts it as left from the pause menu. The score is level to the shoot-out.
 TEST_F(WholeGameSoak, AShootOutLeftFromThePauseMenuGoesOnThroughTheFrontEnd) {
-    GameRun run;
-    // The computer's side scores when its shots go in, and in extra time a goal by either side ends
-    // the match before the shoot-out: the seed (the game's random word and the count start) is one
-    // whose match stays level through extra time.
-    constexpr uint64_t level_through_extra_time = 3;
-    ASSERT_NO_FATAL_FAILURE(play_steered(run, MatchSetUp::one_player_extra_time,
-                                         leaves_the_shoot_out_from_its_pause_menu, default_soak_frames,
-                                         level_through_extra_time));
-    ASSERT_TRUE(g_soak.quitting) << "the shoot-out was not left from the pause menu (period "
-                                 << g_soak.track.last_period << ", phase " << g_soak.track.last_phase << ", scene "
-                                 << g_soak.last_scene << ")";
+    // The computer's side scores when its shots and headers go in, so a match may end before the
+    // shoot-out by its rules: at full time with a winner, or by extra time's deciding goal. The
+    // run plays the seeds (the game's random word and the count start) in turn until one's match
+    // stays level through extra time; each match before it must have ended by those rules.
+    constexpr uint64_t seeds_to_try = 8;
+    constexpr int extra_time_second_half = 3;
+    std::optional<GameRun> played;
+    for (uint64_t seed = 1; seed <= seeds_to_try; seed++) {
+        played.emplace();
+        ASSERT_NO_FATAL_FAILURE(play_steered(*played, MatchSetUp::one_player_extra_time,
+                                             leaves_the_shoot_out_from_its_pause_menu, default_soak_frames, seed));
+        if (g_soak.quitting) {
+            break;
+        }
+        const MatchTrack& t = g_soak.track;
+        ASSERT_TRUE(g_soak.finished) << "seed " << seed << ": neither left from the pause menu nor ended (period "
+                                     << t.last_period << ", phase " << t.last_phase << ", scene " << g_soak.last_scene
+                                     << ")";
+        const bool won_at_full_time = t.last_period == normal_time_periods - 1 && t.last_phase == end_of_match_phase &&
+                                      t.goals[0] != t.goals[1];
+        const bool decided_in_extra_time = t.last_period >= extra_time_first_half &&
+                                           t.last_period <= extra_time_second_half && t.last_phase == goal_phase;
+        ASSERT_TRUE(won_at_full_time || decided_in_extra_time)
+            << "seed " << seed << ": the match ended before its shoot-out but not by its rules (period "
+            << t.last_period << ", phase " << t.last_phase << ", goals " << t.goals[0] << "-" << t.goals[1] << ")";
+    }
+    GameRun& run = *played;
+    ASSERT_TRUE(g_soak.quitting) << "no match of the first " << seeds_to_try << " seeds reached its shoot-out";
     EXPECT_EQ(g_soak.last_scene_before_quit, scene_penalty_frame) << "the match was left before its shoot-out";
     ASSERT_GE(g_soak.left_frame, 0) << "the front end never took the entry of the exit's code";
     EXPECT_FALSE(g_soak.finished);
