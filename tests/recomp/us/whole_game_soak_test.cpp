@@ -1127,7 +1127,7 @@ TEST_F(WholeGameSoak, AShootOutLeftFromThePauseMenuGoesOnThroughTheFrontEnd) {
     // The computer's side scores when its shots go in, and in extra time a goal by either side ends
     // the match before the shoot-out: the seed (the game's random word and the count start) is one
     // whose match stays level through extra time.
-    constexpr uint64_t level_through_extra_time = 3;
+    constexpr uint64_t level_through_extra_time = 2;
     ASSERT_NO_FATAL_FAILURE(play_steered(run, MatchSetUp::one_player_extra_time,
                                          leaves_the_shoot_out_from_its_pause_menu, default_soak_frames,
                                          level_through_extra_time));
