@@ -40,6 +40,7 @@
 #include "synthetic_match_presentation_a.hpp"
 #include "synthetic_match_presentation_b.hpp"
 #include "synthetic_match_presentation_c.hpp"
+#include "synthetic_player_traits.hpp"
 #include "synthetic_celebration_data.hpp"
 #include "synthetic_contact_records.hpp"
 #include "synthetic_release_a.hpp"
@@ -933,6 +934,7 @@ inline void put_prematch_data(support::RomBuilder& rom) {
     put_friendly_control_set_up(rom);
     put_formations(rom);
     put_player_positions(rom);
+    synthetic_player_traits::put_player_traits(rom);
     put_score_display_steps(rom);
     put_score_display_kinds(rom);
     put_match_play_data(rom);
