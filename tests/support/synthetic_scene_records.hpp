@@ -3,14 +3,16 @@
 // data, section 9): where the team-mates stand round the gathering point (the slot angle steps,
 // the factor that turns them into radians and the slot radii), the rectangles inside which a
 // scorer takes the short celebration beside himself, and the celebration types each team group
-// draws. Each value is the image's choice (a cartridge carries its own); the comment beside each
-// says why.
+// draws; and the end-of-match scene's action records (the set-piece module's data, section 50).
+// Each value is the image's choice (a cartridge carries its own); the comment beside each says
+// why.
 #include <bit>
 #include <cstdint>
 #include <numbers>
 #include <vector>
 
 #include "support/rom_builder.hpp"
+#include "synthetic_celebration_data.hpp"
 #include "synthetic_demo_data.hpp"
 #include "synthetic_release_a.hpp"
 #include "us_common/addresses/match.hpp"
@@ -20,7 +22,7 @@ namespace synthetic_scene_records {
 using synthetic_release_a::in_section;
 namespace s9 = us::match::s9::ram;
 
-inline constexpr uint32_t goal_scene_section = 9;
+inline constexpr uint32_t goal_scene_section = 9, set_piece_section = 50;
 
 // ---- Slots round the gathering point -----------------------------------------------------------
 // The gathering's base angle runs along the touch line (or along the goal line behind the goal),
@@ -59,6 +61,23 @@ inline constexpr uint8_t types_by_group[3][25] = {
 };
 static_assert(sizeof(types_by_group) == s9::celebration_types_by_group.count);
 
+// ---- The end of the match ---------------------------------------------------------------------
+// At the end of the match every active figure gets the record of his side's result and a start
+// delay (60 to 79 frames at a level score, 10 to 19 otherwise), the winners' first-ranked figure
+// the focus's record. Each plays the end-of-match handler's animation for his result: the record
+// counts his start delay down where he stands (operation 11, with code 0, which keeps his
+// target), switches into the end-of-match action (operation 2, which chains), waits until the
+// handler hands him back to action 3 (operation 1 with code 0), and ends. The focus's record is
+// the same, so the two team-mates the set-up sends to stand 15 from him (their own records)
+// gather round a figure who celebrates where he stands.
+namespace cel = synthetic_celebration_data;
+inline constexpr uint32_t end_of_match_words[2] = {
+    cel::steps(cel::step(cel::countdown_op, cel::keep_target_behaviour), cel::step(cel::action_op, cel::end_of_match_action)),
+    cel::steps(cel::step(cel::walk_op, cel::keep_target_behaviour), 0)};
+inline constexpr uint32_t end_of_match_records[] = {us::match::ram::winners_record, us::match::ram::losers_record,
+                                                     us::match::ram::winners_focus_record,
+                                                     us::match::ram::no_result_record};
+
 inline void put_u16s(support::RomBuilder& rom, uint32_t vram, const uint16_t* values, uint32_t n) {
     std::vector<uint8_t> bytes;
     for (uint32_t i = 0; i < n; i++) {
@@ -84,6 +103,11 @@ inline void put_scene_records(support::RomBuilder& rom) {
         types.insert(types.end(), std::begin(group), std::end(group));
     }
     rom.put(in_section(goal_scene_section, s9::celebration_types_by_group.addr), types);
+    for (const uint32_t at : end_of_match_records) {
+        for (uint32_t i = 0; i < std::size(end_of_match_words); i++) {
+            rom.put_u32(in_section(set_piece_section, at + 4 * i), end_of_match_words[i]);
+        }
+    }
 }
 
 } // namespace synthetic_scene_records
