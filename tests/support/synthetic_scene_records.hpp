@@ -78,6 +78,20 @@ inline constexpr uint32_t end_of_match_records[] = {us::match::ram::winners_reco
                                                      us::match::ram::winners_focus_record,
                                                      us::match::ram::no_result_record};
 
+// ---- After the shoot-out -------------------------------------------------------------------------
+// The shoot-out ends the match too: every figure of the winning side takes the end-of-match
+// record above (his result's animation after his start delay). The losing side's chosen figure
+// (the last kicker, or the goalkeeper) plays the conceding side's reaction, the handler that
+// names the shoot-out's kicker for its own animations, after his start delay. The winners' focus
+// runs to the point the set-up places for him and plays the opening celebration there, as a
+// scorer does (the scorer's standard record), while the team-mates gather round the point.
+inline constexpr uint32_t shootout_loser_words[2] = {
+    cel::steps(cel::step(cel::countdown_op, cel::keep_target_behaviour), cel::step(cel::action_op, cel::conceding_action)),
+    cel::steps(cel::step(cel::walk_op, cel::keep_target_behaviour), 0)};
+inline constexpr uint32_t shootout_focus_words[2] = {
+    cel::steps(cel::step(cel::walk_op, cel::to_team_point_behaviour), cel::step(cel::action_op, cel::celebration_action)),
+    cel::steps(cel::step(cel::walk_op, cel::keep_target_behaviour), 0)};
+
 inline void put_u16s(support::RomBuilder& rom, uint32_t vram, const uint16_t* values, uint32_t n) {
     std::vector<uint8_t> bytes;
     for (uint32_t i = 0; i < n; i++) {
@@ -103,11 +117,17 @@ inline void put_scene_records(support::RomBuilder& rom) {
         types.insert(types.end(), std::begin(group), std::end(group));
     }
     rom.put(in_section(goal_scene_section, s9::celebration_types_by_group.addr), types);
-    for (const uint32_t at : end_of_match_records) {
-        for (uint32_t i = 0; i < std::size(end_of_match_words); i++) {
-            rom.put_u32(in_section(set_piece_section, at + 4 * i), end_of_match_words[i]);
+    const auto put_record = [&rom](uint32_t at, const uint32_t (&words)[2]) {
+        for (uint32_t i = 0; i < std::size(words); i++) {
+            rom.put_u32(in_section(set_piece_section, at + 4 * i), words[i]);
         }
+    };
+    for (const uint32_t at : end_of_match_records) {
+        put_record(at, end_of_match_words);
     }
+    put_record(us::match::ram::shootout_won_record, end_of_match_words);
+    put_record(us::match::ram::shootout_loser_record, shootout_loser_words);
+    put_record(us::match::ram::shootout_focus_record, shootout_focus_words);
 }
 
 } // namespace synthetic_scene_records
