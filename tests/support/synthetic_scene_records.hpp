@@ -3,9 +3,9 @@
 // data, section 9): where the team-mates stand round the gathering point (the slot angle steps,
 // the factor that turns them into radians and the slot radii), the rectangles inside which a
 // scorer takes the short celebration beside himself, and the celebration types each team group
-// draws; and the end-of-match scene's action records (the set-piece module's data, section 50).
-// Each value is the image's choice (a cartridge carries its own); the comment beside each says
-// why.
+// draws; and the action records of the end-of-match scene and of the shoot-out's end (the
+// set-piece module's data, section 50). Each value is the image's choice (a cartridge carries its
+// own); the comment beside each says why.
 #include <bit>
 #include <cstdint>
 #include <numbers>
@@ -35,14 +35,15 @@ inline constexpr uint16_t slot_angle_steps[6] = {90, 55, 125, 20, 160, 90};
 inline constexpr double slot_angle_factor = std::numbers::pi / 180.0;
 // The radii repeat every five entries, so whichever of the five rotations the team's setting
 // word gives, slots 0 to 4 take the five radii 40 to 60 (4 to 6 metres) in a different order and
-// no two team-mates share a place; 60 keeps a team-mate at least 29 inside the touch line.
+// no two team-mates share a place; at the smallest turn, 20 degrees, even the nearest radius
+// keeps a team-mate 13 inside the line.
 inline constexpr uint16_t slot_radii[10] = {40, 55, 45, 60, 50, 40, 55, 45, 60, 50};
 static_assert(std::size(slot_angle_steps) == s9::slot_angle_steps.count);
 static_assert(std::size(slot_radii) == s9::slot_radii.count);
 
 // ---- The inside-the-box rectangles ---------------------------------------------------------------
 // {z max, z min, x max, x min}: the goal area of the goal the team attacks (from its line at
-// |z| = 450 to the goal line at 509, |x| below 92), so that a scorer who finishes from close in
+// |z| = 450 to the goal line at 509, |x| up to 92), so that a scorer who finishes from close in
 // celebrates beside where he scored with two team-mates, and every other scorer draws his type.
 inline constexpr float rect_plus_z[4] = {509.0f, 450.0f, 92.0f, -92.0f};
 inline constexpr float rect_minus_z[4] = {-450.0f, -509.0f, 92.0f, -92.0f};
