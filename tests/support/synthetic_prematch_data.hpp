@@ -43,6 +43,7 @@
 #include "synthetic_player_traits.hpp"
 #include "synthetic_celebration_data.hpp"
 #include "synthetic_contact_records.hpp"
+#include "synthetic_scene_records.hpp"
 #include "synthetic_release_a.hpp"
 #include "synthetic_scene_figure_data.hpp"
 #include "synthetic_shootout_data.hpp"
@@ -961,6 +962,7 @@ inline void put_prematch_data(support::RomBuilder& rom) {
     synthetic_match_constants_d1::put_match_constants_d1(rom);
     synthetic_match_constants_d2::put_match_constants_d2(rom);
     synthetic_celebration_data::put_celebration_data(rom);
+    synthetic_scene_records::put_scene_records(rom);
     synthetic_match_constants_d4::put_match_constants_d4(rom);
     synthetic_scene_figure_data::put_scene_figure_data(rom);
     synthetic_match_constants_d5::put_match_constants_d5(rom);

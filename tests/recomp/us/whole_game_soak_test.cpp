@@ -909,6 +909,24 @@ protected:
                       int match_frames = default_soak_frames, uint64_t seed = 1) {
         play_alone(run, seed, set_up, script, match_frames);
     }
+    // The first seed from 1 whose steered match of `set_up` takes the course `wanted` says it
+    // needs (a score level at full time, say, which the shots of both sides decide, so that no
+    // one seed keeps it whatever the cartridge's data), of at most `tries` seeds; 0 when none
+    // does. Every match it plays must be sound on its own.
+    uint64_t first_seed_where(MatchSetUp set_up, void (*script)(uint8_t* rdram), bool (*wanted)(),
+                              uint64_t tries = 12) {
+        for (uint64_t seed = 1; seed <= tries; seed++) {
+            GameRun run;
+            play_steered(run, set_up, script, default_soak_frames, seed);
+            if (::testing::Test::HasFatalFailure()) {
+                return 0;
+            }
+            if (wanted()) {
+                return seed;
+            }
+        }
+        return 0;
+    }
     // Plays one match of `script` in the set-up that goes on to extra time at a level score, and
     // expects it ended as the match's rules end one, whatever its course: at full time with one
     // side ahead; or, level at full time, in extra time by the goal that decides it (the match
@@ -1024,10 +1042,13 @@ TEST_F(WholeGameSoak, ARandomPlayerSeedReplaysAlike) {
 // time's second half; the goal that decides extra time may be either side's, in either half (the
 // computer's side scores too when its shots go in).
 TEST_F(WholeGameSoak, AMatchDecidedByAGoalInExtraTimeEndsWithTheGoal) {
-    GameRun run;
     // Side 0's player cannot keep every match level against shots that go in: the seed (the game's
-    // random word and the count start) is one whose match is level at full time.
-    constexpr uint64_t level_at_full_time = 2;
+    // random word and the count start) is the first whose match is level at full time.
+    const uint64_t level_at_full_time = first_seed_where(
+        MatchSetUp::one_player_extra_time, goal_in_extra_time_second_half,
+        [] { return g_soak.track.goals_at_full_time[0] >= 0; });
+    ASSERT_NE(level_at_full_time, 0u) << "no seed's match was level at full time";
+    GameRun run;
     ASSERT_NO_FATAL_FAILURE(play_steered(run, MatchSetUp::one_player_extra_time, goal_in_extra_time_second_half,
                                          default_soak_frames, level_at_full_time));
     ASSERT_TRUE(g_soak.finished) << "no end of the match within " << default_soak_frames << " match frames (period "
@@ -1123,34 +1144,23 @@ TEST_F(WholeGameSoak, FreeKicksNearGoalForSecondTouchesComeBackToPlayThroughTheS
 // time's go-to, and the run goes on through the front end's path with no fatal end; the soak
 // counts it as left from the pause menu. The score is level to the shoot-out.
 TEST_F(WholeGameSoak, AShootOutLeftFromThePauseMenuGoesOnThroughTheFrontEnd) {
-    // The computer's side scores when its shots and headers go in, so a match may end before the
-    // shoot-out by its rules: at full time with a winner, or by extra time's deciding goal. The
-    // run plays the seeds (the game's random word and the count start) in turn until one's match
-    // stays level through extra time; each match before it must have ended by those rules.
-    constexpr uint64_t seeds_to_try = 8;
-    constexpr int extra_time_second_half = 3;
-    std::optional<GameRun> played;
-    for (uint64_t seed = 1; seed <= seeds_to_try; seed++) {
-        played.emplace();
-        ASSERT_NO_FATAL_FAILURE(play_steered(*played, MatchSetUp::one_player_extra_time,
-                                             leaves_the_shoot_out_from_its_pause_menu, default_soak_frames, seed));
-        if (g_soak.quitting) {
-            break;
-        }
-        const MatchTrack& t = g_soak.track;
-        ASSERT_TRUE(g_soak.finished) << "seed " << seed << ": neither left from the pause menu nor ended (period "
-                                     << t.last_period << ", phase " << t.last_phase << ", scene " << g_soak.last_scene
-                                     << ")";
-        const bool won_at_full_time = t.last_period == normal_time_periods - 1 && t.last_phase == end_of_match_phase &&
-                                      t.goals[0] != t.goals[1];
-        const bool decided_in_extra_time = t.last_period >= extra_time_first_half &&
-                                           t.last_period <= extra_time_second_half && t.last_phase == goal_phase;
-        ASSERT_TRUE(won_at_full_time || decided_in_extra_time)
-            << "seed " << seed << ": the match ended before its shoot-out but not by its rules (period "
-            << t.last_period << ", phase " << t.last_phase << ", goals " << t.goals[0] << "-" << t.goals[1] << ")";
-    }
-    GameRun& run = *played;
-    ASSERT_TRUE(g_soak.quitting) << "no match of the first " << seeds_to_try << " seeds reached its shoot-out";
+    // The computer's side scores when its shots go in, and in extra time a goal by either side ends
+    // the match before the shoot-out: the seed (the game's random word and the count start) is the
+    // first whose match stays level through extra time (level at full time, and no goal after it).
+    const uint64_t level_through_extra_time =
+        first_seed_where(MatchSetUp::one_player_extra_time, leaves_the_shoot_out_from_its_pause_menu, [] {
+            const MatchTrack& t = g_soak.track;
+            return t.goals_at_full_time[0] >= 0 && t.goals_at_full_time[0] == t.goals_at_full_time[1] &&
+                   t.goals[0] == t.goals_at_full_time[0] && t.goals[1] == t.goals_at_full_time[1];
+        });
+    ASSERT_NE(level_through_extra_time, 0u) << "no seed's match stayed level through extra time";
+    GameRun run;
+    ASSERT_NO_FATAL_FAILURE(play_steered(run, MatchSetUp::one_player_extra_time,
+                                         leaves_the_shoot_out_from_its_pause_menu, default_soak_frames,
+                                         level_through_extra_time));
+    ASSERT_TRUE(g_soak.quitting) << "the shoot-out was not left from the pause menu (period "
+                                 << g_soak.track.last_period << ", phase " << g_soak.track.last_phase << ", scene "
+                                 << g_soak.last_scene << ")";
     EXPECT_EQ(g_soak.last_scene_before_quit, scene_penalty_frame) << "the match was left before its shoot-out";
     ASSERT_GE(g_soak.left_frame, 0) << "the front end never took the entry of the exit's code";
     EXPECT_FALSE(g_soak.finished);

@@ -9,6 +9,7 @@
 
 #include "behaviour_test.hpp"
 #include "synthetic_match_tables.hpp"
+#include "synthetic_scene_records.hpp"
 
 namespace behaviour_test {
 namespace {
@@ -231,6 +232,49 @@ TEST_F(ActionRecords, TheImagesSecondTakerRecordEndsInHisWaitAfterAWalkAndOnHisP
         EXPECT_EQ(at(), 0u) << "the record does not end";
         ASSERT_EQ(action.call_count(), before + 1);
         EXPECT_EQ(std::get<1>(action.calls().back().args<uint32_t, uint32_t>()), tables::second_taker_wait_action);
+    }
+}
+
+// The image's end-of-match and shoot-out records: a figure with a start delay of 3 keeps his
+// record's first step through two arrivals and switches into his handler's action at the third
+// (the focus after the shoot-out on his first arrival, once he stands at the point); the record
+// then waits while the handler plays and ends once the handler hands him back to action 3.
+TEST_F(ActionRecords, TheImagesEndOfMatchRecordsWaitTheStartDelayThenPlayTheirHandler) {
+    namespace image = synthetic_scene_records;
+    namespace cel = synthetic_celebration_data;
+    const struct row {
+        const char* name;
+        const uint32_t (&words)[2];
+        uint32_t delay; // arrivals before the switch
+        uint16_t handler_action;
+    } rows[] = {
+        {"result", image::end_of_match_words, 3, cel::end_of_match_action},
+        {"shoot-out loser", image::shootout_loser_words, 3, cel::conceding_action},
+        {"shoot-out focus", image::shootout_focus_words, 1, cel::celebration_action},
+    };
+    for (const row& row : rows) {
+        SCOPED_TRACE(row.name);
+        for (uint32_t i = 0; i < 2; i++) {
+            put_u32(script + 4 * i, row.words[i]);
+        }
+        f().action_record() = script;
+        f().record_step() = 3;
+        f().action_id() = 3;
+        const size_t before = action.call_count();
+        for (uint32_t k = 1; k < row.delay; k++) {
+            arrive();
+            EXPECT_EQ(at(), 0u) << "moved on at arrival " << k;
+        }
+        arrive();
+        ASSERT_EQ(action.call_count(), before + 1);
+        EXPECT_EQ(std::get<1>(action.calls().back().args<uint32_t, uint32_t>()), row.handler_action);
+        EXPECT_EQ(at(), 4u) << "not waiting on the handler";
+        f().action_id() = row.handler_action;
+        arrive();
+        EXPECT_EQ(at(), 4u) << "ended while the handler plays";
+        f().action_id() = 3;
+        arrive();
+        EXPECT_EQ(f().action_record(), 0u) << "did not end once handed back";
     }
 }
 

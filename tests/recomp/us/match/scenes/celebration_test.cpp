@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "goal_scene_test.hpp"
@@ -14,6 +15,8 @@
 #include "us_common/addresses/match.hpp"
 #include "us_common/match.hpp"
 #include "us_common/match_camera.hpp"
+
+#include "synthetic_scene_records.hpp"
 
 namespace {
 
@@ -223,6 +226,51 @@ TEST_F(Celebration, TeamMatesTakeTheirSlotsRoundThePoint) {
     EXPECT_EQ(actions.calls()[0].arg(0), MatchState::figure(0, 8));
     EXPECT_EQ(actions.calls()[0].arg(1), 48u);
     EXPECT_EQ(u32(MatchState::figure(0, 8) + 0xC8) & 0x810, 0x810u);
+}
+
+// The image's slot tables stand the five team-mates round the gathering point, whichever of the
+// five rotations the team's setting word gives: slot s of rotation q at the image's radius
+// (q mod 5) + s from the point, each on the pitch side of the line the point lies on (behind the
+// goal for type 1, on the touch line for type 19), and no two in one place.
+TEST_F(Celebration, TheImagesSlotsStandTheTeamMatesRoundThePoint) {
+    namespace image = synthetic_scene_records;
+    for (uint32_t i = 0; i < 6; i++) {
+        put_u16(slot_angles + 2 * i, image::slot_angle_steps[i]);
+    }
+    for (uint32_t i = 0; i < 10; i++) {
+        put_u16(slot_radii + 2 * i, image::slot_radii[i]);
+    }
+    put_f64(slot_factor, image::slot_angle_factor);
+    const uint32_t order[5] = {8, 7, 6, 5, 4};
+    size_t sent_before = 0;
+    for (const uint8_t t : {uint8_t{1}, uint8_t{19}}) {
+        for (uint16_t q = 0; q < 5; q++) {
+            SCOPED_TRACE("type " + std::to_string(t) + " rotation " + std::to_string(q));
+            for (const uint32_t slot : order) {
+                put_u32(MatchState::figure(0, slot) + 0xF8, 0);
+            }
+            type(t);
+            put_u16(MatchState::team(0) + 0xEE4, q);
+            match.script_draws({0, 40, 5});
+            celebrate();
+            ASSERT_EQ(sent().size(), sent_before + 5u);
+            sent_before += 5;
+            std::vector<std::pair<double, double>> at;
+            for (uint32_t s = 0; s < 5; s++) {
+                SCOPED_TRACE(s);
+                const uint32_t f = MatchState::figure(0, order[s]);
+                const double z = static_cast<int16_t>(u16(f + 0xFE)), x = static_cast<int16_t>(u16(f + 0x100));
+                // Both coordinates are truncated, so the distance may fall short by up to 1.5.
+                EXPECT_NEAR(std::hypot(z - point_z(), x - point_x()), image::slot_radii[q % 5 + s], 1.5);
+                EXPECT_LE(std::fabs(x), 351.0) << "past the touch line";
+                EXPECT_LE(std::fabs(z), 509.0) << "past the goal line";
+                for (const auto& [oz, ox] : at) {
+                    EXPECT_GT(std::hypot(z - oz, x - ox), 10.0) << "two team-mates share a place";
+                }
+                at.emplace_back(z, x);
+            }
+        }
+    }
 }
 
 TEST_F(Celebration, SituationsBeforeTheType) {
