@@ -46,7 +46,7 @@ struct Setup : bench_support::MatchOverlays {
             recomp::store_u16(rdram, tables::camera_distance_table.addr + 2 * i, distance[i]);
             recomp::store_u16(rdram, tables::camera_alt_distance_table.addr + 2 * i, distance[i]);
         }
-        recomp::store_f64(rdram, ram::camera_degree_factor.addr, 0.017453292519943295);
+        recomp::store_f64(rdram, tables::camera_degree_factor.addr, 0.017453292519943295);
         recomp::store_f64(rdram, 0x8026DFA8, 3.14159265358979323846 / 360.0);
         recomp::store_u8(rdram, ram::camera_elevation_setting.addr, 1);
         recomp::store_u8(rdram, ram::camera_distance_setting.addr, 2);

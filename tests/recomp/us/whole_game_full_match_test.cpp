@@ -195,7 +195,9 @@ void steer_side_0(uint8_t* rdram) {
         }
     }
     if (g_take_over) {
-        set_piece_run::steer_to_a_take_over(rdram, now, g_first_thrower);
+        // Steered straight at the line under the match's view, he stops 30 short of it: room for
+        // his run to die away with the ball still in play.
+        set_piece_run::steer_to_a_take_over(rdram, now, g_first_thrower, 30.0f);
     } else if (playing_for != nullptr) {
         set_piece_run::steer(rdram, now, playing_for->over_the_goal_line);
     } else {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "librecomp/memory.hpp"
+#include "support/view_stick.hpp"
 #include "us_common/match.hpp"
 #include "us_common/teams.hpp"
 
@@ -49,13 +50,12 @@ inline bool restart_taken(const std::vector<whole_game_goal_run::GoalSeen>& seen
     return restart_taken_at(seen, 0, is_kind) < seen.size();
 }
 
-// The stick towards a point of the pitch under the match's view, 135 degrees between the stick's
-// directions and the pitch's.
+// The stick towards a point of the pitch under the match's view (the camera's heading and
+// perspective).
 inline void stick_towards(const us::match_figure& g, float to_x, float to_z) {
-    constexpr double view_turn = 0.75 * 3.14159265358979323846;
-    const double turn = std::atan2(to_x - g.pos_x(), to_z - g.pos_z()) - view_turn;
-    whole_game_goal_run::g_stick_x = static_cast<int16_t>(std::lround(steer_to_goal::deflection * std::cos(turn)));
-    whole_game_goal_run::g_stick_y = static_cast<int16_t>(std::lround(steer_to_goal::deflection * std::sin(turn)));
+    const view_stick::Stick stick = view_stick::towards(g.rdram(), g, to_x, to_z, steer_to_goal::deflection);
+    whole_game_goal_run::g_stick_x = stick.x;
+    whole_game_goal_run::g_stick_y = stick.y;
 }
 
 // Each frame of play the figure controller 0 steers runs at the ball; with the ball at his feet
@@ -119,15 +119,16 @@ inline constexpr uint32_t thrower_preparation_wait = 0xD4;
 inline constexpr uint16_t z_button = 0x2000;
 
 // Controller 0 playing side 0 for a throw-in of its own: each frame of play its figure runs at the
-// ball; with the ball at his feet he runs straight out to the nearer touch line and, within 8 of
-// it, lets the stick go and stands there facing out with the ball, until a figure of the other
-// side goes in for it and its tackle puts the ball out over the line. While side 0 throws in, the
-// first thrower (noted in `thrower`) hands the throw over: once his preparation wait has run out,
-// Z is held 4 frame sequences out of every 16 and let go, the release the take-over reads; a
-// team-mate who then stands as the thrower throws with A (3 frame sequences out of every 16).
-// Notes in `now` the buttons it gives.
-inline void steer_to_a_take_over(uint8_t* rdram, whole_game_goal_run::GoalSeen& now, uint32_t& thrower) {
-    constexpr float touch_line = 351.0f, beyond = 80.0f, at_feet = 10.0f, standing_room = 8.0f;
+// ball; with the ball at his feet he runs straight out to the nearer touch line and, within
+// `standing_room` of it, lets the stick go and stands there facing out with the ball, until a
+// figure of the other side goes in for it and its tackle puts the ball out over the line. While
+// side 0 throws in, the first thrower (noted in `thrower`) hands the throw over: once his
+// preparation wait has run out, Z is held 4 frame sequences out of every 16 and let go, the
+// release the take-over reads; a team-mate who then stands as the thrower throws with A (3 frame
+// sequences out of every 16). Notes in `now` the buttons it gives.
+inline void steer_to_a_take_over(uint8_t* rdram, whole_game_goal_run::GoalSeen& now, uint32_t& thrower,
+                                 float standing_room = 8.0f) {
+    constexpr float touch_line = 351.0f, beyond = 80.0f, at_feet = 10.0f;
     whole_game_goal_run::clear_steering();
     now.buttons_given = 0;
     const us::control_record c(rdram, us::ram::control_records.address_of(0), "test");

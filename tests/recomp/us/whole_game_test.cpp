@@ -1345,7 +1345,8 @@ TEST_F(WholeGame, RepeatedFoulsOfOnePlayerAreCautionedAndTheFreeKickIsTaken) {
 // With the strict thresholds every steered foul is cautioned, and the fouler's second caution
 // sends him off (foul flags 0x4 with 0x40). His side, a player short, leaves the match world for
 // the front end, and the match starts again at the free kick, whose taker the restart set-up names
-// anew: the ball lies at the foul's spot until the kick, which is taken, and play goes on.
+// anew: the ball lies at the foul's spot (moved once across when crowded) until the kick, which
+// is taken, and play goes on.
 constexpr uint16_t second_caution = 0x40;
 TEST_F(WholeGame, ASecondCautionSendsThePlayerOffAndTheFreeKickIsTaken) {
     const FreeKickFrames begun = run_to_the_booked_free_kick(
@@ -1359,12 +1360,24 @@ TEST_F(WholeGame, ASecondCautionSendsThePlayerOffAndTheFreeKickIsTaken) {
     const FreeKickFrames resumed = play_resumes(begun, end);
     ASSERT_NE(resumed, end) << "the free kick after the sending-off is never taken";
     EXPECT_EQ(resumed->restart_kind, 0);
-    const auto from_spot = [&begun](const FreeKickSeen& f) {
-        return std::hypot(f.ball_z - begun->spot_z, f.ball_x - begun->spot_x);
+    // The spot the match starts again at: the foul's own, or that spot moved once 20 across as
+    // the ball goes down, when the fouled figure crowds it (a free kick of phase 5); from then on
+    // it holds, through the sending-off's restart, to the kick.
+    const FreeKickSeen& before = resumed[-1];
+    const auto from_spot = [&before](const FreeKickSeen& f) {
+        return std::hypot(f.ball_z - before.spot_z, f.ball_x - before.spot_x);
     };
-    EXPECT_EQ(resumed[-1].spot_z, begun->spot_z) << "the match starts again at another spot";
-    EXPECT_EQ(resumed[-1].spot_x, begun->spot_x) << "the match starts again at another spot";
-    EXPECT_LT(from_spot(resumed[-1]), 2.0f) << "the ball lies at the spot until the kick";
+    EXPECT_EQ(before.spot_z, begun->spot_z) << "the match starts again at another spot";
+    EXPECT_LE(std::abs(before.spot_x - begun->spot_x), 20) << "the match starts again at another spot";
+    const auto settled = std::find_if(begun, resumed, [&before](const FreeKickSeen& f) {
+        return f.spot_z == before.spot_z && f.spot_x == before.spot_x;
+    });
+    for (auto f = begun; f != resumed; ++f) {
+        SCOPED_TRACE("frame " + std::to_string(f->frame));
+        ASSERT_EQ(f->spot_z, begun->spot_z);
+        ASSERT_EQ(f->spot_x, f < settled ? begun->spot_x : before.spot_x) << "the spot moves more than once";
+    }
+    EXPECT_LT(from_spot(before), 2.0f) << "the ball lies at the spot until the kick";
     EXPECT_TRUE(std::any_of(begun, resumed, [&resumed](const FreeKickSeen& f) {
         return f.taker == resumed[-1].taker &&
                f.taker_action == synthetic_release_a::match_tables::set_piece_taker_action;

@@ -1,6 +1,7 @@
 #include "support/live_match.hpp"
 #include "support/match_scripts.hpp"
 #include "support/team_logic_tuning.hpp"
+#include "support/view_stick.hpp"
 #include "synthetic_animation_table.hpp"
 #include "synthetic_engine_tables.hpp"
 #include "synthetic_match_tables.hpp"
@@ -55,7 +56,6 @@ constexpr uint32_t animation_buffers = 0x80728000;
 constexpr uint32_t animation_buffer_bytes = 0x80;
 constexpr uint32_t engine_heap = us::scene3d::ram::bump_heap_base;
 constexpr uint32_t engine_heap_bytes = 0xAA000;
-constexpr double pi = 3.14159265358979323846;
 // The part of the pitch the scripted players keep to: 60 inside the touch lines and goal lines.
 constexpr float inner_x = 291.0f;
 constexpr float inner_z = 449.0f;
@@ -338,18 +338,20 @@ void LiveMatch::write_controller(uint8_t* rdram, uint32_t frame) {
         // The stick turns an eighth every second (the second port the other way round); A is
         // pressed every 97 frames, B every 151, each port at its own offset.
         const uint32_t f = frame + 41 * port;
-        double turn = (port == 0 ? 1.0 : -1.0) * 0.785398163397448 * static_cast<double>(f / 60);
-        // Near a line the player turns back towards the centre spot, under the match's view
-        // (135 degrees between the stick's directions and the pitch's).
+        const double turn = (port == 0 ? 1.0 : -1.0) * 0.785398163397448 * static_cast<double>(f / 60);
+        p.stick_x() = static_cast<int16_t>(std::lround(70.0 * std::cos(turn)));
+        p.stick_y() = static_cast<int16_t>(std::lround(70.0 * std::sin(turn)));
+        // Near a line the player turns back towards the centre spot, under the match's view (the
+        // camera's heading and perspective).
         const us::control_record c(rdram, MatchState::control(port), "live match");
         if (c.figure() != 0) {
             const us::match_figure g(rdram, c.figure(), "live match");
             if (std::fabs(g.pos_x()) > inner_x || std::fabs(g.pos_z()) > inner_z) {
-                turn = std::atan2(-g.pos_x().get(), -g.pos_z().get()) - 0.75 * pi;
+                const view_stick::Stick back = view_stick::towards(rdram, g, 0.0, 0.0, 70.0);
+                p.stick_x() = back.x;
+                p.stick_y() = back.y;
             }
         }
-        p.stick_x() = static_cast<int16_t>(std::lround(70.0 * std::cos(turn)));
-        p.stick_y() = static_cast<int16_t>(std::lround(70.0 * std::sin(turn)));
         const uint16_t pressed = static_cast<uint16_t>((f % 97 == 0 ? 0x8000 : 0) | (f % 151 == 0 ? 0x4000 : 0));
         p.held() = pressed;
         p.pressed() = pressed;

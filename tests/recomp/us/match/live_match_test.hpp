@@ -10,6 +10,7 @@
 #include "../section_boot.hpp"
 #include "hooks/overlay_tracker.hpp"
 #include "support/live_match.hpp"
+#include "support/view_stick.hpp"
 #include "us_common/addresses/kernel.hpp"
 #include "us_common/addresses/match.hpp"
 
@@ -40,8 +41,8 @@ inline uint8_t* load_sections_through_tracker(uint8_t* rdram) {
 // stands ready, he presses A every eighth frame to throw (the throw planned into the pitch: the
 // synthetic figures hold the ball at their feet, as the game's figures hold it off screen, from
 // where the drive of the kick button has no time to fall); while play stands for the other side's
-// restart, he waits with the stick at rest. The stick turns by the view's 135 degrees
-// between the stick's directions and the pitch's.
+// restart, he waits with the stick at rest. The stick is read under the match's view (the
+// camera's heading and perspective).
 inline void play_to_the_touch_lines(uint8_t* rdram, uint32_t frame) {
     constexpr float touch_line = 351.0f, kick_distance = 60.0f, beyond = 80.0f;
     constexpr uint16_t kick_button = 0x4000, challenge_button = 0x8000, planned_throw_button = 0x8000,
@@ -85,9 +86,9 @@ inline void play_to_the_touch_lines(uint8_t* rdram, uint32_t frame) {
         if (std::hypot(dx, dz) < 1.0f) {
             continue;
         }
-        const double stick = std::atan2(dx, dz) - 0.75 * M_PI;
-        p.stick_x() = static_cast<int16_t>(std::lround(70.0 * std::cos(stick)));
-        p.stick_y() = static_cast<int16_t>(std::lround(70.0 * std::sin(stick)));
+        const view_stick::Stick stick = view_stick::towards(rdram, f, f.pos_x() + dx, f.pos_z() + dz, 70.0);
+        p.stick_x() = stick.x;
+        p.stick_y() = stick.y;
         if (carries && std::fabs(line - f.pos_x()) < kick_distance && frame % 8 == 0) {
             p.held() = kick_button;
             p.pressed() = kick_button;

@@ -7,11 +7,11 @@
 // there, within 60 of the goal line, presses B (shoot) every eighth frame. A controlled player
 // running at the goal chips his shot (3 up and about 1.9 along a frame at the lowest power),
 // which comes down about 50 on: from further out it drops short, where the keeper takes it. After a save the steering goes after the ball again for the
-// next shot. The stick is read under the match's view, 135 degrees between the stick's
-// directions and the pitch's.
+// next shot. The stick is read under the match's view (the camera's heading and perspective).
 #include <cmath>
 #include <cstdint>
 
+#include "support/view_stick.hpp"
 #include "us_common/match.hpp"
 #include "us_common/teams.hpp"
 
@@ -31,7 +31,6 @@ struct Reading {
 enum class Aim { past_the_keeper, middle };
 
 inline Reading reading(uint8_t* rdram, uint32_t frame, Aim aim = Aim::past_the_keeper) {
-    constexpr double view_turn = 0.75 * 3.14159265358979323846;
     constexpr float goal_line = 509.0f, shooting_range = 60.0f, at_feet = 10.0f;
     constexpr uint32_t shoot_every = 8;
     const us::control_record c(rdram, us::ram::control_records.address_of(0), "test");
@@ -52,9 +51,9 @@ inline Reading reading(uint8_t* rdram, uint32_t frame, Aim aim = Aim::past_the_k
         t1.first_figure() != 0 ? us::match_figure(rdram, t1.first_figure(), "test").pos_x().get() : 0.0f;
     const float aim_x = aim == Aim::middle ? 0.0f : keeper_x < 0.0f ? far_side : -far_side;
     const float to_x = at_his_feet ? aim_x : ball.pos_x().get();
-    const double turn = std::atan2(to_x - g.pos_x(), to_z - g.pos_z()) - view_turn;
-    r.stick_x = static_cast<int16_t>(std::lround(deflection * std::cos(turn)));
-    r.stick_y = static_cast<int16_t>(std::lround(deflection * std::sin(turn)));
+    const view_stick::Stick stick = view_stick::towards(rdram, g, to_x, to_z, deflection);
+    r.stick_x = stick.x;
+    r.stick_y = stick.y;
     if (holding && std::fabs(goal_z - g.pos_z()) < shooting_range && frame % shoot_every == 0) {
         r.buttons = button_b;
     }

@@ -85,9 +85,8 @@ constexpr global<uint8_t> camera_elevation_setting{0x80131081};
 constexpr global<uint8_t> camera_distance_setting{0x80131082};
 constexpr global<uint8_t> camera_view_setting{0x80131083};
 constexpr global<float> camera_yaw_offset{0x80130778};
-// The degrees-to-radians factor of the view build (the camera tables by setting are the match
-// logic overlay's data, in the match addresses).
-constexpr global<double> camera_degree_factor{0x8026D560};
+// (The camera tables by setting and the view build's degrees-to-radians factor are the match
+// logic overlay's data, in the match addresses.)
 // The last view build's angles in radians.
 constexpr global<float> camera_pitch_rad{0x8025CC10};
 constexpr global<float> camera_yaw_rad{0x8025CC14};

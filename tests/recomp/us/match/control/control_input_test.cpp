@@ -10,6 +10,7 @@
 #include "../camera/camera_test.hpp"
 #include "support/call_log.hpp"
 #include "support/fatal.hpp"
+#include "support/view_stick.hpp"
 #include "us_common/addresses/match.hpp"
 #include "us_common/addresses/scene3d.hpp"
 #include "us_common/match.hpp"
@@ -250,6 +251,48 @@ TEST_F(ControlInput, PerspectiveCorrectionAgainstARayModel) {
     // No plane met: the line from the eye to the figure lies in the view plane's parallel.
     camera({0, 300, -600}, {0, 0, 0});
     EXPECT_EQ(run<float>(fn::project_input_direction, 1.25f, -750.0f, 0.0f), 1.25f);
+}
+
+// The whole-game runs steer their figures with the stick the view gives for a direction of the
+// pitch: under any camera the game's own reading of that stick (the heading's turn and the
+// perspective) must give the figure back the direction asked for, within the stick's whole-number
+// steps and the angle table's. The cameras: the test's side view, the match camera's eye at the
+// nearest and the farthest distance settings at their elevations with the side view's pan, the end
+// view, and the zero view a camera without its tables gives (the eye on the focus, the target 5
+// above it).
+TEST_F(ControlInput, TheViewStickGivesTheFigureTheDirectionAskedFor) {
+    struct Camera {
+        const char* name;
+        std::array<float, 3> eye, target;
+    };
+    const auto match_eye = [](double distance, double pitch, double yaw, float fx, float fz) {
+        const double p = pitch * pi / 180, y = yaw * pi / 180;
+        return std::array<float, 3>{float(distance * std::cos(p) * std::cos(y) + fx), float(distance * std::sin(p)),
+                                    float(distance * std::cos(p) * std::sin(y) + fz)};
+    };
+    const Camera cameras[] = {
+        {"side", {600, 300, 0}, {0, 0, 0}},
+        {"near low", match_eye(450, 15, 360 - 0.05 * 200, 30, 200), {30, 5, 200}},
+        {"far steep", match_eye(750, 30, 360 + 0.05 * 300, -80, -300), {-80, 5, -300}},
+        {"end", match_eye(550, 20, 270, 0, 100), {0, 5, 100}},
+        {"zero", {40, 0, -60}, {40, 5, -60}},
+    };
+    const us::match_figure g = match.fig(0, 9);
+    for (const Camera& cam : cameras) {
+        camera(cam.eye, cam.target);
+        for (const auto& [fx, fz] : {std::pair{0.0f, 0.0f}, std::pair{-150.0f, 300.0f}, std::pair{200.0f, -250.0f}}) {
+            g.pos_x() = fx;
+            g.pos_z() = fz;
+            for (double want : {0.2, 1.3, 2.4, 3.5, 4.6, 5.7}) {
+                const view_stick::Stick s =
+                    view_stick::towards(rdram, g, fx + 100 * std::sin(want), fz + 100 * std::cos(want), 70.0);
+                frame(0, 0, s.x, s.y);
+                double diff = std::fabs(rec().input_direction() - want);
+                diff = std::min(diff, 2 * pi - diff);
+                EXPECT_LT(diff, 0.05) << cam.name << " at " << fx << "," << fz << " want " << want;
+            }
+        }
+    }
 }
 
 TEST_F(ControlInput, RecordsTakeTheirPaths) {

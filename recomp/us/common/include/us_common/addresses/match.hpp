@@ -2381,9 +2381,9 @@ US_FN(run_match_end_camera, 0x801F5D08);
 
 // The match camera's data in section 49: the camera tables by the user's setting (elevation
 // degrees, distances, the held-back distance and the far distance of the set-piece views) and the
-// corner views' spots by variant, the two-team touchline move's distances, the free
-// camera's four degree-to-radian factors, the fixed-view move's choice bytes and 20-byte view
-// records, and the camera geometry's factors (doubles).
+// corner views' spots by variant, the view build's degree-to-radian factor, the two-team
+// touchline move's distances, the free camera's four degree-to-radian factors, the fixed-view
+// move's choice bytes and 20-byte view records, and the camera geometry's factors (doubles).
 namespace us::match::s49::ram {
 inline namespace rom_data {
 constexpr uint32_t camera_settings = 4;
@@ -2393,6 +2393,8 @@ constexpr global_array<uint16_t, camera_settings> camera_alt_distance_table{0x80
 constexpr global_array<uint16_t, camera_settings> camera_phase5_distance_table{0x8025CC08};
 constexpr global_array<int16_t, 4> corner_camera_x_table{0x8025CC60};
 constexpr global_array<int16_t, 4> corner_camera_z_table{0x8025CC68};
+// The factor that turns the camera's degrees into radians for the view build.
+constexpr global<double> camera_degree_factor{0x8026D560};
 constexpr uint32_t view_choice_table = 0x802696B4;
 constexpr uint32_t view_records = 0x802696C0;
 constexpr global<double> both_teams_start{0x8026D568};
@@ -2407,6 +2409,7 @@ constexpr global<double> cone_fovy_factor{0x8026DFA8};
 
 namespace us::match::ram {
 using s49::ram::camera_alt_distance_table;
+using s49::ram::camera_degree_factor;
 using s49::ram::camera_distance_table;
 using s49::ram::camera_elevation_table;
 using s49::ram::camera_phase5_distance_table;
