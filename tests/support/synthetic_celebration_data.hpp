@@ -29,11 +29,13 @@ namespace mram = us::match::ram;
 inline constexpr uint32_t goal_scene_section = 9, set_piece_section = 50;
 
 // ---- Action ids --------------------------------------------------------------------------------
-// The scene module fixes only that action 104 runs the scorer's finale and 53 the spin; the ids
-// of its other handlers are the action table's. The image's choice is ids that no routine of the
-// game sets or tests (105 to 110 and 135 to 138; 102 and 124 are left alone, the behaviour
-// handler tests a focus figure for them, and 113, 121 and 122 are kick actions), one per handler.
-inline constexpr uint16_t celebration_action = 105, run_to_teammate_action = 106, paired_action = 107,
+// The scene module fixes that action 104 runs the scorer's finale, 53 the spin and 101 the pair's
+// celebration (the pair callbacks set it for both figures of a pair, and no other routine sets
+// or tests it); the ids of its other handlers are the action table's. The image's choice is ids
+// that no routine of the game sets or tests (105, 106, 108 to 110 and 135 to 138; 102 and 124 are
+// left alone, the behaviour handler tests a focus figure for them, and 113, 121 and 122 are kick
+// actions), one per handler.
+inline constexpr uint16_t celebration_action = 105, run_to_teammate_action = 106, paired_action = 101,
                           decelerating_action = 108, run_to_point_action = 109, short_action = 110,
                           stepped_walk_action = 135, join_focus_action = 136, conceding_action = 137,
                           end_of_match_action = 138;

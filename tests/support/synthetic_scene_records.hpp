@@ -3,8 +3,10 @@
 // data, section 9): where the team-mates stand round the gathering point (the slot angle steps,
 // the factor that turns them into radians and the slot radii), the rectangles inside which a
 // scorer takes the short celebration beside himself, and the celebration types each team group
-// draws; and the action records of the end-of-match scene and of the shoot-out's end (the
-// set-piece module's data, section 50). Each value is the image's choice (a cartridge carries its
+// draws; the arc and goal-line slots, the ring and the offsets round the focus figure, the
+// angles of the walk round a post, the window in which a pair starts and the end-of-match
+// line-up's animations and waits; and the action records of the end-of-match scene and of the
+// shoot-out's end (the set-piece module's data, section 50). Each value is the image's choice (a cartridge carries its
 // own); the comment beside each says why.
 #include <bit>
 #include <cstdint>
@@ -62,6 +64,71 @@ inline constexpr uint8_t types_by_group[3][25] = {
 };
 static_assert(sizeof(types_by_group) == s9::celebration_types_by_group.count);
 
+// ---- The arc and the goal line by rotated slot -------------------------------------------------------
+// The arc's centre lies 150 from the half-way line and at x 291, near the touch line; a slot's
+// angle (cosine along z, sine along x) is K1 times its step. The steps are whole degrees, so K1 is
+// pi / 180, and they run from 190 to 350 in steps of 16, all with a negative sine, so the eleven
+// slots make a half ring open to the touch line on the pitch side of the centre. Every radius is
+// 50 (5 metres): the nearest two slots stand 14 apart, and no slot comes nearer the touch line
+// than x 291 or nearer the half-way line than 101.
+inline constexpr uint16_t arc_angle_steps[11] = {190, 206, 222, 238, 254, 270, 286, 302, 318, 334, 350};
+inline constexpr uint16_t arc_radii[11] = {50, 50, 50, 50, 50, 50, 50, 50, 50, 50, 50};
+inline constexpr double arc_angle_factor = std::numbers::pi / 180.0;
+// Behind the goal line (from 494 to 523 deep) the slots stand wide of the posts (37.5) and the
+// net, alternately either side, 15 apart from 50 out to 125; the callback holds a figure already
+// inside 40 of the middle where he is, so none of the image's places lies there. The halfwords
+// are the x positions as the target's halfword takes them (a negative x in two's complement).
+inline constexpr int16_t goal_line_slot_x[11] = {50, -50, 65, -65, 80, -80, 95, -95, 110, -110, 125};
+static_assert(std::size(arc_angle_steps) == s9::arc_angle_steps.count);
+static_assert(std::size(arc_radii) == s9::arc_radii.count);
+static_assert(std::size(goal_line_slot_x) == s9::goal_line_slot_x.count);
+static_assert(s9::goal_line_slot_x.count <= s9::focus_ring.count);
+
+// ---- Round the focus figure ----------------------------------------------------------------------
+// Behind the focus: the slot callback turns the slot table's steps (whole degrees, 20 to 160,
+// slot 0 at 90) from the focus's facing plus this offset; a quarter turn puts slot 0 straight
+// behind him and every slot more than a quarter turn from where he faces, so the team-mates
+// gather at his back.
+inline constexpr double behind_focus_offset = std::numbers::pi / 2.0;
+// The ring by start delay {radius, angle step, frame}: four team-mates 20 from the point on the
+// four diagonals of the focus's run heading (steps in whole degrees, so the factor is pi / 180).
+// The focus's animation 376 plays the image's shared script of 24 frames, so the frames after
+// which each closes in to 12 from him are within it, one after another: 6, 10, 14 and 18.
+inline constexpr int16_t focus_ring[4][3] = {{20, 45, 6}, {20, 315, 10}, {20, 135, 14}, {20, 225, 18}};
+inline constexpr double focus_ring_angle_factor = std::numbers::pi / 180.0;
+static_assert(sizeof(focus_ring) / sizeof(int16_t) == s9::focus_ring.count);
+// Fetching the ball from the net: the figure's bearing seen from the ball, turned by the offset,
+// is the figure's bearing to the ball, so the offset is a half turn; for the side whose goal lies
+// at +z the bearings straddle a whole turn, and each reduction (a whole turn) brings the ones
+// past the half turn below zero so that the posts' bearings bound the figure's in one run.
+inline constexpr double post_view_offset = std::numbers::pi;
+inline constexpr double post_view_reductions[3] = {2.0 * std::numbers::pi, 2.0 * std::numbers::pi,
+                                                   2.0 * std::numbers::pi};
+// A pair starts when each of the two faces the other within an eighth of a turn: the walker
+// faces his partner as he comes, and the partner need only be turned roughly towards him.
+inline constexpr double pair_facing_window = std::numbers::pi / 4.0;
+
+// ---- The line-up at the end of the match ----------------------------------------------------------
+// Each figure plays one of ten standing animations in the line until his wait is over, then
+// waves. The image's animation table names its shared script for every id outside the figures'
+// own (666 to 687) and the few special ones, so any such id plays; the image's choice is the
+// first ten of the pre-match scene's standing ids (300 to 309), which no routine tests. The waits
+// by the figure's slot: 10 frames for the first and 5 more for each next, so the waves run down
+// the team one after another within 75 frames. None is 0: the count is stepped down before it is
+// tested, so a wait of 0 would run through the whole halfword (65535 frames) before the wave.
+inline constexpr uint16_t line_up_animations[10] = {300, 301, 302, 303, 304, 305, 306, 307, 308, 309};
+inline constexpr uint16_t line_up_waits[14] = {10, 15, 20, 25, 30, 35, 40, 45, 50, 55, 60, 65, 70, 75};
+static_assert(std::size(line_up_animations) == s9::line_up_animations.count);
+static_assert(std::size(line_up_waits) == s9::line_up_waits.count);
+static_assert([] {
+    for (const uint16_t w : line_up_waits) {
+        if (w == 0) {
+            return false;
+        }
+    }
+    return true;
+}());
+
 // ---- The end of the match ---------------------------------------------------------------------
 // At the end of the match every active figure gets the record of his side's result and a start
 // delay (60 to 79 frames at a level score, 10 to 19 otherwise), the winners' first-ranked figure
@@ -105,8 +172,31 @@ inline void put_u16s(support::RomBuilder& rom, uint32_t vram, const uint16_t* va
 inline void put_scene_records(support::RomBuilder& rom) {
     put_u16s(rom, s9::slot_angle_steps.addr, slot_angle_steps, s9::slot_angle_steps.count);
     put_u16s(rom, s9::slot_radii.addr, slot_radii, s9::slot_radii.count);
-    synthetic_release_a::demo::put_f64_at(rom, in_section(goal_scene_section, s9::slot_angle_factor.addr),
-                                          slot_angle_factor);
+    const auto put_f64 = [&rom](uint32_t vram, double value) {
+        synthetic_release_a::demo::put_f64_at(rom, in_section(goal_scene_section, vram), value);
+    };
+    put_f64(s9::slot_angle_factor.addr, slot_angle_factor);
+    put_u16s(rom, s9::arc_angle_steps.addr, arc_angle_steps, s9::arc_angle_steps.count);
+    put_u16s(rom, s9::arc_radii.addr, arc_radii, s9::arc_radii.count);
+    put_f64(s9::arc_angle_factor.addr, arc_angle_factor);
+    uint16_t halfwords[s9::focus_ring.count];
+    for (uint32_t i = 0; i < s9::goal_line_slot_x.count; i++) {
+        halfwords[i] = static_cast<uint16_t>(goal_line_slot_x[i]);
+    }
+    put_u16s(rom, s9::goal_line_slot_x.addr, halfwords, s9::goal_line_slot_x.count);
+    put_f64(s9::behind_focus_offset.addr, behind_focus_offset);
+    for (uint32_t i = 0; i < s9::focus_ring.count; i++) {
+        halfwords[i] = static_cast<uint16_t>(focus_ring[i / 3][i % 3]);
+    }
+    put_u16s(rom, s9::focus_ring.addr, halfwords, s9::focus_ring.count);
+    put_f64(s9::focus_ring_angle_factor.addr, focus_ring_angle_factor);
+    put_f64(s9::post_view_offset.addr, post_view_offset);
+    for (uint32_t i = 0; i < s9::post_view_reductions.count; i++) {
+        put_f64(s9::post_view_reductions.addr + 8 * i, post_view_reductions[i]);
+    }
+    put_f64(s9::pair_facing_window.addr, pair_facing_window);
+    put_u16s(rom, s9::line_up_animations.addr, line_up_animations, s9::line_up_animations.count);
+    put_u16s(rom, s9::line_up_waits.addr, line_up_waits, s9::line_up_waits.count);
     for (uint32_t i = 0; i < 4; i++) {
         rom.put_u32(in_section(goal_scene_section, s9::celebration_rect_plus_z.addr + 4 * i),
                     std::bit_cast<uint32_t>(rect_plus_z[i]));

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "goal_scene_test.hpp"
+#include "synthetic_scene_records.hpp"
 #include "us_common/addresses/match.hpp"
 
 namespace {
@@ -294,6 +295,79 @@ TEST_F(SceneTargets, RingRoundTheFocusClosesIn) {
     // Through another angle table the radius table still bounds the slot: (4 mod 5) + 6 is past it.
     put_u16(MatchState::team(0) + 0xEE4, 4);
     EXPECT_FATAL(run(fn::place_figure_at_point_slot, f(), 6u, 0x80710000u, 0.0f), 1, "place_figure_at_point_slot");
+}
+
+// The image's tables and offsets: the arc's eleven slots stand on the pitch side of its centre,
+// none at the touch line and no two in one place; the goal line's slots lie wide of the goal; the
+// slots behind the focus figure are at his back; and two figures within 25 that face each other
+// start their pair, where one turned away by more than an eighth of a turn does not.
+TEST_F(SceneTargets, TheImagesTablesPlaceAndPairTheFigures) {
+    namespace image = synthetic_scene_records;
+    for (uint32_t k = 0; k < 11; k++) {
+        put_u16(arc_steps + 2 * k, image::arc_angle_steps[k]);
+        put_u16(arc_radii + 2 * k, image::arc_radii[k]);
+        put_u16(line_x + 2 * k, static_cast<uint16_t>(image::goal_line_slot_x[k]));
+    }
+    for (uint32_t i = 0; i < 6; i++) {
+        put_u16(slot_angles + 2 * i, image::slot_angle_steps[i]);
+    }
+    for (uint32_t i = 0; i < 10; i++) {
+        put_u16(slot_radii + 2 * i, image::slot_radii[i]);
+    }
+    put_f64(slot_factor, image::slot_angle_factor);
+    put_f64(arc_factor, image::arc_angle_factor);
+    put_f64(behind_offset, image::behind_focus_offset);
+    put_f64(pair_window, image::pair_facing_window);
+    put_u16(MatchState::team(0) + 0xEE4, 0);
+    std::vector<std::pair<double, double>> arc;
+    for (uint32_t k = 0; k < 11; k++) {
+        SCOPED_TRACE("slot " + std::to_string(k));
+        const uint32_t g = MatchState::figure(0, k);
+        put_u16(g + 0xEC, static_cast<uint16_t>(k));
+        match.place(0, k, 0.0f, 0.0f);
+        run(fn::target_arc_by_slot, g);
+        const double z = static_cast<int16_t>(u16(g + 0xFE)), x = static_cast<int16_t>(u16(g + 0x100));
+        EXPECT_LE(x, 291.0) << "on the touch line's side of the centre";
+        EXPECT_NEAR(std::hypot(z - 150.0, x - 291.0), 50.0, 1.5);
+        for (const auto& [oz, ox] : arc) {
+            EXPECT_GT(std::hypot(z - oz, x - ox), 10.0) << "two figures share a place";
+        }
+        arc.emplace_back(z, x);
+        match.place(0, k, 0.0f, 300.0f);
+        run(fn::target_behind_goal_line_by_slot, g);
+        EXPECT_GT(std::fabs(static_cast<int16_t>(u16(g + 0x100))), 40) << "in the goal";
+    }
+    // Behind the focus (at z 150, x 30, facing +z): every slot by start delay lies behind him.
+    put_u16(MatchState::figure(1, 9) + 0xE2, 3);
+    for (uint16_t slot = 0; slot < 6; slot++) {
+        SCOPED_TRACE("behind, slot " + std::to_string(slot));
+        put_u16(f() + 0xF6, slot);
+        run(fn::target_slot_behind_focus, f());
+        EXPECT_LT(target_z(), 150) << "in front of the focus figure";
+    }
+
+    const uint32_t p = MatchState::figure(0, 4);
+    put_u32(partner, p);
+    struct Row {
+        const char* what;
+        float partner_facing;
+        bool pairs;
+    };
+    const Row rows[] = {
+        {"facing each other", pi, true},
+        {"the partner turned a sixth of a turn away", pi - pi / 3.0f, false},
+        {"the partner turned a tenth of a turn away", pi + pi / 5.0f, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const size_t before = actions_->call_count();
+        match.place(0, 3, 20.0f, 100.0f);
+        match.place(0, 4, 20.0f, 120.0f);
+        put_f32(f() + 0x48, 0.0f);
+        put_f32(p + 0x48, row.partner_facing);
+        run(fn::target_partner_and_pair_when_facing, f());
+        EXPECT_EQ(actions_->call_count() - before, row.pairs ? 2u : 0u);
+    }
 }
 
 TEST_F(SceneTargets, EmptyEntriesDoNothing) {

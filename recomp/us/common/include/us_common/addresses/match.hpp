@@ -3283,19 +3283,33 @@ US_FN(target_ahead_of_focus_far, 0x801F1480);
 // steps and radii round the gathering point, the two rectangles of the inside-the-box
 // celebration, the own-celebration types, the celebration types by group and draw, the
 // celebration group of each team id, the period-break records and the factor that turns a slot's
-// angle step into radians.
+// angle step into radians; the arc and goal-line slot tables by rotated slot, the ring round the
+// focus figure, the line-up's animations and waits, and the callbacks' angle factors and offsets.
 namespace us::match::s9::ram {
 inline namespace rom_data {
 constexpr global_array<uint16_t, 6> slot_angle_steps{0x801F5280};
+constexpr global_array<uint16_t, 11> arc_angle_steps{0x801F528C};
+constexpr global_array<uint16_t, 11> goal_line_slot_x{0x801F52A4};
+constexpr global_array<uint16_t, 11> arc_radii{0x801F52BC};
 constexpr global_array<uint16_t, 10> slot_radii{0x801F52D4};
 constexpr global_array<float, 4> celebration_rect_plus_z{0x801F52F8};
 constexpr global_array<float, 4> celebration_rect_minus_z{0x801F5308};
 constexpr global_array<uint8_t, 3> own_celebration_types{0x801F5318};
+constexpr uint32_t focus_ring_entries = 4;
+constexpr global_array<int16_t, 3 * focus_ring_entries> focus_ring{0x801F531C};
+constexpr global_array<uint16_t, 10> line_up_animations{0x801F5338};
+constexpr global_array<uint16_t, 14> line_up_waits{0x801F534C};
 constexpr uint32_t celebration_draws = 25;
 constexpr global_array<uint8_t, 3 * celebration_draws> celebration_types_by_group{0x801F5450};
 constexpr global_array<uint8_t, 240> celebration_group_by_team{0x801F549C};
 constexpr global_array<uint32_t, 4> period_break_records{0x801F558C};
 constexpr global<double> slot_angle_factor{0x801F55A0};
+constexpr global<double> arc_angle_factor{0x801F55A8};
+constexpr global<double> behind_focus_offset{0x801F55B0};
+constexpr global<double> post_view_offset{0x801F55B8};
+constexpr global_array<double, 3> post_view_reductions{0x801F55C0};
+constexpr global<double> pair_facing_window{0x801F55D8};
+constexpr global<double> focus_ring_angle_factor{0x801F55E0};
 } // namespace rom_data
 } // namespace us::match::s9::ram
 namespace us::match::ram {
@@ -3305,17 +3319,17 @@ namespace us::match::ram {
 // step, animation frame}), the line-up's animations and waits, the celebration types by group
 // and the group of each team id, and the period-break records.
 using s9::ram::slot_angle_steps;
-constexpr global_array<uint16_t, 11> arc_angle_steps{0x801F528C};
-constexpr global_array<uint16_t, 11> goal_line_slot_x{0x801F52A4};
-constexpr global_array<uint16_t, 11> arc_radii{0x801F52BC};
+using s9::ram::arc_angle_steps;
+using s9::ram::goal_line_slot_x;
+using s9::ram::arc_radii;
 using s9::ram::slot_radii;
 using s9::ram::celebration_rect_plus_z;
 using s9::ram::celebration_rect_minus_z;
 using s9::ram::own_celebration_types;
-constexpr uint32_t focus_ring_entries = 4;
-constexpr global_array<int16_t, 3 * focus_ring_entries> focus_ring{0x801F531C};
-constexpr global_array<uint16_t, 10> line_up_animations{0x801F5338};
-constexpr global_array<uint16_t, 14> line_up_waits{0x801F534C};
+using s9::ram::focus_ring_entries;
+using s9::ram::focus_ring;
+using s9::ram::line_up_animations;
+using s9::ram::line_up_waits;
 using s9::ram::celebration_draws;
 using s9::ram::celebration_types_by_group;
 using s9::ram::celebration_group_by_team;
@@ -3324,12 +3338,12 @@ using s9::ram::period_break_records;
 // callbacks: behind the focus figure, the view past the posts (with the three reductions of the
 // mirrored side), the facing window of a pair and the ring's angle step.
 using s9::ram::slot_angle_factor;
-constexpr global<double> arc_angle_factor{0x801F55A8};
-constexpr global<double> behind_focus_offset{0x801F55B0};
-constexpr global<double> post_view_offset{0x801F55B8};
-constexpr global_array<double, 3> post_view_reductions{0x801F55C0};
-constexpr global<double> pair_facing_window{0x801F55D8};
-constexpr global<double> focus_ring_angle_factor{0x801F55E0};
+using s9::ram::arc_angle_factor;
+using s9::ram::behind_focus_offset;
+using s9::ram::post_view_offset;
+using s9::ram::post_view_reductions;
+using s9::ram::pair_facing_window;
+using s9::ram::focus_ring_angle_factor;
 // The scene's figures: the team-mate of the turn-back variant, the conceding side's reacting
 // figure, the losing side's chosen figure, the figure the shoot-out names, and a halfword the
 // conceding side's set-up clears beside the goal counter.
