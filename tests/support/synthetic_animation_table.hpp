@@ -31,10 +31,11 @@ namespace synthetic_release_a::demo {
 // well, with the marker events that time its take-off and landing, without which he would stay
 // crouched for it for ever. The scorer's finales that end at a frame of their own rather than at
 // the animation's end (739, 740, 753, 754, 764, 765 and 773, ending at frames 316, 492, 177, 192,
-// 120, 328 and 405) share a long script of their own: with the shared script's 24 frames the
-// finale would never reach its end frame, and the scene would never be over by it.
+// 120, 328 and 405), and the paired celebration's two animations (737 and 738, over at frame
+// 164), share a long script of their own: with the shared script's 24 frames the finale would
+// never reach its end frame, and the scene would never be over by it.
 inline constexpr uint32_t celebration_finale_script = 0x8070FE00;
-inline constexpr uint16_t celebration_finale_animations[] = {739, 740, 753, 754, 764, 765, 773};
+inline constexpr uint16_t celebration_finale_animations[] = {737, 738, 739, 740, 753, 754, 764, 765, 773};
 inline constexpr bool is_celebration_finale(uint32_t id) {
     for (const uint16_t a : celebration_finale_animations) {
         if (a == id) {
