@@ -132,6 +132,11 @@ inline const table_row action_rows[] = {
     // The turn towards the attack.
     {67, mfn::run_turn_to_attack_handler},
     {72, mfn::step_jumping_ball_action},
+    // The loser of an aerial duel (action 74, which the duel gives with the winner's figure in the
+    // loser's word +0xCC): the image's choice is the sideways jump, the one handler of the section
+    // that takes a figure from +0xCC, turns away from it and is knocked aside through the air. The
+    // default, the standing step, would leave the duel without an outcome: nobody knocked aside.
+    {74, mfn::step_sideways_jump_action},
     {84, mfn::run_shot_handler},
     {88, mfn::step_held_button_ball_action},
     // The button lunge of a human-controlled standing figure (action 89): the lunge starts base
