@@ -443,8 +443,8 @@ inline constexpr uint32_t first_lunge_type = 45, last_lunge_type = 47;
 inline constexpr uint8_t lunge_timing_bytes[6] = {0, 18, 0, 6, 0, 6};
 inline constexpr uint32_t lunge_timing_offset = 0x12;
 // The reception types' contact records: every type's (the first word of its 28-byte entry) is
-// the zero record too, so that a figure that jumps for a high ball in play offers a contact the
-// frame can read.
+// the zero record too, so that every type offers a contact the frame can read; the reception
+// rows' and the contact records' builders give the types that touch the ball records of their own.
 inline constexpr uint32_t reception_types = 61, reception_type_bytes = 28;
 // The offender's reactions after a foul (three action records, one drawn at random): the image's
 // choice, no reaction, the same zero bytes, a record whose first step (operation 0) ends it.
