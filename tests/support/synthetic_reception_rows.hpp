@@ -8,7 +8,8 @@
 // technique never reached its contact: the height techniques aimed at the ground whatever the
 // ball's height, the ground techniques timed a contact no lead could reach, so the held-button
 // ball action (88) never started and no reception touched the ball through its technique. The
-// jump types (38 to 44 and 60) and the lunge types (45 to 47) keep what their own builders give.
+// jump types (38 to 44 and 60) get their frames here, their record from the contact records'
+// builder; the lunge types (45 to 47) keep what the demo data gives them.
 #include <bit>
 #include <cstdint>
 #include <vector>
@@ -111,6 +112,24 @@ inline constexpr float forward_offset = 3.0f;
 inline constexpr uint16_t first_animation = 600, end_frame = 20;
 inline constexpr uint8_t start_frame = 0, contact_frame = 8, windowed_type = 33, window_end = 12;
 
+// The jump types' frames (rows 38 to 44 and 60; their record word, the header, is the contact
+// records' builder's): animation, end frame, last airborne frame, take-off and contact frames. The
+// image's choice: a crouch to the take-off at frame 4, the contact at frame 10 (reached at the
+// jump's apex), the frame held at 15 while the jumper is in the air, the end at frame 22 after the
+// landing, within the shared script's 24 frames; type 44, the request jump steered by the stick,
+// plays animation 344, which the steering switches to, the others 338 to 343 and 345 (60). With
+// the zero rows the jump ended the frame it landed whatever its animation, and the switch of a
+// steered request jump to type 44 scaled its frame by 0 / 0 (rows 43's and 44's take-off to last
+// airborne frame spans), leaving the jumper's frame not a number.
+inline constexpr uint16_t jump_end_frame = 22, jump_last_airborne_frame = 16;
+inline constexpr uint8_t jump_takeoff_frame = 4, jump_contact_frame = 10;
+struct jump_row {
+    uint8_t type;
+    uint16_t animation;
+};
+inline constexpr jump_row jump_rows[] = {{38, 338}, {39, 339}, {40, 340}, {41, 341},
+                                         {42, 342}, {43, 343}, {44, 344}, {60, 345}};
+
 inline void put_reception_rows(support::RomBuilder& rom) {
     const auto put = [&rom](uint32_t vram, uint32_t value) {
         synthetic_release_a::demo::put_data_u32(rom, vram, value);
@@ -131,6 +150,11 @@ inline void put_reception_rows(support::RomBuilder& rom) {
             put(at + 0x14, uint32_t{t.flags} << 16 | uint32_t{start_frame} << 8 | contact_frame);
             put(at + 0x18, uint32_t{type == windowed_type ? window_end : uint8_t{0}} << 24);
         }
+    }
+    for (const jump_row& j : jump_rows) {
+        const uint32_t at = mram::reception_type_table + tables::reception_type_bytes * j.type;
+        put(at + 0x10, uint32_t{j.animation} << 16 | jump_end_frame);
+        put(at + 0x14, uint32_t{jump_last_airborne_frame} << 16 | uint32_t{jump_takeoff_frame} << 8 | jump_contact_frame);
     }
 }
 

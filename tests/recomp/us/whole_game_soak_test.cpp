@@ -1027,7 +1027,7 @@ TEST_F(WholeGameSoak, AMatchDecidedByAGoalInExtraTimeEndsWithTheGoal) {
     GameRun run;
     // Side 0's player cannot keep every match level against shots that go in: the seed (the game's
     // random word and the count start) is one whose match is level at full time.
-    constexpr uint64_t level_at_full_time = 2;
+    constexpr uint64_t level_at_full_time = 5;
     ASSERT_NO_FATAL_FAILURE(play_steered(run, MatchSetUp::one_player_extra_time, goal_in_extra_time_second_half,
                                          default_soak_frames, level_at_full_time));
     ASSERT_TRUE(g_soak.finished) << "no end of the match within " << default_soak_frames << " match frames (period "
@@ -1127,7 +1127,7 @@ TEST_F(WholeGameSoak, AShootOutLeftFromThePauseMenuGoesOnThroughTheFrontEnd) {
     // shoot-out by its rules: at full time with a winner, or by extra time's deciding goal. The
     // run plays the seeds (the game's random word and the count start) in turn until one's match
     // stays level through extra time; each match before it must have ended by those rules.
-    constexpr uint64_t seeds_to_try = 8;
+    constexpr uint64_t seeds_to_try = 16;
     constexpr int extra_time_second_half = 3;
     std::optional<GameRun> played;
     for (uint64_t seed = 1; seed <= seeds_to_try; seed++) {

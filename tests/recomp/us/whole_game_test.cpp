@@ -1351,7 +1351,8 @@ TEST_F(WholeGame, RepeatedFoulsOfOnePlayerAreCautionedAndTheFreeKickIsTaken) {
 // With the strict thresholds every steered foul is cautioned, and the fouler's second caution
 // sends him off (foul flags 0x4 with 0x40). His side, a player short, leaves the match world for
 // the front end, and the match starts again at the free kick, whose taker the restart set-up names
-// anew: the ball lies at the foul's spot until the kick, which is taken, and play goes on.
+// anew: the ball lies at the foul's spot (or the spot moved aside off the fouled player) until
+// the kick, which is taken, and play goes on.
 constexpr uint16_t second_caution = 0x40;
 TEST_F(WholeGame, ASecondCautionSendsThePlayerOffAndTheFreeKickIsTaken) {
     const FreeKickFrames begun = run_to_the_booked_free_kick(
@@ -1365,12 +1366,18 @@ TEST_F(WholeGame, ASecondCautionSendsThePlayerOffAndTheFreeKickIsTaken) {
     const FreeKickFrames resumed = play_resumes(begun, end);
     ASSERT_NE(resumed, end) << "the free kick after the sending-off is never taken";
     EXPECT_EQ(resumed->restart_kind, 0);
-    const auto from_spot = [&begun](const FreeKickSeen& f) {
-        return std::hypot(f.ball_z - begun->spot_z, f.ball_x - begun->spot_x);
+    // The taker's placement moves a direct free kick's spot 20 sideways (less at the spot's side
+    // limit) off the fouled player when he lies within 15 of it; else the match starts again at
+    // the foul's spot.
+    const FreeKickSeen& kicked = resumed[-1];
+    const auto from_spot = [&kicked](const FreeKickSeen& f) {
+        return std::hypot(f.ball_z - kicked.spot_z, f.ball_x - kicked.spot_x);
     };
-    EXPECT_EQ(resumed[-1].spot_z, begun->spot_z) << "the match starts again at another spot";
-    EXPECT_EQ(resumed[-1].spot_x, begun->spot_x) << "the match starts again at another spot";
-    EXPECT_LT(from_spot(resumed[-1]), 2.0f) << "the ball lies at the spot until the kick";
+    constexpr int spot_moved_aside = 20;
+    EXPECT_EQ(kicked.spot_z, begun->spot_z) << "the match starts again at another spot";
+    EXPECT_LE(std::abs(kicked.spot_x - begun->spot_x), spot_moved_aside)
+        << "the match starts again at another spot: " << kicked.spot_x << " for " << begun->spot_x;
+    EXPECT_LT(from_spot(kicked), 2.0f) << "the ball lies at the spot until the kick";
     EXPECT_TRUE(std::any_of(begun, resumed, [&resumed](const FreeKickSeen& f) {
         return f.taker == resumed[-1].taker &&
                f.taker_action == synthetic_release_a::match_tables::set_piece_taker_action;
