@@ -132,6 +132,11 @@ inline const table_row action_rows[] = {
     // The turn towards the attack.
     {67, mfn::run_turn_to_attack_handler},
     {72, mfn::step_jumping_ball_action},
+    // The loser of an aerial duel (action 74, which the duel gives with the winner's figure in the
+    // loser's word +0xCC): the image's choice is the sideways jump, the one handler of the section
+    // that takes a figure from +0xCC, turns away from it and is knocked aside through the air. The
+    // default, the standing step, would leave the duel without an outcome: nobody knocked aside.
+    {74, mfn::step_sideways_jump_action},
     {84, mfn::run_shot_handler},
     {88, mfn::step_held_button_ball_action},
     // The button lunge of a human-controlled standing figure (action 89): the lunge starts base
@@ -438,8 +443,8 @@ inline constexpr uint32_t first_lunge_type = 45, last_lunge_type = 47;
 inline constexpr uint8_t lunge_timing_bytes[6] = {0, 18, 0, 6, 0, 6};
 inline constexpr uint32_t lunge_timing_offset = 0x12;
 // The reception types' contact records: every type's (the first word of its 28-byte entry) is
-// the zero record too, so that a figure that jumps for a high ball in play offers a contact the
-// frame can read.
+// the zero record too, so that every type offers a contact the frame can read; the reception
+// rows' and the contact records' builders give the types that touch the ball records of their own.
 inline constexpr uint32_t reception_types = 61, reception_type_bytes = 28;
 // The offender's reactions after a foul (three action records, one drawn at random): the image's
 // choice, no reaction, the same zero bytes, a record whose first step (operation 0) ends it.

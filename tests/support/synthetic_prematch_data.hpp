@@ -43,6 +43,7 @@
 #include "synthetic_player_traits.hpp"
 #include "synthetic_celebration_data.hpp"
 #include "synthetic_contact_records.hpp"
+#include "synthetic_reception_rows.hpp"
 #include "synthetic_scene_records.hpp"
 #include "synthetic_release_a.hpp"
 #include "synthetic_scene_figure_data.hpp"
@@ -967,6 +968,7 @@ inline void put_prematch_data(support::RomBuilder& rom) {
     synthetic_scene_figure_data::put_scene_figure_data(rom);
     synthetic_match_constants_d5::put_match_constants_d5(rom);
     synthetic_contact_records::put_contact_records(rom);
+    synthetic_reception_rows::put_reception_rows(rom);
 }
 
 } // namespace synthetic_prematch_data

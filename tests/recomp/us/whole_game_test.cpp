@@ -1197,11 +1197,17 @@ TEST_F(WholeGame, AChallengeFromBehindIsJudgedAFoulAndItsFreeKickIsTaken) {
     EXPECT_FALSE(of_side_0(first.taker)) << "the fouled side, side 1, takes the free kick";
     const FreeKickFrames resumed = play_resumes(fouled, g_free_kick.cend());
     ASSERT_NE(resumed, g_free_kick.cend()) << "the free kick is never taken";
-    EXPECT_LT(std::hypot(resumed[-1].ball_z - first.spot_z, resumed[-1].ball_x - first.spot_x), 2.0f)
+    // The spot the kick is taken from: the one the stoppage holds at the kick, since the taker's
+    // placement moves a direct free kick's spot aside off the fouled player when he lies close to it.
+    const FreeKickSeen& kicked = resumed[-1];
+    constexpr float spot_moved_aside = 20.0f; // sideways, off a fouled player within 15 of it
+    EXPECT_LE(std::hypot(kicked.spot_z - first.spot_z, kicked.spot_x - first.spot_x), spot_moved_aside)
+        << "the spot stays where the foul put it, or moves aside off the fouled player";
+    EXPECT_LT(std::hypot(kicked.ball_z - kicked.spot_z, kicked.ball_x - kicked.spot_x), 2.0f)
         << "the ball lies at the spot until the kick";
     float farthest = 0;
     for (auto f = resumed; f != g_free_kick.cend(); ++f) {
-        farthest = std::max(farthest, std::hypot(f->ball_z - first.spot_z, f->ball_x - first.spot_x));
+        farthest = std::max(farthest, std::hypot(f->ball_z - kicked.spot_z, f->ball_x - kicked.spot_x));
     }
     EXPECT_GT(farthest, 10.0f) << "the ball leaves the spot";
 }
