@@ -248,6 +248,13 @@ inline const behaviour_row behaviour_rows[] = {
     {132, mfn::guard_goal_line},
     {149, mfn::take_compressed_zone_on_wing},
     {151, mfn::take_restart_line_spot},
+    // The short-corner helper: at a corner the team in possession gives 94 to the team-mate the
+    // taker calls over (the first-ranked team-mate, named when the taker toggles the short corner)
+    // while the set-piece timer is young. Its routine is the place on the corner's own side, 49 in
+    // from the goal line and 69 in from the touchline, about 85 from the corner: the nearest of
+    // the corner's fixed places a short pass can reach, out of the run-up (at the flag) and the
+    // goal-mouth places the defence takes.
+    {94, mfn::place_at_corner_defence_far},
 };
 
 // ---- Team logic ------------------------------------------------------------------------------
