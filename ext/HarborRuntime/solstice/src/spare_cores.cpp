@@ -80,4 +80,9 @@ bool cores_to_spare() {
     return g_spare.load(std::memory_order_relaxed);
 }
 
+bool confined_to_one_core() {
+    thread_local const bool one = usable_cores() == 1;
+    return one;
+}
+
 } // namespace solstice

@@ -274,9 +274,13 @@ constexpr std::chrono::microseconds flat_out_yield_after{20};
 // through every hand-off, five matches at once filled 32 cores, and the rest of the long spins
 // only kept the threads with work waiting for a core. Going straight to sleep there did worse:
 // a wake-up from sleep costs more processor time than the short spin, and a lone match slowed
-// by half whenever other work filled the machine.
+// by half whenever other work filled the machine. A thread confined to one core looks once and
+// does not spin: what it waits for can only come once it gives the core up.
 template <class Ready>
 bool spin_for(std::chrono::nanoseconds window, std::chrono::nanoseconds yield_after, Ready&& ready) {
+    if (confined_to_one_core()) {
+        return ready();
+    }
     const auto start = std::chrono::steady_clock::now();
     for (;;) {
         for (int i = 0; i < 64; i++) {

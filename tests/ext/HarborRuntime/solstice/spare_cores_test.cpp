@@ -1,5 +1,9 @@
 // The OS layer's waits spin their whole stretch only while the machine has a core to spare: a
-// machine whose every core is taken must be seen as such.
+// machine whose every core is taken must be seen as such. A thread held to one core does not spin
+// at all, so the reading of its cores must follow the cores it was given.
+#include <pthread.h>
+#include <sched.h>
+
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -34,6 +38,37 @@ TEST(SpareCores, AMachineWithEveryCoreBusyHasNoneToSpare) {
         t.join();
     }
     EXPECT_FALSE(spare) << busy << " busy threads, and the machine still had a core to spare";
+}
+
+// Whether a thread given the first `count` of the cores this process may use sees itself confined.
+bool confined_on(int count) {
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    EXPECT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
+    cpu_set_t given;
+    CPU_ZERO(&given);
+    for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < count; cpu++) {
+        if (CPU_ISSET(cpu, &allowed)) {
+            CPU_SET(cpu, &given);
+            taken++;
+        }
+    }
+    bool confined = false;
+    std::thread([&] {
+        EXPECT_EQ(pthread_setaffinity_np(pthread_self(), sizeof given, &given), 0);
+        confined = solstice::confined_to_one_core();
+    }).join();
+    return confined;
+}
+
+TEST(SpareCores, OnlyAThreadGivenOneCoreIsConfinedToIt) {
+    EXPECT_TRUE(confined_on(1));
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
+    if (CPU_COUNT(&allowed) >= 2) {
+        EXPECT_FALSE(confined_on(2));
+    }
 }
 
 } // namespace

@@ -12,4 +12,10 @@ namespace solstice {
 // where the count cannot be read, waits spin as they always did.
 bool cores_to_spare();
 
+// True when the calling thread may run on one core only (a thread starts with its maker's cores,
+// so a process started on one core keeps all its threads there). A spin there only holds the
+// core from the thread it waits for, which cannot run until the spinner gives it up. Read once
+// per thread.
+bool confined_to_one_core();
+
 } // namespace solstice
