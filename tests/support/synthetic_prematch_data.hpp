@@ -28,6 +28,7 @@
 #include "us_common/addresses/screens.hpp"
 
 #include "synthetic_demo_data.hpp"
+#include "synthetic_music.hpp"
 #include "synthetic_match_constants_a.hpp"
 #include "synthetic_match_constants_b.hpp"
 #include "synthetic_match_constants_c.hpp"
@@ -941,6 +942,7 @@ inline void put_prematch_data(support::RomBuilder& rom) {
     put_score_display_kinds(rom);
     put_match_play_data(rom);
     put_chants(rom);
+    synthetic_music::put_music_data(rom);
     put_free_kick_data(rom);
     put_card_thresholds(rom);
     put_restart_taker_data(rom);

@@ -54,6 +54,7 @@ inline support::RomBuilder image_without_tackles() {
 inline void put_first_frame_records(uint8_t* rdram) {
     synthetic_release_a::put_first_frame_records(rdram);
     synthetic_title_data::put_first_frame_records(rdram);
+    synthetic_music::put_music_records(rdram);
 }
 
 // The script presses in windows of 3 frame sequences out of every 40.
