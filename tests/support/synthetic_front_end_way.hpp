@@ -1,11 +1,12 @@
 #pragma once
 // The friendly's way through the front end's control choice on the synthetic image of release A:
 // the settings screen's confirm goes to the navigation's go-to that enters the control choice
-// screen (the front-end library's own screen, entered so that its result is written to both
-// teams' control bytes), whose accepted choice goes on to the team selection and whose back
-// returns to the settings screen; and the least data the screen reads: its two menu grids, its
-// item numbers, the availability tables of the friendly's category, its input handlers and the
-// sprite scripts that carry out its cursor moves, release its input locks and fade it out.
+// screen by its route word a (the front-end library's own screen, entered so that its result is
+// written to both teams' control bytes), whose accepted choice goes on to the team selection and
+// whose back returns to the settings screen; and the least data the screen reads: its two menu
+// grids, its item numbers, the availability tables of the friendly's category, its input handlers
+// and the sprite scripts that carry out its cursor moves, release its input locks and fade it
+// out.
 // Values the cartridge holds and nothing else fixes are the synthetic image's choice, named so
 // where they are written.
 #include <cstdint>
@@ -27,10 +28,11 @@ namespace synthetic_front_end_way {
 using synthetic_release_a::in_section;
 using synthetic_title_data::library_section; // the front end's shared library
 
-// The control choice screen's exit table, which the navigation's go-to 0x803AC000 (the settings
-// screen's confirm, synthetic_title_data.hpp) hands it, and the screen's exit codes: 1 after an
-// accepted choice, 0 on B.
-inline constexpr uint32_t control_choice_exits = 0x803F0C40;
+// The control choice screen's exit table, which the navigation's go-to 0x803AC798 (the settings
+// screen's confirm, synthetic_title_data.hpp) hands it while its route word a is not 1, as on the
+// friendly's way, and the screen's exit codes: 1 after an accepted choice, 0 on B. (The table of
+// route word a 1, 0x803D34A8, lies off the way and is left to the cartridge.)
+inline constexpr uint32_t control_choice_exits = 0x803D34A0;
 inline constexpr uint32_t choice_accepted_exit = 1, choice_back_exit = 0;
 using synthetic_title_data::load_settings_screen, synthetic_title_data::load_team_selection;
 

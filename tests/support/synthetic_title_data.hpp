@@ -83,15 +83,17 @@ inline void put_title_menu(support::RomBuilder& rom) {
 // The title screen's exit table (the front-end kernel's data): exit 0, the friendly match's item,
 // goes to the navigation's load step of scene group R whose enter step enters the settings screen
 // with the library's table 0x803D34B8; that table's confirm (exit 1) goes on to the navigation's
-// go-to that enters the control choice screen (its own exits, to the team selection, are written
-// with the screen's data in synthetic_front_end_way.hpp), its back (exit 0) restarts the front
-// end, which returns to the title (the synthetic image's choice of the friendly's way: the
-// settings first, then who plays, then the teams, as a cartridge asks before a match).
+// go-to 0x803AC798, which enters the control choice screen with the table its route word a
+// chooses (0 on the friendly's way, as the front end's load of the library left it: the table
+// 0x803D34A0; the choice's exits, to the team selection, are written with the screen's data in
+// synthetic_front_end_way.hpp), its back (exit 0) restarts the front end, which returns to the
+// title (the synthetic image's choice of the friendly's way: the settings first, then who plays,
+// then the teams, as a cartridge asks before a match).
 inline constexpr uint32_t title_screen_exits = 0x801E5340;
 inline constexpr uint32_t friendly_exit = 0, load_settings_screen = 0x803AC9A0;
 inline constexpr uint32_t settings_screen_exits = 0x803D34B8, load_team_selection = 0x803AC038;
 inline constexpr uint32_t settings_confirm_exit = 1, settings_back_exit = 0;
-inline constexpr uint32_t enter_control_choice = 0x803AC000;
+inline constexpr uint32_t enter_control_choice = 0x803AC798;
 inline void put_title_exits(support::RomBuilder& rom) {
     using synthetic_release_a::in_section;
     rom.put_u32(in_section(synthetic_release_a::front_end_kernel, title_screen_exits + 4 * friendly_exit), load_settings_screen);
