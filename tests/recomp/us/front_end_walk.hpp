@@ -2,7 +2,9 @@
 // The player's walk through the front end on the friendly's way on the synthetic image of release
 // A, read from the screens' own state. On the settings screen: the cursor up to the level-score
 // rule (page 0, item 6), the rule moved from its default, "extra time", to "a level score ends the
-// match", and A, which stores the settings and goes on to the team selection. On the pre-match
+// match", and A, which stores the settings and goes on to the control choice. On the control
+// choice: the cursor to the choice and option the run asks for (one player against the computer
+// on the first controller by default) and A, which goes on to the team selection. On the pre-match
 // menu's first visit: side 0's plate settings a and then b each cycled through all their values
 // (L and R) and back to 0, the squad plates seen at each value; then both sides' cursors down to
 // the match options item and A from both. On the match options screen: the row cursor down to the
@@ -200,14 +202,11 @@ inline Press options_press(uint8_t* rdram) {
 // screen at random (`control_draw`, one draw per press window, for the first few windows): up,
 // down and B at either level (B at the first level goes back to the settings screen, which the
 // walk confirms again), and A only where it opens the options of choice 0 or 1, so that what it
-// accepts in the end is still the walk's choice. What the walk saw: the levels and first-level
-// cursors it found the screen at, and the screen's state when it pressed its last A.
+// accepts in the end is still the walk's choice.
 struct ControlWalk {
     uint8_t choice = 0, option = 0;
     uint32_t (*control_draw)(uint32_t window) = nullptr;
     uint32_t windows = 0;
-    bool visited = false, left_by_b = false, saw_second_level = false;
-    uint8_t initial_choice = 0xFF;
 };
 inline ControlWalk g_control;
 inline constexpr uint32_t random_control_windows = 10;
@@ -217,23 +216,15 @@ inline Press control_press(uint8_t* rdram) {
     const uint8_t level = recomp::load_u8(rdram, sram::control_level.addr);
     const uint8_t first = recomp::load_u8(rdram, sram::control_cursors + control_first_level);
     const uint8_t second = recomp::load_u8(rdram, sram::control_cursors + control_second_level);
-    if (!g_control.visited) {
-        g_control.visited = true;
-        g_control.initial_choice = first;
-    }
-    g_control.saw_second_level = g_control.saw_second_level || level == control_second_level;
     if (g_control.control_draw != nullptr && g_control.windows < random_control_windows) {
         const uint32_t d = g_control.control_draw(g_control.windows++);
         const bool opens = level == control_first_level && first != control_computer_only;
         const uint16_t presses[] = {d_up, d_down, b_button, opens ? a_button : d_down};
-        g_control.left_by_b = g_control.left_by_b || (presses[d % 4] == b_button &&
-                                                      level == control_first_level);
         return {true, presses[d % 4]};
     }
     if (first != g_control.choice) {
         // At the second level under another choice, B goes back to the first.
-        return {true, level == control_second_level ? b_button
-                                                    : first > g_control.choice ? d_up : d_down};
+        return {true, level == control_second_level ? b_button : first > g_control.choice ? d_up : d_down};
     }
     if (level == control_second_level && second != g_control.option) {
         return {true, second > g_control.option ? d_up : d_down};
