@@ -83,8 +83,9 @@ constexpr uint8_t quit_page = 3, quit_confirmed_step = 1, quit_answer_yes = 0;
 constexpr int frames_after_leaving = 600;
 
 // The match's set-up, drawn from its seed. On the friendly's way the player looks about the control
-// choice screen at random (by draws from the seed), then chooses one player against the computer
-// on the first controller, control set-up 0, the only set-up the image's match data are for:
+// choice screen at random (by draws from the seed; in the extra-time set-up the script's A takes
+// the screen as it stands), then chooses one player against the computer on the first
+// controller, control set-up 0, the only set-up the image's match data are for:
 // controller 0 drives side 0 and the computer plays side 1 (its control record keeps the computer's
 // assistance and reads no controller). The second controller is connected in every set-up, as the
 // pre-match menu waits for side 1's confirmation from it; in the match no control record reads it,
