@@ -5,6 +5,7 @@
 // menu and exits, the team selection's tables, the chosen team's strategy sets, the routes on to
 // the pre-match menu and the squad plates' name banks. Values the cartridge holds and nothing
 // else fixes are the synthetic image's choice, named so where they are written.
+#include <cstddef>
 #include <cstdint>
 #include <iterator>
 
@@ -43,19 +44,23 @@ inline void put_title_scripts(support::RomBuilder& rom) {
             {op_set_input_locks, 0, 0, 0, synthetic_release_a::op_kill_task, 0, 0, 0});
 }
 
-// The title menu (the shared library's data). Its input handlers by menu input code (A, B, up,
-// down, left, right, none), as the title menu names them.
+// A menu screen's input handlers by menu input code (A, B, up, down, left, right, none), in the
+// shared library's data.
+inline constexpr size_t menu_input_codes = 7;
+inline void put_library_input_handlers(support::RomBuilder& rom, uint32_t table,
+                                       const us::routine_id* const (&handlers)[menu_input_codes]) {
+    for (uint32_t code = 0; code < menu_input_codes; code++) {
+        rom.put_u32(synthetic_release_a::in_section(library_section, table + 4 * code), handlers[code]->addr.vram);
+    }
+}
+
+// The title menu (the shared library's data). Its input handlers, as the title menu names them.
 inline void put_title_input_handlers(support::RomBuilder& rom) {
     namespace sfn = us::frontend::shared::fn;
-    const us::routine_id* handlers[] = {&sfn::title_menu_accept,       &sfn::title_menu_back,
-                                        &sfn::title_menu_up,           &sfn::title_menu_down,
-                                        &sfn::title_menu_ignore_left,  &sfn::title_menu_ignore_right,
-                                        &sfn::title_menu_ignore_none};
-    for (uint32_t code = 0; code < std::size(handlers); code++) {
-        rom.put_u32(synthetic_release_a::in_section(library_section,
-                                                    us::frontend::shared::ram::title_input_handlers.addr + 4 * code),
-                    handlers[code]->addr.vram);
-    }
+    put_library_input_handlers(rom, us::frontend::shared::ram::title_input_handlers.addr,
+                               {&sfn::title_menu_accept, &sfn::title_menu_back, &sfn::title_menu_up,
+                                &sfn::title_menu_down, &sfn::title_menu_ignore_left, &sfn::title_menu_ignore_right,
+                                &sfn::title_menu_ignore_none});
 }
 
 // The item code of each menu item, which the mode-to-item table turns into the exit code. The
@@ -78,17 +83,21 @@ inline void put_title_menu(support::RomBuilder& rom) {
 // The title screen's exit table (the front-end kernel's data): exit 0, the friendly match's item,
 // goes to the navigation's load step of scene group R whose enter step enters the settings screen
 // with the library's table 0x803D34B8; that table's confirm (exit 1) goes on to the navigation's
-// load step of scene group S whose enter step enters the team selection, its back (exit 0)
-// restarts the front end, which returns to the title (the synthetic image's choice of the
-// friendly's way: the settings first, then the teams).
+// go-to 0x803AC798, which enters the control choice screen with the table its route word a
+// chooses (0 on the friendly's way, as the front end's load of the library left it: the table
+// 0x803D34A0; the choice's exits, to the team selection, are written with the screen's data in
+// synthetic_front_end_way.hpp), its back (exit 0) restarts the front end, which returns to the
+// title (the synthetic image's choice of the friendly's way: the settings first, then who plays,
+// then the teams, as a cartridge asks before a match).
 inline constexpr uint32_t title_screen_exits = 0x801E5340;
 inline constexpr uint32_t friendly_exit = 0, load_settings_screen = 0x803AC9A0;
 inline constexpr uint32_t settings_screen_exits = 0x803D34B8, load_team_selection = 0x803AC038;
 inline constexpr uint32_t settings_confirm_exit = 1, settings_back_exit = 0;
+inline constexpr uint32_t enter_control_choice = 0x803AC798;
 inline void put_title_exits(support::RomBuilder& rom) {
     using synthetic_release_a::in_section;
     rom.put_u32(in_section(synthetic_release_a::front_end_kernel, title_screen_exits + 4 * friendly_exit), load_settings_screen);
-    rom.put_u32(in_section(library_section, settings_screen_exits + 4 * settings_confirm_exit), load_team_selection);
+    rom.put_u32(in_section(library_section, settings_screen_exits + 4 * settings_confirm_exit), enter_control_choice);
     rom.put_u32(in_section(library_section, settings_screen_exits + 4 * settings_back_exit),
                 us::frontend::fn::restart_front_end.addr.vram);
 }

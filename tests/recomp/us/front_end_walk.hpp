@@ -2,7 +2,9 @@
 // The player's walk through the front end on the friendly's way on the synthetic image of release
 // A, read from the screens' own state. On the settings screen: the cursor up to the level-score
 // rule (page 0, item 6), the rule moved from its default, "extra time", to "a level score ends the
-// match", and A, which stores the settings and goes on to the team selection. On the pre-match
+// match", and A, which stores the settings and goes on to the control choice. On the control
+// choice: the cursor to the choice and option the run asks for (one player against the computer
+// on the first controller by default) and A, which goes on to the team selection. On the pre-match
 // menu's first visit: side 0's plate settings a and then b each cycled through all their values
 // (L and R) and back to 0, the squad plates seen at each value; then both sides' cursors down to
 // the match options item and A from both. On the match options screen: the row cursor down to the
@@ -18,6 +20,7 @@
 #include "librecomp/memory.hpp"
 #include "us_common/addresses/engine.hpp"
 #include "us_common/addresses/frontend.hpp"
+#include "us_common/addresses/frontend_shared.hpp"
 #include "us_common/addresses/prematch_screens.hpp"
 #include "us_common/addresses/screens.hpp"
 #include "us_common/fe_task.hpp"
@@ -26,6 +29,7 @@
 
 #include "front_end_menus.hpp"
 #include "synthetic_friendly_run.hpp"
+#include "synthetic_front_end_way.hpp"
 #include "synthetic_prematch_data.hpp"
 #include "synthetic_title_data.hpp"
 
@@ -33,7 +37,7 @@ namespace front_end_walk {
 
 using synthetic_friendly_run::a_button;
 inline constexpr uint16_t d_up = 0x0800, d_down = 0x0400, d_left = 0x0200, d_right = 0x0100;
-inline constexpr uint16_t l_button = 0x0020, r_button = 0x0010;
+inline constexpr uint16_t l_button = 0x0020, r_button = 0x0010, b_button = 0x4000;
 // The level-score rule's cell holds its value in the grid's own order: the setting 2, a level
 // score ends the match, is the grid's value 3, one step left of the default 0.
 inline constexpr uint8_t level_ends_the_match_in_grid = 3;
@@ -192,6 +196,42 @@ inline Press options_press(uint8_t* rdram) {
     return {true, option_after_the_walk(g_options.value_at_entry) < g_options.value_at_entry ? d_left : d_right};
 }
 
+// The control choice screen: the walk chooses one player against the computer (choice 0) on the
+// first controller (its option 0), control set-up 0, the set-up the image's match data are for.
+// A test may have it choose another choice and option; the soak's player first looks about the
+// screen at random (`control_draw`, one draw per press window, for the first few windows): up,
+// down and B at either level (B at the first level goes back to the settings screen, which the
+// walk confirms again), and A only where it opens the options of choice 0 or 1, so that what it
+// accepts in the end is still the walk's choice.
+struct ControlWalk {
+    uint8_t choice = 0, option = 0;
+    uint32_t (*control_draw)(uint32_t window) = nullptr;
+    uint32_t windows = 0;
+};
+inline ControlWalk g_control;
+inline constexpr uint32_t random_control_windows = 10;
+inline constexpr uint8_t control_first_level = 3, control_second_level = 4, control_computer_only = 2;
+inline Press control_press(uint8_t* rdram) {
+    namespace sram = us::frontend::shared::ram;
+    const uint8_t level = recomp::load_u8(rdram, sram::control_level.addr);
+    const uint8_t first = recomp::load_u8(rdram, sram::control_cursors + control_first_level);
+    const uint8_t second = recomp::load_u8(rdram, sram::control_cursors + control_second_level);
+    if (g_control.control_draw != nullptr && g_control.windows < random_control_windows) {
+        const uint32_t d = g_control.control_draw(g_control.windows++);
+        const bool opens = level == control_first_level && first != control_computer_only;
+        const uint16_t presses[] = {d_up, d_down, b_button, opens ? a_button : d_down};
+        return {true, presses[d % 4]};
+    }
+    if (first != g_control.choice) {
+        // At the second level under another choice, B goes back to the first.
+        return {true, level == control_second_level ? b_button : first > g_control.choice ? d_up : d_down};
+    }
+    if (level == control_second_level && second != g_control.option) {
+        return {true, second > g_control.option ? d_up : d_down};
+    }
+    return {true, a_button};
+}
+
 // The walk's press for the screen that runs, before a frame: on the settings screen, the pre-match
 // menu and the match options the walk's (nothing while the screen is not yet taking input, or
 // has not yet given the walk what it looks for), elsewhere the script's.
@@ -214,6 +254,9 @@ inline Press press_for(uint8_t* rdram) {
     }
     if (exits == synthetic_prematch_data::options_routes) {
         return step == s34::fn::match_options_frame.addr.vram ? options_press(rdram) : Press{true};
+    }
+    if (exits == synthetic_front_end_way::control_choice_exits) {
+        return step == us::frontend::shared::fn::run_control_choice_screen.addr.vram ? control_press(rdram) : Press{true};
     }
     if (exits != synthetic_title_data::settings_screen_exits) {
         return {false};
@@ -253,6 +296,7 @@ inline void end_of_run() {
     g_press = {};
     g_plates = {};
     g_options = {};
+    g_control = {};
 }
 
 } // namespace front_end_walk

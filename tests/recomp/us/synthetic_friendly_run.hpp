@@ -15,6 +15,7 @@
 
 #include "front_end_menus.hpp"
 #include "synthetic_boot.hpp"
+#include "synthetic_front_end_way.hpp"
 #include "synthetic_prematch_data.hpp"
 #include "synthetic_title_data.hpp"
 
@@ -36,6 +37,7 @@ inline support::RomBuilder image() {
     front_end_menus::put_front_end_menus(rom, synthetic_release_a::palette_blocks);
     synthetic_title_data::put_title_data(rom);
     synthetic_prematch_data::put_prematch_data(rom);
+    synthetic_front_end_way::put_front_end_way(rom);
     synthetic_prematch_data::put_plate_badges(rom, front_end_menus::blank_images);
     return rom;
 }

@@ -17,10 +17,13 @@
 #include "us_common/match_setup.hpp"
 #include "us_common/save_image.hpp"
 #include "us_common/sprites.hpp"
+#include "us_common/teams.hpp"
 
 #include "front_end_menus.hpp"
 #include "front_end_walk.hpp"
+#include "synthetic_front_end_way.hpp"
 #include "synthetic_prematch_data.hpp"
+#include "synthetic_title_data.hpp"
 #include "whole_game_run.hpp"
 
 namespace {
@@ -157,6 +160,81 @@ TEST_F(WholeGameFrontEnd, TheSquadPlatesShowTheBadgeOfEachSetting) {
             }
         }
         before = &seen;
+    }
+}
+
+// The control choice screen on the friendly's way, between the settings screen and the team
+// selection, for each choice the player may take there: what the screen's result writes, read when
+// the team selection has been entered (the settings byte, the flag byte that says side 1 has no
+// player, both teams' base level bytes, which the screen entered this way sets: side 0's 2, side
+// 1's 2 unless one player plays against the computer, then the level byte 0x80136145), and the
+// match's controller set-up, the settings byte the front end's exit hands to the match, when the
+// front end has left for the match.
+struct ControlSeen {
+    bool choice_screen = false, at_team_selection = false, at_prematch = false;
+    int8_t settings = -1;
+    uint8_t flag = 0xFF, level_byte = 0xFF, base_level[2] = {0xFF, 0xFF}, layout = 0xFF;
+};
+ControlSeen g_control_seen;
+constexpr uint32_t level_byte_of_settings = 5;
+bool at_the_prematch_scene_past_the_control_choice(uint8_t* rdram) {
+    ControlSeen& seen = g_control_seen;
+    const uint32_t exits = recomp::load_u32(rdram, us::engine::ram::current_exit_table.addr);
+    seen.choice_screen = seen.choice_screen || exits == synthetic_front_end_way::control_choice_exits;
+    if (!seen.at_team_selection && exits == synthetic_title_data::team_selection_routes) {
+        seen.at_team_selection = true;
+        seen.settings = us::ram::match_control_mode(rdram);
+        seen.flag = us::ram::single_side_control(rdram);
+        seen.level_byte = recomp::load_u8(rdram, us::ram::settings_block + level_byte_of_settings);
+        for (uint32_t side = 0; side < 2; side++) {
+            seen.base_level[side] =
+                us::team_record(rdram, us::ram::team_records.address_of(side), "test").keeper_base_level();
+        }
+    }
+    if (us::game_state(rdram, us::game_state_addr, "test").scene_index(3) != spd::scene_prematch) {
+        return false;
+    }
+    seen.at_prematch = true;
+    seen.layout = us::match::ram::control_layout(rdram);
+    return true;
+}
+
+TEST_F(WholeGameFrontEnd, TheControlChoiceOnTheFriendlysWayWritesTheChosenSetUp) {
+    struct Case {
+        const char* what;
+        uint8_t choice, option;
+        int8_t settings;
+        uint8_t flag;
+        bool side_1_at_level_byte;
+    };
+    const Case cases[] = {
+        {"one player against the computer on the first controller", 0, 0, 0, 1, true},
+        {"one player against the computer on the third controller", 0, 2, 2, 1, true},
+        {"two players, their second set-up", 1, 1, 5, 0, false},
+        {"the computer on both sides", 2, 0, 8, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        g_control_seen = {};
+        GameRun run;
+        run.frame_limit = front_end_frame_limit;
+        run.walk_front_end = true;
+        run.control_choice = c.choice;
+        run.control_option = c.option;
+        run.stop_when = at_the_prematch_scene_past_the_control_choice;
+        start(run, image().build());
+        SCOPED_TRACE("kernel scenes:" + scenes_text(run));
+        ASSERT_TRUE(run.errors.empty()) << run.errors.front();
+        ASSERT_EQ(run.fatal, "");
+        const ControlSeen& seen = g_control_seen;
+        ASSERT_TRUE(seen.choice_screen) << "the friendly's way passed no control choice screen";
+        ASSERT_TRUE(seen.at_team_selection) << "the control choice did not go on to the team selection";
+        EXPECT_EQ(seen.settings, c.settings);
+        EXPECT_EQ(seen.flag, c.flag);
+        EXPECT_EQ(seen.base_level[0], 2);
+        EXPECT_EQ(seen.base_level[1], c.side_1_at_level_byte ? seen.level_byte : 2);
+        ASSERT_TRUE(seen.at_prematch) << "the front end did not leave for the match";
+        EXPECT_EQ(seen.layout, static_cast<uint8_t>(c.settings));
     }
 }
 

@@ -71,6 +71,11 @@ struct GameRun : boot_run::Run {
     // the settings screen, side 0's plate settings cycled on the pre-match menu; else the script
     // confirms those screens as they stand.
     bool walk_front_end = false;
+    // The choice and option the walk takes on the control choice screen (the friendly's, one
+    // player against the computer on the first controller, by default); when `control_draw` is
+    // set, the walk first looks about the screen at random by its draws (front_end_walk).
+    uint8_t control_choice = 0, control_option = 0;
+    uint32_t (*control_draw)(uint32_t window) = nullptr;
     // The game's state when the run stopped: the opening scene's step and the five scene levels.
     int32_t opening_step = -1;
     int32_t intro_next_phase = -1; // the kernel scene the front end's intro hands over to
@@ -168,6 +173,9 @@ protected:
         g_run = &run;
         console_count::start_run(run.count_start, &run.frame);
         front_end_walk::end_of_run();
+        front_end_walk::g_control.choice = run.control_choice;
+        front_end_walk::g_control.option = run.control_option;
+        front_end_walk::g_control.control_draw = run.control_draw;
         const recomp::Configuration c = synthetic_friendly_run::quiet_configuration(script_input, remember_error);
         {
             const support::FatalThrowScope fatal_throws;

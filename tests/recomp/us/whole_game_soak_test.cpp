@@ -82,9 +82,11 @@ constexpr uint8_t quit_page = 3, quit_confirmed_step = 1, quit_answer_yes = 0;
 // front end has taken the step its entry code names, before the run counts it as ended so.
 constexpr int frames_after_leaving = 600;
 
-// The match's set-up, drawn from its seed. The friendly's front end on this image has no control
-// choice screen on its way, so every match is played in the control set-up it leaves, 0: controller
-// 0 drives side 0 and the computer plays side 1 (its control record keeps the computer's
+// The match's set-up, drawn from its seed. On the friendly's way the player looks about the control
+// choice screen at random (by draws from the seed; in the extra-time set-up the script's A takes
+// the screen as it stands), then chooses one player against the computer on the first
+// controller, control set-up 0, the only set-up the image's match data are for:
+// controller 0 drives side 0 and the computer plays side 1 (its control record keeps the computer's
 // assistance and reads no controller). The second controller is connected in every set-up, as the
 // pre-match menu waits for side 1's confirmation from it; in the match no control record reads it,
 // so "two-players" has controller 1 pressing at random to no effect. In "computer-only" controller
@@ -105,6 +107,8 @@ uint64_t mix(uint64_t x) {
     return x ^ (x >> 31);
 }
 uint64_t draw(uint64_t seed, uint64_t controller, uint64_t span) { return mix(mix(seed * 4 + controller) ^ span); }
+// The draws of the player's look about the control choice screen, apart from every controller's.
+constexpr uint64_t control_choice_draws = 4;
 
 // What the invariants carry from one frame of a match to the next; a new match starts them afresh.
 struct MatchTrack {
@@ -885,6 +889,7 @@ protected:
         // Every set-up but the extra-time one has the player end a level match at full time on
         // the settings screen first.
         run.walk_front_end = g_soak.set_up != MatchSetUp::one_player_extra_time;
+        run.control_draw = [](uint32_t window) { return static_cast<uint32_t>(draw(g_soak.seed, control_choice_draws, window)); };
         // The console's count register from a value drawn from the seed too.
         run.count_start = mix(seed ^ 0xC0C0u);
         start(run, (script != nullptr ? synthetic_friendly_run::image_without_tackles() : image()).build());
@@ -1042,12 +1047,17 @@ TEST_F(WholeGameSoak, ARandomPlayerSeedReplaysAlike) {
 // time's second half; the goal that decides extra time may be either side's, in either half (the
 // computer's side scores too when its shots go in).
 TEST_F(WholeGameSoak, AMatchDecidedByAGoalInExtraTimeEndsWithTheGoal) {
-    // Side 0's player cannot keep every match level against shots that go in: the seed (the game's
-    // random word and the count start) is the first whose match is level at full time.
+    // Side 0's player cannot keep every match level against shots that go in, nor make a shot of
+    // extra time go in: the seed (the game's random word and the count start) is the first whose
+    // match is level at full time and has a goal after it. What the goal's end of the match is, is
+    // checked below.
     const uint64_t level_at_full_time = first_seed_where(
-        MatchSetUp::one_player_extra_time, goal_in_extra_time_second_half,
-        [] { return g_soak.track.goals_at_full_time[0] >= 0; });
-    ASSERT_NE(level_at_full_time, 0u) << "no seed's match was level at full time";
+        MatchSetUp::one_player_extra_time, goal_in_extra_time_second_half, [] {
+            const MatchTrack& t = g_soak.track;
+            return t.goals_at_full_time[0] >= 0 &&
+                   t.goals[0] + t.goals[1] > t.goals_at_full_time[0] + t.goals_at_full_time[1];
+        });
+    ASSERT_NE(level_at_full_time, 0u) << "no seed's match was level at full time with a goal in extra time";
     GameRun run;
     ASSERT_NO_FATAL_FAILURE(play_steered(run, MatchSetUp::one_player_extra_time, goal_in_extra_time_second_half,
                                          default_soak_frames, level_at_full_time));
