@@ -485,6 +485,22 @@ inline void put_decor_program(support::RomBuilder& rom) {
     p.lookup(ffn::cmd_start_command_script_lookup, 255, table_command);
     p.lookup(ffn::cmd_start_motion_script_lookup, 255, table_motion);
     p.cmd(ffn::cmd_start_command_script_2d).u8(255).u8(255).pad(1).u32(table_rows);
+    // The library's script starters: by parameter 0 two command scripts and a child (which ends
+    // at once), by parameter 1 the second script three times, and by side the four side tables'
+    // scripts; each of those scripts ends at once, and the tables' scripts are started last.
+    p.half(ffn::cmd_set_param, 0);
+    p.routine(sfn::start_script_if_param_0_a);
+    p.routine(sfn::start_script_if_param_0_b);
+    p.routine(sfn::spawn_child_if_param_0);
+    p.half(ffn::cmd_set_param, 1);
+    p.routine(sfn::start_script_if_param_1);
+    p.routine(sfn::start_script_if_param_1_b);
+    p.routine(sfn::start_script_if_param_1_c);
+    p.routine(sfn::start_side_script_a);
+    p.routine(sfn::start_side_script_b);
+    p.routine(sfn::start_side_script_c);
+    p.routine(sfn::start_side_script_d);
+    p.half(ffn::cmd_set_param, decor_parameter);
     p.pad3(ffn::cmd_nop);
     p.cmd(ffn::cmd_nop_4).u8(0).u16(0);
     p.pad3(ffn::cmd_set_task_counter);
@@ -656,7 +672,31 @@ inline std::vector<uint8_t> title_graphic_continuation() {
     return s.bytes();
 }
 
+// The scripts the library's script starters name (its data): both parameter scripts and every
+// side's script of the four side tables are a command script that ends at once, the parameter
+// child's graphic a program that ends its task at once (the image's choice: the screens whose
+// sprites they dress are not on the image's way, and the decoration only needs them to end).
+inline void put_library_script_stand_ins(support::RomBuilder& rom) {
+    namespace sram = us::frontend::shared::ram;
+    using synthetic_release_a::in_section;
+    Script ends(sram::param_script_a, 1);
+    ends.cmd(ffn::cmd_end_command_script);
+    for (const uint32_t at : {sram::param_script_a, sram::param_script_b}) {
+        rom.put(in_section(library_section, at), ends.bytes());
+    }
+    for (const uint32_t table :
+         {sram::side_scripts_a, sram::side_scripts_b, sram::side_scripts_c, sram::side_scripts_d}) {
+        for (uint32_t side = 0; side < 2; side++) {
+            rom.put_u32(in_section(library_section, table + 4 * side), sram::param_script_a);
+        }
+    }
+    Script child(sram::param_child_graphic, 4);
+    child.pad3(ffn::cmd_kill_task);
+    child.put_in(rom);
+}
+
 inline void put_sprite_scripts(support::RomBuilder& rom) {
+    put_library_script_stand_ins(rom);
     put_decor_commands(rom);
     put_decor_program(rom);
     put_decor_scripts(rom);
