@@ -386,6 +386,16 @@ inline void put_decor_program(support::RomBuilder& rom) {
         p.pad3(ffn::cmd_yield);
     }
     p.word(ffn::cmd_wait_routine, sfn::set_alpha_opaque.addr.vram); // 0: no wait
+    // The library's side colour and side palette (side 0 on the title: palette 53 of bank 34, the
+    // image's palette blocks), and its four layer setters, after which the star takes its own
+    // layer again.
+    p.routine(sfn::set_side_colour_b);
+    p.routine(sfn::set_side_palette_53_93);
+    p.routine(sfn::set_attribute_9);
+    p.routine(sfn::set_attribute_4);
+    p.routine(sfn::set_attribute_8);
+    p.routine(sfn::set_attribute_5);
+    p.byte(ffn::cmd_set_layer, star_layer);
     // The register and the parameter: 0x0305 gives 5 and 3 to the byte callbacks.
     p.half(ffn::cmd_set_param, decor_parameter);
     p.routine(sfn::param_low_to_register);
