@@ -298,15 +298,15 @@ inline constexpr uint32_t title_menu_items = 8;
 
 // What the decoration does, in the terms its tests check.
 inline constexpr int32_t home_x = 160, home_y = 96;                        // the middle of the title's upper half
-inline constexpr int32_t slide_dx = 24, slide_frames = 6;                  // a short slide right and back
+inline constexpr int32_t slide_dx = 24, slide_frames = 4;                  // a short slide right and back
 inline constexpr uint32_t half_scale = 0x020000;                           // it appears at half size ...
 inline constexpr int16_t grow_step = 64;                                   // ... and grows 1/32 a frame
 inline constexpr int8_t fade_step = 17;                                    // from clear to opaque in 15 frames
 inline constexpr uint8_t star_red = 255, star_green = 224, star_blue = 96; // a warm yellow
 inline constexpr uint8_t star_layer = 4, star_palette_bank = 0, star_palette_code = 1;
 inline constexpr uint16_t star_sort_key = 40;
-inline constexpr uint32_t grow_frames = 12;          // the first wait, with full updates
-inline constexpr uint32_t follow_frames = 8;         // the followers' motions end
+inline constexpr uint32_t grow_frames = 10;          // the first wait, with full updates
+inline constexpr uint32_t follow_frames = 2;         // the followers move on a little
 inline constexpr int16_t trail_fade = 32;            // a trail of up to seven copies
 inline constexpr uint16_t decor_parameter = 0x0305;  // two bytes for the byte callbacks
 inline constexpr uint32_t private_flag = 0x40000000; // a flag bit no title routine tests
@@ -366,7 +366,9 @@ inline void put_decor_program(support::RomBuilder& rom) {
     p.byte(ffn::cmd_alpha_step, static_cast<uint8_t>(fade_step));
     p.cmd(ffn::cmd_motion_flags).u8(1).pad(2).u32(0x3000); // OR: scale and colour steps on
     // Its command script cycles its palette and pictures; its motion slides it right and back;
-    // a trail follows; it grows and fades in over twelve frames of full updates.
+    // a trail follows; it grows and fades in over ten frames of full updates. The whole
+    // decoration takes about twenty frames, the time the title's entry takes, at whose end the
+    // title clears its sprites.
     p.word(ffn::cmd_start_command_script, decor_command_loop);
     p.word(ffn::cmd_start_motion_script, decor_slide);
     p.half(ffn::cmd_start_trail, static_cast<uint16_t>(trail_fade));
@@ -486,7 +488,7 @@ inline void put_decor_program(support::RomBuilder& rom) {
     p.cmd(ffn::cmd_clone_at_with_script).pair(-8, 0).u32(clone_program).u32(decor_command_end);
     p.cmd(ffn::cmd_clone_at_with_param).pair(0, 8).u32(clone_program).u16(9).pad(2);
     p.cmd(ffn::cmd_clone_at_with_script_wait).pair(0, -8).u32(clone_program).u32(decor_command_end).u16(3).pad(2);
-    p.cmd(ffn::cmd_task_wait_scaled).u8(wait_count_scripts).u16(3);
+    p.cmd(ffn::cmd_task_wait_scaled).u8(wait_count_scripts).u16(2); // the new sprites run
     p.half(ffn::cmd_set_register, 0);
     p.cmd(ffn::cmd_task_wait_lookup).u8(wait_count).u8(0).u8(255).u32(table_wait);
     // Other scripts: one run at once, others started from tables.
@@ -577,7 +579,7 @@ inline void put_decor_scripts(support::RomBuilder& rom) {
     Script end(decor_command_end, 0x20);
     end.cmd(ffn::cmd_end_command_script);
     end.put_in(rom);
-    // The slide: right over six frames, a two-frame hold, back to the start, the end.
+    // The slide: right over four frames, a two-frame hold, back to the start, the end.
     Script slide(decor_slide, 0x40);
     slide.cmd(ffn::cmd_move).u8(slide_frames).u8(slide_dx).u8(0);
     slide.half(ffn::cmd_hold, 2);

@@ -1,6 +1,6 @@
 // The title's decorative sprite on the synthetic image, played by the game itself on the way to a
-// friendly: while its program waits its first twelve frames with full updates, each update slides
-// it (a move of 24 pixels over 6 frames, a hold of 2, the way back), grows it by its scale step
+// friendly: while its program waits its first ten frames with full updates, each update slides
+// it (a move of 24 pixels over 4 frames, a hold of 2, the way back), grows it by its scale step
 // and fades it in by its alpha step, and its trail follows it; its clones stand at their offsets
 // from its start with the parameters their commands give; its followers stay on their perpetual
 // steps; and the whole tree ends, as the title graphic always did.
@@ -60,7 +60,7 @@ struct DecorSeen {
     int follower_layer = -1;
     uint16_t follower_parameter = 0, runner_parameter = 0;
     bool follower_forever = false, runner_forever = false;
-    bool star_seen = false, tree_ended = false;
+    bool star_seen = false, last_wait_over = false, tree_ended = false, ended_on_title = false;
     bool fast_mode = false;
 };
 DecorSeen g_seen;
@@ -124,6 +124,10 @@ bool watch_decoration(uint8_t* rdram) {
     const std::vector<DecorTask> tasks = decor_tasks(rdram);
     if (tasks.empty()) {
         g_seen.tree_ended = g_seen.star_seen;
+        if (g_seen.tree_ended) {
+            g_seen.ended_on_title =
+                us::engine::ram::current_exit_table(rdram) == synthetic_title_data::title_screen_exits;
+        }
         return g_seen.tree_ended;
     }
     for (const DecorTask& d : tasks) {
@@ -133,6 +137,10 @@ bool watch_decoration(uint8_t* rdram) {
         const uint32_t program = m.program_script();
         if (within(program, sss::decor_program, sss::decor_program_room)) {
             g_seen.star_seen = true;
+            // Its last wait over, the program stands on its last commands, which end its tree.
+            g_seen.last_wait_over =
+                g_seen.last_wait_over || (recomp::load_u8(rdram, program) == sss::op(ffn::cmd_set_layer_sorting) &&
+                                          recomp::load_u8(rdram, program + 1) == 0 && is(t, ffn::step_sprite_task));
             g_seen.fast_mode =
                 g_seen.fast_mode || (us::kernel::ram::global_flags(rdram) & us::kernel::ram::flag_frame_pacing) != 0;
             // The first wait: the program stands on its first callback.
@@ -168,8 +176,8 @@ bool watch_decoration(uint8_t* rdram) {
 
 class TitleDecoration : public WholeGameRun {};
 
-// Where the slide has the star after u full updates: 4 pixels a frame to the right for 6 frames,
-// held for the 2 frames of its hold (the motion script goes on at the third), then 4 pixels a
+// Where the slide has the star after u full updates: 6 pixels a frame to the right for 4 frames,
+// held for the 2 frames of its hold (the motion script goes on at the third), then 6 pixels a
 // frame back.
 int16_t slide_x(int u) {
     const int out = sss::slide_dx / sss::slide_frames;
@@ -262,7 +270,10 @@ TEST_F(TitleDecoration, TheTitleGraphicsScriptsPlayThroughAndEndTheirTree) {
     EXPECT_TRUE(g_seen.runner_forever);
     EXPECT_EQ(g_seen.runner_parameter, sss::decor_parameter);
 
+    // The star's own last commands ended the tree, while the title still ran.
+    EXPECT_TRUE(g_seen.last_wait_over);
     EXPECT_TRUE(g_seen.tree_ended);
+    EXPECT_TRUE(g_seen.ended_on_title);
 }
 
 } // namespace
