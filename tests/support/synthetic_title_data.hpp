@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <vector>
 
 #include "librecomp/memory.hpp"
 #include "support/rom_builder.hpp"
@@ -19,6 +20,7 @@
 #include "us_common/addresses/sound.hpp"
 
 #include "synthetic_release_a.hpp"
+#include "synthetic_sprite_scripts.hpp"
 
 namespace synthetic_title_data {
 
@@ -33,15 +35,18 @@ inline void put_title_sound(support::RomBuilder& rom) { synthetic_release_a::put
 
 // The sprite scripts of the title (the shared library's data): the first arrival's graphic
 // releases both input locks with a command number of the title's own in the front-end kernel's
-// command table (value, then two pad bytes), then ends its task.
+// command table (value, then two pad bytes), then goes on as the title's decoration, which ends
+// its task tree (synthetic_sprite_scripts.hpp).
 inline constexpr uint8_t op_set_input_locks = 0x90;
 inline void put_title_scripts(support::RomBuilder& rom) {
     using synthetic_release_a::in_section;
     rom.put_u32(in_section(synthetic_release_a::front_end_kernel,
                            us::frontend::ram::sprite_command_table + 4 * op_set_input_locks),
                 us::frontend::fn::cmd_set_signals.addr.vram);
-    rom.put(in_section(library_section, us::frontend::shared::ram::title_graphic_first),
-            {op_set_input_locks, 0, 0, 0, synthetic_release_a::op_kill_task, 0, 0, 0});
+    std::vector<uint8_t> graphic{op_set_input_locks, 0, 0, 0};
+    const std::vector<uint8_t> decoration = synthetic_sprite_scripts::title_graphic_continuation();
+    graphic.insert(graphic.end(), decoration.begin(), decoration.end());
+    rom.put(in_section(library_section, us::frontend::shared::ram::title_graphic_first), graphic);
 }
 
 // A menu screen's input handlers by menu input code (A, B, up, down, left, right, none), in the
@@ -165,6 +170,7 @@ inline void put_title_data(support::RomBuilder& rom) {
     synthetic_release_a::demo::put_level_data(rom);
     put_title_sound(rom);
     put_title_scripts(rom);
+    synthetic_sprite_scripts::put_sprite_scripts(rom);
     put_title_input_handlers(rom);
     put_title_menu(rom);
     put_title_exits(rom);
