@@ -1,10 +1,13 @@
 #pragma once
 // Whether a side's restart taker stands ready in the set-piece taker's action, where only his
 // side's press takes the kick (the restart's time limit sends him there; nothing else does): a
-// player who sees him there presses A.
+// player who sees him there presses A. Not while the match is paused: then the taker's step does
+// not run, and an automatic replay (a caution's) is on the screen; a press other than START there
+// stops the replay and leaves the viewer waiting for START.
 #include <cstdint>
 
 #include "us_common/addresses/kernel.hpp"
+#include "us_common/addresses/scene3d.hpp"
 #include "us_common/game_state.hpp"
 #include "us_common/match.hpp"
 #include "us_common/teams.hpp"
@@ -15,7 +18,8 @@
 namespace restart_taker {
 
 inline bool stands_ready(uint8_t* rdram, uint32_t side) {
-    if (us::game_state(rdram, us::game_state_addr, "test").scene_index(3) != synthetic_friendly_run::scene_match_frame) {
+    if (us::game_state(rdram, us::game_state_addr, "test").scene_index(3) != synthetic_friendly_run::scene_match_frame ||
+        us::scene3d::ram::pause_flag(rdram) != 0) {
         return false;
     }
     const uint32_t taker = us::restart_state(rdram, us::ram::restart_state_addr, "test").taker();
