@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "../recomp/us/engine/bytecode_encoder.hpp"
+#include "support/bytecode_encoder.hpp"
 #include "librecomp/memory.hpp"
 #include "support/rom_builder.hpp"
 #include "us_common/addresses/sound.hpp"

@@ -12,7 +12,7 @@
 #include <zlib.h>
 
 #include "bps_encoder.hpp"
-#include "bytecode_encoder.hpp"
+#include "support/bytecode_encoder.hpp"
 #include "fuzz_support.hpp"
 #include "launcher/settings.hpp"
 #include "librecomp/game.hpp"

@@ -2,7 +2,7 @@
 
 #include <random>
 
-#include "bytecode_encoder.hpp"
+#include "support/bytecode_encoder.hpp"
 #include "cart_test.hpp"
 #include "us_common/addresses/engine.hpp"
 #include "us_common/unpack_bound.hpp"

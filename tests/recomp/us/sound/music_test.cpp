@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "../engine/bytecode_encoder.hpp"
+#include "support/bytecode_encoder.hpp"
 #include "cart_test.hpp"
 #include "sound_test.hpp"
 #include "support/fatal.hpp"

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <vector>
 
-#include "../engine/bytecode_encoder.hpp"
+#include "support/bytecode_encoder.hpp"
 #include "addresses.hpp"
 #include "sound_test.hpp"
 #include "support/routine_stub.hpp"
