@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "support/rom_builder.hpp"
+#include "sprite_script_bytes.hpp"
 #include "synthetic_engine_tables.hpp"
 #include "us_common/addresses/engine.hpp"
 #include "us_common/addresses/expansion.hpp"
@@ -92,42 +93,11 @@ inline void put_prematch_script_commands(support::RomBuilder& rom) {
             {op_end_motion_script});
 }
 
-// A sprite script in the making: commands appended at an address, their operands big-endian.
-class SpriteScript {
+// A sprite script in the making, with the pre-match screens' opcode numbers.
+class SpriteScript : public synthetic_scripts::ScriptBytes<SpriteScript> {
 public:
-    explicit SpriteScript(uint32_t at) : start_(at) {}
-    uint32_t start() const { return start_; }
-    uint32_t here() const { return start_ + static_cast<uint32_t>(bytes_.size()); }
-    const std::vector<uint8_t>& bytes() const { return bytes_; }
-    // A command with a halfword operand after one pad byte (the loop commands).
-    SpriteScript& half(uint8_t op, uint16_t value) { return put({op, 0, hi(value), lo(value)}); }
-    // A command with a word operand after three pad bytes (routine, mask or target).
-    SpriteScript& word(uint8_t op, uint32_t value) { return put({op, 0, 0, 0}).put_word(value); }
-    SpriteScript& spawn_child(uint16_t param, uint32_t program) {
-        return half(op_spawn_child, param).put_word(program);
-    }
-    // A command of no operands but three pad bytes.
-    SpriteScript& pad3(uint8_t op) { return put({op, 0, 0, 0}); }
-    // A command followed by byte operands.
-    SpriteScript& with_bytes(uint8_t op, std::initializer_list<uint8_t> operands) {
-        bytes_.push_back(op);
-        bytes_.insert(bytes_.end(), operands);
-        return *this;
-    }
-
-private:
-    static uint8_t hi(uint16_t v) { return static_cast<uint8_t>(v >> 8); }
-    static uint8_t lo(uint16_t v) { return static_cast<uint8_t>(v); }
-    SpriteScript& put(std::initializer_list<uint8_t> b) {
-        bytes_.insert(bytes_.end(), b);
-        return *this;
-    }
-    SpriteScript& put_word(uint32_t v) {
-        return put({static_cast<uint8_t>(v >> 24), static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 8),
-                    static_cast<uint8_t>(v)});
-    }
-    uint32_t start_;
-    std::vector<uint8_t> bytes_;
+    using ScriptBytes::ScriptBytes;
+    SpriteScript& spawn_child(uint16_t param, uint32_t program) { return half(op_spawn_child, param).u32(program); }
 };
 
 // A menu grid of `items` enabled items in one column (up and down move to the neighbour) or one

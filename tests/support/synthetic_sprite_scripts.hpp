@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "support/rom_builder.hpp"
+#include "sprite_script_bytes.hpp"
 #include "us_common/addresses/frontend.hpp"
 #include "us_common/addresses/frontend_shared.hpp"
 
@@ -225,53 +226,33 @@ inline constexpr uint8_t wait_count = 0, wait_count_scripts = 1, wait_count_upda
 inline constexpr uint8_t wait_status_clear = 3, wait_status_set = 6, wait_stage_equal = 9, wait_stage_reached = 12;
 inline constexpr uint8_t with_scripts = 1, with_update = 2;
 
-// A sprite script in the making: commands appended at an address, operands big-endian.
-class Script {
+// A decoration script: the commands named by their handlers, numbered from the table above.
+class Script : public synthetic_scripts::ScriptBytes<Script> {
 public:
-    Script(uint32_t at, uint32_t room) : start_(at), room_(room) {}
-    uint32_t start() const { return start_; }
-    uint32_t here() const { return start_ + static_cast<uint32_t>(bytes_.size()); }
-    const std::vector<uint8_t>& bytes() const { return bytes_; }
+    Script(uint32_t at, uint32_t room) : ScriptBytes(at), room_(room) {}
+    using ScriptBytes::half;
+    using ScriptBytes::pad3;
+    using ScriptBytes::word;
 
     Script& cmd(const us::routine_id& handler) { return u8(op(handler)); }
-    Script& u8(uint32_t v) { return put({static_cast<uint8_t>(v)}); }
-    Script& u16(uint32_t v) { return put({static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v)}); }
-    Script& u32(uint32_t v) { return u16(v >> 16).u16(v & 0xFFFF); }
-    Script& pad(uint32_t n) {
-        for (uint32_t i = 0; i < n; i++) {
-            u8(0);
-        }
-        return *this;
-    }
-    // A packed pair: x in bits 23-12, y in bits 11-0, both 12-bit two's complement.
-    Script& pair(int32_t x, int32_t y) {
-        const uint32_t v = ((static_cast<uint32_t>(x) & 0xFFF) << 12) | (static_cast<uint32_t>(y) & 0xFFF);
-        return u8(v >> 16).u16(v & 0xFFFF);
-    }
-    // The forms most commands take: three pad bytes (and a word), one pad byte and a halfword,
-    // one byte and two pad bytes, and a table lookup by a variable.
-    Script& pad3(const us::routine_id& h) { return cmd(h).pad(3); }
-    Script& word(const us::routine_id& h, uint32_t w) { return cmd(h).pad(3).u32(w); }
-    Script& half(const us::routine_id& h, uint32_t v) { return cmd(h).pad(1).u16(v); }
+    Script& pad3(const us::routine_id& h) { return pad3(op(h)); }
+    Script& word(const us::routine_id& h, uint32_t w) { return word(op(h), w); }
+    Script& half(const us::routine_id& h, uint32_t v) { return half(op(h), static_cast<uint16_t>(v)); }
+    // One byte and two pad bytes, and a table lookup by a variable.
     Script& byte(const us::routine_id& h, uint32_t v) { return cmd(h).u8(v).pad(2); }
     Script& lookup(const us::routine_id& h, uint8_t k, uint32_t table) { return cmd(h).pad(1).u8(0).u8(k).u32(table); }
     Script& wait(uint8_t kind, uint32_t count) { return cmd(ffn::cmd_task_wait).u8(kind).u16(count); }
     Script& routine(const us::routine_id& callback) { return word(ffn::cmd_call_routine, callback.addr.vram); }
 
     void put_in(support::RomBuilder& rom) const {
-        if (bytes_.size() > room_) {
+        if (bytes().size() > room_) {
             throw std::logic_error("a decoration script runs into the next");
         }
-        rom.put(synthetic_release_a::in_section(library_section, start_), bytes_);
+        rom.put(synthetic_release_a::in_section(library_section, start()), bytes());
     }
 
 private:
-    Script& put(std::initializer_list<uint8_t> b) {
-        bytes_.insert(bytes_.end(), b);
-        return *this;
-    }
-    uint32_t start_, room_;
-    std::vector<uint8_t> bytes_;
+    uint32_t room_;
 };
 
 // Where the scripts and their tables lie: the unused stretch of the library's data from
