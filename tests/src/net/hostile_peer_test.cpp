@@ -8,6 +8,8 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <random>
 #include <thread>
 #include <vector>
@@ -22,6 +24,27 @@ using namespace vlm::net;
 using namespace nettest;
 
 namespace {
+
+// The datagrams the system dropped on the way into the UDP sockets bound to a port, read from the
+// socket table of the namespace the process is in: a full receive queue counts here.
+unsigned long long queue_drops(uint16_t port) {
+    std::FILE* table = std::fopen("/proc/self/net/udp", "r");
+    if (table == nullptr) return 0;
+    unsigned long long drops = 0;
+    char line[512];
+    while (std::fgets(line, sizeof line, table) != nullptr) {
+        unsigned local_ip = 0, local_port = 0;
+        if (std::sscanf(line, " %*d: %x:%x", &local_ip, &local_port) != 2 || local_port != port) continue;
+        // The count is the line's last field (the line ends in a space before its newline).
+        const char* last = nullptr;
+        for (const char* c = line; *c != '\0'; c++) {
+            if (*c != ' ' && *c != '\n' && (c == line || c[-1] == ' ')) last = c;
+        }
+        drops += last != nullptr ? std::strtoull(last, nullptr, 10) : 0;
+    }
+    std::fclose(table);
+    return drops;
+}
 
 // A plain socket of the test at one address of the namespace's loopback.
 bool bind_at(UdpSocket& s, const char* ip) {
@@ -511,11 +534,15 @@ TEST(TraversalServer, AnHonestRegisterIsAnsweredDuringAndAfterAFlood) {
     int answered_after = 0;
     for (uint64_t i = 1; i <= 3; i++) answered_after += answered(1000 + i, after) ? 1 : 0;
     server.stop();
-    std::printf("honest registrations: slowest answer %.1f ms during the flood, %.1f ms after it\n",
+    const unsigned long long dropped = queue_drops(server.port());
+    std::printf("honest registrations: slowest answer %.1f ms during the flood, %.1f ms after it; the server's "
+                "queue dropped %llu datagrams\n",
                 std::chrono::duration<double, std::milli>(during).count(),
-                std::chrono::duration<double, std::milli>(after).count());
+                std::chrono::duration<double, std::milli>(after).count(), dropped);
     EXPECT_GE(sent_during, flood_size);
-    EXPECT_EQ(answered_during, asked_during) << "an honest registration went unanswered for a second during the flood";
+    EXPECT_EQ(answered_during, asked_during)
+        << "an honest registration went unanswered for a second during the flood (the server's queue dropped "
+        << dropped << " datagrams)";
     EXPECT_EQ(answered_after, 3) << "an honest registration went unanswered for a second after the flood";
     EXPECT_LE(server.host_count(), vlm::tools::TraversalLimits{}.per_source * 2);
 }
