@@ -27,18 +27,26 @@ inline constexpr uint32_t central_midfielders[2] = {6, 7}, forwards[2] = {9, 10}
 // 275 out (a shooter from range), 16 from 175 (a shooter in the box). One forward a team shoots in
 // the box and one central midfielder from range, the places a team's shooters play; 24 (the box
 // shooter's floor as well) is left to no one.
-// The bit 0x2 (skilled on the ball: the holder's move choice's dribbling bit, the skilled first
-// touch and kick moves) stays 0 for now: given to a wide midfielder and a forward of each team, a
-// dribbler came to run at 3.9 without the sprint flag (one match in a thousand), a speed class of
-// 4 where the class tables hold four entries, 0 to 3, and the game ends at the table's bound. The
-// image's speeds that a dribble takes up are still to be brought under 3.3334 for that.
+// Bit 0x2: skilled on the ball. The holder's move choice takes its dribbling bit from it; the
+// first touch beats a close opponent more often (his rating less 30); the rated kick moves give
+// the skilled player their top values (the speed after a control touch or a kick 3.3333, the
+// run-on limit 3.0, the kicked touch's dribble speed, this image's 3.0) and his kicks the error
+// value 10. None of these speeds reaches 3.3334, where the speed class (speed x 1.2) would pass
+// the four entries of the class tables. A team's dribblers are one wide midfielder and the
+// forward who is not its box shooter, the places a side's ball carriers play; the defenders, the
+// keeper and the central midfielders keep it clear.
 inline constexpr uint32_t shoots_from_range = 0x08, shoots_in_box = 0x10;
 
 inline constexpr uint32_t box_shooter(uint32_t team) { return forwards[((team >> 1) & 1) ^ 1]; }
 inline constexpr uint32_t range_shooter(uint32_t team) { return central_midfielders[(team >> 2) & 1]; }
 
+inline constexpr uint32_t skilled_on_ball = 0x2;
+inline constexpr uint32_t wide_midfielders[2] = {5, 8};
+// Team bit 0 picks the wide midfielder, bit 1 the forward (the box shooter is the other one).
+inline constexpr uint32_t dribbler(uint32_t team) { return wide_midfielders[team & 1]; }
 inline constexpr uint32_t skill_flags(uint32_t team, uint32_t member) {
-    return member == box_shooter(team) ? shoots_in_box : member == range_shooter(team) ? shoots_from_range : 0;
+    const uint32_t style = member == box_shooter(team) ? shoots_in_box : member == range_shooter(team) ? shoots_from_range : 0;
+    return style | (member == dribbler(team) || member == forwards[(team >> 1) & 1] ? skilled_on_ball : 0);
 }
 
 // Trait word (word +0x04): the five traits the rating modifiers read, in their order: 0x1 the
