@@ -355,9 +355,11 @@ void keep_ball_at_feet(uint8_t* rdram, recomp_context* ctx) {
 void continue_dribble_animation(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::continue_dribble_animation);
     const match_figure f = r.arg<match_figure>();
+    // A speed of 3.3334 or more (a keeper who holds a caught penalty at his dive's speed) reads
+    // the tables' last class rather than an entry past their end.
     const int32_t k = (f.control_flags() & sprint) != 0 || (f.flags_c0() & press_used) != 0
                           ? 3
-                          : trunc_w(f.speed() * 1.2f);
+                          : static_cast<int32_t>(locomotion::class_entry(static_cast<uint32_t>(trunc_w(f.speed() * 1.2f))));
     const uint16_t turning = f.control_flags() & (turning_positive | turning_negative);
     if (turning != 0) {
         const uint16_t n = ram::dribble_turn_animations(rdram, static_cast<uint32_t>(k), "continue_dribble_animation");

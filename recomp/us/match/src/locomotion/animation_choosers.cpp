@@ -48,16 +48,16 @@ void choose_dribble_run_animation(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::choose_dribble_run_animation);
     const auto [f, c] = r.args<match_figure, uint32_t>();
     if (is_tired(r, f)) {
-        r.ret(uint32_t{r.at(ram::tired_dribble_run_animations, c)});
+        r.ret(uint32_t{r.at(ram::tired_dribble_run_animations, class_entry(c))});
         return;
     }
     const match_figure o = nearest_opponent(r, f);
     const float d = wrapped_difference(r, f.facing(), o.ball_bearing());
     if (o.ball_distance() > close_opponent_distance || std::fabs(d) > five_sixths_pi) {
-        r.ret(uint32_t{r.at(ram::dribble_run_animations, c)});
+        r.ret(uint32_t{r.at(ram::dribble_run_animations, class_entry(c))});
         return;
     }
-    uint16_t id = r.at(ram::pressed_dribble_run_animations, c) | dribble_mirror_given;
+    uint16_t id = r.at(ram::pressed_dribble_run_animations, class_entry(c)) | dribble_mirror_given;
     if (d < 0.0f) {
         id |= dribble_mirrored;
     }
@@ -107,7 +107,7 @@ void choose_run_animation(uint8_t* rdram, recomp_context* ctx) {
     f.facing_sector() = 0;
     uint16_t id;
     if (is_tired(r, f)) {
-        id = r.at(ram::tired_run_animations, c);
+        id = r.at(ram::tired_run_animations, class_entry(c));
     } else if (ball(r).holder() == f.addr()) {
         const uint16_t d = static_cast<uint16_t>(r.call(fn::choose_dribble_run_animation, f.addr(), c));
         if ((d & dribble_mirror_given) != 0) {
@@ -127,7 +127,7 @@ void choose_stop_animation(uint8_t* rdram, recomp_context* ctx) {
     f.flags_c8() &= ~spot_turn_bits;
     drop_kind_bits(f);
     f.flags_e8() |= stop_e8_bits;
-    r.ret(uint32_t{r.at(ram::stop_animations, c)});
+    r.ret(uint32_t{r.at(ram::stop_animations, class_entry(c))});
 }
 
 void choose_side_turn_animation(uint8_t* rdram, recomp_context* ctx) {
@@ -138,7 +138,7 @@ void choose_side_turn_animation(uint8_t* rdram, recomp_context* ctx) {
     f.flags_e8() |= side_turn_e8_bit;
     mirror_when(r, f, a > 0.0f);
     f.facing_sector() = 0;
-    r.ret(uint32_t{r.at(ram::side_turn_animations, c)});
+    r.ret(uint32_t{r.at(ram::side_turn_animations, class_entry(c))});
 }
 
 void choose_turn_animation(uint8_t* rdram, recomp_context* ctx) {
@@ -161,7 +161,7 @@ void choose_turn_animation(uint8_t* rdram, recomp_context* ctx) {
     }
     f.control_flags() = static_cast<uint16_t>((f.control_flags() & chooser_e6_mask) | side);
     mirror_when(r, f, a >= 0.0f);
-    r.ret(uint32_t{r.at(ram::running_turn_animations, c)});
+    r.ret(uint32_t{r.at(ram::running_turn_animations, class_entry(c))});
 }
 
 void choose_gait_animation(uint8_t* rdram, recomp_context* ctx) {

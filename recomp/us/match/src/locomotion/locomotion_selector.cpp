@@ -429,7 +429,7 @@ void choose_for_playing(choice& s, uint16_t v) {
         running_group(s);
     } else if (v == 29 || v == 30 || v == 38 || v == 39) {
         if (!class_unchanged(s)) {
-            const uint16_t n = r.at(ram::spot_turn_animations, s.c);
+            const uint16_t n = r.at(ram::spot_turn_animations, class_entry(s.c));
             s.chosen = s.c != 0 || !is_tired(r, f) ? n : 30;
         }
     } else if (v == 44) {

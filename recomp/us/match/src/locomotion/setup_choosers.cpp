@@ -61,12 +61,12 @@ bool turn_start(const routine& r, const match_figure& f, uint32_t c, uint16_t& i
     const turn_need t = classify_turn(r, f, c);
     if (t.kind == 1) {
         f.flags_e8() |= stop_e8_bits;
-        id = r.at(ram::stop_animations, c);
+        id = r.at(ram::stop_animations, class_entry(c));
         return true;
     }
     if (t.kind == 2) {
         f.flags_e8() |= side_turn_e8_bit;
-        id = r.at(ram::side_turn_animations, c);
+        id = r.at(ram::side_turn_animations, class_entry(c));
         mirror_when(r, f, t.angle > 0.0f);
         return true;
     }

@@ -447,6 +447,8 @@ TEST_F(FirstTouch, DribbleRunAnimation) {
         {0x0, 0, 1.6f, 0, {}, 0, false},                            // class 1: nothing
         {0x0, 0, 1.7f, 10.5f, {"anim F 291"}, 0, true},             // class 2, past half the cycle
         {0x0, 0x80000, 0.0f, 10.0f, {"anim F 291"}, 0, false},      // the used press counts as class 3
+        {0x0, 0, 3.9f, 0, {"anim F 291"}, 0, false},                // past 3.3334: the last class, 3
+        {0x1000, 0, 3.9f, 0, {}, -4, false},                        // and the turn table's last entry (none)
     };
     for (const Case& c : cases) {
         log.lines.clear();
@@ -463,6 +465,7 @@ TEST_F(FirstTouch, DribbleRunAnimation) {
     }
     EXPECT_EQ(us_test::a1(chooser.calls()[0]), 2u);
     EXPECT_EQ(us_test::a1(chooser.calls()[1]), 3u);
+    EXPECT_EQ(us_test::a1(chooser.calls()[2]), 3u);
     // A lean already set stays.
     f.control_flags() = 0x1001;
     f.lean() = 2;

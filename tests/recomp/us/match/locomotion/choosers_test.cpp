@@ -3,6 +3,8 @@
 // the close opponent and the repeated running turn.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "locomotion_test.hpp"
 #include "support/fatal.hpp"
 #include "us_common/match.hpp"
@@ -169,6 +171,62 @@ TEST_F(LocomotionChoosers, FreeRunByTheClassOfTheSpeedHeldAtTheLastEntry) {
         uint16_t id = 0;
         EXPECT_NO_THROW(id = choose(fn::choose_free_run_animation, cls));
         EXPECT_EQ(id, c.expected);
+    }
+}
+
+// Every other table by class holds such a class at its last entry too: a keeper who holds a penalty
+// he caught keeps his dive's 3.9 a frame (class 4) while he runs and turns with the ball.
+TEST_F(LocomotionChoosers, EveryTableByClassHoldsAClassPastTheSprintAtTheLastEntry) {
+    put_u16(match.side(1).distance_list(), 3);
+    struct Case {
+        const char* what;
+        std::function<uint16_t(uint32_t)> choose_at;
+        uint16_t expected;
+    };
+    const Case cases[] = {
+        {"the stop", [&](uint32_t c) { return choose(fn::choose_stop_animation, c); }, 14},
+        {"the side turn", [&](uint32_t c) { return choose(fn::choose_side_turn_animation, c, 0.0f); }, 24},
+        {"the running turn to a new side",
+         [&](uint32_t c) {
+             fig().control_flags() = 0;
+             return choose(fn::choose_turn_animation, c, -0.5f);
+         },
+         84},
+        {"the dribble run",
+         [&](uint32_t c) {
+             opponent(3).ball_distance() = 100.0f;
+             return choose(fn::choose_dribble_run_animation, c);
+         },
+         54},
+        {"the dribble run past a close opponent",
+         [&](uint32_t c) {
+             fig().facing() = 0.5f;
+             opponent(3).ball_distance() = 10.0f;
+             opponent(3).ball_bearing() = 1.5f;
+             return static_cast<uint16_t>(choose(fn::choose_dribble_run_animation, c) & 0x3FFF);
+         },
+         64},
+        {"the tired dribble run",
+         [&](uint32_t c) {
+             tired();
+             return choose(fn::choose_dribble_run_animation, c);
+         },
+         74},
+        {"the tired run",
+         [&](uint32_t c) {
+             tired();
+             return choose(fn::choose_run_animation, c);
+         },
+         44},
+    };
+    for (const Case& c : cases) {
+        for (const uint32_t cls : {4u, 9u}) {
+            SCOPED_TRACE(testing::Message() << c.what << " at class " << cls);
+            put_u32(match.member(side, slot) + 0x40, 20000000);
+            uint16_t id = 0;
+            EXPECT_NO_THROW(id = c.choose_at(cls));
+            EXPECT_EQ(id, c.expected);
+        }
     }
 }
 
