@@ -52,8 +52,9 @@ bool SpinSemaphore::try_wait() {
 }
 
 bool SpinSemaphore::spin_take() {
-    // On a machine with no core to spare the spin would only take one from a thread with work.
-    if (!solstice::cores_to_spare()) {
+    // On a machine with no core to spare the spin would only take one from a thread with work. A
+    // semaphore that never spins needs no reading of the machine (the save writer's idle looks).
+    if (spins_ == 0 || !solstice::cores_to_spare()) {
         return try_wait();
     }
     for (int i = 0; i < spins_; i++) {
