@@ -43,10 +43,12 @@ inline constexpr uint32_t range_shooter(uint32_t team) { return central_midfield
 inline constexpr uint32_t skilled_on_ball = 0x2;
 inline constexpr uint32_t wide_midfielders[2] = {5, 8};
 // Team bit 0 picks the wide midfielder, bit 1 the forward (the box shooter is the other one).
-inline constexpr uint32_t dribbler(uint32_t team) { return wide_midfielders[team & 1]; }
+inline constexpr uint32_t skilled_wide_midfielder(uint32_t team) { return wide_midfielders[team & 1]; }
+inline constexpr uint32_t skilled_forward(uint32_t team) { return forwards[(team >> 1) & 1]; }
 inline constexpr uint32_t skill_flags(uint32_t team, uint32_t member) {
     const uint32_t style = member == box_shooter(team) ? shoots_in_box : member == range_shooter(team) ? shoots_from_range : 0;
-    return style | (member == dribbler(team) || member == forwards[(team >> 1) & 1] ? skilled_on_ball : 0);
+    const bool skilled = member == skilled_wide_midfielder(team) || member == skilled_forward(team);
+    return style | (skilled ? skilled_on_ball : 0);
 }
 
 // Trait word (word +0x04): the five traits the rating modifiers read, in their order: 0x1 the

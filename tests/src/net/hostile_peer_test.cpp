@@ -9,8 +9,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <random>
+#include <sstream>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -35,12 +36,11 @@ unsigned long long queue_drops(uint16_t port) {
     while (std::fgets(line, sizeof line, table) != nullptr) {
         unsigned local_ip = 0, local_port = 0;
         if (std::sscanf(line, " %*d: %x:%x", &local_ip, &local_port) != 2 || local_port != port) continue;
-        // The count is the line's last field (the line ends in a space before its newline).
-        const char* last = nullptr;
-        for (const char* c = line; *c != '\0'; c++) {
-            if (*c != ' ' && *c != '\n' && (c == line || c[-1] == ' ')) last = c;
-        }
-        drops += last != nullptr ? std::strtoull(last, nullptr, 10) : 0;
+        // The count is the line's last field.
+        std::istringstream fields(line);
+        std::string field, last;
+        while (fields >> field) last = field;
+        drops += std::strtoull(last.c_str(), nullptr, 10);
     }
     std::fclose(table);
     return drops;
