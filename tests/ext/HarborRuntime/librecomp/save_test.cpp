@@ -4,10 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <optional>
 #include <thread>
 
@@ -177,35 +174,16 @@ TEST_F(SaveFile, AnIdleWriterSleepsBetweenItsLooks) {
     // between it must sleep rather than spin (a match keeps its writer idle nearly throughout).
     // Only this writer is measured: the game's own save, which other tests start, may be looking
     // for its changes at the same time under the same name.
-    // What a look costs is mostly the system's timed wake-up, which a loaded machine makes
-    // dearer: a thread beside it that only sleeps through the same windows is the measure.
     const std::vector<std::string> others = support::thread_ids_named("Save Writer");
     recomp::SaveMemory save(10ms);
     save.init(file(), recomp::SaveType::eeprom_4k);
-    std::atomic<bool> measuring{true};
-    std::thread sleeper([&] {
-        pthread_setname_np(pthread_self(), "Idle Sleeper");
-        std::mutex m;
-        std::condition_variable cv;
-        std::unique_lock lock(m);
-        while (measuring.load()) {
-            cv.wait_until(lock, std::chrono::steady_clock::now() + 10ms, [] { return false; });
-        }
-    });
     std::this_thread::sleep_for(20ms);
     const uint64_t before = support::cpu_ns_of_threads_named("Save Writer", others);
-    const uint64_t sleeper_before = support::cpu_ns_of_threads_named("Idle Sleeper");
     std::this_thread::sleep_for(300ms);
     const uint64_t used = support::cpu_ns_of_threads_named("Save Writer", others) - before;
-    const uint64_t sleeper_used = support::cpu_ns_of_threads_named("Idle Sleeper") - sleeper_before;
-    measuring = false;
-    sleeper.join();
     save.stop();
-    // Thirty looks that each find nothing cost about what thirty plain timed sleeps do (well under
-    // a millisecond on a quiet machine); a writer that spun would use most of the 300 ms.
-    EXPECT_LT(used, 4 * sleeper_used + 1000000u)
-        << "the idle writer used " << used / 1000 << " us of processor time in 300 ms, a thread that only slept "
-        << sleeper_used / 1000 << " us";
+    // Thirty looks that each find nothing cost well under a millisecond.
+    EXPECT_LT(used, 2000000u) << "the idle writer used " << used / 1000 << " us of processor time in 300 ms";
 }
 
 TEST_F(SaveFile, ChangeSaveFileTakesOnlySingleNames) {
