@@ -92,7 +92,8 @@ void VulkanCommandQueue::executeCommandLists(const RenderCommandList** commandLi
         res = vkQueueSubmit(queue->vk, 1, &submit, fence ? fence->vk : VK_NULL_HANDLE);
         if (queue->waitsUnderLock) {
             const uint64_t index = validation_ledger::submitted(queue->vk, buffers.data(), resetNumbers.data(),
-                                                                static_cast<uint32_t>(buffers.size()));
+                                                                static_cast<uint32_t>(buffers.size()), waits.data(),
+                                                                static_cast<uint32_t>(waits.size()));
             if (fence) {
                 fence->submittedTo = queue->vk;
                 fence->submissionIndex = index;

@@ -232,6 +232,9 @@ bool VulkanSwapChain::acquireTexture(RenderCommandSemaphore* signalSemaphore, ui
     if (res != VK_SUCCESS && res != VK_SUBOPTIMAL_KHR) {
         return false;
     }
+    if (commandQueue->queue->waitsUnderLock) {
+        validation_ledger::acquired(reinterpret_cast<uint64_t>(vk), *textureIndex, semaphore);
+    }
     // Submissions wait on the acquire semaphore at colour-attachment output; the image's next
     // barrier must start from that stage too, or its layout change could run before the
     // presentation engine has let go of the image.
@@ -269,7 +272,9 @@ bool VulkanSwapChain::present(uint32_t textureIndex, RenderCommandSemaphore** wa
     {
         const auto lock = commandQueue->queue->lockForSubmission();
         res = vkQueuePresentKHR(commandQueue->queue->vk, &presentInfo);
-        if (commandQueue->queue->waitsUnderLock) validation_ledger::presented(commandQueue->queue->vk);
+        if (commandQueue->queue->waitsUnderLock) {
+            validation_ledger::presented(commandQueue->queue->vk, reinterpret_cast<uint64_t>(vk), textureIndex);
+        }
     }
     return res == VK_SUCCESS || res == VK_SUBOPTIMAL_KHR;
 }

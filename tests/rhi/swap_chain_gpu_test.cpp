@@ -99,6 +99,8 @@ protected:
         }
         return swapChain->present(index, signals, 1);
     }
+
+    void writeToAnAcquiredImageWithoutWaitingOnTheAcquire(bool fencedSubmissionFirst);
 };
 
 } // namespace
@@ -321,26 +323,36 @@ TEST_F(SwapChainTest, ASubmissionWaitingOnAnAcquireBringsBackAccessesRetiredAfte
 
 // The present hazard the check across submissions is on for: after a round of presents, a
 // submission clears the next acquired image without waiting on the acquire's semaphore. The layer
-// reports it under the same id as its false report, and the fixture keeps it. A later empty
-// submission waits on the acquire and signals the present's semaphore, so the present itself is
-// in order.
-TEST_F(SwapChainTest, AWriteToAnAcquiredImageThatDoesNotWaitOnTheAcquireIsReported) {
+// reports it under the same id as its false report, and the fixture keeps it, also when the host
+// had waited for a later submission before the faulty one: the fence covers the queue's work, but
+// a present's access ends only at the image's next acquire, which the faulty submission does not
+// wait on. A later empty submission waits on the acquire and signals the present's semaphore, so
+// the present itself is in order.
+void SwapChainTest::writeToAnAcquiredImageWithoutWaitingOnTheAcquire(bool fencedSubmissionFirst) {
     ASSERT_TRUE(swapChain->resize());
     ImageTargets targets = imageTargets();
     for (uint32_t frame = 0; frame < swapChain->getTextureCount(); ++frame) {
         ASSERT_TRUE(presentFrame(targets, 0.0f)) << "frame " << frame;
     }
     vkDeviceWaitIdle(static_cast<VulkanDevice*>(device.get())->vk);
-    uint32_t index = 0;
-    ASSERT_TRUE(swapChain->acquireTexture(acquired.get(), &index));
-    recordClear(targets, index, 1.0f);
-    const RenderCommandList* lists[] = {list.get()};
-    queue->executeCommandLists(lists, 1, nullptr, 0, nullptr, 0, fence.get());
-    queue->waitForCommandFence(fence.get());
     auto otherList = queue->createCommandList(RenderCommandListType::DIRECT);
     otherList->begin();
     otherList->end();
     const RenderCommandList* others[] = {otherList.get()};
+    uint32_t index = 0;
+    ASSERT_TRUE(swapChain->acquireTexture(acquired.get(), &index));
+    auto emptyList = queue->createCommandList(RenderCommandListType::DIRECT);
+    if (fencedSubmissionFirst) {
+        emptyList->begin();
+        emptyList->end();
+        const RenderCommandList* empties[] = {emptyList.get()};
+        queue->executeCommandLists(empties, 1, nullptr, 0, nullptr, 0, fence.get());
+        queue->waitForCommandFence(fence.get());
+    }
+    recordClear(targets, index, 1.0f);
+    const RenderCommandList* lists[] = {list.get()};
+    queue->executeCommandLists(lists, 1, nullptr, 0, nullptr, 0, fence.get());
+    queue->waitForCommandFence(fence.get());
     RenderCommandSemaphore* waits[] = {acquired.get()};
     RenderCommandSemaphore* signals[] = {targets.presentReady[index].get()};
     queue->executeCommandLists(others, 1, waits, 1, signals, 1, fence.get());
@@ -355,4 +367,12 @@ TEST_F(SwapChainTest, AWriteToAnAcquiredImageThatDoesNotWaitOnTheAcquireIsReport
     EXPECT_EQ(log.falseReportsSinceMark(), "");
     // What comes after, up to the window's end, must again be silent.
     log.mark();
+}
+
+TEST_F(SwapChainTest, AWriteToAnAcquiredImageThatDoesNotWaitOnTheAcquireIsReported) {
+    writeToAnAcquiredImageWithoutWaitingOnTheAcquire(false);
+}
+
+TEST_F(SwapChainTest, AWriteToAnAcquiredImageIsReportedAfterTheHostWaitedForALaterSubmission) {
+    writeToAnAcquiredImageWithoutWaitingOnTheAcquire(true);
 }

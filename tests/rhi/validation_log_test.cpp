@@ -142,26 +142,39 @@ TEST(ValidationLog, LeavesOutOnlyTheReportOfAPresentAfterThePresentOfTheSameImag
 
 // A hazard raised at a submission against work of an earlier queue operation is left out only when
 // a fence wait had seen that operation complete before the reporting submission went to the
-// queue; every other report of that shape stays. The ledger is filled here as the RHI fills it,
-// under handles no device hands out.
+// queue; every other report of that shape stays. A present is complete only once the host waited
+// for a submission that waited on its image's next acquire: a fence wait on any later submission
+// leaves it pending. The ledger is filled here as the RHI fills it, under handles no device hands
+// out.
 TEST(ValidationLog, LeavesOutOnlyAHazardAgainstWorkAWaitHadSeenComplete) {
     namespace ledger = strata::validation_ledger;
     const auto queue = reinterpret_cast<VkQueue>(uintptr_t(0x7e5700001000));
     const auto other = reinterpret_cast<VkQueue>(uintptr_t(0x7e5700001008));
     const auto a = reinterpret_cast<VkCommandBuffer>(uintptr_t(0x7e5700002000));
     const auto b = reinterpret_cast<VkCommandBuffer>(uintptr_t(0x7e5700003000));
+    const auto c = reinterpret_cast<VkCommandBuffer>(uintptr_t(0x7e5700004000));
+    const auto acquire = reinterpret_cast<VkSemaphore>(uintptr_t(0x7e5700005000));
+    const uint64_t swapChain = 0x7e5700006000;
     ledger::beginQueue(queue);
     ledger::beginQueue(other);
-    const uint64_t two = 2, four = 4, six = 6;
+    const uint64_t two = 2, four = 4, six = 6, eight = 8, ten = 10;
     EXPECT_EQ(ledger::submitted(queue, &a, &two, 1), 0u);
     ledger::waited(queue, 0);
-    ledger::presented(queue);                                   // operation 1, never waited for
+    ledger::presented(queue, swapChain, 0);                     // operation 1, its image never acquired
     EXPECT_EQ(ledger::submitted(queue, &b, &two, 1), 2u);       // operation 0 complete
     EXPECT_EQ(ledger::submitted(queue, &a, &four, 1), 3u);      // operation 0 complete
     ledger::waited(queue, 2);
-    EXPECT_EQ(ledger::submitted(queue, &a, &six, 1), 4u);       // operations 0 to 2 complete
+    EXPECT_EQ(ledger::submitted(queue, &a, &six, 1), 4u);       // operations 0 and 2 complete
     ledger::submitted(other, &b, &four, 1);
     ledger::waited(other, 0);
+    ledger::presented(queue, swapChain, 1);                     // operation 5
+    EXPECT_EQ(ledger::submitted(queue, &c, &two, 1), 6u);
+    ledger::waited(queue, 6);                                   // presents 1 and 5 still held
+    ledger::acquired(swapChain, 1, acquire);
+    EXPECT_EQ(ledger::submitted(queue, &a, &eight, 1), 7u);     // no wait on the acquire
+    EXPECT_EQ(ledger::submitted(queue, &b, &six, 1, &acquire, 1), 8u);
+    ledger::waited(queue, 8);                                   // present 5 ended
+    EXPECT_EQ(ledger::submitted(queue, &a, &ten, 1), 9u);
 
     const auto report = [](const char* object, const char* buffer, int reset, const char* priorQueue, int operation) {
         return std::string("SYNC-HAZARD-WRITE-AFTER-WRITE(ERROR / SPEC): msgNum: 1544472022 - Validation Error: [ "
@@ -201,7 +214,14 @@ TEST(ValidationLog, LeavesOutOnlyAHazardAgainstWorkAWaitHadSeenComplete) {
         {"against an operation waited for only after the submission", report(q, ba, 4, q, 2), false},
         {"at an earlier recording of the same buffer, against a waited operation", report(q, ba, 4, q, 0), true},
         {"against a present no wait had reached", report(q, bb, 2, q, 1), false},
-        {"at a recording the ledger never saw submitted", report(q, ba, 8, q, 0), false},
+        {"against a present that a later fence wait covered", report(q, ba, 6, q, 1), false},
+        {"against a present whose image was acquired, not waited on, before the submission",
+         report(q, ba, 8, q, 5), false},
+        {"against a present a waited submission had ended by waiting on the acquire", report(q, ba, 10, q, 5), true},
+        {"against a present ended only after the submission", report(q, bb, 6, q, 5), false},
+        {"against a present whose image was never acquired, long after", report(q, ba, 10, q, 1), false},
+        {"against the submission before an ended present", report(q, ba, 10, q, 4), true},
+        {"at a recording the ledger never saw submitted", report(q, ba, 12, q, 0), false},
         {"at a buffer of another queue with the same recording number", report(q, bb, 4, q, 0), false},
         {"against an operation of another queue", report(q, ba, 6, o, 0), false},
         {"on another queue, against its waited operation", report(o, bb, 4, o, 0), false},
