@@ -123,6 +123,8 @@ int main(int argc, char** argv) {
         const double share = *run * 1e6 / bench_support::frame_budget_us;
         std::printf("ratio 64 instant opcodes / 16.7 ms frame %.5fx (aim 0.010 or less: %s)\n", share,
                     share <= 0.01 ? "met" : "missed");
+    } else {
+        reporter.print_not_run("64 instant opcodes / 16.7 ms frame");
     }
     reporter.print_ratio("64 instant opcodes, runner / plain switch", "BM_CareerScriptFrame", "BM_PlainSwitchFrame");
     benchmark::Shutdown();

@@ -83,6 +83,8 @@ int main(int argc, char** argv) {
     if (auto frame = reporter.seconds("BM_CueQueueFrame")) {
         std::printf("ratio  process_cue_queue (20 tasks, full queue) / 16.7 ms frame  %.6f  (aim <= 0.002)\n",
                     *frame / (1.0 / 60.0));
+    } else {
+        reporter.print_not_run("process_cue_queue (20 tasks, full queue) / 16.7 ms frame");
     }
     benchmark::Shutdown();
     return 0;

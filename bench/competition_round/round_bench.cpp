@@ -117,6 +117,8 @@ int main(int argc, char** argv) {
     if (auto round_time = reporter.seconds("BM_GroupRoundSettled")) {
         std::printf("ratio  48-team group round, 23 matches settled / 16.7 ms frame    %6.3f (%.0f us; aim <= 0.5)\n",
                     *round_time / (1.0 / 60.0), *round_time * 1e6);
+    } else {
+        reporter.print_not_run("48-team group round, 23 matches settled / 16.7 ms frame");
     }
     benchmark::Shutdown();
     return 0;

@@ -87,6 +87,8 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     if (auto t = reporter.seconds("BM_ReorganiseCpuTeamWorst")) {
         std::printf("share  reorganise_cpu_team at its worst of a 16.7 ms frame %6.3f%% (aim <= 10%%)\n", *t / (1.0 / 60.0) * 100.0);
+    } else {
+        reporter.print_not_run("reorganise_cpu_team at its worst of a 16.7 ms frame");
     }
     benchmark::Shutdown();
     return 0;

@@ -124,6 +124,8 @@ void report(const bench_support::RatioReporter& reporter, const char* name, cons
         const double share = step_us / frame_budget_us;
         std::printf("ratio %s / 16.7 ms frame %.5fx (%.2f us per step; aim %.2f or less: %s)\n", what, share, step_us, aim,
                     share <= aim ? "met" : "missed");
+    } else {
+        reporter.print_not_run((std::string(what) + " / 16.7 ms frame").c_str());
     }
 }
 

@@ -202,6 +202,8 @@ int main(int argc, char** argv) {
         const double share = *load * 1e6 / bench_support::frame_budget_us;
         std::printf("ratio %-44s %6.3fx (%.0f us; aim %g or less: %s)\n", "64 KiB code mod cold load / 16.7 ms frame",
                     share, *load * 1e6, aim, share <= aim ? "met" : "missed");
+    } else {
+        reporter.print_not_run("64 KiB code mod cold load / 16.7 ms frame");
     }
     benchmark::Shutdown();
     return 0;

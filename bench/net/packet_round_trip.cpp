@@ -230,6 +230,9 @@ BENCHMARK(BM_PacedMatchUnderFlood)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_SessionProbeRoundTrip)->UseRealTime();
 BENCHMARK(BM_LockstepFrame)->UseRealTime()->MinTime(0.5);
 
+// What the lockstep exchange may add to a frame (lockstep_cost.cpp).
+constexpr double lockstep_added_aim_us = 200.0;
+
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     bench_support::RatioReporter reporter;
@@ -240,9 +243,13 @@ int main(int argc, char** argv) {
     reporter.print_ratio("session receive of junk / recvfrom loop, per datagram", "BM_SessionReceivesJunk",
                          "BM_RecvfromLoop", 2.0);
     reporter.print_difference_ms("lockstep input latency above a raw round trip", "BM_LockstepFrame", "BM_RawUdpPingPong");
-    // lockstep_cost.cpp: a frame of the same work online and offline.
-    reporter.print_ratio("lockstep frame on a clean loopback / local frame", "BM_LockstepFrameCleanLoopback", "BM_LocalFrame", 1.05);
-    reporter.print_ratio("lockstep frame under 2% loss / local frame", "BM_LockstepFrameTwoPercentLoss", "BM_LocalFrame", 1.05);
+    // lockstep_cost.cpp: a frame of the same work online and offline. The frame's work is a busy
+    // loop of fixed length, so a ratio to it would say only how long that loop was chosen; what the
+    // exchange adds is a time of its own, held against 5% of the 4 ms frame the loop stands for.
+    reporter.print_added_us("per frame by the lockstep exchange on a clean loopback", "BM_LockstepFrameCleanLoopback",
+                            "BM_LocalFrame", lockstep_added_aim_us);
+    reporter.print_added_us("per frame by the lockstep exchange under 2% loss", "BM_LockstepFrameTwoPercentLoss",
+                            "BM_LocalFrame", lockstep_added_aim_us);
     benchmark::Shutdown();
     return 0;
 }

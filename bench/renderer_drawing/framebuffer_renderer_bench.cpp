@@ -64,6 +64,8 @@ int main(int argc, char** argv) {
         std::printf("ratio %-44s %6.3fx (aim %gx or better: %s)\n",
                     "addFramebuffer + recordFramebuffer, 2000 draws / 16.7 ms frame", share, share_aim,
                     share <= share_aim ? "met" : "missed");
+    } else {
+        reporter.print_not_run("addFramebuffer + recordFramebuffer, 2000 draws / 16.7 ms frame");
     }
     return 0;
 }

@@ -185,13 +185,18 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    constexpr const char* what = "busy frame, every CPU stage / 16.7 ms frame";
+    if (std::any_of(stageSeconds.begin(), stageSeconds.end(), [](const auto& times) { return times.empty(); })) {
+        bench_support::RatioReporter::print_not_run(what);
+        return 0;
+    }
     double total = 0.0;
     for (int s = 0; s < StageCount; ++s) {
         const double share = median(stageSeconds[s]) * 1e6 / bench_support::frame_budget_us;
         total += share;
         std::printf("share  %-46s %6.3f%% of a 16.7 ms frame\n", stageNames[s], share * 100.0);
     }
-    std::printf("ratio %-46s %6.3fx (aim %gx or better: %s)\n", "busy frame, every CPU stage / 16.7 ms frame", total,
+    std::printf("ratio %-46s %6.3fx (aim %gx or better: %s)\n", what, total,
                 TotalAim, total <= TotalAim ? "met" : "missed");
     return 0;
 }

@@ -119,6 +119,8 @@ int main(int argc, char** argv) {
         std::printf("ratio fullSync CPU steps, 500 calls / 16.7 ms frame %.5fx (%.2f us, %.3f us per draw call; "
                     "aim 1 ms: %s)\n",
                     share, frameUs, frameUs / DrawCalls, frameUs <= 1000.0 ? "met" : "missed");
+    } else {
+        reporter.print_not_run("fullSync CPU steps, 500 calls / 16.7 ms frame");
     }
     return 0;
 }

@@ -106,6 +106,8 @@ int main(int argc, char** argv) {
         const double share = *seconds * 1e6 / bench_support::frame_budget_us;
         std::printf("ratio %-44s %6.3fx (aim %gx or better: %s)\n", "matchPrevious, 1000 transforms / 16.7 ms frame",
                     share, ShareAim, share <= ShareAim ? "met" : "missed");
+    } else {
+        reporter.print_not_run("matchPrevious, 1000 transforms / 16.7 ms frame");
     }
     return 0;
 }

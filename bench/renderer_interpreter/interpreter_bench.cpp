@@ -45,6 +45,8 @@ int main(int argc, char** argv) {
         const double share = *frame / (1.0 / 60.0);
         std::printf("share  runDisplayList, busy frame of a 16.7 ms frame    %6.3f%% (aim 10%%: %s)\n", share * 100.0,
                     share <= 0.10 ? "met" : "missed");
+    } else {
+        reporter.print_not_run("runDisplayList, busy frame of a 16.7 ms frame");
     }
     benchmark::Shutdown();
     return 0;

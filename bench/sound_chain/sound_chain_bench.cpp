@@ -60,6 +60,8 @@ int main(int argc, char** argv) {
                     "%.0f us frame; in all %.1f us (aim %.0f us or less: %s); %u voices sounding, level %.0f\n",
                     d, 100 * d / frame_budget_us, m, 100 * m / frame_budget_us, frame_budget_us, d + m, total_aim_us,
                     d + m <= total_aim_us ? "met" : "missed", chain().voices_on(), chain().level());
+    } else {
+        reporter.print_not_run("sound chain, 16 channels: driver + synthesis");
     }
     return 0;
 }

@@ -112,11 +112,56 @@ TEST_F(BuildScripts, EachScriptBuildsWhatItRuns) {
 }
 
 TEST_F(BuildScripts, BenchBuildsItsOwnReleaseFolderWithTheBenchmarks) {
-    ASSERT_EQ(run_script("bench", ""), 0) << read_text(log());
+    std::ofstream(dir_ / "no-aims.txt");
+    ASSERT_EQ(run_script("bench", "", "VELMORA_BENCH_AIMS=" + (dir_ / "no-aims.txt").string()), 0) << read_text(log());
     const std::string configure = read_text(log()).substr(0, read_text(log()).find('\n'));
     EXPECT_NE(configure.find("-B " + (dir_ / "build-bench").string() + " "), std::string::npos) << configure;
     EXPECT_NE(configure.find("-DCMAKE_BUILD_TYPE=Release"), std::string::npos) << configure;
     EXPECT_NE(configure.find("-DVELMORA_BUILD_BENCH=ON"), std::string::npos) << configure;
+}
+
+// Every aim the list names must print its figure. A real benchmark program given a filter that
+// leaves out its benchmarks prints its aim as not run; a program that prints one listed aim and
+// not another (its line gone, or the program ended first) has the other printed as not run by the
+// script; either fails the run, and a run where every listed aim printed passes.
+TEST_F(BuildScripts, BenchFailsNamingEachListedAimThatPrintedNoFigure) {
+    const fs::path programs = dir_ / "build-bench" / "bench";
+    fs::create_directories(programs / "pair");
+    write_stub(programs / "pair" / "bench_pair", "echo 'ratio first pair / its peer                            1.25x'\n"
+                                                 "echo 'share  second pair of a 16.7 ms frame  0.125% (aim <= 10%)'\n");
+    struct Case {
+        const char* what;
+        std::string aims;
+        std::string args;
+        int status;
+        std::vector<std::string> not_run;
+    };
+    std::vector<Case> cases = {
+        {"every aim printed", "bench_pair\tfirst pair / its peer\nbench_pair\tsecond pair of a 16.7 ms frame\n", "", 0, {}},
+        {"an aim its program never printed",
+         "bench_pair\tfirst pair / its peer\nbench_pair\tthird pair / its peer\n", "", 1,
+         {"ratio third pair / its peer not run (bench_pair)"}},
+        {"an aim of another program that never ran", "bench_gone\tfirst pair / its peer\n", "", 1,
+         {"ratio first pair / its peer not run (bench_gone)"}},
+    };
+#ifdef BALL_FLIGHT_BENCH
+    fs::create_directories(programs / "real");
+    fs::create_symlink(BALL_FLIGHT_BENCH, programs / "real" / "bench_ball_flight");
+    const std::string real_aim = "ball path rebuild through dispatcher / host integrator";
+    cases.push_back({"an aim whose benchmark the filter left out", "bench_ball_flight\t" + real_aim + "\n",
+                     "--benchmark_filter=NoSuchBenchmark", 1, {"ratio " + real_aim, "not run"}});
+#endif
+    for (const Case& c : cases) {
+        std::ofstream(dir_ / "aims.txt") << c.aims;
+        EXPECT_EQ(run_script("bench", c.args, "VELMORA_BENCH_AIMS=" + (dir_ / "aims.txt").string()), c.status)
+            << c.what << "\n" << output();
+        for (const std::string& line : c.not_run) {
+            EXPECT_NE(output().find(line), std::string::npos) << c.what << "\n" << output();
+        }
+        if (c.not_run.empty()) {
+            EXPECT_EQ(output().find("not run"), std::string::npos) << c.what << "\n" << output();
+        }
+    }
 }
 
 // A build runs CMAKE_BUILD_PARALLEL_LEVEL jobs when it is set; otherwise one per core, but no more

@@ -37,6 +37,8 @@ inline int run_frame_share_main(int argc, char** argv, const char* benchmark, co
         const double share = frame_us / frame_budget_us;
         std::printf("ratio %s / 16.7 ms frame %.5fx (%.2f us per frame; aim %.3f or less: %s)\n", label, share, frame_us, aim,
                     share <= aim ? "met" : "missed");
+    } else {
+        RatioReporter::print_not_run((std::string(label) + " / 16.7 ms frame").c_str());
     }
     return 0;
 }

@@ -254,12 +254,15 @@ inline int run_game_frame_main(int argc, char** argv, const char* label, GameFra
         std::fprintf(stderr, "%s: %s\n", label, fault.c_str());
         return 1;
     }
-    renderer.run(list);
-    if (renderer.triangles() == 0) {
-        std::fprintf(stderr, "%s: the renderer's walk of the frame's list drew no triangle\n", label);
-        return 1;
+    // The frame's list is there to walk once the whole frame ran.
+    if (reporter.seconds(parts.back().name)) {
+        renderer.run(list);
+        if (renderer.triangles() == 0) {
+            std::fprintf(stderr, "%s: the renderer's walk of the frame's list drew no triangle\n", label);
+            return 1;
+        }
+        std::printf("%s: %zu triangles in the frame's list\n", label, renderer.triangles());
     }
-    std::printf("%s: %zu triangles in the frame's list\n", label, renderer.triangles());
     for (const Stage& s : parts) {
         if (const auto seconds = reporter.seconds(s.name)) {
             const double us = *seconds * 1e6;
@@ -274,6 +277,8 @@ inline int run_game_frame_main(int argc, char** argv, const char* label, GameFra
                 // The same whole frame as a rate, to set beside a soak job's match frame sequences a second.
                 std::printf("%s: %.0f match frames a second on one core, sound included\n", label, 1e6 / us);
             }
+        } else {
+            RatioReporter::print_not_run(s.what);
         }
     }
     return 0;

@@ -56,13 +56,15 @@ public:
     }
 
     // "ratio <what> <ours / peer>x", followed by whether the ratio met the aim when one is given;
-    // nothing when either did not run. A pair may name its own clock: the CPU clock where both
-    // sides do all their work on their own thread but only one of them waits for a core.
+    // "ratio <what> not run" when either did not run (filtered out, skipped or failed), so that an
+    // aim never vanishes from the output unseen. A pair may name its own clock: the CPU clock where
+    // both sides do all their work on their own thread but only one of them waits for a core.
     void print_ratio(const char* what, const char* ours, const char* peer, std::optional<double> aim = {},
                      std::optional<Clock> clock = {}) const {
         auto a = seconds(ours, clock);
         auto b = seconds(peer, clock);
         if (!a || !b || *b <= 0) {
+            print_not_run(what);
             return;
         }
         print_ratio_start(what, *a / *b, aim);
@@ -84,12 +86,13 @@ public:
 
     // The ratio of a benchmark timed against its peer in alternate batches (bench_support::
     // interleaved), as print_ratio prints it, followed by each side's time per call; nothing
-    // when it did not run.
+    // when it did not run, "not run" as print_ratio says it.
     void print_interleaved_ratio(const char* what, const char* benchmark, std::optional<double> aim = {}) const {
         auto ratio = counter(benchmark, "ratio");
         auto ours = counter(benchmark, "ours_ns");
         auto peer = counter(benchmark, "peer_ns");
         if (!ratio || !ours || !peer) {
+            print_not_run(what);
             return;
         }
         print_ratio_start(what, *ratio, aim);
@@ -101,12 +104,31 @@ public:
         auto a = seconds(ours);
         auto b = seconds(peer);
         if (!a || !b) {
+            std::printf("%s: not run\n", what);
             return;
         }
         std::printf("%s: %.3f ms\n", what, (*a - *b) * 1e3);
     }
 
+    // "added <what> <ours - peer> us", with whether that met the aim (at most `aim_us`), for a cost
+    // that adds a fixed time to the peer's work however long that work takes.
+    void print_added_us(const char* what, const char* ours, const char* peer, double aim_us) const {
+        auto a = seconds(ours);
+        auto b = seconds(peer);
+        if (!a || !b) {
+            std::printf("added %s: not run\n", what);
+            return;
+        }
+        const double added = (*a - *b) * 1e6;
+        std::printf("added %s: %.1f us (aim %g us or less: %s)\n", what, added, aim_us,
+                    added <= aim_us ? "met" : "missed");
+    }
+
+    // The line of an aim whose benchmark did not run, for a program that prints its own ratio.
+    static void print_not_run(const char* what) { std::printf("ratio %-44s not run\n", what); }
+
 private:
+
     static void print_ratio_start(const char* what, double ratio, std::optional<double> aim) {
         std::printf("ratio %-44s %6.2fx", what, ratio);
         if (aim) {
