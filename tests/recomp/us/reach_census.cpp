@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -101,7 +102,13 @@ std::set<routine> read_reached(const fs::path& dir, size_t& files) {
 namespace {
 
 // Only the whole-game runs count: a routine's own test calls it whether play reaches it or not.
-bool whole_game_run(const testing::TestInfo& test) { return std::string_view(test.test_suite_name()).starts_with("WholeGame"); }
+std::atomic<bool> g_counted{false};
+
+} // namespace
+
+void count_this_test() { g_counted = true; }
+
+namespace {
 
 class Recorder : public testing::EmptyTestEventListener {
 public:
@@ -113,11 +120,12 @@ public:
             std::exit(2);
         }
     }
-    void OnTestStart(const testing::TestInfo& test) override {
-        if (whole_game_run(test)) recomp::reach::forget();
+    void OnTestStart(const testing::TestInfo&) override {
+        g_counted = false;
+        recomp::reach::forget();
     }
-    void OnTestEnd(const testing::TestInfo& test) override {
-        if (!whole_game_run(test)) return;
+    void OnTestEnd(const testing::TestInfo&) override {
+        if (!g_counted.exchange(false)) return;
         const std::set<routine> now = reached_routines(recomp::reach::reached());
         reached_.insert(now.begin(), now.end());
         ran_ = true;

@@ -3,7 +3,9 @@
 // given VELMORA_REACH_DIR writes there, once its tests have run, a file of the routines its
 // whole-game tests reached (reached-*.tsv) beside the list of every registered routine
 // (registered.tsv); each line is "<section>\t0x<address>\t<name>". `scripts/soak --reach` and the
-// suite's one-process run gather them, and the reach list test reads them back.
+// suite's one-process run gather them, and the reach list test reads them back. A whole-game run
+// is a test whose fixture plays the game as the program does (from its boot, or the career from
+// its first week) and says so through count_this_test; whatever its suite is named.
 #include <cstdint>
 #include <filesystem>
 #include <set>
@@ -20,6 +22,10 @@ struct routine {
     std::string name;
     friend auto operator<=>(const routine&, const routine&) = default;
 };
+
+// Marks the test now running as a whole-game run: the routines it reaches count. A fixture calls
+// it from its constructor (the census starts each test's count before the fixture is made).
+void count_this_test();
 
 // Every translated routine of the release, by section then address.
 std::vector<routine> registered();

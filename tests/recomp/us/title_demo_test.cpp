@@ -33,6 +33,7 @@
 
 #include "boot_run.hpp"
 #include "console_count.hpp"
+#include "reach_census.hpp"
 #include "synthetic_boot.hpp"
 
 namespace {
@@ -145,6 +146,8 @@ void host_frequency(uint32_t) {}
 
 class TitleDemo : public synthetic_boot::FastStart {
 protected:
+    TitleDemo() { reach_census::count_this_test(); }
+
     void start(DemoRun& run, const std::vector<uint8_t>& rom, uint64_t count_start = demo_count_start) {
         g_run = &run;
         // The console's count register follows the run's frame sequences, so the random words

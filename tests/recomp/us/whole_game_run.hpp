@@ -35,6 +35,7 @@
 #include "boot_run.hpp"
 #include "console_count.hpp"
 #include "front_end_walk.hpp"
+#include "reach_census.hpp"
 #include "release_a_start.hpp"
 #include "restart_taker.hpp"
 #include "synthetic_boot.hpp"
@@ -167,6 +168,8 @@ inline void remember_error(const std::string& text) {
 
 class WholeGameRun : public synthetic_boot::FastStart {
 protected:
+    WholeGameRun() { reach_census::count_this_test(); }
+
     static support::RomBuilder image() { return synthetic_friendly_run::image(); }
 
     void start(GameRun& run, const std::vector<uint8_t>& rom) {

@@ -66,6 +66,7 @@
 
 #include "call_events.hpp"
 #include "console_count.hpp"
+#include "reach_census.hpp"
 #include "expansion/career/career_draws.hpp"
 #include "expansion/career/match_day_neighbours.hpp"
 #include "expansion/career_script.hpp"
@@ -179,6 +180,7 @@ int16_t expected_level(uint32_t i, int16_t v, const std::vector<us_test::CareerT
 class SimulatedCareer : public CareerTest {
 protected:
     SimulatedCareer() {
+        reach_census::count_this_test();
         // Fatigue and the first meter are bounded too, so that both can reach their ends.
         const us::created_player_record p(rdram, record, "test");
         tables.limits.push_back({0, 99, p.fatigue().addr()});
