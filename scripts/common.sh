@@ -161,12 +161,23 @@ velmora_tsan_tests() {
 # program of more than $VELMORA_ONE_PROCESS_SHARD_TESTS tests (default 300) runs as shards of
 # about that many, side by side, each all its share in one process, shuffled, twice (gtest's
 # sharding picks the share once, before the repeats): one process of the largest took some 25
-# minutes on one core while the others idled. The shell tests run as three shards: gtest deals a
-# program's tests to its shards in turn, so each gets one of the three online program tests,
-# which take minutes each.
-declare -A velmora_one_process_shards=([velmora_shell_tests]=3)
+# minutes on one core while the others idled.
+# The shell program's whole online matches run once here, not twice: they take minutes each (on
+# a loaded machine 250, 160, 150, 140 and 40 s, against some 105 s for the program's other 200
+# tests together), and run again in the online phase. Each runs in a process of its own with a
+# share of the program's other tests, shuffled, so it still meets what they leave behind; the
+# other tests run twice besides, in two shards of about 100 s a pass. The longest process is then
+# one match and a fifth of the rest, where three shards of all the tests twice took some 670 s.
+declare -A velmora_one_process_shards=([velmora_shell_tests]=2)
+declare -A velmora_one_process_once=([velmora_shell_tests]='OnlineWholeMatch.*:Leaves/OnlineWholeMatchLeft.*')
+
+# The full names of a program's tests (its arguments after the program: a filter), one a line.
+velmora_list_tests() {
+  "$@" --gtest_list_tests 2>/dev/null | awk '/^[^ ]/ { suite = $1 } /^  / { print suite $1 }'
+}
+
 velmora_one_process_tests() {
-  local logs="$build_dir/one-process" program name pids=() names=() failed=0 i tests shards shard
+  local logs="$build_dir/one-process" program name pids=() names=() failed=0 i j tests shards shard once filter
   local per_shard="${VELMORA_ONE_PROCESS_SHARD_TESTS:-300}"
   # The brief output does not name the order's seed: it is chosen here, so a failing order can be
   # run again (--gtest_shuffle --gtest_random_seed=SEED --gtest_repeat=2, and for a shard
@@ -176,21 +187,39 @@ velmora_one_process_tests() {
   rm -rf "$logs" && mkdir -p "$logs"
   while IFS= read -r program; do
     name=$(basename "$program")
-    tests=$("$program" --gtest_list_tests "$@" 2>/dev/null | grep -c '^  ' || true)
+    once=${velmora_one_process_once[$name]:-}
+    filter=()
+    if [ -n "$once" ]; then
+      local once_tests=() others=() share=()
+      mapfile -t once_tests < <(velmora_list_tests "$program" --gtest_filter="$once")
+      mapfile -t others < <(velmora_list_tests "$program" --gtest_filter="-$once")
+      for ((j = 0; j < ${#once_tests[@]}; j++)); do
+        share=("${once_tests[$j]}")
+        for ((i = j; i < ${#others[@]}; i += ${#once_tests[@]})); do share+=("${others[$i]}"); done
+        "$program" --gtest_filter="$(IFS=:; echo "${share[*]}")" --gtest_shuffle --gtest_random_seed="$seed" \
+          --gtest_brief=1 "$@" >"$logs/$name.once.$j.log" 2>&1 &
+        pids+=($!)
+        names+=("$name.once.$j")
+        echo "one process: ${once_tests[$j]} once, with ${#share[@]} tests in all ($logs/$name.once.$j.log)"
+      done
+      filter=(--gtest_filter="-$once")
+    fi
+    tests=$("$program" --gtest_list_tests "${filter[@]}" "$@" 2>/dev/null | grep -c '^  ' || true)
     shards=${velmora_one_process_shards[$name]:-$(((tests + per_shard - 1) / per_shard))}
     if [ "$shards" -le 1 ]; then
-      "$program" --gtest_shuffle --gtest_random_seed="$seed" --gtest_repeat=2 --gtest_brief=1 "$@" >"$logs/$name.log" 2>&1 &
+      "$program" --gtest_shuffle --gtest_random_seed="$seed" --gtest_repeat=2 --gtest_brief=1 "${filter[@]}" "$@" \
+        >"$logs/$name.log" 2>&1 &
       pids+=($!)
       names+=("$name")
       continue
     fi
     for ((shard = 0; shard < shards; shard++)); do
       GTEST_TOTAL_SHARDS=$shards GTEST_SHARD_INDEX=$shard "$program" --gtest_shuffle --gtest_random_seed="$seed" \
-        --gtest_repeat=2 --gtest_brief=1 "$@" >"$logs/$name.$shard.log" 2>&1 &
+        --gtest_repeat=2 --gtest_brief=1 "${filter[@]}" "$@" >"$logs/$name.$shard.log" 2>&1 &
       pids+=($!)
       names+=("$name.$shard")
     done
-    echo "one process: $name in $shards shards (GTEST_TOTAL_SHARDS=$shards, GTEST_SHARD_INDEX=0..$((shards - 1)))"
+    echo "one process: $name in $shards shards (GTEST_TOTAL_SHARDS=$shards, GTEST_SHARD_INDEX=0..$((shards - 1))${filter:+, ${filter[*]}})"
   done < <(find "$build_dir/tests" -type f -name '*_tests' -perm -u+x 2>/dev/null | sort)
   for i in "${!pids[@]}"; do
     if wait "${pids[$i]}"; then
