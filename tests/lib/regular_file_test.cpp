@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <grp.h>
+#include <sys/wait.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -87,17 +89,47 @@ TEST(RegularFile, TheCapHoldsForBytesBeyondTheSizeSeenAtOpening) {
     EXPECT_TRUE(text.empty());
 }
 
-TEST(RegularFile, AFileWithoutReadPermissionIsUnreadable) {
-    if (::geteuid() == 0) {
-        GTEST_SKIP() << "permissions do not bind the superuser";
+// What the reader makes of `path`, as an unprivileged user: permissions do not bind the superuser,
+// so a run as root reads in a child that drops to the system's unprivileged user first.
+std::string describe_read_without_privileges(const fs::path& path) {
+    if (::geteuid() != 0) {
+        std::string text;
+        return vlm::describe_file_problem(vlm::read_regular_file(path, cap, text), cap);
     }
+    int out[2];
+    if (::pipe(out) != 0) return "no pipe";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(out[0]);
+        constexpr uid_t nobody = 65534;
+        std::string said = "could not drop to an unprivileged user";
+        if (::setgroups(0, nullptr) == 0 && ::setgid(nobody) == 0 && ::setuid(nobody) == 0 && ::geteuid() == nobody) {
+            std::string text;
+            said = vlm::describe_file_problem(vlm::read_regular_file(path, cap, text), cap);
+        }
+        const ssize_t written = ::write(out[1], said.data(), said.size());
+        ::_exit(written == static_cast<ssize_t>(said.size()) ? 0 : 1);
+    }
+    ::close(out[1]);
+    std::string said;
+    char buffer[256];
+    for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;) said.append(buffer, static_cast<size_t>(n));
+    ::close(out[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return said;
+}
+
+TEST(RegularFile, AFileWithoutReadPermissionIsUnreadable) {
     support::TempDir dir;
+    // The folder open to everyone, so that only the file's own permissions stand in the way.
+    fs::permissions(dir.path(), fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
     std::ofstream(dir / "locked") << "text";
     fs::permissions(dir / "locked", fs::perms::none);
-    std::string text;
-    const vlm::FileRead r = vlm::read_regular_file(dir / "locked", cap, text);
-    EXPECT_EQ(r.problem, vlm::FileProblem::unreadable);
-    EXPECT_EQ(vlm::describe_file_problem(r, cap), "cannot be read: Permission denied");
+    EXPECT_EQ(describe_read_without_privileges(dir / "locked"), "cannot be read: Permission denied");
+    std::ofstream(dir / "open") << "text";
+    fs::permissions(dir / "open", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    EXPECT_EQ(describe_read_without_privileges(dir / "open"), "") << "the reading user can reach the folder";
 }
 
 } // namespace

@@ -1200,6 +1200,13 @@ TEST_P(OnlineWholeMatchLeft, TheOtherSideEndsTheSessionBackInTheLauncherAndLoses
     ASSERT_TRUE(ended) << "a side that lost its peer did not end\nhost:\n" << run.host_out << "\njoin:\n" << run.join_out;
     std::printf("[figures] %s: the last side ended %.1f s after the peer went\n", c.name, seconds_to_end);
     std::fflush(stdout);
+    // The session gives up at its five seconds without the peer; the way back to the launcher,
+    // whose window its user closes at once, and the program's end add a fraction of a second
+    // (5.3 s in all on a loaded machine). A side that ends far later waited on something else.
+    constexpr double loss_limit_s = 5.0, end_margin_s = 3.0;
+    EXPECT_LT(seconds_to_end, loss_limit_s + end_margin_s * slowdown)
+        << "the last side ended long after the session's five seconds without the peer\nhost:\n"
+        << run.host_out << "\njoin:\n" << run.join_out;
     // What the session says when its five seconds without the peer have passed.
     const std::regex lost_line(R"(\[Netplay\] (Nothing heard from the opponent for 5 seconds|Remote input frame \d+ did not arrive within 5 seconds|The opponent's video interrupt count \d+ did not come within \d+ of ours \(\d+\) in 5 seconds))");
     for (const Child& survivor : survivors) {
