@@ -5,10 +5,12 @@
 // those runs did not reach must be listed, and a listed routine they reached must leave the list.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <map>
 #include <optional>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -29,7 +31,8 @@ using reach_census::routine;
 const char* const reason_kinds[] = {
     "mode:",     // a mode the soak does not play (a league, a cup, practice, the demo's own paths)
     "ROM data:", // data only a ROM's screens reach (the synthetic image has no such screen)
-    "callers:",  // its callers never call it in play
+    "no caller:", // no code of the game names it
+    "callers:",  // its callers never call it in play (a path no caller takes)
     "play:",     // the random play of today's soak does not come to it
     "untraced:", // not reached by today's runs, and not yet traced to one of the kinds above
 };
@@ -135,6 +138,96 @@ TEST(RoutineReach, EveryRoutineTheRunsDidNotReachIsListedAndNoReachedOne) {
         }
     }
     EXPECT_TRUE(missing.empty()) << "routines no run reached, not listed in " << US_UNREACHED_IN_PLAY << ":\n" << missing;
+}
+
+// The routines a product source names through their address constants (`fn::name`, however
+// qualified), outside each one's own definition: a call, a watcher or a hook handed on, a table
+// entry. By name, with the section when the name is qualified by a section's namespace (`sNN::`).
+struct named_routine {
+    std::string name;
+    std::optional<uint32_t> section;
+    std::string where;
+};
+
+std::vector<named_routine> routines_named_in(const std::string& file, const std::string& src) {
+    // The bodies of the translated routines, by name: a routine's own constant there is no caller.
+    static const std::regex definition(R"(\bvoid\s+(\w+)\s*\(\s*uint8_t\s*\*\s*rdram\s*,\s*recomp_context\s*\*\s*ctx\s*\)\s*\{)");
+    struct body {
+        size_t first, end;
+        std::string name;
+    };
+    std::vector<body> bodies;
+    for (auto it = std::sregex_iterator(src.begin(), src.end(), definition); it != std::sregex_iterator(); ++it) {
+        const size_t open = static_cast<size_t>(it->position(0) + it->length(0)) - 1;
+        size_t depth = 0, at = open;
+        for (; at < src.size(); at++) {
+            if (src[at] == '{') depth++;
+            if (src[at] == '}' && --depth == 0) break;
+        }
+        bodies.push_back({open, at, (*it)[1].str()});
+    }
+    static const std::regex use(R"(\b(?:s(\d+)\s*::\s*)?fn\s*::\s*(\w+))");
+    std::vector<named_routine> out;
+    for (auto it = std::sregex_iterator(src.begin(), src.end(), use); it != std::sregex_iterator(); ++it) {
+        const size_t at = static_cast<size_t>(it->position(0));
+        const std::string name = (*it)[2].str();
+        const bool own = std::any_of(bodies.begin(), bodies.end(),
+                                     [&](const body& b) { return b.name == name && at > b.first && at < b.end; });
+        if (own) continue;
+        std::optional<uint32_t> section;
+        if ((*it)[1].matched) section = static_cast<uint32_t>(std::stoul((*it)[1].str()));
+        const size_t line = static_cast<size_t>(std::count(src.begin(), src.begin() + static_cast<std::ptrdiff_t>(at), '\n')) + 1;
+        out.push_back({name, section, file + ":" + std::to_string(line)});
+    }
+    return out;
+}
+
+// The reader on small sources: a call from another routine or a helper names the routine, with
+// the section whose namespace qualifies it; its own definition and registration do not.
+TEST(RoutineReach, TheNameReaderFindsCallsOutsideTheRoutinesOwnBody) {
+    const std::string src = "void own(uint8_t* rdram, recomp_context* ctx) {\n"
+                            "    const routine r(rdram, ctx, fn::own);\n"
+                            "    if (x) { r.call(fn::own); }\n"
+                            "}\n"
+                            "void other(uint8_t* rdram, recomp_context* ctx) {\n"
+                            "    const routine r(rdram, ctx, fn::other);\n"
+                            "    r.call<int32_t>(engine::fn::callee, 1);\n"
+                            "    r.call(s38::fn::in_section);\n"
+                            "}\n"
+                            "inline void helper(routine& r) { r.call(fn::from_helper); }\n"
+                            "const routine_entry table[] = {US_ROUTINE(registered_only)};\n";
+    std::vector<std::string> found;
+    for (const named_routine& n : routines_named_in("f.cpp", src)) {
+        found.push_back(n.name + (n.section ? "@" + std::to_string(*n.section) : "") + " " + n.where);
+    }
+    EXPECT_EQ(found, (std::vector<std::string>{"callee f.cpp:7", "in_section@38 f.cpp:8", "from_helper f.cpp:10"}));
+}
+
+// A `no caller:` row says no code of the game names its routine: one that a product source names
+// belongs to another kind (`callers:`, with the path its callers do not take).
+TEST(RoutineReach, ANoCallerRowNamesARoutineNoProductSourceNames) {
+    const fs::path root = VELMORA_SOURCE_DIR;
+    std::map<std::string, std::vector<named_routine>> named;
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(root / "recomp")) {
+        const std::string ext = e.path().extension().string();
+        if (!e.is_regular_file() || (ext != ".cpp" && ext != ".hpp")) continue;
+        std::ifstream in(e.path());
+        std::stringstream text;
+        text << in.rdbuf();
+        for (named_routine& n : routines_named_in(fs::relative(e.path(), root).string(), text.str())) {
+            named[n.name].push_back(std::move(n));
+        }
+    }
+    ASSERT_GT(named.size(), 1000u) << "the reader found too few routines named in the product's sources";
+    for (const row& r : read_list()) {
+        if (!r.reason.starts_with("no caller:")) continue;
+        const auto it = named.find(r.name);
+        if (it == named.end()) continue;
+        for (const named_routine& n : it->second) {
+            EXPECT_TRUE(n.section && *n.section != r.section)
+                << "list line " << r.line << ": `" << r.name << "` has no caller, yet " << n.where << " names it";
+        }
+    }
 }
 
 // A long soak plays more matches than the machine has process numbers before they wrap: a run
