@@ -223,7 +223,7 @@ case2:  jr $ra
 // as compiled overlays are.
 constexpr uint32_t data_rom = 0x102200;
 constexpr uint32_t data_vram = 0x80020000;
-constexpr uint32_t data_code_size = 0xA0;
+constexpr uint32_t data_code_size = 0xE0;
 constexpr uint32_t data_copy_size = 0x100;
 constexpr uint32_t away_vram = 0x80030000;
 constexpr uint32_t rom_size = rom_corpus::rom_end;
@@ -249,7 +249,17 @@ fence:  jr $ra
 invalid: .word 0x7C000000
         jr $ra
         nop
-        .org 0xA0                   # the section's code ends here; its data follows
+        .org 0x80                   # zeros, then a registered routine
+        .org 0xA0
+guard:  jr $ra
+        nop
+bad_run_on: addiu $v0, $a0, 3      # a word no instruction has on the way into a registered routine
+        .word 0x7C000000
+        addiu $v0, $v0, 1
+        nop
+guard_b: jr $ra
+        nop
+        .org 0xE0                   # the section's code ends here; its data follows
 cases:  .word case0, case1, case2
 )";
 constexpr uint32_t data_switch_vram = data_vram;
@@ -259,7 +269,11 @@ constexpr uint32_t data_shared_vram = data_vram + 0x50;
 constexpr uint32_t data_runs_on_vram = data_vram + 0x60;
 constexpr uint32_t data_fence_vram = data_vram + 0x68;
 constexpr uint32_t data_invalid_vram = data_vram + 0x70;
-constexpr uint32_t data_zeros_vram = data_vram + 0x80;
+constexpr uint32_t data_padding_vram = data_vram + 0x80;
+constexpr uint32_t data_guard_vram = data_vram + 0xA0;
+constexpr uint32_t data_bad_run_on_vram = data_vram + 0xA8;
+constexpr uint32_t data_guard_b_vram = data_vram + 0xB8;
+constexpr uint32_t data_zeros_vram = data_vram + 0xC0;
 
 const std::string rom_code_mips = R"(
         .set noreorder
@@ -325,6 +339,14 @@ twice:  addiu $sp, $sp, -24
         lw $ra, 20($sp)
         jr $ra
         addiu $sp, $sp, 24
+        .org 0x400
+calls_out: addiu $sp, $sp, -24      # calls an address no section holds
+        sw $ra, 20($sp)
+        jal 0x80700000
+        nop
+        lw $ra, 20($sp)
+        jr $ra
+        addiu $sp, $sp, 24
 )";
 // Where the routines above start.
 constexpr uint32_t leaf_vram = rom_code_vram;
@@ -335,6 +357,8 @@ constexpr uint32_t call_b_vram = rom_code_vram + 0x120;
 constexpr uint32_t switch_vram = rom_code_vram + 0x200;
 constexpr uint32_t hooked_vram = rom_code_vram + 0x380;
 constexpr uint32_t twice_vram = rom_code_vram + 0x3C0;
+constexpr uint32_t calls_out_vram = rom_code_vram + 0x400;
+constexpr uint32_t nowhere_vram = 0x80700000;
 
 void fence(uint8_t*, recomp_context*) {}
 void clobber(uint8_t*, recomp_context* ctx) {
@@ -379,7 +403,9 @@ const recomp::FunctionEntry boot_functions[] = {
     {hooked, hooked_vram - entry_vram, twice_vram - hooked_vram},
     {twice, twice_vram - entry_vram, 0x20},
 };
-const recomp::FunctionEntry data_section_functions[] = {{fence, data_fence_vram - data_vram, 8}};
+const recomp::FunctionEntry data_section_functions[] = {{fence, data_fence_vram - data_vram, 8},
+                                                        {fence, data_guard_vram - data_vram, 8},
+                                                        {fence, data_guard_b_vram - data_vram, 8}};
 const recomp::CodeSection boot_section[] = {
     {0x1000, entry_vram, 0x1000, boot_functions, std::size(boot_functions), nullptr, 0, 0},
     {overlay_roms[0], slot_vram, slot_size, nullptr, 0, nullptr, 0, 1},
@@ -643,6 +669,10 @@ TEST_F(RuntimeStart, AMissInsideALoadedSectionTranslatesTheRoutineFromTheRom) {
         {"the routine whose tail is shared", {}, data_owner_vram, 4, "105"},
         {"code running on into the routine registered after it", {}, data_runs_on_vram, 4, "8"},
         {"zeros up to the code's end", {}, data_zeros_vram, 4, missing(data_zeros_vram)},
+        {"zeros up to a registered routine", {}, data_padding_vram, 4, missing(data_padding_vram)},
+        {"the second of those zeros", {}, data_padding_vram + 4, 4, missing(data_padding_vram + 4)},
+        {"a word no instruction has on the way into a registered routine", {}, data_bad_run_on_vram, 4,
+         missing(data_bad_run_on_vram)},
         {"a word no instruction has", {}, data_invalid_vram, 4, missing(data_invalid_vram)},
         {"the switch's section loaded away from its address", data_load(away_vram), away_vram, 1, missing(away_vram)},
         {"where it was translated, while it lies elsewhere", {}, data_switch_vram, 1, missing(data_switch_vram)},
@@ -674,6 +704,8 @@ TEST_F(RuntimeStart, AMissInsideALoadedSectionTranslatesTheRoutineFromTheRom) {
                                                     {bad_vram, 0}, {data_switch_vram, 1}, {data_shared_vram, 1},
                                                     {data_tail_vram, 1}, {data_owner_vram, 1},
                                                     {data_runs_on_vram, 1}, {data_zeros_vram, 0},
+                                                    {data_padding_vram, 0}, {data_padding_vram + 4, 0},
+                                                    {data_bad_run_on_vram, 0},
                                                     {data_invalid_vram, 0}, {away_vram, 0}};
     for (const auto& [vram, count] : messages) {
         char line[80];
@@ -757,6 +789,41 @@ TEST_F(RuntimeStart, CompiledRoutinesTranslatedOnAMissComputeWhatTheHostComputes
     }
     EXPECT_EQ(agreements, levels.size() * rom_corpus::routines().size() * inputs.size());
     RecordProperty("agreements", static_cast<int>(agreements));
+}
+
+// The data folder of a death test's child, which its fatal end (skipping the fixture's clean-up)
+// removes before it leaves as the default end does.
+std::filesystem::path g_child_data;
+void end_removing_child_data(int status, recomp::FatalStream, const std::string& message) {
+    std::fputs(message.c_str(), stderr);
+    std::error_code ignored;
+    std::filesystem::remove_all(g_child_data, ignored);
+    std::_Exit(status);
+}
+
+// Code translated from the ROM that misses in its turn names itself as the caller: the program
+// ends (a miss cannot unwind through translated code) with the message naming both addresses.
+TEST_F(RuntimeStart, AMissOfCodeTranslatedFromTheRomNamesThatRoutineAsItsCaller) {
+    ASSERT_TRUE(store_rom());
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    seen_.scenario = [](uint8_t* rdram, recomp_context* ctx) {
+        const recomp::CallSite from{"game_thread_main", thread_vram};
+        recomp::get_function(static_cast<int32_t>(calls_out_vram), &from)(rdram, ctx);
+    };
+    recomp::Configuration conf = config({"velmora", "--game", "synthetic"});
+    conf.translate_missing_routines = true;
+    char expected[128];
+    std::snprintf(expected, sizeof expected,
+                  "Failed to find function at 0x%08X \\(called from rom_routine_%08X 0x%08X\\)\n", nowhere_vram,
+                  calls_out_vram, calls_out_vram);
+    EXPECT_EXIT(
+        {
+            g_child_data = data_.path();
+            recomp::set_fatal_handler(end_removing_child_data);
+            recomp::start(conf);
+            end_removing_child_data(0, recomp::FatalStream::standard_error, "no miss\n");
+        },
+        ::testing::ExitedWithCode(1), expected);
 }
 
 TEST_F(RuntimeStart, AMissEndsTheProgramWhenTheTranslationIsOff) {

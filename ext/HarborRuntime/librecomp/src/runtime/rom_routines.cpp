@@ -1,7 +1,7 @@
 // Game routines that no native routine stands for, translated from the cartridge ROM when a call
 // first misses them: overlays are copied from the ROM by plain DMA, so a section loaded at its
 // own address holds the ROM's bytes, and the live recompiler can run them as they are.
-#include "rom_routines.hpp"
+#include "librecomp/rom_translation.hpp"
 
 #include <algorithm>
 #include <cstdio>
@@ -15,12 +15,12 @@
 #include <vector>
 
 #include <Transmute/context.hpp>
+#include <Transmute/instruction.hpp>
 #include <Transmute/recompiler.hpp>
 
 #include "librecomp/cart.hpp"
 #include "librecomp/functions.hpp"
 #include "librecomp/mods/code_handle.hpp"
-#include "librecomp/rom_translation.hpp"
 #include "librecomp/sections.hpp"
 
 namespace recomp {
@@ -62,17 +62,35 @@ std::unique_ptr<mods::ModCodeHandle> translate(const CodeSection& section, std::
     return handle;
 }
 
+// Whether the words of [vram, next) (bytes from code_vram on) are code that runs on into the
+// routine at next: every word an instruction, and not all of them nops. Zeros before a routine are
+// the padding a link leaves between routines, never a routine's entry.
+bool runs_on_into(std::span<const uint8_t> bytes, uint32_t code_vram, uint32_t vram, uint32_t next) {
+    bool does_work = false;
+    for (uint32_t at = vram; at < next; at += 4) {
+        const uint8_t* p = bytes.data() + (at - code_vram);
+        const Transmute::Instruction in(uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3], at);
+        if (in.id() == Transmute::InstrId::Invalid) {
+            return false;
+        }
+        does_work |= in.id() != Transmute::InstrId::Nop;
+    }
+    return does_work;
+}
+
 } // namespace
 
 std::unique_ptr<mods::ModCodeHandle> translate_section_routine(const CodeSection& section,
                                                                std::span<const uint8_t> bytes, uint32_t vram,
                                                                uint32_t next) {
     // Code without a jump that ends it runs on into the routine registered after it, which it
-    // then calls as its tail. Up to the section's end it is no routine (zeros, data): translated,
-    // it would run off its end and return as if it had done its work.
+    // then calls as its tail (code before a call that does not return, or a folded routine's
+    // entry). Up to the section's end it is no routine (zeros, data): translated, it would run off
+    // its end and return as if it had done its work.
     std::optional<uint32_t> end = Transmute::find_routine_end(bytes, section.ram, vram, next);
     std::optional<uint32_t> falls_into;
-    if (!end && next < section.ram + section.size) {
+    if (!end && next < section.ram + section.size && uint64_t{next} - section.ram <= bytes.size() &&
+        runs_on_into(bytes, section.ram, vram, next)) {
         end = next;
         falls_into = next;
     }
