@@ -168,3 +168,45 @@ uint32_t corpus_pointers(uint32_t a, uint32_t b, uint32_t c) {
         acc += corpus_table[(a + i) & 3](b + i, c, acc);
     return acc;
 }
+
+/* A routine that never returns, and one whose rare path calls it: the compiler puts nothing after
+ * that call (no return, no epilogue), so the caller's code runs on into the routine placed after
+ * it. The arguments the test passes never take the rare path. */
+__attribute__((noreturn, noinline)) void corpus_halt(uint32_t code);
+void corpus_halt(uint32_t code) {
+    volatile uint32_t last = code;
+    (void)last;
+    for (;;) {
+    }
+}
+
+uint32_t corpus_checked(uint32_t a, uint32_t b, uint32_t c) {
+    if ((a ^ b) == 0x5A5A5A5Au && c == 0x13572468u)
+        corpus_halt(a);
+    return a * 7u + (b ^ c);
+}
+
+uint32_t corpus_after_halt(uint32_t a, uint32_t b, uint32_t c) { return (a - b) * (c | 1u); }
+
+/* Two routines of the same code, which identical-code folding (-fipa-icf) turns into one body and
+ * a thunk that jumps to it. */
+#define CORPUS_FOLDED(name)                                                                        \
+    uint32_t name(uint32_t a, uint32_t b, uint32_t c) {                                            \
+        uint32_t acc = a;                                                                          \
+        for (uint32_t i = 0; i < (c & 15); i++) {                                                  \
+            acc = (acc << 3 ^ b) + c * 9u + i;                                                     \
+            if (acc & 0x100)                                                                       \
+                acc ^= b >> (i & 7);                                                               \
+            else                                                                                   \
+                acc += c >> (i & 3);                                                               \
+        }                                                                                          \
+        switch (acc & 3) {                                                                         \
+        case 0: acc += 17; break;                                                                  \
+        case 1: acc ^= 0x55; break;                                                                \
+        case 2: acc -= b; break;                                                                   \
+        default: acc *= 3u; break;                                                                 \
+        }                                                                                          \
+        return acc ^ (b >> 5);                                                                     \
+    }
+CORPUS_FOLDED(corpus_folded)
+CORPUS_FOLDED(corpus_folded_twin)

@@ -3,7 +3,8 @@
 #include <array>
 #include <fstream>
 #include <iterator>
-#include <sstream>
+
+#include "support/nm_symbols.hpp"
 
 extern "C" {
 // The native routine the console build links to the boot section's `clobber` (three times its
@@ -23,6 +24,10 @@ uint64_t corpus_double(uint32_t, uint32_t, uint32_t);
 uint32_t corpus_loads(uint32_t, uint32_t, uint32_t);
 uint32_t corpus_calls(uint32_t, uint32_t, uint32_t);
 uint32_t corpus_pointers(uint32_t, uint32_t, uint32_t);
+uint32_t corpus_checked(uint32_t, uint32_t, uint32_t);
+uint32_t corpus_after_halt(uint32_t, uint32_t, uint32_t);
+uint32_t corpus_folded(uint32_t, uint32_t, uint32_t);
+uint32_t corpus_folded_twin(uint32_t, uint32_t, uint32_t);
 }
 
 namespace rom_corpus {
@@ -51,22 +56,14 @@ constexpr Routine kRoutines[] = {
     {"corpus_loads", false, three_words<corpus_loads>},
     {"corpus_calls", false, three_words<corpus_calls>},
     {"corpus_pointers", false, three_words<corpus_pointers>},
+    // Reached in this order, the routine after a call that does not return is translated first:
+    // the caller's code then ends where that routine begins, and runs on into it.
+    {"corpus_after_halt", false, three_words<corpus_after_halt>},
+    {"corpus_checked", false, three_words<corpus_checked>},
+    // The folded twin first: its thunk's jump misses the body, which translated code then asks for.
+    {"corpus_folded_twin", false, three_words<corpus_folded_twin>},
+    {"corpus_folded", false, three_words<corpus_folded>},
 };
-
-// nm's lines: an address (printed sign-extended), a type letter, a name.
-std::map<std::string, uint32_t> read_symbols(const std::string& path) {
-    std::map<std::string, uint32_t> symbols;
-    std::ifstream in(path);
-    std::string line;
-    while (std::getline(in, line)) {
-        std::istringstream fields(line);
-        std::string address, type, name;
-        if (fields >> address >> type >> name) {
-            symbols[name] = static_cast<uint32_t>(std::stoull(address, nullptr, 16));
-        }
-    }
-    return symbols;
-}
 
 } // namespace
 
@@ -77,7 +74,7 @@ const std::vector<Level>& levels() {
         for (const char* name : {"O0", "O2", "Os"}) {
             const std::string stem = std::string(ROM_CORPUS_DIR) + "/corpus_" + name;
             std::ifstream bin(stem + ".bin", std::ios::binary);
-            Level level{name, rom, 0, 0, {std::istreambuf_iterator<char>(bin), {}}, read_symbols(stem + ".syms")};
+            Level level{name, rom, 0, 0, {std::istreambuf_iterator<char>(bin), {}}, support::read_nm_symbols(stem + ".syms")};
             if (level.bytes.empty() || level.bytes.size() > 0x4000 || !level.symbols.count("corpus_base") ||
                 !level.symbols.count("corpus_code_end")) {
                 return std::vector<Level>{};
