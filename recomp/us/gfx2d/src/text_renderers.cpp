@@ -29,11 +29,13 @@ element_draw_state draw_state(const routine& r) { return r.view<element_draw_sta
 
 // A routine the renderers call for every byte or glyph: whether the lookup gives this build's
 // own, found once for a text or number as the glyph drawer's neighbours are (glyph_run), and
-// then its body run straight or the routine called through the lookup.
+// then its body run straight or the routine called through the lookup. The lookup is the one a
+// call makes, so the reach census counts the routine whose body runs; a miss is left to the
+// first call, as a text with no glyph makes none.
 class per_glyph_call {
 public:
     per_glyph_call(const routine_id& id, recomp_func_t* own)
-        : id_(id), own_(recomp::find_function(static_cast<int32_t>(id.addr.vram)) == own) {}
+        : id_(id), own_(recomp::try_get_function(static_cast<int32_t>(id.addr.vram)) == own) {}
     template <typename R, typename Body, typename... Args>
     [[gnu::always_inline]] R call(const routine& r, Body&& body, Args... a) const {
         if (own_) [[likely]] {

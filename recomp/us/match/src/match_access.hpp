@@ -87,10 +87,13 @@ inline void call_action_handler(const routine& r, const match_figure& f) {
         r.fatal("figure 0x%08X: action id %u lies past the handler table\n", f.addr(), id);
     }
     const uint32_t handler = r.at(ram::action_handler_table, id);
-    if (recomp::find_function(static_cast<int32_t>(handler)) == nullptr) {
-        r.fatal("figure 0x%08X: the handler 0x%08X of action id %u is not a loaded routine\n", f.addr(), handler, id);
-    }
-    r.call(recomp::fn_addr{handler}, f.addr());
+    r.call_entry(
+        handler,
+        [&] {
+            r.fatal("figure 0x%08X: the handler 0x%08X of action id %u is not a loaded routine\n", f.addr(), handler,
+                    id);
+        },
+        f.addr());
 }
 
 } // namespace us::match

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "../match_test.hpp"
+#include "../rom_table_routines.hpp"
 #include "support/call_log.hpp"
 
 namespace {
@@ -126,6 +127,44 @@ TEST_F(FigureHandlers, GaitFlagSwitchesOnAbove80AndOffBelow70) {
         f.flags_c4() = c.c4;
         run(fn::reset_figure_frame_flags, f.addr());
         EXPECT_EQ(us::figure_f2::gait::get(f.flags_f2()), c.flag_after);
+    }
+}
+
+// A user's ROM whose table names, for an action, a routine of a loaded section that no native
+// routine stands for: the first figure's call translates it from the ROM and every figure of that
+// action takes the step it gives (2.5 along x a frame).
+TEST_F(FigureHandlers, AHandlerOnlyTheRomHoldsIsTranslatedAndStepsEveryFigureOfItsAction) {
+    const us_test::RomTableRoutines rom_routines(rdram);
+    handler_for(3, rom_routines.symbol("rom_action_step"));
+    std::vector<std::pair<us::match_figure, float>> stepped;
+    for (uint32_t i = 0; i < 27; i++) {
+        const us::match_figure f = match.fig(i / 14, i % 14);
+        if (f.active() != 0 && f.action_id() == 3) {
+            stepped.emplace_back(f, f.pos_x());
+        }
+    }
+    ASSERT_EQ(stepped.size(), 22u);
+    for (int frame = 0; frame < 3; frame++) {
+        run(fn::run_match_figure_handlers);
+    }
+    for (const auto& [f, x] : stepped) {
+        EXPECT_EQ(f.pos_x(), x + 2.5f + 2.5f + 2.5f) << std::hex << f.addr();
+    }
+}
+
+// The same table naming zeros up to a registered routine, or an address no section holds: no
+// routine is there, and the dispatch ends naming the figure, the entry and the action.
+TEST_F(FigureHandlers, HandlerWordsOfTheRomThatNameNoRoutineEndNamingFigureAndAction) {
+    const us_test::RomTableRoutines rom_routines(rdram);
+    for (const uint32_t handler : {rom_routines.zeros_before_a_routine(), us_test::RomTableRoutines::nowhere}) {
+        SCOPED_TRACE(handler);
+        handler_for(3, handler);
+        char expected[128];
+        std::snprintf(expected, sizeof expected,
+                      "run_match_figure_handlers (0x801E84BC): figure 0x80133DB0: the handler 0x%08X of action id 3 "
+                      "is not a loaded routine\n",
+                      handler);
+        EXPECT_FATAL(run(fn::run_match_figure_handlers), 1, expected);
     }
 }
 

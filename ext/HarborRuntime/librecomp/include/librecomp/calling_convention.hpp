@@ -370,17 +370,24 @@ inline void call_ctx(uint8_t* rdram, recomp_context* ctx, fn_addr f, const CallS
     get_function(static_cast<int32_t>(f.vram), from)(rdram, ctx);
 }
 
-// Calls a routine through the function lookup with typed arguments placed as the console places
-// them, in a frame of its own below sp for the stack words; returns the typed result. `from`
-// (may be null) names the caller in the message of a miss.
+// Calls a function the caller has already found through the lookup, with typed arguments placed
+// as the console places them, in a frame of its own below sp for the stack words; returns the
+// typed result.
 template <typename R = uint32_t, typename... Args>
-R call_from(uint8_t* rdram, recomp_context* ctx, const CallSite* from, fn_addr f, Args... args) {
+R call_found(uint8_t* rdram, recomp_context* ctx, recomp_func_t* f, Args... args) {
     {
         StackFrame frame(ctx, abi::argument_area<Args...>());
         abi::write(rdram, ctx, frame.addr(), std::index_sequence_for<Args...>{}, args...);
-        call_ctx(rdram, ctx, f, from);
+        f(rdram, ctx);
     }
     return read_result<R>(ctx);
+}
+
+// call_found on the routine the function lookup gives for a game address; `from` (may be null)
+// names the caller in the message of a miss.
+template <typename R = uint32_t, typename... Args>
+R call_from(uint8_t* rdram, recomp_context* ctx, const CallSite* from, fn_addr f, Args... args) {
+    return call_found<R>(rdram, ctx, get_function(static_cast<int32_t>(f.vram), from), args...);
 }
 
 template <typename R = uint32_t, typename... Args>

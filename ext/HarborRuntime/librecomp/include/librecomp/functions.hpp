@@ -35,6 +35,8 @@ struct CallSite {
 namespace detail {
 // A miss: the function the installed source finds for vram, or the end of the program.
 [[gnu::cold]] recomp_func_t* missing_function(uint32_t vram, const CallSite* from);
+// A miss: the function the installed source finds for vram, or null.
+[[gnu::cold]] recomp_func_t* sourced_function(uint32_t vram);
 #if defined(VELMORA_REACH_CENSUS)
 // Test builds count which routines ran: every call that goes through the lookup passes here.
 void note_reached(uint32_t vram, recomp_func_t* func);
@@ -57,6 +59,24 @@ inline recomp_func_t* get_function(int32_t vram, const CallSite* from = nullptr)
     recomp_func_t* f = find_function(vram);
     if (f == nullptr) [[unlikely]] {
         f = detail::missing_function(static_cast<uint32_t>(vram), from);
+    }
+#if defined(VELMORA_REACH_CENSUS)
+    detail::note_reached(static_cast<uint32_t>(vram), f);
+#endif
+    return f;
+}
+
+// The native function at vram for a call whose address the game read from its data (a table's
+// entry, an address passed in): a miss asks the installed source of missing functions, as
+// get_function does, and null comes back when it has none either, so that the dispatch ends the
+// program with a message naming its table and entry.
+inline recomp_func_t* try_get_function(int32_t vram) {
+    recomp_func_t* f = find_function(vram);
+    if (f == nullptr) [[unlikely]] {
+        f = detail::sourced_function(static_cast<uint32_t>(vram));
+        if (f == nullptr) {
+            return nullptr;
+        }
     }
 #if defined(VELMORA_REACH_CENSUS)
     detail::note_reached(static_cast<uint32_t>(vram), f);

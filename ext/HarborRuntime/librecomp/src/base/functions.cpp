@@ -29,11 +29,14 @@ recomp_func_t* detail::find_unmirrored_function(uint32_t vram) {
     return function_table().find(vram);
 }
 
+recomp_func_t* detail::sourced_function(uint32_t vram) {
+    const MissingFunctionSource source = g_missing_source.load();
+    return source != nullptr ? source(vram) : nullptr;
+}
+
 recomp_func_t* detail::missing_function(uint32_t vram, const CallSite* from) {
-    if (MissingFunctionSource source = g_missing_source.load()) {
-        if (recomp_func_t* f = source(vram)) {
-            return f;
-        }
+    if (recomp_func_t* f = sourced_function(vram)) {
+        return f;
     }
     if (from != nullptr) {
         terminate_printf(1, FatalStream::standard_error, "Failed to find function at 0x%08X (called from %s 0x%08X)\n",

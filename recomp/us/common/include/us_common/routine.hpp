@@ -114,6 +114,26 @@ public:
         return recomp::call_from<R>(rdram_, ctx_, &from, f, a...);
     }
 
+    // Calls the routine at an address the game read from its data (a table's entry, an address
+    // passed in) through the function lookup, which translates a routine of a loaded section
+    // that nothing native stands for from the ROM. An address no loaded section holds has no
+    // routine: `miss()` then ends the program with the dispatch's message naming the table and
+    // the entry.
+    template <typename R = uint32_t, typename Miss, typename... Args>
+    R call_entry(uint32_t vram, Miss&& miss, Args... a) const {
+        return recomp::call_found<R>(rdram_, ctx_, entry_function(vram, miss), a...);
+    }
+    // The function call_entry calls, for a caller that calls it several times.
+    template <typename Miss>
+    recomp_func_t* entry_function(uint32_t vram, Miss&& miss) const {
+        recomp_func_t* f = recomp::try_get_function(static_cast<int32_t>(vram));
+        if (f == nullptr) [[unlikely]] {
+            miss();
+            fatal("no routine at 0x%08X\n", vram);
+        }
+        return f;
+    }
+
     // A call through the function lookup that, when the lookup gives `own` (the caller's own
     // build of that routine, as registered at its address), runs `body(callee, a...)` on the
     // typed values instead of passing them through the registers: routines called for every

@@ -143,9 +143,9 @@ constexpr global<float> match_ball_drag{0x800C42BC};
 inline ball_record match_ball_record(const routine& r) { return r.view<ball_record>(::us::ram::ball_addr); }
 inline bool is_match_ball(const ball_record& b) { return b.addr() == ::us::ram::ball_addr; }
 
-// The handler the ball-state table names for a state; a state past the table or an entry that
-// names no loaded routine is bad game data.
-uint32_t state_handler(const routine& r, uint32_t state);
+// Runs the handler the ball-state table names for a state on the ball record at `ball`; a state
+// past the table or an entry that names no loaded routine is bad game data.
+void run_state_handler(const routine& r, uint32_t state, uint32_t ball);
 
 // An entry of a pitch-condition table (restitution, friction).
 float condition_entry(const routine& r, const global_array<float, pitch_conditions>& table);

@@ -50,7 +50,7 @@ constexpr uint32_t team_steer_angle = 0xF44;
 
 
 void step_with_state_handler(const routine& r, const ball_record& b) {
-    r.call(recomp::fn_addr{state_handler(r, b.state())}, b.addr());
+    run_state_handler(r, b.state(), b.addr());
 }
 
 bool path_point_leaves(const routine& r, uint32_t entry) {

@@ -20,15 +20,14 @@ namespace us::match {
 
 namespace ball_flight {
 
-uint32_t state_handler(const routine& r, uint32_t state) {
+void run_state_handler(const routine& r, uint32_t state, uint32_t ball) {
     if (state >= ball_states) {
         r.fatal("ball state %u lies past the ball-state table\n", state);
     }
     const uint32_t handler = r.at(ball_ram::state_handlers, state);
-    if (recomp::find_function(static_cast<int32_t>(handler)) == nullptr) {
-        r.fatal("the handler 0x%08X of ball state %u is not a loaded routine\n", handler, state);
-    }
-    return handler;
+    r.call_entry(
+        handler, [&] { r.fatal("the handler 0x%08X of ball state %u is not a loaded routine\n", handler, state); },
+        ball);
 }
 
 float condition_entry(const routine& r, const global_array<float, pitch_conditions>& table) {

@@ -145,10 +145,10 @@ inline void run_behaviour_of_code(const routine& r, const match_figure& f, uint3
         r.fatal("behaviour code %u lies past the behaviour table\n", code);
     }
     const uint32_t routine_addr = r.at(ram::behaviour_table, code);
-    if (recomp::find_function(static_cast<int32_t>(routine_addr)) == nullptr) {
-        r.fatal("the routine 0x%08X of behaviour code %u is not a loaded routine\n", routine_addr, code);
-    }
-    r.call(recomp::fn_addr{routine_addr}, f.addr());
+    r.call_entry(
+        routine_addr,
+        [&] { r.fatal("the routine 0x%08X of behaviour code %u is not a loaded routine\n", routine_addr, code); },
+        f.addr());
 }
 
 // Team word +0xEA4: the designated runner of a set piece goes to the goal line.

@@ -65,10 +65,9 @@ void step_transition_emblem(uint8_t* rdram, recomp_context* ctx) {
         r.fatal("motion variant %d past the %u motions\n", static_cast<int32_t>(variant), variants);
     }
     const uint32_t handler = r.at(ram::emblem_handlers, variant);
-    if (recomp::find_function(static_cast<int32_t>(handler)) == nullptr) {
-        r.fatal("the handler 0x%08X of motion variant %u is not a loaded routine\n", handler, variant);
-    }
-    r.call(recomp::fn_addr{handler}, emblem);
+    r.call_entry(
+        handler, [&] { r.fatal("the handler 0x%08X of motion variant %u is not a loaded routine\n", handler, variant); },
+        emblem);
 }
 
 void emblem_motion_tilt_and_fall(uint8_t* rdram, recomp_context* ctx) {

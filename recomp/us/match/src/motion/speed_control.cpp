@@ -131,9 +131,7 @@ void find_best_run_step_count(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::find_best_run_step_count);
     const auto [f, top, acc, trial] = r.args<match_figure, float, float, uint32_t>();
     const fn_addr trial_routine{trial};
-    if (recomp::find_function(static_cast<int32_t>(trial)) == nullptr) {
-        r.fatal("no routine is loaded at the trial address 0x%08X\n", trial);
-    }
+    r.entry_function(trial, [&] { r.fatal("no routine is loaded at the trial address 0x%08X\n", trial); });
     const recomp::StackFrame frame(ctx, trial_count * trial_record::size);
     const float heading = f.heading();
     float speed = f.speed();

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "ball_test.hpp"
+#include "../../rom_table_routines.hpp"
 #include "us_common/addresses/match.hpp"
 
 namespace {
@@ -574,6 +575,34 @@ TEST_F(BallFlight, BadStatesAndConditionsEndNamingTheRoutine) {
     EXPECT_FATAL(run(fn::handle_ball_ground_contact, ball), 1, "handle_ball_ground_contact (0x802BA668): pitch condition 4");
     put_u8(pitch_condition, 0xFF);
     EXPECT_FATAL(run(fn::handle_ball_ground_contact, ball), 1, "pitch condition -1");
+}
+
+// A user's ROM whose ball-state table names a routine of a loaded section that no native routine
+// stands for: translated from the ROM on the path's first step, it moves the simulation ball as it
+// says (1.5 along x and -0.5 along z a step) through the whole predicted path; the same entry
+// naming zeros up to a registered routine, or an address no section holds, ends naming the state.
+TEST_F(BallFlight, AStateHandlerOnlyTheRomHoldsIsTranslatedAndStepsThePath) {
+    const us_test::RomTableRoutines rom_routines(rdram);
+    free_ball_at(10.0f, -30.0f);
+    put_u32(ball + off::flags_b, 0x8000000);
+    put_u16(ball + off::state, 4);
+    put_u32(state_table + 16, rom_routines.symbol("rom_ball_drift"));
+    run(fn::update_ball_path_table);
+    float x = 10.0f, z = -30.0f;
+    for (uint32_t n = 0; n < us::ball_path_steps; n++) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(path_x(n), x);
+        EXPECT_EQ(path_z(n), z);
+        x = x + 1.5f;
+        z = z - 0.5f;
+    }
+    for (const uint32_t handler : {rom_routines.zeros_before_a_routine(), us_test::RomTableRoutines::nowhere}) {
+        put_u32(state_table + 16, handler);
+        put_u32(ball + off::flags_b, 0x8000000);
+        char expected[80];
+        std::snprintf(expected, sizeof expected, "the handler 0x%08X of ball state 4 is not a loaded routine\n", handler);
+        EXPECT_FATAL(run(fn::update_ball_path_table), 1, expected);
+    }
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "../../match_test.hpp"
+#include "../../rom_table_routines.hpp"
 #include "support/call_log.hpp"
 #include "support/fatal.hpp"
 
@@ -377,6 +378,33 @@ TEST_F(TransitionEmblem, TheSetUpPicksTheMotionAtRandom) {
 TEST_F(TransitionEmblem, TheLineThroughTwoPoints) {
     EXPECT_FLOAT_EQ(run<float>(fn::interpolate_linear, 0.0f, 60.0f, 30.0f, 110.0f, 150.0f), 130.0f);
     EXPECT_FLOAT_EQ(run<float>(fn::interpolate_linear, 5.0f, 5.0f, 30.0f, 7.0f, 150.0f), 7.0f);
+}
+
+// A user's ROM whose motion table names a routine of a loaded section that no native routine
+// stands for: translated from the ROM on the first step, it raises the emblem by 3 a frame and at
+// 12 asks for its removal, which the next step makes; the same entry naming zeros up to a
+// registered routine, or an address no section holds, ends naming the variant.
+TEST_F(TransitionEmblem, AMotionOnlyTheRomHoldsIsTranslatedAndMovesTheEmblem) {
+    const us_test::RomTableRoutines rom_routines(rdram);
+    put_u32(handlers + 4 * 2, rom_routines.symbol("rom_emblem_rise"));
+    place(2, 0, 0);
+    const std::pair<float, int32_t> frames[] = {{3.0f, 0}, {6.0f, 0}, {9.0f, 0}, {12.0f, -2}, {12.0f, -1}};
+    for (const auto& [y, state] : frames) {
+        run(fn::step_transition_emblem, emblem);
+        EXPECT_EQ(now().y, y);
+        EXPECT_EQ(now().state, state);
+    }
+    EXPECT_EQ(log.take(), std::vector<std::string>({"free(" + std::to_string(static_cast<int32_t>(emblem)) + ")"}));
+    for (const uint32_t handler : {rom_routines.zeros_before_a_routine(), us_test::RomTableRoutines::nowhere}) {
+        put_u32(handlers + 4 * 2, handler);
+        place(2, 0, 0);
+        char expected[128];
+        std::snprintf(expected, sizeof expected,
+                      "step_transition_emblem (0x801EB800): the handler 0x%08X of motion variant 2 is not a loaded "
+                      "routine\n",
+                      handler);
+        EXPECT_FATAL(run(fn::step_transition_emblem, emblem), 1, expected);
+    }
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "motion_test.hpp"
+#include "../../rom_table_routines.hpp"
 #include "us_common/match.hpp"
 
 namespace {
@@ -187,6 +188,24 @@ TEST_F(RunTrials, EachTrialStartsFromTheSavedSpeedPlaceAndAClearBrakingFlag) {
     EXPECT_EQ(run(fn::find_best_run_step_count, figure(), 1.5f, 0.25f, 0xC0105104u), 4u);
 
     EXPECT_FATAL(run(fn::find_best_run_step_count, figure(), 1.5f, 0.25f, 0xC0105108u), 1, "find_best_run_step_count");
+}
+
+// A trial routine a translated caller names by an address of a loaded section where no native
+// routine stands: translated from the ROM, it scores every count (5 steps best); zeros up to a
+// registered routine, or an address no section holds, end naming the trial address.
+TEST_F(RunTrials, ATrialOnlyTheRomHoldsIsTranslatedAndScoresEveryCount) {
+    const us_test::RomTableRoutines rom_routines(rdram);
+    set_speed(1.0f);
+    set_heading(0.4f);
+    EXPECT_EQ(run(fn::find_best_run_step_count, figure(), 1.5f, 0.25f, rom_routines.symbol("rom_trial_nearest_five")),
+              5u);
+    EXPECT_EQ(heading(), 0.4f);
+    EXPECT_EQ(speed(), 1.0f);
+    for (const uint32_t trial : {rom_routines.zeros_before_a_routine(), us_test::RomTableRoutines::nowhere}) {
+        char expected[80];
+        std::snprintf(expected, sizeof expected, "no routine is loaded at the trial address 0x%08X\n", trial);
+        EXPECT_FATAL(run(fn::find_best_run_step_count, figure(), 1.5f, 0.25f, trial), 1, expected);
+    }
 }
 
 TEST_F(RunTrials, TrialRoutines) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "team_test.hpp"
+#include "../../rom_table_routines.hpp"
 
 namespace team_test {
 namespace {
@@ -368,6 +369,33 @@ TEST_F(RestartTaking, BadGameDataStopsWithTheRoutinesName) {
     EXPECT_FATAL(set_up(9), 1, "set_up_taking_team_restart");
     EXPECT_FATAL(run(fn::set_player_action_record, addr(0, 2), 0x12345678u), 1, "set_player_action_record");
     EXPECT_EQ(fig(0, 2).action_record(), 0u);
+}
+
+// A user's ROM whose behaviour table names, for the roles' default, a routine of a loaded section
+// that no native routine stands for: translated from the ROM on the first role player's call, it
+// places each player by his slot (40 per slot along z, -10 along x), which makes slot 6's the
+// nearest to the spot, and the players' own targets come back after the search.
+TEST_F(RestartTaking, ADefaultBehaviourOnlyTheRomHoldsIsTranslatedAndPlacesEveryRolePlayer) {
+    const us_test::RomTableRoutines rom_routines(rdram);
+    put_u32(ram::behaviour_table.addr + 4 * 5, rom_routines.symbol("rom_place_by_slot"));
+    for (uint32_t k = 0; k < us::pitch_slots; k++) {
+        put_u16(ram::position_default_behaviour.addr + 2 * k, 5);
+        set_target(fig(0, k), 1000 + k, 7);
+    }
+    restart_spot(240, -60);
+    EXPECT_EQ(run(fn::find_role_player_nearest_spot, MatchState::team(0), 0x7FE), addr(0, 6));
+    for (uint32_t k = 0; k < us::pitch_slots; k++) {
+        EXPECT_EQ(fig(0, k).target_z(), 1000 + k);
+        EXPECT_EQ(fig(0, k).target_x(), 7);
+    }
+    // The same entry naming zeros up to a registered routine, or an address no section holds.
+    for (const uint32_t routine : {rom_routines.zeros_before_a_routine(), us_test::RomTableRoutines::nowhere}) {
+        put_u32(ram::behaviour_table.addr + 4 * 5, routine);
+        char expected[96];
+        std::snprintf(expected, sizeof expected, "the routine 0x%08X of behaviour code 5 is not a loaded routine\n",
+                      routine);
+        EXPECT_FATAL(run(fn::find_role_player_nearest_spot, MatchState::team(0), 0x7FE), 1, expected);
+    }
 }
 
 } // namespace
