@@ -622,6 +622,50 @@ bool match_watch(uint8_t* rdram) {
 // waits past its count). Controller 0 moves no figure.
 constexpr uint8_t goal_phase = whole_game_goal_run::goal_phase, last_restart_phase = 9;
 constexpr int first_half_frame_limit = 16000;
+// Each stoppage of the half-time run as play stopped for it, with what the rules of the
+// stoppage's classification name: the team at fault (the team that put the ball out or fouled,
+// after a goal the conceding team), the team whose figure touched the ball last, and the taker
+// the rule names where it names one from the teams' records (the thrower: the other team's
+// first-ranked figure in its ordered list, its second-ranked where the first is the team's
+// first figure; the corner taker: the figure at its corner taker index; a free kick's: the figure
+// at its free-kick taker index).
+constexpr uint8_t throw_in_phase = 2, corner_phase = 4, first_free_kick_phase = 5, indirect_near_goal_phase = 7,
+                  penalty_phase = 9;
+struct RestartSeen {
+    int frame;
+    uint8_t phase;
+    uint32_t fault_team, taking_team, last_touch_team, ruled_taker;
+};
+std::vector<RestartSeen> g_restarts;
+std::vector<whole_game_goal_run::GoalSeen> g_first_half;
+// Each kick-off's taker as the kick-off's first frame placed him, and his team's half.
+struct KickOffSeen {
+    int frame;
+    uint32_t taker, team;
+    float x, z;
+    bool plays_towards_plus_z;
+};
+std::vector<KickOffSeen> g_kick_offs;
+uint32_t ruled_taker(uint8_t* rdram, uint8_t phase, uint32_t fault_team) {
+    const us::team_record fault(rdram, fault_team, "restart");
+    const us::team_record other(rdram, fault.opponent_team(), "restart");
+    const auto figure = [&](uint32_t index) { return other.first_figure() + us::match_figure::size * index; };
+    if (phase == throw_in_phase) {
+        const uint32_t first = figure(recomp::load_u16(rdram, other.distance_list()));
+        if (us::match_figure(rdram, first, "restart").slot() != 0) {
+            return first;
+        }
+        return figure(recomp::load_u16(rdram, other.distance_list() + 8));
+    }
+    if (phase == corner_phase) {
+        return figure(other.designated_slot(1));
+    }
+    if (phase >= first_free_kick_phase && phase <= last_restart_phase && phase != indirect_near_goal_phase &&
+        phase != penalty_phase) {
+        return figure(other.designated_slot(0));
+    }
+    return 0;
+}
 bool first_half_watch(uint8_t* rdram) {
     whole_game_goal_run::clear_steering();
     prematch_watch(rdram);
@@ -631,6 +675,24 @@ bool first_half_watch(uint8_t* rdram) {
     const MatchSeen now = read_match(rdram, g_run->frame);
     g_match.push_back(now);
     const whole_game_goal_run::GoalSeen goal = whole_game_goal_run::read_goal(rdram, g_run->frame);
+    const bool stopped_now = !g_first_half.empty() && g_first_half.back().play_phase == open_play_phase &&
+                             goal.scene == scene_match_frame && goal.play_phase >= throw_in_phase &&
+                             goal.play_phase <= goal_phase;
+    if (stopped_now) {
+        g_restarts.push_back({goal.frame, goal.play_phase, goal.conceding,
+                              us::team_record(rdram, goal.conceding, "restart").opponent_team(), goal.last_touch_team,
+                              ruled_taker(rdram, goal.play_phase, goal.conceding)});
+    }
+    const bool kick_off_now = goal.scene == scene_match_frame && goal.play_phase == kick_off_phase && goal.taker != 0 &&
+                              (g_first_half.empty() || g_first_half.back().play_phase != kick_off_phase ||
+                               g_first_half.back().taker == 0);
+    if (kick_off_now) {
+        const us::match_figure taker(rdram, goal.taker, "kick-off");
+        const us::team_record team(rdram, goal.taker_team, "kick-off");
+        g_kick_offs.push_back({goal.frame, goal.taker, goal.taker_team, taker.pos_x(), taker.pos_z(),
+                               (team.match_word() & 0x1) != 0});
+    }
+    g_first_half.push_back(goal);
     if (whole_game_goal_run::goes_on_with_start(rdram, goal)) {
         whole_game_goal_run::g_buttons = synthetic_friendly_run::start_button;
     } else if (whole_game_goal_run::throws_in(goal, us::ram::team_records.address_of(0))) {
@@ -639,10 +701,55 @@ bool first_half_watch(uint8_t* rdram) {
     }
     return now.scene == scene_match_frame && now.play_phase == half_time_phase;
 }
+// Each restart of the half-time run by the rules: at a throw-in, a goal kick or a corner the team
+// at fault is the team of the last touch, and the other team takes it, the thrower and the corner
+// taker the figures its records name; a free kick goes to the team fouled, its taker the figure
+// at its free-kick taker index; after a goal the conceding team kicks off, its taker (its figure
+// nearest the centre spot) put on the halfway line's middle, 5 from the spot in his own half.
+// Which of these the half comes to is the match's course (the image's friendly has goal kicks and
+// a goal); the first kick-off is the kick-off test's.
+void expect_each_restart_by_its_rules() {
+    namespace set_piece = whole_game_set_piece_run;
+    ASSERT_FALSE(g_restarts.empty()) << "play never stopped in the first half";
+    for (const RestartSeen& r : g_restarts) {
+        SCOPED_TRACE("restart of phase " + std::to_string(r.phase) + " at frame " + std::to_string(r.frame));
+        const auto first = std::find_if(g_first_half.begin(), g_first_half.end(),
+                                        [&r](const whole_game_goal_run::GoalSeen& s) { return s.frame == r.frame; });
+        ASSERT_NE(first, g_first_half.end());
+        if (r.phase == goal_phase) {
+            const auto kick_off = std::find_if(g_kick_offs.begin(), g_kick_offs.end(),
+                                               [&r](const KickOffSeen& k) { return k.frame > r.frame; });
+            ASSERT_NE(kick_off, g_kick_offs.end()) << "no kick-off after the goal";
+            EXPECT_EQ(kick_off->team, r.fault_team) << "the conceding team kicks off";
+            EXPECT_EQ(kick_off->x, 0.0f);
+            EXPECT_EQ(kick_off->z, kick_off->plays_towards_plus_z ? -5.0f : 5.0f) << "the taker 5 from the spot in his half";
+            continue;
+        }
+        if (r.phase <= corner_phase) {
+            EXPECT_EQ(r.fault_team, r.last_touch_team) << "the team at fault is the team of the last touch";
+        }
+        const uint16_t ready_action = r.phase == throw_in_phase ? set_piece::thrower_action : set_piece::set_piece_taker_action;
+        const auto ready = std::find_if(first, g_first_half.end(), [&](const whole_game_goal_run::GoalSeen& s) {
+            return s.play_phase == open_play_phase || (s.taker != 0 && s.taker_action == ready_action);
+        });
+        if (r.phase == indirect_near_goal_phase || r.phase == penalty_phase) {
+            continue; // the indirect kick near goal and the penalty have takers of their own
+        }
+        ASSERT_TRUE(ready != g_first_half.end() && ready->play_phase != open_play_phase) << "no taker stood ready";
+        EXPECT_EQ(ready->taker_team, r.taking_team) << "the team not at fault takes the restart";
+        if (r.ruled_taker != 0) {
+            EXPECT_EQ(ready->taker, r.ruled_taker) << "the restart's taker is not the figure its rule names";
+        }
+    }
+}
+
 TEST_F(WholeGame, TheFriendlyChosenInTheFrontEndKicksOffAndPlays) {
     GameRun run;
     clear_prematch_records();
     g_match.clear();
+    g_restarts.clear();
+    g_first_half.clear();
+    g_kick_offs.clear();
     run.stop_when = first_half_watch;
     run.extra_input = whole_game_goal_run::steer_input;
     run.frame_limit = first_half_frame_limit;
@@ -707,6 +814,7 @@ TEST_F(WholeGame, TheFriendlyChosenInTheFrontEndKicksOffAndPlays) {
         ASSERT_TRUE(m->scene == scene_match_frame || m->scene == scene_match_start) << int{m->scene};
     }
     EXPECT_GT(open_play_frames, 3000);
+    expect_each_restart_by_its_rules();
     // The match starts the crowd's ambience (sound 262) on the crowd's channel, and the image's
     // crowd script loops for ever: to the last frame of open play the crowd's sound holds the
     // channel and its voice sounds. Each pass of the loop cuts its note as it ends, and the voice
