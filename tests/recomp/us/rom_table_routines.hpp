@@ -4,10 +4,12 @@
 // of the player overlay (section 1) where no routine is registered. For its scope the test's ROM
 // holds them where that section's load copies them, memory holds them as the load leaves them,
 // and a lookup miss is translated from the ROM as in a run of the program.
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,28 +29,14 @@ namespace us_test {
 
 class RomTableRoutines {
 public:
-    // The player overlay must be loaded (as the match fixtures load it).
+    // The player overlay must be loaded (as the match fixtures load it). The test's ROM holds
+    // nothing else.
     explicit RomTableRoutines(uint8_t* rdram) {
-        Transmute::init_instruction_decoder();
-        std::ifstream bin(std::string(ROM_TABLE_ROUTINES) + ".bin", std::ios::binary);
-        const std::vector<uint8_t> code{std::istreambuf_iterator<char>(bin), {}};
-        const us::section_row& row = us::section(us::match_player_section);
-        const uint32_t base = symbol("rom_routines_base");
-        EXPECT_FALSE(code.empty()) << "the table routines built by the cross compiler are missing";
-        EXPECT_TRUE(row.holds(base) && row.holds(base + static_cast<uint32_t>(code.size())));
-        const std::optional<recomp::UnregisteredCode> there = recomp::unregistered_code_at(base);
-        EXPECT_TRUE(there.has_value() && there->end >= base + code.size()) << "a routine is registered there";
-        next_registered_ = there ? there->end : 0;
-        for (const us::section_row& s : us::sections) {
-            EXPECT_FALSE(s.holds(nowhere));
-        }
         support::RomBuilder rom;
-        rom.put(row.rom_start + (base - row.vram), code).size(row.rom_end);
-        recomp::set_rom(rom.build());
-        for (size_t i = 0; i < code.size(); i++) {
-            recomp::store_u8(rdram, base + static_cast<uint32_t>(i), code[i]);
-        }
+        place(rdram, rom);
     }
+    // The routines added to the image a fixture's ROM builder holds.
+    RomTableRoutines(uint8_t* rdram, support::RomBuilder& rom) { place(rdram, rom); }
     ~RomTableRoutines() { recomp::set_rom({}); }
     RomTableRoutines(const RomTableRoutines&) = delete;
     RomTableRoutines& operator=(const RomTableRoutines&) = delete;
@@ -66,6 +54,28 @@ public:
     static constexpr uint32_t nowhere = 0x80780000;
 
 private:
+    void place(uint8_t* rdram, support::RomBuilder& rom) {
+        Transmute::init_instruction_decoder();
+        std::ifstream bin(std::string(ROM_TABLE_ROUTINES) + ".bin", std::ios::binary);
+        const std::vector<uint8_t> code{std::istreambuf_iterator<char>(bin), {}};
+        const us::section_row& row = us::section(us::match_player_section);
+        const uint32_t base = symbol("rom_routines_base");
+        EXPECT_FALSE(code.empty()) << "the table routines built by the cross compiler are missing";
+        EXPECT_TRUE(row.holds(base) && row.holds(base + static_cast<uint32_t>(code.size())));
+        const std::optional<recomp::UnregisteredCode> there = recomp::unregistered_code_at(base);
+        EXPECT_TRUE(there.has_value() && there->end >= base + code.size()) << "a routine is registered there";
+        next_registered_ = there ? there->end : 0;
+        for (const us::section_row& s : us::sections) {
+            EXPECT_FALSE(s.holds(nowhere));
+        }
+        rom.put(row.rom_start + (base - row.vram), code)
+            .size(std::max(static_cast<uint32_t>(rom.build().size()), row.rom_end));
+        recomp::set_rom(rom.build());
+        for (size_t i = 0; i < code.size(); i++) {
+            recomp::store_u8(rdram, base + static_cast<uint32_t>(i), code[i]);
+        }
+    }
+
     std::map<std::string, uint32_t> symbols_ = support::read_nm_symbols(std::string(ROM_TABLE_ROUTINES) + ".syms");
     uint32_t next_registered_ = 0;
     recomp::runtime::TranslatedRomRoutines translations_{true};
