@@ -28,6 +28,7 @@
 #include "librecomp/memory.hpp"
 #include "us_common/addresses/engine.hpp"
 #include "us_common/addresses/frontend.hpp"
+#include "us_common/addresses/gfx2d.hpp"
 #include "us_common/addresses/kernel.hpp"
 #include "us_common/addresses/match.hpp"
 #include "us_common/addresses/scene3d.hpp"
@@ -858,6 +859,24 @@ std::optional<uint64_t> number_from_env(const char* name) {
     return v;
 }
 
+// The friendly's match-length setting (1) with periods of one clock second: a small change over
+// the image's period lengths (a halfword per setting for the halves, and four entries on one per
+// setting for the later periods). A period that short ends some 30 frames into its play, before
+// a ball kicked off at the centre spot can reach either goal line 509 away, so no goal falls in it
+// whatever the play.
+constexpr uint32_t friendly_length_setting = 1;
+void put_period_length(support::RomBuilder& rom, uint32_t vram, uint16_t clock_seconds) {
+    rom.put(synthetic_release_a::in_main(vram + 2 * friendly_length_setting),
+            {static_cast<uint8_t>(clock_seconds >> 8), static_cast<uint8_t>(clock_seconds)});
+}
+void halves_of_a_clock_second(support::RomBuilder& rom) {
+    put_period_length(rom, us::frontend::ram::period_lengths, 1);
+}
+void every_period_of_a_clock_second(support::RomBuilder& rom) {
+    halves_of_a_clock_second(rom);
+    put_period_length(rom, us::gfx2d::ram::late_period_lengths, 1);
+}
+
 class WholeGameSoak : public WholeGameRun {
 protected:
     // A run starts from an empty data folder with no pak image loaded, as a soak match in a
@@ -874,7 +893,8 @@ protected:
     // gathers each match frame's state digest; `set_up`, when given, is the match's set-up in place
     // of the seed's, and `script`, when given, plays in place of the random player.
     void play(GameRun& run, uint64_t seed, int match_frames, std::vector<uint64_t>* states = nullptr,
-              std::optional<MatchSetUp> set_up = std::nullopt, void (*script)(uint8_t* rdram) = nullptr) {
+              std::optional<MatchSetUp> set_up = std::nullopt, void (*script)(uint8_t* rdram) = nullptr,
+              void (*change_image)(support::RomBuilder& rom) = nullptr) {
         g_soak = {};
         g_soak.seed = seed;
         g_soak.match_frame_limit = match_frames;
@@ -892,45 +912,32 @@ protected:
         run.control_draw = [](uint32_t window) { return static_cast<uint32_t>(draw(g_soak.seed, control_choice_draws, window)); };
         // The console's count register from a value drawn from the seed too.
         run.count_start = mix(seed ^ 0xC0C0u);
-        start(run, (script != nullptr ? synthetic_friendly_run::image_without_tackles() : image()).build());
+        support::RomBuilder rom = script != nullptr ? synthetic_friendly_run::image_without_tackles() : image();
+        if (change_image != nullptr) {
+            change_image(rom);
+        }
+        start(run, rom.build());
     }
     // Plays a match alone to the soak's own frame limit (or `match_frames`), as `scripts/soak` plays
     // one, and checks that it met no fatal end, no error message and no broken invariant. Without a
     // set-up and a script it is the soak's match of that seed, with its random player.
     void play_alone(GameRun& run, uint64_t seed, std::optional<MatchSetUp> set_up = std::nullopt,
-                    void (*script)(uint8_t* rdram) = nullptr, int match_frames = default_soak_frames) {
+                    void (*script)(uint8_t* rdram) = nullptr, int match_frames = default_soak_frames,
+                    void (*change_image)(support::RomBuilder& rom) = nullptr) {
         empty_data_folder();
         whole_game_goal_run::end_of_run();
-        play(run, seed, match_frames, nullptr, set_up, script);
+        play(run, seed, match_frames, nullptr, set_up, script, change_image);
         whole_game_goal_run::end_of_run();
         ASSERT_TRUE(run.fatal.empty()) << run.fatal;
         ASSERT_TRUE(run.errors.empty()) << run.errors.front();
         ASSERT_TRUE(g_soak.broken.empty()) << g_soak.broken << " (frame " << g_soak.broken_frame << ")";
     }
-    // A match of the set-up `set_up` with `script` in place of the random player. The seed gives
-    // only the game's random word and the console's count start: the script steers the match to
-    // its event.
+    // A match of the set-up `set_up` with `script` in place of the random player, on the image
+    // `change_image` changes when given. The seed gives only the game's random word and the
+    // console's count start: the script and the image steer the match to its event.
     void play_steered(GameRun& run, MatchSetUp set_up, void (*script)(uint8_t* rdram),
-                      int match_frames = default_soak_frames, uint64_t seed = 1) {
-        play_alone(run, seed, set_up, script, match_frames);
-    }
-    // The first seed from 1 whose steered match of `set_up` takes the course `wanted` says it
-    // needs (a score level at full time, say, which the shots of both sides decide, so that no
-    // one seed keeps it whatever the cartridge's data), of at most `tries` seeds; 0 when none
-    // does. Every match it plays must be sound on its own.
-    uint64_t first_seed_where(MatchSetUp set_up, void (*script)(uint8_t* rdram), bool (*wanted)(),
-                              uint64_t tries = 12) {
-        for (uint64_t seed = 1; seed <= tries; seed++) {
-            GameRun run;
-            play_steered(run, set_up, script, default_soak_frames, seed);
-            if (::testing::Test::HasFatalFailure()) {
-                return 0;
-            }
-            if (wanted()) {
-                return seed;
-            }
-        }
-        return 0;
+                      int match_frames = default_soak_frames, void (*change_image)(support::RomBuilder& rom) = nullptr) {
+        play_alone(run, 1, set_up, script, match_frames, change_image);
     }
     // Plays one match of `script` in the set-up that goes on to extra time at a level score, and
     // expects it ended as the match's rules end one, whatever its course: at full time with one
@@ -1047,20 +1054,13 @@ TEST_F(WholeGameSoak, ARandomPlayerSeedReplaysAlike) {
 // time's second half; the goal that decides extra time may be either side's, in either half (the
 // computer's side scores too when its shots go in).
 TEST_F(WholeGameSoak, AMatchDecidedByAGoalInExtraTimeEndsWithTheGoal) {
-    // Side 0's player cannot keep every match level against shots that go in, nor make a shot of
-    // extra time go in: the seed (the game's random word and the count start) is the first whose
-    // match is level at full time and has a goal after it. What the goal's end of the match is, is
-    // checked below.
-    const uint64_t level_at_full_time = first_seed_where(
-        MatchSetUp::one_player_extra_time, goal_in_extra_time_second_half, [] {
-            const MatchTrack& t = g_soak.track;
-            return t.goals_at_full_time[0] >= 0 &&
-                   t.goals[0] + t.goals[1] > t.goals_at_full_time[0] + t.goals_at_full_time[1];
-        });
-    ASSERT_NE(level_at_full_time, 0u) << "no seed's match was level at full time with a goal in extra time";
+    // Side 0's player cannot keep every match level against shots that go in: the image's halves
+    // last a clock second, too short for a goal from the kick-off, so every match is level at
+    // full time, and extra time's periods as long as the image's own. What the goal's end of the
+    // match is, is checked below.
     GameRun run;
     ASSERT_NO_FATAL_FAILURE(play_steered(run, MatchSetUp::one_player_extra_time, goal_in_extra_time_second_half,
-                                         default_soak_frames, level_at_full_time));
+                                         default_soak_frames, halves_of_a_clock_second));
     ASSERT_TRUE(g_soak.finished) << "no end of the match within " << default_soak_frames << " match frames (period "
                                  << g_soak.track.last_period << ", phase " << g_soak.track.last_phase << ")";
     EXPECT_FALSE(g_soak.quitting);
@@ -1155,19 +1155,13 @@ TEST_F(WholeGameSoak, FreeKicksNearGoalForSecondTouchesComeBackToPlayThroughTheS
 // counts it as left from the pause menu. The score is level to the shoot-out.
 TEST_F(WholeGameSoak, AShootOutLeftFromThePauseMenuGoesOnThroughTheFrontEnd) {
     // The computer's side scores when its shots go in, and in extra time a goal by either side ends
-    // the match before the shoot-out: the seed (the game's random word and the count start) is the
-    // first whose match stays level through extra time (level at full time, and no goal after it).
-    const uint64_t level_through_extra_time =
-        first_seed_where(MatchSetUp::one_player_extra_time, leaves_the_shoot_out_from_its_pause_menu, [] {
-            const MatchTrack& t = g_soak.track;
-            return t.goals_at_full_time[0] >= 0 && t.goals_at_full_time[0] == t.goals_at_full_time[1] &&
-                   t.goals[0] == t.goals_at_full_time[0] && t.goals[1] == t.goals_at_full_time[1];
-        });
-    ASSERT_NE(level_through_extra_time, 0u) << "no seed's match stayed level through extra time";
+    // the match before the shoot-out: the image's halves and extra time's periods last a clock
+    // second each, too short for a goal from a kick-off, so the match stays level to its
+    // shoot-out.
     GameRun run;
     ASSERT_NO_FATAL_FAILURE(play_steered(run, MatchSetUp::one_player_extra_time,
                                          leaves_the_shoot_out_from_its_pause_menu, default_soak_frames,
-                                         level_through_extra_time));
+                                         every_period_of_a_clock_second));
     ASSERT_TRUE(g_soak.quitting) << "the shoot-out was not left from the pause menu (period "
                                  << g_soak.track.last_period << ", phase " << g_soak.track.last_phase << ", scene "
                                  << g_soak.last_scene << ")";
