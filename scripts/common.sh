@@ -166,10 +166,13 @@ velmora_tsan_tests() {
 # a loaded machine 250, 160, 150, 140 and 40 s, against some 105 s for the program's other 200
 # tests together), and run again in the online phase. Each runs in a process of its own with a
 # share of the program's other tests, shuffled, so it still meets what they leave behind; the
-# other tests run twice besides, in two shards of about 100 s a pass. The longest process is then
-# one match and a fifth of the rest, where three shards of all the tests twice took some 670 s.
+# other tests run twice besides, in two shards of about 100 s a pass. The online tests that start
+# two programs take one lock across processes (one run of programs at a time), so the matches and
+# the lockstep runs follow each other whatever the shards: the lockstep runs stay out of the
+# matches' shares, which would run them a third time on that lock.
 declare -A velmora_one_process_shards=([velmora_shell_tests]=2)
 declare -A velmora_one_process_once=([velmora_shell_tests]='OnlineWholeMatch.*:Leaves/OnlineWholeMatchLeft.*')
+declare -A velmora_one_process_not_shared=([velmora_shell_tests]='OnlineLockstep.*')
 
 # The full names of a program's tests (its arguments after the program: a filter), one a line.
 velmora_list_tests() {
@@ -192,7 +195,8 @@ velmora_one_process_tests() {
     if [ -n "$once" ]; then
       local once_tests=() others=() share=()
       mapfile -t once_tests < <(velmora_list_tests "$program" --gtest_filter="$once")
-      mapfile -t others < <(velmora_list_tests "$program" --gtest_filter="-$once")
+      mapfile -t others < <(velmora_list_tests "$program" \
+        --gtest_filter="-$once${velmora_one_process_not_shared[$name]:+:${velmora_one_process_not_shared[$name]}}")
       for ((j = 0; j < ${#once_tests[@]}; j++)); do
         share=("${once_tests[$j]}")
         for ((i = j; i < ${#others[@]}; i += ${#once_tests[@]})); do share+=("${others[$i]}"); done
