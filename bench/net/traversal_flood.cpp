@@ -41,7 +41,9 @@ double honest_register_ms(const UdpSocket& honest, const Endpoint& server, uint6
     size_t n = 0;
     Endpoint from;
     while (honest.wait_readable(1000) && honest.receive(r.bytes.data(), r.bytes.size(), n, from)) {
-        if (r.request_id() == request) {
+        // The assignment carries the server's value in its request id; the honest host asks one at
+        // a time, so any assignment answers it.
+        if (r.type() == static_cast<uint8_t>(TraversalPacketType::HostIdAssigned)) {
             return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
         }
     }

@@ -114,6 +114,11 @@ bool UdpSocket::set_receive_buffer(int bytes) {
     return setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &bytes, sizeof bytes) == 0;
 }
 
+bool UdpSocket::enable_arrival_address() {
+    int on = 1;
+    return setsockopt(fd_, IPPROTO_IP, IP_PKTINFO, &on, sizeof on) == 0;
+}
+
 bool UdpSocket::bind_any(uint16_t port) {
     sockaddr_in sa{};
     sa.sin_family = AF_INET;
@@ -145,6 +150,36 @@ void UdpSocket::send_to(const Endpoint& to, const void* data, size_t size) const
     sockaddr_in sa = to.to_sockaddr();
     // Datagram loss is the protocol's business; a failed send is treated like a lost one.
     (void)sendto(fd_, data, size, MSG_NOSIGNAL, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
+}
+
+void UdpSocket::send_from(uint32_t from_ip, const Endpoint& to, const void* data, size_t size) const {
+    if (fd_ < 0) {
+        return;
+    }
+    if (from_ip == 0 || from_ip == htonl(INADDR_BROADCAST)) {
+        send_to(to, data, size);
+        return;
+    }
+    sockaddr_in sa = to.to_sockaddr();
+    iovec vector{const_cast<void*>(data), size};
+    alignas(cmsghdr) uint8_t control[CMSG_SPACE(sizeof(in_pktinfo))] = {};
+    msghdr message{};
+    message.msg_name = &sa;
+    message.msg_namelen = sizeof sa;
+    message.msg_iov = &vector;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    cmsghdr* c = CMSG_FIRSTHDR(&message);
+    c->cmsg_level = IPPROTO_IP;
+    c->cmsg_type = IP_PKTINFO;
+    c->cmsg_len = CMSG_LEN(sizeof(in_pktinfo));
+    in_pktinfo info{};
+    info.ipi_spec_dst.s_addr = from_ip;
+    std::memcpy(CMSG_DATA(c), &info, sizeof info);
+    if (sendmsg(fd_, &message, MSG_NOSIGNAL) < 0 && errno == EINVAL) {
+        send_to(to, data, size); // not an address of ours to send from
+    }
 }
 
 bool UdpSocket::receive(void* buffer, size_t capacity, size_t& size, Endpoint& from) const {
@@ -193,6 +228,8 @@ size_t UdpSocket::receive_batch(ReceivedDatagram* slots, size_t count) const {
     mmsghdr messages[most];
     iovec vectors[most];
     sockaddr_in senders[most];
+    constexpr size_t control_size = CMSG_SPACE(sizeof(in_pktinfo));
+    alignas(cmsghdr) uint8_t controls[most][control_size];
     std::memset(messages, 0, sizeof(mmsghdr) * count);
     for (size_t i = 0; i < count; i++) {
         vectors[i] = {slots[i].data, slots[i].capacity};
@@ -200,6 +237,8 @@ size_t UdpSocket::receive_batch(ReceivedDatagram* slots, size_t count) const {
         messages[i].msg_hdr.msg_namelen = sizeof senders[i];
         messages[i].msg_hdr.msg_iov = &vectors[i];
         messages[i].msg_hdr.msg_iovlen = 1;
+        messages[i].msg_hdr.msg_control = controls[i];
+        messages[i].msg_hdr.msg_controllen = control_size;
     }
     const int n = recvmmsg(fd_, messages, static_cast<unsigned>(count), MSG_DONTWAIT, nullptr);
     if (n <= 0) {
@@ -209,6 +248,14 @@ size_t UdpSocket::receive_batch(ReceivedDatagram* slots, size_t count) const {
         slots[i].size = messages[i].msg_len;
         slots[i].from = Endpoint::from_sockaddr(senders[i]);
         slots[i].truncated = (messages[i].msg_hdr.msg_flags & MSG_TRUNC) != 0;
+        slots[i].to_ip = 0;
+        for (cmsghdr* c = CMSG_FIRSTHDR(&messages[i].msg_hdr); c != nullptr; c = CMSG_NXTHDR(&messages[i].msg_hdr, c)) {
+            if (c->cmsg_level == IPPROTO_IP && c->cmsg_type == IP_PKTINFO) {
+                in_pktinfo info;
+                std::memcpy(&info, CMSG_DATA(c), sizeof info);
+                slots[i].to_ip = info.ipi_addr.s_addr;
+            }
+        }
     }
     return static_cast<size_t>(n);
 }

@@ -38,6 +38,7 @@ struct ReceivedDatagram {
     size_t size = 0;
     Endpoint from;
     bool truncated = false; // longer than the buffer: only its start was kept
+    uint32_t to_ip = 0;     // the address it was sent to, when the socket reports it (0: not known)
 };
 
 class UdpSocket {
@@ -52,6 +53,8 @@ public:
     bool enable_broadcast();
     // Asks for a receive queue of about this many bytes (the system may grant less).
     bool set_receive_buffer(int bytes);
+    // Batch reads report the address each datagram was sent to, so an answer can leave from it.
+    bool enable_arrival_address();
     bool bind_any(uint16_t port); // wildcard address
     uint16_t local_port() const;
     void close();
@@ -59,6 +62,8 @@ public:
     int fd() const { return fd_; }
 
     void send_to(const Endpoint& to, const void* data, size_t size) const;
+    // As send_to, from the local address given (0, or one the system refuses: as it chooses).
+    void send_from(uint32_t from_ip, const Endpoint& to, const void* data, size_t size) const;
     // False when nothing is waiting (or on error); otherwise fills size and sender.
     bool receive(void* buffer, size_t capacity, size_t& size, Endpoint& from) const;
     // Sends count datagrams of size bytes each, data[i] to to[i], in as few calls as it can.

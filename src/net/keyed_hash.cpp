@@ -65,4 +65,22 @@ uint64_t path_proof(uint64_t link_value, uint32_t session_id, uint64_t nonce) {
     return keyed_hash(link_value, session_id, message, sizeof message);
 }
 
+// The key's second half differs from the proof's, so a tag is never a proof nor the other way.
+constexpr uint64_t tag_key_mark = 0x7461670000000000ull;
+
+uint64_t packet_tag(uint64_t link_value, uint32_t session_id, const GamePacket& packet) {
+    GamePacket unsealed = packet;
+    unsealed.set_tag(0);
+    const auto bytes = unsealed.encode();
+    return keyed_hash(link_value, tag_key_mark | session_id, bytes.data(), bytes.size());
+}
+
+void seal_packet(GamePacket& packet, uint64_t link_value, uint32_t session_id) {
+    packet.set_tag(packet_tag(link_value, session_id, packet));
+}
+
+bool packet_tag_valid(const GamePacket& packet, uint64_t link_value, uint32_t session_id) {
+    return link_value != 0 && packet.tag() == packet_tag(link_value, session_id, packet);
+}
+
 } // namespace vlm::net

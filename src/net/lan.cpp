@@ -50,24 +50,27 @@ bool parse_announcement(std::string_view text, std::string& phrase, uint16_t& po
 } // namespace
 
 void Session::handle_lan_text(const std::string& text, const Endpoint& from) {
-    // Only a session still looking for its peer listens: a LAN text never moves a known peer.
-    if (peer_known_) {
-        return;
-    }
+    // A host answers a matching query with probes until it is connected, whoever holds its slot:
+    // the joiner then says hello as to any host it found, and the query itself takes no slot (a
+    // neighbour that knows the broadcast phrase could otherwise hold it without a handshake).
     if (mode_ == NetplayMode::HostTraversal || mode_ == NetplayMode::HostDirect) {
-        if (text.compare(0, query_prefix.size(), query_prefix) != 0) {
+        if (state_.load() == NetplayState::Connected || text.compare(0, query_prefix.size(), query_prefix) != 0) {
             return;
         }
         if (room_words_.empty() ||
             normalize_pass_phrase(std::string_view(text).substr(query_prefix.size())) != normalize_pass_phrase(room_words_)) {
             return;
         }
-        peer_address_ = from;
-        peer_known_ = true;
-        claimant_heard_at_ = now();
-        std::fprintf(stderr, "[Netplay LAN] Found matching guest directly on local LAN (%s:%u)!\n",
-                     from.ip_text().c_str(), from.port);
+        if (!(last_lan_guest_ == from)) {
+            last_lan_guest_ = from;
+            std::fprintf(stderr, "[Netplay LAN] Found matching guest directly on local LAN (%s:%u)!\n",
+                         from.ip_text().c_str(), from.port);
+        }
         send_probe_burst(from);
+        return;
+    }
+    // A joiner still looking for its peer listens: a LAN text never moves a known peer.
+    if (peer_known_) {
         return;
     }
     if (text.size() < announce_prefix.size() || text.compare(0, announce_prefix.size(), announce_prefix) != 0) {

@@ -24,9 +24,13 @@ constexpr int64_t traversal_interval = 3000 * ms;
 constexpr int64_t loss_timeout = 5000 * ms;
 constexpr int64_t reachability_retry = 100 * ms;
 constexpr size_t max_pending_checks = 4;
-// A joiner says hello five times a second: a claimant of the host's slot that has said nothing
-// for this long has gone, and a later hello may take the slot.
-constexpr int64_t claimant_silence = 1000 * ms;
+// A check's nonce answers only for this long, and only so many checks begin in a second.
+constexpr int64_t check_lifetime = 2000 * ms;
+constexpr uint32_t max_checks_per_second = 8;
+// A joiner answers the host's hellos (five a second) at once: a claimant of the host's slot that
+// has not completed the handshake this long after taking it gives it up to a later hello, however
+// often it speaks.
+constexpr int64_t claimant_bound = 2000 * ms;
 constexpr size_t receive_buffer_size = 2048;
 
 int64_t steady_now() {
@@ -153,6 +157,16 @@ uint64_t Session::dropped_frame_announces() const {
     return dropped_announces_;
 }
 
+uint64_t Session::dropped_untagged() const {
+    std::lock_guard lock(mutex_);
+    return dropped_untagged_;
+}
+
+uint64_t Session::ignored_handshakes() const {
+    std::lock_guard lock(mutex_);
+    return ignored_handshakes_;
+}
+
 Session::InputWaits Session::input_waits() const {
     std::lock_guard lock(mutex_);
     return waits_;
@@ -199,8 +213,12 @@ bool Session::start(const NetplayConfig& config, const std::string& rom_short_id
     pending_request_id_ = 0;
     pending_checks_.clear();
     link_value_ = 0;
-    claimant_heard_at_ = 0;
+    claimant_since_ = 0;
+    named_lan_ = last_lan_guest_ = {};
+    checks_this_second_ = 0;
+    check_second_ = 0;
     dropped_announces_ = 0;
+    dropped_untagged_ = ignored_handshakes_ = 0;
     last_send_time_ = last_lan_time_ = now();
     status_text_ = "Initializing netplay...";
 
@@ -221,6 +239,7 @@ bool Session::start(const NetplayConfig& config, const std::string& rom_short_id
         return fail_start("[Netplay] Failed to set UDP socket non-blocking", "Failed to configure network socket");
     }
     socket_.enable_broadcast();
+    socket_.enable_arrival_address();
     const bool hosting = mode_ == NetplayMode::HostTraversal || mode_ == NetplayMode::HostDirect;
     const uint16_t want = hosting ? port_ : 0;
     // A busy host port falls back to an ephemeral one; the phrase and announcement carry it.
@@ -485,7 +504,15 @@ void Session::start_network_worker() {
 
 // ---- sending -------------------------------------------------------------------------------
 
-void Session::send_plain(const Endpoint& to, const GamePacket& packet) const {
+// After the handshake every packet but the handshake's own goes out with its tag.
+void Session::seal(GamePacket& packet) const {
+    if (state_.load() == NetplayState::Connected && link_value_ != 0 && carries_tag(packet.type)) {
+        seal_packet(packet, link_value_, session_id_);
+    }
+}
+
+void Session::send_plain(const Endpoint& to, GamePacket packet) const {
+    seal(packet);
     auto bytes = packet.encode();
     socket_.send_to(to, bytes.data(), bytes.size());
 }
@@ -499,6 +526,7 @@ void Session::send_game_packet(GamePacket packet) {
     if (t != GamePacketType::Hello && t != GamePacketType::HelloAck) {
         packet.session_id = session_id_;
     }
+    seal(packet);
     auto bytes = packet.encode();
     socket_.send_to(peer_address_, bytes.data(), bytes.size());
     if (peer_lan_known_) {
@@ -547,6 +575,9 @@ void Session::set_connected(const char* log_line) {
     last_packet_time_ = now();
     wake_.notify_all();
     if (state_.load() != NetplayState::Connected) {
+        // What was checked before the handshake proves nothing after it: those nonces went to
+        // whoever asked while we waited.
+        pending_checks_.clear();
         state_ = NetplayState::Connected;
         status_text_ = "Connected to opponent! Starting match...";
         std::fprintf(stderr, "%s\n", log_line);
@@ -575,15 +606,19 @@ size_t Session::process_incoming_packets() {
             std::lock_guard lock(mutex_);
             for (size_t i = 0; i < n && socket_.is_open(); i++) {
                 if (!slots[i].truncated) {
+                    arrived_at_ip_ = slots[i].to_ip;
                     handle_datagram(slots[i].data, slots[i].size, slots[i].from);
                 }
             }
+            arrived_at_ip_ = 0;
         }
         handled += n;
         if (n < slots.size()) {
             break;
         }
     }
+    std::lock_guard lock(mutex_);
+    retry_pending_checks();
     return handled;
 }
 
@@ -609,24 +644,27 @@ bool Session::from_verified_peer(const Endpoint& from) const {
     return state_.load() == NetplayState::Connected && from_peer(from);
 }
 
-bool Session::claimant_silent() const { return now() - claimant_heard_at_ >= claimant_silence; }
+bool Session::claimant_expired() const { return now() - claimant_since_ >= claimant_bound; }
 
-// A pong names our session id only to the verified peer (whose session filter needs it). To the
-// verified peer's nonce it answers with the proof of the link value, so the peer can tell that a
-// new address of ours is really us; anyone else gets the nonce back as it came.
+// Before the handshake a pong echoes the nonce and names no session id. After it, the probe came
+// with the peer's tag, and the pong answers its nonce with the proof of the link value, so the
+// peer can tell that a new address of ours is really us. It leaves from the address the probe
+// was sent to: a host with several interfaces answers a probe of one of them from that one.
 void Session::answer_probe(const GamePacket& probe, const Endpoint& from) {
     GamePacket pong = build(GamePacketType::Pong);
-    const bool verified = from_verified_peer(from);
-    pong.session_id = verified ? session_id_ : 0;
+    const bool connected = state_.load() == NetplayState::Connected;
+    pong.session_id = connected ? session_id_ : 0;
     const uint64_t nonce = probe.nonce();
-    pong.set_nonce(verified && link_value_ != 0 && nonce != 0 ? path_proof(link_value_, session_id_, nonce) : nonce);
-    send_plain(from, pong);
+    pong.set_nonce(connected && nonce != 0 ? path_proof(link_value_, session_id_, nonce) : nonce);
+    seal(pong);
+    auto bytes = pong.encode();
+    socket_.send_from(arrived_at_ip_, from, bytes.data(), bytes.size());
 }
 
 // A waiting host does not end its wait for a stranger's hello of another release: it tells the
 // sender its own release, and the sender's side fails with the mismatch. The answer is marked
-// (in the frame field, which hellos leave unused) and never answered itself, so two waiting hosts
-// of different releases cannot be set answering each other without end.
+// (see wire.hpp) and never answered itself, so two waiting hosts of different releases cannot be
+// set answering each other without end.
 constexpr uint32_t release_answer_mark = 1;
 
 void Session::answer_other_release(const GamePacket& hello_in, const Endpoint& from) {
@@ -640,23 +678,39 @@ void Session::answer_other_release(const GamePacket& hello_in, const Endpoint& f
     send_plain(from, hello);
 }
 
-// An address only becomes the peer (or its LAN address) once it has answered a probe that
-// carries a fresh nonce: a forged datagram cannot redirect the session's traffic.
+// The probe of a check names our session id only once we are connected (the peer then keeps
+// only what carries it, and the tag); before that it goes to whoever asked.
+void Session::send_check_probe(const PendingCheck& check) {
+    GamePacket probe = build(GamePacketType::Probe);
+    probe.session_id = state_.load() == NetplayState::Connected ? session_id_ : 0;
+    probe.set_nonce(check.nonce);
+    send_plain(check.address, probe);
+}
+
+// An address only becomes the peer (or its LAN address) once it has answered, from that address
+// and within a short time, a probe that carries a fresh nonce: a forged datagram cannot redirect
+// the session's traffic. Only so many checks begin in a second, so a flood costs few random draws
+// and sends.
 void Session::check_reachability(const Endpoint& address, Candidate kind) {
     const int64_t t = now();
-    const bool connected = state_.load() == NetplayState::Connected;
+    std::erase_if(pending_checks_, [t](const PendingCheck& c) { return t - c.begun_at >= check_lifetime; });
     for (PendingCheck& check : pending_checks_) {
         if (check.address == address && check.kind == kind) {
             if (t - check.sent_at > reachability_retry) {
-                GamePacket probe = build(GamePacketType::Probe);
-                probe.session_id = session_id_;
-                probe.set_nonce(check.nonce);
-                send_plain(address, probe);
+                send_check_probe(check);
                 check.sent_at = t;
             }
             return;
         }
     }
+    if (check_second_ == 0 || t - check_second_ >= 1000 * ms) {
+        check_second_ = t;
+        checks_this_second_ = 0;
+    }
+    if (checks_this_second_ >= max_checks_per_second) {
+        return;
+    }
+    checks_this_second_++;
     if (pending_checks_.size() >= max_pending_checks) {
         pending_checks_.erase(pending_checks_.begin());
     }
@@ -664,52 +718,77 @@ void Session::check_reachability(const Endpoint& address, Candidate kind) {
     if (nonce == 0) {
         nonce = 1;
     }
-    // A candidate for the peer while connected came from the datagram of anyone: the answer must
-    // prove the link value. A LAN address comes from the peer's own handshake, and a peer address
-    // before the handshake is what the handshake then verifies: the nonce coming back is enough.
-    pending_checks_.push_back({address, kind, nonce, t, kind == Candidate::Lan || !connected});
-    // The probe names our session id: a peer that has connected already keeps only what carries
-    // it. (Our hellos name it to whoever holds the slot anyway; it proves nothing.)
-    GamePacket probe = build(GamePacketType::Probe);
-    probe.session_id = session_id_;
-    probe.set_nonce(nonce);
-    send_plain(address, probe);
+    pending_checks_.push_back({address, kind, nonce, t, t});
+    send_check_probe(pending_checks_.back());
 }
 
-// The answer may come from another source address than the one probed (a host with several
-// interfaces picks its own): the nonce, or its proof, shows that the probed address reached the
-// peer.
-bool Session::confirm_reachability(const GamePacket& pong) {
+// A probe may be lost, or reach a peer that has not yet connected and so cannot prove the link
+// value: each pending check asks again every tenth of a second while it lives.
+void Session::retry_pending_checks() {
+    if (pending_checks_.empty()) {
+        return;
+    }
+    const int64_t t = now();
+    std::erase_if(pending_checks_, [t](const PendingCheck& c) { return t - c.begun_at >= check_lifetime; });
+    for (PendingCheck& check : pending_checks_) {
+        if (t - check.sent_at > reachability_retry) {
+            send_check_probe(check);
+            check.sent_at = t;
+        }
+    }
+}
+
+// A pong answers a check only from the address that was probed, while the check lives. Before
+// the handshake the nonce coming back is enough (the handshake then verifies the peer); after
+// it, only the proof of the link value, which a stranger that was probed itself cannot give.
+bool Session::confirm_reachability(const GamePacket& pong, const Endpoint& from) {
     const uint64_t answer = pong.nonce();
     if (answer == 0) {
         return false;
     }
+    const int64_t t = now();
+    const bool connected = state_.load() == NetplayState::Connected;
     for (auto it = pending_checks_.begin(); it != pending_checks_.end(); ++it) {
-        if ((it->echo_answers && it->nonce == answer) ||
-            (link_value_ != 0 && path_proof(link_value_, session_id_, it->nonce) == answer)) {
-            if (it->kind == Candidate::Peer) {
-                move_peer(it->address);
-            } else {
-                peer_lan_address_ = it->address;
-                peer_lan_known_ = true;
-            }
-            pending_checks_.erase(it);
-            return true;
+        if (!(it->address == from) || t - it->begun_at >= check_lifetime) {
+            continue;
         }
+        const uint64_t expected = connected ? path_proof(link_value_, session_id_, it->nonce) : it->nonce;
+        if (answer != expected) {
+            continue;
+        }
+        if (it->kind == Candidate::Peer) {
+            move_peer(it->address);
+        } else {
+            peer_lan_address_ = it->address;
+            peer_lan_known_ = true;
+        }
+        pending_checks_.erase(it);
+        return true;
     }
     return false;
 }
 
-// The handshaken peer's private address, from its hello or hello acknowledgement, is used once it
-// has answered a probe.
-void Session::consider_lan_address(const GamePacket& packet) {
+Endpoint Session::lan_address_named_by(const GamePacket& packet) const {
     if (packet.local_ip == 0 || !is_private_address(packet.local_ip)) {
-        return;
+        return {};
     }
-    uint16_t port = packet.local_port != 0 ? ntohs(packet.local_port) : peer_address_.port;
-    Endpoint lan{packet.local_ip, port};
-    if (!(peer_lan_known_ && lan == peer_lan_address_) && !(lan == peer_address_)) {
+    return Endpoint{packet.local_ip, packet.local_port != 0 ? ntohs(packet.local_port) : peer_address_.port};
+}
+
+// The peer's private address, from the handshake packet that connected us (or the same named
+// again), is used once it has answered a probe.
+void Session::consider_lan_address(const GamePacket& packet) {
+    const Endpoint lan = lan_address_named_by(packet);
+    if (lan.ip != 0 && !(peer_lan_known_ && lan == peer_lan_address_) && !(lan == peer_address_)) {
         check_reachability(lan, Candidate::Lan);
+    }
+}
+
+// A connected session counts what it ignores of the handshake and says so once.
+void Session::ignore_handshake(const char* why) {
+    if (ignored_handshakes_++ == 0) {
+        std::fprintf(stderr, "[Netplay] Ignored a handshake packet that %s the connected match (further ones are counted)\n",
+                     why);
     }
 }
 
@@ -721,21 +800,29 @@ void Session::move_peer(const Endpoint& to) {
         std::fprintf(stderr, "[Netplay] Peer moved: %s:%u -> %s:%u\n", peer_address_.ip_text().c_str(),
                      peer_address_.port, to.ip_text().c_str(), to.port);
     }
+    if (!(peer_known_ && to == peer_address_)) {
+        claimant_since_ = now();
+    }
     peer_address_ = to;
     peer_known_ = true;
-    claimant_heard_at_ = now();
 }
 
 void Session::handle_game_packet(const GamePacket& packet, const Endpoint& from) {
     const bool connected = state_.load() == NetplayState::Connected;
     const auto type = static_cast<GamePacketType>(packet.type);
-    const bool known_source = from_peer(from);
 
+    // Once connected, every packet but the handshake's carries the tag of the link value: one
+    // without it costs nothing more than this check, whoever sent it from wherever.
+    if (connected && carries_tag(packet.type) && !packet_tag_valid(packet, link_value_, session_id_)) {
+        dropped_untagged_++;
+        return;
+    }
     // Session filter: once connected, everything but the handshake carries our session id.
     if (connected && type != GamePacketType::Hello && type != GamePacketType::HelloAck &&
         packet.session_id != session_id_) {
         return;
     }
+    const bool known_source = from_peer(from);
 
     if (!known_source) {
         if (type == GamePacketType::Probe) {
@@ -750,15 +837,15 @@ void Session::handle_game_packet(const GamePacket& packet, const Endpoint& from)
         if (type == GamePacketType::Pong) {
             // A pong proves an address only through our nonce; it is handled further only when its
             // sender is the peer now.
-            if (!confirm_reachability(packet) || !from_peer(from)) {
+            if (!confirm_reachability(packet, from) || !from_peer(from)) {
                 return;
             }
         } else if (waiting_host && packet.rom_id_text() != rom_short_id_.substr(0, rom_id_length)) {
             answer_other_release(packet, from);
             return;
-        } else if (waiting_host && (!peer_known_ || claimant_silent())) {
-            // A waiting host takes the sender of the first hello as its peer; one that then falls
-            // silent gives the slot up to the next.
+        } else if (waiting_host && (!peer_known_ || claimant_expired())) {
+            // A waiting host takes the sender of the first hello as its peer; one that has not
+            // completed the handshake within the bound gives the slot up to the next.
             move_peer(from);
         } else {
             if (!connected && (is_private_address(from.ip) || !peer_known_)) {
@@ -772,8 +859,6 @@ void Session::handle_game_packet(const GamePacket& packet, const Endpoint& from)
         // to where ours came from, and a peer that has connected follows an address of ours only
         // on the proof we can give once we have connected too.
         move_peer(from);
-    } else if (!connected) {
-        claimant_heard_at_ = now();
     }
 
     switch (type) {
@@ -782,7 +867,7 @@ void Session::handle_game_packet(const GamePacket& packet, const Endpoint& from)
         answer_probe(packet, from);
         break;
     case GamePacketType::Pong:
-        confirm_reachability(packet);
+        confirm_reachability(packet, from);
         mark_alive();
         if (state_.load() == NetplayState::Waiting || state_.load() == NetplayState::Connecting) {
             send_game_packet(build_hello());
@@ -792,12 +877,23 @@ void Session::handle_game_packet(const GamePacket& packet, const Endpoint& from)
         handle_hello(packet, from);
         break;
     case GamePacketType::HelloAck:
-        if (packet.session_id != 0 && packet.session_id == session_id_) {
-            if (!connected) {
-                link_value_ = packet.nonce();
+        // The host connects on the acknowledgement of its session id that carries the joiner's link
+        // value; once connected, a repeated one only shows the peer alive.
+        if (packet.session_id == 0 || packet.session_id != session_id_) {
+            break;
+        }
+        if (connected) {
+            if (!(lan_address_named_by(packet) == named_lan_)) {
+                ignore_handshake("would name a new LAN address for");
+                break;
             }
+            set_connected("");
             consider_lan_address(packet);
+        } else if (packet.nonce() != 0) {
+            link_value_ = packet.nonce();
+            named_lan_ = lan_address_named_by(packet);
             set_connected("[Netplay] Handshake confirmed by peer!");
+            consider_lan_address(packet);
         }
         break;
     case GamePacketType::Input:
@@ -835,20 +931,37 @@ void Session::handle_game_packet(const GamePacket& packet, const Endpoint& from)
 }
 
 void Session::handle_hello(const GamePacket& packet, const Endpoint& from) {
-    std::string remote = packet.rom_id_text();
+    const std::string remote = packet.rom_id_text();
+    const bool same_release = remote == rom_short_id_.substr(0, rom_id_length);
     const bool hosting = is_hosting();
-    if (remote != rom_short_id_.substr(0, rom_id_length) && hosting && state_.load() != NetplayState::Connected) {
-        answer_other_release(packet, from);
-        return;
-    }
-    if (remote != rom_short_id_.substr(0, rom_id_length)) {
+    const bool connected = state_.load() == NetplayState::Connected;
+    // A connected session answers its peer's hello repeated as in the handshake; a hello that would
+    // fail the match, change its session id or name a new LAN address is no hello of that peer.
+    if (connected) {
+        if (!same_release) {
+            ignore_handshake("would fail");
+            return;
+        }
+        if (!hosting && packet.session_id != session_id_) {
+            ignore_handshake("would change the session id of");
+            return;
+        }
+        if (!(lan_address_named_by(packet) == named_lan_)) {
+            ignore_handshake("would name a new LAN address for");
+            return;
+        }
+    } else if (!same_release) {
+        if (hosting) {
+            answer_other_release(packet, from);
+            return;
+        }
         std::fprintf(stderr, "[Netplay Error] ROM mismatch! Remote: %s, Local: %s\n", remote.c_str(),
                      rom_short_id_.c_str());
         status_text_ = "ROM version mismatch between players!";
         state_ = NetplayState::Failed;
         return;
     }
-    if (!hosting) {
+    if (!hosting && !connected) {
         if (packet.session_id == 0) {
             return;
         }
@@ -856,8 +969,8 @@ void Session::handle_hello(const GamePacket& packet, const Endpoint& from) {
         if (link_value_ == 0) {
             link_value_ = next_random_u64() | 1;
         }
+        named_lan_ = lan_address_named_by(packet);
     }
-    consider_lan_address(packet);
     GamePacket ack = build(GamePacketType::HelloAck);
     ack.set_rom_id(rom_short_id_);
     ack.session_id = session_id_;
@@ -867,9 +980,14 @@ void Session::handle_hello(const GamePacket& packet, const Endpoint& from) {
     }
     send_plain(from, ack);
     if (hosting) {
+        // The host looks at the joiner's LAN address once the joiner's acknowledgement connects it.
+        if (connected) {
+            consider_lan_address(packet);
+        }
         return;
     }
     set_connected("[Netplay] Handshake completed successfully!");
+    consider_lan_address(packet);
 }
 
 // ---- the process's session -----------------------------------------------------------------

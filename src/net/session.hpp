@@ -142,6 +142,10 @@ public:
     bool desync_reported() const;
     // Frame announcements dropped for claiming a count further ahead than the peer may run.
     uint64_t dropped_frame_announces() const;
+    // Packets a connected session dropped for want of a valid tag, and handshake packets it
+    // ignored because they would have failed it, changed its session id or named a new LAN address.
+    uint64_t dropped_untagged() const;
+    uint64_t ignored_handshakes() const;
     // How long this start's input exchange waited for the peer's inputs, against the time from its
     // first exchange to its last: what the input delay failed to hide. Nanoseconds.
     struct InputWaits {
@@ -172,13 +176,13 @@ private:
         Endpoint address;
         Candidate kind;
         uint64_t nonce;
+        int64_t begun_at;
         int64_t sent_at;
-        // Sent before the match's link value was known: a plain echo of the nonce answers it.
-        bool echo_answers;
     };
 
     bool fail_start(const char* log_line, const char* status);
-    void send_plain(const Endpoint& to, const GamePacket& packet) const;
+    void seal(GamePacket& packet) const;
+    void send_plain(const Endpoint& to, GamePacket packet) const;
     void send_traversal(TraversalPacket packet) const;
     void send_probe_burst(const Endpoint& to);
     void broadcast_lan_text(const std::string& text) const;
@@ -194,15 +198,19 @@ private:
     void handle_hello(const GamePacket& packet, const Endpoint& from);
     bool from_peer(const Endpoint& from) const;
     bool from_verified_peer(const Endpoint& from) const;
-    bool claimant_silent() const;
+    bool claimant_expired() const;
     void answer_probe(const GamePacket& probe, const Endpoint& from);
     void answer_other_release(const GamePacket& hello, const Endpoint& from);
     void mark_lost(const char* why);
     void report_input_waits() const;
     void check_reachability(const Endpoint& address, Candidate kind);
-    bool confirm_reachability(const GamePacket& pong);
+    bool confirm_reachability(const GamePacket& pong, const Endpoint& from);
+    void send_check_probe(const PendingCheck& check);
+    void retry_pending_checks();
+    void ignore_handshake(const char* why);
     void move_peer(const Endpoint& to);
     void consider_lan_address(const GamePacket& packet);
+    Endpoint lan_address_named_by(const GamePacket& packet) const;
 
     void send_registration();
     void send_keep_alive();
@@ -280,8 +288,19 @@ private:
     // Chosen by the joiner when it connects and sent to the host in its handshake answers only:
     // the proof that a new address belongs to the peer (0: not known, no move is taken).
     uint64_t link_value_ = 0;
-    // When the waiting host last heard from the address holding its peer slot.
-    int64_t claimant_heard_at_ = 0;
+    // When the address holding the waiting host's peer slot took it.
+    int64_t claimant_since_ = 0;
+    // The LAN address the peer named in the handshake packet that connected us (ip 0: none).
+    Endpoint named_lan_;
+    // Reachability checks begun in the current second, and when that second began.
+    uint32_t checks_this_second_ = 0;
+    int64_t check_second_ = 0;
+    // The local address the datagram being handled was sent to (0: not known).
+    uint32_t arrived_at_ip_ = 0;
+    // The last guest whose LAN query was answered (printed once per guest).
+    Endpoint last_lan_guest_;
+    uint64_t dropped_untagged_ = 0;
+    uint64_t ignored_handshakes_ = 0;
     uint64_t dropped_announces_ = 0;
     InputWaits waits_;
     int64_t first_exchange_at_ = 0;

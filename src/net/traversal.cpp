@@ -73,7 +73,7 @@ void Session::handle_traversal(const TraversalPacket& packet) {
         if (host_waiting && packet.bytes[9] == 0) {
             peer_address_ = ipv4_field(packet, 10, 26);
             peer_known_ = true;
-            claimant_heard_at_ = now();
+            claimant_since_ = now();
             std::fprintf(stderr, "[Netplay STUN] Peer connecting from WAN %s:%u\n", peer_address_.ip_text().c_str(),
                          peer_address_.port);
             send_probe_burst(peer_address_);

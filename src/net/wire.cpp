@@ -24,6 +24,21 @@ std::string GamePacket::rom_id_text() const {
     return std::string(rom_id.data(), n);
 }
 
+uint64_t GamePacket::tag() const {
+    uint64_t t = static_cast<uint64_t>(rom_id_end) << 56;
+    for (size_t i = 0; i < rom_id_length; i++) {
+        t |= static_cast<uint64_t>(static_cast<uint8_t>(rom_id[i])) << (8 * i);
+    }
+    return t;
+}
+
+void GamePacket::set_tag(uint64_t t) {
+    for (size_t i = 0; i < rom_id_length; i++) {
+        rom_id[i] = static_cast<char>(static_cast<uint8_t>(t >> (8 * i)));
+    }
+    rom_id_end = static_cast<uint8_t>(t >> 56);
+}
+
 std::array<uint8_t, game_packet_size> GamePacket::encode() const {
     std::array<uint8_t, game_packet_size> out{};
     vlm::ByteWriter w(out);
@@ -37,7 +52,7 @@ std::array<uint8_t, game_packet_size> GamePacket::encode() const {
         w.u8(static_cast<uint8_t>(input.stick_y));
     }
     w.bytes(rom_id.data(), rom_id_length);
-    w.u8(0);
+    w.u8(rom_id_end);
     w.u32_le(session_id);
     w.bytes(&local_ip, sizeof local_ip);     // already network order
     w.bytes(&local_port, sizeof local_port); // already network order
@@ -62,7 +77,7 @@ std::optional<GamePacket> GamePacket::decode(const uint8_t* data, size_t size) {
         input.stick_y = static_cast<int8_t>(r.u8());
     }
     r.copy(p.rom_id.data(), rom_id_length);
-    r.u8();
+    p.rom_id_end = r.u8();
     p.session_id = r.u32_le();
     r.copy(&p.local_ip, sizeof p.local_ip);
     r.copy(&p.local_port, sizeof p.local_port);

@@ -17,6 +17,7 @@
 
 #include "net/keyed_hash.hpp"
 #include "flood.hpp"
+#include "hostile_helpers.hpp"
 #include "net_harness.hpp"
 #include "support/fake_clock.hpp"
 #include "traversal_server.hpp"
@@ -45,56 +46,6 @@ unsigned long long queue_drops(uint16_t port) {
     std::fclose(table);
     return drops;
 }
-
-// A plain socket of the test at one address of the namespace's loopback.
-bool bind_at(UdpSocket& s, const char* ip) {
-    if (!s.open()) return false;
-    sockaddr_in sa{};
-    sa.sin_family = AF_INET;
-    sa.sin_addr.s_addr = ip_of(ip);
-    return bind(s.fd(), reinterpret_cast<sockaddr*>(&sa), sizeof sa) == 0;
-}
-
-void send_packet(const UdpSocket& from, const Endpoint& to, const GamePacket& p) {
-    auto b = p.encode();
-    from.send_to(to, b.data(), b.size());
-}
-
-// Every game packet waiting on the socket, after up to wait_ms for the first.
-std::vector<GamePacket> take_packets(const UdpSocket& s, int wait_ms) {
-    std::vector<GamePacket> out;
-    uint8_t buf[256];
-    size_t n = 0;
-    Endpoint from;
-    while (s.wait_readable(out.empty() ? wait_ms : 0) && s.receive(buf, sizeof buf, n, from)) {
-        if (auto p = GamePacket::decode(buf, n)) out.push_back(*p);
-    }
-    return out;
-}
-
-GamePacket packet_of(GamePacketType type, uint32_t session_id = 0) {
-    GamePacket p;
-    p.type = static_cast<uint8_t>(type);
-    p.session_id = session_id;
-    return p;
-}
-
-// Polls a session (as its launcher would) for a while.
-void poll_for(Session& s, int ms) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < end) {
-        s.poll_connection();
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-}
-
-#define REQUIRE(cond)                                                                    \
-    do {                                                                                 \
-        if (!(cond)) {                                                                   \
-            std::fprintf(stderr, "%s:%d: %s does not hold\n", __FILE__, __LINE__, #cond); \
-            return false;                                                                \
-        }                                                                                \
-    } while (0)
 
 // A stranger on the internet plays along as far as it can: it says hello first, answers every
 // probe of the host with the nonce echoed and keeps whatever session id it is shown; then it
@@ -221,8 +172,13 @@ TEST(NetReachability, APeerMovesOnlyWithTheProofOfTheLinkValue) {
     UdpSocket moved;
     ASSERT_TRUE(moved.open() && moved.bind_any(0));
     const Endpoint host_at = loopback_endpoint(host->bound_port());
+    // The peer at its new address tags its packets, as before the move.
+    auto sealed = [&](GamePacket p) {
+        seal_packet(p, link_value, id);
+        return p;
+    };
     auto nonce_probe_after_a_probe = [&]() -> uint64_t {
-        send_packet(moved, host_at, packet_of(GamePacketType::Probe, id));
+        send_packet(moved, host_at, sealed(packet_of(GamePacketType::Probe, id)));
         host->wait_for_incoming(datagram_wait_ms);
         host->process_incoming_packets();
         for (const GamePacket& p : take_packets(moved, 1000)) {
@@ -233,7 +189,7 @@ TEST(NetReachability, APeerMovesOnlyWithTheProofOfTheLinkValue) {
     auto answer = [&](uint64_t value) {
         GamePacket pong = packet_of(GamePacketType::Pong, id);
         pong.set_nonce(value);
-        send_packet(moved, host_at, pong);
+        send_packet(moved, host_at, sealed(pong));
         host->wait_for_incoming(datagram_wait_ms);
         host->process_incoming_packets();
     };
@@ -444,11 +400,15 @@ TEST(NetKeyedHash, MatchesThePublishedVectors) {
     }
 }
 
-// The server's bounds: a source address keeps at most its share of entries, a full server
-// refuses new ones, and quiet hosts go after their lifetime.
+// The server's bounds: a source address keeps at most its share of entries, a full server gives
+// up the oldest entry of its busiest source for a new one, and quiet hosts go after their lifetime.
+// An entry is kept once its host has acknowledged the assignment, as a session does.
 TEST(TraversalServer, EntriesAreCappedPerSourceAndInTotalAndExpire) {
     std::atomic<int64_t> now{1'000'000'000};
-    vlm::tools::TraversalServer server([&] { return now.load(); }, {2, 3});
+    vlm::tools::TraversalLimits limits;
+    limits.per_source = 2;
+    limits.total = 3;
+    vlm::tools::TraversalServer server([&] { return now.load(); }, limits);
     ASSERT_TRUE(server.open("127.0.0.1", 0));
     const Endpoint at = loopback_endpoint(server.port());
     auto register_from = [&](const char* ip) -> TraversalPacket {
@@ -463,6 +423,12 @@ TEST(TraversalServer, EntriesAreCappedPerSourceAndInTotalAndExpire) {
         size_t n = 0;
         Endpoint from;
         if (!s.wait_readable(1000) || !s.receive(r.bytes.data(), r.bytes.size(), n, from)) return {};
+        TraversalPacket ack;
+        ack.set_type(TraversalPacketType::Ack);
+        ack.set_request_id(r.request_id());
+        ack.bytes[9] = 1;
+        s.send_to(at, ack.bytes.data(), ack.bytes.size());
+        server.poll(1000);
         return r;
     };
     const TraversalPacket first = register_from("127.0.0.2");
@@ -473,9 +439,10 @@ TEST(TraversalServer, EntriesAreCappedPerSourceAndInTotalAndExpire) {
     EXPECT_EQ(server.host_count(), 2u);
     EXPECT_EQ(register_from("127.0.0.3").bytes[9], 1);
     EXPECT_EQ(server.host_count(), 3u);
-    const TraversalPacket refused = register_from("127.0.0.4");
-    EXPECT_EQ(refused.type(), static_cast<uint8_t>(TraversalPacketType::HostIdAssigned));
-    EXPECT_EQ(refused.bytes[9], 0);
+    // Full: the busiest source (127.0.0.2, two entries) gives up its oldest.
+    const TraversalPacket newcomer = register_from("127.0.0.4");
+    EXPECT_EQ(newcomer.type(), static_cast<uint8_t>(TraversalPacketType::HostIdAssigned));
+    EXPECT_EQ(newcomer.bytes[9], 1);
     EXPECT_EQ(server.host_count(), 3u);
     now += vlm::tools::TraversalServer::host_lifetime + 2'000'000'000;
     server.poll(0);
@@ -511,8 +478,10 @@ TEST(TraversalServer, AnHonestRegisterIsAnsweredDuringAndAfterAFlood) {
         TraversalPacket r;
         size_t n = 0;
         Endpoint from;
+        // The assignment's request id carries the server's value, not the host's request id: the
+        // honest host sends one registration at a time, so any assignment answers it.
         while (honest.wait_readable(1000) && honest.receive(r.bytes.data(), r.bytes.size(), n, from)) {
-            if (r.request_id() == request && r.bytes[9] == 1) {
+            if (r.type() == static_cast<uint8_t>(TraversalPacketType::HostIdAssigned) && r.bytes[9] == 1) {
                 slowest = std::max(slowest, std::chrono::nanoseconds(std::chrono::steady_clock::now() - t0));
                 return true;
             }

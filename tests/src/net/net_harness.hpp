@@ -23,6 +23,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "net/keyed_hash.hpp"
 #include "net/session.hpp"
 #include "solstice/run_state.hpp"
 #include "support/private_network.hpp"
@@ -132,35 +133,48 @@ private:
     std::thread inputs_;
 };
 
+// The link value a scripted joiner chooses unless a test gives its own.
+constexpr uint64_t scripted_link_value = 0x11ce5eed0ddba11ull;
+
 // A hand-driven peer: a plain socket that delivers packets to a session and lets it read them.
+// Once it has joined, it tags what it delivers with its link value, as a joiner does.
 struct ScriptedPeer {
     Session& session;
     UdpSocket socket;
+    uint64_t link_value = 0;
     explicit ScriptedPeer(Session& s) : session(s) {
         socket.open();
         socket.bind_any(0);
     }
-    void deliver(const GamePacket& p) {
+    // The packet as the joiner would send it after the handshake.
+    GamePacket sealed(GamePacket p) const {
+        if (link_value != 0 && carries_tag(p.type)) seal_packet(p, link_value, p.session_id);
+        return p;
+    }
+    void deliver(const GamePacket& p) { deliver_raw(sealed(p)); }
+    // As it is, without a tag.
+    void deliver_raw(const GamePacket& p) {
         auto b = p.encode();
         socket.send_to(loopback_endpoint(session.bound_port()), b.data(), b.size());
         session.wait_for_incoming(datagram_wait_ms);
         session.process_incoming_packets();
     }
     // Joins a waiting host as a direct joiner; `lan_ip`/`lan_port` go into the acknowledgement,
-    // and so does the link value a joiner chooses (0: none, the host then follows no move).
-    void handshake(uint32_t lan_ip = 0, uint16_t lan_port = 0, uint64_t link_value = 0) {
+    // and so does the link value a joiner chooses.
+    void handshake(uint32_t lan_ip = 0, uint16_t lan_port = 0, uint64_t link = scripted_link_value) {
         GamePacket hello;
         hello.type = 3;
         hello.set_rom_id("us");
-        deliver(hello);
+        deliver_raw(hello);
         GamePacket ack;
         ack.type = 4;
         ack.set_rom_id("us");
         ack.session_id = session.session_id();
         ack.local_ip = lan_ip;
         ack.local_port = htons(lan_port);
-        ack.set_nonce(link_value);
-        deliver(ack);
+        ack.set_nonce(link);
+        deliver_raw(ack);
+        link_value = link;
     }
 };
 
@@ -186,7 +200,7 @@ struct ScriptedMatch {
     std::unique_ptr<Session> holder;
     Session* host;
     std::unique_ptr<ScriptedPeer> peer;
-    explicit ScriptedMatch(Session::Clock clock = {}, uint64_t link_value = 0) : host(make_session(holder, std::move(clock))) {
+    explicit ScriptedMatch(Session::Clock clock = {}, uint64_t link_value = scripted_link_value) : host(make_session(holder, std::move(clock))) {
         // A session's waits end at once while the program is quitting: a test before this one in
         // the same process may have asked the run to end.
         recomp::reset_run_state();

@@ -56,8 +56,9 @@ TEST(NetReachability, ReportedLanAddressThatNeverAnswersIsNotUsed) {
     EXPECT_FALSE(silent.wait_readable(20));
 }
 
-// Whoever sends a probe with the session id gets a nonce probe back at its own address, so an
-// echo of that nonce proves nothing: only the proof of the link value moves the peer.
+// Whoever learnt the session id can send a probe with it, but not with the tag of the link
+// value: the connected host drops it before it answers or probes back, so the stranger gets no
+// nonce to echo, and a guessed one moves nothing.
 TEST(NetReachability, AStrangersProbeAndEchoedNonceDoNotMoveThePeer) {
     std::unique_ptr<Session> hs, js;
     Session* host = make_session(hs);
@@ -68,7 +69,7 @@ TEST(NetReachability, AStrangersProbeAndEchoedNonceDoNotMoveThePeer) {
     ASSERT_TRUE(join->start(j, "us"));
     ASSERT_TRUE(drive_until_connected(*host, *join));
 
-    // Somebody else sends a probe with the right session id: answered, but the peer stays.
+    // Somebody else sends a probe with the right session id: dropped, and the peer stays.
     UdpSocket other;
     ASSERT_TRUE(other.open());
     ASSERT_TRUE(other.bind_any(0));
@@ -77,36 +78,28 @@ TEST(NetReachability, AStrangersProbeAndEchoedNonceDoNotMoveThePeer) {
     probe.session_id = host->session_id();
     auto bytes = probe.encode();
     const Endpoint before = host->peer_address();
+    const uint64_t dropped = host->dropped_untagged();
     other.send_to(loopback_endpoint(host->bound_port()), bytes.data(), bytes.size());
     host->wait_for_incoming(datagram_wait_ms);
     host->process_incoming_packets();
     EXPECT_EQ(host->peer_address(), before);
+    EXPECT_EQ(host->dropped_untagged(), dropped + 1);
 
-    // It did get a nonce probe; echoing it, right or wrong, leaves the peer where it is.
+    // It got nothing back, no pong and no nonce probe.
     uint8_t buf[128];
     size_t n;
     Endpoint from;
-    std::optional<GamePacket> nonce_probe;
-    while (other.wait_readable(20) && other.receive(buf, sizeof buf, n, from)) {
-        auto p = GamePacket::decode(buf, n);
-        if (p && p->type == 1 && p->nonce() != 0) nonce_probe = p;
-    }
-    ASSERT_TRUE(nonce_probe);
+    EXPECT_FALSE(other.wait_readable(50) && other.receive(buf, sizeof buf, n, from));
+
+    // A pong with a guessed nonce leaves the peer where it is.
     GamePacket pong;
     pong.type = 2;
     pong.session_id = host->session_id();
-    pong.set_nonce(nonce_probe->nonce() ^ 1);
+    pong.set_nonce(0x0123456789abcdefull);
     bytes = pong.encode();
     other.send_to(loopback_endpoint(host->bound_port()), bytes.data(), bytes.size());
     host->wait_for_incoming(datagram_wait_ms);
     host->process_incoming_packets();
-    EXPECT_EQ(host->peer_address(), before) << "a wrong nonce proves nothing";
-
-    pong.set_nonce(nonce_probe->nonce());
-    bytes = pong.encode();
-    other.send_to(loopback_endpoint(host->bound_port()), bytes.data(), bytes.size());
-    host->wait_for_incoming(datagram_wait_ms);
-    host->process_incoming_packets();
-    EXPECT_EQ(host->peer_address(), before) << "nor does the right one";
+    EXPECT_EQ(host->peer_address(), before);
     EXPECT_EQ(host->state(), NetplayState::Connected);
 }
