@@ -80,7 +80,8 @@ void seal_packet(GamePacket& packet, uint64_t link_value, uint32_t session_id) {
 }
 
 bool packet_tag_valid(const GamePacket& packet, uint64_t link_value, uint32_t session_id) {
-    return link_value != 0 && packet.tag() == packet_tag(link_value, session_id, packet);
+    // A packet without a tag (a flood's, mostly) is told at once, without the hash.
+    return link_value != 0 && packet.tag() != 0 && packet.tag() == packet_tag(link_value, session_id, packet);
 }
 
 } // namespace vlm::net

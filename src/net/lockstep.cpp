@@ -327,8 +327,8 @@ void Session::pace_video_interrupt() {
 
 uint32_t Session::vi_lead_limit() const { return static_cast<uint32_t>(std::max(input_delay_, 1)) + 2; }
 
-// An announcement also names the highest count heard from the peer (in a field announcements
-// leave unused otherwise), so the peer can tell that we wait on a count of its that was lost.
+// An announcement also names the highest count heard from the peer (in hash_frame; see the list of
+// reused fields in wire.hpp), so the peer can tell that we wait on a count of its that was lost.
 void Session::announce_vi_count(uint32_t count) {
     GamePacket announce;
     announce.type = static_cast<uint8_t>(GamePacketType::FrameAnnounce);

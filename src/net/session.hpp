@@ -285,8 +285,9 @@ private:
     std::thread worker_;
     std::atomic<bool> worker_running_{false};
 
-    // Chosen by the joiner when it connects and sent to the host in its handshake answers only:
-    // the proof that a new address belongs to the peer (0: not known, no move is taken).
+    // Chosen by the joiner when it connects and sent to the host in its handshake answers only
+    // (see wire.hpp): it keys the tags of every packet after the handshake and the proof that a
+    // new address belongs to the peer (0: not known; a connected session always has one).
     uint64_t link_value_ = 0;
     // When the address holding the waiting host's peer slot took it.
     int64_t claimant_since_ = 0;

@@ -262,9 +262,12 @@ private:
 
 } // namespace
 
+namespace {
+
 // Two real sessions: the joiner's address translation moves it to a new port, and the host
-// follows once the joiner has answered its nonce with the proof.
-TEST(NetReachability, AJoinerMovedByItsAddressTranslationIsFollowed) {
+// follows once the joiner has answered its nonce with the proof, while strangers, when asked,
+// flood the host with probes that carry its session id from ports of their own.
+void joiner_moved_by_its_translation_is_followed(bool during_a_flood) {
     std::unique_ptr<Session> hs, js;
     Session* host = make_session(hs);
     Session* join = make_session(js);
@@ -275,6 +278,12 @@ TEST(NetReachability, AJoinerMovedByItsAddressTranslationIsFollowed) {
     ASSERT_TRUE(join->start(j, "us"));
     ASSERT_TRUE(drive_until_connected(*host, *join));
     ASSERT_EQ(host->peer_address().port, nat.back_port(0));
+    const auto probe = packet_of(GamePacketType::Probe, host->session_id()).encode();
+    std::unique_ptr<Flood> flood;
+    if (during_a_flood) {
+        flood = std::make_unique<Flood>(loopback_endpoint(host->bound_port()), std::vector<uint8_t>(probe.begin(), probe.end()),
+                                        8, 1e9, UINT64_MAX, std::chrono::milliseconds(4000));
+    }
     nat.rebind();
     // As a joiner waiting for an input does, it probes its host every tenth of a second.
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
@@ -286,9 +295,18 @@ TEST(NetReachability, AJoinerMovedByItsAddressTranslationIsFollowed) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     }
+    if (flood) flood->stop();
     EXPECT_EQ(host->peer_address().port, nat.back_port(1));
     EXPECT_EQ(host->state(), NetplayState::Connected);
     EXPECT_EQ(join->state(), NetplayState::Connected);
+}
+
+} // namespace
+
+TEST(NetReachability, AJoinerMovedByItsAddressTranslationIsFollowed) { joiner_moved_by_its_translation_is_followed(false); }
+
+TEST(NetReachability, AJoinerMovedByItsAddressTranslationIsFollowedDuringAProbeFlood) {
+    joiner_moved_by_its_translation_is_followed(true);
 }
 
 // Counts from a packet near the top of 32 bits: an announcement that far ahead is dropped and

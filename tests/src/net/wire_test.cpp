@@ -1,5 +1,7 @@
 #include "net/wire.hpp"
 
+#include "net/keyed_hash.hpp"
+
 #include <gtest/gtest.h>
 
 using namespace vlm::net;
@@ -55,6 +57,52 @@ TEST(GamePacketWire, NonceTravelsInTheHashFields) {
     auto back = GamePacket::decode(p.encode().data(), game_packet_size);
     ASSERT_TRUE(back);
     EXPECT_EQ(back->nonce(), 0x0123456789ABCDEFull);
+}
+
+// The tag takes bytes 58-65, which only the handshake's packets use, little-endian, and leaves
+// the packet's 84 bytes and every other field where they were.
+TEST(GamePacketWire, TagTakesTheBytesOnlyTheHandshakeUses) {
+    GamePacket p;
+    p.type = 5;
+    p.session_id = 0xA1B2C3D4;
+    p.set_tag(0x0807060504030201ull);
+    const auto b = p.encode();
+    for (size_t i = 0; i < 8; i++) {
+        EXPECT_EQ(b[58 + i], i + 1) << "offset " << 58 + i;
+    }
+    EXPECT_EQ(b[57], 0);
+    EXPECT_EQ(b[66], 0xD4);
+    auto back = GamePacket::decode(b.data(), b.size());
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->tag(), 0x0807060504030201ull);
+    EXPECT_FALSE(carries_tag(static_cast<uint8_t>(GamePacketType::Hello)));
+    EXPECT_FALSE(carries_tag(static_cast<uint8_t>(GamePacketType::HelloAck)));
+    EXPECT_TRUE(carries_tag(static_cast<uint8_t>(GamePacketType::Input)));
+}
+
+// A tag holds for its packet under its link value and session id only: any other byte of the
+// packet changed, another value or another id, and it no longer does.
+TEST(GamePacketWire, ATagHoldsOnlyForItsBytesAndKey) {
+    const uint64_t link = 0x1122334455667789ull;
+    GamePacket p;
+    p.type = 5;
+    p.frame = 40;
+    p.input_count = 1;
+    p.inputs[0] = {0x0010, 3, -3};
+    p.session_id = 77;
+    seal_packet(p, link, 77);
+    EXPECT_TRUE(packet_tag_valid(p, link, 77));
+    EXPECT_FALSE(packet_tag_valid(p, link ^ 1, 77));
+    EXPECT_FALSE(packet_tag_valid(p, link, 78));
+    EXPECT_FALSE(packet_tag_valid(p, 0, 77)) << "no link value, no valid tag";
+    const auto sealed = p.encode();
+    for (size_t at : {4u, 5u, 9u, 10u, 57u, 66u, 70u, 76u, 83u}) {
+        auto bytes = sealed;
+        bytes[at] ^= 0x01;
+        auto changed = GamePacket::decode(bytes.data(), bytes.size());
+        ASSERT_TRUE(changed);
+        EXPECT_FALSE(packet_tag_valid(*changed, link, 77)) << "offset " << at;
+    }
 }
 
 TEST(TraversalWire, RequestIdAndTextFields) {
