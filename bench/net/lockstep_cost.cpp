@@ -9,7 +9,6 @@
 #include <memory>
 #include <thread>
 
-#include "flood.hpp"
 #include "net/session.hpp"
 #include "net_harness.hpp"
 
@@ -55,11 +54,7 @@ struct LockstepPair {
     }
 };
 
-// With `flood`, strangers flood the host with probes that carry its session id (from eight
-// sockets, as fast as they can, for at most twenty seconds) while the frames run: besides the
-// frame's time, the longest frame and the longest the game's threads waited for the session's
-// lock, taken every millisecond by a thread of its own as a game thread takes it.
-void lockstep_frames(benchmark::State& state, double loss, bool flood = false) {
+void lockstep_frames(benchmark::State& state, double loss) {
     LockstepPair pair(loss);
     if (pair.join->state() != NetplayState::Connected || pair.host->state() != NetplayState::Connected) {
         state.SkipWithError("sessions did not connect");
@@ -74,44 +69,11 @@ void lockstep_frames(benchmark::State& state, double loss, bool flood = false) {
             pair.join->exchange_frame_inputs({});
         }
     });
-    std::atomic<int64_t> lock_longest{0};
-    std::thread taker([&] {
-        while (flood && !stop.load()) {
-            const auto t0 = std::chrono::steady_clock::now();
-            { std::lock_guard lock(pair.host->mutex()); }
-            const int64_t waited = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - t0).count();
-            lock_longest = std::max(lock_longest.load(), waited);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-    });
-    GamePacket probe;
-    probe.type = static_cast<uint8_t>(GamePacketType::Probe);
-    probe.session_id = pair.host->session_id();
-    const auto bytes = probe.encode();
-    std::unique_ptr<nettest::Flood> strangers;
-    if (flood) {
-        strangers = std::make_unique<nettest::Flood>(loopback_endpoint(pair.host->bound_port()),
-                                                     std::vector<uint8_t>(bytes.begin(), bytes.end()), 8, 1e9, UINT64_MAX,
-                                                     std::chrono::seconds(20));
-    }
-    int64_t longest_frame = 0;
     for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
         work_one_frame();
         pair.host->exchange_frame_inputs({});
-        longest_frame = std::max<int64_t>(
-            longest_frame, std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - t0).count());
     }
-    if (strangers) {
-        const double seconds = strangers->seconds();
-        strangers->stop();
-        state.counters["flood_per_s"] = static_cast<double>(strangers->sent()) / seconds;
-        state.counters["dropped_untagged"] = static_cast<double>(pair.host->dropped_untagged());
-        state.counters["lock_longest_ms"] = static_cast<double>(lock_longest.load()) / 1e6;
-    }
-    state.counters["longest_frame_ms"] = static_cast<double>(longest_frame) / 1e6;
     stop = true;
-    taker.join();
     if (pair.relay) {
         const nettest::UdpRelay::Counts c = pair.relay->counts();
         state.counters["relayed"] = static_cast<double>(c.taken);
@@ -122,7 +84,6 @@ void lockstep_frames(benchmark::State& state, double loss, bool flood = false) {
     peer.join();
 }
 
-void BM_LockstepFrameUnderProbeFlood(benchmark::State& state) { lockstep_frames(state, 0.0, true); }
 void BM_LockstepFrameCleanLoopback(benchmark::State& state) { lockstep_frames(state, 0.0); }
 void BM_LockstepFrameTwoPercentLoss(benchmark::State& state) { lockstep_frames(state, 0.02); }
 
@@ -131,4 +92,3 @@ void BM_LockstepFrameTwoPercentLoss(benchmark::State& state) { lockstep_frames(s
 BENCHMARK(BM_LocalFrame)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_LockstepFrameCleanLoopback)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_LockstepFrameTwoPercentLoss)->UseRealTime()->MinTime(2.0);
-BENCHMARK(BM_LockstepFrameUnderProbeFlood)->UseRealTime()->MinTime(2.0);

@@ -176,8 +176,11 @@ void BM_SessionReceivesJunk(benchmark::State& state) {
 }
 
 // A match paced at 60 frames a second on both sides while strangers send the host a million
-// junk datagrams a second: the frames it still makes in a second and its longest frame.
-void BM_PacedMatchUnderFlood(benchmark::State& state) {
+// datagrams a second: the frames it still makes in a second, its longest frame, and the longest a
+// thread that takes the session's lock every millisecond (as the game's threads take it) waited.
+// The datagrams are junk, or probes that carry the session id, as a stranger that learnt it sends
+// them, each from one of eight senders' ports.
+void paced_match_under_flood(benchmark::State& state, bool probes) {
     ConnectedPair pair;
     if (!connected(state, pair)) return;
     pair.host.start_network_worker();
@@ -191,9 +194,24 @@ void BM_PacedMatchUnderFlood(benchmark::State& state) {
             std::this_thread::sleep_until(next);
         }
     });
-    // A million a second in all, from eight senders.
-    nettest::Flood flood(loopback_endpoint(pair.host.bound_port()), std::vector<uint8_t>(game_packet_size), 8, 1e6,
-                         UINT64_MAX, std::chrono::seconds(10));
+    std::atomic<double> lock_worst_ms{0};
+    std::thread taker([&] {
+        while (!stop.load()) {
+            const auto t0 = clock::now();
+            { std::lock_guard lock(pair.host.mutex()); }
+            lock_worst_ms = std::max(lock_worst_ms.load(), std::chrono::duration<double, std::milli>(clock::now() - t0).count());
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    std::vector<uint8_t> datagram(game_packet_size);
+    if (probes) {
+        GamePacket probe;
+        probe.type = static_cast<uint8_t>(GamePacketType::Probe);
+        probe.session_id = pair.host.session_id();
+        const auto bytes = probe.encode();
+        datagram.assign(bytes.begin(), bytes.end());
+    }
+    nettest::Flood flood(loopback_endpoint(pair.host.bound_port()), datagram, 8, 1e6, UINT64_MAX, std::chrono::seconds(10));
     double frames = 0, worst_ms = 0, seconds = 0;
     for (auto _ : state) {
         const auto begin = clock::now();
@@ -211,14 +229,20 @@ void BM_PacedMatchUnderFlood(benchmark::State& state) {
         seconds += std::chrono::duration<double>(clock::now() - begin).count();
     }
     stop = true;
+    taker.join();
     flood.stop();
+    state.counters["dropped_untagged"] = static_cast<double>(pair.host.dropped_untagged());
     pair.host.reset();
     pair.join.reset();
     peer.join();
     state.counters["frames_per_s"] = frames / seconds;
     state.counters["worst_frame_ms"] = worst_ms;
-    state.counters["junk_per_s"] = static_cast<double>(flood.sent()) / flood.seconds();
+    state.counters["lock_worst_ms"] = lock_worst_ms.load();
+    state.counters["flood_per_s"] = static_cast<double>(flood.sent()) / flood.seconds();
 }
+
+void BM_PacedMatchUnderFlood(benchmark::State& state) { paced_match_under_flood(state, false); }
+void BM_PacedMatchUnderProbeFlood(benchmark::State& state) { paced_match_under_flood(state, true); }
 
 } // namespace
 
@@ -227,6 +251,7 @@ BENCHMARK(BM_SessionReceivesInputs)->UseRealTime();
 BENCHMARK(BM_SessionReceivesJunk)->UseRealTime();
 BENCHMARK(BM_RawUdpPingPong)->UseRealTime();
 BENCHMARK(BM_PacedMatchUnderFlood)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_PacedMatchUnderProbeFlood)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_SessionProbeRoundTrip)->UseRealTime();
 BENCHMARK(BM_LockstepFrame)->UseRealTime()->MinTime(0.5);
 

@@ -91,7 +91,6 @@ bool nonces_of_the_wait_move_nothing_after_connect() {
     REQUIRE(bind_at(stranger, support::stranger_address));
     const GamePacket handed = nonce_probe_for(*pair.host, stranger, pair.host_at);
     REQUIRE(handed.nonce() != 0);
-    REQUIRE(handed.session_id == 0); // the wait names its session id to no stranger
     REQUIRE(pair.connect());
     const uint32_t id = pair.host->session_id();
 
@@ -114,6 +113,7 @@ bool nonces_of_the_wait_move_nothing_after_connect() {
     REQUIRE(pair.join->peer_address() == pair.host_at);
     REQUIRE(said.find("Peer moved") == std::string::npos);
     REQUIRE(pair.host->state() == NetplayState::Connected);
+    REQUIRE(handed.session_id == 0); // the wait named its session id to no stranger
     return true;
 }
 
