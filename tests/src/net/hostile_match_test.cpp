@@ -418,6 +418,41 @@ bool a_talking_claimant_loses_the_slot() {
 
 } // namespace
 
+// A joiner by pass phrase that does not yet know its host hands a stranger's probe a nonce as the
+// waiting host does; once it has found the host on the LAN and connected, the stranger's echo of
+// that nonce moves nothing.
+bool a_joiners_nonce_of_the_wait_moves_nothing() {
+    PhraseHost ph;
+    REQUIRE(ph.start());
+    Session* host = ph.host;
+    std::unique_ptr<Session> js;
+    Session* join = make_session(js);
+    NetplayConfig j = config(NetplayMode::Join);
+    j.room_words = host->room_words();
+    REQUIRE(join->start(j, "us"));
+    UdpSocket stranger;
+    REQUIRE(bind_at(stranger, support::stranger_address));
+    const Endpoint joiner_at{ip_of("10.77.0.1"), join->bound_port()};
+    const GamePacket handed = nonce_probe_for(*join, stranger, joiner_at);
+    REQUIRE(handed.nonce() != 0);
+    REQUIRE(drive_until_connected(*host, *join, 5000));
+    const Endpoint peer = join->peer_address();
+    testing::internal::CaptureStderr();
+    GamePacket pong = packet_of(GamePacketType::Pong, join->session_id());
+    pong.set_nonce(handed.nonce());
+    send_packet(stranger, joiner_at, pong);
+    join->wait_for_incoming(datagram_wait_ms);
+    join->process_incoming_packets();
+    const std::string said = testing::internal::GetCapturedStderr();
+    REQUIRE(join->peer_address() == peer);
+    REQUIRE(said.find("Peer moved") == std::string::npos);
+    return true;
+}
+
+TEST(NetHostileMatch, AJoinersNonceOfTheWaitMovesNothingAfterConnect) {
+    expect_passes_isolated(a_joiners_nonce_of_the_wait_moves_nothing);
+}
+
 TEST(NetHostileMatch, ALanQueryAnswersWithProbesAndTakesNoSlot) { expect_passes_isolated(a_lan_query_takes_no_slot); }
 
 TEST(NetHostileMatch, AClaimantThatKeepsTalkingLosesTheSlotToAJoiner) {
