@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <utility>
 
 namespace support {
 
@@ -60,6 +61,9 @@ RomBuilder& RomBuilder::name(std::string_view internal_name) {
 RomBuilder& RomBuilder::payload(const std::vector<uint8_t>& bytes) { return put(rom_payload_offset, bytes); }
 
 RomBuilder& RomBuilder::put(uint32_t offset, const std::vector<uint8_t>& bytes) {
+    if (watch_) {
+        watch_(*this, offset, bytes);
+    }
     if (image_.size() < size_t{offset} + bytes.size()) {
         image_.resize(size_t{offset} + bytes.size(), 0);
     }
@@ -74,6 +78,11 @@ RomBuilder& RomBuilder::put_u32(uint32_t offset, uint32_t value) {
 
 RomBuilder& RomBuilder::size(uint32_t total) {
     image_.resize(total, 0);
+    return *this;
+}
+
+RomBuilder& RomBuilder::watch(write_watch w) {
+    watch_ = std::move(w);
     return *this;
 }
 

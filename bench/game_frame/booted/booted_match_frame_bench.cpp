@@ -105,7 +105,7 @@ void watching_scene(uint8_t* rdram, recomp_context* ctx) {
     }
     const int frame = run.frame++;
     if (frame == 0) {
-        run_script::put_first_frame_records(rdram);
+        synthetic_image::first_frame_records(rdram);
     }
     run.kernel_scene = kernel_scene_of(rdram);
     run.match_world_scene = match_world_scene_of(rdram);
@@ -231,7 +231,7 @@ struct WatchedFrame {
         // models are loaded into or in the match overlays' data; one that begins with its end
         // draws nothing. The figures' body lists are the body block's, their heads' lists the
         // head table's.
-        const uint32_t body_list = us::scene3d::ram::body_block(rdram) + synthetic_release_a::demo::body_list;
+        const uint32_t body_list = us::scene3d::ram::body_block(rdram) + synthetic_image::demo::body_list;
         std::set<uint32_t> head_lists; // every head's list at every detail level
         for (uint32_t w = 0; w < us::scene3d::ram::head_count * us::scene3d::ram::lod_levels; w++) {
             head_lists.insert(recomp::load_u32(rdram, us::scene3d::ram::head_display_lists + 4 * w));
@@ -326,7 +326,7 @@ int time_frames(uint8_t* rdram, recomp_context* ctx) {
     auto renderer = std::make_unique<bench_support::ListInterpreter>(rdram, memory_bytes);
     // The image's microcodes are synthetic words, told by their fingerprints as the program's
     // renderer is in the whole-game runs on the window.
-    for (uint32_t code = 0; code < std::size(synthetic_release_a::frame_microcodes); code++) {
+    for (uint32_t code = 0; code < std::size(synthetic_image::frame_microcodes); code++) {
         renderer->know_microcode(synthetic_game::microcode_bytes, synthetic_game::microcode_hash(code, true),
                                  synthetic_game::microcode_hash(code, false));
     }
@@ -472,7 +472,7 @@ int main(int argc, char** argv) {
     const recomp::Configuration c = run_script::quiet_configuration(script_input, remember_error);
     {
         const support::FatalThrowScope fatal_throws;
-        us_test::start_release_a(data, run_script::image().build(), booted_entry, c);
+        us_test::start_release_a(data, synthetic_image::release_a().build(), booted_entry, c);
     }
     run.build_stub.reset();
     run.scene.reset();

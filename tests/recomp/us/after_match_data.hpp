@@ -13,14 +13,14 @@
 #include <vector>
 
 #include "friendly_save_watch.hpp"
-#include "front_end_menus.hpp"
+#include "synthetic_image/front_end_menus.hpp"
 #include "frontend/shared/shared_test.hpp"
 #include "librecomp/rdram.hpp"
 #include "pak_test.hpp"
 #include "recomp_us/main_segment.hpp"
 #include "screens/screen_test.hpp"
-#include "synthetic_prematch_data.hpp"
-#include "synthetic_title_data.hpp"
+#include "synthetic_image/prematch_screens_and_match_rules.hpp"
+#include "synthetic_image/title_and_team_selection.hpp"
 #include "addresses.hpp"
 #include "us_common/addresses/frontend.hpp"
 #include "us_common/addresses/frontend_shared.hpp"
@@ -75,7 +75,7 @@ inline void write_friendly_end(uint8_t* rdram, const FriendlyEnd& m) {
 constexpr uint16_t save_entry_code = 20;
 constexpr uint8_t front_end_scene = 6;
 constexpr uint32_t result_table = us::screens::s31::ram::match_result_tables.addr;
-constexpr uint32_t save_successors = front_end_menus::save_screen_exits;
+constexpr uint32_t save_successors = synthetic_image::front_end_menus::save_screen_exits;
 using friendly_save_watch::save_image;
 using friendly_save_watch::save_image_bytes;
 constexpr uint32_t requested_scene = us::game_state_addr + 0x2E + 2 * 3;
@@ -157,24 +157,24 @@ protected:
         // numbers of the screens' scripts and the default scripts a new sprite starts with; the
         // screens' layer images; and the file lists the front end's scene queues (its start, its
         // entry chain, the screens, the save path), each loading nothing.
-        synthetic_prematch_data::put_half_time_data(this->rom);
-        synthetic_prematch_data::put_full_time_data(this->rom);
-        synthetic_release_a::put_front_end_data(this->rom);
-        synthetic_prematch_data::put_prematch_script_commands(this->rom);
-        synthetic_prematch_data::put_screen_file_lists(this->rom);
-        front_end_menus::put_menu_script_commands(this->rom);
-        front_end_menus::put_save_screen(this->rom);
-        front_end_menus::put_save_screen_exits(this->rom);
-        front_end_menus::put_title_screen(this->rom);
-        synthetic_release_a::demo::put_level_data(this->rom);
-        synthetic_title_data::put_title_scripts(this->rom);
-        synthetic_title_data::put_title_input_handlers(this->rom);
-        synthetic_title_data::put_title_menu(this->rom);
-        synthetic_title_data::put_title_exits(this->rom);
-        front_end_menus::put_screen_layer_images(this->rom, synthetic_release_a::palette_blocks);
-        front_end_menus::put_entry_file_lists(this->rom);
-        front_end_menus::put_save_path_file_lists(this->rom);
-        synthetic_release_a::put_empty_file_list(this->rom, synthetic_release_a::front_end_kernel,
+        synthetic_image::prematch::put_half_time_data(this->rom);
+        synthetic_image::prematch::put_full_time_data(this->rom);
+        synthetic_image::put_front_end_data(this->rom);
+        synthetic_image::prematch::put_prematch_script_commands(this->rom);
+        synthetic_image::prematch::put_screen_file_lists(this->rom);
+        synthetic_image::front_end_menus::put_menu_script_commands(this->rom);
+        synthetic_image::front_end_menus::put_save_screen(this->rom);
+        synthetic_image::front_end_menus::put_save_screen_exits(this->rom);
+        synthetic_image::front_end_menus::put_title_screen(this->rom);
+        synthetic_image::demo::put_level_data(this->rom);
+        synthetic_image::title::put_title_scripts(this->rom);
+        synthetic_image::title::put_title_input_handlers(this->rom);
+        synthetic_image::title::put_title_menu(this->rom);
+        synthetic_image::title::put_title_exits(this->rom);
+        synthetic_image::front_end_menus::put_screen_layer_images(this->rom, synthetic_image::palette_blocks);
+        synthetic_image::front_end_menus::put_entry_file_lists(this->rom);
+        synthetic_image::front_end_menus::put_save_path_file_lists(this->rom);
+        synthetic_image::put_empty_file_list(this->rom, synthetic_image::front_end_kernel,
                                                  us::kernel::ram::front_end_file_list);
         this->install_rom_with_main_segment();
         // The data variant the boot found, and the menus' pad, which the front end's side set-up
@@ -183,7 +183,7 @@ protected:
         this->put_u32(us::game_state_addr + 0x10, this->u32(us::game_state_addr + 0x10) | data_variant);
         // The screens' background and transition layers draw from the palette bank the
         // whole-game image gives them, as the boot leaves the main segment's data.
-        synthetic_release_a::put_palette_records(this->rdram);
+        synthetic_image::put_palette_records(this->rdram);
     }
 
     // The end of the ROM's screen sections (scene groups P to T), where a ROM that carries only
@@ -226,12 +226,12 @@ protected:
     void expect_screen_layers_set_up() const {
         for (uint32_t layer = 0; layer < 3; layer++) {
             const us::sprite_record s(this->rdram, us::ram::sprite_pool.address_of(layer), "test");
-            EXPECT_EQ(s.image(), front_end_menus::blank_images) << "layer " << layer;
+            EXPECT_EQ(s.image(), synthetic_image::front_end_menus::blank_images) << "layer " << layer;
         }
         const us::sprite_record background(this->rdram, us::ram::sprite_pool.address_of(0), "test");
         EXPECT_EQ(background.draw_state(), us::draw_state_sprite);
         EXPECT_NE(background.render_options() & background_draw_bit, 0u);
-        EXPECT_EQ(background.palette_address(), synthetic_release_a::palette_block);
+        EXPECT_EQ(background.palette_address(), synthetic_image::palette_block);
     }
     static constexpr uint32_t background_draw_bit = 0x00100000;
     // The friendly's match options left with a value changed: in a friendly, the one step that
@@ -303,7 +303,7 @@ protected:
     // finds nothing left to save and enters the title screen, which comes to its menu.
     void expect_left_to_after_the_save() {
         const auto at_title_menu = [this] {
-            return this->u32(us_test::ram::current_exit_table.addr) == synthetic_title_data::title_screen_exits &&
+            return this->u32(us_test::ram::current_exit_table.addr) == synthetic_image::title::title_screen_exits &&
                    this->u32(us::engine::ram::current_screen_entry.addr) ==
                        us::frontend::shared::fn::run_title_menu.addr.vram;
         };

@@ -156,7 +156,7 @@ std::set<std::string> readers_of(const std::string& name) {
 
 class DataCensus : public testing::Test {
 protected:
-    static void SetUpTestSuite() { image_ = new std::vector<uint8_t>(synthetic_friendly_run::image().build()); }
+    static void SetUpTestSuite() { image_ = new std::vector<uint8_t>(synthetic_image::release_a().build()); }
     static void TearDownTestSuite() {
         delete image_;
         image_ = nullptr;

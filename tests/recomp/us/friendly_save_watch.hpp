@@ -15,8 +15,8 @@
 #include "us_common/addresses/screens.hpp"
 #include "us_common/save_image.hpp"
 
-#include "front_end_menus.hpp"
-#include "synthetic_title_data.hpp"
+#include "synthetic_image/front_end_menus.hpp"
+#include "synthetic_image/title_and_team_selection.hpp"
 
 namespace friendly_save_watch {
 
@@ -45,7 +45,7 @@ inline std::vector<uint8_t> save_image_bytes_in(uint8_t* rdram) {
 inline void note_save_screen(uint8_t* rdram, SaveWatch& w) {
     const uint32_t step = recomp::load_u32(rdram, us::engine::ram::current_screen_entry.addr);
     const uint32_t exits = recomp::load_u32(rdram, us::engine::ram::current_exit_table.addr);
-    if (exits != front_end_menus::save_screen_exits || step != us::screens::s45::fn::run_save_screen_frame.addr.vram) {
+    if (exits != synthetic_image::front_end_menus::save_screen_exits || step != us::screens::s45::fn::run_save_screen_frame.addr.vram) {
         return;
     }
     const int state = us::screens::s45::ram::save_screen_state(rdram);
@@ -60,7 +60,7 @@ inline void note_save_screen(uint8_t* rdram, SaveWatch& w) {
 // Once the front end has returned to its title after the save and runs its menu.
 inline bool back_at_the_title_after_the_save(uint8_t* rdram, const SaveWatch& w) {
     return !w.saved_image.empty() &&
-           recomp::load_u32(rdram, us::engine::ram::current_exit_table.addr) == synthetic_title_data::title_screen_exits &&
+           recomp::load_u32(rdram, us::engine::ram::current_exit_table.addr) == synthetic_image::title::title_screen_exits &&
            recomp::load_u32(rdram, us::engine::ram::current_screen_entry.addr) ==
                us::frontend::shared::fn::run_title_menu.addr.vram;
 }

@@ -27,11 +27,11 @@
 #include "us_common/sprite_motion.hpp"
 #include "us_common/sprites.hpp"
 
-#include "front_end_menus.hpp"
+#include "synthetic_image/front_end_menus.hpp"
 #include "synthetic_friendly_run.hpp"
-#include "synthetic_front_end_way.hpp"
-#include "synthetic_prematch_data.hpp"
-#include "synthetic_title_data.hpp"
+#include "synthetic_image/control_choice_screen.hpp"
+#include "synthetic_image/prematch_screens_and_match_rules.hpp"
+#include "synthetic_image/title_and_team_selection.hpp"
 
 namespace front_end_walk {
 
@@ -59,7 +59,7 @@ struct PlateElement {
 };
 // The squad plates once side 0's settings took on a value: both sides' settings, the side each
 // display slot shows, and each plate's column A and column B elements, by the plate's number.
-inline constexpr size_t plate_count = synthetic_prematch_data::plates;
+inline constexpr size_t plate_count = synthetic_image::prematch::plates;
 struct PlatesSeen {
     uint8_t setting_a[2], setting_b[2], slot_side[2];
     std::array<PlateElement, plate_count> column_a{}, column_b{};
@@ -88,7 +88,7 @@ inline constexpr uint8_t walked_option_row = 3;
 // The walked option's value once the walk has moved it one step along its grid: to the right, or
 // to the left from the last value.
 inline constexpr int8_t walked_option_last =
-    static_cast<int8_t>(synthetic_prematch_data::option_values[walked_option_row - 1] - 1);
+    static_cast<int8_t>(synthetic_image::prematch::option_values[walked_option_row - 1] - 1);
 inline constexpr int8_t option_after_the_walk(int8_t at_entry) {
     return at_entry == walked_option_last ? static_cast<int8_t>(at_entry - 1) : static_cast<int8_t>(at_entry + 1);
 }
@@ -102,7 +102,7 @@ inline PlateElement element_of(uint8_t* rdram, uint32_t sprite) {
 // runs the column's step, a plate (column A) runs the plate's program.
 inline PlatesSeen plates_seen(uint8_t* rdram) {
     namespace s34 = us::screens::s34;
-    namespace spd = synthetic_prematch_data;
+    namespace spd = synthetic_image::prematch;
     PlatesSeen seen{};
     for (uint32_t side = 0; side < 2; side++) {
         seen.setting_a[side] = recomp::load_u8(rdram, s34::ram::prematch_setting_a.addr + side);
@@ -163,7 +163,7 @@ inline uint16_t toward(uint8_t* rdram, uint32_t side, uint8_t item) {
 // On the menu's frame step once the plates are through: both cursors to the options item and A
 // from both; on the second visit, both to the play item, then the script's A.
 inline Press menu_press(uint8_t* rdram) {
-    namespace spd = synthetic_prematch_data;
+    namespace spd = synthetic_image::prematch;
     const uint8_t item = g_options.visited ? spd::play_item : spd::options_item;
     const Press moves{true, toward(rdram, 0, item), toward(rdram, 1, item)};
     if (moves.port0 != 0 || moves.port1 != 0) {
@@ -240,7 +240,7 @@ inline Press press_for(uint8_t* rdram) {
     namespace s34 = us::screens::s34;
     const uint32_t step = recomp::load_u32(rdram, us::engine::ram::current_screen_entry.addr);
     const uint32_t exits = recomp::load_u32(rdram, us::engine::ram::current_exit_table.addr);
-    if (exits == synthetic_title_data::prematch_routes && !g_options.back_on_play_item) {
+    if (exits == synthetic_image::title::prematch_routes && !g_options.back_on_play_item) {
         if (step != s34::fn::prematch_menu_frame.addr.vram) {
             return {true};
         }
@@ -252,13 +252,13 @@ inline Press press_for(uint8_t* rdram) {
         }
         return menu_press(rdram);
     }
-    if (exits == synthetic_prematch_data::options_routes) {
+    if (exits == synthetic_image::prematch::options_routes) {
         return step == s34::fn::match_options_frame.addr.vram ? options_press(rdram) : Press{true};
     }
-    if (exits == synthetic_front_end_way::control_choice_exits) {
+    if (exits == synthetic_image::control_choice::control_choice_exits) {
         return step == us::frontend::shared::fn::run_control_choice_screen.addr.vram ? control_press(rdram) : Press{true};
     }
-    if (exits != synthetic_title_data::settings_screen_exits) {
+    if (exits != synthetic_image::title::settings_screen_exits) {
         return {false};
     }
     if (step != s27::fn::step_settings_screen.addr.vram) {
@@ -268,10 +268,10 @@ inline Press press_for(uint8_t* rdram) {
         return {true, l_button};
     }
     const int8_t item = recomp::load_s8(rdram, s27::ram::settings_item_cursor.addr);
-    if (item != static_cast<int8_t>(front_end_menus::level_rule_cell)) {
+    if (item != static_cast<int8_t>(synthetic_image::front_end_menus::level_rule_cell)) {
         return {true, d_up};
     }
-    const uint8_t rule = recomp::load_u8(rdram, s27::ram::settings_grid.addr + front_end_menus::level_rule_cell);
+    const uint8_t rule = recomp::load_u8(rdram, s27::ram::settings_grid.addr + synthetic_image::front_end_menus::level_rule_cell);
     return {true, rule != level_ends_the_match_in_grid ? d_left : a_button};
 }
 

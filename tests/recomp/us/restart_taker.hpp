@@ -13,7 +13,7 @@
 #include "us_common/teams.hpp"
 
 #include "synthetic_friendly_run.hpp"
-#include "synthetic_match_tables.hpp"
+#include "synthetic_image/match_tables.hpp"
 
 namespace restart_taker {
 
@@ -27,7 +27,7 @@ inline bool stands_ready(uint8_t* rdram, uint32_t side) {
         return false;
     }
     const us::match_figure f(rdram, taker, "test");
-    return f.action_id() == synthetic_release_a::match_tables::set_piece_taker_action &&
+    return f.action_id() == synthetic_image::match_tables::set_piece_taker_action &&
            f.team() == us::ram::team_records.address_of(side);
 }
 

@@ -40,7 +40,7 @@
 #include "us_common/sections.hpp"
 
 #include "synthetic_game.hpp"
-#include "synthetic_release_a.hpp"
+#include "synthetic_image/boot_and_start.hpp"
 
 namespace synthetic_boot {
 
@@ -49,12 +49,12 @@ namespace gbi = support::gbi;
 namespace cc = support::gbi::cc;
 namespace ram = us_test::ram;
 
-using synthetic_release_a::file_list_end;
-using synthetic_release_a::in_main;
-using synthetic_release_a::frame_microcodes;
-using synthetic_release_a::mode_origin;
-using synthetic_release_a::model_table;
-using synthetic_release_a::patch_scratch;
+using synthetic_image::file_list_end;
+using synthetic_image::in_main;
+using synthetic_image::frame_microcodes;
+using synthetic_image::mode_origin;
+using synthetic_image::model_table;
+using synthetic_image::patch_scratch;
 
 // The synthetic sound data: bank 0 holds one instrument on a sine of `sine_period` samples; the
 // driver's tables (semitone ratios, envelope times, instrument record, script handlers, effect
@@ -62,16 +62,16 @@ using synthetic_release_a::patch_scratch;
 // section in the cartridge ROM.
 inline constexpr double sine_period = 100; // 441 Hz at the unit ratio and 44.1 kHz
 inline constexpr int16_t sine_peak = 12000;
-using synthetic_release_a::bank_rom;
-using synthetic_release_a::sample_rom;
+using synthetic_image::bank_rom;
+using synthetic_image::sample_rom;
 namespace sound_ram = us::sound::ram;
-using synthetic_release_a::effect_block;
-using synthetic_release_a::effect_bytes;
-using synthetic_release_a::effect_id;
-using synthetic_release_a::effect_pan;
-using synthetic_release_a::effect_parts;
-using synthetic_release_a::effect_script;
-using synthetic_release_a::instrument_record;
+using synthetic_image::effect_block;
+using synthetic_image::effect_bytes;
+using synthetic_image::effect_id;
+using synthetic_image::effect_pan;
+using synthetic_image::effect_parts;
+using synthetic_image::effect_script;
+using synthetic_image::instrument_record;
 
 inline void put_sound_data(support::RomBuilder& rom) {
     const std::vector<std::vector<us_test::TestWave>> banks = {
@@ -89,14 +89,14 @@ inline void put_sound_data(support::RomBuilder& rom) {
             rom.put(sample_rom + offsets[w], banks[i][w].data);
         }
     }
-    synthetic_release_a::put_sound_tables(rom);
+    synthetic_image::put_sound_tables(rom);
     // Envelope times of 20 steps (100 ms), 40 for the release that record byte 0 names.
     for (uint32_t i = 0; i < 128; i += 2) {
         rom.put_u32(in_main(sound_ram::envelope_table + 2 * i), 20u << 16 | (i + 1 == 125 ? 40u : 20u));
     }
 }
 
-using synthetic_release_a::put_sound_records;
+using synthetic_image::put_sound_records;
 
 // The synthetic pictures. The splash's three images (backdrop, first, second) are 32 x 32 texels
 // of 8-bit palette indices at their places on the 320 x 240 screen, each index filling a block of
@@ -144,7 +144,7 @@ inline const recomp::gfx::command splash_render_commands[] = {
 
 // The frames' microcodes and lists, and the splash's images with their texels and palettes.
 inline void put_picture_data(support::RomBuilder& rom) {
-    synthetic_release_a::put_frame_data(rom);
+    synthetic_image::put_frame_data(rom);
     const us::section_row& splash = us::section(13);
     const auto in_splash = [&](uint32_t vram) { return splash.rom_start + (vram - splash.vram); };
     for (size_t image = 0; image < std::size(splash_images); image++) {
@@ -175,7 +175,7 @@ inline void put_picture_data(support::RomBuilder& rom) {
 // The boot's data, laid out as the boot copy expects (it puts ROM 0x1000 at 0x80000400); zeroed
 // lists and tables are empty ones.
 inline void put_boot_data(support::RomBuilder& rom) {
-    synthetic_release_a::put_boot_data(rom);
+    synthetic_image::put_boot_data(rom);
     put_picture_data(rom);
     put_sound_data(rom);
 }

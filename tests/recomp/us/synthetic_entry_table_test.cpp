@@ -33,15 +33,15 @@ uint32_t word_at(const std::vector<uint8_t>& rom, uint32_t at) {
 }
 
 TEST(SyntheticEntryTable, EveryCodeAFriendlysExitStoresHasAnEntryStep) {
-    const std::vector<uint8_t> rom = synthetic_friendly_run::image().build();
+    const std::vector<uint8_t> rom = synthetic_image::release_a().build();
     std::vector<ExitCode> codes(std::begin(friendly_exit_codes), std::end(friendly_exit_codes));
     codes.push_back({"full time, the friendly's byte of the mode table (exit a)",
-                     rom[synthetic_release_a::in_main(synthetic_prematch_data::entry_codes_by_mode +
-                                                      synthetic_prematch_data::friendly_mode)]});
+                     rom[synthetic_image::in_main(synthetic_image::prematch::entry_codes_by_mode +
+                                                      synthetic_image::prematch::friendly_mode)]});
     for (const ExitCode& c : codes) {
         SCOPED_TRACE(std::string(c.exit) + ", code " + std::to_string(c.code));
         ASSERT_LT(c.code, us::frontend::ram::fe_entry_table.count);
-        const uint32_t at = synthetic_release_a::in_section(synthetic_release_a::front_end_kernel,
+        const uint32_t at = synthetic_image::in_section(synthetic_image::front_end_kernel,
                                                             us::frontend::ram::fe_entry_table.addr + 4 * c.code);
         ASSERT_LE(at + 4, rom.size());
         EXPECT_NE(word_at(rom, at), 0u);

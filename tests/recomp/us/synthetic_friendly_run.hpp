@@ -1,7 +1,7 @@
 #pragma once
 // What a run of the whole game needs to go from the boot into a friendly on the synthetic image of
-// release A: the image (the boot's data, the game's, the front end's menus, the title's and the
-// pre-match screens'), the records its first frame writes, the scripted controllers that press
+// release A (`synthetic_image::release_a()` and the records its first frame writes): the image
+// without tackles, the scripted controllers that press
 // START where the opening scenes wait for it and confirm the front end's menus with A, and the
 // host's side of a run nobody watches or hears.
 #include <cstddef>
@@ -13,11 +13,8 @@
 
 #include "support/rom_builder.hpp"
 
-#include "front_end_menus.hpp"
 #include "synthetic_boot.hpp"
-#include "synthetic_front_end_way.hpp"
-#include "synthetic_prematch_data.hpp"
-#include "synthetic_title_data.hpp"
+#include "synthetic_image/release_a.hpp"
 
 namespace synthetic_friendly_run {
 
@@ -29,34 +26,14 @@ inline constexpr uint8_t scene_match_start = 3, scene_match_frame = 4;
 inline constexpr uint8_t play_phase_kick_off = 1;
 inline constexpr uint16_t start_button = 0x1000, a_button = 0x8000;
 
-inline support::RomBuilder image() {
-    support::RomBuilder rom;
-    rom.size(0x1000000);
-    synthetic_boot::put_boot_data(rom);
-    synthetic_release_a::put_game_data(rom);
-    front_end_menus::put_front_end_menus(rom, synthetic_release_a::palette_blocks);
-    synthetic_title_data::put_title_data(rom);
-    synthetic_prematch_data::put_prematch_data(rom);
-    synthetic_front_end_way::put_front_end_way(rom);
-    synthetic_prematch_data::put_plate_badges(rom, front_end_menus::blank_images);
-    return rom;
-}
-
 // The image with lunges that reach nobody (their contact record all zeros): for the runs that
 // steer a player to a goal or through a shoot-out, whose scripts play no free kick, so that no
 // computer's tackle fouls the steered player on his way.
 inline support::RomBuilder image_without_tackles() {
-    support::RomBuilder rom = image();
-    rom.put(synthetic_release_a::demo::data_rom(synthetic_release_a::match_tables::lunge_contact_record),
-            std::vector<uint8_t>(sizeof(synthetic_release_a::match_tables::lunge_contact_bytes), 0));
+    support::RomBuilder rom = synthetic_image::release_a();
+    rom.put(synthetic_image::data_rom(synthetic_image::match_tables::lunge_contact_record),
+            std::vector<uint8_t>(sizeof(synthetic_image::match_tables::lunge_contact_bytes), 0));
     return rom;
-}
-
-// The records the boot clears and the first frame finds written.
-inline void put_first_frame_records(uint8_t* rdram) {
-    synthetic_release_a::put_first_frame_records(rdram);
-    synthetic_title_data::put_first_frame_records(rdram);
-    synthetic_music::put_music_records(rdram);
 }
 
 // The script presses in windows of 3 frame sequences out of every 40.

@@ -21,13 +21,13 @@
 #include "us_common/sprite_motion.hpp"
 #include "us_common/sprites.hpp"
 
-#include "synthetic_sprite_scripts.hpp"
+#include "synthetic_image/title_decoration.hpp"
 #include "whole_game_run.hpp"
 
 namespace {
 
 using namespace whole_game_run;
-namespace sss = synthetic_sprite_scripts;
+namespace sss = synthetic_image::title_decoration;
 namespace ffn = us::frontend::fn;
 
 struct StarFrame {
@@ -126,7 +126,7 @@ bool watch_decoration(uint8_t* rdram) {
         g_seen.tree_ended = g_seen.star_seen;
         if (g_seen.tree_ended) {
             g_seen.ended_on_title =
-                us::engine::ram::current_exit_table(rdram) == synthetic_title_data::title_screen_exits;
+                us::engine::ram::current_exit_table(rdram) == synthetic_image::title::title_screen_exits;
         }
         return g_seen.tree_ended;
     }

@@ -98,7 +98,7 @@ void watching_scene(uint8_t* rdram, recomp_context* ctx) {
     DemoRun& run = *g_run;
     const int frame = run.frame++;
     if (frame == 0) {
-        synthetic_release_a::put_first_frame_records(rdram);
+        synthetic_image::boot_first_frame_records(rdram);
     }
     const Seen now = read_state(rdram, frame);
     bool stop = frame >= frame_limit;
@@ -185,7 +185,7 @@ TEST_F(TitleDemo, LeftAloneTheTitleSequenceSetsUpTheFirstDemoMatch) {
     run.stop_when = [](const std::vector<Seen>&, const Seen& s) {
         return s.kernel_scene == scene_title_sequence && s.phase == phase_demo_intro;
     };
-    start(run, synthetic_release_a::image());
+    start(run, synthetic_image::boot_image());
     SCOPED_TRACE("states:" + seen_text(run));
     ASSERT_TRUE(run.errors.empty()) << run.errors.front();
     ASSERT_EQ(run.fatal, "");
@@ -211,8 +211,8 @@ TEST_F(TitleDemo, LeftAloneTheTitleSequenceSetsUpTheFirstDemoMatch) {
     EXPECT_EQ(run.last.demo_flag, 1);
     EXPECT_EQ(run.last.attract_counter, 0);
     EXPECT_EQ(run.last.demo_index, 0u);
-    EXPECT_EQ(run.last.team_ids[0], synthetic_release_a::demo::demo_teams[0][0]);
-    EXPECT_EQ(run.last.team_ids[1], synthetic_release_a::demo::demo_teams[0][1]);
+    EXPECT_EQ(run.last.team_ids[0], synthetic_image::demo::demo_teams[0][0]);
+    EXPECT_EQ(run.last.team_ids[1], synthetic_image::demo::demo_teams[0][1]);
 }
 
 // The text of the play phase's changes, with the clock and the ball at each.
@@ -244,7 +244,7 @@ TEST_F(TitleDemo, LeftAloneTheFirstDemoMatchKicksOffPlaysItsFullLengthAndEnds) {
         return s.kernel_scene != scene_title_sequence &&
                std::any_of(seen.begin(), seen.end(), [](const Seen& e) { return e.demo_flag == 1; });
     };
-    start(run, synthetic_release_a::image());
+    start(run, synthetic_image::boot_image());
     SCOPED_TRACE("states:" + seen_text(run) + "\nplay:" + play_text(run));
     ASSERT_TRUE(run.errors.empty()) << run.errors.front();
     ASSERT_EQ(run.fatal, "");
@@ -281,11 +281,11 @@ TEST_F(TitleDemo, LeftAloneTheFirstDemoMatchKicksOffPlaysItsFullLengthAndEnds) {
         SCOPED_TRACE("frame " + std::to_string(p.frame));
         ASSERT_EQ(p.scene_number, match_world_match_frame);
         ASSERT_EQ(p.demo_flag, 1);
-        ASSERT_EQ(p.team_ids[0], synthetic_release_a::demo::demo_teams[0][0]);
-        ASSERT_EQ(p.team_ids[1], synthetic_release_a::demo::demo_teams[0][1]);
+        ASSERT_EQ(p.team_ids[0], synthetic_image::demo::demo_teams[0][0]);
+        ASSERT_EQ(p.team_ids[1], synthetic_image::demo::demo_teams[0][1]);
         ASSERT_EQ(p.period, 0);
         ASSERT_TRUE(std::isfinite(p.ball_x) && std::isfinite(p.ball_z));
-        ASSERT_EQ(p.clock_left + p.clock, synthetic_release_a::demo::half_lengths[1]);
+        ASSERT_EQ(p.clock_left + p.clock, synthetic_image::demo::half_lengths[1]);
         kicked_off = kicked_off || p.play_phase == open_play_phase;
         farthest = std::max(farthest, std::hypot(p.ball_x, p.ball_z));
     }
@@ -339,7 +339,7 @@ TEST_F(TitleDemo, FromAnyConsoleCountTheDemoPlaysItsFullLengthThroughItsGoalsAnd
             return s.kernel_scene != scene_title_sequence &&
                    std::any_of(seen.begin(), seen.end(), [](const Seen& e) { return e.demo_flag == 1; });
         };
-        start(run, synthetic_release_a::image(), count_start);
+        start(run, synthetic_image::boot_image(), count_start);
         ASSERT_TRUE(run.errors.empty()) << run.errors.front();
         ASSERT_EQ(run.fatal, "");
         EXPECT_EQ(run.play.size(), size_t{play_frames});
@@ -354,8 +354,8 @@ TEST_F(TitleDemo, FromAnyConsoleCountTheDemoPlaysItsFullLengthThroughItsGoalsAnd
 // the demo's match start there with the game's own message, and the host goes on.
 TEST_F(TitleDemo, AnImageWithoutTheFaceFilesEndsTheDemosMatchStartInTheGamesFatalMessage) {
     DemoRun run;
-    std::vector<uint8_t> rom = synthetic_release_a::image();
-    const uint32_t names = synthetic_release_a::in_section(us::match_initialisation_section, us::match::ram::face_group_files.addr);
+    std::vector<uint8_t> rom = synthetic_image::boot_image();
+    const uint32_t names = synthetic_image::in_section(us::match_initialisation_section, us::match::ram::face_group_files.addr);
     std::fill_n(rom.begin() + names, 2 * us::match::ram::face_group_files.count, uint8_t{0});
     start(run, rom);
     ASSERT_TRUE(run.errors.empty()) << run.errors.front();
@@ -374,9 +374,9 @@ TEST_F(TitleDemo, AnImageWithoutTheCueSetsHandsOutPhraseZeroAndTheDemoPlaysToIts
         return s.kernel_scene != scene_title_sequence &&
                std::any_of(seen.begin(), seen.end(), [](const Seen& e) { return e.demo_flag == 1; });
     };
-    std::vector<uint8_t> rom = synthetic_release_a::image();
-    namespace demo = synthetic_release_a::demo;
-    std::fill(rom.begin() + demo::data_rom(demo::cue_sets), rom.begin() + demo::data_rom(demo::cue_sets_end),
+    std::vector<uint8_t> rom = synthetic_image::boot_image();
+    namespace demo = synthetic_image::demo;
+    std::fill(rom.begin() + synthetic_image::data_rom(demo::cue_sets), rom.begin() + synthetic_image::data_rom(demo::cue_sets_end),
               uint8_t{0});
     start(run, rom);
     ASSERT_TRUE(run.errors.empty()) << run.errors.front();

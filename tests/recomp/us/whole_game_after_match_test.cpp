@@ -21,7 +21,7 @@ namespace {
 namespace fn = us_test::fn;
 namespace s31 = us_test::s31;
 namespace am = us_test::after_match;
-namespace spd = synthetic_prematch_data;
+namespace spd = synthetic_image::prematch;
 
 constexpr uint32_t result_table = am::result_table;
 

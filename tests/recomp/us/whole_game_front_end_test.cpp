@@ -19,17 +19,17 @@
 #include "us_common/sprites.hpp"
 #include "us_common/teams.hpp"
 
-#include "front_end_menus.hpp"
+#include "synthetic_image/front_end_menus.hpp"
 #include "front_end_walk.hpp"
-#include "synthetic_front_end_way.hpp"
-#include "synthetic_prematch_data.hpp"
-#include "synthetic_title_data.hpp"
+#include "synthetic_image/control_choice_screen.hpp"
+#include "synthetic_image/prematch_screens_and_match_rules.hpp"
+#include "synthetic_image/title_and_team_selection.hpp"
 #include "whole_game_run.hpp"
 
 namespace {
 
 using namespace whole_game_run;
-namespace spd = synthetic_prematch_data;
+namespace spd = synthetic_image::prematch;
 
 constexpr uint32_t level_rule_byte = 0x10;
 constexpr uint32_t settings_save_item = 3;
@@ -119,7 +119,7 @@ TEST_F(WholeGameFrontEnd, TheSquadPlatesShowTheBadgeOfEachSetting) {
     if (HasFatalFailure()) {
         return;
     }
-    const auto image_of = [](uint16_t image) { return front_end_menus::blank_images + us::image_entry_size * image; };
+    const auto image_of = [](uint16_t image) { return synthetic_image::front_end_menus::blank_images + us::image_entry_size * image; };
     const uint32_t column_a_images[] = {image_of(spd::badge28_image), image_of(spd::badge29_image),
                                         image_of(spd::value_badge_image)};
     const int32_t column_a_offsets[] = {0, 0, -24};
@@ -180,8 +180,8 @@ constexpr uint32_t level_byte_of_settings = 5;
 bool at_the_prematch_scene_past_the_control_choice(uint8_t* rdram) {
     ControlSeen& seen = g_control_seen;
     const uint32_t exits = recomp::load_u32(rdram, us::engine::ram::current_exit_table.addr);
-    seen.choice_screen = seen.choice_screen || exits == synthetic_front_end_way::control_choice_exits;
-    if (!seen.at_team_selection && exits == synthetic_title_data::team_selection_routes) {
+    seen.choice_screen = seen.choice_screen || exits == synthetic_image::control_choice::control_choice_exits;
+    if (!seen.at_team_selection && exits == synthetic_image::title::team_selection_routes) {
         seen.at_team_selection = true;
         seen.settings = us::ram::match_control_mode(rdram);
         seen.flag = us::ram::single_side_control(rdram);

@@ -18,7 +18,7 @@
 
 #include "after_match_data.hpp"
 #include "friendly_save_watch.hpp"
-#include "front_end_menus.hpp"
+#include "synthetic_image/front_end_menus.hpp"
 #include "librecomp/functions.hpp"
 #include "librecomp/memory.hpp"
 #include "us_common/addresses/engine.hpp"
@@ -30,8 +30,8 @@
 #include "us_common/match.hpp"
 #include "us_common/teams.hpp"
 
-#include "synthetic_prematch_data.hpp"
-#include "synthetic_title_data.hpp"
+#include "synthetic_image/prematch_screens_and_match_rules.hpp"
+#include "synthetic_image/title_and_team_selection.hpp"
 #include "whole_game_goal_run.hpp"
 #include "whole_game_run.hpp"
 #include "whole_game_set_piece_run.hpp"
@@ -40,7 +40,7 @@ namespace {
 
 using namespace whole_game_run;
 namespace am = us_test::after_match;
-namespace spd = synthetic_prematch_data;
+namespace spd = synthetic_image::prematch;
 namespace goal_run = whole_game_goal_run;
 namespace set_piece_run = whole_game_set_piece_run;
 using synthetic_friendly_run::scene_match_frame;
@@ -334,7 +334,7 @@ void expect_period_end(size_t k, uint8_t period, uint8_t phase, uint16_t entry_c
     const HandOver& h = g_full.hand_overs[k];
     EXPECT_EQ(h.period, period);
     EXPECT_EQ(h.phase, phase);
-    EXPECT_EQ(h.clock, synthetic_release_a::demo::half_lengths[1]);
+    EXPECT_EQ(h.clock, synthetic_image::demo::half_lengths[1]);
     const ResultSeen& result = g_full.results[k];
     EXPECT_EQ(result.entry_code, entry_code);
     EXPECT_EQ(result.period, period);
@@ -392,7 +392,7 @@ TEST_F(WholeFriendly, TheHalfTimeBreakGoesThroughTheFrontEndIntoTheSecondHalf) {
     EXPECT_GT(second_half_open_play, 3000);
     ASSERT_FALSE(g_match.empty());
     EXPECT_EQ(g_match.back().period, second_half);
-    EXPECT_EQ(g_match.back().clock, synthetic_release_a::demo::half_lengths[1]);
+    EXPECT_EQ(g_match.back().clock, synthetic_image::demo::half_lengths[1]);
 }
 
 // Full time: the match's full-time exit (phase 13 of the second half, after the level-score end's
@@ -733,7 +733,7 @@ TEST_F(WholeFriendly, AFirstHalfGoalIsOnBothResultScreensAndTheSaveReadsBack) {
 TEST_F(WholeFriendly, AnImageWithoutTheHalfTimeEntryEndsTheBreakInTheRuntimesMessage) {
     GameRun run;
     support::RomBuilder rom = image();
-    rom.put_u32(synthetic_release_a::in_section(synthetic_release_a::front_end_kernel,
+    rom.put_u32(synthetic_image::in_section(synthetic_image::front_end_kernel,
                                                 us::frontend::ram::fe_entry_table.addr + 4 * spd::half_time_entry_code),
                 0);
     run_friendly(run, rom.build(), nullptr);
@@ -759,7 +759,7 @@ constexpr uint32_t referee = 0x802706F0;
 TEST_F(WholeFriendly, AnImageWithoutTheRefereesPeriodEndStateEndsTheMatchsEndInTheGamesFatalMessage) {
     GameRun run;
     support::RomBuilder rom = image();
-    synthetic_release_a::demo::put_data_u32(rom,
+    synthetic_image::put_data_u32(rom,
                                             us::match::ram::action_handler_table.addr + 4 * referee_at_centre_state, 0);
     run_friendly(run, rom.build(), nullptr);
     SCOPED_TRACE("match:" + match_text() + " hand-overs:" + hand_overs_text());

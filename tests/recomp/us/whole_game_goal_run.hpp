@@ -20,8 +20,8 @@
 #include "us_common/teams.hpp"
 
 #include "match/steer_to_goal.hpp"
-#include "synthetic_celebration_data.hpp"
-#include "synthetic_demo_data.hpp"
+#include "synthetic_image/goal_celebration.hpp"
+#include "synthetic_image/match_loading_and_title_demo.hpp"
 #include "synthetic_friendly_run.hpp"
 #include "whole_game_run.hpp"
 
@@ -112,7 +112,7 @@ inline GoalSeen read_goal(uint8_t* rdram, int frame) {
     for (uint32_t k = 0; k < us::match_figure_count / 2; k++) {
         const uint32_t at = us::ram::match_figures.address_of(k);
         if (at != s.focus &&
-            us::match_figure(rdram, at, "test").action_id() == synthetic_celebration_data::celebration_action) {
+            us::match_figure(rdram, at, "test").action_id() == synthetic_image::celebration::celebration_action) {
             s.mates_celebrating++;
         }
     }
@@ -155,7 +155,7 @@ inline constexpr uint8_t toss_call_step = 8;
 inline bool call_the_toss(uint8_t* rdram) {
     namespace mram = us::match::ram;
     const us::game_state gs(rdram, us::game_state_addr, "test");
-    const bool calling = gs.scene_index(3) == synthetic_prematch_data::scene_prematch_script &&
+    const bool calling = gs.scene_index(3) == synthetic_image::prematch::scene_prematch_script &&
                          mram::prematch_step(rdram) == toss_call_step && mram::chooser_is_computer(rdram) == 0 &&
                          mram::chooser_side(rdram) == 0;
     g_toss_call = calling;

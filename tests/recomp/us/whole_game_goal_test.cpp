@@ -19,7 +19,7 @@
 #include "us_common/teams.hpp"
 
 #include "match/steer_to_goal.hpp"
-#include "synthetic_demo_data.hpp"
+#include "synthetic_image/match_loading_and_title_demo.hpp"
 #include "synthetic_friendly_run.hpp"
 #include "whole_game_goal_run.hpp"
 #include "whole_game_run.hpp"
@@ -183,7 +183,7 @@ TEST_F(WholeGameGoal, TheConcedingSideKicksOffAfterTheGoalAndPlayGoesOn) {
     ASSERT_NE(goal->focus, 0u);
     EXPECT_LT(goal->focus, first_of_side_1) << "the scorer is one of side 0's";
     EXPECT_TRUE(std::any_of(goal, confirmed, [](const GoalSeen& s) {
-        return s.focus_action == synthetic_celebration_data::celebration_action;
+        return s.focus_action == synthetic_image::celebration::celebration_action;
     })) << "the scorer never played his opening celebration";
     EXPECT_TRUE(std::any_of(goal, confirmed, [](const GoalSeen& s) { return s.mates_celebrating > 0; }))
         << "no team-mate played an opening celebration";
@@ -244,7 +244,7 @@ TEST_F(WholeGameGoal, AnImageWithoutTheEmblemMotionsEndsBeforeTheReplayInTheGame
     GameRun run;
     support::RomBuilder rom = synthetic_friendly_run::image_without_tackles();
     for (uint32_t k = 0; k < us::match::ram::emblem_handlers.count; k++) {
-        synthetic_release_a::demo::put_data_u32(rom, us::match::ram::emblem_handlers.addr + 4 * k, 0);
+        synthetic_image::put_data_u32(rom, us::match::ram::emblem_handlers.addr + 4 * k, 0);
     }
     run_match(run, stop_in_play_again, rom.build());
     SCOPED_TRACE("match:" + seen_text());

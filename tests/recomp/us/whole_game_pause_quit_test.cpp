@@ -20,14 +20,14 @@
 #include "us_common/game_state.hpp"
 #include "us_common/match.hpp"
 
-#include "synthetic_demo_data.hpp"
-#include "synthetic_prematch_data.hpp"
+#include "synthetic_image/match_loading_and_title_demo.hpp"
+#include "synthetic_image/prematch_screens_and_match_rules.hpp"
 #include "whole_game_run.hpp"
 
 namespace {
 
 using namespace whole_game_run;
-namespace spd = synthetic_prematch_data;
+namespace spd = synthetic_image::prematch;
 using synthetic_friendly_run::scene_match_frame;
 
 // The pause menu in a friendly (a normal mode): its last item, the quit page, and the page's

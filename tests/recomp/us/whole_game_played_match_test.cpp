@@ -18,14 +18,14 @@
 #include <vector>
 
 #include "after_match_data.hpp"
-#include "front_end_menus.hpp"
+#include "synthetic_image/front_end_menus.hpp"
 #include "match/match_world_short_half.hpp"
 #include "match/steer_to_goal.hpp"
 #include "support/fatal.hpp"
 #include "support/live_match.hpp"
-#include "synthetic_prematch_data.hpp"
-#include "synthetic_release_a.hpp"
-#include "synthetic_title_data.hpp"
+#include "synthetic_image/prematch_screens_and_match_rules.hpp"
+#include "synthetic_image/boot_and_start.hpp"
+#include "synthetic_image/title_and_team_selection.hpp"
 #include "us_common/addresses/engine.hpp"
 #include "us_common/addresses/frontend.hpp"
 #include "us_common/addresses/kernel.hpp"
@@ -40,7 +40,7 @@ namespace fn = us_test::fn;
 namespace ram = us_test::ram;
 namespace s31 = us_test::s31;
 namespace am = us_test::after_match;
-namespace spd = synthetic_prematch_data;
+namespace spd = synthetic_image::prematch;
 
 constexpr uint8_t end_of_match = 13, half_time = 11;
 constexpr uint8_t open_play = 0, kick_off = 1, goal_phase = 10;
@@ -106,7 +106,7 @@ protected:
         run(fn::apply_stored_match_settings);
         EXPECT_EQ(us::frontend::ram::match_options_byte16(rdram), level_plays_on) << "the match's draw rule";
         run(fn::set_entry_code_from_mode);
-        put_match_start_stadium(synthetic_prematch_data::put_friendly_stadium, friendly_venue);
+        put_match_start_stadium(synthetic_image::prematch::put_friendly_stadium, friendly_venue);
         put_half_seconds(played_half_seconds);
     }
 

@@ -40,7 +40,7 @@
 #include "restart_taker.hpp"
 #include "synthetic_boot.hpp"
 #include "synthetic_friendly_run.hpp"
-#include "synthetic_match_tables.hpp"
+#include "synthetic_image/match_tables.hpp"
 
 namespace whole_game_run {
 
@@ -99,7 +99,7 @@ inline void watching_scene(uint8_t* rdram, recomp_context* ctx) {
     const uint8_t scene = recomp::load_u8(rdram, us::game_state_addr + 0x2E);
     const int frame = run.frame++;
     if (frame == 0) {
-        synthetic_friendly_run::put_first_frame_records(rdram);
+        synthetic_image::first_frame_records(rdram);
     }
     if (run.walk_front_end) {
         front_end_walk::before_frame(rdram, run.frame);
@@ -170,7 +170,7 @@ class WholeGameRun : public synthetic_boot::FastStart {
 protected:
     WholeGameRun() { reach_census::count_this_test(); }
 
-    static support::RomBuilder image() { return synthetic_friendly_run::image(); }
+    static support::RomBuilder image() { return synthetic_image::release_a(); }
 
     void start(GameRun& run, const std::vector<uint8_t>& rom) {
         g_run = &run;
@@ -258,7 +258,7 @@ inline MatchSeen read_match(uint8_t* rdram, int frame) {
     m.crowd_voice = crowd.voice_on() != 0;
     m.body_block = us::scene3d::ram::body_block(rdram);
     if (m.body_block != 0) {
-        m.body_vertices = recomp::load_u32(rdram, m.body_block + synthetic_release_a::demo::body_list + 4);
+        m.body_vertices = recomp::load_u32(rdram, m.body_block + synthetic_image::demo::body_list + 4);
     }
     namespace s3 = us::scene3d::ram;
     m.head_list = recomp::load_u32(rdram, s3::head_display_lists);
@@ -267,14 +267,14 @@ inline MatchSeen read_match(uint8_t* rdram, int frame) {
     }
     m.cloth_block = s3::cloth_file_block(rdram);
     if (m.cloth_block != 0) {
-        m.cloth_vertices = recomp::load_u32(rdram, m.cloth_block + synthetic_release_a::cloth_rest_list + 4);
+        m.cloth_vertices = recomp::load_u32(rdram, m.cloth_block + synthetic_image::cloth_rest_list + 4);
     }
     constexpr uint32_t draw_record_bytes = 28, record_list = 4, record_base = 8;
     const uint32_t vertex_load = support::box_mesh(0).list[0];
     for (uint32_t r = s3::draw_records; r < s3::draw_record_end(rdram); r += draw_record_bytes) {
         const uint32_t list = recomp::load_u32(rdram, r + record_list), base = recomp::load_u32(rdram, r + record_base);
-        m.stadium_boxes += list == base + synthetic_release_a::demo::piece_list && recomp::load_u32(rdram, list) == vertex_load &&
-                                   recomp::load_u32(rdram, list + 4) == list + synthetic_release_a::demo::mesh_vertices_after
+        m.stadium_boxes += list == base + synthetic_image::demo::piece_list && recomp::load_u32(rdram, list) == vertex_load &&
+                                   recomp::load_u32(rdram, list + 4) == list + synthetic_image::demo::mesh_vertices_after
                                ? 1
                                : 0;
     }

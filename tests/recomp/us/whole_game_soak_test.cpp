@@ -43,7 +43,7 @@
 #include "support/emulated_memory.hpp"
 #include "soak_event_count.hpp"
 #include "soak_team_shape.hpp"
-#include "synthetic_prematch_data.hpp"
+#include "synthetic_image/prematch_screens_and_match_rules.hpp"
 #include "whole_game_goal_run.hpp"
 #include "whole_game_run.hpp"
 #include "whole_game_set_piece_run.hpp"
@@ -52,9 +52,9 @@ namespace {
 
 using namespace whole_game_run;
 using synthetic_friendly_run::scene_match_frame;
-using synthetic_prematch_data::scene_front_end_return;
-using synthetic_prematch_data::scene_penalty_frame;
-using synthetic_prematch_data::scene_prematch;
+using synthetic_image::prematch::scene_front_end_return;
+using synthetic_image::prematch::scene_penalty_frame;
+using synthetic_image::prematch::scene_prematch;
 
 // A match ends in phase 13, or in phase 16 once a shoot-out has decided it.
 constexpr uint8_t goal_phase = 10, end_of_match_phase = 13, end_of_shoot_out_phase = 16, last_play_phase = 17;
@@ -866,7 +866,7 @@ std::optional<uint64_t> number_from_env(const char* name) {
 // whatever the play.
 constexpr uint32_t friendly_length_setting = 1;
 void put_period_length(support::RomBuilder& rom, uint32_t vram, uint16_t clock_seconds) {
-    rom.put(synthetic_release_a::in_main(vram + 2 * friendly_length_setting),
+    rom.put(synthetic_image::in_main(vram + 2 * friendly_length_setting),
             {static_cast<uint8_t>(clock_seconds >> 8), static_cast<uint8_t>(clock_seconds)});
 }
 void halves_of_a_clock_second(support::RomBuilder& rom) {
@@ -1168,7 +1168,7 @@ TEST_F(WholeGameSoak, AShootOutLeftFromThePauseMenuGoesOnThroughTheFrontEnd) {
     EXPECT_EQ(g_soak.last_scene_before_quit, scene_penalty_frame) << "the match was left before its shoot-out";
     ASSERT_GE(g_soak.left_frame, 0) << "the front end never took the entry of the exit's code";
     EXPECT_FALSE(g_soak.finished);
-    EXPECT_EQ(g_soak.left_entry_code, synthetic_prematch_data::quit_entry_code);
+    EXPECT_EQ(g_soak.left_entry_code, synthetic_image::prematch::quit_entry_code);
     EXPECT_GE(run.frame.load(), g_soak.left_frame + frames_after_leaving)
         << "the run stopped before its frames after the exit";
 }

@@ -48,9 +48,9 @@
 #include "us_common/sections.hpp"
 
 #include "boot_run.hpp"
-#include "front_end_menus.hpp"
-#include "synthetic_title_data.hpp"
-#include "synthetic_prematch_data.hpp"
+#include "synthetic_image/front_end_menus.hpp"
+#include "synthetic_image/title_and_team_selection.hpp"
+#include "synthetic_image/prematch_screens_and_match_rules.hpp"
 #include "synthetic_boot.hpp"
 #include "synthetic_friendly_run.hpp"
 #include "whole_game_run.hpp"
@@ -76,36 +76,36 @@ constexpr uint8_t scene_boot = 0, scene_pak_manager = 1, scene_title_sequence = 
 // The image's data past the boot's, from the synthetic release: the models, the animation, the
 // palette bank, the front end's data, the 3D intro's script, the match world's scene handlers, and
 // the records the first frame writes.
-using synthetic_release_a::anim_offset;
-using synthetic_release_a::front_end_kernel;
-using synthetic_release_a::in_section;
-using synthetic_release_a::intro_end;
-using synthetic_release_a::intro_entries;
-using synthetic_release_a::intro_entry_bytes;
-using synthetic_release_a::intro_place_model;
-using synthetic_release_a::intro_section;
-using synthetic_release_a::IntroEntry;
-using synthetic_release_a::match_world_handlers;
-using synthetic_release_a::model_file;
-using synthetic_release_a::model_file_bytes;
-using synthetic_release_a::model_file_rom;
-using synthetic_release_a::models;
-using synthetic_release_a::op_kill_task;
-using synthetic_release_a::palette_block;
-using synthetic_release_a::pose_bytes;
-using synthetic_release_a::put_animation;
-using synthetic_release_a::put_effect_records;
-using synthetic_release_a::put_empty_file_list;
-using synthetic_release_a::put_front_end_data;
-using synthetic_release_a::put_intro_script;
-using synthetic_release_a::put_match_world_handlers;
-using synthetic_release_a::put_models;
-using synthetic_release_a::put_palette_bank;
-using synthetic_release_a::put_palette_records;
-using synthetic_release_a::put_rom_file;
-using synthetic_release_a::put_script_commands;
-using synthetic_release_a::scene_front_end;
-using synthetic_release_a::script_commands;
+using synthetic_image::anim_offset;
+using synthetic_image::front_end_kernel;
+using synthetic_image::in_section;
+using synthetic_image::intro_end;
+using synthetic_image::intro_entries;
+using synthetic_image::intro_entry_bytes;
+using synthetic_image::intro_place_model;
+using synthetic_image::intro_section;
+using synthetic_image::IntroEntry;
+using synthetic_image::match_world_handlers;
+using synthetic_image::model_file;
+using synthetic_image::model_file_bytes;
+using synthetic_image::model_file_rom;
+using synthetic_image::models;
+using synthetic_image::op_kill_task;
+using synthetic_image::palette_block;
+using synthetic_image::pose_bytes;
+using synthetic_image::put_animation;
+using synthetic_image::put_effect_records;
+using synthetic_image::put_empty_file_list;
+using synthetic_image::put_front_end_data;
+using synthetic_image::put_intro_script;
+using synthetic_image::put_match_world_handlers;
+using synthetic_image::put_models;
+using synthetic_image::put_palette_bank;
+using synthetic_image::put_palette_records;
+using synthetic_image::put_rom_file;
+using synthetic_image::put_script_commands;
+using synthetic_image::scene_front_end;
+using synthetic_image::script_commands;
 
 class WholeGame : public WholeGameRun {};
 
@@ -196,7 +196,7 @@ void note_front_end_state(uint8_t* rdram) {
 bool screen_entered(uint8_t* rdram, uint32_t exit_table) {
     return recomp::load_u32(rdram, us::engine::ram::current_exit_table.addr) == exit_table;
 }
-using front_end_menus::save_screen_exits;
+using synthetic_image::front_end_menus::save_screen_exits;
 
 TEST_F(WholeGame, TheFrontEndsFirstStartTakesTheSavePathIntoTheSaveScreen) {
     GameRun run;
@@ -249,7 +249,7 @@ TEST_F(WholeGame, TheSaveScreenOpensOnTheExpansionMemoryNoticeAndRunsItsMenu) {
 // A on the notice: the pak answered the first start's check without a fault, so the save screen
 // marks the check done and leaves with exit 0, whose step restarts the front end, which enters
 // the title screen (exit table 0x801E5340).
-using synthetic_title_data::title_screen_exits;
+using synthetic_image::title::title_screen_exits;
 constexpr uint32_t pak_check_done_bit = 0x20000000;
 TEST_F(WholeGame, ANoticeConfirmedWithALeavesTheSaveScreenForTheTitleScreen) {
     GameRun run;
@@ -320,8 +320,8 @@ TEST_F(WholeGame, TheTitleScreenSetsUpReleasesItsInputAndRunsItsMenu) {
 }
 
 constexpr uint32_t scene_group_s = 0x800, scene_group_p = 0x200;
-using synthetic_title_data::prematch_routes;
-using synthetic_title_data::team_selection_routes;
+using synthetic_image::title::prematch_routes;
+using synthetic_image::title::team_selection_routes;
 // The front end's state once a screen is entered: the title's bytes, the scene groups loaded and
 // both sides' team ids; the team selection's confirmations as long as its section is loaded.
 struct Progress {
@@ -384,8 +384,8 @@ TEST_F(WholeGame, BothSidesConfirmTheirTeamsAndTheTeamSelectionLeavesForThePreMa
     EXPECT_EQ(run.levels, (std::array<uint8_t, 5>{scene_match_world, 0, 0, scene_front_end, front_end_running_step}));
     EXPECT_EQ(g_progress.confirmed[0], 1);
     EXPECT_EQ(g_progress.confirmed[1], 1);
-    EXPECT_EQ(g_progress.team[0], synthetic_title_data::chosen_team);
-    EXPECT_EQ(g_progress.team[1], synthetic_title_data::chosen_team);
+    EXPECT_EQ(g_progress.team[0], synthetic_image::title::chosen_team);
+    EXPECT_EQ(g_progress.team[1], synthetic_image::title::chosen_team);
     EXPECT_EQ(g_title.mode, friendly_mode);
     EXPECT_NE(g_progress.groups & scene_group_p, 0u);
 }
@@ -396,7 +396,7 @@ TEST_F(WholeGame, AnImageWithoutThePlayerCurvePeriodsEndsAtTheTitleInTheGamesFat
     GameRun run;
     run.stop_when = [](uint8_t*) { return false; };
     support::RomBuilder rom = image();
-    for (uint32_t k = 0; k < std::size(synthetic_release_a::demo::player_curve_periods); k++) {
+    for (uint32_t k = 0; k < std::size(synthetic_image::demo::player_curve_periods); k++) {
         rom.put(in_main(us::engine::ram::player_curve_periods + k), {0});
     }
     start(run, rom.build());
@@ -413,7 +413,7 @@ namespace {
 namespace s34 = us::screens::s34;
 namespace s35 = us::screens::s35;
 namespace sram = us::frontend::shared::ram;
-using synthetic_prematch_data::match_start_routes;
+using synthetic_image::prematch::match_start_routes;
 constexpr uint32_t squad_slots = 22;
 constexpr uint8_t plates_all_loaded = 2;
 struct PreMatch {
@@ -512,7 +512,7 @@ TEST_F(WholeGame, ThePreMatchMenuBuildsBothSidesPlatesAndLeavesForTheMatchStart)
 // match start shows. Its A finds no ready pak on controller 0, so the kernel's notice waits for
 // A; then the match starts: the front end shuts down and requests the match world's pre-match
 // scene (15) of a friendly, with the match marked in progress.
-using synthetic_prematch_data::scene_prematch;
+using synthetic_image::prematch::scene_prematch;
 TEST_F(WholeGame, TheMatchStartComesForSide1AndLeavesTheFrontEndForTheMatch) {
     GameRun run;
     clear_prematch_records();
@@ -532,8 +532,8 @@ TEST_F(WholeGame, TheMatchStartComesForSide1AndLeavesTheFrontEndForTheMatch) {
     EXPECT_EQ(g_prematch.variant, 1);
     EXPECT_EQ(g_prematch.in_match, 1);
     EXPECT_EQ(g_prematch.levels, (std::array<uint8_t, 5>{scene_match_world, 0, 0, scene_prematch, 0}));
-    EXPECT_EQ(g_progress.team[0], synthetic_title_data::chosen_team);
-    EXPECT_EQ(g_progress.team[1], synthetic_title_data::chosen_team);
+    EXPECT_EQ(g_progress.team[0], synthetic_image::title::chosen_team);
+    EXPECT_EQ(g_progress.team[1], synthetic_image::title::chosen_team);
 }
 
 // The match start's set-up copies six marker palettes from the rows the main segment's data
@@ -597,7 +597,7 @@ TEST_F(WholeGame, ThePreMatchSceneRunsTheMatchLoaderThroughTheStadiumsPiecesToIt
 // the front end, in the first period. `match_watch` follows it until play first stops; the
 // kick-off's test follows it to the end of the first half (phase 11). Each frame the match
 // world's scene, the play phase, the period, the clock and the ball are read.
-using synthetic_prematch_data::scene_prematch_script;
+using synthetic_image::prematch::scene_prematch_script;
 bool match_watch(uint8_t* rdram) {
     prematch_watch(rdram);
     if (g_prematch.steps.empty() || g_prematch.levels[3] < scene_match_start) {
@@ -780,23 +780,23 @@ TEST_F(WholeGame, TheFriendlyChosenInTheFrontEndKicksOffAndPlays) {
     // The match's set-up loaded the players' body block and relocated its list: the list's vertex
     // load, an offset in the file, now names the vertices where the block lies.
     ASSERT_NE(first_play->body_block, 0u);
-    EXPECT_EQ(first_play->body_vertices, first_play->body_block + synthetic_release_a::demo::body_vertices);
+    EXPECT_EQ(first_play->body_vertices, first_play->body_block + synthetic_image::demo::body_vertices);
     // So were the other models' files the scene draws, each list's vertex load an offset in its
     // file: the heads' graphics files (head 0's first list at the file's start), the cloth
     // objects' file (its rest mesh) and every stadium piece's file, whose box mesh the static
     // geometry registered as a draw record.
     ASSERT_NE(first_play->head_list, 0u);
-    EXPECT_EQ(first_play->head_vertices, first_play->head_list + synthetic_release_a::demo::mesh_vertices_after);
+    EXPECT_EQ(first_play->head_vertices, first_play->head_list + synthetic_image::demo::mesh_vertices_after);
     ASSERT_NE(first_play->cloth_block, 0u);
-    EXPECT_EQ(first_play->cloth_vertices, first_play->cloth_block + synthetic_release_a::cloth_rest_list +
-                                              synthetic_release_a::demo::mesh_vertices_after);
-    EXPECT_EQ(first_play->stadium_boxes, std::size(synthetic_prematch_data::friendly_stadium_files));
+    EXPECT_EQ(first_play->cloth_vertices, first_play->cloth_block + synthetic_image::cloth_rest_list +
+                                              synthetic_image::demo::mesh_vertices_after);
+    EXPECT_EQ(first_play->stadium_boxes, std::size(synthetic_image::prematch::friendly_stadium_files));
     int open_play_frames = 0;
     float farthest = 0;
     for (auto m = first_play; m != g_match.end(); ++m) {
         SCOPED_TRACE("frame " + std::to_string(m->frame));
-        ASSERT_EQ(m->team_ids[0], synthetic_title_data::chosen_team);
-        ASSERT_EQ(m->team_ids[1], synthetic_title_data::chosen_team);
+        ASSERT_EQ(m->team_ids[0], synthetic_image::title::chosen_team);
+        ASSERT_EQ(m->team_ids[1], synthetic_image::title::chosen_team);
         ASSERT_EQ(m->active_figures, 2 * us::pitch_slots);
         ASSERT_EQ(m->period, 0);
         open_play_frames += m->play_phase == open_play_phase ? 1 : 0;
@@ -807,7 +807,7 @@ TEST_F(WholeGame, TheFriendlyChosenInTheFrontEndKicksOffAndPlays) {
     // Play stops only for the game's restarts and goals, and goes on after each, to the end of the
     // first half, the friendly's length setting (1) on the clock.
     ASSERT_EQ(g_match.back().play_phase, half_time_phase) << "the first half never ends";
-    EXPECT_EQ(g_match.back().clock, synthetic_release_a::demo::half_lengths[1]);
+    EXPECT_EQ(g_match.back().clock, synthetic_image::demo::half_lengths[1]);
     for (auto m = first_play; m + 1 != g_match.end(); ++m) {
         SCOPED_TRACE("frame " + std::to_string(m->frame));
         ASSERT_TRUE(m->play_phase <= last_restart_phase || m->play_phase == goal_phase) << int{m->play_phase};
@@ -829,7 +829,7 @@ TEST_F(WholeGame, TheFriendlyChosenInTheFrontEndKicksOffAndPlays) {
     ASSERT_GE(std::distance(last_play, g_match.rend()), 10);
     bool voiced = false;
     for (auto m = last_play; m != last_play + 10; ++m) {
-        EXPECT_EQ(m->crowd_sound, synthetic_release_a::crowd_id) << "frame " << m->frame;
+        EXPECT_EQ(m->crowd_sound, synthetic_image::crowd_id) << "frame " << m->frame;
         voiced = voiced || m->crowd_voice;
     }
     EXPECT_TRUE(voiced) << "the crowd's voice is silent through the last ten frames of open play";
@@ -852,14 +852,14 @@ constexpr uint8_t side_tackle_contact[] = {0, 0, 20, 0, 0, 10, 0x40};
 constexpr uint16_t strict_caution_points[] = {3, 2, 2, 2}, strict_sending_off_points[] = {5, 4, 4, 3};
 enum class Thresholds { lenient, strict };
 support::RomBuilder image_with_the_tackle(Thresholds thresholds = Thresholds::lenient) {
-    namespace demo = synthetic_release_a::demo;
-    support::RomBuilder rom = synthetic_friendly_run::image();
+    namespace demo = synthetic_image::demo;
+    support::RomBuilder rom = synthetic_image::release_a();
     if (thresholds == Thresholds::lenient) {
-        synthetic_prematch_data::put_card_thresholds(rom, lenient_caution_points, lenient_sending_off_points);
+        synthetic_image::prematch::put_card_thresholds(rom, lenient_caution_points, lenient_sending_off_points);
     } else {
-        synthetic_prematch_data::put_card_thresholds(rom, strict_caution_points, strict_sending_off_points);
+        synthetic_image::prematch::put_card_thresholds(rom, strict_caution_points, strict_sending_off_points);
     }
-    rom.put(demo::data_rom(synthetic_release_a::match_tables::lunge_contact_record),
+    rom.put(synthetic_image::data_rom(synthetic_image::match_tables::lunge_contact_record),
             {std::begin(side_tackle_contact), std::end(side_tackle_contact)});
     return rom;
 }
@@ -957,7 +957,7 @@ TEST_F(WholeGame, AnImageWithoutThePlayerFigureSkeletonEndsThePreMatchSceneInThe
     g_match.clear();
     run.stop_when = match_watch;
     support::RomBuilder rom = image();
-    for (uint32_t j = 0; j < synthetic_release_a::demo::skeleton_nodes; j++) {
+    for (uint32_t j = 0; j < synthetic_image::demo::skeleton_nodes; j++) {
         rom.put_u32(in_main(us::scene3d::ram::node_offsets + 4 * j), 0);
     }
     start(run, rom.build());
@@ -1083,7 +1083,7 @@ TEST_F(WholeGame, TheFriendlysFirstFreeKickTakerWalksToTheSpotAndIsGivenTheBall)
     EXPECT_EQ(first.play_phase, free_kick_phase);
     EXPECT_EQ(first.restart_kind, free_kick_phase);
     ASSERT_NE(first.taker, 0u);
-    EXPECT_EQ(first.record, synthetic_release_a::match_tables::free_kick_record);
+    EXPECT_EQ(first.record, synthetic_image::match_tables::free_kick_record);
     EXPECT_EQ(first.taker_team_possession, 1) << "the taker is of the team that takes the free kick";
     // The walk: the taker comes nearer the restart spot frame after frame until the placement
     // starts, and the placement starts within 2 of the spot.
@@ -1108,7 +1108,7 @@ TEST_F(WholeGame, TheFriendlysFirstFreeKickTakerWalksToTheSpotAndIsGivenTheBall)
         return f.ball_speed > 0.01f || f.play_phase == open_play_phase;
     });
     const auto taking = std::find_if(placed, kicked, [](const FreeKickSeen& f) {
-        return f.taker_action == synthetic_release_a::match_tables::set_piece_taker_action;
+        return f.taker_action == synthetic_image::match_tables::set_piece_taker_action;
     });
     for (auto f = placing; f != kicked; ++f) {
         SCOPED_TRACE("frame " + std::to_string(f->frame));
@@ -1196,7 +1196,7 @@ bool free_kick_taken_watch(uint8_t* rdram) {
     const FreeKickSeen s = read_free_kick(rdram);
     g_free_kick.push_back(s);
     g_taker_waits_for_the_press = s.taker != 0 &&
-                                  (s.taker_action == synthetic_release_a::match_tables::set_piece_taker_action ||
+                                  (s.taker_action == synthetic_image::match_tables::set_piece_taker_action ||
                                    s.taker_action == thrower_action) &&
                                   !s.paused && (s.match_flags_a & match_held) == 0;
     const bool open = s.play_phase == open_play_phase;
@@ -1222,7 +1222,7 @@ FreeKickFrames expect_kick_on_the_press(FreeKickFrames begun, FreeKickFrames end
     const FreeKickSeen& first = *begun;
     EXPECT_NE(first.taker, 0u);
     const auto taking = std::find_if(begun, end, [&first](const FreeKickSeen& f) {
-        return f.taker == first.taker && f.taker_action == synthetic_release_a::match_tables::set_piece_taker_action;
+        return f.taker == first.taker && f.taker_action == synthetic_image::match_tables::set_piece_taker_action;
     });
     EXPECT_NE(taking, end) << "the taker is never sent on to take the kick";
     if (taking == end) {
@@ -1529,7 +1529,7 @@ TEST_F(WholeGame, ASecondCautionSendsThePlayerOffAndTheFreeKickIsTaken) {
     EXPECT_LT(from_spot(before), 2.0f) << "the ball lies at the spot until the kick";
     EXPECT_TRUE(std::any_of(begun, resumed, [&resumed](const FreeKickSeen& f) {
         return f.taker == resumed[-1].taker &&
-               f.taker_action == synthetic_release_a::match_tables::set_piece_taker_action;
+               f.taker_action == synthetic_image::match_tables::set_piece_taker_action;
     })) << "the kick is taken by no taker sent on";
     float farthest = 0;
     for (auto f = resumed; f != end; ++f) {
@@ -1560,11 +1560,11 @@ TEST_F(WholeGame, AnImageWithoutTheScoreDisplaysStepsEndsAtTheFirstFreeKickInThe
     run.extra_input = whole_game_goal_run::steer_input;
     whole_game_goal_run::end_of_run();
     support::RomBuilder rom = image_with_the_tackle();
-    for (uint32_t k = 0; k < synthetic_prematch_data::score_display_step_count; k++) {
-        synthetic_release_a::demo::put_data_u32(rom, synthetic_prematch_data::score_display_steps + 4 * k, 0);
+    for (uint32_t k = 0; k < synthetic_image::prematch::score_display_step_count; k++) {
+        synthetic_image::put_data_u32(rom, synthetic_image::prematch::score_display_steps + 4 * k, 0);
     }
-    for (const uint8_t phase : synthetic_prematch_data::phases_with_plain_score_display) {
-        rom.put(synthetic_release_a::demo::data_rom(us::match::ram::score_display_kind_table.addr + phase), {0});
+    for (const uint8_t phase : synthetic_image::prematch::phases_with_plain_score_display) {
+        rom.put(synthetic_image::data_rom(us::match::ram::score_display_kind_table.addr + phase), {0});
     }
     start(run, rom.build());
     whole_game_goal_run::end_of_run();
@@ -1590,8 +1590,8 @@ TEST_F(WholeGame, AnImageWithoutTheTitleSoundsScriptEndsAtTheTitleInTheGamesFata
     run.stop_when = [](uint8_t* rdram) { return title_menu_ran(rdram, title_menu_frames_limit); };
     support::RomBuilder rom = image();
     rom.put_u32(
-        synthetic_release_a::in_main(us::sound::ram::ambient_table + 4 +
-                                     8 * (synthetic_title_data::title_sound - synthetic_title_data::first_ambient)),
+        synthetic_image::in_main(us::sound::ram::ambient_table + 4 +
+                                     8 * (synthetic_image::title::title_sound - synthetic_image::title::first_ambient)),
         0);
     start(run, rom.build());
     SCOPED_TRACE("kernel scenes:" + scenes_text(run));

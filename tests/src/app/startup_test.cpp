@@ -37,7 +37,7 @@
 #include "librecomp/functions.hpp"
 #include "librecomp/game.hpp"
 #include "support/routine_stub.hpp"
-#include "synthetic_release_a.hpp"
+#include "synthetic_image/boot_and_start.hpp"
 #include "us_common/addresses/kernel.hpp"
 #include "us_common/sections.hpp"
 
@@ -727,7 +727,7 @@ StartWatch* g_watch = nullptr;
 void watched_scene(uint8_t* rdram, recomp_context* ctx) {
     StartWatch& w = *g_watch;
     if (w.frames == 0) {
-        synthetic_release_a::put_first_frame_records(rdram);
+        synthetic_image::boot_first_frame_records(rdram);
         StartSnapshot s;
         s.sections = recomp::registered_sections().size();
         s.games = recomp::registered_games().size();
@@ -831,7 +831,7 @@ TEST(ProgramRestart, TwoLostOnlineGamesLeaveNothingForTheNextStart) {
     const std::string home = std::getenv("HOME") != nullptr ? std::getenv("HOME") : "";
     setenv("HOME", dir.path().c_str(), 1);
     recomp::set_data_folder(dir.path());
-    const std::vector<uint8_t> image = synthetic_release_a::image();
+    const std::vector<uint8_t> image = synthetic_image::boot_image();
     recomp::GameEntry entry = vlm::game_entry(vlm::releases[0]);
     entry.rom_hash = recomp::rom_image_hash(image, recomp::RomByteOrder::big_endian);
     entry.entrypoint = watched_entry;

@@ -60,7 +60,7 @@
 #include "shell/window.hpp"
 #include "synthetic_friendly_run.hpp"
 #include "match_memory.hpp"
-#include "synthetic_release_a.hpp"
+#include "synthetic_image/boot_and_start.hpp"
 #include "us_common/addresses/kernel.hpp"
 #include "us_common/game_state.hpp"
 
@@ -191,7 +191,7 @@ struct Side {
     bool inject = false;
     bool injected = false;
     bool first_frame_seen = false;
-    void (*put_first_frame_records)(uint8_t* rdram) = synthetic_release_a::put_first_frame_records;
+    void (*put_first_frame_records)(uint8_t* rdram) = synthetic_image::boot_first_frame_records;
     // The friendly's script: which of the script's controllers this side's own controller plays,
     // the input file the program reads it from, what it holds now, the frame sequences run and the match frames
     // since the kick-off.
@@ -748,7 +748,7 @@ TEST(OnlineLockstepChildOnly, PlaysOneSide) {
         side.stop_frame = whole_give_up_frame;
     }
     if (friendly) {
-        side.put_first_frame_records = synthetic_friendly_run::put_first_frame_records;
+        side.put_first_frame_records = synthetic_image::first_frame_records;
         side.scripted = true;
         side.controller = role == "host" ? 0 : 1;
         side.input_file = dir / "input.txt";
@@ -761,7 +761,7 @@ TEST(OnlineLockstepChildOnly, PlaysOneSide) {
     }
     g_side = &side;
 
-    const std::vector<uint8_t> image = friendly ? synthetic_friendly_run::image().build() : synthetic_release_a::image();
+    const std::vector<uint8_t> image = friendly ? synthetic_image::release_a().build() : synthetic_image::boot_image();
     recomp::GameEntry entry = vlm::game_entry(vlm::releases[0]);
     entry.rom_hash = recomp::rom_image_hash(image, recomp::RomByteOrder::big_endian);
     entry.entrypoint = side_entry;
@@ -909,7 +909,7 @@ TEST(OnlineLockstep, TwoProgramsChooseTheFriendlyInTheMenusAndAgreeOnItsMatch) {
 
     // The front end's menus led into the match, not the title sequence's demo: the match world's
     // front end ran, the title sequence never did; then the match frame, from its kick-off.
-    using synthetic_release_a::scene_front_end;
+    using synthetic_image::scene_front_end;
     const auto front_end = std::find_if(agreed.begin(), agreed.end(), [](const FrameRecord& r) {
         return r.scene == scene_match_world && r.match_world_scene == scene_front_end;
     });

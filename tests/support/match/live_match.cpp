@@ -2,9 +2,9 @@
 #include "support/match_scripts.hpp"
 #include "support/team_logic_tuning.hpp"
 #include "support/view_stick.hpp"
-#include "synthetic_animation_table.hpp"
-#include "synthetic_engine_tables.hpp"
-#include "synthetic_match_tables.hpp"
+#include "synthetic_image/animation_table.hpp"
+#include "synthetic_image/angle_tables.hpp"
+#include "synthetic_image/match_tables.hpp"
 
 #include <cmath>
 
@@ -127,8 +127,8 @@ void write_button_layout(uint8_t* rdram) {
 
 // The engine's sine table, which also marks the 3D engine ready.
 void write_sine_table(uint8_t* rdram) {
-    for (uint32_t i = 0; i < synthetic_engine_tables::sine_entries; i++) {
-        put_f32(rdram, us::scene3d::ram::sine_table + 4 * i, synthetic_engine_tables::sine_entry(i));
+    for (uint32_t i = 0; i < synthetic_image::angle_tables::sine_entries; i++) {
+        put_f32(rdram, us::scene3d::ram::sine_table + 4 * i, synthetic_image::angle_tables::sine_entry(i));
     }
     us::scene3d::ram::sine_table_pointer(rdram) = us::scene3d::ram::sine_table;
 }
@@ -138,7 +138,7 @@ void write_sine_table(uint8_t* rdram) {
 // (1) after 24); the thrower's change, the referee's card, the goalkeeper's jump, stance and dive
 // along his line have scripts of their own.
 void write_animation_scripts(uint8_t* rdram) {
-    namespace demo = synthetic_release_a::demo;
+    namespace demo = synthetic_image::demo;
     static_assert(demo::animation_script == animation_script);
     demo::put_animation_scripts(rdram);
     for (uint32_t id = 0; id < mram::animation_count; id++) {
@@ -164,7 +164,7 @@ recomp_context& setup_context() {
 } // namespace
 
 void write_line_official_handlers(uint8_t* rdram) {
-    namespace tables = synthetic_release_a::match_tables;
+    namespace tables = synthetic_image::match_tables;
     tables::put_table_rows([rdram](uint32_t vram, uint32_t value) { store_word(rdram, vram, value); },
                            tables::line_official_table, tables::line_official_rows);
 }
@@ -198,12 +198,12 @@ LiveMatch::LiveMatch(uint8_t* rdram, MatchState& match, uint16_t period) : rdram
     for (uint32_t side = 0; side < us::sides; side++) {
         for (uint32_t slot = 0; slot < us::pitch_slots; slot++) {
             const us::position_record p(rdram, MatchState::position(side, slot), "live match");
-            p.position_index() = synthetic_release_a::match_play::line_up[slot].role;
+            p.position_index() = synthetic_image::match_play::line_up[slot].role;
         }
     }
     // The image's handler tables (actions, ball states, line officials), the holder's turn rates
     // and the speed line.
-    namespace tables = synthetic_release_a::match_tables;
+    namespace tables = synthetic_image::match_tables;
     const auto put = [rdram](uint32_t vram, uint32_t value) { store_word(rdram, vram, value); };
     tables::put_handler_tables(put);
     tables::put_ball_turn_rates(put);

@@ -8,7 +8,7 @@
 #include "us_common/addresses/kernel.hpp"
 #include "us_common/addresses/match.hpp"
 #include "us_common/addresses/scene3d.hpp"
-#include "synthetic_engine_tables.hpp"
+#include "synthetic_image/angle_tables.hpp"
 
 namespace support {
 namespace {
@@ -35,7 +35,7 @@ constexpr float formation[us::pitch_slots][2] = {
 } // namespace
 
 void write_game_angle_data(uint8_t* rdram) {
-    namespace tables = synthetic_engine_tables;
+    namespace tables = synthetic_image::angle_tables;
     for (uint32_t i = 0; i < tables::angle_entries; i++) {
         recomp::store_f32(rdram, us::engine::ram::angle_table.addr + 4 * i, tables::angle_entry(i));
     }

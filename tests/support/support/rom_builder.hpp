@@ -3,6 +3,7 @@
 // byte orders that dumps come in.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,9 +41,17 @@ public:
     RomBuilder& size(uint32_t total);
 
     std::vector<uint8_t> build(RomOrder order = RomOrder::big_endian) const;
+    // The image as it stands, big-endian.
+    const std::vector<uint8_t>& bytes() const { return image_; }
+
+    // Calls `watch` with each later write's offset and bytes before the write is made, so the bytes
+    // it replaces can still be read (a map of which builder writes what); an empty one stops.
+    using write_watch = std::function<void(const RomBuilder&, uint32_t offset, const std::vector<uint8_t>& bytes)>;
+    RomBuilder& watch(write_watch w);
 
 private:
     std::vector<uint8_t> image_;
+    write_watch watch_;
 };
 
 // A directory under the system's temporary folder, removed with everything in it at scope end.

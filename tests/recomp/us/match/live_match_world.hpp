@@ -19,10 +19,10 @@
 #include "section_boot.hpp"
 #include "support/live_match.hpp"
 #include "support/match_state.hpp"
-#include "synthetic_demo_data.hpp"
-#include "synthetic_match_play_data.hpp"
-#include "synthetic_match_tables.hpp"
-#include "synthetic_release_a.hpp"
+#include "synthetic_image/match_loading_and_title_demo.hpp"
+#include "synthetic_image/team_play.hpp"
+#include "synthetic_image/match_tables.hpp"
+#include "synthetic_image/boot_and_start.hpp"
 #include "us_common/addresses/engine.hpp"
 #include "us_common/addresses/frontend.hpp"
 #include "us_common/addresses/gfx2d.hpp"
@@ -57,7 +57,7 @@ protected:
             put_image(rom);
         }
         put_handler_table();
-        namespace tables = synthetic_release_a::match_tables;
+        namespace tables = synthetic_image::match_tables;
         if (action_table) {
             tables::put_action_handlers(data_word());
         }
@@ -129,24 +129,24 @@ protected:
     // frame loads (each loads nothing); the match is played at `venue`, whose stadium they are.
     using stadium_builder = void (*)(support::RomBuilder&);
     static void put_demo_stadium(support::RomBuilder& rom) {
-        synthetic_release_a::demo::put_stadium_files(rom);
-        synthetic_release_a::demo::put_images(rom);
+        synthetic_image::demo::put_stadium_files(rom);
+        synthetic_image::demo::put_images(rom);
     }
     void put_match_start_stadium(stadium_builder put_stadium = put_demo_stadium,
-                                 uint8_t venue = synthetic_release_a::demo::demo_venue) {
-        namespace demo = synthetic_release_a::demo;
+                                 uint8_t venue = synthetic_image::demo::demo_venue) {
+        namespace demo = synthetic_image::demo;
         put_stadium(rom);
         demo::put_pick_lists(rom);
         demo::put_skeleton(rom);
         demo::put_kit_images(rom);
         demo::put_panorama_choice(rom);
         demo::put_stadium_images(rom);
-        synthetic_release_a::put_cloth_file(rom);
-        synthetic_release_a::put_animation(rom);
-        synthetic_release_a::put_head_files(rom);
+        synthetic_image::put_cloth_file(rom);
+        synthetic_image::put_animation(rom);
+        synthetic_image::put_head_files(rom);
         demo::put_match_file_lists(rom);
-        synthetic_release_a::put_empty_file_list(rom, us::main_segment, us::engine::ram::standard_file_list);
-        demo::put_engine_animations(rom, synthetic_release_a::anim_offset, synthetic_release_a::pose_bytes);
+        synthetic_image::put_empty_file_list(rom, us::main_segment, us::engine::ram::standard_file_list);
+        demo::put_engine_animations(rom, synthetic_image::anim_offset, synthetic_image::pose_bytes);
         demo::put_animation_table(rom);
         demo::put_keeper_divisors(rom);
         install_rom_with_main_segment();
@@ -175,8 +175,8 @@ private:
     // The image's match play data: behaviour routines, roles, the team logic's and the plan
     // makers' tables, the tactics module's option tables.
     void put_match_play_data() {
-        for (const auto& block : synthetic_release_a::match_contest::match_data_blocks()) {
-            if (block.section == synthetic_release_a::match_play::main_segment) {
+        for (const auto& block : synthetic_image::match_contest::match_data_blocks()) {
+            if (block.section == synthetic_image::match_play::main_segment) {
                 for (uint32_t i = 0; i < block.bytes.size(); i++) {
                     put_u8(block.vram + i, block.bytes[i]);
                 }
@@ -211,8 +211,8 @@ private:
         // stay in the first half.
         put_u16(us::frontend::ram::period_lengths, support::LiveMatch::period_seconds);
         // The computer's substitution windows of every period, the synthetic image's.
-        for (uint32_t p = 0; p < synthetic_release_a::demo::substitution_window_periods; p++) {
-            put_u32(us::gfx2d::ram::substitution_windows + 4 * p, synthetic_release_a::demo::substitution_window);
+        for (uint32_t p = 0; p < synthetic_image::demo::substitution_window_periods; p++) {
+            put_u32(us::gfx2d::ram::substitution_windows + 4 * p, synthetic_image::demo::substitution_window);
         }
         // The synthetic image holds no speech, so the commentary setting is off, as in the live
         // match: the cue requests run and the speech queue stays closed.
@@ -242,7 +242,7 @@ private:
                             support::LiveMatch::period_break_record);
         }
         // The restart takers' action records (throw-in, corner, goal kick).
-        namespace tables = synthetic_release_a::match_tables;
+        namespace tables = synthetic_image::match_tables;
         tables::put_restart_taker_records(data_word());
         tables::put_contact_records(data_word());
         // The holder's turn with the ball, at the image's rates.
@@ -282,7 +282,7 @@ private:
         put_data_f64(plane_z_epsilon, 0.0001);
         // The goal nets' vertex grids and the word that names their table, the image's.
         if (net_grid_table_) {
-            synthetic_release_a::demo::put_goal_net_grids(rom);
+            synthetic_image::demo::put_goal_net_grids(rom);
         }
         // Every palette bank's blocks are one blank block of sixteen palettes.
         for (uint32_t n = 0; n < palette_blocks_per_bank; n++) {
@@ -331,7 +331,7 @@ private:
     // lateral coordinate negated.
     void put_formation(const us::team_record& t) {
         for (uint32_t slot = 0; slot < us::pitch_slots; slot++) {
-            const auto& place = synthetic_release_a::match_play::line_up[slot];
+            const auto& place = synthetic_image::match_play::line_up[slot];
             const us::position_record p(rdram, t.formation_entry(0, slot), "test");
             p.depth() = place.depth;
             p.formation_x() = static_cast<int16_t>(-place.lateral);
@@ -345,7 +345,7 @@ private:
     void put_squad(const us::team_record& t) {
         for (uint32_t i = 0; i < us::squad_members; i++) {
             t.member(i).byte(face_byte) = no_face;
-            t.member(i).data().position_flags() = synthetic_release_a::match_play::member_position_bits(i);
+            t.member(i).data().position_flags() = synthetic_image::match_play::member_position_bits(i);
         }
     }
 

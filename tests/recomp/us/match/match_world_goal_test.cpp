@@ -11,7 +11,7 @@
 #include "steer_to_goal.hpp"
 #include "support/fatal.hpp"
 #include "support/live_match.hpp"
-#include "synthetic_prematch_data.hpp"
+#include "synthetic_image/prematch_screens_and_match_rules.hpp"
 #include "us_common/addresses/engine.hpp"
 #include "us_common/addresses/kernel.hpp"
 #include "us_common/addresses/match.hpp"
@@ -240,10 +240,10 @@ class MatchWorldGoalWithScoreDisplay : public MatchWorldGoal {
 protected:
     static constexpr uint32_t kind_table = us::match::ram::score_display_kind_table.addr, goal_kind = 2;
     MatchWorldGoalWithScoreDisplay() {
-        for (uint32_t k = 0; k < synthetic_prematch_data::score_display_step_count; k++) {
-            const us::routine_id& step = *synthetic_prematch_data::score_display_steps_in_order[k];
-            put_data_u32(synthetic_prematch_data::score_display_steps + 4 * k, step.addr.vram);
-            put_u32(synthetic_prematch_data::score_display_steps + 4 * k, step.addr.vram);
+        for (uint32_t k = 0; k < synthetic_image::prematch::score_display_step_count; k++) {
+            const us::routine_id& step = *synthetic_image::prematch::score_display_steps_in_order[k];
+            put_data_u32(synthetic_image::prematch::score_display_steps + 4 * k, step.addr.vram);
+            put_u32(synthetic_image::prematch::score_display_steps + 4 * k, step.addr.vram);
         }
         // Phases 8 to 11 share a word; phase 10 is its third byte.
         put_data_u32(kind_table + 8, goal_kind << 8);

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "match_test.hpp"
-#include "synthetic_scene_figure_data.hpp"
+#include "synthetic_image/scene_figures.hpp"
 #include "us_common/addresses/match.hpp"
 #include "us_common/match.hpp"
 
@@ -285,7 +285,7 @@ TEST_F(MoveSequence, BreakRollKeeperBlockAndContact) {
 // 26 after its 91 frames), leaves the move for plain play (action 5): no sequence of the image
 // runs on for ever.
 TEST_F(MoveSequence, EveryStepOfTheImagesTableEndsInPlainPlay) {
-    namespace image = synthetic_scene_figure_data;
+    namespace image = synthetic_image::scene_figures;
     support::RoutineStub random{fn::get_random, [](uint8_t*, recomp_context* c) { c->r2 = 0x4321; }};
     for (uint32_t i = 0; i < image::move_step_records; i++) {
         const bool fall = i <= image::last_fall_step;

@@ -9,7 +9,7 @@
 #include "cart_test.hpp"
 #include "script_commands_test.hpp"
 #include "support/routine_stub.hpp"
-#include "synthetic_music.hpp"
+#include "synthetic_image/music.hpp"
 #include "us_common/addresses/os.hpp"
 #include "us_common/addresses/sound.hpp"
 #include "us_common/seq_channel.hpp"
@@ -18,7 +18,7 @@ namespace us_test {
 namespace {
 
 namespace sram = us::sound::ram;
-namespace sm = synthetic_music;
+namespace sm = synthetic_image::music;
 
 // The main segment's data the driver reads (its tables from the effect tables to the pieces'
 // track counts), copied from the image as the boot copies it.
@@ -36,14 +36,14 @@ class ImageMusic : public CartTest {
 protected:
     static constexpr uint32_t read_pos = 0x08, tick_acc = 0x1A, note = 0x25;
     ImageMusic() {
-        synthetic_release_a::put_sound_data(rom);
+        synthetic_image::put_sound_data(rom);
         sm::put_music_data(rom);
         install_rom();
         const std::vector<uint8_t> image = rom.build();
         for (uint32_t a = driver_data_start; a < driver_data_end; a++) {
-            put_u8(a, image[synthetic_release_a::in_main(a)]);
+            put_u8(a, image[synthetic_image::in_main(a)]);
         }
-        synthetic_release_a::put_sound_records(rdram);
+        synthetic_image::put_sound_records(rdram);
         put_u32(us::os::ram::synth_handle, sram::synth_globals);
         put_u32(sram::chant_id.addr, sram::fallback_chant); // as the player's start-up leaves it
         // The four resident banks' control file as the library leaves it loaded: the file's first

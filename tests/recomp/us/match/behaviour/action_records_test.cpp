@@ -8,8 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "behaviour_test.hpp"
-#include "synthetic_match_tables.hpp"
-#include "synthetic_scene_records.hpp"
+#include "synthetic_image/match_tables.hpp"
+#include "synthetic_image/celebration_and_end_scene_records.hpp"
 
 namespace behaviour_test {
 namespace {
@@ -218,7 +218,7 @@ TEST_F(ActionRecords, ArrivalTests) {
 // which the taker waits for) at his first arrival, both after his walk there (action 4) and where
 // the restart set-up of a free kick that starts afresh put him on his place in action 0.
 TEST_F(ActionRecords, TheImagesSecondTakerRecordEndsInHisWaitAfterAWalkAndOnHisPlace) {
-    namespace tables = synthetic_release_a::match_tables;
+    namespace tables = synthetic_image::match_tables;
     for (const uint16_t standing_in : {uint16_t{4}, uint16_t{0}}) {
         SCOPED_TRACE(standing_in == 0 ? "put on his place" : "after the walk");
         for (uint32_t i = 0; i < std::size(tables::second_taker_record_words); i++) {
@@ -240,8 +240,8 @@ TEST_F(ActionRecords, TheImagesSecondTakerRecordEndsInHisWaitAfterAWalkAndOnHisP
 // (the focus after the shoot-out on his first arrival, once he stands at the point); the record
 // then waits while the handler plays and ends once the handler hands him back to action 3.
 TEST_F(ActionRecords, TheImagesEndOfMatchRecordsWaitTheStartDelayThenPlayTheirHandler) {
-    namespace image = synthetic_scene_records;
-    namespace cel = synthetic_celebration_data;
+    namespace image = synthetic_image::scene_records;
+    namespace cel = synthetic_image::celebration;
     const struct row {
         const char* name;
         const uint32_t (&words)[2];

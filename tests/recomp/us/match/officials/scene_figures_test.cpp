@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "officials_test.hpp"
-#include "synthetic_scene_figure_data.hpp"
+#include "synthetic_image/scene_figures.hpp"
 
 namespace officials_test {
 namespace {
@@ -286,7 +286,7 @@ TEST_F(SceneFigures, SideFiguresOnlyForFlaggedTeams) {
 // image names for their handler id, figure B of the pair scene included (it stands, and the
 // dispatch goes on to the next figure).
 TEST_F(SceneFigures, TheImagesTablesStepEveryScenesFigures) {
-    namespace image = synthetic_scene_figure_data;
+    namespace image = synthetic_image::scene_figures;
     const auto put_table = [this](uint32_t table, uint32_t count, uint32_t word) {
         for (uint32_t i = 0; i < count; i++) {
             put_u32(table + 4 * i, word);

@@ -4,7 +4,7 @@
 #include "phase_test.hpp"
 #include "support/fatal.hpp"
 #include "synthetic_friendly_run.hpp"
-#include "synthetic_prematch_data.hpp"
+#include "synthetic_image/prematch_screens_and_match_rules.hpp"
 #include "us_common/sections.hpp"
 #include "us_common/addresses/frontend.hpp"
 #include "us_common/addresses/match.hpp"
@@ -330,9 +330,9 @@ TEST_F(ScoreDisplay, TheImagesStepsHandAFreeKicksBannerBackToPlay) {
     card.add_all(
         {{us::scene3d::fn::setup_grid_meshes, "grid", 0}, {us::gfx2d::fn::reset_palette_slots, "palettes", 0}});
     card.add(us::engine::fn::create_screen_object, "emblem", 0x80700000);
-    for (uint32_t k = 0; k < synthetic_prematch_data::score_display_step_count; k++) {
-        put_u32(synthetic_prematch_data::score_display_steps + 4 * k,
-                synthetic_prematch_data::score_display_steps_in_order[k]->addr.vram);
+    for (uint32_t k = 0; k < synthetic_image::prematch::score_display_step_count; k++) {
+        put_u32(synthetic_image::prematch::score_display_steps + 4 * k,
+                synthetic_image::prematch::score_display_steps_in_order[k]->addr.vram);
     }
     const free_kick_case cases[] = {{"the banner's panel names the offender", 0, support::MatchState::figure(1, 4)},
                                     {"a banner without a panel", 2, 0}};
@@ -385,9 +385,9 @@ TEST_F(ScoreDisplay, TheImagesStepsSwitchAFoulHeldForTheRefereeIntoItsReplay) {
     constexpr uint32_t decision_flags = 0x800C435A;
     support::CallLog replay;
     replay.add(fn::start_replay_from_match, "replay", 0);
-    for (uint32_t k = 0; k < synthetic_prematch_data::score_display_step_count; k++) {
-        put_u32(synthetic_prematch_data::score_display_steps + 4 * k,
-                synthetic_prematch_data::score_display_steps_in_order[k]->addr.vram);
+    for (uint32_t k = 0; k < synthetic_image::prematch::score_display_step_count; k++) {
+        put_u32(synthetic_image::prematch::score_display_steps + 4 * k,
+                synthetic_image::prematch::score_display_steps_in_order[k]->addr.vram);
     }
     for (const uint16_t held : {uint16_t{0x101}, uint16_t{0x3}}) {
         SCOPED_TRACE(held);
@@ -417,9 +417,9 @@ TEST_F(ScoreDisplay, TheImagesStepsRunTheBannerOfTheScreenAfterTheReplayViewer) 
     card.add_all(
         {{us::scene3d::fn::setup_grid_meshes, "grid", 0}, {us::gfx2d::fn::reset_palette_slots, "palettes", 0}});
     card.add(us::engine::fn::create_screen_object, "emblem", emblem_object);
-    for (uint32_t k = 0; k < synthetic_prematch_data::score_display_step_count; k++) {
-        put_u32(synthetic_prematch_data::score_display_steps + 4 * k,
-                synthetic_prematch_data::score_display_steps_in_order[k]->addr.vram);
+    for (uint32_t k = 0; k < synthetic_image::prematch::score_display_step_count; k++) {
+        put_u32(synthetic_image::prematch::score_display_steps + 4 * k,
+                synthetic_image::prematch::score_display_steps_in_order[k]->addr.vram);
     }
     fill_rdram(sprite(0), 0, 60 * 118);
     image_of.clear();
@@ -463,7 +463,7 @@ TEST_F(ScoreDisplay, TheImagesKindsClearTheBannerBitAtEachRestartAndThePenaltysS
     support::RoutineStub team_records{us::gfx2d::fn::run_computer_substitutions};
     {
         // The image's copy of the section that holds the sequence: its kind table by play phase.
-        const std::vector<uint8_t> rom = synthetic_friendly_run::image().build();
+        const std::vector<uint8_t> rom = synthetic_image::release_a().build();
         const uint32_t code = fn::choose_score_display_kind.addr.vram;
         const auto home = std::find_if(us::sections.begin(), us::sections.end(),
                                        [&](const us::section_row& s) { return s.holds(code); });
@@ -473,9 +473,9 @@ TEST_F(ScoreDisplay, TheImagesKindsClearTheBannerBitAtEachRestartAndThePenaltysS
             put_u8(kind_table + p, rom.at(home->rom_start + (kind_table - home->vram) + p));
         }
     }
-    for (uint32_t k = 0; k < synthetic_prematch_data::score_display_step_count; k++) {
-        put_u32(synthetic_prematch_data::score_display_steps + 4 * k,
-                synthetic_prematch_data::score_display_steps_in_order[k]->addr.vram);
+    for (uint32_t k = 0; k < synthetic_image::prematch::score_display_step_count; k++) {
+        put_u32(synthetic_image::prematch::score_display_steps + 4 * k,
+                synthetic_image::prematch::score_display_steps_in_order[k]->addr.vram);
     }
     const auto run_to_idle = [&] {
         uint32_t frames = 0;

@@ -16,7 +16,7 @@
 #include "us_common/match.hpp"
 #include "us_common/match_camera.hpp"
 
-#include "synthetic_scene_records.hpp"
+#include "synthetic_image/celebration_and_end_scene_records.hpp"
 
 namespace {
 
@@ -233,7 +233,7 @@ TEST_F(Celebration, TeamMatesTakeTheirSlotsRoundThePoint) {
 // (q mod 5) + s from the point, each on the pitch side of the line the point lies on (behind the
 // goal for type 1, on the touch line for type 19), and no two in one place.
 TEST_F(Celebration, TheImagesSlotsStandTheTeamMatesRoundThePoint) {
-    namespace image = synthetic_scene_records;
+    namespace image = synthetic_image::scene_records;
     for (uint32_t i = 0; i < 6; i++) {
         put_u16(slot_angles + 2 * i, image::slot_angle_steps[i]);
     }

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "goal_scene_test.hpp"
-#include "synthetic_scene_records.hpp"
+#include "synthetic_image/celebration_and_end_scene_records.hpp"
 #include "us_common/addresses/match.hpp"
 
 namespace {
@@ -302,7 +302,7 @@ TEST_F(SceneTargets, RingRoundTheFocusClosesIn) {
 // slots behind the focus figure are at his back; and two figures within 25 that face each other
 // start their pair, where one turned away by more than an eighth of a turn does not.
 TEST_F(SceneTargets, TheImagesTablesPlaceAndPairTheFigures) {
-    namespace image = synthetic_scene_records;
+    namespace image = synthetic_image::scene_records;
     for (uint32_t k = 0; k < 11; k++) {
         put_u16(arc_steps + 2 * k, image::arc_angle_steps[k]);
         put_u16(arc_radii + 2 * k, image::arc_radii[k]);

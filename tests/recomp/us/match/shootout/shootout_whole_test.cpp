@@ -24,9 +24,9 @@
 #include "../../lookup_stand_ins.hpp"
 #include "../live_match_world.hpp"
 #include "support/fatal.hpp"
-#include "synthetic_prematch_data.hpp"
-#include "synthetic_release_a.hpp"
-#include "synthetic_shootout_data.hpp"
+#include "synthetic_image/prematch_screens_and_match_rules.hpp"
+#include "synthetic_image/boot_and_start.hpp"
+#include "synthetic_image/shootout.hpp"
 #include "us_common/addresses/engine.hpp"
 #include "us_common/addresses/kernel.hpp"
 #include "us_common/addresses/os.hpp"
@@ -49,7 +49,7 @@ constexpr uint32_t frame_limit = 40000;
 constexpr uint32_t file_list_end = 0x40000000;
 constexpr uint32_t panel_files = 0x80730000;
 // The shoot-out set's controls overlay, which holds the rotas and the keeper's reach factors.
-constexpr uint32_t controls_section = synthetic_shootout_data::controls_section;
+constexpr uint32_t controls_section = synthetic_image::shootout::controls_section;
 
 // What a whole run left: each kick's side and whether it went in, and the panel's mark for it as
 // the frame that counted the kick left it (its slot, the slot's x and the slot value its sprite
@@ -90,33 +90,33 @@ protected:
     // controller rotas and the panel's descriptors), and the match world's penalty scenes in its
     // handler table; the stadium the penalty scene's start loads comes after the boot.
     static void put_shootout_image(support::RomBuilder& rom) {
-        synthetic_release_a::put_models(rom);
-        synthetic_shootout_data::put_shootout_data(rom);
-        synthetic_prematch_data::put_match_world_scenes(rom);
+        synthetic_image::put_models(rom);
+        synthetic_image::shootout::put_shootout_data(rom);
+        synthetic_image::prematch::put_match_world_scenes(rom);
         // This image's rotas: both sides with the computer, whatever the rota row.
         namespace mram = us::match::ram;
         // Side 1's rota of the image, the computer's.
         const uint32_t computer_rota =
-            synthetic_shootout_data::rota_bytes + sizeof(synthetic_shootout_data::friendly_rotas[0]);
+            synthetic_image::shootout::rota_bytes + sizeof(synthetic_image::shootout::friendly_rotas[0]);
         for (const uint32_t table : {mram::controller_rotas_none, mram::controller_rotas_second,
                                      mram::controller_rotas_first, mram::controller_rotas_both}) {
             for (uint32_t row = 0; row < 9; row++) {
                 for (uint32_t side = 0; side < 2; side++) {
-                    rom.put_u32(synthetic_release_a::in_section(controls_section, table + 8 * row + 4 * side),
+                    rom.put_u32(synthetic_image::in_section(controls_section, table + 8 * row + 4 * side),
                                 computer_rota);
                 }
             }
         }
         // This image's reach factors of every rating step.
         for (int32_t s = -5; s <= 4; s++) {
-            rom.put_u32(synthetic_release_a::in_section(controls_section,
+            rom.put_u32(synthetic_image::in_section(controls_section,
                                                         mram::keeper_reach_factors + static_cast<uint32_t>(4 * s)),
                         std::bit_cast<uint32_t>(0.9f + 0.05f * static_cast<float>(s)));
         }
         // The panel's file list as the main segment's data holds it: one entry, the end, naming
         // file 0, which loads nothing (the image's choice, as the whole-game image has it).
-        rom.put_u32(synthetic_release_a::in_main(mram::panel_file_list), file_list_end);
-        rom.put_u32(synthetic_release_a::in_main(mram::panel_file_list + 4), panel_files);
+        rom.put_u32(synthetic_image::in_main(mram::panel_file_list), file_list_end);
+        rom.put_u32(synthetic_image::in_main(mram::panel_file_list + 4), panel_files);
     }
 
     WholeShootout() : LiveMatchWorld(true, true, put_shootout_image) {
@@ -161,7 +161,7 @@ protected:
         // The scene has left once the match's end names where the front end starts.
         const us::global<uint16_t> front_end_entry = us::engine::ram::fe_entry_code;
         front_end_entry(rdram) = 0;
-        put_u8(scene_byte, synthetic_prematch_data::scene_penalty_start);
+        put_u8(scene_byte, synthetic_image::prematch::scene_penalty_start);
         put_u8(us_test::ram::loader_skip_flag.addr, 0);
         uint16_t seen[2] = {0, 0};
         bool started = false;
@@ -170,7 +170,7 @@ protected:
         for (out.frames = 0; out.frames < frame_limit && !left; out.frames++) {
             kernel_frame();
             left = front_end_entry(rdram) != 0;
-            if (!started && u8(scene_byte) == synthetic_prematch_data::scene_penalty_frame) {
+            if (!started && u8(scene_byte) == synthetic_image::prematch::scene_penalty_frame) {
                 started = true;
                 note_stand_ins(out);
             }

@@ -5,12 +5,12 @@
 #include <cstdint>
 
 #include "librecomp/memory.hpp"
-#include "synthetic_match_contest_data.hpp"
+#include "synthetic_image/contest.hpp"
 
 namespace support {
 
 inline void write_match_play_data(uint8_t* rdram) {
-    for (const auto& block : synthetic_release_a::match_contest::match_data_blocks()) {
+    for (const auto& block : synthetic_image::match_contest::match_data_blocks()) {
         for (uint32_t i = 0; i < block.bytes.size(); i++) {
             recomp::store_u8(rdram, block.vram + i, block.bytes[i]);
         }

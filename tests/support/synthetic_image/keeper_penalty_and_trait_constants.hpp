@@ -1,0 +1,77 @@
+#pragma once
+// Play constants of the synthetic release-A image whose values change the course of a match: the
+// plan executor's side and keeper turns, the computer penalty taker's shot choice, the keeper's
+// rotation bars and leap factor and the team trait bytes. Each value is the image's choice (the
+// cartridge carries the real ones), taken from what the reading routine does with it; the comment
+// beside each says why. Angles are radians.
+#include <cstdint>
+#include <numbers>
+#include <vector>
+
+#include "support/rom_builder.hpp"
+#include "synthetic_image/match_loading_and_title_demo.hpp"
+#include "synthetic_image/boot_and_start.hpp"
+#include "us_common/addresses/match.hpp"
+
+namespace synthetic_image::keeper_and_penalty {
+
+using synthetic_image::in_section;
+
+// The sections whose data carries the constants below (the match loads each with its code): the
+// plan executor's overlay, the penalty set and the keeper and ratings code.
+inline constexpr uint32_t plan_executor = 49;
+inline constexpr uint32_t penalty_set = 52;
+inline constexpr uint32_t keeper_section = 23;
+inline constexpr uint32_t ratings_section = 24;
+
+using synthetic_image::put_section_f64;
+using synthetic_image::put_section_s16s;
+
+namespace mram = us::match::ram;
+inline constexpr double pi = std::numbers::pi;
+
+// Plan code 54's follow run turns by the side offset (a random quarter turn or so to the
+// preferred foot's side) plus a sixteenth of a turn: the run leaves clearly off straight.
+inline void put_follow_run_side_turn(support::RomBuilder& rom) {
+    put_section_f64(rom, plan_executor, mram::side_turn_offset.addr, pi / 8);
+}
+
+// The keeper's run with the ball (code 4, no receiver) steers along the opponents' angle from
+// their reference point to the ball turned by a half turn: up the pitch, away from his goal.
+inline void put_keeper_run_turn(support::RomBuilder& rom) {
+    put_section_f64(rom, plan_executor, mram::keeper_run_turn.addr, pi);
+}
+
+// The computer penalty taker's choice by level 0-4: a roll above the threshold sets bit 0x8,
+// else bit 0x4; better takers (higher level) take the bit-0x8 shot more often.
+inline void put_penalty_shot_choice_thresholds(support::RomBuilder& rom) {
+    put_section_s16s(rom, penalty_set, us::match::s52::ram::shot_choice_thresholds.addr, {70, 60, 50, 40, 30});
+}
+
+// Every set-up and side keeps a goalkeeper's control record out of the rotation in open play
+// (when the team's goalkeeper setting asks for it): a real team's keeper is not switched to.
+inline void put_keeper_rotation_bars(support::RomBuilder& rom) {
+    for (uint32_t i = 0; i < mram::keeper_rotation_bars.count; i++) {
+        rom.put(in_section(keeper_section, mram::keeper_rotation_bars.addr + i), {1});
+    }
+}
+
+// The keeper's leap scales the distance to its target into the curve factor: a tenth, so that
+// the six steps of the leap's curve cover part of the way and the run of sub-state 2 the rest.
+inline void put_keeper_leap_distance_factor(support::RomBuilder& rom) {
+    put_section_f64(rom, keeper_section, mram::keeper_leap_distance_factor.addr, 0.1);
+}
+
+// The team traits, one byte per team id (the condition factor's reading; the goal history
+// reads the table as halfwords, whose low byte is then the next team's byte, so bits 2-7 of
+// each byte serve it): bytes that differ between teams, from the 104 ids before the period
+// length tables, so that teams differ in condition and morale.
+inline void put_team_trait_bytes(support::RomBuilder& rom) {
+    std::vector<uint8_t> traits;
+    for (uint32_t t = 0; t < 104; t++) {
+        traits.push_back(static_cast<uint8_t>((t * 0x9D + 0x5A) & 0xFF));
+    }
+    rom.put(in_section(ratings_section, mram::team_trait_bytes), traits);
+}
+
+} // namespace synthetic_image::keeper_and_penalty

@@ -1,0 +1,109 @@
+#pragma once
+// Where the synthetic image's data lies in the cartridge ROM, and the helpers every builder writes
+// it with: the image's size, the main segment's and each section's place in the ROM (a builder
+// names a game address, the helper finds the ROM byte its loader copies it from), the ROM file
+// table, and words, doubles and halfwords in the game's byte order.
+#include <bit>
+#include <cstdint>
+#include <initializer_list>
+#include <vector>
+
+#include "librecomp/sections.hpp"
+#include "support/rom_builder.hpp"
+#include "us_common/addresses/kernel.hpp"
+#include "us_common/sections.hpp"
+
+namespace synthetic_image {
+
+constexpr uint32_t image_size = 0x1000000;
+// The word every variant patch target of the image names, in memory no routine reads.
+constexpr uint32_t patch_scratch = 0x8071F000;
+// A file list's end entry.
+constexpr uint32_t file_list_end = 0x40000000;
+
+// Where a main-segment address lies in the cartridge ROM.
+constexpr uint32_t in_main(uint32_t vram) { return recomp::boot_code_rom + (vram - recomp::boot_code_vaddr); }
+
+// The ROM offset of an address in a section's image.
+inline uint32_t in_section(uint32_t section, uint32_t vram) {
+    const us::section_row& s = us::section(section);
+    return s.rom_start + (vram - s.vram);
+}
+
+// A file list of a section's data that loads nothing: one entry, the end, of file 0.
+inline void put_empty_file_list(support::RomBuilder& rom, uint32_t section, uint32_t vram) {
+    rom.put_u32(in_section(section, vram), file_list_end);
+    rom.put_u32(in_section(section, vram) + 4, patch_scratch);
+}
+
+// File `id` of the ROM file table: its bytes at ROM `at`, stored plainly.
+inline void put_rom_file(support::RomBuilder& rom, uint32_t id, uint32_t at, const std::vector<uint8_t>& bytes) {
+    namespace kram = us::kernel::ram;
+    rom.put(at, bytes);
+    rom.put_u32(in_main(kram::rom_file_table + 8 * id), at);
+    rom.put_u32(in_main(kram::rom_file_table + 8 * id + 4), at + static_cast<uint32_t>(bytes.size()));
+    rom.put_u32(in_main(kram::unpacked_extent_table + 8 * id), 0);
+    rom.put_u32(in_main(kram::unpacked_extent_table + 8 * id + 4), static_cast<uint32_t>(bytes.size()));
+}
+
+// The sections the match world's start loads, whose initialised data the ROM carries.
+inline constexpr uint32_t match_sections[] = {1, 2, 23, 24, 49, 50, 51, 55};
+
+// Where the game's initialised data at `vram` lies in the ROM, where its loader copies it from: a
+// match section's image or the main segment's.
+inline uint32_t data_rom(uint32_t vram) {
+    for (const uint32_t n : match_sections) {
+        const us::section_row& s = us::section(n);
+        if (vram >= s.vram && vram < s.bss) {
+            return in_section(n, vram);
+        }
+    }
+    return in_main(vram);
+}
+// A word of that data.
+inline void put_data_u32(support::RomBuilder& rom, uint32_t vram, uint32_t value) {
+    rom.put_u32(data_rom(vram), value);
+}
+// A float and a signed word of that data.
+inline void put_data_f32(support::RomBuilder& rom, uint32_t vram, float value) {
+    put_data_u32(rom, vram, std::bit_cast<uint32_t>(value));
+}
+inline void put_data_s32(support::RomBuilder& rom, uint32_t vram, int32_t value) {
+    put_data_u32(rom, vram, static_cast<uint32_t>(value));
+}
+// A double at ROM offset `at`, its high word first.
+inline void put_f64_at(support::RomBuilder& rom, uint32_t at, double value) {
+    const uint64_t bits = std::bit_cast<uint64_t>(value);
+    rom.put_u32(at, static_cast<uint32_t>(bits >> 32));
+    rom.put_u32(at + 4, static_cast<uint32_t>(bits));
+}
+// Halfwords as the game's data holds them (big-endian).
+inline std::vector<uint8_t> be_s16s(std::initializer_list<int16_t> v) {
+    std::vector<uint8_t> b;
+    for (const int16_t h : v) {
+        b.push_back(static_cast<uint8_t>(static_cast<uint16_t>(h) >> 8));
+        b.push_back(static_cast<uint8_t>(h));
+    }
+    return b;
+}
+// Bytes and halfwords of that data.
+inline void put_data_u8s(support::RomBuilder& rom, uint32_t vram, std::initializer_list<uint8_t> v) {
+    rom.put(data_rom(vram), std::vector<uint8_t>(v));
+}
+inline void put_data_s16s(support::RomBuilder& rom, uint32_t vram, std::initializer_list<int16_t> v) {
+    rom.put(data_rom(vram), be_s16s(v));
+}
+// A double of that data.
+inline void put_data_f64(support::RomBuilder& rom, uint32_t vram, double value) {
+    put_f64_at(rom, data_rom(vram), value);
+}
+// A double and halfwords of a named section's data (for addresses that several sections share).
+inline void put_section_f64(support::RomBuilder& rom, uint32_t section, uint32_t vram, double value) {
+    put_f64_at(rom, in_section(section, vram), value);
+}
+inline void put_section_s16s(support::RomBuilder& rom, uint32_t section, uint32_t vram,
+                             std::initializer_list<int16_t> v) {
+    rom.put(in_section(section, vram), be_s16s(v));
+}
+
+} // namespace synthetic_image

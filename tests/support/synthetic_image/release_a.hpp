@@ -1,0 +1,249 @@
+#pragma once
+// The synthetic image of release A: the one entry every whole-game run, the soak, the online tests,
+// the benches and the fixtures build the image from. `release_a()` writes every table of the image
+// through the builders of this folder, in the order below; `first_frame_records` writes the records
+// that lie in memory the boot clears, on the game's first frame. A test that needs other data
+// takes this image and changes what it needs through named builders (see the README).
+#include <cstdint>
+#include <vector>
+
+#include "librecomp/memory.hpp"
+#include "support/rom_builder.hpp"
+
+#include "synthetic_boot.hpp" // the boot's pictures and the sound bank of a sine
+#include "synthetic_image/boot_and_start.hpp"
+#include "synthetic_image/celebration_and_end_scene_records.hpp"
+#include "synthetic_image/contact_records.hpp"
+#include "synthetic_image/control_camera_commentary_ball.hpp"
+#include "synthetic_image/control_choice_screen.hpp"
+#include "synthetic_image/front_end_menus.hpp"
+#include "synthetic_image/goal_celebration.hpp"
+#include "synthetic_image/keeper_penalty_and_trait_constants.hpp"
+#include "synthetic_image/kick_and_restart_constants.hpp"
+#include "synthetic_image/kick_off_and_walk_out_records.hpp"
+#include "synthetic_image/layout.hpp"
+#include "synthetic_image/map.hpp"
+#include "synthetic_image/match_camera_tables.hpp"
+#include "synthetic_image/match_screen_and_figure_animations.hpp"
+#include "synthetic_image/music.hpp"
+#include "synthetic_image/plan_tactics_and_set_piece_constants.hpp"
+#include "synthetic_image/play_tuning_words.hpp"
+#include "synthetic_image/player_traits.hpp"
+#include "synthetic_image/prematch_screens_and_match_rules.hpp"
+#include "synthetic_image/presentation_tables.hpp"
+#include "synthetic_image/reception_rows.hpp"
+#include "synthetic_image/restart_cameras_and_period_tables.hpp"
+#include "synthetic_image/scene_figures.hpp"
+#include "synthetic_image/scene_hud_and_zone_data.hpp"
+#include "synthetic_image/set_piece_and_open_play_constants.hpp"
+#include "synthetic_image/shootout.hpp"
+#include "synthetic_image/sound.hpp"
+#include "synthetic_image/title_and_team_selection.hpp"
+
+namespace synthetic_image {
+
+// One entry of the builders' list: the builder by its name, called on the image.
+#define SYNTHETIC_IMAGE_BUILDER(put) \
+    synthetic_image::builder { #put, [](support::RomBuilder& rom) { put(rom); } }
+
+// Every builder of the image, in the order they write it: the boot's data (with the boot's pictures
+// and the sound bank of a sine), what the opening scenes and the match world's start read, the
+// front end's menus, the title and the team selection, the pre-match screens' data and the
+// match's, and the friendly's way through the control choice screen.
+inline const builder release_a_builders[] = {
+    SYNTHETIC_IMAGE_BUILDER(put_boot_data),
+    SYNTHETIC_IMAGE_BUILDER(synthetic_boot::put_picture_data),
+    SYNTHETIC_IMAGE_BUILDER(synthetic_boot::put_sound_data),
+    SYNTHETIC_IMAGE_BUILDER(put_models),
+    SYNTHETIC_IMAGE_BUILDER(put_animation),
+    SYNTHETIC_IMAGE_BUILDER(put_instance_setup_script),
+    SYNTHETIC_IMAGE_BUILDER(put_palette_bank),
+    SYNTHETIC_IMAGE_BUILDER(put_front_end_data),
+    SYNTHETIC_IMAGE_BUILDER(put_intro_script),
+    SYNTHETIC_IMAGE_BUILDER(put_match_world_handlers),
+    SYNTHETIC_IMAGE_BUILDER(put_match_prop_lists),
+    SYNTHETIC_IMAGE_BUILDER(put_team_setup_entries),
+    {"front_end_menus::put_front_end_menus",
+     [](support::RomBuilder& rom) { front_end_menus::put_front_end_menus(rom, palette_blocks); }},
+    SYNTHETIC_IMAGE_BUILDER(title::put_title_data),
+
+    SYNTHETIC_IMAGE_BUILDER(prematch::put_screen_file_lists),
+    SYNTHETIC_IMAGE_BUILDER(prematch::put_prematch_script_commands),
+    SYNTHETIC_IMAGE_BUILDER(prematch::put_prematch_menu),
+    SYNTHETIC_IMAGE_BUILDER(prematch::put_match_options),
+    SYNTHETIC_IMAGE_BUILDER(prematch::put_match_start),
+    SYNTHETIC_IMAGE_BUILDER(prematch::put_pak_notice),
+    SYNTHETIC_IMAGE_BUILDER(prematch::put_prematch_routes),
+    SYNTHETIC_IMAGE_BUILDER(prematch::put_match_world_scenes),
+    SYNTHETIC_IMAGE_BUILDER(prematch::put_match_loader_data),
+    SYNTHETIC_IMAGE_BUILDER(prematch::put_friendly_stadium),
+    SYNTHETIC_IMAGE_BUILDER(prematch::put_prematch_script_data),
+    SYNTHETIC_IMAGE_BUILDER(prematch::put_friendly_control_set_up),
+    SYNTHETIC_IMAGE_BUILDER(prematch::put_formations),
+    SYNTHETIC_IMAGE_BUILDER(prematch::put_player_positions),
+    SYNTHETIC_IMAGE_BUILDER(player_traits::put_player_traits),
+    SYNTHETIC_IMAGE_BUILDER(prematch::put_score_display_steps),
+    SYNTHETIC_IMAGE_BUILDER(prematch::put_score_display_kinds),
+    SYNTHETIC_IMAGE_BUILDER(prematch::put_match_play_data),
+    SYNTHETIC_IMAGE_BUILDER(prematch::put_chants),
+    SYNTHETIC_IMAGE_BUILDER(music::put_music_data),
+    SYNTHETIC_IMAGE_BUILDER(prematch::put_free_kick_data),
+    SYNTHETIC_IMAGE_BUILDER(prematch::put_card_thresholds),
+    SYNTHETIC_IMAGE_BUILDER(prematch::put_restart_taker_data),
+    SYNTHETIC_IMAGE_BUILDER(prematch::put_corner_data),
+    SYNTHETIC_IMAGE_BUILDER(prematch::put_goal_run_data),
+    SYNTHETIC_IMAGE_BUILDER(prematch::put_half_time_data),
+    SYNTHETIC_IMAGE_BUILDER(prematch::put_full_time_data),
+    SYNTHETIC_IMAGE_BUILDER(prematch::put_match_left_data),
+    SYNTHETIC_IMAGE_BUILDER(prematch::put_pause_permission),
+    SYNTHETIC_IMAGE_BUILDER(prematch::put_team_change_data),
+    SYNTHETIC_IMAGE_BUILDER(shootout::put_shootout_data),
+
+    SYNTHETIC_IMAGE_BUILDER(play_tuning::put_reception_steps),
+    SYNTHETIC_IMAGE_BUILDER(play_tuning::put_rumble_strengths),
+    SYNTHETIC_IMAGE_BUILDER(play_tuning::put_keeper_interception_steps),
+    SYNTHETIC_IMAGE_BUILDER(play_tuning::put_away_plans),
+    SYNTHETIC_IMAGE_BUILDER(play_tuning::put_receiver_waits),
+    SYNTHETIC_IMAGE_BUILDER(play_tuning::put_kicked_touch_speeds),
+    SYNTHETIC_IMAGE_BUILDER(play_tuning::put_kick_speeds),
+    SYNTHETIC_IMAGE_BUILDER(play_tuning::put_strong_taker_place),
+
+    SYNTHETIC_IMAGE_BUILDER(open_play_constants::put_free_kick_walls),
+    SYNTHETIC_IMAGE_BUILDER(open_play_constants::put_corner_reaction_delays),
+    SYNTHETIC_IMAGE_BUILDER(open_play_constants::put_restart_taker_angles),
+    SYNTHETIC_IMAGE_BUILDER(open_play_constants::put_pursuit_thresholds),
+    SYNTHETIC_IMAGE_BUILDER(open_play_constants::put_width_flags),
+    SYNTHETIC_IMAGE_BUILDER(open_play_constants::put_behaviour_script_angles),
+    SYNTHETIC_IMAGE_BUILDER(open_play_constants::put_gathering_angles),
+    SYNTHETIC_IMAGE_BUILDER(open_play_constants::put_kick_animation_angles),
+    SYNTHETIC_IMAGE_BUILDER(open_play_constants::put_turn_with_ball_angles),
+    SYNTHETIC_IMAGE_BUILDER(open_play_constants::put_team_setting_values),
+    SYNTHETIC_IMAGE_BUILDER(open_play_constants::put_contact_angle_unit),
+    SYNTHETIC_IMAGE_BUILDER(open_play_constants::put_first_time_goal_turn),
+    SYNTHETIC_IMAGE_BUILDER(open_play_constants::put_chaser_timer_thresholds),
+    SYNTHETIC_IMAGE_BUILDER(open_play_constants::put_flagged_ball_height),
+    SYNTHETIC_IMAGE_BUILDER(open_play_constants::put_chance_references),
+    SYNTHETIC_IMAGE_BUILDER(open_play_constants::put_meeting_run_angles),
+    SYNTHETIC_IMAGE_BUILDER(open_play_constants::put_lunge_and_sidestep_angles),
+    SYNTHETIC_IMAGE_BUILDER(open_play_constants::put_reaction_angles),
+    SYNTHETIC_IMAGE_BUILDER(open_play_constants::put_knock_spreads),
+    SYNTHETIC_IMAGE_BUILDER(open_play_constants::put_push_turns),
+    SYNTHETIC_IMAGE_BUILDER(open_play_constants::put_flick_on_speed),
+
+    SYNTHETIC_IMAGE_BUILDER(plan_and_tactics::put_wing_turns),
+    SYNTHETIC_IMAGE_BUILDER(plan_and_tactics::put_forward_pass_turn),
+    SYNTHETIC_IMAGE_BUILDER(plan_and_tactics::put_drift_limit),
+    SYNTHETIC_IMAGE_BUILDER(plan_and_tactics::put_support_bearing_bounds),
+    SYNTHETIC_IMAGE_BUILDER(plan_and_tactics::put_tactic_weight_scale),
+    SYNTHETIC_IMAGE_BUILDER(plan_and_tactics::put_tight_turn_limit),
+    SYNTHETIC_IMAGE_BUILDER(plan_and_tactics::put_reception_back_angle_limit),
+    SYNTHETIC_IMAGE_BUILDER(plan_and_tactics::put_contact_damping),
+    SYNTHETIC_IMAGE_BUILDER(plan_and_tactics::put_kicker_bearing_window),
+    SYNTHETIC_IMAGE_BUILDER(plan_and_tactics::put_leader_angle_limit),
+    SYNTHETIC_IMAGE_BUILDER(plan_and_tactics::put_keeper_guard_near_scale),
+    SYNTHETIC_IMAGE_BUILDER(plan_and_tactics::put_contender_steer_window),
+    SYNTHETIC_IMAGE_BUILDER(plan_and_tactics::put_receiver_list_a_offset),
+    SYNTHETIC_IMAGE_BUILDER(plan_and_tactics::put_facing_angle_offset),
+    SYNTHETIC_IMAGE_BUILDER(plan_and_tactics::put_tactics_constants),
+    SYNTHETIC_IMAGE_BUILDER(plan_and_tactics::put_set_piece_constants),
+
+    SYNTHETIC_IMAGE_BUILDER(match_screen::put_restart_control_slots),
+    SYNTHETIC_IMAGE_BUILDER(match_screen::put_goal_call),
+    SYNTHETIC_IMAGE_BUILDER(match_screen::put_radar_palette_choices),
+    SYNTHETIC_IMAGE_BUILDER(match_screen::put_figure_animations),
+    SYNTHETIC_IMAGE_BUILDER(match_screen::put_corner_run_up_lines),
+    SYNTHETIC_IMAGE_BUILDER(match_screen::put_time_marks),
+    SYNTHETIC_IMAGE_BUILDER(match_screen::put_position_colours),
+    SYNTHETIC_IMAGE_BUILDER(match_screen::put_substitution_plates),
+    SYNTHETIC_IMAGE_BUILDER(match_screen::put_replay_speed_icons),
+    SYNTHETIC_IMAGE_BUILDER(match_screen::put_rating_bonuses),
+    SYNTHETIC_IMAGE_BUILDER(match_screen::put_centre_line_turn),
+    SYNTHETIC_IMAGE_BUILDER(match_screen::put_marker_turn_scale),
+
+    SYNTHETIC_IMAGE_BUILDER(presentation::put_wall_action_record),
+    SYNTHETIC_IMAGE_BUILDER(presentation::put_banner_images),
+    SYNTHETIC_IMAGE_BUILDER(presentation::put_angle_scales),
+    SYNTHETIC_IMAGE_BUILDER(presentation::put_radar_colour_columns),
+    SYNTHETIC_IMAGE_BUILDER(presentation::put_position_code_masks),
+    SYNTHETIC_IMAGE_BUILDER(presentation::put_prematch_animations),
+    SYNTHETIC_IMAGE_BUILDER(presentation::put_celebration_choices),
+    SYNTHETIC_IMAGE_BUILDER(presentation::put_shootout_panel_data),
+    SYNTHETIC_IMAGE_BUILDER(presentation::put_shootout_markers),
+
+    SYNTHETIC_IMAGE_BUILDER(walk_records::put_kick_off_and_walk_out_records),
+
+    SYNTHETIC_IMAGE_BUILDER(keeper_and_penalty::put_follow_run_side_turn),
+    SYNTHETIC_IMAGE_BUILDER(keeper_and_penalty::put_keeper_run_turn),
+    SYNTHETIC_IMAGE_BUILDER(keeper_and_penalty::put_penalty_shot_choice_thresholds),
+    SYNTHETIC_IMAGE_BUILDER(keeper_and_penalty::put_keeper_rotation_bars),
+    SYNTHETIC_IMAGE_BUILDER(keeper_and_penalty::put_keeper_leap_distance_factor),
+    SYNTHETIC_IMAGE_BUILDER(keeper_and_penalty::put_team_trait_bytes),
+
+    SYNTHETIC_IMAGE_BUILDER(scenes_and_hud::put_pair_scene_constants),
+    SYNTHETIC_IMAGE_BUILDER(scenes_and_hud::put_frame_effect_colours),
+    SYNTHETIC_IMAGE_BUILDER(scenes_and_hud::put_hud_places),
+    SYNTHETIC_IMAGE_BUILDER(scenes_and_hud::put_zone_values),
+    SYNTHETIC_IMAGE_BUILDER(scenes_and_hud::put_empty_display_lists),
+    SYNTHETIC_IMAGE_BUILDER(scenes_and_hud::put_restart_figure_records),
+    SYNTHETIC_IMAGE_BUILDER(scenes_and_hud::put_goal_scene_records),
+    SYNTHETIC_IMAGE_BUILDER(scenes_and_hud::put_winners_scene_records),
+
+    SYNTHETIC_IMAGE_BUILDER(control_camera_ball::put_control_constants),
+    SYNTHETIC_IMAGE_BUILDER(control_camera_ball::put_camera_constants),
+    SYNTHETIC_IMAGE_BUILDER(control_camera_ball::put_commentary_constants),
+    SYNTHETIC_IMAGE_BUILDER(control_camera_ball::put_ball_constants),
+    SYNTHETIC_IMAGE_BUILDER(control_camera_ball::put_penalty_quick_record),
+
+    SYNTHETIC_IMAGE_BUILDER(kicks_and_restarts::put_dead_ball_data),
+    SYNTHETIC_IMAGE_BUILDER(kicks_and_restarts::put_kick_constants),
+    SYNTHETIC_IMAGE_BUILDER(kicks_and_restarts::put_restart_constants),
+    SYNTHETIC_IMAGE_BUILDER(kicks_and_restarts::put_aim_marker_data),
+
+    SYNTHETIC_IMAGE_BUILDER(celebration::put_celebration_data),
+    SYNTHETIC_IMAGE_BUILDER(scene_records::put_scene_records),
+
+    SYNTHETIC_IMAGE_BUILDER(restart_cameras::put_restart_camera_data),
+    SYNTHETIC_IMAGE_BUILDER(restart_cameras::put_goal_history_period_lengths),
+    SYNTHETIC_IMAGE_BUILDER(restart_cameras::put_condition_factors),
+
+    SYNTHETIC_IMAGE_BUILDER(scene_figures::put_scene_figure_data),
+
+    SYNTHETIC_IMAGE_BUILDER(match_camera::put_camera_elevations),
+    SYNTHETIC_IMAGE_BUILDER(match_camera::put_camera_distances),
+    SYNTHETIC_IMAGE_BUILDER(match_camera::put_camera_degree_factor),
+    SYNTHETIC_IMAGE_BUILDER(match_camera::put_corner_camera_look_points),
+
+    SYNTHETIC_IMAGE_BUILDER(contact_records::put_contact_records),
+    SYNTHETIC_IMAGE_BUILDER(reception_rows::put_reception_rows),
+
+    SYNTHETIC_IMAGE_BUILDER(control_choice::put_front_end_way),
+    {"prematch::put_plate_badges",
+     [](support::RomBuilder& rom) { prematch::put_plate_badges(rom, front_end_menus::blank_images); }},
+};
+
+// The whole image.
+inline support::RomBuilder release_a() {
+    support::RomBuilder rom;
+    rom.size(image_size);
+    for (const builder& b : release_a_builders) {
+        b.put(rom);
+    }
+    return rom;
+}
+
+// The image's map: which builder writes each byte (made once, on its first use).
+inline const ImageMap& release_a_map() {
+    static const ImageMap map(release_a_builders);
+    return map;
+}
+
+// The records in memory the boot clears, which the game's first frame finds written: the palette
+// bank's blocks, the sound effects' records, the match animations' scripts, the title's name file
+// list and the music's records.
+inline void first_frame_records(uint8_t* rdram) {
+    boot_first_frame_records(rdram);
+    title::put_first_frame_records(rdram);
+    music::put_music_records(rdram);
+}
+
+} // namespace synthetic_image
