@@ -131,7 +131,10 @@ void find_best_run_step_count(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::find_best_run_step_count);
     const auto [f, top, acc, trial] = r.args<match_figure, float, float, uint32_t>();
     const fn_addr trial_routine{trial};
-    r.entry_function(trial, [&] { r.fatal("no routine is loaded at the trial address 0x%08X\n", trial); });
+    // A structured binding is copied into the lambda: clang before 16 cannot capture one.
+    r.entry_function(trial, [&r, address = trial] {
+        r.fatal("no routine is loaded at the trial address 0x%08X\n", address);
+    });
     const recomp::StackFrame frame(ctx, trial_count * trial_record::size);
     const float heading = f.heading();
     float speed = f.speed();
