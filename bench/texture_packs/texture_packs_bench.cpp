@@ -1,9 +1,13 @@
 // Loading a 16 MiB DEFLATE entry from a pack archive, against zlib inflating the same raw stream
-// from memory to memory: the floor of the job. Loading a folder pack of 20,000 images into a
+// from memory to memory: the floor of the job. Reading a stored 64 KiB entry through the pack's
+// guarded mapping, against the same read from a plain mapping with no size check or fault guard. Loading a folder pack of 20,000 images into a
 // texture cache, against parsing its database and asking the size of every image once.
 #include <benchmark/benchmark.h>
 #include <zip.h>
 #include <zlib.h>
+
+#include <fcntl.h>
+#include <sys/mman.h>
 
 #include <cstring>
 #include <filesystem>
@@ -97,6 +101,90 @@ void BM_InflateRawStream16MiB(benchmark::State& state) {
 }
 BENCHMARK(BM_InflateRawStream16MiB)->Unit(benchmark::kMillisecond);
 
+constexpr size_t storedSize = size_t{64} << 10;
+
+// A pack of 64 stored 64 KiB entries, read one after another.
+struct StoredPack {
+    std::filesystem::path path;
+    std::vector<std::vector<uint8_t>> sources;
+    std::unique_ptr<Tessera::FileSystem> fileSystem;
+
+    StoredPack() {
+        std::mt19937 rng(64);
+        path = std::filesystem::temp_directory_path() / ("tessera-bench-stored-" + std::to_string(getpid()) + ".tsz");
+        int error = 0;
+        zip_t* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+        for (int i = 0; i < 64; ++i) {
+            sources.emplace_back(storedSize);
+            for (uint8_t& b : sources.back()) b = uint8_t(rng());
+            zip_source_t* data = zip_source_buffer(archive, sources.back().data(), storedSize, 0);
+            const zip_int64_t index = zip_file_add(archive, name(i).c_str(), data, 0);
+            zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_STORE, 0);
+        }
+        zip_close(archive);
+        fileSystem = Tessera::FileSystemZip::create(path, "");
+    }
+    ~StoredPack() { std::filesystem::remove(path); }
+    static std::string name(int i) { return "textures/" + std::to_string(i) + ".dds"; }
+};
+
+StoredPack& storedPack() {
+    static StoredPack instance;
+    return instance;
+}
+
+void BM_GuardedMappingStoredEntry64KiB(benchmark::State& state) {
+    StoredPack& p = storedPack();
+    std::vector<uint8_t> out(storedSize);
+    int i = 0;
+    for (auto _ : state) {
+        if (!p.fileSystem || !p.fileSystem->load(StoredPack::name(i), out.data(), out.size())) {
+            state.SkipWithError("load failed");
+            break;
+        }
+        benchmark::ClobberMemory();
+        i = (i + 1) % 64;
+    }
+    if (out != p.sources[(i + 63) % 64]) state.SkipWithError("loaded bytes differ");
+    state.SetBytesProcessed(int64_t(storedSize) * state.iterations());
+}
+BENCHMARK(BM_GuardedMappingStoredEntry64KiB);
+
+// The read as it was before the guard: the library over a plain mapping, one handle kept open.
+void BM_PlainMappingStoredEntry64KiB(benchmark::State& state) {
+    StoredPack& p = storedPack();
+    const int descriptor = ::open(p.path.c_str(), O_RDONLY | O_CLOEXEC);
+    const size_t size = size_t(std::filesystem::file_size(p.path));
+    void* mapped = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, descriptor, 0);
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* source = zip_source_buffer_create(mapped, size, 0, &error);
+    zip_t* archive = zip_open_from_source(source, ZIP_RDONLY, &error);
+    std::vector<zip_uint64_t> indices;
+    for (int i = 0; i < 64; ++i) indices.push_back(zip_uint64_t(zip_name_locate(archive, StoredPack::name(i).c_str(), 0)));
+    std::vector<uint8_t> out(storedSize);
+    int i = 0;
+    for (auto _ : state) {
+        // A name lookup as the pack's table makes one.
+        benchmark::DoNotOptimize(StoredPack::name(i));
+        zip_file_t* file = zip_fopen_index(archive, indices[i], ZIP_FL_COMPRESSED);
+        if (file == nullptr || zip_fread(file, out.data(), storedSize) != zip_int64_t(storedSize)) {
+            state.SkipWithError("read failed");
+            break;
+        }
+        zip_fclose(file);
+        benchmark::ClobberMemory();
+        i = (i + 1) % 64;
+    }
+    if (out != p.sources[(i + 63) % 64]) state.SkipWithError("read bytes differ");
+    zip_discard(archive);
+    zip_error_fini(&error);
+    munmap(mapped, size);
+    ::close(descriptor);
+    state.SetBytesProcessed(int64_t(storedSize) * state.iterations());
+}
+BENCHMARK(BM_PlainMappingStoredEntry64KiB);
+
 constexpr uint32_t packImages = 20000;
 
 // A folder pack: 20,000 small PNG files in 100 folders, each with its database entry, streamed.
@@ -173,6 +261,8 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.print_ratio("zip load, 16 MiB DEFLATE entry / zlib inflate of its stream", "BM_ZipLoadDeflate16MiB",
                          "BM_InflateRawStream16MiB", 1.1);
+    reporter.print_ratio("stored 64 KiB entry, guarded mapping / plain mapping", "BM_GuardedMappingStoredEntry64KiB",
+                         "BM_PlainMappingStoredEntry64KiB", 1.1);
     reporter.print_ratio("folder pack load, 20,000 images / parse database + stat each image",
                          "BM_LoadFolderPack20000", "BM_ParseDatabaseAndStat20000", 2.0);
     benchmark::Shutdown();

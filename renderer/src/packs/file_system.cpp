@@ -1,10 +1,15 @@
 #include "tessera/packs/file_system.hpp"
 
+#include "regular_files/regular_file.hpp"
+
 #include <zip.h>
 #include <zlib.h>
 #include <zstd.h>
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <setjmp.h>
+#include <signal.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -43,7 +48,8 @@ namespace {
 class FileSystemDirectoryIterator : public FileSystemIteratorImplementation {
 public:
     FileSystemDirectoryIterator() = default;
-    explicit FileSystemDirectoryIterator(const fs::path& root_) : root(root_) {
+    FileSystemDirectoryIterator(const fs::path& root_, std::shared_ptr<FileSystemDirectory::Skipped> skipped_)
+        : root(root_), skipped(std::move(skipped_)) {
         std::error_code ec;
         // Subfolders the host will not list are passed over; an unlistable root walks empty.
         walk = fs::recursive_directory_iterator(root, fs::directory_options::skip_permission_denied, ec);
@@ -79,16 +85,28 @@ private:
 
     // Moves on to a regular file. A link counts as what it points at, so a link to a file is
     // listed, while a link to a folder is neither listed nor entered and a broken one is skipped.
+    // Anything else (a FIFO, a device, a link to one) is passed over with a line naming it.
     void settle() {
         while (walk != fs::recursive_directory_iterator()) {
             std::error_code ec;
-            if (walk->is_regular_file(ec) && !ec) return;
+            const fs::file_status status = walk->status(ec);
+            if (!ec && fs::is_regular_file(status)) return;
+            if (!ec && status.type() != fs::file_type::directory && status.type() != fs::file_type::not_found)
+                reportSkipped(walk->path());
             step();
         }
     }
 
+    void reportSkipped(const fs::path& path) {
+        if (skipped == nullptr) return;
+        std::lock_guard lock(skipped->mutex);
+        if (skipped->reported.insert(path.native()).second)
+            std::fprintf(stderr, "The texture pack file %s is not a regular file; it was skipped.\n", path.c_str());
+    }
+
     fs::recursive_directory_iterator walk;
     fs::path root;
+    std::shared_ptr<FileSystemDirectory::Skipped> skipped;
     std::string name;
     bool named = false;
 };
@@ -96,12 +114,13 @@ private:
 } // namespace
 
 FileSystemDirectory::FileSystemDirectory(const fs::path& root_)
-    : root(root_), endIterator(std::make_shared<FileSystemDirectoryIterator>()) {
+    : root(root_), endIterator(std::make_shared<FileSystemDirectoryIterator>()),
+      skipped(std::make_shared<Skipped>()) {
     std::error_code ec;
     canonicalRoot = fs::canonical(root, ec);
 }
 
-FileSystemIterator FileSystemDirectory::begin() { return std::make_shared<FileSystemDirectoryIterator>(root); }
+FileSystemIterator FileSystemDirectory::begin() { return std::make_shared<FileSystemDirectoryIterator>(root, skipped); }
 
 FileSystemIterator FileSystemDirectory::end() { return endIterator; }
 
@@ -120,15 +139,35 @@ bool FileSystemDirectory::resolve(const std::string& path, fs::path& out) const 
     return true;
 }
 
+bool FileSystemDirectory::readWhole(const std::string& path, std::vector<uint8_t>& bytes, uint64_t limit) const {
+    bytes.clear();
+    fs::path file;
+    if (!resolve(path, file)) return false;
+    const vlm::FileRead read = vlm::read_regular_file(file, limit, bytes);
+    if (read.problem != vlm::FileProblem::none && read.problem != vlm::FileProblem::missing)
+        std::fprintf(stderr, "The texture pack file %s %s; it was not read.\n", file.c_str(),
+                     vlm::describe_file_problem(read, limit).c_str());
+    return read.ok() && !bytes.empty();
+}
+
 bool FileSystemDirectory::load(const std::string& path, uint8_t* destination, size_t size) const {
     fs::path file;
     if (!resolve(path, file)) return false;
-    FILE* stream = std::fopen(file.c_str(), "rb");
-    if (stream == nullptr) return false;
+    const vlm::RegularFile opened = vlm::open_regular_file(file, MaxEntrySize);
+    if (opened.fd < 0) return false;
     // A shorter file is read to its end; of a longer one only the first `size` bytes.
-    std::fread(destination, 1, size, stream);
-    const bool failed = std::ferror(stream) != 0;
-    std::fclose(stream);
+    size_t got = 0;
+    bool failed = false;
+    while (got < size) {
+        const ssize_t n = ::read(opened.fd, destination + got, size - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            failed = n < 0;
+            break;
+        }
+        got += size_t(n);
+    }
+    ::close(opened.fd);
     return !failed;
 }
 
@@ -216,7 +255,55 @@ std::string FileSystemDirectory::findCanonical(const std::string& path, Canonica
 // ---------------------------------------------------------------------------------------------
 // Mapped files
 
-MappedFile::MappedFile(const fs::path& path) { open(path); }
+namespace {
+
+// The guard of the read this thread is making from a mapping. Initial-exec, so that the signal
+// handler reaches it without a call that could allocate.
+struct MappingGuard {
+    sigjmp_buf jump;
+    const uint8_t* begin;
+    const uint8_t* end;
+    MappingGuard* outer;
+};
+__attribute__((tls_model("initial-exec"))) thread_local MappingGuard* activeGuard = nullptr;
+
+struct sigaction previousBusAction;
+
+void onBusError(int signal, siginfo_t* info, void* context) {
+    MappingGuard* guard = activeGuard;
+    const auto* address = static_cast<const uint8_t*>(info->si_addr);
+    if (guard != nullptr && info->si_code > 0 && address >= guard->begin && address < guard->end) {
+        activeGuard = guard->outer;
+        siglongjmp(guard->jump, 1);
+    }
+    // Not a read of a guarded mapping: as whoever handled the signal before would have it.
+    if ((previousBusAction.sa_flags & SA_SIGINFO) != 0 && previousBusAction.sa_sigaction != nullptr) {
+        previousBusAction.sa_sigaction(signal, info, context);
+        return;
+    }
+    if (previousBusAction.sa_handler != SIG_DFL && previousBusAction.sa_handler != SIG_IGN) {
+        previousBusAction.sa_handler(signal);
+        return;
+    }
+    struct sigaction fallback {};
+    fallback.sa_handler = SIG_DFL;
+    sigaction(SIGBUS, &fallback, nullptr);
+    raise(SIGBUS);
+}
+
+void installBusHandler() {
+    static std::once_flag installed;
+    std::call_once(installed, [] {
+        struct sigaction action {};
+        action.sa_sigaction = onBusError;
+        // Not deferred: the handler leaves by a jump, and the signal must not stay blocked after it.
+        action.sa_flags = SA_SIGINFO | SA_NODEFER | SA_ONSTACK;
+        sigemptyset(&action.sa_mask);
+        sigaction(SIGBUS, &action, &previousBusAction);
+    });
+}
+
+} // namespace
 
 MappedFile::~MappedFile() { close(); }
 
@@ -225,34 +312,53 @@ void MappedFile::close() {
     if (descriptor != -1) ::close(descriptor);
     data_ = nullptr;
     descriptor = -1;
+    size_ = 0;
 }
 
-bool MappedFile::open(const fs::path& path) {
+std::string MappedFile::open(const fs::path& path) {
     close();
-    descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (descriptor == -1) {
-        std::fprintf(stderr, "open for %s failed with error %s.\n", path.c_str(), std::strerror(errno));
-        return false;
-    }
-    const off_t end = lseek(descriptor, 0, SEEK_END);
-    if (end == off_t(-1)) {
-        std::fprintf(stderr, "lseek failed with error %s.\n", std::strerror(errno));
+    // Without blocking, and only a regular file: a FIFO in a pack's place must not hang the load.
+    const vlm::RegularFile file = vlm::open_regular_file(path, MaxSize);
+    if (file.fd < 0) return vlm::describe_file_problem(file.problem, file.size, MaxSize, file.error);
+    descriptor = file.fd;
+    if (file.size == 0) {
         close();
-        return false;
+        return "is empty";
     }
-    size_ = uint64_t(end);
-    void* mapped = mmap(nullptr, size_, PROT_READ, MAP_PRIVATE, descriptor, 0);
+    void* mapped = mmap(nullptr, file.size, PROT_READ, MAP_PRIVATE, descriptor, 0);
     if (mapped == MAP_FAILED) {
-        std::fprintf(stderr, "mmap failed with error %s.\n", std::strerror(errno));
+        const int error = errno;
         close();
-        size_ = 0;
-        return false;
+        return std::string("cannot be mapped: ") + std::strerror(error);
     }
+    installBusHandler();
     data_ = static_cast<uint8_t*>(mapped);
-    return true;
+    size_ = file.size;
+    return {};
 }
 
 bool MappedFile::isOpen() const { return data_ != nullptr; }
+
+int64_t MappedFile::currentSize() const {
+    struct stat status;
+    if (descriptor == -1 || ::fstat(descriptor, &status) != 0) return -1;
+    return int64_t(status.st_size);
+}
+
+bool MappedFile::runGuarded(void (*read)(void*), void* context) const {
+    // A fault can come from any byte of the mapping's last page.
+    const uint64_t page = uint64_t(sysconf(_SC_PAGESIZE));
+    MappingGuard guard;
+    guard.begin = data_;
+    guard.end = data_ + (size_ + page - 1) / page * page;
+    guard.outer = activeGuard;
+    // The mask need not be saved: the handler runs with the signal unblocked.
+    if (sigsetjmp(guard.jump, 0) != 0) return false;
+    activeGuard = &guard;
+    read(context);
+    activeGuard = guard.outer;
+    return true;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Zip archives
@@ -268,7 +374,7 @@ constexpr uint64_t maxDeflateRatio = 1032;
 constexpr uint16_t zipMethodStored = 0, zipMethodDeflate = 8, zipMethodZstd = 93;
 constexpr uint32_t dosDirectoryAttribute = 0x10;
 
-ZipArchiveHandle* openHandle(const MappedFile& mapping) {
+ZipArchiveHandle* openHandle(const MappedFile& mapping, std::string& problem) {
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t* source = zip_source_buffer_create(mapping.data(), mapping.size(), 0, &error);
@@ -277,6 +383,7 @@ ZipArchiveHandle* openHandle(const MappedFile& mapping) {
         archive = zip_open_from_source(source, ZIP_RDONLY, &error);
         if (archive == nullptr) zip_source_free(source);
     }
+    if (archive == nullptr) problem = zip_error_strerror(&error);
     zip_error_fini(&error);
     return archive != nullptr ? new ZipArchiveHandle{archive} : nullptr;
 }
@@ -364,19 +471,44 @@ bool zstdEntry(zip_file_t* file, uint8_t* destination, uint64_t size) {
 
 } // namespace
 
-std::unique_ptr<FileSystem> FileSystemZip::create(const fs::path& archivePath, const std::string& baseDirectory) {
+std::unique_ptr<FileSystem> FileSystemZip::create(const fs::path& archivePath, const std::string& baseDirectory,
+                                                  std::string* problem) {
     auto fileSystem = std::make_unique<FileSystemZip>(archivePath, baseDirectory);
-    if (!fileSystem->isOpen()) return nullptr;
+    if (!fileSystem->isOpen()) {
+        if (problem != nullptr) *problem = fileSystem->problem();
+        return nullptr;
+    }
     return fileSystem;
 }
 
 FileSystemZip::FileSystemZip(const fs::path& archivePath_, const std::string& baseDirectory_)
     : archivePath(archivePath_) {
     endIterator = std::make_shared<FileSystemZipIterator>(entries.cend());
-    if (!mapping.open(archivePath)) return;
+    openProblem = mapping.open(archivePath);
+    if (!openProblem.empty()) return;
     baseDirectory = baseDirectory_.empty() ? std::string() : baseDirectory_ + "/";
-    ZipArchiveHandle* handle = openHandle(mapping);
-    if (handle == nullptr) return;
+    ZipArchiveHandle* handle = nullptr;
+    std::string notArchive;
+    if (!mapping.guarded([&] { handle = openHandle(mapping, notArchive); })) {
+        openProblem = "could not be read to its end: it shrank, or the disk failed";
+        return;
+    }
+    if (handle == nullptr) {
+        openProblem = "is not a zip archive (" + notArchive + ")";
+        return;
+    }
+    // The library holds the central directory in memory from here on.
+    readDirectory(handle);
+    if (open) idleHandles.push_back(handle);
+    else {
+        openProblem = "has a central directory that cannot be read";
+        closeHandle(handle);
+    }
+    // The table is final; the end position must be taken from it as it now stands.
+    endIterator = std::make_shared<FileSystemZipIterator>(entries.cend());
+}
+
+void FileSystemZip::readDirectory(ZipArchiveHandle* handle) {
     open = true;
     const zip_int64_t count = zip_get_num_entries(handle->archive, 0);
     for (zip_int64_t i = 0; i < count; ++i) {
@@ -413,10 +545,6 @@ FileSystemZip::FileSystemZip(const fs::path& archivePath_, const std::string& ba
         entry.readable = sizesReadable(entry);
         entries.insert_or_assign(std::move(name), entry);
     }
-    if (open) idleHandles.push_back(handle);
-    else closeHandle(handle);
-    // The table is final; the end position must be taken from it as it now stands.
-    endIterator = std::make_shared<FileSystemZipIterator>(entries.cend());
 }
 
 FileSystemZip::~FileSystemZip() {
@@ -436,7 +564,8 @@ ZipArchiveHandle* FileSystemZip::acquireHandle() const {
             return handle;
         }
     }
-    return openHandle(mapping);
+    std::string problem;
+    return openHandle(mapping, problem);
 }
 
 void FileSystemZip::releaseHandle(ZipArchiveHandle* handle) const {
@@ -462,17 +591,49 @@ bool FileSystemZip::readEntry(ZipArchiveHandle* handle, const Entry& entry, uint
     return ok;
 }
 
+bool FileSystemZip::intact() const {
+    if (dropped()) return false;
+    const int64_t now = mapping.currentSize();
+    if (now == -1) {
+        drop(std::string("its size can no longer be asked: ") + std::strerror(errno));
+        return false;
+    }
+    if (uint64_t(now) < mapping.size()) {
+        drop("it now has " + std::to_string(now) + " bytes, where it had " + std::to_string(mapping.size()) +
+             " when it was loaded");
+        return false;
+    }
+    return true;
+}
+
+void FileSystemZip::drop(const std::string& reason) const {
+    if (droppedFlag.exchange(true)) return;
+    std::fprintf(stderr, "The texture pack %s was dropped: %s; its images that are loaded stay.\n",
+                 archivePath.c_str(), reason.c_str());
+}
+
 bool FileSystemZip::load(const std::string& path, uint8_t* destination, size_t size) const {
     const auto found = entries.find(path);
     if (found == entries.end() || !found->second.readable || size < found->second.uncompressedSize) return false;
-    ZipArchiveHandle* handle = acquireHandle();
-    if (handle == nullptr) return false;
-    const bool ok = readEntry(handle, found->second, destination);
-    releaseHandle(handle);
+    if (!intact()) return false;
+    ZipArchiveHandle* handle = nullptr;
+    bool ok = false;
+    const bool whole = mapping.guarded([&] {
+        handle = acquireHandle();
+        if (handle != nullptr) ok = readEntry(handle, found->second, destination);
+    });
+    if (!whole) {
+        // The handle and the entry it had open are left as the fault found them: the little they
+        // hold is not worth a cleanup that might touch the mapping again.
+        if (intact()) drop("a read of it failed at the disk");
+        return false;
+    }
+    if (handle != nullptr) releaseHandle(handle);
     return ok;
 }
 
 size_t FileSystemZip::getSize(const std::string& path) const {
+    if (dropped()) return 0;
     const auto found = entries.find(path);
     return found != entries.end() && found->second.readable ? size_t(found->second.uncompressedSize) : 0;
 }

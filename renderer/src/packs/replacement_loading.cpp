@@ -17,6 +17,11 @@ constexpr const char* lowMipCacheName = "tessera-low-mip-cache.bin";
 // A database larger than this is no database a pack maker wrote; it is not read into memory.
 constexpr size_t maxDatabaseSize = size_t(256) << 20;
 
+// Beside the load's own line: which pack, and why.
+void reportUnusablePack(const std::filesystem::path& path, const std::string& problem) {
+    std::fprintf(stderr, "The texture pack %s %s; no pack was loaded.\n", path.c_str(), problem.c_str());
+}
+
 } // namespace
 
 void TextureCache::intakeLoadedReplacements(std::vector<LoadedReplacement>& loaded,
@@ -181,21 +186,29 @@ bool TextureCache::loadReplacementDirectories(const std::vector<ReplacementDirec
     bool databaseLoaded = false;
     for (const ReplacementDirectory& directory : directories) {
         std::error_code ec;
-        if (std::filesystem::is_regular_file(directory.path, ec)) {
-            fileSystems.push_back(FileSystemZip::create(directory.path, directory.zipBasePath));
+        const std::filesystem::file_status status = std::filesystem::status(directory.path, ec);
+        if (std::filesystem::is_regular_file(status)) {
+            std::string problem;
+            fileSystems.push_back(FileSystemZip::create(directory.path, directory.zipBasePath, &problem));
             if (fileSystems.back() == nullptr) {
                 std::fprintf(stderr, "Failed to load file system as a pack for replacements.\n");
+                reportUnusablePack(directory.path, problem);
                 return false;
             }
-        } else if (std::filesystem::is_directory(directory.path, ec)) {
+        } else if (std::filesystem::is_directory(status)) {
             if (!std::filesystem::exists(directory.path, ec)) {
                 std::fprintf(stderr, "Failed to load file system as a directory for replacements.\n");
+                reportUnusablePack(directory.path, "is no longer there");
                 return false;
             }
             fileSystems.push_back(std::make_unique<FileSystemDirectory>(directory.path));
             databaseLoaded = count == 1;
         } else {
             std::fprintf(stderr, "Failed to identify what type of filesystem the path is.\n");
+            reportUnusablePack(directory.path, status.type() == std::filesystem::file_type::not_found
+                                                   ? "does not exist"
+                                                   : (ec ? "cannot be read: " + ec.message()
+                                                         : std::string("is neither a folder nor a regular file")));
             return false;
         }
     }
@@ -212,7 +225,8 @@ bool TextureCache::loadReplacementDirectories(const std::vector<ReplacementDirec
     for (size_t i = count; i-- > 0;) {
         FileSystem& fileSystem = *fileSystems[i];
         if (fileSystem.getSize(databaseName) > maxDatabaseSize) {
-            std::fprintf(stderr, "JSON parsing error: %s\n", "the database is larger than 256 MiB");
+            std::fprintf(stderr, "JSON parsing error: the database %s of %s is larger than 256 MiB\n", databaseName,
+                         directories[i].path.c_str());
         } else if (fileSystem.readWhole(databaseName, bytes, maxDatabaseSize)) {
             try {
                 // Comments are errors, as in any JSON.

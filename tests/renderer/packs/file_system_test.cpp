@@ -6,6 +6,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <fstream>
 #include <map>
 #include <set>
@@ -185,24 +190,90 @@ TEST(FileSystemZip, DataOutsideTheArchiveNeverLoads) {
     EXPECT_FALSE(fileSystem->load("into-directory.png", out.data(), out.size()));
 }
 
+// Each archive that cannot open says why, for the line that names it; nothing in a file's place
+// hangs the open or is mapped whole.
 TEST(FileSystemZip, ArchivesThatCannotBeMappedDoNotOpen) {
     ScratchFolder scratch;
     writeFile(scratch.path() / "zero.tsz", {});
     writeFile(scratch.path() / "junk.tsz", textBytes("not an archive at all, just some words"));
+    writeFile(scratch.path() / "sparse.tsz", {});
+    fs::resize_file(scratch.path() / "sparse.tsz", uint64_t(2) << 30);
+    ASSERT_EQ(::mkfifo((scratch.path() / "fifo.tsz").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", scratch.path() / "zero-device.tsz");
+    // A writer holds the FIFO open: a blocking open would return, and then a read wait for ever.
+    const int writer = ::open((scratch.path() / "fifo.tsz").c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
     struct Case {
         fs::path path;
-        const char* message;
+        const char* problem;
     };
     const Case cases[] = {
-        {scratch.path() / "zero.tsz", "mmap failed with error"},
-        {scratch.path() / "missing.tsz", "open for "},
-        {scratch.path() / "junk.tsz", ""},
+        {scratch.path() / "zero.tsz", "is empty"},
+        {scratch.path() / "missing.tsz", "cannot be read: No such file or directory"},
+        {scratch.path() / "junk.tsz", "is not a zip archive (Not a zip archive)"},
+        {scratch.path() / "sparse.tsz", "is not a zip archive (Not a zip archive)"},
+        {scratch.path() / "fifo.tsz", "is not a regular file"},
+        {scratch.path() / "zero-device.tsz", "is not a regular file"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        std::string problem;
         testing::internal::CaptureStderr();
-        EXPECT_FALSE(FileSystemZip::create(c.path, "")) << c.path;
-        EXPECT_NE(testing::internal::GetCapturedStderr().find(c.message), std::string::npos) << c.path;
+        EXPECT_FALSE(FileSystemZip::create(c.path, "", &problem));
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "the loader names the pack";
+        EXPECT_EQ(problem, c.problem);
     }
+    ::close(writer);
+}
+
+// A mapping whose file shrank under it: a guarded read past the new end fails that read on any
+// thread, again and again, while the bytes that remain still read; a fault outside any guarded
+// read still ends the process with the signal.
+TEST(MappedFile, AGuardedReadPastTheShrunkEndFailsOnlyThatRead) {
+    ScratchFolder scratch;
+    const fs::path path = scratch.path() / "pack.tsz";
+    std::vector<uint8_t> bytes(64 * 1024);
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = uint8_t(i * 7);
+    writeFile(path, bytes);
+    Tessera::MappedFile mapping;
+    ASSERT_EQ(mapping.open(path), "");
+    ASSERT_EQ(mapping.size(), bytes.size());
+    fs::resize_file(path, 4096);
+    EXPECT_EQ(mapping.currentSize(), 4096);
+    const struct {
+        size_t offset;
+        bool reads;
+    } cases[] = {{0, true}, {4095, true}, {4096, false}, {60000, false}, {100, true}, {65535, false}};
+    const auto readAt = [&mapping](size_t offset, uint8_t& value) {
+        volatile uint8_t got = 0;
+        const bool ok = mapping.guarded([&] { got = mapping.data()[offset]; });
+        value = got;
+        return ok;
+    };
+    for (int round = 0; round < 2; ++round) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.offset);
+            uint8_t value = 0;
+            EXPECT_EQ(readAt(c.offset, value), c.reads);
+            if (c.reads) {
+                EXPECT_EQ(value, bytes[c.offset]);
+            }
+            std::thread other([&] {
+                uint8_t otherValue = 0;
+                EXPECT_EQ(readAt(c.offset, otherValue), c.reads);
+            });
+            other.join();
+        }
+    }
+    // A guarded read inside another keeps the outer one's guard when it ends.
+    bool inner = true;
+    EXPECT_FALSE(mapping.guarded([&] {
+        inner = mapping.guarded([] {});
+        (void)*(volatile const uint8_t*)(mapping.data() + 8192);
+    }));
+    EXPECT_TRUE(inner);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT((void)*(volatile const uint8_t*)(mapping.data() + 8192), testing::KilledBySignal(SIGBUS), "");
 }
 
 TEST(FileSystemZip, ThreadsLoadTheSameArchiveAtOnce) {
@@ -304,9 +375,57 @@ TEST_F(FileSystemDirectoryTest, WholeReadsStopAtTheEntryCap) {
         const std::string message = testing::internal::GetCapturedStderr();
         EXPECT_EQ(bytes.size(), c.read ? c.size : 0);
         EXPECT_EQ(message, c.read ? std::string()
-                                  : "The texture pack file big.bin has " + std::to_string(c.size) +
+                                  : "The texture pack file " + file.string() + " has " + std::to_string(c.size) +
                                         " bytes, over the limit of " + std::to_string(c.limit) + " bytes; it was not read.\n");
     }
+}
+
+// What may stand in an image's place in a folder pack: each is refused on one line naming it and
+// why, nothing hangs, and a walk passes over what is not a regular file, saying so once.
+TEST_F(FileSystemDirectoryTest, FilesThatAreNotImagesAreRefusedByName) {
+    ASSERT_EQ(::mkfifo((root / "fifo.png").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", root / "zero.png");
+    writeFile(root / "sparse.png", {});
+    fs::resize_file(root / "sparse.png", uint64_t(2) << 30);
+    const int writer = ::open((root / "fifo.png").c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
+    const std::string overCap = "has " + std::to_string(uint64_t(2) << 30) + " bytes, over the limit of " +
+                                std::to_string(Tessera::MaxEntrySize) + " bytes";
+    const struct {
+        const char* name;
+        std::string line;
+    } cases[] = {
+        {"fifo.png", "is not a regular file"},
+        {"zero.png", "is not a regular file"},
+        {"sparse.png", overCap},
+        {"missing.png", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> bytes;
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(fileSystem->readWhole(c.name, bytes));
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  c.line.empty() ? std::string()
+                                 : "The texture pack file " + (root / c.name).string() + " " + c.line +
+                                       "; it was not read.\n");
+        EXPECT_TRUE(bytes.empty());
+        std::vector<uint8_t> out(16);
+        EXPECT_FALSE(fileSystem->load(c.name, out.data(), out.size()));
+    }
+    testing::internal::CaptureStderr();
+    for (int pass = 0; pass < 2; ++pass)
+        EXPECT_EQ(walk(*fileSystem), (std::set<std::string>{"a.png", "sub/inner/file.png", "link.png", "sparse.png"}));
+    std::string lines = testing::internal::GetCapturedStderr();
+    std::vector<std::string> sorted;
+    for (size_t at = 0, end; (end = lines.find('\n', at)) != std::string::npos; at = end + 1)
+        sorted.push_back(lines.substr(at, end - at));
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(sorted, (std::vector<std::string>{
+                          "The texture pack file " + (root / "fifo.png").string() + " is not a regular file; it was skipped.",
+                          "The texture pack file " + (root / "zero.png").string() + " is not a regular file; it was skipped.",
+                      }));
+    ::close(writer);
 }
 
 TEST_F(FileSystemDirectoryTest, RootsThatCannotBeListedWalkEmpty) {

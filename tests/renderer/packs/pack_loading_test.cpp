@@ -9,6 +9,8 @@
 
 #include <stb/stb_image_write.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <fstream>
 
@@ -152,24 +154,67 @@ TEST_F(PackLoadingTest, LaterPacksWinAndOlderHashVersionsMatch) {
     EXPECT_FALSE(cache->saveReplacementDatabase()) << "several packs are not editable";
 }
 
+// The load's own line, then one that names the pack and why it could not be used.
 TEST_F(PackLoadingTest, APackThatCannotBeOpenedStopsTheLoad) {
     const auto root = makePack(scratch.path() / "pack", {{"a.png", 16, 16}}, database({entry(0xA1, "a.png", "stall")}));
     writeFile(scratch.path() / "broken.tsz", textBytes("no archive"));
+    ASSERT_EQ(::mkfifo((scratch.path() / "fifo.tsz").c_str(), 0600), 0);
     struct Case {
         std::filesystem::path second;
         const char* message;
+        const char* problem;
     };
     const Case cases[] = {
-        {scratch.path() / "missing", "Failed to identify what type of filesystem the path is.\n"},
-        {scratch.path() / "broken.tsz", "Failed to load file system as a pack for replacements.\n"},
+        {scratch.path() / "missing", "Failed to identify what type of filesystem the path is.\n", "does not exist"},
+        {scratch.path() / "broken.tsz", "Failed to load file system as a pack for replacements.\n",
+         "is not a zip archive (Not a zip archive)"},
+        {scratch.path() / "fifo.tsz", "Failed to identify what type of filesystem the path is.\n",
+         "is neither a folder nor a regular file"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.second);
         testing::internal::CaptureStderr();
         EXPECT_FALSE(cache->loadReplacementDirectories({{root, ""}, {c.second, ""}}));
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.message);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), std::string(c.message) + "The texture pack " +
+                                                              c.second.string() + " " + c.problem +
+                                                              "; no pack was loaded.\n");
         settle();
         EXPECT_EQ(replacementSize(0xA1), Size(0, 0));
     }
+}
+
+// A stored archive cut to 4 KiB under the game, as when a pack is replaced while playing: the
+// stream thread's read past the new end fails instead of the process, the pack is dropped with
+// one line, and what was loaded from it stays on screen.
+TEST_F(PackLoadingTest, APackCutShortWhileStreamingIsDroppedAndTheGameRunsOn) {
+    const auto root = makePack(scratch.path() / "pack", {{"a.png", 16, 16}, {"b.png", 32, 8}, {"c.png", 8, 8}},
+                               database({entry(0xA1, "a.png", "stall"), entry(0xB2, "b.png", "stream"),
+                                         entry(0xB3, "c.png", "stream")}));
+    // Filler first, so the streamed images lie well past the first page.
+    std::vector<uint8_t> filler(256 * 1024);
+    for (size_t i = 0; i < filler.size(); ++i) filler[i] = uint8_t(i * 2654435761u >> 13);
+    writeFile(root / "filler.bin", filler);
+    const auto zipped = scratch.path() / "pack.tsz";
+    ASSERT_EQ(std::system(("cd '" + root.string() + "' && zip -q -0 -X '" + zipped.string() +
+                           "' tessera.json a.png filler.bin b.png c.png")
+                              .c_str()),
+              0);
+    const uint64_t whole = std::filesystem::file_size(zipped);
+    // Only the stalled image is read at the load: no texture the game has drawn yet streams.
+    ASSERT_TRUE(cache->loadReplacementDirectory({zipped, ""}));
+    settle();
+    EXPECT_EQ(replacementSize(0xA1), Size(16, 16));
+
+    testing::internal::CaptureStderr();
+    std::filesystem::resize_file(zipped, 4096);
+    for (uint64_t hash : {0xB2, 0xB3}) upload(hash);
+    settle();
+    EXPECT_EQ(replacementSize(0xB2), Size(0, 0));
+    EXPECT_EQ(replacementSize(0xB3), Size(0, 0));
+    EXPECT_EQ(replacementSize(0xA1), Size(16, 16)) << "what was loaded stays";
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err, "The texture pack " + zipped.string() + " was dropped: it now has 4096 bytes, where it had " +
+                       std::to_string(whole) + " when it was loaded; its images that are loaded stay.\n");
 }
 
 // An image the pack names but the device cannot take is refused on one line naming it and its

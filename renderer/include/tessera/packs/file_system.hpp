@@ -7,8 +7,11 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <atomic>
 #include <mutex>
+#include <set>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -36,7 +39,7 @@ public:
     virtual ~FileSystem() = default;
     // The whole entry into `bytes`. False for a missing, empty or unreadable entry, and for one
     // larger than `limit`, which is reported with its name.
-    bool readWhole(const std::string& path, std::vector<uint8_t>& bytes, uint64_t limit = MaxEntrySize) const;
+    virtual bool readWhole(const std::string& path, std::vector<uint8_t>& bytes, uint64_t limit = MaxEntrySize) const;
     virtual FileSystemIterator begin() = 0;
     virtual FileSystemIterator end() = 0;
     // Reads the whole entry into `destination`, which holds `size` bytes.
@@ -57,6 +60,8 @@ class FileSystemDirectory : public FileSystem {
 public:
     // The caller has made sure that `root` is a folder.
     explicit FileSystemDirectory(const std::filesystem::path& root);
+    // Through the capped reader: a FIFO or a device in an image's place is refused with its name.
+    bool readWhole(const std::string& path, std::vector<uint8_t>& bytes, uint64_t limit = MaxEntrySize) const override;
     FileSystemIterator begin() override;
     FileSystemIterator end() override;
     bool load(const std::string& path, uint8_t* destination, size_t size) const override;
@@ -72,23 +77,48 @@ private:
     std::filesystem::path root;
     std::filesystem::path canonicalRoot;  // empty when the root could not be resolved at construction
     FileSystemIterator endIterator;
+
+public:
+    // A walk passes over what is not a regular file; each such name is reported once per pack.
+    struct Skipped {
+        std::mutex mutex;
+        std::set<std::string> reported;
+    };
+
+private:
+    std::shared_ptr<Skipped> skipped;
 };
 
-// A whole file mapped read-only and private.
+// A whole file mapped read-only and private. The file may shrink under the mapping (a pack
+// replaced while the game runs, a removable or network disk), and a byte past its new end, or one
+// the disk cannot deliver, faults; reads from the mapping are made under `guarded`, which turns
+// such a fault into a failed read.
 class MappedFile {
 public:
+    // No pack comes near this; it only keeps a sparse giant from the address space.
+    static constexpr uint64_t MaxSize = uint64_t(64) << 30;
+
     MappedFile() = default;
-    explicit MappedFile(const std::filesystem::path& path);
     MappedFile(const MappedFile&) = delete;
     MappedFile& operator=(const MappedFile&) = delete;
     ~MappedFile();
-    bool open(const std::filesystem::path& path);
+    // Empty when mapped; else what is wrong with the file, for a line that names it.
+    std::string open(const std::filesystem::path& path);
     bool isOpen() const;
     const uint8_t* data() const { return data_; }
     uint64_t size() const { return size_; }
+    // The file's size on disk now; -1 when it cannot be asked.
+    int64_t currentSize() const;
+
+    // Runs `read`, which reads from this mapping; false when a read of the mapping faulted. The
+    // fault leaves `read` where it stood: it must not hold a lock or be inside an allocation then.
+    template <typename Read> bool guarded(Read&& read) const {
+        return runGuarded([](void* context) { (*static_cast<std::remove_reference_t<Read>*>(context))(); }, &read);
+    }
 
 private:
     void close();
+    bool runGuarded(void (*read)(void*), void* context) const;
 
     int descriptor = -1;
     uint8_t* data_ = nullptr;
@@ -111,12 +141,17 @@ public:
         bool readable = true;
     };
 
-    // Null when the archive cannot be mapped or its central directory read.
+    // Null when the archive cannot be mapped or its central directory read; `problem`, when
+    // given, then says why in a few words.
     static std::unique_ptr<FileSystem> create(const std::filesystem::path& archivePath,
-                                              const std::string& baseDirectory);
+                                              const std::string& baseDirectory, std::string* problem = nullptr);
     FileSystemZip(const std::filesystem::path& archivePath, const std::string& baseDirectory);
     ~FileSystemZip() override;
     bool isOpen() const { return open; }
+    // Why the archive did not open; empty when it did.
+    const std::string& problem() const { return openProblem; }
+    // Whether a read found the archive changed under its mapping; nothing loads from it since.
+    bool dropped() const { return droppedFlag.load(std::memory_order_relaxed); }
 
     FileSystemIterator begin() override;
     FileSystemIterator end() override;
@@ -133,6 +168,12 @@ private:
     ZipArchiveHandle* acquireHandle() const;
     void releaseHandle(ZipArchiveHandle* handle) const;
     bool readEntry(ZipArchiveHandle* handle, const Entry& entry, uint8_t* destination) const;
+    // The entry table from the central directory; `open` false when it cannot be read whole.
+    void readDirectory(ZipArchiveHandle* handle);
+    // False, after the one line that names the pack and the reason, once the file is found shorter
+    // than its mapping or a read of the mapping faulted.
+    bool intact() const;
+    void drop(const std::string& reason) const;
 
     EntryMap entries;
     FileSystemIterator endIterator;
@@ -140,6 +181,8 @@ private:
     MappedFile mapping;
     std::string baseDirectory;
     bool open = false;
+    std::string openProblem;
+    mutable std::atomic<bool> droppedFlag{false};
     mutable std::mutex handlesMutex;
     mutable std::vector<ZipArchiveHandle*> idleHandles;
 };
