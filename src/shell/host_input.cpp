@@ -1,9 +1,5 @@
 #include "shell/host_input.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -12,6 +8,7 @@
 
 #include "librecomp/env.hpp"
 #include "librecomp/runtime.hpp"
+#include "regular_files/regular_file.hpp"
 #include "shell/pak_images.hpp"
 #include "shell/shell_state.hpp"
 #include "solstice/run_state.hpp"
@@ -126,46 +123,27 @@ constexpr FileToken file_tokens[] = {
     {"CL", button::c_left},   {"CR", button::c_right},
 };
 
-std::string over_the_limit(uint64_t size) {
-    return "has " + std::to_string(size) + " bytes, over the limit of " + std::to_string(max_input_file_size) +
-           " bytes";
-}
-
-// The whole file when it is a regular one within the cap; else why not, in `refusal`. The cap
-// also holds for a file that grows while it is read.
+// The whole file when it is a regular one within the cap; else why not, in `refusal` (empty for
+// a file that is missing or cannot be opened). The cap also holds for a file that grows while it
+// is read.
 std::optional<std::string> read_input_file(const std::string& path, std::string& refusal) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-        return std::nullopt;
-    }
     std::string text;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    const FileRead r = read_regular_file(path, max_input_file_size, text);
+    switch (r.problem) {
+    case FileProblem::none:
+        return text;
+    case FileProblem::folder:
+    case FileProblem::not_regular:
         refusal = "is not a regular file";
-    } else if (static_cast<uint64_t>(st.st_size) > max_input_file_size) {
-        refusal = over_the_limit(static_cast<uint64_t>(st.st_size));
-    } else {
-        char chunk[4096];
-        for (;;) {
-            const ssize_t n = ::read(fd, chunk, sizeof chunk);
-            if (n < 0 && errno == EINTR) {
-                continue;
-            }
-            if (n <= 0) {
-                break;
-            }
-            text.append(chunk, static_cast<size_t>(n));
-            if (text.size() > max_input_file_size) {
-                refusal = over_the_limit(text.size());
-                break;
-            }
-        }
+        break;
+    case FileProblem::too_large:
+        refusal = describe_file_problem(r, max_input_file_size);
+        break;
+    case FileProblem::missing:
+    case FileProblem::unreadable:
+        break;
     }
-    ::close(fd);
-    if (!refusal.empty()) {
-        return std::nullopt;
-    }
-    return text;
+    return std::nullopt;
 }
 
 } // namespace

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <string_view>
 #include <system_error>
 
 #include "atomic_files/atomic_file.hpp"
 #include "byte_io/byte_reader.hpp"
+#include "regular_files/regular_file.hpp"
 #include "librecomp/env.hpp"
 #include "librecomp/error.hpp"
 #include "librecomp/game_hooks.hpp"
@@ -43,17 +43,16 @@ uint16_t be16(const PakImage& image, uint32_t at) {
 // A pak image is exactly 32 KiB. Anything else is kept aside rather than cut or padded: the first
 // write would otherwise replace it. Empty on success, else what is wrong with the file.
 std::string read_whole_image(const std::filesystem::path& path, PakImage& image) {
-    std::error_code ec;
-    const uintmax_t size = std::filesystem::file_size(path, ec);
-    if (ec) {
-        return "cannot be read (" + ec.message() + ")";
+    std::vector<uint8_t> bytes;
+    const FileRead r = read_regular_file(path, image.size(), bytes);
+    if (r.problem == FileProblem::too_large || (r.ok() && bytes.size() != image.size())) {
+        return "has " + std::to_string(r.size) + " bytes where a pak has " + std::to_string(image.size());
     }
-    if (size != image.size()) {
-        return "has " + std::to_string(size) + " bytes where a pak has " + std::to_string(image.size());
+    if (!r.ok()) {
+        return describe_file_problem(r, image.size());
     }
-    std::ifstream in(path, std::ios::binary);
-    in.read(reinterpret_cast<char*>(image.data()), image.size());
-    return static_cast<uint64_t>(in.gcount()) == image.size() ? std::string() : "cannot be read";
+    std::copy(bytes.begin(), bytes.end(), image.begin());
+    return {};
 }
 
 } // namespace

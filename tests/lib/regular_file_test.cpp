@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -130,6 +132,108 @@ TEST(RegularFile, AFileWithoutReadPermissionIsUnreadable) {
     std::ofstream(dir / "open") << "text";
     fs::permissions(dir / "open", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     EXPECT_EQ(describe_read_without_privileges(dir / "open"), "") << "the reading user can reach the folder";
+}
+
+} // namespace
+
+namespace {
+
+// The start of a file of any size: as many bytes as asked, fewer at its end, and nothing from
+// what is not a regular file.
+TEST(RegularFile, TheStartOfAFileIsReadUpToWhatIsAsked) {
+    support::TempDir dir;
+    std::ofstream(dir / "ten") << "0123456789";
+    std::ofstream(dir / "huge").close();
+    fs::resize_file(dir / "huge", uint64_t{2} << 30);
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    const int writer = ::open((dir / "fifo").c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
+    const struct {
+        fs::path path;
+        size_t count;
+        vlm::FileProblem problem;
+        std::string bytes;
+        uint64_t size;
+    } cases[] = {
+        {dir / "ten", 4, vlm::FileProblem::none, "0123", 10},
+        {dir / "ten", 16, vlm::FileProblem::none, "0123456789", 10},
+        {dir / "huge", 3, vlm::FileProblem::none, std::string(3, '\0'), uint64_t{2} << 30},
+        {dir / "fifo", 4, vlm::FileProblem::not_regular, "", 0},
+        {"/dev/zero", 4, vlm::FileProblem::not_regular, "", 0},
+        {dir / "missing", 4, vlm::FileProblem::missing, "", 0},
+    };
+    support::HangGuard guard;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.string() + " " + std::to_string(c.count));
+        std::string out(c.count, 'x');
+        size_t got = 99;
+        const vlm::FileRead r =
+            vlm::read_regular_file_start(c.path, reinterpret_cast<uint8_t*>(out.data()), out.size(), got);
+        EXPECT_EQ(r.problem, c.problem);
+        EXPECT_EQ(r.size, c.size);
+        EXPECT_EQ(out.substr(0, got), c.bytes);
+    }
+    ::close(writer);
+}
+
+// Every call in the program's sources that opens a file by name for reading. A file that comes
+// from outside is read through the capped reader; what stands here reads nothing from outside, or
+// says why it may. A new reader elsewhere fails this test until it goes through the reader.
+TEST(RegularFile, NoOtherReaderOpensAnOutsideFile) {
+    struct Allowed {
+        const char* file;
+        const char* call;
+        const char* why;
+    };
+    const Allowed allowed[] = {
+        {"lib/regular_files/src/regular_file.cpp", "::open(path.c_str(), O_RDONLY", "the reader itself"},
+        {"lib/atomic_files/src/atomic_file.cpp", "::open(folder_of(to).c_str(), O_RDONLY | O_DIRECTORY",
+         "a folder opened to flush a rename"},
+        {"renderer/src/packs/file_system.cpp", "::open(path.c_str(), O_PATH", "names a path, reads nothing"},
+        {"ext/HarborRuntime/solstice/src/spare_cores.cpp", "open(\"/proc/loadavg\"", "the kernel's own file"},
+        {"src/hooks/debug_hooks.cpp", "std::fopen(log_path.c_str(), \"a\")", "appends to a log"},
+        {"renderer/src/app/application.cpp", "std::ifstream file(appPaths.configurationPath",
+         "the renderer's own configuration, which the program never has it read"},
+        {"ext/HarborRuntime/librecomp/src/mods/file_handles.cpp", "::fdopen(fd, \"rb\")",
+         "a descriptor the capped reader opened"},
+    };
+    // What opens a file by name for reading, or reads one whole.
+    const std::regex reader(R"((^|[^_\w])(std::)?(ifstream|fstream)\b(?!>)|(^|[^_\w])(fopen|fdopen|freopen|openat|SDL_RWFromFile|SDL_LoadFile|stbi_load|stbi_load_16|stbi_loadf)\s*\(|(^|[^_\w.>])(::)?open\s*\([^;]*O_(RDONLY|RDWR|PATH))");
+    const std::filesystem::path root = VELMORA_SOURCE_DIR;
+    std::set<std::pair<std::string, std::string>> found;
+    for (const char* top : {"src", "renderer", "ext", "lib", "rhi"}) {
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(root / top)) {
+            const std::string extension = entry.path().extension().string();
+            if (!entry.is_regular_file() ||
+                (extension != ".cpp" && extension != ".hpp" && extension != ".h" && extension != ".c"))
+                continue;
+            const std::string name = entry.path().lexically_relative(root).generic_string();
+            std::ifstream in(entry.path());
+            for (std::string line; std::getline(in, line);) {
+                if (line.find("open") == std::string::npos && line.find("stream") == std::string::npos &&
+                    line.find("SDL_") == std::string::npos && line.find("stbi_") == std::string::npos)
+                    continue;
+                const size_t first = line.find_first_not_of(" \t");
+                if (first == std::string::npos || line.compare(first, 2, "//") == 0 || line.compare(first, 1, "#") == 0)
+                    continue;
+                if (std::regex_search(line, reader)) found.insert({name, line.substr(first)});
+            }
+        }
+    }
+    std::set<std::pair<std::string, std::string>> unexplained = found;
+    for (const Allowed& a : allowed) {
+        bool seen = false;
+        for (auto it = unexplained.begin(); it != unexplained.end();) {
+            if (it->first == a.file && it->second.find(a.call) != std::string::npos) {
+                it = unexplained.erase(it);
+                seen = true;
+            } else {
+                ++it;
+            }
+        }
+        EXPECT_TRUE(seen) << a.file << ": " << a.call << " (" << a.why << ") is gone; take it off the list";
+    }
+    for (const auto& [file, line] : unexplained) ADD_FAILURE() << file << " reads a file by itself: " << line;
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 namespace vlm {
@@ -99,6 +100,31 @@ FileRead read_regular_file(const std::filesystem::path& path, uint64_t cap, std:
 
 FileRead read_regular_file(const std::filesystem::path& path, uint64_t cap, std::vector<uint8_t>& out) {
     return read_into(path, cap, out);
+}
+
+FileRead read_regular_file_start(const std::filesystem::path& path, uint8_t* destination, size_t count, size_t& got) {
+    got = 0;
+    const RegularFile file = open_regular_file(path, UINT64_MAX);
+    FileRead r{file.problem, file.size, file.error};
+    if (file.fd < 0) {
+        return r;
+    }
+    while (got < count) {
+        const ssize_t n = ::read(file.fd, destination + got, count - got);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            r = {FileProblem::unreadable, file.size, errno};
+            break;
+        }
+        if (n == 0) {
+            break;
+        }
+        got += static_cast<size_t>(n);
+    }
+    ::close(file.fd);
+    return r;
 }
 
 std::string describe_file_problem(FileProblem problem, uint64_t size, uint64_t cap, int error) {

@@ -153,22 +153,9 @@ bool FileSystemDirectory::readWhole(const std::string& path, std::vector<uint8_t
 bool FileSystemDirectory::load(const std::string& path, uint8_t* destination, size_t size) const {
     fs::path file;
     if (!resolve(path, file)) return false;
-    const vlm::RegularFile opened = vlm::open_regular_file(file, MaxEntrySize);
-    if (opened.fd < 0) return false;
     // A shorter file is read to its end; of a longer one only the first `size` bytes.
     size_t got = 0;
-    bool failed = false;
-    while (got < size) {
-        const ssize_t n = ::read(opened.fd, destination + got, size - got);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            failed = n < 0;
-            break;
-        }
-        got += size_t(n);
-    }
-    ::close(opened.fd);
-    return !failed;
+    return vlm::read_regular_file_start(file, destination, size, got).ok();
 }
 
 size_t FileSystemDirectory::getSize(const std::string& path) const {

@@ -3,6 +3,7 @@
 
 #include "atomic_files/atomic_file.hpp"
 #include "gizmo/context.hpp"
+#include "regular_files/regular_file.hpp"
 #include "gizmo/primitives.hpp"
 #include "strata/vulkan.hpp"
 
@@ -12,8 +13,6 @@
 #include <backends/imgui_impl_vulkan.h>
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 
 // The routed backend's Vulkan calls jump through this table (see route_vulkan_backend.py).
 extern "C" {
@@ -28,6 +27,9 @@ namespace {
 
 // Dear ImGui keeps a pointer to the layout file's name for the context's whole life.
 std::string iniFilename;
+
+// A layout of a few hundred windows stays far below this.
+constexpr uint64_t maxLayoutFileSize = uint64_t(1) << 20;
 
 constexpr uint32_t fontSamplerCount = 8;
 
@@ -177,9 +179,14 @@ void InspectorUI::setIniFilename(const std::string& path) {
     iniFilename = path;
     if (context_ == nullptr || iniFilename.empty()) return;
     ImGui::SetCurrentContext(context_);
-    std::ifstream in(iniFilename, std::ios::binary);
-    if (!in) return; // no layout saved yet
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::string text;
+    const vlm::FileRead read = vlm::read_regular_file(iniFilename, maxLayoutFileSize, text);
+    if (read.problem == vlm::FileProblem::missing) return; // no layout saved yet
+    if (!read.ok()) {
+        std::fprintf(stderr, "The inspector layout %s %s; the inspector starts with its default layout.\n",
+                     iniFilename.c_str(), vlm::describe_file_problem(read, maxLayoutFileSize).c_str());
+        return;
+    }
     ImGui::LoadIniSettingsFromMemory(text.data(), text.size());
 }
 

@@ -53,7 +53,9 @@ bool readPresetFile(const std::filesystem::path& path, nlohmann::json& root) {
         break;
     case vlm::FileProblem::missing:
     case vlm::FileProblem::unreadable:
+        // The line every tool prints, then why.
         std::fprintf(stderr, "Unable to open file at %s.\n", path.string().c_str());
+        reportPresetFileError(path, ("the file " + vlm::describe_file_problem(read, presetFileMaxBytes)).c_str());
         return false;
     case vlm::FileProblem::too_large:
         reportPresetFileError(path, presetFileTooLarge);

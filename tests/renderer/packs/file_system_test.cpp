@@ -410,8 +410,9 @@ TEST_F(FileSystemDirectoryTest, FilesThatAreNotImagesAreRefusedByName) {
                                  : "The texture pack file " + (root / c.name).string() + " " + c.line +
                                        "; it was not read.\n");
         EXPECT_TRUE(bytes.empty());
+        // A load asks for a part only, which a long regular file has.
         std::vector<uint8_t> out(16);
-        EXPECT_FALSE(fileSystem->load(c.name, out.data(), out.size()));
+        EXPECT_EQ(fileSystem->load(c.name, out.data(), out.size()), c.name == std::string("sparse.png"));
     }
     testing::internal::CaptureStderr();
     for (int pass = 0; pass < 2; ++pass)

@@ -6,6 +6,10 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -55,6 +59,41 @@ TEST(InspectorLayout, IsReadWhenNamedAndWrittenBackAtShutdown) {
         EXPECT_EQ(entry.path().string().rfind(path.string() + ".tmp", 0), std::string::npos) << "scratch file left";
     }
     fs::remove(path);
+}
+
+// What may stand in the layout file's place: each is refused on its line, without a hang, and the
+// inspector keeps its default layout.
+TEST(InspectorLayout, AFileThatIsNoLayoutIsRefusedByName) {
+    const fs::path folder = fs::temp_directory_path() / ("velmora-layouts-" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    ASSERT_EQ(::mkfifo((folder / "fifo.ini").c_str(), 0600), 0);
+    const int writer = ::open((folder / "fifo.ini").c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
+    fs::create_symlink("/dev/zero", folder / "zero.ini");
+    std::ofstream(folder / "sparse.ini").close();
+    fs::resize_file(folder / "sparse.ini", uint64_t(2) << 30);
+    const struct {
+        const char* name;
+        const char* problem;
+    } cases[] = {
+        {"fifo.ini", "is not a regular file"},
+        {"zero.ini", "is not a regular file"},
+        {"sparse.ini", "has 2147483648 bytes, over the limit of 1048576 bytes"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        InspectorUI ui;
+        ui.setup(nullptr, nullptr, InspectorUI::GraphicsAPI::Automatic, nullptr);
+        testing::internal::CaptureStderr();
+        ui.setIniFilename((folder / c.name).string());
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "The inspector layout " + (folder / c.name).string() + " " + c.problem +
+                      "; the inspector starts with its default layout.\n");
+        ui.setIniFilename("");
+        ui.shutdown();
+    }
+    ::close(writer);
+    fs::remove_all(folder);
 }
 
 } // namespace

@@ -124,7 +124,8 @@ TEST_F(PresetFileTest, BadFilesPrintOneLineAndKeepTheLibrary) {
     ::testing::internal::CaptureStderr();
     EXPECT_FALSE(library.load(folder / "missing.json"));
     EXPECT_EQ(::testing::internal::GetCapturedStderr(),
-              "Unable to open file at " + (folder / "missing.json").string() + ".\n");
+              "Unable to open file at " + (folder / "missing.json").string() + ".\nUnable to read presets from " +
+                  (folder / "missing.json").string() + ": the file cannot be read: No such file or directory\n");
 }
 
 // A library picked in the file dialog may be anything: a FIFO (held open by a writer, so a
@@ -152,7 +153,9 @@ TEST_F(PresetFileTest, FilesThatAreNoLibraryAreRefusedWithoutReadingThem) {
         {"folder.json", "Unable to read presets from " + (folder / "folder.json").string() + ": the file is a folder\n"},
         {"sparse.json", "Unable to read presets from " + (folder / "sparse.json").string() +
                             ": the file is larger than 64 MiB\n"},
-        {"dangling.json", "Unable to open file at " + (folder / "dangling.json").string() + ".\n"},
+        {"dangling.json", "Unable to open file at " + (folder / "dangling.json").string() +
+                              ".\nUnable to read presets from " + (folder / "dangling.json").string() +
+                              ": the file cannot be read: No such file or directory\n"},
         {"linked.json", ""},
     };
     support::HangGuard guard;

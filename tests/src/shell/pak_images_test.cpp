@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <memory>
 #include <vector>
@@ -11,6 +16,7 @@
 #include "librecomp/memory.hpp"
 #include "support/emulated_memory.hpp"
 #include "support/file_size_limit.hpp"
+#include "support/hang_guard.hpp"
 #include "support/rom_builder.hpp"
 
 namespace fs = std::filesystem;
@@ -155,6 +161,48 @@ TEST_F(PakImagesTest, LongerFileIsKeptAsBadCopyNotCut) {
     EXPECT_EQ(as_vector(slot->image), as_vector(vlm::formatted_pak_image()));
     EXPECT_EQ(support::read_file(dir / "controllerpak_p1.mpk.bad"), image);
     EXPECT_EQ(support::read_file(file), as_vector(vlm::formatted_pak_image()));
+}
+
+// What may stand in a pak's place: each is refused with its line, without a hang, kept aside,
+// and a formatted pak takes its name.
+TEST_F(PakImagesTest, AFileThatIsNoPakIsRefusedWithItsLine) {
+    const fs::path file = dir / "controllerpak_p1.mpk";
+    const struct {
+        const char* name;
+        std::function<void()> make;
+        std::string problem;
+    } cases[] = {
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }, "is not a regular file"},
+        {"a link to /dev/zero", [&] { fs::create_symlink("/dev/zero", file); }, "is not a regular file"},
+        {"a 2 GiB sparse file",
+         [&] {
+             ASSERT_TRUE(support::write_file(file, {}));
+             fs::resize_file(file, uint64_t{2} << 30);
+         },
+         "has 2147483648 bytes where a pak has 32768"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir.path());
+        fs::create_directories(dir.path());
+        c.make();
+        // A writer holds a FIFO open, so a blocking read would wait for ever.
+        const int writer = ::open(file.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK);
+        PakImages paks = make(1);
+        use(paks);
+        support::HangGuard guard;
+        testing::internal::CaptureStderr();
+        {
+            std::lock_guard lock(paks.mutex());
+            ASSERT_NE(paks.load(0), nullptr);
+        }
+        const std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_NE(log.find("[pak] port 1: " + file.string() + " " + c.problem + "; kept it as " + file.string() + ".bad"),
+                  std::string::npos)
+            << log;
+        EXPECT_EQ(support::read_file(file), as_vector(vlm::formatted_pak_image()));
+        if (writer >= 0) ::close(writer);
+    }
 }
 
 TEST_F(PakImagesTest, FormattedPakThatCannotBeWrittenIsNotReportedAsCreated) {

@@ -41,6 +41,10 @@ struct FileRead {
 FileRead read_regular_file(const std::filesystem::path& path, uint64_t cap, std::string& out);
 FileRead read_regular_file(const std::filesystem::path& path, uint64_t cap, std::vector<uint8_t>& out);
 
+// At most `count` bytes from the start of a regular file of any size into `destination`; `got`
+// says how many came (fewer at the file's end). The result's size is the file's when opened.
+FileRead read_regular_file_start(const std::filesystem::path& path, uint8_t* destination, size_t count, size_t& got);
+
 // The problem in a few words for a message that names the file: "is not a regular file",
 // "has 5 bytes, over the limit of 4 bytes", the system's text of the error.
 std::string describe_file_problem(FileProblem problem, uint64_t size, uint64_t cap, int error);

@@ -166,18 +166,22 @@ size_t max_mod_file_size(const std::string& filepath) {
 }
 
 ZipModFileHandle::ZipModFileHandle(const std::filesystem::path& path, ModOpenError& error) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        error = ModOpenError::FileReadError;
+    // Without blocking, and a regular file only: the folder was listed a moment ago, and a FIFO
+    // may stand under the name by now.
+    const vlm::RegularFile opened = vlm::open_regular_file(path, UINT64_MAX);
+    if (opened.fd < 0) {
+        error = opened.problem == vlm::FileProblem::not_regular || opened.problem == vlm::FileProblem::folder
+                    ? ModOpenError::InvalidZipFile
+                    : ModOpenError::FileReadError;
         return;
     }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || static_cast<uint64_t>(st.st_size) < min_archive_size) {
+    const int fd = opened.fd;
+    if (opened.size < min_archive_size) {
         ::close(fd);
         error = ModOpenError::InvalidZipFile;
         return;
     }
-    const uint64_t size = static_cast<uint64_t>(st.st_size);
+    const uint64_t size = opened.size;
     archive_size_ = size;
     if (size <= max_held_archive_size) {
         // Read whole, so the archive library seeks and reads in memory rather than through the

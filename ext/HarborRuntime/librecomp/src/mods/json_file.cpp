@@ -1,5 +1,6 @@
 #include "json_file.hpp"
 
+#include <cstdio>
 #include <string>
 
 #include "librecomp/json_writer.hpp"
@@ -17,10 +18,16 @@ std::filesystem::path with_suffix(std::filesystem::path path, const char* suffix
 }
 
 // Regular files only, opened without blocking: a folder, a FIFO, a device or a huge file in a
-// file's place must neither hang the program nor exhaust its memory.
-std::optional<std::string> read_whole_file(const std::filesystem::path& path) {
+// file's place must neither hang the program nor exhaust its memory. One that is there and still
+// refused is named, when `report` asks, since it would otherwise be replaced without a word.
+std::optional<std::string> read_whole_file(const std::filesystem::path& path, bool report) {
     std::string text;
-    if (!vlm::read_regular_file(path, max_mod_json_file_size, text).ok()) {
+    const vlm::FileRead r = vlm::read_regular_file(path, max_mod_json_file_size, text);
+    if (!r.ok()) {
+        if (report && r.problem != vlm::FileProblem::missing) {
+            std::fprintf(stderr, "%s %s; it was not read.\n", path.string().c_str(),
+                         vlm::describe_file_problem(r, max_mod_json_file_size).c_str());
+        }
         return std::nullopt;
     }
     return text;
@@ -44,7 +51,7 @@ vlm::FileWriteResult keep_backup_of(const std::filesystem::path& path) {
     if (!std::filesystem::exists(path, ec)) {
         return {true, {}};
     }
-    std::optional<std::string> current = read_whole_file(path);
+    std::optional<std::string> current = read_whole_file(path, false);
     if (!current || !parse_leading_json(*current)) {
         return {true, {}};
     }
@@ -54,7 +61,7 @@ vlm::FileWriteResult keep_backup_of(const std::filesystem::path& path) {
 } // namespace
 
 std::optional<json> read_json_file(const std::filesystem::path& path) {
-    std::optional<std::string> text = read_whole_file(path);
+    std::optional<std::string> text = read_whole_file(path, true);
     return text ? parse_leading_json(*text) : std::nullopt;
 }
 

@@ -4,12 +4,12 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
 #include <optional>
 
 #include "atomic_files/atomic_file.hpp"
 #include "librecomp/error.hpp"
 #include "librecomp/memory.hpp"
+#include "regular_files/regular_file.hpp"
 #include "runtime_state.hpp"
 #include "solstice/spare_cores.hpp"
 
@@ -153,11 +153,11 @@ std::optional<uint64_t> regular_file_size(const std::filesystem::path& path) {
     return ec ? std::nullopt : std::optional<uint64_t>(size);
 }
 
-// Reads up to buffer.size() bytes; true when that many were read.
+// Reads up to buffer.size() bytes; true when that many were read. Without blocking, and only
+// from a regular file: what stood there when its size was asked may have been replaced since.
 bool read_into(const std::filesystem::path& path, std::vector<uint8_t>& buffer) {
-    std::ifstream in(path, std::ios::binary);
-    in.read(reinterpret_cast<char*>(buffer.data()), static_cast<std::streamsize>(buffer.size()));
-    return in.gcount() == static_cast<std::streamsize>(buffer.size());
+    size_t got = 0;
+    return vlm::read_regular_file_start(path, buffer.data(), buffer.size(), got).ok() && got == buffer.size();
 }
 
 std::string bytes_text(uint64_t n) { return std::to_string(n) + (n == 1 ? " byte" : " bytes"); }

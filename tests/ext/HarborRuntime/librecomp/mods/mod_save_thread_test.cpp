@@ -251,8 +251,9 @@ TEST_F(ModSave, AListThatCannotBeReadChangesNothing) {
 namespace {
 
 // Where a list may come from outside: only a regular file under the cap is read, without
-// blocking on a FIFO or reading a device without end; a link to a good list is read through, and
-// the list written back through it keeps the link.
+// blocking on a FIFO or reading a device without end, and one refused that is there is named with
+// why on one line; a link to a good list is read through, and the list written back through it
+// keeps the link.
 TEST_F(ModSave, OnlyARegularListUnderTheCapIsReadAndALinkedOneStaysLinked) {
     const std::string good = R"({"enabled_mods": ["a"], "mod_order": ["a", "b"], "latest_game_mode": "m"})";
     write_file(dir / "store/list.json", good);
@@ -268,12 +269,19 @@ TEST_F(ModSave, OnlyARegularListUnderTheCapIsReadAndALinkedOneStaysLinked) {
     std::filesystem::create_symlink("/dev/zero", dir / "zero.json");
     std::filesystem::create_symlink(dir / "store/missing.json", dir / "dangling.json");
     std::filesystem::create_symlink(dir / "store/list.json", dir / "linked.json");
+    const std::string over = "has " + std::to_string(max_mod_json_file_size + 1) + " bytes, over the limit of " +
+                             std::to_string(max_mod_json_file_size) + " bytes";
     const struct {
         const char* name;
         bool read;
+        std::string problem; // of the file itself; its missing backup says nothing
     } cases[] = {
-        {"over.json", false},    {"fifo.json", false},  {"zero.json", false},
-        {"dangling.json", false}, {"at_cap.json", true}, {"linked.json", true},
+        {"over.json", false, over},
+        {"fifo.json", false, "is not a regular file"},
+        {"zero.json", false, "is not a regular file"},
+        {"dangling.json", false, ""},
+        {"at_cap.json", true, ""},
+        {"linked.json", true, ""},
     };
     support::HangGuard guard;
     for (const auto& c : cases) {
@@ -281,7 +289,10 @@ TEST_F(ModSave, OnlyARegularListUnderTheCapIsReadAndALinkedOneStaysLinked) {
         std::set<std::string> enabled;
         std::vector<std::string> order;
         std::string mode = "unchanged";
+        testing::internal::CaptureStderr();
         EXPECT_EQ(read_mod_list(dir / c.name, mode, enabled, order), c.read);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  c.problem.empty() ? std::string() : (dir / c.name).string() + " " + c.problem + "; it was not read.\n");
         EXPECT_EQ(mode, c.read ? "m" : "unchanged");
         EXPECT_EQ(enabled.size(), c.read ? 1u : 0u);
         EXPECT_EQ(order.size(), c.read ? 2u : 0u);
