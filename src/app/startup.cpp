@@ -195,19 +195,19 @@ StartOptions parse_command_line(const std::vector<std::string>& args) {
         } else if (a == "--host-direct") {
             o.online.mode = net::NetplayMode::HostDirect;
             o.launcher = false;
-            o.online.port = 9000;
+            o.online.port = net::default_direct_port;
             if (value) {
-                // A port outside 1-65535 is refused rather than wrapped; the default stays.
+                // A port outside 1-65535 is refused rather than wrapped; the default stays, and
+                // the message says so.
                 const int64_t port = recomp::env::parse_int(args[++i]);
                 if (port >= 1 && port <= 65535) {
                     o.online.port = static_cast<uint16_t>(port);
-                } else if (is_decimal(args[i])) {
-                    std::fprintf(stderr, "[Netplay] Ignoring host port %s: it must lie in 1-65535\n", args[i].c_str());
                 } else {
-                    std::fprintf(stderr,
-                                 "[Netplay] Ignoring host port %s: it is not a number in 1-65535 (a ROM path goes "
-                                 "before --host-direct)\n",
-                                 args[i].c_str());
+                    std::fprintf(stderr, "[Netplay] Ignoring host port %s: %s; hosting on port %u\n", args[i].c_str(),
+                                 is_decimal(args[i])
+                                     ? "it must lie in 1-65535"
+                                     : "it is not a number in 1-65535 (a ROM path goes before --host-direct)",
+                                 unsigned{o.online.port});
                 }
             }
         } else if (a == "--join-direct") {
@@ -386,11 +386,14 @@ solstice::renderer::GraphicsConfig graphics_config(const recomp::env::DisplaySwi
     return g;
 }
 
-std::string make_data_folder(const std::filesystem::path& data) {
+std::string make_data_folder(const std::filesystem::path& data, std::string* status) {
     // Only an empty VLM_DATA_DIR gives the empty path. Taken as a folder it would be the working
     // folder, where the settings, a stored ROM and its check (which deletes a wrong copy) have no
     // business.
     if (data.empty()) {
+        if (status != nullptr) {
+            *status = "VLM_DATA_DIR is set but empty: saves, settings and the ROM cannot be kept.";
+        }
         return "VLM_DATA_DIR is set but empty: name a folder there, or unset it to keep the data in " +
                default_data_folder().string() + ". Saves, controller paks, settings and the ROM cannot be kept until "
                "then.";
@@ -402,6 +405,9 @@ std::string make_data_folder(const std::filesystem::path& data) {
     }
     if (!ec) {
         return {};
+    }
+    if (status != nullptr) {
+        *status = "The data folder " + data.string() + " cannot be created (" + ec.message() + "): nothing can be kept.";
     }
     return "The data folder " + data.string() + " cannot be created (" + ec.message() +
            "). Saves, controller paks, settings and the ROM cannot be kept until it can.";
@@ -440,7 +446,9 @@ int run_program(const std::vector<std::string>& args) {
         std::fputs((options.help ? usage_text(data) : version_line()).c_str(), stdout);
         return 0;
     }
-    const std::string problem = make_data_folder(data);
+    // Said in the launcher's window too: started from the desktop, no one reads standard error.
+    std::string data_status;
+    const std::string problem = make_data_folder(data, &data_status);
     if (!problem.empty()) {
         recomp::show_error(problem);
     }
@@ -469,7 +477,7 @@ int run_program(const std::vector<std::string>& args) {
     for (;;) {
         const VersionRecord* release = nullptr;
         if (options.launcher) {
-            const LauncherResult chosen = run_launcher(data, settings, rom_check.refusal);
+            const LauncherResult chosen = run_launcher(data, settings, rom_check.refusal, data_status);
             if (!chosen.shown) {
                 return 1;
             }

@@ -21,8 +21,9 @@ std::filesystem::path default_data_folder();
 
 // Makes the data folder and its parents. Empty when the folder is there; otherwise the message
 // naming the folder and the reason (for the empty path, the empty VLM_DATA_DIR), which start-up
-// shows before anything else needs the folder.
-std::string make_data_folder(const std::filesystem::path& data);
+// shows before anything else needs the folder, and in `status`, when given, the same in a few
+// words for the launcher's status line.
+std::string make_data_folder(const std::filesystem::path& data, std::string* status = nullptr);
 
 struct StartOptions {
     bool launcher = true;

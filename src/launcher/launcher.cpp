@@ -11,10 +11,14 @@ namespace vlm {
 using launcher::ButtonStyle;
 using launcher::Color;
 
-Launcher::Launcher(std::filesystem::path data_folder, LauncherSettings& settings, std::string refusal)
+Launcher::Launcher(std::filesystem::path data_folder, LauncherSettings& settings, std::string refusal,
+                   std::string data_problem)
     : data_folder_(std::move(data_folder)), settings_(settings) {
     current_ = find_stored_version(settings_);
-    if (!refusal.empty()) {
+    if (!data_problem.empty()) {
+        // Nothing chosen here can be kept: that comes before any word about a ROM.
+        set_status(std::move(data_problem), true);
+    } else if (!refusal.empty()) {
         // A ROM named on the command line was refused: say why, as for a file chosen here.
         set_status(std::move(refusal), true);
     } else if (current_ != nullptr) {
@@ -463,7 +467,7 @@ std::string main_menu_tip(bool rom, bool traversal_server) {
 }
 
 LauncherResult run_launcher(const std::filesystem::path& data_folder, LauncherSettings& settings,
-                            const std::string& refusal) {
+                            const std::string& refusal, const std::string& data_problem) {
     // Without a window the user sees, there is nothing to choose with: end at once rather than
     // run invisible or start a game nobody asked for.
     if (!init_visible_video("Launcher")) {
@@ -474,7 +478,7 @@ LauncherResult run_launcher(const std::filesystem::path& data_folder, LauncherSe
     struct VideoHeld {
         ~VideoHeld() { quit_visible_video(); }
     } const video;
-    Launcher launcher(data_folder, settings, refusal);
+    Launcher launcher(data_folder, settings, refusal, data_problem);
     if (!launcher.open_window()) {
         std::fprintf(stderr, "Launcher: could not open its window: %s\n", SDL_GetError());
         launcher.close_window();

@@ -28,7 +28,9 @@ enum class LauncherScreen { Main = 0, Online = 1, Host = 2, Join = 3 };
 class Launcher {
 public:
     // `refusal`: why a ROM named on the command line was refused, shown as the first status line.
-    Launcher(std::filesystem::path data_folder, LauncherSettings& settings, std::string refusal = {});
+    // `data_problem`: why the data folder cannot be used, shown before anything else.
+    Launcher(std::filesystem::path data_folder, LauncherSettings& settings, std::string refusal = {},
+             std::string data_problem = {});
     ~Launcher();
 
     // Window, renderer, fonts and background; false when SDL cannot give a window.
@@ -129,7 +131,7 @@ struct LauncherResult {
 };
 // Shows the launcher until the user starts a game, quits, or an online session connects.
 LauncherResult run_launcher(const std::filesystem::path& data_folder, LauncherSettings& settings,
-                            const std::string& refusal = {});
+                            const std::string& refusal = {}, const std::string& data_problem = {});
 
 // The main menu's last line: what Online offers with this configuration (a ROM chosen, a traversal
 // server named).

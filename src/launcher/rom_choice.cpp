@@ -5,6 +5,20 @@ namespace {
 
 bool stored(const VersionRecord& r) { return recomp::is_rom_valid(r.game_id); }
 
+// Cartridges hold a whole number of MiB, so a dump of another size with this game's header was
+// cut short or spoilt on its way: a file that someone may simply dump again.
+std::string size_note(const std::filesystem::path& path) {
+    constexpr uint64_t mib = uint64_t{1} << 20;
+    std::error_code ec;
+    const uintmax_t size = std::filesystem::file_size(path, ec);
+    if (ec || size % mib == 0) {
+        return {};
+    }
+    return "The file has " + std::to_string(size) +
+           " bytes, not a whole number of MiB as every cartridge ROM has: it looks trimmed or damaged. Dump the "
+           "cartridge again, or use another copy.";
+}
+
 } // namespace
 
 RomChoice select_rom_for_versions(const std::filesystem::path& path) {
@@ -27,6 +41,9 @@ RomChoice select_rom_for_versions(const std::filesystem::path& path) {
     }
     if (choice.code == static_cast<int>(recomp::RomSelectResult::unreadable)) {
         choice.problem = recomp::rom_file_problem(path);
+    }
+    if (choice.code == static_cast<int>(recomp::RomSelectResult::other_revision)) {
+        choice.note = size_note(path);
     }
     return choice;
 }
@@ -89,9 +106,13 @@ std::string rom_status_line(int code, const VersionRecord* release) {
         }
         return line + ".";
     }
-    case 7:
-        return "That ROM is right, but it could not be copied into the data folder " +
-               recomp::get_data_folder().string() + ".";
+    case 7: {
+        const std::filesystem::path folder = recomp::get_data_folder();
+        if (folder.empty()) {
+            return "That ROM is right, but there is no data folder to copy it into: VLM_DATA_DIR is set but empty.";
+        }
+        return "That ROM is right, but it could not be copied into the data folder " + folder.string() + ".";
+    }
     default:
         return "Could not use that ROM.";
     }
@@ -102,7 +123,8 @@ std::string rom_refusal_report(const RomChoice& choice, const std::filesystem::p
     if (!choice.problem.empty()) {
         line += ": " + choice.problem;
     }
-    return line + ")";
+    line += ")";
+    return choice.note.empty() ? line : line + "\n" + choice.note;
 }
 
 } // namespace vlm

@@ -14,6 +14,8 @@ struct RomChoice {
     const VersionRecord* release = nullptr; // null when no release accepted the file
     int code = 3;                           // the runtime's selection result
     std::string problem;                    // code 1: why the file cannot be read ("empty", "a folder", ...)
+    // Code 5: a line of its own after the refusal, for a file whose size no cartridge has.
+    std::string note;
 };
 
 // Tries the releases in record order; the code of the last one that answered neither 0 nor 3 wins.
@@ -32,7 +34,8 @@ int stored_version_count();
 std::string rom_status_line(int code, const VersionRecord* release);
 
 // The line standard error gets for a refused file: the status line, the path and, for a file that
-// cannot be read, why ("ROM rejected: Could not open that file. (x.z64: empty)").
+// cannot be read, why ("ROM rejected: Could not open that file. (x.z64: empty)"); then the note,
+// when there is one, on a line of its own.
 std::string rom_refusal_report(const RomChoice& choice, const std::filesystem::path& path);
 
 } // namespace vlm

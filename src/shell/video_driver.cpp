@@ -50,6 +50,23 @@ std::string named_displays() {
     return text;
 }
 
+// The Wayland library looks for a display name that is not a path in XDG_RUNTIME_DIR, and
+// without an absolute one there it complains on standard error before it gives up.
+bool wayland_reachable() {
+    if (!set("WAYLAND_DISPLAY")) {
+        return false;
+    }
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    return std::getenv("WAYLAND_DISPLAY")[0] == '/' || (runtime != nullptr && runtime[0] == '/');
+}
+
+std::string wayland_unreachable_reason() {
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    return std::string("WAYLAND_DISPLAY=") + std::getenv("WAYLAND_DISPLAY") + " is looked for in XDG_RUNTIME_DIR, which " +
+           (runtime == nullptr || runtime[0] == 0 ? std::string("is not set")
+                                                  : "is " + std::string(runtime) + ", not an absolute path");
+}
+
 std::string display_advice(const std::string& displays) {
     // A variable that is set but names no running server needs another answer than one unset.
     return displays.empty() ? "Set DISPLAY or WAYLAND_DISPLAY"
@@ -78,21 +95,35 @@ bool init_visible_video(const char* who) {
                      who);
         return false;
     }
-    // With an X display named and no Wayland one, SDL tries X and, when that server is not there,
-    // goes on to probe for Wayland, whose library prints a complaint of its own (about
-    // XDG_RUNTIME_DIR) before the program's message. Only the display the user gave is tried; a
-    // driver the user names in SDL_VIDEODRIVER still comes first.
-    const bool x_only = set("DISPLAY") && !set("WAYLAND_DISPLAY") && std::getenv("SDL_VIDEODRIVER") == nullptr;
-    if (x_only) {
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    // SDL tries each driver it has, and the Wayland library, asked to reach a display it cannot,
+    // prints a complaint of its own (about XDG_RUNTIME_DIR) before the program's message. So only
+    // the displays the environment can reach are tried: X when DISPLAY is set, Wayland when
+    // WAYLAND_DISPLAY is set and names a socket that can be found. A driver the user names in
+    // SDL_VIDEODRIVER still comes first.
+    const char* hint = nullptr;
+    if (!set("SDL_VIDEODRIVER") && !wayland_reachable()) {
+        if (!set("DISPLAY")) {
+            std::fprintf(stderr, "%s: no display to show the window on: %s. Set it, or set DISPLAY, or name a video "
+                                 "driver in SDL_VIDEODRIVER.\n",
+                         who, wayland_unreachable_reason().c_str());
+            return false;
+        }
+        hint = "x11";
+    }
+    if (hint != nullptr) {
+        // Over an empty SDL_VIDEODRIVER too, which SDL would read as "try every driver".
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, hint, SDL_HINT_OVERRIDE);
     }
     const int started = SDL_InitSubSystem(subsystems);
-    if (x_only) {
+    if (hint != nullptr) {
         SDL_ResetHint(SDL_HINT_VIDEODRIVER);
     }
     if (started != 0) {
         std::fprintf(stderr, "%s: SDL init failed: %s\n", who, SDL_GetError());
-        std::fprintf(stderr, "%s: no display to show the window on. %s.\n", who, display_advice(named_displays()).c_str());
+        const std::string not_tried =
+            set("WAYLAND_DISPLAY") && !wayland_reachable() ? " (" + wayland_unreachable_reason() + ")" : "";
+        std::fprintf(stderr, "%s: no display to show the window on. %s%s.\n", who,
+                     display_advice(named_displays()).c_str(), not_tried.c_str());
         return false;
     }
     const std::string message =

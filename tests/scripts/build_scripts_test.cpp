@@ -42,8 +42,8 @@ protected:
     // Runs scripts/<name> with the stubs first on the path; returns its exit status. What it prints
     // is in output().
     int run_script(const std::string& name, const std::string& args, const std::string& env = "") {
-        const std::string cmd = env + " PATH=" + (dir_ / "bin").string() + ":$PATH STUB_LOG=" + log().string() +
-                                " DISPLAY=:stub VELMORA_BUILD_DIR=" + (dir_ / "build").string() +
+        const std::string cmd = "DISPLAY=:stub " + env + " PATH=" + (dir_ / "bin").string() + ":$PATH STUB_LOG=" +
+                                log().string() + " VELMORA_BUILD_DIR=" + (dir_ / "build").string() +
                                 " VELMORA_RUN_BUILD_DIR=" + (dir_ / "build-run").string() +
                                 " VELMORA_BENCH_BUILD_DIR=" + (dir_ / "build-bench").string() +
                                 " VELMORA_FUZZ_BUILD_DIR=" + (dir_ / "build-fuzz").string() +
@@ -231,6 +231,42 @@ TEST_F(BuildScripts, SoakRefusesAReachFolderThatCannotBeWritten) {
         EXPECT_EQ(output(), "scripts/soak: --reach " + c.folder + ": " + c.says + "\n") << c.folder;
         EXPECT_FALSE(fs::exists(log())) << c.folder << ": " << read_text(log());
         EXPECT_FALSE(fs::exists(dir_ / "build/soak")) << c.folder << ": the soak started";
+    }
+}
+
+// Without a display `scripts/run` says so at once and how to run without one, before it installs
+// or builds anything; what needs no window, or names a display or a driver, goes on to the build.
+TEST_F(BuildScripts, RunWithoutADisplaySaysSoBeforeBuilding) {
+    const std::string none = "DISPLAY= WAYLAND_DISPLAY= SDL_VIDEODRIVER=";
+    const std::string said =
+        "scripts/run: no display is set (neither DISPLAY nor WAYLAND_DISPLAY), so the window could show nowhere.\n"
+        "Run it on a desktop, or under a virtual display (package xvfb): xvfb-run -a scripts/run ...\n"
+        "To run without a window, name SDL's off-screen driver: SDL_VIDEODRIVER=offscreen scripts/run ...\n";
+    const struct {
+        std::string env, args;
+        bool builds;
+    } cases[] = {
+        {none, "", false},
+        {none, "rom.z64 --no-launcher", false},
+        {"-u DISPLAY", "", false},
+        {none, "--help", true},
+        {none, "--version", true},
+        {none + " WAYLAND_DISPLAY=wayland-0", "", true},
+        {none + " SDL_VIDEODRIVER=offscreen", "", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.env + " | " + c.args);
+        fs::remove(log());
+        const std::string env = c.env.rfind("-u ", 0) == 0 ? "env " + c.env + " WAYLAND_DISPLAY= SDL_VIDEODRIVER=" : c.env;
+        const int status = run_script("run", c.args, env);
+        if (c.builds) {
+            EXPECT_EQ(status, 0) << output();
+            EXPECT_NE(read_text(log()).find("velmora " + c.args), std::string::npos) << read_text(log());
+        } else {
+            EXPECT_EQ(status, 1);
+            EXPECT_EQ(output(), said);
+            EXPECT_FALSE(fs::exists(log())) << read_text(log());
+        }
     }
 }
 

@@ -348,9 +348,11 @@ TEST(Program, ARomPathAfterAnOnlineOptionIsPointedBeforeIt) {
           "No valid ROM stored; pass the ROM path before --host, or choose a ROM in the launcher first.\n"}},
         {"--join " + rom, {"No valid ROM stored; pass the ROM path before --join, or choose a ROM in the launcher first.\n"}},
         {"--host-direct " + rom,
-         {"[Netplay] Ignoring host port " + rom + ": it is not a number in 1-65535 (a ROM path goes before --host-direct)\n",
+         {"[Netplay] Ignoring host port " + rom +
+              ": it is not a number in 1-65535 (a ROM path goes before --host-direct); hosting on port 9000\n",
           "No valid ROM stored; pass the ROM path before --host-direct, or choose a ROM in the launcher first.\n"}},
-        {"--host-direct 70000", {"[Netplay] Ignoring host port 70000: it must lie in 1-65535\n"}},
+        // The port used instead is the default of --host-direct.
+        {"--host-direct 70000", {"[Netplay] Ignoring host port 70000: it must lie in 1-65535; hosting on port 9000\n"}},
         // The path went where it belongs and was refused: no advice to pass it.
         {random + " --host", {not_a_rom, none_stands_in}, {"pass the ROM path", "Ignoring"}},
         {random + " --join-direct 127.0.0.1", {not_a_rom, none_stands_in}, {"pass the ROM path"}},
@@ -558,30 +560,55 @@ TEST(Program, WithoutADisplayTheLauncherEndsAtOnce) {
     const std::string unset =
         "Launcher: no display to show the window on: neither DISPLAY nor WAYLAND_DISPLAY is set. Set one, or name a "
         "video driver in SDL_VIDEODRIVER.\n";
+    const std::string no_runtime = "WAYLAND_DISPLAY=wayland-0 is looked for in XDG_RUNTIME_DIR, which is not set";
+    const std::string sdl_failed = "Launcher: SDL init failed: ";
     struct Case {
         std::string env;
         std::string said;
-        bool whole; // the whole output, or a part of it
+        bool whole;        // the whole output, or a part of it
+        std::string first; // how the output begins: always a line of the program's own
     } cases[] = {
-        {"-u WAYLAND_DISPLAY -u SDL_VIDEODRIVER", unset, true},
-        {"WAYLAND_DISPLAY= SDL_VIDEODRIVER= XDG_RUNTIME_DIR=" + dir.path().string() + "/none", unset, true},
+        {"-u WAYLAND_DISPLAY -u SDL_VIDEODRIVER", unset, true, ""},
+        {"WAYLAND_DISPLAY= SDL_VIDEODRIVER= XDG_RUNTIME_DIR=" + dir.path().string() + "/none", unset, true, ""},
         {"-u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u XDG_RUNTIME_DIR DISPLAY=" + x,
-         "No display could be opened at DISPLAY=" + x + ": start its server or name a running one", false},
+         "No display could be opened at DISPLAY=" + x + ": start its server or name a running one", false, sdl_failed},
         {"-u SDL_VIDEODRIVER DISPLAY=" + x + " WAYLAND_DISPLAY=none-0 XDG_RUNTIME_DIR=" + dir.path().string(),
          "No display could be opened at DISPLAY=" + x + " or WAYLAND_DISPLAY=none-0: start its server or name a running one",
-         false},
+         false, "Launcher: "},
+        // Wayland named where its library cannot look: never asked, so it says nothing.
+        {"-u DISPLAY -u SDL_VIDEODRIVER -u XDG_RUNTIME_DIR WAYLAND_DISPLAY=wayland-0",
+         "Launcher: no display to show the window on: " + no_runtime +
+             ". Set it, or set DISPLAY, or name a video driver in SDL_VIDEODRIVER.\n",
+         true, ""},
+        {"-u DISPLAY -u SDL_VIDEODRIVER XDG_RUNTIME_DIR=run WAYLAND_DISPLAY=wayland-0",
+         "Launcher: no display to show the window on: WAYLAND_DISPLAY=wayland-0 is looked for in XDG_RUNTIME_DIR, which "
+         "is run, not an absolute path. Set it, or set DISPLAY, or name a video driver in SDL_VIDEODRIVER.\n",
+         true, ""},
+        {"-u SDL_VIDEODRIVER -u XDG_RUNTIME_DIR DISPLAY=" + x + " WAYLAND_DISPLAY=wayland-0",
+         "No display could be opened at DISPLAY=" + x + " or WAYLAND_DISPLAY=wayland-0: start its server or name a running "
+         "one (" + no_runtime + ").",
+         false, sdl_failed},
+        {"-u XDG_RUNTIME_DIR SDL_VIDEODRIVER= DISPLAY=" + x + " WAYLAND_DISPLAY=wayland-0", no_runtime, false, sdl_failed},
+        // Reachable names are asked, and a server that is not there answers without a word.
+        {"-u DISPLAY -u SDL_VIDEODRIVER WAYLAND_DISPLAY=none-0 XDG_RUNTIME_DIR=" + dir.path().string(),
+         "No display could be opened at WAYLAND_DISPLAY=none-0: start its server or name a running one", false,
+         "Launcher: "},
+        {"-u DISPLAY -u SDL_VIDEODRIVER -u XDG_RUNTIME_DIR WAYLAND_DISPLAY=" + dir.path().string() + "/none-0",
+         "No display could be opened at WAYLAND_DISPLAY=" + dir.path().string() + "/none-0", false, "Launcher: "},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.env);
         std::string out;
         const int status = run_velmora(c.env + " VLM_DATA_DIR=" + dir.path().string() + " timeout 60 " + velmora, out);
         EXPECT_EQ(status, 1) << out;
         if (c.whole) {
-            EXPECT_EQ(out, c.said) << c.env;
+            EXPECT_EQ(out, c.said);
         } else {
-            EXPECT_NE(out.find(c.said), std::string::npos) << c.env << "\n" << out;
-            EXPECT_EQ(out.find("Set DISPLAY"), std::string::npos) << c.env << "\n" << out;
-            EXPECT_EQ(out.rfind("Launcher: ", 0), 0u) << "no line of a display library first\n" << out;
+            EXPECT_NE(out.find(c.said), std::string::npos) << out;
+            EXPECT_EQ(out.find("Set DISPLAY"), std::string::npos) << out;
+            EXPECT_EQ(out.rfind(c.first, 0), 0u) << "no line of a display library first\n" << out;
         }
+        EXPECT_EQ(out.find("XDG_RUNTIME_DIR is invalid"), std::string::npos) << out;
     }
     EXPECT_EQ(vlm::invisible_driver_message("x11", nullptr), "");
     EXPECT_EQ(vlm::invisible_driver_message("offscreen", "x11,offscreen"), "") << "asked for by name";

@@ -42,8 +42,8 @@ protected:
         SyntheticReleases::TearDown();
     }
 
-    Launcher& open(int w = 1280, int h = 720, std::string refusal = {}) {
-        launcher_ = std::make_unique<Launcher>(dir_.path(), settings_, std::move(refusal));
+    Launcher& open(int w = 1280, int h = 720, std::string refusal = {}, std::string data_problem = {}) {
+        launcher_ = std::make_unique<Launcher>(dir_.path(), settings_, std::move(refusal), std::move(data_problem));
         EXPECT_TRUE(launcher_->open_window(w, h));
         for (int i = 0; i < 3; i++) frame();
         return *launcher_;
@@ -160,6 +160,43 @@ TEST_F(LauncherWindow, DroppedRomIsStoredAndOnlyAReleaseOfThisBuildStarts) {
     EXPECT_FALSE(l.running());
     EXPECT_EQ(l.finish(), &vlm::releases[0]);
     EXPECT_EQ(vlm::load_launcher_settings(dir_.path()).version, "us");
+}
+
+// A data folder that cannot be used is the window's first status line, naming the folder or the
+// empty setting, before a refused ROM; a ROM dropped then says where it could not go, never with
+// an empty name.
+TEST_F(LauncherWindow, AnUnusableDataFolderIsTheFirstStatusLine) {
+    support::write_file(dir_ / "taken", {1});
+    const fs::path taken = dir_ / "taken" / "data";
+    struct Case {
+        fs::path folder;
+        std::string status;
+        std::string dropped;
+    } cases[] = {
+        {"", "VLM_DATA_DIR is set but empty: saves, settings and the ROM cannot be kept.",
+         "That ROM is right, but there is no data folder to copy it into: VLM_DATA_DIR is set but empty."},
+        {taken, "The data folder " + taken.string() + " cannot be created (Not a directory): nothing can be kept.",
+         "That ROM is right, but it could not be copied into the data folder " + taken.string() + "."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        std::string status;
+        EXPECT_NE(vlm::make_data_folder(c.folder, &status), "");
+        EXPECT_EQ(status, c.status);
+        recomp::set_data_folder(c.folder);
+        recomp::check_stored_roms();
+        Launcher& l = open(1280, 720, "That file is not a cartridge ROM.", status);
+        EXPECT_EQ(l.status(), c.status);
+        EXPECT_TRUE(l.status_is_error());
+        frame();
+        screenshot(c.folder.empty() ? "launcher_data_folder_empty" : "launcher_data_folder_taken");
+        testing::internal::CaptureStderr();
+        l.use_rom_file(file(images_[0], "usa.z64"));
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(l.status(), c.dropped);
+        launcher_.reset();
+    }
+    recomp::set_data_folder(dir_.path());
 }
 
 TEST_F(LauncherWindow, TogglesAndQuitSaveTheSettings) {
@@ -360,25 +397,36 @@ TEST_F(LauncherWindow, ClickThatChangesTheScreenActivatesNothingOnTheNewOne) {
 }
 
 // A ROM named on the command line and refused is explained in the window with the words the
-// launcher uses for a file chosen there; the last path decides.
+// launcher uses for a file chosen here; the last path decides. A file with this game's header and
+// a size no cartridge has is told, beside that line, that it looks trimmed or damaged; one of a
+// cartridge's size keeps the line alone.
 TEST_F(LauncherWindow, CommandLineRefusalIsTheFirstStatusLine) {
     store(0);
     const fs::path fifo = dir_ / "pipe.z64";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     fs::create_directories(dir_ / "folder.z64");
+    const std::string other_version =
+        "That version of the game is not supported. Supported: USA (Rev 1), Europe (English, German), Europe "
+        "(French, Italian).";
+    const uint32_t mib = 1u << 20;
     struct Case {
         fs::path path;
-        const char* line;
+        std::string line;
         const char* reason; // on standard error
+        std::string note;   // the line after, on standard error
     } cases[] = {
-        {file({'r', 'a', 'n', 'd', 0x93, 0x11, 0x07, 0xfe}, "random.z64"), "That file is not a cartridge ROM.", ""},
-        {file({}, "empty.z64"), "Could not open that file.", "empty"},
-        {dir_ / "folder.z64", "Could not open that file.", "a folder"},
-        {fifo, "Could not open that file.", "not a regular file"},
-        {file(support::RomBuilder().payload({9, 9, 9}).build(), "other_revision.z64"),
-         "That version of the game is not supported. Supported: USA (Rev 1), Europe (English, German), Europe "
-         "(French, Italian).",
+        {file({'r', 'a', 'n', 'd', 0x93, 0x11, 0x07, 0xfe}, "random.z64"), "That file is not a cartridge ROM.", "", ""},
+        {file({}, "empty.z64"), "Could not open that file.", "empty", ""},
+        {dir_ / "folder.z64", "Could not open that file.", "a folder", ""},
+        {fifo, "Could not open that file.", "not a regular file", ""},
+        {file(support::RomBuilder().payload({9, 9, 9}).size(8 * mib).build(), "other_revision.z64"), other_version, "",
          ""},
+        {file(support::RomBuilder().payload({9, 9, 9}).size(8 * mib - 4096).build(), "trimmed.z64"), other_version, "",
+         "The file has 8384512 bytes, not a whole number of MiB as every cartridge ROM has: it looks trimmed or "
+         "damaged. Dump the cartridge again, or use another copy.\n"},
+        {file(support::RomBuilder().payload({9, 9, 9}).size(8 * mib + 2).build(), "grown.z64"), other_version, "",
+         "The file has 8388610 bytes, not a whole number of MiB as every cartridge ROM has: it looks trimmed or "
+         "damaged. Dump the cartridge again, or use another copy.\n"},
     };
     for (const Case& c : cases) {
         testing::internal::CaptureStderr();
@@ -387,7 +435,7 @@ TEST_F(LauncherWindow, CommandLineRefusalIsTheFirstStatusLine) {
         EXPECT_EQ(check.release, nullptr);
         EXPECT_EQ(check.refusal, c.line) << c.path;
         EXPECT_EQ(said, "ROM rejected: " + std::string(c.line) + " (" + c.path.string() +
-                            (c.reason[0] != 0 ? std::string(": ") + c.reason : "") + ")\n");
+                            (c.reason[0] != 0 ? std::string(": ") + c.reason : "") + ")\n" + c.note);
     }
     EXPECT_EQ(vlm::check_rom_paths({cases[0].path.string(), file(images_[0], "us.z64").string()}).refusal, "");
     Launcher& l = open(1280, 720, vlm::check_rom_paths({cases[0].path.string()}).refusal);
