@@ -7,7 +7,6 @@
 #include <zstd.h>
 
 #include <fcntl.h>
-#include <pthread.h>
 #include <setjmp.h>
 #include <signal.h>
 #include <sys/mman.h>
@@ -257,11 +256,14 @@ __attribute__((tls_model("initial-exec"))) thread_local MappingGuard* activeGuar
 struct sigaction previousBusAction;
 
 void onBusError(int signal, siginfo_t* info, void* context) {
-    MappingGuard* guard = activeGuard;
+    // A fault the kernel raised on a page of a mapping this thread reads under a guard: that
+    // guard's read fails, and those inside it with it.
     const auto* address = static_cast<const uint8_t*>(info->si_addr);
-    if (guard != nullptr && info->si_code > 0 && address >= guard->begin && address < guard->end) {
-        activeGuard = guard->outer;
-        siglongjmp(guard->jump, 1);
+    for (MappingGuard* guard = activeGuard; guard != nullptr && info->si_code > 0; guard = guard->outer) {
+        if (address >= guard->begin && address < guard->end) {
+            activeGuard = guard->outer;
+            siglongjmp(guard->jump, 1);
+        }
     }
     // Not a read of a guarded mapping: as whoever handled the signal before would have it.
     if ((previousBusAction.sa_flags & SA_SIGINFO) != 0 && previousBusAction.sa_sigaction != nullptr) {

@@ -272,8 +272,24 @@ TEST(MappedFile, AGuardedReadPastTheShrunkEndFailsOnlyThatRead) {
         (void)*(volatile const uint8_t*)(mapping.data() + 8192);
     }));
     EXPECT_TRUE(inner);
+    // A fault in the outer read's mapping while an inner one reads another fails the outer read.
+    Tessera::MappedFile other;
+    writeFile(scratch.path() / "other.tsz", bytes);
+    ASSERT_EQ(other.open(scratch.path() / "other.tsz"), "");
+    bool innerEnded = false;
+    EXPECT_FALSE(mapping.guarded([&] {
+        other.guarded([&] { (void)*(volatile const uint8_t*)(mapping.data() + 8192); });
+        innerEnded = true;
+    }));
+    EXPECT_FALSE(innerEnded);
+    EXPECT_TRUE(other.guarded([&] { (void)*(volatile const uint8_t*)(other.data() + 8192); }));
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizer's handler, which ours passes the fault on to, reports it and ends with its code.
+    EXPECT_EXIT((void)*(volatile const uint8_t*)(mapping.data() + 8192), testing::ExitedWithCode(86), "BUS");
+#else
     EXPECT_EXIT((void)*(volatile const uint8_t*)(mapping.data() + 8192), testing::KilledBySignal(SIGBUS), "");
+#endif
 }
 
 TEST(FileSystemZip, ThreadsLoadTheSameArchiveAtOnce) {
