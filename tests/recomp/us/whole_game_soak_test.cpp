@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -47,6 +48,10 @@
 #include "whole_game_goal_run.hpp"
 #include "whole_game_run.hpp"
 #include "whole_game_set_piece_run.hpp"
+#include "synthetic_image/team_changes_break.hpp"
+#include "us_common/addresses/prematch_screens.hpp"
+#include "us_common/match_setup.hpp"
+#include "us_common/sections.hpp"
 
 namespace {
 
@@ -158,6 +163,31 @@ struct Shots {
     uint32_t by[2][2] = {};
 };
 
+// A break of the match for a side's team changes, as side 0's player goes through it: the
+// pre-match menu's second entry while the match is in progress, and the team set-up screen its
+// item 1 leads to. The player leaves it to the run's script (which confirms the menu's first item
+// with A, back to the match), or steers it (item 1, the team set-up screen, an exchange of row 9, a
+// starter, with row 11, the first substitute, and back to the match), or acts at random on each
+// screen for a while and then goes back to the match.
+enum class BreakPlay { script, exchange, random };
+enum class BreakScreen { none, menu, team_setup };
+// Frame sequences the random player acts on a screen of the break before he heads back.
+constexpr int random_break_frames = 480;
+// Presses in a break: held for 2 frame sequences out of every 8, so that each is a new press.
+constexpr int break_press_period = 8, break_press_frames = 2;
+constexpr uint64_t break_draws = 5;
+constexpr uint8_t exchanged_starter_row = 9, first_substitute_row = 11;
+struct BreakState {
+    BreakScreen screen = BreakScreen::none;
+    int screen_frames = 0;             // frame sequences on the screen so far
+    uint16_t buttons = 0;              // controller 0's buttons for the next frame
+    bool exchanged = false;            // the line-up changed in this break
+    std::vector<uint8_t> lineup;       // side 0's line-up when the team set-up screen was entered
+    std::vector<uint8_t> lineup_after; // and when it was left
+    uint32_t team_screen_visits = 0, exchanges = 0;
+    uint8_t substitutions_made = 0; // side 0's team record's count, as last seen
+};
+
 struct Soak {
     uint64_t seed = 0;
     MatchSetUp set_up = MatchSetUp::one_player;
@@ -180,6 +210,10 @@ struct Soak {
     // When set, the scripted player in place of the random one: before each frame it sets
     // controller 0's buttons and stick from the game's own state.
     void (*script)(uint8_t* rdram) = nullptr;
+    // How side 0's player goes through a break of the match for team changes, and what he holds
+    // there before the next frame.
+    BreakPlay break_play = BreakPlay::script;
+    BreakState at_break;
 };
 Soak g_soak;
 
@@ -200,8 +234,15 @@ bool plays(int controller) {
 // Z: there the player, as a user does, lets go of Z and presses START in half the spans. A replay
 // opened from the pause menu plays on until the player leaves it with START: there the player, as
 // a user who has watched it does, presses START in a quarter of the spans (at the random player's
-// rare START alone, the viewer held a match for thousands of frames, its clock stopped).
+// rare START alone, the viewer held a match for thousands of frames, its clock stopped). In a
+// break of the match for team changes the player presses what the break's own player gives
+// (`play_the_break`).
 void random_player(int controller, uint16_t& buttons, float& x, float& y) {
+    if (g_run != nullptr && controller == 0 && g_soak.at_break.screen != BreakScreen::none && plays(0)) {
+        buttons = g_soak.at_break.buttons;
+        x = y = 0.0f;
+        return;
+    }
     if (g_run == nullptr ||
         (g_run->match_world_scene != scene_match_frame && g_run->match_world_scene != scene_penalty_frame)) {
         return;
@@ -245,6 +286,17 @@ void random_player(int controller, uint16_t& buttons, float& x, float& y) {
     const double push = 0.4 + 0.6 * static_cast<double>((d >> 40) % 100) / 99.0;
     x = static_cast<float>(push * std::cos(angle));
     y = static_cast<float>(push * std::sin(angle));
+}
+
+// A scripted player's controllers: the script's steering, and in a break for team changes that
+// the script steers too, the break's own buttons on controller 0.
+void steer_through_breaks(int controller, uint16_t& buttons, float& x, float& y) {
+    if (controller == 0 && g_soak.at_break.screen != BreakScreen::none) {
+        buttons = g_soak.at_break.buttons;
+        x = y = 0.0f;
+        return;
+    }
+    whole_game_goal_run::steer_input(controller, buttons, x, y);
 }
 
 // Scripted players, for the tests that steer a match to the event they are about: each steers
@@ -506,6 +558,46 @@ void leaves_the_shoot_out_from_its_pause_menu(uint8_t* rdram) {
     const int at = g_run->frame % synthetic_friendly_run::press_period - first;
     if (at >= 0 && at % apart < held && at / apart < static_cast<int>(std::size(presses))) {
         goal_run::g_buttons = presses[at / apart];
+    }
+}
+
+// Side 0's player chases the ball; in open play after the first 300 match frames he opens the
+// pause menu with START, moves the cursor down to the team item (the stick down), asks for his
+// team's changes with A, moves back up and resumes with A. The match hands over at its next
+// stoppage, and the break's player makes the exchange (row 9 for row 11) on the team set-up screen.
+constexpr int team_request_after = 300;
+void asks_for_a_substitution(uint8_t* rdram) {
+    namespace goal_run = whole_game_goal_run;
+    namespace mram = us::match::ram;
+    g_soak.break_play = BreakPlay::exchange;
+    steer_play(rdram, Play::chase);
+    if (us::game_state(rdram, us::game_state_addr, "soak").scene_index(3) != scene_match_frame) {
+        return;
+    }
+    constexpr uint32_t team_flag = 0x40;
+    constexpr int8_t stick_down = -80, stick_up = 80;
+    constexpr uint8_t team_item = 1;
+    const us::team_record t(rdram, us::ram::team_records.address_of(0), "soak");
+    const bool asked = (t.flags_ea4() & team_flag) != 0;
+    const bool window = synthetic_friendly_run::in_press_window(g_run->frame);
+    const bool moving = g_run->frame % synthetic_friendly_run::press_period == synthetic_friendly_run::press_frames;
+    if (us::scene3d::ram::pause_flag(rdram) == 0) {
+        if (!asked && g_soak.at_break.team_screen_visits == 0 && g_soak.match_frames > team_request_after &&
+            us::kernel::ram::match_scene_mode(rdram) == whole_game_run::open_play_phase) {
+            goal_run::clear_steering();
+            goal_run::g_buttons = window ? synthetic_friendly_run::start_button : 0;
+        }
+        return;
+    }
+    goal_run::clear_steering();
+    if (mram::pause_page(rdram) != 0) {
+        return;
+    }
+    const uint8_t wanted = asked ? 0 : team_item;
+    if (mram::menu_cursor(rdram) == wanted) {
+        goal_run::g_buttons = window ? synthetic_friendly_run::a_button : 0;
+    } else if (moving) {
+        goal_run::g_stick_y = asked ? stick_up : stick_down;
     }
 }
 
@@ -774,6 +866,128 @@ void count_shots() {
                                        g_shot_routine);
 }
 
+// The screen of a break for team changes the front end is on, if any: the pre-match menu's frame
+// step while a match is in progress, or a step of the team set-up screen (section 36's code).
+BreakScreen break_screen(uint8_t* rdram) {
+    if (us::ram::match_in_progress(rdram) != 1) {
+        return BreakScreen::none;
+    }
+    const uint32_t step = us::engine::ram::current_screen_entry(rdram).get().vram;
+    const us::section_row& team_setup = us::section(synthetic_image::team_changes::team_setup_section);
+    if (step >= team_setup.vram && step < team_setup.vram + (team_setup.rom_end - team_setup.rom_start)) {
+        return BreakScreen::team_setup;
+    }
+    return step == us::screens::s34::fn::prematch_menu_frame.addr.vram ? BreakScreen::menu : BreakScreen::none;
+}
+
+std::vector<uint8_t> side_0_lineup(uint8_t* rdram) {
+    std::vector<uint8_t> rows(us::squad_members);
+    for (uint32_t k = 0; k < us::squad_members; k++) {
+        rows[k] = recomp::load_u8(rdram, us::ram::lineups.addr + k);
+    }
+    return rows;
+}
+
+// The team set-up screen's way back to the match: a reset's confirmation closed (B), out of the
+// list (B; A from the parked list, which returns to the panel) and out of a sub panel (its item 0,
+// back, and A), then the top panel's item 0, finish, and A.
+uint16_t team_setup_way_out(uint8_t* rdram) {
+    namespace s36 = us::screens::s36::ram;
+    constexpr uint16_t a = 0x8000, b = 0x4000, up = 0x0800;
+    constexpr uint8_t top_panel = 0, sub_panel = 1, parked_list = 2, exchanging = 5;
+    const uint8_t level = us::frontend::ram::menu_level_1(rdram);
+    if (s36::confirm_open(rdram) != 0) {
+        return b;
+    }
+    if (level == top_panel) {
+        return s36::top_item(rdram) != 0 ? up : a;
+    }
+    if (level == sub_panel) {
+        return s36::sub_item(rdram) != 0 ? up : a;
+    }
+    return level == parked_list ? a : level == exchanging ? 0 : b;
+}
+
+// The exchange the steered player makes: the top panel's item 1 (change players), into the list,
+// down to row 9, A, the pick cursor to the other page (R: row 11), A; the sprite scripts carry the
+// exchange out.
+uint16_t team_setup_exchange(uint8_t* rdram) {
+    namespace s36 = us::screens::s36::ram;
+    constexpr uint16_t a = 0x8000, down = 0x0400, r = 0x0010;
+    constexpr uint8_t change_players = 1;
+    switch (us::frontend::ram::menu_level_1(rdram)) {
+    case 0:
+        return s36::top_item(rdram) != change_players ? down : a;
+    case 2:
+        return down;
+    case 3:
+        return s36::list_cursor(rdram) != exchanged_starter_row ? down : a;
+    case 4:
+        return s36::pick_cursor(rdram) < first_substitute_row ? r : a;
+    default:
+        return 0;
+    }
+}
+
+// What side 0's player holds before the next frame in a break for team changes.
+void play_the_break(uint8_t* rdram) {
+    BreakState& at = g_soak.at_break;
+    constexpr uint32_t substitutions_made_offset = 0x09;
+    at.substitutions_made =
+        us::team_record(rdram, us::ram::team_records.address_of(0), "soak").byte(substitutions_made_offset);
+    // Between the screens' own steps the front end runs its kernel's (loads, waits, fades): the
+    // break stays on the screen last seen until the match is back.
+    const bool in_front_end = us::game_state(rdram, us::game_state_addr, "soak").scene_index(3) == scene_front_end_return;
+    BreakScreen screen = break_screen(rdram);
+    if (g_soak.break_play == BreakPlay::script || !in_front_end || us::ram::match_in_progress(rdram) != 1) {
+        screen = BreakScreen::none;
+    } else if (screen == BreakScreen::none) {
+        screen = at.screen;
+    }
+    if (screen != at.screen) {
+        if (screen == BreakScreen::team_setup) {
+            at.lineup = side_0_lineup(rdram);
+            at.team_screen_visits++;
+        }
+        if (at.screen == BreakScreen::team_setup) {
+            at.lineup_after = side_0_lineup(rdram);
+            at.exchanges += at.lineup_after != at.lineup ? 1 : 0;
+        }
+        if (at.screen == BreakScreen::none) {
+            at.exchanged = false;
+        }
+        at.screen = screen;
+        at.screen_frames = 0;
+    }
+    at.buttons = 0;
+    if (screen == BreakScreen::none) {
+        return;
+    }
+    at.screen_frames++;
+    if (screen == BreakScreen::team_setup && side_0_lineup(rdram) != at.lineup) {
+        at.exchanged = true;
+    }
+    if (g_run->frame % break_press_period >= break_press_frames) {
+        return;
+    }
+    constexpr uint16_t a = 0x8000, b = 0x4000, up = 0x0800, down = 0x0400, l = 0x0020, r = 0x0010;
+    if (g_soak.break_play == BreakPlay::random && at.screen_frames < random_break_frames) {
+        constexpr uint16_t presses[] = {a, b, up, down, up, down, l, r, 0};
+        const uint64_t d = draw(g_soak.seed, break_draws, static_cast<uint64_t>(g_run->frame.load() / break_press_period));
+        at.buttons = presses[d % std::size(presses)];
+        return;
+    }
+    const bool change = g_soak.break_play == BreakPlay::exchange && !at.exchanged;
+    if (screen == BreakScreen::team_setup) {
+        at.buttons = change ? team_setup_exchange(rdram) : team_setup_way_out(rdram);
+        return;
+    }
+    // The menu: side 0's item 1 (the team set-up screen) for a change, else item 0 (the match).
+    const int8_t choice = us::screens::s34::ram::prematch_choice(rdram, 0, "soak");
+    const int8_t wanted = change ? 1 : 0;
+    at.buttons = choice < wanted ? down : choice > wanted ? up : a;
+}
+
 bool soak_watch(uint8_t* rdram) {
     if (!g_soak.seeded) {
         // The game's random word, once, from the match's seed.
@@ -786,6 +1000,7 @@ bool soak_watch(uint8_t* rdram) {
     if (g_soak.script != nullptr) {
         g_soak.script(rdram);
     }
+    play_the_break(rdram);
     const uint8_t scene = us::game_state(rdram, us::game_state_addr, "soak").scene_index(3);
     // In "computer-only" side 0's player leaves his side to the computer: the option byte the
     // match start reads (and keeps in the friendly's set-up), set before each start.
@@ -902,9 +1117,10 @@ protected:
             set_up.value_or(static_cast<MatchSetUp>(mix(seed ^ 0x5E7) % static_cast<uint32_t>(MatchSetUp::count)));
         g_soak.states = states;
         g_soak.script = script;
+        g_soak.break_play = script != nullptr ? BreakPlay::script : BreakPlay::random;
         g_match.clear();
         run.frame_limit = frame_sequences_per_match_frame * match_frames + front_end_frames;
-        run.extra_input = script != nullptr ? whole_game_goal_run::steer_input : random_player;
+        run.extra_input = script != nullptr ? steer_through_breaks : random_player;
         run.stop_when = soak_watch;
         // Every set-up but the extra-time one has the player end a level match at full time on
         // the settings screen first.
@@ -1149,6 +1365,25 @@ TEST_F(WholeGameSoak, FreeKicksNearGoalForSecondTouchesComeBackToPlayThroughTheS
                                  << t.last_period << ", phase " << t.last_phase << ")";
 }
 
+// A substitution in a break of the match: side 0's player asks for his team's changes from the
+// pause menu, the match hands over to the front end at the next stoppage, the pre-match menu's
+// second entry (in the match) takes him to the team set-up screen, where he exchanges row 9, a
+// starter, with row 11, the first substitute, and the front end goes back into the match. The
+// line-up changes by the exchange alone, and the restart brings the substitute on: his team counts
+// one substitution made.
+TEST_F(WholeGameSoak, ASubstitutionMadeOnTheTeamScreenInABreakComesOnAtTheRestart) {
+    constexpr int match_frames = 8000;
+    GameRun run;
+    ASSERT_NO_FATAL_FAILURE(play_steered(run, MatchSetUp::one_player, asks_for_a_substitution, match_frames));
+    const BreakState& at = g_soak.at_break;
+    ASSERT_EQ(at.team_screen_visits, 1u) << "the team set-up screen was not reached";
+    ASSERT_EQ(at.lineup_after.size(), at.lineup.size()) << "the team set-up screen was not left";
+    std::vector<uint8_t> exchanged = at.lineup;
+    std::swap(exchanged[exchanged_starter_row], exchanged[first_substitute_row]);
+    EXPECT_EQ(at.lineup_after, exchanged) << "rows 9 and 11, and no other, change places";
+    EXPECT_EQ(at.substitutions_made, 1) << "the substitute did not come on";
+}
+
 // A shoot-out the player leaves from its pause menu (kind 1: the match world's exit with entry
 // code 11 in a friendly) reaches the front end's screen through the image's entry table, the full
 // time's go-to, and the run goes on through the front end's path with no fatal end; the soak
@@ -1248,3 +1483,4 @@ TEST_F(SoakScoreCheck, EachTeamsGoalsMustMatchTheGoalListsEntriesForItsSide) {
 }
 
 } // namespace
+

@@ -833,17 +833,9 @@ inline void put_match_left_data(support::RomBuilder& rom) {
 // viewer closing while a side's team state asks for a change: the computer's substitution request
 // sets 0x40) or code 14 (a side leaving for its changes, bits 0x5000: a fouled player who stays
 // down sets 0x1000). Both exits leave the front end's match-resume flag set, as the half time's
-// does, so that the front end's exit takes the match on. The image holds no screen of team
-// changes: the image's choice sends both codes the half time's way, through the result screen to
-// the front end's exit of kind 0 and back into the match.
+// does, so that the front end's exit takes the match on (team_changes_break.hpp routes them).
 inline constexpr uint16_t team_change_entry_code = 1, side_leaves_entry_code = 14;
 inline constexpr uint16_t team_change_entry_codes[] = {team_change_entry_code, side_leaves_entry_code};
-inline void put_team_change_data(support::RomBuilder& rom) {
-    const uint32_t entry_table = us::frontend::ram::fe_entry_table.addr;
-    for (const uint16_t code : team_change_entry_codes) {
-        rom.put_u32(in_section(synthetic_image::front_end_kernel, entry_table + 4 * code), half_time_result_go_to);
-    }
-}
 
 // Which play phases a player may pause in (one byte per phase, the frame loop's data; 0 forbids).
 // The image's choice: open play alone, where the pause menu, its substitutions and tactics are

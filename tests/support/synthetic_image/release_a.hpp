@@ -38,6 +38,7 @@
 #include "synthetic_image/set_piece_and_open_play_constants.hpp"
 #include "synthetic_image/shootout.hpp"
 #include "synthetic_image/sound.hpp"
+#include "synthetic_image/team_changes_break.hpp"
 #include "synthetic_image/title_and_team_selection.hpp"
 
 namespace synthetic_image {
@@ -96,7 +97,16 @@ inline const builder release_a_builders[] = {
     SYNTHETIC_IMAGE_BUILDER(prematch::put_full_time_data),
     SYNTHETIC_IMAGE_BUILDER(prematch::put_match_left_data),
     SYNTHETIC_IMAGE_BUILDER(prematch::put_pause_permission),
-    SYNTHETIC_IMAGE_BUILDER(prematch::put_team_change_data),
+    SYNTHETIC_IMAGE_BUILDER(team_changes::put_team_change_entries),
+    SYNTHETIC_IMAGE_BUILDER(team_changes::put_break_menu_exits),
+    SYNTHETIC_IMAGE_BUILDER(team_changes::put_team_screen_exits),
+    SYNTHETIC_IMAGE_BUILDER(team_changes::put_team_setup_handlers),
+    SYNTHETIC_IMAGE_BUILDER(team_changes::put_setup_menu_grid),
+    SYNTHETIC_IMAGE_BUILDER(team_changes::put_row_y_table),
+    SYNTHETIC_IMAGE_BUILDER(team_changes::put_team_setup_sprite_root),
+    SYNTHETIC_IMAGE_BUILDER(team_changes::put_cursor_idle_script),
+    SYNTHETIC_IMAGE_BUILDER(team_changes::put_side_scripts_a),
+    SYNTHETIC_IMAGE_BUILDER(team_changes::put_team_setup_file_list),
     SYNTHETIC_IMAGE_BUILDER(shootout::put_shootout_data),
 
     SYNTHETIC_IMAGE_BUILDER(play_tuning::put_reception_steps),

@@ -89,8 +89,10 @@ void release_match_figure_models(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::release_match_figure_models);
     for (uint32_t i = 0; i < match_figure_count; i++) {
         const match_figure f = r.at(ram::match_figures, i);
-        if (at<uint32_t>(r, f.addr() + 0x9C) != 0) {
-            r.call(fn::release_model_instance, f.addr());
+        // The figure's model instance is released, not the figure record: handed the figure, the
+        // release read a figure field as the instance's companion and detached whatever it named.
+        if (f.model() != 0) {
+            r.call(fn::release_model_instance, f.model().get());
         }
     }
     for (const fn_addr release :

@@ -387,7 +387,8 @@ TEST_F(MatchSetup, StepsAroundTheMatch) {
     run(fn::release_match_figure_models);
     EXPECT_EQ(teardown.log(), (std::vector<std::string>{"instance", "instance", "control", "pending", "held_49", "three",
                                                         "control_records", "officials", "extras", "object_49"}));
-    EXPECT_EQ(teardown.stub(0).calls()[1].arg(0), figure(1, 13));
+    EXPECT_EQ(teardown.stub(0).calls()[0].arg(0), ram::model_instances) << "each figure's model instance is released";
+    EXPECT_EQ(teardown.stub(0).calls()[1].arg(0), 0x801A315Cu);
 
     // The kick-off state.
     support::CallLog kick_off;
