@@ -570,6 +570,11 @@ void asks_for_a_substitution(uint8_t* rdram) {
     namespace goal_run = whole_game_goal_run;
     namespace mram = us::match::ram;
     g_soak.break_play = BreakPlay::exchange;
+    // Once the substitute is on, the match plays on a little and the run ends.
+    constexpr int frames_after_the_substitution = 300;
+    if (g_soak.at_break.substitutions_made > 0 && g_soak.match_frame_limit == default_soak_frames) {
+        g_soak.match_frame_limit = g_soak.match_frames + frames_after_the_substitution;
+    }
     steer_play(rdram, Play::chase);
     if (us::game_state(rdram, us::game_state_addr, "soak").scene_index(3) != scene_match_frame) {
         return;
@@ -1227,12 +1232,14 @@ TEST_F(WholeGameSoak, RandomFriendlyPlaysToItsEndWithEveryInvariantHeld) {
     }
     std::printf(
         "soak-result seed=%llu set-up=%s end=%s frames=%d match-frames=%d score=%u-%u period=%d phase=%d "
-        "clock=%d shots=%u-%u computer-shots=%u-%u%s%s seconds=%.2f%s%s\n",
+        "clock=%d shots=%u-%u computer-shots=%u-%u%s%s team-screens=%u line-up-changes=%u substitutions=%u "
+        "seconds=%.2f%s%s\n",
         static_cast<unsigned long long>(*seed), set_up_name(g_soak.set_up), end.c_str(), run.frame.load(),
         g_soak.match_frames, g_soak.track.goals[0], g_soak.track.goals[1], g_soak.track.last_period,
         g_soak.track.last_phase, g_soak.track.last_clock, g_soak.shots.by[0][0] + g_soak.shots.by[0][1],
         g_soak.shots.by[1][0] + g_soak.shots.by[1][1], g_soak.shots.by[0][0], g_soak.shots.by[1][0],
         soak_events::result_fields(g_soak.track.events).c_str(), soak_shape::result_fields(g_soak.track.shape).c_str(),
+        g_soak.at_break.team_screen_visits, g_soak.at_break.exchanges, unsigned{g_soak.at_break.substitutions_made},
         seconds, message.empty() ? "" : " message=", message.c_str());
     std::fflush(stdout);
     EXPECT_TRUE(end == "full-time" || end == "left-from-pause-menu")
@@ -1370,11 +1377,10 @@ TEST_F(WholeGameSoak, FreeKicksNearGoalForSecondTouchesComeBackToPlayThroughTheS
 // second entry (in the match) takes him to the team set-up screen, where he exchanges row 9, a
 // starter, with row 11, the first substitute, and the front end goes back into the match. The
 // line-up changes by the exchange alone, and the restart brings the substitute on: his team counts
-// one substitution made.
+// one substitution made. The run ends a little after that.
 TEST_F(WholeGameSoak, ASubstitutionMadeOnTheTeamScreenInABreakComesOnAtTheRestart) {
-    constexpr int match_frames = 8000;
     GameRun run;
-    ASSERT_NO_FATAL_FAILURE(play_steered(run, MatchSetUp::one_player, asks_for_a_substitution, match_frames));
+    ASSERT_NO_FATAL_FAILURE(play_steered(run, MatchSetUp::one_player, asks_for_a_substitution));
     const BreakState& at = g_soak.at_break;
     ASSERT_EQ(at.team_screen_visits, 1u) << "the team set-up screen was not reached";
     ASSERT_EQ(at.lineup_after.size(), at.lineup.size()) << "the team set-up screen was not left";
