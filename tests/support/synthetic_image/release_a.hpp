@@ -105,7 +105,6 @@ inline const builder release_a_builders[] = {
     SYNTHETIC_IMAGE_BUILDER(team_changes::put_row_y_table),
     SYNTHETIC_IMAGE_BUILDER(team_changes::put_team_setup_sprite_root),
     SYNTHETIC_IMAGE_BUILDER(team_changes::put_cursor_idle_script),
-    SYNTHETIC_IMAGE_BUILDER(team_changes::put_side_scripts_a),
     SYNTHETIC_IMAGE_BUILDER(team_changes::put_team_setup_file_list),
     SYNTHETIC_IMAGE_BUILDER(shootout::put_shootout_data),
 

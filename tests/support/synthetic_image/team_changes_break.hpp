@@ -122,11 +122,10 @@ inline void put_row_y_table(support::RomBuilder& rom) {
 // page, starts the other page's slide where a page change is pending (the cursors' settling after
 // an exchange across the pages leaves one) and frees the input; the flag that start raises stands
 // for the other page's own slide, so it is taken down at once. The pick director frees the input
-// once a pick has started (0x20). The cursors' idle script (the shared library's data) and the
-// side scripts it is handed through end at once.
+// once a pick has started (0x20). The cursors' idle script (the shared library's data) ends at
+// once, as do the side scripts the cursors start (title_decoration.hpp writes those tables).
 inline constexpr uint32_t exchange_accepted = 0x100, page_slides = 0x800 | 0x1000, pick_started = 0x20;
 inline constexpr uint32_t tree_end = 0x802D5EC0; // the controller set-up screen's arrow table follows
-inline constexpr uint32_t side_scripts = 4;
 inline void put_team_setup_sprite_root(support::RomBuilder& rom) {
     namespace s36 = us::screens::s36;
     namespace sp = prematch;
@@ -168,12 +167,6 @@ inline void put_team_setup_sprite_root(support::RomBuilder& rom) {
 }
 inline void put_cursor_idle_script(support::RomBuilder& rom) {
     rom.put(in_section(library_section, us::screens::s36::ram::cursor_idle_script), {prematch::op_end_command_script});
-}
-inline void put_side_scripts_a(support::RomBuilder& rom) {
-    for (uint32_t k = 0; k < side_scripts; k++) {
-        rom.put_u32(in_section(library_section, us::frontend::shared::ram::side_scripts_a + 4 * k),
-                    us::screens::s36::ram::cursor_idle_script);
-    }
 }
 
 // The file list the screen queues first (the front-end kernel's list 0x801BE4E0) loads nothing;
