@@ -6,10 +6,12 @@
 #include <atomic>
 #include <cstdio>
 #include <semaphore>
+#include <string>
 #include <thread>
 
 #include <benchmark/benchmark.h>
 
+#include "bench_support/load_average.hpp"
 #include "bench_support/ratio_reporter.hpp"
 #include "librecomp/functions.hpp"
 #include "librecomp/rdram.hpp"
@@ -120,8 +122,11 @@ int main(int argc, char** argv) {
     }
     benchmark::Initialize(&argc, argv);
     bench_support::RatioReporter reporter;
+    // The hand-off waits on another thread's answer: how soon it comes follows the machine's load.
+    const std::string load_before = bench_support::load_average();
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+    std::printf("load average %s before the runs, %s after\n", load_before.c_str(), bench_support::load_average().c_str());
     auto game = reporter.seconds("BM_GameThreadMessageRoundTrip");
     auto spin = reporter.seconds("BM_SpinHandOff");
     if (game && spin) {

@@ -11,6 +11,15 @@
 
 namespace bench_support {
 
+// "ratio <what> <ratio>x", followed by whether it met the aim when one is given (no line end):
+// the one form every program prints its ratios in, measured by Google Benchmark or otherwise.
+inline void print_ratio_start(const char* what, double ratio, std::optional<double> aim = {}) {
+    std::printf("ratio %-44s %6.2fx", what, ratio);
+    if (aim) {
+        std::printf(" (aim %gx or better: %s)", *aim, ratio <= *aim ? "met" : "missed");
+    }
+}
+
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     // Which run stands for a benchmark: its single run, or the median of its repetitions where
@@ -128,13 +137,6 @@ public:
     static void print_not_run(const char* what) { std::printf("ratio %-44s not run\n", what); }
 
 private:
-
-    static void print_ratio_start(const char* what, double ratio, std::optional<double> aim) {
-        std::printf("ratio %-44s %6.2fx", what, ratio);
-        if (aim) {
-            std::printf(" (aim %gx or better: %s)", *aim, ratio <= *aim ? "met" : "missed");
-        }
-    }
 
     Take take_;
     Clock clock_;

@@ -24,12 +24,20 @@
 #include "solstice/messages.hpp"
 #include "solstice/os_task.hpp"
 #include "solstice/spare_cores.hpp"
+#include "solstice/spin_wait.hpp"
 
 namespace solstice::detail {
 
 using Semaphore = moodycamel::LightweightSemaphore;
+// The OS layer's host queues wait for what the clock or another thread's work brings (a retrace,
+// a task, a timer), which comes milliseconds later at the console's rate: the library's own spin
+// before it sleeps (ten thousand looks at each wait) only burned a core. Where the next item comes
+// at once (the flat-out mode) the waits spin themselves first (spin_until).
+struct HostQueueTraits : moodycamel::ConcurrentQueueDefaultTraits {
+    static const int MAX_SEMA_SPINS = 0;
+};
 template <class T>
-using HostQueue = moodycamel::BlockingConcurrentQueue<T>;
+using HostQueue = moodycamel::BlockingConcurrentQueue<T, HostQueueTraits>;
 constexpr size_t host_queue_capacity = 192;
 
 struct UltraThreadContext {
@@ -37,10 +45,13 @@ struct UltraThreadContext {
     // Handed the processor. The waiter spins on it itself before it sleeps (wait_for_resume), so
     // the semaphore's own wait goes straight to sleep.
     Semaphore resume_signal{0, 0};
-    // The thread's last wait for the processor ended within hand_off_rhythm: it is passing the
-    // processor back and forth, so its next wait spins the longer window. Only the thread itself
-    // reads and writes it.
-    bool in_hand_offs = false;
+    // Set while the thread sleeps on resume_signal without having spun; whoever hands it the
+    // processor then notes when (steady clock, ns) before the post, so that it learns how soon
+    // the answer came. A thread that spins needs no clock.
+    std::atomic<bool> asleep{false};
+    std::atomic<int64_t> resumed_at_ns{0};
+    // Whether the thread's waits for the processor spin. Only the thread itself touches it.
+    HandOffLearning learning;
     Semaphore started_signal{0};
     // Set by whoever destroys the thread before it wakes it, so the woken thread needs no look at
     // a record that the destroyer may already be reusing.
@@ -268,48 +279,13 @@ bool flat_out();
 // soak matches at once on 32 cores played a third as fast).
 constexpr std::chrono::microseconds flat_out_spin{200};
 constexpr std::chrono::microseconds flat_out_yield_after{20};
-// Spins until `ready()` holds (true) or `window` has passed (false). Past `yield_after` the spin
-// lets other threads run between its looks. On a machine with no core to spare the spin lets
-// them run at every look and ends at `yield_after`: with a match's six threads each spinning
-// through every hand-off, five matches at once filled 32 cores, and the rest of the long spins
-// only kept the threads with work waiting for a core. Going straight to sleep there did worse:
-// a wake-up from sleep costs more processor time than the short spin, and a lone match slowed
-// by half whenever other work filled the machine. A thread confined to one core looks once and
-// does not spin: what it waits for can only come once it gives the core up.
-template <class Ready>
-bool spin_for(std::chrono::nanoseconds window, std::chrono::nanoseconds yield_after, Ready&& ready) {
-    if (confined_to_one_core()) {
-        return ready();
-    }
-    const auto start = std::chrono::steady_clock::now();
-    for (;;) {
-        for (int i = 0; i < 64; i++) {
-            if (ready()) {
-                return true;
-            }
-            __builtin_ia32_pause();
-        }
-        const auto spun = std::chrono::steady_clock::now() - start;
-        const bool full = !cores_to_spare();
-        if (spun >= window || (full && spun >= yield_after)) {
-            return false;
-        }
-        if (spun >= yield_after || full) {
-            std::this_thread::yield();
-        }
-    }
-}
-
-// A game thread waiting to be handed the processor spins this long before it sleeps: a hand-off
-// comes back within a microsecond or two. A thread whose last wait ended within hand_off_rhythm
-// spins up to hand_off_spin_in_run instead (letting other threads run past hand_off_spin): on a
-// loaded machine a host thread woken from sleep takes tens of microseconds to run, and once one
-// side slept the other side's wait for its answer outlasted the short spin, so both slept on every
-// hand-off after it. A thread that waits long between hand-offs (for the next retrace, a host
-// message) keeps the short spin.
-constexpr std::chrono::microseconds hand_off_spin{10};
-constexpr std::chrono::microseconds hand_off_spin_in_run{100};
-constexpr std::chrono::microseconds hand_off_rhythm{500};
+// A game thread waiting to be handed the processor spins up to hand_off_stretch while its recent
+// waits show that spinning pays (HandOffLearning), letting other threads run past
+// hand_off_yield_after: on a loaded machine a host thread woken from sleep takes tens of
+// microseconds to run, and once one side slept the other side's wait for its answer outlasted a
+// short spin, so both slept on every hand-off after it.
+constexpr std::chrono::microseconds hand_off_stretch{100};
+constexpr std::chrono::microseconds hand_off_yield_after{10};
 
 // Spins until `ready()` holds (true) or the flat-out spin's time has passed (false); false at once
 // outside the flat-out mode.

@@ -60,18 +60,44 @@ constexpr uint32_t os_thread_size = 0x30;
 
 uint32_t self_or(uint32_t t) { return t == 0 ? t_current_thread : t; }
 
-void resume(const uint8_t* rdram, uint32_t t) { host_context_of(rdram, t)->resume_signal.signal(); }
+int64_t steady_ns() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
-// The caller has already let another thread run; it sleeps until it is handed the processor.
+// Whether the thread this one last handed the processor to spins in its waits, read before the
+// hand-off (once handed the processor, that thread may end and its context go).
+thread_local bool t_handed_to_spinner = true;
+
+void resume(const uint8_t* rdram, uint32_t t) {
+    UltraThreadContext* ctx = host_context_of(rdram, t);
+    t_handed_to_spinner = ctx->learning.spin_pays();
+    if (ctx->asleep.load(std::memory_order_relaxed)) {
+        ctx->resumed_at_ns.store(steady_ns(), std::memory_order_relaxed);
+    }
+    ctx->resume_signal.signal();
+}
+
+// The caller has already let another thread run; it sleeps until it is handed the processor,
+// after a spin while spinning pays.
 void wait_for_resume(State& s, UltraThreadContext* me) {
     const auto ready = [me] { return me->resume_signal.tryWait(); };
-    const auto window = me->in_hand_offs ? hand_off_spin_in_run : hand_off_spin;
-    if (spin_until(ready) || spin_for(window, hand_off_spin, ready)) {
-        me->in_hand_offs = true;
-    } else {
-        const auto slept_from = std::chrono::steady_clock::now();
+    const bool spin = me->learning.spin_pays() && t_handed_to_spinner;
+    t_handed_to_spinner = true;
+    if (spin_until(ready) || (spin && spin_for(hand_off_stretch, hand_off_yield_after, ready))) {
+        me->learning.answered(true);
+    } else if (spin || flat_out()) {
+        // It spun a whole stretch in vain.
         me->resume_signal.wait();
-        me->in_hand_offs = std::chrono::steady_clock::now() - slept_from + window < hand_off_rhythm;
+        me->learning.answered(false);
+    } else {
+        const int64_t from = steady_ns();
+        me->asleep.store(true, std::memory_order_relaxed);
+        me->resume_signal.wait();
+        me->asleep.store(false, std::memory_order_relaxed);
+        // A post that came before the sleep began left no note: its answer came at once.
+        const int64_t after = me->resumed_at_ns.load(std::memory_order_relaxed) - from;
+        me->learning.answered(after <= std::chrono::nanoseconds(hand_off_stretch).count());
     }
     if (s.ending.load(std::memory_order_acquire) || me->destroyed.load(std::memory_order_acquire)) {
         throw thread_terminated{};

@@ -1,0 +1,390 @@
+// What a player's match costs the machine: the friendly the synthetic image of release A reaches
+// through the program's start path, played as the program plays it for a player (retraces at
+// the console's rate from the clock, no flat-out mode, no core of its own), with the recording
+// renderer and the sound going out through the program's own audio output to an SDL device. Over
+// a minute of the match, the processor time that the OS layer's threads take (every game
+// thread's host thread, the VI, Timer, SP Task and Cleanup Threads) and the audio device's thread take,
+// against what the game's own work in that minute cost: every match frame's list build (the
+// match logic runs inside it), every audio frame's synthesis and every audio task's microcode,
+// each timed on the thread that ran it. A hand-off, a message wait and a controller read inside
+// that work are the OS layer's, not the game's: they are taken out of it.
+// The boot and the front end run at the whole-game runs' fast retrace rate, so they pass in
+// seconds; the rate becomes the console's at the match's kick-off, and the minute starts a
+// second after.
+#include <sys/syscall.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <SDL2/SDL.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "bench_support/load_average.hpp"
+#include "bench_support/ratio_reporter.hpp"
+#include "boot_run.hpp"
+#include "librecomp/rsp_task.hpp"
+#include "release_a_start.hpp"
+#include "restart_taker.hpp"
+#include "shell/audio_output.hpp"
+#include "solstice/video.hpp"
+#include "support/fatal.hpp"
+#include "support/routine_stub.hpp"
+#include "synthetic_boot.hpp"
+#include "synthetic_friendly_run.hpp"
+#include "us_common/addresses/kernel.hpp"
+#include "us_common/addresses/os.hpp"
+#include "us_common/game_state.hpp"
+
+namespace {
+
+namespace run_script = synthetic_friendly_run;
+using run_script::scene_match_frame;
+using run_script::scene_match_world;
+
+constexpr int frame_limit = 6000;               // frame sequences before the run gives up on the match
+constexpr uint32_t console_retrace_rate = 60;   // retraces a second of release A's video mode
+constexpr auto settle = std::chrono::seconds(1); // from the rate's change to the minute's start
+constexpr auto played = std::chrono::seconds(60);
+// The aim: the threads take at most twice the work they serve.
+constexpr double threads_aim = 2.0;
+
+int64_t thread_cpu_ns() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return int64_t{t.tv_sec} * 1000000000 + t.tv_nsec;
+}
+
+int host_thread_id() { return static_cast<int>(syscall(SYS_gettid)); }
+
+// The processor time of every thread of the process, by thread id, with its name.
+struct ThreadTime {
+    std::string name;
+    int64_t ns = 0;
+};
+std::map<int, ThreadTime> thread_times() {
+    std::map<int, ThreadTime> times;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        ThreadTime t;
+        std::ifstream comm(task.path() / "comm");
+        std::getline(comm, t.name);
+        // The first field of schedstat is the time on a processor, in nanoseconds.
+        std::ifstream schedstat(task.path() / "schedstat");
+        if (!(schedstat >> t.ns)) {
+            continue;
+        }
+        times[std::stoi(task.path().filename().string())] = t;
+    }
+    return times;
+}
+
+// The game's work in the minute, on whichever thread ran it. A piece of work nested in another
+// counts once (the outer); a wait of the OS layer inside a piece is taken out of it.
+struct Work {
+    std::atomic<bool> measuring{false};
+    std::atomic<int64_t> frame_ns{0}, synth_ns{0}, microcode_ns{0};
+    std::atomic<int64_t> frames{0}, synth_frames{0}, tasks{0};
+    std::atomic<int> main_thread{0}, audio_thread{0};
+};
+Work g_work;
+
+thread_local int t_work_depth = 0;
+thread_local int t_wait_depth = 0;
+thread_local int64_t t_waited_ns = 0;
+
+template <class Body>
+void timed_work(std::atomic<int64_t>& into, Body&& body) {
+    if (!g_work.measuring.load() || t_work_depth > 0) {
+        body();
+        return;
+    }
+    t_work_depth++;
+    t_waited_ns = 0;
+    const int64_t start = thread_cpu_ns();
+    body();
+    into += thread_cpu_ns() - start - t_waited_ns;
+    t_work_depth--;
+}
+
+template <class Body>
+void waiting(Body&& body) {
+    if (t_work_depth == 0 || t_wait_depth > 0) {
+        body();
+        return;
+    }
+    t_wait_depth++;
+    const int64_t start = thread_cpu_ns();
+    body();
+    t_waited_ns += thread_cpu_ns() - start;
+    t_wait_depth--;
+}
+
+struct PacedRun : boot_run::Run {
+    std::vector<std::string> errors;
+    std::atomic<int> kernel_scene{-1};
+    std::atomic<int> match_world_scene{-1};
+    std::atomic<bool> side_0_restart{false};
+    std::atomic<int> goal_phase_frames{0};
+    bool kicked_off = false;
+    std::chrono::steady_clock::time_point rate_changed, minute_started, minute_ended;
+    std::map<int, ThreadTime> before, after;
+    std::string load_before, load_after;
+    std::string fault; // why the minute is not one of match, when it is not
+    bool measured = false;
+    recomp_func_t* real_build = nullptr;
+    recomp_func_t* real_synth = nullptr;
+    std::vector<std::unique_ptr<support::RoutineStub>> stubs;
+};
+PacedRun* g_run = nullptr;
+
+uint8_t kernel_scene_of(uint8_t* rdram) { return recomp::load_u8(rdram, us::game_state_addr + 0x2E); }
+uint8_t match_world_scene_of(uint8_t* rdram) { return us::game_state(rdram, us::game_state_addr, "bench").scene_index(3); }
+
+void start_minute(PacedRun& run) {
+    run.load_before = bench_support::load_average();
+    run.before = thread_times();
+    run.minute_started = std::chrono::steady_clock::now();
+    g_work.measuring.store(true);
+}
+
+void end_minute(PacedRun& run) {
+    g_work.measuring.store(false);
+    run.after = thread_times();
+    run.minute_ended = std::chrono::steady_clock::now();
+    run.load_after = bench_support::load_average();
+    run.measured = true;
+    boot_run::end_run(run);
+}
+
+void watching_scene(uint8_t* rdram, recomp_context* ctx) {
+    PacedRun& run = *g_run;
+    const int frame = run.frame++;
+    if (frame == 0) {
+        run_script::put_first_frame_records(rdram);
+    }
+    run.kernel_scene = kernel_scene_of(rdram);
+    run.match_world_scene = match_world_scene_of(rdram);
+    const bool in_match = run.kernel_scene == scene_match_world && run.match_world_scene == scene_match_frame;
+    const uint8_t phase = us::kernel::ram::match_scene_mode(rdram);
+    run.side_0_restart = restart_taker::stands_ready(rdram, 0) || restart_taker::throws_in(rdram, 0);
+    run.goal_phase_frames = in_match && phase == run_script::play_phase_goal ? run.goal_phase_frames + 1 : 0;
+    const auto now = std::chrono::steady_clock::now();
+    if (!run.kicked_off) {
+        if (in_match && phase == run_script::play_phase_kick_off) {
+            run.kicked_off = true;
+            run.rate_changed = now;
+            solstice::set_vi_rate(console_retrace_rate);
+        } else if (frame >= frame_limit) {
+            run.fault = "the run did not reach the friendly's kick-off in " + std::to_string(frame_limit) + " frames";
+            boot_run::end_run(run);
+            return;
+        }
+    } else if (!in_match) {
+        run.fault = "the game left the match frame";
+        end_minute(run);
+        return;
+    } else if (!g_work.measuring.load() && now - run.rate_changed >= settle) {
+        start_minute(run);
+    } else if (g_work.measuring.load() && now - run.minute_started >= played) {
+        end_minute(run);
+        return;
+    }
+    run.real_scene_handler(rdram, ctx);
+}
+
+void frame_build(uint8_t* rdram, recomp_context* ctx) {
+    g_work.main_thread.store(host_thread_id());
+    timed_work(g_work.frame_ns, [&] { g_run->real_build(rdram, ctx); });
+    g_work.frames += g_work.measuring.load() ? 1 : 0;
+}
+
+void audio_synthesis(uint8_t* rdram, recomp_context* ctx) {
+    g_work.audio_thread.store(host_thread_id());
+    timed_work(g_work.synth_ns, [&] { g_run->real_synth(rdram, ctx); });
+    g_work.synth_frames += g_work.measuring.load() ? 1 : 0;
+}
+
+int32_t timed_audio_microcode(uint8_t* rdram, recomp::RspDataMemory& dmem, uint32_t ucode_addr) {
+    int32_t result = 0;
+    timed_work(g_work.microcode_ns, [&] { result = recomp::aspMain(rdram, dmem, ucode_addr); });
+    g_work.tasks += g_work.measuring.load() ? 1 : 0;
+    return result;
+}
+
+// The game's routines that wait in the OS layer or read the controllers: their time inside the
+// work is the OS layer's.
+void stub_waits(PacedRun& run) {
+    for (const recomp::fn_addr routine : {us::os::fn::osRecvMesg.addr, us::os::fn::osSendMesg.addr, us::os::fn::osJamMesg.addr,
+                                          us::os::fn::osContStartReadData.addr, us::kernel::fn::read_controllers.addr}) {
+        recomp_func_t* real = recomp::get_function(static_cast<int32_t>(routine.vram));
+        run.stubs.push_back(std::make_unique<support::RoutineStub>(
+            routine, [real](uint8_t* rdram, recomp_context* ctx) { waiting([&] { real(rdram, ctx); }); }));
+    }
+}
+
+void paced_entry(uint8_t* rdram, recomp_context* ctx) {
+    PacedRun& run = *g_run;
+    run.real_build = recomp::get_function(static_cast<int32_t>(us::kernel::fn::build_frame_display_list.addr.vram));
+    run.real_synth = recomp::get_function(static_cast<int32_t>(us::os::fn::synth_audio_frame.addr.vram));
+    run.stubs.push_back(std::make_unique<support::RoutineStub>(us::kernel::fn::build_frame_display_list, frame_build));
+    run.stubs.push_back(std::make_unique<support::RoutineStub>(us::os::fn::synth_audio_frame, audio_synthesis));
+    stub_waits(run);
+    boot_run::boot_entry<&g_run, watching_scene>(rdram, ctx);
+}
+
+bool script_input(int controller, uint16_t* buttons, float* x, float* y) {
+    if (controller > 1 || g_run == nullptr) {
+        return false;
+    }
+    const int frame = g_run->frame;
+    *buttons = run_script::scripted_buttons(controller, g_run->kernel_scene, g_run->match_world_scene, frame);
+    // The player of side 0 takes his side's restarts and ends a goal's wait, as a player does.
+    if (controller == 0 && g_run->side_0_restart && run_script::in_press_window(frame)) {
+        *buttons |= run_script::a_button;
+    }
+    *buttons |= run_script::goal_confirm_buttons(controller, g_run->goal_phase_frames, frame);
+    *x = 0;
+    *y = 0;
+    return true;
+}
+
+void remember_error(const std::string& text) {
+    std::lock_guard lock(g_run->mutex);
+    g_run->errors.push_back(text);
+    recomp::request_exit();
+}
+
+// The threads' time in the minute, by the part each plays.
+struct Shares {
+    int64_t main = 0, audio = 0, other_game = 0, vi = 0, timer = 0, sp = 0, cleanup = 0, sound_out = 0;
+    // Not counted against the aim: the Gfx Thread (the renderer's work, which the work above does
+    // not count), the save writer (the runtime's) and the program's main thread.
+    int64_t gfx = 0, save = 0, rest = 0;
+    int64_t counted() const { return main + audio + other_game + vi + timer + sp + cleanup + sound_out; }
+};
+
+Shares shares(const PacedRun& run) {
+    Shares s;
+    for (const auto& [id, t] : run.after) {
+        const auto was = run.before.find(id);
+        const int64_t ns = t.ns - (was != run.before.end() ? was->second.ns : 0);
+        if (id == g_work.main_thread.load()) {
+            s.main += ns;
+        } else if (id == g_work.audio_thread.load()) {
+            s.audio += ns;
+        } else if (t.name.rfind("Game Thread", 0) == 0) {
+            s.other_game += ns;
+        } else if (t.name == "VI Thread") {
+            s.vi += ns;
+        } else if (t.name == "Timer Thread") {
+            s.timer += ns;
+        } else if (t.name == "SP Task Thread") {
+            s.sp += ns;
+        } else if (t.name == "Cleanup Thread") {
+            s.cleanup += ns;
+        } else if (t.name == "Save Writer") {
+            s.save += ns;
+        } else if (t.name.rfind("SDLAudio", 0) == 0) {
+            s.sound_out += ns;
+        } else if (t.name == "Gfx Thread") {
+            s.gfx += ns;
+        } else {
+            s.rest += ns;
+        }
+    }
+    return s;
+}
+
+int report(const PacedRun& run) {
+    const double seconds = std::chrono::duration<double>(run.minute_ended - run.minute_started).count();
+    const auto per_second = [&](int64_t ns) { return static_cast<double>(ns) / 1e6 / seconds; };
+    const Shares s = shares(run);
+    const int64_t work = g_work.frame_ns + g_work.synth_ns + g_work.microcode_ns;
+    std::printf("paced match: %.1f s of the friendly at %u retraces a second, %lld match frames, %lld audio frames, %lld audio "
+                "tasks; load average %s before, %s after\n",
+                seconds, console_retrace_rate, static_cast<long long>(g_work.frames.load()),
+                static_cast<long long>(g_work.synth_frames.load()), static_cast<long long>(g_work.tasks.load()),
+                run.load_before.c_str(), run.load_after.c_str());
+    std::printf("paced match: the game's work, ms a second of play: match frames %.2f, audio synthesis %.2f, audio microcode "
+                "%.2f; in all %.2f\n",
+                per_second(g_work.frame_ns), per_second(g_work.synth_ns), per_second(g_work.microcode_ns), per_second(work));
+    std::printf("paced match: the threads, ms a second of play: main game thread %.2f, audio game thread %.2f, other game "
+                "threads %.2f, VI %.2f, Timer %.2f, SP Task %.2f, Cleanup %.2f, audio device %.2f; in all %.2f (not "
+                "counted: Gfx %.2f, save writer %.2f, others %.2f)\n",
+                per_second(s.main), per_second(s.audio), per_second(s.other_game), per_second(s.vi), per_second(s.timer),
+                per_second(s.sp), per_second(s.cleanup), per_second(s.sound_out), per_second(s.counted()), per_second(s.gfx),
+                per_second(s.save), per_second(s.rest));
+    std::string each;
+    for (const auto& [id, t] : run.after) {
+        const auto was = run.before.find(id);
+        char one[64];
+        std::snprintf(one, sizeof one, "%s%s %.2f", each.empty() ? "" : ", ", t.name.c_str(),
+                      per_second(t.ns - (was != run.before.end() ? was->second.ns : 0)));
+        each += one;
+    }
+    std::printf("paced match: each thread, ms a second of play: %s\n", each.c_str());
+    if (work <= 0 || g_work.frames == 0 || g_work.tasks == 0) {
+        std::fprintf(stderr, "paced match: the minute ran no match frame or no audio task\n");
+        return 1;
+    }
+    bench_support::print_ratio_start("paced match's threads / the game's work", static_cast<double>(s.counted()) / work,
+                                     threads_aim);
+    std::printf("\n");
+    return 0;
+}
+
+} // namespace
+
+int main() {
+    // The boot and the front end at the whole-game runs' fast retrace rate; the match at the
+    // console's. The sound goes to SDL's device without a sound card where none is named.
+    setenv("VLM_VI_RATE", "1000", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    const support::TempDir data;
+    synthetic_boot::ReleaseSetting release;
+    release.enter(data.path());
+    recomp::set_audio_microcode(timed_audio_microcode);
+    PacedRun run;
+    g_run = &run;
+    recomp::Configuration c = run_script::quiet_configuration(script_input, remember_error);
+    c.audio = {vlm::queue_samples, vlm::get_frames_remaining, vlm::set_frequency};
+    if (!vlm::audio_output().open_device(false)) {
+        std::fprintf(stderr, "paced match: no audio device: %s\n", SDL_GetError());
+        return 1;
+    }
+    {
+        const support::FatalThrowScope fatal_throws;
+        us_test::start_release_a(data, run_script::image().build(), paced_entry, c);
+    }
+    vlm::audio_output().close_device();
+    run.stubs.clear();
+    run.scene.reset();
+    run.frame_stub.reset();
+    run.audio_thread_stub.reset();
+    g_run = nullptr;
+    release.leave();
+    if (!run.errors.empty()) {
+        std::fprintf(stderr, "paced match: %s\n", run.errors.front().c_str());
+        return 1;
+    }
+    if (!run.fatal.empty()) {
+        std::fprintf(stderr, "paced match: the game ended in %s", run.fatal.c_str());
+        return 1;
+    }
+    if (!run.fault.empty() || !run.measured) {
+        std::fprintf(stderr, "paced match: %s\n", run.fault.empty() ? "the minute was not played" : run.fault.c_str());
+        return 1;
+    }
+    return report(run);
+}
