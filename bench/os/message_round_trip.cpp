@@ -1,10 +1,19 @@
 // A message that wakes a higher-priority game thread and the switch back, against the floor of
-// any hand-off between two host threads: one shared word passed back and forth by spinning.
-// (A futex ping-pong is no floor: our queues spin before they sleep and beat it.)
+// any hand-off between two host threads: one shared word passed back and forth by spinning. That
+// floor holds while the machine has a core to spare, where the OS layer's waits spin too (a futex
+// ping-pong is no floor there: our waits spin before they sleep and beat it). On a machine whose
+// cores are all taken the OS layer's waits give their cores up instead of spinning (spinning
+// there took the cores from the very threads they waited for), and how soon a spinning peer gets
+// its answer then only tells how seldom the scheduler takes its core: the message there is held
+// against the floor of a hand-off that gives its core up, two threads passing a turn through a
+// POSIX semaphore each way. Both ratios print; the spinning floor's aim stands only when the
+// machine was not full over the minute of the run (its 1-minute load average below its cores).
 #include <immintrin.h>
+#include <semaphore.h>
 
 #include <atomic>
 #include <cstdio>
+#include <optional>
 #include <semaphore>
 #include <string>
 #include <thread>
@@ -109,10 +118,39 @@ void BM_SpinHandOff(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * batch);
 }
 
+void BM_SleepingHandOff(benchmark::State& state) {
+    sem_t ping, pong;
+    sem_init(&ping, 0, 0);
+    sem_init(&pong, 0, 0);
+    std::atomic<bool> stop{false};
+    std::thread other([&] {
+        for (;;) {
+            sem_wait(&ping);
+            if (stop.load()) {
+                return;
+            }
+            sem_post(&pong);
+        }
+    });
+    for (auto _ : state) {
+        for (int i = 0; i < batch; ++i) {
+            sem_post(&ping);
+            sem_wait(&pong);
+        }
+    }
+    stop.store(true);
+    sem_post(&ping);
+    other.join();
+    sem_destroy(&ping);
+    sem_destroy(&pong);
+    state.SetItemsProcessed(state.iterations() * batch);
+}
+
 } // namespace
 
 BENCHMARK(BM_GameThreadMessageRoundTrip)->UseRealTime();
 BENCHMARK(BM_SpinHandOff)->UseRealTime();
+BENCHMARK(BM_SleepingHandOff)->UseRealTime();
 
 int main(int argc, char** argv) {
     g_rdram = recomp::reserve_rdram();
@@ -124,16 +162,26 @@ int main(int argc, char** argv) {
     bench_support::RatioReporter reporter;
     // The hand-off waits on another thread's answer: how soon it comes follows the machine's load.
     const std::string load_before = bench_support::load_average();
+    const bool full_before = bench_support::machine_full();
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    std::printf("load average %s before the runs, %s after\n", load_before.c_str(), bench_support::load_average().c_str());
+    const bool full = full_before || bench_support::machine_full();
+    std::printf("load average %s before the runs, %s after: the machine was %s\n", load_before.c_str(),
+                bench_support::load_average().c_str(), full ? "full" : "not full");
     auto game = reporter.seconds("BM_GameThreadMessageRoundTrip");
     auto spin = reporter.seconds("BM_SpinHandOff");
-    if (game && spin) {
-        std::printf("game-thread message round trip: %.0f ns, spinning hand-off: %.0f ns\n", *game / batch * 1e9,
-                    *spin / batch * 1e9);
+    auto sleeping = reporter.seconds("BM_SleepingHandOff");
+    if (game && spin && sleeping) {
+        std::printf("game-thread message round trip: %.0f ns, spinning hand-off: %.0f ns, sleeping hand-off: %.0f ns\n",
+                    *game / batch * 1e9, *spin / batch * 1e9, *sleeping / batch * 1e9);
     }
-    reporter.print_ratio("game-thread message / spinning hand-off", "BM_GameThreadMessageRoundTrip", "BM_SpinHandOff", 3.0);
+    // A message's round trip is two hand-offs and the queue's work: within three spinning
+    // hand-offs' time while the OS layer spins, and no slower than two hand-offs that sleep when
+    // it may not.
+    reporter.print_ratio("game-thread message / spinning hand-off", "BM_GameThreadMessageRoundTrip", "BM_SpinHandOff",
+                         full ? std::nullopt : std::optional<double>(3.0));
+    reporter.print_ratio("game-thread message / sleeping hand-off", "BM_GameThreadMessageRoundTrip", "BM_SleepingHandOff",
+                         1.0);
     recomp::release_rdram(g_rdram);
     return 0;
 }

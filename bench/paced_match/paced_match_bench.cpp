@@ -26,6 +26,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -306,6 +307,35 @@ Shares shares(const PacedRun& run) {
     return s;
 }
 
+constexpr const char* aim_name = "paced match's threads / the game's work";
+
+// Whether a --benchmark_filter among the arguments leaves this program's one run out, as it would
+// a benchmark of the name BM_PacedMatch (a filter starting with '-' leaves out what it matches).
+bool filtered_out(int argc, char** argv) {
+    const std::string flag = "--benchmark_filter=";
+    for (int i = 1; i < argc; i++) {
+        const std::string arg = argv[i];
+        if (arg.rfind(flag, 0) != 0) {
+            continue;
+        }
+        std::string filter = arg.substr(flag.size());
+        const bool negative = !filter.empty() && filter[0] == '-';
+        if (negative) {
+            filter.erase(0, 1);
+        }
+        const bool matches = std::regex_search("BM_PacedMatch", std::regex(filter.empty() ? "." : filter));
+        return negative ? matches : !matches;
+    }
+    return false;
+}
+
+// The run's outcome: its ratio, or "not run" where it could not be measured.
+int failed(const char* why, const std::string& detail = {}) {
+    std::fprintf(stderr, "paced match: %s%s\n", why, detail.c_str());
+    bench_support::RatioReporter::print_not_run(aim_name);
+    return 1;
+}
+
 int report(const PacedRun& run) {
     const double seconds = std::chrono::duration<double>(run.minute_ended - run.minute_started).count();
     const auto per_second = [&](int64_t ns) { return static_cast<double>(ns) / 1e6 / seconds; };
@@ -335,18 +365,20 @@ int report(const PacedRun& run) {
     }
     std::printf("paced match: each thread, ms a second of play: %s\n", each.c_str());
     if (work <= 0 || g_work.frames == 0 || g_work.tasks == 0) {
-        std::fprintf(stderr, "paced match: the minute ran no match frame or no audio task\n");
-        return 1;
+        return failed("the minute ran no match frame or no audio task");
     }
-    bench_support::print_ratio_start("paced match's threads / the game's work", static_cast<double>(s.counted()) / work,
-                                     threads_aim);
+    bench_support::print_ratio_start(aim_name, static_cast<double>(s.counted()) / work, threads_aim);
     std::printf("\n");
     return 0;
 }
 
 } // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    if (filtered_out(argc, argv)) {
+        bench_support::RatioReporter::print_not_run(aim_name);
+        return 0;
+    }
     // The boot and the front end at the whole-game runs' fast retrace rate; the match at the
     // console's. The sound goes to SDL's device without a sound card where none is named.
     setenv("VLM_VI_RATE", "1000", 1);
@@ -360,8 +392,7 @@ int main() {
     recomp::Configuration c = run_script::quiet_configuration(script_input, remember_error);
     c.audio = {vlm::queue_samples, vlm::get_frames_remaining, vlm::set_frequency};
     if (!vlm::audio_output().open_device(false)) {
-        std::fprintf(stderr, "paced match: no audio device: %s\n", SDL_GetError());
-        return 1;
+        return failed("no audio device: ", SDL_GetError());
     }
     {
         const support::FatalThrowScope fatal_throws;
@@ -375,16 +406,13 @@ int main() {
     g_run = nullptr;
     release.leave();
     if (!run.errors.empty()) {
-        std::fprintf(stderr, "paced match: %s\n", run.errors.front().c_str());
-        return 1;
+        return failed("", run.errors.front());
     }
     if (!run.fatal.empty()) {
-        std::fprintf(stderr, "paced match: the game ended in %s", run.fatal.c_str());
-        return 1;
+        return failed("the game ended in ", run.fatal);
     }
     if (!run.fault.empty() || !run.measured) {
-        std::fprintf(stderr, "paced match: %s\n", run.fault.empty() ? "the minute was not played" : run.fault.c_str());
-        return 1;
+        return failed(run.fault.empty() ? "the minute was not played" : run.fault.c_str());
     }
     return report(run);
 }

@@ -78,8 +78,13 @@ public:
     // One of the thread's waits ended, its hand-back within the stretch or not. Only the thread
     // itself calls it.
     void answered(bool within_stretch) {
-        const unsigned before = quick_.load(std::memory_order_relaxed);
-        quick_.store(static_cast<uint8_t>((before << 1) | (within_stretch ? 1u : 0u)), std::memory_order_relaxed);
+        const uint8_t before = quick_.load(std::memory_order_relaxed);
+        const auto after = static_cast<uint8_t>((before << 1) | (within_stretch ? 1u : 0u));
+        // The threads that hand this one the processor read the word: a run of quick answers,
+        // which changes nothing, leaves their copy of it alone.
+        if (after != before) {
+            quick_.store(after, std::memory_order_relaxed);
+        }
     }
 
 private:
