@@ -137,6 +137,7 @@ struct PacedRun : boot_run::Run {
     std::atomic<int> match_world_scene{-1};
     std::atomic<bool> side_0_restart{false};
     std::atomic<int> goal_phase_frames{0};
+    int other_scene_frames = 0; // frames of the minute in the match world's scenes other than the match frame
     bool kicked_off = false;
     std::chrono::steady_clock::time_point rate_changed, minute_started, minute_ended;
     std::map<int, ThreadTime> before, after;
@@ -180,6 +181,7 @@ void watching_scene(uint8_t* rdram, recomp_context* ctx) {
     const uint8_t phase = us::kernel::ram::match_scene_mode(rdram);
     run.side_0_restart = restart_taker::stands_ready(rdram, 0) || restart_taker::throws_in(rdram, 0);
     run.goal_phase_frames = in_match && phase == run_script::play_phase_goal ? run.goal_phase_frames + 1 : 0;
+    run.other_scene_frames += g_work.measuring.load() && !in_match ? 1 : 0;
     const auto now = std::chrono::steady_clock::now();
     if (!run.kicked_off) {
         if (in_match && phase == run_script::play_phase_kick_off) {
@@ -191,8 +193,9 @@ void watching_scene(uint8_t* rdram, recomp_context* ctx) {
             boot_run::end_run(run);
             return;
         }
-    } else if (!in_match) {
-        run.fault = "the game left the match frame";
+    } else if (run.kernel_scene != scene_match_world) {
+        // The match world's other scenes (a goal's replay, the half-time break) are the match's.
+        run.fault = "the game left the match world for kernel scene " + std::to_string(run.kernel_scene.load());
         end_minute(run);
         return;
     } else if (!g_work.measuring.load() && now - run.rate_changed >= settle) {
@@ -346,6 +349,8 @@ int report(const PacedRun& run) {
                 seconds, console_retrace_rate, static_cast<long long>(g_work.frames.load()),
                 static_cast<long long>(g_work.synth_frames.load()), static_cast<long long>(g_work.tasks.load()),
                 run.load_before.c_str(), run.load_after.c_str());
+    std::printf("paced match: %d of the minute's frame sequences in the match world's other scenes (replays, breaks)\n",
+                run.other_scene_frames);
     std::printf("paced match: the game's work, ms a second of play: match frames %.2f, audio synthesis %.2f, audio microcode "
                 "%.2f; in all %.2f\n",
                 per_second(g_work.frame_ns), per_second(g_work.synth_ns), per_second(g_work.microcode_ns), per_second(work));
