@@ -173,7 +173,7 @@ void watching_scene(uint8_t* rdram, recomp_context* ctx) {
     PacedRun& run = *g_run;
     const int frame = run.frame++;
     if (frame == 0) {
-        run_script::put_first_frame_records(rdram);
+        synthetic_image::first_frame_records(rdram);
     }
     run.kernel_scene = kernel_scene_of(rdram);
     run.match_world_scene = match_world_scene_of(rdram);
@@ -401,7 +401,7 @@ int main(int argc, char** argv) {
     }
     {
         const support::FatalThrowScope fatal_throws;
-        us_test::start_release_a(data, run_script::image().build(), paced_entry, c);
+        us_test::start_release_a(data, synthetic_image::release_a().build(), paced_entry, c);
     }
     vlm::audio_output().close_device();
     run.stubs.clear();
