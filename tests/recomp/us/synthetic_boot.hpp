@@ -173,9 +173,10 @@ inline void put_picture_data(support::RomBuilder& rom) {
 
 
 // The boot's data, laid out as the boot copy expects (it puts ROM 0x1000 at 0x80000400); zeroed
-// lists and tables are empty ones.
+// lists and tables are empty ones, and the model table holds no model.
 inline void put_boot_data(support::RomBuilder& rom) {
     synthetic_image::put_boot_data(rom);
+    synthetic_image::put_empty_model_table(rom);
     put_picture_data(rom);
     put_sound_data(rom);
 }

@@ -31,8 +31,10 @@ inline constexpr uint16_t start_button = 0x1000, a_button = 0x8000;
 // computer's tackle fouls the steered player on his way.
 inline support::RomBuilder image_without_tackles() {
     support::RomBuilder rom = synthetic_image::release_a();
-    rom.put(synthetic_image::data_rom(synthetic_image::match_tables::lunge_contact_record),
-            std::vector<uint8_t>(sizeof(synthetic_image::match_tables::lunge_contact_bytes), 0));
+    synthetic_image::release_a_map().apply(rom, "image_without_tackles", [](support::RomBuilder& r) {
+        r.put(synthetic_image::data_rom(synthetic_image::match_tables::lunge_contact_record),
+              std::vector<uint8_t>(sizeof(synthetic_image::match_tables::lunge_contact_bytes), 0));
+    });
     return rom;
 }
 

@@ -852,15 +852,16 @@ constexpr uint8_t side_tackle_contact[] = {0, 0, 20, 0, 0, 10, 0x40};
 constexpr uint16_t strict_caution_points[] = {3, 2, 2, 2}, strict_sending_off_points[] = {5, 4, 4, 3};
 enum class Thresholds { lenient, strict };
 support::RomBuilder image_with_the_tackle(Thresholds thresholds = Thresholds::lenient) {
-    namespace demo = synthetic_image::demo;
     support::RomBuilder rom = synthetic_image::release_a();
-    if (thresholds == Thresholds::lenient) {
-        synthetic_image::prematch::put_card_thresholds(rom, lenient_caution_points, lenient_sending_off_points);
-    } else {
-        synthetic_image::prematch::put_card_thresholds(rom, strict_caution_points, strict_sending_off_points);
-    }
-    rom.put(synthetic_image::data_rom(synthetic_image::match_tables::lunge_contact_record),
-            {std::begin(side_tackle_contact), std::end(side_tackle_contact)});
+    synthetic_image::release_a_map().apply(rom, "image_with_the_tackle", [thresholds](support::RomBuilder& r) {
+        if (thresholds == Thresholds::lenient) {
+            synthetic_image::prematch::put_card_thresholds(r, lenient_caution_points, lenient_sending_off_points);
+        } else {
+            synthetic_image::prematch::put_card_thresholds(r, strict_caution_points, strict_sending_off_points);
+        }
+        r.put(synthetic_image::data_rom(synthetic_image::match_tables::lunge_contact_record),
+              {std::begin(side_tackle_contact), std::end(side_tackle_contact)});
+    });
     return rom;
 }
 

@@ -53,8 +53,6 @@ inline void put_boot_data(support::RomBuilder& rom) {
     for (uint32_t i = 0; i < 20; i++) {
         rom.put_u32(in_main(video_mode_table + 2 * 80) + 4 * i, mode[i]);
     }
-    // The model table holds no model: its first entry is the end entry (a negative file).
-    rom.put_u32(in_main(model_table + 8), 0xFFFFFFFF);
     // The kernel scenes' handler table, in the order the handlers' own targets give.
     const recomp::fn_addr handlers[] = {
         kfn::run_boot_scene,        kfn::run_pak_manager_scene,    kfn::run_scene_boot_overlay,
@@ -83,6 +81,10 @@ inline void put_boot_data(support::RomBuilder& rom) {
         }
     }
 }
+
+// The model table of an image that holds no model (the boot's alone): its first entry is the end
+// entry (a negative file). `put_models` writes the table of an image that holds the models.
+inline void put_empty_model_table(support::RomBuilder& rom) { rom.put_u32(in_main(model_table + 8), 0xFFFFFFFF); }
 
 // The frames' graphics microcodes (the frame's own and the 3D passes' other one) and the lists in
 // the main segment's data that the frames call, each an empty list.

@@ -114,6 +114,10 @@ public:
     template <class Change>
     void apply(support::RomBuilder& rom, const char* name, Change&& change) const {
         std::string stray;
+        struct unwatch {
+            support::RomBuilder& rom;
+            ~unwatch() { rom.watch(nullptr); }
+        } watched{rom};
         rom.watch([&](const support::RomBuilder&, uint32_t offset, const std::vector<uint8_t>& bytes) {
             for (uint32_t i = 0; i < bytes.size() && stray.empty(); i++) {
                 if (writer(offset + i) == nullptr) {
@@ -122,7 +126,6 @@ public:
             }
         });
         change(rom);
-        rom.watch(nullptr);
         if (!stray.empty()) {
             throw std::logic_error(std::string("the image change `") + name + "` writes " + stray +
                                    ", which no builder of the image writes");

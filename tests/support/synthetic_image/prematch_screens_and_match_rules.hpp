@@ -420,40 +420,6 @@ inline void put_match_overlay_lists(support::RomBuilder& rom) {
              {gfx::set_texture_image(rgba, texel_16, image_width, 0x05000000), gfx::end_display_list()});
 }
 
-// What the friendly's match reads past its loader, as the title demo's match reads it (the demo's
-// builders): the cloth objects' file the loader's mesh stage loads, the heads' graphics files
-// every figure's appearance loads its head's lists from, the players' skeleton, kits and faces, the figures' animations and their script, the
-// match's handler tables, sounds, file lists and other data, the panorama choice, the stadium
-// displays' patched pick lists and the match world's scenes 3 and 4, which the pre-match scene
-// script hands over to.
-inline void put_match_play_data(support::RomBuilder& rom) {
-    namespace demo = synthetic_image::demo;
-    synthetic_image::put_cloth_file(rom);
-    synthetic_image::put_head_files(rom);
-    put_match_overlay_lists(rom);
-    demo::put_skeleton(rom);
-    demo::put_body_models(rom);
-    demo::put_kit_images(rom);
-    demo::put_face_files(rom);
-    demo::put_engine_animations(rom, synthetic_image::anim_offset, synthetic_image::pose_bytes);
-    demo::put_animation_table(rom);
-    demo::put_period_break_records(rom);
-    demo::put_keeper_divisors(rom);
-    demo::put_match_tables(rom);
-    demo::put_match_data(rom, synthetic_image::palette_blocks, synthetic_image::palette_block);
-    demo::put_match_sound_blocks(rom, synthetic_image::match_effect_block);
-    demo::put_match_file_lists(rom);
-    demo::put_panorama_choice(rom);
-    demo::put_pick_lists(rom);
-    demo::put_match_world_scenes(rom);
-    demo::put_period_lengths(rom);
-    demo::put_end_scene_wait(rom);
-    demo::put_plane_test_limit(rom);
-    demo::put_substitution_windows(rom);
-    put_angle_lookup(rom);
-    put_sine_table(rom);
-}
-
 // The pre-match scene script's own data: the title sprites draw from palette bank 17, which the
 // image points at its one palette bank block table; the toss's camera paths (ROM files 10 and 9,
 // which the toss loads by the frame counter's parity) each hold the keys the toss steps through,
