@@ -27,9 +27,6 @@ struct known_clash {
     const char* reason;
 };
 const known_clash known_clashes[] = {
-    {"put_team_setup_entries", "prematch::put_friendly_control_set_up",
-     "a default squad order row for each of the 114 teams runs over the controller set-ups' team pointer "
-     "tables from 0x8007D980"},
     {"demo::put_match_tables", "celebration::put_celebration_data",
      "the action table's and the behaviour table's default routine for every id, then the goal scenes' "
      "handlers and the celebration's behaviour codes of their own ids; the live-match fixtures write the "

@@ -321,7 +321,12 @@ inline void put_match_world_handlers(support::RomBuilder& rom) {
 // kernel's data, section 17): the image's choice is squad member i in slot i, and every team's
 // designated players in outfield slots: free kicks and the penalty slot 9, the corners slots 10
 // and 7, the captain slot 5. With no rows every designated slot came out 0, so the goalkeeper
-// walked the length of the pitch to take each free kick and corner.
+// walked the length of the pitch to take each free kick and corner. The rows end where the
+// controller set-ups' team pointer tables begin (0x8007D980): the teams past the 109 rows that
+// fit before them have no default order of their own (a row for each of the 114 teams ran over
+// the control lists of every set-up but the friendly's, which were then squad bytes).
+inline constexpr uint32_t squad_order_rows = (us::scene3d::ram::team_pointer_tables[0] - us::ram::default_squad_order) /
+                                             us::squad_members;
 inline constexpr uint8_t free_kick_taker_slot = 9, corner_taker_slots[2] = {10, 7}, penalty_taker_slot = 9;
 inline constexpr uint8_t captain_slot = 5;
 inline void put_team_setup_entries(support::RomBuilder& rom) {
@@ -332,7 +337,9 @@ inline void put_team_setup_entries(support::RomBuilder& rom) {
     const std::vector<uint8_t> entry{free_kick_taker_slot, corner_taker_slots[0], corner_taker_slots[1],
                                      penalty_taker_slot, captain_slot};
     for (uint32_t id = 0; id < us::team_count; id++) {
-        rom.put(in_main(us::ram::default_squad_order + us::squad_members * id), order);
+        if (id < squad_order_rows) {
+            rom.put(in_main(us::ram::default_squad_order + us::squad_members * id), order);
+        }
         rom.put(in_section(17, us::scene3d::ram::team_setup_entries + 6 * id), entry);
     }
 }
