@@ -18,7 +18,11 @@ census test reads it to resolve the constants that translated code names.
 With --data the output lists the cartridge's data instead: every address constant declared inside
 a namespace whose last part is `rom_data` (an inline namespace, so that the constant keeps its
 name), one line each: the namespace around it, its name, its address and its size in bytes (0
-when the declaration does not give it). The data census test reads it.
+when the declaration does not give it). An array's count may be a count constant of the headers
+(`constexpr uint32_t name = 12;`) or a product or sum of such and numbers. A line of a `rom_data`
+namespace that names an address the pattern cannot read, or whose count cannot be worked out,
+ends the run with its header and line: the census would otherwise not see the table at all. The
+data census test reads the output.
 """
 import re
 import sys
@@ -61,38 +65,88 @@ def routines_of(path):
 
 
 # A data constant: `global<T> name{address}`, `global_array<T, N> name{address}` or a plain address.
-DATA = re.compile(r"constexpr\s+([\w:<>, ]+?)\s+(\w+)\s*(?:=\s*|\{\s*)(0x[0-9A-Fa-f]+)(?:\s*,\s*(\d+))?")
+DATA = re.compile(r"constexpr\s+([\w:<>, *+]+?)\s+(\w+)\s*(?:=\s*|\{\s*)(0x[0-9A-Fa-f]+)(?:\s*,\s*(\d+))?")
 SCALAR_BYTES = {"int8_t": 1, "uint8_t": 1, "int16_t": 2, "uint16_t": 2, "int32_t": 4, "uint32_t": 4, "float": 4, "double": 8}
+# A count constant: `constexpr uint32_t name = 12;`.
+COUNT = re.compile(r"^\s*(?:inline\s+)?constexpr\s+(?:u?int\d*_t|int|unsigned|size_t)\s+(\w+)\s*=\s*(\d+)\s*;")
+ADDRESS = re.compile(r"0x[0-9A-Fa-f]{8}")
 
 
-def data_bytes(type_text, entries):
+class Unreadable(Exception):
+    pass
+
+
+def counts_of(headers):
+    """The count constants of the headers, by name."""
+    counts = {}
+    for header in headers:
+        with open(header, encoding="utf-8") as f:
+            for line in f:
+                found = COUNT.match(line)
+                if found:
+                    counts.setdefault(found.group(1), int(found.group(2)))
+    return counts
+
+
+def count_value(text, counts):
+    """The value of an array's count: numbers and count constants joined by * and +."""
+    total = 0
+    for term in text.split("+"):
+        product = 1
+        for factor in term.split("*"):
+            factor = factor.strip()
+            if factor.isdigit():
+                product *= int(factor)
+            elif factor in counts:
+                product *= counts[factor]
+            else:
+                raise Unreadable(f"the count {text!r} names {factor!r}, which is no count constant")
+        total += product
+    return total
+
+
+def data_bytes(type_text, entries, counts):
     """The size a data constant's type gives, or 0; an option table has 4-byte entries."""
     if type_text == "option_table":
         return 4 * int(entries)
     one = re.fullmatch(r"global<\s*(\w+)\s*>", type_text)
     if one:
         return SCALAR_BYTES.get(one.group(1), 0)
-    array = re.fullmatch(r"global_array<\s*(\w+)\s*,\s*(\w+)\s*>", type_text)
-    if array and array.group(2).isdigit():
-        return SCALAR_BYTES.get(array.group(1), 0) * int(array.group(2))
+    array = re.fullmatch(r"global_array<\s*(\w+)\s*,\s*([\w *+]+?)\s*>", type_text)
+    if array:
+        return SCALAR_BYTES.get(array.group(1), 0) * count_value(array.group(2), counts)
     return 0
 
 
-def data_of(path):
+def data_of(path, counts):
     """(namespace, name, address, bytes) of every data constant of one header."""
     found = []
+    number = 0
     for stack, line in lines_in_namespaces(path):
-        if stack[-1] == "rom_data":
-            for type_text, name, value, entries in DATA.findall(line):
-                found.append(("::".join(stack[:-1]), name, int(value, 16), data_bytes(type_text, entries)))
+        if stack[-1] != "rom_data":
+            continue
+        code = line.split("//")[0]
+        read = DATA.findall(code)
+        if not read and ADDRESS.search(code):
+            raise Unreadable(f"{path}: a rom_data line the census cannot read: {line.strip()}")
+        for type_text, name, value, entries in read:
+            try:
+                size = data_bytes(type_text, entries, counts)
+            except Unreadable as e:
+                raise Unreadable(f"{path}: {name}: {e}") from None
+            found.append(("::".join(stack[:-1]), name, int(value, 16), size))
     return found
 
 
 def write_data(output, headers):
+    counts = counts_of(headers)
     lines = []
-    for header in sorted(headers):
-        for namespace, name, address, size in data_of(header):
-            lines.append(f"{namespace}\t{name}\t0x{address:08X}\t{size}")
+    try:
+        for header in sorted(headers):
+            for namespace, name, address, size in data_of(header, counts):
+                lines.append(f"{namespace}\t{name}\t0x{address:08X}\t{size}")
+    except Unreadable as e:
+        sys.exit(f"gather_routine_addresses: {e}")
     write_if_changed(output, "\n".join(lines) + "\n")
 
 

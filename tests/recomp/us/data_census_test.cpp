@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "list_table.hpp"
+#include "support/rom_builder.hpp"
 #include "librecomp/sections.hpp"
 #include "synthetic_friendly_run.hpp"
 #include "us_common/sections.hpp"
@@ -221,6 +223,53 @@ TEST_F(DataCensus, TheListHoldsOnlyMarkedTablesTheImageLeavesZeroInAddressOrder)
         }
         EXPECT_EQ(it->second->name, row.name);
         EXPECT_FALSE(written(*it->second)) << "the image writes it now: the row goes";
+    }
+}
+
+// The generator of the census's list reads every address a `rom_data` namespace declares, with
+// its size, counts named by the headers' count constants included; a line it cannot read ends its
+// run naming the line, so that no table drops out of the census unseen.
+struct generator_case {
+    const char* what;
+    const char* rom_data_lines;
+    bool refused;
+    const char* expected; // the list's line, or the words the refusal names
+};
+const generator_case generator_cases[] = {
+    {"a count of a count constant", "constexpr global_array<uint16_t, levels> by_level{0x801DB000};", false,
+     "us::match::ram\tby_level\t0x801DB000\t10"},
+    {"a count that multiplies one", "constexpr global_array<uint8_t, 2 * levels> by_side{0x801DB010};", false,
+     "us::match::ram\tby_side\t0x801DB010\t10"},
+    {"a plain address", "constexpr uint32_t table = 0x801DB020;", false, "us::match::ram\ttable\t0x801DB020\t0"},
+    {"a count no constant gives", "constexpr global_array<uint8_t, 3 * unknown_count> by_kind{0x801DB030};", true,
+     "unknown_count"},
+    {"a declaration the pattern cannot read", "constexpr global_array<uint8_t, (levels)> odd{0x801DB040};", true,
+     "odd{0x801DB040}"},
+};
+
+TEST(DataCensusList, TheGeneratorReadsEveryRomDataLineOrRefusesIt) {
+    const support::TempDir dir;
+    for (const generator_case& c : generator_cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path header = dir / "match.hpp", list = dir / "rom_data.tsv", log = dir / "log.txt";
+        std::ofstream(header) << "namespace us::match::ram {\nconstexpr uint32_t levels = 5;\ninline namespace rom_data {\n"
+                              << c.rom_data_lines << "\n} // namespace rom_data\n} // namespace us::match::ram\n";
+        fs::remove(list);
+        const std::string command = std::string(VELMORA_PYTHON) + " " + ROUTINE_ADDRESS_SCRIPT + " --data " +
+                                    list.string() + " " + header.string() + " > " + log.string() + " 2>&1";
+        const int status = std::system(command.c_str());
+        std::stringstream said;
+        said << std::ifstream(log).rdbuf();
+        if (c.refused) {
+            EXPECT_NE(status, 0) << said.str();
+            EXPECT_NE(said.str().find(c.expected), std::string::npos) << said.str();
+            EXPECT_FALSE(fs::exists(list)) << "no list is written";
+        } else {
+            ASSERT_EQ(status, 0) << said.str();
+            std::stringstream written;
+            written << std::ifstream(list).rdbuf();
+            EXPECT_EQ(written.str(), std::string(c.expected) + "\n");
+        }
     }
 }
 
