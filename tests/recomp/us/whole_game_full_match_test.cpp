@@ -733,9 +733,11 @@ TEST_F(WholeFriendly, AFirstHalfGoalIsOnBothResultScreensAndTheSaveReadsBack) {
 TEST_F(WholeFriendly, AnImageWithoutTheHalfTimeEntryEndsTheBreakInTheRuntimesMessage) {
     GameRun run;
     support::RomBuilder rom = image();
-    rom.put_u32(synthetic_image::in_section(synthetic_image::front_end_kernel,
-                                                us::frontend::ram::fe_entry_table.addr + 4 * spd::half_time_entry_code),
-                0);
+    synthetic_image::release_a_map().apply(rom, "without the half-time entry", [](support::RomBuilder& r) {
+        r.put_u32(synthetic_image::in_section(synthetic_image::front_end_kernel,
+                                                    us::frontend::ram::fe_entry_table.addr + 4 * spd::half_time_entry_code),
+                    0);
+    });
     run_friendly(run, rom.build(), nullptr);
     SCOPED_TRACE("match:" + match_text() + " hand-overs:" + hand_overs_text());
     ASSERT_TRUE(run.errors.empty()) << run.errors.front();
@@ -759,8 +761,10 @@ constexpr uint32_t referee = 0x802706F0;
 TEST_F(WholeFriendly, AnImageWithoutTheRefereesPeriodEndStateEndsTheMatchsEndInTheGamesFatalMessage) {
     GameRun run;
     support::RomBuilder rom = image();
-    synthetic_image::put_data_u32(rom,
-                                            us::match::ram::action_handler_table.addr + 4 * referee_at_centre_state, 0);
+    synthetic_image::release_a_map().apply(rom, "without the referee's period-end state", [](support::RomBuilder& r) {
+        synthetic_image::put_data_u32(r,
+                                                us::match::ram::action_handler_table.addr + 4 * referee_at_centre_state, 0);
+    });
     run_friendly(run, rom.build(), nullptr);
     SCOPED_TRACE("match:" + match_text() + " hand-overs:" + hand_overs_text());
     ASSERT_TRUE(run.errors.empty()) << run.errors.front();

@@ -243,9 +243,11 @@ TEST_F(WholeGameGoal, TheConcedingSideKicksOffAfterTheGoalAndPlayGoesOn) {
 TEST_F(WholeGameGoal, AnImageWithoutTheEmblemMotionsEndsBeforeTheReplayInTheGamesFatalMessage) {
     GameRun run;
     support::RomBuilder rom = synthetic_friendly_run::image_without_tackles();
-    for (uint32_t k = 0; k < us::match::ram::emblem_handlers.count; k++) {
-        synthetic_image::put_data_u32(rom, us::match::ram::emblem_handlers.addr + 4 * k, 0);
-    }
+    synthetic_image::release_a_map().apply(rom, "without the emblem motions", [](support::RomBuilder& r) {
+        for (uint32_t k = 0; k < us::match::ram::emblem_handlers.count; k++) {
+            synthetic_image::put_data_u32(r, us::match::ram::emblem_handlers.addr + 4 * k, 0);
+        }
+    });
     run_match(run, stop_in_play_again, rom.build());
     SCOPED_TRACE("match:" + seen_text());
     ASSERT_TRUE(run.errors.empty()) << run.errors.front();

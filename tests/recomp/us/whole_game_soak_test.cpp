@@ -1135,7 +1135,7 @@ protected:
         run.count_start = mix(seed ^ 0xC0C0u);
         support::RomBuilder rom = script != nullptr ? synthetic_friendly_run::image_without_tackles() : image();
         if (change_image != nullptr) {
-            change_image(rom);
+            synthetic_image::release_a_map().apply(rom, "the steered run's change of the image", change_image);
         }
         start(run, rom.build());
     }

@@ -396,9 +396,11 @@ TEST_F(WholeGame, AnImageWithoutThePlayerCurvePeriodsEndsAtTheTitleInTheGamesFat
     GameRun run;
     run.stop_when = [](uint8_t*) { return false; };
     support::RomBuilder rom = image();
-    for (uint32_t k = 0; k < std::size(synthetic_image::demo::player_curve_periods); k++) {
-        rom.put(in_main(us::engine::ram::player_curve_periods + k), {0});
-    }
+    synthetic_image::release_a_map().apply(rom, "without the player curve periods", [](support::RomBuilder& r) {
+        for (uint32_t k = 0; k < std::size(synthetic_image::demo::player_curve_periods); k++) {
+            r.put(in_main(us::engine::ram::player_curve_periods + k), {0});
+        }
+    });
     start(run, rom.build());
     ASSERT_TRUE(run.errors.empty()) << run.errors.front();
     EXPECT_EQ(run.fatal, "Encountered break at original vram 0x8001211C\n");
@@ -543,9 +545,11 @@ TEST_F(WholeGame, AnImageWithoutTheMarkerPalettesEndsAtTheMatchStartInTheGamesFa
     GameRun run;
     run.stop_when = [](uint8_t*) { return false; };
     support::RomBuilder rom = image();
-    for (uint32_t p = 0; p < us::gfx2d::ram::marker_palette_count; p++) {
-        rom.put_u32(in_main(us::gfx2d::ram::marker_palette_sources + 4 * p), 0);
-    }
+    synthetic_image::release_a_map().apply(rom, "without the marker palettes", [](support::RomBuilder& r) {
+        for (uint32_t p = 0; p < us::gfx2d::ram::marker_palette_count; p++) {
+            r.put_u32(in_main(us::gfx2d::ram::marker_palette_sources + 4 * p), 0);
+        }
+    });
     start(run, rom.build());
     ASSERT_TRUE(run.errors.empty()) << run.errors.front();
     EXPECT_EQ(run.fatal,
@@ -958,9 +962,11 @@ TEST_F(WholeGame, AnImageWithoutThePlayerFigureSkeletonEndsThePreMatchSceneInThe
     g_match.clear();
     run.stop_when = match_watch;
     support::RomBuilder rom = image();
-    for (uint32_t j = 0; j < synthetic_image::demo::skeleton_nodes; j++) {
-        rom.put_u32(in_main(us::scene3d::ram::node_offsets + 4 * j), 0);
-    }
+    synthetic_image::release_a_map().apply(rom, "without the player figure skeleton", [](support::RomBuilder& r) {
+        for (uint32_t j = 0; j < synthetic_image::demo::skeleton_nodes; j++) {
+            r.put_u32(in_main(us::scene3d::ram::node_offsets + 4 * j), 0);
+        }
+    });
     start(run, rom.build());
     ASSERT_TRUE(run.errors.empty()) << run.errors.front();
     const std::string
@@ -1590,10 +1596,12 @@ TEST_F(WholeGame, AnImageWithoutTheTitleSoundsScriptEndsAtTheTitleInTheGamesFata
     g_title = {};
     run.stop_when = [](uint8_t* rdram) { return title_menu_ran(rdram, title_menu_frames_limit); };
     support::RomBuilder rom = image();
-    rom.put_u32(
-        synthetic_image::in_main(us::sound::ram::ambient_table + 4 +
-                                     8 * (synthetic_image::title::title_sound - synthetic_image::title::first_ambient)),
-        0);
+    synthetic_image::release_a_map().apply(rom, "without the title sound's script", [](support::RomBuilder& r) {
+        r.put_u32(
+            synthetic_image::in_main(us::sound::ram::ambient_table + 4 +
+                                         8 * (synthetic_image::title::title_sound - synthetic_image::title::first_ambient)),
+            0);
+    });
     start(run, rom.build());
     SCOPED_TRACE("kernel scenes:" + scenes_text(run));
     ASSERT_TRUE(run.errors.empty()) << run.errors.front();
