@@ -164,19 +164,23 @@ struct Shots {
 };
 
 // A break of the match for a side's team changes, as side 0's player goes through it: the
-// pre-match menu's second entry while the match is in progress, and the team set-up screen its
-// item 1 leads to. The player leaves it to the run's script (which confirms the menu's first item
-// with A, back to the match), or steers it (item 1, the team set-up screen, an exchange of row 9, a
-// starter, with row 11, the first substitute, and back to the match), or acts at random on each
-// screen for a while and then goes back to the match.
+// pre-match menu's second entry while the match is in progress, the team set-up screen its item 1
+// leads to and the team tactics screen its item 2 leads to. The player leaves it to the run's
+// script (which confirms the menu's first item with A, back to the match), or steers it (in the
+// first break item 1, the team set-up screen, an exchange of row 9, a starter, with row 11, the
+// first substitute; in the next, item 2, the team tactics screen, where row 10 is given opponent
+// slot 1 to mark; each time back to the match), or acts at random on each screen for a while and
+// then goes back to the match.
 enum class BreakPlay { script, exchange, random };
-enum class BreakScreen { none, menu, team_setup };
+enum class BreakScreen { none, menu, team_setup, team_tactics };
 // Frame sequences the random player acts on a screen of the break before he heads back.
 constexpr int random_break_frames = 480;
 // Presses in a break: held for 2 frame sequences out of every 8, so that each is a new press.
 constexpr int break_press_period = 8, break_press_frames = 2;
 constexpr uint64_t break_draws = 5;
 constexpr uint8_t exchanged_starter_row = 9, first_substitute_row = 11;
+constexpr uint8_t marking_row = 10, marked_slot = 1;
+constexpr uint32_t marking_targets = 0xE13; // the team record's marking target by line-up slot
 struct BreakState {
     BreakScreen screen = BreakScreen::none;
     int screen_frames = 0;             // frame sequences on the screen so far
@@ -186,6 +190,10 @@ struct BreakState {
     std::vector<uint8_t> lineup_after; // and when it was left
     uint32_t team_screen_visits = 0, exchanges = 0;
     uint8_t substitutions_made = 0; // side 0's team record's count, as last seen
+    uint32_t tactics_visits = 0, marking_changes = 0;
+    bool marked = false;                 // the marking changed in this visit of the tactics screen
+    std::vector<uint8_t> marking;        // side 0's marking targets when the tactics screen was entered
+    std::vector<uint8_t> marking_after;  // and when it was left
 };
 
 struct Soak {
@@ -564,15 +572,18 @@ void leaves_the_shoot_out_from_its_pause_menu(uint8_t* rdram) {
 // Side 0's player chases the ball; in open play after the first 300 match frames he opens the
 // pause menu with START, moves the cursor down to the team item (the stick down), asks for his
 // team's changes with A, moves back up and resumes with A. The match hands over at its next
-// stoppage, and the break's player makes the exchange (row 9 for row 11) on the team set-up screen.
+// stoppage, and the break's player makes the exchange (row 9 for row 11) on the team set-up screen;
+// back in the match he asks again, and in that break gives row 10 opponent slot 1 to mark on the
+// team tactics screen.
 constexpr int team_request_after = 300;
-void asks_for_a_substitution(uint8_t* rdram) {
+void asks_for_team_changes(uint8_t* rdram) {
     namespace goal_run = whole_game_goal_run;
     namespace mram = us::match::ram;
     g_soak.break_play = BreakPlay::exchange;
     // Once the substitute is on, the match plays on a little and the run ends.
     constexpr int frames_after_the_substitution = 300;
-    if (g_soak.at_break.substitutions_made > 0 && g_soak.match_frame_limit == default_soak_frames) {
+    if (g_soak.at_break.substitutions_made > 0 && g_soak.at_break.marking_changes > 0 &&
+        g_soak.match_frame_limit == default_soak_frames) {
         g_soak.match_frame_limit = g_soak.match_frames + frames_after_the_substitution;
     }
     steer_play(rdram, Play::chase);
@@ -587,7 +598,9 @@ void asks_for_a_substitution(uint8_t* rdram) {
     const bool window = synthetic_friendly_run::in_press_window(g_run->frame);
     const bool moving = g_run->frame % synthetic_friendly_run::press_period == synthetic_friendly_run::press_frames;
     if (us::scene3d::ram::pause_flag(rdram) == 0) {
-        if (!asked && g_soak.at_break.team_screen_visits == 0 && g_soak.match_frames > team_request_after &&
+        const BreakState& at = g_soak.at_break;
+        const bool wants_a_break = at.team_screen_visits == 0 || (at.exchanges > 0 && at.tactics_visits == 0);
+        if (!asked && wants_a_break && g_soak.match_frames > team_request_after &&
             us::kernel::ram::match_scene_mode(rdram) == whole_game_run::open_play_phase) {
             goal_run::clear_steering();
             goal_run::g_buttons = window ? synthetic_friendly_run::start_button : 0;
@@ -882,7 +895,28 @@ BreakScreen break_screen(uint8_t* rdram) {
     if (step >= team_setup.vram && step < team_setup.vram + (team_setup.rom_end - team_setup.rom_start)) {
         return BreakScreen::team_setup;
     }
+    const us::section_row& tactics = us::section(synthetic_image::team_changes::tactics_section);
+    if (step >= tactics.vram && step < tactics.vram + (tactics.rom_end - tactics.rom_start)) {
+        return BreakScreen::team_tactics;
+    }
     return step == us::screens::s34::fn::prematch_menu_frame.addr.vram ? BreakScreen::menu : BreakScreen::none;
+}
+
+std::vector<uint8_t> side_0_marking(uint8_t* rdram) {
+    const us::team_record t(rdram, us::ram::team_records.address_of(0), "soak");
+    std::vector<uint8_t> targets(synthetic_image::team_changes::opponent_rows);
+    for (uint32_t k = 0; k < targets.size(); k++) {
+        targets[k] = t.byte(marking_targets + k);
+    }
+    return targets;
+}
+// The marking the tactics screen works on (its copy of the targets, written back as it is left).
+std::vector<uint8_t> tactics_work_marking(uint8_t* rdram) {
+    std::vector<uint8_t> targets(synthetic_image::team_changes::opponent_rows);
+    for (uint32_t k = 0; k < targets.size(); k++) {
+        targets[k] = us::screens::s33::ram::marking_target(rdram, k, "soak");
+    }
+    return targets;
 }
 
 std::vector<uint8_t> side_0_lineup(uint8_t* rdram) {
@@ -934,6 +968,42 @@ uint16_t team_setup_exchange(uint8_t* rdram) {
     }
 }
 
+// The team tactics screen's states (its menu level byte): the main menu, a list item's level,
+// item 1's back row, a row of item 1 chosen, item 1's opponent view.
+constexpr uint8_t tactics_main = 0, tactics_list = 1, tactics_back_row = 2, tactics_row = 3, tactics_opponents = 4;
+// The way back from the team tactics screen: back to its main menu (B; A on item 1's back row),
+// its item 0 and A.
+uint16_t team_tactics_way_out(uint8_t* rdram) {
+    constexpr uint16_t a = 0x8000, b = 0x4000, up = 0x0800;
+    switch (us::frontend::ram::menu_level_1(rdram)) {
+    case tactics_main:
+        return us::screens::prematch::ram::top_choice(rdram) != 0 ? up : a;
+    case tactics_back_row:
+        return a;
+    default:
+        return b;
+    }
+}
+// The steered marking: item 1, up from the back row to row 10, A, opponent slot 1 (where the
+// opponent view starts), A; the screen pauses and hands the rows back.
+uint16_t team_tactics_marking(uint8_t* rdram) {
+    constexpr uint16_t a = 0x8000, down = 0x0400, up = 0x0800;
+    constexpr uint8_t marking_item = 1;
+    namespace t = us::screens::s33::ram;
+    switch (us::frontend::ram::menu_level_1(rdram)) {
+    case tactics_main:
+        return us::screens::prematch::ram::top_choice(rdram) != marking_item ? down : a;
+    case tactics_back_row:
+        return up;
+    case tactics_row:
+        return t::row_cursor(rdram) < marking_row ? down : t::row_cursor(rdram) > marking_row ? up : a;
+    case tactics_opponents:
+        return t::opponent_row_cursor(rdram) > marked_slot ? up : t::opponent_row_cursor(rdram) < marked_slot ? down : a;
+    default:
+        return 0;
+    }
+}
+
 // What side 0's player holds before the next frame in a break for team changes.
 void play_the_break(uint8_t* rdram) {
     BreakState& at = g_soak.at_break;
@@ -958,6 +1028,15 @@ void play_the_break(uint8_t* rdram) {
             at.lineup_after = side_0_lineup(rdram);
             at.exchanges += at.lineup_after != at.lineup ? 1 : 0;
         }
+        if (screen == BreakScreen::team_tactics) {
+            at.marking = side_0_marking(rdram);
+            at.marked = false;
+            at.tactics_visits++;
+        }
+        if (at.screen == BreakScreen::team_tactics) {
+            at.marking_after = side_0_marking(rdram);
+            at.marking_changes += at.marking_after != at.marking ? 1 : 0;
+        }
         if (at.screen == BreakScreen::none) {
             at.exchanged = false;
         }
@@ -972,6 +1051,10 @@ void play_the_break(uint8_t* rdram) {
     if (screen == BreakScreen::team_setup && side_0_lineup(rdram) != at.lineup) {
         at.exchanged = true;
     }
+    if (screen == BreakScreen::team_tactics && us::frontend::ram::menu_level_1(rdram) != tactics_opponents &&
+        tactics_work_marking(rdram) != at.marking) {
+        at.marked = true;
+    }
     if (g_run->frame % break_press_period >= break_press_frames) {
         return;
     }
@@ -982,14 +1065,19 @@ void play_the_break(uint8_t* rdram) {
         at.buttons = presses[d % std::size(presses)];
         return;
     }
-    const bool change = g_soak.break_play == BreakPlay::exchange && !at.exchanged;
+    const bool steered = g_soak.break_play == BreakPlay::exchange;
     if (screen == BreakScreen::team_setup) {
-        at.buttons = change ? team_setup_exchange(rdram) : team_setup_way_out(rdram);
+        at.buttons = steered && !at.exchanged ? team_setup_exchange(rdram) : team_setup_way_out(rdram);
         return;
     }
-    // The menu: side 0's item 1 (the team set-up screen) for a change, else item 0 (the match).
+    if (screen == BreakScreen::team_tactics) {
+        at.buttons = steered && !at.marked ? team_tactics_marking(rdram) : team_tactics_way_out(rdram);
+        return;
+    }
+    // The menu: side 0's item 1 (the team set-up screen) for the exchange, then item 2 (the team
+    // tactics screen) for the marking, else item 0 (the match).
     const int8_t choice = us::screens::s34::ram::prematch_choice(rdram, 0, "soak");
-    const int8_t wanted = change ? 1 : 0;
+    const int8_t wanted = !steered ? 0 : at.exchanges == 0 && !at.exchanged ? 1 : at.marking_changes == 0 ? 2 : 0;
     at.buttons = choice < wanted ? down : choice > wanted ? up : a;
 }
 
@@ -1372,15 +1460,17 @@ TEST_F(WholeGameSoak, FreeKicksNearGoalForSecondTouchesComeBackToPlayThroughTheS
                                  << t.last_period << ", phase " << t.last_phase << ")";
 }
 
-// A substitution in a break of the match: side 0's player asks for his team's changes from the
-// pause menu, the match hands over to the front end at the next stoppage, the pre-match menu's
-// second entry (in the match) takes him to the team set-up screen, where he exchanges row 9, a
-// starter, with row 11, the first substitute, and the front end goes back into the match. The
-// line-up changes by the exchange alone, and the restart brings the substitute on: his team counts
-// one substitution made. The run ends a little after that.
-TEST_F(WholeGameSoak, ASubstitutionMadeOnTheTeamScreenInABreakComesOnAtTheRestart) {
+// A substitution and a change of tactics in breaks of the match: side 0's player asks for his
+// team's changes from the pause menu, the match hands over to the front end at the next stoppage,
+// the pre-match menu's second entry (in the match) takes him to the team set-up screen, where he
+// exchanges row 9, a starter, with row 11, the first substitute, and the front end goes back into
+// the match. The line-up changes by the exchange alone, and the restart brings the substitute on:
+// his team counts one substitution made. In the next break the menu's item 2 takes him to the team
+// tactics screen, where he gives row 10 opponent slot 1 to mark: leaving writes it, and nothing
+// else, into his team record's marking targets. The run ends a little after that.
+TEST_F(WholeGameSoak, ASubstitutionAndAMarkingMadeInBreaksOfTheMatchTakeEffect) {
     GameRun run;
-    ASSERT_NO_FATAL_FAILURE(play_steered(run, MatchSetUp::one_player, asks_for_a_substitution));
+    ASSERT_NO_FATAL_FAILURE(play_steered(run, MatchSetUp::one_player, asks_for_team_changes));
     const BreakState& at = g_soak.at_break;
     ASSERT_EQ(at.team_screen_visits, 1u) << "the team set-up screen was not reached";
     ASSERT_EQ(at.lineup_after.size(), at.lineup.size()) << "the team set-up screen was not left";
@@ -1388,6 +1478,11 @@ TEST_F(WholeGameSoak, ASubstitutionMadeOnTheTeamScreenInABreakComesOnAtTheRestar
     std::swap(exchanged[exchanged_starter_row], exchanged[first_substitute_row]);
     EXPECT_EQ(at.lineup_after, exchanged) << "rows 9 and 11, and no other, change places";
     EXPECT_EQ(at.substitutions_made, 1) << "the substitute did not come on";
+    ASSERT_EQ(at.tactics_visits, 1u) << "the team tactics screen was not reached";
+    ASSERT_EQ(at.marking_after.size(), at.marking.size()) << "the team tactics screen was not left";
+    std::vector<uint8_t> marked = at.marking;
+    marked[marking_row] = marked_slot;
+    EXPECT_EQ(at.marking_after, marked) << "row 10 marks slot 1, and no other target changes";
 }
 
 // A shoot-out the player leaves from its pause menu (kind 1: the match world's exit with entry

@@ -112,14 +112,14 @@ inline void put_seven_code_screen(support::RomBuilder& rom, uint32_t section, ui
 // (codes 2-5) move the side's cursor up, down, left and right, L (code 6) and R (code 8) cycle the
 // side's two plate settings (a and b), every other code does nothing (which code runs which
 // handler is the cartridge's data: the synthetic image's choice). The default menu's grid (the
-// friendly's) holds two items in a column: item 0 goes on to the match, item 1 to the match
-// options.
+// friendly's) holds three items in a column: item 0 goes on to the match, item 1 to the match
+// options (in a break of the match, to the team set-up screen), item 2 to the team tactics screen.
 inline constexpr uint32_t prematch_menu_section = 34;
 inline constexpr uint32_t setting_a_code = 6, setting_b_code = 8;
 inline constexpr uint32_t plates = 22, setting_a_change = 0x0C;
 inline constexpr uint32_t plate_program = 0x802BC880, plate_column_b_program = 0x802BC8B0;
-inline constexpr uint8_t play_item = 0, options_item = 1;
-inline constexpr uint32_t friendly_menu_items = 2;
+inline constexpr uint8_t play_item = 0, options_item = 1, tactics_item = 2;
+inline constexpr uint32_t friendly_menu_items = 3;
 inline void put_prematch_plates(support::RomBuilder& rom) {
     namespace s34 = us::screens::s34;
     SpriteScript root(s34::ram::prematch_sprite_root);
@@ -266,14 +266,19 @@ inline constexpr uint32_t load_match_start = 0x8029C2A4, reload_prematch_menu = 
 inline constexpr uint32_t to_match_start_exit = 1, back_exit = 0;
 // The pre-match menu's exit 2 (side 0 on item 1) enters the match options screen at once (its
 // overlay is the menu's own) with the route table 0x802A3694, whose exit 0, the only one the screen
-// takes, goes back into the pre-match menu's second entry.
+// takes, goes back into the pre-match menu's second entry. Its exit 3 (item 2) enters the team
+// tactics screen (scene group P is resident) with the same table, whose exit 1, the only one that
+// screen takes, goes back into the menu's second entry too.
 inline constexpr uint32_t options_routes = 0x802A3694, enter_match_options = 0x8029C494;
-inline constexpr uint32_t to_match_options_exit = 2, options_done_exit = 0;
+inline constexpr uint32_t enter_team_tactics = 0x8029C424;
+inline constexpr uint32_t to_match_options_exit = 2, options_done_exit = 0, to_tactics_exit = 3, tactics_done_exit = 1;
 inline void put_prematch_routes(support::RomBuilder& rom) {
     rom.put_u32(in_section(helper_overlay_section, prematch_routes + 4 * to_match_start_exit), load_match_start);
     rom.put_u32(in_section(helper_overlay_section, match_start_routes + 4 * back_exit), reload_prematch_menu);
     rom.put_u32(in_section(helper_overlay_section, prematch_routes + 4 * to_match_options_exit), enter_match_options);
     rom.put_u32(in_section(helper_overlay_section, options_routes + 4 * options_done_exit), reload_prematch_menu);
+    rom.put_u32(in_section(helper_overlay_section, prematch_routes + 4 * to_tactics_exit), enter_team_tactics);
+    rom.put_u32(in_section(helper_overlay_section, options_routes + 4 * tactics_done_exit), reload_prematch_menu);
 }
 
 // The file lists the three screens queue before their set-up, each loading nothing: the front-end

@@ -136,6 +136,13 @@ inline const builder release_a_builders[] = {
     SYNTHETIC_IMAGE_BUILDER(team_changes::put_team_setup_sprite_root),
     SYNTHETIC_IMAGE_BUILDER(team_changes::put_cursor_idle_script),
     SYNTHETIC_IMAGE_BUILDER(team_changes::put_team_setup_file_list),
+    SYNTHETIC_IMAGE_BUILDER(team_changes::put_tactics_handler_table),
+    SYNTHETIC_IMAGE_BUILDER(team_changes::put_tactics_item_handlers),
+    SYNTHETIC_IMAGE_BUILDER(team_changes::put_tactics_main_grid),
+    SYNTHETIC_IMAGE_BUILDER(team_changes::put_tactics_row_grid),
+    SYNTHETIC_IMAGE_BUILDER(team_changes::put_tactics_opponent_grid),
+    SYNTHETIC_IMAGE_BUILDER(team_changes::put_tactics_screen_root),
+    SYNTHETIC_IMAGE_BUILDER(team_changes::put_tactics_file_list),
     SYNTHETIC_IMAGE_BUILDER(shootout::put_shootout_data),
 
     SYNTHETIC_IMAGE_BUILDER(play_tuning::put_reception_steps),

@@ -9,6 +9,7 @@
 // synthetic image's choice, named so where they are written.
 #include <cstdint>
 #include <iterator>
+#include <utility>
 #include <stdexcept>
 #include <vector>
 
@@ -37,9 +38,12 @@ inline constexpr uint32_t team_setup_section = 36;
 // too) takes the front end's exit of kind 0 back into the match, as the half time's result screen
 // does; item 1 (exit 2) enters the team set-up screen with the exit table 0x803D360C, whose only
 // exit (0) goes back to the menu's go-to.
-inline constexpr uint32_t load_break_menu = 0x803B0F08, enter_team_setup = 0x803B0F90;
+// Item 2 (exit 3) enters the team tactics screen with the same exit table, whose exit 1 (the only
+// one that screen takes) goes back to the menu's go-to as well.
+inline constexpr uint32_t load_break_menu = 0x803B0F08, enter_team_setup = 0x803B0F90, enter_team_tactics = 0x803B1088;
 inline constexpr uint32_t break_menu_exits = 0x803D35B8, team_screen_exits = 0x803D360C;
-inline constexpr uint32_t back_to_match_exit = 1, team_setup_exit = 2, team_setup_done_exit = 0;
+inline constexpr uint32_t back_to_match_exit = 1, team_setup_exit = 2, team_tactics_exit = 3;
+inline constexpr uint32_t team_setup_done_exit = 0, team_tactics_done_exit = 1;
 inline void put_team_change_entries(support::RomBuilder& rom) {
     const uint32_t entry_table = us::frontend::ram::fe_entry_table.addr;
     for (const uint16_t code : prematch::team_change_entry_codes) {
@@ -50,9 +54,11 @@ inline void put_break_menu_exits(support::RomBuilder& rom) {
     rom.put_u32(in_section(library_section, break_menu_exits + 4 * back_to_match_exit),
                 us::engine::fn::begin_front_end_exit_kind_0.addr.vram);
     rom.put_u32(in_section(library_section, break_menu_exits + 4 * team_setup_exit), enter_team_setup);
+    rom.put_u32(in_section(library_section, break_menu_exits + 4 * team_tactics_exit), enter_team_tactics);
 }
 inline void put_team_screen_exits(support::RomBuilder& rom) {
     rom.put_u32(in_section(library_section, team_screen_exits + 4 * team_setup_done_exit), load_break_menu);
+    rom.put_u32(in_section(library_section, team_screen_exits + 4 * team_tactics_done_exit), load_break_menu);
 }
 
 // The team set-up screen's handlers by the fifteen-code menu input (the image's choice): A (code 0)
@@ -174,6 +180,73 @@ inline void put_cursor_idle_script(support::RomBuilder& rom) {
 inline constexpr uint32_t team_setup_file_list = 0x801BE4E0;
 inline void put_team_setup_file_list(support::RomBuilder& rom) {
     put_empty_file_list(rom, front_end_kernel, team_setup_file_list);
+}
+
+// The team tactics screen (section 33's data), the image's choice: its handlers by the
+// fifteen-code menu input (A, B and the D-pad; L and R switch item 1's view, C-up clears a row's
+// marking, C-down cycles the plates' display, the rest do nothing); its main menu's grid, of which
+// only items 0 (leave) and 1 (marking) are enabled, so that the items' tables name item 1's
+// handlers alone; the rows' grid (rows 0-10 and the back row 11 in a column) and the opponent
+// rows' (rows 1-10: slot 0 is neither marked nor marks); and a sprite root whose one director
+// frees the side's input when a marking's pause ends (flag word B 0x800), where the cartridge's
+// display scripts do.
+inline constexpr uint32_t tactics_section = 33;
+inline void put_tactics_handler_table(support::RomBuilder& rom) {
+    namespace t = us::screens::s33::fn;
+    const us::routine_id* const by_code[] = {
+        &t::func_802B1E2C_ovl_3F6670, &t::tactics_b_handler,       &t::tactics_up_handler,
+        &t::tactics_down_handler,     &t::tactics_left_handler,    &t::tactics_right_handler,
+        &t::tactics_prev_handler,     &t::do_nothing_802b34f4,     &t::tactics_next_handler,
+        &t::marking_clear_handler,    &t::tactics_display_mode_handler, &t::do_nothing_802b34f4,
+        &t::do_nothing_802b34f4,      &t::do_nothing_802b36f0,     &t::do_nothing_802b36f0};
+    static_assert(std::size(by_code) == us::screens::s33::ram::tactics_handler_table.count);
+    for (uint32_t code = 0; code < std::size(by_code); code++) {
+        rom.put_u32(in_section(tactics_section, us::screens::s33::ram::tactics_handler_table.addr + 4 * code),
+                    by_code[code]->addr.vram);
+    }
+}
+inline void put_tactics_item_handlers(support::RomBuilder& rom) {
+    namespace t = us::screens::s33::fn;
+    namespace r = us::screens::s33::ram;
+    constexpr uint32_t marking_item = 0; // item 1's entry
+    const std::pair<uint32_t, const us::routine_id*> tables[] = {
+        {r::item_a_handlers.addr, &t::marking_a_handler},       {r::item_b_handlers.addr, &t::marking_b_handler},
+        {r::item_up_handlers.addr, &t::marking_up_handler},     {r::item_down_handlers.addr, &t::marking_down_handler},
+        {r::item_left_handlers.addr, &t::do_nothing_802b2d48},  {r::item_right_handlers.addr, &t::do_nothing_802b3080}};
+    for (const auto& [table, handler] : tables) {
+        rom.put_u32(in_section(tactics_section, table + 4 * marking_item), handler->addr.vram);
+    }
+}
+inline constexpr uint32_t tactics_main_items = 2, tactics_rows = 12, opponent_rows = 11;
+inline void put_tactics_main_grid(support::RomBuilder& rom) {
+    prematch::put_menu_line(rom, tactics_section, us::screens::s33::ram::main_grid, tactics_main_items, true);
+}
+inline void put_tactics_row_grid(support::RomBuilder& rom) {
+    prematch::put_menu_line(rom, tactics_section, us::screens::s33::ram::row_grid, tactics_rows, true);
+}
+inline void put_tactics_opponent_grid(support::RomBuilder& rom) {
+    for (uint8_t k = 1; k < opponent_rows; k++) {
+        const uint8_t up = k == 1 ? k : static_cast<uint8_t>(k - 1);
+        const uint8_t down = k + 1u == opponent_rows ? k : static_cast<uint8_t>(k + 1);
+        rom.put(in_section(tactics_section, us::screens::s33::ram::opponent_grid + 5 * k), {1, up, down, k, k});
+    }
+}
+inline constexpr uint32_t marking_resumed = 0x800;
+inline void put_tactics_screen_root(support::RomBuilder& rom) {
+    using control_choice::op_mask_flag_b, control_choice::op_wait_flag_b, control_choice::op_set_input_locks;
+    const uint32_t root_at = us::screens::s33::ram::team_screen_root;
+    prematch::SpriteScript root(root_at);
+    root.word(op_wait_flag_b, marking_resumed)
+        .word(op_mask_flag_b, ~marking_resumed)
+        .with_bytes(op_set_input_locks, {0, 0, 0})
+        .word(prematch::op_jump, root_at);
+    rom.put(in_section(tactics_section, root_at), root.bytes());
+}
+// The file list the screen queues before its set-up (the front-end kernel's 0x801BE500) loads
+// nothing.
+inline constexpr uint32_t tactics_file_list = 0x801BE500;
+inline void put_tactics_file_list(support::RomBuilder& rom) {
+    put_empty_file_list(rom, front_end_kernel, tactics_file_list);
 }
 
 } // namespace synthetic_image::team_changes
