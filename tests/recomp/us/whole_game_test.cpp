@@ -1105,9 +1105,8 @@ TEST_F(WholeGame, TheFriendlysFirstFreeKickTakerWalksToTheSpotAndIsGivenTheBall)
     }
     EXPECT_LT(to_spot(*placing), 2.0f);
     EXPECT_GT(to_spot(first), 20.0f) << "the taker starts away from the spot";
-    // The placement hands him the ball at its start; once it has played, his record gives him the
-    // set-piece taker's action, whose first frame puts the ball on the spot, and from then on the
-    // ball lies there, finite and still, until the kick.
+    // The placement hands him the ball at its start and puts it down on the spot; once it has
+    // played, the ball lies there, finite and still, with nobody holding it, until the kick.
     const auto placed = std::find_if(placing, g_free_kick.end(),
                                      [](const FreeKickSeen& f) { return f.taker_action != ball_placement_action; });
     ASSERT_NE(placed, g_free_kick.end()) << "the placement never ends";
@@ -1123,7 +1122,7 @@ TEST_F(WholeGame, TheFriendlysFirstFreeKickTakerWalksToTheSpotAndIsGivenTheBall)
         ASSERT_EQ(f->play_phase, free_kick_phase);
         if (f < placed) {
             ASSERT_EQ(f->possessor, first.taker);
-        } else if (f >= taking) {
+        } else {
             ASSERT_LT(std::hypot(f->ball_z - f->spot_z, f->ball_x - f->spot_x), 2.0f);
             ASSERT_LT(f->ball_speed, 0.01f);
         }
@@ -1184,6 +1183,9 @@ constexpr uint32_t match_held = 0xD;
 // The thrower's action: side 0's throw-ins wait for his side's press too.
 constexpr uint16_t thrower_action = 15;
 constexpr int free_kick_wait_limit = 2000; // frames of one stoppage the run waits for its kick
+// A penalty (a computer's foul in its own area on side 0's player who runs at its goal) is not
+// waited for so: its kick is played through the penalty's own scene, and the match scene stands in
+// its phase some 2,100 frames until the kick's goal or save brings play back.
 constexpr int frames_after_the_kick = 500;
 // The free kick begins past frame 2500 of the run, after the restarts and the goal before it;
 // each free kick after it stands for some 300 frames, one held for the referee some 1,000.
@@ -1208,7 +1210,7 @@ bool free_kick_taken_watch(uint8_t* rdram) {
                                   !s.paused && (s.match_flags_a & match_held) == 0;
     const bool open = s.play_phase == open_play_phase;
     g_open_frames = open ? g_open_frames + 1 : 0;
-    g_stopped_frames = open ? 0 : g_stopped_frames + 1;
+    g_stopped_frames = open || s.play_phase == penalty_phase ? 0 : g_stopped_frames + 1;
     g_held_free_kick_seen = g_held_free_kick_seen || (!open && (s.foul_flags & g_held_for) != 0);
     if (open && !g_held_free_kick_seen) {
         steer_to_the_tackle(rdram);
