@@ -82,7 +82,10 @@ void resume(const uint8_t* rdram, uint32_t t) {
 // after a spin while spinning pays.
 void wait_for_resume(State& s, UltraThreadContext* me) {
     const auto ready = [me] { return me->resume_signal.tryWait(); };
-    const bool spin = me->learning.spin_pays() && t_handed_to_spinner;
+    // On a machine with no core to spare a thread that spins, even giving way at every look,
+    // stays runnable and waits behind the threads it gave way to, while one woken from sleep runs
+    // at once: the answer it waited for came a whole time slice late.
+    const bool spin = me->learning.spin_pays() && t_handed_to_spinner && cores_to_spare();
     t_handed_to_spinner = true;
     if (spin_until(ready) || (spin && spin_for(hand_off_stretch, hand_off_yield_after, ready))) {
         me->learning.answered(true);

@@ -58,8 +58,9 @@ bool spin_for(std::chrono::nanoseconds window, std::chrono::nanoseconds yield_af
 // next retrace, an audio task, another thread's frame), and spinning through its hand-offs cost
 // the machine three or four times the game's own work. Threads passing the processor back and
 // forth answer within microseconds, and there the spin saves a wake-up from sleep at every
-// hand-off. So a wait spins only while most of its thread's recent hand-backs came within the
-// stretch, and only when the thread it handed the processor to spins too: one that sleeps through
+// hand-off. So a wait spins only while the machine has a core to spare, only while most of its
+// thread's recent hand-backs came within the stretch, and only when the thread it handed the
+// processor to spins too: one that sleeps through
 // its own waits has to wake up before it can answer, and a spin through that wake-up buys nothing
 // (in a match, a thread that answered quickly spun through the wake-ups of the retrace-bound
 // threads it served, a sixth of a core). A thread that sleeps without spinning still learns: how
