@@ -1076,15 +1076,20 @@ size_t sections_over(uint32_t address) {
     return n;
 }
 
-// The sections (`sNN`) whose namespaces a source file opens, uses or names an alias of: the
-// sections its code belongs to or reads by name.
-std::set<std::string> reached_sections(const std::string& src) {
+// The first group of every match of `pattern` in a source file.
+std::set<std::string> first_groups(const std::string& src, const std::regex& pattern) {
     std::set<std::string> out;
-    static const std::regex reached(R"(\bnamespace\s+(?:[A-Za-z_]\w*\s*=\s*)?(?:::)?(?:[A-Za-z_]\w*::)*(s\d+)\b)");
-    for (auto it = std::sregex_iterator(src.begin(), src.end(), reached); it != std::sregex_iterator(); ++it) {
+    for (auto it = std::sregex_iterator(src.begin(), src.end(), pattern); it != std::sregex_iterator(); ++it) {
         out.insert((*it)[1].str());
     }
     return out;
+}
+
+// The sections (`sNN`) whose namespaces a source file opens, uses or names an alias of: the
+// sections its code belongs to or reads by name.
+std::set<std::string> reached_sections(const std::string& src) {
+    static const std::regex reached(R"(\bnamespace\s+(?:[A-Za-z_]\w*\s*=\s*)?(?:::)?(?:[A-Za-z_]\w*::)*(s\d+)\b)");
+    return first_groups(src, reached);
 }
 
 // Whether one of the constants stands in the namespace of one of the sections.
@@ -1095,14 +1100,33 @@ bool named_in(const std::vector<constant>& cs, const std::set<std::string>& sect
     });
 }
 
+// The areas (`us::<area>`) a source file names, opens or uses.
+std::set<std::string> named_areas(const std::string& src) {
+    static const std::regex area(R"(\bus\s*::\s*([A-Za-z_]\w*))");
+    return first_groups(src, area);
+}
+
+// Whether one of the constants, in no section's namespace (data of a slot that several sections
+// load), stands in one of the areas.
+bool named_in_area(const std::vector<constant>& cs, const std::set<std::string>& areas) {
+    static const std::regex section_namespace(R"(::s\d+::)");
+    return std::any_of(cs.begin(), cs.end(), [&](const constant& c) {
+        return !std::regex_search(c.name, section_namespace) &&
+               std::any_of(areas.begin(), areas.end(),
+                           [&](const std::string& a) { return c.name.rfind("us::" + a + "::", 0) == 0; });
+    });
+}
+
 // The raw literals of a source file whose address a header names, where at most one section ever
 // covers the address or a header names it in the namespace of one of `sections`, the sections
 // the file reaches (an address that several sections share means, in a file of one of them, that
-// section's routine or data there), and, unless `own_names_count` is off, the file declares no
-// constant of its own there.
+// section's routine or data there), or outside any section's namespace in one of `areas`, the
+// areas the file names; and, unless `own_names_count` is off, the file declares no constant of
+// its own there.
 std::vector<std::string> unnamed_literals(const std::string& file, const std::string& src,
                                           const std::map<uint32_t, std::vector<constant>>& named,
-                                          bool own_names_count = true, const std::set<std::string>& sections = {}) {
+                                          bool own_names_count = true, const std::set<std::string>& sections = {},
+                                          const std::set<std::string>& areas = {}) {
     std::set<uint32_t> own;
     if (own_names_count) {
         for (const found_constant& c : read_declarations(src)) {
@@ -1116,7 +1140,8 @@ std::vector<std::string> unnamed_literals(const std::string& file, const std::st
         }
         const uint32_t v = literal_value(t.text);
         const auto it = named.find(v);
-        if (it == named.end() || own.count(v) != 0 || (sections_over(v) > 1 && !named_in(it->second, sections))) {
+        if (it == named.end() || own.count(v) != 0 ||
+            (sections_over(v) > 1 && !named_in(it->second, sections) && !named_in_area(it->second, areas))) {
             continue;
         }
         out.push_back(file + ":" + std::to_string(t.line) + ": " + t.text + " is" + names_at(it->second));
@@ -1269,6 +1294,27 @@ TEST(AddressNames, TestsWriteANamedAddressThroughItsName) {
     const std::map<uint32_t, std::vector<constant>> one = {{0x8017BEB8, {{"us::frontend::ram::double_round", "h"}}}};
     EXPECT_EQ(unnamed_literals("t", "constexpr uint32_t round_byte = 0x8017BEB8;", one, false).size(), 1u);
     EXPECT_TRUE(unnamed_literals("t", "constexpr uint32_t round_byte = ram::double_round.addr;", one, false).empty());
+    // A literal in a slot that several sections load counts where the test reaches the section
+    // of its name, or names the area of a name that stands in no section's namespace.
+    ASSERT_GT(sections_over(0x801ED2EC), 1u);
+    const std::map<uint32_t, std::vector<constant>> shared = {
+        {0x801ED2EC, {{"us::match::ram::pause_permission", "h"}}},
+        {0x802A92EC, {{"us::screens::s38::fn::ranking_screen_entry_a", "h"}}}};
+    struct shared_case {
+        const char* source;
+        size_t found;
+    } shared_cases[] = {
+        {"void t() { put(us::match::ram::pause_flag.addr, 0x801ED2EC); }", 1},
+        {"using namespace us::match;\nvoid t() { put(0x801ED2EC); }", 1},
+        {"void t() { put(us::frontend::ram::x.addr, 0x801ED2EC); }", 0},
+        {"namespace s38 = us::screens::s38;\nvoid t() { go(0x802A92EC); }", 1},
+        {"void t() { go(us::screens::fn::y.addr.vram, 0x802A92EC); }", 0},
+    };
+    for (const shared_case& c : shared_cases) {
+        EXPECT_EQ(unnamed_literals("t", c.source, shared, false, reached_sections(c.source), named_areas(c.source)).size(),
+                  c.found)
+            << c.source;
+    }
     const std::vector<allowed_literal> sample = read_allowed(
         "# comment\n"
         "tests/a.cpp 0x8017BEB8 a reason\n"
@@ -1290,8 +1336,9 @@ TEST(AddressNames, TestsWriteANamedAddressThroughItsName) {
         if (!e.is_regular_file() || (ext != ".hpp" && ext != ".cpp" && ext != ".h")) {
             continue;
         }
-        for (std::string& f :
-             unnamed_literals(fs::relative(e.path(), root).string(), read_file(e.path()), named, false)) {
+        const std::string src = read_file(e.path());
+        for (std::string& f : unnamed_literals(fs::relative(e.path(), root).string(), src, named, false,
+                                               sections_with_local_headers(e.path(), src), named_areas(src))) {
             bool kept = false;
             for (size_t i = 0; i < allowed.size(); i++) {
                 if (covers(allowed[i], f)) {

@@ -80,7 +80,7 @@ void write_ball_data(uint8_t* rdram) {
     put_f32(rdram, 0x802D19F4 + 0x20, -530.0f);
     for (uint32_t n = 0; n <= 36; n++) {
         const double v = 0.4 * n - 0.0055 * n * n;
-        recomp::store_u16(rdram, 0x8027FA26 + 6 * n,
+        recomp::store_u16(rdram, ::us::match::ram::profile_table + 6 * n,
                           static_cast<uint16_t>(static_cast<int16_t>(std::lround(v * 4096.0))));
     }
     put_f64(rdram, us::match::s24::ram::profile_turn_limit.addr, 0.5);

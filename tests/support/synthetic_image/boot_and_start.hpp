@@ -67,7 +67,7 @@ inline void put_boot_data(support::RomBuilder& rom) {
     // The boot scene's file lists: one entry each, of file 0, which loads nothing.
     const us::section_row& front_end_kernel = us::section(17);
     for (const uint32_t list_rom :
-         {in_main(0x80079CC0u), in_main(0x80079D30u), front_end_kernel.rom_start + (0x801BE470u - front_end_kernel.vram)}) {
+         {in_main(0x80079CC0u), in_main(0x80079D30u), front_end_kernel.rom_start + (::us::kernel::ram::front_end_file_list - front_end_kernel.vram)}) {
         rom.put_u32(list_rom, file_list_end);
         rom.put_u32(list_rom + 4, patch_scratch);
     }

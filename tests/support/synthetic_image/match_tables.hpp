@@ -232,7 +232,7 @@ inline const table_row behaviour_rows[] = {
 // The throw-in taker's action record of the match scene (set-piece section data): the walk to
 // the restart spot (operation 1), on arrival the ball placement of kind 0 (operation 4, whose
 // following step is the action after it: 0, the thrower's action), then the end (operation 0).
-inline constexpr uint32_t throw_in_record = 0x80276DA0;
+inline constexpr uint32_t throw_in_record = ::us::match::ram::throw_in_scene_record;
 // Its two words as the game reads them: the steps' bytes {1, behaviour, 4, 0} and {0, 0, 0, 0}.
 inline constexpr uint32_t throw_in_record_words[2] = {
     uint32_t{1} << 24 | uint32_t{restart_spot_behaviour} << 16 | 4 << 8, 0};
@@ -271,7 +271,7 @@ inline constexpr uint8_t free_kick_placement_flags = 0x1;
 // record the restart time limit installs on a free-kick taker who has not taken the kick): the
 // walk to the restart spot (operation 1), on arrival the set-piece taker's action (operation 2 with
 // the action id), then the end (operation 0).
-inline constexpr uint32_t free_kick_send_record = 0x80276DE8;
+inline constexpr uint32_t free_kick_send_record = ::us::match::ram::free_kick_record;
 // Its two words as the game reads them: the steps' bytes {1, behaviour, 2, 16} and {0, 0, 0, 0}.
 inline constexpr uint32_t free_kick_send_record_words[2] = {
     uint32_t{1} << 24 | uint32_t{restart_spot_behaviour} << 16 | 2 << 8 | set_piece_taker_action, 0};
@@ -296,7 +296,7 @@ inline constexpr uint32_t second_taker_record_words[2] = {
 // taken the kick): the image's choice, the walk to the restart spot (operation 1), on arrival the
 // set-piece taker's action (operation 2 with the action id), then the end (operation 0), as the
 // free-kick record it sends on.
-inline constexpr uint32_t corner_record = 0x80276DC0, goal_kick_record = 0x80276DC8;
+inline constexpr uint32_t corner_record = ::us::match::ram::corner_record, goal_kick_record = ::us::match::ram::goal_kick_record;
 inline constexpr const uint32_t (&corner_record_words)[2] = free_kick_send_record_words;
 inline constexpr const uint32_t (&goal_kick_record_words)[2] = free_kick_send_record_words;
 // The penalty taker's two action records of the match scene (set-piece section data, the records
@@ -395,7 +395,7 @@ inline constexpr double goal_kick_power_scale = 4.0, goal_kick_power_base = 2336
 // minimums, six styles): every style aims between 5 and 29 parts in 37.5 of the post's distance
 // from the goal's centre (a kicker's random halfword modulo 30, at least 5). A modulus of 0 would
 // end the first computer shot in a division by zero.
-inline constexpr uint32_t shot_aim_moduli = 0x802D1800, shot_aim_minimums = 0x802D180C, shot_aim_styles = 6;
+inline constexpr uint32_t shot_aim_moduli = ::us::match::ram::shot_aim_style_moduli, shot_aim_minimums = ::us::match::ram::shot_aim_style_minimums, shot_aim_styles = 6;
 inline constexpr uint16_t shot_aim_modulus = 30, shot_aim_minimum = 5;
 // Puts both tables with `put(vram, word)`, two styles' halfwords to a word.
 inline void put_shot_aims(const auto& put) {
@@ -446,7 +446,7 @@ static_assert(challenge_kind_record + sizeof(challenge_kind_bytes) <=
 // cleanly; one from behind the holder, within the referee's angle window, is a foul of severity 1
 // or 2 (one more while the tackler's side has bit 0x1 of +0xEA4), as is a lunge at a possessor
 // who has let the ball run off him (severity 2 or 3).
-inline constexpr uint32_t lunge_contact_record = 0x80276680;
+inline constexpr uint32_t lunge_contact_record = ::us::match::ram::lunge_list_record;
 inline constexpr uint8_t lunge_contact_bytes[8] = {0, 0, 20, 0, 0, 1, 0x40, 0};
 inline constexpr uint32_t first_lunge_type = 45, last_lunge_type = 47;
 inline constexpr uint8_t lunge_timing_bytes[6] = {0, 18, 0, 6, 0, 6};

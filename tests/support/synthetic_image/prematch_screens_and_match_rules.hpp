@@ -285,7 +285,7 @@ inline void put_prematch_routes(support::RomBuilder& rom) {
 // kernel's lists 0x801BE488 (the pre-match menu and the match start), 0x801BE4D8 and 0x801BE490
 // (the pre-match menu), 0x801BE510 (the match options) and 0x801BE520 (the match start), and the
 // match start's list of the shared library.
-inline constexpr uint32_t kernel_lists[] = {0x801BE488, 0x801BE490, 0x801BE4D8, 0x801BE510, 0x801BE520};
+inline constexpr uint32_t kernel_lists[] = {::us::frontend::shared::ram::name_pattern_file, 0x801BE490, 0x801BE4D8, 0x801BE510, 0x801BE520};
 inline void put_screen_file_lists(support::RomBuilder& rom) {
     for (const uint32_t list : kernel_lists) {
         synthetic_image::put_empty_file_list(rom, synthetic_image::front_end_kernel, list);
@@ -747,7 +747,7 @@ inline const us::routine_id* const result_handlers[] = {
     &us::screens::s31::fn::result_press_left, &us::screens::s31::fn::result_press_right,
     &us::screens::s31::fn::result_no_press};
 // The result screen's own file list (the shared library's data), loading nothing.
-inline constexpr uint32_t result_file_list = 0x803F0678;
+inline constexpr uint32_t result_file_list = ::us::frontend::shared::ram::result_screen_file_list;
 inline void put_result_screen(support::RomBuilder& rom) {
     namespace s31 = us::screens::s31;
     rom.put(in_section(result_screen_section, s31::ram::result_display_script), {op_end_sprite, 0, 0, 0});

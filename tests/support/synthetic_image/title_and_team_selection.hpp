@@ -110,7 +110,7 @@ inline void put_title_exits(support::RomBuilder& rom) {
 // The team selection (section 41's data, scene group S). The rating table each side's pak squads
 // are rated into, at their known addresses.
 inline constexpr uint32_t team_selection_section = 41;
-inline constexpr uint32_t side_rating_tables[] = {0x802B1499, 0x802B15E0};
+inline constexpr uint32_t side_rating_tables[] = {::us::screens::s41::ram::side0_team_ratings.addr, ::us::screens::s41::ram::side1_team_ratings.addr};
 // Its sprite graphic a script that ends at once; its handlers by menu code: the confirm on code
 // 0 (A), the back on code 1 (B), every other code an empty handler (which code runs which handler
 // is the cartridge's data: the synthetic image's choice).

@@ -58,10 +58,10 @@ protected:
                  {fn::wait_frames_then, "wait"},
                  {fn::request_sound, "sound"},
                  {recomp::fn_addr{0x801B00B0}, "fe kernel"},
-                 {recomp::fn_addr{0x801B7C3C}, "reload 1"},
-                 {recomp::fn_addr{0x801B02A0}, "reload 2"},
-                 {recomp::fn_addr{0x801B8AE4}, "reload 3"},
-                 {recomp::fn_addr{0x801B8CEC}, "reload 4"},
+                 {recomp::fn_addr{::us::frontend::fn::update_menu_input.addr.vram}, "reload 1"},
+                 {recomp::fn_addr{::us::frontend::fn::clear_fe_flags_a.addr.vram}, "reload 2"},
+                 {recomp::fn_addr{::us::frontend::fn::step_palette_cycles.addr.vram}, "reload 3"},
+                 {recomp::fn_addr{::us::frontend::fn::step_palette_rotations.addr.vram}, "reload 4"},
              }) {
             stubs[name] = &log.add(routine, name);
         }
@@ -138,9 +138,9 @@ TEST_F(FrontEndStart, RootTaskStepsAndTheReload) {
     EXPECT_EQ(repeat.arg(0), 0x0F00u);
     EXPECT_EQ(repeat.arg(1), 4u);
     EXPECT_EQ(repeat.arg(2), 4u);
-    EXPECT_EQ(stubs["spawn"]->calls()[0].arg(0), 0x801B7680u);
+    EXPECT_EQ(stubs["spawn"]->calls()[0].arg(0), ::us::frontend::fn::step_entry_delay.addr.vram);
     for (const auto& c : stubs["spawn delayed"]->calls()) {
-        EXPECT_EQ(c.arg(0), 0x801BC47Cu);
+        EXPECT_EQ(c.arg(0), ::us::frontend::fn::front_end_delayed_step.addr.vram);
         EXPECT_EQ(c.arg(1), 64u);
     }
     EXPECT_EQ(u16(0x80402026), 0u);

@@ -6,6 +6,7 @@
 #include "addresses.hpp"
 #include "save_test.hpp"
 #include "us_common/save_image.hpp"
+#include "us_common/teams.hpp"
 
 namespace {
 
@@ -16,7 +17,7 @@ constexpr uint32_t ids = us::ram::name_store_ids.addr;
 constexpr uint32_t texts = us::ram::edited_name_table;
 constexpr uint32_t work = 0x80300000;
 
-uint32_t player_text(uint32_t team, uint32_t p) { return 0x801C2200 + 56 * (22 * team + p) + 0x18; }
+uint32_t player_text(uint32_t team, uint32_t p) { return ::us::ram::player_database.addr + 56 * (22 * team + p) + 0x18; }
 
 class NameStore : public SaveTest {
 protected:

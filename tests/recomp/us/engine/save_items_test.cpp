@@ -170,7 +170,7 @@ TEST_F(SaveItems, ResetOfItem11WritesExactly1650Bytes) {
     fill_images_random();
     // Player records' byte +0x0B of teams 0-99 are the defaults.
     for (uint32_t n = 0; n < 2200; n++) {
-        put_u8(0x801C2200 + 56 * n + 0x0B, static_cast<uint8_t>(n % 64));
+        put_u8(::us::ram::player_database.addr + 56 * n + 0x0B, static_cast<uint8_t>(n % 64));
     }
     const uint8_t item9_first = u8(item_addr(0, 9));
     const uint8_t before_item = u8(item_addr(0, 11) - 1);

@@ -9,6 +9,7 @@
 #include "frontend_test.hpp"
 #include "support/call_log.hpp"
 #include "support/fatal.hpp"
+#include "us_common/addresses/frontend.hpp"
 
 namespace {
 
@@ -221,8 +222,8 @@ TEST_F(Intro, WorldStartsBuildsCountsAndEndsOnTheFrameTheCountIsReached) {
     run(fn::run_fe_tasks);
     EXPECT_EQ(log.log(), (std::vector<std::string>{"double buffering", "load 25", "arena", "files", "side 0", "pools",
                                                    "screen", "fast flag", "sprites"}));
-    EXPECT_EQ(screen.calls()[0].arg(0), 0x801F5BECu);
-    EXPECT_EQ(sprites.calls()[0].arg(0), 0x801F5E74u);
+    EXPECT_EQ(screen.calls()[0].arg(0), ::us::frontend::ram::intro_screen_data);
+    EXPECT_EQ(sprites.calls()[0].arg(0), ::us::frontend::ram::intro_sprite_script);
     EXPECT_EQ(u8(ram::intro_screen_byte.addr), 0);
     EXPECT_EQ(u16(us::game_state_addr + 0x1C), 1);
     EXPECT_EQ(u32(ram::intro_frame_counter.addr), 0u);

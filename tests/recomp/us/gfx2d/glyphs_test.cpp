@@ -305,8 +305,8 @@ TEST_F(GlyphDrawing, ImageAddressesByTypeAndVariant) {
         uint32_t address;
     } cases[] = {
         {1, 0, 300, us::gfx2d::ram::two_byte_font + 96 * 300},
-        {1, 1, 300, 0x80281D40},
-        {1, 2, 300, 0x80281D40 + 96 * 300},
+        {1, 1, 300, ::us::gfx2d::ram::two_byte_font_page},
+        {1, 2, 300, ::us::gfx2d::ram::two_byte_font_page + 96 * 300},
         {1, 3, 300, us::frontend::shared::ram::squad_plate_scratch + 96 * 300},
         {1, 7, 2, us::frontend::shared::ram::squad_plate_scratch + 96 * 2},
         {2, 0, 0x41, us::gfx2d::ram::one_byte_font + 96 * 0x20},

@@ -78,7 +78,7 @@ class BootSplash : public BootOverlay {
 protected:
     BootSplash() : BootOverlay(13) {}
     image_state image(uint32_t n) const {
-        const uint32_t at = n == 1 ? 0x801B9F7C : 0x801B9F8C;
+        const uint32_t at = n == 1 ? ::us::kernel::ram::splash_image_1 : ::us::kernel::ram::splash_image_2;
         return {static_cast<int32_t>(u32(at)), static_cast<int32_t>(u32(at + 4)), static_cast<int32_t>(u32(at + 8)),
                 u8(at + 12)};
     }
@@ -92,7 +92,7 @@ protected:
 TEST_F(BootSplash, PlaysItsTimelineAndRaisesTheDoneFlagAFrameLater) {
     put_u8(global_flags, 0xFF);
     put_u16(gs + 0x1C, 5);
-    fill_rdram(0x801B9F7C, 0x77, 0x24); // stale counters and phases from the loaded data
+    fill_rdram(::us::kernel::ram::splash_image_1, 0x77, 0x24); // stale counters and phases from the loaded data
     start_splash();
     EXPECT_EQ(take_log(), (names{"features", "stop fade"}));
     EXPECT_EQ(u8(global_flags), 0xD7);
@@ -115,11 +115,11 @@ TEST_F(BootSplash, PlaysItsTimelineAndRaisesTheDoneFlagAFrameLater) {
             last = now;
         }
         if (frame == 100) {
-            EXPECT_EQ(u32(0x801B9F9C), 1u) << "the backdrop shows while image 1 holds";
+            EXPECT_EQ(u32(::us::kernel::ram::splash_backdrop_visible.addr), 1u) << "the backdrop shows while image 1 holds";
             EXPECT_EQ(image(1).alpha, 255);
         }
         if (frame == 300) {
-            EXPECT_EQ(u32(0x801B9F9C), 0u) << "and no more once image 2 holds";
+            EXPECT_EQ(u32(::us::kernel::ram::splash_backdrop_visible.addr), 0u) << "and no more once image 2 holds";
             EXPECT_EQ(image(1).visible, 0);
             EXPECT_EQ(image(2).visible, 1);
         }
@@ -183,7 +183,7 @@ TEST_F(BootSplash, DrawsImagesAsTextureLoadsAndRectangles) {
         put_u16(at + 4, static_cast<uint16_t>(records[i].x)), put_u16(at + 6, static_cast<uint16_t>(records[i].y));
         put_u16(at + 8, records[i].s), put_u16(at + 10, records[i].t);
     }
-    put_u32(0x801BA050, list);
+    put_u32(::us::kernel::ram::splash_list_head.addr, list);
     run(fn::draw_splash_image, textures, palette, rects, 0x80u);
     const auto rect = [](int32_t x, int32_t y, int32_t w, int32_t h) {
         return recomp::gfx::command{0xE4000000u | static_cast<uint32_t>((x + w) & 0x3FF) << 14 |
@@ -191,7 +191,7 @@ TEST_F(BootSplash, DrawsImagesAsTextureLoadsAndRectangles) {
                                     static_cast<uint32_t>(x & 0x3FF) << 14 | static_cast<uint32_t>(y & 0x3FF) << 2};
     };
     const std::vector<recomp::gfx::command> expected = {
-        {0xDE000000, 0x801B9FA0}, {0xFA000000, 0xFFFFFF80},
+        {0xDE000000, ::us::kernel::ram::splash_render_list}, {0xFA000000, 0xFFFFFF80},
         {0xFD100000, palette},    {0xE8000000, 0}, {0xF5000100, 0x07000000}, {0xE6000000, 0},
         {0xF0000000, 0x073FC000}, {0xE7000000, 0},
         // 80 × 64: the block's last texel capped at 2047, ten words a line
@@ -206,32 +206,32 @@ TEST_F(BootSplash, DrawsImagesAsTextureLoadsAndRectangles) {
         {0xF2000000, 12 << 12 | 20},
         rect(300, 200, 4, 6), {0xE1000000, 0}, {0xF1000000, 0x04000400},
     };
-    EXPECT_EQ(support::read_display_list(rdram, list, u32(0x801BA050)), expected);
+    EXPECT_EQ(support::read_display_list(rdram, list, u32(::us::kernel::ram::splash_list_head.addr)), expected);
 
     // Without a last record before the overlay's data ends, the walk stops the program.
-    constexpr uint32_t tail = 0x801BA050 - 24;
+    constexpr uint32_t tail = ::us::kernel::ram::splash_list_head.addr - 24;
     put_u8(tail, 0x00), put_u8(tail + 12, 0x00);
-    put_u32(0x801BA050, list);
+    put_u32(::us::kernel::ram::splash_list_head.addr, list);
     EXPECT_FATAL(run(fn::draw_splash_image, textures, palette, tail, 0xFFu), 1, "draw_splash_image");
 }
 
 TEST_F(BootSplash, FrameSequenceDrawsTheVisibleImagesInOrder) {
     support::RoutineStub draw(fn::draw_splash_image, [this](uint8_t*, recomp_context*) {
-        put_u32(0x801BA050, u32(0x801BA050) + 8);
+        put_u32(::us::kernel::ram::splash_list_head.addr, u32(::us::kernel::ram::splash_list_head.addr) + 8);
     });
     struct visibility {
         int32_t backdrop, one, two;
         std::vector<uint32_t> drawn; // rectangle lists, in order
     };
     const visibility cases[] = {
-        {1, 1, 1, {0x801B9AD8, 0x801B0B10, 0x801B5658}},
+        {1, 1, 1, {0x801B9AD8, 0x801B0B10, ::us::frontend::fn::cmd_set_stage.addr.vram}},
         {0, 1, 0, {0x801B0B10}},
-        {2, 0, 1, {0x801B5658}},
+        {2, 0, 1, {::us::frontend::fn::cmd_set_stage.addr.vram}},
     };
     put_u8(0x801B9F88, 200);
     put_u8(0x801B9F98, 30);
     for (const visibility& c : cases) {
-        put_u32(0x801B9F9C, static_cast<uint32_t>(c.backdrop));
+        put_u32(::us::kernel::ram::splash_backdrop_visible.addr, static_cast<uint32_t>(c.backdrop));
         put_u32(0x801B9F84, static_cast<uint32_t>(c.one));
         put_u32(0x801B9F94, static_cast<uint32_t>(c.two));
         const size_t before = draw.call_count();
@@ -249,7 +249,7 @@ TEST_F(BootSplash, FrameSequenceDrawsTheVisibleImagesInOrder) {
 class BootPicture : public BootOverlay {
 protected:
     BootPicture() : BootOverlay(14) {
-        put_u32(0x801B2D00, fn::boot_picture_init.addr.vram);
+        put_u32(::us::kernel::ram::picture_phases.addr, fn::boot_picture_init.addr.vram);
         put_u32(0x801B2D04, fn::boot_picture_frame.addr.vram);
         put_u32(0x801B2D08, fn::boot_picture_finish.addr.vram);
     }
@@ -266,8 +266,8 @@ TEST_F(BootPicture, ShowsThePictureFor129FramesOrUntilStart) {
         EXPECT_EQ(u8(phase), 1);
         EXPECT_EQ(u8(sprite_0 + 4), 1);
         EXPECT_EQ(u8(sprite_0 + 5), 11);
-        EXPECT_EQ(u32(sprite_0 + 0x14), 0x801B2CC0u);
-        EXPECT_EQ(u32(sprite_0 + 0x30), 0x801B0500u);
+        EXPECT_EQ(u32(sprite_0 + 0x14), ::us::kernel::ram::picture_image);
+        EXPECT_EQ(u32(sprite_0 + 0x30), ::us::kernel::ram::picture_second_word);
         EXPECT_EQ(u32(gs + 0x8968), 1276u);
         EXPECT_EQ(u32(gs + 0x8974), 952u);
         int frames = 0;
@@ -295,7 +295,7 @@ TEST_F(BootPicture, ShowsThePictureFor129FramesOrUntilStart) {
 class OpeningScene : public BootOverlay {
 protected:
     OpeningScene() : BootOverlay(15) {}
-    int32_t step() const { return static_cast<int32_t>(u32(0x803EBEA8)); }
+    int32_t step() const { return static_cast<int32_t>(u32(::us::kernel::ram::intro_step.addr)); }
 };
 
 TEST_F(OpeningScene, StepsThroughItsSequenceOrSkipsToTheClosingFade) {
@@ -340,8 +340,8 @@ TEST_F(OpeningScene, StepsThroughItsSequenceOrSkipsToTheClosingFade) {
         EXPECT_EQ(u8(global_flags), 0x41) << "restored at the end";
     }
     // START during the closing fade is ignored.
-    put_u32(0x803EBEA8, 5);
-    put_u32(0x803EBF60, 0);
+    put_u32(::us::kernel::ram::intro_step.addr, 5);
+    put_u32(::us::kernel::ram::intro_start_delay.addr, 0);
     fade_level.returns(0);
     press_start(true, 1);
     const auto before = sounds.ids().size();
@@ -350,7 +350,7 @@ TEST_F(OpeningScene, StepsThroughItsSequenceOrSkipsToTheClosingFade) {
     EXPECT_EQ(sounds.ids().size(), before);
 
     press_start(false, 1);
-    put_u32(0x803EBEA8, 8);
+    put_u32(::us::kernel::ram::intro_step.addr, 8);
     EXPECT_FATAL(run(fn::opening_scene_step), 1, "opening_scene_step");
 }
 
@@ -361,15 +361,15 @@ TEST_F(OpeningScene, SpriteAndObjectOfTheScene) {
     EXPECT_EQ(u32(sprite_0 + 8), 0x05FFFFFFu);
     EXPECT_EQ(u8(sprite_0 + 4), 1);
     EXPECT_EQ(u8(sprite_0 + 5), 10);
-    EXPECT_EQ(u32(sprite_0 + 0x14), 0x803EBE7Cu);
-    EXPECT_EQ(u32(sprite_0 + 0x30), 0x803EBD80u);
+    EXPECT_EQ(u32(sprite_0 + 0x14), ::us::kernel::ram::intro_sprite_image);
+    EXPECT_EQ(u32(sprite_0 + 0x30), ::us::kernel::ram::intro_sprite_second_word);
 
     support::RoutineStub object(fn::create_scene_object);
     object.returns(0x80300000);
     put_u32(0x80300028, 0x3);
     put_u16(0x80300094, 99);
     run(fn::create_intro_object);
-    EXPECT_EQ(u32(0x80300024), 0x803EBEF0u);
+    EXPECT_EQ(u32(0x80300024), ::us::kernel::ram::intro_object_display);
     EXPECT_EQ(u32(0x8030007C), fn::fade_in_object_alpha.addr.vram);
     EXPECT_EQ(u32(0x80300028), 0x143u);
     EXPECT_EQ(f32(0x80300008), -200.0f);

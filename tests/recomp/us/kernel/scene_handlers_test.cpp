@@ -284,7 +284,7 @@ TEST_F(SceneHandlers, OverlayFifteenThenTheFrontEndStart) {
     put_u8(kram::overlay_15_frames.addr, 7);
     run(fn::run_scene_load_overlay_15);
     EXPECT_EQ(take_log(), (names{"dma", "bzero", "ovl15 entry", "text slot"}));
-    EXPECT_EQ(stubs["bzero"]->calls()[0].arg(0), 0x803EBF50u);
+    EXPECT_EQ(stubs["bzero"]->calls()[0].arg(0), ::us::kernel::ram::intro_timer.addr);
     EXPECT_EQ(stubs["bzero"]->calls()[0].arg(1), 48u);
     EXPECT_EQ(u8(kram::overlay_15_frames.addr), 0);
     EXPECT_EQ(level(0), 10);

@@ -380,7 +380,7 @@ private:
     struct barrier_panel {
         int16_t a, b, c, d, lower, upper;
     };
-    static constexpr uint32_t barrier_table = 0x802D1A18, barrier_bytes = 12, plane_z_epsilon = us::match::s49::ram::smallest_plane_coefficient.addr;
+    static constexpr uint32_t barrier_table = ::us::match::ram::barrier_records.addr, barrier_bytes = 12, plane_z_epsilon = us::match::s49::ram::smallest_plane_coefficient.addr;
     static constexpr barrier_panel barrier_panels[] = {
         {0, 0, 1, -529, -371, -124}, {0, 0, 1, -529, -124, 124}, {0, 0, 1, -529, 124, 371},
         {0, 0, 1, 529, -371, -124},  {0, 0, 1, 529, -124, 124},  {0, 0, 1, 529, 124, 371},

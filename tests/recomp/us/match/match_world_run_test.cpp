@@ -61,7 +61,7 @@ constexpr float circle_radius = 98.99f;
 // kick at its 90th, with the pass request (4), the dead-ball bit and the kick-off's action record.
 constexpr uint32_t signal_count = 30, kick_count = 90;
 constexpr uint16_t kick_action = 7, pass_request = 4, dead_ball_kick = 0x10;
-constexpr uint32_t kick_off_record = 0x8027732C;
+constexpr uint32_t kick_off_record = ::us::match::ram::kick_off_action_record;
 constexpr uint32_t match_flags_a = ram::match_state_flags.addr, start_signalled = 0x2000;
 constexpr uint32_t presentation_loading = 0x801A6DE9;
 constexpr float pi = 3.1415927f;

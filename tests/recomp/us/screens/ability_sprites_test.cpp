@@ -14,6 +14,7 @@
 #include "us_common/addresses/frontend_shared.hpp"
 #include "us_common/addresses/gfx2d.hpp"
 #include "us_common/addresses/scene3d.hpp"
+#include "us_common/addresses/screens.hpp"
 
 namespace {
 
@@ -21,10 +22,10 @@ namespace s30 = us_test::s30;
 using Lines = std::vector<std::string>;
 
 constexpr uint32_t sprite = 0x80380200, motion = 0x80380300, task = 0x80380400;
-constexpr uint32_t element = 0x80167BBC, window_image = 0x802D21FC, count_frames = 0x802D1FF0;
-constexpr uint32_t pick_row_y = 0x802D2018, slot_row_y = 0x802D2024;
-constexpr uint32_t cursor = 0x802D2180, pick_count = 0x802D2181, prompt = 0x802D2182, picks = 0x802D2183;
-constexpr uint32_t picked_mask = 0x802D218A, pick_limit = 0x802D18CC, slot_count = 0x802D18CD, slot_codes = 0x802D18D0;
+constexpr uint32_t element = 0x80167BBC, window_image = 0x802D21FC, count_frames = ::us::screens::s30::ram::count_frames.addr;
+constexpr uint32_t pick_row_y = ::us::screens::s30::ram::pick_row_y.addr, slot_row_y = ::us::screens::s30::ram::slot_row_y.addr;
+constexpr uint32_t cursor = ::us::screens::s30::ram::ability_cursor.addr, pick_count = ::us::screens::s30::ram::ability_pick_count.addr, prompt = ::us::screens::s30::ram::ability_prompt_state.addr, picks = ::us::screens::s30::ram::ability_picks.addr;
+constexpr uint32_t picked_mask = ::us::screens::s30::ram::ability_picked_mask.addr, pick_limit = ::us::screens::s30::ram::ability_pick_limit.addr, slot_count = ::us::screens::s30::ram::ability_slot_count.addr, slot_codes = ::us::screens::s30::ram::ability_slot_codes.addr;
 constexpr uint32_t blink = 0x802D732C;
 const std::string sp = std::to_string(int32_t(sprite));
 

@@ -15,6 +15,7 @@
 #include "screen_test.hpp"
 #include "support/call_log.hpp"
 #include "us_common/teams.hpp"
+#include "us_common/addresses/screens.hpp"
 
 namespace {
 
@@ -24,9 +25,9 @@ namespace s28 = us::screens::s28;
 namespace s48 = us::screens::s48;
 using support::RoutineStub;
 
-constexpr uint32_t record = ram::player23_data, selection = 0x80130AE8, backup = 0x802D72F4;
-constexpr uint32_t row = 0x802BF340, state = 0x802BF341, count = 0x802BF342, values = 0x802BF346;
-constexpr uint32_t points = 0x802BF353, baseline = 0x802BB488, baseline_points = 0x802BB495, bonus = 0x802BF343;
+constexpr uint32_t record = ram::player23_data, selection = 0x80130AE8, backup = ::us::screens::s48::ram::edit_player_backup;
+constexpr uint32_t row = ::us::screens::s28::ram::attribute_row.addr, state = ::us::screens::s28::ram::attribute_editor_state.addr, count = ::us::screens::s28::ram::attribute_count.addr, values = ::us::screens::s28::ram::attribute_values.addr;
+constexpr uint32_t points = ::us::screens::s28::ram::attribute_points.addr, baseline = ::us::screens::s28::ram::attribute_baseline.addr, baseline_points = ::us::screens::s28::ram::baseline_points.addr, bonus = ::us::screens::s28::ram::roll_bonus.addr;
 constexpr uint8_t attribute_offsets[12] = {0x20, 0x21, 0x22, 0x23, 0x24, 0x25, 0x26, 0x27, 0x28, 0x29, 0x2B, 0x2C};
 // The display slot of each attribute byte: role codes 1 and 9, and every other one.
 constexpr uint8_t slots_eleven[12] = {2, 4, 6, 8, 10, 1, 3, 5, 7, 9, 0, 11};
@@ -84,7 +85,7 @@ TEST_F(AttributeEditor, CursorDialogsAndPromptAsATransitionTable) {
     EXPECT_EQ(s8(row), 12);
     EXPECT_EQ(s8(state), 4) << "the opening prompt on its left answer";
     EXPECT_EQ(s8(count), 10);
-    EXPECT_EQ(static_cast<int16_t>(u16(0x802BF344)), 21);
+    EXPECT_EQ(static_cast<int16_t>(u16(::us::screens::s28::ram::attribute_row_spacing.addr)), 21);
     support::SoundRequestLog sounds(fn::request_sound);
     for (uint32_t i = 0; i < 12; i++) {
         put_u8(values + i, 50);
@@ -189,7 +190,7 @@ TEST_F(AttributeEditor, TheDialogsLeaveOrRestoreAndThePromptAnswersLeaveOrEdit) 
     put_u8(record + 0x33, 9);
     enter_editor();
     EXPECT_EQ(s8(count), 11);
-    EXPECT_EQ(static_cast<int16_t>(u16(0x802BF344)), 17);
+    EXPECT_EQ(static_cast<int16_t>(u16(::us::screens::s28::ram::attribute_row_spacing.addr)), 17);
     support::SoundRequestLog sounds(fn::request_sound);
     // The left answer plays 312 while the small budget is chosen.
     put_u8(selection, 1);
@@ -212,7 +213,7 @@ TEST_F(AttributeEditor, TheDialogsLeaveOrRestoreAndThePromptAnswersLeaveOrEdit) 
     for (uint32_t i = 0; i < 12; i++)
         EXPECT_EQ(u8(values + i), 10 + i);
     EXPECT_EQ(u8(points), 9);
-    EXPECT_EQ(u8(0x802BF352), 77) << "the rating of the restored record";
+    EXPECT_EQ(u8(::us::screens::s28::ram::attribute_rating.addr), 77) << "the rating of the restored record";
     // OK carried out: exit 0 with the record holding the shown values.
     for (uint32_t i = 0; i < 12; i++)
         put_u8(values + i, static_cast<uint8_t>(30 + i));
@@ -338,7 +339,7 @@ TEST_F(AttributeBaseline, OnlyTheIdentityMeasuresAndVariantCountAsAChange) {
 TEST_F(AttributeBaseline, BonusByRoleMasksHeightAndBuild) {
     const uint8_t masks[4] = {0x01, 0x02, 0x04, 0x08};
     for (uint32_t k = 0; k < 4; k++)
-        put_u8(0x802BF1C8 + k, masks[k]);
+        put_u8(::us::screens::s28::ram::bonus_role_masks.addr + k, masks[k]);
     struct Case {
         uint8_t role, height, build;
         uint32_t bonus;
@@ -410,7 +411,7 @@ TEST_F(AttributeBaseline, TheRollRaisesItsLowBoundOnlyOnPathZero) {
 
 TEST_F(AttributeBaseline, SeedingByPathAndSelectionWithItsDrawsInOrder) {
     // Range tables: bit 8 gives 10 + k .. 40 + k, bit 2 gives 20 .. 30 + 2k; bits 4 and 1 low.
-    const uint32_t tables = 0x802BB498;
+    const uint32_t tables = ::us::screens::s28::ram::role_range_tables;
     for (uint32_t t = 0; t < 4; t++)
         for (uint32_t k = 0; k < 16; k++) {
             const uint8_t low = t == 0 ? 10 + k : t == 2 ? 20 : 1;
@@ -419,7 +420,7 @@ TEST_F(AttributeBaseline, SeedingByPathAndSelectionWithItsDrawsInOrder) {
             put_u8(tables + 32 * t + 16 + k, high);
         }
     for (uint32_t k = 0; k < 4; k++)
-        put_u8(0x802BF1C8 + k, 0);
+        put_u8(::us::screens::s28::ram::bonus_role_masks.addr + k, 0);
     struct Case {
         const char* name;
         uint8_t path, selection, role, height, build, rating;

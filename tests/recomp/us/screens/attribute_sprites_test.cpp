@@ -19,8 +19,8 @@ namespace s48 = us::screens::s48;
 using support::RoutineStub;
 
 constexpr uint32_t sprite = 0x80301000, motion = 0x80301100, task = 0x80302000;
-constexpr uint32_t row = 0x802BF340, state = 0x802BF341, count = 0x802BF342, spacing = 0x802BF344;
-constexpr uint32_t values = 0x802BF346, baseline = 0x802BB488, digit_table = 0x80304000;
+constexpr uint32_t row = ::us::screens::s28::ram::attribute_row.addr, state = ::us::screens::s28::ram::attribute_editor_state.addr, count = ::us::screens::s28::ram::attribute_count.addr, spacing = ::us::screens::s28::ram::attribute_row_spacing.addr;
+constexpr uint32_t values = ::us::screens::s28::ram::attribute_values.addr, baseline = ::us::screens::s28::ram::attribute_baseline.addr, digit_table = 0x80304000;
 constexpr uint32_t dialog_element = us::game_state_addr + 0x29CC4;
 
 class AttributeSprites : public us_test::ScreensTest {
@@ -35,8 +35,8 @@ protected:
         put_u32(s48::ram::sprite_word_table.addr, digit_table);
         const int16_t columns[4] = {60, 68, 190, 198}, numbers[4] = {200, 208, 240, 248};
         for (uint32_t k = 0; k < 4; k++) {
-            put_u16(0x802BF0D8 + 2 * k, static_cast<uint16_t>(columns[k]));
-            put_u16(0x802BF0EC + 2 * k, static_cast<uint16_t>(numbers[k]));
+            put_u16(::us::screens::s28::ram::value_digit_x.addr + 2 * k, static_cast<uint16_t>(columns[k]));
+            put_u16(::us::screens::s28::ram::number_digit_x.addr + 2 * k, static_cast<uint16_t>(numbers[k]));
         }
     }
     void item(uint16_t i) { put_u16(motion + 0x20, i); }
@@ -84,7 +84,7 @@ TEST_F(AttributeSprites, ValueDigitsShowTheValueColouredAgainstItsBaseline) {
         EXPECT_EQ(run(s28::fn::value_digit_place_routine, sprite), 0u);
         EXPECT_EQ(last_place(), (std::vector<uint32_t>{sprite, c.x, c.y}));
         EXPECT_EQ(u8(sprite + 4), c.hidden ? 0 : 1);
-        EXPECT_EQ(u32(s48::ram::sprite_word_table.addr), 0x802BB698u);
+        EXPECT_EQ(u32(s48::ram::sprite_word_table.addr), ::us::screens::s28::ram::digit_images);
         put_u32(s48::ram::sprite_word_table.addr, digit_table);
         run(s28::fn::value_digit_routine, task, sprite);
         EXPECT_EQ(shown_digit(), c.digit);
@@ -92,8 +92,8 @@ TEST_F(AttributeSprites, ValueDigitsShowTheValueColouredAgainstItsBaseline) {
         EXPECT_EQ(palette_.calls().back().arg(2), c.code);
     }
     // The rating and the points.
-    put_u8(0x802BF352, 84);
-    put_u8(0x802BF353, 7);
+    put_u8(::us::screens::s28::ram::attribute_rating.addr, 84);
+    put_u8(::us::screens::s28::ram::attribute_points.addr, 7);
     const uint32_t numbers[4][3] = {{200, 73, 8}, {208, 73, 4}, {240, 94, 0}, {248, 94, 7}};
     for (uint16_t i = 0; i < 4; i++) {
         item(i);
@@ -106,8 +106,8 @@ TEST_F(AttributeSprites, ValueDigitsShowTheValueColouredAgainstItsBaseline) {
 
 TEST_F(AttributeSprites, DialogButtonsAndTheLitAnswerFollowTheState) {
     RoutineStub element{us::scene3d::fn::init_element_with_image}, pulse{s48::fn::pulse_sprite_colour};
-    put_u32(0x802D21C0, 0x80360100);
-    put_u32(0x802D21FC, 0x80360200);
+    put_u32(::us::screens::s28::ram::attribute_prompt_image.addr, 0x80360100);
+    put_u32(::us::screens::s28::ram::attribute_dialog_image.addr, 0x80360200);
     for (uint8_t st = 0; st <= 6; st++) {
         SCOPED_TRACE(int(st));
         put_u8(state, st);
@@ -210,9 +210,9 @@ TEST_F(AttributeSprites, CursorLabelsAndDimmingMarksBySlotAndRole) {
         EXPECT_EQ(last_place(), (std::vector<uint32_t>{sprite, i % 2 == 1 ? 162u : 33u, 110u + 17u * (i / 2)}));
     }
     for (uint32_t k = 0; k < 12; k++) {
-        put_u8(0x802BF0F4 + k, static_cast<uint8_t>(k));
-        put_u8(0x802BF100 + k, static_cast<uint8_t>(20 + k));
-        put_u8(0x802BF10C + k, static_cast<uint8_t>(40 + k));
+        put_u8(::us::screens::s28::ram::label_offsets_role1.addr + k, static_cast<uint8_t>(k));
+        put_u8(::us::screens::s28::ram::label_offsets_role9.addr + k, static_cast<uint8_t>(20 + k));
+        put_u8(::us::screens::s28::ram::label_offsets_other.addr + k, static_cast<uint8_t>(40 + k));
     }
     item(5);
     for (const auto& [role, first] : std::vector<std::pair<uint8_t, uint32_t>>{{1, 0}, {9, 20}, {2, 40}, {0x11, 40}}) {

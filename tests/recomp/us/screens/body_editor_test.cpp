@@ -16,6 +16,7 @@
 #include "us_common/addresses/scene3d.hpp"
 #include "us_common/frontend_records.hpp"
 #include "us_common/teams.hpp"
+#include "us_common/addresses/screens.hpp"
 
 namespace {
 
@@ -25,7 +26,7 @@ namespace s28 = us::screens::s28;
 namespace s48 = us::screens::s48;
 using support::RoutineStub;
 
-constexpr uint32_t record = ram::player23_data, measures = 0x802BD000, cursor = 0x802BF360, gauge = 0x802BF364;
+constexpr uint32_t record = ram::player23_data, measures = ::us::screens::s28::ram::body_measures.addr, cursor = ::us::screens::s28::ram::body_cursor.addr, gauge = ::us::screens::s28::ram::build_gauge_x.addr;
 constexpr uint32_t model = ram::model_instances, sprite = 0x80301000, motion = 0x80301100, task = 0x80302000;
 
 // Weight triples (lightest, middle, heaviest) at 150, 175 and 200 cm, straight lines between.

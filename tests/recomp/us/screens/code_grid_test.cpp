@@ -30,8 +30,8 @@ namespace s48 = us::screens::s48;
 namespace fn = us_test::fn;
 using support::RoutineStub;
 
-constexpr uint32_t cursor = 0x802B5640, available = 0x802B5641, allowed = 0x802B564A;
-constexpr uint32_t code = us::screens::ram::shown_code.addr, path = 0x802D732D, once = 0x802D6EA0,
+constexpr uint32_t cursor = ::us::screens::s27::ram::grid_cursor.addr, available = ::us::screens::s27::ram::grid_available.addr, allowed = ::us::screens::s27::ram::grid_allowed_code.addr;
+constexpr uint32_t code = us::screens::ram::shown_code.addr, path = ::us::screens::s48::ram::group_r_path.addr, once = ::us::screens::s48::ram::once_bits.addr,
                    fade = us::frontend::shared::ram::sprite_fade_state.addr;
 constexpr uint32_t match_mode = us::kernel::ram::match_mode.addr;
 
@@ -174,7 +174,7 @@ TEST_F(CodeGrid, ConfirmStoresThePositionsCodeAndLeavesByPath) {
 }
 
 using TeamTable = GroupRScreens;
-constexpr uint32_t count = 0x802B442C, page = 0x802B442D, special = 0x802B442E, position = 0x802B5650;
+constexpr uint32_t count = ::us::screens::s27::ram::team_page_count.addr, page = ::us::screens::s27::ram::team_page.addr, special = ::us::screens::s27::ram::special_team.addr, position = ::us::screens::s27::ram::team_cursor.addr;
 
 TEST_F(TeamTable, SetUpByMatchModeAndThePreviousChoice) {
     struct Case {

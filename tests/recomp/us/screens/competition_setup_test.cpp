@@ -13,6 +13,7 @@
 #include "us_common/addresses/frontend.hpp"
 #include "us_common/addresses/frontend_shared.hpp"
 #include "us_common/competition.hpp"
+#include "us_common/addresses/screens.hpp"
 
 namespace {
 
@@ -214,16 +215,16 @@ TEST_F(CompSetupSprites, RowLooksCursorAndHelpFollowTheCursor) {
         std::vector<std::string> calls;
         uint32_t word30 = 0;
     };
-    const uint32_t on = 0x802B4BF8, off = 0x802B4C0C;
+    const uint32_t on = ::us::screens::s44::ram::comp_setup_row_on_script, off = ::us::screens::s44::ram::comp_setup_row_off_script;
     const Case cases[] = {
-        {&s44::fn::set_comp_setup_sprite_word30, false, 0, 0, 0, {}, 0x802AE854},
+        {&s44::fn::set_comp_setup_sprite_word30, false, 0, 0, 0, {}, ::us::screens::s44::ram::comp_setup_sprite_word},
         {&s44::fn::init_comp_setup_cursor,
          false,
          0,
          0,
          0,
          {with("place", {69, 92}), with("motion", {us::frontend::shared::ram::choice_cursor_script, 0})},
-         0x802AE770},
+         ::us::screens::s44::ram::comp_setup_cursor_word},
         {&s44::fn::step_comp_setup_cursor,
          true,
          0,
@@ -245,22 +246,22 @@ TEST_F(CompSetupSprites, RowLooksCursorAndHelpFollowTheCursor) {
         {&s44::fn::place_comp_setup_row_sprite, false, 2, 0, 0, {}},
         {&s44::fn::step_comp_setup_row_palette, true, 1, 1, 1, {with("mode palette", {}), with("fade", {}), still}},
         {&s44::fn::step_comp_setup_row_palette, true, 0, 1, 1, {with("palette", {32, 165}), with("fade", {}), still}},
-        {&s44::fn::init_comp_setup_label_a, false, 0, 0, 0, {with("script", {on})}, 0x802AE7AC},
-        {&s44::fn::init_comp_setup_label_a, false, 1, 0, 0, {with("script", {off})}, 0x802AE7B8},
-        {&s44::fn::init_comp_setup_label_b, false, 0, 0, 0, {with("script", {on})}, 0x802AE92C},
+        {&s44::fn::init_comp_setup_label_a, false, 0, 0, 0, {with("script", {on})}, ::us::screens::s44::ram::comp_setup_label_word_0},
+        {&s44::fn::init_comp_setup_label_a, false, 1, 0, 0, {with("script", {off})}, ::us::screens::s44::ram::comp_setup_label_word_1},
+        {&s44::fn::init_comp_setup_label_b, false, 0, 0, 0, {with("script", {on})}, ::us::screens::s44::ram::comp_setup_label_b_word_0},
         {&s44::fn::init_comp_setup_label_b, false, 3, 0, 0, {}},
         {&s44::fn::step_comp_setup_label, true, 1, 1, 0, {with("script", {on}), update}},
         {&s44::fn::step_comp_setup_label, true, 0, 1, 0, {with("script", {off}), update}},
         {&s44::fn::step_comp_setup_label, true, 1, 1, 1, {update}},
-        {&s44::fn::init_comp_setup_icon, false, 0, 0, 0, {with("image", {6}), with("script", {0x802B4C14})}},
-        {&s44::fn::init_comp_setup_icon, false, 1, 0, 0, {with("image", {7}), with("script", {0x802B4C1C})}},
-        {&s44::fn::step_comp_setup_icon, true, 0, 0, 1, {with("script", {0x802B4C14}), update}},
-        {&s44::fn::step_comp_setup_icon, true, 1, 0, 1, {with("script", {0x802B4C1C}), update}},
-        {&s44::fn::init_comp_setup_title, false, 0, 0, 0, {with("image", {8}), with("script", {0x802B4C24})}},
-        {&s44::fn::init_comp_setup_title, false, 1, 0, 0, {with("image", {9}), with("script", {0x802B4C68})}},
-        {&s44::fn::step_comp_setup_title, true, 1, 1, 0, {with("script", {0x802B4C24}), update}},
+        {&s44::fn::init_comp_setup_icon, false, 0, 0, 0, {with("image", {6}), with("script", {::us::screens::s44::ram::comp_setup_icon_on_script})}},
+        {&s44::fn::init_comp_setup_icon, false, 1, 0, 0, {with("image", {7}), with("script", {::us::screens::s44::ram::comp_setup_icon_off_script})}},
+        {&s44::fn::step_comp_setup_icon, true, 0, 0, 1, {with("script", {::us::screens::s44::ram::comp_setup_icon_on_script}), update}},
+        {&s44::fn::step_comp_setup_icon, true, 1, 0, 1, {with("script", {::us::screens::s44::ram::comp_setup_icon_off_script}), update}},
+        {&s44::fn::init_comp_setup_title, false, 0, 0, 0, {with("image", {8}), with("script", {::us::screens::s44::ram::comp_setup_title_on_script})}},
+        {&s44::fn::init_comp_setup_title, false, 1, 0, 0, {with("image", {9}), with("script", {::us::screens::s44::ram::comp_setup_title_off_script})}},
+        {&s44::fn::step_comp_setup_title, true, 1, 1, 0, {with("script", {::us::screens::s44::ram::comp_setup_title_on_script}), update}},
         {&s44::fn::step_comp_setup_title, true, 1, 0, 0, {update}},
-        {&s44::fn::start_comp_setup_script_4c70, false, 0, 0, 0, {with("script", {0x802B4C70})}},
+        {&s44::fn::start_comp_setup_script_4c70, false, 0, 0, 0, {with("script", {::us::screens::s44::ram::comp_setup_help_script})}},
         {&s44::fn::step_comp_setup_help_image, true, 0, 0, 0, {with("image", {10}), update}},
         {&s44::fn::step_comp_setup_help_image, true, 0, 1, 1, {with("image", {12}), update}},
     };
@@ -277,7 +278,7 @@ TEST_F(CompSetupSprites, RowLooksCursorAndHelpFollowTheCursor) {
 }
 
 TEST_F(CompSetupSprites, ValuePicturesFollowTheChoices) {
-    const uint32_t on = 0x802B4BF8, off = 0x802B4C0C, entries = 0x80200000;
+    const uint32_t on = ::us::screens::s44::ram::comp_setup_row_on_script, off = ::us::screens::s44::ram::comp_setup_row_off_script, entries = 0x80200000;
     struct Case {
         bool variant_a;
         uint8_t mode;

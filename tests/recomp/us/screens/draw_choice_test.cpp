@@ -14,6 +14,7 @@
 #include "us_common/addresses/gfx2d.hpp"
 #include "us_common/addresses/kernel.hpp"
 #include "us_common/competition.hpp"
+#include "us_common/addresses/screens.hpp"
 
 namespace {
 
@@ -22,9 +23,9 @@ namespace s38 = us_test::s38;
 
 constexpr uint32_t pad = us::frontend::ram::pressed_buttons;
 constexpr uint32_t cursor = us::gfx2d::ram::pak_test_cursor.addr;
-constexpr uint32_t moved = 0x802B2C00;
-constexpr uint32_t grid = 0x802B2164;
-constexpr uint32_t handlers = 0x802B2700;
+constexpr uint32_t moved = ::us::screens::s38::ram::draw_choice_moved.addr;
+constexpr uint32_t grid = ::us::screens::s38::ram::draw_choice_menu_grid;
+constexpr uint32_t handlers = ::us::screens::s38::ram::draw_choice_handlers.addr;
 constexpr uint32_t header = us::ram::competition_block;
 
 class DrawChoice : public us_test::ScreensTest {
@@ -136,7 +137,7 @@ TEST_F(DrawChoice, TheCellsFollowTheCursor) {
         put_u32(sprites[i] + 0x38, motions[i]);
         put_u16(motions[i] + 0x20, static_cast<uint16_t>(i));
     }
-    put_u16(0x802B2220, 90);
+    put_u16(::us::screens::s38::ram::draw_choice_item_heights.addr, 90);
     put_u16(0x802B2222, 130);
     log.add_with_args(fn::set_fe_sprite_position, "at", 3);
     log.add_with_args(fn::start_sprite_motion_script, "motion", 2);

@@ -25,10 +25,10 @@ namespace {
 namespace s29 = us::screens::s29;
 using support::RoutineStub;
 
-constexpr uint32_t pos = 0x802C7258, front = 0x802C725E, speed_byte = 0x802C725F, table = 0x802C742C;
-constexpr uint32_t list = 0x802CB972, count = 0x802C7261, text = 0x802CBAD0, seed = 0x802CB992;
-constexpr uint32_t path = 0x802D732D, team = 0x802C7254, slot = 0x802CB971, mode = 0x802CB970;
-constexpr uint32_t view_bits = 0x802CB993, view_byte = us::frontend::shared::ram::plate_display_mode.addr,
+constexpr uint32_t pos = ::us::screens::s29::ram::edit_panel_y.addr, front = ::us::screens::s29::ram::edit_panel.addr, speed_byte = ::us::screens::s29::ram::edit_panel_slide.addr, table = ::us::screens::s29::ram::carousel_table.addr;
+constexpr uint32_t list = ::us::screens::s29::ram::ability_list.addr, count = ::us::screens::s29::ram::ability_count.addr, text = ::us::screens::s29::ram::password_text, seed = ::us::screens::s29::ram::password_seed.addr;
+constexpr uint32_t path = 0x802D732D, team = ::us::screens::s29::ram::edit_team_cursor.addr, slot = ::us::screens::s29::ram::edit_slot_cursor.addr, mode = ::us::screens::s29::ram::edit_player_mode.addr;
+constexpr uint32_t view_bits = ::us::screens::s29::ram::edit_view_bits.addr, view_byte = us::frontend::shared::ram::plate_display_mode.addr,
                    hold = s29::ram::figure_hold_flags.addr;
 constexpr uint32_t edited_player = us::ram::player23_data, stored_player = 0x80370000;
 constexpr int16_t spacing = 240;
@@ -288,11 +288,11 @@ protected:
     static constexpr uint32_t e1 = us::game_state_addr + 0x2A714, e2 = e1 + 40;
     EditTeamCaption() {
         put_u32(sprite + 0x38, motion);
-        put_u32(0x802D21B0, texts);
-        put_u32(0x802D21B8, second);
+        put_u32(::us::screens::s29::ram::caption_texts.addr, texts);
+        put_u32(::us::screens::s29::ram::caption_second_line.addr, second);
         for (uint32_t m = 0; m < 14; m++) {
-            put_u16(0x802CB764 + 2 * m, static_cast<uint16_t>(10 + m));
-            put_u16(0x802CB780 + 2 * m, static_cast<uint16_t>(100 + 3 * m));
+            put_u16(::us::screens::s29::ram::caption_x.addr + 2 * m, static_cast<uint16_t>(10 + m));
+            put_u16(::us::screens::s29::ram::caption_y.addr + 2 * m, static_cast<uint16_t>(100 + 3 * m));
             put_u32(texts + 4 * m, 0x80391000 + 0x10 * m);
         }
         put_u16(pos, static_cast<uint16_t>(-20));
@@ -371,10 +371,10 @@ TEST_F(EditTeamCaption, ImagesByPathTeamAndMode) {
     RoutineStub place{us::frontend::fn::set_fe_sprite_position};
     const int16_t flags[6] = {0, 1, 0, -1, 0, 2};
     for (uint32_t i = 0; i < 6; i++) {
-        put_u16(0x802CB714 + 2 * i, static_cast<uint16_t>(flags[i]));
-        put_u16(0x802CB720 + 2 * i, static_cast<uint16_t>(10 + i));
-        put_u16(0x802CB72C + 2 * i, static_cast<uint16_t>(-3 - static_cast<int>(i)));
-        put_u16(0x802CB738 + 2 * i, static_cast<uint16_t>(200 + i));
+        put_u16(::us::screens::s29::ram::row_marker_flags.addr + 2 * i, static_cast<uint16_t>(flags[i]));
+        put_u16(::us::screens::s29::ram::row_marker_x_a.addr + 2 * i, static_cast<uint16_t>(10 + i));
+        put_u16(::us::screens::s29::ram::row_marker_y.addr + 2 * i, static_cast<uint16_t>(-3 - static_cast<int>(i)));
+        put_u16(::us::screens::s29::ram::row_marker_x_b.addr + 2 * i, static_cast<uint16_t>(200 + i));
     }
     for (uint16_t item = 0; item < 6; item++)
         for (const bool b : {false, true}) {
@@ -397,7 +397,7 @@ TEST_F(EditTeamCaption, ImagesByPathTeamAndMode) {
         int x, y;
     } lights[] = {{2, 2, 111, 46}, {3, 8, 67, 46}, {3, 4, 67, 75}, {2, 12, 111, 59}, {0, 2, -1, 0}, {1, 4, -1, 0}};
     for (const Light& l : lights) {
-        put_u8(0x802CBBFC, l.focus);
+        put_u8(::us::screens::s29::ram::edit_player_focus.addr, l.focus);
         put_u8(mode, l.mode);
         const size_t placed = place.calls().size();
         run(s29::fn::pulse_colour_step, 0x80381000u, sprite);
@@ -439,7 +439,7 @@ TEST_F(EditTeamRows, AbilityIconsInPagesOfEightWithTheMoreMarkerFromNine) {
         put_u8(list + i, i < 10 ? abilities[i] : 0xFF);
     for (const uint8_t page : {0, 1})
         for (uint16_t item = 0; item < 8; item++) {
-            put_u8(0x802C7260, page);
+            put_u8(::us::screens::s29::ram::ability_page.addr, page);
             put_u16(motion + 0x20, item);
             put_u8(sprite + 4, 7);
             const size_t images = image_.calls().size();
@@ -460,8 +460,8 @@ TEST_F(EditTeamRows, AbilityIconsInPagesOfEightWithTheMoreMarkerFromNine) {
         run(s29::fn::skill_more_marker_step, 0u, sprite);
         EXPECT_EQ(u8(sprite + 4), n >= 9 ? 1 : 0) << int(n);
     }
-    put_u32(0x802C7560 + 4, 0x802C9999);
-    put_u8(0x802C7260, 1);
+    put_u32(::us::screens::s29::ram::ability_page_images.addr + 4, 0x802C9999);
+    put_u8(::us::screens::s29::ram::ability_page.addr, 1);
     put_u8(count, 12);
     run(s29::fn::skill_page_image_step, 0u, sprite);
     EXPECT_EQ(u32(sprite + 0x30), 0x802C9999u);
@@ -500,7 +500,7 @@ TEST_F(EditTeamRows, SquadRowsShowTheSlotsPlayersAndHideEmptySlots) {
 TEST_F(EditTeamRows, SquadRowsStandInTwoColumnsOfElevenAndTheCursorOnTheSelectedRow) {
     RoutineStub place{us::frontend::fn::set_fe_sprite_position};
     for (uint32_t row = 0; row < 12; row++)
-        put_u8(0x802CB6C8 + row, static_cast<uint8_t>(20 + 9 * row));
+        put_u8(::us::screens::s29::ram::squad_row_y.addr + row, static_cast<uint8_t>(20 + 9 * row));
     struct Row {
         uint16_t item;
         uint32_t x, y;
@@ -545,7 +545,7 @@ TEST_F(EditTeamRows, TintedSpritesTakeTheirItemsColour) {
     RoutineStub rgb{us::engine::fn::set_sprite_rgb};
     const uint8_t tables[6] = {0x10, 0x11, 0x20, 0x21, 0x30, 0x31}; // red, green, blue by item
     for (uint32_t i = 0; i < 6; i++)
-        put_u8(0x802CB6C0 + i, tables[i]);
+        put_u8(::us::screens::s29::ram::tint_red.addr + i, tables[i]);
     for (const uint16_t item : {0, 1}) {
         put_u16(motion + 0x20, item);
         EXPECT_EQ(run(s29::fn::skill_colour_routine, sprite), 0u);

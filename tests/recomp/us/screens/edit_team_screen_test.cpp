@@ -30,9 +30,9 @@ namespace s48 = us::screens::s48;
 namespace fn = us_test::fn;
 using support::RoutineStub;
 
-constexpr uint32_t mode = 0x802CB970, focus = 0x802CBBFC, slot = 0x802CB971, team = 0x802C7254;
-constexpr uint32_t panel = 0x802C725E, slide = 0x802C725F, page = 0x802C7260, count = 0x802C7261;
-constexpr uint32_t variant = 0x802D732D;
+constexpr uint32_t mode = ::us::screens::s29::ram::edit_player_mode.addr, focus = ::us::screens::s29::ram::edit_player_focus.addr, slot = ::us::screens::s29::ram::edit_slot_cursor.addr, team = ::us::screens::s29::ram::edit_team_cursor.addr;
+constexpr uint32_t panel = ::us::screens::s29::ram::edit_panel.addr, slide = ::us::screens::s29::ram::edit_panel_slide.addr, page = ::us::screens::s29::ram::ability_page.addr, count = ::us::screens::s29::ram::ability_count.addr;
+constexpr uint32_t variant = ::us::screens::s48::ram::group_r_path.addr;
 constexpr uint32_t records = us::ram::edit_teams_image0.addr, squads = us::ram::squad_table.addr, work = 0x80130AE8;
 
 class EditTeamScreen : public us_test::GameTest {
@@ -172,7 +172,7 @@ TEST_F(EditTeamScreen, TheCardOfTheEditedPlayerStandsByModeAndHidesWhileThePanel
     put_u32(sprite + 0x38, motion);
     RoutineStub next{fn::set_next_step};
     for (const auto& [v, index, step] : std::vector<std::tuple<uint8_t, uint16_t, uint32_t>>{
-             {4, 0, 0x802C0800}, {4, 1, 0x802C0860}, {0, 0, 0x802C08B4}, {3, 2, 0x802C0964}}) {
+             {4, 0, ::us::screens::s29::fn::player_figure_step_a.addr.vram}, {4, 1, ::us::screens::s29::fn::player_figure_step_b.addr.vram}, {0, 0, ::us::screens::s29::fn::player_figure_step_c.addr.vram}, {3, 2, ::us::screens::s29::fn::setup_edit_panel_card.addr.vram}}) {
         put_u8(variant, v);
         put_u16(motion + 0x20, index);
         run(s29::fn::choose_edit_card_step, 0u, sprite);

@@ -215,9 +215,9 @@ TEST_F(FixtureHeading, PageArrowsRestartOnlyWhenThePageChanges) {
     log.add(fn::update_sprite_no_motion, "update");
     put_u8(s44::ram::max_first_row.addr, 14);
     put_u8(s44::ram::last_page_shown.addr, 0xFF);
-    const std::string first = "script(" + std::to_string(int32_t(sprite)) + "," + std::to_string(int32_t(0x802B4E38)) + ")";
-    const std::string middle = "script(" + std::to_string(int32_t(sprite)) + "," + std::to_string(int32_t(0x802B4E04)) + ")";
-    const std::string last = "script(" + std::to_string(int32_t(sprite)) + "," + std::to_string(int32_t(0x802B4DD0)) + ")";
+    const std::string first = "script(" + std::to_string(int32_t(sprite)) + "," + std::to_string(int32_t(::us::screens::s44::ram::page_arrow_first_script)) + ")";
+    const std::string middle = "script(" + std::to_string(int32_t(sprite)) + "," + std::to_string(int32_t(::us::screens::s44::ram::page_arrow_middle_script)) + ")";
+    const std::string last = "script(" + std::to_string(int32_t(sprite)) + "," + std::to_string(int32_t(::us::screens::s44::ram::page_arrow_last_script)) + ")";
     struct Step {
         int16_t row;
         std::vector<std::string> calls;

@@ -37,13 +37,13 @@ class FormationEditorScreen : public us_test::PrematchHarness {
 protected:
     FormationEditorScreen() {
         const us::routine_id none = s32::fn::formation_no_op_handler;
-        put_handlers(32, 0x802AE768,
+        put_handlers(32, ::us::screens::s32::ram::formation_handler_table.addr,
                      {s32::fn::func_802A78C8_ovl_3EB550, s32::fn::formation_b_handler, s32::fn::formation_up_handler,
                       s32::fn::formation_down_handler, s32::fn::formation_left_handler, s32::fn::formation_right_handler, none,
                       none, none, none, none, none, none, none, none});
         // The rows of the slot item (2) and of the load item (8) in the six item tables; the other
         // items do nothing here.
-        const uint32_t tables[6] = {0x802AE7A4, 0x802AE828, 0x802AE84C, 0x802AE870, 0x802AE894, 0x802AE8B8};
+        const uint32_t tables[6] = {::us::screens::s32::ram::item_a_handlers.addr, ::us::screens::s32::ram::item_b_handlers.addr, ::us::screens::s32::ram::item_up_handlers.addr, ::us::screens::s32::ram::item_down_handlers.addr, ::us::screens::s32::ram::item_left_handlers.addr, ::us::screens::s32::ram::item_right_handlers.addr};
         const us::routine_id slot_row[6] = {s32::fn::slot_move_a_handler,   s32::fn::slot_move_b_handler,
                                             s32::fn::slot_move_up_handler,  s32::fn::slot_move_down_handler,
                                             s32::fn::slot_move_side_handler, s32::fn::slot_move_side_handler_1};
@@ -56,13 +56,13 @@ protected:
                 put_section_u32(32, tables[t] + 4 * item, h.addr.vram);
             }
         }
-        put_section_u32(32, 0x802AC1BC, work_copy);
+        put_section_u32(32, ::us::screens::s32::ram::formation_work_copy.addr, work_copy);
         // The main menu and the slot grid walk their items one after another (the slot grid round).
-        put_grid(32, 0x802AC1C0, 10, [](uint8_t k) { return k == 0 ? 0 : k - 1; }, [](uint8_t k) { return k == 9 ? 9 : k + 1; });
-        put_grid(32, 0x802AC1F4, 12, [](uint8_t k) { return (k + 11) % 12; }, [](uint8_t k) { return (k + 1) % 12; });
+        put_grid(32, ::us::screens::s32::ram::formation_main_grid, 10, [](uint8_t k) { return k == 0 ? 0 : k - 1; }, [](uint8_t k) { return k == 9 ? 9 : k + 1; });
+        put_grid(32, ::us::screens::s32::ram::slot_grid, 12, [](uint8_t k) { return (k + 11) % 12; }, [](uint8_t k) { return (k + 1) % 12; });
         load_p();
         // The front end's yes/no grid: left takes yes (0), right no (1).
-        put_bytes(0x803EE900, std::string("\x01\x00\x00\x00\x01\x01\x01\x01\x00\x01", 10));
+        put_bytes(::us::frontend::shared::ram::menu_grid_851, std::string("\x01\x00\x00\x00\x01\x01\x01\x01\x00\x01", 10));
         put_u8(side_byte, 0);
         put_u8(team + 0x01, 3);
         for (uint32_t i = 0; i < 1122; i++) {
@@ -93,22 +93,22 @@ protected:
 
 TEST_F(FormationEditorScreen, AMoveStoredWithAReachesTheTeamOnLeaving) {
     open();
-    EXPECT_EQ(u8(0x802AE980), 3u) << "the team's formation is shown";
+    EXPECT_EQ(u8(::us::screens::s32::ram::shown_formation.addr), 3u) << "the team's formation is shown";
     // Down twice to item 2 and open it; down twice selects slot 1 (from none over slot 0).
     press_all({pad_down, pad_down, pad_a});
     EXPECT_EQ(u8(state_byte), 2u);
     press_all({pad_down, pad_down, pad_a});
-    ASSERT_EQ(u8(0x802AE9FF), 1u);
+    ASSERT_EQ(u8(::us::screens::s32::ram::slot_cursor.addr), 1u);
     ASSERT_EQ(u8(state_byte), 4u) << "moving";
     // Up with right: one diagonal step (y + 18, x + 9); then up again stops at the edge.
     pads(pad_up | pad_right);
-    EXPECT_EQ(static_cast<int16_t>(u16(0x802AE984 + 2)), 59);
-    EXPECT_EQ(static_cast<int16_t>(u16(0x802AE99A + 2)), 268);
+    EXPECT_EQ(static_cast<int16_t>(u16(::us::screens::s32::ram::slot_x.addr + 2)), 59);
+    EXPECT_EQ(static_cast<int16_t>(u16(::us::screens::s32::ram::slot_y.addr + 2)), 268);
     pads(pad_up | pad_right);
-    EXPECT_EQ(static_cast<int16_t>(u16(0x802AE984 + 2)), 60);
-    EXPECT_EQ(static_cast<int16_t>(u16(0x802AE99A + 2)), 286);
+    EXPECT_EQ(static_cast<int16_t>(u16(::us::screens::s32::ram::slot_x.addr + 2)), 60);
+    EXPECT_EQ(static_cast<int16_t>(u16(::us::screens::s32::ram::slot_y.addr + 2)), 286);
     pads(pad_up);
-    EXPECT_EQ(static_cast<int16_t>(u16(0x802AE99A + 2)), 300);
+    EXPECT_EQ(static_cast<int16_t>(u16(::us::screens::s32::ram::slot_y.addr + 2)), 300);
     EXPECT_EQ(slot1(team + 0x7F4, 2), 250) << "nothing written before leaving";
     // A stores the move, B leaves the selection, A goes back to the menu; up twice and A leaves.
     press_all({pad_a, pad_b, pad_a});
@@ -126,11 +126,11 @@ TEST_F(FormationEditorScreen, BOnAMoveUndoesItAndLeavingWritesTheFormationsAsThe
     const std::vector<uint8_t> before = bytes(team + 0x7F4, 1122);
     open();
     press_all({pad_down, pad_down, pad_a, pad_down, pad_down, pad_a, pad_up, pad_up, pad_right});
-    EXPECT_EQ(static_cast<int16_t>(u16(0x802AE99A + 2)), 286);
+    EXPECT_EQ(static_cast<int16_t>(u16(::us::screens::s32::ram::slot_y.addr + 2)), 286);
     pads(pad_b);
     EXPECT_EQ(u8(state_byte), 3u);
-    EXPECT_EQ(static_cast<int16_t>(u16(0x802AE984 + 2)), 50);
-    EXPECT_EQ(static_cast<int16_t>(u16(0x802AE99A + 2)), 250);
+    EXPECT_EQ(static_cast<int16_t>(u16(::us::screens::s32::ram::slot_x.addr + 2)), 50);
+    EXPECT_EQ(static_cast<int16_t>(u16(::us::screens::s32::ram::slot_y.addr + 2)), 250);
     press_all({pad_b, pad_a, pad_up, pad_up, pad_a});
     EXPECT_EQ(events.size(), 2u);
     EXPECT_TRUE(bytes(team + 0x7F4, 1122) == before);
@@ -166,16 +166,16 @@ TEST_F(FormationEditorScreen, AFailedLoadChangesNothingOfTheTeam) {
     pads(pad_a);
     ASSERT_EQ(u8(us::frontend::ram::menu_level2.addr), 8u);
     ASSERT_EQ(u8(state_byte), 1u);
-    EXPECT_EQ(u8(0x802AE9EB), 0u) << "the unwritten block reads formation 0 in every record";
+    EXPECT_EQ(u8(::us::screens::s32::ram::pak_formation_ids.addr), 0u) << "the unwritten block reads formation 0 in every record";
     pads(pad_a);
     ASSERT_EQ(u8(state_byte), 4u) << "asks to load";
     pads(us_test::pad_left);
-    EXPECT_EQ(u8(0x802AEA09), 0u) << "on yes";
+    EXPECT_EQ(u8(::us::screens::s32::ram::pak_confirm_cursor.addr), 0u) << "on yes";
     sounds_seen = sounds.ids().size();
     pads(pad_a);
     EXPECT_EQ(u8(state_byte), 6u) << "failed";
-    EXPECT_EQ(u8(0x802AE981), 3u) << "the chosen formation stays";
-    EXPECT_EQ(u8(0x802AE9EB), 17u) << "the list shows the record empty";
+    EXPECT_EQ(u8(::us::screens::s32::ram::chosen_formation.addr), 3u) << "the chosen formation stays";
+    EXPECT_EQ(u8(::us::screens::s32::ram::pak_formation_ids.addr), 17u) << "the list shows the record empty";
     run_until(s32::fn::formation_editor_frame_step);
     EXPECT_EQ(u8(state_byte), 1u);
     sounds_seen = sounds.ids().size();

@@ -35,11 +35,11 @@ constexpr uint32_t state_byte = us::frontend::ram::menu_level_1.addr, item_byte 
                    menu_active = us::frontend::shared::ram::sprite_fade_in_flag.addr,
                    list_open = us::screens::prematch::ram::small_page_open.addr;
 constexpr uint32_t cursor_byte = us::screens::prematch::ram::top_choice.addr;
-constexpr uint32_t slot_cursor = 0x802AE9FF, line_cursor = 0x802AEA00, option_index = 0x802AEA01, option_count = 0x802AEA02;
-constexpr uint32_t shown = 0x802AE980, mirror = 0x802AE982;
-constexpr uint32_t slot_x = 0x802AE984, slot_y = 0x802AE99A, slot_role = 0x802AE9E0;
+constexpr uint32_t slot_cursor = ::us::screens::s32::ram::slot_cursor.addr, line_cursor = ::us::screens::s32::ram::line_cursor.addr, option_index = ::us::screens::s32::ram::option_index.addr, option_count = ::us::screens::s32::ram::option_count.addr;
+constexpr uint32_t shown = ::us::screens::s32::ram::shown_formation.addr, mirror = ::us::screens::s32::ram::pitch_mirror.addr;
+constexpr uint32_t slot_x = ::us::screens::s32::ram::slot_x.addr, slot_y = ::us::screens::s32::ram::slot_y.addr, slot_role = ::us::screens::s32::ram::slot_role.addr;
 constexpr uint32_t buttons = us::frontend::ram::pressed_buttons + 28; // side 1's input-repeat record, +0x04
-constexpr uint32_t slot_grid = 0x802AC1F4, line_grid = 0x802AC230, global_grid = us::ram::menu_grid.addr;
+constexpr uint32_t slot_grid = ::us::screens::s32::ram::slot_grid, line_grid = ::us::screens::s32::ram::line_grid, global_grid = us::ram::menu_grid.addr;
 
 using us_test::hex;
 
@@ -48,7 +48,7 @@ protected:
     FormationItems() {
         us::install_routines(us::section_routines(us::front_end_kernel_section));
         us::install_routines(us::section_routines(s32::section));
-        put_u32(0x802AC1BC, work_copy);
+        put_u32(::us::screens::s32::ram::formation_work_copy.addr, work_copy);
         put_u8(us::frontend::ram::current_side.addr, 1);
         put_u32(us::ram::setup_repeat_record.addr, buttons);
         us_test::log_editor_sounds(log_);
@@ -193,7 +193,7 @@ TEST_F(FormationItems, TheDpadStepsMoveAndStopAtTheEdges) {
 
 TEST_F(FormationItems, ALineMovesOnlyItsOutfieldSlots) {
     put_u8(shown, 2);
-    put_u8(0x802AD608 + 2, 1);
+    put_u8(::us::screens::s32::ram::line_of_cursor.addr + 2, 1);
     put_u8(line_cursor, 2);
     put_u8(mirror, 0);
     put_u16(buttons, 0x0100);
@@ -208,7 +208,7 @@ TEST_F(FormationItems, ALineMovesOnlyItsOutfieldSlots) {
         EXPECT_EQ(s16(slot_x + 2 * i), i != 0 && (roles[i] & 3) == 1 ? 9 : 0) << i;
     }
     // No slot on the cursor's line: nothing moves.
-    put_u8(0x802AD608 + 2, 2);
+    put_u8(::us::screens::s32::ram::line_of_cursor.addr + 2, 2);
     for (uint32_t i = 0; i < 11; i++) {
         set_entry(2, i, 0, 0, 0x01, 0);
     }
@@ -277,9 +277,9 @@ TEST_F(FormationItems, TheMarkGridSkipsTheGoalkeeperAndTheLastLine) {
 TEST_F(FormationItems, TheOptionIndexStaysWithinItsLinesCount) {
     const uint8_t counts[4] = {1, 3, 4, 2};
     for (uint32_t line = 0; line < 4; line++) {
-        put_u8(0x802AE97C + line, counts[line]);
+        put_u8(::us::screens::s32::ram::line_option_counts.addr + line, counts[line]);
         for (uint32_t k = 0; k < 4; k++) {
-            put_u8(0x802AE96C + 4 * line + k, static_cast<uint8_t>(0x10 * (line + 1) + k));
+            put_u8(::us::screens::s32::ram::line_option_values.addr + 4 * line + k, static_cast<uint8_t>(0x10 * (line + 1) + k));
         }
     }
     put_u8(shown, 9);
@@ -331,7 +331,7 @@ TEST_F(FormationItems, TheMenuAOpensEachItem) {
                        [&status](recomp_context* c) { c->r2 = static_cast<uint64_t>(status); });
     const uint32_t item_a = 0x80380000;
     for (uint32_t i = 0; i < 9; i++) {
-        put_u32(0x802AE7A4 + 4 * i, item_a + 0x10 * i);
+        put_u32(::us::screens::s32::ram::item_a_handlers.addr + 4 * i, item_a + 0x10 * i);
     }
     log_.add(recomp::fn_addr{item_a + 0x10 * 7}, "item 8 A");
     struct menu_case {
@@ -342,7 +342,7 @@ TEST_F(FormationItems, TheMenuAOpensEachItem) {
         uint8_t new_state, new_item, new_active, new_open;
     };
     using V = std::vector<std::string>;
-    const std::string main_grid = "grid(" + std::to_string(int32_t(0x802AC1C0)) + ",10)";
+    const std::string main_grid = "grid(" + std::to_string(int32_t(::us::screens::s32::ram::formation_main_grid)) + ",10)";
     const std::vector<menu_case> cases = {
         {"leave", 0, 1, 0, 0, 0, 0, V{"sound 256", "store team", "hold", "exit(1)"}, 0, 0, 1, 0},
         {"formation list", 0, 1, 1, 0, 0, 0, V{"sound 256", "init list", "save list", "B 0x40", "B 0x2"}, 1, 1, 0, 1},

@@ -41,15 +41,15 @@ constexpr uint32_t work_copy = 0x80720000, work_bytes = 1122;
 constexpr uint32_t state_byte = us::frontend::ram::menu_level_1.addr, item_byte = us::frontend::ram::menu_level2.addr,
                    menu_active = us::frontend::shared::ram::sprite_fade_in_flag.addr,
                    list_open = us::screens::prematch::ram::small_page_open.addr;
-constexpr uint32_t shown = 0x802AE980, chosen = 0x802AE981, ids = 0x802AE9EB;
-constexpr uint32_t record_scroll = 0x802AEA06, record_row = 0x802AEA07, confirm = 0x802AEA09, in_use = 0x802AEA0F;
-constexpr uint32_t force_first = 0x802AEA0E;
+constexpr uint32_t shown = ::us::screens::s32::ram::shown_formation.addr, chosen = ::us::screens::s32::ram::chosen_formation.addr, ids = ::us::screens::s32::ram::pak_formation_ids.addr;
+constexpr uint32_t record_scroll = ::us::screens::s32::ram::record_scroll.addr, record_row = ::us::screens::s32::ram::record_row.addr, confirm = ::us::screens::s32::ram::pak_confirm_cursor.addr, in_use = ::us::screens::s32::ram::record_in_use.addr;
+constexpr uint32_t force_first = ::us::screens::s32::ram::force_first_handler.addr;
 constexpr uint32_t own_pak = us::engine::ram::special_team_selectors.addr + 1;
 constexpr uint32_t message_code = us::frontend::shared::ram::option_image_value.addr,
                    dialog_choice = us::frontend::shared::ram::option_value_46.addr,
                    dialog_answer = us::frontend::shared::ram::option_value_47.addr;
 constexpr uint32_t side_buttons = us::frontend::ram::pressed_buttons + 28;
-constexpr uint32_t slot_x = 0x802AE984;
+constexpr uint32_t slot_x = ::us::screens::s32::ram::slot_x.addr;
 // Save block b (save image b): its 16 records of 68 bytes and its check word.
 constexpr uint32_t image(uint32_t b) { return us::ram::save_images.addr + 0x7900 * b; }
 constexpr uint32_t records(uint32_t b) { return 0x8016BA30 + 0x7900 * b; }
@@ -73,7 +73,7 @@ protected:
         us::install_routines(us::section_routines(22));
         us::install_routines(us::section_routines(s32::section));
         real_status_ = recomp::find_function(static_cast<int32_t>(us::frontend::shared::fn::get_pak_status_for_menu.addr.vram));
-        put_u32(0x802AC1BC, work_copy);
+        put_u32(::us::screens::s32::ram::formation_work_copy.addr, work_copy);
         put_u8(us::frontend::ram::current_side.addr, 1);
         put_u32(us::ram::setup_repeat_record.addr, side_buttons);
         us_test::log_editor_sounds(log_);
@@ -207,7 +207,7 @@ TEST_F(FormationPak, TheConfirmationsMoveTheirYesNoCursor) {
         put_u8(confirm, 1);
         log_.take();
         run(c.handler);
-        const std::vector<std::string> moved = {"move 1" + hex(" grid", 0x803EE900) + " " + std::to_string(c.direction)};
+        const std::vector<std::string> moved = {"move 1" + hex(" grid", ::us::frontend::shared::ram::menu_grid_851) + " " + std::to_string(c.direction)};
         EXPECT_EQ(taken(), c.moves ? moved : std::vector<std::string>{});
         EXPECT_EQ(u8(confirm), c.moves ? 0u : 1u);
     }
@@ -330,8 +330,8 @@ TEST_F(FormationPak, TryAgainRunsTheSaveOnTheNextFrame) {
     support::RoutineStub update{us::frontend::shared::fn::update_screen_layers_1_2};
     support::RoutineStub reader{fe::read_menu_input15};
     log_.add(s32::fn::save_to_own_pak_record, "save own");
-    put_u32(0x802AE768, s32::fn::func_802A78C8_ovl_3EB550.addr.vram);
-    put_u32(0x802AE7A4 + 4 * 6, s32::fn::func_802A7E24_ovl_3EB550.addr.vram);
+    put_u32(::us::screens::s32::ram::formation_handler_table.addr, s32::fn::func_802A78C8_ovl_3EB550.addr.vram);
+    put_u32(::us::screens::s32::ram::item_a_handlers.addr + 4 * 6, s32::fn::func_802A7E24_ovl_3EB550.addr.vram);
     put_u8(own_pak, 1);
     open(7, 52);
     put_u8(dialog_choice, 1);

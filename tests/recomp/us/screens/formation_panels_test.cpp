@@ -32,7 +32,7 @@ namespace sh = us::frontend::shared::fn;
 constexpr uint32_t sprite = 0x80380200, motion = 0x80380300;
 constexpr uint32_t state_byte = us::frontend::ram::menu_level_1.addr, item_byte = us::frontend::ram::menu_level2.addr,
                    side_byte = us::frontend::ram::current_side.addr;
-constexpr uint32_t script_register = 0x801E59E4;
+constexpr uint32_t script_register = ::us::frontend::ram::script_register.addr;
 
 using us_test::call;
 
@@ -56,7 +56,7 @@ protected:
                       {sh::refresh_slot_state_script, "field_f", 2},
                       {sh::show_image_21_14_by_value, "name_plate", 2}});
         for (uint32_t r = 0; r < 12; r++) {
-            put_u16(0x802AD9E4 + 2 * r, uint16_t(20 + 10 * r));
+            put_u16(::us::screens::s32::ram::plate_row_y + 2 * r, uint16_t(20 + 10 * r));
         }
     }
     void open(uint8_t item, uint8_t state) {
@@ -159,7 +159,7 @@ TEST_F(FormationPanels, PlateRowZeroIsInvisibleAndUnpainted) {
 
 TEST_F(FormationPanels, FormationRowsWrapPastEitherEndOfTheList) {
     for (uint32_t p = 0; p < 10; p++) {
-        put_u16(0x802ADE24 + 2 * p, uint16_t(100 + p));
+        put_u16(::us::screens::s32::ram::formation_row_y + 2 * p, uint16_t(100 + p));
     }
     struct Case {
         uint8_t scroll;
@@ -169,7 +169,7 @@ TEST_F(FormationPanels, FormationRowsWrapPastEitherEndOfTheList) {
     const Case cases[] = {{10, 7, 16}, {10, 8, 0}, {10, 9, 1}, {0, 1, 0}, {0, 0, 16}, {5, 3, 7}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "scroll " << int(c.scroll) << " row " << c.p);
-        put_u8(0x802AE9FB, c.scroll);
+        put_u8(::us::screens::s32::ram::list_scroll.addr, c.scroll);
         param(c.p);
         EXPECT_EQ(callback(s32::fn::place_formation_row),
                   (std::vector<std::string>{call("at", {sp, 387, 100 + c.p}), call("name_plate", {sp, int32_t(motion)})}));
@@ -186,7 +186,7 @@ TEST_F(FormationPanels, InformationRowsClampToTheTenEntries) {
     const Case cases[] = {{6, 5, 10}, {6, 6, 10}, {1, 0, 1}, {1, 1, 1}, {3, 4, 6}, {250, 1, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "scroll " << int(c.scroll) << " row " << int(c.row));
-        put_u8(0x802AEA03, c.scroll);
+        put_u8(::us::screens::s32::ram::info_scroll.addr, c.scroll);
         param(c.row);
         EXPECT_EQ(callback(s32::fn::info_label_of_row), std::vector<std::string>{call("label", {sp, c.entry})});
     }
@@ -204,8 +204,8 @@ TEST_F(FormationPanels, OptionRowsWrapIntoTheCountAndTheSlotOptionDefaultsToOne)
     const Case cases[] = {{0, 1, 4, 0}, {3, 2, 4, 0}, {0, 0, 4, 3}, {2, 2, 3, 0}, {1, 3, 4, 3}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "index " << int(c.index) << " row " << int(c.row) << " count " << int(c.count));
-        put_u8(0x802AEA01, c.index);
-        put_u8(0x802AEA02, c.count);
+        put_u8(::us::screens::s32::ram::option_index.addr, c.index);
+        put_u8(::us::screens::s32::ram::option_count.addr, c.count);
         param(c.row);
         std::vector<std::string> calls = callback(s32::fn::register_option_of_row);
         std::erase(calls, std::string{});
@@ -213,10 +213,10 @@ TEST_F(FormationPanels, OptionRowsWrapIntoTheCountAndTheSlotOptionDefaultsToOne)
         EXPECT_EQ(reg(), 40 + c.option);
     }
     log_.add_with_args(s32::fn::get_slot_option, "slot_option", 1, 3);
-    put_u8(0x802AE9FF, 11);
+    put_u8(::us::screens::s32::ram::slot_cursor.addr, 11);
     EXPECT_EQ(callback(s32::fn::register_slot_option), std::vector<std::string>{});
     EXPECT_EQ(reg(), 1);
-    put_u8(0x802AE9FF, 7);
+    put_u8(::us::screens::s32::ram::slot_cursor.addr, 7);
     EXPECT_EQ(callback(s32::fn::register_slot_option), std::vector<std::string>{call("slot_option", {7})});
     EXPECT_EQ(reg(), 3);
 }
@@ -258,7 +258,7 @@ TEST_F(FormationPanels, FadesReachTheirEndsInSixteenFrames) {
 
 TEST_F(FormationPanels, StateScriptStartsOnceInStateTwoAndEveryFrameFromThree) {
     put_u8(side_byte, 1);
-    put_u8(0x802AC770, 0);
+    put_u8(::us::screens::s32::ram::state_script_started.addr, 0);
     struct Frame {
         uint8_t state;
         std::vector<std::string> calls;
@@ -278,23 +278,23 @@ TEST_F(FormationPanels, StateScriptStartsOnceInStateTwoAndEveryFrameFromThree) {
         std::vector<std::string> expected = f.calls;
         expected.push_back(updated);
         EXPECT_EQ(step(s32::fn::state_script_step), expected);
-        EXPECT_EQ(u8(0x802AC770), f.started);
+        EXPECT_EQ(u8(::us::screens::s32::ram::state_script_started.addr), f.started);
     }
 }
 
 TEST_F(FormationPanels, OptionRowsFollowTheFrameFlags) {
     log_.add_with_args(s32::fn::option_value_for_slot, "value", 1, 5);
     log_.add_with_args(s32::fn::set_info_row_palette, "row_palette", 2);
-    put_u8(0x802AEA02, 4);
+    put_u8(::us::screens::s32::ram::option_count.addr, 4);
     param(1);
     open(5, 4);
     flags = 0x2000 | 0x40 | 0x800;
     EXPECT_EQ(step(s32::fn::option_row_step),
               (std::vector<std::string>{call("value", {0}), call("row_palette", {sp, 5}), call("value", {0}), call("row_palette", {sp, 5}),
-                                        call("motion", {sp, 0x802ADFEC, 0}), call("show", {sp}), updated}));
+                                        call("motion", {sp, ::us::screens::s32::ram::option_rows_down_script, 0}), call("show", {sp}), updated}));
     flags = 0x1000;
     open(5, 3);
-    EXPECT_EQ(step(s32::fn::option_row_step), (std::vector<std::string>{call("motion", {sp, 0x802AE000, 0}), call("hide", {sp}), updated}));
+    EXPECT_EQ(step(s32::fn::option_row_step), (std::vector<std::string>{call("motion", {sp, ::us::screens::s32::ram::option_rows_up_script, 0}), call("hide", {sp}), updated}));
 }
 
 } // namespace
@@ -309,15 +309,15 @@ TEST_F(FormationPanels, PakMessageElementByItemAndStateRebuiltOnlyOnAChange) {
     constexpr uint32_t task = 0x80380400, chain = 0x80390000;
     put_u32(motion + 0x04, task);
     put_u32(task + 0x5C, chain);
-    const uint32_t save[] = {0x802AD1A8, 0x802AD1A8, 0x802AD1B4, 0x802AD1D8, 0x802AD1C0, 0x802AD1CC, 0x802AD208, 0x802AD1CC};
-    const uint32_t load[] = {0x802AD1E4, 0x802AD1A8, 0x802AD1FC, 0x802AD1B4, 0x802AD1F0, 0x802AD214, 0x802AD1F0, 0x802AD214};
+    const uint32_t save[] = {::us::screens::s32::ram::pak_message_entries, ::us::screens::s32::ram::pak_message_entries, 0x802AD1B4, 0x802AD1D8, 0x802AD1C0, 0x802AD1CC, 0x802AD208, 0x802AD1CC};
+    const uint32_t load[] = {0x802AD1E4, ::us::screens::s32::ram::pak_message_entries, 0x802AD1FC, 0x802AD1B4, 0x802AD1F0, 0x802AD214, 0x802AD1F0, 0x802AD214};
     const std::string release = call("release", {sp});
     for (uint8_t item : {7, 8, 6}) {
         for (uint8_t state : {1, 2, 3, 4, 5, 6, 7, 8, 9, 50}) {
             SCOPED_TRACE(testing::Message() << "item " << int(item) << " state " << int(state));
             open(item, state);
-            put_u8(0x802AD220, 0xFF);
-            const uint32_t entry = state > 8 || item == 6 ? 0x802AD1A8 : (item == 7 ? save : load)[state - 1];
+            put_u8(::us::screens::s32::ram::last_message_state.addr, 0xFF);
+            const uint32_t entry = state > 8 || item == 6 ? ::us::screens::s32::ram::pak_message_entries : (item == 7 ? save : load)[state - 1];
             const char* shown = state <= 49 ? "show" : "hide";
             EXPECT_EQ(step(s32::fn::pak_message_task),
                       (std::vector<std::string>{call("elements", {int32_t(chain), int32_t(entry), 1}), call(shown, {sp}), release}));
@@ -329,7 +329,7 @@ TEST_F(FormationPanels, PakMessageElementByItemAndStateRebuiltOnlyOnAChange) {
 TEST_F(FormationPanels, RecordRowsNumberWithinTheSixteenRecordsAndTakeTheFirstMatchingMarker) {
     log_.add_with_args(us::engine::fn::set_sprite_image, "image", 3);
     for (uint32_t k = 0; k < 16; k++) {
-        put_u8(0x802AE5D4 + k, uint8_t(100 + k));
+        put_u8(::us::screens::s32::ram::record_number_images + k, uint8_t(100 + k));
     }
     struct Number {
         uint8_t scroll, row;
@@ -338,22 +338,22 @@ TEST_F(FormationPanels, RecordRowsNumberWithinTheSixteenRecordsAndTakeTheFirstMa
     const Number numbers[] = {{0, 1, 0}, {0, 0, 0}, {11, 5, 15}, {11, 6, 15}, {3, 4, 6}};
     for (const Number& n : numbers) {
         SCOPED_TRACE(testing::Message() << "scroll " << int(n.scroll) << " row " << int(n.row));
-        put_u8(0x802AEA06, n.scroll);
+        put_u8(::us::screens::s32::ram::record_scroll.addr, n.scroll);
         param(n.row);
         EXPECT_EQ(callback(s32::fn::pak_row_number_callback), std::vector<std::string>{call("image", {sp, 31, 100 + n.record})});
     }
-    put_u8(0x802AE42C + 0, 60);
-    put_u8(0x802AE42C + 1, 61);
-    put_u8(0x802AE42C + 2, 62);
-    put_u8(0x802AE42C + 3, 63);
-    put_u8(0x802AE428, 7);
+    put_u8(::us::screens::s32::ram::record_marker_images + 0, 60);
+    put_u8(::us::screens::s32::ram::record_marker_images + 1, 61);
+    put_u8(::us::screens::s32::ram::record_marker_images + 2, 62);
+    put_u8(::us::screens::s32::ram::record_marker_images + 3, 63);
+    put_u8(::us::screens::s32::ram::record_row_palettes, 7);
     put_u8(0x802AE429, 8);
     const uint8_t markers[] = {4, 9, 9, 2}; // records 3, 8, 8 and 1 (1-based bytes)
     for (uint32_t i = 0; i < 4; i++) {
-        put_u8(0x802AEA0A + i, markers[i]);
+        put_u8(::us::screens::s32::ram::team_bytes_copy.addr + i, markers[i]);
     }
-    put_u8(0x802AEA06, 0);
-    put_u8(0x802AEA07, 2); // cursor on row 3
+    put_u8(::us::screens::s32::ram::record_scroll.addr, 0);
+    put_u8(::us::screens::s32::ram::record_row.addr, 2); // cursor on row 3
     struct Marker {
         uint8_t row;
         std::vector<std::string> calls;

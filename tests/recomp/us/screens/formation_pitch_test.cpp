@@ -33,10 +33,10 @@ constexpr uint32_t sprite = 0x80380200, motion = 0x80380300, task = 0x80380400, 
                    parent = 0x80380500;
 constexpr uint32_t state_byte = us::frontend::ram::menu_level_1.addr, item_byte = us::frontend::ram::menu_level2.addr,
                    side_byte = us::frontend::ram::current_side.addr;
-constexpr uint32_t shown = 0x802AE980, mirror = 0x802AE982, slot_x = 0x802AE984, slot_y = 0x802AE99A;
-constexpr uint32_t slot_cursor = 0x802AE9FF, line_cursor = 0x802AEA00,
+constexpr uint32_t shown = ::us::screens::s32::ram::shown_formation.addr, mirror = ::us::screens::s32::ram::pitch_mirror.addr, slot_x = ::us::screens::s32::ram::slot_x.addr, slot_y = ::us::screens::s32::ram::slot_y.addr;
+constexpr uint32_t slot_cursor = ::us::screens::s32::ram::slot_cursor.addr, line_cursor = ::us::screens::s32::ram::line_cursor.addr,
                    side_mirror = us::frontend::shared::ram::side_image_values;
-constexpr uint32_t row_y = 0x802AD9E4, last_state = 0x802AC728, size_pictures = 0x802AC72C;
+constexpr uint32_t row_y = ::us::screens::s32::ram::plate_row_y, last_state = ::us::screens::s32::ram::last_pointer_state.addr, size_pictures = ::us::screens::s32::ram::line_size_pictures;
 
 using us_test::call;
 
@@ -122,7 +122,7 @@ TEST_F(FormationPitch, SlotProjectionUsesFormationZeroPastTheTableAndAddsThePare
     put_u16(slot_y + 2 * 6, 40);
     put_u16(parent + 0x20, 5);
     put_u16(parent + 0x24, uint16_t(-3));
-    put_u16(0x801E59E4, 6); // script register
+    put_u16(::us::frontend::ram::script_register.addr, 6); // script register
     const std::pair<uint8_t, int32_t> formations[] = {{5, 5}, {16, 16}, {17, 0}, {200, 0}};
     for (const auto& [f, used] : formations) {
         SCOPED_TRACE(int(f));
@@ -138,13 +138,13 @@ TEST_F(FormationPitch, SlotProjectionUsesFormationZeroPastTheTableAndAddsThePare
 TEST_F(FormationPitch, PlayersArePlacedWithTheOpenItemsRecordAndStayPutInOtherItems) {
     log_.add_with_args(sh::place_sprite_at_formation_slot, "place", 4);
     put_u8(shown, 9);
-    put_u16(0x801E59E4, 2);
+    put_u16(::us::frontend::ram::script_register.addr, 2);
     struct Case {
         uint8_t item, mirror;
         int64_t record; // 0: no placement
     };
-    const Case cases[] = {{2, 0, 0x803F24CC}, {3, 1, 0x803F24CC + 34}, {4, 0, 0x803F24CC}, {5, 0, 0x803F2488},
-                          {5, 1, 0x803F2488 + 34}, {0, 0, 0},          {1, 0, 0},          {6, 1, 0}, {9, 0, 0}};
+    const Case cases[] = {{2, 0, 0x803F24CC}, {3, 1, 0x803F24CC + 34}, {4, 0, 0x803F24CC}, {5, 0, ::us::frontend::shared::ram::pitch_plan_layouts},
+                          {5, 1, ::us::frontend::shared::ram::pitch_plan_layouts + 34}, {0, 0, 0},          {1, 0, 0},          {6, 1, 0}, {9, 0, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "item " << int(c.item) << " mirror " << int(c.mirror));
         open(c.item, 2);
@@ -188,9 +188,9 @@ TEST_F(FormationPitch, RowPointerShowsTheChosenLinesSizeAndKeepsItsPlaceForALine
     for (uint32_t n = 0; n < 8; n++) {
         put_u32(size_pictures + 4 * n, 0x80500000 + n);
     }
-    put_u8(0x802ADDD4 + 0, 1); // line cursor 0 shows line 1, 1 line 2, 2 line 3
-    put_u8(0x802ADDD4 + 1, 2);
-    put_u8(0x802ADDD4 + 2, 3);
+    put_u8(::us::screens::s32::ram::pointer_line_codes + 0, 1); // line cursor 0 shows line 1, 1 line 2, 2 line 3
+    put_u8(::us::screens::s32::ram::pointer_line_codes + 1, 2);
+    put_u8(::us::screens::s32::ram::pointer_line_codes + 2, 3);
     open(3, 4);
     put_u8(last_state, 4);
     struct Case {
@@ -218,8 +218,8 @@ TEST_F(FormationPitch, RowPointerFollowsTheCursorStartsTheStateScriptsAndHidesBe
     for (uint32_t r = 0; r < 12; r++) {
         put_u16(row_y + 2 * r, uint16_t(20 + 10 * r));
     }
-    put_u32(0x803EEEA8 + 4, 0x80600010); // side 1's scripts
-    put_u32(0x803EEEB0 + 4, 0x80600020);
+    put_u32(::us::frontend::shared::ram::side_scripts_a + 4, 0x80600010); // side 1's scripts
+    put_u32(::us::frontend::shared::ram::side_scripts_b + 4, 0x80600020);
     put_u8(side_byte, 1);
     put_u8(slot_cursor, 7);
     struct Case {
@@ -249,15 +249,15 @@ TEST_F(FormationPitch, LineSpritesReadTheirTablesAtTheMirrorsOffset) {
         put_u8(us::frontend::shared::ram::grid_badge_palettes_a + i, uint8_t(100 + i)); // normal palettes
         put_u8(us::frontend::shared::ram::grid_badge_palettes_b + i,
                uint8_t(200 + i));                   // palettes of the lines not moved
-        put_u8(0x802ADA3C + i, uint8_t(1 + i % 3)); // line code of each line sprite
-        put_u16(0x802ADC4C + 2 * i, uint16_t(300 + i));
+        put_u8(::us::screens::s32::ram::line_sprite_codes + i, uint8_t(1 + i % 3)); // line code of each line sprite
+        put_u16(::us::screens::s32::ram::line_marker_x + 2 * i, uint16_t(300 + i));
     }
     for (uint32_t i = 0; i < 8; i++) {
-        put_u32(0x802AC4F0 + 4 * i, 0x80700000 + i); // mirror 1 starts 16 bytes further
+        put_u32(::us::screens::s32::ram::line_arrow_pictures + 4 * i, 0x80700000 + i); // mirror 1 starts 16 bytes further
     }
-    put_u8(0x802ADA08 + 0, 1); // moved line by line cursor
-    put_u8(0x802ADA08 + 1, 2);
-    put_u8(0x802ADA08 + 2, 3);
+    put_u8(::us::screens::s32::ram::moved_line_codes + 0, 1); // moved line by line cursor
+    put_u8(::us::screens::s32::ram::moved_line_codes + 1, 2);
+    put_u8(::us::screens::s32::ram::moved_line_codes + 2, 3);
     flags = 0x8000;
     struct Case {
         uint8_t mirror, state, cursor;
@@ -301,8 +301,8 @@ TEST_F(FormationPitch, LineSpritesReadTheirTablesAtTheMirrorsOffset) {
 
 TEST_F(FormationPitch, MovedLineInTheSlotItemIsTheFixedLineOfTheCursorSlot) {
     log_.add_with_args(sh::fixed_formation_line, "fixed_line", 2, 3);
-    put_u32(0x802AC4F0 + 12, 0x80700003);
-    put_u16(0x802ADC4C + 4, 333);
+    put_u32(::us::screens::s32::ram::line_arrow_pictures + 12, 0x80700003);
+    put_u16(::us::screens::s32::ram::line_marker_x + 4, 333);
     put_u8(shown, 8);
     put_u8(slot_cursor, 9);
     put_u8(mirror, 0);
@@ -350,7 +350,7 @@ TEST_F(FormationPitch, SlotPlayersTakeTheLineSizesAndTheMarkerPaletteOfTheOpenIt
     put_u8(us::ram::team_records.addr + 4584 + 0xE48, 6); // side 1's marked slot
     put_u8(slot_cursor, 5);
     put_u8(line_cursor, 1);
-    put_u8(0x802ADA08 + 1, 2);
+    put_u8(::us::screens::s32::ram::moved_line_codes + 1, 2);
     put_u16(motion + 0x18, 40);
     param(5);
     sizes[0] = 3, sizes[1] = 5, sizes[2] = 2;
@@ -359,7 +359,7 @@ TEST_F(FormationPitch, SlotPlayersTakeTheLineSizesAndTheMarkerPaletteOfTheOpenIt
     const std::string place = call("place", {sp, 5});
     EXPECT_EQ(strip(step(s32::fn::slot_player_step)),
               (std::vector<std::string>{place, call("by_line", {1, 5, 6, 2, 3, 5, 2}), updated}));
-    EXPECT_EQ(u8(0x802AC4EC), 3);
+    EXPECT_EQ(u8(::us::screens::s32::ram::line_sizes.addr), 3);
     EXPECT_EQ(u8(0x802AC4EE), 2);
     EXPECT_EQ(u16(sprite + 6), 320); // the cursor slot
     flags = 0;
@@ -375,12 +375,12 @@ TEST_F(FormationPitch, SlotPlayersTakeTheLineSizesAndTheMarkerPaletteOfTheOpenIt
 }
 
 TEST_F(FormationPitch, MarkIconsAndTheMarkedSlotSprite) {
-    put_u8(0x802ADDD8, 0x70);
+    put_u8(::us::screens::s32::ram::mark_icon_images, 0x70);
     put_u8(0x802ADDD9, 0x71);
-    put_u8(0x802ADDDC, 40);
+    put_u8(::us::screens::s32::ram::mark_icon_palettes, 40);
     put_u8(0x802ADDDD, 41);
-    put_u8(0x802AE9E0 + 3, 0x81); // slot 3 marked
-    put_u8(0x802AE9E0 + 4, 0x01);
+    put_u8(::us::screens::s32::ram::slot_role.addr + 3, 0x81); // slot 3 marked
+    put_u8(::us::screens::s32::ram::slot_role.addr + 4, 0x01);
     put_u8(slot_cursor, 11);
     put_u16(motion + 0x18, 66);
     struct Case {
@@ -409,7 +409,7 @@ TEST_F(FormationPitch, TeamObjectGrowsAtItsSprite) {
     log_.add_with_args(us::engine::fn::set_object_flag_4000, "flag_4000", 1);
     log_.add_with_args(sh::raise_level_94, "alpha", 1);
     log_.add_with_args(sh::grow_object_scale_xy, "grow", 1);
-    put_u32(0x802AEA14, 0x80390000);
+    put_u32(::us::screens::s32::ram::team_object_word.addr, 0x80390000);
     put_u16(sprite + 0x20, uint16_t(-20));
     put_u16(sprite + 0x24, 130);
     EXPECT_EQ(callback(s32::fn::place_team_object_at_sprite), std::vector<std::string>{call("object_at", {int32_t(0x80390000), -20, 130})});

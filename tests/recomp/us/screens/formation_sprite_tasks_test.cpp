@@ -111,9 +111,9 @@ TEST_F(FormationSprites, VisibilityOverEveryStateAndItem) {
             open(9, uint8_t(s));
             std::vector<std::string> want{call("show", {sp})};
             if (s == 3) {
-                want.push_back(call("elements", {int32_t(chain), int32_t(0x802AD504), 1}));
+                want.push_back(call("elements", {int32_t(chain), int32_t(::us::screens::s32::ram::defaults_entry_confirm), 1}));
             } else if (s == 1) {
-                want.push_back(call("elements", {int32_t(chain), int32_t(after_match ? 0x802AD4F8 : 0x802AD4EC), 1}));
+                want.push_back(call("elements", {int32_t(chain), int32_t(after_match ? ::us::screens::s32::ram::defaults_entry_after_match : ::us::screens::s32::ram::defaults_entry_plain), 1}));
             } else {
                 want.push_back(call("hide", {sp}));
             }
@@ -125,9 +125,9 @@ TEST_F(FormationSprites, VisibilityOverEveryStateAndItem) {
 
 TEST_F(FormationSprites, ArrowsPointAtTheListsEnds) {
     for (uint32_t k = 0; k < 3; k++) {
-        put_u32(0x802ACEFC + 4 * k, 0x100 + k);
-        put_u32(0x802AD064 + 4 * k, 0x200 + k);
-        put_u32(0x802AD250 + 4 * k, 0x300 + k);
+        put_u32(::us::screens::s32::ram::option_arrow_pictures + 4 * k, 0x100 + k);
+        put_u32(::us::screens::s32::ram::info_arrow_pictures + 4 * k, 0x200 + k);
+        put_u32(::us::screens::s32::ram::record_arrow_pictures + 4 * k, 0x300 + k);
     }
     struct Case {
         const us::routine_id* id;
@@ -136,17 +136,17 @@ TEST_F(FormationSprites, ArrowsPointAtTheListsEnds) {
         int32_t picture;
     };
     const Case cases[] = {
-        {&s32::fn::option_arrow_task, 0x802AEA01, 0x802AEA02, 0, 4, 0x100},
-        {&s32::fn::option_arrow_task, 0x802AEA01, 0x802AEA02, 3, 4, 0x101},
-        {&s32::fn::option_arrow_task, 0x802AEA01, 0x802AEA02, 2, 4, 0x102},
-        {&s32::fn::option_arrow_task, 0x802AEA01, 0x802AEA02, 0, 1, 0x100}, // a single option is the first
-        {&s32::fn::info_scroll_arrow_task, 0x802AEA03, 0, 1, 0, 0x200},
-        {&s32::fn::info_scroll_arrow_task, 0x802AEA03, 0, 6, 0, 0x201},
-        {&s32::fn::info_scroll_arrow_task, 0x802AEA03, 0, 3, 0, 0x202},
-        {&s32::fn::info_scroll_arrow_task, 0x802AEA03, 0, 0, 0, 0x202},
-        {&s32::fn::pak_scroll_arrow_task, 0x802AEA06, 0, 0, 0, 0x300},
-        {&s32::fn::pak_scroll_arrow_task, 0x802AEA06, 0, 11, 0, 0x301},
-        {&s32::fn::pak_scroll_arrow_task, 0x802AEA06, 0, 5, 0, 0x302},
+        {&s32::fn::option_arrow_task, ::us::screens::s32::ram::option_index.addr, ::us::screens::s32::ram::option_count.addr, 0, 4, 0x100},
+        {&s32::fn::option_arrow_task, ::us::screens::s32::ram::option_index.addr, ::us::screens::s32::ram::option_count.addr, 3, 4, 0x101},
+        {&s32::fn::option_arrow_task, ::us::screens::s32::ram::option_index.addr, ::us::screens::s32::ram::option_count.addr, 2, 4, 0x102},
+        {&s32::fn::option_arrow_task, ::us::screens::s32::ram::option_index.addr, ::us::screens::s32::ram::option_count.addr, 0, 1, 0x100}, // a single option is the first
+        {&s32::fn::info_scroll_arrow_task, ::us::screens::s32::ram::info_scroll.addr, 0, 1, 0, 0x200},
+        {&s32::fn::info_scroll_arrow_task, ::us::screens::s32::ram::info_scroll.addr, 0, 6, 0, 0x201},
+        {&s32::fn::info_scroll_arrow_task, ::us::screens::s32::ram::info_scroll.addr, 0, 3, 0, 0x202},
+        {&s32::fn::info_scroll_arrow_task, ::us::screens::s32::ram::info_scroll.addr, 0, 0, 0, 0x202},
+        {&s32::fn::pak_scroll_arrow_task, ::us::screens::s32::ram::record_scroll.addr, 0, 0, 0, 0x300},
+        {&s32::fn::pak_scroll_arrow_task, ::us::screens::s32::ram::record_scroll.addr, 0, 11, 0, 0x301},
+        {&s32::fn::pak_scroll_arrow_task, ::us::screens::s32::ram::record_scroll.addr, 0, 5, 0, 0x302},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.id->name << " " << int(c.index) << "/" << int(c.count));
@@ -171,8 +171,8 @@ TEST_F(FormationSprites, YesNoCursorsChangePictureOnlyWhenMovedAndSitByItemAndSt
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "item " << int(c.item) << " state " << int(c.state) << " cursor " << int(c.cursor));
         open(c.item, c.state);
-        put_u8(0x802AD24C, uint8_t(c.cursor ^ 1)); // the other answer was drawn last
-        put_u8(0x802AEA09, c.cursor);
+        put_u8(::us::screens::s32::ram::last_pak_confirm_cursor.addr, uint8_t(c.cursor ^ 1)); // the other answer was drawn last
+        put_u8(::us::screens::s32::ram::pak_confirm_cursor.addr, c.cursor);
         std::vector<std::string> lines = step(s32::fn::pak_confirm_cursor_task);
         const std::string picture = call("id", {sp, c.cursor == 1 ? 26 : 25});
         EXPECT_NE(std::find(lines.begin(), lines.end(), picture), lines.end());
@@ -184,7 +184,7 @@ TEST_F(FormationSprites, YesNoCursorsChangePictureOnlyWhenMovedAndSitByItemAndSt
             want.push_back(call("at", {sp, c.place[0], c.place[1]}));
         }
         EXPECT_EQ(after, with_update(want));
-        EXPECT_EQ(u8(0x802AD24C), c.cursor);
+        EXPECT_EQ(u8(::us::screens::s32::ram::last_pak_confirm_cursor.addr), c.cursor);
         // The next frame with the same answer keeps the picture.
         lines = step(s32::fn::pak_confirm_cursor_task);
         EXPECT_EQ(std::find(lines.begin(), lines.end(), picture), lines.end());
@@ -192,7 +192,7 @@ TEST_F(FormationSprites, YesNoCursorsChangePictureOnlyWhenMovedAndSitByItemAndSt
     // The defaults item's yes/no cursor likewise.
     open(9, 3);
     put_u8(us::frontend::shared::ram::menu_cursor.addr, 1);
-    put_u8(0x802AD550, 0);
+    put_u8(::us::screens::s32::ram::last_confirm_cursor.addr, 0);
     EXPECT_EQ(step(s32::fn::defaults_confirm_cursor_task), with_update({call("show", {sp}), call("id", {sp, 26})}));
     EXPECT_EQ(step(s32::fn::defaults_confirm_cursor_task), with_update({call("show", {sp})}));
     put_u8(us::frontend::shared::ram::menu_cursor.addr, 0);
@@ -201,7 +201,7 @@ TEST_F(FormationSprites, YesNoCursorsChangePictureOnlyWhenMovedAndSitByItemAndSt
 
 TEST_F(FormationSprites, DefaultsCursorColourAndPlaceByChoice) {
     for (uint32_t c = 0; c < 6; c++) {
-        put_u16(0x802AD9FC + 2 * c, uint16_t(40 + 12 * c));
+        put_u16(::us::screens::s32::ram::defaults_choice_y + 2 * c, uint16_t(40 + 12 * c));
     }
     const std::vector<int32_t> colours[] = {{25, 255, 134}, {6, 150, 255}, {6, 150, 255}, {6, 150, 255}, {6, 150, 255}, {255, 50, 90}};
     for (uint8_t c = 0; c < 6; c++) {
@@ -214,8 +214,8 @@ TEST_F(FormationSprites, DefaultsCursorColourAndPlaceByChoice) {
 
 TEST_F(FormationSprites, MenuLabelsAndPlatesRedrawOnlyWhenTheCursorMoved) {
     for (uint32_t i = 0; i < 10; i++) {
-        put_u32(0x802AD6C4 + 4 * i, 0x5000 + i);
-        put_u16(0x802AD9D0 + 2 * i, uint16_t(30 + 16 * i));
+        put_u32(::us::screens::s32::ram::menu_label_pictures + 4 * i, 0x5000 + i);
+        put_u16(::us::screens::s32::ram::menu_plate_y + 2 * i, uint16_t(30 + 16 * i));
     }
     put_u8(us::screens::prematch::ram::top_choice.addr, 2); // the main-menu cursor
     for (uint16_t i : {2, 5}) {
@@ -227,10 +227,10 @@ TEST_F(FormationSprites, MenuLabelsAndPlatesRedrawOnlyWhenTheCursorMoved) {
         const std::string palette = on ? call("palette", {sp, 32, 165}) : call("plain", {sp});
         EXPECT_EQ(callback(s32::fn::menu_label_callback), (std::vector<std::string>{call("picture", {sp, int32_t(0x5000 + i)}), script}));
         EXPECT_EQ(callback(s32::fn::menu_item_plate_callback), (std::vector<std::string>{palette, call("at", {sp, 381, 30 + 16 * i})}));
-        put_u8(0x802AC1B4, 1);
+        put_u8(::us::screens::s32::ram::change_bytes.addr, 1);
         EXPECT_EQ(step(s32::fn::menu_label_task), with_update({script}));
         EXPECT_EQ(step(s32::fn::menu_item_plate_task), with_update({palette, call("alpha", {sp})}));
-        put_u8(0x802AC1B4, 0);
+        put_u8(::us::screens::s32::ram::change_bytes.addr, 0);
         EXPECT_EQ(step(s32::fn::menu_label_task), with_update({}));
         EXPECT_EQ(step(s32::fn::menu_item_plate_task), with_update({call("alpha", {sp})}));
     }
@@ -238,14 +238,14 @@ TEST_F(FormationSprites, MenuLabelsAndPlatesRedrawOnlyWhenTheCursorMoved) {
 
 TEST_F(FormationSprites, InformationCursorFreezesWhilePageIsOpen) {
     for (uint32_t e = 0; e < 11; e++) {
-        put_u8(0x802AE92C + 3 * e, uint8_t(e));
-        put_u8(0x802AE92C + 3 * e + 1, uint8_t(100 + e));
-        put_u8(0x802AE92C + 3 * e + 2, uint8_t(200 + e));
-        put_u16(0x802AE218 + 2 * e, uint16_t(60 + 14 * e));
+        put_u8(::us::screens::s32::ram::info_entry_colours + 3 * e, uint8_t(e));
+        put_u8(::us::screens::s32::ram::info_entry_colours + 3 * e + 1, uint8_t(100 + e));
+        put_u8(::us::screens::s32::ram::info_entry_colours + 3 * e + 2, uint8_t(200 + e));
+        put_u16(::us::screens::s32::ram::info_cursor_y + 2 * e, uint16_t(60 + 14 * e));
     }
-    put_u8(0x802ACFFC, 0xFF);
-    put_u8(0x802AEA03, 1); // scroll
-    put_u8(0x802AEA04, 2); // row: entry 3
+    put_u8(::us::screens::s32::ram::last_info_cursor_entry.addr, 0xFF);
+    put_u8(::us::screens::s32::ram::info_scroll.addr, 1); // scroll
+    put_u8(::us::screens::s32::ram::info_row.addr, 2); // row: entry 3
     open(6, 1);
     const std::vector<std::string> colour{call("rgb", {sp, 3, 103, 203}), call("at", {sp, 182, 88})};
     EXPECT_EQ(step(s32::fn::info_cursor_task), with_update(colour));
@@ -253,16 +253,16 @@ TEST_F(FormationSprites, InformationCursorFreezesWhilePageIsOpen) {
     // The page opens: the bar takes the page picture and stays while the entry changes.
     open(6, 3);
     flags = 0x40;
-    EXPECT_EQ(step(s32::fn::info_cursor_task), with_update({call("picture", {sp, int32_t(0x802AC19C)}), call("motion", {sp, int32_t(0x802AE1F4), 0})}));
+    EXPECT_EQ(step(s32::fn::info_cursor_task), with_update({call("picture", {sp, int32_t(::us::screens::s32::ram::info_cursor_page_picture)}), call("motion", {sp, int32_t(::us::screens::s32::ram::info_cursor_page_script), 0})}));
     flags = 0;
-    put_u8(0x802AEA04, 3);
+    put_u8(::us::screens::s32::ram::info_row.addr, 3);
     EXPECT_EQ(step(s32::fn::info_cursor_task), with_update({}));
     // Back to the list: the bar follows the entry again.
     open(6, 1);
     flags = 0x40;
-    put_u8(0x802AEA04, 2);
+    put_u8(::us::screens::s32::ram::info_row.addr, 2);
     EXPECT_EQ(step(s32::fn::info_cursor_task),
-              with_update({call("picture", {sp, int32_t(0x802ABB90)}), call("motion", {sp, int32_t(0x802AE208), 0}), colour[0], colour[1]}));
+              with_update({call("picture", {sp, int32_t(::us::screens::s32::ram::info_cursor_list_picture)}), call("motion", {sp, int32_t(::us::screens::s32::ram::info_cursor_list_script), 0}), colour[0], colour[1]}));
 }
 
 TEST_F(FormationSprites, InformationPageImageEndsItselfOnPageSwitch) {
@@ -270,9 +270,9 @@ TEST_F(FormationSprites, InformationPageImageEndsItselfOnPageSwitch) {
     put_u32(s32::ram::information_page_images.addr, entries);
     put_u32(entries + 4 * 4, pages);
     put_u32(pages + 4 * 2, 0x80391234);
-    put_u8(0x802AEA03, 3);
-    put_u8(0x802AEA04, 1); // entry 4
-    put_u8(0x802AEA05, 2); // page 2
+    put_u8(::us::screens::s32::ram::info_scroll.addr, 3);
+    put_u8(::us::screens::s32::ram::info_row.addr, 1); // entry 4
+    put_u8(::us::screens::s32::ram::info_page.addr, 2); // page 2
     EXPECT_EQ(step(s32::fn::info_page_image_task), with_update({call("image", {int32_t(chain), 176, 58, 9, int32_t(0x80391234)})}));
     flags = 0x40;
     EXPECT_EQ(step(s32::fn::info_page_image_task), (std::vector<std::string>{call("free", {int32_t(chain)}), "end"}));
@@ -299,7 +299,7 @@ TEST_F(FormationSprites, ReleaseFlagsFreeTheElementChainOnlyWhileSet) {
         EXPECT_TRUE(log_.take().empty());
         EXPECT_EQ(step(*c.task), with_update({}));
     }
-    EXPECT_EQ(u8(0x802AEA10), 0);
+    EXPECT_EQ(u8(::us::screens::s32::ram::block_release_flags.addr), 0);
     EXPECT_EQ(u8(0x802AEA11), 0);
 }
 
@@ -312,7 +312,7 @@ TEST_F(FormationSprites, SlotPlateFollowsTheCursorSlot) {
     support::RoutineStub value(s32::fn::option_value_for_slot);
     value.does([](uint8_t*, recomp_context* c) { c->r2 = 40 + uint32_t(c->r4); });
     put_u8(side_byte, 1);
-    put_u8(0x802AEA01, 2); // option index
+    put_u8(::us::screens::s32::ram::option_index.addr, 2); // option index
     struct Case {
         uint8_t slot, item, state;
         bool filled, option_value;
@@ -349,8 +349,8 @@ TEST_F(FormationSprites, SlotPlateFollowsTheCursorSlot) {
     EXPECT_EQ(make.calls().size(), 1u);
     put_u32(task + 0x60, 0x80399000);
     for (uint32_t i = 0; i < 10; i++) {
-        put_u32(0x802AE544 + 4 * i, (uint32_t(10 + i) << 16) | uint32_t(20 + i));
-        put_u32(0x802AE56C + 4 * i, (uint32_t(110 + i) << 16) | uint32_t(120 + i));
+        put_u32(::us::screens::s32::ram::slot_plate_rest + 4 * i, (uint32_t(10 + i) << 16) | uint32_t(20 + i));
+        put_u32(::us::screens::s32::ram::slot_plate_at_slot + 4 * i, (uint32_t(110 + i) << 16) | uint32_t(120 + i));
     }
     put_u8(us::frontend::shared::ram::plate_display_mode.addr, 3); // plate display mode
     const std::string drawn = call("draw_plate", {sp, int32_t(0x80399000), int32_t(chain), int32_t(plate)});
@@ -377,7 +377,7 @@ TEST_F(FormationSprites, SlotPlateFollowsTheCursorSlot) {
     for (const Frame& f : frames) {
         SCOPED_TRACE(testing::Message() << "item " << int(f.item) << " cursor " << int(f.slot_cursor));
         open(f.item, 2);
-        put_u8(0x802AE9FF, f.slot_cursor);
+        put_u8(::us::screens::s32::ram::slot_cursor.addr, f.slot_cursor);
         put_u8(plate, 0xEE);
         flags = f.flags;
         std::vector<std::string> want = f.slide;
@@ -389,7 +389,7 @@ TEST_F(FormationSprites, SlotPlateFollowsTheCursorSlot) {
     }
     // The side panel slides with a slot move: in at 288 for a slot, out at 0 for none.
     for (uint8_t cursor : {3, 11}) {
-        put_u8(0x802AE9FF, cursor);
+        put_u8(::us::screens::s32::ram::slot_cursor.addr, cursor);
         flags = 0x08;
         EXPECT_EQ(step(s32::fn::slot_panel_move_task),
                   with_update({call("start", {int32_t(motion), cursor == 11 ? 0 : 288, 0}),
@@ -399,7 +399,7 @@ TEST_F(FormationSprites, SlotPlateFollowsTheCursorSlot) {
 
 TEST_F(FormationSprites, RowCallbacksAndIcons) {
     // The information row under the cursor draws over the others; other rows sort by their y.
-    put_u8(0x802AEA04, 3);
+    put_u8(::us::screens::s32::ram::info_row.addr, 3);
     put_u16(motion + 0x18, 77);
     param(4);
     EXPECT_EQ(callback(s32::fn::info_row_highlight_callback), (std::vector<std::string>{call("order", {sp, 320})}));
@@ -421,10 +421,10 @@ TEST_F(FormationSprites, RowCallbacksAndIcons) {
 
     // A record row's name: the formation of its record, placed at the row's y, highlighted on the
     // cursor row; a reload redraws it, the slides take precedence.
-    put_u8(0x802AEA06, 4); // record scroll
-    put_u8(0x802AEA07, 1); // record row: parameter 2 is the cursor row
-    put_u8(0x802AE9EB + 5, 9);
-    put_u16(0x802AE47A + 4 * 2, 150);
+    put_u8(::us::screens::s32::ram::record_scroll.addr, 4); // record scroll
+    put_u8(::us::screens::s32::ram::record_row.addr, 1); // record row: parameter 2 is the cursor row
+    put_u8(::us::screens::s32::ram::pak_formation_ids.addr + 5, 9);
+    put_u16(::us::screens::s32::ram::record_name_y + 4 * 2, 150);
     param(2);
     const std::vector<std::string> refresh{call("register", {9}), call("name_plate", {sp, int32_t(motion)}), call("at", {sp, 389, 150})};
     flags = 0x400;
@@ -432,7 +432,7 @@ TEST_F(FormationSprites, RowCallbacksAndIcons) {
     want.push_back(call("highlight", {sp, 1}));
     EXPECT_EQ(step(s32::fn::pak_row_name_task), with_update(want));
     flags = 0x400 | 0x80;
-    EXPECT_EQ(step(s32::fn::pak_row_name_task), with_update({call("motion", {sp, int32_t(0x802AE328), 0}), call("highlight", {sp, 1})}));
+    EXPECT_EQ(step(s32::fn::pak_row_name_task), with_update({call("motion", {sp, int32_t(::us::screens::s32::ram::record_names_down_script), 0}), call("highlight", {sp, 1})}));
     flags = 0;
     param(3);
     EXPECT_EQ(step(s32::fn::pak_row_name_task), with_update({call("highlight", {sp, 0})}));

@@ -32,14 +32,14 @@ namespace s32 = us::screens::s32;
 constexpr uint32_t work_copy = 0x80720000;
 constexpr uint32_t work_bytes = 1122;
 constexpr uint32_t side_word = us::frontend::ram::current_side.addr;
-constexpr uint32_t state_first = 0x802AE980; // the zero-filled work state
+constexpr uint32_t state_first = ::us::screens::s32::ram::shown_formation.addr; // the zero-filled work state
 constexpr uint32_t state_bytes = 0xA0;
 
 class FormationWork : public us_test::GameTest {
 protected:
     FormationWork() {
         us::install_routines(us::section_routines(s32::section));
-        put_u32(0x802AC1BC, work_copy);
+        put_u32(::us::screens::s32::ram::formation_work_copy.addr, work_copy);
         put_u8(side_word, 1);
     }
     uint32_t team() const { return us::ram::team_records.address_of(1); }
@@ -65,14 +65,14 @@ TEST_F(FormationWork, TheSetUpGivesEveryWorkStateByteItsValue) {
           us::screens::prematch::ram::top_choice.addr, us::frontend::shared::ram::option_image_value.addr}) {
         put_u8(a, 0xAA);
     }
-    fill_rdram(0x802AC1B4, 0xAA, 7);
+    fill_rdram(::us::screens::s32::ram::change_bytes.addr, 0xAA, 7);
     put_u8(team() + 0x01, 5);
     put_u8(us::frontend::shared::ram::side_image_values + 1, 1);
     for (uint8_t k = 0; k < 4; k++) {
         put_u8(team() + 0xE0F + k, static_cast<uint8_t>(11 + k));
     }
-    put_u8(0x802AE8E0 + 5, 3);
-    put_u8(0x802AE8F4 + 5, 7);
+    put_u8(::us::screens::s32::ram::formation_list_rows.addr + 5, 3);
+    put_u8(::us::screens::s32::ram::formation_list_scrolls.addr + 5, 7);
     run(s32::fn::init_formation_work_state);
     struct byte_case {
         uint32_t address;
@@ -84,40 +84,40 @@ TEST_F(FormationWork, TheSetUpGivesEveryWorkStateByteItsValue) {
         {us::frontend::shared::ram::sprite_fade_in_flag.addr, 1},
         {us::screens::prematch::ram::small_page_open.addr, 0},
         {us::screens::prematch::ram::top_choice.addr, 0},
-        {0x802AE980, 5},
-        {0x802AE981, 5},
-        {0x802AE982, 1},
-        {0x802AE9FB, 7},
-        {0x802AE9FC, 3},
-        {0x802AE9FD, 7},
-        {0x802AE9FE, 3},
-        {0x802AE9FF, 11},
-        {0x802AEA00, 3},
-        {0x802AEA01, 0},
-        {0x802AEA02, 4},
-        {0x802AEA03, 1},
-        {0x802AEA04, 0},
-        {0x802AEA05, 0},
-        {0x802AEA06, 0},
-        {0x802AEA07, 0},
-        {0x802AEA0A, 11},
+        {::us::screens::s32::ram::shown_formation.addr, 5},
+        {::us::screens::s32::ram::chosen_formation.addr, 5},
+        {::us::screens::s32::ram::pitch_mirror.addr, 1},
+        {::us::screens::s32::ram::list_scroll.addr, 7},
+        {::us::screens::s32::ram::list_row.addr, 3},
+        {::us::screens::s32::ram::saved_list_scroll.addr, 7},
+        {::us::screens::s32::ram::saved_list_row.addr, 3},
+        {::us::screens::s32::ram::slot_cursor.addr, 11},
+        {::us::screens::s32::ram::line_cursor.addr, 3},
+        {::us::screens::s32::ram::option_index.addr, 0},
+        {::us::screens::s32::ram::option_count.addr, 4},
+        {::us::screens::s32::ram::info_scroll.addr, 1},
+        {::us::screens::s32::ram::info_row.addr, 0},
+        {::us::screens::s32::ram::info_page.addr, 0},
+        {::us::screens::s32::ram::record_scroll.addr, 0},
+        {::us::screens::s32::ram::record_row.addr, 0},
+        {::us::screens::s32::ram::team_bytes_copy.addr, 11},
         {0x802AEA0B, 12},
         {0x802AEA0C, 13},
         {0x802AEA0D, 14},
-        {0x802AEA0E, 0},
-        {0x802AEA0F, 0},
+        {::us::screens::s32::ram::force_first_handler.addr, 0},
+        {::us::screens::s32::ram::record_in_use.addr, 0},
         {us::frontend::shared::ram::option_image_value.addr, 0},
-        {0x802AEA10, 0},
+        {::us::screens::s32::ram::block_release_flags.addr, 0},
         {0x802AEA11, 0},
     };
     for (const byte_case& c : expected) {
         EXPECT_EQ(u8(c.address), c.value) << std::hex << c.address;
     }
     for (uint32_t i = 0; i < 7; i++) {
-        EXPECT_EQ(u8(0x802AC1B4 + i), 0u) << i;
+        EXPECT_EQ(u8(::us::screens::s32::ram::change_bytes.addr + i), 0u) << i;
     }
     // The yes/no cursor of the pak confirmations is left as it was.
-    EXPECT_EQ(u8(0x802AEA09), 0xAAu);
+    EXPECT_EQ(u8(::us::screens::s32::ram::pak_confirm_cursor.addr), 0xAAu);
 }
 
 TEST_F(FormationWork, AFormationBytePastTheSixteenthIsBadData) {
@@ -138,15 +138,15 @@ TEST_F(FormationWork, TheEditArraysComeFromAndGoBackToTheWorkCopy) {
     }
     run(s32::fn::load_formation_slots, 9u);
     for (uint32_t i = 0; i < 11; i++) {
-        EXPECT_EQ(s16(0x802AE984 + 2 * i), static_cast<int16_t>(27 - i));
-        EXPECT_EQ(s16(0x802AE99A + 2 * i), static_cast<int16_t>(-20 * i + 9));
-        EXPECT_EQ(u8(0x802AE9E0 + i), 0x80 | (i & 3));
+        EXPECT_EQ(s16(::us::screens::s32::ram::slot_x.addr + 2 * i), static_cast<int16_t>(27 - i));
+        EXPECT_EQ(s16(::us::screens::s32::ram::slot_y.addr + 2 * i), static_cast<int16_t>(-20 * i + 9));
+        EXPECT_EQ(u8(::us::screens::s32::ram::slot_role.addr + i), 0x80 | (i & 3));
     }
     // The edits go to the shown formation's entries, the option bytes untouched.
-    put_u8(0x802AE980, 9);
-    put_u16(0x802AE984 + 2 * 4, static_cast<uint16_t>(-33));
-    put_u16(0x802AE99A + 2 * 4, 250);
-    put_u8(0x802AE9E0 + 4, 0x02);
+    put_u8(::us::screens::s32::ram::shown_formation.addr, 9);
+    put_u16(::us::screens::s32::ram::slot_x.addr + 2 * 4, static_cast<uint16_t>(-33));
+    put_u16(::us::screens::s32::ram::slot_y.addr + 2 * 4, 250);
+    put_u8(::us::screens::s32::ram::slot_role.addr + 4, 0x02);
     run(s32::fn::store_formation_slots);
     EXPECT_EQ(s16(entry(work_copy, 9, 4)), -33);
     EXPECT_EQ(s16(entry(work_copy, 9, 4) + 2), 250);
@@ -156,14 +156,14 @@ TEST_F(FormationWork, TheEditArraysComeFromAndGoBackToTheWorkCopy) {
     // An empty record's preview shows empty entries and stores nothing.
     run(s32::fn::load_formation_slots, 17u);
     for (uint32_t i = 0; i < 11; i++) {
-        EXPECT_EQ(s16(0x802AE984 + 2 * i), 0);
-        EXPECT_EQ(u8(0x802AE9E0 + i), 0u);
+        EXPECT_EQ(s16(::us::screens::s32::ram::slot_x.addr + 2 * i), 0);
+        EXPECT_EQ(u8(::us::screens::s32::ram::slot_role.addr + i), 0u);
     }
     std::vector<uint8_t> before(work_bytes);
     for (uint32_t i = 0; i < work_bytes; i++) {
         before[i] = u8(work_copy + i);
     }
-    put_u8(0x802AE980, 17);
+    put_u8(::us::screens::s32::ram::shown_formation.addr, 17);
     run(s32::fn::store_formation_slots);
     for (uint32_t i = 0; i < work_bytes; i++) {
         ASSERT_EQ(u8(work_copy + i), before[i]) << i;
@@ -179,7 +179,7 @@ TEST_F(FormationWork, LeavingWritesExactlyTheFormationTableAndTheChosenFormation
     put_u8(team() + 0x7F4 + work_bytes, 0xA5);
     put_u8(team() + 0x00, 0x33);
     put_u8(team() + 0x02, 0x44);
-    put_u8(0x802AE981, 12);
+    put_u8(::us::screens::s32::ram::chosen_formation.addr, 12);
     put_u8(us::frontend::shared::ram::screen_layer_flags.addr, 3);
     run(s32::fn::store_formations_to_team);
     for (uint32_t i = 0; i < work_bytes; i++) {
@@ -199,54 +199,54 @@ int32_t offset_model(int32_t v) { return std::abs(v) > 10 ? (v > 0 ? v - 10 : v 
 
 TEST_F(FormationWork, TheStickMovesASlotAsTheModelDoes) {
     for (int32_t mirror = 0; mirror < 2; mirror++) {
-        put_u8(0x802AE982, static_cast<uint8_t>(mirror));
+        put_u8(::us::screens::s32::ram::pitch_mirror.addr, static_cast<uint8_t>(mirror));
         for (int32_t sx = -128; sx <= 127; sx++) {
             for (int32_t sy = -128; sy <= 127; sy += 3) {
                 stick(static_cast<int16_t>(sx), static_cast<int16_t>(sy));
-                put_u16(0x802AE984 + 2 * 3, 55);
-                put_u16(0x802AE99A + 2 * 3, static_cast<uint16_t>(-290));
+                put_u16(::us::screens::s32::ram::slot_x.addr + 2 * 3, 55);
+                put_u16(::us::screens::s32::ram::slot_y.addr + 2 * 3, static_cast<uint16_t>(-290));
                 run(s32::fn::read_stick_offsets);
-                ASSERT_EQ(s16(0x802AE9DC), offset_model(sx));
-                ASSERT_EQ(s16(0x802AE9DE), offset_model(sy));
+                ASSERT_EQ(s16(::us::screens::s32::ram::stick_dx.addr), offset_model(sx));
+                ASSERT_EQ(s16(::us::screens::s32::ram::stick_dy.addr), offset_model(sy));
                 run(s32::fn::move_slot_by_stick, 3u);
                 const int32_t sign = mirror ? -1 : 1;
                 const int32_t x = std::clamp(55 + sign * (offset_model(sx) / 5), -60, 60);
                 const int32_t y = std::clamp(-290 + sign * (offset_model(sy) / 2), -300, 300);
-                ASSERT_EQ(s16(0x802AE984 + 2 * 3), x) << sx << " " << sy << " " << mirror;
-                ASSERT_EQ(s16(0x802AE99A + 2 * 3), y) << sx << " " << sy << " " << mirror;
+                ASSERT_EQ(s16(::us::screens::s32::ram::slot_x.addr + 2 * 3), x) << sx << " " << sy << " " << mirror;
+                ASSERT_EQ(s16(::us::screens::s32::ram::slot_y.addr + 2 * 3), y) << sx << " " << sy << " " << mirror;
             }
         }
     }
     // Worked points: 10 gives nothing, 15 moves x by 1 and y by 2.
-    put_u8(0x802AE982, 0);
+    put_u8(::us::screens::s32::ram::pitch_mirror.addr, 0);
     for (const auto& [v, dx, dy] : {std::tuple{10, 0, 0}, {-10, 0, 0}, {11, 0, 0}, {15, 1, 2}, {-15, -1, -2}}) {
         stick(static_cast<int16_t>(v), static_cast<int16_t>(v));
-        put_u16(0x802AE984, 0);
-        put_u16(0x802AE99A, 0);
+        put_u16(::us::screens::s32::ram::slot_x.addr, 0);
+        put_u16(::us::screens::s32::ram::slot_y.addr, 0);
         run(s32::fn::read_stick_offsets);
         run(s32::fn::move_slot_by_stick, 0u);
-        EXPECT_EQ(s16(0x802AE984), dx) << v;
-        EXPECT_EQ(s16(0x802AE99A), dy) << v;
+        EXPECT_EQ(s16(::us::screens::s32::ram::slot_x.addr), dx) << v;
+        EXPECT_EQ(s16(::us::screens::s32::ram::slot_y.addr), dy) << v;
     }
     EXPECT_THROW(run(s32::fn::move_slot_by_stick, 11u), support::FatalError);
 }
 
 TEST_F(FormationWork, ALineMoveNeverMovesTheGoalkeeper) {
-    put_u8(0x802AD608 + 1, 2);
-    put_u8(0x802AEA00, 1);
-    put_u8(0x802AE980, 4);
+    put_u8(::us::screens::s32::ram::line_of_cursor.addr + 1, 2);
+    put_u8(::us::screens::s32::ram::line_cursor.addr, 1);
+    put_u8(::us::screens::s32::ram::shown_formation.addr, 4);
     for (uint32_t i = 0; i < 11; i++) {
         set_entry(entry(work_copy, 4, i), 0, 0, static_cast<uint8_t>(i == 0 || i % 3 == 2 ? 0x82 : 0x81), 0);
-        put_u16(0x802AE984 + 2 * i, 0);
-        put_u16(0x802AE99A + 2 * i, 0);
+        put_u16(::us::screens::s32::ram::slot_x.addr + 2 * i, 0);
+        put_u16(::us::screens::s32::ram::slot_y.addr + 2 * i, 0);
     }
     stick(35, -30); // x +5, y -10
     run(s32::fn::read_stick_offsets);
     run(s32::fn::move_line_by_stick);
     for (uint32_t i = 0; i < 11; i++) {
         const bool moved = i != 0 && i % 3 == 2;
-        EXPECT_EQ(s16(0x802AE984 + 2 * i), moved ? 5 : 0) << i;
-        EXPECT_EQ(s16(0x802AE99A + 2 * i), moved ? -10 : 0) << i;
+        EXPECT_EQ(s16(::us::screens::s32::ram::slot_x.addr + 2 * i), moved ? 5 : 0) << i;
+        EXPECT_EQ(s16(::us::screens::s32::ram::slot_y.addr + 2 * i), moved ? -10 : 0) << i;
     }
 }
 
@@ -268,7 +268,7 @@ TEST_F(FormationWork, TheRecordIdsComeFromTheSidesBlockAndDamagedIdsReadEmpty) {
     }
     const uint8_t expected[16] = {0, 16, 17, 17, 17, 17, 3, 17, 17, 17, 17, 17, 17, 17, 17, 9};
     for (uint32_t i = 0; i < 16; i++) {
-        EXPECT_EQ(u8(0x802AE9EB + i), expected[i]) << i;
+        EXPECT_EQ(u8(::us::screens::s32::ram::pak_formation_ids.addr + i), expected[i]) << i;
     }
 }
 
@@ -277,9 +277,9 @@ TEST_F(FormationWork, TheMainGridAndTheHeldTeamObject) {
     support::RoutineStub hold{us::engine::fn::add_to_slot_table};
     run(s32::fn::load_formation_main_grid);
     ASSERT_EQ(grid.call_count(), 1u);
-    EXPECT_EQ(static_cast<uint32_t>(grid.calls()[0].ctx.r4), 0x802AC1C0u);
+    EXPECT_EQ(static_cast<uint32_t>(grid.calls()[0].ctx.r4), ::us::screens::s32::ram::formation_main_grid);
     EXPECT_EQ(static_cast<uint32_t>(grid.calls()[0].ctx.r5), 10u);
-    put_u32(0x802AEA14, 0x80500040);
+    put_u32(::us::screens::s32::ram::team_object_word.addr, 0x80500040);
     run(s32::fn::hold_formation_team_object);
     ASSERT_EQ(hold.call_count(), 1u);
     EXPECT_EQ(static_cast<uint32_t>(hold.calls()[0].ctx.r4), 0x80500040u);
@@ -330,8 +330,8 @@ TEST_F(FormationEntry, ASideWithoutAControllerGetsTheNoticeAndItsPreset) {
     put_u16(task + 0x20, 0);
     run(s32::fn::formation_editor_entry, task, 0u);
     EXPECT_EQ(log, (std::vector<std::string>{
-                       "cpu 1", "reset_side", "screen " + std::to_string(0x802AC264u),
-                       "sprite " + std::to_string(0x802AE748u), "draw_states", "layers_a", "layers_b", "layers_12",
+                       "cpu 1", "reset_side", "screen " + std::to_string(::us::screens::s32::ram::formation_screen_data),
+                       "sprite " + std::to_string(::us::screens::s32::ram::formation_notice_sprite), "draw_states", "layers_a", "layers_b", "layers_12",
                        "preset 1", "finish",
                        "begin " + std::to_string(us::frontend::shared::fn::step_timed_screen_wait.addr.vram)}));
     EXPECT_EQ(s16(task + 0x20), 96);
@@ -347,21 +347,21 @@ TEST_F(FormationEntry, TheSetUpRunsItsStepsInOrder) {
     put_u8(team() + 0x01, 6);
     run(s32::fn::formation_editor_setup, task, 0u);
     const std::vector<std::string> expected = {
-        "reset_side", "screen " + std::to_string(0x802AC264u), "durations", "repeat 3840", "lineup 1",
-        "team_object", "sprite " + std::to_string(0x801E596Cu), "blocks 16", "pak_ids",
-        "sprite " + std::to_string(0x802AD92Cu), "grid " + std::to_string(0x802AC1C0u), "clip 0", "clip 1", "clip 2",
+        "reset_side", "screen " + std::to_string(::us::screens::s32::ram::formation_screen_data), "durations", "repeat 3840", "lineup 1",
+        "team_object", "sprite " + std::to_string(::us::frontend::ram::kernel_root_sprite), "blocks 16", "pak_ids",
+        "sprite " + std::to_string(::us::screens::s32::ram::formation_root_sprite), "grid " + std::to_string(::us::screens::s32::ram::formation_main_grid), "clip 0", "clip 1", "clip 2",
         "clip 3", "draw_states", "layers_a", "layers_b", "layers_12", "finish",
         "begin " + std::to_string(s32::fn::formation_editor_wait_entry.addr.vram)};
     EXPECT_EQ(log, expected);
     EXPECT_EQ(u16(0x8013DF14), 1u);
     // The work state is set up and the shown formation loaded from the copy of the team's table.
-    EXPECT_EQ(u8(0x802AE980), 6u);
-    EXPECT_EQ(u8(0x802AE9FF), 11u);
+    EXPECT_EQ(u8(::us::screens::s32::ram::shown_formation.addr), 6u);
+    EXPECT_EQ(u8(::us::screens::s32::ram::slot_cursor.addr), 11u);
     set_entry(team() + 0x7F4 + 6 * 66, 12, -40, 0x81, 0);
     log.clear();
     run(s32::fn::formation_editor_setup, task, 0u);
-    EXPECT_EQ(s16(0x802AE984), 12);
-    EXPECT_EQ(s16(0x802AE99A), -40);
+    EXPECT_EQ(s16(::us::screens::s32::ram::slot_x.addr), 12);
+    EXPECT_EQ(s16(::us::screens::s32::ram::slot_y.addr), -40);
 }
 
 TEST_F(FormationWork, TheTeamObjectStartsSmallAndTransparent) {
@@ -371,7 +371,7 @@ TEST_F(FormationWork, TheTeamObjectStartsSmallAndTransparent) {
     support::RoutineStub create{us::frontend::fn::create_team_object_current_side,
                                 [](uint8_t*, recomp_context* ctx) { recomp::write_result(ctx, object); }};
     run(s32::fn::create_formation_team_object);
-    EXPECT_EQ(u32(0x802AEA14), object);
+    EXPECT_EQ(u32(::us::screens::s32::ram::team_object_word.addr), object);
     EXPECT_EQ(static_cast<uint32_t>(create.calls()[0].ctx.r4), 0u);
     EXPECT_EQ(static_cast<uint32_t>(create.calls()[0].ctx.r5), 0u);
     EXPECT_EQ(u32(object + 0x28), 0xFFFFBF7Fu);
@@ -453,20 +453,20 @@ TEST_F(FormationDefaults, EachResetRewritesAllSeventeenFormationsAsTheModelDoes)
         for (uint32_t i = 0; i < work_bytes; i++) {
             put_u8(work_copy + i, before[i]);
         }
-        put_u8(0x802AE980, 0);
-        put_u8(0x802AE981, 0);
+        put_u8(::us::screens::s32::ram::shown_formation.addr, 0);
+        put_u8(::us::screens::s32::ram::chosen_formation.addr, 0);
         run(reset.first);
         for (uint32_t k = 0; k < 187; k++) {
             for (uint32_t b = 0; b < 6; b++) {
                 ASSERT_EQ(u8(work_copy + 6 * k + b), expected(reset.second, k, b)) << "entry " << k << " byte " << b;
             }
         }
-        EXPECT_EQ(u8(0x802AE980), reset.second == 5 ? reference : 0u);
-        EXPECT_EQ(u8(0x802AE981), reset.second == 5 ? reference : 0u);
+        EXPECT_EQ(u8(::us::screens::s32::ram::shown_formation.addr), reset.second == 5 ? reference : 0u);
+        EXPECT_EQ(u8(::us::screens::s32::ram::chosen_formation.addr), reset.second == 5 ? reference : 0u);
     }
     run(s32::fn::reset_to_reference_formation);
-    EXPECT_EQ(u8(0x802AE980), reference);
-    EXPECT_EQ(u8(0x802AE981), reference);
+    EXPECT_EQ(u8(::us::screens::s32::ram::shown_formation.addr), reference);
+    EXPECT_EQ(u8(::us::screens::s32::ram::chosen_formation.addr), reference);
     for (uint32_t i = 0; i < work_bytes; i++) {
         ASSERT_EQ(u8(work_copy + i), expected(5, i / 6, i % 6));
     }
@@ -486,8 +486,8 @@ protected:
         });
     }
     void cursor(uint8_t row, uint8_t scroll) {
-        put_u8(0x802AE9FC, row);
-        put_u8(0x802AE9FB, scroll);
+        put_u8(::us::screens::s32::ram::list_row.addr, row);
+        put_u8(::us::screens::s32::ram::list_scroll.addr, scroll);
     }
     std::vector<std::string> log;
     support::RoutineStub s256 = logged(us::frontend::fn::request_sound_256, "sound 256", false);
@@ -517,50 +517,50 @@ TEST_F(FormationList, TheCursorWalksTheSeventeenFormationsThroughSevenRows) {
         SCOPED_TRACE(testing::Message() << c.down << " row " << int(c.row) << " scroll " << int(c.scroll));
         log.clear();
         cursor(c.row, c.scroll);
-        put_u8(0x802AE980, 0xEE);
+        put_u8(::us::screens::s32::ram::shown_formation.addr, 0xEE);
         run(c.down ? s32::fn::formation_list_down_handler : s32::fn::formation_list_up_handler);
         EXPECT_EQ(log, c.log);
-        EXPECT_EQ(u8(0x802AE9FC), c.new_row);
-        EXPECT_EQ(u8(0x802AE9FB), c.new_scroll);
+        EXPECT_EQ(u8(::us::screens::s32::ram::list_row.addr), c.new_row);
+        EXPECT_EQ(u8(::us::screens::s32::ram::list_scroll.addr), c.new_scroll);
         // The formation under the cursor is selected and its slots loaded, moved or not.
         const uint32_t shown = c.new_row + c.new_scroll;
-        EXPECT_EQ(u8(0x802AE980), shown);
-        EXPECT_EQ(s16(0x802AE984), static_cast<int16_t>(100 + shown));
+        EXPECT_EQ(u8(::us::screens::s32::ram::shown_formation.addr), shown);
+        EXPECT_EQ(s16(::us::screens::s32::ram::slot_x.addr), static_cast<int16_t>(100 + shown));
     }
     cursor(6, 12); // past the list's end: 18 wraps to 1
     run(s32::fn::select_formation_from_list);
-    EXPECT_EQ(u8(0x802AE980), 1u);
+    EXPECT_EQ(u8(::us::screens::s32::ram::shown_formation.addr), 1u);
 }
 
 TEST_F(FormationList, AKeepsTheFormationUnderTheCursorAndBRestoresTheChosenOne) {
-    put_u8(0x802AE981, 3);
-    put_u8(0x802AE8E0 + 3, 2);
-    put_u8(0x802AE8F4 + 3, 1);
+    put_u8(::us::screens::s32::ram::chosen_formation.addr, 3);
+    put_u8(::us::screens::s32::ram::formation_list_rows.addr + 3, 2);
+    put_u8(::us::screens::s32::ram::formation_list_scrolls.addr + 3, 1);
     run(s32::fn::init_formation_list_cursor);
     run(s32::fn::save_formation_list_cursor);
-    EXPECT_EQ(u8(0x802AE9FC), 2u);
-    EXPECT_EQ(u8(0x802AE9FB), 1u);
+    EXPECT_EQ(u8(::us::screens::s32::ram::list_row.addr), 2u);
+    EXPECT_EQ(u8(::us::screens::s32::ram::list_scroll.addr), 1u);
     cursor(5, 4);
-    put_u8(0x802AE980, 9);
+    put_u8(::us::screens::s32::ram::shown_formation.addr, 9);
     put_u8(us::frontend::ram::menu_level_1.addr, 1);
     put_u8(us::screens::prematch::ram::small_page_open.addr, 1);
     put_u8(us::frontend::shared::ram::sprite_fade_in_flag.addr, 0);
     run(s32::fn::formation_list_b_handler);
     EXPECT_EQ(log, (std::vector<std::string>{"A 4", "grid", "B 1"}));
-    EXPECT_EQ(u8(0x802AE980), 3u);
-    EXPECT_EQ(u8(0x802AE981), 3u);
-    EXPECT_EQ(u8(0x802AE9FC), 2u);
-    EXPECT_EQ(u8(0x802AE9FB), 1u);
-    EXPECT_EQ(s16(0x802AE984), 103);
+    EXPECT_EQ(u8(::us::screens::s32::ram::shown_formation.addr), 3u);
+    EXPECT_EQ(u8(::us::screens::s32::ram::chosen_formation.addr), 3u);
+    EXPECT_EQ(u8(::us::screens::s32::ram::list_row.addr), 2u);
+    EXPECT_EQ(u8(::us::screens::s32::ram::list_scroll.addr), 1u);
+    EXPECT_EQ(s16(::us::screens::s32::ram::slot_x.addr), 103);
     EXPECT_EQ(u8(us::frontend::ram::menu_level_1.addr), 0u);
     EXPECT_EQ(u8(us::screens::prematch::ram::small_page_open.addr), 0u);
     EXPECT_EQ(u8(us::frontend::shared::ram::sprite_fade_in_flag.addr), 1u);
     log.clear();
-    put_u8(0x802AE980, 12);
+    put_u8(::us::screens::s32::ram::shown_formation.addr, 12);
     put_u8(us::frontend::ram::menu_level_1.addr, 1);
     run(s32::fn::formation_list_a_handler);
     EXPECT_EQ(log, (std::vector<std::string>{"sound 256", "grid", "B 1"}));
-    EXPECT_EQ(u8(0x802AE981), 12u);
+    EXPECT_EQ(u8(::us::screens::s32::ram::chosen_formation.addr), 12u);
     EXPECT_EQ(u8(us::frontend::ram::menu_level_1.addr), 0u);
 }
 
@@ -577,39 +577,39 @@ TEST_F(FormationList, TheInformationListKeepsEntriesOneToTenAndItsPagesWrap) {
     };
     for (const walk_case& c : cases) {
         log.clear();
-        put_u8(0x802AEA04, c.row);
-        put_u8(0x802AEA03, c.scroll);
+        put_u8(::us::screens::s32::ram::info_row.addr, c.row);
+        put_u8(::us::screens::s32::ram::info_scroll.addr, c.scroll);
         run(c.down ? s32::fn::info_list_down_handler : s32::fn::info_list_up_handler);
         EXPECT_EQ(log, c.log);
-        EXPECT_EQ(u8(0x802AEA04), c.new_row);
-        EXPECT_EQ(u8(0x802AEA03), c.new_scroll);
+        EXPECT_EQ(u8(::us::screens::s32::ram::info_row.addr), c.new_row);
+        EXPECT_EQ(u8(::us::screens::s32::ram::info_scroll.addr), c.new_scroll);
     }
     // A opens entry 2 + 1 = 3 on its first page; its three pages wrap both ways.
     constexpr uint32_t counts = 0x80740000;
     put_u32(s32::ram::information_page_counts.addr, counts);
     put_u8(counts + 3, 3);
     put_u8(us::frontend::ram::menu_level2.addr, 6);
-    put_u8(0x802AEA03, 2);
-    put_u8(0x802AEA04, 1);
-    put_u8(0x802AEA05, 2);
+    put_u8(::us::screens::s32::ram::info_scroll.addr, 2);
+    put_u8(::us::screens::s32::ram::info_row.addr, 1);
+    put_u8(::us::screens::s32::ram::info_page.addr, 2);
     log.clear();
     run(s32::fn::info_list_a_handler);
     EXPECT_EQ(u8(us::frontend::ram::menu_level_1.addr), 3u);
-    EXPECT_EQ(u8(0x802AEA05), 0u);
+    EXPECT_EQ(u8(::us::screens::s32::ram::info_page.addr), 0u);
     std::vector<int> pages;
     for (const bool next : {false, false, false, true, true, true}) {
         run(next ? s32::fn::formation_page_next_handler : s32::fn::formation_page_back_handler);
-        pages.push_back(u8(0x802AEA05));
+        pages.push_back(u8(::us::screens::s32::ram::info_page.addr));
     }
     EXPECT_EQ(pages, (std::vector<int>{2, 1, 0, 1, 2, 0}));
     // The moves of the list are refused while a page is shown; B goes back to the list, then to the menu.
     run(s32::fn::info_list_down_handler);
-    EXPECT_EQ(u8(0x802AEA04), 1u);
+    EXPECT_EQ(u8(::us::screens::s32::ram::info_row.addr), 1u);
     log.clear();
     run(s32::fn::info_list_b_handler);
     EXPECT_EQ(u8(us::frontend::ram::menu_level_1.addr), 1u);
     run(s32::fn::formation_page_next_handler);
-    EXPECT_EQ(u8(0x802AEA05), 0u);
+    EXPECT_EQ(u8(::us::screens::s32::ram::info_page.addr), 0u);
     run(s32::fn::info_list_b_handler);
     EXPECT_EQ(u8(us::frontend::ram::menu_level_1.addr), 0u);
     EXPECT_EQ(log, (std::vector<std::string>{"A 64", "grid", "B 1"}));
@@ -652,7 +652,7 @@ TEST_F(FormationList, TheTogglesAndThePlateModeAnswerOnlyInTheirItems) {
 
 TEST_F(FormationList, TheDispatchersForwardToTheOpenItemsHandler) {
     // Recorders for the six item tables: table t, item i at 0x80380000 + 0x100 t + 0x10 i.
-    const uint32_t tables[] = {0x802AE7A4, 0x802AE828, 0x802AE84C, 0x802AE870, 0x802AE894, 0x802AE8B8};
+    const uint32_t tables[] = {::us::screens::s32::ram::item_a_handlers.addr, ::us::screens::s32::ram::item_b_handlers.addr, ::us::screens::s32::ram::item_up_handlers.addr, ::us::screens::s32::ram::item_down_handlers.addr, ::us::screens::s32::ram::item_left_handlers.addr, ::us::screens::s32::ram::item_right_handlers.addr};
     std::vector<std::unique_ptr<support::RoutineStub>> handlers;
     for (uint32_t t = 0; t < 6; t++) {
         for (uint32_t i = 0; i < 9; i++) {
@@ -760,7 +760,7 @@ protected:
     static constexpr uint32_t task = 0x80390000, object = 0x80390100;
     FormationFrameStep() {
         for (uint32_t code = 0; code < 15; code++) {
-            put_u32(0x802AE768 + 4 * code, handlers + 0x10 * code);
+            put_u32(::us::screens::s32::ram::formation_handler_table.addr + 4 * code, handlers + 0x10 * code);
             recorders.push_back(std::make_unique<support::RoutineStub>(
                 recomp::fn_addr{handlers + 0x10 * code}, [this, code](uint8_t*, recomp_context* ctx) {
                     EXPECT_EQ(static_cast<uint32_t>(ctx->r4), task);
@@ -791,12 +791,12 @@ TEST_F(FormationFrameStep, OneHandlerAFrameByTheMenuCodeOrTheForcedFirst) {
     step();
     EXPECT_EQ(called, std::vector<int>{9});
     EXPECT_EQ(buttons_seen, 0x8000u);
-    put_u8(0x802AEA0E, 1);
+    put_u8(::us::screens::s32::ram::force_first_handler.addr, 1);
     code = 4;
     step();
     EXPECT_EQ(called, (std::vector<int>{9, 0}));
     EXPECT_EQ(reader.call_count(), 1u);
-    EXPECT_EQ(u8(0x802AEA0E), 0u);
+    EXPECT_EQ(u8(::us::screens::s32::ram::force_first_handler.addr), 0u);
     step();
     EXPECT_EQ(called, (std::vector<int>{9, 0, 4}));
     EXPECT_EQ(scroll.call_count(), 3u);
@@ -808,19 +808,19 @@ TEST_F(FormationFrameStep, TheCursorChangeAndTheTriggersLastOneFrame) {
     put_u8(0x802AC1B9, 1);
     put_u8(0x802AC1BA, 2);
     step();
-    EXPECT_EQ(u8(0x802AC1B4), 1u);
+    EXPECT_EQ(u8(::us::screens::s32::ram::change_bytes.addr), 1u);
     EXPECT_EQ(u8(0x802AC1B5), 3u);
     EXPECT_EQ(u8(0x802AC1B9), 0u);
     EXPECT_EQ(u8(0x802AC1BA), 2u);
     step();
-    EXPECT_EQ(u8(0x802AC1B4), 0u);
+    EXPECT_EQ(u8(::us::screens::s32::ram::change_bytes.addr), 0u);
 }
 
 TEST_F(FormationFrameStep, TheStickMovesOnlyWhileASlotOrALineIsBeingMoved) {
-    put_u8(0x802AE9FF, 2);
-    put_u8(0x802AEA00, 0);
-    put_u8(0x802AD608, 1);
-    put_u8(0x802AE980, 0);
+    put_u8(::us::screens::s32::ram::slot_cursor.addr, 2);
+    put_u8(::us::screens::s32::ram::line_cursor.addr, 0);
+    put_u8(::us::screens::s32::ram::line_of_cursor.addr, 1);
+    put_u8(::us::screens::s32::ram::shown_formation.addr, 0);
     set_entry(entry(work_copy, 0, 5), 0, 0, 0x01, 0);
     struct move_case {
         uint8_t state, item;
@@ -831,11 +831,11 @@ TEST_F(FormationFrameStep, TheStickMovesOnlyWhileASlotOrALineIsBeingMoved) {
         SCOPED_TRACE(testing::Message() << int(c.state) << " " << int(c.item));
         put_u8(us::frontend::ram::menu_level_1.addr, c.state);
         put_u8(us::frontend::ram::menu_level2.addr, c.item);
-        put_u16(0x802AE984 + 2 * 2, 0);
-        put_u16(0x802AE984 + 2 * 5, 0);
+        put_u16(::us::screens::s32::ram::slot_x.addr + 2 * 2, 0);
+        put_u16(::us::screens::s32::ram::slot_x.addr + 2 * 5, 0);
         step();
-        EXPECT_EQ(s16(0x802AE984 + 2 * 2), c.slot2_x);
-        EXPECT_EQ(s16(0x802AE984 + 2 * 5), c.slot5_x);
+        EXPECT_EQ(s16(::us::screens::s32::ram::slot_x.addr + 2 * 2), c.slot2_x);
+        EXPECT_EQ(s16(::us::screens::s32::ram::slot_x.addr + 2 * 5), c.slot5_x);
     }
 }
 

@@ -19,6 +19,7 @@
 #include "us_common/frontend_records.hpp"
 #include "us_common/match_setup.hpp"
 #include "us_common/teams.hpp"
+#include "us_common/addresses/screens.hpp"
 
 namespace {
 
@@ -36,10 +37,10 @@ constexpr uint32_t restart_flag = us::frontend::ram::pak_save_pending.addr, sett
                    settings5 = us::engine::ram::difficulty_setting.addr;
 constexpr uint32_t layer_flags = us::frontend::shared::ram::screen_layer_flags.addr,
                    held_buttons = us::ram::input_repeat_records.addr;
-constexpr uint32_t scroll = 0x802C2C00, page = 0x802C2C02, column = 0x802C2C03, stamp = 0x802C2C04;
-constexpr uint32_t speed = 0x802C2C05, scroll_flags = 0x802C2C06;
-constexpr uint32_t shown0 = 0x802D6EBC, shown1 = 0x802D6EBD;
-constexpr uint32_t records = 0x80281D40, record_size = 434;
+constexpr uint32_t scroll = ::us::screens::s47::ram::grid_text_scroll.addr, page = ::us::screens::s47::ram::grid_page.addr, column = ::us::screens::s47::ram::grid_column.addr, stamp = ::us::screens::s47::ram::grid_stamp_counter.addr;
+constexpr uint32_t speed = ::us::screens::s47::ram::grid_scroll_speed.addr, scroll_flags = ::us::screens::s47::ram::grid_scroll_flags.addr;
+constexpr uint32_t shown0 = ::us::screens::s48::ram::shown_team_ids.addr, shown1 = 0x802D6EBD;
+constexpr uint32_t records = ::us::screens::s31::fn::result_start_left.addr.vram, record_size = 434;
 constexpr uint32_t team0 = us::ram::team_records.addr, team1 = 0x801A92B4;
 constexpr uint32_t title_table = 0x80390000, description_table = 0x80390040;
 constexpr uint32_t sprite = 0x80380200, motion = 0x80380300, task = 0x80380400;

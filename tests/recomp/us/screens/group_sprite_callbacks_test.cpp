@@ -71,7 +71,7 @@ TEST_F(GroupSpriteCallbacks, TintsAndImages) {
         EXPECT_EQ(u32(sprite + 0x30), b.image) << int(b.rating);
     }
     // The team table's image by the motion index's low byte.
-    put_u32(0x802D6EC0 + 4 * 0x23, 0x80123450);
+    put_u32(::us::screens::s48::ram::team_table_images.addr + 4 * 0x23, 0x80123450);
     index(0x0123);
     EXPECT_EQ(run(s48::fn::set_image_by_index_byte, sprite), 0u);
     EXPECT_EQ(u32(sprite + 0x30), 0x80123450u);

@@ -13,6 +13,7 @@
 #include "screen_test.hpp"
 #include "us_common/addresses/engine.hpp"
 #include "us_common/competition.hpp"
+#include "us_common/addresses/screens.hpp"
 
 namespace {
 
@@ -159,7 +160,7 @@ TEST_F(KnockoutDisplay, StageRulesOfBothBracketForms) {
 }
 
 TEST_F(KnockoutDisplay, ConnectorsShowWhoWentThrough) {
-    const uint32_t words[] = {0x802CEA14, 0x802CEA1C, 0x802CEA24, 0x802CEA2C, 0x802CEA34};
+    const uint32_t words[] = {::us::screens::s40::ram::round1_connector_words, ::us::screens::s40::ram::round2_connector_words, ::us::screens::s40::ram::round3_connector_words, ::us::screens::s40::ram::late_connector_words, ::us::screens::s40::ram::final_connector_words};
     for (uint32_t k = 0; k < 5; k++) {
         put_u32(words[k], 0xA000 + k);
         put_u32(words[k] + 4, 0xB000 + k);
@@ -191,8 +192,8 @@ TEST_F(KnockoutDisplay, ConnectorsShowWhoWentThrough) {
 }
 
 TEST_F(KnockoutDisplay, TiebreakNumbersShowOnlyLevelFixtures) {
-    put_u16(0x802CE9A0 + 2 * 3, 77);
-    put_u8(0x802CE9BC + 3, 99);
+    put_u16(::us::screens::s40::ram::number_x + 2 * 3, 77);
+    put_u8(::us::screens::s40::ram::number_y + 3, 99);
     put_u8(s40::ram::knockout_advanced.addr + 3, 1);
     run(s40::fn::prepare_knockout_view_state);
     const uint32_t s = sprite(1, 3), e = elements + 0x40;
@@ -238,14 +239,14 @@ struct PlateFrame {
 // Category 6: entrants 0-7, then 8-11, 12-13.
 TEST_F(KnockoutDisplay, BracketsRunFrameByFrame) {
     const uint8_t plate_b_x = 40;
-    put_u8(0x802CE932, plate_b_x);
+    put_u8(::us::screens::s40::ram::plate_b_x, plate_b_x);
     for (uint32_t p = 0; p < 8; p++) {
-        put_u8(0x802CE934 + p, static_cast<uint8_t>(30 + 20 * p));
+        put_u8(::us::screens::s40::ram::plate_b_y + p, static_cast<uint8_t>(30 + 20 * p));
     }
-    put_u8(0x802CE93C, 200);
-    put_u8(0x802CE940, 100);
+    put_u8(::us::screens::s40::ram::final_plate_b_x, 200);
+    put_u8(::us::screens::s40::ram::final_plate_b_y, 100);
     put_u8(0x802CE941, 140);
-    recomp::store_f64(rdram, 0x802CFC30, 0.5); // the trophy's place scale
+    recomp::store_f64(rdram, ::us::screens::s40::ram::trophy_place_scale.addr, 0.5); // the trophy's place scale
     support::RoutineStub screen_position(fn::set_object_screen_position);
     support::RoutineStub camera(us::scene3d::fn::set_camera_lookat);
     support::RoutineStub sine(us::scene3d::fn::load_sine_table);
@@ -476,10 +477,10 @@ TEST_F(KnockoutDisplay, HeadingsTitlesAndRoundNumbers) {
     put_u8(calendar, 7);
     put_u8(calendar + 1, 23);
     support::RoutineStub mode_entry(fn::get_mode_entry, [&](uint8_t*, recomp_context* c) { c->r2 = static_cast<int32_t>(calendar); });
-    put_u8(0x802CEA0E, 12);
-    put_u8(0x802CEA10, 150);
-    put_u8(0x802CEA11, 160);
-    put_u8(0x802CEA12, 170);
+    put_u8(::us::screens::s40::ram::round_number_y, 12);
+    put_u8(::us::screens::s40::ram::round_units_a_x, 150);
+    put_u8(::us::screens::s40::ram::round_tens_b_x, 160);
+    put_u8(::us::screens::s40::ram::round_units_b_x, 170);
     const uint32_t s = sprite(0, 0), m = u32(s + 0x38);
     const auto last_entry = [&] { return entry.calls().back().arg(2); };
     // Titles: four rounds (category 4) and three (category 6).
@@ -580,7 +581,7 @@ TEST_F(KnockoutDisplay, ArrowsAndTheViewSlide) {
         EXPECT_EQ(u16(s40::ram::knockout_view_switch.addr), 0);
         ASSERT_EQ(motion.call_count() - before, request == 0 ? 0u : 1u);
         if (request != 0) {
-            EXPECT_EQ(motion.calls().back().arg(1), request == 1 ? 0x802CEA68u : 0x802CEA54u);
+            EXPECT_EQ(motion.calls().back().arg(1), request == 1 ? ::us::screens::s40::ram::slide_to_first_view : ::us::screens::s40::ram::slide_to_second_view);
         }
     }
     put_u8(s40::ram::knockout_view.addr, 1);

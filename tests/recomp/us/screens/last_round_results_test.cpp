@@ -12,6 +12,7 @@
 #include "support/call_log.hpp"
 #include "us_common/addresses/frontend.hpp"
 #include "us_common/competition.hpp"
+#include "us_common/addresses/screens.hpp"
 
 namespace {
 
@@ -97,7 +98,7 @@ TEST_F(LastRoundResults, OpensAtTheUserTeamsPage) {
     EXPECT_EQ(u16(s38::ram::results_visible_rows.addr), 4);
     EXPECT_EQ(u8(ram::match_mode.addr), 6);
     EXPECT_EQ(u8(us::frontend::shared::ram::screen_layer_flags.addr), 7);
-    EXPECT_EQ(sprites_task.calls().back().arg(0), 0x802B0014u);
+    EXPECT_EQ(sprites_task.calls().back().arg(0), ::us::screens::s38::ram::results_script);
     EXPECT_EQ(entry.calls().back().arg(0), s38::fn::results_frame_step.addr.vram);
 }
 
@@ -238,9 +239,9 @@ TEST_F(LastRoundResults, ScrollBarPlatesFlagsAndHeading) {
             set_first_row(f);
             const uint32_t s = sprite(0, 0);
             step(s38::fn::results_scroll_bar_step, s);
-            EXPECT_EQ(u32(s + 0x30), f == 0 ? 0x802B7B98u : f == last ? 0x802B7B74u : 0x802B7B80u) << f;
+            EXPECT_EQ(u32(s + 0x30), f == 0 ? ::us::screens::s38::ram::results_bar_first : f == last ? ::us::screens::s38::ram::results_bar_last : ::us::screens::s38::ram::results_bar_middle) << f;
             step(s38::fn::results_scroll_bar_b_step, s);
-            EXPECT_EQ(u32(s + 0x30), f == 0 ? 0x802B7BC8u : f == last ? 0x802B7BA4u : 0x802B7BB0u) << f;
+            EXPECT_EQ(u32(s + 0x30), f == 0 ? ::us::screens::s38::ram::results_bar_b_first : f == last ? ::us::screens::s38::ram::results_bar_b_last : ::us::screens::s38::ram::results_bar_b_middle) << f;
         }
     }
     // Plates of row p (the parent's) with the flag of the sprite's own row h.
@@ -282,7 +283,7 @@ TEST_F(LastRoundResults, ScrollBarPlatesFlagsAndHeading) {
     step(s38::fn::results_user_marker_home_step, marker);
     EXPECT_EQ(u8(marker + 4), 0);
     // Hidden flags stand at their places with no size.
-    put_f32(0x802B253C + 4, 2.5f);
+    put_f32(::us::screens::s38::ram::results_flag_heights.addr + 4, 2.5f);
     run(s38::fn::hide_results_flags);
     EXPECT_FLOAT_EQ(f32(0x80330000 + 0x100 * 2), -11.2f);
     EXPECT_FLOAT_EQ(f32(0x80330000 + 0x100 * 3), 11.3f);

@@ -22,7 +22,7 @@ namespace fn = us_test::fn;
 namespace ram = us_test::ram;
 namespace s31 = us_test::s31;
 
-constexpr uint32_t table_addr = 0x802870D0;
+constexpr uint32_t table_addr = ::us::screens::s31::ram::match_result_tables.addr;
 constexpr uint32_t table_bytes = 0x7B;
 constexpr uint32_t score_table = ram::setup_halfword_table;
 constexpr uint32_t head_limits = 0x801309D0;

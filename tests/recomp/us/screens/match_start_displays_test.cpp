@@ -20,6 +20,7 @@
 #include "us_common/competition.hpp"
 #include "us_common/match.hpp"
 #include "us_common/match_setup.hpp"
+#include "us_common/addresses/prematch_screens.hpp"
 
 namespace {
 
@@ -213,7 +214,7 @@ TEST_F(MatchStartDisplays, SlotBadgesAndEmblemsShowTheStoredPresentationBytes) {
     log_.add_with_args(fn::set_sprite_palette, "palette", 3);
     log_.add_with_args(fn::set_sprite_word30, "word", 2);
     log_.add_with_args(fn::set_fe_sprite_position, "at", 3);
-    constexpr uint32_t slot_places[2] = {0x802C743C, 0x802C7450};
+    constexpr uint32_t slot_places[2] = {::us::screens::s35::ram::slot0_emblem_places, ::us::screens::s35::ram::slot1_emblem_places};
     for (uint32_t slot = 0; slot < 2; slot++) {
         for (uint32_t p = 0; p < 5; p++) {
             put_u16(slot_places[slot] + 4 * p, static_cast<uint16_t>(100 * (slot + 1) + p));
@@ -226,8 +227,8 @@ TEST_F(MatchStartDisplays, SlotBadgesAndEmblemsShowTheStoredPresentationBytes) {
     };
     for (uint32_t run = 0; run < 6; run++) {
         for (uint32_t side = 0; side < 2; side++) {
-            put_u8(0x802B113C + 4 * run + 2 * side, static_cast<uint8_t>(pair_of(run, side).first));
-            put_u8(0x802B113C + 4 * run + 2 * side + 1, static_cast<uint8_t>(pair_of(run, side).second));
+            put_u8(::us::screens::s41::ram::presentation_pairs + 4 * run + 2 * side, static_cast<uint8_t>(pair_of(run, side).first));
+            put_u8(::us::screens::s41::ram::presentation_pairs + 4 * run + 2 * side + 1, static_cast<uint8_t>(pair_of(run, side).second));
         }
     }
     struct slot_case {
@@ -238,8 +239,8 @@ TEST_F(MatchStartDisplays, SlotBadgesAndEmblemsShowTheStoredPresentationBytes) {
                                slot_case{0, 0, 1}, slot_case{1, 1, 1}}) {
         SCOPED_TRACE("slot " + std::to_string(c.slot) + " showing side " + std::to_string(c.side) + ", kind " +
                      std::to_string(c.kind));
-        put_u8(0x802B113A + c.side, c.kind);
-        put_u8(0x802B113A + (1 - c.side), static_cast<uint8_t>(c.kind + 5));
+        put_u8(::us::screens::s41::ram::presentation_flags.addr + c.side, c.kind);
+        put_u8(::us::screens::s41::ram::presentation_flags.addr + (1 - c.side), static_cast<uint8_t>(c.kind + 5));
         run(s41::fn::store_presentation_bytes_a);
         run(s41::fn::store_presentation_bytes_b);
         put_u8(s35::ram::ms_slot_side.addr + c.slot, static_cast<uint8_t>(c.side));
@@ -250,9 +251,9 @@ TEST_F(MatchStartDisplays, SlotBadgesAndEmblemsShowTheStoredPresentationBytes) {
             return s("palette", {pair_of(run, c.side).first, pair_of(run, c.side).second});
         };
         EXPECT_EQ(script(s35::fn::set_slot_badge_a),
-                  (std::vector<std::string>{image(2), palette(3), s("word", {int32_t(c.slot ? 0x802C3E70u : 0x802C3E64u)})}));
+                  (std::vector<std::string>{image(2), palette(3), s("word", {int32_t(c.slot ? ::us::screens::s35::ram::slot1_badge_a_word : ::us::screens::s35::ram::slot0_badge_a_word)})}));
         EXPECT_EQ(script(s35::fn::set_slot_badge_b),
-                  (std::vector<std::string>{image(4), palette(5), s("word", {int32_t(c.slot ? 0x802C3E88u : 0x802C3E7Cu)})}));
+                  (std::vector<std::string>{image(4), palette(5), s("word", {int32_t(c.slot ? ::us::screens::s35::ram::slot1_badge_b_word : ::us::screens::s35::ram::slot0_badge_b_word)})}));
         auto at = [&](uint32_t pair) {
             return s("at", {int32_t(100 * (c.slot + 1) + pair), int32_t(50 * (c.slot + 1) + pair)});
         };

@@ -14,6 +14,7 @@
 #include "us_common/addresses/frontend_shared.hpp"
 #include "us_common/addresses/kernel.hpp"
 #include "us_common/match_setup.hpp"
+#include "us_common/addresses/screens.hpp"
 
 namespace {
 
@@ -22,7 +23,7 @@ namespace s41 = us::screens::s41;
 namespace shared = us::frontend::shared;
 
 constexpr uint32_t shared_pad = us::ram::single_side_control.addr;
-constexpr uint32_t choice = 0x802B1750, variant = 0x802B1751;
+constexpr uint32_t choice = ::us::screens::s41::ram::match_start_choice.addr, variant = ::us::screens::s41::ram::match_start_variant.addr;
 constexpr uint32_t match_mode = us::kernel::ram::match_mode.addr,
                    jingle_byte = us::frontend::ram::sound_2306_playing.addr,
                    start_mark = us::kernel::ram::prematch_step_done.addr;
@@ -208,8 +209,8 @@ TEST_F(MatchStartChoiceRoutines, SpriteRoutinesByTagChoiceAndMode) {
         put_u16(s41::ram::match_start_label_xy.addr + 4 * i, static_cast<uint16_t>(200 + i));
         put_u16(s41::ram::match_start_label_xy.addr + 4 * i + 2, static_cast<uint16_t>(50 + i));
     }
-    put_u8(0x802B10D8, 77);
-    put_u8(0x802B10D9, 88);
+    put_u8(::us::screens::s41::ram::match_start_item1_mode3_image.addr, 77);
+    put_u8(::us::screens::s41::ram::match_start_item2_mode2_image.addr, 88);
     const std::string chosen = std::to_string(int32_t(shared::ram::choice_label_selected_script)),
                       other = std::to_string(int32_t(shared::ram::choice_label_available_script));
     for (uint8_t mode : {2, 3, 0}) {

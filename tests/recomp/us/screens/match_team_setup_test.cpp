@@ -16,6 +16,7 @@
 #include "us_common/addresses/frontend_shared.hpp"
 #include "us_common/addresses/kernel.hpp"
 #include "us_common/teams.hpp"
+#include "us_common/addresses/screens.hpp"
 
 namespace {
 
@@ -23,7 +24,7 @@ namespace fn = us_test::fn;
 namespace s41 = us::screens::s41;
 namespace shared = us::frontend::shared;
 
-constexpr uint32_t team_list = 0x803F2418;
+constexpr uint32_t team_list = ::us::frontend::shared::ram::team_id_list;
 constexpr uint32_t team0 = us::ram::team_records.addr, team_bytes = 4584, match_word = 0xEA8;
 constexpr uint32_t venues = us::frontend::ram::team_venues, custom_blocks = shared::ram::special_team_records;
 constexpr uint32_t stadium_setting = 0x80136148;
@@ -85,11 +86,11 @@ protected:
     // side 1) with the kit and pak-data flag; its record held `old` before.
     void choose(uint32_t s, uint8_t index, uint8_t kit, uint8_t pak, uint8_t old) {
         const uint8_t category = s == 0 ? 2 : 10;
-        put_u8(0x802B1130 + s, category);
-        put_u8(0x802B111A + 11 * s + category, s == 0 ? 4 : 1);
-        put_u8(0x802B1134 + s, index);
-        put_u8(0x802B1154 + s, kit);
-        put_u8(0x802B1156 + s, pak);
+        put_u8(::us::screens::s41::ram::side_category.addr + s, category);
+        put_u8(::us::screens::s41::ram::category_items.addr + 11 * s + category, s == 0 ? 4 : 1);
+        put_u8(::us::screens::s41::ram::team_list_index.addr + s, index);
+        put_u8(::us::screens::s41::ram::side_kit.addr + s, kit);
+        put_u8(::us::screens::s41::ram::side_pak_data.addr + s, pak);
         put_u8(team0 + team_bytes * s, old);
     }
     static Log formation(uint32_t s) {
@@ -126,7 +127,7 @@ TEST_F(TeamSelectMatchSetup, CallOrderByEntryTeamsAndPakData) {
     };
     for (const SetupCase& c : cases) {
         SCOPED_TRACE(c.what);
-        put_u8(0x802B1110, c.entry_kind);
+        put_u8(::us::screens::s41::ram::entry_kind.addr, c.entry_kind);
         put_u8(us::kernel::ram::match_mode.addr, c.mode);
         put_u8(shared::ram::screen_layer_flags.addr, 3);
         for (uint32_t s = 0; s < 2; s++) {
@@ -135,7 +136,7 @@ TEST_F(TeamSelectMatchSetup, CallOrderByEntryTeamsAndPakData) {
         put_u32(team0 + match_word, c.kit[0] ? 0x12345C01u : 0x12345E01u);
         put_u32(team0 + team_bytes + match_word, 0xFFFFFDFFu);
         for (uint32_t i = 0; i < 26; i++) {
-            put_u8(0x802B113A + i, static_cast<uint8_t>(0x40 + i));
+            put_u8(::us::screens::s41::ram::presentation_flags.addr + i, static_cast<uint8_t>(0x40 + i));
         }
         run(s41::fn::setup_match_teams);
         const uint8_t teams[2] = {u8(team_list + c.index[0]), u8(team_list + c.index[1])};
@@ -168,7 +169,7 @@ TEST_F(TeamSelectMatchSetup, CallOrderByEntryTeamsAndPakData) {
         }
         EXPECT_EQ(u32(team0 + match_word), c.kit[0] ? 0x12345E01u : 0x12345C01u);
         EXPECT_EQ(u32(team0 + team_bytes + match_word), c.kit[1] ? 0xFFFFFFFFu : 0xFFFFFDFFu);
-        EXPECT_EQ(bytes(us::frontend::ram::presentation_bytes, 26), bytes(0x802B113A, 26))
+        EXPECT_EQ(bytes(us::frontend::ram::presentation_bytes, 26), bytes(::us::screens::s41::ram::presentation_flags.addr, 26))
             << "the presentation bytes in the same order";
     }
 }

@@ -23,7 +23,7 @@ namespace {
 namespace s28 = us::screens::s28;
 using support::RoutineStub;
 
-constexpr uint32_t handlers = 0x802BF2A0, image_word = 0x802D21B4, buttons = us::frontend::ram::pressed_buttons;
+constexpr uint32_t handlers = ::us::screens::s28::ram::message_prompt_handlers.addr, image_word = ::us::screens::s28::ram::message_prompt_image.addr, buttons = us::frontend::ram::pressed_buttons;
 constexpr uint32_t element = us::game_state_addr + 0x29CC4;
 
 class MessagePrompt : public us_test::GameTest {
@@ -115,11 +115,11 @@ TEST_F(MessagePrompt, EntryAndSetUpBringTheScreenInWithItsLayerFlags) {
     EXPECT_EQ(stubs[1]->calls().back().arg(1), 6u);
     run(s28::fn::message_prompt_setup);
     EXPECT_EQ(u8(us::frontend::shared::ram::screen_layer_flags.addr), 3);
-    EXPECT_EQ(stubs[3]->calls().back().arg(0), 0x802BDE3Cu);
+    EXPECT_EQ(stubs[3]->calls().back().arg(0), ::us::screens::s28::ram::message_prompt_screen_data);
     EXPECT_EQ(stubs[4]->calls().back().arg(0), 0x0F00u);
     EXPECT_EQ(stubs[4]->calls().back().arg(1), 18u);
     EXPECT_EQ(stubs[4]->calls().back().arg(2), 4u);
-    EXPECT_EQ(stubs[6]->calls().back().arg(0), 0x802BDE84u);
+    EXPECT_EQ(stubs[6]->calls().back().arg(0), ::us::screens::s28::ram::message_prompt_sprite_graphic);
     EXPECT_EQ(stubs[12]->calls().back().arg(0), s28::fn::message_prompt_frame.addr.vram);
     EXPECT_EQ(stubs[12]->calls().back().arg(1), 40u);
     const std::vector<std::string> want = {"files",    "wait",        "reset side", "reset screen", "repeat",     "side byte",

@@ -31,8 +31,8 @@ using support::RoutineStub;
 constexpr uint32_t name = us::screens::ram::entered_name.addr, target_flag = ram::skip_group_loads.addr,
                    team_id = us::screens::ram::picked_team_id.addr, slot = us::screens::ram::name_target_slot.addr,
                    player = us::screens::ram::name_target_player.addr, input_level = ram::menu_level_1.addr,
-                   focus = 0x802D72B1, cursor = 0x802D72B2, key = 0x802D72B8, buffer = 0x802D72BA,
-                   grid_count = 0x802D72B7;
+                   focus = ::us::screens::s48::ram::name_focus.addr, cursor = ::us::screens::s48::ram::name_cursor.addr, key = ::us::screens::s48::ram::key_index.addr, buffer = ::us::screens::s48::ram::name_edit_buffer.addr,
+                   grid_count = ::us::screens::s48::ram::focus_grid_count.addr;
 constexpr uint32_t name_block = ram::edited_name_table, name_block_bytes = 4960,
                    edit_teams = ram::edit_teams_image0.addr, edit_team_bytes = 1300;
 constexpr uint8_t blank = 0x2E, pad = 0x20;
@@ -515,7 +515,7 @@ TEST_F(NameEntrySprites, DigitsMarksImagesAndTitle) {
         put_u32(s48::ram::name_digit_images.addr + 4 * d, 0x80350000 + d);
     // Item 3's second grid of twelve: "02" beside "12", the leading zero of the number hidden.
     put_u8(focus, 3);
-    put_u8(0x802D72B3 + 3, 1);
+    put_u8(::us::screens::s48::ram::focus_grid_numbers.addr + 3, 1);
     struct Digit {
         uint8_t count;
         uint16_t index;
@@ -531,7 +531,7 @@ TEST_F(NameEntrySprites, DigitsMarksImagesAndTitle) {
         EXPECT_EQ(u32(sprite + 0x30), d.image) << int(d.count) << " " << d.index;
         EXPECT_EQ(u8(sprite + 4), d.shown) << int(d.count) << " " << d.index;
     }
-    put_u8(0x802D72B3 + 3, 9);
+    put_u8(::us::screens::s48::ram::focus_grid_numbers.addr + 3, 9);
     index(0);
     run(s48::fn::set_grid_page_digit, sprite);
     EXPECT_EQ(u32(sprite + 0x30), 0x80350001u);
@@ -561,7 +561,7 @@ TEST_F(NameEntrySprites, DigitsMarksImagesAndTitle) {
         EXPECT_EQ(run(s48::fn::set_focus_item_image_a, sprite), 0u);
         EXPECT_EQ(u32(sprite + 0x30), i < 4 ? images_a[i] : 0x11u);
     }
-    for (const auto& [flag, graphic] : {std::pair<uint8_t, uint32_t>{1, 0x802D726C}, {0, 0x802D712C}}) {
+    for (const auto& [flag, graphic] : {std::pair<uint8_t, uint32_t>{1, ::us::screens::s48::ram::stored_name_title_graphic}, {0, ::us::screens::s48::ram::free_name_title_graphic}}) {
         put_u8(target_flag, flag);
         run(s48::fn::create_name_title_sprite);
         EXPECT_EQ(road_.sprites.calls().back().arg(0), graphic) << int(flag);

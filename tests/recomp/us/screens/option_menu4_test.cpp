@@ -15,6 +15,7 @@
 #include "us_common/frontend_records.hpp"
 #include "us_common/match_setup.hpp"
 #include "us_common/teams.hpp"
+#include "us_common/addresses/screens.hpp"
 
 namespace {
 
@@ -24,8 +25,8 @@ namespace s28 = us::screens::s28;
 namespace s48 = us::screens::s48;
 using support::RoutineStub;
 
-constexpr uint32_t option_byte = ram::practice_drill.addr, page = 0x802BF370, scroll = 0x802BF372, speed = 0x802BF374;
-constexpr uint32_t limits = 0x802BF375, team0 = ram::team_records.addr, team1 = 0x801A92B4, team_size = 4584;
+constexpr uint32_t option_byte = ram::practice_drill.addr, page = ::us::screens::s28::ram::option_page.addr, scroll = ::us::screens::s28::ram::option_text_scroll.addr, speed = ::us::screens::s28::ram::option_text_speed.addr;
+constexpr uint32_t limits = ::us::screens::s28::ram::option_text_limits.addr, team0 = ram::team_records.addr, team1 = 0x801A92B4, team_size = 4584;
 constexpr uint32_t sprite = 0x80301000, motion = 0x80301100, task = 0x80302000;
 
 class OptionMenu4 : public us_test::ScreenHarness {
@@ -102,13 +103,13 @@ TEST_F(OptionMenu4, StartsOnTheStoredOptionAndWrapsWithTheTextBackAtItsStart) {
 }
 
 TEST_F(OptionMenu4, DescriptionScrollsWhileCIsHeldAndRestsOnWholeRows) {
-    constexpr uint32_t row_limits = 0x802BF08C, texts = 0x80303100, held = ram::input_repeat_records.addr;
+    constexpr uint32_t row_limits = ::us::screens::s28::ram::option_row_limits, texts = 0x80303100, held = ram::input_repeat_records.addr;
     const uint8_t limits_of[4] = {0, 3, 1, 2};
     for (uint32_t i = 0; i < 4; i++) {
         put_u8(row_limits + i, limits_of[i]);
         put_u32(texts + 4 * i, 0x80304000 + 0x100 * i);
     }
-    put_u32(0x802D2204, texts);
+    put_u32(::us::screens::s28::ram::option_texts.addr, texts);
     put_u8(option_byte, 1);
     enter_menu();
     RoutineStub element{us::scene3d::fn::init_element_with_image_ext};
@@ -209,13 +210,13 @@ TEST_F(OptionMenu4, EmblemIndexArrowsCursorAndSmallRoutines) {
     for (const auto& [team, index] :
          std::vector<std::pair<uint8_t, int16_t>>{{0, 0}, {101, 101}, {102, 101}, {113, 112}}) {
         EXPECT_EQ(run(s28::fn::set_emblem_index, team), 20u);
-        EXPECT_EQ(static_cast<int16_t>(u16(0x802BEDF6)), index) << int(team);
+        EXPECT_EQ(static_cast<int16_t>(u16(::us::screens::s28::ram::emblem_index.addr)), index) << int(team);
     }
     put_u32(sprite + 0x38, motion);
     RoutineStub by_id{us::engine::fn::set_sprite_by_id}, rgb{us::engine::fn::set_sprite_rgb};
     put_u8(team0, 105);
     EXPECT_EQ(run(s28::fn::team_emblem_routine, sprite), 0u);
-    EXPECT_EQ(static_cast<int16_t>(u16(0x802BEDF6)), 104);
+    EXPECT_EQ(static_cast<int16_t>(u16(::us::screens::s28::ram::emblem_index.addr)), 104);
     EXPECT_EQ(by_id.calls().back().arg(1), 20u);
     // The arrows: item 0 hides at the text's end (bit 0), item 1 at its start (bit 1).
     for (const uint8_t bits : {0, 1, 2, 3})

@@ -12,19 +12,20 @@
 #include "screen_test.hpp"
 #include "support/call_log.hpp"
 #include "support/fatal.hpp"
+#include "us_common/addresses/screens.hpp"
 
 namespace {
 
 namespace fn = us_test::fn;
 namespace s38 = us_test::s38;
 
-constexpr uint32_t cursors = 0x802B2A20;
-constexpr uint32_t active = 0x802B2A22;
-constexpr uint32_t rising = 0x802B2A24;
-constexpr uint32_t levels = 0x802B2A26;
-constexpr uint32_t decided = 0x802B2A2A;
-constexpr uint32_t layout = 0x802B2A2D;
-constexpr uint32_t kind = 0x802B2A2C;
+constexpr uint32_t cursors = ::us::screens::s38::ram::option_cursor.addr;
+constexpr uint32_t active = ::us::screens::s38::ram::option_side_active.addr;
+constexpr uint32_t rising = ::us::screens::s38::ram::option_pulse_rising.addr;
+constexpr uint32_t levels = ::us::screens::s38::ram::option_pulse_level.addr;
+constexpr uint32_t decided = ::us::screens::s38::ram::option_side_decided.addr;
+constexpr uint32_t layout = ::us::screens::s38::ram::option_menu_layout.addr;
+constexpr uint32_t kind = ::us::screens::s38::ram::option_menu_entry_kind.addr;
 
 class OptionMenuDisplay : public us_test::ScreensTest {
 protected:
@@ -142,7 +143,7 @@ TEST_F(OptionMenuDisplay, CaptionsFollowTheLayoutAndTheEntryKind) {
     support::RoutineStub script{fn::start_sprite_motion_script};
     const int titles[5] = {16, 23, 38, 59, 61};
     const int scripted[5] = {15, 17, 37, 58, 60};
-    const uint32_t scripts[5] = {0x802B0F6C, 0x802B0F6C, 0x802B0F6C, 0x802B0F90, 0x802B0FB4};
+    const uint32_t scripts[5] = {::us::screens::s38::ram::option_caption_script, ::us::screens::s38::ram::option_caption_script, ::us::screens::s38::ram::option_caption_script, ::us::screens::s38::ram::option_caption_script_layout3, ::us::screens::s38::ram::option_caption_script_layout4};
     for (uint8_t l = 0; l < 5; l++) {
         SCOPED_TRACE(int(l));
         put_u8(layout, l);

@@ -14,6 +14,7 @@
 #include "us_common/competition.hpp"
 #include "us_common/frontend_records.hpp"
 #include "us_common/match_setup.hpp"
+#include "us_common/addresses/screens.hpp"
 
 namespace {
 
@@ -27,8 +28,8 @@ using us_test::pad_up;
 constexpr uint32_t menu_pad = us::frontend::ram::pressed_buttons;
 constexpr uint32_t header = us::ram::competition_block;
 constexpr uint32_t mark = header + 0x24;
-constexpr uint32_t cursors = 0x802B2A20;
-constexpr uint32_t decided = 0x802B2A2A;
+constexpr uint32_t cursors = ::us::screens::s38::ram::option_cursor.addr;
+constexpr uint32_t decided = ::us::screens::s38::ram::option_side_decided.addr;
 constexpr uint32_t saved = us::ram::saved_option_choice.addr;
 constexpr uint32_t last_choice = us::frontend::ram::mode8_last_choice.addr;
 constexpr uint32_t pending = us::frontend::ram::mode8_side_bytes.addr;
@@ -45,10 +46,10 @@ protected:
                                          &s38::fn::option_menu_input_left,    &s38::fn::option_menu_input_right,
                                          &s38::fn::option_menu_input_none};
         for (uint32_t i = 0; i < 7; i++) {
-            put_u32(0x802B2640 + 4 * i, table[i]->addr.vram);
+            put_u32(::us::screens::s38::ram::option_menu_handlers.addr + 4 * i, table[i]->addr.vram);
         }
         // The grids: six options in a column, up and down stopping at the ends.
-        for (const uint32_t grid : {0x802B19C8u, 0x802B19E4u, 0x802B19F8u}) {
+        for (const uint32_t grid : {::us::screens::s38::ram::option_menu_grid, ::us::screens::s38::ram::option_menu_grid_category2, ::us::screens::s38::ram::option_menu_grid_category3}) {
             for (uint32_t i = 0; i < 6; i++) {
                 put_u8(grid + 5 * i, 1);
                 put_u8(grid + 5 * i + 1, static_cast<uint8_t>(i == 0 ? 0 : i - 1));
@@ -79,7 +80,7 @@ protected:
     void open(uint8_t mode, int32_t cat, uint8_t kind) {
         put_u8(us::kernel::ram::match_mode.addr, mode);
         category = cat;
-        put_u8(0x802B2A2C, kind);
+        put_u8(::us::screens::s38::ram::option_menu_entry_kind.addr, kind);
         run(s38::fn::option_menu_setup_step);
         sounds.take();
         exits.clear();
@@ -177,7 +178,7 @@ TEST_F(OptionMenu, InMode8EachSideConfirmsOnItsOwn) {
         put_u8(side_bytes, c.side0_byte);
         put_u8(side_bytes + 1, c.side1_byte);
         open(8, 9, 1);
-        EXPECT_EQ(u8(0x802B2A2E), c.side0_byte == c.side1_byte ? 2 : 1);
+        EXPECT_EQ(u8(::us::screens::s38::ram::option_menu_two_sides.addr), c.side0_byte == c.side1_byte ? 2 : 1);
         for (const auto& [p0, p1] : c.presses) {
             press(p0, p1);
         }
@@ -204,7 +205,7 @@ TEST_F(OptionMenu, TheSecondEntryServesSide1sPendingChoiceAtOnce) {
     run(s38::fn::option_menu_entry_second, 0u, 0u);
     EXPECT_EQ(exits.size(), 1u);
     EXPECT_EQ(wait.calls().size(), 1u);
-    EXPECT_EQ(u8(0x802B2A2C), 1);
+    EXPECT_EQ(u8(::us::screens::s38::ram::option_menu_entry_kind.addr), 1);
 }
 
 } // namespace

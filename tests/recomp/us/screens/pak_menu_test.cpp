@@ -166,7 +166,7 @@ TEST_F(PakMenuSprites, RowsCursorAndElementFollowTheCursor) {
                 run(s45::fn::pak_menu_sprite_cursor_script, task, sprite);
                 expected.clear();
                 if (moved) {
-                    const uint32_t script = r == cursor ? 0x802B8F38 : 0x802B8F4C;
+                    const uint32_t script = r == cursor ? ::us::screens::s45::ram::pak_menu_row_script_on : ::us::screens::s45::ram::pak_menu_row_script_off;
                     expected.push_back("script(" + s + "," + std::to_string(int32_t(script)) + ")");
                 }
                 expected.push_back("update still");
@@ -183,7 +183,7 @@ TEST_F(PakMenuSprites, RowsCursorAndElementFollowTheCursor) {
         row(r);
         put_u32(sprite + 0x30, 0);
         run(s45::fn::pak_menu_sprite_place_b_kind2, sprite, motion);
-        EXPECT_EQ(u32(sprite + 0x30), r == 2 ? 0x802C7888u : 0u);
+        EXPECT_EQ(u32(sprite + 0x30), r == 2 ? ::us::screens::s45::ram::pak_menu_row2_image : 0u);
         EXPECT_EQ(position(), (std::pair<int16_t, int16_t>(90, 150 + 10 * r)));
     }
 }
@@ -296,8 +296,8 @@ TEST_F(OverlayHelpers, PlacementImagesAddressesAndDraws) {
     run(s45::fn::set_sprite_palette_bank1_b, sprite, 9);
     EXPECT_EQ(log.take(), (std::vector<std::string>{"palette(" + std::to_string(int32_t(sprite)) + ",1,54)",
                                                     "palette(" + std::to_string(int32_t(sprite)) + ",1,9)"}));
-    EXPECT_EQ(run<uint32_t>(s45::fn::entry_address_8ff0, 21), 0x802B8FF0u + 42);
-    EXPECT_EQ(run<uint32_t>(s45::fn::entry_address_9020, 2, 5), 0x802B9020u + 88 + 10);
+    EXPECT_EQ(run<uint32_t>(s45::fn::entry_address_8ff0, 21), ::us::screens::s45::ram::squad_view_pairs + 42);
+    EXPECT_EQ(run<uint32_t>(s45::fn::entry_address_9020, 2, 5), ::us::screens::s45::ram::squad_view_rows + 88 + 10);
     put_u32(s45::ram::record26_table_word, 0x80300000);
     EXPECT_EQ(run<uint32_t>(s45::fn::record26_address, 3), 0x80300000u + 78);
 

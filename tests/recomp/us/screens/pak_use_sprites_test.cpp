@@ -13,6 +13,7 @@
 #include "support/call_log.hpp"
 #include "us_common/addresses/frontend.hpp"
 #include "us_common/addresses/frontend_shared.hpp"
+#include "us_common/addresses/screens.hpp"
 
 namespace {
 
@@ -53,8 +54,8 @@ TEST_F(PakUseSprites, BadgeByControlAndLookup) {
     find.does([](uint8_t*, recomp_context* c) { c->r2 = (c->r4 & 0xFF) == 40 ? 2 : 6; });
     put_u32(0x800797FC, 0x80200000);
     for (uint32_t r = 0; r < 9; r++) {
-        put_u16(0x802B4FA8 + 4 * r, static_cast<uint16_t>(10 * r));
-        put_u16(0x802B4FA8 + 4 * r + 2, static_cast<uint16_t>(10 * r + 1));
+        put_u16(::us::screens::s44::ram::pak_use_badges + 4 * r, static_cast<uint16_t>(10 * r));
+        put_u16(::us::screens::s44::ram::pak_use_badges + 4 * r + 2, static_cast<uint16_t>(10 * r + 1));
     }
     struct Case {
         int16_t side;
@@ -78,9 +79,9 @@ TEST_F(PakUseSprites, BadgeByControlAndLookup) {
 }
 
 TEST_F(PakUseSprites, KitFromTheTablesOrTheSidesBytes) {
-    put_u8(0x801C2114 + 105, 7);
-    put_u8(0x803EE976 + 7, 33);
-    put_u8(0x803EEA4A + 7, 44);
+    put_u8(::us::frontend::ram::team_emblem_indices + 105, 7);
+    put_u8(::us::frontend::shared::ram::emblem_table_1 + 7, 33);
+    put_u8(::us::frontend::shared::ram::emblem_table_3 + 7, 44);
     for (uint32_t i = 0; i < 8; i++) {
         put_u8(0x80130B5B + i, static_cast<uint8_t>(50 + i));
     }
@@ -126,7 +127,7 @@ TEST_F(PakUseSprites, OptionSpritesFollowTheSidesChoice) {
     put_u16(0x802B4FD2, 71);
     put_u16(0x802B4FD4, 72);
     put_u16(0x802B4FD6, 73);
-    const std::string chosen = s("script", {int32_t(0x802B23AC)}), other = s("script", {int32_t(0x802B23B8)});
+    const std::string chosen = s("script", {int32_t(::us::screens::s44::ram::pak_use_label_chosen_script)}), other = s("script", {int32_t(::us::screens::s44::ram::pak_use_label_other_script)});
     struct Case {
         bool side1;
         int16_t option;
@@ -156,9 +157,9 @@ TEST_F(PakUseSprites, OptionSpritesFollowTheSidesChoice) {
         std::vector<std::string> calls;
     };
     const Frame frames[] = {
-        {s44::fn::init_pak_use_option_frame_a, 1, 0x802B1FBC, {start(0, 36)}},
-        {s44::fn::init_pak_use_option_frame_b, 0, 0x802B1F98, {start(0, 0)}},
-        {s44::fn::init_pak_use_option_frame_b, 2, 0x802B1F98, {}},
+        {s44::fn::init_pak_use_option_frame_a, 1, ::us::screens::s44::ram::pak_use_frame_word_a, {start(0, 36)}},
+        {s44::fn::init_pak_use_option_frame_b, 0, ::us::screens::s44::ram::pak_use_frame_word_b, {start(0, 0)}},
+        {s44::fn::init_pak_use_option_frame_b, 2, ::us::screens::s44::ram::pak_use_frame_word_b, {}},
     };
     for (const Frame& f : frames) {
         row(f.param);
@@ -218,7 +219,7 @@ TEST_F(PakUseSprites, MessagesByTheChecksState) {
     const Case cases[] = {{1, 1, 0, true}, {1, 3, 1, true}, {1, 2, 2, true}, {1, 0, 3, false},
                           {1, 53, 3, false}, {1, 50, 3, false}, {0, 1, 3, false}};
     const uint32_t tables[2][4] = {{0x802B258C, 0x802B2598, 0x802B25A4, 0x802B25B0},
-                                   {0x802B25F8, 0x802B2604, 0x802B2610, 0x802B261C}};
+                                   {0x802B25F8, 0x802B2604, ::us::screens::s38::ram::team_draw_weights.addr, 0x802B261C}};
     for (uint32_t side = 0; side < 2; side++) {
         for (const Case& c : cases) {
             SCOPED_TRACE(testing::Message() << "side " << side << " busy " << int(c.busy) << " state " << int(c.state));
@@ -236,10 +237,10 @@ TEST_F(PakUseSprites, MessagesByTheChecksState) {
 }
 
 TEST_F(PakUseSprites, Placements) {
-    put_u16(0x802B4FA0 + 4, 180);
-    put_u16(0x802B4FCC + 2, 64);
-    put_u16(0x802B4FE0 + 4, 90);
-    put_u16(0x802B4FF0 + 4, 95);
+    put_u16(::us::screens::s44::ram::pak_use_plate_x + 4, 180);
+    put_u16(::us::screens::s44::ram::pak_use_row_y + 2, 64);
+    put_u16(::us::screens::s44::ram::pak_use_column_c_x + 4, 90);
+    put_u16(::us::screens::s44::ram::pak_use_row_c_x + 4, 95);
     row(1);
     struct Case {
         const us::routine_id& id;

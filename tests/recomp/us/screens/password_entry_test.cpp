@@ -31,8 +31,8 @@ namespace fn_ = us_test::fn;
 using support::RoutineStub;
 using Log = std::vector<std::string>;
 
-constexpr uint32_t display = 0x802CBCA0, chars = 0x802CBC00, alphabet = us::frontend::ram::data_code_alphabet;
-constexpr uint32_t focus = 0x802CB9A0, pos = 0x802CB9A1, cell = 0x802CB9A2;
+constexpr uint32_t display = ::us::screens::s29::ram::password_display.addr, chars = 0x802CBC00, alphabet = us::frontend::ram::data_code_alphabet;
+constexpr uint32_t focus = ::us::screens::s29::ram::password_focus.addr, pos = ::us::screens::s29::ram::password_pos.addr, cell = ::us::screens::s29::ram::password_grid_cell.addr;
 constexpr uint8_t blank0 = 0xA1, blank1 = 0xB2, separator = 0x5E;
 
 class PasswordEntry : public us_test::GameTest {
@@ -196,7 +196,7 @@ TEST_F(PasswordEntry, AcceptChecksThePasswordBackLeaves) {
     uint32_t valid = 0;
     std::vector<uint8_t> checked;
     RoutineStub check{ffn::decode_data_code, [&](uint8_t* mem, recomp_context* ctx) {
-                          EXPECT_EQ(static_cast<uint32_t>(ctx->r4), 0x802CBC5Cu);
+                          EXPECT_EQ(static_cast<uint32_t>(ctx->r4), ::us::screens::s29::ram::password_record);
                           checked.clear();
                           for (uint32_t i = 0; i < 89; i++)
                               checked.push_back(recomp::load_u8(mem, static_cast<uint32_t>(ctx->r5) + i));

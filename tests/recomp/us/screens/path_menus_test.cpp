@@ -14,6 +14,7 @@
 #include "us_common/addresses/frontend_shared.hpp"
 #include "us_common/addresses/sound.hpp"
 #include "us_common/teams.hpp"
+#include "us_common/addresses/screens.hpp"
 
 namespace {
 
@@ -49,29 +50,29 @@ const Copy copies[] = {
       &s27::fn::set_image_word_routine_802a82dc, &s27::fn::set_image_word_routine_802a83c8},
      &s27::fn::menu_pointer_fade_routine, &s27::fn::menu_item_palette_step, &s27::fn::place_item_row_routine,
      &s27::fn::place_cursor_row_routine, &s27::fn::menu_cursor_step, &s27::fn::menu_blink_step,
-     {0x802AEAA4, 0x802AEAB0, 0x802AEA8C, 0x802AEA98, 0x802AEA74}, 0x802AEA2C, 0x802B5360, 0x802B5368, 0x802B5368,
-     0x802B5630, 0x802B5631},
+     {0x802AEAA4, 0x802AEAB0, 0x802AEA8C, 0x802AEA98, 0x802AEA74}, ::us::screens::s27::ram::path_menu_pointer_image, ::us::screens::s27::ram::path_menu_pointer_rows, ::us::screens::s27::ram::path_menu_item_rows, ::us::screens::s27::ram::path_menu_item_rows,
+     ::us::screens::s27::ram::path_menu_cursor.addr, ::us::screens::s27::ram::path_menu_moved.addr},
     {"sound",
      {&s27::fn::set_image_word_routine_802aa500, &s27::fn::set_image_word_routine_802aa514, &s27::fn::set_image_word_routine_802aa528,
       &s27::fn::set_image_word_routine_802aa53c, &s27::fn::set_image_word_routine_802aa628},
      &s27::fn::menu_pointer_fade_routine_802aa550, &s27::fn::menu_item_palette_step_802aa5c8, &s27::fn::place_item_row_routine_802aa63c,
      &s27::fn::place_cursor_row_routine_802aa68c, &s27::fn::menu_cursor_step_802aa6dc, &s27::fn::menu_blink_step_802aa770,
-     {0x802B4A50, 0x802B4A5C, 0x802B4A38, 0x802B4A44, 0x802B4A20}, 0x802B49FC, 0x802B5568, 0x802B5570, 0x802B5574,
-     0x802B5660, 0x802B5661},
+     {0x802B4A50, 0x802B4A5C, 0x802B4A38, 0x802B4A44, 0x802B4A20}, ::us::screens::s27::ram::sound_option_pointer_image, ::us::screens::s27::ram::sound_option_pointer_rows, ::us::screens::s27::ram::sound_option_item_rows, ::us::screens::s27::ram::sound_option_cursor_rows,
+     ::us::screens::s27::ram::sound_option_cursor.addr, ::us::screens::s27::ram::sound_option_moved.addr},
     {"variant",
      {&s27::fn::set_image_word_routine_802aab60, &s27::fn::set_image_word_routine_802aab74, &s27::fn::set_image_word_routine_802aab88,
       &s27::fn::set_image_word_routine_802aab9c, &s27::fn::set_image_word_routine_802aac88},
      &s27::fn::menu_pointer_fade_routine_802aabb0, &s27::fn::menu_item_palette_step_802aac28, &s27::fn::place_item_row_routine_802aac9c,
      &s27::fn::place_cursor_row_routine_802aacec, &s27::fn::menu_cursor_step_802aad3c, &s27::fn::menu_blink_step_802aadd0,
-     {0x802B4D50, 0x802B4D5C, 0x802B4D38, 0x802B4D44, 0x802B4D20}, 0x802B4CFC, 0x802B55B4, 0x802B55BC, 0x802B55BC,
-     0x802B5670, 0x802B5671},
+     {0x802B4D50, 0x802B4D5C, 0x802B4D38, 0x802B4D44, 0x802B4D20}, ::us::screens::s27::ram::variant_menu_pointer_image, ::us::screens::s27::ram::variant_menu_pointer_rows, ::us::screens::s27::ram::variant_menu_item_rows, ::us::screens::s27::ram::variant_menu_item_rows,
+     ::us::screens::s27::ram::variant_menu_cursor.addr, ::us::screens::s27::ram::variant_menu_moved.addr},
     {"second path",
      {&s28::fn::set_image_word_routine_802b5680, &s28::fn::set_image_word_routine_802b5694, &s28::fn::set_image_word_routine_802b56a8,
       &s28::fn::set_image_word_routine_802b56bc, &s28::fn::set_image_word_routine_802b57a8},
      &s28::fn::menu_pointer_fade_routine, &s28::fn::menu_item_palette_step, &s28::fn::place_item_row_routine,
      &s28::fn::place_cursor_row_routine, &s28::fn::menu_cursor_step, &s28::fn::menu_blink_step,
-     {0x802AEAA4, 0x802AEAB0, 0x802AEA8C, 0x802AEA98, 0x802AEA74}, 0x802AEA2C, 0x802BF090, 0x802BF098, 0x802BF098,
-     0x802BF330, 0x802BF331},
+     {0x802AEAA4, 0x802AEAB0, 0x802AEA8C, 0x802AEA98, 0x802AEA74}, ::us::screens::s27::ram::path_menu_pointer_image, ::us::screens::s28::ram::second_path_pointer_rows, ::us::screens::s28::ram::second_path_item_rows, ::us::screens::s28::ram::second_path_item_rows,
+     ::us::screens::s28::ram::second_path_cursor.addr, ::us::screens::s28::ram::second_path_moved.addr},
 };
 
 TEST_F(PathMenus, EveryCopyOfTheTemplateUsesItsOwnCursorTablesAndImages) {

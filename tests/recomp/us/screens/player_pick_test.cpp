@@ -23,7 +23,7 @@ namespace ffn = us::frontend::fn;
 using support::RoutineStub;
 using Log = std::vector<std::string>;
 
-constexpr uint32_t cursor = 0x802CB440, team = 0x802CB441;
+constexpr uint32_t cursor = ::us::screens::s29::ram::pick_player_cursor.addr, team = ::us::screens::s29::ram::pick_team.addr;
 
 class PlayerPick : public us_test::GameTest {
 protected:
@@ -89,7 +89,7 @@ TEST_F(PlayerPick, TeamsCycleOverTheFirstHundred) {
 }
 
 TEST_F(PlayerPick, PickCopiesThePlayerWithHisEditedNameAndSource) {
-    constexpr uint32_t database = 0x801C2200, work = us::ram::player23_data;
+    constexpr uint32_t database = ::us::ram::player_database.addr, work = us::ram::player23_data;
     std::vector<std::string> asked;
     uint32_t listed = 255;
     RoutineStub names{us::engine::fn::find_byte_in_list_800d1380, [&](uint8_t*, recomp_context* ctx) {

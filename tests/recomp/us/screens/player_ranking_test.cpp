@@ -28,11 +28,11 @@ constexpr uint32_t table_a = us::frontend::ram::search_team_b.addr, table_b = us
 constexpr uint32_t entries = us::ram::competition_team_records.addr;
 constexpr uint32_t entry_size = 434;
 constexpr uint32_t slots = 0x80331000;
-constexpr uint32_t rows_value = 0x802B2900;
-constexpr uint32_t rows_team = 0x802B28EC;
-constexpr uint32_t rows_flag = 0x802B290A;
-constexpr uint32_t rows_source = 0x802B2914;
-constexpr uint32_t row_count = 0x802B29E9;
+constexpr uint32_t rows_value = ::us::screens::s38::ram::ranking_row_value.addr;
+constexpr uint32_t rows_team = ::us::screens::s38::ram::ranking_row_team.addr;
+constexpr uint32_t rows_flag = ::us::screens::s38::ram::ranking_row_computer_flag.addr;
+constexpr uint32_t rows_source = ::us::screens::s38::ram::ranking_row_source_team.addr;
+constexpr uint32_t row_count = ::us::screens::s38::ram::ranking_row_count.addr;
 constexpr uint32_t first_row = us::screens::ram::first_row.addr;
 constexpr uint32_t recorder = 0x80360000;
 
@@ -84,17 +84,17 @@ TEST_F(PlayerRanking, RowsSkipTheLeadingPlayersWithoutAValue) {
         values(c.values);
         run(s38::fn::build_ranking_rows_b);
         EXPECT_EQ(u8(row_count), c.count);
-        EXPECT_EQ(u8(0x802B28E3), 0);
-        EXPECT_EQ(u32(0x802B28E4), table_b);
-        EXPECT_EQ(u32(0x802B28E8), table_b + 30);
-        EXPECT_EQ(u8(0x802B29E8), 1);
+        EXPECT_EQ(u8(::us::screens::s38::ram::ranking_table_kind.addr), 0);
+        EXPECT_EQ(u32(::us::screens::s38::ram::ranking_table_current.addr), table_b);
+        EXPECT_EQ(u32(::us::screens::s38::ram::ranking_table_other.addr), table_b + 30);
+        EXPECT_EQ(u8(::us::screens::s38::ram::ranking_rows_ready.addr), 1);
         EXPECT_EQ(u8(us::frontend::shared::ram::screen_layer_flags.addr), 7);
         for (uint32_t i = 0; i < 10; i++) {
             const uint32_t e = static_cast<uint32_t>(c.first_entry) + i;
             EXPECT_EQ(u8(rows_team + i), 40 + e) << i;
             EXPECT_EQ(u8(rows_flag + i), e % 2) << i;
             EXPECT_EQ(u8(rows_source + i), 100 + e) << i;
-            EXPECT_EQ(u8(0x802B291E + i), e) << i;
+            EXPECT_EQ(u8(::us::screens::s38::ram::ranking_row_player_index.addr + i), e) << i;
         }
     }
     values({0, 0, 5});
@@ -123,12 +123,12 @@ TEST_F(PlayerRanking, ListAHandsItsRowsToTheDiagnosticPrint) {
         seen += std::to_string(text & 0xFF) + ":" + std::to_string(value) + " ";
     }
     ASSERT_EQ(printed.size(), 2u * 10 + 2 + 2 * 10) << seen;
-    EXPECT_EQ(printed[0], std::make_pair(0x802B2590u, 0u));
-    EXPECT_EQ(printed[1], std::make_pair(0x802B25A8u, 40u));
-    EXPECT_EQ(printed[2], std::make_pair(0x802B2590u, 6u));
-    EXPECT_EQ(printed[20], std::make_pair(0x802B25C8u, 6u));
-    EXPECT_EQ(printed[21], std::make_pair(0x802B25DCu, 1u));
-    EXPECT_EQ(u8(0x802B28E3), 1);
+    EXPECT_EQ(printed[0], std::make_pair(::us::screens::s38::ram::ranking_value_text, 0u));
+    EXPECT_EQ(printed[1], std::make_pair(::us::screens::s38::ram::ranking_row_text, 40u));
+    EXPECT_EQ(printed[2], std::make_pair(::us::screens::s38::ram::ranking_value_text, 6u));
+    EXPECT_EQ(printed[20], std::make_pair(::us::screens::s38::ram::ranking_first_value_text, 6u));
+    EXPECT_EQ(printed[21], std::make_pair(::us::screens::s38::ram::ranking_start_text, 1u));
+    EXPECT_EQ(u8(::us::screens::s38::ram::ranking_table_kind.addr), 1);
     printed.clear();
     run(s38::fn::build_ranking_rows_b);
     EXPECT_TRUE(printed.empty()) << "list B prints nothing";
@@ -188,7 +188,7 @@ TEST_F(PlayerRanking, OneSideOrBothSidesGiveTheInput) {
                                      &s38::fn::ranking_input_left,    &s38::fn::ranking_input_right,
                                      &s38::fn::ranking_input_none};
     for (uint32_t i = 0; i < 7; i++) {
-        put_u32(0x802B2574 + 4 * i, table[i]->addr.vram);
+        put_u32(::us::screens::s38::ram::ranking_handlers.addr + 4 * i, table[i]->addr.vram);
     }
     support::CallLog log;
     log.add_all({{us::frontend::shared::fn::scroll_screen_layers_3_4, "scroll", 0},

@@ -166,11 +166,11 @@ TEST_F(PrematchMenuSprites, BadgesTakeTheirWordAndPlaceByTheEmblemKind) {
     };
     const badge_case cases[] = {
         {s34::fn::slot0_badge_a, 0, 36, 37, 0, 10, 50},
-        {s34::fn::slot0_badge_a, 2, 36, 37, int32_t(0x801C14F4), 14, 54},
-        {s34::fn::slot0_badge_b, 0, 32, 33, int32_t(0x801C0B88), 10, 50},
-        {s34::fn::slot0_badge_b, 2, 32, 33, int32_t(0x801C14E8), 12, 52},
-        {s34::fn::slot1_badge_b, 0, 30, 31, int32_t(0x801C0B94), 200, 90},
-        {s34::fn::slot1_badge_a, 1, 34, 35, int32_t(0x801C14F4), 203, 93},
+        {s34::fn::slot0_badge_a, 2, 36, 37, int32_t(::us::frontend::shared::ram::team_image_word_second), 14, 54},
+        {s34::fn::slot0_badge_b, 0, 32, 33, int32_t(::us::screens::s34::ram::slot0_plain_badge_word), 10, 50},
+        {s34::fn::slot0_badge_b, 2, 32, 33, int32_t(::us::frontend::shared::ram::team_image_word_first), 12, 52},
+        {s34::fn::slot1_badge_b, 0, 30, 31, int32_t(::us::screens::s34::ram::slot1_plain_badge_word), 200, 90},
+        {s34::fn::slot1_badge_a, 1, 34, 35, int32_t(::us::frontend::shared::ram::team_image_word_second), 203, 93},
     };
     for (const badge_case& c : cases) {
         const bool slot1 =

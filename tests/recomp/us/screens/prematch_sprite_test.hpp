@@ -60,7 +60,7 @@ protected:
         return log_.take();
     }
     // Sets front-end flag word A of a side (the current side unless said) for the next step.
-    void raise(uint32_t bits, uint32_t side = 0) { put_u32(0x801E5BA0 + 4 * side, bits); }
+    void raise(uint32_t bits, uint32_t side = 0) { put_u32(::us::frontend::ram::fe_flags_a.addr + 4 * side, bits); }
     support::CallLog log_;
 };
 

@@ -23,7 +23,7 @@ constexpr uint32_t team_records_base = us::ram::competition_team_records.addr;
 constexpr uint32_t team_record_bytes = 434;
 constexpr uint32_t pairing_list = us::frontend::ram::screen_round_pairs;
 constexpr uint32_t bracket_list = us::engine::ram::bracket_slots.addr;
-constexpr uint32_t grid_base = 0x802B9476;
+constexpr uint32_t grid_base = ::us::screens::s42::ram::result_grid.addr;
 constexpr uint32_t highlighted_id = us::ram::team_records.addr;
 
 // The 16 x 8 cells by row and column, -1 empty.

@@ -77,12 +77,12 @@ TEST_F(RegisterScreens, SetUpStepsInOrder) {
                    "finish entry", "entry " + std::to_string(frame) + " 40"};
     };
     run(s29::fn::setup_password_entry);
-    EXPECT_EQ(log, road(0x802C9F6C, "4 2", "password state", 0x802CA1D4, 0x802C2304));
+    EXPECT_EQ(log, road(::us::screens::s29::ram::password_screen_record, "4 2", "password state", ::us::screens::s29::ram::password_sprite_tree, ::us::screens::s29::fn::password_entry_frame.addr.vram));
     log.clear();
     put_u8(us::kernel::ram::match_mode.addr, 0);
     put_u8(us::frontend::shared::ram::screen_layer_flags.addr, 0);
     run(s29::fn::setup_player_pick);
-    EXPECT_EQ(log, road(0x802CB450, "18 4", "clear once bits", 0x802CB614, 0x802C3208));
+    EXPECT_EQ(log, road(::us::screens::s29::ram::pick_screen_record, "18 4", "clear once bits", ::us::screens::s29::ram::pick_sprite_tree, ::us::screens::s29::fn::player_pick_frame.addr.vram));
     EXPECT_EQ(u8(us::kernel::ram::match_mode.addr), 1);
     EXPECT_EQ(u8(us::frontend::shared::ram::screen_layer_flags.addr), 3);
 }
@@ -114,11 +114,11 @@ TEST_F(RegisterScreens, GroupRSetUpsAddTheirStepsToTheRoad) {
         Log want;
     } cases[] = {
         {&s29::fn::setup_edit_team_player_screen, 0,
-         {"side0", "screen " + n(0x802C7270), "repeat 3840 4 2", "take 8013087e", "plates 3", "edit state", "flag 08", "blocks 8",
-          "sprites " + n(0x802C7B88), "draw states", "layer 0", "layers 3-4", "layers 1-2", "finish entry", "entry " + n(0x802C0C90) + " 40"}},
+         {"side0", "screen " + n(::us::screens::s29::ram::edit_screen_record), "repeat 3840 4 2", "take 8013087e", "plates 3", "edit state", "flag 08", "blocks 8",
+          "sprites " + n(::us::screens::s29::ram::edit_sprite_tree), "draw states", "layer 0", "layers 3-4", "layers 1-2", "finish entry", "entry " + n(::us::screens::s29::fn::edit_team_player_frame.addr.vram) + " 40"}},
         {&s29::fn::setup_edit_team_player_screen, 4,
-         {"side0", "screen " + n(0x802C7270), "repeat 3840 4 2", "take 8013087e", "plates 3", "edit state", "flag 08", "blocks 8",
-          "sprites " + n(0x802C7BA4), "draw states", "layer 0", "layers 3-4", "layers 1-2", "finish entry", "entry " + n(0x802C0C90) + " 40"}},
+         {"side0", "screen " + n(::us::screens::s29::ram::edit_screen_record), "repeat 3840 4 2", "take 8013087e", "plates 3", "edit state", "flag 08", "blocks 8",
+          "sprites " + n(::us::screens::s29::ram::browse_sprite_tree), "draw states", "layer 0", "layers 3-4", "layers 1-2", "finish entry", "entry " + n(::us::screens::s29::fn::edit_team_player_frame.addr.vram) + " 40"}},
         {&us::screens::s27::fn::code_grid_setup, 0,
          {"side0", "screen " + n(0x802B0CD8), "repeat 3840 18 4", "take 8013087e", "grid state", "flag 08", "sprites " + n(0x802B0FB8),
           "draw states", "layer 0", "layers 3-4", "layers 1-2", "finish entry", "entry " + n(0x802A902C) + " 40"}},
@@ -152,7 +152,7 @@ TEST_F(RegisterScreens, FrameStepRunsTheHandlerOfTheMenuCode) {
     struct Screen {
         const us::routine_id& frame;
         uint32_t table;
-    } screens[] = {{s29::fn::password_entry_frame, 0x802CB8B0}, {s29::fn::player_pick_frame, 0x802CB928}};
+    } screens[] = {{s29::fn::password_entry_frame, ::us::screens::s29::ram::password_handlers.addr}, {s29::fn::player_pick_frame, ::us::screens::s29::ram::pick_handlers.addr}};
     for (const Screen& s : screens) {
         SCOPED_TRACE(s.frame.name);
         for (uint32_t k = 0; k < 15; k++)
@@ -181,10 +181,10 @@ TEST_F(RegisterScreens, EntriesQueueTheirFilesAndWaitSixFrames) {
     }
     with_args(ffn::wait_frames_then, "wait", 2);
     run(s29::fn::enter_password_entry);
-    EXPECT_EQ(log, (Log{"lists 0 1 13", "codec", "wait " + std::to_string(0x802C2270u) + " 6"}));
+    EXPECT_EQ(log, (Log{"lists 0 1 13", "codec", "wait " + std::to_string(::us::screens::s29::fn::setup_password_entry.addr.vram) + " 6"}));
     log.clear();
     run(s29::fn::enter_player_pick);
-    EXPECT_EQ(log, (Log{"lists 0 13", "wait " + std::to_string(0x802C3174u) + " 6"}));
+    EXPECT_EQ(log, (Log{"lists 0 13", "wait " + std::to_string(::us::screens::s29::fn::setup_player_pick.addr.vram) + " 6"}));
 }
 
 // The edit-team player screen's three entries all load the password codec (register mode builds
@@ -210,7 +210,7 @@ TEST_F(RegisterScreens, GroupREntriesQueueTheirFilesAndTheCodec) {
     }
     with_args(ffn::wait_frames_then, "wait", 2);
     with_args(us::gfx2d::fn::set_element_draw_variant, "draw variant", 1);
-    const std::string edit_wait = "wait " + std::to_string(0x802C0BD0u) + " 6";
+    const std::string edit_wait = "wait " + std::to_string(::us::screens::s29::fn::setup_edit_team_player_screen.addr.vram) + " 6";
     struct Case {
         const us::routine_id* entry;
         Log want;

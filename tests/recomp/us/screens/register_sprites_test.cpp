@@ -56,7 +56,7 @@ protected:
 TEST_F(RegisterSprites, PasswordCursorsStandUnderThePositionAndOnTheCell) {
     // The start step sets the colour pulses up and picks the position cursor for index 0, the
     // grid cursor for the others.
-    for (const auto& [i, step] : std::vector<std::pair<uint16_t, uint32_t>>{{0, 0x802C1D28}, {1, 0x802C1E50}}) {
+    for (const auto& [i, step] : std::vector<std::pair<uint16_t, uint32_t>>{{0, ::us::screens::s29::fn::place_password_pos_cursor.addr.vram}, {1, ::us::screens::s29::fn::place_password_grid_cursor.addr.vram}}) {
         index(i);
         run(s29::fn::start_password_cursor, task, sprite);
         EXPECT_EQ(next_->calls().back().arg(0), step);

@@ -24,8 +24,8 @@ using support::RoutineStub;
 
 class ReleasePatch : public us_test::GameTest {
 protected:
-    static constexpr uint32_t targets_a = 0x802DA450, targets_b = 0x802DA4C4;
-    static constexpr uint32_t values_a0 = 0x802DA4D4, values_b0 = 0x802DA548, values_a1 = 0x802DA558, values_b1 = 0x802DA5CC;
+    static constexpr uint32_t targets_a = ::us::screens::s58::ram::patch_targets_a.addr, targets_b = ::us::screens::s58::ram::patch_targets_b.addr;
+    static constexpr uint32_t values_a0 = ::us::screens::s58::ram::patch_values_a0.addr, values_b0 = ::us::screens::s58::ram::patch_values_b0.addr, values_a1 = ::us::screens::s58::ram::patch_values_a1.addr, values_b1 = ::us::screens::s58::ram::patch_values_b1.addr;
     static constexpr uint32_t area = 0x80320000;
 
     ReleasePatch() {
@@ -80,8 +80,8 @@ TEST_F(GroupRHelpers, MenuItemSpritesStandAtTheirRowAndOneIsLit) {
     RoutineStub palette{us::gfx2d::fn::set_sprite_palette};
     RoutineStub update{us::frontend::fn::update_sprite_no_motion, [](uint8_t*, recomp_context* c) { recomp::write_result(c, 9); }};
     for (uint32_t i = 0; i < 9; i++)
-        put_u8(0x802B4F60 + i, static_cast<uint8_t>(40 + 20 * i));
-    put_u8(0x802B5600, 5);
+        put_u8(::us::screens::s27::ram::menu8_label_rows + i, static_cast<uint8_t>(40 + 20 * i));
+    put_u8(::us::screens::s27::ram::menu8_cursor.addr, 5);
     for (uint16_t item = 0; item < 8; item++) {
         put_u16(motion + 0x20, item);
         EXPECT_EQ(run(s27::fn::place_menu_item_sprite, sprite), 0u);

@@ -87,8 +87,8 @@ TEST_F(ResultDisplays, ScoreNumbersFollowTheFinalPeriodAndTheShootOut) {
     constexpr int16_t px[2][5] = {{10, 20, 30, 40, 50}, {110, 120, 130, 140, 150}};
     for (uint32_t s = 0; s < 2; s++) {
         for (uint32_t k = 0; k < 5; k++) {
-            put_u16(0x802869D8 + 20 * s + 4 * k, static_cast<uint16_t>(px[s][k]));
-            put_u16(0x802869D8 + 20 * s + 4 * k + 2, static_cast<uint16_t>(px[s][k] + 1));
+            put_u16(::us::screens::s31::ram::period_number_positions + 20 * s + 4 * k, static_cast<uint16_t>(px[s][k]));
+            put_u16(::us::screens::s31::ram::period_number_positions + 20 * s + 4 * k + 2, static_cast<uint16_t>(px[s][k] + 1));
         }
     }
     for (int period = -1; period <= 3; period++) {
@@ -183,13 +183,13 @@ protected:
         put_u16(g + 6, 183);
         const uint8_t fields[] = {4, 5, 7, 8};
         for (uint32_t k = 2; k < 6; k++) {
-            put_u8(0x802863BB + 4 * k, fields[k - 2]);
-            put_u16(0x80286AC0 + 4 * k, static_cast<uint16_t>(100 + 10 * k));
-            put_u16(0x80286AC0 + 4 * k + 2, static_cast<uint16_t>(60 + k));
+            put_u8(::us::screens::s31::ram::row_element_fields + 4 * k, fields[k - 2]);
+            put_u16(::us::screens::s31::ram::row_element_positions + 4 * k, static_cast<uint16_t>(100 + 10 * k));
+            put_u16(::us::screens::s31::ram::row_element_positions + 4 * k + 2, static_cast<uint16_t>(60 + k));
         }
         for (uint32_t i = 0; i < 6; i++) {
-            put_u8(0x80286A5C + i, static_cast<uint8_t>(1 + i));
-            put_u8(0x80286A64 + i, static_cast<uint8_t>(21 + i));
+            put_u8(::us::screens::s31::ram::row_element_colours + i, static_cast<uint8_t>(1 + i));
+            put_u8(::us::screens::s31::ram::row_element_failed_colours + i, static_cast<uint8_t>(21 + i));
         }
         put_u32(us::screens::ram::no_scorer_image_word, 0x80330000);
         rules_.does([this](uint8_t*, recomp_context* c) {
@@ -316,15 +316,15 @@ protected:
 
 TEST_F(DisplaySteps, FadesShowStepZeroFiveFramesThenEachStepFour) {
     for (uint32_t i = 0; i < 17; i++) {
-        put_u8(0x802861C0 + i, static_cast<uint8_t>(10 + i));
+        put_u8(::us::screens::s31::ram::fade_alpha_steps.addr + i, static_cast<uint8_t>(10 + i));
     }
     struct Fade {
         us::routine_id wait, run, hold;
         uint32_t timer;
         bool needs_cue;
     };
-    const Fade fades[] = {{s31::fn::fade_a_wait, s31::fn::fade_a_run, s31::fn::fade_a_hold, 0x80287154, false},
-                          {s31::fn::fade_b_wait, s31::fn::fade_b_run, s31::fn::fade_b_hold, 0x80287156, true}};
+    const Fade fades[] = {{s31::fn::fade_a_wait, s31::fn::fade_a_run, s31::fn::fade_a_hold, ::us::screens::s31::ram::fade_a_timer.addr, false},
+                          {s31::fn::fade_b_wait, s31::fn::fade_b_run, s31::fn::fade_b_hold, ::us::screens::s31::ram::fade_b_timer.addr, true}};
     for (const Fade& f : fades) {
         SCOPED_TRACE(f.wait.name);
         step = f.wait.addr.vram;
@@ -370,8 +370,8 @@ TEST_F(DisplaySteps, AnimationCRunsItsEightPicturesOverFortyFramesAndCuesFadeB) 
     const uint8_t counts[] = {4, 5, 5, 5, 5, 5, 5, 5};
     const int8_t images[] = {3, -1, 0, 7, 2, 5, 1, 4};
     for (uint32_t i = 0; i < 8; i++) {
-        put_u8(0x80286228 + i, counts[i]);
-        put_u8(0x80286230 + i, static_cast<uint8_t>(images[i]));
+        put_u8(::us::screens::s31::ram::anim_c_frames.addr + i, counts[i]);
+        put_u8(::us::screens::s31::ram::anim_c_images.addr + i, static_cast<uint8_t>(images[i]));
     }
     const uint32_t descriptors = 0x80340000;
     put_u32(0x80079640, descriptors);
@@ -405,7 +405,7 @@ TEST_F(DisplaySteps, AnimationCRunsItsEightPicturesOverFortyFramesAndCuesFadeB) 
 
 TEST_F(ResultDisplays, GoalRowsAndScrollArrowsFollowTheGoalCount) {
     for (uint32_t i = 0; i < 4; i++) {
-        put_u32(0x80286428 + 4 * i, 0xA0 + i);
+        put_u32(::us::screens::s31::ram::scroll_arrow_words.addr + 4 * i, 0xA0 + i);
     }
     struct Case {
         int16_t goals, limit, scroll;
@@ -434,16 +434,16 @@ TEST_F(ResultDisplays, GoalRowsAndScrollArrowsFollowTheGoalCount) {
 TEST_F(ResultDisplays, GoalRowsSlideOnOpenCloseAndScroll) {
     support::RoutineStub script(fn::start_sprite_motion_script);
     support::RoutineStub update(fn::update_sprite);
-    put_u16(0x80286EA8 + 8, 11);
-    put_u16(0x80286EA8 + 10, 12);
-    put_u16(0x80286EBC + 8, 21);
-    put_u16(0x80286EBC + 10, 22);
+    put_u16(::us::screens::s31::ram::goal_row_start_positions + 8, 11);
+    put_u16(::us::screens::s31::ram::goal_row_start_positions + 10, 12);
+    put_u16(::us::screens::s31::ram::goal_row_target_positions + 8, 21);
+    put_u16(::us::screens::s31::ram::goal_row_target_positions + 10, 22);
     param(2);
     const struct {
         uint32_t flags;
         uint32_t script;
         int16_t start_x, start_y;
-    } cases[] = {{0x01, 0x80286ED0, 11, 12}, {0x02, 0x80286ED0, 21, 22}, {0x04, 0x80286F04, 0, 0}, {0x08, 0x80286F14, 0, 0},
+    } cases[] = {{0x01, ::us::screens::s31::ram::goal_page_slide_script, 11, 12}, {0x02, ::us::screens::s31::ram::goal_page_slide_script, 21, 22}, {0x04, ::us::screens::s31::ram::goal_list_down_script, 0, 0}, {0x08, ::us::screens::s31::ram::goal_list_up_script, 0, 0},
                  {0x00, 0, 0, 0}};
     for (const auto& c : cases) {
         put_u16(motion + 0x22, 0);
@@ -484,7 +484,7 @@ TEST_F(ResultDisplays, SideColoursSwapInSceneModes13And15) {
     // The left plate takes team 1's side word.
     put_u8(ram::match_scene_mode.addr, 0);
     put_u32(us::ram::team_records.address_of(1) + 0xEA8, 1);
-    put_u16(0x80286898 + 2 * 3, 77);
+    put_u16(::us::screens::s31::ram::plate_heights + 2 * 3, 77);
     param(3);
     run(s31::fn::place_plate_left, sprite, motion);
     EXPECT_EQ(static_cast<int16_t>(u16(sprite + 0x20)), -205);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "progress_test.hpp"
+#include "us_common/addresses/screens.hpp"
 
 namespace {
 
@@ -43,7 +44,7 @@ protected:
         cup_pairs_.does([this](uint8_t*, recomp_context* c) { pairs(days_.at(static_cast<size_t>(static_cast<int32_t>(c->r4)))); });
     }
     // The bytes after the grid up to the end of the work area.
-    std::vector<uint8_t> neighbours() const { return bytes(0x802B9576, 0x802B95A0 - 0x802B9576); }
+    std::vector<uint8_t> neighbours() const { return bytes(::us::screens::s42::ram::emblem_x_offset.addr, 0x802B95A0 - ::us::screens::s42::ram::emblem_x_offset.addr); }
 
     std::mt19937 rng_{184};
     std::vector<std::vector<int8_t>> days_;
@@ -105,7 +106,7 @@ TEST_F(ResultGrid, PairsOutsideTheGridWriteNothingBesideIt) {
     }
     // Teams 8 and 9 would take rows 16-19; a bye (-1) names no row or column.
     days_ = {{0, 1, 8, 2, 3, 9, -1, 4}};
-    fill_rdram(0x802B9576, 0xA5, 0x802B95A0 - 0x802B9576);
+    fill_rdram(::us::screens::s42::ram::emblem_x_offset.addr, 0xA5, 0x802B95A0 - ::us::screens::s42::ram::emblem_x_offset.addr);
     const std::vector<uint8_t> before = neighbours();
     run(s42::fn::build_league_result_grid, 0);
     // 0 lost to 1 (0-1): row 0 and team 1's away row 3. Team 8's home row would be 16 and team 2's

@@ -15,6 +15,7 @@
 #include "us_common/addresses/gfx2d.hpp"
 #include "us_common/competition.hpp"
 #include "us_common/match_setup.hpp"
+#include "us_common/addresses/screens.hpp"
 
 namespace {
 
@@ -22,7 +23,7 @@ namespace fn = us_test::fn;
 namespace ram = us_test::ram;
 namespace s31 = us_test::s31;
 
-constexpr uint32_t table_addr = 0x802870D0;
+constexpr uint32_t table_addr = ::us::screens::s31::ram::match_result_tables.addr;
 constexpr uint32_t goal_list = ram::goal_records.addr;
 constexpr uint32_t head_copy = ram::competition_header_copy;
 constexpr uint32_t period_starts = ram::period_time_table;

@@ -10,6 +10,7 @@
 #include "screen_test.hpp"
 #include "support/fatal.hpp"
 #include "us_common/competition.hpp"
+#include "us_common/addresses/screens.hpp"
 
 namespace {
 
@@ -114,9 +115,9 @@ TEST_F(FixturesDisplay, TheHeadingFollowsTheRoundInItsLegAndTheLayout) {
         put_u8(calendar + 2 * round + 1, static_cast<uint8_t>(round * 3 % 40));
         c->r2 = static_cast<int32_t>(calendar + 2 * round);
     });
-    put_u32(0x802AF1D0 + 12 * 4, 0x100);
-    put_u32(0x802AF1D0 + 12 * 4 + 4, 0x200);
-    put_u32(0x802AF1D0 + 12 * 4 + 8, 0x300);
+    put_u32(::us::screens::s38::ram::round_variant_records + 12 * 4, 0x100);
+    put_u32(::us::screens::s38::ram::round_variant_records + 12 * 4 + 4, 0x200);
+    put_u32(::us::screens::s38::ram::round_variant_records + 12 * 4 + 8, 0x300);
     put_u8(header + 1, 10);
     struct Case {
         uint8_t large, legs;

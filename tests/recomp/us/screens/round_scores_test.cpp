@@ -11,6 +11,7 @@
 #include "support/call_log.hpp"
 #include "us_common/addresses/frontend.hpp"
 #include "us_common/competition.hpp"
+#include "us_common/addresses/screens.hpp"
 
 namespace {
 
@@ -82,7 +83,7 @@ TEST_F(RoundScores, SetUpByViewAndPlayedPairings) {
         EXPECT_EQ(u8(us::ram::team_records.address_of(0)), 71);
         EXPECT_EQ(u8(sh::ram::screen_layer_flags.addr), 3);
         EXPECT_EQ(u32(s40::ram::scores_pairings_address.addr), pairs);
-        EXPECT_EQ(hook_.calls().back().arg(0), 0x802CF9BCu);
+        EXPECT_EQ(hook_.calls().back().arg(0), ::us::screens::s40::ram::scores_debug_text);
         const bool paged = c.mode == 7 || c.mode == 13;
         EXPECT_EQ((paged ? fill_ : build_).calls().back().arg(0), static_cast<uint32_t>(c.shown));
     }
@@ -191,7 +192,7 @@ TEST_F(RoundScores, ShootoutMarksAndTallies) {
     for (uint32_t p = 0; p < 4; p++) {
         EXPECT_EQ(u32(s40::ram::scores_shootout_marks.addr + 4 * p), p == 0 || p == 3 ? 1u : 0u) << p;
     }
-    EXPECT_EQ(sprites_task.calls().back().arg(0), 0x802CD450u);
+    EXPECT_EQ(sprites_task.calls().back().arg(0), ::us::screens::s40::ram::scores_script_full);
     // Tallies: wins 7 and 12, losses e, one-point results 5 shown only with the rule at 2.
     for (uint32_t column = 0; column < 6; column++) {
         for (uint32_t k = 0; k < 8; k++) {
@@ -364,8 +365,8 @@ TEST_F(RoundScoresDisplay, RowHalvesOfUserAndComputerTeams) {
     support::RoutineStub palette(fn::set_sprite_palette);
     support::RoutineStub find(fn::find_1240_record_by_id);
     find.returns(1);
-    put_u16(0x802CF888 + 4, 12);
-    put_u16(0x802CF888 + 6, 30);
+    put_u16(::us::screens::s40::ram::scores_user_row_halves + 4, 12);
+    put_u16(::us::screens::s40::ram::scores_user_row_halves + 6, 30);
     const uint32_t group12 = 0x8033A000;
     put_u32(us::engine::ram::image_group_table + 4 * 12, group12);
     put_u8(ram::match_mode.addr, 8);

@@ -10,6 +10,7 @@
 #include "screen_test.hpp"
 #include "us_common/addresses/frontend_shared.hpp"
 #include "us_common/save_image.hpp"
+#include "us_common/addresses/screens.hpp"
 
 namespace {
 
@@ -21,7 +22,7 @@ constexpr uint32_t sprites = 0x80320000;
 constexpr uint32_t motions = 0x80324000;
 constexpr uint32_t tasks = 0x80328000;
 constexpr uint32_t elements = 0x8032C000;
-constexpr uint32_t item0 = 0x802CFD72;
+constexpr uint32_t item0 = ::us::screens::s40::ram::save_menu_items.addr;
 
 class SaveMenuDisplay : public us_test::ScreensTest {
 protected:
@@ -199,7 +200,7 @@ TEST_F(SaveMenuDisplay, PlateFiguresFrameAndLabels) {
     EXPECT_EQ(u32(element(s, 0) + 0x18), 3u);
     EXPECT_EQ(u8(element(s, 0) + 0x24), 1);
     // The label of the signed status: an empty entry reads the byte before the table.
-    put_u8(0x802CDFA8 + 5, 33);
+    put_u8(::us::screens::s40::ram::save_status_labels + 5, 33);
     put_u8(0x802CDFA7, 44);
     step(s40::fn::save_item_label_step, s);
     EXPECT_EQ(last_id(), 33u);
@@ -282,7 +283,7 @@ TEST_F(SaveMenuDisplay, FlagMarksAndGridFollowTheRecordsFlags) {
     EXPECT_EQ(each.calls().back().arg(0), fn::hide_sprite.addr.vram);
     // The grid: two rows of eight at the offsets of the table.
     for (uint32_t j = 0; j < 8; j++) {
-        put_u8(0x802CFA08 + j, static_cast<uint8_t>(12 * j));
+        put_u8(::us::screens::s40::ram::flag_grid_x_offsets + j, static_cast<uint8_t>(12 * j));
     }
     run(s40::fn::build_flag_grid, s, u32(s + 0x38));
     for (uint32_t j = 0; j < 16; j++) {
@@ -307,7 +308,7 @@ TEST_F(SaveMenuDisplay, FlagMarksAndGridFollowTheRecordsFlags) {
 TEST_F(SaveMenuDisplay, CursorsAndMessageImage) {
     support::RoutineStub motion(fn::start_sprite_motion_script);
     const uint32_t s = sprite(0, 0);
-    put_u16(0x802CDF98, 30);
+    put_u16(::us::screens::s40::ram::save_cursor_positions, 30);
     put_u16(0x802CDF9A, 50);
     put_u16(0x802CDF9C, 34);
     put_u16(0x802CDF9E, 120);
@@ -328,8 +329,8 @@ TEST_F(SaveMenuDisplay, CursorsAndMessageImage) {
             EXPECT_EQ(u8(s + 4), phase == 1 || phase == 2 ? 1 : 0);
         }
     }
-    put_u8(0x802CE038 + 3, 1);
-    put_u8(0x802CE038 + 4, 0);
+    put_u8(::us::screens::s40::ram::save_message_choices + 3, 1);
+    put_u8(::us::screens::s40::ram::save_message_choices + 4, 0);
     for (uint8_t message : {3, 4}) {
         for (uint16_t choice : {0, 1}) {
             put_u8(s40::ram::save_menu_message.addr, message);
@@ -339,9 +340,9 @@ TEST_F(SaveMenuDisplay, CursorsAndMessageImage) {
             EXPECT_EQ(u8(s + 4), message == 3 ? 1 : 0);
         }
     }
-    put_u32(0x802CE000 + 4 * 3, 0x80336000);
+    put_u32(::us::screens::s40::ram::save_message_images + 4 * 3, 0x80336000);
     put_u32(0x80336000, 0x80337000);
-    put_u8(0x802CE048 + 3, 88);
+    put_u8(::us::screens::s40::ram::save_message_image_x + 3, 88);
     put_u8(s40::ram::save_menu_message.addr, 3);
     step(s40::fn::message_image_step, s);
     const uint32_t e = element(s, 0);
@@ -367,8 +368,8 @@ TEST_F(SaveMenuDisplay, TextsOfTheBlocksKindsAndTheQuestions) {
         int8_t k0, k1;
         uint32_t t0, t1;
     };
-    for (const Kinds& k : {Kinds{0, 1, 0x802CFA10, 0x802CFA80}, Kinds{4, -1, 0x802CFA38, 0x802CFAA8},
-                           Kinds{-1, 7, 0x802CFA4C, 0x802CFAB8}, Kinds{2, 0, 0x802CFA5C, 0x802CFA6C}}) {
+    for (const Kinds& k : {Kinds{0, 1, ::us::screens::s40::ram::block_kind_texts, 0x802CFA80}, Kinds{4, -1, 0x802CFA38, 0x802CFAA8},
+                           Kinds{-1, 7, 0x802CFA4C, 0x802CFAB8}, Kinds{2, 0, 0x802CFA5C, ::us::screens::s40::ram::block_kind_texts_b}}) {
         put_u8(block0, static_cast<uint8_t>(k.k0));
         put_u8(block0 + 10720, static_cast<uint8_t>(k.k1));
         const size_t from = text.call_count();
@@ -382,8 +383,8 @@ TEST_F(SaveMenuDisplay, TextsOfTheBlocksKindsAndTheQuestions) {
         std::vector<std::vector<uint32_t>> first, second;
     };
     const Question questions[] = {
-        {0, 0, 0, {{1, 0x802CFAC8, 128, 192}, {2, 0x802CFAD0, 128, 200}}, {{1, 0x802CFB0C, 128, 192}, {2, 0x802CFAD0, 128, 200}}},
-        {0, 1, 1, {{1, 0x802CFAC8, 128, 192}, {2, 0x802CFAD4, 128, 200}}, {{1, 0x802CFB0C, 128, 192}, {2, 0x802CFAD4, 128, 200}}},
+        {0, 0, 0, {{1, ::us::screens::s40::ram::question_texts, 128, 192}, {2, 0x802CFAD0, 128, 200}}, {{1, 0x802CFB0C, 128, 192}, {2, 0x802CFAD0, 128, 200}}},
+        {0, 1, 1, {{1, ::us::screens::s40::ram::question_texts, 128, 192}, {2, 0x802CFAD4, 128, 200}}, {{1, 0x802CFB0C, 128, 192}, {2, 0x802CFAD4, 128, 200}}},
         {1, 0, 1, {{1, 0x802CFAD8, 128, 192}, {2, 0x802CFAE4, 128, 200}}, {{1, 0x802CFB14, 128, 192}, {2, 0x802CFB28, 128, 200}}},
         {1, 1, 0, {{1, 0x802CFAD8, 128, 192}, {2, 0x802CFAEC, 128, 200}}, {{1, 0x802CFB14, 128, 192}, {2, 0x802CFB20, 128, 200}}},
         {2, 1, 1, {{1, 0x802CFAF4, 128, 192}, {2, 0x802CFAD4, 128, 200}}, {{1, 0x802CFB0C, 128, 192}, {2, 0x802CFAD4, 128, 200}}},

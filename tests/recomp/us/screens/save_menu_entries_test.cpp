@@ -12,6 +12,7 @@
 #include "support/fatal.hpp"
 #include "us_common/competition.hpp"
 #include "us_common/match_setup.hpp"
+#include "us_common/addresses/screens.hpp"
 
 namespace {
 
@@ -22,7 +23,7 @@ namespace scr = us_test::scr;
 
 constexpr uint32_t record = 0x8016BE70;     // the save area's competition record
 constexpr uint32_t save_records = 0x8016E850; // the two 40-byte save records behind it
-constexpr uint32_t item0 = 0x802CFD72;
+constexpr uint32_t item0 = ::us::screens::s40::ram::save_menu_items.addr;
 constexpr uint32_t item_bytes = 21;
 constexpr uint32_t description = 0x80300100;
 constexpr uint32_t header = ram::competition_block;

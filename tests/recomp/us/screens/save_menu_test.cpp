@@ -13,6 +13,7 @@
 #include "support/call_log.hpp"
 #include "support/fatal.hpp"
 #include "us_common/competition.hpp"
+#include "us_common/addresses/screens.hpp"
 
 namespace {
 
@@ -21,7 +22,7 @@ namespace ram = us_test::ram;
 namespace s40 = us_test::s40;
 namespace scr = us_test::scr;
 
-constexpr uint32_t item0 = 0x802CFD72;
+constexpr uint32_t item0 = ::us::screens::s40::ram::save_menu_items.addr;
 constexpr uint32_t item_bytes = 21;
 constexpr uint32_t untouched = 0xEE;
 

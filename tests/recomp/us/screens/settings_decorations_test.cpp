@@ -14,6 +14,7 @@
 #include "screen_test.hpp"
 #include "support/fatal.hpp"
 #include "us_common/addresses/scene3d.hpp"
+#include "us_common/addresses/screens.hpp"
 
 namespace {
 
@@ -47,7 +48,7 @@ protected:
 TEST_F(SettingsDecorations, ColoursAndPalettesFollowTheEntryStyle) {
     RoutineStub rgb{us::engine::fn::set_sprite_rgb};
     for (uint32_t i = 0; i < 24; i++)
-        put_u8(0x802ADE0C + i, static_cast<uint8_t>(i + 1));
+        put_u8(::us::screens::s27::ram::colour_schemes + i, static_cast<uint8_t>(i + 1));
     struct Colour {
         const us::routine_id* routine;
         uint32_t first;
@@ -142,7 +143,7 @@ TEST_F(SettingsDecorations, ImageWordsByParameter) {
         {&s27::fn::func_802A5BD4_ovl_3B7DB0, 25, unchanged},
         {&s27::fn::func_802A60C0_ovl_3B7DB0, 4, 0x802AB630},
         {&s27::fn::func_802A60C0_ovl_3B7DB0, 5, unchanged},
-        {&s27::fn::func_802A613C_ovl_3B7DB0, 1, 0x802AB588},
+        {&s27::fn::func_802A613C_ovl_3B7DB0, 1, ::us::screens::s41::fn::row1_cursor_step.addr.vram},
         {&s27::fn::func_802A61B8_ovl_3B7DB0, 3, 0x802ABA14},
     };
     for (const Case& c : cases) {
@@ -192,9 +193,9 @@ TEST_F(SettingsDecorations, PageMarkersAndDecorationsStandOnTheirPages) {
         EXPECT_EQ(u32(sprite + 0x30), m.word) << m.p;
     }
     for (uint32_t m = 0; m < 15; m++) {
-        put_u8(0x802B5104 + m, static_cast<uint8_t>(40 + m));
-        put_u8(0x802B5114 + m, static_cast<uint8_t>(m % 2));
-        put_u32(0x802B5124 + 4 * m, 0x802AC000 + 0x10 * m);
+        put_u8(::us::screens::s27::ram::decoration_images.addr + m, static_cast<uint8_t>(40 + m));
+        put_u8(::us::screens::s27::ram::decoration_pages.addr + m, static_cast<uint8_t>(m % 2));
+        put_u32(::us::screens::s27::ram::decoration_image_words.addr + 4 * m, 0x802AC000 + 0x10 * m);
     }
     for (const uint16_t m : {0, 5, 14}) {
         parameter(m);
@@ -274,9 +275,9 @@ TEST_F(SettingsDecorations, PlayerModelsStandAtTheirPlacesAndSlideWithThePages) 
     for (uint32_t m = 0; m < 3; m++) {
         uint32_t bits;
         std::memcpy(&bits, &xs[m], sizeof bits);
-        put_u32(0x802B4FC4 + 4 * m, bits);
-        put_u32(0x802B4FB8 + 4 * m, 0x80390000 + 0x100 * m);
-        put_u32(0x802ADE34 + 4 * m, 0x80398000 + 0x10 * m);
+        put_u32(::us::screens::s27::ram::settings_model_x.addr + 4 * m, bits);
+        put_u32(::us::screens::s27::ram::settings_model_data.addr + 4 * m, 0x80390000 + 0x100 * m);
+        put_u32(::us::screens::s27::ram::settings_model_scripts.addr + 4 * m, 0x80398000 + 0x10 * m);
     }
     for (uint16_t m = 0; m < 3; m++) {
         SCOPED_TRACE(m);
@@ -318,7 +319,7 @@ TEST_F(SettingsDecorations, TheSoundModeIsSentOncePerChangeOfItsCell) {
     six.does([&sent](uint8_t*, recomp_context*) { sent.push_back(6); });
     put_u8(s27::ram::sound_mode_sent.addr, 1);
     for (const uint8_t v : {1, 0, 0, 1, 1, 2, 0}) {
-        put_u8(0x802B5610 + 7, v);
+        put_u8(::us::screens::s27::ram::settings_grid.addr + 7, v);
         run(s27::fn::send_sound_mode_hook, task, sprite);
     }
     EXPECT_EQ(sent, (std::vector<int>{5, 6, 5}));

@@ -17,6 +17,7 @@
 #include "us_common/addresses/prematch_screens.hpp"
 #include "us_common/competition.hpp"
 #include "us_common/match_setup.hpp"
+#include "us_common/addresses/screens.hpp"
 
 namespace {
 
@@ -25,11 +26,11 @@ namespace ram = us_test::ram;
 namespace s27 = us::screens::s27;
 
 constexpr uint32_t block = ram::settings_block;
-constexpr uint32_t grid = 0x802B5610;
+constexpr uint32_t grid = ::us::screens::s27::ram::settings_grid.addr;
 constexpr uint32_t header = ram::competition_block;
 constexpr uint32_t progress = ram::grid_round_counts;
 constexpr uint32_t flag_44 = us::screens::prematch::ram::prematch_left_back.addr;
-constexpr uint32_t locks_at = 0x802B5628, dims_at = 0x802B562A;
+constexpr uint32_t locks_at = ::us::screens::s27::ram::settings_lock_masks.addr, dims_at = ::us::screens::s27::ram::settings_dim_masks.addr;
 // The six listed cells (page, item) of the test's overlay data.
 constexpr std::array<std::array<uint8_t, 2>, 6> listed = {{{0, 1}, {0, 3}, {0, 6}, {1, 0}, {1, 4}, {1, 6}}};
 

@@ -18,6 +18,7 @@
 #include "us_common/addresses/prematch_screens.hpp"
 #include "us_common/competition.hpp"
 #include "us_common/match_setup.hpp"
+#include "us_common/addresses/screens.hpp"
 
 namespace {
 
@@ -29,7 +30,7 @@ namespace ram = us_test::ram;
 constexpr uint32_t block = ram::settings_block;
 constexpr uint32_t save_area = 0x8016BA10;
 constexpr uint32_t header = ram::competition_block;
-constexpr uint32_t grid = 0x802B5610;
+constexpr uint32_t grid = ::us::screens::s27::ram::settings_grid.addr;
 // The settings byte of each grid cell (page x 9 + item); 0xFF for the two exit items.
 constexpr uint8_t setting_of_cell[18] = {6, 5, 23, 25, 27, 22, 16, 15, 0xFF, 14, 12, 13, 11, 10, 24, 26, 28, 0xFF};
 

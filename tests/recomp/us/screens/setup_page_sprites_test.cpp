@@ -353,8 +353,8 @@ TEST_F(SetupPageSprites, SlotAndSwapCursorsShowWhileTheirChoiceIsMade) {
         put_u16(0x802C813C + 4 * k, static_cast<uint16_t>(30 + k));
         put_u16(0x802C813E + 4 * k, static_cast<uint16_t>(40 + k));
     }
-    put_u32(0x803EEEA8, 0x80460000);
-    put_u32(0x803EEEB0, 0x80470000);
+    put_u32(::us::frontend::shared::ram::side_scripts_a, 0x80460000);
+    put_u32(::us::frontend::shared::ram::side_scripts_b, 0x80470000);
     put_u8(s37::ram::fs_slot_cursor.addr, 2);
     put_u8(s37::ram::fs_swap_cursor.addr, 5);
     put_u8(0x802C6F40, 0xFF);

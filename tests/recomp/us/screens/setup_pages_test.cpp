@@ -159,7 +159,7 @@ TEST_F(SetupPages, TheViewerWalksItsListAndWrapsTheVariants) {
 // sides' input locked; the question starts on no and no only returns to the list.
 TEST_F(SetupPages, TheResetPageLeavesWithBothInputsLockedAndAsksBeforeResetting) {
     put_ring_grid(s37::ram::reset_grid, 3);
-    put_ring_grid(0x803EE900, 2);
+    put_ring_grid(::us::frontend::shared::ram::menu_grid_851, 2);
     put_u8(reset_choice, 7);
     choose(5);
     EXPECT_EQ(u8(reset_choice), 0);

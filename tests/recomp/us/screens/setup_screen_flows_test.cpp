@@ -29,7 +29,7 @@ using us_test::pad_right;
 using us_test::pad_up;
 
 constexpr uint32_t team = ram::team_records.addr; // side 0's team record
-constexpr uint32_t state_byte = ram::menu_level_1.addr, page_byte = ram::menu_level2.addr, flags_b = 0x801E5BA8;
+constexpr uint32_t state_byte = ram::menu_level_1.addr, page_byte = ram::menu_level2.addr, flags_b = ::us::frontend::ram::fe_flags_b.addr;
 constexpr uint32_t buffer = 0x80340000;
 constexpr uint32_t save_area = 0x8016BA30;
 
@@ -77,7 +77,7 @@ protected:
         put_section_bytes(37, s37::ram::custom_values.addr, {17, 18, 19, 20});
         load_group(fn::load_scene_group_p2, {32, 37});
         // The front end's yes/no grid: left takes yes (0), right no (1).
-        put_bytes(0x803EE900, std::string("\x01\x00\x00\x00\x01\x01\x01\x01\x00\x01", 10));
+        put_bytes(::us::frontend::shared::ram::menu_grid_851, std::string("\x01\x00\x00\x00\x01\x01\x01\x01\x00\x01", 10));
         put_u8(side_byte, 0);
         put_u8(us::frontend::ram::controller_use_bytes, 1);
         put_u8(team + 0x01, 9);

@@ -33,7 +33,7 @@ protected:
                               top_choice = us::screens::prematch::ram::top_choice.addr,
                               top_active = us::frontend::shared::ram::sprite_fade_in_flag.addr,
                               small_page = us::screens::prematch::ram::small_page_open.addr;
-    static constexpr uint32_t flags_a = 0x801E5BA0, flags_b = 0x801E5BA8;
+    static constexpr uint32_t flags_a = ::us::frontend::ram::fe_flags_a.addr, flags_b = ::us::frontend::ram::fe_flags_b.addr;
     static constexpr uint8_t empty = 21;
 
     SetupScreenTest() {

@@ -12,6 +12,7 @@
 #include "us_common/addresses/engine.hpp"
 #include "us_common/addresses/frontend.hpp"
 #include "us_common/addresses/frontend_shared.hpp"
+#include "us_common/addresses/prematch_screens.hpp"
 
 namespace {
 
@@ -170,16 +171,16 @@ TEST_F(SetupSprites, ScriptBookkeeping) {
     const struct {
         const us::routine_id *set, *clear;
         uint32_t flag;
-    } flags[] = {{&s37::fn::set_release_flag_0, &s37::fn::clear_release_flag_0, 0x802C94AF},
+    } flags[] = {{&s37::fn::set_release_flag_0, &s37::fn::clear_release_flag_0, ::us::screens::s37::ram::fs_release_flags.addr},
                  {&s37::fn::set_release_flag_1, &s37::fn::clear_release_flag_1, 0x802C94B0},
                  {&s37::fn::set_release_flag_2, &s37::fn::clear_release_flag_2, 0x802C94B1},
                  {&s37::fn::set_release_flag_3, &s37::fn::clear_release_flag_3, 0x802C94B2}};
     for (const auto& f : flags) {
         call(*f.set);
-        EXPECT_EQ(bytes(0x802C94AF, 4), (std::vector<uint8_t>{f.flag == 0x802C94AF, f.flag == 0x802C94B0, f.flag == 0x802C94B1,
+        EXPECT_EQ(bytes(::us::screens::s37::ram::fs_release_flags.addr, 4), (std::vector<uint8_t>{f.flag == ::us::screens::s37::ram::fs_release_flags.addr, f.flag == 0x802C94B0, f.flag == 0x802C94B1,
                                                               f.flag == 0x802C94B2}));
         call(*f.clear);
-        EXPECT_EQ(bytes(0x802C94AF, 4), (std::vector<uint8_t>{0, 0, 0, 0}));
+        EXPECT_EQ(bytes(::us::screens::s37::ram::fs_release_flags.addr, 4), (std::vector<uint8_t>{0, 0, 0, 0}));
     }
     // The notice: its time set, then the wait holds until the count runs out or side 1 presses A.
     EXPECT_EQ(run(s37::fn::set_notice_time, sprite, motion), 0u);

@@ -16,6 +16,7 @@
 #include "us_common/addresses/frontend.hpp"
 #include "us_common/addresses/kernel.hpp"
 #include "us_common/teams.hpp"
+#include "us_common/addresses/screens.hpp"
 
 namespace {
 
@@ -97,7 +98,7 @@ TEST_F(SharedHelpers, EachQueueQueuesItsListsInOrderAndReturnsTheLastResult) {
         const uint32_t v0 = run(c.routine);
         std::vector<uint32_t> expected;
         for (uint32_t n : c.lists) {
-            expected.push_back(0x802D5EF0 + 8 * n);
+            expected.push_back(::us::screens::s48::ram::s48_file_list + 8 * n);
         }
         EXPECT_EQ(queued, expected);
         EXPECT_EQ(v0, 0x80400000 + c.lists.size()) << "the last queueing's result";
@@ -399,7 +400,7 @@ TEST_F(SharedHelpers, LayoutReportGoesToTheDebugHookWhenOneIsSet) {
     run(s48::fn::print_buffer_layout);
     ASSERT_GE(hook.call_count(), 1u);
     const support::RecordedCall& first = hook.calls()[0];
-    EXPECT_EQ(first.arg(0), 0x802D6F7Cu);
+    EXPECT_EQ(first.arg(0), ::us::screens::s48::ram::layout_report_text_a);
     EXPECT_EQ(first.arg(1), 0x8027AF00u);
     EXPECT_EQ(first.arg(2), 0x8027C500u);
     EXPECT_EQ(first.arg(3), 0x8027DB00u);

@@ -13,6 +13,7 @@
 #include "us_common/addresses/frontend.hpp"
 #include "us_common/match_setup.hpp"
 #include "us_common/teams.hpp"
+#include "us_common/addresses/screens.hpp"
 
 namespace {
 
@@ -72,8 +73,8 @@ TEST_F(ShowcaseScreens, ModelShowcaseStopsTheMusicBuildsModel23AndPlaysItToMusic
     EXPECT_EQ(command.calls().back().arg(5), std::bit_cast<uint32_t>(0.5f)) << "the frame step on the stack";
     EXPECT_EQ(calls.take(),
               (std::vector<std::string>{"files", with("wait", s43::fn::model_screen_music_off.addr.vram, 2), "music off",
-                                        with("next", s43::fn::model_screen_setup.addr.vram), "side0", with("screen", 0x802BF07C),
-                                        with("sprites", 0x802BF0D0), "finish effect", "draw states", "flag 08",
+                                        with("next", s43::fn::model_screen_setup.addr.vram), "side0", with("screen", ::us::screens::s43::ram::model_screen_data),
+                                        with("sprites", ::us::screens::s43::ram::model_screen_sprites), "finish effect", "draw states", "flag 08",
                                         with("next", s43::fn::model_screen_place_model.addr.vram), "objects", "sine", "model(23)",
                                         with("next", s43::fn::model_screen_start_animation.addr.vram), "music 26",
                                         with("command", root, 4), with("now", s43::fn::model_screen_wait_model.addr.vram)}));
@@ -174,7 +175,7 @@ TEST_F(ShowcaseScreens, TeamPresentationFlashesFadesBackAndTakesAOrBAtOnce) {
     run(s43::fn::team_screen_flash);
     EXPECT_EQ(calls.take(), (std::vector<std::string>{"2306", "fade(1,20)", with("wait", s43::fn::team_screen_setup.addr.vram, 10)}));
     run(s43::fn::team_screen_setup);
-    EXPECT_EQ(calls.take(), (std::vector<std::string>{"fade down(30,8)", "side0", with("screen", 0x802BFFAC), with("sprites", 0x802C0244),
+    EXPECT_EQ(calls.take(), (std::vector<std::string>{"fade down(30,8)", "side0", with("screen", ::us::screens::s43::ram::team_screen_data), with("sprites", ::us::screens::s43::ram::team_screen_sprites),
                                                       "finish effect", "draw states",
                                                       with("next", s43::fn::team_screen_frame_step.addr.vram)}));
 

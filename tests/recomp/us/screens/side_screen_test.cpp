@@ -21,7 +21,7 @@ namespace {
 namespace s30 = us_test::s30;
 using Log = std::vector<std::string>;
 
-constexpr uint32_t choice = 0x802D2170, once_bits = 0x802D6EA0, side_value = us::screens::ram::shown_rating.addr;
+constexpr uint32_t choice = ::us::screens::s30::ram::side_choice.addr, once_bits = 0x802D6EA0, side_value = us::screens::ram::shown_rating.addr;
 constexpr uint32_t model = us::scene3d::ram::model_instances;
 
 class SideScreen : public us_test::EditorTest {
@@ -135,7 +135,7 @@ TEST_F(SideScreen, LabelAndModelFollowTheChoice) {
                                    calls.push_back("shape " + std::to_string(ctx->r5) + " " + std::to_string(ctx->r6));
                                }};
     support::RoutineStub script{us::scene3d::fn::start_instance_script, [&](uint8_t*, recomp_context* ctx) {
-                                    calls.push_back("script " + std::to_string(static_cast<uint32_t>(ctx->r5) == 0x802D034C ? 'a' : static_cast<uint32_t>(ctx->r5) == 0x802D0374 ? 'b' : '?'));
+                                    calls.push_back("script " + std::to_string(static_cast<uint32_t>(ctx->r5) == ::us::screens::s30::ram::side_motion_a ? 'a' : static_cast<uint32_t>(ctx->r5) == ::us::screens::s30::ram::side_motion_b ? 'b' : '?'));
                                 }};
     put_u8(player + 0x2D, 80);
     put_u8(player + 0x2E, 40);
@@ -156,14 +156,14 @@ TEST_F(SideScreen, LabelAndModelFollowTheChoice) {
         {1, 0x00, 0x10, {"shape 180 40", a}}, {1, 0x10, 0x10, {"shape 180 40"}}, {2, 0x10, 0x10, {"shape 180 40", b}},
         {0, 0x11, 0x01, {"shape 180 40", a}}, {2, 0x00, 0x00, {"shape 180 40", b}}, {3, 0x10, 0x10, {"shape 180 40"}},
     };
-    put_u8(0x802D03D4, 0);
+    put_u8(::us::screens::s30::ram::side_model_choice_shown.addr, 0);
     for (const Frame& f : frames) {
         SCOPED_TRACE(int(f.choice));
         put_u8(choice, f.choice);
         put_u32(model + 0x74, f.flags_before);
         run(s30::fn::refresh_side_model_pose, 0u, sprite);
         EXPECT_EQ(u32(model + 0x74), f.flags_after);
-        EXPECT_EQ(u8(0x802D03D4), f.choice);
+        EXPECT_EQ(u8(::us::screens::s30::ram::side_model_choice_shown.addr), f.choice);
         EXPECT_EQ(calls, f.calls);
         calls.clear();
     }

@@ -278,8 +278,8 @@ TEST_F(SquadEditHandlers, DiscardRestoresOnlyTheRecordsOwnEntries) {
 // The screen through scene group U's loader and the kernel's task loop.
 class SquadEditScreen : public us_test::ScreenHarness {
 protected:
-    static constexpr uint32_t state = 0x802BD2BE, glow = 0x802BD2C0, team_a = 0x802CA1E4, team_b = 0x802CA1E5;
-    static constexpr uint32_t row_b = 0x802CA1E7, menu_item = 0x802CA1EA, confirm_no = 0x802CA222;
+    static constexpr uint32_t state = ::us::screens::s46::ram::squad_edit_state.addr, glow = ::us::screens::s46::ram::cursor_glow.addr, team_a = ::us::screens::s46::ram::edit_team_a.addr, team_b = ::us::screens::s46::ram::edit_team_b.addr;
+    static constexpr uint32_t row_b = ::us::screens::s46::ram::edit_row_b.addr, menu_item = ::us::screens::s46::ram::edit_menu_item.addr, confirm_no = ::us::screens::s46::ram::edit_confirm_no.addr;
     static constexpr uint32_t squads = us::ram::squad_table.addr, numbers = us::engine::ram::squad_byte_table,
                               record = 0x8016BE70;
     static constexpr uint32_t objects = 0x80310000;
@@ -340,7 +340,7 @@ protected:
     RoutineStub lookup_{us::frontend::shared::fn::get_player_data_by_bytes, [](uint8_t*, recomp_context* c) {
                             const auto t = static_cast<uint8_t>(c->r4), i = static_cast<uint8_t>(c->r5);
                             recomp::write_result(
-                                c, t < 106    ? 0x801C2200 + (t * 22u + i) * 56
+                                c, t < 106    ? ::us::ram::player_database.addr + (t * 22u + i) * 56
                                    : t >= 109 ? us::ram::edit_teams_image0.addr + (t - 109) * 1300u + 0x44 + i * 56u
                                               : 0u);
                         }};
@@ -360,7 +360,7 @@ TEST_F(SquadEditScreen, ExchangeDiscardAndStore) {
     EXPECT_EQ(u8(us::frontend::shared::ram::screen_layer_flags.addr), 7);
     EXPECT_EQ(object_count, 4u);
     for (uint32_t i = 0; i < 4; i++) {
-        EXPECT_EQ(u32(0x802CA1D4 + 4 * i), objects + 0x100 * i);
+        EXPECT_EQ(u32(::us::screens::s46::ram::edit_model_a.addr + 4 * i), objects + 0x100 * i);
         EXPECT_EQ(recomp::load_f32(rdram, objects + 0x100 * i + 0x64), i % 2 == 0 ? 75.0f : -75.0f);
         EXPECT_EQ(u16(objects + 0x100 * i + 0x94), 0);
     }
@@ -426,7 +426,7 @@ TEST_F(SquadEditScreen, ExchangeDiscardAndStore) {
 
 TEST_F(SquadEditScreen, PlayerEditThenResumeKeepsTheState) {
     support::RoutineStub get{us::engine::fn::get_player_data, [](uint8_t*, recomp_context* c) {
-                                 recomp::write_result(c, 0x801C2200 + (static_cast<uint8_t>(c->r4) * 22u + static_cast<uint8_t>(c->r5)) * 56);
+                                 recomp::write_result(c, ::us::ram::player_database.addr + (static_cast<uint8_t>(c->r4) * 22u + static_cast<uint8_t>(c->r5)) * 56);
                              }};
     put_u8(us::frontend::ram::skip_group_loads.addr, 0);
     enter_until(s46::fn::squad_edit_entry, s46::fn::squad_edit_frame);
@@ -448,7 +448,7 @@ TEST_F(SquadEditScreen, PlayerEditThenResumeKeepsTheState) {
     EXPECT_EQ(u8(state), 7) << "resumed where it was left";
     EXPECT_EQ(u8(menu_item), 3);
     EXPECT_EQ(u8(team_a), 2);
-    EXPECT_EQ(u8(0x802CA1E6), 1);
+    EXPECT_EQ(u8(::us::screens::s46::ram::edit_row_a.addr), 1);
     EXPECT_EQ(u8(us::frontend::shared::ram::screen_layer_flags.addr), 7);
     EXPECT_EQ(u8(us::ram::name_store_ids.addr), 0xFF) << "names equal to the database's are dropped";
     // The glow from its reset: down 12 a frame to 75, up again to 255, 30 frames a round.

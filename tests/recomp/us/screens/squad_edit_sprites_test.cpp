@@ -16,6 +16,7 @@
 #include "us_common/addresses/gfx2d.hpp"
 #include "us_common/addresses/scene3d.hpp"
 #include "us_common/teams.hpp"
+#include "us_common/addresses/screens.hpp"
 
 namespace {
 
@@ -70,8 +71,8 @@ protected:
 TEST_F(SquadEditSprites, MenuByState) {
     put_u8(glow, 140);
     for (uint32_t s = 0; s < 7; s++) {
-        put_u8(0x802BE1AC + s, static_cast<uint8_t>(10 + s));
-        put_u8(0x802BE1B4 + s, static_cast<uint8_t>(50 + s));
+        put_u8(::us::screens::s46::ram::menu_cursor_x.addr + s, static_cast<uint8_t>(10 + s));
+        put_u8(::us::screens::s46::ram::menu_cursor_y.addr + s, static_cast<uint8_t>(50 + s));
     }
     for (uint8_t st = 0; st <= 9; st++) {
         SCOPED_TRACE(int(st));
@@ -123,8 +124,8 @@ TEST_F(SquadEditSprites, MenuByState) {
 TEST_F(SquadEditSprites, ListFramesAndCursorBars) {
     put_u8(glow, 90);
     for (uint32_t row = 0; row < 11; row++) {
-        put_u8(0x802BE18C + row, static_cast<uint8_t>(100 + row));
-        put_u8(0x802BE198 + row, static_cast<uint8_t>(150 + row));
+        put_u8(::us::screens::s46::ram::bar_y_b.addr + row, static_cast<uint8_t>(100 + row));
+        put_u8(::us::screens::s46::ram::bar_y_a.addr + row, static_cast<uint8_t>(150 + row));
     }
     put_u8(row_a, 3);
     put_u8(row_b, 6);
@@ -149,7 +150,7 @@ TEST_F(SquadEditSprites, ListFramesAndCursorBars) {
 
 TEST_F(SquadEditSprites, RowNumbersPalettesAndOverlays) {
     for (uint32_t n = 0; n <= 40; n++)
-        put_u8(0x802BD2CC + n, static_cast<uint8_t>(200 + n));
+        put_u8(::us::screens::s46::ram::number_images.addr + n, static_cast<uint8_t>(200 + n));
     put_u8(page_rows, 11);
     put_u8(team_a, 4);
     put_u8(team_b, 5);
@@ -224,12 +225,12 @@ TEST_F(SquadEditSprites, TeamHeadersByStateAndTeam) {
     }
     // Emblems and plates by team.
     for (uint32_t t = 109; t <= 113; t++)
-        put_u8(0x802BD257 + t, static_cast<uint8_t>(t - 100));
+        put_u8(::us::screens::s46::ram::edit_plate_images.addr + t, static_cast<uint8_t>(t - 100));
     put_u8(state, 7);
     put_u8(team_a, 5);
     put_u8(team_b, 111);
     EXPECT_EQ(look(s46::fn::emblem_a_step, 0), (Look{20, -1, -1, -1, 69, 25}));
-    EXPECT_EQ(u16(0x802BD3EE), 5) << "image 20 shows team 5's emblem";
+    EXPECT_EQ(u16(::us::screens::s46::ram::emblem_team.addr), 5) << "image 20 shows team 5's emblem";
     EXPECT_EQ(look(s46::fn::emblem_b_step, 0), (Look{56, -1, -1, -1, 208, 26}));
     EXPECT_EQ(look(s46::fn::list_emblem_a_step, 0), (Look{20, -1, -1, -1, 119, 108}));
     EXPECT_EQ(look(s46::fn::list_emblem_b_step, 0), Look{0}) << "team B's only beside list B";
@@ -240,14 +241,14 @@ TEST_F(SquadEditSprites, TeamHeadersByStateAndTeam) {
     EXPECT_EQ(look(s46::fn::list_emblem_b_step, 0), (Look{56, -1, -1, -1, 155, 129}));
     EXPECT_EQ(look(s46::fn::list_plate_b_step, 0), Look{11});
     // Page markers: a database team's page image, the special look from team 106 on.
-    put_u8(0x802BD2F8, 90);
+    put_u8(::us::screens::s46::ram::page_marker_images.addr, 90);
     put_u8(0x802BD2F9, 91);
     put_u8(page_a, 1);
     EXPECT_EQ(look(s46::fn::page_marker_a_step, 0), (Look{91, 128, 47, -1, 19, 207}));
     EXPECT_EQ(look(s46::fn::page_marker_b_step, 0), (Look{106, 128, 83, -1, 204, 208}));
     // The title highlight's palette follows a tenth of the blink counter.
     for (uint32_t k = 0; k < 6; k++)
-        put_u8(0x802BD9BC + k, static_cast<uint8_t>(30 + k));
+        put_u8(::us::screens::s46::ram::title_highlight_palettes.addr + k, static_cast<uint8_t>(30 + k));
     put_u8(blink, 34);
     EXPECT_EQ(look(s46::fn::title_highlight_b_step, 0), (Look{14, 128, 33}));
     EXPECT_EQ(look(s46::fn::title_highlight_a_step, 0), Look{0});
@@ -259,7 +260,7 @@ TEST_F(SquadEditSprites, ModelsFollowTheirTeamsAndStates) {
     const us::routine_id* steps[4] = {&s46::fn::model_a_step, &s46::fn::model_b_step, &s46::fn::list_model_a_step,
                                       &s46::fn::list_model_b_step};
     for (uint32_t i = 0; i < 4; i++)
-        put_u32(0x802CA1D4 + 4 * i, objects[i]);
+        put_u32(::us::screens::s46::ram::edit_model_a.addr + 4 * i, objects[i]);
     struct Case {
         uint8_t st, a, b;
         bool shown[4];
@@ -291,7 +292,7 @@ TEST_F(SquadEditSprites, ModelsFollowTheirTeamsAndStates) {
     }
     // The placing callbacks: a column's x, a row's y from their tables, and no update.
     for (uint32_t k = 0; k < 48; k++)
-        put_u8(0x802BD98C + k, static_cast<uint8_t>(60 + k));
+        put_u8(::us::screens::s46::ram::row_y_a.addr + k, static_cast<uint8_t>(60 + k));
     put_u16(motion + 0x20, 5);
     RoutineStub at{us::frontend::fn::set_fe_sprite_position};
     EXPECT_EQ(run(s46::fn::place_row_x283, sprite, motion), 0u);
@@ -456,7 +457,7 @@ TEST_F(SquadEditSprites, HelpTextByStateAndItem) {
             put_u8(state, st);
             put_u8(menu_item, item);
             look(s46::fn::squad_help_text_step, 0);
-            const uint32_t entry = st == 7 && (item == 3 || item == 4) ? 0x802BD980 : 0x802BD914 + 12u * st;
+            const uint32_t entry = st == 7 && (item == 3 || item == 4) ? ::us::screens::s46::ram::help_text_list_entry : ::us::screens::s46::ram::help_text_entries + 12u * st;
             EXPECT_EQ((init.calls().back().args<uint32_t, uint32_t, uint32_t>()), std::make_tuple(element, entry, 1u))
                 << "state " << int(st) << " item " << int(item);
         }

@@ -27,14 +27,14 @@ namespace s46 = us::screens::s46;
 class SquadEditTest : public GameTest {
 protected:
     static constexpr uint32_t squads = us::ram::squad_table.addr, numbers = us::engine::ram::squad_byte_table,
-                              database = 0x801C2200;
+                              database = ::us::ram::player_database.addr;
     static constexpr uint32_t edit_records = us::ram::edit_teams_image0.addr, record = 0x8016BE70, follow = 0x8017BEAC;
     static constexpr uint32_t name_ids = us::ram::name_store_ids.addr, name_table = us::ram::edited_name_table;
-    static constexpr uint32_t state = 0x802BD2BE, glow = 0x802BD2C0, glow_step = 0x802BD2C1, page_rows = 0x802BD2BC;
-    static constexpr uint32_t team_a = 0x802CA1E4, team_b = 0x802CA1E5, row_a = 0x802CA1E6, row_b = 0x802CA1E7;
-    static constexpr uint32_t page_a = 0x802CA1E8, page_b = 0x802CA1E9, menu_item = 0x802CA1EA, scroll_a = 0x802CA1EB;
-    static constexpr uint32_t scroll_b = 0x802CA1EC, open_b = 0x802CA1ED, in_use = 0x802CA1F8, info_page = 0x802CA221;
-    static constexpr uint32_t confirm_no = 0x802CA222, blink = 0x802CA223;
+    static constexpr uint32_t state = ::us::screens::s46::ram::squad_edit_state.addr, glow = ::us::screens::s46::ram::cursor_glow.addr, glow_step = ::us::screens::s46::ram::cursor_glow_step.addr, page_rows = ::us::screens::s46::ram::page_rows.addr;
+    static constexpr uint32_t team_a = ::us::screens::s46::ram::edit_team_a.addr, team_b = ::us::screens::s46::ram::edit_team_b.addr, row_a = ::us::screens::s46::ram::edit_row_a.addr, row_b = ::us::screens::s46::ram::edit_row_b.addr;
+    static constexpr uint32_t page_a = ::us::screens::s46::ram::edit_page_a.addr, page_b = ::us::screens::s46::ram::edit_page_b.addr, menu_item = ::us::screens::s46::ram::edit_menu_item.addr, scroll_a = ::us::screens::s46::ram::edit_scroll_a.addr;
+    static constexpr uint32_t scroll_b = ::us::screens::s46::ram::edit_scroll_b.addr, open_b = ::us::screens::s46::ram::edit_row_open_b.addr, in_use = ::us::screens::s46::ram::number_in_use.addr, info_page = ::us::screens::s46::ram::edit_info_page.addr;
+    static constexpr uint32_t confirm_no = ::us::screens::s46::ram::edit_confirm_no.addr, blink = ::us::screens::s46::ram::edit_blink_counter.addr;
     static constexpr uint32_t skip_loads = us::frontend::ram::skip_group_loads.addr;
 
     SquadEditTest() {

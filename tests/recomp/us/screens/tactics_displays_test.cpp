@@ -25,8 +25,8 @@ namespace s35 = us::screens::s35;
 using Lines = std::vector<std::string>;
 
 constexpr uint32_t state_byte = us::frontend::ram::menu_level_1.addr, page_byte = us::frontend::ram::menu_level2.addr,
-                   flags_a = 0x801E5BA0;
-constexpr uint32_t plan_shown = 0x802C7C9A, element = 0x80381000;
+                   flags_a = ::us::frontend::ram::fe_flags_a.addr;
+constexpr uint32_t plan_shown = ::us::screens::s35::ram::plan_shown, element = 0x80381000;
 
 class TacticsDisplays : public us_test::PrematchSpriteTest {
 protected:
@@ -92,7 +92,7 @@ TEST_F(TacticsDisplays, StoredPlanRowsShowTheSelectedPlanPlusTheRowHeldToTheEigh
     }
     used_bits = 0b10100101;
     for (int8_t slot = 0; slot < 8; slot++) {
-        put_u8(0x802C7C10, static_cast<uint8_t>(slot));
+        put_u8(::us::screens::s35::ram::ts_slot.addr, static_cast<uint8_t>(slot));
         for (uint16_t row = 0; row < 5; row++) {
             number(static_cast<int16_t>(row));
             const std::string at = s("at", {30 + row, 100 + 16 * row});
@@ -232,7 +232,7 @@ TEST_F(TacticsDisplays, SlotModeAndControllerDisplaysReadThePlanShown) {
     support::RoutineStub reg{us::frontend::fn::set_script_register};
     for (uint8_t f : {3, 20}) {
         put_u8(plan_shown + 1, f);
-        put_u32(0x803EF080 + 4 * f, 0x80440000u + f);
+        put_u32(::us::frontend::shared::ram::image_words_by_value + 4 * f, 0x80440000u + f);
         script(s35::fn::show_plan_formation_picture);
         EXPECT_EQ(u32(sprite + 0x30), 0x80440000u + f);
     }
@@ -247,7 +247,7 @@ TEST_F(TacticsDisplays, YesNoMarkerByPageAndState) {
     } cases[] = {{1, 2, true}, {1, 3, true}, {1, 4, false}, {2, 2, false}, {2, 3, true}, {2, 1, false}};
     for (const Case& c : cases) {
         page_state(c.page, c.state);
-        put_u8(0x802C7C11, 1);
+        put_u8(::us::screens::s35::ram::ts_yes_no.addr, 1);
         raise(0x10);
         Lines want{s("hide")};
         if (c.shown)
@@ -258,7 +258,7 @@ TEST_F(TacticsDisplays, YesNoMarkerByPageAndState) {
         EXPECT_EQ(step(s35::fn::yes_no_marker_step), want) << "page " << int(c.page) << " state " << int(c.state);
     }
     raise(0);
-    put_u8(0x802C7C11, 0);
+    put_u8(::us::screens::s35::ram::ts_yes_no.addr, 0);
     page_state(2, 3);
     EXPECT_EQ(step(s35::fn::yes_no_marker_step), (Lines{s("id", {73}), s("run")}));
 }

@@ -64,7 +64,7 @@ protected:
             [](uint8_t k) { return (k + 1) % 3; });
         load_p();
         // The front-end library's yes/no grid: yes left of no.
-        put_bytes(0x803EE900, std::string("\x01\x00\x00\x00\x01\x01\x01\x01\x00\x01", 10));
+        put_bytes(::us::frontend::shared::ram::menu_grid_851, std::string("\x01\x00\x00\x00\x01\x01\x01\x01\x00\x01", 10));
         put_u8(side_byte, side);
         for (uint32_t i = 0; i < team_bytes; i++) {
             put_u8(team1 + i, static_cast<uint8_t>(i * 13 + 5));

@@ -24,7 +24,7 @@ using namespace us_test::fixture_records;
 constexpr uint32_t rec = 0x802B5300;
 constexpr uint32_t flags = rec + 0x02, cursors = rec + 0x06, page = rec + 0x1C, list_index = rec + 0x1F,
                    switch_active = rec + 0x21, side_flag = rec + 0x1C3, entry = rec + 0x1C4, confirmed = 0x802B5A4F;
-constexpr uint32_t default_ratings = 0x802B567A, kit_block = 0x802B3EA0, edit_blocks = s44::ram::edit_kit_blocks;
+constexpr uint32_t default_ratings = 0x802B567A, kit_block = ::us::screens::s44::ram::entry_kit_block.addr, edit_blocks = s44::ram::edit_kit_blocks;
 constexpr uint32_t team_ids = 0x803F2418, match_mode = us::kernel::ram::match_mode.addr, entered = header + 0x25,
                    selector = header + 0x17;
 constexpr uint32_t owner = 0x80390000, instance = 0x80392000, element = 0x80393000;
@@ -74,7 +74,7 @@ TEST_F(TeamChoiceSprites, EntryNumbersForEveryEntry) {
 
 TEST_F(TeamChoiceSprites, RatingFiguresAndListFormPlacement) {
     support::RoutineStub style(fn::init_element_style3);
-    put_u16(0x802B4958, 10);
+    put_u16(::us::screens::s44::ram::team_rating_places, 10);
     put_u16(0x802B495A, 20);
     put_u16(0x802B495C, 30);
     put_u16(0x802B495E, 40);
@@ -130,7 +130,7 @@ TEST_F(TeamChoiceSprites, TheModelIsRebuiltOnlyWhenTheTeamOrTheKitChanges) {
     for (size_t i = 0; i < std::size(frames); i++) {
         const Frame& f = frames[i];
         put_u8(team_ids + 5, f.team);
-        put_u8(0x802B4AB4, f.choice);
+        put_u8(::us::screens::s44::ram::team_model_kit_choice, f.choice);
         put_u8(switch_active, f.active);
         std::vector<std::string> want;
         if (f.rebuilt) {
@@ -141,7 +141,7 @@ TEST_F(TeamChoiceSprites, TheModelIsRebuiltOnlyWhenTheTeamOrTheKitChanges) {
             want.push_back(run_line());
         }
         EXPECT_EQ(step(s44::fn::team_screen_model_step), want) << "frame " << i;
-        EXPECT_EQ(u8(0x802B3EC0 + 2), f.choice & 1);
+        EXPECT_EQ(u8(::us::screens::s44::ram::entry_kit_choices + 2), f.choice & 1);
         EXPECT_EQ(u8(side_flag), f.choice & 1);
         if (f.rebuilt) {
             EXPECT_EQ(std::vector<int>({u8(owner + 0x24), u8(owner + 0x26)}), std::vector<int>({f.team, f.flags}));
@@ -163,7 +163,7 @@ TEST_F(TeamChoiceSprites, PageElevenTitlesByKindAndSlot) {
     put_u8(kit_block + 3, 1);
     put_u8(page, 11);
     for (uint32_t k = 0; k < 5; k++) {
-        put_u32(0x802B4650 + 4 * k, 0xD0000000 + k);
+        put_u32(::us::screens::s44::ram::team_title_words + 4 * k, 0xD0000000 + k);
     }
     const auto image = [this](int g, int i) { return on_sprite("image", {g, i}); };
     const Case cases[] = {
@@ -247,7 +247,7 @@ TEST_F(TeamChoiceSprites, ArrowsStartOnlyForFlagsExactlyOneOrTwo) {
         std::vector<std::string> calls;
         uint16_t after;
     };
-    const std::string a = on_sprite("script", {int32_t(0x802B50AC)}), b = on_sprite("script", {int32_t(0x802B50C4)});
+    const std::string a = on_sprite("script", {int32_t(::us::screens::s44::ram::team_arrow_a_script)}), b = on_sprite("script", {int32_t(::us::screens::s44::ram::team_arrow_b_script)});
     const Case cases[] = {{1, {at(0, 0), a}, 5}, {2, {at(0, 0), b}, 6}, {3, {}, 3}, {9, {}, 9}, {0, {}, 0}, {5, {}, 5}};
     for (const Case& c : cases) {
         put_u16(flags, c.flags);
@@ -262,10 +262,10 @@ TEST_F(TeamChoiceSprites, TheBadgePulsesEightFramesAfterAPickInModeEight) {
     support::RoutineStub next(fn::set_next_step), still(fn::update_sprite_no_motion), palette(fn::set_sprite_palette);
     put_u32(us::engine::ram::image_group_table + 4 * 3, 0x80250000);
     put_u32(us::engine::ram::image_group_table + 4 * 19, 0x80260000);
-    put_u16(0x802B5128 + 4 * 2, 3);
-    put_u16(0x802B5128 + 4 * 2 + 2, 5);
-    put_f64(0x802B5148, 0.1);
-    put_f64(0x802B5150, 0.1);
+    put_u16(::us::screens::s44::ram::team_badges + 4 * 2, 3);
+    put_u16(::us::screens::s44::ram::team_badges + 4 * 2 + 2, 5);
+    put_f64(::us::screens::s44::ram::team_badge_grow, 0.1);
+    put_f64(::us::screens::s44::ram::team_badge_shrink, 0.1);
     put_u8(entry, 2);
     for (uint8_t mode : {8, 6}) {
         SCOPED_TRACE(int(mode));
@@ -347,17 +347,17 @@ TEST_F(TeamChoiceSprites, ListFormLooksAndTheViewLabelsCrossFade) {
         uint8_t alpha;
         std::vector<std::string> restarts;
     };
-    put_u8(0x802B4728, 0);
-    const View views[] = {{0, 200, {}}, {1, 180, {"restart(" + sp + "," + std::to_string(int32_t(0x802B5094)) + ")"}},
-                          {1, 150, {}}, {2, 90, {"restart(" + sp + "," + std::to_string(int32_t(0x802B5080)) + ")"}}};
+    put_u8(::us::screens::s44::ram::team_label_view_a.addr, 0);
+    const View views[] = {{0, 200, {}}, {1, 180, {"restart(" + sp + "," + std::to_string(int32_t(::us::screens::s44::ram::team_view_one_script_a)) + ")"}},
+                          {1, 150, {}}, {2, 90, {"restart(" + sp + "," + std::to_string(int32_t(::us::screens::s44::ram::team_view_other_script_a)) + ")"}}};
     for (const View& v : views) {
         put_u8(rec + 0x20, static_cast<uint8_t>(v.view));
         put_u8(sprite + 0x11, v.alpha);
         more.take();
         step(s44::fn::step_team_screen_mode_label);
         EXPECT_EQ(more.take(), v.restarts) << int(v.view);
-        EXPECT_EQ(int8_t(u8(0x802B4728)), v.view);
-        EXPECT_EQ(u16(0x802B3E6C), v.alpha);
+        EXPECT_EQ(int8_t(u8(::us::screens::s44::ram::team_label_view_a.addr)), v.view);
+        EXPECT_EQ(u16(::us::screens::s44::ram::team_label_alpha.addr), v.alpha);
         step(s44::fn::step_team_screen_fade_partner);
         EXPECT_EQ(u8(sprite + 0x11), 255 - v.alpha);
     }
@@ -366,9 +366,9 @@ TEST_F(TeamChoiceSprites, ListFormLooksAndTheViewLabelsCrossFade) {
 TEST_F(TeamChoiceSprites, KitPreviewsMoveWhileStillAndFollowTheCursorOnAChange) {
     support::CallLog kits;
     kits.add_with_args(s44::fn::show_team_screen_kit, "kit", 4);
-    put_u16(0x802B3E70 + 2 * 3, 120);
-    put_u16(0x802B3E84 + 2 * 3, 64);
-    put_bytes(0x802B3E98, std::string{0, char(-1), 1});
+    put_u16(::us::screens::s44::ram::team_kit_x + 2 * 3, 120);
+    put_u16(::us::screens::s44::ram::team_kit_y + 2 * 3, 64);
+    put_bytes(::us::screens::s44::ram::team_kit_pairs, std::string{0, char(-1), 1});
     struct Case {
         uint16_t flags;
         uint8_t active;
@@ -404,7 +404,7 @@ TEST_F(TeamChoiceSprites, ModelsCarryTheTeamAtTheirOffsetAndArePlacedByTheEntryK
     for (uint32_t i = 0; i < 3; i++) {
         put_u32(0x802B5A54 + 4 * i, 0x80361000 + 0x100 * i);
     }
-    put_u8(0x802B3E98, static_cast<uint8_t>(-1));
+    put_u8(::us::screens::s44::ram::team_kit_pairs, static_cast<uint8_t>(-1));
     const std::string sp = std::to_string(int32_t(sprite));
     struct Case {
         int16_t item;
@@ -426,10 +426,10 @@ TEST_F(TeamChoiceSprites, ModelsCarryTheTeamAtTheirOffsetAndArePlacedByTheEntryK
         EXPECT_EQ(more.take(), want) << c.item;
     }
     // Placement: the entry step's screen puts the models nearer.
-    put_f32(0x802B51EC + 8, 1.5f);
-    put_f32(0x802B51EC + 12, 2.5f);
-    put_f32(0x802B51FC + 8, 3.5f);
-    put_f32(0x802B51FC + 12, 4.5f);
+    put_f32(::us::screens::s44::ram::team_model_places_far + 8, 1.5f);
+    put_f32(::us::screens::s44::ram::team_model_places_far + 12, 2.5f);
+    put_f32(::us::screens::s44::ram::team_model_places_near + 8, 3.5f);
+    put_f32(::us::screens::s44::ram::team_model_places_near + 12, 4.5f);
     row(1);
     for (uint8_t kind : {1, 0}) {
         put_u8(rec, kind);
@@ -439,7 +439,7 @@ TEST_F(TeamChoiceSprites, ModelsCarryTheTeamAtTheirOffsetAndArePlacedByTheEntryK
         EXPECT_EQ(std::vector<float>({x, y, z}), kind == 1 ? std::vector<float>({3.5f, 4.5f, -150.0f})
                                                            : std::vector<float>({1.5f, 2.5f, -300.0f}));
     }
-    put_u32(0x802B4AAC + 4, 0x80270000);
+    put_u32(::us::screens::s44::ram::team_model_callbacks + 4, 0x80270000);
     put_u32(instance + 0x74, 0x40);
     more.take();
     script(s44::fn::team_screen_model_callback);
@@ -453,8 +453,8 @@ TEST_F(TeamChoiceSprites, TheBadgeOfTheEntryByModeAndEntry) {
     put_u32(us::engine::ram::image_group_table + 4 * 3, 0x80250000);
     put_u32(us::engine::ram::image_group_table + 4 * 19, 0x80260000);
     for (uint32_t c = 0; c < 3; c++) {
-        put_u16(0x802B5128 + 4 * c, 3);
-        put_u16(0x802B5128 + 4 * c + 2, static_cast<uint16_t>(c + 4));
+        put_u16(::us::screens::s44::ram::team_badges + 4 * c, 3);
+        put_u16(::us::screens::s44::ram::team_badges + 4 * c + 2, static_cast<uint16_t>(c + 4));
     }
     struct Case {
         uint8_t mode, entry;

@@ -22,6 +22,7 @@
 #include "us_common/addresses/kernel.hpp"
 #include "us_common/match_setup.hpp"
 #include "us_common/teams.hpp"
+#include "us_common/addresses/screens.hpp"
 
 namespace {
 
@@ -33,16 +34,16 @@ constexpr uint32_t rec = 0x802B5300;
 constexpr uint32_t flags = rec + 0x02, arrow_mode = rec + 0x04, cursors = rec + 0x06, page = rec + 0x1C,
                    page_count = rec + 0x1E, list_index = rec + 0x1F, view = rec + 0x20, switch_active = rec + 0x21,
                    pak_ok = rec + 0x1C2, side_flag = rec + 0x1C3, entry = rec + 0x1C4, confirmed = 0x802B5A4F;
-constexpr uint32_t kit_block = 0x802B3EA0, saved_flags = us::frontend::ram::saved_squad_flags.addr,
+constexpr uint32_t kit_block = ::us::screens::s44::ram::entry_kit_block.addr, saved_flags = us::frontend::ram::saved_squad_flags.addr,
                    entered = header + 0x25, selector = header + 0x17;
-constexpr uint32_t team_ids = 0x803F2418, match_mode = us::kernel::ram::match_mode.addr,
+constexpr uint32_t team_ids = ::us::frontend::shared::ram::team_id_list, match_mode = us::kernel::ram::match_mode.addr,
                    side0_team = us::ram::team_records.addr, side1_team = 0x801A92B4;
 constexpr uint32_t input_lock = us::frontend::ram::input_lock_bytes, kept_page = 0x80130B4F,
                    kept_cursor = us::frontend::shared::ram::match_option_bytes,
                    kept_flag = us::frontend::ram::second_colour_bytes;
 constexpr uint32_t side_ports = us::ram::side_ports, pads = us::frontend::ram::pressed_buttons, pad_bytes = 28;
-constexpr uint32_t moves_table = 0x802B5268, frames_table = 0x802B5278, extra_items = 0x802B4104;
-constexpr uint32_t page_tables[] = {0x802B3EE0, 0x802B3F28, 0x802B3F5C, 0x802B3FA0, 0x802B3FE8,
+constexpr uint32_t moves_table = ::us::screens::s44::ram::switch_phase_moves.addr, frames_table = ::us::screens::s44::ram::switch_phase_frames.addr, extra_items = ::us::screens::s44::ram::team_extra_items;
+constexpr uint32_t page_tables[] = {::us::screens::s39::fn::set_title_image_2.addr.vram, ::us::screens::s39::fn::leg_suffix_cell.addr.vram, 0x802B3F5C, 0x802B3FA0, 0x802B3FE8,
                                     0x802B401C, 0x802B4044, 0x802B4078, 0x802B409C, 0x802B40D0};
 
 class TeamChoice : public us_test::GroupTTest {
@@ -247,7 +248,7 @@ TEST_F(TeamChoice, TheFrameStepReadsTheFirstSidesControllerUnlessThePickRolls) {
     support::RoutineStub toggle(s44::fn::team_screen_toggle_entry);
     // Code 0 (A) runs the toggle's stand-in; other codes do nothing.
     for (uint32_t k = 0; k < 15; k++) {
-        put_u32(0x802B520C + 4 * k, (k == 0 ? s44::fn::team_screen_toggle_entry : s44::fn::team_screen_null_handler_1).addr.vram);
+        put_u32(::us::screens::s44::ram::team_screen_handlers.addr + 4 * k, (k == 0 ? s44::fn::team_screen_toggle_entry : s44::fn::team_screen_null_handler_1).addr.vram);
     }
     struct Case {
         uint8_t port, active;
@@ -548,7 +549,7 @@ protected:
     static constexpr uint32_t grid = 0x80340000, kit_sprite = 0x80380200;
 
     TeamChoiceRoad() {
-        put_handlers(s44::section, 0x802B520C,
+        put_handlers(s44::section, ::us::screens::s44::ram::team_screen_handlers.addr,
                      {s44::fn::confirm_team_screen, s44::fn::cancel_team_screen, s44::fn::team_screen_cursor_up,
                       s44::fn::team_screen_cursor_down, s44::fn::team_screen_page_back, s44::fn::team_screen_page_next,
                       s44::fn::team_screen_undo_pick_a, s44::fn::team_screen_undo_pick_b, s44::fn::team_screen_toggle_entry,
@@ -569,7 +570,7 @@ protected:
             put_u8(grid + 5 * k + 4, static_cast<uint8_t>(k == 13 ? 13 : k + 1));
         }
         for (uint32_t p = 0; p < 12; p++) {
-            put_u32(0x802B4140 + 4 * p, grid);
+            put_u32(::us::screens::s44::ram::team_page_grids.addr + 4 * p, grid);
         }
         for (uint32_t i = 0; i < 110; i++) {
             put_u8(team_ids + i, static_cast<uint8_t>(10 + i));

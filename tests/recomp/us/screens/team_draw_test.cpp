@@ -14,6 +14,7 @@
 #include "support/fatal.hpp"
 #include "us_common/addresses/engine.hpp"
 #include "us_common/competition.hpp"
+#include "us_common/addresses/screens.hpp"
 
 namespace {
 
@@ -23,8 +24,8 @@ namespace s38 = us_test::s38;
 constexpr uint32_t entries = us::ram::competition_team_records.addr;
 constexpr uint32_t entry_size = 434;
 constexpr uint32_t standings = us::engine::ram::standings_order.addr;
-constexpr uint32_t weights = 0x802B2610;
-constexpr uint32_t teams = 0x802B2A10;
+constexpr uint32_t weights = ::us::screens::s38::ram::team_draw_weights.addr;
+constexpr uint32_t teams = ::us::screens::s38::ram::team_draw_teams.addr;
 constexpr uint32_t kept = us::engine::ram::drawn_four_teams.addr;
 
 class TeamDraw : public us_test::ScreensTest {

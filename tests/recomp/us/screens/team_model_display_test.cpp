@@ -10,13 +10,15 @@
 
 #include "screen_test.hpp"
 #include "support/call_log.hpp"
+#include "us_common/addresses/frontend_shared.hpp"
+#include "us_common/addresses/screens.hpp"
 
 namespace {
 
 namespace fn = us_test::fn;
 namespace s41 = us::screens::s41;
 
-constexpr uint32_t team_list = 0x803F2418;
+constexpr uint32_t team_list = ::us::frontend::shared::ram::team_id_list;
 constexpr uint32_t owner = 0x80340000, instance = 0x80341000, element = 0x80342000, motion = 0x80342100;
 
 class TeamModelDisplay : public us_test::GroupSTest {
@@ -71,14 +73,14 @@ TEST_F(TeamModelDisplay, TheModelStepRebuildsOnlyOnAChange) {
         const uint32_t l = c.side;
         put_u16(motion + 0x20, static_cast<uint16_t>(l));
         put_u16(element + 0x20, static_cast<uint16_t>(l));
-        put_u8(0x802B1134 + l, c.list_index);
-        put_u8(0x802B1154 + l, c.kit);
-        put_u8(0x802B1156 + l, c.pak);
-        put_u8(0x802B1158 + l, c.model_pak);
-        put_u8(0x802B119B + l, c.reload);
-        put_u8(0x802AD01C + l, c.previewing);
-        put_u8(0x802B1139, c.shown);
-        put_u8(0x802B1138, c.leaving);
+        put_u8(::us::screens::s41::ram::team_list_index.addr + l, c.list_index);
+        put_u8(::us::screens::s41::ram::side_kit.addr + l, c.kit);
+        put_u8(::us::screens::s41::ram::side_pak_data.addr + l, c.pak);
+        put_u8(::us::screens::s41::ram::model_pak_data.addr + l, c.model_pak);
+        put_u8(::us::screens::s41::ram::model_reload.addr + l, c.reload);
+        put_u8(::us::screens::s41::ram::side_previewing.addr + l, c.previewing);
+        put_u8(::us::screens::s41::ram::team_models_shown.addr, c.shown);
+        put_u8(::us::screens::s41::ram::team_select_leaving.addr, c.leaving);
         put_u8(owner + 0x24, c.shown_team);
         put_u8(owner + 0x26, c.shown_kit);
         log_.take();
@@ -108,12 +110,12 @@ TEST_F(TeamModelDisplay, TheModelStepRebuildsOnlyOnAChange) {
         if (c.rebuilt) {
             EXPECT_EQ(u8(owner + 0x24), team);
             EXPECT_EQ(u8(owner + 0x26), c.kit);
-            EXPECT_EQ(u8(0x802B1158 + l), c.pak);
-            EXPECT_EQ(u8(0x802B119B + l), c.reload == 2 ? 0 : c.reload);
+            EXPECT_EQ(u8(::us::screens::s41::ram::model_pak_data.addr + l), c.pak);
+            EXPECT_EQ(u8(::us::screens::s41::ram::model_reload.addr + l), c.reload == 2 ? 0 : c.reload);
         } else {
             EXPECT_EQ(u8(owner + 0x24), c.shown_team);
-            EXPECT_EQ(u8(0x802B1158 + l), c.model_pak);
-            EXPECT_EQ(u8(0x802B119B + l), c.reload);
+            EXPECT_EQ(u8(::us::screens::s41::ram::model_pak_data.addr + l), c.model_pak);
+            EXPECT_EQ(u8(::us::screens::s41::ram::model_reload.addr + l), c.reload);
         }
     }
 }
@@ -141,15 +143,15 @@ TEST_F(TeamModelDisplay, TeamChangesOfTheElementsByEventPreviewAndTag) {
     log_.add_with_args(us::frontend::shared::fn::raise_level_94, "fade in", 1);
     log_.add_with_args(us::frontend::shared::fn::step_float_64_toward_zero, "toward zero", 2);
     for (uint32_t k = 0; k < 4; k++) {
-        put_u8(0x802AD014 + k, static_cast<uint8_t>(k == 1 ? 0xFF : k));
+        put_u8(::us::screens::s41::ram::team_element_params.addr + k, static_cast<uint8_t>(k == 1 ? 0xFF : k));
     }
     for (uint32_t t = 0; t < 6; t++) {
-        put_u16(0x802ACFFC + 2 * t, static_cast<uint16_t>(10 + t));
-        put_u16(0x802AD008 + 2 * t, static_cast<uint16_t>(20 + t));
+        put_u16(::us::screens::s41::ram::team_panel_x.addr + 2 * t, static_cast<uint16_t>(10 + t));
+        put_u16(::us::screens::s41::ram::team_panel_y.addr + 2 * t, static_cast<uint16_t>(20 + t));
     }
-    put_u32(0x802B1728, 0x80350000);
+    put_u32(::us::screens::s41::ram::team_models.addr, 0x80350000);
     put_u32(0x802B172C, 0x80350100);
-    put_u8(0x802B1134, 7);
+    put_u8(::us::screens::s41::ram::team_list_index.addr, 7);
     put_u8(0x802B1135, 9);
     const std::string e = std::to_string(int32_t(element)), mo = std::to_string(int32_t(motion));
     struct Case {
@@ -188,8 +190,8 @@ TEST_F(TeamModelDisplay, TeamChangesOfTheElementsByEventPreviewAndTag) {
                                       c.routine == &s41::fn::team_panel_element_1
                                   ? 1
                                   : 0;
-        put_u16(0x802B1112 + 2 * side, c.event);
-        put_u8(0x802AD01C + side, c.previewing);
+        put_u16(::us::screens::s41::ram::side_events.addr + 2 * side, c.event);
+        put_u8(::us::screens::s41::ram::side_previewing.addr + side, c.previewing);
         log_.take();
         run(*c.routine, element, motion);
         EXPECT_EQ(log_.take(), c.log);

@@ -10,13 +10,14 @@
 #include "screen_test.hpp"
 #include "support/call_log.hpp"
 #include "us_common/addresses/frontend_shared.hpp"
+#include "us_common/addresses/screens.hpp"
 
 namespace {
 
 namespace fn = us_test::fn;
 namespace s41 = us::screens::s41;
 
-constexpr uint32_t team_list = 0x803F2418, objects = 0x80350000;
+constexpr uint32_t team_list = ::us::frontend::shared::ram::team_id_list, objects = 0x80350000;
 constexpr uint32_t custom_blocks = us::frontend::shared::ram::special_team_records;
 
 class TeamSelectModels : public us_test::GroupSTest {
@@ -35,11 +36,11 @@ TEST_F(TeamSelectModels, OneModelASideForTheTeamItPointsAt) {
     log_.add_with_args(fn::clear_object_flag_4000, "clear 4000", 1);
     put_u8(team_list + 12, 77);
     put_u8(team_list + 103, 104);
-    put_u8(0x802B1134, 12);
+    put_u8(::us::screens::s41::ram::team_list_index.addr, 12);
     put_u8(0x802B1135, 103);
-    put_u8(0x802AE0D8, 60);
+    put_u8(::us::screens::s41::ram::team_model_x.addr, 60);
     put_u8(0x802AE0D9, 200);
-    put_u8(0x802AE0DC, 90);
+    put_u8(::us::screens::s41::ram::team_model_y.addr, 90);
     put_u8(0x802AE0DD, 95);
     for (uint32_t k = 0; k < 2; k++) {
         put_u32(objects + 0x100 * k + 0x28, 0x000000C1);
@@ -55,7 +56,7 @@ TEST_F(TeamSelectModels, OneModelASideForTheTeamItPointsAt) {
     for (uint32_t k = 0; k < 2; k++) {
         SCOPED_TRACE(k);
         const uint32_t at = objects + 0x100 * k;
-        EXPECT_EQ(u32(0x802B1728 + 4 * k), at);
+        EXPECT_EQ(u32(::us::screens::s41::ram::team_models.addr + 4 * k), at);
         EXPECT_EQ(u16(at + 0x94), 255);
         EXPECT_EQ(u32(at + 0x28), 0x60000041u);
         EXPECT_EQ(u16(at + 0x20), 5);

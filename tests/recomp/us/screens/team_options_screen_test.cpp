@@ -18,6 +18,7 @@
 #include "us_common/frontend_records.hpp"
 #include "us_common/match_setup.hpp"
 #include "us_common/teams.hpp"
+#include "us_common/addresses/screens.hpp"
 
 namespace {
 
@@ -26,9 +27,9 @@ namespace s41 = us::screens::s41;
 
 constexpr uint32_t shared_pad = us::ram::single_side_control.addr, side_pads = us::ram::side_ports,
                    row0_settings = us::ram::level_settings;
-constexpr uint32_t state = 0x802B1730;
+constexpr uint32_t state = ::us::screens::s41::ram::options_one_pad.addr;
 constexpr uint32_t teams[2] = {us::ram::team_records.addr, 0x801A92B4};
-constexpr uint32_t flags_a = 0x801E5BA0, held_records = us::ram::input_repeat_records.addr;
+constexpr uint32_t flags_a = ::us::frontend::ram::fe_flags_a.addr, held_records = us::ram::input_repeat_records.addr;
 constexpr uint32_t object0 = 0x80350000, object1 = 0x80350100;
 
 // A grid of n items in a row: left and right move by one and stop at the ends.
@@ -44,14 +45,14 @@ class TeamOptionsLoaded : public us_test::ScreenHarness {
 protected:
     TeamOptionsLoaded() {
         // Handlers by menu code: A, B, up, down, left, right, L, Z, R, none.
-        put_handlers(s41::section, 0x802B109C,
+        put_handlers(s41::section, ::us::screens::s41::ram::team_options_handlers.addr,
                      {s41::fn::team_options_confirm, s41::fn::team_options_cancel, s41::fn::team_options_row_prev,
                       s41::fn::team_options_row_next, s41::fn::team_options_step_dir2, s41::fn::team_options_step_dir3,
                       s41::fn::team_options_pick_side0, s41::fn::do_nothing_802ac094, s41::fn::team_options_pick_side1,
                       s41::fn::do_nothing_802ac094});
         for (uint32_t s = 0; s < 2; s++) {
-            put_section_bytes(s41::section, 0x802AFA90 + 30 * s, row_grid(6));
-            put_section_bytes(s41::section, 0x802AFACC + 25 * s, row_grid(5));
+            put_section_bytes(s41::section, ::us::screens::s41::ram::options_row0_grids + 30 * s, row_grid(6));
+            put_section_bytes(s41::section, ::us::screens::s41::ram::options_choice_grids + 25 * s, row_grid(5));
         }
         load_group_s();
     }

@@ -19,6 +19,7 @@
 #include "us_common/frontend_records.hpp"
 #include "us_common/match_setup.hpp"
 #include "us_common/teams.hpp"
+#include "us_common/addresses/screens.hpp"
 
 namespace {
 
@@ -26,13 +27,13 @@ namespace fn = us_test::fn;
 namespace s41 = us::screens::s41;
 namespace ram = us_test::ram;
 
-constexpr uint32_t one_pad = 0x802B1730, pad_side = 0x802B1731, rows = 0x802B1732, row0 = 0x802B1734, row1 = 0x802B1736,
-                   row2 = 0x802B1738, sliders = 0x802B173A, models = 0x802B1740;
+constexpr uint32_t one_pad = ::us::screens::s41::ram::options_one_pad.addr, pad_side = ::us::screens::s41::ram::options_pad_side.addr, rows = ::us::screens::s41::ram::options_row.addr, row0 = ::us::screens::s41::ram::options_row0_cursor.addr, row1 = ::us::screens::s41::ram::options_row1_cursor.addr,
+                   row2 = ::us::screens::s41::ram::options_row2_cursor.addr, sliders = ::us::screens::s41::ram::options_slider.addr, models = ::us::screens::s41::ram::options_models.addr;
 constexpr uint32_t selected_side = ram::current_side.addr, shared_pad = ram::single_side_control.addr,
                    row0_settings = ram::level_settings;
 constexpr uint32_t controller_records = ram::input_repeat_records.addr, record_bytes = 28;
 constexpr uint32_t team0 = ram::team_records.addr, team1 = 0x801A92B4;
-constexpr uint32_t flags_a = 0x801E5BA0;
+constexpr uint32_t flags_a = ::us::frontend::ram::fe_flags_a.addr;
 constexpr uint32_t teams[2] = {team0, team1};
 
 class TeamOptions : public us_test::GroupSTest {
@@ -106,10 +107,10 @@ TEST_F(TeamOptions, StepsMoveTheRowsChoiceOnTheSidesGrid) {
     const auto& left = s41::fn::team_options_step_dir2;
     const auto& right = s41::fn::team_options_step_dir3;
     const Case cases[] = {
-        {&left, 0, 0, "move(1," + std::to_string(int32_t(0x802AFA90)) + ",2)", row0},
-        {&right, 1, 0, "move(1," + std::to_string(int32_t(0x802AFA90 + 30)) + ",3)", row0},
-        {&left, 0, 1, "move(2," + std::to_string(int32_t(0x802AFACC)) + ",2)", row1},
-        {&right, 1, 2, "move(3," + std::to_string(int32_t(0x802AFACC + 25)) + ",3)", row2},
+        {&left, 0, 0, "move(1," + std::to_string(int32_t(::us::screens::s41::ram::options_row0_grids)) + ",2)", row0},
+        {&right, 1, 0, "move(1," + std::to_string(int32_t(::us::screens::s41::ram::options_row0_grids + 30)) + ",3)", row0},
+        {&left, 0, 1, "move(2," + std::to_string(int32_t(::us::screens::s41::ram::options_choice_grids)) + ",2)", row1},
+        {&right, 1, 2, "move(3," + std::to_string(int32_t(::us::screens::s41::ram::options_choice_grids + 25)) + ",3)", row2},
         {&left, 1, 3, "slider(2,1)", 0},
         {&right, 0, 3, "slider(3,0)", 0},
     };
@@ -386,12 +387,12 @@ TEST_F(TeamOptionsSprites, SliderMarkersMoveOutwardAsTheValueGrows) {
 
 TEST_F(TeamOptionsSprites, RowCursorsAndMarkersFollowTheirSidesChoices) {
     for (uint32_t i = 0; i < 12; i++) {
-        put_u16(0x802B0ED8 + 2 * i, static_cast<uint16_t>(10 + i));
-        put_u16(0x802B0EF0 + 2 * i, static_cast<uint16_t>(40 + i));
-        put_u16(0x802B0F08 + 2 * i, static_cast<uint16_t>(100 + i));
-        put_u16(0x802B0F20 + 2 * i, static_cast<uint16_t>(200 + i));
-        put_u16(0x802B0F38 + 2 * i, static_cast<uint16_t>(300 + i));
-        put_u16(0x802B0EC0 + 2 * i, static_cast<uint16_t>(400 + i));
+        put_u16(::us::screens::s41::ram::row_marker_x.addr + 2 * i, static_cast<uint16_t>(10 + i));
+        put_u16(::us::screens::s41::ram::row_marker_y.addr + 2 * i, static_cast<uint16_t>(40 + i));
+        put_u16(::us::screens::s41::ram::row0_cursor_x.addr + 2 * i, static_cast<uint16_t>(100 + i));
+        put_u16(::us::screens::s41::ram::row1_cursor_x.addr + 2 * i, static_cast<uint16_t>(200 + i));
+        put_u16(::us::screens::s41::ram::row2_cursor_x.addr + 2 * i, static_cast<uint16_t>(300 + i));
+        put_u16(::us::screens::s41::ram::row0_label_x.addr + 2 * i, static_cast<uint16_t>(400 + i));
     }
     put_u32(flags_a, 0);
     put_u32(flags_a + 4, 0);
@@ -400,7 +401,7 @@ TEST_F(TeamOptionsSprites, RowCursorsAndMarkersFollowTheirSidesChoices) {
     for (uint32_t side = 0; side < 2; side++) {
         put_u8(rows + side, static_cast<uint8_t>(2 + side));
         for (uint32_t row = 0; row < 3; row++) {
-            put_u8(0x802B1734 + 2 * row + side, cursors[row][side]);
+            put_u8(::us::screens::s41::ram::options_row0_cursor.addr + 2 * row + side, cursors[row][side]);
         }
     }
     struct Case {
@@ -479,8 +480,8 @@ TEST_F(TeamOptionsSprites, OnePadMarkersShowOnlyTheEditedSideAfterAChange) {
 
 TEST_F(TeamOptionsSprites, KitMarkersIconsAndBadges) {
     for (uint32_t i = 0; i < 22; i++) {
-        put_u16(0x802B0F88 + 2 * i, static_cast<uint16_t>(500 + i));
-        put_u16(0x802B0FB4 + 2 * i, static_cast<uint16_t>(600 + i));
+        put_u16(::us::screens::s41::ram::kit_marker_xy_0.addr + 2 * i, static_cast<uint16_t>(500 + i));
+        put_u16(::us::screens::s41::ram::kit_marker_xy_1.addr + 2 * i, static_cast<uint16_t>(600 + i));
     }
     for (uint32_t i = 0; i < 10; i++) {
         put_u8(ram::presentation_bytes + i, static_cast<uint8_t>(0x51 + i));
@@ -492,12 +493,12 @@ TEST_F(TeamOptionsSprites, KitMarkersIconsAndBadges) {
     };
     put_u32(sprite + 0x30, 0xDEAD);
     const Case cases[] = {
-        {&s41::fn::init_kit_marker_0a, 3, {s("image", {0x57, 0x58}), s("word", {int32_t(0x801C14F4)}), s("at", {510, 511})}},
+        {&s41::fn::init_kit_marker_0a, 3, {s("image", {0x57, 0x58}), s("word", {int32_t(::us::frontend::shared::ram::team_image_word_second)}), s("at", {510, 511})}},
         {&s41::fn::init_kit_marker_0a, 0, {s("image", {0x57, 0x58}), s("at", {500, 501})}},
-        {&s41::fn::init_kit_marker_0b, 3, {s("image", {0x53, 0x54}), s("word", {int32_t(0x801C14E8)}), s("at", {506, 507})}},
+        {&s41::fn::init_kit_marker_0b, 3, {s("image", {0x53, 0x54}), s("word", {int32_t(::us::frontend::shared::ram::team_image_word_first)}), s("at", {506, 507})}},
         {&s41::fn::init_kit_marker_0b, 0, {s("image", {0x53, 0x54}), s("word", {int32_t(0x801C0B88)}), s("at", {500, 501})}},
-        {&s41::fn::init_kit_marker_1a, 1, {s("image", {0x59, 0x5A}), s("word", {int32_t(0x801C14F4)}), s("at", {606, 607})}},
-        {&s41::fn::init_kit_marker_1b, 2, {s("image", {0x55, 0x56}), s("word", {int32_t(0x801C14E8)}), s("at", {604, 605})}},
+        {&s41::fn::init_kit_marker_1a, 1, {s("image", {0x59, 0x5A}), s("word", {int32_t(::us::frontend::shared::ram::team_image_word_second)}), s("at", {606, 607})}},
+        {&s41::fn::init_kit_marker_1b, 2, {s("image", {0x55, 0x56}), s("word", {int32_t(::us::frontend::shared::ram::team_image_word_first)}), s("at", {604, 605})}},
         {&s41::fn::init_kit_marker_1b, 0, {s("image", {0x55, 0x56}), s("word", {int32_t(0x801C0B94)}), s("at", {600, 601})}},
     };
     for (const Case& c : cases) {

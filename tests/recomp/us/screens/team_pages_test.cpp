@@ -15,6 +15,7 @@
 #include "us_common/addresses/frontend.hpp"
 #include "us_common/addresses/screens.hpp"
 #include "us_common/teams.hpp"
+#include "us_common/addresses/frontend_shared.hpp"
 
 namespace {
 
@@ -27,11 +28,11 @@ constexpr uint32_t flags = rec + 0x02, cursors = rec + 0x06, page = rec + 0x1C, 
 constexpr uint32_t title_kind = rec + 0x22, title_0 = rec + 0x42, title_1 = rec + 0x82, kit_1_image = rec + 0xC2,
                    kit_1_palette = rec + 0x102, kit_0_image = rec + 0x142, kit_0_palette = rec + 0x182;
 constexpr uint32_t totals_a = 0x802B54C6, totals_b = 0x802B55A0, default_ratings = 0x802B567A, slot_ratings = 0x802B5908;
-constexpr uint32_t kit_block = 0x802B3EA0, grids = 0x802B4140, extra_items = 0x802B4104, edit_defaults = 0x802B486C;
-constexpr uint32_t edit_blocks = s44::ram::edit_kit_blocks, team_ids = 0x803F2418,
+constexpr uint32_t kit_block = ::us::screens::s44::ram::entry_kit_block.addr, grids = ::us::screens::s44::ram::team_page_grids.addr, extra_items = ::us::screens::s44::ram::team_extra_items, edit_defaults = ::us::screens::s44::ram::edit_kit_defaults;
+constexpr uint32_t edit_blocks = s44::ram::edit_kit_blocks, team_ids = ::us::frontend::shared::ram::team_id_list,
                    input_lock = us::frontend::ram::input_lock_bytes,
                    settings_bits = us::frontend::ram::option_unlock_bits.addr;
-constexpr uint32_t kit_images = 0x803EE90C, kit_palettes = 0x803EE9E0, strength_a = 0x803F2338, strength_b = 0x803F23A8;
+constexpr uint32_t kit_images = ::us::frontend::shared::ram::emblem_table_0, kit_palettes = ::us::frontend::shared::ram::emblem_table_2, strength_a = ::us::frontend::ram::strength_table_a, strength_b = ::us::frontend::ram::strength_table_b;
 // A test grid: a column of items 0-11 (item 1 disabled), up is the item before, down the one after.
 constexpr uint32_t grid = 0x80340000;
 
@@ -360,8 +361,8 @@ TEST_F(TeamPages, ThreeModelObjectsForTheTeamsAboveAtAndBelowTheCursor) {
     calls.add_with_args(fn::screen_to_plane_xy, "plane", 3);
     calls.add_with_args(fn::clear_object_flag_4000, "drawn off", 1);
     support::RoutineStub scale(fn::set_object_scale);
-    put_bytes(0x802B4BCC, std::string{char(60), char(160), char(250)});
-    put_bytes(0x802B4BD0, std::string{char(90), char(95), char(100)});
+    put_bytes(::us::screens::s44::ram::team_object_x, std::string{char(60), char(160), char(250)});
+    put_bytes(::us::screens::s44::ram::team_object_y, std::string{char(90), char(95), char(100)});
     on(10, 0); // page 10: 100-105; the team below 100 is 101, shown as 102
     for (uint32_t i = 0; i < 3; i++) {
         put_u32(0x80360000 + 0x100 * i + 0x28, 0x000000FF);
@@ -381,7 +382,7 @@ TEST_F(TeamPages, ThreeModelObjectsForTheTeamsAboveAtAndBelowTheCursor) {
         EXPECT_EQ(u32(made[i] + 0x28), 0x6000007Fu) << "bits 0x60000000 set, 0x80 cleared";
         EXPECT_EQ(u16(made[i] + 0x20), 5);
         EXPECT_EQ(u32(made[i] + 0x64), 0u);
-        EXPECT_EQ(u32(made[i] + 0x78), 0x802B4BD8u);
+        EXPECT_EQ(u32(made[i] + 0x78), ::us::screens::s44::ram::team_object_callback);
         const auto [object, sx, sy, sz] = scale.calls()[i].args<uint32_t, float, float, float>();
         EXPECT_EQ(std::vector<float>({sx, sy, sz}), std::vector<float>({0.022f, 0.023f, 0.023f}));
         EXPECT_EQ(object, made[i]);

@@ -11,6 +11,8 @@
 #include "screen_test.hpp"
 #include "support/call_log.hpp"
 #include "us_common/teams.hpp"
+#include "us_common/addresses/frontend.hpp"
+#include "us_common/addresses/screens.hpp"
 
 namespace {
 
@@ -18,9 +20,9 @@ namespace fn = us_test::fn;
 namespace s41 = us::screens::s41;
 namespace shared = us::frontend::shared;
 
-constexpr uint32_t base_a = 0x802B119E, base_b = 0x802B1278, defaults = 0x802B1352;
-constexpr uint32_t side_tables[2] = {0x802B1499, 0x802B15E0};
-constexpr uint32_t strength_a = 0x803F2338, strength_b = 0x803F23A8;
+constexpr uint32_t base_a = ::us::screens::s41::ram::base_rating_a.addr, base_b = ::us::screens::s41::ram::base_rating_b.addr, defaults = ::us::screens::s41::ram::default_team_ratings.addr;
+constexpr uint32_t side_tables[2] = {::us::screens::s41::ram::side0_team_ratings.addr, ::us::screens::s41::ram::side1_team_ratings.addr};
+constexpr uint32_t strength_a = ::us::frontend::ram::strength_table_a, strength_b = ::us::frontend::ram::strength_table_b;
 
 // The squad totals and ratings the recorders give: totals by team and by the slot in use,
 // ratings from the team and the base total they are handed.
@@ -43,10 +45,10 @@ protected:
             put_u8(strength_b + t, static_cast<uint8_t>(21 + t % 60));
         }
         for (uint32_t k = 0; k < 3; k++) {
-            put_u16(0x802B09F2 + 4 * k, static_cast<uint16_t>(0x8100 + k));
-            put_u16(0x802B0A0E + 4 * k, static_cast<uint16_t>(0x4200 + k));
+            put_u16(::us::screens::s41::ram::fixed_base_totals_a + 4 * k, static_cast<uint16_t>(0x8100 + k));
+            put_u16(::us::screens::s41::ram::fixed_base_totals_b + 4 * k, static_cast<uint16_t>(0x4200 + k));
         }
-        put_u32(0x802AD020, side_tables[0]);
+        put_u32(::us::screens::s41::ram::side_rating_tables.addr, side_tables[0]);
         put_u32(0x802AD024, side_tables[1]);
     }
     uint16_t expected_base_a(uint32_t t) { return t < 100 || (t > 102 && t < 106) ? total_a(t, 7) : t < 103 ? 0x8100 + (t - 100) : 0; }
@@ -59,7 +61,7 @@ protected:
 TEST_F(TeamRatings, TablesByPakDataOfEachSide) {
     for (uint8_t ready = 0; ready < 4; ready++) {
         SCOPED_TRACE(testing::Message() << "ready " << (ready & 1) << (ready >> 1));
-        put_u8(0x802B1196, ready & 1);
+        put_u8(::us::screens::s41::ram::pak_ready.addr, ready & 1);
         put_u8(0x802B1197, ready >> 1);
         put_u8(us::ram::squad_source_byte.addr, 7);
         run(s41::fn::clear_team_rating_tables);
@@ -109,7 +111,7 @@ TEST_F(TeamRatings, TheMeanRoundsUp) {
     put_u8(strength_b + 5, 98);
     put_u8(strength_a + 6, 20);
     put_u8(strength_b + 6, 20);
-    put_u8(0x802B1196, 0);
+    put_u8(::us::screens::s41::ram::pak_ready.addr, 0);
     put_u8(0x802B1197, 0);
     run(s41::fn::build_team_rating_tables);
     EXPECT_EQ(u8(defaults + 3 * 4 + 2), 21);

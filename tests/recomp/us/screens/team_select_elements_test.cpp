@@ -15,6 +15,8 @@
 #include "us_common/addresses/frontend.hpp"
 #include "us_common/addresses/kernel.hpp"
 #include "us_common/match_setup.hpp"
+#include "us_common/addresses/frontend_shared.hpp"
+#include "us_common/addresses/screens.hpp"
 
 namespace {
 
@@ -98,11 +100,11 @@ TEST_F(TeamSelectElements, PadIconByConfigurationAndTag) {
     log_.add_with_args(fn::set_sprite_palette, "palette", 3);
     log_.add_with_args(fn::set_sprite_word30, "word", 2);
     for (uint32_t i = 0; i < 6; i++) {
-        put_u8(0x802ADAEC + i, static_cast<uint8_t>(60 + i));
+        put_u8(::us::screens::s41::ram::pad_icon_images.addr + i, static_cast<uint8_t>(60 + i));
     }
-    put_u8(0x802ADAF8, 70);
+    put_u8(::us::screens::s41::ram::pad_icon_palettes.addr, 70);
     put_u8(0x802ADAF9, 71);
-    put_u32(0x802ADAFC, 0x80390000);
+    put_u32(::us::screens::s41::ram::pad_icon_words.addr, 0x80390000);
     put_u32(0x802ADB00, 0x80390100);
     for (int8_t cfg = -1; cfg <= 9; cfg++) {
         for (int16_t t : {0, 1, 2}) {
@@ -133,8 +135,8 @@ TEST_F(TeamSelectElements, PakDataMarkerEmblemAndRatingNumber) {
     log_.add_with_args(fn::set_sprite_image, "image", 3);
     log_.add_with_args(fn::set_sprite_word30, "word", 2);
     for (uint32_t i = 0; i < 6; i++) {
-        put_u16(0x802AD994 + 2 * i, static_cast<uint16_t>(10 + i));
-        put_u16(0x802AD9A0 + 2 * i, static_cast<uint16_t>(20 + i));
+        put_u16(::us::screens::s41::ram::pak_data_marker_x.addr + 2 * i, static_cast<uint16_t>(10 + i));
+        put_u16(::us::screens::s41::ram::pak_data_marker_y.addr + 2 * i, static_cast<uint16_t>(20 + i));
     }
     struct Marker {
         int16_t tag;
@@ -149,7 +151,7 @@ TEST_F(TeamSelectElements, PakDataMarkerEmblemAndRatingNumber) {
     for (const Marker& m : markers) {
         SCOPED_TRACE(testing::Message() << "tag " << m.tag << " flag " << int(m.flag));
         tag(m.tag);
-        put_u8(0x802B1156 + (m.tag == 0 ? 0 : 1), m.flag);
+        put_u8(::us::screens::s41::ram::side_pak_data.addr + (m.tag == 0 ? 0 : 1), m.flag);
         log_.take();
         run(s41::fn::pak_data_marker, sprite, motion);
         EXPECT_EQ(log_.take(), m.log);
@@ -157,21 +159,21 @@ TEST_F(TeamSelectElements, PakDataMarkerEmblemAndRatingNumber) {
 
     // The emblem of the team at the side's remembered item, recorded by the tag.
     for (uint32_t i = 0; i < 5; i++) {
-        put_u32(0x802ADB2C + 4 * i, 0x803A0000 + 0x10 * i);
+        put_u32(::us::screens::s41::ram::emblem_image_words.addr + 4 * i, 0x803A0000 + 0x10 * i);
     }
     for (uint32_t i = 0; i < 106; i++) {
-        put_u8(0x801C20A4 + i, static_cast<uint8_t>(i + 7));
+        put_u8(::us::frontend::ram::emblem_images + i, static_cast<uint8_t>(i + 7));
     }
-    put_u8(0x802B1130, 2);
+    put_u8(::us::screens::s41::ram::side_category.addr, 2);
     put_u8(0x802B1131, 9);
-    put_u8(0x802B111A + 2, 5);
-    put_u8(0x802B111A + 11 + 9, 3);
+    put_u8(::us::screens::s41::ram::category_items.addr + 2, 5);
+    put_u8(::us::screens::s41::ram::category_items.addr + 11 + 9, 3);
     struct Emblem {
         int16_t tag;
         uint32_t word_index, pair_at;
         uint8_t image;
     };
-    for (const Emblem e : {Emblem{0, 0, 0x802B113C, 24 + 5 + 7}, Emblem{1, 4, 0x802B1140, 24 + 5 + 7},
+    for (const Emblem e : {Emblem{0, 0, ::us::screens::s41::ram::presentation_pairs, 24 + 5 + 7}, Emblem{1, 4, 0x802B1140, 24 + 5 + 7},
                            Emblem{2, 1, 0x802B113E, 96 + 3 + 7}, Emblem{3, 4, 0x802B1142, 96 + 3 + 7}}) {
         SCOPED_TRACE(e.tag);
         tag(e.tag);
@@ -188,20 +190,20 @@ TEST_F(TeamSelectElements, PakDataMarkerEmblemAndRatingNumber) {
     uint32_t is_complete = 1;
     log_.add_with_args(s41::fn::side_choice_complete, "complete", 1, 0, [&is_complete](recomp_context* x) { x->r2 = is_complete; });
     for (uint32_t k = 0; k < 6; k++) {
-        put_u16(0x802ADA00 + 4 * k, static_cast<uint16_t>(100 + k));
+        put_u16(::us::screens::s41::ram::rating_positions + 4 * k, static_cast<uint16_t>(100 + k));
         put_u16(0x802ADA02 + 4 * k, static_cast<uint16_t>(200 + k));
     }
     for (uint32_t i = 0; i < 106; i++) {
-        put_u8(0x803F2418 + i, static_cast<uint8_t>(i));
+        put_u8(::us::frontend::shared::ram::team_id_list + i, static_cast<uint8_t>(i));
     }
-    put_u8(0x802B1134, 4);
+    put_u8(::us::screens::s41::ram::team_list_index.addr, 4);
     put_u8(0x802B1135, 8);
-    put_u8(0x802B1352 + 3 * 4 + 0, 55);
-    put_u8(0x802B1352 + 3 * 4 + 1, 120);
-    put_u8(0x802B1352 + 3 * 4 + 2, 99);
-    put_u8(0x802B1352 + 3 * 8 + 0, 21);
-    put_u8(0x802B1352 + 3 * 8 + 1, 0);
-    put_u8(0x802B1352 + 3 * 8 + 2, 100);
+    put_u8(::us::screens::s41::ram::default_team_ratings.addr + 3 * 4 + 0, 55);
+    put_u8(::us::screens::s41::ram::default_team_ratings.addr + 3 * 4 + 1, 120);
+    put_u8(::us::screens::s41::ram::default_team_ratings.addr + 3 * 4 + 2, 99);
+    put_u8(::us::screens::s41::ram::default_team_ratings.addr + 3 * 8 + 0, 21);
+    put_u8(::us::screens::s41::ram::default_team_ratings.addr + 3 * 8 + 1, 0);
+    put_u8(::us::screens::s41::ram::default_team_ratings.addr + 3 * 8 + 2, 100);
     struct Rating {
         uint16_t d;
         uint32_t complete;
@@ -237,7 +239,7 @@ TEST_F(TeamSelectElements, FadesSlidesPakMarkersAndMessages) {
     const std::string upd = "update(" + sp() + "," + w(motion) + ")";
 
     // The inverse elements show the complement of the fade the confirm elements published.
-    put_u16(0x802ACFE0, 0x1230);
+    put_u16(::us::screens::s41::ram::element_fades.addr, 0x1230);
     put_u16(0x802ACFE2, 0x45FF);
     for (const auto* routine : {&s41::fn::inverse_fade_element_a, &s41::fn::inverse_fade_element_b}) {
         for (int16_t t : {0, 1, 2}) {
@@ -256,12 +258,12 @@ TEST_F(TeamSelectElements, FadesSlidesPakMarkersAndMessages) {
         const uint32_t scripts[2][2] = {{0x802B0BF0, 0x802B0C08}, {0x802B0C20, 0x802B0C38}};
         for (uint16_t request : {1, 2}) {
             SCOPED_TRACE(testing::Message() << "side " << side << " request " << request);
-            put_u16(0x802B1112 + 2 * side, request);
+            put_u16(::us::screens::s41::ram::side_events.addr + 2 * side, request);
             log_.take();
             run(slide, sprite, motion);
             EXPECT_EQ(log_.take(), (std::vector<std::string>{"at(" + sp() + ",0,0)",
                                                              "motion(" + sp() + "," + w(scripts[side][request - 1]) + ")", upd}));
-            EXPECT_EQ(u16(0x802B1112 + 2 * side), request + 4);
+            EXPECT_EQ(u16(::us::screens::s41::ram::side_events.addr + 2 * side), request + 4);
             run(slide, sprite, motion);
             EXPECT_EQ(log_.take(), std::vector<std::string>{upd});
         }
@@ -271,12 +273,12 @@ TEST_F(TeamSelectElements, FadesSlidesPakMarkersAndMessages) {
     for (uint32_t side : {0u, 1u}) {
         const auto& marker = side == 0 ? s41::fn::pak_request_marker_0 : s41::fn::pak_request_marker_1;
         for (uint8_t request : {0, 1}) {
-            put_u8(0x802B1136 + side, 1);
+            put_u8(::us::screens::s41::ram::pak_request_changed.addr + side, 1);
             put_u8(us::frontend::ram::menu_level2.addr + side, request);
             log_.take();
             run(marker, sprite, motion);
-            EXPECT_EQ(log_.take(), (std::vector<std::string>{"script(" + sp() + "," + w(request ? 0x802B0A70 : 0x802B0A84) + ")", upd}));
-            EXPECT_EQ(u8(0x802B1136 + side), 0);
+            EXPECT_EQ(log_.take(), (std::vector<std::string>{"script(" + sp() + "," + w(request ? ::us::screens::s41::ram::pak_request_script_on : ::us::screens::s41::ram::pak_request_script_off) + ")", upd}));
+            EXPECT_EQ(u8(::us::screens::s41::ram::pak_request_changed.addr + side), 0);
             run(marker, sprite, motion);
             EXPECT_EQ(log_.take(), std::vector<std::string>{upd});
         }
@@ -288,8 +290,8 @@ TEST_F(TeamSelectElements, FadesSlidesPakMarkersAndMessages) {
         for (uint8_t busy : {0, 1}) {
             for (uint8_t level : {0, 1, 2, 3, 53}) {
                 SCOPED_TRACE(testing::Message() << "side " << side << " busy " << int(busy) << " level " << int(level));
-                put_u8(0x802B1198 + side, busy);
-                put_u8(0x802B1198 + 1 - side, 1 - busy);
+                put_u8(::us::screens::s41::ram::pak_busy.addr + side, busy);
+                put_u8(::us::screens::s41::ram::pak_busy.addr + 1 - side, 1 - busy);
                 put_u8(us::frontend::ram::menu_level_1.addr, level);
                 const uint32_t k = busy == 0 ? 3 : level == 1 ? 0 : level == 2 ? 1 : level == 3 ? 2 : 3;
                 log_.take();

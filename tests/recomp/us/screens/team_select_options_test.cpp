@@ -16,6 +16,7 @@
 #include "us_common/addresses/frontend.hpp"
 #include "us_common/addresses/gfx2d.hpp"
 #include "us_common/match_setup.hpp"
+#include "us_common/addresses/screens.hpp"
 
 namespace {
 
@@ -24,10 +25,10 @@ namespace s41 = us::screens::s41;
 namespace ram = us_test::ram;
 
 constexpr uint32_t team_list = 0x803F2418;
-constexpr uint32_t confirmed = 0x802AD018, previewing = 0x802AD01C;
+constexpr uint32_t confirmed = ::us::screens::s41::ram::side_confirmed.addr, previewing = ::us::screens::s41::ram::side_previewing.addr;
 constexpr uint32_t pak_requests = ram::menu_level2.addr, input_locks = ram::input_lock_bytes,
                    shared_pad = ram::single_side_control.addr;
-constexpr uint32_t events = 0x802B1112, signals = 0x802B1116, categories = 0x802B1130, kits = 0x802B1154;
+constexpr uint32_t events = ::us::screens::s41::ram::side_events.addr, signals = ::us::screens::s41::ram::slide_signals.addr, categories = ::us::screens::s41::ram::side_category.addr, kits = ::us::screens::s41::ram::side_kit.addr;
 
 class SideOptions : public us_test::GroupSTest {
 protected:
@@ -109,12 +110,12 @@ TEST_F(SideOptions, ItemMovesOnTheCategorysGrid) {
     support::CallLog log;
     log.add_with_args(fn::move_menu_cursor_snd258, "move", 3, 6);
     for (uint32_t c = 0; c < 11; c++) {
-        put_u32(0x802AD29C + 4 * c, 0x80310000 + 0x40 * c);
+        put_u32(::us::screens::s41::ram::category_grids.addr + 4 * c, 0x80310000 + 0x40 * c);
     }
     put_u8(categories, 2);
     put_u8(categories + 1, 7);
-    put_u8(0x802B111A + 2, 3);
-    put_u8(0x802B111A + 11 + 7, 5);
+    put_u8(::us::screens::s41::ram::category_items.addr + 2, 3);
+    put_u8(::us::screens::s41::ram::category_items.addr + 11 + 7, 5);
     struct Case {
         const us::routine_id* routine;
         uint32_t side, category, item, direction;
@@ -130,7 +131,7 @@ TEST_F(SideOptions, ItemMovesOnTheCategorysGrid) {
         EXPECT_EQ(log.take(), std::vector<std::string>{"move(" + std::to_string(c.item) + "," +
                                                        std::to_string(int32_t(0x80310000 + 0x40 * c.category)) + "," +
                                                        std::to_string(c.direction) + ")"});
-        EXPECT_EQ(u8(0x802B111A + 11 * c.side + c.category), 6);
+        EXPECT_EQ(u8(::us::screens::s41::ram::category_items.addr + 11 * c.side + c.category), 6);
         EXPECT_EQ(u16(events + 2 * c.side), 0x0018);
     }
 }
@@ -181,7 +182,7 @@ TEST_F(SideOptions, KitTogglesPreviewStartAndTheKitCorrection) {
     for (uint32_t i = 0; i < 106; i++) {
         put_u8(team_list + i, static_cast<uint8_t>(i + 100));
     }
-    put_u8(0x802B1134, 5);
+    put_u8(::us::screens::s41::ram::team_list_index.addr, 5);
     put_u8(0x802B1135, 9);
     struct Correction {
         uint8_t shared, side;
@@ -217,8 +218,8 @@ protected:
         // Stage n: L[n] + 1 spins, one every P[n] + 1 frames.
         const int16_t spins[8] = {0, 1, 0, 0, 0, 0, 0, 0}, periods[8] = {0, 0, 1, 0, 0, 0, 0, 0};
         for (uint32_t n = 0; n < 8; n++) {
-            put_u16(0x802B0D98 + 2 * n, static_cast<uint16_t>(spins[n]));
-            put_u16(0x802B0DA8 + 2 * n, static_cast<uint16_t>(periods[n]));
+            put_u16(::us::screens::s41::ram::preview_stage_spins.addr + 2 * n, static_cast<uint16_t>(spins[n]));
+            put_u16(::us::screens::s41::ram::preview_stage_periods.addr + 2 * n, static_cast<uint16_t>(periods[n]));
         }
         for (uint32_t i = 0; i < 106; i++) {
             put_u8(team_list + i, static_cast<uint8_t>(i));
@@ -238,9 +239,9 @@ protected:
     // Side s previews category 3 (indices 37-50) from item 0; returns the task.
     uint32_t start_preview(uint8_t s) {
         put_u8(categories + s, 3);
-        put_u8(0x802B1132 + s, 14);
-        put_u8(0x802B111A + 11 * s + 3, 0);
-        put_u8(0x802B1134 + s, 37);
+        put_u8(::us::screens::s41::ram::category_size.addr + s, 14);
+        put_u8(::us::screens::s41::ram::category_items.addr + 11 * s + 3, 0);
+        put_u8(::us::screens::s41::ram::team_list_index.addr + s, 37);
         put_u8(previewing + s, 1);
         put_u32(ram::current_task.addr, screen_task);
         return run(s41::fn::start_team_preview, int32_t{s});
@@ -250,7 +251,7 @@ protected:
         support::SoundRequestLog sounds(fn::request_sound);
         press(pad);
         if (follow) {
-            put_u8(0x802B1134 + s, static_cast<uint8_t>(37 + u8(0x802B111A + 11 * s + 3)));
+            put_u8(::us::screens::s41::ram::team_list_index.addr + s, static_cast<uint8_t>(37 + u8(::us::screens::s41::ram::category_items.addr + 11 * s + 3)));
         }
         return sounds.ids();
     }
@@ -308,9 +309,9 @@ TEST_F(TeamPreview, StagesSpinByTheirTablesAndStageSixStopsAtAChangedTeam) {
         ASSERT_EQ(kit_.call_count() - kits, 1u);
         EXPECT_EQ(static_cast<int8_t>(kit_.calls().back().arg(0)), c.side);
         EXPECT_TRUE(draws.empty());
-        const int8_t item = static_cast<int8_t>(u8(0x802B111A + 11 * c.side + 3));
+        const int8_t item = static_cast<int8_t>(u8(::us::screens::s41::ram::category_items.addr + 11 * c.side + 3));
         frame_following(c.side, c.follow);
-        EXPECT_EQ(static_cast<int8_t>(u8(0x802B111A + 11 * c.side + 3)), item) << "the task has ended";
+        EXPECT_EQ(static_cast<int8_t>(u8(::us::screens::s41::ram::category_items.addr + 11 * c.side + 3)), item) << "the task has ended";
     }
 }
 
@@ -330,7 +331,7 @@ TEST_F(TeamPreview, StartOnTheFirstFrameEndsAtOnceAndAFullPoolStartsNothing) {
     put_u8(0x802B1131, 3);
     EXPECT_EQ(start_preview(1), 0u);
     support::FatalThrowScope fatal;
-    put_u8(0x802B1132, 1);
+    put_u8(::us::screens::s41::ram::category_size.addr, 1);
     EXPECT_FATAL(run(s41::fn::pick_random_team_in_category, 0), 1, "pick_random_team_in_category");
 }
 

@@ -33,7 +33,7 @@ using namespace us_test::team_select;
 constexpr uint32_t level = us::frontend::ram::menu_level_1.addr, status_code = shared_ram::option_image_value.addr,
                    notice = shared_ram::option_end_flag.addr, service_result = shared_ram::notice_byte.addr;
 constexpr uint32_t work = us::ram::kept_competition_record, work_bytes = 10720;
-constexpr uint32_t pak_data = 0x802B1156, pak_ready = 0x802B1196, mirrors = us::engine::ram::pak_data_mirrors.addr;
+constexpr uint32_t pak_data = ::us::screens::s41::ram::side_pak_data.addr, pak_ready = ::us::screens::s41::ram::pak_ready.addr, mirrors = us::engine::ram::pak_data_mirrors.addr;
 constexpr uint16_t A = us_test::pad_a, B = us_test::pad_b, UP = us_test::pad_up, LEFT = us_test::pad_left,
                    RIGHT = us_test::pad_right;
 
@@ -96,7 +96,7 @@ protected:
         press(UP);
         EXPECT_EQ(sounds.ids(), std::vector<uint32_t>{258});
         EXPECT_EQ(u8(pak_requests), 1);
-        EXPECT_EQ(u8(0x802B1136), 1);
+        EXPECT_EQ(u8(::us::screens::s41::ram::pak_request_changed.addr), 1);
     }
     std::deque<uint32_t> statuses;
     uint32_t service_returns = 0;
@@ -124,7 +124,7 @@ TEST_F(TeamSelectPak, AUsablePakIsSearchedLoadedAndReady) {
         EXPECT_EQ(u8(pak_requests), 0);
         EXPECT_EQ(u8(pak_data), 1);
         EXPECT_EQ(u8(mirrors), 1);
-        EXPECT_EQ(u8(0x802B119B), 1) << "the model is rebuilt";
+        EXPECT_EQ(u8(::us::screens::s41::ram::model_reload.addr), 1) << "the model is rebuilt";
         EXPECT_EQ(u8(confirmed), 0) << "the pak check does not confirm";
         // The frame step runs again: the next confirm confirms.
         support::SoundRequestLog again(fn::request_sound);
@@ -190,7 +190,7 @@ TEST_F(TeamSelectPak, AnUnusablePaksMessageWaitsForAOrB) {
             EXPECT_EQ(u8(pak_requests), 0);
             EXPECT_EQ(u8(pak_data), 0);
             EXPECT_EQ(u8(mirrors), 0);
-            EXPECT_EQ(u8(0x802B1136), 1);
+            EXPECT_EQ(u8(::us::screens::s41::ram::pak_request_changed.addr), 1);
         }
     }
 }
@@ -237,10 +237,10 @@ TEST_F(TeamSelectPak, TheDialogRepairsRetriesOrGivesUp) {
             until_frame_step(40);
             EXPECT_EQ(taken(), (std::vector<std::string>{"service 0", "exit 2", "successor 2"}));
             EXPECT_EQ(u8(service_result), c.service == 0 ? 1 : 2);
-            EXPECT_EQ(u8(0x802B1138), 1);
+            EXPECT_EQ(u8(::us::screens::s41::ram::team_select_leaving.addr), 1);
         } else if (c.outcome == 'T') {
             frames(1);
-            EXPECT_EQ(u8(0x802B1194), 1) << "the confirm runs again once the frame step is back";
+            EXPECT_EQ(u8(::us::screens::s41::ram::forced_confirm.addr), 1) << "the confirm runs again once the frame step is back";
             EXPECT_EQ(u8(notice), 1);
             EXPECT_EQ(u8(level), 0);
         } else if (c.outcome == 'G') {
@@ -271,7 +271,7 @@ TEST_F(TeamSelectPak, RetryChecksThePakAgainOnTheSameRequest) {
     EXPECT_EQ(u8(notice), 0) << "a new check starts";
     EXPECT_EQ(u8(level), 1) << "the search runs for the same request";
     EXPECT_EQ(u8(pak_requests), 1);
-    EXPECT_EQ(u8(0x802B1194), 0);
+    EXPECT_EQ(u8(::us::screens::s41::ram::forced_confirm.addr), 0);
 }
 
 TEST_F(TeamSelectPak, RequestAndPakDataHandlers) {
@@ -304,20 +304,20 @@ TEST_F(TeamSelectPak, RequestAndPakDataHandlers) {
         put_u8(confirmed + c.side, c.is_confirmed);
         put_u8(previewing + c.side, c.is_previewing);
         put_u8(pak_requests + c.side, c.request);
-        put_u8(0x802B1136 + c.side, 0);
+        put_u8(::us::screens::s41::ram::pak_request_changed.addr + c.side, 0);
         put_u8(pak_ready + 1, c.ready1);
         put_u8(pak_data + c.side, c.data);
-        put_u8(0x802B115A + c.side, 0);
+        put_u8(::us::screens::s41::ram::pak_data_changed.addr + c.side, 0);
         put_u8(mirrors + c.side, 0x77);
-        put_u16(0x802B1112 + 2 * c.side, 0);
+        put_u16(::us::screens::s41::ram::side_events.addr + 2 * c.side, 0);
         support::SoundRequestLog sounds(fn::request_sound);
         run(*c.handler, 0u, 0u);
         EXPECT_EQ(sounds.ids(), c.sounds);
         EXPECT_EQ(u8(pak_requests + c.side), c.request_after);
-        EXPECT_EQ(u8(0x802B1136 + c.side), c.changed);
+        EXPECT_EQ(u8(::us::screens::s41::ram::pak_request_changed.addr + c.side), c.changed);
         EXPECT_EQ(u8(pak_data + c.side), c.data_after);
-        EXPECT_EQ(u16(0x802B1112 + 2 * c.side), c.event_bit);
-        EXPECT_EQ(u8(0x802B115A + c.side), c.event_bit != 0 ? 1 : 0);
+        EXPECT_EQ(u16(::us::screens::s41::ram::side_events.addr + 2 * c.side), c.event_bit);
+        EXPECT_EQ(u8(::us::screens::s41::ram::pak_data_changed.addr + c.side), c.event_bit != 0 ? 1 : 0);
         EXPECT_EQ(u8(mirrors + c.side), c.handler == &toggle ? c.data_after : 0x77) << "the mirror follows after a toggle";
     }
 }

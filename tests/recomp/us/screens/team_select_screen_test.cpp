@@ -18,6 +18,7 @@
 #include "us_common/addresses/frontend.hpp"
 #include "us_common/addresses/frontend_shared.hpp"
 #include "us_common/teams.hpp"
+#include "us_common/addresses/screens.hpp"
 
 namespace {
 
@@ -188,12 +189,12 @@ TEST_F(TeamSelectScreen, AForcedConfirmRunsTheConfirmAloneAndReadsNoPad) {
     for (uint32_t side : {1u, 0u}) {
         SCOPED_TRACE(side);
         put_u8(confirmed + 1 - side, 0);
-        put_u8(0x802B1194 + side, 1);
-        put_u8(0x802B1198 + side, 1);
+        put_u8(::us::screens::s41::ram::forced_confirm.addr + side, 1);
+        put_u8(::us::screens::s41::ram::pak_busy.addr + side, 1);
         EXPECT_EQ(press_both(us_test::pad_l, us_test::pad_r), std::vector<uint32_t>{256});
         EXPECT_EQ(u8(confirmed + side), 1);
-        EXPECT_EQ(u8(0x802B1194 + side), 0);
-        EXPECT_EQ(u8(0x802B1198 + side), 0);
+        EXPECT_EQ(u8(::us::screens::s41::ram::forced_confirm.addr + side), 0);
+        EXPECT_EQ(u8(::us::screens::s41::ram::pak_busy.addr + side), 0);
         EXPECT_EQ(events, std::vector<std::string>{}) << "neither controller's press is read";
         EXPECT_EQ(s8(u8(ram::current_side.addr)), static_cast<int8_t>(side))
             << "the side byte stays on the forced side";
@@ -237,27 +238,27 @@ TEST_F(TeamSelectScreen, SetUpRebuildsTheStateFromTheKeptChoices) {
         put_u8(0x8013100F, 1);
         put_u8(confirmed, 1);
         put_u8(0x802B1195, 1);
-        put_u8(0x802B115C, 0x55);
+        put_u8(::us::screens::s41::ram::spare_state_bytes.addr, 0x55);
         put_u8(0x802B1192, 0x55);
         pak_status_.returns(c.status);
         const size_t checks = pak_status_.call_count();
         enter_screen();
         EXPECT_EQ(pak_status_.call_count() - checks, c.kept_pak0 == 1 ? 1u : 0u);
         EXPECT_EQ(u8(us::frontend::shared::ram::screen_layer_flags.addr), 3);
-        EXPECT_EQ(bytes(0x802B1130, 2), (std::vector<uint8_t>{9, 10}));
-        EXPECT_EQ(u8(0x802B111A + 9), 3);
-        EXPECT_EQ(u8(0x802B111A + 11 + 10), 5);
-        EXPECT_EQ(u8(0x802B111A + 11 + 9), 0);
-        EXPECT_EQ(bytes(0x802B1132, 2), (std::vector<uint8_t>{16, 16}));
-        EXPECT_EQ(bytes(0x802B1154, 2), (std::vector<uint8_t>{1, 0}));
-        EXPECT_EQ(bytes(0x802B1156, 2), (std::vector<uint8_t>{uint8_t(c.pak_data0), 0}));
+        EXPECT_EQ(bytes(::us::screens::s41::ram::side_category.addr, 2), (std::vector<uint8_t>{9, 10}));
+        EXPECT_EQ(u8(::us::screens::s41::ram::category_items.addr + 9), 3);
+        EXPECT_EQ(u8(::us::screens::s41::ram::category_items.addr + 11 + 10), 5);
+        EXPECT_EQ(u8(::us::screens::s41::ram::category_items.addr + 11 + 9), 0);
+        EXPECT_EQ(bytes(::us::screens::s41::ram::category_size.addr, 2), (std::vector<uint8_t>{16, 16}));
+        EXPECT_EQ(bytes(::us::screens::s41::ram::side_kit.addr, 2), (std::vector<uint8_t>{1, 0}));
+        EXPECT_EQ(bytes(::us::screens::s41::ram::side_pak_data.addr, 2), (std::vector<uint8_t>{uint8_t(c.pak_data0), 0}));
         EXPECT_EQ(bytes(kept_pak, 2), (std::vector<uint8_t>{uint8_t(c.pak_data0), 0}));
         EXPECT_EQ(bytes(ram::pak_data_mirrors.addr, 2), (std::vector<uint8_t>{uint8_t(c.pak_data0), 0}));
-        EXPECT_EQ(u8(0x802B1196), c.pak_ready0);
-        EXPECT_EQ(bytes(0x802B1158, 2), (std::vector<uint8_t>{0xFF, 0xFF}));
+        EXPECT_EQ(u8(::us::screens::s41::ram::pak_ready.addr), c.pak_ready0);
+        EXPECT_EQ(bytes(::us::screens::s41::ram::model_pak_data.addr, 2), (std::vector<uint8_t>{0xFF, 0xFF}));
         EXPECT_EQ(confirmations(), (std::vector<int>{0, 0}));
         EXPECT_EQ(u8(0x802B1195), 0);
-        EXPECT_EQ(bytes(0x802B115C, 55), std::vector<uint8_t>(55, 0));
+        EXPECT_EQ(bytes(::us::screens::s41::ram::spare_state_bytes.addr, 55), std::vector<uint8_t>(55, 0));
         EXPECT_EQ(u8(side_pads + 1), c.side1_pad);
         EXPECT_EQ(u16(0x8013DF14), 1);
     }
@@ -267,11 +268,11 @@ TEST_F(TeamSelectScreen, ReentryPlaysTheJingleAndMarksTheEntryKind) {
     support::RoutineStub jingle(fn::request_sound_2306_once);
     enter_until(s41::fn::team_select_reentry, s41::fn::team_select_frame);
     EXPECT_EQ(jingle.call_count(), 1u);
-    EXPECT_EQ(u8(0x802B1110), 2);
+    EXPECT_EQ(u8(::us::screens::s41::ram::entry_kind.addr), 2);
     EXPECT_EQ(lists_a_.call_count(), 1u);
     EXPECT_EQ(lists_b_.call_count(), 1u);
     enter_until(s41::fn::team_select_entry, s41::fn::team_select_frame);
-    EXPECT_EQ(u8(0x802B1110), 0);
+    EXPECT_EQ(u8(::us::screens::s41::ram::entry_kind.addr), 0);
     EXPECT_EQ(lists_a_.call_count(), 1u) << "the first entry queues only the second list";
     EXPECT_EQ(lists_b_.call_count(), 2u);
 }
@@ -332,10 +333,10 @@ TEST_F(TeamSelectConfirm, RefusalsAndConfirmations) {
         put_u8(pak_requests + 1, c.request1);
         put_u8(previewing, c.preview0);
         put_u8(previewing + 1, c.preview1);
-        put_u8(0x802B1198, c.busy0);
+        put_u8(::us::screens::s41::ram::pak_busy.addr, c.busy0);
         put_u8(0x802B1199, c.busy1);
-        put_u8(0x802B113A + c.side, c.flag_byte);
-        put_u8(0x802B113C + 2 * c.side, 10);
+        put_u8(::us::screens::s41::ram::presentation_flags.addr + c.side, c.flag_byte);
+        put_u8(::us::screens::s41::ram::presentation_pairs + 2 * c.side, 10);
         put_u8(0x802B113D + 2 * c.side, 106);
         put_u8(0x802B1140 + 2 * c.side, 10);
         put_u8(0x802B1141 + 2 * c.side, 106);
@@ -348,8 +349,8 @@ TEST_F(TeamSelectConfirm, RefusalsAndConfirmations) {
         EXPECT_EQ(log_.take(), c.log);
         EXPECT_EQ(u8(confirmed + c.side), c.confirmed_after);
         EXPECT_EQ(u16(pad), c.pad_after) << "the confirming press is consumed";
-        EXPECT_EQ(u8(0x802B1138), c.log == leave_log || c.log.size() == 4 ? 1 : 0);
-        put_u8(0x802B1138, 0);
+        EXPECT_EQ(u8(::us::screens::s41::ram::team_select_leaving.addr), c.log == leave_log || c.log.size() == 4 ? 1 : 0);
+        put_u8(::us::screens::s41::ram::team_select_leaving.addr, 0);
     }
 }
 
@@ -371,23 +372,23 @@ TEST_F(TeamSelectConfirm, ThePakBranchHandsTheTaskToTheStepTheStatusLeadsTo) {
             SCOPED_TRACE(testing::Message() << "side " << int(s) << " status " << int(c.status));
             side(s);
             put_u8(pak_requests + s, 1);
-            put_u8(0x802B1196 + s, 1);
-            put_u8(0x802B1198 + s, 0);
+            put_u8(::us::screens::s41::ram::pak_ready.addr + s, 1);
+            put_u8(::us::screens::s41::ram::pak_busy.addr + s, 0);
             put_u8(us::frontend::shared::ram::option_end_flag.addr, 1);
             put_u8(us::frontend::shared::ram::option_image_value.addr, 0x77);
-            put_u8(0x802B119A, 9);
+            put_u8(::us::screens::s41::ram::pak_busy_side.addr, 9);
             status = c.status;
             log_.take();
             run(s41::fn::func_802A57A0_ovl_456470, 0u, 0u);
             EXPECT_EQ(log_.take(), (std::vector<std::string>{"256", "status(" + std::to_string(s) + ")", wait_for(c.next)}));
-            EXPECT_EQ(u8(0x802B1196 + s), 0);
-            EXPECT_EQ(u8(0x802B1198 + s), 1);
+            EXPECT_EQ(u8(::us::screens::s41::ram::pak_ready.addr + s), 0);
+            EXPECT_EQ(u8(::us::screens::s41::ram::pak_busy.addr + s), 1);
             EXPECT_EQ(u8(us::frontend::shared::ram::option_end_flag.addr), 0);
-            EXPECT_EQ(u8(0x802B119A), s);
+            EXPECT_EQ(u8(::us::screens::s41::ram::pak_busy_side.addr), s);
             EXPECT_EQ(u8(ram::menu_level_1.addr), c.level);
             EXPECT_EQ(u8(us::frontend::shared::ram::option_image_value.addr), c.status_code);
             EXPECT_EQ(u8(confirmed + s), 0) << "the pak check does not confirm";
-            put_u8(0x802B1198 + s, 0);
+            put_u8(::us::screens::s41::ram::pak_busy.addr + s, 0);
             put_u8(pak_requests + s, 0);
         }
     }
@@ -404,18 +405,18 @@ TEST_F(TeamSelectConfirm, HousekeepingClearsFinishedEventsAndSide1sRequestInOneP
     for (const Case& c : cases) {
         SCOPED_TRACE(c.one_pad);
         one_pad = c.one_pad;
-        put_u16(0x802B1112, c.event0);
+        put_u16(::us::screens::s41::ram::side_events.addr, c.event0);
         put_u16(0x802B1114, c.event1);
-        put_u16(0x802B1116, 2);
+        put_u16(::us::screens::s41::ram::slide_signals.addr, 2);
         put_u16(0x802B1118, 3);
-        put_u8(0x802B115A, 1);
+        put_u8(::us::screens::s41::ram::pak_data_changed.addr, 1);
         put_u8(0x802B115B, 1);
         put_u8(pak_requests + 1, 1);
         put_u8(0x802B1137, 0);
         run(s41::fn::team_select_housekeeping);
-        EXPECT_EQ(u16(0x802B1112), c.after0);
+        EXPECT_EQ(u16(::us::screens::s41::ram::side_events.addr), c.after0);
         EXPECT_EQ(u16(0x802B1114), c.after1);
-        EXPECT_EQ(u16(0x802B1116) | u16(0x802B1118) | u8(0x802B115A) | u8(0x802B115B), 0);
+        EXPECT_EQ(u16(::us::screens::s41::ram::slide_signals.addr) | u16(0x802B1118) | u8(::us::screens::s41::ram::pak_data_changed.addr) | u8(0x802B115B), 0);
         EXPECT_EQ(u8(pak_requests + 1), c.request1);
         EXPECT_EQ(u8(0x802B1137), c.changed1);
     }
@@ -425,13 +426,13 @@ TEST_F(TeamSelectConfirm, StoredChoicesAndTheCompleteChoiceTest) {
     support::RoutineStub slot0(us::frontend::shared::fn::load_save_slot0_items);
     support::RoutineStub& clear = log_.add_with_args(fn::clear_byte_80130b3c_plus, "clear", 1);
     static_cast<void>(clear);
-    put_u8(0x802B1130, 4);
+    put_u8(::us::screens::s41::ram::side_category.addr, 4);
     put_u8(0x802B1131, 10);
-    put_u8(0x802B111A + 4, 7);
-    put_u8(0x802B111A + 11 + 10, 2);
-    put_u8(0x802B1156, 1);
+    put_u8(::us::screens::s41::ram::category_items.addr + 4, 7);
+    put_u8(::us::screens::s41::ram::category_items.addr + 11 + 10, 2);
+    put_u8(::us::screens::s41::ram::side_pak_data.addr, 1);
     put_u8(0x802B1157, 0);
-    put_u8(0x802B1154, 0);
+    put_u8(::us::screens::s41::ram::side_kit.addr, 0);
     put_u8(0x802B1155, 1);
     put_u8(us::frontend::shared::ram::screen_layer_flags.addr, 3);
     log_.take();
@@ -454,14 +455,14 @@ TEST_F(TeamSelectConfirm, StoredChoicesAndTheCompleteChoiceTest) {
     for (uint8_t s : {0, 1}) {
         for (const Complete& c : complete) {
             SCOPED_TRACE(testing::Message() << "side " << int(s) << " " << int(c.bank0) << "," << int(c.image0));
-            put_u8(0x802B113A + s, c.flag);
-            put_u8(0x802B113C + 2 * s, c.bank0);
+            put_u8(::us::screens::s41::ram::presentation_flags.addr + s, c.flag);
+            put_u8(::us::screens::s41::ram::presentation_pairs + 2 * s, c.bank0);
             put_u8(0x802B113D + 2 * s, c.image0);
             put_u8(0x802B1140 + 2 * s, c.bank1);
             put_u8(0x802B1141 + 2 * s, c.image1);
             // The other side's bytes show the empty emblem: only the asked side counts.
-            put_u8(0x802B113A + 1 - s, 0);
-            put_u8(0x802B113C + 2 * (1 - s), 10);
+            put_u8(::us::screens::s41::ram::presentation_flags.addr + 1 - s, 0);
+            put_u8(::us::screens::s41::ram::presentation_pairs + 2 * (1 - s), 10);
             put_u8(0x802B113D + 2 * (1 - s), 106);
             put_u8(0x802B1140 + 2 * (1 - s), 10);
             put_u8(0x802B1141 + 2 * (1 - s), 106);
@@ -478,10 +479,10 @@ TEST_F(TeamSelectConfirm, AKeptCategoryOutsideTheScreensEndsBeforeAnythingIsWrit
         put_u8(kept_category, 0);
         put_u8(kept_category + 1, bad);
         put_u8(us::frontend::shared::ram::screen_layer_flags.addr, 7);
-        put_u8(0x802B1132, 9);
+        put_u8(::us::screens::s41::ram::category_size.addr, 9);
         EXPECT_FATAL(run(s41::fn::init_team_select_state), 1, "init_team_select_state");
         EXPECT_EQ(u8(us::frontend::shared::ram::screen_layer_flags.addr), 7);
-        EXPECT_EQ(u8(0x802B1132), 9);
+        EXPECT_EQ(u8(::us::screens::s41::ram::category_size.addr), 9);
     }
 }
 

@@ -24,9 +24,9 @@ namespace {
 namespace fn = us_test::fn;
 namespace s41 = us::screens::s41;
 
-constexpr uint32_t team_list = 0x803F2418;
+constexpr uint32_t team_list = ::us::frontend::shared::ram::team_id_list;
 constexpr uint32_t sprite = 0x80301000, motion = 0x80301100;
-constexpr uint32_t confirmed = 0x802AD018, previewing = 0x802AD01C;
+constexpr uint32_t confirmed = ::us::screens::s41::ram::side_confirmed.addr, previewing = ::us::screens::s41::ram::side_previewing.addr;
 constexpr uint32_t shared_pad = us::ram::single_side_control.addr;
 
 // The categories' first list indices and sizes as the screen's table gives them.
@@ -49,16 +49,16 @@ TEST_F(TeamSelectSupport, EveryListIndexIsReachedOnceByCategoryAndItem) {
     for (uint8_t side : {0, 1}) {
         std::multiset<int> reached;
         for (uint8_t c = 0; c < 11; c++) {
-            put_u8(0x802B1130 + side, c);
+            put_u8(::us::screens::s41::ram::side_category.addr + side, c);
             EXPECT_EQ(run<int32_t>(s41::fn::category_first_index, int32_t{side}), first_index[c]);
             for (uint8_t item = 0; item < teams_in[c]; item++) {
                 SCOPED_TRACE(testing::Message() << "side " << int(side) << " category " << int(c) << " item " << int(item));
-                put_u8(0x802B111A + 11 * side + c, item);
-                put_u8(0x802B1132 + side, 16);
+                put_u8(::us::screens::s41::ram::category_items.addr + 11 * side + c, item);
+                put_u8(::us::screens::s41::ram::category_size.addr + side, 16);
                 team_change(side, 0, 1);
-                const uint8_t index = u8(0x802B1134 + side);
+                const uint8_t index = u8(::us::screens::s41::ram::team_list_index.addr + side);
                 reached.insert(index);
-                EXPECT_EQ(u8(0x802B1132 + side), teams_in[c]);
+                EXPECT_EQ(u8(::us::screens::s41::ram::category_size.addr + side), teams_in[c]);
                 EXPECT_EQ(run<int32_t>(s41::fn::team_id_of_side, int32_t{side}), 250 - index);
             }
         }
@@ -74,11 +74,11 @@ TEST_F(TeamSelectSupport, TheNeighbourOnTheCategoryGridAndACategoryTheScreenLack
     support::CallLog log;
     log.add_with_args(fn::move_menu_cursor_silent, "move", 3, 9);
     for (uint32_t c = 0; c < 11; c++) {
-        put_u32(0x802AD29C + 4 * c, 0x80310000 + 0x40 * c);
+        put_u32(::us::screens::s41::ram::category_grids.addr + 4 * c, 0x80310000 + 0x40 * c);
     }
     put_u8(0x802B1131, 6);
-    put_u8(0x802B111A + 11 + 6, 4);
-    put_u8(0x802B111A + 11 + 0, 2);
+    put_u8(::us::screens::s41::ram::category_items.addr + 11 + 6, 4);
+    put_u8(::us::screens::s41::ram::category_items.addr + 11 + 0, 2);
     struct Case {
         int8_t m;
         int result;
@@ -92,9 +92,9 @@ TEST_F(TeamSelectSupport, TheNeighbourOnTheCategoryGridAndACategoryTheScreenLack
         EXPECT_EQ(log.take(), c.log);
     }
     support::FatalThrowScope fatal;
-    put_u8(0x802B1130, 11);
+    put_u8(::us::screens::s41::ram::side_category.addr, 11);
     EXPECT_FATAL(run(s41::fn::category_first_index, 0), 1, "category_first_index");
-    put_u8(0x802B1130, 0xFF);
+    put_u8(::us::screens::s41::ram::side_category.addr, 0xFF);
     EXPECT_FATAL(run(s41::fn::func_802A81A4_ovl_456470, 0), 1, "func_802A81A4_ovl_456470");
 }
 
@@ -105,24 +105,24 @@ TEST_F(TeamSelectSupport, TeamChangeOverPreviewingQuietAndTheKitGuard) {
             for (uint8_t reload : {0, 1, 2}) {
                 SCOPED_TRACE(testing::Message() << "side " << int(side) << " preview " << preview << " quiet " << quiet
                                                 << " guard " << guard << " reload " << int(reload));
-                put_u8(0x802B1130 + side, 3);
-                put_u8(0x802B111A + 11 * side + 3, 2);
+                put_u8(::us::screens::s41::ram::side_category.addr + side, 3);
+                put_u8(::us::screens::s41::ram::category_items.addr + 11 * side + 3, 2);
                 put_u8(previewing + side, preview);
-                put_u8(0x802B115A + side, guard);
-                put_u8(0x802B119B + side, reload);
-                put_u16(0x802B1112 + 2 * side, 0x0101);
+                put_u8(::us::screens::s41::ram::pak_data_changed.addr + side, guard);
+                put_u8(::us::screens::s41::ram::model_reload.addr + side, reload);
+                put_u16(::us::screens::s41::ram::side_events.addr + 2 * side, 0x0101);
                 put_u8(us::frontend::ram::input_lock_bytes + side, 1);
                 put_u8(us::frontend::ram::input_lock_bytes + 1 - side, 1);
                 const size_t kits = kit_.call_count();
                 team_change(side, 0, quiet ? 1u : 0u);
-                EXPECT_EQ(u8(0x802B1134 + side), 39);
-                EXPECT_EQ(u16(0x802B1112 + 2 * side), preview ? 0x0101 : 0x0111);
+                EXPECT_EQ(u8(::us::screens::s41::ram::team_list_index.addr + side), 39);
+                EXPECT_EQ(u16(::us::screens::s41::ram::side_events.addr + 2 * side), preview ? 0x0101 : 0x0111);
                 const bool kit = !preview && !guard && !quiet;
                 ASSERT_EQ(kit_.call_count() - kits, kit ? 1u : 0u);
                 if (kit) {
                     EXPECT_EQ(static_cast<int8_t>(kit_.calls().back().arg(0)), side);
                 }
-                EXPECT_EQ(u8(0x802B119B + side), reload == 1 ? 2 : reload);
+                EXPECT_EQ(u8(::us::screens::s41::ram::model_reload.addr + side), reload == 1 ? 2 : reload);
                 EXPECT_EQ(u8(us::frontend::ram::input_lock_bytes + side), quiet ? 1 : 0);
                 EXPECT_EQ(u8(us::frontend::ram::input_lock_bytes + 1 - side), 1);
             }
@@ -135,25 +135,25 @@ TEST_F(TeamSelectSupport, MarkerPositionsByTagAndArrowPositionsBySet) {
         int16_t tag;
         uint32_t flag_at, pair_at; // 0: not written
     };
-    const Case cases[] = {{0, 0x802B113A, 0x802B113C}, {2, 0x802B113B, 0x802B113E}, {1, 0, 0x802B1140},
+    const Case cases[] = {{0, ::us::screens::s41::ram::presentation_flags.addr, ::us::screens::s41::ram::presentation_pairs}, {2, 0x802B113B, 0x802B113E}, {1, 0, 0x802B1140},
                           {3, 0, 0x802B1142},          {4, 0, 0},                   {-1, 0, 0},
-                          {0x0100, 0x802B113A, 0x802B113C}};
+                          {0x0100, ::us::screens::s41::ram::presentation_flags.addr, ::us::screens::s41::ram::presentation_pairs}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tag);
-        for (uint32_t a = 0x802B113A; a < 0x802B1154; a++) {
+        for (uint32_t a = ::us::screens::s41::ram::presentation_flags.addr; a < ::us::screens::s41::ram::side_kit.addr; a++) {
             put_u8(a, 0xEE);
         }
         put_u16(motion + 0x20, static_cast<uint16_t>(c.tag));
         run(s41::fn::record_marker_position, sprite, 0x11, 0x22, 0x33);
-        std::vector<uint8_t> expected(0x802B1154 - 0x802B113A, 0xEE);
+        std::vector<uint8_t> expected(::us::screens::s41::ram::side_kit.addr - ::us::screens::s41::ram::presentation_flags.addr, 0xEE);
         if (c.flag_at != 0) {
-            expected[c.flag_at - 0x802B113A] = 0x33;
+            expected[c.flag_at - ::us::screens::s41::ram::presentation_flags.addr] = 0x33;
         }
         if (c.pair_at != 0) {
-            expected[c.pair_at - 0x802B113A] = 0x11;
-            expected[c.pair_at + 1 - 0x802B113A] = 0x22;
+            expected[c.pair_at - ::us::screens::s41::ram::presentation_flags.addr] = 0x11;
+            expected[c.pair_at + 1 - ::us::screens::s41::ram::presentation_flags.addr] = 0x22;
         }
-        EXPECT_EQ(bytes(0x802B113A, 0x802B1154 - 0x802B113A), expected);
+        EXPECT_EQ(bytes(::us::screens::s41::ram::presentation_flags.addr, ::us::screens::s41::ram::side_kit.addr - ::us::screens::s41::ram::presentation_flags.addr), expected);
     }
     struct Arrow {
         uint8_t side;
@@ -165,7 +165,7 @@ TEST_F(TeamSelectSupport, MarkerPositionsByTagAndArrowPositionsBySet) {
                             {1, 0, 0x802B114E, 0x802B1152}};
     for (const Arrow& a : arrows) {
         SCOPED_TRACE(testing::Message() << "side " << int(a.side) << " set " << a.set);
-        for (uint32_t b = 0x802B1144; b < 0x802B1154; b++) {
+        for (uint32_t b = 0x802B1144; b < ::us::screens::s41::ram::side_kit.addr; b++) {
             put_u8(b, 0xEE);
         }
         run(s41::fn::record_arrow_positions, int32_t{a.side}, 1, 2, 3, 4, a.set);
@@ -189,21 +189,21 @@ TEST_F(TeamSelectSupport, ConfirmWatchersFollowTheRightSide) {
         uint32_t started; // 0: none
     };
     const Case cases[] = {
-        {&s41::fn::watch_side0_confirm_a, 0, 1, 0, 0, 0, 0x802B0AD0},
-        {&s41::fn::watch_side0_confirm_a, 0, 0, 0, 1, 0, 0x802B0A8C},
+        {&s41::fn::watch_side0_confirm_a, 0, 1, 0, 0, 0, ::us::screens::s41::ram::side0_confirmed_script_a},
+        {&s41::fn::watch_side0_confirm_a, 0, 0, 0, 1, 0, ::us::screens::s41::ram::side0_open_script_a},
         {&s41::fn::watch_side0_confirm_a, 1, 1, 0, 1, 0, 0},
-        {&s41::fn::watch_side0_confirm_b, 0, 1, 1, 0, 0, 0x802B0A3C},
-        {&s41::fn::watch_side0_confirm_b, 0, 0, 1, 1, 0, 0x802B0A28},
-        {&s41::fn::watch_side1_confirm_a, 1, 1, 0, 0, 0, 0x802B0AD8},
-        {&s41::fn::watch_side1_confirm_a, 1, 0, 1, 1, 1, 0x802B0B1C},
+        {&s41::fn::watch_side0_confirm_b, 0, 1, 1, 0, 0, ::us::screens::s41::ram::side0_confirmed_script_b},
+        {&s41::fn::watch_side0_confirm_b, 0, 0, 1, 1, 0, ::us::screens::s41::ram::side0_open_script_b},
+        {&s41::fn::watch_side1_confirm_a, 1, 1, 0, 0, 0, ::us::screens::s41::ram::side1_first_script_a},
+        {&s41::fn::watch_side1_confirm_a, 1, 0, 1, 1, 1, ::us::screens::s41::ram::side1_second_script_a},
         {&s41::fn::watch_side1_confirm_a, 2, 0, 1, 0, 0, 0},
-        {&s41::fn::watch_side1_confirm_a, 0, 0, 1, 0, 0, 0x802B0B1C},
-        {&s41::fn::watch_side1_confirm_a, 0, 1, 0, 0, 1, 0x802B0AD8},
+        {&s41::fn::watch_side1_confirm_a, 0, 0, 1, 0, 0, ::us::screens::s41::ram::side1_second_script_a},
+        {&s41::fn::watch_side1_confirm_a, 0, 1, 0, 0, 1, ::us::screens::s41::ram::side1_first_script_a},
         {&s41::fn::watch_side1_confirm_a, 0, 1, 1, 0, 1, 0},
-        {&s41::fn::watch_side1_confirm_b, 1, 1, 0, 0, 0, 0x802B0A4C},
-        {&s41::fn::watch_side1_confirm_b, 1, 0, 0, 1, 0, 0x802B0A60},
-        {&s41::fn::watch_side1_confirm_b, 0, 0, 1, 0, 0, 0x802B0A60},
-        {&s41::fn::watch_side1_confirm_b, 0, 0, 0, 0, 1, 0x802B0A4C},
+        {&s41::fn::watch_side1_confirm_b, 1, 1, 0, 0, 0, ::us::screens::s41::ram::side1_first_script_b},
+        {&s41::fn::watch_side1_confirm_b, 1, 0, 0, 1, 0, ::us::screens::s41::ram::side1_second_script_b},
+        {&s41::fn::watch_side1_confirm_b, 0, 0, 1, 0, 0, ::us::screens::s41::ram::side1_second_script_b},
+        {&s41::fn::watch_side1_confirm_b, 0, 0, 0, 0, 1, ::us::screens::s41::ram::side1_first_script_b},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.watcher->name << " shared " << int(c.shared) << " confirmed " << int(c.confirmed0)
@@ -250,7 +250,7 @@ protected:
         // The six source tables, halfword e of table k = 0x1000 * (k + 1) + 0x10 * k + e.
         for (uint32_t k = 0; k < 6; k++) {
             for (uint32_t e = 0; e < 6; e++) {
-                put_u16(0x802AE08C + 12 * k + 2 * e, static_cast<uint16_t>(0x1000 * (k + 1) + 0x10 * k + e));
+                put_u16(::us::screens::s41::ram::team_entry_sources + 12 * k + 2 * e, static_cast<uint16_t>(0x1000 * (k + 1) + 0x10 * k + e));
             }
         }
         for (uint32_t a = us::frontend::shared::ram::special_team_records;
@@ -295,7 +295,7 @@ TEST_F(TeamEntries, CustomAndPakEntriesByReadySides) {
         for (uint32_t a = entries; a < entries + 504; a++) {
             put_u8(a, 0xAA);
         }
-        put_u8(0x802B1196, c.ready0);
+        put_u8(::us::screens::s41::ram::pak_ready.addr, c.ready0);
         put_u8(0x802B1197, c.ready1);
         run(s41::fn::refresh_custom_team_entries);
         for (uint32_t side = 0; side < 2; side++) {
@@ -321,7 +321,7 @@ TEST_F(TeamEntries, TheSixteenUnlockCases) {
         const bool bit4 = bits & 1, code_a = bits & 2, bit2 = bits & 4, code_b = bits & 8;
         SCOPED_TRACE(testing::Message() << "0x04 " << bit4 << " code a " << code_a << " 0x02 " << bit2 << " code b " << code_b);
         for (uint32_t i = 0; i < 6; i++) {
-            put_u8(0x802AD260 + 5 * i, 0);
+            put_u8(::us::screens::s41::ram::item_open_records + 5 * i, 0);
             put_u8(0x802AD261 + 5 * i, 0x5A);
         }
         put_u8(us::frontend::ram::option_unlock_bits.addr,
@@ -332,23 +332,23 @@ TEST_F(TeamEntries, TheSixteenUnlockCases) {
         const bool a = bit4 || code_a, b = bit2 || code_b;
         for (uint32_t i = 0; i < 6; i++) {
             const bool open = (i < 2 && a) || (i >= 2 && b);
-            EXPECT_EQ(u8(0x802AD260 + 5 * i), open ? 1 : 0) << "item " << i;
+            EXPECT_EQ(u8(::us::screens::s41::ram::item_open_records + 5 * i), open ? 1 : 0) << "item " << i;
             EXPECT_EQ(u8(0x802AD261 + 5 * i), 0x5A);
         }
         run(s41::fn::clear_item_open_flags);
         for (uint32_t i = 0; i < 6; i++) {
-            EXPECT_EQ(u8(0x802AD260 + 5 * i), 0);
+            EXPECT_EQ(u8(::us::screens::s41::ram::item_open_records + 5 * i), 0);
         }
     }
     // Opening closes nothing.
     for (uint32_t i = 0; i < 6; i++) {
-        put_u8(0x802AD260 + 5 * i, 1);
+        put_u8(::us::screens::s41::ram::item_open_records + 5 * i, 1);
     }
     put_u8(us::frontend::ram::option_unlock_bits.addr, 0);
     put_u16(us::gfx2d::ram::unlock_code_a.addr, 0);
     put_u16(us::gfx2d::ram::unlock_code_b.addr, 0);
     run(s41::fn::open_items_by_unlocks);
-    EXPECT_EQ(u8(0x802AD260 + 25), 1);
+    EXPECT_EQ(u8(::us::screens::s41::ram::item_open_records + 25), 1);
 }
 
 } // namespace

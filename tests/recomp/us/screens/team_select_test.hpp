@@ -12,6 +12,7 @@
 #include "us_common/addresses/frontend.hpp"
 #include "us_common/addresses/frontend_shared.hpp"
 #include "us_common/match_setup.hpp"
+#include "us_common/addresses/screens.hpp"
 
 namespace us_test {
 
@@ -22,8 +23,8 @@ constexpr uint32_t settings = us::ram::settings_block;
 constexpr uint32_t kept_item = us::frontend::shared::ram::match_option_bytes, kept_category = 0x80130B4F,
                    kept_pak = us::frontend::ram::saved_squad_flags.addr,
                    kept_kit = us::frontend::ram::second_colour_bytes;
-constexpr uint32_t confirmed = 0x802AD018, previewing = 0x802AD01C;
-constexpr uint32_t model_objects = 0x802B1728;
+constexpr uint32_t confirmed = ::us::screens::s41::ram::side_confirmed.addr, previewing = ::us::screens::s41::ram::side_previewing.addr;
+constexpr uint32_t model_objects = ::us::screens::s41::ram::team_models.addr;
 
 inline std::string at(const std::string& what, int frame) { return what + "@" + std::to_string(frame); }
 inline int8_t s8(uint8_t v) { return static_cast<int8_t>(v); }

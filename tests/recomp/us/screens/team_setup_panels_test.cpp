@@ -10,6 +10,7 @@
 #include "prematch_sprite_test.hpp"
 #include "support/fatal.hpp"
 #include "us_common/addresses/frontend.hpp"
+#include "us_common/addresses/prematch_screens.hpp"
 
 namespace {
 
@@ -114,7 +115,7 @@ TEST_F(TeamSetupPanels, RolePanelImagesByItemAndNoneAboveTheFifth) {
 TEST_F(TeamSetupPanels, TheSubstitutionCounterShowsWhatIsLeft) {
     std::vector<std::string> log;
     support::RoutineStub tables(fn::init_elements_from_table, [&](uint8_t*, recomp_context* c) {
-        log.push_back("table " + std::to_string(static_cast<uint32_t>(c->r5) - 0x802D5CECu));
+        log.push_back("table " + std::to_string(static_cast<uint32_t>(c->r5) - ::us::screens::s36::ram::subs_counter_tables));
     });
     support::RoutineStub byte12(fn::set_element_byte12,
                                 [&](uint8_t*, recomp_context* c) { log.push_back("byte12 " + std::to_string(c->r5)); });

@@ -17,6 +17,7 @@
 #include "us_common/competition.hpp"
 #include "us_common/match_setup.hpp"
 #include "us_common/teams.hpp"
+#include "us_common/addresses/screens.hpp"
 
 namespace {
 
@@ -135,7 +136,7 @@ protected:
 TEST_F(TeamStats, BuildGivesEveryPageValueTheTablesName) {
     std::mt19937 rng(1234);
     const auto byte = [&] { return static_cast<uint8_t>(rng() % 256); };
-    constexpr uint32_t labels = 0x802B1A48;
+    constexpr uint32_t labels = ::us::screens::s38::ram::team_stats_item_labels.addr;
     for (uint32_t i = 0; i < 13; i++) {
         put_u32(labels + 4 * i, 0x80400000 + 0x10 * i);
     }
@@ -309,9 +310,9 @@ protected:
         put_u32(value, fraction);
         for (uint32_t p = 0; p < 4; p++) {
             for (uint32_t row = 0; row < 12; row++) {
-                put_u16(0x802B1B04 + 0x30 * p + 2 * row, static_cast<uint16_t>(100 + 10 * p + row));
+                put_u16(::us::screens::s38::ram::team_stats_value_x + 0x30 * p + 2 * row, static_cast<uint16_t>(100 + 10 * p + row));
                 // Page 0 has no fraction parts; on the others every row has one but row 11.
-                put_u16(0x802B1B04 + 0x30 * p + 0x18 + 2 * row, p == 0 || row == 11 ? 0 : static_cast<uint16_t>(200 + row));
+                put_u16(::us::screens::s38::ram::team_stats_value_x + 0x30 * p + 0x18 + 2 * row, p == 0 || row == 11 ? 0 : static_cast<uint16_t>(200 + row));
             }
         }
     }
@@ -496,7 +497,7 @@ TEST_F(TeamStatsCells, RowsAndRowCellsShowOnlyTheRowsOfPagesZeroToThree) {
     for (uint32_t p = 0; p < 4; p++) {
         put_u8(s38::ram::team_stats_row_counts.addr + p, counts[p]);
         // Page p's label list: entry r names a record whose first word is the label image.
-        put_u32(0x802B1AF4 + 4 * p, 0x80352000 + 0x100 * p);
+        put_u32(::us::screens::s38::ram::team_stats_row_labels.addr + 4 * p, 0x80352000 + 0x100 * p);
         for (uint32_t r = 0; r < 12; r++) {
             put_u32(0x80352000 + 0x100 * p + 4 * r, 0x80353000 + 0x100 * p + 0x10 * r);
             put_u32(0x80353000 + 0x100 * p + 0x10 * r, 0x80400000 + 0x100 * p + r);
@@ -666,8 +667,8 @@ TEST_F(TeamStatsCells, NotablePlayersWithoutAFigureEndTheirCell) {
 TEST_F(TeamStatsCells, SquadLinesAlternateBlackAndGrey) {
     support::RoutineStub rgb(fn::set_sprite_rgb);
     for (uint16_t p = 0; p < 4; p++) {
-        put_u16(0x802B1C0C + 2 * p, static_cast<uint16_t>(7 + p));
-        put_u16(0x802B1C38 + 2 * p, static_cast<uint16_t>(30 + 12 * p));
+        put_u16(::us::screens::s38::ram::squad_line_x.addr + 2 * p, static_cast<uint16_t>(7 + p));
+        put_u16(::us::screens::s38::ram::squad_line_y.addr + 2 * p, static_cast<uint16_t>(30 + 12 * p));
         line(p);
         EXPECT_EQ(run(s38::fn::place_squad_line, sprite, motion), 0u);
         EXPECT_EQ(position_.calls().back().arg(1), 7u + p);

@@ -198,7 +198,7 @@ TEST_F(TacticsFlags, RowsAndLinesWithTheirBackRows) {
     const Item items[] = {
         {s33::ram::row_cursor.addr, 11, us::ram::menu_grid.addr, s33::fn::player_flags_up_handler,
          s33::fn::player_flags_down_handler, s33::fn::player_flags_a_handler, s33::fn::player_flags_b_handler},
-        {s33::ram::line_cursor.addr, 3, 0x802B5ECC, s33::fn::line_flags_up_handler, s33::fn::line_flags_down_handler,
+        {s33::ram::line_cursor.addr, 3, ::us::screens::s33::ram::line_grid, s33::fn::line_flags_up_handler, s33::fn::line_flags_down_handler,
          s33::fn::line_flags_a_handler, s33::fn::line_flags_b_handler},
     };
     for (const Item& it : items) {

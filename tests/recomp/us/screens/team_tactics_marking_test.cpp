@@ -177,12 +177,12 @@ TEST_F(TacticsMarking, AnAssignmentLocksInputAndWaitsSixteenFrames) {
     EXPECT_EQ(u8(s33::ram::marking_view.addr), 1);
     put_u8(s33::ram::opponent_row_cursor.addr, 9);
     run(s33::fn::marking_a_handler, 0u, 0u);
-    EXPECT_EQ(log.take(), (std::vector<std::string>{"wait(" + std::to_string(int32_t(0x802B21E8)) + ",16)"}));
+    EXPECT_EQ(log.take(), (std::vector<std::string>{"wait(" + std::to_string(int32_t(::us::screens::s33::fn::marking_resume_step.addr.vram)) + ",16)"}));
     EXPECT_EQ(u8(lock_bytes + 1), 1);
     EXPECT_EQ(u8(lock_bytes), 0);
     EXPECT_EQ(state(), 4) << "the state holds until the wait is over";
     run(s33::fn::marking_resume_step);
-    EXPECT_EQ(log.take(), (std::vector<std::string>{"next(" + std::to_string(int32_t(0x802B1DBC)) + ")"}));
+    EXPECT_EQ(log.take(), (std::vector<std::string>{"next(" + std::to_string(int32_t(::us::screens::s33::fn::tactics_frame_step.addr.vram)) + ")"}));
     EXPECT_EQ(state(), 3);
     EXPECT_EQ(u8(s33::ram::marking_view.addr), 0);
 }

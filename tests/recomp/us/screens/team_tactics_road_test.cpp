@@ -42,27 +42,27 @@ protected:
     TacticsScreenRoad() {
         std::vector<us::routine_id> handlers = {s33::fn::func_802B1E2C_ovl_3F6670, s33::fn::tactics_b_handler, s33::fn::tactics_up_handler,
                                                 s33::fn::tactics_down_handler,      s33::fn::tactics_left_handler, s33::fn::tactics_right_handler};
-        put_handlers(33, 0x802B7E04, {handlers[0], handlers[1], handlers[2], handlers[3], handlers[4], handlers[5]});
+        put_handlers(33, ::us::screens::s33::ram::tactics_handler_table.addr, {handlers[0], handlers[1], handlers[2], handlers[3], handlers[4], handlers[5]});
         for (uint32_t code = 6; code < 15; code++) {
             const uint32_t at = recorders + 0x10 * (code - 6);
-            put_section_u32(33, 0x802B7E04 + 4 * code, at);
+            put_section_u32(33, ::us::screens::s33::ram::tactics_handler_table.addr + 4 * code, at);
             codes_.push_back(std::make_unique<support::RoutineStub>(recomp::fn_addr{at}));
             codes_.back()->does([this, code](uint8_t*, recomp_context*) { note("code " + std::to_string(code)); });
         }
         // Item 1's A and B and all of item 2's handlers in the item tables (A, B, up, down, left,
         // right); the main menu's grid walks its six items, the row grid its rows with the back
         // row (11) below row 10.
-        put_section_u32(33, 0x802B7E40, s33::fn::marking_a_handler.addr.vram);
-        put_section_u32(33, 0x802B7E70, s33::fn::marking_b_handler.addr.vram);
-        const uint32_t tables[6] = {0x802B7E40, 0x802B7E70, 0x802B7E84, 0x802B7E98, 0x802B7EAC, 0x802B7EC0};
+        put_section_u32(33, ::us::screens::s33::ram::item_a_handlers.addr, s33::fn::marking_a_handler.addr.vram);
+        put_section_u32(33, ::us::screens::s33::ram::item_b_handlers.addr, s33::fn::marking_b_handler.addr.vram);
+        const uint32_t tables[6] = {::us::screens::s33::ram::item_a_handlers.addr, ::us::screens::s33::ram::item_b_handlers.addr, ::us::screens::s33::ram::item_up_handlers.addr, ::us::screens::s33::ram::item_down_handlers.addr, ::us::screens::s33::ram::item_left_handlers.addr, ::us::screens::s33::ram::item_right_handlers.addr};
         const us::routine_id item2[6] = {s33::fn::player_flags_a_handler,   s33::fn::player_flags_b_handler,
                                          s33::fn::player_flags_up_handler,  s33::fn::player_flags_down_handler,
                                          s33::fn::player_flag_left_handler, s33::fn::player_flag_right_handler};
         for (uint32_t t = 0; t < 6; t++) {
             put_section_u32(33, tables[t] + 4, item2[t].addr.vram);
         }
-        put_grid(33, 0x802B5E38, 6, [](uint8_t k) { return k == 0 ? 0 : k - 1; }, [](uint8_t k) { return k == 5 ? 5 : k + 1; });
-        put_grid(33, 0x802B5E58, 12, [](uint8_t k) { return k == 0 ? 0 : k - 1; }, [](uint8_t k) { return k == 11 ? 11 : k + 1; });
+        put_grid(33, ::us::screens::s33::ram::main_grid, 6, [](uint8_t k) { return k == 0 ? 0 : k - 1; }, [](uint8_t k) { return k == 5 ? 5 : k + 1; });
+        put_grid(33, ::us::screens::s33::ram::row_grid, 12, [](uint8_t k) { return k == 0 ? 0 : k - 1; }, [](uint8_t k) { return k == 11 ? 11 : k + 1; });
         load_p();
         put_u8(side_byte, 0);
         put_u32(us::ram::setup_team_record.addr, team0);

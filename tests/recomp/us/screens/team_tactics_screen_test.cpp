@@ -73,7 +73,7 @@ protected:
 // cursors at their back rows and the front-end bytes.
 TEST_F(TeamTacticsScreen, TheWorkStateIsBuiltFromBothTeams) {
     put_u8(cursor_byte, 4);
-    fill_rdram(0x802B7EE0, 0xAA, 0x50);
+    fill_rdram(::us::screens::s33::ram::main_cursor_changed.addr, 0xAA, 0x50);
     run(s33::fn::tactics_init_work_state);
     std::vector<uint8_t> own, opp, targets, inverse(11, 0);
     for (uint32_t i = 0; i < 11; i++) {
@@ -88,8 +88,8 @@ TEST_F(TeamTacticsScreen, TheWorkStateIsBuiltFromBothTeams) {
     EXPECT_EQ(bytes(s33::ram::opp_position_bytes.addr, 11), opp);
     EXPECT_EQ(bytes(s33::ram::marking_target.addr, 11), targets);
     EXPECT_EQ(bytes(s33::ram::marking_inverse.addr, 11), inverse);
-    EXPECT_EQ(bytes(0x802B7EE0, 9), (std::vector<uint8_t>{0, 0, 0, 0, 0, 0, 0, 0, 2}));
-    EXPECT_EQ(bytes(0x802B7F15, 10), (std::vector<uint8_t>{0, 0, 11, 1, 3, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(bytes(::us::screens::s33::ram::main_cursor_changed.addr, 9), (std::vector<uint8_t>{0, 0, 0, 0, 0, 0, 0, 0, 2}));
+    EXPECT_EQ(bytes(::us::screens::s33::ram::marking_view.addr, 10), (std::vector<uint8_t>{0, 0, 11, 1, 3, 0, 0, 0, 0, 0}));
     EXPECT_EQ(u8(layer_effects), 3);
     EXPECT_EQ(u8(menu_active), 1);
     EXPECT_EQ(u8(list_open), 0);
@@ -215,8 +215,8 @@ TEST_F(TeamTacticsScreen, ASideWithoutAControllerGetsTheDefaultsAndTheNotice) {
     EXPECT_EQ(
         log.take(),
         (std::vector<std::string>{
-            "cpu(1)", "reset side", "screen(" + std::to_string(int32_t(0x802B5EF4)) + ")",
-            "sprite(" + std::to_string(int32_t(0x802B7DE4)) + ")", "draw states", "layers a", "layers b", "layers 1-2",
+            "cpu(1)", "reset side", "screen(" + std::to_string(int32_t(::us::screens::s33::ram::team_screen_data)) + ")",
+            "sprite(" + std::to_string(int32_t(::us::screens::s33::ram::team_screen_skip_sprite)) + ")", "draw states", "layers a", "layers b", "layers 1-2",
             "defaults(1)", "finish",
             "entry(" + std::to_string(int32_t(us::frontend::shared::fn::step_timed_screen_wait.addr.vram)) + ",40)"}));
     EXPECT_EQ(u16(task + 0x20), 96);
@@ -276,11 +276,11 @@ TEST_F(TeamTacticsScreen, TheSetUpRunsItsStepsInOrder) {
     log.add_with_args(en::begin_screen_entry, "entry", 2);
     put_u16(0x8013DF14, 0);
     run(s33::fn::tactics_screen_setup, 0u, 0u);
-    EXPECT_EQ(log.take(), (std::vector<std::string>{"reset side", "screen(" + std::to_string(int32_t(0x802B5EF4)) + ")", "flag 08",
+    EXPECT_EQ(log.take(), (std::vector<std::string>{"reset side", "screen(" + std::to_string(int32_t(::us::screens::s33::ram::team_screen_data)) + ")", "flag 08",
                                                     "repeat(3840,18,4)", "work state", "team objects", "blocks(16)",
-                                                    "sprite(" + std::to_string(int32_t(0x802B7054)) + ")", "main grid",
+                                                    "sprite(" + std::to_string(int32_t(::us::screens::s33::ram::team_screen_root)) + ")", "main grid",
                                                     "clip(0,131,53,202)", "draw states", "layers a", "layers b", "layers 1-2",
-                                                    "finish", "entry(" + std::to_string(int32_t(0x802B1D88)) + ",40)"}));
+                                                    "finish", "entry(" + std::to_string(int32_t(::us::screens::s33::fn::tactics_wait_entry.addr.vram)) + ",40)"}));
     EXPECT_EQ(u16(0x8013DF14), 1);
 }
 

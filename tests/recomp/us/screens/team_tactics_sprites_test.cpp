@@ -34,8 +34,8 @@ namespace sh = us::frontend::shared::fn;
 namespace en = us::engine::fn;
 
 constexpr uint32_t team0 = us::ram::team_records.addr, team1 = 0x801A92B4;
-constexpr uint32_t view = 0x802B7F15, opp_side = 0x802B7F16, row = 0x802B7F17, opp_row = 0x802B7F18, line_cursor = 0x802B7F19;
-constexpr uint32_t busy = 0x802B7EE7;
+constexpr uint32_t view = ::us::screens::s33::ram::marking_view.addr, opp_side = ::us::screens::s33::ram::opponent_side.addr, row = ::us::screens::s33::ram::row_cursor.addr, opp_row = ::us::screens::s33::ram::opponent_row_cursor.addr, line_cursor = ::us::screens::s33::ram::line_cursor.addr;
+constexpr uint32_t busy = ::us::screens::s33::ram::marking_busy.addr;
 
 using us_test::call;
 
@@ -141,12 +141,12 @@ TEST_F(TacticsSprites, FadesReachTheirEndsAndStay) {
 
 TEST_F(TacticsSprites, RowCursorByItemStateAndLineSize) {
     for (uint32_t r = 0; r < 12; r++) {
-        put_u16(0x802B7148 + 2 * r, uint16_t(30 + 10 * r));
+        put_u16(::us::screens::s33::ram::row_y + 2 * r, uint16_t(30 + 10 * r));
     }
     for (uint32_t n = 0; n < 6; n++) {
-        put_u32(0x802B6360 + 4 * n, 0x7000 + n);
+        put_u32(::us::screens::s33::ram::row_cursor_shapes + 4 * n, 0x7000 + n);
     }
-    put_bytes(0x802B719C, std::string("\x01\x02\x03\x00", 4)); // line codes of cursor rows 0-3
+    put_bytes(::us::screens::s33::ram::sprite_line_codes, std::string("\x01\x02\x03\x00", 4)); // line codes of cursor rows 0-3
     put_u8(row, 7);
     struct Case {
         uint8_t item, state, line_row;
@@ -187,7 +187,7 @@ TEST_F(TacticsSprites, ViewSwitchSlidesAndWaitsFourFrames) {
                           {4, 1, 0},          {3, 2, 0},          {4, 4, 0},          {0, 2, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << int(c.seen) << " -> " << int(c.state));
-        put_u8(0x802B6B44, c.seen);
+        put_u8(::us::screens::s33::ram::slide_panel_state.addr, c.seen);
         open(1, c.state);
         std::vector<std::string> want;
         if (c.script != 0) {
@@ -195,7 +195,7 @@ TEST_F(TacticsSprites, ViewSwitchSlidesAndWaitsFourFrames) {
                     call("saved", {int32_t(s33::fn::view_slide_wait.addr.vram)})};
         }
         EXPECT_EQ(step(s33::fn::view_slide_step), with_update(want));
-        EXPECT_EQ(u8(0x802B6B44), c.state);
+        EXPECT_EQ(u8(::us::screens::s33::ram::slide_panel_state.addr), c.state);
     }
     EXPECT_EQ(step(s33::fn::view_slide_wait), (std::vector<std::string>{call("wait", {int32_t(s33::fn::view_slide_return.addr.vram), 4})}));
     EXPECT_EQ(step(s33::fn::view_slide_return), (std::vector<std::string>{call("next", {int32_t(s33::fn::view_slide_step.addr.vram)})}));
@@ -215,8 +215,8 @@ TEST_F(TacticsSprites, BackRowPanelFollowsTheCursors) {
         {3, 4, 3, 0x80, 0, {call("start", {int32_t(motion), 0, 0}), slide}},
         {3, 11, 1, 0x80, 0, {call("start", {int32_t(motion), 176, 0}), slide}},
         {4, 4, 1, 0x80, 0, {call("start", {int32_t(motion), 0, 0}), slide}},
-        {1, 11, 0, 0x10, 0, {call("motion", {sp, 0x802B7A08, 0})}},
-        {1, 11, 0, 0x10, 1, {call("motion", {sp, 0x802B79FC, 0})}},
+        {1, 11, 0, 0x10, 0, {call("motion", {sp, ::us::screens::s33::ram::own_view_panel_script, 0})}},
+        {1, 11, 0, 0x10, 1, {call("motion", {sp, ::us::screens::s33::ram::opponent_view_panel_script, 0})}},
         {1, 5, 0, 0x10, 1, {}},
         {1, 11, 0, 0x90, 1, {call("start", {int32_t(motion), 0, 0}), slide}},
     };
@@ -233,7 +233,7 @@ TEST_F(TacticsSprites, BackRowPanelFollowsTheCursors) {
 
 TEST_F(TacticsSprites, TeamObjectsTitlesAndTheOpponentViewWatch) {
     constexpr uint32_t own_object = 0x80320000, opp_object = 0x80320100;
-    put_u32(0x802B7F20, own_object);
+    put_u32(::us::screens::s33::ram::team_objects.addr, own_object);
     put_u32(0x802B7F24, opp_object);
     log_.add_with_args(en::set_object_flag_4000, "set 4000", 1);
     log_.add_with_args(en::clear_object_flag_4000, "clear 4000", 1);
@@ -281,15 +281,15 @@ TEST_F(TacticsSprites, TeamObjectsTitlesAndTheOpponentViewWatch) {
     };
     for (const Watch& w : {Watch{3, 4, true}, Watch{4, 3, true}, Watch{4, 0, true}, Watch{2, 3, false}, Watch{4, 4, false}}) {
         SCOPED_TRACE(testing::Message() << int(w.seen) << " -> " << int(w.state));
-        put_u8(0x802B61D4, w.seen);
+        put_u8(::us::screens::s33::ram::watched_state.addr, w.seen);
         open(1, w.state);
         EXPECT_EQ(step(s33::fn::tactics_state4_watch_step),
                   with_update(w.raised ? std::vector<std::string>{call("flag b", {0x10000})} : std::vector<std::string>{}));
-        EXPECT_EQ(u8(0x802B61D4), w.state);
+        EXPECT_EQ(u8(::us::screens::s33::ram::watched_state.addr), w.state);
     }
     // The side title: its state-2 script once, the state-3 script every frame of states 3 and 4.
     put_u8(side_byte, 1);
-    put_u8(0x802B63AC, 0);
+    put_u8(::us::screens::s33::ram::title_script_started.addr, 0);
     open(1, 2);
     EXPECT_EQ(step(s33::fn::side_title_step), with_update({call("script", {sp, 0x803F3740})}));
     EXPECT_EQ(step(s33::fn::side_title_step), with_update({}));
@@ -304,8 +304,8 @@ TEST_F(TacticsSprites, TopicPagesAndResetDisplays) {
     put_u32(s33::ram::topic_page_images.addr, topics);
     put_u32(topics + 4 * 2, pages);
     put_u32(pages + 4 * 3, 0x80395678);
-    put_u8(0x802B7F1A, 2); // topic
-    put_u8(0x802B7F1B, 3); // page
+    put_u8(::us::screens::s33::ram::topic_cursor.addr, 2); // topic
+    put_u8(::us::screens::s33::ram::topic_page.addr, 3); // page
     log_.add_with_args(us::scene3d::fn::init_element_with_image, "", 0, 0, [this](recomp_context* c) {
         log_.note(call("image", {reg(c->r4), reg(c->r5), reg(c->r6), reg(c->r7), stack_arg(c, 0)}));
     });
@@ -320,24 +320,24 @@ TEST_F(TacticsSprites, TopicPagesAndResetDisplays) {
     flags = 0x20;
     EXPECT_EQ(step(s33::fn::page_image_step), (std::vector<std::string>{call("free", {int32_t(chain)}), "end"}));
     // The topic's sprites come with the page and go with the list.
-    put_u32(0x803EF068 + 4 * 2, 0x803A0000);
+    put_u32(::us::screens::s33::ram::topic_sprites + 4 * 2, 0x803A0000);
     open(4, 3);
     EXPECT_EQ(step(s33::fn::topic_sprite_step), with_update({call("sprite task", {int32_t(0x803A0000)})}));
     open(4, 1);
     EXPECT_EQ(step(s33::fn::topic_sprite_step), with_update({"kill children"}));
     // The page panel: the list's picture and slide, or the page's with flag B 0x8000 cleared; at
     // the topic's place while flag B 0x8000 is set.
-    EXPECT_EQ(step(s33::fn::page_panel_step), with_update({call("picture", {sp, int32_t(0x802B546C)}), call("motion", {sp, int32_t(0x802B7A64), 0})}));
+    EXPECT_EQ(step(s33::fn::page_panel_step), with_update({call("picture", {sp, int32_t(::us::screens::s33::ram::page_panel_list_picture)}), call("motion", {sp, int32_t(::us::screens::s33::ram::page_panel_list_script), 0})}));
     open(4, 3);
     EXPECT_EQ(step(s33::fn::page_panel_step),
-              with_update({call("mask b", {int32_t(0xFFFF7FFF)}), call("picture", {sp, int32_t(0x802AC19C)}), call("motion", {sp, int32_t(0x802B7A48), 0})}));
+              with_update({call("mask b", {int32_t(0xFFFF7FFF)}), call("picture", {sp, int32_t(0x802AC19C)}), call("motion", {sp, int32_t(::us::screens::s33::ram::page_panel_page_script), 0})}));
     flags = 0;
     flag_b.returns(1);
-    put_u32(0x802B7ADC + 4 * 2, (uint32_t(150) << 16) | 44);
+    put_u32(::us::screens::s33::ram::topic_panel_places + 4 * 2, (uint32_t(150) << 16) | 44);
     EXPECT_EQ(step(s33::fn::page_panel_step), with_update({call("at", {sp, 150, 44})}));
     // Item 5: the choice cursor by choice, the wording by state, the confirmation's picture.
     for (uint32_t c = 0; c < 4; c++) {
-        put_u16(0x802B7178 + 2 * c, uint16_t(70 + 10 * c));
+        put_u16(::us::screens::s33::ram::reset_choice_y + 2 * c, uint16_t(70 + 10 * c));
     }
     const std::vector<int32_t> colours[] = {{25, 255, 134}, {6, 150, 255}, {6, 150, 255}, {255, 50, 90}};
     for (uint8_t c = 0; c < 4; c++) {
@@ -349,14 +349,14 @@ TEST_F(TacticsSprites, TopicPagesAndResetDisplays) {
         for (uint8_t after_match : {0, 1}) {
             open(5, state);
             put_u8(us::ram::match_in_progress.addr, after_match);
-            const std::string wording = state == 3   ? call("elements", {int32_t(chain), int32_t(0x802B6E54), 1})
-                                        : state == 1 ? call("elements", {int32_t(chain), int32_t(after_match ? 0x802B6E48 : 0x802B6E3C), 1})
+            const std::string wording = state == 3   ? call("elements", {int32_t(chain), int32_t(::us::screens::s33::ram::reset_entry_confirm), 1})
+                                        : state == 1 ? call("elements", {int32_t(chain), int32_t(after_match ? ::us::screens::s33::ram::reset_entry_after_match : ::us::screens::s33::ram::reset_entry_plain), 1})
                                                      : call("hide", {sp});
             EXPECT_EQ(step(s33::fn::list_elements_step), with_update({call("show", {sp}), wording}));
         }
     }
     open(5, 3);
-    put_u8(0x802B6EA0, 0);
+    put_u8(::us::screens::s33::ram::shown_confirmation.addr, 0);
     put_u8(us::frontend::shared::ram::menu_cursor.addr, 1);
     EXPECT_EQ(step(s33::fn::confirm_show_step), with_update({call("show", {sp}), call("id", {sp, 35})}));
     EXPECT_EQ(step(s33::fn::confirm_show_step), with_update({call("show", {sp})}));
@@ -376,9 +376,9 @@ TEST_F(TacticsSprites, TopicPagesAndResetDisplays) {
 // in state 0) and painted by its shared painter; the toggles' repaints on their triggers only.
 TEST_F(TacticsSprites, RowFieldsArePlacedAndPaintedByTheirPainters) {
     for (uint32_t r = 0; r < 12; r++) {
-        put_u16(0x802B7130 + 2 * r, uint16_t(100 + r));
-        put_u16(0x802B7148 + 2 * r, uint16_t(200 + r));
-        put_u16(0x802B7160 + 2 * r, uint16_t(300 + r));
+        put_u16(::us::screens::s33::ram::menu_row_y + 2 * r, uint16_t(100 + r));
+        put_u16(::us::screens::s33::ram::row_y + 2 * r, uint16_t(200 + r));
+        put_u16(::us::screens::s33::ram::opponent_row_y + 2 * r, uint16_t(300 + r));
     }
     struct Field {
         const us::routine_id* id;
@@ -424,18 +424,18 @@ TEST_F(TacticsSprites, RowFieldsArePlacedAndPaintedByTheirPainters) {
     };
     const Toggle toggles[] = {
         {&s33::fn::own_row_toggle_a_step, 0x802B7EE6, &sh::show_refresh_slot_badge_pair},
-        {&s33::fn::own_row_toggle_b_step, 0x802B7EE5, &sh::refresh_slot_state_script},
+        {&s33::fn::own_row_toggle_b_step, ::us::screens::s33::ram::toggle_triggers.addr, &sh::refresh_slot_state_script},
         {&s33::fn::opp_row_toggle_a_step, 0x802B7EE6, &sh::show_refresh_packed_slot_badge_pair},
-        {&s33::fn::opp_row_toggle_b_step, 0x802B7EE5, &sh::refresh_packed_slot_state_script},
+        {&s33::fn::opp_row_toggle_b_step, ::us::screens::s33::ram::toggle_triggers.addr, &sh::refresh_packed_slot_state_script},
     };
     for (const Toggle& t : toggles) {
         SCOPED_TRACE(t.id->name);
-        put_u8(0x802B7EE5, 0);
+        put_u8(::us::screens::s33::ram::toggle_triggers.addr, 0);
         put_u8(0x802B7EE6, 0);
         painters.take();
         EXPECT_EQ(step(*t.id), with_update({}));
         EXPECT_TRUE(painters.take().empty());
-        put_u8(t.trigger == 0x802B7EE5 ? 0x802B7EE6 : 0x802B7EE5, 1); // the other toggle's trigger
+        put_u8(t.trigger == ::us::screens::s33::ram::toggle_triggers.addr ? 0x802B7EE6 : ::us::screens::s33::ram::toggle_triggers.addr, 1); // the other toggle's trigger
         EXPECT_EQ(step(*t.id), with_update({}));
         EXPECT_TRUE(painters.take().empty());
         put_u8(t.trigger, 1);
@@ -489,7 +489,7 @@ TEST_F(TacticsSprites, StepVisibilityOverStatesItemsAndViews) {
         }
     }
     // The opponent row cursor: on the opponent's row, hidden while the shoulder view shows it.
-    put_u16(0x802B7160 + 2 * 6, 77);
+    put_u16(::us::screens::s33::ram::opponent_row_y + 2 * 6, 77);
     put_u8(opp_row, 6);
     for (uint8_t b : {0, 2, 3}) {
         put_u8(busy, b);
@@ -564,7 +564,7 @@ TEST_F(TacticsPlates, RowPlateLooksByItem) {
     put_u8(opp_row, 3);
     put_u8(team0 + 0xE48, 2);
     put_u8(team1 + 0xE48, 9);
-    put_bytes(0x802B719C, std::string("\x01\x02\x03\x00", 4));
+    put_bytes(::us::screens::s33::ram::sprite_line_codes, std::string("\x01\x02\x03\x00", 4));
     put_u8(line_cursor, 1);
     line_sizes[1] = 4;
     line_sizes[2] = 3;
@@ -589,7 +589,7 @@ TEST_F(TacticsPlates, RowPlateLooksByItem) {
         flags = c.flags;
         EXPECT_EQ(step(s33::fn::row_plate_step), with_update(c.look));
     }
-    EXPECT_EQ(bytes(0x802B6B41, 3), (std::vector<uint8_t>{4, 3, 3})) << "the line sizes kept for item 3";
+    EXPECT_EQ(bytes(::us::screens::s33::ram::kept_line_sizes.addr, 3), (std::vector<uint8_t>{4, 3, 3})) << "the line sizes kept for item 3";
 }
 
 TEST_F(TacticsPlates, LargePlatesSlideByStateChangeAndViewSwitch) {
@@ -606,9 +606,9 @@ TEST_F(TacticsPlates, LargePlatesSlideByStateChangeAndViewSwitch) {
         {0, 2, 11, 0, moved(320, 56)},
         {2, 3, 4, 0, moved(167, 56)},
         {4, 3, 4, 0, moved(167, 56)},
-        {4, 3, 4, 0x10, {call("motion", {sp, 0x802B7A08, 0})}},
+        {4, 3, 4, 0x10, {call("motion", {sp, ::us::screens::s33::ram::own_view_panel_script, 0})}},
         {2, 4, 4, 0, moved(17, 16)},
-        {3, 4, 4, 0x10, {call("motion", {sp, 0x802B79FC, 0})}},
+        {3, 4, 4, 0x10, {call("motion", {sp, ::us::screens::s33::ram::opponent_view_panel_script, 0})}},
         {3, 4, 11, 0, {}},
         {1, 3, 4, 0, moved(17, 16)},
         {3, 1, 4, 0, {}},
@@ -618,7 +618,7 @@ TEST_F(TacticsPlates, LargePlatesSlideByStateChangeAndViewSwitch) {
                                             call("draw_plate", {sp, int32_t(0x80399000), int32_t(chain), int32_t(plate0)})};
     for (const Case& c : own) {
         SCOPED_TRACE(testing::Message() << "own " << int(c.seen) << " -> " << int(c.state) << " flags " << c.flags);
-        put_u8(0x802B6CCC, c.seen);
+        put_u8(::us::screens::s33::ram::own_plate_state.addr, c.seen);
         open(1, c.state);
         put_u8(row, c.row_cursor);
         put_u8(plate0, 9);
@@ -627,14 +627,14 @@ TEST_F(TacticsPlates, LargePlatesSlideByStateChangeAndViewSwitch) {
         want.insert(want.end(), drawn.begin(), drawn.end());
         EXPECT_EQ(step(s33::fn::own_plate_panel_step), want);
         EXPECT_EQ(u8(plate0), c.state < 2 ? 0 : 9) << "the mode is cleared below state 2";
-        EXPECT_EQ(u8(0x802B6CCC), c.state);
+        EXPECT_EQ(u8(::us::screens::s33::ram::own_plate_state.addr), c.state);
     }
     const Case opp[] = {
         {3, 4, 0, 0, moved(17, 81)}, {4, 3, 0, 0, moved(320, 81)}, {4, 3, 0, 0x10, {}}, {2, 4, 0, 0x10, {}}, {2, 3, 0, 0, {}},
     };
     for (const Case& c : opp) {
         SCOPED_TRACE(testing::Message() << "opponent " << int(c.seen) << " -> " << int(c.state) << " flags " << c.flags);
-        put_u8(0x802B6CFC, c.seen);
+        put_u8(::us::screens::s33::ram::opp_plate_state.addr, c.seen);
         open(1, c.state);
         flags = c.flags;
         std::vector<std::string> want = c.slide;
@@ -643,16 +643,16 @@ TEST_F(TacticsPlates, LargePlatesSlideByStateChangeAndViewSwitch) {
     }
     // Items 3-5 leave both plates alone but for the sprite's update.
     open(4, 3);
-    put_u8(0x802B6CCC, 0);
+    put_u8(::us::screens::s33::ram::own_plate_state.addr, 0);
     EXPECT_EQ(step(s33::fn::own_plate_panel_step), (std::vector<std::string>{updated}));
-    EXPECT_EQ(u8(0x802B6CCC), 0);
+    EXPECT_EQ(u8(::us::screens::s33::ram::own_plate_state.addr), 0);
 }
 
 TEST_F(TacticsPlates, CursorPlayerPanelByViewAndSideByte) {
     put_u8(row, 4);
     put_u8(opp_row, 6);
-    put_u32(0x803EEEA8, 0x5100);
-    put_u32(0x803EEEA8 + 4, 0x5104);
+    put_u32(::us::frontend::shared::ram::side_scripts_a, 0x5100);
+    put_u32(::us::frontend::shared::ram::side_scripts_a + 4, 0x5104);
     struct Case {
         uint8_t state, view, busy, side_byte;
         std::vector<std::string> tail; // after the panel's register
@@ -674,11 +674,11 @@ TEST_F(TacticsPlates, CursorPlayerPanelByViewAndSideByte) {
         put_u8(view, c.view);
         put_u8(busy, c.busy);
         put_u8(us::frontend::shared::ram::side_image_values, c.side_byte);
-        put_u8(0x802B6B40, c.state); // no state change
+        put_u8(::us::screens::s33::ram::cursor_panel_state.addr, c.state); // no state change
         EXPECT_EQ(step(s33::fn::cursor_player_panel_step), with_update(c.tail));
     }
     // Entering the opponent view: the panel's side badge and script of the side shown.
-    put_u8(0x802B6B40, 3);
+    put_u8(::us::screens::s33::ram::cursor_panel_state.addr, 3);
     open(1, 4);
     put_u8(view, 1);
     put_u8(busy, 0);
@@ -695,19 +695,19 @@ TEST_F(TacticsPlates, CursorPlayerPanelByViewAndSideByte) {
 
 TEST_F(TacticsPlates, FlagIconsAndMarkingMarks) {
     // Flag values 0 and 1 of slots 3 and 4 (bit 0x40 of the role byte).
-    put_bytes(0x802B7EE9, std::string("\x00\x00\x00\x00\x40\x80\x00\x00\x00\x00\x00", 11));
+    put_bytes(::us::screens::s33::ram::own_position_bytes.addr, std::string("\x00\x00\x00\x00\x40\x80\x00\x00\x00\x00\x00", 11));
     struct Colour {
         uint8_t slot;
         std::vector<int32_t> rgb;
     };
     for (const Colour& c : {Colour{3, {0, 0, 251}}, Colour{4, {178, 0, 50}}}) {
         SCOPED_TRACE(int(c.slot));
-        put_u16(0x801E59E4, c.slot); // the script register
+        put_u16(::us::frontend::ram::script_register.addr, c.slot); // the script register
         EXPECT_EQ(script(s33::fn::flag_colour_own), (std::vector<std::string>{call("rgb", {sp, c.rgb[0], c.rgb[1], c.rgb[2]}), call("show", {sp})}));
     }
     // The images by value through the flag icon row.
-    put_bytes(0x802B7ED4, std::string("\x14\x13\x12\x00\x05\x06\x07", 7));
-    put_u16(0x802B7184 + 2 * 4, 99);
+    put_bytes(::us::screens::s33::ram::flag_icon_images, std::string("\x14\x13\x12\x00\x05\x06\x07", 7));
+    put_u16(::us::screens::s33::ram::flag_icon_row_y + 2 * 4, 99);
     param(4);
     EXPECT_EQ(script(s33::fn::flag_icon_row), (std::vector<std::string>{call("at", {sp, -69, 99}), call("id", {sp, 19}), call("palette", {sp, 34, 6})}));
     // A row's flag changed: item 2's cursor row always; other rows when their value differs from
@@ -723,8 +723,8 @@ TEST_F(TacticsPlates, FlagIconsAndMarkingMarks) {
     EXPECT_EQ(run<int32_t>(s33::fn::flag_changed, sprite, motion), 0);
 
     // Marks: own slot 2 marks opponent slot 7.
-    put_u8(0x802B7EFF + 2, 7);
-    put_u8(0x802B7F0A + 7, 2);
+    put_u8(::us::screens::s33::ram::marking_target.addr + 2, 7);
+    put_u8(::us::screens::s33::ram::marking_inverse.addr + 7, 2);
     for (uint16_t i : {2, 3}) {
         param(i);
         EXPECT_EQ(script(s33::fn::show_if_marking), (std::vector<std::string>{call(i == 2 ? "show" : "hide", {sp})}));
@@ -745,7 +745,7 @@ TEST_F(TacticsPlates, FlagIconsAndMarkingMarks) {
     // The opponent column hides the heading row.
     for (uint16_t i : {0, 3}) {
         param(i);
-        put_u16(0x802B7160 + 2 * i, uint16_t(50 + i));
+        put_u16(::us::screens::s33::ram::opponent_row_y + 2 * i, uint16_t(50 + i));
         EXPECT_EQ(script(s33::fn::opp_row_place_visible), (std::vector<std::string>{call("visible", {sp, i != 0 ? 1 : 0}), call("at", {sp, 400, 50 + i})}));
     }
 }

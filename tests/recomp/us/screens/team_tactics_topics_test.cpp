@@ -175,7 +175,7 @@ TEST_F(TacticsTopics, TogglesFlipAtAnyTimeWithAOneFrameTrigger) {
     };
     const Case cases[] = {
         {s33::fn::tactics_toggle_a_handler, us::frontend::shared::ram::badge_pair_choices, 0x802B7EE6},
-        {s33::fn::tactics_toggle_b_handler, us::frontend::shared::ram::state_script_choices, 0x802B7EE5}};
+        {s33::fn::tactics_toggle_b_handler, us::frontend::shared::ram::state_script_choices, ::us::screens::s33::ram::toggle_triggers.addr}};
     for (const Case& c : cases) {
         for (const uint8_t state : {uint8_t{0}, uint8_t{3}, uint8_t{4}}) {
             SCOPED_TRACE(testing::Message() << std::hex << c.byte << " state " << int(state));

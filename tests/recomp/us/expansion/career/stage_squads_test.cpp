@@ -37,7 +37,7 @@ constexpr uint32_t teams[2] = {us::ram::team_records.addr, 0x801A92B4};
 constexpr uint32_t user_place = us::engine::ram::slot_list_front_value.addr,
                    found_counts = us::frontend::shared::ram::special_member_counts_found,
                    counts = us::frontend::shared::ram::special_member_counts;
-constexpr uint32_t database = 0x801C2200;
+constexpr uint32_t database = ::us::ram::player_database.addr;
 constexpr uint32_t career_marker = 0xCA4EE400;
 constexpr uint32_t untouched = 0xEEEEEEEE;
 

@@ -12,6 +12,7 @@
 #include "frontend/navigation/navigation_test.hpp"
 #include "us_common/addresses/frontend_shared.hpp"
 #include "us_common/sections.hpp"
+#include "us_common/addresses/frontend.hpp"
 
 namespace {
 
@@ -31,7 +32,7 @@ struct Step {
 
 // The steps as the overlay lays them out, written out here rather than taken from the rows.
 const Step steps[] = {
-    {0, none, 0x801F65F0, 0, us::frontend::shared::fn::enter_mode_choice_screen.addr.vram, 0x801FFA40, plain},
+    {0, none, ::us::frontend::fn::goto_803bf984.addr.vram, 0, us::frontend::shared::fn::enter_mode_choice_screen.addr.vram, 0x801FFA40, plain},
     {0, none, 0x801F6628, 0, us::frontend::shared::fn::enter_control_choice_screen.addr.vram, 0x801FFA4C, plain},
     {0x801F6660, S, 0x801F66B0, 0, 0x802A53B4, 0x801FFA54, plain},
     {0x801F66E8, S, 0x801F6738, 0, 0x802A53E8, 0x801FFA60, plain},
@@ -66,7 +67,7 @@ const Step steps[] = {
     {0, none, 0x801F712C, 0, 0x802CAFE0, 0x801FFB14, plain},
     {0, none, 0x801F7164, 0, 0x802CB020, 0x801FFB1C, plain},
 };
-constexpr uint32_t second_load_s_step = 0x801F7080;
+constexpr uint32_t second_load_s_step = ::us::frontend::fn::load_s_goto_802acb04_b.addr.vram;
 
 std::string hex(uint32_t v) {
     char s[16];

@@ -157,7 +157,7 @@ TEST_F(CompetitionSteps, MatchModeSetUps) {
         put_u8(ram::competition_skip_flag.addr, 3);
         put_u8(us::engine::ram::special_team_selectors.addr + 1, 3);
         run(fn::enter_mode6_setup, root_task, 0u);
-        EXPECT_EQ(enter.calls().back().arg(0), 0x801F39F4u);
+        EXPECT_EQ(enter.calls().back().arg(0), ::us::frontend::fn::run_league_stage.addr.vram);
         EXPECT_EQ(enter.calls().back().arg(1), table);
         EXPECT_EQ(u8(ram::match_mode.addr), 6);
         EXPECT_EQ(u8(ram::competition_skip_flag.addr), 0);
@@ -320,9 +320,9 @@ TEST_F(SeriesAndExits, TimedChainsAndExitsToAMatch) {
          {us::frontend::fn::go_to_front_end_restart.addr.vram, 0},
          {},
          10},
-        {fn::go_to_front_end_restart, 0, 0, 0, {"go"}, {}, {0x801B7940, 0}, {}, -1},
-        {fn::restart_front_end_after_return, 0, 0, 1, {"sound 7", "wait"}, {0x801B7940, 40}, {}, {}, -1},
-        {fn::restart_front_end_after_return, 0, 0, 2, {"go"}, {}, {0x801B7940, 0}, {}, -1},
+        {fn::go_to_front_end_restart, 0, 0, 0, {"go"}, {}, {::us::frontend::fn::restart_front_end.addr.vram, 0}, {}, -1},
+        {fn::restart_front_end_after_return, 0, 0, 1, {"sound 7", "wait"}, {::us::frontend::fn::restart_front_end.addr.vram, 40}, {}, {}, -1},
+        {fn::restart_front_end_after_return, 0, 0, 2, {"go"}, {}, {::us::frontend::fn::restart_front_end.addr.vram, 0}, {}, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.step.name << " " << int{c.mode} << " " << int{c.header_flag});
@@ -347,7 +347,7 @@ TEST_F(SeriesAndExits, TimedChainsAndExitsToAMatch) {
     }
     // The restart's code address is handed over as the exit table.
     EXPECT_EQ(run_logged(fn::confirm_then_hand_over_restart), (names{"sound 7", "enter"}));
-    EXPECT_EQ(calls[3], (std::vector<uint32_t>{us::frontend::fn::leave_for_kind19_match.addr.vram, 0x801B7940}));
+    EXPECT_EQ(calls[3], (std::vector<uint32_t>{us::frontend::fn::leave_for_kind19_match.addr.vram, ::us::frontend::fn::restart_front_end.addr.vram}));
 }
 
 TEST_F(SeriesAndExits, SeriesStepsPointTheirExitsAtTheRoundOrTheSearches) {

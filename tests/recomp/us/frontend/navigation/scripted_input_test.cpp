@@ -257,7 +257,7 @@ TEST_F(ScriptedInput, CursorsCrossGroupsThenMoveTheShorterWay) {
 
 TEST_F(ScriptedInput, RunsCloseOrGoOnByThePhaseOfTheScreens) {
     support::RoutineStub played(fn::run_input_script);
-    constexpr uint32_t manager_step = 0x801BC47C, wait = 0x1, none_step = 0x2;
+    constexpr uint32_t manager_step = ::us::frontend::fn::front_end_delayed_step.addr.vram, wait = 0x1, none_step = 0x2;
     struct Case {
         const us::routine_id& step;
         int8_t phase;
@@ -373,7 +373,7 @@ TEST_F(ScriptedInput, ThePhaseOneChainWaitsThenPagesTheTeamMenuToItsFirstPage) {
         int16_t wait;
     };
     const Start starts[] = {
-        {2, 0, 0, 0x801BC47C, 0},
+        {2, 0, 0, ::us::frontend::fn::front_end_delayed_step.addr.vram, 0},
         {1, 3, 0, fn::play_phase1_page_script.addr.vram, 2},
         {1, 0, 0, fn::run_phase1_script.addr.vram, 13},
         {1, 0, 1, fn::run_phase1_script.addr.vram, 64},

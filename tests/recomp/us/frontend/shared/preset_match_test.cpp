@@ -17,7 +17,7 @@ namespace fn = us_test::fn;
 namespace sh = us_test::sh;
 using us_test::SharedTest;
 
-constexpr uint32_t record(uint32_t n) { return 0x80281D40 + 434 * n; }
+constexpr uint32_t record(uint32_t n) { return ::us::ram::preset_matches + 434 * n; }
 
 class PresetMatch : public SharedTest {
 protected:

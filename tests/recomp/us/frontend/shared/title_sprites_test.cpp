@@ -10,6 +10,7 @@
 #include "shared_test.hpp"
 #include "support/call_log.hpp"
 #include "us_common/addresses/frontend_shared.hpp"
+#include "us_common/addresses/frontend.hpp"
 
 namespace {
 
@@ -20,7 +21,7 @@ using us_test::SharedTest;
 
 constexpr uint32_t motion_addr = 0x80320000;
 constexpr uint32_t owner = us::ram::fe_task_pool.address_of(9);
-constexpr uint32_t flag_word_b_side0 = 0x801E5BA8;
+constexpr uint32_t flag_word_b_side0 = ::us::frontend::ram::fe_flags_b.addr;
 
 class TitleSprites : public SharedTest {
 protected:
@@ -202,7 +203,7 @@ TEST_F(TitleSprites, FigureAppearsWhenTheMenuIsShownAndPlaysItsAnimations) {
             EXPECT_EQ(s().blue(), index == 0 ? 255 : 140);
             EXPECT_EQ(s().x(), 0);
             EXPECT_EQ(s().y(), 8);
-            EXPECT_EQ(script_.calls().back().arg(1), index == 0 ? 0x803F1CBCu : 0x803F1CF8u);
+            EXPECT_EQ(script_.calls().back().arg(1), index == 0 ? ::us::frontend::shared::ram::figure_script_bright : ::us::frontend::shared::ram::figure_script_dim);
         }
     }
     // Visibility and the alpha rise.
@@ -230,7 +231,7 @@ TEST_F(TitleSprites, FigureAppearsWhenTheMenuIsShownAndPlaysItsAnimations) {
         uint32_t draw;
         int64_t script;
         int draws;
-    } idle[] = {{0x000F, 0x3, 5, 0x803F1E00, 0},  {0x800F, 0x1, 0, 0x803F1E00, 0}, {0x0007, 0x1, 0, 0x803F1DC0, 1},
+    } idle[] = {{0x000F, 0x3, 5, ::us::frontend::shared::ram::figure_script_special, 0},  {0x800F, 0x1, 0, ::us::frontend::shared::ram::figure_script_special, 0}, {0x0007, 0x1, 0, ::us::frontend::shared::ram::figure_script_random, 1},
                 {0x0000, 0x1, 4, -1, 1},          {0x000F, 0x2, 0, -1, 0}};
     for (const auto& c : idle) {
         state(false, 1, 0);
@@ -255,7 +256,7 @@ TEST_F(TitleSprites, FigureAppearsWhenTheMenuIsShownAndPlaysItsAnimations) {
         EXPECT_EQ(random.calls()[0].arg(0) & 0xFFFF, 9u);
     }
     // Index 1 plays what index 0's scripts requested, once.
-    for (const auto& [request, script] : {std::pair<int, int64_t>{8, 0x803F1E00}, {2, 0x803F1DC0}, {1, -1}}) {
+    for (const auto& [request, script] : {std::pair<int, int64_t>{8, ::us::frontend::shared::ram::figure_script_special}, {2, ::us::frontend::shared::ram::figure_script_random}, {1, -1}}) {
         state(false, 1, 0);
         put_u8(sh::ram::title_figure_request.addr, static_cast<uint8_t>(request));
         const size_t scripts = script_.call_count();
@@ -447,7 +448,7 @@ TEST_F(TitleSprites, CursorAndCaptionFollowTheCursorAndFadeIn) {
         EXPECT_EQ(s().x(), moved ? 22 : 66);
         EXPECT_EQ(motion_script_.call_count() - motions, moved ? 2u : 0u);
         if (moved) {
-            EXPECT_EQ(motion_script_.calls().back().arg(1), 0x803F216Cu);
+            EXPECT_EQ(motion_script_.calls().back().arg(1), ::us::frontend::shared::ram::cursor_motion_script);
         }
         step(sh::fn::title_caption_step, at(0));
         EXPECT_EQ(by_id_.call_count() - images, moved ? 1u : 0u);

@@ -33,7 +33,7 @@ constexpr uint32_t restitution_table = 0x802D177C;
 constexpr uint32_t friction_table = 0x802D178C;
 constexpr uint32_t goal_plus_z = 0x802D19D0;
 constexpr uint32_t goal_minus_z = 0x802D19F4;
-constexpr uint32_t profile = 0x8027FA26;
+constexpr uint32_t profile = ::us::match::ram::profile_table;
 constexpr uint32_t bounce_counter = 0x802DBD7A;
 constexpr uint32_t play_flags = us::match::ram::play_state.addr;
 constexpr uint32_t pitch_condition = us::kernel::ram::match_condition.addr;
@@ -90,7 +90,7 @@ protected:
         put_f32(us::match::ram::landed_strength_scale.addr, 0.5f);
         put_u32(us::match::ram::landing_effect_id.addr, 7);
         put_f32(0x802DBD70, rest_gravity);
-        put_u32(0x802B9EB4, marker);
+        put_u32(::us::match::ram::ball_marker.addr, marker);
         put_u32(0x802B9EB0, shown_ball);
         put_u32(us::ram::ball_pointer.addr, ball);
         set_f(ball, off::gravity, rest_gravity);

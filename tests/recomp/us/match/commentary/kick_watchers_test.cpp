@@ -19,7 +19,7 @@ using namespace commentary_test;
 constexpr uint32_t kicker_word = us::match::ram::pass_receiver.addr, ball_steps = MatchState::ball + 0xDE,
                    path = us::ram::ball_path_table.addr;
 constexpr uint32_t name_run = 0x8026E3D4, name_count = 0x8026E3D6, touch_slot = 0x8026E380;
-constexpr uint32_t marker_word = 0x802B9EB4, point = 0x80710000, shot_window = 0x8026E3A0;
+constexpr uint32_t marker_word = ::us::match::ram::ball_marker.addr, point = 0x80710000, shot_window = 0x8026E3A0;
 
 class KickWatchers : public PlayWatchers {
 protected:

@@ -18,8 +18,8 @@ namespace fn = us_test::fn;
 using support::MatchState;
 using support::RoutineStub;
 
-constexpr uint32_t caution_thresholds = 0x801DBB68;
-constexpr uint32_t sending_off_thresholds = 0x801DBB70;
+constexpr uint32_t caution_thresholds = ::us::match::ram::caution_threshold.addr;
+constexpr uint32_t sending_off_thresholds = ::us::match::ram::sending_off_threshold.addr;
 constexpr uint32_t strictness = us::frontend::ram::official_style.addr;
 constexpr uint32_t fouls_off = us::match::ram::fouls_off.addr;
 constexpr uint32_t cards_off = us::frontend::ram::cards_off.addr;

@@ -175,7 +175,7 @@ TEST_F(Handover, BallOffsetAheadAndTeamSetting) {
     EXPECT_NEAR(match.the_ball().held_offset_distance(), 5.0, 1e-3);
     EXPECT_NEAR(match.the_ball().held_offset_angle(), std::atan2(3.0, 4.0), 2e-3);
 
-    put_u8(0x801DC4F0 + 3, 77);
+    put_u8(::us::match::ram::team_setting_values.addr + 3, 77);
     match.side(1).level() = 3;
     run(fn::store_team_setting_value, f.addr());
     EXPECT_EQ(u16(us::match::ram::hand_over_countdown.addr), 77u);

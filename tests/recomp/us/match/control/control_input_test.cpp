@@ -25,8 +25,8 @@ using support::MatchState;
 constexpr double pi = 3.14159265358979323846;
 constexpr uint32_t pad0 = ram::pad_records;
 constexpr uint32_t layout_bits = us::match::ram::button_layout_bits.addr;
-constexpr uint32_t shortcut_masks = 0x801DBB8C;
-constexpr uint32_t dpad_angles = 0x801DBB98;
+constexpr uint32_t shortcut_masks = ::us::match::ram::shortcut_masks.addr;
+constexpr uint32_t dpad_angles = ::us::match::ram::dpad_angles.addr;
 constexpr uint32_t latched_preset = 0x801DCCF0;
 constexpr uint32_t scene_byte = ram::scene_number.addr;
 
@@ -47,8 +47,8 @@ protected:
         for (uint32_t k = 0; k < 16; k++) {
             put_f32(dpad_angles + 4 * k, 0.25f * float(k));
         }
-        put_f64(0x801DC860, 61.0);
-        put_f64(0x801DC870, 61.0);
+        put_f64(::us::match::ram::dpad_ramp_limit.addr, 61.0);
+        put_f64(::us::match::ram::stick_limit.addr, 61.0);
         put_f64(us::match::s49::ram::table_angle_factor.addr, 180.0 / pi);
         put_u8(scene_byte, 4);
         match.human(0, 9, 0).phase(0);

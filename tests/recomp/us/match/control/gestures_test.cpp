@@ -100,7 +100,7 @@ TEST_F(Gestures, LongHoldAfterFourFramesOrFiveForTheHolder) {
 }
 
 TEST_F(Gestures, StickTurnSumsOneSenseUpToTheThreshold) {
-    put_f64(0x801DC868, 6.0);
+    put_f64(::us::match::ram::full_turn.addr, 6.0);
     struct Row {
         float from, to;
         float sum_after;
@@ -283,8 +283,8 @@ TEST_F(Gestures, SetPieceHandOverInBothForms) {
         std::vector<std::string> calls;
     };
     const Row rows[] = {
-        {10.0f, 1, 71, 0x80277324, 0x810, {"random", "action", "animation", "action record", "ranked", "assign", "clear request"}},
-        {20.0f, 0, 7, 0x8027731C, 0x1010, {"action", "action record", "ranked", "assign", "clear request"}}};
+        {10.0f, 1, 71, ::us::match::ram::hand_over_short_record, 0x810, {"random", "action", "animation", "action record", "ranked", "assign", "clear request"}},
+        {20.0f, 0, 7, ::us::match::ram::hand_over_direct_record, 0x1010, {"action", "action record", "ranked", "assign", "clear request"}}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.action);
         const size_t before = calls.log().size();

@@ -19,8 +19,8 @@ namespace fn = us_test::fn;
 namespace ram = us_test::ram;
 using support::MatchState;
 
-constexpr uint32_t aerial_points = 0x801DBBE8;
-constexpr uint32_t step_limits = 0x801DBBD8;
+constexpr uint32_t aerial_points = ::us::match::ram::aerial_points;
+constexpr uint32_t step_limits = ::us::match::ram::aerial_step_limits;
 constexpr uint32_t stage = ram::juggle_trick.addr;
 
 class Requests : public us_test::MatchTest {
@@ -105,7 +105,7 @@ TEST_F(Requests, StartedAerialRunCommitsItsCode) {
 }
 
 TEST_F(Requests, ReceiverRunSpeedFollowsTheAimAngle) {
-    put_f64(0x801DC878, 1.0);
+    put_f64(::us::match::ram::aim_window.addr, 1.0);
     uint32_t mate = MatchState::figure(0, 8);
     float aim = 0.0f;
     support::RoutineStub towards{fn::find_teammate_towards_direction, [&mate](uint8_t*, recomp_context* ctx) {
@@ -258,7 +258,7 @@ TEST_F(PendingRequest, ChargedRunMeetsTheBallUnlessItsTakerIsSentToTheRestart) {
     support::RoutineStub meeting{fn::run_to_ball_meeting_point};
     const us::control_record directing(rdram, MatchState::control(5), "test");
     const uint32_t self = MatchState::figure(0, 6), called = MatchState::figure(0, 9);
-    constexpr uint32_t walk_to_spot = 0x80276DE8;
+    constexpr uint32_t walk_to_spot = ::us::match::ram::free_kick_record;
     constexpr uint8_t walk_behaviour = 141;
     struct Row {
         const char* name;

@@ -74,9 +74,9 @@ TEST_F(AimMarker, MadeOnceWithTheTeamsPaletteAndTheFirstDirection) {
     EXPECT_FLOAT_EQ(f32(aim_elevation), 0.34906584f);
     EXPECT_FLOAT_EQ(f32(aim_direction), 3.1415927f) << "a goal kick from z > 0 aims down the pitch";
     EXPECT_NEAR(f32(objects + object_bytes + 0x64), 90.0 + 180.0, 1e-3);
-    EXPECT_EQ(u32(objects + 0x7C), 0x801F7748u);
-    EXPECT_EQ(u32(objects + object_bytes + 0x7C), 0x801F7110u);
-    EXPECT_EQ(u32(objects + 2 * object_bytes + 0x7C), 0x801F8918u);
+    EXPECT_EQ(u32(objects + 0x7C), ::us::match::fn::update_aim_elevation_object.addr.vram);
+    EXPECT_EQ(u32(objects + object_bytes + 0x7C), ::us::match::fn::draw_aim_marker_base.addr.vram);
+    EXPECT_EQ(u32(objects + 2 * object_bytes + 0x7C), ::us::match::fn::update_pitch_map_aim_line.addr.vram);
     EXPECT_FLOAT_EQ(f32(objects + 2 * object_bytes + 0x10), 0.05f);
     // Palette 0 from row 0 of the side-0 colours, entry 0 transparent; the 16th colour unused.
     EXPECT_EQ(u16(palette), 0);

@@ -16,8 +16,8 @@ using Log = std::vector<std::string>;
 using support::RoutineStub;
 
 constexpr uint32_t remark_flags = us::match::ram::remark_flags.addr;
-constexpr uint32_t occasions = 0x801DCA5E;
-constexpr uint32_t first_time_turn = 0x801DC460;
+constexpr uint32_t occasions = ::us::match::ram::attack_zone_occasions.addr;
+constexpr uint32_t first_time_turn = ::us::match::ram::dribble_first_time_turn.addr;
 
 class Dribble : public us_test::HandlerFrames {
 protected:

@@ -15,7 +15,7 @@ namespace fn = us_test::fn;
 using Log = std::vector<std::string>;
 using support::RoutineStub;
 
-constexpr uint32_t kick_offset = 0x801DC458;
+constexpr uint32_t kick_offset = ::us::match::ram::sharp_turn_kick_offset.addr;
 constexpr uint32_t frame_random = us::match::ram::step_random.addr;
 constexpr float pi = 3.14159265f;
 

@@ -17,12 +17,12 @@ using Log = std::vector<std::string>;
 using support::RoutineStub;
 
 constexpr uint32_t kick_direction = us::match::ram::kick_direction.addr;
-constexpr uint32_t skill_angle = 0x801DC3B0;
-constexpr uint32_t skill_opponent_turn = 0x801DC3B8;
-constexpr uint32_t straight_touch_turn = 0x801DC3A0;
-constexpr uint32_t feet_turn_limit = 0x801DC3D8;
-constexpr uint32_t turn_animations = 0x801DB850;
-constexpr uint32_t cycle_lengths = 0x801DB5F0;
+constexpr uint32_t skill_angle = ::us::match::ram::skill_move_angle.addr;
+constexpr uint32_t skill_opponent_turn = ::us::match::ram::skill_move_opponent_turn.addr;
+constexpr uint32_t straight_touch_turn = ::us::match::ram::straight_touch_turn.addr;
+constexpr uint32_t feet_turn_limit = ::us::match::ram::feet_turn_limit.addr;
+constexpr uint32_t turn_animations = ::us::match::ram::dribble_turn_animations.addr;
+constexpr uint32_t cycle_lengths = ::us::match::ram::cycle_lengths.addr;
 constexpr float pi = 3.14159265f;
 
 class FirstTouch : public us_test::MatchTest {

@@ -19,7 +19,7 @@ using support::RoutineStub;
 
 constexpr uint32_t back_heel_step = us::match::ram::back_heel_step.addr;
 constexpr uint32_t back_heel_rating_step = us::match::ram::back_heel_rating_step.addr;
-constexpr uint32_t back_heel_rating_scale = 0x801DC4A0;
+constexpr uint32_t back_heel_rating_scale = ::us::match::ram::back_heel_rating_scale.addr;
 constexpr uint32_t back_heel_kick_speed = us::match::ram::back_heel_kick_speed.addr;
 constexpr uint32_t skill_root_frame = us::match::ram::skill_move_root_frame.addr;
 constexpr uint32_t skill_kick_scale = us::match::ram::skill_move_kick_scale.addr;
@@ -445,8 +445,8 @@ TEST_F(SteppedKicks, Shot) {
     EXPECT_FLOAT_EQ(f.vel_z(), 1.0f);
     match.phase(0);
     // The second touch of a shot turning within 65 degrees of the target bearing.
-    put_f64(0x801DC4B0, 0.5);
-    put_f64(0x801DC4B8, -0.5);
+    put_f64(::us::match::ram::second_touch_angle.addr, 0.5);
+    put_f64(::us::match::ram::second_touch_angle_mirrored.addr, -0.5);
     for (const auto& [target, mirrored, touches] :
          {std::make_tuple(1.6f, false, true), std::make_tuple(1.7f, false, false), std::make_tuple(-1.6f, true, true)}) {
         take();
@@ -488,7 +488,7 @@ TEST_F(OtherKicks, CurveKickAndRunOntoTheBall) {
     match.the_ball().direction() = 1.25f;
     frame(fn::run_curve_kick_handler, 2);
     EXPECT_EQ(launches(), (std::vector<std::tuple<float, float, float>>{{0.75f, 1.0f, 1.0f}}));
-    EXPECT_EQ((curve.calls()[0].args<uint32_t, uint32_t, float, float>()), std::make_tuple(f.addr(), 0x801DB8FCu, 0.75f, 3.4f));
+    EXPECT_EQ((curve.calls()[0].args<uint32_t, uint32_t, float, float>()), std::make_tuple(f.addr(), ::us::match::ram::curve_kick_curve, 0.75f, 3.4f));
     take();
     frame(fn::run_curve_kick_handler, 1);
     EXPECT_EQ(take(), Log{"anim 45"});

@@ -14,8 +14,8 @@ namespace {
 namespace fn = us_test::fn;
 using Log = std::vector<std::string>;
 
-constexpr uint32_t unmoved_z = 0x801DCCDC;
-constexpr uint32_t unmoved_x = 0x801DCCE0;
+constexpr uint32_t unmoved_z = ::us::match::ram::unmoved_ball_z.addr;
+constexpr uint32_t unmoved_x = ::us::match::ram::unmoved_ball_x.addr;
 constexpr uint32_t open_play_word = us::match::ram::open_play_word.addr;
 
 class LooseBallMeeting : public us_test::MatchTest {

@@ -20,9 +20,9 @@ using support::RoutineStub;
 constexpr uint32_t bounce_counter = 0x802DBD7A;
 constexpr uint32_t frame_random = us::match::ram::step_random.addr;
 constexpr uint32_t distance_rule = us::match::ram::stoppage_counter.addr;
-constexpr uint32_t shield_direction = 0x801DCA54;
-constexpr uint32_t shield_distance = 0x801DCA58;
-constexpr uint32_t shield_countdown = 0x801DCA5C;
+constexpr uint32_t shield_direction = ::us::match::ram::shield_direction.addr;
+constexpr uint32_t shield_distance = ::us::match::ram::shield_distance.addr;
+constexpr uint32_t shield_countdown = ::us::match::ram::shield_countdown.addr;
 constexpr uint32_t shield_threshold = us::match::ram::shield_threshold.addr;
 constexpr float pi = 3.14159265f;
 
@@ -537,9 +537,9 @@ TEST_F(Shielding, ShieldDirection) {
 TEST_F(Shielding, TurnWithTheBall) {
     RoutineStub rating{fn::compute_player_rating};
     rating.returns(50);
-    put_f64(0x801DC450, 1.0);
+    put_f64(::us::match::ram::ball_turn_rate_scale.addr, 1.0);
     put_f32(us::match::ram::ball_turn_rate.addr, 0.1f);
-    put_f64(0x801DC448, 0.001);
+    put_f64(::us::match::ram::ball_turn_rating_scale.addr, 0.001);
     put_f32(us::match::ram::ball_turn_rating_rate.addr, 1.0f);
     // A turn of rate 0.1 + 0.001 x 50 = 0.15 to the positive side (committed side 0).
     f.target_angle() = 1.0f;

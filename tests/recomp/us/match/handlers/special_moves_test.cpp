@@ -17,10 +17,10 @@ using Log = std::vector<std::string>;
 using support::RoutineStub;
 
 constexpr uint32_t curve = 0x80712000;
-constexpr uint32_t curve_scale = 0x801DC4D0;
-constexpr uint32_t near_turn = 0x801DC4E0;
-constexpr uint32_t far_turn = 0x801DC4D8;
-constexpr uint32_t animation_table = 0x802D1C80;
+constexpr uint32_t curve_scale = ::us::match::ram::curve_turn_scale.addr;
+constexpr uint32_t near_turn = ::us::match::ram::drag_back_near_turn.addr;
+constexpr uint32_t far_turn = ::us::match::ram::drag_back_far_turn.addr;
+constexpr uint32_t animation_table = ::us::match::ram::animation_table.addr;
 constexpr uint32_t buffer = 0x80713000;
 constexpr uint32_t source = 0x80714000;
 constexpr float pi = 3.14159265f;
@@ -84,13 +84,13 @@ TEST_F(SpecialMoves, DragBackChoice) {
         EXPECT_EQ(model().flags() & 0x1, 0u);
         EXPECT_EQ(f.action_step(), 1u);
         if (c.base == 459) {
-            EXPECT_EQ(f.action_params(3), 0x801DBA5Cu);
-            EXPECT_EQ(f.action_params(4), 0x801DBAC4u);
+            EXPECT_EQ(f.action_params(3), ::us::match::ram::drag_back_459_forward);
+            EXPECT_EQ(f.action_params(4), ::us::match::ram::drag_back_459_sideways);
             EXPECT_EQ(f.action_half(0), 30);
             EXPECT_FLOAT_EQ(f.action_float(2), 1.6f - 0.4f + 50 * 0.003809524f);
             EXPECT_EQ(model().current_frame(), 0.0f);
         } else {
-            EXPECT_EQ(f.action_params(3), 0x801DB99Cu);
+            EXPECT_EQ(f.action_params(3), ::us::match::ram::drag_back_460_forward);
             EXPECT_EQ(f.action_half(0), 28);
             EXPECT_FLOAT_EQ(f.action_float(2), 1.5f - 0.4f + 50 * 0.003809524f);
             EXPECT_EQ(model().current_frame(), 1.0f);
@@ -138,7 +138,7 @@ TEST_F(SpecialMoves, TurnByAnimationCurve) {
     // The drag-back turns by its curve while its animation runs.
     RoutineStub curve_turn{fn::turn_by_animation_curve};
     for (const auto& [base, turned, named] :
-         {std::make_tuple(460u, 1u, 0x801DBB2Cu), std::make_tuple(459u, 1u, 0x801DBB44u), std::make_tuple(100u, 0u, 0u)}) {
+         {std::make_tuple(460u, 1u, ::us::match::ram::drag_back_460_turn), std::make_tuple(459u, 1u, ::us::match::ram::drag_back_459_turn), std::make_tuple(100u, 0u, 0u)}) {
         model().base_animation() = base;
         EXPECT_EQ(run(fn::turn_during_drag_back, f.addr()), turned);
         if (turned != 0) {
@@ -196,7 +196,7 @@ TEST_F(SpecialMoves, FeintBallDistance) {
     f.target_angle() = 0.0f;
     match.script_draws({2});
     us::control_record(rdram, f.control(), "test").flags() = 0;
-    put_u16(0x801DB8F0 + 4, 450); // the third feint animation
+    put_u16(::us::match::ram::feint_animations.addr + 4, 450); // the third feint animation
     frame(fn::run_feint_handler);
     ASSERT_EQ(scaled.call_count(), 1u);
     EXPECT_EQ((scaled.calls()[0].args<uint32_t, uint32_t, float>()), std::make_tuple(f.addr(), 450u, 0.02f));

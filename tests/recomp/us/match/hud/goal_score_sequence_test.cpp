@@ -157,8 +157,8 @@ TEST_F(GoalScoreSequence, PlatesShowTheCountsBeforeTheGoal) {
         EXPECT_EQ(image(2), front(c.left_ones));
         EXPECT_EQ(image(12), c.right_tens < 0 ? -1 : front(c.right_tens));
         EXPECT_EQ(image(14), front(c.right_ones));
-        EXPECT_EQ(u8(0x801ED970), c.new_count);
-        EXPECT_EQ(u8(0x801ED971), c.ball_z > 0 ? 1 : 0);
+        EXPECT_EQ(u8(::us::match::ram::new_goal_count.addr), c.new_count);
+        EXPECT_EQ(u8(::us::match::ram::scoring_plate_right.addr), c.ball_z > 0 ? 1 : 0);
         if (c.left_tens >= 0) {
             EXPECT_EQ(at(0).first, -224);
             EXPECT_EQ(at(2).first, -224 + 56);

@@ -29,7 +29,7 @@ constexpr uint32_t input_x = us::match::ram::pause_input_x.addr;
 constexpr uint32_t input_y = us::match::ram::pause_input_y.addr;
 constexpr uint32_t input_held = us::match::ram::pause_input_held.addr;
 constexpr uint32_t input_pressed = us::match::ram::pause_input_pressed.addr;
-constexpr uint32_t skip_frame = 0x801ED962;
+constexpr uint32_t skip_frame = ::us::match::ram::menu_skip_frame.addr;
 constexpr uint32_t layout = us::match::ram::control_layout.addr;
 constexpr uint32_t phase = us::kernel::ram::match_scene_mode.addr;
 constexpr uint32_t mode = us::kernel::ram::match_mode.addr;
@@ -417,7 +417,7 @@ TEST_F(PauseScreen, TheReplayPageWaitsBeforeItAsksForTheTransition) {
     EXPECT_EQ(log.take(), strings{});
     run(fn::replay_page_step);
     EXPECT_EQ(log.take(), strings{"create_frame_hook_object"});
-    EXPECT_EQ(static_cast<int32_t>(u32(0x801ED9E0)), -3);
+    EXPECT_EQ(static_cast<int32_t>(u32(::us::match::ram::frame_hook_request.addr)), -3);
     EXPECT_EQ(u8(pause_step), 2);
     run(fn::replay_page_step);
     EXPECT_EQ(log.take(), strings{});

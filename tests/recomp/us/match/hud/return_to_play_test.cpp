@@ -23,7 +23,7 @@ using support::MatchState;
 constexpr uint32_t hud_mode = us::match::ram::hud_mode.addr;
 constexpr uint32_t step_byte = us::match::ram::hud_screen_step.addr;
 constexpr uint32_t hold = us::match::ram::hud_screen_hold.addr;
-constexpr uint32_t waited = 0x801ED972;
+constexpr uint32_t waited = ::us::match::ram::commentary_wait_frames.addr;
 constexpr uint32_t start_lock = us::match::ram::start_lock.addr;
 constexpr uint32_t fade_flags = us::frontend::ram::fe_status.addr;
 constexpr uint32_t camera_choice = us::match::ram::phase_camera_choice.addr;

@@ -15,7 +15,7 @@ namespace fn = us_test::fn;
 using support::MatchState;
 
 constexpr uint32_t step_byte = us::match::ram::hud_screen_step.addr;
-constexpr uint32_t rows_built = 0x801ED974;
+constexpr uint32_t rows_built = ::us::match::ram::substitution_rows.addr;
 constexpr uint32_t marked_figure = 0x80700800;
 
 uint32_t record(uint32_t side, uint32_t k) { return MatchState::team(side) + 0x11C0 + 2 * k; }
@@ -47,12 +47,12 @@ protected:
         log.add(fn::get_kind_table_word_b, "in figure", marked_figure);
         // One slide step per used record, and the tables by count.
         for (uint32_t n = 1; n <= 3; n++) {
-            put_u8(0x801ED389 + 2 * n, static_cast<uint8_t>(n + 2));
-            put_u16(0x801ED390 + 2 * n, static_cast<uint16_t>(10 * n));
-            put_u16(0x801ED398 + 2 * (n - 1), static_cast<uint16_t>(500 + n));
+            put_u8(::us::match::ram::substitution_step_table.addr + 2 * n, static_cast<uint8_t>(n + 2));
+            put_u16(::us::match::ram::substitution_layer_y.addr + 2 * n, static_cast<uint16_t>(10 * n));
+            put_u16(::us::match::ram::substitution_plate_images.addr + 2 * (n - 1), static_cast<uint16_t>(500 + n));
         }
         for (uint32_t i = 0; i < 12; i++) {
-            put_u8(0x801ED3A0 + i, static_cast<uint8_t>(100 + i));
+            put_u8(::us::match::ram::substitution_row_colours.addr + i, static_cast<uint8_t>(100 + i));
         }
         for (uint32_t side = 0; side < 2; side++) {
             for (uint32_t k = 0; k < 3; k++) {

@@ -234,7 +234,7 @@ TEST_F(PracticeStarts, ModeNineDrillsPlaceTheirFigures) {
     }
     // Drill 2: the kicking drill starts with no lit target and the ball off the pitch.
     put_u8(drill_byte, 2);
-    put_u32(0x802B9EB0, 0x80708100);
+    put_u32(::us::scene3d::ram::ball_object.addr, 0x80708100);
     run(fn::start_practice_drill_mode_9);
     EXPECT_EQ(f32(0x80708108), -10000.0f) << "the ball sprite's root object";
     EXPECT_EQ(int16_t(u16(practice + 0x1A)), -1);

@@ -23,7 +23,7 @@ using namespace init_test;
 constexpr uint32_t goal_snapshot = us::match::ram::goal_snapshot, snapshot_area = us::scene3d::ram::overlay_55_bss;
 constexpr uint32_t heading_scale = us::match::ram::snapshot_heading_scale.addr,
                    snapshot_files = us::match::ram::scene_snapshot_files;
-constexpr uint32_t camera_record = us::gfx2d::ram::camera_eye, ball_root_word = 0x802B9EB0, ball_root = 0x80310000;
+constexpr uint32_t camera_record = us::gfx2d::ram::camera_eye, ball_root_word = ::us::scene3d::ram::ball_object.addr, ball_root = 0x80310000;
 constexpr uint32_t rom_table = us::kernel::ram::rom_file_table, extents = us::kernel::ram::unpacked_extent_table;
 
 class SceneAssets : public InitTest {

@@ -132,7 +132,7 @@ TEST_F(KeeperCommands, RunTeamCommandCopiesThePendingCommand) {
 class GuardPosition : public KeeperCommands {
 protected:
     GuardPosition() {
-        put_f64(0x802B89D0, 1.0 / 150.0);
+        put_f64(::us::match::ram::keeper_guard_near_scale.addr, 1.0 / 150.0);
         ram_restart(0);
         ball().flags_a() = 0;
     }

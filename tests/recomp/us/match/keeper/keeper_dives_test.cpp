@@ -17,7 +17,7 @@ using support::RoutineStub;
 using Log = std::vector<std::string>;
 
 constexpr float pi = 3.1415927f;
-constexpr uint32_t dive_left = 0x802B784C, dive_right = 0x802B7864, dive_ahead = 0x802B787C;
+constexpr uint32_t dive_left = ::us::match::ram::keeper_dive_records, dive_right = 0x802B7864, dive_ahead = 0x802B787C;
 constexpr uint32_t own_header = 0x80720000;
 
 class KeeperDive : public us_test::KeeperFrames {
@@ -28,7 +28,7 @@ protected:
         f.animation_buffer() = own_header;
         f.held_animation() = 700;
         // The keeper's rectangle for a team attacking +z {z max, z min, x max, x min}.
-        match.write_floats(0x802B8998, {-300.0f, -520.0f, 80.0f, -80.0f});
+        match.write_floats(::us::match::ram::keeper_move_box_plus_z, {-300.0f, -520.0f, 80.0f, -80.0f});
         record(dive_left, 0x80276001, 0.0f, 0.0f, 290);
         record(dive_right, 0x80276002, 5.0f, 0.0f, 291);
         record(dive_ahead, 0x80276003, 0.0f, 10.0f, 292);
@@ -141,9 +141,9 @@ TEST_F(KeeperDive, LaunchAtTheLaunchFrameNoFasterThanTheLimit) {
 }
 
 TEST_F(KeeperDive, FlightSlowsFromItsFrameCountAndEndsFacingBackIntoPlay) {
-    put_f64(0x802B89B0, 0.1);
-    put_f64(0x802B89B8, 0.2);
-    put_f64(0x802B89C0, 0.3);
+    put_f64(::us::match::ram::keeper_dive_turn_back.addr, 0.1);
+    put_f64(::us::match::ram::keeper_dive_turn_mirrored.addr, 0.2);
+    put_f64(::us::match::ram::keeper_dive_turn_out.addr, 0.3);
     // Frames 9 and 10 of a flight that slows from frame 10.
     f.action_step() = 2;
     put_u32(f.addr() + 0xD8, dive_left);
@@ -196,7 +196,7 @@ TEST_F(KeeperDive, ARecordWordThatIsNoDiveRecordEndsTheProgram) {
 }
 
 TEST_F(KeeperDive, GoalLineDiveLiftByRatingAndStaysBetweenThePosts) {
-    match.write_floats(0x802B7830, {0.1f, 0.2f, 0.3f, 0.4f, 0.5f});
+    match.write_floats(::us::match::ram::keeper_goal_line_lift_table.addr, {0.1f, 0.2f, 0.3f, 0.4f, 0.5f});
     // First frame: the turn target by the side, the goal line's z and the x within the posts.
     struct Start {
         float facing, x;

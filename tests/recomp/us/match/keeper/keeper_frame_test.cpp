@@ -35,8 +35,8 @@ protected:
 
 TEST_F(KeeperFrame, BoxTakesBackOnlyTheAxisThatLeftItMovingOut) {
     // Side 0 attacks +z: the second rectangle {z max, z min, x max, x min}.
-    match.write_floats(0x802B8998, {-430.0f, -512.0f, 70.0f, -70.0f});
-    match.write_floats(0x802B8988, {512.0f, 430.0f, 70.0f, -70.0f});
+    match.write_floats(::us::match::ram::keeper_move_box_plus_z, {-430.0f, -512.0f, 70.0f, -70.0f});
+    match.write_floats(::us::match::ram::keeper_move_box_minus_z, {512.0f, 430.0f, 70.0f, -70.0f});
     struct Case {
         const char* name;
         uint32_t side;
@@ -71,8 +71,8 @@ TEST_F(KeeperFrame, BoxTakesBackOnlyTheAxisThatLeftItMovingOut) {
 // leaves the keeper further outside his rectangle than before: measured as the distance to the
 // rectangle, per axis and in the plane.
 TEST_F(KeeperFrame, AStepNeverTakesTheKeeperFurtherOutOfHisBox) {
-    match.write_floats(0x802B8998, {-430.0f, -512.0f, 70.0f, -70.0f});
-    match.write_floats(0x802B8988, {512.0f, 430.0f, 70.0f, -70.0f});
+    match.write_floats(::us::match::ram::keeper_move_box_plus_z, {-430.0f, -512.0f, 70.0f, -70.0f});
+    match.write_floats(::us::match::ram::keeper_move_box_minus_z, {512.0f, 430.0f, 70.0f, -70.0f});
     struct box {
         float z_max, z_min, x_max, x_min;
     };
@@ -187,7 +187,7 @@ TEST_F(KeeperFrame, CrossingStepIsWherePathStepsChangeSidesOfTheKeepersLine) {
 }
 
 TEST_F(KeeperFrame, BallWithOwnTeam) {
-    put_u8(0x802D1758 + 5, 0x1); // kick type 5 passes within a team
+    put_u8(::us::match::ram::kick_type_flags.addr + 5, 0x1); // kick type 5 passes within a team
     struct Case {
         const char* name;
         uint16_t kick_type;
@@ -250,7 +250,7 @@ TEST_F(KeeperFrame, SmallSharedRoutines) {
         EXPECT_FATAL(run(fn::find_path_step_near_figure, f.addr(), -1, 5.0f), 1, "find_path_step_near_figure");
     }
     // The side-on animations face the side's angle.
-    match.write_floats(0x802B9E10, {1.25f, 4.0f});
+    match.write_floats(::us::match::ram::keeper_side_facing_angles.addr, {1.25f, 4.0f});
     for (const uint32_t animation : {352u, 353u, 356u, 357u, 354u}) {
         f.facing() = 0.5f;
         model().base_animation() = animation;
@@ -349,7 +349,7 @@ TEST_F(KeeperHandlers, WaitTurnaroundAndRecover) {
 }
 
 TEST_F(KeeperHandlers, RandomIdleEndsInOpenPlayOnTheNextFrame) {
-    match.write_words(0x802B7844, {(700u << 16) | 701u, 702u << 16});
+    match.write_words(::us::match::ram::keeper_idle_animation_table.addr, {(700u << 16) | 701u, 702u << 16});
     match.script_draws({2});
     match.phase(4);
     frame(fn::step_keeper_random_idle_action);

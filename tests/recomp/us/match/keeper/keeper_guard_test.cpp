@@ -15,7 +15,7 @@ using support::MatchState;
 using support::RoutineStub;
 using Log = std::vector<std::string>;
 
-constexpr uint32_t guard_records = 0x802B759C;
+constexpr uint32_t guard_records = ::us::match::ram::keeper_guard_phase_table;
 constexpr uint8_t move_frame = 2, take_off_frame = 10, slide_frame = 14, held_frame = 16, end_frame = 20;
 
 class KeeperGuard : public us_test::KeeperFrames {
@@ -50,7 +50,7 @@ protected:
         model().current_frame() = 0.0f;
         frame(fn::step_keeper_guard_action);
     }
-    float frame_step() { return f32(0x802B9E18); }
+    float frame_step() { return f32(::us::match::ram::keeper_guard_frame_step.addr); }
     int32_t crossing = 25;
     uint32_t handles_speed = 0, wins_contest = 1;
     RoutineStub across{fn::find_ball_step_across_keeper_line,
@@ -130,7 +130,7 @@ TEST_F(KeeperGuard, TakeOffAndRunUp) {
         start(0);
         EXPECT_EQ(u16(f.addr() + 0xD4), 19) << "20, counted down at the frame's end";
         EXPECT_FLOAT_EQ(f.vel_y(), std::min((0.15625f * 64.0f + h) / 8.0f, 2.4f));
-        EXPECT_FLOAT_EQ(f32(0x802B9E20), 8.0f);
+        EXPECT_FLOAT_EQ(f32(::us::match::ram::keeper_guard_flight_frames.addr), 8.0f);
         EXPECT_FLOAT_EQ(frame_step(), 10.0f / 12.0f);
         EXPECT_NEAR(f.speed(), 30.0f / 17.6f, 1e-5);
         EXPECT_NEAR(f.heading(), 0.0f, 1e-5);
@@ -176,11 +176,11 @@ TEST_F(KeeperGuard, ReactionDelay) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         put_u16(0x802B775C, static_cast<uint16_t>(c.delay));
-        put_u16(0x802B7794, 7);
-        put_u16(0x802B7778, static_cast<uint16_t>(c.least));
-        put_u8(0x802B7804, static_cast<uint8_t>(c.base));
+        put_u16(::us::match::ram::keeper_guard_delays_spinning.addr, 7);
+        put_u16(::us::match::ram::keeper_guard_delay_minimums.addr, static_cast<uint16_t>(c.least));
+        put_u8(::us::match::ram::keeper_guard_delay_pairs.addr, static_cast<uint8_t>(c.base));
         put_u8(0x802B7805, static_cast<uint8_t>(c.spread));
-        put_u8(0x802B7820, 3);
+        put_u8(::us::match::ram::keeper_guard_step_spreads.addr, 3);
         ball().flags_b() = c.ball_flags_b;
         ball().flags_a() = c.ball_flags_a;
         put_u16(us::match::ram::shot_flags.addr, c.shot_flags);
@@ -235,9 +235,9 @@ TEST_F(KeeperGuard, BallPlayedAnewDuringTheRunUp) {
         const float before = model().current_frame();
         frame(fn::step_keeper_guard_action, 3);
         EXPECT_EQ(take(), c.log);
-        EXPECT_EQ(u8(0x802B9E2C), c.replan_after);
+        EXPECT_EQ(u8(::us::match::ram::keeper_guard_replan.addr), c.replan_after);
         if (c.log.empty()) {
-            EXPECT_EQ(u16(0x802B9E28), 8) << "the new ball word recorded";
+            EXPECT_EQ(u16(::us::match::ram::keeper_guard_ball_word.addr), 8) << "the new ball word recorded";
             EXPECT_GT(model().current_frame(), before);
             EXPECT_EQ(model().flags(), flags);
         }
@@ -247,7 +247,7 @@ TEST_F(KeeperGuard, BallPlayedAnewDuringTheRunUp) {
     ball().possession_team() = 9;
     ball().last_touch() = f.addr();
     frame(fn::step_keeper_guard_action, 3);
-    EXPECT_EQ(u8(0x802B9E2C), 0);
+    EXPECT_EQ(u8(::us::match::ram::keeper_guard_replan.addr), 0);
 }
 
 TEST_F(KeeperGuard, EndOfTheFlightAndTheFinish) {
@@ -255,12 +255,12 @@ TEST_F(KeeperGuard, EndOfTheFlightAndTheFinish) {
     start(0);
     f.action_step() = 2;
     model().current_frame() = 19.0f;
-    put_f32(0x802B9E18, 1.5f);
+    put_f32(::us::match::ram::keeper_guard_frame_step.addr, 1.5f);
     f.pos_y() = 0.0f;
     team().keeper_base_level() = 1;
     team().keeper_level_b() = 4;
     // A ball played anew: the stance step runs at the raised level, which stays when it acts.
-    put_u8(0x802B9E2C, 1);
+    put_u8(::us::match::ram::keeper_guard_replan.addr, 1);
     stance_changes = 0;
     f.vel_y() = -1.0f; // landing this frame: no held frame
     frame(fn::step_keeper_guard_action, 3);

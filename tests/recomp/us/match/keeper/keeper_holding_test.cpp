@@ -8,6 +8,7 @@
 #include "keeper_frames.hpp"
 #include "support/call_log.hpp"
 #include "support/fatal.hpp"
+#include "us_common/addresses/match.hpp"
 
 namespace {
 
@@ -17,17 +18,17 @@ using support::RoutineStub;
 using Log = std::vector<std::string>;
 
 constexpr float pi = 3.1415927f;
-constexpr uint32_t own_area = 0x802D1B70; // side 0 attacks +z: its keeper's area lies at -z
-constexpr uint32_t outer_area = 0x802D1B80;
-constexpr uint32_t chain = 0x802B7414;
-constexpr uint32_t releases = 0x802B753C;
+constexpr uint32_t own_area = ::us::match::ram::penalty_area_minus_z; // side 0 attacks +z: its keeper's area lies at -z
+constexpr uint32_t outer_area = ::us::match::ram::keeper_carry_outer_rect;
+constexpr uint32_t chain = ::us::match::ram::keeper_hold_animation_chain;
+constexpr uint32_t releases = ::us::match::ram::keeper_distribution_records;
 
 class KeeperHolding : public us_test::KeeperFrames {
 protected:
     KeeperHolding() {
         match.write_floats(own_area, {-344.0f, -509.0f, 165.0f, -165.0f});
         match.write_floats(outer_area, {-340.0f, -515.0f, 170.0f, -170.0f});
-        match.write_floats(0x802B8998, {-300.0f, -520.0f, 160.0f, -160.0f});
+        match.write_floats(::us::match::ram::keeper_move_box_plus_z, {-300.0f, -520.0f, 160.0f, -160.0f});
     }
     uint16_t walked() { return u8(us::match::ram::keeper_hold_walk_count.addr); }
     uint16_t held_frames() { return u16(us::match::ram::keeper_hold_frame_count.addr); }

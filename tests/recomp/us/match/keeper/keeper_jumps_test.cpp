@@ -26,10 +26,10 @@ protected:
         for (uint32_t i = 0; i < 60; i++)
             step(i, 0.0f, 1.4f, -300.0f);
         // Phase 1: value 55, animation 610 whose header may start up to frame 20 at one frame a step.
-        put_u16(0x802B73AC + 2, 55);
-        put_u16(0x802B73B8 + 2, 610);
-        put_u32(0x802B73C4 + 4, 0x80276100);
-        put_u32(0x802D1C80 + 4 * 610, jump_header);
+        put_u16(::us::match::ram::keeper_jump_values.addr + 2, 55);
+        put_u16(::us::match::ram::keeper_jump_animations.addr + 2, 610);
+        put_u32(::us::match::ram::keeper_jump_list_words.addr + 4, ::us::match::fn::bind_controller_by_side.addr.vram);
+        put_u32(::us::match::ram::animation_table.addr + 4 * 610, jump_header);
         put_u16(jump_header + 0x0A, 20);
         put_u32(jump_header + 0x0C, 0x10000);
         put_u16(f.addr() + 0xCC, 1);
@@ -169,10 +169,10 @@ TEST_F(KeeperJump, LeapTimedOnItsRunUpNoFasterThanTwo) {
         model().current_frame() = 11.0f;
         frame(fn::step_keeper_leap_action);
         EXPECT_EQ(f.action_step(), 1);
-        EXPECT_EQ(take(), Log{"curve " + std::to_string(0x802B73DC)});
+        EXPECT_EQ(take(), Log{"curve " + std::to_string(::us::match::ram::keeper_leap_curve)});
         frame(fn::step_keeper_leap_action);
         EXPECT_EQ(f.action_step(), 2);
-        EXPECT_EQ(take(), (Log{"curve " + std::to_string(0x802B73DC), "anim 412"}));
+        EXPECT_EQ(take(), (Log{"curve " + std::to_string(::us::match::ram::keeper_leap_curve), "anim 412"}));
         EXPECT_NEAR(f.speed(), c.speed, 1e-5);
         EXPECT_EQ(u16(f.addr() + 0xCE), 410);
     }
@@ -190,7 +190,7 @@ TEST_F(KeeperJump, LeapTimedOnItsRunUpNoFasterThanTwo) {
 }
 
 TEST_F(KeeperJump, BlockFramesAtTheCrossingsPaceThenTheLevelsSpeed) {
-    put_f32(0x802B77B0 + 4 * 2, 0.75f);
+    put_f32(::us::match::ram::keeper_speed_table.addr + 4 * 2, 0.75f);
     team().keeper_level_b() = 2;
     for (const int32_t n : {5, 13, 0}) {
         SCOPED_TRACE(n);
@@ -226,7 +226,7 @@ TEST_F(KeeperJump, BlockFramesAtTheCrossingsPaceThenTheLevelsSpeed) {
 
 TEST_F(KeeperJump, RiseJumpsFromFrame12To85AndMayHandOver) {
     const std::string me = std::to_string(f.addr());
-    put_f32(0x802B77B0 + 4 * 2, 1.5f);
+    put_f32(::us::match::ram::keeper_speed_table.addr + 4 * 2, 1.5f);
     team().keeper_level_b() = 2;
     uint32_t planned = 0;
     RoutineStub plan{fn::plan_keeper_reaction, [&](uint8_t*, recomp_context* ctx) {
@@ -296,7 +296,7 @@ TEST_F(KeeperJump, LandingFramesAndFollowAnimations) {
     };
     for (const Follow& c : follows) {
         SCOPED_TRACE(c.animation);
-        put_u8(0x801DB5F0 + c.animation, 30);
+        put_u8(::us::match::ram::cycle_lengths.addr + c.animation, 30);
         model().base_animation() = c.animation;
         model().current_frame() = 28.0f;
         f.action_step() = 1;

@@ -17,9 +17,9 @@ namespace fn = us_test::fn;
 using support::MatchState;
 using support::RoutineStub;
 
-constexpr uint32_t divisors = 0x802B7B5C;
-constexpr uint32_t defence_plain = 0x802B78A0;
-constexpr uint32_t defence_flagged = 0x802B78BC;
+constexpr uint32_t divisors = ::us::match::ram::keeper_level_divisors.addr;
+constexpr uint32_t defence_plain = ::us::match::ram::keeper_defence_table.addr;
+constexpr uint32_t defence_flagged = ::us::match::ram::keeper_defence_table_flagged.addr;
 
 class KeeperLevels : public us_test::MatchTest {
 protected:

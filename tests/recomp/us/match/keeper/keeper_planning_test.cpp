@@ -35,7 +35,7 @@ protected:
         f.pos_x() = 0.0f;
         f.jump_base() = 10.0f;
         f.jump_target() = 20.0f;
-        put_u32(0x802B9EB4, prop);
+        put_u32(::us::match::ram::ball_marker.addr, prop);
         match.write_floats(prop, {0.0f, 0.0f, 300.0f});
         flat_path(0.0f, -300.0f, 0.0f, -5.0f);
         // Reach lines that put a crossing point within 100 near, beyond it far.
@@ -84,20 +84,20 @@ TEST_F(KeeperPlanning, OnlyOpenPlayWithin500PlansMoreThanThePendingCommand) {
         f.flags_c0() = 0x1000;
         team().keeper_command() = 5;
         team().keeper_pending_command() = 0;
-        put_u32(0x802B9E34, 0xDEAD);
+        put_u32(::us::match::ram::keeper_plan_jump_reach.addr, 0xDEAD);
         EXPECT_EQ(plan(), 0u);
         EXPECT_EQ(team().keeper_pending_command(), 14);
         EXPECT_EQ(team().keeper_command(), 5);
         EXPECT_EQ(f.flags_c0(), 0u);
-        EXPECT_EQ(u32(0x802B9E3C), 7u);
+        EXPECT_EQ(u32(::us::match::ram::keeper_plan_level_a.addr), 7u);
         EXPECT_EQ(u32(0x802B9E40), 9u);
-        EXPECT_EQ(u32(0x802B9E34), 0xDEADu) << "stopped before the jump reach";
+        EXPECT_EQ(u32(::us::match::ram::keeper_plan_jump_reach.addr), 0xDEADu) << "stopped before the jump reach";
         EXPECT_EQ(jump_velocity.call_count(), 0u);
     }
     put_u8(f.player() + 0x33, 0);
     match.phase(4);
     plan();
-    EXPECT_EQ(u32(0x802B9E3C), 0u);
+    EXPECT_EQ(u32(::us::match::ram::keeper_plan_level_a.addr), 0u);
 }
 
 TEST_F(KeeperPlanning, GoalMouthAtTheGoalStep) {
@@ -111,9 +111,9 @@ TEST_F(KeeperPlanning, GoalMouthAtTheGoalStep) {
         SCOPED_TRACE(testing::Message() << c.x << " " << c.y);
         step(20, c.x, c.y, -509.0f);
         plan();
-        EXPECT_EQ(u32(0x802B9E38), c.mouth);
-        EXPECT_EQ(u32(0x802B9E30), path_table + 12 * 20);
-        EXPECT_FLOAT_EQ(f32(0x802B9E34), 2.0f * 3.2f + 1.0f);
+        EXPECT_EQ(u32(::us::match::ram::keeper_plan_goal_mouth.addr), c.mouth);
+        EXPECT_EQ(u32(::us::match::ram::keeper_plan_goal_record.addr), path_table + 12 * 20);
+        EXPECT_FLOAT_EQ(f32(::us::match::ram::keeper_plan_jump_reach.addr), 2.0f * 3.2f + 1.0f);
     }
     support::FatalThrowScope fatal;
     ball().path_step() = 60;
@@ -121,7 +121,7 @@ TEST_F(KeeperPlanning, GoalMouthAtTheGoalStep) {
 }
 
 TEST_F(KeeperPlanning, OwnTeamLobIntoTheMouth) {
-    put_u8(0x802D1758 + 5, 0x1);
+    put_u8(::us::match::ram::kick_type_flags.addr + 5, 0x1);
     ball().kick_type() = 5;
     ball().last_touch() = MatchState::figure(0, 4);
     ball().flags_a() = 0x1;
@@ -153,7 +153,7 @@ TEST_F(KeeperPlanning, OwnTeamLobIntoTheMouth) {
 }
 
 TEST_F(KeeperPlanning, SlowLowBallNearTheKeeper) {
-    put_f64(0x802B8A88, 2.0);
+    put_f64(::us::match::ram::keeper_slow_ball_speed.addr, 2.0);
     ball().speed() = 1.0f;
     flat_path(0.0f, -450.0f, 0.0f, -4.0f); // reaches the keeper at step 7
     EXPECT_EQ(plan(), 1u);
@@ -169,7 +169,7 @@ protected:
     KeeperAgainstPossession() {
         match.give_ball(1, 9);
         // The keeper's area rectangle at the -z end {z max, z min, x max, x min}.
-        match.write_floats(0x802D1B70, {-400.0f, -520.0f, 100.0f, -100.0f});
+        match.write_floats(::us::match::ram::penalty_area_minus_z, {-400.0f, -520.0f, 100.0f, -100.0f});
         match.place(1, 9, 0.0f, -445.0f);
         ball().pos_z() = -445.0f;
         f.ball_distance() = 35.0f;
@@ -277,7 +277,7 @@ TEST_F(SaveChoice, NearChooserRules) {
 TEST_F(SaveChoice, NearChooserCommandsByTheHeightAtTheCrossing) {
     // Crossing at step 2, 28 from the keeper, short steps (L = 1 within the level's threshold of
     // 100), 9 in front of the goal line: the command by h = 17.5 y / 10.
-    put_f32(0x802B7A94, 100.0f);
+    put_f32(::us::match::ram::keeper_step_length_limits.addr, 100.0f);
     crossing = 2;
     struct Case {
         float y;
@@ -310,7 +310,7 @@ TEST_F(SaveChoice, NearChooserHighBallWonByATeamMate) {
     // the crossing step decides between the team-mate's header (24) and the keeper's own jump
     // (2), each within its reach (7.4 plus the double at 0x802B8A80, or 7.5), else TAIL, whose
     // result is the new target x (the ball's, 0: unsettled).
-    put_f32(0x802B7A94, 100.0f);
+    put_f32(::us::match::ram::keeper_step_length_limits.addr, 100.0f);
     f.random_bits() = 100; // the keeper's own w of 80 never beats it
     const us::match_figure mate = match.fig(0, 5);
     struct Case {
@@ -339,7 +339,7 @@ TEST_F(SaveChoice, NearChooserHighBallWonByATeamMate) {
         mate.active() = c.mate_active;
         put_u16(MatchState::team(0) + 0x6F4, 5);
         put_f32(MatchState::team(0) + 0x6F8, c.listed_distance);
-        put_f64(0x802B8A80, c.header_reach);
+        put_f64(::us::match::ram::keeper_near_reach_24.addr, c.header_reach);
         put_u16(us::match::ram::keeper_side_leap_step.addr, 0xFFFF);
         put_u16(us::match::ram::jump_commit_frame.addr, 0);
         put_u32(MatchState::team(0) + 0xD74, 0);
@@ -489,11 +489,11 @@ protected:
     // Both rows (by the keeper's skill flag) of the stand test's byte divisors.
     void stand_divisors(uint8_t d) {
         for (uint32_t i = 0; i < 32; i++)
-            put_u8(0x802B7B1C + i, d);
+            put_u8(::us::match::ram::keeper_stand_divisors.addr + i, d);
     }
     void flight_limits(uint16_t v) {
         for (uint32_t b = 0; b < 13; b++)
-            put_u16(0x802B7A78 + 2 * b, v);
+            put_u16(::us::match::ram::keeper_far_flight_limits.addr + 2 * b, v);
     }
 };
 
@@ -538,7 +538,7 @@ TEST_F(FarChoice, TheKickersDataMakeTheKeeperStand) {
     // A zero divisor in the byte table is the console's break.
     support::FatalThrowScope fatal;
     ball().flags_a() = 0x8000000;
-    put_u8(0x802B7B1C, 0);
+    put_u8(::us::match::ram::keeper_stand_divisors.addr, 0);
     EXPECT_FATAL(plan(), 1, "Encountered break at original vram 0x802B5F6C");
 }
 
@@ -668,8 +668,8 @@ TEST_F(FarChoice, NearTheGoalLineByTheBallsDirection) {
         o.target_x() = static_cast<int16_t>(4.0f * c.dx);
         f.path_step() = c.keeper_step;
         put_f32(0x802DBD1C, c.apex);
-        put_f64(0x802B8A68, 1.0);
-        put_u16(0x802B7AE4, c.wait);
+        put_f64(::us::match::ram::keeper_far_peak_scale.addr, 1.0);
+        put_u16(::us::match::ram::keeper_wait_limits.addr, c.wait);
         team().keeper_command() = 0;
         take();
         EXPECT_EQ(plan(), c.settled);
@@ -786,7 +786,7 @@ TEST_F(HighBall, LineSaveOnTheGoalLine) {
         put_f32(us::match::ram::release_z.addr, c.release_z);
         put_u16(0x802DBD7A, c.bounces);
         toucher.random_bits() = c.toucher_bits;
-        put_f64(0x802B8A50, c.reach_extra);
+        put_f64(::us::match::ram::keeper_line_save_reach.addr, c.reach_extra);
         team().keeper_command() = 0;
         put_u32(MatchState::team(0) + 0xD74, 0);
         EXPECT_EQ(plan(), 1u);
@@ -863,7 +863,7 @@ TEST_F(HighBall, BeforeAnyGoalBoundPathTheTipOverReadsNoRecordItsTestsStopAt) {
         for (uint32_t i = 8; i < 60; i++)
             step(i, 40.0f, 0.0f, -470.0f);
         step(10, 0.0f, c.height, -500.0f);
-        put_u32(0x802B9E30, c.goal_record);
+        put_u32(::us::match::ram::keeper_plan_goal_record.addr, c.goal_record);
         ball().path_step() = 10;
         ball().last_touch() = c.last_touch;
         team().keeper_command() = 0;

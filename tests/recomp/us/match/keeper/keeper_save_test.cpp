@@ -50,11 +50,11 @@ class KeeperSave : public ball_test::BallTest {
 protected:
     KeeperSave() : k(match.fig(0, 0)) {
         match.phase(0);
-        match.write_floats(0x802B8998, {keeper_box.z_max, keeper_box.z_min, keeper_box.x_max, keeper_box.x_min});
-        match.write_floats(0x802B8988, {512.0f, 400.0f, 80.0f, -80.0f});
+        match.write_floats(::us::match::ram::keeper_move_box_plus_z, {keeper_box.z_max, keeper_box.z_min, keeper_box.x_max, keeper_box.x_min});
+        match.write_floats(::us::match::ram::keeper_move_box_minus_z, {512.0f, 400.0f, 80.0f, -80.0f});
         // Side 0's penalty area at -z, and the outer rectangle around it.
-        match.write_floats(0x802D1B70, {-344.0f, -509.0f, 165.0f, -165.0f});
-        match.write_floats(0x802D1B80, {-340.0f, -515.0f, 170.0f, -170.0f});
+        match.write_floats(::us::match::ram::penalty_area_minus_z, {-344.0f, -509.0f, 165.0f, -165.0f});
+        match.write_floats(::us::match::ram::keeper_carry_outer_rect, {-340.0f, -515.0f, 170.0f, -170.0f});
         k.pos_z() = -480.0f;
         k.pos_x() = 0.0f;
         k.facing() = 0.0f;
@@ -68,11 +68,11 @@ protected:
         // header buffer apart from it.
         k.animation_buffer() = 0x80720000;
         for (uint32_t a = 0; a < 800; a++) {
-            put_u32(0x802D1C80 + 4 * a, 0x80720100);
+            put_u32(::us::match::ram::animation_table.addr + 4 * a, 0x80720100);
         }
         // The guard's phase records: animation, then its move, take-off, slide, held and end frames.
         for (uint32_t p = 0; p < 14; p++) {
-            const uint32_t a = 0x802B759C + 32 * p;
+            const uint32_t a = ::us::match::ram::keeper_guard_phase_table + 32 * p;
             put_u16(a + 0x18, static_cast<uint16_t>(500 + p));
             const uint8_t frames[5] = {2, 10, 14, 16, 20};
             for (uint32_t i = 0; i < 5; i++) {
@@ -147,7 +147,7 @@ protected:
     static constexpr uint32_t clip_headers = 0x80724000, clip_header_size = 0x80;
     void give_clip(uint32_t animation, clip c) {
         const uint32_t h = clip_headers + clip_header_size * static_cast<uint32_t>(clips.size());
-        put_u32(0x802D1C80 + 4 * animation, h);
+        put_u32(::us::match::ram::animation_table.addr + 4 * animation, h);
         put_u32(h, animation);
         put_u16(h + 0x0A, c.last_start_frame);
         put_u32(h + 0x0C, 0x10000); // one frame a frame
@@ -161,7 +161,7 @@ protected:
     bool restarted = false;
     void start_clip(uint8_t* mem, const us::match_figure& g, uint32_t animation) {
         const us::match_model m(mem, g.model(), "test");
-        const uint32_t header = animation == g.held_animation() ? g.animation_buffer().get() : u32(0x802D1C80 + 4 * animation);
+        const uint32_t header = animation == g.held_animation() ? g.animation_buffer().get() : u32(::us::match::ram::animation_table.addr + 4 * animation);
         const uint32_t named = u32(header);
         playing_clip = clips.count(named) != 0 ? named : animation;
         const auto step = static_cast<int32_t>(u32(header + 0x0C));
@@ -212,8 +212,8 @@ protected:
         match.script_draws({0, 0, 0, 0, 0, 0, 0, 0});
         k.pass_record() = 0x80730000;
         constexpr uint32_t jump_clip = 351, catch_record = 0x80725000;
-        put_u16(0x802B73B8 + 2 * 2, jump_clip);
-        put_u32(0x802B73C4 + 4 * 2, catch_record);
+        put_u16(::us::match::ram::keeper_jump_animations.addr + 2 * 2, jump_clip);
+        put_u32(::us::match::ram::keeper_jump_list_words.addr + 4 * 2, catch_record);
         give_clip(jump_clip, {40.0f, {{21.0f, 5}}, 20});
         // {reach, angle, radius, height, tolerance, kind 11 (a catch), touches the ball}
         const uint8_t params[7] = {0, 0, 8, 20, 6, 11, 0x80};
@@ -464,10 +464,10 @@ class KeeperSecondSave : public KeeperSave {
 protected:
     KeeperSecondSave() {
         for (uint32_t p = 0; p < 16; p++) {
-            put_u16(0x802B77E4 + 2 * p, 0x4000 | 450);
+            put_u16(::us::match::ram::keeper_stance_step_table.addr + 2 * p, 0x4000 | 450);
         }
         for (uint32_t level = 0; level < 13; level++) {
-            put_f32(0x802B77B0 + 4 * level, 1.25f);
+            put_f32(::us::match::ram::keeper_speed_table.addr + 4 * level, 1.25f);
         }
         put_f32(us::match::ram::keeper_reach_low_cap.addr, 100.0f);  // a low ball's reach limit: 9 while guarding
         put_f32(us::match::ram::keeper_dive_speed_limit.addr, 2.5f); // the dive's speed limit
@@ -482,7 +482,7 @@ protected:
             put_u8(a + 0x15, 20); // end frame
         }
         for (uint32_t p = 0; p < 14; p++) {
-            put_f32(0x802B759C + 32 * p + 0x0C, 5.0f);
+            put_f32(::us::match::ram::keeper_guard_phase_table + 32 * p + 0x0C, 5.0f);
         }
         const us::match_figure mate = match.fig(0, 4);
         mate.pos_z() = -500.0f;
@@ -494,7 +494,7 @@ protected:
         match.the_ball().screen_x() = 2.0f; // off screen: the bounces make no sound
         contacts = true;
     }
-    static constexpr uint32_t dive_records = 0x802B784C, dive_contact = 0x80726000, block_contact = 0x80276870;
+    static constexpr uint32_t dive_records = ::us::match::ram::keeper_dive_records, dive_contact = 0x80726000, block_contact = ::us::match::ram::keeper_block_contact;
     // {reach, angle, radius, height, tolerance, kind, touches the ball}
     void contact_record(uint32_t a, uint8_t height, uint8_t kind) {
         const uint8_t params[7] = {0, 0, 8, height, 6, kind, 0x80};
@@ -604,11 +604,11 @@ TEST_F(KeeperSave, CatchHeldAndThrownOut) {
     match.mode(4); // a practice mode: the catch plays its practice sound
     chip_at_the_keeper();
     constexpr uint32_t throw_clip = 154;
-    put_u16(0x802B753C + 16 * 4, throw_clip);
+    put_u16(::us::match::ram::keeper_distribution_records + 16 * 4, throw_clip);
     give_clip(throw_clip, {15.0f, {{5.0f, 2}}});
     match.the_ball().screen_x() = -0.5f;
     for (uint32_t i = 0; i < 256; i++) {
-        put_u8(0x802B7B5C + i, 5); // the level divisors the release redraws the levels with
+        put_u8(::us::match::ram::keeper_level_divisors.addr + i, 5); // the level divisors the release redraws the levels with
     }
     handlers[33] = fn::step_keeper_hold_turn_action;
     handlers[34] = fn::step_keeper_distribution_action;
@@ -666,8 +666,8 @@ TEST_F(KeeperSave, LowBallAtTheStandingKeeperIsCaughtAtTheMeeting) {
 TEST_F(KeeperSave, HighCrossWonByATeamMate) {
     match.write_floats(us::match::ram::keeper_reach_low_base.addr, {100.0f, 100.0f});
     match.write_floats(us::match::ram::keeper_reach_low_cap.addr, {100.0f, 100.0f});
-    put_f32(0x802B7A94, 100.0f);
-    put_f64(0x802B8A80, 40.0);
+    put_f32(::us::match::ram::keeper_step_length_limits.addr, 100.0f);
+    put_f64(::us::match::ram::keeper_near_reach_24.addr, 40.0);
     const us::match_figure mate = match.fig(0, 4);
     mate.pos_z() = -468.0f;
     mate.pos_x() = -45.0f;

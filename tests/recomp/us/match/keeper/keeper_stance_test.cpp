@@ -16,8 +16,8 @@ using support::MatchState;
 using support::RoutineStub;
 using Log = std::vector<std::string>;
 
-constexpr uint32_t stance_records = 0x802B7310;
-constexpr uint32_t stance_steps = 0x802B77E4;
+constexpr uint32_t stance_records = ::us::match::ram::keeper_stance_phase_table;
+constexpr uint32_t stance_steps = ::us::match::ram::keeper_stance_step_table.addr;
 constexpr uint32_t own_header = 0x80720000;
 constexpr uint32_t headers = 0x80721000;
 
@@ -62,7 +62,7 @@ TEST_F(KeeperStance, FirstFrameOfAPhase) {
         set_phase(c.phase);
         f.ball_bearing() = c.bearing;
         model().flags() = 0x10;
-        put_f32(0x802B9E10, -1.0f);
+        put_f32(::us::match::ram::keeper_side_facing_angles.addr, -1.0f);
         frame(fn::step_keeper_stance_action);
         EXPECT_EQ(f.action_step(), 1);
         EXPECT_EQ(phase(), c.becomes);
@@ -72,7 +72,7 @@ TEST_F(KeeperStance, FirstFrameOfAPhase) {
         EXPECT_EQ(u16(f.addr() + 0xD0), 5) << "the crossing step less 5";
         EXPECT_NE(f.flags_c0() & 0x10000000, 0u);
         EXPECT_NE(f.flags_c4() & 0x1, 0u);
-        EXPECT_FLOAT_EQ(f32(0x802B9E10), c.becomes >= 9 ? c.bearing + 3.1415927f : -1.0f);
+        EXPECT_FLOAT_EQ(f32(::us::match::ram::keeper_side_facing_angles.addr), c.becomes >= 9 ? c.bearing + 3.1415927f : -1.0f);
     }
     // The countdown is at least 1.
     crossing = 3;
@@ -174,8 +174,8 @@ class StanceStep : public KeeperStance {
 protected:
     StanceStep() {
         for (uint32_t id = 440; id < 490; id++)
-            put_u32(0x802D1C80 + 4 * id, headers + 0x50 * (id - 440));
-        put_f32(0x802B77B0 + 4 * 3, 0.75f);
+            put_u32(::us::match::ram::animation_table.addr + 4 * id, headers + 0x50 * (id - 440));
+        put_f32(::us::match::ram::keeper_speed_table.addr + 4 * 3, 0.75f);
         team().keeper_level_b() = 3;
         f.held_animation() = 700;
         set_phase(7);

@@ -12,7 +12,7 @@ namespace {
 
 using namespace kick_test;
 
-constexpr uint32_t zone_pairs = 0x802D1858;
+constexpr uint32_t zone_pairs = ::us::match::ram::zone_pair_runs.addr;
 constexpr uint32_t position_flags = us::match::ram::position_flags_by_index.addr;
 
 class ZoneTest : public KickTest {

@@ -12,7 +12,7 @@ namespace {
 
 using namespace kick_test;
 
-constexpr uint32_t chance_table = 0x802D19BC;
+constexpr uint32_t chance_table = ::us::match::ram::box_figure_chances;
 
 class ClearanceTest : public KickTest {
 protected:

@@ -12,8 +12,8 @@ namespace {
 
 using namespace kick_test;
 
-constexpr uint32_t tricks = 0x801DBBDC;
-constexpr uint32_t forward_factors = 0x802D1998;
+constexpr uint32_t tricks = ::us::match::ram::trick_records;
+constexpr uint32_t forward_factors = ::us::match::ram::trick_forward_factors;
 constexpr uint32_t frame_random = us::match::ram::step_random.addr;
 constexpr uint32_t trick_index = us::match::ram::juggle_trick.addr;
 constexpr uint32_t mirror = us::match::ram::juggle_mirror.addr;

@@ -188,13 +188,13 @@ protected:
                 {fn::launch_ball_from_player, "fixed"},
                 {fn::launch_ball_and_predict, "spread"},
                 {fn::store_team_setting_value, "team setting"}});
-        put_f64(0x801DC310, 0.1);
-        put_f64(0x801DC318, 0.002);
-        put_f64(0x801DC320, 0.09);
-        put_f64(0x801DC328, 10.0);
-        put_f64(0x801DC330, 500.0);
-        put_f64(0x801DC338, 0.003);
-        put_f64(0x801DC340, 0.05);
+        put_f64(::us::match::ram::least_dead_ball_spread.addr, 0.1);
+        put_f64(::us::match::ram::dead_ball_spread_scale.addr, 0.002);
+        put_f64(::us::match::ram::dead_ball_spread_base.addr, 0.09);
+        put_f64(::us::match::ram::phase_3_power_scale.addr, 10.0);
+        put_f64(::us::match::ram::phase_3_power_base.addr, 500.0);
+        put_f64(::us::match::ram::played_on_spread_scale.addr, 0.003);
+        put_f64(::us::match::ram::played_on_spread_base.addr, 0.05);
         f.kick_strength() = 10.0f;
         f.flags_c8() = 0;
         us::team_player(rdram, f.player(), "test").skill_flags() = 0;
@@ -218,11 +218,11 @@ TEST_F(SecondRelease, PowersSpreadsAndTheFixedLaunch) {
     release();
     EXPECT_EQ(log, (std::vector<std::string>{"default"}));
     EXPECT_EQ(static_cast<uint32_t>(last["default"].r6), 7u);
-    EXPECT_EQ(static_cast<uint32_t>(last["default"].r7), 0x8027F8CCu);
+    EXPECT_EQ(static_cast<uint32_t>(last["default"].r7), ::us::match::ram::release_table);
     log.clear();
     f.flags_c8() = 0x1;
     release();
-    EXPECT_EQ(static_cast<uint32_t>(last["default"].r7), 0x8027F8B0u);
+    EXPECT_EQ(static_cast<uint32_t>(last["default"].r7), ::us::match::ram::release_table_held);
     // No receiver: spread from the kick strength for a controlled player, power p x 0.828125 + 4.65625.
     log.clear();
     f.flags_c8() = 0;

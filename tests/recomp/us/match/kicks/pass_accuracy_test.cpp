@@ -11,7 +11,7 @@ namespace {
 using namespace kick_test;
 
 constexpr uint32_t bonus_table = 0x802D1958;
-constexpr uint32_t error_table = 0x802D1964;
+constexpr uint32_t error_table = ::us::match::ram::pass_error_table;
 constexpr uint32_t frame_random = us::match::ram::step_random.addr;
 
 class PassTest : public KickTest {

@@ -22,8 +22,8 @@ protected:
         put_f32(us::match::ram::kind_1_through_vertical, 0.4f);
         put_f32(us::match::ram::kind_1_through_speed_limit, 3.0f);
         for (uint32_t k = 0; k < 3; k++) {
-            put_f32(0x802D1980 + 4 * k, 4.0f + k);
-            put_f32(0x802D198C + 4 * k, 3.5f + k);
+            put_f32(::us::match::ram::requested_pass_speed_caps + 4 * k, 4.0f + k);
+            put_f32(::us::match::ram::through_pass_speed_caps + 4 * k, 3.5f + k);
         }
         kicker().facing() = 0.0f;
     }

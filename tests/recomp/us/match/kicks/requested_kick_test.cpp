@@ -17,7 +17,7 @@ namespace {
 using namespace kick_test;
 using support::RoutineStub;
 
-constexpr uint32_t table_a = 0x801DB48C, table_b = 0x801DB340, table_c = 0x801DB388;
+constexpr uint32_t table_a = ::us::match::ram::kick_table_a, table_b = ::us::match::ram::kick_table_b, table_c = ::us::match::ram::kick_table_c;
 constexpr float pi_4 = 0.7853982f, seven_pi_8 = 2.7488935f;
 
 // Row i, column c of a test kick table holds base + 10 i + c.
@@ -39,13 +39,13 @@ protected:
                 put_u16(table_a + 6 * i + 2 * c, cell(1000, i, c));
             }
         }
-        put_f64(0x801DC360, 0.3);
-        put_f64(0x801DC368, -0.3);
-        put_f64(0x801DC370, -0.5);
-        put_f64(0x801DC378, 0.5);
-        put_f64(0x801DC380, 1.0);
-        put_f64(0x801DC388, 1.2);
-        put_f64(0x801DC390, 0.4);
+        put_f64(::us::match::ram::kick_angle_side_0.addr, 0.3);
+        put_f64(::us::match::ram::kick_angle_side_1.addr, -0.3);
+        put_f64(::us::match::ram::kick_angle_by_side_0.addr, -0.5);
+        put_f64(::us::match::ram::kick_angle_by_side_1.addr, 0.5);
+        put_f64(::us::match::ram::kick_angle_wide_a.addr, 1.0);
+        put_f64(::us::match::ram::kick_angle_wide_b.addr, 1.2);
+        put_f64(::us::match::ram::kick_angle_straight.addr, 0.4);
         put_u16(us::match::ram::step_random.addr, 0);
         f.button_events() = 0;
         f.flags_c4() = 0;
@@ -313,7 +313,7 @@ TEST_F(Requested, ContactListEntriesOfAKickWithoutTheBall) {
     match.the_ball().kicker() = 0;
     f.button_events() = 0x1;
     frame();
-    for (const auto& [flags, record] : {std::pair<int16_t, uint32_t>{0x100, 0x80276708}, {0x140, 0x80276710}}) {
+    for (const auto& [flags, record] : {std::pair<int16_t, uint32_t>{0x100, ::us::match::ram::missed_kick_record}, {0x140, ::us::match::ram::missed_kick_record_b}}) {
         lists.clear();
         f.hold_counter() = 0;
         f.action_half(1) = flags;
@@ -327,7 +327,7 @@ TEST_F(Requested, ContactListEntriesOfAKickWithoutTheBall) {
     lists.clear();
     f.action_half(1) = 0x80;
     frame();
-    EXPECT_EQ(lists, std::vector<uint32_t>{0x80276718});
+    EXPECT_EQ(lists, std::vector<uint32_t>{::us::match::ram::missed_kick_record_c});
     EXPECT_TRUE(releases.empty());
 }
 

@@ -26,8 +26,8 @@ protected:
         put_f32(us::match::ram::pass_distance_slope, 3.0f);
         // Computer aim: the count mod 100 over 37.5, negative for odd counts.
         put_u8(MatchState::team(side) + 0xE47, 0);
-        put_u16(0x802D1800, 100);
-        put_u16(0x802D180C, 0);
+        put_u16(::us::match::ram::shot_aim_style_moduli, 100);
+        put_u16(::us::match::ram::shot_aim_style_minimums, 0);
         match.human(side, slot, 0);
         us::control_record c(rdram, MatchState::control(0), "test");
         c.flags() = 0x4;
@@ -150,8 +150,8 @@ using namespace kick_test;
 TEST_F(KickScenario, ThroughPassReachesThePartnersTarget) {
     // A curve of 8 - i/16 units a frame, its distances summed exactly (x 4096 and x 16).
     for (uint32_t i = 0; i <= 101; i++) {
-        put_u16(0x8027FB04 + 4 * i, static_cast<uint16_t>(32768 - 256 * i));
-        put_u16(0x8027FB04 + 4 * i + 2, static_cast<uint16_t>(128 * i - i * (i - 1) / 2));
+        put_u16(::us::match::ram::ball_speed_curve + 4 * i, static_cast<uint16_t>(32768 - 256 * i));
+        put_u16(::us::match::ram::ball_speed_curve + 4 * i + 2, static_cast<uint16_t>(128 * i - i * (i - 1) / 2));
     }
     const std::unique_ptr<support::RoutineStub> curve = translated(fn::apply_ball_speed_curve);
     support::RoutineStub run_distance{fn::get_run_distance_in_steps, [](uint8_t*, recomp_context* ctx) {

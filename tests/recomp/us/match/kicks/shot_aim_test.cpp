@@ -7,14 +7,15 @@
 
 #include "kick_test.hpp"
 #include "us_common/match_camera.hpp"
+#include "us_common/addresses/match.hpp"
 
 namespace {
 
 using namespace kick_test;
 
-constexpr uint32_t modulus_table = 0x802D1800;
-constexpr uint32_t minimum_table = 0x802D180C;
-constexpr uint32_t button_table = 0x802D1818;
+constexpr uint32_t modulus_table = ::us::match::ram::shot_aim_style_moduli;
+constexpr uint32_t minimum_table = ::us::match::ram::shot_aim_style_minimums;
+constexpr uint32_t button_table = ::us::match::ram::shot_button_aims.addr;
 constexpr uint32_t variant = us::ram::camera_view_setting.addr;
 
 class AimTest : public KickTest {

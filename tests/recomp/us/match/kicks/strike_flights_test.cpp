@@ -22,8 +22,8 @@ namespace fn = us_test::fn;
 using support::MatchState;
 using support::RoutineStub;
 
-constexpr uint32_t placed_table = 0x8027F904, placed_table_b = 0x8027F938, clearance_table = 0x8027F96C,
-                   power_table = 0x8027F9A0;
+constexpr uint32_t placed_table = ::us::match::ram::placed_strike_table, placed_table_b = ::us::match::ram::placed_strike_table_b, clearance_table = ::us::match::ram::clearance_strike_table,
+                   power_table = ::us::match::ram::power_strike_table;
 
 class Strike : public us_test::MatchTest {
 protected:

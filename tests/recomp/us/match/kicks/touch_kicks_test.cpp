@@ -9,7 +9,7 @@ namespace {
 
 using namespace kick_test;
 
-constexpr uint32_t flick_table = 0x802D1970;
+constexpr uint32_t flick_table = ::us::match::ram::flick_vertical_speeds;
 
 class TouchTest : public KickTest {
 protected:

@@ -15,7 +15,7 @@ namespace {
 using namespace kick_test;
 using support::RoutineStub;
 
-constexpr uint32_t records = kick_scratch, record_list = 0x801DB5D8;
+constexpr uint32_t records = kick_scratch, record_list = ::us::match::ram::touch_records.addr;
 
 class Touches : public KickTest {
 protected:

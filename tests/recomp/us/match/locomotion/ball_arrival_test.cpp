@@ -27,8 +27,8 @@ protected:
         match.the_ball().steps_since_kick() = 8;
         match.the_ball().kick_type() = 1;
         match.place(side, slot, 0.0f, 0.0f);
-        put_f64(0x801DC3C0, 0.3);
-        put_f64(0x801DC3C8, 2.0);
+        put_f64(::us::match::ram::sidestep_angle_low.addr, 0.3);
+        put_f64(::us::match::ram::sidestep_angle_high.addr, 2.0);
         put_u16(us::match::ram::pass_team.addr, 0xFFFF); // no pass of the team in possession
     }
     void path_point(uint32_t k, float x, float y, float z) {

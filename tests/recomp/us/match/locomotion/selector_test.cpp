@@ -55,7 +55,7 @@ TEST_F(LocomotionMeasures, GaitFlagBelowTheSprintClass) {
 }
 
 TEST_F(LocomotionMeasures, HeadingSectorAtTheEighthTurns) {
-    put_f64(0x801DC3D0, 0.5);
+    put_f64(::us::match::ram::heading_sector_facing_limit.addr, 0.5);
     const us::match_ball b = match.the_ball();
     b.pos_y() = 20.0f;
     fig().ball_distance() = 350.0f;
@@ -198,7 +198,7 @@ protected:
                               run_id = 906, turn_id = 907, alternating_id = 908;
 
     LocomotionSelector() {
-        halfwords(0x801DB810, {611, 612, 613, 614});
+        halfwords(::us::match::ram::spot_turn_animations.addr, {611, 612, 613, 614});
         fig().request_timer() = 1; // no ball-meeting tests unless a test asks
         put_u16(us::ram::match_frame_counter.addr, 0);
     }
@@ -322,8 +322,8 @@ TEST_F(LocomotionGroups, TrapsAndStepsRegisterTheirContactWindows) {
         uint32_t record;
     };
     // A frame inside the window, and frames on its edges.
-    const Window windows[] = {{5, 15.0f, 10.0f, 20.0f, 0x80276750}, {265, 0.0f, -1.0f, 12.0f, 0x80276748},
-                              {643, 5.0f, 2.0f, 10.0f, 0x80276758}, {656, 11.0f, -1.0f, 12.0f, 0x80276770}};
+    const Window windows[] = {{5, 15.0f, 10.0f, 20.0f, ::us::match::ram::foot_trap_contact_window}, {265, 0.0f, -1.0f, 12.0f, ::us::match::ram::step_contact_window},
+                              {643, 5.0f, 2.0f, 10.0f, ::us::match::ram::wide_trap_contact_window}, {656, 11.0f, -1.0f, 12.0f, ::us::match::ram::chest_trap_contact_window}};
     for (const Window& w : windows) {
         check({
             {"ended", w.v, [&] { model().status() = 1; }, run_id},
@@ -514,7 +514,7 @@ TEST_F(LocomotionGroups, ContactSidestepAndReceptionAnimations) {
     });
     // 219 holds while the figure has contact, the ball is settled and the marked point is within 10.
     const uint32_t point = scratch + 0x40;
-    put_u32(0x802B9EB4, point);
+    put_u32(::us::match::ram::ball_marker.addr, point);
     match.place(side, slot, 10.0f, 20.0f);
     put_f32(point + 0, 10.0f);
     put_f32(point + 8, 29.9f);
@@ -777,8 +777,8 @@ protected:
         for (uint32_t i = 0; i < 20; i++) {
             put_u32(entries + 16 + 4 * i, 0x1000 + i);
         }
-        put_u8(0x801DB5F0 + 40, 30);
-        put_u8(0x801DB5F0 + 12, 20);
+        put_u8(::us::match::ram::cycle_lengths.addr + 40, 30);
+        put_u8(::us::match::ram::cycle_lengths.addr + 12, 20);
         model().base_animation() = 12;
         model().current_frame() = 10.0f;
         model().flags() = 0;
@@ -786,7 +786,7 @@ protected:
         fig().animation() = 35;
     }
     void entry(uint16_t id, uint32_t at, std::initializer_list<uint32_t> words) {
-        put_u32(0x802D1C80 + 4 * id, at);
+        put_u32(::us::match::ram::animation_table.addr + 4 * id, at);
         for (const uint32_t w : words) {
             put_u32(at, w);
             at += 8;
@@ -829,7 +829,7 @@ TEST_F(StridePhase, OtherFamiliesAndKeepersStartPlainly) {
     fig().animation() = 635; // family 2
     start(36);
     fig().animation() = 27; // family 1 only as the playing id; 47 as the new one is family 0
-    put_u32(0x802D1C80 + 4 * 47, entries);
+    put_u32(::us::match::ram::animation_table.addr + 4 * 47, entries);
     start(47);
     fig().animation() = 35;
     fig().slot() = 11;
@@ -839,7 +839,7 @@ TEST_F(StridePhase, OtherFamiliesAndKeepersStartPlainly) {
 }
 
 TEST_F(StridePhase, AnOldCycleOfNoLengthStartsAtFrameZero) {
-    put_u8(0x801DB5F0 + 12, 0);
+    put_u8(::us::match::ram::cycle_lengths.addr + 12, 0);
     model().flags() = 0x10;
     start(37);
     EXPECT_EQ(u32(buffer), 40u);
@@ -848,7 +848,7 @@ TEST_F(StridePhase, AnOldCycleOfNoLengthStartsAtFrameZero) {
 
 TEST_F(StridePhase, AnEntryWithoutABaseAnimationIsBadData) {
     const uint32_t runaway = scratch + 0x1000;
-    put_u32(0x802D1C80 + 4 * 37, runaway);
+    put_u32(::us::match::ram::animation_table.addr + 4 * 37, runaway);
     for (uint32_t k = 0; k < 256; k++) {
         put_u32(runaway + 8 * k, 0x10000);
     }

@@ -19,17 +19,17 @@ using namespace locomotion_test;
 class SetupChoosers : public LocomotionTest {
 protected:
     SetupChoosers() {
-        halfwords(0x801DB7E8, {11, 12, 13, 14});
-        halfwords(0x801DB7F0, {21, 22, 23, 24});
-        halfwords(0x801DB7F8, {31, 32, 33, 34});
-        halfwords(0x801DB810, {611, 612, 613, 614});
-        halfwords(0x801DB818, {41, 42, 43, 44});
-        halfwords(0x801DB8D8, {701, 702, 703});
-        halfwords(0x801DB8CC, {801, 802, 803, 804, 805});
-        put_u16(0x801DB858 + 2 * 3, 0x8000 | 203);
-        put_u16(0x801DB86C + 2 * 3, 303);
-        put_u16(0x801DB880 + 2 * 6, 0x8000 | 406);
-        put_u16(0x801DB894 + 2 * 6, 506);
+        halfwords(::us::match::ram::stop_animations.addr, {11, 12, 13, 14});
+        halfwords(::us::match::ram::side_turn_animations.addr, {21, 22, 23, 24});
+        halfwords(::us::match::ram::free_run_animations.addr, {31, 32, 33, 34});
+        halfwords(::us::match::ram::spot_turn_animations.addr, {611, 612, 613, 614});
+        halfwords(::us::match::ram::tired_run_animations.addr, {41, 42, 43, 44});
+        halfwords(::us::match::ram::idle_animations.addr, {701, 702, 703});
+        halfwords(::us::match::ram::celebration_animations.addr, {801, 802, 803, 804, 805});
+        put_u16(::us::match::ram::outfield_facing_sector_animations + 2 * 3, 0x8000 | 203);
+        put_u16(::us::match::ram::keeper_facing_sector_animations + 2 * 3, 303);
+        put_u16(::us::match::ram::sprint_heading_sector_animations + 2 * 6, 0x8000 | 406);
+        put_u16(::us::match::ram::heading_sector_animations + 2 * 6, 506);
         fig().target_angle() = 0.7f;
         fig().gait_class() = 2;
     }
@@ -198,8 +198,8 @@ TEST_F(SetupChoosers, LookAtAngleByMode) {
     put_u32(us::match::ram::concerned_figure.addr, MatchState::figure(1, 4));
     match.the_ball().restart_z() = 50;
     match.the_ball().restart_x() = 50; // the look-at point: pi/4
-    put_f64(0x801DC420, 0.125);
-    put_f64(0x801DC418, -0.0625);
+    put_f64(::us::match::ram::look_at_focus_turn.addr, 0.125);
+    put_f64(::us::match::ram::look_at_designated_turn.addr, -0.0625);
     footedness.does([](uint8_t*, recomp_context* ctx) { recomp::write_result(ctx, 3.0f); });
     struct Case {
         uint16_t mode;
@@ -245,8 +245,8 @@ TEST_F(SetupChoosers, StandingTurnThresholds) {
     fig().look_mode() = 5; // the look-at angle is float +0x84
     match.phase(1);
     fig().facing() = 1.0f;
-    put_f64(0x801DC428, 0.05);
-    put_f64(0x801DC430, 0.5);
+    put_f64(::us::match::ram::stance_turn_end_limit.addr, 0.05);
+    put_f64(::us::match::ram::stance_turn_start_limit.addr, 0.5);
     const auto turn_for = [&](float e) {
         fig().direction() = 1.0f + e;
         return run(fn::choose_standing_turn_animation, figure(), out);

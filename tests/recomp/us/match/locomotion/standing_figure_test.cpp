@@ -23,14 +23,14 @@ class StandingFigureStep : public LocomotionTest {
 protected:
     StandingFigureStep() {
         // The handler table entry of the standing action names the routine.
-        put_u32(0x801ED3B0 + 4 * standing_action, fn::step_standing_figure.addr.vram);
+        put_u32(::us::match::ram::action_handler_table.addr + 4 * standing_action, fn::step_standing_figure.addr.vram);
         fig().action_id() = standing_action;
-        halfwords(0x801DB7E0, {401, 402});
-        halfwords(0x801DB8D8, {701, 702, 703});
-        halfwords(0x801DB8E0, {501, 502, 503});
-        put_f64(0x801DC3A8, 0.5);
-        put_f64(0x801DC438, 2.0);
-        put_f64(0x801DC440, 2.5);
+        halfwords(::us::match::ram::breath_animations.addr, {401, 402});
+        halfwords(::us::match::ram::idle_animations.addr, {701, 702, 703});
+        halfwords(::us::match::ram::turn_end_animations, {501, 502, 503});
+        put_f64(::us::match::ram::lunge_ahead_limit.addr, 0.5);
+        put_f64(::us::match::ram::passing_dribbler_angle.addr, 2.0);
+        put_f64(::us::match::ram::standing_trap_angle.addr, 2.5);
         fig().ball_distance() = 100.0f;
     }
     // One frame of the frame loop for this figure: the handler by the action id's table entry.
@@ -41,7 +41,7 @@ protected:
             fig().control_flags() &= static_cast<uint16_t>(~0x8);
         }
         // As the match frame loop calls it: the figure's handler through the table.
-        const uint32_t handler = u32(0x801ED3B0 + 4 * fig().action_id());
+        const uint32_t handler = u32(::us::match::ram::action_handler_table.addr + 4 * fig().action_id());
         run(recomp::fn_addr{handler}, figure());
     }
     std::vector<uint32_t> actions() const {
@@ -317,7 +317,7 @@ TEST_F(StandingFigureStep, StandingTrapOfTheDesignatedFigure) {
     frame();
     EXPECT_EQ(started(), std::vector<uint16_t>{655});
     ASSERT_EQ(contact_list.call_count(), 1u);
-    EXPECT_EQ(contact_list.calls()[0].arg(1), 0x80276760u);
+    EXPECT_EQ(contact_list.calls()[0].arg(1), ::us::match::ram::standing_trap_contact_window);
     const auto [g, k0, lead] = foot.calls()[0].args<uint32_t, uint32_t, float>();
     EXPECT_EQ(k0, 4u);
     EXPECT_EQ(lead, 6.0f);

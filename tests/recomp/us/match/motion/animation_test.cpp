@@ -20,7 +20,7 @@ protected:
     Animation() {
         // Word n of the animation table names data at animation_data + 0x40 n.
         for (uint32_t id = 0; id < 775; id++) {
-            put_u32(0x802D1C80 + 4 * id, animation_data + 0x40 * id);
+            put_u32(::us::match::ram::animation_table.addr + 4 * id, animation_data + 0x40 * id);
         }
     }
     us::match_figure fig() const { return match.fig(side, slot); }
@@ -68,13 +68,13 @@ TEST_F(Animation, StartsTheTableWordOfTheIdAndPlaysTwoForIdsPastTheTable) {
 TEST_F(Animation, StateBitsComeFromTheSetAndTheMaskTable) {
     // A mask table in the reverse order of the usual bits shows it is read, not assumed.
     for (uint32_t n = 0; n < 8; n++) {
-        put_u8(0x802D1C54 + n, static_cast<uint8_t>(0x80 >> n));
+        put_u8(::us::match::ram::bit_masks.addr + n, static_cast<uint8_t>(0x80 >> n));
     }
     std::mt19937 rng(163);
     std::vector<uint8_t> set(68);
     for (uint8_t& b : set) {
         b = static_cast<uint8_t>(rng());
-        put_u8(0x802D1C10 + static_cast<uint32_t>(&b - set.data()), b);
+        put_u8(::us::match::ram::animation_state_bits.addr + static_cast<uint32_t>(&b - set.data()), b);
     }
     for (int32_t state = 0; state < 544; state++) {
         put_u32(model().base_animation().addr(), static_cast<uint32_t>(state));

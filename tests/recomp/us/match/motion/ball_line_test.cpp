@@ -178,7 +178,7 @@ class FormationTarget : public MotionTest {};
 
 TEST_F(FormationTarget, TargetStaysInTheOwnHalf) {
     // Depth offsets by position class.
-    put_u32(0x802D1C5C, 0x0000FFF6); // 0, -10
+    put_u32(::us::match::ram::formation_depth_offsets.addr, 0x0000FFF6); // 0, -10
     put_u32(0x802D1C60, 0x00140005); // 20, 5
     const us::match_figure f = match.fig(0, 3);
     const us::position_record p(rdram, u32(f.position_record().addr()), "test");

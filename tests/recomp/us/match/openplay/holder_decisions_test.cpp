@@ -14,8 +14,8 @@ namespace {
 
 using namespace openplay_test;
 
-constexpr uint32_t decision_word = 0x801FB3C0;
-constexpr uint32_t angle_gap_word = 0x801FB3C4;
+constexpr uint32_t decision_word = ::us::match::ram::decision_random_word.addr;
+constexpr uint32_t angle_gap_word = ::us::match::ram::challenger_angle_difference.addr;
 constexpr uint32_t play_counter = us::match::ram::play_counter.addr;
 
 class HolderDecisions : public HolderTest {
@@ -39,8 +39,8 @@ protected:
 };
 
 TEST_F(HolderDecisions, TheChallengerSearch) {
-    put_u16(0x801FB150, 10); // level 0's chance, 20 with the goals level
-    put_f64(0x801FB160, 0.2);
+    put_u16(::us::match::ram::random_challenge_chances.addr, 10); // level 0's chance, 20 with the goals level
+    put_f64(::us::match::ram::challenge_bounds.addr, 0.2);
     put_f64(0x801FB168, 0.5);
     put_f64(0x801FB170, 0.1);
     put_f64(0x801FB178, 0.3);
@@ -141,7 +141,7 @@ TEST_F(HolderDecisions, TheChallengerRefined) {
 }
 
 TEST_F(HolderDecisions, AnOpponentClosingIn) {
-    put_f64(0x801FB1D8, 0.2);
+    put_f64(::us::match::ram::closing_in_bounds.addr, 0.2);
     put_f64(0x801FB1E0, 0.3);
     const us::match_figure o = fig(1, 3);
     f().target_angle() = 0.0f;
@@ -224,7 +224,7 @@ protected:
         on(fn::get_frames_since_last_move, "frames", frames);
         on(fn::scale_value_by_rating_30, "scale 30", scale);
         fig(1, 0).ball_distance() = 100.0f;
-        put_f64(0x801FB260, 0.3);
+        put_f64(::us::match::ram::plan_angle_speed_window.addr, 0.3);
         f().top_speed_with_ball() = 3.4f;
     }
     int32_t respond(uint32_t flags = 0) {
@@ -290,7 +290,7 @@ TEST_F(HolderPressureResponse, MovesWithinTheAllowance) {
                                              std::tuple{0x4000u, 5, true}}) {
         SCOPED_TRACE(count);
         put_u32(decision_word, word);
-        put_u16(0x801FB258 + 2, 6);
+        put_u16(::us::match::ram::move_allowances.addr + 2, 6);
         style_bits = 1;
         p.kicks_done() = static_cast<uint16_t>(count);
         p.plan_flags() = 0x4000u; // no speed changes

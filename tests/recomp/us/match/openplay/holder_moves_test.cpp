@@ -14,8 +14,8 @@ namespace {
 
 using namespace openplay_test;
 
-constexpr uint32_t plan_rect = 0x801FAF58;
-constexpr uint32_t escape_offsets = 0x801FB180;
+constexpr uint32_t plan_rect = ::us::match::ram::plan_point_rect;
+constexpr uint32_t escape_offsets = ::us::match::ram::escape_offsets.addr;
 constexpr uint32_t kick_direction = us::match::ram::kick_direction.addr;
 
 class HolderMovePlans : public HolderTest {
@@ -123,7 +123,7 @@ TEST_F(HolderMovePlans, TheAwayPlans) {
     EXPECT_EQ(saved().point_z(), -40); // 40 away from the figure it turns from
     EXPECT_EQ(saved().point_x(), 0);
     EXPECT_EQ(saved().count(), 33);
-    EXPECT_EQ(u32(0x801F3480), other.addr());
+    EXPECT_EQ(u32(::us::match::ram::away_figure.addr), other.addr());
     EXPECT_EQ(plan(0).plan_flags() & 0x4000000u, 0u);
     // Code 61 from the middle of two figures: 50 away, ending when the figure faces its angle.
     match.place(1, 3, 10.0f, 20.0f);
@@ -137,7 +137,7 @@ TEST_F(HolderMovePlans, TheAwayPlans) {
     EXPECT_EQ(saved().point_z(), -50);
     EXPECT_EQ(saved().count(), 44);
     EXPECT_EQ(plan(0).plan_flags() & 0x4000000u, 0x4000000u);
-    EXPECT_EQ(u32(0x801F3480), other.addr());
+    EXPECT_EQ(u32(::us::match::ram::away_figure.addr), other.addr());
 }
 
 TEST_F(HolderMovePlans, TheSetPieceSpin) {
@@ -260,7 +260,7 @@ TEST_F(HolderMovePlans, TheMovesSideEffects) {
         match.script_draws({0});
         run(fn::func_801F60EC_ovl_2A52D0, f().addr(), fig(1, 4).addr(), fig(1, 3).addr(), 0u);
         EXPECT_EQ(control(9).flags(), bit);
-        EXPECT_EQ(u16(0x801F3496), 7);
+        EXPECT_EQ(u16(::us::match::ram::move_length.addr), 7);
     }
     // A swerve near the goal lasts 7 to 10 frames.
     chosen = 5;
@@ -271,11 +271,11 @@ TEST_F(HolderMovePlans, TheMovesSideEffects) {
     EXPECT_EQ(p.plan_flags() & 0x4000000u, 0x4000000u);
     // Move 16 holds the ball: the countdown, no away figure, no attacking moves.
     chosen = 16;
-    put_u32(0x801F3480, 0x1234u);
+    put_u32(::us::match::ram::away_figure.addr, 0x1234u);
     match.script_draws({5});
     run(fn::func_801F60EC_ovl_2A52D0, f().addr(), fig(1, 4).addr(), fig(1, 3).addr(), 0u);
     EXPECT_EQ(u16(0x801F34A4), 15);
-    EXPECT_EQ(u32(0x801F3480), 0u);
+    EXPECT_EQ(u32(::us::match::ram::away_figure.addr), 0u);
     EXPECT_EQ(p.plan_flags_2() & 0x10u, 0x10u);
     // Move 9 goes along pi/2 for a positive x, 3pi/2 for x of 0.
     chosen = 9;
@@ -288,8 +288,8 @@ TEST_F(HolderMovePlans, TheMovesSideEffects) {
     }
     // Move 20 keeps the side angle and the move angle.
     chosen = 20;
-    put_f64(0x801FB248, 0.1);
-    put_f64(0x801FB250, 0.2);
+    put_f64(::us::match::ram::free_lane_offset_minus.addr, 0.1);
+    put_f64(::us::match::ram::free_lane_offset_plus.addr, 0.2);
     fig(1, 4).ball_bearing() = 1.0f;
     match.side(1).reference_ball_angle() = 0.0f; // a = pi: 1.0 lies below it
     run(fn::func_801F60EC_ovl_2A52D0, f().addr(), fig(1, 4).addr(), fig(1, 3).addr(), 0u);
@@ -300,8 +300,8 @@ TEST_F(HolderMovePlans, TheMovesSideEffects) {
 }
 
 TEST_F(HolderMovePlans, ASideStepRepeatedSoonSwitchesSides) {
-    put_f64(0x801FB288, 0.4);
-    put_f64(0x801FB2F8, 0.5);
+    put_f64(::us::match::ram::side_step_offset.addr, 0.4);
+    put_f64(::us::match::ram::repeat_angle_bound.addr, 0.5);
     const us::ball_holder_plan p = plan(0);
     p.current().angle() = 2.0f;
     side = 0;
@@ -318,7 +318,7 @@ TEST_F(HolderMovePlans, ASideStepRepeatedSoonSwitchesSides) {
     run(fn::set_side_step_move, f().addr(), 9u);
     EXPECT_NEAR(saved().angle(), 1.6f, 1e-5f);
     // The feint with its flag always takes the side away from the preferred one.
-    put_f64(0x801FB298, 0.3);
+    put_f64(::us::match::ram::feint_offset.addr, 0.3);
     p.note_figure(0) = 7;
     fractions = {0.0f, 0.0f};
     match.script_draws({0});

@@ -11,7 +11,7 @@ namespace {
 
 using namespace openplay_test;
 
-constexpr uint32_t decision_word = 0x801FB3C0;
+constexpr uint32_t decision_word = ::us::match::ram::decision_random_word.addr;
 constexpr uint32_t play_counter = us::match::ram::play_counter.addr;
 constexpr uint32_t state_flags = us::match::ram::match_state_flags.addr;
 
@@ -148,7 +148,7 @@ TEST_F(HolderStepOrder, EarlyEndsAndTheSpeedBits) {
 }
 
 TEST_F(HolderStep, WhenAPlanStepIsDone) {
-    put_f64(0x801FB320, 0.1);
+    put_f64(::us::match::ram::step_facing_bound.addr, 0.1);
     const us::plan_record plan_rec = plan(0).current();
     struct Row {
         const char* name;
@@ -322,7 +322,7 @@ TEST_F(HolderChain, TheNearFlagAndThePressureScore) {
     }
     // A score of 255 lets every roll through to the pressure response.
     close = static_cast<uint32_t>(-1);
-    put_u16(0x801FB268, 255);
+    put_u16(::us::match::ram::pressure_score_bases.addr, 255);
     match.side(0).level() = 0;
     lcgs = {0xFF};
     pressure = 1;
@@ -332,7 +332,7 @@ TEST_F(HolderChain, TheNearFlagAndThePressureScore) {
     lcgs = {0xFF};
     EXPECT_EQ(decide(), 0u);
     // A score of 127 doubled for a negative ball line.
-    put_u16(0x801FB268, 127);
+    put_u16(::us::match::ram::pressure_score_bases.addr, 127);
     match.side(0).ball_forward_z() = -1;
     lcgs = {0xFE};
     pressure = 1;
@@ -342,7 +342,7 @@ TEST_F(HolderChain, TheNearFlagAndThePressureScore) {
     EXPECT_EQ(decide(), 0u);
     EXPECT_EQ(calls.log().back(), "rating");
     // The wide human near the candidate's own goal: no response.
-    put_u16(0x801FB268, 255);
+    put_u16(::us::match::ram::pressure_score_bases.addr, 255);
     found_flags = 0x1000;
     match.side(1).reference_ball_distance() = 199.0f;
     EXPECT_EQ(decide(), 0u);
@@ -410,7 +410,7 @@ TEST_F(HolderStep, TheCloseChallenge) {
         plan(0).current().code() = row.code;
         plan(0).plan_flags() = 0u;
         put_u32(play_counter, row.counter);
-        put_u8(0x801FAF40 + t.team_mode(), row.strategy_bit);
+        put_u8(::us::match::ram::own_half_pass_by_strategy.addr + t.team_mode(), row.strategy_bit);
         EXPECT_EQ(static_cast<int32_t>(run(fn::check_close_challenge, f().addr(), o1.addr(), t.addr(), row.near)),
                   row.result);
         EXPECT_EQ(plan(0).plan_flags(), row.code == 43 ? 0x100000u : 0u);
@@ -425,7 +425,7 @@ protected:
         on(fn::get_last_move_code, "last", last);
         on(fn::get_player_style_bits, "style bits", style_bits);
         on(fn::test_player_data_mask, "mask", mask);
-        put_u16(0x801FB2A0 + 2, 3);
+        put_u16(::us::match::ram::moves_by_style.addr + 2, 3);
     }
     uint32_t select(uint32_t flags = 0) {
         calls.take();
@@ -481,8 +481,8 @@ TEST_F(MoveSelection, TheChoiceBySituation) {
         calls.take();
         return run(fn::choose_move_by_situation, f().addr(), fig(1, 3).addr(), flags);
     };
-    match.write_floats(0x802D1B60, {1000.0f, -1000.0f, 1000.0f, -1000.0f}); // inside the side rectangle
-    match.write_floats(0x802D1B70, {1000.0f, -1000.0f, 1000.0f, -1000.0f});
+    match.write_floats(::us::match::ram::penalty_area_plus_z, {1000.0f, -1000.0f, 1000.0f, -1000.0f}); // inside the side rectangle
+    match.write_floats(::us::match::ram::penalty_area_minus_z, {1000.0f, -1000.0f, 1000.0f, -1000.0f});
     EXPECT_EQ(choose(0x400), 16u);
     EXPECT_EQ(choose(0xC00), 16u);
     EXPECT_EQ(choose(0x800), 18u);

@@ -11,8 +11,8 @@ namespace {
 
 using namespace plans_test;
 
-constexpr uint32_t frames_of_turn = 0x801F34A0;
-constexpr uint32_t wait_frames = 0x801F349C;
+constexpr uint32_t frames_of_turn = ::us::match::ram::turn_plan_frames.addr;
+constexpr uint32_t wait_frames = ::us::match::ram::move_wait_frames.addr;
 constexpr uint32_t drift_limit = us::match::ram::drift_limit.addr;
 
 class PlanExecutor : public PlansTest {
@@ -284,7 +284,7 @@ TEST_F(PlanExecutor, ADriftedPlanStartsAgainOnce) {
 }
 
 TEST_F(PlanExecutor, TheTurnPlanEndsOnItsThirtyFirstFrame) {
-    put_f32(0x801F3484, 0.5f);
+    put_f32(::us::match::ram::turn_plan_offset.addr, 0.5f);
     for (const auto& [before, code] : {std::pair{uint16_t{29}, uint16_t{44}}, std::pair{uint16_t{30}, uint16_t{10}}}) {
         put_u16(frames_of_turn, before);
         EXPECT_EQ(exec(44), 0u);
@@ -549,7 +549,7 @@ TEST_F(PlanExecutorCodes, EachCodeWithItsNeighbours) {
          62,
          [&] {
              put_u16(0x801F34A4, 5);
-             put_u32(0x801F3480, fig(1, 6).addr());
+             put_u32(::us::match::ram::away_figure.addr, fig(1, 6).addr());
          },
          {},
          0,
@@ -859,9 +859,9 @@ TEST_F(PlanExecutorCodes, EachCodeWithItsNeighbours) {
         saved.code() = 99;
         control().flags() = 0u;
         put_u16(frame_random, 0);
-        put_u16(0x801F3498, 0);
+        put_u16(::us::match::ram::dribble_counter.addr, 0);
         put_u16(0x801F34A4, 0);
-        put_u32(0x801F3480, 0);
+        put_u32(::us::match::ram::away_figure.addr, 0);
         blocker = 0;
         path_free = stage_done = support = beyond = planned_pass = roll_b = scaled = 0;
         goal_z = 420.0f;
@@ -926,7 +926,7 @@ TEST_F(PlanExecutor, TheReceiverWaits) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        put_u16(0x801F3498, row.counter);
+        put_u16(::us::match::ram::dribble_counter.addr, row.counter);
         plan(0).plan_partner() = mate.addr();
         plan(0).plan_flags() = row.flags;
         mate.ball_distance() = row.mate_distance;
@@ -939,7 +939,7 @@ TEST_F(PlanExecutor, TheReceiverWaits) {
         Log expected{"first"};
         expected.insert(expected.end(), row.log.begin(), row.log.end());
         EXPECT_EQ(calls.take(), expected);
-        EXPECT_EQ(u16(0x801F3498), row.counter + 1);
+        EXPECT_EQ(u16(::us::match::ram::dribble_counter.addr), row.counter + 1);
         const bool planned = !row.log.empty();
         EXPECT_EQ(control().gestures(), planned ? 0 : 0x10);
         EXPECT_EQ(control().held(), planned ? 0x30 : 0);

@@ -20,7 +20,7 @@ using namespace tactics_test;
 using Log = std::vector<std::string>;
 
 constexpr uint32_t last_receiver = us::match::ram::last_ball_receiver.addr;
-constexpr uint32_t marks = 0x801F34A6;
+constexpr uint32_t marks = ::us::match::ram::plan_mark_halfword.addr;
 constexpr uint32_t state_flags = us::match::ram::match_state_flags.addr;
 constexpr uint32_t scene_figure_word = us::match::ram::corner_role_figure_a.addr;
 

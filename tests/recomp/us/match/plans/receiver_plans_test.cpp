@@ -12,7 +12,7 @@ using namespace plans_test;
 
 constexpr uint32_t ring_index = us::match::ram::pass_ring_index.addr;
 constexpr uint32_t samples = us::match::ram::pass_samples;
-constexpr uint32_t alternation = 0x801F349A;
+constexpr uint32_t alternation = ::us::match::ram::move_repeat_count.addr;
 
 class ReceiverPlans : public PlansTest {
 protected:
@@ -105,7 +105,7 @@ TEST_F(ReceiverPlans, ModeOneAlwaysPlansTheRunAfterTheBookkeeping) {
     put_u8(samples + 12 * 2 + 9, 0x05);
     c.held() = 0x30;
     c.held_copy() = 0x30;
-    put_u16(0x801F3498, 9);
+    put_u16(::us::match::ram::dribble_counter.addr, 9);
     plan(0).plan_flags() = 0xFFFFFFFFu;
     match.script_draws({0});
     EXPECT_EQ(run(fn::update_receiver_plan, f().addr(), 1u), 0x4000u);
@@ -114,7 +114,7 @@ TEST_F(ReceiverPlans, ModeOneAlwaysPlansTheRunAfterTheBookkeeping) {
     EXPECT_EQ(u8(samples + 12 * 2 + 9), 0x85);
     EXPECT_EQ(c.held(), 0);
     EXPECT_EQ(c.held_copy(), 0);
-    EXPECT_EQ(u16(0x801F3498), 0);
+    EXPECT_EQ(u16(::us::match::ram::dribble_counter.addr), 0);
     EXPECT_EQ(f().direction(), 0.6f);
     EXPECT_EQ(bounded_distance, 20.0f);
 }

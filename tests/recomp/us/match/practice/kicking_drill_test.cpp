@@ -313,7 +313,7 @@ TEST_F(KickingDrill, TargetsAreMadeOnceAndShowWhichIsLit) {
         EXPECT_FLOAT_EQ(f32(t + 0x08), 507.0f);
         EXPECT_FLOAT_EQ(f32(t + 0x60), 270.0f);
         EXPECT_FLOAT_EQ(f32(t + 0x10), 0.23f);
-        EXPECT_EQ(u32(t + 0x7C), 0x801EE114u);
+        EXPECT_EQ(u32(t + 0x7C), ::us::match::fn::kick_target_hook.addr.vram);
         EXPECT_EQ(u32(t + 0x24), 0x801EFED0u);
     }
     const auto looks = [&] {

@@ -159,7 +159,7 @@ TEST_F(MarkingDrill, AFullObjectPoolLeavesNoRing) {
     put_u8(record + 0x1F, 1);
     put_f32(ring_scales + 4, 0.75f);
     run(fn::create_marking_ring);
-    EXPECT_EQ(u32(ring_object + 0x7C), 0x801EDE44u);
+    EXPECT_EQ(u32(ring_object + 0x7C), ::us::match::fn::marking_ring_hook.addr.vram);
     EXPECT_FLOAT_EQ(f32(ring_object + 0x0C), 0.75f);
     EXPECT_EQ(f32(ring_object + 0x00), match.fig(1, 9).pos_x());
     EXPECT_EQ(u32(ring_object + 0x28) & 0x04082052, 0x04082052u);

@@ -331,7 +331,7 @@ TEST_F(ShootingDrill, TheBoardIsLitByAHitAndBlinksWhileTheFreeKickWaits) {
     put_u8(us::scene3d::ram::pause_flag.addr, 1);
     put_u8(us::match::ram::hud_mode.addr, 3);
     const uint32_t ball_object = 0x80708400;
-    put_u32(0x802B9EB0, ball_object);
+    put_u32(::us::scene3d::ram::ball_object.addr, ball_object);
     put_f32(ball_object + 0x08, -500.0f);
     colour();
     EXPECT_EQ(red(1), 0);

@@ -141,7 +141,7 @@ TEST_F(Challenges, GradeFromBehind) {
     // Windows by setting: row 0 {0.5, 0.6, 0.7}, row 1 {0.8, 0.9, 1.0}.
     const float windows[6] = {0.5f, 0.6f, 0.7f, 0.8f, 0.9f, 1.0f};
     for (uint32_t i = 0; i < 6; i++) {
-        put_f32(0x802D1BD0 + 4 * i, windows[i]);
+        put_f32(::us::match::ram::challenge_windows.addr + 4 * i, windows[i]);
     }
     put_f64(us::match::ram::challenge_window_reduction.addr, 0.25);
     // B comes from behind A, both facing +z.

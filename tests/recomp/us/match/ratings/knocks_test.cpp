@@ -20,10 +20,10 @@ protected:
         // Tables by normal status 1: severity 1 (normal), 0 (0x10000), -1 (0x20000); range 2;
         // resistance reduction 3.
         put_u8(0x802D1BE8 + 1, 1);
-        put_u8(0x802D1BF8 + 1, 0);
-        put_u8(0x802D1BF0 + 1, 0xFF);
-        put_u8(0x802D1C00 + 1, 2);
-        put_u8(0x802D1C08 + 1, 3);
+        put_u8(::us::match::ram::knock_severity_10000.addr + 1, 0);
+        put_u8(::us::match::ram::knock_severity_20000.addr + 1, 0xFF);
+        put_u8(::us::match::ram::knock_range.addr + 1, 2);
+        put_u8(::us::match::ram::knock_resistance.addr + 1, 3);
         put_u8(player().byte(normal).addr(), 1);
         put_u8(player().byte(0x08).addr(), 0x2B);
         put_u8(fig().squad_slot().addr(), 7);

@@ -107,7 +107,7 @@ TEST_F(PlayerRatings, MotionValuesFollowTheRatings) {
     put_f64(0x802DB5F8, d2);
     // Sprint scale attribute: table entry 5 for the member's byte +0x0E = 0x35.
     put_u8(player().byte(0x0E).addr(), 0x35);
-    put_u8(0x802D1BC0 + 5, 90);
+    put_u8(::us::match::ram::sprint_attribute_table.addr + 5, 90);
     struct Case {
         uint8_t speed, acceleration, jump;
         uint32_t stamina;

@@ -129,8 +129,8 @@ TEST_F(Rumble, TeamSoundOnceFromTheChosenSide) {
     support::RoutineStub sound(fn::request_sound_if_nonzero);
     put_u8(match.side(0).sound_index().addr(), 3);
     put_u8(match.side(1).sound_index().addr(), 5);
-    put_u16(0x802D1C64 + 2 * 3, 700);
-    put_u16(0x802D1C64 + 2 * 5, 701);
+    put_u16(::us::match::ram::team_sound_table.addr + 2 * 3, 700);
+    put_u16(::us::match::ram::team_sound_table.addr + 2 * 5, 701);
     const uint32_t flags_b = us::match::ram::match_state_flags_b.addr;
 
     practice.returns(1);

@@ -158,7 +158,7 @@ TEST_F(Stamina, StickAndClampedVariants) {
 }
 
 TEST_F(Stamina, TeamConditionFactor) {
-    put_u32(0x802D1BB0, 0x3F800000); // 1.0
+    put_u32(::us::match::ram::match_length_factors.addr, 0x3F800000); // 1.0
     put_f32(0x802D1BB4, 1.25f);
     put_u8(team().team_id().addr(), 12);
     struct Case {
@@ -182,7 +182,7 @@ TEST_F(Stamina, TeamConditionFactor) {
         put_u8(us::engine::ram::match_length_setting.addr, static_cast<uint8_t>(c.setting));
         put_u16(us::scene3d::ram::setting_value.addr, static_cast<uint16_t>(c.first));
         put_u8(us::match::ram::second_condition.addr, static_cast<uint8_t>(c.second));
-        put_u8(0x802D1A9C + 12, c.traits);
+        put_u8(::us::match::ram::team_trait_bytes + 12, c.traits);
         run(fn::compute_team_condition_factor, MatchState::team(side));
         EXPECT_EQ(f32(team().team_factor().addr()), c.expected);
     }

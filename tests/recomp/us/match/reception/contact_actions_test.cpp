@@ -22,7 +22,7 @@ using support::RoutineStub;
 using Log = std::vector<std::string>;
 
 constexpr uint32_t path_table = us::ram::ball_path_table.addr;
-constexpr uint32_t type_table = 0x8027DD70;
+constexpr uint32_t type_table = ::us::match::ram::reception_type_table;
 constexpr uint32_t type_row_size = 28;
 constexpr float quarter_pi = 0.7853982f;
 
@@ -316,7 +316,7 @@ protected:
 };
 
 TEST_F(HeldButton, TheContactFrameFallsOnTheBallsArrival) {
-    row(20, {.record = 0x80276100, .animation = 300, .end = 90, .c0 = 10, .c1 = 30});
+    row(20, {.record = ::us::match::fn::bind_controller_by_side.addr.vram, .animation = 300, .end = 90, .c0 = 10, .c1 = 30});
     struct arrival_case {
         float contact;
         float steps;
@@ -410,7 +410,7 @@ TEST_F(HeldButton, ContactWindows) {
 }
 
 TEST_F(HeldButton, DampingAfterTheContact) {
-    put_f64(0x8027FDA0, 0.5);
+    put_f64(::us::match::ram::contact_damping.addr, 0.5);
     struct damping_case {
         uint16_t flags;
         float factor;

@@ -21,7 +21,7 @@ using support::RoutineStub;
 using Log = std::vector<std::string>;
 
 constexpr uint32_t path_table = us::ram::ball_path_table.addr;
-constexpr uint32_t type_table = 0x8027DD70;
+constexpr uint32_t type_table = ::us::match::ram::reception_type_table;
 constexpr uint32_t type_row_size = 28;
 
 class HolderActions : public us_test::HandlerFrames {
@@ -37,19 +37,19 @@ protected:
             path(i, 0.0f, 0.0f, -90.0f);
         }
         for (uint32_t i = 0; i < 10; i++) {
-            put_u16(0x8027DD00 + 2 * i, static_cast<uint16_t>(400 + i));
+            put_u16(::us::match::ram::turn_animation_table.addr + 2 * i, static_cast<uint16_t>(400 + i));
         }
         for (uint32_t i = 0; i < 3; i++) {
-            put_u32(0x8027DD14 + 4 * i, 0x80276A00 + i);
-            put_u32(0x8027DD20 + 4 * i, 0x80276B00 + i);
+            put_u32(::us::match::ram::turn_approach_records.addr + 4 * i, 0x80276A00 + i);
+            put_u32(::us::match::ram::turn_touch_records.addr + 4 * i, 0x80276B00 + i);
         }
         for (uint32_t i = 0; i < 5; i++) {
-            put_u16(0x8027DD2C + 2 * i, static_cast<uint16_t>(450 + i));
-            put_u32(0x8027DD38 + 4 * i, 0x80276C00 + i);
-            put_u16(0x8027DD4C + 2 * i, static_cast<uint16_t>(5 + i));
+            put_u16(::us::match::ram::challenge_animation_table.addr + 2 * i, static_cast<uint16_t>(450 + i));
+            put_u32(::us::match::ram::challenge_records.addr + 4 * i, 0x80276C00 + i);
+            put_u16(::us::match::ram::challenge_frame_marks.addr + 2 * i, static_cast<uint16_t>(5 + i));
         }
         for (uint32_t i = 0; i < 9; i++) {
-            put_u16(0x8027DD58 + 2 * i, static_cast<uint16_t>(500 + i));
+            put_u16(::us::match::ram::kick_out_animation_table.addr + 2 * i, static_cast<uint16_t>(500 + i));
         }
     }
     void path(uint32_t i, float x, float y, float z) {

@@ -486,7 +486,7 @@ TEST_F(Chaser, RankingBySteps) {
     EXPECT_EQ(search.call_count(), 10u);
     const uint16_t order[] = {0, 3, 9, 1, 5};
     for (uint32_t i = 0; i < 5; i++) {
-        EXPECT_EQ(u16(0x8027FDB0 + 8 * i), order[i]) << i;
+        EXPECT_EQ(u16(::us::match::ram::chaser_rank_list + 8 * i), order[i]) << i;
     }
     EXPECT_EQ(fallback.call_count(), 0u);
 }

@@ -21,7 +21,7 @@ using support::MatchState;
 using support::RoutineStub;
 
 constexpr uint32_t path_table = us::ram::ball_path_table.addr;
-constexpr uint32_t type_table = 0x8027DD70;
+constexpr uint32_t type_table = ::us::match::ram::reception_type_table;
 constexpr uint32_t type_row_size = 28;
 constexpr uint32_t mirrored = 0x2000000;
 constexpr uint32_t committed = 0x4000000;

@@ -35,7 +35,7 @@ constexpr uint32_t input_x = us::match::ram::pause_input_x.addr;
 constexpr uint32_t input_held = us::match::ram::pause_input_held.addr;
 constexpr uint32_t input_pressed = us::match::ram::pause_input_pressed.addr;
 constexpr uint32_t direction = us::match::ram::playback_direction.addr;
-constexpr uint32_t hook_word = 0x801ED9E0;
+constexpr uint32_t hook_word = ::us::match::ram::frame_hook_request.addr;
 constexpr uint32_t pads = us::ram::pad_records;
 constexpr uint32_t pause_side = us::match::ram::pause_side.addr;
 
@@ -89,7 +89,7 @@ TEST_F(Viewer, AGoalIsPlayedTwiceWithTwentyFramesBetween) {
     put_u8(phase, 10);
     ring(false, 0, 9, 0);
     put_u8(state, 0);
-    put_u16(0x801ED994, 1);
+    put_u16(::us::match::ram::viewer_hides_panels.addr, 1);
     std::vector<int> reads;
     int waited = 0;
     for (int frame = 0; frame < 80 && u8(state) != 7; frame++) {
@@ -99,7 +99,7 @@ TEST_F(Viewer, AGoalIsPlayedTwiceWithTwentyFramesBetween) {
     }
     EXPECT_EQ(u8(state), 7);
     EXPECT_EQ(waited, 20);
-    EXPECT_EQ(u16(0x801ED990), 2);
+    EXPECT_EQ(u16(::us::match::ram::goal_replay_passes.addr), 2);
     // Each pass walks 0..9 forward; between them the read index rests at the newest frame.
     EXPECT_EQ(std::count(reads.begin(), reads.end(), 0), 2) << "the first frame and the rewind";
     EXPECT_EQ(reads[9], 9);
@@ -227,7 +227,7 @@ TEST_F(Viewer, StartLeavesTheViewer) {
         put_u8(phase, c.phase);
         put_u32(flags_a, c.flags_a);
         put_u32(hook_word, static_cast<uint32_t>(c.hook_before));
-        put_u8(0x801ED996, 0);
+        put_u8(::us::match::ram::viewer_exit_started.addr, 0);
         put_u8(state, 3);
         put_u16(countdown, 5);
         for (uint32_t n = 0; n < 4; n++) put_u16(pads + 10 * n + 4, 0);
@@ -236,13 +236,13 @@ TEST_F(Viewer, StartLeavesTheViewer) {
         log.take();
         run(fn::check_viewer_exit);
         EXPECT_EQ(u8(state), 7);
-        EXPECT_EQ(u8(0x801ED996), 1);
+        EXPECT_EQ(u8(::us::match::ram::viewer_exit_started.addr), 1);
         EXPECT_EQ(static_cast<int32_t>(u32(hook_word)), c.hook_after);
         EXPECT_EQ(u16(countdown), c.countdown);
         EXPECT_EQ(log.take(), c.calls);
     }
     // Out of the running match state it does nothing.
-    put_u8(0x801ED996, 0);
+    put_u8(::us::match::ram::viewer_exit_started.addr, 0);
     put_u8(state, 3);
     put_u8(scene_state, 5);
     run(fn::check_viewer_exit);

@@ -18,7 +18,7 @@ namespace fn = us_test::fn;
 using support::MatchState;
 
 constexpr uint32_t ball = MatchState::ball;
-constexpr uint32_t kick_bits = 0x802D1758;
+constexpr uint32_t kick_bits = ::us::match::ram::kick_type_flags.addr;
 constexpr uint32_t line_z = us::match::ram::restart_line_depth.addr;
 constexpr uint32_t cross_x = 0x802DBDAE;
 constexpr uint16_t marked = 0x200;

@@ -32,7 +32,7 @@ protected:
         put_u16(MatchState::team(0) + 0x6F4, 7); // team 0's nearest player takes its throw-ins
         put_u8(MatchState::team(0) + 0xE44, 8);  // and its corners
         put_f64(us::match::ram::offside_forward_threshold.addr, 0.5);                // forward passes mark beyond the line
-        put_u8(0x802D1758 + 5, 0x2);             // kick type 5 marks
+        put_u8(::us::match::ram::kick_type_flags.addr + 5, 0x2);             // kick type 5 marks
         for (auto [f, name] : neighbours) {
             log.add(f, name);
         }

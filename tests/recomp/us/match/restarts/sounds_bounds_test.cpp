@@ -176,8 +176,8 @@ TEST_F(PitchBounds, PlayersStayNearThePitchAwayFromTheSpotAndOutOfTheGoals) {
     const int16_t plus[12] = {540, 509, -40, 40, 545, 505, -45, -38, 545, 505, 38, 45};
     const int16_t minus[12] = {-509, -540, -40, 40, -505, -545, -45, -38, -505, -545, 38, 45};
     for (uint32_t i = 0; i < 12; i++) {
-        put_u16(0x802D1B20 + 2 * i, static_cast<uint16_t>(plus[i]));
-        put_u16(0x802D1B38 + 2 * i, static_cast<uint16_t>(minus[i]));
+        put_u16(::us::match::ram::goal_frame_rects_plus_z + 2 * i, static_cast<uint16_t>(plus[i]));
+        put_u16(::us::match::ram::goal_frame_rects_minus_z + 2 * i, static_cast<uint16_t>(minus[i]));
     }
     match.phase(5);
     const uint32_t f = MatchState::figure(1, 6);
@@ -240,13 +240,13 @@ protected:
         const int16_t panels[3][6] = {{1, 0, 0, -360, -100, 100}, {1, 0, 0, -362, -100, 100}, {0, 0, 1, -520, -50, 50}};
         for (uint32_t m = 0; m < 3; m++) {
             for (uint32_t k = 0; k < 6; k++) {
-                put_u16(0x802D1A18 + 12 * m + 2 * k, static_cast<uint16_t>(panels[m][k]));
+                put_u16(::us::match::ram::barrier_records.addr + 12 * m + 2 * k, static_cast<uint16_t>(panels[m][k]));
             }
         }
         for (uint32_t m = 3; m < 11; m++) {
             const int16_t away[6] = {1, 0, 0, -5000, 0, 0};
             for (uint32_t k = 0; k < 6; k++) {
-                put_u16(0x802D1A18 + 12 * m + 2 * k, static_cast<uint16_t>(away[k]));
+                put_u16(::us::match::ram::barrier_records.addr + 12 * m + 2 * k, static_cast<uint16_t>(away[k]));
             }
         }
         put_f32(us::match::ram::rumble_strength.addr, 120.9f);

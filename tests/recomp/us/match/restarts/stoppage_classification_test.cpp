@@ -35,8 +35,8 @@ class StoppageClassification : public us_test::MatchTest {
 protected:
     StoppageClassification() {
         // Penalty areas {u above, u below, v above, v below}: 130 deep, 150 either side.
-        match.write_floats(0x802D1B60, {509.0f, 379.0f, 150.0f, -150.0f});
-        match.write_floats(0x802D1B70, {-379.0f, -509.0f, 150.0f, -150.0f});
+        match.write_floats(::us::match::ram::penalty_area_plus_z, {509.0f, 379.0f, 150.0f, -150.0f});
+        match.write_floats(::us::match::ram::penalty_area_minus_z, {-379.0f, -509.0f, 150.0f, -150.0f});
         match.write_words(us::match::ram::free_kick_distance.addr, {100}); // free-kick line for a taker rated below 90
         put_u32(us::ram::ball_pointer.addr, ball);
         // Throw-ins: team 0's nearest player is its first figure, so the second-ranked one goes.

@@ -208,17 +208,17 @@ protected:
     GoalCameraScripts() {
         const us::section_row& row = us::section(11);
         fill_rdram(row.bss, 0, row.bss_bytes);
-        put_f64(0x801F72A0, orbit_distance);
-        put_f64(0x801F72A8, orbit_wrap);
-        put_f64(0x801F72B0, keeper_distance);
-        put_f64(0x801F72B8, keeper_wrap);
+        put_f64(::us::match::ram::goal_orbit_distance.addr, orbit_distance);
+        put_f64(::us::match::ram::goal_orbit_wrap.addr, orbit_wrap);
+        put_f64(::us::match::ram::keeper_orbit_distance.addr, keeper_distance);
+        put_f64(::us::match::ram::keeper_orbit_wrap.addr, keeper_wrap);
         put_f64(0x801F72D8, sweep_distance);
-        put_f64(0x801F72E0, sweep_wrap);
-        put_f64(0x801F7300, pull_in_distance);
-        put_f64(0x801F7348, far_post_distance);
-        put_f64(0x801F7350, facing_factor);
-        put_f64(0x801F7358, facing_base);
-        put_f64(0x801F7388, close_up_distance);
+        put_f64(::us::match::ram::goal_sweep_wrap.addr, sweep_wrap);
+        put_f64(::us::match::ram::goal_pull_in_distance.addr, pull_in_distance);
+        put_f64(::us::match::ram::far_post_distance.addr, far_post_distance);
+        put_f64(::us::match::ram::facing_heading_factor.addr, facing_factor);
+        put_f64(::us::match::ram::facing_heading_base.addr, facing_base);
+        put_f64(::us::match::ram::close_up_approach_distance.addr, close_up_distance);
         log_.add(fn::start_goal_score_sequence, "display");
         log_.add(fn::set_up_match_screen_sprites, "screen");
         fovy_.does([this](uint8_t*, recomp_context* c) {

@@ -19,7 +19,7 @@ using support::MatchState;
 
 constexpr uint32_t cam = us::match_camera::addr_in_ram, offset = us::ram::camera_yaw_offset.addr,
                    ready = us::match::ram::restart_camera_ready.addr, focus = us::match::ram::scene_focus_figure.addr;
-constexpr uint32_t pan_side = 0x801F6538, no_result = 0x801F6539;
+constexpr uint32_t pan_side = ::us::match::ram::period_end_pan_side.addr, no_result = ::us::match::ram::period_end_no_result.addr;
 constexpr uint32_t tilt = cam + 0x00, distance = cam + 0x08, heading = cam + 0x14, fov = cam + 0x1C;
 constexpr uint32_t look_z = cam + 0x20, look_x = cam + 0x24, focus_z = cam + 0x28, focus_x = cam + 0x2C;
 constexpr uint32_t state = cam + 0xC6, countdown = cam + 0xCE;
@@ -31,10 +31,10 @@ protected:
         const us::section_row& row = us::section(12);
         recomp::load_overlays(row.rom_start, static_cast<int32_t>(row.vram), row.rom_end - row.rom_start);
         fill_rdram(row.bss, 0, row.bss_bytes);
-        put_f64(0x801F64E0, 900.0);
-        put_f64(0x801F64E8, 800.0);
-        put_f64(0x801F64F0, 120.0);
-        put_f64(0x801F6528, 210.0);
+        put_f64(::us::match::ram::period_break_distance.addr, 900.0);
+        put_f64(::us::match::ram::event_200_distance.addr, 800.0);
+        put_f64(::us::match::ram::shootout_end_distance.addr, 120.0);
+        put_f64(::us::match::ram::match_end_distance.addr, 210.0);
         log_.add_with_args(fn::set_camera_fovy, "fovy", 0);
         log_.add_with_args(fn::start_fade_level_up, "fade_up", 2);
         log_.add_with_args(fn::start_fade_level_down, "fade_down", 2);

@@ -28,8 +28,8 @@ using support::CallLog;
 using support::MatchState;
 using support::RoutineStub;
 
-constexpr uint32_t lineup = 0x801F2FF0, idle_table = 0x801F0F60, captain_table = 0x801F0F84;
-constexpr uint32_t scene_state = us::match::ram::viewer_state.addr, handler_table = 0x801ED3B0,
+constexpr uint32_t lineup = ::us::match::s3::ram::lineup_order.addr, idle_table = ::us::match::s3::ram::idle_animations.addr, captain_table = ::us::match::s3::ram::captain_toss_animations.addr;
+constexpr uint32_t scene_state = us::match::ram::viewer_state.addr, handler_table = ::us::match::ram::action_handler_table.addr,
                    scene_mode = us::kernel::ram::match_scene_mode.addr;
 constexpr uint32_t frame_random = us::match::ram::step_random.addr, camera = us::match_camera::addr_in_ram;
 constexpr float half_pi = 1.5707964f, three_half_pi = 4.712389f;
@@ -157,7 +157,7 @@ TEST_F(PrematchFigures, LineUpPlacesEachSideInWalkingOrder) {
     const std::vector<std::string> calls = log.take();
     ASSERT_EQ(calls.size(), 21u * 4);
     EXPECT_EQ(std::vector<std::string>(calls.begin(), calls.begin() + 4),
-              (std::vector<std::string>{"record(" + first + "," + std::to_string(int32_t(0x80277468)) + ")",
+              (std::vector<std::string>{"record(" + first + "," + std::to_string(int32_t(::us::match::ram::walk_out_record)) + ")",
                                         "action(" + first + ",131)", "animation(" + first + ",27)", "transform(" + first + ")"}));
 }
 

@@ -22,7 +22,7 @@ using support::RoutineStub;
 
 constexpr uint32_t path_frame = us::match::ram::path_frame.addr, step_timer = us::match::ram::step_timer.addr,
                    step_byte = us::match::ram::prematch_step.addr;
-constexpr uint32_t panels = 0x801F2FD4, panel_x = 0x801F2FDC;
+constexpr uint32_t panels = ::us::match::ram::team_panels.addr, panel_x = ::us::match::ram::team_panel_x.addr;
 constexpr uint32_t match_flags = us::match::ram::match_state_flags.addr,
                    previous_goal = us::match::ram::previous_goal_side.addr, hide_lists = us::ram::gfx2d_global_addr;
 constexpr uint32_t team_flags[2] = {us::ram::team_records.addr + 0xEA8, 0x801A92B4 + 0xEA8};

@@ -32,7 +32,7 @@ constexpr uint32_t flag_13 = us::sound::ram::state_flag_13.addr, pads = 0x8013DF
                    screen_h = 0x8013DF0E;
 constexpr uint32_t path_frame = us::match::ram::path_frame.addr, step = us::match::ram::prematch_step.addr,
                    countdown = us::match::ram::frame_countdown.addr, ends = us::engine::ram::clear_direction_side.addr;
-constexpr uint32_t timer = 0x801F2FD0, skip_flag = 0x801F2FD2, hold = 0x801F2FE0, guard = 0x801F0F50;
+constexpr uint32_t timer = ::us::match::s3::ram::prematch_state_timer.addr, skip_flag = ::us::match::s3::ram::prematch_skip_flag.addr, hold = ::us::match::s3::ram::banner_hold_count.addr, guard = ::us::match::s3::ram::skip_guard_count.addr;
 constexpr uint32_t path = us::kernel::ram::match_recording_first_frame, eye = us::gfx2d::ram::camera_eye,
                    cue_off = us::match::ram::commentary_off.addr; // eye, then target
 constexpr uint32_t fade_status = us::frontend::ram::fe_status.addr, ball_object = 0x802B9EB0,
@@ -114,7 +114,7 @@ TEST_F(PrematchScene, RunsItsStatesFrameByFrameToTheToss) {
                                  "camera", "standard_files",
                                  "files(" + std::to_string(int32_t(us::match::ram::prematch_scene_file_list)) + ")",
                                  "triple", "grids", "reset_sprites", "reset_palettes",
-                                 "images(" + std::to_string(int32_t(0x801F29A8)) + ")", "shared_flag", "down(1,16)"}));
+                                 "images(" + std::to_string(int32_t(::us::match::s3::ram::image_descriptors)) + ")", "shared_flag", "down(1,16)"}));
     EXPECT_EQ(u8(scene_state), 1);
     EXPECT_EQ(u16(path_frame), 0);
     EXPECT_EQ(static_cast<int16_t>(u16(guard)), 59) << "60, and the skip test counts the first frame";

@@ -37,9 +37,9 @@ constexpr uint32_t blink = us::match::ram::blink_phase.addr, result = us::match:
 constexpr uint32_t layout_byte = us::match::ram::control_layout.addr,
                    ends_choice = us::engine::ram::clear_direction_side.addr,
                    view_setting = us::ram::camera_view_setting.addr;
-constexpr uint32_t call_toggles = 0x801F0F54, ends_toggles = 0x801F0F58;
+constexpr uint32_t call_toggles = ::us::match::ram::computer_call_toggles.addr, ends_toggles = ::us::match::ram::computer_ends_toggles.addr;
 constexpr uint32_t team_flags[2] = {us::ram::team_records.addr + 0xEA8, 0x801A92B4 + 0xEA8};
-constexpr uint32_t panels = 0x801F2FD4, scene_mode = us::kernel::ram::match_scene_mode.addr;
+constexpr uint32_t panels = ::us::match::ram::team_panels.addr, scene_mode = us::kernel::ram::match_scene_mode.addr;
 constexpr uint16_t button_a = 0x8000;
 
 uint32_t sprite_at(uint32_t n) { return us_test::ram::sprite_pool.address_of(n); }

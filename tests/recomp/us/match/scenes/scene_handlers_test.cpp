@@ -31,10 +31,10 @@ struct Table {
     uint32_t address, count, base;
 };
 constexpr Table tables[] = {
-    {0x801F5370, 3, 100}, {0x801F5378, 2, 200}, {0x801F537C, 3, 300}, {0x801F5384, 20, 400},
-    {0x801F53AC, 7, 500}, {0x801F53BC, 2, 600}, {0x801F56A0, 9, 900}, {0x801F53C0, 2, 1000},
-    {0x801F53C4, 11, 1100}, {0x801F53DC, 11, 1200}, {0x801F53F4, 11, 1300}, {0x801F5420, 11, 1400},
-    {0x801F5438, 11, 1500}, {0x801F5414, 6, 0},
+    {::us::match::ram::late_lead_openings.addr, 3, 100}, {::us::match::ram::type_2_openings.addr, 2, 200}, {::us::match::ram::type_1_openings.addr, 3, 300}, {::us::match::ram::scorer_openings.addr, 20, 400},
+    {::us::match::ram::mate_openings.addr, 7, 500}, {::us::match::ram::flourish_openings.addr, 2, 600}, {::us::match::ram::spin_animations.addr, 9, 900}, {::us::match::ram::focus_reactions.addr, 2, 1000},
+    {::us::match::ram::conceding_reactions_ahead.addr, 11, 1100}, {::us::match::ram::conceding_reactions_level.addr, 11, 1200}, {::us::match::ram::conceding_reactions_late.addr, 11, 1300}, {::us::match::ram::losers_waves.addr, 11, 1400},
+    {::us::match::ram::others_waves.addr, 11, 1500}, {::us::match::ram::stepped_walk_x.addr, 6, 0},
 };
 
 class GoalSceneHandlers : public us_test::GoalSceneTest {
@@ -223,7 +223,7 @@ TEST_F(GoalSceneHandlers, CelebrationFrames) {
 }
 
 TEST_F(GoalSceneHandlers, FinaleByType) {
-    put_f64(0x801F5768, 0.5);
+    put_f64(::us::match::ram::lift_rate.addr, 0.5);
     put_f32(us::match::ram::build_rate.addr, 2.0f);
     struct Row {
         uint8_t type;

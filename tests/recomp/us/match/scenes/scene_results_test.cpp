@@ -24,7 +24,7 @@ constexpr uint32_t scene_mode = us::kernel::ram::match_scene_mode.addr, period =
                    clock = us::match::ram::play_seconds_elapsed.addr;
 constexpr uint32_t length_setting = us::engine::ram::match_length_setting.addr,
                    draw_rule = us::frontend::ram::match_options_byte16.addr;
-constexpr uint32_t behind_late = 0x801F52F0, far_behind_late = 0x801F52E8, conceding_late = 0x801F540C;
+constexpr uint32_t behind_late = ::us::match::ram::behind_late_clock.addr, far_behind_late = ::us::match::ram::far_behind_late_clock.addr, conceding_late = ::us::match::ram::conceding_late_clock.addr;
 constexpr uint32_t ordering = 0x80710000;
 
 class SceneResults : public us_test::GoalSceneTest {

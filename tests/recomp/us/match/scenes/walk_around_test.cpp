@@ -95,7 +95,7 @@ TEST_F(WalkAround, CaptainTakesFigureZerosRowAndTheRestKeepTheirs) {
         }
         EXPECT_EQ(mirrored_figures, expected_mirrored);
     }
-    EXPECT_EQ(record.calls()[0].arg(1), 0x80277470u);
+    EXPECT_EQ(record.calls()[0].arg(1), ::us::match::ram::walk_action_record);
     EXPECT_EQ(action.calls()[0].arg(1), 134u);
     EXPECT_EQ(transform.call_count(), 33u);
 

@@ -111,12 +111,12 @@ TEST_F(PairedAnimations, ThePairEndsAtFrameThirtyWithoutThePartnerOrAtOneHundred
 
 TEST_F(PairedAnimations, ThePartnerWaitsForTheFirstFiguresKeyFrame) {
     put_u32(first_word, other.addr());
-    calls.names[0x80276EE8] = "wait_record";
+    calls.names[::us::match::ram::partner_wait_record] = "wait_record";
     start(f, 127);
     frame(fn::step_partner_wait_action);
     EXPECT_EQ(take(), (std::vector<std::string>{"anim 526"}));
     EXPECT_EQ(calls.lines, (std::vector<std::string>{"record G wait_record"}));
-    other.action_record() = 0x80276EE8;
+    other.action_record() = ::us::match::ram::partner_wait_record;
     frame(fn::step_partner_wait_action);
     EXPECT_TRUE(take().empty());
     us::match_model(rdram, other.model(), "test").status() = 27;
@@ -175,7 +175,7 @@ TEST_F(PairedAnimations, ThePoseMovesTheSideBitsToThePoseBits) {
 
 TEST_F(PairedAnimations, TheCycledAnimationTakesItsEntryAndCuesOnTheFortyFirstFrame) {
     for (uint16_t i = 0; i < 13; i++) {
-        put_u16(0x80276BC4 + 2 * i, static_cast<uint16_t>(600 + i));
+        put_u16(::us::match::ram::cycled_animations.addr + 2 * i, static_cast<uint16_t>(600 + i));
     }
     match.side(0).timing_bits() = 12;
     calls.answers["pick"] = 77;

@@ -20,7 +20,7 @@ namespace {
 namespace fn = us_test::fn;
 using support::RoutineStub;
 
-constexpr recomp::fn_addr taker_handler{0x80272C80};
+constexpr recomp::fn_addr taker_handler{::us::match::fn::func_80272C80_ovl_4E23D0.addr.vram};
 constexpr uint32_t second_taker = us::match::ram::second_free_kick_taker.addr;
 constexpr uint32_t flags_a = us::match::ram::match_state_flags.addr;
 constexpr uint32_t flags_b = us::match::ram::match_state_flags_b.addr;
@@ -28,8 +28,8 @@ constexpr uint32_t drift_state = us::match::ram::aim_drift_state.addr;
 constexpr uint32_t skip_a = us::match::ram::score_display_idle.addr;
 constexpr uint32_t skip_b = us::match::ram::restart_camera_ready.addr;
 constexpr uint32_t aim_direction = us::match::ram::aim_direction.addr;
-constexpr uint32_t corner_record = 0x80276DC0;
-constexpr uint32_t free_kick_record = 0x80276DE8;
+constexpr uint32_t corner_record = ::us::match::ram::corner_record;
+constexpr uint32_t free_kick_record = ::us::match::ram::free_kick_record;
 constexpr uint32_t whistle_flag = 0x20000;
 
 class SetPieceTaker : public us_test::HandlerFrames {
@@ -324,7 +324,7 @@ TEST_F(SetPieceTaker, TheSetUpPlacesTheBallAndTakesIt) {
     const us::match_figure holder = match.fig(1, 2);
     match.the_ball().possessor() = holder.addr();
     match.the_ball().holder() = holder.addr();
-    put_u16(0x80276610 + 4, 277);
+    put_u16(::us::match::ram::set_piece_anim_table.addr + 4, 277);
     f.action_step() = 0;
     match.script_draws({2});
     frame(taker_handler);

@@ -169,15 +169,15 @@ TEST_F(StoppageHandlers, TheKickOffWhistleWaitsOnTheSideWord) {
 
 TEST_F(StoppageHandlers, ThePlacementAnimationFollowsTheKind) {
     for (uint16_t i = 0; i < 3; i++) {
-        put_u16(0x80276BA0 + 2 * i, static_cast<uint16_t>(700 + i));
+        put_u16(::us::match::ram::placement_kind_21_animations.addr + 2 * i, static_cast<uint16_t>(700 + i));
     }
     for (uint16_t i = 0; i < 4; i++) {
-        put_u16(0x80276B98 + 2 * i, static_cast<uint16_t>(710 + i));
-        put_u16(0x80276BBC + 2 * i, static_cast<uint16_t>(720 + i));
+        put_u16(::us::match::ram::placement_kind_24_animations.addr + 2 * i, static_cast<uint16_t>(710 + i));
+        put_u16(::us::match::ram::placement_kind_25_animations.addr + 2 * i, static_cast<uint16_t>(720 + i));
     }
-    put_u16(0x80276B70 + 2 * 3, 139);
-    put_u16(0x80276B70 + 2 * 4, 140);
-    put_u16(0x80276B70 + 2 * 7, 590);
+    put_u16(::us::match::ram::ball_placement_anim_table.addr + 2 * 3, 139);
+    put_u16(::us::match::ram::ball_placement_anim_table.addr + 2 * 4, 140);
+    put_u16(::us::match::ram::ball_placement_anim_table.addr + 2 * 7, 590);
     struct kind_case {
         int16_t kind;
         uint16_t variety;
@@ -206,7 +206,7 @@ TEST_F(StoppageHandlers, ThePlacementAnimationFollowsTheKind) {
 }
 
 TEST_F(StoppageHandlers, ThePlacementFlagsAndThePutDown) {
-    put_u8(0x80276BA8 + 2, 0x7);
+    put_u8(::us::match::ram::ball_placement_flags.addr + 2, 0x7);
     const us::match_ball b = match.the_ball();
     b.restart_z() = 250;
     b.restart_x() = -30;
@@ -293,8 +293,8 @@ TEST_F(StoppageHandlers, TheActionAfterThePlacementFollowsTheStoredChoice) {
 TEST_F(StoppageHandlers, AWallPlayerLandsFiveTimesUnlessHisAnimationEndsFirst) {
     match.phase(6);
     RoutineStub jump{fn::compute_jump_velocity, [](uint8_t*, recomp_context* ctx) { recomp::write_result(ctx, 1.0f); }};
-    put_u16(0x8027662C + 2, 254);
-    calls.names[0x80276DF8] = "wall_record";
+    put_u16(::us::match::ram::wall_jump_animations.addr + 2, 254);
+    calls.names[::us::match::ram::wall_action_record] = "wall_record";
     struct wall_case {
         uint16_t e6;
         int end_frame; // the frame the animation ends at, 0 for never
@@ -334,7 +334,7 @@ TEST_F(StoppageHandlers, AWallPlayerLandsFiveTimesUnlessHisAnimationEndsFirst) {
 
 TEST_F(StoppageHandlers, TheIdleAnimationsAndTheirMirroring) {
     for (uint16_t i = 0; i < 9; i++) {
-        put_u16(0x80276618 + 2 * i, static_cast<uint16_t>(800 + i));
+        put_u16(::us::match::ram::idle_wait_animations.addr + 2 * i, static_cast<uint16_t>(800 + i));
     }
     match.phase(0);
     struct idle_case {
@@ -440,7 +440,7 @@ TEST_F(StoppageHandlers, TheSmallWaitingHandlers) {
     EXPECT_FLOAT_EQ(f.speed(), 1.0f);
 
     for (uint16_t i = 0; i < 4; i++) {
-        put_u16(0x80276BE0 + 2 * i, static_cast<uint16_t>(900 + i));
+        put_u16(::us::match::ram::looped_animations.addr + 2 * i, static_cast<uint16_t>(900 + i));
     }
     put_u16(variety, 6);
     start(62);

@@ -21,10 +21,10 @@ namespace {
 namespace fn = us_test::fn;
 using support::RoutineStub;
 
-constexpr recomp::fn_addr thrower_handler{0x80272198};
+constexpr recomp::fn_addr thrower_handler{::us::match::fn::func_80272198_ovl_4E23D0.addr.vram};
 constexpr uint32_t controller_list = 0x80720000;
 constexpr uint32_t team_automatic = us::match::ram::team_control_any.addr;
-constexpr uint32_t throw_record = 0x80276DB4;
+constexpr uint32_t throw_record = ::us::match::ram::throw_in_taker_record;
 constexpr uint32_t chooser_record = 5;
 
 class ThrowInTaker : public us_test::HandlerFrames {

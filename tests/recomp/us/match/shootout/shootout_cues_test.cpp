@@ -24,7 +24,7 @@ using support::MatchState;
 using us::shootout_state;
 using Log = std::vector<std::string>;
 
-constexpr uint32_t miss_cues = 0x80275EE4;
+constexpr uint32_t miss_cues = ::us::match::ram::miss_cues_by_ball_side.addr;
 
 std::string arg(recomp_context* ctx, int i) {
     const uint64_t regs[] = {ctx->r4, ctx->r5, ctx->r6, ctx->r7};

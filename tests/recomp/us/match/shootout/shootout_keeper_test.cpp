@@ -21,7 +21,7 @@ using us::scene_object;
 using strings = std::vector<std::string>;
 
 constexpr uint32_t marker_object = 0x80711000;
-constexpr uint32_t reach_factors = 0x80277D90;
+constexpr uint32_t reach_factors = ::us::match::ram::keeper_reach_factors;
 constexpr uint32_t idle_scripts = us::match::ram::keeper_idle_scripts.addr;
 constexpr float pi = 3.1415927f;
 constexpr uint16_t stepping = 0x1, early = 0x2, diving = 0x4, late = 0x8, reaches = 0x10, catches = 0x20;
@@ -173,13 +173,13 @@ TEST_F(Keeper, SetUpOnTheLineWithBoxesFromTheRatings) {
             EXPECT_NEAR(a.lateral_limit(), 37.5f - c.reach_w, 1e-4f);
             EXPECT_NEAR(a.highest_y(), 26.0f - c.reach_h, 1e-4f);
             EXPECT_NEAR(a.lowest_y(), c.reach_h, 1e-4f);
-            EXPECT_EQ(a.colour_triple(), 0x80277EC4u + 3);
-            EXPECT_EQ(a.marker_display_list(), 0x80277F90u);
+            EXPECT_EQ(a.colour_triple(), ::us::match::ram::side_marker_colours + 3);
+            EXPECT_EQ(a.marker_display_list(), ::us::match::ram::keeper_marker_display_list);
             const scene_object o{rdram, marker_object, "test"};
             EXPECT_EQ(a.marker_object(), marker_object);
             EXPECT_FLOAT_EQ(o.z(), plus_z ? 505.0f : -505.0f);
             EXPECT_FLOAT_EQ(o.y(), 11.5f);
-            EXPECT_EQ(o.display_list(), 0x80277F90u);
+            EXPECT_EQ(o.display_list(), ::us::match::ram::keeper_marker_display_list);
             EXPECT_EQ(o.flags(), 0x04080050u);
             EXPECT_FLOAT_EQ(o.scale_x(), 0.1f);
             EXPECT_EQ(model().flags() & 0x19u, 0x1u);

@@ -18,8 +18,8 @@ using us::match_model;
 using us::scene_object;
 
 constexpr uint32_t marker_object = 0x80711000;
-constexpr uint32_t colours = 0x80277EC4;
-constexpr uint32_t target_vertices = 0x80278170;
+constexpr uint32_t colours = ::us::match::ram::side_marker_colours;
+constexpr uint32_t target_vertices = ::us::match::ram::target_marker_vertices;
 constexpr uint32_t stand_script = us::match::ram::kicker_stand_script;
 
 class Kicker : public ShootoutSet {
@@ -158,8 +158,8 @@ TEST_F(Kicker, TheAimBlockMarkerAndModel) {
     EXPECT_EQ(k().kicker_figure(), MatchState::figure(1, 6));
     const aim_block a = k().aim();
     EXPECT_EQ(a.state(), 0);
-    EXPECT_EQ(a.marker_vertices(), 0x80278020u);
-    EXPECT_EQ(a.marker_display_list(), 0x802780E0u);
+    EXPECT_EQ(a.marker_vertices(), ::us::match::ram::aim_marker_vertices);
+    EXPECT_EQ(a.marker_display_list(), ::us::match::ram::aim_marker_display_list);
     EXPECT_EQ(a.colour_triple(), colours + 3);
     EXPECT_EQ(a.alpha_phase(), 0.0f);
     EXPECT_EQ(a.alpha_step(), 0.045f);
@@ -170,7 +170,7 @@ TEST_F(Kicker, TheAimBlockMarkerAndModel) {
     for (uint32_t v = 0; v < 16; v++) {
         EXPECT_EQ(bytes(target_vertices + 16 * v + 0x0C, 3), (std::vector<uint8_t>{4, 5, 6})) << v;
     }
-    EXPECT_EQ(o.display_list(), 0x802780E0u);
+    EXPECT_EQ(o.display_list(), ::us::match::ram::aim_marker_display_list);
     EXPECT_EQ(o.flags(), 0x04000050u | 0x00000080u);
     EXPECT_EQ(o.scale_x(), 0.1f);
     EXPECT_EQ(o.scale_z(), 0.1f);
@@ -183,7 +183,7 @@ TEST_F(Kicker, TheAimBlockMarkerAndModel) {
     EXPECT_EQ(u32(stand_script + 4), 0u);
     EXPECT_EQ(log.take(), (std::vector<std::string>{script(stand_script)}));
     // The marker's vertices follow the frame.
-    EXPECT_EQ(static_cast<int16_t>(u16(0x80278020 + 16 * 4)), static_cast<int16_t>(a.reach_half_width() * 10.0f));
+    EXPECT_EQ(static_cast<int16_t>(u16(::us::match::ram::aim_marker_vertices + 16 * 4)), static_cast<int16_t>(a.reach_half_width() * 10.0f));
     // A single kick's stand script picks up at the model's frame.
     state().kind() = 2;
     model().current_frame() = 7.9f;
@@ -390,7 +390,7 @@ TEST_F(RunUp, TheRunUpAcceleratesStrikesAndTurnsTheMarker) {
     EXPECT_EQ(model().status(), 0u);
     EXPECT_EQ(k().aim().marker_vertices(), target_vertices);
     const scene_object o(rdram, marker_object, "test");
-    EXPECT_EQ(o.display_list(), 0x80278270u);
+    EXPECT_EQ(o.display_list(), ::us::match::ram::target_marker_display_list);
     EXPECT_EQ(o.scale_x(), 0.45f);
     EXPECT_EQ(o.scale_y(), 0.45f);
     EXPECT_EQ(o.scale_z(), 0.1f);

@@ -18,16 +18,16 @@ namespace {
 using namespace shootout_set_test;
 using us::sprite_record;
 
-constexpr uint32_t descriptors_first = 0x8027A644;
-constexpr uint32_t descriptors_end = 0x8027B0E4;
+constexpr uint32_t descriptors_first = ::us::match::ram::panel_descriptors;
+constexpr uint32_t descriptors_end = ::us::match::ram::pause_menu_descriptor;
 constexpr uint32_t palette_codes = 0x80710400;
-constexpr uint32_t slot_values = 0x80275EF0;
-constexpr uint32_t rest_y = 0x80276050;
-constexpr uint32_t pulse_level = 0x80276040;
-constexpr uint32_t pulse_rising = 0x80276041;
+constexpr uint32_t slot_values = ::us::match::ram::panel_slot_values.addr;
+constexpr uint32_t rest_y = ::us::match::ram::panel_slot_rest_y.addr;
+constexpr uint32_t pulse_level = ::us::match::ram::panel_pulse_level.addr;
+constexpr uint32_t pulse_rising = ::us::match::ram::panel_pulse_rising.addr;
 constexpr uint32_t controller_bytes = us::frontend::ram::side_control_bytes;
-constexpr uint32_t position_palettes = 0x80275EC0;
-constexpr uint32_t position_colours = 0x801ED368;
+constexpr uint32_t position_palettes = ::us::match::ram::position_palettes.addr;
+constexpr uint32_t position_colours = ::us::match::ram::position_colours.addr;
 constexpr uint32_t elements = 0x80167BBC;
 
 // Sprite state before the panel is built, so that every field the panel leaves shows.
@@ -187,7 +187,7 @@ protected:
 std::vector<Slot> variant_0_left_0() {
     return {
         // the kicking side's banner, hidden
-        {0, 0x8027A644, 0, 0, U, U, U, 190, T, 0, 0, 0, none},
+        {0, ::us::match::ram::panel_descriptors, 0, 0, U, U, U, 190, T, 0, 0, 0, none},
         {1, 0x8027A66C, 0, 0, U, U, U, U, N, 0, 0, 0, none},
         {2, 0x8027A680, 0, 0, 255, 255, 255, 255, K, 0, 0, 0, none},
         {9, 0x8027A6BC, 0, 0, U, U, U, U, N, 0, 0, 0, none},
@@ -348,9 +348,9 @@ TEST_F(ShootoutPanel, TheBannersImageSetFollowsTheKickersController) {
         uint32_t slot_0, slot_3, slot_8, slot_14;
     };
     const Row rows[] = {
-        {1, 0, 0x8027A644, 0x8027A6F8, 0x8027A7AC, 0x8027A824},
+        {1, 0, ::us::match::ram::panel_descriptors, 0x8027A6F8, 0x8027A7AC, 0x8027A824},
         {1, 2, 0x8027A658, 0x8027A720, 0x8027A7D4, 0x8027A838},
-        {4, 2, 0x8027A644, 0x8027A6F8, 0x8027A7AC, 0x8027A824}, // the computer: b = 0
+        {4, 2, ::us::match::ram::panel_descriptors, 0x8027A6F8, 0x8027A7AC, 0x8027A824}, // the computer: b = 0
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(int(row.controller_byte));

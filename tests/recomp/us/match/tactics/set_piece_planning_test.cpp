@@ -241,8 +241,8 @@ TEST_F(SetPiecePlanning, ACornerGoesToTheRoleFigureTheNearPostOrATargetPoint) {
     // Otherwise one of the team's four packed points; bit 1 adds power and turns the aim.
     match.fig(0, 7).random_bits() = 0x2;
     const uint32_t group = 0x80708000;
-    put_u8(0x8027F4F8 + 3 * team().team_id() + team().set_piece_variant(), 5);
-    put_u32(0x8027F70C + 4 * 5, group);
+    put_u8(::us::match::ram::corner_variants.addr + 3 * team().team_id() + team().set_piece_variant(), 5);
+    put_u32(::us::match::ram::corner_attack_lists_flagged.addr + 4 * 5, group);
     put_u8(group + 3, 100);
     put_u8(group + 4, 20);
     put_u8(group + 5, 0);

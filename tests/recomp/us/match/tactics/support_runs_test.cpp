@@ -11,9 +11,9 @@ namespace {
 
 using namespace tactics_test;
 
-constexpr uint32_t dribble_counter = 0x801F3498;
-constexpr uint32_t kick_hold_counter = 0x801F349E;
-constexpr uint32_t stick_bounds = 0x801F3350;
+constexpr uint32_t dribble_counter = ::us::match::ram::dribble_counter.addr;
+constexpr uint32_t kick_hold_counter = ::us::match::ram::kick_hold_counter.addr;
+constexpr uint32_t stick_bounds = ::us::match::ram::dribble_turn_limit.addr;
 
 class SupportRuns : public TacticsTest {
 protected:
@@ -267,7 +267,7 @@ TEST_F(SupportRuns, TheKickRunUp) {
         EXPECT_EQ(recomp::abi::from_bits<float>(static_cast<uint32_t>(ctx->r6)), 40.0f);
         EXPECT_EQ(recomp::abi::from_bits<float>(static_cast<uint32_t>(ctx->r7)), static_cast<float>(0.25 + 1.0));
     });
-    put_f64(0x801F3378, 1.0);
+    put_f64(::us::match::ram::run_up_side_angle.addr, 1.0);
     EXPECT_EQ(run(fn::step_kick_run_up, f().addr()), 0u);
     plan(0).saved_plan().code() = 53;
     ball().steps_since_kick() = 1;
