@@ -131,7 +131,7 @@ inline void put_row_y_table(support::RomBuilder& rom) {
 // once a pick has started (0x20). The cursors' idle script (the shared library's data) ends at
 // once, as do the side scripts the cursors start (title_decoration.hpp writes those tables).
 inline constexpr uint32_t exchange_accepted = 0x100, page_slides = 0x800 | 0x1000, pick_started = 0x20;
-inline constexpr uint32_t tree_end = 0x802D5EC0; // the controller set-up screen's arrow table follows
+inline constexpr uint32_t tree_end = us::screens::s36::ram::ctl_arrow_x.addr; // the controller set-up screen's arrow table follows
 inline void put_team_setup_sprite_root(support::RomBuilder& rom) {
     namespace s36 = us::screens::s36;
     namespace sp = prematch;
