@@ -242,9 +242,8 @@ inline void put_tactics_screen_root(support::RomBuilder& rom) {
         .word(prematch::op_jump, root_at);
     rom.put(in_section(tactics_section, root_at), root.bytes());
 }
-// The file list the screen queues before its set-up (the front-end kernel's 0x801BE500) loads
-// nothing.
-inline constexpr uint32_t tactics_file_list = 0x801BE500;
+// The file list the screen queues before its set-up (the front-end kernel's) loads nothing.
+inline constexpr uint32_t tactics_file_list = us::screens::s33::ram::tactics_file_list;
 inline void put_tactics_file_list(support::RomBuilder& rom) {
     put_empty_file_list(rom, front_end_kernel, tactics_file_list);
 }
