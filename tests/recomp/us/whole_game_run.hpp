@@ -65,6 +65,12 @@ struct GameRun : boot_run::Run {
     void (*extra_input)(int controller, uint16_t& buttons, float& x, float& y) = nullptr;
     // When set, the run goes on in the stop scene until this holds before a frame.
     bool (*stop_when)(uint8_t* rdram) = nullptr;
+    // When set, called before every frame with the game's state (a test's controller script reads
+    // the screen it steers there).
+    void (*before_frame)(uint8_t* rdram, int frame) = nullptr;
+    // When set, the controllers and paks the console reports by port (else two controllers, no
+    // pak reported).
+    solstice::ConnectedDeviceInfo (*devices)(int controller) = nullptr;
     // When set, run in the game's thread once the run stops, before it ends (a test may call the
     // game's routines there).
     void (*at_stop)(uint8_t* rdram, recomp_context* ctx) = nullptr;
@@ -103,6 +109,9 @@ inline void watching_scene(uint8_t* rdram, recomp_context* ctx) {
     }
     if (run.walk_front_end) {
         front_end_walk::before_frame(rdram, run.frame);
+    }
+    if (run.before_frame != nullptr) {
+        run.before_frame(rdram, frame);
     }
     run.match_world_scene = us::game_state(rdram, us::game_state_addr, "test").scene_index(3);
     run.side_0_taker_ready = restart_taker::stands_ready(rdram, 0);
@@ -179,7 +188,10 @@ protected:
         front_end_walk::g_control.choice = run.control_choice;
         front_end_walk::g_control.option = run.control_option;
         front_end_walk::g_control.control_draw = run.control_draw;
-        const recomp::Configuration c = synthetic_friendly_run::quiet_configuration(script_input, remember_error);
+        recomp::Configuration c = synthetic_friendly_run::quiet_configuration(script_input, remember_error);
+        if (run.devices != nullptr) {
+            c.input.get_connected_device_info = run.devices;
+        }
         {
             const support::FatalThrowScope fatal_throws;
             us_test::start_release_a(data_, rom, boot_entry, c);

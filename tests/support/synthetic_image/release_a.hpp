@@ -12,6 +12,7 @@
 
 #include "synthetic_boot.hpp" // the boot's pictures and the sound bank of a sine
 #include "synthetic_image/boot_and_start.hpp"
+#include "synthetic_image/boot_pak_manager.hpp"
 #include "synthetic_image/celebration_and_end_scene_records.hpp"
 #include "synthetic_image/contact_records.hpp"
 #include "synthetic_image/control_camera_commentary_ball.hpp"
@@ -67,9 +68,14 @@ inline const builder release_a_builders[] = {
     {"front_end_menus::put_front_end_menus",
      [](support::RomBuilder& rom) { front_end_menus::put_front_end_menus(rom, palette_blocks); }},
     SYNTHETIC_IMAGE_BUILDER(title::put_title_data),
+    SYNTHETIC_IMAGE_BUILDER(boot_pak_manager::put_manager_graphics),
+    SYNTHETIC_IMAGE_BUILDER(boot_pak_manager::put_manager_file_list),
+    SYNTHETIC_IMAGE_BUILDER(boot_pak_manager::put_pak_menu_handlers),
+    SYNTHETIC_IMAGE_BUILDER(boot_pak_manager::put_pak_menu_texts),
 
     SYNTHETIC_IMAGE_BUILDER(prematch::put_screen_file_lists),
     SYNTHETIC_IMAGE_BUILDER(prematch::put_prematch_script_commands),
+    SYNTHETIC_IMAGE_BUILDER(boot_pak_manager::put_pak_menu_scripts),
     SYNTHETIC_IMAGE_BUILDER(prematch::put_prematch_menu),
     SYNTHETIC_IMAGE_BUILDER(prematch::put_match_options),
     SYNTHETIC_IMAGE_BUILDER(prematch::put_match_start),

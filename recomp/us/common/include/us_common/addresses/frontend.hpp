@@ -1074,7 +1074,7 @@ constexpr global_array<int16_t, 9> reveal_row_end_x{0x801F5CB0};
 constexpr global_array<uint32_t, 9> intro_sprite_words{0x801F5CC4};
 constexpr global_array<uint32_t, 4> pak_caption_images{0x801F61D0};
 constexpr global_array<uint32_t, 6> pak_message_images{0x801F61FC};
-constexpr global_array<uint32_t, 6> pak_menu_handlers{0x801F69DC};
+constexpr global_array<uint32_t, 7> pak_menu_handlers{0x801F69DC};
 constexpr uint32_t intro_screen_data = 0x801F5BEC;
 constexpr uint32_t intro_sprite_script = 0x801F5E74;
 constexpr uint32_t pak_menu_screen_data = 0x801F61A4;
