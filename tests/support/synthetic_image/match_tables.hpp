@@ -246,23 +246,13 @@ inline constexpr uint8_t throw_in_placement_kind = 0, throw_in_placement_flags =
 // The free-kick taker's action record of the match scene (set-piece section data, the record
 // the restart set-up gives the taker of a free kick of phase 5 in the match scene): the walk to the
 // restart spot (operation 1), on arrival the ball placement of kind 1 (operation 4, whose
-// following step is the action after it: 2, the ball left lying at the spot and the taker free of
-// it), then the wait for his arrival once the placement has handed him on (operation 1, which
-// holds only in actions 3 to 5 and so lets the placement play out), on arrival the set-piece
-// taker's action (operation 2 with the action id), which aims and strikes the kick, then the end
-// (operation 0). The after-value 1 would keep the ball in the taker's model (bit 0x2 of +0xE8)
-// and send him on in action 4, the move to his target, with no step to take the kick: a record
-// that ended there left him walking with the ball at his feet until the restart time limit sent
-// him on, some 1,000 frames of a stopped match with the clock running.
+// following step is the action after it: 1, the kick), then the end (operation 0).
 inline constexpr uint32_t free_kick_record = 0x80276DD0;
-inline constexpr uint8_t free_kick_placement_kind = 1, after_placement_left_lying = 2;
-inline constexpr uint8_t set_piece_taker_action = 16;
-// Its three words as the game reads them: the steps' bytes {1, behaviour, 4, 1},
-// {0, 2, 1, behaviour} and {2, 16, 0, 0}.
-inline constexpr uint32_t free_kick_record_words[3] = {
+inline constexpr uint8_t free_kick_placement_kind = 1, after_placement_kick = 1;
+// Its two words as the game reads them: the steps' bytes {1, behaviour, 4, 1} and {0, 1, 0, 0}.
+inline constexpr uint32_t free_kick_record_words[2] = {
     uint32_t{1} << 24 | uint32_t{restart_spot_behaviour} << 16 | 4 << 8 | free_kick_placement_kind,
-    uint32_t{after_placement_left_lying} << 16 | 1 << 8 | restart_spot_behaviour,
-    uint32_t{2} << 24 | uint32_t{set_piece_taker_action} << 16};
+    uint32_t{after_placement_kick} << 16};
 // The flag byte of the free kick's ball placement (kind 1): the image gives it 0x1, so that the
 // placement hands the taker the ball he then kicks.
 inline constexpr uint8_t free_kick_placement_flags = 0x1;
@@ -272,6 +262,7 @@ inline constexpr uint8_t free_kick_placement_flags = 0x1;
 // walk to the restart spot (operation 1), on arrival the set-piece taker's action (operation 2 with
 // the action id), then the end (operation 0).
 inline constexpr uint32_t free_kick_send_record = ::us::match::ram::free_kick_record;
+inline constexpr uint8_t set_piece_taker_action = 16;
 // Its two words as the game reads them: the steps' bytes {1, behaviour, 2, 16} and {0, 0, 0, 0}.
 inline constexpr uint32_t free_kick_send_record_words[2] = {
     uint32_t{1} << 24 | uint32_t{restart_spot_behaviour} << 16 | 2 << 8 | set_piece_taker_action, 0};
