@@ -281,8 +281,12 @@ void joiner_moved_by_its_translation_is_followed(bool during_a_flood) {
     const auto probe = packet_of(GamePacketType::Probe, host->session_id()).encode();
     std::unique_ptr<Flood> flood;
     if (during_a_flood) {
+        // A hundred thousand datagrams a second, some two thousand times a match's traffic. Senders
+        // left unpaced fill the socket's receive queue whenever the host's thread waits for a core
+        // on a loaded machine, and then which datagrams survive is the kernel's choice, not the
+        // session's: the joiner's answers were lost with the rest.
         flood = std::make_unique<Flood>(loopback_endpoint(host->bound_port()), std::vector<uint8_t>(probe.begin(), probe.end()),
-                                        8, 1e9, UINT64_MAX, std::chrono::milliseconds(4000));
+                                        8, 1e5, UINT64_MAX, std::chrono::milliseconds(4000));
     }
     nat.rebind();
     // As a joiner waiting for an input does, it probes its host every tenth of a second.
