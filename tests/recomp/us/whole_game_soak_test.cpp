@@ -488,23 +488,17 @@ void double_touches_in_the_second_half(uint8_t* rdram) {
             : 0;
 }
 
-// Side 0's player goes after the ball; with it at his feet he carries it deep into the half side 0
-// attacks, past the other side's free-kick line seen from that side's own goal (250 on the
-// synthetic image, a taker's rating only shortening it, so 300 with room), and there to the touch
-// line and over it, wide enough to be farther than 120 from the goal. The other side throws in
-// there; while its thrower is the last to have touched the ball, controller 0's figure runs away
-// from the ball, leaving it to the thrower, whose second touch gives side 0 an indirect free kick
-// near the other side's goal (phase 6). A throw-in of side 0's he takes with A (3 frame sequences
-// out of every 40). Once such a free kick has been given and taken, side 0's player stands aside
-// to the end of the match.
-void second_touches_near_the_other_goal(uint8_t* rdram) {
+// Side 0's player goes after the ball; with it at his feet he carries it `deep` into the half side 0
+// attacks, and there to the touch line and over it, wide enough to be farther than 120 from the
+// goal. The other side throws in there; while its thrower is the last to have touched the ball,
+// controller 0's figure runs away from the ball, leaving it to the thrower, whose second touch
+// gives side 0 an indirect free kick. A throw-in of side 0's he takes with A (3 frame sequences out
+// of every 40). Once `done`, side 0's player stands aside to the end of the match.
+void second_touches_of_the_other_thrower(uint8_t* rdram, float deep, bool done) {
     constexpr uint16_t thrower_action = 15;
-    constexpr float deep = 300.0f, wide = 200.0f, touch_line = 351.0f, beyond = 80.0f, kick_distance = 60.0f,
-                    at_feet = 10.0f;
+    constexpr float wide = 200.0f, touch_line = 351.0f, beyond = 80.0f, kick_distance = 60.0f, at_feet = 10.0f;
     // Ball flags B: a restart has been taken and no figure but its taker has touched the ball since.
     constexpr uint32_t restart_just_taken = 0x20000;
-    const MatchTrack& track = g_soak.track;
-    const bool done = track.near_double_touch_free_kicks > 0 && !track.double_touch_free_kick_pending;
     steer_play(rdram, done ? Play::idle : Play::chase);
     if (done) {
         return;
@@ -546,6 +540,63 @@ void second_touches_near_the_other_goal(uint8_t* rdram) {
     if (std::fabs(side * touch_line - g.pos_x()) < kick_distance && g_run->frame % 8 == 0) {
         whole_game_goal_run::g_buttons = steer_to_goal::button_b;
     }
+}
+
+// Past the other side's free-kick line seen from that side's own goal (250 on the synthetic image,
+// a taker's rating only shortening it, so 300 with room): the second touch gives side 0 its free
+// kick near the other side's goal (phase 6). Once such a free kick has been given and taken, side
+// 0's player stands aside.
+void second_touches_near_the_other_goal(uint8_t* rdram) {
+    const MatchTrack& track = g_soak.track;
+    second_touches_of_the_other_thrower(rdram, 300.0f,
+                                        track.near_double_touch_free_kicks > 0 && !track.double_touch_free_kick_pending);
+}
+
+// At the half-way line, short of the other side's free-kick line: the second touch gives side 0 a
+// free kick of phase 5, whose taker, side 0's figure, walks to the spot and puts the ball down.
+// Side 0's player presses A as the placement ends, as a player eager to take it at once would; the
+// kick then comes in the set-piece taker's action, on that press or the next (the run's own
+// presses of A while the taker stands ready). The run ends some frames after the first such free
+// kick has been taken, or once one has stood for longer than any stoppage should.
+constexpr int stood_too_long = 3000, frames_after_the_free_kick = 300;
+struct PressAtPlacement {
+    bool placing = false;
+    uint32_t presses = 0;
+    int pending_since = -1, taken_at = -1;
+};
+PressAtPlacement g_press_at_placement;
+void presses_as_side_0s_free_kick_is_placed(uint8_t* rdram) {
+    constexpr uint16_t ball_placement_action = 28;
+    constexpr uint8_t free_kick_phase = 5;
+    const MatchTrack& track = g_soak.track;
+    PressAtPlacement& p = g_press_at_placement;
+    const bool done = track.double_touch_free_kicks_taken[1] > 0;
+    second_touches_of_the_other_thrower(rdram, 0.0f, done);
+    if (done && p.taken_at < 0) {
+        p.taken_at = g_soak.match_frames;
+    }
+    const bool pending = track.double_touch_free_kick_pending && track.double_touch_side == 1;
+    p.pending_since = pending ? (p.pending_since < 0 ? g_soak.match_frames : p.pending_since) : -1;
+    if ((p.taken_at >= 0 && g_soak.match_frames >= p.taken_at + frames_after_the_free_kick) ||
+        (p.pending_since >= 0 && g_soak.match_frames >= p.pending_since + stood_too_long)) {
+        g_soak.match_frame_limit = std::min(g_soak.match_frame_limit, g_soak.match_frames);
+    }
+    const uint32_t taker = us::restart_state(rdram, us::ram::restart_state_addr, "soak").taker();
+    const bool placing = pending && us::kernel::ram::match_scene_mode(rdram) == free_kick_phase && taker != 0 &&
+                         us::match_figure(rdram, taker, "soak").team() == us::ram::team_records.address_of(0) &&
+                         us::match_figure(rdram, taker, "soak").action_id() == ball_placement_action;
+    // The press reaches the game a frame sequence after it is given: it is given in the last frame
+    // of the placement's animation (the image's script of 24 frames), and so comes in the frame
+    // after the placement has handed the taker on, where his record goes on.
+    constexpr float last_placement_frame = 24.0f;
+    const bool putting_down =
+        placing &&
+        us::match_model(rdram, us::match_figure(rdram, taker, "soak").model(), "soak").current_frame() >= last_placement_frame;
+    if (putting_down && !p.placing) {
+        whole_game_goal_run::g_buttons = synthetic_friendly_run::a_button;
+        p.presses++;
+    }
+    p.placing = putting_down;
 }
 
 // Level to the shoot-out; there, once every 40 frame sequences, START opens the pause menu and
@@ -1458,6 +1509,25 @@ TEST_F(WholeGameSoak, FreeKicksNearGoalForSecondTouchesComeBackToPlayThroughTheS
               t.double_touch_free_kicks[0] + t.double_touch_free_kicks[1]);
     EXPECT_TRUE(g_soak.finished) << "no end of the match within " << default_soak_frames << " match frames (period "
                                  << t.last_period << ", phase " << t.last_phase << ")";
+}
+
+// A free kick of phase 5 for the other side's second touch, taken by side 0's player who presses A
+// as soon as its taker has put the ball down: his kick restarts play. A record that leaves the ball
+// loose for the quick kick (the placement's after-value 2) and goes on to the set-piece taker's
+// action lets that press take the ball through the quick kick in the very frame the action's first
+// step clears the quick kick's mark (bit 0x800 of +0xEA): the kick then leaves the ball's "restart
+// not taken" bit set, and the free kick stands to the end of the match's time.
+TEST_F(WholeGameSoak, Side0sFreeKickIsTakenWhenItsPlayerPressesAsTheBallIsPutDown) {
+    GameRun run;
+    g_press_at_placement = {};
+    ASSERT_NO_FATAL_FAILURE(play_steered(run, MatchSetUp::one_player, presses_as_side_0s_free_kick_is_placed));
+    const MatchTrack& t = g_soak.track;
+    ASSERT_GT(t.double_touch_free_kicks[1], 0u) << "no free kick for side 0 for a second touch";
+    EXPECT_GT(g_press_at_placement.presses, 0u) << "side 0's player never pressed as the ball was put down";
+    EXPECT_GT(t.double_touch_free_kicks_taken[1], 0u)
+        << "side 0's free kick stood from match frame " << g_press_at_placement.pending_since << " to "
+        << g_soak.match_frames << " (phase " << t.last_phase << ")";
+    EXPECT_EQ(t.double_touch_free_kicks_by_the_taker[1], t.double_touch_free_kicks_taken[1]);
 }
 
 // A substitution and a change of tactics in breaks of the match: side 0's player asks for his

@@ -246,7 +246,11 @@ inline constexpr uint8_t throw_in_placement_kind = 0, throw_in_placement_flags =
 // The free-kick taker's action record of the match scene (set-piece section data, the record
 // the restart set-up gives the taker of a free kick of phase 5 in the match scene): the walk to the
 // restart spot (operation 1), on arrival the ball placement of kind 1 (operation 4, whose
-// following step is the action after it: 1, the kick), then the end (operation 0).
+// following step is the action after it: 1, the kick), then the end (operation 0). Not the
+// after-value 2 with the set-piece taker's action after it: 2 opens the quick kick to a human
+// taker's press in free kick 5 (bit 0x400 of +0xEA), and a press in the frame the record gives the
+// action takes the ball while the action's first step clears the quick kick's mark (0x800 of
+// +0xEA), so the kick leaves the ball's "restart not taken" bit set and play never resumes.
 inline constexpr uint32_t free_kick_record = 0x80276DD0;
 inline constexpr uint8_t free_kick_placement_kind = 1, after_placement_kick = 1;
 // Its two words as the game reads them: the steps' bytes {1, behaviour, 4, 1} and {0, 1, 0, 0}.
