@@ -1159,9 +1159,6 @@ constexpr uint16_t held_for_a_word_or_a_caution = caution_given | foul_for_a_wor
 // press), and the referee's decision in his gesture (mark 28).
 constexpr uint32_t automatic_replay = 0x8, referee_decision = 0x80;
 constexpr int free_kick_wait_limit = 2000; // frames of one stoppage the run waits for its kick
-// A penalty (a computer's foul in its own area on side 0's player who runs at its goal) is not
-// waited for so: its kick is played through the penalty's own scene, and the match scene stands in
-// its phase some 2,100 frames until the kick's goal or save brings play back.
 constexpr int frames_after_the_kick = 500;
 // The free kick begins past frame 2500 of the run, after the restarts and the goal before it;
 // each free kick after it stands for some 1,000 frames.
@@ -1184,7 +1181,7 @@ bool free_kick_taken_watch(uint8_t* rdram) {
         s.taker != 0 && s.taker_action == synthetic_image::match_tables::set_piece_taker_action;
     const bool open = s.play_phase == open_play_phase;
     g_open_frames = open ? g_open_frames + 1 : 0;
-    g_stopped_frames = open || s.play_phase == penalty_phase ? 0 : g_stopped_frames + 1;
+    g_stopped_frames = open ? 0 : g_stopped_frames + 1;
     g_held_free_kick_seen = g_held_free_kick_seen || (!open && (s.foul_flags & g_held_for) != 0);
     if (open && !g_held_free_kick_seen) {
         steer_to_the_tackle(rdram);

@@ -20,11 +20,6 @@ namespace synthetic_image::demo {
 // the script every animation plays. The thrower change's animation (230) has a script of its own
 // too, beside the shared one: its marker event 13 is where the thrower who hands a throw-in over
 // puts the ball down; without it he would walk on with the ball in his hands and the ball with him.
-// So has the ball placement's animation (the image's choice of id for every placement kind the
-// placement table names, 152, which no routine names), with the same marker event 13: there the
-// placement puts the ball down at rest height, and on the spot of a free kick; without it the
-// ball kept the height and the place it had when the taker picked it up (a ball gone over the
-// touch line lies at height 0 by then).
 // The referee's card gesture (the booked offender's signal) has a script of its own, beside the
 // break record, whose marks make the decision and end the referee's sequence: the screen after a
 // card's or a word's replay waits for that decision. The goalkeeper's jump animation (every jump
@@ -51,8 +46,6 @@ inline constexpr bool is_celebration_finale(uint32_t id) {
 }
 inline constexpr uint32_t animation_script = 0x8070F000, thrower_change_script = 0x8070F080;
 inline constexpr uint32_t thrower_change_animation = 230;
-inline constexpr uint32_t ball_placement_script = 0x8070FD00;
-inline constexpr uint16_t ball_placement_animation = 152;
 inline constexpr uint32_t keeper_jump_script = 0x8070F0C0, keeper_stance_script = 0x8070F140;
 inline constexpr uint32_t keeper_goal_line_dive_script = 0x8070FB40;
 inline constexpr uint32_t first_own_animation_id = 666, own_animation_ids = 22;
@@ -63,9 +56,6 @@ inline constexpr uint32_t referee_card_gesture =
 inline constexpr uint32_t animation_entry(uint32_t id) {
     if (id == thrower_change_animation) {
         return thrower_change_script;
-    }
-    if (id == ball_placement_animation) {
-        return ball_placement_script;
     }
     if (id == referee_card_gesture) {
         return referee_card_script;
@@ -91,7 +81,6 @@ inline constexpr uint32_t animation_entry(uint32_t id) {
 inline void put_animation_scripts(uint8_t* rdram) {
     support::write_match_animation_script(rdram, animation_script);
     support::write_thrower_change_script(rdram, thrower_change_script);
-    support::write_thrower_change_script(rdram, ball_placement_script);
     support::write_referee_card_script(rdram, referee_card_script);
     support::write_keeper_jump_script(rdram, keeper_jump_script);
     support::write_keeper_stance_script(rdram, keeper_stance_script);

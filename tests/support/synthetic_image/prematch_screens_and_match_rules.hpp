@@ -650,13 +650,6 @@ inline void put_restart_taker_data(support::RomBuilder& rom) {
         [&rom](uint32_t vram, uint32_t value) { synthetic_image::put_data_u32(rom, vram, value); });
     rom.put(synthetic_image::data_rom(tables::placement_flags + tables::throw_in_placement_kind),
             {tables::throw_in_placement_flags});
-    // The ball placement's animation of every placement kind the table names (set-piece section
-    // data): the image's one animation with the put-down's marker event.
-    constexpr uint16_t placement = synthetic_image::demo::ball_placement_animation;
-    for (uint32_t kind = 0; kind < us::match::ram::ball_placement_anim_table.count; kind++) {
-        rom.put(synthetic_image::data_rom(us::match::ram::ball_placement_anim_table.addr + 2 * kind),
-                {static_cast<uint8_t>(placement >> 8), static_cast<uint8_t>(placement)});
-    }
 }
 
 // The corner's spot lists (set-piece section data): the image's choice. Every team's corner
