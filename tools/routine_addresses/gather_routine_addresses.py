@@ -17,12 +17,12 @@ census test reads it to resolve the constants that translated code names.
 
 With --data the output lists the cartridge's data instead: every address constant declared inside
 a namespace whose last part is `rom_data` (an inline namespace, so that the constant keeps its
-name), one line each: the namespace around it, its name, its address and its size in bytes (0
-when the declaration does not give it). An array's count may be a count constant of the headers
-(`constexpr uint32_t name = 12;`) or a product or sum of such and numbers. A line of a `rom_data`
-namespace that names an address the pattern cannot read, or whose count cannot be worked out,
-ends the run with its header and line: the census would otherwise not see the table at all. The
-data census test reads the output.
+name), one line each: the namespace around it, its name, its address, its size in bytes and its
+entry's size (0 when the declaration gives no size) and its kind: `values` (a scalar or a table
+of scalars), `records` (`rom_table<ENTRY_BYTES, N>` or an option table), `routines`
+(`global_array<routine_address, N>`: routine addresses or nulls) or `unsized` (a plain address).
+A size may name count constants of the headers, multiplied or added. A `constexpr` line of a
+`rom_data` namespace it cannot read stops it with the line. The data census test reads it.
 """
 import re
 import sys
@@ -64,89 +64,117 @@ def routines_of(path):
     return found
 
 
-# A data constant: `global<T> name{address}`, `global_array<T, N> name{address}` or a plain address.
-DATA = re.compile(r"constexpr\s+([\w:<>, *+]+?)\s+(\w+)\s*(?:=\s*|\{\s*)(0x[0-9A-Fa-f]+)(?:\s*,\s*(\d+))?")
+# A data constant: `global<T> name{address}`, `global_array<T, N> name{address}`,
+# `rom_table<ENTRY_BYTES, N> name{address}`, `option_table name{address, N}` or a plain address.
+# N may be a number, a count constant of the headers or a product or sum of them.
+DATA = re.compile(r"constexpr\s+([\w:]+(?:<[\w:, *+]+>)?)\s+(\w+)\s*(?:=\s*|\{\s*)(0x[0-9A-Fa-f]+)(?:\s*,\s*([\w *+]+?))?\s*\}?\s*;")
+# A count: `constexpr uint32_t name = 12;` or a product or sum of counts.
+COUNT = re.compile(r"constexpr\s+(?:uint32_t|int|size_t|uint8_t|uint16_t)\s+(\w+)\s*=\s*([\w *+]+?)\s*;")
 SCALAR_BYTES = {"int8_t": 1, "uint8_t": 1, "int16_t": 2, "uint16_t": 2, "int32_t": 4, "uint32_t": 4, "float": 4, "double": 8}
-# A count constant: `constexpr uint32_t name = 12;`.
-COUNT = re.compile(r"^\s*(?:inline\s+)?constexpr\s+(?:u?int\d*_t|int|unsigned|size_t)\s+(\w+)\s*=\s*(\d+)\s*;")
-ADDRESS = re.compile(r"0x[0-9A-Fa-f]{8}")
+# A table whose entries are routine addresses (or a null), as `global_array<routine_address, N>`.
+ROUTINE_ENTRY = "routine_address"
 
 
 class Unreadable(Exception):
-    pass
-
-
-def counts_of(headers):
-    """The count constants of the headers, by name."""
-    counts = {}
-    for header in headers:
-        with open(header, encoding="utf-8") as f:
-            for line in f:
-                found = COUNT.match(line)
-                if found:
-                    counts.setdefault(found.group(1), int(found.group(2)))
-    return counts
+    """A line of a `rom_data` namespace the gatherer cannot read."""
 
 
 def count_value(text, counts):
-    """The value of an array's count: numbers and count constants joined by * and +."""
+    """The value of a count expression: numbers and count names joined by `*` or `+`."""
+    def term(t):
+        t = t.strip()
+        if re.fullmatch(r"\d+", t):
+            return int(t)
+        if re.fullmatch(r"0x[0-9A-Fa-f]+", t):
+            return int(t, 16)
+        if t in counts:
+            return counts[t]
+        raise Unreadable(f"count `{t}` is no number and no count constant of the headers")
     total = 0
-    for term in text.split("+"):
+    for summand in text.split("+"):
         product = 1
-        for factor in term.split("*"):
-            factor = factor.strip()
-            if factor.isdigit():
-                product *= int(factor)
-            elif factor in counts:
-                product *= counts[factor]
-            else:
-                raise Unreadable(f"the count {text!r} names {factor!r}, which is no count constant")
+        for factor in summand.split("*"):
+            product *= term(factor)
         total += product
     return total
 
 
-def data_bytes(type_text, entries, counts):
-    """The size a data constant's type gives, or 0; an option table has 4-byte entries."""
+def data_shape(type_text, entries, counts):
+    """(bytes, entry bytes, kind) of a data constant; kind is `values`, `records`, `routines` or
+    `unsized` (a plain address whose declaration gives no size)."""
     if type_text == "option_table":
-        return 4 * int(entries)
+        if not entries:
+            raise Unreadable("an option table without its entry count")
+        return 4 * count_value(entries, counts), 4, "records"
+    if type_text == "uint32_t" and not entries:
+        return 0, 0, "unsized"
     one = re.fullmatch(r"global<\s*(\w+)\s*>", type_text)
-    if one:
-        return SCALAR_BYTES.get(one.group(1), 0)
+    if one and one.group(1) in SCALAR_BYTES:
+        size = SCALAR_BYTES[one.group(1)]
+        return size, size, "values"
     array = re.fullmatch(r"global_array<\s*(\w+)\s*,\s*([\w *+]+?)\s*>", type_text)
-    if array:
-        return SCALAR_BYTES.get(array.group(1), 0) * count_value(array.group(2), counts)
-    return 0
+    if array and array.group(1) == ROUTINE_ENTRY:
+        return 4 * count_value(array.group(2), counts), 4, "routines"
+    if array and array.group(1) in SCALAR_BYTES:
+        size = SCALAR_BYTES[array.group(1)]
+        return size * count_value(array.group(2), counts), size, "values"
+    records = re.fullmatch(r"rom_table<\s*([\w *+]+?)\s*,\s*([\w *+]+?)\s*>", type_text)
+    if records:
+        size = count_value(records.group(1), counts)
+        return size * count_value(records.group(2), counts), size, "records"
+    raise Unreadable(f"type `{type_text}` gives no size the gatherer knows")
+
+
+def counts_of(headers):
+    """Every count constant of the headers, by name (a name two headers give different values
+    is left out, so that a size naming it is refused)."""
+    found, clashes = {}, set()
+    pending = []
+    for header in headers:
+        with open(header, encoding="utf-8") as f:
+            pending += COUNT.findall(f.read())
+    for _ in range(4):  # counts made of counts
+        for name, text in pending:
+            try:
+                value = count_value(text, found)
+            except Unreadable:
+                continue
+            if name in found and found[name] != value:
+                clashes.add(name)
+            found[name] = value
+    for name in clashes:
+        del found[name]
+    return found
 
 
 def data_of(path, counts):
-    """(namespace, name, address, bytes) of every data constant of one header."""
+    """(namespace, name, address, bytes, entry bytes, kind) of every data constant of one header.
+    A `constexpr` line of a `rom_data` namespace that is neither a data constant nor a count is
+    refused, with its place, so that no table drops out of the census unseen."""
     found = []
     number = 0
     for stack, line in lines_in_namespaces(path):
-        if stack[-1] != "rom_data":
+        if stack[-1] != "rom_data" or "constexpr" not in line:
             continue
         code = line.split("//")[0]
-        read = DATA.findall(code)
-        if not read and ADDRESS.search(code):
-            raise Unreadable(f"{path}: a rom_data line the census cannot read: {line.strip()}")
-        for type_text, name, value, entries in read:
-            try:
-                size = data_bytes(type_text, entries, counts)
-            except Unreadable as e:
-                raise Unreadable(f"{path}: {name}: {e}") from None
-            found.append(("::".join(stack[:-1]), name, int(value, 16), size))
+        try:
+            matched = DATA.findall(code)
+            if not matched and not COUNT.search(code):
+                raise Unreadable("no data constant or count the gatherer can read")
+            for type_text, name, value, entries in matched:
+                size, entry, kind = data_shape(type_text, entries, counts)
+                found.append(("::".join(stack[:-1]), name, int(value, 16), size, entry, kind))
+        except Unreadable as e:
+            raise SystemExit(f"{path}: `{line.strip()}`: {e}") from None
     return found
 
 
 def write_data(output, headers):
-    counts = counts_of(headers)
     lines = []
-    try:
-        for header in sorted(headers):
-            for namespace, name, address, size in data_of(header, counts):
-                lines.append(f"{namespace}\t{name}\t0x{address:08X}\t{size}")
-    except Unreadable as e:
-        sys.exit(f"gather_routine_addresses: {e}")
+    counts = counts_of(headers)
+    for header in sorted(headers):
+        for namespace, name, address, size, entry, kind in data_of(header, counts):
+            lines.append(f"{namespace}\t{name}\t0x{address:08X}\t{size}\t{entry}\t{kind}")
     write_if_changed(output, "\n".join(lines) + "\n")
 
 

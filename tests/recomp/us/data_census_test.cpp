@@ -6,11 +6,18 @@
 // shrink with the image: a listed address the image now writes, or that no header marks any more,
 // fails as well, and so does a row out of address order. A table left zero is named with the
 // routines that read it.
+//
+// A written table is checked entry by entry: every entry of a table of routine addresses names a
+// routine the function lookup registers, or is a null that tests/support/zero_match_data_entries.md
+// documents; a table of values or records has no all-zero entry unless that list's row for it
+// names the entry and says why. A table whose declared size runs into the next marked address of
+// its section overlaps its neighbour, and is named. The gatherer of the marked data refuses a
+// `rom_data` line it cannot read.
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -23,6 +30,7 @@
 #include "list_table.hpp"
 #include "support/rom_builder.hpp"
 #include "librecomp/sections.hpp"
+#include "recomp_us/release_a.hpp"
 #include "synthetic_friendly_run.hpp"
 #include "us_common/sections.hpp"
 #include "us_common/teams.hpp"
@@ -33,7 +41,9 @@ namespace fs = std::filesystem;
 
 struct datum {
     std::string ns, name;
-    uint32_t address, bytes;
+    uint32_t address, bytes, entry_bytes;
+    // `values`, `records`, `routines` or `unsized`, as the gatherer names it.
+    std::string kind;
 };
 
 // The marked data constants, as the address headers declare them.
@@ -42,13 +52,15 @@ std::vector<datum> read_data() {
     std::ifstream in(US_ROM_DATA);
     for (std::string line; std::getline(in, line);) {
         std::stringstream s(line);
-        std::string ns, name, address, bytes;
+        std::string ns, name, address, bytes, entry, kind;
         std::getline(s, ns, '\t');
         std::getline(s, name, '\t');
         std::getline(s, address, '\t');
-        std::getline(s, bytes);
+        std::getline(s, bytes, '\t');
+        std::getline(s, entry, '\t');
+        std::getline(s, kind);
         out.push_back({ns, name, static_cast<uint32_t>(std::stoul(address, nullptr, 16)),
-                       static_cast<uint32_t>(std::stoul(bytes))});
+                       static_cast<uint32_t>(std::stoul(bytes)), static_cast<uint32_t>(std::stoul(entry)), kind});
     }
     return out;
 }
@@ -67,6 +79,87 @@ std::vector<listed> read_list() {
         EXPECT_FALSE(row.reason.empty()) << "list line " << row.line << " gives no reason";
     }
     return rows;
+}
+
+// A row of the list of zero entries: `| 0x801ED3B0 | name | 0, 3-5 | why they are zero |`; the
+// entries by index (a range `a-b` takes both ends), or `every` for a table whose every entry may
+// be zero.
+struct zero_row {
+    uint32_t address;
+    std::string name;
+    std::set<uint32_t> entries;
+    bool every;
+    std::string reason;
+    size_t line;
+};
+
+std::vector<zero_row> read_zero_rows(const std::string& path) {
+    std::vector<zero_row> out;
+    std::ifstream in(path);
+    std::string line;
+    for (size_t n = 1; std::getline(in, line); n++) {
+        if (!line.starts_with("| 0x"))
+            continue;
+        const std::vector<std::string> c = list_table::cells(line);
+        if (c.size() < 4 || c[3].empty()) {
+            ADD_FAILURE() << path << " line " << n << " wants an address, a name, the entries and a reason";
+            continue;
+        }
+        zero_row row{static_cast<uint32_t>(std::stoul(c[0], nullptr, 16)), c[1], {}, c[2] == "every", c[3], n};
+        std::stringstream entries(c[2]);
+        for (std::string e; !row.every && std::getline(entries, e, ',');) {
+            const size_t dash = e.find('-');
+            const uint32_t first = static_cast<uint32_t>(std::stoul(e.substr(0, dash)));
+            const uint32_t last = dash == std::string::npos ? first : static_cast<uint32_t>(std::stoul(e.substr(dash + 1)));
+            for (uint32_t i = first; i <= last; i++)
+                row.entries.insert(i);
+        }
+        out.push_back(std::move(row));
+    }
+    return out;
+}
+
+uint32_t big_endian_word(const uint8_t* p) {
+    return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3];
+}
+
+// The entries of one table's bytes (`size` of them, from its first) that break its kind's rule,
+// each named by its index and address: a routine table's entry that names no registered routine,
+// or is a null `zeros` does not document; a value or record table's all-zero entry `zeros` does
+// not name. A plain address without a size is not a table the census can take apart.
+std::vector<std::string> entry_faults(const datum& d, const uint8_t* bytes, size_t size,
+                                      const std::set<uint32_t>& registered, const zero_row* zeros) {
+    std::vector<std::string> out;
+    if (d.kind == "unsized" || d.entry_bytes == 0)
+        return out;
+    const auto allowed = [zeros](uint32_t i) { return zeros != nullptr && (zeros->every || zeros->entries.contains(i)); };
+    for (uint32_t i = 0; (i + 1) * d.entry_bytes <= size && (i + 1) * d.entry_bytes <= d.bytes; i++) {
+        const uint8_t* entry = bytes + i * d.entry_bytes;
+        const std::string where = "entry " + std::to_string(i) + " (" + hex(d.address + i * d.entry_bytes) + ")";
+        if (d.kind == "routines") {
+            const uint32_t word = big_endian_word(entry);
+            if (word == 0 && !allowed(i)) {
+                out.push_back(where + " is a null no row documents");
+            } else if (word != 0 && !registered.contains(word)) {
+                out.push_back(where + " names no routine: " + hex(word));
+            }
+            continue;
+        }
+        if (std::all_of(entry, entry + d.entry_bytes, [](uint8_t b) { return b == 0; }) && !allowed(i)) {
+            out.push_back(where + " is all zero");
+        }
+    }
+    return out;
+}
+
+// Every routine address the function lookup registers, in any section.
+std::set<uint32_t> registered_routines() {
+    std::set<uint32_t> out;
+    for (const recomp::CodeSection& s : us::code_sections()) {
+        for (size_t i = 0; i < s.function_count; i++)
+            out.insert(s.ram + s.functions[i].offset);
+    }
+    return out;
 }
 
 // The sections the match loads its data with, in the order their shared slots are taken in a
@@ -226,6 +319,138 @@ TEST_F(DataCensus, TheListHoldsOnlyMarkedTablesTheImageLeavesZeroInAddressOrder)
     }
 }
 
+// The marked tables the image writes (the list's rows aside), each checked entry by entry in the
+// section that carries it.
+TEST_F(DataCensus, EveryWrittenTableHoldsEachEntryByItsKind) {
+    const std::vector<datum> data = read_data();
+    std::set<uint32_t> unwritten;
+    for (const listed& row : read_list())
+        unwritten.insert(row.address);
+    std::map<uint32_t, const zero_row*> zeros;
+    const std::vector<zero_row> rows = read_zero_rows(ZERO_MATCH_DATA_ENTRIES);
+    for (const zero_row& row : rows)
+        zeros[row.address] = &row;
+    const std::set<uint32_t> registered = registered_routines();
+    size_t tables = 0, entries = 0;
+    for (const datum& d : data) {
+        if (d.kind == "unsized" || unwritten.contains(d.address) || !written(d))
+            continue;
+        const auto z = zeros.find(d.address);
+        // The section that carries the table: the one where it breaks its rule least.
+        std::vector<std::string> least;
+        bool first = true;
+        for (const uint32_t offset : rom_offsets(d)) {
+            if (offset >= image_->size())
+                continue;
+            std::vector<std::string> faults = entry_faults(d, image_->data() + offset, image_->size() - offset,
+                                                           registered, z == zeros.end() ? nullptr : z->second);
+            if (first || faults.size() < least.size())
+                least = std::move(faults);
+            first = false;
+        }
+        tables++;
+        entries += d.entry_bytes == 0 ? 0 : d.bytes / d.entry_bytes;
+        for (const std::string& f : least) {
+            ADD_FAILURE() << d.ns << "::" << d.name << " (" << hex(d.address) << ", " << d.kind << "): " << f
+                          << ". Write it, or give the entry its row in zero_match_data_entries.md with the reason.";
+        }
+    }
+    for (const zero_row& row : rows) {
+        const auto it = std::find_if(data.begin(), data.end(), [&](const datum& d) { return d.address == row.address; });
+        if (it == data.end() || it->name != row.name || it->kind == "unsized") {
+            ADD_FAILURE() << "zero entries line " << row.line << ": " << hex(row.address) << " " << row.name
+                          << " is no sized table the headers mark";
+            continue;
+        }
+        for (const uint32_t e : row.entries) {
+            EXPECT_LT(e, it->bytes / it->entry_bytes) << "zero entries line " << row.line << " names an entry past "
+                                                      << row.name << "'s end";
+        }
+    }
+    std::printf("tables checked entry by entry: %zu (%zu entries), rows of zero entries: %zu\n", tables, entries,
+                rows.size());
+}
+
+// Tables the game's own data lays over each other: the reader of the first may index past the
+// next one's start, by the count the documents give it.
+struct documented_overlap {
+    const char* table;
+    const char* neighbour;
+    const char* why;
+};
+constexpr documented_overlap documented_overlaps[] = {
+    {"action_handler_table", "replay_camera_presets",
+     "the action dispatcher sets ids up to 150, one word each from 0x801ED3B0, while the replay viewer's preset "
+     "angles start at 0x801ED5D8, the word of id 138"},
+    {"follower_level_masks", "receiver_marker_level_masks",
+     "both are indexed by the team's level byte (8 levels) and start 12 bytes apart, so levels 6 and 7 of the "
+     "first read the second's first two masks"},
+};
+
+// A table's declared size ends before the next marked address of the section that holds it,
+// unless the two are a documented overlap.
+TEST_F(DataCensus, NoTableOfItsDeclaredSizeRunsIntoItsNeighbour) {
+    const std::vector<datum> data = read_data();
+    std::map<uint32_t, std::vector<const datum*>> at_offset;
+    for (const datum& d : data) {
+        for (const uint32_t offset : rom_offsets(d))
+            at_offset[offset].push_back(&d);
+    }
+    for (const datum& d : data) {
+        if (d.bytes == 0)
+            continue;
+        for (const uint32_t offset : rom_offsets(d)) {
+            for (auto it = at_offset.upper_bound(offset); it != at_offset.end() && it->first < offset + d.bytes; ++it) {
+                for (const datum* e : it->second) {
+                    const bool documented =
+                        std::any_of(std::begin(documented_overlaps), std::end(documented_overlaps),
+                                    [&](const documented_overlap& o) { return d.name == o.table && e->name == o.neighbour; });
+                    if (documented)
+                        continue;
+                    ADD_FAILURE() << d.name << " (" << hex(d.address) << ", " << d.bytes << " bytes) runs into "
+                                  << e->name << " (" << hex(e->address) << ")";
+                }
+            }
+        }
+    }
+}
+
+// The entry check names the entry that breaks its table's rule, and passes a documented zero.
+TEST(DataCensusCheck, NamesTheEntryThatBreaksItsTablesRule) {
+    const std::set<uint32_t> registered = {0x80201000, 0x80201040};
+    const zero_row second_null{0x80270000, "t", {1}, false, "slot 1 has no handler", 1};
+    struct row {
+        const char* what;
+        datum table;
+        std::vector<uint8_t> bytes;
+        const zero_row* zeros;
+        std::vector<std::string> faults;
+    } rows[] = {
+        {"a routine table whose entry names no routine",
+         {"ns", "t", 0x80270000, 12, 4, "routines"},
+         {0x80, 0x20, 0x10, 0x00, 0x80, 0x20, 0x10, 0x40, 0x80, 0x20, 0x10, 0x44},
+         nullptr,
+         {"entry 2 (0x80270008) names no routine: 0x80201044"}},
+        {"a routine table's undocumented null",
+         {"ns", "t", 0x80270000, 8, 4, "routines"},
+         {0x80, 0x20, 0x10, 0x00, 0, 0, 0, 0},
+         nullptr,
+         {"entry 1 (0x80270004) is a null no row documents"}},
+        {"a routine table's documented null", {"ns", "t", 0x80270000, 8, 4, "routines"}, {0x80, 0x20, 0x10, 0x00, 0, 0, 0, 0},
+         &second_null, {}},
+        {"a record table with an all-zero entry",
+         {"ns", "t", 0x80270000, 18, 6, "records"},
+         {0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 9, 0, 0, 0, 0, 0},
+         nullptr,
+         {"entry 1 (0x80270006) is all zero"}},
+        {"a value table whose zero the row names", {"ns", "t", 0x80270000, 4, 2, "values"}, {0, 7, 0, 0}, &second_null, {}},
+        {"a plain address is no table", {"ns", "t", 0x80270000, 0, 0, "unsized"}, {0, 0, 0, 0}, nullptr, {}},
+    };
+    for (const row& r : rows) {
+        EXPECT_EQ(entry_faults(r.table, r.bytes.data(), r.bytes.size(), registered, r.zeros), r.faults) << r.what;
+    }
+}
+
 // The generator of the census's list reads every address a `rom_data` namespace declares, with
 // its size, counts named by the headers' count constants included; a line it cannot read ends its
 // run naming the line, so that no table drops out of the census unseen.
@@ -237,10 +462,19 @@ struct generator_case {
 };
 const generator_case generator_cases[] = {
     {"a count of a count constant", "constexpr global_array<uint16_t, levels> by_level{0x801DB000};", false,
-     "us::match::ram\tby_level\t0x801DB000\t10"},
+     "us::match::ram\tby_level\t0x801DB000\t10\t2\tvalues"},
     {"a count that multiplies one", "constexpr global_array<uint8_t, 2 * levels> by_side{0x801DB010};", false,
-     "us::match::ram\tby_side\t0x801DB010\t10"},
-    {"a plain address", "constexpr uint32_t table = 0x801DB020;", false, "us::match::ram\ttable\t0x801DB020\t0"},
+     "us::match::ram\tby_side\t0x801DB010\t10\t1\tvalues"},
+    {"a plain address", "constexpr uint32_t table = 0x801DB020;", false, "us::match::ram\ttable\t0x801DB020\t0\t0\tunsized"},
+    {"a table of records", "constexpr rom_table<6, levels + 1> rows{0x801DB050};", false,
+     "us::match::ram\trows\t0x801DB050\t36\t6\trecords"},
+    {"a table of routine addresses", "constexpr global_array<routine_address, levels> handlers{0x801DB060};", false,
+     "us::match::ram\thandlers\t0x801DB060\t20\t4\troutines"},
+    {"a count named with its namespace", "constexpr global_array<int16_t, ::us::match::ram::levels> t{0x801DB070};",
+     false, "us::match::ram\tt\t0x801DB070\t10\t2\tvalues"},
+    {"two declarations on one line", "constexpr global_array<uint8_t, 4> a{0x801DB080}, b{0x801DB090};", true,
+     "a{0x801DB080}"},
+    {"a type whose size is not known", "constexpr some_record r{0x801DB0A0};", true, "some_record"},
     {"a count no constant gives", "constexpr global_array<uint8_t, 3 * unknown_count> by_kind{0x801DB030};", true,
      "unknown_count"},
     {"a declaration the pattern cannot read", "constexpr global_array<uint8_t, (levels)> odd{0x801DB040};", true,

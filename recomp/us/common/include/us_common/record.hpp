@@ -178,6 +178,22 @@ struct global_array {
     }
 };
 
+// The entry type of a table of routine addresses in the game's data: each entry a routine the
+// function lookup knows, or 0 where the game leaves a slot empty.
+using routine_address = uint32_t;
+
+// A table of Count records of EntryBytes bytes each in the game's data, which its readers index
+// by hand: it stands for its address wherever one is wanted.
+template <uint32_t EntryBytes, uint32_t Count>
+struct rom_table {
+    uint32_t addr;
+    static constexpr uint32_t entry_bytes = EntryBytes;
+    static constexpr uint32_t count = Count;
+    static constexpr uint32_t bytes = EntryBytes * Count;
+    constexpr operator uint32_t() const { return addr; }
+    constexpr uint32_t address_of(uint32_t i) const { return addr + i * EntryBytes; }
+};
+
 // Base of a view on one record in emulated memory. The derived type names the record's
 // fields with field<T, offset>() and gives its size; offsets are checked against that size
 // at compile time, and the record's place in memory once when the view is made.

@@ -57,10 +57,11 @@ namespace us::match::ram {
 
 using namespace ::us::ram;
 
-// The action handler table of the frame loop's data: one routine address per action id 0-200.
-constexpr uint32_t action_handler_count = 201;
+// The action handler table of the frame loop's data: one routine address per action id, the ids
+// the action dispatcher sets (2 to 150) among them.
+constexpr uint32_t action_handler_count = 151;
 inline namespace rom_data {
-constexpr global_array<uint32_t, action_handler_count> action_handler_table{0x801ED3B0};
+constexpr global_array<routine_address, action_handler_count> action_handler_table{0x801ED3B0};
 } // namespace rom_data
 
 // Penalty-area rectangles {z max, z min, x max, x min}: the area at the +z end, then the -z end.
@@ -876,7 +877,7 @@ US_FN(update_keeper_levels_on_release, 0xC0107060);
 // halves', then the later periods') and the push profile's turn limit (double).
 namespace us::match::s24::ram {
 inline namespace rom_data {
-constexpr global_array<uint32_t, 6> state_handlers{0x802D1740};
+constexpr global_array<routine_address, 6> state_handlers{0x802D1740};
 constexpr global_array<float, 4> restitution{0x802D177C};
 constexpr global_array<float, 4> friction{0x802D178C};
 constexpr uint32_t touch_records = 0x802D179C;
@@ -2109,11 +2110,14 @@ namespace us::match::ram {
 // table follows it.
 constexpr uint32_t behaviour_code_count = 152;
 inline namespace rom_data {
-constexpr global_array<uint32_t, behaviour_code_count> behaviour_table{0x80276910};
+constexpr global_array<routine_address, behaviour_code_count> behaviour_table{0x80276910};
 } // namespace rom_data
-// The default behaviour code of each position index.
+// The default behaviour code of each position index. A position record's index names one of the
+// eleven positions of a team, and the tables by position index hold one entry each (the next
+// table of the match logic's data, the per-formation counts, starts after twelve halfwords).
+constexpr uint32_t position_index_count = 11;
 inline namespace rom_data {
-constexpr global_array<uint16_t, 256> position_default_behaviour{0x801DBC60};
+constexpr global_array<uint16_t, position_index_count> position_default_behaviour{0x801DBC60};
 } // namespace rom_data
 // Set-piece lanes: x at depth 350 and at depth 489, ten lanes each.
 constexpr uint32_t set_piece_lanes = 10;
@@ -2196,7 +2200,7 @@ constexpr global<double> team_threshold_reference{0x801DC0A8};
 } // namespace rom_data
 // Position flags by position index (main data).
 inline namespace rom_data {
-constexpr global_array<uint16_t, 256> position_flags_by_index{0x8009FCC0};
+constexpr global_array<uint16_t, position_index_count> position_flags_by_index{0x8009FCC0};
 } // namespace rom_data
 // The byte whose bit 0 chooses rotation mark 2, and two figure words of the match logic.
 constexpr global<uint8_t> rotation_mark_choice{0x801A6D9D};
@@ -2981,16 +2985,20 @@ US_FN(get_team_forward_z, 0x80274EE0);
 } // namespace us::match::fn
 
 namespace us::match::ram {
-// Frame marks and defaults: the bytes by play phase that allow marking.
+// Frame marks and defaults: the bytes by play phase that allow marking, one per value of the
+// play phase byte (its sixteen fill the space up to the lane draw's entries).
+constexpr uint32_t play_phase_count = 16;
 inline namespace rom_data {
-constexpr global_array<uint8_t, 256> marking_phases{0x801DBC8C};
+constexpr global_array<uint8_t, play_phase_count> marking_phases{0x801DBC8C};
 } // namespace rom_data
 // The marking snapshot's frame count, shared by both teams.
 constexpr global<uint16_t> snapshot_clock{0x801DCA34};
 // Selection and draws: the per-formation count, the twelve entries of the lane draw, and the
-// lists ordered by distance to a point and to a ball-path step.
+// lists ordered by distance to a point and to a ball-path step. The formation counts hold one
+// byte per formation number, up to the marking phases' table.
+constexpr uint32_t formation_number_count = 20;
 inline namespace rom_data {
-constexpr global_array<uint8_t, 256> formation_counts{0x801DBC78};
+constexpr global_array<uint8_t, formation_number_count> formation_counts{0x801DBC78};
 constexpr uint32_t lane_entries = 0x801DBC9C;
 } // namespace rom_data
 constexpr uint32_t point_distance_list = 0x801DC924;
@@ -3015,10 +3023,13 @@ inline namespace rom_data {
 constexpr global_array<uint32_t, 10> marking_slots{0x801DBCA8};
 } // namespace rom_data
 // The team in possession: runner counts by strategy, runner roles, width flags, the free-kick
-// distance word, the goal counter, the two corner-role figures and the short-option list.
+// distance word, the goal counter, the two corner-role figures and the short-option list. The
+// runner counts hold one byte per value of a team's mode byte (its 24 strategies, up to the
+// runner roles), the roles one per position index.
+constexpr uint32_t team_mode_count = 24;
 inline namespace rom_data {
-constexpr global_array<int8_t, 256> runner_counts{0x801DBCD0};
-constexpr global_array<uint8_t, 256> runner_roles{0x801DBCE8};
+constexpr global_array<int8_t, team_mode_count> runner_counts{0x801DBCD0};
+constexpr global_array<uint8_t, position_index_count> runner_roles{0x801DBCE8};
 constexpr global_array<uint32_t, 6> width_flags{0x801DBBF4};
 constexpr global<int32_t> free_kick_distance{0x8007CC90};
 } // namespace rom_data
@@ -3142,12 +3153,11 @@ constexpr global<uint8_t> holding_byte{0x802DBD85};
 inline namespace rom_data {
 constexpr global_array<int16_t, 5> challenge_divisors{0x801DB298};
 constexpr global_array<int16_t, 5> challenge_random_limits{0x801DB2A4};
-} // namespace rom_data
 constexpr global_array<int16_t, 5> reaction_delays{0x801DBDA0};
 constexpr global_array<int16_t, 5> challenge_timer_limits{0x801DBDAC};
 constexpr global_array<int16_t, 5> deep_timer_limits{0x801DBDB8};
-constexpr global_array<uint8_t, 256> line_step_modes{0x801DBDD8};
-inline namespace rom_data {
+// One byte per value of the team's mode byte, as the runner counts.
+constexpr global_array<uint8_t, team_mode_count> line_step_modes{0x801DBDD8};
 constexpr global<double> flagged_ball_height{0x801DBDC8};
 } // namespace rom_data
 } // namespace us::match::ram
@@ -3861,7 +3871,8 @@ constexpr global_array<uint8_t, 2> substitution_slide_steps{0x801ED976};
 constexpr global_array<int16_t, 2> substitution_slide_offset{0x801ED978};
 constexpr global_array<uint8_t, 44> side_player_positions{0x801A6DBC};
 inline namespace rom_data {
-constexpr global_array<uint8_t, 8> substitution_step_table{0x801ED389};
+// The slide steps at byte 2n for n changes (1 to 3), up to the layer heights.
+constexpr global_array<uint8_t, 7> substitution_step_table{0x801ED389};
 constexpr global_array<int16_t, 4> substitution_layer_y{0x801ED390};
 constexpr global_array<uint16_t, 3> substitution_plate_images{0x801ED398};
 constexpr global_array<uint8_t, 12> substitution_row_colours{0x801ED3A0};
@@ -3889,7 +3900,7 @@ constexpr global<float> emblem_tip_spare{0x801ED9C4};
 constexpr global<float> emblem_tip_time{0x801ED9C8};
 constexpr global<float> emblem_tip_travel{0x801ED9CC};
 inline namespace rom_data {
-constexpr global_array<uint32_t, 5> emblem_handlers{0x801ED660};
+constexpr global_array<routine_address, 5> emblem_handlers{0x801ED660};
 constexpr global_array<uint32_t, 10> emblem_choice_bounds{0x801ED674};
 } // namespace rom_data
 constexpr global<double> emblem_fall_factor_1{0x801ED880};
