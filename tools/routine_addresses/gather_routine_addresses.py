@@ -82,7 +82,7 @@ class Unreadable(Exception):
 def count_value(text, counts):
     """The value of a count expression: numbers and count names joined by `*` or `+`."""
     def term(t):
-        t = t.strip()
+        t = t.strip().split("::")[-1]  # a count named with its namespace
         if re.fullmatch(r"\d+", t):
             return int(t)
         if re.fullmatch(r"0x[0-9A-Fa-f]+", t):
@@ -112,13 +112,13 @@ def data_shape(type_text, entries, counts):
     if one and one.group(1) in SCALAR_BYTES:
         size = SCALAR_BYTES[one.group(1)]
         return size, size, "values"
-    array = re.fullmatch(r"global_array<\s*(\w+)\s*,\s*([\w *+]+?)\s*>", type_text)
+    array = re.fullmatch(r"global_array<\s*(\w+)\s*,\s*([\w: *+]+?)\s*>", type_text)
     if array and array.group(1) == ROUTINE_ENTRY:
         return 4 * count_value(array.group(2), counts), 4, "routines"
     if array and array.group(1) in SCALAR_BYTES:
         size = SCALAR_BYTES[array.group(1)]
         return size * count_value(array.group(2), counts), size, "values"
-    records = re.fullmatch(r"rom_table<\s*([\w *+]+?)\s*,\s*([\w *+]+?)\s*>", type_text)
+    records = re.fullmatch(r"rom_table<\s*([\w: *+]+?)\s*,\s*([\w: *+]+?)\s*>", type_text)
     if records:
         size = count_value(records.group(1), counts)
         return size * count_value(records.group(2), counts), size, "records"

@@ -11,7 +11,8 @@
 // routine the function lookup registers, or is a null that tests/support/zero_match_data_entries.md
 // documents; a table of values or records has no all-zero entry unless that list's row for it
 // names the entry and says why. A table whose declared size runs into the next marked address of
-// its section overlaps its neighbour, and is named. The gatherer of the marked data refuses a
+// its section overlaps its neighbour, and is named, unless the documents lay the two over each
+// other (its entries are then checked up to the neighbour's start). The gatherer of the marked data refuses a
 // `rom_data` line it cannot read.
 #include <gtest/gtest.h>
 
@@ -319,6 +320,44 @@ TEST_F(DataCensus, TheListHoldsOnlyMarkedTablesTheImageLeavesZeroInAddressOrder)
     }
 }
 
+// Tables the game's own data lays over each other: the reader of the first may index past the
+// next one's start, by the count the documents give it.
+struct documented_overlap {
+    const char* table;
+    const char* neighbour;
+    const char* why;
+};
+constexpr const char* action_ids_past_137 =
+    "the frame loop indexes the handler table by any id the dispatcher stored (0 to 200), one word each from "
+    "0x801ED3B0, while the overlay's data holds other tables from 0x801ED5D8 (the word of id 138) on";
+constexpr documented_overlap documented_overlaps[] = {
+    {"action_handler_table", "replay_camera_presets", action_ids_past_137},
+    {"action_handler_table", "speed_icon_images", action_ids_past_137},
+    {"action_handler_table", "emblem_handlers", action_ids_past_137},
+    {"action_handler_table", "emblem_choice_bounds", action_ids_past_137},
+    {"action_handler_table", "position_masks", action_ids_past_137},
+    {"action_handler_table", "situation_tally_bonus", action_ids_past_137},
+    {"action_handler_table", "trait_tally_bonus", action_ids_past_137},
+    {"follower_level_masks", "receiver_marker_level_masks",
+     "both are indexed by the team's level byte (8 levels) and start 12 bytes apart, so levels 6 and 7 of the "
+     "first read the second's first two masks"},
+};
+
+// The bytes of `d` that are its own: up to the first neighbour the documents lay over it, whose
+// entries those bytes are.
+uint32_t own_bytes(const datum& d, const std::vector<datum>& data) {
+    uint32_t out = d.bytes;
+    for (const documented_overlap& o : documented_overlaps) {
+        if (d.name != o.table)
+            continue;
+        for (const datum& e : data) {
+            if (e.name == o.neighbour && e.address > d.address)
+                out = std::min(out, e.address - d.address);
+        }
+    }
+    return out;
+}
+
 // The marked tables the image writes (the list's rows aside), each checked entry by entry in the
 // section that carries it.
 TEST_F(DataCensus, EveryWrittenTableHoldsEachEntryByItsKind) {
@@ -342,8 +381,9 @@ TEST_F(DataCensus, EveryWrittenTableHoldsEachEntryByItsKind) {
         for (const uint32_t offset : rom_offsets(d)) {
             if (offset >= image_->size())
                 continue;
-            std::vector<std::string> faults = entry_faults(d, image_->data() + offset, image_->size() - offset,
-                                                           registered, z == zeros.end() ? nullptr : z->second);
+            const size_t size = std::min<size_t>(image_->size() - offset, own_bytes(d, data));
+            std::vector<std::string> faults =
+                entry_faults(d, image_->data() + offset, size, registered, z == zeros.end() ? nullptr : z->second);
             if (first || faults.size() < least.size())
                 least = std::move(faults);
             first = false;
@@ -370,22 +410,6 @@ TEST_F(DataCensus, EveryWrittenTableHoldsEachEntryByItsKind) {
     std::printf("tables checked entry by entry: %zu (%zu entries), rows of zero entries: %zu\n", tables, entries,
                 rows.size());
 }
-
-// Tables the game's own data lays over each other: the reader of the first may index past the
-// next one's start, by the count the documents give it.
-struct documented_overlap {
-    const char* table;
-    const char* neighbour;
-    const char* why;
-};
-constexpr documented_overlap documented_overlaps[] = {
-    {"action_handler_table", "replay_camera_presets",
-     "the action dispatcher sets ids up to 150, one word each from 0x801ED3B0, while the replay viewer's preset "
-     "angles start at 0x801ED5D8, the word of id 138"},
-    {"follower_level_masks", "receiver_marker_level_masks",
-     "both are indexed by the team's level byte (8 levels) and start 12 bytes apart, so levels 6 and 7 of the "
-     "first read the second's first two masks"},
-};
 
 // A table's declared size ends before the next marked address of the section that holds it,
 // unless the two are a documented overlap.

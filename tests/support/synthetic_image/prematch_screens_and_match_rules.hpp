@@ -690,6 +690,23 @@ inline void put_corner_data(support::RomBuilder& rom) {
     }
 }
 
+// The penalty's spots (match logic data), {depth from the goal line, x, bit 0x80: x mirrored}:
+// the image's choice, every one outside the penalty area (which reaches 164 from the goal line
+// and 200 either side of the centre) and each its own, so that the four players of each side the
+// penalty sends away stand apart: the taker's team-mates nearer the area's arc, the defenders
+// wider and further out.
+inline constexpr uint8_t penalty_attack_spots[] = {170, 40, 0x00, 170, 40, 0x80, 185, 110, 0x00, 185, 110, 0x80};
+inline constexpr uint8_t penalty_defence_spots[] = {175, 75, 0x00, 175, 75, 0x80, 190, 150, 0x00, 190, 150, 0x80};
+static_assert(sizeof(penalty_attack_spots) == us::match::ram::penalty_attack_spots.bytes);
+static_assert(sizeof(penalty_defence_spots) == us::match::ram::penalty_defence_spots.bytes);
+inline void put_penalty_spots(support::RomBuilder& rom) {
+    namespace mram = us::match::ram;
+    rom.put(synthetic_image::data_rom(mram::penalty_attack_spots),
+            {std::begin(penalty_attack_spots), std::end(penalty_attack_spots)});
+    rom.put(synthetic_image::data_rom(mram::penalty_defence_spots),
+            {std::begin(penalty_defence_spots), std::end(penalty_defence_spots)});
+}
+
 // The turn's contact record (put with the match tables) follows the corner attackers' spots.
 static_assert(us::match::ram::corner_attack_lists.addr + 4 * corner_spot_list_row + sizeof(corner_attack_spots) <=
               synthetic_image::match_tables::turn_contact_record);

@@ -128,6 +128,7 @@ inline const builder release_a_builders[] = {
     SYNTHETIC_IMAGE_BUILDER(prematch::put_card_thresholds),
     SYNTHETIC_IMAGE_BUILDER(prematch::put_restart_taker_data),
     SYNTHETIC_IMAGE_BUILDER(prematch::put_corner_data),
+    SYNTHETIC_IMAGE_BUILDER(prematch::put_penalty_spots),
     SYNTHETIC_IMAGE_BUILDER(prematch::put_goal_run_data),
     SYNTHETIC_IMAGE_BUILDER(prematch::put_half_time_data),
     SYNTHETIC_IMAGE_BUILDER(prematch::put_full_time_data),

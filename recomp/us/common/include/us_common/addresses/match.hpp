@@ -57,9 +57,12 @@ namespace us::match::ram {
 
 using namespace ::us::ram;
 
-// The action handler table of the frame loop's data: one routine address per action id, the ids
-// the action dispatcher sets (2 to 150) among them.
-constexpr uint32_t action_handler_count = 151;
+// The action handler table of the frame loop's data: one routine address per action id 0-200
+// (the dispatcher stores every id it is given before its set-up, up to the 200 it ends on, and
+// the ids it sets up run 2 to 150). The table's words past id 137 lie where the overlay's data
+// holds other tables (the replay's preset angles from 0x801ED5D8 on), which no id the game sets
+// up reaches.
+constexpr uint32_t action_handler_count = 201;
 inline namespace rom_data {
 constexpr global_array<routine_address, action_handler_count> action_handler_table{0x801ED3B0};
 } // namespace rom_data
@@ -2637,18 +2640,24 @@ US_FN(add_kick_turn_offset, 0x801C2AFC);
 US_FN(store_team_value_by_bcd_index, 0x801F7AB0);
 } // namespace us::match::fn
 namespace us::match::ram {
-constexpr uint32_t kick_table_b = 0x801DB340;
-constexpr uint32_t kick_table_c = 0x801DB388;
-constexpr uint32_t kick_table_a = 0x801DB48C;
+// The kick animation tables: rows of three animation ids (the run-up, the start of the kick, the
+// one after contact), as many rows as each family's choices reach: b's large base of 8 with up
+// to 3 added, c's base of 28 with up to 13 added and its row 42, a's base of 26 with up to 12.
+constexpr uint32_t kick_row_bytes = 6;
+constexpr uint32_t kick_table_b_rows = 12;
+constexpr uint32_t kick_table_c_rows = 43;
+constexpr uint32_t kick_table_a_rows = 39;
 inline namespace rom_data {
+constexpr rom_table<kick_row_bytes, kick_table_b_rows> kick_table_b{0x801DB340};
+constexpr rom_table<kick_row_bytes, kick_table_c_rows> kick_table_c{0x801DB388};
+constexpr rom_table<kick_row_bytes, kick_table_a_rows> kick_table_a{0x801DB48C};
+// The angle limits of the choices (radians).
 constexpr global<double> kick_angle_side_0{0x801DC360};
-} // namespace rom_data
 constexpr global<double> kick_angle_side_1{0x801DC368};
 constexpr global<double> kick_angle_by_side_0{0x801DC370};
 constexpr global<double> kick_angle_by_side_1{0x801DC378};
 constexpr global<double> kick_angle_wide_a{0x801DC380};
 constexpr global<double> kick_angle_wide_b{0x801DC388};
-inline namespace rom_data {
 constexpr global<double> kick_angle_straight{0x801DC390};
 } // namespace rom_data
 constexpr uint32_t missed_kick_record = 0x80276708;
@@ -3059,8 +3068,12 @@ US_FN(position_corner_defence, 0x801B3D0C);
 namespace us::match::ram {
 // Spot lists: the penalty spots of each side, the corner variant by (team id x 3 + variant), the
 // corner lists of the defence and the attack, the free-kick lists by (sector x 3 + variant).
-constexpr uint32_t penalty_attack_spots = 0x8027E4F0;
-constexpr uint32_t penalty_defence_spots = 0x8027E4FC;
+// The penalty's spots: four 3-byte records {depth from the goal line, x, bit 7: x negated} for
+// each side.
+inline namespace rom_data {
+constexpr rom_table<3, 4> penalty_attack_spots{0x8027E4F0};
+constexpr rom_table<3, 4> penalty_defence_spots{0x8027E4FC};
+} // namespace rom_data
 constexpr global_array<uint8_t, 3 * 114> corner_variants{0x8027F4F8}; // three variants of each team id
 constexpr uint32_t corner_variant_count = 51;
 constexpr global_array<uint32_t, corner_variant_count> corner_defence_lists{0x8027F7D8};
@@ -5268,15 +5281,17 @@ constexpr uint32_t keeper_guard_phase_table = 0x802B759C;
 } // namespace us::match::ram
 // Section 23's table where the squad editing screen has a sprite callback.
 namespace us::match::s23::ram {
+inline namespace rom_data {
 constexpr global_array<int16_t, ::us::match::ram::keeper_level_count> keeper_guard_delays{0x802B775C};
+} // namespace rom_data
 } // namespace us::match::s23::ram
 namespace us::match::ram {
 using s23::ram::keeper_guard_delays;
+inline namespace rom_data {
 constexpr global_array<int16_t, keeper_level_count> keeper_guard_delay_minimums{0x802B7778};
 constexpr global_array<int16_t, keeper_level_count> keeper_guard_delays_spinning{0x802B7794};
 constexpr global_array<int8_t, 2 * keeper_level_count> keeper_guard_delay_pairs{0x802B7804};
 constexpr global_array<uint8_t, keeper_level_count> keeper_guard_step_spreads{0x802B7820};
-inline namespace rom_data {
 constexpr global<int32_t> keeper_guard_frame_offset{0x8007CCB8};
 constexpr global<double> keeper_guard_turn_limit{0x802B89A8};
 } // namespace rom_data
