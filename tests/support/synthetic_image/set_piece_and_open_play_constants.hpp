@@ -83,17 +83,10 @@ inline void put_gathering_angles(support::RomBuilder& rom) {
     put_data_f64(rom, mram::gathering_offset.addr, pi / 2);
 }
 
-// Kick animations: side 0 takes the wide row above 0.5 and side 1 below -0.5; the strong side's
-// sharp turn (row + 8) starts beyond 1.2 to the player's weak side (d at most -1.2 for side 0, at
-// least 1.2 for side 1); family a's wide row beyond 0.5 either way, family b's wide and mirrored
-// row beyond 0.6; a kick within 0.2 of straight ahead is a straight one.
+// Kick animations: side 0 takes the wide row above 0.5; a kick within 0.2 of straight ahead
+// is a straight one.
 inline void put_kick_animation_angles(support::RomBuilder& rom) {
     put_data_f64(rom, mram::kick_angle_side_0.addr, 0.5);
-    put_data_f64(rom, mram::kick_angle_side_1.addr, -0.5);
-    put_data_f64(rom, mram::kick_angle_by_side_0.addr, -1.2);
-    put_data_f64(rom, mram::kick_angle_by_side_1.addr, 1.2);
-    put_data_f64(rom, mram::kick_angle_wide_a.addr, 0.5);
-    put_data_f64(rom, mram::kick_angle_wide_b.addr, 0.6);
     put_data_f64(rom, mram::kick_angle_straight.addr, 0.2);
     // The touch sequence's reach, divided by the size (17.5 for a figure of standard size): 10.
     put_data_f64(rom, mram::touch_reach.addr, 175.0);
