@@ -168,9 +168,9 @@ struct Shots {
 // leads to and the team tactics screen its item 2 leads to. The player leaves it to the run's
 // script (which confirms the menu's first item with A, back to the match), or steers it (in the
 // first break item 1, the team set-up screen, an exchange of row 9, a starter, with row 11, the
-// first substitute; in the next, item 2, the team tactics screen, where row 10 is given opponent
-// slot 1 to mark; each time back to the match), or acts at random on each screen for a while and
-// then goes back to the match.
+// first substitute; in the next, item 2, the team tactics screen, where a row, row 10 unless the
+// run says otherwise, is given opponent slot 1 to mark; each time back to the match), or acts at
+// random on each screen for a while and then goes back to the match.
 enum class BreakPlay { script, exchange, random };
 enum class BreakScreen { none, menu, team_setup, team_tactics };
 // Frame sequences the random player acts on a screen of the break before he heads back.
@@ -194,6 +194,16 @@ struct BreakState {
     bool marked = false;                 // the marking changed in this visit of the tactics screen
     std::vector<uint8_t> marking;        // side 0's marking targets when the tactics screen was entered
     std::vector<uint8_t> marking_after;  // and when it was left
+    uint8_t marked_row = 0xFF;           // the row the steered player gave its opponent
+};
+// The steered player's way through the breaks: whether he makes the exchange on the team set-up
+// screen before he goes to the team tactics screen, and how he comes there to the row he gives
+// its opponent: the press that takes item 1's cursor off its back row, then up or down to `row`,
+// or, without one, the row that press landed on.
+struct BreakRoute {
+    bool exchange = true;
+    uint16_t off_the_back_row = 0x0800; // up
+    std::optional<uint8_t> row = marking_row;
 };
 
 struct Soak {
@@ -222,6 +232,7 @@ struct Soak {
     // there before the next frame.
     BreakPlay break_play = BreakPlay::script;
     BreakState at_break;
+    BreakRoute break_route;
 };
 Soak g_soak;
 
@@ -631,9 +642,10 @@ void asks_for_team_changes(uint8_t* rdram) {
     namespace goal_run = whole_game_goal_run;
     namespace mram = us::match::ram;
     g_soak.break_play = BreakPlay::exchange;
-    // Once the substitute is on, the match plays on a little and the run ends.
+    const bool exchange = g_soak.break_route.exchange;
+    // Once the substitute is on and the marking made, the match plays on a little and the run ends.
     constexpr int frames_after_the_substitution = 300;
-    if (g_soak.at_break.substitutions_made > 0 && g_soak.at_break.marking_changes > 0 &&
+    if ((!exchange || g_soak.at_break.substitutions_made > 0) && g_soak.at_break.marking_changes > 0 &&
         g_soak.match_frame_limit == default_soak_frames) {
         g_soak.match_frame_limit = g_soak.match_frames + frames_after_the_substitution;
     }
@@ -650,7 +662,8 @@ void asks_for_team_changes(uint8_t* rdram) {
     const bool moving = g_run->frame % synthetic_friendly_run::press_period == synthetic_friendly_run::press_frames;
     if (us::scene3d::ram::pause_flag(rdram) == 0) {
         const BreakState& at = g_soak.at_break;
-        const bool wants_a_break = at.team_screen_visits == 0 || (at.exchanges > 0 && at.tactics_visits == 0);
+        const bool wants_a_break = exchange ? at.team_screen_visits == 0 || (at.exchanges > 0 && at.tactics_visits == 0)
+                                            : at.tactics_visits == 0;
         if (!asked && wants_a_break && g_soak.match_frames > team_request_after &&
             us::kernel::ram::match_scene_mode(rdram) == whole_game_run::open_play_phase) {
             goal_run::clear_steering();
@@ -668,6 +681,14 @@ void asks_for_team_changes(uint8_t* rdram) {
     } else if (moving) {
         goal_run::g_stick_y = asked ? stick_up : stick_down;
     }
+}
+
+// The same with one break only, for the marking: on the team tactics screen he leaves item 1's
+// back row downwards and gives its opponent to the row the cursor lands on.
+void asks_for_a_marking_below_the_back_row(uint8_t* rdram) {
+    constexpr uint16_t down = 0x0400;
+    g_soak.break_route = {false, down, std::nullopt};
+    asks_for_team_changes(rdram);
 }
 
 bool finite_inside(float x, float z) {
@@ -1035,19 +1056,27 @@ uint16_t team_tactics_way_out(uint8_t* rdram) {
         return b;
     }
 }
-// The steered marking: item 1, up from the back row to row 10, A, opponent slot 1 (where the
-// opponent view starts), A; the screen pauses and hands the rows back.
+// The steered marking: item 1, off the back row as the run's route says (up, to row 10, unless it
+// says otherwise), A, opponent slot 1 (where the opponent view starts), A; the screen pauses and
+// hands the rows back.
 uint16_t team_tactics_marking(uint8_t* rdram) {
     constexpr uint16_t a = 0x8000, down = 0x0400, up = 0x0800;
     constexpr uint8_t marking_item = 1;
     namespace t = us::screens::s33::ram;
+    const BreakRoute& route = g_soak.break_route;
     switch (us::frontend::ram::menu_level_1(rdram)) {
     case tactics_main:
         return us::screens::prematch::ram::top_choice(rdram) != marking_item ? down : a;
     case tactics_back_row:
-        return up;
-    case tactics_row:
-        return t::row_cursor(rdram) < marking_row ? down : t::row_cursor(rdram) > marking_row ? up : a;
+        return route.off_the_back_row;
+    case tactics_row: {
+        const uint8_t row = t::row_cursor(rdram), wanted = route.row.value_or(row);
+        if (row == wanted) {
+            g_soak.at_break.marked_row = row;
+            return a;
+        }
+        return row < wanted ? down : up;
+    }
     case tactics_opponents:
         return t::opponent_row_cursor(rdram) > marked_slot ? up : t::opponent_row_cursor(rdram) < marked_slot ? down : a;
     default:
@@ -1128,7 +1157,8 @@ void play_the_break(uint8_t* rdram) {
     // The menu: side 0's item 1 (the team set-up screen) for the exchange, then item 2 (the team
     // tactics screen) for the marking, else item 0 (the match).
     const int8_t choice = us::screens::s34::ram::prematch_choice(rdram, 0, "soak");
-    const int8_t wanted = !steered ? 0 : at.exchanges == 0 && !at.exchanged ? 1 : at.marking_changes == 0 ? 2 : 0;
+    const bool exchange = g_soak.break_route.exchange && at.exchanges == 0 && !at.exchanged;
+    const int8_t wanted = !steered ? 0 : exchange ? 1 : at.marking_changes == 0 ? 2 : 0;
     at.buttons = choice < wanted ? down : choice > wanted ? up : a;
 }
 
@@ -1530,30 +1560,55 @@ TEST_F(WholeGameSoak, Side0sFreeKickIsTakenWhenItsPlayerPressesAsTheBallIsPutDow
     EXPECT_EQ(t.double_touch_free_kicks_by_the_taker[1], t.double_touch_free_kicks_taken[1]);
 }
 
-// A substitution and a change of tactics in breaks of the match: side 0's player asks for his
-// team's changes from the pause menu, the match hands over to the front end at the next stoppage,
-// the pre-match menu's second entry (in the match) takes him to the team set-up screen, where he
+// Team changes in breaks of the match: side 0's player asks for his team's changes from the pause
+// menu and the match hands over to the front end at the next stoppage. In the first case the
+// pre-match menu's second entry (in the match) takes him to the team set-up screen, where he
 // exchanges row 9, a starter, with row 11, the first substitute, and the front end goes back into
-// the match. The line-up changes by the exchange alone, and the restart brings the substitute on:
-// his team counts one substitution made. In the next break the menu's item 2 takes him to the team
-// tactics screen, where he gives row 10 opponent slot 1 to mark: leaving writes it, and nothing
-// else, into his team record's marking targets. The run ends a little after that.
-TEST_F(WholeGameSoak, ASubstitutionAndAMarkingMadeInBreaksOfTheMatchTakeEffect) {
+// the match: the line-up changes by the exchange alone, and the restart brings the substitute on
+// (his team counts one substitution made); he asks again. In a break the menu's item 2 takes him
+// to the team tactics screen, where he gives a row opponent slot 1 to mark: leaving writes it, and
+// nothing else, into his team record's marking targets. The run ends a little after that.
+// Whichever way the cursor leaves item 1's back row, it lands on one of the line-up's slots
+// (0-10): the back row (11) is never taken for slot 11, the first substitute's.
+struct BreakCase {
+    const char* name;
+    void (*script)(uint8_t* rdram);
+    bool exchange;
+    std::optional<uint8_t> row; // the row the marking goes to, or none for the one the cursor lands on
+};
+class WholeGameSoakBreaks : public WholeGameSoak, public ::testing::WithParamInterface<BreakCase> {};
+TEST_P(WholeGameSoakBreaks, TeamChangesMadeInBreaksOfTheMatchTakeEffect) {
+    const BreakCase& c = GetParam();
     GameRun run;
-    ASSERT_NO_FATAL_FAILURE(play_steered(run, MatchSetUp::one_player, asks_for_team_changes));
+    ASSERT_NO_FATAL_FAILURE(play_steered(run, MatchSetUp::one_player, c.script));
     const BreakState& at = g_soak.at_break;
-    ASSERT_EQ(at.team_screen_visits, 1u) << "the team set-up screen was not reached";
-    ASSERT_EQ(at.lineup_after.size(), at.lineup.size()) << "the team set-up screen was not left";
-    std::vector<uint8_t> exchanged = at.lineup;
-    std::swap(exchanged[exchanged_starter_row], exchanged[first_substitute_row]);
-    EXPECT_EQ(at.lineup_after, exchanged) << "rows 9 and 11, and no other, change places";
-    EXPECT_EQ(at.substitutions_made, 1) << "the substitute did not come on";
+    if (c.exchange) {
+        ASSERT_EQ(at.team_screen_visits, 1u) << "the team set-up screen was not reached";
+        ASSERT_EQ(at.lineup_after.size(), at.lineup.size()) << "the team set-up screen was not left";
+        std::vector<uint8_t> exchanged = at.lineup;
+        std::swap(exchanged[exchanged_starter_row], exchanged[first_substitute_row]);
+        EXPECT_EQ(at.lineup_after, exchanged) << "rows 9 and 11, and no other, change places";
+        EXPECT_EQ(at.substitutions_made, 1) << "the substitute did not come on";
+    } else {
+        EXPECT_EQ(at.team_screen_visits, 0u);
+        EXPECT_EQ(at.substitutions_made, 0);
+    }
     ASSERT_EQ(at.tactics_visits, 1u) << "the team tactics screen was not reached";
     ASSERT_EQ(at.marking_after.size(), at.marking.size()) << "the team tactics screen was not left";
+    ASSERT_LT(at.marked_row, first_substitute_row) << "the marking was given to a row outside the line-up";
+    if (c.row.has_value()) {
+        EXPECT_EQ(at.marked_row, *c.row);
+    }
     std::vector<uint8_t> marked = at.marking;
-    marked[marking_row] = marked_slot;
-    EXPECT_EQ(at.marking_after, marked) << "row 10 marks slot 1, and no other target changes";
+    marked[at.marked_row] = marked_slot;
+    EXPECT_EQ(at.marking_after, marked) << "row " << int{at.marked_row} << " marks slot 1, and no other target changes";
 }
+const BreakCase break_cases[] = {
+    {"ASubstitutionThenRowTenMarkedUpFromTheBackRow", asks_for_team_changes, true, marking_row},
+    {"TheRowDownFromTheBackRowMarked", asks_for_a_marking_below_the_back_row, false, std::nullopt},
+};
+INSTANTIATE_TEST_SUITE_P(Routes, WholeGameSoakBreaks, ::testing::ValuesIn(break_cases),
+                         [](const ::testing::TestParamInfo<BreakCase>& info) { return std::string(info.param.name); });
 
 // A shoot-out the player leaves from its pause menu (kind 1: the match world's exit with entry
 // code 11 in a friendly) reaches the front end's screen through the image's entry table, the full

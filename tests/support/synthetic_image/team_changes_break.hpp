@@ -186,10 +186,10 @@ inline void put_team_setup_file_list(support::RomBuilder& rom) {
 // fifteen-code menu input (A, B and the D-pad; L and R switch item 1's view, C-up clears a row's
 // marking, C-down cycles the plates' display, the rest do nothing); its main menu's grid, of which
 // only items 0 (leave) and 1 (marking) are enabled, so that the items' tables name item 1's
-// handlers alone; the rows' grid (rows 0-10 and the back row 11 in a column) and the opponent
-// rows' (rows 1-10: slot 0 is neither marked nor marks); and a sprite root whose one director
-// frees the side's input when a marking's pause ends (flag word B 0x800), where the cartridge's
-// display scripts do.
+// handlers alone; the rows' grid and the opponent rows' (rows 1-10 in a column: slot 0, the
+// keeper's, neither marks nor is marked, its entries left disabled); and a sprite root whose one
+// director frees the side's input when a marking's pause ends (flag word B 0x800), where the
+// cartridge's display scripts do.
 inline constexpr uint32_t tactics_section = 33;
 inline void put_tactics_handler_table(support::RomBuilder& rom) {
     namespace t = us::screens::s33::fn;
@@ -221,15 +221,22 @@ inline constexpr uint32_t tactics_main_items = 2, tactics_rows = 12, opponent_ro
 inline void put_tactics_main_grid(support::RomBuilder& rom) {
     prematch::put_menu_line(rom, tactics_section, us::screens::s33::ram::main_grid, tactics_main_items, true);
 }
+// Rows 1 to `rows` - 1 in a column, the last one's down link going to `last_down`.
+inline void put_tactics_slot_column(support::RomBuilder& rom, uint32_t grid, uint8_t rows, uint8_t last_down) {
+    for (uint8_t k = 1; k < rows; k++) {
+        const uint8_t up = k == 1 ? k : static_cast<uint8_t>(k - 1);
+        const uint8_t down = k + 1u == rows ? last_down : static_cast<uint8_t>(k + 1);
+        rom.put(in_section(tactics_section, grid + 5 * k), {1, up, down, k, k});
+    }
+}
+// The rows' back row (11) lies below row 10, and its down link goes round to row 1: either way off
+// the back row the cursor lands on a slot, as the screen takes it to (a move off the back row
+// always chooses a slot; a cursor left on the back row would be taken for slot 11, a substitute).
 inline void put_tactics_row_grid(support::RomBuilder& rom) {
-    prematch::put_menu_line(rom, tactics_section, us::screens::s33::ram::row_grid, tactics_rows, true);
+    put_tactics_slot_column(rom, us::screens::s33::ram::row_grid, tactics_rows, 1);
 }
 inline void put_tactics_opponent_grid(support::RomBuilder& rom) {
-    for (uint8_t k = 1; k < opponent_rows; k++) {
-        const uint8_t up = k == 1 ? k : static_cast<uint8_t>(k - 1);
-        const uint8_t down = k + 1u == opponent_rows ? k : static_cast<uint8_t>(k + 1);
-        rom.put(in_section(tactics_section, us::screens::s33::ram::opponent_grid + 5 * k), {1, up, down, k, k});
-    }
+    put_tactics_slot_column(rom, us::screens::s33::ram::opponent_grid, opponent_rows, opponent_rows - 1);
 }
 inline constexpr uint32_t marking_resumed = 0x800;
 inline void put_tactics_screen_root(support::RomBuilder& rom) {
