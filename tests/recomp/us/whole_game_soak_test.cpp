@@ -1043,15 +1043,19 @@ uint16_t team_setup_exchange(uint8_t* rdram) {
 // The team tactics screen's states (its menu level byte): the main menu, a list item's level,
 // item 1's back row, a row of item 1 chosen, item 1's opponent view.
 constexpr uint8_t tactics_main = 0, tactics_list = 1, tactics_back_row = 2, tactics_row = 3, tactics_opponents = 4;
-// The way back from the team tactics screen: back to its main menu (B; A on item 1's back row),
-// its item 0 and A.
+// The way back from the team tactics screen: back to its main menu (B; A on item 1's back row;
+// out of the opponent view a shoulder button opened, where B does nothing, that button, R), its
+// item 0 and A.
 uint16_t team_tactics_way_out(uint8_t* rdram) {
-    constexpr uint16_t a = 0x8000, b = 0x4000, up = 0x0800;
+    constexpr uint16_t a = 0x8000, b = 0x4000, up = 0x0800, r = 0x0010;
+    constexpr uint8_t looking_at_opponent = 0x02;
     switch (us::frontend::ram::menu_level_1(rdram)) {
     case tactics_main:
         return us::screens::prematch::ram::top_choice(rdram) != 0 ? up : a;
     case tactics_back_row:
         return a;
+    case tactics_opponents:
+        return (us::screens::s33::ram::marking_busy(rdram) & looking_at_opponent) != 0 ? r : b;
     default:
         return b;
     }
