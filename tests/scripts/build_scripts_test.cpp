@@ -234,6 +234,72 @@ TEST_F(BuildScripts, SoakRefusesAReachFolderThatCannotBeWritten) {
     }
 }
 
+// The soak's summary of its matches' result lines, with the test program replaced by one that
+// prints each seed's line from a table. The computer-only rows count only matches the computer
+// played on both sides and that were not left from the pause menu (a frame-limit match counts,
+// with the minutes it played): by side per match and per 90 minutes of play, by the way side 0
+// attacked first, the restarts a match, each kind of restart's length from the ball's stop (mean
+// and longest, at 60 match frames a second) and the added time a period whose clock ran out.
+TEST_F(BuildScripts, SoakSummarisesTheComputerOnlyMatchesBySideAndPerNinetyMinutes) {
+    const std::string co = " set-up=computer-only ";
+    const std::string lines[] = {
+        "soak-result seed=1" + co + "end=full-time frames=9000 match-frames=8000 score=2-1 shots=5-3 computer-shots=5-3 "
+        "second-touches=1-0 recorded-shots=5-3 saves=1-1 throw-ins=20 goal-kicks=6 corners=4 direct-free-kicks=9 "
+        "indirect-free-kicks=3 penalties=1 cautions=1-2 sendings-off=0-1 fouls=10-12 throw-in-lengths=20/6000/600 "
+        "goal-kick-lengths=6/1800/420 corner-lengths=4/1200/600 direct-free-kick-lengths=9/5400/900 "
+        "indirect-free-kick-lengths=3/900/300 penalty-lengths=1/1200/1200 added-time=600/2 minutes=90.0 "
+        "first-half-end=0 seconds=10.00",
+        "soak-result seed=2" + co + "end=frame-limit frames=9000 match-frames=8000 score=0-0 shots=0-4 computer-shots=0-4 "
+        "second-touches=0-2 recorded-shots=0-4 saves=2-0 throw-ins=30 goal-kicks=10 corners=2 direct-free-kicks=1 "
+        "indirect-free-kicks=0 penalties=0 cautions=0-1 sendings-off=0-0 fouls=6-4 throw-in-lengths=30/3000/300 "
+        "goal-kick-lengths=10/2400/360 corner-lengths=2/1800/1200 direct-free-kick-lengths=1/60000/60000 "
+        "indirect-free-kick-lengths=0/0/0 penalty-lengths=0/0/0 added-time=1800/1 minutes=45.0 first-half-end=1 "
+        "seconds=10.00 message=no end of match within 8000 match frames",
+        "soak-result seed=3" + co + "end=left-from-pause-menu frames=9000 match-frames=3000 score=5-5 shots=9-9 "
+        "computer-shots=9-9 second-touches=3-3 recorded-shots=9-9 saves=0-0 throw-ins=10 goal-kicks=10 corners=10 "
+        "direct-free-kicks=10 indirect-free-kicks=10 penalties=10 cautions=5-5 sendings-off=5-5 fouls=50-50 "
+        "throw-in-lengths=10/9000/1800 goal-kick-lengths=0/0/0 corner-lengths=0/0/0 direct-free-kick-lengths=0/0/0 "
+        "indirect-free-kick-lengths=0/0/0 penalty-lengths=0/0/0 added-time=9000/1 minutes=30.0 first-half-end=1 "
+        "seconds=5.00 message=the front end took entry 2 at frame 8000",
+        "soak-result seed=4 set-up=one-player end=full-time frames=9000 match-frames=8000 score=1-1 shots=1-1 "
+        "computer-shots=0-1 second-touches=4-4 recorded-shots=1-1 saves=0-0 throw-ins=40 goal-kicks=0 corners=1 "
+        "direct-free-kicks=0 indirect-free-kicks=0 penalties=0 cautions=0-0 sendings-off=0-0 fouls=40-40 "
+        "throw-in-lengths=40/2400/60 goal-kick-lengths=0/0/0 corner-lengths=1/30000/30000 "
+        "direct-free-kick-lengths=0/0/0 indirect-free-kick-lengths=0/0/0 penalty-lengths=0/0/0 added-time=0/0 "
+        "minutes=90.0 first-half-end=0 seconds=10.00",
+    };
+    {
+        std::ofstream table(dir_ / "results.txt");
+        for (const std::string& line : lines) table << line << "\n";
+    }
+    const fs::path program = dir_ / "build/tests/recomp/us/recomp_us_tests";
+    fs::create_directories(program.parent_path());
+    write_stub(program, "grep \"^soak-result seed=$VELMORA_SOAK_SEED \" \"$STUB_RESULTS\"\n");
+    // Seed 2 stopped at its frame limit, so the run fails; its summary is printed all the same.
+    ASSERT_EQ(run_script("soak", "4 --jobs 2",
+                         "VELMORA_SOAK_NO_BUILD=1 STUB_RESULTS=" + (dir_ / "results.txt").string()),
+              1)
+        << output();
+    const std::string rows[] = {
+        "soak: computer-only, 2 matches (those left from the pause menu left out), 135 minutes of play; side 0 "
+        "attacked toward -z in the first half in 1, toward +z in 1\n",
+        "soak: computer-only by side (side 0-side 1), a match (per 90 minutes of play): goals 1.00-0.50 (1.33-0.67), "
+        "shots 2.50-3.50 (3.33-4.67), fouls 8.00-8.00 (10.67-10.67), cautions 0.50-1.50 (0.67-2.00), sendings-off "
+        "0.00-0.50 (0.00-0.67), second-touches 0.50-1.00 (0.67-1.33)\n",
+        "soak: computer-only by the way side 0 attacked in the first half (side 0-side 1): toward -z shots 5-3, goals "
+        "2-1; toward +z shots 0-4, goals 0-0; shots by both sides in 1 of 2, goalless 1\n",
+        "soak: computer-only, a match: corners 3.00, goal kicks 8.00, throw-ins 25.00, direct free kicks 5.00, "
+        "indirect free kicks 1.50, penalties 0.50\n",
+        "soak: computer-only restarts from the ball's stop to play (replays and card screens left out), taken, mean "
+        "and longest s: throw-ins 50, 3.0, 10.0; goal-kicks 16, 4.4, 7.0; corners 6, 8.3, 20.0; direct-free-kicks 10, "
+        "109.0, 1000.0; indirect-free-kicks 3, 5.0, 5.0; penalties 1, 20.0, 20.0; added time 13.3 s a period over 3 "
+        "periods whose clock ran out\n",
+    };
+    for (const std::string& row : rows) {
+        EXPECT_NE(output().find(row), std::string::npos) << row << "in\n" << output();
+    }
+}
+
 // Without a display `scripts/run` says so at once and how to run without one, before it installs
 // or builds anything; what needs no window, or names a display or a driver, goes on to the build.
 TEST_F(BuildScripts, RunWithoutADisplaySaysSoBeforeBuilding) {

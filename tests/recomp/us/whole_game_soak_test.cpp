@@ -1405,12 +1405,13 @@ TEST_F(WholeGameSoak, RandomFriendlyPlaysToItsEndWithEveryInvariantHeld) {
     }
     std::printf(
         "soak-result seed=%llu set-up=%s end=%s frames=%d match-frames=%d score=%u-%u period=%d phase=%d "
-        "clock=%d shots=%u-%u computer-shots=%u-%u%s%s team-screens=%u line-up-changes=%u substitutions=%u "
-        "seconds=%.2f%s%s\n",
+        "clock=%d shots=%u-%u computer-shots=%u-%u second-touches=%u-%u%s%s team-screens=%u line-up-changes=%u "
+        "substitutions=%u seconds=%.2f%s%s\n",
         static_cast<unsigned long long>(*seed), set_up_name(g_soak.set_up), end.c_str(), run.frame.load(),
         g_soak.match_frames, g_soak.track.goals[0], g_soak.track.goals[1], g_soak.track.last_period,
         g_soak.track.last_phase, g_soak.track.last_clock, g_soak.shots.by[0][0] + g_soak.shots.by[0][1],
         g_soak.shots.by[1][0] + g_soak.shots.by[1][1], g_soak.shots.by[0][0], g_soak.shots.by[1][0],
+        g_soak.track.double_touch_free_kicks[0], g_soak.track.double_touch_free_kicks[1],
         soak_events::result_fields(g_soak.track.events).c_str(), soak_shape::result_fields(g_soak.track.shape).c_str(),
         g_soak.at_break.team_screen_visits, g_soak.at_break.exchanges, unsigned{g_soak.at_break.substitutions_made},
         seconds, message.empty() ? "" : " message=", message.c_str());
