@@ -5,6 +5,7 @@
 #include "synthetic_image/animation_table.hpp"
 #include "synthetic_image/angle_tables.hpp"
 #include "synthetic_image/match_tables.hpp"
+#include "synthetic_image/release_a.hpp"
 
 #include <cmath>
 
@@ -63,30 +64,112 @@ constexpr float inner_z = 449.0f;
 void put_f32(uint8_t* rdram, uint32_t a, float v) { recomp::store_f32(rdram, a, v); }
 void put_f64(uint8_t* rdram, uint32_t a, double v) { recomp::store_f64(rdram, a, v); }
 
-// The ball's data of the frame-loop section: restitution and friction by pitch condition, the goal
-// roofs, the dribble's push profile (0.4 n - 0.0055 n^2 units after n steps, in 1/4096); the state
-// handlers come with the image's handler tables, the elevation scales with the match data
-// (`write_match_play_data`).
-void write_ball_data(uint8_t* rdram) {
-    constexpr float restitution[4] = {0.6f, 0.5f, 0.4f, 0.7f};
-    constexpr float friction[4] = {0.9f, 0.8f, 0.7f, 0.95f};
-    for (uint32_t i = 0; i < 4; i++) {
-        put_f32(rdram, 0x802D177C + 4 * i, restitution[i]);
-        put_f32(rdram, 0x802D178C + 4 * i, friction[i]);
+// The live match's image: the synthetic image, with the changes below over the tables the live
+// match's runs were written against. The image's own values are as good a game's; these are
+// kept so that the runs, pinned frame by frame, stay as they are.
+namespace live_image {
+
+namespace s24 = us::match::s24::ram;
+constexpr uint32_t motion_section = 24;
+constexpr uint32_t goal_record_bytes = 36, goal_roof = 0x1C;
+constexpr uint32_t profile_entries = 37, profile_entry_bytes = 6;
+
+// The goal records with their roofs only (the net's z range from the goal line, 509, to 530 behind
+// it, and mirrored at the other end): the goal line, posts and bar the image gives stay clear, so
+// no post or bar of the live match turns a ball.
+void put_roof_only_goal_records(support::RomBuilder& rom) {
+    for (const uint32_t record : {s24::goal_record_plus_z, s24::goal_record_minus_z}) {
+        rom.put(synthetic_image::in_section(motion_section, record), std::vector<uint8_t>(goal_roof, 0));
     }
-    put_f32(rdram, 0x802D19D0 + 0x1C, 530.0f);
-    put_f32(rdram, 0x802D19D0 + 0x20, 509.0f);
-    put_f32(rdram, 0x802D19F4 + 0x1C, -509.0f);
-    put_f32(rdram, 0x802D19F4 + 0x20, -530.0f);
-    for (uint32_t n = 0; n <= 36; n++) {
+}
+// The dribble's push profile: 0.4 n - 0.0055 n^2 units after n steps, in 1/4096, a push that runs
+// a little past the pusher's stride (the image's eases out to the whole push at the last step).
+void put_running_push_profile(support::RomBuilder& rom) {
+    std::vector<uint8_t> profile(profile_entries * profile_entry_bytes, 0);
+    for (uint32_t n = 0; n < profile_entries; n++) {
         const double v = 0.4 * n - 0.0055 * n * n;
-        recomp::store_u16(rdram, ::us::match::ram::profile_table + 6 * n,
-                          static_cast<uint16_t>(static_cast<int16_t>(std::lround(v * 4096.0))));
+        const auto h = static_cast<uint16_t>(static_cast<int16_t>(std::lround(v * 4096.0)));
+        profile[n * profile_entry_bytes] = static_cast<uint8_t>(h >> 8);
+        profile[n * profile_entry_bytes + 1] = static_cast<uint8_t>(h);
     }
-    put_f64(rdram, us::match::s24::ram::profile_turn_limit.addr, 0.5);
-    put_f32(rdram, us::match::ram::curve_push.addr, 0.01f);
-    put_f32(rdram, us::match::ram::landed_strength_scale.addr, 0.5f);
-    recomp::store_u32(rdram, us::match::ram::landing_effect_id.addr, 7);
+    rom.put(synthetic_image::data_rom(mram::profile_table), profile);
+}
+// A pushed ball stops once its way turns 0.5 from its direction (the image: a quarter turn).
+void put_tight_profile_turn_limit(support::RomBuilder& rom) {
+    synthetic_image::put_section_f64(rom, motion_section, s24::profile_turn_limit.addr, 0.5);
+}
+// The curve push: 0.01 a frame, five times the image's, so that a curled ball's turn shows within
+// the live match's short flights.
+void put_strong_curve_push(support::RomBuilder& rom) {
+    synthetic_image::put_data_f32(rom, mram::curve_push.addr, 0.01f);
+}
+// The landing effect's word 7 (the image: the bits of 1.0).
+void put_landing_effect_seven(support::RomBuilder& rom) {
+    synthetic_image::put_data_u32(rom, mram::landing_effect_id.addr, 7);
+}
+// The controller layout: the first two configurable buttons, A and B, give the logical buttons
+// 0x1 and 0x4 that the figures' requests read; the other four give none (the image's layout puts
+// A fourth and gives the C buttons bits of their own).
+constexpr struct {
+    uint16_t logical;
+    uint16_t pad_button;
+} button_layout[] = {{0x0001, 0x8000}, {0x0004, 0x4000}};
+void put_two_button_layout(support::RomBuilder& rom) {
+    for (uint32_t i = 0; i < mram::button_layout_bits.count; i++) {
+        const uint16_t bit = i < std::size(button_layout) ? button_layout[i].logical : 0;
+        rom.put(synthetic_image::data_rom(mram::button_layout_bits.addr + 2 * i),
+                {static_cast<uint8_t>(bit >> 8), static_cast<uint8_t>(bit)});
+    }
+}
+
+// The changes, each over one table of the image.
+constexpr synthetic_image::builder changes[] = {
+    {"live_image::put_roof_only_goal_records", put_roof_only_goal_records},
+    {"live_image::put_running_push_profile", put_running_push_profile},
+    {"live_image::put_tight_profile_turn_limit", put_tight_profile_turn_limit},
+    {"live_image::put_strong_curve_push", put_strong_curve_push},
+    {"live_image::put_landing_effect_seven", put_landing_effect_seven},
+    {"live_image::put_two_button_layout", put_two_button_layout},
+};
+
+const std::vector<uint8_t>& image() {
+    static const std::vector<uint8_t> built = [] {
+        support::RomBuilder rom = synthetic_image::release_a();
+        for (const synthetic_image::builder& change : changes) {
+            synthetic_image::release_a_map().apply(rom, change.name, change.put);
+        }
+        return rom.bytes();
+    }();
+    return built;
+}
+
+// A table of the image, copied into memory where its section's loader (or the boot) leaves it.
+void copy_section_table(uint8_t* rdram, uint32_t section, uint32_t vram, uint32_t bytes) {
+    synthetic_image::copy_to_memory(image(), synthetic_image::in_section(section, vram), rdram, vram, bytes);
+}
+void copy_data_table(uint8_t* rdram, uint32_t vram, uint32_t bytes) {
+    synthetic_image::copy_to_memory(image(), synthetic_image::data_rom(vram), rdram, vram, bytes);
+}
+
+} // namespace live_image
+
+// The ball's data, from the live match's image: restitution and friction by pitch condition, the
+// goal records, the dribble's push profile and its turn limit (the frame-loop section's), the
+// curve push, the landed after-touch's scale and the landing effect's word (the main segment's);
+// the state handlers come with the image's handler tables, the elevation scales with the match
+// data (`write_match_play_data`). The base gravity's copy is no image data but the word a launch
+// stores: as the kick-off taker's first touch left it, 1/9.
+void write_ball_data(uint8_t* rdram) {
+    using namespace live_image;
+    copy_section_table(rdram, motion_section, s24::restitution.addr, 4 * s24::restitution.count);
+    copy_section_table(rdram, motion_section, s24::friction.addr, 4 * s24::friction.count);
+    copy_section_table(rdram, motion_section, s24::goal_record_plus_z, goal_record_bytes);
+    copy_section_table(rdram, motion_section, s24::goal_record_minus_z, goal_record_bytes);
+    copy_data_table(rdram, mram::profile_table, profile_entries * profile_entry_bytes);
+    copy_section_table(rdram, motion_section, s24::profile_turn_limit.addr, 8);
+    copy_data_table(rdram, mram::curve_push.addr, 4);
+    copy_data_table(rdram, mram::landed_strength_scale.addr, 4);
+    copy_data_table(rdram, mram::landing_effect_id.addr, 4);
     put_f32(rdram, 0x802DBD70, 1.0f / 9.0f);
 }
 
@@ -113,16 +196,9 @@ void write_holder_tuning(uint8_t* rdram) {
 // A word stored straight into memory, as a `put(vram, word)` of the image's builders.
 void store_word(uint8_t* rdram, uint32_t vram, uint32_t value) { recomp::store_u32(rdram, vram, value); }
 
-// The controller layout: the first two configurable buttons, A and B, give the logical buttons
-// 0x1 and 0x4 that the figures' requests read.
-constexpr struct {
-    uint16_t logical;
-    uint16_t pad_button;
-} button_layout[] = {{0x0001, 0x8000}, {0x0004, 0x4000}};
+// The controller layout of the live match's image (A and B the logical buttons 0x1 and 0x4).
 void write_button_layout(uint8_t* rdram) {
-    for (uint32_t i = 0; i < std::size(button_layout); i++) {
-        mram::button_layout_bits(rdram, i, "live match") = button_layout[i].logical;
-    }
+    live_image::copy_data_table(rdram, mram::button_layout_bits.addr, 2 * mram::button_layout_bits.count);
 }
 
 // The engine's sine table, which also marks the 3D engine ready.
@@ -292,8 +368,8 @@ LiveMatch::LiveMatch(uint8_t* rdram, MatchState& match, uint16_t period) : rdram
         us::team_record(rdram, MatchState::team(side), "live match").control_list() = list;
         const us::control_record c(rdram, MatchState::control(side), "live match");
         c.in_use() = 1;
-        for (uint32_t i = 0; i < std::size(button_layout); i++) {
-            c.button_mask(i) = button_layout[i].pad_button;
+        for (uint32_t i = 0; i < std::size(live_image::button_layout); i++) {
+            c.button_mask(i) = live_image::button_layout[i].pad_button;
         }
         recomp::call<uint32_t>(rdram, &setup_context(), fn::assign_control_to_player, c.addr(),
                                MatchState::figure(side, human_slot));

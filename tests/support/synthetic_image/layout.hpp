@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <vector>
 
+#include "librecomp/memory.hpp"
 #include "librecomp/sections.hpp"
 #include "support/rom_builder.hpp"
 #include "us_common/addresses/kernel.hpp"
@@ -96,6 +97,15 @@ inline void put_data_s16s(support::RomBuilder& rom, uint32_t vram, std::initiali
 // A double of that data.
 inline void put_data_f64(support::RomBuilder& rom, uint32_t vram, double value) {
     put_f64_at(rom, data_rom(vram), value);
+}
+// `bytes` bytes of a built image from ROM `at`, stored in memory from `vram` as the loader of the
+// section (or the boot, for the main segment) leaves them: for a fixture that starts from memory
+// rather than from a load, so that its tables still come from the image.
+inline void copy_to_memory(const std::vector<uint8_t>& image, uint32_t at, uint8_t* rdram, uint32_t vram,
+                           uint32_t bytes) {
+    for (uint32_t i = 0; i < bytes; i++) {
+        recomp::store_u8(rdram, vram + i, image.at(at + i));
+    }
 }
 // A double and halfwords of a named section's data (for addresses that several sections share).
 inline void put_section_f64(support::RomBuilder& rom, uint32_t section, uint32_t vram, double value) {
