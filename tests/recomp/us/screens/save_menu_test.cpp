@@ -1,11 +1,12 @@
 // The competition save menu: its state machine as a table (variant, phase, choice and button
 // to phase, message, exit code and sound), the set-up of phase, cursor and variant, the store
 // on block 0 whichever entry was chosen, and the screen as a boot reaches it: group Q loaded
-// from the ROM, the store cycle through the pak writer and back, the kept cursor, and the
-// resume variant with nothing to resume.
+// from the ROM, the store cycle through the pak writer and back, the kept cursor, the resume
+// variant with nothing to resume, and the resume of a stored competition that fails its checks.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,8 @@
 #include "support/call_log.hpp"
 #include "support/fatal.hpp"
 #include "us_common/competition.hpp"
+#include "us_common/save_image.hpp"
+#include "us_common/screen_records.hpp"
 #include "us_common/addresses/screens.hpp"
 
 namespace {
@@ -25,6 +28,12 @@ namespace scr = us_test::scr;
 constexpr uint32_t item0 = ::us::screens::s40::ram::save_menu_items.addr;
 constexpr uint32_t item_bytes = 21;
 constexpr uint32_t untouched = 0xEE;
+// The save area: two images, the competition record (save item 5) in each and its check word.
+constexpr uint32_t save_images = us::ram::save_images.addr, save_image_bytes = us::save_slot_image::size;
+constexpr uint32_t stored_competition = save_images + us::save_item(5).offset;
+constexpr uint32_t stored_competition_bytes = us::saved_competition::size;
+constexpr uint32_t stored_crc_word = save_images + 0x0C + 4 * (5 - 1);
+static_assert(stored_competition_bytes == 10720);
 
 enum Button : uint8_t { A, B, UP, DOWN, LEFT, RIGHT };
 const us::routine_id* const handlers[] = {&s40::fn::save_menu_press_a,    &s40::fn::save_menu_press_b,
@@ -65,6 +74,7 @@ protected:
     uint8_t message() { return u8(s40::ram::save_menu_message.addr); }
     uint8_t cursor() { return u8(s40::ram::save_menu_cursor.addr); }
     void disable(uint32_t q, uint8_t v) { put_u8(item0 + item_bytes * q + 4, v); }
+    void seal_stored_competition() { put_u32(stored_crc_word, run(fn::crc_save_item5, 0u)); }
 
     support::CallLog calls_;
     support::RoutineStub stored_test_{fn::test_saved_competition};
@@ -193,6 +203,7 @@ TEST_F(SaveMenu, AResumeRestoresASaveRecordOrTheCompetitionAndLeavesWithItsCode)
         put_u8(item0 + item_bytes + 1, c.status);
         put_u8(ram::competition_block, 0);
         put_u8(ram::competition_block + 1, 5);
+        seal_stored_competition(); // a sound stored competition: its check word matches
         calls_.take();
         run(s40::fn::save_menu_press_a, 0u, 0u);
         EXPECT_EQ(calls_.take(), c.calls);
@@ -267,7 +278,7 @@ protected:
         put_u8(competition_record, 2);
         put_u8(competition_record + 0xF0, 33);
     }
-    static constexpr uint32_t competition_record = 0x8016BE70;
+    static constexpr uint32_t competition_record = stored_competition;
 
     uint8_t message() { return u8(s40::ram::save_menu_message.addr); }
     int16_t phase() { return static_cast<int16_t>(u16(ram::fe_stage.addr)); }
@@ -348,6 +359,133 @@ TEST_F(SaveMenuScreen, ResumingWithNothingToResumeLeavesOnA) {
     press(us_test::pad_down);
     press(us_test::pad_a);
     EXPECT_EQ(events, (std::vector<std::string>{"exit 0@" + std::to_string(frame), "successor 0@" + std::to_string(frame)}));
+}
+
+// A stored competition that fails its checks, resumed from the menu: the record is emptied, as
+// the load empties one whose check word fails, the menu asks its opening question again with
+// nothing left to resume, and no other byte of the save area changes; a sound record at the last
+// round its kind allows resumes.
+class SaveMenuBadRecord : public SaveMenuScreen {
+protected:
+    SaveMenuBadRecord() {
+        category_.returns(0);
+        put_u8(ram::match_mode.addr, 6);
+        // Both save images hold other bytes (the save records behind the competition among
+        // them), so a write anywhere shows.
+        for (uint32_t i = 0; i < 2 * save_image_bytes; i += 4) {
+            put_u32(save_images + i, 0x5AA50000u + i);
+        }
+        for (uint32_t k = 0; k < 2; k++) {
+            put_u32(save_images + save_image_bytes * k + 8, 0); // no damage
+        }
+        note_calls(setup_, "resume set-up");
+    }
+    // A league record of `kind` at `round`, written whole, its check word sealed over it.
+    void store_league(uint8_t kind, int8_t round) {
+        fill_rdram(stored_competition, 0, stored_competition_bytes);
+        put_u8(stored_competition, kind);
+        put_u8(stored_competition + 1, 2); // stage: the first half
+        put_u8(stored_competition + 2, static_cast<uint8_t>(round));
+        put_u8(stored_competition + 0x0C, kind == 0 ? 16 : 32);
+        put_u8(stored_competition + 0xF0, 33); // the user's team
+        put_u8(stored_competition + 0x29DC, 1); // complete
+        put_u32(stored_crc_word, run(fn::crc_save_item5, 0u));
+    }
+    // Takes A in the opening question, in the list and in the confirmation.
+    void resume_first_entry(uint8_t status) {
+        enter(s40::fn::enter_save_menu_load);
+        ASSERT_EQ(message(), 0);
+        EXPECT_EQ(entry_status(), status);
+        EXPECT_EQ(u8(item0 + 4), 0) << "the entry can be chosen";
+        press(us_test::pad_a);
+        ASSERT_EQ(message(), 1);
+        press(us_test::pad_a);
+        ASSERT_EQ(message(), 2);
+        events.clear();
+        press(us_test::pad_a);
+    }
+    uint8_t entry_status() { return u8(item0 + 1); }
+
+    support::RoutineStub setup_{s40::fn::func_802C8284_ovl_448DB0};
+    support::RoutineStub squads_{s40::fn::restore_squads_for_resume};
+    support::RoutineStub rebuild_{fn::rebuild_result_entries};
+    support::RoutineStub list_a_{fn::update_top_player_list_a};
+    support::RoutineStub list_b_{fn::update_top_player_list_b};
+    support::RoutineStub next_{fn::prepare_next_competition_match};
+    support::RoutineStub playoff_{fn::prepare_playoff_match};
+    support::RoutineStub formations_{fn::copy_formations_to_participants};
+};
+
+struct BadRecord {
+    const char* name;
+    uint8_t kind;
+    int8_t round;
+    bool half_written;
+    uint8_t status; // the list entry's status as the menu shows it
+};
+void PrintTo(const BadRecord& r, std::ostream* os) { *os << r.name; }
+class SaveMenuRefusal : public SaveMenuBadRecord, public ::testing::WithParamInterface<BadRecord> {};
+
+TEST_P(SaveMenuRefusal, ARecordThatFailsItsChecksIsEmptiedAndRefusedWithTheOtherSaveItemsKept) {
+    const BadRecord& c = GetParam();
+    store_league(c.kind, c.round);
+    if (c.half_written) {
+        fill_rdram(stored_competition + stored_competition_bytes / 2, 0, stored_competition_bytes / 2);
+    }
+    const std::vector<uint8_t> before = bytes(save_images, 2 * save_image_bytes);
+    resume_first_entry(c.status);
+    EXPECT_EQ(events, std::vector<std::string>{}) << "no resume set-up, no exit";
+    EXPECT_EQ(phase(), 0);
+    EXPECT_EQ(static_cast<int16_t>(u16(us::screens::ram::save_menu_variant.addr)), 3);
+    EXPECT_EQ(message(), 13);
+    EXPECT_EQ(entry_status(), 0xFF);
+    // The record emptied (kind and byte 3) under a check word that matches it; no other byte of
+    // either save image changed.
+    EXPECT_EQ(u32(stored_crc_word), run(fn::crc_save_item5, 0u));
+    std::vector<uint8_t> expected = before;
+    const uint32_t record = stored_competition - save_images;
+    expected[record] = 0xFF;
+    expected[record + 3] = 0xFF;
+    std::vector<uint8_t> after = bytes(save_images, 2 * save_image_bytes);
+    for (uint32_t i = 0; i < 4; i++) {
+        after[stored_crc_word - save_images + i] = expected[stored_crc_word - save_images + i];
+    }
+    EXPECT_EQ(after, expected);
+    // Nothing to resume: A leaves as the opening question's "no" does.
+    events.clear();
+    press(us_test::pad_a);
+    EXPECT_EQ(events, (std::vector<std::string>{"exit 0@" + std::to_string(frame), "successor 0@" + std::to_string(frame)}));
+}
+
+// The store stopped half way: the second half still holds what was there before (its
+// completeness byte among it), and the check word no longer matches. The others are whole
+// records whose round no fixture of their kind has.
+INSTANTIATE_TEST_SUITE_P(BadRecords, SaveMenuRefusal,
+                         ::testing::Values(BadRecord{"HalfWritten", 0, 5, true, 4},
+                                           BadRecord{"PastThe16TeamLeaguesLastRound", 0, 40, false, 2},
+                                           BadRecord{"PastThe32TeamLeaguesRoundHistory", 1, 70, false, 2},
+                                           BadRecord{"BelowTheFirstRound", 0, -3, false, 0}),
+                         [](const ::testing::TestParamInfo<BadRecord>& i) { return std::string(i.param.name); });
+
+TEST_F(SaveMenuBadRecord, ASoundRecordAtTheLastRoundItsKindAllowsResumes) {
+    struct Case {
+        uint8_t kind;
+        int8_t round;
+        uint8_t status;
+    };
+    // The 16-team league's last round is its play-off's (31); the 32-team league's the last of
+    // the round history (62).
+    const Case cases[] = {{0, 31, 2}, {1, 62, 1}, {0, 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.round));
+        store_league(c.kind, c.round);
+        resume_first_entry(c.status);
+        ASSERT_EQ(events.size(), 3u);
+        EXPECT_EQ(events[0].rfind("resume set-up@", 0), 0u);
+        EXPECT_EQ(events[1].rfind("exit ", 0), 0u);
+        EXPECT_EQ(message(), 3);
+        EXPECT_EQ(u8(stored_competition), c.kind) << "the record is kept";
+    }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "us_screens/routines.hpp"
 
 #include <cstdint>
+#include <optional>
 
 #include "../screen_input.hpp"
 #include "us_common/addresses/engine.hpp"
@@ -20,6 +21,8 @@
 #include "us_common/addresses/screens.hpp"
 #include "us_common/competition.hpp"
 #include "us_common/routine.hpp"
+#include "us_common/save_image.hpp"
+#include "us_common/screen_records.hpp"
 
 namespace us::screens::s40 {
 namespace {
@@ -194,9 +197,41 @@ void save_menu_press_b(uint8_t* rdram, recomp_context* ctx) {
     message(rdram) = menu_variant(rdram) == store ? 4 : 0;
 }
 
+// Whether the stored competition can be resumed: its check word matches its bytes (a store cut
+// off half way leaves it unmatched), and its round lies within the rounds its fixtures give and
+// every team's round history holds, which the resume reads at the round before it.
+constexpr int32_t last_round_of_16_team_league = 31; // 30 rounds, then the play-off
+bool stored_competition_sound(const routine& r) {
+    const save_slot_image image = r.at(::us::ram::save_images, 0);
+    if (r.call<uint32_t>(engine::fn::crc_save_item5, competition_block) != image.crc_word(5)) {
+        return false;
+    }
+    const saved_competition b = r.view<saved_competition>(image.item_addr(5));
+    const int32_t last = b.kind() == 0 ? last_round_of_16_team_league : int32_t{competition_team_record::rounds};
+    return b.round() >= 0 && b.round() <= last;
+}
+
+// A stored competition that fails its checks is not resumed: it is emptied, as the load empties
+// one whose check word fails, and the menu asks its opening question again, with nothing left
+// to resume. The working competition and the other save items stay as they were.
+void refuse_resume(const routine& r) {
+    uint8_t* rdram = r.rdram();
+    r.call(engine::fn::reset_save_item5, competition_block);
+    r.call(fn::func_802C8754_ovl_448DB0);
+    screen_phase(rdram) = opening;
+    menu_choice(rdram) = 0;
+    if (disabled(r, 0)) {
+        menu_variant(rdram) = nothing_to_resume;
+        message(rdram) = 13;
+    } else {
+        message(rdram) = 0;
+    }
+}
+
 // The resume of the chosen entry: a save record is restored; a stored competition is set up
-// afresh for its kind, loaded over it and brought to its next match. Gives the exit code.
-uint8_t resume_chosen_entry(const routine& r) {
+// afresh for its kind, loaded over it and brought to its next match. Gives the exit code, or
+// none when the stored competition is refused.
+std::optional<uint8_t> resume_chosen_entry(const routine& r) {
     uint8_t* rdram = r.rdram();
     const uint8_t e = ram::save_menu_chosen_item(rdram);
     const uint8_t status = item(r, e).status();
@@ -204,6 +239,10 @@ uint8_t resume_chosen_entry(const routine& r) {
         r.call(engine::fn::load_save_record40, e);
         message(rdram) = 3;
         return 1;
+    }
+    if (!stored_competition_sound(r)) {
+        refuse_resume(r);
+        return std::nullopt;
     }
     r.call(fn::func_802C8284_ovl_448DB0, e);
     r.call(engine::fn::load_save_item5, competition_block);
@@ -309,8 +348,10 @@ void answer_confirmation(const routine& r, int16_t v) {
     } else if (v == pick) {
         r.call(engine::fn::reset_save_record40, cursor(rdram).get());
         remember_and_leave(r, 1);
+    } else if (const std::optional<uint8_t> code = resume_chosen_entry(r)) {
+        leave(r, *code);
     } else {
-        leave(r, resume_chosen_entry(r));
+        confirm(r);
     }
 }
 
