@@ -235,12 +235,14 @@ void load_save_item5(uint8_t* rdram, recomp_context* ctx) {
     const uint32_t k = r.arg<uint8_t>();
     const uint32_t record = record_address(r, k);
     clear_changed(r, 5 + k);
-    if (!item_matches(r, 0, 5 + k)) {
+    const mem_span<uint8_t> rec = r.span<uint8_t>(record, record_bytes);
+    // A record whose round its kind never reaches is damaged as one whose check word fails:
+    // its unpack would reach past every team's round history.
+    if (!item_matches(r, 0, 5 + k) || !stored_round_fits(rec[0], static_cast<int8_t>(rec[2]))) {
         r.call(fn::reset_save_item5, k);
         r.ret(1);
         return;
     }
-    const mem_span<uint8_t> rec = r.span<uint8_t>(record, record_bytes);
     const uint32_t kind = rec[0];
     const competition_pack p{r, direction::unpack, record, kind};
     const mem_span<uint8_t> header = p.header();

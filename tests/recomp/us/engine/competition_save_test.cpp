@@ -210,6 +210,45 @@ TEST_F(CompetitionSave, KindFiveStaysInsideItsItem) {
     EXPECT_EQ(bytes(after_item, static_cast<uint32_t>(rest.size())), rest);
 }
 
+// A sealed record at a round its kind never reaches loads as a damaged one: it is emptied and
+// the working competition is left as it was. The 16-team league ends with its play-off round
+// 31; the other kinds with the 62nd round of the round history.
+TEST_F(CompetitionSave, ARoundItsKindNeverReachesIsDamageAndEmptiesTheRecord) {
+    struct Case {
+        uint32_t kind;
+        uint8_t round;
+        uint32_t result;
+    };
+    const Case cases[] = {{0, 31, 0}, {0, 32, 1}, {1, 62, 0}, {1, 63, 1}, {2, 0, 0}, {2, 0xFF, 1}, {5, 100, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "kind " << c.kind << " round " << int(c.round));
+        fill_images_random();
+        random_competition(c.kind, 1);
+        run(fn::store_save_item5, 0);
+        // The round written into the record and the record sealed again: the pack itself reads
+        // the round history at the round.
+        put_u8(record() + 2, c.round);
+        put_u32(image(0) + 0x0C + 4 * (5 - 1), run(fn::crc_save_item5, 0));
+        ASSERT_TRUE(item_valid(0, 5));
+        // The working competition moves on after the store; a reset leaves it so.
+        randomise(header, 0x24);
+        randomise(teams, 48 * 434);
+        const std::vector<uint8_t> working = bytes(header, 0x24), working_teams = bytes(teams, 48 * 434);
+        const std::vector<uint8_t> image1 = bytes(image(1), us::save_slot_image::size);
+        EXPECT_EQ(run(fn::load_save_item5, 0), c.result);
+        EXPECT_TRUE(item_valid(0, 5));
+        EXPECT_EQ(bytes(image(1), us::save_slot_image::size), image1);
+        if (c.result == 0) {
+            EXPECT_EQ(u8(header + 1), c.round);
+            continue;
+        }
+        EXPECT_EQ(u8(record()), 0xFF);
+        EXPECT_EQ(u8(record() + 3), 0xFF);
+        EXPECT_EQ(bytes(header, 0x24), working);
+        EXPECT_EQ(bytes(teams, 48 * 434), working_teams);
+    }
+}
+
 TEST_F(CompetitionSave, ResetRestoreAndTest) {
     fill_images_random();
     run(fn::reset_save_item5, 0);

@@ -125,6 +125,16 @@ private:
     }
 };
 
+// Whether a stored competition's round is one its kind reaches: the 16-team league (kind 0)
+// plays 30 rounds and then its play-off, round 31; any other kind no more rounds than a team's
+// round history holds. A record past them would be unpacked and resumed past every team's round
+// history.
+constexpr int32_t last_stored_round_of_16_team_league = 31;
+constexpr bool stored_round_fits(uint8_t kind, int8_t round) {
+    const int32_t last = kind == 0 ? last_stored_round_of_16_team_league : int32_t{competition_team_record::rounds};
+    return round >= 0 && round <= last;
+}
+
 // Ten 3-byte entries {competition team index, player entry index, rank}.
 struct top_player_list : record_view<top_player_list> {
     static constexpr uint32_t entry_bytes = 3;

@@ -198,17 +198,14 @@ void save_menu_press_b(uint8_t* rdram, recomp_context* ctx) {
 }
 
 // Whether the stored competition can be resumed: its check word matches its bytes (a store cut
-// off half way leaves it unmatched), and its round lies within the rounds its fixtures give and
-// every team's round history holds, which the resume reads at the round before it.
-constexpr int32_t last_round_of_16_team_league = 31; // 30 rounds, then the play-off
+// off half way leaves it unmatched), and its kind reaches its round.
 bool stored_competition_sound(const routine& r) {
     const save_slot_image image = r.at(::us::ram::save_images, 0);
     if (r.call<uint32_t>(engine::fn::crc_save_item5, competition_block) != image.crc_word(5)) {
         return false;
     }
     const saved_competition b = r.view<saved_competition>(image.item_addr(5));
-    const int32_t last = b.kind() == 0 ? last_round_of_16_team_league : int32_t{competition_team_record::rounds};
-    return b.round() >= 0 && b.round() <= last;
+    return stored_round_fits(b.kind(), b.round());
 }
 
 // A stored competition that fails its checks is not resumed: it is emptied, as the load empties
