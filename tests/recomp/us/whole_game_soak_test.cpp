@@ -139,10 +139,9 @@ struct MatchTrack {
     bool double_touch_free_kick_pending = false;
     uint32_t double_touch_side = 0;
     uint8_t double_touch_phase = 0;
-    // Those of them near the goal (phases 6 and 7), and those of these whose restarted banner
-    // handed the screen to the one after the replay viewer (HUD mode 4) and that screen reached
-    // its last step (play resumes from it).
-    uint32_t near_double_touch_free_kicks = 0, double_touch_screens_back_to_play = 0;
+    // Those of them near the goal (phases 6 and 7), and those of all such free kicks that went
+    // through the screen after the replay viewer (HUD mode 4) before they were taken.
+    uint32_t near_double_touch_free_kicks = 0, double_touch_screens_after_replay = 0;
     bool double_touch_screen_seen = false;
     // Frames of the second half's open play, and those of them with the ball held by the figure
     // controller 0 steers.
@@ -820,12 +819,11 @@ void watch_events(uint8_t* rdram) {
         t.second_half_open_play_frames++;
         t.second_half_frames_on_the_ball += c.figure() != 0 && ball.possessor() == c.figure() ? 1 : 0;
     }
-    constexpr uint8_t screen_back_to_play = 4, its_last_step = 6;
+    constexpr uint8_t screen_after_replay = 4;
     if (t.double_touch_free_kick_pending && !t.double_touch_screen_seen &&
-        us::match::ram::hud_mode(rdram) == screen_back_to_play &&
-        us::match::ram::hud_screen_step(rdram) == its_last_step) {
+        us::match::ram::hud_mode(rdram) == screen_after_replay) {
         t.double_touch_screen_seen = true;
-        t.double_touch_screens_back_to_play++;
+        t.double_touch_screens_after_replay++;
     }
     if (phase == t.last_phase) {
         return;
@@ -1531,15 +1529,16 @@ TEST_F(WholeGameSoak, FreeKicksAfterDoubleTouchesAreTakenAndTheMatchEnds) {
 // A throw-in deep in the thrower's own half, beyond his side's free-kick line, whose thrower
 // touches the ball again before anyone else gives the other side a free kick near the thrower's
 // goal (phase 6): side 0's player plays the ball over the touch line there. The free kick restarts
-// its banner, which slides out back to play through the screen after the replay viewer; with no
-// referee's decision to wait for, that screen runs to its end, the free kick is taken and the
-// match plays on to full time.
-TEST_F(WholeGameSoak, FreeKicksNearGoalForSecondTouchesComeBackToPlayThroughTheScreenAfterTheReplayViewer) {
+// its banner, which slides in, holds and slides out, and the score display ends back in play: no
+// replay and no foul scene come, so the screen after the replay viewer, which waits for the
+// referee's decision mark, is not entered. The free kick is taken and the match plays on to full
+// time.
+TEST_F(WholeGameSoak, FreeKicksNearGoalForSecondTouchesComeBackToPlayWhenTheirRestartedBannerEnds) {
     GameRun run;
     ASSERT_NO_FATAL_FAILURE(play_steered(run, MatchSetUp::one_player, second_touches_near_the_other_goal));
     const MatchTrack& t = g_soak.track;
     ASSERT_GT(t.near_double_touch_free_kicks, 0u) << "no free kick near the goal for a second touch";
-    EXPECT_EQ(t.double_touch_screens_back_to_play, t.near_double_touch_free_kicks);
+    EXPECT_EQ(t.double_touch_screens_after_replay, 0u) << "a free kick for a second touch went through the screen after the replay viewer";
     EXPECT_EQ(t.double_touch_free_kicks_taken[0] + t.double_touch_free_kicks_taken[1],
               t.double_touch_free_kicks[0] + t.double_touch_free_kicks[1]);
     EXPECT_TRUE(g_soak.finished) << "no end of the match within " << default_soak_frames << " match frames (period "

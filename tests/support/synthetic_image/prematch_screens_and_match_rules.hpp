@@ -530,9 +530,11 @@ inline void put_friendly_control_set_up(support::RomBuilder& rom) {
 // The score display's step table (the match logic section's data), which a friendly's stoppages
 // run (the demo's match mode shows none). The order follows where the steps hand over: a
 // stoppage waits, slides its banner in, holds it, slides it out and decides (0-4); a restart that
-// follows an event waits and restarts the banner (5), which goes on at step 6: slide in, hold and
-// the slide-out back to play, which hands the screen to the one after the replay viewer (6-8);
-// step 9 ends the sequence, back to play; the end of a period or of the match shows the result
+// follows an event (a foul near the goal that asks for no replay) waits and restarts the banner
+// (5), which goes on at step 6: slide in, hold and slide out (6-8); step 9 ends the sequence, back
+// to play. Such a foul has no foul scene to come, so its restarted banner does not hand the screen
+// to the one after the replay viewer: that screen waits for the referee's decision mark, which
+// only the foul scene after a replay gives. The end of a period or of the match shows the result
 // (10), then stays busy (11); a foul the referee books or holds for a word goes on to the scene's
 // tear-down (12), which switches the match into the automatic replay its flag asks for (the screen
 // after the replay clears that flag). The screen after the replay viewer (HUD mode 4) starts its
@@ -551,7 +553,7 @@ inline constexpr const us::routine_id* score_display_steps_in_order[] = {
     &us::match::fn::step_wait_then_restart_banner,
     &us::match::fn::step_banner_slide_in,
     &us::match::fn::step_wait,
-    &us::match::fn::step_banner_slide_out_to_play,
+    &us::match::fn::step_banner_slide_out,
     &us::match::fn::step_end_sequence,
     &us::match::fn::step_final_result,
     &us::match::fn::step_mark_busy_at_end,

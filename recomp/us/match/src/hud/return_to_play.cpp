@@ -33,7 +33,6 @@ constexpr uint32_t banner_shown = 0x80;
 constexpr uint32_t play_may_resume = 0x80;
 constexpr uint32_t event_figure_held = 0x400;
 constexpr uint16_t banner_skipped = 0x100;
-constexpr uint16_t no_decision_to_come = 0x20;
 constexpr uint16_t banner_code_2 = 0x4;
 constexpr uint16_t ball_event_cleared = 0x106;
 constexpr uint16_t fade_running = 0x4;
@@ -328,22 +327,15 @@ void func_801E4F84_ovl_289BA0(uint8_t* rdram, recomp_context* ctx) {
         }
         break;
     case 1: {
-        // The screen waits for the referee's decision mark of the foul scene (bit 0x80). Only the
-        // set-up after the replay viewer starts a foul scene, whose referee gives that mark with
-        // his decision gestures, and it names restart camera 1 for the screen. A screen handed
-        // over otherwise has no scene and no gesture to come: the slide-out of the score
-        // display's restarted banner back to play after a foul near the goal that asked for no
-        // replay (no card, no word), or a stoppage whose foul flags have bit 0x20 (a restart
-        // taker's second touch: no foul decision at all). Nothing would ever set the bit (the
-        // restart set-up of such a foul clears it, and only a decision's gesture sets it), and
-        // the match would stand still here for good. Deliberately unlike the game's own wait,
-        // such a screen goes on without the mark; a foul scene's screen still waits for it.
-        const uint16_t events = ball(r).foul_flags();
-        const bool scene_to_come =
-            ram::phase_camera_choice(rdram) == overlay_phase_camera && (events & no_decision_to_come) == 0;
-        if ((ram::match_state_flags(rdram) & banner_shown) == 0 && scene_to_come) {
+        // The screen waits for the referee's decision mark (bit 0x80), which his gesture gives in
+        // the foul scene its own set-up after the replay viewer starts. Only a decided foul with a
+        // replay leaves the viewer into this screen: a foul near the goal without one restarts its
+        // banner and ends the score display back in play, and a restart taker's second touch gets
+        // no decision at all, so neither comes here.
+        if ((ram::match_state_flags(rdram) & banner_shown) == 0) {
             break;
         }
+        const uint16_t events = ball(r).foul_flags();
         if ((events & banner_skipped) != 0) {
             step = 4;
             hold = 45;

@@ -608,12 +608,6 @@ void step_banner_slide_out_to_play(uint8_t* rdram, recomp_context* ctx) {
         ram::scene_focus_figure(rdram) = event_figure;
         r.call(fn::set_up_match_screen_sprites);
     }
-    // The screen back to play shares its step byte with the other HUD screens, which leave it at
-    // their own last step (a goal's sequence at 7 or more, an earlier screen back to play at 6).
-    // Handed over at such a step it would end at once and leave play waiting on the card's ready
-    // byte, or end the program at a step past its own. Deliberately unlike the game's own
-    // hand-over, it starts from its first step, as its own set-up after the replay viewer starts it.
-    ram::hud_screen_step(rdram) = 0;
     screen_mode_is(r, screen_back_to_play);
     advance(r);
 }

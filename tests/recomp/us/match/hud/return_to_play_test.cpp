@@ -330,32 +330,27 @@ TEST_F(ReturnToPlay, Mode4ShowsTheBannerAndSlidesTheCardIn) {
     EXPECT_FATAL(run(fn::func_801E4F84_ovl_289BA0), 1, "func_801E4F84_ovl_289BA0");
 }
 
-// Without the referee's decision mark (bit 0x80 of flags A) mode 4 waits at step 1 only while a
-// decision can still come: the foul scene that gives the mark is started only by the set-up after
-// the replay viewer, which leaves restart camera 1 named. A screen the score display's slide-out
-// hands over after a foul near the goal that asked for no replay (camera 0: no scene) or a
-// stoppage whose foul flags have 0x20 (a restart taker's second touch, no foul decision) has no
-// mark to come, and the screen goes on with its banner (or, with 0x100, straight to the wait)
-// instead of holding the match for good.
-TEST_F(ReturnToPlay, Mode4WaitsForTheRefereesMarkOnlyWhenADecisionIsToCome) {
+// Mode 4 waits at step 1 for the referee's decision mark (bit 0x80 of flags A) whatever the foul
+// flags and the restart camera say, and goes on in the first frame it is set: with its banner
+// (code 2 when the flags have 0x4) or, with 0x100, straight to the wait with 45 frames.
+TEST_F(ReturnToPlay, Mode4WaitsForTheRefereesMarkWhateverTheStoppage) {
     struct Case {
         const char* what;
         uint16_t foul;
         uint8_t camera;     // the restart camera named when the screen began
-        uint8_t step_after; // 1: still waiting
-        uint8_t banner;     // the banner code set, 0 when none
+        uint8_t step_after; // the step once the mark is set
+        uint8_t banner;     // the banner code set then, 0 when none
     };
     const Case cases[] = {
-        {"a foul after the replay viewer waits for the mark", 0x1, 1, 1, 0},
-        {"a booked foul after the replay viewer waits too", 0x3, 1, 1, 0},
-        {"a stoppage without a foul after the replay viewer waits too", 0x0, 1, 1, 0},
-        {"a foul handed over by the banner's slide-out goes on with its banner", 0x1, 0, 2, 1},
-        {"and with banner code 2", 0x5, 0, 2, 2},
-        {"a second touch's free kick goes on with its banner", 0x21, 0, 2, 1},
-        {"also after the replay viewer", 0x21, 1, 2, 1},
-        {"and with banner code 2", 0x25, 1, 2, 2},
-        {"a second touch's free kick without banner goes to the wait", 0x121, 1, 4, 0},
-        {"a foul handed over without banner goes to the wait", 0x101, 0, 4, 0},
+        {"a foul after the replay viewer", 0x1, 1, 2, 1},
+        {"a booked foul", 0x3, 1, 2, 1},
+        {"a stoppage without a foul", 0x0, 1, 2, 1},
+        {"with banner code 2", 0x5, 1, 2, 2},
+        {"a screen with no restart camera named", 0x1, 0, 2, 1},
+        {"a second touch's free kick", 0x21, 0, 2, 1},
+        {"and after the replay viewer", 0x25, 1, 2, 2},
+        {"a skipped banner goes to the wait", 0x121, 1, 4, 0},
+        {"and with no restart camera named", 0x101, 0, 4, 0},
     };
     const uint32_t mode_4 = fn::func_801E4F84_ovl_289BA0.addr.vram;
     for (const Case& c : cases) {
@@ -364,12 +359,13 @@ TEST_F(ReturnToPlay, Mode4WaitsForTheRefereesMarkOnlyWhenADecisionIsToCome) {
         put_u8(step_byte, 1);
         put_u8(banner_code, 0);
         put_u16(hold, 0);
-        put_u32(flags_a, 0);
+        put_u32(flags_a, 0x7F); // every other bit of the low byte
         put_u8(camera_choice, c.camera);
         put_u16(foul_flags, c.foul);
-        for (int frame = 0; frame < 3 && u8(step_byte) == 1; frame++) {
-            run(recomp::fn_addr{mode_4});
-        }
+        EXPECT_EQ(frames_in_step(mode_4, 1, 5), 5) << "waits without the mark";
+        EXPECT_EQ(u8(banner_code), 0);
+        put_u32(flags_a, 0xFF);
+        EXPECT_EQ(frames_in_step(mode_4, 1), 1);
         EXPECT_EQ(u8(step_byte), c.step_after);
         EXPECT_EQ(u8(banner_code), c.banner);
         if (c.step_after == 4) {

@@ -291,6 +291,7 @@ TEST_F(ScoreDisplay, AFreeKickBannerBeforeAnyGoalRunsBackToPlay) {
         put_u8(kind_table + 6, c.kind);
         put_u32(card_figure, 0);
         put_u32(event_figure, c.figure);
+        put_u8(us::match::ram::hud_screen_step.addr, 7); // where a goal's sequence leaves it
         put_u8(step, 5);
         put_u16(timer, 1);
         put_u8(pa::display_idle, 0);
@@ -301,6 +302,7 @@ TEST_F(ScoreDisplay, AFreeKickBannerBeforeAnyGoalRunsBackToPlay) {
         }
         ASSERT_EQ(u8(step), 9u) << "the sequence did not reach its end";
         EXPECT_EQ(u8(screen_mode), 4u);
+        EXPECT_EQ(u8(us::match::ram::hud_screen_step.addr), 7u) << "the HUD screens' step is not the slide-out's";
         EXPECT_FALSE(shown(107)) << "the banner is hidden";
         EXPECT_EQ(u32(card_figure), c.figure);
         if (c.figure != 0) {
@@ -316,27 +318,29 @@ TEST_F(ScoreDisplay, AFreeKickBannerBeforeAnyGoalRunsBackToPlay) {
     }
 }
 
-// The synthetic image's step table: a foul shown at a free kick (phase 6, bit 0x1 of the decision
-// flags, with 0x20 as a restart's second touch gives it: no decision to act out) decides, waits 20
-// frames, restarts its banner, slides it in, holds it and slides it out back to play, which hands
-// the screen to the one after the replay viewer (mode 4) from its first step, whatever step an
-// earlier HUD screen left, with the card of the event's figure built for it; an event that names
-// no figure gets no card and sets the display idle.
-TEST_F(ScoreDisplay, TheImagesStepsHandAFreeKicksBannerBackToPlay) {
+// The synthetic image's step table: a foul shown at a free kick near the goal (phase 6, bit 0x1 of
+// the decision flags alone, or with 0x20 as a restart taker's second touch gives it) that asks for
+// no replay decides, waits 20 frames, restarts its banner, slides it in, holds it and slides it
+// out, panel and all, and the sequence ends back in play (screen mode 0) with the display idle:
+// the screen after the replay viewer, which waits for a foul scene's referee's mark, is not
+// entered, and no card is built for it.
+TEST_F(ScoreDisplay, TheImagesStepsEndAFreeKicksRestartedBannerBackInPlay) {
     constexpr uint32_t decision_flags = 0x800C435A, event_figure = us::match::ram::concerned_figure.addr;
     constexpr uint32_t card_figure = us::match::ram::scene_focus_figure.addr,
                        hud_screen_step = us::match::ram::hud_screen_step.addr;
-    support::CallLog card;
-    card.add_all(
-        {{us::scene3d::fn::setup_grid_meshes, "grid", 0}, {us::gfx2d::fn::reset_palette_slots, "palettes", 0}});
-    card.add(us::engine::fn::create_screen_object, "emblem", 0x80700000);
     for (uint32_t k = 0; k < synthetic_image::prematch::score_display_step_count; k++) {
         put_u32(synthetic_image::prematch::score_display_steps + 4 * k,
                 synthetic_image::prematch::score_display_steps_in_order[k]->addr.vram);
     }
-    const free_kick_case cases[] = {{"the banner's panel names the offender", 0, support::MatchState::figure(1, 4)},
-                                    {"a banner without a panel", 2, 0}};
-    for (const free_kick_case& c : cases) {
+    const struct {
+        const char* what;
+        uint8_t kind;
+        uint32_t figure;
+        uint16_t flags;
+    } cases[] = {{"a foul's banner whose panel names the offender", 0, support::MatchState::figure(1, 4), 0x1},
+                 {"a second touch's banner with the panel", 0, support::MatchState::figure(1, 4), 0x21},
+                 {"a banner without a panel", 2, 0, 0x1}};
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         fill_rdram(sprite(0), 0, 60 * 118);
         image_of.clear();
@@ -345,8 +349,8 @@ TEST_F(ScoreDisplay, TheImagesStepsHandAFreeKicksBannerBackToPlay) {
         put_u8(kind_table + 6, c.kind);
         put_u32(card_figure, 0);
         put_u32(event_figure, c.figure);
-        put_u8(hud_screen_step, 7); // where a goal's sequence leaves the HUD screens' step
-        put_u16(decision_flags, 0x21);
+        put_u8(hud_screen_step, 7);
+        put_u16(decision_flags, c.flags);
         put_u8(screen_mode, 1);
         put_u8(step, 4);
         put_u8(pa::display_idle, 0);
@@ -354,26 +358,22 @@ TEST_F(ScoreDisplay, TheImagesStepsHandAFreeKicksBannerBackToPlay) {
         ASSERT_EQ(u8(step), 5u) << "the decision goes on to the restarted banner";
         EXPECT_EQ(u16(timer), 20u);
         uint32_t frames = 0;
-        bool slid_in = false;
+        bool slid_in = false, panel_shown = false;
         while (u8(screen_mode) == 1 && frames < 400) {
             run(fn::run_score_display_frame);
             slid_in = slid_in || x(107) == 160;
+            panel_shown = panel_shown || shown(108);
             frames++;
         }
         EXPECT_TRUE(slid_in) << "the restarted banner slid in";
-        EXPECT_EQ(u8(screen_mode), 4u) << "the screen goes on to the one after the replay viewer";
-        EXPECT_EQ(u8(hud_screen_step), 0u) << "which starts from its first step";
+        EXPECT_EQ(u8(screen_mode), 0u) << "the sequence ends back in play";
         EXPECT_EQ(u8(step), 9u);
+        EXPECT_EQ(u8(pa::display_idle), 1u) << "the display is idle, so the free kick goes on";
         EXPECT_FALSE(shown(107)) << "the banner is hidden";
+        EXPECT_EQ(panel_shown, c.figure != 0) << "the panel comes with a figure's banner only";
         EXPECT_FALSE(shown(108)) << "no panel is left";
-        EXPECT_EQ(u32(card_figure), c.figure);
-        if (c.figure != 0) {
-            EXPECT_EQ(image_of[15], 283u) << "the card's body";
-            EXPECT_EQ(u8(pa::display_idle), 0u) << "the card keeps play waiting";
-        } else {
-            EXPECT_FALSE(shown(15)) << "no card";
-            EXPECT_EQ(u8(pa::display_idle), 1u);
-        }
+        EXPECT_EQ(u32(card_figure), 0u) << "no card is built";
+        EXPECT_EQ(u8(hud_screen_step), 7u);
     }
 }
 
