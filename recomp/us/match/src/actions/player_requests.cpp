@@ -24,7 +24,11 @@ constexpr uint16_t per_step_request_mask = 0xFE73;
 
 constexpr uint32_t request_served_c0 = 0x100000;
 constexpr uint32_t step_cleared_c0 = 0x40000;
-constexpr uint32_t ball_action_requested = 0x200000; // ball flags A
+// Bit 0x200000 of the ball's first flag word (+0x60), the one a first-time touch also sets, and
+// not the same bit of the word after it (+0x64): there that bit means a kick's button hold has
+// ended, which the requested kick's release clears before it counts the hold and so never reads
+// from here. No step reads the bit set here in either word.
+constexpr uint32_t ball_action_requested = 0x200000;
 constexpr uint16_t control_state_stamp = 0x4;       // +0xE6, cleared every step
 constexpr uint16_t direct_control = 0x8;            // +0xE6, the record's bit 0x1
 constexpr uint16_t fixed_aim = 0x80;                // +0xF2

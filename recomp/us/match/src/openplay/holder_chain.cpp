@@ -101,9 +101,11 @@ void get_attack_move_flags(uint8_t* rdram, recomp_context* ctx) {
         r.ret(0u);
         return;
     }
-    // The teammates far up the pitch (as the game counts them, only those not handled this frame).
+    // The teammates far up the pitch (as the game counts them, only those not handled this frame),
+    // among the team's eleven on the pitch: the three of the bench after them in the team's block
+    // of figures are not its teammates here.
     uint32_t forward = 0;
-    for (uint32_t i = 0; i < figures_per_side; i++) {
+    for (uint32_t i = 0; i < pitch_slots; i++) {
         const match_figure m = team_figure(r, t, i);
         if (m.addr() == f.addr() || m.active() != 0) {
             continue;

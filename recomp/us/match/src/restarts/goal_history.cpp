@@ -89,6 +89,9 @@ void get_score_situation(uint8_t* rdram, recomp_context* ctx) {
     r.ret(code);
 }
 
+// The goal that would put the team one ahead is compared with the newest record of the history
+// (record 0, its side byte at the history's first byte): the byte just before the history is the
+// match state's presentation-loading byte, not a side.
 void get_score_situation_after_goal(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::get_score_situation_after_goal);
     const auto [t] = r.args<team_record>();

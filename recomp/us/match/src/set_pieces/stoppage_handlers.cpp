@@ -156,6 +156,10 @@ bool check_kickoff_positions(const routine& r, const match_figure& taker) {
 
 // Play starts: the match state's presentation-loading byte +0x75 becomes 1, which the match
 // logic step answers by loading the presentation sections and handing over to the presentation.
+// That byte has no other meaning: it is not a side (the score situation reads the goal history
+// after it) and not a "play has started" mark. So this waiting taker's start belongs to the
+// penalty, whose kick goes on in the presentation; a kick-off that started here would end the
+// match. The image's kick-off takes the timed start instead.
 void start_play_from_kickoff(const routine& r, const match_figure& taker) {
     match_state(r).presentation_state() = 1;
     flags_a(r) &= ~flags_a_kickoff_cleared;

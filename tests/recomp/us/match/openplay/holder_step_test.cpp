@@ -367,6 +367,15 @@ TEST_F(HolderStep, TheAttackingThirdMove) {
     EXPECT_EQ(run(fn::get_attack_move_flags, f().addr(), c.addr()), 0x800u);
     forward(3);
     EXPECT_EQ(run(fn::get_attack_move_flags, f().addr(), c.addr()), 0u);
+    // Only the eleven on the pitch count: a bench figure (slots 11 to 13, never handled) standing
+    // far forward is not a second one.
+    forward(1);
+    ball().holder() = f().addr();
+    for (uint32_t slot = 11; slot < 14; slot++) {
+        match.place(0, slot, 0.0f, 400.0f);
+        fig(0, slot).active() = 0;
+    }
+    EXPECT_EQ(run(fn::get_attack_move_flags, f().addr(), c.addr()), 0x400u);
     forward(0);
     match.side(0).ball_forward_z() = 263;
     EXPECT_EQ(run(fn::get_attack_move_flags, f().addr(), c.addr()), 0u);

@@ -81,9 +81,12 @@ TEST_F(GoalHistory, SituationCodesFromTheScoreAndTheConsultedRecord) {
     EXPECT_FATAL(run(fn::get_score_situation, team(0), 10), 1, "get_score_situation");
 }
 
+// One ahead after the goal: the newest record names side 1, so the code is 1; the match state's
+// presentation-loading byte just before the history (here 1, as if it named side 0) plays no part.
 TEST_F(GoalHistory, SituationAfterAGoalKeepsTheCount) {
     score(1, 1);
     record(0, 2, 0);
+    put_u8(history - 1, 1);
     EXPECT_EQ(run(fn::get_score_situation_after_goal, team(0)), 1u);
     EXPECT_EQ(u16(goals(0)), 1);
 }
