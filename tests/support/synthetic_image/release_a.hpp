@@ -31,6 +31,7 @@
 #include "synthetic_image/play_tuning_words.hpp"
 #include "synthetic_image/player_traits.hpp"
 #include "synthetic_image/prematch_screens_and_match_rules.hpp"
+#include "synthetic_image/practice_and_small_league.hpp"
 #include "synthetic_image/presentation_tables.hpp"
 #include "synthetic_image/reception_rows.hpp"
 #include "synthetic_image/restart_cameras_and_period_tables.hpp"
@@ -150,6 +151,13 @@ inline const builder release_a_builders[] = {
     SYNTHETIC_IMAGE_BUILDER(team_changes::put_tactics_opponent_grid),
     SYNTHETIC_IMAGE_BUILDER(team_changes::put_tactics_screen_root),
     SYNTHETIC_IMAGE_BUILDER(team_changes::put_tactics_file_list),
+    SYNTHETIC_IMAGE_BUILDER(practice::put_practice_title_exit),
+    SYNTHETIC_IMAGE_BUILDER(practice::put_option_menu_routes),
+    SYNTHETIC_IMAGE_BUILDER(practice::put_option_menu_handlers),
+    SYNTHETIC_IMAGE_BUILDER(practice::put_option_menu_screen),
+    SYNTHETIC_IMAGE_BUILDER(practice::put_common_screen_file_list),
+    SYNTHETIC_IMAGE_BUILDER(practice::put_no_venue_stadium_files),
+    SYNTHETIC_IMAGE_BUILDER(practice::put_practice_tables),
     SYNTHETIC_IMAGE_BUILDER(shootout::put_shootout_data),
 
     SYNTHETIC_IMAGE_BUILDER(play_tuning::put_reception_steps),
