@@ -13,6 +13,7 @@
 #include "synthetic_boot.hpp" // the boot's pictures and the sound bank of a sine
 #include "synthetic_image/boot_and_start.hpp"
 #include "synthetic_image/boot_pak_manager.hpp"
+#include "synthetic_image/competition_save_menu.hpp"
 #include "synthetic_image/celebration_and_end_scene_records.hpp"
 #include "synthetic_image/contact_records.hpp"
 #include "synthetic_image/control_camera_commentary_ball.hpp"
@@ -159,6 +160,10 @@ inline const builder release_a_builders[] = {
     SYNTHETIC_IMAGE_BUILDER(practice::put_no_venue_stadium_files),
     SYNTHETIC_IMAGE_BUILDER(practice::put_practice_tables),
     SYNTHETIC_IMAGE_BUILDER(shootout::put_shootout_data),
+    SYNTHETIC_IMAGE_BUILDER(competition_save_menu::put_league_item_exit),
+    SYNTHETIC_IMAGE_BUILDER(competition_save_menu::put_league_resume_menu_exits),
+    SYNTHETIC_IMAGE_BUILDER(competition_save_menu::put_save_menu_handlers),
+    SYNTHETIC_IMAGE_BUILDER(competition_save_menu::put_save_menu_display_scripts),
 
     SYNTHETIC_IMAGE_BUILDER(play_tuning::put_reception_steps),
     SYNTHETIC_IMAGE_BUILDER(play_tuning::put_rumble_strengths),
