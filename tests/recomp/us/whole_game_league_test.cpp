@@ -3,18 +3,26 @@
 // it, the front end loads scene group Q and opens the competition save menu to resume a league,
 // the script answers it from the menu's own state, and the menu leaves by its "nothing resumed"
 // exit, which the image leads back to the title. Each press is chosen from the game's state, read
-// before the frame.
+// before the frame. The same way with a pak whose note of the game holds a stored league that
+// fails its checks (a round past its rounds, a store stopped half way): the boot reads the note,
+// the record is emptied, the menu has nothing to resume, and the save record beside it is kept.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "librecomp/memory.hpp"
+#include "shell/pak_images.hpp"
+#include "support/rom_builder.hpp"
 #include "us_common/addresses/engine.hpp"
 #include "us_common/addresses/frontend_shared.hpp"
 #include "us_common/addresses/kernel.hpp"
 #include "us_common/addresses/screens.hpp"
+#include "us_common/save_image.hpp"
 
 #include "synthetic_image/competition_save_menu.hpp"
 #include "synthetic_image/title_and_team_selection.hpp"
@@ -96,6 +104,135 @@ void walk_input(int controller, uint16_t& buttons, float&, float&) {
 bool back_at_title(uint8_t*) { return g_walk.back_at_title; }
 
 class WholeGameLeague : public WholeGameRun {};
+
+// The save image's check words: CRC-32 with the BZIP2 parameters over an item's bytes.
+uint32_t crc32_bzip2(const uint8_t* p, size_t n) {
+    uint32_t crc = 0xFFFFFFFF;
+    for (size_t i = 0; i < n; i++) {
+        crc ^= uint32_t{p[i]} << 24;
+        for (int k = 0; k < 8; k++) {
+            crc = (crc & 0x80000000u) != 0 ? (crc << 1) ^ 0x04C11DB7u : crc << 1;
+        }
+    }
+    return ~crc;
+}
+void put_be32(std::vector<uint8_t>& b, uint32_t at, uint32_t v) {
+    for (uint32_t i = 0; i < 4; i++) {
+        b[at + i] = static_cast<uint8_t>(v >> (24 - 8 * i));
+    }
+}
+void seal(std::vector<uint8_t>& image, uint32_t item) {
+    const us::save_item_info& i = us::save_item(item);
+    put_be32(image, 0x0C + 4 * (item - 1), crc32_bzip2(image.data() + i.offset, i.size));
+}
+
+// The pak of port 0 holding the game's note (the note descriptor the image leaves zero: no game,
+// company or name; the note of 0x7900 bytes on pages 5 to 125, chained in the page-use table and
+// its copy), whose image holds `image`.
+constexpr uint32_t page_bytes = 256, page_table = 1 * page_bytes, page_table_copy = 2 * page_bytes;
+constexpr uint32_t directory = 3 * page_bytes, first_note_page = 5;
+vlm::PakImage pak_with_the_games_note(const std::vector<uint8_t>& image) {
+    vlm::PakImage pak = vlm::formatted_pak_image();
+    const uint32_t pages = static_cast<uint32_t>(image.size() / page_bytes);
+    for (uint32_t k = 0; k < pages; k++) {
+        const uint32_t page = first_note_page + k, next = k + 1 == pages ? 1 : page + 1;
+        pak[page_table + 2 * page] = static_cast<uint8_t>(next >> 8);
+        pak[page_table + 2 * page + 1] = static_cast<uint8_t>(next);
+    }
+    uint32_t sum = 0;
+    for (uint32_t i = 2 * first_note_page; i < page_bytes; i++) {
+        sum += pak[page_table + i];
+    }
+    pak[page_table + 1] = static_cast<uint8_t>(sum);
+    std::copy_n(pak.begin() + page_table, page_bytes, pak.begin() + page_table_copy);
+    pak[directory + 6] = 0;
+    pak[directory + 7] = static_cast<uint8_t>(first_note_page);
+    std::copy(image.begin(), image.end(), pak.begin() + first_note_page * page_bytes);
+    return pak;
+}
+solstice::ConnectedDeviceInfo pak_in_the_first(int controller) { return {controller <= 1 ? 1u : 0u, controller == 0 ? 1u : 0u}; }
+
+// A stored league that fails its checks, brought on the pak's note with the save record of the
+// list's second item in use beside it.
+struct BroughtLeague {
+    const char* name;
+    int8_t round;
+    bool half_written;
+};
+void PrintTo(const BroughtLeague& b, std::ostream* os) { *os << b.name; }
+class WholeGameLeagueBadRecord : public WholeGameRun, public ::testing::WithParamInterface<BroughtLeague> {
+protected:
+    WholeGameLeagueBadRecord() : store_(1, [] { return std::string(); }) {
+        store_.set_folder(data_.path());
+        vlm::serve_pak_hooks_from(&store_);
+    }
+    ~WholeGameLeagueBadRecord() override { vlm::serve_pak_hooks_from(nullptr); }
+    std::filesystem::path pak_file() const { return data_.path() / "controllerpak_p1.mpk"; }
+    vlm::PakImages store_;
+};
+inline std::vector<uint8_t> g_read_back;
+void read_save_image(uint8_t* rdram, recomp_context*) {
+    g_read_back.assign(us::save_slot_image::size, 0);
+    for (uint32_t i = 0; i < us::save_slot_image::size; i++) {
+        g_read_back[i] = recomp::load_u8(rdram, us::ram::save_images.addr + i);
+    }
+}
+
+// The note's league is a sealed 16-team league at round 40, past its rounds, or one whose store
+// stopped half way (its second half the bytes before, its check word no longer matching). The
+// boot reads the note and loads its items: a record that fails its checks is emptied there, so
+// the league item's menu finds nothing to resume and leaves for the title; the save record beside
+// it comes through unchanged.
+TEST_P(WholeGameLeagueBadRecord, TheBootEmptiesTheStoredLeagueAndTheResumeMenuFindsNothingWithTheRecordBesideItKept) {
+    const BroughtLeague& b = GetParam();
+    std::vector<uint8_t> image(us::save_slot_image::size, 0);
+    put_be32(image, 0, 0x51A3F00D); // the note's stamp
+    const uint32_t record = us::save_item(5).offset;
+    image[record] = 0;                                   // a 16-team league
+    image[record + 1] = 2;                               // in its first half
+    image[record + 2] = static_cast<uint8_t>(b.round);
+    image[record + 0x0C] = 16;
+    image[record + 0x29DC] = 1;                          // complete
+    seal(image, 5);
+    if (b.half_written) {
+        std::fill(image.begin() + record + 10720 / 2, image.begin() + record + 10720, uint8_t{0});
+    }
+    const uint32_t save_record = us::save_item(7).offset;
+    for (uint32_t i = 0; i < 40; i++) {
+        image[save_record + i] = static_cast<uint8_t>(0x11 + i);
+    }
+    seal(image, 7);
+    const vlm::PakImage brought = pak_with_the_games_note(image);
+    ASSERT_TRUE(support::write_file(pak_file(), std::vector<uint8_t>(brought.begin(), brought.end())));
+
+    g_walk = {};
+    g_read_back.clear();
+    GameRun run;
+    run.stop_scene = synthetic_friendly_run::scene_match_world;
+    run.stop_when = back_at_title;
+    run.frame_limit = 2000;
+    run.before_frame = steer;
+    run.extra_input = walk_input;
+    run.devices = pak_in_the_first;
+    run.at_stop = read_save_image;
+    start(run, WholeGameRun::image().build());
+    SCOPED_TRACE("scenes:" + scenes_text(run));
+    ASSERT_TRUE(run.errors.empty()) << run.errors.front();
+    ASSERT_EQ(run.fatal, "");
+    EXPECT_LT(run.frame, run.frame_limit) << "the run did not come back to the title";
+    const Walk w = g_walk;
+    ASSERT_TRUE(w.menu_opened) << "the league item did not open the save menu";
+    EXPECT_EQ(w.variants, (std::vector<int16_t>{3})) << "resume, with nothing to resume";
+    EXPECT_EQ(w.messages, (std::vector<uint8_t>{13}));
+    EXPECT_TRUE(w.back_at_title);
+    ASSERT_EQ(g_read_back.size(), image.size());
+    EXPECT_EQ(g_read_back[record], 0xFF) << "the stored league is emptied";
+    EXPECT_EQ(std::vector<uint8_t>(g_read_back.begin() + save_record, g_read_back.begin() + save_record + 40),
+              std::vector<uint8_t>(image.begin() + save_record, image.begin() + save_record + 40));
+}
+INSTANTIATE_TEST_SUITE_P(BroughtLeagues, WholeGameLeagueBadRecord,
+                         ::testing::Values(BroughtLeague{"PastItsRounds", 40, false}, BroughtLeague{"HalfWritten", 5, true}),
+                         [](const ::testing::TestParamInfo<BroughtLeague>& i) { return std::string(i.param.name); });
 
 // The save area as the boot leaves it holds no competition: the menu opens on its resume variant
 // with nothing to resume (message 13), A leaves by exit 0, and the front end restarts to the title
