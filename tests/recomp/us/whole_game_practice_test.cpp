@@ -218,6 +218,6 @@ TEST_P(WholeGamePractice, TheTitlesPracticeItemPlaysTheChosenDrillFromItsSetPiec
     EXPECT_GE(run.frame.load(), p.title_again_frame + title_frames_after_return) << "the run stopped early";
 }
 
-INSTANTIATE_TEST_SUITE_P(Drills, WholeGamePractice, ::testing::Values(uint8_t{0}, uint8_t{1}, uint8_t{2}));
+INSTANTIATE_TEST_SUITE_P(Drills, WholeGamePractice, ::testing::Values(uint8_t{0}, uint8_t{1}, uint8_t{2}, uint8_t{3}));
 
 } // namespace

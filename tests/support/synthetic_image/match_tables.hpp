@@ -153,6 +153,10 @@ inline const table_row action_rows[] = {
     // The referee's decision state, in which a foul scene places him at the spot.
     {97, mfn::referee_decision_step},
     {104, mfn::step_focus_finale},
+    // The holder of the ball in the practice set-ups (the kick-off-defending drill's opponent, the
+    // shooting drill's shooter), who holds it a moment and then resumes play: the image's choice
+    // of the action id those set-ups, and nothing else, give him.
+    {111, mfn::hold_ball_before_resume},
     {114, mfn::step_keeper_turnaround_action},
     {115, mfn::step_keeper_block_action},
     {116, mfn::step_keeper_dive_action},

@@ -114,8 +114,13 @@ inline void put_no_venue_stadium_files(support::RomBuilder& rom) {
 inline constexpr uint32_t match_init_section = 55;
 inline constexpr int16_t corner_spots[4][2] = {{-508, -350}, {-508, 350}, {508, -350}, {508, 350}};
 inline constexpr int16_t free_kick_rows[4][3] = {{-200, 40, 400}, {-200, 60, 400}, {-150, 80, 300}, {-100, 100, 200}};
-// The own-spot offsets by role (the drill of defending a kick-off): the image's choice, 0 (each
-// player on his formation's own spot).
+// The own-spot offsets by role (line & 3) of the drill of defending a kick-off (drill 3): side 0,
+// defending the goal at +z, keeps its keeper and defenders on their formation spots (the first
+// table, roles 0 and 1: 0); side 1, attacking that goal, takes the second table: its midfielders
+// (role 2) 450 and its forwards (role 3) 300 on from their formation depth, which puts the
+// midfielder who holds the ball at z 221 and the forwards at 241, inside side 0's half past the
+// z 200 the attempt lasts beyond (the image's choice).
+inline constexpr int16_t attackers_own_spot_offsets[4] = {0, 0, 450, 300};
 inline void put_halfword(support::RomBuilder& rom, uint32_t vram, int16_t v) {
     const auto u = static_cast<uint16_t>(v);
     rom.put(in_section(match_init_section, vram), {static_cast<uint8_t>(u >> 8), static_cast<uint8_t>(u)});
@@ -137,6 +142,9 @@ inline void put_practice_tables(support::RomBuilder& rom) {
         for (uint32_t i = 0; i < 2; i++) {
             put_halfword(rom, mram::corner_spots + 4 * row + 2 * i, corner_spots[row][i]);
         }
+    }
+    for (uint32_t role = 0; role < std::size(attackers_own_spot_offsets); role++) {
+        put_halfword(rom, mram::own_spot_offsets_1 + 2 * role, attackers_own_spot_offsets[role]);
     }
     for (uint32_t row = 0; row < std::size(free_kick_rows); row++) {
         for (uint32_t i = 0; i < 3; i++) {
