@@ -5,8 +5,8 @@ build_dir="${VELMORA_BUILD_DIR:-$root/build}"
 
 # Compiler jobs for a build: CMAKE_BUILD_PARALLEL_LEVEL when it is set; otherwise one per core,
 # but no more than the available memory holds at about 1 GB per job (a compiler of the larger
-# sources takes some 700 MB). VELMORA_MEMINFO names another meminfo file, for the script tests.
-# A setting that is not a positive number is refused rather than handed to the build tool.
+# sources takes some 700 MB). A setting that is not a positive number is refused rather than
+# handed to the build tool.
 velmora_build_jobs() {
   if [ -n "${CMAKE_BUILD_PARALLEL_LEVEL:-}" ]; then
     if ! [[ "$CMAKE_BUILD_PARALLEL_LEVEL" =~ ^0*[1-9][0-9]*$ ]]; then
@@ -16,11 +16,17 @@ velmora_build_jobs() {
     echo "$CMAKE_BUILD_PARALLEL_LEVEL"
     return
   fi
-  local jobs available_kb by_memory
+  velmora_jobs_by_memory 1048576
+}
+
+# One job per core, but no more than the available memory holds at $1 kB per job (at least one).
+# VELMORA_MEMINFO names another meminfo file, for the script tests.
+velmora_jobs_by_memory() {
+  local per_job_kb=$1 jobs available_kb by_memory
   jobs=$(nproc)
   available_kb=$(awk '/^MemAvailable:/ { print $2 }' "${VELMORA_MEMINFO:-/proc/meminfo}" 2>/dev/null || true)
   if [ -n "$available_kb" ]; then
-    by_memory=$((available_kb / 1048576))
+    by_memory=$((available_kb / per_job_kb))
     [ "$by_memory" -ge 1 ] || by_memory=1
     [ "$by_memory" -ge "$jobs" ] || jobs=$by_memory
   fi
@@ -98,9 +104,12 @@ velmora_sanitized_build() {
 # caught signal 11" after a passing test): such a test runs once more, and one that fails again
 # fails the suite. Any other failure fails it at once, with nothing run again. The middle of a long
 # output is left out, so its end, where the tracer reports, stays in the log that is read.
+# A sanitized whole-game test holds some 1.2 GB at its peak, and they lie side by side in the
+# suite's order: no more run at once than the available memory holds at 1.25 GB each, or the
+# machine stalls in reclaim and tests run into their time limit.
 velmora_sanitized_suite() {
   local status=0
-  (cd "$build_dir" && ctest --output-on-failure --parallel "$(nproc)" --timeout 900 --test-output-truncation middle "$@") ||
+  (cd "$build_dir" && ctest --output-on-failure --parallel "$(velmora_jobs_by_memory 1310720)" --timeout 900 --test-output-truncation middle "$@") ||
     status=$?
   [ "$status" -eq 0 ] && return 0
   local failed="$build_dir/Testing/Temporary/LastTestsFailed.log" others

@@ -196,6 +196,48 @@ TEST_F(BuildScripts, BuildJobsFollowTheSettingOrTheMemory) {
     }
 }
 
+// The sanitized suite runs no more tests at once than the available memory holds at 1.25 GB each,
+// whatever the build jobs' setting; the plain suite keeps one per core.
+TEST_F(BuildScripts, SanitizedTestsRunNoMoreAtOnceThanTheMemoryHolds) {
+    FILE* nproc = popen("nproc", "r");
+    ASSERT_NE(nproc, nullptr);
+    int cores = 0;
+    ASSERT_EQ(std::fscanf(nproc, "%d", &cores), 1);
+    pclose(nproc);
+    std::ofstream(dir_ / "meminfo") << "MemTotal:       33554432 kB\nMemAvailable:    3670016 kB\n"; // 3.5 GB
+    std::ofstream(dir_ / "meminfo_low") << "MemAvailable:     524288 kB\n";
+    std::ofstream(dir_ / "meminfo_big") << "MemAvailable:  1073741824 kB\n";
+    struct Case {
+        std::string env;
+        int sanitized;
+    } cases[] = {
+        {"VELMORA_MEMINFO=" + (dir_ / "meminfo").string(), std::min(cores, 2)},
+        {"CMAKE_BUILD_PARALLEL_LEVEL=8 VELMORA_MEMINFO=" + (dir_ / "meminfo").string(), std::min(cores, 2)},
+        {"VELMORA_MEMINFO=" + (dir_ / "meminfo_low").string(), 1},
+        {"VELMORA_MEMINFO=" + (dir_ / "meminfo_big").string(), cores},
+    };
+    const std::string plain = "ctest in " + (dir_ / "build").string() + " ";
+    const std::string sanitized = "ctest in " + (dir_ / "build-asan").string() + " ";
+    for (const Case& c : cases) {
+        fs::remove(log());
+        ASSERT_EQ(run_script("test", "-R Some", "env -u CMAKE_BUILD_PARALLEL_LEVEL " + c.env), 0) << output();
+        std::istringstream lines(read_text(log()));
+        int seen = 0;
+        for (std::string line; std::getline(lines, line);) {
+            const size_t at = line.find(" --parallel ");
+            if (at == std::string::npos || line.rfind("ctest in ", 0) != 0) continue;
+            const int parallel = std::stoi(line.substr(at + 12));
+            if (line.rfind(sanitized, 0) == 0) {
+                EXPECT_EQ(parallel, c.sanitized) << c.env << "\n" << line;
+                seen++;
+            } else if (line.rfind(plain, 0) == 0) {
+                EXPECT_EQ(parallel, cores) << c.env << "\n" << line;
+            }
+        }
+        EXPECT_EQ(seen, 2) << c.env << "\n" << read_text(log());
+    }
+}
+
 // A setting that is not a positive number never reaches the build tool: the scripts refuse it
 // before they configure anything.
 TEST_F(BuildScripts, BuildJobsSettingThatIsNoPositiveNumberIsRefused) {
