@@ -55,6 +55,23 @@ protected:
     }
 
     fs::path log() const { return dir_ / "calls.log"; }
+
+    static int core_count() {
+        FILE* nproc = popen("nproc", "r");
+        int cores = 0;
+        if (nproc != nullptr) {
+            if (std::fscanf(nproc, "%d", &cores) != 1) cores = 0;
+            pclose(nproc);
+        }
+        return cores;
+    }
+
+    // meminfo: 3.5 GB available; meminfo_low: 0.5 GB; meminfo_big: 1 TB.
+    void write_meminfo_files() const {
+        std::ofstream(dir_ / "meminfo") << "MemTotal:       33554432 kB\nMemAvailable:    3670016 kB\n";
+        std::ofstream(dir_ / "meminfo_low") << "MemAvailable:     524288 kB\n";
+        std::ofstream(dir_ / "meminfo_big") << "MemAvailable:  1073741824 kB\n";
+    }
     std::string output() const { return read_text(dir_ / "output.log"); }
 
     support::TempDir dir_;
@@ -167,14 +184,9 @@ TEST_F(BuildScripts, BenchFailsNamingEachListedAimThatPrintedNoFigure) {
 // A build runs CMAKE_BUILD_PARALLEL_LEVEL jobs when it is set; otherwise one per core, but no more
 // than the available memory holds at 1 GB each.
 TEST_F(BuildScripts, BuildJobsFollowTheSettingOrTheMemory) {
-    FILE* nproc = popen("nproc", "r");
-    ASSERT_NE(nproc, nullptr);
-    int cores = 0;
-    ASSERT_EQ(std::fscanf(nproc, "%d", &cores), 1);
-    pclose(nproc);
-    std::ofstream(dir_ / "meminfo") << "MemTotal:       33554432 kB\nMemAvailable:    3670016 kB\n"; // 3.5 GB
-    std::ofstream(dir_ / "meminfo_low") << "MemAvailable:     524288 kB\n";
-    std::ofstream(dir_ / "meminfo_big") << "MemAvailable:  1073741824 kB\n";
+    const int cores = core_count();
+    ASSERT_GT(cores, 0);
+    write_meminfo_files();
     struct Case {
         std::string env;
         int jobs;
@@ -199,14 +211,9 @@ TEST_F(BuildScripts, BuildJobsFollowTheSettingOrTheMemory) {
 // The sanitized suite runs no more tests at once than the available memory holds at 1.25 GB each,
 // whatever the build jobs' setting; the plain suite keeps one per core.
 TEST_F(BuildScripts, SanitizedTestsRunNoMoreAtOnceThanTheMemoryHolds) {
-    FILE* nproc = popen("nproc", "r");
-    ASSERT_NE(nproc, nullptr);
-    int cores = 0;
-    ASSERT_EQ(std::fscanf(nproc, "%d", &cores), 1);
-    pclose(nproc);
-    std::ofstream(dir_ / "meminfo") << "MemTotal:       33554432 kB\nMemAvailable:    3670016 kB\n"; // 3.5 GB
-    std::ofstream(dir_ / "meminfo_low") << "MemAvailable:     524288 kB\n";
-    std::ofstream(dir_ / "meminfo_big") << "MemAvailable:  1073741824 kB\n";
+    const int cores = core_count();
+    ASSERT_GT(cores, 0);
+    write_meminfo_files();
     struct Case {
         std::string env;
         int sanitized;
