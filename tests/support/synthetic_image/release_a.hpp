@@ -10,9 +10,9 @@
 #include "librecomp/memory.hpp"
 #include "support/rom_builder.hpp"
 
-#include "synthetic_boot.hpp" // the boot's pictures and the sound bank of a sine
 #include "synthetic_image/boot_and_start.hpp"
 #include "synthetic_image/boot_pak_manager.hpp"
+#include "synthetic_image/boot_pictures.hpp"
 #include "synthetic_image/competition_save_menu.hpp"
 #include "synthetic_image/celebration_and_end_scene_records.hpp"
 #include "synthetic_image/contact_records.hpp"
@@ -40,6 +40,7 @@
 #include "synthetic_image/scene_hud_and_zone_data.hpp"
 #include "synthetic_image/set_piece_and_open_play_constants.hpp"
 #include "synthetic_image/shootout.hpp"
+#include "synthetic_image/sine_sound_bank.hpp"
 #include "synthetic_image/sound.hpp"
 #include "synthetic_image/team_changes_break.hpp"
 #include "synthetic_image/title_and_team_selection.hpp"
@@ -56,8 +57,8 @@ namespace synthetic_image {
 // match's, and the friendly's way through the control choice screen.
 inline const builder release_a_builders[] = {
     SYNTHETIC_IMAGE_BUILDER(put_boot_data),
-    SYNTHETIC_IMAGE_BUILDER(synthetic_boot::put_picture_data),
-    SYNTHETIC_IMAGE_BUILDER(synthetic_boot::put_sound_data),
+    SYNTHETIC_IMAGE_BUILDER(boot_pictures::put_picture_data),
+    SYNTHETIC_IMAGE_BUILDER(sine_sound_bank::put_sine_sound_bank),
     SYNTHETIC_IMAGE_BUILDER(put_models),
     SYNTHETIC_IMAGE_BUILDER(put_animation),
     SYNTHETIC_IMAGE_BUILDER(put_instance_setup_script),
