@@ -1,12 +1,11 @@
 #pragma once
-// The match world on a synthetic image, as the front end and the pre-match scene leave it: the
+// The match world on the synthetic image, as the front end and the pre-match scene leave it: the
 // game's own start-up state (game state, engine defaults, frame lists, object pools), the match
-// settings of a friendly, the kernel's match-world handler table, and the least data the match's
-// routines read, in the synthetic cartridge ROM where a section's loader copies it and in memory
-// where the main segment keeps it. Which handler each id of the game's handler tables names is
-// image data; the synthetic image names, for the ids the match reaches here, the routine whose
-// description fits. Frames then run as the kernel's frame sequence runs them: the match-world
-// dispatcher, then the engine's pass over the model instances, with every match routine live.
+// settings of a friendly, the kernel's match-world handler table, and the image of
+// `synthetic_image::release_a()`, whose sections the match's loaders bring in, with the world's
+// changes over it (each over one table, named, with its reason). Frames then run as the kernel's
+// frame sequence runs them: the match-world dispatcher, then the engine's pass over the model
+// instances, with every match routine live.
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -23,6 +22,7 @@
 #include "synthetic_image/team_play.hpp"
 #include "synthetic_image/match_tables.hpp"
 #include "synthetic_image/boot_and_start.hpp"
+#include "synthetic_image/release_a.hpp"
 #include "us_common/addresses/engine.hpp"
 #include "us_common/addresses/frontend.hpp"
 #include "us_common/addresses/gfx2d.hpp"
@@ -52,7 +52,13 @@ protected:
     using image_builder = void (*)(support::RomBuilder&);
     explicit LiveMatchWorld(bool action_table = true, bool net_grid_table = true, image_builder put_image = nullptr)
         : net_grid_table_(net_grid_table) {
-        rom.size(rom_bytes);
+        rom = world_image();
+        if (!action_table) {
+            apply_change(without_action_handlers);
+        }
+        if (!net_grid_table) {
+            apply_change(without_net_grid_table);
+        }
         if (put_image != nullptr) {
             put_image(rom);
         }
@@ -155,7 +161,97 @@ protected:
     }
 
 private:
-    static constexpr uint32_t rom_bytes = 0x01000000;
+    // The world's image: the synthetic image with the changes below, each over one table, where
+    // the world's runs, pinned frame by frame, were written on other data: without the table (the
+    // fixture's value, zero), or with the fixture's own.
+    struct table_change {
+        const char* name;
+        uint32_t section, vram, bytes;
+    };
+    // The shot aims by button and the zone pairs' runs after them (the ball's section): with them
+    // the three thousand frames' run takes another course.
+    static constexpr table_change without_shot_button_aims{
+        "live_match_world::without_shot_button_aims", 24, us::match::ram::shot_button_aims.addr, 320};
+    // Move step 27's speed (the match logic's move steps): with it the goal by controller input and
+    // the short half's runs take another course.
+    static constexpr table_change without_move_step_27_speed{"live_match_world::without_move_step_27_speed", 49,
+                                                             us::match::ram::move_step_table + 20 * 27 + 4, 4};
+    // The plain score display of the kick-off's phases: with it the taker's timed start counts
+    // on another frame.
+    static constexpr table_change without_plain_score_display{
+        "live_match_world::without_plain_score_display", 49, us::match::ram::score_display_kind_table.addr + 1, 4};
+    // The kick-off taker's action record: the world's kick-offs after a goal and a half were
+    // written with the taker's own start.
+    static constexpr table_change without_kick_off_action_record{
+        "live_match_world::without_kick_off_action_record", 50, us::match::ram::kick_off_action_record, 8};
+    // The facing angle's offset (the plan executor's data): with it the short half's run takes
+    // another course.
+    static constexpr table_change without_facing_angle_offset{"live_match_world::without_facing_angle_offset", 23,
+                                                              us::match::ram::facing_angle_offset.addr, 8};
+    // The first zone value table: with it the goal by controller input and the short half's runs
+    // take another course.
+    static constexpr table_change without_zone_values_a{"live_match_world::without_zone_values_a", 50,
+                                                        us::match::ram::zone_value_table_a, 132};
+    // For the world without the frame loop's action handler table, and the one without the goal
+    // nets' grid table (the table's word and the last grid's bytes before it).
+    static constexpr table_change without_action_handlers{
+        "live_match_world::without_action_handlers", 2, us::match::ram::action_handler_table.addr, 404};
+    static constexpr table_change without_net_grid_table{
+        "live_match_world::without_net_grid_table", 49, us::match::ram::net_grid_table.addr - 4, 8};
+    static void clear(support::RomBuilder& image, const table_change& c) {
+        synthetic_image::release_a_map().apply(image, c.name, [&c](support::RomBuilder& r) {
+            r.put(synthetic_image::in_section(c.section, c.vram), std::vector<uint8_t>(c.bytes, 0));
+        });
+    }
+    void apply_change(const table_change& c) { clear(rom, c); }
+    // Every palette bank names the world's one blank block (`bank_blocks`), as in memory.
+    static void put_blank_palette_banks(support::RomBuilder& image) {
+        for (uint32_t b = 0; b < palette_banks; b++) {
+            image.put_u32(synthetic_image::in_main(us::gfx2d::ram::palette_bank_table + 4 * b), bank_blocks);
+        }
+    }
+    // The barrier panels around the pitch a dead ball bounces off (planes a x + b y + c z + d = 0
+    // and their extents): the world's boards stand 20 outside the lines, three behind each goal
+    // line, three along the touch line at +x and two along the one at -x, open in the middle (the
+    // image's stand 31 and 29 outside, with a board behind each goal).
+    static void put_boards_twenty_outside(support::RomBuilder& image) {
+        for (uint32_t m = 0; m < std::size(barrier_panels); m++) {
+            const barrier_panel& b = barrier_panels[m];
+            image.put(synthetic_image::in_section(24, barrier_table + barrier_bytes * m),
+                      synthetic_image::be_s16s({b.a, b.b, b.c, b.d, b.lower, b.upper}));
+        }
+    }
+    // The line and plane intersection's smallest z coefficient of a plane it solves for z: 0.0001
+    // (the image's 0.00001).
+    static void put_plane_test_limit_of_a_ten_thousandth(support::RomBuilder& image) {
+        synthetic_image::put_f64_at(image, synthetic_image::in_section(49, plane_z_epsilon), 0.0001);
+    }
+    // Image group 0, the one the image gives, names the world's blank images, as every group does
+    // in memory (`put_match_data`).
+    static void put_blank_image_groups(support::RomBuilder& image) {
+        image.put_u32(synthetic_image::in_main(us::engine::ram::image_group_table), blank_images);
+    }
+    static const support::RomBuilder& world_image() {
+        static const support::RomBuilder image = [] {
+            support::RomBuilder r = synthetic_image::release_a();
+            for (const table_change& c : {without_shot_button_aims, without_move_step_27_speed,
+                                          without_plain_score_display, without_kick_off_action_record,
+                                          without_zone_values_a, without_facing_angle_offset}) {
+                clear(r, c);
+            }
+            for (const synthetic_image::builder& change :
+                 {synthetic_image::builder{"live_match_world::put_blank_palette_banks", put_blank_palette_banks},
+                  synthetic_image::builder{"live_match_world::put_blank_image_groups", put_blank_image_groups},
+                  synthetic_image::builder{"live_match_world::put_boards_twenty_outside", put_boards_twenty_outside},
+                  synthetic_image::builder{"live_match_world::put_plane_test_limit_of_a_ten_thousandth",
+                                           put_plane_test_limit_of_a_ten_thousandth}}) {
+                synthetic_image::release_a_map().apply(r, change.name, change.put);
+            }
+            return r;
+        }();
+        return image;
+    }
+
     // The scene module of goals and period ends, which the match loads at a period's end.
     static constexpr uint32_t scene_module_section = 9;
     // The sections the match's start handler loads, whose data the ROM carries.
@@ -250,36 +346,10 @@ private:
         // The computer's shot aim by aim style (halfword moduli and minimums, two to a word), as
         // the synthetic image gives them.
         tables::put_shot_aims(data_word());
-        // The two goal records of the ball's section, from the pitch's measures: the posts at
-        // x = -37.5 and 37.5 on the goal line (z = 509, -509 for the goal at negative z), the bar
-        // 26 high on it, the goal-line plane, and the net roof from the goal line to 21 behind it.
-        for (uint32_t i = 0; i < goal_record_words; i++) {
-            put_data_f32(goal_record_plus_z + 4 * i, goal_record_plus[i]);
-            const bool mirrored = i != 1 && i != 3 && i != 5;
-            put_data_f32(goal_record_minus_z + 4 * i, mirrored ? -goal_record_plus[i] : goal_record_plus[i]);
-        }
-        put_data_f32(goal_record_minus_z + 0x1C, -goal_record_plus[8]);
-        put_data_f32(goal_record_minus_z + 0x20, -goal_record_plus[7]);
-        // The ball's bounce by pitch condition: the share of the vertical speed kept and of the
-        // horizontal speed kept at each bounce (the image's choice).
-        for (uint32_t c = 0; c < pitch_conditions; c++) {
-            put_data_f32(bounce_restitution + 4 * c, restitution[c]);
-            put_data_f32(bounce_friction + 4 * c, friction[c]);
-        }
-        // The barrier panels around the pitch a dead ball bounces off (planes a x + b y + c z + d = 0
-        // and their extents): the image's boards stand 20 outside the lines, three behind each goal
-        // line, three along the touch line at +x and two along the one at -x, open in the middle.
-        for (uint32_t m = 0; m < std::size(barrier_panels); m++) {
-            const barrier_panel& b = barrier_panels[m];
-            const uint32_t at = barrier_table + barrier_bytes * m;
-            put_data_u32(at, uint32_t{static_cast<uint16_t>(b.a)} << 16 | static_cast<uint16_t>(b.b));
-            put_data_u32(at + 4, uint32_t{static_cast<uint16_t>(b.c)} << 16 | static_cast<uint16_t>(b.d));
-            put_data_u32(at + 8, uint32_t{static_cast<uint16_t>(b.lower)} << 16 | static_cast<uint16_t>(b.upper));
-        }
+        // The goal records and the ball's bounce by pitch condition are the image's; the barrier
+        // panels are the world's (`put_boards_twenty_outside`).
         // The players' speed line (full speed and speed with the ball = rating x slope + base).
         tables::put_speed_line(data_word());
-        // The line and plane intersection's smallest z coefficient of a plane it solves for z.
-        put_data_f64(plane_z_epsilon, 0.0001);
         // The goal nets' vertex grids and the word that names their table, the image's.
         if (net_grid_table_) {
             synthetic_image::demo::put_goal_net_grids(rom);
@@ -387,12 +457,6 @@ private:
         {1, 0, 0, -371, -529, -176}, {1, 0, 0, -371, -176, 176}, {1, 0, 0, -371, 176, 529},
         {1, 0, 0, 371, -529, -60},   {1, 0, 0, 371, 60, 529},
     };
-    static constexpr uint32_t bounce_restitution = 0x802D177C, bounce_friction = 0x802D178C, pitch_conditions = 4;
-    static constexpr float restitution[pitch_conditions] = {0.6f, 0.5f, 0.4f, 0.7f};
-    static constexpr float friction[pitch_conditions] = {0.9f, 0.8f, 0.7f, 0.95f};
-    static constexpr uint32_t goal_record_plus_z = 0x802D19D0, goal_record_minus_z = 0x802D19F4, goal_record_words = 9;
-    static constexpr float goal_record_plus[goal_record_words] = {509.0f, -37.5f, 509.0f, 37.5f, 509.0f,
-                                                                  26.0f,  509.0f, 530.0f, 509.0f};
     static constexpr uint32_t kicks_off_this_period = 0x10;
     static constexpr uint32_t face_byte = 0x14;
     static constexpr uint8_t no_face = 255;
