@@ -3,6 +3,7 @@
 // set's controls overlay (section 53) and of the match logic's penalty scene (section 49) that a
 // friendly's shoot-out reads, loaded with the sections and used as loaded. Values the cartridge
 // holds and nothing else fixes are the synthetic image's choice, named so where they are written.
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -118,8 +119,25 @@ inline void put_penalty_scripts(support::RomBuilder& rom) {
     put_script_table(rom, us::global_array<uint32_t, 12>{mram::loser_reactions}, halted);
 }
 
+// The goalkeeper's reach factors (section 53's data), one per rating step from -5 to 4. The dive's
+// zones and body targets and the save's reach are multiples of it, so it must be positive: with
+// zeros every dive was a far one whose body target the zone's offsets never moved. The image's
+// choice: 0.9 for a keeper of step 0, 0.05 more for each step up, so a better keeper reaches
+// further (0.65 to 1.1).
+inline constexpr float reach_factor_at_step_0 = 0.9f, reach_factor_per_step = 0.05f;
+inline void put_keeper_reach_factors(support::RomBuilder& rom) {
+    constexpr auto table = us::match::s53::ram::keeper_reach_factor_table;
+    static_assert(table.addr + 4 * 5 == us::match::ram::keeper_reach_factors);
+    for (uint32_t i = 0; i < table.count; i++) {
+        const float step = static_cast<float>(static_cast<int32_t>(i) - 5);
+        rom.put_u32(in_section(controls_section, table.addr + 4 * i),
+                    std::bit_cast<uint32_t>(reach_factor_at_step_0 + reach_factor_per_step * step));
+    }
+}
+
 inline void put_shootout_data(support::RomBuilder& rom) {
     put_controller_rotas(rom);
+    put_keeper_reach_factors(rom);
     put_panel_descriptors(rom);
     put_penalty_scripts(rom);
 }

@@ -75,7 +75,10 @@ using motion::wrapped_difference;
 // The entry of a table by speed class that class c reads. A speed of 3.3334 or more gives a class
 // past the sprint's, and the game's own running keeps below it, but a figure can be handed a
 // faster one from outside (the keeper's dive that a penalty carries on into live play); such a
-// class takes the last entry, the sprint's, instead of reading past the four.
+// class takes the last entry, the sprint's, instead of reading past the four. The dive's own
+// rules give such speeds whatever the keeper's data: a late dive covers its distance at 3 a
+// frame in whole frames, rounded down and at least 5, so one of 15 to 27 units goes at up to 3.6
+// when the ball arrives sooner, and a dive in time takes only the ball's remaining steps.
 inline uint32_t class_entry(uint32_t c) { return c < ram::speed_classes ? c : ram::speed_classes - 1; }
 
 // A figure is fresh while its stamina is 16,000,000 or more.

@@ -874,6 +874,14 @@ US_FN(check_last_touch_turnover, 0x802464DC);
 US_FN(update_keeper_levels_on_release, 0xC0107060);
 } // namespace us::match::fn
 
+// The shoot-out's data in section 53: the goalkeeper's reach factors, one float per rating step
+// from -5 to 4 (every reach distance of the dive and the save is a multiple of it).
+namespace us::match::s53::ram {
+inline namespace rom_data {
+constexpr global_array<float, 10> keeper_reach_factor_table{0x80277D7C};
+} // namespace rom_data
+} // namespace us::match::s53::ram
+
 // The ball flight's data in section 24: the handler of each of the six ball states, the bounce
 // restitution and friction by pitch condition (floats), the 24-byte touch records of the scripted
 // dribble touches, the two goals' 36-byte records, the period lengths by match-length setting (the
@@ -4084,8 +4092,8 @@ constexpr global_array<uint32_t, 3> kicker_lost_reactions{0x8026CBB4};
 // The shot ball's bounces since the kick, and whether the first of them was hard (section 54).
 constexpr global<uint8_t> bounce_count{0x80280BB0};
 constexpr global<uint8_t> hard_bounce_flag{0x80280BB1};
-// The goalkeeper's reach factor by rating step (section 53 data): the float of step s (-5 to 4)
-// lies at this address + 4 s.
+// The goalkeeper's reach factor by rating step (section 53 data, `s53::ram::keeper_reach_factor_table`
+// from step -5): the float of step s (-5 to 4) lies at this address + 4 s.
 constexpr uint32_t keeper_reach_factors = 0x80277D90;
 // The goalkeeper's marker (section 53 data): its vertices and display list.
 constexpr uint32_t keeper_marker_vertices = 0x80277ED0;
