@@ -271,13 +271,16 @@ void end_game_threads(State& s) {
     }
 }
 
+// The cleanup thread sleeps until a game thread has ended: it wakes for nothing else, so a match
+// where no thread ends costs it nothing. The session's end wakes it with an empty entry.
 void start_cleanup_thread(State& s) {
     s.cleanup_thread = std::thread([&s] {
         name_thread("Cleanup Thread");
-        while (!stopping(s)) {
+        for (;;) {
             UltraThreadContext* ctx = nullptr;
-            if (!s.cleanup_queue.wait_dequeue_timed(ctx, 10000)) {
-                continue;
+            s.cleanup_queue.wait_dequeue(ctx);
+            if (ctx == nullptr) {
+                return;
             }
             ctx->host.join();
             std::lock_guard lock(s.contexts_mutex);
@@ -288,6 +291,7 @@ void start_cleanup_thread(State& s) {
 
 void join_cleanup_thread(State& s) {
     if (s.cleanup_thread.joinable()) {
+        s.cleanup_queue.enqueue(nullptr);
         s.cleanup_thread.join();
     }
 }
