@@ -74,4 +74,36 @@ inline void put_team_trait_bytes(support::RomBuilder& rom) {
     rom.put(in_section(ratings_section, mram::team_trait_bytes), traits);
 }
 
+// The guard action's reaction delay by keeper level t (team byte +0xE42, 0 to 12, a better keeper
+// higher): the range of the drawn delay in frames, 8 for level 0 down to 2 for level 12, and two
+// more against a ball with flag 0x400 (the second table); the least delay a draw gives, one
+// frame; the {base, spread} pair of the paired-byte delay, two frames and a spread of 4 down to
+// 1; and the step spread a keeper with the trait takes off the ball's crossing step, 3 steps.
+inline constexpr int16_t guard_delay(uint32_t t) { return static_cast<int16_t>(8 - t / 2); }
+inline constexpr int16_t guard_delay_spinning(uint32_t t) { return static_cast<int16_t>(guard_delay(t) + 2); }
+inline constexpr int16_t guard_delay_minimum = 1;
+inline constexpr int8_t guard_delay_base = 2;
+inline constexpr int8_t guard_delay_spread(uint32_t t) { return static_cast<int8_t>(4 - t / 4); }
+inline constexpr uint8_t guard_step_spread = 3;
+inline void put_keeper_guard_delays(support::RomBuilder& rom) {
+    std::vector<uint8_t> delays, minimums, spinning, pairs, spreads;
+    const auto s16 = [](std::vector<uint8_t>& v, int16_t x) {
+        v.push_back(static_cast<uint8_t>(static_cast<uint16_t>(x) >> 8));
+        v.push_back(static_cast<uint8_t>(x));
+    };
+    for (uint32_t t = 0; t < mram::keeper_level_count; t++) {
+        s16(delays, guard_delay(t));
+        s16(minimums, guard_delay_minimum);
+        s16(spinning, guard_delay_spinning(t));
+        pairs.push_back(static_cast<uint8_t>(guard_delay_base));
+        pairs.push_back(static_cast<uint8_t>(guard_delay_spread(t)));
+        spreads.push_back(guard_step_spread);
+    }
+    rom.put(in_section(keeper_section, mram::keeper_guard_delays.addr), delays);
+    rom.put(in_section(keeper_section, mram::keeper_guard_delay_minimums.addr), minimums);
+    rom.put(in_section(keeper_section, mram::keeper_guard_delays_spinning.addr), spinning);
+    rom.put(in_section(keeper_section, mram::keeper_guard_delay_pairs.addr), pairs);
+    rom.put(in_section(keeper_section, mram::keeper_guard_step_spreads.addr), spreads);
+}
+
 } // namespace synthetic_image::keeper_and_penalty

@@ -244,6 +244,7 @@ inline const builder release_a_builders[] = {
     SYNTHETIC_IMAGE_BUILDER(keeper_and_penalty::put_penalty_shot_choice_thresholds),
     SYNTHETIC_IMAGE_BUILDER(keeper_and_penalty::put_keeper_rotation_bars),
     SYNTHETIC_IMAGE_BUILDER(keeper_and_penalty::put_keeper_leap_distance_factor),
+    SYNTHETIC_IMAGE_BUILDER(keeper_and_penalty::put_keeper_guard_delays),
     SYNTHETIC_IMAGE_BUILDER(keeper_and_penalty::put_team_trait_bytes),
 
     SYNTHETIC_IMAGE_BUILDER(scenes_and_hud::put_pair_scene_constants),
