@@ -21,6 +21,7 @@
 #include <limits>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -670,6 +671,52 @@ uint32_t ruled_taker(uint8_t* rdram, uint8_t phase, uint32_t fault_team) {
     }
     return 0;
 }
+// Each frame of a figure in the requested kick's action (ids 7 and 71 of the image's handler
+// table) once its first frame chose the kick: the table and row the choice named (+0xD4 and
+// +0xD0) and the animation the kicker plays.
+constexpr uint16_t requested_kick_actions[] = {7, 71};
+struct KickSeen {
+    int frame;
+    uint32_t table;
+    int16_t row;
+    uint16_t animation;
+};
+std::vector<KickSeen> g_kicks;
+void record_kicks(uint8_t* rdram) {
+    for (uint32_t side = 0; side < 2; side++) {
+        const us::team_record team(rdram, us::ram::team_records.address_of(side), "kick");
+        for (uint32_t i = 0; i < us::pitch_slots; i++) {
+            const us::match_figure f(rdram, team.first_figure() + us::match_figure::size * i, "kick");
+            const uint16_t action = f.action_id();
+            if (std::find(std::begin(requested_kick_actions), std::end(requested_kick_actions), action) !=
+                    std::end(requested_kick_actions) &&
+                f.action_step() == 1) {
+                g_kicks.push_back({g_run->frame, f.action_params(2), f.action_half(2), f.animation()});
+            }
+        }
+    }
+}
+// The kicks of the half by the kick animation tables: each kick's choice names one of the three
+// families' tables and a row inside it, and the kicker plays that row's animation, as the image's
+// rows give it (one id to a row, every row's its own).
+void expect_each_kick_from_its_row() {
+    namespace kicks = synthetic_image::open_play_constants;
+    ASSERT_FALSE(g_kicks.empty()) << "no requested kick in the first half";
+    std::set<std::pair<uint32_t, int16_t>> rows;
+    for (const KickSeen& k : g_kicks) {
+        SCOPED_TRACE("kick frame " + std::to_string(k.frame));
+        const auto* table = std::find(std::begin(kicks::kick_family_tables), std::end(kicks::kick_family_tables), k.table);
+        ASSERT_NE(table, std::end(kicks::kick_family_tables)) << "the kick names no kick table: " << k.table;
+        const auto f = static_cast<uint32_t>(table - std::begin(kicks::kick_family_tables));
+        ASSERT_GE(k.row, 0);
+        ASSERT_LT(static_cast<uint32_t>(k.row), kicks::kick_family_rows[f]);
+        EXPECT_EQ(k.animation, kicks::kick_row_animation(static_cast<kicks::kick_family>(f), static_cast<uint32_t>(k.row)))
+            << "the kicker plays another animation than his row's";
+        rows.insert({k.table, k.row});
+    }
+    std::printf("requested kicks' frames: %zu, rows: %zu\n", g_kicks.size(), rows.size());
+    EXPECT_GT(rows.size(), 1u) << "every kick of the half took one row";
+}
 bool first_half_watch(uint8_t* rdram) {
     whole_game_goal_run::clear_steering();
     prematch_watch(rdram);
@@ -697,6 +744,9 @@ bool first_half_watch(uint8_t* rdram) {
                                (team.match_word() & 0x1) != 0});
     }
     g_first_half.push_back(goal);
+    if (goal.scene == scene_match_frame) {
+        record_kicks(rdram);
+    }
     if (whole_game_goal_run::goes_on_with_start(rdram, goal)) {
         whole_game_goal_run::g_buttons = synthetic_friendly_run::start_button;
     } else if (whole_game_goal_run::throws_in(goal, us::ram::team_records.address_of(0))) {
@@ -754,6 +804,7 @@ TEST_F(WholeGame, TheFriendlyChosenInTheFrontEndKicksOffAndPlays) {
     g_restarts.clear();
     g_first_half.clear();
     g_kick_offs.clear();
+    g_kicks.clear();
     run.stop_when = first_half_watch;
     run.extra_input = whole_game_goal_run::steer_input;
     run.frame_limit = first_half_frame_limit;
@@ -819,6 +870,7 @@ TEST_F(WholeGame, TheFriendlyChosenInTheFrontEndKicksOffAndPlays) {
     }
     EXPECT_GT(open_play_frames, 3000);
     expect_each_restart_by_its_rules();
+    expect_each_kick_from_its_row();
     // The match starts the crowd's ambience (sound 262) on the crowd's channel, and the image's
     // crowd script loops for ever: to the last frame of open play the crowd's sound holds the
     // channel and its voice sounds. Each pass of the loop cuts its note as it ends, and the voice

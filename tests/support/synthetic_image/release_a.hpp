@@ -183,6 +183,7 @@ inline const builder release_a_builders[] = {
     SYNTHETIC_IMAGE_BUILDER(open_play_constants::put_behaviour_script_angles),
     SYNTHETIC_IMAGE_BUILDER(open_play_constants::put_gathering_angles),
     SYNTHETIC_IMAGE_BUILDER(open_play_constants::put_kick_animation_angles),
+    SYNTHETIC_IMAGE_BUILDER(open_play_constants::put_kick_animation_tables),
     SYNTHETIC_IMAGE_BUILDER(open_play_constants::put_turn_with_ball_angles),
     SYNTHETIC_IMAGE_BUILDER(open_play_constants::put_team_setting_values),
     SYNTHETIC_IMAGE_BUILDER(open_play_constants::put_contact_angle_unit),

@@ -92,6 +92,58 @@ inline void put_kick_animation_angles(support::RomBuilder& rom) {
     put_data_f64(rom, mram::touch_reach.addr, 175.0);
 }
 
+// The kick animation tables' rows (the run-up, the start of the kick, the one after contact): one
+// animation id for each row, the same in its three columns, every row's its own, so that the
+// animation a kicker plays names his kick's family and row. The ids are the image's choice: from
+// 300 up, passing over every id another routine starts or tests by number (the keeper's stance
+// 449, his dive 482, the kick's own turn test 484, the curve step's 490 and the figures' own 666
+// to 687 among them), all of them playing the one shared script, whose contact and release marks
+// the kicks run by. With one id to a row a kick plays its animation from the run-up through the
+// contact without a restart of the script, the timing the shared script gives every kick.
+inline constexpr uint16_t named_animation_ids[] = {
+    309, 317, 318, 333, 334, 339, 340, 343, 344, 354, 368, 371, 372, 373, 376, 380, 408, 409, 412, 416, 417,
+    427, 449, 451, 457, 459, 460, 461, 463, 479, 482, 484, 486, 487, 490, 504, 526, 527, 528, 542, 543, 544,
+    545, 546, 547, 548, 549, 551, 552, 553, 560, 562, 564, 566, 569, 570, 590, 602, 603, 604, 610, 615, 616,
+    617, 624, 626, 627, 630, 631, 635, 636, 637, 641, 655, 662, 663, 664, 665};
+enum class kick_family { b, c, a };
+inline constexpr uint32_t kick_family_rows[] = {mram::kick_table_b_rows, mram::kick_table_c_rows,
+                                                mram::kick_table_a_rows};
+inline constexpr uint32_t kick_family_tables[] = {mram::kick_table_b.addr, mram::kick_table_c.addr,
+                                                  mram::kick_table_a.addr};
+// The animation of row `row` of a family's table (each of its three columns).
+inline constexpr uint16_t kick_row_animation(kick_family family, uint32_t row) {
+    uint32_t n = row;
+    for (uint32_t f = 0; f < static_cast<uint32_t>(family); f++) {
+        n += kick_family_rows[f];
+    }
+    uint16_t id = 300;
+    for (uint32_t skipped = 0;; id++) {
+        bool named = false;
+        for (const uint16_t x : named_animation_ids) {
+            named = named || x == id;
+        }
+        if (!named && skipped++ == n) {
+            return id;
+        }
+    }
+}
+static_assert(kick_row_animation(kick_family::a, mram::kick_table_a_rows - 1) < 666,
+              "the kick rows' ids end before the figures' own animations");
+inline void put_kick_animation_tables(support::RomBuilder& rom) {
+    for (const kick_family family : {kick_family::b, kick_family::c, kick_family::a}) {
+        const uint32_t f = static_cast<uint32_t>(family);
+        std::vector<uint8_t> bytes;
+        for (uint32_t row = 0; row < kick_family_rows[f]; row++) {
+            const uint16_t id = kick_row_animation(family, row);
+            for (uint32_t column = 0; column < 3; column++) {
+                bytes.push_back(static_cast<uint8_t>(id >> 8));
+                bytes.push_back(static_cast<uint8_t>(id));
+            }
+        }
+        rom.put(data_rom(kick_family_tables[f]), bytes);
+    }
+}
+
 // The sharp turn with the ball turns the kick a quarter turn; the dribble's first-time touch
 // starts when the turn exceeds 1.0.
 inline void put_turn_with_ball_angles(support::RomBuilder& rom) {
