@@ -1055,11 +1055,16 @@ std::vector<FreeKickSeen> g_free_kick;
 // free-kick line (the restart kind the same).
 constexpr uint8_t free_kick_phase = 5, second_free_kick_phase = 6;
 constexpr uint16_t ball_placement_action = 28;
-// The kick the free-kick record names after the placement starts the taker's action 4.
-constexpr uint16_t after_placement_kick_action = 4;
+// The free-kick record's after-value (3, no case of its own) gives its taker action 5, whose set-up
+// stands a figure that does not hold the ball (action 3): the free kick's placement gives him none.
+constexpr uint16_t after_placement_action = 3;
 // When the restart countdown runs out, the player in possession is given action 3.
 constexpr uint16_t countdown_end_action = 3;
-constexpr int free_kick_frames = 400; // frames the run watches the stoppage for
+constexpr int free_kick_frames = 700; // frames the run watches the stoppage for
+// Frames from the end of a free kick's placement to its taker's set-piece action (the record's
+// wait for his arrival, at the spot already), and to the computer's kick: its countdown of 45
+// frames once the restart's view is ready, its turn and its run-up (a held kick waited some 900).
+constexpr int record_step_frames = 10, computer_free_kick_frames = 300;
 FreeKickSeen read_free_kick(uint8_t* rdram) {
     const us::restart_state rs(rdram, us::ram::restart_state_addr, "test");
     const us::match_ball ball(rdram, us::ram::ball_addr, "test");
@@ -1119,7 +1124,7 @@ bool free_kick_watch(uint8_t* rdram) {
     g_free_kick.push_back(read_free_kick(rdram));
     return g_free_kick.size() >= free_kick_frames;
 }
-TEST_F(WholeGame, TheFriendlysFirstFreeKickTakerWalksToTheSpotAndIsGivenTheBall) {
+TEST_F(WholeGame, TheFriendlysFirstFreeKickTakerWalksToTheSpotPutsTheBallDownAndStrikesItSoonAfter) {
     GameRun run;
     clear_prematch_records();
     g_match.clear();
@@ -1152,41 +1157,57 @@ TEST_F(WholeGame, TheFriendlysFirstFreeKickTakerWalksToTheSpotAndIsGivenTheBall)
     }
     EXPECT_LT(to_spot(*placing), 2.0f);
     EXPECT_GT(to_spot(first), 20.0f) << "the taker starts away from the spot";
-    // The placement hands him the ball at its start; once it has played (the record's next step,
-    // the kick, starts his move), the ball lies at the spot, finite and still, while play waits.
+    // The placement leaves the ball lying, with no possessor; once it has played, he stands by it and
+    // his record gives him the set-piece taker's action, whose first frame puts the ball on the
+    // spot: from then on the ball lies there, finite and still, until the kick.
     const auto placed = std::find_if(placing, g_free_kick.end(),
                                      [](const FreeKickSeen& f) { return f.taker_action != ball_placement_action; });
     ASSERT_NE(placed, g_free_kick.end()) << "the placement never ends";
-    for (auto f = placing; f != g_free_kick.end(); ++f) {
+    const auto kicked = std::find_if(placed, g_free_kick.end(), [](const FreeKickSeen& f) {
+        return f.ball_speed > 0.01f || f.play_phase == open_play_phase;
+    });
+    const auto taking = std::find_if(placed, kicked, [](const FreeKickSeen& f) {
+        return f.taker_action == synthetic_image::match_tables::set_piece_taker_action;
+    });
+    for (auto f = placing; f != kicked; ++f) {
         SCOPED_TRACE("frame " + std::to_string(f->frame));
         ASSERT_TRUE(std::isfinite(f->ball_z) && std::isfinite(f->ball_x));
         ASSERT_EQ(f->play_phase, free_kick_phase);
-        if (f < placed) {
-            ASSERT_EQ(f->possessor, first.taker);
+        ASSERT_LT(f->ball_speed, 0.01f);
+        if (f < taking) {
+            ASSERT_EQ(f->possessor, 0u) << "the ball has a possessor before the set-piece action";
         } else {
             ASSERT_LT(std::hypot(f->ball_z - f->spot_z, f->ball_x - f->spot_x), 2.0f);
-            ASSERT_LT(f->ball_speed, 0.01f);
         }
     }
     // A taker who reaches the spot before the restart countdown (60 frames from the stoppage's
     // reset) has run out is still placing the ball when it runs out: the countdown's end takes the
     // ball from him (action 3) and puts it on the spot. Against a defence that marks and closes
     // down, the steered foul happens near enough to the taker for that; a taker who reaches the
-    // spot later goes from the placement to the record's next step, the kick.
+    // spot later goes from the placement to the action it names after it, by the ball.
     if (placing->restart_countdown != 0) {
         EXPECT_EQ(placed->restart_countdown, 0) << "the placement ends before the countdown runs out";
         EXPECT_NE(placed[-1].restart_countdown, 0);
         EXPECT_EQ(placed->taker_action, countdown_end_action) << "the countdown's end in the placement";
         EXPECT_EQ(placed->possessor, 0u) << "the countdown's end leaves the ball with no possessor";
     } else {
-        EXPECT_EQ(placed->taker_action, after_placement_kick_action) << "the record's step after the placement";
+        EXPECT_EQ(placed->taker_action, after_placement_action) << "the action the placement names after it";
+        EXPECT_EQ(placed->possessor, 0u) << "the placement leaves the ball with no possessor";
     }
+    // Either way his record goes on, at once, to the set-piece taker's action, and the computer's
+    // taker (the steered foul is side 0's) strikes the kick within a few hundred frames of the
+    // placement, with the match's clock running all the while.
+    ASSERT_NE(taking, kicked) << "the record never gives the taker the set-piece taker's action";
+    EXPECT_LT(taking - placed, record_step_frames) << "the record's next step waits";
+    ASSERT_NE(kicked, g_free_kick.end()) << "the computer's free kick is not struck";
+    EXPECT_LT(kicked - placed, computer_free_kick_frames) << "the computer's free kick is held";
 }
-// The taker who stands at the spot with the ball does not kick by himself: the restart time limit
-// (900 counted frames of the watcher his set-up adds) sends him on with the free-kick record, which
-// gives him the set-piece taker's action, where the human taker's press takes the kick. The first
-// controller (the taker's side) presses A, three frame sequences out of every 40, while he runs
-// that action, as a player would once the taker stands ready. The run follows play after the kick
+// Once the ball lies at the spot, the taker's free-kick record gives him the set-piece taker's
+// action, where the human taker's press takes the kick. The first controller (the taker's side)
+// presses A, three frame sequences out of every 40, while he runs that action and the match is not
+// held (no replay, no pause: match flags A bits 0xD clear), as a player would once the taker
+// stands ready, and so for his side's thrower of a throw-in; a press during the automatic replay
+// would stop it and open its menu. The run follows play after the kick
 // to the next free kicks, until one whose foul the referee holds for a word (or books) has been
 // taken and play has gone on for a while. In open play after each kick controller 0 is steered to
 // the tackle again, as before the first, until a foul is held for the referee: against a side that
@@ -1210,10 +1231,14 @@ constexpr uint16_t held_for_a_word_or_a_caution = caution_given | foul_for_a_wor
 // Bits of match flags A: the automatic replay a card or a word asks for (it holds back the taker's
 // press), and the referee's decision in his gesture (mark 28).
 constexpr uint32_t automatic_replay = 0x8, referee_decision = 0x80;
+// Match flags A bits that hold the set-piece taker where he stands (the replay's among them).
+constexpr uint32_t match_held = 0xD;
+// The thrower's action: side 0's throw-ins wait for his side's press too.
+constexpr uint16_t thrower_action = 15;
 constexpr int free_kick_wait_limit = 2000; // frames of one stoppage the run waits for its kick
 constexpr int frames_after_the_kick = 500;
 // The free kick begins past frame 2500 of the run, after the restarts and the goal before it;
-// each free kick after it stands for some 1,000 frames.
+// each free kick after it stands for some 300 frames, one held for the referee some 1,000.
 constexpr int free_kick_run_frame_limit = 16000;
 // Frames of the current stretch of open play and of the current stoppage, since the first free
 // kick began; whether a free kick held for the referee has been seen.
@@ -1229,8 +1254,10 @@ bool free_kick_taken_watch(uint8_t* rdram) {
     }
     const FreeKickSeen s = read_free_kick(rdram);
     g_free_kick.push_back(s);
-    g_taker_waits_for_the_press =
-        s.taker != 0 && s.taker_action == synthetic_image::match_tables::set_piece_taker_action;
+    g_taker_waits_for_the_press = s.taker != 0 &&
+                                  (s.taker_action == synthetic_image::match_tables::set_piece_taker_action ||
+                                   s.taker_action == thrower_action) &&
+                                  !s.paused && (s.match_flags_a & match_held) == 0;
     const bool open = s.play_phase == open_play_phase;
     g_open_frames = open ? g_open_frames + 1 : 0;
     g_stopped_frames = open ? 0 : g_stopped_frames + 1;
@@ -1246,9 +1273,10 @@ using FreeKickFrames = std::vector<FreeKickSeen>::const_iterator;
 FreeKickFrames play_resumes(FreeKickFrames from, FreeKickFrames end) {
     return std::find_if(from, end, [](const FreeKickSeen& f) { return f.play_phase == open_play_phase; });
 }
-// The checks of a free kick's stoppage from `begun` to its kick: the taker is sent on to the
-// set-piece taker's action and kicks on the press, the ball lying at the spot until then and
-// leaving it with speed as open play resumes. Gives the kick's frame.
+// The checks of a free kick's stoppage from `begun` to its kick: the taker's record gives him the
+// set-piece taker's action as soon as his placement has left the ball lying at the spot, and he
+// kicks on the press, the ball lying at the spot until then and leaving it with speed as open play
+// resumes. Gives the kick's frame.
 FreeKickFrames expect_kick_on_the_press(FreeKickFrames begun, FreeKickFrames end) {
     const FreeKickSeen& first = *begun;
     EXPECT_NE(first.taker, 0u);
@@ -1259,7 +1287,10 @@ FreeKickFrames expect_kick_on_the_press(FreeKickFrames begun, FreeKickFrames end
     if (taking == end) {
         return end;
     }
-    EXPECT_GT(taking - begun, 900) << "the time limit sends him on after 900 counted frames";
+    const auto placed = std::find_if(std::make_reverse_iterator(taking), std::make_reverse_iterator(begun),
+                                     [](const FreeKickSeen& f) { return f.taker_action == ball_placement_action; });
+    EXPECT_NE(placed, std::make_reverse_iterator(begun)) << "the taker never places the ball";
+    EXPECT_LT(taking - placed.base(), record_step_frames) << "the record's next step waits after the placement";
     const auto resumed = play_resumes(taking, end);
     EXPECT_NE(resumed, end) << "the free kick is never taken";
     if (resumed == end) {
@@ -1364,6 +1395,11 @@ TEST_F(WholeGame, AChallengeFromBehindIsJudgedAFoulAndItsFreeKickIsTaken) {
     EXPECT_FALSE(of_side_0(first.taker)) << "the fouled side, side 1, takes the free kick";
     const FreeKickFrames resumed = play_resumes(fouled, g_free_kick.cend());
     ASSERT_NE(resumed, g_free_kick.cend()) << "the free kick is never taken";
+    // The computer's taker strikes it within a few hundred frames of putting the ball down.
+    const auto placing = std::find_if(std::make_reverse_iterator(resumed), std::make_reverse_iterator(fouled),
+                                      [](const FreeKickSeen& f) { return f.taker_action == ball_placement_action; });
+    ASSERT_NE(placing, std::make_reverse_iterator(fouled)) << "the taker never places the ball";
+    EXPECT_LT(resumed - placing.base(), computer_free_kick_frames) << "the computer's free kick is held";
     // The spot the kick is taken from: the one the stoppage holds at the kick, since the taker's
     // placement moves a direct free kick's spot aside off the fouled player when he lies close to it.
     const FreeKickSeen& kicked = resumed[-1];
@@ -1425,7 +1461,7 @@ TEST_F(WholeGame, TheFriendlysFirstFreeKickIsTakenOnThePressOfTheTakersSideAndPl
     // for the referee's word or card. Its foul asks for the automatic replay (match flags A bit 0x8),
     // which holds back the taker's press; the replay runs on the pause screen, the screen after it
     // waits for the referee's decision in his gesture (bit 0x80), and its return to play clears bit
-    // 0x8. Then the taker is sent on by the time limit and takes the kick on his side's press, and
+    // 0x8. Then the taker, in the set-piece taker's action since his placement, takes the kick on his side's press, and
     // play goes on. Other stoppages may come between: the computer's fouls, throw-ins, goal kicks and
     // corners, a sending-off (which starts the match again; its own test follows it).
     const auto held = std::find_if(kicked, end, [](const FreeKickSeen& f) {
@@ -1469,8 +1505,7 @@ TEST_F(WholeGame, TheFriendlysFirstFreeKickIsTakenOnThePressOfTheTakersSideAndPl
     EXPECT_NE(cleared->match_flags_a & referee_decision, 0u) << "the flag is cleared before the referee's decision";
     for (auto f = begun; f != cleared; ++f) {
         SCOPED_TRACE("frame " + std::to_string(f->frame));
-        ASSERT_NE(f->taker_action, synthetic_image::match_tables::set_piece_taker_action)
-            << "the taker is sent on while the replay's flag holds";
+        ASSERT_NE(f->play_phase, open_play_phase) << "the kick is taken while the replay's flag holds";
     }
     const FreeKickFrames resumed = expect_kick_on_the_press(begun, end);
     ASSERT_NE(resumed, end);

@@ -250,27 +250,42 @@ inline constexpr uint8_t throw_in_placement_kind = 0, throw_in_placement_flags =
 // The free-kick taker's action record of the match scene (set-piece section data, the record
 // the restart set-up gives the taker of a free kick of phase 5 in the match scene): the walk to the
 // restart spot (operation 1), on arrival the ball placement of kind 1 (operation 4, whose
-// following step is the action after it: 1, the kick), then the end (operation 0). Not the
-// after-value 2 with the set-piece taker's action after it: 2 opens the quick kick to a human
-// taker's press in free kick 5 (bit 0x400 of +0xEA), and a press in the frame the record gives the
-// action takes the ball while the action's first step clears the quick kick's mark (0x800 of
-// +0xEA), so the kick leaves the ball's "restart not taken" bit set and play never resumes.
+// following step is the action after it: 3, a value with no case of its own, which gives action 5,
+// whose set-up stands a taker who does not hold the ball), then the wait for his arrival once the placement has
+// handed him on (operation 1, which holds only in actions 3 to 5 and so lets the placement play
+// out), on arrival the set-piece taker's action (operation 2 with the action id), which aims and
+// strikes the kick, then the end (operation 0).
+// Not the after-value 1: it keeps the ball in the taker's model (bit 0x2 of +0xE8) and sends him
+// on in action 4, the move to his target, so a record that goes on from there has the ball follow
+// him in his run-up, and one that ends there leaves him walking with it until the restart time
+// limit sends him on, some 1,000 frames of a stopped match with its clock running.
+// Not the after-value 2 either: it opens the quick kick to a human taker's press in free kick 5
+// (bit 0x400 of +0xEA), and a press in the frame the record gives the set-piece taker's action
+// takes the ball while that action's first step clears the quick kick's mark (0x800 of +0xEA), so
+// the kick leaves the ball's "restart not taken" bit set and play never resumes.
 inline constexpr uint32_t free_kick_record = 0x80276DD0;
-inline constexpr uint8_t free_kick_placement_kind = 1, after_placement_kick = 1;
-// Its two words as the game reads them: the steps' bytes {1, behaviour, 4, 1} and {0, 1, 0, 0}.
-inline constexpr uint32_t free_kick_record_words[2] = {
+inline constexpr uint8_t free_kick_placement_kind = 1, after_placement_stand_by_ball = 3;
+inline constexpr uint8_t set_piece_taker_action = 16;
+// Its three words as the game reads them: the steps' bytes {1, behaviour, 4, 1},
+// {0, 3, 1, behaviour} and {2, 16, 0, 0}.
+inline constexpr uint32_t free_kick_record_words[3] = {
     uint32_t{1} << 24 | uint32_t{restart_spot_behaviour} << 16 | 4 << 8 | free_kick_placement_kind,
-    uint32_t{after_placement_kick} << 16};
-// The flag byte of the free kick's ball placement (kind 1): the image gives it 0x1, so that the
-// placement hands the taker the ball he then kicks.
-inline constexpr uint8_t free_kick_placement_flags = 0x1;
+    uint32_t{after_placement_stand_by_ball} << 16 | 1 << 8 | restart_spot_behaviour,
+    uint32_t{2} << 24 | uint32_t{set_piece_taker_action} << 16};
+// The flag byte of the free kick's ball placement (kind 1): the image gives it none of the flags,
+// so that the ball lies at the spot through the placement and the set-piece taker's action takes
+// it for the kick. With 0x1 (the ball given) the record's after-value leaves the taker holding the
+// ball in action 5, whose set-up hands a possessor bound to a controller on a side left to the
+// computer to the open play's planners (`decide_for_controlled_possessor`), whose routines lie in
+// the open play's section, which a stoppage does not hold (after a replay its slot holds the
+// other mode module): the match ends at a call into a section that is not there.
+inline constexpr uint8_t free_kick_placement_flags = 0x0;
 
 // The free-kick record the set-piece code gives a taker it sends on (set-piece section data, the
 // record the restart time limit installs on a free-kick taker who has not taken the kick): the
 // walk to the restart spot (operation 1), on arrival the set-piece taker's action (operation 2 with
 // the action id), then the end (operation 0).
 inline constexpr uint32_t free_kick_send_record = ::us::match::ram::free_kick_record;
-inline constexpr uint8_t set_piece_taker_action = 16;
 // Its two words as the game reads them: the steps' bytes {1, behaviour, 2, 16} and {0, 0, 0, 0}.
 inline constexpr uint32_t free_kick_send_record_words[2] = {
     uint32_t{1} << 24 | uint32_t{restart_spot_behaviour} << 16 | 2 << 8 | set_piece_taker_action, 0};
