@@ -349,6 +349,38 @@ TEST_F(BuildScripts, SoakSummarisesTheComputerOnlyMatchesBySideAndPerNinetyMinut
     }
 }
 
+// Practice runs play beside the matches with the practice drill's test, each named by its seed
+// after a p: one back at the title after its quit ends well, one at its frame limit fails the
+// soak, and the replay the soak gives for it (and `--replay p6` itself) plays it with the
+// practice test again, not the friendly of the same seed.
+TEST_F(BuildScripts, SoakPlaysPracticeRunsBesideTheMatchesAndReplaysThemAsPractice) {
+    const fs::path program = dir_ / "build/tests/recomp/us/recomp_us_tests";
+    fs::create_directories(program.parent_path());
+    write_stub(program,
+               "case \"$1\" in\n"
+               "  *RandomPracticeDrill*) end=quit-to-title; [ \"$VELMORA_SOAK_SEED\" = 6 ] && end=frame-limit\n"
+               "    echo \"soak-result seed=$VELMORA_SOAK_SEED set-up=practice-drill-$((VELMORA_SOAK_SEED % 4)) "
+               "end=$end frames=10 match-frames=5 seconds=1.00\" ;;\n"
+               "  *RandomFriendly*) echo \"soak-result seed=$VELMORA_SOAK_SEED set-up=one-player end=full-time "
+               "frames=10 match-frames=5 seconds=1.00\" ;;\n"
+               "esac\n"
+               "[ \"${end:-}\" != frame-limit ]\n");
+    ASSERT_EQ(run_script("soak", "2 --practice 2 --first 5 --jobs 2", "VELMORA_SOAK_NO_BUILD=1"), 1) << output();
+    const std::string results = read_text(dir_ / "build/soak/results.txt");
+    for (const std::string line :
+         {"seed=5 set-up=one-player end=full-time", "seed=6 set-up=one-player end=full-time",
+          "seed=5 set-up=practice-drill-1 end=quit-to-title", "seed=6 set-up=practice-drill-2 end=frame-limit"}) {
+        EXPECT_NE(results.find("soak-result " + line + " "), std::string::npos) << line << " in\n" << results;
+    }
+    EXPECT_NE(output().find("soak: 4 matches,"), std::string::npos) << output();
+    EXPECT_NE(output().find("replay: scripts/soak --replay p6   log: "), std::string::npos) << output();
+    EXPECT_EQ(output().find("--replay p5"), std::string::npos) << output();
+    EXPECT_EQ(output().find("--replay 6"), std::string::npos) << output();
+    EXPECT_EQ(run_script("soak", "--replay p6", "VELMORA_SOAK_NO_BUILD=1"), 1) << output();
+    EXPECT_NE(output().find("soak-result seed=6 set-up=practice-drill-2 end=frame-limit"), std::string::npos)
+        << output();
+}
+
 // Without a display `scripts/run` says so at once and how to run without one, before it installs
 // or builds anything; what needs no window, or names a display or a driver, goes on to the build.
 TEST_F(BuildScripts, RunWithoutADisplaySaysSoBeforeBuilding) {

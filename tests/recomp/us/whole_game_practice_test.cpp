@@ -24,6 +24,7 @@
 
 #include "synthetic_image/practice_and_small_league.hpp"
 #include "synthetic_image/prematch_screens_and_match_rules.hpp"
+#include "whole_game_practice_run.hpp"
 #include "whole_game_run.hpp"
 
 namespace {
@@ -33,11 +34,8 @@ namespace spd = synthetic_image::prematch;
 using synthetic_friendly_run::scene_fe_tasks;
 using synthetic_friendly_run::scene_match_frame;
 
-constexpr uint16_t a_button = 0x8000, start_button = 0x1000, d_up = 0x0800, d_down = 0x0400, d_left = 0x0200;
-constexpr uint8_t practice_mode = 4;
-// The pause menu in match mode 4 (a normal mode): its last item, the quit page, and the page's
-// answers, which open on no.
-constexpr uint8_t quit_item = 4, quit_page = 3, answer_yes = 0;
+namespace practice_run = whole_game_practice_run;
+using practice_run::practice_mode;
 // The play phase each drill starts in: kick-off (1), free kick (6), corner (4), kick-off.
 constexpr uint8_t drill_start_phase[] = {1, 6, 4, 1};
 // Open play the run watches before the player pauses.
@@ -46,18 +44,12 @@ constexpr int title_frames_after_return = 60;
 constexpr int practice_frame_limit = 12000;
 
 struct PracticeRun {
-    uint8_t drill = 0;
-    uint16_t press = 0;
-    bool reached_title = false, steering = false; // on the screens the script steers alone
-    int last_press_frame = -100;
-    // What the script saw, in order.
-    bool title_confirmed = false, options_opened = false, option_pressed = false, option_confirmed = false;
-    uint8_t mode_at_options = 0xFF;
+    practice_run::ToDrill way;
+    bool steering = false; // on the screens the script steers alone
     uint8_t mode_in_match = 0xFF, drill_in_match = 0xFF;
     std::vector<uint8_t> phases; // each play phase of the match, in order
     int open_play_after = 0;
-    bool paused = false, confirmed = false;
-    uint8_t page = 0, cursor = 0, quit_cursor = 1;
+    bool confirmed = false;
     bool left_match = false;
     int title_again_frame = -1;
     uint8_t cursor_on_return = 0xFF;
@@ -65,66 +57,29 @@ struct PracticeRun {
 };
 PracticeRun g_practice;
 
-uint32_t screen_step(uint8_t* rdram) { return recomp::load_u32(rdram, us::engine::ram::current_screen_entry.addr); }
-
-// A new press every eighth frame sequence, held for one: each is a fresh press for the menus.
-void press(int frame, uint16_t buttons) {
-    if (frame - g_practice.last_press_frame >= 8) {
-        g_practice.press = buttons;
-        g_practice.last_press_frame = frame;
-    }
-}
-
 void press_every(int frame, uint16_t buttons) {
     if (frame % 40 < 3) {
-        g_practice.press = buttons;
+        g_practice.way.press = buttons;
     }
 }
 
 void steer(uint8_t* rdram, int frame) {
-    namespace sram = us::frontend::shared::ram;
     namespace mram = us::match::ram;
     PracticeRun& p = g_practice;
-    p.press = 0;
+    if (p.left_match) {
+        p.way.press = 0;
+        p.steering = p.way.reached_title;
+        if (practice_run::ToDrill::on_title_menu(rdram) && p.title_again_frame < 0) {
+            p.title_again_frame = frame;
+            p.cursor_on_return = us::frontend::shared::ram::title_cursor(rdram);
+        }
+        return;
+    }
+    p.steering = p.way.steer(rdram, frame);
     const uint8_t kernel_scene = recomp::load_u8(rdram, us::game_state_addr + 0x2E);
     const uint8_t world_scene = us::game_state(rdram, us::game_state_addr, "test").scene_index(3);
-    const uint32_t step = screen_step(rdram);
-    namespace sfn = us::frontend::shared::fn;
-    namespace s28 = us::screens::s28;
-    // Until the drill is confirmed the script alone steers the first two controllers.
-    // From the title's entry on (its steps lie from its entry to its cursor's move) until the drill
-    // is confirmed, the script alone steers the first two controllers.
-    const bool title_step = step >= sfn::enter_title_screen.addr.vram && step <= sfn::move_title_cursor.addr.vram;
-    p.reached_title = p.reached_title || title_step;
-    p.steering = p.reached_title && (!p.option_confirmed || p.left_match);
-    if (step == sfn::run_title_menu.addr.vram) {
-        if (p.left_match) {
-            if (p.title_again_frame < 0) {
-                p.title_again_frame = frame;
-                p.cursor_on_return = sram::title_cursor(rdram);
-            }
-            return;
-        }
-        const uint8_t cursor = sram::title_cursor(rdram);
-        const uint8_t item = synthetic_image::practice::practice_item;
-        press(frame, cursor == item ? a_button : cursor < item ? d_down : d_up);
-        return;
-    }
-    if (step == s28::fn::option_menu_frame.addr.vram) {
-        if (!p.options_opened) {
-            p.options_opened = true;
-            p.title_confirmed = true;
-            p.mode_at_options = us::kernel::ram::match_mode(rdram);
-        }
-        const bool on_drill = static_cast<uint8_t>(s28::ram::option_page(rdram).get()) == p.drill;
-        press(frame, on_drill ? a_button : d_down);
-        p.option_pressed = p.option_pressed || (on_drill && p.press == a_button);
-        return;
-    }
-    if (p.option_pressed) {
-        p.option_confirmed = true;
-    }
-    if (world_scene != scene_match_frame || kernel_scene != synthetic_friendly_run::scene_match_world) {
+    if (!p.way.option_confirmed || world_scene != scene_match_frame ||
+        kernel_scene != synthetic_friendly_run::scene_match_world) {
         return;
     }
     p.mode_in_match = us::kernel::ram::match_mode(rdram);
@@ -137,27 +92,17 @@ void steer(uint8_t* rdram, int frame) {
     if (phase == open_play_phase) {
         p.open_play_after++;
     }
-    p.paused = us::scene3d::ram::pause_flag(rdram) != 0;
-    p.page = mram::pause_page(rdram);
-    p.cursor = mram::menu_cursor(rdram);
-    p.quit_cursor = mram::quit_cursor(rdram);
-    p.confirmed = p.confirmed || (p.page == quit_page && mram::pause_step(rdram) == 1);
+    p.confirmed = p.confirmed || (mram::pause_page(rdram) == practice_run::quit_page && mram::pause_step(rdram) == 1);
     p.left_match = p.confirmed;
     if (p.open_play_after == 0 && phase != open_play_phase) {
         // The drill's set piece: the player takes it with A, pressed anew every 40 frames.
-        press_every(frame, a_button);
+        press_every(frame, practice_run::a_button);
         return;
     }
-    if (p.confirmed || p.open_play_after < open_play_before_pause || frame % 4 != 0) {
+    if (p.confirmed || p.open_play_after < open_play_before_pause) {
         return;
     }
-    if (!p.paused) {
-        p.press = start_button;
-    } else if (p.page == 0) {
-        p.press = p.cursor == quit_item ? a_button : d_up;
-    } else if (p.page == quit_page) {
-        p.press = p.quit_cursor == answer_yes ? a_button : d_left;
-    }
+    p.way.press = practice_run::quit_press(rdram, frame);
 }
 
 // The script's presses replace the friendly's on the screens the script steers alone (the title
@@ -165,9 +110,9 @@ void steer(uint8_t* rdram, int frame) {
 // the match the script's presses are added on the first controller.
 void practice_input(int controller, uint16_t& buttons, float&, float&) {
     if (controller <= 1 && g_practice.steering) {
-        buttons = controller == 0 ? g_practice.press : 0;
-    } else if (controller == 0 && g_practice.press != 0) {
-        buttons = g_practice.press;
+        buttons = controller == 0 ? g_practice.way.press : 0;
+    } else if (controller == 0 && g_practice.way.press != 0) {
+        buttons = g_practice.way.press;
     }
 }
 
@@ -181,7 +126,7 @@ class WholeGamePractice : public WholeGameRun, public ::testing::WithParamInterf
 // set piece into open play, left from the pause menu, and the front end is back at its title.
 TEST_P(WholeGamePractice, TheTitlesPracticeItemPlaysTheChosenDrillFromItsSetPieceIntoOpenPlayAndQuitsToTheTitle) {
     g_practice = {};
-    g_practice.drill = GetParam();
+    g_practice.way.drill = GetParam();
     GameRun run;
     run.stop_scene = synthetic_friendly_run::scene_match_world;
     run.stop_when = back_at_title;
@@ -197,16 +142,17 @@ TEST_P(WholeGamePractice, TheTitlesPracticeItemPlaysTheChosenDrillFromItsSetPiec
     }
     ASSERT_TRUE(run.fatal.empty()) << run.fatal;
     ASSERT_TRUE(run.errors.empty()) << run.errors.front();
-    ASSERT_TRUE(p.title_confirmed) << "the title's practice item never opened the four-option menu" << scenes_text(run);
-    EXPECT_EQ(p.mode_at_options, practice_mode) << "the title's practice item chooses match mode 4";
-    ASSERT_TRUE(p.option_confirmed) << "the drill was never confirmed";
+    ASSERT_TRUE(p.way.options_opened) << "the title's practice item never opened the four-option menu"
+                                      << scenes_text(run);
+    EXPECT_EQ(p.way.mode_at_options, practice_mode) << "the title's practice item chooses match mode 4";
+    ASSERT_TRUE(p.way.option_confirmed) << "the drill was never confirmed";
     ASSERT_FALSE(p.phases.empty()) << "the match was never played" << scenes_text(run);
     EXPECT_EQ(p.mode_in_match, practice_mode);
-    EXPECT_EQ(p.drill_in_match, p.drill) << "the option confirmed is the drill played";
+    EXPECT_EQ(p.drill_in_match, p.way.drill) << "the option confirmed is the drill played";
     // The drill decides the play phase the practice starts in: a kick-off for drills 0 and 3, a
     // free kick for drill 1, a corner for drill 2; open play follows.
     ASSERT_GE(p.phases.size(), 2u) << "phases:" << phases;
-    EXPECT_EQ(p.phases[0], drill_start_phase[p.drill]) << "phases:" << phases;
+    EXPECT_EQ(p.phases[0], drill_start_phase[p.way.drill]) << "phases:" << phases;
     EXPECT_NE(std::find(p.phases.begin(), p.phases.end(), open_play_phase), p.phases.end()) << "phases:" << phases;
     EXPECT_GE(p.open_play_after, open_play_before_pause);
     // Match mode 4 shows no clock, and its clock does not tick.

@@ -46,6 +46,7 @@
 #include "soak_team_shape.hpp"
 #include "synthetic_image/prematch_screens_and_match_rules.hpp"
 #include "whole_game_goal_run.hpp"
+#include "whole_game_practice_run.hpp"
 #include "whole_game_run.hpp"
 #include "whole_game_set_piece_run.hpp"
 #include "synthetic_image/team_changes_break.hpp"
@@ -232,8 +233,29 @@ struct Soak {
     BreakPlay break_play = BreakPlay::script;
     BreakState at_break;
     BreakRoute break_route;
+    // A practice run in place of a friendly: the player takes the title's practice item and the
+    // drill drawn from the seed on the four-option menu, plays the drill at random in its match
+    // frames, and after `quit_after` match frames leaves it from the pause menu; the run ends
+    // when the front end is back at its title's menu (or at the drill's own end).
+    bool practice = false;
+    whole_game_practice_run::ToDrill way;
+    bool steering_to_drill = false; // on the title or the four-option menu, before the drill
+    int quit_after = 0;
+    bool back_at_title = false;
 };
 Soak g_soak;
+
+// The drills: each seed plays drill seed mod 4, so any four seeds in a row play all of them.
+constexpr uint32_t drills = 4;
+// Match frames a practice run plays at random before its player quits: from 600 to 3,599 drawn
+// from the seed, and the frames it may take in all, with room for the quit (some 40 frames of
+// presses) and for a pause or a break the random player opened just before.
+constexpr int practice_play_least = 600, practice_play_spread = 3000, default_practice_frames = 6000;
+constexpr uint64_t practice_draws = 6;
+
+std::string run_name() {
+    return g_soak.practice ? "practice-drill-" + std::to_string(g_soak.way.drill) : set_up_name(g_soak.set_up);
+}
 
 bool plays(int controller) {
     switch (g_soak.set_up) {
@@ -256,6 +278,12 @@ bool plays(int controller) {
 // break of the match for team changes the player presses what the break's own player gives
 // (`play_the_break`).
 void random_player(int controller, uint16_t& buttons, float& x, float& y) {
+    if (g_run != nullptr && g_soak.practice && g_soak.steering_to_drill) {
+        // The way to the drill is the practice player's alone, on the first controller.
+        buttons = controller == 0 ? g_soak.way.press : 0;
+        x = y = 0.0f;
+        return;
+    }
     if (g_run != nullptr && controller == 0 && g_soak.at_break.screen != BreakScreen::none && plays(0)) {
         buttons = g_soak.at_break.buttons;
         x = y = 0.0f;
@@ -263,6 +291,12 @@ void random_player(int controller, uint16_t& buttons, float& x, float& y) {
     }
     if (g_run == nullptr ||
         (g_run->match_world_scene != scene_match_frame && g_run->match_world_scene != scene_penalty_frame)) {
+        return;
+    }
+    if (g_soak.practice && controller == 0 && g_soak.match_frames >= g_soak.quit_after &&
+        g_run->match_world_scene == scene_match_frame) {
+        buttons = g_soak.way.press;
+        x = y = 0.0f;
         return;
     }
     if (!plays(controller)) {
@@ -1164,6 +1198,15 @@ void play_the_break(uint8_t* rdram) {
     at.buttons = choice < wanted ? down : choice > wanted ? up : a;
 }
 
+// Before each frame of a practice run: the way to the drill, and once the run has played its
+// match frames at random, the way out of it from the pause menu.
+void practice_before_frame(uint8_t* rdram, int frame) {
+    g_soak.steering_to_drill = g_soak.way.steer(rdram, frame);
+    if (g_soak.way.option_confirmed && g_soak.match_frames >= g_soak.quit_after) {
+        g_soak.way.press = whole_game_practice_run::quit_press(rdram, frame);
+    }
+}
+
 bool soak_watch(uint8_t* rdram) {
     if (!g_soak.seeded) {
         // The game's random word, once, from the match's seed.
@@ -1190,6 +1233,11 @@ bool soak_watch(uint8_t* rdram) {
         g_soak.last_scene_before_quit = scene;
     }
     watch_leaving(rdram, scene);
+    if (g_soak.practice && g_soak.quitting) {
+        // A drill left from the pause menu ends at the title.
+        g_soak.back_at_title = whole_game_practice_run::ToDrill::on_title_menu(rdram);
+        return g_soak.back_at_title;
+    }
     if (g_soak.left_frame >= 0) {
         return g_run->frame >= g_soak.left_frame + frames_after_leaving;
     }
@@ -1270,6 +1318,8 @@ void every_period_of_a_clock_second(support::RomBuilder& rom) {
 
 class WholeGameSoak : public WholeGameRun {
 protected:
+    // The next `play` plays a practice drill in place of a friendly.
+    bool practice_ = false;
     // A run starts from an empty data folder with no pak image loaded, as a soak match in a
     // process of its own does: a controller pak an earlier run formatted would take it along
     // another way through the start.
@@ -1295,13 +1345,27 @@ protected:
         g_soak.script = script;
         g_soak.break_play = script != nullptr ? BreakPlay::script : BreakPlay::random;
         g_match.clear();
+        // Practice is played by one player on the first controller against the computer.
+        g_soak.practice = practice_;
+        if (practice_) {
+            g_soak.set_up = MatchSetUp::one_player;
+            g_soak.way.drill = static_cast<uint8_t>(seed % drills);
+            g_soak.quit_after =
+                practice_play_least + static_cast<int>(draw(seed, practice_draws, 0) % practice_play_spread);
+        }
         run.frame_limit = frame_sequences_per_match_frame * match_frames + front_end_frames;
         run.extra_input = script != nullptr ? steer_through_breaks : random_player;
         run.stop_when = soak_watch;
         // Every set-up but the extra-time one has the player end a level match at full time on
         // the settings screen first.
-        run.walk_front_end = g_soak.set_up != MatchSetUp::one_player_extra_time;
-        run.control_draw = [](uint32_t window) { return static_cast<uint32_t>(draw(g_soak.seed, control_choice_draws, window)); };
+        run.walk_front_end = g_soak.set_up != MatchSetUp::one_player_extra_time && !practice_;
+        if (practice_) {
+            run.before_frame = practice_before_frame;
+        } else {
+            run.control_draw = [](uint32_t window) {
+                return static_cast<uint32_t>(draw(g_soak.seed, control_choice_draws, window));
+            };
+        }
         // The console's count register from a value drawn from the seed too.
         run.count_start = mix(seed ^ 0xC0C0u);
         support::RomBuilder rom = script != nullptr ? synthetic_friendly_run::image_without_tackles() : image();
@@ -1336,6 +1400,74 @@ protected:
     // side ahead; or, level at full time, in extra time by the goal that decides it (the match
     // frame's last phase the goal's, one side a goal up on the full-time score) or by the
     // shoot-out's end (level after extra time's second half).
+    // One run of the soak, of the seed VELMORA_SOAK_SEED names: its last line says how it ended.
+    // A friendly ends well at its end or left from the pause menu, a drill at the title after
+    // its quit or at its own end.
+    void soak_run(bool practice) {
+        if (std::getenv("VELMORA_SOAK_SEED") == nullptr) {
+            GTEST_SKIP() << "no VELMORA_SOAK_SEED";
+        }
+        const std::optional<uint64_t> seed = number_from_env("VELMORA_SOAK_SEED");
+        ASSERT_TRUE(seed.has_value());
+        const std::optional<uint64_t> frames = number_from_env("VELMORA_SOAK_FRAMES");
+        if (std::getenv("VELMORA_SOAK_FRAMES") != nullptr) {
+            ASSERT_TRUE(frames.has_value() && *frames > 0 && *frames <= 1000000) << "frames out of range";
+        }
+        GameRun run;
+        const auto t0 = std::chrono::steady_clock::now();
+        practice_ = practice;
+        play(run, *seed,
+             frames.has_value() ? static_cast<int>(*frames)
+             : practice         ? default_practice_frames
+                                : default_soak_frames);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+
+        std::string end = practice ? "drill-end" : "full-time";
+        std::string message;
+        if (!run.fatal.empty()) {
+            end = "fatal";
+            message = run.fatal;
+        } else if (!run.errors.empty()) {
+            end = "fatal";
+            message = run.errors.front();
+        } else if (!g_soak.broken.empty()) {
+            end = "invariant";
+            message = g_soak.broken + " (frame " + std::to_string(g_soak.broken_frame) + ")";
+        } else if (practice && g_soak.back_at_title) {
+            end = "quit-to-title";
+            message = "after " + std::to_string(g_soak.quit_after) + " match frames of play";
+        } else if (!practice && !g_soak.finished && g_soak.left_frame >= 0) {
+            end = "left-from-pause-menu";
+            message = "the front end took entry " + std::to_string(g_soak.left_entry_code) + " at frame " +
+                      std::to_string(g_soak.left_frame);
+        } else if (!g_soak.finished) {
+            end = "frame-limit";
+            message = practice && !g_soak.way.option_confirmed ? "the drill was never chosen"
+                      : practice && g_soak.quitting            ? "not back at the title after the quit"
+                      : g_soak.match_frames >= g_soak.match_frame_limit
+                          ? "no end of match within " + std::to_string(g_soak.match_frame_limit) + " match frames"
+                          : "no end of match within " + std::to_string(run.frame_limit) + " frame sequences (" +
+                                std::to_string(g_soak.match_frames) + " of them match frames)";
+        }
+        std::printf(
+            "soak-result seed=%llu set-up=%s end=%s frames=%d match-frames=%d score=%u-%u period=%d phase=%d "
+            "clock=%d shots=%u-%u computer-shots=%u-%u second-touches=%u-%u%s%s team-screens=%u line-up-changes=%u "
+            "substitutions=%u seconds=%.2f%s%s\n",
+            static_cast<unsigned long long>(*seed), run_name().c_str(), end.c_str(), run.frame.load(),
+            g_soak.match_frames, g_soak.track.goals[0], g_soak.track.goals[1], g_soak.track.last_period,
+            g_soak.track.last_phase, g_soak.track.last_clock, g_soak.shots.by[0][0] + g_soak.shots.by[0][1],
+            g_soak.shots.by[1][0] + g_soak.shots.by[1][1], g_soak.shots.by[0][0], g_soak.shots.by[1][0],
+            g_soak.track.double_touch_free_kicks[0], g_soak.track.double_touch_free_kicks[1],
+            soak_events::result_fields(g_soak.track.events).c_str(),
+            soak_shape::result_fields(g_soak.track.shape).c_str(), g_soak.at_break.team_screen_visits,
+            g_soak.at_break.exchanges, unsigned{g_soak.at_break.substitutions_made}, seconds,
+            message.empty() ? "" : " message=", message.c_str());
+        std::fflush(stdout);
+        EXPECT_TRUE(practice ? end == "drill-end" || end == "quit-to-title"
+                             : end == "full-time" || end == "left-from-pause-menu")
+            << end << ": " << message << "\nkernel scenes:" << scenes_text(run);
+    }
+
     void expect_the_match_to_end_by_its_rules(void (*script)(uint8_t* rdram)) {
         constexpr int extra_time_second_half = 3;
         GameRun run;
@@ -1364,59 +1496,11 @@ protected:
     }
 };
 
-TEST_F(WholeGameSoak, RandomFriendlyPlaysToItsEndWithEveryInvariantHeld) {
-    if (std::getenv("VELMORA_SOAK_SEED") == nullptr) {
-        GTEST_SKIP() << "no VELMORA_SOAK_SEED";
-    }
-    const std::optional<uint64_t> seed = number_from_env("VELMORA_SOAK_SEED");
-    ASSERT_TRUE(seed.has_value());
-    const std::optional<uint64_t> frames = number_from_env("VELMORA_SOAK_FRAMES");
-    if (std::getenv("VELMORA_SOAK_FRAMES") != nullptr) {
-        ASSERT_TRUE(frames.has_value() && *frames > 0 && *frames <= 1000000) << "frames out of range";
-    }
-    GameRun run;
-    const auto t0 = std::chrono::steady_clock::now();
-    play(run, *seed, frames.has_value() ? static_cast<int>(*frames) : default_soak_frames);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+TEST_F(WholeGameSoak, RandomFriendlyPlaysToItsEndWithEveryInvariantHeld) { soak_run(false); }
 
-    std::string end = "full-time";
-    std::string message;
-    if (!run.fatal.empty()) {
-        end = "fatal";
-        message = run.fatal;
-    } else if (!run.errors.empty()) {
-        end = "fatal";
-        message = run.errors.front();
-    } else if (!g_soak.broken.empty()) {
-        end = "invariant";
-        message = g_soak.broken + " (frame " + std::to_string(g_soak.broken_frame) + ")";
-    } else if (!g_soak.finished && g_soak.left_frame >= 0) {
-        end = "left-from-pause-menu";
-        message = "the front end took entry " + std::to_string(g_soak.left_entry_code) + " at frame " +
-                  std::to_string(g_soak.left_frame);
-    } else if (!g_soak.finished) {
-        end = "frame-limit";
-        message = g_soak.match_frames >= g_soak.match_frame_limit
-                      ? "no end of match within " + std::to_string(g_soak.match_frame_limit) + " match frames"
-                      : "no end of match within " + std::to_string(run.frame_limit) + " frame sequences (" +
-                            std::to_string(g_soak.match_frames) + " of them match frames)";
-    }
-    std::printf(
-        "soak-result seed=%llu set-up=%s end=%s frames=%d match-frames=%d score=%u-%u period=%d phase=%d "
-        "clock=%d shots=%u-%u computer-shots=%u-%u second-touches=%u-%u%s%s team-screens=%u line-up-changes=%u "
-        "substitutions=%u seconds=%.2f%s%s\n",
-        static_cast<unsigned long long>(*seed), set_up_name(g_soak.set_up), end.c_str(), run.frame.load(),
-        g_soak.match_frames, g_soak.track.goals[0], g_soak.track.goals[1], g_soak.track.last_period,
-        g_soak.track.last_phase, g_soak.track.last_clock, g_soak.shots.by[0][0] + g_soak.shots.by[0][1],
-        g_soak.shots.by[1][0] + g_soak.shots.by[1][1], g_soak.shots.by[0][0], g_soak.shots.by[1][0],
-        g_soak.track.double_touch_free_kicks[0], g_soak.track.double_touch_free_kicks[1],
-        soak_events::result_fields(g_soak.track.events).c_str(), soak_shape::result_fields(g_soak.track.shape).c_str(),
-        g_soak.at_break.team_screen_visits, g_soak.at_break.exchanges, unsigned{g_soak.at_break.substitutions_made},
-        seconds, message.empty() ? "" : " message=", message.c_str());
-    std::fflush(stdout);
-    EXPECT_TRUE(end == "full-time" || end == "left-from-pause-menu")
-        << end << ": " << message << "\nkernel scenes:" << scenes_text(run);
-}
+// A practice run of the soak: the drill of its seed, chosen from the title through the
+// four-option menu, played at random and left from the pause menu back to the title.
+TEST_F(WholeGameSoak, RandomPracticeDrillPlaysToItsQuitWithEveryInvariantHeld) { soak_run(true); }
 
 // A match with a random player plays the same from its seed every time: its state, frame by frame
 // from the first match frame, is the same in two runs of one seed. A short stretch is enough, as
