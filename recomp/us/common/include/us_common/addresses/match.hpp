@@ -3088,11 +3088,17 @@ constexpr global_array<uint32_t, corner_variant_count> corner_defence_lists{0x80
 constexpr global_array<uint32_t, corner_variant_count> corner_attack_lists{0x8027F640};
 constexpr global_array<uint32_t, corner_variant_count> corner_attack_lists_flagged{0x8027F70C};
 constexpr uint32_t spot_sectors = 11;
+inline namespace rom_data {
 constexpr global_array<uint32_t, 3 * spot_sectors> free_kick_defence_lists{0x8027E8BC};
+} // namespace rom_data
 // The groups of four packed target points of a free kick played to a point, by restart-spot sector.
+inline namespace rom_data {
 constexpr global_array<uint32_t, spot_sectors> free_kick_target_groups{0x8027E874};
+} // namespace rom_data
 constexpr global_array<uint32_t, 3 * spot_sectors> free_kick_attack_lists{0x8027E72C};
+inline namespace rom_data {
 constexpr global_array<uint32_t, 3 * spot_sectors> free_kick_attack_lists_flagged{0x8027E774};
+} // namespace rom_data
 // The corner reaction's delay by team level, the wall's two doubles and the goal-line wall's x
 // offsets, the largest forward shift of free-kick markers, the wall's action record.
 inline namespace rom_data {
@@ -5050,10 +5056,14 @@ constexpr uint32_t turn_animation_rows = 2;
 constexpr uint32_t challenge_kinds = 5;
 constexpr uint32_t kick_out_count = 9;
 constexpr global_array<uint16_t, turn_animation_rows * turn_sectors> turn_animation_table{0x8027DD00};
+inline namespace rom_data {
 constexpr global_array<uint32_t, turn_rows> turn_approach_records{0x8027DD14};
 constexpr global_array<uint32_t, turn_rows> turn_touch_records{0x8027DD20};
+} // namespace rom_data
 constexpr global_array<uint16_t, challenge_kinds> challenge_animation_table{0x8027DD2C};
+inline namespace rom_data {
 constexpr global_array<uint32_t, challenge_kinds> challenge_records{0x8027DD38};
+} // namespace rom_data
 constexpr global_array<uint16_t, challenge_kinds> challenge_frame_marks{0x8027DD4C};
 constexpr global_array<uint16_t, kick_out_count> kick_out_animation_table{0x8027DD58};
 inline namespace rom_data {
