@@ -171,7 +171,10 @@ void set_up_corner_drill(uint8_t* rdram, recomp_context* ctx) {
     const match_ball b = ball(r);
     b.restart_z() = r.span<int16_t>(row, 1)[0].get();
     b.restart_x() = r.span<int16_t>(row + 2, 1)[0].get();
-    kernel::ram::match_scene_mode(rdram) = init::corner_kick;
+    // The restart phase is latched with the play phase, as the free-kick drill does: at a drill
+    // restart it still holds the practice restart (14), and the taking team's set-up, which
+    // switches on it, would then name no corner taker and the drill would wait for ever.
+    set_phase(r, init::corner_kick);
     const team_record t0 = side_team(r, 0);
     const team_record t1 = side_team(r, 1);
     if (b.restart_z() < 1) {

@@ -130,10 +130,14 @@ TEST_F(PracticeStarts, DrillRowsCycleThroughFourRows) {
         EXPECT_EQ(u8(state_block + 0x41), 1);
     }
     EXPECT_EQ(u8(drill_counter), 12);
-    // The corner drill: a spot with z of 0 or less gives side 1 the +z attack direction.
+    // The corner drill: a spot with z of 0 or less gives side 1 the +z attack direction. Each
+    // corner after the first is set up from the practice restart (phase 14), so the restart phase
+    // must be latched to the corner too, or no taker is named.
     put_u8(drill_counter, 0);
     for (uint32_t n = 0; n < 4; n++) {
+        put_u8(us::ram::restart_phase.addr, 14);
         run(fn::set_up_corner_drill);
+        EXPECT_EQ(u8(us::ram::restart_phase.addr), 4) << n;
         EXPECT_EQ(ball().restart_x(), 300 + static_cast<int32_t>(n));
         const bool minus = n % 2 == 1;
         EXPECT_EQ(team(0).match_word() & 1, minus ? 0u : 1u) << n;
