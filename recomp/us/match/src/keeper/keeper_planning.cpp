@@ -193,16 +193,20 @@ bool try_keeper_high_ball_step(const routine& r, const match_figure& k, int32_t 
         return false;
     }
     const float goal_z = static_cast<float>(t.reference_z());
-    // The goal-line step record stays 0 until a path has left by the goal, and the last toucher
-    // is 0 before anyone touched the ball: each is read only where the tests before it pass.
+    // The last toucher is 0 before anyone touched the ball: it is read only where the tests
+    // before it pass. The goal-line step record stays 0 until a path has left by the goal; a
+    // ball over the bar before then has no goal step in the mouth to tip over from.
     const auto toucher_bits = [&] { return r.view<match_figure>(b.last_touch()).random_bits(); };
-    const auto goal_step_x = [&] { return r.view<ball_path_step>(ram::keeper_plan_goal_record(rdram)).x(); };
+    const auto goal_step_in_mouth = [&] {
+        const uint32_t g = ram::keeper_plan_goal_record(rdram);
+        return g != 0 && std::fabs(r.view<ball_path_step>(g).x()) < 32.5f;
+    };
     bool commit = false;
     if (k.target_distance() < 10.0f) {
         const ball_path_step p = path_at(r, sp);
         if (std::fabs(p.z() - goal_z) < 20.0f) {
             if (moved) {
-                if (p.height() > 36.0f && std::fabs(goal_step_x()) < 32.5f && std::fabs(k.pos_x()) < 32.5f &&
+                if (p.height() > 36.0f && goal_step_in_mouth() && std::fabs(k.pos_x()) < 32.5f &&
                     (toucher_bits() & 1) != 0 && b.steps_since_kick() >= 11 && sp < 29) {
                     t.keeper_command() = 9;
                     k.behaviour() = behaviour_prepared;

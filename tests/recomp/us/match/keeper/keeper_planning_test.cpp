@@ -845,7 +845,8 @@ TEST_F(HighBall, BeforeAnyGoalBoundPathTheTipOverReadsNoRecordItsTestsStopAt) {
     // moved the target and the ball passes under the height of a tip over (or the goal step lies
     // wide of the mouth, before the toucher's variation is read with nobody having touched the
     // ball): the tests stop before the record (or the toucher) and the keeper prepares the
-    // generic jump at the goal step.
+    // generic jump at the goal step. A ball over the bar with no record yet (a corner drill's
+    // first cross) has no goal step in the mouth: no tip over, the same generic jump.
     area.does([](uint8_t*, recomp_context* ctx) { recomp::write_result(ctx, 1u); });
     f.random_bits() = 100;
     ball().path_exit_flags() = 0;
@@ -856,6 +857,7 @@ TEST_F(HighBall, BeforeAnyGoalBoundPathTheTipOverReadsNoRecordItsTestsStopAt) {
         uint32_t goal_record, last_touch;
     } cases[] = {
         {"under the bar, no goal record", 30.0f, 0, MatchState::figure(1, 9)},
+        {"over the bar, no goal record", 40.0f, 0, MatchState::figure(1, 9)},
         {"wide goal step, nobody touched", 40.0f, path_table + 12 * 20, 0},
     };
     for (const Case& c : cases) {
