@@ -92,13 +92,13 @@ constexpr int frames_after_leaving = 600;
 // The match's set-up, drawn from its seed. On the friendly's way the player looks about the control
 // choice screen at random (by draws from the seed; in the extra-time set-up the script's A takes
 // the screen as it stands), then chooses one player against the computer on the first
-// controller, control set-up 0, the only set-up the image's match data are for:
-// controller 0 drives side 0 and the computer plays side 1 (its control record keeps the computer's
-// assistance and reads no controller). The second controller is connected in every set-up, as the
-// pre-match menu waits for side 1's confirmation from it; in the match no control record reads it,
-// so "two-players" has controller 1 pressing at random to no effect. In "computer-only" controller
-// 0 is idle and side 0's player has left his side to the computer (its option byte, which the
-// match start keeps in set-up 0): the computer plays both sides.
+// controller, control set-up 0: controller 0 drives side 0 and the computer plays side 1 (its
+// control record keeps the computer's assistance and reads no controller). The second controller
+// is connected in every set-up, as the pre-match menu waits for side 1's confirmation from it; in
+// the match no control record reads it, so "two-players" has controller 1 pressing at random to no
+// effect. In "computer-only" the player chooses the computer on both sides (the screen's third
+// choice, control set-up 8, whose control lists bind both sides' records with the computer's
+// assistance kept), and no controller presses in the match but to confirm a goal.
 enum class MatchSetUp : uint32_t { one_player, two_players, computer_only, one_player_extra_time, count };
 const char* set_up_name(MatchSetUp s) {
     static const char* const names[] = {"one-player", "two-players", "computer-only", "one-player-extra-time"};
@@ -122,9 +122,6 @@ struct MatchTrack {
     int last_period = -1, last_clock = -1, last_phase = -1;
     // The pause screen's replay page (the replay viewer) was open after the last frame.
     bool in_replay_viewer = false;
-    // Side 0's thrower holds the ball in the thrower's action after the last frame, waiting for
-    // his player's choice of throw.
-    bool side_0_thrower_waits = false;
     // Match frames the goal phase has lasted, 0 outside it.
     int goal_phase_frames = 0;
     uint32_t goal_phases = 0;
@@ -300,12 +297,6 @@ void random_player(int controller, uint16_t& buttons, float& x, float& y) {
         return;
     }
     if (!plays(controller)) {
-        // Side 0's thrower waits for his player's choice of throw with no time limit: there the
-        // idle player of "computer-only" presses A, three frame sequences out of every 40.
-        if (controller == 0 && g_soak.track.side_0_thrower_waits &&
-            synthetic_friendly_run::in_press_window(g_run->frame)) {
-            buttons |= synthetic_friendly_run::a_button;
-        }
         // The idle player confirms a goal whose count side 0 never looks at.
         buttons |=
             synthetic_friendly_run::goal_confirm_buttons(controller, g_soak.track.goal_phase_frames, g_run->frame);
@@ -821,11 +812,6 @@ void check_invariants(uint8_t* rdram) {
     constexpr uint8_t replay_page = 1;
     g_soak.track.in_replay_viewer =
         us::scene3d::ram::pause_flag(rdram) != 0 && us::match::ram::pause_page(rdram) == replay_page;
-    const uint32_t taker = us::restart_state(rdram, us::ram::restart_state_addr, "soak").taker();
-    g_soak.track.side_0_thrower_waits =
-        phase == whole_game_set_piece_run::throw_in_phase && taker != 0 &&
-        us::match_figure(rdram, taker, "soak").action_id() == whole_game_set_piece_run::thrower_action &&
-        us::match_figure(rdram, taker, "soak").team() == us::ram::team_records.address_of(0);
 }
 
 // What the steered tests look for in a match frame, besides the invariants: the score when extra
@@ -1221,11 +1207,6 @@ bool soak_watch(uint8_t* rdram) {
     }
     play_the_break(rdram);
     const uint8_t scene = us::game_state(rdram, us::game_state_addr, "soak").scene_index(3);
-    // In "computer-only" side 0's player leaves his side to the computer: the option byte the
-    // match start reads (and keeps in the friendly's set-up), set before each start.
-    if (g_soak.set_up == MatchSetUp::computer_only && scene != scene_match_frame && scene != scene_penalty_frame) {
-        us::match::ram::team_control_any(rdram, 0, "soak") = 1;
-    }
     const int last_scene = g_soak.last_scene;
     g_soak.last_scene = scene;
     if (!g_soak.quitting && quit_confirmed(rdram, scene)) {
@@ -1365,6 +1346,7 @@ protected:
             run.control_draw = [](uint32_t window) {
                 return static_cast<uint32_t>(draw(g_soak.seed, control_choice_draws, window));
             };
+            run.control_choice = g_soak.set_up == MatchSetUp::computer_only ? front_end_walk::control_computer_only : 0;
         }
         // The console's count register from a value drawn from the seed too.
         run.count_start = mix(seed ^ 0xC0C0u);
@@ -1566,6 +1548,96 @@ TEST_F(WholeGameSoak, Side0sPlayerShootsWithTheShotButton) {
     EXPECT_GT(g_soak.shots.by[0][1], 0u) << "side 0's player never shot (period " << g_soak.track.last_period
                                          << ", phase " << g_soak.track.last_phase << ", " << g_soak.match_frames
                                          << " match frames)";
+}
+
+// The friendly the computer plays on both sides, as the control choice screen's third choice sets
+// it up: before each frame of play the run counts the figures a controller steers (bound to a
+// control record without the computer's assistance, flag 0x40) and the sides flagged a human's
+// (bit 0x80 of the side word), and plays on to the second half's first frame; no controller
+// presses, but START once a goal's count is past the point where the match waits for it.
+struct ComputerOnlySeen {
+    uint32_t frames = 0, steered_figures = 0, human_sides = 0;
+    bool second_half = false;
+    int first_half_end = -1; // bit 0x1 of side 0's side word in the first frame of play
+    uint8_t layout = 0xFF, options[2] = {0xFF, 0xFF};
+};
+ComputerOnlySeen g_computer_only;
+void computer_only_to_the_second_half(uint8_t* rdram) {
+    namespace goal_run = whole_game_goal_run;
+    goal_run::clear_steering();
+    const goal_run::GoalSeen now = goal_run::read_goal(rdram, g_run->frame);
+    if (now.scene != scene_match_frame) {
+        return;
+    }
+    goal_run::g_buttons = goal_run::goes_on_with_start(rdram, now) ? synthetic_friendly_run::start_button : 0;
+    ComputerOnlySeen& seen = g_computer_only;
+    if (seen.frames++ == 0) {
+        seen.first_half_end =
+            static_cast<int>(us::team_record(rdram, us::ram::team_records.address_of(0), "soak").match_word() & 0x1);
+    }
+    seen.layout = us::match::ram::control_layout(rdram);
+    for (uint32_t side = 0; side < 2; side++) {
+        seen.options[side] = us::match::ram::team_control_any(rdram, side, "soak");
+        const us::team_record t(rdram, us::ram::team_records.address_of(side), "soak");
+        constexpr uint32_t human_side = 0x80;
+        seen.human_sides += (t.match_word() & human_side) != 0 ? 1 : 0;
+    }
+    for (uint32_t k = 0; k < us::match_figure_count; k++) {
+        const us::match_figure f(rdram, us::ram::match_figures.address_of(k), "soak");
+        constexpr uint16_t bound_without_assistance = 0x40;
+        seen.steered_figures += f.active() != 0 && (f.control_flags() & bound_without_assistance) != 0 ? 1 : 0;
+    }
+    if (recomp::load_u8(rdram, us::ram::match_period.addr) == 1) {
+        seen.second_half = true;
+        g_soak.match_frame_limit = std::min(g_soak.match_frame_limit, g_soak.match_frames);
+    }
+}
+
+// The computer's toggles of its choices in the toss, one more each: the computer, which calls the
+// toss and chooses for both sides, comes to the other end for side 0 in the first half.
+void one_more_toss_toggle(support::RomBuilder& rom) {
+    namespace prematch = synthetic_image::prematch;
+    for (uint32_t k = 0; k < std::size(prematch::computer_ends_toggles); k++) {
+        rom.put(synthetic_image::in_section(prematch::prematch_scene_section,
+                                            us::match::ram::computer_ends_toggles.addr + 2 * k),
+                {0, static_cast<uint8_t>(prematch::computer_ends_toggles[k] + 1)});
+    }
+}
+
+// On the control choice screen the player chooses the computer on both sides, and the friendly
+// is played in the control set-up that choice stores (8), with side 0 at either end in the first
+// half (the ends as the toss gives them, and the other way round when the computer's choices in
+// the toss take one toggle more): no figure of either side is a controller's, neither side is
+// flagged a human's and both sides' options to leave a side to the computer stand as the settings
+// left them (0), so that both sides are played by one rule whichever end each attacks. (Before,
+// side 0 was handed to the computer by setting its option alone, and side 1 kept the human side's
+// flags.) The image once held no data for that set-up: its control lists had no end and the
+// computer's call of the toss ran on for longer than a match.
+TEST_F(WholeGameSoak, TheComputerOnBothSidesChosenOnTheControlChoiceScreenPlaysBothSidesAlikeAtEitherEnd) {
+    const struct {
+        const char* ends;
+        void (*change_image)(support::RomBuilder& rom);
+    } rows[] = {{"as the toss gives them", nullptr}, {"the other way round", one_more_toss_toggle}};
+    int ends[2] = {-1, -1};
+    for (size_t i = 0; i < std::size(rows); i++) {
+        SCOPED_TRACE(rows[i].ends);
+        g_computer_only = {};
+        GameRun run;
+        ASSERT_NO_FATAL_FAILURE(play_steered(run, MatchSetUp::computer_only, computer_only_to_the_second_half,
+                                             default_soak_frames, rows[i].change_image));
+        const ComputerOnlySeen& seen = g_computer_only;
+        ASSERT_GT(seen.frames, 0u) << "no frame of play";
+        EXPECT_TRUE(seen.second_half) << "the second half was not reached: " << g_soak.match_frames
+                                      << " match frames, period " << g_soak.track.last_period << ", phase "
+                                      << g_soak.track.last_phase;
+        EXPECT_EQ(seen.layout, 8u) << "the control set-up the third choice stores";
+        EXPECT_EQ(seen.steered_figures, 0u) << "figure-frames steered by a controller";
+        EXPECT_EQ(seen.human_sides, 0u) << "side-frames flagged a human's";
+        EXPECT_EQ(seen.options[0], 0u);
+        EXPECT_EQ(seen.options[1], 0u);
+        ends[i] = seen.first_half_end;
+    }
+    EXPECT_NE(ends[0], ends[1]) << "side 0 attacked the same end in the first half in both rows";
 }
 
 // A figure's move copies animation data into the header of the figure's own animation id, so

@@ -527,6 +527,33 @@ inline void put_friendly_control_set_up(support::RomBuilder& rom) {
     put_friendly_control_option_masks(rom);
 }
 
+// The friendly the computer plays on both sides: the control choice screen's third choice stores
+// control set-up 8, the set-up the title demo plays in. Its controller lists are the demo's (each
+// side's one record bound with the computer's assistance kept), and so is its row of the player
+// markers' colour bytes. No controller plays a side in it: its column of the controller table
+// (0x8007DA34, a signed byte per controller) is -1 for every controller, so no controller pauses
+// the match, confirms for a side or feels a side's rumble. Neither side is a human's: its row of
+// the match start's human-side bytes is 1 for both sides (0 gives a side the human side's flags),
+// and its option masks keep both sides' options as set-up 0's do (the image's choices).
+inline constexpr uint32_t computer_only_control_setup = 8;
+inline void put_computer_only_control_set_up(support::RomBuilder& rom) {
+    namespace mram = us::match::ram;
+    static_assert(computer_only_control_setup == synthetic_image::demo::demo_control_setup);
+    synthetic_image::demo::put_demo_control_set_up(rom);
+    for (uint32_t controller = 0; controller < mram::controller_assignment.count / mram::controller_configurations;
+         controller++) {
+        rom.put(synthetic_image::in_main(mram::controller_assignment.addr +
+                                         mram::controller_configurations * controller + computer_only_control_setup),
+                {0xFF});
+    }
+    rom.put(synthetic_image::in_section(us::match_initialisation_section,
+                                        mram::human_side_rows + 2 * computer_only_control_setup),
+            {1, 1});
+    rom.put(synthetic_image::in_section(us::match_initialisation_section,
+                                        mram::team_control_option_masks.addr + 2 * computer_only_control_setup),
+            {friendly_option_masks[0], friendly_option_masks[1]});
+}
+
 // The score display's step table (the match logic section's data), which a friendly's stoppages
 // run (the demo's match mode shows none). The order follows where the steps hand over: a
 // stoppage waits, slides its banner in, holds it, slides it out and decides (0-4); a restart that
@@ -728,8 +755,20 @@ inline void put_computer_ends_toggles(support::RomBuilder& rom) {
     }
 }
 
+// The computer chooser's toggles of its call of the toss (four bytes by the same two bits), which a
+// friendly the computer plays on both sides reads, as the computer then makes the call: the image's
+// choice, three to six toggles. Unwritten, the count of 0 ran down through 65,535 more toggles
+// before the call, and the scene stood on it for longer than a match.
+inline constexpr uint8_t computer_call_toggles[4] = {3, 4, 5, 6};
+inline void put_computer_call_toggles(support::RomBuilder& rom) {
+    static_assert(std::size(computer_call_toggles) == us::match::ram::computer_call_toggles.count);
+    rom.put(in_section(prematch_scene_section, us::match::ram::computer_call_toggles.addr),
+            {std::begin(computer_call_toggles), std::end(computer_call_toggles)});
+}
+
 inline void put_goal_run_data(support::RomBuilder& rom) {
     put_computer_ends_toggles(rom);
+    put_computer_call_toggles(rom);
     synthetic_image::demo::put_goal_play_data(rom);
 }
 

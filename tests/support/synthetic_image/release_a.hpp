@@ -89,6 +89,7 @@ inline const builder release_a_builders[] = {
     SYNTHETIC_IMAGE_BUILDER(prematch::put_friendly_stadium),
     SYNTHETIC_IMAGE_BUILDER(prematch::put_prematch_script_data),
     SYNTHETIC_IMAGE_BUILDER(prematch::put_friendly_control_set_up),
+    SYNTHETIC_IMAGE_BUILDER(prematch::put_computer_only_control_set_up),
     SYNTHETIC_IMAGE_BUILDER(prematch::put_formations),
     SYNTHETIC_IMAGE_BUILDER(prematch::put_player_positions),
     SYNTHETIC_IMAGE_BUILDER(player_traits::put_player_traits),

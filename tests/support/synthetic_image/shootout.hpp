@@ -25,8 +25,9 @@ inline constexpr uint32_t controls_section = 53;
 // team control bytes, has a row of two rota addresses (side 0, side 1) for each control layout. The image's choice, for the friendly's layout (0: side 0 is the user's,
 // against the computer) in every table: side 0's rota names controller 0, side 1's the computer,
 // each ended. The two rotas lie in the six bytes between the sides' colour triples and the
-// goalkeeper's marker vertices.
-inline constexpr uint32_t friendly_rota_row = 0;
+// goalkeeper's marker vertices. In the computer-only layout (8) both sides' rotas are the
+// computer's, the one side 1 has in the friendly's layout.
+inline constexpr uint32_t friendly_rota_row = 0, computer_only_rota_row = 8;
 inline constexpr uint32_t side_colour_bytes = 2 * 3;
 inline constexpr uint32_t rota_bytes = us::match::ram::side_marker_colours + side_colour_bytes;
 inline constexpr uint8_t friendly_rotas[2][2] = {{0, us::shootout_side::rota_end},
@@ -40,6 +41,8 @@ inline void put_controller_rotas(support::RomBuilder& rom) {
         for (const uint32_t table : {mram::controller_rotas_none, mram::controller_rotas_second, mram::controller_rotas_first,
                                      mram::controller_rotas_both}) {
             rom.put_u32(in_section(controls_section, table + 8 * friendly_rota_row + 4 * side), rota);
+            rom.put_u32(in_section(controls_section, table + 8 * computer_only_rota_row + 4 * side),
+                        rota_bytes + sizeof(friendly_rotas[0]));
         }
     }
 }
