@@ -1297,6 +1297,20 @@ void every_period_of_a_clock_second(support::RomBuilder& rom) {
     put_period_length(rom, us::gfx2d::ram::late_period_lengths, 1);
 }
 
+// The computer's toggles of its choices in the toss, one more each: the computer, which calls the
+// toss and chooses for both sides, comes to the other end for side 0 in the first half. The
+// front end's way takes the same frames in every run, so the toss falls alike in each: the soak
+// plays half its computer-only matches (by a draw from the seed) with the toggles one more, so
+// that each side attacks either end first in half of them.
+void one_more_toss_toggle(support::RomBuilder& rom) {
+    namespace prematch = synthetic_image::prematch;
+    for (uint32_t k = 0; k < std::size(prematch::computer_ends_toggles); k++) {
+        rom.put(synthetic_image::in_section(prematch::prematch_scene_section,
+                                            us::match::ram::computer_ends_toggles.addr + 2 * k),
+                {0, static_cast<uint8_t>(prematch::computer_ends_toggles[k] + 1)});
+    }
+}
+
 class WholeGameSoak : public WholeGameRun {
 protected:
     // The next `play` plays a practice drill in place of a friendly.
@@ -1350,6 +1364,10 @@ protected:
         }
         // The console's count register from a value drawn from the seed too.
         run.count_start = mix(seed ^ 0xC0C0u);
+        if (script == nullptr && change_image == nullptr && g_soak.set_up == MatchSetUp::computer_only &&
+            (mix(seed ^ 0xE4D5u) & 1) != 0) {
+            change_image = one_more_toss_toggle;
+        }
         support::RomBuilder rom = script != nullptr ? synthetic_friendly_run::image_without_tackles() : image();
         if (change_image != nullptr) {
             synthetic_image::release_a_map().apply(rom, "the steered run's change of the image", change_image);
@@ -1590,17 +1608,6 @@ void computer_only_to_the_second_half(uint8_t* rdram) {
     if (recomp::load_u8(rdram, us::ram::match_period.addr) == 1) {
         seen.second_half = true;
         g_soak.match_frame_limit = std::min(g_soak.match_frame_limit, g_soak.match_frames);
-    }
-}
-
-// The computer's toggles of its choices in the toss, one more each: the computer, which calls the
-// toss and chooses for both sides, comes to the other end for side 0 in the first half.
-void one_more_toss_toggle(support::RomBuilder& rom) {
-    namespace prematch = synthetic_image::prematch;
-    for (uint32_t k = 0; k < std::size(prematch::computer_ends_toggles); k++) {
-        rom.put(synthetic_image::in_section(prematch::prematch_scene_section,
-                                            us::match::ram::computer_ends_toggles.addr + 2 * k),
-                {0, static_cast<uint8_t>(prematch::computer_ends_toggles[k] + 1)});
     }
 }
 
