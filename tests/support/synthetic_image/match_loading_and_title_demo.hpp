@@ -494,8 +494,8 @@ inline void put_substitution_windows(support::RomBuilder& rom) {
 
 // The line-and-plane test's smallest plane coefficient (a double of the match camera's data), below
 // which a line that runs along neither x nor y meets no plane: the image's choice, 0.00001, the
-// limit the test's other cases use. The barrier panels the dead ball bounces off are its table's
-// eleven zero records, planes without a normal, which the test then never meets.
+// limit the test's other cases use. The barrier panels the dead ball bounces off are the boards
+// round the pitch, which `put_restart_constants` writes.
 inline constexpr uint32_t smallest_plane_coefficient = us::match::s49::ram::smallest_plane_coefficient.addr;
 inline constexpr double smallest_coefficient = 0.00001;
 inline void put_plane_test_limit(support::RomBuilder& rom) {
