@@ -204,10 +204,14 @@ inline constexpr uint8_t keeper_contact[7] = {
 // The guard save's phase records, all phases alike: the image's choice, the keeper's contact
 // three times (the three list words), his hands about his body (no offset across or along, the
 // hand height 10 parts in 17.5 of his reach), the animation number 0; he moves from frame 2, takes
-// off at frame 6, slides after frame 20, holds frame 13 in the air and ends at frame 30. His way
+// off at frame 6, slides after frame 14, holds frame 19 in the air and ends at frame 30. His way
 // to the hand point is kept while it turns less than a quarter turn from his way to the ball.
+// The held frame lies past the slide frame: a catch in the run-up moves the pose on to the slide
+// frame, so the take-off's step runs the frame back, and only a frame past the slide frame in the
+// flight sets the step forward again (a held frame before it kept the keeper in his guard, holding
+// the ball, for good).
 inline constexpr float guard_hand_height = 10.0f;
-inline constexpr uint8_t guard_frames[5] = {2, 6, 20, 14, 30}; // move, take-off, slide, held + 1, end
+inline constexpr uint8_t guard_frames[5] = {2, 6, 14, 20, 30}; // move, take-off, slide, held + 1, end
 inline constexpr double guard_turn_limit = pi / 2;
 
 // The stance's phase records and stance steps, all phases alike: the image's choice, the keeper

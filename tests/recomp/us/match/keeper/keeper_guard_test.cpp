@@ -6,6 +6,7 @@
 
 #include "keeper_frames.hpp"
 #include "support/fatal.hpp"
+#include "synthetic_image/contest.hpp"
 #include "us_common/addresses/match.hpp"
 
 namespace {
@@ -286,6 +287,41 @@ TEST_F(KeeperGuard, EndOfTheFlightAndTheFinish) {
     put_u16(f.addr() + 0xD2, 0);
     frame(fn::step_keeper_guard_action, 1);
     EXPECT_EQ(take(), Log{"action 33"});
+}
+
+// The image's own phase records: a keeper who takes the ball in his run-up has his pose moved on
+// to the slide frame (the pending value +0xCE, applied as the larger of the two frames), so he
+// takes off past it with a step that runs the frame back. His flight must still bring the frame
+// past the slide frame and on to the end frame, or he holds the ball in his guard for good.
+TEST_F(KeeperGuard, TheImagesRecordsEndAGuardWhoseKeeperTookTheBallInTheRunUp) {
+    namespace image = synthetic_image::match_contest;
+    for (uint32_t p = 0; p < 14; p++) {
+        const uint32_t a = guard_records + 32 * p;
+        for (uint32_t k = 0; k < 5; k++)
+            put_u8(a + 0x1A + k, image::guard_frames[k]);
+    }
+    const float slide = image::guard_frames[2], end = image::guard_frames[4];
+    for (const float caught_at : {0.0f, 1.5f, 3.0f}) {
+        SCOPED_TRACE(caught_at);
+        path(0.0f, 5.0f, -450.0f);
+        f.pos_y() = 0.0f;
+        start(0);
+        ASSERT_EQ(f.action_step(), 1);
+        EXPECT_EQ(static_cast<int16_t>(u16(f.addr() + 0xCE)), static_cast<int16_t>(slide));
+        while (f.action_step() == 1 && model().current_frame() < caught_at)
+            frame(fn::step_keeper_guard_action, 3);
+        // The catch's pending value.
+        model().current_frame() = std::max(model().current_frame().get(), slide);
+        int frames = 0;
+        while (f.action_step() != 3 && frames < 300) {
+            frame(fn::step_keeper_guard_action, 3);
+            frames++;
+        }
+        EXPECT_EQ(f.action_step(), 3) << "frame " << model().current_frame() << " after " << frames << " frames";
+        EXPECT_LT(frames, 100);
+        EXPECT_GE(model().current_frame(), end);
+        take();
+    }
 }
 
 } // namespace
