@@ -722,10 +722,12 @@ inline void put_corner_data(support::RomBuilder& rom) {
 // The penalty's spots (match logic data), {depth from the goal line, x, bit 0x80: x mirrored}:
 // the image's choice, every one outside the penalty area (which reaches 164 from the goal line
 // and 200 either side of the centre) and each its own, so that the four players of each side the
-// penalty sends away stand apart: the taker's team-mates nearer the area's arc, the defenders
-// wider and further out.
-inline constexpr uint8_t penalty_attack_spots[] = {170, 40, 0x00, 170, 40, 0x80, 185, 110, 0x00, 185, 110, 0x80};
-inline constexpr uint8_t penalty_defence_spots[] = {175, 75, 0x00, 175, 75, 0x80, 190, 150, 0x00, 190, 150, 0x80};
+// penalty sends away stand apart. Each also lies where the set-up's clearing of the mark leaves
+// it: 120 or more from the mark (109 from the goal line) and outside the 10-degree cone behind it,
+// so a player sent to a spot keeps the spot's point as his target: the defenders at the area's
+// line, the taker's team-mates further out.
+inline constexpr uint8_t penalty_attack_spots[] = {230, 40, 0x00, 230, 40, 0x80, 250, 110, 0x00, 250, 110, 0x80};
+inline constexpr uint8_t penalty_defence_spots[] = {175, 110, 0x00, 175, 110, 0x80, 190, 150, 0x00, 190, 150, 0x80};
 static_assert(sizeof(penalty_attack_spots) == us::match::ram::penalty_attack_spots.bytes);
 static_assert(sizeof(penalty_defence_spots) == us::match::ram::penalty_defence_spots.bytes);
 inline void put_penalty_spots(support::RomBuilder& rom) {
