@@ -706,11 +706,12 @@ inline void put_corner_data(support::RomBuilder& rom) {
     // The free kicks' spot lists, one pointer for each spot sector and set-piece variant: the
     // image's choice, every one of them the corner's list, so that whatever the restart spot the
     // attackers and the markers of a free kick have their places.
-    for (uint32_t row = 0; row < mram::free_kick_defence_lists.count; row++) {
+    for (uint32_t row = 0; row < mram::free_kick_attack_lists.count; row++) {
         synthetic_image::put_data_u32(rom, mram::free_kick_attack_lists.addr + 4 * row, attack);
         synthetic_image::put_data_u32(rom, mram::free_kick_attack_lists_flagged.addr + 4 * row, attack);
-        synthetic_image::put_data_u32(rom, mram::free_kick_defence_lists.addr + 4 * row, defence);
     }
+    for (uint32_t row = 0; row < mram::free_kick_defence_lists.count; row++)
+        synthetic_image::put_data_u32(rom, mram::free_kick_defence_lists.addr + 4 * row, defence);
     // The target points of a free kick played to a point, one group of four packed points for each
     // restart-spot sector: the image's choice, the corner attackers' spots (the same packed form),
     // so that such a free kick is played into the goal area.

@@ -3095,9 +3095,13 @@ constexpr global_array<uint32_t, 3 * spot_sectors> free_kick_defence_lists{0x802
 inline namespace rom_data {
 constexpr global_array<uint32_t, spot_sectors> free_kick_target_groups{0x8027E874};
 } // namespace rom_data
-constexpr global_array<uint32_t, 3 * spot_sectors> free_kick_attack_lists{0x8027E72C};
+// The attackers' free-kick spot lists, by (sector x 3 + set-piece variant). A restart spot lies on
+// the pitch side of the other team's goal line, so its sector from that goal is 0..5 (5 level with
+// the line): six sectors, and the flagged table starts right after the first one's 18 words.
+constexpr uint32_t pitch_side_spot_sectors = 6;
 inline namespace rom_data {
-constexpr global_array<uint32_t, 3 * spot_sectors> free_kick_attack_lists_flagged{0x8027E774};
+constexpr global_array<uint32_t, 3 * pitch_side_spot_sectors> free_kick_attack_lists{0x8027E72C};
+constexpr global_array<uint32_t, 3 * pitch_side_spot_sectors> free_kick_attack_lists_flagged{0x8027E774};
 } // namespace rom_data
 // The corner reaction's delay by team level, the wall's two doubles and the goal-line wall's x
 // offsets, the largest forward shift of free-kick markers, the wall's action record.
