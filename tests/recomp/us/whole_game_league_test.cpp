@@ -17,6 +17,7 @@
 
 #include "librecomp/memory.hpp"
 #include "shell/pak_images.hpp"
+#include "support/crc32_msb_first.hpp"
 #include "support/rom_builder.hpp"
 #include "us_common/addresses/engine.hpp"
 #include "us_common/addresses/frontend_shared.hpp"
@@ -105,25 +106,15 @@ bool back_at_title(uint8_t*) { return g_walk.back_at_title; }
 
 class WholeGameLeague : public WholeGameRun {};
 
-// The save image's check words: CRC-32 with the BZIP2 parameters over an item's bytes.
-uint32_t crc32_bzip2(const uint8_t* p, size_t n) {
-    uint32_t crc = 0xFFFFFFFF;
-    for (size_t i = 0; i < n; i++) {
-        crc ^= uint32_t{p[i]} << 24;
-        for (int k = 0; k < 8; k++) {
-            crc = (crc & 0x80000000u) != 0 ? (crc << 1) ^ 0x04C11DB7u : crc << 1;
-        }
-    }
-    return ~crc;
-}
 void put_be32(std::vector<uint8_t>& b, uint32_t at, uint32_t v) {
     for (uint32_t i = 0; i < 4; i++) {
         b[at + i] = static_cast<uint8_t>(v >> (24 - 8 * i));
     }
 }
+// The save image's check word of an item: the CRC over its bytes.
 void seal(std::vector<uint8_t>& image, uint32_t item) {
     const us::save_item_info& i = us::save_item(item);
-    put_be32(image, 0x0C + 4 * (item - 1), crc32_bzip2(image.data() + i.offset, i.size));
+    put_be32(image, 0x0C + 4 * (item - 1), support::crc32_msb_first(image.data() + i.offset, i.size));
 }
 
 // The pak of port 0 holding the game's note (the note descriptor the image leaves zero: no game,

@@ -15,6 +15,7 @@
 #include "us_common/addresses/engine.hpp"
 #include "us_common/addresses/kernel.hpp"
 #include "us_common/addresses/match.hpp"
+#include "pause_menu.hpp"
 #include "us_common/addresses/scene3d.hpp"
 #include "us_common/addresses/screens.hpp"
 #include "us_common/game_state.hpp"
@@ -30,9 +31,7 @@ using namespace whole_game_run;
 namespace spd = synthetic_image::prematch;
 using synthetic_friendly_run::scene_match_frame;
 
-// The pause menu in a friendly (a normal mode): its last item, the quit page, and the page's
-// answers, which open on no.
-constexpr uint8_t quit_item = 4, quit_page = 3, answer_yes = 0;
+using pause_menu::answer_yes, pause_menu::quit_item, pause_menu::quit_page;
 constexpr uint16_t a_button = 0x8000, start_button = 0x1000, d_up = 0x0800, d_left = 0x0200;
 constexpr int open_play_frames_before_pause = 60;
 // Frame sequences the run goes on once the result screen runs.

@@ -15,15 +15,14 @@
 #include "us_common/addresses/scene3d.hpp"
 #include "us_common/addresses/screens.hpp"
 
+#include "pause_menu.hpp"
 #include "synthetic_image/practice_and_small_league.hpp"
 
 namespace whole_game_practice_run {
 
 inline constexpr uint16_t a_button = 0x8000, start_button = 0x1000, d_up = 0x0800, d_down = 0x0400, d_left = 0x0200;
 inline constexpr uint8_t practice_mode = 4;
-// The pause menu in match mode 4 (a normal mode): its last item, its replay, camera and quit
-// pages, and the quit page's answers, which open on no.
-inline constexpr uint8_t quit_item = 4, replay_page = 1, camera_page = 2, quit_page = 3, answer_yes = 0;
+using namespace pause_menu;
 
 inline uint32_t screen_step(uint8_t* rdram) {
     return recomp::load_u32(rdram, us::engine::ram::current_screen_entry.addr);

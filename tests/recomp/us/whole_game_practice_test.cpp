@@ -92,7 +92,7 @@ void steer(uint8_t* rdram, int frame) {
     if (phase == open_play_phase) {
         p.open_play_after++;
     }
-    p.confirmed = p.confirmed || (mram::pause_page(rdram) == practice_run::quit_page && mram::pause_step(rdram) == 1);
+    p.confirmed = p.confirmed || (mram::pause_page(rdram) == pause_menu::quit_page && mram::pause_step(rdram) == pause_menu::quit_confirmed_step);
     p.left_match = p.confirmed;
     if (p.open_play_after == 0 && phase != open_play_phase) {
         // The drill's set piece: the player takes it with A, pressed anew every 40 frames.

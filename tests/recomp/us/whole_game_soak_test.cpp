@@ -46,6 +46,7 @@
 #include "soak_team_shape.hpp"
 #include "synthetic_image/prematch_screens_and_match_rules.hpp"
 #include "whole_game_goal_run.hpp"
+#include "pause_menu.hpp"
 #include "whole_game_practice_run.hpp"
 #include "whole_game_run.hpp"
 #include "whole_game_set_piece_run.hpp"
@@ -83,8 +84,6 @@ constexpr int frame_sequences_per_match_frame = 2;
 constexpr int input_span = 12; // frame sequences a drawn input is held at least
 // Frame sequences the front end takes before the match (some 3,030), with room to spare.
 constexpr int front_end_frames = 6000;
-// The pause screen's quit page with its answer yes confirmed: the match leaves for the front end.
-constexpr uint8_t quit_page = 3, quit_confirmed_step = 1, quit_answer_yes = 0;
 // Frame sequences a match left from the pause menu goes on through the front end's path once the
 // front end has taken the step its entry code names, before the run counts it as ended so.
 constexpr int frames_after_leaving = 600;
@@ -809,9 +808,8 @@ void check_invariants(uint8_t* rdram) {
     g_soak.track.last_period = period;
     g_soak.track.last_clock = clock;
     g_soak.track.last_phase = phase;
-    constexpr uint8_t replay_page = 1;
     g_soak.track.in_replay_viewer =
-        us::scene3d::ram::pause_flag(rdram) != 0 && us::match::ram::pause_page(rdram) == replay_page;
+        us::scene3d::ram::pause_flag(rdram) != 0 && us::match::ram::pause_page(rdram) == pause_menu::replay_page;
 }
 
 // What the steered tests look for in a match frame, besides the invariants: the score when extra
@@ -918,8 +916,9 @@ uint64_t match_state_digest(uint8_t* rdram) {
 bool quit_confirmed(uint8_t* rdram, uint8_t scene) {
     namespace mram = us::match::ram;
     if (scene == scene_match_frame) {
-        return mram::pause_page(rdram) == quit_page && mram::pause_step(rdram) == quit_confirmed_step &&
-               mram::quit_cursor(rdram) == quit_answer_yes;
+        // The quit page with its answer yes confirmed: the match leaves for the front end.
+        return mram::pause_page(rdram) == pause_menu::quit_page && mram::pause_step(rdram) == pause_menu::quit_confirmed_step &&
+               mram::quit_cursor(rdram) == pause_menu::answer_yes;
     }
     if (scene == scene_penalty_frame) {
         constexpr uint16_t left_paused = us::shootout_state::paused | us::shootout_state::leaving;

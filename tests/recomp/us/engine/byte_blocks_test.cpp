@@ -6,24 +6,13 @@
 
 #include "addresses.hpp"
 #include "game_test.hpp"
+#include "support/crc32_msb_first.hpp"
 #include "us_common/addresses/engine.hpp"
 
 namespace {
 
 using us_test::GameTest;
 namespace fn = us_test::fn;
-
-// The checksum bit by bit, as the save code describes it.
-uint32_t crc32_msb_first(const std::string& data) {
-    uint32_t crc = 0xFFFFFFFF;
-    for (unsigned char b : data) {
-        crc ^= static_cast<uint32_t>(b) << 24;
-        for (int k = 0; k < 8; k++) {
-            crc = (crc & 0x80000000u) ? (crc << 1) ^ 0x04C11DB7u : crc << 1;
-        }
-    }
-    return ~crc;
-}
 
 class ByteBlocks : public GameTest {};
 
@@ -46,7 +35,7 @@ TEST_F(ByteBlocks, Crc32MatchesTheBitwiseDefinitionOnRandomData) {
         }
         const uint32_t at = 0x80300000 + rng() % 16;
         put_bytes(at, data);
-        EXPECT_EQ(run(fn::crc32_bytes, at, static_cast<uint32_t>(data.size())), crc32_msb_first(data));
+        EXPECT_EQ(run(fn::crc32_bytes, at, static_cast<uint32_t>(data.size())), support::crc32_msb_first(data));
     }
 }
 

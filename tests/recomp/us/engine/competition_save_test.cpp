@@ -181,7 +181,7 @@ TEST_F(CompetitionSave, ResultByteReturnsToTheSavedTeam) {
         // The saved competition's team and result byte, with the record's CRC made again.
         put_u8(record() + 0x50, saved_team);
         put_u8(record() + 0x0B, 0xA5);
-        put_u32(image(0) + 0x1C, us_test::crc32_bitwise(record_bytes_now()));
+        put_u32(image(0) + 0x1C, support::crc32_msb_first(record_bytes_now()));
 
         put_u8(entry(0), 5); // another competition is in memory
         put_u8(team(5) + 0xE6, 0x11);

@@ -72,7 +72,7 @@ TEST_F(SaveImage, EveryChecksumRoutineIsTheBitwiseCrcOfItsItem) {
 
 TEST_F(SaveImage, AnAllZeroSettingsItemHasTheCrcOfItsZeroBytes) {
     run(fn::store_settings_to_save);
-    EXPECT_EQ(crc_word(0, 3), us_test::crc32_bitwise(std::vector<uint8_t>(32, 0)));
+    EXPECT_EQ(crc_word(0, 3), support::crc32_msb_first(std::vector<uint8_t>(32, 0)));
     EXPECT_NE(crc_word(0, 3), 0u);
 }
 

@@ -129,7 +129,7 @@ TEST_F(SaveItems, DefaultsOfSettingsFormationsAndRecords) {
     std::vector<uint8_t> defaults(32, 0);
     defaults[5] = 2, defaults[6] = 1, defaults[9] = 100, defaults[10] = 1, defaults[17] = 1, defaults[18] = 1;
     EXPECT_EQ(item_bytes(0, 3), defaults);
-    EXPECT_EQ(crc_word(0, 3), us_test::crc32_bitwise(defaults));
+    EXPECT_EQ(crc_word(0, 3), support::crc32_msb_first(defaults));
 
     run(fn::reset_save_item4, 1);
     EXPECT_EQ(run(fn::get_save_formation_bases, 1, work), 16u);

@@ -1,25 +1,15 @@
 #pragma once
 // Fixture for the save-image routines: where the images and their items lie, the CRC written
-// out bit by bit as the save code describes it, and random working data.
+// reference (support::crc32_msb_first), and random working data.
 #include <cstdint>
 #include <random>
 #include <vector>
 
 #include "game_test.hpp"
+#include "support/crc32_msb_first.hpp"
 #include "us_common/save_image.hpp"
 
 namespace us_test {
-
-inline uint32_t crc32_bitwise(const std::vector<uint8_t>& data) {
-    uint32_t crc = 0xFFFFFFFF;
-    for (uint8_t b : data) {
-        crc ^= static_cast<uint32_t>(b) << 24;
-        for (int k = 0; k < 8; k++) {
-            crc = (crc & 0x80000000u) ? (crc << 1) ^ 0x04C11DB7u : crc << 1;
-        }
-    }
-    return ~crc;
-}
 
 class SaveTest : public GameTest {
 protected:
@@ -33,7 +23,7 @@ protected:
         return bytes(item_addr(slot, item), us::save_item(item).size);
     }
     uint32_t reference_crc(uint32_t slot, uint32_t item) const {
-        return us::save_item(item).crc == us::save_crc::zero ? 0 : crc32_bitwise(item_bytes(slot, item));
+        return us::save_item(item).crc == us::save_crc::zero ? 0 : support::crc32_msb_first(item_bytes(slot, item));
     }
     bool item_valid(uint32_t slot, uint32_t item) const { return crc_word(slot, item) == reference_crc(slot, item); }
 

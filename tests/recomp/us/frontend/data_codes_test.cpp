@@ -9,6 +9,7 @@
 #include "addresses.hpp"
 #include "game_test.hpp"
 #include "recomp_us/main_segment.hpp"
+#include "support/crc32_msb_first.hpp"
 
 namespace {
 
@@ -24,21 +25,9 @@ constexpr uint8_t group_mark = 0x7C;
 
 using byte_list = std::vector<uint8_t>;
 
-// CRC-32/BZIP2, bit by bit, as the published parameter set defines it.
-uint32_t crc32_bzip2(const byte_list& data) {
-    uint32_t crc = 0xFFFFFFFF;
-    for (uint8_t b : data) {
-        crc ^= uint32_t{b} << 24;
-        for (int i = 0; i < 8; i++) {
-            crc = (crc & 0x80000000u) != 0 ? (crc << 1) ^ 0x04C11DB7u : crc << 1;
-        }
-    }
-    return ~crc;
-}
-
 // Units 0-5 of plain units: the CRC of the rest, most significant bit first.
 void put_crc(byte_list& plain) {
-    const uint32_t crc = crc32_bzip2(byte_list(plain.begin() + 8, plain.end()));
+    const uint32_t crc = support::crc32_msb_first(byte_list(plain.begin() + 8, plain.end()));
     for (int k = 0; k < 6; k++) {
         plain[k] = static_cast<uint8_t>(k < 5 ? (crc >> (26 - 6 * k)) & 0x3F : (crc & 3) << 4);
     }
@@ -180,7 +169,7 @@ TEST_F(DataCodes, RandomRecordsComeBackThroughTheirCodes) {
             EXPECT_EQ(plain[7] >> 5, (kind >> 1) & 1);
             EXPECT_EQ((plain[6] & 15) << 4 | (plain[7] & 15), 75);
             // Units 0-5: the CRC of units 8-74, most significant bit first.
-            const uint32_t crc = crc32_bzip2(byte_list(plain.begin() + 8, plain.end()));
+            const uint32_t crc = support::crc32_msb_first(byte_list(plain.begin() + 8, plain.end()));
             EXPECT_EQ(uint32_t{plain[0]} << 26 | uint32_t{plain[1]} << 20 | uint32_t{plain[2]} << 14 |
                           uint32_t{plain[3]} << 8 | uint32_t{plain[4]} << 2 | plain[5] >> 4,
                       crc);

@@ -469,7 +469,7 @@ protected:
             put_u8(work_copy + i, static_cast<uint8_t>(i * 11 + 5));
         }
     }
-    uint32_t block_crc(uint32_t b) const { return us_test::crc32_bitwise(bytes(records(b), 1088)); }
+    uint32_t block_crc(uint32_t b) const { return support::crc32_msb_first(bytes(records(b), 1088)); }
     // A confirmed A of the item: the cursor on yes, the state of the confirmation.
     void confirm_with_a(const us::routine_id& handler, uint8_t item) {
         open(item, item == 7 ? 3 : 4);
@@ -611,7 +611,7 @@ TEST_F(FormationOwnPak, ASaveToTheOwnPakWritesTheRecordIntoTheNote) {
     EXPECT_TRUE(bytes(records(1) + 68 * 3, 66) == bytes(work_copy + 66 * 15, 66));
     EXPECT_EQ(u8(records(1) + 68 * 3 + 66), 15u);
     EXPECT_TRUE(bytes(records(1) + 68 * 3, 67) == record);
-    EXPECT_EQ(u32(check_word(1)), us_test::crc32_bitwise(bytes(records(1), 1088)));
+    EXPECT_EQ(u32(check_word(1)), support::crc32_msb_first(bytes(records(1), 1088)));
     EXPECT_EQ(check, u32(check_word(1)));
 }
 
