@@ -35,6 +35,7 @@
 #include "console_count.hpp"
 #include "reach_census.hpp"
 #include "synthetic_boot.hpp"
+#include "synthetic_image/release_a.hpp"
 
 namespace {
 
@@ -98,7 +99,7 @@ void watching_scene(uint8_t* rdram, recomp_context* ctx) {
     DemoRun& run = *g_run;
     const int frame = run.frame++;
     if (frame == 0) {
-        synthetic_image::boot_first_frame_records(rdram);
+        synthetic_image::first_frame_records(rdram);
     }
     const Seen now = read_state(rdram, frame);
     bool stop = frame >= frame_limit;
@@ -185,7 +186,7 @@ TEST_F(TitleDemo, LeftAloneTheTitleSequenceSetsUpTheFirstDemoMatch) {
     run.stop_when = [](const std::vector<Seen>&, const Seen& s) {
         return s.kernel_scene == scene_title_sequence && s.phase == phase_demo_intro;
     };
-    start(run, synthetic_image::boot_image());
+    start(run, synthetic_image::release_a().build());
     SCOPED_TRACE("states:" + seen_text(run));
     ASSERT_TRUE(run.errors.empty()) << run.errors.front();
     ASSERT_EQ(run.fatal, "");
@@ -244,7 +245,7 @@ TEST_F(TitleDemo, LeftAloneTheFirstDemoMatchKicksOffPlaysItsFullLengthAndEnds) {
         return s.kernel_scene != scene_title_sequence &&
                std::any_of(seen.begin(), seen.end(), [](const Seen& e) { return e.demo_flag == 1; });
     };
-    start(run, synthetic_image::boot_image());
+    start(run, synthetic_image::release_a().build());
     SCOPED_TRACE("states:" + seen_text(run) + "\nplay:" + play_text(run));
     ASSERT_TRUE(run.errors.empty()) << run.errors.front();
     ASSERT_EQ(run.fatal, "");
@@ -339,7 +340,7 @@ TEST_F(TitleDemo, FromAnyConsoleCountTheDemoPlaysItsFullLengthThroughItsGoalsAnd
             return s.kernel_scene != scene_title_sequence &&
                    std::any_of(seen.begin(), seen.end(), [](const Seen& e) { return e.demo_flag == 1; });
         };
-        start(run, synthetic_image::boot_image(), count_start);
+        start(run, synthetic_image::release_a().build(), count_start);
         ASSERT_TRUE(run.errors.empty()) << run.errors.front();
         ASSERT_EQ(run.fatal, "");
         EXPECT_EQ(run.play.size(), size_t{play_frames});
@@ -354,7 +355,7 @@ TEST_F(TitleDemo, FromAnyConsoleCountTheDemoPlaysItsFullLengthThroughItsGoalsAnd
 // the demo's match start there with the game's own message, and the host goes on.
 TEST_F(TitleDemo, AnImageWithoutTheFaceFilesEndsTheDemosMatchStartInTheGamesFatalMessage) {
     DemoRun run;
-    std::vector<uint8_t> rom = synthetic_image::boot_image();
+    std::vector<uint8_t> rom = synthetic_image::release_a().build();
     const uint32_t names = synthetic_image::in_section(us::match_initialisation_section, us::match::ram::face_group_files.addr);
     std::fill_n(rom.begin() + names, 2 * us::match::ram::face_group_files.count, uint8_t{0});
     start(run, rom);
@@ -374,7 +375,7 @@ TEST_F(TitleDemo, AnImageWithoutTheCueSetsHandsOutPhraseZeroAndTheDemoPlaysToIts
         return s.kernel_scene != scene_title_sequence &&
                std::any_of(seen.begin(), seen.end(), [](const Seen& e) { return e.demo_flag == 1; });
     };
-    std::vector<uint8_t> rom = synthetic_image::boot_image();
+    std::vector<uint8_t> rom = synthetic_image::release_a().build();
     namespace demo = synthetic_image::demo;
     std::fill(rom.begin() + synthetic_image::data_rom(demo::cue_sets), rom.begin() + synthetic_image::data_rom(demo::cue_sets_end),
               uint8_t{0});

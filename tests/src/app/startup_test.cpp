@@ -37,7 +37,7 @@
 #include "librecomp/functions.hpp"
 #include "librecomp/game.hpp"
 #include "support/routine_stub.hpp"
-#include "synthetic_image/boot_and_start.hpp"
+#include "synthetic_image/release_a.hpp"
 #include "us_common/addresses/kernel.hpp"
 #include "us_common/sections.hpp"
 
@@ -754,7 +754,7 @@ StartWatch* g_watch = nullptr;
 void watched_scene(uint8_t* rdram, recomp_context* ctx) {
     StartWatch& w = *g_watch;
     if (w.frames == 0) {
-        synthetic_image::boot_first_frame_records(rdram);
+        synthetic_image::first_frame_records(rdram);
         StartSnapshot s;
         s.sections = recomp::registered_sections().size();
         s.games = recomp::registered_games().size();
@@ -858,7 +858,7 @@ TEST(ProgramRestart, TwoLostOnlineGamesLeaveNothingForTheNextStart) {
     const std::string home = std::getenv("HOME") != nullptr ? std::getenv("HOME") : "";
     setenv("HOME", dir.path().c_str(), 1);
     recomp::set_data_folder(dir.path());
-    const std::vector<uint8_t> image = synthetic_image::boot_image();
+    const std::vector<uint8_t> image = synthetic_image::release_a().build();
     recomp::GameEntry entry = vlm::game_entry(vlm::releases[0]);
     entry.rom_hash = recomp::rom_image_hash(image, recomp::RomByteOrder::big_endian);
     entry.entrypoint = watched_entry;

@@ -60,7 +60,7 @@
 #include "shell/window.hpp"
 #include "synthetic_friendly_run.hpp"
 #include "match_memory.hpp"
-#include "synthetic_image/boot_and_start.hpp"
+#include "synthetic_image/release_a.hpp"
 #include "us_common/addresses/kernel.hpp"
 #include "us_common/game_state.hpp"
 
@@ -191,7 +191,6 @@ struct Side {
     bool inject = false;
     bool injected = false;
     bool first_frame_seen = false;
-    void (*put_first_frame_records)(uint8_t* rdram) = synthetic_image::boot_first_frame_records;
     // The friendly's script: which of the script's controllers this side's own controller plays,
     // the input file the program reads it from, what it holds now, the frame sequences run and the match frames
     // since the kick-off.
@@ -273,7 +272,7 @@ void recording_scene(uint8_t* rdram, recomp_context* ctx) {
     // The image's records in memory the boot clears, before the game's first frame reads them.
     if (!s.first_frame_seen) {
         s.first_frame_seen = true;
-        s.put_first_frame_records(rdram);
+        synthetic_image::first_frame_records(rdram);
     }
     // On the game thread, between two input polls: the next poll's hash sees the change, and this
     // frame's digest of the match memory the changed random word.
@@ -748,7 +747,6 @@ TEST(OnlineLockstepChildOnly, PlaysOneSide) {
         side.stop_frame = whole_give_up_frame;
     }
     if (friendly) {
-        side.put_first_frame_records = synthetic_image::first_frame_records;
         side.scripted = true;
         side.controller = role == "host" ? 0 : 1;
         side.input_file = dir / "input.txt";
@@ -761,7 +759,7 @@ TEST(OnlineLockstepChildOnly, PlaysOneSide) {
     }
     g_side = &side;
 
-    const std::vector<uint8_t> image = friendly ? synthetic_image::release_a().build() : synthetic_image::boot_image();
+    const std::vector<uint8_t> image = synthetic_image::release_a().build();
     recomp::GameEntry entry = vlm::game_entry(vlm::releases[0]);
     entry.rom_hash = recomp::rom_image_hash(image, recomp::RomByteOrder::big_endian);
     entry.entrypoint = side_entry;

@@ -6,9 +6,7 @@
 // palette bank, the front end's data, the 3D intro's script, the match world's scene handlers, the
 // match props' model lists, the teams' default squad order and set-up entries, the cloth and head
 // files). Zeroed lists and tables are empty ones. Records that lie in memory the boot clears are
-// written by `boot_first_frame_records` on the game's first frame. `boot_image()` is the image
-// that holds only this, the sound system's and the title demo's data (the title demo's and the
-// start-up's tests); every other run takes `release_a()` (release_a.hpp).
+// written on the game's first frame (`first_frame_records`, release_a.hpp).
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -175,30 +173,6 @@ inline void put_match_prop_lists(support::RomBuilder& rom) {
     }
 }
 
-// The opening splash's three images (backdrop, first, second), in section 13's data: each 32 x 32
-// texels (zero, palette entry 0) with one rectangle, its last, at its place on the screen; the
-// splash's render list is an empty list.
-inline void put_splash_data(support::RomBuilder& rom) {
-    namespace kram = us::kernel::ram;
-    const us::section_row& splash = us::section(13);
-    const auto in_splash = [&](uint32_t vram) { return splash.rom_start + (vram - splash.vram); };
-    constexpr uint32_t side = 32, y = 100;
-    const struct {
-        const uint32_t (&tables)[3]; // textures, palette, rectangles
-        uint32_t texels;
-        uint32_t x;
-    } images[] = {{kram::splash_backdrop_tables, 0x801B1000, 0},
-                  {kram::splash_image_1_tables, 0x801B1800, 100},
-                  {kram::splash_image_2_tables, 0x801B2000, 200}};
-    for (const auto& image : images) {
-        rom.put_u32(in_splash(image.tables[0]), side << 16 | side);
-        rom.put_u32(in_splash(image.tables[0]) + 8, image.texels);
-        rom.put_u32(in_splash(image.tables[2]), 0x90u << 24 | side << 16 | side << 8);
-        rom.put_u32(in_splash(image.tables[2]) + 4, image.x << 16 | y);
-    }
-    rom.put_u32(in_splash(kram::splash_render_list), recomp::gfx::end_display_list().w0);
-}
-
 // The models the opening scene and the intro load: each the same file, a part table that holds
 // only its end record; then the table's end entry.
 inline constexpr uint32_t model_file = 1, model_file_rom = 0x900000, model_file_bytes = 16;
@@ -344,27 +318,6 @@ inline void put_team_setup_entries(support::RomBuilder& rom) {
     }
 }
 
-// What the opening scene, the front end's intro and the match world's start read from the ROM.
-inline void put_game_data(support::RomBuilder& rom) {
-    put_models(rom);
-    put_animation(rom);
-    put_instance_setup_script(rom);
-    put_palette_bank(rom);
-    put_front_end_data(rom);
-    put_intro_script(rom);
-    put_match_world_handlers(rom);
-    put_match_prop_lists(rom);
-    put_team_setup_entries(rom);
-}
-
-// The records in memory the boot clears, for the game's first frame to write: the palette bank's
-// blocks, the sound effects of block 1 and of the match's blocks and the match animations' script.
-inline void boot_first_frame_records(uint8_t* rdram) {
-    put_palette_records(rdram);
-    put_effect_records(rdram);
-    demo::put_demo_records(rdram);
-}
-
 // The cloth objects' file (459), which the match-start loader's mesh stage loads: 7184 bytes.
 // Its rest mesh list (+6864) is the box mesh, its vertices after it by their offset in the file,
 // which the loader relocates; its keyframed mesh list (+6336) draws the box mesh's triangles from
@@ -399,19 +352,6 @@ inline void put_head_files(support::RomBuilder& rom) {
         put_rom_file(rom, first_graphics_rom_file + n, head_files_rom + head_file_spacing * n, file);
         rom.put_u32(in_main(us::gfx2d::ram::display_list_file_sizes + 4 * n), head_file_bytes);
     }
-}
-
-inline std::vector<uint8_t> boot_image() {
-    support::RomBuilder rom;
-    rom.size(image_size);
-    put_boot_data(rom);
-    put_frame_data(rom);
-    put_splash_data(rom);
-    put_sound_data(rom);
-    put_game_data(rom);
-    demo::put_demo_data(rom, palette_blocks, palette_block, match_effect_block);
-    demo::put_engine_animations(rom, anim_offset, pose_bytes);
-    return rom.build();
 }
 
 } // namespace synthetic_image

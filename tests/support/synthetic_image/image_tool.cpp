@@ -45,10 +45,8 @@ std::vector<uint8_t> first_frame(void (*put)(uint8_t*)) {
 }
 
 int hashes(const char* folder) {
-    print_hash("boot_image", synthetic_image::boot_image(), folder);
     print_hash("friendly_image", synthetic_image::release_a().build(), folder);
     print_hash("friendly_without_tackles", synthetic_friendly_run::image_without_tackles().build(), folder);
-    print_hash("boot_first_frame", first_frame(synthetic_image::boot_first_frame_records), folder);
     print_hash("friendly_first_frame", first_frame(synthetic_image::first_frame_records), folder);
     // The time one build of the whole image takes, over a few builds.
     constexpr int builds = 10;

@@ -2,8 +2,8 @@
 // The title demo's data in the synthetic image of release A: what the title sequence's attract
 // phases and the demo match they set up read from the cartridge, from the demo's set-up through
 // the match-start loader (the "no venue" stadium, its images, the panorama, the players' skeleton
-// and kits) into the match's initialisation. The synthetic image's builder includes it and calls
-// `put_demo_data` once. Which routine a table entry names is image data; the
+// and kits) into the match's initialisation. Its builders are listed in `release_a_builders`
+// (release_a.hpp). Which routine a table entry names is image data; the
 // synthetic image names, for each id the demo reaches, the routine whose description fits.
 #include <bit>
 #include <cstdint>
@@ -544,35 +544,6 @@ inline void put_goal_play_data(support::RomBuilder& rom) {
     put_transition_emblem(rom);
     put_goal_net_grids(rom);
     put_blank_image_group(rom);
-}
-
-inline void put_demo_data(support::RomBuilder& rom, uint32_t palette_blocks, uint32_t palette_block,
-                          uint32_t effect_block) {
-    put_animation_table(rom);
-    put_period_break_records(rom);
-    put_keeper_divisors(rom);
-    put_match_sound_blocks(rom, effect_block);
-    put_match_file_lists(rom);
-    put_demo_control_set_up(rom);
-    put_face_files(rom);
-    put_stadium_files(rom);
-    put_images(rom);
-    put_pick_lists(rom);
-    put_skeleton(rom);
-    put_body_models(rom);
-    put_kit_images(rom);
-    put_panorama_choice(rom);
-    put_stadium_images(rom);
-    put_attract_phases(rom);
-    put_demo_pairs(rom);
-    put_level_data(rom);
-    put_match_world_scenes(rom);
-    put_match_tables(rom);
-    put_match_data(rom, palette_blocks, palette_block);
-    put_period_lengths(rom);
-    put_end_scene_wait(rom);
-    put_plane_test_limit(rom);
-    put_goal_play_data(rom);
 }
 
 } // namespace synthetic_image::demo

@@ -1,8 +1,9 @@
 #pragma once
-// The synthetic image of release A: the one entry every whole-game run, the soak, the online tests,
-// the benches and the fixtures build the image from. `release_a()` writes every table of the image
-// through the builders of this folder, in the order below; `first_frame_records` writes the records
-// that lie in memory the boot clears, on the game's first frame. A test that needs other data
+// The synthetic image of release A: the one entry every whole-game run, the soak, the title demo's,
+// the start-up's and the online tests, the benches and the fixtures build the image from.
+// `release_a()` writes every table of the image through the builders of this folder, in the order
+// below; `first_frame_records` writes the records that lie in memory the boot clears, on the
+// game's first frame. A test that needs other data
 // takes this image and changes what it needs through named builders (see the README).
 #include <cstdint>
 #include <vector>
@@ -95,6 +96,12 @@ inline const builder release_a_builders[] = {
     SYNTHETIC_IMAGE_BUILDER(player_traits::put_player_traits),
     SYNTHETIC_IMAGE_BUILDER(prematch::put_score_display_steps),
     SYNTHETIC_IMAGE_BUILDER(prematch::put_score_display_kinds),
+    // The title sequence's demo: its attract phases and the sixteen demos' team pairs. The demo
+    // plays in the "no venue" stadium practice plays in (practice::put_no_venue_stadium_files and
+    // two of the friendly's files) with the computer-only control set-up the friendly may choose
+    // (prematch::put_computer_only_control_set_up), on the match's data below.
+    SYNTHETIC_IMAGE_BUILDER(demo::put_attract_phases),
+    SYNTHETIC_IMAGE_BUILDER(demo::put_demo_pairs),
     // What the friendly's match reads past its loader, as the title demo's match reads it (the
     // demo's builders): the cloth objects' file the loader's mesh stage loads, the heads' graphics
     // files, the players' skeleton, kits and faces, the figures' animations and their script, the
@@ -308,10 +315,12 @@ inline const ImageMap& release_a_map() {
 }
 
 // The records in memory the boot clears, which the game's first frame finds written: the palette
-// bank's blocks, the sound effects' records, the match animations' scripts, the title's name file
-// list and the music's records.
+// bank's blocks, the sound effects' records of block 1 and of the match's blocks, the match
+// animations' scripts, the title's name file list and the music's records.
 inline void first_frame_records(uint8_t* rdram) {
-    boot_first_frame_records(rdram);
+    put_palette_records(rdram);
+    put_effect_records(rdram);
+    demo::put_demo_records(rdram);
     title::put_first_frame_records(rdram);
     music::put_music_records(rdram);
 }
