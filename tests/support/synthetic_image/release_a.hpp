@@ -316,12 +316,11 @@ inline const ImageMap& release_a_map() {
 
 // The records in memory the boot clears, which the game's first frame finds written: the palette
 // bank's blocks, the sound effects' records of block 1 and of the match's blocks, the match
-// animations' scripts, the title's name file list and the music's records.
+// animations' scripts and the music's records.
 inline void first_frame_records(uint8_t* rdram) {
     put_palette_records(rdram);
     put_effect_records(rdram);
     demo::put_demo_records(rdram);
-    title::put_first_frame_records(rdram);
     music::put_music_records(rdram);
 }
 

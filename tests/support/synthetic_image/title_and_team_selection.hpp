@@ -155,15 +155,19 @@ inline void put_team_selection_routes(support::RomBuilder& rom) {
 
 // The squad plates' name banks (the shared library's data): every bank names one file list that
 // loads file 0, which holds nothing, so no plate piece is copied (the synthetic image's choice).
-// The list lies in memory the boot clears, so it is written on the first frame.
-inline constexpr uint32_t name_file_list = 0x80718F10;
+// The list lies in the library's data too, which the overlay's loader copies in with the table:
+// at the end of the unused stretch the title's decoration takes its scripts from
+// (title_decoration.hpp), clear of them.
+inline constexpr uint32_t name_file_list = 0x803DA600;
+static_assert(name_file_list > title_decoration::decor_tables + 0x100 &&
+              name_file_list + 8 <= us::frontend::shared::ram::name_patterns);
 inline void put_name_banks(support::RomBuilder& rom) {
     namespace sram = us::frontend::shared::ram;
     for (uint32_t bank = 0; bank < sram::name_banks; bank++) {
         rom.put_u32(synthetic_image::in_section(library_section, sram::bank_file_lists.addr + 4 * bank), name_file_list);
     }
+    synthetic_image::put_empty_file_list(rom, library_section, name_file_list);
 }
-inline void put_name_file_list(uint8_t* rdram) { recomp::store_u32(rdram, name_file_list, synthetic_image::file_list_end); }
 
 inline void put_title_data(support::RomBuilder& rom) {
     // The player curves' periods, as the demo's set-up reads them too.
@@ -179,8 +183,5 @@ inline void put_title_data(support::RomBuilder& rom) {
     put_team_selection_routes(rom);
     put_name_banks(rom);
 }
-
-// The records in memory the boot clears, for the game's first frame to write.
-inline void put_first_frame_records(uint8_t* rdram) { put_name_file_list(rdram); }
 
 } // namespace synthetic_image::title
