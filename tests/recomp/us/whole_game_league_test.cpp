@@ -2,15 +2,19 @@
 // release A: the player's controller script moves the title's cursor to the league item and takes
 // it, the front end loads scene group Q and opens the competition save menu to resume a league,
 // the script answers it from the menu's own state, and the menu leaves by its "nothing resumed"
-// exit, which the image leads back to the title. Each press is chosen from the game's state, read
+// exit, which starts a new league: its draw choice opens. Played on, the draw choice's first item
+// draws the league's teams, the set-up makes the first round's fixtures, and the new league's
+// standings show. Each press is chosen from the game's state, read
 // before the frame. The same way with a pak whose note of the game holds a stored league that
 // fails its checks (a round past its rounds, a store stopped half way): the boot reads the note,
-// the record is emptied, the menu has nothing to resume, and the save record beside it is kept.
+// the record is emptied, the menu has nothing to resume (a new league starts), and the save record
+// beside it is kept.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <set>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -20,9 +24,11 @@
 #include "support/crc32_msb_first.hpp"
 #include "support/rom_builder.hpp"
 #include "us_common/addresses/engine.hpp"
+#include "us_common/addresses/frontend.hpp"
 #include "us_common/addresses/frontend_shared.hpp"
 #include "us_common/addresses/kernel.hpp"
 #include "us_common/addresses/screens.hpp"
+#include "us_common/competition.hpp"
 #include "us_common/save_image.hpp"
 
 #include "synthetic_image/competition_save_menu.hpp"
@@ -33,22 +39,77 @@ namespace {
 
 using namespace whole_game_run;
 namespace csm = synthetic_image::competition_save_menu;
+namespace s39 = us::screens::s39;
 
 constexpr uint16_t a_button = 0x8000, d_down = 0x0400;
 constexpr uint8_t league_item = 1, league_mode = 6;
+
+constexpr uint32_t league_teams = 16, pairs_per_round = 8;
+
+// The league as the standings screen shows it, read on its first frame.
+struct Standings {
+    bool shown = false;
+    uint8_t mode = 0xFF, stage = 0xFF, user_match = 0xFF;
+    int8_t round = -1, team_count = -1;
+    uint8_t draw_option = 0xFF, league_size = 0xFF, legs = 0xFF;
+    uint8_t user_team = 0xFF;
+    std::vector<int8_t> team_ids;       // competition team records 0-15
+    std::vector<uint8_t> first_round;   // the round's pairs, 16 bytes
+    std::vector<uint8_t> order;         // standings order, 16 positions
+    std::vector<int16_t> column_team, column_points, column_wins, column_losses, column_draws, column_for, column_against;
+};
 
 // What the script saw, in order.
 struct Walk {
     uint16_t press = 0, pressed_last = 0;
     bool steering = false; // on the title or in the menu: the script's presses alone
     bool took_league_item = false;
-    bool menu_opened = false, menu_left = false, back_at_title = false;
+    bool menu_opened = false, menu_left = false, new_league = false;
     std::vector<int16_t> variants;   // each change of the menu's operation
     std::vector<uint8_t> messages;   // each change of the message it shows
-    uint8_t mode_in_menu = 0xFF;
-    uint8_t title_cursor_back = 0xFF;
+    uint8_t mode_in_menu = 0xFF, mode_in_new_league = 0xFF;
+    // Played on past the draw choice (its first item) to the new league's standings.
+    bool play_on = false, chose_draw = false;
+    Standings standings;
 };
 Walk g_walk;
+
+std::vector<int16_t> column(uint8_t* rdram, uint32_t addr) {
+    std::vector<int16_t> v;
+    for (uint32_t i = 0; i < league_teams; i++) {
+        v.push_back(static_cast<int16_t>(recomp::load_u16(rdram, addr + 2 * i)));
+    }
+    return v;
+}
+
+void read_standings(uint8_t* rdram, Standings& s) {
+    const uint32_t h = us::ram::competition_block;
+    s.shown = true;
+    s.mode = us::kernel::ram::match_mode(rdram);
+    s.stage = recomp::load_u8(rdram, h + 0x00);
+    s.round = static_cast<int8_t>(recomp::load_u8(rdram, h + 0x01));
+    s.user_match = recomp::load_u8(rdram, h + 0x09);
+    s.team_count = static_cast<int8_t>(recomp::load_u8(rdram, h + 0x0A));
+    s.league_size = recomp::load_u8(rdram, h + 0x16);
+    s.draw_option = recomp::load_u8(rdram, h + 0x17);
+    s.legs = recomp::load_u8(rdram, h + 0x18);
+    s.user_team = recomp::load_u8(rdram, us::ram::team_records.address_of(0)); // side 0's team id
+    for (uint32_t t = 0; t < league_teams; t++) {
+        s.team_ids.push_back(static_cast<int8_t>(recomp::load_u8(rdram, us::ram::competition_team_records.address_of(t))));
+        s.order.push_back(recomp::load_u8(rdram, us::engine::ram::standings_order.addr + t));
+    }
+    for (uint32_t b = 0; b < 2 * pairs_per_round; b++) {
+        s.first_round.push_back(recomp::load_u8(rdram, us::ram::round_pairs + b));
+    }
+    s.column_team = column(rdram, s39::ram::column_team.addr);
+    s.column_points = column(rdram, s39::ram::column_points.addr);
+    s.column_wins = column(rdram, s39::ram::column_wins.addr);
+    s.column_losses = column(rdram, s39::ram::column_losses.addr);
+    s.column_draws = column(rdram, s39::ram::column_one_point.addr);
+    s.column_for = column(rdram, s39::ram::column_goals_for.addr);
+    s.column_against = column(rdram, s39::ram::column_goals_against.addr);
+}
+
 
 bool on_screen(uint8_t* rdram, uint32_t exits) { return recomp::load_u32(rdram, us::engine::ram::current_exit_table.addr) == exits; }
 
@@ -74,10 +135,18 @@ void steer(uint8_t* rdram, int) {
     } else if (w.menu_opened && !on_menu && !w.menu_left) {
         w.menu_left = true;
     }
-    w.steering = on_title || on_menu;
-    if (w.menu_left && on_title) {
-        w.back_at_title = true;
-        w.title_cursor_back = us::frontend::shared::ram::title_cursor(rdram);
+    const uint32_t entry = recomp::load_u32(rdram, us::engine::ram::current_screen_entry.addr);
+    const bool on_draw_choice = w.menu_left && entry == us::screens::s38::fn::draw_choice_frame_step.addr.vram;
+    if (on_draw_choice && !w.new_league) {
+        w.new_league = true;
+        w.mode_in_new_league = us::kernel::ram::match_mode(rdram);
+    }
+    if (entry == us::screens::s39::fn::standings_frame_step.addr.vram && !w.standings.shown) {
+        read_standings(rdram, w.standings);
+    }
+    // On the league's way the script's presses alone; before the title the friendly's script.
+    w.steering = on_title || on_menu || (w.play_on && w.menu_left && !w.standings.shown);
+    if (w.new_league && !w.play_on) {
         return;
     }
     if (w.pressed_last != 0) { // each press is a new one: a frame without one between
@@ -93,18 +162,32 @@ void steer(uint8_t* rdram, int) {
         }
     } else if (in_menu) {
         w.press = a_button;
+    } else if (on_draw_choice && !w.chose_draw) {
+        w.press = a_button; // the first item: the teams drawn from the pots
+        w.chose_draw = true;
     }
     w.pressed_last = w.press;
 }
 
 void walk_input(int controller, uint16_t& buttons, float&, float&) {
-    if (controller == 0 && g_walk.steering && !g_walk.back_at_title) {
+    if (controller == 0 && g_walk.steering && (g_walk.play_on || !g_walk.new_league)) {
         buttons = g_walk.press;
     }
 }
-bool back_at_title(uint8_t*) { return g_walk.back_at_title; }
+bool new_league(uint8_t*) { return g_walk.new_league; }
+bool standings_shown(uint8_t*) { return g_walk.standings.shown; }
 
 class WholeGameLeague : public WholeGameRun {};
+
+// A run from power-on steered by the league's script, in the kernel scene the front end's menus
+// run in, until `stop` holds.
+void steer_league_run(GameRun& run, bool (*stop)(uint8_t*), int frame_limit) {
+    run.stop_scene = synthetic_friendly_run::scene_match_world;
+    run.stop_when = stop;
+    run.frame_limit = frame_limit;
+    run.before_frame = steer;
+    run.extra_input = walk_input;
+}
 
 void put_be32(std::vector<uint8_t>& b, uint32_t at, uint32_t v) {
     for (uint32_t i = 0; i < 4; i++) {
@@ -172,7 +255,7 @@ void read_save_image(uint8_t* rdram, recomp_context*) {
 // The note's league is a sealed 16-team league at round 40, past its rounds, or one whose store
 // stopped half way (its second half the bytes before, its check word no longer matching). The
 // boot reads the note and loads its items: a record that fails its checks is emptied there, so
-// the league item's menu finds nothing to resume and leaves for the title; the save record beside
+// the league item's menu finds nothing to resume and a new league starts; the save record beside
 // it comes through unchanged.
 TEST_P(WholeGameLeagueBadRecord, TheBootEmptiesTheStoredLeagueAndTheResumeMenuFindsNothingWithTheRecordBesideItKept) {
     const BroughtLeague& b = GetParam();
@@ -199,23 +282,19 @@ TEST_P(WholeGameLeagueBadRecord, TheBootEmptiesTheStoredLeagueAndTheResumeMenuFi
     g_walk = {};
     g_read_back.clear();
     GameRun run;
-    run.stop_scene = synthetic_friendly_run::scene_match_world;
-    run.stop_when = back_at_title;
-    run.frame_limit = 2000;
-    run.before_frame = steer;
-    run.extra_input = walk_input;
+    steer_league_run(run, new_league, 2000);
     run.devices = pak_in_the_first;
     run.at_stop = read_save_image;
     start(run, WholeGameRun::image().build());
     SCOPED_TRACE("scenes:" + scenes_text(run));
     ASSERT_TRUE(run.errors.empty()) << run.errors.front();
     ASSERT_EQ(run.fatal, "");
-    EXPECT_LT(run.frame, run.frame_limit) << "the run did not come back to the title";
+    EXPECT_LT(run.frame, run.frame_limit) << "no new league was started";
     const Walk w = g_walk;
     ASSERT_TRUE(w.menu_opened) << "the league item did not open the save menu";
     EXPECT_EQ(w.variants, (std::vector<int16_t>{3})) << "resume, with nothing to resume";
     EXPECT_EQ(w.messages, (std::vector<uint8_t>{13}));
-    EXPECT_TRUE(w.back_at_title);
+    EXPECT_TRUE(w.new_league);
     ASSERT_EQ(g_read_back.size(), image.size());
     EXPECT_EQ(g_read_back[record], 0xFF) << "the stored league is emptied";
     EXPECT_EQ(std::vector<uint8_t>(g_read_back.begin() + save_record, g_read_back.begin() + save_record + 40),
@@ -226,30 +305,99 @@ INSTANTIATE_TEST_SUITE_P(BroughtLeagues, WholeGameLeagueBadRecord,
                          [](const ::testing::TestParamInfo<BroughtLeague>& i) { return std::string(i.param.name); });
 
 // The save area as the boot leaves it holds no competition: the menu opens on its resume variant
-// with nothing to resume (message 13), A leaves by exit 0, and the front end restarts to the title
-// with its cursor on the league item, the mode the item chose.
-TEST_F(WholeGameLeague, TheLeagueItemOpensTheCompetitionResumeMenuWhichFindsNothingAndLeavesForTheTitle) {
+// with nothing to resume (message 13), A leaves by exit 0, and a new league of match mode 6 starts
+// with its draw choice.
+TEST_F(WholeGameLeague, TheLeagueItemOpensTheCompetitionResumeMenuWhichFindsNothingAndStartsANewLeague) {
     g_walk = {};
     GameRun run;
-    run.stop_scene = synthetic_friendly_run::scene_match_world; // the kernel scene the front end's menus run in
-    run.stop_when = back_at_title;
-    run.frame_limit = 2000;
-    run.before_frame = steer;
-    run.extra_input = walk_input;
+    steer_league_run(run, new_league, 2000);
     start(run, image().build());
     SCOPED_TRACE("scenes:" + scenes_text(run));
     ASSERT_TRUE(run.errors.empty()) << run.errors.front();
     ASSERT_EQ(run.fatal, "");
     const Walk w = g_walk;
-    EXPECT_LT(run.frame, run.frame_limit) << "the run did not come back to the title";
+    EXPECT_LT(run.frame, run.frame_limit) << "no new league was started";
     ASSERT_TRUE(w.took_league_item);
     ASSERT_TRUE(w.menu_opened) << "the league item did not open the save menu";
     EXPECT_EQ(w.mode_in_menu, league_mode);
     EXPECT_EQ(w.variants, (std::vector<int16_t>{3})) << "resume, with nothing to resume";
     EXPECT_EQ(w.messages, (std::vector<uint8_t>{13}));
     EXPECT_TRUE(w.menu_left);
-    EXPECT_TRUE(w.back_at_title) << "the menu's exit 0 did not lead back to the title";
-    EXPECT_EQ(w.title_cursor_back, league_item);
+    EXPECT_TRUE(w.new_league) << "the menu's exit 0 did not start a new league";
+    EXPECT_EQ(w.mode_in_new_league, league_mode);
+}
+
+// Every team id a pot of the image holds.
+std::set<int8_t> pot_teams() {
+    std::set<int8_t> ids;
+    uint32_t id = 0;
+    for (const us::frontend::ram::league_pot& pot : us::frontend::ram::league_pots) {
+        for (uint32_t k = 0; k < pot.pot.entries; k++) {
+            ids.insert(static_cast<int8_t>(id++));
+        }
+    }
+    return ids;
+}
+
+// The league item with nothing to resume starts a new league: the draw choice opens in match mode
+// 6, its first item draws the sixteen teams from the pots with the user's team among them, the
+// first round's fixtures pair every team once with the user's match first, and the standings
+// show their rows at no games played.
+TEST_F(WholeGameLeague, ANewLeagueFromTheTitleDrawsItsTeamsMakesItsFixturesAndShowsItsStandings) {
+    g_walk = {};
+    g_walk.play_on = true;
+    GameRun run;
+    steer_league_run(run, standings_shown, 3000);
+    start(run, image().build());
+    SCOPED_TRACE("scenes:" + scenes_text(run));
+    ASSERT_TRUE(run.errors.empty()) << run.errors.front();
+    ASSERT_EQ(run.fatal, "");
+    const Walk w = g_walk;
+    ASSERT_TRUE(w.menu_opened);
+    ASSERT_TRUE(w.new_league) << "the resume menu's nothing-resumed exit did not start a new league";
+    EXPECT_EQ(w.mode_in_new_league, league_mode);
+    ASSERT_TRUE(w.standings.shown) << "the league's standings were not shown";
+    const Standings& s = w.standings;
+    EXPECT_EQ(s.mode, league_mode);
+    EXPECT_EQ(s.stage, 2) << "set up, in the first half of the season";
+    EXPECT_EQ(s.round, 0);
+    EXPECT_EQ(s.user_match, 0);
+    EXPECT_EQ(s.league_size, 0) << "16 teams";
+    EXPECT_EQ(s.draw_option, 0) << "the draw's first item";
+
+    // Sixteen different teams, each from a pot, the user's team among them.
+    const std::set<int8_t> pots = pot_teams();
+    const std::set<int8_t> drawn(s.team_ids.begin(), s.team_ids.end());
+    EXPECT_EQ(drawn.size(), league_teams) << "a team drawn twice";
+    EXPECT_TRUE(drawn.count(static_cast<int8_t>(s.user_team))) << "the user's team is not in the league";
+    for (const int8_t id : s.team_ids) {
+        EXPECT_TRUE(pots.count(id) || id == static_cast<int8_t>(s.user_team)) << "team " << int(id) << " is in no pot";
+    }
+    // The first round: eight pairs of competition team indexes, every team in exactly one.
+    std::vector<uint8_t> paired = s.first_round;
+    std::sort(paired.begin(), paired.end());
+    std::vector<uint8_t> all(league_teams);
+    for (uint32_t t = 0; t < league_teams; t++) {
+        all[t] = static_cast<uint8_t>(t);
+    }
+    EXPECT_EQ(paired, all) << "the first round does not pair each team once";
+    for (uint32_t p = 0; p < pairs_per_round; p++) {
+        EXPECT_NE(s.first_round[2 * p], s.first_round[2 * p + 1]);
+    }
+    // The user's match comes first in the round.
+    const int8_t user_index = static_cast<int8_t>(std::find(s.team_ids.begin(), s.team_ids.end(), static_cast<int8_t>(s.user_team)) - s.team_ids.begin());
+    EXPECT_TRUE(s.first_round[0] == user_index || s.first_round[1] == user_index) << "the user's match is not the round's first";
+    // The standings: each row its standings entry's team, nothing played, no points.
+    for (uint32_t i = 0; i < league_teams; i++) {
+        SCOPED_TRACE("standings position " + std::to_string(i));
+        EXPECT_EQ(s.column_team[i], s.team_ids[s.order[i]]);
+        EXPECT_EQ(s.column_points[i], 0);
+        EXPECT_EQ(s.column_wins[i], 0);
+        EXPECT_EQ(s.column_losses[i], 0);
+        EXPECT_EQ(s.column_draws[i], 0);
+        EXPECT_EQ(s.column_for[i], 0);
+        EXPECT_EQ(s.column_against[i], 0);
+    }
 }
 
 } // namespace

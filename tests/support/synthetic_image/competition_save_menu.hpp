@@ -13,6 +13,7 @@
 #include "us_common/addresses/screens.hpp"
 
 #include "synthetic_image/layout.hpp"
+#include "synthetic_image/league_season.hpp"
 #include "synthetic_image/prematch_screens_and_match_rules.hpp"
 #include "synthetic_image/title_and_team_selection.hpp"
 
@@ -25,8 +26,7 @@ inline constexpr uint32_t save_menu_section = us::screens::s40::section;
 // The routes (the front-end kernel's title exits and the shared library's exit table, the image's
 // choice): the league item (exit 1, the code its item gives) goes to the load step of group Q
 // whose enter step opens the save menu to resume a competition, with the exit table 0x803F0CF8.
-// Its exit 0, "no competition resumed", restarts the front end, which returns to the title; the
-// image holds no league screens the other exits could lead to.
+// Its exit 0, "no competition resumed", starts a new league (synthetic_image/league_season.hpp).
 inline constexpr uint32_t league_item_exit = 1;
 inline constexpr uint32_t load_league_resume_menu = 0x803AC644, league_resume_menu_exits = 0x803F0CF8;
 inline constexpr uint32_t nothing_resumed_exit = 0;
@@ -36,7 +36,7 @@ inline void put_league_item_exit(support::RomBuilder& rom) {
 }
 inline void put_league_resume_menu_exits(support::RomBuilder& rom) {
     rom.put_u32(in_section(library_section, league_resume_menu_exits + 4 * nothing_resumed_exit),
-                us::frontend::fn::restart_front_end.addr.vram);
+                league_season::set_up_league);
 }
 
 // The menu's handlers, one per code of the seven-code menu input, in the order those codes require.

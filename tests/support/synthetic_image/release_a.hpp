@@ -15,6 +15,7 @@
 #include "synthetic_image/boot_pak_manager.hpp"
 #include "synthetic_image/boot_pictures.hpp"
 #include "synthetic_image/competition_save_menu.hpp"
+#include "synthetic_image/league_season.hpp"
 #include "synthetic_image/celebration_and_end_scene_records.hpp"
 #include "synthetic_image/contact_records.hpp"
 #include "synthetic_image/control_camera_commentary_ball.hpp"
@@ -173,6 +174,12 @@ inline const builder release_a_builders[] = {
     SYNTHETIC_IMAGE_BUILDER(competition_save_menu::put_league_resume_menu_exits),
     SYNTHETIC_IMAGE_BUILDER(competition_save_menu::put_save_menu_handlers),
     SYNTHETIC_IMAGE_BUILDER(competition_save_menu::put_save_menu_display_scripts),
+    SYNTHETIC_IMAGE_BUILDER(league_season::put_league_routes),
+    SYNTHETIC_IMAGE_BUILDER(league_season::put_draw_choice_screen),
+    SYNTHETIC_IMAGE_BUILDER(league_season::put_standings_screen),
+    SYNTHETIC_IMAGE_BUILDER(league_season::put_league_pots),
+    SYNTHETIC_IMAGE_BUILDER(league_season::put_pot_team_strategy_sets),
+    SYNTHETIC_IMAGE_BUILDER(league_season::put_league_16_fixtures),
 
     SYNTHETIC_IMAGE_BUILDER(play_tuning::put_reception_steps),
     SYNTHETIC_IMAGE_BUILDER(play_tuning::put_rumble_strengths),

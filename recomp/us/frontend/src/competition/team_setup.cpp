@@ -20,10 +20,15 @@ bool skipping(const routine& r) { return us::ram::competition_skip_flag(r.rdram(
 
 void set_up_competition_teams(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::set_up_competition_teams);
+    const competition_header h = header(r);
     if (mode_category(r) != 0) {
         r.call(fn::set_team_count_by_category);
+    } else if (h.team_count() < 1) {
+        // A new 16-team league: the start of a competition leaves the count at 0, and the draw
+        // places as many teams as it names, so the league would have no team, no user's team and
+        // no matches in a round. It takes its size; a count a competition start set is kept.
+        h.team_count() = static_cast<int8_t>(league_16_teams);
     }
-    const competition_header h = header(r);
     h.round() = 0;
     h.user_match() = 0;
     h.saved_squad(0) = r.at(ram::saved_squad_flags, 0).get();

@@ -61,8 +61,10 @@ void get_time_phase(uint8_t* rdram, recomp_context* ctx) {
     r.ret(r.call<int32_t>(engine::fn::clamp_int, int32_t{phase}, 0, 4));
 }
 
+// A bench slot has the bench role, and so has no position at all (below 0: the rankings of bench
+// candidates score them at none).
 uint32_t position_role(const routine& r, int8_t side, int32_t slot) {
-    if (slot > 10) {
+    if (slot > 10 || slot < 0) {
         return bench_role;
     }
     const team_record team = side_team(r, side);
@@ -202,7 +204,7 @@ int32_t player_score(const routine& r, int8_t side, uint32_t c, int32_t p, uint3
     // The side factor: a position on a wing, taken by a player who prefers the other wing.
     float side_factor = 1.05f;
     int32_t flag_bonus = 0;
-    if (p <= 10 && p != static_cast<int32_t>(c)) {
+    if (p >= 0 && p <= 10 && p != static_cast<int32_t>(c)) { // no position (below 0) has no wing
         const formation_position position = layout_entry(r, current_layout(side_team(r, side)), static_cast<uint32_t>(p));
         flag_bonus = position.flagged() ? 10 : 0;
         const int32_t x = position.across();

@@ -3,6 +3,7 @@
 // their teams' formations, slot and option bytes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -131,6 +132,33 @@ TEST_F(TeamSetup, CallOrderAndParticipantBytesPerCategory) {
     const auto& load = log.stub(1).calls();
     ASSERT_FALSE(load.empty());
     EXPECT_EQ(load[0].arg(0), 0u) << "save slot 0";
+}
+
+// A new 16-team league comes to the set-up with the count its start left, 0: the draw then
+// placed no team, the user's team was in no record, and a round had no match. The league takes
+// its 16 teams before the draw; a count that a competition start wrote stays as it was.
+TEST_F(TeamSetup, ANew16TeamLeagueWithNoCountTakesItsSixteenTeamsBeforeTheDraw) {
+    stub_neighbours();
+    category = 0;
+    match_mode(6);
+    struct Case {
+        int8_t count_before, count_at_draw;
+    };
+    for (const Case c : {Case{0, 16}, Case{-3, 16}, Case{16, 16}, Case{preset_team_count, preset_team_count}}) {
+        SCOPED_TRACE("count before " + std::to_string(c.count_before));
+        fill_rdram(block, 0xEE, block_bytes);
+        put_u8(header(0x0A), static_cast<uint8_t>(c.count_before));
+        put_u8(ram::competition_skip_flag.addr, 0);
+        put_u8(ram::saved_squad_flags.addr, 0);
+        put_u8(side0, user_team);
+        const size_t from = log.log().size();
+        run(fn::set_up_competition_teams);
+        // Nothing after the draw writes the count: the draw is run with the count left here.
+        EXPECT_EQ(static_cast<int8_t>(u8(header(0x0A))), c.count_at_draw);
+        const Names work(log.log().begin() + static_cast<long>(from), log.log().end());
+        EXPECT_EQ(std::count(work.begin(), work.end(), "team count"), 0) << "the category's table is not read";
+        EXPECT_EQ(std::count(work.begin(), work.end(), "draw"), 1);
+    }
 }
 
 TEST_F(TeamSetup, MoreTeamsThanTheBlockHoldsEndTheProgram) {

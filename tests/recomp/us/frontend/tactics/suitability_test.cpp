@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <map>
 
 #include "support/call_log.hpp"
@@ -67,20 +68,23 @@ protected:
         for (uint32_t i = 0; i < 8; i++) put_u16(profile_at + 2 * i, static_cast<uint16_t>(p[i]));
     }
     int32_t w(uint32_t n) { return weights[n]; }
-    int32_t role_weight(uint32_t p, uint32_t column, const player_values& v) {
-        const uint32_t i = p <= 10 ? 2 * p + column : 2 * (v.line_code % 12) + column;
-        const uint32_t a = (p <= 10 ? ram::pitch_role_weights : ram::bench_role_weights) + i;
+    // No position (p below 0) has the bench role, 11, in the pitch table.
+    int32_t role_weight(int32_t p, uint32_t column, const player_values& v) {
+        const bool pitch = p <= 10;
+        const uint32_t role = p < 0 ? 11 : static_cast<uint32_t>(p);
+        const uint32_t i = pitch ? 2 * role + column : 2 * (v.line_code % 12) + column;
+        const uint32_t a = (pitch ? ram::pitch_role_weights : ram::bench_role_weights) + i;
         return static_cast<int8_t>(u8(a));
     }
 
     // The score as the terms describe it.
-    int32_t model(uint32_t c, uint32_t p, const std::array<int16_t, 8>& prof, bool positional) {
+    int32_t model(uint32_t c, int32_t p, const std::array<int16_t, 8>& prof, bool positional) {
         player_values& v = values[c];
         float f = 1.05f;
         int32_t b = 0;
-        if (p <= 10 && p != c) {
-            const int16_t x = static_cast<int16_t>(u16(entry(layout_of(0, 0), p) + 2));
-            b = (u8(entry(layout_of(0, 0), p) + 4) & 0x80) ? 10 : 0;
+        if (p >= 0 && p <= 10 && static_cast<uint32_t>(p) != c) {
+            const int16_t x = static_cast<int16_t>(u16(entry(layout_of(0, 0), static_cast<uint32_t>(p)) + 2));
+            b = (u8(entry(layout_of(0, 0), static_cast<uint32_t>(p)) + 4) & 0x80) ? 10 : 0;
             const bool wrong = (x < 0 && v.side_preference >= 67 && v.side_preference <= 99) || (x > 0 && v.side_preference <= 33);
             f = std::abs(x) > 64 && wrong ? 1.05f : 0.0f;
         }
@@ -160,6 +164,31 @@ TEST_F(Suitability, ScoreTermsAgainstTheModel) {
         }
     }
     EXPECT_EQ(skill.calls().back().arg(3), 5u) << "the mode value goes to the skill values";
+}
+
+// The pitch ranking scores bench candidates at no position (-1), which has no formation entry:
+// no wing term, and the weights of the bench role (the role of every position off the pitch).
+// Before, the score read the formation's entry -1 and the program ended at the line-up of the
+// first competition match.
+TEST_F(Suitability, ABenchCandidateAtNoPositionTakesTheBenchRolesWeightsAndNoWingTerm) {
+    const std::array<int16_t, 8> prof = {7, 8, 3, 11, 6, 20, 9, 30};
+    put_profile(prof);
+    for (const uint32_t c : {13u, 18u, 4u}) {
+        player_values& v = values[c];
+        v.skills = {{128, 50}, {129, int32_t(60 + c)}, {134, int32_t(2 * c)}};
+        v.side_preference = 90;
+        v.line_code = 5;
+        v.attributes[1] = 3;
+        for (const uint8_t positional : {uint8_t{0}, uint8_t{1}}) {
+            EXPECT_EQ(static_cast<int32_t>(run(fn::score_player_in_position, int8_t{0}, uint8_t(c), int8_t{-1}, profile_at, int16_t{5},
+                                               positional)),
+                      model(c, -1, prof, positional != 0))
+                << "candidate " << c << " positional " << int(positional);
+        }
+    }
+    EXPECT_EQ(run(fn::get_position_role, int8_t{0}, int8_t{-1}), 11u);
+    EXPECT_EQ(static_cast<int32_t>(run(fn::get_role_weight, int8_t{0}, int8_t{-1}, uint8_t{1})), role_weight(-1, 1, values[0]));
+    EXPECT_EQ(run(fn::player_lacks_role, int8_t{0}, uint8_t{13}, int8_t{-1}), 0u) << "no position is lacked";
 }
 
 TEST_F(Suitability, PositionalOnlyLeavesTheSideTermsAndTheCondition) {

@@ -1,0 +1,147 @@
+#pragma once
+// A league of match mode 6 from the title on the synthetic image of release A: when the league
+// item's resume menu finds nothing to resume, the navigation's load step of scene group P enters
+// the league's set-up, whose progress routine continues through the league's continuation table
+// by the stage it was entered at: after the new league's records are cleared, the draw choice
+// screen (scene group Q); after the teams are drawn and the first round's fixtures made, the
+// standings table (scene group Q, loaded again after group P). And the least data those screens
+// and the draw read: the handlers by menu code, the frame graphics, the file lists their entries
+// queue, and the pots the 16-team league's teams are drawn from. Values the cartridge holds and
+// nothing else fixes are the synthetic image's choice, named so where they are written.
+#include <cstdint>
+#include <iterator>
+#include <vector>
+
+#include "support/rom_builder.hpp"
+#include "us_common/addresses/frontend.hpp"
+#include "us_common/addresses/screens.hpp"
+
+#include "synthetic_image/boot_and_start.hpp"
+#include "synthetic_image/layout.hpp"
+#include "synthetic_image/title_and_team_selection.hpp"
+
+namespace synthetic_image::league_season {
+
+using synthetic_image::in_section;
+using synthetic_image::title::library_section; // the front end's shared library (section 22)
+inline constexpr uint32_t progress_section = 19;  // the competition logic's overlay
+inline constexpr uint32_t draw_choice_section = us::screens::s38::section;
+inline constexpr uint32_t standings_section = us::screens::s39::section;
+
+// The go-tos the routes name (the navigation's steps): the load step of group P whose enter step
+// sets up match mode 6 and enters the league's progress routine; the draw choice screen's (group
+// Q, successor table 0x803F0D38); a standings table's that loads group Q (successor table
+// 0x803F0FD8).
+inline constexpr uint32_t set_up_league = 0x803AC440;
+inline constexpr uint32_t load_draw_choice = 0x803AC888, draw_choice_exits = 0x803F0D38;
+inline constexpr uint32_t load_standings = 0x803AFCFC, standings_exits = 0x803F0FD8;
+// The league's continuation table (16 teams, one leg), by the stage the progress routine was
+// entered at.
+inline constexpr uint32_t league_continuation = 0x803F0C94;
+inline constexpr uint32_t stage_new = 0, stage_set_up = 1;
+
+// Routes (the shared library's data, the synthetic image's choice): a new league once its records
+// are cleared chooses its draw; the choice (A, exit 1) sets the league up with it, whose teams and
+// first round are then shown in the standings; the choice's B (exit 0) goes back to the title.
+inline void put_league_routes(support::RomBuilder& rom) {
+    const auto put = [&rom](uint32_t table, uint32_t exit, uint32_t step) {
+        rom.put_u32(in_section(library_section, table + 4 * exit), step);
+    };
+    put(league_continuation, stage_new, load_draw_choice);
+    put(league_continuation, stage_set_up, load_standings);
+    put(draw_choice_exits, 1, set_up_league);
+    put(draw_choice_exits, 0, us::frontend::fn::restart_front_end.addr.vram);
+}
+
+// A handler table by the seven-code menu input (A, B, up, down, left, right, none).
+inline void put_seven_code_handlers(support::RomBuilder& rom, uint32_t section, uint32_t table,
+                                    const us::routine_id* const (&by_code)[7]) {
+    for (uint32_t code = 0; code < std::size(by_code); code++) {
+        rom.put_u32(in_section(section, table + 4 * code), by_code[code]->addr.vram);
+    }
+}
+
+// The draw choice screen's handlers by the seven-code menu input (A, B, up, down, left, right,
+// none), its frame graphic (ends its task at once: the image draws no items or cursor), and the
+// file list its entry queues (loads nothing).
+inline constexpr uint32_t draw_choice_file_list = 0x803D6478;
+inline void put_draw_choice_screen(support::RomBuilder& rom) {
+    namespace s38 = us::screens::s38;
+    const us::routine_id* const by_code[] = {&s38::fn::draw_choice_confirm,         &s38::fn::draw_choice_back,
+                                             &s38::fn::draw_choice_up,              &s38::fn::draw_choice_down,
+                                             &s38::fn::draw_choice_no_action_left,  &s38::fn::draw_choice_no_action_right,
+                                             &s38::fn::draw_choice_no_action_none};
+    static_assert(std::size(by_code) == s38::ram::draw_choice_handlers.count);
+    put_seven_code_handlers(rom, draw_choice_section, s38::ram::draw_choice_handlers.addr, by_code);
+    rom.put(in_section(draw_choice_section, s38::ram::draw_choice_graphic), {synthetic_image::op_kill_task, 0, 0, 0});
+    synthetic_image::put_empty_file_list(rom, library_section, draw_choice_file_list);
+}
+
+// The standings table's handlers by the same seven codes, its three frame graphics (each ends its
+// task at once: no rows or cells are drawn) and its own file list (the common one beside it is
+// written with the practice menu's).
+inline constexpr uint32_t standings_file_list = 0x803D6450;
+inline void put_standings_screen(support::RomBuilder& rom) {
+    namespace s39 = us::screens::s39;
+    const us::routine_id* const by_code[] = {&s39::fn::standings_input_confirm, &s39::fn::standings_input_back,
+                                             &s39::fn::standings_input_up,      &s39::fn::standings_input_down,
+                                             &s39::fn::standings_input_left,    &s39::fn::standings_input_right,
+                                             &s39::fn::standings_input_none};
+    static_assert(std::size(by_code) == s39::ram::standings_handlers.count);
+    put_seven_code_handlers(rom, standings_section, s39::ram::standings_handlers.addr, by_code);
+    for (const uint32_t frame : {s39::ram::standings_frame, s39::ram::standings_frame_two_legs, s39::ram::standings_frame_groups}) {
+        rom.put(in_section(standings_section, frame), {synthetic_image::op_kill_task, 0, 0, 0});
+    }
+    synthetic_image::put_empty_file_list(rom, library_section, standings_file_list);
+}
+
+// The league's pots (the competition logic's data): the pots in their order hold the team ids 0,
+// 1, 2, ... one after the other, each pot's halfword entries naming a team in their low byte (the
+// synthetic image's choice: every team of a pot is a team of the image, no team in two pots).
+inline void put_league_pots(support::RomBuilder& rom) {
+    uint32_t id = 0;
+    for (const us::frontend::ram::league_pot& pot : us::frontend::ram::league_pots) {
+        for (uint32_t k = 0; k < pot.pot.entries; k++) {
+            rom.put(in_section(progress_section, pot.pot.addr + 2 * k), {0, static_cast<uint8_t>(id++)});
+        }
+    }
+}
+
+// The pot teams' strategy sets (the front-end helper overlay's data): each of a team's five names
+// the chosen team's six entries of value 0 (the synthetic image's choice; the chosen team's own
+// are written with it).
+inline void put_pot_team_strategy_sets(support::RomBuilder& rom) {
+    namespace title = synthetic_image::title;
+    uint32_t teams = 0;
+    for (const us::frontend::ram::league_pot& pot : us::frontend::ram::league_pots) {
+        teams += pot.pot.entries;
+    }
+    for (uint32_t id = 0; id < teams; id++) {
+        if (id == title::chosen_team) {
+            continue;
+        }
+        for (uint32_t k = 0; k < title::strategy_sets; k++) {
+            rom.put_u32(in_section(title::helper_overlay_section, us::frontend::ram::strategy_set_table + 20 * id + 4 * k),
+                        title::zero_strategy_set);
+        }
+    }
+}
+
+// The 16-team league's fixtures (the front-end helper overlay's data, one 16-byte row of eight
+// pairs of competition team indexes per round of the first half): a single round robin by the
+// circle, team 15 at its centre: in round f team 15 meets team f, and team (f + k) mod 15 meets
+// team (f - k) mod 15 for k = 1 to 7 (the synthetic image's choice; every team meets every other
+// once in the fifteen rows, and once a row).
+inline constexpr uint32_t league_16_fixtures = us::frontend::ram::fixtures_league_16, league_16_rows = 15, league_16_pairs = 8;
+inline void put_league_16_fixtures(support::RomBuilder& rom) {
+    for (uint32_t f = 0; f < league_16_rows; f++) {
+        std::vector<uint8_t> row{static_cast<uint8_t>(f % 2 == 0 ? 15 : f), static_cast<uint8_t>(f % 2 == 0 ? f : 15)};
+        for (uint32_t k = 1; k < league_16_pairs; k++) {
+            row.push_back(static_cast<uint8_t>((f + k) % league_16_rows));
+            row.push_back(static_cast<uint8_t>((f + league_16_rows - k) % league_16_rows));
+        }
+        rom.put(in_section(synthetic_image::title::helper_overlay_section, league_16_fixtures + 2 * league_16_pairs * f), row);
+    }
+}
+
+} // namespace synthetic_image::league_season
