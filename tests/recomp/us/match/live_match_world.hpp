@@ -394,7 +394,19 @@ private:
             const us::team_record t(rdram, us::ram::team_records.address_of(side), "test");
             put_formation(t);
             put_squad(t);
+            put_designated_slots(t);
         }
+    }
+
+    // The designated players' slots (free kicks, the two corners, the penalty, the captain), as
+    // the front end's team set-up leaves them from the image's set-up entries: without them every
+    // slot byte is 0 and the goalkeeper walks the length of the pitch to take each corner.
+    void put_designated_slots(const us::team_record& t) {
+        t.designated_slot(0) = synthetic_image::free_kick_taker_slot;
+        t.designated_slot(1) = synthetic_image::corner_taker_slots[0];
+        t.designated_slot(2) = synthetic_image::corner_taker_slots[1];
+        t.designated_slot(3) = synthetic_image::penalty_taker_slot;
+        t.designated_slot_4() = synthetic_image::captain_slot;
     }
 
     // The image's line-up, as the front end's copy leaves it in the team's formation area: the
