@@ -5,6 +5,7 @@
 // choice, taken from what the reading routine does with it; the comment beside each says why.
 #include <cstdint>
 #include <initializer_list>
+#include <iterator>
 #include <numbers>
 #include <vector>
 
@@ -147,6 +148,88 @@ inline void put_kick_animation_tables(support::RomBuilder& rom) {
         }
         rom.put(data_rom(kick_family_tables[f]), bytes);
     }
+}
+
+// The step turn's run animation by speed class (the run it hands over to once its turn is done):
+// the image's choice, id 1 for every class. The image's runs, stops and turns all play one
+// standard run (its locomotion tables leave every id 0), and 1 is the other id of the locomotion
+// selector's standard group (0 and 1), so a figure that leaves the step turn runs on under the
+// same rule as every other runner, whatever its class.
+inline constexpr uint16_t standard_run_animation = 1;
+inline void put_run_animations_by_class(support::RomBuilder& rom) {
+    put_data_s16s(rom, mram::run_animation_by_class.addr,
+                  {standard_run_animation, standard_run_animation, standard_run_animation, standard_run_animation});
+}
+
+// The curve step's speed curve by frame of its animation (490): the image's choice, a short step
+// that picks up to 1.2 by frame 8 and dies away to a stand by frame 20, within the shared
+// script's 24 frames, after which the figure stands (the last record's 0.0 holds). The first
+// record's 0.1 is the step's first push. Records {key, value}.
+struct curve_key {
+    uint8_t key;
+    float value;
+};
+inline constexpr curve_key step_curve_keys[mram::step_curve_records] = {
+    {0, 0.1f}, {2, 0.5f}, {4, 0.9f}, {6, 1.1f}, {8, 1.2f}, {10, 1.1f},
+    {12, 0.9f}, {14, 0.6f}, {16, 0.4f}, {18, 0.2f}, {20, 0.0f}};
+inline void put_step_curve(support::RomBuilder& rom) {
+    for (uint32_t i = 0; i < mram::step_curve.count; i++) {
+        const uint32_t at = mram::step_curve.address_of(i);
+        put_data_u32(rom, at, uint32_t{step_curve_keys[i].key} << 24);
+        put_data_f32(rom, at + 4, step_curve_keys[i].value);
+    }
+}
+
+// Animation ids of the image's own for the ball actions' and the juggle's tables: ids that no
+// routine starts, tests or groups by number (none of them is in a locomotion group, a play-out
+// handler's or a kick row's), every one playing the shared script (its contact mark at frame 8,
+// its release at 16, its end at 24), so that an action's animation names its table, row and
+// entry.
+inline constexpr uint16_t spare_animation_ids[] = {571, 572, 573, 574, 575, 577, 580, 581, 583, 584, 586,
+                                                   591, 593, 594, 597, 598, 599, 607, 612, 618, 619, 620,
+                                                   621, 622, 689, 690, 691, 692, 693, 694, 697, 698, 699};
+inline constexpr uint32_t turn_animation_first = 0;
+inline constexpr uint32_t challenge_animation_first = turn_animation_first + mram::turn_animation_table.count;
+inline constexpr uint32_t kick_out_animation_first = challenge_animation_first + mram::challenge_animation_table.count;
+inline constexpr uint32_t juggle_animation_first = kick_out_animation_first + mram::kick_out_animation_table.count;
+static_assert(juggle_animation_first + mram::request_16_animations.count == std::size(spare_animation_ids));
+// The turn with the ball's animations by row (0 near the ball's path, 1 beyond 12 of it) and turn
+// sector (0 straight on to 4 about turned), the challenge's five (0 and 1 from beside or behind
+// the last toucher, 2 to 4 from in front of him), the lunge's kick-outs by variant (straight,
+// side, front) and side (left, right, ahead), and the juggling touch's by trick index (0 the
+// first touch, 1 to 6 the stick's tricks, 7 and 8 the button's): one id of its own each.
+inline constexpr uint16_t turn_animation(uint32_t row, uint32_t sector) {
+    return spare_animation_ids[turn_animation_first + mram::turn_sectors * row + sector];
+}
+inline constexpr uint16_t challenge_animation(uint32_t kind) {
+    return spare_animation_ids[challenge_animation_first + kind];
+}
+inline constexpr uint16_t kick_out_animation(uint32_t i) { return spare_animation_ids[kick_out_animation_first + i]; }
+inline constexpr uint16_t juggle_animation(uint32_t trick) { return spare_animation_ids[juggle_animation_first + trick]; }
+// The frame of a challenge's run at which the challenger stops speeding up and brakes: after the
+// shared script's contact mark (frame 8), sooner for the challenges from beside or behind (0 and
+// 1), which go in low, than for those from in front.
+inline constexpr uint16_t challenge_frame_marks[mram::challenge_kinds] = {10, 10, 12, 12, 12};
+inline void put_u16s(support::RomBuilder& rom, uint32_t vram, uint32_t count, auto value_of) {
+    std::vector<uint8_t> bytes;
+    for (uint32_t i = 0; i < count; i++) {
+        const uint16_t v = value_of(i);
+        bytes.push_back(static_cast<uint8_t>(v >> 8));
+        bytes.push_back(static_cast<uint8_t>(v));
+    }
+    rom.put(data_rom(vram), bytes);
+}
+inline void put_ball_action_animations(support::RomBuilder& rom) {
+    put_u16s(rom, mram::turn_animation_table.addr, mram::turn_animation_table.count, [](uint32_t i) {
+        return turn_animation(i / mram::turn_sectors, i % mram::turn_sectors);
+    });
+    put_u16s(rom, mram::challenge_animation_table.addr, mram::challenge_animation_table.count, challenge_animation);
+    put_u16s(rom, mram::challenge_frame_marks.addr, mram::challenge_frame_marks.count,
+             [](uint32_t i) { return challenge_frame_marks[i]; });
+    put_u16s(rom, mram::kick_out_animation_table.addr, mram::kick_out_animation_table.count, kick_out_animation);
+}
+inline void put_juggle_animations(support::RomBuilder& rom) {
+    put_u16s(rom, mram::request_16_animations.addr, mram::request_16_animations.count, juggle_animation);
 }
 
 // The sharp turn with the ball turns the kick a quarter turn; the dribble's first-time touch

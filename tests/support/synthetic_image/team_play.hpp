@@ -303,6 +303,17 @@ inline constexpr int16_t hold_distance_ranges[5] = {20, 30, 40, 50, 60};
 // A teammate counts as in line within 0.3 radians; the hold direction and the goalkeeper's kick
 // without a receiver turn the other team's goal-to-ball angle by half a turn, towards that goal.
 inline constexpr double teammate_in_line_angle = 0.3, upfield_turn = 3.14159265358979323846;
+// The receiver and turn plans (match frame): the turn plan's target lies an eighth of a turn off
+// the steering on the side it turns to (right, left); the turn plan turns 30 to 60 degrees (the
+// base of 30 plus the rule's random 30); the turn towards space steps back (-2) while the heading
+// lies within a quarter turn of the ball's reference angle, forward (+2) beyond it.
+inline constexpr double turn_target_offset[2] = {3.14159265358979323846 / 4, 3.14159265358979323846 / 4};
+inline constexpr double turn_plan_offset_base = 3.14159265358979323846 / 6;
+inline constexpr double space_heading_limit = 3.14159265358979323846 / 2;
+// The executor's shot-chance delay (code 49) by the player's style bits (0..3): the random range
+// of the frames a player waits on before he shoots, 4 for the quickest style to 10 for the most
+// patient.
+inline constexpr uint8_t shot_delay_ranges[4] = {4, 6, 8, 10};
 // The support rectangle of a team attacking +z (and -z) {upper z, lower z, upper x, lower x}: the
 // width of the penalty area in front of the goal it attacks.
 inline constexpr float support_rect_plus_z[4] = {509.0f, 300.0f, 200.0f, -200.0f};
@@ -550,6 +561,14 @@ inline void put_plan_data(blocks& b) {
     b.f64(match_frame, mram::teammate_in_line_angle.addr, teammate_in_line_angle);
     b.f64(match_frame, mram::hold_direction_turn.addr, upfield_turn);
     b.f64(match_frame, mram::keeper_plan_turn.addr, upfield_turn);
+    for (uint32_t i = 0; i < mram::turn_target_offsets.count; i++) {
+        b.f64(match_frame, mram::turn_target_offsets.addr + 8 * i, turn_target_offset[i]);
+    }
+    b.f64(match_frame, mram::turn_plan_offset_base.addr, turn_plan_offset_base);
+    b.f64(match_frame, mram::space_heading_limit.addr, space_heading_limit);
+    for (uint32_t i = 0; i < mram::delay_ranges.count; i++) {
+        b.u8(match_frame, mram::delay_ranges.addr + i, shot_delay_ranges[i]);
+    }
     put_rect(b, match_frame, mram::support_rect_plus_z, support_rect_plus_z);
     put_rect(b, match_frame, mram::support_rect_minus_z, support_rect_minus_z);
     put_rect(b, motion_library, mram::team_command_rect_side_0, penalty_area_goal_plus_z);

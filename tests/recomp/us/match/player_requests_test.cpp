@@ -157,7 +157,7 @@ TEST_F(PlayerRequests, QueuedRequestCodes) {
         {13, {"set 75"}},        {14, {"set 76"}},          {15, {"set 79"}},
         {16, {"mirror_off", "set 69", "animation", "604"}}, {17, {"set 88", "held"}}, {18, {}},
     };
-    put_u16(us::match::ram::request_16_animations + 2 * 3, 604);
+    put_u16(us::match::ram::request_16_animations.addr + 2 * 3, 604);
     put_u16(us::match::ram::juggle_trick.addr, 3);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.q);

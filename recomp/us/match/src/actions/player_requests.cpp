@@ -147,8 +147,7 @@ void func_80256488_ovl_4A9360(uint8_t* rdram, recomp_context* ctx) {
             then(fn::set_model_flag_0x10);
         }
         set_action(r, f, 69);
-        const uint32_t entry = ram::request_16_animations + 2u * ram::juggle_trick(rdram);
-        const uint16_t animation = r.span<uint16_t>(entry, 1)[0];
+        const uint16_t animation = r.at(ram::request_16_animations, ram::juggle_trick(rdram));
         r.call(fn::set_animation, f.addr(), uint32_t{animation});
         break;
     }

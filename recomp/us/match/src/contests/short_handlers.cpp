@@ -94,7 +94,7 @@ void run_curve_step_handler(uint8_t* rdram, recomp_context* ctx) {
         animate(r, f, 490);
         f.action_step() = 1;
     } else {
-        r.call(fn::move_by_animation_curve, f.addr(), ram::step_curve, f.facing().get(), 1.0f);
+        r.call(fn::move_by_animation_curve, f.addr(), ram::step_curve.addr, f.facing().get(), 1.0f);
     }
     if (animation_ended(r, f)) {
         set_action(r, f, action_stand);

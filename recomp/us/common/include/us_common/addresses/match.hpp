@@ -1351,8 +1351,13 @@ US_FN(run_ball_holder_move_sequence, 0x802359F4);
 namespace us::match::ram {
 // The short handlers' run animations by speed class, their step curve, and the turn doubles: the
 // turn back's heading, the marker turn's two offsets and its rate, the turn animation's two ends.
+// The step curve is a keyed speed curve of 8-byte {key, value} records; it runs to the drag-back's
+// forward curve (0x801DB99C), 11 records.
+inline namespace rom_data {
 constexpr global_array<uint16_t, 4> run_animation_by_class{0x801DB8E8};
-constexpr uint32_t step_curve = 0x801DB944;
+constexpr uint32_t step_curve_records = 11;
+constexpr rom_table<8, step_curve_records> step_curve{0x801DB944};
+} // namespace rom_data
 constexpr global<double> turn_back_offset{0x801DC468};
 constexpr global<double> marker_turn_mirrored{0x801DC470};
 constexpr global<double> marker_turn_plain{0x801DC478};
@@ -2575,10 +2580,13 @@ US_FN(run_ball_pivot_turn, 0x8023619C);
 
 namespace us::match::ram {
 // The halfword the controller's press block starts from, the ball-action result halfword and the
-// animations of queued request 16.
+// animations of queued request 16 (one by juggling trick index, 0..8).
 constexpr global<uint16_t> press_block_frames{0x8007CD2A};
 constexpr global<uint16_t> ball_action_result{0x802DBDAA};
-constexpr uint32_t request_16_animations = 0x8026D330;
+constexpr uint32_t juggle_trick_count = 9;
+inline namespace rom_data {
+constexpr global_array<uint16_t, juggle_trick_count> request_16_animations{0x8026D330};
+} // namespace rom_data
 // The largest turn of a type-3 ball action.
 inline namespace rom_data {
 constexpr global<double> tight_turn_limit{0x8026DCC8};
@@ -4641,10 +4649,12 @@ constexpr global<double> keeper_plan_turn{0x8026DA60};
 // The receiver and turn plans' data: the turn target offsets (right, left), the extra range of
 // the pass roll by decision row, the base of the turn plan's offset, the heading limit of the turn
 // towards space and its step table (first and last entry).
+inline namespace rom_data {
 constexpr global_array<double, 2> turn_target_offsets{0x8026DA10};
 constexpr global_array<int16_t, 5> pass_roll_ranges{0x8026DA68};
 constexpr global<double> turn_plan_offset_base{0x8026DA78};
 constexpr global<double> space_heading_limit{0x8026DA80};
+} // namespace rom_data
 constexpr uint32_t space_steps_first = release_table_held;
 constexpr uint32_t space_steps_last = 0x8027F8C8;
 // The executor's data: the support rectangles (team attacking +z, -z), the byte table of the
@@ -4652,8 +4662,8 @@ constexpr uint32_t space_steps_last = 0x8027F8C8;
 inline namespace rom_data {
 constexpr uint32_t support_rect_plus_z = 0x8026D300;
 constexpr uint32_t support_rect_minus_z = 0x8026D310;
-} // namespace rom_data
 constexpr global_array<uint8_t, 4> delay_ranges{0x8026D320};
+} // namespace rom_data
 inline namespace rom_data {
 constexpr global<double> wing_turn_right{0x8026DB90};
 constexpr global<double> wing_turn_left{0x8026DB98};
@@ -5059,17 +5069,15 @@ constexpr uint32_t turn_sectors = 5;
 constexpr uint32_t turn_animation_rows = 2;
 constexpr uint32_t challenge_kinds = 5;
 constexpr uint32_t kick_out_count = 9;
-constexpr global_array<uint16_t, turn_animation_rows * turn_sectors> turn_animation_table{0x8027DD00};
 inline namespace rom_data {
+constexpr global_array<uint16_t, turn_animation_rows * turn_sectors> turn_animation_table{0x8027DD00};
 constexpr global_array<uint32_t, turn_rows> turn_approach_records{0x8027DD14};
 constexpr global_array<uint32_t, turn_rows> turn_touch_records{0x8027DD20};
-} // namespace rom_data
 constexpr global_array<uint16_t, challenge_kinds> challenge_animation_table{0x8027DD2C};
-inline namespace rom_data {
 constexpr global_array<uint32_t, challenge_kinds> challenge_records{0x8027DD38};
-} // namespace rom_data
 constexpr global_array<uint16_t, challenge_kinds> challenge_frame_marks{0x8027DD4C};
 constexpr global_array<uint16_t, kick_out_count> kick_out_animation_table{0x8027DD58};
+} // namespace rom_data
 inline namespace rom_data {
 constexpr global<double> contact_damping{0x8027FDA0};
 } // namespace rom_data
