@@ -27,11 +27,13 @@
 #include "us_common/addresses/frontend.hpp"
 #include "us_common/addresses/frontend_shared.hpp"
 #include "us_common/addresses/kernel.hpp"
+#include "us_common/addresses/match.hpp"
 #include "us_common/addresses/screens.hpp"
 #include "us_common/competition.hpp"
 #include "us_common/save_image.hpp"
 
 #include "synthetic_image/competition_save_menu.hpp"
+#include "synthetic_image/league_season.hpp"
 #include "synthetic_image/title_and_team_selection.hpp"
 #include "whole_game_run.hpp"
 
@@ -68,9 +70,23 @@ struct Walk {
     std::vector<int16_t> variants;   // each change of the menu's operation
     std::vector<uint8_t> messages;   // each change of the message it shows
     uint8_t mode_in_menu = 0xFF, mode_in_new_league = 0xFF;
-    // Played on past the draw choice (its first item) to the new league's standings.
+    // Played on past the draw choice (its first item) to the new league's standings, and then
+    // for `rounds` rounds: the standings' A, the fixtures' A, the match on the friendly's script,
+    // and the standings again.
     bool play_on = false, chose_draw = false;
-    Standings standings;
+    int rounds = 0;
+    Standings standings;                // the first standings
+    std::vector<Standings> after_round; // the standings after each round played
+    bool on_standings_last = false, left_standings = false, on_fixtures_last = false;
+    int fixtures_seen = 0;
+    // The league matches in play: the mode, the sides' teams, the round's first pair.
+    struct Match {
+        uint8_t mode = 0xFF;
+        uint8_t team[2] = {0xFF, 0xFF};
+        uint8_t pair[2] = {0xFF, 0xFF}; // competition team indexes
+    };
+    std::vector<Match> matches;
+    bool in_play_last = false;
 };
 Walk g_walk;
 
@@ -141,11 +157,37 @@ void steer(uint8_t* rdram, int) {
         w.new_league = true;
         w.mode_in_new_league = us::kernel::ram::match_mode(rdram);
     }
-    if (entry == us::screens::s39::fn::standings_frame_step.addr.vram && !w.standings.shown) {
-        read_standings(rdram, w.standings);
+    const bool on_standings = entry == us::screens::s39::fn::standings_frame_step.addr.vram;
+    if (on_standings && !w.on_standings_last) { // a visit's first frame
+        if (!w.standings.shown) {
+            read_standings(rdram, w.standings);
+        } else {
+            read_standings(rdram, w.after_round.emplace_back());
+        }
     }
-    // On the league's way the script's presses alone; before the title the friendly's script.
-    w.steering = on_title || on_menu || (w.play_on && w.menu_left && !w.standings.shown);
+    w.on_standings_last = on_standings;
+    const bool on_fixtures = entry == us::screens::s38::fn::fixtures_frame_step.addr.vram;
+    if (on_fixtures && !w.on_fixtures_last) {
+        w.fixtures_seen++;
+    }
+    w.on_fixtures_last = on_fixtures;
+    // The league match, read at its first frame of play.
+    const bool in_play = us::game_state(rdram, us::game_state_addr, "league walk").scene_index(3) ==
+                             synthetic_friendly_run::scene_match_frame &&
+                         us::match::ram::clock_seconds_elapsed(rdram) > 0;
+    if (in_play && !w.in_play_last) {
+        Walk::Match& m = w.matches.emplace_back();
+        m.mode = us::kernel::ram::match_mode(rdram);
+        for (uint32_t side = 0; side < 2; side++) {
+            m.team[side] = recomp::load_u8(rdram, us::ram::team_records.address_of(side)); // the team id
+            m.pair[side] = recomp::load_u8(rdram, us::ram::round_pairs + side);
+        }
+    }
+    w.in_play_last = in_play;
+    const bool more_rounds = static_cast<int>(w.after_round.size()) < w.rounds;
+    // On the league's screens the script's presses alone; elsewhere (before the title, in the
+    // match and the screens around it) the friendly's script.
+    w.steering = on_title || on_menu || (w.play_on && w.menu_left && (on_draw_choice || on_standings || on_fixtures));
     if (w.new_league && !w.play_on) {
         return;
     }
@@ -165,6 +207,8 @@ void steer(uint8_t* rdram, int) {
     } else if (on_draw_choice && !w.chose_draw) {
         w.press = a_button; // the first item: the teams drawn from the pots
         w.chose_draw = true;
+    } else if ((on_standings || on_fixtures) && more_rounds) {
+        w.press = a_button; // on to the round's fixtures, and on to its match
     }
     w.pressed_last = w.press;
 }
@@ -176,6 +220,7 @@ void walk_input(int controller, uint16_t& buttons, float&, float&) {
 }
 bool new_league(uint8_t*) { return g_walk.new_league; }
 bool standings_shown(uint8_t*) { return g_walk.standings.shown; }
+bool league_match_in_play(uint8_t*) { return !g_walk.matches.empty(); }
 
 class WholeGameLeague : public WholeGameRun {};
 
@@ -398,6 +443,39 @@ TEST_F(WholeGameLeague, ANewLeagueFromTheTitleDrawsItsTeamsMakesItsFixturesAndSh
         EXPECT_EQ(s.column_for[i], 0);
         EXPECT_EQ(s.column_against[i], 0);
     }
+}
+
+} // namespace
+
+namespace {
+
+// The first round's match from the new league's standings: A on the standings, A on the round's
+// fixtures, the control choice and the pre-match screens on the friendly's script, and the match
+// starts in match mode 6 between the round's first pair, the user's team on side 0.
+TEST_F(WholeGameLeague, TheStandingsAndTheRoundsFixturesLeadToTheUsersLeagueMatchBetweenTheRoundsFirstPair) {
+    g_walk = {};
+    g_walk.play_on = true;
+    g_walk.rounds = 1;
+    GameRun run;
+    steer_league_run(run, league_match_in_play, 6000);
+    start(run, image().build());
+    SCOPED_TRACE("scenes:" + scenes_text(run));
+    ASSERT_TRUE(run.errors.empty()) << run.errors.front();
+    ASSERT_EQ(run.fatal, "");
+    const Walk w = g_walk;
+    ASSERT_TRUE(w.standings.shown);
+    EXPECT_EQ(w.fixtures_seen, 1);
+    ASSERT_EQ(w.matches.size(), 1u) << "the user's league match did not start";
+    const Walk::Match& m = w.matches[0];
+    const Standings& s = w.standings;
+    EXPECT_EQ(m.mode, league_mode);
+    // The round's first pair, as the set-up made it, is the match; the user's team on side 0.
+    EXPECT_EQ(m.pair[0], s.first_round[0]);
+    EXPECT_EQ(m.pair[1], s.first_round[1]);
+    const uint8_t home = static_cast<uint8_t>(s.team_ids[s.first_round[0]]), away = static_cast<uint8_t>(s.team_ids[s.first_round[1]]);
+    EXPECT_EQ(m.team[0], s.user_team) << "the user's team is not on side 0";
+    EXPECT_EQ(m.team[1], m.team[0] == home ? away : home) << "side 1 is not the user's opponent of the round";
+    EXPECT_NE(m.team[0], m.team[1]);
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 
 #include "synthetic_image/boot_and_start.hpp"
 #include "synthetic_image/layout.hpp"
+#include "synthetic_image/prematch_screens_and_match_rules.hpp"
 #include "synthetic_image/title_and_team_selection.hpp"
 
 namespace synthetic_image::league_season {
@@ -38,7 +39,17 @@ inline constexpr uint32_t load_standings = 0x803AFCFC, standings_exits = 0x803F0
 // The league's continuation table (16 teams, one leg), by the stage the progress routine was
 // entered at.
 inline constexpr uint32_t league_continuation = 0x803F0C94;
-inline constexpr uint32_t stage_new = 0, stage_set_up = 1;
+inline constexpr uint32_t stage_new = 0, stage_set_up = 1, stage_first_half = 2;
+// The round's fixtures (group Q, successor table 0x803D34C0, whose back exit its go-to writes);
+// the league match's result screen (group P, successor table 0x803F0D58).
+inline constexpr uint32_t load_fixtures = 0x803ACAC4, fixtures_exits = 0x803D34C0;
+inline constexpr uint32_t load_league_result = 0x803AD104, league_result_exits = 0x803F0D58;
+// The control choice screen's go-to that enters it with its own successor table 0x803F0C40.
+inline constexpr uint32_t enter_league_control_choice = 0x803AC000, league_control_choice_exits = 0x803F0C40;
+// The league match's full time hands over with the entry code the main segment's table gives
+// match mode 6 (the synthetic image's choice, a code no other exit writes).
+inline constexpr uint8_t league_mode = 6;
+inline constexpr uint16_t league_full_time_entry_code = 2;
 
 // Routes (the shared library's data, the synthetic image's choice): a new league once its records
 // are cleared chooses its draw; the choice (A, exit 1) sets the league up with it, whose teams and
@@ -51,6 +62,52 @@ inline void put_league_routes(support::RomBuilder& rom) {
     put(league_continuation, stage_set_up, load_standings);
     put(draw_choice_exits, 1, set_up_league);
     put(draw_choice_exits, 0, us::frontend::fn::restart_front_end.addr.vram);
+}
+
+// The round's way (the synthetic image's choice): the standings' A (exit 1) shows the round's
+// fixtures, their B (exit 0) goes back to the title; the fixtures' forward (exit 1) asks who
+// plays on the control choice screen, whose accepted choice (exit 1) goes on the friendly's way to
+// the pre-match menu, the match start and the match, and whose B (exit 0) goes back to the
+// fixtures. The match's full time
+// shows the league match's result, whose exit 1 settles the round (the league's set-up step
+// again, at the stage of the season), after which the standings show again.
+inline void put_league_round_routes(support::RomBuilder& rom) {
+    const auto put = [&rom](uint32_t table, uint32_t exit, uint32_t step) {
+        rom.put_u32(in_section(library_section, table + 4 * exit), step);
+    };
+    put(standings_exits, 1, load_fixtures);
+    put(standings_exits, 0, us::frontend::fn::restart_front_end.addr.vram);
+    put(fixtures_exits, 1, enter_league_control_choice);
+    put(league_control_choice_exits, 1, synthetic_image::title::load_prematch_menu);
+    put(league_control_choice_exits, 0, load_fixtures);
+    put(league_result_exits, 1, set_up_league);
+    put(league_continuation, stage_first_half, load_standings);
+    rom.put(synthetic_image::in_main(synthetic_image::prematch::entry_codes_by_mode + league_mode),
+            {static_cast<uint8_t>(league_full_time_entry_code)});
+    rom.put_u32(in_section(synthetic_image::front_end_kernel,
+                           us::frontend::ram::fe_entry_table.addr + 4 * league_full_time_entry_code),
+                load_league_result);
+}
+
+// The round fixtures screen's handlers by the ten-code menu input (A, B, up, down, left, right,
+// L, Z, R, none): A goes forward, B back, up and down scroll, left and right step through the
+// rounds, L the previous round too, the others nothing (which code runs which handler is the
+// cartridge's data: the synthetic image's choice, the one the handlers' roles suggest); and its
+// two display scripts, which end their tasks at once (no rows, arrows or flags are drawn).
+inline void put_fixtures_screen(support::RomBuilder& rom) {
+    namespace s38 = us::screens::s38;
+    const us::routine_id* const by_code[] = {
+        &s38::fn::fixtures_go_forward,     &s38::fn::fixtures_go_back,        &s38::fn::fixtures_scroll_up,
+        &s38::fn::fixtures_scroll_down,    &s38::fn::fixtures_previous_round, &s38::fn::fixtures_next_round,
+        &s38::fn::fixtures_previous_round_b, &s38::fn::fixtures_no_action_1,  &s38::fn::fixtures_no_action_2,
+        &s38::fn::fixtures_no_action_3};
+    static_assert(std::size(by_code) == s38::ram::fixtures_handlers.count);
+    for (uint32_t code = 0; code < std::size(by_code); code++) {
+        rom.put_u32(in_section(draw_choice_section, s38::ram::fixtures_handlers.addr + 4 * code), by_code[code]->addr.vram);
+    }
+    for (const uint32_t script : {s38::ram::fixtures_script, s38::ram::fixtures_script_two_legs}) {
+        rom.put(in_section(draw_choice_section, script), {synthetic_image::op_kill_task, 0, 0, 0});
+    }
 }
 
 // A handler table by the seven-code menu input (A, B, up, down, left, right, none).
