@@ -15,6 +15,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "librecomp/memory.hpp"
@@ -31,6 +32,7 @@
 #include "synthetic_friendly_run.hpp"
 #include "synthetic_image/control_choice_screen.hpp"
 #include "synthetic_image/prematch_screens_and_match_rules.hpp"
+#include "synthetic_image/team_choice.hpp"
 #include "synthetic_image/title_and_team_selection.hpp"
 
 namespace front_end_walk {
@@ -232,6 +234,53 @@ inline Press control_press(uint8_t* rdram) {
     return {true, a_button};
 }
 
+// The team selection: when the run gives each side a team category, the walk steps the side's
+// category cursor there with D-left or D-right (the shorter way round the ten categories the
+// screen's handlers reach), waits for the side's panel to have turned the category into its team,
+// and confirms with A, side 0 first, each on its own controller (one controller serves side 1
+// only once side 0 has confirmed). Without categories the script's A confirms the team each side
+// starts on.
+struct TeamWalk {
+    std::optional<std::array<uint8_t, 2>> categories;
+    bool confirmed[2] = {false, false};
+};
+inline TeamWalk g_team;
+inline constexpr uint32_t side_pad_index = 0x8013085F;
+inline uint16_t team_press_of(uint8_t* rdram, uint32_t side) {
+    namespace s41 = us::screens::s41;
+    namespace tc = synthetic_image::team_choice;
+    const uint8_t target = (*g_team.categories)[side];
+    const int8_t at = recomp::load_s8(rdram, s41::ram::side_category.addr + side);
+    if (at != static_cast<int8_t>(target)) {
+        const uint32_t ahead = (target + tc::reachable_categories - static_cast<uint32_t>(at)) % tc::reachable_categories;
+        return ahead <= tc::reachable_categories / 2 ? d_right : d_left;
+    }
+    if (recomp::load_u8(rdram, s41::ram::team_list_index.addr + side) != tc::category_first[target]) {
+        return 0;
+    }
+    return a_button;
+}
+inline Press team_press(uint8_t* rdram) {
+    namespace s41 = us::screens::s41;
+    Press p{true};
+    bool side0_waiting = false;
+    for (uint32_t side = 0; side < 2; side++) {
+        const bool confirmed = recomp::load_u8(rdram, s41::ram::side_confirmed.addr + side) != 0;
+        g_team.confirmed[side] = confirmed;
+        const uint8_t pad = recomp::load_u8(rdram, side_pad_index + side);
+        if (confirmed || pad > 1) {
+            continue;
+        }
+        const uint8_t side0_pad = recomp::load_u8(rdram, side_pad_index);
+        if (side == 1 && side0_waiting && pad == side0_pad) {
+            continue;
+        }
+        (pad == 0 ? p.port0 : p.port1) |= team_press_of(rdram, side);
+        side0_waiting = side == 0;
+    }
+    return p;
+}
+
 // The walk's press for the screen that runs, before a frame: on the settings screen, the pre-match
 // menu and the match options the walk's (nothing while the screen is not yet taking input, or
 // has not yet given the walk what it looks for), elsewhere the script's.
@@ -257,6 +306,9 @@ inline Press press_for(uint8_t* rdram) {
     }
     if (exits == synthetic_image::control_choice::control_choice_exits) {
         return step == us::frontend::shared::fn::run_control_choice_screen.addr.vram ? control_press(rdram) : Press{true};
+    }
+    if (exits == synthetic_image::title::team_selection_routes && g_team.categories.has_value()) {
+        return step == us::screens::s41::fn::team_select_frame.addr.vram ? team_press(rdram) : Press{true};
     }
     if (exits != synthetic_image::title::settings_screen_exits) {
         return {false};
@@ -297,6 +349,7 @@ inline void end_of_run() {
     g_plates = {};
     g_options = {};
     g_control = {};
+    g_team = {};
 }
 
 } // namespace front_end_walk

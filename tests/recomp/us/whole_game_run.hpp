@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <optional>
 #include <atomic>
 #include <cmath>
 #include <cstdint>
@@ -83,6 +84,9 @@ struct GameRun : boot_run::Run {
     // set, the walk first looks about the screen at random by its draws (front_end_walk).
     uint8_t control_choice = 0, control_option = 0;
     uint32_t (*control_draw)(uint32_t window) = nullptr;
+    // When set, the team categories each side steps to on the team selection before it confirms
+    // (front_end_walk); else both sides confirm the team they start on.
+    std::optional<std::array<uint8_t, 2>> team_categories;
     // The game's state when the run stopped: the opening scene's step and the five scene levels.
     int32_t opening_step = -1;
     int32_t intro_next_phase = -1; // the kernel scene the front end's intro hands over to
@@ -188,6 +192,7 @@ protected:
         front_end_walk::g_control.choice = run.control_choice;
         front_end_walk::g_control.option = run.control_option;
         front_end_walk::g_control.control_draw = run.control_draw;
+        front_end_walk::g_team.categories = run.team_categories;
         recomp::Configuration c = synthetic_friendly_run::quiet_configuration(script_input, remember_error);
         if (run.devices != nullptr) {
             c.input.get_connected_device_info = run.devices;

@@ -10,6 +10,7 @@
 // of one match twice, to see that a seed replays alike, and whole matches under the same checks
 // with a scripted player in place of the random one, steered to the events their tests are about.
 #include <algorithm>
+#include <array>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -115,6 +116,19 @@ uint64_t mix(uint64_t x) {
 uint64_t draw(uint64_t seed, uint64_t controller, uint64_t span) { return mix(mix(seed * 4 + controller) ^ span); }
 // The draws of the player's look about the control choice screen, apart from every controller's.
 constexpr uint64_t control_choice_draws = 4;
+// The draws of the team categories the two sides choose on the team selection: side 0 any of the
+// ten the screen's handlers reach, side 1 any of the nine others, so the sides play two different
+// teams.
+constexpr uint64_t team_choice_draws = 7;
+// The categories a steered run's sides step to, when its test names them (else both sides keep
+// the team they start on).
+std::optional<std::array<uint8_t, 2>> g_steered_team_categories;
+std::array<uint8_t, 2> team_categories_of(uint64_t seed) {
+    constexpr uint32_t n = synthetic_image::team_choice::reachable_categories;
+    const auto c0 = static_cast<uint8_t>(draw(seed, team_choice_draws, 0) % n);
+    const auto c1 = static_cast<uint8_t>((c0 + 1 + draw(seed, team_choice_draws, 1) % (n - 1)) % n);
+    return {c0, c1};
+}
 
 // What the invariants carry from one frame of a match to the next; a new match starts them afresh.
 struct MatchTrack {
@@ -238,6 +252,10 @@ struct Soak {
     bool steering_to_drill = false; // on the title or the four-option menu, before the drill
     int quit_after = 0;
     bool back_at_title = false;
+    // The sides' team ids as the match plays them, and the match frames each side played with a
+    // tactic drawn from its strategy set (a tactic code other than 0).
+    uint8_t teams[2] = {0, 0};
+    uint32_t tactic_frames[2] = {0, 0};
 };
 Soak g_soak;
 
@@ -1250,6 +1268,11 @@ bool soak_watch(uint8_t* rdram) {
     g_soak.match_frames++;
     watch_events(rdram);
     check_invariants(rdram);
+    for (uint32_t side = 0; side < 2; side++) {
+        const us::team_record t(rdram, us::ram::team_records.address_of(side), "soak");
+        g_soak.teams[side] = t.team_id();
+        g_soak.tactic_frames[side] += t.tactic_code() != 0 ? 1 : 0;
+    }
     g_soak.track.events.note_frame(rdram);
     g_soak.track.shape.note_frame(rdram);
     if (g_soak.states != nullptr) {
@@ -1360,6 +1383,12 @@ protected:
                 return static_cast<uint32_t>(draw(g_soak.seed, control_choice_draws, window));
             };
             run.control_choice = g_soak.set_up == MatchSetUp::computer_only ? front_end_walk::control_computer_only : 0;
+            // The random runs choose two teams; the steered runs keep the team both sides start on.
+            if (script == nullptr && run.walk_front_end) {
+                run.team_categories = team_categories_of(seed);
+            } else if (script != nullptr && run.walk_front_end) {
+                run.team_categories = g_steered_team_categories;
+            }
         }
         // The console's count register from a value drawn from the seed too.
         run.count_start = mix(seed ^ 0xC0C0u);
@@ -1451,7 +1480,7 @@ protected:
         std::printf(
             "soak-result seed=%llu set-up=%s end=%s frames=%d match-frames=%d score=%u-%u period=%d phase=%d "
             "clock=%d shots=%u-%u computer-shots=%u-%u second-touches=%u-%u%s%s team-screens=%u line-up-changes=%u "
-            "substitutions=%u seconds=%.2f%s%s\n",
+            "substitutions=%u teams=%u-%u tactic-frames=%u-%u seconds=%.2f%s%s\n",
             static_cast<unsigned long long>(*seed), run_name().c_str(), end.c_str(), run.frame.load(),
             g_soak.match_frames, g_soak.track.goals[0], g_soak.track.goals[1], g_soak.track.last_period,
             g_soak.track.last_phase, g_soak.track.last_clock, g_soak.shots.by[0][0] + g_soak.shots.by[0][1],
@@ -1459,7 +1488,8 @@ protected:
             g_soak.track.double_touch_free_kicks[0], g_soak.track.double_touch_free_kicks[1],
             soak_events::result_fields(g_soak.track.events).c_str(),
             soak_shape::result_fields(g_soak.track.shape).c_str(), g_soak.at_break.team_screen_visits,
-            g_soak.at_break.exchanges, unsigned{g_soak.at_break.substitutions_made}, seconds,
+            g_soak.at_break.exchanges, unsigned{g_soak.at_break.substitutions_made}, unsigned{g_soak.teams[0]},
+            unsigned{g_soak.teams[1]}, g_soak.tactic_frames[0], g_soak.tactic_frames[1], seconds,
             message.empty() ? "" : " message=", message.c_str());
         std::fflush(stdout);
         EXPECT_TRUE(practice ? end == "drill-end" || end == "quit-to-title"
@@ -1644,6 +1674,87 @@ TEST_F(WholeGameSoak, TheComputerOnBothSidesChosenOnTheControlChoiceScreenPlaysB
         ends[i] = seen.first_half_end;
     }
     EXPECT_NE(ends[0], ends[1]) << "side 0 attacked the same end in the first half in both rows";
+}
+
+// Two different teams chosen on the team selection: each side steps its category cursor to its
+// own category and confirms the team the category's first item names there, and the two players
+// play the friendly to the second half's first frame (START once a goal's count lets the match go
+// on, and A on both controllers while a restart waits for its taker, as the players take them).
+// In every frame of play each side's team record holds its team and the six entries of the
+// strategy set the team selection's match set-up loads (set 2 of the team, its entries of 23 the
+// team's default entry of variant 0, a side that no computer manages), value and flags apart, and
+// its tactic code is 0 or one of those entries' values; each side plays a tactic of its set for a
+// share of its frames. (Before, every friendly was team 61 against team 61 with six entries 0.)
+struct TeamsSeen {
+    uint32_t frames = 0, bad_team = 0, bad_entries = 0, bad_tactic = 0, tactic_frames[2] = {0, 0};
+    uint8_t team[2] = {0, 0};
+    int8_t strategy_index[2] = {-1, -1};
+    bool second_half = false;
+};
+TeamsSeen g_teams_seen;
+constexpr std::array<uint8_t, 2> chosen_categories = {3, 7};
+constexpr uint32_t loaded_set_index = 2;
+void two_teams_to_the_second_half(uint8_t* rdram) {
+    namespace goal_run = whole_game_goal_run;
+    namespace tc = synthetic_image::team_choice;
+    goal_run::clear_steering();
+    const goal_run::GoalSeen now = goal_run::read_goal(rdram, g_run->frame);
+    if (now.scene != scene_match_frame) {
+        return;
+    }
+    const bool restart_waits = us::kernel::ram::match_scene_mode(rdram) != 0 && g_run->frame % 40 < 3;
+    goal_run::g_buttons = goal_run::goes_on_with_start(rdram, now) ? synthetic_friendly_run::start_button
+                          : restart_waits                           ? synthetic_friendly_run::a_button
+                                                                    : 0;
+    TeamsSeen& seen = g_teams_seen;
+    seen.frames++;
+    for (uint32_t side = 0; side < 2; side++) {
+        const us::team_record t(rdram, us::ram::team_records.address_of(side), "soak");
+        const uint8_t id = tc::category_team(chosen_categories[side]);
+        seen.team[side] = t.team_id();
+        seen.strategy_index[side] = t.strategy_index();
+        seen.bad_team += t.team_id() != id ? 1 : 0;
+        const uint32_t set = tc::set_of_team(id, loaded_set_index);
+        bool entries_hold = true, tactic_is_an_entry = t.tactic_code() == 0;
+        for (uint32_t i = 0; i < tc::entries_per_set; i++) {
+            const uint8_t b = tc::loaded_entry(id, set, i, 0);
+            entries_hold = entries_hold && t.strategy_value(i) == (b & 0x3F) && t.strategy_flags(i) == (b & 0xC0);
+            tactic_is_an_entry = tactic_is_an_entry || t.tactic_code() == t.strategy_value(i);
+        }
+        seen.bad_entries += entries_hold ? 0 : 1;
+        seen.bad_tactic += tactic_is_an_entry ? 0 : 1;
+        seen.tactic_frames[side] += t.tactic_code() != 0 ? 1 : 0;
+    }
+    if (recomp::load_u8(rdram, us::ram::match_period.addr) == 1) {
+        seen.second_half = true;
+        g_soak.match_frame_limit = std::min(g_soak.match_frame_limit, g_soak.match_frames);
+    }
+}
+TEST_F(WholeGameSoak, TwoTeamsChosenOnTheTeamSelectionPlayTheirStrategySetsToTheSecondHalf) {
+    namespace tc = synthetic_image::team_choice;
+    const uint8_t teams[2] = {tc::category_team(chosen_categories[0]), tc::category_team(chosen_categories[1])};
+    ASSERT_NE(teams[0], teams[1]);
+    ASSERT_NE(teams[0], synthetic_image::title::chosen_team);
+    g_teams_seen = {};
+    g_steered_team_categories = chosen_categories;
+    GameRun run;
+    play_steered(run, MatchSetUp::two_players, two_teams_to_the_second_half);
+    g_steered_team_categories.reset();
+    ASSERT_FALSE(HasFatalFailure());
+    const TeamsSeen& seen = g_teams_seen;
+    ASSERT_GT(seen.frames, 0u) << "no frame of play";
+    EXPECT_TRUE(seen.second_half) << "the second half was not reached: " << g_soak.match_frames << " match frames, period "
+                                  << g_soak.track.last_period << ", phase " << g_soak.track.last_phase;
+    EXPECT_EQ(seen.bad_team, 0u) << "side-frames with another team (last seen " << unsigned{seen.team[0]} << "-"
+                                 << unsigned{seen.team[1]} << ", chosen " << unsigned{teams[0]} << "-"
+                                 << unsigned{teams[1]} << ")";
+    EXPECT_EQ(seen.bad_entries, 0u) << "side-frames whose strategy entries are not the team's set "
+                                    << loaded_set_index << " (strategy indexes " << int{seen.strategy_index[0]}
+                                    << ", " << int{seen.strategy_index[1]} << ")";
+    EXPECT_EQ(seen.bad_tactic, 0u) << "side-frames with a tactic code none of the side's entries";
+    for (uint32_t side = 0; side < 2; side++) {
+        EXPECT_GT(seen.tactic_frames[side], 0u) << "side " << side << " never played a tactic of its set";
+    }
 }
 
 // A figure's move copies animation data into the header of the figure's own animation id, so

@@ -45,6 +45,7 @@
 #include "synthetic_image/sine_sound_bank.hpp"
 #include "synthetic_image/sound.hpp"
 #include "synthetic_image/team_changes_break.hpp"
+#include "synthetic_image/team_choice.hpp"
 #include "synthetic_image/title_and_team_selection.hpp"
 
 namespace synthetic_image {
@@ -73,6 +74,7 @@ inline const builder release_a_builders[] = {
     {"front_end_menus::put_front_end_menus",
      [](support::RomBuilder& rom) { front_end_menus::put_front_end_menus(rom, palette_blocks); }},
     SYNTHETIC_IMAGE_BUILDER(title::put_title_data),
+    SYNTHETIC_IMAGE_BUILDER(team_choice::put_team_choice),
     SYNTHETIC_IMAGE_BUILDER(boot_pak_manager::put_manager_graphics),
     SYNTHETIC_IMAGE_BUILDER(boot_pak_manager::put_manager_file_list),
     SYNTHETIC_IMAGE_BUILDER(boot_pak_manager::put_pak_menu_handlers),

@@ -2,7 +2,7 @@
 // The title screen and its menu on the synthetic image of release A: the least data the title's
 // steps read after the front end has entered it, and of the team selection the friendly goes on
 // to: the player curves' periods of the new session's team set-up, the title's sound, scripts,
-// menu and exits, the team selection's tables, the chosen team's strategy sets, the routes on to
+// menu and exits, the team selection's rating tables, the routes on to
 // the pre-match menu and the squad plates' name banks. Values the cartridge holds and nothing
 // else fixes are the synthetic image's choice, named so where they are written.
 #include <cstddef>
@@ -111,38 +111,22 @@ inline void put_title_exits(support::RomBuilder& rom) {
 // are rated into, at their known addresses.
 inline constexpr uint32_t team_selection_section = 41;
 inline constexpr uint32_t side_rating_tables[] = {::us::screens::s41::ram::side0_team_ratings.addr, ::us::screens::s41::ram::side1_team_ratings.addr};
-// Its sprite graphic a script that ends at once; its handlers by menu code: the confirm on code
-// 0 (A), the back on code 1 (B), every other code an empty handler (which code runs which handler
-// is the cartridge's data: the synthetic image's choice).
+// Its handlers, sprites and team list are written with the teams they choose among
+// (synthetic_image/team_choice.hpp).
 inline void put_team_selection(support::RomBuilder& rom) {
     namespace s41 = us::screens::s41;
     using synthetic_image::in_section;
-    rom.put(in_section(team_selection_section, s41::ram::team_select_sprite_graphic), {synthetic_image::op_kill_task, 0, 0, 0});
-    for (uint32_t code = 0; code < s41::ram::team_select_handlers.count; code++) {
-        const us::routine_id& handler = code == 0   ? s41::fn::func_802A57A0_ovl_456470
-                                        : code == 1 ? s41::fn::team_select_back
-                                                    : s41::fn::do_nothing_802a6b68;
-        rom.put_u32(in_section(team_selection_section, s41::ram::team_select_handlers.addr + 4 * code), handler.addr.vram);
-    }
     for (uint32_t side = 0; side < std::size(side_rating_tables); side++) {
         rom.put_u32(in_section(team_selection_section, s41::ram::side_rating_tables.addr + 4 * side), side_rating_tables[side]);
     }
 }
 
-// The team the sides choose: both stay on their first category's first item, which names the
-// team list's first entry (the shared library's data). The synthetic image's choice: team 61.
+// The team both sides start on, the first category's first item, which names the team list's
+// first entry (the synthetic image's choice: team 61; the list is synthetic_image/team_choice.hpp's).
+// Its five strategy sets each name six entries of value 0 in memory the boot clears (the
+// synthetic image's choice), which the helper overlay's set table names for it.
 inline constexpr uint8_t chosen_team = 61;
-// The team's five strategy sets (the front-end helper overlay's data): each names six entries of
-// value 0 in memory the boot clears (the synthetic image's choice).
 inline constexpr uint32_t helper_overlay_section = 26, strategy_sets = 5, zero_strategy_set = 0x8071D000;
-inline void put_chosen_team(support::RomBuilder& rom) {
-    using synthetic_image::in_section;
-    rom.put(in_section(library_section, us::frontend::shared::ram::team_id_list), {chosen_team});
-    for (uint32_t k = 0; k < strategy_sets; k++) {
-        rom.put_u32(in_section(helper_overlay_section, us::frontend::ram::strategy_set_table + 20 * chosen_team + 4 * k),
-                    zero_strategy_set);
-    }
-}
 
 // The team selection's route table (the shared library's data): exit 1, both sides confirmed,
 // goes to the helper overlay's load step of scene group P whose enter step enters the pre-match
@@ -179,7 +163,6 @@ inline void put_title_data(support::RomBuilder& rom) {
     put_title_menu(rom);
     put_title_exits(rom);
     put_team_selection(rom);
-    put_chosen_team(rom);
     put_team_selection_routes(rom);
     put_name_banks(rom);
 }

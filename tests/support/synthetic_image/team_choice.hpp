@@ -1,0 +1,198 @@
+#pragma once
+// The teams a friendly's sides choose among on the synthetic image of release A, and what each
+// team brings to the match's tactics: the team list by category (the shared library's data) that
+// the team selection's category handlers walk, the side panels whose element steps turn a
+// category change into the side's team, each team's five strategy sets and two default entries
+// (the helper overlay's data), and the weight tables with which the match draws a team's tactic
+// among its strategy set's six entries (the set-piece overlay's data). Values the cartridge holds
+// and nothing else fixes are the synthetic image's choice, named so where they are written.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <stdexcept>
+#include <vector>
+
+#include "support/rom_builder.hpp"
+#include "us_common/addresses/frontend.hpp"
+#include "us_common/addresses/frontend_shared.hpp"
+#include "us_common/addresses/match.hpp"
+#include "us_common/addresses/screens.hpp"
+#include "us_common/teams.hpp"
+
+#include "synthetic_image/layout.hpp"
+#include "synthetic_image/prematch_screens_and_match_rules.hpp"
+#include "synthetic_image/title_and_team_selection.hpp"
+
+namespace synthetic_image::team_choice {
+
+using synthetic_image::in_section;
+using synthetic_image::title::chosen_team;
+using synthetic_image::title::helper_overlay_section;
+using synthetic_image::title::library_section;
+using synthetic_image::title::team_selection_section;
+
+// The team list: one team id per list index, the categories' runs of indexes as the team
+// selection's category table lays them out (category c from its first index, its count of teams).
+inline constexpr uint32_t list_entries = 106, categories = 11, reachable_categories = 10;
+inline constexpr std::array<uint8_t, categories> category_first = {0, 14, 24, 37, 51, 61, 69, 79, 86, 96, 100};
+// The synthetic image's choice: index i names team (61 + i) mod 106, every database team once, so
+// index 0 (the first category's first item, where both sides start) stays team 61, and each
+// category's first item names a team of its own.
+inline constexpr uint8_t team_at(uint32_t index) {
+    return static_cast<uint8_t>((chosen_team + index) % list_entries);
+}
+// The team a side has on the screen at category c with its remembered item 0 (where a side
+// that only steps through the categories stands).
+inline constexpr uint8_t category_team(uint32_t c) { return team_at(category_first[c]); }
+inline void put_team_list(support::RomBuilder& rom) {
+    std::vector<uint8_t> list(list_entries);
+    for (uint32_t i = 0; i < list_entries; i++) {
+        list[i] = team_at(i);
+    }
+    rom.put(in_section(library_section, us::frontend::shared::ram::team_id_list), list);
+}
+
+// The team selection's handlers by menu code: the confirm on A (code 0), the back on B (code 1),
+// the previous and next team category on D-left and D-right (codes 4 and 5), every other code an
+// empty handler (which code runs which handler is the cartridge's data: the synthetic image's
+// choice).
+inline constexpr uint32_t confirm_code = 0, back_code = 1, previous_category_code = 4, next_category_code = 5;
+inline void put_team_selection_handlers(support::RomBuilder& rom) {
+    namespace s41 = us::screens::s41;
+    for (uint32_t code = 0; code < s41::ram::team_select_handlers.count; code++) {
+        const us::routine_id& handler = code == confirm_code             ? s41::fn::func_802A57A0_ovl_456470
+                                        : code == back_code              ? s41::fn::team_select_back
+                                        : code == previous_category_code ? s41::fn::previous_team_category
+                                        : code == next_category_code     ? s41::fn::next_team_category
+                                                                         : s41::fn::do_nothing_802a6b68;
+        rom.put_u32(in_section(team_selection_section, s41::ram::team_select_handlers.addr + 4 * code), handler.addr.vram);
+    }
+}
+
+// The team selection's sprites (its graphic, in the kernel's commands as the pre-match screens
+// number them): the root makes side 1's team panel and then calls side 0's panel routine once a
+// frame; the panel of side 1 calls its own. Each panel has tag 0, whose parameter byte (0, the
+// section's data left so) makes its team change take the side's remembered item of its category.
+// The screen's other sprites (emblems, ratings, kits, pak markers, confirmations, the team
+// models) only show the choices and are left out (the synthetic image's choice).
+inline constexpr uint16_t panel_tag = 0;
+inline void put_team_selection_sprites(support::RomBuilder& rom) {
+    namespace s41 = us::screens::s41;
+    using synthetic_image::prematch::op_call_routine, synthetic_image::prematch::op_yield,
+        synthetic_image::prematch::op_jump;
+    using synthetic_image::prematch::SpriteScript;
+    const uint32_t root_at = s41::ram::team_select_sprite_graphic, side1_at = root_at + 0x20;
+    SpriteScript root(root_at);
+    root.spawn_child(panel_tag, side1_at);
+    const uint32_t each_frame = root.here();
+    root.word(op_call_routine, s41::fn::team_panel_element_0.addr.vram).pad3(op_yield).word(op_jump, each_frame);
+    SpriteScript side1(side1_at);
+    side1.word(op_call_routine, s41::fn::team_panel_element_1.addr.vram).pad3(op_yield).word(op_jump, side1_at);
+    if (root.here() > side1_at || side1.here() > s41::ram::team_entry_sources) {
+        throw std::logic_error("the team selection's scripts overlap");
+    }
+    for (const SpriteScript* script : {&root, &side1}) {
+        rom.put(in_section(team_selection_section, script->start()), script->bytes());
+    }
+}
+
+// The strategy sets (the helper overlay's data). An entry is a tactic code in its low six bits
+// (1-20 a team's tactics, 21 an empty slot), bit 0x40 when the match may choose it while the
+// team's halfword +0xE88 is non-zero, bit 0x80 while it is zero, or 23 for the team's default
+// entry. The image holds eight sets and each team's five set addresses name five of them, from
+// the team id, so that teams differ (the synthetic image's choice). Team 61 keeps sets of six
+// entries 0 (no tactic at all), as the steered whole-game runs, which play team 61 against itself,
+// were made on. The sets follow the formation kinds' records of the 114 teams, in a stretch of the
+// overlay's data that no routine reads otherwise.
+inline constexpr uint32_t set_count = 8, entries_per_set = 6, sets_per_team = 5;
+inline constexpr uint32_t sets_at = us::frontend::ram::formation_kind_records + 16 * us::team_count;
+inline constexpr uint8_t empty_slot = 21, default_entry = 23, flag_ne = 0x40, flag_eq = 0x80;
+inline constexpr std::array<uint8_t, 3> entry_flags = {flag_ne | flag_eq, flag_ne, flag_eq};
+inline constexpr uint8_t set_entry(uint32_t set, uint32_t i) {
+    if (i + 1 == entries_per_set) {
+        return empty_slot;
+    }
+    if ((i + set) % 7 == 4) {
+        return default_entry;
+    }
+    return static_cast<uint8_t>(entry_flags[(i + set) % 3] | (1 + (3 * set + 5 * i) % 20));
+}
+inline constexpr uint32_t set_of_team(uint32_t id, uint32_t k) { return (id + 3 * k) % set_count; }
+inline constexpr uint32_t set_address(uint32_t set) { return sets_at + entries_per_set * set; }
+// Each team's two default entries (variant 0 and 1): a tactic the match may choose in either
+// state of +0xE88, and one it may choose only while the halfword is zero.
+inline constexpr uint8_t default_entry_of(uint32_t id, uint32_t variant) {
+    return static_cast<uint8_t>(variant == 0 ? (flag_ne | flag_eq | (1 + id % 20)) : (flag_eq | (1 + (id + 7) % 20)));
+}
+// The sets' entries as a team record holds them after a load: 23 stands for the team's default.
+inline constexpr uint8_t loaded_entry(uint32_t id, uint32_t set, uint32_t i, uint32_t variant) {
+    const uint8_t b = set_entry(set, i);
+    return b == default_entry ? default_entry_of(id, variant) : b;
+}
+inline void put_strategy_sets(support::RomBuilder& rom) {
+    namespace fram = us::frontend::ram;
+    for (uint32_t set = 0; set < set_count; set++) {
+        std::vector<uint8_t> entries(entries_per_set);
+        for (uint32_t i = 0; i < entries_per_set; i++) {
+            entries[i] = set_entry(set, i);
+        }
+        rom.put(in_section(helper_overlay_section, set_address(set)), entries);
+    }
+    for (uint32_t id = 0; id < us::database_teams; id++) {
+        for (uint32_t k = 0; k < sets_per_team; k++) {
+            const uint32_t at = id == chosen_team ? synthetic_image::title::zero_strategy_set : set_address(set_of_team(id, k));
+            rom.put_u32(in_section(helper_overlay_section, fram::strategy_set_table + 20 * id + 4 * k), at);
+        }
+        rom.put(in_section(helper_overlay_section, fram::default_strategy_entries + 2 * id),
+                {default_entry_of(id, 0), default_entry_of(id, 1)});
+    }
+}
+
+// The match's tactic weights (the set-piece overlay's data, signed bytes), each small and
+// positive so that every eligible entry keeps a share of the draw, and varied by tactic code,
+// ball zone, score state and setting level so that the draw follows the play (the synthetic
+// image's choice). Rows: R[0] the slot's weight, R[1] the zone's, R[2] the score's, R[3] the
+// setting's, R[4] the present slot's bonus, R[5] the end weight's, R[6] the team threshold's; row
+// 0 (a change now) weighs the zone most, row 2 (the present slot's flag still set) keeps the
+// present slot most.
+inline constexpr std::array<std::array<int8_t, 7>, 3> weight_rows = {{{1, 3, 1, 1, 1, 1, 0},
+                                                                      {1, 2, 1, 1, 2, 1, 0},
+                                                                      {1, 1, 1, 1, 4, 1, 0}}};
+inline void put_tactic_weights(support::RomBuilder& rom) {
+    namespace mram = us::match::ram;
+    const auto put_bytes = [&rom](uint32_t at, const std::vector<uint8_t>& bytes) {
+        rom.put(synthetic_image::data_rom(at), bytes);
+    };
+    std::vector<uint8_t> rows;
+    for (const auto& row : weight_rows) {
+        for (const int8_t w : row) {
+            rows.push_back(static_cast<uint8_t>(w));
+        }
+    }
+    put_bytes(mram::tactic_weight_rows.addr, rows);
+    put_bytes(mram::tactic_slot_weights.addr, {6, 5, 4, 3, 2, 1});
+    const auto table = [&](uint32_t at, uint32_t per_code, uint32_t a, uint32_t b, uint32_t span, uint32_t base) {
+        std::vector<uint8_t> bytes(per_code * mram::tactic_codes);
+        for (uint32_t code = 0; code < mram::tactic_codes; code++) {
+            for (uint32_t j = 0; j < per_code; j++) {
+                bytes[per_code * code + j] = static_cast<uint8_t>(base + (a * code + b * j) % span);
+            }
+        }
+        put_bytes(at, bytes);
+    };
+    table(mram::tactic_zone_weights.addr, 8, 3, 5, 11, 2);
+    table(mram::tactic_score_weights.addr, 9, 5, 3, 7, 1);
+    table(mram::tactic_setting_weights.addr, 10, 7, 2, 5, 1);
+    table(mram::tactic_end_weights.addr, 2, 1, 3, 4, 1);
+    table(mram::tactic_base_weights.addr, 1, 1, 0, 5, 1);
+}
+
+inline void put_team_choice(support::RomBuilder& rom) {
+    put_team_list(rom);
+    put_team_selection_handlers(rom);
+    put_team_selection_sprites(rom);
+    put_strategy_sets(rom);
+    put_tactic_weights(rom);
+}
+
+} // namespace synthetic_image::team_choice
