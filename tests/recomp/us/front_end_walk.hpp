@@ -25,6 +25,7 @@
 #include "us_common/addresses/prematch_screens.hpp"
 #include "us_common/addresses/screens.hpp"
 #include "us_common/fe_task.hpp"
+#include "us_common/match_setup.hpp"
 #include "us_common/sprite_motion.hpp"
 #include "us_common/sprites.hpp"
 
@@ -245,7 +246,7 @@ struct TeamWalk {
     bool confirmed[2] = {false, false};
 };
 inline TeamWalk g_team;
-inline constexpr uint32_t side_pad_index = 0x8013085F;
+inline constexpr uint32_t side_pad_index = us::ram::side_ports;
 inline uint16_t team_press_of(uint8_t* rdram, uint32_t side) {
     namespace s41 = us::screens::s41;
     namespace tc = synthetic_image::team_choice;
