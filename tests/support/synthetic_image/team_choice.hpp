@@ -97,7 +97,8 @@ inline void put_team_selection_sprites(support::RomBuilder& rom) {
 }
 
 // The strategy sets (the helper overlay's data). An entry is a tactic code in its low six bits
-// (1-20 a team's tactics, 21 an empty slot), bit 0x40 when the match may choose it while the
+// (the team's formations 0-16, the four custom formations 17-20, 21 an empty slot: the image's
+// sets hold formations 1-16 and empty slots, none of the custom ones a save would bring), bit 0x40 when the match may choose it while the
 // team's halfword +0xE88 is non-zero, bit 0x80 while it is zero, or 23 for the team's default
 // entry. The image holds eight sets and each team's five set addresses name five of them, from
 // the team id, so that teams differ (the synthetic image's choice). Team 61 keeps sets of six
@@ -107,6 +108,7 @@ inline void put_team_selection_sprites(support::RomBuilder& rom) {
 inline constexpr uint32_t set_count = 8, entries_per_set = 6, sets_per_team = 5;
 inline constexpr uint32_t sets_at = us::frontend::ram::formation_kind_records + 16 * us::team_count;
 inline constexpr uint8_t empty_slot = 21, default_entry = 23, flag_ne = 0x40, flag_eq = 0x80;
+inline constexpr uint32_t set_formations = 16; // the sets name formations 1-16
 inline constexpr std::array<uint8_t, 3> entry_flags = {flag_ne | flag_eq, flag_ne, flag_eq};
 inline constexpr uint8_t set_entry(uint32_t set, uint32_t i) {
     if (i + 1 == entries_per_set) {
@@ -115,14 +117,15 @@ inline constexpr uint8_t set_entry(uint32_t set, uint32_t i) {
     if ((i + set) % 7 == 4) {
         return default_entry;
     }
-    return static_cast<uint8_t>(entry_flags[(i + set) % 3] | (1 + (3 * set + 5 * i) % 20));
+    return static_cast<uint8_t>(entry_flags[(i + set) % 3] | (1 + (3 * set + 5 * i) % set_formations));
 }
 inline constexpr uint32_t set_of_team(uint32_t id, uint32_t k) { return (id + 3 * k) % set_count; }
 inline constexpr uint32_t set_address(uint32_t set) { return sets_at + entries_per_set * set; }
 // Each team's two default entries (variant 0 and 1): a tactic the match may choose in either
 // state of +0xE88, and one it may choose only while the halfword is zero.
 inline constexpr uint8_t default_entry_of(uint32_t id, uint32_t variant) {
-    return static_cast<uint8_t>(variant == 0 ? (flag_ne | flag_eq | (1 + id % 20)) : (flag_eq | (1 + (id + 7) % 20)));
+    return static_cast<uint8_t>(variant == 0 ? (flag_ne | flag_eq | (1 + id % set_formations))
+                                              : (flag_eq | (1 + (id + 7) % set_formations)));
 }
 // The sets' entries as a team record holds them after a load: 23 stands for the team's default.
 inline constexpr uint8_t loaded_entry(uint32_t id, uint32_t set, uint32_t i, uint32_t variant) {
