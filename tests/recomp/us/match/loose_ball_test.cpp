@@ -167,6 +167,23 @@ TEST_F(Contender, SteeringBendsTheBallAtMostFiveDegreesAFrame) {
     EXPECT_EQ(control_state.call_count(), 0u); // block 2 ends on +0xE6 bit 0x2
 }
 
+// A steering contender for whom no control record can be found (the switch gives 0) is treated
+// as one whose record lacks the gesture bit: the steering flag is dropped, the ball keeps its
+// course and the later blocks run, where block 2 skips on the missing record.
+TEST_F(Contender, SteeringWithoutAControlRecordDropsTheFlagAndGoesOn) {
+    p.flags_c0() = 0x40000000u;
+    p.control_flags() = 0;
+    p.speed() = 0.0f;
+    switch_control.returns(0);
+    match.the_ball().direction() = 1.0f;
+    meeting.returns(0);
+    steer_once();
+    EXPECT_EQ(p.flags_c0(), 0u);
+    EXPECT_FLOAT_EQ(match.the_ball().direction(), 1.0f);
+    EXPECT_EQ(dispatch.call_count(), 0u);
+    EXPECT_EQ(reception.call_count(), 1u) << "block 3 starts the standing contender's reception";
+}
+
 TEST_F(Contender, TurnsToMeetTheBallWhenFacingOffTheStick) {
     p.control_flags() = 0;
     p.slot() = 4;

@@ -74,11 +74,15 @@ bool steer_onto_ball(const routine& r, const match_figure& p) {
     if ((p.flags_c0() & steering_onto_ball) == 0) {
         return false;
     }
-    const control_record k = r.view<control_record>(contender_control(r, p));
-    if ((k.gestures() & steer_allowed) == 0) {
+    // A contender no control record can be switched to has no gesture that allows the steering
+    // either: the flag goes as it goes when the record's bit is clear (the record would otherwise
+    // be read at address 0), and the later blocks run.
+    const uint32_t control = contender_control(r, p);
+    if (control == 0 || (r.view<control_record>(control).gestures() & steer_allowed) == 0) {
         p.flags_c0() &= ~steering_onto_ball;
         return false;
     }
+    const control_record k = r.view<control_record>(control);
     const float off = r.call<float>(fn::get_abs_angle_difference, k.flick_direction().get(), p.ball_bearing().get());
     if (!(static_cast<double>(off) < ram::contender_steer_window(r.rdram()))) {
         return false;
