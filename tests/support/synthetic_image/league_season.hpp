@@ -164,25 +164,8 @@ inline void put_league_pots(support::RomBuilder& rom) {
     }
 }
 
-// The pot teams' strategy sets (the front-end helper overlay's data): each of a team's five names
-// the chosen team's six entries of value 0 (the synthetic image's choice; the chosen team's own
-// are written with it).
-inline void put_pot_team_strategy_sets(support::RomBuilder& rom) {
-    namespace title = synthetic_image::title;
-    uint32_t teams = 0;
-    for (const us::frontend::ram::league_pot& pot : us::frontend::ram::league_pots) {
-        teams += pot.pot.entries;
-    }
-    for (uint32_t id = 0; id < teams; id++) {
-        if (id == title::chosen_team) {
-            continue;
-        }
-        for (uint32_t k = 0; k < title::strategy_sets; k++) {
-            rom.put_u32(in_section(title::helper_overlay_section, us::frontend::ram::strategy_set_table + 20 * id + 4 * k),
-                        title::zero_strategy_set);
-        }
-    }
-}
+// The pot teams' strategy sets are every team's, written with the teams the sides choose among
+// (synthetic_image/team_choice.hpp).
 
 // The 16-team league's fixtures (the front-end helper overlay's data, one 16-byte row of eight
 // pairs of competition team indexes per round of the first half): a single round robin by the

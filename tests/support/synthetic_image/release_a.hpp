@@ -180,7 +180,6 @@ inline const builder release_a_builders[] = {
     SYNTHETIC_IMAGE_BUILDER(league_season::put_draw_choice_screen),
     SYNTHETIC_IMAGE_BUILDER(league_season::put_standings_screen),
     SYNTHETIC_IMAGE_BUILDER(league_season::put_league_pots),
-    SYNTHETIC_IMAGE_BUILDER(league_season::put_pot_team_strategy_sets),
     SYNTHETIC_IMAGE_BUILDER(league_season::put_league_16_fixtures),
     SYNTHETIC_IMAGE_BUILDER(league_season::put_league_round_routes),
     SYNTHETIC_IMAGE_BUILDER(league_season::put_fixtures_screen),
