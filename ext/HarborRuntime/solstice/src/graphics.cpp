@@ -41,11 +41,6 @@ bool early_dp(State& s) {
     return s.early_dp;
 }
 
-void send_event(State& s, const EventRegistration& event, MessageKind kind) {
-    std::lock_guard lock(s.events_mutex);
-    post_event(event, kind);
-}
-
 void trigger_deferred(State& s, uint32_t display_list, uint32_t stage) {
     std::lock_guard lock(s.deferred_mutex);
     std::erase_if(s.deferred, [&](const DeferredMessage& d) {
@@ -58,15 +53,15 @@ void trigger_deferred(State& s, uint32_t display_list, uint32_t stage) {
 }
 
 void run_graphics_task(State& s, renderer::RendererContext& ctx, const OSTask& task) {
-    send_event(s, s.sp_event, MessageKind::sp);
+    post_event(s, s.sp_event, MessageKind::sp);
     trigger_deferred(s, task.data_ptr, 0);
     bool early = early_dp(s);
     if (early) {
-        send_event(s, s.dp_event, MessageKind::dp);
+        post_event(s, s.dp_event, MessageKind::dp);
     }
     ctx.send_dl(&task);
     if (!early) {
-        send_event(s, s.dp_event, MessageKind::dp);
+        post_event(s, s.dp_event, MessageKind::dp);
     }
     trigger_deferred(s, task.data_ptr, 1);
     trigger_deferred(s, task.data_ptr, 2);
@@ -121,6 +116,7 @@ void gfx_thread_body(State& s, uint8_t* rdram, WindowHandle window) {
 
 void sp_task_thread_body(State& s, uint8_t* rdram) {
     name_thread("SP Task Thread");
+    const OnSharedCore on_core(s);
     s.sp_ready.signal();
     recomp::RspDataMemory dmem;
     for (;;) {
@@ -144,7 +140,7 @@ void sp_task_thread_body(State& s, uint8_t* rdram) {
             std::fprintf(stderr, "Failed to execute task type: %u\n", task->type);
             recomp::fatal_exit("solstice/src/graphics.cpp", __LINE__, "task_thread_func", 1);
         }
-        send_event(s, s.sp_event, MessageKind::sp);
+        post_event(s, s.sp_event, MessageKind::sp);
         work_ends(s);
     }
 }

@@ -23,6 +23,10 @@ constexpr uint32_t size = 0x18;
 
 std::atomic<uint8_t> g_keep_when_full{0};
 
+bool kept_when_full(MessageKind kind) {
+    return (g_keep_when_full.load(std::memory_order_relaxed) >> static_cast<unsigned>(kind)) & 1;
+}
+
 int32_t field(const uint8_t* rdram, uint32_t mq, uint32_t offset) { return recomp::load_s32(rdram, mq + offset); }
 void set_field(uint8_t* rdram, uint32_t mq, uint32_t offset, int32_t v) {
     recomp::store_u32(rdram, mq + offset, static_cast<uint32_t>(v));
@@ -191,7 +195,26 @@ void deliver_one_host_message(State& s, uint8_t* rdram) {
     work_ends(s);
 }
 
-void post_event(const EventRegistration& event, MessageKind kind) { post_os_message(event.queue, event.message, false, kind); }
+void EventPosts::add(const EventRegistration& event, MessageKind kind) {
+    messages_.at(count_++) = QueuedMessage{event.queue, event.message, false, kept_when_full(kind)};
+}
+
+void EventPosts::post(State& s) const {
+    if (count_ == 0) {
+        return;
+    }
+    s.under_way.fetch_add(static_cast<int64_t>(count_));
+    s.host_messages.enqueue_bulk(messages_.data(), count_);
+}
+
+void post_event(State& s, const EventRegistration& event, MessageKind kind) {
+    EventPosts posts;
+    {
+        std::lock_guard lock(s.events_mutex);
+        posts.add(event, kind);
+    }
+    posts.post(s);
+}
 
 } // namespace detail
 
@@ -233,10 +256,9 @@ int32_t osRecvMesg(uint8_t* rdram, uint32_t mq, uint32_t msg_out, int32_t flag) 
 }
 
 void post_os_message(uint32_t mq, uint32_t msg, bool jam, MessageKind kind) {
-    bool keep = (g_keep_when_full.load(std::memory_order_relaxed) >> static_cast<unsigned>(kind)) & 1;
     State& s = state();
     work_begins(s);
-    s.host_messages.enqueue(QueuedMessage{mq, msg, jam, keep});
+    s.host_messages.enqueue(QueuedMessage{mq, msg, jam, kept_when_full(kind)});
 }
 
 void set_message_flags(bool timer, bool sp, bool si, bool ai, bool vi, bool pi, bool dp) {

@@ -1,6 +1,10 @@
 #pragma once
 // The OS layer's state for one session, shared by its units. Everything here is created by a
 // Session and gone with it.
+#include <sched.h>
+#include <sys/types.h>
+
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -124,10 +128,27 @@ struct CountedSteps {
     uint32_t awaiting = 0;          // the game thread held in await_counted_steps, or 0
 };
 
+struct SharedCore;
+// Chooses the core for a session that starts now: none in the flat-out mode or where the process
+// has one core only.
+void choose_shared_core(SharedCore& shared);
+
+// The one core the game's host threads share while the game plays at the console's rate (see
+// shared_core.cpp), and the threads kept on it.
+struct SharedCore {
+    std::mutex mutex;
+    std::atomic<int> core{-1}; // -1: the threads run wherever the process may
+    cpu_set_t process_cores; // where they may run once they leave it
+    std::vector<pid_t> threads;
+};
+
 struct State {
-    State(const Clock& c, renderer::GraphicsSettings* g) : clock(c), graphics(g != nullptr ? *g : own_graphics) {}
+    State(const Clock& c, renderer::GraphicsSettings* g) : clock(c), graphics(g != nullptr ? *g : own_graphics) {
+        choose_shared_core(shared_core);
+    }
 
     const Clock& clock;
+    SharedCore shared_core;
     renderer::GraphicsSettings own_graphics;
     renderer::GraphicsSettings& graphics;
     std::atomic<bool> ending{false};
@@ -259,8 +280,22 @@ void deliver_host_messages(State& s, uint8_t* rdram);
 // soon as its queue has room (used when a game thread stops draining its queues).
 void keep_blocked_sends(State& s, uint8_t* rdram);
 void deliver_one_host_message(State& s, uint8_t* rdram);
-// Under the events lock: the message for a registered event (queue 0 is dropped at delivery).
-void post_event(const EventRegistration& event, MessageKind kind);
+// Messages for registered events (queue 0 is dropped at delivery), chosen under the events lock
+// and posted once it is released, with one wake-up for all: the post wakes the game thread that
+// carries host messages, which on the shared core runs at once and would otherwise run into the
+// lock it still held (a game thread setting the next frame's buffer), a switch there and back.
+class EventPosts {
+public:
+    void add(const EventRegistration& event, MessageKind kind);
+    // In the order added.
+    void post(State& s) const;
+
+private:
+    std::array<QueuedMessage, 2> messages_{};
+    size_t count_ = 0;
+};
+// The message for one registered event, read under the events lock and posted after it.
+void post_event(State& s, const EventRegistration& event, MessageKind kind);
 
 // Work the game will hear of begins (before it is queued) and ends (once what it sends is
 // queued in turn); the end of the last piece wakes the VI Thread's wait for the game to idle.
@@ -269,6 +304,26 @@ void work_ends(State& s);
 // The holder of the processor in pause_self begins and ends a wait for a host message.
 void idle_wait_begins(State& s);
 void idle_wait_ends(State& s);
+
+// For the life of one of the OS layer's host threads that serve the game (every game thread, the
+// VI, Timer, SP Task and Cleanup Threads): the thread runs on the session's shared core while
+// there is one.
+class OnSharedCore {
+public:
+    explicit OnSharedCore(State& s);
+    ~OnSharedCore();
+    OnSharedCore(const OnSharedCore&) = delete;
+    OnSharedCore& operator=(const OnSharedCore&) = delete;
+
+private:
+    State& s_;
+    pid_t id_;
+};
+// The calling thread runs on the shared core: nothing it waits for can run while it spins.
+bool on_shared_core();
+// The threads leave the shared core for the process's cores, for the rest of the session (the
+// flat-out mode, where a hand-off spins, began).
+void leave_shared_core(State& s);
 
 // The flat-out mode (video.hpp) is on.
 bool flat_out();

@@ -78,9 +78,8 @@ void resume(const uint8_t* rdram, uint32_t t) {
     ctx->resume_signal.signal();
 }
 
-// The caller has already let another thread run; it sleeps until it is handed the processor,
-// after a spin while spinning pays.
-void wait_for_resume(State& s, UltraThreadContext* me) {
+// Sleeps until the thread is handed the processor, after a spin while spinning pays.
+void wait_learning(UltraThreadContext* me) {
     const auto ready = [me] { return me->resume_signal.tryWait(); };
     // On a machine with no core to spare a thread that spins, even giving way at every look,
     // stays runnable and waits behind the threads it gave way to, while one woken from sleep runs
@@ -102,6 +101,16 @@ void wait_for_resume(State& s, UltraThreadContext* me) {
         const int64_t after = me->resumed_at_ns.load(std::memory_order_relaxed) - from;
         me->learning.answered(after <= std::chrono::nanoseconds(hand_off_stretch).count());
     }
+}
+
+// The caller has already let another thread run; it waits until it is handed the processor.
+void wait_for_resume(State& s, UltraThreadContext* me) {
+    if (on_shared_core()) {
+        // The thread that answers runs on this core too, once this one sleeps.
+        me->resume_signal.wait();
+    } else {
+        wait_learning(me);
+    }
     if (s.ending.load(std::memory_order_acquire) || me->destroyed.load(std::memory_order_acquire)) {
         throw thread_terminated{};
     }
@@ -121,6 +130,7 @@ std::string default_thread_name(int32_t id) { return "Game Thread " + std::to_st
 
 void game_thread_body(State& s, uint8_t* rdram, uint32_t t, uint32_t entry, uint32_t arg,
                       UltraThreadContext* ctx) {
+    const OnSharedCore on_core(s);
     t_current_thread = t;
     t_context = ctx;
     t_game_thread = true;
@@ -276,6 +286,7 @@ void end_game_threads(State& s) {
 void start_cleanup_thread(State& s) {
     s.cleanup_thread = std::thread([&s] {
         name_thread("Cleanup Thread");
+        const OnSharedCore on_core(s);
         for (;;) {
             UltraThreadContext* ctx = nullptr;
             s.cleanup_queue.wait_dequeue(ctx);

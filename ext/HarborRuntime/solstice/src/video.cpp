@@ -80,7 +80,8 @@ void play_interrupt(State& s) {
     work_begins(s);
     s.gfx_actions.enqueue(ScreenUpdateAction{s.vi_registers});
 
-    std::lock_guard lock(s.events_mutex);
+    EventPosts posts;
+    std::unique_lock lock(s.events_mutex);
     if (next_state(s).mode != nullptr) {
         compute_registers(s, next_state(s));
         s.vi_current ^= 1;
@@ -90,14 +91,16 @@ void play_interrupt(State& s) {
         const ViState& current = s.vi[s.vi_current];
         if (--s.retrace_counter <= 0) {
             if (current.event_queue != 0) {
-                post_os_message(current.event_queue, current.event_message, false, MessageKind::vi);
+                posts.add(EventRegistration{current.event_queue, current.event_message}, MessageKind::vi);
             }
             s.retrace_counter = current.retrace_count;
         }
         if (s.ai_event.queue != 0) {
-            post_event(s.ai_event, MessageKind::ai);
+            posts.add(s.ai_event, MessageKind::ai);
         }
     }
+    lock.unlock();
+    posts.post(s);
 }
 
 // Plays one retrace, the retrace lock held: the VI count moves on and the interrupt's work is done.
@@ -170,6 +173,7 @@ void retraces_at_the_latest(State& s) {
 
 void vi_thread_body(State& s) {
     name_thread("VI Thread");
+    const OnSharedCore on_core(s);
     const Clock& clock = s.clock;
     uint64_t count = s.vi_count.load();
     s.last_retrace_ns.store(clock.now_ns());
@@ -320,13 +324,18 @@ void osSetEventMesg(uint32_t event, uint32_t mq, uint32_t msg) {
 
 void post_si_event() {
     State& s = state();
-    std::lock_guard lock(s.events_mutex);
-    post_event(s.si_event, MessageKind::si);
+    post_event(s, s.si_event, MessageKind::si);
 }
 
 void set_vi_rate(uint32_t rate) { g_vi_rate.store(rate); }
 
-void set_flat_out(bool on) { g_flat_out.store(on); }
+void set_flat_out(bool on) {
+    // Off the shared core first, so that no thread spins on it in between.
+    if (State* s = active_state(); on && s != nullptr) {
+        leave_shared_core(*s);
+    }
+    g_flat_out.store(on);
+}
 
 namespace detail {
 bool flat_out() { return g_flat_out.load(std::memory_order_relaxed); }

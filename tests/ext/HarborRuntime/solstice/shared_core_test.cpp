@@ -1,0 +1,146 @@
+// At the console's rate the game's host threads share one core, as the console's game threads and
+// its interrupts shared its one processor: a hand-off between two of them is then a switch on one
+// core rather than a wake-up on another. The renderer's thread keeps the process's cores, and in
+// the flat-out mode, where the game's work and its answers fill several cores, every thread does.
+#include <sched.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "game_ops.hpp"
+#include "os_fixture.hpp"
+#include "solstice/clock.hpp"
+#include "solstice/run_state.hpp"
+#include "librecomp/memory.hpp"
+#include "solstice/video.hpp"
+#include "support/thread_names.hpp"
+
+namespace ostest {
+namespace {
+
+cpu_set_t cores_of(pid_t id) {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    EXPECT_EQ(sched_getaffinity(id, sizeof set, &set), 0) << "thread " << id;
+    return set;
+}
+
+std::string describe(const cpu_set_t& set) {
+    std::string text;
+    for (int cpu = 0; cpu < CPU_SETSIZE; cpu++) {
+        if (CPU_ISSET(cpu, &set)) {
+            text += (text.empty() ? "" : ",") + std::to_string(cpu);
+        }
+    }
+    return "{" + text + "}";
+}
+
+// The cores of every thread of the session whose name begins with one of `prefixes`, by name.
+std::multimap<std::string, std::string> cores_of_threads(std::initializer_list<const char*> prefixes) {
+    std::multimap<std::string, std::string> found;
+    for (const char* prefix : prefixes) {
+        for (const std::string& id : support::thread_ids_named(prefix)) {
+            found.emplace(prefix, describe(cores_of(std::stoi(id))));
+        }
+    }
+    return found;
+}
+
+constexpr std::initializer_list<const char*> serving_threads = {"Game Thread", "VI Thread", "Timer Thread",
+                                                                "SP Task Thread", "Cleanup Thread"};
+
+constexpr uint32_t mode_record = 0x80610000u;
+
+// A session with its OS threads on the host's clock, three game threads (the idle one, one that
+// logs every retrace's message, one stopped) and a timer set: every kind of thread a session
+// starts is there.
+class PlayingSession {
+public:
+    explicit PlayingSession(bool flat_out) {
+        solstice::set_vi_rate(60);
+        solstice::set_flat_out(flat_out);
+        install_callbacks();
+        os_ = std::make_unique<OsHarness>(true);
+        recomp::set_game_status(recomp::game_status_running);
+        for (uint32_t w = 0; w < 20; ++w) {
+            recomp::store_u32(rdram(), mode_record + w * 4, w == 1 ? 0x311Eu : 0x100u + w);
+        }
+        set_routine(1, [this] {
+            for (;;) {
+                recv(0);
+                retraces_.add("retrace");
+            }
+        });
+        set_routine(2, [] { solstice::osStopThread(rdram(), 0); });
+        boot_idle(*os_, [] {
+            make_queue(0, 8);
+            make_queue(1, 8);
+            solstice::osViSetMode(rdram(), mode_record);
+            solstice::osViSetEvent(queue_record(0), 1, 1);
+            create(1, 5);
+            start(1);
+            create(2, 4);
+            start(2);
+            solstice::osSetTimer(rdram(), 0x80600100u, solstice::counts_per_millisecond * 100000, 0, queue_record(1), 1);
+        });
+    }
+    ~PlayingSession() {
+        os_.reset();
+        solstice::set_flat_out(false);
+    }
+    // True once the game has had `n` retraces' messages.
+    bool retraces(size_t n) { return retraces_.wait_for_size(n); }
+    size_t retraces_so_far() const { return retraces_.entries().size(); }
+
+private:
+    Log retraces_;
+    std::unique_ptr<OsHarness> os_;
+};
+
+struct Sharing {
+    const char* name;
+    bool flat_out_at_start;
+    bool flat_out_later;
+    bool shared; // the threads serving the game share one core at the end
+};
+
+TEST(SharedCore, TheGamesHostThreadsShareOneCoreOnlyWhileTheGameIsPacedAtTheConsolesRate) {
+    const cpu_set_t process = cores_of(0);
+    if (CPU_COUNT(&process) < 2) {
+        GTEST_SKIP() << "the process may use one core only: there is nothing to share";
+    }
+    const std::string all = describe(process);
+    for (const Sharing& c : {Sharing{"paced", false, false, true}, Sharing{"flat out", true, true, false},
+                             Sharing{"paced, then flat out", false, true, false}}) {
+        SCOPED_TRACE(c.name);
+        PlayingSession session(c.flat_out_at_start);
+        ASSERT_TRUE(session.retraces(2)) << "no retrace reached the game";
+        if (c.flat_out_later) {
+            solstice::set_flat_out(true);
+        }
+        const auto serving = cores_of_threads(serving_threads);
+        ASSERT_EQ(serving.count("Game Thread"), 3u);
+        ASSERT_EQ(serving.size(), 3u + 4u) << "a thread serving the game is missing";
+        const std::string first = serving.begin()->second;
+        for (const auto& [name, cores] : serving) {
+            if (c.shared) {
+                EXPECT_EQ(cores, first) << name;
+                EXPECT_EQ(cores.find(','), std::string::npos) << name << " on " << cores;
+            } else {
+                EXPECT_EQ(cores, all) << name;
+            }
+        }
+        // The renderer's thread is not one of the game's.
+        const auto renderer = cores_of_threads({"Gfx Thread"});
+        ASSERT_EQ(renderer.size(), 1u);
+        EXPECT_EQ(renderer.begin()->second, all);
+        // The game plays on once its threads left the core.
+        EXPECT_TRUE(session.retraces(session.retraces_so_far() + 3)) << "the retraces stopped";
+    }
+}
+
+} // namespace
+} // namespace ostest
