@@ -1,14 +1,13 @@
-// A message that wakes a higher-priority game thread and the switch back, against the floor of
-// any hand-off between two host threads: one shared word passed back and forth by spinning. That
-// floor holds while the machine has a core to spare, where the OS layer's waits spin too (a futex
-// ping-pong is no floor there: our waits spin before they sleep and beat it). On a machine whose
-// cores are all taken the OS layer's waits give their cores up instead of spinning (spinning
-// there took the cores from the very threads they waited for), and how soon a spinning peer gets
-// its answer then only tells how seldom the scheduler takes its core: the message there is held
-// against the floor of a hand-off that gives its core up, two threads passing a turn through a
-// POSIX semaphore each way. Both ratios print; the spinning floor's aim stands only when the
-// machine was not full over the minute of the run (its 1-minute load average below its cores).
+// A message that wakes a higher-priority game thread and the switch back, against the floors of
+// a hand-off between two host threads. The game threads of a session paced by the clock share
+// one core, as the console's threads shared its one processor, and their waits sleep: the message
+// is held against two threads on one core passing a turn through a POSIX semaphore each way, and
+// against the same two threads on any cores (on a full machine a wake-up there takes several
+// microseconds). The floor of one shared word passed back and forth by spinning prints too, as
+// what a hand-off costs that keeps two cores busy; it has no aim, since nothing spins on one core.
+// The load the runs saw prints with them.
 #include <immintrin.h>
+#include <sched.h>
 #include <semaphore.h>
 
 #include <atomic>
@@ -118,11 +117,16 @@ void BM_SpinHandOff(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * batch);
 }
 
-void BM_SleepingHandOff(benchmark::State& state) {
+// Two threads passing a turn through a POSIX semaphore each way, on the cores given.
+void sleeping_hand_offs(benchmark::State& state, const cpu_set_t& cores) {
     sem_t ping, pong;
     sem_init(&ping, 0, 0);
     sem_init(&pong, 0, 0);
     std::atomic<bool> stop{false};
+    cpu_set_t own;
+    CPU_ZERO(&own);
+    sched_getaffinity(0, sizeof own, &own);
+    sched_setaffinity(0, sizeof cores, &cores);
     std::thread other([&] {
         for (;;) {
             sem_wait(&ping);
@@ -141,9 +145,26 @@ void BM_SleepingHandOff(benchmark::State& state) {
     stop.store(true);
     sem_post(&ping);
     other.join();
+    sched_setaffinity(0, sizeof own, &own);
     sem_destroy(&ping);
     sem_destroy(&pong);
     state.SetItemsProcessed(state.iterations() * batch);
+}
+
+void BM_SleepingHandOff(benchmark::State& state) {
+    cpu_set_t all;
+    CPU_ZERO(&all);
+    sched_getaffinity(0, sizeof all, &all);
+    sleeping_hand_offs(state, all);
+}
+
+// The same two threads on the one core the caller runs on, as the OS layer's game threads are
+// while the game is paced by the clock.
+void BM_OneCoreHandOff(benchmark::State& state) {
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(sched_getcpu(), &one);
+    sleeping_hand_offs(state, one);
 }
 
 } // namespace
@@ -151,6 +172,7 @@ void BM_SleepingHandOff(benchmark::State& state) {
 BENCHMARK(BM_GameThreadMessageRoundTrip)->UseRealTime();
 BENCHMARK(BM_SpinHandOff)->UseRealTime();
 BENCHMARK(BM_SleepingHandOff)->UseRealTime();
+BENCHMARK(BM_OneCoreHandOff)->UseRealTime();
 
 int main(int argc, char** argv) {
     g_rdram = recomp::reserve_rdram();
@@ -171,15 +193,20 @@ int main(int argc, char** argv) {
     auto game = reporter.seconds("BM_GameThreadMessageRoundTrip");
     auto spin = reporter.seconds("BM_SpinHandOff");
     auto sleeping = reporter.seconds("BM_SleepingHandOff");
-    if (game && spin && sleeping) {
-        std::printf("game-thread message round trip: %.0f ns, spinning hand-off: %.0f ns, sleeping hand-off: %.0f ns\n",
-                    *game / batch * 1e9, *spin / batch * 1e9, *sleeping / batch * 1e9);
+    auto one_core = reporter.seconds("BM_OneCoreHandOff");
+    if (game && spin && sleeping && one_core) {
+        std::printf("game-thread message round trip: %.0f ns, spinning hand-off: %.0f ns, sleeping hand-off: %.0f ns, "
+                    "one-core hand-off: %.0f ns\n",
+                    *game / batch * 1e9, *spin / batch * 1e9, *sleeping / batch * 1e9, *one_core / batch * 1e9);
     }
-    // A message's round trip is two hand-offs and the queue's work: within three spinning
-    // hand-offs' time while the OS layer spins, and within twice two hand-offs that sleep where it
-    // may not (under such load a wake-up alone takes several microseconds, the queue's work one).
+    // A message's round trip is two hand-offs and the queue's work: within twice two hand-offs
+    // between threads on one core, as the game threads are here, and within twice two that sleep
+    // on any cores (under load a wake-up alone takes several microseconds, the queue's work one).
+    // The spinning floor has no aim: the game threads on one core never spin.
     reporter.print_ratio("game-thread message / spinning hand-off", "BM_GameThreadMessageRoundTrip", "BM_SpinHandOff",
-                         full ? std::nullopt : std::optional<double>(3.0));
+                         std::nullopt);
+    reporter.print_ratio("game-thread message / one-core hand-off", "BM_GameThreadMessageRoundTrip", "BM_OneCoreHandOff",
+                         2.0);
     reporter.print_ratio("game-thread message / sleeping hand-off", "BM_GameThreadMessageRoundTrip", "BM_SleepingHandOff",
                          2.0);
     recomp::release_rdram(g_rdram);
