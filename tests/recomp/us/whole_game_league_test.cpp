@@ -4,7 +4,8 @@
 // the script answers it from the menu's own state, and the menu leaves by its "nothing resumed"
 // exit, which starts a new league: its draw choice opens. Played on, the draw choice's first item
 // draws the league's teams, the set-up makes the first round's fixtures, and the new league's
-// standings show. Each press is chosen from the game's state, read
+// standings show; from them the round's fixtures lead to the user's league match, or the store
+// menu stores the league to the pak, from which the league item's menu resumes it. Each press is chosen from the game's state, read
 // before the frame. The same way with a pak whose note of the game holds a stored league that
 // fails its checks (a round past its rounds, a store stopped half way): the boot reads the note,
 // the record is emptied, the menu has nothing to resume (a new league starts), and the save record
@@ -43,7 +44,7 @@ using namespace whole_game_run;
 namespace csm = synthetic_image::competition_save_menu;
 namespace s39 = us::screens::s39;
 
-constexpr uint16_t a_button = 0x8000, d_down = 0x0400;
+constexpr uint16_t a_button = 0x8000, b_button = 0x4000, d_down = 0x0400;
 constexpr uint8_t league_item = 1, league_mode = 6;
 
 constexpr uint32_t league_teams = 16, pairs_per_round = 8;
@@ -76,7 +77,12 @@ struct Walk {
     bool play_on = false, chose_draw = false;
     int rounds = 0;
     Standings standings;                // the first standings
-    std::vector<Standings> after_round; // the standings after each round played
+    std::vector<Standings> after_round; // the standings of each later visit
+    // Stored from the first standings (B, the store menu's A through its questions), back on the
+    // title, taken again and resumed (the resume menu's A through its questions).
+    bool store_and_resume = false, stored = false, second_visit = false;
+    std::vector<uint8_t> store_messages, resume_messages;
+    std::vector<int16_t> resume_variants;
     bool on_standings_last = false, left_standings = false, on_fixtures_last = false;
     int fixtures_seen = 0;
     // The league matches in play: the mode, the sides' teams, the round's first pair.
@@ -151,6 +157,31 @@ void steer(uint8_t* rdram, int) {
     } else if (w.menu_opened && !on_menu && !w.menu_left) {
         w.menu_left = true;
     }
+    const bool on_store_menu = on_screen(rdram, synthetic_image::league_season::league_store_menu_exits);
+    const bool in_store_menu = on_store_menu && recomp::load_u32(rdram, us::engine::ram::current_screen_entry.addr) ==
+                                                    us::screens::s40::fn::save_menu_frame_step.addr.vram;
+    if (in_store_menu) {
+        const uint8_t message = us::screens::s40::ram::save_menu_message(rdram);
+        if (w.store_messages.empty() || w.store_messages.back() != message) {
+            w.store_messages.push_back(message);
+        }
+    } else if (!w.store_messages.empty() && !on_store_menu && !w.stored) {
+        w.stored = true; // the store menu has left
+    }
+    if (w.stored && on_title && !w.second_visit) {
+        w.second_visit = true;
+        w.took_league_item = false;
+    }
+    if (w.second_visit && in_menu) {
+        const uint8_t message = us::screens::s40::ram::save_menu_message(rdram);
+        const int16_t variant = us::screens::ram::save_menu_variant(rdram);
+        if (w.resume_messages.empty() || w.resume_messages.back() != message) {
+            w.resume_messages.push_back(message);
+        }
+        if (w.resume_variants.empty() || w.resume_variants.back() != variant) {
+            w.resume_variants.push_back(variant);
+        }
+    }
     const uint32_t entry = recomp::load_u32(rdram, us::engine::ram::current_screen_entry.addr);
     const bool on_draw_choice = w.menu_left && entry == us::screens::s38::fn::draw_choice_frame_step.addr.vram;
     if (on_draw_choice && !w.new_league) {
@@ -187,7 +218,8 @@ void steer(uint8_t* rdram, int) {
     const bool more_rounds = static_cast<int>(w.after_round.size()) < w.rounds;
     // On the league's screens the script's presses alone; elsewhere (before the title, in the
     // match and the screens around it) the friendly's script.
-    w.steering = on_title || on_menu || (w.play_on && w.menu_left && (on_draw_choice || on_standings || on_fixtures));
+    w.steering = on_title || on_menu || on_store_menu ||
+                 (w.play_on && w.menu_left && (on_draw_choice || on_standings || on_fixtures));
     if (w.new_league && !w.play_on) {
         return;
     }
@@ -195,7 +227,10 @@ void steer(uint8_t* rdram, int) {
         w.pressed_last = 0;
         return;
     }
-    if (on_title && !w.took_league_item) {
+    // The title's menu takes its input once its entry is over.
+    const bool title_menu = on_title && recomp::load_u32(rdram, us::engine::ram::current_screen_entry.addr) ==
+                                            us::frontend::shared::fn::run_title_menu.addr.vram;
+    if (title_menu && !w.took_league_item) {
         if (us::frontend::shared::ram::title_cursor(rdram) == league_item) {
             w.press = a_button;
             w.took_league_item = true;
@@ -207,6 +242,10 @@ void steer(uint8_t* rdram, int) {
     } else if (on_draw_choice && !w.chose_draw) {
         w.press = a_button; // the first item: the teams drawn from the pots
         w.chose_draw = true;
+    } else if (on_standings && w.store_and_resume && !w.stored) {
+        w.press = b_button; // to the store menu
+    } else if (in_store_menu) {
+        w.press = a_button; // store: the list, the first entry, the confirmation
     } else if ((on_standings || on_fixtures) && more_rounds) {
         w.press = a_button; // on to the round's fixtures, and on to its match
     }
@@ -221,8 +260,22 @@ void walk_input(int controller, uint16_t& buttons, float&, float&) {
 bool new_league(uint8_t*) { return g_walk.new_league; }
 bool standings_shown(uint8_t*) { return g_walk.standings.shown; }
 bool league_match_in_play(uint8_t*) { return !g_walk.matches.empty(); }
+bool standings_shown_again(uint8_t*) { return !g_walk.after_round.empty(); }
 
-class WholeGameLeague : public WholeGameRun {};
+class WholeGameLeague : public WholeGameRun {
+protected:
+    // Plays the run on the image; it holds when the run ended with no error and no fatal end.
+    ::testing::AssertionResult played(GameRun& run) {
+        start(run, image().build());
+        if (!run.errors.empty()) {
+            return ::testing::AssertionFailure() << run.errors.front() << " (scenes:" << scenes_text(run) << ")";
+        }
+        if (!run.fatal.empty()) {
+            return ::testing::AssertionFailure() << run.fatal << " (scenes:" << scenes_text(run) << ")";
+        }
+        return ::testing::AssertionSuccess();
+    }
+};
 
 // A run from power-on steered by the league's script, in the kernel scene the front end's menus
 // run in, until `stop` holds.
@@ -279,16 +332,18 @@ struct BroughtLeague {
     bool half_written;
 };
 void PrintTo(const BroughtLeague& b, std::ostream* os) { *os << b.name; }
-class WholeGameLeagueBadRecord : public WholeGameRun, public ::testing::WithParamInterface<BroughtLeague> {
+// A run with a pak in port 0, kept in the test's folder.
+class WholeGameLeagueWithPak : public WholeGameLeague {
 protected:
-    WholeGameLeagueBadRecord() : store_(1, [] { return std::string(); }) {
+    WholeGameLeagueWithPak() : store_(1, [] { return std::string(); }) {
         store_.set_folder(data_.path());
         vlm::serve_pak_hooks_from(&store_);
     }
-    ~WholeGameLeagueBadRecord() override { vlm::serve_pak_hooks_from(nullptr); }
+    ~WholeGameLeagueWithPak() override { vlm::serve_pak_hooks_from(nullptr); }
     std::filesystem::path pak_file() const { return data_.path() / "controllerpak_p1.mpk"; }
     vlm::PakImages store_;
 };
+class WholeGameLeagueBadRecord : public WholeGameLeagueWithPak, public ::testing::WithParamInterface<BroughtLeague> {};
 inline std::vector<uint8_t> g_read_back;
 void read_save_image(uint8_t* rdram, recomp_context*) {
     g_read_back.assign(us::save_slot_image::size, 0);
@@ -330,10 +385,8 @@ TEST_P(WholeGameLeagueBadRecord, TheBootEmptiesTheStoredLeagueAndTheResumeMenuFi
     steer_league_run(run, new_league, 2000);
     run.devices = pak_in_the_first;
     run.at_stop = read_save_image;
-    start(run, WholeGameRun::image().build());
+    ASSERT_TRUE(played(run));
     SCOPED_TRACE("scenes:" + scenes_text(run));
-    ASSERT_TRUE(run.errors.empty()) << run.errors.front();
-    ASSERT_EQ(run.fatal, "");
     EXPECT_LT(run.frame, run.frame_limit) << "no new league was started";
     const Walk w = g_walk;
     ASSERT_TRUE(w.menu_opened) << "the league item did not open the save menu";
@@ -356,10 +409,8 @@ TEST_F(WholeGameLeague, TheLeagueItemOpensTheCompetitionResumeMenuWhichFindsNoth
     g_walk = {};
     GameRun run;
     steer_league_run(run, new_league, 2000);
-    start(run, image().build());
+    ASSERT_TRUE(played(run));
     SCOPED_TRACE("scenes:" + scenes_text(run));
-    ASSERT_TRUE(run.errors.empty()) << run.errors.front();
-    ASSERT_EQ(run.fatal, "");
     const Walk w = g_walk;
     EXPECT_LT(run.frame, run.frame_limit) << "no new league was started";
     ASSERT_TRUE(w.took_league_item);
@@ -393,10 +444,8 @@ TEST_F(WholeGameLeague, ANewLeagueFromTheTitleDrawsItsTeamsMakesItsFixturesAndSh
     g_walk.play_on = true;
     GameRun run;
     steer_league_run(run, standings_shown, 3000);
-    start(run, image().build());
+    ASSERT_TRUE(played(run));
     SCOPED_TRACE("scenes:" + scenes_text(run));
-    ASSERT_TRUE(run.errors.empty()) << run.errors.front();
-    ASSERT_EQ(run.fatal, "");
     const Walk w = g_walk;
     ASSERT_TRUE(w.menu_opened);
     ASSERT_TRUE(w.new_league) << "the resume menu's nothing-resumed exit did not start a new league";
@@ -458,10 +507,8 @@ TEST_F(WholeGameLeague, TheStandingsAndTheRoundsFixturesLeadToTheUsersLeagueMatc
     g_walk.rounds = 1;
     GameRun run;
     steer_league_run(run, league_match_in_play, 6000);
-    start(run, image().build());
+    ASSERT_TRUE(played(run));
     SCOPED_TRACE("scenes:" + scenes_text(run));
-    ASSERT_TRUE(run.errors.empty()) << run.errors.front();
-    ASSERT_EQ(run.fatal, "");
     const Walk w = g_walk;
     ASSERT_TRUE(w.standings.shown);
     EXPECT_EQ(w.fixtures_seen, 1);
@@ -476,6 +523,65 @@ TEST_F(WholeGameLeague, TheStandingsAndTheRoundsFixturesLeadToTheUsersLeagueMatc
     EXPECT_EQ(m.team[0], s.user_team) << "the user's team is not on side 0";
     EXPECT_EQ(m.team[1], m.team[0] == home ? away : home) << "side 1 is not the user's opponent of the round";
     EXPECT_NE(m.team[0], m.team[1]);
+}
+
+// The note of the game on a pak: its first page from the directory's first entry, its pages
+// chained in the page-use table (a next page of 1 ends the chain).
+std::vector<uint8_t> games_note(const std::vector<uint8_t>& pak) {
+    std::vector<uint8_t> note;
+    uint32_t page = static_cast<uint32_t>(pak[directory + 6]) << 8 | pak[directory + 7];
+    for (uint32_t n = 0; page >= first_note_page && page * page_bytes < pak.size() && n < 128; n++) {
+        note.insert(note.end(), pak.begin() + page * page_bytes, pak.begin() + (page + 1) * page_bytes);
+        page = static_cast<uint32_t>(pak[page_table + 2 * page]) << 8 | pak[page_table + 2 * page + 1];
+    }
+    return note;
+}
+uint32_t be32(const std::vector<uint8_t>& b, uint32_t at) {
+    return static_cast<uint32_t>(b[at]) << 24 | static_cast<uint32_t>(b[at + 1]) << 16 | static_cast<uint32_t>(b[at + 2]) << 8 | b[at + 3];
+}
+
+// The new league is stored from its standings through the store menu (the opening question's
+// first option, the first entry, the confirmation), the front end's restart writes it to the
+// pak, and from the title the league item's resume menu lists it, restores it and shows its
+// standings: the same sixteen teams in the same records, at the same stage and round.
+TEST_F(WholeGameLeagueWithPak, TheNewLeagueIsStoredToThePakFromItsStandingsAndResumedFromTheLeagueItem) {
+    g_walk = {};
+    g_walk.play_on = true;
+    g_walk.store_and_resume = true;
+    GameRun run;
+    steer_league_run(run, standings_shown_again, 12000);
+    run.devices = pak_in_the_first;
+    ASSERT_TRUE(played(run));
+    SCOPED_TRACE("scenes:" + scenes_text(run));
+    const Walk w = g_walk;
+    ASSERT_TRUE(w.standings.shown);
+    EXPECT_EQ(w.store_messages, (std::vector<uint8_t>{4, 5, 6, 9}))
+        << "opening, list, confirmation of a stored kind, and after the pak write the closing question";
+    ASSERT_TRUE(w.stored) << "the store menu did not leave";
+    ASSERT_TRUE(w.second_visit) << "the store did not come back to the title";
+    EXPECT_LT(run.frame, run.frame_limit);
+    EXPECT_EQ(w.resume_variants, (std::vector<int16_t>{1})) << "a league to resume";
+    EXPECT_EQ(w.resume_messages, (std::vector<uint8_t>{0, 1, 2})) << "opening, list, confirmation";
+    ASSERT_EQ(w.after_round.size(), 1u) << "the resumed league's standings did not show";
+    const Standings& before = w.standings;
+    const Standings& after = w.after_round[0];
+    EXPECT_EQ(after.mode, league_mode);
+    EXPECT_EQ(after.stage, before.stage);
+    EXPECT_EQ(after.round, before.round);
+    EXPECT_EQ(after.team_ids, before.team_ids) << "the resumed league's teams";
+    EXPECT_EQ(after.first_round, before.first_round) << "the resumed league's round";
+    EXPECT_EQ(after.column_points, before.column_points);
+
+    // The pak holds the game's note, whose competition record is the stored league, sealed.
+    const std::vector<uint8_t> pak = support::read_file(pak_file());
+    const std::vector<uint8_t> note = games_note(pak);
+    ASSERT_GE(note.size(), us::save_slot_image::size) << "no note of the game on the pak";
+    const us::save_item_info& item = us::save_item(5);
+    EXPECT_EQ(note[item.offset], 0) << "a 16-team league's kind";
+    EXPECT_EQ(note[item.offset + 1], before.stage);
+    EXPECT_EQ(static_cast<int8_t>(note[item.offset + 2]), before.round);
+    EXPECT_EQ(be32(note, 0x0C + 4 * (5 - 1)), support::crc32_msb_first(note.data() + item.offset, item.size))
+        << "the stored league's check word does not match it";
 }
 
 } // namespace

@@ -34,9 +34,14 @@ inline void put_league_item_exit(support::RomBuilder& rom) {
     rom.put_u32(in_section(synthetic_image::front_end_kernel, title::title_screen_exits + 4 * league_item_exit),
                 load_league_resume_menu);
 }
+// Its exit 1, a 16-team league restored in its first half (the code the resume gives a stored
+// league below its round 15), shows the league's standings.
+inline constexpr uint32_t resumed_first_half_exit = 1;
 inline void put_league_resume_menu_exits(support::RomBuilder& rom) {
     rom.put_u32(in_section(library_section, league_resume_menu_exits + 4 * nothing_resumed_exit),
                 league_season::set_up_league);
+    rom.put_u32(in_section(library_section, league_resume_menu_exits + 4 * resumed_first_half_exit),
+                league_season::load_standings);
 }
 
 // The menu's handlers, one per code of the seven-code menu input, in the order those codes require.

@@ -14,6 +14,7 @@
 
 #include "support/rom_builder.hpp"
 #include "us_common/addresses/frontend.hpp"
+#include "us_common/addresses/kernel.hpp"
 #include "us_common/addresses/screens.hpp"
 
 #include "synthetic_image/boot_and_start.hpp"
@@ -44,6 +45,8 @@ inline constexpr uint32_t stage_new = 0, stage_set_up = 1, stage_first_half = 2;
 // the league match's result screen (group P, successor table 0x803F0D58).
 inline constexpr uint32_t load_fixtures = 0x803ACAC4, fixtures_exits = 0x803D34C0;
 inline constexpr uint32_t load_league_result = 0x803AD104, league_result_exits = 0x803F0D58;
+// The store variant of the competition save menu (group Q, successor table 0x803F0D80).
+inline constexpr uint32_t load_league_store_menu = 0x803AD370, league_store_menu_exits = 0x803F0D80;
 // The control choice screen's go-to that enters it with its own successor table 0x803F0C40.
 inline constexpr uint32_t enter_league_control_choice = 0x803AC000, league_control_choice_exits = 0x803F0C40;
 // The league match's full time hands over with the entry code the main segment's table gives
@@ -65,7 +68,7 @@ inline void put_league_routes(support::RomBuilder& rom) {
 }
 
 // The round's way (the synthetic image's choice): the standings' A (exit 1) shows the round's
-// fixtures, their B (exit 0) goes back to the title; the fixtures' forward (exit 1) asks who
+// fixtures, their B (exit 0) offers to store the league; the fixtures' forward (exit 1) asks who
 // plays on the control choice screen, whose accepted choice (exit 1) goes on the friendly's way to
 // the pre-match menu, the match start and the match, and whose B (exit 0) goes back to the
 // fixtures. The match's full time
@@ -76,12 +79,28 @@ inline void put_league_round_routes(support::RomBuilder& rom) {
         rom.put_u32(in_section(library_section, table + 4 * exit), step);
     };
     put(standings_exits, 1, load_fixtures);
-    put(standings_exits, 0, us::frontend::fn::restart_front_end.addr.vram);
+    put(standings_exits, 0, load_league_store_menu);
     put(fixtures_exits, 1, enter_league_control_choice);
     put(league_control_choice_exits, 1, synthetic_image::title::load_prematch_menu);
     put(league_control_choice_exits, 0, load_fixtures);
     put(league_result_exits, 1, set_up_league);
     put(league_continuation, stage_first_half, load_standings);
+}
+
+// The league's store and resume (the synthetic image's choice): the store menu leaves for the
+// front end's restart by each of its exits (0 nothing done, 1 the closing question's first
+// option, 2 just stored). After a store the restart takes the save path, whose save screen
+// writes the store to the pak and, as the store's screen return is set, leaves by exit 2 of the
+// front-end kernel's save-screen table: back to the store menu, which opens at its closing
+// question; its first option (exit 1) restarts the front end again, now with nothing waiting,
+// for the title. (The resume's way back to the league is written with the resume menu's exits.)
+inline constexpr uint32_t save_screen_exits = 0x801E5364, save_screen_after_store_exit = 2;
+inline void put_league_store_routes(support::RomBuilder& rom) {
+    for (uint32_t exit = 0; exit <= 2; exit++) {
+        rom.put_u32(in_section(library_section, league_store_menu_exits + 4 * exit), us::frontend::fn::restart_front_end.addr.vram);
+    }
+    rom.put_u32(in_section(synthetic_image::front_end_kernel, save_screen_exits + 4 * save_screen_after_store_exit),
+                load_league_store_menu);
     rom.put(synthetic_image::in_main(synthetic_image::prematch::entry_codes_by_mode + league_mode),
             {static_cast<uint8_t>(league_full_time_entry_code)});
     rom.put_u32(in_section(synthetic_image::front_end_kernel,
@@ -182,6 +201,13 @@ inline void put_league_16_fixtures(support::RomBuilder& rom) {
         }
         rom.put(in_section(synthetic_image::title::helper_overlay_section, league_16_fixtures + 2 * league_16_pairs * f), row);
     }
+}
+
+// The main segment's word that names the debug message routine, which the competition's top-player
+// lists call for each entry: the game's formatted debug print, whose output goes to a development
+// cartridge's buffer that is not there (the synthetic image's choice).
+inline void put_debug_message_routine(support::RomBuilder& rom) {
+    rom.put_u32(synthetic_image::in_main(us::kernel::ram::debug_message_routine.addr), us::kernel::fn::print_formatted.addr.vram);
 }
 
 } // namespace synthetic_image::league_season

@@ -183,6 +183,8 @@ inline const builder release_a_builders[] = {
     SYNTHETIC_IMAGE_BUILDER(league_season::put_league_16_fixtures),
     SYNTHETIC_IMAGE_BUILDER(league_season::put_league_round_routes),
     SYNTHETIC_IMAGE_BUILDER(league_season::put_fixtures_screen),
+    SYNTHETIC_IMAGE_BUILDER(league_season::put_league_store_routes),
+    SYNTHETIC_IMAGE_BUILDER(league_season::put_debug_message_routine),
 
     SYNTHETIC_IMAGE_BUILDER(play_tuning::put_reception_steps),
     SYNTHETIC_IMAGE_BUILDER(play_tuning::put_rumble_strengths),

@@ -170,6 +170,11 @@ void reset_participant_squad_orders(uint8_t* rdram, recomp_context* ctx) {
 void copy_formations_to_participants(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::copy_formations_to_participants);
     for (uint32_t i = 0; i < participants_in_use(r); i++) {
+        // A participant tied to no team (0xFF: the fresh competition a stored one is loaded
+        // over) has no team whose formation it could take; the load restores its own after.
+        if (participant(r, i).id() < 0) {
+            continue;
+        }
         const team_record side0 = side0_team(r);
         side0.team_id() = participant_team_id(r, i);
         r.call(scene3d::fn::apply_team_formation, 0u);

@@ -259,6 +259,9 @@ protected:
     ParticipantCopies() {
         put_u8(header(0x0B), 3);
         fill_rdram(participant(0), 0xEE, 4 * 1240);
+        for (uint32_t i = 0; i < 3; i++) {
+            put_u8(participant(i), static_cast<uint8_t>(2 * i)); // each tied to a competition team
+        }
         team_of.does([](uint8_t*, recomp_context* c) { c->r2 = 0x20 + c->r4; });
     }
     support::RoutineStub team_of{fn::get_1240_record_434_byte};
@@ -287,6 +290,26 @@ TEST_F(ParticipantCopies, FormationsAndTacticsTablesAreCopiedByteExactly) {
         EXPECT_EQ(u8(participant(i) + 0x74 + 1122), 0xEE);
     }
     EXPECT_EQ(u8(participant(3)), 0xEE);
+}
+
+// The competition a stored one is loaded over has its participant records tied to no team
+// (0xFF); the load copies the formations before it restores the records. Before, the copy looked
+// up the team of record -1 and the program ended at every resume of a stored competition.
+TEST_F(ParticipantCopies, AParticipantTiedToNoTeamIsLeftAsItIs) {
+    support::RoutineStub formation(fn::apply_team_formation, [this](uint8_t*, recomp_context*) {
+        put_u8(side0 + 1, 0x5A);
+        fill_rdram(side0 + 0x7F4, 0x77, 1122);
+    });
+    put_u8(participant(1), 0xFF);
+    put_u8(side0, 0x33);
+    run(fn::copy_formations_to_participants);
+    std::vector<uint8_t> untouched(1240, 0xEE);
+    untouched[0] = 0xFF;
+    EXPECT_EQ(bytes(participant(1), 1240), untouched);
+    ASSERT_EQ(team_of.call_count(), 2u) << "the team of a record tied to none is looked up";
+    EXPECT_EQ(team_of.calls()[0].arg(0), 0u);
+    EXPECT_EQ(team_of.calls()[1].arg(0), 2u);
+    EXPECT_EQ(bytes(participant(2) + 0x74, 4), std::vector<uint8_t>(4, 0x77)) << "the records after it are still copied";
 }
 
 TEST_F(ParticipantCopies, SlotAndOptionBytesComeFromTheSideZeroRecord) {
