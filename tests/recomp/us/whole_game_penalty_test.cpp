@@ -74,8 +74,9 @@ PenaltySeen read_penalty(uint8_t* rdram, int frame, const GoalSeen& now) {
 
 // Controller 0's figure runs at the ball; with the ball at his feet he runs for the goal side 0
 // attacks, slowly once he is past 330 from the middle, for the middle of the goal 29 off its line,
-// and lets the stick go 39 short of that, so that the defenders he passes go in on him from
-// behind, again and again, inside the area.
+// and lets the stick go 80 short of that, so that he stands well inside the area (the ball at his
+// feet, short of the keeper and the goal) and the defenders he passes go in on him from behind,
+// again and again.
 void hold_the_ball_in_the_area(uint8_t* rdram) {
     constexpr float at_feet = 10.0f;
     constexpr double slow = 25.0;
@@ -94,7 +95,7 @@ void hold_the_ball_in_the_area(uint8_t* rdram) {
         // Slowly for the goal's middle, deep in the area, the defenders he passes behind him.
         const float sign = (t0.match_word() & 0x1) != 0 ? 1.0f : -1.0f;
         const float in_area = std::fabs(g.pos_z()) > 330.0f ? slow : steer_to_goal::deflection;
-        if (std::fabs(g.pos_z()) < 470.0f) {
+        if (std::fabs(g.pos_z()) < 400.0f) {
             const view_stick::Stick stick = view_stick::towards(rdram, g, 0.0f, sign * 480.0f, in_area);
             g_stick_x = stick.x;
             g_stick_y = stick.y;

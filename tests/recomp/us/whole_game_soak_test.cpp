@@ -488,65 +488,15 @@ void run_away_from_the_ball(const us::match_figure& g, const us::match_ball& bal
     whole_game_set_piece_run::stick_towards(g, 2.0f * g.pos_x() - ball.pos_x(), 2.0f * g.pos_z() - ball.pos_z());
 }
 
-// Through the second half, until a free kick for a restart taker's second touch has been given and
-// taken, side 0's player plays for restarts; level at full time, and no goal in extra time. The
-// rule covers every restart: play resumes with the restart just taken marked on the ball, and the
-// next touch clears the mark, a penalty when it is the taker's. With both sides marking and closing
-// down, a kick-off (its kick always goes to the partner, who runs to meet it) and a goal kick (a
-// team-mate meets it first) leave the taker no second touch; a throw-in need not, as a short throw
-// drops by the thrower. So while no restart is in hand he goes after the ball and, with it at his
-// feet, plays it at the touch line past the nearest opponent out wide, so that play stops for
-// throw-ins. A throw is as long as its button is held: side 0's thrower, in the thrower's action,
-// gets A for a single frame sequence out of every 40, the shortest throw (the other side's thrower
-// throws by himself). Once a restart of side 0's is taken, until another figure touches the ball,
-// the ball is left to its taker: a team-mate under controller 0 (control moves off a thrower as he
-// throws) runs away from the ball rather than after it, and the taker goes on after it while he is
-// the one controlled.
-void double_touches_in_the_second_half(uint8_t* rdram) {
-    constexpr uint8_t second_half = 1;
-    constexpr uint16_t thrower_action = 15;
-    const uint32_t* taken = g_soak.track.double_touch_free_kicks_taken;
-    const bool chasing = recomp::load_u8(rdram, us::ram::match_period.addr) == second_half && taken[0] + taken[1] == 0;
-    const Play play = levelling(rdram, chasing ? Play::chase : Play::idle);
-    steer_play(rdram, play);
-    const uint32_t taker = us::restart_state(rdram, us::ram::restart_state_addr, "soak").taker();
-    if (play == Play::chase && taker == 0) {
-        // No restart in hand (the taker is named from the stoppage until the next figure's touch).
-        whole_game_goal_run::GoalSeen now = whole_game_goal_run::read_goal(rdram, g_run->frame);
-        uint32_t first_thrower = 0;
-        whole_game_set_piece_run::steer_to_a_take_over(rdram, now, first_thrower);
-        return;
-    }
-    if (!chasing || taker == 0) {
-        return;
-    }
-    const us::match_figure t(rdram, taker, "soak");
-    const bool own_restart = t.team() == us::ram::team_records.address_of(0);
-    const int phase = us::kernel::ram::match_scene_mode(rdram);
-    const us::control_record c(rdram, us::ram::control_records.address_of(0), "soak");
-    const us::match_ball ball(rdram, us::ram::ball_addr, "soak");
-    if (play == Play::chase && own_restart &&
-        (phase == whole_game_run::kick_off_phase || phase == whole_game_run::open_play_phase) &&
-        ball.last_touch() == taker && c.figure() != 0 && c.figure() != taker) {
-        run_away_from_the_ball(us::match_figure(rdram, c.figure(), "soak"), ball);
-        return;
-    }
-    if (phase != whole_game_set_piece_run::throw_in_phase) {
-        return;
-    }
-    whole_game_goal_run::g_buttons =
-        own_restart && t.action_id() == thrower_action && synthetic_friendly_run::press_window_starts(g_run->frame)
-            ? synthetic_friendly_run::a_button
-            : 0;
-}
-
 // Side 0's player goes after the ball; with it at his feet he carries it `deep` into the half side 0
 // attacks, and there to the touch line and over it, wide enough to be farther than 120 from the
 // goal. The other side throws in there; while its thrower is the last to have touched the ball,
-// controller 0's figure runs away from the ball, leaving it to the thrower, whose second touch
-// gives side 0 an indirect free kick. A throw-in of side 0's he takes with A (3 frame sequences out
-// of every 40). Once `done`, side 0's player stands aside to the end of the match.
-void second_touches_of_the_other_thrower(uint8_t* rdram, float deep, bool done) {
+// controller 0's figure runs away from the ball, leaving it to the thrower, whose second touch (on
+// the image whose throwers hold the ball at their feet, `throwers_hold_the_ball_at_their_feet`)
+// gives side 0 an indirect free kick (unless `leave_it` is false: he then plays on after the ball as
+// at any other time). A throw-in of side 0's he takes with A (3 frame sequences out of every 40).
+// Once `done`, side 0's player stands aside to the end of the match.
+void second_touches_of_the_other_thrower(uint8_t* rdram, float deep, bool done, bool leave_it = true) {
     constexpr uint16_t thrower_action = 15;
     constexpr float wide = 200.0f, touch_line = 351.0f, beyond = 80.0f, kick_distance = 60.0f, at_feet = 10.0f;
     // Ball flags B: a restart has been taken and no figure but its taker has touched the ball since.
@@ -573,7 +523,7 @@ void second_touches_of_the_other_thrower(uint8_t* rdram, float deep, bool done) 
     const us::match_ball ball(rdram, us::ram::ball_addr, "soak");
     const us::match_figure g(rdram, c.figure(), "soak");
     const bool thrown_in = (ball.flags_b() & restart_just_taken) != 0;
-    if (thrown_in && taker != 0 && !own_taker && ball.last_touch() == taker) {
+    if (leave_it && thrown_in && taker != 0 && !own_taker && ball.last_touch() == taker) {
         run_away_from_the_ball(g, ball);
         return;
     }
@@ -591,6 +541,77 @@ void second_touches_of_the_other_thrower(uint8_t* rdram, float deep, bool done) 
     whole_game_set_piece_run::stick_towards(g, side * (touch_line + beyond), g.pos_z());
     if (std::fabs(side * touch_line - g.pos_x()) < kick_distance && g_run->frame % 8 == 0) {
         whole_game_goal_run::g_buttons = steer_to_goal::button_b;
+    }
+}
+
+// Through the second half, until a free kick for a restart taker's second touch has been given and
+// taken, side 0's player leaves the other side's thrower his second touch at the half-way line
+// (`second_touches_of_the_other_thrower`): the free kick it gives side 0 is its free-kick taker's;
+// level at full time otherwise, and no goal in extra time.
+void double_touches_in_the_second_half(uint8_t* rdram) {
+    constexpr uint8_t second_half = 1;
+    const uint32_t* taken = g_soak.track.double_touch_free_kicks_taken;
+    const bool chasing = recomp::load_u8(rdram, us::ram::match_period.addr) == second_half && taken[0] + taken[1] == 0;
+    if (chasing && levelling(rdram, Play::chase) == Play::chase) {
+        second_touches_of_the_other_thrower(rdram, 0.0f, false);
+        return;
+    }
+    steer_play(rdram, levelling(rdram, Play::idle));
+}
+
+// Side 0's player carries the ball over the touch line at the half-way line, as for the other
+// thrower's second touch, but plays on after the ball once it is thrown: the computer's throw-ins
+// are watched from the thrower's release (the first frame of open play after the throw-in phase)
+// until a figure other than the thrower touches the ball or the thrower touches it again. The run
+// ends once `computer_throw_ins_watched` such throws have been followed to their next touch.
+constexpr uint32_t computer_throw_ins_watched = 12;
+constexpr int release_frames = 8; // frames after the release the ball's speed is taken over
+struct ComputerThrow {
+    float speed_after_release = 0.0f; // the ball's greatest speed in its first frames out of the hands
+    bool second_touch = false;        // the thrower was the next to touch the ball
+};
+struct ComputerThrowWatch {
+    std::vector<ComputerThrow> throws;
+    uint32_t thrower = 0; // the other side's thrower of the throw-in in hand, or 0
+    int released_at = -1; // the match frame of the release of the throw being followed, or -1
+};
+ComputerThrowWatch g_computer_throws;
+void watches_the_computers_throw_ins(uint8_t* rdram) {
+    constexpr uint32_t restart_just_taken = 0x20000; // ball flags B, as above
+    ComputerThrowWatch& w = g_computer_throws;
+    const bool enough = w.throws.size() >= computer_throw_ins_watched && w.released_at < 0;
+    if (enough) {
+        g_soak.match_frame_limit = std::min(g_soak.match_frame_limit, g_soak.match_frames);
+    }
+    second_touches_of_the_other_thrower(rdram, 0.0f, enough, false);
+    const int phase = us::kernel::ram::match_scene_mode(rdram);
+    const uint32_t taker = us::restart_state(rdram, us::ram::restart_state_addr, "soak").taker();
+    const us::match_ball ball(rdram, us::ram::ball_addr, "soak");
+    if (phase == whole_game_set_piece_run::throw_in_phase) {
+        const bool other_side = taker != 0 && us::match_figure(rdram, taker, "soak").team() ==
+                                                  us::ram::team_records.address_of(1);
+        w.thrower = other_side ? taker : 0;
+        w.released_at = -1;
+        return;
+    }
+    if (w.thrower != 0 && w.released_at < 0 && phase == whole_game_run::open_play_phase) {
+        w.released_at = g_soak.match_frames;
+        w.throws.emplace_back();
+    }
+    if (w.released_at < 0) {
+        return;
+    }
+    ComputerThrow& t = w.throws.back();
+    if (g_soak.match_frames - w.released_at <= release_frames) {
+        t.speed_after_release = std::max(t.speed_after_release, static_cast<float>(ball.speed()));
+    }
+    const bool still_the_throwers = (ball.flags_b() & restart_just_taken) != 0 && ball.last_touch() == w.thrower;
+    const bool touched_again = ball.possessor() == w.thrower && g_soak.match_frames - w.released_at > release_frames;
+    if (touched_again || !still_the_throwers || phase != whole_game_run::open_play_phase) {
+        t.second_touch = touched_again || (phase != whole_game_run::open_play_phase &&
+                                           g_soak.track.double_touch_free_kick_pending);
+        w.thrower = 0;
+        w.released_at = -1;
     }
 }
 
@@ -1319,6 +1340,19 @@ void every_period_of_a_clock_second(support::RomBuilder& rom) {
     put_period_length(rom, us::gfx2d::ram::late_period_lengths, 1);
 }
 
+// The throwers' animations on the shared script, whose animation's pose is all zeros, in place of
+// their own on the animation of the thrower's hands: a thrower then holds the ball at his feet, and
+// the computer's drive from there finds no time for the ball to come down (the fall-time quadratic
+// has no root) and leaves his hands at a speed near 0, for him to touch again before anyone else.
+// The runs about the second-touch rule use it to have the computer's throwers touch their
+// throw-ins twice (the image's own throwers hold the ball up and throw it away).
+void throwers_hold_the_ball_at_their_feet(support::RomBuilder& rom) {
+    namespace demo = synthetic_image::demo;
+    for (const uint16_t id : demo::thrower_animations) {
+        synthetic_image::put_data_u32(rom, us::match::ram::animation_table.addr + 4 * id, demo::animation_script);
+    }
+}
+
 // The computer's toggles of its choices in the toss, one more each: the computer, which calls the
 // toss and chooses for both sides, comes to the other end for side 0 in the first half. The
 // front end's way takes the same frames in every run, so the toss falls alike in each: the soak
@@ -1497,10 +1531,12 @@ protected:
             << end << ": " << message << "\nkernel scenes:" << scenes_text(run);
     }
 
-    void expect_the_match_to_end_by_its_rules(void (*script)(uint8_t* rdram)) {
+    void expect_the_match_to_end_by_its_rules(void (*script)(uint8_t* rdram),
+                                              void (*change_image)(support::RomBuilder& rom) = nullptr) {
         constexpr int extra_time_second_half = 3;
         GameRun run;
-        ASSERT_NO_FATAL_FAILURE(play_steered(run, MatchSetUp::one_player_extra_time, script));
+        ASSERT_NO_FATAL_FAILURE(
+            play_steered(run, MatchSetUp::one_player_extra_time, script, default_soak_frames, change_image));
         const MatchTrack& t = g_soak.track;
         ASSERT_TRUE(g_soak.finished) << "no end of the match within " << default_soak_frames << " match frames (period "
                                      << t.last_period << ", phase " << t.last_phase << ")";
@@ -1777,15 +1813,15 @@ TEST_F(WholeGameSoak, ExtraTimeKicksOffAfterASecondHalfOfDribbles) {
 // every designated slot the goalkeeper's, each double-touch free kick of the second half had the
 // keeper walk the length of the pitch to take it, the random player then dribbled him about the
 // dead ball, and the second half ran out of frames in stoppages while playing time was owed.
-// Side 0's player goes after the ball in the second half, playing it out at the touch line for
-// throw-ins and leaving the ball to the taker of a restart of its own, until a restart's taker (of
-// either side) has touched the ball again before anyone else and the free kick that gives the
-// other side has been taken; every such free kick is taken by the kicking side's free-kick taker
-// and the match plays on to an end its rules give it (side 0's dribble keeps the ball from the
-// other side only while he has it, so that side may still win, at full time or with extra time's
-// deciding goal).
+// On the image whose throwers hold the ball at their feet, side 0's player goes after the ball in
+// the second half, playing it over the touch line at the half-way line and leaving the ball to the
+// other side's thrower, until that thrower has touched the ball again before anyone else and the
+// free kick that gives side 0 has been taken; every such
+// free kick is taken by the kicking side's free-kick taker and the match plays on to an end its
+// rules give it (the other side may still win, at full time or with extra time's deciding goal).
 TEST_F(WholeGameSoak, FreeKicksAfterDoubleTouchesAreTakenAndTheMatchEnds) {
-    ASSERT_NO_FATAL_FAILURE(expect_the_match_to_end_by_its_rules(double_touches_in_the_second_half));
+    ASSERT_NO_FATAL_FAILURE(
+        expect_the_match_to_end_by_its_rules(double_touches_in_the_second_half, throwers_hold_the_ball_at_their_feet));
     const MatchTrack& t = g_soak.track;
     EXPECT_GT(t.double_touch_free_kicks[0] + t.double_touch_free_kicks[1], 0u) << "no free kick for a second touch";
     EXPECT_EQ(t.double_touch_free_kicks_taken[0], t.double_touch_free_kicks[0]);
@@ -1801,14 +1837,16 @@ TEST_F(WholeGameSoak, FreeKicksAfterDoubleTouchesAreTakenAndTheMatchEnds) {
 
 // A throw-in deep in the thrower's own half, beyond his side's free-kick line, whose thrower
 // touches the ball again before anyone else gives the other side a free kick near the thrower's
-// goal (phase 6): side 0's player plays the ball over the touch line there. The free kick restarts
-// its banner, which slides in, holds and slides out, and the score display ends back in play: no
-// replay and no foul scene come, so the screen after the replay viewer, which waits for the
-// referee's decision mark, is not entered. The free kick is taken and the match plays on to full
-// time.
+// goal (phase 6): side 0's player plays the ball over the touch line there, on the image whose
+// throwers hold the ball at their feet (the other side's thrower then touches his throw again). The
+// free kick restarts its banner, which slides in, holds and slides out, and the score display ends
+// back in play: no replay and no foul scene come, so the screen after the replay viewer, which
+// waits for the referee's decision mark, is not entered. The free kick is taken and the match
+// plays on to full time.
 TEST_F(WholeGameSoak, FreeKicksNearGoalForSecondTouchesComeBackToPlayWhenTheirRestartedBannerEnds) {
     GameRun run;
-    ASSERT_NO_FATAL_FAILURE(play_steered(run, MatchSetUp::one_player, second_touches_near_the_other_goal));
+    ASSERT_NO_FATAL_FAILURE(play_steered(run, MatchSetUp::one_player, second_touches_near_the_other_goal,
+                                         default_soak_frames, throwers_hold_the_ball_at_their_feet));
     const MatchTrack& t = g_soak.track;
     ASSERT_GT(t.near_double_touch_free_kicks, 0u) << "no free kick near the goal for a second touch";
     EXPECT_EQ(t.double_touch_screens_after_replay, 0u) << "a free kick for a second touch went through the screen after the replay viewer";
@@ -1818,8 +1856,31 @@ TEST_F(WholeGameSoak, FreeKicksNearGoalForSecondTouchesComeBackToPlayWhenTheirRe
                                  << t.last_period << ", phase " << t.last_phase << ")";
 }
 
-// A free kick of phase 5 for the other side's second touch, taken by side 0's player who presses A
-// as soon as its taker has put the ball down: his kick restarts play. A record that leaves the ball
+// The computer's throw-in leaves the thrower's hands with speed, the ball held up in his hands by
+// the pose of his animations: from a ball at his feet the drive found no time for the ball to come
+// down and left at a speed near 0, and the thrower touched it again some frames later, for an
+// indirect free kick against his side. The ball lay at his feet while his pose was all zeros or
+// scaled to nothing by the body shapes' root, and while the drawing never reached him (a far
+// thrower, past the frame's matrix space with every figure drawn, in view or not, or every root
+// culled by a frustum of no width), as the pose of a figure not reached is never worked out. Side
+// 0's player plays the ball out at the half-way line and goes after it again once it is thrown.
+TEST_F(WholeGameSoak, TheComputersThrowInsLeaveTheThrowersHandsMovingAndBringNoSecondTouch) {
+    GameRun run;
+    g_computer_throws = {};
+    ASSERT_NO_FATAL_FAILURE(play_steered(run, MatchSetUp::one_player, watches_the_computers_throw_ins));
+    const std::vector<ComputerThrow>& throws = g_computer_throws.throws;
+    ASSERT_GE(throws.size(), computer_throw_ins_watched) << "the computer threw in " << throws.size() << " times";
+    for (size_t i = 0; i < throws.size(); i++) {
+        SCOPED_TRACE("throw " + std::to_string(i));
+        EXPECT_GT(throws[i].speed_after_release, 1.0f) << "the ball leaves the thrower's hands without speed";
+        EXPECT_FALSE(throws[i].second_touch) << "the thrower is the next to touch his throw";
+    }
+    EXPECT_EQ(g_soak.track.double_touch_free_kicks[1], 0u) << "a free kick for the computer thrower's second touch";
+}
+
+// A free kick of phase 5 for the other side's second touch (on the image whose throwers hold the
+// ball at their feet, at the half-way line), taken by side 0's player who presses A as soon as its
+// taker has put the ball down: his kick restarts play. A record that leaves the ball
 // loose for the quick kick (the placement's after-value 2) and goes on to the set-piece taker's
 // action lets that press take the ball through the quick kick in the very frame the action's first
 // step clears the quick kick's mark (bit 0x800 of +0xEA): the kick then leaves the ball's "restart
@@ -1827,7 +1888,8 @@ TEST_F(WholeGameSoak, FreeKicksNearGoalForSecondTouchesComeBackToPlayWhenTheirRe
 TEST_F(WholeGameSoak, Side0sFreeKickIsTakenWhenItsPlayerPressesAsTheBallIsPutDown) {
     GameRun run;
     g_press_at_placement = {};
-    ASSERT_NO_FATAL_FAILURE(play_steered(run, MatchSetUp::one_player, presses_as_side_0s_free_kick_is_placed));
+    ASSERT_NO_FATAL_FAILURE(play_steered(run, MatchSetUp::one_player, presses_as_side_0s_free_kick_is_placed,
+                                         default_soak_frames, throwers_hold_the_ball_at_their_feet));
     const MatchTrack& t = g_soak.track;
     ASSERT_GT(t.double_touch_free_kicks[1], 0u) << "no free kick for side 0 for a second touch";
     EXPECT_GT(g_press_at_placement.presses, 0u) << "side 0's player never pressed as the ball was put down";

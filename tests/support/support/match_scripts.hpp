@@ -15,12 +15,14 @@ struct script_marker {
     uint32_t frame, event;
 };
 
-// The words of a script at one frame a frame from frame 0: each marker's frame, then its event,
-// then the stop. An event is reported on each frame from its marker to the next one.
-inline std::vector<uint32_t> marker_script_words(std::initializer_list<script_marker> markers) {
+// The words of a script of the engine's `animation` at one frame a frame from frame 0: each
+// marker's frame, then its event, then the stop. An event is reported on each frame from its
+// marker to the next one.
+inline std::vector<uint32_t> marker_script_words(std::initializer_list<script_marker> markers,
+                                                 uint16_t animation = 0) {
     constexpr uint32_t one = 0x10000; // 1.0 in the scripts' 16.16 fixed point
     constexpr uint32_t play_to = 0x00020000, marker = 0x00050000, stop = 0x00060000;
-    std::vector<uint32_t> words = {0, 0}; // animation 0, window at frame 0
+    std::vector<uint32_t> words = {animation, 0}; // the engine's animation, window at frame 0
     for (const script_marker& m : markers) {
         words.insert(words.end(), {play_to | m.frame, one, marker, m.event});
     }
@@ -28,8 +30,9 @@ inline std::vector<uint32_t> marker_script_words(std::initializer_list<script_ma
     return words;
 }
 
-inline void write_marker_script(uint8_t* rdram, uint32_t at, std::initializer_list<script_marker> markers) {
-    const std::vector<uint32_t> words = marker_script_words(markers);
+inline void write_marker_script(uint8_t* rdram, uint32_t at, std::initializer_list<script_marker> markers,
+                                uint16_t animation = 0) {
+    const std::vector<uint32_t> words = marker_script_words(markers, animation);
     for (uint32_t i = 0; i < words.size(); i++) {
         recomp::store_u32(rdram, at + 4 * i, words[i]);
     }
@@ -44,6 +47,12 @@ inline void write_marked_animation_script(uint8_t* rdram, uint32_t at, uint32_t 
 // The script every animation plays: marker events 2 and 3 (the kicks' contact and release).
 inline void write_match_animation_script(uint8_t* rdram, uint32_t at) {
     write_marked_animation_script(rdram, at, 2, 3);
+}
+
+// The thrower's script: the markers of every animation's (the throw's release at event 2), on the
+// engine's `animation`, whose pose holds the ball up in his hands.
+inline void write_thrower_script(uint8_t* rdram, uint32_t at, uint16_t animation) {
+    write_marker_script(rdram, at, {{8, 2}, {16, 3}, {24, 1}}, animation);
 }
 
 // The goal celebration's finales that end at a frame of their own (the scorer's finale counts

@@ -20,6 +20,13 @@ namespace synthetic_image::demo {
 // the script every animation plays. The thrower change's animation (230) has a script of its own
 // too, beside the shared one: its marker event 13 is where the thrower who hands a throw-in over
 // puts the ball down; without it he would walk on with the ball in his hands and the ball with him.
+// The thrower's own animations (the hold, the throw, the long throw's step-back and run-up and the
+// switch back to the throw: 231 to 234 and 624) have a script of their own, with the shared
+// script's markers but on the engine's animation of the thrower's hands (`thrower_hands_animation`),
+// whose pose holds a held ball up in the figure's frame: on the shared animation's all-zero pose
+// the ball lay at his feet, below its rest height, and a thrower's drive from there finds no time
+// for the ball to come down (the fall-time quadratic has no root: its "none" value, 33333 frames)
+// and left his hands at a speed near 0, for him to touch again.
 // The referee's card gesture (the booked offender's signal) has a script of its own, beside the
 // break record, whose marks make the decision and end the referee's sequence: the screen after a
 // card's or a word's replay waits for that decision. The goalkeeper's jump animation (every jump
@@ -46,6 +53,9 @@ inline constexpr bool is_celebration_finale(uint32_t id) {
 }
 inline constexpr uint32_t animation_script = 0x8070F000, thrower_change_script = 0x8070F080;
 inline constexpr uint32_t thrower_change_animation = 230;
+inline constexpr uint32_t thrower_script = 0x8070FD40;
+inline constexpr uint16_t thrower_animations[] = {231, 232, 233, 234, 624};
+inline constexpr uint16_t thrower_hands_animation = 1;
 inline constexpr uint32_t keeper_jump_script = 0x8070F0C0, keeper_stance_script = 0x8070F140;
 inline constexpr uint32_t keeper_goal_line_dive_script = 0x8070FB40;
 inline constexpr uint32_t first_own_animation_id = 666, own_animation_ids = 22;
@@ -56,6 +66,11 @@ inline constexpr uint32_t referee_card_gesture =
 inline constexpr uint32_t animation_entry(uint32_t id) {
     if (id == thrower_change_animation) {
         return thrower_change_script;
+    }
+    for (const uint16_t a : thrower_animations) {
+        if (a == id) {
+            return thrower_script;
+        }
     }
     if (id == referee_card_gesture) {
         return referee_card_script;
@@ -81,6 +96,7 @@ inline constexpr uint32_t animation_entry(uint32_t id) {
 inline void put_animation_scripts(uint8_t* rdram) {
     support::write_match_animation_script(rdram, animation_script);
     support::write_thrower_change_script(rdram, thrower_change_script);
+    support::write_thrower_script(rdram, thrower_script, thrower_hands_animation);
     support::write_referee_card_script(rdram, referee_card_script);
     support::write_keeper_jump_script(rdram, keeper_jump_script);
     support::write_keeper_stance_script(rdram, keeper_stance_script);

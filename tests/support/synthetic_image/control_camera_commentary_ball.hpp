@@ -110,6 +110,21 @@ inline void put_camera_constants(support::RomBuilder& rom) {
     // 200 does) from the half turn, and closes in to 80 plus the count, the one-team move's end.
     put_section_f64(rom, logic_section, s49::both_teams_start.addr, 180.0);
     put_section_f64(rom, logic_section, s49::both_teams_end.addr, 80.0);
+    // The engine's view-frustum culling (the main segment's doubles): the field of view is the
+    // vertical one in degrees, so its half angle in radians is fov x pi / 360, and the frustum's
+    // horizontal extent at the far distance is the vertical one times the screen's aspect (4:3),
+    // the vertical extent being the horizontal one over the aspect again. The sphere tests' slope
+    // takes the whole field of view, a cone no narrower than the view. Left as zeros, the frustum
+    // had no width: every root with culling on was culled, in view or not.
+    {
+        namespace s3 = us::scene3d::ram;
+        constexpr double half_fov = pi / 360, screen_aspect = 4.0 / 3.0;
+        put_data_f64(rom, s3::frustum_fov_factor.addr, half_fov);
+        put_data_f64(rom, s3::frustum_extent_factor.addr, screen_aspect);
+        put_data_f64(rom, s3::frustum_slope_fov_factor.addr, pi / 180);
+        put_data_f64(rom, s3::camera_box_fov_factor.addr, half_fov);
+        put_data_f64(rom, s3::camera_box_extent_factor.addr, screen_aspect);
+    }
     // The eye keeps at least 50 (five metres) from its target.
     put_f32s(rom, data_rom(mt::min_eye_distance.addr), {50.0f});
     // The fixed view after a goal: even camera settings take view 0, of the goal at +z, odd ones

@@ -279,8 +279,14 @@ inline constexpr uint32_t zero_block = 0x8071A000;
 
 // The players' skeleton: its nineteen nodes set up in order, each at no offset from its parent (a
 // zero triple), node 0 the root and every other node its child, with no further links at any
-// detail level.
+// detail level. Each level's flag pairs turn culling on for the root (node 0) and leave every
+// other node's flags alone: a figure out of the camera's view then takes no frame matrices. A
+// figure takes one matrix a node, so a frame's matrix space (324) holds some 16 figures;
+// without culling the 25 of a match were walked in depth order until the space ran low, and the
+// farther ones were never reached, in view or not: a far thrower's pose was never worked out,
+// and the ball in his hands lay at his feet.
 inline constexpr uint32_t skeleton_nodes = us::model_instance::node_count;
+inline constexpr uint32_t root_culling = 0x20000000; // object flag: culled when out of view
 inline void put_skeleton(support::RomBuilder& rom) {
     namespace s3 = us::scene3d::ram;
     constexpr uint32_t no_node = 0xFFFFFFFF;
@@ -292,6 +298,9 @@ inline void put_skeleton(support::RomBuilder& rom) {
             rom.put_u32(in_main(at), j == 0 ? no_node : 0);
             rom.put_u32(in_main(at + 4), no_node);
             rom.put_u32(in_main(at + 8), no_node);
+            const uint32_t pair = s3::lod_flag_pairs + 8 * (skeleton_nodes * level + j);
+            rom.put_u32(in_main(pair), j == 0 ? root_culling : 0); // bits to set
+            rom.put_u32(in_main(pair + 4), 0);                      // bits to clear
         }
     }
 }
@@ -303,8 +312,28 @@ inline void put_skeleton(support::RomBuilder& rom) {
 // choice: a cartridge's block holds a list of its own per node and level). The captain's band
 // props' two lists at their offsets in the block each draw the box mesh too, relocated with it.
 inline constexpr uint32_t body_file_rom = 0xA40000, body_list = 0x100, body_vertices = 0x200, head_node = 2;
+// The body-shape table (the main segment's data, 9 rows of build and height classes, a scale
+// vector per node): the image's choice is one shape for every build and height, the root at the
+// scale an instance's set-up gives it (0.01, the skeleton's units to the pitch's) and every other
+// node at 1. Left as zeros, the proportions scaled every figure's root to nothing, and each prop
+// its pose places in the figure's frame (the ball a figure holds) lay at his feet.
+inline constexpr float root_shape_scale = 0.01f, node_shape_scale = 1.0f;
+inline constexpr uint32_t body_shape_rows = 9, body_shape_nodes = 19;
+inline void put_body_shapes(support::RomBuilder& rom) {
+    namespace s3 = us::scene3d::ram;
+    for (uint32_t row = 0; row < body_shape_rows; row++) {
+        for (uint32_t j = 0; j < body_shape_nodes; j++) {
+            for (uint32_t c = 0; c < 3; c++) {
+                const float v = j == 0 ? root_shape_scale : node_shape_scale;
+                rom.put_u32(in_main(s3::body_shapes + 4 * (3 * (body_shape_nodes * row + j) + c)),
+                            std::bit_cast<uint32_t>(v));
+            }
+        }
+    }
+}
 inline void put_body_models(support::RomBuilder& rom) {
     namespace s3 = us::scene3d::ram;
+    put_body_shapes(rom);
     // The body list, and the captain's band lists (worn and held), each the box mesh with its
     // vertex load relocated.
     std::vector<uint8_t> file = support::body_block_file(body_list, body_vertices);
@@ -442,16 +471,29 @@ inline void put_keeper_divisors(support::RomBuilder& rom) {
 }
 
 // The engine's animations the figures play: every one of them is animation 0 of the image (its
-// offset in the animation data, its sizes, last frame and mode).
+// offset in the animation data, its sizes, last frame and mode), but the thrower's hands. That one
+// is animation 0 with a pose of its own just after animation 0's data: one key at frame 0, its one
+// record the prop channel's position 200 up (2,000 in the figure's frame once copied, 20 pitch
+// units at the root's scale: the height of the thrower's hands), and a prop window that holds for
+// every frame, so that a thrower holds the ball up in his hands. The thrower's scripts name it.
+inline constexpr uint32_t thrower_hands_offset_past_animation_0 = 0x10;
+inline constexpr uint8_t thrower_hands_pose[] = {0, 0, 200, 0, 0}; // A = 0, B = 200, C = 0, no rotation
+inline constexpr uint32_t whole_prop_window = 0x0000FFFF;          // frames 0 to 65535
 inline void put_engine_animations(support::RomBuilder& rom, uint32_t anim_offset, uint8_t pose_bytes) {
     namespace s3 = us::scene3d::ram;
     for (uint32_t a = 1; a < s3::anim_count; a++) {
-        rom.put_u32(in_main(s3::anim_rom_offsets + 4 * a), anim_offset);
+        const bool hands = a == thrower_hands_animation;
+        rom.put_u32(in_main(s3::anim_rom_offsets + 4 * a),
+                    hands ? anim_offset + thrower_hands_offset_past_animation_0 : anim_offset);
         rom.put(in_main(s3::anim_key_index_sizes + 2 * a), {0, 2});
         rom.put(in_main(s3::anim_pose_sizes + 2 * a), {0, pose_bytes});
         rom.put(in_main(s3::anim_last_frames + 2 * a), {0, 0});
         rom.put(in_main(s3::anim_modes + a), {1});
     }
+    std::vector<uint8_t> hands = {0, 0}; // the key index: frame 0
+    hands.insert(hands.end(), std::begin(thrower_hands_pose), std::end(thrower_hands_pose));
+    rom.put(s3::anim_rom_base + anim_offset + thrower_hands_offset_past_animation_0, hands);
+    rom.put_u32(in_main(s3::anim_attributes + 4 * thrower_hands_animation), whole_prop_window);
 }
 
 // The period lengths in clock seconds (the main segment's data), one halfword per match-length
