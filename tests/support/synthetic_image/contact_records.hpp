@@ -88,14 +88,12 @@ inline constexpr uint8_t block_jump_bytes[8] = {0, 0, 10, 0, 0, aerial_challenge
 inline constexpr uint8_t first_time_strike = 5;
 inline constexpr uint8_t first_time_kick_bytes[8] = {4, 0, 5, 3, 5, first_time_strike, touches_ball, 0};
 
-// The header, the charge and the side tackle stand in the unused tail of the corner attackers'
-// pointer table, after the keeper's record (the last of the turn's, the challenges' and the
-// keeper's there).
+// The header, the charge and the side tackle stand in the set-piece section's list room after the
+// keeper's record (the last of the turn's, the challenges' and the keeper's there).
 inline constexpr uint32_t header_record = synthetic_image::match_contest::keeper_contact_record + 8;
 inline constexpr uint32_t charge_record = header_record + 8;
 inline constexpr uint32_t side_tackle_record = charge_record + 8;
-static_assert(side_tackle_record + sizeof(side_tackle_bytes) <=
-              mram::corner_attack_lists.addr + 4 * mram::corner_variant_count);
+static_assert(side_tackle_record + sizeof(side_tackle_bytes) <= mram::corner_variants.addr);
 
 inline void put_contact_records(support::RomBuilder& rom) {
     const auto put = [&rom](uint32_t vram, uint32_t value) {

@@ -191,12 +191,12 @@ inline constexpr int32_t restart_divisor = 12, restart_divisor_fast = 8, restart
 // his body (scaled by his size) and 12 above or below it, so that in the air he reaches a ball
 // from his feet to above his head; contact kind 18, the catch of a ball he can hold and the push aside of one he cannot.
 // It touches the ball (0x80) but not while a team-mate has it (0x04). The record stands in the
-// unused tail of the corner attackers' pointer table after the challenge kinds' record, the last
-// of the turn's and the challenges' records there (in the place of either the keeper offered a
+// set-piece section's list room after the challenge kinds' record, the last of the turn's and the
+// challenges' records there (in the place of either the keeper offered a
 // challenge of the ball, and a shot straight at him went on under his hands).
 inline constexpr uint32_t keeper_contact_record =
     match_tables::challenge_kind_record + sizeof(match_tables::challenge_kind_bytes);
-static_assert(keeper_contact_record + 7 <= mram::corner_attack_lists.addr + 4 * mram::corner_variant_count);
+static_assert(keeper_contact_record + 7 <= mram::corner_variants.addr);
 inline constexpr uint8_t keeper_catch_or_push_aside = 18, touches_ball = 0x80, not_from_team_mate = 0x04;
 inline constexpr uint8_t keeper_contact[7] = {
     0, 0, 8, 9, 12, keeper_catch_or_push_aside, touches_ball | not_from_team_mate};

@@ -419,12 +419,21 @@ inline void put_shot_aims(const auto& put) {
     }
 }
 
-// A contact record of zeros: a contact that touches nothing. It stands in the unused tail of the
-// corner attackers' pointer table (from row 30 the image keeps the attackers' spots there, 15
-// bytes; the record follows them).
-inline constexpr uint32_t corner_spot_list_row = 30;
-inline constexpr uint32_t turn_contact_record =
-    us::match::ram::corner_attack_lists.addr + 4 * corner_spot_list_row + 16;
+// The set-piece section's room for its spot lists and the records that stand beside them: the
+// stretch of its data from the end of the free kicks' defence pointer table to the corner variant
+// table, which no table of the documents names (the pointer tables name the lists in it). The
+// corner's spot lists come first, as many as there are set-piece variants: the attackers' lists
+// (`corner_attack_list_bytes` apart), then the defenders' (`corner_defence_list_bytes` apart).
+inline constexpr uint32_t set_piece_list_room =
+    us::match::ram::free_kick_defence_lists.addr + 4 * us::match::ram::free_kick_defence_lists.count;
+inline constexpr uint32_t corner_list_variants = 3;
+inline constexpr uint32_t corner_attack_list_bytes = 16, corner_defence_list_bytes = 28;
+inline constexpr uint32_t corner_attack_list(uint32_t v) { return set_piece_list_room + corner_attack_list_bytes * v; }
+inline constexpr uint32_t corner_defence_list(uint32_t v) {
+    return corner_attack_list(corner_list_variants) + corner_defence_list_bytes * v;
+}
+// A contact record of zeros: a contact that touches nothing. It follows the corner's lists.
+inline constexpr uint32_t turn_contact_record = corner_defence_list(corner_list_variants);
 // The contact a figure offers the ball while it turns to it (before the turn's first touch and at
 // each touch, one word per turn row) and at a challenge's touch (one word per challenge kind): the
 // image's choice, one record for all of them, a tackle on the ball just ahead of the figure that
@@ -446,8 +455,7 @@ inline constexpr uint8_t challenge_contact_bytes[8] = {6, 0, 4, 1, 3, 0, 0x80 | 
 // record in the same tail.
 inline constexpr uint32_t challenge_kind_record = challenge_contact_record + 8;
 inline constexpr uint8_t challenge_kind_bytes[8] = {8, 0, 12, 0, 8, 1, 0x80 | 0x40 | 0x20 | 0x04, 0};
-static_assert(challenge_kind_record + sizeof(challenge_kind_bytes) <=
-              us::match::ram::corner_attack_lists.addr + 4 * us::match::ram::corner_variant_count);
+static_assert(challenge_kind_record + sizeof(challenge_kind_bytes) <= us::match::ram::corner_variants.addr);
 // The lunge (action 13), the tackle a figure without the ball goes in with: its three reception
 // types (45 straight, 46 side, 47 front) and the contact its frames list (word 0x80276680). The
 // image's choice: with the reception rows' end frame of 0 a lunge ended as it started and offered

@@ -681,28 +681,58 @@ inline void put_restart_taker_data(support::RomBuilder& rom) {
             {tables::throw_in_placement_flags});
 }
 
-// The corner's spot lists (set-piece section data): the image's choice. Every team's corner
-// variant byte is 0, so only list 0 of each table is read: the attackers' list (the same with the
-// far-kick flag) and the defenders' stand in the tails of their own pointer tables, which no
-// variant reaches. An attacker's spot is {depth from the goal line, x, bit 0x80: x mirrored}; a
+// The corner's spot lists (set-piece section data): the image's choice. A corner's variant g comes
+// from the variant table by the team's id and its set-piece variant byte (0 to 2, which the
+// computer's taker cycles while he waits and a player steps with C-down): the image gives
+// 3 x id + byte, wrapped into the table's 51 variants, so that every team reaches three of them,
+// and each variant g names list g mod 3 in each of the three pointer tables: the set-piece variant
+// byte alone chooses the list, the same for every team. The attackers' lists are the same with the
+// far-kick flag. An attacker's spot is {depth from the goal line, x, bit 0x80: x mirrored}; a
 // defender's adds the index of the attacker he marks in the other team's set-piece order (one
-// past the order's length: he marks a zone).
-inline constexpr uint32_t corner_spot_list_row = synthetic_image::match_tables::corner_spot_list_row;
-inline constexpr uint8_t corner_attack_spots[] = {12, 10, 0x00, 14, 10, 0x80, 20, 0, 0x00, 30, 20, 0x00, 8, 25, 0x80};
-inline constexpr uint8_t corner_defence_spots[] = {6,    5, 0x00, 0, 6,    5, 0x80, 1,  12,   12, 0x00, 2,  12,   12,
-                                                   0x80, 3, 20,   0, 0x00, 4, 3,    30, 0x00, 12, 3,    30, 0x80, 12};
+// past the order's length: he marks a zone). List 0 spreads the attackers across the goal area,
+// list 1 crowds them to the side whose x the corner's side keeps, list 2 to the other side; the
+// defence lists follow their attackers' side.
+inline constexpr uint32_t corner_lists = synthetic_image::match_tables::corner_list_variants;
+inline constexpr uint32_t corner_attack_spot_count = 5, corner_defence_spot_count = 7;
+inline constexpr uint8_t corner_attack_spots[corner_lists][3 * corner_attack_spot_count] = {
+    {12, 10, 0x00, 14, 10, 0x80, 20, 0, 0x00, 30, 20, 0x00, 8, 25, 0x80},
+    {8, 30, 0x00, 12, 22, 0x00, 16, 36, 0x00, 22, 12, 0x00, 28, 28, 0x80},
+    {8, 30, 0x80, 12, 22, 0x80, 16, 36, 0x80, 22, 12, 0x80, 28, 28, 0x00}};
+inline constexpr uint8_t corner_defence_spots[corner_lists][4 * corner_defence_spot_count] = {
+    {6, 5, 0x00, 0, 6, 5, 0x80, 1, 12, 12, 0x00, 2, 12, 12, 0x80, 3, 20, 0, 0x00, 4, 3, 30, 0x00, 12, 3, 30, 0x80, 12},
+    {6, 20, 0x00, 0, 8, 30, 0x00, 1, 12, 24, 0x00, 2, 14, 8, 0x80, 3, 20, 16, 0x00, 4, 3, 30, 0x00, 12, 3, 30, 0x80, 12},
+    {6, 20, 0x80, 0, 8, 30, 0x80, 1, 12, 24, 0x80, 2, 14, 8, 0x00, 3, 20, 16, 0x80, 4, 3, 30, 0x80, 12, 3, 30, 0x00, 12}};
+static_assert(sizeof(corner_attack_spots[0]) <= synthetic_image::match_tables::corner_attack_list_bytes);
+static_assert(sizeof(corner_defence_spots[0]) <= synthetic_image::match_tables::corner_defence_list_bytes);
+inline constexpr uint8_t corner_variant_of(uint32_t team_id, uint32_t variant_byte) {
+    return static_cast<uint8_t>((3 * team_id + variant_byte) % us::match::ram::corner_variant_count);
+}
+inline constexpr uint32_t corner_list_of(uint32_t g) { return g % corner_lists; }
 inline void put_corner_data(support::RomBuilder& rom) {
     namespace mram = us::match::ram;
-    namespace demo = synthetic_image::demo;
-    const uint32_t attack = mram::corner_attack_lists.addr + 4 * corner_spot_list_row;
-    const uint32_t defence = mram::corner_defence_lists.addr + 4 * corner_spot_list_row;
-    static_assert(sizeof(corner_attack_spots) <= 4 * (mram::corner_variant_count - corner_spot_list_row));
-    static_assert(sizeof(corner_defence_spots) <= 4 * (mram::corner_variant_count - corner_spot_list_row));
-    rom.put(synthetic_image::data_rom(attack), {std::begin(corner_attack_spots), std::end(corner_attack_spots)});
-    rom.put(synthetic_image::data_rom(defence), {std::begin(corner_defence_spots), std::end(corner_defence_spots)});
-    synthetic_image::put_data_u32(rom, mram::corner_attack_lists.addr, attack);
-    synthetic_image::put_data_u32(rom, mram::corner_attack_lists_flagged.addr, attack);
-    synthetic_image::put_data_u32(rom, mram::corner_defence_lists.addr, defence);
+    namespace tables = synthetic_image::match_tables;
+    for (uint32_t v = 0; v < corner_lists; v++) {
+        rom.put(synthetic_image::data_rom(tables::corner_attack_list(v)),
+                {std::begin(corner_attack_spots[v]), std::end(corner_attack_spots[v])});
+        rom.put(synthetic_image::data_rom(tables::corner_defence_list(v)),
+                {std::begin(corner_defence_spots[v]), std::end(corner_defence_spots[v])});
+    }
+    // The variant table's own bytes end where the attackers' pointer table starts (the ids past
+    // them read that table's bytes).
+    std::vector<uint8_t> variants;
+    for (uint32_t i = 0; i < mram::corner_attack_lists.addr - mram::corner_variants.addr; i++) {
+        variants.push_back(corner_variant_of(i / 3, i % 3));
+    }
+    rom.put(synthetic_image::data_rom(mram::corner_variants.addr), variants);
+    for (uint32_t g = 0; g < mram::corner_variant_count; g++) {
+        const uint32_t list = corner_list_of(g);
+        synthetic_image::put_data_u32(rom, mram::corner_attack_lists.addr + 4 * g, tables::corner_attack_list(list));
+        synthetic_image::put_data_u32(rom, mram::corner_attack_lists_flagged.addr + 4 * g,
+                                      tables::corner_attack_list(list));
+        synthetic_image::put_data_u32(rom, mram::corner_defence_lists.addr + 4 * g, tables::corner_defence_list(list));
+    }
+    const uint32_t attack = tables::corner_attack_list(0);
+    const uint32_t defence = tables::corner_defence_list(0);
     // The free kicks' spot lists, one pointer for each spot sector and set-piece variant: the
     // image's choice, every one of them the corner's list, so that whatever the restart spot the
     // attackers and the markers of a free kick have their places.
@@ -739,9 +769,6 @@ inline void put_penalty_spots(support::RomBuilder& rom) {
             {std::begin(penalty_defence_spots), std::end(penalty_defence_spots)});
 }
 
-// The turn's contact record (put with the match tables) follows the corner attackers' spots.
-static_assert(us::match::ram::corner_attack_lists.addr + 4 * corner_spot_list_row + sizeof(corner_attack_spots) <=
-              synthetic_image::match_tables::turn_contact_record);
 
 // What a friendly reads once side 0 has won the toss and scored: the computer's choice of ends
 // in the pre-match scene, and the stadium the match-start scene reloads after the goal.

@@ -3089,12 +3089,15 @@ namespace us::match::ram {
 inline namespace rom_data {
 constexpr rom_table<3, 4> penalty_attack_spots{0x8027E4F0};
 constexpr rom_table<3, 4> penalty_defence_spots{0x8027E4FC};
-} // namespace rom_data
-constexpr global_array<uint8_t, 3 * 114> corner_variants{0x8027F4F8}; // three variants of each team id
+// The corner variant of each team id's three set-piece variants (114 team ids; a value of 51 or
+// more stands for 0), and the word of each corner variant naming its spot list.
+constexpr uint32_t corner_variant_team_ids = 114;
 constexpr uint32_t corner_variant_count = 51;
-constexpr global_array<uint32_t, corner_variant_count> corner_defence_lists{0x8027F7D8};
+constexpr global_array<uint8_t, 3 * corner_variant_team_ids> corner_variants{0x8027F4F8};
 constexpr global_array<uint32_t, corner_variant_count> corner_attack_lists{0x8027F640};
 constexpr global_array<uint32_t, corner_variant_count> corner_attack_lists_flagged{0x8027F70C};
+constexpr global_array<uint32_t, corner_variant_count> corner_defence_lists{0x8027F7D8};
+} // namespace rom_data
 constexpr uint32_t spot_sectors = 11;
 inline namespace rom_data {
 constexpr global_array<uint32_t, 3 * spot_sectors> free_kick_defence_lists{0x8027E8BC};
