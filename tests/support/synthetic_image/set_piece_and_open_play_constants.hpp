@@ -39,6 +39,13 @@ inline void put_corner_reaction_delays(support::RomBuilder& rom) {
     put_data_s16s(rom, mram::corner_reaction_delays.addr, {60, 54, 48, 42, 36, 36, 36, 36});
 }
 
+// The loose-ball challenger's reaction delays by team level (0 to 4; a higher level reacts
+// sooner): the frames a team holding back adds to its base delay before it challenges a kick of
+// types 25-29. Each is a few frames, short beside the touch timer's run, so every level challenges.
+inline void put_challenger_reaction_delays(support::RomBuilder& rom) {
+    put_data_s16s(rom, mram::reaction_delays.addr, {4, 3, 2, 2, 1});
+}
+
 // The strong-footed taker's offset angle (a tenth of a turn) and the walk back's angle window
 // around the way onto the pitch (about 17 degrees).
 inline void put_restart_taker_angles(support::RomBuilder& rom) {
