@@ -118,15 +118,16 @@ protected:
         return s;
     }
 
-    // The first controller's input in frame `n`: in the first half, until side 0 has scored, in
-    // open play and at the kick-off it steers the figure it controls to the goal and shoots (so
-    // that the match has a goal to go on through); otherwise the live match's fixed pattern, which
+    // The first controller's input in frame `n`: while side 0 is not ahead, in open play and at
+    // the kick-off it steers the figure it controls to the goal and shoots (so that the first half
+    // has a goal to go on through, and the second does not end level, which would play on);
+    // otherwise the live match's fixed pattern, which
     // keeps the figure off the lines while the other side takes its restart; and START while the
     // match waits after a goal (see `goal_count_in_possession`).
     void write_controller(uint32_t n) {
         support::LiveMatch::write_controller(rdram, n);
         const uint8_t phase = u8(ram::match_scene_mode.addr);
-        if (u8(us::ram::match_period.addr) == 0 && score().goals[0] == 0 && (phase == open_play || phase == kick_off)) {
+        if (score().goals[0] <= score().goals[1] && (phase == open_play || phase == kick_off)) {
             steer_to_goal::write_reading(rdram, n);
         }
         if (u8(ram::match_scene_mode.addr) == goal_phase && us::match::ram::end_confirm_state(rdram) == 0 &&

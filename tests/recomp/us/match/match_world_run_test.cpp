@@ -417,6 +417,12 @@ TEST_F(MatchWorldWithoutActionTable, WithoutTheActionHandlerTableTheStartEndsNam
     EXPECT_EQ(u8(scene_byte), scene_match_start);
 }
 
+// The frames a short half may take: its 20 clock seconds of 31 frames, and the stoppages that stop
+// the clock: a goal's sequence up to its kick-off (about 700 frames), and each goal kick, corner
+// or free kick, taken after its taker's walk to the spot and its 450 frames of preparation, in
+// the half and in its added time.
+constexpr uint32_t first_half_frames = 6000;
+
 // The playing time runs out in open play (as the kernel's frame runs the match world, so that a
 // goal's replay ends and its kick-off is taken): the phase control ends the first half (play phase
 // 11, kept in the restart byte), the figures walk off with the scene module's break record, and
@@ -424,7 +430,7 @@ TEST_F(MatchWorldWithoutActionTable, WithoutTheActionHandlerTableTheStartEndsNam
 // screens (the front-end scene, entry code 12), still in the first period, each goal of the half
 // counted once.
 TEST_F(MatchWorldShortHalf, TheFirstHalfEndsAndTheMatchHandsOverToTheHalfTimeScreens) {
-    constexpr uint32_t frames = 3000;
+    constexpr uint32_t frames = first_half_frames;
     constexpr uint8_t half_time = 11, front_end_scene = 6;
     constexpr uint16_t half_time_screens = 12;
     support::FatalThrowScope fatal;
@@ -462,7 +468,7 @@ TEST_F(MatchWorldShortHalf, TheFirstHalfEndsAndTheMatchHandsOverToTheHalfTimeScr
 // keeps its "kicks off this period" bit clear, and the kick-off is taken into open play (phase
 // 0) with the playing time of the new half running.
 TEST_F(MatchWorldShortHalf, TheSecondHalfStartsWithTheOtherSidesKickOff) {
-    constexpr uint32_t frames = 3000, open_frames = 100;
+    constexpr uint32_t frames = first_half_frames, open_frames = 100;
     constexpr uint8_t front_end_scene = 6, second_half = 1;
     constexpr uint32_t kicks_off_this_period = 0x10, kicks_off_now = 0x2;
     support::FatalThrowScope fatal;
