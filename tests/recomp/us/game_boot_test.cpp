@@ -287,7 +287,6 @@ void counting_scene(uint8_t* rdram, recomp_context* ctx) {
             b.request_at_pair = b.heard.size() / 2;
             b.requested = true;
         }
-        put_sound_records(rdram);
         recomp::call(rdram, ctx, fn::request_sound, b.effect);
     }
     watch_window(b, rdram, calls);

@@ -67,7 +67,6 @@ using synthetic_image::effect_pan;
 using synthetic_image::effect_parts;
 using synthetic_image::effect_script;
 using synthetic_image::instrument_record;
-using synthetic_image::put_sound_records;
 using synthetic_image::boot_pictures::block_h;
 using synthetic_image::boot_pictures::block_w;
 using synthetic_image::boot_pictures::palette_colour;

@@ -95,7 +95,6 @@ using synthetic_image::op_kill_task;
 using synthetic_image::palette_block;
 using synthetic_image::pose_bytes;
 using synthetic_image::put_animation;
-using synthetic_image::put_effect_records;
 using synthetic_image::put_empty_file_list;
 using synthetic_image::put_front_end_data;
 using synthetic_image::put_intro_script;

@@ -87,9 +87,9 @@ inline const std::pair<uint8_t, recomp::fn_addr> command_table[] = {
 
 // The sound the music starts, ramps and fades (stored request index 0): effect 345 of block 1,
 // which the game itself never requests, a stinger on channel 9 that plays the crowd's endless
-// note loop until the music fades it or the fade-out request's watch stops it.
-inline constexpr uint16_t stinger = 345;
-inline constexpr uint8_t stinger_channel = 9, stinger_priority = 10;
+// note loop until the music fades it or the fade-out request's watch stops it (its entry is
+// written with block 1's, synthetic_image/sound.hpp).
+using synthetic_image::stinger;
 // The random trigger's kind 0: eight variants, effects 300-307 (the synthetic effect's script),
 // each varied by up to 2 semitones, 10 of volume and 20 of pan (limits within 0..127).
 inline constexpr uint8_t trigger_kind = 0;
@@ -265,25 +265,6 @@ inline void put_music_data(support::RomBuilder& rom) {
         put_u16(rom, at, static_cast<uint16_t>(first_variant + v));
         rom.put(at + 2, {variant_limits[0], variant_limits[1], variant_limits[2]});
     }
-}
-
-// Block 1's entries, in memory the boot clears (after the block's records): the front end's
-// single effects on channel 6, the first of the effects' pool, each replacing the one before, so
-// that none takes channel 0 from the music's track (an effect's part starts on the channel its
-// entry names, channel 0 for a zero nibble); the crowd keeps its channel. The stinger: one part
-// on its fixed channel, the crowd's looping script.
-inline constexpr uint8_t front_end_effect_channel = 6;
-inline void put_music_records(uint8_t* rdram) {
-    namespace sa = synthetic_image;
-    for (uint32_t id = 0; id < 256; id++) {
-        if (id != (sa::crowd_id & 0xFF)) {
-            recomp::store_u8(rdram, sa::effect_block + 8 * id + 1, static_cast<uint8_t>(front_end_effect_channel << 4));
-        }
-    }
-    const uint32_t entry = sa::effect_block + 8 * (stinger & 0xFF);
-    recomp::store_u8(rdram, entry, stinger_priority);
-    recomp::store_u8(rdram, entry + 1, static_cast<uint8_t>(stinger_channel << 4));
-    recomp::store_u32(rdram, entry + 4, sa::crowd_parts);
 }
 
 } // namespace synthetic_image::music

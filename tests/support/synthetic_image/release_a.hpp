@@ -138,6 +138,7 @@ inline const builder release_a_builders[] = {
     SYNTHETIC_IMAGE_BUILDER(prematch::put_sine_table),
     SYNTHETIC_IMAGE_BUILDER(prematch::put_chants),
     SYNTHETIC_IMAGE_BUILDER(music::put_music_data),
+    SYNTHETIC_IMAGE_BUILDER(put_effect_records),
     SYNTHETIC_IMAGE_BUILDER(prematch::put_free_kick_data),
     SYNTHETIC_IMAGE_BUILDER(prematch::put_card_thresholds),
     SYNTHETIC_IMAGE_BUILDER(prematch::put_restart_taker_data),
@@ -332,13 +333,10 @@ inline const ImageMap& release_a_map() {
 }
 
 // The records in memory the boot clears, which the game's first frame finds written: the palette
-// bank's blocks, the sound effects' records of block 1 and of the match's blocks, the match
-// animations' scripts and the music's records.
+// bank's blocks and the match animations' scripts.
 inline void first_frame_records(uint8_t* rdram) {
     put_palette_records(rdram);
-    put_effect_records(rdram);
     demo::put_demo_records(rdram);
-    music::put_music_records(rdram);
 }
 
 } // namespace synthetic_image

@@ -3,11 +3,12 @@
 // each), the driver's tables in the main segment (the effect unit's delay and feedback, the
 // semitone ratios, the envelope times, the control and sequence command handlers, the ambient
 // table's silent whistles), the audio microcode's data, and the effect records the driver's
-// tables point at, which lie in memory the boot clears and are written on the first frame. The
-// sound driver and the audio microcode read them.
+// tables point at, which lie in the driver's data of the main segment as well. The sound driver
+// and the audio microcode read them.
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -23,21 +24,33 @@ namespace synthetic_image {
 // The sound system's data. Its four bank files lie past every section, each one bank whose one
 // instrument has one sound on a short silent wavetable of 16-bit samples; the driver's tables sit
 // where the game keeps them in its main segment: the effect unit's delay and feedback (no echo),
-// the semitone ratios, envelope times, the instrument records (in memory the boot leaves alone)
-// the empty control handler for every id, and the audio microcode's data (its usual constants).
+// the semitone ratios, envelope times, the instrument records, the empty control handler for
+// every id, and the audio microcode's data (its usual constants).
 constexpr uint32_t bank_rom = 0x700000;
 constexpr uint32_t sample_rom = 0x800000;
 constexpr uint32_t silent_samples = 32;
-constexpr uint32_t instrument_record = 0x80718A00;
 constexpr uint32_t audio_microcode_data = 0x8009D110;
 constexpr uint32_t usual_image_used = 0x2C0; // the usual data image's tables end here
-// The synthetic effect's records: memory past the game's sections that the boot clears.
-inline constexpr uint32_t effect_block = 0x80718000, effect_parts = 0x80718800, effect_script = 0x80718900;
+// The records the driver's tables point at are the game's read-only sound data, which the boot
+// copies in with the main segment: the image keeps them in the driver's data past the music's
+// entry of id 192 (0x8008D1C8, 8 bytes), where no table of the driver reaches, and before the
+// ambient table (0x80097938). Block 1's table (256 entries of 8 bytes), the match's blocks' table,
+// the synthetic effect's part table and script, instrument 0's record, the crowd's part table and
+// script and the silent ambient sounds' script.
+inline constexpr uint32_t effect_block = 0x8008D200, match_effect_block = 0x8008DA00;
+inline constexpr uint32_t effect_parts = 0x8008E200, effect_script = 0x8008E210;
+constexpr uint32_t instrument_record = 0x8008E220;
+inline constexpr uint32_t crowd_parts = 0x8008E230, crowd_script = 0x8008E240;
+inline constexpr uint32_t silent_script = 0x8008E260;
+static_assert(effect_block >= us::sound::ram::multi_part_entry + 8 && silent_script < us::sound::ram::ambient_table);
 inline constexpr uint32_t effect_id = 300;
+// The front end's effects of block 1 start on channel 6, the first of the effects' pool, each
+// replacing the one before, so that none takes channel 0 from the music's track (an effect's part
+// starts on the channel its entry names, channel 0 for a zero nibble).
+inline constexpr uint8_t front_end_effect_channel = 6;
 // The match's effect blocks (ids from 512: the match's effects and the commentary's phrases): the
 // sound driver takes such an entry's word as the script itself, not as a table of part scripts as
 // for block 1, so these blocks have their own records, each naming the synthetic effect's script.
-inline constexpr uint32_t match_effect_block = 0x8071C000;
 // Volume 127, instrument 0, pan 32; note 5 for 40 ticks, gate 0x7F, velocity 127; the end.
 inline constexpr uint8_t effect_bytes[] = {0xD8, 0x7F, 0xD1, 0x00, 0xDA, 0x20, 0x05, 40, 0x7F, 0xFF, 0xFF};
 inline constexpr int effect_pan = 32;
@@ -45,7 +58,7 @@ inline constexpr int effect_pan = 32;
 // effect's note on the same instrument over and over, in a loop that never ends (loop A with a
 // count of 0, no volume or pitch step), so the crowd sounds for as long as the match runs. The
 // loop's two commands are the image's bytes 0xF8 and 0xF9.
-inline constexpr uint32_t crowd_id = 262, crowd_parts = 0x80718B00, crowd_script = 0x80718B10;
+inline constexpr uint32_t crowd_id = 262;
 inline constexpr uint8_t crowd_channel = 1, loop_a_start = 0xF8, loop_a_end = 0xF9;
 inline constexpr uint8_t crowd_bytes[] = {
     0xD8, 0x7F, 0xD1, 0x00, 0xDA, 0x40, // volume 127, instrument 0, pan 64 (centred)
@@ -81,16 +94,32 @@ inline std::vector<uint8_t> bank_file() {
 //
 // A silent ambient sound (the ambient table's entries from id 2304, the main segment's data):
 // priority 10 on a channel the driver allocates and a script of the end command only, whose
-// handler the unvoiced channels' command table names, so that it starts and ends at once. The
-// script lies outside every section, in memory the boot clears: written after the boot.
+// handler the unvoiced channels' command table names, so that it starts and ends at once.
 inline constexpr uint32_t first_ambient = 2304;
-inline constexpr uint32_t silent_script = 0x80718F00;
 inline constexpr uint8_t silent_priority = 10, silent_end_command = 0xFF, first_unvoiced_command = 0xD0;
 inline void put_silent_ambient(support::RomBuilder& rom, uint32_t id) {
     const uint32_t entry = in_main(us::sound::ram::ambient_table + 8 * (id - first_ambient));
     rom.put(entry, {silent_priority, 0});
     rom.put_u32(entry + 4, silent_script);
 }
+
+// The records the sound tables point at: effect 300 of block 1 (priority 10, bank 0, a front-end
+// effect's channel) with one part playing the script, the silent ambient sounds' script, and
+// instrument 0 (no tuning, attack 0, no decay depth, held, release 0, centred).
+inline void put_effect_entry(support::RomBuilder& rom, uint32_t block, uint32_t id, uint8_t priority, uint8_t channel,
+                             uint32_t word) {
+    const uint32_t entry = in_main(block + 8 * (id & 0xFF));
+    rom.put(entry, {priority, static_cast<uint8_t>(channel << 4)});
+    rom.put_u32(entry + 4, word);
+}
+inline void put_sound_records(support::RomBuilder& rom) {
+    put_effect_entry(rom, effect_block, effect_id, 10, front_end_effect_channel, effect_parts);
+    rom.put_u32(in_main(effect_parts), effect_script);
+    rom.put(in_main(effect_script), std::vector<uint8_t>(std::begin(effect_bytes), std::end(effect_bytes)));
+    rom.put(in_main(silent_script), {silent_end_command});
+    rom.put(in_main(instrument_record), {0, 0, 0, 0, 0, 0, 0x40});
+}
+
 inline constexpr uint32_t stoppage_whistle = 2304, restart_whistle = 2305;
 inline void put_sound_tables(support::RomBuilder& rom) {
     namespace sram = us::sound::ram;
@@ -123,45 +152,30 @@ inline void put_sound_tables(support::RomBuilder& rom) {
     put_silent_ambient(rom, restart_whistle);
     rom.put_u32(in_main(sram::unvoiced_command_handlers + 4 * (silent_end_command - first_unvoiced_command)),
                 sfn::end_seq_channel.addr.vram);
+    put_sound_records(rom);
 }
 
-// The records the sound tables point at, outside every section, written after the boot (which
-// clears that memory): effect 300 of block 1 (priority 10, bank 0) with one part playing the
-// script, and instrument 0 (no tuning, attack 0, no decay depth, held, release 0, centred).
-inline void put_sound_records(uint8_t* rdram) {
-    const uint32_t entry = effect_block + 8 * (effect_id & 0xFF);
-    recomp::store_u8(rdram, entry, 10);
-    recomp::store_u8(rdram, entry + 1, 0);
-    recomp::store_u32(rdram, entry + 4, effect_parts);
-    recomp::store_u32(rdram, effect_parts, effect_script);
-    for (uint32_t i = 0; i < std::size(effect_bytes); i++) {
-        recomp::store_u8(rdram, effect_script + i, effect_bytes[i]);
-    }
-    recomp::store_u8(rdram, silent_script, silent_end_command);
-    const uint8_t instrument[] = {0, 0, 0, 0, 0, 0, 0x40};
-    for (uint32_t i = 0; i < std::size(instrument); i++) {
-        recomp::store_u8(rdram, instrument_record + i, instrument[i]);
-    }
-}
-
-// Every effect of block 1 (the front end's sounds) but the crowd's ambience plays the synthetic
-// effect's script, and so does every effect of the match's blocks.
-inline void put_effect_records(uint8_t* rdram) {
-    put_sound_records(rdram);
-    const uint32_t entry = effect_block + 8 * (effect_id & 0xFF);
+// Every effect of block 1 (the front end's sounds) but the crowd's ambience and the music's
+// stinger plays the synthetic effect's script on a front-end effect's channel, and so does every
+// effect of the match's blocks, on the channel the driver chooses. The crowd's ambience loops on
+// the crowd's channel. The stinger (effect 345, which the music starts, ramps and fades: the
+// stored request 0 of synthetic_image/music.hpp, which the game itself never requests) plays the
+// crowd's endless note loop on its fixed channel 9.
+inline constexpr uint16_t stinger = 345;
+inline constexpr uint8_t stinger_channel = 9, stinger_priority = 10;
+inline void put_effect_records(support::RomBuilder& rom) {
     for (uint32_t id = 0; id < 256; id++) {
-        recomp::store_u32(rdram, effect_block + 8 * id, recomp::load_u32(rdram, entry));
-        recomp::store_u32(rdram, effect_block + 8 * id + 4, recomp::load_u32(rdram, entry + 4));
-        recomp::store_u32(rdram, match_effect_block + 8 * id, recomp::load_u32(rdram, entry));
-        recomp::store_u32(rdram, match_effect_block + 8 * id + 4, effect_script);
+        if (id == (crowd_id & 0xFF)) {
+            put_effect_entry(rom, effect_block, id, 10, crowd_channel, crowd_parts);
+        } else if (id == (stinger & 0xFF)) {
+            put_effect_entry(rom, effect_block, id, stinger_priority, stinger_channel, crowd_parts);
+        } else {
+            put_effect_entry(rom, effect_block, id, 10, front_end_effect_channel, effect_parts);
+        }
+        put_effect_entry(rom, match_effect_block, id, 10, 0, effect_script);
     }
-    const uint32_t crowd = effect_block + 8 * (crowd_id & 0xFF);
-    recomp::store_u8(rdram, crowd + 1, static_cast<uint8_t>(crowd_channel << 4));
-    recomp::store_u32(rdram, crowd + 4, crowd_parts);
-    recomp::store_u32(rdram, crowd_parts, crowd_script);
-    for (uint32_t i = 0; i < std::size(crowd_bytes); i++) {
-        recomp::store_u8(rdram, crowd_script + i, crowd_bytes[i]);
-    }
+    rom.put_u32(in_main(crowd_parts), crowd_script);
+    rom.put(in_main(crowd_script), std::vector<uint8_t>(std::begin(crowd_bytes), std::end(crowd_bytes)));
 }
 
 inline void put_sound_data(support::RomBuilder& rom) {

@@ -21,8 +21,9 @@ namespace sram = us::sound::ram;
 namespace sm = synthetic_image::music;
 
 // The main segment's data the driver reads (its tables from the effect tables to the pieces'
-// track counts), copied from the image as the boot copies it.
-constexpr uint32_t driver_data_start = 0x8008A000, driver_data_end = 0x8008D200;
+// track counts, and the image's effect records after them), copied from the image as the boot
+// copies it.
+constexpr uint32_t driver_data_start = 0x8008A000, driver_data_end = synthetic_image::silent_script + 1;
 
 // What a note event left on the channel.
 struct note_event {
@@ -43,7 +44,6 @@ protected:
         for (uint32_t a = driver_data_start; a < driver_data_end; a++) {
             put_u8(a, image[synthetic_image::in_main(a)]);
         }
-        synthetic_image::put_sound_records(rdram);
         put_u32(us::os::ram::synth_handle, sram::synth_globals);
         put_u32(sram::chant_id.addr, sram::fallback_chant); // as the player's start-up leaves it
         // The four resident banks' control file as the library leaves it loaded: the file's first
