@@ -171,7 +171,10 @@ protected:
         synthetic_image::title::put_title_input_handlers(this->rom);
         synthetic_image::title::put_title_menu(this->rom);
         synthetic_image::title::put_title_exits(this->rom);
+        // The screens' background and transition layers draw from the palette bank the
+        // whole-game image gives them.
         synthetic_image::front_end_menus::put_screen_layer_images(this->rom, synthetic_image::palette_blocks);
+        synthetic_image::put_palette_records(this->rom);
         synthetic_image::front_end_menus::put_entry_file_lists(this->rom);
         synthetic_image::front_end_menus::put_save_path_file_lists(this->rom);
         synthetic_image::put_empty_file_list(this->rom, synthetic_image::front_end_kernel,
@@ -181,9 +184,6 @@ protected:
         // pointed at the first controller's repeat record.
         us::ram::setup_repeat_record(this->rdram) = menu_pad;
         this->put_u32(us::game_state_addr + 0x10, this->u32(us::game_state_addr + 0x10) | data_variant);
-        // The screens' background and transition layers draw from the palette bank the
-        // whole-game image gives them, as the boot leaves the main segment's data.
-        synthetic_image::put_palette_records(this->rdram);
     }
 
     // The end of the ROM's screen sections (scene groups P to T), where a ROM that carries only

@@ -101,7 +101,6 @@ using synthetic_image::put_intro_script;
 using synthetic_image::put_match_world_handlers;
 using synthetic_image::put_models;
 using synthetic_image::put_palette_bank;
-using synthetic_image::put_palette_records;
 using synthetic_image::put_rom_file;
 using synthetic_image::put_script_commands;
 using synthetic_image::scene_front_end;

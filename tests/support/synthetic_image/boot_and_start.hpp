@@ -217,16 +217,22 @@ inline void put_instance_setup_script(support::RomBuilder& rom) {
 }
 
 // Palette bank 0, which the opening scene's sprite and the front end's draw from: its table of
-// block addresses and one block that every code of the bank names, all colours 0. Both lie outside
-// every section, in memory the boot clears, so they are written on the first frame.
-inline constexpr uint32_t palette_blocks = 0x80719000, palette_block = 0x80719100;
+// block addresses and one block that every code of the bank names, all colours 0. Palette banks
+// are the game's read-only data, which the boot copies in with the main segment: the image keeps
+// the bank's table and its block in the main segment's data below the bank table (0x80079368),
+// in a stretch past the main segment's code that no table of the game reaches.
+inline constexpr uint32_t palette_blocks = 0x80078000, palette_block = 0x80078100;
+inline constexpr uint32_t palette_block_codes = 16, palette_block_bytes = 16 * 32;
+static_assert(palette_block + palette_block_bytes <= us::gfx2d::ram::palette_bank_table);
+inline void put_palette_records(support::RomBuilder& rom) {
+    for (uint32_t i = 0; i < palette_block_codes; i++) {
+        rom.put_u32(in_main(palette_blocks + 4 * i), palette_block);
+    }
+    rom.put(in_main(palette_block), std::vector<uint8_t>(palette_block_bytes));
+}
 inline void put_palette_bank(support::RomBuilder& rom) {
     rom.put_u32(in_main(us::gfx2d::ram::palette_bank_table), palette_blocks);
-}
-inline void put_palette_records(uint8_t* rdram) {
-    for (uint32_t i = 0; i < 16; i++) {
-        recomp::store_u32(rdram, palette_blocks + 4 * i, palette_block);
-    }
+    put_palette_records(rom);
 }
 
 // The sprite scripts' command table (the front-end kernel's data) with the commands the image's

@@ -332,10 +332,9 @@ inline const ImageMap& release_a_map() {
     return map;
 }
 
-// The records in memory the boot clears, which the game's first frame finds written: the palette
-// bank's blocks and the match animations' scripts.
+// The records in memory the boot clears, which the game's first frame finds written: the match
+// animations' scripts.
 inline void first_frame_records(uint8_t* rdram) {
-    put_palette_records(rdram);
     demo::put_demo_records(rdram);
 }
 
