@@ -172,9 +172,6 @@ void end_minute(PacedRun& run) {
 void watching_scene(uint8_t* rdram, recomp_context* ctx) {
     PacedRun& run = *g_run;
     const int frame = run.frame++;
-    if (frame == 0) {
-        synthetic_image::first_frame_records(rdram);
-    }
     run.kernel_scene = kernel_scene_of(rdram);
     run.match_world_scene = match_world_scene_of(rdram);
     const bool in_match = run.kernel_scene == scene_match_world && run.match_world_scene == scene_match_frame;

@@ -98,9 +98,6 @@ Seen read_state(uint8_t* rdram, int frame) {
 void watching_scene(uint8_t* rdram, recomp_context* ctx) {
     DemoRun& run = *g_run;
     const int frame = run.frame++;
-    if (frame == 0) {
-        synthetic_image::first_frame_records(rdram);
-    }
     const Seen now = read_state(rdram, frame);
     bool stop = frame >= frame_limit;
     {

@@ -108,9 +108,6 @@ inline void watching_scene(uint8_t* rdram, recomp_context* ctx) {
     GameRun& run = *g_run;
     const uint8_t scene = recomp::load_u8(rdram, us::game_state_addr + 0x2E);
     const int frame = run.frame++;
-    if (frame == 0) {
-        synthetic_image::first_frame_records(rdram);
-    }
     if (run.walk_front_end) {
         front_end_walk::before_frame(rdram, run.frame);
     }

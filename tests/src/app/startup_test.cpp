@@ -729,8 +729,8 @@ std::string thread_names(const std::set<pid_t>& ids) {
     return names;
 }
 
-// Watches each start of release A through its scene handler: the image's records in memory the
-// boot clears go in before the game's first frame, which takes the start's snapshot.
+// Watches each start of release A through its scene handler: the game's first frame takes the
+// start's snapshot.
 struct StartWatch {
     std::unique_ptr<support::RoutineStub> scene;
     recomp_func_t* real_scene = nullptr;
@@ -754,7 +754,6 @@ StartWatch* g_watch = nullptr;
 void watched_scene(uint8_t* rdram, recomp_context* ctx) {
     StartWatch& w = *g_watch;
     if (w.frames == 0) {
-        synthetic_image::first_frame_records(rdram);
         StartSnapshot s;
         s.sections = recomp::registered_sections().size();
         s.games = recomp::registered_games().size();

@@ -190,7 +190,6 @@ struct Side {
     std::unique_ptr<support::RoutineStub> scene;
     bool inject = false;
     bool injected = false;
-    bool first_frame_seen = false;
     // The friendly's script: which of the script's controllers this side's own controller plays,
     // the input file the program reads it from, what it holds now, the frame sequences run and the match frames
     // since the kick-off.
@@ -269,11 +268,6 @@ void recording_scene(uint8_t* rdram, recomp_context* ctx) {
     Side& s = *g_side;
     const vlm::VersionRecord& release = vlm::releases[0];
     const uint32_t frame = vlm::net::default_session().input_frame();
-    // The image's records in memory the boot clears, before the game's first frame reads them.
-    if (!s.first_frame_seen) {
-        s.first_frame_seen = true;
-        synthetic_image::first_frame_records(rdram);
-    }
     // On the game thread, between two input polls: the next poll's hash sees the change, and this
     // frame's digest of the match memory the changed random word.
     if (s.inject && !s.injected && frame >= s.change_frame.load()) {

@@ -50,7 +50,6 @@ constexpr uint32_t image_descriptors = 0x8070A000;
 constexpr uint32_t image_entries = 0x8070C000;
 constexpr uint32_t palette_blocks = 0x8070D000;
 constexpr uint32_t palettes = 0x8070E000;
-constexpr uint32_t animation_script = 0x8070F000;
 constexpr uint32_t instance_roots = 0x80720000;
 // Each figure's buffer for the animation headers its moves build.
 constexpr uint32_t animation_buffers = 0x80728000;
@@ -215,7 +214,6 @@ void write_sine_table(uint8_t* rdram) {
 // along his line have scripts of their own.
 void write_animation_scripts(uint8_t* rdram) {
     namespace demo = synthetic_image::demo;
-    static_assert(demo::animation_script == animation_script);
     demo::put_animation_scripts(rdram);
     for (uint32_t id = 0; id < mram::animation_count; id++) {
         recomp::store_u32(rdram, mram::animation_table.addr + 4 * id, demo::animation_entry(id));

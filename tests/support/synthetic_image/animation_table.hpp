@@ -1,18 +1,24 @@
 #pragma once
 // The synthetic image's match animation table: which script each animation id names, and the
-// scripts, in memory past every section. The image's ROM writer and the live-match fixtures put
+// scripts, in the main segment's data. The image's ROM writer and the live-match fixtures put
 // the same table.
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "support/match_scripts.hpp"
+#include "support/rom_builder.hpp"
+#include "synthetic_image/layout.hpp"
 #include "synthetic_image/contest.hpp"
 #include "us_common/addresses/match.hpp"
 
 namespace synthetic_image::demo {
 
 // The match's animations: every entry of the animation table (the frame loop section's data)
-// names the one synthetic script, whose marker events let the kicks make contact and end; the
-// script lies in memory past every section, written after the boot (`put_demo_records`). The
+// names the one synthetic script, whose marker events let the kicks make contact and end. The
+// scripts are the game's read-only data, which the boot copies in with the main segment: the
+// image keeps them in the main segment's data past its code, in a stretch from 0x80070000 that
+// no table of the game reaches, below the palette bank's records (boot_and_start.hpp). The
 // exceptions are the figures' own animation ids (666 to 687, one per player on the pitch, given
 // out in order when the teams' figures are set up): a figure's own entry is the header its moves
 // copy animation data into, so each names a header of its own, the image's choice a copy of the
@@ -41,7 +47,8 @@ namespace synthetic_image::demo {
 // 120, 328 and 405), and the paired celebration's two animations (737 and 738, over at frame
 // 164), share a long script of their own: with the shared script's 24 frames the finale would
 // never reach its end frame, and the scene would never be over by it.
-inline constexpr uint32_t celebration_finale_script = 0x8070FE00;
+inline constexpr uint32_t animation_scripts = 0x80070000;
+inline constexpr uint32_t celebration_finale_script = animation_scripts + 0xE00;
 inline constexpr uint16_t celebration_finale_animations[] = {737, 738, 739, 740, 753, 754, 764, 765, 773};
 inline constexpr bool is_celebration_finale(uint32_t id) {
     for (const uint16_t a : celebration_finale_animations) {
@@ -51,16 +58,16 @@ inline constexpr bool is_celebration_finale(uint32_t id) {
     }
     return false;
 }
-inline constexpr uint32_t animation_script = 0x8070F000, thrower_change_script = 0x8070F080;
+inline constexpr uint32_t animation_script = animation_scripts, thrower_change_script = animation_scripts + 0x80;
 inline constexpr uint32_t thrower_change_animation = 230;
-inline constexpr uint32_t thrower_script = 0x8070FD40;
+inline constexpr uint32_t thrower_script = animation_scripts + 0xD40;
 inline constexpr uint16_t thrower_animations[] = {231, 232, 233, 234, 624};
 inline constexpr uint16_t thrower_hands_animation = 1;
-inline constexpr uint32_t keeper_jump_script = 0x8070F0C0, keeper_stance_script = 0x8070F140;
-inline constexpr uint32_t keeper_goal_line_dive_script = 0x8070FB40;
+inline constexpr uint32_t keeper_jump_script = animation_scripts + 0xC0, keeper_stance_script = animation_scripts + 0x140;
+inline constexpr uint32_t keeper_goal_line_dive_script = animation_scripts + 0xB40;
 inline constexpr uint32_t first_own_animation_id = 666, own_animation_ids = 22;
-inline constexpr uint32_t own_animation_headers = 0x8070F200, own_animation_header_bytes = 0x80;
-inline constexpr uint32_t referee_card_script = 0x8070F180;
+inline constexpr uint32_t own_animation_headers = animation_scripts + 0x200, own_animation_header_bytes = 0x80;
+inline constexpr uint32_t referee_card_script = animation_scripts + 0x180;
 inline constexpr uint32_t referee_card_gesture =
     match_contest::signal_gesture[match_contest::card_signal_kind] & 0x3FFF;
 inline constexpr uint32_t animation_entry(uint32_t id) {
@@ -92,18 +99,37 @@ inline constexpr uint32_t animation_entry(uint32_t id) {
                : animation_script;
 }
 
-// Writes the scripts the table names into memory.
-inline void put_animation_scripts(uint8_t* rdram) {
-    support::write_match_animation_script(rdram, animation_script);
-    support::write_thrower_change_script(rdram, thrower_change_script);
-    support::write_thrower_script(rdram, thrower_script, thrower_hands_animation);
-    support::write_referee_card_script(rdram, referee_card_script);
-    support::write_keeper_jump_script(rdram, keeper_jump_script);
-    support::write_keeper_stance_script(rdram, keeper_stance_script);
-    support::write_keeper_goal_line_dive_script(rdram, keeper_goal_line_dive_script);
-    support::write_celebration_finale_script(rdram, celebration_finale_script);
+// The scripts the table names: each one's place and its words.
+inline std::vector<std::pair<uint32_t, std::vector<uint32_t>>> animation_script_words() {
+    std::vector<std::pair<uint32_t, std::vector<uint32_t>>> scripts = {
+        {animation_script, support::match_animation_script_words()},
+        {thrower_change_script, support::thrower_change_script_words()},
+        {thrower_script, support::thrower_script_words(thrower_hands_animation)},
+        {referee_card_script, support::referee_card_script_words()},
+        {keeper_jump_script, support::keeper_jump_script_words()},
+        {keeper_stance_script, support::keeper_stance_script_words()},
+        {keeper_goal_line_dive_script, support::keeper_goal_line_dive_script_words()},
+        {celebration_finale_script, support::celebration_finale_script_words()},
+    };
     for (uint32_t id = first_own_animation_id; id < first_own_animation_id + own_animation_ids; id++) {
-        support::write_match_animation_script(rdram, animation_entry(id));
+        scripts.emplace_back(animation_entry(id), support::match_animation_script_words());
+    }
+    return scripts;
+}
+
+// The scripts in the image's main segment.
+inline void put_animation_scripts(support::RomBuilder& rom) {
+    for (const auto& [at, words] : animation_script_words()) {
+        for (uint32_t i = 0; i < words.size(); i++) {
+            rom.put_u32(in_main(at + 4 * i), words[i]);
+        }
+    }
+}
+
+// The scripts written into memory where the image keeps them, for a fixture that holds no image.
+inline void put_animation_scripts(uint8_t* rdram) {
+    for (const auto& [at, words] : animation_script_words()) {
+        support::write_script_words(rdram, at, words);
     }
 }
 

@@ -5,8 +5,7 @@
 // microcodes and the lists the frames call, the splash's images, the models, an animation, a
 // palette bank, the front end's data, the 3D intro's script, the match world's scene handlers, the
 // match props' model lists, the teams' default squad order and set-up entries, the cloth and head
-// files). Zeroed lists and tables are empty ones. Records that lie in memory the boot clears are
-// written on the game's first frame (`first_frame_records`, release_a.hpp).
+// files). Zeroed lists and tables are empty ones.
 #include <bit>
 #include <cmath>
 #include <cstdint>

@@ -1,8 +1,8 @@
 // The synthetic image's tool for developers.
 //   synthetic_image_tool                the XXH3-64 hash of each image the tests build from the
-//                                       builders and of the memory the first frame writes, and the
-//                                       time a build of the whole image takes (a rearrangement of
-//                                       the builders must leave every line as it was)
+//                                       builders, and the time a build of the whole image takes
+//                                       (a rearrangement of the builders must leave every line as
+//                                       it was)
 //   synthetic_image_tool --save DIR     the same, and each image written to DIR to compare bytes
 //   synthetic_image_tool --map          every run of bytes the image writes: its ROM offset, its
 //                                       place (main segment or section and game address), its
@@ -26,9 +26,6 @@
 
 namespace {
 
-// The first frame's records lie in the low 8 MiB of memory.
-constexpr uint32_t memory_bytes = 0x800000;
-
 void print_hash(const char* name, const std::vector<uint8_t>& bytes, const char* folder) {
     std::printf("%016llx  %-28s %zu bytes\n", static_cast<unsigned long long>(XXH3_64bits(bytes.data(), bytes.size())),
                 name, bytes.size());
@@ -38,16 +35,9 @@ void print_hash(const char* name, const std::vector<uint8_t>& bytes, const char*
     }
 }
 
-std::vector<uint8_t> first_frame(void (*put)(uint8_t*)) {
-    std::vector<uint8_t> memory(memory_bytes);
-    put(memory.data());
-    return memory;
-}
-
 int hashes(const char* folder) {
     print_hash("friendly_image", synthetic_image::release_a().build(), folder);
     print_hash("friendly_without_tackles", synthetic_friendly_run::image_without_tackles().build(), folder);
-    print_hash("friendly_first_frame", first_frame(synthetic_image::first_frame_records), folder);
     // The time one build of the whole image takes, over a few builds.
     constexpr int builds = 10;
     const auto start = std::chrono::steady_clock::now();

@@ -446,19 +446,16 @@ inline void put_animation_table(support::RomBuilder& rom) {
 }
 
 // The scene module's break records (section 9's data) name, for every period, the one record the
-// figures walk off with at a period's end, which lies beside the animation script.
-inline constexpr uint32_t scene_module_section = 9, period_break_record = 0x8070F100;
+// figures walk off with at a period's end, which lies beside the animation scripts in the main
+// segment's data.
+inline constexpr uint32_t scene_module_section = 9, period_break_record = animation_scripts + 0x100;
 inline void put_period_break_records(support::RomBuilder& rom) {
     namespace mram = us::match::ram;
     for (uint32_t period = 0; period < mram::period_break_records.count; period++) {
         rom.put_u32(in_section(scene_module_section, mram::period_break_records.addr + 4 * period),
                     period_break_record);
     }
-}
-
-inline void put_demo_records(uint8_t* rdram) {
-    put_animation_scripts(rdram);
-    support::write_period_break_record(rdram, period_break_record);
+    rom.put(in_main(period_break_record), support::period_break_record_bytes());
 }
 
 // The goalkeeping section's level divisors, which a kick's release divides by: the image's

@@ -2,9 +2,8 @@
 // The synthetic image of release A: the one entry every whole-game run, the soak, the title demo's,
 // the start-up's and the online tests, the benches and the fixtures build the image from.
 // `release_a()` writes every table of the image through the builders of this folder, in the order
-// below; `first_frame_records` writes the records that lie in memory the boot clears, on the
-// game's first frame. A test that needs other data
-// takes this image and changes what it needs through named builders (see the README).
+// below: a run boots it and reads nothing else. A test that needs other data takes this image and
+// changes what it needs through named builders (see the README).
 #include <cstdint>
 #include <vector>
 
@@ -120,6 +119,7 @@ inline const builder release_a_builders[] = {
     {"demo::put_engine_animations",
      [](support::RomBuilder& rom) { demo::put_engine_animations(rom, anim_offset, pose_bytes); }},
     SYNTHETIC_IMAGE_BUILDER(demo::put_animation_table),
+    {"demo::put_animation_scripts", [](support::RomBuilder& rom) { demo::put_animation_scripts(rom); }},
     SYNTHETIC_IMAGE_BUILDER(demo::put_period_break_records),
     SYNTHETIC_IMAGE_BUILDER(demo::put_keeper_divisors),
     SYNTHETIC_IMAGE_BUILDER(demo::put_match_tables),
@@ -330,12 +330,6 @@ inline support::RomBuilder release_a() {
 inline const ImageMap& release_a_map() {
     static const ImageMap map(release_a_builders);
     return map;
-}
-
-// The records in memory the boot clears, which the game's first frame finds written: the match
-// animations' scripts.
-inline void first_frame_records(uint8_t* rdram) {
-    demo::put_demo_records(rdram);
 }
 
 } // namespace synthetic_image

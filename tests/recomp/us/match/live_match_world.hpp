@@ -156,7 +156,6 @@ protected:
         demo::put_animation_table(rom);
         demo::put_keeper_divisors(rom);
         install_rom_with_main_segment();
-        demo::put_demo_records(rdram);
         put_u8(us::scene3d::ram::match_venue.addr, venue);
     }
 
