@@ -15,6 +15,10 @@
 #include "synthetic_friendly_run.hpp"
 #include "synthetic_image/map.hpp"
 #include "synthetic_image/release_a.hpp"
+#include "us_common/addresses/frontend_shared.hpp"
+#include "us_common/addresses/gfx2d.hpp"
+#include "us_common/addresses/match.hpp"
+#include "us_common/addresses/sound.hpp"
 
 namespace {
 
@@ -117,6 +121,83 @@ TEST(SyntheticImageMap, AChangeOfAByteNoBuilderWritesIsNamed) {
 // The tests' named changes over the image write only what a builder writes.
 TEST(SyntheticImageMap, TheImagesWithoutTacklesChangesOnlyWhatABuilderWrites) {
     EXPECT_NO_THROW(synthetic_friendly_run::image_without_tackles());
+}
+
+// The tables the code only reads come with the ROM image's data, and so do the records they name:
+// a record a table of the image names lies in the data of the main segment or of an overlay, which
+// the boot or the overlay's loader copies in, and a builder writes every byte of it (memory past
+// every section, which the boot clears, holds none of the image's data).
+class NamedRecords {
+public:
+    NamedRecords() : map_(si::release_a_map()), image_(map_.image()) {}
+
+    // The word at a ROM offset of the image (the cartridge's byte order, high byte first).
+    uint32_t word(uint32_t rom_at) const {
+        return uint32_t{image_.at(rom_at)} << 24 | uint32_t{image_.at(rom_at + 1)} << 16 |
+               uint32_t{image_.at(rom_at + 2)} << 8 | image_.at(rom_at + 3);
+    }
+
+    // The record of `bytes` bytes the word at `rom_at` names, checked; its game address.
+    uint32_t named(const std::string& what, uint32_t rom_at, uint32_t bytes) const {
+        const uint32_t record = word(rom_at);
+        for (const uint32_t place : si::rom_places(record)) {
+            bool written = true;
+            for (uint32_t i = 0; i < bytes && written; i++) {
+                written = map_.writer(place + i) != nullptr;
+            }
+            if (written) {
+                return record;
+            }
+        }
+        ADD_FAILURE() << what << " (at " << si::where(rom_at) << ") names 0x" << std::hex << record << std::dec
+                      << ", whose " << bytes << " bytes no builder writes in any section's data";
+        return record;
+    }
+
+private:
+    const si::ImageMap& map_;
+    const std::vector<uint8_t>& image_;
+};
+
+TEST(SyntheticImageMap, TheRecordsTheImagesTablesNameAreImageData) {
+    const NamedRecords r;
+    namespace sram = us::sound::ram;
+    // Palette bank 0: its table of blocks, and the block its codes name (16 palettes of 32 bytes).
+    const uint32_t blocks = r.named("palette bank 0", si::in_main(us::gfx2d::ram::palette_bank_table), 64);
+    r.named("palette bank 0's block 0", si::in_main(blocks), 16 * 32);
+    // The sound effects: each block's table (its first entry's priority and bank bytes; bytes +2
+    // and +3 of an entry are not read), its entry of the image's effect, its part table and script.
+    for (uint32_t block = 0; block < si::demo::sound_blocks; block++) {
+        SCOPED_TRACE("effect block " + std::to_string(block));
+        const uint32_t entries = r.named("the effect table", si::in_main(sram::effect_tables + 4 * block), 2);
+        const uint32_t entry = si::in_main(entries + 8 * (si::effect_id & 0xFF));
+        if (block == si::demo::front_end_sound_block) {
+            const uint32_t parts = r.named("the effect's part table", entry + 4, 4);
+            r.named("the effect's part", si::in_main(parts), std::size(si::effect_bytes));
+        } else {
+            r.named("the effect's script", entry + 4, std::size(si::effect_bytes));
+        }
+    }
+    r.named("bank 0's instrument records", si::in_main(sram::instrument_records), 7);
+    for (const uint32_t id : {si::stoppage_whistle, si::restart_whistle}) {
+        r.named("the whistle's script", si::in_main(sram::ambient_table + 8 * (id - si::first_ambient) + 4), 1);
+    }
+    // The name banks' file lists (the shared library's data): each its end entry and destination.
+    namespace fram = us::frontend::shared::ram;
+    for (uint32_t bank = 0; bank < fram::name_banks; bank++) {
+        r.named("name bank " + std::to_string(bank) + "'s file list",
+                si::in_section(si::title::library_section, fram::bank_file_lists.addr + 4 * bank), 8);
+    }
+    // The match's animation scripts (the match data's table), each at least its first play step,
+    // and the record the figures walk off with at a period's end (the scene module's data).
+    namespace mram = us::match::ram;
+    for (uint32_t id = 0; id < mram::animation_count; id++) {
+        r.named("animation " + std::to_string(id) + "'s script", si::data_rom(mram::animation_table.addr + 4 * id), 8);
+    }
+    for (uint32_t period = 0; period < mram::period_break_records.count; period++) {
+        r.named("period " + std::to_string(period) + "'s break record",
+                si::in_section(si::demo::scene_module_section, mram::period_break_records.addr + 4 * period), 6);
+    }
 }
 
 } // namespace
