@@ -29,6 +29,7 @@
 #include "us_common/sprite_motion.hpp"
 #include "us_common/sprites.hpp"
 
+#include "synthetic_image/formation_setup_screen.hpp"
 #include "synthetic_image/front_end_menus.hpp"
 #include "synthetic_friendly_run.hpp"
 #include "synthetic_image/control_choice_screen.hpp"
@@ -158,6 +159,22 @@ inline Press plate_press(uint8_t* rdram) {
     return {false};
 }
 
+// The formation set-up: when the run gives each side a pick (a slot of its strategy set and a
+// list index of the slot values), the walk takes the pre-match menu's fourth item from both
+// sides after the match options, and on each side's visit of the screen opens the slots page,
+// moves the slot cursor to the slot, opens the value window, moves it to the list index, assigns
+// it with A, then goes back to the done item, the top menu and its leave item. A side no
+// controller plays sees the screen's notice and leaves at once.
+struct TacticPick {
+    uint8_t slot = 0, list_index = 0;
+};
+struct TacticWalk {
+    std::optional<std::array<TacticPick, 2>> picks;
+    bool entered = false;
+    bool assigned[2] = {false, false};
+};
+inline TacticWalk g_tactic;
+
 // The D-pad press that moves a side's cursor toward `item` in the friendly's one-column menu.
 inline uint16_t toward(uint8_t* rdram, uint32_t side, uint8_t item) {
     const int8_t at = recomp::load_s8(rdram, us::screens::s34::ram::prematch_choice.addr + side);
@@ -167,12 +184,15 @@ inline uint16_t toward(uint8_t* rdram, uint32_t side, uint8_t item) {
 // from both; on the second visit, both to the play item, then the script's A.
 inline Press menu_press(uint8_t* rdram) {
     namespace spd = synthetic_image::prematch;
-    const uint8_t item = g_options.visited ? spd::play_item : spd::options_item;
+    const bool to_formation_setup = g_options.visited && g_tactic.picks.has_value() && !g_tactic.entered;
+    const uint8_t item = !g_options.visited    ? spd::options_item
+                         : to_formation_setup ? synthetic_image::formation_setup::formation_setup_item
+                                              : spd::play_item;
     const Press moves{true, toward(rdram, 0, item), toward(rdram, 1, item)};
     if (moves.port0 != 0 || moves.port1 != 0) {
         return moves;
     }
-    if (g_options.visited) {
+    if (g_options.visited && !to_formation_setup) {
         g_options.back_on_play_item = true;
         return {false};
     }
@@ -233,6 +253,56 @@ inline Press control_press(uint8_t* rdram) {
         return {true, second > g_control.option ? d_up : d_down};
     }
     return {true, a_button};
+}
+
+// On the formation set-up's frame step, for the side whose screen it is (its own controller).
+inline uint16_t formation_press_of(uint8_t* rdram, uint32_t side) {
+    namespace s37 = us::screens::s37;
+    namespace fram = us::frontend::ram;
+    const TacticPick pick = (*g_tactic.picks)[side];
+    const bool top_menu = recomp::load_u8(rdram, us::frontend::shared::ram::sprite_fade_in_flag.addr) == 1;
+    const uint8_t page = recomp::load_u8(rdram, fram::menu_level2.addr);
+    const uint8_t state = recomp::load_u8(rdram, fram::menu_level_1.addr);
+    if (top_menu) {
+        const uint8_t want = g_tactic.assigned[side] ? 0 : 1;
+        const uint8_t at = recomp::load_u8(rdram, us::screens::prematch::ram::top_choice.addr);
+        return at > want ? d_up : at < want ? d_down : a_button;
+    }
+    if (page != 1) {
+        return b_button;
+    }
+    const uint8_t cursor = recomp::load_u8(rdram, s37::ram::fs_slot_cursor.addr);
+    if (state == 2) {
+        return g_tactic.assigned[side] ? a_button : d_up;
+    }
+    if (state == 3) {
+        if (g_tactic.assigned[side]) {
+            return b_button;
+        }
+        return cursor > pick.slot ? d_up : cursor < pick.slot ? d_down : a_button;
+    }
+    if (state == 4) {
+        const uint32_t pos = recomp::load_u8(rdram, s37::ram::fs_value_pos.addr);
+        const uint32_t scroll = recomp::load_u8(rdram, s37::ram::fs_value_scroll.addr);
+        const uint32_t row = scroll + pos / 2, column = pos % 2;
+        const uint32_t want_row = pick.list_index / 2u, want_column = pick.list_index % 2u;
+        if (row != want_row) {
+            return row < want_row ? d_down : d_up;
+        }
+        if (column != want_column) {
+            return column < want_column ? d_right : d_left;
+        }
+        g_tactic.assigned[side] = true;
+        return a_button;
+    }
+    return b_button;
+}
+inline Press formation_press(uint8_t* rdram) {
+    g_tactic.entered = true;
+    const uint32_t side = static_cast<uint32_t>(recomp::load_s8(rdram, us::frontend::ram::current_side.addr)) & 1u;
+    const uint16_t b = formation_press_of(rdram, side);
+    const uint8_t pad = recomp::load_u8(rdram, us::ram::side_ports + side);
+    return {true, pad == 0 ? b : uint16_t{0}, pad == 1 ? b : uint16_t{0}};
 }
 
 // The team selection: when the run gives each side a team category, the walk steps the side's
@@ -303,6 +373,9 @@ inline Press press_for(uint8_t* rdram) {
         return menu_press(rdram);
     }
     if (exits == synthetic_image::prematch::options_routes) {
+        if (step == us::screens::s37::fn::formation_setup_frame.addr.vram && g_tactic.picks.has_value()) {
+            return formation_press(rdram);
+        }
         return step == s34::fn::match_options_frame.addr.vram ? options_press(rdram) : Press{true};
     }
     if (exits == synthetic_image::control_choice::control_choice_exits) {
@@ -351,6 +424,7 @@ inline void end_of_run() {
     g_options = {};
     g_control = {};
     g_team = {};
+    g_tactic = {};
 }
 
 } // namespace front_end_walk

@@ -87,6 +87,9 @@ struct GameRun : boot_run::Run {
     // When set, the team categories each side steps to on the team selection before it confirms
     // (front_end_walk); else both sides confirm the team they start on.
     std::optional<std::array<uint8_t, 2>> team_categories;
+    // When set, each side's pick on the formation set-up, which the walk visits from the
+    // pre-match menu after the match options (front_end_walk); else the screen is not visited.
+    std::optional<std::array<front_end_walk::TacticPick, 2>> tactic_picks;
     // The game's state when the run stopped: the opening scene's step and the five scene levels.
     int32_t opening_step = -1;
     int32_t intro_next_phase = -1; // the kernel scene the front end's intro hands over to
@@ -190,6 +193,7 @@ protected:
         front_end_walk::g_control.option = run.control_option;
         front_end_walk::g_control.control_draw = run.control_draw;
         front_end_walk::g_team.categories = run.team_categories;
+        front_end_walk::g_tactic.picks = run.tactic_picks;
         recomp::Configuration c = synthetic_friendly_run::quiet_configuration(script_input, remember_error);
         if (run.devices != nullptr) {
             c.input.get_connected_device_info = run.devices;

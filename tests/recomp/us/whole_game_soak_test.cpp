@@ -123,6 +123,20 @@ constexpr uint64_t team_choice_draws = 7;
 // The categories a steered run's sides step to, when its test names them (else both sides keep
 // the team they start on).
 std::optional<std::array<uint8_t, 2>> g_steered_team_categories;
+std::optional<std::array<front_end_walk::TacticPick, 2>> g_steered_tactic_picks;
+// Each side's pick on the formation set-up: one of the strategy set's first five slots (the
+// sixth, the empty slot, is left: filling the last empty slot brings the screen's notice) and a
+// formation 1-16 of the list (none of the custom ones, which would ask for a save's formations).
+constexpr uint64_t tactic_pick_draws = 8;
+constexpr uint32_t pickable_slots = 5, pickable_formations = 16;
+std::array<front_end_walk::TacticPick, 2> tactic_picks_of(uint64_t seed) {
+    std::array<front_end_walk::TacticPick, 2> picks{};
+    for (uint32_t side = 0; side < 2; side++) {
+        picks[side].slot = static_cast<uint8_t>(draw(seed, tactic_pick_draws, 2 * side) % pickable_slots);
+        picks[side].list_index = static_cast<uint8_t>(1 + draw(seed, tactic_pick_draws, 2 * side + 1) % pickable_formations);
+    }
+    return picks;
+}
 std::array<uint8_t, 2> team_categories_of(uint64_t seed) {
     constexpr uint32_t n = synthetic_image::team_choice::reachable_categories;
     const auto c0 = static_cast<uint8_t>(draw(seed, team_choice_draws, 0) % n);
@@ -1420,8 +1434,10 @@ protected:
             // The random runs choose two teams; the steered runs keep the team both sides start on.
             if (script == nullptr && run.walk_front_end) {
                 run.team_categories = team_categories_of(seed);
+                run.tactic_picks = tactic_picks_of(seed);
             } else if (script != nullptr && run.walk_front_end) {
                 run.team_categories = g_steered_team_categories;
+                run.tactic_picks = g_steered_tactic_picks;
             }
         }
         // The console's count register from a value drawn from the seed too.
@@ -1712,14 +1728,18 @@ TEST_F(WholeGameSoak, TheComputerOnBothSidesChosenOnTheControlChoiceScreenPlaysB
     EXPECT_NE(ends[0], ends[1]) << "side 0 attacked the same end in the first half in both rows";
 }
 
-// Two different teams chosen on the team selection: each side steps its category cursor to its
-// own category and confirms the team the category's first item names there, and the two players
-// play the friendly to the second half's first frame (START once a goal's count lets the match go
+// Two different teams chosen on the team selection and a tactic of each side's chosen on the
+// formation set-up: each side steps its category cursor to its own category and confirms the team
+// the category's first item names there; on the pre-match menu both take the formation set-up,
+// where each side's player puts a formation into one slot of his team's strategy set; and the two
+// players play the friendly to the second half's first frame (START once a goal's count lets the match go
 // on, and A on both controllers while a restart waits for its taker, as the players take them).
 // In every frame of play each side's team record holds its team and the six entries of the
 // strategy set the team selection's match set-up loads (set 2 of the team, its entries of 23 the
-// team's default entry of variant 0, a side that no computer manages), value and flags apart, and
-// its tactic code is 0 or one of those entries' values; each side plays a tactic of its set for a
+// team's default entry of variant 0, a side that no computer manages), value and flags apart, but
+// the picked slot, which holds the picked formation with both options as the slots page's
+// assignment gives it, and the empty slot, which takes both options when the page is left; its
+// tactic code is 0 or one of those entries' values; and each side plays a tactic of its set for a
 // share of its frames. (Before, every friendly was team 61 against team 61 with six entries 0.)
 struct TeamsSeen {
     uint32_t frames = 0, bad_team = 0, bad_entries = 0, bad_tactic = 0, tactic_frames[2] = {0, 0};
@@ -1730,6 +1750,10 @@ struct TeamsSeen {
 TeamsSeen g_teams_seen;
 constexpr std::array<uint8_t, 2> chosen_categories = {3, 7};
 constexpr uint32_t loaded_set_index = 2;
+// The formation each side's player puts into a slot of its set on the formation set-up (the
+// slot value list shows formation i at index i).
+constexpr std::array<front_end_walk::TacticPick, 2> chosen_tactics = {{{1, 9}, {3, 14}}};
+constexpr uint8_t both_options = 0xC0;
 void two_teams_to_the_second_half(uint8_t* rdram) {
     namespace goal_run = whole_game_goal_run;
     namespace tc = synthetic_image::team_choice;
@@ -1754,7 +1778,11 @@ void two_teams_to_the_second_half(uint8_t* rdram) {
         bool entries_hold = true, tactic_is_an_entry = t.tactic_code() == 0;
         for (uint32_t i = 0; i < tc::entries_per_set; i++) {
             const uint8_t b = tc::loaded_entry(id, set, i, 0);
-            entries_hold = entries_hold && t.strategy_value(i) == (b & 0x3F) && t.strategy_flags(i) == (b & 0xC0);
+            const bool picked = i == chosen_tactics[side].slot;
+            const uint8_t value = picked ? chosen_tactics[side].list_index : static_cast<uint8_t>(b & 0x3F);
+            // A slot given a formation and an empty slot left on the slots page take both options.
+            const uint8_t flags = picked || value == tc::empty_slot ? both_options : static_cast<uint8_t>(b & 0xC0);
+            entries_hold = entries_hold && t.strategy_value(i) == value && t.strategy_flags(i) == flags;
             tactic_is_an_entry = tactic_is_an_entry || t.tactic_code() == t.strategy_value(i);
         }
         seen.bad_entries += entries_hold ? 0 : 1;
@@ -1766,16 +1794,18 @@ void two_teams_to_the_second_half(uint8_t* rdram) {
         g_soak.match_frame_limit = std::min(g_soak.match_frame_limit, g_soak.match_frames);
     }
 }
-TEST_F(WholeGameSoak, TwoTeamsChosenOnTheTeamSelectionPlayTheirStrategySetsToTheSecondHalf) {
+TEST_F(WholeGameSoak, TwoTeamsAndTacticsChosenOnTheFrontEndsScreensPlayTheirStrategySetsToTheSecondHalf) {
     namespace tc = synthetic_image::team_choice;
     const uint8_t teams[2] = {tc::category_team(chosen_categories[0]), tc::category_team(chosen_categories[1])};
     ASSERT_NE(teams[0], teams[1]);
     ASSERT_NE(teams[0], synthetic_image::title::chosen_team);
     g_teams_seen = {};
     g_steered_team_categories = chosen_categories;
+    g_steered_tactic_picks = chosen_tactics;
     GameRun run;
     play_steered(run, MatchSetUp::two_players, two_teams_to_the_second_half);
     g_steered_team_categories.reset();
+    g_steered_tactic_picks.reset();
     ASSERT_FALSE(HasFatalFailure());
     const TeamsSeen& seen = g_teams_seen;
     ASSERT_GT(seen.frames, 0u) << "no frame of play";

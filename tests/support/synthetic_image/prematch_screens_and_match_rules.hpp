@@ -112,14 +112,15 @@ inline void put_seven_code_screen(support::RomBuilder& rom, uint32_t section, ui
 // (codes 2-5) move the side's cursor up, down, left and right, L (code 6) and R (code 8) cycle the
 // side's two plate settings (a and b), every other code does nothing (which code runs which
 // handler is the cartridge's data: the synthetic image's choice). The default menu's grid (the
-// friendly's) holds three items in a column: item 0 goes on to the match, item 1 to the match
-// options (in a break of the match, to the team set-up screen), item 2 to the team tactics screen.
+// friendly's) holds four items in a column: item 0 goes on to the match, item 1 to the match
+// options (in a break of the match, to the team set-up screen), item 2 to the team tactics screen,
+// item 3 to the formation set-up (synthetic_image/formation_setup_screen.hpp).
 inline constexpr uint32_t prematch_menu_section = 34;
 inline constexpr uint32_t setting_a_code = 6, setting_b_code = 8;
 inline constexpr uint32_t plates = 22, setting_a_change = 0x0C;
 inline constexpr uint32_t plate_program = 0x802BC880, plate_column_b_program = 0x802BC8B0;
 inline constexpr uint8_t play_item = 0, options_item = 1, tactics_item = 2;
-inline constexpr uint32_t friendly_menu_items = 3;
+inline constexpr uint32_t friendly_menu_items = 4;
 inline void put_prematch_plates(support::RomBuilder& rom) {
     namespace s34 = us::screens::s34;
     SpriteScript root(s34::ram::prematch_sprite_root);

@@ -19,6 +19,7 @@
 #include "synthetic_image/contact_records.hpp"
 #include "synthetic_image/control_camera_commentary_ball.hpp"
 #include "synthetic_image/control_choice_screen.hpp"
+#include "synthetic_image/formation_setup_screen.hpp"
 #include "synthetic_image/front_end_menus.hpp"
 #include "synthetic_image/goal_celebration.hpp"
 #include "synthetic_image/keeper_penalty_and_trait_constants.hpp"
@@ -74,6 +75,7 @@ inline const builder release_a_builders[] = {
      [](support::RomBuilder& rom) { front_end_menus::put_front_end_menus(rom, palette_blocks); }},
     SYNTHETIC_IMAGE_BUILDER(title::put_title_data),
     SYNTHETIC_IMAGE_BUILDER(team_choice::put_team_choice),
+    SYNTHETIC_IMAGE_BUILDER(formation_setup::put_formation_setup_screen),
     SYNTHETIC_IMAGE_BUILDER(boot_pak_manager::put_manager_graphics),
     SYNTHETIC_IMAGE_BUILDER(boot_pak_manager::put_manager_file_list),
     SYNTHETIC_IMAGE_BUILDER(boot_pak_manager::put_pak_menu_handlers),
