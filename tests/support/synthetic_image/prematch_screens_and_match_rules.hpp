@@ -114,7 +114,7 @@ inline void put_seven_code_screen(support::RomBuilder& rom, uint32_t section, ui
 // handler is the cartridge's data: the synthetic image's choice). The default menu's grid (the
 // friendly's) holds four items in a column: item 0 goes on to the match, item 1 to the match
 // options (in a break of the match, to the team set-up screen), item 2 to the team tactics screen,
-// item 3 to the formation set-up (synthetic_image/formation_setup_screen.hpp).
+// item 3 to the formation set-up before the match (synthetic_image/formation_setup_screen.hpp).
 inline constexpr uint32_t prematch_menu_section = 34;
 inline constexpr uint32_t setting_a_code = 6, setting_b_code = 8;
 inline constexpr uint32_t plates = 22, setting_a_change = 0x0C;
