@@ -59,6 +59,13 @@ struct Standings {
     std::vector<int8_t> team_ids;       // competition team records 0-15
     std::vector<uint8_t> first_round;   // the round's pairs, 16 bytes
     std::vector<uint8_t> order;         // standings order, 16 positions
+    // Each competition team record's result counters and its goals in the first round's match.
+    struct Counters {
+        uint8_t wins = 0, bonus_wins = 0, losses = 0, draws = 0, first_round_goals = 0;
+        uint16_t goals_for = 0, goals_against = 0;
+    };
+    std::vector<Counters> counters;
+    uint8_t points_rule = 0xFF;
     std::vector<int16_t> column_team, column_points, column_wins, column_losses, column_draws, column_for, column_against;
 };
 
@@ -90,6 +97,8 @@ struct Walk {
         uint8_t mode = 0xFF;
         uint8_t team[2] = {0xFF, 0xFF};
         uint8_t pair[2] = {0xFF, 0xFF}; // competition team indexes
+        int goals[2] = {-1, -1};        // the sides' goals when play last ran
+        uint8_t entry[2] = {0xFF, 0xFF}; // each side's competition team index
     };
     std::vector<Match> matches;
     bool in_play_last = false;
@@ -119,7 +128,17 @@ void read_standings(uint8_t* rdram, Standings& s) {
     for (uint32_t t = 0; t < league_teams; t++) {
         s.team_ids.push_back(static_cast<int8_t>(recomp::load_u8(rdram, us::ram::competition_team_records.address_of(t))));
         s.order.push_back(recomp::load_u8(rdram, us::engine::ram::standings_order.addr + t));
+        const uint32_t e = us::ram::competition_team_records.address_of(t);
+        Standings::Counters& c = s.counters.emplace_back();
+        c.first_round_goals = recomp::load_u8(rdram, e + 0xE1);
+        c.wins = recomp::load_u8(rdram, e + 0x19A);
+        c.bonus_wins = recomp::load_u8(rdram, e + 0x19B);
+        c.losses = recomp::load_u8(rdram, e + 0x19C);
+        c.draws = recomp::load_u8(rdram, e + 0x19D);
+        c.goals_for = recomp::load_u16(rdram, e + 0x19E);
+        c.goals_against = recomp::load_u16(rdram, e + 0x1A0);
     }
+    s.points_rule = us::frontend::ram::points_rule_setting(rdram);
     for (uint32_t b = 0; b < 2 * pairs_per_round; b++) {
         s.first_round.push_back(recomp::load_u8(rdram, us::ram::round_pairs + b));
     }
@@ -205,7 +224,7 @@ void steer(uint8_t* rdram, int) {
     // The league match, read at its first frame of play.
     const bool in_play = us::game_state(rdram, us::game_state_addr, "league walk").scene_index(3) ==
                              synthetic_friendly_run::scene_match_frame &&
-                         us::match::ram::clock_seconds_elapsed(rdram) > 0;
+                         (unsigned)us::match::ram::clock_seconds_elapsed(rdram) > 0;
     if (in_play && !w.in_play_last) {
         Walk::Match& m = w.matches.emplace_back();
         m.mode = us::kernel::ram::match_mode(rdram);
@@ -215,6 +234,12 @@ void steer(uint8_t* rdram, int) {
         }
     }
     w.in_play_last = in_play;
+    if (in_play && !w.matches.empty()) {
+        for (uint32_t side = 0; side < 2; side++) {
+            w.matches.back().goals[side] = recomp::load_u8(rdram, us::ram::team_records.address_of(side) + 0x0D);
+            w.matches.back().entry[side] = recomp::load_u8(rdram, us::ram::competition_block + 0x14 + side);
+        }
+    }
     const bool more_rounds = static_cast<int>(w.after_round.size()) < w.rounds;
     // On the league's screens the script's presses alone; elsewhere (before the title, in the
     // match and the screens around it) the friendly's script.
@@ -582,6 +607,83 @@ TEST_F(WholeGameLeagueWithPak, TheNewLeagueIsStoredToThePakFromItsStandingsAndRe
     EXPECT_EQ(static_cast<int8_t>(note[item.offset + 2]), before.round);
     EXPECT_EQ(be32(note, 0x0C + 4 * (5 - 1)), support::crc32_msb_first(note.data() + item.offset, item.size))
         << "the stored league's check word does not match it";
+}
+
+} // namespace
+
+
+namespace {
+
+// A league round played: from the new league's standings, the round's fixtures, the user's match
+// played to its end on the friendly's script, the result screen and the standings again. The
+// match's goals are the user's pair's goals of the round, every other pair of the round is settled
+// too, and each team's counters and its row follow from its goals and its opponent's: a win counts
+// one win and three points, a draw one result of one point, a loss one loss; the goals for and
+// against are the match's; the rows are in order of points.
+TEST_F(WholeGameLeague, TheUsersLeagueMatchPlayedToItsEndSettlesTheRoundAndTheStandingsCountItsResults) {
+    g_walk = {};
+    g_walk.play_on = true;
+    g_walk.rounds = 1;
+    GameRun run;
+    steer_league_run(run, standings_shown_again, 20000);
+    ASSERT_TRUE(played(run));
+    SCOPED_TRACE("scenes:" + scenes_text(run));
+    const Walk w = g_walk;
+    ASSERT_TRUE(w.standings.shown);
+    ASSERT_FALSE(w.matches.empty()) << "the user's league match did not start";
+    ASSERT_EQ(w.after_round.size(), 1u) << "the standings did not show after the round (frame " << run.frame.load() << ")";
+    const Standings& before = w.standings;
+    const Standings& after = w.after_round[0];
+    EXPECT_EQ(after.mode, league_mode);
+    EXPECT_EQ(after.round, 1) << "one round played";
+    EXPECT_EQ(after.team_ids, before.team_ids);
+
+    // The user's match, the round's first pair: each side's goals, as play last showed them, are
+    // its team's goals of the round.
+    const Walk::Match& m = w.matches.back();
+    EXPECT_EQ(std::minmax(m.entry[0], m.entry[1]), std::minmax(before.first_round[0], before.first_round[1]));
+    for (uint32_t side = 0; side < 2; side++) {
+        ASSERT_LT(m.entry[side], league_teams);
+        EXPECT_EQ(after.counters[m.entry[side]].first_round_goals, m.goals[side]) << "side " << side;
+    }
+
+    // Every pair of the round: each side's counters from the two sides' goals.
+    std::vector<int> points(league_teams, -1);
+    for (uint32_t p = 0; p < pairs_per_round; p++) {
+        SCOPED_TRACE("pair " + std::to_string(p));
+        const uint8_t a = before.first_round[2 * p], b = before.first_round[2 * p + 1];
+        for (const auto& [own, other] : {std::pair{a, b}, std::pair{b, a}}) {
+            const Standings::Counters& c = after.counters[own];
+            const uint8_t gf = c.first_round_goals, ga = after.counters[other].first_round_goals;
+            SCOPED_TRACE("team record " + std::to_string(own) + ", " + std::to_string(gf) + "-" + std::to_string(ga));
+            EXPECT_EQ(c.goals_for, gf);
+            EXPECT_EQ(c.goals_against, ga);
+            EXPECT_EQ(c.wins, gf > ga ? 1 : 0);
+            EXPECT_EQ(c.draws, gf == ga ? 1 : 0);
+            EXPECT_EQ(c.losses, gf < ga ? 1 : 0);
+            EXPECT_EQ(c.bonus_wins, 0) << "no win in extra time or on penalties in a league";
+            points[own] = gf > ga ? 3 : gf == ga ? 1 : 0;
+        }
+    }
+    // The rows: each its standings entry's team with that team's results, in order of points.
+    for (uint32_t i = 0; i < league_teams; i++) {
+        SCOPED_TRACE("standings position " + std::to_string(i));
+        const uint8_t e = after.order[i];
+        ASSERT_LT(e, league_teams);
+        EXPECT_EQ(after.column_team[i], after.team_ids[e]);
+        EXPECT_EQ(after.column_points[i], points[e]);
+        EXPECT_EQ(after.column_for[i], after.counters[e].first_round_goals);
+        if (i > 0) {
+            EXPECT_LE(after.column_points[i], after.column_points[i - 1]) << "a row with more points below one with fewer";
+        }
+    }
+    std::vector<uint8_t> order = after.order;
+    std::sort(order.begin(), order.end());
+    std::vector<uint8_t> all(league_teams);
+    for (uint32_t t = 0; t < league_teams; t++) {
+        all[t] = static_cast<uint8_t>(t);
+    }
+    EXPECT_EQ(order, all) << "the standings do not hold each team once";
 }
 
 } // namespace

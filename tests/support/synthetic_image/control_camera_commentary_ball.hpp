@@ -16,6 +16,7 @@
 #include "synthetic_image/match_loading_and_title_demo.hpp"
 #include "synthetic_image/match_tables.hpp"
 #include "synthetic_image/boot_and_start.hpp"
+#include "us_common/addresses/engine.hpp"
 #include "us_common/addresses/match.hpp"
 
 namespace synthetic_image::control_camera_ball {
@@ -40,6 +41,27 @@ inline void put_f32s(support::RomBuilder& rom, uint32_t at, std::initializer_lis
     for (const float f : v) {
         rom.put_u32(at, std::bit_cast<uint32_t>(f));
         at += 4;
+    }
+}
+
+// The button configurations a player may choose (the main segment's data, 12 bytes each: the six
+// button masks of a control record in the order of its fields). The front end gives a side's
+// control record the configuration its stored setting names before each match of a competition,
+// and the controller and settings screens give the chosen one. The image's choice: configuration
+// 0 is the boot's default binding (C-right, C-up, C-down, A, B, C-left), 1 swaps A and B, 2 swaps
+// C-up and C-down.
+inline constexpr uint32_t button_configurations = 3;
+inline constexpr uint16_t button_configuration_masks[button_configurations][6] = {
+    {0x0001, 0x0008, 0x0004, 0x8000, 0x4000, 0x0002},
+    {0x0001, 0x0008, 0x0004, 0x4000, 0x8000, 0x0002},
+    {0x0001, 0x0004, 0x0008, 0x8000, 0x4000, 0x0002},
+};
+inline void put_button_configurations(support::RomBuilder& rom) {
+    for (uint32_t k = 0; k < button_configurations; k++) {
+        const uint16_t* m = button_configuration_masks[k];
+        put_data_s16s(rom, us::engine::ram::button_configs + 12 * k,
+                      {static_cast<int16_t>(m[0]), static_cast<int16_t>(m[1]), static_cast<int16_t>(m[2]),
+                       static_cast<int16_t>(m[3]), static_cast<int16_t>(m[4]), static_cast<int16_t>(m[5])});
     }
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "support/rom_builder.hpp"
+#include "us_common/addresses/engine.hpp"
 #include "us_common/addresses/frontend.hpp"
 #include "us_common/addresses/kernel.hpp"
 #include "us_common/addresses/screens.hpp"
@@ -208,6 +209,18 @@ inline void put_league_16_fixtures(support::RomBuilder& rom) {
 // cartridge's buffer that is not there (the synthetic image's choice).
 inline void put_debug_message_routine(support::RomBuilder& rom) {
     rom.put_u32(synthetic_image::in_main(us::kernel::ram::debug_message_routine.addr), us::kernel::fn::print_formatted.addr.vram);
+}
+
+// The main segment's teams per group and groups of the two league categories (byte tables indexed
+// by the mode category: 0 the 16-team league, 1 the 32-team league): each league is one group of
+// all its teams, so the standings are rebuilt over every team after each round. The other
+// categories' bytes are left to their modes.
+inline constexpr int8_t league_teams_per_group[] = {16, 32}, league_groups[] = {1, 1};
+inline void put_league_group_settings(support::RomBuilder& rom) {
+    for (uint32_t category = 0; category < std::size(league_groups); category++) {
+        put_data_u8s(rom, us::engine::ram::category_settings + category, {static_cast<uint8_t>(league_teams_per_group[category])});
+        put_data_u8s(rom, us::engine::ram::category_bytes_b + category, {static_cast<uint8_t>(league_groups[category])});
+    }
 }
 
 } // namespace synthetic_image::league_season

@@ -188,6 +188,7 @@ inline const builder release_a_builders[] = {
     SYNTHETIC_IMAGE_BUILDER(league_season::put_fixtures_screen),
     SYNTHETIC_IMAGE_BUILDER(league_season::put_league_store_routes),
     SYNTHETIC_IMAGE_BUILDER(league_season::put_debug_message_routine),
+    SYNTHETIC_IMAGE_BUILDER(league_season::put_league_group_settings),
 
     SYNTHETIC_IMAGE_BUILDER(play_tuning::put_reception_steps),
     SYNTHETIC_IMAGE_BUILDER(play_tuning::put_rumble_strengths),
@@ -286,6 +287,7 @@ inline const builder release_a_builders[] = {
     SYNTHETIC_IMAGE_BUILDER(scenes_and_hud::put_winners_scene_records),
 
     SYNTHETIC_IMAGE_BUILDER(control_camera_ball::put_control_constants),
+    SYNTHETIC_IMAGE_BUILDER(control_camera_ball::put_button_configurations),
     SYNTHETIC_IMAGE_BUILDER(control_camera_ball::put_camera_constants),
     SYNTHETIC_IMAGE_BUILDER(control_camera_ball::put_commentary_constants),
     SYNTHETIC_IMAGE_BUILDER(control_camera_ball::put_ball_constants),

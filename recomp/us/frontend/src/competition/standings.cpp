@@ -82,7 +82,13 @@ void rebuild_result_entries(uint8_t* rdram, recomp_context* ctx) {
         rank_sorted_entries(
             r, [&r] { return group_size(r); }, [&](uint32_t p, uint8_t t) { standings(p) = t; },
             [&](uint32_t p) { return standings(p).get(); },
-            [&](uint32_t t, int32_t rank) { team(r, t).round_byte(static_cast<uint32_t>(int32_t{round}), 0) = static_cast<uint8_t>(rank); });
+            [&](uint32_t t, int32_t rank) {
+                // Before the first round (a competition resumed before it played one) there is no
+                // round entry to take the rank: the byte before the first is a squad member's.
+                if (round >= 0) {
+                    team(r, t).round_byte(static_cast<uint32_t>(int32_t{round}), 0) = static_cast<uint8_t>(rank);
+                }
+            });
     }
 }
 

@@ -187,6 +187,32 @@ TEST_F(Standings, EqualShortenedKeysShareARankAndTheTieBreaksOrderThem) {
     EXPECT_EQ(u32(work_table + 12), (0x3FFFu << 15) | 4u);
 }
 
+// A league resumed before its first round rebuilds its standings for round -1: the order is made
+// from the records, and no team's record changes, as no round entry is there to take a rank (the
+// three bytes before the first entry are the last squad member's).
+TEST_F(Standings, BeforeTheFirstRoundTheOrderIsMadeAndNoRecordChanges) {
+    groups(0, 4, 1);
+    match_mode(6);
+    put_results(0, {0, 0, 1, 0, 0, 2});
+    put_results(1, {1, 0, 0, 0, 2, 0});
+    put_results(2, {0, 0, 0, 1, 1, 1});
+    put_results(3, {0, 0, 0, 1, 1, 1});
+    for (uint32_t t = 0; t < 4; t++) {
+        for (uint32_t b = 0; b < 3; b++) {
+            put_u8(team(t) + 0xE0 - 3 + b, static_cast<uint8_t>(0xA0 + 4 * t + b));
+        }
+    }
+    std::vector<std::vector<uint8_t>> before;
+    for (uint32_t t = 0; t < 4; t++) {
+        before.push_back(bytes(team(t), 434));
+    }
+    run(fn::rebuild_result_entries, int8_t{-1});
+    EXPECT_EQ(bytes(standings_order, 4), (std::vector<uint8_t>{1, 3, 2, 0}));
+    for (uint32_t t = 0; t < 4; t++) {
+        EXPECT_EQ(bytes(team(t), 434), before[t]) << "team record " << t;
+    }
+}
+
 TEST_F(Standings, AWhatIfKeyAddsTheMatchAndTheThirdPlacedAreRanked) {
     category = 2;
     match_mode(7);
