@@ -300,6 +300,8 @@ protected:
         }
         return ::testing::AssertionSuccess();
     }
+    // Played on from the new league's standings for `rounds` rounds until `stop` holds.
+    ::testing::AssertionResult played_rounds(GameRun& run, int rounds, bool (*stop)(uint8_t*), int frame_limit);
 };
 
 // A run from power-on steered by the league's script, in the kernel scene the front end's menus
@@ -310,6 +312,14 @@ void steer_league_run(GameRun& run, bool (*stop)(uint8_t*), int frame_limit) {
     run.frame_limit = frame_limit;
     run.before_frame = steer;
     run.extra_input = walk_input;
+}
+
+::testing::AssertionResult WholeGameLeague::played_rounds(GameRun& run, int rounds, bool (*stop)(uint8_t*), int frame_limit) {
+    g_walk = {};
+    g_walk.play_on = true;
+    g_walk.rounds = rounds;
+    steer_league_run(run, stop, frame_limit);
+    return played(run);
 }
 
 void put_be32(std::vector<uint8_t>& b, uint32_t at, uint32_t v) {
@@ -527,12 +537,8 @@ namespace {
 // fixtures, the control choice and the pre-match screens on the friendly's script, and the match
 // starts in match mode 6 between the round's first pair, the user's team on side 0.
 TEST_F(WholeGameLeague, TheStandingsAndTheRoundsFixturesLeadToTheUsersLeagueMatchBetweenTheRoundsFirstPair) {
-    g_walk = {};
-    g_walk.play_on = true;
-    g_walk.rounds = 1;
     GameRun run;
-    steer_league_run(run, league_match_in_play, 6000);
-    ASSERT_TRUE(played(run));
+    ASSERT_TRUE(played_rounds(run, 1, league_match_in_play, 6000));
     SCOPED_TRACE("scenes:" + scenes_text(run));
     const Walk w = g_walk;
     ASSERT_TRUE(w.standings.shown);
@@ -621,12 +627,8 @@ namespace {
 // one win and three points, a draw one result of one point, a loss one loss; the goals for and
 // against are the match's; the rows are in order of points.
 TEST_F(WholeGameLeague, TheUsersLeagueMatchPlayedToItsEndSettlesTheRoundAndTheStandingsCountItsResults) {
-    g_walk = {};
-    g_walk.play_on = true;
-    g_walk.rounds = 1;
     GameRun run;
-    steer_league_run(run, standings_shown_again, 20000);
-    ASSERT_TRUE(played(run));
+    ASSERT_TRUE(played_rounds(run, 1, standings_shown_again, 20000));
     SCOPED_TRACE("scenes:" + scenes_text(run));
     const Walk w = g_walk;
     ASSERT_TRUE(w.standings.shown);
