@@ -3437,11 +3437,10 @@ US_FN(start_joint_animation, 0x801F3420);
 US_FN(step_join_focus_animation, 0x801F34D0);
 } // namespace us::match::fn
 
-namespace us::match::ram {
-// The handlers' animation tables: the openings of the late lead, of types 2 and 1, of the scorer,
-// of the team-mates and of a flourish; the spins; by rotated slot the conceding side's reactions
-// by class and the end of the match's for losers and the rest; the focus figure's two reactions;
-// and the x offsets of the stepped walk.
+namespace us::match::s9::ram {
+inline namespace rom_data {
+// The goal scene handlers' animation tables (the module's data): the openings of the late lead,
+// of types 2 and 1, of the scorer, of the team-mates and of a flourish; the spins.
 constexpr global_array<uint16_t, 3> late_lead_openings{0x801F5370};
 constexpr global_array<uint16_t, 2> type_2_openings{0x801F5378};
 constexpr global_array<uint16_t, 3> type_1_openings{0x801F537C};
@@ -3449,6 +3448,21 @@ constexpr global_array<uint16_t, 20> scorer_openings{0x801F5384};
 constexpr global_array<uint16_t, 7> mate_openings{0x801F53AC};
 constexpr global_array<uint16_t, 2> flourish_openings{0x801F53BC};
 constexpr global_array<uint16_t, 9> spin_animations{0x801F56A0};
+// The type-40 finale's rise per unit of build.
+constexpr global<double> lift_rate{0x801F5768};
+} // namespace rom_data
+} // namespace us::match::s9::ram
+namespace us::match::ram {
+using s9::ram::late_lead_openings;
+using s9::ram::type_2_openings;
+using s9::ram::type_1_openings;
+using s9::ram::scorer_openings;
+using s9::ram::mate_openings;
+using s9::ram::flourish_openings;
+using s9::ram::spin_animations;
+using s9::ram::lift_rate;
+// By rotated slot the conceding side's reactions by class and the end of the match's for losers
+// and the rest; the focus figure's two reactions; and the x offsets of the stepped walk.
 constexpr global_array<uint16_t, 2> focus_reactions{0x801F53C0};
 constexpr global_array<uint16_t, 11> conceding_reactions_ahead{0x801F53C4};
 constexpr global_array<uint16_t, 11> conceding_reactions_level{0x801F53DC};
@@ -3456,9 +3470,7 @@ constexpr global_array<uint16_t, 11> conceding_reactions_late{0x801F53F4};
 constexpr global_array<uint16_t, 6> stepped_walk_x{0x801F5414};
 constexpr global_array<uint16_t, 11> losers_waves{0x801F5420};
 constexpr global_array<uint16_t, 11> others_waves{0x801F5438};
-// The type-40 finale's rise per unit of build (module data) and the build rate of the restart
-// code's data it scales.
-constexpr global<double> lift_rate{0x801F5768};
+// The build rate of the restart code's data that the type-40 finale's rise scales.
 constexpr global<float> build_rate{0x8007CDF8};
 } // namespace us::match::ram
 
