@@ -316,7 +316,15 @@ void end_playback(const routine& r) {
     ball.flags_a() &= ~0x200u;
     r.call(fn::reset_replay_control);
     ball.possessor() = 0u;
-    ram::hud_mode(rdram) = 0;
+    // The end takes down whatever HUD screen still runs. A penalty's run-up can be played back
+    // while the screen after the replay viewer still holds (its taker starts the kick once his
+    // patience runs out, whatever that screen's step), and then the screen's last steps, which
+    // mark the score display ready, never run: the period's end would wait for that mark for
+    // good. A screen taken down here has ended, so the display is marked ready with it.
+    if (ram::hud_mode(rdram) != 0) {
+        ram::hud_mode(rdram) = 0;
+        ram::score_display_idle(rdram) = 1;
+    }
     r.call(fn::start_penalty_kick);
     r.call(fn::save_ball_position);
     store<uint32_t>(rdram, ::us::ram::restart_state_addr, 0);

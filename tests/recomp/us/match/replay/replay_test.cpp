@@ -248,6 +248,31 @@ TEST_F(Replay, PlaybackEndsAtTheNewestIndexInOpenPlayOrInPhase16) {
                        "start_event_200_blend", "sound(343,333)", "lod(0)"}));
 }
 
+// A playback that ends while a HUD screen still runs (the screen after the replay viewer waiting
+// for the referee's mark or holding at its last wait, the return to the match view) takes the
+// screen down, and with it the wait of the score display: the display is ready again, so the
+// period's end, which waits for it, can come.
+TEST_F(Replay, APlaybackEndingOverARunningHudScreenLeavesTheScoreDisplayReady) {
+    support::RoutineStub extras(fn::replay_recording_frame);
+    struct row {
+        uint8_t mode, step;
+    };
+    for (const row c : {row{4, 1}, row{4, 4}, row{4, 5}, row{7, 2}}) {
+        SCOPED_TRACE(testing::Message() << "mode " << int(c.mode) << " step " << int(c.step));
+        run(fn::reset_replay_control);
+        run(fn::record_replay_frame_now);
+        put_u16(control + 0x6C, 0);
+        put_u32(flags_a, 0x100);
+        put_u8(us::match::ram::hud_mode.addr, c.mode);
+        put_u8(us::match::ram::hud_screen_step.addr, c.step);
+        put_u8(us::match::ram::score_display_idle.addr, 0);
+        EXPECT_EQ(run(fn::run_replay_playback_step), 0u);
+        EXPECT_EQ(u8(us::match::ram::hud_mode.addr), 0);
+        EXPECT_EQ(u8(us::match::ram::score_display_idle.addr), 1);
+        log.take();
+    }
+}
+
 class RecordedFrame : public us_test::MatchTest {
 protected:
     RecordedFrame() {
