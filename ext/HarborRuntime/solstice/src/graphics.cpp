@@ -116,7 +116,7 @@ void gfx_thread_body(State& s, uint8_t* rdram, WindowHandle window) {
 
 void sp_task_thread_body(State& s, uint8_t* rdram) {
     name_thread("SP Task Thread");
-    const OnSharedCore on_core(s);
+    const OnSharedCore on_core(s, OnWake::interrupts);
     s.sp_ready.signal();
     recomp::RspDataMemory dmem;
     for (;;) {

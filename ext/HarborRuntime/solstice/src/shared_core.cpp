@@ -40,7 +40,7 @@ void choose_shared_core(SharedCore& shared) {
     }
 }
 
-OnSharedCore::OnSharedCore(State& s) : s_(s), id_(own_thread_id()) {
+OnSharedCore::OnSharedCore(State& s, OnWake on_wake) : s_(s), id_(own_thread_id()) {
     SharedCore& shared = s.shared_core;
     std::lock_guard lock(shared.mutex);
     // Registered under the lock that leave_shared_core takes, so no thread stays behind on the
@@ -52,9 +52,16 @@ OnSharedCore::OnSharedCore(State& s) : s_(s), id_(own_thread_id()) {
     cpu_set_t one;
     CPU_ZERO(&one);
     CPU_SET(core, &one);
-    if (sched_setaffinity(0, sizeof one, &one) == 0) {
-        shared.threads.push_back(id_);
-        t_shared = &shared;
+    if (sched_setaffinity(0, sizeof one, &one) != 0) {
+        return;
+    }
+    shared.threads.push_back(id_);
+    t_shared = &shared;
+    // The batch policy is the fair one without the wake-up's preemption: the thread runs once the
+    // one that woke it sleeps, or at the end of its time slice.
+    const sched_param none{};
+    if (on_wake == OnWake::waits_its_turn) {
+        sched_setscheduler(0, SCHED_BATCH, &none);
     }
 }
 
@@ -77,8 +84,10 @@ void leave_shared_core(State& s) {
     }
     // Each thread has its cores back before it can see that it left: one that reads its cores
     // then (as a spin does, once) finds them all.
+    const sched_param none{};
     for (const pid_t id : shared.threads) {
         sched_setaffinity(id, sizeof shared.process_cores, &shared.process_cores);
+        sched_setscheduler(id, SCHED_OTHER, &none);
     }
     shared.threads.clear();
     shared.core.store(-1, std::memory_order_release);

@@ -305,12 +305,20 @@ void work_ends(State& s);
 void idle_wait_begins(State& s);
 void idle_wait_ends(State& s);
 
+// How a thread on the shared core takes the core when it is woken. An interrupt's thread (the VI,
+// Timer and SP Task Threads) takes it from whichever thread runs there, as the console's
+// interrupts took its processor. A game thread is woken by the thread that hands it the
+// processor, or that posts it a message, and which then goes to sleep itself: it takes the core
+// once that thread sleeps, rather than taking it in between and leaving the other a switch back
+// in only to go to sleep.
+enum class OnWake : uint8_t { interrupts, waits_its_turn };
+
 // For the life of one of the OS layer's host threads that serve the game (every game thread, the
 // VI, Timer, SP Task and Cleanup Threads): the thread runs on the session's shared core while
 // there is one.
 class OnSharedCore {
 public:
-    explicit OnSharedCore(State& s);
+    OnSharedCore(State& s, OnWake on_wake);
     ~OnSharedCore();
     OnSharedCore(const OnSharedCore&) = delete;
     OnSharedCore& operator=(const OnSharedCore&) = delete;

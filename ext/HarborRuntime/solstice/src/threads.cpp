@@ -130,7 +130,7 @@ std::string default_thread_name(int32_t id) { return "Game Thread " + std::to_st
 
 void game_thread_body(State& s, uint8_t* rdram, uint32_t t, uint32_t entry, uint32_t arg,
                       UltraThreadContext* ctx) {
-    const OnSharedCore on_core(s);
+    const OnSharedCore on_core(s, OnWake::waits_its_turn);
     t_current_thread = t;
     t_context = ctx;
     t_game_thread = true;
@@ -286,7 +286,7 @@ void end_game_threads(State& s) {
 void start_cleanup_thread(State& s) {
     s.cleanup_thread = std::thread([&s] {
         name_thread("Cleanup Thread");
-        const OnSharedCore on_core(s);
+        const OnSharedCore on_core(s, OnWake::waits_its_turn);
         for (;;) {
             UltraThreadContext* ctx = nullptr;
             s.cleanup_queue.wait_dequeue(ctx);

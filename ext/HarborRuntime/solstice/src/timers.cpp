@@ -101,7 +101,7 @@ void push_timer_action(State& s, const TimerAction& action) {
 
 void timer_thread_body(State& s) {
     name_thread("Timer Thread");
-    const OnSharedCore on_core(s);
+    const OnSharedCore on_core(s, OnWake::interrupts);
     ActiveTimers active;
     TimerAction action;
     auto take_action = [&](int64_t us) { return s.timer_actions.wait_dequeue_timed(action, us); };

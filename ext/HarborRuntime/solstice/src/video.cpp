@@ -173,7 +173,7 @@ void retraces_at_the_latest(State& s) {
 
 void vi_thread_body(State& s) {
     name_thread("VI Thread");
-    const OnSharedCore on_core(s);
+    const OnSharedCore on_core(s, OnWake::interrupts);
     const Clock& clock = s.clock;
     uint64_t count = s.vi_count.load();
     s.last_retrace_ns.store(clock.now_ns());

@@ -2,8 +2,11 @@
 // its interrupts shared its one processor: a hand-off between two of them is then a switch on one
 // core rather than a wake-up on another. The renderer's thread keeps the process's cores, and in
 // the flat-out mode, where the game's work and its answers fill several cores, every thread does.
+// On the core, a game thread woken by the thread that hands it the processor runs once that thread
+// sleeps, so a hand-off is one switch; the interrupts' threads take the core when their time comes.
 #include <sched.h>
 
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -47,6 +50,32 @@ std::multimap<std::string, std::string> cores_of_threads(std::initializer_list<c
         }
     }
     return found;
+}
+
+// The scheduling policy of every thread of the session whose name begins with one of `prefixes`.
+std::multimap<std::string, int> policies_of_threads(std::initializer_list<const char*> prefixes) {
+    std::multimap<std::string, int> found;
+    for (const char* prefix : prefixes) {
+        for (const std::string& id : support::thread_ids_named(prefix)) {
+            found.emplace(prefix, sched_getscheduler(std::stoi(id)));
+        }
+    }
+    return found;
+}
+
+// How often the threads whose name begins with `prefix` were switched out while they could run on.
+int64_t preemptions_of_threads(const char* prefix) {
+    int64_t total = 0;
+    for (const std::string& id : support::thread_ids_named(prefix)) {
+        std::ifstream status("/proc/self/task/" + id + "/status");
+        const std::string key = "nonvoluntary_ctxt_switches:";
+        for (std::string line; std::getline(status, line);) {
+            if (line.rfind(key, 0) == 0) {
+                total += std::stoll(line.substr(key.size()));
+            }
+        }
+    }
+    return total;
 }
 
 constexpr std::initializer_list<const char*> serving_threads = {"Game Thread", "VI Thread", "Timer Thread",
@@ -133,6 +162,12 @@ TEST(SharedCore, TheGamesHostThreadsShareOneCoreOnlyWhileTheGameIsPacedAtTheCons
                 EXPECT_EQ(cores, all) << name;
             }
         }
+        // Game threads and the Cleanup Thread wait their turn when woken; the interrupts' threads
+        // take the core, and off it every thread is scheduled as any other.
+        for (const auto& [name, policy] : policies_of_threads(serving_threads)) {
+            const bool waits_its_turn = name == std::string("Game Thread") || name == std::string("Cleanup Thread");
+            EXPECT_EQ(policy, c.shared && waits_its_turn ? SCHED_BATCH : SCHED_OTHER) << name;
+        }
         // The renderer's thread is not one of the game's.
         const auto renderer = cores_of_threads({"Gfx Thread"});
         ASSERT_EQ(renderer.size(), 1u);
@@ -140,6 +175,54 @@ TEST(SharedCore, TheGamesHostThreadsShareOneCoreOnlyWhileTheGameIsPacedAtTheCons
         // The game plays on once its threads left the core.
         EXPECT_TRUE(session.retraces(session.retraces_so_far() + 3)) << "the retraces stopped";
     }
+}
+
+// Two game threads pass a message back and forth, each a hand-off of the processor: the thread that
+// hands it on goes to sleep before the one it woke runs, rather than being switched out for it and
+// switched back in only to go to sleep.
+TEST(SharedCore, AGameThreadThatHandsTheProcessorOnSleepsBeforeTheThreadItWokeRuns) {
+    if (const cpu_set_t process = cores_of(0); CPU_COUNT(&process) < 2) {
+        GTEST_SKIP() << "the process may use one core only: there is nothing to share";
+    }
+    constexpr int round_trips = 500;
+    solstice::set_vi_rate(60);
+    solstice::set_flat_out(false);
+    install_callbacks();
+    auto os = std::make_unique<OsHarness>(true);
+    recomp::set_game_status(recomp::game_status_running);
+    Log done;
+    set_routine(1, [&done] {
+        recv(0); // the test's word to begin
+        for (uint32_t i = 0; i < round_trips; i++) {
+            send(1, i);
+            recv(2);
+        }
+        done.add("done");
+        recv(3);
+    });
+    set_routine(2, [] {
+        for (;;) {
+            send(2, static_cast<uint32_t>(recv(1)));
+        }
+    });
+    boot_idle(*os, [] {
+        for (int q = 0; q < 4; q++) {
+            make_queue(q, 1);
+        }
+        create(1, 5);
+        start(1);
+        create(2, 6);
+        start(2);
+    });
+    ASSERT_TRUE(os->log.wait_for_size(1)) << "the game did not start";
+    ASSERT_EQ(support::thread_ids_named("Game Thread").size(), 3u);
+    const int64_t before = preemptions_of_threads("Game Thread");
+    solstice::osSendMesg(rdram(), queue_record(0), 1, 0);
+    ASSERT_TRUE(done.wait_for_size(1)) << "the round trips did not end";
+    const int64_t preempted = preemptions_of_threads("Game Thread") - before;
+    // Two hand-offs a round trip; the rest of the machine may still take the core now and then.
+    EXPECT_LT(preempted, round_trips / 4) << "of " << 2 * round_trips << " hand-offs";
+    os.reset();
 }
 
 } // namespace
