@@ -73,6 +73,8 @@ int host_thread_id() { return static_cast<int>(syscall(SYS_gettid)); }
 struct ThreadTime {
     std::string name;
     int64_t ns = 0;
+    // Times it was switched in after a sleep or a wait of its own, and after it was preempted.
+    int64_t woken = 0, preempted = 0;
 };
 std::map<int, ThreadTime> thread_times() {
     std::map<int, ThreadTime> times;
@@ -85,6 +87,15 @@ std::map<int, ThreadTime> thread_times() {
         if (!(schedstat >> t.ns)) {
             continue;
         }
+        std::ifstream status(task.path() / "status");
+        for (std::string line; std::getline(status, line);) {
+            for (auto [key, into] : {std::pair{"voluntary_ctxt_switches:", &t.woken},
+                                     std::pair{"nonvoluntary_ctxt_switches:", &t.preempted}}) {
+                if (line.rfind(key, 0) == 0) {
+                    *into = std::stoll(line.substr(std::char_traits<char>::length(key)));
+                }
+            }
+        }
         times[std::stoi(task.path().filename().string())] = t;
     }
     return times;
@@ -95,6 +106,9 @@ std::map<int, ThreadTime> thread_times() {
 struct Work {
     std::atomic<bool> measuring{false};
     std::atomic<int64_t> frame_ns{0}, synth_ns{0}, microcode_ns{0};
+    // The audio output's share of an audio frame (its samples converted into the device's stream),
+    // printed beside the work but not counted in it.
+    std::atomic<int64_t> output_ns{0};
     std::atomic<int64_t> frames{0}, synth_frames{0}, tasks{0};
     std::atomic<int> main_thread{0}, audio_thread{0};
 };
@@ -223,6 +237,10 @@ int32_t timed_audio_microcode(uint8_t* rdram, recomp::RspDataMemory& dmem, uint3
     return result;
 }
 
+void timed_queue_samples(int16_t* samples, std::size_t count) {
+    timed_work(g_work.output_ns, [&] { vlm::queue_samples(samples, count); });
+}
+
 // The game's routines that wait in the OS layer or read the controllers: their time inside the
 // work is the OS layer's.
 void stub_waits(PacedRun& run) {
@@ -349,8 +367,9 @@ int report(const PacedRun& run) {
     std::printf("paced match: %d of the minute's frame sequences in the match world's other scenes (replays, breaks)\n",
                 run.other_scene_frames);
     std::printf("paced match: the game's work, ms a second of play: match frames %.2f, audio synthesis %.2f, audio microcode "
-                "%.2f; in all %.2f\n",
-                per_second(g_work.frame_ns), per_second(g_work.synth_ns), per_second(g_work.microcode_ns), per_second(work));
+                "%.2f; in all %.2f (not counted: the audio output's conversion %.2f)\n",
+                per_second(g_work.frame_ns), per_second(g_work.synth_ns), per_second(g_work.microcode_ns), per_second(work),
+                per_second(g_work.output_ns));
     std::printf("paced match: the threads, ms a second of play: main game thread %.2f, audio game thread %.2f, other game "
                 "threads %.2f, VI %.2f, Timer %.2f, SP Task %.2f, Cleanup %.2f, audio device %.2f; in all %.2f (not "
                 "counted: Gfx %.2f, save writer %.2f, others %.2f)\n",
@@ -360,12 +379,15 @@ int report(const PacedRun& run) {
     std::string each;
     for (const auto& [id, t] : run.after) {
         const auto was = run.before.find(id);
-        char one[64];
-        std::snprintf(one, sizeof one, "%s%s %.2f", each.empty() ? "" : ", ", t.name.c_str(),
-                      per_second(t.ns - (was != run.before.end() ? was->second.ns : 0)));
+        char one[96];
+        const bool seen = was != run.before.end();
+        const auto rate = [&](int64_t now, int64_t then) { return static_cast<double>(now - then) / seconds; };
+        std::snprintf(one, sizeof one, "%s%s %.2f (%.0f+%.0f)", each.empty() ? "" : ", ", t.name.c_str(),
+                      per_second(t.ns - (seen ? was->second.ns : 0)), rate(t.woken, seen ? was->second.woken : 0),
+                      rate(t.preempted, seen ? was->second.preempted : 0));
         each += one;
     }
-    std::printf("paced match: each thread, ms a second of play: %s\n", each.c_str());
+    std::printf("paced match: each thread, ms a second of play (switch-ins a second after a wait + after a preemption): %s\n", each.c_str());
     if (work <= 0 || g_work.frames == 0 || g_work.tasks == 0) {
         return failed("the minute ran no match frame or no audio task");
     }
@@ -392,7 +414,7 @@ int main(int argc, char** argv) {
     PacedRun run;
     g_run = &run;
     recomp::Configuration c = run_script::quiet_configuration(script_input, remember_error);
-    c.audio = {vlm::queue_samples, vlm::get_frames_remaining, vlm::set_frequency};
+    c.audio = {timed_queue_samples, vlm::get_frames_remaining, vlm::set_frequency};
     if (!vlm::audio_output().open_device(false)) {
         return failed("no audio device: ", SDL_GetError());
     }
