@@ -360,6 +360,28 @@ inline void put_friendly_stadium(support::RomBuilder& rom) {
     synthetic_image::demo::put_images(rom);
 }
 
+// The piece a match at venue 0 ends its stadium with when it starts in its variant (the
+// competition's match conditions choose it): the listed objects' model file 530, whose 48 bytes
+// hold at offset 0 its table of display lists, one entry of an empty list with the pieces' box and
+// draw mode, and the end mark (the image's choice: the listed objects draw nothing). It lies past
+// the demo's files in the ROM.
+inline constexpr uint32_t variant_piece_file = 530, variant_piece_bytes = 48;
+inline constexpr uint32_t variant_piece_rom = 0xA28000;
+inline void put_variant_stadium_piece(support::RomBuilder& rom) {
+    namespace demo = synthetic_image::demo;
+    std::vector<uint8_t> file(variant_piece_bytes);
+    constexpr uint32_t list = 2 * demo::dl_entry_bytes;
+    support::put_word(file, list, recomp::gfx::end_display_list().w0);
+    support::put_word(file, 0, list);
+    support::put_word(file, 4, demo::piece_draw_mode);
+    for (uint32_t k = 0; k < 6; k += 2) {
+        support::put_word(file, 8 + 2 * k,
+                          uint32_t{static_cast<uint16_t>(demo::piece_box[k])} << 16 | static_cast<uint16_t>(demo::piece_box[k + 1]));
+    }
+    support::put_word(file, demo::dl_entry_bytes, demo::end_of_table);
+    synthetic_image::put_rom_file(rom, variant_piece_file, variant_piece_rom, file);
+}
+
 // The engine's angle lookup (the match data's table of 513 angles, the main segment's four
 // quadrant doubles), which every bearing in the match is taken by: the table atan(i / 512) and the
 // constants pi/2, pi, pi and 2 pi, with which the lookup gives the angle of a vector in [0, 2 pi].

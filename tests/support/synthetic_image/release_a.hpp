@@ -92,6 +92,7 @@ inline const builder release_a_builders[] = {
     SYNTHETIC_IMAGE_BUILDER(prematch::put_match_world_scenes),
     SYNTHETIC_IMAGE_BUILDER(prematch::put_match_loader_data),
     SYNTHETIC_IMAGE_BUILDER(prematch::put_friendly_stadium),
+    SYNTHETIC_IMAGE_BUILDER(prematch::put_variant_stadium_piece),
     SYNTHETIC_IMAGE_BUILDER(prematch::put_prematch_script_data),
     SYNTHETIC_IMAGE_BUILDER(prematch::put_friendly_control_set_up),
     SYNTHETIC_IMAGE_BUILDER(prematch::put_computer_only_control_set_up),
