@@ -95,6 +95,11 @@ inline void put_gathering_angles(support::RomBuilder& rom) {
 // is a straight one.
 inline void put_kick_animation_angles(support::RomBuilder& rom) {
     put_data_f64(rom, mram::kick_angle_side_0.addr, 0.5);
+    put_data_f64(rom, mram::kick_angle_side_1.addr, -0.5);
+    put_data_f64(rom, mram::kick_angle_by_side_0.addr, -1.2);
+    put_data_f64(rom, mram::kick_angle_by_side_1.addr, 1.2);
+    put_data_f64(rom, mram::kick_angle_wide_a.addr, 0.5);
+    put_data_f64(rom, mram::kick_angle_wide_b.addr, 0.6);
     put_data_f64(rom, mram::kick_angle_straight.addr, 0.2);
     // The touch sequence's reach, divided by the size (17.5 for a figure of standard size): 10.
     put_data_f64(rom, mram::touch_reach.addr, 175.0);

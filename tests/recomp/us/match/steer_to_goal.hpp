@@ -30,8 +30,10 @@ struct Reading {
 // Where a run with the ball heads: past the other side's keeper, or the goal's middle.
 enum class Aim { past_the_keeper, middle };
 
-inline Reading reading(uint8_t* rdram, uint32_t frame, Aim aim = Aim::past_the_keeper) {
-    constexpr float goal_line = 509.0f, shooting_range = 60.0f, at_feet = 10.0f;
+inline constexpr float shooting_range = 60.0f;
+
+inline Reading reading(uint8_t* rdram, uint32_t frame, Aim aim = Aim::past_the_keeper, float range = shooting_range) {
+    constexpr float goal_line = 509.0f, at_feet = 10.0f;
     constexpr uint32_t shoot_every = 8;
     const us::control_record c(rdram, us::ram::control_records.address_of(0), "test");
     Reading r;
@@ -54,15 +56,15 @@ inline Reading reading(uint8_t* rdram, uint32_t frame, Aim aim = Aim::past_the_k
     const view_stick::Stick stick = view_stick::towards(rdram, g, to_x, to_z, deflection);
     r.stick_x = stick.x;
     r.stick_y = stick.y;
-    if (holding && std::fabs(goal_z - g.pos_z()) < shooting_range && frame % shoot_every == 0) {
+    if (holding && std::fabs(goal_z - g.pos_z()) < range && frame % shoot_every == 0) {
         r.buttons = button_b;
     }
     return r;
 }
 
 // The reading written into controller 0's record, as the frame's controller read leaves it.
-inline void write_reading(uint8_t* rdram, uint32_t frame) {
-    const Reading r = reading(rdram, frame);
+inline void write_reading(uint8_t* rdram, uint32_t frame, float range = shooting_range) {
+    const Reading r = reading(rdram, frame, Aim::past_the_keeper, range);
     const us::pad_record p(rdram, us::ram::pad_records, "test");
     p.stick_x() = r.stick_x;
     p.stick_y() = r.stick_y;
