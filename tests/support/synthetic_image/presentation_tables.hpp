@@ -45,7 +45,7 @@ inline void put_u16s(support::RomBuilder& rom, uint32_t at, const std::vector<ui
 inline constexpr double degrees_per_radian = 180.0 / std::numbers::pi;
 inline void put_angle_scales(support::RomBuilder& rom) {
     put_data_f64(rom, mram::ball_sprite_angle_scale.addr, degrees_per_radian);
-    put_data_f64(rom, mram::receiver_ray_angle_scale, degrees_per_radian);
+    put_data_f64(rom, mram::receiver_ray_angle_scale.addr, degrees_per_radian);
     put_data_f64(rom, mram::snapshot_heading_scale.addr, degrees_per_radian);
 }
 

@@ -30,6 +30,9 @@ constexpr uint8_t behaviour_narrowing_close = 129;
 constexpr uint16_t pending_default = 14;
 constexpr uint32_t lofted = 0x1;
 constexpr uint32_t line_point_known = 0x10000000;
+// Ball +0x64 bits: a set piece kicked by a taker with the trait, a spinning ball.
+constexpr uint32_t set_piece_by_trait = 0x10000000;
+constexpr uint32_t spinning_ball = 0x400;
 constexpr uint32_t kicker_shapes_reaction = 0x8000000;
 constexpr uint32_t shielded_goal_free = 0x1000;
 constexpr uint16_t planning_held = 0x2;
@@ -142,11 +145,21 @@ void teammate_wins_header_at_step(const routine& r, const match_figure& k, int32
     }
 }
 
-float jump_time_entry(const routine& r, const match_figure& k, uint32_t table) {
+// The jump-time tables hold a pair of floats per level A; a keeper with the player word's bit
+// 0x4000 reads the second of his level's pair.
+using jump_time_table = decltype(ram::keeper_jump_times);
+float jump_time_entry(const routine& r, const match_figure& k, const jump_time_table& table) {
     const uint32_t level = ram::keeper_plan_level_a(r.rdram());
     r.require_index(level, ram::keeper_level_count, "keeper level A");
-    const uint32_t second = (player_of(r, k).skill_flags() & second_jump_time) != 0 ? 4 : 0;
-    return r.span<float>(table + 8 * level + second, 1)[0];
+    const uint32_t second = (player_of(r, k).skill_flags() & second_jump_time) != 0 ? 1 : 0;
+    return r.at(table, 2 * level + second);
+}
+// The table a ball's +0x64 bits 0x10000000 and 0x400 choose.
+const jump_time_table& jump_time_table_for(uint32_t ball_flags) {
+    static constexpr const jump_time_table* tables[4] = {&ram::keeper_jump_times, &ram::keeper_jump_times_spinning,
+                                                         &ram::keeper_jump_times_set_piece,
+                                                         &ram::keeper_jump_times_spinning_set_piece};
+    return *tables[((ball_flags & set_piece_by_trait) != 0 ? 2 : 0) + ((ball_flags & spinning_ball) != 0 ? 1 : 0)];
 }
 
 bool commit_keeper_jump_at_step(const routine& r, const match_figure& k, int32_t s) {
@@ -235,10 +248,7 @@ bool try_keeper_high_ball_step(const routine& r, const match_figure& k, int32_t 
     if (commit && commit_keeper_jump_at_step(r, k, sp)) {
         return true;
     }
-    const uint32_t flags = b.flags_b();
-    const uint32_t table =
-        ram::keeper_jump_time_tables[((flags & 0x10000000) != 0 ? 2 : 0) + ((flags & 0x400) != 0 ? 1 : 0)];
-    const float x = k.target_distance() * jump_time_entry(r, k, table) + jump_reach(r);
+    const float x = k.target_distance() * jump_time_entry(r, k, jump_time_table_for(b.flags_b())) + jump_reach(r);
     if (static_cast<float>(sp) > x && sp >= 5) {
         k.behaviour() = behaviour_prepared;
         t.keeper_pending_command() = 2;
@@ -276,7 +286,7 @@ bool plan_keeper_high_ball(const routine& r, const match_figure& k) {
         k.behaviour() = behaviour_prepared;
         return true;
     }
-    if (static_cast<float>(q) > k.target_distance() * jump_time_entry(r, k, ram::keeper_jump_time_tables[0])) {
+    if (static_cast<float>(q) > k.target_distance() * jump_time_entry(r, k, ram::keeper_jump_times)) {
         k.behaviour() = behaviour_prepared;
         if (static_cast<uint16_t>(ram::match_frame_counter(rdram) - ram::jump_commit_frame(rdram)) < 5) {
             t.keeper_command() = 2;
@@ -513,7 +523,7 @@ uint32_t choose_keeper_save_far(const routine& r, const match_figure& k, int32_t
     const uint16_t steps = b.steps_since_kick();
     const bool shot = (b.kick_flags() & 0x4) != 0;
     if (ram::restart_phase(rdram) == 6 || play_phase(r) == 5) {
-        const int32_t m = (b.flags_b() & 0x10000000) != 0
+        const int32_t m = (b.flags_b() & set_piece_by_trait) != 0
                               ? r.rem(v(), ram::keeper_restart_divisor_fast(rdram)) + ram::keeper_restart_base(rdram)
                               : r.rem(v(), ram::keeper_restart_divisor(rdram));
         if ((b.flags_b() & 0x800000) != 0 && m > int32_t{steps} && shot) {

@@ -133,8 +133,8 @@ void find_teammate_towards_direction(uint8_t* rdram, recomp_context* ctx) {
         const float b = r.call<float>(fn::get_angle_and_distance_from_position, p.addr(), f.pos_z().get(), f.pos_x().get(), local.addr());
         const float d = r.span<float>(local.addr(), 2)[1];
         const float e = abs_difference(r, b, dir);
-        if (static_cast<double>(e) < rom_double(r, ram::receiver_list1_window)) {
-            list1.add(i, ranked(d, e, rom_double(r, ram::receiver_list1_offset)));
+        if (static_cast<double>(e) < rom_double(r, ram::receiver_list1_window.addr)) {
+            list1.add(i, ranked(d, e, rom_double(r, ram::receiver_list1_offset.addr)));
         }
         list2.add(i, by_distance ? d : e * e * d);
     }
@@ -193,14 +193,14 @@ void choose_pass_receiver(uint8_t* rdram, recomp_context* ctx) {
     best_pick a;
     for (const candidate& c : selectable) {
         if ((c.f.flags_f2() & ray_marked) == 0 && c.e < first_choice_window) {
-            a.offer(c.f.addr(), ranked(c.f.screen_distance(), c.e, rom_double(r, ram::receiver_list_a_offset)), c.e);
+            a.offer(c.f.addr(), ranked(c.f.screen_distance(), c.e, rom_double(r, ram::receiver_list_a_offset.addr)), c.e);
         }
     }
     const float window = a.figure != 0 ? a.e : first_choice_window;
     best_pick b;
     for (const candidate& c : selectable) {
         if ((c.f.flags_f2() & ray_marked) != 0 && c.e < window) {
-            b.offer(c.f.addr(), ranked(c.f.ball_distance(), c.e, rom_double(r, ram::receiver_list_b_offset)), c.e);
+            b.offer(c.f.addr(), ranked(c.f.ball_distance(), c.e, rom_double(r, ram::receiver_list_b_offset.addr)), c.e);
         }
     }
     if (a.figure != 0 && b.figure != 0) {
@@ -262,7 +262,7 @@ void place_marker_by_camera_ray(uint8_t* rdram, recomp_context* ctx) {
     const ray_hit hit = r.view<ray_hit>(local.addr());
     const marker_record m = marker(r);
     const float scale = times_double(r, r.call<float>(engine::fn::atan2_by_table, ray_reference, hit.distance().get()),
-                                     ram::receiver_ray_scale);
+                                     ram::receiver_ray_scale.addr);
     m.scale_a() = scale;
     m.scale_b() = scale;
     m.x() = hit.x().get();
@@ -271,7 +271,7 @@ void place_marker_by_camera_ray(uint8_t* rdram, recomp_context* ctx) {
     m.tilt() = 0.0f;
     m.roll() = 0.0f;
     const match_figure receiver = r.view<match_figure>(ram::designated_receiver(rdram));
-    m.angle() = times_double(r, receiver.ball_bearing() + half_pi_f, ram::receiver_ray_angle_scale);
+    m.angle() = times_double(r, receiver.ball_bearing() + half_pi_f, ram::receiver_ray_angle_scale.addr);
     m.display_list() =
         away_list(r, f) ? gfx2d::ram::receiver_ray_marker_list_away : gfx2d::ram::receiver_ray_marker_list_home;
     m.flags() = (m.flags() & ~ray_clear) | ray_set;

@@ -906,4 +906,110 @@ TEST_F(HighBall, CatchOrJumpAtTheRaisedReach) {
     EXPECT_EQ(team().keeper_command(), 0);
 }
 
+// The jump-time tables: a pair of floats per level A, the second for a keeper whose player word
+// has bit 0x4000, in one of four tables by the ball's +0x64 bits 0x10000000 and 0x400. Every
+// entry is 0.1 but the one a case names.
+class JumpTimes : public HighBall {
+protected:
+    JumpTimes() {
+        put_u8(f.player() + 0x33, 0x1); // the team's levels are copied into the planning state
+        team().keeper_level_a() = level;
+        for (const uint32_t table : tables) {
+            for (uint32_t i = 0; i < 2 * us::match::ram::keeper_level_count; i++) {
+                put_f32(table + 4 * i, 0.1f);
+            }
+        }
+    }
+    static constexpr uint8_t level = 5;
+    static constexpr uint32_t tables[4] = {
+        us::match::ram::keeper_jump_times.addr, us::match::ram::keeper_jump_times_spinning.addr,
+        us::match::ram::keeper_jump_times_set_piece.addr, us::match::ram::keeper_jump_times_spinning_set_piece.addr};
+    struct Entry {
+        uint32_t table, level;
+        bool second;
+        float value;
+    };
+    void put_entry(const Entry& e) { put_f32(e.table + 8 * e.level + (e.second ? 4 : 0), e.value); }
+};
+
+TEST_F(JumpTimes, TheGenericJumpWaitsForTheStepItsTableEntryGives) {
+    // The ball comes down one a step from 40 while it moves one a step across the goal (x = -i):
+    // through the jump height 24.5 at step 15, through the raised reach 13.7 at step 26. The
+    // keeper stands at x = 30, 30 + i from step i, so every step goes to the generic jump: the
+    // first step i past (30 + i) x entry + the jump reach of 7.4 (and at least 5) is prepared
+    // (pending 2, its meeting slot reserved at step i's x): with an entry of 0.1, i > 11.6 (so
+    // the first step tried, 15); 0.2, i > 16.75; 0.3, i > 23.4.
+    for (uint32_t i = 0; i < 60; i++) {
+        step(i, -static_cast<float>(i), std::max(40.0f - static_cast<float>(i), 0.0f), -470.0f);
+    }
+    put_f32(0x802DBD1C, 40.0f);
+    f.pos_x() = 30.0f;
+    f.random_bits() = 100; // no team-mate wins the header
+    constexpr uint32_t plain = tables[0], spinning = tables[1], set_piece = tables[2], both = tables[3];
+    struct Case {
+        const char* name;
+        uint32_t ball_bits, player_bits;
+        Entry entry;
+        int16_t step;
+    } cases[] = {
+        {"plain ball, every entry 0.1", 0, 0, {plain, level, false, 0.1f}, 15},
+        {"plain ball", 0, 0, {plain, level, false, 0.2f}, 17},
+        {"plain ball, a later entry", 0, 0, {plain, level, false, 0.3f}, 24},
+        {"another level's entry", 0, 0, {plain, level - 1, false, 0.3f}, 15},
+        {"the second float of the pair", 0, 0x4000, {plain, level, true, 0.2f}, 17},
+        {"the first float for a keeper without the bit", 0, 0, {plain, level, true, 0.2f}, 15},
+        {"a spinning ball", 0x400, 0, {spinning, level, false, 0.2f}, 17},
+        {"a set piece of a taker with the trait", 0x10000000, 0, {set_piece, level, false, 0.2f}, 17},
+        {"both bits", 0x10000400, 0, {both, level, false, 0.2f}, 17},
+        {"both bits read neither one-bit table", 0x10000400, 0, {spinning, level, false, 0.2f}, 15},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        put_entry(c.entry);
+        ball().flags_b() = c.ball_bits;
+        put_u32(f.player(), c.player_bits);
+        team().keeper_command() = 0;
+        put_u32(MatchState::team(0) + 0xD74, 0);
+        EXPECT_EQ(plan(), 1u);
+        EXPECT_EQ(team().keeper_pending_command(), 2);
+        EXPECT_EQ(f.behaviour(), 42);
+        EXPECT_EQ(u32(MatchState::team(0) + 0xD74), f.addr()) << "the meeting slot";
+        EXPECT_EQ(static_cast<int16_t>(u16(MatchState::team(0) + 0xD7A)), -c.step) << "the slot's x";
+        put_entry({c.entry.table, c.entry.level, c.entry.second, 0.1f});
+    }
+}
+
+TEST_F(JumpTimes, AtTheRaisedReachOnlyThePlainTableCounts) {
+    // 30 from where the ball falls through his raised reach at step 6 (as above): he goes up
+    // there (a jump within five frames of a committed one) while 6 exceeds 30 x the entry of the
+    // plain table, whatever the ball's bits; otherwise no high-ball plan holds him.
+    f.pos_x() = 30.0f;
+    put_u16(us::match::ram::jump_commit_frame.addr, static_cast<uint16_t>(u16(us::ram::match_frame_counter.addr) - 4));
+    struct Case {
+        const char* name;
+        uint32_t ball_bits, player_bits;
+        Entry entry;
+        bool jumps;
+    } cases[] = {
+        {"an entry of 0.19", 0, 0, {tables[0], level, false, 0.19f}, true},
+        {"an entry of 0.21", 0, 0, {tables[0], level, false, 0.21f}, false},
+        {"the second float", 0, 0x4000, {tables[0], level, true, 0.21f}, false},
+        {"a spinning ball reads the plain table", 0x400, 0, {tables[0], level, false, 0.21f}, false},
+        {"the other tables are not read", 0x10000400, 0, {tables[3], level, false, 0.21f}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        put_entry(c.entry);
+        ball().flags_b() = c.ball_bits;
+        put_u32(f.player(), c.player_bits);
+        team().keeper_command() = 0;
+        f.request_mark() = 0;
+        f.behaviour() = 0;
+        plan();
+        EXPECT_EQ(team().keeper_command(), c.jumps ? 2 : 0);
+        EXPECT_EQ(f.request_mark(), c.jumps ? 6 : 0xFFFF);
+        put_entry({c.entry.table, c.entry.level, c.entry.second, 0.1f});
+    }
+}
+
 } // namespace

@@ -22,12 +22,12 @@ constexpr uint32_t phase_byte = ram::match_scene_mode.addr;
 class ReceiverTest : public KickTest {
 protected:
     ReceiverTest() {
-        put_f64(ram::receiver_list_a_offset, 0.1);
-        put_f64(ram::receiver_list_b_offset, 0.2);
-        put_f64(ram::receiver_list1_window, 0.5);
-        put_f64(ram::receiver_list1_offset, 0.1);
-        put_f64(ram::receiver_ray_scale, 2.0);
-        put_f64(ram::receiver_ray_angle_scale, 1.0);
+        put_f64(ram::receiver_list_a_offset.addr, 0.1);
+        put_f64(ram::receiver_list_b_offset.addr, 0.2);
+        put_f64(ram::receiver_list1_window.addr, 0.5);
+        put_f64(ram::receiver_list1_offset.addr, 0.1);
+        put_f64(ram::receiver_ray_scale.addr, 2.0);
+        put_f64(ram::receiver_ray_angle_scale.addr, 1.0);
         put_u32(ram::ball_flight_marker.addr, marker);
         bench_all();
     }
