@@ -59,6 +59,7 @@ struct GoalSeen {
     uint32_t focus = 0;             // the scene's focus figure (the scorer after a goal)
     uint16_t focus_action = 0;      // his action id
     uint16_t mates_celebrating = 0; // side 0's figures other than the focus in the opening celebration's action
+    int16_t restart_z = 0, restart_x = 0; // the restart's spot (ball +0xD6, +0xD8)
 };
 
 inline GoalSeen read_goal(uint8_t* rdram, int frame) {
@@ -105,6 +106,8 @@ inline GoalSeen read_goal(uint8_t* rdram, int frame) {
         s.match_words[side] = t.match_word();
         s.scene_bits[side] = t.flags_ea4() & scene_bit_mask;
     }
+    s.restart_z = ball.restart_z();
+    s.restart_x = ball.restart_x();
     s.focus = us::match::ram::scene_focus_figure(rdram);
     if (s.focus != 0) {
         s.focus_action = us::match_figure(rdram, s.focus, "test").action_id();

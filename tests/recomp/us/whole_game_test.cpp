@@ -650,10 +650,19 @@ constexpr int first_half_frame_limit = 16000;
 // at its free-kick taker index).
 constexpr uint8_t throw_in_phase = 2, corner_phase = 4, first_free_kick_phase = 5, indirect_near_goal_phase = 7,
                   penalty_phase = 9;
+// The free kicks whose taker the team's free-kick taker index names (phase 6), and those whose
+// taker is chosen at the set-up (phases 5 and 8): the goalkeeper when the spot lies within 80 of
+// his own goal's centre, else the first available figure of the team's ordered list, never the
+// goalkeeper.
+constexpr uint8_t designated_free_kick_phase = 6;
+constexpr uint8_t chosen_free_kick_phases[] = {5, 8};
+constexpr float keeper_free_kick_reach = 80.0f;
 struct RestartSeen {
     int frame;
     uint8_t phase;
     uint32_t fault_team, taking_team, last_touch_team, ruled_taker;
+    uint32_t taking_keeper; // the taking team's goalkeeper (its first figure)
+    int16_t taking_goal_z;  // the z of the taking team's own goal line
 };
 std::vector<RestartSeen> g_restarts;
 std::vector<whole_game_goal_run::GoalSeen> g_first_half;
@@ -679,8 +688,7 @@ uint32_t ruled_taker(uint8_t* rdram, uint8_t phase, uint32_t fault_team) {
     if (phase == corner_phase) {
         return figure(other.designated_slot(1));
     }
-    if (phase >= first_free_kick_phase && phase <= last_restart_phase && phase != indirect_near_goal_phase &&
-        phase != penalty_phase) {
+    if (phase == designated_free_kick_phase) {
         return figure(other.designated_slot(0));
     }
     return 0;
@@ -747,9 +755,10 @@ bool first_half_watch(uint8_t* rdram) {
                              goal.scene == scene_match_frame && goal.play_phase >= throw_in_phase &&
                              goal.play_phase <= goal_phase;
     if (stopped_now) {
-        g_restarts.push_back({goal.frame, goal.play_phase, goal.conceding,
-                              us::team_record(rdram, goal.conceding, "restart").opponent_team(), goal.last_touch_team,
-                              ruled_taker(rdram, goal.play_phase, goal.conceding)});
+        const us::team_record taking(rdram, us::team_record(rdram, goal.conceding, "restart").opponent_team(), "restart");
+        g_restarts.push_back({goal.frame, goal.play_phase, goal.conceding, taking.addr(), goal.last_touch_team,
+                              ruled_taker(rdram, goal.play_phase, goal.conceding), taking.first_figure(),
+                              taking.reference_z()});
     }
     const bool kick_off_now = goal.scene == scene_match_frame && goal.play_phase == kick_off_phase && goal.taker != 0 &&
                               (g_first_half.empty() || g_first_half.back().play_phase != kick_off_phase ||
@@ -776,7 +785,9 @@ bool first_half_watch(uint8_t* rdram) {
 // Each restart of the half-time run by the rules: at a throw-in, a goal kick or a corner the team
 // at fault is the team of the last touch, and the other team takes it, the thrower and the corner
 // taker the figures its records name; a free kick goes to the team fouled, its taker the figure
-// at its free-kick taker index; after a goal the conceding team kicks off, its taker (its figure
+// at its free-kick taker index (phase 6) or, in phases 5 and 8, its goalkeeper exactly when the
+// spot lies within 80 of his goal's centre (else the first available figure of its ordered list,
+// which the set-up reads when it comes); after a goal the conceding team kicks off, its taker (its figure
 // nearest the centre spot) put on the halfway line's middle, 5 from the spot in his own half.
 // Which of these the half comes to is the match's course (the image's friendly has goal kicks and
 // a goal); the first kick-off is the kick-off test's.
@@ -811,6 +822,14 @@ void expect_each_restart_by_its_rules() {
         EXPECT_EQ(ready->taker_team, r.taking_team) << "the team not at fault takes the restart";
         if (r.ruled_taker != 0) {
             EXPECT_EQ(ready->taker, r.ruled_taker) << "the restart's taker is not the figure its rule names";
+        }
+        if (std::find(std::begin(chosen_free_kick_phases), std::end(chosen_free_kick_phases), r.phase) !=
+            std::end(chosen_free_kick_phases)) {
+            const float dz = static_cast<float>(ready->restart_z) - static_cast<float>(r.taking_goal_z);
+            const float dx = static_cast<float>(ready->restart_x);
+            const bool near_own_goal = std::sqrt(dz * dz + dx * dx) < keeper_free_kick_reach;
+            EXPECT_EQ(ready->taker == r.taking_keeper, near_own_goal)
+                << "the free kick's taker is the goalkeeper exactly when the spot lies within 80 of his goal";
         }
     }
 }
