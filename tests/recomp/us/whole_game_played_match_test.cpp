@@ -118,20 +118,16 @@ protected:
         return s;
     }
 
-    // The first controller's input in frame `n`: in open play and at the kick-off it steers the
-    // figure it controls to the goal and shoots while side 0 is not ahead in the first half (so
-    // that the first half has a goal to go on through), and while it leads by less than two in the
-    // second, as a player who plays for the win (so that a late equaliser of the other side's does
-    // not leave the score level at full time, which would play on); otherwise the live match's
-    // fixed pattern, which keeps the figure off the lines while the other side takes its restart;
-    // and START while the match waits after a goal (see `goal_count_in_possession`).
+    // The first controller's input in frame `n`: while side 0 is not ahead, in open play and at
+    // the kick-off it steers the figure it controls to the goal and shoots (so that the first half
+    // has a goal to go on through, and the second does not end level, which would play on);
+    // otherwise the live match's fixed pattern, which
+    // keeps the figure off the lines while the other side takes its restart; and START while the
+    // match waits after a goal (see `goal_count_in_possession`).
     void write_controller(uint32_t n) {
         support::LiveMatch::write_controller(rdram, n);
         const uint8_t phase = u8(ram::match_scene_mode.addr);
-        const Score now = score();
-        const bool steers = u8(us::ram::match_period.addr) == first_half ? now.goals[0] <= now.goals[1]
-                                                                          : now.goals[0] < now.goals[1] + 2;
-        if (steers && (phase == open_play || phase == kick_off)) {
+        if (score().goals[0] <= score().goals[1] && (phase == open_play || phase == kick_off)) {
             steer_to_goal::write_reading(rdram, n);
         }
         if (u8(ram::match_scene_mode.addr) == goal_phase && us::match::ram::end_confirm_state(rdram) == 0 &&
