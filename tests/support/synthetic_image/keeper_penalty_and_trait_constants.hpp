@@ -136,24 +136,4 @@ inline void put_keeper_jump_times(support::RomBuilder& rom) {
     }
 }
 
-// The save choosers' margins, in ball-path steps added to the keeper's jump reach: he commits to
-// a jump whose step comes within his reach and the margin. The plain jump at a high ball (command
-// 2) has the rules' own 7.5; the jump of phase 2 at a long-stepped high ball (command 8) takes the
-// same 7.5; the line save (command 7, in both the near chooser and the high-ball tests) 5, as it
-// is made on the line, late; the jump at a ball a team-mate wins in the air (command 24, both
-// places) 6, between the two. A ball slower than 2.5 a frame (the planner's own slow ball) that
-// he reaches in time is left to the planner by the far chooser. The height of the ball path's
-// peak is scaled by 17.5 over his reach, as the near chooser scales a height.
-inline constexpr double plain_jump_margin = 7.5, line_save_margin = 5.0, header_jump_margin = 6.0;
-inline constexpr double far_ball_speed = 2.5, far_peak_scale = 17.5;
-inline void put_keeper_save_margins(support::RomBuilder& rom) {
-    put_section_f64(rom, keeper_section, mram::keeper_header_reach.addr, header_jump_margin);
-    put_section_f64(rom, keeper_section, mram::keeper_line_save_reach.addr, line_save_margin);
-    put_section_f64(rom, keeper_section, mram::keeper_far_ball_speed.addr, far_ball_speed);
-    put_section_f64(rom, keeper_section, mram::keeper_far_peak_scale.addr, far_peak_scale);
-    put_section_f64(rom, keeper_section, mram::keeper_near_reach_8.addr, plain_jump_margin);
-    put_section_f64(rom, keeper_section, mram::keeper_near_reach_7.addr, line_save_margin);
-    put_section_f64(rom, keeper_section, mram::keeper_near_reach_24.addr, header_jump_margin);
-}
-
 } // namespace synthetic_image::keeper_and_penalty

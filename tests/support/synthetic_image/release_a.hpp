@@ -277,7 +277,6 @@ inline const builder release_a_builders[] = {
     SYNTHETIC_IMAGE_BUILDER(keeper_and_penalty::put_keeper_leap_distance_factor),
     SYNTHETIC_IMAGE_BUILDER(keeper_and_penalty::put_keeper_guard_delays),
     SYNTHETIC_IMAGE_BUILDER(keeper_and_penalty::put_keeper_jump_times),
-    SYNTHETIC_IMAGE_BUILDER(keeper_and_penalty::put_keeper_save_margins),
     SYNTHETIC_IMAGE_BUILDER(keeper_and_penalty::put_team_trait_bytes),
 
     SYNTHETIC_IMAGE_BUILDER(scenes_and_hud::put_pair_scene_constants),

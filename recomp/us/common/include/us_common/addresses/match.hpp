@@ -4296,8 +4296,8 @@ namespace us::match::s23::ram {
 inline namespace rom_data {
 constexpr global_array<uint8_t, 18> keeper_rotation_bars{0x802B72F0};
 constexpr global<double> keeper_leap_distance_factor{0x802B8980};
-constexpr global<double> keeper_near_reach_8{0x802B8A70};
 } // namespace rom_data
+constexpr global<double> keeper_near_reach_8{0x802B8A70};
 } // namespace us::match::s23::ram
 namespace us::match::ram {
 using s23::ram::keeper_leap_distance_factor;
@@ -5290,12 +5290,10 @@ constexpr global<int32_t> keeper_stand_base{0x8007CCE4};
 constexpr global<float> keeper_stand_height_weight{0x8007CE90};
 constexpr global<float> keeper_stand_distance_weight{0x8007CE94};
 constexpr global<float> keeper_stand_release_weight{0x8007CEA0};
-inline namespace rom_data {
 constexpr global<double> keeper_far_ball_speed{0x802B8A60};
 constexpr global<double> keeper_far_peak_scale{0x802B8A68};
 constexpr global<double> keeper_near_reach_7{0x802B8A78};
 constexpr global<double> keeper_near_reach_24{0x802B8A80};
-} // namespace rom_data
 // Game data of the stance: the 12-byte phase records {track flag, first animation, +0xCE value,
 // second animation, list word}, the stance step per phase (bit 0x4000: dive, react or break off;
 // bit 0x8000: replaced while the keeper holds no ball; low 14 bits the animation), the keepers'
@@ -5358,9 +5356,9 @@ constexpr global_array<float, 2 * keeper_level_count> keeper_jump_times{0x802B78
 constexpr global_array<float, 2 * keeper_level_count> keeper_jump_times_spinning{0x802B7940};
 constexpr global_array<float, 2 * keeper_level_count> keeper_jump_times_set_piece{0x802B79A8};
 constexpr global_array<float, 2 * keeper_level_count> keeper_jump_times_spinning_set_piece{0x802B7A10};
+} // namespace rom_data
 constexpr global<double> keeper_header_reach{0x802B8A48};
 constexpr global<double> keeper_line_save_reach{0x802B8A50};
-} // namespace rom_data
 // The guard distance per unit of goal distance near the goal.
 inline namespace rom_data {
 constexpr global<double> keeper_guard_near_scale{0x802B89D0};
