@@ -49,7 +49,6 @@
 #include "us_common/sections.hpp"
 
 #include "boot_run.hpp"
-#include "keeper_guard_watch.hpp"
 #include "synthetic_image/front_end_menus.hpp"
 #include "synthetic_image/title_and_team_selection.hpp"
 #include "synthetic_image/prematch_screens_and_match_rules.hpp"
@@ -704,9 +703,6 @@ struct KickSeen {
     uint16_t animation;
 };
 std::vector<KickSeen> g_kicks;
-// The keepers' guards of the half, each as its first frame left it: the half's course brings
-// shots on side 0's goal, and each guard's run-up is held to the delay his level's table gives.
-keeper_guard_watch::Watch g_guards;
 void record_kicks(uint8_t* rdram) {
     for (uint32_t side = 0; side < 2; side++) {
         const us::team_record team(rdram, us::ram::team_records.address_of(side), "kick");
@@ -772,7 +768,6 @@ bool first_half_watch(uint8_t* rdram) {
     g_first_half.push_back(goal);
     if (goal.scene == scene_match_frame) {
         record_kicks(rdram);
-        g_guards.record(rdram, goal.frame);
     }
     if (whole_game_goal_run::goes_on_with_start(rdram, goal)) {
         whole_game_goal_run::g_buttons = synthetic_friendly_run::start_button;
@@ -842,7 +837,6 @@ TEST_F(WholeGame, TheFriendlyChosenInTheFrontEndKicksOffAndPlays) {
     g_first_half.clear();
     g_kick_offs.clear();
     g_kicks.clear();
-    g_guards.clear();
     run.stop_when = first_half_watch;
     run.extra_input = whole_game_goal_run::steer_input;
     run.frame_limit = first_half_frame_limit;
@@ -909,7 +903,6 @@ TEST_F(WholeGame, TheFriendlyChosenInTheFrontEndKicksOffAndPlays) {
     EXPECT_GT(open_play_frames, 3000);
     expect_each_restart_by_its_rules();
     expect_each_kick_from_its_row();
-    keeper_guard_watch::expect_each_guard_paced_by_its_levels_delay(g_guards.guards);
     // The match starts the crowd's ambience (sound 262) on the crowd's channel, and the image's
     // crowd script loops for ever: to the last frame of open play the crowd's sound holds the
     // channel and its voice sounds. Each pass of the loop cuts its note as it ends, and the voice

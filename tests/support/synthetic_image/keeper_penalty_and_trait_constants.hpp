@@ -4,7 +4,6 @@
 // rotation bars and leap factor and the team trait bytes. Each value is the image's choice (the
 // cartridge carries the real ones), taken from what the reading routine does with it; the comment
 // beside each says why. Angles are radians.
-#include <bit>
 #include <cstdint>
 #include <numbers>
 #include <vector>
@@ -105,35 +104,6 @@ inline void put_keeper_guard_delays(support::RomBuilder& rom) {
     rom.put(in_section(keeper_section, mram::keeper_guard_delays_spinning.addr), spinning);
     rom.put(in_section(keeper_section, mram::keeper_guard_delay_pairs.addr), pairs);
     rom.put(in_section(keeper_section, mram::keeper_guard_step_spreads.addr), spreads);
-}
-
-// The jump-time tables: the ball-path steps (frames) a keeper of level A t (0 to 12, a better
-// keeper higher) takes for each unit of his distance to the point he goes up at. He runs about
-// 2.2 to 2.4 a frame (the speed line's 2.0 and 0.004 a rating point), so about 0.45 frames a
-// unit: half a frame at level 0, a hundredth less a level. The second float of each level's pair
-// (a keeper with the player word's trait bit 0x4000) is 0.05 less, a quicker keeper; a spinning
-// ball (0x400) and a set piece kicked by a taker with the trait (0x10000000) each cost him 0.05
-// more, so that he goes up later for them.
-inline constexpr float jump_time(uint32_t t, bool quick, bool spinning, bool set_piece) {
-    return 0.5f - 0.01f * static_cast<float>(t) - (quick ? 0.05f : 0.0f) + (spinning ? 0.05f : 0.0f) +
-           (set_piece ? 0.05f : 0.0f);
-}
-inline void put_keeper_jump_times(support::RomBuilder& rom) {
-    const struct {
-        uint32_t addr;
-        bool spinning, set_piece;
-    } tables[] = {{mram::keeper_jump_times.addr, false, false},
-                  {mram::keeper_jump_times_spinning.addr, true, false},
-                  {mram::keeper_jump_times_set_piece.addr, false, true},
-                  {mram::keeper_jump_times_spinning_set_piece.addr, true, true}};
-    for (const auto& table : tables) {
-        for (uint32_t t = 0; t < mram::keeper_level_count; t++) {
-            for (const bool quick : {false, true}) {
-                rom.put_u32(in_section(keeper_section, table.addr + 8 * t + (quick ? 4 : 0)),
-                            std::bit_cast<uint32_t>(jump_time(t, quick, table.spinning, table.set_piece)));
-            }
-        }
-    }
 }
 
 } // namespace synthetic_image::keeper_and_penalty

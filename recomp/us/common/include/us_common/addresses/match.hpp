@@ -2872,10 +2872,12 @@ namespace us::match::ram {
 // and the doubles of the camera-ray marker's scale and angle.
 inline namespace rom_data {
 constexpr global<double> receiver_list_a_offset{0x802DB470};
+} // namespace rom_data
 constexpr global<double> receiver_list_b_offset{0x802DB478};
 constexpr global<double> receiver_list1_window{0x802DB480};
 constexpr global<double> receiver_list1_offset{0x802DB488};
 constexpr global<double> receiver_ray_scale{0x802DB490};
+inline namespace rom_data {
 constexpr global<double> receiver_ray_angle_scale{0x802DB498};
 } // namespace rom_data
 } // namespace us::match::ram
@@ -5351,12 +5353,10 @@ constexpr global_array<int16_t, 2> keeper_guard_start_x{0x802DBDEA};
 // whose player word has bit 0x4000), one for each pair of ball +0x64 bits 0x400 (a spinning ball)
 // and 0x10000000 (a set piece kicked by a taker with the trait): neither, 0x400 alone, 0x10000000
 // alone, both; and the reach margins of a team-mate's header and of the line save.
-inline namespace rom_data {
 constexpr global_array<float, 2 * keeper_level_count> keeper_jump_times{0x802B78D8};
 constexpr global_array<float, 2 * keeper_level_count> keeper_jump_times_spinning{0x802B7940};
 constexpr global_array<float, 2 * keeper_level_count> keeper_jump_times_set_piece{0x802B79A8};
 constexpr global_array<float, 2 * keeper_level_count> keeper_jump_times_spinning_set_piece{0x802B7A10};
-} // namespace rom_data
 constexpr global<double> keeper_header_reach{0x802B8A48};
 constexpr global<double> keeper_line_save_reach{0x802B8A50};
 // The guard distance per unit of goal distance near the goal.
