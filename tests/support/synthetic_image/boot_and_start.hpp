@@ -120,8 +120,9 @@ inline void put_frame_data(support::RomBuilder& rom) {
 
 // The lists of the match's props that draw a model, each the image's choice of a 40 x 40 square
 // at the object's origin in its x-y plane, its four vertices after the list's three commands: the
-// receiver markers (home and away side) in the main segment's data, and in section 23's data the
-// ball sprite's three root lists (by match mode), its child, its landing marker and its shadow.
+// receiver markers (home and away side, on the figure and at a camera ray's hit) in the main
+// segment's data, and in section 23's data the ball sprite's three root lists (by match mode), its
+// child, its landing marker and its shadow.
 // The match radar's static list there draws the pitch as one textured rectangle of the radar's
 // texture, in the form of the radar's own markers.
 inline void put_match_prop_lists(support::RomBuilder& rom) {
@@ -152,7 +153,9 @@ inline void put_match_prop_lists(support::RomBuilder& rom) {
     namespace g2 = us::gfx2d::ram;
     namespace mram = us::match::ram;
     for (const auto& [list, next] : {std::pair{g2::ball_flight_marker_list, g2::ball_flight_marker_list_away},
-                                     std::pair{g2::ball_flight_marker_list_away, g2::pointer_setup_list}}) {
+                                     std::pair{g2::ball_flight_marker_list_away, g2::pointer_setup_list},
+                                     std::pair{g2::receiver_ray_marker_list_home, g2::receiver_ray_marker_list_away},
+                                     std::pair{g2::receiver_ray_marker_list_away, g2::offscreen_marker_lists}}) {
         put_square(in_main, list, next);
     }
     for (const auto& [list, next] : {std::pair{mram::ball_sprite_root_list_practice, mram::ball_sprite_root_list},

@@ -310,7 +310,9 @@ inline void put_skeleton(support::RomBuilder& rom) {
 // relocation list. Every detail level of every variant draws it at every node but the head
 // (whose lists are the heads' own), so each figure drawn draws eighteen boxes (the image's
 // choice: a cartridge's block holds a list of its own per node and level). The captain's band
-// props' two lists at their offsets in the block each draw the box mesh too, relocated with it.
+// props' two lists and the other instance props' lists (the ground shadow prop and its shadow, the
+// number boards, the props the instance flags 0x400, 0x20000 and 0x40000 select) at their offsets
+// in the block each draw the box mesh too, relocated with it; the block has the loader's size.
 inline constexpr uint32_t body_file_rom = 0xA40000, body_list = 0x100, body_vertices = 0x200, head_node = 2;
 // The body-shape table (the main segment's data, 9 rows of build and height classes, a scale
 // vector per node): the image's choice is one shape for every build and height, the root at the
@@ -334,11 +336,14 @@ inline void put_body_shapes(support::RomBuilder& rom) {
 inline void put_body_models(support::RomBuilder& rom) {
     namespace s3 = us::scene3d::ram;
     put_body_shapes(rom);
-    // The body list, and the captain's band lists (worn and held), each the box mesh with its
-    // vertex load relocated.
+    // The body list, the captain's band lists (worn and held) and the other props' lists, each
+    // the box mesh with its vertex load relocated.
     std::vector<uint8_t> file = support::body_block_file(body_list, body_vertices);
-    file.resize(s3::held_band_list + box_mesh_bytes);
-    const uint32_t relocated[] = {body_list, s3::worn_band_list, s3::held_band_list};
+    file.resize(s3::body_file_bytes);
+    const uint32_t relocated[] = {body_list,           s3::worn_band_list,       s3::held_band_list,
+                                  s3::prop_0400_list,  s3::shadow_prop_list,     s3::shadow_prop_ground_list,
+                                  s3::number_board_list, s3::prop_20000_list};
+    static_assert(s3::prop_20000_list + box_mesh_bytes <= s3::body_file_bytes, "the last prop's list ends in the block");
     for (uint32_t k = 0; k < std::size(relocated); k++) {
         if (relocated[k] != body_list) {
             put_box_mesh(file, relocated[k]);

@@ -355,13 +355,13 @@ void create_instance_props(uint8_t* rdram, recomp_context* ctx) {
         uint32_t list, flags, hook;
         bool board;
     } props[] = {
-        {ram::shadow_prop, 0x178D8, 0x28000001, fn::place_ground_shadow_prop.addr.vram, false},
-        {ram::shadow_prop_ground, 0x17B30, 0x20000040, 0, false},
-        {ram::prop_0400, 0x17360, 0x28000001, 0, false},
-        {ram::number_board_a, 0x180B0, 0x28000021, fn::set_number_board_digits.addr.vram, true},
-        {ram::number_board_b, 0x180B0, 0x28000021, fn::set_number_board_digits.addr.vram, true},
-        {ram::prop_20000, 0x182C0, 0x28000001, 0, false},
-        {ram::prop_40000, 0x182C0, 0x28000001, 0, false},
+        {ram::shadow_prop, ram::shadow_prop_list, 0x28000001, fn::place_ground_shadow_prop.addr.vram, false},
+        {ram::shadow_prop_ground, ram::shadow_prop_ground_list, 0x20000040, 0, false},
+        {ram::prop_0400, ram::prop_0400_list, 0x28000001, 0, false},
+        {ram::number_board_a, ram::number_board_list, 0x28000021, fn::set_number_board_digits.addr.vram, true},
+        {ram::number_board_b, ram::number_board_list, 0x28000021, fn::set_number_board_digits.addr.vram, true},
+        {ram::prop_20000, ram::prop_20000_list, 0x28000001, 0, false},
+        {ram::prop_40000, ram::prop_20000_list, 0x28000001, 0, false},
     };
     for (const auto& p : props) {
         const scene_object o = new_prop(r, p.word, p.flags);

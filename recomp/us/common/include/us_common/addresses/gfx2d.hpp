@@ -444,8 +444,10 @@ constexpr uint32_t ball_flight_marker_list = 0x80088F48;
 // The receiver marker's lists when the match puts it on an away-side figure, and when it puts it
 // at a camera ray's hit (home side, away side).
 constexpr uint32_t ball_flight_marker_list_away = 0x80088FC8;
+inline namespace rom_data {
 constexpr uint32_t receiver_ray_marker_list_home = 0x800890B8;
 constexpr uint32_t receiver_ray_marker_list_away = 0x800891B8;
+} // namespace rom_data
 constexpr global<double> offscreen_angle_scale{0x8009F890};
 constexpr global<double> ground_angle_scale{0x8009F898};
 constexpr uint32_t camera_eye = 0x800CAA00;

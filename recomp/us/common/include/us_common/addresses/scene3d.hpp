@@ -450,6 +450,14 @@ constexpr uint32_t body_file_bytes = 0x18380;
 // The captain's band props' lists, as offsets in the body block: held in the hand, worn on the arm.
 constexpr uint32_t held_band_list = 0x16F70;
 constexpr uint32_t worn_band_list = 0x16D10;
+// The other instance props' lists, as offsets in the body block: the ground shadow prop's and its
+// ground shadow's, the prop of instance flag 0x400, the two number boards' (one list) and the props
+// of instance flags 0x20000 and 0x40000 (one list).
+constexpr uint32_t shadow_prop_list = 0x178D8;
+constexpr uint32_t shadow_prop_ground_list = 0x17B30;
+constexpr uint32_t prop_0400_list = 0x17360;
+constexpr uint32_t number_board_list = 0x180B0;
+constexpr uint32_t prop_20000_list = 0x182C0;
 constexpr global<int32_t> lod_priority_count{0x800B958C};
 
 // Instance scripts and the per-frame pass: the motion library's default script, the frame
