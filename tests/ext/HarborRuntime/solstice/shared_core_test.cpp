@@ -138,9 +138,9 @@ struct Sharing {
 
 TEST(SharedCore, TheGamesHostThreadsShareOneCoreOnlyWhileTheGameIsPacedAtTheConsolesRate) {
     const cpu_set_t process = cores_of(0);
-    if (CPU_COUNT(&process) < 2) {
-        GTEST_SKIP() << "the process may use one core only: there is nothing to share";
-    }
+    // A process that may use one core only has nothing to share: its threads stay as they are,
+    // on that core and scheduled as any other, paced or not.
+    const bool one_core = CPU_COUNT(&process) < 2;
     const std::string all = describe(process);
     for (const Sharing& c : {Sharing{"paced", false, false, true}, Sharing{"flat out", true, true, false},
                              Sharing{"paced, then flat out", false, true, false}}) {
@@ -150,12 +150,13 @@ TEST(SharedCore, TheGamesHostThreadsShareOneCoreOnlyWhileTheGameIsPacedAtTheCons
         if (c.flat_out_later) {
             solstice::set_flat_out(true);
         }
+        const bool shared = c.shared && !one_core;
         const auto serving = cores_of_threads(serving_threads);
         ASSERT_EQ(serving.count("Game Thread"), 3u);
         ASSERT_EQ(serving.size(), 3u + 4u) << "a thread serving the game is missing";
         const std::string first = serving.begin()->second;
         for (const auto& [name, cores] : serving) {
-            if (c.shared) {
+            if (shared) {
                 EXPECT_EQ(cores, first) << name;
                 EXPECT_EQ(cores.find(','), std::string::npos) << name << " on " << cores;
             } else {
@@ -166,7 +167,7 @@ TEST(SharedCore, TheGamesHostThreadsShareOneCoreOnlyWhileTheGameIsPacedAtTheCons
         // take the core, and off it every thread is scheduled as any other.
         for (const auto& [name, policy] : policies_of_threads(serving_threads)) {
             const bool waits_its_turn = name == std::string("Game Thread") || name == std::string("Cleanup Thread");
-            EXPECT_EQ(policy, c.shared && waits_its_turn ? SCHED_BATCH : SCHED_OTHER) << name;
+            EXPECT_EQ(policy, shared && waits_its_turn ? SCHED_BATCH : SCHED_OTHER) << name;
         }
         // The renderer's thread is not one of the game's.
         const auto renderer = cores_of_threads({"Gfx Thread"});
