@@ -27,6 +27,7 @@
 #include "us_common/addresses/engine.hpp"
 #include "us_common/addresses/frontend.hpp"
 #include "us_common/addresses/frontend_shared.hpp"
+#include "us_common/addresses/gfx2d.hpp"
 #include "us_common/addresses/kernel.hpp"
 #include "us_common/addresses/match.hpp"
 #include "us_common/addresses/screens.hpp"
@@ -44,7 +45,7 @@ using namespace whole_game_run;
 namespace csm = synthetic_image::competition_save_menu;
 namespace s39 = us::screens::s39;
 
-constexpr uint16_t a_button = 0x8000, b_button = 0x4000, d_down = 0x0400;
+constexpr uint16_t a_button = 0x8000, b_button = 0x4000, d_up = 0x0800, d_down = 0x0400;
 constexpr uint8_t league_item = 1, league_mode = 6;
 
 constexpr uint32_t league_teams = 16, pairs_per_round = 8;
@@ -92,6 +93,15 @@ struct Walk {
     std::vector<int16_t> resume_variants;
     bool on_standings_last = false, left_standings = false, on_fixtures_last = false;
     int fixtures_seen = 0;
+    // On the round's fixtures: down until the first row shown is 1, up until it is 0 again, then
+    // on; each change of the first row and the arrows' visible bytes while the screen runs.
+    bool scroll_fixtures = false, scrolled_down = false, scrolled_up = false, left_fixtures = false;
+    struct Scroll {
+        int16_t first_row;
+        int above, below; // the arrows' visible bytes, -1 while no arrow is registered
+        bool operator==(const Scroll&) const = default;
+    };
+    std::vector<Scroll> scrolls;
     // The league matches in play: the mode, the sides' teams, the round's first pair.
     struct Match {
         uint8_t mode = 0xFF;
@@ -104,6 +114,9 @@ struct Walk {
     bool in_play_last = false;
 };
 Walk g_walk;
+void PrintTo(const Walk::Scroll& s, std::ostream* os) {
+    *os << "{row " << s.first_row << ", above " << s.above << ", below " << s.below << "}";
+}
 
 std::vector<int16_t> column(uint8_t* rdram, uint32_t addr) {
     std::vector<int16_t> v;
@@ -220,7 +233,24 @@ void steer(uint8_t* rdram, int) {
     if (on_fixtures && !w.on_fixtures_last) {
         w.fixtures_seen++;
     }
+    if (!on_fixtures && w.on_fixtures_last) {
+        w.left_fixtures = true;
+    }
     w.on_fixtures_last = on_fixtures;
+    if (on_fixtures && w.scroll_fixtures) {
+        const auto visible = [rdram](uint32_t word) {
+            const uint32_t sprite = recomp::load_u32(rdram, word);
+            return sprite == 0 ? -1 : int{recomp::load_u8(rdram, sprite + 0x04)};
+        };
+        // The screen keeps its first row shown in the front end's halfword at 0x800A06F0.
+        const Walk::Scroll now{us::gfx2d::ram::pak_test_cursor(rdram).get(), visible(us::screens::s38::ram::fixtures_more_above_arrow.addr),
+                visible(us::screens::s38::ram::fixtures_more_below_arrow.addr)};
+        if (w.scrolls.empty() || !(w.scrolls.back() == now)) {
+            w.scrolls.push_back(now);
+        }
+        w.scrolled_down = w.scrolled_down || now.first_row == 1;
+        w.scrolled_up = w.scrolled_up || (w.scrolled_down && now.first_row == 0);
+    }
     // The league match, read at its first frame of play.
     const bool in_play = us::game_state(rdram, us::game_state_addr, "league walk").scene_index(3) ==
                              synthetic_friendly_run::scene_match_frame &&
@@ -271,6 +301,8 @@ void steer(uint8_t* rdram, int) {
         w.press = b_button; // to the store menu
     } else if (in_store_menu) {
         w.press = a_button; // store: the list, the first entry, the confirmation
+    } else if (on_fixtures && w.scroll_fixtures && !w.scrolled_up) {
+        w.press = w.scrolled_down ? d_up : d_down;
     } else if ((on_standings || on_fixtures) && more_rounds) {
         w.press = a_button; // on to the round's fixtures, and on to its match
     }
@@ -554,6 +586,34 @@ TEST_F(WholeGameLeague, TheStandingsAndTheRoundsFixturesLeadToTheUsersLeagueMatc
     EXPECT_EQ(m.team[0], s.user_team) << "the user's team is not on side 0";
     EXPECT_EQ(m.team[1], m.team[0] == home ? away : home) << "side 1 is not the user's opponent of the round";
     EXPECT_NE(m.team[0], m.team[1]);
+}
+
+bool fixtures_left(uint8_t*) { return g_walk.left_fixtures; }
+
+// The round's fixtures of a new 16-team league scrolled: its eight pairings show seven rows at a
+// time, so the first row shown goes from 0 to 1 and no further. The arrows of hidden rows come up
+// as the screen's display starts them, the one of rows above hidden at row 0 and the one of rows
+// below shown; the scroll down shows the first and hides the second at the 16-team league's row
+// limit of 1, the scroll up back to row 0 shows the second and hides the first again.
+TEST_F(WholeGameLeague, TheRoundsFixturesScrollTheirEightPairingsByARowAndTheArrowsOfHiddenRowsFollow) {
+    g_walk = {};
+    g_walk.play_on = true;
+    g_walk.rounds = 1;
+    g_walk.scroll_fixtures = true;
+    GameRun run;
+    steer_league_run(run, fixtures_left, 6000);
+    ASSERT_TRUE(played(run));
+    SCOPED_TRACE("scenes:" + scenes_text(run));
+    const Walk w = g_walk;
+    ASSERT_EQ(w.fixtures_seen, 1) << "the round's fixtures were not shown";
+    EXPECT_TRUE(w.left_fixtures) << "the fixtures screen was not left (frame " << run.frame.load() << ")";
+    using S = Walk::Scroll;
+    // Before the display has run, no arrow is registered yet.
+    std::vector<S> seen = w.scrolls;
+    if (!seen.empty() && seen.front() == S{0, -1, -1}) {
+        seen.erase(seen.begin());
+    }
+    EXPECT_EQ(seen, (std::vector<S>{{0, 0, 1}, {1, 1, 0}, {0, 0, 1}}));
 }
 
 // The note of the game on a pak: its first page from the directory's first entry, its pages
