@@ -114,12 +114,9 @@ inline void put_pak_menu_texts(support::RomBuilder& rom) {
 // section's data between the element data and the handler table, which the named tables leave
 // unused.
 inline constexpr uint32_t piece_programs = 0x801F6800, piece_program_bytes = 24;
-class Script : public sprite_script::ScriptBytes<Script> {
+class Script : public prematch::TaskScriptBytes<Script> {
 public:
-    using ScriptBytes::ScriptBytes;
-    Script& spawn_child(uint32_t program) { return u8(prematch::op_spawn_child).pad(1).u16(0).u32(program); }
-    Script& goto_step(const us::routine_id& step) { return word(prematch::op_goto_task_step, step.addr.vram); }
-    Script& call(const us::routine_id& routine) { return word(prematch::op_call_routine, routine.addr.vram); }
+    using TaskScriptBytes::TaskScriptBytes;
     Script& alloc_element() { return u8(title_decoration::op(us::frontend::fn::cmd_alloc_elements)).u8(1).pad(2); }
 };
 inline void put_pak_menu_scripts(support::RomBuilder& rom) {

@@ -21,7 +21,6 @@
 #include "synthetic_image/boot_and_start.hpp"
 #include "synthetic_image/layout.hpp"
 #include "synthetic_image/prematch_screens_and_match_rules.hpp"
-#include "synthetic_image/sprite_script_bytes.hpp"
 #include "synthetic_image/title_and_team_selection.hpp"
 
 namespace synthetic_image::league_season {
@@ -121,13 +120,6 @@ inline void put_league_store_routes(support::RomBuilder& rom) {
 // script, registers itself and turns its task over to its own step. No rows, plates or flags are
 // drawn (the synthetic image's choice).
 inline constexpr uint32_t fixtures_below_arrow_program = us::screens::s38::ram::fixtures_script + 0x20;
-class FixturesScript : public sprite_script::ScriptBytes<FixturesScript> {
-public:
-    using ScriptBytes::ScriptBytes;
-    FixturesScript& spawn_child(uint32_t program) { return u8(prematch::op_spawn_child).pad(1).u16(0).u32(program); }
-    FixturesScript& goto_step(const us::routine_id& step) { return word(prematch::op_goto_task_step, step.addr.vram); }
-    FixturesScript& call(const us::routine_id& routine) { return word(prematch::op_call_routine, routine.addr.vram); }
-};
 inline void put_fixtures_screen(support::RomBuilder& rom) {
     namespace s38 = us::screens::s38;
     const us::routine_id* const by_code[] = {
@@ -140,13 +132,13 @@ inline void put_fixtures_screen(support::RomBuilder& rom) {
         rom.put_u32(in_section(draw_choice_section, s38::ram::fixtures_handlers.addr + 4 * code), by_code[code]->addr.vram);
     }
     for (const uint32_t at : {s38::ram::fixtures_script, s38::ram::fixtures_script_two_legs}) {
-        FixturesScript above(at);
+        prematch::TaskScript above(at);
         above.call(s38::fn::register_more_above_arrow)
             .spawn_child(fixtures_below_arrow_program)
             .goto_step(s38::fn::fixtures_more_above_step);
         rom.put(in_section(draw_choice_section, at), above.bytes());
     }
-    FixturesScript below(fixtures_below_arrow_program);
+    prematch::TaskScript below(fixtures_below_arrow_program);
     below.call(s38::fn::register_more_below_arrow).goto_step(s38::fn::fixtures_more_below_step);
     static_assert(us::screens::s38::ram::fixtures_script + 0x18 <= fixtures_below_arrow_program);
     static_assert(fixtures_below_arrow_program + 0x10 <= us::screens::s38::ram::fixtures_script_two_legs);

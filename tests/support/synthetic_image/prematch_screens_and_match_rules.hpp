@@ -49,6 +49,20 @@ inline constexpr uint8_t op_goto_task_step = 0xA8, op_end_command_script = 0xA9,
 inline constexpr uint8_t op_switch_update_step = 0xAB;
 inline constexpr uint16_t own_parameter = 255;
 inline constexpr uint8_t idle_update_step = 2;
+// A script of these commands in the making: a child sprite started on a program, a routine
+// called with the sprite, the task turned over to a step.
+template <class Self>
+class TaskScriptBytes : public sprite_script::ScriptBytes<Self> {
+public:
+    using sprite_script::ScriptBytes<Self>::ScriptBytes;
+    Self& spawn_child(uint32_t program) { return this->u8(op_spawn_child).pad(1).u16(0).u32(program); }
+    Self& goto_step(const us::routine_id& step) { return this->word(op_goto_task_step, step.addr.vram); }
+    Self& call(const us::routine_id& routine) { return this->word(op_call_routine, routine.addr.vram); }
+};
+class TaskScript : public TaskScriptBytes<TaskScript> {
+public:
+    using TaskScriptBytes::TaskScriptBytes;
+};
 inline void put_prematch_script_commands(support::RomBuilder& rom) {
     namespace ffn = us::frontend::fn;
     const std::pair<uint8_t, us::routine_id> commands[] = {{op_loop_start, ffn::cmd_loop_start},
