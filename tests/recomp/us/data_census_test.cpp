@@ -479,6 +479,39 @@ TEST(DataCensusCheck, NamesTheEntryThatBreaksItsTablesRule) {
     }
 }
 
+// The census's list holds the marks of every address header, wherever a header marks the
+// cartridge's data: each address a `rom_data` namespace of any header declares is on the list,
+// under its name.
+TEST(DataCensusList, EveryAddressHeadersMarksAreOnTheList) {
+    std::set<std::pair<std::string, uint32_t>> listed;
+    for (const datum& d : read_data())
+        listed.insert({d.name, d.address});
+    static const std::regex block(R"(inline\s+namespace\s+rom_data\s*\{([\s\S]*?)\}\s*//\s*namespace\s+rom_data)");
+    static const std::regex mark(R"(constexpr\s+[^;]*?\b(\w+)\s*(?:\{\s*|=\s*)(0x[0-9A-Fa-f]+))");
+    size_t headers = 0;
+    for (const auto& e : fs::directory_iterator(US_ADDRESS_HEADERS)) {
+        if (e.path().extension() != ".hpp")
+            continue;
+        std::ifstream in(e.path());
+        std::ostringstream text;
+        text << in.rdbuf();
+        const std::string all = text.str();
+        bool marks = false;
+        for (auto b = std::sregex_iterator(all.begin(), all.end(), block); b != std::sregex_iterator(); ++b) {
+            const std::string body = (*b)[1].str();
+            for (auto m = std::sregex_iterator(body.begin(), body.end(), mark); m != std::sregex_iterator(); ++m) {
+                marks = true;
+                const std::string name = (*m)[1].str();
+                const uint32_t address = static_cast<uint32_t>(std::stoul((*m)[2].str(), nullptr, 16));
+                EXPECT_TRUE(listed.contains({name, address}))
+                    << e.path().filename().string() << ": " << name << " (" << hex(address) << ") is not on the census's list";
+            }
+        }
+        headers += marks ? 1 : 0;
+    }
+    EXPECT_GE(headers, 3u) << "the match's, the 3D scene's and the 2D layer's headers mark the cartridge's data";
+}
+
 // The generator of the census's list reads every address a `rom_data` namespace declares, with
 // its size, counts named by the headers' count constants included; a line it cannot read ends its
 // run naming the line, so that no table drops out of the census unseen.

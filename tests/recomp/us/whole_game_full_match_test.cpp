@@ -11,8 +11,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <compare>
 #include <cstdio>
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -30,6 +32,7 @@
 #include "us_common/match.hpp"
 #include "us_common/teams.hpp"
 
+#include "synthetic_image/celebration_and_end_scene_records.hpp"
 #include "synthetic_image/prematch_screens_and_match_rules.hpp"
 #include "synthetic_image/title_and_team_selection.hpp"
 #include "whole_game_goal_run.hpp"
@@ -83,8 +86,17 @@ struct ResultSeen {
     uint32_t side_words[2];
     std::vector<uint8_t> area, scores;
 };
+// A figure seen in the end of the match's handler after it has started his animation: his side,
+// whether his side lost on the score, and the animation.
+struct EndWave {
+    uint32_t side;
+    bool lost;
+    uint16_t animation;
+    auto operator<=>(const EndWave&) const = default;
+};
 struct FullMatch {
     bool settings_set = false;
+    std::set<EndWave> end_waves;
     std::vector<HandOver> hand_overs;
     std::vector<KickOff> kick_offs;
     std::vector<ResultSeen> results;
@@ -110,10 +122,27 @@ std::vector<uint8_t> bytes_at(uint8_t* rdram, uint32_t addr, uint32_t n) {
     return out;
 }
 
+// The figures in the end of the match's handler, once it has started their animation.
+void note_end_waves(uint8_t* rdram) {
+    for (uint32_t k = 0; k < us::match_figure_count; k++) {
+        const us::match_figure f(rdram, us::ram::match_figures.address_of(k), "test");
+        if (f.active() == 0 || f.action_id() != synthetic_image::celebration::end_of_match_action ||
+            f.action_step() == 0) {
+            continue;
+        }
+        for (uint32_t side = 0; side < 2; side++) {
+            if (f.team() == us::ram::team_records.address_of(side)) {
+                g_full.end_waves.insert({side, goals_of(rdram, side) < goals_of(rdram, 1 - side), f.animation()});
+            }
+        }
+    }
+}
+
 void note_match(uint8_t* rdram, uint8_t scene) {
     const MatchSeen m = read_match(rdram, g_run->frame);
     if (scene == scene_match_frame) {
         g_match.push_back(m);
+        note_end_waves(rdram);
         if (m.play_phase == kick_off_phase &&
             (g_full.kick_offs.empty() || g_full.kick_offs.back().period != m.period)) {
             g_full.kick_offs.push_back({m.period, {side_word(rdram, 0), side_word(rdram, 1)}});
@@ -428,6 +457,23 @@ void expect_the_save_reads_back(const GameRun& run) {
     EXPECT_EQ(save.title_returning, 1);
     EXPECT_EQ(save.pending_after_the_save, 0) << "nothing left to save";
 }
+// At the end of the match every figure's record hands him to the end of the match's handler,
+// which plays the wave of his rotated slot from the image's table for his side's result: the
+// losers' table for a side that lost on the score, the others' (a win or no result) for the rest;
+// a figure who waves already takes the conceding side's late reaction instead. Both sides' figures
+// are seen in it, and each animation is one of the tables his side's result names.
+void expect_the_end_of_match_waves() {
+    namespace sr = synthetic_image::scene_records;
+    SCOPED_TRACE("the end of the match's waves");
+    const auto in = [](const uint16_t (&ids)[3], uint16_t a) { return std::find(std::begin(ids), std::end(ids), a) != std::end(ids); };
+    bool seen[2] = {false, false};
+    for (const EndWave& w : g_full.end_waves) {
+        seen[w.side] = true;
+        EXPECT_TRUE(in(w.lost ? sr::losers_wave_ids : sr::others_wave_ids, w.animation) || in(sr::conceding_late_ids, w.animation))
+            << "side " << w.side << (w.lost ? " (lost)" : " (won or level)") << " plays animation " << w.animation;
+    }
+    EXPECT_TRUE(seen[0] && seen[1]) << "both sides' figures are handed to the end of the match's handler";
+}
 TEST_F(WholeFriendly, FullTimeShowsThePlayedScoreAndTheSaveToThePakReadsBack) {
     GameRun run;
     run_friendly(run, image().build(), back_at_the_title_after_the_save);
@@ -440,6 +486,7 @@ TEST_F(WholeFriendly, FullTimeShowsThePlayedScoreAndTheSaveToThePakReadsBack) {
     ASSERT_EQ(g_full.results.size(), 2u);
     expect_period_end(1, second_half, end_of_match_phase, spd::full_time_entry_code, 1);
     expect_the_save_reads_back(run);
+    expect_the_end_of_match_waves();
 }
 
 // The friendly from the menus, with controller 0 kicking the ball out of play after side 0's

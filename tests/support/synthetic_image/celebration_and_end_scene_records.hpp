@@ -169,6 +169,50 @@ inline void put_u16s(support::RomBuilder& rom, uint32_t vram, const uint16_t* va
     rom.put(in_section(goal_scene_section, vram), bytes);
 }
 
+// ---- The conceding side's reactions and the end of the match's waves ----------------------------
+// By the figure's rotated slot (0 to 10): the conceding side's reaction when his side is ahead,
+// level or behind late (the late table is also the wave of a figure that waves already at the end
+// of the match), the end of the match's wave of a losing side and of the rest (whose repeated
+// waves step the slot on by 4), and the focus figure's two reactions. The image's animation table
+// names its shared script for every id outside the figures' own and the few special ones, so any
+// such id plays; the image's choice is ids of its spare block (`spare_animation_ids`), which no
+// routine starts, tests or groups by number: three to a table, taken in turn by slot so that
+// neighbouring figures differ, and none shared between these tables, so that a scene figure's
+// animation shows which table it came from. The ball actions' tables take the same ids in play,
+// where no scene handler runs.
+inline constexpr uint16_t conceding_ahead_ids[3] = {571, 572, 573};
+inline constexpr uint16_t conceding_level_ids[3] = {574, 575, 577};
+inline constexpr uint16_t conceding_late_ids[3] = {580, 581, 583};
+inline constexpr uint16_t losers_wave_ids[3] = {584, 586, 591};
+inline constexpr uint16_t others_wave_ids[3] = {593, 594, 597};
+inline constexpr uint16_t focus_reactions[2] = {598, 599};
+// The entry of slot k of a table of three ids taken in turn.
+inline constexpr uint16_t by_slot(const uint16_t (&ids)[3], uint32_t k) { return ids[k % 3]; }
+// The stepped walk's x offsets, one per 40-unit step towards the half-way line: the walk keeps
+// 231 plus the offset from the middle of the pitch, so 4 more each step makes it drift a little
+// towards the touch line as it goes (from 235 to 255); none is 0, so that each step has its own
+// point.
+inline constexpr uint16_t stepped_walk_x[6] = {4, 8, 12, 16, 20, 24};
+static_assert(std::size(stepped_walk_x) == s9::stepped_walk_x.count);
+static_assert(std::size(focus_reactions) == s9::focus_reactions.count);
+
+inline void put_conceding_reactions_and_waves(support::RomBuilder& rom) {
+    const auto put_by_slot = [&rom](uint32_t at, const uint16_t (&ids)[3]) {
+        uint16_t table[s9::rotated_slots];
+        for (uint32_t k = 0; k < s9::rotated_slots; k++) {
+            table[k] = by_slot(ids, k);
+        }
+        put_u16s(rom, at, table, s9::rotated_slots);
+    };
+    put_by_slot(s9::conceding_reactions_ahead.addr, conceding_ahead_ids);
+    put_by_slot(s9::conceding_reactions_level.addr, conceding_level_ids);
+    put_by_slot(s9::conceding_reactions_late.addr, conceding_late_ids);
+    put_by_slot(s9::losers_waves.addr, losers_wave_ids);
+    put_by_slot(s9::others_waves.addr, others_wave_ids);
+    put_u16s(rom, s9::focus_reactions.addr, focus_reactions, s9::focus_reactions.count);
+    put_u16s(rom, s9::stepped_walk_x.addr, stepped_walk_x, s9::stepped_walk_x.count);
+}
+
 inline void put_scene_records(support::RomBuilder& rom) {
     put_u16s(rom, s9::slot_angle_steps.addr, slot_angle_steps, s9::slot_angle_steps.count);
     put_u16s(rom, s9::slot_radii.addr, slot_radii, s9::slot_radii.count);

@@ -301,6 +301,7 @@ inline const builder release_a_builders[] = {
 
     SYNTHETIC_IMAGE_BUILDER(celebration::put_celebration_data),
     SYNTHETIC_IMAGE_BUILDER(scene_records::put_scene_records),
+    SYNTHETIC_IMAGE_BUILDER(scene_records::put_conceding_reactions_and_waves),
 
     SYNTHETIC_IMAGE_BUILDER(restart_cameras::put_restart_camera_data),
     SYNTHETIC_IMAGE_BUILDER(restart_cameras::put_goal_history_period_lengths),

@@ -3450,6 +3450,18 @@ constexpr global_array<uint16_t, 2> flourish_openings{0x801F53BC};
 constexpr global_array<uint16_t, 9> spin_animations{0x801F56A0};
 // The type-40 finale's rise per unit of build.
 constexpr global<double> lift_rate{0x801F5768};
+// By rotated slot (0 to 10) the conceding side's reactions by class and the end of the match's
+// for losers and the rest; the focus figure's two reactions (by bit 0 of its random bits); and
+// the x offsets of the stepped walk, one per step (six steps before it heads for its spot).
+constexpr uint32_t rotated_slots = 11;
+constexpr uint32_t stepped_walk_steps = 6;
+constexpr global_array<uint16_t, 2> focus_reactions{0x801F53C0};
+constexpr global_array<uint16_t, rotated_slots> conceding_reactions_ahead{0x801F53C4};
+constexpr global_array<uint16_t, rotated_slots> conceding_reactions_level{0x801F53DC};
+constexpr global_array<uint16_t, rotated_slots> conceding_reactions_late{0x801F53F4};
+constexpr global_array<uint16_t, stepped_walk_steps> stepped_walk_x{0x801F5414};
+constexpr global_array<uint16_t, rotated_slots> losers_waves{0x801F5420};
+constexpr global_array<uint16_t, rotated_slots> others_waves{0x801F5438};
 } // namespace rom_data
 } // namespace us::match::s9::ram
 namespace us::match::ram {
@@ -3461,15 +3473,13 @@ using s9::ram::mate_openings;
 using s9::ram::flourish_openings;
 using s9::ram::spin_animations;
 using s9::ram::lift_rate;
-// By rotated slot the conceding side's reactions by class and the end of the match's for losers
-// and the rest; the focus figure's two reactions; and the x offsets of the stepped walk.
-constexpr global_array<uint16_t, 2> focus_reactions{0x801F53C0};
-constexpr global_array<uint16_t, 11> conceding_reactions_ahead{0x801F53C4};
-constexpr global_array<uint16_t, 11> conceding_reactions_level{0x801F53DC};
-constexpr global_array<uint16_t, 11> conceding_reactions_late{0x801F53F4};
-constexpr global_array<uint16_t, 6> stepped_walk_x{0x801F5414};
-constexpr global_array<uint16_t, 11> losers_waves{0x801F5420};
-constexpr global_array<uint16_t, 11> others_waves{0x801F5438};
+using s9::ram::focus_reactions;
+using s9::ram::conceding_reactions_ahead;
+using s9::ram::conceding_reactions_level;
+using s9::ram::conceding_reactions_late;
+using s9::ram::stepped_walk_x;
+using s9::ram::losers_waves;
+using s9::ram::others_waves;
 // The build rate of the restart code's data that the type-40 finale's rise scales.
 constexpr global<float> build_rate{0x8007CDF8};
 } // namespace us::match::ram
