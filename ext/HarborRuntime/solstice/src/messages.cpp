@@ -115,7 +115,8 @@ int32_t send(uint8_t* rdram, uint32_t mq, uint32_t msg, int32_t flag, bool jam) 
     if (!is_game_thread()) {
         State& s = state();
         work_begins(s);
-        s.host_messages.enqueue(QueuedMessage{mq, msg, jam, false});
+        const QueuedMessage message{mq, msg, jam, false};
+        queue_host_messages(s, &message, 1);
         return 0;
     }
     State& s = state();
@@ -156,13 +157,38 @@ int32_t send(uint8_t* rdram, uint32_t mq, uint32_t msg, int32_t flag, bool jam) 
     return result;
 }
 
+bool take_host_message(State& s, QueuedMessage& m) {
+    if (!s.host_messages.try_dequeue(m)) {
+        return false;
+    }
+    s.host_pending.fetch_sub(1);
+    return true;
+}
+
 } // namespace
+
+void queue_host_messages(State& s, const QueuedMessage* messages, size_t count) {
+    // Counted before they are queued and the owed processor looked at after: a thread that leaves
+    // the idle thread asleep sees them counted, or has left its note for this look (see resume).
+    s.host_pending.fetch_add(static_cast<int64_t>(count));
+    s.host_messages.enqueue_bulk(messages, count);
+    hand_owed_processor(s);
+}
+
+void hand_owed_processor(State& s) {
+    if (s.owed_processor.load() == nullptr) {
+        return;
+    }
+    if (UltraThreadContext* ctx = s.owed_processor.exchange(nullptr); ctx != nullptr) {
+        hand_processor_to(ctx);
+    }
+}
 
 void deliver_host_messages(State& s, uint8_t* rdram) {
     // Kept messages are older than anything still queued, so they go first.
     deliver_kept(s, rdram);
     QueuedMessage m;
-    while (s.host_messages.try_dequeue(m)) {
+    while (take_host_message(s, m)) {
         deliver_queued(s, rdram, m);
         work_ends(s);
     }
@@ -190,6 +216,7 @@ void deliver_one_host_message(State& s, uint8_t* rdram) {
     if (!spin_until([&] { return s.host_messages.try_dequeue(m); })) {
         s.host_messages.wait_dequeue(m);
     }
+    s.host_pending.fetch_sub(1);
     idle_wait_ends(s);
     deliver_queued(s, rdram, m);
     work_ends(s);
@@ -204,7 +231,7 @@ void EventPosts::post(State& s) const {
         return;
     }
     s.under_way.fetch_add(static_cast<int64_t>(count_));
-    s.host_messages.enqueue_bulk(messages_.data(), count_);
+    queue_host_messages(s, messages_.data(), count_);
 }
 
 void post_event(State& s, const EventRegistration& event, MessageKind kind) {
@@ -258,7 +285,8 @@ int32_t osRecvMesg(uint8_t* rdram, uint32_t mq, uint32_t msg_out, int32_t flag) 
 void post_os_message(uint32_t mq, uint32_t msg, bool jam, MessageKind kind) {
     State& s = state();
     work_begins(s);
-    s.host_messages.enqueue(QueuedMessage{mq, msg, jam, kept_when_full(kind)});
+    const QueuedMessage message{mq, msg, jam, kept_when_full(kind)};
+    queue_host_messages(s, &message, 1);
 }
 
 void set_message_flags(bool timer, bool sp, bool si, bool ai, bool vi, bool pi, bool dp) {

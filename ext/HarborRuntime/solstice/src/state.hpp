@@ -60,6 +60,9 @@ struct UltraThreadContext {
     // Set by whoever destroys the thread before it wakes it, so the woken thread needs no look at
     // a record that the destroyer may already be reusing.
     std::atomic<bool> destroyed{false};
+    // The thread idles in pause_self, carrying host messages: handed the processor, it only waits
+    // for the next one. Set by the thread itself, read by whoever holds the processor.
+    bool carries_host_messages = false;
 };
 
 struct QueuedMessage {
@@ -162,7 +165,12 @@ struct State {
     std::thread cleanup_thread;
 
     // Host messages; the kept ones wait here, touched only by the thread holding the processor.
+    // Queued only through queue_host_messages, and `host_pending` counts those not yet taken.
     HostQueue<QueuedMessage> host_messages{host_queue_capacity};
+    std::atomic<int64_t> host_pending{0};
+    // The game thread idling in pause_self that was handed the processor while no host message
+    // waited: its host thread sleeps on, and whoever queues the next message hands it the processor.
+    std::atomic<UltraThreadContext*> owed_processor{nullptr};
     std::vector<QueuedMessage> kept_messages;
     // Game threads waiting in a blocking send for room in a full queue, with what they send.
     struct BlockedSend {
@@ -275,6 +283,12 @@ void block_current(State& s, uint8_t* rdram);
 void require_holding_processor();
 
 // Host messages.
+// Queues them for the game (from any thread) and hands the processor to the idle thread owed it.
+void queue_host_messages(State& s, const QueuedMessage* messages, size_t count);
+// Hands the processor to the idle thread owed it, if one is.
+void hand_owed_processor(State& s);
+// Posts the thread's resume_signal: it holds the processor from now on.
+void hand_processor_to(UltraThreadContext* ctx);
 void deliver_host_messages(State& s, uint8_t* rdram);
 // Ends every blocking send that waits for room: each message is kept and goes in, in order, as
 // soon as its queue has room (used when a game thread stops draining its queues).

@@ -69,13 +69,32 @@ int64_t steady_ns() {
 // hand-off (once handed the processor, that thread may end and its context go).
 thread_local bool t_handed_to_spinner = true;
 
-void resume(const uint8_t* rdram, uint32_t t) {
+// The idle thread in pause_self, handed the processor while no host message waits and none is
+// kept, would wake only to go back to sleep until the next message comes: a switch-in for nothing
+// each time the game goes idle. It is left asleep instead, owed the processor, and whoever queues
+// the next message hands it over (queue_host_messages); until then nothing runs the game, as
+// nothing would while it slept in its wait. True when it was left so. Not in the flat-out mode,
+// whose retraces come when they find the idle thread in that wait.
+bool left_owed(State& s, UltraThreadContext* ctx) {
+    if (!ctx->carries_host_messages || flat_out() || !s.kept_messages.empty()) {
+        return false;
+    }
+    s.owed_processor.store(ctx);
+    // Looked at after the note (all of it in one order with the other side's): a message counted
+    // before, the flat-out mode or the session's end begun before, take the processor back to
+    // hand it over now, unless the other side already took the note and hands it over itself.
+    if (s.host_pending.load() == 0 && !flat_out() && !s.ending.load()) {
+        return true;
+    }
+    return s.owed_processor.exchange(nullptr) != ctx;
+}
+
+void resume(State& s, const uint8_t* rdram, uint32_t t) {
     UltraThreadContext* ctx = host_context_of(rdram, t);
     t_handed_to_spinner = ctx->learning.spin_pays();
-    if (ctx->asleep.load(std::memory_order_relaxed)) {
-        ctx->resumed_at_ns.store(steady_ns(), std::memory_order_relaxed);
+    if (!left_owed(s, ctx)) {
+        hand_processor_to(ctx);
     }
-    ctx->resume_signal.signal();
 }
 
 // Sleeps until the thread is handed the processor, after a spin while spinning pays.
@@ -123,7 +142,7 @@ void wake_next(State& s, uint8_t* rdram) {
     if (s.run_queue == 0) {
         throw std::runtime_error("No threads left to run!\n");
     }
-    resume(rdram, dequeue_thread(s, rdram, run_queue_id));
+    resume(s, rdram, dequeue_thread(s, rdram, run_queue_id));
 }
 
 std::string default_thread_name(int32_t id) { return "Game Thread " + std::to_string(id); }
@@ -163,6 +182,13 @@ void game_thread_body(State& s, uint8_t* rdram, uint32_t t, uint32_t entry, uint
 }
 
 } // namespace
+
+void hand_processor_to(UltraThreadContext* ctx) {
+    if (ctx->asleep.load(std::memory_order_relaxed)) {
+        ctx->resumed_at_ns.store(steady_ns(), std::memory_order_relaxed);
+    }
+    ctx->resume_signal.signal();
+}
 
 void enqueue_thread(State& s, uint8_t* rdram, uint32_t queue, uint32_t t) {
     int32_t priority = priority_of(rdram, t);
@@ -236,7 +262,7 @@ void yield_to_higher(State& s, uint8_t* rdram) {
     UltraThreadContext* me = t_context;
     uint32_t next = dequeue_thread(s, rdram, run_queue_id);
     make_runnable(s, rdram, t_current_thread);
-    resume(rdram, next);
+    resume(s, rdram, next);
     wait_for_resume(s, me);
 }
 
@@ -269,7 +295,8 @@ void end_game_threads(State& s) {
         }
         // Wake whichever waits for a host message in pause_self as well.
         work_begins(s);
-        s.host_messages.enqueue(QueuedMessage{0, 0, false, false});
+        const QueuedMessage wake{0, 0, false, false};
+        queue_host_messages(s, &wake, 1);
         for (auto& ctx : ending) {
             ctx->resume_signal.signal();
         }
@@ -356,7 +383,7 @@ void osStartThread(uint8_t* rdram, uint32_t t) {
     }
     // Boot: no game thread runs yet, so the new one simply starts while the caller goes on.
     recomp::store_u16(rdram, t + os_thread::state, 1);
-    resume(rdram, t);
+    resume(s, rdram, t);
 }
 
 void osStopThread(uint8_t* rdram, uint32_t t) {
@@ -415,6 +442,9 @@ int32_t osGetThreadId(uint8_t* rdram, uint32_t t) {
 
 void pause_self(uint8_t* rdram) {
     State& s = state();
+    if (t_context != nullptr) {
+        t_context->carries_host_messages = true;
+    }
     for (;;) {
         // Looked at before every wait as well: the message that wakes this thread when the
         // session ends may already have been taken by one of its own message operations.

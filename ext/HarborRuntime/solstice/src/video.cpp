@@ -335,10 +335,15 @@ void set_flat_out(bool on) {
         leave_shared_core(*s);
     }
     g_flat_out.store(on);
+    // An idle thread left owed the processor would wait for a message that, in the flat-out mode,
+    // only its own wait brings about (the retrace comes when it finds the game idling there).
+    if (State* s = active_state(); on && s != nullptr) {
+        hand_owed_processor(*s);
+    }
 }
 
 namespace detail {
-bool flat_out() { return g_flat_out.load(std::memory_order_relaxed); }
+bool flat_out() { return g_flat_out.load(); }
 } // namespace detail
 
 uint32_t get_vi_rate() { return g_vi_rate.load(); }

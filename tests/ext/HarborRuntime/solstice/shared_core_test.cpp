@@ -9,6 +9,7 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -63,12 +64,14 @@ std::multimap<std::string, int> policies_of_threads(std::initializer_list<const 
     return found;
 }
 
-// How often the threads whose name begins with `prefix` were switched out while they could run on.
-int64_t preemptions_of_threads(const char* prefix) {
+// How often the threads whose name begins with `prefix` were switched out, while they could run
+// on (preempted) or to wait (a sleep).
+enum class Switch { preempted, slept };
+int64_t switches_of_threads(const char* prefix, Switch kind) {
     int64_t total = 0;
     for (const std::string& id : support::thread_ids_named(prefix)) {
         std::ifstream status("/proc/self/task/" + id + "/status");
-        const std::string key = "nonvoluntary_ctxt_switches:";
+        const std::string key = kind == Switch::preempted ? "nonvoluntary_ctxt_switches:" : "voluntary_ctxt_switches:";
         for (std::string line; std::getline(status, line);) {
             if (line.rfind(key, 0) == 0) {
                 total += std::stoll(line.substr(key.size()));
@@ -129,6 +132,16 @@ private:
     std::unique_ptr<OsHarness> os_;
 };
 
+// A session at the console's rate with the OS layer's threads running and a game under way.
+std::unique_ptr<OsHarness> paced_game() {
+    solstice::set_vi_rate(60);
+    solstice::set_flat_out(false);
+    install_callbacks();
+    auto os = std::make_unique<OsHarness>(true);
+    recomp::set_game_status(recomp::game_status_running);
+    return os;
+}
+
 struct Sharing {
     const char* name;
     bool flat_out_at_start;
@@ -186,11 +199,7 @@ TEST(SharedCore, AGameThreadThatHandsTheProcessorOnSleepsBeforeTheThreadItWokeRu
         GTEST_SKIP() << "the process may use one core only: there is nothing to share";
     }
     constexpr int round_trips = 500;
-    solstice::set_vi_rate(60);
-    solstice::set_flat_out(false);
-    install_callbacks();
-    auto os = std::make_unique<OsHarness>(true);
-    recomp::set_game_status(recomp::game_status_running);
+    auto os = paced_game();
     Log done;
     set_routine(1, [&done] {
         recv(0); // the test's word to begin
@@ -217,12 +226,51 @@ TEST(SharedCore, AGameThreadThatHandsTheProcessorOnSleepsBeforeTheThreadItWokeRu
     });
     ASSERT_TRUE(os->log.wait_for_size(1)) << "the game did not start";
     ASSERT_EQ(support::thread_ids_named("Game Thread").size(), 3u);
-    const int64_t before = preemptions_of_threads("Game Thread");
+    const int64_t before = switches_of_threads("Game Thread", Switch::preempted);
     solstice::osSendMesg(rdram(), queue_record(0), 1, 0);
     ASSERT_TRUE(done.wait_for_size(1)) << "the round trips did not end";
-    const int64_t preempted = preemptions_of_threads("Game Thread") - before;
+    const int64_t preempted = switches_of_threads("Game Thread", Switch::preempted) - before;
     // Two hand-offs a round trip; the rest of the machine may still take the core now and then.
     EXPECT_LT(preempted, round_trips / 4) << "of " << 2 * round_trips << " hand-offs";
+    os.reset();
+}
+
+// The idle thread carries the host threads' messages. Handed the processor back while no message
+// waits, it sleeps on until the next one comes, rather than waking only to wait for it: one sleep
+// a message, where waking for the hand-back and sleeping again for the message made two. Whoever
+// holds the processor, and the messages' order, stay as the console's.
+TEST(IdleThread, HandedTheProcessorWithNoMessageWaitingWakesOnlyOnceOneComes) {
+    constexpr uint32_t messages = 200;
+    auto os = paced_game();
+    Log got;
+    set_routine(1, [&got] {
+        for (;;) {
+            got.add(std::to_string(recv(0)));
+        }
+    });
+    boot_idle(*os, [] {
+        make_queue(0, 4);
+        create(1, 5);
+        start(1);
+    });
+    ASSERT_TRUE(os->log.wait_for_size(1)) << "the game did not start";
+    const int64_t before = switches_of_threads("Game Thread 0", Switch::slept);
+    for (uint32_t i = 0; i < messages; i++) {
+        // Each message comes once the receiver has had time to hand the processor back and the
+        // idle thread to go back to its wait. (One that came sooner would meet the receiver in its
+        // receive, which delivers it, and the idle thread would not wake at all.)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        solstice::osSendMesg(rdram(), queue_record(0), i, 0);
+        ASSERT_TRUE(got.wait_for_size(i + 1)) << "message " << i << " did not reach the receiver";
+    }
+    const int64_t slept = switches_of_threads("Game Thread 0", Switch::slept) - before;
+    std::vector<std::string> in_order;
+    for (uint32_t i = 0; i < messages; i++) {
+        in_order.push_back(std::to_string(i));
+    }
+    EXPECT_EQ(got.entries(), in_order);
+    // One sleep a message, and a few more when the rest of the machine gets in between.
+    EXPECT_LT(slept, messages * 3 / 2) << "of " << messages << " messages";
     os.reset();
 }
 
