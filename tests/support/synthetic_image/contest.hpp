@@ -140,12 +140,16 @@ inline constexpr int16_t challenge_random_limit[5] = {7, 6, 5, 4, 3};
 // ---- The goalkeeper --------------------------------------------------------------------------
 // Kick-type flags: 0x1 the kick counts as the team's own (a pass to the keeper he may not take in
 // his hands), 0x2 a pass that marks the players offside, 0x4 a touch that keeps the marks. The
-// passes: the short corner (1), the ground pass (3), the lead pass (12), the pass (19), the lob
-// (23) and the passed-on ball (24) mark; the throw-in (20) does not; the dribble and the
-// restart's touch (16) keep the marks.
+// passes: the held pass (2: A held and let go, the player's pass into space or to the
+// team-mate nearest its landing), the ground pass (3), the lead pass (12), the pass (19), the
+// lob (23) and the passed-on ball (24) mark; the short corner (1) and the throw-in (20) count as
+// the team's own but do not mark; the dribble and the restart's touch (16) keep the marks.
+// With the held pass left unmarked no pass a player made with A ever marked anyone, and no
+// offside was ever called on his side.
 inline constexpr uint32_t kick_types = 36;
 inline constexpr uint8_t kick_type_flag(uint32_t kind) {
     switch (kind) {
+    case 2:
     case 3:
     case 12:
     case 19:
