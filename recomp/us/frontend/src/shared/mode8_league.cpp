@@ -2,6 +2,8 @@
 // start and team set-up, fixtures, round bookkeeping and the lookups and resets its screens use.
 #include "us_frontend/routines.hpp"
 
+#include <algorithm>
+
 #include "../competition/competition_block.hpp"
 #include "us_common/addresses/engine.hpp"
 #include "us_common/addresses/frontend.hpp"
@@ -126,7 +128,10 @@ void set_mapped_team_id(uint8_t* rdram, recomp_context* ctx) {
 }
 
 // A fresh identity: participant i plays as team record i, the slot map is the identity, and
-// every team but the first participant's counts as one without a participant record.
+// every team but the first participant's counts as one without a participant record. The leagues
+// of match mode 6 come here with 16 or 32 teams, more than there are participant records: only
+// the records that exist take an identity (writing on would run over the round's pairs and the
+// team records after them).
 void reset_records_identity(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::reset_records_identity);
     for (uint32_t t = 0; t < us::ram::competition_team_records.count; t++) {
@@ -138,10 +143,7 @@ void reset_records_identity(uint8_t* rdram, recomp_context* ctx) {
         no_participant(i);
         r.at(ram::mode8_slot_map, i) = static_cast<uint16_t>(i);
     }
-    const int32_t teams = league_header(r).team_count();
-    if (teams > static_cast<int32_t>(records_checked)) {
-        r.fatal("%d teams in the league, it has %u participant records\n", teams, records_checked);
-    }
+    const int32_t teams = std::min<int32_t>(league_header(r).team_count(), static_cast<int32_t>(records_checked));
     for (int32_t i = 0; i < teams; i++) {
         r.at(us::ram::participant_records, static_cast<uint32_t>(i)).id() = static_cast<int8_t>(i);
     }

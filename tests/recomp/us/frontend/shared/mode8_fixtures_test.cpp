@@ -148,6 +148,43 @@ TEST_F(Mode8League, IdentityResetThenTeamsNamedThroughTheSlotMap) {
     EXPECT_FATAL(run(fn::reset_records_identity), 1, "reset_records_identity");
 }
 
+// The competition set-up screen's confirm rebuilds the records for the leagues of match mode 6 too,
+// whose 16 or 32 teams outnumber the eight participant records: those eight take their identity
+// and nothing past them is written (record 8 would lie on the round's pairs, records 9 on in the
+// team records).
+TEST_F(Mode8League, AnIdentityResetForMoreTeamsThanParticipantRecordsNamesTheEightAndWritesNothingPastThem) {
+    const auto team = [](uint32_t t) { return us::ram::competition_team_records.address_of(t); };
+    const uint32_t after_records = us::ram::participant_records.address_of(8);
+    const uint32_t area_end = team(100);
+    for (const uint8_t n : {9, 16, 32}) {
+        SCOPED_TRACE(int(n));
+        for (uint32_t a = after_records; a < area_end; a++) {
+            put_u8(a, static_cast<uint8_t>(0x5A ^ a));
+        }
+        for (uint32_t i = 0; i < 8; i++) {
+            put_u8(us::ram::participant_records.address_of(i), 0x33);
+        }
+        teams(n);
+        put_u8(header + 0x0B, 1);
+        run(fn::reset_records_identity);
+        for (uint32_t i = 0; i < 8; i++) {
+            EXPECT_EQ(u8(us::ram::participant_records.address_of(i)), i) << "participant record " << i;
+            EXPECT_EQ(u16(ram::mode8_slot_map.addr + 2 * i), i);
+        }
+        for (uint32_t a = after_records; a < area_end; a++) {
+            const uint32_t in_record = a >= team(0) ? (a - team(0)) % 434 : 434;
+            if (in_record == 0) {
+                ASSERT_EQ(u8(a), 0xFF) << "team record " << (a - team(0)) / 434 << " keeps a team id";
+            } else if (in_record == 1) {
+                const uint32_t t = (a - team(0)) / 434;
+                ASSERT_EQ(u8(a), t == 0 ? 0 : t < 8 ? 1 : static_cast<uint8_t>(0x5A ^ a)) << "team record " << t << "'s flag";
+            } else {
+                ASSERT_EQ(u8(a), static_cast<uint8_t>(0x5A ^ a)) << "byte 0x" << std::hex << a << " written";
+            }
+        }
+    }
+}
+
 } // namespace
 
 namespace {

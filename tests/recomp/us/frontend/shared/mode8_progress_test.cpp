@@ -134,9 +134,6 @@ TEST_F(Mode8Progress, CountsPastTheRecordsEndTheProgram) {
     EXPECT_FATAL(run(fn::copy_teams_to_participants), 1, "copy_teams_to_participants");
     EXPECT_FATAL(run(fn::reset_participant_blocks), 1, "reset_participant_blocks");
     EXPECT_FATAL(run(fn::reset_records_identity), 1, "reset_records_identity");
-    put_u8(participants_byte, 8);
-    put_u8(teams_byte, 9);
-    EXPECT_FATAL(run(fn::reset_records_identity), 1, "reset_records_identity");
 }
 
 // Whole seasons from stage 0, the settlement of the competition logic live: between calls the
