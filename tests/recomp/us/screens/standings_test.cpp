@@ -112,7 +112,7 @@ TEST_F(StandingsTable, ColumnArraysFollowTheRecordsInEveryModeRuleAndRound) {
                     const uint8_t wins = u8(e + 0x19A), bonus = u8(e + 0x19B), losses = u8(e + 0x19C), one = u8(e + 0x19D);
                     const uint16_t gf = u16(e + 0x19E), ga = u16(e + 0x1A0);
                     const int16_t shown_bonus = groups && points_rule >= 2 ? 0 : bonus;
-                    const int16_t computed = static_cast<int16_t>(points_rule >= 2 ? wins - bonus : wins - bonus - one);
+                    const int16_t computed = static_cast<int16_t>(points_rule >= 2 || c.mode == 6 ? wins - bonus : wins - bonus - one);
                     const int16_t expect[] = {static_cast<int8_t>(u8(e)),
                                               static_cast<int16_t>(one + 3 * computed + 2 * shown_bonus),
                                               wins,
@@ -139,6 +139,47 @@ TEST_F(StandingsTable, ColumnArraysFollowTheRecordsInEveryModeRuleAndRound) {
                 EXPECT_EQ(s16(s39::ram::matches_played_total.addr),
                           c.mode == 8 ? static_cast<int16_t>(c.rounds * 4 + static_cast<int32_t>(c.played)) : int16_t(0x5A5A));
             }
+        }
+    }
+}
+
+// A league of match mode 6 ranks its teams by 3 points a win in the regular periods, 2 a win beyond
+// them and 1 a draw (its one-point results) under every points rule; its table shows those points:
+// a drawn team one point, never a win's points taken back for its draw.
+TEST_F(StandingsTable, ALeaguesPointsAreThreeAWinTwoAWinBeyondTheRegularPeriodsAndOneADrawUnderEveryRule) {
+    struct Results {
+        const char* name;
+        uint8_t wins, bonus, losses, draws;
+        int16_t points;
+    } const teams[] = {
+        {"one draw", 0, 0, 0, 1, 1},
+        {"one win", 1, 0, 0, 0, 3},
+        {"one win beyond the regular periods", 1, 1, 0, 0, 2},
+        {"one loss", 0, 0, 1, 0, 0},
+        {"two wins, one beyond, three draws, a loss", 2, 1, 1, 3, 8},
+    };
+    for (const uint8_t points_rule : {0, 1, 2, 3}) {
+        SCOPED_TRACE("points rule " + std::to_string(points_rule));
+        for (uint32_t i = 0; i < 16; i++) {
+            put_u8(order + i, static_cast<uint8_t>(i));
+            const Results& t = teams[i % std::size(teams)];
+            const uint32_t e = entries + 434 * i;
+            put_u8(e + 0x19A, t.wins);
+            put_u8(e + 0x19B, t.bonus);
+            put_u8(e + 0x19C, t.losses);
+            put_u8(e + 0x19D, t.draws);
+        }
+        mode(6);
+        rule(6, points_rule);
+        put_u8(header + 1, 1);
+        put_u8(header + 0x16, 0);
+        category_.returns(0u);
+        played_.returns(0u);
+        run(s39::fn::build_standings_rows);
+        for (uint32_t i = 0; i < 16; i++) {
+            const Results& t = teams[i % std::size(teams)];
+            SCOPED_TRACE(t.name);
+            EXPECT_EQ(s16(s39::ram::column_points.addr + 2 * i), t.points);
         }
     }
 }

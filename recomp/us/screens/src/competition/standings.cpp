@@ -139,7 +139,12 @@ void build_standings_rows(uint8_t* rdram, recomp_context* ctx) {
         r.at(ram::column_goals_against, i) = static_cast<int16_t>(e.goals_against().get());
         const int16_t shown_bonus = groups && rule >= 2 ? int16_t{0} : int16_t{bonus};
         r.at(ram::column_bonus_wins, i) = shown_bonus;
-        const int16_t computed = static_cast<int16_t>(rule >= 2 ? wins - bonus : wins - bonus - one_point);
+        // Under points rules 0 and 1 the one-point results are wins on shoot-out goals, counted
+        // among the wins too. A league of match mode 6 keeps its draws there whatever the rule,
+        // and its order counts them as draws: its wins are taken as they are, so the points shown
+        // are those the order ranks by (a draw's point, not a shoot-out win's taken back).
+        const bool draws_apart = rule >= 2 || mode == 6;
+        const int16_t computed = static_cast<int16_t>(draws_apart ? wins - bonus : wins - bonus - one_point);
         r.at(ram::column_computed_wins, i) = computed;
         r.at(ram::column_goal_difference, i) = static_cast<int16_t>(e.goals_for() - e.goals_against());
         r.at(ram::column_points, i) = static_cast<int16_t>(one_point + 3 * computed + 2 * shown_bonus);
