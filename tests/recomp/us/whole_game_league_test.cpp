@@ -2,7 +2,8 @@
 // release A: the player's controller script moves the title's cursor to the league item and takes
 // it, the front end loads scene group Q and opens the competition save menu to resume a league,
 // the script answers it from the menu's own state, and the menu leaves by its "nothing resumed"
-// exit, which starts a new league: its draw choice opens. Played on, the draw choice's first item
+// exit, which starts a new league: the competition set-up screen chooses its size (16 or 32
+// teams), and its draw choice opens. Played on, the draw choice's first item
 // draws the league's teams, the set-up makes the first round's fixtures, and the new league's
 // standings show; from them the round's fixtures lead to the user's league match, or the store
 // menu stores the league to the pak, from which the league item's menu resumes it. Each press is chosen from the game's state, read
@@ -18,6 +19,7 @@
 #include <set>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "librecomp/memory.hpp"
@@ -37,6 +39,7 @@
 #include "synthetic_image/competition_save_menu.hpp"
 #include "synthetic_image/league_season.hpp"
 #include "synthetic_image/title_and_team_selection.hpp"
+#include "restart_taker.hpp"
 #include "whole_game_run.hpp"
 
 namespace {
@@ -45,10 +48,12 @@ using namespace whole_game_run;
 namespace csm = synthetic_image::competition_save_menu;
 namespace s39 = us::screens::s39;
 
-constexpr uint16_t a_button = 0x8000, b_button = 0x4000, d_up = 0x0800, d_down = 0x0400;
+constexpr uint16_t a_button = 0x8000, b_button = 0x4000, d_up = 0x0800, d_down = 0x0400, d_right = 0x0100;
 constexpr uint8_t league_item = 1, league_mode = 6;
 
-constexpr uint32_t league_teams = 16, pairs_per_round = 8;
+constexpr uint32_t league_teams = 16, pairs_per_round = 8, large_league_teams = 32;
+// The match period byte: 0 and 1 in the regular periods, 2 or more once a match went beyond them.
+constexpr uint32_t match_period_byte = 0x800A0910;
 
 // The league as the standings screen shows it, read on its first frame.
 struct Standings {
@@ -57,9 +62,10 @@ struct Standings {
     int8_t round = -1, team_count = -1;
     uint8_t draw_option = 0xFF, league_size = 0xFF, legs = 0xFF;
     uint8_t user_team = 0xFF;
-    std::vector<int8_t> team_ids;       // competition team records 0-15
-    std::vector<uint8_t> first_round;   // the round's pairs, 16 bytes
-    std::vector<uint8_t> order;         // standings order, 16 positions
+    uint32_t teams = 0;                 // 16 or 32, by the league's size byte
+    std::vector<int8_t> team_ids;       // competition team records 0 to teams - 1
+    std::vector<uint8_t> first_round;   // the round's pairs, a byte per team
+    std::vector<uint8_t> order;         // standings order, a position per team
     // Each competition team record's result counters and its goals in the first round's match.
     struct Counters {
         uint8_t wins = 0, bonus_wins = 0, losses = 0, draws = 0, first_round_goals = 0;
@@ -76,6 +82,12 @@ struct Walk {
     bool steering = false; // on the title or in the menu: the script's presses alone
     bool took_league_item = false;
     bool menu_opened = false, menu_left = false, new_league = false;
+    // The competition set-up screen: the size the script chooses (0 16 teams, 1 32 teams), the
+    // match mode it ran in, and the header's size byte and team count as it left them.
+    int8_t size_choice = 0;
+    bool setup_seen = false;
+    uint8_t mode_in_setup = 0xFF, setup_size_byte = 0xFF;
+    int8_t setup_team_count = -1;
     std::vector<int16_t> variants;   // each change of the menu's operation
     std::vector<uint8_t> messages;   // each change of the message it shows
     uint8_t mode_in_menu = 0xFF, mode_in_new_league = 0xFF;
@@ -88,7 +100,9 @@ struct Walk {
     std::vector<Standings> after_round; // the standings of each later visit
     // Stored from the first standings (B, the store menu's A through its questions), back on the
     // title, taken again and resumed (the resume menu's A through its questions).
+    // The store is made at the standings visit `store_at_visit` (0 the new league's first).
     bool store_and_resume = false, stored = false, second_visit = false;
+    size_t store_at_visit = 0;
     std::vector<uint8_t> store_messages, resume_messages;
     std::vector<int16_t> resume_variants;
     bool on_standings_last = false, left_standings = false, on_fixtures_last = false;
@@ -109,18 +123,20 @@ struct Walk {
         uint8_t pair[2] = {0xFF, 0xFF}; // competition team indexes
         int goals[2] = {-1, -1};        // the sides' goals when play last ran
         uint8_t entry[2] = {0xFF, 0xFF}; // each side's competition team index
+        uint8_t period = 0;              // the match period byte when play last ran
     };
     std::vector<Match> matches;
     bool in_play_last = false;
+    bool throw_in_press = false;
 };
 Walk g_walk;
 void PrintTo(const Walk::Scroll& s, std::ostream* os) {
     *os << "{row " << s.first_row << ", above " << s.above << ", below " << s.below << "}";
 }
 
-std::vector<int16_t> column(uint8_t* rdram, uint32_t addr) {
+std::vector<int16_t> column(uint8_t* rdram, uint32_t addr, uint32_t teams) {
     std::vector<int16_t> v;
-    for (uint32_t i = 0; i < league_teams; i++) {
+    for (uint32_t i = 0; i < teams; i++) {
         v.push_back(static_cast<int16_t>(recomp::load_u16(rdram, addr + 2 * i)));
     }
     return v;
@@ -138,7 +154,8 @@ void read_standings(uint8_t* rdram, Standings& s) {
     s.draw_option = recomp::load_u8(rdram, h + 0x17);
     s.legs = recomp::load_u8(rdram, h + 0x18);
     s.user_team = recomp::load_u8(rdram, us::ram::team_records.address_of(0)); // side 0's team id
-    for (uint32_t t = 0; t < league_teams; t++) {
+    s.teams = s.league_size != 0 ? large_league_teams : league_teams;
+    for (uint32_t t = 0; t < s.teams; t++) {
         s.team_ids.push_back(static_cast<int8_t>(recomp::load_u8(rdram, us::ram::competition_team_records.address_of(t))));
         s.order.push_back(recomp::load_u8(rdram, us::engine::ram::standings_order.addr + t));
         const uint32_t e = us::ram::competition_team_records.address_of(t);
@@ -152,23 +169,25 @@ void read_standings(uint8_t* rdram, Standings& s) {
         c.goals_against = recomp::load_u16(rdram, e + 0x1A0);
     }
     s.points_rule = us::frontend::ram::points_rule_setting(rdram);
-    for (uint32_t b = 0; b < 2 * pairs_per_round; b++) {
+    for (uint32_t b = 0; b < s.teams; b++) {
         s.first_round.push_back(recomp::load_u8(rdram, us::ram::round_pairs + b));
     }
-    s.column_team = column(rdram, s39::ram::column_team.addr);
-    s.column_points = column(rdram, s39::ram::column_points.addr);
-    s.column_wins = column(rdram, s39::ram::column_wins.addr);
-    s.column_losses = column(rdram, s39::ram::column_losses.addr);
-    s.column_draws = column(rdram, s39::ram::column_one_point.addr);
-    s.column_for = column(rdram, s39::ram::column_goals_for.addr);
-    s.column_against = column(rdram, s39::ram::column_goals_against.addr);
+    s.column_team = column(rdram, s39::ram::column_team.addr, s.teams);
+    s.column_points = column(rdram, s39::ram::column_points.addr, s.teams);
+    s.column_wins = column(rdram, s39::ram::column_wins.addr, s.teams);
+    s.column_losses = column(rdram, s39::ram::column_losses.addr, s.teams);
+    s.column_draws = column(rdram, s39::ram::column_one_point.addr, s.teams);
+    s.column_for = column(rdram, s39::ram::column_goals_for.addr, s.teams);
+    s.column_against = column(rdram, s39::ram::column_goals_against.addr, s.teams);
 }
 
 
 bool on_screen(uint8_t* rdram, uint32_t exits) { return recomp::load_u32(rdram, us::engine::ram::current_exit_table.addr) == exits; }
 
-void steer(uint8_t* rdram, int) {
+void steer(uint8_t* rdram, int frame) {
     Walk& w = g_walk;
+    // In the league match side 0 is the user's: at his side's throw-in he throws with A.
+    w.throw_in_press = restart_taker::throws_in(rdram, 0) && synthetic_friendly_run::in_press_window(frame);
     w.press = 0;
     const bool on_title = on_screen(rdram, synthetic_image::title::title_screen_exits);
     // The menu's screen, from its load to its exit; its frame step reads the input.
@@ -215,9 +234,16 @@ void steer(uint8_t* rdram, int) {
         }
     }
     const uint32_t entry = recomp::load_u32(rdram, us::engine::ram::current_screen_entry.addr);
+    const bool on_setup = w.menu_left && entry == us::screens::s44::fn::comp_setup_frame.addr.vram;
+    if (on_setup) {
+        w.setup_seen = true;
+        w.mode_in_setup = us::kernel::ram::match_mode(rdram);
+    }
     const bool on_draw_choice = w.menu_left && entry == us::screens::s38::fn::draw_choice_frame_step.addr.vram;
     if (on_draw_choice && !w.new_league) {
         w.new_league = true;
+        w.setup_size_byte = recomp::load_u8(rdram, us::ram::competition_block + 0x16);
+        w.setup_team_count = static_cast<int8_t>(recomp::load_u8(rdram, us::ram::competition_block + 0x0A));
         w.mode_in_new_league = us::kernel::ram::match_mode(rdram);
     }
     const bool on_standings = entry == us::screens::s39::fn::standings_frame_step.addr.vram;
@@ -269,11 +295,12 @@ void steer(uint8_t* rdram, int) {
             w.matches.back().goals[side] = recomp::load_u8(rdram, us::ram::team_records.address_of(side) + 0x0D);
             w.matches.back().entry[side] = recomp::load_u8(rdram, us::ram::competition_block + 0x14 + side);
         }
+        w.matches.back().period = recomp::load_u8(rdram, match_period_byte);
     }
     const bool more_rounds = static_cast<int>(w.after_round.size()) < w.rounds;
     // On the league's screens the script's presses alone; elsewhere (before the title, in the
     // match and the screens around it) the friendly's script.
-    w.steering = on_title || on_menu || on_store_menu ||
+    w.steering = on_title || on_menu || on_store_menu || on_setup ||
                  (w.play_on && w.menu_left && (on_draw_choice || on_standings || on_fixtures));
     if (w.new_league && !w.play_on) {
         return;
@@ -294,10 +321,13 @@ void steer(uint8_t* rdram, int) {
         }
     } else if (in_menu) {
         w.press = a_button;
+    } else if (on_setup) {
+        // The size row's value to the size chosen, then confirm.
+        w.press = us::screens::s44::ram::comp_setup_size(rdram) != w.size_choice ? d_right : a_button;
     } else if (on_draw_choice && !w.chose_draw) {
         w.press = a_button; // the first item: the teams drawn from the pots
         w.chose_draw = true;
-    } else if (on_standings && w.store_and_resume && !w.stored) {
+    } else if (on_standings && w.store_and_resume && !w.stored && w.after_round.size() == w.store_at_visit) {
         w.press = b_button; // to the store menu
     } else if (in_store_menu) {
         w.press = a_button; // store: the list, the first entry, the confirmation
@@ -312,6 +342,9 @@ void steer(uint8_t* rdram, int) {
 void walk_input(int controller, uint16_t& buttons, float&, float&) {
     if (controller == 0 && g_walk.steering && (g_walk.play_on || !g_walk.new_league)) {
         buttons = g_walk.press;
+    }
+    if (controller == 0 && g_walk.throw_in_press) {
+        buttons |= a_button;
     }
 }
 bool new_league(uint8_t*) { return g_walk.new_league; }
@@ -332,8 +365,12 @@ protected:
         }
         return ::testing::AssertionSuccess();
     }
-    // Played on from the new league's standings for `rounds` rounds until `stop` holds.
-    ::testing::AssertionResult played_rounds(GameRun& run, int rounds, bool (*stop)(uint8_t*), int frame_limit);
+    // Played on from the new league's standings for `rounds` rounds until `stop` holds, in a league
+    // of the size chosen on the set-up screen.
+    ::testing::AssertionResult played_rounds(GameRun& run, int rounds, bool (*stop)(uint8_t*), int frame_limit,
+                                             int8_t size_choice = 0);
+    void expect_new_league_shown(int8_t size_choice);
+    void expect_round_settled(int8_t size_choice);
 };
 
 // A run from power-on steered by the league's script, in the kernel scene the front end's menus
@@ -346,10 +383,12 @@ void steer_league_run(GameRun& run, bool (*stop)(uint8_t*), int frame_limit) {
     run.extra_input = walk_input;
 }
 
-::testing::AssertionResult WholeGameLeague::played_rounds(GameRun& run, int rounds, bool (*stop)(uint8_t*), int frame_limit) {
+::testing::AssertionResult WholeGameLeague::played_rounds(GameRun& run, int rounds, bool (*stop)(uint8_t*), int frame_limit,
+                                                          int8_t size_choice) {
     g_walk = {};
     g_walk.play_on = true;
     g_walk.rounds = rounds;
+    g_walk.size_choice = size_choice;
     steer_league_run(run, stop, frame_limit);
     return played(run);
 }
@@ -408,6 +447,20 @@ protected:
     }
     ~WholeGameLeagueWithPak() override { vlm::serve_pak_hooks_from(nullptr); }
     std::filesystem::path pak_file() const { return data_.path() / "controllerpak_p1.mpk"; }
+    // A league of the set-up's size `size_choice` played for `rounds` rounds, stored from the
+    // standings shown after them, and resumed from the title, until `stop` holds.
+    ::testing::AssertionResult stored_and_resumed(GameRun& run, int rounds, int8_t size_choice, bool (*stop)(uint8_t*),
+                                                  int frame_limit) {
+        g_walk = {};
+        g_walk.play_on = true;
+        g_walk.rounds = rounds;
+        g_walk.size_choice = size_choice;
+        g_walk.store_and_resume = true;
+        g_walk.store_at_visit = static_cast<size_t>(rounds);
+        steer_league_run(run, stop, frame_limit);
+        run.devices = pak_in_the_first;
+        return played(run);
+    }
     vlm::PakImages store_;
 };
 class WholeGameLeagueBadRecord : public WholeGameLeagueWithPak, public ::testing::WithParamInterface<BroughtLeague> {};
@@ -502,20 +555,27 @@ std::set<int8_t> pot_teams() {
     return ids;
 }
 
-// The league item with nothing to resume starts a new league: the draw choice opens in match mode
-// 6, its first item draws the sixteen teams from the pots with the user's team among them, the
-// first round's fixtures pair every team once with the user's match first, and the standings
-// show their rows at no games played.
-TEST_F(WholeGameLeague, ANewLeagueFromTheTitleDrawsItsTeamsMakesItsFixturesAndShowsItsStandings) {
+// A new league of the size chosen on the competition set-up screen (0 16 teams, 1 32 teams) played
+// from the title to its first standings: the set-up runs in match mode 6 and leaves the size in
+// the header, the draw choice's first item draws the league's teams from the pots with the user's
+// team among them, the first round's fixtures pair every team once with the user's match first,
+// and the standings show a row per team at no games played.
+void WholeGameLeague::expect_new_league_shown(int8_t size_choice) {
+    const uint32_t teams = size_choice != 0 ? large_league_teams : league_teams;
     g_walk = {};
     g_walk.play_on = true;
+    g_walk.size_choice = size_choice;
     GameRun run;
     steer_league_run(run, standings_shown, 3000);
     ASSERT_TRUE(played(run));
     SCOPED_TRACE("scenes:" + scenes_text(run));
     const Walk w = g_walk;
     ASSERT_TRUE(w.menu_opened);
-    ASSERT_TRUE(w.new_league) << "the resume menu's nothing-resumed exit did not start a new league";
+    ASSERT_TRUE(w.setup_seen) << "the new league's set-up screen did not open";
+    EXPECT_EQ(w.mode_in_setup, league_mode);
+    EXPECT_EQ(w.setup_size_byte, size_choice != 0 ? 1 : 0);
+    EXPECT_EQ(w.setup_team_count, static_cast<int8_t>(teams));
+    ASSERT_TRUE(w.new_league) << "the set-up's confirm did not lead to the draw choice";
     EXPECT_EQ(w.mode_in_new_league, league_mode);
     ASSERT_TRUE(w.standings.shown) << "the league's standings were not shown";
     const Standings& s = w.standings;
@@ -523,34 +583,36 @@ TEST_F(WholeGameLeague, ANewLeagueFromTheTitleDrawsItsTeamsMakesItsFixturesAndSh
     EXPECT_EQ(s.stage, 2) << "set up, in the first half of the season";
     EXPECT_EQ(s.round, 0);
     EXPECT_EQ(s.user_match, 0);
-    EXPECT_EQ(s.league_size, 0) << "16 teams";
+    EXPECT_EQ(s.league_size, size_choice != 0 ? 1 : 0);
+    ASSERT_EQ(s.teams, teams);
     EXPECT_EQ(s.draw_option, 0) << "the draw's first item";
 
-    // Sixteen different teams, each from a pot, the user's team among them.
+    // Different teams, each from a pot, the user's team among them.
     const std::set<int8_t> pots = pot_teams();
     const std::set<int8_t> drawn(s.team_ids.begin(), s.team_ids.end());
-    EXPECT_EQ(drawn.size(), league_teams) << "a team drawn twice";
+    EXPECT_EQ(drawn.size(), teams) << "a team drawn twice";
     EXPECT_TRUE(drawn.count(static_cast<int8_t>(s.user_team))) << "the user's team is not in the league";
     for (const int8_t id : s.team_ids) {
         EXPECT_TRUE(pots.count(id) || id == static_cast<int8_t>(s.user_team)) << "team " << int(id) << " is in no pot";
     }
-    // The first round: eight pairs of competition team indexes, every team in exactly one.
+    // The first round: a pair of competition team indexes per two teams, every team in exactly one.
     std::vector<uint8_t> paired = s.first_round;
     std::sort(paired.begin(), paired.end());
-    std::vector<uint8_t> all(league_teams);
-    for (uint32_t t = 0; t < league_teams; t++) {
+    std::vector<uint8_t> all(teams);
+    for (uint32_t t = 0; t < teams; t++) {
         all[t] = static_cast<uint8_t>(t);
     }
     EXPECT_EQ(paired, all) << "the first round does not pair each team once";
-    for (uint32_t p = 0; p < pairs_per_round; p++) {
+    for (uint32_t p = 0; p < teams / 2; p++) {
         EXPECT_NE(s.first_round[2 * p], s.first_round[2 * p + 1]);
     }
     // The user's match comes first in the round.
     const int8_t user_index = static_cast<int8_t>(std::find(s.team_ids.begin(), s.team_ids.end(), static_cast<int8_t>(s.user_team)) - s.team_ids.begin());
     EXPECT_TRUE(s.first_round[0] == user_index || s.first_round[1] == user_index) << "the user's match is not the round's first";
     // The standings: each row its standings entry's team, nothing played, no points.
-    for (uint32_t i = 0; i < league_teams; i++) {
+    for (uint32_t i = 0; i < teams; i++) {
         SCOPED_TRACE("standings position " + std::to_string(i));
+        ASSERT_LT(s.order[i], teams);
         EXPECT_EQ(s.column_team[i], s.team_ids[s.order[i]]);
         EXPECT_EQ(s.column_points[i], 0);
         EXPECT_EQ(s.column_wins[i], 0);
@@ -559,6 +621,16 @@ TEST_F(WholeGameLeague, ANewLeagueFromTheTitleDrawsItsTeamsMakesItsFixturesAndSh
         EXPECT_EQ(s.column_for[i], 0);
         EXPECT_EQ(s.column_against[i], 0);
     }
+}
+
+// The league item with nothing to resume starts a new league: the set-up's first size, 16 teams.
+TEST_F(WholeGameLeague, ANewLeagueFromTheTitleDrawsItsTeamsMakesItsFixturesAndShowsItsStandings) {
+    expect_new_league_shown(0);
+}
+
+// The set-up's second size: 32 teams drawn from the pots, sixteen pairs in the first round, 32 rows.
+TEST_F(WholeGameLeague, ANew32TeamLeagueChosenOnTheSetUpScreenDrawsItsTeamsMakesItsFixturesAndShowsItsStandings) {
+    expect_new_league_shown(1);
 }
 
 } // namespace
@@ -630,19 +702,26 @@ std::vector<uint8_t> games_note(const std::vector<uint8_t>& pak) {
 uint32_t be32(const std::vector<uint8_t>& b, uint32_t at) {
     return static_cast<uint32_t>(b[at]) << 24 | static_cast<uint32_t>(b[at + 1]) << 16 | static_cast<uint32_t>(b[at + 2]) << 8 | b[at + 3];
 }
+// The pak's note of the game holds a league of `kind` (0 16 teams, 1 32 teams) at `stage` and
+// `round` as its competition record, under a check word that matches it.
+void expect_note_holds_league(const std::vector<uint8_t>& pak, uint8_t kind, uint8_t stage, int8_t round) {
+    const std::vector<uint8_t> note = games_note(pak);
+    ASSERT_GE(note.size(), us::save_slot_image::size) << "no note of the game on the pak";
+    const us::save_item_info& item = us::save_item(5);
+    EXPECT_EQ(note[item.offset], kind) << "the league's kind";
+    EXPECT_EQ(note[item.offset + 1], stage);
+    EXPECT_EQ(static_cast<int8_t>(note[item.offset + 2]), round);
+    EXPECT_EQ(be32(note, 0x0C + 4 * (5 - 1)), support::crc32_msb_first(note.data() + item.offset, item.size))
+        << "the stored league's check word does not match it";
+}
 
 // The new league is stored from its standings through the store menu (the opening question's
 // first option, the first entry, the confirmation), the front end's restart writes it to the
 // pak, and from the title the league item's resume menu lists it, restores it and shows its
 // standings: the same sixteen teams in the same records, at the same stage and round.
 TEST_F(WholeGameLeagueWithPak, TheNewLeagueIsStoredToThePakFromItsStandingsAndResumedFromTheLeagueItem) {
-    g_walk = {};
-    g_walk.play_on = true;
-    g_walk.store_and_resume = true;
     GameRun run;
-    steer_league_run(run, standings_shown_again, 12000);
-    run.devices = pak_in_the_first;
-    ASSERT_TRUE(played(run));
+    ASSERT_TRUE(stored_and_resumed(run, 0, 0, standings_shown_again, 12000));
     SCOPED_TRACE("scenes:" + scenes_text(run));
     const Walk w = g_walk;
     ASSERT_TRUE(w.standings.shown);
@@ -664,15 +743,7 @@ TEST_F(WholeGameLeagueWithPak, TheNewLeagueIsStoredToThePakFromItsStandingsAndRe
     EXPECT_EQ(after.column_points, before.column_points);
 
     // The pak holds the game's note, whose competition record is the stored league, sealed.
-    const std::vector<uint8_t> pak = support::read_file(pak_file());
-    const std::vector<uint8_t> note = games_note(pak);
-    ASSERT_GE(note.size(), us::save_slot_image::size) << "no note of the game on the pak";
-    const us::save_item_info& item = us::save_item(5);
-    EXPECT_EQ(note[item.offset], 0) << "a 16-team league's kind";
-    EXPECT_EQ(note[item.offset + 1], before.stage);
-    EXPECT_EQ(static_cast<int8_t>(note[item.offset + 2]), before.round);
-    EXPECT_EQ(be32(note, 0x0C + 4 * (5 - 1)), support::crc32_msb_first(note.data() + item.offset, item.size))
-        << "the stored league's check word does not match it";
+    expect_note_holds_league(support::read_file(pak_file()), 0, before.stage, before.round);
 }
 
 } // namespace
@@ -680,40 +751,37 @@ TEST_F(WholeGameLeagueWithPak, TheNewLeagueIsStoredToThePakFromItsStandingsAndRe
 
 namespace {
 
-// A league round played: from the new league's standings, the round's fixtures, the user's match
-// played to its end on the friendly's script, the result screen and the standings again. The
-// match's goals are the user's pair's goals of the round, every other pair of the round is settled
-// too, and each team's counters and its row follow from its goals and its opponent's: a win counts
-// one win and three points, a draw one result of one point, a loss one loss; the goals for and
-// against are the match's; the rows are in order of points.
-TEST_F(WholeGameLeague, TheUsersLeagueMatchPlayedToItsEndSettlesTheRoundAndTheStandingsCountItsResults) {
-    GameRun run;
-    ASSERT_TRUE(played_rounds(run, 1, standings_shown_again, 20000));
-    SCOPED_TRACE("scenes:" + scenes_text(run));
-    const Walk w = g_walk;
-    ASSERT_TRUE(w.standings.shown);
-    ASSERT_FALSE(w.matches.empty()) << "the user's league match did not start";
-    ASSERT_EQ(w.after_round.size(), 1u) << "the standings did not show after the round (frame " << run.frame.load() << ")";
-    const Standings& before = w.standings;
-    const Standings& after = w.after_round[0];
+// One round of a league counted: `before` the standings of the new league, `after` those after its
+// first round, `m` the user's match as play last showed it. The match's goals are the user's pair's
+// goals of the round, every other pair of the round is settled too, and each team's counters and
+// its row follow from its goals and its opponent's: a win counts one win, a draw one result of one
+// point, a loss one loss; a win decided beyond the regular periods also counts as such a win: the
+// user's when his match went beyond them, a settled pair's only as the one goal that decides a
+// level score after extra time. A league's points are 3 for a win in the regular periods, 2 for a
+// win beyond them, 1 for a draw. The goals for and against are the match's; the rows are in order
+// of points, each team once.
+void expect_first_round_counted(const Standings& before, const Standings& after, const Walk::Match& m) {
+    const uint32_t teams = before.teams;
     EXPECT_EQ(after.mode, league_mode);
     EXPECT_EQ(after.round, 1) << "one round played";
+    ASSERT_EQ(after.teams, teams);
     EXPECT_EQ(after.team_ids, before.team_ids);
 
     // The user's match, the round's first pair: each side's goals, as play last showed them, are
     // its team's goals of the round.
-    const Walk::Match& m = w.matches.back();
     EXPECT_EQ(std::minmax(m.entry[0], m.entry[1]), std::minmax(before.first_round[0], before.first_round[1]));
     for (uint32_t side = 0; side < 2; side++) {
-        ASSERT_LT(m.entry[side], league_teams);
+        ASSERT_LT(m.entry[side], teams);
         EXPECT_EQ(after.counters[m.entry[side]].first_round_goals, m.goals[side]) << "side " << side;
     }
 
     // Every pair of the round: each side's counters from the two sides' goals.
-    std::vector<int> points(league_teams, -1);
-    for (uint32_t p = 0; p < pairs_per_round; p++) {
+    std::vector<int> points(teams, -1);
+    for (uint32_t p = 0; p < teams / 2; p++) {
         SCOPED_TRACE("pair " + std::to_string(p));
         const uint8_t a = before.first_round[2 * p], b = before.first_round[2 * p + 1];
+        ASSERT_LT(a, teams);
+        ASSERT_LT(b, teams);
         for (const auto& [own, other] : {std::pair{a, b}, std::pair{b, a}}) {
             const Standings::Counters& c = after.counters[own];
             const uint8_t gf = c.first_round_goals, ga = after.counters[other].first_round_goals;
@@ -723,15 +791,20 @@ TEST_F(WholeGameLeague, TheUsersLeagueMatchPlayedToItsEndSettlesTheRoundAndTheSt
             EXPECT_EQ(c.wins, gf > ga ? 1 : 0);
             EXPECT_EQ(c.draws, gf == ga ? 1 : 0);
             EXPECT_EQ(c.losses, gf < ga ? 1 : 0);
-            EXPECT_EQ(c.bonus_wins, 0) << "no win in extra time or on penalties in a league";
-            points[own] = gf > ga ? 3 : gf == ga ? 1 : 0;
+            if (p == 0) {
+                EXPECT_EQ(c.bonus_wins, gf > ga && m.period >= 2 ? 1 : 0) << "the user's match, in period " << int(m.period);
+            } else if (c.bonus_wins != 0) {
+                EXPECT_EQ(c.bonus_wins, 1);
+                EXPECT_EQ(gf, ga + 1) << "a settled win beyond the regular periods by more than the deciding goal";
+            }
+            points[own] = gf > ga ? (c.bonus_wins != 0 ? 2 : 3) : gf == ga ? 1 : 0;
         }
     }
     // The rows: each its standings entry's team with that team's results, in order of points.
-    for (uint32_t i = 0; i < league_teams; i++) {
+    for (uint32_t i = 0; i < teams; i++) {
         SCOPED_TRACE("standings position " + std::to_string(i));
         const uint8_t e = after.order[i];
-        ASSERT_LT(e, league_teams);
+        ASSERT_LT(e, teams);
         EXPECT_EQ(after.column_team[i], after.team_ids[e]);
         EXPECT_EQ(after.column_points[i], points[e]);
         EXPECT_EQ(after.column_for[i], after.counters[e].first_round_goals);
@@ -741,11 +814,82 @@ TEST_F(WholeGameLeague, TheUsersLeagueMatchPlayedToItsEndSettlesTheRoundAndTheSt
     }
     std::vector<uint8_t> order = after.order;
     std::sort(order.begin(), order.end());
-    std::vector<uint8_t> all(league_teams);
-    for (uint32_t t = 0; t < league_teams; t++) {
+    std::vector<uint8_t> all(teams);
+    for (uint32_t t = 0; t < teams; t++) {
         all[t] = static_cast<uint8_t>(t);
     }
     EXPECT_EQ(order, all) << "the standings do not hold each team once";
+}
+
+// A league round played: from the new league's standings, the round's fixtures, the user's match
+// played to its end on the friendly's script, the result screen and the standings again, which
+// count the round.
+void WholeGameLeague::expect_round_settled(int8_t size_choice) {
+    GameRun run;
+    ASSERT_TRUE(played_rounds(run, 1, standings_shown_again, 20000, size_choice));
+    SCOPED_TRACE("scenes:" + scenes_text(run));
+    const Walk w = g_walk;
+    ASSERT_TRUE(w.standings.shown);
+    ASSERT_FALSE(w.matches.empty()) << "the user's league match did not start";
+    EXPECT_EQ(w.matches.back().mode, league_mode);
+    ASSERT_EQ(w.after_round.size(), 1u) << "the standings did not show after the round (frame " << run.frame.load() << ")";
+    expect_first_round_counted(w.standings, w.after_round[0], w.matches.back());
+}
+
+TEST_F(WholeGameLeague, TheUsersLeagueMatchPlayedToItsEndSettlesTheRoundAndTheStandingsCountItsResults) {
+    expect_round_settled(0);
+}
+
+// In the 32-team league the round is over once all sixteen pairs are settled: the user's match and
+// the fifteen others.
+TEST_F(WholeGameLeague, In32TeamLeagueTheUsersMatchPlayedToItsEndSettlesTheRoundsSixteenPairsAndTheStandingsCountThem) {
+    expect_round_settled(1);
+}
+
+bool standings_shown_resumed(uint8_t*) { return g_walk.after_round.size() >= 2; }
+
+// The round-by-round save: a 32-team league's first round played, the standings after it offer the
+// store (B), the store menu stores the league and the front end's restart writes it to the pak; from
+// the title the league item's resume menu lists it and restores it at the round it was stored: the
+// same teams, round and counters, its standings the same rows, and the pak's note holds the league
+// at that round, sealed.
+TEST_F(WholeGameLeagueWithPak, A32TeamLeagueStoredAfterItsFirstRoundIsResumedAtTheNextRoundWithTheRoundsResults) {
+    GameRun run;
+    ASSERT_TRUE(stored_and_resumed(run, 1, 1, standings_shown_resumed, 30000));
+    SCOPED_TRACE("scenes:" + scenes_text(run));
+    const Walk w = g_walk;
+    ASSERT_FALSE(w.matches.empty()) << "the user's league match did not start";
+    ASSERT_GE(w.after_round.size(), 1u) << "the standings did not show after the round";
+    EXPECT_EQ(w.store_messages, (std::vector<uint8_t>{4, 5, 6, 9}))
+        << "opening, list, confirmation of a stored kind, and after the pak write the closing question";
+    ASSERT_TRUE(w.second_visit) << "the store did not come back to the title";
+    EXPECT_EQ(w.resume_variants, (std::vector<int16_t>{1})) << "a league to resume";
+    EXPECT_EQ(w.resume_messages, (std::vector<uint8_t>{0, 1, 2})) << "opening, list, confirmation";
+    ASSERT_EQ(w.after_round.size(), 2u) << "the resumed league's standings did not show";
+    const Standings& stored = w.after_round[0];
+    const Standings& resumed = w.after_round[1];
+    expect_first_round_counted(w.standings, stored, w.matches.back());
+    EXPECT_EQ(resumed.mode, league_mode);
+    EXPECT_EQ(resumed.league_size, 1) << "32 teams";
+    EXPECT_EQ(resumed.stage, stored.stage);
+    EXPECT_EQ(resumed.round, 1);
+    EXPECT_EQ(resumed.team_ids, stored.team_ids) << "the resumed league's teams";
+    EXPECT_EQ(resumed.order, stored.order) << "the resumed league's standings order";
+    EXPECT_EQ(resumed.first_round, stored.first_round) << "the resumed league's next round";
+    for (uint32_t t = 0; t < large_league_teams; t++) {
+        SCOPED_TRACE("team record " + std::to_string(t));
+        const Standings::Counters &a = stored.counters[t], &b = resumed.counters[t];
+        // (A league's record keeps the counters, not each round's goals.)
+        EXPECT_EQ(std::tuple(b.wins, b.bonus_wins, b.losses, b.draws, b.goals_for, b.goals_against),
+                  std::tuple(a.wins, a.bonus_wins, a.losses, a.draws, a.goals_for, a.goals_against));
+    }
+    EXPECT_EQ(resumed.column_team, stored.column_team);
+    EXPECT_EQ(resumed.column_points, stored.column_points);
+    EXPECT_EQ(resumed.column_for, stored.column_for);
+    EXPECT_EQ(resumed.column_against, stored.column_against);
+
+    // The pak holds the game's note, whose competition record is the league at round 1, sealed.
+    expect_note_holds_league(support::read_file(pak_file()), 1, stored.stage, 1);
 }
 
 } // namespace

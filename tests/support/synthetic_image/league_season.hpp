@@ -2,11 +2,12 @@
 // A league of match mode 6 from the title on the synthetic image of release A: when the league
 // item's resume menu finds nothing to resume, the navigation's load step of scene group P enters
 // the league's set-up, whose progress routine continues through the league's continuation table
-// by the stage it was entered at: after the new league's records are cleared, the draw choice
-// screen (scene group Q); after the teams are drawn and the first round's fixtures made, the
+// by the stage it was entered at: after the new league's records are cleared, the competition
+// set-up screen (scene group T), which chooses 16 or 32 teams, and then the draw choice screen
+// (scene group Q); after the teams are drawn and the first round's fixtures made, the
 // standings table (scene group Q, loaded again after group P). And the least data those screens
 // and the draw read: the handlers by menu code, the frame graphics, the file lists their entries
-// queue, and the pots the 16-team league's teams are drawn from. Values the cartridge holds and
+// queue, the pots the league's teams are drawn from and the fixtures of both sizes. Values the cartridge holds and
 // nothing else fixes are the synthetic image's choice, named so where they are written.
 #include <cstdint>
 #include <iterator>
@@ -15,6 +16,7 @@
 #include "support/rom_builder.hpp"
 #include "us_common/addresses/engine.hpp"
 #include "us_common/addresses/frontend.hpp"
+#include "us_common/addresses/frontend_shared.hpp"
 #include "us_common/addresses/kernel.hpp"
 #include "us_common/addresses/screens.hpp"
 
@@ -55,14 +57,23 @@ inline constexpr uint32_t enter_league_control_choice = 0x803AC000, league_contr
 inline constexpr uint8_t league_mode = 6;
 inline constexpr uint16_t league_full_time_entry_code = 2;
 
+// The competition set-up screen (scene group T) that chooses the league's size and legs, entered
+// by its load step with successor table 0x803F0D30.
+inline constexpr uint32_t load_competition_setup = 0x803AC7F8, competition_setup_exits = 0x803F0D30;
+inline constexpr uint32_t competition_setup_section = us::screens::s44::section;
+
 // Routes (the shared library's data, the synthetic image's choice): a new league once its records
-// are cleared chooses its draw; the choice (A, exit 1) sets the league up with it, whose teams and
-// first round are then shown in the standings; the choice's B (exit 0) goes back to the title.
+// are cleared has its size chosen on the competition set-up screen, whose confirm (exit 1) goes on
+// to the draw choice and whose back (exit 0) to the title; the draw choice (A, exit 1) sets the
+// league up with it, whose teams and first round are then shown in the standings; the choice's B
+// (exit 0) goes back to the title.
 inline void put_league_routes(support::RomBuilder& rom) {
     const auto put = [&rom](uint32_t table, uint32_t exit, uint32_t step) {
         rom.put_u32(in_section(library_section, table + 4 * exit), step);
     };
-    put(league_continuation, stage_new, load_draw_choice);
+    put(league_continuation, stage_new, load_competition_setup);
+    put(competition_setup_exits, 1, load_draw_choice);
+    put(competition_setup_exits, 0, us::frontend::fn::restart_front_end.addr.vram);
     put(league_continuation, stage_set_up, load_standings);
     put(draw_choice_exits, 1, set_up_league);
     put(draw_choice_exits, 0, us::frontend::fn::restart_front_end.addr.vram);
@@ -153,6 +164,29 @@ inline void put_seven_code_handlers(support::RomBuilder& rom, uint32_t section, 
     }
 }
 
+// The competition set-up screen's handlers by the seven-code menu input (A confirms, B goes back,
+// up and down move between the size row and the legs row, left and right change the row's value,
+// none does nothing: the synthetic image's choice, the one the handlers' roles suggest), its two
+// rows as menu items (each enabled, up leads to row 0 and down to row 1), its sprite script (ends
+// its task at once: no rows, values or cursor are drawn), and the file lists its entry queues (the
+// kernel's 0x801BE4B0 and the shared library's 0x803F0670, loading nothing; 0x801BE488 is written
+// with the pre-match screens').
+inline constexpr uint32_t competition_setup_kernel_file_list = 0x801BE4B0;
+inline void put_competition_setup_screen(support::RomBuilder& rom) {
+    namespace s44 = us::screens::s44;
+    const us::routine_id* const by_code[] = {&s44::fn::comp_setup_confirm,     &s44::fn::comp_setup_back,
+                                             &s44::fn::comp_setup_cursor_up,   &s44::fn::comp_setup_cursor_down,
+                                             &s44::fn::comp_setup_decrease,    &s44::fn::comp_setup_increase,
+                                             &s44::fn::comp_setup_no_input};
+    static_assert(std::size(by_code) == s44::ram::comp_setup_handlers.count);
+    put_seven_code_handlers(rom, competition_setup_section, s44::ram::comp_setup_handlers.addr, by_code);
+    // Items of five bytes: enabled, then the neighbours up, down, left, right.
+    rom.put(in_section(competition_setup_section, s44::ram::comp_setup_menu_items), {1, 0, 1, 0, 0, 1, 0, 1, 1, 1});
+    rom.put(in_section(competition_setup_section, s44::ram::comp_setup_script), {synthetic_image::op_kill_task, 0, 0, 0});
+    synthetic_image::put_empty_file_list(rom, synthetic_image::front_end_kernel, competition_setup_kernel_file_list);
+    synthetic_image::put_empty_file_list(rom, library_section, us::frontend::shared::ram::grid_file_list);
+}
+
 // The draw choice screen's handlers by the seven-code menu input (A, B, up, down, left, right,
 // none), its frame graphic (ends its task at once: the image draws no items or cursor), and the
 // file list its entry queues (loads nothing).
@@ -219,6 +253,22 @@ inline void put_league_16_fixtures(support::RomBuilder& rom) {
     }
 }
 
+// The 32-team league's fixtures (the helper overlay's data, one 32-byte row of sixteen pairs per
+// round of the first half): the single round robin by the circle as for 16 teams, team 31 at its
+// centre and the other thirty-one teams round it (the synthetic image's choice; every team meets
+// every other once in the thirty-one rows, and once a row).
+inline constexpr uint32_t league_32_fixtures = us::frontend::ram::fixtures_league_32, league_32_rows = 31, league_32_pairs = 16;
+inline void put_league_32_fixtures(support::RomBuilder& rom) {
+    for (uint32_t f = 0; f < league_32_rows; f++) {
+        std::vector<uint8_t> row{static_cast<uint8_t>(f % 2 == 0 ? 31 : f), static_cast<uint8_t>(f % 2 == 0 ? f : 31)};
+        for (uint32_t k = 1; k < league_32_pairs; k++) {
+            row.push_back(static_cast<uint8_t>((f + k) % league_32_rows));
+            row.push_back(static_cast<uint8_t>((f + league_32_rows - k) % league_32_rows));
+        }
+        rom.put(in_section(synthetic_image::title::helper_overlay_section, league_32_fixtures + 2 * league_32_pairs * f), row);
+    }
+}
+
 // The main segment's word that names the debug message routine, which the competition's top-player
 // lists call for each entry: the game's formatted debug print, whose output goes to a development
 // cartridge's buffer that is not there (the synthetic image's choice).
@@ -228,13 +278,17 @@ inline void put_debug_message_routine(support::RomBuilder& rom) {
 
 // The main segment's teams per group and groups of the two league categories (byte tables indexed
 // by the mode category: 0 the 16-team league, 1 the 32-team league): each league is one group of
-// all its teams, so the standings are rebuilt over every team after each round. The other
-// categories' bytes are left to their modes.
+// all its teams, so the standings are rebuilt over every team after each round. And the
+// competition logic's team count by category, which the team set-up gives the 32-team league (the
+// 16-team league's set-up takes no count from it): 16 and 32. The other categories' bytes are left
+// to their modes.
 inline constexpr int8_t league_teams_per_group[] = {16, 32}, league_groups[] = {1, 1};
 inline void put_league_group_settings(support::RomBuilder& rom) {
     for (uint32_t category = 0; category < std::size(league_groups); category++) {
         put_data_u8s(rom, us::engine::ram::category_settings + category, {static_cast<uint8_t>(league_teams_per_group[category])});
         put_data_u8s(rom, us::engine::ram::category_bytes_b + category, {static_cast<uint8_t>(league_groups[category])});
+        rom.put(in_section(progress_section, us::frontend::ram::category_team_counts.addr + category),
+                {static_cast<uint8_t>(league_teams_per_group[category])});
     }
 }
 

@@ -185,6 +185,8 @@ inline const builder release_a_builders[] = {
     SYNTHETIC_IMAGE_BUILDER(league_season::put_standings_screen),
     SYNTHETIC_IMAGE_BUILDER(league_season::put_league_pots),
     SYNTHETIC_IMAGE_BUILDER(league_season::put_league_16_fixtures),
+    SYNTHETIC_IMAGE_BUILDER(league_season::put_league_32_fixtures),
+    SYNTHETIC_IMAGE_BUILDER(league_season::put_competition_setup_screen),
     SYNTHETIC_IMAGE_BUILDER(league_season::put_league_round_routes),
     SYNTHETIC_IMAGE_BUILDER(league_season::put_fixtures_screen),
     SYNTHETIC_IMAGE_BUILDER(league_season::put_league_store_routes),
