@@ -2,7 +2,8 @@
 // with different values (the later write hides the earlier, so the table has two places and one
 // of them is dead or wrong), except the clashes listed below with their reason, which must go as
 // the builders are mended (a listed clash that no longer happens fails too). A test's named change
-// over the image may write only bytes some builder writes.
+// over the image may write only bytes some builder writes; a fixture's data of its own beside the
+// image may change none of them.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -115,6 +116,27 @@ TEST(SyntheticImageMap, AChangeOfAByteNoBuilderWritesIsNamed) {
         EXPECT_NE(what.find("the stray word"), std::string::npos) << what;
         // The boot copies ROM 0x1000 on to 0x80000400: ROM 0x2FFE is the main segment's 0x800023FE.
         EXPECT_NE(what.find("main segment 0x800023FE"), std::string::npos) << what;
+    }
+}
+
+// A fixture's data of its own beside the image may lie where no builder writes, or write a
+// builder's byte with the builder's value; another value over a builder's byte is a change of the
+// image, refused naming the data, the place and the builder.
+TEST(SyntheticImageMap, AFixturesOwnDataOverAByteABuilderWritesWithAnotherValueIsNamed) {
+    const si::ImageMap map(small_builders);
+    support::RomBuilder rom;
+    EXPECT_NO_THROW(map.add(rom, "a table beside the image", [](support::RomBuilder& r) { r.put_u32(0x2800, 0xAABBCCDD); }));
+    // Two bytes beside the image, then put_elsewhere's first two with its values.
+    EXPECT_NO_THROW(map.add(rom, "a word reaching the image's", [](support::RomBuilder& r) { r.put_u32(0x2FFE, 0x00000102); }));
+    try {
+        map.add(rom, "the other word", [](support::RomBuilder& r) { r.put_u32(0x3000, 0x01020305); });
+        ADD_FAILURE() << "a fixture's data over a builder's byte with another value is refused";
+    } catch (const std::logic_error& e) {
+        const std::string what = e.what();
+        EXPECT_NE(what.find("the other word"), std::string::npos) << what;
+        // Only the fourth byte differs: ROM 0x3003, which the boot copies to 0x80002403.
+        EXPECT_NE(what.find("main segment 0x80002403"), std::string::npos) << what;
+        EXPECT_NE(what.find("put_elsewhere"), std::string::npos) << what;
     }
 }
 

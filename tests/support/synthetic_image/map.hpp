@@ -4,7 +4,8 @@
 // several sections' data, so the answer names each ROM place that holds it), names two builders
 // that write one byte with different values (the later write hides the earlier, so one of them is
 // wrong or dead), and checks that a test's named change over the image writes only bytes some
-// builder writes (a change of a byte no builder writes changes nothing the image chose).
+// builder writes (a change of a byte no builder writes changes nothing the image chose), and that
+// a fixture's data of its own beside the image changes no byte a builder writes.
 #include <cstdint>
 #include <cstdio>
 #include <span>
@@ -113,26 +114,52 @@ public:
     // and the first place it writes that no builder writes.
     template <class Change>
     void apply(support::RomBuilder& rom, const char* name, Change&& change) const {
-        std::string stray;
-        struct unwatch {
-            support::RomBuilder& rom;
-            ~unwatch() { rom.watch(nullptr); }
-        } watched{rom};
-        rom.watch([&](const support::RomBuilder&, uint32_t offset, const std::vector<uint8_t>& bytes) {
-            for (uint32_t i = 0; i < bytes.size() && stray.empty(); i++) {
-                if (writer(offset + i) == nullptr) {
-                    stray = where(offset + i);
-                }
-            }
+        const std::string stray = first_fault(rom, change, [this](uint32_t at, uint8_t) {
+            return writer(at) == nullptr ? where(at) : std::string();
         });
-        change(rom);
         if (!stray.empty()) {
             throw std::logic_error(std::string("the image change `") + name + "` writes " + stray +
                                    ", which no builder of the image writes");
         }
     }
 
+    // Applies `addition`, a fixture's data of its own beside the image (a table of a screen the
+    // image's runs never show, in a place the image leaves empty), to `rom`; throws naming the
+    // addition, the first place and the builder when it writes a byte a builder writes with another
+    // value: that is a change of the image's data, to be named as one through `apply`. A byte a
+    // builder writes, written again with the builder's value, changes nothing.
+    template <class Addition>
+    void add(support::RomBuilder& rom, const char* name, Addition&& addition) const {
+        const std::string over = first_fault(rom, addition, [this](uint32_t at, uint8_t value) {
+            const char* builder = writer(at);
+            return builder != nullptr && image_[at] != value ? where(at) + ", which " + builder + " writes"
+                                                              : std::string();
+        });
+        if (!over.empty()) {
+            throw std::logic_error(std::string("the fixture's data `") + name + "` changes " + over +
+                                   " with another value: a change of the image is named");
+        }
+    }
+
 private:
+    // Runs `write` on `rom` with each byte it writes shown to `fault` (its ROM offset and value),
+    // which names what is wrong with it or gives an empty text; the first fault's text.
+    template <class Write, class Fault>
+    static std::string first_fault(support::RomBuilder& rom, Write& write, Fault&& fault) {
+        std::string first;
+        struct unwatch {
+            support::RomBuilder& rom;
+            ~unwatch() { rom.watch(nullptr); }
+        } watched{rom};
+        rom.watch([&](const support::RomBuilder&, uint32_t offset, const std::vector<uint8_t>& bytes) {
+            for (uint32_t i = 0; i < bytes.size() && first.empty(); i++) {
+                first = fault(offset + i, bytes[i]);
+            }
+        });
+        write(rom);
+        return first;
+    }
+
     void record(const support::RomBuilder& image, uint16_t index, uint32_t offset, const std::vector<uint8_t>& bytes) {
         if (size_t{offset} + bytes.size() > writer_.size()) {
             writer_.resize(size_t{offset} + bytes.size(), 0);

@@ -32,14 +32,18 @@ constexpr uint32_t sprite = 0x80301000, motion = 0x80301100, task = 0x80302000;
 class OptionMenu4 : public us_test::ScreenHarness {
 protected:
     OptionMenu4() {
-        put_handlers(s28::section, s28::ram::option_handlers.addr,
-                     {s28::fn::option_menu_confirm, s28::fn::option_menu_back, s28::fn::option_menu_prev,
-                      s28::fn::option_menu_next, s28::fn::option_menu_ignore_input_802b9b54,
-                      s28::fn::option_menu_ignore_input_802b9b5c, s28::fn::option_menu_ignore_input_802b9b64,
-                      s28::fn::option_menu_ignore_input_802b9b94, s28::fn::option_menu_ignore_input_802b9b9c,
-                      s28::fn::option_menu_ignore_input_802b9b54, s28::fn::option_menu_ignore_input_802b9b5c,
-                      s28::fn::option_menu_ignore_input_802b9b64, s28::fn::option_menu_ignore_input_802b9b94,
-                      s28::fn::option_menu_ignore_input_802b9b9c, s28::fn::option_menu_ignore_input_802b9b54});
+        change_image("the four-option menu's handlers with the five empty handlers in turn on every code past the four "
+                     "moves: no code sets the description's scroll speed (the image's codes 9 and 10 do), which the "
+                     "tests drive from the held C buttons alone", [&] {
+            put_handlers(s28::section, s28::ram::option_handlers.addr,
+                         {s28::fn::option_menu_confirm, s28::fn::option_menu_back, s28::fn::option_menu_prev,
+                          s28::fn::option_menu_next, s28::fn::option_menu_ignore_input_802b9b54,
+                          s28::fn::option_menu_ignore_input_802b9b5c, s28::fn::option_menu_ignore_input_802b9b64,
+                          s28::fn::option_menu_ignore_input_802b9b94, s28::fn::option_menu_ignore_input_802b9b9c,
+                          s28::fn::option_menu_ignore_input_802b9b54, s28::fn::option_menu_ignore_input_802b9b5c,
+                          s28::fn::option_menu_ignore_input_802b9b64, s28::fn::option_menu_ignore_input_802b9b94,
+                          s28::fn::option_menu_ignore_input_802b9b9c, s28::fn::option_menu_ignore_input_802b9b54});
+        });
         load_group(fn::load_scene_group_r, {27, 28, 29, 30, 58, 48});
         files_ = std::make_unique<RoutineStub>(s48::fn::queue_file_lists_17_16_15);
         put_u8(team0, 40);

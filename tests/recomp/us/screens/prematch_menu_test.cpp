@@ -47,8 +47,14 @@ protected:
         // Down from item k leads to k + 2 in grid a, k + 1 in grid b and k + 3 in grid c, so one
         // press tells the grids apart; up always goes back to item 0.
         const auto top = [](uint8_t) { return 0; };
+        const auto down_b = [](uint8_t k) { return (k + 1) % 9; };
+        constexpr uint8_t image_items_b = synthetic_image::prematch::friendly_menu_items;
         put_grid(s34::section, s34::ram::prematch_grid_a, 8, top, [](uint8_t k) { return (k + 2) % 8; });
-        put_grid(s34::section, s34::ram::prematch_grid_b, 9, top, [](uint8_t k) { return (k + 1) % 9; });
+        change_image("grid b's items the image writes (the friendly's four, each up to the one above) with the test's "
+                     "moves: up to item 0, down to the next of nine", [&] {
+            put_grid(s34::section, s34::ram::prematch_grid_b, image_items_b, top, down_b);
+        });
+        put_grid(s34::section, s34::ram::prematch_grid_b, 9, top, down_b, image_items_b);
         put_grid(s34::section, s34::ram::prematch_grid_c, 10, top, [](uint8_t k) { return (k + 3) % 10; });
         load_p();
         for (const auto& [stub, name] : {std::pair{&files_d8_, "files d8"}, std::pair{&files_490_, "files 490"},

@@ -54,14 +54,15 @@ protected:
     void load_p() { load_group(fn::load_scene_group_p, {32, 34, 35, 36, 31, 33}); }
 
     // A menu grid of `n` items in section `section`'s data: each item enabled, its neighbours
-    // given by `up(k)`, `down(k)` (left and right stay).
+    // given by `up(k)`, `down(k)` (left and right stay). Items from `first` on only: a grid whose
+    // first items the image writes changes those and adds the rest.
     template <typename Up, typename Down>
-    void put_grid(uint32_t section, uint32_t at, uint8_t n, Up up, Down down) {
+    void put_grid(uint32_t section, uint32_t at, uint8_t n, Up up, Down down, uint8_t first = 0) {
         std::vector<uint8_t> bytes;
-        for (uint8_t k = 0; k < n; k++) {
+        for (uint8_t k = first; k < n; k++) {
             bytes.insert(bytes.end(), {1, static_cast<uint8_t>(up(k)), static_cast<uint8_t>(down(k)), k, k});
         }
-        put_section_bytes(section, at, bytes);
+        put_section_bytes(section, at + 5 * first, bytes);
     }
 
     // One frame with these buttons new on controllers 0 and 1.

@@ -7,10 +7,11 @@
 //
 // `ScreenHarness`: a screen as a boot reaches it. Sections 17 and 22 installed as `SharedTest`
 // installs them, the screen's scene group loaded through the front end's own group loader from
-// a synthetic ROM that carries the test's data image (handler tables, positions), the screen
-// entered through `call_with_task_object` with a successor table of recorders, and frames run
-// with given pad halfwords. `events` (a `ScreenEvents` list) holds the neighbours the test
-// notes ("name@frame"), the entry effect ("entry@frame"), the exit ("exit N@frame") and the
+// the synthetic image of release A (`synthetic_image::release_a()`) with the fixture's data (the
+// tables of its screen the image leaves empty, and its named changes of the image's own tables),
+// the screen entered through `call_with_task_object` with a successor table of recorders, and
+// frames run with given pad halfwords. `events` (a `ScreenEvents` list) holds the neighbours the
+// test notes ("name@frame"), the entry effect ("entry@frame"), the exit ("exit N@frame") and the
 // successor entry the kernel then runs ("successor N@frame").
 #include <algorithm>
 #include <cstdint>
@@ -29,6 +30,7 @@
 #include "section_boot.hpp"
 #include "support/call_log.hpp"
 #include "support/routine_stub.hpp"
+#include "synthetic_image/release_a.hpp"
 #include "us_common/addresses/frontend.hpp"
 #include "us_common/addresses/frontend_shared.hpp"
 #include "us_common/addresses/screens.hpp"
@@ -188,6 +190,7 @@ protected:
     static constexpr uint32_t successor_count = 8;
 
     ScreenHarness() {
+        rom = release_image();
         us::install_routines(us::section_routines(us::front_end_kernel_section));
         us::install_routines(us::section_routines(22));
         put_u32(ram::fe_task_list_head.addr, root_task);
@@ -214,14 +217,45 @@ protected:
     // Notes each call of a neighbour as "name@frame".
     void note_calls(support::RoutineStub& stub, const std::string& name) { ev_.note(stub, name, false); }
 
-    // Loads a scene group through its loader: one overlay arrives per frame, from the ROM that
-    // holds the test's data, padded to the group's last section.
-    void load_group(const us::routine_id& loader, std::initializer_list<uint32_t> group_sections) {
-        uint32_t end = 0;
-        for (uint32_t n : group_sections) {
-            end = std::max(end, us::section(n).rom_end);
+    // The image the screens load from, built once.
+    static const support::RomBuilder& release_image() {
+        static const support::RomBuilder image = synthetic_image::release_a();
+        return image;
+    }
+    // The fixture's own data in a section: a table the image leaves empty, or one the image
+    // writes, written with the image's values. A value that differs from the image's is refused
+    // (naming the place and its builder): such a table is a named change, `change_image`.
+    void put_section_bytes(uint32_t number, uint32_t vram, const std::vector<uint8_t>& bytes) {
+        if (changing_) {
+            SectionBootTest::put_section_bytes(number, vram, bytes);
+            return;
         }
-        rom.size(end);
+        synthetic_image::release_a_map().add(rom, "the screen fixture's own table",
+                                             [&](support::RomBuilder&) { SectionBootTest::put_section_bytes(number, vram, bytes); });
+    }
+    void put_section_u32(uint32_t number, uint32_t vram, uint32_t value) {
+        put_section_bytes(number, vram,
+                          {static_cast<uint8_t>(value >> 24), static_cast<uint8_t>(value >> 16),
+                           static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value)});
+    }
+    // A named change of tables the image writes, made by `change` through the writers above: the
+    // image's map refuses it (naming it and the place) where it writes a byte no builder writes.
+    template <class Change>
+    void change_image(const char* name, Change&& change) {
+        changing_ = true;
+        struct changing {
+            bool& flag;
+            ~changing() { flag = false; }
+        } during{changing_};
+        synthetic_image::release_a_map().apply(rom, name, [&](support::RomBuilder&) { change(); });
+    }
+
+    // Loads a scene group through its loader: one overlay arrives per frame, from the image with
+    // the fixture's data.
+    void load_group(const us::routine_id& loader, std::initializer_list<uint32_t> group_sections) {
+        for (uint32_t n : group_sections) {
+            ASSERT_LE(us::section(n).rom_end, rom.bytes().size()) << "the image ends before section " << n;
+        }
         install_rom();
         put_u32(us::game_state_addr + 0x10, 2u << 30);
         put_u32(ram::scene_group_word.addr, 0);
@@ -338,6 +372,7 @@ protected:
     support::RoutineStub entry_{fn::begin_screen_entry};
     support::RoutineStub exit_{fn::begin_screen_exit};
     std::vector<std::unique_ptr<support::RoutineStub>> successors_;
+    bool changing_ = false;
 };
 
 } // namespace us_test

@@ -453,14 +453,19 @@ TEST_F(SettingsScreen, ConfirmBackAndPageHandlersByStyle) {
 class SettingsScreenRoad : public us_test::ScreenHarness {
 protected:
     SettingsScreenRoad() {
-        put_handlers(s27::section, s27::ram::settings_handlers.addr,
-                     {s27::fn::settings_confirm, s27::fn::settings_back, s27::fn::settings_previous_item,
-                      s27::fn::settings_next_item, s27::fn::settings_value_left, s27::fn::settings_value_right,
-                      s27::fn::settings_show_page_0, s27::fn::settings_show_page_1, s27::fn::do_nothing_802a6ba0,
-                      s27::fn::do_nothing_802a6ba8, s27::fn::do_nothing_802a6ba0, s27::fn::do_nothing_802a6ba8,
-                      s27::fn::do_nothing_802a6ba0, s27::fn::do_nothing_802a6ba8, s27::fn::do_nothing_802a6ba0});
-        std::vector<uint8_t> counts(18, 3);
-        put_section_bytes(s27::section, s27::ram::settings_option_counts.addr, counts);
+        change_image("the settings screen's handlers with the pages on codes 6 and 7 and the two empty handlers in turn "
+                     "after them (the image shows page 1 on code 8)", [&] {
+            put_handlers(s27::section, s27::ram::settings_handlers.addr,
+                         {s27::fn::settings_confirm, s27::fn::settings_back, s27::fn::settings_previous_item,
+                          s27::fn::settings_next_item, s27::fn::settings_value_left, s27::fn::settings_value_right,
+                          s27::fn::settings_show_page_0, s27::fn::settings_show_page_1, s27::fn::do_nothing_802a6ba0,
+                          s27::fn::do_nothing_802a6ba8, s27::fn::do_nothing_802a6ba0, s27::fn::do_nothing_802a6ba8,
+                          s27::fn::do_nothing_802a6ba0, s27::fn::do_nothing_802a6ba8, s27::fn::do_nothing_802a6ba0});
+        });
+        change_image("three values for every setting of both pages, so a value steps right from 0 without coming round "
+                     "at its end (the image gives most settings two)", [&] {
+            put_section_bytes(s27::section, s27::ram::settings_option_counts.addr, std::vector<uint8_t>(18, 3));
+        });
         put_section_bytes(s27::section, s27::ram::settings_exit_items.addr, {8, 5});
         load_group(fn::load_scene_group_r, {27, 28, 29, 30, 58, 48});
         files_ = std::make_unique<support::RoutineStub>(s48::fn::queue_file_lists_0_5_6);

@@ -37,11 +37,14 @@ class FormationSetupScreen : public us_test::PrematchHarness {
 protected:
     FormationSetupScreen() {
         const us::routine_id none = s37::fn::formation_setup_no_input;
-        put_handlers(37, s37::ram::formation_setup_input_handlers.addr,
-                     {s37::fn::func_802C0A00_ovl_41E3E0, s37::fn::formation_setup_on_b, s37::fn::formation_setup_on_up,
-                      s37::fn::formation_setup_on_down, s37::fn::formation_setup_on_left, s37::fn::formation_setup_on_right,
-                      s37::fn::formation_setup_on_prev, s37::fn::toggle_slot_option_a, s37::fn::formation_setup_on_next,
-                      s37::fn::toggle_slot_option_b, none, none, none, none, s37::fn::formation_setup_no_input_4});
+        change_image("the formation set-up's handlers with the slot option toggles on codes 7 and 9 (the image's on the "
+                     "C buttons' 11 and 12) and the no-input code on the fourth empty handler", [&] {
+            put_handlers(37, s37::ram::formation_setup_input_handlers.addr,
+                         {s37::fn::func_802C0A00_ovl_41E3E0, s37::fn::formation_setup_on_b, s37::fn::formation_setup_on_up,
+                          s37::fn::formation_setup_on_down, s37::fn::formation_setup_on_left, s37::fn::formation_setup_on_right,
+                          s37::fn::formation_setup_on_prev, s37::fn::toggle_slot_option_a, s37::fn::formation_setup_on_next,
+                          s37::fn::toggle_slot_option_b, none, none, none, none, s37::fn::formation_setup_no_input_4});
+        });
         put_handlers(37, s37::ram::page_a_handlers.addr + 4,
                      {s37::fn::func_802C0B98_ovl_41E3E0, s37::fn::options_page_on_a, s37::fn::value_page_on_a,
                       s37::fn::viewer_page_on_a, s37::fn::reset_page_on_a});
@@ -63,17 +66,26 @@ protected:
         const auto ring = [](uint8_t n) {
             return std::pair{[n](uint8_t k) { return (k + n - 1) % n; }, [n](uint8_t k) { return (k + 1) % n; }};
         };
-        for (const auto& [at, n] : {std::pair{s37::ram::top_menu_grid, uint8_t{6}}, std::pair{s37::ram::slot_grid, uint8_t{7}},
-                                    std::pair{s37::ram::custom_slot_grid, uint8_t{4}}}) {
-            const auto [up, down] = ring(n);
-            put_grid(37, at, n, up, down);
-        }
-        put_section_u32(37, s37::ram::formation_buffer.addr, buffer);
+        change_image("the top menu's and the slots page's grids as rings, up from the first item to the last and down "
+                     "from the last to the first (the image's stop at both ends)", [&] {
+            for (const auto& [at, n] : {std::pair{s37::ram::top_menu_grid, uint8_t{6}}, std::pair{s37::ram::slot_grid, uint8_t{7}}}) {
+                const auto [up, down] = ring(n);
+                put_grid(37, at, n, up, down);
+            }
+        });
+        const auto [custom_up, custom_down] = ring(4);
+        put_grid(37, s37::ram::custom_slot_grid, 4, custom_up, custom_down);
+        change_image("the team's formations copied to a buffer the test reads at 0x80340000", [&] {
+            put_section_u32(37, s37::ram::formation_buffer.addr, buffer);
+        });
         std::vector<uint8_t> list;
         for (uint8_t k = 0; k < 22; k++) {
             list.push_back(static_cast<uint8_t>(21 - k));
         }
-        put_section_bytes(37, s37::ram::slot_value_list.addr, list);
+        change_image("the slot value list backwards (value 21 - i at index i, the image's shows i), so a value shown "
+                     "is told from its list index", [&] {
+            put_section_bytes(37, s37::ram::slot_value_list.addr, list);
+        });
         put_section_bytes(37, s37::ram::custom_values.addr, {17, 18, 19, 20});
         load_group(fn::load_scene_group_p2, {32, 37});
         // The front end's yes/no grid: left takes yes (0), right no (1).

@@ -39,12 +39,16 @@ protected:
     TeamSelectLoaded() {
         // The handler table in the order of the handlers' addresses; the no-input code runs the
         // last empty handler.
-        put_handlers(s41::section, s41::ram::team_select_handlers.addr,
-                     {s41::fn::func_802A57A0_ovl_456470, s41::fn::team_select_back, s41::fn::pak_request_on,
-                      s41::fn::pak_request_off, s41::fn::slide_side_panel_a, s41::fn::slide_side_panel_b,
-                      s41::fn::previous_team_category, s41::fn::next_team_category, s41::fn::start_side_preview,
-                      s41::fn::toggle_side_kit, s41::fn::toggle_side_kit_b, s41::fn::toggle_side_pak_data,
-                      s41::fn::do_nothing_802a6b68, s41::fn::do_nothing_802a6b70, s41::fn::do_nothing_802a6b70});
+        change_image("the team selection's handler table with every handler of the screen on a code of its own, in "
+                     "the order of their addresses (the image gives the pak, panel, preview and kit codes an empty "
+                     "handler)", [&] {
+            put_handlers(s41::section, s41::ram::team_select_handlers.addr,
+                         {s41::fn::func_802A57A0_ovl_456470, s41::fn::team_select_back, s41::fn::pak_request_on,
+                          s41::fn::pak_request_off, s41::fn::slide_side_panel_a, s41::fn::slide_side_panel_b,
+                          s41::fn::previous_team_category, s41::fn::next_team_category, s41::fn::start_side_preview,
+                          s41::fn::toggle_side_kit, s41::fn::toggle_side_kit_b, s41::fn::toggle_side_pak_data,
+                          s41::fn::do_nothing_802a6b68, s41::fn::do_nothing_802a6b70, s41::fn::do_nothing_802a6b70});
+        });
         // The section's two data words that name the rating table each side's pak squads fill.
         put_section_u32(s41::section, s41::ram::side_rating_tables.addr, s41::ram::side0_team_ratings.addr);
         put_section_u32(s41::section, s41::ram::side_rating_tables.addr + 4, s41::ram::side1_team_ratings.addr);

@@ -43,10 +43,14 @@ protected:
         std::vector<us::routine_id> handlers = {s33::fn::func_802B1E2C_ovl_3F6670, s33::fn::tactics_b_handler, s33::fn::tactics_up_handler,
                                                 s33::fn::tactics_down_handler,      s33::fn::tactics_left_handler, s33::fn::tactics_right_handler};
         put_handlers(33, ::us::screens::s33::ram::tactics_handler_table.addr, {handlers[0], handlers[1], handlers[2], handlers[3], handlers[4], handlers[5]});
+        change_image("the tactics screen's codes 6 to 14 sent to the test's recorders, which note the code each frame's "
+                     "menu input reaches (the image's handlers for them page and clear)", [&] {
+            for (uint32_t code = 6; code < 15; code++) {
+                put_section_u32(33, ::us::screens::s33::ram::tactics_handler_table.addr + 4 * code, recorders + 0x10 * (code - 6));
+            }
+        });
         for (uint32_t code = 6; code < 15; code++) {
-            const uint32_t at = recorders + 0x10 * (code - 6);
-            put_section_u32(33, ::us::screens::s33::ram::tactics_handler_table.addr + 4 * code, at);
-            codes_.push_back(std::make_unique<support::RoutineStub>(recomp::fn_addr{at}));
+            codes_.push_back(std::make_unique<support::RoutineStub>(recomp::fn_addr{recorders + 0x10 * (code - 6)}));
             codes_.back()->does([this, code](uint8_t*, recomp_context*) { note("code " + std::to_string(code)); });
         }
         // Item 1's A and B and all of item 2's handlers in the item tables (A, B, up, down, left,
@@ -61,8 +65,20 @@ protected:
         for (uint32_t t = 0; t < 6; t++) {
             put_section_u32(33, tables[t] + 4, item2[t].addr.vram);
         }
-        put_grid(33, ::us::screens::s33::ram::main_grid, 6, [](uint8_t k) { return k == 0 ? 0 : k - 1; }, [](uint8_t k) { return k == 5 ? 5 : k + 1; });
-        put_grid(33, ::us::screens::s33::ram::row_grid, 12, [](uint8_t k) { return k == 0 ? 0 : k - 1; }, [](uint8_t k) { return k == 11 ? 11 : k + 1; });
+        const auto main_up = [](uint8_t k) { return k == 0 ? 0 : k - 1; };
+        const auto main_down = [](uint8_t k) { return k == 5 ? 5 : k + 1; };
+        constexpr uint8_t image_main_items = synthetic_image::team_changes::tactics_main_items;
+        change_image("the main menu grid's items the image writes (its two) leading on down to the test's six", [&] {
+            put_grid(33, ::us::screens::s33::ram::main_grid, image_main_items, main_up, main_down);
+        });
+        put_grid(33, ::us::screens::s33::ram::main_grid, 6, main_up, main_down, image_main_items);
+        const auto row_up = [](uint8_t k) { return k == 0 ? 0 : k - 1; };
+        const auto row_down = [](uint8_t k) { return k == 11 ? 11 : k + 1; };
+        put_grid(33, ::us::screens::s33::ram::row_grid, 1, row_up, row_down);
+        change_image("the row grid's rows 1 to 11 (the image's) with the back row's down staying on it (the image's goes "
+                     "round to row 1)", [&] {
+            put_grid(33, ::us::screens::s33::ram::row_grid, 12, row_up, row_down, 1);
+        });
         load_p();
         put_u8(side_byte, 0);
         put_u32(us::ram::setup_team_record.addr, team0);
