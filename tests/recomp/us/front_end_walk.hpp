@@ -2,7 +2,8 @@
 // The player's walk through the front end on the friendly's way on the synthetic image of release
 // A, read from the screens' own state. On the settings screen: the cursor up to the level-score
 // rule (page 0, item 6), the rule moved from its default, "extra time", to "a level score ends the
-// match", and A, which stores the settings and goes on to the control choice. On the control
+// match" (or left at its default when the run is to go on to extra time), and A, which stores the
+// settings and goes on to the control choice. On the control
 // choice: the cursor to the choice and option the run asks for (one player against the computer
 // on the first controller by default) and A, which goes on to the team selection. On the pre-match
 // menu's first visit: side 0's plate settings a and then b each cycled through all their values
@@ -43,8 +44,15 @@ using synthetic_friendly_run::a_button;
 inline constexpr uint16_t d_up = 0x0800, d_down = 0x0400, d_left = 0x0200, d_right = 0x0100;
 inline constexpr uint16_t l_button = 0x0020, r_button = 0x0010, b_button = 0x4000;
 // The level-score rule's cell holds its value in the grid's own order: the setting 2, a level
-// score ends the match, is the grid's value 3, one step left of the default 0.
-inline constexpr uint8_t level_ends_the_match_in_grid = 3;
+// score ends the match, is the grid's value 3, one step left of the default 0, extra time.
+inline constexpr uint8_t level_ends_the_match_in_grid = 3, extra_time_in_grid = 0;
+
+// The settings screen: whether the walk leaves the level-score rule at its default, extra time
+// (else it moves it to a level score ending the match).
+struct SettingsWalk {
+    bool keeps_extra_time = false;
+};
+inline SettingsWalk g_settings;
 
 struct Press {
     bool walks; // the walk presses in this press window (else the script does)
@@ -398,7 +406,8 @@ inline Press press_for(uint8_t* rdram) {
         return {true, d_up};
     }
     const uint8_t rule = recomp::load_u8(rdram, s27::ram::settings_grid.addr + synthetic_image::front_end_menus::level_rule_cell);
-    return {true, rule != level_ends_the_match_in_grid ? d_left : a_button};
+    const uint8_t wanted = g_settings.keeps_extra_time ? extra_time_in_grid : level_ends_the_match_in_grid;
+    return {true, rule != wanted ? d_left : a_button};
 }
 
 // Before the frame sequence `frame` (the one whose controller reads the script gives): a press
@@ -422,6 +431,7 @@ inline void end_of_run() {
     g_press = {};
     g_plates = {};
     g_options = {};
+    g_settings = {};
     g_control = {};
     g_team = {};
     g_tactic = {};

@@ -79,6 +79,9 @@ struct GameRun : boot_run::Run {
     // the settings screen, side 0's plate settings cycled on the pre-match menu; else the script
     // confirms those screens as they stand.
     bool walk_front_end = false;
+    // When set, the walk leaves the level-score rule at its default on the settings screen: a
+    // level score at full time goes on to extra time.
+    bool keeps_extra_time = false;
     // The choice and option the walk takes on the control choice screen (the friendly's, one
     // player against the computer on the first controller, by default); when `control_draw` is
     // set, the walk first looks about the screen at random by its draws (front_end_walk).
@@ -189,6 +192,7 @@ protected:
         g_run = &run;
         console_count::start_run(run.count_start, &run.frame);
         front_end_walk::end_of_run();
+        front_end_walk::g_settings.keeps_extra_time = run.keeps_extra_time;
         front_end_walk::g_control.choice = run.control_choice;
         front_end_walk::g_control.option = run.control_option;
         front_end_walk::g_control.control_draw = run.control_draw;

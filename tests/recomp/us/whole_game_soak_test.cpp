@@ -90,15 +90,14 @@ constexpr int front_end_frames = 6000;
 constexpr int frames_after_leaving = 600;
 
 // The match's set-up, drawn from its seed. On the friendly's way the player looks about the control
-// choice screen at random (by draws from the seed; in the extra-time set-up the script's A takes
-// the screen as it stands), then chooses one player against the computer on the first
-// controller, control set-up 0: controller 0 drives side 0 and the computer plays side 1 (its
-// control record keeps the computer's assistance and reads no controller). The second controller
-// is connected in every set-up, as the pre-match menu waits for side 1's confirmation from it; in
-// the match no control record reads it, so "two-players" has controller 1 pressing at random to no
-// effect. In "computer-only" the player chooses the computer on both sides (the screen's third
-// choice, control set-up 8, whose control lists bind both sides' records with the computer's
-// assistance kept), and no controller presses in the match but to confirm a goal.
+// choice screen at random (by draws from the seed), then chooses one player against the computer on
+// the first controller, control set-up 0: controller 0 drives side 0 and the computer plays side 1
+// (its control record keeps the computer's assistance and reads no controller). The second
+// controller is connected in every set-up, as the pre-match menu waits for side 1's confirmation
+// from it; in the match no control record reads it, so "two-players" has controller 1 pressing at
+// random to no effect. In "computer-only" the player chooses the computer on both sides (the
+// screen's third choice, control set-up 8, whose control lists bind both sides' records with the
+// computer's assistance kept), and no controller presses in the match but to confirm a goal.
 enum class MatchSetUp : uint32_t { one_player, two_players, computer_only, one_player_extra_time, count };
 const char* set_up_name(MatchSetUp s) {
     static const char* const names[] = {"one-player", "two-players", "computer-only", "one-player-extra-time"};
@@ -1421,9 +1420,11 @@ protected:
         run.frame_limit = frame_sequences_per_match_frame * match_frames + front_end_frames;
         run.extra_input = script != nullptr ? steer_through_breaks : random_player;
         run.stop_when = soak_watch;
-        // Every set-up but the extra-time one has the player end a level match at full time on
-        // the settings screen first.
-        run.walk_front_end = g_soak.set_up != MatchSetUp::one_player_extra_time && !practice_;
+        // Every set-up walks the front end; all but the extra-time one have the player end a level
+        // match at full time on the settings screen first, the extra-time one leaves the rule at
+        // its default.
+        run.walk_front_end = !practice_;
+        run.keeps_extra_time = g_soak.set_up == MatchSetUp::one_player_extra_time;
         if (practice_) {
             run.before_frame = practice_before_frame;
         } else {
@@ -1836,6 +1837,26 @@ TEST_F(WholeGameSoak, ExtraTimeKicksOffAfterASecondHalfOfDribbles) {
     EXPECT_GT(2 * g_soak.track.second_half_frames_on_the_ball, g_soak.track.second_half_open_play_frames)
         << "side 0's player had the ball in " << g_soak.track.second_half_frames_on_the_ball << " of the second half's "
         << g_soak.track.second_half_open_play_frames << " frames of open play";
+}
+
+// The set-up with extra time walks the front end as the friendly's does, the level-score rule left
+// at its default: the two teams chosen on the team selection play the match, and side 0's player,
+// dribbling about his own half through the second half, keeps it level into extra time, which they
+// play to an end the match's rules give it. (Before, that set-up took every screen as it stood,
+// team 61 against team 61.)
+TEST_F(WholeGameSoak, TheExtraTimeSetUpsTwoTeamsAreChosenOnTheTeamSelectionAndPlayOnIntoExtraTime) {
+    namespace tc = synthetic_image::team_choice;
+    const uint8_t teams[2] = {tc::category_team(chosen_categories[0]), tc::category_team(chosen_categories[1])};
+    ASSERT_NE(teams[0], teams[1]);
+    g_steered_team_categories = chosen_categories;
+    struct Reset {
+        ~Reset() { g_steered_team_categories.reset(); }
+    } reset;
+    ASSERT_NO_FATAL_FAILURE(expect_the_match_to_end_by_its_rules(dribbles_in_the_second_half));
+    EXPECT_GE(g_soak.track.goals_at_full_time[0], 0) << "extra time never kicked off";
+    for (uint32_t side = 0; side < 2; side++) {
+        EXPECT_EQ(g_soak.teams[side], teams[side]) << "side " << side;
+    }
 }
 
 // A free kick or a corner is taken by the team's designated player (its free-kick and corner
