@@ -40,6 +40,7 @@
 #include "synthetic_image/league_season.hpp"
 #include "synthetic_image/title_and_team_selection.hpp"
 #include "restart_taker.hpp"
+#include "whole_game_competition_round.hpp"
 #include "whole_game_run.hpp"
 
 namespace {
@@ -52,8 +53,6 @@ constexpr uint16_t a_button = 0x8000, b_button = 0x4000, d_up = 0x0800, d_down =
 constexpr uint8_t league_item = 1, league_mode = 6;
 
 constexpr uint32_t league_teams = 16, pairs_per_round = 8, large_league_teams = 32;
-// The match period byte: 0 and 1 in the regular periods, 2 or more once a match went beyond them.
-constexpr uint32_t match_period_byte = 0x800A0910;
 
 // The league as the standings screen shows it, read on its first frame.
 struct Standings {
@@ -67,10 +66,7 @@ struct Standings {
     std::vector<uint8_t> first_round;   // the round's pairs, a byte per team
     std::vector<uint8_t> order;         // standings order, a position per team
     // Each competition team record's result counters and its goals in the first round's match.
-    struct Counters {
-        uint8_t wins = 0, bonus_wins = 0, losses = 0, draws = 0, first_round_goals = 0;
-        uint16_t goals_for = 0, goals_against = 0;
-    };
+    using Counters = whole_game_competition_round::Counters;
     std::vector<Counters> counters;
     uint8_t points_rule = 0xFF;
     std::vector<int16_t> column_team, column_points, column_wins, column_losses, column_draws, column_for, column_against;
@@ -158,15 +154,7 @@ void read_standings(uint8_t* rdram, Standings& s) {
     for (uint32_t t = 0; t < s.teams; t++) {
         s.team_ids.push_back(static_cast<int8_t>(recomp::load_u8(rdram, us::ram::competition_team_records.address_of(t))));
         s.order.push_back(recomp::load_u8(rdram, us::engine::ram::standings_order.addr + t));
-        const uint32_t e = us::ram::competition_team_records.address_of(t);
-        Standings::Counters& c = s.counters.emplace_back();
-        c.first_round_goals = recomp::load_u8(rdram, e + 0xE1);
-        c.wins = recomp::load_u8(rdram, e + 0x19A);
-        c.bonus_wins = recomp::load_u8(rdram, e + 0x19B);
-        c.losses = recomp::load_u8(rdram, e + 0x19C);
-        c.draws = recomp::load_u8(rdram, e + 0x19D);
-        c.goals_for = recomp::load_u16(rdram, e + 0x19E);
-        c.goals_against = recomp::load_u16(rdram, e + 0x1A0);
+        s.counters.push_back(whole_game_competition_round::read_counters(rdram, t));
     }
     s.points_rule = us::frontend::ram::points_rule_setting(rdram);
     for (uint32_t b = 0; b < s.teams; b++) {
@@ -295,7 +283,7 @@ void steer(uint8_t* rdram, int frame) {
             w.matches.back().goals[side] = recomp::load_u8(rdram, us::ram::team_records.address_of(side) + 0x0D);
             w.matches.back().entry[side] = recomp::load_u8(rdram, us::ram::competition_block + 0x14 + side);
         }
-        w.matches.back().period = recomp::load_u8(rdram, match_period_byte);
+        w.matches.back().period = whole_game_competition_round::match_period(rdram);
     }
     const bool more_rounds = static_cast<int>(w.after_round.size()) < w.rounds;
     // On the league's screens the script's presses alone; elsewhere (before the title, in the
@@ -357,13 +345,7 @@ protected:
     // Plays the run on the image; it holds when the run ended with no error and no fatal end.
     ::testing::AssertionResult played(GameRun& run) {
         start(run, image().build());
-        if (!run.errors.empty()) {
-            return ::testing::AssertionFailure() << run.errors.front() << " (scenes:" << scenes_text(run) << ")";
-        }
-        if (!run.fatal.empty()) {
-            return ::testing::AssertionFailure() << run.fatal << " (scenes:" << scenes_text(run) << ")";
-        }
-        return ::testing::AssertionSuccess();
+        return whole_game_competition_round::ended_cleanly(run);
     }
     // Played on from the new league's standings for `rounds` rounds until `stop` holds, in a league
     // of the size chosen on the set-up screen.
@@ -776,30 +758,7 @@ void expect_first_round_counted(const Standings& before, const Standings& after,
     }
 
     // Every pair of the round: each side's counters from the two sides' goals.
-    std::vector<int> points(teams, -1);
-    for (uint32_t p = 0; p < teams / 2; p++) {
-        SCOPED_TRACE("pair " + std::to_string(p));
-        const uint8_t a = before.first_round[2 * p], b = before.first_round[2 * p + 1];
-        ASSERT_LT(a, teams);
-        ASSERT_LT(b, teams);
-        for (const auto& [own, other] : {std::pair{a, b}, std::pair{b, a}}) {
-            const Standings::Counters& c = after.counters[own];
-            const uint8_t gf = c.first_round_goals, ga = after.counters[other].first_round_goals;
-            SCOPED_TRACE("team record " + std::to_string(own) + ", " + std::to_string(gf) + "-" + std::to_string(ga));
-            EXPECT_EQ(c.goals_for, gf);
-            EXPECT_EQ(c.goals_against, ga);
-            EXPECT_EQ(c.wins, gf > ga ? 1 : 0);
-            EXPECT_EQ(c.draws, gf == ga ? 1 : 0);
-            EXPECT_EQ(c.losses, gf < ga ? 1 : 0);
-            if (p == 0) {
-                EXPECT_EQ(c.bonus_wins, gf > ga && m.period >= 2 ? 1 : 0) << "the user's match, in period " << int(m.period);
-            } else if (c.bonus_wins != 0) {
-                EXPECT_EQ(c.bonus_wins, 1);
-                EXPECT_EQ(gf, ga + 1) << "a settled win beyond the regular periods by more than the deciding goal";
-            }
-            points[own] = gf > ga ? (c.bonus_wins != 0 ? 2 : 3) : gf == ga ? 1 : 0;
-        }
-    }
+    const std::vector<int> points = whole_game_competition_round::expect_first_round_pairs_counted(before.first_round, after.counters, m.period);
     // The rows: each its standings entry's team with that team's results, in order of points.
     for (uint32_t i = 0; i < teams; i++) {
         SCOPED_TRACE("standings position " + std::to_string(i));

@@ -14,6 +14,7 @@
 #include "synthetic_image/boot_pak_manager.hpp"
 #include "synthetic_image/boot_pictures.hpp"
 #include "synthetic_image/competition_save_menu.hpp"
+#include "synthetic_image/group_cup.hpp"
 #include "synthetic_image/league_season.hpp"
 #include "synthetic_image/celebration_and_end_scene_records.hpp"
 #include "synthetic_image/contact_records.hpp"
@@ -187,6 +188,10 @@ inline const builder release_a_builders[] = {
     SYNTHETIC_IMAGE_BUILDER(league_season::put_league_16_fixtures),
     SYNTHETIC_IMAGE_BUILDER(league_season::put_league_32_fixtures),
     SYNTHETIC_IMAGE_BUILDER(league_season::put_competition_setup_screen),
+    SYNTHETIC_IMAGE_BUILDER(group_cup::put_cup_routes),
+    SYNTHETIC_IMAGE_BUILDER(group_cup::put_cup_pots),
+    SYNTHETIC_IMAGE_BUILDER(group_cup::put_group_fixtures),
+    SYNTHETIC_IMAGE_BUILDER(group_cup::put_group_category),
     SYNTHETIC_IMAGE_BUILDER(league_season::put_league_round_routes),
     SYNTHETIC_IMAGE_BUILDER(league_season::put_fixtures_screen),
     SYNTHETIC_IMAGE_BUILDER(league_season::put_league_store_routes),

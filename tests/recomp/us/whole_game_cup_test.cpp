@@ -1,0 +1,235 @@
+// The cup of match mode 13 in one run of the whole game on the synthetic image of release A: the
+// player's controller script moves the title's cursor to the cup item and takes it, the cup's
+// progress clears its records and sets it up (its 48 teams drawn into twelve groups of four from
+// the cup's pots, the first round's group fixtures made), and the group standings show. Played on,
+// the group standings lead to the user's group match, played to its end on the friendly's script,
+// whose result settles the round: the other 23 matches of the round by the simulation, and the
+// group standings show again. Each press is chosen from the game's state, read before the frame.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "librecomp/memory.hpp"
+#include "us_common/addresses/engine.hpp"
+#include "us_common/addresses/frontend.hpp"
+#include "us_common/addresses/frontend_shared.hpp"
+#include "us_common/addresses/kernel.hpp"
+#include "us_common/addresses/match.hpp"
+#include "us_common/addresses/screens.hpp"
+#include "us_common/competition.hpp"
+
+#include "restart_taker.hpp"
+#include "synthetic_image/group_cup.hpp"
+#include "synthetic_image/title_and_team_selection.hpp"
+#include "whole_game_competition_round.hpp"
+#include "whole_game_run.hpp"
+
+namespace {
+
+using namespace whole_game_run;
+namespace cup = synthetic_image::group_cup;
+
+constexpr uint16_t a_button = 0x8000, d_down = 0x0400;
+constexpr uint8_t cup_item = 3, cup_mode = 13;
+constexpr uint32_t teams = cup::group_teams, group_size = cup::teams_per_group, pairs = teams / 2;
+
+// The cup as the group standings show it, read on their first frame.
+struct Table {
+    uint8_t mode = 0xFF;
+    int8_t stage = -1, round = -1, team_count = -1;
+    uint8_t user_team = 0xFF;
+    std::vector<int8_t> team_ids; // competition team records 0-47
+    std::vector<uint8_t> pairs;   // the round's pairs, 48 bytes
+    std::vector<whole_game_competition_round::Counters> counters;
+};
+void read_table(uint8_t* rdram, Table& t) {
+    const uint32_t h = us::ram::competition_block;
+    t.mode = us::kernel::ram::match_mode(rdram);
+    t.stage = static_cast<int8_t>(recomp::load_u8(rdram, h + 0x00));
+    t.round = static_cast<int8_t>(recomp::load_u8(rdram, h + 0x01));
+    t.team_count = static_cast<int8_t>(recomp::load_u8(rdram, h + 0x0A));
+    t.user_team = recomp::load_u8(rdram, us::ram::team_records.address_of(0));
+    for (uint32_t i = 0; i < teams; i++) {
+        const uint32_t e = us::ram::competition_team_records.address_of(i);
+        t.team_ids.push_back(static_cast<int8_t>(recomp::load_u8(rdram, e)));
+        t.pairs.push_back(recomp::load_u8(rdram, us::ram::round_pairs + i));
+        t.counters.push_back(whole_game_competition_round::read_counters(rdram, i));
+    }
+}
+
+struct Walk {
+    uint16_t press = 0, pressed_last = 0;
+    bool steering = false, took_cup_item = false, throw_in_press = false;
+    int rounds = 0; // rounds to play on from the first group standings
+    std::vector<Table> tables;
+    bool on_standings_last = false, in_play_last = false;
+    int matches = 0; // each start of play (a period's kick-off starts the clock again)
+    int goals[2] = {-1, -1};
+    uint8_t entry[2] = {0xFF, 0xFF}, period = 0, match_mode = 0xFF;
+};
+Walk g_walk;
+
+void steer(uint8_t* rdram, int frame) {
+    Walk& w = g_walk;
+    w.press = 0;
+    const uint32_t exits = recomp::load_u32(rdram, us::engine::ram::current_exit_table.addr);
+    const uint32_t entry = recomp::load_u32(rdram, us::engine::ram::current_screen_entry.addr);
+    const bool on_title = exits == synthetic_image::title::title_screen_exits;
+    const bool on_standings = entry == us::screens::s39::fn::standings_frame_step.addr.vram;
+    if (on_standings && !w.on_standings_last) {
+        read_table(rdram, w.tables.emplace_back());
+    }
+    w.on_standings_last = on_standings;
+    const bool in_play = us::game_state(rdram, us::game_state_addr, "cup walk").scene_index(3) ==
+                             synthetic_friendly_run::scene_match_frame &&
+                         (unsigned)us::match::ram::clock_seconds_elapsed(rdram) > 0;
+    if (in_play && !w.in_play_last) {
+        w.matches++;
+        w.match_mode = us::kernel::ram::match_mode(rdram);
+    }
+    w.in_play_last = in_play;
+    if (in_play) {
+        for (uint32_t side = 0; side < 2; side++) {
+            w.goals[side] = recomp::load_u8(rdram, us::ram::team_records.address_of(side) + 0x0D);
+            w.entry[side] = recomp::load_u8(rdram, us::ram::competition_block + 0x14 + side);
+        }
+        w.period = whole_game_competition_round::match_period(rdram);
+    }
+    // In the cup match side 0 is the user's: at his side's throw-in he throws with A.
+    w.throw_in_press = restart_taker::throws_in(rdram, 0) && synthetic_friendly_run::in_press_window(frame);
+    const bool more_rounds = static_cast<int>(w.tables.size()) <= w.rounds;
+    w.steering = on_title || (on_standings && more_rounds);
+    if (w.pressed_last != 0) { // each press is a new one: a frame without one between
+        w.pressed_last = 0;
+        return;
+    }
+    const bool title_menu = on_title && entry == us::frontend::shared::fn::run_title_menu.addr.vram;
+    if (title_menu && !w.took_cup_item) {
+        if (us::frontend::shared::ram::title_cursor(rdram) == cup_item) {
+            w.press = a_button;
+            w.took_cup_item = true;
+        } else {
+            w.press = d_down;
+        }
+    } else if (on_standings && more_rounds) {
+        w.press = a_button; // on to the user's match
+    }
+    w.pressed_last = w.press;
+}
+void walk_input(int controller, uint16_t& buttons, float&, float&) {
+    if (controller == 0 && g_walk.steering) {
+        buttons = g_walk.press;
+    }
+    if (controller == 0 && g_walk.throw_in_press) {
+        buttons |= a_button;
+    }
+}
+bool tables_shown(uint8_t*) { return static_cast<int>(g_walk.tables.size()) > g_walk.rounds; }
+
+class WholeGameCup : public WholeGameRun {
+protected:
+    ::testing::AssertionResult played(GameRun& run, int rounds, int frame_limit) {
+        g_walk = {};
+        g_walk.rounds = rounds;
+        run.stop_scene = synthetic_friendly_run::scene_match_world;
+        run.stop_when = tables_shown;
+        run.frame_limit = frame_limit;
+        run.before_frame = steer;
+        run.extra_input = walk_input;
+        start(run, image().build());
+        return whole_game_competition_round::ended_cleanly(run);
+    }
+};
+
+// Whose pot a team id is of the cup's three, or -1.
+int pot_of(int8_t id) {
+    for (uint32_t p = 0; p < 3; p++) {
+        const uint32_t entries = p == 2 ? 27 : 12;
+        for (uint32_t k = 0; k < entries; k++) {
+            if (cup::pot_team(p, k) == static_cast<uint8_t>(id)) {
+                return static_cast<int>(p);
+            }
+        }
+    }
+    return -1;
+}
+
+// The cup item starts a cup of match mode 13 whose draw fills twelve groups of four from the pots:
+// in each group one team of the first pot, one of the second and two of the third, 48 different
+// teams, the user's team among them at the head of its group; the first round pairs the four of
+// each group in two matches, the user's match first.
+TEST_F(WholeGameCup, TheCupItemDrawsTwelveGroupsOfFourFromThePotsAndMakesTheFirstRoundsGroupFixtures) {
+    GameRun run;
+    ASSERT_TRUE(played(run, 0, 3000));
+    SCOPED_TRACE("scenes:" + scenes_text(run));
+    const Walk w = g_walk;
+    ASSERT_TRUE(w.took_cup_item);
+    ASSERT_EQ(w.tables.size(), 1u) << "the cup's group standings were not shown";
+    const Table& t = w.tables[0];
+    EXPECT_EQ(t.mode, cup_mode);
+    EXPECT_EQ(t.stage, 2) << "set up, in the group phase";
+    EXPECT_EQ(t.round, 0);
+    EXPECT_EQ(t.team_count, static_cast<int8_t>(teams));
+    const std::set<int8_t> drawn(t.team_ids.begin(), t.team_ids.end());
+    EXPECT_EQ(drawn.size(), teams) << "a team drawn twice";
+    const auto user = std::find(t.team_ids.begin(), t.team_ids.end(), static_cast<int8_t>(t.user_team));
+    ASSERT_NE(user, t.team_ids.end()) << "the user's team is not in the cup";
+    const uint32_t user_index = static_cast<uint32_t>(user - t.team_ids.begin());
+    EXPECT_EQ(user_index % group_size, 0u) << "the user's team is not at the head of its group";
+    for (uint32_t g = 0; g < cup::groups; g++) {
+        SCOPED_TRACE("group " + std::to_string(g));
+        std::vector<int> from(3, 0);
+        for (uint32_t p = 0; p < group_size; p++) {
+            const int pot = pot_of(t.team_ids[group_size * g + p]);
+            ASSERT_GE(pot, 0) << "team " << int(t.team_ids[group_size * g + p]) << " is in no pot";
+            from[static_cast<uint32_t>(pot)]++;
+        }
+        EXPECT_EQ(from, (std::vector<int>{1, 1, 2})) << "a group's teams by pot";
+    }
+    // The first round: two pairs per group, of its own four teams, by the first fixture row; the
+    // user's pair first.
+    std::multiset<std::pair<uint8_t, uint8_t>> expected, got;
+    for (uint32_t g = 0; g < cup::groups; g++) {
+        for (uint32_t j = 0; j < 2; j++) {
+            expected.insert({static_cast<uint8_t>(group_size * g + cup::group_fixture_rows[0][2 * j]),
+                             static_cast<uint8_t>(group_size * g + cup::group_fixture_rows[0][2 * j + 1])});
+        }
+    }
+    for (uint32_t k = 0; k < pairs; k++) {
+        got.insert({t.pairs[2 * k], t.pairs[2 * k + 1]});
+    }
+    EXPECT_EQ(got, expected) << "the round's pairs are not the groups' first fixtures";
+    EXPECT_TRUE(t.pairs[0] == user_index || t.pairs[1] == user_index) << "the user's match is not the round's first";
+}
+
+// The first group round played: the user's match to its end, and the round's other 23 matches
+// settled: every team of the cup has played once, its counters follow from its goals and its
+// opponent's (a win after the regular periods is a settled draw's deciding goal, or the user's
+// match beyond them), and the round is over.
+TEST_F(WholeGameCup, TheUsersFirstGroupMatchPlayedToItsEndSettlesTheRoundsTwentyFourMatches) {
+    GameRun run;
+    ASSERT_TRUE(played(run, 1, 25000));
+    SCOPED_TRACE("scenes:" + scenes_text(run));
+    const Walk w = g_walk;
+    ASSERT_GE(w.matches, 1) << "the user's group match did not start";
+    EXPECT_EQ(w.match_mode, cup_mode);
+    ASSERT_EQ(w.tables.size(), 2u) << "the group standings did not show after the round (frame " << run.frame.load() << ")";
+    const Table& before = w.tables[0];
+    const Table& after = w.tables[1];
+    EXPECT_EQ(after.mode, cup_mode);
+    EXPECT_EQ(after.round, 1);
+    EXPECT_EQ(after.stage, 3) << "the group phase's second round";
+    EXPECT_EQ(after.team_ids, before.team_ids);
+    EXPECT_EQ(std::minmax(w.entry[0], w.entry[1]), std::minmax(before.pairs[0], before.pairs[1]));
+    for (uint32_t side = 0; side < 2; side++) {
+        ASSERT_LT(w.entry[side], teams);
+        EXPECT_EQ(after.counters[w.entry[side]].first_round_goals, w.goals[side]) << "side " << side;
+    }
+    whole_game_competition_round::expect_first_round_pairs_counted(before.pairs, after.counters, w.period);
+}
+
+} // namespace

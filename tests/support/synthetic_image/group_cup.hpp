@@ -1,0 +1,115 @@
+#pragma once
+// The cup of match mode 13 from the title on the synthetic image of release A: the title's cup item
+// starts the competition, whose progress routine (section 19's tournament stages) continues
+// through the cup's continuation table by the stage it was entered at: the new cup's records are
+// cleared and the progress runs again to set it up (the groups drawn from the cup's pots and the
+// first round's group fixtures made), and then the group standings show (scene group Q, by a go-to
+// of their own). From them the round's way is the league's from its control choice on (who plays,
+// the pre-match screens, the match; the league's round fixtures are not shown, their screen is
+// match mode 6's); the match's full time shows the cup match's result, whose exit 1 settles the
+// round through the progress again, after which the group standings show again. And the
+// least data the set-up reads: the pots and place lists of the group draw, the group fixtures,
+// the group category's teams per group, groups and team count. Values the cartridge holds and
+// nothing else fixes are the synthetic image's choice, named so where they are written.
+#include <cstdint>
+#include <vector>
+
+#include "support/rom_builder.hpp"
+#include "us_common/addresses/engine.hpp"
+#include "us_common/addresses/frontend.hpp"
+
+#include "synthetic_image/layout.hpp"
+#include "synthetic_image/league_season.hpp"
+#include "synthetic_image/prematch_screens_and_match_rules.hpp"
+#include "synthetic_image/title_and_team_selection.hpp"
+
+namespace synthetic_image::group_cup {
+
+using synthetic_image::in_section;
+using synthetic_image::league_season::progress_section;
+using synthetic_image::title::library_section;
+
+// The title's cup item (exit 3) and the library's start of match mode 13, whose load step of group
+// P enters the tournament stages with the cup's continuation table.
+inline constexpr uint32_t cup_item_exit = 3, cup_mode = 13;
+inline constexpr uint32_t start_cup = us::frontend::fn::start_mode13_competition.addr.vram;
+inline constexpr uint32_t cup_progress = 0x803AF250, cup_continuation = 0x803F0ECC;
+inline constexpr uint32_t stage_new = 0, stage_set_up = 1;
+inline constexpr uint32_t group_rounds = 6, first_group_stage = 2;
+// The cup match's full time hands over with the entry code the main segment's table gives match
+// mode 13 (the synthetic image's choice, a code no other exit writes), whose result screen is the
+// helper overlay's go-to with successor table 0x802A369C.
+inline constexpr uint16_t cup_full_time_entry_code = 3;
+inline constexpr uint32_t load_cup_result = 0x8029C53C, cup_result_exits = 0x802A369C;
+// The group standings' go-to that loads group Q, with its successor table 0x803F1000.
+inline constexpr uint32_t load_cup_standings = 0x803AFFB0, cup_standings_exits = 0x803F1000;
+
+// Routes (the synthetic image's choice): the title's cup item starts the cup; a new cup once its
+// records are cleared goes through the progress again to be set up; after its set-up and after
+// each group round the group standings show, whose A (exit 1) asks who plays the user's match; the
+// cup match's result (exit 1) settles the round.
+inline void put_cup_routes(support::RomBuilder& rom) {
+    rom.put_u32(in_section(synthetic_image::front_end_kernel, synthetic_image::title::title_screen_exits + 4 * cup_item_exit),
+                start_cup);
+    const auto put = [&rom](uint32_t table, uint32_t exit, uint32_t step) {
+        rom.put_u32(in_section(library_section, table + 4 * exit), step);
+    };
+    put(cup_continuation, stage_new, cup_progress);
+    put(cup_continuation, stage_set_up, load_cup_standings);
+    for (uint32_t stage = first_group_stage; stage < first_group_stage + group_rounds; stage++) {
+        put(cup_continuation, stage, load_cup_standings);
+    }
+    put(cup_standings_exits, 1, league_season::enter_league_control_choice);
+    rom.put(synthetic_image::in_main(synthetic_image::prematch::entry_codes_by_mode + cup_mode),
+            {static_cast<uint8_t>(cup_full_time_entry_code)});
+    rom.put_u32(in_section(synthetic_image::front_end_kernel,
+                           us::frontend::ram::fe_entry_table.addr + 4 * cup_full_time_entry_code),
+                load_cup_result);
+    rom.put_u32(in_section(synthetic_image::title::helper_overlay_section, cup_result_exits + 4), cup_progress);
+}
+
+// The cup's pots (the competition logic's data): the synthetic image's choice, 51 different teams
+// from the team both sides start on: pot 1 teams 61 to 72, pot 2 teams 73 to 84, pot 3 teams 85 to
+// 105 and then 0 to 5. The place lists name each group's second place for pot 2 and its third
+// and fourth places for pot 3, group by group.
+inline constexpr uint8_t pot_first_team[] = {synthetic_image::title::chosen_team, 73, 85};
+inline uint8_t pot_team(uint32_t pot, uint32_t k) { return static_cast<uint8_t>((pot_first_team[pot] + k) % 106); }
+inline void put_cup_pots(support::RomBuilder& rom) {
+    namespace fram = us::frontend::ram;
+    const fram::pot_table pots[] = {fram::group_b_pot_1, fram::group_b_pot_2, fram::group_b_pot_3};
+    for (uint32_t p = 0; p < std::size(pots); p++) {
+        for (uint32_t k = 0; k < pots[p].entries; k++) {
+            rom.put(in_section(progress_section, pots[p].addr + 2 * k), {0, pot_team(p, k)});
+        }
+    }
+    for (uint32_t g = 0; g < fram::group_b_pot_2_places.entries; g++) {
+        rom.put(in_section(progress_section, fram::group_b_pot_2_places.addr + 2 * g), {0, static_cast<uint8_t>(4 * g + 1)});
+    }
+    for (uint32_t k = 0; k < fram::group_b_pot_3_places.entries; k++) {
+        rom.put(in_section(progress_section, fram::group_b_pot_3_places.addr + 2 * k),
+                {0, static_cast<uint8_t>(4 * (k / 2) + 2 + k % 2)});
+    }
+}
+
+// The group fixtures (the helper overlay's data, a 4-byte row of two pairs of places within a group
+// per round): each place meets each other once in the first three rounds, and again with home and
+// away exchanged in the last three (the synthetic image's choice).
+inline constexpr uint8_t group_fixture_rows[group_rounds][4] = {{0, 1, 2, 3}, {0, 2, 1, 3}, {0, 3, 1, 2},
+                                                                {1, 0, 3, 2}, {2, 0, 3, 1}, {3, 0, 2, 1}};
+inline void put_group_fixtures(support::RomBuilder& rom) {
+    for (uint32_t r = 0; r < group_rounds; r++) {
+        rom.put(in_section(synthetic_image::title::helper_overlay_section, us::frontend::ram::fixtures_groups + 4 * r),
+                std::vector<uint8_t>(std::begin(group_fixture_rows[r]), std::end(group_fixture_rows[r])));
+    }
+}
+
+// The group category's (2) teams per group, groups and team count: twelve groups of four, 48 teams.
+inline constexpr uint32_t group_category = 2;
+inline constexpr uint8_t teams_per_group = 4, groups = 12, group_teams = 48;
+inline void put_group_category(support::RomBuilder& rom) {
+    put_data_u8s(rom, us::engine::ram::category_settings + group_category, {teams_per_group});
+    put_data_u8s(rom, us::engine::ram::category_bytes_b + group_category, {groups});
+    rom.put(in_section(progress_section, us::frontend::ram::category_team_counts.addr + group_category), {group_teams});
+}
+
+} // namespace synthetic_image::group_cup
