@@ -10,13 +10,15 @@
 // before the frame. The same way with a pak whose note of the game holds a stored league that
 // fails its checks (a round past its rounds, a store stopped half way): the boot reads the note,
 // the record is emptied, the menu has nothing to resume (a new league starts), and the save record
-// beside it is kept.
+// beside it is kept. And with a pak holding a stored league whose set-up bytes are those of a match
+// played in the venue's variant: the resumed league's next match is loaded in it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <set>
+#include <span>
 #include <ostream>
 #include <string>
 #include <tuple>
@@ -32,12 +34,14 @@
 #include "us_common/addresses/gfx2d.hpp"
 #include "us_common/addresses/kernel.hpp"
 #include "us_common/addresses/match.hpp"
+#include "us_common/addresses/scene3d.hpp"
 #include "us_common/addresses/screens.hpp"
 #include "us_common/competition.hpp"
 #include "us_common/save_image.hpp"
 
 #include "synthetic_image/competition_save_menu.hpp"
 #include "synthetic_image/league_season.hpp"
+#include "synthetic_image/prematch_screens_and_match_rules.hpp"
 #include "synthetic_image/title_and_team_selection.hpp"
 #include "restart_taker.hpp"
 #include "whole_game_competition_round.hpp"
@@ -727,6 +731,89 @@ TEST_F(WholeGameLeagueWithPak, TheNewLeagueIsStoredToThePakFromItsStandingsAndRe
     // The pak holds the game's note, whose competition record is the stored league, sealed.
     expect_note_holds_league(support::read_file(pak_file()), 0, before.stage, before.round);
 }
+
+// The match loader of the pre-match scene, read each frame until it has finished (its state 7):
+// the match mode, the venue and its variant byte, and the stadium's pieces.
+struct LeagueMatchLoader {
+    int32_t state = -1, variant = -1, venue = -1, mode = -1;
+    std::vector<uint16_t> pieces;
+};
+LeagueMatchLoader g_league_loader;
+constexpr int32_t loader_finished = 7;
+bool league_match_loader_finished(uint8_t* rdram) {
+    namespace s3 = us::scene3d::ram;
+    if (us::game_state(rdram, us::game_state_addr, "league loader").scene_index(3) != synthetic_image::prematch::scene_prematch) {
+        return false;
+    }
+    LeagueMatchLoader& l = g_league_loader;
+    l.state = s3::match_start_state(rdram);
+    l.variant = s3::match_variant(rdram);
+    l.venue = s3::match_venue(rdram);
+    l.mode = us::kernel::ram::match_mode(rdram);
+    l.pieces.clear();
+    for (uint32_t k = 0; k <= static_cast<uint32_t>(s3::stage_step_index(rdram)); k++) {
+        l.pieces.push_back(recomp::load_u16(rdram, s3::stage_step_list.addr + 2 * k));
+    }
+    return l.state == loader_finished;
+}
+bool back_on_the_title_after_the_store(uint8_t*) { return g_walk.second_visit; }
+
+// A stored league's set-up byte of the venue's variant (the conditions' draw gives the variant one
+// match in four), and the stadium's pieces its next match loads: venue 0's stand, fixed models and
+// team objects after the corner objects (19, 132, 4, 115), then the fair weather's piece (10) or the
+// variant's (144) in its place, and the list's end.
+struct StoredVariant {
+    const char* name;
+    uint8_t variant;
+    uint16_t last_piece;
+};
+void PrintTo(const StoredVariant& v, std::ostream* os) { *os << v.name; }
+class WholeGameLeagueStoredVariant : public WholeGameLeagueWithPak, public ::testing::WithParamInterface<StoredVariant> {};
+
+// The league as the game stores it from its standings, its record's set-up bytes then those of a
+// league whose last match was played in fair weather, outside or in the variant: the pak the
+// player brings. From the title the league item's resume menu restores the league, and its next
+// match, set up from the restored records (a resumed league draws no new conditions), is loaded
+// in the stored variant: the loader builds venue 0's pieces with the weather's or the variant's
+// last and finishes.
+TEST_P(WholeGameLeagueStoredVariant, TheResumedLeaguesNextMatchLoadsTheStadiumInTheStoredVariant) {
+    const StoredVariant& v = GetParam();
+    GameRun store_run;
+    ASSERT_TRUE(stored_and_resumed(store_run, 0, 0, back_on_the_title_after_the_store, 12000));
+    ASSERT_TRUE(g_walk.second_visit) << "the store did not come back to the title";
+    std::vector<uint8_t> note = games_note(support::read_file(pak_file()));
+    ASSERT_GE(note.size(), us::save_slot_image::size) << "no note of the game on the pak";
+    note.resize(us::save_slot_image::size);
+    // The record's set-up bytes of the conditions (+0x16) and of the variant (+0x17).
+    const uint32_t conditions_byte = us::save_item(5).offset + 0x16, variant_byte = conditions_byte + 1;
+    EXPECT_EQ(note[variant_byte], 0) << "the new league's set-up byte of the variant";
+    note[conditions_byte] = 0; // fair weather
+    note[variant_byte] = v.variant;
+    seal(note, 5);
+    const vlm::PakImage brought = pak_with_the_games_note(note);
+    store_.serve_from_memory(0, std::span<const uint8_t>(brought.data(), brought.size()));
+
+    g_walk = {};
+    g_walk.play_on = true;
+    g_walk.rounds = 1;
+    g_league_loader = {};
+    GameRun run;
+    steer_league_run(run, league_match_loader_finished, 12000);
+    run.devices = pak_in_the_first;
+    ASSERT_TRUE(played(run));
+    SCOPED_TRACE("scenes:" + scenes_text(run));
+    EXPECT_EQ(g_walk.variants, (std::vector<int16_t>{1})) << "a league to resume";
+    ASSERT_TRUE(g_walk.standings.shown) << "the resumed league's standings did not show";
+    const LeagueMatchLoader& l = g_league_loader;
+    ASSERT_EQ(l.state, loader_finished) << "the league match's loader did not finish";
+    EXPECT_EQ(l.mode, league_mode);
+    EXPECT_EQ(l.venue, 0);
+    EXPECT_EQ(l.variant, v.variant);
+    EXPECT_EQ(l.pieces, (std::vector<uint16_t>{19, 132, 4, 115, v.last_piece, 0}));
+}
+INSTANTIATE_TEST_SUITE_P(StoredConditions, WholeGameLeagueStoredVariant,
+                         ::testing::Values(StoredVariant{"FairWeather", 0, 10}, StoredVariant{"InTheVariant", 1, 144}),
+                         [](const ::testing::TestParamInfo<StoredVariant>& i) { return std::string(i.param.name); });
 
 } // namespace
 

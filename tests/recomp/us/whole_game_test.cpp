@@ -561,50 +561,40 @@ TEST_F(WholeGame, AnImageWithoutTheMarkerPalettesEndsAtTheMatchStartInTheGamesFa
 // venue 0's stand, its fixed models and its team objects (132, 4, 115) and the fair weather's
 // piece (10), and the scene's finish (the scoreboard's colours, the goal nets). The run stops when
 // the loader has reached its finished state, before the frame in which it reports the match ready.
-// A competition's match starts in the venue's variant one time in four (its conditions' draw):
-// then venue 0's last piece is the variant's (144) in place of the weather's, and the loader
-// builds it and finishes the same way.
+// (A competition's match in the venue's variant loads the variant's piece in place of the
+// weather's: `WholeGameLeagueStoredVariant`, a resumed league's match.)
 constexpr int32_t loader_finished = 7;
 constexpr uint16_t friendly_pieces[] = {19, 132, 4, 115, 10, 0};
-constexpr uint16_t variant_pieces[] = {19, 132, 4, 115, 144, 0};
-static_assert(std::size(friendly_pieces) == std::size(variant_pieces));
 struct MatchLoader {
-    int32_t state = -1, piece_index = -1;
-    bool variant = false;
+    int32_t state = -1, piece_index = -1, variant = -1;
     uint16_t pieces[std::size(friendly_pieces)] = {};
 };
 MatchLoader g_loader;
 bool match_loader_finished(uint8_t* rdram) {
     prematch_watch(rdram);
     namespace s3 = us::scene3d::ram;
-    if (g_loader.variant && g_prematch.levels[3] == scene_prematch) {
-        s3::match_variant(rdram) = 1; // what the conditions' draw gives one match in four
-    }
     g_loader.state = s3::match_start_state(rdram);
     g_loader.piece_index = s3::stage_step_index(rdram);
+    g_loader.variant = s3::match_variant(rdram);
     for (uint32_t k = 0; k < std::size(g_loader.pieces); k++) {
         g_loader.pieces[k] = recomp::load_u16(rdram, s3::stage_step_list.addr + 2 * k);
     }
     return g_prematch.levels[3] == scene_prematch && g_loader.state == loader_finished;
 }
 TEST_F(WholeGame, ThePreMatchSceneRunsTheMatchLoaderThroughTheStadiumsPiecesToItsEnd) {
-    for (const bool variant : {false, true}) {
-        SCOPED_TRACE(variant ? "in the variant" : "in fair weather");
-        GameRun run;
-        clear_prematch_records();
-        g_loader = {};
-        g_loader.variant = variant;
-        run.stop_when = match_loader_finished;
-        start(run, image().build());
-        SCOPED_TRACE("kernel scenes:" + scenes_text(run));
-        ASSERT_TRUE(run.errors.empty()) << run.errors.front();
-        ASSERT_EQ(run.fatal, "");
-        EXPECT_EQ(g_prematch.levels, (std::array<uint8_t, 5>{scene_match_world, 0, 0, scene_prematch, 0}));
-        EXPECT_EQ(g_loader.state, loader_finished);
-        EXPECT_EQ(g_loader.piece_index, static_cast<int32_t>(std::size(friendly_pieces) - 1));
-        const uint16_t* want = variant ? variant_pieces : friendly_pieces;
-        EXPECT_TRUE(std::equal(want, want + std::size(friendly_pieces), g_loader.pieces));
-    }
+    GameRun run;
+    clear_prematch_records();
+    g_loader = {};
+    run.stop_when = match_loader_finished;
+    start(run, image().build());
+    SCOPED_TRACE("kernel scenes:" + scenes_text(run));
+    ASSERT_TRUE(run.errors.empty()) << run.errors.front();
+    ASSERT_EQ(run.fatal, "");
+    EXPECT_EQ(g_prematch.levels, (std::array<uint8_t, 5>{scene_match_world, 0, 0, scene_prematch, 0}));
+    EXPECT_EQ(g_loader.variant, 0) << "a friendly is played outside the venue's variant";
+    EXPECT_EQ(g_loader.state, loader_finished);
+    EXPECT_EQ(g_loader.piece_index, static_cast<int32_t>(std::size(friendly_pieces) - 1));
+    EXPECT_TRUE(std::equal(std::begin(friendly_pieces), std::end(friendly_pieces), g_loader.pieces));
 }
 
 // The match the front end chose: the pre-match scene's set-up (the figures of both sides built on
