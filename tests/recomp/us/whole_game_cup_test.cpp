@@ -1,13 +1,18 @@
-// The cup of match mode 13 in one run of the whole game on the synthetic image of release A: the
-// player's controller script moves the title's cursor to the cup item and takes it, the cup's
-// progress clears its records and sets it up (its 48 teams drawn into twelve groups of four from
-// the cup's pots, the first round's group fixtures made), and the group standings show. Played on,
+// The cup of match mode 13 and the tournament of match mode 7 in one run of the whole game each on
+// the synthetic image of release A: the player's controller script moves the title's cursor to the
+// competition's item and takes it, the progress clears its records and sets it up (its 48 teams
+// drawn into twelve groups of four from its pots, the first round's group fixtures made), and the
+// group standings show. Played on,
 // the group standings lead to the user's group match, played to its end on the friendly's script,
 // whose result settles the round: the other 23 matches of the round by the simulation, and the
 // group standings show again. Each press is chosen from the game's state, read before the frame.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <initializer_list>
+#include <iterator>
+#include <ostream>
+#include <utility>
 #include <cstdint>
 #include <set>
 #include <string>
@@ -34,7 +39,48 @@ using namespace whole_game_run;
 namespace cup = synthetic_image::group_cup;
 
 constexpr uint16_t a_button = 0x8000, d_down = 0x0400;
-constexpr uint8_t cup_item = 3, cup_mode = 13;
+// A competition of the title with a group phase: its item and match mode, and the pots of its draw
+// (the team ids of each, in order) with the pots each group's four teams come from.
+struct Competition {
+    const char* name;
+    uint8_t item, mode;
+    std::vector<std::vector<uint8_t>> pots;
+    std::vector<std::vector<int>> group_pots; // by group, the number of its teams from each pot
+};
+void PrintTo(const Competition& c, std::ostream* os) { *os << c.name; }
+std::vector<uint8_t> pot_teams(uint8_t (*team)(uint32_t, uint32_t), uint32_t pot, uint32_t entries) {
+    std::vector<uint8_t> ids;
+    for (uint32_t k = 0; k < entries; k++) {
+        ids.push_back(team(pot, k));
+    }
+    return ids;
+}
+// The cup's draw: a team of pot 1 at each group's head, one of pot 2 and two of pot 3 beside it.
+Competition the_cup() {
+    return {"Cup", 3, cup::cup_mode, {pot_teams(cup::pot_team, 0, 12), pot_teams(cup::pot_team, 1, 12), pot_teams(cup::pot_team, 2, 27)},
+            std::vector<std::vector<int>>(cup::groups, {1, 1, 2})};
+}
+// The tournament's draw: groups 0 to 3 a team of pot 1 and three of pot 2, group 4 a team of pot 1
+// and pot 3's three, groups 5 and 6 pot 4's teams, group 7 pot 5's, groups 8 and 9 pot 6's, groups
+// 10 and 11 pot 7's.
+Competition the_tournament() {
+    Competition c{"Tournament", 2, cup::tournament_mode, {}, {}};
+    for (uint32_t p = 0; p < std::size(cup::tournament_pot_entries); p++) {
+        c.pots.push_back(pot_teams(cup::tournament_pot_team, p, cup::tournament_pot_entries[p]));
+    }
+    const auto from = [](std::initializer_list<std::pair<int, int>> counts) {
+        std::vector<int> v(std::size(cup::tournament_pot_entries), 0);
+        for (const auto& [pot, n] : counts) {
+            v[static_cast<size_t>(pot)] = n;
+        }
+        return v;
+    };
+    for (uint32_t g = 0; g < cup::groups; g++) {
+        c.group_pots.push_back(g < 4 ? from({{0, 1}, {1, 3}}) : g == 4 ? from({{0, 1}, {2, 3}}) : g < 7 ? from({{3, 4}})
+                               : g == 7 ? from({{4, 4}}) : g < 10 ? from({{5, 4}}) : from({{6, 4}}));
+    }
+    return c;
+}
 constexpr uint32_t teams = cup::group_teams, group_size = cup::teams_per_group, pairs = teams / 2;
 
 // The cup as the group standings show it, read on their first frame.
@@ -63,6 +109,7 @@ void read_table(uint8_t* rdram, Table& t) {
 
 struct Walk {
     uint16_t press = 0, pressed_last = 0;
+    uint8_t item = 0xFF;
     bool steering = false, took_cup_item = false, throw_in_press = false;
     int rounds = 0; // rounds to play on from the first group standings
     std::vector<Table> tables;
@@ -109,7 +156,7 @@ void steer(uint8_t* rdram, int frame) {
     }
     const bool title_menu = on_title && entry == us::frontend::shared::fn::run_title_menu.addr.vram;
     if (title_menu && !w.took_cup_item) {
-        if (us::frontend::shared::ram::title_cursor(rdram) == cup_item) {
+        if (us::frontend::shared::ram::title_cursor(rdram) == w.item) {
             w.press = a_button;
             w.took_cup_item = true;
         } else {
@@ -130,10 +177,11 @@ void walk_input(int controller, uint16_t& buttons, float&, float&) {
 }
 bool tables_shown(uint8_t*) { return static_cast<int>(g_walk.tables.size()) > g_walk.rounds; }
 
-class WholeGameCup : public WholeGameRun {
+class WholeGameCup : public WholeGameRun, public ::testing::WithParamInterface<Competition> {
 protected:
     ::testing::AssertionResult played(GameRun& run, int rounds, int frame_limit) {
         g_walk = {};
+        g_walk.item = GetParam().item;
         g_walk.rounds = rounds;
         run.stop_scene = synthetic_friendly_run::scene_match_world;
         run.stop_when = tables_shown;
@@ -145,24 +193,22 @@ protected:
     }
 };
 
-// Whose pot a team id is of the cup's three, or -1.
-int pot_of(int8_t id) {
-    for (uint32_t p = 0; p < 3; p++) {
-        const uint32_t entries = p == 2 ? 27 : 12;
-        for (uint32_t k = 0; k < entries; k++) {
-            if (cup::pot_team(p, k) == static_cast<uint8_t>(id)) {
-                return static_cast<int>(p);
-            }
+// Which of a competition's pots holds a team id, or -1.
+int pot_of(const Competition& c, int8_t id) {
+    for (size_t p = 0; p < c.pots.size(); p++) {
+        if (std::find(c.pots[p].begin(), c.pots[p].end(), static_cast<uint8_t>(id)) != c.pots[p].end()) {
+            return static_cast<int>(p);
         }
     }
     return -1;
 }
 
-// The cup item starts a cup of match mode 13 whose draw fills twelve groups of four from the pots:
-// in each group one team of the first pot, one of the second and two of the third, 48 different
-// teams, the user's team among them at the head of its group; the first round pairs the four of
-// each group in two matches, the user's match first.
-TEST_F(WholeGameCup, TheCupItemDrawsTwelveGroupsOfFourFromThePotsAndMakesTheFirstRoundsGroupFixtures) {
+// The competition's item starts it in its match mode; its draw fills twelve groups of four from the
+// pots, each group's teams from the pots the draw gives it, 48 different teams, the user's team
+// among them at the head of its group; the first round pairs the four of each group in two
+// matches, the user's match first.
+TEST_P(WholeGameCup, TheItemDrawsTwelveGroupsOfFourFromThePotsAndMakesTheFirstRoundsGroupFixtures) {
+    const Competition& c = GetParam();
     GameRun run;
     ASSERT_TRUE(played(run, 0, 3000));
     SCOPED_TRACE("scenes:" + scenes_text(run));
@@ -170,7 +216,7 @@ TEST_F(WholeGameCup, TheCupItemDrawsTwelveGroupsOfFourFromThePotsAndMakesTheFirs
     ASSERT_TRUE(w.took_cup_item);
     ASSERT_EQ(w.tables.size(), 1u) << "the cup's group standings were not shown";
     const Table& t = w.tables[0];
-    EXPECT_EQ(t.mode, cup_mode);
+    EXPECT_EQ(t.mode, c.mode);
     EXPECT_EQ(t.stage, 2) << "set up, in the group phase";
     EXPECT_EQ(t.round, 0);
     EXPECT_EQ(t.team_count, static_cast<int8_t>(teams));
@@ -182,13 +228,13 @@ TEST_F(WholeGameCup, TheCupItemDrawsTwelveGroupsOfFourFromThePotsAndMakesTheFirs
     EXPECT_EQ(user_index % group_size, 0u) << "the user's team is not at the head of its group";
     for (uint32_t g = 0; g < cup::groups; g++) {
         SCOPED_TRACE("group " + std::to_string(g));
-        std::vector<int> from(3, 0);
+        std::vector<int> from(c.pots.size(), 0);
         for (uint32_t p = 0; p < group_size; p++) {
-            const int pot = pot_of(t.team_ids[group_size * g + p]);
+            const int pot = pot_of(c, t.team_ids[group_size * g + p]);
             ASSERT_GE(pot, 0) << "team " << int(t.team_ids[group_size * g + p]) << " is in no pot";
             from[static_cast<uint32_t>(pot)]++;
         }
-        EXPECT_EQ(from, (std::vector<int>{1, 1, 2})) << "a group's teams by pot";
+        EXPECT_EQ(from, c.group_pots[g]) << "a group's teams by pot";
     }
     // The first round: two pairs per group, of its own four teams, by the first fixture row; the
     // user's pair first.
@@ -210,17 +256,18 @@ TEST_F(WholeGameCup, TheCupItemDrawsTwelveGroupsOfFourFromThePotsAndMakesTheFirs
 // settled: every team of the cup has played once, its counters follow from its goals and its
 // opponent's (a win after the regular periods is a settled draw's deciding goal, or the user's
 // match beyond them), and the round is over.
-TEST_F(WholeGameCup, TheUsersFirstGroupMatchPlayedToItsEndSettlesTheRoundsTwentyFourMatches) {
+TEST_P(WholeGameCup, TheUsersFirstGroupMatchPlayedToItsEndSettlesTheRoundsTwentyFourMatches) {
+    const uint8_t mode = GetParam().mode;
     GameRun run;
     ASSERT_TRUE(played(run, 1, 25000));
     SCOPED_TRACE("scenes:" + scenes_text(run));
     const Walk w = g_walk;
     ASSERT_GE(w.matches, 1) << "the user's group match did not start";
-    EXPECT_EQ(w.match_mode, cup_mode);
+    EXPECT_EQ(w.match_mode, mode);
     ASSERT_EQ(w.tables.size(), 2u) << "the group standings did not show after the round (frame " << run.frame.load() << ")";
     const Table& before = w.tables[0];
     const Table& after = w.tables[1];
-    EXPECT_EQ(after.mode, cup_mode);
+    EXPECT_EQ(after.mode, mode);
     EXPECT_EQ(after.round, 1);
     EXPECT_EQ(after.stage, 3) << "the group phase's second round";
     EXPECT_EQ(after.team_ids, before.team_ids);
@@ -231,5 +278,8 @@ TEST_F(WholeGameCup, TheUsersFirstGroupMatchPlayedToItsEndSettlesTheRoundsTwenty
     }
     whole_game_competition_round::expect_first_round_pairs_counted(before.pairs, after.counters, w.period);
 }
+
+INSTANTIATE_TEST_SUITE_P(Competitions, WholeGameCup, ::testing::Values(the_cup(), the_tournament()),
+                         [](const ::testing::TestParamInfo<Competition>& i) { return std::string(i.param.name); });
 
 } // namespace

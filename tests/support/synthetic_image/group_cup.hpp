@@ -1,17 +1,20 @@
 #pragma once
-// The cup of match mode 13 from the title on the synthetic image of release A: the title's cup item
-// starts the competition, whose progress routine (section 19's tournament stages) continues
+// The cup of match mode 13 and the tournament of match mode 7 from the title on the synthetic image
+// of release A: the title's cup (tournament) item starts the competition, whose progress routine (section 19's tournament stages) continues
 // through the cup's continuation table by the stage it was entered at: the new cup's records are
 // cleared and the progress runs again to set it up (the groups drawn from the cup's pots and the
 // first round's group fixtures made), and then the group standings show (scene group Q, by a go-to
 // of their own). From them the round's way is the league's from its control choice on (who plays,
 // the pre-match screens, the match; the league's round fixtures are not shown, their screen is
 // match mode 6's); the match's full time shows the cup match's result, whose exit 1 settles the
-// round through the progress again, after which the group standings show again. And the
-// least data the set-up reads: the pots and place lists of the group draw, the group fixtures,
+// round through the progress again, after which the group standings show again. The two share
+// their group phase's ways and data, each with its own draw and continuation table. And the least
+// data the set-up reads: the pots and place lists of the group draws, the group fixtures,
 // the group category's teams per group, groups and team count. Values the cartridge holds and
 // nothing else fixes are the synthetic image's choice, named so where they are written.
 #include <cstdint>
+#include <iterator>
+#include <utility>
 #include <vector>
 
 #include "support/rom_builder.hpp"
@@ -43,25 +46,38 @@ inline constexpr uint16_t cup_full_time_entry_code = 3;
 inline constexpr uint32_t load_cup_result = 0x8029C53C, cup_result_exits = 0x802A369C;
 // The group standings' go-to that loads group Q, with its successor table 0x803F1000.
 inline constexpr uint32_t load_cup_standings = 0x803AFFB0, cup_standings_exits = 0x803F1000;
+// The title's tournament item (exit 2) and the library's start of match mode 7, whose progress
+// continues through the tournament's own table; its match's full time hands over with the cup's
+// code.
+inline constexpr uint32_t tournament_item_exit = 2, tournament_mode = 7;
+inline constexpr uint32_t start_tournament = us::frontend::fn::start_mode7_competition.addr.vram;
+inline constexpr uint32_t tournament_continuation = 0x803F0E7C;
 
-// Routes (the synthetic image's choice): the title's cup item starts the cup; a new cup once its
+// Routes (the synthetic image's choice), the same for the tournament's table and mode: the title's
+// cup item starts the cup; a new cup once its
 // records are cleared goes through the progress again to be set up; after its set-up and after
 // each group round the group standings show, whose A (exit 1) asks who plays the user's match; the
 // cup match's result (exit 1) settles the round.
 inline void put_cup_routes(support::RomBuilder& rom) {
-    rom.put_u32(in_section(synthetic_image::front_end_kernel, synthetic_image::title::title_screen_exits + 4 * cup_item_exit),
-                start_cup);
     const auto put = [&rom](uint32_t table, uint32_t exit, uint32_t step) {
         rom.put_u32(in_section(library_section, table + 4 * exit), step);
     };
-    put(cup_continuation, stage_new, cup_progress);
-    put(cup_continuation, stage_set_up, load_cup_standings);
-    for (uint32_t stage = first_group_stage; stage < first_group_stage + group_rounds; stage++) {
-        put(cup_continuation, stage, load_cup_standings);
+    const struct {
+        uint32_t item_exit, start, continuation, mode;
+    } competitions[] = {{cup_item_exit, start_cup, cup_continuation, cup_mode},
+                        {tournament_item_exit, start_tournament, tournament_continuation, tournament_mode}};
+    for (const auto& c : competitions) {
+        rom.put_u32(in_section(synthetic_image::front_end_kernel, synthetic_image::title::title_screen_exits + 4 * c.item_exit),
+                    c.start);
+        put(c.continuation, stage_new, cup_progress);
+        put(c.continuation, stage_set_up, load_cup_standings);
+        for (uint32_t stage = first_group_stage; stage < first_group_stage + group_rounds; stage++) {
+            put(c.continuation, stage, load_cup_standings);
+        }
+        rom.put(synthetic_image::in_main(synthetic_image::prematch::entry_codes_by_mode + c.mode),
+                {static_cast<uint8_t>(cup_full_time_entry_code)});
     }
     put(cup_standings_exits, 1, league_season::enter_league_control_choice);
-    rom.put(synthetic_image::in_main(synthetic_image::prematch::entry_codes_by_mode + cup_mode),
-            {static_cast<uint8_t>(cup_full_time_entry_code)});
     rom.put_u32(in_section(synthetic_image::front_end_kernel,
                            us::frontend::ram::fe_entry_table.addr + 4 * cup_full_time_entry_code),
                 load_cup_result);
@@ -88,6 +104,53 @@ inline void put_cup_pots(support::RomBuilder& rom) {
     for (uint32_t k = 0; k < fram::group_b_pot_3_places.entries; k++) {
         rom.put(in_section(progress_section, fram::group_b_pot_3_places.addr + 2 * k),
                 {0, static_cast<uint8_t>(4 * (k / 2) + 2 + k % 2)});
+    }
+}
+
+// The tournament's pots (the competition logic's data), the synthetic image's choice: 52 different
+// teams from the team both sides start on, in the order of the draw: pot 1 (5 teams) from 61, pot 2
+// (12) from 66, pot 3 (7) from 78, pot 4 (8) from 85, pot 5 (4) from 93, pot 6 (8) from 97 and pot 7
+// (8) from 105 on round to 6. The place lists give pot 2 the places of groups 0 to 4 that pot 1 does
+// not take, but the last three, which pot 3's first three take. The lists of teams that take a
+// fixed place when the user plays one of them name teams the pots leave out: 7 to 33 (place 19),
+// 34 and 35 (27), 36 to 39 (31), 40 and 41 (39), 42 to 54 (47).
+inline constexpr uint8_t tournament_pot_first[] = {synthetic_image::title::chosen_team, 66, 78, 85, 93, 97, 105};
+inline constexpr uint32_t tournament_pot_entries[] = {5, 12, 7, 8, 4, 8, 8};
+inline uint8_t tournament_pot_team(uint32_t pot, uint32_t k) { return static_cast<uint8_t>((tournament_pot_first[pot] + k) % 106); }
+inline void put_tournament_pots(support::RomBuilder& rom) {
+    namespace fram = us::frontend::ram;
+    const fram::pot_table pots[] = {fram::group_pot_1, fram::group_pot_2, fram::group_pot_3, fram::group_pot_4,
+                                    fram::group_pot_5, fram::group_pot_6, fram::group_pot_7};
+    static_assert(std::size(pots) == std::size(tournament_pot_entries));
+    const auto put_halfwords = [&rom](uint32_t addr, const std::vector<uint8_t>& values) {
+        for (uint32_t k = 0; k < values.size(); k++) {
+            rom.put(in_section(progress_section, addr + 2 * k), {0, values[k]});
+        }
+    };
+    for (uint32_t p = 0; p < std::size(pots); p++) {
+        std::vector<uint8_t> teams;
+        for (uint32_t k = 0; k < pots[p].entries; k++) {
+            teams.push_back(tournament_pot_team(p, k));
+        }
+        put_halfwords(pots[p].addr, teams);
+    }
+    std::vector<uint8_t> pot_2_places, pot_3_places;
+    for (uint32_t t = 0; t < 20; t++) {
+        if (t % 4 != 0) {
+            (t >= 17 ? pot_3_places : pot_2_places).push_back(static_cast<uint8_t>(t));
+        }
+    }
+    put_halfwords(fram::group_pot_2_places.addr, pot_2_places);
+    put_halfwords(fram::group_pot_3_places.addr, pot_3_places);
+    const std::pair<fram::pot_table, uint8_t> user_lists[] = {{fram::group_pot_3_users, 7},  {fram::group_pot_4_users, 34},
+                                                             {fram::group_pot_5_users, 36}, {fram::group_pot_6_users, 40},
+                                                             {fram::group_pot_7_users, 42}};
+    for (const auto& [list, first] : user_lists) {
+        std::vector<uint8_t> teams;
+        for (uint32_t k = 0; k < list.entries; k++) {
+            teams.push_back(static_cast<uint8_t>(first + k));
+        }
+        put_halfwords(list.addr, teams);
     }
 }
 
