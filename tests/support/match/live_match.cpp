@@ -7,7 +7,9 @@
 #include "synthetic_image/match_tables.hpp"
 #include "synthetic_image/release_a.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "librecomp/calling_convention.hpp"
 #include "librecomp/functions.hpp"
@@ -70,7 +72,7 @@ namespace live_image {
 
 namespace s24 = us::match::s24::ram;
 constexpr uint32_t motion_section = 24;
-constexpr uint32_t goal_record_bytes = 36, goal_roof = 0x1C;
+constexpr uint32_t goal_roof = 0x1C;
 constexpr uint32_t profile_entries = 37, profile_entry_bytes = 6;
 
 // The goal records with their roofs only (the net's z range from the goal line, 509, to 530 behind
@@ -121,8 +123,21 @@ void put_two_button_layout(support::RomBuilder& rom) {
     }
 }
 
+// Tables the live match's runs were pinned without (the fixture's value, zero). With the held
+// ball's pass speed pair the ten thousand frames and the runs over the touch lines take another
+// course, in which the ball never leaves play; with the still-motion limit of a stoppage the first
+// of those runs does.
+void without_held_pass_speeds(support::RomBuilder& rom) {
+    rom.put(synthetic_image::data_rom(mram::held_pass_speed_pair), std::vector<uint8_t>(8, 0));
+}
+void without_stoppage_still_limit(support::RomBuilder& rom) {
+    rom.put(synthetic_image::data_rom(mram::stoppage_still_across.addr), std::vector<uint8_t>(8, 0));
+}
+
 // The changes, each over one table of the image.
 constexpr synthetic_image::builder changes[] = {
+    {"live_image::without_held_pass_speeds", without_held_pass_speeds},
+    {"live_image::without_stoppage_still_limit", without_stoppage_still_limit},
     {"live_image::put_roof_only_goal_records", put_roof_only_goal_records},
     {"live_image::put_running_push_profile", put_running_push_profile},
     {"live_image::put_tight_profile_turn_limit", put_tight_profile_turn_limit},
@@ -142,35 +157,43 @@ const std::vector<uint8_t>& image() {
     return built;
 }
 
-// A table of the image, copied into memory where its section's loader (or the boot) leaves it.
-void copy_section_table(uint8_t* rdram, uint32_t section, uint32_t vram, uint32_t bytes) {
-    synthetic_image::copy_to_memory(image(), synthetic_image::in_section(section, vram), rdram, vram, bytes);
-}
-void copy_data_table(uint8_t* rdram, uint32_t vram, uint32_t bytes) {
-    synthetic_image::copy_to_memory(image(), synthetic_image::data_rom(vram), rdram, vram, bytes);
+// The sections a match's loaders leave resident beside the main segment.
+constexpr uint32_t match_sections[] = {1, 2, 4, 6, 23, 24, 49, 50, 51};
+// Every byte the image's builders write in the main segment's and the match sections' data, copied
+// into memory where the boot's and the sections' loaders leave it.
+void copy_image_data(uint8_t* rdram) {
+    struct place {
+        uint32_t rom, vram, bytes;
+    };
+    static const std::vector<place> places = [] {
+        std::vector<place> out;
+        for (const synthetic_image::ImageMap::run& run : synthetic_image::release_a_map().runs()) {
+            const auto in = [&run](uint32_t n) {
+                const us::section_row& row = us::section(n);
+                return run.offset >= row.rom_start && run.offset < row.rom_end;
+            };
+            uint32_t n = us::main_segment;
+            if (in(n) || std::any_of(std::begin(match_sections), std::end(match_sections),
+                                     [&](uint32_t m) { return in(n = m); })) {
+                out.push_back({run.offset, us::section(n).vram + (run.offset - us::section(n).rom_start), run.bytes});
+            }
+        }
+        return out;
+    }();
+    for (const place& p : places) {
+        synthetic_image::copy_to_memory(image(), p.rom, rdram, p.vram, p.bytes);
+    }
 }
 
 } // namespace live_image
 
-// The ball's data, from the live match's image: restitution and friction by pitch condition, the
-// goal records, the dribble's push profile and its turn limit (the frame-loop section's), the
-// curve push, the landed after-touch's scale and the landing effect's word (the main segment's);
-// the state handlers come with the image's handler tables, the elevation scales with the match
-// data (`write_match_play_data`). The base gravity's copy is no image data but the word a launch
-// stores: as the kick-off taker's first touch left it, 1/9.
-void write_ball_data(uint8_t* rdram) {
-    using namespace live_image;
-    copy_section_table(rdram, motion_section, s24::restitution.addr, 4 * s24::restitution.count);
-    copy_section_table(rdram, motion_section, s24::friction.addr, 4 * s24::friction.count);
-    copy_section_table(rdram, motion_section, s24::goal_record_plus_z, goal_record_bytes);
-    copy_section_table(rdram, motion_section, s24::goal_record_minus_z, goal_record_bytes);
-    copy_data_table(rdram, mram::profile_table, profile_entries * profile_entry_bytes);
-    copy_section_table(rdram, motion_section, s24::profile_turn_limit.addr, 8);
-    copy_data_table(rdram, mram::curve_push.addr, 4);
-    copy_data_table(rdram, mram::landed_strength_scale.addr, 4);
-    copy_data_table(rdram, mram::landing_effect_id.addr, 4);
-    put_f32(rdram, 0x802DBD70, 1.0f / 9.0f);
-}
+// The ball's data comes with the live match's image (restitution and friction by pitch condition,
+// the goal records, the dribble's push profile and its turn limit, the curve push, the landed
+// after-touch's scale, the landing effect's word); the state handlers with the image's handler
+// tables, the elevation scales with the match data (`write_match_play_data`). The base gravity's
+// copy is no image data but the word a launch stores: as the kick-off taker's first touch left it,
+// 1/9.
+void write_ball_data(uint8_t* rdram) { put_f32(rdram, 0x802DBD70, 1.0f / 9.0f); }
 
 // The native routine release A's table holds at a game address, past any stub in the lookup.
 recomp_func_t* release_routine(uint32_t vram) {
@@ -195,10 +218,6 @@ void write_holder_tuning(uint8_t* rdram) {
 // A word stored straight into memory, as a `put(vram, word)` of the image's builders.
 void store_word(uint8_t* rdram, uint32_t vram, uint32_t value) { recomp::store_u32(rdram, vram, value); }
 
-// The controller layout of the live match's image (A and B the logical buttons 0x1 and 0x4).
-void write_button_layout(uint8_t* rdram) {
-    live_image::copy_data_table(rdram, mram::button_layout_bits.addr, 2 * mram::button_layout_bits.count);
-}
 
 // The engine's sine table, which also marks the 3D engine ready.
 void write_sine_table(uint8_t* rdram) {
@@ -266,6 +285,9 @@ LiveMatch::LiveMatch(uint8_t* rdram, MatchState& match, uint16_t period) : rdram
             std::make_unique<RoutineStub>(f, [native](uint8_t* rd, recomp_context* c) { native(rd, c); }));
     }
     us::scene3d::ram::random_state(rdram) = seed;
+    // The image's data as the boot and the match's loaders leave it (the controller layout of the
+    // live match's image among it: A and B the logical buttons 0x1 and 0x4).
+    live_image::copy_image_data(rdram);
     write_ball_data(rdram);
     write_match_play_data(rdram);
     // The players play the image's roles, slot by slot.
@@ -283,7 +305,6 @@ LiveMatch::LiveMatch(uint8_t* rdram, MatchState& match, uint16_t period) : rdram
     tables::put_ball_turn_rates(put);
     tables::put_speed_line(put);
     write_holder_tuning(rdram);
-    write_button_layout(rdram);
     // The model table holds no model (the image's choice: the figures play on the instances built
     // above): its first entry is the end entry, a negative file, which the heap set-up's reset of
     // the table stops at.

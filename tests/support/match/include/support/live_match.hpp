@@ -1,7 +1,9 @@
 #pragma once
 // A match with every built routine live, for runs of many frames: on top of the kick-off of
-// `MatchState` the data the live match routines read (the action handler and behaviour tables
-// naming the game's own routines, the random seed, the play phase and the view), the game's own
+// `MatchState` the data the live match routines read (the synthetic image's data of the main
+// segment and the match's sections, with the live match's named changes, as the boot and the
+// match's loaders leave it; the action handler and behaviour tables naming the game's own
+// routines, the random seed, the play phase and the view), the game's own
 // random generator in place of the scripted draws, and a human player a side driven by scripted
 // controllers. `frame()` runs the match world's frame routine as the kernel's scene runs it.
 #include <cstdint>
