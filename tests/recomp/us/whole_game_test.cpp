@@ -591,7 +591,7 @@ TEST_F(WholeGame, ThePreMatchSceneRunsTheMatchLoaderThroughTheStadiumsPiecesToIt
     ASSERT_TRUE(run.errors.empty()) << run.errors.front();
     ASSERT_EQ(run.fatal, "");
     EXPECT_EQ(g_prematch.levels, (std::array<uint8_t, 5>{scene_match_world, 0, 0, scene_prematch, 0}));
-    EXPECT_EQ(g_loader.variant, 0) << "a friendly is played outside the venue's variant";
+    EXPECT_EQ(g_loader.variant, 0) << "the friendly's set-up byte of the variant, from the settings the boot leaves";
     EXPECT_EQ(g_loader.state, loader_finished);
     EXPECT_EQ(g_loader.piece_index, static_cast<int32_t>(std::size(friendly_pieces) - 1));
     EXPECT_TRUE(std::equal(std::begin(friendly_pieces), std::end(friendly_pieces), g_loader.pieces));
