@@ -38,7 +38,7 @@ namespace {
 using namespace whole_game_run;
 namespace cup = synthetic_image::group_cup;
 
-constexpr uint16_t a_button = 0x8000, d_down = 0x0400;
+constexpr uint16_t a_button = 0x8000, b_button = 0x4000, d_down = 0x0400;
 // A competition of the title with a group phase: its item and match mode, and the pots of its draw
 // (the team ids of each, in order) with the pots each group's four teams come from.
 struct Competition {
@@ -91,6 +91,8 @@ struct Table {
     std::vector<int8_t> team_ids; // competition team records 0-47
     std::vector<uint8_t> pairs;   // the round's pairs, 48 bytes
     std::vector<whole_game_competition_round::Counters> counters;
+    std::vector<std::vector<uint8_t>> round_goals; // by team, its goals in each group round
+    std::vector<uint8_t> order;                    // the standings order, group after group
 };
 void read_table(uint8_t* rdram, Table& t) {
     const uint32_t h = us::ram::competition_block;
@@ -104,6 +106,11 @@ void read_table(uint8_t* rdram, Table& t) {
         t.team_ids.push_back(static_cast<int8_t>(recomp::load_u8(rdram, e)));
         t.pairs.push_back(recomp::load_u8(rdram, us::ram::round_pairs + i));
         t.counters.push_back(whole_game_competition_round::read_counters(rdram, i));
+        std::vector<uint8_t>& goals = t.round_goals.emplace_back();
+        for (uint32_t r = 0; r < cup::group_rounds; r++) {
+            goals.push_back(recomp::load_u8(rdram, e + 0xE1 + 3 * r));
+        }
+        t.order.push_back(recomp::load_u8(rdram, us::engine::ram::standings_order.addr + i));
     }
 }
 
@@ -111,7 +118,8 @@ struct Walk {
     uint16_t press = 0, pressed_last = 0;
     uint8_t item = 0xFF;
     bool steering = false, took_cup_item = false, throw_in_press = false;
-    int rounds = 0; // rounds to play on from the first group standings
+    int rounds = 0;        // rounds to go through from the first group standings
+    int played_rounds = 0; // of them, the first ones played: the others the user skips (B)
     std::vector<Table> tables;
     bool on_standings_last = false, in_play_last = false;
     int matches = 0; // each start of play (a period's kick-off starts the clock again)
@@ -163,7 +171,8 @@ void steer(uint8_t* rdram, int frame) {
             w.press = d_down;
         }
     } else if (on_standings && more_rounds) {
-        w.press = a_button; // on to the user's match
+        // On to the user's match, or its settlement unplayed.
+        w.press = static_cast<int>(w.tables.size()) <= w.played_rounds ? a_button : b_button;
     }
     w.pressed_last = w.press;
 }
@@ -179,10 +188,11 @@ bool tables_shown(uint8_t*) { return static_cast<int>(g_walk.tables.size()) > g_
 
 class WholeGameCup : public WholeGameRun, public ::testing::WithParamInterface<Competition> {
 protected:
-    ::testing::AssertionResult played(GameRun& run, int rounds, int frame_limit) {
+    ::testing::AssertionResult played(GameRun& run, int rounds, int frame_limit, int played_rounds = -1) {
         g_walk = {};
         g_walk.item = GetParam().item;
         g_walk.rounds = rounds;
+        g_walk.played_rounds = played_rounds < 0 ? rounds : played_rounds;
         run.stop_scene = synthetic_friendly_run::scene_match_world;
         run.stop_when = tables_shown;
         run.frame_limit = frame_limit;
@@ -277,6 +287,54 @@ TEST_P(WholeGameCup, TheUsersFirstGroupMatchPlayedToItsEndSettlesTheRoundsTwenty
         EXPECT_EQ(after.counters[w.entry[side]].first_round_goals, w.goals[side]) << "side " << side;
     }
     whole_game_competition_round::expect_first_round_pairs_counted(before.pairs, after.counters, w.period);
+}
+
+// The whole group phase with the user's matches settled unplayed: six rounds from the group
+// standings' B, each with the user's match settled by the skip step with no button held (a clear
+// win of the user's side) and the other 23 by the simulation. At its end each team has played six
+// matches, two against each team of its group, once by each fixture row of the round; its counters
+// add up its rounds' goals; the user's team has won all six and heads its group; the phase's last
+// round leaves the stage at the group phase's last.
+TEST_P(WholeGameCup, SixGroupRoundsWithTheUsersMatchesSettledUnplayedCompleteTheGroupPhase) {
+    GameRun run;
+    ASSERT_TRUE(played(run, static_cast<int>(cup::group_rounds), 8000, 0));
+    SCOPED_TRACE("scenes:" + scenes_text(run));
+    const Walk w = g_walk;
+    EXPECT_EQ(w.matches, 0) << "a match was played";
+    ASSERT_EQ(w.tables.size(), cup::group_rounds + 1) << "the group standings did not show after each round (frame " << run.frame.load() << ")";
+    const Table& first = w.tables.front();
+    const Table& last = w.tables.back();
+    for (uint32_t r = 1; r <= cup::group_rounds; r++) {
+        EXPECT_EQ(w.tables[r].round, static_cast<int8_t>(r));
+    }
+    EXPECT_EQ(last.stage, static_cast<int8_t>(cup::first_group_stage + cup::group_rounds - 1)) << "the group phase's last stage";
+    EXPECT_EQ(last.team_ids, first.team_ids);
+    const auto user = std::find(first.team_ids.begin(), first.team_ids.end(), static_cast<int8_t>(first.user_team));
+    ASSERT_NE(user, first.team_ids.end());
+    const uint32_t user_index = static_cast<uint32_t>(user - first.team_ids.begin());
+    for (uint32_t t = 0; t < teams; t++) {
+        SCOPED_TRACE("team record " + std::to_string(t));
+        const whole_game_competition_round::Counters& c = last.counters[t];
+        uint32_t scored = 0, conceded = 0;
+        for (uint32_t r = 0; r < cup::group_rounds; r++) {
+            // The team's opponent of round r: its place's partner in the round's fixture row.
+            const uint32_t group = t / group_size, place = t % group_size;
+            const uint8_t* row = cup::group_fixture_rows[r];
+            uint32_t opponent = 0;
+            for (uint32_t j = 0; j < 4; j++) {
+                if (row[j] == place) {
+                    opponent = group_size * group + row[j ^ 1];
+                }
+            }
+            scored += last.round_goals[t][r];
+            conceded += last.round_goals[opponent][r];
+        }
+        EXPECT_EQ(c.wins + c.losses + c.draws, cup::group_rounds) << "six matches";
+        EXPECT_EQ(c.goals_for, scored);
+        EXPECT_EQ(c.goals_against, conceded);
+    }
+    EXPECT_EQ(last.counters[user_index].wins, cup::group_rounds) << "the user's side wins each match settled unplayed";
+    EXPECT_EQ(last.order[group_size * (user_index / group_size)], user_index) << "the user's team does not head its group";
 }
 
 INSTANTIATE_TEST_SUITE_P(Competitions, WholeGameCup, ::testing::Values(the_cup(), the_tournament()),

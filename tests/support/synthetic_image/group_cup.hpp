@@ -56,8 +56,9 @@ inline constexpr uint32_t tournament_continuation = 0x803F0E7C;
 // Routes (the synthetic image's choice), the same for the tournament's table and mode: the title's
 // cup item starts the cup; a new cup once its
 // records are cleared goes through the progress again to be set up; after its set-up and after
-// each group round the group standings show, whose A (exit 1) asks who plays the user's match; the
-// cup match's result (exit 1) settles the round.
+// each group round the group standings show, whose A (exit 1) asks who plays the user's match and
+// whose B (exit 0) settles the user's match unplayed, as the library's skip step does, going on to
+// the progress; the cup match's result (exit 1) settles the round.
 inline void put_cup_routes(support::RomBuilder& rom) {
     const auto put = [&rom](uint32_t table, uint32_t exit, uint32_t step) {
         rom.put_u32(in_section(library_section, table + 4 * exit), step);
@@ -78,6 +79,7 @@ inline void put_cup_routes(support::RomBuilder& rom) {
                 {static_cast<uint8_t>(cup_full_time_entry_code)});
     }
     put(cup_standings_exits, 1, league_season::enter_league_control_choice);
+    put(cup_standings_exits, 0, us::frontend::fn::skip_match_step_c.addr.vram);
     rom.put_u32(in_section(synthetic_image::front_end_kernel,
                            us::frontend::ram::fe_entry_table.addr + 4 * cup_full_time_entry_code),
                 load_cup_result);
