@@ -25,13 +25,11 @@ namespace spd = synthetic_image::prematch;
 
 constexpr uint32_t result_table = am::result_table;
 
-// The state at the final whistle written by the test, on a ROM that carries only the screens'
-// data; the boot left the 3D engine's heap.
+// The state at the final whistle written by the test, on the synthetic image; the boot left the
+// 3D engine's heap.
 class AfterAFriendly : public am::AfterMatchScreens<us_test::SectionBootTest> {
 protected:
     AfterAFriendly() {
-        rom.size(screens_rom_end());
-        install_rom_with_main_segment();
         run(us::scene3d::fn::init_engine_heap, us::scene3d::ram::bump_heap_base, us::scene3d::ram::bump_heap_bytes);
     }
 
