@@ -185,10 +185,14 @@ bool Session::wait_for_remote_input(std::unique_lock<std::recursive_mutex>& lock
         if (remote_input_ready(delayed_frame_)) {
             return true;
         }
+        if (now() > deadline) {
+            // The input may have come while this side stood still, and wait in the socket unread.
+            process_incoming_packets();
+            return remote_input_ready(delayed_frame_);
+        }
         // A session that was reset meanwhile, or a program that is quitting, has nothing more to
         // wait for.
-        if (now() > deadline || lost_.load() || state_.load() != NetplayState::Connected || loss_test_fires(now()) ||
-            recomp::exit_requested()) {
+        if (lost_.load() || state_.load() != NetplayState::Connected || loss_test_fires(now()) || recomp::exit_requested()) {
             return false;
         }
         wake_.wait_for(lock, std::chrono::milliseconds(10));
@@ -311,6 +315,11 @@ void Session::pace_video_interrupt() {
             return;
         }
         if (now() >= deadline) {
+            // The peer's count may have come while this side stood still, and wait in the socket.
+            process_incoming_packets();
+            if (!ahead()) {
+                return;
+            }
             status_text_ = "Connection lost. Returning to launcher...";
             const std::string why = "[Netplay] The opponent's video interrupt count " + std::to_string(peer_vi_count_) +
                                     " did not come within " + std::to_string(limit) + " of ours (" +

@@ -470,7 +470,16 @@ bool Session::loss_test_fires(int64_t t) {
         mark_lost("[Netplay] The opponent left the match");
         return true;
     }
-    if (state_.load() == NetplayState::Connected && last_packet_time_ != 0 && t - last_packet_time_ >= loss_timeout) {
+    const auto silent = [&] {
+        return state_.load() == NetplayState::Connected && last_packet_time_ != 0 && t - last_packet_time_ >= loss_timeout;
+    };
+    if (silent()) {
+        // Heard means arrived, not handled by the worker yet: after this side itself stood still
+        // (the process stalled, the worker kept from the socket), what the peer sent meanwhile
+        // still waits in the socket, and it is handled before the peer is called silent.
+        process_incoming_packets();
+    }
+    if (silent()) {
         mark_lost("[Netplay] Nothing heard from the opponent for 5 seconds");
         return true;
     }

@@ -42,7 +42,10 @@ protected:
     // for would end every wait for the peer's input at once.
     LockstepPair() { recomp::reset_run_state(); }
     void wait_for_a_frame_that_never_comes(FakeClock& clock, const std::function<void(std::atomic<bool>&)>& end);
-    void connect(int delay, UdpRelay::Faults faults = {}, FakeClock* fake = nullptr) {
+    // Without the host's worker, what reaches the host waits in its socket until a wait of the
+    // host's handles it itself: as after a stall of the host's whole process, whose worker has not
+    // run since.
+    void connect(int delay, UdpRelay::Faults faults = {}, FakeClock* fake = nullptr, bool host_worker = true) {
         Session::Clock clock = fake ? fake->fn() : Session::Clock{};
         host_ = make_session(hs_, clock);
         join_ = make_session(js_, clock);
@@ -60,7 +63,9 @@ protected:
         for (auto [s, mem] : {std::pair{host_, mem_.host}, std::pair{join_, mem_.join}}) {
             s->set_memory_base(mem);
             s->set_state_hash_words(word1, word2);
-            s->start_network_worker();
+            if (s == join_ || host_worker) {
+                s->start_network_worker();
+            }
         }
     }
 
@@ -171,6 +176,83 @@ TEST_F(LockstepPair, MissingRemoteInputEndsTheSessionAfterFiveSeconds) {
     EXPECT_EQ(host_->status_text(), "Connection lost. Returning to launcher...");
     EXPECT_TRUE(host_->is_connection_lost());
     EXPECT_EQ(host_->input_frame(), 0u);
+}
+
+// A side that stood still (its process stalled, say) for the five seconds finds on waking that
+// its peer spoke meanwhile: the datagrams wait in its socket, unhandled by its worker, and they
+// are heard before any verdict of silence. Each case leaves the peer's datagram waiting in the
+// host's socket, moves the clock past the five seconds and expects the session to go on; then,
+// the peer really silent for five more seconds, the loss.
+TEST_F(LockstepPair, TheLossTestHearsWhatWaitsInTheSocketFirst) {
+    FakeClock clock;
+    connect(1, {}, &clock, false);
+    GamePacket ack;
+    ack.type = static_cast<uint8_t>(GamePacketType::FrameAck);
+    join_->send_game_packet(ack);
+    ASSERT_TRUE(host_->wait_for_incoming(10'000)); // peeked, not taken
+    clock.advance_ms(6000);
+    EXPECT_FALSE(host_->is_connection_lost());
+    clock.advance_ms(5001);
+    EXPECT_TRUE(host_->is_connection_lost());
+}
+
+TEST_F(LockstepPair, TheWaitForThePeersInputHearsWhatWaitsInTheSocketFirst) {
+    FakeClock clock;
+    connect(1, {}, &clock, false);
+    std::atomic<bool> done{false};
+    std::thread game([&] {
+        host_->exchange_frame_inputs({}); // frame 0 needs the joiner's frame 0
+        done = true;
+    });
+    ASSERT_TRUE(clock.wait_for_reads(game.get_id(), 8));
+    // The joiner's frame 0 goes out; the host's, sent as its wait began, reaches the joiner.
+    join_->exchange_frame_inputs({});
+    ASSERT_EQ(join_->input_frame(), 1u);
+    ASSERT_TRUE(host_->wait_for_incoming(10'000));
+    EXPECT_FALSE(done.load());
+    clock.advance_ms(5001);
+    game.join();
+    EXPECT_EQ(host_->input_frame(), 1u);
+    EXPECT_EQ(host_->state(), NetplayState::Connected);
+    EXPECT_FALSE(host_->is_connection_lost());
+    host_->exchange_frame_inputs({}); // frame 1 needs frame 0 again
+    ASSERT_EQ(host_->input_frame(), 2u);
+    std::thread never([&] { host_->exchange_frame_inputs({}); }); // frame 2 needs the joiner's 1
+    ASSERT_TRUE(clock.wait_for_reads(never.get_id(), 8));
+    clock.advance_ms(5001);
+    never.join();
+    EXPECT_EQ(host_->input_frame(), 2u);
+    EXPECT_EQ(host_->state(), NetplayState::Idle);
+    EXPECT_TRUE(host_->is_connection_lost());
+}
+
+TEST_F(LockstepPair, TheVideoInterruptsWaitForThePeersCountHearsWhatWaitsInTheSocketFirst) {
+    FakeClock clock;
+    connect(1, {}, &clock, false);
+    for (int i = 0; i < 3; i++) {
+        host_->pace_video_interrupt(); // counts 1..3 are within 0 + 1 + 2
+    }
+    std::thread vi([&] { host_->pace_video_interrupt(); }); // 4 waits for the peer's count
+    ASSERT_TRUE(clock.wait_for_reads(vi.get_id(), 8));
+    const auto heard_by = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (join_->peer_vi_count() < 4 && std::chrono::steady_clock::now() < heard_by) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(join_->peer_vi_count(), 4u);
+    join_->pace_video_interrupt(); // the joiner counts on from 4: its 5 lets the host's 4 through
+    ASSERT_TRUE(host_->wait_for_incoming(10'000));
+    clock.advance_ms(5001);
+    vi.join();
+    EXPECT_EQ(host_->peer_vi_count(), 5u);
+    EXPECT_FALSE(host_->is_connection_lost());
+    for (int i = 0; i < 4; i++) {
+        host_->pace_video_interrupt(); // 5 to 8 are within 5 + 3
+    }
+    std::thread held([&] { host_->pace_video_interrupt(); }); // 9 waits for good
+    ASSERT_TRUE(clock.wait_for_reads(held.get_id(), 8));
+    clock.advance_ms(5001);
+    held.join();
+    EXPECT_TRUE(host_->is_connection_lost());
 }
 
 // Quitting while the peer's input is awaited (both sides quitting at once, say) ends the wait at
