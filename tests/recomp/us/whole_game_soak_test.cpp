@@ -48,6 +48,7 @@
 #include "synthetic_image/prematch_screens_and_match_rules.hpp"
 #include "whole_game_goal_run.hpp"
 #include "pause_menu.hpp"
+#include "whole_game_league_run.hpp"
 #include "whole_game_practice_run.hpp"
 #include "whole_game_run.hpp"
 #include "whole_game_set_piece_run.hpp"
@@ -265,6 +266,12 @@ struct Soak {
     bool steering_to_drill = false; // on the title or the four-option menu, before the drill
     int quit_after = 0;
     bool back_at_title = false;
+    // A league round in place of a friendly: the player takes the title's league item and plays
+    // the new league's screens at random (whole_game_league_run), the round's match is played at
+    // random as a friendly is, and the run ends when the standings show again after the round.
+    bool league = false;
+    whole_game_league_run::RandomLeague at_league;
+    uint8_t league_entries[2] = {0xFF, 0xFF}; // each side's competition team index, as play last ran
     // The sides' team ids as the match plays them, and the match frames each side played with a
     // tactic drawn from its strategy set (a tactic code other than 0).
     uint8_t teams[2] = {0, 0};
@@ -279,9 +286,14 @@ constexpr uint32_t drills = 4;
 // presses) and for a pause or a break the random player opened just before.
 constexpr int practice_play_least = 600, practice_play_spread = 3000, default_practice_frames = 6000;
 constexpr uint64_t practice_draws = 6;
+// A league run's presses on its screens: how many (0 to 59, drawn from the seed), and each press.
+constexpr uint64_t league_draws = 9, league_press_draws = 10;
+constexpr uint32_t league_presses_spread = 60;
 
 std::string run_name() {
-    return g_soak.practice ? "practice-drill-" + std::to_string(g_soak.way.drill) : set_up_name(g_soak.set_up);
+    return g_soak.practice ? "practice-drill-" + std::to_string(g_soak.way.drill)
+           : g_soak.league ? std::string("league")
+                           : set_up_name(g_soak.set_up);
 }
 
 bool plays(int controller) {
@@ -305,6 +317,12 @@ bool plays(int controller) {
 // break of the match for team changes the player presses what the break's own player gives
 // (`play_the_break`).
 void random_player(int controller, uint16_t& buttons, float& x, float& y) {
+    if (g_run != nullptr && g_soak.league && g_soak.at_league.steering) {
+        // On the title and the league's screens the league player's presses alone.
+        buttons = controller == 0 ? g_soak.at_league.press : 0;
+        x = y = 0.0f;
+        return;
+    }
     if (g_run != nullptr && g_soak.practice && g_soak.steering_to_drill) {
         // The way to the drill is the practice player's alone, on the first controller.
         buttons = controller == 0 ? g_soak.way.press : 0;
@@ -1244,6 +1262,44 @@ void practice_before_frame(uint8_t* rdram, int frame) {
     }
 }
 
+// Before each frame of a league run: the league player's press on the title and the league's
+// screens.
+void league_before_frame(uint8_t* rdram, int frame) {
+    g_soak.at_league.steer(rdram, frame, [](uint32_t k) { return draw(g_soak.seed, league_press_draws, k); });
+}
+
+// Once the standings show after the round: each of the sixteen teams has played one match, the
+// goals for and against over the league agree, and the user's pair's goals are those the match's
+// sides scored, as its last frame showed them. Returns what is wrong, or nothing.
+std::string league_round_problem(uint8_t* rdram) {
+    namespace lr = whole_game_league_run;
+    uint32_t goals_for = 0, goals_against = 0;
+    for (uint32_t t = 0; t < lr::league_teams; t++) {
+        const lr::TeamResults r = lr::team_results(rdram, t);
+        if (r.played != 1) {
+            return "team record " + std::to_string(t) + " has " + std::to_string(r.played) + " results after one round";
+        }
+        goals_for += r.goals_for;
+        goals_against += r.goals_against;
+    }
+    if (goals_for != goals_against) {
+        return "the league's goals for (" + std::to_string(goals_for) + ") and against (" + std::to_string(goals_against) +
+               ") differ after the round";
+    }
+    for (uint32_t side = 0; side < 2; side++) {
+        const uint8_t entry = g_soak.league_entries[side];
+        if (entry >= lr::league_teams) {
+            return "side " + std::to_string(side) + "'s competition team index " + std::to_string(entry);
+        }
+        const lr::TeamResults r = lr::team_results(rdram, entry);
+        if (r.goals_for != g_soak.track.goals[side]) {
+            return "side " + std::to_string(side) + " scored " + std::to_string(g_soak.track.goals[side]) +
+                   " but its team record counts " + std::to_string(r.goals_for);
+        }
+    }
+    return {};
+}
+
 bool soak_watch(uint8_t* rdram) {
     if (!g_soak.seeded) {
         // The game's random word, once, from the match's seed.
@@ -1265,6 +1321,12 @@ bool soak_watch(uint8_t* rdram) {
         g_soak.last_scene_before_quit = scene;
     }
     watch_leaving(rdram, scene);
+    if (g_soak.league && g_soak.at_league.round_settled) {
+        if (const std::string problem = league_round_problem(rdram); !problem.empty()) {
+            broke(problem);
+        }
+        return true;
+    }
     if (g_soak.practice && g_soak.quitting) {
         // A drill left from the pause menu ends at the title.
         g_soak.back_at_title = whole_game_practice_run::ToDrill::on_title_menu(rdram);
@@ -1297,7 +1359,7 @@ bool soak_watch(uint8_t* rdram) {
             (phase == end_of_match_phase || phase == end_of_shoot_out_phase)) {
             g_soak.finished = true;
         }
-        return g_soak.finished || !g_soak.broken.empty();
+        return (g_soak.finished && !g_soak.league) || !g_soak.broken.empty();
     }
     g_soak.match_frames++;
     watch_events(rdram);
@@ -1306,6 +1368,11 @@ bool soak_watch(uint8_t* rdram) {
         const us::team_record t(rdram, us::ram::team_records.address_of(side), "soak");
         g_soak.teams[side] = t.team_id();
         g_soak.tactic_frames[side] += t.tactic_code() != 0 ? 1 : 0;
+    }
+    if (g_soak.league) {
+        for (uint32_t side = 0; side < 2; side++) {
+            g_soak.league_entries[side] = whole_game_league_run::side_entry(rdram, side);
+        }
     }
     g_soak.track.events.note_frame(rdram);
     g_soak.track.shape.note_frame(rdram);
@@ -1316,7 +1383,7 @@ bool soak_watch(uint8_t* rdram) {
     if (phase == end_of_match_phase || phase == end_of_shoot_out_phase) {
         g_soak.finished = true;
     }
-    return g_soak.finished || !g_soak.broken.empty();
+    return (g_soak.finished && !g_soak.league) || !g_soak.broken.empty();
 }
 
 std::optional<uint64_t> number_from_env(const char* name) {
@@ -1382,8 +1449,9 @@ void one_more_toss_toggle(support::RomBuilder& rom) {
 
 class WholeGameSoak : public WholeGameRun {
 protected:
-    // The next `play` plays a practice drill in place of a friendly.
-    bool practice_ = false;
+    // What the next `play` plays: a friendly, a practice drill or a league round.
+    enum class Mode { friendly, practice, league };
+    Mode mode_ = Mode::friendly;
     // A run starts from an empty data folder with no pak image loaded, as a soak match in a
     // process of its own does: a controller pak an earlier run formatted would take it along
     // another way through the start.
@@ -1409,9 +1477,17 @@ protected:
         g_soak.script = script;
         g_soak.break_play = script != nullptr ? BreakPlay::script : BreakPlay::random;
         g_match.clear();
-        // Practice is played by one player on the first controller against the computer.
-        g_soak.practice = practice_;
-        if (practice_) {
+        // Practice and the league are played by one player on the first controller against the
+        // computer.
+        const bool practice = mode_ == Mode::practice;
+        g_soak.practice = practice;
+        g_soak.league = mode_ == Mode::league;
+        if (g_soak.league) {
+            g_soak.set_up = MatchSetUp::one_player;
+            g_soak.at_league.seed = seed;
+            g_soak.at_league.random_presses = static_cast<uint32_t>(draw(seed, league_draws, 0) % league_presses_spread);
+        }
+        if (practice) {
             g_soak.set_up = MatchSetUp::one_player;
             g_soak.way.drill = static_cast<uint8_t>(seed % drills);
             g_soak.quit_after =
@@ -1423,10 +1499,12 @@ protected:
         // Every set-up walks the front end; all but the extra-time one have the player end a level
         // match at full time on the settings screen first, the extra-time one leaves the rule at
         // its default.
-        run.walk_front_end = !practice_;
+        run.walk_front_end = mode_ == Mode::friendly;
         run.keeps_extra_time = g_soak.set_up == MatchSetUp::one_player_extra_time;
-        if (practice_) {
+        if (practice) {
             run.before_frame = practice_before_frame;
+        } else if (g_soak.league) {
+            run.before_frame = league_before_frame;
         } else {
             run.control_draw = [](uint32_t window) {
                 return static_cast<uint32_t>(draw(g_soak.seed, control_choice_draws, window));
@@ -1482,7 +1560,7 @@ protected:
     // One run of the soak, of the seed VELMORA_SOAK_SEED names: its last line says how it ended.
     // A friendly ends well at its end or left from the pause menu, a drill at the title after
     // its quit or at its own end.
-    void soak_run(bool practice) {
+    void soak_run(Mode mode) {
         if (std::getenv("VELMORA_SOAK_SEED") == nullptr) {
             GTEST_SKIP() << "no VELMORA_SOAK_SEED";
         }
@@ -1494,14 +1572,15 @@ protected:
         }
         GameRun run;
         const auto t0 = std::chrono::steady_clock::now();
-        practice_ = practice;
+        mode_ = mode;
+        const bool practice = mode == Mode::practice, league = mode == Mode::league;
         play(run, *seed,
              frames.has_value() ? static_cast<int>(*frames)
              : practice         ? default_practice_frames
                                 : default_soak_frames);
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 
-        std::string end = practice ? "drill-end" : "full-time";
+        std::string end = practice ? "drill-end" : league ? "league-round" : "full-time";
         std::string message;
         if (!run.fatal.empty()) {
             end = "fatal";
@@ -1515,10 +1594,19 @@ protected:
         } else if (practice && g_soak.back_at_title) {
             end = "quit-to-title";
             message = "after " + std::to_string(g_soak.quit_after) + " match frames of play";
+        } else if (league && g_soak.at_league.round_settled) {
+            message = "screens " + g_soak.at_league.path;
         } else if (!practice && !g_soak.finished && g_soak.left_frame >= 0) {
             end = "left-from-pause-menu";
             message = "the front end took entry " + std::to_string(g_soak.left_entry_code) + " at frame " +
                       std::to_string(g_soak.left_frame);
+        } else if (league) {
+            end = "frame-limit";
+            message = (g_soak.finished ? "the round was not settled after its match; screens "
+                                       : "no end of the league's match within " + std::to_string(run.frame_limit) +
+                                             " frame sequences (" + std::to_string(g_soak.match_frames) +
+                                             " of them match frames); screens ") +
+                      g_soak.at_league.path;
         } else if (!g_soak.finished) {
             end = "frame-limit";
             message = practice && !g_soak.way.option_confirmed ? "the drill was never chosen"
@@ -1527,6 +1615,9 @@ protected:
                           ? "no end of match within " + std::to_string(g_soak.match_frame_limit) + " match frames"
                           : "no end of match within " + std::to_string(run.frame_limit) + " frame sequences (" +
                                 std::to_string(g_soak.match_frames) + " of them match frames)";
+        }
+        if (league && end != "league-round" && end != "frame-limit") {
+            message += "; screens " + g_soak.at_league.path;
         }
         std::printf(
             "soak-result seed=%llu set-up=%s end=%s frames=%d match-frames=%d score=%u-%u period=%d phase=%d "
@@ -1544,6 +1635,7 @@ protected:
             message.empty() ? "" : " message=", message.c_str());
         std::fflush(stdout);
         EXPECT_TRUE(practice ? end == "drill-end" || end == "quit-to-title"
+                    : league ? end == "league-round" || end == "left-from-pause-menu"
                              : end == "full-time" || end == "left-from-pause-menu")
             << end << ": " << message << "\nkernel scenes:" << scenes_text(run);
     }
@@ -1578,11 +1670,15 @@ protected:
     }
 };
 
-TEST_F(WholeGameSoak, RandomFriendlyPlaysToItsEndWithEveryInvariantHeld) { soak_run(false); }
+TEST_F(WholeGameSoak, RandomFriendlyPlaysToItsEndWithEveryInvariantHeld) { soak_run(Mode::friendly); }
 
 // A practice run of the soak: the drill of its seed, chosen from the title through the
 // four-option menu, played at random and left from the pause menu back to the title.
-TEST_F(WholeGameSoak, RandomPracticeDrillPlaysToItsQuitWithEveryInvariantHeld) { soak_run(true); }
+TEST_F(WholeGameSoak, RandomPracticeDrillPlaysToItsQuitWithEveryInvariantHeld) { soak_run(Mode::practice); }
+
+// A league run of the soak: from the title the league item, the new league's screens at random,
+// the round's match played at random to its end, and the round settled in the standings.
+TEST_F(WholeGameSoak, RandomLeagueRoundPlaysFromTheTitleToItsStandingsWithEveryInvariantHeld) { soak_run(Mode::league); }
 
 // A match with a random player plays the same from its seed every time: its state, frame by frame
 // from the first match frame, is the same in two runs of one seed. A short stretch is enough, as

@@ -9,6 +9,7 @@
 // and the draw read: the handlers by menu code, the frame graphics, the file lists their entries
 // queue, the pots the league's teams are drawn from and the fixtures of both sizes. Values the cartridge holds and
 // nothing else fixes are the synthetic image's choice, named so where they are written.
+#include <cstddef>
 #include <cstdint>
 #include <iterator>
 #include <vector>
@@ -99,6 +100,44 @@ inline void put_league_round_routes(support::RomBuilder& rom) {
     put(league_continuation, stage_first_half, load_standings);
 }
 
+// A handler table: a word per menu input code, the routine that code runs.
+template <size_t N>
+inline void put_handlers(support::RomBuilder& rom, uint32_t section, uint32_t table, const us::routine_id* const (&by_code)[N]) {
+    for (uint32_t code = 0; code < N; code++) {
+        rom.put_u32(in_section(section, table + 4 * code), by_code[code]->addr.vram);
+    }
+}
+
+// The last round's results, which the fixtures' back (exit 0) shows while route word a is clear
+// (go-to 0x803AD1E4, successor table 0x803F0D60): its handlers by the ten-code menu input (A goes
+// forward, up and down scroll, the others nothing: the synthetic image's choice), its display
+// script, which ends its task at once (no rows are drawn), its own file list (loading nothing),
+// and its one exit, forward, back to the standings.
+inline constexpr uint32_t league_results_exits = 0x803F0D60, results_file_list = 0x803D6438;
+// The fixtures' back as the fixtures' go-to writes it (the load step of the results' go-to), and the
+// fixtures entered again from there (go-to 0x803AD408, while the results are not shown) with the
+// successor table route word b chooses: both tables lead as the first one does, forward to the
+// control choice and back to the results' go-to (the synthetic image's choice).
+inline constexpr uint32_t load_last_round_results = 0x803AD194;
+inline constexpr uint32_t fixtures_again_exits[] = {0x803D3548, 0x803D3550};
+inline void put_results_screen(support::RomBuilder& rom) {
+    namespace s38 = us::screens::s38;
+    const us::routine_id* const by_code[] = {
+        &s38::fn::results_go_forward,  &s38::fn::results_no_action_1, &s38::fn::results_scroll_up,
+        &s38::fn::results_scroll_down, &s38::fn::results_no_action_2, &s38::fn::results_no_action_3,
+        &s38::fn::results_no_action_4, &s38::fn::results_no_action_1, &s38::fn::results_no_action_2,
+        &s38::fn::results_no_action_3};
+    static_assert(std::size(by_code) == s38::ram::results_handlers.count);
+    put_handlers(rom, draw_choice_section, s38::ram::results_handlers.addr, by_code);
+    rom.put(in_section(draw_choice_section, s38::ram::results_script), {synthetic_image::op_kill_task, 0, 0, 0});
+    synthetic_image::put_empty_file_list(rom, library_section, results_file_list);
+    rom.put_u32(in_section(library_section, league_results_exits + 4 * 1), load_standings);
+    for (const uint32_t table : fixtures_again_exits) {
+        rom.put_u32(in_section(library_section, table + 4 * 1), enter_league_control_choice);
+        rom.put_u32(in_section(library_section, table + 4 * 0), load_last_round_results);
+    }
+}
+
 // The league's store and resume (the synthetic image's choice): the store menu leaves for the
 // front end's restart by each of its exits (0 nothing done, 1 the closing question's first
 // option, 2 just stored). After a store the restart takes the save path, whose save screen
@@ -139,9 +178,7 @@ inline void put_fixtures_screen(support::RomBuilder& rom) {
         &s38::fn::fixtures_previous_round_b, &s38::fn::fixtures_no_action_1,  &s38::fn::fixtures_no_action_2,
         &s38::fn::fixtures_no_action_3};
     static_assert(std::size(by_code) == s38::ram::fixtures_handlers.count);
-    for (uint32_t code = 0; code < std::size(by_code); code++) {
-        rom.put_u32(in_section(draw_choice_section, s38::ram::fixtures_handlers.addr + 4 * code), by_code[code]->addr.vram);
-    }
+    put_handlers(rom, draw_choice_section, s38::ram::fixtures_handlers.addr, by_code);
     for (const uint32_t at : {s38::ram::fixtures_script, s38::ram::fixtures_script_two_legs}) {
         prematch::TaskScript above(at);
         above.call(s38::fn::register_more_above_arrow)
@@ -156,13 +193,6 @@ inline void put_fixtures_screen(support::RomBuilder& rom) {
     rom.put(in_section(draw_choice_section, below.start()), below.bytes());
 }
 
-// A handler table by the seven-code menu input (A, B, up, down, left, right, none).
-inline void put_seven_code_handlers(support::RomBuilder& rom, uint32_t section, uint32_t table,
-                                    const us::routine_id* const (&by_code)[7]) {
-    for (uint32_t code = 0; code < std::size(by_code); code++) {
-        rom.put_u32(in_section(section, table + 4 * code), by_code[code]->addr.vram);
-    }
-}
 
 // The competition set-up screen's handlers by the seven-code menu input (A confirms, B goes back,
 // up and down move between the size row and the legs row, left and right change the row's value,
@@ -198,7 +228,7 @@ inline void put_draw_choice_screen(support::RomBuilder& rom) {
                                              &s38::fn::draw_choice_no_action_left,  &s38::fn::draw_choice_no_action_right,
                                              &s38::fn::draw_choice_no_action_none};
     static_assert(std::size(by_code) == s38::ram::draw_choice_handlers.count);
-    put_seven_code_handlers(rom, draw_choice_section, s38::ram::draw_choice_handlers.addr, by_code);
+    put_handlers(rom, draw_choice_section, s38::ram::draw_choice_handlers.addr, by_code);
     rom.put(in_section(draw_choice_section, s38::ram::draw_choice_graphic), {synthetic_image::op_kill_task, 0, 0, 0});
     synthetic_image::put_empty_file_list(rom, library_section, draw_choice_file_list);
 }
@@ -214,7 +244,7 @@ inline void put_standings_screen(support::RomBuilder& rom) {
                                              &s39::fn::standings_input_left,    &s39::fn::standings_input_right,
                                              &s39::fn::standings_input_none};
     static_assert(std::size(by_code) == s39::ram::standings_handlers.count);
-    put_seven_code_handlers(rom, standings_section, s39::ram::standings_handlers.addr, by_code);
+    put_handlers(rom, standings_section, s39::ram::standings_handlers.addr, by_code);
     for (const uint32_t frame : {s39::ram::standings_frame, s39::ram::standings_frame_two_legs, s39::ram::standings_frame_groups}) {
         rom.put(in_section(standings_section, frame), {synthetic_image::op_kill_task, 0, 0, 0});
     }

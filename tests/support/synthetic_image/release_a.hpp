@@ -197,6 +197,7 @@ inline const builder release_a_builders[] = {
     SYNTHETIC_IMAGE_BUILDER(league_season::put_fixtures_screen),
     SYNTHETIC_IMAGE_BUILDER(league_season::put_league_store_routes),
     SYNTHETIC_IMAGE_BUILDER(league_season::put_debug_message_routine),
+    SYNTHETIC_IMAGE_BUILDER(league_season::put_results_screen),
     SYNTHETIC_IMAGE_BUILDER(league_season::put_league_group_settings),
 
     SYNTHETIC_IMAGE_BUILDER(play_tuning::put_reception_steps),
