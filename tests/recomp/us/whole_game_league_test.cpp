@@ -116,6 +116,10 @@ struct Walk {
         bool operator==(const Scroll&) const = default;
     };
     std::vector<Scroll> scrolls;
+    // The fixtures' back taken on their first visit: the last round's results, their forward.
+    bool back_from_fixtures = false, went_back = false, on_results_last = false;
+    int results_seen = 0;
+    uint8_t mode_on_results = 0xFF;
     // The league matches in play: the mode, the sides' teams, the round's first pair.
     struct Match {
         uint8_t mode = 0xFF;
@@ -255,6 +259,12 @@ void steer(uint8_t* rdram, int frame) {
         w.left_fixtures = true;
     }
     w.on_fixtures_last = on_fixtures;
+    const bool on_results = entry == us::screens::s38::fn::results_frame_step.addr.vram;
+    if (on_results && !w.on_results_last) {
+        w.results_seen++;
+        w.mode_on_results = us::kernel::ram::match_mode(rdram);
+    }
+    w.on_results_last = on_results;
     if (on_fixtures && w.scroll_fixtures) {
         const auto visible = [rdram](uint32_t word) {
             const uint32_t sprite = recomp::load_u32(rdram, word);
@@ -293,7 +303,7 @@ void steer(uint8_t* rdram, int frame) {
     // On the league's screens the script's presses alone; elsewhere (before the title, in the
     // match and the screens around it) the friendly's script.
     w.steering = on_title || on_menu || on_store_menu || on_setup ||
-                 (w.play_on && w.menu_left && (on_draw_choice || on_standings || on_fixtures));
+                 (w.play_on && w.menu_left && (on_draw_choice || on_standings || on_fixtures || on_results));
     if (w.new_league && !w.play_on) {
         return;
     }
@@ -323,6 +333,11 @@ void steer(uint8_t* rdram, int frame) {
         w.press = b_button; // to the store menu
     } else if (in_store_menu) {
         w.press = a_button; // store: the list, the first entry, the confirmation
+    } else if (on_fixtures && w.back_from_fixtures && !w.went_back) {
+        w.press = b_button;
+        w.went_back = true;
+    } else if (on_results) {
+        w.press = a_button; // forward
     } else if (on_fixtures && w.scroll_fixtures && !w.scrolled_up) {
         w.press = w.scrolled_down ? d_up : d_down;
     } else if ((on_standings || on_fixtures) && more_rounds) {
@@ -672,6 +687,32 @@ TEST_F(WholeGameLeague, TheRoundsFixturesScrollTheirEightPairingsByARowAndTheArr
         seen.erase(seen.begin());
     }
     EXPECT_EQ(seen, (std::vector<S>{{0, 0, 1}, {1, 1, 0}, {0, 0, 1}}));
+}
+
+// The round's fixtures left by their back on the first visit: the last round's results show (the
+// front end starts a new session with their byte clear), in match mode 6, and their forward leads
+// to the standings; the standings' A shows the fixtures again, and their forward leads on to the
+// user's match between the round's first pair.
+TEST_F(WholeGameLeague, TheFixturesBackShowsTheLastRoundsResultsWhoseForwardLeadsBackToTheStandingsAndTheMatch) {
+    g_walk = {};
+    g_walk.play_on = true;
+    g_walk.rounds = 2; // the standings' visit after the results counts as a visit after a round
+    g_walk.back_from_fixtures = true;
+    GameRun run;
+    steer_league_run(run, league_match_in_play, 20000);
+    ASSERT_TRUE(played(run));
+    SCOPED_TRACE("scenes:" + scenes_text(run));
+    const Walk w = g_walk;
+    ASSERT_TRUE(w.went_back) << "the round's fixtures were not shown";
+    EXPECT_EQ(w.results_seen, 1) << "the fixtures' back did not show the last round's results";
+    EXPECT_EQ(w.mode_on_results, league_mode);
+    EXPECT_EQ(w.fixtures_seen, 2) << "the fixtures were not shown again from the standings";
+    EXPECT_TRUE(w.standings.shown);
+    ASSERT_EQ(w.matches.size(), 1u) << "the user's league match did not start (frame " << run.frame.load() << ")";
+    EXPECT_EQ(w.matches[0].mode, league_mode);
+    EXPECT_EQ(w.matches[0].pair[0], w.standings.first_round[0]);
+    EXPECT_EQ(w.matches[0].pair[1], w.standings.first_round[1]);
+    EXPECT_EQ(w.matches[0].team[0], w.standings.user_team);
 }
 
 // The note of the game on a pak: its first page from the directory's first entry, its pages
