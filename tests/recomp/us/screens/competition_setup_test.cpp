@@ -140,6 +140,45 @@ TEST_F(CompSetupScreen, EitherControllerWorksItAndConfirmRebuildsTheTables) {
     EXPECT_EQ(events, (std::vector<std::string>{"exit 1" + at, "successor 1" + at, "reset tables" + at}));
 }
 
+// A confirm in a frame whose header does not yet hold the screen's choices (the screen's first
+// frame, after a new competition cleared the header) rebuilds the tables from the choices on
+// screen, as a confirm in any later frame does: never from a header of no entries.
+TEST_F(CompSetupScreen, AConfirmBeforeTheFrameHasWrittenTheChoicesRebuildsTheTablesFromThem) {
+    struct Case {
+        uint8_t mode;
+        std::vector<uint16_t> pads; // the choices made before
+        int entries, option16, option18;
+    };
+    const Case cases[] = {
+        {6, {}, 16, 0, 0},
+        {6, {us_test::pad_right, us_test::pad_down, us_test::pad_right}, 32, 1, 1},
+        {8, {us_test::pad_right}, 8, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << int(c.mode) << ", " << c.pads.size() << " presses");
+        put_u8(ram::match_mode.addr, c.mode);
+        put_u8(header + 0x0A, 6);
+        put_u8(header + 0x16, 0);
+        enter_until(s44::fn::enter_comp_setup_screen, s44::fn::comp_setup_frame);
+        for (const uint16_t pad : c.pads) {
+            press(pad);
+        }
+        for (const uint32_t at : {0x0Au, 0x16u, 0x18u}) {
+            put_u8(header + at, 0);
+        }
+        int seen[3] = {-1, -1, -1};
+        reset_.does([&](uint8_t*, recomp_context*) {
+            seen[0] = entries();
+            seen[1] = option16();
+            seen[2] = option18();
+        });
+        press(us_test::pad_a);
+        EXPECT_EQ(seen[0], c.entries);
+        EXPECT_EQ(seen[1], c.option16);
+        EXPECT_EQ(seen[2], c.option18);
+    }
+}
+
 TEST_F(CompSetupScreen, TheCursorMovesOnlyToAnEnabledRow) {
     put_u8(s44::ram::comp_setup_menu_items + 5, 0); // the second row disabled in the loaded overlay
     enter(s44::fn::enter_comp_setup_screen);
