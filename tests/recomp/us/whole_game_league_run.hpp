@@ -1,6 +1,6 @@
 // A player who plays a league round from the title at random, for the soak: at the title he moves
 // the menu's cursor to the league item and takes it; on the league's own screens (the resume
-// menu, the draw choice, the standings, the round's fixtures, the last round's results, the store
+// menu, the competition set-up with the league's size, the draw choice, the standings, the round's fixtures, the last round's results, the store
 // menu, the control choice) he presses at random, a press drawn from A, B, the D-pad and none
 // every eighth frame sequence, until his draws are spent; from then on he takes each screen
 // forward: A, and on the save menu's questions its first option. The match and the screens around
@@ -8,6 +8,7 @@
 // round is settled once the standings show again after it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <iterator>
 #include <string>
@@ -30,12 +31,26 @@ namespace whole_game_league_run {
 inline constexpr uint16_t a_button = 0x8000, b_button = 0x4000, d_up = 0x0800, d_down = 0x0400;
 inline constexpr uint16_t d_left = 0x0200, d_right = 0x0100;
 inline constexpr uint8_t league_item = 1, league_mode = 6;
-inline constexpr uint32_t league_teams = 16;
+// The league's teams (16 or 32, as the competition set-up chose).
+inline uint32_t league_teams(uint8_t* rdram) { return recomp::load_u8(rdram, us::ram::competition_block + 0x0A); }
 
-enum class Screen { other, title_menu, resume_menu, draw_choice, standings, fixtures, results, store_menu, control_choice };
+enum class Screen {
+    other,
+    title_menu,
+    resume_menu,
+    competition_setup,
+    draw_choice,
+    standings,
+    fixtures,
+    results,
+    store_menu,
+    control_choice,
+    count
+};
 inline const char* screen_name(Screen s) {
-    static const char* const names[] = {"other",     "title",   "resume-menu", "draw-choice",   "standings",
-                                        "fixtures",  "results", "store-menu",  "control-choice"};
+    static const char* const names[] = {"other",    "title",    "resume-menu", "competition-set-up", "draw-choice",
+                                        "standings", "fixtures", "results",     "store-menu",         "control-choice"};
+    static_assert(std::size(names) == static_cast<size_t>(Screen::count));
     return names[static_cast<uint32_t>(s)];
 }
 
@@ -52,6 +67,9 @@ inline Screen screen_of(uint8_t* rdram) {
         return exits == synthetic_image::competition_save_menu::league_resume_menu_exits ? Screen::resume_menu
                : exits == ls::league_store_menu_exits                                    ? Screen::store_menu
                                                                                          : Screen::other;
+    }
+    if (step == us::screens::s44::fn::comp_setup_frame.addr.vram) {
+        return Screen::competition_setup;
     }
     if (step == us::screens::s38::fn::draw_choice_frame_step.addr.vram) {
         return Screen::draw_choice;
@@ -76,7 +94,7 @@ struct RandomLeague {
     bool steering = false; // on the title or a league screen: his presses alone
     Screen screen = Screen::other;
     uint32_t title_visits = 0, presses_made = 0;
-    uint32_t visits[9] = {};
+    uint32_t visits[static_cast<size_t>(Screen::count)] = {};
     bool round_played = false; // the league's round counter has moved past the first round
     bool round_settled = false; // and the standings show again after it
     std::string path;          // the league screens in the order they were entered

@@ -1268,13 +1268,17 @@ void league_before_frame(uint8_t* rdram, int frame) {
     g_soak.at_league.steer(rdram, frame, [](uint32_t k) { return draw(g_soak.seed, league_press_draws, k); });
 }
 
-// Once the standings show after the round: each of the sixteen teams has played one match, the
+// Once the standings show after the round: each of the league's teams has played one match, the
 // goals for and against over the league agree, and the user's pair's goals are those the match's
 // sides scored, as its last frame showed them. Returns what is wrong, or nothing.
 std::string league_round_problem(uint8_t* rdram) {
     namespace lr = whole_game_league_run;
     uint32_t goals_for = 0, goals_against = 0;
-    for (uint32_t t = 0; t < lr::league_teams; t++) {
+    const uint32_t teams = lr::league_teams(rdram);
+    if (teams != 16 && teams != 32) {
+        return "a league of " + std::to_string(teams) + " teams";
+    }
+    for (uint32_t t = 0; t < teams; t++) {
         const lr::TeamResults r = lr::team_results(rdram, t);
         if (r.played != 1) {
             return "team record " + std::to_string(t) + " has " + std::to_string(r.played) + " results after one round";
@@ -1288,7 +1292,7 @@ std::string league_round_problem(uint8_t* rdram) {
     }
     for (uint32_t side = 0; side < 2; side++) {
         const uint8_t entry = g_soak.league_entries[side];
-        if (entry >= lr::league_teams) {
+        if (entry >= teams) {
             return "side " + std::to_string(side) + "'s competition team index " + std::to_string(entry);
         }
         const lr::TeamResults r = lr::team_results(rdram, entry);

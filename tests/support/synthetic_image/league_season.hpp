@@ -44,6 +44,10 @@ inline constexpr uint32_t load_standings = 0x803AFCFC, standings_exits = 0x803F0
 // The league's continuation table (16 teams, one leg), by the stage the progress routine was
 // entered at.
 inline constexpr uint32_t league_continuation = 0x803F0C94;
+// The continuation table of a league of two legs (the competition header's legs byte set on the
+// competition set-up), which the league's set-up enters in place of the first; its first half
+// leads on as the one leg's does.
+inline constexpr uint32_t two_legs_league_continuation = 0x803F0CB0;
 inline constexpr uint32_t stage_new = 0, stage_set_up = 1, stage_first_half = 2;
 // The round's fixtures (group Q, successor table 0x803D34C0, whose back exit its go-to writes);
 // the league match's result screen (group P, successor table 0x803F0D58).
@@ -63,8 +67,8 @@ inline constexpr uint16_t league_full_time_entry_code = 2;
 inline constexpr uint32_t load_competition_setup = 0x803AC7F8, competition_setup_exits = 0x803F0D30;
 inline constexpr uint32_t competition_setup_section = us::screens::s44::section;
 
-// Routes (the shared library's data, the synthetic image's choice): a new league once its records
-// are cleared has its size chosen on the competition set-up screen, whose confirm (exit 1) goes on
+// Routes (the shared library's data, the synthetic image's choice), alike for one leg and two: a
+// new league once its records are cleared has its size chosen on the competition set-up screen, whose confirm (exit 1) goes on
 // to the draw choice and whose back (exit 0) to the title; the draw choice (A, exit 1) sets the
 // league up with it, whose teams and first round are then shown in the standings; the choice's B
 // (exit 0) goes back to the title.
@@ -72,10 +76,12 @@ inline void put_league_routes(support::RomBuilder& rom) {
     const auto put = [&rom](uint32_t table, uint32_t exit, uint32_t step) {
         rom.put_u32(in_section(library_section, table + 4 * exit), step);
     };
-    put(league_continuation, stage_new, load_competition_setup);
+    for (const uint32_t continuation : {league_continuation, two_legs_league_continuation}) {
+        put(continuation, stage_new, load_competition_setup);
+        put(continuation, stage_set_up, load_standings);
+    }
     put(competition_setup_exits, 1, load_draw_choice);
     put(competition_setup_exits, 0, us::frontend::fn::restart_front_end.addr.vram);
-    put(league_continuation, stage_set_up, load_standings);
     put(draw_choice_exits, 1, set_up_league);
     put(draw_choice_exits, 0, us::frontend::fn::restart_front_end.addr.vram);
 }
@@ -98,6 +104,7 @@ inline void put_league_round_routes(support::RomBuilder& rom) {
     put(league_control_choice_exits, 0, load_fixtures);
     put(league_result_exits, 1, set_up_league);
     put(league_continuation, stage_first_half, load_standings);
+    put(two_legs_league_continuation, stage_first_half, load_standings);
 }
 
 // A handler table: a word per menu input code, the routine that code runs.
@@ -209,7 +216,7 @@ inline void put_competition_setup_screen(support::RomBuilder& rom) {
                                              &s44::fn::comp_setup_decrease,    &s44::fn::comp_setup_increase,
                                              &s44::fn::comp_setup_no_input};
     static_assert(std::size(by_code) == s44::ram::comp_setup_handlers.count);
-    put_seven_code_handlers(rom, competition_setup_section, s44::ram::comp_setup_handlers.addr, by_code);
+    put_handlers(rom, competition_setup_section, s44::ram::comp_setup_handlers.addr, by_code);
     // Items of five bytes: enabled, then the neighbours up, down, left, right.
     rom.put(in_section(competition_setup_section, s44::ram::comp_setup_menu_items), {1, 0, 1, 0, 0, 1, 0, 1, 1, 1});
     rom.put(in_section(competition_setup_section, s44::ram::comp_setup_script), {synthetic_image::op_kill_task, 0, 0, 0});
