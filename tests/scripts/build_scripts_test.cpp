@@ -381,8 +381,9 @@ TEST_F(BuildScripts, SoakPlaysPracticeRunsBesideTheMatchesAndReplaysThemAsPracti
         << output();
 }
 
-// `--modes N` plays N runs of every mode: matches, practice runs and league runs, each league run
-// with the league test and named by its seed after an l. A league run whose round is settled ends
+// `--modes N` plays N runs of every mode: matches, practice runs, league runs and pak manager
+// runs, each league run with the league test and named by its seed after an l, each pak manager
+// run with the manager's test after a k. A league run whose round is settled ends
 // well, one that ended fatally fails the soak, and its replay (and `--replay l3` itself) plays it
 // with the league test again.
 TEST_F(BuildScripts, SoakModesPlaysEveryModeAndReplaysALeagueRunAsALeague) {
@@ -393,6 +394,8 @@ TEST_F(BuildScripts, SoakModesPlaysEveryModeAndReplaysALeagueRunAsALeague) {
                "  *RandomLeagueRound*) end=league-round; [ \"$VELMORA_SOAK_SEED\" = 3 ] && end=fatal\n"
                "    echo \"soak-result seed=$VELMORA_SOAK_SEED set-up=league end=$end frames=10 match-frames=5 "
                "seconds=1.00\" ;;\n"
+               "  *RandomPressesFromPowerOn*) echo \"soak-result seed=$VELMORA_SOAK_SEED set-up=pak-manager "
+               "end=front-end frames=10 match-frames=0 seconds=1.00\" ;;\n"
                "  *RandomPracticeDrill*) echo \"soak-result seed=$VELMORA_SOAK_SEED "
                "set-up=practice-drill-$((VELMORA_SOAK_SEED % 4)) end=quit-to-title frames=10 match-frames=5 "
                "seconds=1.00\" ;;\n"
@@ -405,15 +408,17 @@ TEST_F(BuildScripts, SoakModesPlaysEveryModeAndReplaysALeagueRunAsALeague) {
     for (const std::string line :
          {"seed=2 set-up=one-player end=full-time", "seed=3 set-up=one-player end=full-time",
           "seed=2 set-up=practice-drill-2 end=quit-to-title", "seed=3 set-up=practice-drill-3 end=quit-to-title",
-          "seed=2 set-up=league end=league-round", "seed=3 set-up=league end=fatal"}) {
+          "seed=2 set-up=league end=league-round", "seed=3 set-up=league end=fatal",
+          "seed=2 set-up=pak-manager end=front-end", "seed=3 set-up=pak-manager end=front-end"}) {
         EXPECT_NE(results.find("soak-result " + line + " "), std::string::npos) << line << " in\n" << results;
     }
-    EXPECT_NE(output().find("soak: 6 matches,"), std::string::npos) << output();
-    for (const std::string end : {" league-round 1", " fatal 1", " full-time 2", " quit-to-title 2"}) {
+    EXPECT_NE(output().find("soak: 8 matches,"), std::string::npos) << output();
+    for (const std::string end : {" league-round 1", " fatal 1", " full-time 2", " quit-to-title 2", " front-end 2"}) {
         EXPECT_NE(output().find(end), std::string::npos) << end << " in\n" << output();
     }
     EXPECT_NE(output().find("replay: scripts/soak --replay l3   log: "), std::string::npos) << output();
     EXPECT_EQ(output().find("--replay l2"), std::string::npos) << output();
+    EXPECT_EQ(output().find("--replay k"), std::string::npos) << output();
     EXPECT_EQ(output().find("--replay 3 "), std::string::npos) << output();
     EXPECT_EQ(run_script("soak", "--replay l3", "VELMORA_SOAK_NO_BUILD=1"), 1) << output();
     EXPECT_NE(output().find("soak-result seed=3 set-up=league end=fatal"), std::string::npos) << output();

@@ -8,7 +8,11 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -19,6 +23,7 @@
 #include "us_common/addresses/kernel.hpp"
 #include "us_common/game_state.hpp"
 
+#include "soak_mix.hpp"
 #include "whole_game_run.hpp"
 
 namespace {
@@ -89,19 +94,30 @@ struct Walk {
 };
 Walk g_walk;
 
+// Where the boot stands for the player: before the manager has opened (from power-on START is
+// held until it has), the manager running its screens, or the manager left.
+enum class Manager { opening, running, left };
+Manager manager_state(uint8_t* rdram, bool opened) {
+    const us::game_state gs(rdram, us::game_state_addr, "test");
+    const uint8_t scene = recomp::load_u8(rdram, us::game_state_addr + 0x2E);
+    const bool running = scene == scene_pak_manager && gs.scene_index(1) == manager_running_phase;
+    if (scene == scene_boot || (scene == scene_pak_manager && !opened && !running)) {
+        return Manager::opening;
+    }
+    return running ? Manager::running : Manager::left;
+}
+
 // The press for the next frame, from the manager's state. A press lasts one frame and the next
 // frame presses nothing, so that each is a new press.
 void steer(uint8_t* rdram, int frame) {
     Walk& w = g_walk;
-    const us::game_state gs(rdram, us::game_state_addr, "test");
-    const uint8_t scene = recomp::load_u8(rdram, us::game_state_addr + 0x2E);
-    const bool running = scene == scene_pak_manager && gs.scene_index(1) == manager_running_phase;
     w.press = 0;
-    if (scene == scene_boot || (scene == scene_pak_manager && !w.opened && !running)) {
+    const Manager at = manager_state(rdram, w.opened);
+    if (at == Manager::opening) {
         w.press = start_button; // held from power-on until the manager has opened
         return;
     }
-    if (!running) {
+    if (at == Manager::left) {
         if (w.opened && w.left_at_frame < 0) {
             w.left_at_frame = frame;
         }
@@ -202,6 +218,22 @@ protected:
     }
     ~WholeGamePakManager() override { vlm::serve_pak_hooks_from(nullptr); }
     std::filesystem::path pak_file() const { return data_.path() / "controllerpak_p1.mpk"; }
+    // The pak with one note in the first controller, and a run from power-on with the player's
+    // script until the front end's kernel scene.
+    ::testing::AssertionResult play_from_power_on(GameRun& run, int frame_limit, void (*before_frame)(uint8_t*, int),
+                                                  void (*input)(int, uint16_t&, float&, float&)) {
+        const vlm::PakImage brought = pak_with_one_note();
+        if (!support::write_file(pak_file(), std::vector<uint8_t>(brought.begin(), brought.end()))) {
+            return ::testing::AssertionFailure() << "the pak's image could not be written";
+        }
+        run.stop_scene = scene_fe_tasks;
+        run.frame_limit = frame_limit;
+        run.before_frame = before_frame;
+        run.extra_input = input;
+        run.devices = pak_in_the_first;
+        start(run, image().build());
+        return ::testing::AssertionSuccess();
+    }
 
     vlm::PakImages store_;
 };
@@ -214,15 +246,9 @@ protected:
 // the kernel's scenes to the front end's intro. The pak's image on disk then holds no note.
 TEST_F(WholeGamePakManager, StartHeldAtPowerOnOpensTheManagerWhoseScreensDeleteANoteAndLeaveForTheFrontEnd) {
     const vlm::PakImage brought = pak_with_one_note();
-    ASSERT_TRUE(support::write_file(pak_file(), std::vector<uint8_t>(brought.begin(), brought.end())));
     g_walk = {};
     GameRun run;
-    run.stop_scene = scene_fe_tasks;
-    run.frame_limit = 2000;
-    run.before_frame = steer;
-    run.extra_input = walk_input;
-    run.devices = pak_in_the_first;
-    start(run, image().build());
+    ASSERT_TRUE(play_from_power_on(run, 2000, steer, walk_input));
     SCOPED_TRACE("scenes:" + scenes_text(run));
     ASSERT_TRUE(run.errors.empty()) << run.errors.front();
     ASSERT_EQ(run.fatal, "");
@@ -255,6 +281,139 @@ TEST_F(WholeGamePakManager, StartHeldAtPowerOnOpensTheManagerWhoseScreensDeleteA
     EXPECT_EQ(be16(after, directory + 6), 0) << "the directory entry is free";
     EXPECT_EQ(be16(after, page_table + 2 * first_note_page), page_free);
     EXPECT_EQ(be16(after, page_table_copy + 2 * first_note_page), page_free);
+}
+
+// The manager played at random, for the soak (`scripts/soak --pak N`): from power-on with START
+// held, every eighth frame sequence a press drawn from the seed (VELMORA_SOAK_SEED) among A, B,
+// the D-pad and none, as many as a draw from the seed gives (0 to 199); then the way out: a
+// delete confirmation answered "keep", the cursor up to the exit item, A. The run must leave for
+// the front end's intro within its frame limit with no error and no fatal end, and the pak's image
+// on disk must still be a sound file system: its page-use table and the copy alike, the table's
+// check byte its sum, and each note's chain of pages in use, ending, and sharing no page with
+// another's. Without a seed the test is skipped; its last line says how the run ended.
+struct RandomManager {
+    uint64_t seed = 0;
+    uint32_t presses_left = 0, presses = 0;
+    uint16_t press = 0;
+    int last_press_frame = -100;
+    bool opened = false;
+    int left_at_frame = -1;
+    uint32_t deletes_confirmed = 0;
+};
+RandomManager g_random;
+
+using soak_mix::mix;
+
+void play_at_random(uint8_t* rdram, int frame) {
+    RandomManager& g = g_random;
+    g.press = 0;
+    const Manager at = manager_state(rdram, g.opened);
+    if (at == Manager::opening) {
+        g.press = start_button;
+        return;
+    }
+    if (at == Manager::left) {
+        if (g.opened && g.left_at_frame < 0) {
+            g.left_at_frame = frame;
+        }
+        return;
+    }
+    g.opened = true;
+    if (frame - g.last_press_frame < 8 || kram::manager_fade(rdram) != fade_none) {
+        return;
+    }
+    g.last_press_frame = frame;
+    const uint8_t dialog = kram::manager_dialog(rdram);
+    if (g.presses_left > 0) {
+        static constexpr uint16_t buttons[] = {a_button, b_button, d_up, d_down, d_left, d_right, 0};
+        g.press = buttons[mix(mix(g.seed) ^ g.presses) % std::size(buttons)];
+        g.deletes_confirmed += g.press == a_button && dialog == dialog_confirm && kram::manager_choice(rdram) == choice_delete;
+        g.presses++;
+        g.presses_left--;
+        return;
+    }
+    if (dialog == dialog_confirm) {
+        g.press = kram::manager_choice(rdram) == choice_keep ? a_button : d_right;
+    } else if (kram::manager_rescan(rdram) == 0) {
+        g.press = kram::manager_cursor(rdram) == exit_row ? a_button : d_up;
+    }
+}
+void random_input(int controller, uint16_t& buttons, float&, float&) {
+    if (controller == 0 && g_random.left_at_frame < 0) {
+        buttons = g_random.press;
+    }
+}
+
+// What is wrong with the pak's file system, or nothing.
+std::string file_system_problem(const vlm::PakImage& image) {
+    if (!std::equal(image.begin() + page_table, image.begin() + page_table + page_bytes, image.begin() + page_table_copy)) {
+        return "the page-use table and its copy differ";
+    }
+    if (image[page_table + 1] != table_checksum(image)) {
+        return "the page-use table's check byte is not its sum";
+    }
+    std::set<uint32_t> used;
+    constexpr uint32_t entry_bytes = 32, entries = 16, pages = page_bytes / 2;
+    for (uint32_t e = 0; e < entries; e++) {
+        uint32_t page = be16(image, directory + entry_bytes * e + 6);
+        if (page == 0) {
+            continue;
+        }
+        for (uint32_t n = 0; page != page_last; n++) {
+            if (page < first_note_page || page >= pages || n >= pages) {
+                return "note " + std::to_string(e) + "'s chain runs to page " + std::to_string(page);
+            }
+            if (!used.insert(page).second) {
+                return "page " + std::to_string(page) + " is in two chains";
+            }
+            page = be16(image, page_table + 2 * page);
+            if (page == page_free) {
+                return "note " + std::to_string(e) + "'s chain runs into a free page";
+            }
+        }
+    }
+    return {};
+}
+
+TEST_F(WholeGamePakManager, RandomPressesFromPowerOnKeepThePaksFileSystemSoundAndLeaveForTheFrontEnd) {
+    const char* text = std::getenv("VELMORA_SOAK_SEED");
+    if (text == nullptr) {
+        GTEST_SKIP() << "no VELMORA_SOAK_SEED";
+    }
+    char* end = nullptr;
+    const uint64_t seed = std::strtoull(text, &end, 10);
+    ASSERT_TRUE(*text != '\0' && *end == '\0') << "VELMORA_SOAK_SEED=" << text << " names no run";
+    g_random = {};
+    g_random.seed = seed;
+    g_random.presses_left = static_cast<uint32_t>(mix(seed ^ 0x9A4) % 200);
+    GameRun run;
+    run.count_start = mix(seed ^ 0xC0C0u);
+    ASSERT_TRUE(play_from_power_on(run, 6000, play_at_random, random_input));
+    store_.flush(0);
+    const std::vector<uint8_t> bytes = support::read_file(pak_file());
+    vlm::PakImage after{};
+    std::string ended = "front-end", message;
+    if (!run.fatal.empty()) {
+        ended = "fatal";
+        message = run.fatal;
+    } else if (!run.errors.empty()) {
+        ended = "fatal";
+        message = run.errors.front();
+    } else if (bytes.size() != after.size()) {
+        ended = "invariant";
+        message = "the pak's image is " + std::to_string(bytes.size()) + " bytes";
+    } else if (std::copy(bytes.begin(), bytes.end(), after.begin()); !file_system_problem(after).empty()) {
+        ended = "invariant";
+        message = file_system_problem(after);
+    } else if (run.current_scene != scene_fe_tasks || g_random.left_at_frame < 0) {
+        ended = "frame-limit";
+        message = g_random.opened ? "the manager did not leave" : "the manager did not open";
+    }
+    std::printf("soak-result seed=%llu set-up=pak-manager end=%s frames=%d match-frames=0 presses=%u deletes=%u%s%s\n",
+                static_cast<unsigned long long>(seed), ended.c_str(), run.frame.load(), g_random.presses,
+                g_random.deletes_confirmed, message.empty() ? "" : " message=", message.c_str());
+    std::fflush(stdout);
+    EXPECT_EQ(ended, "front-end") << message << "\nscenes:" << scenes_text(run);
 }
 
 } // namespace

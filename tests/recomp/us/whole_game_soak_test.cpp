@@ -44,6 +44,7 @@
 #include "match/steer_to_goal.hpp"
 #include "support/emulated_memory.hpp"
 #include "soak_event_count.hpp"
+#include "soak_mix.hpp"
 #include "soak_team_shape.hpp"
 #include "synthetic_image/prematch_screens_and_match_rules.hpp"
 #include "whole_game_goal_run.hpp"
@@ -107,12 +108,7 @@ const char* set_up_name(MatchSetUp s) {
 
 // A stateless draw: the same seed, controller and span always give the same input, so a match
 // replays alone from its seed whatever ran before it.
-uint64_t mix(uint64_t x) {
-    x += 0x9E3779B97F4A7C15ull;
-    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
-    x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
-    return x ^ (x >> 31);
-}
+using soak_mix::mix;
 uint64_t draw(uint64_t seed, uint64_t controller, uint64_t span) { return mix(mix(seed * 4 + controller) ^ span); }
 // The draws of the player's look about the control choice screen, apart from every controller's.
 constexpr uint64_t control_choice_draws = 4;
