@@ -128,6 +128,30 @@ TEST_F(BuildScripts, EachScriptBuildsWhatItRuns) {
     }
 }
 
+// The sanitized suite runs as many tests at once as the available memory holds; a stall of the
+// machine in reclaim holds both programs of an online match at once, and five such seconds lose
+// the match. The plain build's online tests start only once that suite has ended.
+TEST_F(BuildScripts, ThePlainOnlineTestsStartOnlyOnceTheSanitizedSuiteHasEnded) {
+    write_stub(dir_ / "bin/ctest", "echo \"ctest in $PWD $*\" >>\"$STUB_LOG\"\nsleep 0.5\n"
+                                   "echo \"ctest ended in $PWD $*\" >>\"$STUB_LOG\"\n");
+    ASSERT_EQ(run_script("test", "-R Some"), 0) << read_text(log()) << output();
+    const std::string b = (dir_ / "build").string(), a = (dir_ / "build-asan").string();
+    std::istringstream lines(read_text(log()));
+    std::vector<std::string> calls;
+    for (std::string line; std::getline(lines, line);) calls.push_back(line);
+    const auto index_of = [&](const std::string& start, const std::string& args) {
+        const auto it = std::find_if(calls.begin(), calls.end(), [&](const std::string& c) {
+            return c.rfind(start, 0) == 0 && c.size() >= args.size() && c.compare(c.size() - args.size(), args.size(), args) == 0;
+        });
+        return it == calls.end() ? -1 : static_cast<int>(it - calls.begin());
+    };
+    const int sanitized_suite_ended = index_of("ctest ended in " + a + " ", " -LE online_programs -R Some");
+    const int plain_online_began = index_of("ctest in " + b + " ", " -L online_programs -R Some");
+    ASSERT_GE(sanitized_suite_ended, 0) << read_text(log());
+    ASSERT_GE(plain_online_began, 0) << read_text(log());
+    EXPECT_GT(plain_online_began, sanitized_suite_ended) << read_text(log());
+}
+
 TEST_F(BuildScripts, BenchBuildsItsOwnReleaseFolderWithTheBenchmarks) {
     std::ofstream(dir_ / "no-aims.txt");
     ASSERT_EQ(run_script("bench", "", "VELMORA_BENCH_AIMS=" + (dir_ / "no-aims.txt").string()), 0) << read_text(log());
