@@ -153,39 +153,11 @@ protected:
             // A bare section boot takes the whole synthetic image, which holds all of it.
             static const support::RomBuilder image = synthetic_image::release_a();
             this->rom = image;
-        } else {
-            // The image's data of the way back from a match, as the whole-game image holds it: the
-            // result screen (its handlers, its display program, its file list), the half time's and
-            // the full time's routes through it, and the match world's handler of the front-end
-            // scene; the front end's task list; the save screen and its exit table, which goes on to
-            // the front end's restart; the title the restart returns to (the player curves' periods
-            // its new session's set-up divides by, its list, scripts, menu and exits); the command
-            // numbers of the screens' scripts and the default scripts a new sprite starts with; the
-            // screens' layer images; and the file lists the front end's scene queues (its start, its
-            // entry chain, the screens, the save path), each loading nothing.
-            synthetic_image::prematch::put_half_time_data(this->rom);
-            synthetic_image::prematch::put_full_time_data(this->rom);
-            synthetic_image::put_front_end_data(this->rom);
-            synthetic_image::prematch::put_prematch_script_commands(this->rom);
-            synthetic_image::prematch::put_screen_file_lists(this->rom);
-            synthetic_image::front_end_menus::put_menu_script_commands(this->rom);
-            synthetic_image::front_end_menus::put_save_screen(this->rom);
-            synthetic_image::front_end_menus::put_save_screen_exits(this->rom);
-            synthetic_image::front_end_menus::put_title_screen(this->rom);
-            synthetic_image::demo::put_level_data(this->rom);
-            synthetic_image::title::put_title_scripts(this->rom);
-            synthetic_image::title::put_title_input_handlers(this->rom);
-            synthetic_image::title::put_title_menu(this->rom);
-            synthetic_image::title::put_title_exits(this->rom);
-            // The screens' background and transition layers draw from the palette bank the
-            // whole-game image gives them.
-            synthetic_image::front_end_menus::put_screen_layer_images(this->rom, synthetic_image::palette_blocks);
-            synthetic_image::put_palette_records(this->rom);
-            synthetic_image::front_end_menus::put_entry_file_lists(this->rom);
-            synthetic_image::front_end_menus::put_save_path_file_lists(this->rom);
-            synthetic_image::put_empty_file_list(this->rom, synthetic_image::front_end_kernel,
-                                                     us::kernel::ram::front_end_file_list);
         }
+        // A match world's image is the whole synthetic image already (with its named changes),
+        // which holds the way back from a match: the result screen, the half time's and the full
+        // time's routes through it, the front end's scene, task list, save screen and title, and
+        // the file lists the front end's scene queues.
         this->install_rom_with_main_segment();
         // The data variant the boot found, and the menus' pad, which the front end's side set-up
         // pointed at the first controller's repeat record.

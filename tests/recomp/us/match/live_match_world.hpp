@@ -50,8 +50,7 @@ protected:
     // `net_grid_table`: it names the goal nets' table of vertex grids; `put_image`: more of the
     // image, in the ROM before the boot and the match's loaders read it.
     using image_builder = void (*)(support::RomBuilder&);
-    explicit LiveMatchWorld(bool action_table = true, bool net_grid_table = true, image_builder put_image = nullptr)
-        : net_grid_table_(net_grid_table) {
+    explicit LiveMatchWorld(bool action_table = true, bool net_grid_table = true, image_builder put_image = nullptr) {
         rom = world_image();
         if (!action_table) {
             apply_change(without_action_handlers);
@@ -203,12 +202,6 @@ private:
         });
     }
     void apply_change(const table_change& c) { clear(rom, c); }
-    // Every palette bank names the world's one blank block (`bank_blocks`), as in memory.
-    static void put_blank_palette_banks(support::RomBuilder& image) {
-        for (uint32_t b = 0; b < palette_banks; b++) {
-            image.put_u32(synthetic_image::in_main(us::gfx2d::ram::palette_bank_table + 4 * b), bank_blocks);
-        }
-    }
     // The barrier panels around the pitch a dead ball bounces off (planes a x + b y + c z + d = 0
     // and their extents): the world's boards stand 20 outside the lines, three behind each goal
     // line, three along the touch line at +x and two along the one at -x, open in the middle (the
@@ -225,11 +218,6 @@ private:
     static void put_plane_test_limit_of_a_ten_thousandth(support::RomBuilder& image) {
         synthetic_image::put_f64_at(image, synthetic_image::in_section(49, plane_z_epsilon), 0.0001);
     }
-    // Image group 0, the one the image gives, names the world's blank images, as every group does
-    // in memory (`put_match_data`).
-    static void put_blank_image_groups(support::RomBuilder& image) {
-        image.put_u32(synthetic_image::in_main(us::engine::ram::image_group_table), blank_images);
-    }
     static const support::RomBuilder& world_image() {
         static const support::RomBuilder image = [] {
             support::RomBuilder r = synthetic_image::release_a();
@@ -239,9 +227,7 @@ private:
                 clear(r, c);
             }
             for (const synthetic_image::builder& change :
-                 {synthetic_image::builder{"live_match_world::put_blank_palette_banks", put_blank_palette_banks},
-                  synthetic_image::builder{"live_match_world::put_blank_image_groups", put_blank_image_groups},
-                  synthetic_image::builder{"live_match_world::put_boards_twenty_outside", put_boards_twenty_outside},
+                 {synthetic_image::builder{"live_match_world::put_boards_twenty_outside", put_boards_twenty_outside},
                   synthetic_image::builder{"live_match_world::put_plane_test_limit_of_a_ten_thousandth",
                                            put_plane_test_limit_of_a_ten_thousandth}}) {
                 synthetic_image::release_a_map().apply(r, change.name, change.put);
@@ -321,14 +307,8 @@ private:
         for (uint32_t i = 0; i < layout_buttons; i += 2) {
             put_data_u32(layout_logical_bits + 2 * i, uint32_t{layout_logical[i]} << 16 | layout_logical[i + 1]);
         }
-        // The commentary's cue ids by period and by team: the synthetic image has no speech, so
-        // each names no cue (the queue's own "none").
-        for (uint32_t i = 0; i < period_cue_words; i++) {
-            put_data_u32(period_cues + 4 * i, uint32_t{no_cue} << 16 | no_cue);
-        }
-        for (uint32_t i = 0; i < team_cue_words; i++) {
-            put_data_u32(team_cues + 4 * i, uint32_t{no_cue} << 16 | no_cue);
-        }
+        // The commentary's cue ids by period and by team are the image's (no cue: the image has
+        // no speech).
         // The figures' script at a period's end, which the scene module's break records name for
         // every period.
         support::write_period_break_record(rdram);
@@ -349,10 +329,7 @@ private:
         // panels are the world's (`put_boards_twenty_outside`).
         // The players' speed line (full speed and speed with the ball = rating x slope + base).
         tables::put_speed_line(data_word());
-        // The goal nets' vertex grids and the word that names their table, the image's.
-        if (net_grid_table_) {
-            synthetic_image::demo::put_goal_net_grids(rom);
-        }
+        // The goal nets' vertex grids and the word that names their table are the image's.
         // Every palette bank's blocks are one blank block of sixteen palettes.
         for (uint32_t n = 0; n < palette_blocks_per_bank; n++) {
             put_u32(bank_blocks + 4 * n, blank_palette);
@@ -451,8 +428,6 @@ private:
         support::write_game_angle_data(rdram);
     }
 
-    const bool net_grid_table_;
-
     static constexpr uint32_t blank_palette = arena; // 16 palettes of 32 bytes
     static constexpr uint32_t bank_blocks = arena + 0x200;
     static constexpr uint32_t palette_banks = 17, palette_blocks_per_bank = 16;
@@ -477,9 +452,6 @@ private:
     static constexpr uint32_t layout_buttons = 6, layout_logical_bits = us::match::ram::button_layout_bits.addr;
     static constexpr uint16_t layout_physical[layout_buttons] = {0x8000, 0x4000, 0x0008, 0x0004, 0x0002, 0x0001};
     static constexpr uint16_t layout_logical[layout_buttons] = {0x0004, 0x0001, 0x0008, 0x0002, 0x4000, 0x8000};
-    static constexpr uint32_t period_cues = us::match::s49::ram::period_cues.addr, period_cue_words = 2;
-    static constexpr uint32_t team_cues = us::match::s49::ram::team_cues.addr, team_cue_words = 53;
-    static constexpr uint16_t no_cue = 4095;
     static constexpr uint32_t control_lists_side0 = us::match::ram::control_lists_side0,
                               control_lists_side1 = us::match::ram::control_lists_side1;
 };
