@@ -286,7 +286,7 @@ TEST_F(WholeGamePakManager, StartHeldAtPowerOnOpensTheManagerWhoseScreensDeleteA
 // The manager played at random, for the soak (`scripts/soak --pak N`): from power-on with START
 // held, every eighth frame sequence a press drawn from the seed (VELMORA_SOAK_SEED) among A, B,
 // the D-pad and none, as many as a draw from the seed gives (0 to 199); then the way out: a
-// delete confirmation answered "keep", the cursor up to the exit item, A. The run must leave for
+// delete confirmation answered "keep", back to the first port, the cursor up to the exit item, A. The run must leave for
 // the front end's intro within its frame limit with no error and no fatal end, and the pak's image
 // on disk must still be a sound file system: its page-use table and the copy alike, the table's
 // check byte its sum, and each note's chain of pages in use, ending, and sharing no page with
@@ -334,6 +334,8 @@ void play_at_random(uint8_t* rdram, int frame) {
     }
     if (dialog == dialog_confirm) {
         g.press = kram::manager_choice(rdram) == choice_keep ? a_button : d_right;
+    } else if (kram::manager_port(rdram) != 0) {
+        g.press = d_left; // a port without a pak is probed again and again: back to the first
     } else if (kram::manager_rescan(rdram) == 0) {
         g.press = kram::manager_cursor(rdram) == exit_row ? a_button : d_up;
     }
