@@ -82,6 +82,7 @@ Competition the_tournament() {
     return c;
 }
 constexpr uint32_t teams = cup::group_teams, group_size = cup::teams_per_group, pairs = teams / 2;
+constexpr uint32_t bracket_slots = us::engine::ram::bracket_slots.addr;
 
 // The cup as the group standings show it, read on their first frame.
 struct Table {
@@ -121,7 +122,9 @@ struct Walk {
     int rounds = 0;        // rounds to go through from the first group standings
     int played_rounds = 0; // of them, the first ones played: the others the user skips (B)
     std::vector<Table> tables;
-    bool on_standings_last = false, in_play_last = false;
+    std::vector<Table> cards; // the competition as each title card between its stages shows it
+    std::vector<uint8_t> slots; // the bracket slots when the last standings showed
+    bool on_standings_last = false, on_card_last = false, in_play_last = false;
     int matches = 0; // each start of play (a period's kick-off starts the clock again)
     int goals[2] = {-1, -1};
     uint8_t entry[2] = {0xFF, 0xFF}, period = 0, match_mode = 0xFF;
@@ -137,8 +140,17 @@ void steer(uint8_t* rdram, int frame) {
     const bool on_standings = entry == us::screens::s39::fn::standings_frame_step.addr.vram;
     if (on_standings && !w.on_standings_last) {
         read_table(rdram, w.tables.emplace_back());
+        w.slots.clear();
+        for (uint32_t i = 0; i < 16; i++) {
+            w.slots.push_back(recomp::load_u8(rdram, bracket_slots + i));
+        }
     }
     w.on_standings_last = on_standings;
+    const bool on_card = entry == us::screens::s43::fn::title_card_frame_step.addr.vram;
+    if (on_card && !w.on_card_last) {
+        read_table(rdram, w.cards.emplace_back());
+    }
+    w.on_card_last = on_card;
     const bool in_play = us::game_state(rdram, us::game_state_addr, "cup walk").scene_index(3) ==
                              synthetic_friendly_run::scene_match_frame &&
                          (unsigned)us::match::ram::clock_seconds_elapsed(rdram) > 0;
@@ -157,7 +169,7 @@ void steer(uint8_t* rdram, int frame) {
     // In the cup match side 0 is the user's: at his side's throw-in he throws with A.
     w.throw_in_press = restart_taker::throws_in(rdram, 0) && synthetic_friendly_run::in_press_window(frame);
     const bool more_rounds = static_cast<int>(w.tables.size()) <= w.rounds;
-    w.steering = on_title || (on_standings && more_rounds);
+    w.steering = on_title || on_card || (on_standings && more_rounds);
     if (w.pressed_last != 0) { // each press is a new one: a frame without one between
         w.pressed_last = 0;
         return;
@@ -170,6 +182,8 @@ void steer(uint8_t* rdram, int frame) {
         } else {
             w.press = d_down;
         }
+    } else if (on_card) {
+        w.press = a_button; // on to the next stage
     } else if (on_standings && more_rounds) {
         // On to the user's match, or its settlement unplayed.
         w.press = static_cast<int>(w.tables.size()) <= w.played_rounds ? a_button : b_button;
@@ -294,8 +308,12 @@ TEST_P(WholeGameCup, TheUsersFirstGroupMatchPlayedToItsEndSettlesTheRoundsTwenty
 // win of the user's side) and the other 23 by the simulation. At its end each team has played six
 // matches, two against each team of its group, once by each fixture row of the round; its counters
 // add up its rounds' goals; the user's team has won all six and heads its group; the phase's last
-// round leaves the stage at the group phase's last.
+// round leaves the stage at the group phase's last. The cup then shows its second stage's title card
+// and seeds the second stage: its sixteen bracket slots are the group tables' places the seeding
+// table names, and its first round pairs the slots of each of its four groups by the first
+// fixture row.
 TEST_P(WholeGameCup, SixGroupRoundsWithTheUsersMatchesSettledUnplayedCompleteTheGroupPhase) {
+    const bool is_cup = GetParam().mode == cup::cup_mode;
     GameRun run;
     ASSERT_TRUE(played(run, static_cast<int>(cup::group_rounds), 8000, 0));
     SCOPED_TRACE("scenes:" + scenes_text(run));
@@ -303,11 +321,16 @@ TEST_P(WholeGameCup, SixGroupRoundsWithTheUsersMatchesSettledUnplayedCompleteThe
     EXPECT_EQ(w.matches, 0) << "a match was played";
     ASSERT_EQ(w.tables.size(), cup::group_rounds + 1) << "the group standings did not show after each round (frame " << run.frame.load() << ")";
     const Table& first = w.tables.front();
-    const Table& last = w.tables.back();
-    for (uint32_t r = 1; r <= cup::group_rounds; r++) {
+    ASSERT_EQ(w.cards.size(), is_cup ? 1u : 0u) << "the second stage's title card";
+    // The group phase as it ended: the cup's at its card, the tournament's in its last standings.
+    const Table& last = is_cup ? w.cards[0] : w.tables.back();
+    for (uint32_t r = 1; r < cup::group_rounds; r++) {
         EXPECT_EQ(w.tables[r].round, static_cast<int8_t>(r));
     }
-    EXPECT_EQ(last.stage, static_cast<int8_t>(cup::first_group_stage + cup::group_rounds - 1)) << "the group phase's last stage";
+    EXPECT_EQ(last.round, static_cast<int8_t>(cup::group_rounds));
+    // The tournament stays at the group phase's last stage; the cup's card's go-to has set its
+    // second stage's set-up stage.
+    EXPECT_EQ(last.stage, static_cast<int8_t>(is_cup ? cup::second_stage_set_up : cup::last_group_stage)) << "the stage";
     EXPECT_EQ(last.team_ids, first.team_ids);
     const auto user = std::find(first.team_ids.begin(), first.team_ids.end(), static_cast<int8_t>(first.user_team));
     ASSERT_NE(user, first.team_ids.end());
@@ -335,6 +358,31 @@ TEST_P(WholeGameCup, SixGroupRoundsWithTheUsersMatchesSettledUnplayedCompleteThe
     }
     EXPECT_EQ(last.counters[user_index].wins, cup::group_rounds) << "the user's side wins each match settled unplayed";
     EXPECT_EQ(last.order[group_size * (user_index / group_size)], user_index) << "the user's team does not head its group";
+    if (!is_cup) {
+        return;
+    }
+    const Table& second = w.tables.back();
+    EXPECT_EQ(second.stage, static_cast<int8_t>(cup::second_stage_set_up + 1)) << "the second stage, set up";
+    EXPECT_EQ(second.round, 0);
+    EXPECT_EQ(second.team_count, 16);
+    EXPECT_EQ(second.team_ids, first.team_ids) << "the competition's teams";
+    ASSERT_EQ(w.slots.size(), 16u);
+    for (uint32_t i = 0; i < 16; i++) {
+        EXPECT_EQ(w.slots[i], last.order[static_cast<uint32_t>(cup::second_stage_seeds[i])]) << "slot " << i;
+    }
+    std::multiset<std::pair<uint8_t, uint8_t>> expected, got;
+    for (uint32_t d = 0; d < 4; d++) {
+        for (uint32_t j = 0; j < 2; j++) {
+            expected.insert({w.slots[4 * d + cup::second_stage_fixture_rows[0][2 * j]], w.slots[4 * d + cup::second_stage_fixture_rows[0][2 * j + 1]]});
+        }
+    }
+    for (uint32_t k = 0; k < 8; k++) {
+        got.insert({second.pairs[2 * k], second.pairs[2 * k + 1]});
+    }
+    EXPECT_EQ(got, expected) << "the second stage's first round";
+    for (uint32_t t = 0; t < teams; t++) {
+        EXPECT_EQ(second.counters[t].wins + second.counters[t].losses + second.counters[t].draws, 0) << "team record " << t << " kept a result";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Competitions, WholeGameCup, ::testing::Values(the_cup(), the_tournament()),

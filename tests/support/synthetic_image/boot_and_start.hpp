@@ -175,10 +175,10 @@ inline void put_match_prop_lists(support::RomBuilder& rom) {
     }
 }
 
-// The models the opening scene and the intro load: each the same file, a part table that holds
-// only its end record; then the table's end entry.
+// The models the opening scene, the intro and the competitions' title cards (33 and 34) load: each
+// the same file, a part table that holds only its end record; then the table's end entry.
 inline constexpr uint32_t model_file = 1, model_file_rom = 0x900000, model_file_bytes = 16;
-inline constexpr uint32_t models = 32;
+inline constexpr uint32_t models = 35;
 inline void put_models(support::RomBuilder& rom) {
     put_rom_file(rom, model_file, model_file_rom, std::vector<uint8_t>(model_file_bytes));
     for (uint32_t m = 0; m < models; m++) {

@@ -72,7 +72,9 @@ inline void put_cup_routes(support::RomBuilder& rom) {
                     c.start);
         put(c.continuation, stage_new, cup_progress);
         put(c.continuation, stage_set_up, load_cup_standings);
-        for (uint32_t stage = first_group_stage; stage < first_group_stage + group_rounds; stage++) {
+        // (The cup's last group round goes on to its second stage's title card.)
+        const uint32_t last = c.mode == cup_mode ? first_group_stage + group_rounds - 1 : first_group_stage + group_rounds;
+        for (uint32_t stage = first_group_stage; stage < last; stage++) {
             put(c.continuation, stage, load_cup_standings);
         }
         rom.put(synthetic_image::in_main(synthetic_image::prematch::entry_codes_by_mode + c.mode),
@@ -84,6 +86,56 @@ inline void put_cup_routes(support::RomBuilder& rom) {
                            us::frontend::ram::fe_entry_table.addr + 4 * cup_full_time_entry_code),
                 load_cup_result);
     rom.put_u32(in_section(synthetic_image::title::helper_overlay_section, cup_result_exits + 4), cup_progress);
+}
+
+// The cup after its group phase (the synthetic image's choice): after the last group round the
+// title card of the second stage, whose go-to checks that a user's team qualified and sets the
+// second stage's set-up stage; the card's A (exit 1) goes on to the progress, whose set-up of the
+// second stage (its sixteen bracket slots seeded from the group tables, its first round's pairs
+// made) is followed by the group standings. The card's handlers by menu code (A and B leave by its
+// two exits, the others do nothing: the synthetic image's choice, the one the handlers' roles
+// suggest) and its two sprite graphics, which end their tasks at once.
+inline constexpr uint32_t load_second_stage_card = 0x803B01D0, second_stage_card_exits = 0x803F1008;
+inline constexpr uint32_t last_group_stage = first_group_stage + group_rounds - 1, second_stage_set_up = 8;
+inline void put_cup_after_groups(support::RomBuilder& rom) {
+    namespace s43 = us::screens::s43;
+    rom.put_u32(in_section(library_section, cup_continuation + 4 * last_group_stage), load_second_stage_card);
+    rom.put_u32(in_section(library_section, second_stage_card_exits + 4), cup_progress);
+    rom.put_u32(in_section(library_section, cup_continuation + 4 * second_stage_set_up), load_cup_standings);
+    const us::routine_id* const by_code[] = {&s43::fn::title_card_exit_a,   &s43::fn::title_card_exit_b,
+                                             &s43::fn::do_nothing_802bb21c, &s43::fn::do_nothing_802bb224,
+                                             &s43::fn::do_nothing_802bb22c, &s43::fn::do_nothing_802bb234,
+                                             &s43::fn::do_nothing_802bb23c};
+    static_assert(std::size(by_code) == s43::ram::title_card_handlers.count);
+    for (uint32_t code = 0; code < std::size(by_code); code++) {
+        rom.put_u32(in_section(s43::section, s43::ram::title_card_handlers.addr + 4 * code), by_code[code]->addr.vram);
+    }
+    for (const uint32_t graphic : {s43::ram::title_card_sprites, s43::ram::title_card_second_sprites}) {
+        rom.put(in_section(s43::section, graphic), {synthetic_image::op_kill_task, 0, 0, 0});
+    }
+}
+
+// The cup's second stage (the synthetic image's choice): four groups of four bracket slots, group d
+// the winners of groups d, d + 4 and d + 8 and the runner-up of group d (the seeding table names
+// places 4g + p of the group tables); its fixtures each slot meeting each other of its group once;
+// the second-stage category's (3) teams per group and groups, and its team count (which match
+// mode 13 makes 16).
+inline constexpr int8_t second_stage_seeds[16] = {0, 16, 32, 1, 4, 20, 36, 5, 8, 24, 40, 9, 12, 28, 44, 13};
+inline constexpr uint8_t second_stage_fixture_rows[3][4] = {{0, 1, 2, 3}, {0, 2, 1, 3}, {0, 3, 1, 2}};
+inline constexpr uint32_t second_stage_category = 3;
+inline void put_cup_second_stage(support::RomBuilder& rom) {
+    namespace fram = us::frontend::ram;
+    const uint32_t helper = synthetic_image::title::helper_overlay_section;
+    for (uint32_t i = 0; i < std::size(second_stage_seeds); i++) {
+        rom.put(in_section(helper, fram::seeds_from_groups_16.addr + i), {static_cast<uint8_t>(second_stage_seeds[i])});
+    }
+    for (uint32_t r = 0; r < std::size(second_stage_fixture_rows); r++) {
+        rom.put(in_section(helper, fram::fixtures_slot_groups + 4 * r),
+                std::vector<uint8_t>(std::begin(second_stage_fixture_rows[r]), std::end(second_stage_fixture_rows[r])));
+    }
+    put_data_u8s(rom, us::engine::ram::category_settings + second_stage_category, {4});
+    put_data_u8s(rom, us::engine::ram::category_bytes_b + second_stage_category, {4});
+    rom.put(in_section(progress_section, fram::category_team_counts.addr + second_stage_category), {32});
 }
 
 // The cup's pots (the competition logic's data): the synthetic image's choice, 51 different teams

@@ -190,6 +190,8 @@ inline const builder release_a_builders[] = {
     SYNTHETIC_IMAGE_BUILDER(league_season::put_competition_setup_screen),
     SYNTHETIC_IMAGE_BUILDER(group_cup::put_cup_routes),
     SYNTHETIC_IMAGE_BUILDER(group_cup::put_cup_pots),
+    SYNTHETIC_IMAGE_BUILDER(group_cup::put_cup_after_groups),
+    SYNTHETIC_IMAGE_BUILDER(group_cup::put_cup_second_stage),
     SYNTHETIC_IMAGE_BUILDER(group_cup::put_tournament_pots),
     SYNTHETIC_IMAGE_BUILDER(group_cup::put_group_fixtures),
     SYNTHETIC_IMAGE_BUILDER(group_cup::put_group_category),
