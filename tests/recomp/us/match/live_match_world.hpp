@@ -6,11 +6,13 @@
 // changes over it (each over one table, named, with its reason). Frames then run as the kernel's
 // frame sequence runs them: the match-world dispatcher, then the engine's pass over the model
 // instances, with every match routine live.
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "addresses.hpp"
@@ -39,7 +41,7 @@ namespace us_test {
 class LiveMatchWorld : public SectionBootTest {
 protected:
     // Memory past every section that the game leaves alone (the game's start clears the
-    // high-resolution frame buffers below it): the synthetic records the tables point at.
+    // high-resolution frame buffers below it): the frame's display list.
     static constexpr uint32_t arena = 0x807A0000;
     static constexpr uint32_t scene_byte = us::game_state_addr + 0x34;
     // The match-world scene numbers the front end and the presentation request.
@@ -61,15 +63,13 @@ protected:
         if (put_image != nullptr) {
             put_image(rom);
         }
-        put_handler_table();
-        namespace tables = synthetic_image::match_tables;
         if (action_table) {
-            tables::put_action_handlers(data_word());
+            synthetic_image::release_a_map().apply(rom, "live_match_world::put_default_actions_under_the_celebration",
+                                                   put_default_actions_under_the_celebration);
         }
-        tables::put_state_handlers(data_word());
-        put_match_play_data();
-        put_match_data();
         install_rom();
+        copy_match_world_data();
+        put_front_end_settings();
         start_up();
         enter_match_world();
     }
@@ -202,6 +202,66 @@ private:
         });
     }
     void apply_change(const table_change& c) { clear(rom, c); }
+    // Where the world's changes put a word of the match's data: in the first of the match's
+    // loaded sections whose data holds it, in the main segment's data otherwise.
+    static void put_world_word(support::RomBuilder& image, uint32_t vram, uint32_t value) {
+        for (uint32_t n : loaded_sections) {
+            const us::section_row& row = us::section(n);
+            if (vram >= row.vram && vram < row.bss) {
+                image.put_u32(synthetic_image::in_section(n, vram), value);
+                return;
+            }
+        }
+        image.put_u32(synthetic_image::in_main(vram), value);
+    }
+    // The frame loop's action handler table as the match tables give it: the default action at
+    // the ids past the first 101 that the goal celebration's rows name (the image's celebration
+    // writes its handlers over eight of them); the world's runs were pinned with the default
+    // action there. The world without the table goes without this too.
+    static void put_default_actions_under_the_celebration(support::RomBuilder& image) {
+        synthetic_image::match_tables::put_action_handlers(
+            [&image](uint32_t vram, uint32_t value) { put_world_word(image, vram, value); });
+    }
+    // The team logic's and the contest's blocks in the match's sections, whole: the celebration's
+    // choice bytes in section 50's data write over five of their bytes in the image.
+    static void put_play_blocks_under_the_celebration(support::RomBuilder& image) {
+        for (const auto& block : synthetic_image::match_contest::match_data_blocks()) {
+            if (block.section != synthetic_image::match_play::main_segment) {
+                image.put(synthetic_image::in_section(block.section, block.vram), block.bytes);
+            }
+        }
+    }
+    // The contact records as the match tables give them (the image's contact parameter records
+    // and reception rows, written after them, change 110 of their bytes): the world's challenges
+    // and turns with the ball were pinned on these.
+    static void put_match_table_contact_records(support::RomBuilder& image) {
+        synthetic_image::match_tables::put_contact_records(
+            [&image](uint32_t vram, uint32_t value) { put_world_word(image, vram, value); });
+    }
+    // Button configuration 0 (main-segment data) gives A, B and the four C buttons to the six
+    // configurable buttons, and the match overlay's table names their logical bits: A passes
+    // (0x4), B shoots (0x1), the C buttons 0x8, 0x2, 0x4000 and 0x8000 (the image's configuration
+    // 0 is the boot's default binding and its layout another): the world's runs steer with these.
+    static void put_six_button_layout(support::RomBuilder& image) {
+        for (uint32_t i = 0; i < layout_buttons; i++) {
+            image.put(synthetic_image::in_main(us::engine::ram::button_configs + 2 * i),
+                      synthetic_image::be_s16s({static_cast<int16_t>(layout_physical[i])}));
+        }
+        for (uint32_t i = 0; i < layout_buttons; i += 2) {
+            put_world_word(image, layout_logical_bits + 2 * i,
+                           uint32_t{layout_logical[i]} << 16 | layout_logical[i + 1]);
+        }
+    }
+    // The sprite files' image groups 1 to 15, which the image leaves empty (the front end's sprite
+    // files fill them, and the world starts past the front end): each names the image's blank
+    // images, as group 0 does, so that a sprite of any image id the match's descriptor tables
+    // give has an image record.
+    static void put_blank_image_groups(support::RomBuilder& image) {
+        for (uint32_t g = 1; g < image_groups; g++) {
+            image.put_u32(synthetic_image::in_main(us::engine::ram::image_group_table + 4 * g),
+                          synthetic_image::demo::blank_images);
+        }
+    }
     // The barrier panels around the pitch a dead ball bounces off (planes a x + b y + c z + d = 0
     // and their extents): the world's boards stand 20 outside the lines, three behind each goal
     // line, three along the touch line at +x and two along the one at -x, open in the middle (the
@@ -227,61 +287,60 @@ private:
                 clear(r, c);
             }
             for (const synthetic_image::builder& change :
-                 {synthetic_image::builder{"live_match_world::put_boards_twenty_outside", put_boards_twenty_outside},
+                 {synthetic_image::builder{"live_match_world::put_play_blocks_under_the_celebration",
+                                           put_play_blocks_under_the_celebration},
+                  synthetic_image::builder{"live_match_world::put_match_table_contact_records",
+                                           put_match_table_contact_records},
+                  synthetic_image::builder{"live_match_world::put_six_button_layout", put_six_button_layout},
+                  synthetic_image::builder{"live_match_world::put_boards_twenty_outside", put_boards_twenty_outside},
                   synthetic_image::builder{"live_match_world::put_plane_test_limit_of_a_ten_thousandth",
                                            put_plane_test_limit_of_a_ten_thousandth}}) {
                 synthetic_image::release_a_map().apply(r, change.name, change.put);
             }
+            synthetic_image::release_a_map().add(r, "live_match_world::put_blank_image_groups", put_blank_image_groups);
             return r;
         }();
         return image;
     }
-
-    // The scene module of goals and period ends, which the match loads at a period's end.
-    static constexpr uint32_t scene_module_section = 9;
     // The sections the match's start handler loads, whose data the ROM carries.
     static constexpr uint32_t loaded_sections[] = {1, 2, 23, 24, 49, 50, 51, 55};
 
-    void put_handler_table() {
-        put_u32(ram::match_world_handlers.addr + 4 * scene_match_start, fn::run_scene_match_start.addr.vram);
-        put_u32(ram::match_world_handlers.addr + 4 * scene_match_frame, fn::run_scene_match_frame.addr.vram);
-    }
-
-    // `put_data_u32` as a `put(vram, word)` of the image's builders.
-    struct data_word_put {
-        LiveMatchWorld* world;
-        void operator()(uint32_t vram, uint32_t value) const { world->put_data_u32(vram, value); }
-    };
-    data_word_put data_word() { return {this}; }
-    // The image's match play data: behaviour routines, roles, the team logic's and the plan
-    // makers' tables, the tactics module's option tables.
-    void put_match_play_data() {
-        for (const auto& block : synthetic_image::match_contest::match_data_blocks()) {
-            if (block.section == synthetic_image::match_play::main_segment) {
-                for (uint32_t i = 0; i < block.bytes.size(); i++) {
-                    put_u8(block.vram + i, block.bytes[i]);
-                }
-            } else {
-                put_section_bytes(block.section, block.vram, block.bytes);
+    // The image's builders whose main-segment data the match world reads, which the boot's load
+    // of the main segment leaves in memory: the match's tables, the word naming the ball record,
+    // the palette banks (and the block they name) and the marker palettes, the match world's scene
+    // handlers, the computer's substitution windows, the figures' script at a period's end (which
+    // the scene module's break records name), the friendly's controller set-up, image group 0 and
+    // the button configurations. The rest of the main segment's data stays out (the
+    // world starts past the front end's and the pre-match loaders' work on it).
+    static constexpr const char* main_segment_builders[] = {"demo::put_match_data",
+                                                            "demo::put_match_tables",
+                                                            "demo::put_match_world_scenes",
+                                                            "demo::put_substitution_windows",
+                                                            "demo::put_period_break_records",
+                                                            "prematch::put_friendly_control_set_up",
+                                                            "prematch::put_goal_run_data",
+                                                            "put_palette_bank",
+                                                            "control_camera_ball::put_button_configurations"};
+    // Copies the main-segment bytes those builders write, as the world's image holds them (with
+    // its changes), and the image groups the world adds, into memory.
+    void copy_match_world_data() {
+        const std::vector<uint8_t> image = rom.build();
+        const us::section_row& main = us::section(us::main_segment);
+        for (const synthetic_image::ImageMap::run& run : synthetic_image::release_a_map().runs()) {
+            const bool read = std::any_of(std::begin(main_segment_builders), std::end(main_segment_builders),
+                                          [&run](const char* name) { return std::string_view(run.builder) == name; });
+            if (read && run.offset >= main.rom_start && run.offset < main.rom_end) {
+                synthetic_image::copy_to_memory(image, run.offset, rdram, main.vram + (run.offset - main.rom_start),
+                                                run.bytes);
             }
         }
+        for (uint32_t g = 1; g < image_groups; g++) {
+            put_u32(us::engine::ram::image_group_table + 4 * g, synthetic_image::demo::blank_images);
+        }
     }
 
-    void put_match_data() {
-        // The word that names the ball record.
-        put_u32(us::ram::ball_pointer.addr, us::ram::ball_addr);
-        // Controller set-up 0: the first controller plays side 0, the computer's record 4 side 1,
-        // its entry marked automatic (0x80), so that the computer chooses its side's throws.
-        put_u16(control_lists_side0, 0);
-        put_u16(control_lists_side0 + 2, 0xFFFF);
-        put_u16(control_lists_side1, 0x84);
-        put_u16(control_lists_side1 + 2, 0xFFFF);
-        // The marker colours of controller set-up 0 (main-segment data): record 0's marker the first
-        // colour, the computer's record 4 the same, and the records of the controllers not in use
-        // (1 to 3) no marker (255), so that only records that steer a figure carry one.
-        for (uint32_t i = 1; i < unused_records_end; i++) {
-            put_u8(us::gfx2d::ram::marker_colour_bytes + i, no_marker_colour);
-        }
+    // What the front end's screens leave for a friendly.
+    void put_front_end_settings() {
         // The front end's controller setting bytes: controller 0 in use (switching mode 1), the
         // others not.
         put_u8(controllers_in_use, 1);
@@ -291,62 +350,9 @@ private:
         // The first period-length setting: the live match's half, long enough that the runs here
         // stay in the first half.
         put_u16(us::frontend::ram::period_lengths, support::LiveMatch::period_seconds);
-        // The computer's substitution windows of every period, the synthetic image's.
-        for (uint32_t p = 0; p < synthetic_image::demo::substitution_window_periods; p++) {
-            put_u32(us::gfx2d::ram::substitution_windows + 4 * p, synthetic_image::demo::substitution_window);
-        }
         // The synthetic image holds no speech, so the commentary setting is off, as in the live
         // match: the cue requests run and the speech queue stays closed.
         put_u8(us::match::ram::commentary_off.addr, 1);
-        // Button configuration 0 (main-segment data) gives A, B and the four C buttons to the six
-        // configurable buttons; the match overlay's table names their logical bits: A passes
-        // (0x4), B shoots (0x1), the C buttons 0x8, 0x2, 0x4000 and 0x8000.
-        for (uint32_t i = 0; i < layout_buttons; i++) {
-            put_u16(us::engine::ram::button_configs + 2 * i, layout_physical[i]);
-        }
-        for (uint32_t i = 0; i < layout_buttons; i += 2) {
-            put_data_u32(layout_logical_bits + 2 * i, uint32_t{layout_logical[i]} << 16 | layout_logical[i + 1]);
-        }
-        // The commentary's cue ids by period and by team are the image's (no cue: the image has
-        // no speech).
-        // The figures' script at a period's end, which the scene module's break records name for
-        // every period.
-        support::write_period_break_record(rdram);
-        for (uint32_t period = 0; period < us::match::ram::period_break_records.count; period++) {
-            put_section_u32(scene_module_section, us::match::ram::period_break_records.addr + 4 * period,
-                            support::LiveMatch::period_break_record);
-        }
-        // The restart takers' action records (throw-in, corner, goal kick).
-        namespace tables = synthetic_image::match_tables;
-        tables::put_restart_taker_records(data_word());
-        tables::put_contact_records(data_word());
-        // The holder's turn with the ball, at the image's rates.
-        tables::put_ball_turn_rates(data_word());
-        // The computer's shot aim by aim style (halfword moduli and minimums, two to a word), as
-        // the synthetic image gives them.
-        tables::put_shot_aims(data_word());
-        // The goal records and the ball's bounce by pitch condition are the image's; the barrier
-        // panels are the world's (`put_boards_twenty_outside`).
-        // The players' speed line (full speed and speed with the ball = rating x slope + base).
-        tables::put_speed_line(data_word());
-        // The goal nets' vertex grids and the word that names their table are the image's.
-        // Every palette bank's blocks are one blank block of sixteen palettes.
-        for (uint32_t n = 0; n < palette_blocks_per_bank; n++) {
-            put_u32(bank_blocks + 4 * n, blank_palette);
-        }
-        for (uint32_t b = 0; b < palette_banks; b++) {
-            put_u32(us::gfx2d::ram::palette_bank_table + 4 * b, bank_blocks);
-        }
-        // The sprite files' image groups: every group names the same blank images (a 4-bit image of
-        // no size with palette 0), so that a sprite of any image id the match's descriptor tables
-        // give has an image record (the image's choice).
-        for (uint32_t g = 0; g < image_groups; g++) {
-            put_u32(us::engine::ram::image_group_table + 4 * g, blank_images);
-        }
-        // Each marker palette starts from the same blank row.
-        for (uint32_t p = 0; p < us::gfx2d::ram::marker_palette_count; p++) {
-            put_data_u32(us::gfx2d::ram::marker_palette_sources + 4 * p, blank_palette);
-        }
     }
 
     // What the game's start leaves before the front end: its state records, engine defaults and
@@ -428,10 +434,7 @@ private:
         support::write_game_angle_data(rdram);
     }
 
-    static constexpr uint32_t blank_palette = arena; // 16 palettes of 32 bytes
-    static constexpr uint32_t bank_blocks = arena + 0x200;
-    static constexpr uint32_t palette_banks = 17, palette_blocks_per_bank = 16;
-    static constexpr uint32_t blank_images = arena + 0x400, image_groups = 16;
+    static constexpr uint32_t image_groups = 16;
     static constexpr uint32_t frame_list = arena + 0x1000;
     struct barrier_panel {
         int16_t a, b, c, d, lower, upper;
@@ -447,8 +450,6 @@ private:
     static constexpr uint32_t face_byte = 0x14;
     static constexpr uint8_t no_face = 255;
     static constexpr uint32_t controllers_in_use = us::engine::ram::five_config_bytes;
-    static constexpr uint32_t unused_records_end = 4;
-    static constexpr uint8_t no_marker_colour = 255;
     static constexpr uint32_t layout_buttons = 6, layout_logical_bits = us::match::ram::button_layout_bits.addr;
     static constexpr uint16_t layout_physical[layout_buttons] = {0x8000, 0x4000, 0x0008, 0x0004, 0x0002, 0x0001};
     static constexpr uint16_t layout_logical[layout_buttons] = {0x0004, 0x0001, 0x0008, 0x0002, 0x4000, 0x8000};
