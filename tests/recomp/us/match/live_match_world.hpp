@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "addresses.hpp"
+#include "console_frames.hpp"
 #include "librecomp/memory.hpp"
 #include "section_boot.hpp"
 #include "support/live_match.hpp"
@@ -38,7 +39,7 @@
 
 namespace us_test {
 
-class LiveMatchWorld : public SectionBootTest {
+class LiveMatchWorld : public ConsoleFrames<SectionBootTest> {
 protected:
     // Memory past every section that the game leaves alone (the game's start clears the
     // high-resolution frame buffers below it): the frame's display list.

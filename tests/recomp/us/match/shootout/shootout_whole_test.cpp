@@ -74,6 +74,8 @@ struct shootout_run {
     bool left;
     // The result kinds whose caption model was in memory at a frame's end, a bit each.
     uint32_t captions_loaded;
+    // The sound requests the audio frames met in the sound queue, and the most one left there.
+    uint32_t sound_requests_met, most_sound_requests_left;
 };
 
 // The commentary's cues before a kick: the kicker steps up, the cue after a player's name, this
@@ -167,8 +169,9 @@ protected:
         bool started = false;
         bool ball_moving = false;
         uint16_t cue_at_kick = 0;
+        start_console_frames();
         for (out.frames = 0; out.frames < frame_limit && !left; out.frames++) {
-            kernel_frame();
+            console_frame();
             left = front_end_entry(rdram) != 0;
             if (!started && u8(scene_byte) == synthetic_image::prematch::scene_penalty_frame) {
                 started = true;
@@ -205,6 +208,8 @@ protected:
         }
         out.winner = s.winner();
         out.left = left;
+        out.sound_requests_met = sound_requests_met();
+        out.most_sound_requests_left = most_sound_requests_left();
         return out;
     }
 
@@ -217,6 +222,10 @@ void check_rules(const shootout_run& a, const shootout_state& s) {
     ASSERT_TRUE(a.left) << "the scene left after " << a.frames << " frames";
     // Every built routine ran as itself: no stub or recorder stood in for one.
     EXPECT_TRUE(a.stand_ins.empty()) << testing::PrintToString(a.stand_ins);
+    // The scene's sounds went through the sound queue, and each audio frame's driver steps
+    // emptied it.
+    EXPECT_GT(a.sound_requests_met, 0u);
+    EXPECT_EQ(a.most_sound_requests_left, 0u);
     // Kicks alternate, side 0 first.
     ASSERT_GE(a.kicks.size(), 6u);
     for (size_t i = 0; i < a.kicks.size(); i++) {
