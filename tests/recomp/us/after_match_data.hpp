@@ -13,6 +13,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "console_frames.hpp"
 #include "friendly_save_watch.hpp"
 #include "synthetic_image/front_end_menus.hpp"
 #include "frontend/shared/shared_test.hpp"
@@ -149,7 +150,7 @@ protected:
     static constexpr uint32_t frame_display_list = 0x807E0000;
 
     AfterMatchScreens() {
-        if constexpr (std::is_same_v<Base, us_test::SectionBootTest>) {
+        if constexpr (std::is_same_v<Base, ConsoleFrames<SectionBootTest>>) {
             // A bare section boot takes the whole synthetic image, which holds all of it.
             static const support::RomBuilder image = synthetic_image::release_a();
             this->rom = image;
@@ -279,6 +280,13 @@ protected:
         frames_until(at_title_menu, 400);
         ASSERT_TRUE(at_title_menu()) << "the save screen's exit never reached the title's menu";
         EXPECT_EQ(this->u8(us_test::ram::pak_save_pending.addr), 0) << "nothing left to save";
+        expect_sound_queue_drained();
+    }
+    // The screens' sounds went through the sound queue, and each audio frame's driver steps
+    // emptied it.
+    void expect_sound_queue_drained() const {
+        EXPECT_GT(this->sound_requests_met(), 0u) << "no sound request reached the queue";
+        EXPECT_EQ(this->most_sound_requests_left(), 0u) << "an audio frame left requests in the sound queue";
     }
     // Read back through the game's own pak routines, from the image file as a new start of the
     // program finds it.
@@ -305,23 +313,28 @@ protected:
     void frames(int n, uint16_t pad = 0) {
         for (int i = 0; i < n; i++) {
             fe_frame++;
-            front_end_frame(i == n - 1 ? pad : 0);
+            last_pad_ = i == n - 1 ? pad : 0;
+            front_end_frame(last_pad_);
         }
     }
-    void press(uint16_t pad) { frames(1, pad); }
-    // A frame of the match world's front-end scene with `pad` pressed on the first controller,
-    // whose buttons the front end's root task turns into the menus' input; the stick rests (the
-    // player who steered in the match has let go of it). The frame ends as the kernel's frame
-    // does, with the screen fade and the load of the file lists the frame queued.
+    // A press is the button going down: after a frame that held it, the player lets go of it for
+    // a frame first (the kernel's read of the controllers counts a press where a button goes down).
+    void press(uint16_t pad) {
+        if ((last_pad_ & pad) != 0) {
+            frames(1);
+        }
+        frames(1, pad);
+    }
+    // A frame of the match world's front-end scene, as the kernel's frame runs it, with `pad`
+    // pressed on the first controller, whose buttons the front end's root task turns into the
+    // menus' input; the stick rests (the player who steered in the match has let go of it).
     void front_end_frame(uint16_t pad) {
         const us::pad_record p(this->rdram, us::ram::pad_records, "test");
         p.held() = pad;
         p.pressed() = pad;
         p.stick_x() = 0;
         p.stick_y() = 0;
-        this->run(us::kernel::fn::run_match_world_scene);
-        run_screen_fade();
-        this->run(us::kernel::fn::load_queued_file_lists);
+        this->console_frame();
     }
     // The frame code's screen fade after the tasks, which carries a screen's entry and exit
     // through to their next steps; it writes its rectangle into the frame's display list.
@@ -336,6 +349,7 @@ protected:
     }
 
     int fe_frame = 0;
+    uint16_t last_pad_ = 0;
     uint32_t screen_task = 0;
 
     // The data variant the boot found (the image's choice), whose variant patches write nothing.

@@ -18,6 +18,7 @@
 #include "us_common/addresses/kernel.hpp"
 #include "us_common/addresses/os.hpp"
 #include "us_common/addresses/sound.hpp"
+#include "us_common/frontend_records.hpp"
 #include "us_common/game_state.hpp"
 #include "us_common/gfx_frame.hpp"
 
@@ -53,12 +54,28 @@ protected:
         recomp::store_u8(this->rdram, us::game_state_addr + kernel_scene_offset, match_world_kernel_scene);
         requests_met_ = 0;
         most_left_ = 0;
+        last_info_ = 0;
+        for (uint32_t port = 0; port < ports; port++) {
+            last_held_[port] = us::ram::controller_inputs(this->rdram, port, "test").held();
+        }
+        started_ = true;
     }
 
     // One retrace: the kernel's frame, the scheduler's side of it, then the audio thread's frame.
+    // What the fixture's controller script wrote into the game's controller records is what the
+    // console's controllers answer the frame's read with (buttons held, the stick, and whether a
+    // controller answers at all); the records hold what the last read left until the kernel's
+    // own read, which derives the presses.
     void console_frame() {
         namespace sram = us::sound::ram;
+        if (!started_) {
+            start_console_frames();
+        }
+        hand_the_script_to_the_controllers();
         this->run(fn::run_frame);
+        for (uint32_t port = 0; port < ports; port++) {
+            last_held_[port] = us::ram::controller_inputs(this->rdram, port, "test").held();
+        }
         retire_scheduled_tasks();
         const bool driver_started = sram::startup_countdown(this->rdram) == 0;
         const uint32_t waiting = sram::request_count(this->rdram);
@@ -77,6 +94,17 @@ protected:
     uint32_t most_sound_requests_left() const { return most_left_; }
 
 private:
+    void hand_the_script_to_the_controllers() {
+        for (uint32_t port = 0; port < ports; port++) {
+            const us::controller_input c = us::ram::controller_inputs(this->rdram, port, "test");
+            const uint32_t at = us::kernel::ram::pad_array + pad_bytes * port;
+            recomp::store_u16(this->rdram, at, c.held());
+            recomp::store_u8(this->rdram, at + 2, static_cast<uint8_t>(c.stick_x()));
+            recomp::store_u8(this->rdram, at + 3, static_cast<uint8_t>(c.stick_y()));
+            recomp::store_u8(this->rdram, at + 4, c.present() != 0 ? 0 : no_answer);
+            c.held() = last_held_[port];
+        }
+    }
     void audio_frame() {
         const uint32_t infos = us::sound::ram::audio_infos;
         const uint32_t info = recomp::load_u32(this->rdram, infos + 4 * (us::sound::ram::audio_frame_count(this->rdram) % 3));
@@ -102,6 +130,10 @@ private:
     static constexpr int32_t unblanked = -101;
     static constexpr uint32_t kernel_scene_offset = 0x2E;
     static constexpr uint32_t message_word = 0x807FFFF0;
+    static constexpr uint32_t ports = 4, pad_bytes = 6;
+    static constexpr uint8_t no_answer = 0x08;
+    bool started_ = false;
+    uint16_t last_held_[ports] = {};
     uint32_t last_info_ = 0;
     uint32_t requests_met_ = 0, most_left_ = 0;
 };

@@ -27,10 +27,15 @@ constexpr uint32_t result_table = am::result_table;
 
 // The state at the final whistle written by the test, on the synthetic image; the boot left the
 // 3D engine's heap.
-class AfterAFriendly : public am::AfterMatchScreens<us_test::SectionBootTest> {
+class AfterAFriendly : public am::AfterMatchScreens<us_test::ConsoleFrames<us_test::SectionBootTest>> {
 protected:
     AfterAFriendly() {
         run(us::scene3d::fn::init_engine_heap, us::scene3d::ram::bump_heap_base, us::scene3d::ram::bump_heap_bytes);
+        // The main thread's start left the graphics frames, the controllers, the scheduler and the
+        // sound system (from the whole image, before a test's image is cut short).
+        run(fn::init_gfx_frames);
+        run(fn::init_controllers);
+        start_console_frames();
     }
 
     // From the final whistle of `end`: the friendly's full-time exit (the one the end of the

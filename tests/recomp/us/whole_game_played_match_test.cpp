@@ -1,7 +1,6 @@
 // A friendly played to full time in the match world with every match routine live on the
-// synthetic image, each frame with the steps the kernel's frame runs after the match world's
-// scene (the overlay hook's watchdog, the screen fade, the queued file lists' load), so that play
-// goes on through its goals: after each goal the wait until play may go on, the goal's replay, the
+// synthetic image, each frame the kernel's own frame with the audio thread's frame after it, so
+// that play goes on through its goals and the sounds of play go through the sound queue: after each goal the wait until play may go on, the goal's replay, the
 // match-start scene, which reloads the stadium, and the conceding side's kick-off. At half time
 // the match world's front-end scene shows the result screen with the score at half time; the
 // first controller's A twice leaves it through the front end's exit, which asks for the match
@@ -53,16 +52,16 @@ constexpr uint32_t kicks_off = 0x2;
 // After a goal the side due to go on (side 0, the first controller's) may go on once the frames
 // counted after the goal reach its count exactly (300 out of possession, 450 in it, in a
 // friendly), but both sides count into that one counter, so the count can pass its value on the
-// other side's count. Once the count is past 450 without the goal sequence confirmed, the first
-// controller presses START (3 frames out of every 40), as a player does who waits for play to go
-// on.
+// other side's count. Once the count is past 450, the first controller presses START (3 frames
+// out of every 40), as a player does who waits for play to go on: the press confirms the goal
+// sequence, and a press during the goal's replay, which plays over and over, ends it.
 constexpr uint16_t goal_count_in_possession = 450;
 constexpr uint16_t start_button = 0x1000;
 constexpr uint32_t start_every = 40, start_frames = 3;
 // The halves of the played friendly, in clock seconds: long enough for the steered player to
-// score after a miss, whose goal kick stops the clock for its 450 frames of preparation while the
-// other side closes down on him.
-constexpr uint16_t played_half_seconds = 40;
+// score after his shots were saved and a goal kick, which stops the clock for its 450 frames of
+// preparation while the other side closes down on him.
+constexpr uint16_t played_half_seconds = 60;
 // The teams the front end chose.
 constexpr uint8_t team_ids[us::sides] = {12, 34};
 // The front end keeps the chosen ids while the match is played, and the match's exits put them
@@ -130,7 +129,7 @@ protected:
         if (score().goals[0] <= score().goals[1] && (phase == open_play || phase == kick_off)) {
             steer_to_goal::write_reading(rdram, n);
         }
-        if (u8(ram::match_scene_mode.addr) == goal_phase && us::match::ram::end_confirm_state(rdram) == 0 &&
+        if (u8(ram::match_scene_mode.addr) == goal_phase &&
             us::match::ram::goal_counter(rdram) > goal_count_in_possession && n % start_every < start_frames) {
             const us::pad_record p(rdram, us::ram::pad_records, "test");
             p.held() = start_button;
@@ -199,7 +198,7 @@ protected:
         for (uint32_t k = 0; k < frame_limit && u8(scene_byte) != am::front_end_scene; k++, n_++) {
             write_controller(n_);
             const uint8_t scene_before = u8(scene_byte);
-            ASSERT_NO_THROW(kernel_frame()) << "frame " << n_;
+            ASSERT_NO_THROW(console_frame()) << "frame " << n_;
             ASSERT_NO_FATAL_FAILURE(follow_goals(n_, scene_before, before));
             if (ended == 0 && u8(ram::match_scene_mode.addr) == period_end) {
                 ended = n_;
@@ -261,6 +260,7 @@ protected:
         for (uint32_t side = 0; side < us::sides; side++) {
             EXPECT_EQ(score().goals[side], goals_seen().goals[side]) << "side " << side;
         }
+        expect_sound_queue_drained();
     }
 
     uint32_t n_ = 0;

@@ -232,8 +232,15 @@ inline void put_palette_records(support::RomBuilder& rom) {
     }
     rom.put(in_main(palette_block), std::vector<uint8_t>(palette_block_bytes));
 }
+// The banks the figures' palette codes name past the code tables (the fixed team's, and those of
+// the appearance codes the tables do not cover), which the match's scorer display draws a
+// figure's sprite from: the same blocks as bank 0.
+inline constexpr uint32_t figure_code_banks[] = {0x90, 0x94, 0x97};
 inline void put_palette_bank(support::RomBuilder& rom) {
     rom.put_u32(in_main(us::gfx2d::ram::palette_bank_table), palette_blocks);
+    for (uint32_t bank : figure_code_banks) {
+        rom.put_u32(in_main(us::gfx2d::ram::palette_bank_table + 4 * bank), palette_blocks);
+    }
     put_palette_records(rom);
 }
 

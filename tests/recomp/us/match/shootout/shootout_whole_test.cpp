@@ -2,9 +2,9 @@
 // console's generator seeded: the match world's penalty scene, whose start runs the match-start
 // loader (the stadium, the figures' models and the goal nets from the synthetic cartridge), the
 // match's initialisation and the shoot-out set's loaders, then starts the shoot-out; each frame
-// as the kernel's frame runs it (the scene's frame with the shoot-out control of section 49, the
-// engine's pass over the model instances, which plays the figures' scripts, the screen steps and
-// the load of the file lists the frame queued). The whole-game image's shoot-out data (the
+// the kernel's own frame (the scene's frame with the shoot-out control of section 49, the
+// drawing with the engine's pass over the model instances, which plays the figures' scripts, the
+// screen steps and the load of the file lists the frame queued), then the audio thread's frame. The whole-game image's shoot-out data (the
 // penalty scene's animation scripts, the panel's descriptors), its models and animation, and
 // every routine of the scene run as built: scene objects, fades, the cue queue, sound requests,
 // rumble, replay recording, the panel's sprites, its team images and file list. The run checks
