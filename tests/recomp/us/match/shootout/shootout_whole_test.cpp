@@ -43,7 +43,6 @@ using us::shootout_side;
 using us::shootout_state;
 
 constexpr uint32_t random_state = us::os::ram::sdk_random_state;
-constexpr uint32_t kicking_orders = us::engine::ram::side_slot_lists;
 constexpr uint32_t frame_limit = 40000;
 // A file list's end bit, and where the panel's list loads to.
 constexpr uint32_t file_list_end = 0x40000000;
@@ -123,12 +122,10 @@ protected:
 
     WholeShootout() : LiveMatchWorld(true, true, put_shootout_image) {
         put_match_start_stadium();
-        // The kicking orders the front end's team screen left, and a middling skill level in the
-        // match's copy of the settings.
-        for (uint32_t k = 0; k < 11; k++) {
-            put_u8(kicking_orders + k, static_cast<uint8_t>(10 - k));
-            put_u8(kicking_orders + 11 + k, static_cast<uint8_t>(k));
-        }
+        // The kicking orders the front end's side set-up builds from the line-ups on its way to
+        // the match (the eligible slots, from the last down to the first), and a middling skill
+        // level in the match's copy of the settings.
+        run(us::engine::fn::run_side_setup_both);
         put_u8(us::engine::ram::match_copy_m5.addr, 2);
         // The commentary on, as the option screen offers it: the cues go through the queue. The
         // image's speech has no phrase lengths (the table is zero), so each phrase lasts a frame.
