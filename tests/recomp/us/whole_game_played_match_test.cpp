@@ -62,6 +62,9 @@ constexpr uint32_t start_every = 40, start_frames = 3;
 // score after his shots were saved and a goal kick, which stops the clock for its 450 frames of
 // preparation while the other side closes down on him.
 constexpr uint16_t played_half_seconds = 60;
+// Where the steered player shoots from: within 50 of the goal line, as far as his chip carries
+// (it comes down about 50 on); from further out it drops short, where the keeper takes it.
+constexpr float shooting_range = 50.0f;
 // The teams the front end chose.
 constexpr uint8_t team_ids[us::sides] = {12, 34};
 // The front end keeps the chosen ids while the match is played, and the match's exits put them
@@ -117,17 +120,22 @@ protected:
         return s;
     }
 
-    // The first controller's input in frame `n`: while side 0 is not ahead, in open play and at
-    // the kick-off it steers the figure it controls to the goal and shoots (so that the first half
-    // has a goal to go on through, and the second does not end level, which would play on);
-    // otherwise the live match's fixed pattern, which
-    // keeps the figure off the lines while the other side takes its restart; and START while the
-    // match waits after a goal (see `goal_count_in_possession`).
+    // The first controller's input in frame `n`: in open play and at the kick-off it steers the
+    // figure it controls to the goal and shoots (from within `shooting_range` of the goal line)
+    // while side 0 is not ahead in the first half (so that the first half has a goal to go on
+    // through), and while it leads by less than two in the second, as a player who plays for the
+    // win (so that a late equaliser of the other side's does not leave the score level at full
+    // time, which would play on); otherwise the live match's fixed pattern, which keeps the figure
+    // off the lines while the other side takes its restart; and START while the match waits after
+    // a goal (see `goal_count_in_possession`).
     void write_controller(uint32_t n) {
         support::LiveMatch::write_controller(rdram, n);
         const uint8_t phase = u8(ram::match_scene_mode.addr);
-        if (score().goals[0] <= score().goals[1] && (phase == open_play || phase == kick_off)) {
-            steer_to_goal::write_reading(rdram, n);
+        const Score now = score();
+        const bool steers = u8(us::ram::match_period.addr) == first_half ? now.goals[0] <= now.goals[1]
+                                                                          : now.goals[0] < now.goals[1] + 2;
+        if (steers && (phase == open_play || phase == kick_off)) {
+            steer_to_goal::write_reading(rdram, n, shooting_range);
         }
         if (u8(ram::match_scene_mode.addr) == goal_phase &&
             us::match::ram::goal_counter(rdram) > goal_count_in_possession && n % start_every < start_frames) {

@@ -49,6 +49,7 @@
 #include "us_common/sections.hpp"
 
 #include "boot_run.hpp"
+#include "keeper_guard_watch.hpp"
 #include "synthetic_image/front_end_menus.hpp"
 #include "synthetic_image/title_and_team_selection.hpp"
 #include "synthetic_image/prematch_screens_and_match_rules.hpp"
@@ -693,6 +694,8 @@ struct KickSeen {
     uint16_t animation;
 };
 std::vector<KickSeen> g_kicks;
+// The keepers' guards of the half, each as its first frame left it.
+keeper_guard_watch::Watch g_guards;
 void record_kicks(uint8_t* rdram) {
     for (uint32_t side = 0; side < 2; side++) {
         const us::team_record team(rdram, us::ram::team_records.address_of(side), "kick");
@@ -758,6 +761,7 @@ bool first_half_watch(uint8_t* rdram) {
     g_first_half.push_back(goal);
     if (goal.scene == scene_match_frame) {
         record_kicks(rdram);
+        g_guards.record(rdram, goal.frame);
     }
     if (whole_game_goal_run::goes_on_with_start(rdram, goal)) {
         whole_game_goal_run::g_buttons = synthetic_friendly_run::start_button;
@@ -819,20 +823,28 @@ void expect_each_restart_by_its_rules() {
     }
 }
 
-TEST_F(WholeGame, TheFriendlyChosenInTheFrontEndKicksOffAndPlays) {
-    GameRun run;
+// The friendly chosen in the front end played to half time with the first controller's steering;
+// `start` starts the run on the image.
+template <class Start>
+void play_first_half(GameRun& run, Start start) {
     clear_prematch_records();
     g_match.clear();
     g_restarts.clear();
     g_first_half.clear();
     g_kick_offs.clear();
     g_kicks.clear();
+    g_guards.clear();
     run.stop_when = first_half_watch;
     run.extra_input = whole_game_goal_run::steer_input;
     run.frame_limit = first_half_frame_limit;
     whole_game_goal_run::end_of_run();
-    start(run, image().build());
+    start(run);
     whole_game_goal_run::end_of_run();
+}
+
+TEST_F(WholeGame, TheFriendlyChosenInTheFrontEndKicksOffAndPlays) {
+    GameRun run;
+    play_first_half(run, [this](GameRun& r) { start(r, image().build()); });
     SCOPED_TRACE("kernel scenes:" + scenes_text(run));
     SCOPED_TRACE("match:" + match_text());
     ASSERT_TRUE(run.errors.empty()) << run.errors.front();
@@ -911,6 +923,22 @@ TEST_F(WholeGame, TheFriendlyChosenInTheFrontEndKicksOffAndPlays) {
         voiced = voiced || m->crowd_voice;
     }
     EXPECT_TRUE(voiced) << "the crowd's voice is silent through the last ten frames of open play";
+}
+
+// The goalkeepers' guards against the first half's shots (action 38, which the keeper commands 4
+// and 5 start): on its first frame each paces its run-up over the reaction delay the image's
+// tables give for the keeper's level and the ball (the plain and the spinning ball's delays, their
+// least delay, the paired bytes and the step spread), within what the aim step and the run allow;
+// and at least one guard's take-off was timed by that delay alone.
+TEST_F(WholeGame, TheKeepersGuardsOfTheFirstHalfTakeOffAfterTheDelaysOfTheirLevels) {
+    GameRun run;
+    play_first_half(run, [this](GameRun& r) { start(r, image().build()); });
+    SCOPED_TRACE("kernel scenes:" + scenes_text(run));
+    ASSERT_TRUE(run.errors.empty()) << run.errors.front();
+    ASSERT_EQ(run.fatal, "");
+    ASSERT_FALSE(g_match.empty());
+    ASSERT_EQ(g_match.back().play_phase, half_time_phase) << "the first half never ends";
+    keeper_guard_watch::expect_each_guard_paced_by_its_levels_delay(g_guards.guards);
 }
 
 // The friendly's image with a tackle that fouls: the lunge (action 13) of a figure whose player

@@ -4,6 +4,7 @@
 // rotation bars and leap factor and the team trait bytes. Each value is the image's choice (the
 // cartridge carries the real ones), taken from what the reading routine does with it; the comment
 // beside each says why. Angles are radians.
+#include <bit>
 #include <cstdint>
 #include <numbers>
 #include <vector>
@@ -104,6 +105,55 @@ inline void put_keeper_guard_delays(support::RomBuilder& rom) {
     rom.put(in_section(keeper_section, mram::keeper_guard_delays_spinning.addr), spinning);
     rom.put(in_section(keeper_section, mram::keeper_guard_delay_pairs.addr), pairs);
     rom.put(in_section(keeper_section, mram::keeper_guard_step_spreads.addr), spreads);
+}
+
+// The jump-time tables: the ball-path steps (frames) a keeper of level A t (0 to 12, a better
+// keeper higher) takes for each unit of his distance to the point he goes up at. He runs about
+// 2.2 to 2.4 a frame (the speed line's 2.0 and 0.004 a rating point), so about 0.45 frames a
+// unit: half a frame at level 0, a hundredth less a level. The second float of each level's pair
+// (a keeper with the player word's trait bit 0x4000) is 0.05 less, a quicker keeper; a spinning
+// ball (0x400) and a set piece kicked by a taker with the trait (0x10000000) each cost him 0.05
+// more, so that he goes up later for them.
+inline constexpr float jump_time(uint32_t t, bool quick, bool spinning, bool set_piece) {
+    return 0.5f - 0.01f * static_cast<float>(t) - (quick ? 0.05f : 0.0f) + (spinning ? 0.05f : 0.0f) +
+           (set_piece ? 0.05f : 0.0f);
+}
+inline void put_keeper_jump_times(support::RomBuilder& rom) {
+    const struct {
+        uint32_t addr;
+        bool spinning, set_piece;
+    } tables[] = {{mram::keeper_jump_times.addr, false, false},
+                  {mram::keeper_jump_times_spinning.addr, true, false},
+                  {mram::keeper_jump_times_set_piece.addr, false, true},
+                  {mram::keeper_jump_times_spinning_set_piece.addr, true, true}};
+    for (const auto& table : tables) {
+        for (uint32_t t = 0; t < mram::keeper_level_count; t++) {
+            for (const bool quick : {false, true}) {
+                rom.put_u32(in_section(keeper_section, table.addr + 8 * t + (quick ? 4 : 0)),
+                            std::bit_cast<uint32_t>(jump_time(t, quick, table.spinning, table.set_piece)));
+            }
+        }
+    }
+}
+
+// The save choosers' margins, in ball-path steps added to the keeper's jump reach: he commits to
+// a jump whose step comes within his reach and the margin. The plain jump at a high ball (command
+// 2) has the rules' own 7.5; the jump at a long-stepped high ball (command 8) takes the same 7.5;
+// the line save (command 7, in both the near chooser and the high-ball tests) 5, as it is made on
+// the line, late; the jump at a ball a team-mate wins in the air (command 24, both places) 6,
+// between the two. A ball slower than 2.5 a frame (the planner's own slow ball) that he reaches
+// in time is left to the planner by the far chooser. The height of the ball path's peak is
+// scaled by 17.5 over his reach, as the near chooser scales a height.
+inline constexpr double plain_jump_margin = 7.5, line_save_margin = 5.0, header_jump_margin = 6.0;
+inline constexpr double far_ball_speed = 2.5, far_peak_scale = 17.5;
+inline void put_keeper_save_margins(support::RomBuilder& rom) {
+    put_section_f64(rom, keeper_section, mram::keeper_header_reach.addr, header_jump_margin);
+    put_section_f64(rom, keeper_section, mram::keeper_line_save_reach.addr, line_save_margin);
+    put_section_f64(rom, keeper_section, mram::keeper_far_ball_speed.addr, far_ball_speed);
+    put_section_f64(rom, keeper_section, mram::keeper_far_peak_scale.addr, far_peak_scale);
+    put_section_f64(rom, keeper_section, mram::keeper_near_reach_8.addr, plain_jump_margin);
+    put_section_f64(rom, keeper_section, mram::keeper_near_reach_7.addr, line_save_margin);
+    put_section_f64(rom, keeper_section, mram::keeper_near_reach_24.addr, header_jump_margin);
 }
 
 } // namespace synthetic_image::keeper_and_penalty

@@ -232,10 +232,20 @@ inline void put_contender_steer_window(support::RomBuilder& rom) {
     put_data_f64(rom, mram::contender_steer_window.addr, pi / 4);
 }
 
-// List A's key is the distance x (e + 0.5), the same offset the plain list adds to its turn e:
-// above zero, so that a figure straight ahead still weighs by its distance.
-inline void put_receiver_list_a_offset(support::RomBuilder& rom) {
-    put_data_f64(rom, mram::receiver_list_a_offset.addr, 0.5);
+// The receiver choice's keys: lists A and B and the stick's list 1 key a figure by its distance x
+// (e + 0.5), the same offset the plain list adds to its turn e: above zero, so that a figure
+// straight ahead still weighs by its distance. List 1 takes the figures within 60 degrees of the
+// stick's direction, the plain list's window. The marker the camera ray places is scaled by the
+// angle under which 100 stands at the hit distance times 1.2: at the nearest open-play camera
+// distance of 450 (an angle of about 0.22) it is about the plain marker's 0.25, smaller further off.
+inline constexpr double receiver_key_offset = 0.5, receiver_list1_window = std::numbers::pi / 3,
+                        receiver_ray_scale = 1.2;
+inline void put_receiver_choice_keys(support::RomBuilder& rom) {
+    put_data_f64(rom, mram::receiver_list_a_offset.addr, receiver_key_offset);
+    put_data_f64(rom, mram::receiver_list_b_offset.addr, receiver_key_offset);
+    put_data_f64(rom, mram::receiver_list1_window.addr, receiver_list1_window);
+    put_data_f64(rom, mram::receiver_list1_offset.addr, receiver_key_offset);
+    put_data_f64(rom, mram::receiver_ray_scale.addr, receiver_ray_scale);
 }
 
 // The facing list takes the figures whose bearing from the ball lies within a quarter turn of

@@ -251,7 +251,7 @@ inline const builder release_a_builders[] = {
     SYNTHETIC_IMAGE_BUILDER(plan_and_tactics::put_leader_angle_limit),
     SYNTHETIC_IMAGE_BUILDER(plan_and_tactics::put_keeper_guard_near_scale),
     SYNTHETIC_IMAGE_BUILDER(plan_and_tactics::put_contender_steer_window),
-    SYNTHETIC_IMAGE_BUILDER(plan_and_tactics::put_receiver_list_a_offset),
+    SYNTHETIC_IMAGE_BUILDER(plan_and_tactics::put_receiver_choice_keys),
     SYNTHETIC_IMAGE_BUILDER(plan_and_tactics::put_facing_angle_offset),
     SYNTHETIC_IMAGE_BUILDER(plan_and_tactics::put_tactics_constants),
     SYNTHETIC_IMAGE_BUILDER(plan_and_tactics::put_set_piece_constants),
@@ -287,6 +287,8 @@ inline const builder release_a_builders[] = {
     SYNTHETIC_IMAGE_BUILDER(keeper_and_penalty::put_keeper_rotation_bars),
     SYNTHETIC_IMAGE_BUILDER(keeper_and_penalty::put_keeper_leap_distance_factor),
     SYNTHETIC_IMAGE_BUILDER(keeper_and_penalty::put_keeper_guard_delays),
+    SYNTHETIC_IMAGE_BUILDER(keeper_and_penalty::put_keeper_jump_times),
+    SYNTHETIC_IMAGE_BUILDER(keeper_and_penalty::put_keeper_save_margins),
     SYNTHETIC_IMAGE_BUILDER(keeper_and_penalty::put_team_trait_bytes),
 
     SYNTHETIC_IMAGE_BUILDER(scenes_and_hud::put_pair_scene_constants),

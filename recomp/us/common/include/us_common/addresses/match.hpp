@@ -2872,12 +2872,10 @@ namespace us::match::ram {
 // and the doubles of the camera-ray marker's scale and angle.
 inline namespace rom_data {
 constexpr global<double> receiver_list_a_offset{0x802DB470};
-} // namespace rom_data
 constexpr global<double> receiver_list_b_offset{0x802DB478};
 constexpr global<double> receiver_list1_window{0x802DB480};
 constexpr global<double> receiver_list1_offset{0x802DB488};
 constexpr global<double> receiver_ray_scale{0x802DB490};
-inline namespace rom_data {
 constexpr global<double> receiver_ray_angle_scale{0x802DB498};
 } // namespace rom_data
 } // namespace us::match::ram
@@ -4308,8 +4306,8 @@ namespace us::match::s23::ram {
 inline namespace rom_data {
 constexpr global_array<uint8_t, 18> keeper_rotation_bars{0x802B72F0};
 constexpr global<double> keeper_leap_distance_factor{0x802B8980};
-} // namespace rom_data
 constexpr global<double> keeper_near_reach_8{0x802B8A70};
+} // namespace rom_data
 } // namespace us::match::s23::ram
 namespace us::match::ram {
 using s23::ram::keeper_leap_distance_factor;
@@ -5302,10 +5300,12 @@ constexpr global<int32_t> keeper_stand_base{0x8007CCE4};
 constexpr global<float> keeper_stand_height_weight{0x8007CE90};
 constexpr global<float> keeper_stand_distance_weight{0x8007CE94};
 constexpr global<float> keeper_stand_release_weight{0x8007CEA0};
+inline namespace rom_data {
 constexpr global<double> keeper_far_ball_speed{0x802B8A60};
 constexpr global<double> keeper_far_peak_scale{0x802B8A68};
 constexpr global<double> keeper_near_reach_7{0x802B8A78};
 constexpr global<double> keeper_near_reach_24{0x802B8A80};
+} // namespace rom_data
 // Game data of the stance: the 12-byte phase records {track flag, first animation, +0xCE value,
 // second animation, list word}, the stance step per phase (bit 0x4000: dive, react or break off;
 // bit 0x8000: replaced while the keeper holds no ball; low 14 bits the animation), the keepers'
@@ -5363,12 +5363,14 @@ constexpr global_array<int16_t, 2> keeper_guard_start_x{0x802DBDEA};
 // whose player word has bit 0x4000), one for each pair of ball +0x64 bits 0x400 (a spinning ball)
 // and 0x10000000 (a set piece kicked by a taker with the trait): neither, 0x400 alone, 0x10000000
 // alone, both; and the reach margins of a team-mate's header and of the line save.
+inline namespace rom_data {
 constexpr global_array<float, 2 * keeper_level_count> keeper_jump_times{0x802B78D8};
 constexpr global_array<float, 2 * keeper_level_count> keeper_jump_times_spinning{0x802B7940};
 constexpr global_array<float, 2 * keeper_level_count> keeper_jump_times_set_piece{0x802B79A8};
 constexpr global_array<float, 2 * keeper_level_count> keeper_jump_times_spinning_set_piece{0x802B7A10};
 constexpr global<double> keeper_header_reach{0x802B8A48};
 constexpr global<double> keeper_line_save_reach{0x802B8A50};
+} // namespace rom_data
 // The guard distance per unit of goal distance near the goal.
 inline namespace rom_data {
 constexpr global<double> keeper_guard_near_scale{0x802B89D0};
