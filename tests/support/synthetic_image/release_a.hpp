@@ -13,6 +13,7 @@
 #include "synthetic_image/boot_and_start.hpp"
 #include "synthetic_image/boot_pak_manager.hpp"
 #include "synthetic_image/boot_pictures.hpp"
+#include "synthetic_image/career_entry.hpp"
 #include "synthetic_image/competition_save_menu.hpp"
 #include "synthetic_image/group_cup.hpp"
 #include "synthetic_image/league_season.hpp"
@@ -178,6 +179,10 @@ inline const builder release_a_builders[] = {
     SYNTHETIC_IMAGE_BUILDER(practice::put_practice_tables),
     SYNTHETIC_IMAGE_BUILDER(shootout::put_shootout_data),
     SYNTHETIC_IMAGE_BUILDER(competition_save_menu::put_league_item_exit),
+    SYNTHETIC_IMAGE_BUILDER(career::put_career_title_exit),
+    SYNTHETIC_IMAGE_BUILDER(career::put_career_file_lists),
+    SYNTHETIC_IMAGE_BUILDER(career::put_script_variables),
+    SYNTHETIC_IMAGE_BUILDER(career::put_blank_program_command),
     SYNTHETIC_IMAGE_BUILDER(competition_save_menu::put_league_resume_menu_exits),
     SYNTHETIC_IMAGE_BUILDER(competition_save_menu::put_save_menu_handlers),
     SYNTHETIC_IMAGE_BUILDER(competition_save_menu::put_save_menu_display_scripts),

@@ -1,0 +1,154 @@
+// The career in one run of the whole game on the synthetic image of release A, started the way the
+// program starts it: at the title the player's controller script moves the menu's cursor to the
+// career's item and confirms. The item's exit leads to the front-end kernel's start step of the
+// career, which sets match mode 5 (the career's matches) and loads the career's sections and data
+// blocks from the ROM; the career's main screen is entered through its go-to, goes through its
+// loading steps and its set-up and hands over to its entry dispatch. Each press is chosen from the
+// game's own state, read before the frame.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "librecomp/memory.hpp"
+#include "us_common/addresses/engine.hpp"
+#include "us_common/addresses/expansion.hpp"
+#include "us_common/addresses/frontend.hpp"
+#include "us_common/addresses/frontend_shared.hpp"
+#include "us_common/addresses/kernel.hpp"
+#include "us_common/fe_task.hpp"
+
+#include "synthetic_image/career_entry.hpp"
+#include "whole_game_practice_run.hpp"
+#include "whole_game_run.hpp"
+
+namespace {
+
+using namespace whole_game_run;
+namespace xfn = us::expansion::fn;
+namespace ffn = us::frontend::fn;
+using whole_game_practice_run::ToDrill;
+
+constexpr int career_frame_limit = 4000;
+// Frames the run watches the career's screen after its entry dispatch first runs.
+constexpr int frames_after_dispatch = 120;
+
+// The steps of the career's way in that a task stands on for a frame or more, in the order they
+// chain (the start step runs in the frame of the title's exit, the screen's entry in that of its
+// go-to: each names its successor there).
+const us::routine_id* const way_in[] = {&ffn::step_expansion_branch_c,
+                                        &ffn::step_expansion_load_c,     &ffn::step_expansion_enter_c,
+                                        &xfn::load_career_step_1,
+                                        &xfn::load_career_step_2,        &xfn::load_career_step_3,
+                                        &xfn::load_career_step_4,        &xfn::setup_career_screen,
+                                        &xfn::begin_career_screen,       &xfn::func_80410C84_ovl_519050};
+constexpr size_t way_in_steps = sizeof(way_in) / sizeof(way_in[0]);
+
+struct CareerRun {
+    uint16_t press = 0;
+    int last_press_frame = -100;
+    bool reached_title = false;
+    bool confirmed = false;
+    int confirm_frame = -1;
+    uint8_t scene_at_screen = 0xFF;
+    uint8_t mode_on_confirm = 0xFF;
+    // The first frame each step of the way in stood as some task's step (or its step after a wait).
+    int first_seen[way_in_steps];
+    uint8_t mode_at_screen = 0xFF;
+    uint32_t career_active_at_screen = 0, loaded_at_screen = 0;
+    int dispatch_frame = -1;
+    CareerRun() { std::fill(std::begin(first_seen), std::end(first_seen), -1); }
+};
+CareerRun g_career;
+
+void steer(uint8_t* rdram, int frame) {
+    CareerRun& c = g_career;
+    c.press = 0;
+    c.reached_title = c.reached_title || ToDrill::at_title(rdram);
+    if (!c.confirmed && ToDrill::on_title_menu(rdram)) {
+        const uint8_t cursor = us::frontend::shared::ram::title_cursor(rdram);
+        constexpr uint8_t item = synthetic_image::career::career_item;
+        if (frame - c.last_press_frame >= 8) {
+            c.press = cursor == item ? whole_game_practice_run::a_button
+                                     : cursor < item ? whole_game_practice_run::d_down : whole_game_practice_run::d_up;
+            c.last_press_frame = frame;
+            if (cursor == item) {
+                c.confirm_frame = frame;
+                c.confirmed = true;
+                c.mode_on_confirm = us::kernel::ram::match_mode(rdram);
+            }
+        }
+    }
+    for (uint32_t t = 0; t < us::ram::fe_task_pool.count; t++) {
+        const us::fe_task task(rdram, us::ram::fe_task_pool.addr + us::fe_task::size * t, "test");
+        for (const uint32_t step : {task.step().get().vram, task.saved_step().get().vram}) {
+            for (size_t k = 0; k < way_in_steps; k++) {
+                if (step == way_in[k]->addr.vram && c.first_seen[k] < 0) {
+                    c.first_seen[k] = frame;
+                }
+            }
+        }
+    }
+    if (c.dispatch_frame < 0 && c.first_seen[way_in_steps - 1] >= 0) {
+        c.dispatch_frame = frame;
+        c.mode_at_screen = us::kernel::ram::match_mode(rdram);
+        c.scene_at_screen = recomp::load_u8(rdram, us::game_state_addr + 0x2E);
+        c.career_active_at_screen = us::engine::ram::career_active(rdram);
+        c.loaded_at_screen = us::kernel::ram::expansion_group_word(rdram);
+    }
+}
+
+// The script's presses replace the friendly's from the title on (before it, the friendly's script
+// takes the boot and the intro on to the title).
+void career_input(int controller, uint16_t& buttons, float&, float&) {
+    if (controller <= 1 && g_career.reached_title) {
+        buttons = controller == 0 ? g_career.press : 0;
+    }
+}
+
+bool career_watched(uint8_t*) {
+    return g_career.dispatch_frame >= 0 && g_run->frame >= g_career.dispatch_frame + frames_after_dispatch;
+}
+
+class WholeGameCareer : public WholeGameRun {};
+
+// The title's career item sets off the career's start: match mode 5, the career's sections loaded,
+// and the main screen entered, loaded and set up up to its entry dispatch, which then runs on.
+TEST_F(WholeGameCareer, TheTitlesCareerItemLoadsTheCareerAndEntersItsMainScreenUpToItsEntryDispatch) {
+    g_career = {};
+    GameRun run;
+    run.stop_scene = synthetic_friendly_run::scene_match_world; // the front end's scene after its intro
+    run.stop_when = career_watched;
+    run.frame_limit = career_frame_limit;
+    run.before_frame = steer;
+    run.extra_input = career_input;
+    start(run, image().build());
+
+    const CareerRun& c = g_career;
+    std::string seen;
+    for (size_t k = 0; k < way_in_steps; k++) {
+        seen += " " + std::to_string(c.first_seen[k]);
+    }
+    seen += " (confirmed at " + std::to_string(c.confirm_frame) + ", scene " + std::to_string(c.scene_at_screen) + ")";
+    ASSERT_TRUE(run.fatal.empty()) << run.fatal << "; steps first seen:" << seen;
+    ASSERT_TRUE(run.errors.empty()) << run.errors.front();
+    ASSERT_TRUE(c.confirmed) << "the title's career item was never confirmed" << scenes_text(run);
+    for (size_t k = 0; k < way_in_steps; k++) {
+        ASSERT_GE(c.first_seen[k], 0) << "the way in never reached step " << k << "; steps first seen:" << seen
+                                      << scenes_text(run);
+        if (k > 0) {
+            EXPECT_GE(c.first_seen[k], c.first_seen[k - 1]) << "step " << k << " came before step " << k - 1
+                                                            << "; steps first seen:" << seen;
+        }
+    }
+    // The career's start step chooses match mode 5, whatever the title's item chose.
+    EXPECT_EQ(c.mode_at_screen, 5);
+    EXPECT_EQ(c.career_active_at_screen, 1u);
+    // Overlay 62 (bit 1), its data block (bit 2) and overlay 63 (bit 4) stand loaded.
+    EXPECT_EQ(c.loaded_at_screen & 0x7u, 0x7u);
+    EXPECT_GE(run.frame.load(), c.dispatch_frame + frames_after_dispatch) << "the run stopped early";
+}
+
+} // namespace

@@ -1,0 +1,66 @@
+#pragma once
+// The career's way in from the title on the synthetic image of release A. The title's item 7
+// chooses match mode 1, whose item is 7, so its exit code is 7; the title queues its mode files
+// on the way back from modes 1 and 5 alike, the career's item and the career's matches, so item 7
+// is the career's (the synthetic image's choice). Its exit goes to the front-end kernel's start
+// step of the career, which sets match mode 5, loads the career's sections and data blocks from
+// the ROM and enters the career's main screen.
+#include <cstdint>
+
+#include "support/rom_builder.hpp"
+#include "us_common/addresses/expansion.hpp"
+#include "us_common/addresses/frontend.hpp"
+
+#include "synthetic_image/layout.hpp"
+#include "synthetic_image/title_and_team_selection.hpp"
+
+namespace synthetic_image::career {
+
+inline constexpr uint8_t career_item = 7;
+inline constexpr uint32_t career_item_exit = career_item;
+inline void put_career_title_exit(support::RomBuilder& rom) {
+    rom.put_u32(in_section(synthetic_image::front_end_kernel, title::title_screen_exits + 4 * career_item_exit),
+                us::frontend::fn::step_expansion_entry_c.addr.vram);
+}
+
+// The career screens' file lists (section 62's data): the five lists of the file-queue family, each
+// one pair that names file 0 and ends the list (the image has no pictures for the career: it loads
+// nothing), and the word tables that name a list by stage (20 stages) and by item and variant (36
+// items of four variants), every word naming the first of the five.
+inline constexpr uint32_t career_section = 62;
+inline constexpr uint32_t stage_list_words = 20, variant_list_words = 36 * 4;
+inline void put_career_file_lists(support::RomBuilder& rom) {
+    namespace xram = us::expansion::ram;
+    for (const uint32_t list : {xram::career_files_base, xram::career_files_20000, xram::career_files_40000,
+                                xram::career_files_400000_a, xram::career_files_400000_b}) {
+        put_empty_file_list(rom, career_section, list);
+    }
+    for (uint32_t w = 0; w < stage_list_words; w++) {
+        rom.put_u32(in_section(career_section, xram::stage_file_lists + 4 * w), xram::career_files_base);
+    }
+    for (uint32_t w = 0; w < variant_list_words; w++) {
+        rom.put_u32(in_section(career_section, xram::variant_file_lists + 4 * w), xram::career_files_base);
+    }
+}
+
+// The script variable address table (section 62's data): variable n (721 of them) is the halfword
+// at 0x80718000 + 2n, in expansion memory below the image's zero block that nothing else of the
+// image or the game uses (the synthetic image's choice).
+inline constexpr uint32_t script_variable_count = 721, script_variable_block = 0x80718000;
+inline void put_script_variables(support::RomBuilder& rom) {
+    for (uint32_t n = 0; n < script_variable_count; n++) {
+        rom.put_u32(in_section(career_section, us::expansion::ram::script_variables + 4 * n), script_variable_block + 2 * n);
+    }
+}
+
+// The front-end kernel's command 0 (its command table's first word) switches the sprite's update
+// step, to the step its operand byte names: a program the image leaves blank (the career's sprites,
+// which have no pictures in the image) sets update step 0 and keeps its sprite standing, updated
+// every frame (the synthetic image's choice).
+inline constexpr uint8_t op_blank_program = 0;
+inline void put_blank_program_command(support::RomBuilder& rom) {
+    rom.put_u32(in_section(synthetic_image::front_end_kernel, us::frontend::ram::sprite_command_table + 4 * op_blank_program),
+                us::frontend::fn::cmd_switch_update_step.addr.vram);
+}
+
+} // namespace synthetic_image::career
