@@ -771,8 +771,9 @@ TEST(OnlineLockstepChildOnly, PlaysOneSide) {
     std::thread launcher_watch([&] {
         // A side whose match is lost goes back to the launcher: once the game's window is gone and
         // the launcher's loop takes a marker event off the queue, the side notes it and closes
-        // the launcher as its user would.
-        if (run != "leaves") {
+        // the launcher as its user would. A whole friendly lost so ends at once, not at the
+        // test's time limit.
+        if (!whole) {
             return;
         }
         bool game_window_seen = false;
@@ -1054,6 +1055,10 @@ void log_figures(const char* run_name, const PairRun& run) {
 // note, which read back through the game's pak routines as stored, the same on both sides, and
 // both paks hold the same bytes, changed by the save from those the kick-off found.
 void expect_the_whole_friendly_ends_alike(const PairRun& run) {
+    // A side whose match was lost went back to the launcher; its output says why.
+    for (const auto& [name, out] : {std::pair{"host", &run.host_out}, std::pair{"join", &run.join_out}}) {
+        EXPECT_FALSE(fs::exists(run.dir / name / "in_launcher")) << "the " << name << "'s match was lost\n" << *out;
+    }
     ASSERT_FALSE(run.host.empty());
     const std::vector<FrameRecord> agreed = agreed_frames(run, no_frame);
     ASSERT_FALSE(agreed.empty());
