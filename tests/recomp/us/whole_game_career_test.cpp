@@ -3,7 +3,8 @@
 // career's item and confirms. The item's exit leads to the front-end kernel's start step of the
 // career, which sets match mode 5 (the career's matches) and loads the career's sections and data
 // blocks from the ROM; the career's main screen is entered through its go-to, goes through its
-// loading steps and its set-up and hands over to its entry dispatch. Each press is chosen from the
+// loading steps and its set-up and hands over to its entry dispatch, which starts the career's
+// opening; the opening's page stands at its prompt. Each press is chosen from the
 // game's own state, read before the frame.
 #include <gtest/gtest.h>
 
@@ -19,6 +20,7 @@
 #include "us_common/addresses/frontend_shared.hpp"
 #include "us_common/addresses/kernel.hpp"
 #include "us_common/fe_task.hpp"
+#include "us_expansion/career_records.hpp"
 
 #include "synthetic_image/career_entry.hpp"
 #include "whole_game_practice_run.hpp"
@@ -37,14 +39,16 @@ constexpr int frames_after_dispatch = 120;
 
 // The steps of the career's way in that a task stands on for a frame or more, in the order they
 // chain (the start step runs in the frame of the title's exit, the screen's entry in that of its
-// go-to: each names its successor there).
+// go-to: each names its successor there), up to the step that waits for the opening's end.
 const us::routine_id* const way_in[] = {&ffn::step_expansion_branch_c,
                                         &ffn::step_expansion_load_c,     &ffn::step_expansion_enter_c,
                                         &xfn::load_career_step_1,
                                         &xfn::load_career_step_2,        &xfn::load_career_step_3,
                                         &xfn::load_career_step_4,        &xfn::setup_career_screen,
-                                        &xfn::begin_career_screen,       &xfn::func_80410C84_ovl_519050};
+                                        &xfn::begin_career_screen,       &xfn::func_80410C84_ovl_519050,
+                                        &xfn::finish_opening_script};
 constexpr size_t way_in_steps = sizeof(way_in) / sizeof(way_in[0]);
+constexpr size_t dispatch_step = way_in_steps - 2;
 
 struct CareerRun {
     uint16_t press = 0;
@@ -53,6 +57,9 @@ struct CareerRun {
     bool confirmed = false;
     int confirm_frame = -1;
     uint8_t scene_at_screen = 0xFF;
+    // The script runner's script pointer and current opcode late in the watch.
+    uint32_t script_at_page = 0;
+    int16_t opcode_at_page = -1;
     uint8_t mode_on_confirm = 0xFF;
     // The first frame each step of the way in stood as some task's step (or its step after a wait).
     int first_seen[way_in_steps];
@@ -91,7 +98,12 @@ void steer(uint8_t* rdram, int frame) {
             }
         }
     }
-    if (c.dispatch_frame < 0 && c.first_seen[way_in_steps - 1] >= 0) {
+    if (c.dispatch_frame >= 0 && frame == c.dispatch_frame + frames_after_dispatch - 1) {
+        const us::expansion::script_runner runner(rdram, us::expansion::ram::script_runner_data, "test");
+        c.script_at_page = runner.pointer().get();
+        c.opcode_at_page = runner.opcode().get();
+    }
+    if (c.dispatch_frame < 0 && c.first_seen[dispatch_step] >= 0) {
         c.dispatch_frame = frame;
         c.mode_at_screen = us::kernel::ram::match_mode(rdram);
         c.scene_at_screen = recomp::load_u8(rdram, us::game_state_addr + 0x2E);
@@ -115,8 +127,8 @@ bool career_watched(uint8_t*) {
 class WholeGameCareer : public WholeGameRun {};
 
 // The title's career item sets off the career's start: match mode 5, the career's sections loaded,
-// and the main screen entered, loaded and set up up to its entry dispatch, which then runs on.
-TEST_F(WholeGameCareer, TheTitlesCareerItemLoadsTheCareerAndEntersItsMainScreenUpToItsEntryDispatch) {
+// and the main screen entered, loaded and set up up to its entry dispatch and the opening's page.
+TEST_F(WholeGameCareer, TheTitlesCareerItemLoadsTheCareerAndEntersItsMainScreenUpToItsOpeningsPage) {
     g_career = {};
     GameRun run;
     run.stop_scene = synthetic_friendly_run::scene_match_world; // the front end's scene after its intro
@@ -148,6 +160,10 @@ TEST_F(WholeGameCareer, TheTitlesCareerItemLoadsTheCareerAndEntersItsMainScreenU
     EXPECT_EQ(c.career_active_at_screen, 1u);
     // Overlay 62 (bit 1), its data block (bit 2) and overlay 63 (bit 4) stand loaded.
     EXPECT_EQ(c.loaded_at_screen & 0x7u, 0x7u);
+    // A new career (entry kind 0) starts its opening after the entry effect: the image's opening,
+    // one page, stands at its page prompt (opcode 7), the script pointer on the return behind it.
+    EXPECT_EQ(c.opcode_at_page, synthetic_image::career::script_page_prompt);
+    EXPECT_EQ(c.script_at_page, synthetic_image::career::opening_script + 5);
     EXPECT_GE(run.frame.load(), c.dispatch_frame + frames_after_dispatch) << "the run stopped early";
 }
 

@@ -63,4 +63,14 @@ inline void put_blank_program_command(support::RomBuilder& rom) {
                 us::frontend::fn::cmd_switch_update_step.addr.vram);
 }
 
+// The career's opening (data block a, which the career's start loads from ROM 0x536E60 to
+// 0x8042E120): one page, a text of one character (opcode 0, the text, the end code 255 17), the
+// page's prompt that waits for A (opcode 7) and the return that ends the script (opcode 8) (the
+// synthetic image's choice: the least opening a player reads and leaves).
+inline constexpr uint32_t data_a_rom = 0x536E60, data_a_vram = 0x8042E120, opening_script = 0x8042E148;
+inline constexpr uint8_t script_text = 0, script_page_prompt = 7, script_return = 8;
+inline void put_opening_script(support::RomBuilder& rom) {
+    rom.put(data_a_rom + (opening_script - data_a_vram), {script_text, 'P', 0xFF, 0x11, script_page_prompt, script_return});
+}
+
 } // namespace synthetic_image::career
