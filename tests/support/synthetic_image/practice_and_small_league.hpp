@@ -17,8 +17,10 @@
 #include "us_common/addresses/screens.hpp"
 
 #include "synthetic_image/boot_and_start.hpp"
+#include "synthetic_image/control_choice_screen.hpp"
 #include "synthetic_image/layout.hpp"
 #include "synthetic_image/match_loading_and_title_demo.hpp"
+#include "synthetic_image/prematch_screens_and_match_rules.hpp"
 #include "synthetic_image/team_play.hpp"
 #include "synthetic_image/title_and_team_selection.hpp"
 
@@ -154,3 +156,119 @@ inline void put_practice_tables(support::RomBuilder& rom) {
 }
 
 } // namespace synthetic_image::practice
+
+namespace synthetic_image::small_league {
+
+using synthetic_image::in_section;
+using synthetic_image::title::library_section; // the front end's shared library (section 22)
+inline constexpr uint32_t competition_logic_section = 19, helper_overlay_section = 26;
+inline constexpr uint8_t small_league_mode = 8;
+
+// The title's fifth item (item 4, whose item code is match mode 2, so the exit code is 4,
+// synthetic_image/title_and_team_selection.hpp) goes to the competition logic's go-to that enters
+// the three-way match mode choice with its continuation table 0x801FFA40. The choice opens on its
+// first item, the friendly, whose exit 1 goes on along the friendly's way, the settings screen
+// first; its second item, the small league of match mode 8, leaves with exit 2, which enters the
+// helper overlay's progress step of that league; B (exit 0) restarts the front end, which returns
+// to the title (the synthetic image's choice). The friendly's own item keeps its way without the
+// choice: the choice's accept sets both sides' teams and the match options.
+inline constexpr uint8_t mode_choice_item = 4;
+inline constexpr uint32_t mode_choice_go_to = us::frontend::fn::goto_803bf984.addr.vram;
+inline constexpr uint32_t mode_choice_exits = 0x801FFA40;
+inline constexpr uint32_t choice_back_exit = 0, friendly_or_third_exit = 1, small_league_exit = 2;
+inline constexpr uint8_t friendly_choice = 0, small_league_choice = 1;
+inline constexpr uint32_t enter_small_league_progress = us::frontend::fn::enter_competition_progress.addr.vram;
+inline void put_mode_choice_routes(support::RomBuilder& rom) {
+    rom.put_u32(in_section(synthetic_image::front_end_kernel,
+                           synthetic_image::title::title_screen_exits + 4 * mode_choice_item),
+                mode_choice_go_to);
+    const auto put = [&rom](uint32_t exit, uint32_t step) {
+        rom.put_u32(in_section(competition_logic_section, mode_choice_exits + 4 * exit), step);
+    };
+    put(choice_back_exit, us::frontend::fn::restart_front_end.addr.vram);
+    put(friendly_or_third_exit, synthetic_image::title::load_settings_screen);
+    put(small_league_exit, enter_small_league_progress);
+}
+
+// The mode choice's own data (the shared library's): its handlers by the seven-code menu input as
+// the screen names them, its three items in one column, and its sprites: the root makes one panel
+// and ends; the panel shows the screen layers' empty image, takes the screen's panel set-up and
+// runs the panel step, whose fade takes the screen out after an accepted item (the cursor and the
+// labels only show the choice and are left out: the synthetic image's choice). The file list its
+// entry queues (the kernel's 0x801BE4A8) loads nothing.
+inline constexpr uint32_t mode_choice_entry_file_list = 0x801BE4A8;
+inline void put_mode_choice_screen(support::RomBuilder& rom) {
+    namespace sfn = us::frontend::shared::fn;
+    namespace sram = us::frontend::shared::ram;
+    using synthetic_image::prematch::op_call_routine, synthetic_image::prematch::op_goto_task_step;
+    using synthetic_image::prematch::SpriteScript;
+    synthetic_image::title::put_library_input_handlers(
+        rom, sram::mode_choice_input_handlers.addr,
+        {&sfn::mode_choice_accept, &sfn::mode_choice_back, &sfn::mode_choice_up, &sfn::mode_choice_down,
+         &sfn::mode_choice_ignore_left, &sfn::mode_choice_ignore_right, &sfn::mode_choice_ignore_none});
+    synthetic_image::prematch::put_menu_line(rom, library_section, sram::mode_choice_grid, sram::mode_choice_items, true);
+    const uint32_t root_at = sram::mode_choice_graphic, panel_at = root_at + 0x10;
+    SpriteScript root(root_at);
+    root.spawn_child(friendly_choice, panel_at).with_bytes(synthetic_image::op_kill_task, {0, 0, 0});
+    namespace cc = synthetic_image::control_choice;
+    SpriteScript panel(panel_at);
+    panel.with_bytes(cc::op_show_entry, {cc::box_image_list, cc::box_image_entry, 0})
+        .word(op_call_routine, sfn::init_mode_choice_panel_a.addr.vram)
+        .word(op_goto_task_step, sfn::mode_choice_panel_step.addr.vram);
+    if (root.here() > panel_at) {
+        throw std::logic_error("the mode choice's scripts overlap");
+    }
+    for (const SpriteScript* script : {&root, &panel}) {
+        rom.put(in_section(library_section, script->start()), script->bytes());
+    }
+    synthetic_image::put_empty_file_list(rom, synthetic_image::front_end_kernel, mode_choice_entry_file_list);
+}
+
+// The league's progress continues through the helper overlay's table 0x802A35BC by the stage it was
+// entered at: a new league, once its records are cleared (stage 0), has its size chosen on the
+// competition set-up screen (the helper overlay's go-to of scene group T, with the successor table
+// route word a picks, 0x802A3620 while it is clear, 0x802A3628 while it is set); the set-up's
+// confirm (exit 1) goes on to the team choice screen (the helper overlay's go-to of scene group T,
+// successor table 0x802A3638), which picks the team of each of the league's slots, and its back
+// (exit 0) restarts the front end, which returns to the title. The synthetic image's choice.
+inline constexpr uint32_t progress_continuation = 0x802A35BC;
+inline constexpr uint32_t stage_new = 0;
+inline constexpr uint32_t load_setup_screen = 0x8029BD4C, setup_screen_exits[] = {0x802A3620, 0x802A3628};
+// (The go-to's load step goes on to its enter step, 0x8029BEDC, once group T is in.)
+inline constexpr uint32_t load_team_choice = 0x8029BE8C, enter_team_choice = 0x8029BEDC, team_choice_exits = 0x802A3638;
+inline void put_progress_routes(support::RomBuilder& rom) {
+    const auto put = [&rom](uint32_t table, uint32_t exit, uint32_t step) {
+        rom.put_u32(in_section(helper_overlay_section, table + 4 * exit), step);
+    };
+    put(progress_continuation, stage_new, load_setup_screen);
+    for (const uint32_t exits : setup_screen_exits) {
+        put(exits, 1, load_team_choice);
+        put(exits, 0, us::frontend::fn::restart_front_end.addr.vram);
+    }
+}
+
+// The fixture rows of the league's four teams (the shared library's data): in each of the three
+// rounds of a half every slot plays once, and over the three every pair meets once (slot 0 meets
+// 1, 2 and 3 in turn; the synthetic image's choice of the circle). The leagues of six and eight
+// teams are not started from the title: their rows stay unwritten.
+inline constexpr uint32_t small_league_teams = 4, small_league_rounds = small_league_teams - 1;
+inline constexpr uint8_t four_team_fixtures[small_league_rounds][small_league_teams] = {
+    {0, 1, 2, 3}, {2, 0, 1, 3}, {0, 3, 1, 2}};
+inline void put_fixture_rows(support::RomBuilder& rom) {
+    for (uint32_t round = 0; round < small_league_rounds; round++) {
+        const uint8_t* row = four_team_fixtures[round];
+        rom.put(in_section(library_section, us::frontend::ram::fixtures_4 + small_league_teams * round),
+                std::vector<uint8_t>(row, row + small_league_teams));
+    }
+}
+
+// The competition set-up screen in match mode 8 draws from its own sprite script, which ends its
+// task at once (no rows, values or cursor are drawn, as for the league of match mode 6: the
+// synthetic image's choice); its handlers, items and file lists are the league's
+// (synthetic_image/league_season.hpp).
+inline void put_setup_screen_script(support::RomBuilder& rom) {
+    namespace s44 = us::screens::s44;
+    rom.put(in_section(s44::section, s44::ram::comp_setup_script_mode8), {synthetic_image::op_kill_task, 0, 0, 0});
+}
+
+} // namespace synthetic_image::small_league
