@@ -175,6 +175,59 @@ inline void put_match_prop_lists(support::RomBuilder& rom) {
     }
 }
 
+// The waving grids' two static set-up lists (main segment data), which each grid's list calls
+// before its vertex loads and triangles: the texture and render set-up of a grid object, whose
+// two team images the object's draw binds to segments 5 (the first image) and 15 (the second).
+// The first list (grid A's first list and grid B's) textures the grid with the first image, the
+// second (grid A's second list, the grid scene object's) with the second. The grid's texture
+// coordinates run to 96 x 62 texels at the texture scale of 1 (s = 48 x 64 at the last column,
+// t = 32 x 64 - 63 at the last row, in 10.5 fixed point), so at the scale 0.5 the lists set one
+// image of 48 x 32 texels covers the grid: each list loads that image as 16-bit texels (1536
+// of them, 12 words a row) into texture memory and sets tile 0 over it, the colour the texel
+// modulated by the vertex's shade (the wave's light and dark), alpha the texel's by the shade's.
+// Each ends with the list's end, which returns to the grid's list.
+inline constexpr uint32_t grid_image_width = 48, grid_image_height = 32;
+inline std::vector<uint32_t> grid_setup_words(uint32_t image_segment) {
+    constexpr uint32_t texels = grid_image_width * grid_image_height, row_words = grid_image_width * 2 / 8;
+    constexpr uint32_t rgba = 0, sixteen_bits = 2, load_tile = 7, render_tile = 0;
+    // The combiner: (texel 0 - 0) x shade + 0 for colour and for alpha, in both cycles.
+    constexpr uint32_t texel0 = 1, shade = 4, zero_sub = 8, zero_add = 7, alpha_texel0 = 1, alpha_shade = 4, alpha_zero = 7;
+    constexpr uint32_t combine_w0 = 0xFC000000u | texel0 << 20 | shade << 15 | alpha_texel0 << 12 | alpha_shade << 9 |
+                                    texel0 << 5 | shade;
+    constexpr uint32_t combine_w1 = zero_sub << 28 | zero_sub << 24 | alpha_texel0 << 21 | alpha_shade << 18 |
+                                    zero_add << 15 | alpha_zero << 12 | alpha_zero << 9 | zero_add << 6 |
+                                    alpha_zero << 3 | alpha_zero;
+    const recomp::gfx::command image = recomp::gfx::set_texture_image(rgba, sixteen_bits, 1, image_segment << 24);
+    return {
+        recomp::gfx::pipe_sync().w0, recomp::gfx::pipe_sync().w1,
+        combine_w0, combine_w1,
+        0xD7000002u, 0x80008000u, // texture on, tile 0, scale 0.5 in s and t
+        image.w0, image.w1,
+        0xF5000000u | rgba << 21 | sixteen_bits << 19, load_tile << 24, // the load tile
+        recomp::gfx::load_sync().w0, recomp::gfx::load_sync().w1,
+        0xF3000000u, load_tile << 24 | (texels - 1) << 12 | (2048 + row_words - 1) / row_words,
+        recomp::gfx::pipe_sync().w0, recomp::gfx::pipe_sync().w1,
+        0xF5000000u | rgba << 21 | sixteen_bits << 19 | row_words << 9, render_tile << 24, // wrap, no mask
+        0xF2000000u, render_tile << 24 | ((grid_image_width - 1) << 2) << 12 | (grid_image_height - 1) << 2,
+        recomp::gfx::end_display_list().w0, recomp::gfx::end_display_list().w1,
+    };
+}
+inline constexpr uint32_t first_image_segment = 5, second_image_segment = 15;
+inline void put_grid_setup_lists(support::RomBuilder& rom) {
+    namespace s3 = us::scene3d::ram;
+    for (const auto& [list, segment, next] :
+         {std::tuple{s3::grid_setup_list, first_image_segment, s3::grid_second_setup_list},
+          std::tuple{s3::grid_second_setup_list, second_image_segment, s3::grid_a_phase.addr}}) {
+        const std::vector<uint32_t> words = grid_setup_words(segment);
+        if (list + 4 * words.size() > next) {
+            throw std::logic_error("a grid set-up list overlaps the data after it");
+        }
+        for (uint32_t i = 0; i < words.size(); i++) {
+            rom.put_u32(in_main(list) + 4 * i, words[i]);
+        }
+    }
+}
+
 // The models the opening scene, the intro and the competitions' title cards (33 and 34) load: each
 // the same file, a part table that holds only its end record; then the table's end entry.
 inline constexpr uint32_t model_file = 1, model_file_rom = 0x900000, model_file_bytes = 16;

@@ -72,6 +72,7 @@ inline const builder release_a_builders[] = {
     SYNTHETIC_IMAGE_BUILDER(put_intro_script),
     SYNTHETIC_IMAGE_BUILDER(put_match_world_handlers),
     SYNTHETIC_IMAGE_BUILDER(put_match_prop_lists),
+    SYNTHETIC_IMAGE_BUILDER(put_grid_setup_lists),
     SYNTHETIC_IMAGE_BUILDER(put_team_setup_entries),
     {"front_end_menus::put_front_end_menus",
      [](support::RomBuilder& rom) { front_end_menus::put_front_end_menus(rom, palette_blocks); }},

@@ -909,8 +909,10 @@ constexpr global<uint32_t> grid_b_vertices{0x800C02C4};
 constexpr global<uint32_t> grid_b_list{0x800A08E4};
 constexpr global<uint32_t> grid_a_phase{0x80087000};
 constexpr global<uint32_t> grid_b_phase{0x80087004};
+inline namespace rom_data {
 constexpr uint32_t grid_setup_list = 0x80086E60;
 constexpr uint32_t grid_second_setup_list = 0x80086F28;
+} // namespace rom_data
 constexpr global<uint32_t> end_display_flags{0x800802B0};
 constexpr uint32_t grid_word_groups = 0x800C0294;
 // Team images and the cloth mesh file: the team triples, the file block, the key-frame offsets
