@@ -44,7 +44,9 @@ namespace spd = synthetic_image::prematch;
 constexpr uint8_t end_of_match = 13, half_time = 11;
 constexpr uint8_t open_play = 0, kick_off = 1, goal_phase = 10;
 constexpr uint8_t first_half = 0, second_half = 1;
-constexpr uint32_t frame_limit = 4000;
+// The frame sequences a period may take: a half of 60 clock seconds with its goals, their replays
+// and restarts, and the goal kicks whose preparation stops the clock.
+constexpr uint32_t frame_limit = 6000;
 // The friendly's venue, whose stadium the match-start scene reloads after a goal.
 constexpr uint8_t friendly_venue = 0;
 // A team's match word while it is the side to kick off.
