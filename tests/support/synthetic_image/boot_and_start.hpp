@@ -127,26 +127,11 @@ inline void put_frame_data(support::RomBuilder& rom) {
 // texture, in the form of the radar's own markers.
 inline void put_match_prop_lists(support::RomBuilder& rom) {
     const us::section_row& props = us::section(23);
-    constexpr uint32_t vertices_after = 0x18, square_bytes = vertices_after + 4 * 16;
     const auto put_square = [&](auto&& rom_of, uint32_t list, uint32_t next) {
-        if (list + square_bytes > next) {
+        if (list + quad_list_bytes > next) {
             throw std::logic_error("a prop's square list overlaps the data after it");
         }
-        const uint32_t vertices = list + vertices_after;
-        const uint32_t words[] = {0x01004008, vertices & 0x1FFFFFFF, // four vertices into slots 0-3
-                                  0x06000204, 0x00000406,            // two triangles
-                                  0xDF000000, 0};
-        for (uint32_t i = 0; i < std::size(words); i++) {
-            rom.put_u32(rom_of(list) + 4 * i, words[i]);
-        }
-        for (uint32_t v = 0; v < 4; v++) {
-            const auto x = static_cast<uint16_t>(v == 0 || v == 3 ? -20 : 20), y = static_cast<uint16_t>(v < 2 ? 0 : 40);
-            const uint32_t at = rom_of(vertices) + 16 * v;
-            rom.put_u32(at, uint32_t{x} << 16 | y);
-            rom.put_u32(at + 4, 0);
-            rom.put_u32(at + 8, (v == 1 || v == 2 ? 0x400u : 0) << 16 | (v < 2 ? 0x400u : 0));
-            rom.put_u32(at + 12, 0xFFFFFFFF);
-        }
+        put_quad_list(rom, rom_of(list), list, -20, 20, 0, 40);
     };
     const auto in_props = [&](uint32_t vram) { return props.rom_start + (vram - props.vram); };
     // Each list and the next data after it.
@@ -190,17 +175,10 @@ inline constexpr uint32_t grid_image_width = 48, grid_image_height = 32;
 inline std::vector<uint32_t> grid_setup_words(uint32_t image_segment) {
     constexpr uint32_t texels = grid_image_width * grid_image_height, row_words = grid_image_width * 2 / 8;
     constexpr uint32_t rgba = 0, sixteen_bits = 2, load_tile = 7, render_tile = 0;
-    // The combiner: (texel 0 - 0) x shade + 0 for colour and for alpha, in both cycles.
-    constexpr uint32_t texel0 = 1, shade = 4, zero_sub = 8, zero_add = 7, alpha_texel0 = 1, alpha_shade = 4, alpha_zero = 7;
-    constexpr uint32_t combine_w0 = 0xFC000000u | texel0 << 20 | shade << 15 | alpha_texel0 << 12 | alpha_shade << 9 |
-                                    texel0 << 5 | shade;
-    constexpr uint32_t combine_w1 = zero_sub << 28 | zero_sub << 24 | alpha_texel0 << 21 | alpha_shade << 18 |
-                                    zero_add << 15 | alpha_zero << 12 | alpha_zero << 9 | zero_add << 6 |
-                                    alpha_zero << 3 | alpha_zero;
     const recomp::gfx::command image = recomp::gfx::set_texture_image(rgba, sixteen_bits, 1, image_segment << 24);
     return {
         recomp::gfx::pipe_sync().w0, recomp::gfx::pipe_sync().w1,
-        combine_w0, combine_w1,
+        combine_texel_by_shade[0], combine_texel_by_shade[1],
         0xD7000002u, 0x80008000u, // texture on, tile 0, scale 0.5 in s and t
         image.w0, image.w1,
         0xF5000000u | rgba << 21 | sixteen_bits << 19, load_tile << 24, // the load tile

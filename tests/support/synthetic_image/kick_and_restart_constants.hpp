@@ -277,14 +277,42 @@ inline void put_restart_constants(support::RomBuilder& rom) {
 }
 
 // The aim marker's size factor, as its set-up stores it for most phases, and its static display
-// lists: each an end of list (0xDF), the image holding no model for the marker's parts.
+// lists. The marker's frame list calls two of them for its render set-up before its own loads and
+// triangles: the arrow's (textured: the texel, coloured by the vertex's shade, the texture on at
+// its full scale) and the quad's (the shade alone, the texture off); each ends with the list's
+// end, which returns to the frame list. The other two are the lists of the marker's objects: the
+// elevation object's, the image's choice a 40 x 40 square at its origin, as the props' models;
+// and the pitch map's aim line, a thin triangle 1024 long from its origin along x and 8 high at
+// its start, so that its object's x scale of 1/1024 a unit of length draws it as long as the line
+// on the map (one triangle: the 80 bytes before the ball's constants hold its three commands and
+// three vertices).
 inline void put_aim_marker_data(support::RomBuilder& rom) {
     put_f32(rom, mram::aim_marker_size.addr, 0.07f);
-    for (const uint32_t list :
-         {mram::aim_elevation_list, mram::aim_quad_setup_list, mram::aim_arrow_setup_list, mram::aim_line_list}) {
-        put_data_u32(rom, list, 0xDF000000u);
-        put_data_u32(rom, list + 4, 0);
+    const auto put_words = [&rom](uint32_t list, std::initializer_list<uint32_t> words) {
+        uint32_t at = list;
+        for (const uint32_t w : words) {
+            put_data_u32(rom, at, w);
+            at += 4;
+        }
+    };
+    put_words(mram::aim_arrow_setup_list, {0xE7000000u, 0, combine_texel_by_shade[0], combine_texel_by_shade[1],
+                                           0xD7000002u, 0xFFFFFFFFu, 0xDF000000u, 0});
+    put_words(mram::aim_quad_setup_list,
+              {0xE7000000u, 0, combine_shade[0], combine_shade[1], 0xD7000000u, 0, 0xDF000000u, 0});
+    static_assert(mram::aim_quad_setup_list + 32 <= mram::aim_arrow_setup_list);
+    static_assert(mram::aim_elevation_list + quad_list_bytes <= mram::aim_quad_setup_list);
+    put_quad_list(rom, data_rom(mram::aim_elevation_list), mram::aim_elevation_list, -20, 20, 0, 40);
+    constexpr uint32_t line_vertices = mram::aim_line_list + 0x18;
+    put_words(mram::aim_line_list, {0x01003006u, line_vertices & 0x1FFFFFFF, // three vertices into slots 0-2
+                                    0x05000204u, 0,                          // one triangle
+                                    0xDF000000u, 0});
+    const int16_t line_points[3][2] = {{0, -4}, {1024, 0}, {0, 4}};
+    for (uint32_t v = 0; v < 3; v++) {
+        put_words(line_vertices + 16 * v,
+                  {uint32_t{static_cast<uint16_t>(line_points[v][0])} << 16 | static_cast<uint16_t>(line_points[v][1]), 0, 0,
+                   0xFFFFFFFFu});
     }
+    static_assert(line_vertices + 3 * 16 <= mram::aim_line_list + 80, "the ball's constants follow 80 bytes on");
 }
 
 // The dead-ball module's data (section 6, which holds the slot while play is stopped). Camera

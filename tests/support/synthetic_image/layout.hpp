@@ -6,6 +6,7 @@
 #include <bit>
 #include <cstdint>
 #include <initializer_list>
+#include <iterator>
 #include <vector>
 
 #include "librecomp/memory.hpp"
@@ -73,6 +74,43 @@ inline void put_data_s32(support::RomBuilder& rom, uint32_t vram, int32_t value)
     put_data_u32(rom, vram, static_cast<uint32_t>(value));
 }
 // A double at ROM offset `at`, its high word first.
+// The colour combiner's two words (both cycles alike) for the image's set-up lists: the texel
+// modulated by the vertex's shade, colour and alpha, as (texel 0 - 0) x shade + 0; and the shade
+// alone, as (0 - 0) x 0 + shade. Each input is the combiner's own number for it: the texel 1, the
+// shade 4; the zeros 15 (subtracted from), 15 or 8 (subtracted), 31 (multiplier) and 7 (added).
+inline constexpr uint32_t combine_words(uint32_t a, uint32_t b, uint32_t c, uint32_t d, uint32_t aa, uint32_t ab,
+                                        uint32_t ac, uint32_t ad, bool w0) {
+    return w0 ? 0xFC000000u | a << 20 | c << 15 | aa << 12 | ac << 9 | a << 5 | c
+              : b << 28 | b << 24 | aa << 21 | ac << 18 | d << 15 | ab << 12 | ad << 9 | d << 6 | ab << 3 | ad;
+}
+inline constexpr uint32_t combine_texel_by_shade[2] = {combine_words(1, 8, 4, 7, 1, 7, 4, 7, true),
+                                                       combine_words(1, 8, 4, 7, 1, 7, 4, 7, false)};
+inline constexpr uint32_t combine_shade[2] = {combine_words(15, 15, 31, 4, 7, 7, 7, 4, true),
+                                              combine_words(15, 15, 31, 4, 7, 7, 7, 4, false)};
+
+// A display list that draws one quad in its object's x-y plane, from (x0, y0) to (x1, y1), its
+// four vertices (white, the texture's corners) 0x18 bytes after the list's three commands: the
+// list's ROM place `at`, its address `list`. Its size in bytes is `quad_list_bytes`.
+inline constexpr uint32_t quad_list_bytes = 0x18 + 4 * 16;
+inline void put_quad_list(support::RomBuilder& rom, uint32_t at, uint32_t list, int16_t x0, int16_t x1, int16_t y0,
+                          int16_t y1) {
+    constexpr uint32_t vertices_after = 0x18;
+    const uint32_t words[] = {0x01004008, (list + vertices_after) & 0x1FFFFFFF, // four vertices into slots 0-3
+                              0x06000204, 0x00000406,                            // two triangles
+                              0xDF000000, 0};
+    for (uint32_t i = 0; i < std::size(words); i++) {
+        rom.put_u32(at + 4 * i, words[i]);
+    }
+    for (uint32_t v = 0; v < 4; v++) {
+        const auto x = static_cast<uint16_t>(v == 0 || v == 3 ? x0 : x1), y = static_cast<uint16_t>(v < 2 ? y0 : y1);
+        const uint32_t vertex = at + vertices_after + 16 * v;
+        rom.put_u32(vertex, uint32_t{x} << 16 | y);
+        rom.put_u32(vertex + 4, 0);
+        rom.put_u32(vertex + 8, (v == 1 || v == 2 ? 0x400u : 0) << 16 | (v < 2 ? 0x400u : 0));
+        rom.put_u32(vertex + 12, 0xFFFFFFFF);
+    }
+}
+
 inline void put_f64_at(support::RomBuilder& rom, uint32_t at, double value) {
     const uint64_t bits = std::bit_cast<uint64_t>(value);
     rom.put_u32(at, static_cast<uint32_t>(bits >> 32));

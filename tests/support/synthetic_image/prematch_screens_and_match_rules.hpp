@@ -429,8 +429,8 @@ inline void put_sine_table(support::RomBuilder& rom) {
 }
 
 // The match overlays' display lists the friendly's frame draws: the goal nets' static net, the box
-// mesh with its vertices after it at their physical address, and the nets' match list, which goes
-// on in the static net; the team images' drawing set-up, a pipeline sync, and their texture load,
+// mesh with its vertices after it at their physical address, and the nets' match list and bulged
+// net, which go on in the static net; the team images' drawing set-up, a pipeline sync, and their texture load,
 // the image in segment 5 named (the image's choice: a cartridge's lists draw the net's mesh and
 // set the images' texture modes and tiles).
 inline void put_match_overlay_lists(support::RomBuilder& rom) {
@@ -456,6 +456,9 @@ inline void put_match_overlay_lists(support::RomBuilder& rom) {
     gfx::command to_static_net = gfx::call_display_list(mram::static_net_list & 0x1FFFFFFF);
     to_static_net.w0 |= 0x00010000; // a branch: the list goes on there
     put_list(mram::match_net_list, {to_static_net});
+    // The net drawn from the deformable vertex grids after a ball bulges it: the image's grids are
+    // empty (a ball in the net pulls no vertex), so the bulged net is the static net's mesh.
+    put_list(mram::bulging_net_list, {to_static_net});
     put_list(mram::team_images_setup_list, {gfx::pipe_sync(), gfx::end_display_list()});
     constexpr uint32_t rgba = 0, texel_16 = 2, image_width = 48;
     put_list(mram::team_image_load_list,

@@ -95,16 +95,20 @@ inline void put_zone_values(support::RomBuilder& rom) {
 }
 
 // Display lists of the match logic's data for models the image does not hold: the coin of the
-// toss, the static part of the frame effect's list, the line marker's two lists and the spinning
-// marker's. Each is the image's choice, an empty list (the end command at once), so the objects
-// that name them draw nothing and the effect's call returns at once; a list of zeros would have
-// the display-list walker read on past it.
+// toss, the line marker's two lists and the spinning marker's. Each is the image's choice, an
+// empty list (the end command at once), so the objects that name them draw nothing; a list of
+// zeros would have the display-list walker read on past it. The static part of the frame effect's
+// list is its render set-up, the image's choice a pipeline sync and the end, so that the effect's
+// call returns at once.
 inline void put_empty_display_lists(support::RomBuilder& rom) {
     namespace mram = us::match::ram;
-    for (const uint32_t list : {mram::coin_display_list, mram::effect_static_list, mram::line_list,
-                                mram::line_off_list, mram::spinning_marker_list}) {
+    for (const uint32_t list : {mram::coin_display_list, mram::line_list, mram::line_off_list, mram::spinning_marker_list}) {
         synthetic_image::put_data_u32(rom, list, recomp::gfx::end_display_list().w0);
     }
+    synthetic_image::put_data_u32(rom, mram::effect_static_list, recomp::gfx::pipe_sync().w0);
+    synthetic_image::put_data_u32(rom, mram::effect_static_list + 4, recomp::gfx::pipe_sync().w1);
+    synthetic_image::put_data_u32(rom, mram::effect_static_list + 8, recomp::gfx::end_display_list().w0);
+    synthetic_image::put_data_u32(rom, mram::effect_static_list + 12, recomp::gfx::end_display_list().w1);
 }
 
 // Action records of the set-piece module's data for figures of open play's restarts and
