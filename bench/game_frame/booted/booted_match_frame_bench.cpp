@@ -1,7 +1,9 @@
 // One whole game frame of the friendly the synthetic image of release A reaches through the
 // program's start path: the boot, the title, the front end with scripted controllers, the
-// pre-match scene and the kick-off. At the first frame of open play the game's main thread, before
-// it builds that frame's list, times the game's own frames where they are: the match world's scene
+// pre-match scene and the kick-off. At the first frame of each kind of match frame, open play, a
+// restart (the ball out of play, its taker to take it) and a goal (the wait after it, before its
+// replay), in the order the match comes to them, the game's main thread, before it builds that
+// frame's list, times the game's own frames where they are: the match world's scene
 // handler (the match logic), the frame's list build around it, the renderer's interpreter walking
 // the list the game left in the graphics frame, and one audio frame of the game's synthesizer run
 // as its audio task. The OS layer hands its one processor to one game thread at a time, so while
@@ -16,8 +18,12 @@
 // the captain's band, the heads' graphics files, the stadium's corner objects, the cloth objects'
 // file and the goal nets, each loaded and relocated by the game's own loaders; the ball sprite's
 // objects and the receiver's marker draw a square, the radar its pitch as a rectangle.
+// Restart and goal frames draw the stadium screens' grid objects too, whose lists call the grids'
+// set-up lists. Each kind's figures print under their own lines, the restart's and the goal's
+// ending "of a restart" and "of a goal", and the program names the kinds it timed, with the play
+// phase it timed each in.
 // The frame measured must be that scene: every timed stage is followed by a check that the match
-// is still in open play with its 22 figures, that the frame's list draws triangles and at least
+// is still in the kind of frame timed with its 22 figures, that the frame's list draws triangles and at least
 // one whole figure's body, that no model list it draws is empty, that the match HUD's panels,
 // score and clock were drawn and the list holds the 2D layers' textured rectangles, and that
 // voices sound.
@@ -60,13 +66,36 @@ namespace {
 namespace run_script = synthetic_friendly_run;
 using run_script::scene_match_frame;
 using run_script::scene_match_world;
-constexpr uint8_t kick_off_phase = 1, open_play_phase = 0;
-constexpr int frame_limit = 6000; // frame sequences before the run gives up on reaching open play
+constexpr uint8_t kick_off_phase = 1, open_play_phase = 0, goal_phase = 10;
+// Frame sequences before the run gives up on the frames it times: the boot and the front end take
+// some 2,300, each half some 3,500 of play and restarts, and a goal's wait, replay and stadium
+// reload some 1,000 more.
+constexpr int frame_limit = 20000;
+// After a goal the match waits until the side due to go on confirms: once the goal's frames are
+// timed, controller 0 presses START (3 frames in every 40) while the match waits in the goal's
+// phase, as a player does, so that play goes on to its next restart.
+constexpr uint16_t start_button = 0x1000;
+constexpr int start_every = 40, start_frames = 3;
+// The kinds of match frame timed: open play, a restart (the play phases from the kick-off's to the
+// goal's, which stop play for a throw-in, a goal kick, a corner, a free kick or a penalty) and the
+// wait after a goal; the words each kind's lines end with.
+enum frame_kind { open_play_frames, restart_frames, goal_frames, frame_kinds, no_kind = -1 };
+constexpr const char* kind_words[frame_kinds] = {"", "of a restart", "of a goal"};
+constexpr const char* kind_names[frame_kinds] = {"open play", "a restart", "a goal"};
+int kind_of_phase(uint8_t phase) {
+    if (phase == open_play_phase) {
+        return open_play_frames;
+    }
+    if (phase == goal_phase) {
+        return goal_frames;
+    }
+    return phase > kick_off_phase && phase < goal_phase ? restart_frames : no_kind;
+}
 constexpr uint32_t physical(uint32_t a) { return a & 0x1FFFFFFF; }
 constexpr uint64_t memory_bytes = 0x800000; // the console's memory with its expansion
 constexpr uint32_t console_retrace_rate = 60; // retraces a second of release A's video mode
 // Both sides play: within some 400 frames of the first frame of open play the ball goes out or
-// into a goal, and the frames timed must stay in open play. The frames the match goes on by are the
+// into a goal, and the frames timed must stay in the kind of frame timed. The frames the match goes on by are the
 // scene handler's and the list builds' (the list's build moves the match on too, without the
 // handler): the match logic, the list build and the whole frame, five repetitions each, and the
 // check after every repetition of every stage (a frame each) come to some 340.
@@ -80,11 +109,16 @@ struct BootedRun : boot_run::Run {
     std::vector<std::string> errors; // the program's error messages
     std::atomic<int> kernel_scene{-1};
     std::atomic<int> match_world_scene{-1};
-    bool kicked_off = false, open_play = false;
+    bool kicked_off = false;
+    int kind = no_kind; // the kind of match frame the match is in, once it has kicked off
+    uint8_t phase = 0;
+    bool timed[frame_kinds] = {};
+    uint8_t timed_phase[frame_kinds] = {};
+    int kind_status[frame_kinds] = {}; // each timed kind's result: 1 when its frames failed their check
     // While the frames are timed the scene handler runs unwatched, and not at all in the frame's
     // list build while `logic_off` is set.
     bool timing = false, logic_off = false;
-    int status = -1; // the timing's result once it has run
+    int status = 0; // the timings' result: 1 when one failed
     recomp_func_t* real_build = nullptr;
     std::unique_ptr<support::RoutineStub> build_stub;
 };
@@ -109,7 +143,10 @@ void watching_scene(uint8_t* rdram, recomp_context* ctx) {
     if (run.kernel_scene == scene_match_world && run.match_world_scene == scene_match_frame) {
         const uint8_t phase = us::kernel::ram::match_scene_mode(rdram);
         run.kicked_off = run.kicked_off || phase == kick_off_phase;
-        run.open_play = run.kicked_off && phase == open_play_phase;
+        run.kind = run.kicked_off ? kind_of_phase(phase) : no_kind;
+        run.phase = phase;
+    } else {
+        run.kind = no_kind;
     }
     if (frame >= frame_limit) {
         boot_run::end_run(run);
@@ -203,6 +240,7 @@ uint32_t texture_rectangles(uint8_t* rdram, uint32_t list, uint32_t end) {
 // frame's list is walked for its textured rectangles and the model lists it draws.
 struct WatchedFrame {
     uint32_t panels = 0, score = 0, clock = 0, rectangles = 0, models = 0, bodies = 0, heads = 0, pieces = 0;
+    uint8_t hud_mode = 0; // the match HUD's mode in the frame
     std::vector<uint32_t> empty_models; // model lists drawn that draw nothing
     std::set<uint32_t> missing;         // lists the frame calls that are zeros: the image lacks them
 
@@ -222,6 +260,7 @@ struct WatchedFrame {
             const auto clock_stub = counted(mfn::draw_clock_panel, clock);
             frame();
         }
+        hud_mode = us::match::ram::hud_mode(rdram);
         rectangles = texture_rectangles(rdram, list, us::kernel::ram::dl_head(rdram));
         bench_support::RomListStandIns walk(rdram);
         // A model list drawn is a list the frame calls outside the main segment, in the memory the
@@ -269,9 +308,14 @@ struct WatchedFrame {
             }
             return "the frame calls " + std::to_string(missing.size()) + " lists the image lacks (zeros at" + at + ")";
         }
-        if (panels == 0 || score == 0 || clock == 0) {
-            return "the match HUD was not drawn (panels " + std::to_string(panels) + ", score " + std::to_string(score) +
-                   ", clock " + std::to_string(clock) + " calls)";
+        // The HUD's mode says what it draws: in ordinary play (mode 0) its panels, score and clock;
+        // while an event's banner runs (mode 1, as at a restart) its panels and clock; in the other
+        // modes (a goal's score sequence among them) the screen it shows owns the frame.
+        const bool whole_hud = hud_mode == 0, banner_hud = hud_mode == 1;
+        if ((whole_hud || banner_hud) && (panels == 0 || clock == 0 || (whole_hud && score == 0))) {
+            return "the match HUD (its mode " + std::to_string(hud_mode) + ") was not drawn (panels " +
+                   std::to_string(panels) + ", score " + std::to_string(score) + ", clock " + std::to_string(clock) +
+                   " calls)";
         }
         if (rectangles == 0) {
             return "the frame's list holds no textured rectangle of the 2D layers or the HUD";
@@ -309,8 +353,9 @@ private:
     uint32_t before_;
 };
 
-// Times the game's frames at the state the booted game is in, and returns the timing's status.
-int time_frames(uint8_t* rdram, recomp_context* ctx) {
+// Times the game's frames at the state the booted game is in, frames of `kind`, and returns the
+// timing's status.
+int time_frames(uint8_t* rdram, recomp_context* ctx, int kind) {
     BootedRun& run = *g_run;
     const support::RoutineStub no_read_start{us::os::fn::osContStartReadData};
     const support::RoutineStub no_read{us::kernel::fn::read_controllers};
@@ -363,8 +408,8 @@ int time_frames(uint8_t* rdram, recomp_context* ctx) {
             if (kernel_scene_of(rdram) != scene_match_world || match_world_scene_of(rdram) != scene_match_frame) {
                 return "the game left the match frame";
             }
-            if (const uint8_t phase = us::kernel::ram::match_scene_mode(rdram); phase != open_play_phase) {
-                return "the match left open play (its scene mode " + std::to_string(phase) + ")";
+            if (const uint8_t phase = us::kernel::ram::match_scene_mode(rdram); kind_of_phase(phase) != kind) {
+                return std::string("the match left ") + kind_names[kind] + " (its scene mode " + std::to_string(phase) + ")";
             }
             uint32_t active = 0;
             for (uint32_t k = 0; k < us::match_figure_count; k++) {
@@ -405,6 +450,9 @@ int time_frames(uint8_t* rdram, recomp_context* ctx) {
         "the game's audio frame and task",
         frames_per_run,
     };
+    stages.frames_of = kind_words[kind];
+    const uint8_t phase = us::kernel::ram::match_scene_mode(rdram);
+    std::printf("booted friendly frame: timing frames of %s (play phase %u)\n", kind_names[kind], unsigned{phase});
     const int status = bench_support::run_game_frame_main(run.argc, run.argv, "booted friendly frame", stages,
                                                           *renderer, booted_frame_aim);
     const WatchedFrame seen(rdram, list, logic_and_list);
@@ -419,15 +467,22 @@ int time_frames(uint8_t* rdram, recomp_context* ctx) {
     return status;
 }
 
-// In place of the frame's list build: at the first frame of open play, the timing runs first and
-// then ends the run; every frame still builds its list.
+// In place of the frame's list build: at the first frame of a kind of match frame not yet timed,
+// the timing runs first; once every kind is timed, or one timing has failed, the run ends. Every
+// frame still builds its list.
 void frame_build(uint8_t* rdram, recomp_context* ctx) {
     BootedRun& run = *g_run;
-    if (run.open_play && run.status < 0 && run.exits.load() == 0) {
+    if (run.kind != no_kind && !run.timed[run.kind] && run.status == 0 && run.exits.load() == 0) {
+        run.timed[run.kind] = true;
+        run.timed_phase[run.kind] = run.phase;
         run.timing = true;
-        run.status = time_frames(rdram, ctx);
+        const int kind = run.kind;
+        run.kind_status[kind] = time_frames(rdram, ctx, kind);
+        run.status = run.kind_status[kind];
         run.timing = false;
-        boot_run::end_run(run);
+        if (run.status != 0 || std::all_of(std::begin(run.timed), std::end(run.timed), [](bool t) { return t; })) {
+            boot_run::end_run(run);
+        }
     }
     run.real_build(rdram, ctx);
 }
@@ -444,6 +499,9 @@ bool script_input(int controller, uint16_t* buttons, float* x, float* y) {
         return false;
     }
     *buttons = run_script::scripted_buttons(controller, g_run->kernel_scene, g_run->match_world_scene, g_run->frame);
+    if (controller == 0 && g_run->timed[goal_frames] && g_run->kind == goal_frames && g_run->frame % start_every < start_frames) {
+        *buttons = start_button;
+    }
     *x = 0;
     *y = 0;
     return true;
@@ -484,10 +542,24 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "booted friendly frame: the game ended in %s", run.fatal.c_str());
         return 1;
     }
-    if (run.status < 0) {
+    // What the run covered: each kind of frame timed, in its play phase, whose frames met their
+    // check or failed it, and the kinds the run did not come to.
+    std::string covered;
+    for (int k = 0; k < frame_kinds; k++) {
+        covered += std::string(k == 0 ? "" : "; ") + kind_names[k] + ": ";
+        covered += !run.timed[k] ? "not reached"
+                                 : std::string(run.kind_status[k] == 0 ? "timed" : "its frames failed their check") +
+                                       " (play phase " + std::to_string(run.timed_phase[k]) + ")";
+    }
+    std::printf("booted friendly frame: covers %s\n", covered.c_str());
+    // Open play comes in every run and its frames must meet their check. A restart and a goal come
+    // where play brings them, which nothing steers: whichever comes first, after the other the run
+    // goes on only as far as play does (a goal's wait ends with the START press, a restart with
+    // play), so their figures are printed as the run covers them and do not end it failing.
+    if (!run.timed[open_play_frames]) {
         std::fprintf(stderr, "booted friendly frame: the run did not reach the friendly's open play in %d frames\n",
                      frame_limit);
         return 1;
     }
-    return run.status;
+    return run.kind_status[open_play_frames];
 }

@@ -196,6 +196,10 @@ struct GameFrameStages {
     const char* match_step_what = "match logic step, 22 figures";
     const char* audio_task_what = "16-voice audio frame and its task";
     int64_t frames_per_run = 0;
+    // What the frames timed are, where one program times frames of several kinds: added to each
+    // stage's line ("whole frame" then reads "whole frame of a restart"), so that each kind's
+    // figures have lines of their own. Empty for a program that times one kind.
+    std::string frames_of = {};
 };
 
 // Registers one benchmark per stage and one for the whole frame, runs them, and prints each
@@ -213,15 +217,16 @@ inline int run_game_frame_main(int argc, char** argv, const char* label, GameFra
     uint32_t list = stages.build_scene_list();
     struct Stage {
         const char* name;
-        const char* what;
+        std::string what;
         std::function<void()> run;
     };
+    const std::string of = stages.frames_of.empty() ? std::string{} : " " + stages.frames_of;
     const std::vector<Stage> parts = {
-        {"BM_MatchLogicStep", stages.match_step_what, stages.match_step},
-        {"BM_SceneListBuild", "3D scene display-list build", [&] { list = stages.build_scene_list(); }},
-        {"BM_RendererCpu", "renderer CPU walk of that list", [&] { renderer.run(list); }},
-        {"BM_AudioTask", stages.audio_task_what, stages.audio_task},
-        {"BM_WholeFrame", "whole frame",
+        {"BM_MatchLogicStep", stages.match_step_what + of, stages.match_step},
+        {"BM_SceneListBuild", "3D scene display-list build" + of, [&] { list = stages.build_scene_list(); }},
+        {"BM_RendererCpu", "renderer CPU walk of that list" + of, [&] { renderer.run(list); }},
+        {"BM_AudioTask", stages.audio_task_what + of, stages.audio_task},
+        {"BM_WholeFrame", "whole frame" + of,
          [&] {
              if (stages.frame_list) {
                  list = stages.frame_list();
@@ -250,6 +255,9 @@ inline int run_game_frame_main(int argc, char** argv, const char* label, GameFra
     RatioReporter reporter(RatioReporter::Take::Median);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+    // The stages' benchmarks hold this call's stages: a program that times another kind of frame
+    // registers its own.
+    benchmark::ClearRegisteredBenchmarks();
     if (!fault.empty()) {
         std::fprintf(stderr, "%s: %s\n", label, fault.c_str());
         return 1;
@@ -267,7 +275,7 @@ inline int run_game_frame_main(int argc, char** argv, const char* label, GameFra
         if (const auto seconds = reporter.seconds(s.name)) {
             const double us = *seconds * 1e6;
             const bool whole = &s == &parts.back();
-            std::printf("%s %-34s %9.1f us  %6.3f%% of the 16.7 ms frame", whole ? "ratio" : "share", s.what, us,
+            std::printf("%s %-34s %9.1f us  %6.3f%% of the 16.7 ms frame", whole ? "ratio" : "share", s.what.c_str(), us,
                         100 * us / frame_budget_us);
             if (whole) {
                 std::printf(" (aim %g%% or less: %s)", 100 * aim, us / frame_budget_us <= aim ? "met" : "missed");
@@ -278,7 +286,7 @@ inline int run_game_frame_main(int argc, char** argv, const char* label, GameFra
                 std::printf("%s: %.0f match frames a second on one core, sound included\n", label, 1e6 / us);
             }
         } else {
-            RatioReporter::print_not_run(s.what);
+            RatioReporter::print_not_run(s.what.c_str());
         }
     }
     return 0;
