@@ -285,8 +285,12 @@ inline int run_game_frame_main(int argc, char** argv, const char* label, GameFra
                 // The same whole frame as a rate, to set beside a soak job's match frame sequences a second.
                 std::printf("%s: %.0f match frames a second on one core, sound included\n", label, 1e6 / us);
             }
-        } else {
+        } else if (stages.frames_of.empty()) {
             RatioReporter::print_not_run(s.what.c_str());
+        } else {
+            // A kind of frame the run comes to only as its play brings it is no aim of its own:
+            // its lines say they were not timed, which the list of aims does not count.
+            std::printf("%s: not timed\n", s.what.c_str());
         }
     }
     return 0;
