@@ -60,6 +60,14 @@ inline double speed_curve_speed(uint32_t i) {
     return speed_curve_top * static_cast<double>(speed_curve_entries - 1 - i) / (speed_curve_entries - 1);
 }
 
+// The side kicks' animation runs on one frame a game frame once the ball is played, whatever the
+// kicker's rating: the quick kick then turns after the ball from frame 6, the slow one ends at
+// frame 40. With no step the move never left its kick frame and the kicker ran on.
+inline void put_side_kick_steps(support::RomBuilder& rom) {
+    put_f32(rom, mram::side_kick_step.addr, 1.0f);
+    put_f32(rom, mram::side_kick_rating_step.addr, 0.0f);
+}
+
 inline void put_kick_constants(support::RomBuilder& rom) {
     // The random draws count whole degrees: `get_random_scaled`(61) spreads a clearance over 60
     // degrees, `get_random_scaled`(30) lifts it up to 29 and the signed draw of 15 turns a tip by

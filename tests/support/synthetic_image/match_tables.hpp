@@ -60,6 +60,12 @@ inline const table_row action_rows[] = {
     {22, mfn::run_sharp_turn_kick_handler},
     {23, mfn::run_feint_handler},
     {25, mfn::start_back_heel_move},
+    // The ball control choice's turns with the ball: the quick side kick from a stand or a
+    // dribble (its set-up marks a pressed kick), the slow one from the run it starts at the
+    // leading side. Without them the standing step ran, the figure walked off and the ball lay
+    // where he left it, his still.
+    {49, mfn::run_quick_side_kick_handler},
+    {133, mfn::run_slow_side_kick_handler},
     // The ball holder's move sequence (its steps the move-step table's), the held-button moves a
     // sequence finishes into, and the holder's pivot turn round a challenger: the per-frame
     // routine of each, which its callers run once in the frame they set the action.

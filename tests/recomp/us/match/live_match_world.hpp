@@ -8,6 +8,7 @@
 // instances, with every match routine live.
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -91,6 +92,42 @@ protected:
         put_u32(us::kernel::ram::dl_head.addr, frame_list);
         run(us::scene3d::fn::check_overlay_hook_alive);
         run(us::engine::fn::update_fade);
+    }
+
+    // Both pads let go: stick at rest, no button.
+    void leave_pads_alone() {
+        for (uint32_t port = 0; port < us::sides; port++) {
+            const us::pad_record p(rdram, us::ram::pad_records + us::pad_record::size * port, "test");
+            p.stick_x() = 0;
+            p.stick_y() = 0;
+            p.held() = 0;
+            p.pressed() = 0;
+        }
+    }
+
+    // The holder stands still at (0, z) facing -z in the given action, the ball held `ahead` in
+    // front of him, his the last touch (the held ball's path runs on with his velocity, zero).
+    void hold_ball_standing(const us::match_figure& holder, float z, float ahead, uint16_t action) {
+        const us::match_ball ball(rdram, us::ram::ball_addr, "test");
+        const float facing = static_cast<float>(M_PI); // towards -z
+        holder.pos_z() = z;
+        holder.pos_x() = 0.0f;
+        holder.facing() = facing;
+        holder.heading() = facing;
+        holder.speed() = 0.0f;
+        holder.vel_x() = 0.0f;
+        holder.vel_z() = 0.0f;
+        ball.pos_z() = z - ahead;
+        ball.pos_x() = 0.0f;
+        ball.pos_y() = 1.4f;
+        ball.speed() = 0.0f;
+        ball.holder() = holder.addr();
+        ball.possessor() = holder.addr();
+        ball.last_touch() = holder.addr();
+        ball.kicker() = 0;
+        run(us::match::fn::save_ball_position);
+        run(us::match::fn::update_ball_path_table);
+        run(us::match::fn::dispatch_action_setup, holder.addr(), uint32_t{action});
     }
 
     // The kernel frame's last step: the file lists that the frame's scene queued are loaded.
@@ -310,9 +347,9 @@ private:
     // of the main segment leaves in memory: the match's tables, the word naming the ball record,
     // the palette banks (and the block they name) and the marker palettes, the match world's scene
     // handlers, the computer's substitution windows, the figures' script at a period's end (which
-    // the scene module's break records name), the friendly's controller set-up, image group 0 and
-    // the button configurations. The rest of the main segment's data stays out (the
-    // world starts past the front end's and the pre-match loaders' work on it).
+    // the scene module's break records name), the friendly's controller set-up, image group 0,
+    // the button configurations and the side kicks' frame steps. The rest of the main segment's
+    // data stays out (the world starts past the front end's and the pre-match loaders' work on it).
     static constexpr const char* main_segment_builders[] = {"demo::put_match_data",
                                                             "demo::put_match_tables",
                                                             "demo::put_match_world_scenes",
@@ -321,7 +358,8 @@ private:
                                                             "prematch::put_friendly_control_set_up",
                                                             "prematch::put_goal_run_data",
                                                             "put_palette_bank",
-                                                            "control_camera_ball::put_button_configurations"};
+                                                            "control_camera_ball::put_button_configurations",
+                                                            "kicks_and_restarts::put_side_kick_steps"};
     // Copies the main-segment bytes those builders write, as the world's image holds them (with
     // its changes), and the image groups the world adds, into memory.
     void copy_match_world_data() {

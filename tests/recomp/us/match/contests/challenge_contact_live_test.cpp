@@ -25,17 +25,6 @@ constexpr uint32_t challenger_slot = 7;
 class ChallengeContactLive : public us_test::LiveMatchWorld {
 protected:
     static constexpr uint32_t warm_up_frames = 300;
-
-    // Both pads let go: stick at rest, no button.
-    void leave_pads_alone() {
-        for (uint32_t port = 0; port < us::sides; port++) {
-            const us::pad_record p(rdram, us::ram::pad_records + us::pad_record::size * port, "test");
-            p.stick_x() = 0;
-            p.stick_y() = 0;
-            p.held() = 0;
-            p.pressed() = 0;
-        }
-    }
 };
 
 // Side 0's figure under the first pad holds the ball 5 ahead of him and stands still in open play;
@@ -57,26 +46,7 @@ TEST_F(ChallengeContactLive, AFigureTurningToTheBallOfAHolderWhoStandsStillTackl
     leave_pads_alone();
     const us::match_figure challenger(rdram, t1.first_figure() + us::match_figure::size * challenger_slot, "test");
 
-    const float facing = static_cast<float>(M_PI); // towards -z
-    holder.pos_z() = holder_z;
-    holder.pos_x() = 0.0f;
-    holder.facing() = facing;
-    holder.heading() = facing;
-    holder.speed() = 0.0f;
-    // Standing still: the held ball's path runs on with the holder's velocity.
-    holder.vel_x() = 0.0f;
-    holder.vel_z() = 0.0f;
-    ball.pos_z() = holder_z - ball_ahead;
-    ball.pos_x() = 0.0f;
-    ball.pos_y() = 1.4f;
-    ball.speed() = 0.0f;
-    ball.holder() = holder.addr();
-    ball.possessor() = holder.addr();
-    ball.last_touch() = holder.addr();
-    ball.kicker() = 0;
-    run(us::match::fn::save_ball_position);
-    run(us::match::fn::update_ball_path_table);
-    run(us::match::fn::dispatch_action_setup, holder.addr(), uint32_t{holding_action});
+    hold_ball_standing(holder, holder_z, ball_ahead, holding_action);
     ASSERT_EQ(holder.action_id(), holding_action);
 
     challenger.pos_z() = holder_z - ball_ahead - beyond_ball;

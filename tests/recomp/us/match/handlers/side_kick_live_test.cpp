@@ -1,0 +1,85 @@
+// The ball control choice's turn with the ball in the live match world: a holder who turns more
+// than an eighth of a turn away from his facing plays the ball to that side and turns after it,
+// with every match routine live on the synthetic image (its action table names the move's
+// per-frame routine).
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+#include "../live_match_world.hpp"
+#include "support/fatal.hpp"
+#include "support/live_match.hpp"
+#include "us_common/addresses/match.hpp"
+#include "us_common/teams.hpp"
+
+namespace {
+
+namespace ram = us_test::ram;
+
+constexpr uint8_t open_play = 0;
+// The holder's action while he keeps the ball standing; the side turn the choice enters for a
+// turn between an eighth and seven eighths of a half turn from a stand.
+constexpr uint16_t holding_action = 5, side_turn_action = 49;
+
+class SideKickLive : public us_test::LiveMatchWorld {
+protected:
+    static constexpr uint32_t warm_up_frames = 300;
+};
+
+// Side 0's figure under the first pad holds the ball 5 ahead of him, standing, facing -z, and is
+// to turn a quarter turn (towards -x). The choice enters the side turn; within it the ball is
+// played out along the new direction and the holder turns after it: the ball does not lie where
+// it was while he walks off.
+TEST_F(SideKickLive, AHolderTurningAQuarterTurnPlaysTheBallToThatSide) {
+    constexpr float holder_z = 100.0f, ball_ahead = 5.0f;
+    constexpr uint32_t move_frames = 45;
+    constexpr float top_speed_limit = 3.3333f;
+    support::FatalThrowScope fatal;
+    const us::match_ball ball(rdram, us::ram::ball_addr, "test");
+    const us::match_figure holder(rdram, us::ram::match_figures.address_of(support::LiveMatch::human_slot), "test");
+    uint32_t n = 0;
+    for (; n < warm_up_frames; n++) {
+        support::LiveMatch::write_controller(rdram, n);
+        ASSERT_NO_THROW(frame()) << "frame " << n;
+    }
+    ASSERT_EQ(u8(ram::match_scene_mode.addr), open_play);
+    leave_pads_alone();
+
+    const float turn_to = static_cast<float>(3 * M_PI / 2); // towards -x
+    hold_ball_standing(holder, holder_z, ball_ahead, holding_action);
+    ASSERT_EQ(holder.action_id(), holding_action);
+
+    holder.target_angle() = turn_to;
+    run(us::match::fn::choose_ball_control_action, holder.addr());
+    ASSERT_EQ(holder.action_id(), side_turn_action);
+
+    const float start_z = ball.pos_z(), start_x = ball.pos_x();
+    float along = 0.0f;
+    bool ended = false;
+    float facing_at_end = 0.0f;
+    for (uint32_t k = 0; k < move_frames && !ended; k++, n++) {
+        ASSERT_NO_THROW(frame()) << "frame " << n;
+        // Distance the ball went along the new direction (sine along x, cosine along z).
+        along = (ball.pos_z() - start_z) * std::cos(turn_to) + (ball.pos_x() - start_x) * std::sin(turn_to);
+        if (holder.action_id() == side_turn_action) {
+            // After the kick the kicker speeds up towards the move's top speed (between 1.6666
+            // and 3.3333 by his rating), never past it.
+            EXPECT_LE(holder.speed(), top_speed_limit) << "the kicker ran on past the move's top speed, frame " << n;
+        } else {
+            ended = true;
+            facing_at_end = holder.facing();
+        }
+    }
+    EXPECT_GT(along, 5.0f) << "the ball stayed near its spot (z " << ball.pos_z().get() << ", x "
+                           << ball.pos_x().get() << ") through the side turn";
+    ASSERT_TRUE(ended) << "the side turn never ended";
+    // The quick kick's turn ends once the facing has arrived at the new direction.
+    EXPECT_NEAR(std::remainder(facing_at_end - turn_to, 2.0f * static_cast<float>(M_PI)), 0.0f, 1e-3f)
+        << "the side turn ended with the facing at " << facing_at_end;
+    const float d = std::hypot(holder.pos_z() - ball.pos_z(), holder.pos_x() - ball.pos_x());
+    if (ball.possessor() == holder.addr()) {
+        EXPECT_LT(d, 30.0f) << "the holder kept the ball's possession " << d << " from it";
+    }
+}
+
+} // namespace
