@@ -486,8 +486,10 @@ TEST(DataCensusList, EveryAddressHeadersMarksAreOnTheList) {
     std::set<std::pair<std::string, uint32_t>> listed;
     for (const datum& d : read_data())
         listed.insert({d.name, d.address});
-    static const std::regex block(R"(inline\s+namespace\s+rom_data\s*\{([\s\S]*?)\}\s*//\s*namespace\s+rom_data)");
+    // Each statement of a block on its own: a pattern over a whole header's block recurses once a
+    // character and runs out of stack on the longest headers.
     static const std::regex mark(R"(constexpr\s+[^;]*?\b(\w+)\s*(?:\{\s*|=\s*)(0x[0-9A-Fa-f]+))");
+    static const std::string opening = "inline namespace rom_data {", closing = "} // namespace rom_data";
     size_t headers = 0;
     for (const auto& e : fs::directory_iterator(US_ADDRESS_HEADERS)) {
         if (e.path().extension() != ".hpp")
@@ -497,14 +499,19 @@ TEST(DataCensusList, EveryAddressHeadersMarksAreOnTheList) {
         text << in.rdbuf();
         const std::string all = text.str();
         bool marks = false;
-        for (auto b = std::sregex_iterator(all.begin(), all.end(), block); b != std::sregex_iterator(); ++b) {
-            const std::string body = (*b)[1].str();
-            for (auto m = std::sregex_iterator(body.begin(), body.end(), mark); m != std::sregex_iterator(); ++m) {
-                marks = true;
-                const std::string name = (*m)[1].str();
-                const uint32_t address = static_cast<uint32_t>(std::stoul((*m)[2].str(), nullptr, 16));
-                EXPECT_TRUE(listed.contains({name, address}))
-                    << e.path().filename().string() << ": " << name << " (" << hex(address) << ") is not on the census's list";
+        for (size_t at = all.find(opening); at != std::string::npos; at = all.find(opening, at)) {
+            const size_t end = all.find(closing, at);
+            ASSERT_NE(end, std::string::npos) << e.path().filename().string() << ": a rom_data block that does not end";
+            std::istringstream body(all.substr(at + opening.size(), end - at - opening.size()));
+            at = end;
+            for (std::string statement; std::getline(body, statement, ';');) {
+                for (auto m = std::sregex_iterator(statement.begin(), statement.end(), mark); m != std::sregex_iterator(); ++m) {
+                    marks = true;
+                    const std::string name = (*m)[1].str();
+                    const uint32_t address = static_cast<uint32_t>(std::stoul((*m)[2].str(), nullptr, 16));
+                    EXPECT_TRUE(listed.contains({name, address}))
+                        << e.path().filename().string() << ": " << name << " (" << hex(address) << ") is not on the census's list";
+                }
             }
         }
         headers += marks ? 1 : 0;
