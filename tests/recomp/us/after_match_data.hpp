@@ -146,8 +146,6 @@ protected:
     static constexpr uint32_t menu_pad = us::frontend::ram::pressed_buttons;
     // The task the front end's entry chain runs in: the first the task world's start makes.
     static constexpr uint32_t entry_chain_task = 0x801E9694;
-    // Where the frame's display list lies (the test's choice, above the game's data).
-    static constexpr uint32_t frame_display_list = 0x807E0000;
 
     AfterMatchScreens() {
         if constexpr (std::is_same_v<Base, ConsoleFrames<SectionBootTest>>) {
@@ -206,12 +204,16 @@ protected:
     static constexpr uint32_t background_draw_bit = 0x00100000;
     // The friendly's match options left with a value changed: in a friendly, the one step that
     // marks changes as waiting for the pak (it stores the options to the save area too). The
-    // player leaves them before the match; these runs leave them at the hand-over to the front
-    // end, where the match's overlays, which share the options screen's addresses, are done
-    // with. The screen runs in a task world of its own until its exit's fade has ended and it is
-    // torn down; the front end's scene start then makes its task world anew.
+    // player leaves them before the match, in the front-end scene's task world; these runs leave
+    // them at the hand-over to the front end, where the match's overlays, which share the options
+    // screen's addresses, are done with. The screen stands in that task world (the world the
+    // front-end scene's task step runs), and the kernel's own frames run it until its exit's fade
+    // has ended and it is torn down; then the hand-over's request of the front-end scene is made
+    // again, whose start makes its task world anew.
     void leave_match_options_with_a_change() {
         namespace s34 = us::screens::s34;
+        const uint8_t scene = this->u8(requested_scene);
+        ASSERT_EQ(scene, front_end_scene) << "the match handed over to the front end";
         us::install_routines(us::section_routines(us::front_end_kernel_section));
         us::install_routines(us::section_routines(s34::section));
         this->put_u32(us_test::ram::fe_task_list_head.addr, root_task);
@@ -225,13 +227,16 @@ protected:
         this->run(s34::fn::match_options_leave);
         EXPECT_EQ(this->u8(us_test::ram::pak_save_pending.addr), 1) << "the changed options wait for the pak";
         EXPECT_NE(this->u32(us::ram::changed_save_items.addr), 0u);
+        this->run(us::kernel::fn::set_scene_substep, front_end_task_step);
         const uint32_t torn_down = us_test::fn::screen_exit_delay_step.addr.vram;
         for (int i = 0; i < 200 && step_of(options) != torn_down; i++) {
-            this->run(us_test::fn::run_fe_tasks);
-            run_screen_fade();
+            frames(1);
         }
         ASSERT_EQ(step_of(options), torn_down) << "the options screen's exit ran through";
+        this->run(us::kernel::fn::request_scene, uint32_t{scene});
     }
+    // The front-end scene's step that runs its task world each frame.
+    static constexpr uint32_t front_end_task_step = 2;
 
     // A opens the goal list, A again leaves the result screen.
     void leave_result_screen() {
@@ -335,12 +340,6 @@ protected:
         p.stick_x() = 0;
         p.stick_y() = 0;
         this->console_frame();
-    }
-    // The frame code's screen fade after the tasks, which carries a screen's entry and exit
-    // through to their next steps; it writes its rectangle into the frame's display list.
-    void run_screen_fade() {
-        this->put_u32(us::kernel::ram::dl_head.addr, frame_display_list);
-        this->run(us_test::fn::update_fade);
     }
     void frames_until(const std::function<bool()>& reached, int limit) {
         for (int i = 0; i < limit && !reached(); i++) {
