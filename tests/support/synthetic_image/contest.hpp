@@ -189,6 +189,18 @@ inline constexpr int8_t contest_divisor = 30;
 inline constexpr uint8_t stand_divisor = 5;
 inline constexpr int16_t wait_divisor = 4;
 inline constexpr int32_t restart_divisor = 12, restart_divisor_fast = 8, restart_base = 4;
+// The save choosers' limits by keeper level B, the image's choice, alike for every level (the
+// image's keepers differ by their ratings, not by these): a ball path's step of more than 6
+// units is a fast ball he jumps for (a shot's step; a pass rolls at 2 to 4 a frame, below it),
+// a ball is early in its flight for 12 steps after the kick (about a fifth of a second); a ball
+// beyond his reach is one he goes for at once from its second step of flight on, and he waits
+// where he stands only through the kick's own step (before the random spread of up to 3 more)
+// before he leaves for the crossing point: a keeper who reads the shot off the boot. None is 0:
+// at 0 every step would be fast and no ball early, and he would go for a ball, and leave, on the
+// kick's own step.
+inline constexpr float step_length_limit = 6.0f;
+inline constexpr int16_t near_flight_limit = 12;
+inline constexpr uint16_t far_flight_limit = 1, wait_limit = 1;
 
 // The contact a keeper's jump and guard save offer for the contest selection (the list words of
 // their phases): the image's choice, his hands about his body, a radius of 8 round a point 9 up
@@ -352,6 +364,12 @@ inline void put_keeper(blocks& b) {
     }
     for (uint32_t level = 0; level < mram::keeper_wait_divisors.count; level++) {
         u16(b, mram::keeper_wait_divisors.addr + 2 * level, static_cast<uint16_t>(wait_divisor));
+    }
+    for (uint32_t level = 0; level < mram::keeper_level_count; level++) {
+        f32(b, mram::keeper_step_length_limits.addr + 4 * level, step_length_limit);
+        u16(b, mram::keeper_near_flight_limits.addr + 2 * level, static_cast<uint16_t>(near_flight_limit));
+        u16(b, mram::keeper_far_flight_limits.addr + 2 * level, far_flight_limit);
+        u16(b, mram::keeper_wait_limits.addr + 2 * level, wait_limit);
     }
     for (const auto& [vram, value] : {std::pair{mram::keeper_restart_divisor.addr, restart_divisor},
                                       std::pair{mram::keeper_restart_divisor_fast.addr, restart_divisor_fast},

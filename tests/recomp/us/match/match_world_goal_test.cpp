@@ -511,10 +511,12 @@ TEST_F(MatchWorldAfterGoalWithStadium, TheConcedingSideKicksOffAndPlayResumes) {
 // side 1 conceding, the goal's last touch by the controlled figure.
 TEST_F(MatchWorldGoal, AGoalScoredByControllerInput) {
     constexpr uint32_t frames = 3000;
-    // The chip comes down about 50 on: shot from within 50 of the goal line it comes down over the
-    // line, not in front of it, where the keeper who keeps goal between the ball and the goal's
-    // middle meets it.
+    // The chip is shot from within 50 of the goal line with B held four frames: at the lowest
+    // power (B for one frame, about 1.9 along a frame) it drops in front of the line, into the
+    // hands of the keeper who comes out to the runner; the harder chip (about 4.5 along and 2 up a
+    // frame) goes over him and comes down over the line.
     constexpr float chip_range = 50.0f;
+    constexpr uint32_t chip_hold = 4;
     support::FatalThrowScope fatal;
     const us::match_ball ball(rdram, us::ram::ball_addr, "test");
     const us::team_record t0(rdram, us::ram::team_records.address_of(0), "test");
@@ -523,7 +525,7 @@ TEST_F(MatchWorldGoal, AGoalScoredByControllerInput) {
     bool play_opened = false;
     uint32_t n = 0;
     for (; n < frames && u8(ram::match_scene_mode.addr) != goal_phase; n++) {
-        steer_to_goal::write_reading(rdram, n, chip_range);
+        steer_to_goal::write_reading(rdram, n, chip_range, chip_hold);
         ASSERT_NO_THROW(frame()) << "frame " << n;
         play_opened = play_opened || (u8(ram::match_scene_mode.addr) == open_play &&
                                       us::ram::restart_phase(rdram) == 0 && ball.possessor() != 0);

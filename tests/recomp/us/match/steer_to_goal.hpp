@@ -4,7 +4,8 @@
 // goal its side attacks, at the point of its goal line 28 off the middle on the side the other
 // side's keeper does not stand (he keeps goal between the ball and the goal's middle, and takes a
 // shot struck at him), or at the goal's middle for a run that only heads for the goal, and
-// there, within 60 of the goal line, presses B (shoot) every eighth frame. A controlled player
+// there, within 60 of the goal line, presses B (shoot) every eighth frame, held for one frame or,
+// for a stronger shot, a few (the kick's power is the frames B was held). A controlled player
 // running at the goal chips his shot (3 up and about 1.9 along a frame at the lowest power),
 // which comes down about 50 on: from further out it drops short, where the keeper takes it. After a save the steering goes after the ball again for the
 // next shot. The stick is read under the match's view (the camera's heading and perspective).
@@ -24,6 +25,7 @@ inline constexpr uint16_t button_b = 0x4000;
 // record holds them.
 struct Reading {
     uint16_t buttons = 0;
+    bool pressed = false; // B was not held in the frame before
     int16_t stick_x = 0, stick_y = 0;
 };
 
@@ -32,7 +34,8 @@ enum class Aim { past_the_keeper, middle };
 
 inline constexpr float shooting_range = 60.0f;
 
-inline Reading reading(uint8_t* rdram, uint32_t frame, Aim aim = Aim::past_the_keeper, float range = shooting_range) {
+inline Reading reading(uint8_t* rdram, uint32_t frame, Aim aim = Aim::past_the_keeper, float range = shooting_range,
+                       uint32_t hold = 1) {
     constexpr float goal_line = 509.0f, at_feet = 10.0f;
     constexpr uint32_t shoot_every = 8;
     const us::control_record c(rdram, us::ram::control_records.address_of(0), "test");
@@ -56,20 +59,22 @@ inline Reading reading(uint8_t* rdram, uint32_t frame, Aim aim = Aim::past_the_k
     const view_stick::Stick stick = view_stick::towards(rdram, g, to_x, to_z, deflection);
     r.stick_x = stick.x;
     r.stick_y = stick.y;
-    if (holding && std::fabs(goal_z - g.pos_z()) < range && frame % shoot_every == 0) {
+    if (holding && std::fabs(goal_z - g.pos_z()) < range && frame % shoot_every < hold) {
         r.buttons = button_b;
+        r.pressed = frame % shoot_every == 0;
     }
     return r;
 }
 
-// The reading written into controller 0's record, as the frame's controller read leaves it.
-inline void write_reading(uint8_t* rdram, uint32_t frame, float range = shooting_range) {
-    const Reading r = reading(rdram, frame, Aim::past_the_keeper, range);
+// The reading written into controller 0's record, as the frame's controller read leaves it (B
+// held `hold` frames from each shooting frame, pressed in the first).
+inline void write_reading(uint8_t* rdram, uint32_t frame, float range = shooting_range, uint32_t hold = 1) {
+    const Reading r = reading(rdram, frame, Aim::past_the_keeper, range, hold);
     const us::pad_record p(rdram, us::ram::pad_records, "test");
     p.stick_x() = r.stick_x;
     p.stick_y() = r.stick_y;
     p.held() = r.buttons;
-    p.pressed() = r.buttons;
+    p.pressed() = r.pressed ? r.buttons : uint16_t{0};
 }
 
 } // namespace steer_to_goal

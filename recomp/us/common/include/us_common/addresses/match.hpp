@@ -5284,8 +5284,10 @@ constexpr global<float> keeper_narrowing_goal_distance{0x8007CF30};
 constexpr global<float> keeper_narrowing_mouth_distance{0x8007CF34};
 constexpr global<int32_t> keeper_narrowing_aim_step{0x8007CD58};
 } // namespace rom_data
-// Game data of the save choosers, by keeper level B: step-length thresholds, flight-step limits,
-// waiting limits and divisors; the byte divisors in two rows of 16 by the keeper's flag 0x40000.
+// Game data of the save choosers, by keeper level B (one entry per level): step-length
+// thresholds, flight-step limits, waiting limits and divisors; the byte divisors in two rows of 16
+// by the keeper's flag 0x40000.
+inline namespace rom_data {
 constexpr global_array<float, keeper_level_count> keeper_step_length_limits{0x802B7A94};
 constexpr global_array<int16_t, keeper_level_count> keeper_near_flight_limits{0x802B7AC8};
 constexpr global_array<uint16_t, keeper_level_count> keeper_far_flight_limits{0x802B7A78};
@@ -5293,6 +5295,7 @@ constexpr global_array<uint16_t, keeper_level_count> keeper_wait_limits{0x802B7A
 constexpr global_array<int16_t, keeper_level_count> keeper_wait_divisors{0x802B7B00};
 constexpr global_array<int8_t, 32> keeper_contest_divisors{0x802B7B3C};
 constexpr global_array<uint8_t, 32> keeper_stand_divisors{0x802B7B1C};
+} // namespace rom_data
 constexpr global<int32_t> keeper_restart_base{0x8007CD60};
 constexpr global<int32_t> keeper_restart_divisor_fast{0x8007CD64};
 constexpr global<int32_t> keeper_restart_divisor{0x8007CD68};
