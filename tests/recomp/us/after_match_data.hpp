@@ -285,13 +285,7 @@ protected:
         frames_until(at_title_menu, 400);
         ASSERT_TRUE(at_title_menu()) << "the save screen's exit never reached the title's menu";
         EXPECT_EQ(this->u8(us_test::ram::pak_save_pending.addr), 0) << "nothing left to save";
-        expect_sound_queue_drained();
-    }
-    // The screens' sounds went through the sound queue, and each audio frame's driver steps
-    // emptied it.
-    void expect_sound_queue_drained() const {
-        EXPECT_GT(this->sound_requests_met(), 0u) << "no sound request reached the queue";
-        EXPECT_EQ(this->most_sound_requests_left(), 0u) << "an audio frame left requests in the sound queue";
+        this->expect_sound_queue_drained();
     }
     // Read back through the game's own pak routines, from the image file as a new start of the
     // program finds it.

@@ -9,6 +9,7 @@
 // the scheduler's queues are emptied and the graphics frame the task used is free again, as the
 // task's completion leaves it.
 #include <cstdint>
+#include <gtest/gtest.h>
 
 #include "addresses.hpp"
 #include "librecomp/memory.hpp"
@@ -92,6 +93,11 @@ protected:
     // summed over the frames, and the most any audio frame left there.
     uint32_t sound_requests_met() const { return requests_met_; }
     uint32_t most_sound_requests_left() const { return most_left_; }
+    // The sounds went through the sound queue, and each audio frame's driver step emptied it.
+    void expect_sound_queue_drained() const {
+        EXPECT_GT(requests_met_, 0u) << "no sound request reached the queue";
+        EXPECT_EQ(most_left_, 0u) << "an audio frame left requests in the sound queue";
+    }
 
 private:
     void hand_the_script_to_the_controllers() {

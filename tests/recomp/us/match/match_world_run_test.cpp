@@ -1,5 +1,6 @@
-// The match world entered as the pre-match scene leaves it, run through the kernel's
-// match-world dispatcher with the game's own routines live on a synthetic image.
+// The match world entered as the pre-match scene leaves it, run on the console's frames (the
+// kernel's own frame and the audio thread's) with the game's own routines live on a synthetic
+// image.
 #include <algorithm>
 #include <cmath>
 
@@ -43,7 +44,7 @@ protected:
         if (run::press_window_starts(static_cast<int>(n))) {
             pad.pressed() |= start;
         }
-        this->kernel_frame();
+        this->console_frame();
     }
 
 private:
@@ -69,7 +70,9 @@ constexpr uint16_t rolling_state = 3;
 
 class MatchWorldWithoutActionTable : public us_test::LiveMatchWorld {
 protected:
-    MatchWorldWithoutActionTable() : LiveMatchWorld(false) {}
+    // The frames are the console's: the main segment's data is in memory as the boot loads it (the
+    // kernel scenes' handlers, the sound system's banks, the file lists the match start queues).
+    MatchWorldWithoutActionTable() : LiveMatchWorld(false) { install_rom_with_main_segment(); }
 };
 
 // The start handler sets up the kick-off in its frame and hands over to the match frame: the
@@ -83,7 +86,7 @@ protected:
 // behaviour 0, which keeps a target).
 TEST_F(MatchWorldRun, TheStartSetsUpTheKickOffAndTheTakerCountsOutTheTimedStart) {
     support::FatalThrowScope fatal;
-    frame();
+    console_frame();
     ASSERT_EQ(u8(scene_byte), scene_match_frame);
     EXPECT_EQ(u8(ram::loader_skip_flag.addr), 0);
     EXPECT_EQ(u8(ram::match_scene_mode.addr), kick_off_phase);
@@ -130,7 +133,7 @@ TEST_F(MatchWorldRun, TheStartSetsUpTheKickOffAndTheTakerCountsOutTheTimedStart)
 
     for (uint32_t c = 1; c < kick_count; c++) {
         const uint16_t counter = us::ram::match_frame_counter(rdram);
-        ASSERT_NO_THROW(frame()) << "count " << c;
+        ASSERT_NO_THROW(console_frame()) << "count " << c;
         ASSERT_EQ(u8(scene_byte), scene_match_frame) << "count " << c;
         ASSERT_EQ(us::ram::match_frame_counter(rdram), static_cast<uint16_t>(counter + 1)) << "count " << c;
         ASSERT_EQ(kicker.action_id(), kick_off_taker_action) << "count " << c;
@@ -158,16 +161,16 @@ TEST_F(MatchWorldRun, TheTimedStartHandsTheTakerOverToTheKickOffPassAndOpenPlayR
     // Within the kick's 24-frame animation the contact comes after 8.
     constexpr uint32_t kick_frames = 24;
     support::FatalThrowScope fatal;
-    frame();
+    console_frame();
     ASSERT_EQ(u8(scene_byte), scene_match_frame);
     const us::restart_state state(rdram, us::ram::restart_state_addr, "test");
     const us::match_figure taker(rdram, state.taker(), "test");
     const us::match_ball ball(rdram, us::ram::ball_addr, "test");
     for (uint32_t c = 1; c < kick_count; c++) {
-        ASSERT_NO_THROW(frame()) << "count " << c;
+        ASSERT_NO_THROW(console_frame()) << "count " << c;
     }
     ASSERT_EQ(taker.action_id(), kick_off_taker_action);
-    ASSERT_NO_THROW(frame());
+    ASSERT_NO_THROW(console_frame());
     EXPECT_EQ(taker.action_id(), kick_action);
     EXPECT_EQ(taker.button_events(), pass_request);
     EXPECT_NE(taker.flags_e8() & dead_ball_kick, 0);
@@ -178,7 +181,7 @@ TEST_F(MatchWorldRun, TheTimedStartHandsTheTakerOverToTheKickOffPassAndOpenPlayR
     uint32_t resumed = 0;
     for (uint32_t n = 1; n <= kick_frames && resumed == 0; n++) {
         const uint16_t counter = us::ram::match_frame_counter(rdram);
-        ASSERT_NO_THROW(frame()) << "frame " << n;
+        ASSERT_NO_THROW(console_frame()) << "frame " << n;
         ASSERT_EQ(u8(scene_byte), scene_match_frame) << "frame " << n;
         ASSERT_EQ(u8(presentation_loading), 0) << "frame " << n;
         ASSERT_EQ(us::ram::match_frame_counter(rdram), static_cast<uint16_t>(counter + 1)) << "frame " << n;
@@ -189,7 +192,7 @@ TEST_F(MatchWorldRun, TheTimedStartHandsTheTakerOverToTheKickOffPassAndOpenPlayR
     ASSERT_NE(resumed, 0u) << "the kick-off was not taken within the kick's animation";
     EXPECT_EQ(ball.holder(), 0u);
     EXPECT_EQ(ball.last_touch(), taker.addr());
-    ASSERT_NO_THROW(frame());
+    ASSERT_NO_THROW(console_frame());
     EXPECT_GT(ball.pos_x() * ball.pos_x() + ball.pos_z() * ball.pos_z(), 0.0f);
 }
 
@@ -201,7 +204,7 @@ TEST_F(MatchWorldRun, ControllerZeroDrivesTheTakerThroughControlRecordZero) {
     constexpr uint32_t pad0 = ram::pad_records;
     constexpr uint16_t button_a = 0x8000, logical_pass = 0x4;
     constexpr uint16_t human_controlled = 0x1;
-    frame();
+    console_frame();
     ASSERT_EQ(u8(scene_byte), scene_match_frame);
     const us::restart_state state(rdram, us::ram::restart_state_addr, "test");
     const us::match_figure taker(rdram, state.taker(), "test");
@@ -225,7 +228,7 @@ TEST_F(MatchWorldRun, ControllerZeroDrivesTheTakerThroughControlRecordZero) {
     for (const pad_frame& p : frames) {
         put_u16(pad0 + 2, p.held);
         put_u16(pad0 + 4, p.pressed);
-        frame();
+        console_frame();
         EXPECT_EQ(record.held(), p.logical_held) << "held " << std::hex << p.held;
         EXPECT_EQ(record.pressed(), p.logical_pressed) << "pressed " << std::hex << p.pressed;
     }
@@ -248,7 +251,7 @@ TEST_F(MatchWorldRun, ThreeThousandFramesRunWithEveryRoutineLive) {
     // The kick-off pass carries the ball more than 10 units off the centre spot.
     constexpr float off_spot = 10.0f;
     support::FatalThrowScope fatal;
-    frame();
+    console_frame();
     ASSERT_EQ(u8(scene_byte), scene_match_frame);
     const us::match_ball ball(rdram, us::ram::ball_addr, "test");
     struct place {
@@ -311,6 +314,7 @@ TEST_F(MatchWorldRun, ThreeThousandFramesRunWithEveryRoutineLive) {
         EXPECT_GE(runners, 6u) << "side " << side;
     }
     EXPECT_EQ(u8(us::ram::match_period.addr), 0);
+    expect_sound_queue_drained();
 }
 
 // A ball played over the touch line in open play (here rolled from where the kick-off left it
@@ -340,7 +344,7 @@ TEST_F(MatchWorldRun, BallOverTheTouchLineIsThrownInAndOpenPlayResumes) {
             ball.vel_x() = -roll_speed;
             ball.vel_z() = 0.0f;
         }
-        ASSERT_NO_THROW(frame()) << "frame " << n;
+        ASSERT_NO_THROW(console_frame()) << "frame " << n;
     }
     ASSERT_EQ(u8(ram::match_scene_mode.addr), throw_in) << "the ball never went out";
     EXPECT_EQ(us::ram::restart_phase(rdram), throw_in);
@@ -356,7 +360,7 @@ TEST_F(MatchWorldRun, BallOverTheTouchLineIsThrownInAndOpenPlayResumes) {
     bool placed = false, thrown_from_line = false;
     for (; n < frames && u8(ram::match_scene_mode.addr) != open_play; n++) {
         support::LiveMatch::write_controller(rdram, n);
-        ASSERT_NO_THROW(frame()) << "frame " << n;
+        ASSERT_NO_THROW(console_frame()) << "frame " << n;
         ASSERT_EQ(u8(scene_byte), scene_match_frame) << "frame " << n;
         placed = placed || thrower.action_id() == placement_action;
         if (thrower.action_id() == thrower_action) {
@@ -374,7 +378,7 @@ TEST_F(MatchWorldRun, BallOverTheTouchLineIsThrownInAndOpenPlayResumes) {
         << "the playing time stood still while the ball was out";
     for (uint32_t k = 0; k < 100; k++, n++) {
         support::LiveMatch::write_controller(rdram, n);
-        ASSERT_NO_THROW(frame()) << "frame " << n;
+        ASSERT_NO_THROW(console_frame()) << "frame " << n;
     }
     EXPECT_EQ(u8(ram::match_scene_mode.addr), open_play);
     EXPECT_LT(us::match::ram::play_seconds_left(rdram), play_left) << "the playing time runs again";
@@ -387,7 +391,7 @@ TEST_F(MatchWorldRun, BallOverTheTouchLineIsThrownInAndOpenPlayResumes) {
 // handler word it found, without handing over to the match frame.
 TEST_F(MatchWorldWithoutActionTable, WithoutTheActionHandlerTableTheStartEndsNamingTheFigureAndItsHandler) {
     support::FatalThrowScope fatal;
-    EXPECT_FATAL(frame(), 1,
+    EXPECT_FATAL(console_frame(), 1,
                  "run_match_figure_handlers (0x801E84BC): figure 0x80133DB0: the handler 0x00000000 of action id 0 is "
                  "not a loaded routine");
 
@@ -483,7 +487,7 @@ TEST_F(MatchWorldShortHalf, TheSecondHalfStartsWithTheOtherSidesKickOff) {
     const us::team_record t0(rdram, us::ram::team_records.address_of(0), "test");
     const us::team_record t1(rdram, us::ram::team_records.address_of(1), "test");
     support::LiveMatch::write_controller(rdram, n++);
-    ASSERT_NO_THROW(frame());
+    ASSERT_NO_THROW(console_frame());
     ASSERT_EQ(u8(scene_byte), scene_match_frame);
     EXPECT_EQ(u8(us::ram::match_period.addr), second_half);
     EXPECT_EQ(u8(ram::match_scene_mode.addr), kick_off_phase);
@@ -499,7 +503,7 @@ TEST_F(MatchWorldShortHalf, TheSecondHalfStartsWithTheOtherSidesKickOff) {
     uint32_t kicked_off = 0;
     for (uint32_t k = 0; k < frames && kicked_off == 0; k++, n++) {
         support::LiveMatch::write_controller(rdram, n);
-        ASSERT_NO_THROW(frame()) << "frame " << k;
+        ASSERT_NO_THROW(console_frame()) << "frame " << k;
         ASSERT_EQ(u8(scene_byte), scene_match_frame) << "frame " << k;
         kicked_off = u8(ram::match_scene_mode.addr) == open_play ? k : 0;
     }
@@ -508,7 +512,7 @@ TEST_F(MatchWorldShortHalf, TheSecondHalfStartsWithTheOtherSidesKickOff) {
     EXPECT_EQ(us::match_ball(rdram, us::ram::ball_addr, "test").last_touch(), taker);
     for (uint32_t k = 0; k < open_frames; k++, n++) {
         support::LiveMatch::write_controller(rdram, n);
-        ASSERT_NO_THROW(frame()) << "frame " << k;
+        ASSERT_NO_THROW(console_frame()) << "frame " << k;
     }
     EXPECT_EQ(u8(ram::match_scene_mode.addr), open_play);
     EXPECT_LT(us::match::ram::play_seconds_left(rdram), half_left) << "the second half's clock runs";
