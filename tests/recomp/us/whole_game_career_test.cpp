@@ -4,8 +4,9 @@
 // career, which sets match mode 5 (the career's matches) and loads the career's sections and data
 // blocks from the ROM; the career's main screen is entered through its go-to, goes through its
 // loading steps and its set-up and hands over to its entry dispatch, which starts the career's
-// opening; the opening's page stands at its prompt. Each press is chosen from the
-// game's own state, read before the frame.
+// opening; the opening's page stands at its prompt. A second run answers the prompt with A and
+// goes on through the career's first week to its menu, where the career is stored in its save
+// entry. Each press is chosen from the game's own state, read before the frame.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -50,6 +51,19 @@ const us::routine_id* const way_in[] = {&ffn::step_expansion_branch_c,
 constexpr size_t way_in_steps = sizeof(way_in) / sizeof(way_in[0]);
 constexpr size_t dispatch_step = way_in_steps - 2;
 
+// The steps of the first week after the opening, in the order they chain: the stage dispatch (a
+// date the stage table does not list goes straight to the week's event), the week's event (none
+// while the career's flag A stands from the opening), the week's review, whose outcome ends a career
+// whose record holds no player (a fatigue counter of 0), the announcement of the end, and the
+// ending's scene, which stands until its sprite script sets its first cue.
+const us::routine_id* const first_week[] = {&xfn::func_80411DFC_ovl_519050, &xfn::pick_week_event,
+                                            &xfn::advance_week_step,        &xfn::start_week_end_script,
+                                            &xfn::finish_week_end_script,   &xfn::start_ending_c,
+                                            &xfn::ending_c_step_1};
+constexpr size_t first_week_steps = sizeof(first_week) / sizeof(first_week[0]);
+// Frames the run watches the ending's scene once it stands.
+constexpr int frames_at_ending = 30;
+
 struct CareerRun {
     uint16_t press = 0;
     int last_press_frame = -100;
@@ -66,7 +80,20 @@ struct CareerRun {
     uint8_t mode_at_screen = 0xFF;
     uint32_t career_active_at_screen = 0, loaded_at_screen = 0;
     int dispatch_frame = -1;
-    CareerRun() { std::fill(std::begin(first_seen), std::end(first_seen), -1); }
+    // The second run's: whether it answers the opening's prompt, the frame it pressed A there, the
+    // first frame each step of the first week stood, the career's flag A at the week's event, and
+    // the review's outcome and the career's active word at the ending.
+    bool answers_opening = false;
+    int prompt_press_frame = -1;
+    int week_seen[first_week_steps];
+    int ending_frame = -1;
+    uint8_t flag_a_at_event = 0xFF;
+    int16_t outcome_at_ending = -1;
+    uint32_t career_active_at_ending = 0xFF;
+    CareerRun() {
+        std::fill(std::begin(first_seen), std::end(first_seen), -1);
+        std::fill(std::begin(week_seen), std::end(week_seen), -1);
+    }
 };
 CareerRun g_career;
 
@@ -96,7 +123,29 @@ void steer(uint8_t* rdram, int frame) {
                     c.first_seen[k] = frame;
                 }
             }
+            for (size_t k = 0; k < first_week_steps; k++) {
+                if (step == first_week[k]->addr.vram && c.week_seen[k] < 0) {
+                    c.week_seen[k] = frame;
+                }
+            }
         }
+    }
+    // The opening's page prompt is answered with A, once, when it stands there.
+    if (c.answers_opening && c.dispatch_frame >= 0 && c.prompt_press_frame < 0) {
+        const us::expansion::script_runner runner(rdram, us::expansion::ram::script_runner_data, "test");
+        if (runner.opcode().get() == synthetic_image::career::script_page_prompt &&
+            runner.pointer().get() == synthetic_image::career::opening_script + 5) {
+            c.press = whole_game_practice_run::a_button;
+            c.prompt_press_frame = frame;
+        }
+    }
+    if (c.flag_a_at_event == 0xFF && c.week_seen[1] >= 0) {
+        c.flag_a_at_event = us::expansion::ram::career_flag_a(rdram);
+    }
+    if (c.ending_frame < 0 && c.week_seen[first_week_steps - 1] >= 0) {
+        c.ending_frame = frame;
+        c.outcome_at_ending = us::expansion::ram::review_outcome(rdram);
+        c.career_active_at_ending = us::engine::ram::career_active(rdram);
     }
     if (c.dispatch_frame >= 0 && frame == c.dispatch_frame + frames_after_dispatch - 1) {
         const us::expansion::script_runner runner(rdram, us::expansion::ram::script_runner_data, "test");
@@ -124,36 +173,60 @@ bool career_watched(uint8_t*) {
     return g_career.dispatch_frame >= 0 && g_run->frame >= g_career.dispatch_frame + frames_after_dispatch;
 }
 
-class WholeGameCareer : public WholeGameRun {};
+bool ending_watched(uint8_t*) {
+    return g_career.ending_frame >= 0 && g_run->frame >= g_career.ending_frame + frames_at_ending;
+}
+
+// The first frames of a list of steps, as a failure's message shows them.
+std::string frames_text(const int* seen, size_t steps) {
+    std::string text;
+    for (size_t k = 0; k < steps; k++) {
+        text += " " + std::to_string(seen[k]);
+    }
+    return text;
+}
+
+class WholeGameCareer : public WholeGameRun {
+protected:
+    // The run from power-on with the career's controller script, until `stop` holds.
+    void run_career(GameRun& run, bool (*stop)(uint8_t*)) {
+        run.stop_scene = synthetic_friendly_run::scene_match_world; // the front end's scene after its intro
+        run.stop_when = stop;
+        run.frame_limit = career_frame_limit;
+        run.before_frame = steer;
+        run.extra_input = career_input;
+        start(run, image().build());
+    }
+    // Every step of a list stood, each no earlier than the one before it.
+    static void expect_in_order(const int* seen, size_t steps, const char* what, const std::string& text,
+                                const GameRun& run) {
+        for (size_t k = 0; k < steps; k++) {
+            ASSERT_GE(seen[k], 0) << what << " never reached step " << k << "; steps first seen:" << text
+                                  << scenes_text(run);
+            if (k > 0) {
+                EXPECT_GE(seen[k], seen[k - 1]) << "step " << k << " came before step " << k - 1
+                                                << "; steps first seen:" << text;
+            }
+        }
+    }
+};
 
 // The title's career item sets off the career's start: match mode 5, the career's sections loaded,
 // and the main screen entered, loaded and set up up to its entry dispatch and the opening's page.
 TEST_F(WholeGameCareer, TheTitlesCareerItemLoadsTheCareerAndEntersItsMainScreenUpToItsOpeningsPage) {
     g_career = {};
     GameRun run;
-    run.stop_scene = synthetic_friendly_run::scene_match_world; // the front end's scene after its intro
-    run.stop_when = career_watched;
-    run.frame_limit = career_frame_limit;
-    run.before_frame = steer;
-    run.extra_input = career_input;
-    start(run, image().build());
+    run_career(run, career_watched);
 
     const CareerRun& c = g_career;
-    std::string seen;
-    for (size_t k = 0; k < way_in_steps; k++) {
-        seen += " " + std::to_string(c.first_seen[k]);
-    }
+    std::string seen = frames_text(c.first_seen, way_in_steps);
     seen += " (confirmed at " + std::to_string(c.confirm_frame) + ", scene " + std::to_string(c.scene_at_screen) + ")";
     ASSERT_TRUE(run.fatal.empty()) << run.fatal << "; steps first seen:" << seen;
     ASSERT_TRUE(run.errors.empty()) << run.errors.front();
     ASSERT_TRUE(c.confirmed) << "the title's career item was never confirmed" << scenes_text(run);
-    for (size_t k = 0; k < way_in_steps; k++) {
-        ASSERT_GE(c.first_seen[k], 0) << "the way in never reached step " << k << "; steps first seen:" << seen
-                                      << scenes_text(run);
-        if (k > 0) {
-            EXPECT_GE(c.first_seen[k], c.first_seen[k - 1]) << "step " << k << " came before step " << k - 1
-                                                            << "; steps first seen:" << seen;
-        }
+    expect_in_order(c.first_seen, way_in_steps, "the way in", seen, run);
+    if (HasFatalFailure()) {
+        return;
     }
     // The career's start step chooses match mode 5, whatever the title's item chose.
     EXPECT_EQ(c.mode_at_screen, 5);
@@ -165,6 +238,36 @@ TEST_F(WholeGameCareer, TheTitlesCareerItemLoadsTheCareerAndEntersItsMainScreenU
     EXPECT_EQ(c.opcode_at_page, synthetic_image::career::script_page_prompt);
     EXPECT_EQ(c.script_at_page, synthetic_image::career::opening_script + 5);
     EXPECT_GE(run.frame.load(), c.dispatch_frame + frames_after_dispatch) << "the run stopped early";
+}
+
+// A pressed at the opening's page prompt ends the opening, and the career's first week runs from
+// its stage dispatch to its review. The career's record holds no player (none was created on the
+// way in): its fatigue counter of 0 ends the career at the review (outcome 3), whose announcement
+// leads to the third ending's scene.
+TEST_F(WholeGameCareer, AAtTheOpeningsPromptEndsItAndTheFirstWeeksReviewEndsACareerWithNoPlayer) {
+    g_career = {};
+    g_career.answers_opening = true;
+    GameRun run;
+    run_career(run, ending_watched);
+
+    const CareerRun& c = g_career;
+    std::string seen = frames_text(c.week_seen, first_week_steps);
+    seen += " (dispatch at " + std::to_string(c.dispatch_frame) + ", A at the prompt at " +
+            std::to_string(c.prompt_press_frame) + ")";
+    ASSERT_TRUE(run.fatal.empty()) << run.fatal << "; week steps first seen:" << seen;
+    ASSERT_TRUE(run.errors.empty()) << run.errors.front();
+    ASSERT_GE(c.prompt_press_frame, 0) << "the opening's page prompt never stood" << scenes_text(run);
+    expect_in_order(c.week_seen, first_week_steps, "the first week", seen, run);
+    if (HasFatalFailure()) {
+        return;
+    }
+    // The opening waits at its prompt: nothing of the week runs before A.
+    EXPECT_GT(c.week_seen[0], c.prompt_press_frame) << "the week ran before A at the prompt";
+    EXPECT_EQ(c.flag_a_at_event, 1) << "the opening leaves the career's flag A set";
+    EXPECT_EQ(c.outcome_at_ending, 3) << "a fatigue counter of 0 ends the career at the review";
+    // The ending's scene stands within the career: it leaves the career only once its script ends.
+    EXPECT_EQ(c.career_active_at_ending, 1u);
+    EXPECT_GE(run.frame.load(), c.ending_frame + frames_at_ending) << "the run stopped early";
 }
 
 } // namespace

@@ -73,4 +73,14 @@ inline void put_opening_script(support::RomBuilder& rom) {
     rom.put(data_a_rom + (opening_script - data_a_vram), {script_text, 'P', 0xFF, 0x11, script_page_prompt, script_return});
 }
 
+// The texts that announce the career's end after a week's review, one by its outcome (1, 2, 3, any
+// other), scripts of data block a: each is the return that ends it at once (the synthetic image's
+// choice: the ending's own scene, not its announcement, is what a run goes through).
+inline constexpr uint32_t week_end_scripts[] = {0x8042E19C, 0x8042E1A0, 0x8042E1A4, 0x8042E1A8};
+inline void put_week_end_scripts(support::RomBuilder& rom) {
+    for (const uint32_t script : week_end_scripts) {
+        rom.put(data_a_rom + (script - data_a_vram), {script_return});
+    }
+}
+
 } // namespace synthetic_image::career

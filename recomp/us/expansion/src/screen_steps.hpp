@@ -27,6 +27,17 @@ inline void set_dpad_repeat(const routine& r) {
     r.call(frontend::fn::set_input_repeat, repeat_buttons, repeat_first_delay, repeat_interval);
 }
 
+// The career's screens in match mode 5: the input repeat's side flags leave both sides' use bytes
+// clear in that mode (the featured player's match leaves the team to the computer), and no career
+// screen sets an input phase, so the first controller's menu record would never be filled and no
+// page prompt, question or menu of the career could be answered. As the boot's pak menu does, the
+// first controller is put in use for the screen, its record switched on.
+inline void set_career_screen_input(const routine& r) {
+    set_dpad_repeat(r);
+    r.at(us::ram::input_repeat_records, 0).flags() = 0;
+    r.span<uint8_t>(frontend::ram::controller_use_bytes, 1)[0] = 1;
+}
+
 inline bool flag_set(const routine& r, uint32_t bits) { return r.call<uint32_t>(frontend::fn::test_fe_flag_a, bits) != 0; }
 
 // The engine library's clip window 7, {x, y, width, height}, which a stage sets on entry.

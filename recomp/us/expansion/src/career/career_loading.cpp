@@ -147,7 +147,7 @@ void setup_career_screen(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::setup_career_screen);
     r.call(engine::fn::reset_side0_setup);
     r.call(engine::fn::reset_front_end_screen, screen_data);
-    set_dpad_repeat(r);
+    set_career_screen_input(r);
     r.call(engine::fn::seed_random_from_time);
     r.call(fn::set_option_byte_bf72, uint8_t{0});
     r.call(fn::init_career_screen);

@@ -74,7 +74,7 @@ void setup_match_day_screen(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::setup_match_day_screen);
     r.call(engine::fn::reset_side0_setup);
     r.call(engine::fn::reset_front_end_screen, ram::match_day_screen_data);
-    set_dpad_repeat(r);
+    set_career_screen_input(r);
     ram::match_day_2d_switch(rdram) = 1;
     r.call(fn::init_career_screen);
     r.call(scene3d::fn::reset_model_instances);

@@ -68,7 +68,7 @@ void set_up_match_menu_screen(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::set_up_match_menu_screen);
     r.call(engine::fn::reset_side0_setup);
     r.call(engine::fn::reset_front_end_screen, ram::match_menu_screen_data);
-    set_dpad_repeat(r);
+    set_career_screen_input(r);
     r.call(fn::init_career_screen);
     for (const uint32_t at : screen_switches) {
         r.span<uint8_t>(at, 1)[0] = 1;

@@ -139,6 +139,9 @@ void leave_career_mode(uint8_t* rdram, recomp_context* ctx) {
     engine::ram::career_active(rdram) = 0;
     r.call(kernel::fn::clear_front_end_group_bits);
     r.call(sound::fn::set_audio_thread_priority);
+    // The career's screens put the first controller in use for themselves; leaving them, both
+    // sides' use bytes go back to what the input repeat's side flags give in the mode.
+    r.call(engine::fn::set_side_curve_flags);
 }
 
 void get_career_table_byte(uint8_t* rdram, recomp_context* ctx) {

@@ -11,6 +11,7 @@
 #include "expansion/career_test.hpp"
 #include "us_common/addresses/expansion.hpp"
 #include "us_common/addresses/kernel.hpp"
+#include "us_common/frontend_records.hpp"
 
 namespace {
 
@@ -102,6 +103,44 @@ TEST_F(CareerLoading, SixtyFourFramesQueueTheItemsOneAFrameThenTheSetUp) {
         EXPECT_EQ(by_frame[f], expected[f]) << "frame " << f;
     }
     EXPECT_EQ(u8(xram::loading_item.addr), 36);
+}
+
+// In match mode 5 the input repeat's side flags leave both use bytes clear, so the career's screen
+// puts the first controller in use itself: its menu record then takes the controller's presses,
+// while the second controller's stays clear.
+TEST_F(CareerLoading, InMatchMode5TheSetUpPutsTheFirstControllerInUseSoItsMenuRecordTakesItsPresses) {
+    for (const us::routine_id* quiet : {&xfn::init_hub_record, &xfn::create_text_boxes, &xfn::create_message_log,
+                                        &xfn::init_info_panel, &xfn::init_backdrop, &xfn::init_hub_menu,
+                                        &xfn::init_speaker_slot, &xfn::init_name_slot, &xfn::init_emblem_slot,
+                                        &xfn::init_script_runner, &fn::init_rumble_records, &fn::begin_screen_entry,
+                                        &fn::reset_side0_setup, &fn::reset_front_end_screen, &fn::seed_random_from_time,
+                                        &xfn::set_option_byte_bf72, &fn::set_clip_window}) {
+        events.add(*quiet, "quiet");
+    }
+    for (const us::routine_id* child :
+         {&xfn::speaker_icon_task, &xfn::name_plate_task, &xfn::start_album_launcher, &xfn::start_settings_launcher,
+          &xfn::start_report_panel, &xfn::log_view_task, &xfn::info_panel_task, &xfn::start_attribute_panel,
+          &xfn::backdrop_task, &xfn::menu_frame_task, &xfn::emblem_task, &xfn::window_sprite_task,
+          &xfn::menu_sprite_task, &xfn::start_calendar_panel, &xfn::start_notice_panel, &xfn::start_script_runner}) {
+        events.add(*child, "child");
+    }
+    put_u8(us::kernel::ram::match_mode.addr, 5);
+    for (uint32_t c = 0; c < 2; c++) {
+        put_u8(us::frontend::ram::controller_use_bytes + us::frontend::ram::controller_use_stride * c, 0);
+        put_u8(us::ram::input_repeat_records.address_of(c) + 0x1A, 1);
+    }
+    spawn(xfn::setup_career_screen);
+    frames(1);
+    EXPECT_EQ(u8(us::frontend::ram::controller_use_bytes), 1);
+    EXPECT_EQ(u8(us::frontend::ram::controller_use_bytes + us::frontend::ram::controller_use_stride), 0);
+    EXPECT_EQ(u8(us::ram::input_repeat_records.address_of(0) + 0x1A), 0) << "the first controller's record is on";
+    for (uint32_t c = 0; c < 2; c++) {
+        put_u16(us::ram::controller_inputs.address_of(c) + 0x04, 0x8000);
+        put_u16(us::ram::controller_inputs.address_of(c) + 0x02, 0x8000);
+    }
+    run(fn::update_menu_input);
+    EXPECT_EQ(u16(us::ram::input_repeat_records.address_of(0) + 0x04), 0x8000) << "A reaches the first record";
+    EXPECT_EQ(u16(us::ram::input_repeat_records.address_of(1) + 0x04), 0) << "the second controller is not in use";
 }
 
 TEST_F(CareerLoading, SetUpCallsInOrderAndSpawnsTheSixteenChildren) {

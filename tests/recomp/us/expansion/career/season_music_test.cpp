@@ -5,12 +5,15 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "call_events.hpp"
 #include "expansion/career_test.hpp"
 #include "us_common/addresses/engine.hpp"
 #include "us_common/addresses/expansion.hpp"
+#include "us_common/addresses/frontend.hpp"
+#include "us_common/addresses/kernel.hpp"
 #include "us_common/addresses/sound.hpp"
 
 namespace {
@@ -138,6 +141,25 @@ TEST_F(SeasonMusic, LeavingTheModeClearsTheCareerWord) {
     run(fn::leave_career_mode);
     EXPECT_EQ(u32(us::engine::ram::career_active.addr), 0u);
     EXPECT_EQ(events.take(), calls({"group bits", "priority"}));
+}
+
+// Leaving the career gives both sides' use bytes back to the input repeat's side flags of the mode:
+// clear in the career's matches (mode 5), set in practice (mode 4).
+TEST_F(SeasonMusic, LeavingTheModePutsTheSidesUseBytesBackToTheModesSideFlags) {
+    events.add(fn::clear_front_end_group_bits, "group bits");
+    events.add(fn::set_audio_thread_priority, "priority");
+    for (const auto& [mode, before, after] :
+         std::vector<std::tuple<uint8_t, uint8_t, uint8_t>>{{5, 1, 0}, {4, 0, 1}}) {
+        put_u8(us::kernel::ram::match_mode.addr, mode);
+        for (uint32_t s = 0; s < 2; s++) {
+            put_u8(us::frontend::ram::controller_use_bytes + us::frontend::ram::controller_use_stride * s, before);
+        }
+        run(fn::leave_career_mode);
+        for (uint32_t s = 0; s < 2; s++) {
+            EXPECT_EQ(u8(us::frontend::ram::controller_use_bytes + us::frontend::ram::controller_use_stride * s), after)
+                << "mode " << int{mode} << ", side " << s;
+        }
+    }
 }
 
 TEST_F(SeasonMusic, TablesByPositionIndexAndItem) {
