@@ -636,8 +636,9 @@ constexpr int first_half_frame_limit = 16000;
 // after a goal the conceding team), the team whose figure touched the ball last, and the taker
 // the rule names where it names one from the teams' records (the thrower: the other team's
 // first-ranked figure in its ordered list, its second-ranked where the first is the team's
-// first figure; the corner taker: the figure at its corner taker index; a free kick's: the figure
-// at its free-kick taker index).
+// first figure; the corner taker: the figure at the corner taker index of the spot's diagonal,
+// the second index where the spot's z and x have opposite signs; a free kick's: the figure at its
+// free-kick taker index).
 constexpr uint8_t throw_in_phase = 2, corner_phase = 4, first_free_kick_phase = 5, indirect_near_goal_phase = 7,
                   penalty_phase = 9;
 // The free kicks whose taker the team's free-kick taker index names (phase 6), and those whose
@@ -650,7 +651,10 @@ constexpr float keeper_free_kick_reach = 80.0f;
 struct RestartSeen {
     int frame;
     uint8_t phase;
-    uint32_t fault_team, taking_team, last_touch_team, ruled_taker;
+    uint32_t fault_team, taking_team, last_touch_team;
+    // The taker the rule names, by the diagonal of the restart's spot where it depends on it
+    // (z x x at least 0, below 0); 0 where the rule names none from the records.
+    uint32_t ruled_takers[2];
     uint32_t taking_keeper; // the taking team's goalkeeper (its first figure)
     int16_t taking_goal_z;  // the z of the taking team's own goal line
 };
@@ -664,7 +668,7 @@ struct KickOffSeen {
     bool plays_towards_plus_z;
 };
 std::vector<KickOffSeen> g_kick_offs;
-uint32_t ruled_taker(uint8_t* rdram, uint8_t phase, uint32_t fault_team) {
+uint32_t ruled_taker(uint8_t* rdram, uint8_t phase, uint32_t fault_team, bool opposite_signs) {
     const us::team_record fault(rdram, fault_team, "restart");
     const us::team_record other(rdram, fault.opponent_team(), "restart");
     const auto figure = [&](uint32_t index) { return other.first_figure() + us::match_figure::size * index; };
@@ -676,7 +680,7 @@ uint32_t ruled_taker(uint8_t* rdram, uint8_t phase, uint32_t fault_team) {
         return figure(recomp::load_u16(rdram, other.distance_list() + 8));
     }
     if (phase == corner_phase) {
-        return figure(other.designated_slot(1));
+        return figure(other.designated_slot(opposite_signs ? 2 : 1));
     }
     if (phase == designated_free_kick_phase) {
         return figure(other.designated_slot(0));
@@ -746,7 +750,9 @@ bool first_half_watch(uint8_t* rdram) {
     if (stopped_now) {
         const us::team_record taking(rdram, us::team_record(rdram, goal.conceding, "restart").opponent_team(), "restart");
         g_restarts.push_back({goal.frame, goal.play_phase, goal.conceding, taking.addr(), goal.last_touch_team,
-                              ruled_taker(rdram, goal.play_phase, goal.conceding), taking.first_figure(),
+                              {ruled_taker(rdram, goal.play_phase, goal.conceding, false),
+                               ruled_taker(rdram, goal.play_phase, goal.conceding, true)},
+                              taking.first_figure(),
                               taking.reference_z()});
     }
     const bool kick_off_now = goal.scene == scene_match_frame && goal.play_phase == kick_off_phase && goal.taker != 0 &&
@@ -809,8 +815,9 @@ void expect_each_restart_by_its_rules() {
         }
         ASSERT_TRUE(ready != g_first_half.end() && ready->play_phase != open_play_phase) << "no taker stood ready";
         EXPECT_EQ(ready->taker_team, r.taking_team) << "the team not at fault takes the restart";
-        if (r.ruled_taker != 0) {
-            EXPECT_EQ(ready->taker, r.ruled_taker) << "the restart's taker is not the figure its rule names";
+        const uint32_t ruled = r.ruled_takers[ready->restart_z * ready->restart_x < 0 ? 1 : 0];
+        if (ruled != 0) {
+            EXPECT_EQ(ready->taker, ruled) << "the restart's taker is not the figure its rule names";
         }
         if (std::find(std::begin(chosen_free_kick_phases), std::end(chosen_free_kick_phases), r.phase) !=
             std::end(chosen_free_kick_phases)) {
