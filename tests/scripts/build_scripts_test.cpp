@@ -82,8 +82,8 @@ protected:
 // A test run after `scripts/run` must rebuild the test programs, never run the old ones; and
 // the program `scripts/run` starts is the one it just built. The tests then run again in a
 // sanitizer build of their own; in each build the online program tests run by their label in a
-// ctest of their own after the rest. The two builds' phases run side by side, so each folder's
-// calls are checked in their own order.
+// ctest of their own: the plain build's beside the rest, the sanitized build's after the rest.
+// The two builds' phases run side by side, so each folder's calls are checked in their own order.
 TEST_F(BuildScripts, EachScriptBuildsWhatItRuns) {
     ASSERT_EQ(run_script("run", "--frobnicate rom.z64"), 0) << read_text(log());
     ASSERT_EQ(run_script("test", "-R Some"), 0) << read_text(log()) << output();
@@ -109,12 +109,18 @@ TEST_F(BuildScripts, EachScriptBuildsWhatItRuns) {
         std::string path;
         std::vector<std::string> configure_options;
         std::string online_labels;
+        bool online_after_the_rest;
     } folders[] = {
-        {b, {"-DVELMORA_BUILD_TESTS=ON", "-DVELMORA_WERROR=ON"}, " -L online_programs -R Some"},
-        {a, {"-DVELMORA_ASAN=ON", "-DVELMORA_BUILD_TESTS=ON"}, " -L online_programs -LE online_programs_unsanitized -R Some"},
+        {b, {"-DVELMORA_BUILD_TESTS=ON", "-DVELMORA_WERROR=ON"}, " -L online_programs -R Some", false},
+        {a, {"-DVELMORA_ASAN=ON", "-DVELMORA_BUILD_TESTS=ON"}, " -L online_programs -LE online_programs_unsanitized -R Some",
+         true},
     };
     for (const Folder& f : folders) {
-        const std::vector<std::string> in = calls_in(f.path);
+        std::vector<std::string> in = calls_in(f.path);
+        // Side by side, the two ctests' calls come in either order.
+        if (!f.online_after_the_rest && in.size() == 4u && in[2].find(" -LE online_programs ") == std::string::npos) {
+            std::swap(in[2], in[3]);
+        }
         ASSERT_EQ(in.size(), 4u) << f.path << "\n" << read_text(log());
         for (const std::string& option : f.configure_options) {
             EXPECT_NE(in[0].find("-B " + f.path + " "), std::string::npos) << in[0];
@@ -130,9 +136,13 @@ TEST_F(BuildScripts, EachScriptBuildsWhatItRuns) {
 
 // The sanitized suite runs as many tests at once as the available memory holds; a stall of the
 // machine in reclaim holds both programs of an online match at once, and five such seconds lose
-// the match. The plain build's online tests start only once that suite has ended.
-TEST_F(BuildScripts, ThePlainOnlineTestsStartOnlyOnceTheSanitizedSuiteHasEnded) {
-    write_stub(dir_ / "bin/ctest", "echo \"ctest in $PWD $*\" >>\"$STUB_LOG\"\nsleep 0.5\n"
+// the match. The plain build's online tests, which start beside the suite, have ended before the
+// sanitized suite starts.
+TEST_F(BuildScripts, ThePlainOnlineTestsHaveEndedBeforeTheSanitizedSuiteStarts) {
+    // The online tests take longer than the rest: a sanitized suite started without waiting for the
+    // plain build's would start while they still run.
+    write_stub(dir_ / "bin/ctest", "echo \"ctest in $PWD $*\" >>\"$STUB_LOG\"\n"
+                                   "case \" $* \" in *' -L online_programs '*) sleep 2 ;; *) sleep 0.5 ;; esac\n"
                                    "echo \"ctest ended in $PWD $*\" >>\"$STUB_LOG\"\n");
     ASSERT_EQ(run_script("test", "-R Some"), 0) << read_text(log()) << output();
     const std::string b = (dir_ / "build").string(), a = (dir_ / "build-asan").string();
@@ -145,11 +155,11 @@ TEST_F(BuildScripts, ThePlainOnlineTestsStartOnlyOnceTheSanitizedSuiteHasEnded) 
         });
         return it == calls.end() ? -1 : static_cast<int>(it - calls.begin());
     };
-    const int sanitized_suite_ended = index_of("ctest ended in " + a + " ", " -LE online_programs -R Some");
-    const int plain_online_began = index_of("ctest in " + b + " ", " -L online_programs -R Some");
-    ASSERT_GE(sanitized_suite_ended, 0) << read_text(log());
-    ASSERT_GE(plain_online_began, 0) << read_text(log());
-    EXPECT_GT(plain_online_began, sanitized_suite_ended) << read_text(log());
+    const int sanitized_suite_began = index_of("ctest in " + a + " ", " -LE online_programs -R Some");
+    const int plain_online_ended = index_of("ctest ended in " + b + " ", " -L online_programs -R Some");
+    ASSERT_GE(sanitized_suite_began, 0) << read_text(log());
+    ASSERT_GE(plain_online_ended, 0) << read_text(log());
+    EXPECT_GT(sanitized_suite_began, plain_online_ended) << read_text(log());
 }
 
 TEST_F(BuildScripts, BenchBuildsItsOwnReleaseFolderWithTheBenchmarks) {
