@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "librecomp/memory.hpp"
@@ -16,9 +17,14 @@
 #include "us_common/addresses/kernel.hpp"
 #include "us_common/addresses/screens.hpp"
 #include "us_common/competition.hpp"
+#include "us_common/addresses/match.hpp"
+#include "us_common/game_state.hpp"
 #include "us_common/match_setup.hpp"
 
 #include "synthetic_image/practice_and_small_league.hpp"
+#include "synthetic_image/team_choice.hpp"
+#include "restart_taker.hpp"
+#include "synthetic_friendly_run.hpp"
 #include "whole_game_run.hpp"
 
 namespace {
@@ -28,9 +34,11 @@ namespace sl = synthetic_image::small_league;
 namespace sfn = us::frontend::shared::fn;
 namespace s44 = us::screens::s44;
 
-constexpr uint16_t a_button = 0x8000, d_up = 0x0800, d_down = 0x0400, d_right = 0x0100;
+constexpr uint16_t a_button = 0x8000, b_button = 0x4000, d_up = 0x0800, d_down = 0x0400, d_right = 0x0100;
 constexpr uint8_t friendly_mode = 0;
-constexpr int small_league_frame_limit = 3000;
+constexpr int small_league_frame_limit = 3000, whole_league_frame_limit = 120000;
+// The team choice screen's entry being chosen and its flag of a pick not yet taken.
+constexpr uint32_t team_screen_entry = 0x802B54C4, team_screen_confirmed = 0x802B5A4F;
 
 uint32_t screen_step(uint8_t* rdram) { return recomp::load_u32(rdram, us::engine::ram::current_screen_entry.addr); }
 us::competition_header header(uint8_t* rdram) { return {rdram, us::ram::competition_block, "small league"}; }
@@ -66,12 +74,14 @@ struct SmallLeagueRun {
 };
 SmallLeagueRun g_league;
 
-void press_apart(int frame, uint16_t buttons) {
-    if (frame - g_league.last_press_frame >= 8) {
-        g_league.press = buttons;
-        g_league.last_press_frame = frame;
+// A press at least eight frames after the last, so that each is a new one.
+void press_apart(uint16_t& press, int& last_press_frame, int frame, uint16_t buttons) {
+    if (frame - last_press_frame >= 8) {
+        press = buttons;
+        last_press_frame = frame;
     }
 }
+void press_apart(int frame, uint16_t buttons) { press_apart(g_league.press, g_league.last_press_frame, frame, buttons); }
 
 LeagueSeen seen(uint8_t* rdram) {
     const us::competition_header h = header(rdram);
@@ -209,5 +219,206 @@ TEST_P(WholeGameSmallLeague, TheModeChoiceStartsTheSmallLeagueWhoseSetUpNamesIts
 
 INSTANTIATE_TEST_SUITE_P(Sizes, WholeGameSmallLeague,
                          ::testing::Values(SetUpChoice{0, 0}, SetUpChoice{1, 1}, SetUpChoice{2, 0}));
+
+// The whole league of four teams and one half: on the team choice screen the user confirms a team
+// for each of the four slots (the cursor's team, the page's first), after each pick waiting until
+// the screen takes the next; on the round's fixtures he confirms the fixture the screen chose
+// first, the user's; the friendly's script plays the match from the pre-match menu to its full
+// time. Each press is chosen from the game's own state.
+struct RoundSeen {
+    int8_t round = -1;
+    uint8_t stage = 0xFF, cursor = 0xFF;
+    std::vector<uint8_t> pairs, decided;
+};
+struct MatchSeen {
+    uint8_t mode = 0xFF, user_match = 0xFF;
+    int8_t round = -1;
+    uint8_t team[2] = {0xFF, 0xFF};
+    uint8_t participant[2] = {0xFF, 0xFF};
+    int goals[2] = {-1, -1};
+};
+struct WholeLeague {
+    uint16_t press = 0;
+    int last_press_frame = -100;
+    bool steering = false, play_on = false, throw_in = false;
+    bool choice_confirmed = false, setup_confirmed = false;
+    int picks = 0;
+    bool on_team_choice_last = false, team_choice_left = false;
+    std::vector<int8_t> entries_at_pick;
+    std::vector<RoundSeen> fixtures;
+    bool on_fixtures_last = false;
+    std::vector<MatchSeen> matches;
+    bool in_play_last = false;
+    bool final_standings = false, on_standings_last = false;
+    uint8_t stage_on_standings = 0xFF;
+    std::vector<uint8_t> team_ids; // competition team records 0-3, byte +0, on the final standings
+    std::vector<std::vector<int>> results; // their wins, losses, draws, goals for and against there
+    bool back_on_title = false;
+};
+WholeLeague g_whole;
+
+void press_whole(int frame, uint16_t buttons) { press_apart(g_whole.press, g_whole.last_press_frame, frame, buttons); }
+
+void steer_whole(uint8_t* rdram, int frame) {
+    WholeLeague& w = g_whole;
+    w.press = 0;
+    w.throw_in = restart_taker::throws_in(rdram, 0) && synthetic_friendly_run::in_press_window(frame);
+    const uint32_t step = screen_step(rdram);
+    const us::competition_header h = header(rdram);
+    const bool title = step == sfn::run_title_menu.addr.vram;
+    const bool choice = step == sfn::run_mode_choice_screen.addr.vram;
+    const bool setup = step == s44::fn::comp_setup_frame.addr.vram;
+    const bool team_choice = step == s44::fn::run_team_screen_frame.addr.vram;
+    const bool fixtures = step == s44::fn::fixture_screen_frame.addr.vram;
+    const bool standings = step == us::screens::s39::fn::standings_frame_step.addr.vram;
+    w.steering = title || choice || setup || team_choice || fixtures || standings;
+    if (title && w.final_standings) {
+        w.back_on_title = true;
+        return;
+    }
+    if (title) {
+        const uint8_t cursor = us::frontend::shared::ram::title_cursor(rdram);
+        press_whole(frame, cursor == sl::mode_choice_item ? a_button : cursor < sl::mode_choice_item ? d_down : d_up);
+    } else if (choice) {
+        const uint8_t cursor = us::frontend::shared::ram::mode_choice_cursor(rdram);
+        press_whole(frame, cursor == sl::small_league_choice ? a_button : d_down);
+    } else if (setup) {
+        press_whole(frame, a_button); // four teams, one half
+    } else if (team_choice) {
+        // The screen takes the next entry's pick once the badge's pulse has cleared the flag.
+        if (recomp::load_u8(rdram, team_screen_confirmed) == 0 && frame - w.last_press_frame >= 8) {
+            w.entries_at_pick.push_back(static_cast<int8_t>(recomp::load_u8(rdram, team_screen_entry)));
+            press_whole(frame, a_button);
+        }
+    } else if (fixtures) {
+        if (!w.on_fixtures_last) {
+            RoundSeen& r = w.fixtures.emplace_back();
+            r.round = h.round();
+            r.stage = h.stage();
+            r.cursor = static_cast<uint8_t>(s44::ram::fixture_cursor(rdram).get());
+            for (uint32_t i = 0; i < 4; i++) {
+                r.pairs.push_back(recomp::load_u8(rdram, us::ram::round_pairs + i));
+            }
+            for (uint32_t j = 0; j < 2; j++) {
+                r.decided.push_back(recomp::load_u8(rdram, us::ram::competition_block + 0x1E + j));
+            }
+        }
+        press_whole(frame, a_button);
+    } else if (standings) {
+        if (!w.on_standings_last) {
+            w.final_standings = true;
+            w.stage_on_standings = h.stage();
+            w.team_ids.clear();
+            for (uint32_t t = 0; t < 4; t++) {
+                const uint32_t e = us::ram::competition_team_records.address_of(t);
+                w.team_ids.push_back(recomp::load_u8(rdram, e));
+                w.results.push_back({recomp::load_u8(rdram, e + 0x19A), recomp::load_u8(rdram, e + 0x19C),
+                                     recomp::load_u8(rdram, e + 0x19D), recomp::load_u16(rdram, e + 0x19E),
+                                     recomp::load_u16(rdram, e + 0x1A0)});
+            }
+        }
+        press_whole(frame, a_button);
+    }
+    w.on_fixtures_last = fixtures;
+    w.on_standings_last = standings;
+    const bool in_play = us::game_state(rdram, us::game_state_addr, "small league").scene_index(3) ==
+                             synthetic_friendly_run::scene_match_frame &&
+                         (unsigned)us::match::ram::clock_seconds_elapsed(rdram) > 0;
+    // A match's first frame of play (its second half and the frames after a break go on with it).
+    if (in_play && !w.in_play_last && (w.matches.empty() || w.matches.back().round != h.round())) {
+        MatchSeen& m = w.matches.emplace_back();
+        m.mode = us::kernel::ram::match_mode(rdram);
+        m.round = h.round();
+        m.user_match = h.user_match();
+        for (uint32_t side = 0; side < 2; side++) {
+            m.team[side] = recomp::load_u8(rdram, us::ram::team_records.address_of(side));
+            m.participant[side] = recomp::load_u8(rdram, us::frontend::ram::side_participant_indexes.addr + side);
+        }
+    }
+    w.in_play_last = in_play;
+    if (in_play) {
+        for (uint32_t side = 0; side < 2; side++) {
+            w.matches.back().goals[side] = recomp::load_u8(rdram, us::ram::team_records.address_of(side) + 0x0D);
+        }
+    }
+}
+
+void whole_input(int controller, uint16_t& buttons, float&, float&) {
+    if (controller <= 1 && g_whole.steering) {
+        buttons = controller == 0 ? g_whole.press : 0;
+    }
+    if (controller == 0 && g_whole.throw_in) {
+        buttons |= a_button;
+    }
+}
+
+bool league_over(uint8_t*) { return g_whole.back_on_title; }
+
+class WholeGameSmallLeaguePlayed : public WholeGameRun {};
+
+// A new league of four teams and one half: the team choice takes a pick for each of the four slots
+// one after the other (the next only once the pick's badge pulse is over) and leaves for the
+// league's progress, which sets the teams up and makes round 0's fixtures. Each round the fixture
+// screen opens on the user's fixture (slot 0's), whose match is played by the match code in match
+// mode 8; after it the progress settles the round's other fixture and makes the next round's. By
+// the league's rule the first half's three rounds are followed by one more round (the league is
+// at its last round from round 3 on), after which the final standings show the finished league
+// and the front end returns to the title.
+TEST_F(WholeGameSmallLeaguePlayed, FourTeamsPickedOnTheTeamChoicePlayTheirRoundsToTheFinalStandings) {
+    g_whole = {};
+    GameRun run;
+    run.stop_scene = synthetic_friendly_run::scene_match_world;
+    run.stop_when = league_over;
+    run.frame_limit = whole_league_frame_limit;
+    run.before_frame = steer_whole;
+    run.extra_input = whole_input;
+    start(run, image().build());
+    const WholeLeague& w = g_whole;
+    ASSERT_TRUE(run.fatal.empty()) << run.fatal << scenes_text(run);
+    ASSERT_TRUE(run.errors.empty()) << run.errors.front();
+    EXPECT_EQ(w.entries_at_pick, (std::vector<int8_t>{0, 1, 2, 3})) << "one pick per slot, in order";
+    ASSERT_EQ(w.fixtures.size(), 4u) << "the round fixtures shown" << scenes_text(run);
+    ASSERT_EQ(w.matches.size(), 4u) << "the user's matches played";
+    // Round r's pairs are the image's four-team rows (home and away exchanged from round 3, the
+    // second half's rule), slot i the competition team record i.
+    for (uint32_t r = 0; r < 4; r++) {
+        SCOPED_TRACE("round " + std::to_string(r));
+        const RoundSeen& f = w.fixtures[r];
+        EXPECT_EQ(f.round, static_cast<int8_t>(r));
+        EXPECT_EQ(f.stage, r < 3 ? 2 : 6);
+        const uint8_t* row = sl::four_team_fixtures[r % 3];
+        const std::vector<uint8_t> pairs = r < 3 ? std::vector<uint8_t>(row, row + 4)
+                                                 : std::vector<uint8_t>{row[1], row[0], row[3], row[2]};
+        EXPECT_EQ(f.pairs, pairs);
+        EXPECT_EQ(f.decided, (std::vector<uint8_t>{0, 0}));
+        const uint8_t user_fixture = (pairs[0] == 0 || pairs[1] == 0) ? 0 : 1;
+        EXPECT_EQ(f.cursor, user_fixture) << "the screen opens on the user's fixture";
+        const MatchSeen& m = w.matches[r];
+        EXPECT_EQ(m.mode, sl::small_league_mode);
+        EXPECT_EQ(m.round, static_cast<int8_t>(r));
+        EXPECT_EQ(m.user_match, user_fixture);
+        EXPECT_EQ(m.participant[0], 0) << "the user's slot plays as side 0";
+        EXPECT_EQ(m.participant[1], pairs[2 * user_fixture] == 0 ? pairs[2 * user_fixture + 1] : pairs[2 * user_fixture]);
+    }
+    ASSERT_TRUE(w.final_standings) << scenes_text(run);
+    EXPECT_EQ(w.stage_on_standings, 7) << "the league finished";
+    // Each slot's team is the one the user picked for it, the page's first (team list index 0).
+    EXPECT_EQ(w.team_ids, std::vector<uint8_t>(4, synthetic_image::team_choice::team_at(0)));
+    // Every team played once a round, four rounds: its wins, losses and draws count four, and over
+    // the league the wins and losses, the goals for and against, balance.
+    ASSERT_EQ(w.results.size(), 4u);
+    int wins = 0, losses = 0, goals_for = 0, goals_against = 0;
+    for (uint32_t t = 0; t < 4; t++) {
+        const std::vector<int>& c = w.results[t];
+        EXPECT_EQ(c[0] + c[1] + c[2], 4) << "team record " << t;
+        wins += c[0];
+        losses += c[1];
+        goals_for += c[3];
+        goals_against += c[4];
+    }
+    EXPECT_EQ(wins, losses);
+    EXPECT_EQ(goals_for, goals_against);
+    ASSERT_TRUE(w.back_on_title);
+}
 
 } // namespace

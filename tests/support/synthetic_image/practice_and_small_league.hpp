@@ -19,6 +19,7 @@
 #include "synthetic_image/boot_and_start.hpp"
 #include "synthetic_image/control_choice_screen.hpp"
 #include "synthetic_image/layout.hpp"
+#include "synthetic_image/league_season.hpp"
 #include "synthetic_image/match_loading_and_title_demo.hpp"
 #include "synthetic_image/prematch_screens_and_match_rules.hpp"
 #include "synthetic_image/team_play.hpp"
@@ -269,6 +270,129 @@ inline void put_fixture_rows(support::RomBuilder& rom) {
 inline void put_setup_screen_script(support::RomBuilder& rom) {
     namespace s44 = us::screens::s44;
     rom.put(in_section(s44::section, s44::ram::comp_setup_script_mode8), {synthetic_image::op_kill_task, 0, 0, 0});
+}
+
+
+// The team choice screen (scene group T, section 44's data) as the small league uses it: its
+// handlers by the fifteen-code menu input (A confirms the team under the cursor for the entry
+// being chosen, B goes back, up and down move the page's cursor, left and right turn the page,
+// L and Z the two undos, R the entry's kit toggle, C-up and C-down the two arrows, Start the
+// random pick, the other codes nothing: which code runs which handler is the cartridge's data, the
+// synthetic image's choice, the one the handlers' roles suggest), and its sprites: the root makes
+// the badge of the entry being chosen and ends; the badge shows the screen layers' empty image,
+// takes its set-up and runs its step, which after each pick of the league pulses the badge and
+// clears the confirmed flag once the pulse is over, so the next entry may be chosen. The page
+// pictures, titles, kits and models' sprites are left out (the synthetic image's choice), so the
+// cursor's team stays the page's first.
+inline void put_team_choice_screen(support::RomBuilder& rom) {
+    namespace s44 = us::screens::s44;
+    using synthetic_image::prematch::op_call_routine, synthetic_image::prematch::op_goto_task_step;
+    using synthetic_image::prematch::SpriteScript;
+    const us::routine_id* const by_code[] = {
+        &s44::fn::confirm_team_screen,        &s44::fn::cancel_team_screen,       &s44::fn::team_screen_cursor_up,
+        &s44::fn::team_screen_cursor_down,    &s44::fn::team_screen_page_back,    &s44::fn::team_screen_page_next,
+        &s44::fn::team_screen_undo_pick_a,    &s44::fn::team_screen_undo_pick_b,  &s44::fn::team_screen_toggle_entry,
+        &s44::fn::team_screen_arrow_a,        &s44::fn::team_screen_arrow_b,      &s44::fn::team_screen_null_handler_1,
+        &s44::fn::team_screen_null_handler_2, &s44::fn::team_screen_start_switch, &s44::fn::team_screen_null_handler_3};
+    static_assert(std::size(by_code) == s44::ram::team_screen_handlers.count);
+    synthetic_image::league_season::put_handlers(rom, s44::section, s44::ram::team_screen_handlers.addr, by_code);
+    const uint32_t root_at = s44::ram::team_screen_script, badge_at = root_at + 0x10;
+    SpriteScript root(root_at);
+    root.spawn_child(0, badge_at).with_bytes(synthetic_image::op_kill_task, {0, 0, 0});
+    namespace cc = synthetic_image::control_choice;
+    SpriteScript badge(badge_at);
+    badge.with_bytes(cc::op_show_entry, {cc::box_image_list, cc::box_image_entry, 0})
+        .word(op_call_routine, s44::fn::init_team_screen_player_badge.addr.vram)
+        .word(op_goto_task_step, s44::fn::step_team_screen_player_badge.addr.vram);
+    if (root.here() > badge_at || badge.here() > s44::ram::team_object_x) {
+        throw std::logic_error("the team choice's scripts overlap its data");
+    }
+    for (const SpriteScript* script : {&root, &badge}) {
+        rom.put(in_section(s44::section, script->start()), script->bytes());
+    }
+}
+
+// The fixture screen (scene group T, section 44's data) of the small league: its handlers by the
+// fifteen-code menu input (A confirms the chosen fixture, B goes back, up and down move between
+// the round's fixtures, left and right step through the rounds, L and R hand the fixture's home
+// and away team between player and computer, the other codes nothing: the synthetic image's
+// choice), and its display: the root starts the list of rows by the league's size and ends; the
+// list of the four-team league's two fixtures makes each fixture's row mark, which shows the
+// fixture as one between two computer teams or one a player plays, and clears the fixture's
+// computer-only flag where a player's team plays in it (the emblems, pictures, labels and cursor
+// are left out, as are the lists of six and eight teams: the synthetic image's choice).
+inline void put_fixture_screen(support::RomBuilder& rom) {
+    namespace s44 = us::screens::s44;
+    const us::routine_id* const by_code[] = {
+        &s44::fn::fixture_screen_confirm,     &s44::fn::fixture_screen_back,       &s44::fn::fixture_screen_up,
+        &s44::fn::fixture_screen_down,        &s44::fn::fixture_screen_prev_round, &s44::fn::fixture_screen_next_round,
+        &s44::fn::fixture_screen_toggle_home, &s44::fn::fixture_screen_no_input,   &s44::fn::fixture_screen_toggle_away,
+        &s44::fn::fixture_screen_no_input,    &s44::fn::fixture_screen_no_input,   &s44::fn::fixture_screen_no_input,
+        &s44::fn::fixture_screen_no_input,    &s44::fn::fixture_screen_no_input,   &s44::fn::fixture_screen_no_input_b};
+    static_assert(std::size(by_code) == s44::ram::fixture_handlers.count);
+    synthetic_image::league_season::put_handlers(rom, s44::section, s44::ram::fixture_handlers.addr, by_code);
+    using synthetic_image::prematch::op_call_routine, synthetic_image::prematch::op_goto_task_step;
+    using synthetic_image::prematch::SpriteScript;
+    namespace cc = synthetic_image::control_choice;
+    const uint32_t row_mark_at = s44::ram::fixture_script + 0x20;
+    SpriteScript root(s44::ram::fixture_script);
+    root.word(op_call_routine, s44::fn::create_fixture_list_sprites.addr.vram).with_bytes(synthetic_image::op_kill_task, {0, 0, 0});
+    SpriteScript four_team_list(s44::ram::fixture_list_scripts[0]);
+    for (uint16_t fixture = 0; fixture < small_league_teams / 2; fixture++) {
+        four_team_list.spawn_child(fixture, row_mark_at);
+    }
+    four_team_list.with_bytes(synthetic_image::op_kill_task, {0, 0, 0});
+    SpriteScript row_mark(row_mark_at);
+    row_mark.with_bytes(cc::op_show_entry, {cc::box_image_list, cc::box_image_entry, 0})
+        .word(op_call_routine, s44::fn::init_fixture_row_mark.addr.vram)
+        .word(op_goto_task_step, s44::fn::step_fixture_row_mark.addr.vram);
+    if (root.here() > row_mark_at || four_team_list.here() > s44::ram::fixture_list_scripts[1] ||
+        row_mark.here() > s44::ram::fixture_script_scrolling) {
+        throw std::logic_error("the fixture screen's scripts overlap its data");
+    }
+    for (const SpriteScript* script : {&root, &four_team_list, &row_mark}) {
+        rom.put(in_section(s44::section, script->start()), script->bytes());
+    }
+}
+
+// The league's rounds (the helper overlay's tables, the synthetic image's choice): the team
+// choice's last pick (exit 1) goes back to the league's progress, which sets the teams up and
+// makes the first round's fixtures; its back (exit 0) restarts the front end for the title. The
+// progress entered with the teams set up, or after a round's match in either half, shows the
+// round's fixtures (go-to 0x8029D110, successor table 0x802A3720), whose confirm (exit 1) goes on
+// the friendly's way to the pre-match menu, the match start and the match, and whose back (exit 0)
+// restarts the front end. The match's full time hands over with the entry code the main segment's
+// table gives match mode 8 (a code no other exit writes), which enters the league's progress again
+// to settle the round (straight, without the result screen: each of its go-tos' successor tables
+// leads another mode's way). The progress entered in the last round shows the final standings
+// (go-to 0x8029D2A8, successor table 0x802A3738), whose exits restart the front end, as does the
+// progress of a finished league.
+inline constexpr uint32_t stage_teams = 1, stage_first_half = 2, stage_last_round = 6, stage_finished = 7;
+inline constexpr uint32_t load_fixture_screen = 0x8029D110, fixture_screen_exits = 0x802A3720;
+inline constexpr uint32_t load_final_standings = 0x8029D2A8, final_standings_exits = 0x802A3738;
+inline constexpr uint16_t small_league_full_time_entry_code = 17;
+inline void put_round_routes(support::RomBuilder& rom) {
+    const auto put = [&rom](uint32_t table, uint32_t exit, uint32_t step) {
+        rom.put_u32(in_section(helper_overlay_section, table + 4 * exit), step);
+    };
+    const uint32_t restart = us::frontend::fn::restart_front_end.addr.vram;
+    put(team_choice_exits, 1, enter_small_league_progress);
+    put(team_choice_exits, 0, restart);
+    for (uint32_t stage = stage_teams; stage < stage_last_round; stage++) {
+        put(progress_continuation, stage, load_fixture_screen);
+    }
+    put(progress_continuation, stage_last_round, load_final_standings);
+    put(progress_continuation, stage_finished, restart);
+    put(fixture_screen_exits, 1, synthetic_image::title::load_prematch_menu);
+    put(fixture_screen_exits, 0, restart);
+    for (uint32_t exit = 0; exit <= 1; exit++) {
+        put(final_standings_exits, exit, restart);
+    }
+    rom.put(synthetic_image::in_main(synthetic_image::prematch::entry_codes_by_mode + small_league_mode),
+            {static_cast<uint8_t>(small_league_full_time_entry_code)});
+    rom.put_u32(in_section(synthetic_image::front_end_kernel,
+                           us::frontend::ram::fe_entry_table.addr + 4 * small_league_full_time_entry_code),
+                enter_small_league_progress);
 }
 
 } // namespace synthetic_image::small_league

@@ -188,6 +188,11 @@ void copy_formations_to_participants(uint8_t* rdram, recomp_context* ctx) {
 void copy_slot_bytes_to_participants(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, s19::fn::copy_slot_bytes_to_participants);
     for (uint32_t i = 0; i < participants_in_use(r); i++) {
+        // A participant tied to no team (0xFF: the records past a small league's teams) has no
+        // team whose slot bytes it could take.
+        if (participant(r, i).id() < 0) {
+            continue;
+        }
         const team_record side0 = side0_team(r);
         side0.team_id() = participant_team_id(r, i);
         r.call(scene3d::fn::set_team_slot_bytes, 0u);

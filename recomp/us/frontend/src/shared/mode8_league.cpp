@@ -337,6 +337,10 @@ void copy_teams_to_participants(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::copy_teams_to_participants);
     competition::reset_control_bytes(r);
     for (uint32_t i = 0; i < competition::participants_in_use(r); i++) {
+        // The records past the league's teams are tied to none (0xFF): no team to take controls of.
+        if (r.at(us::ram::participant_records, i).id() < 0) {
+            continue;
+        }
         competition::side0_team(r).team_id() = competition::participant_team_id(r, i);
         competition::copy_side0_controls(r, r.at(us::ram::participant_records, i));
     }

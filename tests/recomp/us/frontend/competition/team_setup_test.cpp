@@ -265,6 +265,15 @@ protected:
         team_of.does([](uint8_t*, recomp_context* c) { c->r2 = 0x20 + c->r4; });
     }
     support::RoutineStub team_of{fn::get_1240_record_434_byte};
+    // Participant record 1, tied to no team, is left as it was, and no team is looked up for it.
+    void expect_record_1_left_alone() {
+        std::vector<uint8_t> untouched(1240, 0xEE);
+        untouched[0] = 0xFF;
+        EXPECT_EQ(bytes(participant(1), 1240), untouched);
+        ASSERT_EQ(team_of.call_count(), 2u) << "the team of a record tied to none is looked up";
+        EXPECT_EQ(team_of.calls()[0].arg(0), 0u);
+        EXPECT_EQ(team_of.calls()[1].arg(0), 2u);
+    }
 };
 
 TEST_F(ParticipantCopies, FormationsAndTacticsTablesAreCopiedByteExactly) {
@@ -303,13 +312,21 @@ TEST_F(ParticipantCopies, AParticipantTiedToNoTeamIsLeftAsItIs) {
     put_u8(participant(1), 0xFF);
     put_u8(side0, 0x33);
     run(fn::copy_formations_to_participants);
-    std::vector<uint8_t> untouched(1240, 0xEE);
-    untouched[0] = 0xFF;
-    EXPECT_EQ(bytes(participant(1), 1240), untouched);
-    ASSERT_EQ(team_of.call_count(), 2u) << "the team of a record tied to none is looked up";
-    EXPECT_EQ(team_of.calls()[0].arg(0), 0u);
-    EXPECT_EQ(team_of.calls()[1].arg(0), 2u);
+    expect_record_1_left_alone();
     EXPECT_EQ(bytes(participant(2) + 0x74, 4), std::vector<uint8_t>(4, 0x77)) << "the records after it are still copied";
+}
+
+// A small league of four teams keeps eight participant records, the four past its teams tied to
+// none (0xFF). Before, the slot bytes' copy looked up the team of record -1 and the program ended
+// as the league's teams were set up.
+TEST_F(ParticipantCopies, AParticipantTiedToNoTeamTakesNoSlotBytes) {
+    support::RoutineStub slots(fn::set_team_slot_bytes, [this](uint8_t*, recomp_context*) {
+        put_bytes(side0 + 0xE43, std::string{char(0x11), char(0x02), char(0x03), char(0x14), char(0x66), char(0x15)});
+    });
+    put_u8(participant(1), 0xFF);
+    run(fn::copy_slot_bytes_to_participants);
+    expect_record_1_left_alone();
+    EXPECT_EQ(bytes(participant(2) + 2, 4), (std::vector<uint8_t>{0x11, 0x32, 0x14, 0x15})) << "the records after it are still copied";
 }
 
 TEST_F(ParticipantCopies, SlotAndOptionBytesComeFromTheSideZeroRecord) {

@@ -175,6 +175,38 @@ TEST_F(Mode8Setup, ParticipantsTakeTheirTeamsControlBytesThroughSideZero) {
     EXPECT_EQ(u8(side0 + 0xE00), 0);
 }
 
+// A league of four teams keeps eight participant records, those past its teams tied to none
+// (0xFF). Before, the copy looked up the team of record -1 and the program ended as the league's
+// teams were set up; such a record now takes nothing and the others are copied.
+TEST_F(Mode8Setup, AParticipantTiedToNoTeamTakesNoControlBytes) {
+    const uint8_t records[] = {5, 0xFF, 7};
+    for (uint32_t i = 0; i < 3; i++) {
+        fill_rdram(participant_at(i), 0x77, 0x1B);
+        put_u8(participant_at(i), records[i]);
+    }
+    put_u8(team_at(5), 40);
+    put_u8(team_at(7), 42);
+    put_u8(participants_byte, 3);
+    put_u8(ram::side_control_bytes, 0x33);
+    support::CallLog log;
+    log.add(fn::set_five_bytes_80130873_to_1, "config_to_1");
+    log.add(fn::set_five_bytes_80130873_by_config, "config");
+    log.add(fn::clear_bytes_8013086d_and_reset_controls, "clear_controls");
+    log.add(fn::reset_team_match_fields, "match_fields");
+    log.add_with_args(fn::reset_team_pair_bytes_and_notify, "notify", 2, 0, [&](recomp_context*) {
+        log.note("team " + std::to_string(u8(side0)));
+    });
+
+    run(fn::copy_teams_to_participants);
+
+    EXPECT_EQ(log.take(), (std::vector<std::string>{"config_to_1", "config", "clear_controls", "match_fields", "notify(0,2)",
+                                                    "team 40", "notify(0,2)", "team 42"}));
+    std::vector<uint8_t> untouched(0x1B, 0x77);
+    untouched[0] = 0xFF;
+    EXPECT_EQ(bytes(participant_at(1), 0x1B), untouched);
+    EXPECT_EQ(u8(participant_at(2) + 6), 0x33) << "the record after it is still copied";
+}
+
 // Pairs with a user team (competition team byte +1 other than 1) go first in their order;
 // each is exchanged with the pair standing where it goes.
 std::vector<uint8_t> exchange_walk(std::vector<uint8_t> pairs, const std::vector<bool>& user_team) {
