@@ -54,15 +54,19 @@ constexpr size_t dispatch_step = way_in_steps - 2;
 // The steps of the first week after the opening, in the order they chain: the stage dispatch (a
 // date the stage table does not list goes straight to the week's event), the week's event (none
 // while the career's flag A stands from the opening), the week's review, whose outcome ends a career
-// whose record holds no player (a fatigue counter of 0), the announcement of the end, and the
-// ending's scene, which stands until its sprite script sets its first cue.
+// whose record holds no player (a fatigue counter of 0), the announcement of the end, the ending's
+// scene with its cues and its closing text after A, and the front-end kernel's exit step that
+// restarts the front end (its first exit step, which brings the library back, runs in the frame of
+// the screen's exit and names it).
 const us::routine_id* const first_week[] = {&xfn::func_80411DFC_ovl_519050, &xfn::pick_week_event,
                                             &xfn::advance_week_step,        &xfn::start_week_end_script,
                                             &xfn::finish_week_end_script,   &xfn::start_ending_c,
-                                            &xfn::ending_c_step_1};
+                                            &xfn::ending_c_step_1,          &xfn::ending_c_step_2,
+                                            &xfn::ending_c_step_3,          &ffn::step_expansion_exit_files};
+constexpr size_t closing_step = 7;
 constexpr size_t first_week_steps = sizeof(first_week) / sizeof(first_week[0]);
-// Frames the run watches the ending's scene once it stands.
-constexpr int frames_at_ending = 30;
+// Frames the run watches the title once it stands again.
+constexpr int frames_back_at_title = 30;
 
 struct CareerRun {
     uint16_t press = 0;
@@ -81,15 +85,16 @@ struct CareerRun {
     uint32_t career_active_at_screen = 0, loaded_at_screen = 0;
     int dispatch_frame = -1;
     // The second run's: whether it answers the opening's prompt, the frame it pressed A there, the
-    // first frame each step of the first week stood, the career's flag A at the week's event, and
-    // the review's outcome and the career's active word at the ending.
+    // first frame each step of the first week stood, the career's flag A at the week's event, the
+    // review's outcome and the career's active word at the ending, the frame and cue of A at the
+    // ending's close, and the career's active word back at the title.
     bool answers_opening = false;
     int prompt_press_frame = -1;
     int week_seen[first_week_steps];
-    int ending_frame = -1;
+    int ending_frame = -1, closing_press_frame = -1, back_at_title_frame = -1;
     uint8_t flag_a_at_event = 0xFF;
-    int16_t outcome_at_ending = -1;
-    uint32_t career_active_at_ending = 0xFF;
+    int16_t outcome_at_ending = -1, cue_at_closing_press = -1;
+    uint32_t career_active_at_ending = 0xFF, career_active_at_title = 0xFF;
     CareerRun() {
         std::fill(std::begin(first_seen), std::end(first_seen), -1);
         std::fill(std::begin(week_seen), std::end(week_seen), -1);
@@ -142,10 +147,20 @@ void steer(uint8_t* rdram, int frame) {
     if (c.flag_a_at_event == 0xFF && c.week_seen[1] >= 0) {
         c.flag_a_at_event = us::expansion::ram::career_flag_a(rdram);
     }
-    if (c.ending_frame < 0 && c.week_seen[first_week_steps - 1] >= 0) {
+    if (c.ending_frame < 0 && c.week_seen[closing_step - 1] >= 0) {
         c.ending_frame = frame;
         c.outcome_at_ending = us::expansion::ram::review_outcome(rdram);
         c.career_active_at_ending = us::engine::ram::career_active(rdram);
+    }
+    // At the ending's closing step, A every other frame until the closing text starts.
+    if (c.answers_opening && c.week_seen[closing_step] >= 0 && c.week_seen[closing_step + 1] < 0 && (frame & 1) == 0) {
+        c.press = whole_game_practice_run::a_button;
+        c.closing_press_frame = frame;
+        c.cue_at_closing_press = us::frontend::ram::fe_stage(rdram);
+    }
+    if (c.back_at_title_frame < 0 && c.week_seen[first_week_steps - 1] >= 0 && ToDrill::on_title_menu(rdram)) {
+        c.back_at_title_frame = frame;
+        c.career_active_at_title = us::engine::ram::career_active(rdram);
     }
     if (c.dispatch_frame >= 0 && frame == c.dispatch_frame + frames_after_dispatch - 1) {
         const us::expansion::script_runner runner(rdram, us::expansion::ram::script_runner_data, "test");
@@ -173,8 +188,8 @@ bool career_watched(uint8_t*) {
     return g_career.dispatch_frame >= 0 && g_run->frame >= g_career.dispatch_frame + frames_after_dispatch;
 }
 
-bool ending_watched(uint8_t*) {
-    return g_career.ending_frame >= 0 && g_run->frame >= g_career.ending_frame + frames_at_ending;
+bool back_at_title_watched(uint8_t*) {
+    return g_career.back_at_title_frame >= 0 && g_run->frame >= g_career.back_at_title_frame + frames_back_at_title;
 }
 
 // The first frames of a list of steps, as a failure's message shows them.
@@ -243,12 +258,13 @@ TEST_F(WholeGameCareer, TheTitlesCareerItemLoadsTheCareerAndEntersItsMainScreenU
 // A pressed at the opening's page prompt ends the opening, and the career's first week runs from
 // its stage dispatch to its review. The career's record holds no player (none was created on the
 // way in): its fatigue counter of 0 ends the career at the review (outcome 3), whose announcement
-// leads to the third ending's scene.
-TEST_F(WholeGameCareer, AAtTheOpeningsPromptEndsItAndTheFirstWeeksReviewEndsACareerWithNoPlayer) {
+// leads to the third ending's scene. A at its closing cue starts the closing text, after which the
+// career is left and the front end goes back to its title.
+TEST_F(WholeGameCareer, AAtTheOpeningsPromptEndsItAndTheFirstWeeksReviewEndsACareerWithNoPlayerBackToTheTitle) {
     g_career = {};
     g_career.answers_opening = true;
     GameRun run;
-    run_career(run, ending_watched);
+    run_career(run, back_at_title_watched);
 
     const CareerRun& c = g_career;
     std::string seen = frames_text(c.week_seen, first_week_steps);
@@ -265,9 +281,15 @@ TEST_F(WholeGameCareer, AAtTheOpeningsPromptEndsItAndTheFirstWeeksReviewEndsACar
     EXPECT_GT(c.week_seen[0], c.prompt_press_frame) << "the week ran before A at the prompt";
     EXPECT_EQ(c.flag_a_at_event, 1) << "the opening leaves the career's flag A set";
     EXPECT_EQ(c.outcome_at_ending, 3) << "a fatigue counter of 0 ends the career at the review";
-    // The ending's scene stands within the career: it leaves the career only once its script ends.
-    EXPECT_EQ(c.career_active_at_ending, 1u);
-    EXPECT_GE(run.frame.load(), c.ending_frame + frames_at_ending) << "the run stopped early";
+    EXPECT_EQ(c.career_active_at_ending, 1u) << "the ending's scene stands within the career";
+    // The closing text starts only at the closing cue, with A.
+    EXPECT_EQ(c.cue_at_closing_press, synthetic_image::career::cue_closing);
+    EXPECT_GT(c.week_seen[closing_step + 1], c.closing_press_frame - 2);
+    // Back at the title, after the kernel's exit step: the career is left.
+    ASSERT_GE(c.back_at_title_frame, 0) << "the front end never came back to its title" << scenes_text(run);
+    EXPECT_GT(c.back_at_title_frame, c.week_seen[first_week_steps - 1]);
+    EXPECT_EQ(c.career_active_at_title, 0u);
+    EXPECT_GE(run.frame.load(), c.back_at_title_frame + frames_back_at_title) << "the run stopped early";
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 
 #include "synthetic_image/layout.hpp"
 #include "synthetic_image/title_and_team_selection.hpp"
+#include "synthetic_image/title_decoration.hpp"
 
 namespace synthetic_image::career {
 
@@ -81,6 +82,34 @@ inline void put_week_end_scripts(support::RomBuilder& rom) {
     for (const uint32_t script : week_end_scripts) {
         rom.put(data_a_rom + (script - data_a_vram), {script_return});
     }
+}
+
+// The third ending's scene (section 62's data): its sprite script gives the scene's first cue
+// (0x100), waits for the cue the ending's first step moves it on to (0x300), gives the closing cue
+// (0x900), at which A starts the closing text, and then stands (the blank program's command). It
+// uses the commands the title's decoration numbers in the kernel's command table. The closing text
+// (data block a) is the return that ends it at once. The synthetic image's choice: a scene that
+// draws nothing and keeps to the cues the ending's steps wait for.
+inline constexpr uint32_t ending_c_scene = 0x8042A338, closing_script = 0x8042E1B4;
+inline constexpr uint16_t cue_first = 0x100, cue_moved = 0x300, cue_closing = 0x900;
+inline void put_ending_c_scene(support::RomBuilder& rom) {
+    namespace decor = synthetic_image::title_decoration;
+    decor::Script p(ending_c_scene, 32);
+    p.half(us::frontend::fn::cmd_set_stage, cue_first);
+    p.wait(decor::wait_stage_equal, cue_moved);
+    p.half(us::frontend::fn::cmd_set_stage, cue_closing);
+    p.u8(op_blank_program).pad(3);
+    rom.put(in_section(career_section, ending_c_scene), p.bytes());
+    rom.put(data_a_rom + (closing_script - data_a_vram), {script_return});
+}
+
+// The career main screen's exit table (the front-end kernel's data): exit 0, the career left at an
+// ending or on the quit question, goes to the kernel's exit step that brings the front end's
+// library back and restarts the front end at its title (the synthetic image's choice).
+inline constexpr uint32_t career_left_exit = 0;
+inline void put_career_screen_exits(support::RomBuilder& rom) {
+    rom.put_u32(in_section(synthetic_image::front_end_kernel, us::frontend::ram::career_screen_exits + 4 * career_left_exit),
+                us::frontend::fn::step_expansion_exit_restart.addr.vram);
 }
 
 } // namespace synthetic_image::career

@@ -194,6 +194,8 @@ inline const builder release_a_builders[] = {
     SYNTHETIC_IMAGE_BUILDER(career::put_blank_program_command),
     SYNTHETIC_IMAGE_BUILDER(career::put_opening_script),
     SYNTHETIC_IMAGE_BUILDER(career::put_week_end_scripts),
+    SYNTHETIC_IMAGE_BUILDER(career::put_ending_c_scene),
+    SYNTHETIC_IMAGE_BUILDER(career::put_career_screen_exits),
     SYNTHETIC_IMAGE_BUILDER(competition_save_menu::put_league_resume_menu_exits),
     SYNTHETIC_IMAGE_BUILDER(competition_save_menu::put_save_menu_handlers),
     SYNTHETIC_IMAGE_BUILDER(competition_save_menu::put_save_menu_display_scripts),
