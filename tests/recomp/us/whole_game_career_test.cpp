@@ -11,6 +11,10 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +27,7 @@
 #include "us_common/fe_task.hpp"
 #include "us_expansion/career_records.hpp"
 
+#include "soak_mix.hpp"
 #include "synthetic_image/career_entry.hpp"
 #include "whole_game_practice_run.hpp"
 #include "whole_game_run.hpp"
@@ -35,6 +40,7 @@ namespace ffn = us::frontend::fn;
 using whole_game_practice_run::ToDrill;
 
 constexpr int career_frame_limit = 4000;
+constexpr uint16_t b_button = 0x4000, d_right = 0x0100;
 // Frames the run watches the career's screen after its entry dispatch first runs.
 constexpr int frames_after_dispatch = 120;
 
@@ -90,6 +96,11 @@ struct CareerRun {
     // ending's close, and the career's active word back at the title.
     bool answers_opening = false;
     int prompt_press_frame = -1;
+    // The soak's: when set, once the career's item is confirmed every eighth frame a press drawn
+    // from the seed stands in for the scripted ones.
+    bool random = false;
+    uint64_t seed = 0;
+    uint32_t presses = 0;
     int week_seen[first_week_steps];
     int ending_frame = -1, closing_press_frame = -1, back_at_title_frame = -1;
     uint8_t flag_a_at_event = 0xFF;
@@ -135,6 +146,17 @@ void steer(uint8_t* rdram, int frame) {
             }
         }
     }
+    if (c.random && c.confirmed && frame - c.confirm_frame > 8) {
+        c.press = 0;
+        if (frame - c.last_press_frame >= 8) {
+            namespace wp = whole_game_practice_run;
+            static constexpr uint16_t buttons[] = {wp::a_button, b_button, wp::start_button, wp::d_up, wp::d_down,
+                                                   wp::d_left, d_right, 0};
+            c.press = buttons[soak_mix::mix(soak_mix::mix(c.seed) ^ c.presses) % std::size(buttons)];
+            c.presses++;
+            c.last_press_frame = frame;
+        }
+    }
     // The opening's page prompt is answered with A, once, when it stands there.
     if (c.answers_opening && c.dispatch_frame >= 0 && c.prompt_press_frame < 0) {
         const us::expansion::script_runner runner(rdram, us::expansion::ram::script_runner_data, "test");
@@ -153,12 +175,12 @@ void steer(uint8_t* rdram, int frame) {
         c.career_active_at_ending = us::engine::ram::career_active(rdram);
     }
     // At the ending's closing step, A every other frame until the closing text starts.
-    if (c.answers_opening && c.week_seen[closing_step] >= 0 && c.week_seen[closing_step + 1] < 0 && (frame & 1) == 0) {
+    if (c.answers_opening && !c.random && c.week_seen[closing_step] >= 0 && c.week_seen[closing_step + 1] < 0 && (frame & 1) == 0) {
         c.press = whole_game_practice_run::a_button;
         c.closing_press_frame = frame;
         c.cue_at_closing_press = us::frontend::ram::fe_stage(rdram);
     }
-    if (c.back_at_title_frame < 0 && c.week_seen[first_week_steps - 1] >= 0 && ToDrill::on_title_menu(rdram)) {
+    if (c.back_at_title_frame < 0 && c.dispatch_frame >= 0 && ToDrill::on_title_menu(rdram)) {
         c.back_at_title_frame = frame;
         c.career_active_at_title = us::engine::ram::career_active(rdram);
     }
@@ -290,6 +312,60 @@ TEST_F(WholeGameCareer, AAtTheOpeningsPromptEndsItAndTheFirstWeeksReviewEndsACar
     EXPECT_GT(c.back_at_title_frame, c.week_seen[first_week_steps - 1]);
     EXPECT_EQ(c.career_active_at_title, 0u);
     EXPECT_GE(run.frame.load(), c.back_at_title_frame + frames_back_at_title) << "the run stopped early";
+}
+
+// The career played at random, for the soak (`scripts/soak --career N`): the title's career item
+// taken as above, then every eighth frame sequence a press drawn from the seed (VELMORA_SOAK_SEED)
+// among A, B, Start, the D-pad and none, on every screen the career shows, until the front end is
+// back at its title. The run must come back within its frame limit with no error and no fatal end,
+// through the career's way in in order and out of the career. Without a seed the test is skipped;
+// its last line says how the run ended.
+TEST_F(WholeGameCareer, RandomPressesFromTheTitlesCareerItemPlayTheCareerBackToTheTitle) {
+    std::optional<uint64_t> named;
+    soak_mix::take_soak_seed(named);
+    if (!named) {
+        return;
+    }
+    const uint64_t seed = *named;
+    g_career = {};
+    g_career.random = true;
+    g_career.seed = seed;
+    GameRun run;
+    run.count_start = soak_mix::mix(seed ^ 0xCA4EE4u);
+    run.frame_limit = 8000;
+    run.stop_scene = synthetic_friendly_run::scene_match_world;
+    run.stop_when = back_at_title_watched;
+    run.before_frame = steer;
+    run.extra_input = career_input;
+    start(run, image().build());
+
+    const CareerRun& c = g_career;
+    std::string ended = "back-at-title", message;
+    bool in_order = true;
+    for (size_t k = 0; k < way_in_steps; k++) {
+        in_order = in_order && c.first_seen[k] >= 0 && (k == 0 || c.first_seen[k] >= c.first_seen[k - 1]);
+    }
+    if (!run.fatal.empty()) {
+        ended = "fatal";
+        message = run.fatal;
+    } else if (!run.errors.empty()) {
+        ended = "fatal";
+        message = run.errors.front();
+    } else if (!in_order) {
+        ended = "invariant";
+        message = "the career's way in ran out of order:" + frames_text(c.first_seen, way_in_steps);
+    } else if (c.back_at_title_frame < 0) {
+        ended = "frame-limit";
+        message = "not back at the title";
+    } else if (c.career_active_at_title != 0) {
+        ended = "invariant";
+        message = "back at the title with the career still active";
+    }
+    std::printf("soak-result seed=%llu set-up=career end=%s frames=%d match-frames=0 presses=%u%s%s\n",
+                static_cast<unsigned long long>(seed), ended.c_str(), run.frame.load(), c.presses,
+                message.empty() ? "" : " message=", message.c_str());
+    std::fflush(stdout);
+    EXPECT_EQ(ended, "back-at-title") << message << "\nscenes:" << scenes_text(run);
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iterator>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -378,13 +379,12 @@ std::string file_system_problem(const vlm::PakImage& image) {
 }
 
 TEST_F(WholeGamePakManager, RandomPressesFromPowerOnKeepThePaksFileSystemSoundAndLeaveForTheFrontEnd) {
-    const char* text = std::getenv("VELMORA_SOAK_SEED");
-    if (text == nullptr) {
-        GTEST_SKIP() << "no VELMORA_SOAK_SEED";
+    std::optional<uint64_t> named;
+    soak_mix::take_soak_seed(named);
+    if (!named) {
+        return;
     }
-    char* end = nullptr;
-    const uint64_t seed = std::strtoull(text, &end, 10);
-    ASSERT_TRUE(*text != '\0' && *end == '\0') << "VELMORA_SOAK_SEED=" << text << " names no run";
+    const uint64_t seed = *named;
     g_random = {};
     g_random.seed = seed;
     g_random.presses_left = static_cast<uint32_t>(mix(seed ^ 0x9A4) % 200);

@@ -14,7 +14,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -109,6 +108,7 @@ const char* set_up_name(MatchSetUp s) {
 // A stateless draw: the same seed, controller and span always give the same input, so a match
 // replays alone from its seed whatever ran before it.
 using soak_mix::mix;
+using soak_mix::number_from_env;
 uint64_t draw(uint64_t seed, uint64_t controller, uint64_t span) { return mix(mix(seed * 4 + controller) ^ span); }
 // The draws of the player's look about the control choice screen, apart from every controller's.
 constexpr uint64_t control_choice_draws = 4;
@@ -1386,22 +1386,6 @@ bool soak_watch(uint8_t* rdram) {
     return (g_soak.finished && !g_soak.league) || !g_soak.broken.empty();
 }
 
-std::optional<uint64_t> number_from_env(const char* name) {
-    const char* text = std::getenv(name);
-    if (text == nullptr) {
-        return std::nullopt;
-    }
-    char* end = nullptr;
-    errno = 0;
-    const unsigned long long v = std::strtoull(text, &end, 10);
-    // A number past the seed's range names no match (the conversion would give its largest).
-    if (*text == '\0' || *end != '\0' || text[0] == '-' || errno == ERANGE) {
-        ADD_FAILURE() << name << "=" << text << " names no match: a decimal number is wanted";
-        return std::nullopt;
-    }
-    return v;
-}
-
 // The friendly's match-length setting (1) with periods of one clock second: a small change over
 // the image's period lengths (a halfword per setting for the halves, and four entries on one per
 // setting for the later periods). A period that short ends some 30 frames into its play, before
@@ -1561,11 +1545,11 @@ protected:
     // A friendly ends well at its end or left from the pause menu, a drill at the title after
     // its quit or at its own end.
     void soak_run(Mode mode) {
-        if (std::getenv("VELMORA_SOAK_SEED") == nullptr) {
-            GTEST_SKIP() << "no VELMORA_SOAK_SEED";
+        std::optional<uint64_t> seed;
+        soak_mix::take_soak_seed(seed);
+        if (!seed) {
+            return;
         }
-        const std::optional<uint64_t> seed = number_from_env("VELMORA_SOAK_SEED");
-        ASSERT_TRUE(seed.has_value());
         const std::optional<uint64_t> frames = number_from_env("VELMORA_SOAK_FRAMES");
         if (std::getenv("VELMORA_SOAK_FRAMES") != nullptr) {
             ASSERT_TRUE(frames.has_value() && *frames > 0 && *frames <= 1000000) << "frames out of range";
