@@ -28,6 +28,7 @@
 #include "us_common/competition.hpp"
 
 #include "restart_taker.hpp"
+#include "synthetic_image/cup_knockout.hpp"
 #include "synthetic_image/group_cup.hpp"
 #include "synthetic_image/title_and_team_selection.hpp"
 #include "whole_game_competition_round.hpp"
@@ -37,6 +38,7 @@ namespace {
 
 using namespace whole_game_run;
 namespace cup = synthetic_image::group_cup;
+namespace knockout = synthetic_image::cup_knockout;
 
 constexpr uint16_t a_button = 0x8000, b_button = 0x4000, d_down = 0x0400;
 // A competition of the title with a group phase: its item and match mode, and the pots of its draw
@@ -124,12 +126,37 @@ struct Walk {
     std::vector<Table> tables;
     std::vector<Table> cards; // the competition as each title card between its stages shows it
     std::vector<uint8_t> slots; // the bracket slots when the last standings showed
+    // The knockout: the competition and its bracket slots as each knockout round screen showed
+    // them on its first frame, and the bracket slots when the last title card showed.
+    std::vector<Table> knockout_screens;
+    std::vector<std::vector<uint8_t>> knockout_slots, knockout_scores;
+    std::vector<uint8_t> card_slots, card_scores;
+    int knockout_played = 0; // of the knockout rounds, the first ones the user plays (A)
+    bool on_knockout_last = false, back_on_title = false;
     bool on_standings_last = false, on_card_last = false, in_play_last = false;
     int matches = 0; // each start of play (a period's kick-off starts the clock again)
     int goals[2] = {-1, -1};
     uint8_t entry[2] = {0xFF, 0xFF}, period = 0, match_mode = 0xFF;
 };
 Walk g_walk;
+
+// The bracket slots 0-63.
+std::vector<uint8_t> read_slots(uint8_t* rdram) {
+    std::vector<uint8_t> slots;
+    for (uint32_t i = 0; i < 64; i++) {
+        slots.push_back(recomp::load_u8(rdram, bracket_slots + i));
+    }
+    return slots;
+}
+
+// Each bracket slot's goals and shoot-out goals of its last match (0xFF before it).
+std::vector<uint8_t> read_scores(uint8_t* rdram) {
+    std::vector<uint8_t> scores;
+    for (uint32_t i = 0; i < 128; i++) {
+        scores.push_back(recomp::load_u8(rdram, us::frontend::ram::slot_scores.addr + i));
+    }
+    return scores;
+}
 
 void steer(uint8_t* rdram, int frame) {
     Walk& w = g_walk;
@@ -149,7 +176,17 @@ void steer(uint8_t* rdram, int frame) {
     const bool on_card = entry == us::screens::s43::fn::title_card_frame_step.addr.vram;
     if (on_card && !w.on_card_last) {
         read_table(rdram, w.cards.emplace_back());
+        w.card_slots = read_slots(rdram);
+        w.card_scores = read_scores(rdram);
     }
+    const bool on_knockout = entry == us::screens::s40::fn::knockout_frame_step.addr.vram;
+    if (on_knockout && !w.on_knockout_last) {
+        read_table(rdram, w.knockout_screens.emplace_back());
+        w.knockout_slots.push_back(read_slots(rdram));
+        w.knockout_scores.push_back(read_scores(rdram));
+    }
+    w.on_knockout_last = on_knockout;
+    w.back_on_title = w.took_cup_item && on_title && !w.cards.empty() && w.cards.size() >= 3;
     w.on_card_last = on_card;
     const bool in_play = us::game_state(rdram, us::game_state_addr, "cup walk").scene_index(3) ==
                              synthetic_friendly_run::scene_match_frame &&
@@ -169,7 +206,14 @@ void steer(uint8_t* rdram, int frame) {
     // In the cup match side 0 is the user's: at his side's throw-in he throws with A.
     w.throw_in_press = restart_taker::throws_in(rdram, 0) && synthetic_friendly_run::in_press_window(frame);
     const bool more_rounds = static_cast<int>(w.tables.size()) <= w.rounds;
-    w.steering = on_title || on_card || (on_standings && more_rounds);
+    // The walk holds the controller on the competition's own screens from their loading on (the
+    // friendly's script presses nothing there), and presses once each has begun its frames.
+    const bool standings_screen = exits == cup::cup_standings_exits;
+    const bool knockout_screen = std::find(std::begin(knockout::knockout_round_exits), std::end(knockout::knockout_round_exits), exits) !=
+                                 std::end(knockout::knockout_round_exits);
+    const bool card_screen =
+        exits == cup::second_stage_card_exits || exits == knockout::knockout_card_exits || exits == knockout::champion_card_exits;
+    w.steering = on_title || card_screen || knockout_screen || (standings_screen && more_rounds);
     if (w.pressed_last != 0) { // each press is a new one: a frame without one between
         w.pressed_last = 0;
         return;
@@ -184,6 +228,9 @@ void steer(uint8_t* rdram, int frame) {
         }
     } else if (on_card) {
         w.press = a_button; // on to the next stage
+    } else if (on_knockout) {
+        // On to the user's knockout match, or its settlement unplayed.
+        w.press = static_cast<int>(w.knockout_screens.size()) <= w.knockout_played ? a_button : b_button;
     } else if (on_standings && more_rounds) {
         // On to the user's match, or its settlement unplayed.
         w.press = static_cast<int>(w.tables.size()) <= w.played_rounds ? a_button : b_button;
@@ -191,14 +238,15 @@ void steer(uint8_t* rdram, int frame) {
     w.pressed_last = w.press;
 }
 void walk_input(int controller, uint16_t& buttons, float&, float&) {
-    if (controller == 0 && g_walk.steering) {
-        buttons = g_walk.press;
+    if (g_walk.steering) { // the other controller presses nothing there
+        buttons = controller == 0 ? g_walk.press : 0;
     }
     if (controller == 0 && g_walk.throw_in_press) {
         buttons |= a_button;
     }
 }
 bool tables_shown(uint8_t*) { return static_cast<int>(g_walk.tables.size()) > g_walk.rounds; }
+bool back_on_title(uint8_t*) { return g_walk.back_on_title; }
 
 class WholeGameCup : public WholeGameRun, public ::testing::WithParamInterface<Competition> {
 protected:
@@ -383,6 +431,87 @@ TEST_P(WholeGameCup, SixGroupRoundsWithTheUsersMatchesSettledUnplayedCompleteThe
     for (uint32_t t = 0; t < teams; t++) {
         EXPECT_EQ(second.counters[t].wins + second.counters[t].losses + second.counters[t].draws, 0) << "team record " << t << " kept a result";
     }
+}
+
+// The cup's whole course from the title with the user's matches settled unplayed: after the group
+// phase and the second stage's three rounds, the knockout's title card, then the knockout round
+// screen before each of its three rounds; each round halves the teams still in, its winners go on
+// to the next round's slots by the bracket rows and the final's winner to the champion's slot; after
+// the final the champion's title card leads back to the title.
+class WholeGameCupKnockout : public WholeGameRun {};
+TEST_F(WholeGameCupKnockout, TheCupsKnockoutRoundsSettledUnplayedCrownTheUsersTeamAndLeadBackToTheTitle) {
+    g_walk = {};
+    g_walk.item = the_cup().item;
+    g_walk.rounds = static_cast<int>(cup::group_rounds) + 3;
+    g_walk.played_rounds = 0;
+    GameRun run;
+    run.stop_scene = synthetic_friendly_run::scene_match_world;
+    run.stop_when = back_on_title;
+    run.frame_limit = 20000;
+    run.before_frame = steer;
+    run.extra_input = walk_input;
+    start(run, image().build());
+    ASSERT_TRUE(whole_game_competition_round::ended_cleanly(run));
+    SCOPED_TRACE("scenes:" + scenes_text(run));
+    const Walk w = g_walk;
+    EXPECT_EQ(w.matches, 0) << "a match was played";
+    ASSERT_EQ(w.cards.size(), 3u) << "the second stage's, the knockout's and the champion's title cards (frame " << run.frame.load() << ")";
+    ASSERT_EQ(w.knockout_screens.size(), 3u) << "a knockout round screen before each round";
+    EXPECT_TRUE(w.back_on_title) << "the champion's card does not lead back to the title";
+    const Table& first = w.tables.front();
+    const auto user = std::find(first.team_ids.begin(), first.team_ids.end(), static_cast<int8_t>(first.user_team));
+    ASSERT_NE(user, first.team_ids.end());
+    const auto user_index = static_cast<uint8_t>(user - first.team_ids.begin());
+    // The second stage's end, as its last round left the group tables: the knockout's card's go-to
+    // has set the knockout's set-up stage.
+    const Table& second_stage = w.cards[1];
+    EXPECT_EQ(second_stage.stage, static_cast<int8_t>(knockout::knockout_set_up));
+    EXPECT_EQ(second_stage.round, 3) << "the second stage's three rounds";
+    // The knockout's eight slots: each second-stage group's winner and runner-up in the slots the
+    // seeding table names for its group and place.
+    for (uint32_t g = 0; g < 4; g++) {
+        for (uint32_t p = 0; p < 2; p++) {
+            EXPECT_EQ(w.knockout_slots[0][static_cast<uint32_t>(knockout::knockout_seeds[2 * g + p])], second_stage.order[4 * g + p])
+                << "group " << g << " place " << p;
+        }
+    }
+    for (uint32_t k = 0; k < 3; k++) {
+        SCOPED_TRACE("knockout round " + std::to_string(k));
+        const Table& t = w.knockout_screens[k];
+        const std::vector<uint8_t>& slots = w.knockout_slots[k];
+        // The slots and scores once the round is over: the next round's screen's, or the
+        // champion's card's after the final.
+        const std::vector<uint8_t>& later = k < 2 ? w.knockout_slots[k + 1] : w.card_slots;
+        const std::vector<uint8_t>& scores = k < 2 ? w.knockout_scores[k + 1] : w.card_scores;
+        EXPECT_EQ(t.mode, cup::cup_mode);
+        EXPECT_EQ(t.stage, static_cast<int8_t>(knockout::first_knockout_round + k));
+        EXPECT_EQ(t.round, static_cast<int8_t>(k));
+        EXPECT_EQ(t.team_count, static_cast<int8_t>(knockout::knockout_teams));
+        const int8_t* row = knockout::knockout_rows[k];
+        const int8_t* next = knockout::knockout_rows[k + 1];
+        bool user_in = false;
+        for (uint32_t j = 0; j < knockout::knockout_round_matches[k]; j++) {
+            SCOPED_TRACE("match " + std::to_string(j));
+            const auto a = static_cast<uint32_t>(row[2 * j]), b = static_cast<uint32_t>(row[2 * j + 1]);
+            // The round's pairs are its bracket row's slots.
+            EXPECT_EQ(t.pairs[2 * j], slots[a]);
+            EXPECT_EQ(t.pairs[2 * j + 1], slots[b]);
+            user_in = user_in || slots[a] == user_index || slots[b] == user_index;
+            // No match of a knockout ends level: the goals, or else the shoot-out goals, decide it,
+            // and its winner goes on to the slot the next row names.
+            const uint8_t ga = scores[2 * a], sa = scores[2 * a + 1], gb = scores[2 * b], sb = scores[2 * b + 1];
+            ASSERT_NE(ga, 0xFF) << "slot " << a << " was not played";
+            EXPECT_TRUE(ga != gb || sa != sb) << "a level knockout match, " << int(ga) << "-" << int(gb);
+            const uint32_t winner = ga > gb || (ga == gb && sa > sb) ? a : b;
+            EXPECT_EQ(later[static_cast<uint32_t>(next[j])], slots[winner]) << "the winner's next slot";
+        }
+        EXPECT_TRUE(user_in) << "the user's team is out";
+    }
+    // The user's team, whose matches the skip step settles as its wins, is the champion.
+    EXPECT_EQ(w.card_slots[62], user_index) << "the champion's slot";
+    const Table& champion = w.cards[2];
+    EXPECT_EQ(champion.stage, static_cast<int8_t>(knockout::final_stage + 1)) << "the final settled";
+    EXPECT_EQ(champion.mode, 11) << "the champion's card's match mode";
 }
 
 INSTANTIATE_TEST_SUITE_P(Competitions, WholeGameCup, ::testing::Values(the_cup(), the_tournament()),

@@ -15,6 +15,7 @@
 #include "synthetic_image/boot_pictures.hpp"
 #include "synthetic_image/career_entry.hpp"
 #include "synthetic_image/competition_save_menu.hpp"
+#include "synthetic_image/cup_knockout.hpp"
 #include "synthetic_image/group_cup.hpp"
 #include "synthetic_image/league_season.hpp"
 #include "synthetic_image/celebration_and_end_scene_records.hpp"
@@ -213,6 +214,9 @@ inline const builder release_a_builders[] = {
     SYNTHETIC_IMAGE_BUILDER(group_cup::put_tournament_pots),
     SYNTHETIC_IMAGE_BUILDER(group_cup::put_group_fixtures),
     SYNTHETIC_IMAGE_BUILDER(group_cup::put_group_category),
+    SYNTHETIC_IMAGE_BUILDER(cup_knockout::put_cup_knockout_routes),
+    SYNTHETIC_IMAGE_BUILDER(cup_knockout::put_cup_knockout_category),
+    SYNTHETIC_IMAGE_BUILDER(cup_knockout::put_knockout_round_screen),
     SYNTHETIC_IMAGE_BUILDER(league_season::put_league_round_routes),
     SYNTHETIC_IMAGE_BUILDER(league_season::put_fixtures_screen),
     SYNTHETIC_IMAGE_BUILDER(league_season::put_league_store_routes),
