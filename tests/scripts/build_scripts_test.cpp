@@ -415,9 +415,10 @@ TEST_F(BuildScripts, SoakPlaysPracticeRunsBesideTheMatchesAndReplaysThemAsPracti
         << output();
 }
 
-// `--modes N` plays N runs of every mode: matches, practice runs, league runs, pak manager runs
-// and career runs, each league run with the league test and named by its seed after an l, each pak
-// manager run with the manager's test after a k, each career run with the career's after a c. A
+// `--modes N` plays N runs of every mode: matches, practice runs, league runs, cup runs, pak
+// manager runs and career runs, each league run with the league test and named by its seed after
+// an l, each cup run with the cup test after a u, each pak manager run with the manager's test
+// after a k, each career run with the career's after a c. A
 // league run whose round is settled ends
 // well, one that ended fatally fails the soak, and its replay (and `--replay l3` itself) plays it
 // with the league test again.
@@ -429,6 +430,8 @@ TEST_F(BuildScripts, SoakModesPlaysEveryModeAndReplaysALeagueRunAsALeague) {
                "  *RandomLeagueRound*) end=league-round; [ \"$VELMORA_SOAK_SEED\" = 3 ] && end=fatal\n"
                "    echo \"soak-result seed=$VELMORA_SOAK_SEED set-up=league end=$end frames=10 match-frames=5 "
                "seconds=1.00\" ;;\n"
+               "  *RandomCupPlays*) echo \"soak-result seed=$VELMORA_SOAK_SEED set-up=cup end=competition-over "
+               "frames=10 match-frames=0 seconds=1.00\" ;;\n"
                "  *RandomPressesFromPowerOn*) echo \"soak-result seed=$VELMORA_SOAK_SEED set-up=pak-manager "
                "end=front-end frames=10 match-frames=0 seconds=1.00\" ;;\n"
                "  *RandomPressesFromTheTitlesCareerItem*) echo \"soak-result seed=$VELMORA_SOAK_SEED set-up=career "
@@ -446,19 +449,22 @@ TEST_F(BuildScripts, SoakModesPlaysEveryModeAndReplaysALeagueRunAsALeague) {
          {"seed=2 set-up=one-player end=full-time", "seed=3 set-up=one-player end=full-time",
           "seed=2 set-up=practice-drill-2 end=quit-to-title", "seed=3 set-up=practice-drill-3 end=quit-to-title",
           "seed=2 set-up=league end=league-round", "seed=3 set-up=league end=fatal",
+          "seed=2 set-up=cup end=competition-over", "seed=3 set-up=cup end=competition-over",
           "seed=2 set-up=pak-manager end=front-end", "seed=3 set-up=pak-manager end=front-end",
           "seed=2 set-up=career end=back-at-title", "seed=3 set-up=career end=back-at-title"}) {
         EXPECT_NE(results.find("soak-result " + line + " "), std::string::npos) << line << " in\n" << results;
     }
-    EXPECT_NE(output().find("soak: 10 matches,"), std::string::npos) << output();
+    EXPECT_NE(output().find("soak: 12 matches,"), std::string::npos) << output();
     for (const std::string end :
-         {" league-round 1", " fatal 1", " full-time 2", " quit-to-title 2", " front-end 2", " back-at-title 2"}) {
+         {" league-round 1", " fatal 1", " full-time 2", " quit-to-title 2", " competition-over 2", " front-end 2",
+          " back-at-title 2"}) {
         EXPECT_NE(output().find(end), std::string::npos) << end << " in\n" << output();
     }
     EXPECT_NE(output().find("replay: scripts/soak --replay l3   log: "), std::string::npos) << output();
     EXPECT_EQ(output().find("--replay l2"), std::string::npos) << output();
     EXPECT_EQ(output().find("--replay k"), std::string::npos) << output();
     EXPECT_EQ(output().find("--replay c"), std::string::npos) << output();
+    EXPECT_EQ(output().find("--replay u"), std::string::npos) << output();
     EXPECT_EQ(output().find("--replay 3 "), std::string::npos) << output();
     EXPECT_EQ(run_script("soak", "--replay l3", "VELMORA_SOAK_NO_BUILD=1"), 1) << output();
     EXPECT_NE(output().find("soak-result seed=3 set-up=league end=fatal"), std::string::npos) << output();

@@ -86,11 +86,22 @@ inline Screen screen_of(uint8_t* rdram) {
     return exits == ls::league_control_choice_exits ? Screen::control_choice : Screen::other;
 }
 
-struct RandomLeague {
+// A menu player's presses, a new one at most every eighth frame sequence, held for one: each is a
+// fresh press for the menus.
+struct SpacedPresses {
+    uint16_t press = 0; // controller 0's buttons for the next frame
+    int last_press_frame = -100;
+    void press_apart(int frame, uint16_t buttons) {
+        if (frame - last_press_frame >= 8) {
+            press = buttons;
+            last_press_frame = frame;
+        }
+    }
+};
+
+struct RandomLeague : SpacedPresses {
     uint64_t seed = 0;
     uint32_t random_presses = 0; // draws left for the league's screens
-    uint16_t press = 0;          // controller 0's buttons for the next frame
-    int last_press_frame = -100;
     bool steering = false; // on the title or a league screen: his presses alone
     Screen screen = Screen::other;
     uint32_t title_visits = 0, presses_made = 0;
@@ -99,13 +110,6 @@ struct RandomLeague {
     bool round_settled = false; // and the standings show again after it
     std::string path;          // the league screens in the order they were entered
 
-    // A new press every eighth frame sequence, held for one: each is a fresh press for the menus.
-    void press_apart(int frame, uint16_t buttons) {
-        if (frame - last_press_frame >= 8) {
-            press = buttons;
-            last_press_frame = frame;
-        }
-    }
     // Before a frame: sets `press`; `draw(k)` gives the k-th draw of the run's seed.
     template <class Draw>
     void steer(uint8_t* rdram, int frame, Draw draw) {

@@ -48,6 +48,7 @@
 #include "synthetic_image/prematch_screens_and_match_rules.hpp"
 #include "whole_game_goal_run.hpp"
 #include "pause_menu.hpp"
+#include "whole_game_cup_run.hpp"
 #include "whole_game_league_run.hpp"
 #include "whole_game_practice_run.hpp"
 #include "whole_game_run.hpp"
@@ -268,6 +269,12 @@ struct Soak {
     bool league = false;
     whole_game_league_run::RandomLeague at_league;
     uint8_t league_entries[2] = {0xFF, 0xFF}; // each side's competition team index, as play last ran
+    // A cup or a tournament in place of a friendly: the player takes the competition's item and
+    // plays its screens at random (whole_game_cup_run), a match of his at random as a friendly is,
+    // and the run ends when the competition is over: the cup back at the title after its
+    // champion's card, the tournament at the end of its group phase.
+    bool cup = false;
+    whole_game_cup_run::RandomCup at_cup;
     // The sides' team ids as the match plays them, and the match frames each side played with a
     // tactic drawn from its strategy set (a tactic code other than 0).
     uint8_t teams[2] = {0, 0};
@@ -285,10 +292,16 @@ constexpr uint64_t practice_draws = 6;
 // A league run's presses on its screens: how many (0 to 59, drawn from the seed), and each press.
 constexpr uint64_t league_draws = 9, league_press_draws = 10;
 constexpr uint32_t league_presses_spread = 60;
+// A cup run's competition (the cup for an odd seed, the tournament for an even one), its presses
+// on its screens (0 to 11, drawn from the seed: about half the runs play a match of the player's),
+// and each press.
+constexpr uint64_t cup_draws = 11, cup_press_draws = 12;
+constexpr uint32_t cup_presses_spread = 12;
 
 std::string run_name() {
     return g_soak.practice ? "practice-drill-" + std::to_string(g_soak.way.drill)
            : g_soak.league ? std::string("league")
+           : g_soak.cup    ? std::string(g_soak.at_cup.mode == synthetic_image::group_cup::cup_mode ? "cup" : "tournament")
                            : set_up_name(g_soak.set_up);
 }
 
@@ -316,6 +329,12 @@ void random_player(int controller, uint16_t& buttons, float& x, float& y) {
     if (g_run != nullptr && g_soak.league && g_soak.at_league.steering) {
         // On the title and the league's screens the league player's presses alone.
         buttons = controller == 0 ? g_soak.at_league.press : 0;
+        x = y = 0.0f;
+        return;
+    }
+    if (g_run != nullptr && g_soak.cup && g_soak.at_cup.steering) {
+        // On the title and the competition's screens the cup player's presses alone.
+        buttons = controller == 0 ? g_soak.at_cup.press : 0;
         x = y = 0.0f;
         return;
     }
@@ -1264,6 +1283,24 @@ void league_before_frame(uint8_t* rdram, int frame) {
     g_soak.at_league.steer(rdram, frame, [](uint32_t k) { return draw(g_soak.seed, league_press_draws, k); });
 }
 
+// Before each frame of a cup run: the cup player's press on the title and the competition's
+// screens; once a match of his has ended he plays no more at random.
+void cup_before_frame(uint8_t* rdram, int frame) {
+    g_soak.at_cup.match_played = g_soak.at_cup.match_played || g_soak.finished;
+    g_soak.at_cup.steer(rdram, frame, [](uint32_t k) { return draw(g_soak.seed, cup_press_draws, k); });
+}
+
+// Once a cup run's competition is over: the cup's knockout rounds each decided and their winners
+// gone on through the bracket, its champion one of the finalists; the tournament's group phase
+// complete (whole_game_cup_run). Returns what is wrong, or nothing.
+std::string cup_problem(uint8_t* rdram) {
+    namespace cr = whole_game_cup_run;
+    if (g_soak.at_cup.mode != synthetic_image::group_cup::cup_mode) {
+        return cr::group_phase_problem(rdram);
+    }
+    return g_soak.at_cup.champion_problem;
+}
+
 // Once the standings show after the round: each of the league's teams has played one match, the
 // goals for and against over the league agree, and the user's pair's goals are those the match's
 // sides scored, as its last frame showed them. Returns what is wrong, or nothing.
@@ -1327,6 +1364,12 @@ bool soak_watch(uint8_t* rdram) {
         }
         return true;
     }
+    if (g_soak.cup && g_soak.at_cup.over) {
+        if (const std::string problem = cup_problem(rdram); !problem.empty()) {
+            broke(problem);
+        }
+        return true;
+    }
     if (g_soak.practice && g_soak.quitting) {
         // A drill left from the pause menu ends at the title.
         g_soak.back_at_title = whole_game_practice_run::ToDrill::on_title_menu(rdram);
@@ -1359,7 +1402,7 @@ bool soak_watch(uint8_t* rdram) {
             (phase == end_of_match_phase || phase == end_of_shoot_out_phase)) {
             g_soak.finished = true;
         }
-        return (g_soak.finished && !g_soak.league) || !g_soak.broken.empty();
+        return (g_soak.finished && !g_soak.league && !g_soak.cup) || !g_soak.broken.empty();
     }
     g_soak.match_frames++;
     watch_events(rdram);
@@ -1383,7 +1426,7 @@ bool soak_watch(uint8_t* rdram) {
     if (phase == end_of_match_phase || phase == end_of_shoot_out_phase) {
         g_soak.finished = true;
     }
-    return (g_soak.finished && !g_soak.league) || !g_soak.broken.empty();
+    return (g_soak.finished && !g_soak.league && !g_soak.cup) || !g_soak.broken.empty();
 }
 
 // The friendly's match-length setting (1) with periods of one clock second: a small change over
@@ -1434,7 +1477,7 @@ void one_more_toss_toggle(support::RomBuilder& rom) {
 class WholeGameSoak : public WholeGameRun {
 protected:
     // What the next `play` plays: a friendly, a practice drill or a league round.
-    enum class Mode { friendly, practice, league };
+    enum class Mode { friendly, practice, league, cup };
     Mode mode_ = Mode::friendly;
     // A run starts from an empty data folder with no pak image loaded, as a soak match in a
     // process of its own does: a controller pak an earlier run formatted would take it along
@@ -1466,6 +1509,15 @@ protected:
         const bool practice = mode_ == Mode::practice;
         g_soak.practice = practice;
         g_soak.league = mode_ == Mode::league;
+        g_soak.cup = mode_ == Mode::cup;
+        if (g_soak.cup) {
+            namespace cup = synthetic_image::group_cup;
+            const bool the_cup = draw(seed, cup_draws, 0) % 2 != 0;
+            g_soak.set_up = MatchSetUp::one_player;
+            g_soak.at_cup.item = static_cast<uint8_t>(the_cup ? cup::cup_item_exit : cup::tournament_item_exit);
+            g_soak.at_cup.mode = static_cast<uint8_t>(the_cup ? cup::cup_mode : cup::tournament_mode);
+            g_soak.at_cup.random_presses = static_cast<uint32_t>(draw(seed, cup_draws, 1) % cup_presses_spread);
+        }
         if (g_soak.league) {
             g_soak.set_up = MatchSetUp::one_player;
             g_soak.at_league.seed = seed;
@@ -1489,6 +1541,8 @@ protected:
             run.before_frame = practice_before_frame;
         } else if (g_soak.league) {
             run.before_frame = league_before_frame;
+        } else if (g_soak.cup) {
+            run.before_frame = cup_before_frame;
         } else {
             run.control_draw = [](uint32_t window) {
                 return static_cast<uint32_t>(draw(g_soak.seed, control_choice_draws, window));
@@ -1557,14 +1611,14 @@ protected:
         GameRun run;
         const auto t0 = std::chrono::steady_clock::now();
         mode_ = mode;
-        const bool practice = mode == Mode::practice, league = mode == Mode::league;
+        const bool practice = mode == Mode::practice, league = mode == Mode::league, cup = mode == Mode::cup;
         play(run, *seed,
              frames.has_value() ? static_cast<int>(*frames)
              : practice         ? default_practice_frames
                                 : default_soak_frames);
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 
-        std::string end = practice ? "drill-end" : league ? "league-round" : "full-time";
+        std::string end = practice ? "drill-end" : league ? "league-round" : cup ? "competition-over" : "full-time";
         std::string message;
         if (!run.fatal.empty()) {
             end = "fatal";
@@ -1580,10 +1634,16 @@ protected:
             message = "after " + std::to_string(g_soak.quit_after) + " match frames of play";
         } else if (league && g_soak.at_league.round_settled) {
             message = "screens " + g_soak.at_league.path;
+        } else if (cup && g_soak.at_cup.over) {
+            message = "screens " + g_soak.at_cup.path;
         } else if (!practice && !g_soak.finished && g_soak.left_frame >= 0) {
             end = "left-from-pause-menu";
             message = "the front end took entry " + std::to_string(g_soak.left_entry_code) + " at frame " +
                       std::to_string(g_soak.left_frame);
+        } else if (cup) {
+            end = "frame-limit";
+            message = "the competition was not over within " + std::to_string(run.frame_limit) + " frame sequences (" +
+                      std::to_string(g_soak.match_frames) + " of them match frames); screens " + g_soak.at_cup.path;
         } else if (league) {
             end = "frame-limit";
             message = (g_soak.finished ? "the round was not settled after its match; screens "
@@ -1620,6 +1680,7 @@ protected:
         std::fflush(stdout);
         EXPECT_TRUE(practice ? end == "drill-end" || end == "quit-to-title"
                     : league ? end == "league-round" || end == "left-from-pause-menu"
+                    : cup    ? end == "competition-over" || end == "left-from-pause-menu"
                              : end == "full-time" || end == "left-from-pause-menu")
             << end << ": " << message << "\nkernel scenes:" << scenes_text(run);
     }
@@ -1663,6 +1724,11 @@ TEST_F(WholeGameSoak, RandomPracticeDrillPlaysToItsQuitWithEveryInvariantHeld) {
 // A league run of the soak: from the title the league item, the new league's screens at random,
 // the round's match played at random to its end, and the round settled in the standings.
 TEST_F(WholeGameSoak, RandomLeagueRoundPlaysFromTheTitleToItsStandingsWithEveryInvariantHeld) { soak_run(Mode::league); }
+
+// A cup run of the soak: from the title the cup's or the tournament's item, its screens at random,
+// a match of the player's played at random to its end, the others settled, to the competition's
+// end: the cup's champion and back to the title, the tournament's group phase.
+TEST_F(WholeGameSoak, RandomCupPlaysFromTheTitleToItsEndWithEveryInvariantHeld) { soak_run(Mode::cup); }
 
 // A match with a random player plays the same from its seed every time: its state, frame by frame
 // from the first match frame, is the same in two runs of one seed. A short stretch is enough, as

@@ -59,7 +59,12 @@ inline void put_cup_knockout_routes(support::RomBuilder& rom) {
         put(cup::cup_continuation, stage, cup::load_cup_standings);
     }
     put(cup::cup_continuation, last_second_stage_round, load_knockout_card);
-    put(knockout_card_exits, 1, cup::cup_progress);
+    // Both cards' B (exit 0) goes on as their A does.
+    for (const uint32_t card : {cup::second_stage_card_exits, knockout_card_exits}) {
+        for (uint32_t exit = 0; exit <= 1; exit++) {
+            put(card, exit, cup::cup_progress);
+        }
+    }
     for (uint32_t stage = knockout_set_up; stage < final_stage; stage++) {
         put(cup::cup_continuation, stage, load_knockout_round);
     }

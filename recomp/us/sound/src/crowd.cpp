@@ -31,6 +31,14 @@ team_record figure_team(const routine& r, uint32_t figure) {
 
 match_ball ball(const routine& r) { return r.view<match_ball>(ram::ball_addr); }
 
+// The ball's holder, possessor or last toucher as the crowd follows it: a figure word that names
+// a figure with a team record. The crowd ambience may still play in the front end after a match,
+// while the match set-up there has zero-filled the figure records the ball's words still name: such
+// a figure has no team, and counts as no figure.
+uint32_t followed(const routine& r, uint32_t figure) {
+    return figure != 0 && r.view<match_figure>(figure).team() != 0 ? figure : 0;
+}
+
 int32_t truncated_distance(float coordinate) { return static_cast<int32_t>(std::fabs(coordinate)); }
 
 bool kick_excites(uint16_t kick) { return kick == 1 || kick == 19 || kick == 21 || kick == 22; }
@@ -38,8 +46,8 @@ bool kick_excites(uint16_t kick) { return kick == 1 || kick == 19 || kick == 21 
 void get_ball_owner_team_value(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::get_ball_owner_team_value);
     const match_ball b = ball(r);
-    for (const uint32_t figure : {b.holder().get(), b.possessor().get(), b.last_touch().get()}) {
-        if (figure != 0) {
+    for (const uint32_t word : {b.holder().get(), b.possessor().get(), b.last_touch().get()}) {
+        if (const uint32_t figure = followed(r, word); figure != 0) {
             r.ret(figure_team(r, figure).reference_ball_distance().get());
             return;
         }
@@ -56,17 +64,18 @@ void check_attack_zone_entry(uint8_t* rdram, recomp_context* ctx) {
         }
         ram::attack_last_side(rdram) = side;
     };
-    if (b.holder() != 0) {
-        note_side(figure_team(r, b.holder()).side_index());
+    const uint32_t holder = followed(r, b.holder()), possessor = followed(r, b.possessor());
+    if (holder != 0) {
+        note_side(figure_team(r, holder).side_index());
         r.ret(0);
         return;
     }
-    if (b.possessor() == 0) {
+    if (possessor == 0) {
         ram::attack_idle_steps(rdram) += 1;
         r.ret(0);
         return;
     }
-    const uint8_t side = figure_team(r, b.possessor()).side_index();
+    const uint8_t side = figure_team(r, possessor).side_index();
     const float value = r.call<float>(fn::get_ball_owner_team_value);
     // The same side carrying the ball further into the attack is the moment the crowd rises.
     if (side == ram::attack_last_side(rdram) && value > ram::attack_last_value(rdram) && value > attack_team_value) {

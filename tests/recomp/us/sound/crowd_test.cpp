@@ -146,6 +146,29 @@ TEST_F(Crowd, TheAttackZoneMomentNeedsTheSameSidePressingOn) {
     EXPECT_EQ(raw(), 80);
 }
 
+// After a match the ball's words may still name figures whose records the next match's set-up in
+// the front end has zero-filled, while the crowd ambience plays on: such a figure has no team, and
+// the crowd follows the next word that names one, or none (a quiet team value, no possessor).
+TEST_F(Crowd, FiguresWhoseRecordsWereClearedCountAsNoBallOwner) {
+    const uint32_t cleared = us::ram::match_figures.addr + 312 * 5; // its team word 0
+    put_u8(scene_mode, 0);
+    put_f32(camera_z, -250.0f);
+    put_f32(camera_x, 100.0f);
+    team_value(team1, 600.0f);
+    put_u32(holder, cleared);
+    put_u32(possessor, cleared);
+    put_u32(last_touch, figure1);
+    run(fn::update_crowd_level);
+    EXPECT_EQ(level(), 1066) << "the last toucher's team value, the holder and possessor passed over";
+    put_u32(last_touch, cleared);
+    put_u16(idle_steps, 3);
+    run(fn::update_crowd_level);
+    EXPECT_EQ(level(), 32) << "no ball owner: a quiet team value";
+    EXPECT_EQ(raw(), 0);
+    EXPECT_EQ(run(fn::check_attack_zone_entry), 0u);
+    EXPECT_EQ(u16(idle_steps), 5u) << "no holder and no possessor, counted as steps without a possessor";
+}
+
 TEST_F(Crowd, OtherScenesSetTheLevelAndControlFlags) {
     const struct {
         uint8_t mode;
