@@ -188,15 +188,22 @@ inline uint16_t toward(uint8_t* rdram, uint32_t side, uint8_t item) {
     const int8_t at = recomp::load_s8(rdram, us::screens::s34::ram::prematch_choice.addr + side);
     return at > item ? d_up : at < item ? d_down : 0;
 }
+// Whether a player operates the side: a side of the computer's takes its menu items by its own
+// scripted presses, and the walk leaves its cursor alone.
+inline bool side_played(uint8_t* rdram, uint32_t side) {
+    constexpr uint32_t side_record_bytes = 18;
+    return recomp::load_u8(rdram, us::frontend::ram::controller_use_bytes + side_record_bytes * side) != 0;
+}
 // On the menu's frame step once the plates are through: both cursors to the options item and A
-// from both; on the second visit, both to the play item, then the script's A.
+// from both; on the second visit, both to the play item, then the script's A. A side of the
+// computer's is left to its own presses.
 inline Press menu_press(uint8_t* rdram) {
     namespace spd = synthetic_image::prematch;
     const bool to_formation_setup = g_options.visited && g_tactic.picks.has_value() && !g_tactic.entered;
     const uint8_t item = !g_options.visited    ? spd::options_item
                          : to_formation_setup ? synthetic_image::formation_setup::formation_setup_item
                                               : spd::play_item;
-    const Press moves{true, toward(rdram, 0, item), toward(rdram, 1, item)};
+    const Press moves{true, toward(rdram, 0, item), side_played(rdram, 1) ? toward(rdram, 1, item) : uint16_t{0}};
     if (moves.port0 != 0 || moves.port1 != 0) {
         return moves;
     }

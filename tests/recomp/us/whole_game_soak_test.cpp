@@ -191,8 +191,12 @@ struct Shots {
 // first break item 1, the team set-up screen, an exchange of row 9, a starter, with row 11, the
 // first substitute; in the next, item 2, the team tactics screen, where a row, row 10 unless the
 // run says otherwise, is given opponent slot 1 to mark; each time back to the match), or acts at
-// random on each screen for a while and then goes back to the match.
-enum class BreakPlay { script, exchange, random };
+// random on each screen for a while and then goes back to the match, or stays on the menu a while
+// without a press and then takes its item 0 back to the match.
+enum class BreakPlay { script, exchange, random, back_after_a_while };
+// Frame sequences the player of `back_after_a_while` stays on the break's menu before he takes its
+// item 0 back to the match.
+constexpr int break_menu_stay_frames = 480;
 enum class BreakScreen { none, menu, team_setup, team_tactics };
 // Frame sequences the random player acts on a screen of the break before he heads back.
 constexpr int random_break_frames = 480;
@@ -746,18 +750,11 @@ void leaves_the_shoot_out_from_its_pause_menu(uint8_t* rdram) {
 // back in the match he asks again, and in that break gives row 10 opponent slot 1 to mark on the
 // team tactics screen.
 constexpr int team_request_after = 300;
-void asks_for_team_changes(uint8_t* rdram) {
+// Side 0's player asks, in open play, for a break for team changes when `wanted`: START, the
+// pause menu's item 1 (its team flag), and back up to item 0 to play on until the stoppage.
+void ask_for_a_break(uint8_t* rdram, bool wanted) {
     namespace goal_run = whole_game_goal_run;
     namespace mram = us::match::ram;
-    g_soak.break_play = BreakPlay::exchange;
-    const bool exchange = g_soak.break_route.exchange;
-    // Once the substitute is on and the marking made, the match plays on a little and the run ends.
-    constexpr int frames_after_the_substitution = 300;
-    if ((!exchange || g_soak.at_break.substitutions_made > 0) && g_soak.at_break.marking_changes > 0 &&
-        g_soak.match_frame_limit == default_soak_frames) {
-        g_soak.match_frame_limit = g_soak.match_frames + frames_after_the_substitution;
-    }
-    steer_play(rdram, Play::chase);
     if (us::game_state(rdram, us::game_state_addr, "soak").scene_index(3) != scene_match_frame) {
         return;
     }
@@ -769,11 +766,7 @@ void asks_for_team_changes(uint8_t* rdram) {
     const bool window = synthetic_friendly_run::in_press_window(g_run->frame);
     const bool moving = g_run->frame % synthetic_friendly_run::press_period == synthetic_friendly_run::press_frames;
     if (us::scene3d::ram::pause_flag(rdram) == 0) {
-        const BreakState& at = g_soak.at_break;
-        const bool wants_a_break = exchange ? at.team_screen_visits == 0 || (at.exchanges > 0 && at.tactics_visits == 0)
-                                            : at.tactics_visits == 0;
-        if (!asked && wants_a_break && g_soak.match_frames > team_request_after &&
-            us::kernel::ram::match_scene_mode(rdram) == whole_game_run::open_play_phase) {
+        if (!asked && wanted && us::kernel::ram::match_scene_mode(rdram) == whole_game_run::open_play_phase) {
             goal_run::clear_steering();
             goal_run::g_buttons = window ? synthetic_friendly_run::start_button : 0;
         }
@@ -783,12 +776,27 @@ void asks_for_team_changes(uint8_t* rdram) {
     if (mram::pause_page(rdram) != 0) {
         return;
     }
-    const uint8_t wanted = asked ? 0 : team_item;
-    if (mram::menu_cursor(rdram) == wanted) {
+    const uint8_t item = asked ? 0 : team_item;
+    if (mram::menu_cursor(rdram) == item) {
         goal_run::g_buttons = window ? synthetic_friendly_run::a_button : 0;
     } else if (moving) {
         goal_run::g_stick_y = asked ? stick_up : stick_down;
     }
+}
+void asks_for_team_changes(uint8_t* rdram) {
+    g_soak.break_play = BreakPlay::exchange;
+    const bool exchange = g_soak.break_route.exchange;
+    // Once the substitute is on and the marking made, the match plays on a little and the run ends.
+    constexpr int frames_after_the_substitution = 300;
+    if ((!exchange || g_soak.at_break.substitutions_made > 0) && g_soak.at_break.marking_changes > 0 &&
+        g_soak.match_frame_limit == default_soak_frames) {
+        g_soak.match_frame_limit = g_soak.match_frames + frames_after_the_substitution;
+    }
+    steer_play(rdram, Play::chase);
+    const BreakState& at = g_soak.at_break;
+    const bool wants_a_break = exchange ? at.team_screen_visits == 0 || (at.exchanges > 0 && at.tactics_visits == 0)
+                                        : at.tactics_visits == 0;
+    ask_for_a_break(rdram, wants_a_break && g_soak.match_frames > team_request_after);
 }
 
 // The same with one break only, for the marking: on the team tactics screen he leaves item 1's
@@ -1249,6 +1257,9 @@ void play_the_break(uint8_t* rdram) {
         constexpr uint16_t presses[] = {a, b, up, down, up, down, l, r, 0};
         const uint64_t d = draw(g_soak.seed, break_draws, static_cast<uint64_t>(g_run->frame.load() / break_press_period));
         at.buttons = presses[d % std::size(presses)];
+        return;
+    }
+    if (g_soak.break_play == BreakPlay::back_after_a_while && at.screen_frames < break_menu_stay_frames) {
         return;
     }
     const bool steered = g_soak.break_play == BreakPlay::exchange;
@@ -1878,13 +1889,14 @@ TEST_F(WholeGameSoak, TheComputerOnBothSidesChosenOnTheControlChoiceScreenPlaysB
 // Two different teams chosen on the team selection and a tactic of each side's chosen on the
 // formation set-up: each side steps its category cursor to its own category and confirms the team
 // the category's first item names there; on the pre-match menu both take the formation set-up,
-// where each side's player puts a formation into one slot of his team's strategy set; and the two
+// where side 0's player puts a formation into one slot of his team's strategy set (side 1, the
+// computer's in this set-up, is refused there with the screen's notice); and the two
 // players play the friendly to the second half's first frame (START once a goal's count lets the match go
 // on, and A on both controllers while a restart waits for its taker, as the players take them).
 // In every frame of play each side's team record holds its team and the six entries of the
 // strategy set the team selection's match set-up loads (set 2 of the team, its entries of 23 the
-// team's default entry of variant 0, a side that no computer manages), value and flags apart, but
-// the picked slot, which holds the picked formation with both options as the slots page's
+// team's default entry of variant 0, as the set is loaded before the match), value and flags
+// apart, but side 0's picked slot, which holds the picked formation with both options as the slots page's
 // assignment gives it, and the empty slot, which takes both options when the page is left; its
 // tactic code is 0 or one of those entries' values; and each side plays a tactic of its set for a
 // share of its frames. (Before, every friendly was team 61 against team 61 with six entries 0.)
@@ -1901,6 +1913,10 @@ constexpr uint32_t loaded_set_index = 2;
 // slot value list shows formation i at index i).
 constexpr std::array<front_end_walk::TacticPick, 2> chosen_tactics = {{{1, 9}, {3, 14}}};
 constexpr uint8_t both_options = 0xC0;
+// The set-up plays side 1 by the computer (one controller plays, side 0): the formation set-up
+// refuses a side no controller operates with its notice, so side 1's pick is never made and its
+// set stays as loaded.
+constexpr std::array<bool, 2> picks_made = {true, false};
 void two_teams_to_the_second_half(uint8_t* rdram) {
     namespace goal_run = whole_game_goal_run;
     namespace tc = synthetic_image::team_choice;
@@ -1925,14 +1941,17 @@ void two_teams_to_the_second_half(uint8_t* rdram) {
         bool entries_hold = true, tactic_is_an_entry = t.tactic_code() == 0;
         for (uint32_t i = 0; i < tc::entries_per_set; i++) {
             const uint8_t b = tc::loaded_entry(id, set, i, 0);
-            const bool picked = i == chosen_tactics[side].slot;
+            const bool picked = picks_made[side] && i == chosen_tactics[side].slot;
             const uint8_t value = picked ? chosen_tactics[side].list_index : static_cast<uint8_t>(b & 0x3F);
             // A slot given a formation and an empty slot left on the slots page take both options.
-            const uint8_t flags = picked || value == tc::empty_slot ? both_options : static_cast<uint8_t>(b & 0xC0);
+            const bool page_left = picks_made[side];
+            const uint8_t flags =
+                picked || (page_left && value == tc::empty_slot) ? both_options : static_cast<uint8_t>(b & 0xC0);
             entries_hold = entries_hold && t.strategy_value(i) == value && t.strategy_flags(i) == flags;
             tactic_is_an_entry = tactic_is_an_entry || t.tactic_code() == t.strategy_value(i);
         }
         seen.bad_entries += entries_hold ? 0 : 1;
+
         seen.bad_tactic += tactic_is_an_entry ? 0 : 1;
         seen.tactic_frames[side] += t.tactic_code() != 0 ? 1 : 0;
     }
@@ -1968,6 +1987,61 @@ TEST_F(WholeGameSoak, TwoTeamsAndTacticsChosenOnTheFrontEndsScreensPlayTheirStra
     for (uint32_t side = 0; side < 2; side++) {
         EXPECT_GT(seen.tactic_frames[side], 0u) << "side " << side << " never played a tactic of its set";
     }
+}
+
+// The computer side's review of its team in a break of a running match: in the second half side
+// 0's player asks for a break and, on the pre-match menu, goes straight back to the match. Side 1
+// is the computer's in the set-up (no controller plays it, as the image's table of computer sides
+// says), so while the menu takes input (its input phase 1) the computer's team manager for side 1
+// goes through its four jobs, formation, substitution, strategy and marking, one a visit, and
+// hands over to its input chain. Before, the table gave every side to a player, and the manager
+// stopped at its first check in every frame of every break.
+struct ReviewSeen {
+    uint32_t breaks = 0, input_frames = 0, players_frames = 0;
+    uint8_t last_job = 0;
+    bool in_break = false;
+    int second_half_from = -1;
+};
+ReviewSeen g_review;
+constexpr uint8_t manager_jobs_done = 4;
+void asks_for_a_break_in_the_second_half(uint8_t* rdram) {
+    g_soak.break_play = BreakPlay::back_after_a_while;
+    ReviewSeen& seen = g_review;
+    constexpr uint32_t team_flag = 0x40;
+    const bool asked =
+        (us::team_record(rdram, us::ram::team_records.address_of(0), "soak").flags_ea4() & team_flag) != 0;
+    const bool in_front_end = us::game_state(rdram, us::game_state_addr, "soak").scene_index(3) == scene_front_end_return;
+    // A front-end visit while the match is in progress and side 0's request stands (half time is a
+    // visit of its own, without the request).
+    const bool in_break = in_front_end && us::ram::match_in_progress(rdram) == 1 && (seen.in_break || asked);
+    seen.breaks += in_break && !seen.in_break ? 1 : 0;
+    if (in_break && us::frontend::ram::input_context(rdram) == 1) {
+        seen.input_frames++;
+        seen.players_frames += recomp::load_u8(rdram, us::frontend::ram::controller_use_bytes + 18) != 0 ? 1 : 0;
+        seen.last_job = std::max(seen.last_job, us::frontend::ram::manager_jobs(rdram, 1, "soak").get());
+    }
+    if (!in_break && seen.in_break && g_soak.match_frame_limit == default_soak_frames) {
+        g_soak.match_frame_limit = g_soak.match_frames + team_request_after;
+    }
+    seen.in_break = in_break;
+    steer_play(rdram, Play::chase);
+    const bool second_half = recomp::load_u8(rdram, us::ram::match_period.addr) == 1;
+    if (second_half && seen.second_half_from < 0) {
+        seen.second_half_from = g_soak.match_frames;
+    }
+    ask_for_a_break(rdram, second_half && seen.breaks == 0 && g_soak.match_frames > seen.second_half_from + team_request_after);
+}
+TEST_F(WholeGameSoak, TheComputersTeamManagerReviewsItsSideInABreakOfTheSecondHalf) {
+    g_review = {};
+    GameRun run;
+    ASSERT_NO_FATAL_FAILURE(play_steered(run, MatchSetUp::one_player, asks_for_a_break_in_the_second_half));
+    const ReviewSeen& seen = g_review;
+    ASSERT_EQ(seen.breaks, 1u) << "no break in the second half (" << g_soak.match_frames << " match frames, period "
+                               << g_soak.track.last_period << ")";
+    ASSERT_GT(seen.input_frames, 0u) << "the pre-match menu never took input in the break";
+    EXPECT_EQ(seen.players_frames, 0u) << "frames of the break in which side 1 counted as a player's";
+    EXPECT_EQ(seen.last_job, manager_jobs_done) << "side 1's manager stopped before its strategy and marking jobs";
+    EXPECT_GT(g_soak.match_frames, seen.second_half_from + team_request_after) << "the match did not go on after the break";
 }
 
 // A figure's move copies animation data into the header of the figure's own animation id, so

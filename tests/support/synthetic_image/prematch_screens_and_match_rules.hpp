@@ -541,6 +541,19 @@ inline void put_player_positions(support::RomBuilder& rom) {
 // markers' colour bytes gives those two records the first two marker colours and the other three
 // no marker (255).
 inline constexpr uint32_t friendly_control_setup = 0;
+
+// Which side of a control set-up no controller plays (the main segment's table of two rows, a side
+// each, of nine bytes, one per set-up): 0 for a side a player controls, 1 for the computer's. The
+// boot's side flags take a side whose byte is 0 for one its player manages, so the computer's team
+// manager, its formation and strategy changes, and the computer side's strategy variant, read it.
+// Left empty, the table gave every side of every set-up to a player and the computer's manager
+// never reviewed a side's tactics.
+inline void put_computer_sides(support::RomBuilder& rom, uint32_t setup, std::array<uint8_t, 2> computer) {
+    constexpr uint32_t setups = 9;
+    for (uint32_t side = 0; side < 2; side++) {
+        rom.put(synthetic_image::in_main(us::engine::ram::side_setting_table + setups * side + setup), {computer[side]});
+    }
+}
 inline constexpr uint8_t friendly_records[2] = {0, 0x80 | 4};
 
 // The match start's masks of the two per-side options that hand a side's figures to the computer
@@ -565,6 +578,7 @@ inline void put_friendly_control_set_up(support::RomBuilder& rom) {
                                          demo::marked_records * friendly_control_setup),
             {0, 0xFF, 0xFF, 0xFF, 1});
     put_friendly_control_option_masks(rom);
+    put_computer_sides(rom, friendly_control_setup, {0, 1});
 }
 
 // The friendly the computer plays on both sides: the control choice screen's third choice stores
@@ -592,6 +606,7 @@ inline void put_computer_only_control_set_up(support::RomBuilder& rom) {
     rom.put(synthetic_image::in_section(us::match_initialisation_section,
                                         mram::team_control_option_masks.addr + 2 * computer_only_control_setup),
             {friendly_option_masks[0], friendly_option_masks[1]});
+    put_computer_sides(rom, computer_only_control_setup, {1, 1});
 }
 
 // The score display's step table (the match logic section's data), which a friendly's stoppages

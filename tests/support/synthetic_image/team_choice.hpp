@@ -190,12 +190,49 @@ inline void put_tactic_weights(support::RomBuilder& rom) {
     table(mram::tactic_base_weights.addr, 1, 1, 0, 5, 1);
 }
 
+// The windows of the period in which the computer may change its formation, strategy and
+// marking (the front-end library's data: per kind, per period 0-3, the signed bytes {a, b, c, d}
+// of a window from a/b to c/d of the period's length): each kind from a quarter of the period to
+// nine tenths of it, in every period (the synthetic image's choice). Left empty, the divisors were
+// 0 and the first review of a computer side in a break of a running match trapped.
+inline constexpr uint32_t change_periods = 4;
+inline constexpr std::array<int8_t, 4> change_window = {1, 4, 9, 10};
+inline void put_tactic_change_windows(support::RomBuilder& rom) {
+    namespace fram = us::frontend::ram;
+    for (const uint32_t table : {fram::formation_change_windows, fram::other_change_windows,
+                                 fram::strategy_change_windows, fram::marking_change_windows}) {
+        for (uint32_t period = 0; period < change_periods; period++) {
+            rom.put(in_section(library_section, table + 4 * period),
+                    {static_cast<uint8_t>(change_window[0]), static_cast<uint8_t>(change_window[1]),
+                     static_cast<uint8_t>(change_window[2]), static_cast<uint8_t>(change_window[3])});
+        }
+    }
+}
+
+// The computer side's button scripts on the pre-match menu (section 26's data; pairs {button
+// code, frames}, a code of 0 ends): in the menu's input phase 1 the computer's team manager, its
+// jobs done, brings its side's cursor up to the menu's first item, a press of D-up at a time, and
+// there confirms it with A, as a player would take the match. Left empty, the computer's side
+// never confirmed, so its cursor stayed wherever the menu left it, and no player could move it.
+inline constexpr uint32_t phase1_confirm_script = 0x802A3780, phase1_page_script = 0x802A37E4;
+inline constexpr uint16_t script_a = 0x8000, script_up = 0x0800, script_press_frames = 4;
+inline void put_computer_menu_scripts(support::RomBuilder& rom) {
+    const auto put_script = [&rom](uint32_t at, uint16_t code) {
+        rom.put(in_section(helper_overlay_section, at),
+                {static_cast<uint8_t>(code >> 8), static_cast<uint8_t>(code), 0, script_press_frames, 0, 0, 0, 0});
+    };
+    put_script(phase1_confirm_script, script_a);
+    put_script(phase1_page_script, script_up);
+}
+
 inline void put_team_choice(support::RomBuilder& rom) {
     put_team_list(rom);
     put_team_selection_handlers(rom);
     put_team_selection_sprites(rom);
     put_strategy_sets(rom);
     put_tactic_weights(rom);
+    put_tactic_change_windows(rom);
+    put_computer_menu_scripts(rom);
 }
 
 } // namespace synthetic_image::team_choice
