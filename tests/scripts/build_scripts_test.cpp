@@ -432,6 +432,8 @@ TEST_F(BuildScripts, SoakModesPlaysEveryModeAndReplaysALeagueRunAsALeague) {
                "seconds=1.00\" ;;\n"
                "  *RandomCupPlays*) echo \"soak-result seed=$VELMORA_SOAK_SEED set-up=cup end=competition-over "
                "frames=10 match-frames=0 seconds=1.00\" ;;\n"
+               "  *RandomSmallLeagueRound*) echo \"soak-result seed=$VELMORA_SOAK_SEED set-up=small-league "
+               "end=small-league-round frames=10 match-frames=5 seconds=1.00\" ;;\n"
                "  *RandomPressesFromPowerOn*) echo \"soak-result seed=$VELMORA_SOAK_SEED set-up=pak-manager "
                "end=front-end frames=10 match-frames=0 seconds=1.00\" ;;\n"
                "  *RandomPressesFromTheTitlesCareerItem*) echo \"soak-result seed=$VELMORA_SOAK_SEED set-up=career "
@@ -450,14 +452,15 @@ TEST_F(BuildScripts, SoakModesPlaysEveryModeAndReplaysALeagueRunAsALeague) {
           "seed=2 set-up=practice-drill-2 end=quit-to-title", "seed=3 set-up=practice-drill-3 end=quit-to-title",
           "seed=2 set-up=league end=league-round", "seed=3 set-up=league end=fatal",
           "seed=2 set-up=cup end=competition-over", "seed=3 set-up=cup end=competition-over",
+          "seed=2 set-up=small-league end=small-league-round", "seed=3 set-up=small-league end=small-league-round",
           "seed=2 set-up=pak-manager end=front-end", "seed=3 set-up=pak-manager end=front-end",
           "seed=2 set-up=career end=back-at-title", "seed=3 set-up=career end=back-at-title"}) {
         EXPECT_NE(results.find("soak-result " + line + " "), std::string::npos) << line << " in\n" << results;
     }
-    EXPECT_NE(output().find("soak: 12 matches,"), std::string::npos) << output();
+    EXPECT_NE(output().find("soak: 14 matches,"), std::string::npos) << output();
     for (const std::string end :
          {" league-round 1", " fatal 1", " full-time 2", " quit-to-title 2", " competition-over 2", " front-end 2",
-          " back-at-title 2"}) {
+          " back-at-title 2", " small-league-round 2"}) {
         EXPECT_NE(output().find(end), std::string::npos) << end << " in\n" << output();
     }
     EXPECT_NE(output().find("replay: scripts/soak --replay l3   log: "), std::string::npos) << output();
@@ -465,6 +468,7 @@ TEST_F(BuildScripts, SoakModesPlaysEveryModeAndReplaysALeagueRunAsALeague) {
     EXPECT_EQ(output().find("--replay k"), std::string::npos) << output();
     EXPECT_EQ(output().find("--replay c"), std::string::npos) << output();
     EXPECT_EQ(output().find("--replay u"), std::string::npos) << output();
+    EXPECT_EQ(output().find("--replay s"), std::string::npos) << output();
     EXPECT_EQ(output().find("--replay 3 "), std::string::npos) << output();
     EXPECT_EQ(run_script("soak", "--replay l3", "VELMORA_SOAK_NO_BUILD=1"), 1) << output();
     EXPECT_NE(output().find("soak-result seed=3 set-up=league end=fatal"), std::string::npos) << output();

@@ -50,6 +50,7 @@
 #include "pause_menu.hpp"
 #include "whole_game_cup_run.hpp"
 #include "whole_game_league_run.hpp"
+#include "whole_game_small_league_run.hpp"
 #include "whole_game_practice_run.hpp"
 #include "whole_game_run.hpp"
 #include "whole_game_set_piece_run.hpp"
@@ -79,7 +80,7 @@ constexpr float stadium_half_extent = 1000.0f;
 // Match frames a match may take: the longest seen in 1,000 matches ran 31,651, an extra-time
 // match through its shoot-out against defences that win the ball and play it out, each restart
 // stopping the playing time the period's end waits for. A match stuck in a phase still ends here.
-constexpr int default_soak_frames = 40000;
+constexpr int default_soak_frames = 40000, small_league_soak_frames = 100000;
 // Frame sequences a run may take for each match frame it is allowed: the front end before the
 // match, the breaks and the scenes between its halves are not match frames, and a run stuck in
 // them ends at this cap as one stuck in play ends at its match frames.
@@ -279,6 +280,14 @@ struct Soak {
     // champion's card, the tournament at the end of its group phase.
     bool cup = false;
     whole_game_cup_run::RandomCup at_cup;
+    // A round of the small league in place of a friendly: the player takes the title's fifth item
+    // and the small league, plays the league's screens at random (whole_game_small_league_run),
+    // the round's match is played at random as a friendly is (or settled unplayed, when the fixture
+    // chosen is between two computer teams), and the run ends when the league moves on to the next
+    // round. Its match plays at the length the league's settings give (the friendly's walk sets
+    // the shortest), so a run may take more match frames than a friendly.
+    bool small_league = false;
+    whole_game_small_league_run::RandomSmallLeague at_small_league;
     // The sides' team ids as the match plays them, and the match frames each side played with a
     // tactic drawn from its strategy set (a tactic code other than 0).
     uint8_t teams[2] = {0, 0};
@@ -306,6 +315,7 @@ std::string run_name() {
     return g_soak.practice ? "practice-drill-" + std::to_string(g_soak.way.drill)
            : g_soak.league ? std::string("league")
            : g_soak.cup    ? std::string(g_soak.at_cup.mode == synthetic_image::group_cup::cup_mode ? "cup" : "tournament")
+           : g_soak.small_league ? std::string("small-league")
                            : set_up_name(g_soak.set_up);
 }
 
@@ -333,6 +343,12 @@ void random_player(int controller, uint16_t& buttons, float& x, float& y) {
     if (g_run != nullptr && g_soak.league && g_soak.at_league.steering) {
         // On the title and the league's screens the league player's presses alone.
         buttons = controller == 0 ? g_soak.at_league.press : 0;
+        x = y = 0.0f;
+        return;
+    }
+    if (g_run != nullptr && g_soak.small_league && g_soak.at_small_league.steering) {
+        // On the title and the small league's screens the league player's presses alone.
+        buttons = controller == 0 ? g_soak.at_small_league.press : 0;
         x = y = 0.0f;
         return;
     }
@@ -1294,6 +1310,12 @@ void league_before_frame(uint8_t* rdram, int frame) {
     g_soak.at_league.steer(rdram, frame, [](uint32_t k) { return draw(g_soak.seed, league_press_draws, k); });
 }
 
+// Before each frame of a small league run: the league player's press on the title and the
+// league's screens.
+void small_league_before_frame(uint8_t* rdram, int frame) {
+    g_soak.at_small_league.steer(rdram, frame, [](uint32_t k) { return draw(g_soak.seed, league_press_draws, k); });
+}
+
 // Before each frame of a cup run: the cup player's press on the title and the competition's
 // screens; once a match of his has ended he plays no more at random.
 void cup_before_frame(uint8_t* rdram, int frame) {
@@ -1312,16 +1334,11 @@ std::string cup_problem(uint8_t* rdram) {
     return g_soak.at_cup.champion_problem;
 }
 
-// Once the standings show after the round: each of the league's teams has played one match, the
-// goals for and against over the league agree, and the user's pair's goals are those the match's
-// sides scored, as its last frame showed them. Returns what is wrong, or nothing.
-std::string league_round_problem(uint8_t* rdram) {
+// After a league's first round: each of its `teams` has played one match, and the goals for and
+// against over the league agree. Returns what is wrong, or nothing.
+std::string first_round_problem(uint8_t* rdram, uint32_t teams, const std::string& league) {
     namespace lr = whole_game_league_run;
     uint32_t goals_for = 0, goals_against = 0;
-    const uint32_t teams = lr::league_teams(rdram);
-    if (teams != 16 && teams != 32) {
-        return "a league of " + std::to_string(teams) + " teams";
-    }
     for (uint32_t t = 0; t < teams; t++) {
         const lr::TeamResults r = lr::team_results(rdram, t);
         if (r.played != 1) {
@@ -1331,8 +1348,33 @@ std::string league_round_problem(uint8_t* rdram) {
         goals_against += r.goals_against;
     }
     if (goals_for != goals_against) {
-        return "the league's goals for (" + std::to_string(goals_for) + ") and against (" + std::to_string(goals_against) +
-               ") differ after the round";
+        return "the " + league + "'s goals for (" + std::to_string(goals_for) + ") and against (" +
+               std::to_string(goals_against) + ") differ after the round";
+    }
+    return {};
+}
+
+// Once the small league's progress has moved on to the next round: its teams (4, 6 or 8, as the
+// set-up chose) each played one match and the goals agree.
+std::string small_league_round_problem(uint8_t* rdram) {
+    const uint32_t teams = whole_game_league_run::league_teams(rdram);
+    if (teams != 4 && teams != 6 && teams != 8) {
+        return "a small league of " + std::to_string(teams) + " teams";
+    }
+    return first_round_problem(rdram, teams, "small league");
+}
+
+// Once the standings show after the round: each of the league's teams has played one match, the
+// goals for and against over the league agree, and the user's pair's goals are those the match's
+// sides scored, as its last frame showed them. Returns what is wrong, or nothing.
+std::string league_round_problem(uint8_t* rdram) {
+    namespace lr = whole_game_league_run;
+    const uint32_t teams = lr::league_teams(rdram);
+    if (teams != 16 && teams != 32) {
+        return "a league of " + std::to_string(teams) + " teams";
+    }
+    if (std::string problem = first_round_problem(rdram, teams, "league"); !problem.empty()) {
+        return problem;
     }
     for (uint32_t side = 0; side < 2; side++) {
         const uint8_t entry = g_soak.league_entries[side];
@@ -1375,6 +1417,12 @@ bool soak_watch(uint8_t* rdram) {
         }
         return true;
     }
+    if (g_soak.small_league && g_soak.at_small_league.round_settled) {
+        if (const std::string problem = small_league_round_problem(rdram); !problem.empty()) {
+            broke(problem);
+        }
+        return true;
+    }
     if (g_soak.cup && g_soak.at_cup.over) {
         if (const std::string problem = cup_problem(rdram); !problem.empty()) {
             broke(problem);
@@ -1413,7 +1461,7 @@ bool soak_watch(uint8_t* rdram) {
             (phase == end_of_match_phase || phase == end_of_shoot_out_phase)) {
             g_soak.finished = true;
         }
-        return (g_soak.finished && !g_soak.league && !g_soak.cup) || !g_soak.broken.empty();
+        return (g_soak.finished && !g_soak.league && !g_soak.cup && !g_soak.small_league) || !g_soak.broken.empty();
     }
     g_soak.match_frames++;
     watch_events(rdram);
@@ -1437,7 +1485,7 @@ bool soak_watch(uint8_t* rdram) {
     if (phase == end_of_match_phase || phase == end_of_shoot_out_phase) {
         g_soak.finished = true;
     }
-    return (g_soak.finished && !g_soak.league && !g_soak.cup) || !g_soak.broken.empty();
+    return (g_soak.finished && !g_soak.league && !g_soak.cup && !g_soak.small_league) || !g_soak.broken.empty();
 }
 
 // The friendly's match-length setting (1) with periods of one clock second: a small change over
@@ -1488,7 +1536,7 @@ void one_more_toss_toggle(support::RomBuilder& rom) {
 class WholeGameSoak : public WholeGameRun {
 protected:
     // What the next `play` plays: a friendly, a practice drill or a league round.
-    enum class Mode { friendly, practice, league, cup };
+    enum class Mode { friendly, practice, league, cup, small_league };
     Mode mode_ = Mode::friendly;
     // A run starts from an empty data folder with no pak image loaded, as a soak match in a
     // process of its own does: a controller pak an earlier run formatted would take it along
@@ -1520,6 +1568,12 @@ protected:
         const bool practice = mode_ == Mode::practice;
         g_soak.practice = practice;
         g_soak.league = mode_ == Mode::league;
+        g_soak.small_league = mode_ == Mode::small_league;
+        if (g_soak.small_league) {
+            g_soak.set_up = MatchSetUp::one_player;
+            g_soak.at_small_league.random_presses =
+                static_cast<uint32_t>(draw(seed, league_draws, 0) % league_presses_spread);
+        }
         g_soak.cup = mode_ == Mode::cup;
         if (g_soak.cup) {
             namespace cup = synthetic_image::group_cup;
@@ -1554,6 +1608,8 @@ protected:
             run.before_frame = league_before_frame;
         } else if (g_soak.cup) {
             run.before_frame = cup_before_frame;
+        } else if (g_soak.small_league) {
+            run.before_frame = small_league_before_frame;
         } else {
             run.control_draw = [](uint32_t window) {
                 return static_cast<uint32_t>(draw(g_soak.seed, control_choice_draws, window));
@@ -1623,13 +1679,15 @@ protected:
         const auto t0 = std::chrono::steady_clock::now();
         mode_ = mode;
         const bool practice = mode == Mode::practice, league = mode == Mode::league, cup = mode == Mode::cup;
+        const bool small_league = mode == Mode::small_league;
         play(run, *seed,
              frames.has_value() ? static_cast<int>(*frames)
              : practice         ? default_practice_frames
+             : small_league     ? small_league_soak_frames
                                 : default_soak_frames);
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 
-        std::string end = practice ? "drill-end" : league ? "league-round" : cup ? "competition-over" : "full-time";
+        std::string end = practice ? "drill-end" : league ? "league-round" : cup ? "competition-over" : small_league ? "small-league-round" : "full-time";
         std::string message;
         if (!run.fatal.empty()) {
             end = "fatal";
@@ -1647,10 +1705,17 @@ protected:
             message = "screens " + g_soak.at_league.path;
         } else if (cup && g_soak.at_cup.over) {
             message = "screens " + g_soak.at_cup.path;
+        } else if (small_league && g_soak.at_small_league.round_settled) {
+            message = "screens " + g_soak.at_small_league.path;
         } else if (!practice && !g_soak.finished && g_soak.left_frame >= 0) {
             end = "left-from-pause-menu";
             message = "the front end took entry " + std::to_string(g_soak.left_entry_code) + " at frame " +
                       std::to_string(g_soak.left_frame);
+        } else if (small_league) {
+            end = "frame-limit";
+            message = "the round was not settled within " + std::to_string(run.frame_limit) + " frame sequences (" +
+                      std::to_string(g_soak.match_frames) + " of them match frames); screens " +
+                      g_soak.at_small_league.path;
         } else if (cup) {
             end = "frame-limit";
             message = "the competition was not over within " + std::to_string(run.frame_limit) + " frame sequences (" +
@@ -1674,6 +1739,9 @@ protected:
         if (league && end != "league-round" && end != "frame-limit") {
             message += "; screens " + g_soak.at_league.path;
         }
+        if (small_league && end != "small-league-round" && end != "frame-limit") {
+            message += "; screens " + g_soak.at_small_league.path;
+        }
         std::printf(
             "soak-result seed=%llu set-up=%s end=%s frames=%d match-frames=%d score=%u-%u period=%d phase=%d "
             "clock=%d shots=%u-%u computer-shots=%u-%u second-touches=%u-%u%s%s team-screens=%u line-up-changes=%u "
@@ -1692,6 +1760,7 @@ protected:
         EXPECT_TRUE(practice ? end == "drill-end" || end == "quit-to-title"
                     : league ? end == "league-round" || end == "left-from-pause-menu"
                     : cup    ? end == "competition-over" || end == "left-from-pause-menu"
+                    : small_league ? end == "small-league-round" || end == "left-from-pause-menu"
                              : end == "full-time" || end == "left-from-pause-menu")
             << end << ": " << message << "\nkernel scenes:" << scenes_text(run);
     }
@@ -1740,6 +1809,13 @@ TEST_F(WholeGameSoak, RandomLeagueRoundPlaysFromTheTitleToItsStandingsWithEveryI
 // a match of the player's played at random to its end, the others settled, to the competition's
 // end: the cup's champion and back to the title, the tournament's group phase.
 TEST_F(WholeGameSoak, RandomCupPlaysFromTheTitleToItsEndWithEveryInvariantHeld) { soak_run(Mode::cup); }
+
+// A small league run of the soak: from the title the fifth item and the mode choice's small league,
+// the league's set-up, team choice and fixtures at random, the round's match played at random to
+// its end (or settled unplayed), and the round settled when the league moves on to the next.
+TEST_F(WholeGameSoak, RandomSmallLeagueRoundPlaysFromTheTitleToItsNextRoundWithEveryInvariantHeld) {
+    soak_run(Mode::small_league);
+}
 
 // A match with a random player plays the same from its seed every time: its state, frame by frame
 // from the first match frame, is the same in two runs of one seed. A short stretch is enough, as

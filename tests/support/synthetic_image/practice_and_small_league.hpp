@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <iterator>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "support/rom_builder.hpp"
@@ -250,16 +251,32 @@ inline void put_progress_routes(support::RomBuilder& rom) {
 
 // The fixture rows of the league's four teams (the shared library's data): in each of the three
 // rounds of a half every slot plays once, and over the three every pair meets once (slot 0 meets
-// 1, 2 and 3 in turn; the synthetic image's choice of the circle). The leagues of six and eight
-// teams are not started from the title: their rows stay unwritten.
+// 1, 2 and 3 in turn; the synthetic image's choice of the circle). The rows of six and eight
+// teams are a single round robin by the circle, the last slot at its centre: in round f it meets
+// slot f, and slot (f + k) mod (n - 1) meets slot (f - k) mod (n - 1) for k = 1 to n / 2 - 1 (the
+// synthetic image's choice; every slot meets every other once in the n - 1 rows, and once a row).
 inline constexpr uint32_t small_league_teams = 4, small_league_rounds = small_league_teams - 1;
 inline constexpr uint8_t four_team_fixtures[small_league_rounds][small_league_teams] = {
     {0, 1, 2, 3}, {2, 0, 1, 3}, {0, 3, 1, 2}};
+inline std::vector<uint8_t> circle_fixture_row(uint32_t teams, uint32_t round) {
+    const uint32_t others = teams - 1;
+    std::vector<uint8_t> row = {static_cast<uint8_t>(others), static_cast<uint8_t>(round)};
+    for (uint32_t k = 1; k < teams / 2; k++) {
+        row.push_back(static_cast<uint8_t>((round + k) % others));
+        row.push_back(static_cast<uint8_t>((round + others - k) % others));
+    }
+    return row;
+}
 inline void put_fixture_rows(support::RomBuilder& rom) {
     for (uint32_t round = 0; round < small_league_rounds; round++) {
         const uint8_t* row = four_team_fixtures[round];
         rom.put(in_section(library_section, us::frontend::ram::fixtures_4 + small_league_teams * round),
                 std::vector<uint8_t>(row, row + small_league_teams));
+    }
+    for (const auto& [teams, rows] : {std::pair{6u, us::frontend::ram::fixtures_6}, std::pair{8u, us::frontend::ram::fixtures_8}}) {
+        for (uint32_t round = 0; round + 1 < teams; round++) {
+            rom.put(in_section(library_section, rows + teams * round), circle_fixture_row(teams, round));
+        }
     }
 }
 
@@ -317,10 +334,10 @@ inline void put_team_choice_screen(support::RomBuilder& rom) {
 // the round's fixtures, left and right step through the rounds, L and R hand the fixture's home
 // and away team between player and computer, the other codes nothing: the synthetic image's
 // choice), and its display: the root starts the list of rows by the league's size and ends; the
-// list of the four-team league's two fixtures makes each fixture's row mark, which shows the
+// list of the round's two, three or four fixtures makes each fixture's row mark, which shows the
 // fixture as one between two computer teams or one a player plays, and clears the fixture's
 // computer-only flag where a player's team plays in it (the emblems, pictures, labels and cursor
-// are left out, as are the lists of six and eight teams: the synthetic image's choice).
+// are left out: the synthetic image's choice).
 inline void put_fixture_screen(support::RomBuilder& rom) {
     namespace s44 = us::screens::s44;
     const us::routine_id* const by_code[] = {
@@ -337,21 +354,33 @@ inline void put_fixture_screen(support::RomBuilder& rom) {
     const uint32_t row_mark_at = s44::ram::fixture_script + 0x20;
     SpriteScript root(s44::ram::fixture_script);
     root.word(op_call_routine, s44::fn::create_fixture_list_sprites.addr.vram).with_bytes(synthetic_image::op_kill_task, {0, 0, 0});
-    SpriteScript four_team_list(s44::ram::fixture_list_scripts[0]);
-    for (uint16_t fixture = 0; fixture < small_league_teams / 2; fixture++) {
-        four_team_list.spawn_child(fixture, row_mark_at);
+    // Each list by the league's size (4, 6 or 8 teams) goes on to its rows' program, after the
+    // row mark's: a row mark for each of its fixtures.
+    std::vector<SpriteScript> lists;
+    uint32_t rows_at = row_mark_at + 0x20;
+    for (uint32_t size_class = 0; size_class < std::size(s44::ram::fixture_list_scripts); size_class++) {
+        lists.emplace_back(s44::ram::fixture_list_scripts[size_class]).word(synthetic_image::prematch::op_jump, rows_at);
+        SpriteScript& rows = lists.emplace_back(rows_at);
+        for (uint16_t fixture = 0; fixture < 2 + size_class; fixture++) {
+            rows.spawn_child(fixture, row_mark_at);
+        }
+        rows.with_bytes(synthetic_image::op_kill_task, {0, 0, 0});
+        rows_at = rows.here();
     }
-    four_team_list.with_bytes(synthetic_image::op_kill_task, {0, 0, 0});
+    if (rows_at > s44::ram::fixture_script_scrolling) {
+        throw std::logic_error("the fixture screen's rows overlap its data");
+    }
     SpriteScript row_mark(row_mark_at);
     row_mark.with_bytes(cc::op_show_entry, {cc::box_image_list, cc::box_image_entry, 0})
         .word(op_call_routine, s44::fn::init_fixture_row_mark.addr.vram)
         .word(op_goto_task_step, s44::fn::step_fixture_row_mark.addr.vram);
-    if (root.here() > row_mark_at || four_team_list.here() > s44::ram::fixture_list_scripts[1] ||
-        row_mark.here() > s44::ram::fixture_script_scrolling) {
-        throw std::logic_error("the fixture screen's scripts overlap its data");
+    if (root.here() > row_mark_at || row_mark.here() > row_mark_at + 0x20) {
+        throw std::logic_error("the fixture screen's scripts overlap");
     }
-    for (const SpriteScript* script : {&root, &four_team_list, &row_mark}) {
-        rom.put(in_section(s44::section, script->start()), script->bytes());
+    lists.push_back(root);
+    lists.push_back(row_mark);
+    for (const SpriteScript& script : lists) {
+        rom.put(in_section(s44::section, script.start()), script.bytes());
     }
 }
 
@@ -360,8 +389,9 @@ inline void put_fixture_screen(support::RomBuilder& rom) {
 // makes the first round's fixtures; its back (exit 0) restarts the front end for the title. The
 // progress entered with the teams set up, or after a round's match in either half, shows the
 // round's fixtures (go-to 0x8029D110, successor table 0x802A3720), whose confirm (exit 1) goes on
-// the friendly's way to the pre-match menu, the match start and the match, and whose back (exit 0)
-// restarts the front end. The match's full time hands over with the entry code the main segment's
+// the friendly's way to the pre-match menu, the match start and the match (a fixture between two
+// computer teams is settled unplayed from the match start), and whose back (exit 0) restarts the
+// front end. The match's full time hands over with the entry code the main segment's
 // table gives match mode 8 (a code no other exit writes), which enters the league's progress again
 // to settle the round (straight, without the result screen: each of its go-tos' successor tables
 // leads another mode's way). The progress entered in the last round shows the final standings
@@ -384,6 +414,9 @@ inline void put_round_routes(support::RomBuilder& rom) {
     put(progress_continuation, stage_last_round, load_final_standings);
     put(progress_continuation, stage_finished, restart);
     put(fixture_screen_exits, 1, synthetic_image::title::load_prematch_menu);
+    // The match start of a fixture between two computer teams leaves by exit 1, which settles the
+    // match unplayed and goes on to the league's progress.
+    put(synthetic_image::prematch::match_start_routes, 1, us::frontend::fn::skip_match_step.addr.vram);
     put(fixture_screen_exits, 0, restart);
     for (uint32_t exit = 0; exit <= 1; exit++) {
         put(final_standings_exits, exit, restart);
