@@ -5,9 +5,8 @@
 // until his draws are spent or a match of his has been played; from then on he settles each of
 // his matches unplayed (B on the standings and the knockout round screens) and takes each card on
 // (A). On the control choice he takes his match (A); the match and the screens around it are the
-// soak's. Each press is chosen from the game's own state, read before the frame. The cup's run is
-// over once the title shows again after its champion's card, the tournament's once its group
-// phase is over (its second stage is not in the image).
+// soak's. Each press is chosen from the game's own state, read before the frame. The run is over
+// once the title shows again after the competition's champion's card.
 #pragma once
 
 #include <cstddef>
@@ -82,7 +81,8 @@ inline bool taking_presses(uint8_t* rdram, Screen s) {
     }
 }
 
-inline std::string knockout_problem(uint8_t* rdram, uint32_t rounds);
+inline std::string knockout_problem(uint8_t* rdram, uint8_t mode);
+inline std::string group_phase_problem(uint8_t* rdram);
 
 struct RandomCup : whole_game_league_run::SpacedPresses {
     uint8_t item = 0, mode = 0;  // the title's item and the competition's match mode
@@ -92,7 +92,8 @@ struct RandomCup : whole_game_league_run::SpacedPresses {
     Screen screen = Screen::other;
     uint32_t presses_made = 0, cards = 0;
     bool took_item = false, champion_card = false, over = false;
-    std::string champion_problem; // the cup's bracket as its champion's card found it
+    std::string group_problem;    // the group phase as the second stage's card found it
+    std::string champion_problem; // the bracket as the champion's card found it
     std::string path; // the competition's screens in the order they were entered
 
     // Before a frame: sets `press`; `draw(k)` gives the k-th draw of the run's seed.
@@ -108,21 +109,16 @@ struct RandomCup : whole_game_league_run::SpacedPresses {
             }
             if (now == Screen::card) {
                 cards++;
+                if (exits == synthetic_image::group_cup::second_stage_card_exits && group_problem.empty()) {
+                    group_problem = group_phase_problem(rdram);
+                }
                 if (!champion_card && exits == synthetic_image::cup_knockout::champion_card_exits) {
                     champion_card = true;
-                    champion_problem = knockout_problem(rdram, 3);
+                    champion_problem = knockout_problem(rdram, mode);
                 }
             }
         }
-        const int8_t stage = static_cast<int8_t>(recomp::load_u8(rdram, us::ram::competition_block));
-        const int8_t round = static_cast<int8_t>(recomp::load_u8(rdram, us::ram::competition_block + 0x01));
-        if (mode == synthetic_image::group_cup::cup_mode) {
-            over = over || (champion_card && now == Screen::title_menu);
-        } else {
-            over = over || (took_item && now == Screen::standings &&
-                            stage == static_cast<int8_t>(synthetic_image::group_cup::last_group_stage) &&
-                            round >= static_cast<int8_t>(synthetic_image::group_cup::group_rounds));
-        }
+        over = over || (champion_card && now == Screen::title_menu);
         steering = now != Screen::other;
         if (now == Screen::other || !taking_presses(rdram, now)) {
             return;
@@ -154,17 +150,23 @@ struct RandomCup : whole_game_league_run::SpacedPresses {
     }
 };
 
-// A knockout round's matches as the bracket holds them once they are settled: for each match of
-// the rounds played (the bracket rows' pairs), both slots played, the score not level (the goals,
-// or else the shoot-out goals, differ), and its winner in the slot the next row names. Returns
-// what is wrong, or nothing.
-inline std::string knockout_problem(uint8_t* rdram, uint32_t rounds) {
+// The knockout's matches as the bracket holds them once the final is settled: for each match of
+// each round (the bracket rows' pairs: the cup's, or in match mode 7 the tournament's), both slots
+// played, the score not level (the goals, or else the shoot-out goals, differ), and its winner in
+// the slot the next row names, the final's in the champion's. Returns what is wrong, or nothing.
+inline std::string knockout_problem(uint8_t* rdram, uint8_t mode) {
     namespace ko = synthetic_image::cup_knockout;
+    const bool cup = mode == synthetic_image::group_cup::cup_mode;
+    const uint32_t rounds = cup ? 3 : 4;
+    const auto row = [cup](uint32_t k, uint32_t i) {
+        return static_cast<uint32_t>(cup ? ko::knockout_rows[k][i] : ko::tournament_knockout_rows[k][i]);
+    };
     const auto slot = [rdram](uint32_t s) { return recomp::load_u8(rdram, us::engine::ram::bracket_slots.addr + s); };
     const auto score = [rdram](uint32_t s, uint32_t k) { return recomp::load_u8(rdram, us::frontend::ram::slot_scores.addr + 2 * s + k); };
     for (uint32_t k = 0; k < rounds; k++) {
-        for (uint32_t j = 0; j < ko::knockout_round_matches[k]; j++) {
-            const auto a = static_cast<uint32_t>(ko::knockout_rows[k][2 * j]), b = static_cast<uint32_t>(ko::knockout_rows[k][2 * j + 1]);
+        const uint32_t matches = cup ? ko::knockout_round_matches[k] : ko::tournament_round_matches[k];
+        for (uint32_t j = 0; j < matches; j++) {
+            const uint32_t a = row(k, 2 * j), b = row(k, 2 * j + 1);
             const std::string match = "knockout round " + std::to_string(k) + " match " + std::to_string(j);
             if (score(a, 0) == 0xFF || score(b, 0) == 0xFF) {
                 return match + " was not played";
@@ -173,7 +175,7 @@ inline std::string knockout_problem(uint8_t* rdram, uint32_t rounds) {
                 return match + " ended level, " + std::to_string(score(a, 0)) + "-" + std::to_string(score(b, 0));
             }
             const bool a_won = score(a, 0) > score(b, 0) || (score(a, 0) == score(b, 0) && score(a, 1) > score(b, 1));
-            const auto to = static_cast<uint32_t>(ko::knockout_rows[k + 1][j]);
+            const uint32_t to = row(k + 1, j);
             if (slot(to) != slot(a_won ? a : b)) {
                 return match + "'s winner (team record " + std::to_string(slot(a_won ? a : b)) + ") is not in slot " +
                        std::to_string(to);

@@ -168,7 +168,7 @@ void steer(uint8_t* rdram, int frame) {
     if (on_standings && !w.on_standings_last) {
         read_table(rdram, w.tables.emplace_back());
         w.slots.clear();
-        for (uint32_t i = 0; i < 16; i++) {
+        for (uint32_t i = 0; i < 32; i++) {
             w.slots.push_back(recomp::load_u8(rdram, bracket_slots + i));
         }
     }
@@ -356,10 +356,10 @@ TEST_P(WholeGameCup, TheUsersFirstGroupMatchPlayedToItsEndSettlesTheRoundsTwenty
 // win of the user's side) and the other 23 by the simulation. At its end each team has played six
 // matches, two against each team of its group, once by each fixture row of the round; its counters
 // add up its rounds' goals; the user's team has won all six and heads its group; the phase's last
-// round leaves the stage at the group phase's last. The cup then shows its second stage's title card
-// and seeds the second stage: its sixteen bracket slots are the group tables' places the seeding
-// table names, and its first round pairs the slots of each of its four groups by the first
-// fixture row.
+// round leaves the stage at the group phase's last. The competition then shows its second stage's
+// title card and seeds the second stage: its bracket slots (the cup's sixteen, the tournament's 32)
+// are the group tables' places the seeding table names, and its first round pairs the slots of
+// each of its groups (four, eight) by the first fixture row.
 TEST_P(WholeGameCup, SixGroupRoundsWithTheUsersMatchesSettledUnplayedCompleteTheGroupPhase) {
     const bool is_cup = GetParam().mode == cup::cup_mode;
     GameRun run;
@@ -369,16 +369,15 @@ TEST_P(WholeGameCup, SixGroupRoundsWithTheUsersMatchesSettledUnplayedCompleteThe
     EXPECT_EQ(w.matches, 0) << "a match was played";
     ASSERT_EQ(w.tables.size(), cup::group_rounds + 1) << "the group standings did not show after each round (frame " << run.frame.load() << ")";
     const Table& first = w.tables.front();
-    ASSERT_EQ(w.cards.size(), is_cup ? 1u : 0u) << "the second stage's title card";
-    // The group phase as it ended: the cup's at its card, the tournament's in its last standings.
-    const Table& last = is_cup ? w.cards[0] : w.tables.back();
+    ASSERT_EQ(w.cards.size(), 1u) << "the second stage's title card";
+    // The group phase as it ended, at the card.
+    const Table& last = w.cards[0];
     for (uint32_t r = 1; r < cup::group_rounds; r++) {
         EXPECT_EQ(w.tables[r].round, static_cast<int8_t>(r));
     }
     EXPECT_EQ(last.round, static_cast<int8_t>(cup::group_rounds));
-    // The tournament stays at the group phase's last stage; the cup's card's go-to has set its
-    // second stage's set-up stage.
-    EXPECT_EQ(last.stage, static_cast<int8_t>(is_cup ? cup::second_stage_set_up : cup::last_group_stage)) << "the stage";
+    // The card's go-to has set the second stage's set-up stage.
+    EXPECT_EQ(last.stage, static_cast<int8_t>(cup::second_stage_set_up)) << "the stage";
     EXPECT_EQ(last.team_ids, first.team_ids);
     const auto user = std::find(first.team_ids.begin(), first.team_ids.end(), static_cast<int8_t>(first.user_team));
     ASSERT_NE(user, first.team_ids.end());
@@ -406,25 +405,25 @@ TEST_P(WholeGameCup, SixGroupRoundsWithTheUsersMatchesSettledUnplayedCompleteThe
     }
     EXPECT_EQ(last.counters[user_index].wins, cup::group_rounds) << "the user's side wins each match settled unplayed";
     EXPECT_EQ(last.order[group_size * (user_index / group_size)], user_index) << "the user's team does not head its group";
-    if (!is_cup) {
-        return;
-    }
     const Table& second = w.tables.back();
+    const uint32_t slot_count = is_cup ? 16 : 32;
     EXPECT_EQ(second.stage, static_cast<int8_t>(cup::second_stage_set_up + 1)) << "the second stage, set up";
     EXPECT_EQ(second.round, 0);
-    EXPECT_EQ(second.team_count, 16);
+    EXPECT_EQ(second.team_count, static_cast<int8_t>(slot_count));
     EXPECT_EQ(second.team_ids, first.team_ids) << "the competition's teams";
-    ASSERT_EQ(w.slots.size(), 16u);
-    for (uint32_t i = 0; i < 16; i++) {
-        EXPECT_EQ(w.slots[i], last.order[static_cast<uint32_t>(cup::second_stage_seeds[i])]) << "slot " << i;
+    ASSERT_EQ(w.slots.size(), 32u);
+    for (uint32_t i = 0; i < slot_count; i++) {
+        const int8_t seed = is_cup ? cup::second_stage_seeds[i] : cup::tournament_second_stage_seed(i);
+        EXPECT_EQ(w.slots[i], last.order[static_cast<uint32_t>(seed)]) << "slot " << i;
     }
+    EXPECT_EQ(std::set<uint8_t>(w.slots.begin(), w.slots.begin() + slot_count).size(), slot_count) << "a team seeded twice";
     std::multiset<std::pair<uint8_t, uint8_t>> expected, got;
-    for (uint32_t d = 0; d < 4; d++) {
+    for (uint32_t d = 0; d < slot_count / 4; d++) {
         for (uint32_t j = 0; j < 2; j++) {
             expected.insert({w.slots[4 * d + cup::second_stage_fixture_rows[0][2 * j]], w.slots[4 * d + cup::second_stage_fixture_rows[0][2 * j + 1]]});
         }
     }
-    for (uint32_t k = 0; k < 8; k++) {
+    for (uint32_t k = 0; k < slot_count / 2; k++) {
         got.insert({second.pairs[2 * k], second.pairs[2 * k + 1]});
     }
     EXPECT_EQ(got, expected) << "the second stage's first round";
@@ -433,15 +432,52 @@ TEST_P(WholeGameCup, SixGroupRoundsWithTheUsersMatchesSettledUnplayedCompleteThe
     }
 }
 
-// The cup's whole course from the title with the user's matches settled unplayed: after the group
-// phase and the second stage's three rounds, the knockout's title card, then the knockout round
-// screen before each of its three rounds; each round halves the teams still in, its winners go on
-// to the next round's slots by the bracket rows and the final's winner to the champion's slot; after
-// the final the champion's title card leads back to the title.
-class WholeGameCupKnockout : public WholeGameRun {};
-TEST_F(WholeGameCupKnockout, TheCupsKnockoutRoundsSettledUnplayedCrownTheUsersTeamAndLeadBackToTheTitle) {
+// A competition's knockout as the image holds it: its rounds, bracket rows (pairs of slots, a
+// round's row after the last naming the champion's slot), matches a round, seeding table (the
+// slot of each second-stage group's winner and runner-up), and the stage of its final.
+struct Knockout {
+    const char* name;
+    Competition competition;
+    uint32_t rounds, teams, final_stage;
+    std::vector<std::vector<int8_t>> rows;
+    std::vector<uint8_t> matches;
+    std::vector<int8_t> seeds;
+};
+void PrintTo(const Knockout& k, std::ostream* os) { *os << k.name; }
+Knockout cup_knockout() {
+    Knockout k{"Cup", the_cup(), 3, knockout::knockout_teams, knockout::final_stage, {}, {}, {}};
+    for (const auto& row : knockout::knockout_rows) {
+        k.rows.emplace_back(std::begin(row), std::end(row));
+    }
+    k.matches.assign(std::begin(knockout::knockout_round_matches), std::end(knockout::knockout_round_matches));
+    k.seeds.assign(std::begin(knockout::knockout_seeds), std::end(knockout::knockout_seeds));
+    return k;
+}
+Knockout tournament_knockout() {
+    Knockout k{"Tournament", the_tournament(), 4, knockout::tournament_knockout_teams, knockout::tournament_final_stage, {}, {}, {}};
+    for (const auto& row : knockout::tournament_knockout_rows) {
+        k.rows.emplace_back(std::begin(row), std::end(row));
+    }
+    k.matches.assign(std::begin(knockout::tournament_round_matches), std::end(knockout::tournament_round_matches));
+    for (uint32_t i = 0; i < 16; i++) {
+        k.seeds.push_back(knockout::tournament_knockout_seed(i));
+    }
+    return k;
+}
+
+// The competition's whole course from the title with the user's matches settled unplayed: after
+// the group phase and the second stage's three rounds, the knockout's title card, then the
+// knockout round screen before each of its rounds; its slots are the second stage's group winners
+// and runners-up where the seeding table puts them, each round's pairs its bracket row's slots, no
+// match ends level (the goals, or else the shoot-out goals, decide it) and its winner goes on to the
+// slot the next row names, the final's to the champion's slot; the user's team, whose matches the
+// skip step settles as its wins, is the champion; after the final the champion's title card (match
+// mode 11) leads back to the title.
+class WholeGameCupKnockout : public WholeGameRun, public ::testing::WithParamInterface<Knockout> {};
+TEST_P(WholeGameCupKnockout, TheKnockoutRoundsSettledUnplayedCrownTheUsersTeamAndLeadBackToTheTitle) {
+    const Knockout& k = GetParam();
     g_walk = {};
-    g_walk.item = the_cup().item;
+    g_walk.item = k.competition.item;
     g_walk.rounds = static_cast<int>(cup::group_rounds) + 3;
     g_walk.played_rounds = 0;
     GameRun run;
@@ -456,7 +492,7 @@ TEST_F(WholeGameCupKnockout, TheCupsKnockoutRoundsSettledUnplayedCrownTheUsersTe
     const Walk w = g_walk;
     EXPECT_EQ(w.matches, 0) << "a match was played";
     ASSERT_EQ(w.cards.size(), 3u) << "the second stage's, the knockout's and the champion's title cards (frame " << run.frame.load() << ")";
-    ASSERT_EQ(w.knockout_screens.size(), 3u) << "a knockout round screen before each round";
+    ASSERT_EQ(w.knockout_screens.size(), k.rounds) << "a knockout round screen before each round";
     EXPECT_TRUE(w.back_on_title) << "the champion's card does not lead back to the title";
     const Table& first = w.tables.front();
     const auto user = std::find(first.team_ids.begin(), first.team_ids.end(), static_cast<int8_t>(first.user_team));
@@ -467,38 +503,34 @@ TEST_F(WholeGameCupKnockout, TheCupsKnockoutRoundsSettledUnplayedCrownTheUsersTe
     const Table& second_stage = w.cards[1];
     EXPECT_EQ(second_stage.stage, static_cast<int8_t>(knockout::knockout_set_up));
     EXPECT_EQ(second_stage.round, 3) << "the second stage's three rounds";
-    // The knockout's eight slots: each second-stage group's winner and runner-up in the slots the
-    // seeding table names for its group and place.
-    for (uint32_t g = 0; g < 4; g++) {
+    for (uint32_t g = 0; g < k.teams / 2; g++) {
         for (uint32_t p = 0; p < 2; p++) {
-            EXPECT_EQ(w.knockout_slots[0][static_cast<uint32_t>(knockout::knockout_seeds[2 * g + p])], second_stage.order[4 * g + p])
+            EXPECT_EQ(w.knockout_slots[0][static_cast<uint32_t>(k.seeds[2 * g + p])], second_stage.order[4 * g + p])
                 << "group " << g << " place " << p;
         }
     }
-    for (uint32_t k = 0; k < 3; k++) {
-        SCOPED_TRACE("knockout round " + std::to_string(k));
-        const Table& t = w.knockout_screens[k];
-        const std::vector<uint8_t>& slots = w.knockout_slots[k];
+    for (uint32_t r = 0; r < k.rounds; r++) {
+        SCOPED_TRACE("knockout round " + std::to_string(r));
+        const Table& t = w.knockout_screens[r];
+        const std::vector<uint8_t>& slots = w.knockout_slots[r];
         // The slots and scores once the round is over: the next round's screen's, or the
         // champion's card's after the final.
-        const std::vector<uint8_t>& later = k < 2 ? w.knockout_slots[k + 1] : w.card_slots;
-        const std::vector<uint8_t>& scores = k < 2 ? w.knockout_scores[k + 1] : w.card_scores;
-        EXPECT_EQ(t.mode, cup::cup_mode);
-        EXPECT_EQ(t.stage, static_cast<int8_t>(knockout::first_knockout_round + k));
-        EXPECT_EQ(t.round, static_cast<int8_t>(k));
-        EXPECT_EQ(t.team_count, static_cast<int8_t>(knockout::knockout_teams));
-        const int8_t* row = knockout::knockout_rows[k];
-        const int8_t* next = knockout::knockout_rows[k + 1];
+        const bool last_round = r + 1 == k.rounds;
+        const std::vector<uint8_t>& later = last_round ? w.card_slots : w.knockout_slots[r + 1];
+        const std::vector<uint8_t>& scores = last_round ? w.card_scores : w.knockout_scores[r + 1];
+        EXPECT_EQ(t.mode, k.competition.mode);
+        EXPECT_EQ(t.stage, static_cast<int8_t>(knockout::first_knockout_round + r));
+        EXPECT_EQ(t.round, static_cast<int8_t>(r));
+        EXPECT_EQ(t.team_count, static_cast<int8_t>(k.teams));
+        const std::vector<int8_t>& row = k.rows[r];
+        const std::vector<int8_t>& next = k.rows[r + 1];
         bool user_in = false;
-        for (uint32_t j = 0; j < knockout::knockout_round_matches[k]; j++) {
+        for (uint32_t j = 0; j < k.matches[r]; j++) {
             SCOPED_TRACE("match " + std::to_string(j));
             const auto a = static_cast<uint32_t>(row[2 * j]), b = static_cast<uint32_t>(row[2 * j + 1]);
-            // The round's pairs are its bracket row's slots.
             EXPECT_EQ(t.pairs[2 * j], slots[a]);
             EXPECT_EQ(t.pairs[2 * j + 1], slots[b]);
             user_in = user_in || slots[a] == user_index || slots[b] == user_index;
-            // No match of a knockout ends level: the goals, or else the shoot-out goals, decide it,
-            // and its winner goes on to the slot the next row names.
             const uint8_t ga = scores[2 * a], sa = scores[2 * a + 1], gb = scores[2 * b], sb = scores[2 * b + 1];
             ASSERT_NE(ga, 0xFF) << "slot " << a << " was not played";
             EXPECT_TRUE(ga != gb || sa != sb) << "a level knockout match, " << int(ga) << "-" << int(gb);
@@ -507,12 +539,13 @@ TEST_F(WholeGameCupKnockout, TheCupsKnockoutRoundsSettledUnplayedCrownTheUsersTe
         }
         EXPECT_TRUE(user_in) << "the user's team is out";
     }
-    // The user's team, whose matches the skip step settles as its wins, is the champion.
     EXPECT_EQ(w.card_slots[62], user_index) << "the champion's slot";
     const Table& champion = w.cards[2];
-    EXPECT_EQ(champion.stage, static_cast<int8_t>(knockout::final_stage + 1)) << "the final settled";
+    EXPECT_EQ(champion.stage, static_cast<int8_t>(k.final_stage + 1)) << "the final settled";
     EXPECT_EQ(champion.mode, 11) << "the champion's card's match mode";
 }
+INSTANTIATE_TEST_SUITE_P(Competitions, WholeGameCupKnockout, ::testing::Values(cup_knockout(), tournament_knockout()),
+                         [](const ::testing::TestParamInfo<Knockout>& i) { return std::string(i.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Competitions, WholeGameCup, ::testing::Values(the_cup(), the_tournament()),
                          [](const ::testing::TestParamInfo<Competition>& i) { return std::string(i.param.name); });

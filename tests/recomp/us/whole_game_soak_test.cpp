@@ -276,8 +276,7 @@ struct Soak {
     uint8_t league_entries[2] = {0xFF, 0xFF}; // each side's competition team index, as play last ran
     // A cup or a tournament in place of a friendly: the player takes the competition's item and
     // plays its screens at random (whole_game_cup_run), a match of his at random as a friendly is,
-    // and the run ends when the competition is over: the cup back at the title after its
-    // champion's card, the tournament at the end of its group phase.
+    // and the run ends when the competition is over, back at the title after its champion's card.
     bool cup = false;
     whole_game_cup_run::RandomCup at_cup;
     // A round of the small league in place of a friendly: the player takes the title's fifth item
@@ -1323,15 +1322,11 @@ void cup_before_frame(uint8_t* rdram, int frame) {
     g_soak.at_cup.steer(rdram, frame, [](uint32_t k) { return draw(g_soak.seed, cup_press_draws, k); });
 }
 
-// Once a cup run's competition is over: the cup's knockout rounds each decided and their winners
-// gone on through the bracket, its champion one of the finalists; the tournament's group phase
-// complete (whole_game_cup_run). Returns what is wrong, or nothing.
-std::string cup_problem(uint8_t* rdram) {
-    namespace cr = whole_game_cup_run;
-    if (g_soak.at_cup.mode != synthetic_image::group_cup::cup_mode) {
-        return cr::group_phase_problem(rdram);
-    }
-    return g_soak.at_cup.champion_problem;
+// Once a cup run's competition is over: its group phase complete when its second stage's card
+// showed, its knockout rounds each decided and their winners gone on through the bracket, its
+// champion one of the finalists (whole_game_cup_run). Returns what is wrong, or nothing.
+std::string cup_problem() {
+    return !g_soak.at_cup.group_problem.empty() ? g_soak.at_cup.group_problem : g_soak.at_cup.champion_problem;
 }
 
 // After a league's first round: each of its `teams` has played one match, and the goals for and
@@ -1424,7 +1419,7 @@ bool soak_watch(uint8_t* rdram) {
         return true;
     }
     if (g_soak.cup && g_soak.at_cup.over) {
-        if (const std::string problem = cup_problem(rdram); !problem.empty()) {
+        if (const std::string problem = cup_problem(); !problem.empty()) {
             broke(problem);
         }
         return true;
@@ -1807,7 +1802,7 @@ TEST_F(WholeGameSoak, RandomLeagueRoundPlaysFromTheTitleToItsStandingsWithEveryI
 
 // A cup run of the soak: from the title the cup's or the tournament's item, its screens at random,
 // a match of the player's played at random to its end, the others settled, to the competition's
-// end: the cup's champion and back to the title, the tournament's group phase.
+// champion and back to the title.
 TEST_F(WholeGameSoak, RandomCupPlaysFromTheTitleToItsEndWithEveryInvariantHeld) { soak_run(Mode::cup); }
 
 // A small league run of the soak: from the title the fifth item and the mode choice's small league,

@@ -1,16 +1,17 @@
 #pragma once
-// The cup of match mode 13 after its group phase on the synthetic image of release A: its second
-// stage's three rounds shown in the group standings as the first stage's are, the knockout's title
-// card after the last of them (the library's go-to checks that a user's team is among the first
-// two of its group and sets the knockout's set-up stage), the knockout's set-up by the progress
-// (its eight bracket slots seeded from the second stage's group tables), the knockout round
-// screen before each round (scene group Q), whose A plays the user's match by the league's way and
-// whose B settles it unplayed as the library's skip step does, and after the final the champion's
-// title card, which leaves for the front end's restart and so for the title. And the least data
-// these read: the knockout category's (6) team count, matches per round, seeding table, bracket
-// rows and the rounds' slot ranges; the knockout round screen's handlers, display scripts and file
-// list. Values the cartridge holds and nothing else fixes are the synthetic image's choice, named so
-// where they are written.
+// The cup of match mode 13 and the tournament of match mode 7 after their group phase on the
+// synthetic image of release A: their second stage's three rounds shown in the group standings as
+// the first stage's are, the knockout's title card after the last of them (the library's go-to
+// checks that a user's team is among the first two of its group and sets the knockout's set-up
+// stage), the knockout's set-up by the progress (its bracket slots seeded from the second stage's
+// group tables: the cup's eight, the tournament's sixteen), the knockout round screen before each
+// round (scene group Q), whose A plays the user's match by the league's way and whose B settles it
+// unplayed as the library's skip step does, and after the final the champion's title card, which
+// leaves for the front end's restart and so for the title. And the least data these read: the
+// knockout categories' (6, 4) team count, matches per round, seeding table, bracket rows and the
+// rounds' slot ranges, the shoot-out scores of a level settled match; the knockout round screen's
+// handlers, display scripts and file list. Values the cartridge holds and nothing else fixes are
+// the synthetic image's choice, named so where they are written.
 #include <cstdint>
 #include <iterator>
 #include <vector>
@@ -32,10 +33,11 @@ using synthetic_image::league_season::progress_section;
 using synthetic_image::title::library_section;
 namespace cup = synthetic_image::group_cup;
 
-// The cup's stages after its second stage's set-up: its three rounds, the knockout's set-up and
-// its three rounds (quarter-finals, semi-finals, final).
+// The stages after the second stage's set-up: its three rounds, the knockout's set-up and the
+// knockout's rounds: the cup's three (quarter-finals, semi-finals, final), the tournament's four
+// (from the last sixteen).
 inline constexpr uint32_t first_second_stage_round = 9, last_second_stage_round = 11;
-inline constexpr uint32_t knockout_set_up = 12, first_knockout_round = 13, final_stage = 15;
+inline constexpr uint32_t knockout_set_up = 12, first_knockout_round = 13, final_stage = 15, tournament_final_stage = 16;
 // The library's go-tos: the knockout's title card (scene group S, successor table 0x803F107C), the
 // knockout round screen (scene group Q, successor table 0x803F1090 before the first round and
 // 0x803F1098 after it), the champion's title card (scene group S, successor table 0x803F1140).
@@ -55,20 +57,25 @@ inline void put_cup_knockout_routes(support::RomBuilder& rom) {
     const auto put = [&rom](uint32_t table, uint32_t exit, uint32_t step) {
         rom.put_u32(in_section(library_section, table + 4 * exit), step);
     };
-    for (uint32_t stage = first_second_stage_round; stage < last_second_stage_round; stage++) {
-        put(cup::cup_continuation, stage, cup::load_cup_standings);
+    const struct {
+        uint32_t continuation, final_stage;
+    } competitions[] = {{cup::cup_continuation, final_stage}, {cup::tournament_continuation, tournament_final_stage}};
+    for (const auto& c : competitions) {
+        for (uint32_t stage = first_second_stage_round; stage < last_second_stage_round; stage++) {
+            put(c.continuation, stage, cup::load_cup_standings);
+        }
+        put(c.continuation, last_second_stage_round, load_knockout_card);
+        for (uint32_t stage = knockout_set_up; stage < c.final_stage; stage++) {
+            put(c.continuation, stage, load_knockout_round);
+        }
+        put(c.continuation, c.final_stage, load_champion_card);
     }
-    put(cup::cup_continuation, last_second_stage_round, load_knockout_card);
     // Both cards' B (exit 0) goes on as their A does.
     for (const uint32_t card : {cup::second_stage_card_exits, knockout_card_exits}) {
         for (uint32_t exit = 0; exit <= 1; exit++) {
             put(card, exit, cup::cup_progress);
         }
     }
-    for (uint32_t stage = knockout_set_up; stage < final_stage; stage++) {
-        put(cup::cup_continuation, stage, load_knockout_round);
-    }
-    put(cup::cup_continuation, final_stage, load_champion_card);
     for (const uint32_t table : knockout_round_exits) {
         put(table, 1, league_season::enter_league_control_choice);
         put(table, 0, us::frontend::fn::skip_match_step_c.addr.vram);
@@ -120,6 +127,49 @@ inline void put_cup_knockout_category(support::RomBuilder& rom) {
     for (uint32_t r = 0; r < std::size(knockout_round_slots); r++) {
         rom.put(in_section(progress_section, fram::round_first_slot_c6.addr + r), {knockout_round_first_slot[r]});
         rom.put(in_section(progress_section, fram::round_slot_count_c6.addr + r), {knockout_round_slots[r]});
+    }
+}
+
+// The tournament's knockout category (4), the synthetic image's choice: sixteen teams, the winners
+// and runners-up of the second stage's eight groups; the last sixteen pair group g's winner with
+// group g + 1's runner-up (mod 8; slots 0-15 by the seeding table), the quarter-finals slots 16-23,
+// the semi-finals 24-27, the final 28 and 29, whose winner goes to the champion's slot 62; the
+// rounds' matches 8, 4, 2, 1; the rounds' slot ranges as the bracket rows name them.
+inline constexpr uint32_t tournament_knockout_category = 4;
+inline constexpr uint8_t tournament_knockout_teams = 16;
+inline constexpr int8_t tournament_knockout_seed(uint32_t i) {
+    const uint32_t g = i / 2, p = i % 2;
+    return static_cast<int8_t>(p == 0 ? 2 * g : 2 * ((g + 7) % 8) + 1);
+}
+inline constexpr int8_t tournament_knockout_rows[5][16] = {
+    {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15},
+    {16, 17, 18, 19, 20, 21, 22, 23, -1, -1, -1, -1, -1, -1, -1, -1},
+    {24, 25, 26, 27, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1},
+    {28, 29, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1},
+    {62, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1}};
+inline constexpr uint8_t tournament_round_matches[5] = {8, 4, 2, 1, 0};
+inline constexpr uint8_t tournament_round_first_slot[5] = {0, 16, 24, 28, 62};
+inline constexpr uint8_t tournament_round_slots[5] = {16, 8, 4, 2, 1};
+inline void put_tournament_knockout_category(support::RomBuilder& rom) {
+    namespace fram = us::frontend::ram;
+    const uint32_t helper = synthetic_image::title::helper_overlay_section;
+    for (uint32_t i = 0; i < fram::final_stage_seeds_16.count; i++) {
+        rom.put(in_section(helper, fram::final_stage_seeds_16.addr + i), {static_cast<uint8_t>(tournament_knockout_seed(i))});
+    }
+    for (uint32_t r = 0; r < std::size(tournament_knockout_rows); r++) {
+        std::vector<uint8_t> row;
+        for (const int8_t slot : tournament_knockout_rows[r]) {
+            row.push_back(static_cast<uint8_t>(slot));
+        }
+        rom.put(in_section(helper, fram::fixtures_knockout_8 + knockout_row_bytes * r), row);
+    }
+    for (uint32_t r = 0; r + 1 < std::size(tournament_round_matches); r++) {
+        put_data_u8s(rom, us::engine::ram::stage_pairings_cat4 + r, {tournament_round_matches[r]});
+    }
+    rom.put(in_section(progress_section, fram::category_team_counts.addr + tournament_knockout_category), {tournament_knockout_teams});
+    for (uint32_t r = 0; r < std::size(tournament_round_slots); r++) {
+        rom.put(in_section(progress_section, fram::round_first_slot.addr + r), {tournament_round_first_slot[r]});
+        rom.put(in_section(progress_section, fram::round_slot_count.addr + r), {tournament_round_slots[r]});
     }
 }
 

@@ -72,9 +72,8 @@ inline void put_cup_routes(support::RomBuilder& rom) {
                     c.start);
         put(c.continuation, stage_new, cup_progress);
         put(c.continuation, stage_set_up, load_cup_standings);
-        // (The cup's last group round goes on to its second stage's title card.)
-        const uint32_t last = c.mode == cup_mode ? first_group_stage + group_rounds - 1 : first_group_stage + group_rounds;
-        for (uint32_t stage = first_group_stage; stage < last; stage++) {
+        // (The last group round goes on to the second stage's title card.)
+        for (uint32_t stage = first_group_stage; stage < first_group_stage + group_rounds - 1; stage++) {
             put(c.continuation, stage, load_cup_standings);
         }
         rom.put(synthetic_image::in_main(synthetic_image::prematch::entry_codes_by_mode + c.mode),
@@ -88,7 +87,7 @@ inline void put_cup_routes(support::RomBuilder& rom) {
     rom.put_u32(in_section(synthetic_image::title::helper_overlay_section, cup_result_exits + 4), cup_progress);
 }
 
-// The cup after its group phase (the synthetic image's choice): after the last group round the
+// The cup and the tournament after their group phase (the synthetic image's choice): after the last group round the
 // title card of the second stage, whose go-to checks that a user's team qualified and sets the
 // second stage's set-up stage; the card's A (exit 1) goes on to the progress, whose set-up of the
 // second stage (its sixteen bracket slots seeded from the group tables, its first round's pairs
@@ -99,9 +98,11 @@ inline constexpr uint32_t load_second_stage_card = 0x803B01D0, second_stage_card
 inline constexpr uint32_t last_group_stage = first_group_stage + group_rounds - 1, second_stage_set_up = 8;
 inline void put_cup_after_groups(support::RomBuilder& rom) {
     namespace s43 = us::screens::s43;
-    rom.put_u32(in_section(library_section, cup_continuation + 4 * last_group_stage), load_second_stage_card);
+    for (const uint32_t continuation : {cup_continuation, tournament_continuation}) {
+        rom.put_u32(in_section(library_section, continuation + 4 * last_group_stage), load_second_stage_card);
+        rom.put_u32(in_section(library_section, continuation + 4 * second_stage_set_up), load_cup_standings);
+    }
     rom.put_u32(in_section(library_section, second_stage_card_exits + 4), cup_progress);
-    rom.put_u32(in_section(library_section, cup_continuation + 4 * second_stage_set_up), load_cup_standings);
     const us::routine_id* const by_code[] = {&s43::fn::title_card_exit_a,   &s43::fn::title_card_exit_b,
                                              &s43::fn::do_nothing_802bb21c, &s43::fn::do_nothing_802bb224,
                                              &s43::fn::do_nothing_802bb22c, &s43::fn::do_nothing_802bb234,
@@ -115,14 +116,23 @@ inline void put_cup_after_groups(support::RomBuilder& rom) {
     }
 }
 
-// The cup's second stage (the synthetic image's choice): four groups of four bracket slots, group d
-// the winners of groups d, d + 4 and d + 8 and the runner-up of group d (the seeding table names
-// places 4g + p of the group tables); its fixtures each slot meeting each other of its group once;
-// the second-stage category's (3) teams per group and groups, and its team count (which match
-// mode 13 makes 16).
+// The second stage (the synthetic image's choice): the cup's four groups of four bracket slots,
+// group d the winners of groups d, d + 4 and d + 8 and the runner-up of group d (the seeding
+// table names places 4g + p of the group tables); the tournament's eight groups of four, group d
+// the winner of group d, the runner-up of group d + 3 (mod 8), the winner of group 8 + d for d
+// below 4 and else the runner-up of group 4 + d, and the third of group d + 4 (mod 8); its fixtures each slot meeting each other of its group once; the second-stage
+// category's (3) teams per group and groups (the tournament's eight: the cup's second stage fills
+// four of them), and its team count (which match mode 13 makes 16).
 inline constexpr int8_t second_stage_seeds[16] = {0, 16, 32, 1, 4, 20, 36, 5, 8, 24, 40, 9, 12, 28, 44, 13};
 inline constexpr uint8_t second_stage_fixture_rows[3][4] = {{0, 1, 2, 3}, {0, 2, 1, 3}, {0, 3, 1, 2}};
 inline constexpr uint32_t second_stage_category = 3;
+inline constexpr uint8_t second_stage_groups = 8;
+inline constexpr int8_t tournament_second_stage_seed(uint32_t slot) {
+    const uint32_t d = slot / 4, k = slot % 4;
+    const uint32_t group = k == 0 ? d : k == 1 ? (d + 3) % 8 : k == 2 ? (d < 4 ? 8 + d : 4 + d) : (d + 4) % 8;
+    const uint32_t place = k == 0 ? 0 : k == 1 ? 1 : k == 2 ? (d < 4 ? 0 : 1) : 2;
+    return static_cast<int8_t>(4 * group + place);
+}
 inline void put_cup_second_stage(support::RomBuilder& rom) {
     namespace fram = us::frontend::ram;
     const uint32_t helper = synthetic_image::title::helper_overlay_section;
@@ -134,7 +144,10 @@ inline void put_cup_second_stage(support::RomBuilder& rom) {
                 std::vector<uint8_t>(std::begin(second_stage_fixture_rows[r]), std::end(second_stage_fixture_rows[r])));
     }
     put_data_u8s(rom, us::engine::ram::category_settings + second_stage_category, {4});
-    put_data_u8s(rom, us::engine::ram::category_bytes_b + second_stage_category, {4});
+    for (uint32_t i = 0; i < fram::seeds_from_groups_32.count; i++) {
+        rom.put(in_section(helper, fram::seeds_from_groups_32.addr + i), {static_cast<uint8_t>(tournament_second_stage_seed(i))});
+    }
+    put_data_u8s(rom, us::engine::ram::category_bytes_b + second_stage_category, {second_stage_groups});
     rom.put(in_section(progress_section, fram::category_team_counts.addr + second_stage_category), {32});
 }
 

@@ -69,11 +69,29 @@ void build_result_key(uint8_t* rdram, recomp_context* ctx) {
     store_key(result_entry(r, i), 0 - key);
 }
 
+// The bracket groups' count is the category's, but match mode 13's second stage fills only half
+// of the tournament's groups of slots: a group whose slots hold no team has nothing to rank (and
+// would name no team record), so it is passed over and its places are left as they are.
+bool empty_bracket_group(const routine& r, uint32_t base) {
+    if (mode_category(r) != static_cast<int32_t>(bracket_groups_category)) {
+        return false;
+    }
+    for (uint32_t k = 0; k < group_size(r); k++) {
+        if (static_cast<int8_t>(r.at(engine::ram::bracket_slots, base + k).get()) >= 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
 void rebuild_result_entries(uint8_t* rdram, recomp_context* ctx) {
     const routine r(rdram, ctx, fn::rebuild_result_entries);
     const int8_t round = r.arg<int8_t>();
     for (int32_t g = 0; g < r.call<int32_t>(engine::fn::get_mode_table_byte_b); g++) {
         const uint32_t base = static_cast<uint32_t>(g) * group_size(r);
+        if (empty_bracket_group(r, base)) {
+            continue;
+        }
         for (uint32_t k = 0; k < group_size(r); k++) {
             r.call(fn::build_result_key, static_cast<uint16_t>(k), static_cast<uint16_t>(base + k), 0u, int16_t{0}, int16_t{0});
         }

@@ -236,10 +236,36 @@ TEST_F(Standings, BadGroupsEndWithTheRoutinesName) {
     // Twelve groups of ten name teams past the 100 records.
     groups(2, 10, 12);
     EXPECT_FATAL(run(fn::rebuild_result_entries, int8_t{0}), 1, "build_result_key");
-    // A bracket slot without a team names no record.
+    // A bracket slot without a team in a group that has teams names no record.
     groups(3, 4, 1);
     fill_rdram(bracket_slots, 0xFF, 4);
+    put_u8(bracket_slots + 0, 5);
+    put_u8(bracket_slots + 1, 6);
+    put_u8(bracket_slots + 2, 7);
     EXPECT_FATAL(run(fn::rebuild_result_entries, int8_t{0}), 1, "build_result_key");
+}
+
+// Match mode 13's second stage holds four groups of slots of the category's eight: the groups
+// without a team are passed over, their places left as they were, and the four are ranked.
+TEST_F(Standings, BracketGroupsWhoseSlotsHoldNoTeamAreLeftUnranked) {
+    groups(3, 4, 8);
+    match_mode(13);
+    fill_rdram(bracket_slots, 0xFF, 64);
+    fill_rdram(standings_order, 0xEE, 32);
+    for (uint32_t i = 0; i < 16; i++) {
+        put_u8(bracket_slots + i, static_cast<uint8_t>(15 - i)); // slot i holds team 15 - i
+        put_results(15 - i, {static_cast<uint8_t>(i % 4), 0, 0, 0, 0, 0});
+    }
+    run(fn::rebuild_result_entries, int8_t{2});
+    for (uint32_t g = 0; g < 4; g++) {
+        for (uint32_t p = 0; p < 4; p++) {
+            // Slot 4g + k holds team 15 - 4g - k with k wins: the last slot's team leads.
+            EXPECT_EQ(u8(standings_order + 4 * g + p), 15 - 4 * g - (3 - p)) << "group " << g << " place " << p;
+        }
+    }
+    for (uint32_t i = 16; i < 32; i++) {
+        EXPECT_EQ(u8(standings_order + i), 0xEEu) << "place " << i << " of a group without teams";
+    }
 }
 
 // A player's key: statistic, participant tie-break, line-up place, entry, team.
