@@ -189,45 +189,34 @@ std::pair<int16_t, int16_t> spot_point(const uint8_t* spot, int16_t stoppage_z, 
 // The penalty set-up's code for a player it sends to a spot.
 constexpr uint8_t penalty_spot_code = 151;
 
-// What breaks the rule of the penalty's spots for the defending side (side 1) in the last frame
-// of the penalty in which its set-up has sent players to them (empty when it holds): every player
-// it sends has for his target the point of one of the defence table's four spots, no two the same
+// What breaks the rule of the penalty's spots for the defending side (side 1) in one frame of the
+// penalty in which its set-up has sent players to them (empty when it holds): every player it
+// sends has for his target the point of one of the defence table's four spots, no two the same
 // spot, and every spot lies outside the area. The table is the image's own spot records.
-std::string spot_fault(const std::vector<PenaltySeen>& seen) {
+std::string frame_spot_fault(const PenaltySeen& p) {
     constexpr uint32_t side = 1;
     const uint8_t* table = synthetic_image::prematch::penalty_defence_spots;
-    const auto sent = [](const PenaltySeen& p) {
-        return std::any_of(p.sides[side].begin(), p.sides[side].end(),
-                           [](const FigureSeen& f) { return f.behaviour == penalty_spot_code; });
-    };
-    const auto last = std::find_if(seen.rbegin(), seen.rend(), sent);
-    if (last == seen.rend()) {
-        return "the set-up sent nobody to a penalty spot";
-    }
-    const PenaltySeen& p = *last;
     std::string fault;
     uint32_t sent_count = 0;
-    {
-        std::set<std::pair<int16_t, int16_t>> points, taken;
-        for (uint32_t k = 0; k < 4; k++) {
-            const auto point = spot_point(table + 3 * k, p.stoppage_z, p.stoppage_x);
-            if (std::abs(point.first) >= goal_line - area_depth && std::abs(point.second) <= area_half_width) {
-                fault += " spot " + std::to_string(k) + " lies in the area;";
-            }
-            points.insert(point);
+    std::set<std::pair<int16_t, int16_t>> points, taken;
+    for (uint32_t k = 0; k < 4; k++) {
+        const auto point = spot_point(table + 3 * k, p.stoppage_z, p.stoppage_x);
+        if (std::abs(point.first) >= goal_line - area_depth && std::abs(point.second) <= area_half_width) {
+            fault += " spot " + std::to_string(k) + " lies in the area;";
         }
-        for (const FigureSeen& f : p.sides[side]) {
-            if (f.behaviour != penalty_spot_code) {
-                continue;
-            }
-            sent_count++;
-            const std::pair<int16_t, int16_t> target{f.target_z, f.target_x};
-            if (points.count(target) == 0) {
-                fault += " a player sent to " + std::to_string(f.target_z) + "," + std::to_string(f.target_x) +
-                         ", no spot of the table;";
-            } else if (!taken.insert(target).second) {
-                fault += " two players sent to one spot;";
-            }
+        points.insert(point);
+    }
+    for (const FigureSeen& f : p.sides[side]) {
+        if (f.behaviour != penalty_spot_code) {
+            continue;
+        }
+        sent_count++;
+        const std::pair<int16_t, int16_t> target{f.target_z, f.target_x};
+        if (points.count(target) == 0) {
+            fault += " a player sent to " + std::to_string(f.target_z) + "," + std::to_string(f.target_x) +
+                     ", no spot of the table;";
+        } else if (!taken.insert(target).second) {
+            fault += " two players sent to one spot;";
         }
     }
     if (sent_count < 2) {
@@ -235,11 +224,32 @@ std::string spot_fault(const std::vector<PenaltySeen>& seen) {
     }
     return fault;
 }
+// The rule above in every frame of the penalty from the first in which the set-up has sent
+// players to spots (the players keep the spot's point while they go to it, not only once there):
+// the first frame that breaks it, with what breaks, or empty.
+std::string spot_fault(const std::vector<PenaltySeen>& seen) {
+    constexpr uint32_t side = 1;
+    const auto sent = [](const PenaltySeen& p) {
+        return std::any_of(p.sides[side].begin(), p.sides[side].end(),
+                           [](const FigureSeen& f) { return f.behaviour == penalty_spot_code; });
+    };
+    const auto first = std::find_if(seen.begin(), seen.end(), sent);
+    if (first == seen.end()) {
+        return "the set-up sent nobody to a penalty spot";
+    }
+    for (auto p = first; p != seen.end(); ++p) {
+        const std::string fault = frame_spot_fault(*p);
+        if (!fault.empty()) {
+            return "frame " + std::to_string(p->frame) + ":" + fault;
+        }
+    }
+    return "";
+}
 
 // The side 0 player steered into side 1's area is fouled there; a penalty is given to side 0,
 // from the mark (400 from the middle, on the middle line). As the taker runs up, the defending
 // side's set-up sends its players to the spots of the defence table, each to a spot of his own,
-// every spot outside the area (a spot whose turn falls to a player not free to go, such as the
+// every spot outside the area, and they make for those spots from the first frame they are sent (a spot whose turn falls to a player not free to go, such as the
 // offender, stays empty).
 TEST_F(WholeGamePenalty, AFoulInTheAreaGivesAPenaltyAndSendsPlayersToDifferentSpotsOutsideTheArea) {
     GameRun run;

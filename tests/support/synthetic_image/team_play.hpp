@@ -233,7 +233,7 @@ inline const behaviour_row behaviour_rows[] = {
     {134, mfn::guard_goal_side_when_ball_slow},
     {148, mfn::target_ball_at_reach_height},
     // Restarts: the throw-in receivers and guards, the corner's markers and spots, the goal
-    // cover, the restart line, the thrower's walk back onto the pitch, the scene after a goal.
+    // cover, the thrower's walk back onto the pitch, the scene after a goal.
     {27, mfn::take_throw_in_spot},
     // Code 30 keeps the restart place its giver set: the restart set-up runs each player's
     // routine once to set his target and then gives him 30, and the throw-in guard and the
@@ -247,7 +247,10 @@ inline const behaviour_row behaviour_rows[] = {
     {90, mfn::do_nothing_behaviour},
     {132, mfn::guard_goal_line},
     {149, mfn::take_compressed_zone_on_wing},
-    {151, mfn::take_restart_line_spot},
+    // Code 151 is the penalty's spots: each frame of the penalty the set-ups of both sides send
+    // their players to the spot records with 151 and the spot's point for target, and the player
+    // goes there until he has arrived (then 0). Its routine keeps that target, as 30's does.
+    {151, mfn::do_nothing_behaviour},
     // The short-corner helper: at a corner the team in possession gives 94 to the team-mate the
     // taker calls over (the first-ranked team-mate, named when the taker toggles the short corner)
     // while the set-piece timer is young. Its routine is the place on the corner's own side, 49 in
