@@ -179,12 +179,44 @@ struct curve_key {
 inline constexpr curve_key step_curve_keys[mram::step_curve_records] = {
     {0, 0.1f}, {2, 0.5f}, {4, 0.9f}, {6, 1.1f}, {8, 1.2f}, {10, 1.1f},
     {12, 0.9f}, {14, 0.6f}, {16, 0.4f}, {18, 0.2f}, {20, 0.0f}};
-inline void put_step_curve(support::RomBuilder& rom) {
-    for (uint32_t i = 0; i < mram::step_curve.count; i++) {
-        const uint32_t at = mram::step_curve.address_of(i);
-        put_data_u32(rom, at, uint32_t{step_curve_keys[i].key} << 24);
-        put_data_f32(rom, at + 4, step_curve_keys[i].value);
+template <uint32_t Count>
+inline void put_keyed_curve(support::RomBuilder& rom, const us::rom_table<8, Count>& table, const curve_key (&keys)[Count]) {
+    for (uint32_t i = 0; i < Count; i++) {
+        const uint32_t at = table.address_of(i);
+        put_data_u32(rom, at, uint32_t{keys[i].key} << 24);
+        put_data_f32(rom, at + 4, keys[i].value);
     }
+}
+inline void put_step_curve(support::RomBuilder& rom) { put_keyed_curve(rom, mram::step_curve, step_curve_keys); }
+
+// The curve kick's speed curve by frame of its animation, scaled by 3.4 where it is read: the
+// image's choice, the run-up at 1.7 a frame (0.5) easing to 0.7 at the strike (the shared script's
+// contact at frame 8, release at 16), then a follow-through that dies away to a stand by frame 22,
+// within the script's 24 frames. Its keys rise to 22 and the step curve after it starts again at
+// 0, where the curve's scan stops.
+inline constexpr curve_key curve_kick_curve_keys[mram::curve_kick_curve.count] = {
+    {0, 0.5f}, {4, 0.45f}, {8, 0.3f}, {12, 0.25f}, {16, 0.2f}, {18, 0.15f}, {20, 0.1f}, {21, 0.05f}, {22, 0.0f}};
+inline void put_curve_kick_curve(support::RomBuilder& rom) {
+    put_keyed_curve(rom, mram::curve_kick_curve, curve_kick_curve_keys);
+}
+
+// The short handlers' turns, the image's choice: the turn back (the ball more than a right angle
+// behind the facing) turns the figure round, its heading half a turn off the facing; the turn
+// away from the marker leaves the marker 120 degrees off the new facing, on either side, and turns
+// at a twelfth of the whole turn a frame, so that it is done by frame 12 of its 24; the turn
+// animation (255) leaves the figure facing a right angle off, one way plain and the other way
+// mirrored.
+inline constexpr double turn_back_heading_offset = 3.14159265358979;
+inline constexpr double marker_turn_offset = 2.0943951023932; // 2 pi / 3
+inline constexpr double marker_turn_rate = 1.0 / 12.0;
+inline constexpr double turn_animation_turn = 1.5707963267949; // pi / 2
+inline void put_short_handler_turns(support::RomBuilder& rom) {
+    put_data_f64(rom, mram::turn_back_offset.addr, turn_back_heading_offset);
+    put_data_f64(rom, mram::marker_turn_mirrored.addr, marker_turn_offset);
+    put_data_f64(rom, mram::marker_turn_plain.addr, marker_turn_offset);
+    put_data_f64(rom, mram::marker_turn_rate.addr, marker_turn_rate);
+    put_data_f64(rom, mram::turn_animation_plain.addr, -turn_animation_turn);
+    put_data_f64(rom, mram::turn_animation_mirrored.addr, turn_animation_turn);
 }
 
 // Animation ids of the image's own for the ball actions' and the juggle's tables: ids that no

@@ -511,7 +511,7 @@ void run_curve_kick_handler(uint8_t* rdram, recomp_context* ctx) {
     const match_figure f = r.arg<match_figure>();
     start_stepped_move(r, f);
     const float direction = f.action_float(4);
-    r.call(fn::move_by_animation_curve, f.addr(), ram::curve_kick_curve, direction, 3.4f);
+    r.call(fn::move_by_animation_curve, f.addr(), ram::curve_kick_curve.addr, direction, 3.4f);
     const match_model m = model_of(r, f);
     if (m.status() == status_kick_marker && !has_flag(f.control_flags(), ball_move_done)) {
         standard_kick(r, f, direction);

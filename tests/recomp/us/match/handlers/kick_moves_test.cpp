@@ -488,7 +488,7 @@ TEST_F(OtherKicks, CurveKickAndRunOntoTheBall) {
     match.the_ball().direction() = 1.25f;
     frame(fn::run_curve_kick_handler, 2);
     EXPECT_EQ(launches(), (std::vector<std::tuple<float, float, float>>{{0.75f, 1.0f, 1.0f}}));
-    EXPECT_EQ((curve.calls()[0].args<uint32_t, uint32_t, float, float>()), std::make_tuple(f.addr(), ::us::match::ram::curve_kick_curve, 0.75f, 3.4f));
+    EXPECT_EQ((curve.calls()[0].args<uint32_t, uint32_t, float, float>()), std::make_tuple(f.addr(), ::us::match::ram::curve_kick_curve.addr, 0.75f, 3.4f));
     take();
     frame(fn::run_curve_kick_handler, 1);
     EXPECT_EQ(take(), Log{"anim 45"});

@@ -1357,13 +1357,13 @@ inline namespace rom_data {
 constexpr global_array<uint16_t, 4> run_animation_by_class{0x801DB8E8};
 constexpr uint32_t step_curve_records = 11;
 constexpr rom_table<8, step_curve_records> step_curve{0x801DB944};
-} // namespace rom_data
 constexpr global<double> turn_back_offset{0x801DC468};
 constexpr global<double> marker_turn_mirrored{0x801DC470};
 constexpr global<double> marker_turn_plain{0x801DC478};
 constexpr global<double> marker_turn_rate{0x801DC480};
 constexpr global<double> turn_animation_plain{0x801DC4C0};
 constexpr global<double> turn_animation_mirrored{0x801DC4C8};
+} // namespace rom_data
 // The team setting values the kick release stores, by the opponent's level byte.
 inline namespace rom_data {
 constexpr global_array<uint8_t, 16> team_setting_values{0x801DC4F0};
@@ -1594,8 +1594,12 @@ constexpr global<float> shot_kick_speed{0x8007CF74};
 constexpr global<double> shot_run_on_turn{0x801DC4A8};
 constexpr global<double> second_touch_angle{0x801DC4B0};
 constexpr global<double> second_touch_angle_mirrored{0x801DC4B8};
-// The curve kick's animation curve.
-constexpr uint32_t curve_kick_curve = 0x801DB8FC;
+// The curve kick's animation curve: a keyed speed curve of 8-byte {key, value} records, like the
+// step curve (0x801DB944) it runs to, 9 records.
+inline namespace rom_data {
+constexpr uint32_t curve_kick_curve_records = 9;
+constexpr rom_table<8, curve_kick_curve_records> curve_kick_curve{0x801DB8FC};
+} // namespace rom_data
 // The dribble: the turn beyond which the ball counts as touched first time, the attack-zone
 // cue's occasions and the steps of the ball path the dribbler steers along.
 inline namespace rom_data {
