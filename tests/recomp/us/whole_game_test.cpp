@@ -735,6 +735,28 @@ void expect_each_kick_from_its_row() {
     std::printf("requested kicks' frames: %zu, rows: %zu\n", g_kicks.size(), rows.size());
     EXPECT_GT(rows.size(), 1u) << "every kick of the half took one row";
 }
+// The figures of both sides seen in open play playing the locomotion tables' run.
+std::set<uint32_t> g_table_runners;
+void record_table_runners(uint8_t* rdram) {
+    for (uint32_t side = 0; side < 2; side++) {
+        const us::team_record team(rdram, us::ram::team_records.address_of(side), "run");
+        for (uint32_t i = 1; i < us::pitch_slots; i++) {
+            const us::match_figure f(rdram, team.first_figure() + us::match_figure::size * i, "run");
+            if (f.animation() == synthetic_image::open_play_constants::standard_run_animation) {
+                g_table_runners.insert(f.addr());
+            }
+        }
+    }
+}
+// The runs of the half by the locomotion tables: the locomotion selector's standard choice takes a
+// running figure's run from the choosers' tables by its speed class, and the image's tables name
+// the standard run (id 1) for every class, so every outfield figure of both sides, each of whom
+// runs in a half of open play, is seen playing it.
+void expect_each_outfield_figure_running_by_the_tables() {
+    std::printf("outfield figures seen on the tables' run: %zu\n", g_table_runners.size());
+    EXPECT_EQ(g_table_runners.size(), size_t{2 * (us::pitch_slots - 1)})
+        << "a figure never played the run the locomotion tables name";
+}
 bool first_half_watch(uint8_t* rdram) {
     whole_game_goal_run::clear_steering();
     prematch_watch(rdram);
@@ -766,6 +788,9 @@ bool first_half_watch(uint8_t* rdram) {
     }
     g_first_half.push_back(goal);
     if (goal.scene == scene_match_frame) {
+        if (goal.play_phase == open_play_phase) {
+            record_table_runners(rdram);
+        }
         record_kicks(rdram);
         g_guards.record(rdram, goal.frame);
     }
@@ -840,6 +865,7 @@ void play_first_half(GameRun& run, Start start) {
     g_first_half.clear();
     g_kick_offs.clear();
     g_kicks.clear();
+    g_table_runners.clear();
     g_guards.clear();
     run.stop_when = first_half_watch;
     run.extra_input = whole_game_goal_run::steer_input;
@@ -912,6 +938,7 @@ TEST_F(WholeGame, TheFriendlyChosenInTheFrontEndKicksOffAndPlays) {
     EXPECT_GT(open_play_frames, 3000);
     expect_each_restart_by_its_rules();
     expect_each_kick_from_its_row();
+    expect_each_outfield_figure_running_by_the_tables();
     // The match starts the crowd's ambience (sound 262) on the crowd's channel, and the image's
     // crowd script loops for ever: to the last frame of open play the crowd's sound holds the
     // channel and its voice sounds. Each pass of the loop cuts its note as it ends, and the voice

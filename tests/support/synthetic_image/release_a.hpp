@@ -245,6 +245,7 @@ inline const builder release_a_builders[] = {
     SYNTHETIC_IMAGE_BUILDER(open_play_constants::put_kick_animation_angles),
     SYNTHETIC_IMAGE_BUILDER(open_play_constants::put_kick_animation_tables),
     SYNTHETIC_IMAGE_BUILDER(open_play_constants::put_run_animations_by_class),
+    SYNTHETIC_IMAGE_BUILDER(open_play_constants::put_locomotion_animations),
     SYNTHETIC_IMAGE_BUILDER(open_play_constants::put_step_curve),
     SYNTHETIC_IMAGE_BUILDER(open_play_constants::put_curve_kick_curve),
     SYNTHETIC_IMAGE_BUILDER(open_play_constants::put_short_handler_turns),

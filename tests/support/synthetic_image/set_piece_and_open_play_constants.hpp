@@ -159,13 +159,43 @@ inline void put_kick_animation_tables(support::RomBuilder& rom) {
 
 // The step turn's run animation by speed class (the run it hands over to once its turn is done):
 // the image's choice, id 1 for every class. The image's runs, stops and turns all play one
-// standard run (its locomotion tables leave every id 0), and 1 is the other id of the locomotion
-// selector's standard group (0 and 1), so a figure that leaves the step turn runs on under the
+// standard run (its locomotion tables below name id 1 too), and 1 is the other id of the
+// locomotion selector's standard group (0 and 1), so a figure that leaves the step turn runs on under the
 // same rule as every other runner, whatever its class.
 inline constexpr uint16_t standard_run_animation = 1;
 inline void put_run_animations_by_class(support::RomBuilder& rom) {
     put_data_s16s(rom, mram::run_animation_by_class.addr,
                   {standard_run_animation, standard_run_animation, standard_run_animation, standard_run_animation});
+}
+
+// The locomotion choosers' tables: the image's choice, the standard run (id 1) for every class
+// and sector, the sector tables' mirror bit clear. The image has one standard run and plays the
+// shared script for every id, so its runs, stops, turns, sector and dribble runs and idle
+// variants all keep a figure in the locomotion selector's standard group (0 and 1, family 0),
+// under one rule; id 0 would do the same, and 1 is the group's id that is not zero, as the step
+// turn's run by class is. The alternating turns are none (0xFFFF) for every class: the image's
+// figures play no running stride, from which alone they are asked for.
+inline constexpr uint16_t no_alternating_turn = 0xFFFF;
+inline void put_locomotion_animations(support::RomBuilder& rom) {
+    const auto fill = [&rom](uint32_t table, uint32_t count, uint16_t id) {
+        for (uint32_t i = 0; i < count; i++) {
+            put_data_s16s(rom, table + 2 * i, {static_cast<int16_t>(id)});
+        }
+    };
+    for (const auto& t : {mram::stop_animations, mram::side_turn_animations, mram::free_run_animations,
+                          mram::spot_turn_animations, mram::tired_run_animations, mram::dribble_run_animations,
+                          mram::pressed_dribble_run_animations, mram::tired_dribble_run_animations,
+                          mram::running_turn_animations, mram::dribble_turn_animations}) {
+        fill(t.addr, t.count, standard_run_animation);
+    }
+    for (const auto& t : {mram::outfield_facing_sector_animations, mram::keeper_facing_sector_animations,
+                          mram::sprint_heading_sector_animations, mram::heading_sector_animations}) {
+        fill(t.addr, t.count, standard_run_animation);
+    }
+    fill(mram::idle_variant_animations.addr, mram::idle_variant_animations.count, standard_run_animation);
+    for (const auto& t : {mram::alternating_turn_animations, mram::alternating_turn_animations_odd}) {
+        fill(t.addr, t.count, no_alternating_turn);
+    }
 }
 
 // The curve step's speed curve by frame of its animation (490): the image's choice, a short step

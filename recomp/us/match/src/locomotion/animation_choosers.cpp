@@ -85,7 +85,8 @@ void choose_heading_sector_animation(uint8_t* rdram, recomp_context* ctx) {
     const auto [f, s, c] = r.args<match_figure, int32_t, uint32_t>();
     f.heading_sector() = static_cast<uint8_t>(s);
     drop_kind_bits(f);
-    const uint32_t table = c == running_class ? ram::sprint_heading_sector_animations : ram::heading_sector_animations;
+    const uint32_t table =
+        c == running_class ? ram::sprint_heading_sector_animations.addr : ram::heading_sector_animations.addr;
     r.ret(uint32_t{table_pick(r, f, s, table)});
 }
 
@@ -95,7 +96,8 @@ void choose_facing_sector_animation(uint8_t* rdram, recomp_context* ctx) {
     f.control_flags() &= chooser_e6_mask;
     f.facing_sector() = static_cast<uint8_t>(s);
     f.flags_e8() &= chooser_e8_mask;
-    const uint32_t table = f.slot() != 0 ? ram::outfield_facing_sector_animations : ram::keeper_facing_sector_animations;
+    const uint32_t table =
+        f.slot() != 0 ? ram::outfield_facing_sector_animations.addr : ram::keeper_facing_sector_animations.addr;
     r.ret(uint32_t{table_pick(r, f, s, table)});
 }
 

@@ -91,14 +91,16 @@ void choose_move_start_animation(uint8_t* rdram, recomp_context* ctx) {
     const int32_t facing = r.call<int32_t>(fn::get_facing_sector_to_reference, f.addr(), c);
     f.facing_sector() = static_cast<uint8_t>(facing);
     if (facing != 0) {
-        const uint32_t table = f.slot() != 0 ? ram::outfield_facing_sector_animations : ram::keeper_facing_sector_animations;
+        const uint32_t table =
+            f.slot() != 0 ? ram::outfield_facing_sector_animations.addr : ram::keeper_facing_sector_animations.addr;
         r.ret(uint32_t{sector_pick(r, f, facing, table)});
         return;
     }
     const int32_t heading = r.call<int32_t>(fn::get_heading_sector, f.addr(), c);
     f.heading_sector() = static_cast<uint8_t>(heading);
     if (heading != 0) {
-        const uint32_t table = c == 2 ? ram::sprint_heading_sector_animations : ram::heading_sector_animations;
+        const uint32_t table =
+            c == 2 ? ram::sprint_heading_sector_animations.addr : ram::heading_sector_animations.addr;
         r.ret(uint32_t{sector_pick(r, f, heading, table)});
         return;
     }

@@ -26,10 +26,10 @@ protected:
         halfwords(::us::match::ram::tired_run_animations.addr, {41, 42, 43, 44});
         halfwords(::us::match::ram::idle_animations.addr, {701, 702, 703});
         halfwords(::us::match::ram::celebration_animations.addr, {801, 802, 803, 804, 805});
-        put_u16(::us::match::ram::outfield_facing_sector_animations + 2 * 3, 0x8000 | 203);
-        put_u16(::us::match::ram::keeper_facing_sector_animations + 2 * 3, 303);
-        put_u16(::us::match::ram::sprint_heading_sector_animations + 2 * 6, 0x8000 | 406);
-        put_u16(::us::match::ram::heading_sector_animations + 2 * 6, 506);
+        put_u16(::us::match::ram::outfield_facing_sector_animations.addr + 2 * 3, 0x8000 | 203);
+        put_u16(::us::match::ram::keeper_facing_sector_animations.addr + 2 * 3, 303);
+        put_u16(::us::match::ram::sprint_heading_sector_animations.addr + 2 * 6, 0x8000 | 406);
+        put_u16(::us::match::ram::heading_sector_animations.addr + 2 * 6, 506);
         fig().target_angle() = 0.7f;
         fig().gait_class() = 2;
     }

@@ -1563,7 +1563,10 @@ constexpr global<float> control_touch_step{0x8007CDA0};
 inline namespace rom_data {
 constexpr global<float> kicked_touch_kick_speed{0x8007CF58};
 } // namespace rom_data
+// The turn while dribbling by speed class (section 1's locomotion data).
+inline namespace rom_data {
 constexpr global_array<uint16_t, 4> dribble_turn_animations{0x801DB850};
+} // namespace rom_data
 // The back-heel: its frame step's base and rating parts and the base speed of a kick by rating;
 // the skill move: its kick's scale and step and the frame after which the figure takes its
 // model's root position.
@@ -1924,6 +1927,7 @@ constexpr uint32_t speed_classes = 4;
 constexpr uint32_t sector_entries = 10;
 constexpr global_array<uint8_t, animation_state_count> cycle_lengths{0x801DB5F0};
 constexpr global_array<uint16_t, 2> breath_animations{0x801DB7E0};
+inline namespace rom_data {
 constexpr global_array<uint16_t, speed_classes> stop_animations{0x801DB7E8};
 constexpr global_array<uint16_t, speed_classes> side_turn_animations{0x801DB7F0};
 constexpr global_array<uint16_t, speed_classes> free_run_animations{0x801DB7F8};
@@ -1933,13 +1937,14 @@ constexpr global_array<uint16_t, speed_classes> dribble_run_animations{0x801DB82
 constexpr global_array<uint16_t, speed_classes> pressed_dribble_run_animations{0x801DB828};
 constexpr global_array<uint16_t, speed_classes> tired_dribble_run_animations{0x801DB840};
 constexpr global_array<uint16_t, speed_classes> running_turn_animations{0x801DB848};
-constexpr uint32_t outfield_facing_sector_animations = 0x801DB858;
-constexpr uint32_t keeper_facing_sector_animations = 0x801DB86C;
-constexpr uint32_t sprint_heading_sector_animations = 0x801DB880;
-constexpr uint32_t heading_sector_animations = 0x801DB894;
+constexpr global_array<uint16_t, sector_entries> outfield_facing_sector_animations{0x801DB858};
+constexpr global_array<uint16_t, sector_entries> keeper_facing_sector_animations{0x801DB86C};
+constexpr global_array<uint16_t, sector_entries> sprint_heading_sector_animations{0x801DB880};
+constexpr global_array<uint16_t, sector_entries> heading_sector_animations{0x801DB894};
 constexpr global_array<uint16_t, 5> idle_variant_animations{0x801DB8A8};
 constexpr global_array<uint16_t, speed_classes> alternating_turn_animations{0x801DB8B4};
 constexpr global_array<uint16_t, speed_classes> alternating_turn_animations_odd{0x801DB8BC};
+} // namespace rom_data
 inline namespace rom_data {
 constexpr global_array<uint16_t, 5> celebration_animations{0x801DB8CC};
 constexpr global_array<uint16_t, 3> idle_animations{0x801DB8D8};
