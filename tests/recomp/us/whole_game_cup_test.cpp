@@ -132,6 +132,7 @@ struct Walk {
     std::vector<std::vector<uint8_t>> knockout_slots, knockout_scores;
     std::vector<uint8_t> card_slots, card_scores;
     int knockout_played = 0; // of the knockout rounds, the first ones the user plays (A)
+    int stop_at_knockout = 0; // the run stops once this many knockout round screens showed
     bool on_knockout_last = false, back_on_title = false;
     bool on_standings_last = false, on_card_last = false, in_play_last = false;
     int matches = 0; // each start of play (a period's kick-off starts the clock again)
@@ -247,21 +248,30 @@ void walk_input(int controller, uint16_t& buttons, float&, float&) {
 }
 bool tables_shown(uint8_t*) { return static_cast<int>(g_walk.tables.size()) > g_walk.rounds; }
 bool back_on_title(uint8_t*) { return g_walk.back_on_title; }
+bool knockout_shown(uint8_t*) { return static_cast<int>(g_walk.knockout_screens.size()) >= g_walk.stop_at_knockout; }
 
-class WholeGameCup : public WholeGameRun, public ::testing::WithParamInterface<Competition> {
+// A run of the walk set up in `g_walk`, until `stop` holds.
+class CompetitionWalk : public WholeGameRun {
+protected:
+    ::testing::AssertionResult walk(GameRun& run, bool (*stop)(uint8_t*), int frame_limit) {
+        run.stop_scene = synthetic_friendly_run::scene_match_world;
+        run.stop_when = stop;
+        run.frame_limit = frame_limit;
+        run.before_frame = steer;
+        run.extra_input = walk_input;
+        start(run, image().build());
+        return whole_game_competition_round::ended_cleanly(run);
+    }
+};
+
+class WholeGameCup : public CompetitionWalk, public ::testing::WithParamInterface<Competition> {
 protected:
     ::testing::AssertionResult played(GameRun& run, int rounds, int frame_limit, int played_rounds = -1) {
         g_walk = {};
         g_walk.item = GetParam().item;
         g_walk.rounds = rounds;
         g_walk.played_rounds = played_rounds < 0 ? rounds : played_rounds;
-        run.stop_scene = synthetic_friendly_run::scene_match_world;
-        run.stop_when = tables_shown;
-        run.frame_limit = frame_limit;
-        run.before_frame = steer;
-        run.extra_input = walk_input;
-        start(run, image().build());
-        return whole_game_competition_round::ended_cleanly(run);
+        return walk(run, tables_shown, frame_limit);
     }
 };
 
@@ -473,21 +483,26 @@ Knockout tournament_knockout() {
 // slot the next row names, the final's to the champion's slot; the user's team, whose matches the
 // skip step settles as its wins, is the champion; after the final the champion's title card (match
 // mode 11) leads back to the title.
-class WholeGameCupKnockout : public WholeGameRun, public ::testing::WithParamInterface<Knockout> {};
+// A walk from the title through the group phase and the second stage with the user's matches
+// settled unplayed, on to the knockout, whose first `knockout_played` rounds the user plays, until
+// `stop` holds.
+class KnockoutWalk : public CompetitionWalk {
+protected:
+    ::testing::AssertionResult walked(GameRun& run, uint8_t item, int knockout_played, bool (*stop)(uint8_t*), int frame_limit) {
+        g_walk.item = item;
+        g_walk.rounds = static_cast<int>(cup::group_rounds) + 3;
+        g_walk.played_rounds = 0;
+        g_walk.knockout_played = knockout_played;
+        return walk(run, stop, frame_limit);
+    }
+};
+class WholeGameCupKnockout : public KnockoutWalk, public ::testing::WithParamInterface<Knockout> {};
+class WholeGameCupKnockoutPlayed : public KnockoutWalk {};
 TEST_P(WholeGameCupKnockout, TheKnockoutRoundsSettledUnplayedCrownTheUsersTeamAndLeadBackToTheTitle) {
     const Knockout& k = GetParam();
     g_walk = {};
-    g_walk.item = k.competition.item;
-    g_walk.rounds = static_cast<int>(cup::group_rounds) + 3;
-    g_walk.played_rounds = 0;
     GameRun run;
-    run.stop_scene = synthetic_friendly_run::scene_match_world;
-    run.stop_when = back_on_title;
-    run.frame_limit = 20000;
-    run.before_frame = steer;
-    run.extra_input = walk_input;
-    start(run, image().build());
-    ASSERT_TRUE(whole_game_competition_round::ended_cleanly(run));
+    ASSERT_TRUE(walked(run, k.competition.item, 0, back_on_title, 20000));
     SCOPED_TRACE("scenes:" + scenes_text(run));
     const Walk w = g_walk;
     EXPECT_EQ(w.matches, 0) << "a match was played";
@@ -544,6 +559,45 @@ TEST_P(WholeGameCupKnockout, TheKnockoutRoundsSettledUnplayedCrownTheUsersTeamAn
     EXPECT_EQ(champion.stage, static_cast<int8_t>(k.final_stage + 1)) << "the final settled";
     EXPECT_EQ(champion.mode, 11) << "the champion's card's match mode";
 }
+// The cup's quarter-final played: from its knockout round screen's A the user's match is played
+// to its end by the match code in match mode 13; its score, in the bracket, is not level (a level
+// score goes beyond the regular periods), the side ahead goes on to the semi-final's slot, and the
+// round's other three matches are settled.
+TEST_F(WholeGameCupKnockoutPlayed, TheUsersQuarterFinalPlayedToItsEndDecidesWhoGoesOn) {
+    g_walk = {};
+    g_walk.stop_at_knockout = 2;
+    GameRun run;
+    ASSERT_TRUE(walked(run, the_cup().item, 1, knockout_shown, 40000));
+    SCOPED_TRACE("scenes:" + scenes_text(run));
+    const Walk w = g_walk;
+    ASSERT_GE(w.matches, 1) << "the user's quarter-final did not start";
+    EXPECT_EQ(w.match_mode, cup::cup_mode);
+    ASSERT_EQ(w.knockout_screens.size(), 2u) << "the semi-finals' screen (frame " << run.frame.load() << ")";
+    const std::vector<uint8_t>& slots = w.knockout_slots[0];
+    const std::vector<uint8_t>& later = w.knockout_slots[1];
+    const std::vector<uint8_t>& scores = w.knockout_scores[1];
+    const Table& t = w.knockout_screens[0];
+    bool user_played = false;
+    for (uint32_t j = 0; j < knockout::knockout_round_matches[0]; j++) {
+        SCOPED_TRACE("match " + std::to_string(j));
+        const auto a = static_cast<uint32_t>(knockout::knockout_rows[0][2 * j]), b = static_cast<uint32_t>(knockout::knockout_rows[0][2 * j + 1]);
+        const uint8_t ga = scores[2 * a], sa = scores[2 * a + 1], gb = scores[2 * b], sb = scores[2 * b + 1];
+        ASSERT_NE(ga, 0xFF) << "slot " << a << " was not played";
+        EXPECT_TRUE(ga != gb || sa != sb) << "a level knockout match, " << int(ga) << "-" << int(gb);
+        const uint32_t winner = ga > gb || (ga == gb && sa > sb) ? a : b;
+        EXPECT_EQ(later[static_cast<uint32_t>(knockout::knockout_rows[1][j])], slots[winner]) << "the winner's next slot";
+        // The user's match: the bracket's score is the one the match ended with.
+        if (std::minmax(slots[a], slots[b]) == std::minmax(w.entry[0], w.entry[1])) {
+            user_played = true;
+            const uint32_t side_a = slots[a] == w.entry[0] ? 0 : 1;
+            EXPECT_EQ(ga, w.goals[side_a]);
+            EXPECT_EQ(gb, w.goals[1 - side_a]);
+        }
+    }
+    EXPECT_TRUE(user_played) << "the match played was no pair of the quarter-finals";
+    EXPECT_EQ(t.stage, static_cast<int8_t>(knockout::first_knockout_round));
+}
+
 INSTANTIATE_TEST_SUITE_P(Competitions, WholeGameCupKnockout, ::testing::Values(cup_knockout(), tournament_knockout()),
                          [](const ::testing::TestParamInfo<Knockout>& i) { return std::string(i.param.name); });
 
