@@ -85,19 +85,25 @@ protected:
     // memory as the boot's load of the main segment leaves it there: for a fixture whose ROM
     // also carries tables that the synthetic image's builders place in the main segment's image.
     // Only the bytes the image sets are written (the rest of the image is zeros, as the zeroed
-    // memory is), so that the state the start-up wrote stays.
+    // memory is), so that the state the start-up wrote stays; when the image is installed again,
+    // a byte an earlier install wrote is written with the image's new value even where that is
+    // zero, so that a word the image moved (a file's ROM offset) is never a blend of both.
     void install_rom_with_main_segment() {
         install_rom();
         const std::vector<uint8_t> image = rom.build();
+        installed_main_.resize(recomp::boot_code_size);
         for (uint32_t i = 0; i < recomp::boot_code_size; i++) {
             const uint8_t b = image[recomp::boot_code_rom + i];
-            if (b != 0) {
+            if (b != 0 || installed_main_[i] != 0) {
                 put_u8(recomp::boot_code_vaddr + i, b);
             }
+            installed_main_[i] = b;
         }
     }
 
 private:
+    // The main segment's bytes as the last install wrote them.
+    std::vector<uint8_t> installed_main_;
     recomp_func_t* previous_tracker_;
     const vlm::VersionRecord* previous_release_ = nullptr;
 };
