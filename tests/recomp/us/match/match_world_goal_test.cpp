@@ -35,8 +35,10 @@ constexpr uint32_t rebuild_ball_path = 0x8000000;
 // The match world with a shot struck by side 0's centre forward from 39 in front of the goal
 // his side attacks, along the ground at 9 a frame towards a point of the goal line 28 off the
 // middle, inside the post at 37.5, on the side the other side's keeper does not stand (he keeps
-// goal on his line and takes a shot struck at him), once the controller script on port 0 has run
-// 300 frames and no figure holds the ball: the other side closes down and wins it now and then,
+// goal 30 out and takes a shot struck at him), once the controller script on port 0 has run 300
+// frames, the keeper stands 8 or more off his goal's middle (a shot along the ground from 39 out
+// crosses his line 6.5 off the middle on the other side) and no figure holds the ball: the other
+// side closes down and wins it now and then,
 // and a figure that holds it would carry the placed shot off with him. The shot is placed as the kick's
 // release leaves it: the ball rolling in the shot's direction, the figure its last toucher (the
 // release records a kicker only for kick type 26, and while one is recorded no figure's contact
@@ -49,9 +51,26 @@ class MatchWorldGoal : public us_test::LiveMatchWorld {
 protected:
     static constexpr uint32_t shoot_at = 300;
     static constexpr float goal_line = 509.0f;
-    explicit MatchWorldGoal(bool net_grid_table = true) : LiveMatchWorld(true, net_grid_table) {}
+    // How far off his goal's middle the keeper stands when the shot is struck past him.
+    static constexpr float keeper_off_middle = 8.0f;
+    // The frames are the console's: the main segment's data is in memory as the boot loads it (the
+    // kernel scenes' handlers, the sound system's banks and tables, the file lists the match
+    // start queues and the frame loads), and the boot left the 3D engine's heap, from which the
+    // match start's reload of the stadium takes its blocks.
+    explicit MatchWorldGoal(bool net_grid_table = true) : LiveMatchWorld(true, net_grid_table) {
+        install_rom_with_main_segment();
+    }
     // The frame the shot was struck before.
     uint32_t struck_at = 0;
+    // Whether the frames are the console's own; otherwise the match frame alone.
+    bool console_frames = true;
+    void match_frame() {
+        if (console_frames) {
+            console_frame();
+        } else {
+            frame();
+        }
+    }
 
     // A shot along the ground: from `from` in front of the goal line's middle, towards the point
     // of the goal line `aim_x` off the middle, at `speed` a frame; the shooter stands 90 behind
@@ -78,15 +97,20 @@ protected:
         const auto other_parity = [&] {
             return counter_parity.has_value() && (us::ram::match_frame_counter(rdram) & 1u) != *counter_parity;
         };
-        const auto not_ready = [&] { return ready != nullptr ? !ready(n) : n < shoot_at; };
+        const auto keeper_x_now = [this] {
+            const us::team_record t1(rdram, us::ram::team_records.address_of(1), "test");
+            return static_cast<float>(us::match_figure(rdram, t1.first_figure(), "test").pos_x());
+        };
+        const auto not_ready = [&] {
+            return ready != nullptr ? !ready(n) : n < shoot_at || std::fabs(keeper_x_now()) < keeper_off_middle;
+        };
         for (; not_ready() || ball.holder() != 0 || ball.possessor() != 0 || other_parity(); n++) {
             ASSERT_LT(n, shoot_at + 1000) << "the ball was never loose";
             support::LiveMatch::write_controller(rdram, n);
-            ASSERT_NO_THROW(frame()) << "frame " << n;
+            ASSERT_NO_THROW(match_frame()) << "frame " << n;
         }
         struck_at = n;
-        const us::team_record t1(rdram, us::ram::team_records.address_of(1), "test");
-        const float keeper_x = us::match_figure(rdram, t1.first_figure(), "test").pos_x();
+        const float keeper_x = keeper_x_now();
         const float aim_x = shot.past_the_keeper && keeper_x > 0.0f ? -shot.aim_x : shot.aim_x;
         ASSERT_EQ(u8(ram::match_scene_mode.addr), open_play);
         // Side 0 attacks the goal at +z when bit 0x1 of its match word is set.
@@ -136,7 +160,7 @@ TEST_F(MatchWorldGoal, AShotStruckIntoTheNetIsAGoalForTheShootingSide) {
 
     for (; n < frames && u8(ram::match_scene_mode.addr) == open_play; n++) {
         support::LiveMatch::write_controller(rdram, n);
-        ASSERT_NO_THROW(frame()) << "frame " << n;
+        ASSERT_NO_THROW(console_frame()) << "frame " << n;
     }
     ASSERT_EQ(u8(ram::match_scene_mode.addr), goal_phase) << "the shot was no goal";
     EXPECT_LT(n, struck_at + 10);
@@ -149,7 +173,7 @@ TEST_F(MatchWorldGoal, AShotStruckIntoTheNetIsAGoalForTheShootingSide) {
 
     for (uint32_t k = 0; k < goal_frames; k++, n++) {
         support::LiveMatch::write_controller(rdram, n);
-        ASSERT_NO_THROW(frame()) << "frame " << n;
+        ASSERT_NO_THROW(console_frame()) << "frame " << n;
         ASSERT_EQ(u8(scene_byte), scene_match_frame) << "frame " << n;
         ASSERT_EQ(u8(ram::match_scene_mode.addr), goal_phase) << "frame " << n;
         ASSERT_TRUE(std::isfinite(ball.pos_z().get()) && std::isfinite(ball.pos_x().get())) << "frame " << n;
@@ -191,7 +215,7 @@ TEST_F(MatchWorldGoal, TheComputersKeeperSavesAShotStruckAtHisGoal) {
     bool saved = false;
     for (uint32_t k = 0; k < frames && !saved; k++, n++) {
         support::LiveMatch::write_controller(rdram, n);
-        ASSERT_NO_THROW(frame()) << "frame " << n;
+        ASSERT_NO_THROW(console_frame()) << "frame " << n;
         ASSERT_NE(u8(ram::match_scene_mode.addr), goal_phase) << "the shot went in at frame " << n;
         saved = saves() != saves_before;
     }
@@ -213,7 +237,7 @@ TEST_F(MatchWorldGoalWithoutNetGrids, TheBallInTheNetEndsNamingTheBulgeRoutine) 
     const uint32_t frames = struck_at + frames_after_the_shot;
     for (; n < frames && u8(ram::match_scene_mode.addr) == open_play; n++) {
         support::LiveMatch::write_controller(rdram, n);
-        ASSERT_NO_THROW(frame()) << "frame " << n;
+        ASSERT_NO_THROW(console_frame()) << "frame " << n;
     }
     ASSERT_EQ(u8(ram::match_scene_mode.addr), goal_phase);
     EXPECT_EQ(us::team_record(rdram, us::ram::team_records.address_of(0), "test").goals(), 1u);
@@ -222,7 +246,7 @@ TEST_F(MatchWorldGoalWithoutNetGrids, TheBallInTheNetEndsNamingTheBulgeRoutine) 
     for (; n < frames && message.empty(); n++) {
         support::LiveMatch::write_controller(rdram, n);
         try {
-            frame();
+            console_frame();
         } catch (const support::FatalError& e) {
             EXPECT_EQ(e.status, 1);
             message = e.message;
@@ -240,6 +264,7 @@ class MatchWorldGoalWithScoreDisplay : public MatchWorldGoal {
 protected:
     static constexpr uint32_t kind_table = us::match::ram::score_display_kind_table.addr, goal_kind = 2;
     MatchWorldGoalWithScoreDisplay() {
+        console_frames = false;
         for (uint32_t k = 0; k < synthetic_image::prematch::score_display_step_count; k++) {
             const us::routine_id& step = *synthetic_image::prematch::score_display_steps_in_order[k];
             put_data_u32(synthetic_image::prematch::score_display_steps + 4 * k, step.addr.vram);
@@ -269,7 +294,7 @@ TEST_F(MatchWorldGoalWithScoreDisplay, TheGoalsBannerSlidesInAndOutStepByStepFro
     ASSERT_NO_FATAL_FAILURE(strike_shot(n));
     for (; n < struck_at + 20 && u8(hud_mode) == 0; n++) {
         support::LiveMatch::write_controller(rdram, n);
-        ASSERT_NO_THROW(frame()) << "frame " << n;
+        ASSERT_NO_THROW(match_frame()) << "frame " << n;
     }
     ASSERT_EQ(u8(hud_mode), 1u) << "the goal started no score display";
     EXPECT_EQ(u8(ram::match_scene_mode.addr), goal_phase);
@@ -283,7 +308,7 @@ TEST_F(MatchWorldGoalWithScoreDisplay, TheGoalsBannerSlidesInAndOutStepByStepFro
     const auto shown = [&] { return u8(banner + 0x04) != 0; };
     const auto next = [&] {
         support::LiveMatch::write_controller(rdram, n);
-        frame();
+        match_frame();
         n++;
         ASSERT_EQ(u8(hud_mode), 1u) << "frame " << n;
     };
@@ -333,7 +358,7 @@ TEST_F(MatchWorldGoalWithScoreDisplay, TheGoalsBannerSlidesInAndOutStepByStepFro
     // back to play and the display is idle.
     ASSERT_EQ(us::match_ball(rdram, us::ram::ball_addr, "test").foul_flags() & 0x1, 0);
     support::LiveMatch::write_controller(rdram, n);
-    ASSERT_NO_THROW(frame());
+    ASSERT_NO_THROW(match_frame());
     EXPECT_EQ(u8(hud_mode), 0u);
     EXPECT_EQ(u8(display_idle), 1u);
     EXPECT_EQ(u8(ram::match_scene_mode.addr), goal_phase);
@@ -368,8 +393,18 @@ protected:
         const us::team_record t1(rdram, us::ram::team_records.address_of(1), "test");
         for (; n < limit && u8(scene_byte) == scene_match_frame; n++) {
             support::LiveMatch::write_controller(rdram, n);
-            frame();
-            screen_steps();
+            // The player lets go of the pad while the goal's replay plays: the viewer takes a
+            // held stick as a playback direction, and backwards the replay stops at its oldest
+            // frame and never ends.
+            if (console_frames) {
+                if (us::scene3d::ram::pause_flag(rdram) != 0) {
+                    leave_pads_alone();
+                }
+                console_frame();
+            } else {
+                frame();
+                screen_steps();
+            }
             if (g.confirmed_at == 0 && us::match::ram::end_confirm_state(rdram) != 0) {
                 g.confirmed_at = n;
                 g.side0_state = t0.flags_ea4();
@@ -411,11 +446,29 @@ TEST_F(MatchWorldAfterGoal, TheSideInPossessionGoesOnAfterItsCountAndTheReplayLe
     EXPECT_EQ(t1.goals(), 0u);
 }
 
+// The match world whose image holds no model files of the stadium it plays at (the friendly's,
+// venue 0): the file table's entries of its pieces are empty.
+class MatchWorldAfterGoalWithoutStadium : public MatchWorldAfterGoal {
+protected:
+    MatchWorldAfterGoalWithoutStadium() {
+        namespace kram = us::kernel::ram;
+        EXPECT_EQ(u8(us::scene3d::ram::match_venue.addr), 0u);
+        for (const auto& f : synthetic_image::prematch::friendly_stadium_files) {
+            for (const uint32_t table : {kram::rom_file_table, kram::unpacked_extent_table}) {
+                rom.put_u32(synthetic_image::in_main(table + 8 * f.id), 0);
+                rom.put_u32(synthetic_image::in_main(table + 8 * f.id + 4), 0);
+            }
+        }
+        install_rom_with_main_segment();
+        console_frames = false;
+    }
+};
+
 // The match world's image holds no model files of the stadium: the match-start scene after the
 // goal reloads the stadium (the pre-match scene's load is no longer skipped), and the loader's
 // first mesh ends with the game's fatal message naming the display-list relocation and the list
 // it could not end.
-TEST_F(MatchWorldAfterGoal, AnImageWithoutStadiumFilesEndsTheMatchStartNamingTheRelocation) {
+TEST_F(MatchWorldAfterGoalWithoutStadium, AnImageWithoutStadiumFilesEndsTheMatchStartNamingTheRelocation) {
     constexpr uint32_t frames_after_the_shot = 1700, start_frames = 100;
     uint32_t n = 0;
     ASSERT_NO_FATAL_FAILURE(strike_shot_for_the_count(n));
@@ -449,7 +502,8 @@ protected:
 // with the kick-off as the restart in force, the ball record zeroed onto the centre spot, and the
 // side whose kick-off bit (match word 0x2) is set the one that conceded, side 1; that side's
 // kick-off pass then opens play (phase 0), the kick-off's restart ends once a player meets the
-// pass, and the score stays 1-0.
+// pass, and the score stays 1-0; every sound of the run went through the sound queue, which
+// each audio frame emptied.
 TEST_F(MatchWorldAfterGoalWithStadium, TheConcedingSideKicksOffAndPlayResumes) {
     constexpr uint32_t frames_after_the_shot = 1700, start_frames = 200, kick_off_frames = 600;
     constexpr uint8_t kick_off = 1;
@@ -468,7 +522,7 @@ TEST_F(MatchWorldAfterGoalWithStadium, TheConcedingSideKicksOffAndPlayResumes) {
     const us::team_record t1(rdram, us::ram::team_records.address_of(1), "test");
     const auto play_frame = [&] {
         support::LiveMatch::write_controller(rdram, n);
-        kernel_frame();
+        console_frame();
     };
 
     for (uint32_t k = 0; k < start_frames && u8(scene_byte) == scene_match_start; k++, n++) {
@@ -502,6 +556,7 @@ TEST_F(MatchWorldAfterGoalWithStadium, TheConcedingSideKicksOffAndPlayResumes) {
     EXPECT_NE(ball.possessor(), 0u);
     EXPECT_EQ(t0.goals(), 1u);
     EXPECT_EQ(t1.goals(), 0u);
+    expect_sound_queue_drained();
 }
 
 // From the kick-off, with every match routine live and no placed ball: the kick-off pass is met
@@ -511,12 +566,10 @@ TEST_F(MatchWorldAfterGoalWithStadium, TheConcedingSideKicksOffAndPlayResumes) {
 // side 1 conceding, the goal's last touch by the controlled figure.
 TEST_F(MatchWorldGoal, AGoalScoredByControllerInput) {
     constexpr uint32_t frames = 3000;
-    // The chip is shot from within 50 of the goal line with B held four frames: at the lowest
-    // power (B for one frame, about 1.9 along a frame) it drops in front of the line, into the
-    // hands of the keeper who comes out to the runner; the harder chip (about 4.5 along and 2 up a
-    // frame) goes over him and comes down over the line.
+    // The chip comes down about 50 on: shot from within 50 of the goal line it comes down over the
+    // line, not in front of it, where the keeper who keeps goal between the ball and the goal's
+    // middle meets it.
     constexpr float chip_range = 50.0f;
-    constexpr uint32_t chip_hold = 4;
     support::FatalThrowScope fatal;
     const us::match_ball ball(rdram, us::ram::ball_addr, "test");
     const us::team_record t0(rdram, us::ram::team_records.address_of(0), "test");
@@ -525,8 +578,8 @@ TEST_F(MatchWorldGoal, AGoalScoredByControllerInput) {
     bool play_opened = false;
     uint32_t n = 0;
     for (; n < frames && u8(ram::match_scene_mode.addr) != goal_phase; n++) {
-        steer_to_goal::write_reading(rdram, n, chip_range, chip_hold);
-        ASSERT_NO_THROW(frame()) << "frame " << n;
+        steer_to_goal::write_reading(rdram, n, chip_range);
+        ASSERT_NO_THROW(console_frame()) << "frame " << n;
         play_opened = play_opened || (u8(ram::match_scene_mode.addr) == open_play &&
                                       us::ram::restart_phase(rdram) == 0 && ball.possessor() != 0);
     }
