@@ -130,18 +130,6 @@ protected:
         run(us::match::fn::dispatch_action_setup, holder.addr(), uint32_t{action});
     }
 
-    // The kernel frame's last step: the file lists that the frame's scene queued are loaded.
-    void load_queued_files() { run(us::kernel::fn::load_queued_file_lists); }
-
-    // One frame as the kernel's frame runs the match world: the scene's frame, the screen steps,
-    // then the load of the file lists the frame queued. With these steps the goal's replay runs
-    // to its end (its screen transition ends) and leaves for the match-start scene.
-    void kernel_frame() {
-        frame();
-        screen_steps();
-        load_queued_files();
-    }
-
     // A word of the game's data: in the ROM when a match section's loader copies it there, in
     // memory otherwise (the main segment's data and the zero-filled areas).
     void put_data_u32(uint32_t vram, uint32_t value) {

@@ -24,6 +24,8 @@ constexpr uint32_t challenger_slot = 7;
 
 class ChallengeContactLive : public us_test::LiveMatchWorld {
 protected:
+    // The frames are the console's: the main segment's data is in memory as the boot loads it.
+    ChallengeContactLive() { install_rom_with_main_segment(); }
     static constexpr uint32_t warm_up_frames = 300;
 };
 
@@ -40,7 +42,7 @@ TEST_F(ChallengeContactLive, AFigureTurningToTheBallOfAHolderWhoStandsStillTackl
     uint32_t n = 0;
     for (; n < warm_up_frames; n++) {
         support::LiveMatch::write_controller(rdram, n);
-        ASSERT_NO_THROW(frame()) << "frame " << n;
+        ASSERT_NO_THROW(console_frame()) << "frame " << n;
     }
     ASSERT_EQ(u8(ram::match_scene_mode.addr), open_play);
     leave_pads_alone();
@@ -60,7 +62,7 @@ TEST_F(ChallengeContactLive, AFigureTurningToTheBallOfAHolderWhoStandsStillTackl
 
     bool tackled = false;
     for (uint32_t k = 0; k < turn_frames && !tackled; k++, n++) {
-        ASSERT_NO_THROW(frame()) << "frame " << n;
+        ASSERT_NO_THROW(console_frame()) << "frame " << n;
         tackled = holder.action_id() == tackled_action || ball.holder() != holder.addr();
     }
     EXPECT_TRUE(tackled) << "the holder who stands still kept the ball through the turn of a figure 7 from it";

@@ -21,6 +21,9 @@ constexpr uint16_t foul_given = 0x1;
 constexpr uint16_t human = 0x1, guarding = 0x4000;          // figure +0xE6
 constexpr uint16_t just_gained = 0x40, challenged = 0x2000; // figure +0xE8
 constexpr uint32_t met = 0x200;                             // figure +0xC0: a challenge met him
+// Figure +0xC4: off the screen (the frame's camera step sets it; the referee judges no contest of
+// a figure off it).
+constexpr uint32_t off_screen = 0x800;
 constexpr uint32_t challenger_slot = 5;
 constexpr float behind = 6.0f; // the challenger's distance from the holder
 // A challenge's contact record, in the test's own memory: a poke (contact kind 1) that challenges
@@ -29,7 +32,11 @@ constexpr float behind = 6.0f; // the challenger's distance from the holder
 constexpr uint32_t challenge_record = 0x8070F400;
 constexpr uint8_t challenge_bytes[8] = {8, 0, 12, 0, 8, 1, 0x40, 0};
 
-class ChallengeFoulLive : public us_test::LiveMatchWorld {};
+class ChallengeFoulLive : public us_test::LiveMatchWorld {
+protected:
+    // The frames are the console's: the main segment's data is in memory as the boot loads it.
+    ChallengeFoulLive() { install_rom_with_main_segment(); }
+};
 
 // Side 0's centre forward holds the ball in open play, with fouls given; side 1's figure 5 stands 6 behind him and
 // lists the challenge's contact record. From behind the holder, facing within the
@@ -40,7 +47,7 @@ TEST_F(ChallengeFoulLive, AChallengeFromBehindOnTheHolderIsAFoulAndOneFromTheFro
     support::FatalThrowScope fatal;
     for (uint32_t n = 0; n < 300; n++) {
         support::LiveMatch::write_controller(rdram, n);
-        ASSERT_NO_THROW(frame()) << "frame " << n;
+        ASSERT_NO_THROW(console_frame()) << "frame " << n;
     }
     ASSERT_EQ(u8(ram::match_scene_mode.addr), open_play);
     // The referee gives fouls (the rule byte the front end sets).
@@ -76,6 +83,8 @@ TEST_F(ChallengeFoulLive, AChallengeFromBehindOnTheHolderIsAFoulAndOneFromTheFro
         holder.flags_e8() &= static_cast<uint16_t>(~just_gained);
         holder.ball_distance() = 3.0f;
         holder.flags_c0() &= ~met;
+        // Both figures stand where the camera looks.
+        holder.flags_c4() &= ~off_screen;
         challenger.pos_z() = c.z;
         challenger.pos_x() = 100.0f;
         challenger.pos_y() = 0.0f;

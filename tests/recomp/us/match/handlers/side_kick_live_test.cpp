@@ -23,6 +23,8 @@ constexpr uint16_t holding_action = 5, side_turn_action = 49;
 
 class SideKickLive : public us_test::LiveMatchWorld {
 protected:
+    // The frames are the console's: the main segment's data is in memory as the boot loads it.
+    SideKickLive() { install_rom_with_main_segment(); }
     static constexpr uint32_t warm_up_frames = 300;
 };
 
@@ -40,7 +42,7 @@ TEST_F(SideKickLive, AHolderTurningAQuarterTurnPlaysTheBallToThatSide) {
     uint32_t n = 0;
     for (; n < warm_up_frames; n++) {
         support::LiveMatch::write_controller(rdram, n);
-        ASSERT_NO_THROW(frame()) << "frame " << n;
+        ASSERT_NO_THROW(console_frame()) << "frame " << n;
     }
     ASSERT_EQ(u8(ram::match_scene_mode.addr), open_play);
     leave_pads_alone();
@@ -58,7 +60,7 @@ TEST_F(SideKickLive, AHolderTurningAQuarterTurnPlaysTheBallToThatSide) {
     bool ended = false;
     float facing_at_end = 0.0f;
     for (uint32_t k = 0; k < move_frames && !ended; k++, n++) {
-        ASSERT_NO_THROW(frame()) << "frame " << n;
+        ASSERT_NO_THROW(console_frame()) << "frame " << n;
         // Distance the ball went along the new direction (sine along x, cosine along z).
         along = (ball.pos_z() - start_z) * std::cos(turn_to) + (ball.pos_x() - start_x) * std::sin(turn_to);
         if (holder.action_id() == side_turn_action) {

@@ -27,6 +27,8 @@ constexpr uint16_t keeper_release_kick = 23;
 
 class KeeperCatchLive : public us_test::LiveMatchWorld {
 protected:
+    // The frames are the console's: the main segment's data is in memory as the boot loads it.
+    KeeperCatchLive() { install_rom_with_main_segment(); }
     static constexpr uint32_t play_at = 300;
 };
 
@@ -46,7 +48,7 @@ TEST_F(KeeperCatchLive, AKeeperWhoCatchesTheBallReleasesItAndPlayGoesOn) {
     uint32_t n = 0;
     for (; n < play_at; n++) {
         support::LiveMatch::write_controller(rdram, n);
-        ASSERT_NO_THROW(frame()) << "frame " << n;
+        ASSERT_NO_THROW(console_frame()) << "frame " << n;
     }
     ASSERT_EQ(u8(ram::match_scene_mode.addr), open_play);
     const float toward = (t0.match_word() & 0x1) != 0 ? 1.0f : -1.0f;
@@ -74,7 +76,7 @@ TEST_F(KeeperCatchLive, AKeeperWhoCatchesTheBallReleasesItAndPlayGoesOn) {
     int caught_at = -1, released_at = -1;
     for (; n < frames && released_at < 0; n++) {
         support::LiveMatch::write_controller(rdram, n);
-        ASSERT_NO_THROW(frame()) << "frame " << n;
+        ASSERT_NO_THROW(console_frame()) << "frame " << n;
         if (caught_at < 0 && keeper.action_id() == catch_action) {
             caught_at = static_cast<int>(n);
             EXPECT_EQ(ball.holder(), keeper.addr()) << "the catch gives the keeper the ball";
@@ -90,7 +92,7 @@ TEST_F(KeeperCatchLive, AKeeperWhoCatchesTheBallReleasesItAndPlayGoesOn) {
     EXPECT_LE(static_cast<uint32_t>(released_at - caught_at), 2 * hold_time_out);
     for (uint32_t k = 0; k < 120 && keeper.action_id() != standing_action; k++, n++) {
         support::LiveMatch::write_controller(rdram, n);
-        ASSERT_NO_THROW(frame()) << "frame " << n;
+        ASSERT_NO_THROW(console_frame()) << "frame " << n;
     }
     EXPECT_EQ(keeper.action_id(), standing_action) << "the release ends in the standing action";
     EXPECT_NE(ball.holder(), keeper.addr());

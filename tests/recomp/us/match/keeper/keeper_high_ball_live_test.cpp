@@ -23,6 +23,8 @@ constexpr uint32_t lofted_kick = 0x1;
 
 class KeeperHighBallLive : public us_test::LiveMatchWorld {
 protected:
+    // The frames are the console's: the main segment's data is in memory as the boot loads it.
+    KeeperHighBallLive() { install_rom_with_main_segment(); }
     static constexpr uint32_t lob_at = 300;
     static constexpr float elevation = 0.6435f;
 
@@ -33,7 +35,7 @@ protected:
         for (; n < lob_at || ball.holder() != 0 || ball.possessor() != 0; n++) {
             ASSERT_LT(n, lob_at + 1000) << "the ball was never loose";
             support::LiveMatch::write_controller(rdram, n);
-            ASSERT_NO_THROW(frame()) << "frame " << n;
+            ASSERT_NO_THROW(console_frame()) << "frame " << n;
         }
         ASSERT_EQ(u8(ram::match_scene_mode.addr), open_play);
         ASSERT_EQ(u32(us::match::ram::keeper_plan_goal_record.addr), 0u) << "no path has left by the goal yet";
@@ -60,7 +62,7 @@ protected:
     // One more frame of the match with the controller script, its ball finite.
     void play_frame() {
         support::LiveMatch::write_controller(rdram, n);
-        ASSERT_NO_THROW(frame()) << "frame " << n;
+        ASSERT_NO_THROW(console_frame()) << "frame " << n;
         ASSERT_TRUE(std::isfinite(ball.pos_z().get()) && std::isfinite(ball.pos_y().get())) << "frame " << n;
         n++;
     }
