@@ -12,6 +12,7 @@
 
 #include "synthetic_image/boot_and_start.hpp"
 #include "synthetic_image/boot_pak_manager.hpp"
+#include "synthetic_image/eight_item_menu.hpp"
 #include "synthetic_image/boot_pictures.hpp"
 #include "synthetic_image/career_entry.hpp"
 #include "synthetic_image/competition_save_menu.hpp"
@@ -189,6 +190,10 @@ inline const builder release_a_builders[] = {
     SYNTHETIC_IMAGE_BUILDER(small_league::put_round_routes),
     SYNTHETIC_IMAGE_BUILDER(shootout::put_shootout_data),
     SYNTHETIC_IMAGE_BUILDER(competition_save_menu::put_league_item_exit),
+    SYNTHETIC_IMAGE_BUILDER(eight_item_menu::put_menu_title_exit),
+    SYNTHETIC_IMAGE_BUILDER(eight_item_menu::put_menu_routes),
+    SYNTHETIC_IMAGE_BUILDER(eight_item_menu::put_menu_handlers),
+    SYNTHETIC_IMAGE_BUILDER(eight_item_menu::put_menu_screen),
     SYNTHETIC_IMAGE_BUILDER(career::put_career_title_exit),
     SYNTHETIC_IMAGE_BUILDER(career::put_career_file_lists),
     SYNTHETIC_IMAGE_BUILDER(career::put_script_variables),

@@ -1,0 +1,62 @@
+#pragma once
+// The eight-item menu of scene group R from the title on the synthetic image of release A. The
+// title's sixth item (item 5, whose item code is match mode 3, so the exit code is 5,
+// synthetic_image/title_and_team_selection.hpp) goes to the navigation's load step of scene group
+// R whose go-to enters section 27's eight-item menu with the library's route table 0x803F1158.
+// The menu has no back handler: each of its eight items leaves with its own number as the exit
+// code, and every entry of the route table restarts the front end, which returns to the title
+// (the synthetic image's choice: the image holds no screens behind the items yet).
+#include <cstdint>
+#include <iterator>
+
+#include "support/rom_builder.hpp"
+#include "us_common/addresses/frontend.hpp"
+#include "us_common/addresses/screens.hpp"
+
+#include "synthetic_image/boot_and_start.hpp"
+#include "synthetic_image/layout.hpp"
+#include "synthetic_image/title_and_team_selection.hpp"
+
+namespace synthetic_image::eight_item_menu {
+
+using synthetic_image::in_section;
+using synthetic_image::title::library_section; // the front end's shared library (section 22)
+inline constexpr uint32_t menu_section = 27;
+inline constexpr uint8_t menu_title_item = 5;
+inline constexpr uint32_t menu_title_exit = menu_title_item, load_eight_item_menu = 0x803B2880;
+inline constexpr uint32_t menu_routes = 0x803F1158, menu_items = 8;
+inline void put_menu_title_exit(support::RomBuilder& rom) {
+    rom.put_u32(in_section(synthetic_image::front_end_kernel, synthetic_image::title::title_screen_exits + 4 * menu_title_exit),
+                load_eight_item_menu);
+}
+inline void put_menu_routes(support::RomBuilder& rom) {
+    for (uint32_t item = 0; item < menu_items; item++) {
+        rom.put_u32(in_section(library_section, menu_routes + 4 * item), us::frontend::fn::restart_front_end.addr.vram);
+    }
+}
+
+// The menu's handlers by the fifteen-code menu input (A, B, the D-pad, L, Z, R, the C buttons,
+// START, none): A confirms, B puts the cursor on the first item, up and down move to the previous
+// and the next item, every other code runs one of the screen's empty handlers (the synthetic
+// image's choice, the one the handlers' roles suggest).
+inline void put_menu_handlers(support::RomBuilder& rom) {
+    namespace s27 = us::screens::s27;
+    static const us::routine_id* const handlers[] = {
+        &s27::fn::select_eight_item_menu,  &s27::fn::eight_item_menu_first, &s27::fn::eight_item_menu_previous,
+        &s27::fn::eight_item_menu_next,    &s27::fn::do_nothing_802a3da4,   &s27::fn::do_nothing_802a3dac,
+        &s27::fn::do_nothing_802a3db4,     &s27::fn::do_nothing_802a3dbc,   &s27::fn::do_nothing_802a3dc4,
+        &s27::fn::do_nothing_802a3da4,     &s27::fn::do_nothing_802a3dac,   &s27::fn::do_nothing_802a3db4,
+        &s27::fn::do_nothing_802a3dbc,     &s27::fn::do_nothing_802a3dc4,   &s27::fn::do_nothing_802a3da4};
+    static_assert(std::size(handlers) == s27::ram::menu8_handlers.count);
+    for (uint32_t code = 0; code < std::size(handlers); code++) {
+        rom.put_u32(in_section(menu_section, s27::ram::menu8_handlers.addr + 4 * code), handlers[code]->addr.vram);
+    }
+}
+
+// Its sprite graphic ends its task at once (no label or highlight sprite is drawn: the synthetic
+// image's choice).
+inline void put_menu_screen(support::RomBuilder& rom) {
+    rom.put(in_section(menu_section, us::screens::s27::ram::menu8_sprite_graphic), {synthetic_image::op_kill_task, 0, 0, 0});
+}
+
+} // namespace synthetic_image::eight_item_menu
