@@ -1,19 +1,18 @@
-// Scene group R's eight-item menu in a run of the whole game on the synthetic image of release A,
-// started the way the program starts it: at the title the player's controller script moves the
-// menu's cursor to the title's sixth item and confirms. The item's exit loads scene group R and
-// enters section 27's eight-item menu, whose cursor the script moves with the D-pad and B (to the
-// first item) and whose confirmed item, remembered as the menu's last choice, leaves for the front
-// end's restart, back to the title; the title's new session clears that choice, so a second visit
-// starts on the first item again. Each press is chosen from the game's own state, read before the
-// frame.
+// Scene group R's menus in runs of the whole game on the synthetic image of release A, started the
+// way the program starts them: at the title the player's controller script moves the menu's cursor
+// to the title's sixth item and confirms. The item's exit loads scene group R and enters section
+// 27's eight-item menu, whose first item enters the path menu and whose other items lead back to
+// the title through the front end's restart; the path menu's back returns to the eight-item menu
+// and its items lead back to the title. The script's presses follow a list of screens, each press
+// chosen from the game's own state, read before the frame.
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "us_common/addresses/frontend_shared.hpp"
+#include "us_common/addresses/kernel.hpp"
 #include "us_common/addresses/screens.hpp"
 
 #include "synthetic_image/eight_item_menu.hpp"
@@ -27,73 +26,99 @@ using whole_game_practice_run::ToDrill;
 namespace wp = whole_game_practice_run;
 namespace s27 = us::screens::s27;
 
-constexpr int menu_frame_limit = 3000;
+constexpr int menu_frame_limit = 4000;
 constexpr uint16_t b_button = 0x4000;
-// Frames the run watches the title once it stands again after the second visit.
+// Frames the run watches the title once it stands for the last time.
 constexpr int frames_back_at_title = 30;
 
-// The presses of each visit, one every eighth frame while the menu's step runs. The first visit:
-// up from the first item wraps to the last, B goes back to the first, down to the second, up
-// twice wraps to the last again, and A confirms it. The second visit moves down once and confirms.
-const uint16_t first_visit[] = {wp::d_up, b_button, wp::d_down, wp::d_up, wp::d_up, wp::a_button};
-const uint16_t second_visit[] = {wp::d_down, wp::a_button};
+enum class Screen { title, eight_item_menu, path_menu, other };
+
+Screen screen_of(uint8_t* rdram) {
+    if (ToDrill::on_title_menu(rdram)) {
+        return Screen::title;
+    }
+    const uint32_t step = wp::screen_step(rdram);
+    return step == s27::fn::step_eight_item_menu.addr.vram ? Screen::eight_item_menu
+           : step == s27::fn::path_menu_frame.addr.vram    ? Screen::path_menu
+                                                           : Screen::other;
+}
+
+// One press of the script: on the title, the moves to the sixth item and A there; on a menu, the
+// press given.
+struct Press {
+    Screen screen;
+    uint16_t buttons = 0;
+};
+
+// What the run saw at each press: the screen's cursor before it (the title's for a title press),
+// and the first frame of the screen that followed the press's screen.
+struct Seen {
+    int cursor = -1;
+    int frame = -1;
+};
 
 struct MenuRun {
+    const std::vector<Press>* script = nullptr;
     uint16_t press = 0;
     int last_press_frame = -100;
     bool reached_title = false;
-    int visit = -1;       // the menu's visit under way (0, 1), -1 before the first
-    bool on_menu = false; // the menu's step ran last frame
-    size_t presses = 0;   // presses made in this visit
-    // The cursor before each press of a visit, and after its last press once the menu is left.
-    std::vector<int> cursors[2];
-    int title_frames[2] = {-1, -1}; // the first frame on the title's menu after each visit
-    // The menu's last choice in the first frame after the menu's step, and on the title after it.
-    uint8_t last_choice_on_leaving[2] = {0xFF, 0xFF};
-    uint8_t last_choice_at_title[2] = {0xFF, 0xFF};
+    size_t next = 0; // the script's next press
+    std::vector<Seen> seen;
+    Screen last_screen = Screen::other;
+    // On the path menu's first frame of each visit: the match mode and the screen-layer flags; on
+    // the first frame after each visit of either menu: the eight-item menu's remembered item and
+    // the group's path; on the title after the script's end: the remembered item.
+    std::vector<uint8_t> mode_on_path, layer_flags_on_path;
+    std::vector<uint8_t> last_choice_leaving_menu, path_leaving_path, path_entering_path;
+    int end_frame = -1;
+    uint8_t last_choice_at_end = 0xFF;
 };
 MenuRun g_menu;
-
-bool on_menu_step(uint8_t* rdram) {
-    return wp::screen_step(rdram) == s27::fn::step_eight_item_menu.addr.vram;
-}
 
 void steer(uint8_t* rdram, int frame) {
     MenuRun& m = g_menu;
     m.press = 0;
     m.reached_title = m.reached_title || ToDrill::at_title(rdram);
-    const bool on_menu = on_menu_step(rdram);
-    if (on_menu && !m.on_menu) {
-        m.visit++;
-        m.presses = 0;
-    }
-    if (!on_menu && m.on_menu && m.visit >= 0 && m.visit < 2) {
-        m.last_choice_on_leaving[m.visit] = s27::ram::menu8_last_choice(rdram);
-    }
-    m.on_menu = on_menu;
-    if (ToDrill::on_title_menu(rdram)) {
-        if (m.visit >= 0 && m.visit < 2 && m.title_frames[m.visit] < 0) {
-            m.title_frames[m.visit] = frame;
-            m.last_choice_at_title[m.visit] = s27::ram::menu8_last_choice(rdram);
+    const Screen screen = screen_of(rdram);
+    if (screen != m.last_screen) {
+        if (m.last_screen == Screen::eight_item_menu) {
+            m.last_choice_leaving_menu.push_back(s27::ram::menu8_last_choice(rdram));
         }
-        if (m.visit < 1 && frame - m.last_press_frame >= 8) {
-            const uint8_t cursor = us::frontend::shared::ram::title_cursor(rdram);
-            constexpr uint8_t item = synthetic_image::eight_item_menu::menu_title_item;
-            m.press = cursor == item ? wp::a_button : cursor < item ? wp::d_down : wp::d_up;
-            m.last_press_frame = frame;
+        if (m.last_screen == Screen::path_menu) {
+            m.path_leaving_path.push_back(us::screens::s48::ram::group_r_path(rdram));
+        }
+        if (screen == Screen::path_menu) {
+            m.mode_on_path.push_back(us::kernel::ram::match_mode(rdram));
+            m.layer_flags_on_path.push_back(us::frontend::shared::ram::screen_layer_flags(rdram));
+            m.path_entering_path.push_back(us::screens::s48::ram::group_r_path(rdram));
+        }
+        m.last_screen = screen;
+    }
+    const std::vector<Press>& script = *m.script;
+    if (m.next >= script.size()) {
+        if (screen == Screen::title && m.end_frame < 0) {
+            m.end_frame = frame;
+            m.last_choice_at_end = s27::ram::menu8_last_choice(rdram);
         }
         return;
     }
-    if (!on_menu || m.visit < 0 || m.visit > 1) {
+    if (screen != script[m.next].screen || frame - m.last_press_frame < 8) {
         return;
     }
-    const uint16_t* presses = m.visit == 0 ? first_visit : second_visit;
-    const size_t count = m.visit == 0 ? std::size(first_visit) : std::size(second_visit);
-    if (m.presses < count && frame - m.last_press_frame >= 8) {
-        m.cursors[m.visit].push_back(s27::ram::menu8_cursor(rdram));
-        m.press = presses[m.presses++];
-        m.last_press_frame = frame;
+    m.last_press_frame = frame;
+    if (screen == Screen::title) {
+        const uint8_t cursor = us::frontend::shared::ram::title_cursor(rdram);
+        constexpr uint8_t item = synthetic_image::eight_item_menu::menu_title_item;
+        m.press = cursor == item ? wp::a_button : cursor < item ? wp::d_down : wp::d_up;
+        if (cursor != item) {
+            return;
+        }
+        m.seen.push_back({cursor, frame});
+    } else {
+        m.seen.push_back({screen == Screen::path_menu ? s27::ram::path_menu_cursor(rdram) : s27::ram::menu8_cursor(rdram), frame});
+        m.press = script[m.next].buttons;
     }
+    m.next++;
 }
 
 void menu_input(int controller, uint16_t& buttons, float&, float&) {
@@ -102,19 +127,49 @@ void menu_input(int controller, uint16_t& buttons, float&, float&) {
     }
 }
 
-bool back_at_title_twice(uint8_t*) {
-    return g_menu.title_frames[1] >= 0 && g_run->frame >= g_menu.title_frames[1] + frames_back_at_title;
+bool back_at_title_at_end(uint8_t*) {
+    return g_menu.end_frame >= 0 && g_run->frame >= g_menu.end_frame + frames_back_at_title;
 }
 
-std::string cursors_text(const std::vector<int>& cursors) {
+std::string cursors_text(const MenuRun& m) {
     std::string text;
-    for (const int c : cursors) {
-        text += " " + std::to_string(c);
+    for (const Seen& s : m.seen) {
+        text += " " + std::to_string(s.cursor) + "@" + std::to_string(s.frame);
     }
     return text;
 }
 
-class WholeGameEightItemMenu : public WholeGameRun {};
+class WholeGameEightItemMenu : public WholeGameRun {
+protected:
+    // The run from power-on with the script, until the title stands after its last press.
+    void run_script(GameRun& run, const std::vector<Press>& script) {
+        g_menu = {};
+        g_menu.script = &script;
+        run.stop_scene = synthetic_friendly_run::scene_match_world; // the front end's scene after its intro
+        run.stop_when = back_at_title_at_end;
+        run.frame_limit = menu_frame_limit;
+        run.before_frame = steer;
+        run.extra_input = menu_input;
+        start(run, image().build());
+    }
+    // The run played its whole script and stood on the title after it, each press's cursor as
+    // expected (-1 where any).
+    void expect_played(const GameRun& run, const std::vector<int>& cursors) {
+        const MenuRun& m = g_menu;
+        ASSERT_TRUE(run.fatal.empty()) << run.fatal << scenes_text(run);
+        ASSERT_TRUE(run.errors.empty()) << run.errors.front();
+        ASSERT_EQ(m.next, m.script->size()) << "the script stopped at press " << m.next << "; cursors:" << cursors_text(m)
+                                            << scenes_text(run);
+        ASSERT_GE(m.end_frame, 0) << "the title never stood after the script's end" << scenes_text(run);
+        ASSERT_EQ(m.seen.size(), cursors.size());
+        for (size_t k = 0; k < cursors.size(); k++) {
+            if (cursors[k] >= 0) {
+                EXPECT_EQ(m.seen[k].cursor, cursors[k]) << "press " << k << "; cursors:" << cursors_text(m);
+            }
+        }
+        EXPECT_GE(run.frame.load(), m.end_frame + frames_back_at_title) << "the run stopped early";
+    }
+};
 
 // From the title's sixth item the eight-item menu stands with its cursor on its first item; up
 // from the first item gives the last, B puts the cursor back on the first, down moves to the
@@ -123,31 +178,54 @@ class WholeGameEightItemMenu : public WholeGameRun {};
 // remembered item. Taking the title's item again enters the menu on the first item; down and A
 // there confirm the second item and lead back to the title once more.
 TEST_F(WholeGameEightItemMenu, TheTitlesSixthItemEntersTheMenuWhoseConfirmedItemLeadsBackToTheTitleWhoseNewSessionClearsIt) {
-    g_menu = {};
+    const std::vector<Press> script = {
+        {Screen::title},
+        {Screen::eight_item_menu, wp::d_up}, {Screen::eight_item_menu, b_button}, {Screen::eight_item_menu, wp::d_down},
+        {Screen::eight_item_menu, wp::d_up}, {Screen::eight_item_menu, wp::d_up}, {Screen::eight_item_menu, wp::a_button},
+        {Screen::title},
+        {Screen::eight_item_menu, wp::d_down}, {Screen::eight_item_menu, wp::a_button}};
     GameRun run;
-    run.stop_scene = synthetic_friendly_run::scene_match_world; // the front end's scene after its intro
-    run.stop_when = back_at_title_twice;
-    run.frame_limit = menu_frame_limit;
-    run.before_frame = steer;
-    run.extra_input = menu_input;
-    start(run, image().build());
-
-    const MenuRun& m = g_menu;
-    ASSERT_TRUE(run.fatal.empty()) << run.fatal << scenes_text(run);
-    ASSERT_TRUE(run.errors.empty()) << run.errors.front();
-    ASSERT_GE(m.visit, 1) << "the menu was entered " << m.visit + 1 << " times; cursors:" << cursors_text(m.cursors[0])
-                          << scenes_text(run);
-    const std::vector<int> first_cursors = {0, 7, 0, 1, 0, 7};
-    EXPECT_EQ(m.cursors[0], first_cursors) << "cursors:" << cursors_text(m.cursors[0]);
-    const std::vector<int> second_cursors = {0, 1};
-    EXPECT_EQ(m.cursors[1], second_cursors) << "cursors:" << cursors_text(m.cursors[1]);
-    const uint8_t confirmed[2] = {7, 1};
-    for (int visit = 0; visit < 2; visit++) {
-        ASSERT_GE(m.title_frames[visit], 0) << "the title never stood after visit " << visit << scenes_text(run);
-        EXPECT_EQ(m.last_choice_on_leaving[visit], confirmed[visit]) << "visit " << visit;
-        EXPECT_EQ(m.last_choice_at_title[visit], 0) << "visit " << visit;
+    run_script(run, script);
+    expect_played(run, {-1, 0, 7, 0, 1, 0, 7, -1, 0, 1});
+    if (HasFatalFailure()) {
+        return;
     }
-    EXPECT_GE(run.frame.load(), m.title_frames[1] + frames_back_at_title) << "the run stopped early";
+    const MenuRun& m = g_menu;
+    EXPECT_EQ(m.last_choice_leaving_menu, (std::vector<uint8_t>{7, 1}));
+    EXPECT_EQ(m.last_choice_at_end, 0);
+    EXPECT_TRUE(m.mode_on_path.empty()) << "the path menu was entered";
+}
+
+// The eight-item menu's first item enters the path menu, which puts the front end in match mode 1
+// and sets its screen-layer flags to 3; its cursor starts on the first item after the group's load
+// and cycles down through the three items; B leaves the group's path as it was and returns to the
+// eight-item menu, where A on the remembered first item enters the path menu again, its cursor on
+// the item last under it. A there stores that item as the group's path and leaves by that item's
+// route back to the title.
+TEST_F(WholeGameEightItemMenu, ItsFirstItemEntersThePathMenuWhoseBackReturnsAndWhoseConfirmStoresThePathBackToTheTitle) {
+    const std::vector<Press> script = {
+        {Screen::title},
+        {Screen::eight_item_menu, wp::a_button},
+        {Screen::path_menu, wp::d_down}, {Screen::path_menu, wp::d_down}, {Screen::path_menu, wp::d_down},
+        {Screen::path_menu, wp::d_down}, {Screen::path_menu, b_button},
+        {Screen::eight_item_menu, wp::a_button},
+        {Screen::path_menu, wp::a_button}};
+    GameRun run;
+    run_script(run, script);
+    expect_played(run, {-1, 0, 0, 1, 2, 0, 1, 0, 1});
+    if (HasFatalFailure()) {
+        return;
+    }
+    const MenuRun& m = g_menu;
+    ASSERT_EQ(m.mode_on_path.size(), 2u);
+    for (size_t visit = 0; visit < 2; visit++) {
+        EXPECT_EQ(m.mode_on_path[visit], 1) << "visit " << visit;
+        EXPECT_EQ(m.layer_flags_on_path[visit], 3) << "visit " << visit;
+    }
+    ASSERT_EQ(m.path_leaving_path.size(), 2u);
+    EXPECT_EQ(m.path_leaving_path[0], m.path_entering_path[0]) << "the back changed the group's path";
+    EXPECT_EQ(m.path_leaving_path[1], 1);
+    EXPECT_EQ(m.last_choice_leaving_menu, (std::vector<uint8_t>{0, 0}));
 }
 
 } // namespace

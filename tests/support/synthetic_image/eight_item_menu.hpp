@@ -4,8 +4,10 @@
 // synthetic_image/title_and_team_selection.hpp) goes to the navigation's load step of scene group
 // R whose go-to enters section 27's eight-item menu with the library's route table 0x803F1158.
 // The menu has no back handler: each of its eight items leaves with its own number as the exit
-// code, and every entry of the route table restarts the front end, which returns to the title
-// (the synthetic image's choice: the image holds no screens behind the items yet).
+// code. Its first item goes to the navigation's go-to that enters section 27's path menu with the
+// library's route table 0x803F11D8; every other entry of the route table restarts the front end,
+// which returns to the title (the synthetic image's choice: the image holds no screens behind
+// those items yet).
 #include <cstdint>
 #include <iterator>
 
@@ -25,14 +27,28 @@ inline constexpr uint32_t menu_section = 27;
 inline constexpr uint8_t menu_title_item = 5;
 inline constexpr uint32_t menu_title_exit = menu_title_item, load_eight_item_menu = 0x803B2880;
 inline constexpr uint32_t menu_routes = 0x803F1158, menu_items = 8;
+inline constexpr uint32_t path_menu_item = 0, enter_path_menu = 0x803B29E4, enter_eight_item_menu = 0x803B28A4;
 inline void put_menu_title_exit(support::RomBuilder& rom) {
     rom.put_u32(in_section(synthetic_image::front_end_kernel, synthetic_image::title::title_screen_exits + 4 * menu_title_exit),
                 load_eight_item_menu);
 }
 inline void put_menu_routes(support::RomBuilder& rom) {
     for (uint32_t item = 0; item < menu_items; item++) {
-        rom.put_u32(in_section(library_section, menu_routes + 4 * item), us::frontend::fn::restart_front_end.addr.vram);
+        rom.put_u32(in_section(library_section, menu_routes + 4 * item),
+                    item == path_menu_item ? enter_path_menu : us::frontend::fn::restart_front_end.addr.vram);
     }
+}
+
+// The path menu's route table (the shared library's data): its three items (exits 0 to 2) restart
+// the front end, which returns to the title (the image holds no screens behind them yet), and its
+// back (exit 3) enters the eight-item menu again, scene group R staying loaded (the synthetic
+// image's choice).
+inline constexpr uint32_t path_menu_routes = 0x803F11D8, path_items = 3, path_back_exit = 3;
+inline void put_path_menu_routes(support::RomBuilder& rom) {
+    for (uint32_t item = 0; item < path_items; item++) {
+        rom.put_u32(in_section(library_section, path_menu_routes + 4 * item), us::frontend::fn::restart_front_end.addr.vram);
+    }
+    rom.put_u32(in_section(library_section, path_menu_routes + 4 * path_back_exit), enter_eight_item_menu);
 }
 
 // The menu's handlers by the fifteen-code menu input (A, B, the D-pad, L, Z, R, the C buttons,
@@ -53,10 +69,33 @@ inline void put_menu_handlers(support::RomBuilder& rom) {
     }
 }
 
-// Its sprite graphic ends its task at once (no label or highlight sprite is drawn: the synthetic
-// image's choice).
-inline void put_menu_screen(support::RomBuilder& rom) {
-    rom.put(in_section(menu_section, us::screens::s27::ram::menu8_sprite_graphic), {synthetic_image::op_kill_task, 0, 0, 0});
+// The path menu's handlers by the same fifteen codes: A confirms, B backs out, up and down move to
+// the previous and the next item, every other code runs one of its empty handlers (the synthetic
+// image's choice, as for the eight-item menu).
+inline void put_path_menu_handlers(support::RomBuilder& rom) {
+    namespace s27 = us::screens::s27;
+    static const us::routine_id* const handlers[] = {
+        &s27::fn::path_menu_confirm,               &s27::fn::path_menu_back,
+        &s27::fn::path_menu_prev,                  &s27::fn::path_menu_next,
+        &s27::fn::path_menu_ignore_input_802a8820, &s27::fn::path_menu_ignore_input_802a8828,
+        &s27::fn::path_menu_ignore_input_802a8830, &s27::fn::path_menu_ignore_input_802a8838,
+        &s27::fn::path_menu_ignore_input_802a8840, &s27::fn::path_menu_ignore_input_802a8820,
+        &s27::fn::path_menu_ignore_input_802a8828, &s27::fn::path_menu_ignore_input_802a8830,
+        &s27::fn::path_menu_ignore_input_802a8838, &s27::fn::path_menu_ignore_input_802a8840,
+        &s27::fn::path_menu_ignore_input_802a8820};
+    static_assert(std::size(handlers) == s27::ram::path_menu_handlers.count);
+    for (uint32_t code = 0; code < std::size(handlers); code++) {
+        rom.put_u32(in_section(menu_section, s27::ram::path_menu_handlers.addr + 4 * code), handlers[code]->addr.vram);
+    }
+}
+
+// Both menus' sprite graphics end their task at once (no label, pointer or highlight sprite is
+// drawn: the synthetic image's choice).
+inline void put_menu_screens(support::RomBuilder& rom) {
+    namespace sram = us::screens::s27::ram;
+    for (const uint32_t graphic : {sram::menu8_sprite_graphic, sram::path_menu_sprite_graphic}) {
+        rom.put(in_section(menu_section, graphic), {synthetic_image::op_kill_task, 0, 0, 0});
+    }
 }
 
 } // namespace synthetic_image::eight_item_menu
