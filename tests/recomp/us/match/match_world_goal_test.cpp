@@ -125,6 +125,10 @@ protected:
         const float aim = std::atan2(aim_x, (goal_line - shot_from) * toward);
         shooter.facing() = aim;
         ball.kicker() = 0;
+        // The release clears the receiver a rated pass marked and the team-mate it planned for
+        // (while a receiver is marked, a roll near the pitch's edges is not slowed).
+        ball.named_figure(0) = 0;
+        ball.named_figure(1) = 0;
         ball.last_touch() = shooter.addr();
         shooter.control_flags() |= has_kicked;
         ball.state() = rolling_state;
