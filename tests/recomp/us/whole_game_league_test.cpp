@@ -45,11 +45,13 @@
 #include "synthetic_image/title_and_team_selection.hpp"
 #include "restart_taker.hpp"
 #include "whole_game_competition_round.hpp"
+#include "games_note_on_pak.hpp"
 #include "whole_game_run.hpp"
 
 namespace {
 
 using namespace whole_game_run;
+using namespace games_note_on_pak;
 namespace csm = synthetic_image::competition_save_menu;
 namespace s39 = us::screens::s39;
 
@@ -405,31 +407,6 @@ void seal(std::vector<uint8_t>& image, uint32_t item) {
     put_be32(image, 0x0C + 4 * (item - 1), support::crc32_msb_first(image.data() + i.offset, i.size));
 }
 
-// The pak of port 0 holding the game's note (the note descriptor the image leaves zero: no game,
-// company or name; the note of 0x7900 bytes on pages 5 to 125, chained in the page-use table and
-// its copy), whose image holds `image`.
-constexpr uint32_t page_bytes = 256, page_table = 1 * page_bytes, page_table_copy = 2 * page_bytes;
-constexpr uint32_t directory = 3 * page_bytes, first_note_page = 5;
-vlm::PakImage pak_with_the_games_note(const std::vector<uint8_t>& image) {
-    vlm::PakImage pak = vlm::formatted_pak_image();
-    const uint32_t pages = static_cast<uint32_t>(image.size() / page_bytes);
-    for (uint32_t k = 0; k < pages; k++) {
-        const uint32_t page = first_note_page + k, next = k + 1 == pages ? 1 : page + 1;
-        pak[page_table + 2 * page] = static_cast<uint8_t>(next >> 8);
-        pak[page_table + 2 * page + 1] = static_cast<uint8_t>(next);
-    }
-    uint32_t sum = 0;
-    for (uint32_t i = 2 * first_note_page; i < page_bytes; i++) {
-        sum += pak[page_table + i];
-    }
-    pak[page_table + 1] = static_cast<uint8_t>(sum);
-    std::copy_n(pak.begin() + page_table, page_bytes, pak.begin() + page_table_copy);
-    pak[directory + 6] = 0;
-    pak[directory + 7] = static_cast<uint8_t>(first_note_page);
-    std::copy(image.begin(), image.end(), pak.begin() + first_note_page * page_bytes);
-    return pak;
-}
-solstice::ConnectedDeviceInfo pak_in_the_first(int controller) { return {controller <= 1 ? 1u : 0u, controller == 0 ? 1u : 0u}; }
 
 // A stored league that fails its checks, brought on the pak's note with the save record of the
 // list's second item in use beside it.
@@ -442,12 +419,7 @@ void PrintTo(const BroughtLeague& b, std::ostream* os) { *os << b.name; }
 // A run with a pak in port 0, kept in the test's folder.
 class WholeGameLeagueWithPak : public WholeGameLeague {
 protected:
-    WholeGameLeagueWithPak() : store_(1, [] { return std::string(); }) {
-        store_.set_folder(data_.path());
-        vlm::serve_pak_hooks_from(&store_);
-    }
-    ~WholeGameLeagueWithPak() override { vlm::serve_pak_hooks_from(nullptr); }
-    std::filesystem::path pak_file() const { return data_.path() / "controllerpak_p1.mpk"; }
+    std::filesystem::path pak_file() const { return pak_.file; }
     // A league of the set-up's size `size_choice` played for `rounds` rounds, stored from the
     // standings shown after them, and resumed from the title, until `stop` holds.
     ::testing::AssertionResult stored_and_resumed(GameRun& run, int rounds, int8_t size_choice, bool (*stop)(uint8_t*),
@@ -462,7 +434,7 @@ protected:
         run.devices = pak_in_the_first;
         return played(run);
     }
-    vlm::PakImages store_;
+    games_note_on_pak::ServedPak pak_{data_.path()};
 };
 class WholeGameLeagueBadRecord : public WholeGameLeagueWithPak, public ::testing::WithParamInterface<BroughtLeague> {};
 inline std::vector<uint8_t> g_read_back;
@@ -715,20 +687,6 @@ TEST_F(WholeGameLeague, TheFixturesBackShowsTheLastRoundsResultsWhoseForwardLead
     EXPECT_EQ(w.matches[0].team[0], w.standings.user_team);
 }
 
-// The note of the game on a pak: its first page from the directory's first entry, its pages
-// chained in the page-use table (a next page of 1 ends the chain).
-std::vector<uint8_t> games_note(const std::vector<uint8_t>& pak) {
-    std::vector<uint8_t> note;
-    uint32_t page = static_cast<uint32_t>(pak[directory + 6]) << 8 | pak[directory + 7];
-    for (uint32_t n = 0; page >= first_note_page && page * page_bytes < pak.size() && n < 128; n++) {
-        note.insert(note.end(), pak.begin() + page * page_bytes, pak.begin() + (page + 1) * page_bytes);
-        page = static_cast<uint32_t>(pak[page_table + 2 * page]) << 8 | pak[page_table + 2 * page + 1];
-    }
-    return note;
-}
-uint32_t be32(const std::vector<uint8_t>& b, uint32_t at) {
-    return static_cast<uint32_t>(b[at]) << 24 | static_cast<uint32_t>(b[at + 1]) << 16 | static_cast<uint32_t>(b[at + 2]) << 8 | b[at + 3];
-}
 // The pak's note of the game holds a league of `kind` (0 16 teams, 1 32 teams) at `stage` and
 // `round` as its competition record, under a check word that matches it.
 void expect_note_holds_league(const std::vector<uint8_t>& pak, uint8_t kind, uint8_t stage, int8_t round) {
@@ -832,7 +790,7 @@ TEST_P(WholeGameLeagueStoredVariant, TheResumedLeaguesNextMatchLoadsTheStadiumIn
     note[variant_byte] = v.variant;
     seal(note, 5);
     const vlm::PakImage brought = pak_with_the_games_note(note);
-    store_.serve_from_memory(0, std::span<const uint8_t>(brought.data(), brought.size()));
+    pak_.store.serve_from_memory(0, std::span<const uint8_t>(brought.data(), brought.size()));
 
     g_walk = {};
     g_walk.play_on = true;

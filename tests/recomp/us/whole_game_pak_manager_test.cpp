@@ -25,6 +25,7 @@
 #include "us_common/game_state.hpp"
 
 #include "soak_mix.hpp"
+#include "games_note_on_pak.hpp"
 #include "whole_game_run.hpp"
 
 namespace {
@@ -213,12 +214,7 @@ void walk_input(int controller, uint16_t& buttons, float&, float&) {
 
 class WholeGamePakManager : public WholeGameRun {
 protected:
-    WholeGamePakManager() : store_(1, [] { return std::string(); }) {
-        store_.set_folder(data_.path());
-        vlm::serve_pak_hooks_from(&store_);
-    }
-    ~WholeGamePakManager() override { vlm::serve_pak_hooks_from(nullptr); }
-    std::filesystem::path pak_file() const { return data_.path() / "controllerpak_p1.mpk"; }
+    std::filesystem::path pak_file() const { return pak_.file; }
     // The pak with one note in the first controller, and a run from power-on with the player's
     // script until the front end's kernel scene.
     ::testing::AssertionResult play_from_power_on(GameRun& run, int frame_limit, void (*before_frame)(uint8_t*, int),
@@ -236,7 +232,7 @@ protected:
         return ::testing::AssertionSuccess();
     }
 
-    vlm::PakImages store_;
+    games_note_on_pak::ServedPak pak_{data_.path()};
 };
 
 // START held at power-on opens the manager on port 0 with the cursor on the exit item and its
@@ -274,7 +270,7 @@ TEST_F(WholeGamePakManager, StartHeldAtPowerOnOpensTheManagerWhoseScreensDeleteA
     EXPECT_EQ(order[1], scene_pak_manager);
 
     // The image on disk: the directory's entry free, the note's page free again in both tables.
-    store_.flush(0);
+    pak_.store.flush(0);
     const std::vector<uint8_t> bytes = support::read_file(pak_file());
     ASSERT_EQ(bytes.size(), brought.size());
     vlm::PakImage after{};
@@ -391,7 +387,7 @@ TEST_F(WholeGamePakManager, RandomPressesFromPowerOnKeepThePaksFileSystemSoundAn
     GameRun run;
     run.count_start = mix(seed ^ 0xC0C0u);
     ASSERT_TRUE(play_from_power_on(run, 6000, play_at_random, random_input));
-    store_.flush(0);
+    pak_.store.flush(0);
     const std::vector<uint8_t> bytes = support::read_file(pak_file());
     vlm::PakImage after{};
     std::string ended = "front-end", message;

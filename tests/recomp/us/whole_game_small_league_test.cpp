@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,10 @@
 #include "restart_taker.hpp"
 #include "synthetic_friendly_run.hpp"
 #include "whole_game_run.hpp"
+#include "games_note_on_pak.hpp"
+#include "support/crc32_msb_first.hpp"
+#include "support/rom_builder.hpp"
+#include "us_common/save_image.hpp"
 
 namespace {
 
@@ -254,6 +259,14 @@ struct WholeLeague {
     std::vector<uint8_t> team_ids; // competition team records 0-3, byte +0, on the final standings
     std::vector<std::vector<int>> results; // their wins, losses, draws, goals for and against there
     bool back_on_title = false;
+    // A store asked for on round `store_round`'s fixtures: their back opens the store menu, in
+    // which A takes the store (the list, the first entry, the confirmation) and, after the pak
+    // write, the closing question's first option.
+    int8_t store_round = -1;
+    bool store_asked = false, store_left = false, back_after_store = false;
+    uint8_t stage_at_store = 0xFF;
+    int8_t round_at_store = -1;
+    std::vector<uint8_t> store_messages;
 };
 WholeLeague g_whole;
 
@@ -271,9 +284,32 @@ void steer_whole(uint8_t* rdram, int frame) {
     const bool team_choice = step == s44::fn::run_team_screen_frame.addr.vram;
     const bool fixtures = step == s44::fn::fixture_screen_frame.addr.vram;
     const bool standings = step == us::screens::s39::fn::standings_frame_step.addr.vram;
-    w.steering = title || choice || setup || team_choice || fixtures || standings;
+    const bool save_menu = step == us::screens::s40::fn::save_menu_frame_step.addr.vram;
+    w.steering = title || choice || setup || team_choice || fixtures || standings || save_menu;
     if (title && w.final_standings) {
         w.back_on_title = true;
+        return;
+    }
+    if (save_menu) {
+        const uint8_t message = us::screens::s40::ram::save_menu_message(rdram);
+        if (w.store_messages.empty() || w.store_messages.back() != message) {
+            w.store_messages.push_back(message);
+        }
+        press_whole(frame, a_button);
+        return;
+    }
+    if (w.store_asked && !w.store_messages.empty()) {
+        w.store_left = true;
+    }
+    if (title && w.store_left) {
+        w.back_after_store = true;
+        return;
+    }
+    if (fixtures && !w.store_asked && h.round() == w.store_round && frame - w.last_press_frame >= 8) {
+        w.stage_at_store = h.stage();
+        w.round_at_store = h.round();
+        press_whole(frame, b_button);
+        w.store_asked = true;
         return;
     }
     if (title) {
@@ -354,6 +390,15 @@ void whole_input(int controller, uint16_t& buttons, float&, float&) {
 
 bool league_over(uint8_t*) { return g_whole.back_on_title; }
 
+// A run from power-on on the player's presses of `steer_whole`, until `stop` holds.
+void set_up_whole_run(GameRun& run, bool (*stop)(uint8_t*)) {
+    run.stop_scene = synthetic_friendly_run::scene_match_world;
+    run.stop_when = stop;
+    run.frame_limit = whole_league_frame_limit;
+    run.before_frame = steer_whole;
+    run.extra_input = whole_input;
+}
+
 class WholeGameSmallLeaguePlayed : public WholeGameRun {};
 
 // A new league of four teams and one half: the team choice takes a pick for each of the four slots
@@ -367,11 +412,7 @@ class WholeGameSmallLeaguePlayed : public WholeGameRun {};
 TEST_F(WholeGameSmallLeaguePlayed, FourTeamsPickedOnTheTeamChoicePlayTheirRoundsToTheFinalStandings) {
     g_whole = {};
     GameRun run;
-    run.stop_scene = synthetic_friendly_run::scene_match_world;
-    run.stop_when = league_over;
-    run.frame_limit = whole_league_frame_limit;
-    run.before_frame = steer_whole;
-    run.extra_input = whole_input;
+    set_up_whole_run(run, league_over);
     start(run, image().build());
     const WholeLeague& w = g_whole;
     ASSERT_TRUE(run.fatal.empty()) << run.fatal << scenes_text(run);
@@ -419,6 +460,51 @@ TEST_F(WholeGameSmallLeaguePlayed, FourTeamsPickedOnTheTeamChoicePlayTheirRounds
     EXPECT_EQ(wins, losses);
     EXPECT_EQ(goals_for, goals_against);
     ASSERT_TRUE(w.back_on_title);
+}
+
+// The league stored to the pak in the middle of its season: after round 0's match the next
+// round's fixtures are shown, and their back opens the competition save menu on its store
+// variant. The store (opening question, list, confirmation of a stored kind) and, after the front
+// end's restart has written the game's note to the pak, the closing question bring the run back
+// to the title. The pak's note then holds the league as its competition record: the small
+// league's kind (5, the match mode's category, which the saved-data check of its resume looks for), at the stage and
+// round its fixtures showed, under a check word that matches it.
+class WholeGameSmallLeagueWithPak : public WholeGameSmallLeaguePlayed {
+protected:
+    std::filesystem::path pak_file() const { return pak_.file; }
+    games_note_on_pak::ServedPak pak_{data_.path()};
+};
+
+bool back_after_store(uint8_t*) { return g_whole.back_after_store; }
+constexpr uint8_t small_league_kind = 5;
+
+TEST_F(WholeGameSmallLeagueWithPak, TheLeagueIsStoredFromItsNextRoundsFixturesToThePak) {
+    g_whole = {};
+    g_whole.store_round = 1;
+    GameRun run;
+    set_up_whole_run(run, back_after_store);
+    run.devices = games_note_on_pak::pak_in_the_first;
+    start(run, image().build());
+    const WholeLeague& w = g_whole;
+    ASSERT_TRUE(run.fatal.empty()) << run.fatal << scenes_text(run);
+    ASSERT_TRUE(run.errors.empty()) << run.errors.front();
+    ASSERT_EQ(w.matches.size(), 1u) << "round 0's match";
+    ASSERT_TRUE(w.store_asked) << "round 1's fixtures were not shown" << scenes_text(run);
+    EXPECT_EQ(w.round_at_store, 1);
+    EXPECT_EQ(w.stage_at_store, 2) << "the first half";
+    EXPECT_EQ(w.store_messages, (std::vector<uint8_t>{4, 5, 6, 9}))
+        << "opening, list, confirmation of a stored kind, and after the pak write the closing question";
+    ASSERT_TRUE(w.back_after_store) << "the store did not come back to the title" << scenes_text(run);
+    EXPECT_LT(run.frame, run.frame_limit);
+
+    const std::vector<uint8_t> note = games_note_on_pak::games_note(support::read_file(pak_file()));
+    ASSERT_GE(note.size(), us::save_slot_image::size) << "no note of the game on the pak";
+    const us::save_item_info& item = us::save_item(5);
+    EXPECT_EQ(note[item.offset], small_league_kind) << "the stored competition's kind";
+    EXPECT_EQ(note[item.offset + 1], w.stage_at_store);
+    EXPECT_EQ(static_cast<int8_t>(note[item.offset + 2]), w.round_at_store);
+    EXPECT_EQ(games_note_on_pak::be32(note, 0x0C + 4 * (5 - 1)), support::crc32_msb_first(note.data() + item.offset, item.size))
+        << "the stored league's check word does not match it";
 }
 
 } // namespace

@@ -390,8 +390,10 @@ inline void put_fixture_screen(support::RomBuilder& rom) {
 // progress entered with the teams set up, or after a round's match in either half, shows the
 // round's fixtures (go-to 0x8029D110, successor table 0x802A3720), whose confirm (exit 1) goes on
 // the friendly's way to the pre-match menu, the match start and the match (a fixture between two
-// computer teams is settled unplayed from the match start), and whose back (exit 0) restarts the
-// front end. The match's full time hands over with the entry code the main segment's
+// computer teams is settled unplayed from the match start), and whose back (exit 0) opens the
+// competition save menu to store the league (the helper overlay's go-to 0x8029C86C, successor
+// table 0x802A36CC, whose exits restart the front end; the store's pak write comes back to the
+// league's store menu, as the league's store does). The match's full time hands over with the entry code the main segment's
 // table gives match mode 8 (a code no other exit writes), which enters the league's progress again
 // to settle the round (straight, without the result screen: each of its go-tos' successor tables
 // leads another mode's way). The progress entered in the last round shows the final standings
@@ -400,6 +402,7 @@ inline void put_fixture_screen(support::RomBuilder& rom) {
 inline constexpr uint32_t stage_teams = 1, stage_first_half = 2, stage_last_round = 6, stage_finished = 7;
 inline constexpr uint32_t load_fixture_screen = 0x8029D110, fixture_screen_exits = 0x802A3720;
 inline constexpr uint32_t load_final_standings = 0x8029D2A8, final_standings_exits = 0x802A3738;
+inline constexpr uint32_t load_store_menu = 0x8029C86C, store_menu_exits = 0x802A36CC;
 inline constexpr uint16_t small_league_full_time_entry_code = 17;
 inline void put_round_routes(support::RomBuilder& rom) {
     const auto put = [&rom](uint32_t table, uint32_t exit, uint32_t step) {
@@ -417,7 +420,10 @@ inline void put_round_routes(support::RomBuilder& rom) {
     // The match start of a fixture between two computer teams leaves by exit 1, which settles the
     // match unplayed and goes on to the league's progress.
     put(synthetic_image::prematch::match_start_routes, 1, us::frontend::fn::skip_match_step.addr.vram);
-    put(fixture_screen_exits, 0, restart);
+    put(fixture_screen_exits, 0, load_store_menu);
+    for (uint32_t exit = 0; exit <= 2; exit++) {
+        put(store_menu_exits, exit, restart);
+    }
     for (uint32_t exit = 0; exit <= 1; exit++) {
         put(final_standings_exits, exit, restart);
     }
