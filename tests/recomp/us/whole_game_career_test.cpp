@@ -24,6 +24,7 @@
 #include "us_common/addresses/frontend.hpp"
 #include "us_common/addresses/frontend_shared.hpp"
 #include "us_common/addresses/kernel.hpp"
+#include "us_common/created_player.hpp"
 #include "us_common/fe_task.hpp"
 #include "us_expansion/career_records.hpp"
 
@@ -40,14 +41,20 @@ namespace ffn = us::frontend::fn;
 using whole_game_practice_run::ToDrill;
 
 constexpr int career_frame_limit = 4000;
-constexpr uint16_t b_button = 0x4000, d_right = 0x0100;
+constexpr uint16_t b_button = 0x4000, d_right = 0x0100, c_right = 0x0001;
+// The created-player record's halfword +0x1CC (the commit sets it to 2, +0x1CE behind it to 100 and
+// a draw below 40).
+constexpr uint32_t created_player_record_1cc = us::created_player_record_addr + 0x1CC;
 // Frames the run watches the career's screen after its entry dispatch first runs.
 constexpr int frames_after_dispatch = 120;
 
 // The steps of the career's way in that a task stands on for a frame or more, in the order they
-// chain (the start step runs in the frame of the title's exit, the screen's entry in that of its
-// go-to: each names its successor there), up to the step that waits for the opening's end.
-const us::routine_id* const way_in[] = {&ffn::step_expansion_branch_c,
+// chain (the start steps run in the frame of the screen's exit before them, a screen's entry in
+// that of its go-to: each names its successor there): the start screen's frame, which waits for
+// START, the slot screen's, which waits for the slot's choice, and the career's own up to the step
+// that waits for the opening's end.
+const us::routine_id* const way_in[] = {&xfn::start_screen_frame,       &xfn::run_slot_screen,
+                                        &ffn::step_expansion_branch_c,
                                         &ffn::step_expansion_load_c,     &ffn::step_expansion_enter_c,
                                         &xfn::load_career_step_1,
                                         &xfn::load_career_step_2,        &xfn::load_career_step_3,
@@ -71,6 +78,14 @@ const us::routine_id* const first_week[] = {&xfn::func_80411DFC_ovl_519050, &xfn
                                             &xfn::ending_c_step_3,          &ffn::step_expansion_exit_files};
 constexpr size_t closing_step = 7;
 constexpr size_t first_week_steps = sizeof(first_week) / sizeof(first_week[0]);
+// The steps of the week a player made at random on the slot screen starts at (entry kind 2): the
+// week's start text and its wait, the week's menu (where the career is stored in its save entry)
+// and the wait for its text, which rests at the text's prompt.
+const us::routine_id* const random_player_week[] = {&xfn::start_week_script, &xfn::wait_week_script,
+                                                    &xfn::start_week_menu, &xfn::wait_week_menu_script};
+constexpr size_t random_week_steps = std::size(random_player_week);
+// Frames the run watches the week menu's text.
+constexpr int frames_at_week_menu = 60;
 // Frames the run watches the title once it stands again.
 constexpr int frames_back_at_title = 30;
 
@@ -80,6 +95,9 @@ struct CareerRun {
     bool reached_title = false;
     bool confirmed = false;
     int confirm_frame = -1;
+    // What the script presses on the slot screen: A, on the first slot (empty), or the hidden
+    // C-right that makes a random player.
+    uint16_t slot_press = whole_game_practice_run::a_button;
     uint8_t scene_at_screen = 0xFF;
     // The script runner's script pointer and current opcode late in the watch.
     uint32_t script_at_page = 0;
@@ -102,6 +120,10 @@ struct CareerRun {
     uint64_t seed = 0;
     uint32_t presses = 0;
     int week_seen[first_week_steps];
+    int random_week_seen[random_week_steps];
+    int16_t kind_at_dispatch = -1;
+    // Two halfwords of the created-player record at the entry dispatch: +0x1CC and +0x1CE.
+    uint16_t record_1cc_at_dispatch = 0, record_1ce_at_dispatch = 0;
     int ending_frame = -1, closing_press_frame = -1, back_at_title_frame = -1;
     uint8_t flag_a_at_event = 0xFF;
     int16_t outcome_at_ending = -1, cue_at_closing_press = -1;
@@ -109,9 +131,20 @@ struct CareerRun {
     CareerRun() {
         std::fill(std::begin(first_seen), std::end(first_seen), -1);
         std::fill(std::begin(week_seen), std::end(week_seen), -1);
+        std::fill(std::begin(random_week_seen), std::end(random_week_seen), -1);
     }
 };
 CareerRun g_career;
+
+bool step_stands(uint8_t* rdram, const us::routine_id& id) {
+    for (uint32_t t = 0; t < us::ram::fe_task_pool.count; t++) {
+        const us::fe_task task(rdram, us::ram::fe_task_pool.addr + us::fe_task::size * t, "test");
+        if (task.step().get().vram == id.addr.vram || task.saved_step().get().vram == id.addr.vram) {
+            return true;
+        }
+    }
+    return false;
+}
 
 void steer(uint8_t* rdram, int frame) {
     CareerRun& c = g_career;
@@ -131,12 +164,21 @@ void steer(uint8_t* rdram, int frame) {
             }
         }
     }
+    bool on_start_screen = false, on_slot_screen = false;
     for (uint32_t t = 0; t < us::ram::fe_task_pool.count; t++) {
         const us::fe_task task(rdram, us::ram::fe_task_pool.addr + us::fe_task::size * t, "test");
         for (const uint32_t step : {task.step().get().vram, task.saved_step().get().vram}) {
+            on_start_screen = on_start_screen || step == xfn::start_screen_frame.addr.vram;
+            on_slot_screen = on_slot_screen || step == xfn::run_slot_screen.addr.vram ||
+                             step == xfn::wait_slot_message_a.addr.vram;
             for (size_t k = 0; k < way_in_steps; k++) {
                 if (step == way_in[k]->addr.vram && c.first_seen[k] < 0) {
                     c.first_seen[k] = frame;
+                }
+            }
+            for (size_t k = 0; k < random_week_steps; k++) {
+                if (step == random_player_week[k]->addr.vram && c.random_week_seen[k] < 0) {
+                    c.random_week_seen[k] = frame;
                 }
             }
             for (size_t k = 0; k < first_week_steps; k++) {
@@ -145,6 +187,13 @@ void steer(uint8_t* rdram, int frame) {
                 }
             }
         }
+    }
+    // START on the start screen, then the slot's choice on the slot screen (and A at its message).
+    if (!c.random && c.confirmed && (on_start_screen || on_slot_screen) && frame - c.last_press_frame >= 8) {
+        c.press = on_start_screen ? whole_game_practice_run::start_button
+                  : step_stands(rdram, xfn::wait_slot_message_a) ? whole_game_practice_run::a_button
+                                                                 : c.slot_press;
+        c.last_press_frame = frame;
     }
     if (c.random && c.confirmed && frame - c.confirm_frame > 8) {
         c.press = 0;
@@ -180,7 +229,7 @@ void steer(uint8_t* rdram, int frame) {
         c.closing_press_frame = frame;
         c.cue_at_closing_press = us::frontend::ram::fe_stage(rdram);
     }
-    if (c.back_at_title_frame < 0 && c.dispatch_frame >= 0 && ToDrill::on_title_menu(rdram)) {
+    if (c.back_at_title_frame < 0 && c.first_seen[0] >= 0 && ToDrill::on_title_menu(rdram)) {
         c.back_at_title_frame = frame;
         c.career_active_at_title = us::engine::ram::career_active(rdram);
     }
@@ -194,6 +243,9 @@ void steer(uint8_t* rdram, int frame) {
         c.mode_at_screen = us::kernel::ram::match_mode(rdram);
         c.scene_at_screen = recomp::load_u8(rdram, us::game_state_addr + 0x2E);
         c.career_active_at_screen = us::engine::ram::career_active(rdram);
+        c.kind_at_dispatch = static_cast<int16_t>(us::frontend::ram::hub_entry_kind(rdram).get());
+        c.record_1cc_at_dispatch = recomp::load_u16(rdram, created_player_record_1cc);
+        c.record_1ce_at_dispatch = recomp::load_u16(rdram, created_player_record_1cc + 2);
         c.loaded_at_screen = us::kernel::ram::expansion_group_word(rdram);
     }
 }
@@ -314,6 +366,42 @@ TEST_F(WholeGameCareer, AAtTheOpeningsPromptEndsItAndTheFirstWeeksReviewEndsACar
     EXPECT_GE(run.frame.load(), c.back_at_title_frame + frames_back_at_title) << "the run stopped early";
 }
 
+bool week_menu_watched(uint8_t*) {
+    const int menu = g_career.random_week_seen[random_week_steps - 1];
+    return menu >= 0 && g_run->frame >= menu + frames_at_week_menu;
+}
+
+// The hidden C-right on the slot screen makes a random player and goes on to the career, whose
+// main screen is entered as a player's (entry kind 2): no opening, the week's start text, then the
+// week's menu, whose text stands at its prompt.
+TEST_F(WholeGameCareer, CRightOnTheSlotScreenMakesARandomPlayerWhoseCareerStartsAtItsWeeksMenu) {
+    g_career = {};
+    g_career.slot_press = c_right;
+    GameRun run;
+    run_career(run, week_menu_watched);
+
+    const CareerRun& c = g_career;
+    std::string seen = frames_text(c.random_week_seen, random_week_steps);
+    seen += " (way in:" + frames_text(c.first_seen, way_in_steps) + ")";
+    ASSERT_TRUE(run.fatal.empty()) << run.fatal << "; steps first seen:" << seen;
+    ASSERT_TRUE(run.errors.empty()) << run.errors.front();
+    expect_in_order(c.first_seen, dispatch_step + 1, "the way in", seen, run);
+    expect_in_order(c.random_week_seen, random_week_steps, "the week", seen, run);
+    if (HasFatalFailure()) {
+        return;
+    }
+    EXPECT_EQ(c.kind_at_dispatch, 2) << "the random player enters the career at its week";
+    EXPECT_EQ(c.mode_at_screen, 5);
+    // The commit of the random draft filled the record the career plays.
+    EXPECT_EQ(c.record_1cc_at_dispatch, 2);
+    EXPECT_GE(c.record_1ce_at_dispatch, 100);
+    EXPECT_LT(c.record_1ce_at_dispatch, 140);
+    EXPECT_GT(c.random_week_seen[0], c.dispatch_frame);
+    // No opening: the opening's wait never stands.
+    EXPECT_LT(c.first_seen[way_in_steps - 1], 0) << "the opening ran for a random player";
+    EXPECT_GE(run.frame.load(), c.random_week_seen[random_week_steps - 1] + frames_at_week_menu) << "the run stopped early";
+}
+
 // The career played at random, for the soak (`scripts/soak --career N`): the title's career item
 // taken as above, then every eighth frame sequence a press drawn from the seed (VELMORA_SOAK_SEED)
 // among A, B, Start, the D-pad and none, on every screen the career shows, until the front end is
@@ -343,7 +431,8 @@ TEST_F(WholeGameCareer, RandomPressesFromTheTitlesCareerItemPlayTheCareerBackToT
     std::string ended = "back-at-title", message;
     bool in_order = true;
     for (size_t k = 0; k < way_in_steps; k++) {
-        in_order = in_order && c.first_seen[k] >= 0 && (k == 0 || c.first_seen[k] >= c.first_seen[k - 1]);
+        // A run may leave on the way in (B on the slot screen): the steps it reached come in order.
+        in_order = in_order && (c.first_seen[k] < 0 || (k == 0 || (c.first_seen[k - 1] >= 0 && c.first_seen[k] >= c.first_seen[k - 1])));
     }
     if (!run.fatal.empty()) {
         ended = "fatal";
@@ -354,6 +443,9 @@ TEST_F(WholeGameCareer, RandomPressesFromTheTitlesCareerItemPlayTheCareerBackToT
     } else if (!in_order) {
         ended = "invariant";
         message = "the career's way in ran out of order:" + frames_text(c.first_seen, way_in_steps);
+    } else if (c.back_at_title_frame >= 0 && c.first_seen[dispatch_step] < 0 && c.first_seen[1] < 0) {
+        ended = "invariant";
+        message = "back at the title before the slot screen";
     } else if (c.back_at_title_frame < 0) {
         ended = "frame-limit";
         message = "not back at the title";

@@ -2,16 +2,21 @@
 // The career's way in from the title on the synthetic image of release A. The title's item 7
 // chooses match mode 1, whose item is 7, so its exit code is 7; the title queues its mode files
 // on the way back from modes 1 and 5 alike, the career's item and the career's matches, so item 7
-// is the career's (the synthetic image's choice). Its exit goes to the front-end kernel's start
-// step of the career, which sets match mode 5, loads the career's sections and data blocks from
-// the ROM and enters the career's main screen.
+// is the career's (the synthetic image's choice). Its exit goes to the front-end kernel's first
+// start step of the expansion code, which loads every expansion block and enters the start screen;
+// START there leads to the created-player slot screen, whose exits lead back to the title or on to
+// the kernel's start step of the career, which sets match mode 5, loads the career's sections and
+// data blocks from the ROM and enters the career's main screen.
 #include <cstdint>
+#include <iterator>
+#include <vector>
 
 #include "support/rom_builder.hpp"
 #include "us_common/addresses/expansion.hpp"
 #include "us_common/addresses/frontend.hpp"
 
 #include "synthetic_image/layout.hpp"
+#include "synthetic_image/prematch_screens_and_match_rules.hpp"
 #include "synthetic_image/title_and_team_selection.hpp"
 #include "synthetic_image/title_decoration.hpp"
 
@@ -21,7 +26,84 @@ inline constexpr uint8_t career_item = 7;
 inline constexpr uint32_t career_item_exit = career_item;
 inline void put_career_title_exit(support::RomBuilder& rom) {
     rom.put_u32(in_section(synthetic_image::front_end_kernel, title::title_screen_exits + 4 * career_item_exit),
-                us::frontend::fn::step_expansion_entry_c.addr.vram);
+                us::frontend::fn::step_expansion_entry_a.addr.vram);
+}
+
+// The start screen's exit table (the front-end kernel's data, 0x801E5420): START's exit 1 goes to
+// the kernel's go-to step of the slot screen. The slot screen's (0x801E5428): exit 0, back, goes to
+// the kernel's exit step that restarts the front end at its title; exit 1, a player loaded from a
+// used slot or made at random, goes to the career's start step; so does exit 2, an empty slot
+// chosen, which starts a new career whose record holds no player (the image has no creation flow's
+// data yet: the synthetic image's choice).
+inline constexpr uint32_t start_screen_exits = 0x801E5420, slot_screen_exits = 0x801E5428;
+inline constexpr uint32_t start_exit = 1, slot_exit_back = 0, slot_exit_player = 1, slot_exit_new = 2;
+inline void put_start_and_slot_screen_exits(support::RomBuilder& rom) {
+    namespace ffn = us::frontend::fn;
+    const auto exit = [&](uint32_t table, uint32_t code, const us::routine_id& step) {
+        rom.put_u32(in_section(synthetic_image::front_end_kernel, table + 4 * code), step.addr.vram);
+    };
+    exit(start_screen_exits, start_exit, ffn::step_expansion_enter_b);
+    exit(slot_screen_exits, slot_exit_back, ffn::step_expansion_exit_restart);
+    exit(slot_screen_exits, slot_exit_player, ffn::step_expansion_entry_c);
+    exit(slot_screen_exits, slot_exit_new, ffn::step_expansion_entry_c);
+}
+
+// The slot screen's game data (section 65's): its three items in one column (slot 0, slot 1, the
+// clear item), its handlers by the seven menu codes (A, B, up and down by the screen's mode, left
+// and right the yes/no answer, none nothing), and the per-mode tables of A, B, up and down. Each
+// handler's word is an address of the section's code from 0x80583800 on, 16 bytes apart, one per
+// handler, where the runtime binds it (the synthetic image's choice).
+inline constexpr uint32_t slot_section = 65, slot_items = 3, slot_handlers_at = 0x80583800;
+inline void put_slot_screen_tables(support::RomBuilder& rom) {
+    namespace xfn = us::expansion::fn;
+    namespace xram = us::expansion::ram;
+    synthetic_image::prematch::put_menu_line(rom, slot_section, xram::slot_grid, slot_items, true);
+    uint32_t next_handler = slot_handlers_at;
+    const auto put_handler = [&](uint32_t word) {
+        rom.put_u32(in_section(slot_section, word), next_handler);
+        next_handler += 16;
+    };
+    for (uint32_t code = 0; code < xram::slot_input_table.count; code++) {
+        put_handler(xram::slot_input_table.addr + 4 * code);
+    }
+    constexpr uint32_t by_mode_inputs = 4, modes = 3;
+    for (uint32_t input = 0; input < by_mode_inputs; input++) {
+        for (uint32_t mode = 0; mode < modes; mode++) {
+            put_handler(xram::slot_mode_tables + 12 * input + 4 * mode);
+        }
+    }
+}
+
+// The random player's game data (section 64's, the synthetic image's choice): the attribute list
+// names the attributes 1 to 11 and ends; no group excludes any group flag (each group's list and
+// the common one end at once); the four lists the entry tables are drawn from hold stage-0 choices
+// 1 to 15, three or more distinct values each, so a draw always finds one that differs from the two
+// it must avoid.
+inline constexpr uint32_t creation_section = 64, exclusion_groups = 4;
+inline constexpr uint32_t entry_draw_lists = 0x805804DC;
+inline constexpr uint8_t entry_draw_values[] = {1, 2, 3, 4, 5, 0, 0, 0, 6, 7, 8, 9, 10, 11, 12, 0, 13, 14, 15};
+inline void put_random_player_data(support::RomBuilder& rom) {
+    namespace xram = us::expansion::ram;
+    const auto at = [](uint32_t vram) { return in_section(creation_section, vram); };
+    for (uint32_t k = 1; k <= 11; k++) {
+        rom.put_u32(at(xram::attribute_list + 4 * (k - 1)), k);
+    }
+    rom.put_u32(at(xram::attribute_list + 4 * 11), 0xFFFFFFFFu);
+    rom.put(at(xram::common_exclusions), {0xFF, 0xFF});
+    for (uint32_t g = 0; g < exclusion_groups; g++) {
+        rom.put_u32(at(xram::group_exclusions + 4 * g), xram::common_exclusions);
+    }
+    rom.put(at(entry_draw_lists), std::vector<uint8_t>(std::begin(entry_draw_values), std::end(entry_draw_values)));
+}
+
+// The listed attributes (the front-end kernel's data) whose levels the career sums: attributes 1 to
+// 12 and the end, so either list mode leaves one of them out (the synthetic image's choice).
+inline void put_listed_attributes(support::RomBuilder& rom) {
+    uint32_t at = in_section(synthetic_image::front_end_kernel, us::expansion::ram::listed_attributes);
+    for (uint16_t k = 1; k <= 12; k++, at += 2) {
+        rom.put(at, {static_cast<uint8_t>(k >> 8), static_cast<uint8_t>(k)});
+    }
+    rom.put(at, {0xFF, 0xFF});
 }
 
 // The career screens' file lists (section 62's data): the five lists of the file-queue family, each
@@ -41,6 +123,20 @@ inline void put_career_file_lists(support::RomBuilder& rom) {
     }
     for (uint32_t w = 0; w < variant_list_words; w++) {
         rom.put_u32(in_section(career_section, xram::variant_file_lists + 4 * w), xram::career_files_base);
+    }
+}
+
+// The attribute level curve (section 62's data): six {divisor, threshold} entries by falling
+// threshold, each step of 10 above its threshold one level, so an attribute's level is its value
+// over 10 (the synthetic image's choice).
+inline constexpr int32_t level_curve_divisor = 10;
+inline constexpr int32_t level_curve_thresholds[] = {250, 200, 150, 100, 50, 0};
+inline void put_level_curve(support::RomBuilder& rom) {
+    uint32_t at = in_section(career_section, us::expansion::ram::level_curve);
+    for (const int32_t threshold : level_curve_thresholds) {
+        rom.put_u32(at, static_cast<uint32_t>(level_curve_divisor));
+        rom.put_u32(at + 4, static_cast<uint32_t>(threshold));
+        at += 8;
     }
 }
 
@@ -82,6 +178,15 @@ inline void put_week_end_scripts(support::RomBuilder& rom) {
     for (const uint32_t script : week_end_scripts) {
         rom.put(data_a_rom + (script - data_a_vram), {script_return});
     }
+}
+
+// The week's start text (data block a) is the return that ends it at once; the week menu's text
+// is one page, a text of one character and the page's prompt that waits for A, then the return (the
+// synthetic image's choice: the image has no menu lists yet, so a run rests at the menu's text).
+inline constexpr uint32_t week_start_script = 0x8042E15C, week_menu_script = 0x8042E160;
+inline void put_week_scripts(support::RomBuilder& rom) {
+    rom.put(data_a_rom + (week_start_script - data_a_vram), {script_return});
+    rom.put(data_a_rom + (week_menu_script - data_a_vram), {script_text, 'W', 0xFF, 0x11, script_page_prompt, script_return});
 }
 
 // The third ending's scene (section 62's data): its sprite script gives the scene's first cue
