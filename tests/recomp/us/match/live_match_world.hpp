@@ -3,9 +3,8 @@
 // game's own start-up state (game state, engine defaults, frame lists, object pools), the match
 // settings of a friendly, the kernel's match-world handler table, and the image of
 // `synthetic_image::release_a()`, whose sections the match's loaders bring in, with the world's
-// changes over it (each over one table, named, with its reason). Frames then run as the kernel's
-// frame sequence runs them: the match-world dispatcher, then the engine's pass over the model
-// instances, with every match routine live.
+// changes over it (each over one table, named, with its reason). Frames then run as the console's
+// own frames (`console_frame`), with every match routine live.
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -42,9 +41,6 @@ namespace us_test {
 
 class LiveMatchWorld : public ConsoleFrames<SectionBootTest> {
 protected:
-    // Memory past every section that the game leaves alone (the game's start clears the
-    // high-resolution frame buffers below it): the frame's display list.
-    static constexpr uint32_t arena = 0x807A0000;
     static constexpr uint32_t scene_byte = us::game_state_addr + 0x34;
     // The match-world scene numbers the front end and the presentation request.
     static constexpr uint8_t scene_match_start = 3;
@@ -74,24 +70,6 @@ protected:
         put_front_end_settings();
         start_up();
         enter_match_world();
-    }
-
-    // One frame of the match world as the kernel's frame sequence runs it: the scene handler, then
-    // the engine's pass over the model instances, which plays the figures' animations (their
-    // events start and end the kicks).
-    void frame() {
-        run(fn::run_match_world_scene);
-        run(us::scene3d::fn::update_model_instances);
-    }
-
-    // The steps of the kernel's frame sequence that the screen's sequences wait for, after the
-    // frame: the watchdog of the screen-transition object (the match world draws no scene, so no
-    // object hook runs and the watchdog ends a transition in its second frame) and the screen
-    // fade, which writes its rectangle into the frame's display list.
-    void screen_steps() {
-        put_u32(us::kernel::ram::dl_head.addr, frame_list);
-        run(us::scene3d::fn::check_overlay_hook_alive);
-        run(us::engine::fn::update_fade);
     }
 
     // Both pads let go: stick at rest, no button.
@@ -462,7 +440,6 @@ private:
     }
 
     static constexpr uint32_t image_groups = 16;
-    static constexpr uint32_t frame_list = arena + 0x1000;
     struct barrier_panel {
         int16_t a, b, c, d, lower, upper;
     };

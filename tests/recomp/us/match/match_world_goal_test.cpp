@@ -1,6 +1,7 @@
 // A goal in the match world: a shot struck into the net with every match routine live on the
 // synthetic image, and the match's goal stoppage that follows.
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <optional>
 #include <string>
@@ -22,7 +23,7 @@ namespace {
 
 namespace ram = us_test::ram;
 
-constexpr uint8_t open_play = 0, goal_phase = 10;
+constexpr uint8_t open_play = 0, goal_kick_phase = 3, goal_phase = 10;
 constexpr uint16_t goal_stoppage = 0x20;
 // No automatic restart after a goal.
 constexpr uint16_t no_countdown = 0xFFFF;
@@ -62,15 +63,6 @@ protected:
     }
     // The frame the shot was struck before.
     uint32_t struck_at = 0;
-    // Whether the frames are the console's own; otherwise the match frame alone.
-    bool console_frames = true;
-    void match_frame() {
-        if (console_frames) {
-            console_frame();
-        } else {
-            frame();
-        }
-    }
 
     // A shot along the ground: from `from` in front of the goal line's middle, towards the point
     // of the goal line `aim_x` off the middle, at `speed` a frame; the shooter stands 90 behind
@@ -107,7 +99,7 @@ protected:
         for (; not_ready() || ball.holder() != 0 || ball.possessor() != 0 || other_parity(); n++) {
             ASSERT_LT(n, shoot_at + 1000) << "the ball was never loose";
             support::LiveMatch::write_controller(rdram, n);
-            ASSERT_NO_THROW(match_frame()) << "frame " << n;
+            ASSERT_NO_THROW(console_frame()) << "frame " << n;
         }
         struck_at = n;
         const float keeper_x = keeper_x_now();
@@ -263,31 +255,39 @@ TEST_F(MatchWorldGoalWithoutNetGrids, TheBallInTheNetEndsNamingTheBulgeRoutine) 
 }
 
 // The match world whose image carries the score display's step table (the synthetic image's
-// steps) and names a goal's event kind 2 in the kind table by play phase.
-class MatchWorldGoalWithScoreDisplay : public MatchWorldGoal {
+// steps) and names the image's plain kind for a goal kick in the kind table by play phase (the
+// world's image takes the plain kind out of the phases of the kick-off and the ball out of play).
+class MatchWorldGoalKickWithScoreDisplay : public MatchWorldGoal {
 protected:
-    static constexpr uint32_t kind_table = us::match::ram::score_display_kind_table.addr, goal_kind = 2;
-    MatchWorldGoalWithScoreDisplay() {
-        console_frames = false;
+    static constexpr uint32_t kind_table = us::match::ram::score_display_kind_table.addr,
+                              goal_kick_kind = synthetic_image::prematch::plain_score_display_kind;
+    MatchWorldGoalKickWithScoreDisplay() {
         for (uint32_t k = 0; k < synthetic_image::prematch::score_display_step_count; k++) {
             const us::routine_id& step = *synthetic_image::prematch::score_display_steps_in_order[k];
             put_data_u32(synthetic_image::prematch::score_display_steps + 4 * k, step.addr.vram);
             put_u32(synthetic_image::prematch::score_display_steps + 4 * k, step.addr.vram);
         }
-        // Phases 8 to 11 share a word; phase 10 is its third byte.
-        put_data_u32(kind_table + 8, goal_kind << 8);
-        put_u32(kind_table + 8, goal_kind << 8);
+        // Phases 0 to 3 share a word; the goal kick's phase is its last byte.
+        put_data_u32(kind_table, goal_kick_kind);
+        put_u32(kind_table, goal_kick_kind);
         install_rom();
     }
+    // Struck from where the goal shot is, along the ground at the same speed, towards a point of
+    // the goal line 70 off the middle, well wide of the post at 37.5 on the side the keeper does
+    // not stand on: the ball leaves over the goal line off the shooter, whose side attacks that
+    // end, so the restart is a goal kick and no goal's camera takes over the screen.
+    static constexpr Shot wide_shot{470.0f, 70.0f, 9.0f, true};
 };
 
-// The goal's stoppage shows its banner from the match frame: on the goal the HUD's play frame
-// starts the sequence of the goal's kind (HUD mode 1, step 0, the timer at 24, the banners' bit
-// of the match state cleared), and each later frame runs the step the table names: 24 frames of
-// waiting, the banner shown at x 240 with alpha 0, its slide to 160 in 8 frames with alpha 31 a
-// frame and then 255, 40 frames held, the slide out by 10 a frame with alpha 21 less until x is
-// 48 or less, where it is hidden, and the decision, which hands the screen back.
-TEST_F(MatchWorldGoalWithScoreDisplay, TheGoalsBannerSlidesInAndOutStepByStepFromTheMatchFrame) {
+// A goal kick's stoppage shows its banner from the match frame: on the stoppage the HUD's play
+// frame starts the sequence of the goal kick's kind (HUD mode 1, step 0, the timer at 24, the
+// banners' bit of the match state cleared), and each later frame runs the step the table names:
+// 24 frames of waiting, the banner shown at x 240 with alpha 0, its slide to 160 in 8 frames with
+// alpha 31 a frame and then 255, 40 frames held, the slide out by 10 a frame with alpha 21 less
+// until x is 48 or less, where it is hidden, and the decision, which hands the screen back while
+// the goal kick is still to be taken; the stoppage's sounds went through the sound queue, which
+// each audio frame emptied.
+TEST_F(MatchWorldGoalKickWithScoreDisplay, TheBannerSlidesInAndOutStepByStepFromTheMatchFrame) {
     constexpr uint32_t hud_mode = ram::hud_mode.addr, display_idle = ram::score_display_idle.addr,
                        display_step = ram::score_display_step.addr;
     constexpr uint32_t display_kind = ram::event_banner_code.addr, display_timer = ram::score_display_timer.addr,
@@ -295,14 +295,14 @@ TEST_F(MatchWorldGoalWithScoreDisplay, TheGoalsBannerSlidesInAndOutStepByStepFro
     constexpr uint32_t banner = 0x8013EF5C + 60 * 107;
     support::FatalThrowScope fatal;
     uint32_t n = 0;
-    ASSERT_NO_FATAL_FAILURE(strike_shot(n));
+    ASSERT_NO_FATAL_FAILURE(strike_shot(n, wide_shot));
     for (; n < struck_at + 20 && u8(hud_mode) == 0; n++) {
         support::LiveMatch::write_controller(rdram, n);
-        ASSERT_NO_THROW(match_frame()) << "frame " << n;
+        ASSERT_NO_THROW(console_frame()) << "frame " << n;
     }
-    ASSERT_EQ(u8(hud_mode), 1u) << "the goal started no score display";
-    EXPECT_EQ(u8(ram::match_scene_mode.addr), goal_phase);
-    EXPECT_EQ(u8(display_kind), goal_kind);
+    ASSERT_EQ(u8(hud_mode), 1u) << "the goal kick started no score display";
+    EXPECT_EQ(u8(ram::match_scene_mode.addr), goal_kick_phase);
+    EXPECT_EQ(u8(display_kind), goal_kick_kind);
     EXPECT_EQ(u8(display_idle), 0u);
     EXPECT_EQ(u8(display_step), 0u);
     EXPECT_EQ(u16(display_timer), 24u);
@@ -312,7 +312,7 @@ TEST_F(MatchWorldGoalWithScoreDisplay, TheGoalsBannerSlidesInAndOutStepByStepFro
     const auto shown = [&] { return u8(banner + 0x04) != 0; };
     const auto next = [&] {
         support::LiveMatch::write_controller(rdram, n);
-        match_frame();
+        console_frame();
         n++;
         ASSERT_EQ(u8(hud_mode), 1u) << "frame " << n;
     };
@@ -362,13 +362,14 @@ TEST_F(MatchWorldGoalWithScoreDisplay, TheGoalsBannerSlidesInAndOutStepByStepFro
     // back to play and the display is idle.
     ASSERT_EQ(us::match_ball(rdram, us::ram::ball_addr, "test").foul_flags() & 0x1, 0);
     support::LiveMatch::write_controller(rdram, n);
-    ASSERT_NO_THROW(match_frame());
+    ASSERT_NO_THROW(console_frame());
     EXPECT_EQ(u8(hud_mode), 0u);
     EXPECT_EQ(u8(display_idle), 1u);
-    EXPECT_EQ(u8(ram::match_scene_mode.addr), goal_phase);
+    EXPECT_EQ(u8(ram::match_scene_mode.addr), goal_kick_phase);
+    expect_sound_queue_drained();
 }
 
-// Frames of the goal sequence with the kernel's screen steps, until the match world's scene byte
+// Frames of the goal sequence on the console's own frames, until the match world's scene byte
 // leaves the match frame (from frame `n`, which it advances) or `limit` is reached. Records the
 // frame the goal sequence is confirmed in and the side states then.
 struct goal_sequence_run {
@@ -400,15 +401,10 @@ protected:
             // The player lets go of the pad while the goal's replay plays: the viewer takes a
             // held stick as a playback direction, and backwards the replay stops at its oldest
             // frame and never ends.
-            if (console_frames) {
-                if (us::scene3d::ram::pause_flag(rdram) != 0) {
-                    leave_pads_alone();
-                }
-                console_frame();
-            } else {
-                frame();
-                screen_steps();
+            if (us::scene3d::ram::pause_flag(rdram) != 0) {
+                leave_pads_alone();
             }
+            console_frame();
             if (g.confirmed_at == 0 && us::match::ram::end_confirm_state(rdram) != 0) {
                 g.confirmed_at = n;
                 g.side0_state = t0.flags_ea4();
@@ -464,16 +460,21 @@ protected:
             }
         }
         install_rom_with_main_segment();
-        console_frames = false;
     }
 };
 
 // The match world's image holds no model files of the stadium: the match-start scene after the
-// goal reloads the stadium (the pre-match scene's load is no longer skipped), and the loader's
-// first mesh ends with the game's fatal message naming the display-list relocation and the list
-// it could not end.
-TEST_F(MatchWorldAfterGoalWithoutStadium, AnImageWithoutStadiumFilesEndsTheMatchStartNamingTheRelocation) {
+// goal reloads the stadium (the pre-match scene's load is no longer skipped), and the first piece
+// of the friendly's stadium, the corner objects of file 505, gets its 21808-byte block from the
+// engine's heap but nothing from the empty file. The first guard to meet the missing data ends the
+// run: the preparation of the file's display lists walks its part table at offset 0x5260 of the
+// block, which holds only what the heap held before, and ends with the game's fatal message
+// naming that table. (Whether a relocation of one of the table's stale lists would meet a
+// missing end command first depends on what earlier frames left in the heap, so the test pins
+// the table's own guard and the table's address, not the relocation.)
+TEST_F(MatchWorldAfterGoalWithoutStadium, AnImageWithoutStadiumFilesEndsTheMatchStartNamingTheFilesPartTable) {
     constexpr uint32_t frames_after_the_shot = 1700, start_frames = 100;
+    constexpr uint32_t corner_file_block = 21808, corner_file_table = 0x5260;
     uint32_t n = 0;
     ASSERT_NO_FATAL_FAILURE(strike_shot_for_the_count(n));
     support::FatalThrowScope fatal;
@@ -483,16 +484,21 @@ TEST_F(MatchWorldAfterGoalWithoutStadium, AnImageWithoutStadiumFilesEndsTheMatch
     for (uint32_t k = 0; k < start_frames && message.empty(); k++, n++) {
         support::LiveMatch::write_controller(rdram, n);
         try {
-            frame();
-            screen_steps();
+            console_frame();
         } catch (const support::FatalError& e) {
             EXPECT_EQ(e.status, 1);
             message = e.message;
         }
     }
     ASSERT_FALSE(message.empty()) << "the match start read no stadium file";
-    EXPECT_NE(message.find("relocate_display_list (0x80033510): the list at 0x"), std::string::npos) << message;
-    EXPECT_NE(message.find("leaves game memory without an end command"), std::string::npos) << message;
+    // The block is the last the heap gave out.
+    const uint32_t block = us::scene3d::ram::engine_heap_top(rdram) - corner_file_block;
+    char table[16];
+    std::snprintf(table, sizeof table, "0x%08X", block + corner_file_table);
+    EXPECT_NE(message.find(std::string("prepare_model_display_lists (0x800276D4): the table at ") + table +
+                           " has no end entry"),
+              std::string::npos)
+        << message;
 }
 
 // The match world whose image also holds the stadium the match-start scene reloads after a goal.
