@@ -1,9 +1,11 @@
 // Scene group R's menus in runs of the whole game on the synthetic image of release A, started the
 // way the program starts them: at the title the player's controller script moves the menu's cursor
 // to the title's sixth item and confirms. The item's exit loads scene group R and enters section
-// 27's eight-item menu, whose first item enters the path menu and whose other items lead back to
-// the title through the front end's restart; the path menu's back returns to the eight-item menu
-// and its items lead back to the title. The script's presses follow a list of screens, each press
+// 27's eight-item menu, whose first item enters the path menu, whose second enters section 29's
+// edit-team player screen in browse mode, and whose other items lead back to the title through the
+// front end's restart; the path menu's back returns to the eight-item menu and its items lead back
+// to the title, and the browse screen's back stores the squads into the save image on its way back
+// to the title. The script's presses follow a list of screens, each press
 // chosen from the game's own state, read before the frame.
 #include <gtest/gtest.h>
 
@@ -11,9 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "librecomp/memory.hpp"
 #include "us_common/addresses/frontend_shared.hpp"
 #include "us_common/addresses/kernel.hpp"
 #include "us_common/addresses/screens.hpp"
+#include "us_common/save_image.hpp"
+#include "us_common/teams.hpp"
 
 #include "synthetic_image/eight_item_menu.hpp"
 #include "whole_game_practice_run.hpp"
@@ -31,7 +36,7 @@ constexpr uint16_t b_button = 0x4000;
 // Frames the run watches the title once it stands for the last time.
 constexpr int frames_back_at_title = 30;
 
-enum class Screen { title, eight_item_menu, path_menu, other };
+enum class Screen { title, eight_item_menu, path_menu, edit_player, other };
 
 Screen screen_of(uint8_t* rdram) {
     if (ToDrill::on_title_menu(rdram)) {
@@ -40,6 +45,7 @@ Screen screen_of(uint8_t* rdram) {
     const uint32_t step = wp::screen_step(rdram);
     return step == s27::fn::step_eight_item_menu.addr.vram ? Screen::eight_item_menu
            : step == s27::fn::path_menu_frame.addr.vram    ? Screen::path_menu
+           : step == us::screens::s29::fn::edit_team_player_frame.addr.vram ? Screen::edit_player
                                                            : Screen::other;
 }
 
@@ -72,8 +78,27 @@ struct MenuRun {
     std::vector<uint8_t> last_choice_leaving_menu, path_leaving_path, path_entering_path;
     int end_frame = -1;
     uint8_t last_choice_at_end = 0xFF;
+    // On the edit-team player screen's first frame: its mode; on the first frame after it: the
+    // changed-item word and whether save slot 0's squad item holds the squad table.
+    std::vector<uint8_t> edit_mode_on_entry;
+    std::vector<uint32_t> changed_items_entering_edit, changed_items_leaving_edit;
+    std::vector<bool> squads_saved_leaving_edit;
 };
 MenuRun g_menu;
+
+// Save slot 0's image holds at +0x44 the squad table's 114 teams of 22 two-byte entries in its
+// own layout (5,016 bytes).
+constexpr uint32_t squad_item_offset = 0x44;
+constexpr uint32_t squad_table_bytes = us::ram::squad_table.bytes;
+bool squads_in_save_slot0(uint8_t* rdram) {
+    const uint32_t slot0 = us::ram::save_images.address_of(0), table = us::ram::squad_table.address_of(0);
+    for (uint32_t k = 0; k < squad_table_bytes; k++) {
+        if (recomp::load_u8(rdram, slot0 + squad_item_offset + k) != recomp::load_u8(rdram, table + k)) {
+            return false;
+        }
+    }
+    return true;
+}
 
 void steer(uint8_t* rdram, int frame) {
     MenuRun& m = g_menu;
@@ -86,6 +111,14 @@ void steer(uint8_t* rdram, int frame) {
         }
         if (m.last_screen == Screen::path_menu) {
             m.path_leaving_path.push_back(us::screens::s48::ram::group_r_path(rdram));
+        }
+        if (m.last_screen == Screen::edit_player) {
+            m.changed_items_leaving_edit.push_back(us::ram::changed_save_items(rdram));
+            m.squads_saved_leaving_edit.push_back(squads_in_save_slot0(rdram));
+        }
+        if (screen == Screen::edit_player) {
+            m.edit_mode_on_entry.push_back(us::screens::s29::ram::edit_player_mode(rdram));
+            m.changed_items_entering_edit.push_back(us::ram::changed_save_items(rdram));
         }
         if (screen == Screen::path_menu) {
             m.mode_on_path.push_back(us::kernel::ram::match_mode(rdram));
@@ -175,25 +208,27 @@ protected:
 // from the first item gives the last, B puts the cursor back on the first, down moves to the
 // second, up twice wraps to the last, and A confirms it: the menu remembers the item, its exit's
 // route restarts the front end and the title stands again, its new session clearing the
-// remembered item. Taking the title's item again enters the menu on the first item; down and A
-// there confirm the second item and lead back to the title once more.
+// remembered item. Taking the title's item again enters the menu on the first item; down twice and
+// A there confirm the third item and lead back to the title once more.
 TEST_F(WholeGameEightItemMenu, TheTitlesSixthItemEntersTheMenuWhoseConfirmedItemLeadsBackToTheTitleWhoseNewSessionClearsIt) {
     const std::vector<Press> script = {
         {Screen::title},
         {Screen::eight_item_menu, wp::d_up}, {Screen::eight_item_menu, b_button}, {Screen::eight_item_menu, wp::d_down},
         {Screen::eight_item_menu, wp::d_up}, {Screen::eight_item_menu, wp::d_up}, {Screen::eight_item_menu, wp::a_button},
         {Screen::title},
-        {Screen::eight_item_menu, wp::d_down}, {Screen::eight_item_menu, wp::a_button}};
+        {Screen::eight_item_menu, wp::d_down}, {Screen::eight_item_menu, wp::d_down},
+        {Screen::eight_item_menu, wp::a_button}};
     GameRun run;
     run_script(run, script);
-    expect_played(run, {-1, 0, 7, 0, 1, 0, 7, -1, 0, 1});
+    expect_played(run, {-1, 0, 7, 0, 1, 0, 7, -1, 0, 1, 2});
     if (HasFatalFailure()) {
         return;
     }
     const MenuRun& m = g_menu;
-    EXPECT_EQ(m.last_choice_leaving_menu, (std::vector<uint8_t>{7, 1}));
+    EXPECT_EQ(m.last_choice_leaving_menu, (std::vector<uint8_t>{7, 2}));
     EXPECT_EQ(m.last_choice_at_end, 0);
     EXPECT_TRUE(m.mode_on_path.empty()) << "the path menu was entered";
+    EXPECT_TRUE(m.edit_mode_on_entry.empty()) << "the edit-team player screen was entered";
 }
 
 // The eight-item menu's first item enters the path menu, which puts the front end in match mode 1
@@ -226,6 +261,29 @@ TEST_F(WholeGameEightItemMenu, ItsFirstItemEntersThePathMenuWhoseBackReturnsAndW
     EXPECT_EQ(m.path_leaving_path[0], m.path_entering_path[0]) << "the back changed the group's path";
     EXPECT_EQ(m.path_leaving_path[1], 1);
     EXPECT_EQ(m.last_choice_leaving_menu, (std::vector<uint8_t>{0, 0}));
+}
+
+// The eight-item menu's second item enters the edit-team player screen in browse mode (mode 7,
+// the slot grid); B there leaves it, storing the squads into save slot 0's image (the squad item
+// marked changed, the image's copy equal to the squad table) and going back to the title.
+TEST_F(WholeGameEightItemMenu, ItsSecondItemBrowsesTheEditTeamsWhoseBackStoresTheSquadsToTheSaveBackToTheTitle) {
+    const std::vector<Press> script = {
+        {Screen::title},
+        {Screen::eight_item_menu, wp::d_down}, {Screen::eight_item_menu, wp::a_button},
+        {Screen::edit_player, b_button}};
+    GameRun run;
+    run_script(run, script);
+    expect_played(run, {-1, 0, 1, -1});
+    if (HasFatalFailure()) {
+        return;
+    }
+    const MenuRun& m = g_menu;
+    ASSERT_EQ(m.edit_mode_on_entry.size(), 1u);
+    EXPECT_EQ(m.edit_mode_on_entry[0], 7);
+    ASSERT_EQ(m.changed_items_leaving_edit.size(), 1u);
+    EXPECT_EQ(m.changed_items_entering_edit[0] & (1u << 1), 0u) << "the squad item stood changed before the screen";
+    EXPECT_NE(m.changed_items_leaving_edit[0] & (1u << 1), 0u) << "the squad item was not marked changed";
+    EXPECT_TRUE(m.squads_saved_leaving_edit[0]) << "save slot 0's squad item differs from the squad table";
 }
 
 } // namespace

@@ -5,9 +5,11 @@
 // R whose go-to enters section 27's eight-item menu with the library's route table 0x803F1158.
 // The menu has no back handler: each of its eight items leaves with its own number as the exit
 // code. Its first item goes to the navigation's go-to that enters section 27's path menu with the
-// library's route table 0x803F11D8; every other entry of the route table restarts the front end,
-// which returns to the title (the synthetic image's choice: the image holds no screens behind
-// those items yet).
+// library's route table 0x803F11D8, its second to the go-to that enters section 29's edit-team
+// player screen in browse mode with the route table 0x803F124C; every other entry of the route
+// table restarts the front end, which returns to the title (the synthetic image's choice: the
+// image holds no screens behind those items yet).
+#include <cstddef>
 #include <cstdint>
 #include <iterator>
 
@@ -23,11 +25,22 @@ namespace synthetic_image::eight_item_menu {
 
 using synthetic_image::in_section;
 using synthetic_image::title::library_section; // the front end's shared library (section 22)
-inline constexpr uint32_t menu_section = 27;
+inline constexpr uint32_t menu_section = 27, edit_player_section = 29;
 inline constexpr uint8_t menu_title_item = 5;
 inline constexpr uint32_t menu_title_exit = menu_title_item, load_eight_item_menu = 0x803B2880;
 inline constexpr uint32_t menu_routes = 0x803F1158, menu_items = 8;
 inline constexpr uint32_t path_menu_item = 0, enter_path_menu = 0x803B29E4, enter_eight_item_menu = 0x803B28A4;
+inline constexpr uint32_t browse_item = 1, enter_edit_player_browse = 0x803B2C90;
+
+// Writes a screen's handler table: one handler address for each menu input code.
+template <size_t N>
+inline void put_handler_table(support::RomBuilder& rom, uint32_t section, uint32_t table,
+                              const us::routine_id* const (&handlers)[N]) {
+    for (uint32_t code = 0; code < N; code++) {
+        rom.put_u32(in_section(section, table + 4 * code), handlers[code]->addr.vram);
+    }
+}
+
 inline void put_menu_title_exit(support::RomBuilder& rom) {
     rom.put_u32(in_section(synthetic_image::front_end_kernel, synthetic_image::title::title_screen_exits + 4 * menu_title_exit),
                 load_eight_item_menu);
@@ -35,8 +48,35 @@ inline void put_menu_title_exit(support::RomBuilder& rom) {
 inline void put_menu_routes(support::RomBuilder& rom) {
     for (uint32_t item = 0; item < menu_items; item++) {
         rom.put_u32(in_section(library_section, menu_routes + 4 * item),
-                    item == path_menu_item ? enter_path_menu : us::frontend::fn::restart_front_end.addr.vram);
+                    item == path_menu_item ? enter_path_menu
+                    : item == browse_item  ? enter_edit_player_browse
+                                           : us::frontend::fn::restart_front_end.addr.vram);
     }
+}
+
+// The edit-team player screen's route table in browse mode (the shared library's data): its three
+// exits restart the front end, which returns to the title (the synthetic image's choice).
+inline constexpr uint32_t browse_routes = 0x803F124C, browse_exits = 3;
+inline void put_browse_routes(support::RomBuilder& rom) {
+    for (uint32_t exit = 0; exit < browse_exits; exit++) {
+        rom.put_u32(in_section(library_section, browse_routes + 4 * exit), us::frontend::fn::restart_front_end.addr.vram);
+    }
+}
+
+// The edit-team player screen's handlers by the fifteen codes: A confirms, B backs out, the D-pad
+// moves over the slot grid, L and R change the edit team shown, Z changes the view, C-up touches
+// the slot, C-left and C-right slide the panels, and C-down, START and no press do nothing (the
+// synthetic image's choice, the one the screen's own tests use).
+inline void put_edit_player_handlers(support::RomBuilder& rom) {
+    namespace s29 = us::screens::s29;
+    static const us::routine_id* const handlers[] = {
+        &s29::fn::func_802C0F08_ovl_3D3800, &s29::fn::func_802C11B4_ovl_3D3800, &s29::fn::edit_slot_up,
+        &s29::fn::edit_slot_down,           &s29::fn::edit_slot_left,           &s29::fn::edit_slot_right,
+        &s29::fn::edit_prev,                &s29::fn::edit_cycle_view,          &s29::fn::edit_next,
+        &s29::fn::edit_touch_slot,          &s29::fn::edit_no_effect,           &s29::fn::edit_slide_left,
+        &s29::fn::edit_slide_right,         &s29::fn::edit_no_effect,           &s29::fn::edit_no_effect};
+    static_assert(std::size(handlers) == s29::ram::edit_handlers.count);
+    put_handler_table(rom, edit_player_section, s29::ram::edit_handlers.addr, handlers);
 }
 
 // The path menu's route table (the shared library's data): its three items (exits 0 to 2) restart
@@ -64,9 +104,7 @@ inline void put_menu_handlers(support::RomBuilder& rom) {
         &s27::fn::do_nothing_802a3da4,     &s27::fn::do_nothing_802a3dac,   &s27::fn::do_nothing_802a3db4,
         &s27::fn::do_nothing_802a3dbc,     &s27::fn::do_nothing_802a3dc4,   &s27::fn::do_nothing_802a3da4};
     static_assert(std::size(handlers) == s27::ram::menu8_handlers.count);
-    for (uint32_t code = 0; code < std::size(handlers); code++) {
-        rom.put_u32(in_section(menu_section, s27::ram::menu8_handlers.addr + 4 * code), handlers[code]->addr.vram);
-    }
+    put_handler_table(rom, menu_section, s27::ram::menu8_handlers.addr, handlers);
 }
 
 // The path menu's handlers by the same fifteen codes: A confirms, B backs out, up and down move to
@@ -84,17 +122,19 @@ inline void put_path_menu_handlers(support::RomBuilder& rom) {
         &s27::fn::path_menu_ignore_input_802a8838, &s27::fn::path_menu_ignore_input_802a8840,
         &s27::fn::path_menu_ignore_input_802a8820};
     static_assert(std::size(handlers) == s27::ram::path_menu_handlers.count);
-    for (uint32_t code = 0; code < std::size(handlers); code++) {
-        rom.put_u32(in_section(menu_section, s27::ram::path_menu_handlers.addr + 4 * code), handlers[code]->addr.vram);
-    }
+    put_handler_table(rom, menu_section, s27::ram::path_menu_handlers.addr, handlers);
 }
 
-// Both menus' sprite graphics end their task at once (no label, pointer or highlight sprite is
-// drawn: the synthetic image's choice).
+// Both menus' sprite graphics and the edit-team player screen's two sprite trees end their task at
+// once (no label, pointer, highlight, card or panel sprite is drawn: the synthetic image's choice).
 inline void put_menu_screens(support::RomBuilder& rom) {
     namespace sram = us::screens::s27::ram;
+    namespace eram = us::screens::s29::ram;
     for (const uint32_t graphic : {sram::menu8_sprite_graphic, sram::path_menu_sprite_graphic}) {
         rom.put(in_section(menu_section, graphic), {synthetic_image::op_kill_task, 0, 0, 0});
+    }
+    for (const uint32_t tree : {eram::edit_sprite_tree, eram::browse_sprite_tree}) {
+        rom.put(in_section(edit_player_section, tree), {synthetic_image::op_kill_task, 0, 0, 0});
     }
 }
 

@@ -195,6 +195,8 @@ inline const builder release_a_builders[] = {
     SYNTHETIC_IMAGE_BUILDER(eight_item_menu::put_menu_handlers),
     SYNTHETIC_IMAGE_BUILDER(eight_item_menu::put_path_menu_routes),
     SYNTHETIC_IMAGE_BUILDER(eight_item_menu::put_path_menu_handlers),
+    SYNTHETIC_IMAGE_BUILDER(eight_item_menu::put_browse_routes),
+    SYNTHETIC_IMAGE_BUILDER(eight_item_menu::put_edit_player_handlers),
     SYNTHETIC_IMAGE_BUILDER(eight_item_menu::put_menu_screens),
     SYNTHETIC_IMAGE_BUILDER(career::put_career_title_exit),
     SYNTHETIC_IMAGE_BUILDER(career::put_start_and_slot_screen_exits),

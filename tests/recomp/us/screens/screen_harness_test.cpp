@@ -13,7 +13,7 @@
 namespace {
 
 namespace s27 = us::screens::s27;
-namespace s29 = us::screens::s29;
+namespace s46 = us::screens::s46;
 
 class ScreenHarnessImage : public us_test::ScreenHarness {};
 
@@ -33,19 +33,19 @@ TEST_F(ScreenHarnessImage, AFixturesTableOverAnImageTableWithOtherValuesIsRefuse
     }));
 }
 
-// The edit screen's handler table (section 29), which the image leaves empty: the fixture's own
-// table, never a change of the image.
+// The squad edit screen's handler table (section 46), which the image leaves empty: the fixture's
+// own table, never a change of the image.
 TEST_F(ScreenHarnessImage, ANamedChangeOfATableTheImageLeavesEmptyIsRefused) {
-    const uint32_t table = s29::ram::edit_handlers.addr;
+    const uint32_t table = s46::ram::squad_edit_handlers.addr;
     try {
-        change_image("the edit screen's confirm", [&] { put_section_u32(s29::section, table, s29::fn::func_802C0F08_ovl_3D3800.addr.vram); });
+        change_image("the squad edit screen's confirm", [&] { put_section_u32(s46::section, table, s46::fn::func_802B8340_ovl_493A80.addr.vram); });
         ADD_FAILURE() << "a change of bytes no builder writes was taken";
     } catch (const std::logic_error& e) {
         const std::string what = e.what();
-        EXPECT_NE(what.find("the edit screen's confirm"), std::string::npos) << what;
-        EXPECT_NE(what.find("section 29 0x802CB7D"), std::string::npos) << what;
+        EXPECT_NE(what.find("the squad edit screen's confirm"), std::string::npos) << what;
+        EXPECT_NE(what.find("section 46 0x802BE3F"), std::string::npos) << what;
     }
-    EXPECT_NO_THROW(put_section_u32(s29::section, table, s29::fn::func_802C0F08_ovl_3D3800.addr.vram));
+    EXPECT_NO_THROW(put_section_u32(s46::section, table, s46::fn::func_802B8340_ovl_493A80.addr.vram));
 }
 
 } // namespace
