@@ -134,6 +134,12 @@ struct Walk {
     int knockout_played = 0; // of the knockout rounds, the first ones the user plays (A)
     int stop_at_knockout = 0; // the run stops once this many knockout round screens showed
     bool on_knockout_last = false, back_on_title = false;
+    // From this many group standings shown on, the user's matches are settled unplayed as losses:
+    // B is held from the standings' press until the skip step has run (0: never).
+    int lose_from_table = 0;
+    bool holding_b = false, on_model_last = false;
+    std::vector<Table> model_screens; // the competition as the model screen showed it, on its first frame
+    bool back_on_title_after_model = false;
     bool on_standings_last = false, on_card_last = false, in_play_last = false;
     int matches = 0; // each start of play (a period's kick-off starts the clock again)
     int goals[2] = {-1, -1};
@@ -166,6 +172,10 @@ void steer(uint8_t* rdram, int frame) {
     const uint32_t entry = recomp::load_u32(rdram, us::engine::ram::current_screen_entry.addr);
     const bool on_title = exits == synthetic_image::title::title_screen_exits;
     const bool on_standings = entry == us::screens::s39::fn::standings_frame_step.addr.vram;
+    if (on_standings && !w.on_standings_last && w.holding_b) {
+        w.holding_b = false;
+        w.pressed_last = b_button; // let go for a frame, so that the next press is a new one
+    }
     if (on_standings && !w.on_standings_last) {
         read_table(rdram, w.tables.emplace_back());
         w.slots.clear();
@@ -187,6 +197,14 @@ void steer(uint8_t* rdram, int frame) {
         w.knockout_scores.push_back(read_scores(rdram));
     }
     w.on_knockout_last = on_knockout;
+    const bool model_screen = exits == knockout::model_screen_exits;
+    const bool on_model = entry == us::screens::s43::fn::model_screen_frame_step.addr.vram;
+    if (model_screen && !w.on_model_last) {
+        w.holding_b = false;
+        read_table(rdram, w.model_screens.emplace_back());
+    }
+    w.on_model_last = model_screen;
+    w.back_on_title_after_model = w.took_cup_item && on_title && !w.model_screens.empty();
     w.back_on_title = w.took_cup_item && on_title && !w.cards.empty() && w.cards.size() >= 3;
     w.on_card_last = on_card;
     const bool in_play = us::game_state(rdram, us::game_state_addr, "cup walk").scene_index(3) ==
@@ -214,7 +232,7 @@ void steer(uint8_t* rdram, int frame) {
                                  std::end(knockout::knockout_round_exits);
     const bool card_screen =
         exits == cup::second_stage_card_exits || exits == knockout::knockout_card_exits || exits == knockout::champion_card_exits;
-    w.steering = on_title || card_screen || knockout_screen || (standings_screen && more_rounds);
+    w.steering = on_title || card_screen || knockout_screen || model_screen || (standings_screen && more_rounds);
     if (w.pressed_last != 0) { // each press is a new one: a frame without one between
         w.pressed_last = 0;
         return;
@@ -232,9 +250,12 @@ void steer(uint8_t* rdram, int frame) {
     } else if (on_knockout) {
         // On to the user's knockout match, or its settlement unplayed.
         w.press = static_cast<int>(w.knockout_screens.size()) <= w.knockout_played ? a_button : b_button;
+    } else if (on_model) {
+        w.press = a_button; // the model's motion is over: leave
     } else if (on_standings && more_rounds) {
         // On to the user's match, or its settlement unplayed.
         w.press = static_cast<int>(w.tables.size()) <= w.played_rounds ? a_button : b_button;
+        w.holding_b = w.press == b_button && w.lose_from_table > 0 && static_cast<int>(w.tables.size()) >= w.lose_from_table;
     }
     w.pressed_last = w.press;
 }
@@ -245,9 +266,13 @@ void walk_input(int controller, uint16_t& buttons, float&, float&) {
     if (controller == 0 && g_walk.throw_in_press) {
         buttons |= a_button;
     }
+    if (g_walk.holding_b) { // held on both controllers until the settlement has read it
+        buttons = b_button;
+    }
 }
 bool tables_shown(uint8_t*) { return static_cast<int>(g_walk.tables.size()) > g_walk.rounds; }
 bool back_on_title(uint8_t*) { return g_walk.back_on_title; }
+bool back_on_title_after_model(uint8_t*) { return g_walk.back_on_title_after_model; }
 bool knockout_shown(uint8_t*) { return static_cast<int>(g_walk.knockout_screens.size()) >= g_walk.stop_at_knockout; }
 
 // A run of the walk set up in `g_walk`, until `stop` holds.
@@ -598,6 +623,44 @@ TEST_F(WholeGameCupKnockoutPlayed, TheUsersQuarterFinalPlayedToItsEndDecidesWhoG
     EXPECT_EQ(t.stage, static_cast<int8_t>(knockout::first_knockout_round));
 }
 
+// The user's team knocked out: through the group phase with its matches settled as wins, then its
+// three second-stage matches settled unplayed with B held at the settlement (a clear win of side 1,
+// the user's opponent), so it ends its second-stage group below the first two. The knockout's
+// title card then finds no user's team going on: no knockout round screen shows, the model screen
+// shows instead, and its A leads back to the title.
+TEST_P(WholeGameCupKnockout, TheUsersTeamKnockedOutInTheSecondStageSeesTheModelScreenAndGoesBackToTheTitle) {
+    const Knockout& k = GetParam();
+    g_walk = {};
+    g_walk.lose_from_table = static_cast<int>(cup::group_rounds) + 1;
+    GameRun run;
+    ASSERT_TRUE(walked(run, k.competition.item, 0, back_on_title_after_model, 20000));
+    SCOPED_TRACE("scenes:" + scenes_text(run));
+    const Walk w = g_walk;
+    EXPECT_EQ(w.matches, 0) << "a match was played";
+    EXPECT_TRUE(w.knockout_screens.empty()) << "a knockout round screen showed with the user's team out";
+    EXPECT_EQ(w.cards.size(), 1u) << "a title card after the second stage's with the user's team out";
+    ASSERT_EQ(w.model_screens.size(), 1u) << "the model screen (frame " << run.frame.load() << ")";
+    ASSERT_EQ(w.tables.size(), cup::group_rounds + 3) << "the group phase's and the second stage's standings";
+    EXPECT_TRUE(w.back_on_title_after_model);
+    const Table& first = w.tables.front();
+    const auto user = std::find(first.team_ids.begin(), first.team_ids.end(), static_cast<int8_t>(first.user_team));
+    ASSERT_NE(user, first.team_ids.end());
+    const auto user_index = static_cast<uint8_t>(user - first.team_ids.begin());
+    // The second stage as it ended: the user's team in one of its groups, there in neither of the
+    // first two places, having lost its three matches.
+    const Table& end = w.model_screens[0];
+    const std::vector<uint8_t>& slots = w.slots; // the second stage's, as its last standings showed them
+    const auto at = std::find(slots.begin(), slots.begin() + static_cast<long>(2 * k.teams), user_index);
+    ASSERT_NE(at, slots.begin() + static_cast<long>(2 * k.teams)) << "the user's team is in no second-stage slot";
+    const uint32_t group = static_cast<uint32_t>(at - slots.begin()) / 4;
+    for (uint32_t p = 0; p < 2; p++) {
+        EXPECT_NE(end.order[4 * group + p], user_index) << "the user's team placed " << p + 1 << " of its group";
+    }
+    const whole_game_competition_round::Counters& c = end.counters[user_index];
+    EXPECT_EQ(c.losses, 3) << "the user's second-stage matches settled as losses";
+    EXPECT_EQ(c.wins + c.draws, 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Competitions, WholeGameCupKnockout, ::testing::Values(cup_knockout(), tournament_knockout()),
                          [](const ::testing::TestParamInfo<Knockout>& i) { return std::string(i.param.name); });
 
@@ -605,3 +668,4 @@ INSTANTIATE_TEST_SUITE_P(Competitions, WholeGameCup, ::testing::Values(the_cup()
                          [](const ::testing::TestParamInfo<Competition>& i) { return std::string(i.param.name); });
 
 } // namespace
+

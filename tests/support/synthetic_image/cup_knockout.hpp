@@ -192,4 +192,28 @@ inline void put_knockout_round_screen(support::RomBuilder& rom) {
     synthetic_image::put_empty_file_list(rom, library_section, knockout_file_list);
 }
 
+// The screen the library's go-to 0x803B2688 enters when no user's team goes on (the knockout's
+// card finds none among the first two of its second-stage group): model 23 plays its motion, then
+// A (exit 0) or B (exit 1) leaves, and both exits restart the front end, so back to the title (the
+// synthetic image's choice: the competition is over for the user). Its handlers by the seven-code
+// menu input (A, B, up, down, left, right, none): A the exit that clears the jingle byte, B the
+// other, the rest do nothing (the binding the handlers' roles suggest); its sprite motion record
+// ends its task at once and its file list loads nothing.
+inline constexpr uint32_t load_model_screen = 0x803B2688, model_screen_exits = 0x803F1150;
+inline constexpr uint32_t model_screen_file_list = 0x803D6488;
+inline void put_model_screen(support::RomBuilder& rom) {
+    namespace s43 = us::screens::s43;
+    const us::routine_id* const by_code[] = {&s43::fn::model_screen_exit_0,  &s43::fn::model_screen_exit_1a,
+                                             &s43::fn::do_nothing_802bc50c, &s43::fn::do_nothing_802bc514,
+                                             &s43::fn::do_nothing_802bc51c, &s43::fn::do_nothing_802bc524,
+                                             &s43::fn::do_nothing_802bc52c};
+    static_assert(std::size(by_code) == s43::ram::model_screen_handlers.count);
+    league_season::put_handlers(rom, s43::section, s43::ram::model_screen_handlers.addr, by_code);
+    rom.put(in_section(s43::section, s43::ram::model_screen_sprites), {synthetic_image::op_kill_task, 0, 0, 0});
+    for (uint32_t exit = 0; exit <= 1; exit++) {
+        rom.put_u32(in_section(library_section, model_screen_exits + 4 * exit), us::frontend::fn::restart_front_end.addr.vram);
+    }
+    synthetic_image::put_empty_file_list(rom, library_section, model_screen_file_list);
+}
+
 } // namespace synthetic_image::cup_knockout

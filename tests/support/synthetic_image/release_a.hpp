@@ -233,6 +233,7 @@ inline const builder release_a_builders[] = {
     SYNTHETIC_IMAGE_BUILDER(cup_knockout::put_cup_knockout_category),
     SYNTHETIC_IMAGE_BUILDER(cup_knockout::put_tournament_knockout_category),
     SYNTHETIC_IMAGE_BUILDER(cup_knockout::put_knockout_round_screen),
+    SYNTHETIC_IMAGE_BUILDER(cup_knockout::put_model_screen),
     SYNTHETIC_IMAGE_BUILDER(league_season::put_league_round_routes),
     SYNTHETIC_IMAGE_BUILDER(league_season::put_fixtures_screen),
     SYNTHETIC_IMAGE_BUILDER(league_season::put_league_store_routes),
