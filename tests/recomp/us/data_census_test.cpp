@@ -341,6 +341,9 @@ constexpr documented_overlap documented_overlaps[] = {
     {"follower_level_masks", "receiver_marker_level_masks",
      "both are indexed by the team's level byte (8 levels) and start 12 bytes apart, so levels 6 and 7 of the "
      "first read the second's first two masks"},
+    {"marking_phases", "lane_entries",
+     "the marking steps index it by the play phase (0 to 17) from 0x801DBC8C, while the lane draw's entries start "
+     "16 bytes on, so phases 16 and 17 read the first two entries as their marking bytes"},
     {"corner_variants", "corner_attack_lists",
      "the corner placements index it by team id x 3 + the set-piece variant for every one of the 114 team ids, "
      "while the attackers' pointer table starts 328 bytes on (109 ids and a byte), so ids 109 to 113 read its "

@@ -116,6 +116,28 @@ TEST_F(FrameMarks, ManMarkingConditionsInAndOutOfPossession) {
     }
 }
 
+TEST_F(FrameMarks, LastPhasesReadTheirMarkingBytesPastTheFirstSixteen) {
+    // The end of a shoot-out (16) and the pre-match scenes (17) are play phases too: their marking
+    // bytes lie 16 and 17 bytes on from the table's start.
+    const us::team_record t = team(0);
+    t.possession() = 0;
+    t.slot_byte(2) = 9;
+    taker(0u);
+    for (const uint8_t phase : {uint8_t{16}, uint8_t{17}}) {
+        for (const uint8_t allowed : {uint8_t{0}, uint8_t{1}}) {
+            put_u8(ram::marking_phases.addr + phase, allowed);
+            match.phase(phase);
+            const us::match_figure f = fig(0, 2);
+            f.control_flags() = 0;
+            f.behaviour() = 0;
+            fig(1, 9).marker_slot() = 0;
+            run(fn::assign_default_behaviours, MatchState::team(0));
+            EXPECT_EQ(f.behaviour(), allowed != 0 ? 26 : default_code_base + 2) << int{phase} << " " << int{allowed};
+            EXPECT_EQ(fig(1, 9).marker_slot(), allowed != 0 ? 2 : 0) << int{phase} << " " << int{allowed};
+        }
+    }
+}
+
 TEST_F(FrameMarks, LineFactorsAroundTheirBreaks) {
     const auto f = [](uint32_t bits) { return std::bit_cast<float>(bits); };
     const struct {

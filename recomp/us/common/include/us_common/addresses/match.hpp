@@ -3018,8 +3018,10 @@ US_FN(get_team_forward_z, 0x80274EE0);
 
 namespace us::match::ram {
 // Frame marks and defaults: the bytes by play phase that allow marking, one per value of the
-// play phase byte (its sixteen fill the space up to the lane draw's entries).
-constexpr uint32_t play_phase_count = 16;
+// play phase byte (0 to 17). The first sixteen fill the space up to the lane draw's entries; the
+// bytes of phases 16 (the end of a shoot-out) and 17 (the pre-match scenes) are the first two
+// lane entries, which the team steps of those phases read as their marking bytes.
+constexpr uint32_t play_phase_count = 18;
 inline namespace rom_data {
 constexpr global_array<uint8_t, play_phase_count> marking_phases{0x801DBC8C};
 } // namespace rom_data
